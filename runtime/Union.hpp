@@ -1,0 +1,182 @@
+// The value core every tree of the compiler is built from.
+//
+// - `Failure` / `fail()`: a function of the compiler either returns its result
+//   or fails; ordered cases catch `Failure` and try the next case.
+// - `Union<R0, R1, ...>`: an immutable tagged union of records behind a
+//   non-atomic intrusive reference count, with structural equality (identity
+//   first). The record's position in the list is its constructor index.
+// - `Array<T>`: an array changed in place and seen by every holder.
+//
+// All values live on the compiler's thread; nothing here is locked.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+// Thrown by fail(); deliberately not derived from std::exception so that only
+// explicit `catch (const Failure&)` blocks take it.
+struct Failure {};
+
+[[noreturn]] void fail();
+
+// Fails unless the condition holds: the guard of a case.
+inline void require(bool cond) {
+  if (!cond) fail();
+}
+
+template <class... Rs>
+class Union {
+  struct Node {
+    mutable uint32_t refs;
+    std::variant<Rs...> value;
+  };
+  Node* node_ = nullptr;
+
+  template <class R>
+  static constexpr bool isRecord = (std::is_same_v<std::decay_t<R>, Rs> || ...);
+
+  void release() noexcept {
+    if (node_ && --node_->refs == 0) delete node_;
+  }
+
+ public:
+  static constexpr size_t numCtors = sizeof...(Rs);
+
+  // The empty handle: only assignable, comparable and testable with empty().
+  Union() noexcept = default;
+
+  template <class R>
+    requires isRecord<R>
+  Union(R&& r) : node_(new Node{1, std::variant<Rs...>(std::in_place_type<std::decay_t<R>>, std::forward<R>(r))}) {}
+
+  Union(const Union& o) noexcept : node_(o.node_) {
+    if (node_) ++node_->refs;
+  }
+  Union(Union&& o) noexcept : node_(o.node_) { o.node_ = nullptr; }
+  Union& operator=(const Union& o) noexcept {
+    if (o.node_) ++o.node_->refs;
+    release();
+    node_ = o.node_;
+    return *this;
+  }
+  Union& operator=(Union&& o) noexcept {
+    if (this != &o) {
+      release();
+      node_ = o.node_;
+      o.node_ = nullptr;
+    }
+    return *this;
+  }
+  ~Union() { release(); }
+
+  bool empty() const noexcept { return node_ == nullptr; }
+
+  // The constructor index of the record held.
+  size_t ctor() const {
+    if (!node_) fail();
+    return node_->value.index();
+  }
+
+  // The record when it is R, else nullptr.
+  template <class R>
+  const R* is() const noexcept {
+    return node_ ? std::get_if<R>(&node_->value) : nullptr;
+  }
+
+  // The record; fails when the record differs (a pattern that does not match).
+  template <class R>
+  const R& as() const {
+    const R* r = is<R>();
+    if (!r) fail();
+    return *r;
+  }
+
+  template <class F>
+  decltype(auto) visit(F&& f) const {
+    if (!node_) fail();
+    return std::visit(std::forward<F>(f), node_->value);
+  }
+
+  const std::variant<Rs...>& variant() const {
+    if (!node_) fail();
+    return node_->value;
+  }
+
+  // True when both handles share one node (cheap identity test).
+  bool sameNode(const Union& o) const noexcept { return node_ == o.node_; }
+
+  friend bool operator==(const Union& a, const Union& b) {
+    if (a.node_ == b.node_) return true;
+    if (!a.node_ || !b.node_) return false;
+    return a.node_->value == b.node_->value;
+  }
+};
+
+// The index of record R within Union U (for static_asserts on constructor order).
+template <class U, class R, size_t I = 0>
+constexpr size_t ctorIndex() {
+  using V = std::remove_cvref_t<decltype(std::declval<U>().variant())>;
+  static_assert(I < std::variant_size_v<V>, "record is not a member of this union");
+  if constexpr (std::is_same_v<std::variant_alternative_t<I, V>, R>)
+    return I;
+  else
+    return ctorIndex<U, R, I + 1>();
+}
+
+// An array changed in place: every copy of the handle sees the same elements.
+// Positions given to get/set count from 1, as the system's arrays do.
+template <class T>
+class Array {
+  std::shared_ptr<std::vector<T>> data_;
+
+ public:
+  Array() : data_(std::make_shared<std::vector<T>>()) {}
+  explicit Array(std::vector<T> v) : data_(std::make_shared<std::vector<T>>(std::move(v))) {}
+  Array(size_t n, const T& fill) : data_(std::make_shared<std::vector<T>>(n, fill)) {}
+
+  size_t size() const noexcept { return data_->size(); }
+
+  // 1-based access; fails outside 1..size().
+  const T& get(long pos) const {
+    if (pos < 1 || static_cast<size_t>(pos) > data_->size()) fail();
+    return (*data_)[static_cast<size_t>(pos - 1)];
+  }
+  void set(long pos, T v) const {
+    if (pos < 1 || static_cast<size_t>(pos) > data_->size()) fail();
+    (*data_)[static_cast<size_t>(pos - 1)] = std::move(v);
+  }
+
+  std::vector<T>& vec() const noexcept { return *data_; }
+  bool sameArray(const Array& o) const noexcept { return data_ == o.data_; }
+
+  friend bool operator==(const Array& a, const Array& b) {
+    return a.data_ == b.data_ || *a.data_ == *b.data_;
+  }
+};
+
+// Calls f and gives its result, or nullopt when it fails.
+template <class F>
+auto tryCall(F&& f) -> std::optional<decltype(f())> {
+  try {
+    return f();
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
+}
+
+// Calls f and tells whether it succeeded (result discarded).
+template <class F>
+bool succeeds(F&& f) {
+  try {
+    f();
+    return true;
+  } catch (const Failure&) {
+    return false;
+  }
+}

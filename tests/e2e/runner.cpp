@@ -1,0 +1,170 @@
+// Golden-case runner: runs one real program on one case folder and compares
+// what it wrote with what the case expects.
+//
+// A case folder holds:
+//   args      the command line, one argument a line; the first names the
+//             program, looked up in the build's bin/ and then its test tools
+//   env       optional NAME=VALUE lines added to the environment
+//   stdin     optional standard input (else /dev/null)
+//   files/    optional tree copied into the working directory first
+//   stdout    expected standard output (absent: must be empty)
+//   stderr    expected standard error (absent: must be empty)
+//   status    expected exit status (absent: 0)
+// In args, env and the expected texts, @WORK@ stands for the working
+// directory, @BIN@ for the bin folder and @CASE@ for the case folder.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+static bool readFile(const fs::path& p, std::string& out) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+static std::string substitute(std::string s, const std::string& key, const std::string& value) {
+  for (size_t pos = 0; (pos = s.find(key, pos)) != std::string::npos; pos += value.size())
+    s.replace(pos, key.size(), value);
+  return s;
+}
+
+static std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+static void showDiff(const char* what, const std::string& expected, const std::string& actual) {
+  std::cerr << "--- " << what << " differs\n";
+  auto e = lines(expected), a = lines(actual);
+  size_t n = std::max(e.size(), a.size());
+  for (size_t i = 0; i < n; ++i) {
+    const std::string* el = i < e.size() ? &e[i] : nullptr;
+    const std::string* al = i < a.size() ? &a[i] : nullptr;
+    if (el && al && *el == *al) continue;
+    std::cerr << "line " << (i + 1) << ":\n  expected: " << (el ? "[" + *el + "]" : "<none>")
+              << "\n  actual:   " << (al ? "[" + *al + "]" : "<none>") << "\n";
+  }
+  if (e == a) std::cerr << "(differences in trailing newline or line endings)\n";
+}
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::cerr << "usage: e2e_runner CASE_DIR BIN_DIR TOOLS_DIR\n";
+    return 2;
+  }
+  fs::path caseDir = fs::absolute(argv[1]), binDir = fs::absolute(argv[2]), toolsDir = fs::absolute(argv[3]);
+
+  char tmpl[] = "/tmp/zub-e2e-XXXXXX";
+  if (!mkdtemp(tmpl)) {
+    perror("mkdtemp");
+    return 2;
+  }
+  fs::path work = fs::path(tmpl) / "work";
+  fs::create_directory(work);
+  if (fs::exists(caseDir / "files"))
+    fs::copy(caseDir / "files", work, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+
+  auto expand = [&](std::string s) {
+    s = substitute(s, "@WORK@", work.string());
+    s = substitute(s, "@BIN@", binDir.string());
+    return substitute(s, "@CASE@", caseDir.string());
+  };
+
+  std::string argsText;
+  if (!readFile(caseDir / "args", argsText)) {
+    std::cerr << "case has no args file\n";
+    return 2;
+  }
+  std::vector<std::string> args;
+  for (auto& l : lines(argsText)) args.push_back(expand(l));
+  if (args.empty()) {
+    std::cerr << "empty args file\n";
+    return 2;
+  }
+  fs::path program = binDir / args[0];
+  if (!fs::exists(program)) program = toolsDir / args[0];
+  if (!fs::exists(program)) {
+    std::cerr << "program not built: " << args[0] << "\n";
+    return 2;
+  }
+
+  std::vector<std::string> envAdd;
+  std::string envText;
+  if (readFile(caseDir / "env", envText))
+    for (auto& l : lines(envText))
+      if (!l.empty()) envAdd.push_back(expand(l));
+
+  fs::path outFile = fs::path(tmpl) / "out", errFile = fs::path(tmpl) / "err";
+  fs::path inFile = fs::exists(caseDir / "stdin") ? caseDir / "stdin" : fs::path("/dev/null");
+
+  pid_t pid = fork();
+  if (pid < 0) {
+    perror("fork");
+    return 2;
+  }
+  if (pid == 0) {
+    if (chdir(work.c_str()) != 0) _exit(127);
+    int in = open(inFile.c_str(), O_RDONLY);
+    int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0) _exit(127);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    for (auto& e : envAdd) putenv(strdup(e.c_str()));
+    std::vector<char*> av;
+    av.push_back(const_cast<char*>(args[0].c_str()));
+    for (size_t i = 1; i < args.size(); ++i) av.push_back(const_cast<char*>(args[i].c_str()));
+    av.push_back(nullptr);
+    alarm(300);  // a hung program fails the case instead of the whole run
+    execv(program.c_str(), av.data());
+    _exit(127);
+  }
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  int status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+
+  std::string actualOut, actualErr, expectedOut, expectedErr, statusText;
+  readFile(outFile, actualOut);
+  readFile(errFile, actualErr);
+  if (readFile(caseDir / "stdout", expectedOut)) expectedOut = expand(expectedOut);
+  if (readFile(caseDir / "stderr", expectedErr)) expectedErr = expand(expectedErr);
+  int expectedStatus = readFile(caseDir / "status", statusText) ? std::atoi(statusText.c_str()) : 0;
+
+  bool ok = true;
+  if (actualOut != expectedOut) {
+    showDiff("standard output", expectedOut, actualOut);
+    ok = false;
+  }
+  if (actualErr != expectedErr) {
+    showDiff("standard error", expectedErr, actualErr);
+    ok = false;
+  }
+  if (status != expectedStatus) {
+    std::cerr << "--- exit status: expected " << expectedStatus << ", actual " << status << "\n";
+    ok = false;
+  }
+  std::error_code ec;
+  if (ok) fs::remove_all(tmpl, ec);
+  else std::cerr << "(work directory kept: " << work << ")\n";
+  return ok ? 0 : 1;
+}
