@@ -1,0 +1,245 @@
+#include "runtime/ErrorQueue.hpp"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace ErrorQueue {
+
+ErrorMessage::ErrorMessage(long id, const std::string& messageType, const std::string& severity,
+                           const std::string& message, const std::vector<std::string>& tokens)
+    : id(id), messageType(messageType), severity(severity), message(message), tokens(tokens) {}
+
+ErrorMessage::ErrorMessage(long id, const std::string& messageType, const std::string& severity,
+                           const std::string& message, const std::vector<std::string>& tokens,
+                           long startLine, long startColumn, long endLine, long endColumn,
+                           bool isReadOnly, const std::string& filename)
+    : id(id),
+      messageType(messageType),
+      severity(severity),
+      message(message),
+      tokens(tokens),
+      startLine(startLine),
+      startColumn(startColumn),
+      endLine(endLine),
+      endColumn(endColumn),
+      isReadOnly(isReadOnly),
+      filename(filename) {}
+
+std::string ErrorMessage::getMessage() const {
+  // Each token fills the first "%s" of the current text, searching from the
+  // start, so a token holding "%s" has that place filled by the next token.
+  std::string text = message;
+  for (const std::string& token : tokens) {
+    size_t pos = text.find("%s");
+    if (pos == std::string::npos) {
+      std::fprintf(stderr, "Internal error in error handling, no %%s left to replace %s with.\n",
+                   token.c_str());
+      std::fflush(stderr);
+      continue;
+    }
+    text.replace(pos, 2, token);
+  }
+  if (filename.empty() && startLine == 0 && startColumn == 0 && endLine == 0 && endColumn == 0)
+    return severity + ": " + text;
+  std::string out = "[";
+  out += filename;
+  out += ':';
+  out += std::to_string(startLine);
+  out += ':';
+  out += std::to_string(startColumn);
+  out += '-';
+  out += std::to_string(endLine);
+  out += ':';
+  out += std::to_string(endColumn);
+  out += isReadOnly ? ":readonly] " : ":writable] ";
+  out += severity;
+  out += ": ";
+  out += text;
+  return out;
+}
+
+std::string ErrorMessage::getFullMessage() const {
+  std::string out = "{\"";
+  out += getMessage();
+  out += "\", \"";
+  out += messageType;
+  out += "\", \"";
+  out += severity;
+  out += "\", \"";
+  out += std::to_string(id);
+  out += "\"}";
+  return out;
+}
+
+namespace {
+
+struct QueueState {
+  std::vector<ErrorMessage> messages;  // back = newest
+  std::vector<size_t> checkpoints;     // back = newest
+  bool accepting = true;
+  std::string componentName;
+  bool componentHasPosition = false;
+  std::string componentFile;
+  bool componentReadOnly = false;
+  long startLine = 0, startColumn = 0, endLine = 0, endColumn = 0;
+};
+
+QueueState& state() {
+  static QueueState s;
+  return s;
+}
+
+// Pushes a record unless it repeats the newest one (compared by full form).
+void queue(ErrorMessage&& msg) {
+  QueueState& s = state();
+  if (!s.messages.empty()) {
+    std::string top = s.messages.back().getFullMessage();
+    std::string fresh = msg.getFullMessage();
+    if (top == fresh) return;
+  }
+  s.messages.push_back(std::move(msg));
+}
+
+bool isError(const ErrorMessage& m) { return m.severity == "Error"; }
+
+}  // namespace
+
+void initModule() { state().messages.clear(); }
+
+void resetState() { state() = QueueState{}; }
+
+void addMessage(long id, const std::string& messageType, const std::string& severity,
+                const std::string& message, const std::vector<std::string>& tokens) {
+  if (!state().accepting) return;
+  add_message(id, messageType, severity, message, tokens);
+}
+
+void addSourceMessage(long id, const std::string& messageType, const std::string& severity,
+                      long startLine, long startColumn, long endLine, long endColumn,
+                      bool isReadOnly, const std::string& filename, const std::string& message,
+                      const std::vector<std::string>& tokens) {
+  if (!state().accepting) return;
+  add_source_message(id, messageType, severity, message, tokens, startLine, startColumn, endLine,
+                     endColumn, isReadOnly, filename);
+}
+
+void updateCurrentComponent(const std::string& name, bool isReadOnly, const std::string& filename,
+                            long startLine, long endLine, long startColumn, long endColumn) {
+  QueueState& s = state();
+  s.componentName = name;
+  if (startLine + endLine + startColumn + endColumn > 0) {
+    s.componentFile = filename;
+    s.componentReadOnly = isReadOnly;
+    s.startLine = startLine;
+    s.startColumn = startColumn;
+    s.endLine = endLine;
+    s.endColumn = endColumn;
+    s.componentHasPosition = true;
+  } else {
+    s.componentHasPosition = false;
+  }
+}
+
+void setCheckpoint() { state().checkpoints.push_back(state().messages.size()); }
+
+void rollBack() {
+  QueueState& s = state();
+  if (s.checkpoints.empty()) return;
+  size_t c = s.checkpoints.back();
+  while (s.messages.size() > c && !s.messages.empty()) s.messages.pop_back();
+  s.checkpoints.pop_back();
+}
+
+void deleteCheckpoint() {
+  QueueState& s = state();
+  if (!s.checkpoints.empty()) s.checkpoints.pop_back();
+}
+
+void clearMessages() { state().messages.clear(); }
+
+long getNumMessages() { return static_cast<long>(state().messages.size()); }
+
+long getNumErrorMessages() {
+  long n = 0;
+  for (const ErrorMessage& m : state().messages)
+    if (isError(m)) ++n;
+  return n;
+}
+
+std::string getMessagesStr() {
+  QueueState& s = state();
+  std::string out = "{";
+  while (!s.messages.empty()) {
+    out += s.messages.back().getFullMessage();
+    s.messages.pop_back();
+    if (!s.messages.empty()) out += ',';
+  }
+  out += '}';
+  return out;
+}
+
+namespace {
+// Short forms oldest first, each followed by a new line; empties the queue.
+// The records are rendered newest first, as the queue is taken from its top,
+// so any diagnostics of the rendering come out in that order.
+std::string renderShort(bool errorsOnly) {
+  QueueState& s = state();
+  std::vector<std::string> lines;
+  lines.reserve(s.messages.size());
+  while (!s.messages.empty()) {
+    const ErrorMessage& m = s.messages.back();
+    if (!errorsOnly || isError(m)) lines.push_back(m.getMessage());
+    s.messages.pop_back();
+  }
+  std::string out;
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+    out += *it;
+    out += '\n';
+  }
+  return out;
+}
+}  // namespace
+
+std::string printMessagesStr() { return renderShort(false); }
+
+std::string printErrorsNoWarning() { return renderShort(true); }
+
+void enableMessages() { state().accepting = true; }
+
+void disableMessages() { state().accepting = false; }
+
+}  // namespace ErrorQueue
+
+void add_message(long id, const std::string& messageType, const std::string& severity,
+                 const std::string& message, const std::vector<std::string>& tokens) {
+  using namespace ErrorQueue;
+  const QueueState& s = state();
+  std::string tmpl = s.componentName.empty() ? message
+                                             : "Variable " + s.componentName + ": " + message;
+  if (s.componentHasPosition)
+    queue(ErrorMessage(id, messageType, severity, tmpl, tokens, s.startLine, s.startColumn,
+                       s.endLine, s.endColumn, s.componentReadOnly, s.componentFile));
+  else
+    queue(ErrorMessage(id, messageType, severity, tmpl, tokens));
+}
+
+void add_source_message(long id, const std::string& messageType, const std::string& severity,
+                        const std::string& message, const std::vector<std::string>& tokens,
+                        long startLine, long startColumn, long endLine, long endColumn,
+                        bool isReadOnly, const std::string& filename) {
+  ErrorQueue::queue(ErrorQueue::ErrorMessage(id, messageType, severity, message, tokens, startLine,
+                                             startColumn, endLine, endColumn, isReadOnly,
+                                             filename));
+}
+
+extern "C" void c_add_message(int id, const char* messageType, const char* severity,
+                              const char* message, const char** ctokens, int nTokens) {
+  auto text = [](const char* p) { return std::string(p ? p : ""); };
+  std::vector<std::string> tokens;
+  if (nTokens > 0 && ctokens) {
+    tokens.reserve(static_cast<size_t>(nTokens));
+    for (int i = 0; i < nTokens; ++i) tokens.push_back(text(ctokens[i]));
+  }
+  add_message(id, text(messageType), text(severity), text(message), tokens);
+}

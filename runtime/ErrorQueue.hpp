@@ -1,0 +1,101 @@
+// The error-message queue: the one process-wide store of the messages the
+// compiler reports to its user.
+//
+// Messages are kept in arrival order; an immediate repetition of the newest
+// message is dropped. Speculative work brackets itself with setCheckpoint and
+// rollBack. Rendering the queue as text empties it. The queue also remembers
+// the current component (a name and a source position set by instantiation)
+// which every message queued through add_message carries.
+//
+// Besides the module functions, three native entry points (add_message,
+// add_source_message, c_add_message) serve the parse entry points, the file
+// services and the compiled-function runtime; they ignore the accepting switch.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ErrorQueue {
+
+// One queued message. Immutable after construction.
+struct ErrorMessage {
+  long id = 0;
+  std::string messageType;
+  std::string severity;
+  std::string message;  // the template with "%s" places
+  std::vector<std::string> tokens;
+  long startLine = 0;
+  long startColumn = 0;
+  long endLine = 0;
+  long endColumn = 0;
+  bool isReadOnly = false;
+  std::string filename;
+
+  // Without a position: empty file name, all four numbers 0, writable.
+  ErrorMessage(long id, const std::string& messageType, const std::string& severity,
+               const std::string& message, const std::vector<std::string>& tokens);
+  // With a position.
+  ErrorMessage(long id, const std::string& messageType, const std::string& severity,
+               const std::string& message, const std::vector<std::string>& tokens,
+               long startLine, long startColumn, long endLine, long endColumn,
+               bool isReadOnly, const std::string& filename);
+
+  // The short form: "[file:l:c-l:c:writable] Severity: text", or
+  // "Severity: text" without a position. A token with no "%s" left for it
+  // writes an internal-error line on standard error.
+  std::string getMessage() const;
+  // The full form: {"short", "type", "severity", "id"}, nothing escaped.
+  std::string getFullMessage() const;
+};
+
+// Module initialiser: destroys every queued message (no run-once guard).
+void initModule();
+// Back to the state at process start (tests): no messages, no checkpoints,
+// accepting, no current component.
+void resetState();
+
+// Queues a message (carrying the current component) when accepting.
+void addMessage(long id, const std::string& messageType, const std::string& severity,
+                const std::string& message, const std::vector<std::string>& tokens);
+// Queues a message with its own position when accepting.
+void addSourceMessage(long id, const std::string& messageType, const std::string& severity,
+                      long startLine, long startColumn, long endLine, long endColumn,
+                      bool isReadOnly, const std::string& filename, const std::string& message,
+                      const std::vector<std::string>& tokens);
+// Sets the current component. Note the order of the position: start line,
+// end line, start column, end column. A sum of the four numbers <= 0 means
+// "no position".
+void updateCurrentComponent(const std::string& name, bool isReadOnly, const std::string& filename,
+                            long startLine, long endLine, long startColumn, long endColumn);
+
+void setCheckpoint();
+void rollBack();
+void deleteCheckpoint();
+void clearMessages();
+
+long getNumMessages();
+long getNumErrorMessages();
+// All messages in full form, newest first, in braces; empties the queue.
+std::string getMessagesStr();
+// All messages in short form, one line each, oldest first; empties the queue.
+std::string printMessagesStr();
+// As printMessagesStr but only severity "Error"; empties the queue of all.
+std::string printErrorsNoWarning();
+
+void enableMessages();
+void disableMessages();
+
+}  // namespace ErrorQueue
+
+// Native entry points: queue regardless of the accepting switch.
+void add_message(long id, const std::string& messageType, const std::string& severity,
+                 const std::string& message, const std::vector<std::string>& tokens);
+void add_source_message(long id, const std::string& messageType, const std::string& severity,
+                        const std::string& message, const std::vector<std::string>& tokens,
+                        long startLine, long startColumn, long endLine, long endColumn,
+                        bool isReadOnly, const std::string& filename);
+
+// The entry for C code: the nTokens texts of ctokens, in order, are the
+// tokens; with nTokens 0 the array is not read. Null texts count as "".
+extern "C" void c_add_message(int id, const char* messageType, const char* severity,
+                              const char* message, const char** ctokens, int nTokens);

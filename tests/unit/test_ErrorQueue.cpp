@@ -1,0 +1,243 @@
+#include "runtime/ErrorQueue.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using ErrorQueue::ErrorMessage;
+
+namespace {
+
+struct ShortFormCase {
+  const char* what;
+  ErrorMessage msg;
+  const char* expected;
+};
+
+TEST(ErrorMessage, ShortForm) {
+  const std::vector<std::string> ab = {"A", "B"};
+  const char* tmpl = "Class %s not found in scope %s.";
+  const ShortFormCase cases[] = {
+      {"no position", ErrorMessage(3, "TRANSLATION", "Error", tmpl, ab),
+       "Error: Class A not found in scope B."},
+      {"position", ErrorMessage(3, "TRANSLATION", "Error", tmpl, ab, 2, 3, 2, 10, false, "P.mo"),
+       "[P.mo:2:3-2:10:writable] Error: Class A not found in scope B."},
+      {"read-only", ErrorMessage(3, "TRANSLATION", "Warning", tmpl, ab, 2, 3, 2, 10, true, "P.mo"),
+       "[P.mo:2:3-2:10:readonly] Warning: Class A not found in scope B."},
+      {"no place, no token", ErrorMessage(1, "SYNTAX", "Error", "Plain text.", {}),
+       "Error: Plain text."},
+      {"fewer tokens than places", ErrorMessage(1, "T", "Error", "a %s b %s", {"x"}),
+       "Error: a x b %s"},
+      {"token holding a place", ErrorMessage(1, "T", "Error", "v=%s;", {"100%s", "x"}),
+       "Error: v=100x;"},
+      {"empty file, non-zero position", ErrorMessage(1, "T", "Error", "m", {}, 1, 1, 1, 5, false, ""),
+       "[:1:1-1:5:writable] Error: m"},
+      {"file, zero position", ErrorMessage(1, "T", "Error", "m", {}, 0, 0, 0, 0, false, "P.mo"),
+       "[P.mo:0:0-0:0:writable] Error: m"},
+      {"negative numbers", ErrorMessage(1, "T", "Error", "m", {}, -1, -1, -1, -1, false, ""),
+       "[:-1:-1--1:-1:writable] Error: m"},
+  };
+  for (const auto& c : cases) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(c.msg.getMessage(), c.expected) << c.what;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.what;
+  }
+}
+
+TEST(ErrorMessage, SurplusTokenWritesDiagnosticEachRendering) {
+  ErrorMessage m(1, "T", "Error", "v=%s;", {"100%s", "x", "y"});
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(m.getMessage(), "Error: v=100x;");
+  EXPECT_EQ(m.getMessage(), "Error: v=100x;");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Internal error in error handling, no %s left to replace y with.\n"
+            "Internal error in error handling, no %s left to replace y with.\n");
+}
+
+TEST(ErrorMessage, FullForm) {
+  const struct {
+    ErrorMessage msg;
+    const char* expected;
+  } cases[] = {
+      {ErrorMessage(3, "TRANSLATION", "Error", "Class %s not found in scope %s.", {"A", "B"}),
+       "{\"Error: Class A not found in scope B.\", \"TRANSLATION\", \"Error\", \"3\"}"},
+      {ErrorMessage(-1, "RUNTIME", "ERROR", "x", {}), "{\"ERROR: x\", \"RUNTIME\", \"ERROR\", \"-1\"}"},
+      {ErrorMessage(7, "SYNTAX", "Error", "bad \"%s\"", {"q"}, 1, 2, 3, 4, false, "f.mo"),
+       "{\"[f.mo:1:2-3:4:writable] Error: bad \"q\"\", \"SYNTAX\", \"Error\", \"7\"}"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.msg.getFullMessage(), c.expected);
+}
+
+class ErrorQueueTest : public testing::Test {
+ protected:
+  void SetUp() override { ErrorQueue::resetState(); }
+  void TearDown() override { ErrorQueue::resetState(); }
+  static void add(const std::string& text, const std::string& severity = "Error") {
+    ErrorQueue::addMessage(1, "TRANSLATION", severity, text, {});
+  }
+};
+
+TEST_F(ErrorQueueTest, EmptyQueueRendering) {
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 0);
+  EXPECT_EQ(ErrorQueue::getMessagesStr(), "{}");
+  EXPECT_EQ(ErrorQueue::printMessagesStr(), "");
+  EXPECT_EQ(ErrorQueue::printErrorsNoWarning(), "");
+}
+
+TEST_F(ErrorQueueTest, RenderingOrderAndEmptying) {
+  add("A");
+  add("B");
+  add("C");
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 3);
+  EXPECT_EQ(ErrorQueue::getMessagesStr(),
+            "{{\"Error: C\", \"TRANSLATION\", \"Error\", \"1\"},"
+            "{\"Error: B\", \"TRANSLATION\", \"Error\", \"1\"},"
+            "{\"Error: A\", \"TRANSLATION\", \"Error\", \"1\"}}");
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 0);
+  add("A");
+  add("B");
+  EXPECT_EQ(ErrorQueue::printMessagesStr(), "Error: A\nError: B\n");
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 0);
+}
+
+TEST_F(ErrorQueueTest, DuplicateSuppressionComparesOnlyNewest) {
+  add("A");
+  add("A");
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 1);
+  add("B");
+  add("A");
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 3);
+  // Same text at two positions: two different messages.
+  add_source_message(1, "T", "Error", "m", {}, 1, 1, 1, 2, false, "f.mo");
+  add_source_message(1, "T", "Error", "m", {}, 1, 1, 1, 3, false, "f.mo");
+  add_source_message(1, "T", "Error", "m", {}, 1, 1, 1, 3, false, "f.mo");
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 5);
+}
+
+TEST_F(ErrorQueueTest, ErrorsAreSeverityErrorExactly) {
+  add("w", "Warning");
+  add("e", "Error");
+  add("E", "ERROR");
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 3);
+  EXPECT_EQ(ErrorQueue::getNumErrorMessages(), 1);
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 3);  // counting leaves the queue alone
+  EXPECT_EQ(ErrorQueue::printErrorsNoWarning(), "Error: e\n");
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 0);
+}
+
+TEST_F(ErrorQueueTest, NestedCheckpoints) {
+  ErrorQueue::setCheckpoint();
+  add("A");
+  ErrorQueue::setCheckpoint();
+  add("B");
+  ErrorQueue::rollBack();
+  EXPECT_EQ(ErrorQueue::printMessagesStr(), "Error: A\n");
+  add("A");
+  ErrorQueue::rollBack();
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 0);
+  // Without a checkpoint a roll-back does nothing.
+  add("C");
+  ErrorQueue::rollBack();
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 1);
+}
+
+TEST_F(ErrorQueueTest, CheckpointsAreCountsNotMarks) {
+  ErrorQueue::setCheckpoint();  // 0
+  add("A");
+  add("B");
+  ErrorQueue::clearMessages();
+  add("C");
+  ErrorQueue::rollBack();
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 0);
+
+  add("A");
+  add("B");
+  ErrorQueue::setCheckpoint();  // 2
+  ErrorQueue::clearMessages();
+  add("C");
+  ErrorQueue::rollBack();  // 1 is not above 2: C stays, the checkpoint goes
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 1);
+  add("D");
+  ErrorQueue::rollBack();  // no checkpoint left
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 2);
+}
+
+TEST_F(ErrorQueueTest, DeleteCheckpointKeepsMessages) {
+  ErrorQueue::setCheckpoint();
+  ErrorQueue::setCheckpoint();
+  add("A");
+  ErrorQueue::deleteCheckpoint();
+  add("B");
+  ErrorQueue::rollBack();  // the outer checkpoint (0)
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 0);
+  ErrorQueue::deleteCheckpoint();  // none left: harmless
+}
+
+TEST_F(ErrorQueueTest, CurrentComponent) {
+  const std::vector<std::string> ab = {"A", "B"};
+  const char* tmpl = "Class %s not found in scope %s.";
+  ErrorQueue::updateCurrentComponent("x", false, "m.mo", 3, 3, 5, 9);
+  add_message(3, "TRANSLATION", "Error", tmpl, ab);
+  ErrorQueue::updateCurrentComponent("x", false, "", -1, -1, -1, -1);
+  add_message(3, "TRANSLATION", "Error", tmpl, ab);
+  // add_source_message ignores the current component.
+  add_source_message(3, "TRANSLATION", "Error", tmpl, ab, 1, 2, 1, 4, true, "q.mo");
+  ErrorQueue::updateCurrentComponent("", false, "", -1, -1, -1, -1);
+  add_message(3, "TRANSLATION", "Error", tmpl, ab);
+  EXPECT_EQ(ErrorQueue::printMessagesStr(),
+            "[m.mo:3:5-3:9:writable] Error: Variable x: Class A not found in scope B.\n"
+            "Error: Variable x: Class A not found in scope B.\n"
+            "[q.mo:1:2-1:4:readonly] Error: Class A not found in scope B.\n"
+            "Error: Class A not found in scope B.\n");
+}
+
+TEST_F(ErrorQueueTest, ComponentPositionKeptWhenLaterUpdateHasNone) {
+  ErrorQueue::updateCurrentComponent("x", true, "m.mo", 3, 3, 5, 9);
+  ErrorQueue::updateCurrentComponent("y", false, "", 0, 0, 0, 0);
+  add("m");
+  ErrorQueue::updateCurrentComponent("z", false, "", 0, 0, 0, 1);
+  add("m");
+  // A positive sum takes the new (empty) file name and numbers.
+  EXPECT_EQ(ErrorQueue::printMessagesStr(),
+            "Error: Variable y: m\n"
+            "[:0:0-0:1:writable] Error: Variable z: m\n");
+}
+
+TEST_F(ErrorQueueTest, AcceptingSwitchOnlyGuardsTheExternals) {
+  ErrorQueue::disableMessages();
+  add("A");
+  ErrorQueue::addSourceMessage(1, "T", "Error", 1, 1, 1, 1, false, "f", "B", {});
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 0);
+  add_message(1, "T", "Error", "C", {});
+  add_source_message(1, "T", "Error", "D", {}, 1, 1, 1, 1, false, "f");
+  c_add_message(1, "T", "Error", "E", nullptr, 0);
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 3);
+  ErrorQueue::enableMessages();
+  add("F");
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 4);
+}
+
+TEST_F(ErrorQueueTest, AddSourceMessageArgumentOrder) {
+  ErrorQueue::addSourceMessage(5, "SYNTAX", "Error", 1, 2, 3, 4, true, "f.mo", "bad %s", {"t"});
+  EXPECT_EQ(ErrorQueue::getMessagesStr(),
+            "{{\"[f.mo:1:2-3:4:readonly] Error: bad t\", \"SYNTAX\", \"Error\", \"5\"}}");
+}
+
+TEST_F(ErrorQueueTest, CAddMessageTokensInArrayOrder) {
+  const char* toks[] = {"first", "second"};
+  c_add_message(21, "SCRIPTING", "ERROR", "%s then %s", toks, 2);
+  EXPECT_EQ(ErrorQueue::printMessagesStr(), "ERROR: first then second\n");
+}
+
+TEST_F(ErrorQueueTest, InitModuleClearsMessagesKeepsCheckpoints) {
+  ErrorQueue::setCheckpoint();
+  add("A");
+  ErrorQueue::initModule();
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 0);
+  add("B");
+  ErrorQueue::rollBack();
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 0);
+}
+
+}  // namespace
