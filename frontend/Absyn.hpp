@@ -1,0 +1,1065 @@
+// The abstract syntax tree of parsed Modelica and Tarsk programs: programs,
+// classes, their sections, elements, equations, statements and expressions.
+//
+// Every uniontype with fields is a `Union` handle whose records are listed in
+// constructor order (the record's position is its constructor index, which
+// the syntax tree walker and every pattern test rely on). Uniontypes whose
+// members have no fields are `enum class`es. Single records are plain
+// aggregates, except `Program` and `Class`, which are large and recursive and
+// therefore one-record handles (`cls->name` reads a field).
+//
+// Record and field names are those the record-text printer writes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runtime/Union.hpp"
+
+namespace Absyn {
+
+using Ident = std::string;
+
+// ---------------------------------------------------------------------------
+// Records of the uniontypes, declared ahead so the handles can refer to each
+// other freely.
+
+// Programs and classes.
+struct PROGRAM;
+struct CLASS;
+struct WITHIN;
+struct TOP;
+struct PARTS;
+struct DERIVED;
+struct ENUMERATION;
+struct OVERLOAD;
+struct CLASS_EXTENDS;
+struct PDER;
+struct R_CLASS;
+struct R_MODEL;
+struct R_RECORD;
+struct R_BLOCK;
+struct R_CONNECTOR;
+struct R_EXP_CONNECTOR;
+struct R_TYPE;
+struct R_PACKAGE;
+struct R_FUNCTION;
+struct R_OPERATOR;
+struct R_OPERATOR_FUNCTION;
+struct R_ENUMERATION;
+struct R_PREDEFINED_INT;
+struct R_PREDEFINED_REAL;
+struct R_PREDEFINED_STRING;
+struct R_PREDEFINED_BOOL;
+struct R_PREDEFINED_ENUM;
+struct R_UNIONTYPE;
+struct R_METARECORD;
+struct R_UNKNOWN;
+struct PUBLIC;
+struct PROTECTED;
+struct EQUATIONS;
+struct INITIALEQUATIONS;
+struct ALGORITHMS;
+struct INITIALALGORITHMS;
+struct EXTERNAL;
+struct ENUMLITERALS;
+struct ENUM_COLON;
+
+// Elements.
+struct ELEMENTITEM;
+struct ANNOTATIONITEM;
+struct ELEMENT;
+struct DEFINEUNIT;
+struct TEXT;
+struct CLASSDEF;
+struct EXTENDS;
+struct IMPORT;
+struct COMPONENTS;
+struct NAMED_IMPORT;
+struct QUAL_IMPORT;
+struct UNQUAL_IMPORT;
+struct TPATH;
+struct TPATH_ARGS;
+struct MODIFICATION;
+struct REDECLARATION;
+
+// Equations, statements and match cases.
+struct EQUATIONITEM;
+struct EQUATIONITEMANN;
+struct EQ_IF;
+struct EQ_EQUALS;
+struct EQ_CONNECT;
+struct EQ_FOR;
+struct EQ_WHEN_E;
+struct EQ_NORETCALL;
+struct EQ_FAILURE;
+struct ALGORITHMITEM;
+struct ALGORITHMITEMANN;
+struct ALG_ASSIGN;
+struct ALG_IF;
+struct ALG_FOR;
+struct ALG_WHILE;
+struct ALG_WHEN_A;
+struct ALG_NORETCALL;
+struct ALG_RETURN;
+struct ALG_BREAK;
+struct ALG_TRY;
+struct ALG_CATCH;
+struct ALG_THROW;
+struct ALG_MATCHCASES;
+struct ALG_GOTO;
+struct ALG_LABEL;
+struct ALG_FAILURE;
+struct CASE;
+struct ELSE;
+
+// Expressions, references, paths.
+struct INTEGER;
+struct REAL;
+struct CREF;
+struct STRING;
+struct BOOL;
+struct BINARY;
+struct UNARY;
+struct LBINARY;
+struct LUNARY;
+struct RELATION;
+struct IFEXP;
+struct CALL;
+struct PARTEVALFUNCTION;
+struct ARRAY;
+struct MATRIX;
+struct RANGE;
+struct TUPLE;
+struct END;
+struct CODE;
+struct AS;
+struct CONS;
+struct MATCHEXP;
+struct LIST;
+struct VALUEBLOCK;
+struct VALUEBLOCKALGORITHMS;
+struct VALUEBLOCKMATCHCASE;
+struct FUNCTIONARGS;
+struct FOR_ITER_FARG;
+struct C_TYPENAME;
+struct C_VARIABLENAME;
+struct C_EQUATIONSECTION;
+struct C_ALGORITHMSECTION;
+struct C_ELEMENT;
+struct C_EXPRESSION;
+struct C_MODIFICATION;
+struct CREF_QUAL;
+struct CREF_IDENT;
+struct WILD;
+struct NOSUB;
+struct SUBSCRIPT;
+struct QUALIFIED;
+struct IDENT;
+struct FULLYQUALIFIED;
+
+// ---------------------------------------------------------------------------
+// Handles.
+
+// A whole parsed file or program store (one record).
+struct Program : Union<PROGRAM> {
+  using Union::Union;
+  const PROGRAM* operator->() const;
+};
+
+// One class definition (one record).
+struct Class : Union<CLASS> {
+  using Union::Union;
+  const CLASS* operator->() const;
+};
+
+struct Within : Union<WITHIN, TOP> {
+  using Union::Union;
+};
+
+struct ClassDef : Union<PARTS, DERIVED, ENUMERATION, OVERLOAD, CLASS_EXTENDS, PDER> {
+  using Union::Union;
+};
+
+struct Restriction
+    : Union<R_CLASS, R_MODEL, R_RECORD, R_BLOCK, R_CONNECTOR, R_EXP_CONNECTOR, R_TYPE, R_PACKAGE,
+            R_FUNCTION, R_OPERATOR, R_OPERATOR_FUNCTION, R_ENUMERATION, R_PREDEFINED_INT,
+            R_PREDEFINED_REAL, R_PREDEFINED_STRING, R_PREDEFINED_BOOL, R_PREDEFINED_ENUM,
+            R_UNIONTYPE, R_METARECORD, R_UNKNOWN> {
+  using Union::Union;
+};
+
+struct ClassPart : Union<PUBLIC, PROTECTED, EQUATIONS, INITIALEQUATIONS, ALGORITHMS,
+                         INITIALALGORITHMS, EXTERNAL> {
+  using Union::Union;
+};
+
+struct EnumDef : Union<ENUMLITERALS, ENUM_COLON> {
+  using Union::Union;
+};
+
+struct ElementItem : Union<ELEMENTITEM, ANNOTATIONITEM> {
+  using Union::Union;
+};
+
+struct Element : Union<ELEMENT, DEFINEUNIT, TEXT> {
+  using Union::Union;
+};
+
+struct ElementSpec : Union<CLASSDEF, EXTENDS, IMPORT, COMPONENTS> {
+  using Union::Union;
+};
+
+struct Import : Union<NAMED_IMPORT, QUAL_IMPORT, UNQUAL_IMPORT> {
+  using Union::Union;
+};
+
+struct TypeSpec : Union<TPATH, TPATH_ARGS> {
+  using Union::Union;
+};
+
+struct ElementArg : Union<MODIFICATION, REDECLARATION> {
+  using Union::Union;
+};
+
+struct EquationItem : Union<EQUATIONITEM, EQUATIONITEMANN> {
+  using Union::Union;
+};
+
+struct Equation
+    : Union<EQ_IF, EQ_EQUALS, EQ_CONNECT, EQ_FOR, EQ_WHEN_E, EQ_NORETCALL, EQ_FAILURE> {
+  using Union::Union;
+};
+
+struct AlgorithmItem : Union<ALGORITHMITEM, ALGORITHMITEMANN> {
+  using Union::Union;
+};
+
+struct Algorithm
+    : Union<ALG_ASSIGN, ALG_IF, ALG_FOR, ALG_WHILE, ALG_WHEN_A, ALG_NORETCALL, ALG_RETURN,
+            ALG_BREAK, ALG_TRY, ALG_CATCH, ALG_THROW, ALG_MATCHCASES, ALG_GOTO, ALG_LABEL,
+            ALG_FAILURE> {
+  using Union::Union;
+};
+
+struct Case : Union<CASE, ELSE> {
+  using Union::Union;
+};
+
+struct Exp : Union<INTEGER, REAL, CREF, STRING, BOOL, BINARY, UNARY, LBINARY, LUNARY, RELATION,
+                   IFEXP, CALL, PARTEVALFUNCTION, ARRAY, MATRIX, RANGE, TUPLE, END, CODE, AS,
+                   CONS, MATCHEXP, LIST, VALUEBLOCK> {
+  using Union::Union;
+};
+
+// The body of a value block: plain statements, or the three parts of one
+// compiled match case.
+struct ValueblockBody : Union<VALUEBLOCKALGORITHMS, VALUEBLOCKMATCHCASE> {
+  using Union::Union;
+};
+
+struct FunctionArgs : Union<FUNCTIONARGS, FOR_ITER_FARG> {
+  using Union::Union;
+};
+
+struct Code : Union<C_TYPENAME, C_VARIABLENAME, C_EQUATIONSECTION, C_ALGORITHMSECTION, C_ELEMENT,
+                    C_EXPRESSION, C_MODIFICATION> {
+  using Union::Union;
+};
+
+struct ComponentRef : Union<CREF_QUAL, CREF_IDENT, WILD> {
+  using Union::Union;
+};
+
+struct Subscript : Union<NOSUB, SUBSCRIPT> {
+  using Union::Union;
+};
+
+// A dotted class name; never empty (the smallest path is IDENT).
+struct Path : Union<QUALIFIED, IDENT, FULLYQUALIFIED> {
+  using Union::Union;
+};
+
+// ---------------------------------------------------------------------------
+// Field-less uniontypes, stored as their member index.
+
+enum class Operator : uint8_t {
+  ADD,
+  SUB,
+  MUL,
+  DIV,
+  POW,
+  UPLUS,
+  UMINUS,
+  ADD_EW,
+  SUB_EW,
+  MUL_EW,
+  DIV_EW,
+  POW_EW,
+  UPLUS_EW,
+  UMINUS_EW,
+  AND,
+  OR,
+  NOT,
+  LESS,
+  LESSEQ,
+  GREATER,
+  GREATEREQ,
+  EQUAL,
+  NEQUAL
+};
+
+enum class Variability : uint8_t { VAR, DISCRETE, PARAM, CONST };
+enum class Direction : uint8_t { INPUT, OUTPUT, BIDIR };
+enum class InnerOuter : uint8_t { INNER, OUTER, INNEROUTER, UNSPECIFIED };
+enum class Each : uint8_t { EACH, NON_EACH };
+enum class RedeclareKeywords : uint8_t { REDECLARE, REPLACEABLE, REDECLARE_REPLACEABLE };
+enum class MatchType : uint8_t { MATCH, MATCHCONTINUE };
+
+static_assert(static_cast<int>(Operator::NEQUAL) == 22);
+static_assert(static_cast<int>(Operator::LESS) == 17);
+static_assert(static_cast<int>(InnerOuter::UNSPECIFIED) == 3);
+
+// ---------------------------------------------------------------------------
+// Lists and pairs with names of their own.
+
+// One subscript per dimension; NOSUB for a dimension written ":".
+using ArrayDim = std::vector<Subscript>;
+
+// An iterator's name and its range; no range means the range is deduced from
+// the dimensions the iterator indexes.
+using ForIterator = std::pair<Ident, std::optional<Exp>>;
+
+// ---------------------------------------------------------------------------
+// Single records kept as plain aggregates (the type name is an alias of the
+// record).
+
+struct TIMESTAMP {
+  double lastBuildTime;
+  double lastEditTime;
+  bool operator==(const TIMESTAMP&) const = default;
+};
+using TimeStamp = TIMESTAMP;
+
+struct INFO {
+  std::string fileName;
+  bool isReadOnly;
+  long lineNumberStart;
+  long columnNumberStart;
+  long lineNumberEnd;
+  long columnNumberEnd;
+  TimeStamp buildTimes;
+  bool operator==(const INFO&) const = default;
+};
+using Info = INFO;
+
+struct ANNOTATION {
+  std::vector<ElementArg> elementArgs;
+  bool operator==(const ANNOTATION&) const = default;
+};
+using Annotation = ANNOTATION;
+
+struct COMMENT {
+  std::optional<Annotation> annotation_;
+  std::optional<std::string> comment;
+  bool operator==(const COMMENT&) const = default;
+};
+using Comment = COMMENT;
+
+struct CLASSMOD {
+  std::vector<ElementArg> elementArgLst;
+  std::optional<Exp> expOption;
+  bool operator==(const CLASSMOD&) const = default;
+};
+using Modification = CLASSMOD;
+
+struct COMPONENT {
+  Ident name;
+  ArrayDim arrayDim;
+  std::optional<Modification> modification;
+  bool operator==(const COMPONENT&) const = default;
+};
+using Component = COMPONENT;
+
+struct COMPONENTITEM {
+  Component component;
+  std::optional<Exp> condition;
+  std::optional<Comment> comment;
+  bool operator==(const COMPONENTITEM&) const = default;
+};
+using ComponentItem = COMPONENTITEM;
+
+struct ATTR {
+  bool flowPrefix;
+  bool streamPrefix;
+  Variability variability;
+  Direction direction;
+  ArrayDim arrayDim;
+  bool operator==(const ATTR&) const = default;
+};
+using ElementAttributes = ATTR;
+
+struct NAMEDARG {
+  Ident argName;
+  Exp argValue;
+  bool operator==(const NAMEDARG&) const = default;
+};
+using NamedArg = NAMEDARG;
+
+struct ENUMLITERAL {
+  Ident literal;
+  std::optional<Comment> comment;
+  bool operator==(const ENUMLITERAL&) const = default;
+};
+using EnumLiteral = ENUMLITERAL;
+
+struct EXTERNALDECL {
+  std::optional<Ident> funcName;
+  std::optional<std::string> lang;
+  std::optional<ComponentRef> output_;
+  std::vector<Exp> args;
+  std::optional<Annotation> annotation_;
+  bool operator==(const EXTERNALDECL&) const = default;
+};
+using ExternalDecl = EXTERNALDECL;
+
+struct CONSTRAINCLASS {
+  ElementSpec elementSpec;
+  std::optional<Comment> comment;
+  bool operator==(const CONSTRAINCLASS&) const = default;
+};
+using ConstrainClass = CONSTRAINCLASS;
+
+// ---------------------------------------------------------------------------
+// Records: programs, classes and class parts.
+
+struct PROGRAM {
+  std::vector<Class> classes;
+  Within within_;
+  TimeStamp globalBuildTimes;
+  bool operator==(const PROGRAM&) const = default;
+};
+
+struct CLASS {
+  Ident name;
+  bool partialPrefix;
+  bool finalPrefix;
+  bool encapsulatedPrefix;
+  Restriction restriction;
+  ClassDef body;
+  Info info;
+  bool operator==(const CLASS&) const = default;
+};
+
+inline const PROGRAM* Program::operator->() const { return &as<PROGRAM>(); }
+inline const CLASS* Class::operator->() const { return &as<CLASS>(); }
+
+struct WITHIN {
+  Path path;
+  bool operator==(const WITHIN&) const = default;
+};
+struct TOP {
+  bool operator==(const TOP&) const = default;
+};
+
+struct PARTS {
+  std::vector<ClassPart> classParts;
+  std::optional<std::string> comment;
+  bool operator==(const PARTS&) const = default;
+};
+struct DERIVED {
+  TypeSpec typeSpec;
+  ElementAttributes attributes;
+  std::vector<ElementArg> arguments;
+  std::optional<Comment> comment;
+  bool operator==(const DERIVED&) const = default;
+};
+struct ENUMERATION {
+  EnumDef enumLiterals;
+  std::optional<Comment> comment;
+  bool operator==(const ENUMERATION&) const = default;
+};
+struct OVERLOAD {
+  std::vector<Path> functionNames;
+  std::optional<Comment> comment;
+  bool operator==(const OVERLOAD&) const = default;
+};
+struct CLASS_EXTENDS {
+  Ident baseClassName;
+  std::vector<ElementArg> modifications;
+  std::optional<std::string> comment;
+  std::vector<ClassPart> parts;
+  bool operator==(const CLASS_EXTENDS&) const = default;
+};
+struct PDER {
+  Path functionName;
+  std::vector<Ident> vars;
+  std::optional<Comment> comment;
+  bool operator==(const PDER&) const = default;
+};
+
+#define ZUB_ABSYN_EMPTY_RECORD(R) \
+  struct R {                      \
+    bool operator==(const R&) const = default; \
+  }
+
+ZUB_ABSYN_EMPTY_RECORD(R_CLASS);
+ZUB_ABSYN_EMPTY_RECORD(R_MODEL);
+ZUB_ABSYN_EMPTY_RECORD(R_RECORD);
+ZUB_ABSYN_EMPTY_RECORD(R_BLOCK);
+ZUB_ABSYN_EMPTY_RECORD(R_CONNECTOR);
+ZUB_ABSYN_EMPTY_RECORD(R_EXP_CONNECTOR);
+ZUB_ABSYN_EMPTY_RECORD(R_TYPE);
+ZUB_ABSYN_EMPTY_RECORD(R_PACKAGE);
+ZUB_ABSYN_EMPTY_RECORD(R_FUNCTION);
+ZUB_ABSYN_EMPTY_RECORD(R_OPERATOR);
+ZUB_ABSYN_EMPTY_RECORD(R_OPERATOR_FUNCTION);
+ZUB_ABSYN_EMPTY_RECORD(R_ENUMERATION);
+ZUB_ABSYN_EMPTY_RECORD(R_PREDEFINED_INT);
+ZUB_ABSYN_EMPTY_RECORD(R_PREDEFINED_REAL);
+ZUB_ABSYN_EMPTY_RECORD(R_PREDEFINED_STRING);
+ZUB_ABSYN_EMPTY_RECORD(R_PREDEFINED_BOOL);
+ZUB_ABSYN_EMPTY_RECORD(R_PREDEFINED_ENUM);
+ZUB_ABSYN_EMPTY_RECORD(R_UNIONTYPE);
+// A record of a uniontype: the uniontype's path and the record's number in it.
+struct R_METARECORD {
+  Path name;
+  long index;
+  bool operator==(const R_METARECORD&) const = default;
+};
+ZUB_ABSYN_EMPTY_RECORD(R_UNKNOWN);
+
+struct PUBLIC {
+  std::vector<ElementItem> contents;
+  bool operator==(const PUBLIC&) const = default;
+};
+struct PROTECTED {
+  std::vector<ElementItem> contents;
+  bool operator==(const PROTECTED&) const = default;
+};
+struct EQUATIONS {
+  std::vector<EquationItem> contents;
+  bool operator==(const EQUATIONS&) const = default;
+};
+struct INITIALEQUATIONS {
+  std::vector<EquationItem> contents;
+  bool operator==(const INITIALEQUATIONS&) const = default;
+};
+struct ALGORITHMS {
+  std::vector<AlgorithmItem> contents;
+  bool operator==(const ALGORITHMS&) const = default;
+};
+struct INITIALALGORITHMS {
+  std::vector<AlgorithmItem> contents;
+  bool operator==(const INITIALALGORITHMS&) const = default;
+};
+struct EXTERNAL {
+  ExternalDecl externalDecl;
+  std::optional<Annotation> annotation_;
+  bool operator==(const EXTERNAL&) const = default;
+};
+
+struct ENUMLITERALS {
+  std::vector<EnumLiteral> enumLiterals;
+  bool operator==(const ENUMLITERALS&) const = default;
+};
+ZUB_ABSYN_EMPTY_RECORD(ENUM_COLON);
+
+// ---------------------------------------------------------------------------
+// Records: elements, modifications.
+
+struct ELEMENTITEM {
+  Element element;
+  bool operator==(const ELEMENTITEM&) const = default;
+};
+struct ANNOTATIONITEM {
+  Annotation annotation_;
+  bool operator==(const ANNOTATIONITEM&) const = default;
+};
+
+struct ELEMENT {
+  bool finalPrefix;
+  std::optional<RedeclareKeywords> redeclareKeywords;
+  InnerOuter innerOuter;
+  // The element's kind ("component", "replaceable_component", "extends",
+  // "import", "??"), not the declared name.
+  Ident name;
+  ElementSpec specification;
+  Info info;
+  std::optional<ConstrainClass> constrainClass;
+  bool operator==(const ELEMENT&) const = default;
+};
+struct DEFINEUNIT {
+  Ident name;
+  std::vector<NamedArg> args;
+  bool operator==(const DEFINEUNIT&) const = default;
+};
+struct TEXT {
+  std::optional<Ident> optName;
+  std::string string;
+  Info info;
+  bool operator==(const TEXT&) const = default;
+};
+
+struct CLASSDEF {
+  bool replaceable_;
+  Class class_;
+  bool operator==(const CLASSDEF&) const = default;
+};
+struct EXTENDS {
+  Path path;
+  std::vector<ElementArg> elementArg;
+  std::optional<Annotation> annotationOpt;
+  bool operator==(const EXTENDS&) const = default;
+};
+struct IMPORT {
+  Import import_;
+  std::optional<Comment> comment;
+  bool operator==(const IMPORT&) const = default;
+};
+struct COMPONENTS {
+  ElementAttributes attributes;
+  TypeSpec typeSpec;
+  std::vector<ComponentItem> components;
+  bool operator==(const COMPONENTS&) const = default;
+};
+
+struct NAMED_IMPORT {
+  Ident name;
+  Path path;
+  bool operator==(const NAMED_IMPORT&) const = default;
+};
+struct QUAL_IMPORT {
+  Path path;
+  bool operator==(const QUAL_IMPORT&) const = default;
+};
+struct UNQUAL_IMPORT {
+  Path path;
+  bool operator==(const UNQUAL_IMPORT&) const = default;
+};
+
+struct TPATH {
+  Path path;
+  std::optional<ArrayDim> arrayDim;
+  bool operator==(const TPATH&) const = default;
+};
+// Written under the name TPATH in record text.
+struct TPATH_ARGS {
+  Path path;
+  std::vector<TypeSpec> typeSpecs;
+  std::optional<ArrayDim> arrayDim;
+  bool operator==(const TPATH_ARGS&) const = default;
+};
+
+struct MODIFICATION {
+  bool finalItem;
+  Each each_;
+  ComponentRef componentRef;
+  std::optional<Modification> modification;
+  std::optional<std::string> comment;
+  bool operator==(const MODIFICATION&) const = default;
+};
+struct REDECLARATION {
+  bool finalItem;
+  RedeclareKeywords redeclareKeywords;
+  Each each_;
+  ElementSpec elementSpec;
+  std::optional<ConstrainClass> constrainClass;
+  bool operator==(const REDECLARATION&) const = default;
+};
+
+// ---------------------------------------------------------------------------
+// Records: equations, statements, match cases.
+
+struct EQUATIONITEM {
+  Equation equation_;
+  std::optional<Comment> comment;
+  bool operator==(const EQUATIONITEM&) const = default;
+};
+struct EQUATIONITEMANN {
+  Annotation annotation_;
+  bool operator==(const EQUATIONITEMANN&) const = default;
+};
+
+struct EQ_IF {
+  Exp ifExp;
+  std::vector<EquationItem> equationTrueItems;
+  std::vector<std::pair<Exp, std::vector<EquationItem>>> elseIfBranches;
+  std::vector<EquationItem> equationElseItems;
+  bool operator==(const EQ_IF&) const = default;
+};
+struct EQ_EQUALS {
+  Exp leftSide;
+  Exp rightSide;
+  bool operator==(const EQ_EQUALS&) const = default;
+};
+struct EQ_CONNECT {
+  ComponentRef connector1;
+  ComponentRef connector2;
+  bool operator==(const EQ_CONNECT&) const = default;
+};
+struct EQ_FOR {
+  std::vector<ForIterator> iterators;
+  std::vector<EquationItem> forEquations;
+  bool operator==(const EQ_FOR&) const = default;
+};
+struct EQ_WHEN_E {
+  Exp whenExp;
+  std::vector<EquationItem> whenEquations;
+  std::vector<std::pair<Exp, std::vector<EquationItem>>> elseWhenEquations;
+  bool operator==(const EQ_WHEN_E&) const = default;
+};
+struct EQ_NORETCALL {
+  ComponentRef functionName;
+  FunctionArgs functionArgs;
+  bool operator==(const EQ_NORETCALL&) const = default;
+};
+struct EQ_FAILURE {
+  EquationItem equ;
+  bool operator==(const EQ_FAILURE&) const = default;
+};
+
+struct ALGORITHMITEM {
+  Algorithm algorithm_;
+  std::optional<Comment> comment;
+  bool operator==(const ALGORITHMITEM&) const = default;
+};
+struct ALGORITHMITEMANN {
+  Annotation annotation_;
+  bool operator==(const ALGORITHMITEMANN&) const = default;
+};
+
+struct ALG_ASSIGN {
+  Exp assignComponent;
+  Exp value;
+  bool operator==(const ALG_ASSIGN&) const = default;
+};
+struct ALG_IF {
+  Exp ifExp;
+  std::vector<AlgorithmItem> trueBranch;
+  std::vector<std::pair<Exp, std::vector<AlgorithmItem>>> elseIfAlgorithmBranch;
+  std::vector<AlgorithmItem> elseBranch;
+  bool operator==(const ALG_IF&) const = default;
+};
+struct ALG_FOR {
+  std::vector<ForIterator> iterators;
+  std::vector<AlgorithmItem> forBody;
+  bool operator==(const ALG_FOR&) const = default;
+};
+struct ALG_WHILE {
+  Exp boolExpr;
+  std::vector<AlgorithmItem> whileBody;
+  bool operator==(const ALG_WHILE&) const = default;
+};
+struct ALG_WHEN_A {
+  Exp boolExpr;
+  std::vector<AlgorithmItem> whenBody;
+  std::vector<std::pair<Exp, std::vector<AlgorithmItem>>> elseWhenAlgorithmBranch;
+  bool operator==(const ALG_WHEN_A&) const = default;
+};
+struct ALG_NORETCALL {
+  ComponentRef functionCall;
+  FunctionArgs functionArgs;
+  bool operator==(const ALG_NORETCALL&) const = default;
+};
+ZUB_ABSYN_EMPTY_RECORD(ALG_RETURN);
+ZUB_ABSYN_EMPTY_RECORD(ALG_BREAK);
+struct ALG_TRY {
+  std::vector<AlgorithmItem> tryBody;
+  bool operator==(const ALG_TRY&) const = default;
+};
+struct ALG_CATCH {
+  std::vector<AlgorithmItem> catchBody;
+  bool operator==(const ALG_CATCH&) const = default;
+};
+ZUB_ABSYN_EMPTY_RECORD(ALG_THROW);
+struct ALG_MATCHCASES {
+  std::vector<Exp> switchCases;
+  bool operator==(const ALG_MATCHCASES&) const = default;
+};
+struct ALG_GOTO {
+  std::string label;
+  bool operator==(const ALG_GOTO&) const = default;
+};
+struct ALG_LABEL {
+  std::string label;
+  bool operator==(const ALG_LABEL&) const = default;
+};
+struct ALG_FAILURE {
+  AlgorithmItem equ;
+  bool operator==(const ALG_FAILURE&) const = default;
+};
+
+struct CASE {
+  Exp pattern;
+  std::vector<ElementItem> localDecls;
+  std::vector<EquationItem> equations;
+  Exp result;
+  std::optional<std::string> comment;
+  bool operator==(const CASE&) const = default;
+};
+struct ELSE {
+  std::vector<ElementItem> localDecls;
+  std::vector<EquationItem> equations;
+  Exp result;
+  std::optional<std::string> comment;
+  bool operator==(const ELSE&) const = default;
+};
+
+// ---------------------------------------------------------------------------
+// Records: expressions.
+
+struct INTEGER {
+  long value;
+  bool operator==(const INTEGER&) const = default;
+};
+struct REAL {
+  double value;
+  bool operator==(const REAL&) const = default;
+};
+struct CREF {
+  ComponentRef componentRef;
+  bool operator==(const CREF&) const = default;
+};
+struct STRING {
+  std::string value;
+  bool operator==(const STRING&) const = default;
+};
+struct BOOL {
+  bool value;
+  bool operator==(const BOOL&) const = default;
+};
+struct BINARY {
+  Exp exp1;
+  Operator op;
+  Exp exp2;
+  bool operator==(const BINARY&) const = default;
+};
+struct UNARY {
+  Operator op;
+  Exp exp;
+  bool operator==(const UNARY&) const = default;
+};
+struct LBINARY {
+  Exp exp1;
+  Operator op;
+  Exp exp2;
+  bool operator==(const LBINARY&) const = default;
+};
+struct LUNARY {
+  Operator op;
+  Exp exp;
+  bool operator==(const LUNARY&) const = default;
+};
+struct RELATION {
+  Exp exp1;
+  Operator op;
+  Exp exp2;
+  bool operator==(const RELATION&) const = default;
+};
+// The else value comes before the elseif branches.
+struct IFEXP {
+  Exp ifExp;
+  Exp trueBranch;
+  Exp elseBranch;
+  std::vector<std::pair<Exp, Exp>> elseIfBranch;
+  bool operator==(const IFEXP&) const = default;
+};
+struct CALL {
+  ComponentRef function_;
+  FunctionArgs functionArgs;
+  bool operator==(const CALL&) const = default;
+};
+struct PARTEVALFUNCTION {
+  ComponentRef function_;
+  FunctionArgs functionArgs;
+  bool operator==(const PARTEVALFUNCTION&) const = default;
+};
+struct ARRAY {
+  std::vector<Exp> arrayExp;
+  bool operator==(const ARRAY&) const = default;
+};
+struct MATRIX {
+  std::vector<std::vector<Exp>> matrix;
+  bool operator==(const MATRIX&) const = default;
+};
+struct RANGE {
+  Exp start;
+  std::optional<Exp> step;
+  Exp stop;
+  bool operator==(const RANGE&) const = default;
+};
+struct TUPLE {
+  std::vector<Exp> expressions;
+  bool operator==(const TUPLE&) const = default;
+};
+ZUB_ABSYN_EMPTY_RECORD(END);
+struct CODE {
+  Code code;
+  bool operator==(const CODE&) const = default;
+};
+struct AS {
+  Ident id;
+  Exp exp;
+  bool operator==(const AS&) const = default;
+};
+struct CONS {
+  Exp head;
+  Exp rest;
+  bool operator==(const CONS&) const = default;
+};
+struct MATCHEXP {
+  MatchType matchTy;
+  Exp inputExp;
+  std::vector<ElementItem> localDecls;
+  std::vector<Case> cases;
+  std::optional<std::string> comment;
+  bool operator==(const MATCHEXP&) const = default;
+};
+struct LIST {
+  std::vector<Exp> exps;
+  bool operator==(const LIST&) const = default;
+};
+// An expression that declares local components, runs its body and yields
+// its result (built by the match compiler, never written by users).
+struct VALUEBLOCK {
+  std::vector<ElementItem> localDecls;
+  ValueblockBody body;
+  Exp result;
+  bool operator==(const VALUEBLOCK&) const = default;
+};
+
+struct VALUEBLOCKALGORITHMS {
+  std::vector<AlgorithmItem> algorithms;
+  bool operator==(const VALUEBLOCKALGORITHMS&) const = default;
+};
+struct VALUEBLOCKMATCHCASE {
+  std::vector<AlgorithmItem> assignments;
+  std::vector<EquationItem> equations;
+  std::vector<AlgorithmItem> lastAssignments;
+  bool operator==(const VALUEBLOCKMATCHCASE&) const = default;
+};
+
+struct FUNCTIONARGS {
+  std::vector<Exp> args;
+  std::vector<NamedArg> argNames;
+  bool operator==(const FUNCTIONARGS&) const = default;
+};
+struct FOR_ITER_FARG {
+  Exp exp;
+  std::vector<ForIterator> iterators;
+  bool operator==(const FOR_ITER_FARG&) const = default;
+};
+
+struct C_TYPENAME {
+  Path path;
+  bool operator==(const C_TYPENAME&) const = default;
+};
+struct C_VARIABLENAME {
+  ComponentRef componentRef;
+  bool operator==(const C_VARIABLENAME&) const = default;
+};
+struct C_EQUATIONSECTION {
+  bool boolean;
+  std::vector<EquationItem> equationItemLst;
+  bool operator==(const C_EQUATIONSECTION&) const = default;
+};
+struct C_ALGORITHMSECTION {
+  bool boolean;
+  std::vector<AlgorithmItem> algorithmItemLst;
+  bool operator==(const C_ALGORITHMSECTION&) const = default;
+};
+struct C_ELEMENT {
+  Element element;
+  bool operator==(const C_ELEMENT&) const = default;
+};
+struct C_EXPRESSION {
+  Exp exp;
+  bool operator==(const C_EXPRESSION&) const = default;
+};
+struct C_MODIFICATION {
+  Modification modification;
+  bool operator==(const C_MODIFICATION&) const = default;
+};
+
+// ---------------------------------------------------------------------------
+// Records: component references, subscripts, paths.
+
+// The field is spelled subScripts here and subscripts in CREF_IDENT.
+struct CREF_QUAL {
+  Ident name;
+  std::vector<Subscript> subScripts;
+  ComponentRef componentRef;
+  bool operator==(const CREF_QUAL&) const = default;
+};
+struct CREF_IDENT {
+  Ident name;
+  std::vector<Subscript> subscripts;
+  bool operator==(const CREF_IDENT&) const = default;
+};
+ZUB_ABSYN_EMPTY_RECORD(WILD);
+
+ZUB_ABSYN_EMPTY_RECORD(NOSUB);
+struct SUBSCRIPT {
+  Exp subScript;
+  bool operator==(const SUBSCRIPT&) const = default;
+};
+
+struct QUALIFIED {
+  Ident name;
+  Path path;
+  bool operator==(const QUALIFIED&) const = default;
+};
+struct IDENT {
+  Ident name;
+  bool operator==(const IDENT&) const = default;
+};
+struct FULLYQUALIFIED {
+  Path path;
+  bool operator==(const FULLYQUALIFIED&) const = default;
+};
+
+#undef ZUB_ABSYN_EMPTY_RECORD
+
+// Constructor indices that the walker, the printers and the pattern tests
+// rely on.
+static_assert(ctorIndex<Within, TOP>() == 1);
+static_assert(ctorIndex<ClassDef, PDER>() == 5);
+static_assert(ctorIndex<Restriction, R_UNIONTYPE>() == 17);
+static_assert(ctorIndex<Restriction, R_METARECORD>() == 18);
+static_assert(ctorIndex<Restriction, R_UNKNOWN>() == 19);
+static_assert(ctorIndex<ClassPart, EXTERNAL>() == 6);
+static_assert(ctorIndex<Element, TEXT>() == 2);
+static_assert(ctorIndex<ElementSpec, COMPONENTS>() == 3);
+static_assert(ctorIndex<Equation, EQ_FAILURE>() == 6);
+static_assert(ctorIndex<Algorithm, ALG_RETURN>() == 6);
+static_assert(ctorIndex<Algorithm, ALG_BREAK>() == 7);
+static_assert(ctorIndex<Algorithm, ALG_THROW>() == 10);
+static_assert(ctorIndex<Algorithm, ALG_FAILURE>() == 14);
+static_assert(ctorIndex<Exp, CALL>() == 11);
+static_assert(ctorIndex<Exp, END>() == 17);
+static_assert(ctorIndex<Exp, MATCHEXP>() == 21);
+static_assert(ctorIndex<Exp, LIST>() == 22);
+static_assert(ctorIndex<Exp, VALUEBLOCK>() == 23);
+static_assert(Exp::numCtors == 24);
+static_assert(ctorIndex<ValueblockBody, VALUEBLOCKMATCHCASE>() == 1);
+static_assert(ctorIndex<Code, C_MODIFICATION>() == 6);
+static_assert(ctorIndex<ComponentRef, WILD>() == 2);
+static_assert(ctorIndex<Subscript, SUBSCRIPT>() == 1);
+static_assert(ctorIndex<Path, FULLYQUALIFIED>() == 2);
+
+// ---------------------------------------------------------------------------
+// Constants of the module.
+
+// TIMESTAMP(0.0, 0.0).
+inline const TimeStamp dummyTimeStamp{0.0, 0.0};
+// The source information of a class that has no source position.
+inline const Info dummyInfo{"", false, 0, 0, 0, 0, TimeStamp{0.0, 0.0}};
+
+// Run-once initialiser of the module.
+void initModule();
+
+}  // namespace Absyn

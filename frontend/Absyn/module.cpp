@@ -1,0 +1,14 @@
+#include "frontend/Absyn.hpp"
+
+namespace Absyn {
+
+namespace {
+bool initialised = false;
+}
+
+void initModule() {
+  if (initialised) return;
+  initialised = true;
+}
+
+}  // namespace Absyn
