@@ -1059,7 +1059,97 @@ inline const TimeStamp dummyTimeStamp{0.0, 0.0};
 // The source information of a class that has no source position.
 inline const Info dummyInfo{"", false, 0, 0, 0, 0, TimeStamp{0.0, 0.0}};
 
-// Run-once initialiser of the module.
+// Run-once initialiser of the module and of the modules it uses.
 void initModule();
+
+// ---------------------------------------------------------------------------
+// Paths. A FULLYQUALIFIED mark is looked through wherever a path is read.
+
+std::string pathString(const Path& path);
+std::string pathString2(const Path& path, const std::string& separator);
+std::string optPathString(const std::optional<Path>& path);
+std::string typeSpecPathString(const TypeSpec& typeSpec);
+// The alias of a named import, else the imported path (no ".*").
+std::string printImportString(const Import& import);
+// The identifiers from the last to the first.
+std::vector<std::string> pathToStringList(const Path& path);
+
+Ident pathFirstIdent(const Path& path);
+Ident pathLastIdent(const Path& path);
+// QUALIFIED(second-last, IDENT(last)); fails for one identifier.
+Path pathTwoLastIdents(const Path& path);
+// Without the last identifier (a mark stays); fails for IDENT.
+Path stripLast(const Path& path);
+// Without the first identifier (a mark is dropped); fails for IDENT.
+Path stripFirst(const Path& path);
+// (path without its last identifier, IDENT of the last identifier); prints a
+// line and fails for one identifier.
+std::pair<Path, Path> splitQualAndIdentPath(const Path& path);
+// The path without the leading prefix; fails when the prefix does not lead.
+Path removePrefix(const Path& prefix, const Path& path);
+Path typeSpecPath(const TypeSpec& typeSpec);
+
+Path makeIdentPathFromString(const std::string& name);
+// The identifiers of first followed by second (first's mark is dropped).
+Path joinPaths(const Path& first, const Path& second);
+Path joinPathsOpt(const std::optional<Path>& first, const Path& second);
+Path optPathAppend(const std::optional<Path>& first, const Path& second);
+// {} gives IDENT(""), otherwise the paths joined in order.
+Path pathAppendList(const std::vector<Path>& paths);
+// The path with its last identifier replaced (a mark stays).
+Path pathReplaceIdent(const Path& path, const Ident& last);
+ComponentRef pathToCref(const Path& path);
+
+bool pathPrefixOf(const Path& prefix, const Path& path);
+bool pathSuffixOf(const Path& suffix, const Path& path);
+// Whether any identifier of path is the one of ident; fails unless ident is
+// an IDENT.
+bool pathContains(const Path& path, const Path& ident);
+// The complete path that subPath denotes inside completePath; fails when
+// there is none.
+Path pathContainedIn(const Path& subPath, const Path& completePath);
+
+// ---------------------------------------------------------------------------
+// Component references and subscripts. Operations that read the parts of a
+// reference fail on WILD; the equality tests answer false for it.
+
+// Fails on any subscript and on WILD.
+Path crefToPath(const ComponentRef& cref);
+Ident crefFirstIdent(const ComponentRef& cref);
+ComponentRef crefGetFirst(const ComponentRef& cref);
+ComponentRef crefGetLastIdent(const ComponentRef& cref);
+ComponentRef crefStripFirst(const ComponentRef& cref);
+std::vector<Subscript> crefLastSubs(const ComponentRef& cref);
+bool crefIsIdent(const ComponentRef& cref);
+ComponentRef crefSetLastIdent(const ComponentRef& cref, const ComponentRef& last);
+ComponentRef crefStripLastSubs(const ComponentRef& cref);
+ComponentRef joinCrefs(const ComponentRef& first, const ComponentRef& second);
+// All subscripts of the reference without repeats (later parts first).
+std::vector<Subscript> getSubsFromCref(const ComponentRef& cref);
+
+// The part names joined by "."; subscripts are not written.
+std::string printComponentRefStr(const ComponentRef& cref);
+std::string expComponentRefStr(const Exp& exp);
+Exp crefExp(const ComponentRef& cref);
+Exp buildExpFromCref(const ComponentRef& cref);
+ComponentRef expCref(const Exp& exp);
+
+bool crefEqual(const ComponentRef& a, const ComponentRef& b);
+bool crefEqualNoSubs(const ComponentRef& a, const ComponentRef& b);
+bool subscriptEqual(const Subscript& a, const Subscript& b);
+bool subscriptsEqual(const std::vector<Subscript>& a, const std::vector<Subscript>& b);
+bool expEqual(const Exp& a, const Exp& b);
+bool eachEqual(Each a, Each b);
+bool optArrayDimEqual(const std::optional<ArrayDim>& a, const std::optional<ArrayDim>& b);
+bool typeSpecEqual(const TypeSpec& a, const TypeSpec& b);
+
+// A reference and the 1-based position of a subscript in its last part.
+using IteratorOccurrence = std::pair<ComponentRef, long>;
+
+std::vector<IteratorOccurrence> combineCRefAndIntLst(const ComponentRef& cref,
+                                                     const std::vector<long>& positions);
+std::vector<IteratorOccurrence> qualifyCRefIntLst(const Ident& name,
+                                                  const std::vector<Subscript>& subscripts,
+                                                  const std::vector<IteratorOccurrence>& occurrences);
 
 }  // namespace Absyn

@@ -1,0 +1,250 @@
+// Operations on class paths: text forms, taking apart, joining, comparing.
+#include <cstdio>
+
+#include "frontend/Absyn.hpp"
+#include "frontend/Absyn/internal.hpp"
+
+namespace Absyn {
+
+namespace internal {
+
+bool pathEqual(const Path& a, const Path& b) {
+  const Path* x = &a;
+  while (auto fq = x->is<FULLYQUALIFIED>()) x = &fq->path;
+  const Path* y = &b;
+  while (auto fq = y->is<FULLYQUALIFIED>()) y = &fq->path;
+  return *x == *y;
+}
+
+void printOut(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace internal
+
+using internal::pathEqual;
+
+std::string pathString(const Path& path) { return pathString2(path, "."); }
+
+std::string pathString2(const Path& path, const std::string& separator) {
+  std::string out;
+  const Path* p = &path;
+  while (true) {
+    if (auto fq = p->is<FULLYQUALIFIED>()) {
+      p = &fq->path;
+    } else if (auto q = p->is<QUALIFIED>()) {
+      out += q->name;
+      out += separator;
+      p = &q->path;
+    } else {
+      out += p->as<IDENT>().name;
+      return out;
+    }
+  }
+}
+
+std::string optPathString(const std::optional<Path>& path) {
+  return path ? pathString(*path) : std::string();
+}
+
+std::string typeSpecPathString(const TypeSpec& typeSpec) {
+  return pathString(typeSpecPath(typeSpec));
+}
+
+std::string printImportString(const Import& import) {
+  if (auto n = import.is<NAMED_IMPORT>()) return n->name;
+  if (auto q = import.is<QUAL_IMPORT>()) return pathString(q->path);
+  return pathString(import.as<UNQUAL_IMPORT>().path);
+}
+
+std::vector<std::string> pathToStringList(const Path& path) {
+  std::vector<std::string> names;
+  const Path* p = &path;
+  while (true) {
+    if (auto fq = p->is<FULLYQUALIFIED>()) {
+      p = &fq->path;
+    } else if (auto q = p->is<QUALIFIED>()) {
+      names.push_back(q->name);
+      p = &q->path;
+    } else {
+      names.push_back(p->as<IDENT>().name);
+      break;
+    }
+  }
+  return {names.rbegin(), names.rend()};
+}
+
+Ident pathFirstIdent(const Path& path) {
+  const Path* p = &path;
+  while (auto fq = p->is<FULLYQUALIFIED>()) p = &fq->path;
+  if (auto q = p->is<QUALIFIED>()) return q->name;
+  return p->as<IDENT>().name;
+}
+
+Ident pathLastIdent(const Path& path) {
+  const Path* p = &path;
+  while (true) {
+    if (auto fq = p->is<FULLYQUALIFIED>())
+      p = &fq->path;
+    else if (auto q = p->is<QUALIFIED>())
+      p = &q->path;
+    else
+      return p->as<IDENT>().name;
+  }
+}
+
+Path pathTwoLastIdents(const Path& path) {
+  const Path* p = &path;
+  while (true) {
+    if (auto fq = p->is<FULLYQUALIFIED>()) {
+      p = &fq->path;
+    } else if (auto q = p->is<QUALIFIED>()) {
+      if (q->path.is<IDENT>()) return *p;
+      p = &q->path;
+    } else {
+      fail();
+    }
+  }
+}
+
+Path stripLast(const Path& path) {
+  if (auto q = path.is<QUALIFIED>()) {
+    if (q->path.is<IDENT>()) return IDENT{q->name};
+    return QUALIFIED{q->name, stripLast(q->path)};
+  }
+  if (auto fq = path.is<FULLYQUALIFIED>()) return FULLYQUALIFIED{stripLast(fq->path)};
+  fail();
+}
+
+Path stripFirst(const Path& path) {
+  if (auto q = path.is<QUALIFIED>()) return q->path;
+  if (auto fq = path.is<FULLYQUALIFIED>()) return stripFirst(fq->path);
+  fail();
+}
+
+std::pair<Path, Path> splitQualAndIdentPath(const Path& path) {
+  try {
+    if (auto q = path.is<QUALIFIED>()) {
+      if (auto last = q->path.is<IDENT>()) return {IDENT{q->name}, IDENT{last->name}};
+      auto [qual, last] = splitQualAndIdentPath(q->path);
+      return {QUALIFIED{q->name, qual}, last};
+    }
+    if (auto fq = path.is<FULLYQUALIFIED>()) return splitQualAndIdentPath(fq->path);
+  } catch (const Failure&) {
+  }
+  internal::printOut(" Failure in: ");
+  internal::printOut(pathString(path));
+  internal::printOut("\n");
+  fail();
+}
+
+Path removePrefix(const Path& prefix, const Path& path) {
+  if (auto q = path.is<QUALIFIED>()) {
+    if (auto n = prefix.is<IDENT>()) {
+      require(n->name == q->name);
+      return q->path;
+    }
+    if (auto pq = prefix.is<QUALIFIED>()) {
+      require(pq->name == q->name);
+      return removePrefix(pq->path, q->path);
+    }
+  }
+  if (auto fq = path.is<FULLYQUALIFIED>()) return removePrefix(prefix, fq->path);
+  fail();
+}
+
+Path typeSpecPath(const TypeSpec& typeSpec) {
+  if (auto t = typeSpec.is<TPATH>()) return t->path;
+  return typeSpec.as<TPATH_ARGS>().path;
+}
+
+Path makeIdentPathFromString(const std::string& name) { return IDENT{name}; }
+
+Path joinPaths(const Path& first, const Path& second) {
+  if (auto n = first.is<IDENT>()) return QUALIFIED{n->name, second};
+  if (auto q = first.is<QUALIFIED>()) return QUALIFIED{q->name, joinPaths(q->path, second)};
+  return joinPaths(first.as<FULLYQUALIFIED>().path, second);
+}
+
+Path joinPathsOpt(const std::optional<Path>& first, const Path& second) {
+  return first ? joinPaths(*first, second) : second;
+}
+
+Path optPathAppend(const std::optional<Path>& first, const Path& second) {
+  return first ? pathAppendList({*first, second}) : second;
+}
+
+Path pathAppendList(const std::vector<Path>& paths) {
+  if (paths.empty()) return IDENT{""};
+  Path result = paths.back();
+  for (size_t i = paths.size() - 1; i-- > 0;) result = joinPaths(paths[i], result);
+  return result;
+}
+
+Path pathReplaceIdent(const Path& path, const Ident& last) {
+  if (auto q = path.is<QUALIFIED>()) return QUALIFIED{q->name, pathReplaceIdent(q->path, last)};
+  if (auto fq = path.is<FULLYQUALIFIED>()) return FULLYQUALIFIED{pathReplaceIdent(fq->path, last)};
+  path.as<IDENT>();
+  return IDENT{last};
+}
+
+ComponentRef pathToCref(const Path& path) {
+  if (auto n = path.is<IDENT>()) return CREF_IDENT{n->name, {}};
+  if (auto q = path.is<QUALIFIED>()) return CREF_QUAL{q->name, {}, pathToCref(q->path)};
+  return pathToCref(path.as<FULLYQUALIFIED>().path);
+}
+
+bool pathPrefixOf(const Path& prefix, const Path& path) {
+  Path p = path;
+  while (true) {
+    if (pathEqual(prefix, p)) return true;
+    auto shorter = tryCall([&] { return stripLast(p); });
+    if (!shorter) return false;
+    p = *shorter;
+  }
+}
+
+bool pathSuffixOf(const Path& suffix, const Path& path) {
+  const Path* p = &path;
+  while (true) {
+    if (pathEqual(suffix, *p)) return true;
+    if (auto q = p->is<QUALIFIED>())
+      p = &q->path;
+    else if (auto fq = p->is<FULLYQUALIFIED>())
+      p = &fq->path;
+    else
+      return false;
+  }
+}
+
+bool pathContains(const Path& path, const Path& ident) {
+  const Ident& id = ident.as<IDENT>().name;
+  bool found = false;
+  const Path* p = &path;
+  while (true) {
+    if (auto fq = p->is<FULLYQUALIFIED>()) {
+      p = &fq->path;
+    } else if (auto q = p->is<QUALIFIED>()) {
+      found = found || q->name == id;
+      p = &q->path;
+    } else {
+      return found || p->as<IDENT>().name == id;
+    }
+  }
+}
+
+Path pathContainedIn(const Path& subPath, const Path& completePath) {
+  if (pathSuffixOf(subPath, completePath)) return completePath;
+  try {
+    Ident id = pathLastIdent(completePath);
+    Path shorter = stripLast(completePath);
+    return joinPaths(pathContainedIn(subPath, shorter), IDENT{id});
+  } catch (const Failure&) {
+  }
+  Ident id = pathLastIdent(subPath);
+  Path shorter = stripLast(subPath);
+  return joinPaths(pathContainedIn(shorter, completePath), IDENT{id});
+}
+
+}  // namespace Absyn
