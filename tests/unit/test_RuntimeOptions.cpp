@@ -1,0 +1,150 @@
+#include "runtime/RuntimeOptions.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using Args = std::vector<std::string>;
+
+namespace {
+
+// Runs readOptions with captured streams.
+struct OptionRun {
+  RuntimeOptions::ReadResult result;
+  std::string out, err;
+};
+
+std::string slurp(std::FILE* f) {
+  std::rewind(f);
+  std::string s;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, n);
+  std::fclose(f);
+  return s;
+}
+
+OptionRun read(const Args& argv) {
+  RuntimeOptions::resetState();
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  OptionRun r;
+  r.result = RuntimeOptions::readOptions(argv, out, err);
+  r.out = slurp(out);
+  r.err = slurp(err);
+  return r;
+}
+
+TEST(RuntimeOptions, WhichArgumentsAreConsumed) {
+  struct Case {
+    Args argv;
+    size_t next;
+  };
+  const std::vector<Case> cases = {
+      {{"zub", "-trace", "--", "-x"}, 3},
+      {{"zub", "+s", "model.mo", "-trace"}, 1},
+      {{"zub", "model.mo", "-log"}, 1},
+      {{"zub", "-no-trace", "-dbgCmdPort=1", "-dbgSocket", "-gcgag"}, 5},
+      {{"zub"}, 1},
+  };
+  for (const auto& c : cases) {
+    OptionRun r = read(c.argv);
+    EXPECT_EQ(r.result.next, c.next) << c.argv[1 % c.argv.size()];
+    EXPECT_FALSE(r.result.exitStatus);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+TEST(RuntimeOptions, ParametersFollowTheOptionsInOrder) {
+  read({"zub", "-no-stack-check", "-log"});
+  EXPECT_FALSE(RuntimeOptions::params().noStackCheck);
+  EXPECT_TRUE(RuntimeOptions::params().log);
+  EXPECT_TRUE(RuntimeOptions::params().gcReport);
+  read({"zub", "-log", "-no-stack-check"});
+  EXPECT_TRUE(RuntimeOptions::params().noStackCheck);
+  read({"zub", "-bench"});
+  EXPECT_TRUE(RuntimeOptions::params().bench);
+  EXPECT_TRUE(RuntimeOptions::params().noStackCheck);
+  EXPECT_TRUE(RuntimeOptions::params().benchStart.has_value());
+  read({"zub", "-trace"});
+  EXPECT_TRUE(RuntimeOptions::traceFlag());
+  read({"zub", "-trace", "-no-trace"});
+  EXPECT_FALSE(RuntimeOptions::traceFlag());
+  read({"zub", "-stack-size=2M", "-young-size=0x10K"});
+  EXPECT_EQ(RuntimeOptions::params().stackSize, 2097152ul);
+  EXPECT_EQ(RuntimeOptions::params().youngSize, 16384ul);
+}
+
+TEST(RuntimeOptions, SizeTexts) {
+  struct Case {
+    const char* text;
+    std::optional<unsigned long> size;
+  };
+  const Case cases[] = {
+      {"", 0ul},          {"1000", 1000ul},   {"0x100", 256ul},  {"010", 8ul},
+      {"2K", 2048ul},     {"2M", 2097152ul},  {"3Kxyz", 3072ul}, {"2G", std::nullopt},
+      {"abc", std::nullopt}, {"12k", std::nullopt}, {"4294967295", std::nullopt},
+      {"99999999999999999999", std::nullopt}, {"-1", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RuntimeOptions::parseSize(c.text), c.size) << c.text;
+}
+
+TEST(RuntimeOptions, EndingOptionsAndMessages) {
+  OptionRun help = read({"prog", "-help", "-bogus"});
+  EXPECT_EQ(help.result.exitStatus, 0);
+  EXPECT_EQ(help.out.substr(0, 45), "Usage: prog [runtime_options] program_options");
+  EXPECT_EQ(std::count(help.out.begin(), help.out.end(), '\n'), 20);
+  EXPECT_EQ(help.err, "");
+
+  OptionRun dash = read({"zub", "-"});
+  EXPECT_EQ(dash.result.exitStatus, 1);
+  EXPECT_EQ(dash.err.substr(0, 25), "Illegal argument: -\nUsage");
+
+  OptionRun s = read({"zub", "-s", "script.mos"});
+  EXPECT_EQ(s.result.exitStatus, 1);
+  EXPECT_EQ(s.err.substr(0, 21), "Illegal argument: -s\n");
+
+  OptionRun stack = read({"zub", "-stack-size=2G"});
+  EXPECT_EQ(stack.result.exitStatus, 1);
+  EXPECT_EQ(stack.err, "Illegal argument: -stack-size=2G\n");
+
+  OptionRun young = read({"zub", "-young-size=abc", "-trace"});
+  EXPECT_FALSE(young.result.exitStatus);
+  EXPECT_EQ(young.result.next, 3u);
+  EXPECT_EQ(young.err, "Illegal argument: -young-size=abc\nFalback to: -young-size=1048576\n");
+  EXPECT_EQ(RuntimeOptions::params().youngSize, 1048576ul);
+
+  OptionRun calls = read({"zub", "-dbgCalls", "-debugAll", "x"});
+  EXPECT_FALSE(calls.result.exitStatus);
+  EXPECT_EQ(calls.result.next, 3u);
+  EXPECT_EQ(calls.err,
+            "You have to compile your program in debug mode for this flag.\n"
+            "You have to compile your program in debug mode for this flag.\n");
+}
+
+TEST(RuntimeOptions, ExitReport) {
+  read({"zub"});
+  EXPECT_EQ(RuntimeOptions::exitReport(0), "");
+  read({"zub", "-bench"});
+  std::string fail = RuntimeOptions::exitReport(1);
+  EXPECT_EQ(fail.substr(0, 7), "[FAIL:\t");
+  EXPECT_NE(fail.find(" seconds GC, 0 minor collections, 0 major collections]\n"), std::string::npos);
+  EXPECT_EQ(RuntimeOptions::exitReport(0).substr(0, 8), "[BENCH:\t");
+  read({"zub", "-log"});
+  std::string log = RuntimeOptions::exitReport(0);
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 9);
+  EXPECT_NE(log.find("[HEAP:\t0.00 seconds waisted while doing GC]\n"), std::string::npos);
+  EXPECT_NE(log.find("[MOTOR:\t0 tailcalls performed]\n"), std::string::npos);
+}
+
+TEST(RuntimeOptions, TraceOnEntry) {
+  read({"zub", "-trace"});
+  testing::internal::CaptureStderr();
+  RuntimeOptions::enter("Main.main");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Main.main\n");
+  RuntimeOptions::setTraceFlag(false);
+  testing::internal::CaptureStderr();
+  RuntimeOptions::enter("Main.main");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+}  // namespace
