@@ -1,0 +1,128 @@
+#include "parser/MyAST.hpp"
+
+#include <antlr/Token.hpp>
+
+#include <vector>
+
+namespace {
+
+// The number of references held to a node. The runtime keeps the count in a
+// record it hands out only by incrementing it, so take one and give it back.
+unsigned referenceCount(const antlr::AST* node) {
+  antlr::ASTRef* ref = antlr::ASTRef::getRef(node);
+  unsigned count = ref->count - 1;
+  ref->decrement();
+  return count;
+}
+
+}  // namespace
+
+MyAST::MyAST(const MyAST& other)
+    : antlr::CommonAST(other),
+      line_(other.line_),
+      column_(other.column_),
+      endLine_(other.endLine_),
+      endColumn_(other.endColumn_) {}
+
+// Releasing a node releases its children and siblings. Left to the reference
+// counts that recurses once per node, and sibling chains (the equations of a
+// section, the elements of a list) can be very long. So the nodes that this
+// node holds the last reference to are detached here and released one by one
+// from a work list, each with nothing left below it.
+MyAST::~MyAST() {
+  std::vector<RefMyAST> pending;
+  auto take = [&pending](antlr::RefBaseAST& link) {
+    antlr::BaseAST* node = link;
+    if (node == nullptr) return;
+    MyAST* mine = dynamic_cast<MyAST*>(node);
+    if (mine != nullptr && referenceCount(node) == 1) pending.emplace_back(mine);
+    link = antlr::RefBaseAST();
+  };
+  take(down);
+  take(right);
+  while (!pending.empty()) {
+    RefMyAST node = pending.back();
+    pending.pop_back();
+    // `node` and nothing else holds it now, unless the list held it twice.
+    take(node->down);
+    take(node->right);
+  }
+}
+
+void MyAST::initialize(int t, const std::string& txt) {
+  setType(t);
+  setText(txt);
+  line_ = 0;
+  column_ = 0;
+}
+
+void MyAST::initialize(antlr::RefToken t) {
+  setType(t->getType());
+  setText(t->getText());
+  line_ = t->getLine();
+  column_ = t->getColumn();
+}
+
+int MyAST::line() const {
+  if (line_ != 0) return line_;
+  RefMyAST child = RefMyAST(getFirstChild());
+  if (child) return child->line();
+  return 0;
+}
+
+void MyAST::set_line(int l) { line_ = l; }
+
+int MyAST::column() const {
+  if (column_ != 0) return column_;
+  RefMyAST child = RefMyAST(getFirstChild());
+  if (child) return child->column();
+  return 0;
+}
+
+void MyAST::set_column(int c) { column_ = c; }
+
+int MyAST::end_line() const {
+  if (endLine_ != 0) return endLine_;
+  RefMyAST sibling = RefMyAST(getNextSibling());
+  if (sibling) return sibling->line();
+  RefMyAST child = RefMyAST(getFirstChild());
+  if (child) return child->line();
+  return 0;
+}
+
+void MyAST::set_end_line(int l) {
+  if (l != 0) endLine_ = l;
+}
+
+int MyAST::end_column() const {
+  if (endColumn_ != 0) return endColumn_;
+  RefMyAST sibling = RefMyAST(getNextSibling());
+  if (sibling) return sibling->column();
+  RefMyAST child = RefMyAST(getFirstChild());
+  if (child) return child->column();
+  return 0;
+}
+
+void MyAST::set_end_column(int c) {
+  if (c != 0) endColumn_ = c;
+}
+
+void MyAST::initialize_from_ast(RefMyAST other) {
+  setType(other->getType());
+  setText(other->getText());
+  line_ = other->line();
+  column_ = other->column();
+}
+
+RefMyAST MyAST::clone() {
+  MyAST* copy = new MyAST();
+  copy->setType(getType());
+  copy->setText(getText());
+  copy->line_ = line_;
+  copy->column_ = column_;
+  copy->endLine_ = endLine_;
+  copy->endColumn_ = endColumn_;
+  return RefMyAST(copy);
+}
+
+antlr::RefAST MyAST::factory() { return antlr::RefAST(new MyAST()); }

@@ -1,0 +1,77 @@
+# The ANTLR 2 grammars of the lexer, the parsers and the walker's vocabulary,
+# generated into the build tree at build time. The token numbering is pinned by
+# the checked-in vocabulary parser/grammar/ModelicaVocabTokenTypes.txt, which
+# every grammar imports.
+
+find_package(Java REQUIRED COMPONENTS Runtime)
+find_file(ZUB_ANTLR_JAR antlr.jar PATHS /usr/share/java REQUIRED)
+find_path(ZUB_ANTLR_INCLUDE antlr/CharScanner.hpp REQUIRED)
+find_library(ZUB_ANTLR_LIB NAMES antlr-pic antlr REQUIRED)
+
+set(ZUB_GRAMMAR_DIR ${CMAKE_SOURCE_DIR}/parser/grammar)
+set(ZUB_GRAMMAR_OUT ${CMAKE_BINARY_DIR}/parser/generated)
+file(MAKE_DIRECTORY ${ZUB_GRAMMAR_OUT})
+
+# The vocabulary is read from the output folder, where the generator looks.
+set(ZUB_VOCAB ${ZUB_GRAMMAR_OUT}/ModelicaVocabTokenTypes.txt)
+add_custom_command(
+  OUTPUT ${ZUB_VOCAB}
+  COMMAND ${CMAKE_COMMAND} -E copy ${ZUB_GRAMMAR_DIR}/ModelicaVocabTokenTypes.txt ${ZUB_VOCAB}
+  DEPENDS ${ZUB_GRAMMAR_DIR}/ModelicaVocabTokenTypes.txt
+  COMMENT "Copying the token vocabulary")
+
+# zub_antlr(<grammar file> OUTPUTS <generated files...> [SUPER <grammar file>])
+# runs the generator on one grammar; SUPER names the grammar it inherits from.
+function(zub_antlr grammar)
+  cmake_parse_arguments(ARG "" "SUPER" "OUTPUTS" ${ARGN})
+  set(outputs)
+  foreach(f ${ARG_OUTPUTS})
+    list(APPEND outputs ${ZUB_GRAMMAR_OUT}/${f})
+  endforeach()
+  set(glib)
+  set(deps ${ZUB_GRAMMAR_DIR}/${grammar} ${ZUB_VOCAB})
+  if(ARG_SUPER)
+    set(glib -glib ${ZUB_GRAMMAR_DIR}/${ARG_SUPER})
+    list(APPEND deps ${ZUB_GRAMMAR_DIR}/${ARG_SUPER})
+  endif()
+  add_custom_command(
+    OUTPUT ${outputs}
+    COMMAND ${Java_JAVA_EXECUTABLE} -cp ${ZUB_ANTLR_JAR} antlr.Tool -o ${ZUB_GRAMMAR_OUT}
+            ${glib} ${ZUB_GRAMMAR_DIR}/${grammar}
+    DEPENDS ${deps}
+    WORKING_DIRECTORY ${ZUB_GRAMMAR_OUT}
+    COMMENT "Generating ${grammar}"
+    VERBATIM)
+  set(ZUB_ANTLR_OUTPUTS ${outputs} PARENT_SCOPE)
+endfunction()
+
+set(zub_grammar_sources)
+
+zub_antlr(modelica_lexer.g OUTPUTS
+  modelica_lexer.cpp modelica_lexer.hpp modelicaTokenTypes.hpp modelicaTokenTypes.txt)
+list(APPEND zub_grammar_sources ${ZUB_ANTLR_OUTPUTS})
+
+zub_antlr(modelica_tree_vocabulary.g OUTPUTS
+  modelica_tree_vocabulary.cpp modelica_tree_vocabulary.hpp
+  modelica_tree_parserTokenTypes.hpp modelica_tree_parserTokenTypes.txt)
+list(APPEND zub_grammar_sources ${ZUB_ANTLR_OUTPUTS})
+
+if(EXISTS ${ZUB_GRAMMAR_DIR}/modelica_parser.g)
+  zub_antlr(modelica_parser.g OUTPUTS
+    modelica_parser.cpp modelica_parser.hpp modelica_parserTokenTypes.hpp modelica_parserTokenTypes.txt)
+  list(APPEND zub_grammar_sources ${ZUB_ANTLR_OUTPUTS})
+endif()
+
+# Generated code is not ours to keep warning-free.
+set(zub_generated_cpp)
+foreach(f ${zub_grammar_sources})
+  if(f MATCHES "\\.cpp$")
+    list(APPEND zub_generated_cpp ${f})
+  endif()
+endforeach()
+set_source_files_properties(${zub_grammar_sources} PROPERTIES GENERATED TRUE)
+set_source_files_properties(${zub_generated_cpp} PROPERTIES COMPILE_OPTIONS "-w")
+
+list(APPEND ZUB_GENERATED_SOURCES ${zub_grammar_sources})
+list(APPEND ZUB_GENERATED_INCLUDES ${ZUB_GRAMMAR_OUT} ${ZUB_ANTLR_INCLUDE})
+list(APPEND ZUB_EXTRA_LIBS ${ZUB_ANTLR_LIB})
