@@ -1,0 +1,156 @@
+// System: small process-wide state (flags of the simplified-class
+// translation, the template counter, class names, the root slot, trace), the
+// clocks, value interpolation in a result timeline and the plot hand-off.
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "runtime/SendData.hpp"
+#include "runtime/System.hpp"
+#include "runtime/System/internal.hpp"
+#include "runtime/Union.hpp"
+
+namespace System {
+
+namespace {
+
+struct ProcessState {
+  bool hasExpandableConnectors = false;
+  bool hasInnerOuterDefinitions = false;
+  long tmpCounter = 0;
+  std::optional<std::string> classNamesForSimulation;
+  std::any root = 0L;
+  bool trace = false;
+};
+
+ProcessState& state() {
+  static ProcessState s;
+  return s;
+}
+
+// "%f" in the C locale, whatever locale a library has set.
+std::string fixed6(double x) {
+  char buf[400];
+  auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 6);
+  return std::string(buf, r.ptr);
+}
+
+}  // namespace
+
+void detail::resetProcessState() { state() = ProcessState{}; }
+
+void resetState() {
+  detail::clearHandleTable(true);
+  detail::resetCompilerSettings();
+  detail::resetProcessState();
+}
+
+void setHasExpandableConnectors(bool b) { state().hasExpandableConnectors = b; }
+bool getHasExpandableConnectors() { return state().hasExpandableConnectors; }
+void setHasInnerOuterDefinitions(bool b) { state().hasInnerOuterDefinitions = b; }
+bool getHasInnerOuterDefinitions() { return state().hasInnerOuterDefinitions; }
+
+long tmpTick() { return state().tmpCounter++; }
+void tmpTickReset(long n) { state().tmpCounter = n; }
+
+void setClassNamesForSimulation(const std::string& names) {
+  state().classNamesForSimulation = names;
+}
+
+std::string getClassNamesForSimulation() {
+  const auto& names = state().classNamesForSimulation;
+  return names ? *names : std::string("{}");
+}
+
+void addToRoots(const std::string& /*name*/, std::any value) {
+  if (state().trace) {
+    std::fputs("System__addToRoots\n", stderr);
+    std::fflush(stderr);
+  }
+  state().root = std::move(value);
+}
+
+std::any getFromRoots(const std::string& /*name*/) {
+  if (state().trace) {
+    std::fputs("System__getFromRoots\n", stderr);
+    std::fflush(stderr);
+  }
+  return state().root;
+}
+
+void enableTrace() {
+  state().trace = true;
+  std::fputs("System__enableTrace\n", stderr);
+  std::fflush(stderr);
+}
+
+void disableTrace() {
+  if (state().trace) {
+    std::fputs("System__disableTrace\n", stderr);
+    std::fflush(stderr);
+  }
+  state().trace = false;
+}
+
+bool traceEnabled() { return state().trace; }
+
+double cpuTime() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+double getCurrentTime() {
+  struct timespec ts;
+  ::clock_gettime(CLOCK_REALTIME, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+std::string getCurrentTimeStr() {
+  std::time_t now = std::time(nullptr);
+  struct tm local;
+  char buf[64];
+  if (!::localtime_r(&now, &local) || !::asctime_r(&local, buf)) return "\n";
+  return buf;
+}
+
+double getVariableValue(double t, const std::vector<double>& times,
+                        const std::vector<double>& values) {
+  double pt = 0.0, pv = 0.0;
+  size_t n = std::min(times.size(), values.size());
+  for (size_t i = 0; i < n; ++i) {
+    double tn = times[i], vn = values[i];
+    if (t == tn) return vn;
+    if (pt <= t && t <= tn) return pv + (vn - pv) / (tn - pt) * (t - pt);
+    pt = tn;
+    pv = vn;
+  }
+  std::string warning = "\n WARNING: timestamp(" + fixed6(t) + ") outside simulation timeline \n";
+  std::fputs(warning.c_str(), stdout);
+  std::fflush(stdout);
+  fail();
+}
+
+void sendPtolemyplotDataset(const std::string& a1, const std::string& a2, const std::string& a3,
+                            bool a4, bool a5, bool a6, bool a7, const std::string& a8,
+                            const std::string& a9, bool a10, const std::string& a11) {
+  send_ptolemy_plot(a1, a3, a8, a9, a2, a4 ? 1 : 0, a5 ? 1 : 0, a6 ? 1 : 0, a7 ? 1 : 0,
+                    a10 ? 1 : 0, a11);
+}
+
+void sendPtolemyplotDataset2(const std::string& a1, const std::string& a2) {
+  send_ptolemy_plot2(a1, a2);
+}
+
+std::string getVariableNames(const std::string& file) {
+  long size = count_ptolemy_variable_names(file);
+  require(size > 0);
+  return read_ptolemy_variable_names(file);
+}
+
+void enableSendData(bool enable) { ::setenv("enableSendData", enable ? "1" : "0", 1); }
+
+void setDataPort(long port) { ::setenv("sendDataPort", std::to_string(port).c_str(), 1); }
+
+void setVariableFilter(const std::string& filter) {
+  ::setenv("sendDataFilter", filter.c_str(), 1);
+}
+
+}  // namespace System

@@ -1,0 +1,525 @@
+#include "runtime/System.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "runtime/ErrorQueue.hpp"
+#include "runtime/Union.hpp"
+#include "runtime/ZubOptions.hpp"
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+// A fresh directory that is the current directory for the test's duration.
+class InTempDir : public testing::Test {
+ protected:
+  fs::path dir, oldCwd;
+  void SetUp() override {
+    oldCwd = fs::current_path();
+    std::string tmpl = (fs::temp_directory_path() / "zub-system-test-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir = fs::canonical(tmpl);
+    fs::current_path(dir);
+    ErrorQueue::resetState();
+    System::resetState();
+  }
+  void TearDown() override {
+    System::resetState();
+    ErrorQueue::resetState();
+    ZubOptions::resetState();
+    fs::current_path(oldCwd);
+    fs::remove_all(dir);
+  }
+  static void put(const std::string& name, const std::string& content) {
+    std::ofstream(name, std::ios::binary) << content;
+  }
+};
+
+// Sets or unsets an environment variable for one scope.
+class EnvGuard {
+  std::string name_;
+  std::optional<std::string> old_;
+
+ public:
+  EnvGuard(const std::string& name, const char* value) : name_(name) {
+    if (const char* v = std::getenv(name.c_str())) old_ = v;
+    if (value)
+      ::setenv(name.c_str(), value, 1);
+    else
+      ::unsetenv(name.c_str());
+  }
+  ~EnvGuard() {
+    if (old_)
+      ::setenv(name_.c_str(), old_->c_str(), 1);
+    else
+      ::unsetenv(name_.c_str());
+  }
+};
+
+// ---- strings, hashing, platform names, mathematics ----
+
+TEST(SystemStrings, Strtok) {
+  EXPECT_EQ(System::strtok("a;;b;", ";"), (Strings{"a", "b"}));
+  EXPECT_EQ(System::strtok(";x y;z", "; "), (Strings{"x", "y", "z"}));
+  EXPECT_THROW(System::strtok(";;;", ";"), Failure);
+  EXPECT_THROW(System::strtok("", ";"), Failure);
+}
+
+TEST(SystemStrings, TrimFindReplace) {
+  const struct {
+    std::string text, set, expected;
+  } trims[] = {
+      {"  x  ", " ", "x"}, {"x", " ", "x"}, {"   ", " ", ""}, {"", " ", ""},
+      {"\"q r\"", "\"", "q r"}, {" \t a b\n", " \t\n", "a b"},
+  };
+  for (const auto& c : trims) EXPECT_EQ(System::trim(c.text, c.set), c.expected) << c.text;
+
+  EXPECT_EQ(System::stringFind("abcabc", "ca"), 2);
+  EXPECT_EQ(System::stringFind("ab", "abc"), -1);
+  EXPECT_EQ(System::stringFind("ab", ""), 0);
+
+  const struct {
+    std::string text, source, target, expected;
+  } replaces[] = {
+      {"a.b.c", ".", "__", "a__b__c"},
+      {"a.b", "", "x", "a.b"},
+      {"a///b", "//", "/", "a//b"},  // the search resumes after the insert
+      {"aa", "a", "aa", "aaaa"},
+      {"xyz", "q", "r", "xyz"},
+  };
+  for (const auto& c : replaces)
+    EXPECT_EQ(System::stringReplace(c.text, c.source, c.target), c.expected) << c.text;
+  char* r = string_replace_all("C:\\a\\b", "\\", "/");
+  ASSERT_NE(r, nullptr);
+  EXPECT_STREQ(r, "C:/a/b");
+  std::free(r);
+}
+
+TEST(SystemStrings, CompareHashAndSmallHelpers) {
+  EXPECT_EQ(System::hash("ab"), 195);
+  EXPECT_EQ(System::hash(""), 0);
+  EXPECT_EQ(System::hash(std::string(1, static_cast<char>(233))), -23);
+  EXPECT_EQ(System::strncmp("abcd", "abxy", 2), 0);
+  EXPECT_LT(System::strncmp("abcd", "abxy", 3), 0);
+  EXPECT_LT(System::strcmp("a", "b"), 0);
+  EXPECT_EQ(System::strcmp("same", "same"), 0);
+  EXPECT_GT(System::strcmp(std::string(1, static_cast<char>(200)), "a"), 0);  // bytes unsigned
+  EXPECT_LT(System::strcmp("ab", "abc"), 0);
+  EXPECT_EQ(System::trimChar("xxaxbxx", "x"), "axb");
+  EXPECT_EQ(System::trimChar("xxx", "xy"), "");
+  EXPECT_EQ(System::toUpperCase("aBc1"), "ABC1");
+  EXPECT_EQ(System::removeFirstAndLastChar("abc"), "b");
+  EXPECT_EQ(System::removeFirstAndLastChar("a"), "");
+}
+
+TEST(SystemStrings, PlatformNamesAndMathematics) {
+  {
+    EnvGuard os("OS", nullptr);
+    EXPECT_EQ(System::os(), "linux");
+  }
+  {
+    EnvGuard os("OS", "Other");
+    EXPECT_EQ(System::os(), "Other");
+  }
+  EXPECT_EQ(System::pathDelimiter(), "/");
+  EXPECT_EQ(System::groupDelimiter(), ";");
+  EXPECT_EQ(System::getExeExt(), "");
+  EXPECT_EQ(System::getDllExt(), ".so");
+  EXPECT_NE(System::platform(), "WIN32");
+  EXPECT_DOUBLE_EQ(System::atan2(1.0, 0.0), M_PI / 2);
+  EXPECT_TRUE(std::isnan(System::asin(2.0)));
+  EXPECT_EQ(System::log(0.0), -INFINITY);
+  EXPECT_EQ(System::realCeil(1.2), 2.0);
+  EXPECT_DOUBLE_EQ(System::log10(1000.0), 3.0);
+}
+
+// ---- start-up, compiler settings, environment, commands ----
+
+TEST_F(InTempDir, InitModuleSetsDefaultsAndPath) {
+  EXPECT_THROW(System::getLinker(), Failure);  // unset before start-up
+  EnvGuard home("VORAZAZOVAV", "/opt/k");
+  EnvGuard path("PATH", "/usr/bin:/bin");
+  EnvGuard libs("SENDDATALIBS", nullptr);
+  System::initModule();
+  EXPECT_EQ(System::getCCompiler(), "gcc");
+  EXPECT_EQ(System::getCXXCompiler(), "g++");
+  EXPECT_EQ(System::getLinker(), "gcc -shared -export-dynamic");
+  EXPECT_EQ(System::getCFlags(), "-msse2 -mfpmath=sse ${MODELICAUSERCFLAGS}");
+  EXPECT_EQ(System::getLDFlags(), "-lc_runtime");
+  EXPECT_STREQ(std::getenv("PATH"), "/opt/k/mingw/bin:/opt/k/lib:/usr/bin:/bin");
+  System::initModule();  // already in front: unchanged
+  EXPECT_STREQ(std::getenv("PATH"), "/opt/k/mingw/bin:/opt/k/lib:/usr/bin:/bin");
+  EXPECT_NE(std::getenv("SENDDATALIBS"), nullptr);
+  System::setLinker("ld");
+  EXPECT_EQ(System::getLinker(), "ld");
+}
+
+TEST_F(InTempDir, PathUntouchedWithoutAbsoluteInstallationRoot) {
+  EnvGuard path("PATH", "/usr/bin:/bin");
+  for (const char* home : {static_cast<const char*>(nullptr), "", "relative/k"}) {
+    EnvGuard h("VORAZAZOVAV", home);
+    EnvGuard libs("SENDDATALIBS", nullptr);
+    System::initModule();
+    EXPECT_STREQ(std::getenv("PATH"), "/usr/bin:/bin");
+    EXPECT_NE(std::getenv("SENDDATALIBS"), nullptr);
+  }
+}
+
+TEST_F(InTempDir, EnvironmentAndCommands) {
+  EnvGuard a("ZUB_TEST_A", nullptr);
+  EXPECT_THROW(System::readEnv("ZUB_TEST_A"), Failure);
+  EXPECT_EQ(System::setEnv("ZUB_TEST_A", "1", false), 0);  // overwrite flag ignored
+  EXPECT_EQ(System::readEnv("ZUB_TEST_A"), "1");
+  EXPECT_EQ(System::setEnv("ZUB_TEST_A", "2", false), 0);
+  EXPECT_EQ(System::readEnv("ZUB_TEST_A"), "2");
+  EXPECT_EQ(System::setEnv("ZUB_TEST_A=B", "x", true), -1);
+  EXPECT_EQ(System::setEnv("", "x", true), -1);
+  EXPECT_EQ(System::systemCall("true"), 0);
+  EXPECT_EQ(System::systemCall("exit 3"), 3);
+  EXPECT_EQ(System::systemCall("echo \"$ZUB_TEST_A\" > out.txt"), 0);
+  EXPECT_EQ(System::readFile("out.txt"), "2\n");
+}
+
+TEST_F(InTempDir, CompileCFile) {
+  EXPECT_THROW(System::compileCFile("prog.c"), Failure);  // settings unset
+  System::initModule();
+  EnvGuard user("MODELICAUSERCFLAGS", nullptr);
+  // A file name with shell characters reaches the compiler as one argument.
+  put("p;q.c", "int main(void) { return 0; }\n");
+  System::compileCFile("p;q.c");
+  EXPECT_EQ(System::regularFileExists("p;q"), 0);
+  EXPECT_STREQ(std::getenv("MODELICAUSERCFLAGS"), "  ");
+  put("bad.c", "this is not C\n");
+  EXPECT_THROW(System::compileCFile("bad.c"), Failure);
+  EXPECT_NE(System::readFile("compilelog.txt").find("bad.c"), std::string::npos);
+  // The C flags expand environment references into words.
+  EnvGuard flags("MODELICAUSERCFLAGS", "-DANSWER=42 -DOTHER");
+  put("answer.c", "#if ANSWER != 42 || !defined(OTHER)\n#error flags\n#endif\nint main(void){return 0;}\n");
+  System::compileCFile("answer.c");
+  EXPECT_EQ(System::regularFileExists("answer"), 0);
+}
+
+// ---- files and directories ----
+
+TEST_F(InTempDir, ReadFile) {
+  EXPECT_EQ(System::readFile("missing.txt"), "No such file");
+  EXPECT_EQ(ErrorQueue::printMessagesStr(), "Error: Error opening file missing.txt.\n");
+  put("zero.bin", std::string("ab\0cd", 5));
+  EXPECT_EQ(System::readFile("zero.bin"), "ab");
+  put("empty.txt", "");
+  EXPECT_EQ(System::readFile("empty.txt"), "");
+  fs::create_directory("sub");
+  EXPECT_EQ(System::readFile("sub"), "Failed while reading file");
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 0);
+}
+
+TEST_F(InTempDir, ReadFileNoNumeric) {
+  const struct {
+    std::string content, expected;
+  } cases[] = {
+      {"a1.x end.", "ax end.\nFilter count from numberic domain: 1"},
+      {"x = 1.5e-3;", "x = e-;\nFilter count from numberic domain: 2"},
+      {".5 and 7.", " and \nFilter count from numberic domain: 2"},
+      {"no digits.", "no digits.\nFilter count from numberic domain: 0"},
+  };
+  for (const auto& c : cases) {
+    put("f.txt", c.content);
+    EXPECT_EQ(System::readFileNoNumeric("f.txt"), c.expected) << c.content;
+  }
+  EXPECT_EQ(System::readFileNoNumeric("missing"), "No such file");
+}
+
+TEST_F(InTempDir, WriteFile) {
+  System::writeFile("out.txt", std::string("x\0y\n", 4));
+  std::ifstream in("out.txt", std::ios::binary);
+  std::string back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(back, std::string("x\0y\n", 4));
+  System::writeFile("out.txt", "short");
+  EXPECT_EQ(System::readFile("out.txt"), "short");
+  EXPECT_THROW(System::writeFile("nofolder/out.txt", "x"), Failure);
+  EXPECT_EQ(ErrorQueue::getMessagesStr(),
+            "{{\"Error: Error writing to file nofolder/out.txt.\", \"SCRIPTING\", \"Error\", \"21\"}}");
+}
+
+TEST_F(InTempDir, WriteFileReportsFullDisk) {
+  if (System::regularFileExists("/dev/full") != 0) GTEST_SKIP() << "no /dev/full";
+  EXPECT_THROW(System::writeFile("/dev/full", "data"), Failure);
+  EXPECT_EQ(ErrorQueue::printMessagesStr(), "Error: Error writing to file /dev/full.\n");
+}
+
+TEST_F(InTempDir, ExistenceTestsAndRemoval) {
+  put("file", "x");
+  fs::create_directory("dir");
+  EXPECT_EQ(System::directoryExists("dir"), 0);
+  EXPECT_EQ(System::directoryExists("dir/"), 0);
+  EXPECT_EQ(System::directoryExists("file"), 1);
+  EXPECT_EQ(System::directoryExists("missing"), 1);
+  EXPECT_EQ(System::regularFileExists("file"), 0);
+  EXPECT_EQ(System::regularFileExists("dir"), 1);
+  EXPECT_EQ(System::regularFileExists("missing"), 1);
+  EXPECT_EQ(System::regularFileExists("fil*"), 1);  // no wildcard patterns
+  EXPECT_EQ(System::removeFile("file"), 0);
+  EXPECT_EQ(System::removeFile("file"), -1);
+  EXPECT_EQ(System::removeFile("dir"), -1);
+  auto t = System::getFileModificationTime("dir");
+  ASSERT_TRUE(t.has_value());
+  EXPECT_GT(*t, 1.0e9);
+  EXPECT_FALSE(System::getFileModificationTime("missing").has_value());
+}
+
+TEST_F(InTempDir, DirectoryListings) {
+  fs::create_directories("pkg/Sub1");
+  fs::create_directories("pkg/Sub2");
+  fs::create_directories("pkg/Dir.mo");
+  for (const char* f : {"pkg/package.mo", "pkg/A.mo", "pkg/B.mo", "pkg/notes.txt", "pkg/Sub2/package.mo"})
+    put(f, "");
+  EXPECT_EQ(System::moFiles("pkg"), (Strings{"Dir.mo", "B.mo", "A.mo"}));
+  EXPECT_EQ(System::subDirectories("pkg"), (Strings{"Sub2", "Sub1", "Dir.mo"}));
+  EXPECT_EQ(System::subDirectories("pkg/"), (Strings{"Sub2", "Sub1", "Dir.mo"}));
+  EXPECT_EQ(System::subDirectories("missing"), Strings{});
+  EXPECT_EQ(System::moFiles("missing"), Strings{});
+  EXPECT_EQ(System::subDirectoriesWithFile("pkg", "package.mo"), ".,Sub2");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(System::subDirectoriesWithFile("missing", "package.mo"), "");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), " invalid");
+}
+
+TEST_F(InTempDir, CurrentDirectory) {
+  fs::create_directory("m");
+  EXPECT_EQ(System::cd("m"), 0);
+  EXPECT_EQ(System::pwd(), (dir / "m").string());
+  EXPECT_EQ(System::cd("nowhere"), -1);
+  EXPECT_EQ(System::pwd(), (dir / "m").string());
+}
+
+TEST_F(InTempDir, SameFileAndFilesEqual) {
+  put("a.txt", "abc");
+  fs::create_directory("d");
+  System::isSameFile("a.txt", "d/../a.txt");
+  System::isSameFile("a.txt", (dir / "a.txt").string());
+  EXPECT_THROW(System::isSameFile("a.txt", "b.txt"), Failure);
+
+  put("b.txt", "abc");
+  put("c.txt", "abd");
+  EXPECT_TRUE(System::filesEqual("a.txt", "b.txt"));
+  EXPECT_FALSE(System::filesEqual("a.txt", "c.txt"));
+  EXPECT_FALSE(System::filesEqual("a.txt", "missing"));
+  put("e.txt", "empty");
+  EXPECT_TRUE(System::filesEqual("new.txt", "e.txt"));  // created holding "empty"
+  EXPECT_EQ(System::readFile("new.txt"), "empty");
+}
+
+// ---- shared libraries and function handles ----
+
+class Libraries : public InTempDir {
+ protected:
+  void SetUp() override {
+    InTempDir::SetUp();
+    const char* build = std::getenv("ZUB_BUILD_DIR");
+    ASSERT_NE(build, nullptr);
+    fs::copy_file(fs::path(build) / "tests/unit/system_testlib.so", dir / "libA.so");
+    System::initModule();
+  }
+};
+
+TEST_F(Libraries, LoadLookupCallFree) {
+  long a = System::loadLibrary("libA");
+  EXPECT_EQ(a, 0);
+  long f = System::lookupFunction(a, "zub_test_twice");
+  EXPECT_EQ(f, 1);
+  EXPECT_EQ(lookup_ptr(a)->use_count, 2);
+  handle_entry* fe = lookup_ptr(f);
+  EXPECT_EQ(fe->library_index, 0);
+  EXPECT_EQ(fe->use_count, 1);
+  auto twice = reinterpret_cast<int (*)(int)>(fe->handle);
+  EXPECT_EQ(twice(21), 42);
+  System::freeFunction(f);
+  EXPECT_EQ(lookup_ptr(a)->use_count, 1);
+  EXPECT_EQ(lookup_ptr(f)->use_count, 0);
+  EXPECT_EQ(lookup_ptr(f)->handle, nullptr);
+  System::freeLibrary(a);
+  EXPECT_EQ(lookup_ptr(a)->use_count, 0);
+  EXPECT_EQ(lookup_ptr(a)->handle, nullptr);
+  EXPECT_EQ(System::loadLibrary("libA"), 0);  // lowest free entry again
+}
+
+TEST_F(Libraries, LibraryStaysUntilLastUserIsFreed) {
+  long a = System::loadLibrary("libA");
+  long f = System::lookupFunction(a, "zub_test_answer");
+  System::freeLibrary(a);
+  EXPECT_EQ(lookup_ptr(a)->use_count, 1);
+  auto answer = reinterpret_cast<int (*)()>(lookup_ptr(f)->handle);
+  EXPECT_EQ(answer(), 42);  // still loaded
+  System::freeFunction(f);
+  EXPECT_EQ(lookup_ptr(a)->use_count, 0);
+  EXPECT_EQ(lookup_ptr(f)->use_count, 0);
+}
+
+TEST_F(Libraries, RefusedNamesAndMissingExports) {
+  EXPECT_THROW(System::loadLibrary("missing"), Failure);
+  EXPECT_THROW(System::loadLibrary("../libA"), Failure);
+  EXPECT_THROW(System::loadLibrary((dir / "libA").string()), Failure);
+  EXPECT_THROW(System::loadLibrary(""), Failure);
+  long a = System::loadLibrary("libA");
+  EXPECT_THROW(System::lookupFunction(a, "no_such_function"), Failure);
+  EXPECT_EQ(lookup_ptr(1)->use_count, 0);  // no entry taken
+  EXPECT_EQ(lookup_ptr(a)->use_count, 1);
+}
+
+TEST_F(Libraries, BadIndicesFail) {
+  long a = System::loadLibrary("libA");
+  long f = System::lookupFunction(a, "zub_test_answer");
+  for (long bad : {-1L, MAX_PTR_INDEX, MAX_PTR_INDEX + 5}) {
+    EXPECT_THROW(System::freeFunction(bad), Failure);
+    EXPECT_THROW(System::freeLibrary(bad), Failure);
+    EXPECT_THROW(System::lookupFunction(bad, "zub_test_answer"), Failure);
+    EXPECT_THROW(lookup_ptr(bad), Failure);
+  }
+  // An index of the wrong kind is refused and changes nothing.
+  EXPECT_THROW(System::freeFunction(a), Failure);
+  EXPECT_THROW(System::freeLibrary(f), Failure);
+  EXPECT_THROW(System::lookupFunction(f, "zub_test_answer"), Failure);
+  EXPECT_EQ(lookup_ptr(a)->use_count, 2);
+  EXPECT_EQ(lookup_ptr(f)->use_count, 1);
+}
+
+TEST_F(Libraries, FreeingAFreeEntryReportsAndSucceeds) {
+  testing::internal::CaptureStderr();
+  System::freeLibrary(7);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "System.freeLibrary error code: 1 while unloading dll.\n");
+  EXPECT_EQ(lookup_ptr(7)->use_count, 0);
+}
+
+TEST_F(Libraries, DynloadTraces) {
+  ZubOptions::parseArgs({"+d=dynload"});
+  testing::internal::CaptureStderr();
+  long a = System::loadLibrary("libA");
+  std::string load = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(load.rfind("LIB LOAD name[" + (dir / "libA.so").string() + "] index[0] handle[", 0), 0u)
+      << load;
+  EXPECT_EQ(load.back(), '\n');
+  testing::internal::CaptureStderr();
+  System::freeLibrary(a);
+  std::string unload = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(unload.rfind("LIB UNLOAD handle[", 0), 0u) << unload;
+  EXPECT_EQ(std::count(unload.begin(), unload.end(), '\n'), 1);
+}
+
+TEST_F(Libraries, FullTable) {
+  long a = System::loadLibrary("libA");
+  for (long i = 1; i < MAX_PTR_INDEX; ++i) ASSERT_EQ(System::lookupFunction(a, "zub_test_answer"), i);
+  EXPECT_THROW(System::loadLibrary("libA"), Failure);
+  EXPECT_THROW(System::lookupFunction(a, "zub_test_answer"), Failure);
+  EXPECT_EQ(lookup_ptr(a)->use_count, MAX_PTR_INDEX);
+  System::freeFunction(5);
+  EXPECT_EQ(System::lookupFunction(a, "zub_test_twice"), 5);
+}
+
+// ---- process flags, counters, roots, time ----
+
+class Process : public testing::Test {
+ protected:
+  void SetUp() override { System::resetState(); }
+  void TearDown() override { System::resetState(); }
+};
+
+TEST_F(Process, FlagsCounterNamesRoots) {
+  EXPECT_FALSE(System::getHasExpandableConnectors());
+  System::setHasExpandableConnectors(true);
+  EXPECT_TRUE(System::getHasExpandableConnectors());
+  EXPECT_FALSE(System::getHasInnerOuterDefinitions());
+  System::setHasInnerOuterDefinitions(true);
+  EXPECT_TRUE(System::getHasInnerOuterDefinitions());
+
+  EXPECT_EQ(System::tmpTick(), 0);
+  EXPECT_EQ(System::tmpTick(), 1);
+  EXPECT_EQ(System::tmpTick(), 2);
+  System::tmpTickReset(7);
+  EXPECT_EQ(System::tmpTick(), 7);
+
+  EXPECT_EQ(System::getClassNamesForSimulation(), "{}");
+  System::setClassNamesForSimulation("{A,B}");
+  EXPECT_EQ(System::getClassNamesForSimulation(), "{A,B}");
+
+  EXPECT_EQ(std::any_cast<long>(System::getFromRoots("instantiationCache")), 0);
+  System::addToRoots("instantiationCache", std::string("cache"));
+  EXPECT_EQ(std::any_cast<std::string>(System::getFromRoots("any name")), "cache");
+}
+
+TEST_F(Process, Trace) {
+  testing::internal::CaptureStderr();
+  System::disableTrace();  // off already: silent
+  System::getFromRoots("x");
+  System::enableTrace();
+  System::addToRoots("x", 1L);
+  System::getFromRoots("x");
+  System::disableTrace();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "System__enableTrace\nSystem__addToRoots\nSystem__getFromRoots\nSystem__disableTrace\n");
+}
+
+TEST_F(Process, GetVariableValue) {
+  const std::vector<double> times = {1, 2}, values = {10, 20};
+  const struct {
+    double t, expected;
+  } cases[] = {{1.5, 15}, {2, 20}, {1, 10}, {0.5, 5}, {0, 0}};
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(System::getVariableValue(c.t, times, values), c.expected) << c.t;
+  for (double t : {3.0, -1.0}) {
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(System::getVariableValue(t, times, values), Failure);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, t == 3.0 ? "\n WARNING: timestamp(3.000000) outside simulation timeline \n"
+                            : "\n WARNING: timestamp(-1.000000) outside simulation timeline \n");
+  }
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(System::getVariableValue(0.0, {}, {}), Failure);
+  testing::internal::GetCapturedStdout();
+}
+
+TEST_F(Process, TimeAndSendDataSettings) {
+  double c0 = System::cpuTime();
+  EXPECT_GE(c0, 0.0);
+  EXPECT_GT(System::getCurrentTime(), 1.0e9);
+  std::string now = System::getCurrentTimeStr();
+  EXPECT_EQ(now.size(), 25u);
+  EXPECT_EQ(now.back(), '\n');
+
+  EnvGuard e("enableSendData", nullptr), p("sendDataPort", nullptr), f("sendDataFilter", nullptr);
+  System::enableSendData(false);
+  EXPECT_STREQ(std::getenv("enableSendData"), "0");
+  System::enableSendData(true);
+  EXPECT_STREQ(std::getenv("enableSendData"), "1");
+  System::setDataPort(7000);
+  EXPECT_STREQ(std::getenv("sendDataPort"), "7000");
+  System::setVariableFilter("x.*");
+  EXPECT_STREQ(std::getenv("sendDataFilter"), "x.*");
+}
+
+TEST_F(InTempDir, VariableNamesAndPlotHandOff) {
+  put("plot.plt", "#Ptolemy Plot\nTitleText: t\nDataSet: x\n0,1\nDataSet: a.b\n0,2\n");
+  EXPECT_EQ(System::getVariableNames("plot.plt"), " x a.b");
+  put("none.plt", "#Ptolemy Plot\n0,1\n");
+  EXPECT_THROW(System::getVariableNames("none.plt"), Failure);
+  EXPECT_THROW(System::getVariableNames("missing.plt"), Failure);
+  EXPECT_THROW(System::getVariableNames(""), Failure);
+
+  EnvGuard home("VORAZAZOVAV", "/opt/k");
+  testing::internal::CaptureStderr();
+  System::sendPtolemyplotDataset2("DataSet: x\n0,1\n", "label");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "simulation runtime: error, could not connect to Plot Viewer socket!\n"
+            "simulation runtime: please try to run the Plot Viewer manually: /opt/k/bin/ext\n");
+}
+
+}  // namespace
