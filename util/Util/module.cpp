@@ -1,0 +1,31 @@
+// The module initialiser of Util.
+#include "backend/DAELow.hpp"
+#include "runtime/Builtin.hpp"
+#include "runtime/OptionsMap.hpp"
+#include "runtime/PrintBuffer.hpp"
+#include "runtime/System.hpp"
+#include "util/Debug.hpp"
+#include "util/Util.hpp"
+
+namespace Util {
+
+namespace {
+bool initialised = false;
+}
+
+void initModule() {
+  if (initialised) return;
+  initialised = true;
+  System::initModule();
+  PrintBuffer::initModule();
+  Debug::initModule();
+  DAELow::initModule();
+  OptionsMap::initModule();
+  identifierReplacements();
+}
+
+namespace detail {
+void print(const std::string& text) { ::print(text); }
+}  // namespace detail
+
+}  // namespace Util
