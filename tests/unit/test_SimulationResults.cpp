@@ -1,0 +1,175 @@
+#include "runtime/SimulationResults.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "runtime/PrintBuffer.hpp"
+#include "runtime/System.hpp"
+#include "runtime/Union.hpp"
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+using Values::ARRAY;
+using Values::INTEGER;
+using Values::REAL;
+using Values::Value;
+
+namespace {
+
+Value reals(std::vector<double> xs) {
+  std::vector<Value> vs;
+  for (double x : xs) vs.push_back(REAL{x});
+  return ARRAY{vs};
+}
+
+std::vector<double> toDoubles(const Value& v) {
+  std::vector<double> out;
+  for (const Value& e : v.as<ARRAY>().elements) out.push_back(e.as<REAL>().real);
+  return out;
+}
+
+class SimulationResultsTest : public testing::Test {
+ protected:
+  std::string fixture;
+  fs::path tmp;
+  void SetUp() override {
+    const char* src = std::getenv("ZUB_SOURCE_DIR");
+    ASSERT_NE(src, nullptr);
+    fixture = std::string(src) + "/tests/unit/fixtures/small_res.plt";
+    PrintBuffer::resetState();
+    std::string tmpl = (fs::temp_directory_path() / "zub-simres-test-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    tmp = tmpl;
+  }
+  void TearDown() override {
+    PrintBuffer::resetState();
+    fs::remove_all(tmp);
+  }
+  std::string write(const std::string& name, const std::string& content) {
+    std::string path = (tmp / name).string();
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+  }
+};
+
+TEST_F(SimulationResultsTest, IntervalSize) {
+  EXPECT_EQ(SimulationResults::readPtolemyplotDatasetSize(fixture), Value(INTEGER{3}));
+  EXPECT_EQ(PrintBuffer::errorContents(), "");
+
+  const struct {
+    const char* content;
+    long expected;
+  } cases[] = {
+      {"#IntervalSize=  12abc\n", 12},
+      {"x\n#IntervalSize=-4\n#IntervalSize=9\n", -4},  // the first line counts
+      {"#IntervalSize 5\n", 0},                          // no "=": the whole line, no digits
+      {"DataSet: x\n0,1\n", 0},
+  };
+  for (const auto& c : cases) {
+    std::string f = write("s.plt", c.content);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(SimulationResults::readPtolemyplotDatasetSize(f), Value(INTEGER{c.expected})) << c.content;
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, c.expected == 0 ? "could not read interval size.\n" : "") << c.content;
+  }
+  EXPECT_EQ(PrintBuffer::errorContents(),
+            "could not read interval size.\ncould not read interval size.\n");
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(SimulationResults::readPtolemyplotDatasetSize((tmp / "missing.plt").string()),
+            Value(INTEGER{0}));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error opening file\n");
+}
+
+TEST_F(SimulationResultsTest, VariablesByPrefix) {
+  const struct {
+    std::string prefixes;
+    Strings expected;
+  } cases[] = {
+      {"a,1", {"a.c", "a.b"}},
+      {"a\nq", {"q.r", "a.c", "a.b"}},
+      {"q,x\nzz", {"q.r"}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    PrintBuffer::clearError();
+    EXPECT_EQ(SimulationResults::readPtolemyplotVariables(fixture, c.prefixes), c.expected)
+        << c.prefixes;
+    EXPECT_EQ(PrintBuffer::errorContents(), "nu tog det slut!\n");
+  }
+  std::string noSize = write("n.plt", "DataSet: a.b\n0,1\n");
+  EXPECT_EQ(SimulationResults::readPtolemyplotVariables(noSize, "a"), Strings{});
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(SimulationResults::readPtolemyplotVariables((tmp / "missing").string(), "a"), Failure);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error opening file\n");
+}
+
+TEST_F(SimulationResultsTest, DatasetsInNameAndFileOrder) {
+  Value expected = ARRAY{{reals({-1, -2, -0.3}), reals({1.5, 2.25, 7.0})}};
+  EXPECT_EQ(SimulationResults::readPtolemyplotDataset(fixture, {"y", "x"}, 3), expected);
+  EXPECT_EQ(SimulationResults::readPtolemyplotDataset(fixture, {"y", "x"}, 0), expected);
+  // x is not mistaken for the longer x1.
+  EXPECT_EQ(SimulationResults::readPtolemyplotDataset(fixture, {"x1"}, 3), Value(ARRAY{{reals({10, 20, 30})}}));
+  EXPECT_EQ(SimulationResults::readPtolemyplotDataset(fixture, {}, 3), Value(ARRAY{{}}));
+  EXPECT_EQ(PrintBuffer::errorContents(), "");
+}
+
+TEST_F(SimulationResultsTest, DatasetErrors) {
+  const struct {
+    std::string file;
+    Strings names;
+    long size;
+    std::string message;
+  } cases[] = {
+      {fixture, {"x"}, 4, "intervalsize not matching data size.\n"},
+      {fixture, {"x", "z"}, 3, "variable z  not found in simulation result.\n"},
+      {write("nosize.plt", "DataSet: x\n0,1\n"), {"x"}, 1, "could not read interval size.\n"},
+  };
+  for (const auto& c : cases) {
+    PrintBuffer::clearError();
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(SimulationResults::readPtolemyplotDataset(c.file, c.names, c.size), Failure);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+    EXPECT_EQ(PrintBuffer::errorContents(), c.message);
+  }
+  std::string missing = (tmp / "missing.plt").string();
+  PrintBuffer::clearError();
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(SimulationResults::readPtolemyplotDataset(missing, {"x"}, 0), Failure);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error opening result file " + missing + "\n");
+  EXPECT_EQ(PrintBuffer::errorContents(), "");
+}
+
+TEST_F(SimulationResultsTest, LongLinesAndCarriageReturns) {
+  std::string longName = "a." + std::string(400, 'v');
+  std::string f = write("long.plt", "#IntervalSize=2\r\nDataSet: " + longName + "\r\n0," +
+                                        std::string(300, '0') + "1.5\r\n1,2\r\nDataSet: a.z\r\n0,1\r\n1,1\r\n");
+  EXPECT_EQ(SimulationResults::readPtolemyplotVariables(f, "a"), (Strings{"a.z", longName}));
+  EXPECT_EQ(SimulationResults::readPtolemyplotDataset(f, {longName}, 2), Value(ARRAY{{reals({1.5, 2})}}));
+}
+
+TEST_F(SimulationResultsTest, ShortDataSetEndsAtNextHeader) {
+  std::string f = write("short.plt", "#IntervalSize=3\nDataSet: x\n0,1\nDataSet: y\n0,5\n1,6\n2,7\n");
+  EXPECT_EQ(SimulationResults::readPtolemyplotDataset(f, {"x", "y"}, 3),
+            Value(ARRAY{{reals({1}), reals({5, 6, 7})}}));
+}
+
+TEST_F(SimulationResultsTest, InterpolationOfAReadVariable) {
+  Value data = SimulationResults::readPtolemyplotDataset(fixture, {"time", "x1"}, 3);
+  const auto& sets = data.as<ARRAY>().elements;
+  std::vector<double> times = toDoubles(sets[0]), values = toDoubles(sets[1]);
+  EXPECT_DOUBLE_EQ(System::getVariableValue(0.25, times, values), 15.0);
+  EXPECT_DOUBLE_EQ(System::getVariableValue(1.0, times, values), 30.0);
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(System::getVariableValue(1.5, times, values), Failure);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "\n WARNING: timestamp(1.500000) outside simulation timeline \n");
+}
+
+}  // namespace
