@@ -1152,4 +1152,496 @@ std::vector<IteratorOccurrence> qualifyCRefIntLst(const Ident& name,
                                                   const std::vector<Subscript>& subscripts,
                                                   const std::vector<IteratorOccurrence>& occurrences);
 
+// ---------------------------------------------------------------------------
+// Classes, elements, restrictions, source information and time stamps.
+// Setting operations return new records sharing the unchanged fields.
+
+std::string getClassName(const Class& cls);
+Path className(const Class& cls);
+std::string classFilename(const Class& cls);
+// Replaces the source information by INFO(fileName, false, 0, 0, 0, 0,
+// buildTimes).
+Class setClassFilename(const Class& cls, const std::string& fileName, const TimeStamp& buildTimes);
+// New name and dummyInfo.
+Class setClassName(const Class& cls, const std::string& name);
+// New name; the source information stays.
+Class renameClass(const std::string& name, const Class& cls);
+// The sections of a PARTS body, {} for any other body.
+std::vector<ClassPart> getClassParts(const Class& cls);
+// Fails unless the body is PARTS.
+Class setClassParts(const std::vector<ClassPart>& parts, const Class& cls);
+Class getClassByName(const std::string& name, const std::vector<Class>& classes);
+Path lastClassname(const Program& program);
+std::vector<ElementItem> getPublicElementsFromClassParts(const std::vector<ClassPart>& parts);
+std::vector<AlgorithmItem> getAlgorithmItems(const Class& cls);
+std::vector<AlgorithmItem> getAlgorithmItems2(const std::vector<ClassPart>& parts);
+Class setAlgorithmItems(const std::vector<AlgorithmItem>& items, const Class& cls);
+std::vector<ClassPart> setAlgorithmItems2(const std::vector<AlgorithmItem>& items,
+                                          const std::vector<ClassPart>& parts);
+
+// The declared name of a local class or of a clause declaring exactly one
+// component.
+Ident elementSpecName(const ElementSpec& spec);
+bool isPackageRestriction(const Restriction& restriction);
+// The upper-case word of a restriction; fails for the kinds without one.
+std::string restrString(const Restriction& restriction);
+// Appends restrString to the print buffer.
+void printRestr(const Restriction& restriction);
+bool isInner(InnerOuter io);
+bool isOuter(InnerOuter io);
+// An element's type prefixes merged with those of its type; always SOME.
+std::optional<ElementAttributes> mergeElementAttributes(
+    const ElementAttributes& attributes, const std::optional<ElementAttributes>& typeAttributes);
+// Fails (after a line on standard output) when an input meets an output.
+Direction propagateAbsynDirection(Direction d1, Direction d2);
+
+Info emptyClassInfo();
+std::string getFileNameFromInfo(const Info& info);
+Info setBuildTimeInInfo(double buildTime, const Info& info);
+// TIMESTAMP(0.0, 1.0).
+TimeStamp getNewTimeStamp();
+TimeStamp setTimeStampEdit(const TimeStamp& ts, double editTime);
+TimeStamp setTimeStampBuild(const TimeStamp& ts, double buildTime);
+
+// ---------------------------------------------------------------------------
+// Component references in expressions; call arguments.
+
+// The references of the expression in order of appearance, repeats kept;
+// with subscripts, also those inside each reference's subscripts. Fails on
+// CODE, AS, CONS, MATCHEXP, LIST and reduction arguments anywhere inside.
+std::vector<ComponentRef> getCrefFromExp(const Exp& exp, bool subscripts);
+std::vector<ComponentRef> getCrefFromFarg(const FunctionArgs& args, bool subscripts);
+std::vector<ComponentRef> getCrefFromNarg(const NamedArg& arg, bool subscripts);
+std::vector<ComponentRef> getCrefsFromSubs(const std::vector<Subscript>& subs);
+FunctionArgs appendFunctionArgs(const FunctionArgs& first, const FunctionArgs& second);
+std::pair<std::vector<Exp>, std::vector<NamedArg>> extractArgs(const FunctionArgs& args);
+// Pairs names and values up to the end of the shorter list.
+std::vector<NamedArg> buildNamedArgList(const std::vector<Ident>& names, const std::vector<Exp>& values);
+std::vector<Exp> getExpListFromNamedArgList(const std::vector<NamedArg>& args);
+std::pair<std::vector<Ident>, std::vector<Exp>> getNamedFuncArgNamesAndValues(
+    const std::vector<NamedArg>& args);
+
+// ---------------------------------------------------------------------------
+// Traversals. A visitor is a function taking one pair (node, extra value) and
+// returning one pair; it may fail. The walks are bottom-up and thread the
+// extra value through the visits; when a step of a node's walk fails, the
+// visitor is called once more on the node as it was, with the extra value the
+// node's walk started from, and that pair is the result.
+
+template <class T, class F>
+std::pair<Exp, T> traverseExp(const Exp& exp, F&& visitor, const T& extra);
+template <class T, class F>
+std::pair<std::vector<Exp>, T> traverseExpList(const std::vector<Exp>& exps, F&& visitor, const T& extra);
+template <class T, class F>
+std::pair<std::vector<Exp>, T> traverseExpPosArgs(const std::vector<Exp>& args, F&& visitor, const T& extra);
+template <class T, class F>
+std::pair<std::vector<NamedArg>, T> traverseExpNamedArgs(const std::vector<NamedArg>& args, F&& visitor,
+                                                         const T& extra);
+template <class T, class F>
+std::pair<FunctionArgs, T> traverseExpFunctionArgs(const FunctionArgs& args, F&& visitor, const T& extra);
+// The branches are walked from the last to the first; the result keeps the
+// order of the input.
+template <class T, class F>
+std::pair<std::vector<std::pair<Exp, Exp>>, T> traverseExpElseIfBranch(
+    const std::vector<std::pair<Exp, Exp>>& branches, F&& visitor, const T& extra);
+
+template <class T, class F>
+std::pair<Equation, T> traverseEquation(const Equation& eq, F&& visitor, const T& extra);
+template <class T, class F>
+std::pair<EquationItem, T> traverseEquationItem(const EquationItem& item, F&& visitor, const T& extra);
+template <class T, class F>
+std::pair<std::vector<EquationItem>, T> traverseEquationItemList(const std::vector<EquationItem>& items,
+                                                                 F&& visitor, const T& extra);
+template <class T, class F>
+std::pair<std::vector<std::pair<Exp, std::vector<EquationItem>>>, T> traverseExpEqItemTupleList(
+    const std::vector<std::pair<Exp, std::vector<EquationItem>>>& branches, F&& visitor, const T& extra);
+
+template <class T, class F>
+std::pair<Algorithm, T> traverseAlgorithm(const Algorithm& alg, F&& visitor, const T& extra);
+template <class T, class F>
+std::pair<AlgorithmItem, T> traverseAlgorithmItem(const AlgorithmItem& item, F&& visitor, const T& extra);
+template <class T, class F>
+std::pair<std::vector<AlgorithmItem>, T> traverseAlgorithmItemList(const std::vector<AlgorithmItem>& items,
+                                                                   F&& visitor, const T& extra);
+template <class T, class F>
+std::pair<std::vector<std::pair<Exp, std::vector<AlgorithmItem>>>, T> traverseExpAlgItemTupleList(
+    const std::vector<std::pair<Exp, std::vector<AlgorithmItem>>>& branches, F&& visitor, const T& extra);
+
+namespace detail {
+
+template <class N, class T, class F>
+std::pair<N, T> callVisitor(F& visitor, const N& node, const T& extra) {
+  return visitor(std::pair<N, T>(node, extra));
+}
+
+// The record R of the visitor's result; fails when the visitor changed the
+// record.
+template <class R, class N>
+const R& sameRecord(const N& node) {
+  return node.template as<R>();
+}
+
+// Hands each element to the visitor itself (elements are not walked).
+template <class T, class F>
+std::pair<std::vector<Exp>, T> visitEach(const std::vector<Exp>& exps, F& visitor, const T& extra) {
+  std::pair<std::vector<Exp>, T> out{{}, extra};
+  out.first.reserve(exps.size());
+  for (const Exp& e : exps) {
+    auto [v, x] = callVisitor(visitor, e, out.second);
+    out.first.push_back(std::move(v));
+    out.second = std::move(x);
+  }
+  return out;
+}
+
+template <class T, class F, class Bin>
+std::pair<Exp, T> walkBinary(const Exp& exp, const Bin& b, F& visitor, const T& extra) {
+  auto [e1, x1] = traverseExp(b.exp1, visitor, extra);
+  auto [e2, x2] = traverseExp(b.exp2, visitor, x1);
+  auto [v, x3] = callVisitor(visitor, exp, x2);
+  return {Bin{std::move(e1), sameRecord<Bin>(v).op, std::move(e2)}, std::move(x3)};
+}
+
+template <class T, class F, class Un>
+std::pair<Exp, T> walkUnary(const Exp& exp, const Un& u, F& visitor, const T& extra) {
+  auto [e1, x1] = traverseExp(u.exp, visitor, extra);
+  auto [v, x2] = callVisitor(visitor, exp, x1);
+  return {Un{sameRecord<Un>(v).op, std::move(e1)}, std::move(x2)};
+}
+
+// One row of the expression walk; fails when any step fails. Leaves give
+// nullopt (no row).
+template <class T, class F>
+std::optional<std::pair<Exp, T>> traverseExpRow(const Exp& exp, F& visitor, const T& extra) {
+  if (auto b = exp.is<BINARY>()) return walkBinary(exp, *b, visitor, extra);
+  if (auto b = exp.is<LBINARY>()) return walkBinary(exp, *b, visitor, extra);
+  if (auto b = exp.is<RELATION>()) return walkBinary(exp, *b, visitor, extra);
+  if (auto u = exp.is<UNARY>()) return walkUnary(exp, *u, visitor, extra);
+  if (auto u = exp.is<LUNARY>()) return walkUnary(exp, *u, visitor, extra);
+  if (auto i = exp.is<IFEXP>()) {
+    auto [c, x1] = traverseExp(i->ifExp, visitor, extra);
+    auto [t, x2] = traverseExp(i->trueBranch, visitor, x1);
+    auto [e, x3] = traverseExp(i->elseBranch, visitor, x2);
+    auto [branches, x4] = traverseExpElseIfBranch(i->elseIfBranch, visitor, x3);
+    auto [v, x5] = callVisitor(visitor, exp, x4);
+    return std::pair<Exp, T>{IFEXP{std::move(c), std::move(t), std::move(e), std::move(branches)},
+                             std::move(x5)};
+  }
+  if (auto c = exp.is<CALL>()) {
+    auto [args, x1] = traverseExpFunctionArgs(c->functionArgs, visitor, extra);
+    auto [v, x2] = callVisitor(visitor, Exp(CALL{c->function_, std::move(args)}), x1);
+    sameRecord<CALL>(v);
+    return std::pair<Exp, T>{std::move(v), std::move(x2)};
+  }
+  if (auto p = exp.is<PARTEVALFUNCTION>()) {
+    auto [args, x1] = traverseExpFunctionArgs(p->functionArgs, visitor, extra);
+    auto [v, x2] = callVisitor(visitor, exp, x1);
+    return std::pair<Exp, T>{PARTEVALFUNCTION{sameRecord<PARTEVALFUNCTION>(v).function_, std::move(args)},
+                             std::move(x2)};
+  }
+  if (auto a = exp.is<ARRAY>()) {
+    auto [elems, x1] = visitEach(a->arrayExp, visitor, extra);
+    auto [v, x2] = callVisitor(visitor, exp, x1);
+    sameRecord<ARRAY>(v);
+    return std::pair<Exp, T>{ARRAY{std::move(elems)}, std::move(x2)};
+  }
+  if (auto m = exp.is<MATRIX>()) {
+    std::vector<std::vector<Exp>> rows;
+    rows.reserve(m->matrix.size());
+    T x = extra;
+    for (const auto& row : m->matrix) {
+      auto [r, xr] = visitEach(row, visitor, x);
+      rows.push_back(std::move(r));
+      x = std::move(xr);
+    }
+    auto [v, x2] = callVisitor(visitor, exp, x);
+    sameRecord<MATRIX>(v);
+    return std::pair<Exp, T>{MATRIX{std::move(rows)}, std::move(x2)};
+  }
+  if (auto t = exp.is<TUPLE>()) {
+    auto [elems, x1] = visitEach(t->expressions, visitor, extra);
+    auto [v, x2] = callVisitor(visitor, exp, x1);
+    return std::pair<Exp, T>{TUPLE{std::move(elems)}, std::move(x2)};
+  }
+  if (auto r = exp.is<RANGE>()) {
+    auto [start, x1] = traverseExp(r->start, visitor, extra);
+    std::optional<Exp> step;
+    T x = std::move(x1);
+    if (r->step) {
+      auto [s, xs] = traverseExp(*r->step, visitor, x);
+      step = std::move(s);
+      x = std::move(xs);
+    }
+    auto [stop, x2] = traverseExp(r->stop, visitor, x);
+    auto [v, x3] = callVisitor(visitor, exp, x2);
+    sameRecord<RANGE>(v);
+    return std::pair<Exp, T>{RANGE{std::move(start), std::move(step), std::move(stop)}, std::move(x3)};
+  }
+  return std::nullopt;
+}
+
+// One row of the equation walk; nullopt for the records without one.
+template <class T, class F>
+std::optional<std::pair<Equation, T>> traverseEquationRow(const Equation& eq, F& visitor, const T& extra) {
+  if (auto i = eq.is<EQ_IF>()) {
+    auto [t, x1] = traverseEquationItemList(i->equationTrueItems, visitor, extra);
+    auto [b, x2] = traverseExpEqItemTupleList(i->elseIfBranches, visitor, x1);
+    auto [e, x3] = traverseEquationItemList(i->equationElseItems, visitor, x2);
+    auto [v, x4] = callVisitor(visitor, eq, x3);
+    sameRecord<EQ_IF>(v);
+    return std::pair<Equation, T>{EQ_IF{i->ifExp, std::move(t), std::move(b), std::move(e)}, std::move(x4)};
+  }
+  if (auto f = eq.is<EQ_FOR>()) {
+    auto [body, x1] = traverseEquationItemList(f->forEquations, visitor, extra);
+    auto [v, x2] = callVisitor(visitor, eq, x1);
+    return std::pair<Equation, T>{EQ_FOR{sameRecord<EQ_FOR>(v).iterators, std::move(body)}, std::move(x2)};
+  }
+  if (auto w = eq.is<EQ_WHEN_E>()) {
+    auto [body, x1] = traverseEquationItemList(w->whenEquations, visitor, extra);
+    auto [b, x2] = traverseExpEqItemTupleList(w->elseWhenEquations, visitor, x1);
+    auto [v, x3] = callVisitor(visitor, eq, x2);
+    return std::pair<Equation, T>{EQ_WHEN_E{sameRecord<EQ_WHEN_E>(v).whenExp, std::move(body), std::move(b)},
+                                  std::move(x3)};
+  }
+  if (auto f = eq.is<EQ_FAILURE>()) {
+    auto [item, x1] = traverseEquationItem(f->equ, visitor, extra);
+    auto [v, x2] = callVisitor(visitor, eq, x1);
+    sameRecord<EQ_FAILURE>(v);
+    return std::pair<Equation, T>{EQ_FAILURE{std::move(item)}, std::move(x2)};
+  }
+  return std::nullopt;
+}
+
+// One row of the statement walk; nullopt for the records without one.
+template <class T, class F>
+std::optional<std::pair<Algorithm, T>> traverseAlgorithmRow(const Algorithm& alg, F& visitor, const T& extra) {
+  if (auto i = alg.is<ALG_IF>()) {
+    auto [t, x1] = traverseAlgorithmItemList(i->trueBranch, visitor, extra);
+    auto [b, x2] = traverseExpAlgItemTupleList(i->elseIfAlgorithmBranch, visitor, x1);
+    auto [e, x3] = traverseAlgorithmItemList(i->elseBranch, visitor, x2);
+    auto [v, x4] = callVisitor(visitor, alg, x3);
+    return std::pair<Algorithm, T>{ALG_IF{sameRecord<ALG_IF>(v).ifExp, std::move(t), std::move(b), std::move(e)},
+                                   std::move(x4)};
+  }
+  if (auto f = alg.is<ALG_FOR>()) {
+    auto [body, x1] = traverseAlgorithmItemList(f->forBody, visitor, extra);
+    auto [v, x2] = callVisitor(visitor, alg, x1);
+    return std::pair<Algorithm, T>{ALG_FOR{sameRecord<ALG_FOR>(v).iterators, std::move(body)}, std::move(x2)};
+  }
+  if (auto w = alg.is<ALG_WHILE>()) {
+    auto [body, x1] = traverseAlgorithmItemList(w->whileBody, visitor, extra);
+    auto [v, x2] = callVisitor(visitor, alg, x1);
+    return std::pair<Algorithm, T>{ALG_WHILE{sameRecord<ALG_WHILE>(v).boolExpr, std::move(body)}, std::move(x2)};
+  }
+  if (auto w = alg.is<ALG_WHEN_A>()) {
+    auto [body, x1] = traverseAlgorithmItemList(w->whenBody, visitor, extra);
+    auto [b, x2] = traverseExpAlgItemTupleList(w->elseWhenAlgorithmBranch, visitor, x1);
+    auto [v, x3] = callVisitor(visitor, alg, x2);
+    return std::pair<Algorithm, T>{
+        ALG_WHEN_A{sameRecord<ALG_WHEN_A>(v).boolExpr, std::move(body), std::move(b)}, std::move(x3)};
+  }
+  if (auto t = alg.is<ALG_TRY>()) {
+    auto [body, x1] = traverseAlgorithmItemList(t->tryBody, visitor, extra);
+    auto [v, x2] = callVisitor(visitor, alg, x1);
+    sameRecord<ALG_TRY>(v);
+    return std::pair<Algorithm, T>{ALG_TRY{std::move(body)}, std::move(x2)};
+  }
+  if (auto c = alg.is<ALG_CATCH>()) {
+    auto [body, x1] = traverseAlgorithmItemList(c->catchBody, visitor, extra);
+    auto [v, x2] = callVisitor(visitor, alg, x1);
+    sameRecord<ALG_CATCH>(v);
+    return std::pair<Algorithm, T>{ALG_CATCH{std::move(body)}, std::move(x2)};
+  }
+  return std::nullopt;
+}
+
+}  // namespace detail
+
+template <class T, class F>
+std::pair<Exp, T> traverseExp(const Exp& exp, F&& visitor, const T& extra) {
+  try {
+    if (auto row = detail::traverseExpRow(exp, visitor, extra)) return std::move(*row);
+  } catch (const Failure&) {
+    // The row is dropped; the node is visited as a whole below.
+  }
+  return detail::callVisitor(visitor, exp, extra);
+}
+
+template <class T, class F>
+std::pair<std::vector<Exp>, T> traverseExpList(const std::vector<Exp>& exps, F&& visitor, const T& extra) {
+  std::pair<std::vector<Exp>, T> out{{}, extra};
+  out.first.reserve(exps.size());
+  for (const Exp& e : exps) {
+    auto [v, x] = traverseExp(e, visitor, out.second);
+    out.first.push_back(std::move(v));
+    out.second = std::move(x);
+  }
+  return out;
+}
+
+template <class T, class F>
+std::pair<std::vector<Exp>, T> traverseExpPosArgs(const std::vector<Exp>& args, F&& visitor, const T& extra) {
+  return traverseExpList(args, visitor, extra);
+}
+
+template <class T, class F>
+std::pair<std::vector<NamedArg>, T> traverseExpNamedArgs(const std::vector<NamedArg>& args, F&& visitor,
+                                                         const T& extra) {
+  std::pair<std::vector<NamedArg>, T> out{{}, extra};
+  out.first.reserve(args.size());
+  for (const NamedArg& a : args) {
+    auto [v, x] = traverseExp(a.argValue, visitor, out.second);
+    out.first.push_back(NAMEDARG{a.argName, std::move(v)});
+    out.second = std::move(x);
+  }
+  return out;
+}
+
+template <class T, class F>
+std::pair<FunctionArgs, T> traverseExpFunctionArgs(const FunctionArgs& args, F&& visitor, const T& extra) {
+  if (auto f = args.is<FUNCTIONARGS>()) {
+    auto [pos, x1] = traverseExpPosArgs(f->args, visitor, extra);
+    auto [named, x2] = traverseExpNamedArgs(f->argNames, visitor, x1);
+    return {FUNCTIONARGS{std::move(pos), std::move(named)}, std::move(x2)};
+  }
+  const FOR_ITER_FARG& r = args.as<FOR_ITER_FARG>();
+  auto [e, x1] = traverseExp(r.exp, visitor, extra);
+  return {FOR_ITER_FARG{std::move(e), r.iterators}, std::move(x1)};
+}
+
+template <class T, class F>
+std::pair<std::vector<std::pair<Exp, Exp>>, T> traverseExpElseIfBranch(
+    const std::vector<std::pair<Exp, Exp>>& branches, F&& visitor, const T& extra) {
+  std::pair<std::vector<std::pair<Exp, Exp>>, T> out{branches, extra};
+  for (size_t i = branches.size(); i-- > 0;) {
+    auto [c, x1] = traverseExp(branches[i].first, visitor, out.second);
+    auto [v, x2] = traverseExp(branches[i].second, visitor, x1);
+    out.first[i] = {std::move(c), std::move(v)};
+    out.second = std::move(x2);
+  }
+  return out;
+}
+
+template <class T, class F>
+std::pair<Equation, T> traverseEquation(const Equation& eq, F&& visitor, const T& extra) {
+  try {
+    if (auto row = detail::traverseEquationRow(eq, visitor, extra)) return std::move(*row);
+  } catch (const Failure&) {
+    // The row is dropped; the equation is visited as a whole below.
+  }
+  return detail::callVisitor(visitor, eq, extra);
+}
+
+template <class T, class F>
+std::pair<EquationItem, T> traverseEquationItem(const EquationItem& item, F&& visitor, const T& extra) {
+  auto e = item.is<EQUATIONITEM>();
+  if (!e) return {item, extra};
+  try {
+    auto [eq, x] = traverseEquation(e->equation_, visitor, extra);
+    return {EQUATIONITEM{std::move(eq), e->comment}, std::move(x)};
+  } catch (const Failure&) {
+    return {item, extra};
+  }
+}
+
+template <class T, class F>
+std::pair<std::vector<EquationItem>, T> traverseEquationItemList(const std::vector<EquationItem>& items,
+                                                                 F&& visitor, const T& extra) {
+  std::pair<std::vector<EquationItem>, T> out{{}, extra};
+  out.first.reserve(items.size());
+  for (const EquationItem& item : items) {
+    auto [v, x] = traverseEquationItem(item, visitor, out.second);
+    out.first.push_back(std::move(v));
+    out.second = std::move(x);
+  }
+  return out;
+}
+
+template <class T, class F>
+std::pair<std::vector<std::pair<Exp, std::vector<EquationItem>>>, T> traverseExpEqItemTupleList(
+    const std::vector<std::pair<Exp, std::vector<EquationItem>>>& branches, F&& visitor, const T& extra) {
+  std::pair<std::vector<std::pair<Exp, std::vector<EquationItem>>>, T> out{{}, extra};
+  out.first.reserve(branches.size());
+  for (const auto& [cond, items] : branches) {
+    auto [v, x] = traverseEquationItemList(items, visitor, out.second);
+    out.first.emplace_back(cond, std::move(v));
+    out.second = std::move(x);
+  }
+  return out;
+}
+
+template <class T, class F>
+std::pair<Algorithm, T> traverseAlgorithm(const Algorithm& alg, F&& visitor, const T& extra) {
+  try {
+    if (auto row = detail::traverseAlgorithmRow(alg, visitor, extra)) return std::move(*row);
+  } catch (const Failure&) {
+    // The row is dropped; the statement is visited as a whole below.
+  }
+  return detail::callVisitor(visitor, alg, extra);
+}
+
+template <class T, class F>
+std::pair<AlgorithmItem, T> traverseAlgorithmItem(const AlgorithmItem& item, F&& visitor, const T& extra) {
+  auto a = item.is<ALGORITHMITEM>();
+  if (!a) return {item, extra};
+  try {
+    auto [alg, x] = traverseAlgorithm(a->algorithm_, visitor, extra);
+    return {ALGORITHMITEM{std::move(alg), a->comment}, std::move(x)};
+  } catch (const Failure&) {
+    return {item, extra};
+  }
+}
+
+template <class T, class F>
+std::pair<std::vector<AlgorithmItem>, T> traverseAlgorithmItemList(const std::vector<AlgorithmItem>& items,
+                                                                   F&& visitor, const T& extra) {
+  std::pair<std::vector<AlgorithmItem>, T> out{{}, extra};
+  out.first.reserve(items.size());
+  for (const AlgorithmItem& item : items) {
+    auto [v, x] = traverseAlgorithmItem(item, visitor, out.second);
+    out.first.push_back(std::move(v));
+    out.second = std::move(x);
+  }
+  return out;
+}
+
+template <class T, class F>
+std::pair<std::vector<std::pair<Exp, std::vector<AlgorithmItem>>>, T> traverseExpAlgItemTupleList(
+    const std::vector<std::pair<Exp, std::vector<AlgorithmItem>>>& branches, F&& visitor, const T& extra) {
+  std::pair<std::vector<std::pair<Exp, std::vector<AlgorithmItem>>>, T> out{{}, extra};
+  out.first.reserve(branches.size());
+  for (const auto& [cond, items] : branches) {
+    auto [v, x] = traverseAlgorithmItemList(items, visitor, out.second);
+    out.first.emplace_back(cond, std::move(v));
+    out.second = std::move(x);
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// Iterator search: the references that use an iterator name as a plain
+// subscript, with the position of that subscript. Never fails.
+
+std::vector<IteratorOccurrence> findIteratorInExp(const Ident& name, const Exp& exp);
+std::vector<IteratorOccurrence> findIteratorInExpLst(const Ident& name, const std::vector<Exp>& exps);
+std::vector<IteratorOccurrence> findIteratorInExpLstLst(const Ident& name,
+                                                        const std::vector<std::vector<Exp>>& rows);
+std::vector<IteratorOccurrence> findIteratorInCRef(const Ident& name, const ComponentRef& cref);
+// The positions (numbered from start) of the subscripts that are exactly the
+// iterator.
+std::vector<long> findIteratorInSubscripts(const Ident& name, const std::vector<Subscript>& subs, long start);
+std::vector<IteratorOccurrence> findIteratorInFunctionArgs(const Ident& name, const FunctionArgs& args);
+std::vector<IteratorOccurrence> findIteratorInNamedArgs(const Ident& name, const std::vector<NamedArg>& args);
+std::vector<IteratorOccurrence> findIteratorInElseIfExpBranch(const Ident& name,
+                                                              const std::vector<std::pair<Exp, Exp>>& branches);
+// (whether an iterator has the name, occurrences in the ranges before it).
+std::pair<bool, std::vector<IteratorOccurrence>> findIteratorInForIteratorsBounds2(
+    const Ident& name, const std::vector<ForIterator>& iterators);
+std::vector<IteratorOccurrence> findIteratorInAlgorithmItemLst(const Ident& name,
+                                                               const std::vector<AlgorithmItem>& items);
+std::vector<IteratorOccurrence> findIteratorInAlgorithmItem(const Ident& name, const AlgorithmItem& item);
+std::vector<IteratorOccurrence> findIteratorInAlgorithm(const Ident& name, const Algorithm& alg);
+std::vector<IteratorOccurrence> findIteratorInElseIfBranch(
+    const Ident& name, const std::vector<std::pair<Exp, std::vector<AlgorithmItem>>>& branches);
+
 }  // namespace Absyn

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+
+#include "runtime/PrintBuffer.hpp"
 #include <string>
 #include <vector>
 
@@ -279,6 +281,486 @@ TEST(AbsynCrefs, PositionListsForIteratorSearch) {
   EXPECT_EQ(pairs[1], IteratorOccurrence(b, 1));
   auto qualified = qualifyCRefIntLst("a", {isub(1)}, pairs);
   EXPECT_EQ(qualified[1], IteratorOccurrence(CREF_QUAL{"a", {isub(1)}, b}, 1));
+}
+
+// ---------------------------------------------------------------------------
+// Classes, elements, prefixes, source information and time stamps.
+
+Info someInfo() { return INFO{"m.mo", true, 3, 4, 5, 6, TimeStamp{1.0, 2.0}}; }
+
+AlgorithmItem stmt(const std::string& target, long value) {
+  return ALGORITHMITEM{ALG_ASSIGN{var(target), INTEGER{value}}, std::nullopt};
+}
+
+Class modelWithSections(std::vector<ClassPart> parts) {
+  return CLASS{"M", false, false, false, R_MODEL{}, PARTS{std::move(parts), std::string("doc")}, someInfo()};
+}
+
+TEST(AbsynClasses, NamesFilesAndSourceInformation) {
+  Class c = modelWithSections({});
+  EXPECT_EQ(getClassName(c), "M");
+  EXPECT_EQ(className(c), P("M"));
+  EXPECT_EQ(classFilename(c), "m.mo");
+
+  Class f = setClassFilename(c, "n.mo", TimeStamp{7.0, 8.0});
+  EXPECT_EQ(f->info, (INFO{"n.mo", false, 0, 0, 0, 0, TimeStamp{7.0, 8.0}}));
+  EXPECT_EQ(f->body, c->body);
+
+  Class named = setClassName(c, "N");
+  EXPECT_EQ(named->name, "N");
+  EXPECT_EQ(named->info, dummyInfo);
+  Class renamed = renameClass("N", c);
+  EXPECT_EQ(renamed->name, "N");
+  EXPECT_EQ(renamed->info, someInfo());
+  EXPECT_EQ(c->name, "M");  // the original is untouched
+
+  EXPECT_EQ(emptyClassInfo(), dummyInfo);
+  EXPECT_EQ(dummyInfo, (INFO{"", false, 0, 0, 0, 0, TimeStamp{0.0, 0.0}}));
+  EXPECT_EQ(getFileNameFromInfo(someInfo()), "m.mo");
+  EXPECT_EQ(setBuildTimeInInfo(9.0, someInfo()).buildTimes, (TimeStamp{9.0, 2.0}));
+  EXPECT_EQ(getNewTimeStamp(), (TimeStamp{0.0, 1.0}));
+  EXPECT_EQ(setTimeStampEdit(TimeStamp{1.0, 2.0}, 5.0), (TimeStamp{1.0, 5.0}));
+  EXPECT_EQ(setTimeStampBuild(TimeStamp{1.0, 2.0}, 5.0), (TimeStamp{5.0, 2.0}));
+}
+
+TEST(AbsynClasses, SectionsAndAlgorithms) {
+  ElementItem e1 = ANNOTATIONITEM{Annotation{}};
+  Class c = modelWithSections({PUBLIC{{e1}}, ALGORITHMS{{stmt("a", 1)}}, INITIALALGORITHMS{{stmt("b", 2)}},
+                               PROTECTED{{e1}}, ALGORITHMS{{stmt("c", 3)}}, PUBLIC{{e1, e1}}});
+  EXPECT_EQ(getClassParts(c).size(), 6u);
+  EXPECT_EQ(getPublicElementsFromClassParts(getClassParts(c)).size(), 3u);
+  EXPECT_EQ(getAlgorithmItems(c), (std::vector<AlgorithmItem>{stmt("a", 1), stmt("c", 3)}));
+
+  std::vector<AlgorithmItem> l = {stmt("x", 9)};
+  Class set = setAlgorithmItems(l, c);
+  std::vector<ClassPart> parts = getClassParts(set);
+  EXPECT_EQ(parts[1], ClassPart(ALGORITHMS{l}));
+  EXPECT_EQ(parts[4], ClassPart(ALGORITHMS{l}));
+  EXPECT_EQ(parts[2], getClassParts(c)[2]);
+  EXPECT_EQ(set->body.as<PARTS>().comment, std::optional<std::string>("doc"));
+  std::vector<ClassPart> noAlgorithms = {PUBLIC{{}}};
+  EXPECT_EQ(setAlgorithmItems2(l, noAlgorithms), noAlgorithms);
+
+  Class derived = CLASS{"D", false, false, false, R_TYPE{},
+                        DERIVED{TPATH{P("Real"), std::nullopt}, ATTR{false, false, Variability::VAR,
+                                                                     Direction::BIDIR, {}},
+                                {}, std::nullopt},
+                        dummyInfo};
+  EXPECT_TRUE(getClassParts(derived).empty());
+  EXPECT_TRUE(getAlgorithmItems(derived).empty());
+  EXPECT_TRUE(setAlgorithmItems(l, derived).sameNode(derived));
+  EXPECT_THROW(setClassParts({}, derived), Failure);
+  EXPECT_TRUE(getClassParts(setClassParts({}, c)).empty());
+
+  Program prog = PROGRAM{{c, derived}, TOP{}, dummyTimeStamp};
+  EXPECT_EQ(lastClassname(prog), P("D"));
+  EXPECT_THROW(lastClassname(PROGRAM{{}, TOP{}, dummyTimeStamp}), Failure);
+  EXPECT_EQ(getClassByName("D", prog->classes), derived);
+  EXPECT_THROW(getClassByName("X", prog->classes), Failure);
+}
+
+TEST(AbsynClasses, ElementSpecNameAndRestrictions) {
+  ATTR attr{false, false, Variability::VAR, Direction::BIDIR, {}};
+  TypeSpec real = TPATH{P("Real"), std::nullopt};
+  ComponentItem x{COMPONENT{"x", {}, std::nullopt}, std::nullopt, std::nullopt};
+  ComponentItem y{COMPONENT{"y", {}, std::nullopt}, std::nullopt, std::nullopt};
+  EXPECT_EQ(elementSpecName(COMPONENTS{attr, real, {x}}), "x");
+  EXPECT_THROW(elementSpecName(COMPONENTS{attr, real, {x, y}}), Failure);
+  EXPECT_EQ(elementSpecName(CLASSDEF{false, modelWithSections({})}), "M");
+  EXPECT_THROW(elementSpecName(IMPORT{QUAL_IMPORT{P("A.B")}, std::nullopt}), Failure);
+  EXPECT_EQ(captureStdout([] {
+              EXPECT_THROW(elementSpecName(EXTENDS{P("Base"), {}, std::nullopt}), Failure);
+            }),
+            "#- Absyn.elementSpecName EXTENDS\n");
+
+  EXPECT_TRUE(isPackageRestriction(R_PACKAGE{}));
+  EXPECT_FALSE(isPackageRestriction(R_MODEL{}));
+  struct Row {
+    Restriction r;
+    const char* word;  // nullptr: fails
+  };
+  const Row rows[] = {
+      {R_CLASS{}, "CLASS"},
+      {R_EXP_CONNECTOR{}, "EXPANDABLE CONNECTOR"},
+      {R_FUNCTION{}, "FUNCTION"},
+      {R_PREDEFINED_INT{}, "PREDEFINED_INT"},
+      {R_PREDEFINED_BOOL{}, "PREDEFINED_BOOL"},
+      {R_UNIONTYPE{}, "UNIONTYPE"},
+      {R_OPERATOR{}, nullptr},
+      {R_OPERATOR_FUNCTION{}, nullptr},
+      {R_ENUMERATION{}, nullptr},
+      {R_PREDEFINED_ENUM{}, nullptr},
+      {R_METARECORD{P("U"), 2}, nullptr},
+      {R_UNKNOWN{}, nullptr},
+  };
+  for (const Row& row : rows) {
+    auto got = tryCall([&] { return restrString(row.r); });
+    if (row.word)
+      EXPECT_EQ(got, std::optional<std::string>(row.word));
+    else
+      EXPECT_FALSE(got) << *got;
+  }
+  PrintBuffer::clear();
+  printRestr(R_BLOCK{});
+  EXPECT_EQ(PrintBuffer::contents(), "BLOCK");
+  EXPECT_THROW(printRestr(R_UNKNOWN{}), Failure);
+  PrintBuffer::clear();
+}
+
+TEST(AbsynClasses, PrefixesAndMergedAttributes) {
+  EXPECT_TRUE(isInner(InnerOuter::INNER));
+  EXPECT_TRUE(isInner(InnerOuter::INNEROUTER));
+  EXPECT_FALSE(isInner(InnerOuter::OUTER));
+  EXPECT_TRUE(isOuter(InnerOuter::OUTER));
+  EXPECT_TRUE(isOuter(InnerOuter::INNEROUTER));
+  EXPECT_FALSE(isOuter(InnerOuter::UNSPECIFIED));
+
+  ATTR input{false, false, Variability::PARAM, Direction::INPUT, {isub(2)}};
+  ATTR typeAttr{true, true, Variability::CONST, Direction::BIDIR, {isub(3)}};
+  EXPECT_EQ(mergeElementAttributes(input, std::nullopt), std::optional<ATTR>(input));
+  EXPECT_EQ(mergeElementAttributes(input, typeAttr),
+            std::optional<ATTR>(ATTR{true, true, Variability::PARAM, Direction::INPUT, {isub(2)}}));
+  ATTR bidir{false, false, Variability::VAR, Direction::BIDIR, {}};
+  ATTR output{false, false, Variability::VAR, Direction::OUTPUT, {}};
+  EXPECT_EQ(mergeElementAttributes(bidir, output)->direction, Direction::OUTPUT);
+  EXPECT_EQ(captureStdout([&] { EXPECT_THROW(mergeElementAttributes(input, output), Failure); }),
+            " failure in propagateAbsynDirection, inner outer mismatch");
+}
+
+// ---------------------------------------------------------------------------
+// References in expressions and call arguments.
+
+Exp call(const std::string& f, std::vector<Exp> args, std::vector<NamedArg> named = {}) {
+  return CALL{CREF_IDENT{f, {}}, FUNCTIONARGS{std::move(args), std::move(named)}};
+}
+Exp add(const Exp& a, const Exp& b) { return BINARY{a, Operator::ADD, b}; }
+ComponentRef cr(const std::string& n, std::vector<Subscript> subs = {}) { return CREF_IDENT{n, std::move(subs)}; }
+
+TEST(AbsynExpCrefs, CollectsInOrderOfAppearance) {
+  using Refs = std::vector<ComponentRef>;
+  EXPECT_EQ(getCrefFromExp(add(var("a"), var("a")), false), (Refs{cr("a"), cr("a")}));
+  EXPECT_EQ(getCrefFromExp(call("f", {var("x")}, {NAMEDARG{"y", var("z")}}), false), (Refs{cr("x"), cr("z")}));
+  Exp ai = cref(cr("a", {sub(var("i"))}));
+  EXPECT_EQ(getCrefFromExp(ai, false), (Refs{cr("a", {sub(var("i"))})}));
+  EXPECT_EQ(getCrefFromExp(ai, true), (Refs{cr("a", {sub(var("i"))}), cr("i")}));
+  Exp ifexp = IFEXP{var("c"), var("t"), var("e"), {{var("d"), var("u")}}};
+  EXPECT_EQ(getCrefFromExp(ifexp, false), (Refs{cr("c"), cr("t"), cr("e")}));
+  Exp range = RANGE{var("s"), var("st"), var("e")};
+  EXPECT_EQ(getCrefFromExp(range, false), (Refs{cr("s"), cr("st"), cr("e")}));
+  Exp matrix = MATRIX{{{var("a"), INTEGER{1}}, {var("b")}}};
+  EXPECT_EQ(getCrefFromExp(matrix, false), (Refs{cr("a"), cr("b")}));
+  EXPECT_EQ(getCrefFromExp(CREF{WILD{}}, false), (Refs{ComponentRef(WILD{})}));
+  EXPECT_TRUE(getCrefFromExp(CREF{WILD{}}, true).empty());
+  EXPECT_TRUE(getCrefFromExp(END{}, true).empty());
+  // Forms that cannot be searched make the whole search fail.
+  EXPECT_THROW(getCrefFromExp(add(var("a"), LIST{{}}), false), Failure);
+  Exp reduction = CALL{cr("sum"), FOR_ITER_FARG{var("x"), {{"i", std::nullopt}}}};
+  EXPECT_THROW(getCrefFromExp(ARRAY{{reduction}}, false), Failure);
+  EXPECT_EQ(getCrefsFromSubs({NOSUB{}, sub(var("k"))}), (Refs{cr("k")}));
+}
+
+TEST(AbsynExpCrefs, CallArgumentHelpers) {
+  FunctionArgs a = FUNCTIONARGS{{var("x")}, {NAMEDARG{"p", INTEGER{1}}}};
+  FunctionArgs b = FUNCTIONARGS{{var("y")}, {NAMEDARG{"q", INTEGER{2}}}};
+  FunctionArgs reduction = FOR_ITER_FARG{var("x"), {}};
+  EXPECT_EQ(appendFunctionArgs(a, b),
+            FunctionArgs(FUNCTIONARGS{{var("x"), var("y")}, {NAMEDARG{"p", INTEGER{1}}, NAMEDARG{"q", INTEGER{2}}}}));
+  EXPECT_THROW(appendFunctionArgs(a, reduction), Failure);
+  auto [pos, named] = extractArgs(a);
+  EXPECT_EQ(pos, std::vector<Exp>{var("x")});
+  EXPECT_EQ(named.size(), 1u);
+  EXPECT_THROW(extractArgs(reduction), Failure);
+  auto built = buildNamedArgList({"a", "b", "c"}, {INTEGER{1}, INTEGER{2}});
+  EXPECT_EQ(built, (std::vector<NamedArg>{NAMEDARG{"a", INTEGER{1}}, NAMEDARG{"b", INTEGER{2}}}));
+  EXPECT_EQ(getExpListFromNamedArgList(built), (std::vector<Exp>{INTEGER{1}, INTEGER{2}}));
+  auto [names, values] = getNamedFuncArgNamesAndValues(built);
+  EXPECT_EQ(names, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(values.size(), 2u);
+  auto empty = getNamedFuncArgNamesAndValues({});
+  EXPECT_TRUE(empty.first.empty() && empty.second.empty());
+}
+
+// ---------------------------------------------------------------------------
+// Expression traversal.
+
+// A short label of a node for visit logs.
+std::string label(const Exp& e) {
+  if (auto c = e.is<CREF>()) return printComponentRefStr(c->componentRef);
+  if (auto i = e.is<INTEGER>()) return std::to_string(i->value);
+  static const char* names[] = {"INTEGER", "REAL",  "CREF", "STRING", "BOOL",  "BINARY",   "UNARY",   "LBINARY",
+                                "LUNARY",  "RELATION", "IFEXP", "CALL", "PARTEVALFUNCTION", "ARRAY", "MATRIX",
+                                "RANGE",   "TUPLE", "END",  "CODE",   "AS",    "CONS",     "MATCHEXP", "LIST",
+                                "VALUEBLOCK"};
+  return names[e.ctor()];
+}
+
+using Log = std::vector<std::string>;
+
+// Returns its input and logs the visit.
+auto logging = [](std::pair<Exp, Log> p) {
+  p.second.push_back(label(p.first));
+  return p;
+};
+
+Log visitOrder(const Exp& e) {
+  auto [out, log] = traverseExp(e, logging, Log{});
+  EXPECT_EQ(out, e) << "an identity visitor rebuilds an equal tree";
+  return log;
+}
+
+TEST(AbsynTraverseExp, BottomUpOrder) {
+  struct Row {
+    Exp e;
+    Log order;
+  };
+  Exp fx = call("f", {var("x")});
+  const Row rows[] = {
+      {INTEGER{1}, {"1"}},
+      {add(var("a"), INTEGER{1}), {"a", "1", "BINARY"}},
+      {UNARY{Operator::UMINUS, var("a")}, {"a", "UNARY"}},
+      // Array and tuple elements are handed to the visitor whole.
+      {ARRAY{{fx}}, {"CALL", "ARRAY"}},
+      {TUPLE{{var("a"), fx}}, {"a", "CALL", "TUPLE"}},
+      {MATRIX{{{fx, var("a")}, {var("b")}}}, {"CALL", "a", "b", "MATRIX"}},
+      // elseif branches from the last to the first.
+      {IFEXP{var("c"), var("a"), var("b"), {{var("d"), var("p")}, {var("g"), var("q")}}},
+       {"c", "a", "b", "g", "q", "d", "p", "IFEXP"}},
+      // Reduction ranges are not visited.
+      {CALL{cr("sum"), FOR_ITER_FARG{var("x"), {{"i", RANGE{INTEGER{1}, std::nullopt, var("n")}}}}},
+       {"x", "CALL"}},
+      {call("f", {var("x")}, {NAMEDARG{"y", var("z")}}), {"x", "z", "CALL"}},
+      {PARTEVALFUNCTION{cr("f"), FUNCTIONARGS{{var("x")}, {}}}, {"x", "PARTEVALFUNCTION"}},
+      // Subscripts are not visited.
+      {cref(cr("a", {sub(add(var("i"), INTEGER{1}))})), {"a"}},
+      {RANGE{INTEGER{1}, INTEGER{2}, INTEGER{10}}, {"1", "2", "10", "RANGE"}},
+      {RANGE{INTEGER{1}, std::nullopt, INTEGER{10}}, {"1", "10", "RANGE"}},
+      {CONS{var("h"), var("t")}, {"CONS"}},
+      {LIST{{var("a")}}, {"LIST"}},
+  };
+  for (const Row& r : rows) EXPECT_EQ(visitOrder(r.e), r.order) << label(r.e);
+}
+
+TEST(AbsynTraverseExp, ElseIfBranchesKeepTheirOrder) {
+  Exp e = IFEXP{var("c"), var("a"), var("b"), {{var("d"), var("p")}, {var("g"), var("q")}}};
+  // Renames every reference x to x2.
+  auto rename = [](std::pair<Exp, int> p) {
+    if (auto c = p.first.is<CREF>()) return std::pair<Exp, int>(var(printComponentRefStr(c->componentRef) + "2"), p.second + 1);
+    return p;
+  };
+  auto [out, count] = traverseExp(e, rename, 0);
+  EXPECT_EQ(count, 7);
+  EXPECT_EQ(out, Exp(IFEXP{var("c2"), var("a2"), var("b2"), {{var("d2"), var("p2")}, {var("g2"), var("q2")}}}));
+}
+
+TEST(AbsynTraverseExp, ChangedRecordFallsBackToASecondVisit) {
+  // Every BINARY becomes INTEGER 0; the count of visits is the extra value.
+  auto zeroBinaries = [](std::pair<Exp, int> p) {
+    if (p.first.is<BINARY>()) return std::pair<Exp, int>(INTEGER{0}, p.second + 1);
+    return std::pair<Exp, int>(p.first, p.second + 1);
+  };
+  auto [out, count] = traverseExp(add(var("a"), var("b")), zeroBinaries, 0);
+  EXPECT_EQ(out, Exp(INTEGER{0}));
+  EXPECT_EQ(count, 1);  // the fallback visit starts again from 0
+
+  // A call may be rebuilt freely by the visitor as long as it stays a CALL.
+  auto renameCall = [](std::pair<Exp, int> p) {
+    if (auto c = p.first.is<CALL>()) return std::pair<Exp, int>(CALL{cr("g"), c->functionArgs}, p.second);
+    return p;
+  };
+  EXPECT_EQ(traverseExp(call("f", {var("x")}), renameCall, 0).first, call("g", {var("x")}));
+}
+
+TEST(AbsynTraverseExp, FailingVisitor) {
+  // Fails on every reference: the BINARY's row fails and it is visited whole.
+  auto failOnCref = [](std::pair<Exp, Log> p) {
+    if (p.first.is<CREF>()) fail();
+    p.second.push_back(label(p.first));
+    return p;
+  };
+  auto [out, log] = traverseExp(add(var("a"), INTEGER{1}), failOnCref, Log{});
+  EXPECT_EQ(log, Log{"BINARY"});
+  EXPECT_EQ(out, add(var("a"), INTEGER{1}));
+  EXPECT_THROW(traverseExp(var("a"), failOnCref, Log{}), Failure);
+
+  auto none = traverseExpList({}, logging, Log{"start"});
+  EXPECT_TRUE(none.first.empty());
+  EXPECT_EQ(none.second, Log{"start"});
+  EXPECT_TRUE(traverseExpNamedArgs({}, logging, Log{}).second.empty());
+  EXPECT_TRUE(traverseExpElseIfBranch({}, logging, Log{}).second.empty());
+}
+
+// ---------------------------------------------------------------------------
+// Equation and statement traversal.
+
+EquationItem eqItem(const Equation& eq) { return EQUATIONITEM{eq, std::nullopt}; }
+Equation equals(const std::string& a, const std::string& b) { return EQ_EQUALS{var(a), var(b)}; }
+
+std::string eqLabel(const Equation& eq) {
+  if (auto e = eq.is<EQ_EQUALS>()) return label(e->leftSide) + "=" + label(e->rightSide);
+  static const char* names[] = {"EQ_IF", "EQ_EQUALS", "EQ_CONNECT", "EQ_FOR", "EQ_WHEN_E", "EQ_NORETCALL",
+                                "EQ_FAILURE"};
+  return names[eq.ctor()];
+}
+
+auto eqLogging = [](std::pair<Equation, Log> p) {
+  p.second.push_back(eqLabel(p.first));
+  return p;
+};
+
+TEST(AbsynTraverseEquation, VisitsNestedEquationsFirst) {
+  Equation forEq = EQ_FOR{{{"i", std::nullopt}}, {eqItem(equals("a", "b")), eqItem(equals("c", "d"))}};
+  auto [out, log] = traverseEquation(forEq, eqLogging, Log{});
+  EXPECT_EQ(log, (Log{"a=b", "c=d", "EQ_FOR"}));
+  EXPECT_EQ(out, forEq);
+
+  Equation ifEq = EQ_IF{var("c"), {eqItem(equals("a", "b"))},
+                        {{var("d"), {eqItem(equals("e", "f"))}}, {var("g"), {EQUATIONITEMANN{Annotation{}}}}},
+                        {eqItem(EQ_FAILURE{eqItem(equals("x", "y"))})}};
+  EXPECT_EQ(traverseEquation(ifEq, eqLogging, Log{}).second,
+            (Log{"a=b", "e=f", "x=y", "EQ_FAILURE", "EQ_IF"}));
+
+  Equation whenEq = EQ_WHEN_E{var("c"), {eqItem(equals("a", "b"))}, {{var("d"), {eqItem(equals("e", "f"))}}}};
+  EXPECT_EQ(traverseEquation(whenEq, eqLogging, Log{}).second, (Log{"a=b", "e=f", "EQ_WHEN_E"}));
+  EXPECT_EQ(traverseEquation(equals("a", "b"), eqLogging, Log{}).second, Log{"a=b"});
+}
+
+TEST(AbsynTraverseEquation, FailingVisitorKeepsItemsUnchanged) {
+  auto failOnEquals = [](std::pair<Equation, int> p) {
+    if (p.first.is<EQ_EQUALS>()) fail();
+    if (auto f = p.first.is<EQ_FOR>()) return std::pair<Equation, int>(EQ_FOR{{{"j", std::nullopt}}, f->forEquations}, p.second + 1);
+    return std::pair<Equation, int>(p.first, p.second + 1);
+  };
+  std::vector<EquationItem> body = {eqItem(equals("a", "b")), eqItem(equals("c", "d"))};
+  auto [out, count] = traverseEquation(EQ_FOR{{{"i", std::nullopt}}, body}, failOnEquals, 0);
+  EXPECT_EQ(count, 1);
+  // The iterators come from the visitor's equation, the body from the walk.
+  EXPECT_EQ(out, Equation(EQ_FOR{{{"j", std::nullopt}}, body}));
+  EXPECT_THROW(traverseEquation(equals("a", "b"), failOnEquals, 0), Failure);
+  auto item = traverseEquationItem(eqItem(equals("a", "b")), failOnEquals, 5);
+  EXPECT_EQ(item.first, eqItem(equals("a", "b")));
+  EXPECT_EQ(item.second, 5);
+}
+
+std::string algLabel(const Algorithm& alg) {
+  if (auto a = alg.is<ALG_ASSIGN>()) return label(a->assignComponent) + ":=" + label(a->value);
+  static const char* names[] = {"ALG_ASSIGN", "ALG_IF",    "ALG_FOR",  "ALG_WHILE",      "ALG_WHEN_A",
+                                "ALG_NORETCALL", "ALG_RETURN", "ALG_BREAK", "ALG_TRY",   "ALG_CATCH",
+                                "ALG_THROW",  "ALG_MATCHCASES", "ALG_GOTO", "ALG_LABEL", "ALG_FAILURE"};
+  return names[alg.ctor()];
+}
+
+auto algLogging = [](std::pair<Algorithm, Log> p) {
+  p.second.push_back(algLabel(p.first));
+  return p;
+};
+
+TEST(AbsynTraverseAlgorithm, VisitsNestedStatementsFirst) {
+  AlgorithmItem annotation = ALGORITHMITEMANN{Annotation{}};
+  Algorithm ifAlg = ALG_IF{var("c"), {stmt("a", 1)}, {{var("d"), {stmt("b", 2), annotation}}}, {stmt("e", 3)}};
+  auto [out, log] = traverseAlgorithm(ifAlg, algLogging, Log{});
+  EXPECT_EQ(log, (Log{"a:=1", "b:=2", "e:=3", "ALG_IF"}));
+  EXPECT_EQ(out, ifAlg);
+
+  AlgorithmItem inner = ALGORITHMITEM{ALG_FAILURE{stmt("x", 1)}, std::nullopt};
+  Algorithm loops = ALG_WHILE{var("c"), {ALGORITHMITEM{ALG_FOR{{{"i", std::nullopt}}, {stmt("a", 1)}}, std::nullopt},
+                                         ALGORITHMITEM{ALG_TRY{{stmt("t", 1)}}, std::nullopt},
+                                         ALGORITHMITEM{ALG_CATCH{{stmt("u", 1)}}, std::nullopt}, inner}};
+  // The statement inside ALG_FAILURE is not visited.
+  EXPECT_EQ(traverseAlgorithm(loops, algLogging, Log{}).second,
+            (Log{"a:=1", "ALG_FOR", "t:=1", "ALG_TRY", "u:=1", "ALG_CATCH", "ALG_FAILURE", "ALG_WHILE"}));
+  Algorithm when = ALG_WHEN_A{var("c"), {stmt("a", 1)}, {{var("d"), {stmt("b", 2)}}}};
+  EXPECT_EQ(traverseAlgorithm(when, algLogging, Log{}).second, (Log{"a:=1", "b:=2", "ALG_WHEN_A"}));
+
+  // The condition of an if-statement comes from the visitor's statement.
+  auto newCondition = [](std::pair<Algorithm, int> p) {
+    if (p.first.is<ALG_IF>())
+      return std::pair<Algorithm, int>(ALG_IF{BOOL{true}, {}, {}, {}}, p.second);
+    return p;
+  };
+  Algorithm rebuilt = traverseAlgorithm(ifAlg, newCondition, 0).first;
+  EXPECT_EQ(rebuilt, Algorithm(ALG_IF{BOOL{true}, {stmt("a", 1)}, {{var("d"), {stmt("b", 2), annotation}}}, {stmt("e", 3)}}));
+  EXPECT_TRUE(traverseAlgorithmItemList({}, algLogging, Log{}).first.empty());
+}
+
+// ---------------------------------------------------------------------------
+// Iterator search (iterator i throughout).
+
+using Occ = std::vector<IteratorOccurrence>;
+Subscript si() { return sub(var("i")); }
+
+TEST(AbsynIteratorSearch, SubscriptPositions) {
+  struct Row {
+    Exp e;
+    Occ found;
+  };
+  ComponentRef a = cr("a");
+  const Row rows[] = {
+      {cref(cr("a", {si()})), {{a, 1}}},
+      {cref(cr("a", {isub(1), si()})), {{a, 2}}},
+      {cref(cr("a", {si(), si()})), {{a, 1}, {a, 2}}},
+      {cref(cr("a", {NOSUB{}, si()})), {{a, 2}}},
+      {cref(cr("a", {sub(add(var("i"), INTEGER{1}))})), {}},
+      {cref(cr("a", {sub(cref(cr("b", {si()})))})), {}},
+      {cref(cr("a", {sub(var("j"))})), {}},
+      {cref(CREF_QUAL{"b", {}, cr("c", {si()})}), {{CREF_QUAL{"b", {}, cr("c")}, 1}}},
+      {cref(CREF_QUAL{"a", {si()}, cr("b", {si()})}), {{a, 1}, {CREF_QUAL{"a", {si()}, cr("b")}, 1}}},
+      {add(var("x"), BINARY{cref(cr("a", {si()})), Operator::MUL, cref(cr("b", {isub(2), si()}))}),
+       {{a, 1}, {cr("b"), 2}}},
+      {cref(WILD{}), {}},
+      {LIST{{cref(cr("a", {si()}))}}, {{a, 1}}},
+      {CONS{cref(cr("a", {si()})), LIST{{}}}, {}},
+  };
+  for (const Row& r : rows) EXPECT_EQ(findIteratorInExp("i", r.e), r.found) << label(r.e);
+  EXPECT_EQ(findIteratorInSubscripts("i", {si(), NOSUB{}, si()}, 4), (std::vector<long>{4, 6}));
+}
+
+TEST(AbsynIteratorSearch, ReductionIteratorsShadow) {
+  // sum(a[i] for i in 1:n): the reduction's own i hides the searched one.
+  Exp own = CALL{cr("sum"), FOR_ITER_FARG{cref(cr("a", {si()})), {{"i", RANGE{INTEGER{1}, std::nullopt, var("n")}}}}};
+  EXPECT_TRUE(findIteratorInExp("i", own).empty());
+  // sum(a[i, j] for j in 1:size(b[i])): body first, then the range.
+  Exp sizeB = call("size", {cref(cr("b", {si()}))});
+  Exp other = CALL{cr("sum"), FOR_ITER_FARG{cref(cr("a", {si(), sub(var("j"))})),
+                                            {{"j", RANGE{INTEGER{1}, std::nullopt, sizeB}}}}};
+  EXPECT_EQ(findIteratorInExp("i", other), (Occ{{cr("a"), 1}, {cr("b"), 1}}));
+
+  // Ranges of iterators before the shadowing one are still searched.
+  std::vector<ForIterator> iters = {{"j", cref(cr("x", {si()}))}, {"k", std::nullopt}, {"i", cref(cr("y", {si()}))}};
+  auto [shadowed, inRanges] = findIteratorInForIteratorsBounds2("i", iters);
+  EXPECT_TRUE(shadowed);
+  EXPECT_EQ(inRanges, (Occ{{cr("x"), 1}}));
+  auto none = findIteratorInForIteratorsBounds2("i", {});
+  EXPECT_FALSE(none.first);
+}
+
+TEST(AbsynIteratorSearch, Statements) {
+  AlgorithmItem xy = ALGORITHMITEM{ALG_ASSIGN{cref(cr("x", {si()})), cref(cr("y", {si()}))}, std::nullopt};
+  Exp range3 = RANGE{INTEGER{1}, std::nullopt, cref(cr("n", {si()}))};
+  AlgorithmItem forI = ALGORITHMITEM{ALG_FOR{{{"i", range3}}, {xy}}, std::nullopt};
+  AlgorithmItem forJ = ALGORITHMITEM{ALG_FOR{{{"j", range3}}, {xy}}, std::nullopt};
+  EXPECT_TRUE(findIteratorInAlgorithmItemLst("i", {forI}).empty());
+  EXPECT_EQ(findIteratorInAlgorithmItemLst("i", {forJ}), (Occ{{cr("x"), 1}, {cr("y"), 1}, {cr("n"), 1}}));
+
+  AlgorithmItem callF = ALGORITHMITEM{ALG_NORETCALL{cr("f", {si()}), FUNCTIONARGS{{cref(cr("a", {si()}))}, {}}},
+                                      std::nullopt};
+  EXPECT_EQ(findIteratorInAlgorithmItem("i", callF), (Occ{{cr("a"), 1}}));
+
+  AlgorithmItem ifStmt = ALGORITHMITEM{
+      ALG_IF{cref(cr("c", {si()})), {xy}, {{cref(cr("d", {si()})), {callF}}}, {ALGORITHMITEM{ALG_TRY{{xy}}, std::nullopt}}},
+      std::nullopt};
+  EXPECT_EQ(findIteratorInAlgorithmItem("i", ifStmt),
+            (Occ{{cr("c"), 1}, {cr("x"), 1}, {cr("y"), 1}, {cr("d"), 1}, {cr("a"), 1}, {cr("x"), 1}, {cr("y"), 1}}));
+  AlgorithmItem onlyShifted =
+      ALGORITHMITEM{ALG_ASSIGN{var("s"), cref(cr("a", {sub(add(var("i"), INTEGER{1}))}))}, std::nullopt};
+  const std::vector<AlgorithmItem> silent = {
+      onlyShifted,
+      ALGORITHMITEMANN{Annotation{}},
+      ALGORITHMITEM{ALG_RETURN{}, std::nullopt},
+      ALGORITHMITEM{ALG_BREAK{}, std::nullopt},
+      ALGORITHMITEM{ALG_MATCHCASES{{cref(cr("a", {si()}))}}, std::nullopt},
+      ALGORITHMITEM{ALG_FAILURE{xy}, std::nullopt},
+  };
+  EXPECT_TRUE(findIteratorInAlgorithmItemLst("i", silent).empty());
 }
 
 }  // namespace
