@@ -1202,6 +1202,8 @@ Info setBuildTimeInInfo(double buildTime, const Info& info);
 TimeStamp getNewTimeStamp();
 TimeStamp setTimeStampEdit(const TimeStamp& ts, double editTime);
 TimeStamp setTimeStampBuild(const TimeStamp& ts, double buildTime);
+// The current time as the edit time (true) or the build time (false).
+TimeStamp setTimeStampBool(const TimeStamp& ts, bool edit);
 
 // ---------------------------------------------------------------------------
 // Component references in expressions; call arguments.

@@ -3,6 +3,7 @@
 #include "frontend/Absyn.hpp"
 #include "frontend/Absyn/internal.hpp"
 #include "runtime/PrintBuffer.hpp"
+#include "runtime/System.hpp"
 
 namespace Absyn {
 
@@ -170,6 +171,11 @@ TimeStamp setTimeStampEdit(const TimeStamp& ts, double editTime) { return TIMEST
 
 TimeStamp setTimeStampBuild(const TimeStamp& ts, double buildTime) {
   return TIMESTAMP{buildTime, ts.lastEditTime};
+}
+
+TimeStamp setTimeStampBool(const TimeStamp& ts, bool edit) {
+  double now = System::getCurrentTime();
+  return edit ? setTimeStampEdit(ts, now) : setTimeStampBuild(ts, now);
 }
 
 }  // namespace Absyn

@@ -1,4 +1,6 @@
 #include "frontend/Absyn.hpp"
+#include "runtime/System.hpp"
+#include "util/Util.hpp"
 
 namespace Absyn {
 
@@ -7,8 +9,11 @@ bool initialised = false;
 }
 
 void initModule() {
+  // Marked first, so that an import cycle ends here.
   if (initialised) return;
   initialised = true;
+  Util::initModule();
+  System::initModule();
 }
 
 }  // namespace Absyn

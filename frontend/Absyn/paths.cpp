@@ -1,8 +1,7 @@
 // Operations on class paths: text forms, taking apart, joining, comparing.
-#include <cstdio>
-
 #include "frontend/Absyn.hpp"
 #include "frontend/Absyn/internal.hpp"
+#include "runtime/Builtin.hpp"
 
 namespace Absyn {
 
@@ -16,10 +15,7 @@ bool pathEqual(const Path& a, const Path& b) {
   return *x == *y;
 }
 
-void printOut(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
-}
+void printOut(const std::string& text) { ::print(text); }
 
 }  // namespace internal
 

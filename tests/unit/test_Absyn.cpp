@@ -321,6 +321,12 @@ TEST(AbsynClasses, NamesFilesAndSourceInformation) {
   EXPECT_EQ(getNewTimeStamp(), (TimeStamp{0.0, 1.0}));
   EXPECT_EQ(setTimeStampEdit(TimeStamp{1.0, 2.0}, 5.0), (TimeStamp{1.0, 5.0}));
   EXPECT_EQ(setTimeStampBuild(TimeStamp{1.0, 2.0}, 5.0), (TimeStamp{5.0, 2.0}));
+  TimeStamp edited = setTimeStampBool(TimeStamp{1.0, 2.0}, true);
+  EXPECT_EQ(edited.lastBuildTime, 1.0);
+  EXPECT_GT(edited.lastEditTime, 1.0e9);  // seconds since 1970
+  TimeStamp built = setTimeStampBool(TimeStamp{1.0, 2.0}, false);
+  EXPECT_GT(built.lastBuildTime, 1.0e9);
+  EXPECT_EQ(built.lastEditTime, 2.0);
 }
 
 TEST(AbsynClasses, SectionsAndAlgorithms) {
