@@ -10,7 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include <cstdlib>
+
+#include "runtime/ErrorQueue.hpp"
+#include "runtime/OptionsMap.hpp"
 #include "runtime/PrintBuffer.hpp"
+#include "runtime/System.hpp"
 #include "runtime/ZubOptions.hpp"
 
 namespace {
@@ -665,3 +670,188 @@ TEST(UtilValues, BooleansAndChoices) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Strings
+
+namespace strings {
+
+TEST(UtilStrings, JoiningAndDelimiting) {
+  EXPECT_EQ(Util::stringAppendList({}), "");
+  EXPECT_EQ(Util::stringAppendList({"a", "", "bc"}), "abc");
+  struct Case {
+    SL list;
+    std::string delimiter, expected;
+  };
+  const std::vector<Case> delimited = {{{"a", "b", "c"}, ", ", "a, b, c"}, {{"a"}, ", ", "a"}, {{}, ", ", ""}};
+  for (const auto& c : delimited) EXPECT_EQ(Util::stringDelimitList(c.list, c.delimiter), c.expected);
+  EXPECT_EQ(Util::stringDelimitListNonEmptyElts({"a", "", "b"}, ","), "a,b");
+  EXPECT_EQ(Util::stringDelimitListNonEmptyElts({"", ""}, ","), "");
+}
+
+TEST(UtilStrings, DelimitAndSeparateKeepsThePrintBuffer) {
+  PrintBuffer::resetState();
+  PrintBuffer::append("kept");
+  const SL seven{"1", "2", "3", "4", "5", "6", "7"};
+  EXPECT_EQ(Util::stringDelimitListAndSeparate(seven, ",", "\n", 3), "1,2,3,4,\n5,6,7");
+  EXPECT_EQ(Util::stringDelimitListAndSeparate(seven, ",", "\n", 0), "1,2,3,4,5,6,7");
+  EXPECT_EQ(Util::stringDelimitListAndSeparate({"a", "b", "c", "d", "e"}, ",", "\n", 2), "a,b,c,\nd,e");
+  EXPECT_EQ(Util::stringDelimitListAndSeparate({}, ",", "\n", 2), "");
+  EXPECT_EQ(PrintBuffer::contents(), "kept");
+  Util::stringDelimitListPrintBuf({"x", "y"}, "; ");
+  Util::stringDelimitListPrintBuf({}, "; ");
+  EXPECT_EQ(PrintBuffer::contents(), "keptx; y");
+  PrintBuffer::resetState();
+}
+
+TEST(UtilStrings, SplitContainsReplace) {
+  struct Case {
+    std::string str, ch;
+    SL expected;
+  };
+  const std::vector<Case> splits = {{"a.b.c", ".", {"a", "b", "c"}}, {"a..b", ".", {"a", "", "b"}},
+                                    {".a", ".", {"", "a"}},          {"a.", ".", {"a", ""}},
+                                    {"", ".", {""}},                 {"a.b", "..", {"a.b"}}};
+  for (const auto& c : splits) EXPECT_EQ(Util::stringSplitAtChar(c.str, c.ch), c.expected) << c.str;
+  EXPECT_TRUE(Util::stringContainsChar("a.b", "."));
+  EXPECT_FALSE(Util::stringContainsChar("ab", "."));
+  EXPECT_FALSE(Util::stringContainsChar("", "."));
+  EXPECT_EQ(Util::stringReplaceChar("a.b.c", ".", "__"), "a__b__c");
+  EXPECT_EQ(Util::stringReplaceChar("a.b.c", ".", ""), "abc");
+  EXPECT_EQ(Util::stringReplaceChar("abab", "ab", "x"), "abab");
+}
+
+TEST(UtilStrings, SmallTests) {
+  EXPECT_EQ(Util::selectFirstNonEmptyString({"", "", "x", "y"}), "x");
+  EXPECT_EQ(Util::selectFirstNonEmptyString({"", ""}), "");
+  EXPECT_EQ(Util::selectFirstNonEmptyString({}), "");
+  EXPECT_TRUE(Util::strncmp("der(x)", "der(y)", 4));
+  EXPECT_FALSE(Util::strncmp("der(x)", "pre(x)", 4));
+  EXPECT_TRUE(Util::intPositive(0));
+  EXPECT_FALSE(Util::intPositive(-1));
+  EXPECT_TRUE(Util::isEmptyString(""));
+  EXPECT_TRUE(Util::isNotEmptyString("a"));
+  const long first = std::stol(Util::tickStr());
+  EXPECT_EQ(Util::tickStr(), std::to_string(first + 1));
+}
+
+TEST(UtilStrings, Escapes) {
+  EXPECT_EQ(Util::rawStringToInputString("a\\\"b"), "a\"b");
+  EXPECT_EQ(Util::rawStringToInputString("c:\\\\d"), "c:\\d");
+  EXPECT_EQ(Util::rawStringToInputString("a\\n"), "a\\n");
+  EXPECT_EQ(Util::rawStringToInputString("\\\\\""), "\\\"");
+  EXPECT_EQ(Util::escapeModelicaStringToCString("a\nb"), "a\\nb");
+  EXPECT_EQ(Util::escapeModelicaStringToCString("\"q\"\r"), "\"q\"\r");
+}
+
+// ---------------------------------------------------------------------------
+// Identifiers of generated code
+
+TEST(UtilIdentifiers, NamesToIdentifiersAndBack) {
+  OptionsMap::initModule();
+  struct Case {
+    std::string name;
+    bool changeDerCall;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"a.b[1]", false, "$a$Pb$lB1$rB"}, {"a.b[1,2]", false, "$a$Pb$lB1$c2$rB"}, {"x", false, "$x"},
+      {"der(a.b)", true, "$DER$a$Pb"},   {"der(a.b)", false, "$der$lPa$Pb$rP"}, {"der(f(x))", true, "$DER$f$x"},
+      {"der()", true, "$DER"},           {"pre(x.y)", true, "pre($x$Py)"},      {"pre()", true, "$pre$lP$rP"},
+      {"y", true, "$y"}};
+  for (const auto& c : cases) EXPECT_EQ(Util::modelicaStringToCStr(c.name, c.changeDerCall), c.expected) << c.name;
+  EXPECT_EQ(Util::cStrToModelicaString("$a$Pb$lB1$c2$rB"), "$a.b[1,2]");
+  EXPECT_EQ(Util::cStrToModelicaString("$DER$x$Py"), "$DER$x.y");
+}
+
+TEST(UtilIdentifiers, ManglingSwitchedOff) {
+  OptionsMap::initModule();
+  OptionsMap::setOption("translateDAEString", false);
+  EXPECT_EQ(Util::modelicaStringToCStr("a.b", false), "a.b");
+  EXPECT_EQ(Util::modelicaStringToCStr("der(a.b)", true), "$DERa.b");
+  EXPECT_EQ(Util::modelicaStringToCStr("pre(a.b)", true), "pre(a.b)");
+  OptionsMap::initModule();
+}
+
+// ---------------------------------------------------------------------------
+// Paths, arguments, files, commands
+
+class UtilFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    start_ = System::pwd();
+    char tmpl[] = "/tmp/zub_util_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root_ = tmpl;
+    ASSERT_EQ(System::cd(root_), 0);
+    root_ = System::pwd();  // the form the system gives back
+    ASSERT_EQ(system("mkdir -p lib/pkg dir"), 0);
+  }
+  void TearDown() override {
+    System::cd(start_);
+    std::string rm = "rm -rf '" + root_ + "'";
+    (void)system(rm.c_str());
+  }
+  std::string start_, root_;
+};
+
+TEST_F(UtilFiles, AbsoluteDirectoryAndFile) {
+  using P = std::pair<std::string, std::string>;
+  EXPECT_EQ(Util::getAbsoluteDirectoryAndFile("Model.mo"), (P{root_, "Model.mo"}));
+  EXPECT_EQ(Util::getAbsoluteDirectoryAndFile("lib/pkg/Model.mo"), (P{root_ + "/lib/pkg", "Model.mo"}));
+  EXPECT_EQ(System::pwd(), root_);
+  EXPECT_EQ(Util::getAbsoluteDirectoryAndFile("./Model.mo"), (P{root_, "Model.mo"}));
+  EXPECT_EQ(Util::getAbsoluteDirectoryAndFile("dir/"), (P{root_ + "/dir", ""}));
+  EXPECT_EQ(Util::getAbsoluteDirectoryAndFile(root_ + "/lib/x.mo"), (P{root_ + "/lib", "x.mo"}));
+  EXPECT_EQ(Util::getAbsoluteDirectoryAndFile("a\\b.mo"), (P{root_, "a\\b.mo"}));
+
+  ZubOptions::resetState();
+  PrintBuffer::resetState();
+  EXPECT_FALSE(succeeds([] { Util::getAbsoluteDirectoryAndFile("missing/Model.mo"); }));
+  EXPECT_EQ(PrintBuffer::errorContents(), "");
+  ZubOptions::parseArgs({"+d=failtrace"});
+  EXPECT_FALSE(succeeds([] { Util::getAbsoluteDirectoryAndFile("/Model.mo"); }));
+  EXPECT_EQ(PrintBuffer::errorContents(), "- Util.getAbsoluteDirectoryAndFile failed");
+  EXPECT_EQ(System::pwd(), root_);
+  ZubOptions::resetState();
+  PrintBuffer::resetState();
+}
+
+TEST_F(UtilFiles, WriteFileOrErrorMsg) {
+  ErrorQueue::resetState();
+  PrintBuffer::resetState();
+  Util::writeFileOrErrorMsg("ok.txt", "text");
+  EXPECT_EQ(PrintBuffer::errorContents(), "");
+  Util::writeFileOrErrorMsg("nowhere/f.txt", "text");
+  EXPECT_EQ(PrintBuffer::errorContents(), "# Cannot write to file: nowhere/f.txt.");
+  // The file service has queued its own message about the file.
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 1);
+  EXPECT_NE(ErrorQueue::printMessagesStr().find(": Error writing to file nowhere/f.txt.\n"), std::string::npos);
+  PrintBuffer::resetState();
+}
+
+TEST(UtilCommands, SystemCallWithErrorMsg) {
+  PrintBuffer::resetState();
+  EXPECT_TRUE(succeeds([] { Util::systemCallWithErrorMsg("true", "boom"); }));
+  EXPECT_EQ(PrintBuffer::errorContents(), "");
+  EXPECT_FALSE(succeeds([] { Util::systemCallWithErrorMsg("false", "boom"); }));
+  EXPECT_EQ(PrintBuffer::errorContents(), "boom");
+  PrintBuffer::resetState();
+}
+
+TEST(UtilCommands, FlagValueAndPlatform) {
+  struct Case {
+    SL args;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {{{"-s", "start.mos", "x.mo"}, "start.mos"},
+                                   {{"x.mo", "-s"}, ""},
+                                   {{"x.mo"}, ""},
+                                   {{"-s", "-s", "a"}, "-s"},
+                                   {{}, ""}};
+  for (const auto& c : cases) EXPECT_EQ(Util::flagValue("-s", c.args), c.expected);
+  EXPECT_EQ(Util::replaceSlashWithPathDelimiter("a/b"), "a/b");
+  EXPECT_EQ(Util::linuxDotSlash(), System::os() == "linux" ? "./" : "");
+}
+
+}  // namespace strings
