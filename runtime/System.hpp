@@ -142,9 +142,10 @@ std::string getClassNamesForSimulation();
 // It holds the integer 0 (a long) until the first addToRoots.
 void addToRoots(const std::string& name, std::any value);
 std::any getFromRoots(const std::string& name);
+// Switch the trace output of the runtime (the flag of the runtime option
+// -trace) on and off.
 void enableTrace();
 void disableTrace();
-bool traceEnabled();
 double cpuTime();
 double getCurrentTime();
 std::string getCurrentTimeStr();
@@ -165,7 +166,7 @@ void setVariableFilter(const std::string& filter);
 
 // Back to the state at program start (tests): settings unset, handle table
 // empty (libraries still loaded are released), flags, counter, class names
-// and root slot at their initial values, trace off.
+// and root slot at their initial values.
 void resetState();
 
 }  // namespace System

@@ -64,7 +64,8 @@ ReadResult readWhole(const std::string& file, std::string& content) {
     queueFileMessage(85, "Error opening file %s.", file);
     return ReadResult::noSuchFile;
   }
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking on a pipe that has no writer.
+  int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return ReadResult::failed;
   bool ok = readAll(fd, content, static_cast<size_t>(st.st_size));
   ::close(fd);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "runtime/RuntimeOptions.hpp"
 #include "runtime/SendData.hpp"
 #include "runtime/System.hpp"
 #include "runtime/System/internal.hpp"
@@ -21,7 +22,6 @@ struct ProcessState {
   long tmpCounter = 0;
   std::optional<std::string> classNamesForSimulation;
   std::any root = 0L;
-  bool trace = false;
 };
 
 ProcessState& state() {
@@ -64,7 +64,7 @@ std::string getClassNamesForSimulation() {
 }
 
 void addToRoots(const std::string& /*name*/, std::any value) {
-  if (state().trace) {
+  if (RuntimeOptions::traceFlag()) {
     std::fputs("System__addToRoots\n", stderr);
     std::fflush(stderr);
   }
@@ -72,7 +72,7 @@ void addToRoots(const std::string& /*name*/, std::any value) {
 }
 
 std::any getFromRoots(const std::string& /*name*/) {
-  if (state().trace) {
+  if (RuntimeOptions::traceFlag()) {
     std::fputs("System__getFromRoots\n", stderr);
     std::fflush(stderr);
   }
@@ -80,20 +80,18 @@ std::any getFromRoots(const std::string& /*name*/) {
 }
 
 void enableTrace() {
-  state().trace = true;
+  RuntimeOptions::setTraceFlag(true);
   std::fputs("System__enableTrace\n", stderr);
   std::fflush(stderr);
 }
 
 void disableTrace() {
-  if (state().trace) {
+  if (RuntimeOptions::traceFlag()) {
     std::fputs("System__disableTrace\n", stderr);
     std::fflush(stderr);
   }
-  state().trace = false;
+  RuntimeOptions::setTraceFlag(false);
 }
-
-bool traceEnabled() { return state().trace; }
 
 double cpuTime() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 

@@ -1,9 +1,11 @@
 // System: string services, the string hash, platform names and the real
 // functions of constant evaluation.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "runtime/System.hpp"
 #include "runtime/Union.hpp"
@@ -41,7 +43,9 @@ long strcmp(const std::string& a, const std::string& b) {
 long strncmp(const std::string& a, const std::string& b, long n) {
   if (n <= 0) return 0;
   size_t len = static_cast<size_t>(n);
-  return strcmp(a.substr(0, std::min(len, a.size())), b.substr(0, std::min(len, b.size())));
+  size_t la = std::min(len, a.size()), lb = std::min(len, b.size());
+  int c = std::string_view(a.data(), la).compare(std::string_view(b.data(), lb));
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 long stringFind(const std::string& text, const std::string& sub) {

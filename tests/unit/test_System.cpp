@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/ErrorQueue.hpp"
+#include "runtime/RuntimeOptions.hpp"
 #include "runtime/Union.hpp"
 #include "runtime/ZubOptions.hpp"
 
@@ -220,6 +221,8 @@ TEST_F(InTempDir, ReadFile) {
   EXPECT_EQ(System::readFile("empty.txt"), "");
   fs::create_directory("sub");
   EXPECT_EQ(System::readFile("sub"), "Failed while reading file");
+  ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+  EXPECT_EQ(System::readFile("pipe"), "");  // no writer: nothing to read, no wait
   EXPECT_EQ(ErrorQueue::getNumMessages(), 0);
 }
 
@@ -430,8 +433,14 @@ TEST_F(Libraries, FullTable) {
 
 class Process : public testing::Test {
  protected:
-  void SetUp() override { System::resetState(); }
-  void TearDown() override { System::resetState(); }
+  void SetUp() override {
+    System::resetState();
+    RuntimeOptions::setTraceFlag(false);
+  }
+  void TearDown() override {
+    System::resetState();
+    RuntimeOptions::setTraceFlag(false);
+  }
 };
 
 TEST_F(Process, FlagsCounterNamesRoots) {
@@ -464,7 +473,9 @@ TEST_F(Process, Trace) {
   System::enableTrace();
   System::addToRoots("x", 1L);
   System::getFromRoots("x");
+  EXPECT_TRUE(RuntimeOptions::traceFlag());
   System::disableTrace();
+  EXPECT_FALSE(RuntimeOptions::traceFlag());
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "System__enableTrace\nSystem__addToRoots\nSystem__getFromRoots\nSystem__disableTrace\n");
 }
