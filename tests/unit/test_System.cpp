@@ -486,12 +486,23 @@ TEST_F(Process, GetVariableValue) {
     double t, expected;
   } cases[] = {{1.5, 15}, {2, 20}, {1, 10}, {0.5, 5}, {0, 0}};
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(System::getVariableValue(c.t, times, values), c.expected) << c.t;
-  for (double t : {3.0, -1.0}) {
+  // The time is written as "%f" writes it in the C locale.
+  const struct {
+    double t;
+    const char* text;
+  } outside[] = {
+      {3.0, "3.000000"},
+      {-1.0, "-1.000000"},
+      {-1e-7, "-0.000000"},
+      {2.0000004, "2.000000"},
+      {1e20, "100000000000000000000.000000"},
+      {INFINITY, "inf"},
+  };
+  for (const auto& c : outside) {
     testing::internal::CaptureStdout();
-    EXPECT_THROW(System::getVariableValue(t, times, values), Failure);
-    std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, t == 3.0 ? "\n WARNING: timestamp(3.000000) outside simulation timeline \n"
-                            : "\n WARNING: timestamp(-1.000000) outside simulation timeline \n");
+    EXPECT_THROW(System::getVariableValue(c.t, times, values), Failure);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              std::string("\n WARNING: timestamp(") + c.text + ") outside simulation timeline \n");
   }
   testing::internal::CaptureStdout();
   EXPECT_THROW(System::getVariableValue(0.0, {}, {}), Failure);
