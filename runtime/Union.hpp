@@ -30,6 +30,38 @@ inline void require(bool cond) {
   if (!cond) fail();
 }
 
+// Releasing the last handle of a deep tree (a long chain of nested records)
+// must not recurse once per level: a node whose count drops to zero while
+// another node is being freed is queued here and freed by the outermost
+// release, in a loop.
+namespace union_detail {
+struct PendingFree {
+  void* node;
+  void (*free)(void*);
+};
+struct Reclaimer {
+  bool draining = false;
+  std::vector<PendingFree> pending;
+};
+inline thread_local Reclaimer reclaimer;
+
+inline void reclaim(void* node, void (*freeNode)(void*)) {
+  Reclaimer& r = reclaimer;
+  if (r.draining) {
+    r.pending.push_back({node, freeNode});
+    return;
+  }
+  r.draining = true;
+  freeNode(node);
+  while (!r.pending.empty()) {
+    PendingFree p = r.pending.back();
+    r.pending.pop_back();
+    p.free(p.node);
+  }
+  r.draining = false;
+}
+}  // namespace union_detail
+
 template <class... Rs>
 class Union {
   struct Node {
@@ -41,8 +73,10 @@ class Union {
   template <class R>
   static constexpr bool isRecord = (std::is_same_v<std::decay_t<R>, Rs> || ...);
 
+  static void freeNode(void* n) { delete static_cast<Node*>(n); }
+
   void release() noexcept {
-    if (node_ && --node_->refs == 0) delete node_;
+    if (node_ && --node_->refs == 0) union_detail::reclaim(node_, &freeNode);
   }
 
  public:

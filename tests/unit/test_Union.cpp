@@ -53,11 +53,13 @@ TEST(Union, SharingSurvivesReassignment) {
   EXPECT_EQ(b.as<LEAF>().value, 7);
 }
 
-TEST(Union, DeepChainReleases) {
-  // A long chain built and released; each level holds one handle.
+TEST(Union, DeepChainReleasesWithoutDeepRecursion) {
+  // A chain far deeper than any stack could unwind recursively.
   Tree t = LEAF{0};
-  for (long i = 0; i < 10000; ++i) t = NODE{t, "", LEAF{i}};
-  EXPECT_EQ(t.as<NODE>().right.as<LEAF>().value, 9999);
+  for (long i = 0; i < 1000000; ++i) t = NODE{t, "", LEAF{i}};
+  EXPECT_EQ(t.as<NODE>().right.as<LEAF>().value, 999999);
+  t = LEAF{1};
+  EXPECT_EQ(t.as<LEAF>().value, 1);
 }
 
 TEST(Array, SharedInPlaceAndOneBased) {
