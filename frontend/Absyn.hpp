@@ -1052,12 +1052,13 @@ static_assert(ctorIndex<Subscript, SUBSCRIPT>() == 1);
 static_assert(ctorIndex<Path, FULLYQUALIFIED>() == 2);
 
 // ---------------------------------------------------------------------------
-// Constants of the module.
+// Constants of the module (constant-initialised, so usable during static
+// initialisation of other files).
 
 // TIMESTAMP(0.0, 0.0).
-inline const TimeStamp dummyTimeStamp{0.0, 0.0};
+inline constinit const TimeStamp dummyTimeStamp{0.0, 0.0};
 // The source information of a class that has no source position.
-inline const Info dummyInfo{"", false, 0, 0, 0, 0, TimeStamp{0.0, 0.0}};
+inline constinit const Info dummyInfo{"", false, 0, 0, 0, 0, TimeStamp{0.0, 0.0}};
 
 // Run-once initialiser of the module and of the modules it uses.
 void initModule();
