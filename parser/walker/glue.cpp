@@ -1,0 +1,23 @@
+// The walker's view of MyAST positions and of the parse glue's file state.
+#include "parser/walker/glue.hpp"
+
+#include "parser/MyAST.hpp"
+
+namespace walker_glue {
+
+Position nodePosition(const antlr::RefAST& t) {
+  Position pos;
+  if (auto* node = dynamic_cast<MyAST*>(t.get())) {
+    pos.line = node->line();
+    pos.column = node->column();
+    pos.endLine = node->end_line();
+    pos.endColumn = node->end_column();
+  }
+  return pos;
+}
+
+std::string currentFileName() { return ""; }
+
+bool currentFileReadOnly() { return false; }
+
+}  // namespace walker_glue

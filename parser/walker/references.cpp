@@ -1,0 +1,206 @@
+// Walker rules for component references, subscripts, flattened names, type
+// specifiers, named arguments and connect clauses.
+#include "parser/modelica_tree_parser.hpp"
+
+using antlr::RefAST;
+
+namespace {
+
+struct RefPart {
+  std::string name;
+  std::vector<Absyn::Subscript> subscripts;
+};
+
+}  // namespace
+
+// A qualified reference nests to the right: "."(a, "."(b, c)). The parts are
+// walked with a loop and the reference is built from its last part outwards.
+Absyn::ComponentRef modelica_tree_parser::component_reference(RefAST _t) {
+  const RefAST start = _t;
+  std::vector<RefPart> qualifiers;
+  // The subscripts of an IDENT node: its optional LBRACK child.
+  auto identSubscripts = [this](const RefAST& ident) {
+    RefAST child = ident->getFirstChild();
+    std::vector<Absyn::Subscript> subs;
+    if (la(child) == LBRACK)
+      subs = array_subscripts(child);
+    else if (la(child) != NULL_TREE_LOOKAHEAD)
+      noViableAlt(child);
+    return subs;
+  };
+  while (la(_t) == DOT) {
+    RefAST first = _t->getFirstChild();
+    matchType(first, IDENT);
+    qualifiers.push_back(RefPart{first->getText(), identSubscripts(first)});
+    _t = first->getNextSibling();
+  }
+  Absyn::ComponentRef cref;
+  switch (la(_t)) {
+    case IDENT: cref = Absyn::CREF_IDENT{_t->getText(), identSubscripts(_t)}; break;
+    case WILD: cref = Absyn::WILD{}; break;
+    default: noViableAlt(_t);
+  }
+  for (auto it = qualifiers.rbegin(); it != qualifiers.rend(); ++it)
+    cref = Absyn::CREF_QUAL{std::move(it->name), std::move(it->subscripts), std::move(cref)};
+  _retTree = start->getNextSibling();
+  return cref;
+}
+
+std::vector<Absyn::Subscript> modelica_tree_parser::array_subscripts(RefAST _t) {
+  matchType(_t, LBRACK);
+  std::vector<Absyn::Subscript> subs;
+  subs.push_back(subscript(_t->getFirstChild()));
+  RefAST child = _retTree;
+  while (inSubscriptStartSet(la(child))) {
+    subs.push_back(subscript(child));
+    child = _retTree;
+  }
+  _retTree = _t->getNextSibling();
+  return subs;
+}
+
+Absyn::Subscript modelica_tree_parser::subscript(RefAST _t) {
+  if (la(_t) == COLON) {
+    _retTree = _t->getNextSibling();
+    return Absyn::NOSUB{};
+  }
+  if (!inExpressionStartSet(la(_t))) noViableAlt(_t);
+  return Absyn::SUBSCRIPT{expression(_t)};
+}
+
+std::string modelica_tree_parser::flat_component_reference(
+    RefAST _t, std::optional<std::vector<Absyn::Subscript>>& lastSubscripts) {
+  const RefAST start = _t;
+  std::string text;
+  while (la(_t) == DOT) {
+    RefAST first = _t->getFirstChild();
+    matchType(first, IDENT);
+    text += first->getText();
+    RefAST sub = first->getFirstChild();
+    if (la(sub) == LBRACK)
+      text += flat_array_subscripts(sub);
+    else if (la(sub) != NULL_TREE_LOOKAHEAD)
+      noViableAlt(sub);
+    text += '.';
+    _t = first->getNextSibling();
+  }
+  if (la(_t) != IDENT) noViableAlt(_t);
+  text += _t->getText();
+  RefAST sub = _t->getFirstChild();
+  if (la(sub) == LBRACK)
+    lastSubscripts = array_subscripts(sub);
+  else if (la(sub) == NULL_TREE_LOOKAHEAD)
+    lastSubscripts.reset();
+  else
+    noViableAlt(sub);
+  _retTree = start->getNextSibling();
+  return text;
+}
+
+Absyn::TypeSpec modelica_tree_parser::type_specifier(RefAST _t) {
+  Absyn::Path path = name_path(_t);
+  _t = _retTree;
+  std::optional<std::vector<Absyn::TypeSpec>> typeArgs;
+  switch (la(_t)) {
+    case TYPE_LIST:
+      typeArgs = type_specifier_list(_t->getFirstChild());
+      _t = _t->getNextSibling();
+      break;
+    case NULL_TREE_LOOKAHEAD: case DOT: case LBRACK: case COMMA: case IDENT: case CLASS_MODIFICATION:
+    case COMMENT: case FLAT_IDENT:
+      break;
+    default:
+      noViableAlt(_t);
+  }
+  std::optional<Absyn::ArrayDim> dims;
+  switch (la(_t)) {
+    case LBRACK:
+      dims = array_subscripts(_t);
+      _t = _retTree;
+      break;
+    case NULL_TREE_LOOKAHEAD: case DOT: case COMMA: case IDENT: case CLASS_MODIFICATION: case COMMENT:
+    case FLAT_IDENT:
+      break;
+    default:
+      noViableAlt(_t);
+  }
+  _retTree = _t;
+  if (typeArgs) return Absyn::TPATH_ARGS{std::move(path), std::move(*typeArgs), std::move(dims)};
+  return Absyn::TPATH{std::move(path), std::move(dims)};
+}
+
+std::vector<Absyn::TypeSpec> modelica_tree_parser::type_specifier_list(RefAST _t) {
+  std::vector<Absyn::TypeSpec> specs;
+  specs.push_back(type_specifier(_t));
+  _t = _retTree;
+  while (la(_t) == COMMA) {
+    specs.push_back(type_specifier(_t->getNextSibling()));
+    _t = _retTree;
+  }
+  _retTree = _t;
+  return specs;
+}
+
+Absyn::NamedArg modelica_tree_parser::named_argument(RefAST _t) {
+  matchType(_t, EQUALS);
+  RefAST name = _t->getFirstChild();
+  matchType(name, IDENT);
+  Absyn::Exp value = expression(name->getNextSibling());
+  _retTree = _t->getNextSibling();
+  return Absyn::NAMEDARG{name->getText(), std::move(value)};
+}
+
+std::vector<Absyn::NamedArg> modelica_tree_parser::named_arguments(RefAST _t) {
+  matchType(_t, NAMED_ARGUMENTS);
+  std::vector<Absyn::NamedArg> args;
+  args.push_back(named_argument(_t->getFirstChild()));
+  RefAST child = _retTree;
+  while (la(child) == EQUALS) {
+    args.push_back(named_argument(child));
+    child = _retTree;
+  }
+  _retTree = _t->getNextSibling();
+  return args;
+}
+
+Absyn::Equation modelica_tree_parser::connect_clause(RefAST _t) {
+  matchType(_t, CONNECT);
+  Absyn::ComponentRef c1 = connector_ref(_t->getFirstChild());
+  Absyn::ComponentRef c2 = connector_ref(_retTree);
+  _retTree = _t->getNextSibling();
+  return Absyn::EQ_CONNECT{std::move(c1), std::move(c2)};
+}
+
+Absyn::ComponentRef modelica_tree_parser::connector_ref(RefAST _t) {
+  switch (la(_t)) {
+    case DOT: {
+      RefAST first = _t->getFirstChild();
+      matchType(first, IDENT);
+      std::vector<Absyn::Subscript> subs;
+      RefAST sub = first->getFirstChild();
+      if (la(sub) == LBRACK)
+        subs = array_subscripts(sub);
+      else if (la(sub) != NULL_TREE_LOOKAHEAD)
+        noViableAlt(sub);
+      Absyn::ComponentRef rest = connector_ref_2(first->getNextSibling());
+      _retTree = _t->getNextSibling();
+      return Absyn::CREF_QUAL{first->getText(), std::move(subs), std::move(rest)};
+    }
+    case IDENT:
+      return connector_ref_2(_t);
+    default:
+      noViableAlt(_t);
+  }
+}
+
+Absyn::ComponentRef modelica_tree_parser::connector_ref_2(RefAST _t) {
+  matchType(_t, IDENT);
+  std::vector<Absyn::Subscript> subs;
+  RefAST sub = _t->getFirstChild();
+  if (la(sub) == LBRACK)
+    subs = array_subscripts(sub);
+  else if (la(sub) != NULL_TREE_LOOKAHEAD)
+    noViableAlt(sub);
+  _retTree = _t->getNextSibling();
+  return Absyn::CREF_IDENT{_t->getText(), std::move(subs)};
+}
