@@ -1,9 +1,15 @@
-// The compiler driver: module initialisation and the main function that the
-// program entry calls with the arguments that are not runtime options.
+// The compiler driver: module initialisation, the main function that the
+// program entry calls with the arguments that are not runtime options, the
+// settings script, the batch roads for model, script and template files, the
+// interactive command handler with its server loops, and the usage text.
 #pragma once
 
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include "frontend/Absyn.hpp"
+#include "interactive/Interactive/programStore.hpp"
 
 namespace Main {
 
@@ -12,7 +18,45 @@ namespace Main {
 void initModule();
 
 // Runs the compiler on the command-line arguments (in command-line order).
-// Returns when the work ended normally; fails otherwise.
+// Returns when the work ended normally; fails otherwise (after the error
+// report).
 void main(const std::vector<std::string>& args);
+
+// The usage text of the compiler, on standard output.
+void printUsage();
+
+// The settings script named after "-s" in the arguments; the empty symbol
+// table when there is none.
+Interactive::Symboltable readSettings(const std::vector<std::string>& args);
+Interactive::Symboltable readSettingsFile(const std::string& fileName);
+
+// The batch mode: the first argument is the file, the others libraries.
+void translateFile(const std::vector<std::string>& args);
+
+// Server modes and the command handler.
+void interactivemode(const std::vector<std::string>& args, const Interactive::Symboltable& st);
+void interactivemodeCorba(const std::vector<std::string>& args, const Interactive::Symboltable& st);
+void serverLoop(long connection, const Interactive::Symboltable& st);
+// (keep serving, reply, symbol table for the next command).
+std::tuple<bool, std::string, Interactive::Symboltable> handleCommand(const std::string& command,
+                                                                      const Interactive::Symboltable& st);
+std::string makeClassDefResult(const Absyn::Program& program);
+std::string makeDebugResult(const std::string& flag, const std::string& text);
+
+// Driver utilities.
+void showErrors(const std::string& errorText, const std::string& messages);
+void isModelicaFile(const std::string& fileName);         // fails unless *.mo or *.mof
+void isFlatModelicaFile(const std::string& fileName);     // fails unless *.mof
+void isModelicaScriptFile(const std::string& fileName);   // fails unless *.mos
+void isCodegenTemplateFile(const std::string& fileName);  // fails unless *.tpl
+Absyn::Program transformFlatProgram(const Absyn::Program& program, const std::string& fileName);
+Absyn::Path createPathFromStringList(const std::vector<std::string>& names);
+
+// Loads the libraries by name from the library path into the stored program;
+// names that cannot be loaded are noted in the error buffer and skipped.
+Interactive::Symboltable loadLibs(const std::vector<std::string>& names, const Interactive::Symboltable& st);
+
+// Whether a back end was asked for ("+s", debug flag blt, or "+n=" above 0).
+bool runBackendQ();
 
 }  // namespace Main

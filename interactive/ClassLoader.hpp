@@ -1,0 +1,39 @@
+// The library loader: finds a class on the library path as a file Name.mo or
+// as a package directory Name holding package.mo, and reads a whole package
+// with its sub-packages and class files into one program.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "frontend/Absyn.hpp"
+
+namespace ClassLoader {
+
+// Loads the top-level class of the path (the first name of a qualified path)
+// from the library path, whose entries ";" (and ":") separate.
+Absyn::Program loadClass(const Absyn::Path& path, const std::string& libraryPath);
+// Reads one Modelica file; a package.mo loads its package through the library
+// search from the directory that holds the package directory.
+Absyn::Program loadFile(const std::string& fileName);
+
+Absyn::Program loadClassFromMps(const std::string& name, const std::vector<std::string>& entries);
+Absyn::Program loadClassFromMp(const std::string& name, const std::string& entry);
+Absyn::Program loadCompletePackageFromMps(const std::string& pack, const std::vector<std::string>& entries,
+                                          const Absyn::Within& within, const Absyn::Program& program);
+Absyn::Program loadCompletePackageFromMp(const std::string& pack, const std::string& dir,
+                                         const Absyn::Within& within, const Absyn::Program& program);
+Absyn::Program loadCompleteSubdirs(const std::vector<std::string>& dirs, const std::string& pack,
+                                   const std::string& packageDir, const Absyn::Within& within,
+                                   const Absyn::Program& program);
+Absyn::Program loadCompleteSubfiles(const std::string& pack, const std::string& packageDir,
+                                    const Absyn::Within& within, const Absyn::Program& program);
+Absyn::Program loadSubpackageFiles(const std::vector<std::string>& files, const std::string& packageDir,
+                                   const Absyn::Within& within, const Absyn::Program& program);
+Absyn::Program loadModelFromEachClass(const Absyn::Program& program, const std::string& libraryPath);
+
+// Succeed when the name is an existing directory / a regular file.
+void existDirectoryFile(const std::string& name);
+void existRegularFile(const std::string& name);
+
+}  // namespace ClassLoader

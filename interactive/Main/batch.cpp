@@ -1,0 +1,142 @@
+// The batch mode: the roads of a model file (with and without libraries), a
+// script, a template, and the last-resort report.
+#include "interactive/Main.hpp"
+#include "interactive/Main/steps.hpp"
+#include "runtime/Builtin.hpp"
+#include "runtime/ErrorQueue.hpp"
+#include "runtime/PrintBuffer.hpp"
+#include "runtime/Settings.hpp"
+#include "runtime/System.hpp"
+#include "runtime/Union.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "util/Debug.hpp"
+
+namespace Main {
+namespace {
+
+const char* const infoSeparator = "\n------------------------------------------------------------ \n";
+
+// Under execstat: the label, the processor time in seconds, "\n".
+void timeLine(const std::string& label) {
+  Debug::fcall("execstat", [](const std::string& s) { print(s); }, label + realString(clock_()) + "\n");
+}
+
+// Parses the model file. A parse that queued an error (a syntax error the
+// parser recovered from) fails too: translating a model with parts silently
+// dropped would report success for a wrong result.
+Absyn::Program parseModelFile(const std::string& fileName) {
+  const long errorsBefore = ErrorQueue::getNumErrorMessages();
+  Absyn::Program program = steps::parseFile(fileName);
+  require(ErrorQueue::getNumErrorMessages() <= errorsBefore);
+  return program;
+}
+
+void showCollectedErrors() { showErrors(PrintBuffer::errorContents(), ErrorQueue::printMessagesStr()); }
+
+// The parsed-program dumps of the model roads.
+void dumpProgram(const Absyn::Program& program) {
+  Debug::fprint("dump", "\n--------------- Parsed program ---------------\n");
+  Debug::fcall("dumpgraphviz", [](const Absyn::Program& p) { steps::dumpGraphviz(p); }, program);
+  Debug::fcall("dump", [](const Absyn::Program& p) { steps::dump(p); }, program);
+  const std::string text = PrintBuffer::contents();
+  Debug::fcall("dump", [](const std::string& s) { print(s); }, text);
+}
+
+// From the total program to the end of the road: simplified classes, then
+// instantiation of the whole program (no class) or of the one class.
+void translateTotalProgram(const Absyn::Program& total, const std::optional<Absyn::Path>& className) {
+  Debug::fprint("info", infoSeparator);
+  Debug::fprint("info", "---elaborating\n");
+  SCode::Program simplified = steps::translateAbsyn2SCode(total);
+  Debug::fprint("info", infoSeparator);
+  Debug::fprint("info", "---instantiating\n");
+  timeLine("*** Main -> To instantiate at time: ");
+  steps::instantiateAndFinish(simplified, total, className);
+}
+
+void modelCase(const std::string& file) {
+  timeLine("*** Main -> entering at time: ");
+  isModelicaFile(file);
+  Absyn::Program parsed = parseModelFile(file);
+  showCollectedErrors();
+  dumpProgram(parsed);
+  Absyn::Program flat = transformFlatProgram(parsed, file);
+  Absyn::Program total = steps::getTotalProgramLastClass(flat);
+  translateTotalProgram(total, std::nullopt);
+}
+
+void modelCaseWithLibraries(const std::string& file, const std::vector<std::string>& libraries) {
+  timeLine("*** Main -> entering at time: ");
+  isModelicaFile(file);
+  Interactive::Symboltable st = loadLibs(libraries, Interactive::emptySymboltable());
+  Absyn::Program parsed = parseModelFile(file);
+  showCollectedErrors();
+  const auto& classes = parsed.as<Absyn::PROGRAM>().classes;
+  require(!classes.empty());
+  const Absyn::Path className = Absyn::IDENT{classes.back()->name};
+  Absyn::Program merged = Interactive::updateProgram(parsed, st.program);
+  dumpProgram(merged);
+  Absyn::Program flat = transformFlatProgram(merged, file);
+  Absyn::Program total = steps::getTotalProgram(className, flat);
+  translateTotalProgram(total, className);
+}
+
+void scriptCase(const std::string& file, const std::vector<std::string>& libraries) {
+  isModelicaScriptFile(file);
+  Interactive::Symboltable st = loadLibs(libraries, Interactive::emptySymboltable());
+  print(steps::runScriptFile(file, st));
+}
+
+void templateCase(const std::string& file) {
+  isCodegenTemplateFile(file);
+  steps::tplMain(file);
+}
+
+[[noreturn]] void lastResort(const std::string& file) {
+  if (System::regularFileExists(file) != 0)
+    print("File does not exist: " + file + "\n");
+  else
+    print("Error processing file: " + file + "\n");
+  showCollectedErrors();
+  fail();
+}
+
+}  // namespace
+
+void translateFile(const std::vector<std::string>& args) {
+  if (ZubOptions::versionRequest()) {
+    print(Settings::getVersion());
+    return;
+  }
+  if (args.empty()) fail();
+  const std::string& file = args.front();
+  const std::vector<std::string> libraries(args.begin() + 1, args.end());
+  if (libraries.empty()) {
+    try {
+      modelCase(file);
+      return;
+    } catch (const Failure&) {
+    }
+  } else {
+    try {
+      modelCaseWithLibraries(file, libraries);
+      return;
+    } catch (const Failure&) {
+    }
+  }
+  try {
+    scriptCase(file, libraries);
+    return;
+  } catch (const Failure&) {
+  }
+  if (libraries.empty()) {
+    try {
+      templateCase(file);
+      return;
+    } catch (const Failure&) {
+    }
+  }
+  lastResort(file);
+}
+
+}  // namespace Main

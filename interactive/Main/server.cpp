@@ -1,0 +1,162 @@
+// The interactive command handler and the two server loops.
+#include "interactive/Main.hpp"
+#include "interactive/Main/steps.hpp"
+#include "runtime/Builtin.hpp"
+#include "runtime/PrintBuffer.hpp"
+#include "runtime/ServerSocket.hpp"
+#include "runtime/Union.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "util/Debug.hpp"
+#include "util/Util.hpp"
+
+namespace Main {
+namespace {
+
+using Result = std::tuple<bool, std::string, Interactive::Symboltable>;
+
+void clearUnder(const std::string& flag) {
+  if (ZubOptions::debugFlag(flag)) PrintBuffer::clear();
+}
+
+Result classDefinitions(const std::string& command, const Interactive::Symboltable& st) {
+  clearUnder("dump");
+  clearUnder("dumpgraphviz");
+  Debug::fprint("dump", "\nTrying to parse class definition...\n");
+  auto [parsed, status] = steps::parseString(command);
+  require(status == "Ok");
+  steps::typeCheckFunction(parsed, st);
+  Absyn::Program scoped = steps::addScope(parsed, st);
+  Absyn::Program merged = Interactive::updateProgram(scoped, st.program);
+  Debug::fprint("dump", "\n--------------- Parsed program ---------------\n");
+  Debug::fcall("dumpgraphviz", [](const Absyn::Program& p) { steps::dumpGraphviz(p); }, merged);
+  Debug::fcall("dump", [](const Absyn::Program& p) { steps::dump(p); }, merged);
+  std::string reply = makeDebugResult("dumpgraphviz", makeDebugResult("dump", makeClassDefResult(scoped)));
+  Interactive::Symboltable next = st;
+  next.program = merged;
+  return {true, reply, next};
+}
+
+Result statements(const std::string& command, const Interactive::Symboltable& st) {
+  clearUnder("dump");
+  clearUnder("dumpgraphviz");
+  Debug::fprint("dump", "\nNot a class definition, trying expresion parser\n");
+  auto [text, next] = steps::evaluateCommandStatements(command, st);
+  std::string reply = makeDebugResult("dumpgraphviz", makeDebugResult("dump", text));
+  return {true, reply, next};
+}
+
+Result noParserAccepts(const std::string& command, const Interactive::Symboltable& st) {
+  clearUnder("failtrace");
+  const std::string classStatus = steps::parseString(command).second;
+  const std::string statementStatus = steps::parseExpStringStatus(command);
+  require(classStatus != "Ok" && statementStatus != "Ok");
+  Debug::fprint("failtrace", "\nBoth parser and expression parser failed: \n");
+  Debug::fprintl("failtrace", {"parser: \n", classStatus, "\n"});
+  Debug::fprintl("failtrace", {"expparser: \n", statementStatus, "\n"});
+  return {true, makeDebugResult("failtrace", classStatus), st};
+}
+
+}  // namespace
+
+std::tuple<bool, std::string, Interactive::Symboltable> handleCommand(const std::string& command,
+                                                                      const Interactive::Symboltable& st) {
+  if (Util::strncmp(command, "quit()", 6)) return {false, "Ok\n", st};
+  try {
+    return classDefinitions(command, st);
+  } catch (const Failure&) {
+  }
+  try {
+    return statements(command, st);
+  } catch (const Failure&) {
+  }
+  try {
+    return noParserAccepts(command, st);
+  } catch (const Failure&) {
+  }
+  PrintBuffer::append("Error occured building AST\n");
+  return {true, PrintBuffer::contents() + "Syntax Error\n", st};
+}
+
+std::string makeClassDefResult(const Absyn::Program& program) {
+  const auto& p = program.as<Absyn::PROGRAM>();
+  std::vector<std::string> names;
+  names.reserve(p.classes.size());
+  for (const auto& c : p.classes) {
+    Absyn::Path name = Absyn::IDENT{c->name};
+    if (auto w = p.within_.is<Absyn::WITHIN>()) name = Absyn::joinPaths(w->path, name);
+    names.push_back(Absyn::pathString(name));
+  }
+  return "{" + Util::stringDelimitList(names, ",") + "}";
+}
+
+std::string makeDebugResult(const std::string& flag, const std::string& text) {
+  if (!ZubOptions::debugFlag(flag)) return text;
+  return Util::stringAppendList(
+      {text, "\n---DEBUG(", flag, ")---\n", PrintBuffer::contents(), "\n---/DEBUG(", flag, ")---\n"});
+}
+
+void interactivemode(const std::vector<std::string>&, const Interactive::Symboltable& st) {
+  const long connection = ServerSocket::waitForConnection(29500);
+  serverLoop(connection, st);
+}
+
+void serverLoop(long connection, const Interactive::Symboltable& start) {
+  Interactive::Symboltable st = start;
+  for (;;) {
+    const std::string command = ServerSocket::handleRequest(connection);
+    Debug::fprint("interactivedump", "------- Recieved Data from client -----\n");
+    Debug::fprint("interactivedump", command);
+    Debug::fprint("interactivedump", "------- End recieved Data-----\n");
+    PrintBuffer::clear();
+    auto [keep, reply, next] = handleCommand(command, st);
+    if (!keep) {
+      PrintBuffer::append("Exiting\n");
+      ServerSocket::sendReply(connection, "quit requested, shutting server down\n");
+      ServerSocket::close(connection);
+      ServerSocket::cleanup();
+      return;
+    }
+    ServerSocket::sendReply(connection, reply);
+    st = next;
+  }
+}
+
+namespace {
+
+void serverLoopCorba(const Interactive::Symboltable& start) {
+  Interactive::Symboltable st = start;
+  for (;;) {
+    const std::string command = steps::corbaWaitForCommand();
+    PrintBuffer::clear();
+    auto [keep, reply, next] = handleCommand(command, st);
+    if (!keep) {
+      PrintBuffer::append("Exiting\n");
+      steps::corbaSendReply("quit requested, shutting server down\n");
+      steps::corbaClose();
+      return;
+    }
+    steps::corbaSendReply(reply);
+    st = next;
+  }
+}
+
+}  // namespace
+
+void interactivemodeCorba(const std::vector<std::string>&, const Interactive::Symboltable& st) {
+  try {
+    steps::corbaInitialize();
+    serverLoopCorba(st);
+    return;
+  } catch (const Failure&) {
+  }
+  try {
+    steps::corbaInitialize();
+  } catch (const Failure&) {
+    PrintBuffer::append("Failed to initialize Corba! Is another ZUB already running?\n");
+    PrintBuffer::append("Exiting!\n");
+    return;
+  }
+  fail();
+}
+
+}  // namespace Main

@@ -1,0 +1,90 @@
+#include "interactive/Main/steps.hpp"
+
+#include "runtime/Union.hpp"
+#include "util/Debug.hpp"
+
+namespace Main::steps {
+namespace {
+
+// A step whose module is not built yet: fails, with a note under failtrace.
+[[noreturn]] void missing(const char* step) {
+  Debug::fprint("failtrace", std::string("- ") + step + " is not available in this build\n");
+  fail();
+}
+
+}  // namespace
+
+// --- parse entry points (parser) -------------------------------------------------
+
+Absyn::Program parseFile(const std::string&) { missing("Parser.parseFile"); }
+
+std::pair<Absyn::Program, std::string> parseString(const std::string&) { missing("Parser.parseString"); }
+
+std::string parseExpStringStatus(const std::string&) { missing("Parser.parseExpString"); }
+
+// --- printers ----------------------------------------------------------------------
+
+void dump(const Absyn::Program&) { missing("Dump.dump"); }
+
+void dumpGraphviz(const Absyn::Program&) { missing("DumpGraphviz.dump"); }
+
+std::string unparseStr(const Absyn::Program&) { missing("Dump.unparseStr"); }
+
+std::string unparseWithin(const Absyn::Within& within) {
+  if (auto w = within.is<Absyn::WITHIN>()) return "within " + Absyn::pathString(w->path) + ";\n";
+  return "";
+}
+
+// --- the session (interactive evaluation, total program) ---------------------------
+
+std::string runScriptFile(const std::string&, const Interactive::Symboltable&) {
+  missing("Interactive.evaluate");
+}
+
+std::pair<std::string, Interactive::Symboltable> evaluateCommandStatements(const std::string&,
+                                                                           const Interactive::Symboltable&) {
+  missing("Interactive.evaluate");
+}
+
+void typeCheckFunction(const Absyn::Program&, const Interactive::Symboltable&) {
+  missing("Interactive.typeCheckFunction");
+}
+
+Absyn::Program getTotalProgram(const Absyn::Path&, const Absyn::Program&) { missing("Interactive.getTotalProgram"); }
+
+Absyn::Program getTotalProgramLastClass(const Absyn::Program&) { missing("Interactive.getTotalProgramLastClass"); }
+
+Absyn::Program transformFlatProgramInteractive(const Absyn::Program&) {
+  missing("Interactive.transformFlatProgram");
+}
+
+// No session variables exist before the session evaluator, so the variable
+// "scope" is never set and the program stays as parsed.
+Absyn::Program addScope(const Absyn::Program& program, const Interactive::Symboltable&) { return program; }
+
+// --- model translation (simplified classes, instantiation, back end) ----------------
+
+SCode::Program translateAbsyn2SCode(const Absyn::Program&) { missing("SCodeUtil.translateAbsyn2SCode"); }
+
+void instantiateAndFinish(const SCode::Program&, const Absyn::Program&, const std::optional<Absyn::Path>&) {
+  // Instantiation (Inst.instantiate, or Inst.instantiateClass with a class),
+  // the time line "*** Main -> done instantiation at time: ", the text
+  // "Explicit part:\n" under beforefixmodout, Main.fixModelicaOutput, the
+  // flat-model output into the print buffer, the printing of the buffer unless
+  // quiet, and Main.optimizeDae come here with the instantiation.
+  missing("Inst.instantiate");
+}
+
+// --- templates and the CORBA server ------------------------------------------------
+
+void tplMain(const std::string&) { missing("TplMain.main"); }
+
+void corbaInitialize() { missing("Corba.initialize"); }
+
+std::string corbaWaitForCommand() { missing("Corba.waitForCommand"); }
+
+void corbaSendReply(const std::string&) { missing("Corba.sendReply"); }
+
+void corbaClose() { missing("Corba.close"); }
+
+}  // namespace Main::steps

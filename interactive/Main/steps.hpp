@@ -1,0 +1,77 @@
+// The steps of the driver, the library loader and the program store that run
+// through modules not built yet (parse entry points, printers, simplified
+// classes, the session evaluator, instantiation and everything after it,
+// templates, the CORBA server). Each step is one function here: it calls its
+// module once that exists, and until then it fails the way a failing function
+// does, so the road it belongs to takes its next case or ends in the
+// specified report. With the debug flag failtrace a failing missing step says
+// so in the error buffer.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "frontend/Absyn.hpp"
+#include "frontend/SCode.hpp"
+#include "interactive/Interactive/programStore.hpp"
+
+namespace Main::steps {
+
+// --- parse entry points ------------------------------------------------------
+// Parses a file (the flat-model parser for "*.mof"); queues the message of an
+// unreadable file or a syntax error and fails.
+Absyn::Program parseFile(const std::string& fileName);
+// Parses a text as class definitions: the program and the status "Ok" or the
+// parser's error text.
+std::pair<Absyn::Program, std::string> parseString(const std::string& text);
+// The status of parsing a text as interactive statements ("Ok" or the error).
+std::string parseExpStringStatus(const std::string& text);
+
+// --- printers ----------------------------------------------------------------
+// The constructor-form dump of a program, into the print buffer.
+void dump(const Absyn::Program& program);
+// The Graphviz tree of a program, on standard output.
+void dumpGraphviz(const Absyn::Program& program);
+// A program as Modelica source text.
+std::string unparseStr(const Absyn::Program& program);
+// "within " + the dotted path + ";\n" ("" for TOP).
+std::string unparseWithin(const Absyn::Within& within);
+
+// --- the session ---------------------------------------------------------------
+// Script case, steps 3 to 5: parse the script file as interactive
+// statements, show the errors, evaluate the statements against st (verbose)
+// and return the collected reply text.
+std::string runScriptFile(const std::string& fileName, const Interactive::Symboltable& st);
+// Command handler, case 3, steps 3 to 5: parse the command as interactive
+// statements, evaluate them (not verbose) and, under "dump", dump them.
+std::pair<std::string, Interactive::Symboltable> evaluateCommandStatements(const std::string& command,
+                                                                           const Interactive::Symboltable& st);
+// Instantiates the function classes of the program; fails when one does not
+// instantiate as a function, and for a program without classes.
+void typeCheckFunction(const Absyn::Program& program, const Interactive::Symboltable& st);
+// The class at the path with the classes it uses.
+Absyn::Program getTotalProgram(const Absyn::Path& path, const Absyn::Program& program);
+Absyn::Program getTotalProgramLastClass(const Absyn::Program& program);
+// Qualified names of a flat model file turned into single identifiers.
+Absyn::Program transformFlatProgramInteractive(const Absyn::Program& program);
+// The session variable "scope" puts a parsed command's classes into a
+// package.
+Absyn::Program addScope(const Absyn::Program& program, const Interactive::Symboltable& st);
+
+// --- model translation -----------------------------------------------------------
+SCode::Program translateAbsyn2SCode(const Absyn::Program& program);
+// The model case from instantiation on (steps 12 to 23 of the case without
+// libraries; with libraries className is the one class to instantiate):
+// instantiation, the flat-model output, the back end.
+void instantiateAndFinish(const SCode::Program& program, const Absyn::Program& totalProgram,
+                          const std::optional<Absyn::Path>& className);
+
+// --- templates and the CORBA server -----------------------------------------------
+void tplMain(const std::string& fileName);
+void corbaInitialize();
+std::string corbaWaitForCommand();
+void corbaSendReply(const std::string& reply);
+void corbaClose();
+
+}  // namespace Main::steps

@@ -1,0 +1,125 @@
+#include "interactive/Main.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "runtime/ErrorQueue.hpp"
+#include "runtime/PrintBuffer.hpp"
+#include "runtime/Union.hpp"
+#include "runtime/ZubOptions.hpp"
+
+namespace {
+
+class MainTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ZubOptions::resetState();
+    ZubOptions::initModule();
+    PrintBuffer::resetState();
+  }
+};
+
+TEST_F(MainTest, FileKinds) {
+  for (const char* ok : {"Model.mo", "Model.mof", "a.b.mo", ".mo", "mo", "mof", "dir.x/m.mo"})
+    EXPECT_NO_THROW(Main::isModelicaFile(ok)) << ok;
+  for (const char* bad : {"Model.MO", "Model.mos", "Model.mo.bak", "Model", "..", ""})
+    EXPECT_THROW(Main::isModelicaFile(bad), Failure) << bad;
+  EXPECT_NO_THROW(Main::isModelicaScriptFile("s.mos"));
+  EXPECT_THROW(Main::isModelicaScriptFile("Script.MOS"), Failure);
+  EXPECT_NO_THROW(Main::isCodegenTemplateFile("t.tpl"));
+  EXPECT_THROW(Main::isCodegenTemplateFile("t.TPL"), Failure);
+  EXPECT_NO_THROW(Main::isFlatModelicaFile("m.mof"));
+  EXPECT_THROW(Main::isFlatModelicaFile("m.mo"), Failure);
+}
+
+TEST_F(MainTest, ShowErrors) {
+  struct Case {
+    std::string errors, messages, printed;
+  };
+  const Case cases[] = {{"", "", ""}, {"E", "", "E\n"}, {"", "M", "M\n"}, {"E", "M", "E\nM\n"}, {" ", "", " \n"}};
+  for (const auto& c : cases) {
+    testing::internal::CaptureStdout();
+    Main::showErrors(c.errors, c.messages);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
+  }
+}
+
+TEST_F(MainTest, PathsFromNames) {
+  using namespace Absyn;
+  EXPECT_EQ(Main::createPathFromStringList({"A"}), Path(IDENT{"A"}));
+  EXPECT_EQ(Main::createPathFromStringList({"A", "B", "C"}), Path(QUALIFIED{"A", QUALIFIED{"B", IDENT{"C"}}}));
+  EXPECT_THROW(Main::createPathFromStringList({}), Failure);
+}
+
+TEST_F(MainTest, ClassDefResultAndDebugBlocks) {
+  using namespace Absyn;
+  auto cls = [](const std::string& n) {
+    return Class(CLASS{n, false, false, false, R_MODEL{}, PARTS{{}, std::nullopt}, dummyInfo});
+  };
+  EXPECT_EQ(Main::makeClassDefResult(PROGRAM{{cls("A"), cls("B")}, TOP{}, dummyTimeStamp}), "{A,B}");
+  EXPECT_EQ(Main::makeClassDefResult(PROGRAM{{cls("A")}, WITHIN{QUALIFIED{"P", IDENT{"Q"}}}, dummyTimeStamp}),
+            "{P.Q.A}");
+  EXPECT_EQ(Main::makeClassDefResult(PROGRAM{{}, TOP{}, dummyTimeStamp}), "{}");
+
+  EXPECT_EQ(Main::makeDebugResult("dump", "reply"), "reply");
+  ZubOptions::parseArgs({"+d=dump"});
+  PrintBuffer::append("dumped");
+  EXPECT_EQ(Main::makeDebugResult("dump", "reply"), "reply\n---DEBUG(dump)---\ndumped\n---/DEBUG(dump)---\n");
+  EXPECT_EQ(PrintBuffer::contents(), "dumped");  // read, not cleared
+}
+
+TEST_F(MainTest, QuitCommand) {
+  auto st = Interactive::emptySymboltable();
+  for (const char* quit : {"quit()", "quit();", "quit() and more"}) {
+    auto [keep, reply, next] = Main::handleCommand(quit, st);
+    EXPECT_FALSE(keep) << quit;
+    EXPECT_EQ(reply, "Ok\n");
+  }
+  auto [keep, reply, next] = Main::handleCommand("quit(", st);
+  EXPECT_TRUE(keep);
+}
+
+TEST_F(MainTest, LoadLibsSkipsWhatCannotBeLoaded) {
+  const char* saved = std::getenv("KESTOVALIBRARY");
+  std::string savedValue = saved ? saved : "";
+  unsetenv("KESTOVALIBRARY");
+  auto st = Interactive::emptySymboltable();
+  EXPECT_EQ(Main::loadLibs({}, st), st);
+  EXPECT_EQ(Main::loadLibs({"Lib"}, st), st);
+  EXPECT_EQ(PrintBuffer::errorContents(), "Failed to load library: Lib ... ignoring!\n");
+  PrintBuffer::clearError();
+  setenv("KESTOVALIBRARY", "/nonexistent-zub-lib", 1);
+  EXPECT_EQ(Main::loadLibs({"A..B", "a/b", "Missing"}, st), st);
+  EXPECT_EQ(PrintBuffer::errorContents(),
+            "Failed to load library: A..B ... ignoring!\n"
+            "Failed to load library: a/b ... ignoring!\n"
+            "Failed to load library: Missing ... ignoring!\n");
+  if (saved) setenv("KESTOVALIBRARY", savedValue.c_str(), 1);
+  else unsetenv("KESTOVALIBRARY");
+}
+
+TEST_F(MainTest, BackendRequest) {
+  EXPECT_FALSE(Main::runBackendQ());
+  ZubOptions::parseArgs({"+n=-1"});
+  EXPECT_FALSE(Main::runBackendQ());
+  ZubOptions::parseArgs({"+n=2"});
+  EXPECT_TRUE(Main::runBackendQ());
+  ZubOptions::resetState();
+  ZubOptions::parseArgs({"+d=blt"});
+  EXPECT_TRUE(Main::runBackendQ());
+  ZubOptions::resetState();
+  ZubOptions::parseArgs({"+s"});
+  EXPECT_TRUE(Main::runBackendQ());
+}
+
+TEST_F(MainTest, ReadSettingsWithoutAScript) {
+  auto empty = Interactive::emptySymboltable();
+  EXPECT_EQ(Main::readSettings({"model.mo"}), empty);
+  EXPECT_EQ(Main::readSettings({"model.mo", "-s"}), empty);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Main::readSettings({"-s", "\" /nonexistent/settings.mos\""}), empty);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+}  // namespace
