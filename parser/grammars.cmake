@@ -56,11 +56,16 @@ zub_antlr(modelica_tree_vocabulary.g OUTPUTS
   modelica_tree_parserTokenTypes.hpp modelica_tree_parserTokenTypes.txt)
 list(APPEND zub_grammar_sources ${ZUB_ANTLR_OUTPUTS})
 
-if(EXISTS ${ZUB_GRAMMAR_DIR}/modelica_parser.g)
-  zub_antlr(modelica_parser.g OUTPUTS
-    modelica_parser.cpp modelica_parser.hpp modelica_parserTokenTypes.hpp modelica_parserTokenTypes.txt)
+zub_antlr(modelica_parser.g OUTPUTS
+  modelica_parser.cpp modelica_parser.hpp modelica_parserTokenTypes.hpp modelica_parserTokenTypes.txt)
+list(APPEND zub_grammar_sources ${ZUB_ANTLR_OUTPUTS})
+
+# The flat-model and interactive parsers inherit the Modelica parser's rules.
+foreach(sub flat_modelica_parser modelica_expression_parser)
+  zub_antlr(${sub}.g SUPER modelica_parser.g OUTPUTS
+    ${sub}.cpp ${sub}.hpp ${sub}TokenTypes.hpp ${sub}TokenTypes.txt)
   list(APPEND zub_grammar_sources ${ZUB_ANTLR_OUTPUTS})
-endif()
+endforeach()
 
 # Generated code is not ours to keep warning-free.
 set(zub_generated_cpp)

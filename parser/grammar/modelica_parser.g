@@ -41,10 +41,11 @@ options {
 
 {
 public:
-    // Sets the factory's highest node type to the parser's last type.
+    // Sets the factory's highest node type to the parser's last type
+    // (168; 171 for the interactive parser).
     static void init_ast_factory(antlr::ASTFactory& factory)
     {
-        factory.setMaxNodeType(168);
+        factory.setMaxNodeType(NUM_TOKENS - 1);
     }
 
 protected:
@@ -163,6 +164,24 @@ protected:
             MATCHCONTINUE, WILD, COLONCOLON, LPAR, RPAR, LBRACK, LBRACE, RBRACE, PLUS, MINUS, STAR, COMMA,
             LESS, GREATER, POWER, SLASH, IDENT, UNSIGNED_INTEGER, STRING, RLESS, RGREATER};
         return first.member(LA(1)) && second.member(LA(2));
+    }
+
+    // Whether two name paths (an IDENT, or "." over an IDENT and the rest)
+    // name the same identifiers in the same order.
+    static bool same_name_path(RefMyAST a, RefMyAST b)
+    {
+        while (a && b) {
+            bool aDot = a->getType() == DOT;
+            bool bDot = b->getType() == DOT;
+            if (aDot != bDot) return false;
+            if (!aDot) return a->getText() == b->getText();
+            RefMyAST aFirst = RefMyAST(a->getFirstChild());
+            RefMyAST bFirst = RefMyAST(b->getFirstChild());
+            if (!aFirst || !bFirst || aFirst->getText() != bFirst->getText()) return false;
+            a = RefMyAST(aFirst->getNextSibling());
+            b = RefMyAST(bFirst->getNextSibling());
+        }
+        return !a && !b;
     }
 
     // Clears a flag from inside a semantic predicate, which also runs while
@@ -541,7 +560,8 @@ equation_section_body
 {
     RefMyAST item;
 }
-    :   ( { !section_ends() }?
+    :   ( options { warnWhenFollowAmbig = false; }
+        : { !section_ends() }?
           ( e:equation_statement! { item = #e; } | a:annotation! { item = #a; } )
           SEMICOLON!
           { astFactory->addASTChild(currentAST, antlr::RefAST(item)); }
@@ -559,7 +579,8 @@ algorithm_section_body
 {
     RefMyAST item;
 }
-    :   ( { !section_ends() }?
+    :   ( options { warnWhenFollowAmbig = false; }
+        : { !section_ends() }?
           ( s:algorithm_statement! { item = #s; } | a:annotation! { item = #a; } )
           SEMICOLON!
           { astFactory->addASTChild(currentAST, antlr::RefAST(item)); }
@@ -659,7 +680,8 @@ equation_elsewhen :
     ;
 
 equation_list :
-        ( { !equation_list_ends() }? equation_statement SEMICOLON! )*
+        ( options { warnWhenFollowAmbig = false; }
+        : { !equation_list_ends() }? equation_statement SEMICOLON! )*
         equation_list_end_check
     ;
 
@@ -695,7 +717,8 @@ algorithm_elsewhen :
     ;
 
 algorithm_list :
-        ( { !algorithm_list_ends() }? algorithm_statement SEMICOLON! )*
+        ( options { warnWhenFollowAmbig = false; }
+        : { !algorithm_list_ends() }? algorithm_statement SEMICOLON! )*
         algorithm_list_end_check
     ;
 
