@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <set>
 
-#include "interactive/Interactive/programStore.hpp"
+#include "interactive/Interactive.hpp"
 #include "interactive/Main/steps.hpp"
 #include "runtime/Builtin.hpp"
 #include "runtime/PrintBuffer.hpp"

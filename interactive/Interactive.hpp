@@ -3,6 +3,7 @@
 // builds them and the session evaluates them.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "frontend/Absyn.hpp"
@@ -41,5 +42,47 @@ struct STATEMENTS {
   bool operator==(const STATEMENTS&) const = default;
 };
 using InteractiveStmts = STATEMENTS;
+
+// ---------------------------------------------------------------------------
+// The session state as far as the driver and the library loader use it, and
+// the program store's merge: the one door through which classes enter the
+// stored program.
+
+// The session state; so far the stored program. The session's other fields
+// (dependency table, instantiated classes, variables, compiled functions,
+// loaded files) come with the session evaluator.
+struct SYMBOLTABLE {
+  Absyn::Program program;
+  bool operator==(const SYMBOLTABLE&) const = default;
+};
+using Symboltable = SYMBOLTABLE;
+
+// The start state: PROGRAM({}, TOP, TIMESTAMP(0.0, 0.0)).
+Symboltable emptySymboltable();
+
+// Merges the new program's classes into the stored program, first to last:
+// at top level a class of a stored name replaces it in place and a new class
+// goes in front; with a within clause each class is inserted into the package
+// of that path. Never fails: a class that cannot be placed is reported (on
+// standard output and in the print buffer) and it and the classes after it
+// are dropped. The result keeps the stored program's within clause and build
+// times.
+Absyn::Program updateProgram(const Absyn::Program& newProgram, const Absyn::Program& storedProgram);
+// Inserts the class into the package that the within clause names; reports
+// on standard output and fails when it cannot be placed.
+Absyn::Program insertClassInProgram(const Absyn::Class& cls, const Absyn::Within& within,
+                                    const Absyn::Program& program);
+// Replaces the first class of the same name, or appends the class.
+Absyn::Program replaceClassInProgram(const Absyn::Class& cls, const Absyn::Program& program);
+bool classInProgram(const std::string& name, const Absyn::Program& program);
+// The first top-level class of that name (a class extends matches by its base
+// class name as well); fails when there is none.
+Absyn::Class getClassInProgram(const std::string& name, const Absyn::Program& program);
+// The package with the class placed below it at the path of the within clause
+// (replacing a public class of the same name or appended); appends
+// "insert_class_in_class failed\n" to the print buffer and fails otherwise.
+Absyn::Class insertClassInClass(const Absyn::Class& cls, const Absyn::Within& within, const Absyn::Class& package);
+// TOP for a single name, WITHIN(path without its last name) otherwise.
+Absyn::Within buildWithin(const Absyn::Path& path);
 
 }  // namespace Interactive

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "frontend/Absyn.hpp"
-#include "interactive/Interactive/programStore.hpp"
+#include "interactive/Interactive.hpp"
 
 namespace Main {
 

@@ -1,5 +1,8 @@
 // The program store's merge and the class placement it needs.
-#include "interactive/Interactive/programStore.hpp"
+#include "interactive/Interactive.hpp"
+
+#include <unordered_map>
+#include <unordered_set>
 
 #include "interactive/Main/steps.hpp"
 #include "runtime/Builtin.hpp"
@@ -21,47 +24,55 @@ Absyn::Program withClasses(const Absyn::Program& p, std::vector<Absyn::Class> cl
   return Absyn::PROGRAM{std::move(classes), r.within_, r.globalBuildTimes};
 }
 
-// The merge of the new classes from the first to the last, written as a loop
-// so that a long program needs no deep recursion. A new top-level class goes
-// in front of the stored ones at once; a class of a stored name replaces its
-// namesake only after the classes behind it are merged, so those replacements
-// are applied last, the last-deferred first. A class that cannot be inserted
-// ends the merge with the program merged so far.
-Absyn::Program mergeFrom(const std::vector<Absyn::Class>& classes, size_t from, const Absyn::Within& within,
+// The merge of the new classes from the first to the last, in one pass so
+// that merging many classes costs time in proportion to the programs' sizes.
+// At top level a new name goes in front of the stored classes at once (so the
+// new ones end up in reverse order), and a stored name is replaced in place
+// only after the classes behind it are merged: of several classes of one
+// stored name the first one wins. With a within clause each class is
+// inserted into its package; one that cannot be inserted ends the merge with
+// the program merged so far.
+Absyn::Program mergeFrom(const std::vector<Absyn::Class>& classes, const Absyn::Within& within,
                          const Absyn::Program& stored) {
-  // Case 3 defers its replacement until the rest is merged; these are the
-  // deferred classes, applied last-deferred first.
-  std::vector<const Absyn::Class*> deferred;
-  Absyn::Program current = stored;
-  size_t i = from;
-  bool stopped = false;
-  for (; i < classes.size(); ++i) {
-    const Absyn::Class& c = classes[i];
-    if (within.is<Absyn::TOP>()) {
-      if (!classInProgram(c->name, current)) {
-        std::vector<Absyn::Class> cs;
-        cs.reserve(prog(current).classes.size() + 1);
-        cs.push_back(c);
-        cs.insert(cs.end(), prog(current).classes.begin(), prog(current).classes.end());
-        current = withClasses(current, std::move(cs));
-      } else {
-        deferred.push_back(&c);
-      }
-      continue;
-    }
-    if (within.is<Absyn::WITHIN>()) {
+  if (within.is<Absyn::WITHIN>()) {
+    Absyn::Program current = stored;
+    for (const auto& c : classes) {
       try {
         current = insertClassInProgram(c, within, current);
-        continue;
       } catch (const Failure&) {
+        PrintBuffer::append("Further program merging not implemented yet\n");
+        return current;
       }
     }
-    stopped = true;
-    break;
+    return current;
   }
-  if (stopped) PrintBuffer::append("Further program merging not implemented yet\n");
-  for (auto it = deferred.rbegin(); it != deferred.rend(); ++it) current = replaceClassInProgram(**it, current);
-  return current;
+  if (!within.is<Absyn::TOP>()) {
+    PrintBuffer::append("Further program merging not implemented yet\n");
+    return stored;
+  }
+  const auto& storedClasses = prog(stored).classes;
+  std::unordered_set<std::string> present;
+  present.reserve(storedClasses.size() + classes.size());
+  for (const auto& c : storedClasses) present.insert(c->name);
+  std::vector<const Absyn::Class*> added;
+  std::unordered_map<std::string, const Absyn::Class*> replacements;
+  for (const auto& c : classes) {
+    if (present.insert(c->name).second)
+      added.push_back(&c);
+    else
+      replacements.emplace(c->name, &c);  // keeps the first of a name
+  }
+  std::vector<Absyn::Class> result;
+  result.reserve(added.size() + storedClasses.size());
+  for (auto it = added.rbegin(); it != added.rend(); ++it) result.push_back(**it);
+  result.insert(result.end(), storedClasses.begin(), storedClasses.end());
+  for (auto& c : result) {
+    auto r = replacements.find(c->name);
+    if (r == replacements.end()) continue;
+    c = *r->second;
+    replacements.erase(r);  // only the first class of the name is replaced
+  }
+  return withClasses(stored, std::move(result));
 }
 
 }  // namespace
@@ -69,7 +80,7 @@ Absyn::Program mergeFrom(const std::vector<Absyn::Class>& classes, size_t from, 
 Absyn::Program updateProgram(const Absyn::Program& newProgram, const Absyn::Program& storedProgram) {
   const auto& n = prog(newProgram);
   if (n.classes.empty()) return storedProgram;
-  return mergeFrom(n.classes, 0, n.within_, storedProgram);
+  return mergeFrom(n.classes, n.within_, storedProgram);
 }
 
 bool classInProgram(const std::string& name, const Absyn::Program& program) {

@@ -14,7 +14,7 @@
 
 #include "frontend/Absyn.hpp"
 #include "frontend/SCode.hpp"
-#include "interactive/Interactive/programStore.hpp"
+#include "interactive/Interactive.hpp"
 
 namespace Main::steps {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "interactive/Interactive/programStore.hpp"
+#include "interactive/Interactive.hpp"
 #include "runtime/PrintBuffer.hpp"
 #include "runtime/Union.hpp"
 
