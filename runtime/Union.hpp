@@ -176,10 +176,14 @@ class Array {
 
   size_t size() const noexcept { return data_->size(); }
 
+  // std::vector<bool> hands out proxies, so Booleans are read by value.
+  using Ref = std::conditional_t<std::is_same_v<T, bool>, bool, const T&>;
+
   // 1-based access; fails outside 1..size().
-  const T& get(long pos) const {
+  Ref get(long pos) const {
     if (pos < 1 || static_cast<size_t>(pos) > data_->size()) fail();
-    return (*data_)[static_cast<size_t>(pos - 1)];
+    const std::vector<T>& v = *data_;
+    return v[static_cast<size_t>(pos - 1)];
   }
   void set(long pos, T v) const {
     if (pos < 1 || static_cast<size_t>(pos) > data_->size()) fail();

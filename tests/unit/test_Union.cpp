@@ -72,6 +72,13 @@ TEST(Array, SharedInPlaceAndOneBased) {
   EXPECT_EQ(a, Array<long>(std::vector<long>{5, 0, 0}));
 }
 
+TEST(Array, BooleansReadByValue) {
+  Array<bool> marks(2, false);
+  marks.set(2, true);
+  EXPECT_FALSE(marks.get(1));
+  EXPECT_TRUE(marks.get(2));
+}
+
 TEST(Failure, TryCallAndSucceeds) {
   EXPECT_EQ(tryCall([] { return 3; }), std::optional<int>(3));
   EXPECT_EQ(tryCall([]() -> int { fail(); }), std::nullopt);
