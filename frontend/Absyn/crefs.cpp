@@ -1,6 +1,7 @@
 // Component references, subscripts and the equality tests of the tree.
 #include "frontend/Absyn.hpp"
 #include "frontend/Absyn/internal.hpp"
+#include "util/ModUtil.hpp"
 
 namespace Absyn {
 
@@ -170,11 +171,11 @@ bool optArrayDimEqual(const std::optional<ArrayDim>& a, const std::optional<Arra
 bool typeSpecEqual(const TypeSpec& a, const TypeSpec& b) {
   if (auto ta = a.is<TPATH>()) {
     auto tb = b.is<TPATH>();
-    return tb && internal::pathEqual(ta->path, tb->path) && optArrayDimEqual(ta->arrayDim, tb->arrayDim);
+    return tb && ModUtil::pathEqual(ta->path, tb->path) && optArrayDimEqual(ta->arrayDim, tb->arrayDim);
   }
   auto ta = a.is<TPATH_ARGS>();
   auto tb = b.is<TPATH_ARGS>();
-  if (!ta || !tb || !internal::pathEqual(ta->path, tb->path)) return false;
+  if (!ta || !tb || !ModUtil::pathEqual(ta->path, tb->path)) return false;
   if (ta->typeSpecs.size() != tb->typeSpecs.size()) return false;
   for (size_t i = 0; i < ta->typeSpecs.size(); ++i)
     if (!typeSpecEqual(ta->typeSpecs[i], tb->typeSpecs[i])) return false;

@@ -1,5 +1,6 @@
 #include "frontend/Absyn.hpp"
 #include "runtime/System.hpp"
+#include "util/ModUtil.hpp"
 #include "util/Util.hpp"
 
 namespace Absyn {
@@ -14,6 +15,7 @@ void initModule() {
   initialised = true;
   Util::initModule();
   System::initModule();
+  ModUtil::initModule();
 }
 
 }  // namespace Absyn

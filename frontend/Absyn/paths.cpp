@@ -2,24 +2,17 @@
 #include "frontend/Absyn.hpp"
 #include "frontend/Absyn/internal.hpp"
 #include "runtime/Builtin.hpp"
+#include "util/ModUtil.hpp"
 
 namespace Absyn {
 
 namespace internal {
 
-bool pathEqual(const Path& a, const Path& b) {
-  const Path* x = &a;
-  while (auto fq = x->is<FULLYQUALIFIED>()) x = &fq->path;
-  const Path* y = &b;
-  while (auto fq = y->is<FULLYQUALIFIED>()) y = &fq->path;
-  return *x == *y;
-}
-
 void printOut(const std::string& text) { ::print(text); }
 
 }  // namespace internal
 
-using internal::pathEqual;
+using ModUtil::pathEqual;
 
 std::string pathString(const Path& path) { return pathString2(path, "."); }
 
