@@ -2,6 +2,7 @@
 #include "parser/walker/glue.hpp"
 
 #include "parser/MyAST.hpp"
+#include "parser/Parser.hpp"
 
 namespace walker_glue {
 
@@ -16,8 +17,8 @@ Position nodePosition(const antlr::RefAST& t) {
   return pos;
 }
 
-std::string currentFileName() { return ""; }
+std::string currentFileName() { return Parser::current_file_name(); }
 
-bool currentFileReadOnly() { return false; }
+bool currentFileReadOnly() { return Parser::current_file_read_only(); }
 
 }  // namespace walker_glue

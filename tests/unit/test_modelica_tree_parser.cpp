@@ -616,3 +616,411 @@ TEST(WalkerStatements, MalformedStatementTrees) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// From source text through the Modelica parser to Absyn values.
+
+#include "runtime/ErrorQueue.hpp"
+#include "tests/support/ParseWalk.hpp"
+
+namespace {
+
+// The class parts of the only class of a source text.
+std::string partsOf(const std::string& source) {
+  Absyn::Program p = parse_walk::program(source);
+  if (p->classes.size() != 1) return "classes: " + std::to_string(p->classes.size());
+  return absyn_text::text(p->classes[0]->body);
+}
+
+// The text of one part of `model M <body> end M;`: part 0 is the leading
+// public part.
+std::string part(const std::string& body, size_t index) {
+  Absyn::Program p = parse_walk::program("model M\n" + body + "\nend M;");
+  const auto& parts = p->classes.at(0)->body.as<Absyn::PARTS>().classParts;
+  if (index >= parts.size()) return "no part " + std::to_string(index);
+  return absyn_text::text(parts[index]);
+}
+
+// The right side of `model M equation y = <exp>; end M;`.
+std::string exp(const std::string& e) {
+  Absyn::Program p = parse_walk::program("model M equation y = " + e + "; end M;");
+  const auto& parts = p->classes.at(0)->body.as<Absyn::PARTS>().classParts;
+  const auto& eq = parts.at(1).as<Absyn::EQUATIONS>().contents.at(0).as<Absyn::EQUATIONITEM>();
+  return absyn_text::text(eq.equation_.as<Absyn::EQ_EQUALS>().rightSide);
+}
+
+struct SCase {
+  std::string tree;
+  std::string expected;
+};
+
+std::string cref(const char* name) { return std::string("CREF(CREF_IDENT(\"") + name + "\", {}))"; }
+
+TEST(WalkerSources, ClassesAndSections) {
+  const SCase cases[] = {
+      {"model M end M;", "PARTS({PUBLIC({})}, NONE)"},
+      {"model M \"doc\" + \"more\" end M;", "PARTS({PUBLIC({})}, SOME(\"docmore\"))"},
+      {"model M protected Real x; end M;",
+       "PARTS({PUBLIC({}), PROTECTED({ELEMENTITEM(ELEMENT(false, NONE, UNSPECIFIED, \"component\", "
+       "COMPONENTS(ATTR(false, false, VAR, BIDIR, {}), TPATH(IDENT(\"Real\"), NONE), "
+       "{COMPONENTITEM(COMPONENT(\"x\", {}, NONE), NONE, NONE)}), _, NONE))})}, NONE)"},
+      {"model M equation public equation initial equation initial algorithm algorithm end M;",
+       "PARTS({PUBLIC({}), EQUATIONS({}), PUBLIC({}), EQUATIONS({}), INITIALEQUATIONS({}), "
+       "INITIALALGORITHMS({}), ALGORITHMS({})}, NONE)"},
+      {"function f external \"C\"; annotation(x=1); end f;",
+       "PARTS({PUBLIC({}), EXTERNAL(EXTERNALDECL(NONE, SOME(\"C\"), NONE, {}, NONE), "
+       "SOME(ANNOTATION({MODIFICATION(false, NON_EACH, CREF_IDENT(\"x\", {}), "
+       "SOME(CLASSMOD({}, SOME(INTEGER(1)))), NONE)})))}, NONE)"},
+      {"function f external \"C\" annotation(x=1); end f;",
+       "PARTS({PUBLIC({}), EXTERNAL(EXTERNALDECL(NONE, SOME(\"C\"), NONE, {}, "
+       "SOME(ANNOTATION({MODIFICATION(false, NON_EACH, CREF_IDENT(\"x\", {}), "
+       "SOME(CLASSMOD({}, SOME(INTEGER(1)))), NONE)}))), NONE)}, NONE)"},
+      {"function f input Real u; output Real y; external \"C\" y = g(u, 2) annotation(L=\"m\"); end f;",
+       "PARTS({PUBLIC({ELEMENTITEM(ELEMENT(false, NONE, UNSPECIFIED, \"component\", "
+       "COMPONENTS(ATTR(false, false, VAR, INPUT, {}), TPATH(IDENT(\"Real\"), NONE), "
+       "{COMPONENTITEM(COMPONENT(\"u\", {}, NONE), NONE, NONE)}), _, NONE)), "
+       "ELEMENTITEM(ELEMENT(false, NONE, UNSPECIFIED, \"component\", COMPONENTS(ATTR(false, false, VAR, "
+       "OUTPUT, {}), TPATH(IDENT(\"Real\"), NONE), {COMPONENTITEM(COMPONENT(\"y\", {}, NONE), NONE, NONE)}), "
+       "_, NONE))}), EXTERNAL(EXTERNALDECL(SOME(\"g\"), SOME(\"C\"), SOME(CREF_IDENT(\"y\", {})), "
+       "{" + std::string("CREF(CREF_IDENT(\"u\", {})), INTEGER(2)}") + ", SOME(ANNOTATION({MODIFICATION(false, "
+       "NON_EACH, CREF_IDENT(\"L\", {}), SOME(CLASSMOD({}, SOME(STRING(\"m\")))), NONE)}))), NONE)}, NONE)"},
+      {"type T = input Real[3](unit=\"m\") \"len\";",
+       "DERIVED(TPATH(IDENT(\"Real\"), SOME({SUBSCRIPT(INTEGER(3))})), ATTR(false, false, VAR, INPUT, {}), "
+       "{MODIFICATION(false, NON_EACH, CREF_IDENT(\"unit\", {}), SOME(CLASSMOD({}, SOME(STRING(\"m\")))), "
+       "NONE)}, SOME(COMMENT(NONE, SOME(\"len\"))))"},
+      {"type E = enumeration(a \"first\", b);",
+       "ENUMERATION(ENUMLITERALS({ENUMLITERAL(\"a\", SOME(COMMENT(NONE, SOME(\"first\")))), "
+       "ENUMLITERAL(\"b\", NONE)}), NONE)"},
+      {"type E = enumeration(:);", "ENUMERATION(ENUM_COLON, NONE)"},
+      {"function df = der(f, x, y, z);", "PDER(IDENT(\"f\"), {\"x\", \"y\", \"z\"}, NONE)"},
+      {"function df = der(f, x);", "PDER(IDENT(\"f\"), {\"x\"}, NONE)"},
+      {"function g = overload(f1, P.f2);", "OVERLOAD({IDENT(\"f1\"), QUALIFIED(\"P\", IDENT(\"f2\"))}, NONE)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(partsOf(c.tree), c.expected) << c.tree;
+
+  // Class prefixes, the name of a class-extends body, "final" at top level,
+  // within clauses.
+  Absyn::Program p = parse_walk::program(
+      "within A.B; encapsulated partial block X end X; final model Y end Y; "
+      "class extends Z(k=1) end Z; expandable connector C end C;");
+  ASSERT_EQ(p->classes.size(), 4u);
+  EXPECT_EQ(absyn_text::text(p->within_), "WITHIN(QUALIFIED(\"A\", IDENT(\"B\")))");
+  const Absyn::Class& x = p->classes[0];
+  EXPECT_TRUE(x->encapsulatedPrefix && x->partialPrefix && !x->finalPrefix);
+  EXPECT_EQ(absyn_text::text(x->restriction), "R_BLOCK");
+  EXPECT_TRUE(p->classes[1]->finalPrefix);
+  EXPECT_EQ(p->classes[2]->name, "Z");
+  EXPECT_EQ(absyn_text::text(p->classes[2]->body),
+            "CLASS_EXTENDS(\"Z\", {MODIFICATION(false, NON_EACH, CREF_IDENT(\"k\", {}), "
+            "SOME(CLASSMOD({}, SOME(INTEGER(1)))), NONE)}, NONE, {PUBLIC({})})");
+  EXPECT_EQ(absyn_text::text(p->classes[3]->restriction), "R_EXP_CONNECTOR");
+  EXPECT_EQ(absyn_text::text(parse_walk::program("model M end M;")->within_), "TOP");
+}
+
+TEST(WalkerSources, SourcePositions) {
+  Parser::set_current_file_name("pos.mo");
+  Parser::set_current_file_read_only(true);
+  Absyn::Program p = parse_walk::program("model M\n  Real x;\n  import A.B;\nend M;\n");
+  Parser::resetState();
+  const Absyn::Class& m = p->classes.at(0);
+  // The class spans from its first token to the end of its definition; the
+  // read-only flag reaches classes, never elements.
+  EXPECT_EQ(absyn_text::text(m->info, true), "INFO(\"pos.mo\", true, 1, 1, 4, 6)");
+  const auto& items = m->body.as<Absyn::PARTS>().classParts.at(0).as<Absyn::PUBLIC>().contents;
+  ASSERT_EQ(items.size(), 2u);
+  const auto& x = items[0].as<Absyn::ELEMENTITEM>().element.as<Absyn::ELEMENT>();
+  EXPECT_EQ(absyn_text::text(x.info, true), "INFO(\"pos.mo\", false, 2, 3, 2, 9)");
+  const auto& imp = items[1].as<Absyn::ELEMENTITEM>().element.as<Absyn::ELEMENT>();
+  EXPECT_EQ(imp.info.lineNumberStart, 3);
+  EXPECT_EQ(imp.info.fileName, "pos.mo");
+  EXPECT_FALSE(imp.info.isReadOnly);
+  EXPECT_EQ(x.info.buildTimes, (Absyn::TIMESTAMP{0.0, 0.0}));
+}
+
+TEST(WalkerSources, DeclarationsAndModifications) {
+  const std::string real = "TPATH(IDENT(\"Real\"), NONE)";
+  const SCase cases[] = {
+      {"parameter Real[3] x, y[2];",
+       "PUBLIC({ELEMENTITEM(ELEMENT(false, NONE, UNSPECIFIED, \"component\", COMPONENTS(ATTR(false, false, "
+       "PARAM, BIDIR, {SUBSCRIPT(INTEGER(3))}), TPATH(IDENT(\"Real\"), NONE), "
+       "{COMPONENTITEM(COMPONENT(\"x\", {}, NONE), NONE, NONE), COMPONENTITEM(COMPONENT(\"y\", "
+       "{SUBSCRIPT(INTEGER(2))}, NONE), NONE, NONE)}), _, NONE))})"},
+      {"flow input Real 'q x'(start=1, each fixed=true) = 2 if b \"doc\" annotation(A);",
+       "PUBLIC({ELEMENTITEM(ELEMENT(false, NONE, UNSPECIFIED, \"component\", COMPONENTS(ATTR(true, false, "
+       "VAR, INPUT, {}), TPATH(IDENT(\"Real\"), NONE), {COMPONENTITEM(COMPONENT(\"'q x'\", {}, "
+       "SOME(CLASSMOD({MODIFICATION(false, NON_EACH, CREF_IDENT(\"start\", {}), SOME(CLASSMOD({}, "
+       "SOME(INTEGER(1)))), NONE), MODIFICATION(false, EACH, CREF_IDENT(\"fixed\", {}), SOME(CLASSMOD({}, "
+       "SOME(BOOL(true)))), NONE)}, SOME(INTEGER(2))))), SOME(CREF(CREF_IDENT(\"b\", {}))), "
+       "SOME(COMMENT(SOME(ANNOTATION({MODIFICATION(false, NON_EACH, CREF_IDENT(\"A\", {}), NONE, NONE)})), "
+       "SOME(\"doc\"))))}), _, NONE))})"},
+      {"final inner outer Modelica.Blocks.Gain g(final k := 2 \"gain\");",
+       "PUBLIC({ELEMENTITEM(ELEMENT(true, NONE, INNEROUTER, \"component\", COMPONENTS(ATTR(false, false, "
+       "VAR, BIDIR, {}), TPATH(QUALIFIED(\"Modelica\", QUALIFIED(\"Blocks\", IDENT(\"Gain\"))), NONE), "
+       "{COMPONENTITEM(COMPONENT(\"g\", {}, SOME(CLASSMOD({MODIFICATION(true, NON_EACH, "
+       "CREF_IDENT(\"k\", {}), SOME(CLASSMOD({}, SOME(INTEGER(2)))), SOME(\"gain\"))}, NONE))), NONE, "
+       "NONE)}), _, NONE))})"},
+      {"List<Integer, Real> l;",
+       "PUBLIC({ELEMENTITEM(ELEMENT(false, NONE, UNSPECIFIED, \"component\", COMPONENTS(ATTR(false, false, "
+       "VAR, BIDIR, {}), TPATH_ARGS(IDENT(\"List\"), {TPATH(IDENT(\"Integer\"), NONE), " + real + "}, NONE), "
+       "{COMPONENTITEM(COMPONENT(\"l\", {}, NONE), NONE, NONE)}), _, NONE))})"},
+      {"import x = a.b; import a.*; extends B(redeclare model M = N) annotation(Q);",
+       "PUBLIC({ELEMENTITEM(ELEMENT(false, NONE, UNSPECIFIED, \"import\", IMPORT(NAMED_IMPORT(\"x\", "
+       "QUALIFIED(\"a\", IDENT(\"b\"))), NONE), _, NONE)), ELEMENTITEM(ELEMENT(false, NONE, UNSPECIFIED, "
+       "\"import\", IMPORT(UNQUAL_IMPORT(IDENT(\"a\")), NONE), _, NONE)), ELEMENTITEM(ELEMENT(false, NONE, "
+       "UNSPECIFIED, \"extends\", EXTENDS(IDENT(\"B\"), {REDECLARATION(false, REDECLARE, NON_EACH, "
+       "CLASSDEF(false, CLASS(\"M\", false, false, false, R_MODEL, DERIVED(TPATH(IDENT(\"N\"), NONE), "
+       "ATTR(false, false, VAR, BIDIR, {}), {}, NONE), _)), NONE)}, SOME(ANNOTATION({MODIFICATION(false, "
+       "NON_EACH, CREF_IDENT(\"Q\", {}), NONE, NONE)}))), _, NONE))})"},
+      {"annotation(x); Real a; annotation(y);",
+       "PUBLIC({ANNOTATIONITEM(ANNOTATION({MODIFICATION(false, NON_EACH, CREF_IDENT(\"x\", {}), NONE, "
+       "NONE)})), ELEMENTITEM(ELEMENT(false, NONE, UNSPECIFIED, \"component\", COMPONENTS(ATTR(false, false, "
+       "VAR, BIDIR, {}), " + real + ", {COMPONENTITEM(COMPONENT(\"a\", {}, NONE), NONE, NONE)}), _, NONE)), "
+       "ANNOTATIONITEM(ANNOTATION({MODIFICATION(false, NON_EACH, CREF_IDENT(\"y\", {}), NONE, NONE)}))})"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(part(c.tree, 0), c.expected) << c.tree;
+}
+
+TEST(WalkerSources, RedeclareReplaceableConstrainedby) {
+  const SCase cases[] = {
+      {"replaceable Real x constrainedby Real(min=0) \"c\";",
+       "PUBLIC({ELEMENTITEM(ELEMENT(false, SOME(REPLACEABLE), UNSPECIFIED, \"replaceable_component\", "
+       "COMPONENTS(ATTR(false, false, VAR, BIDIR, {}), TPATH(IDENT(\"Real\"), NONE), "
+       "{COMPONENTITEM(COMPONENT(\"x\", {}, NONE), NONE, NONE)}), _, SOME(CONSTRAINCLASS(EXTENDS(IDENT(\"Real\"), "
+       "{MODIFICATION(false, NON_EACH, CREF_IDENT(\"min\", {}), SOME(CLASSMOD({}, SOME(INTEGER(0)))), "
+       "NONE)}, NONE), SOME(COMMENT(NONE, SOME(\"c\")))))))})"},
+      {"redeclare replaceable model N = K;",
+       "PUBLIC({ELEMENTITEM(ELEMENT(false, SOME(REDECLARE_REPLACEABLE), UNSPECIFIED, \"??\", CLASSDEF(true, "
+       "CLASS(\"N\", false, false, false, R_MODEL, DERIVED(TPATH(IDENT(\"K\"), NONE), ATTR(false, false, VAR, "
+       "BIDIR, {}), {}, NONE), _)), _, NONE))})"},
+      {"A a(redeclare each final parameter Real p = 1, replaceable model M = N constrainedby K);",
+       "PUBLIC({ELEMENTITEM(ELEMENT(false, NONE, UNSPECIFIED, \"component\", COMPONENTS(ATTR(false, false, "
+       "VAR, BIDIR, {}), TPATH(IDENT(\"A\"), NONE), {COMPONENTITEM(COMPONENT(\"a\", {}, "
+       "SOME(CLASSMOD({REDECLARATION(true, REDECLARE, EACH, COMPONENTS(ATTR(false, false, PARAM, BIDIR, {}), "
+       "TPATH(IDENT(\"Real\"), NONE), {COMPONENTITEM(COMPONENT(\"p\", {}, SOME(CLASSMOD({}, "
+       "SOME(INTEGER(1))))), NONE, NONE)}), NONE), REDECLARATION(false, REPLACEABLE, NON_EACH, "
+       "CLASSDEF(true, CLASS(\"M\", false, false, false, R_MODEL, DERIVED(TPATH(IDENT(\"N\"), NONE), "
+       "ATTR(false, false, VAR, BIDIR, {}), {}, NONE), _)), SOME(CONSTRAINCLASS(EXTENDS(IDENT(\"K\"), {}, "
+       "NONE), NONE)))}, NONE))), NONE, NONE)}), _, NONE))})"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(part(c.tree, 0), c.expected) << c.tree;
+}
+
+TEST(WalkerSources, EquationsAndConnect) {
+  const std::string a = cref("a"), b = cref("b");
+  const SCase cases[] = {
+      {"equation connect(a.p, b[2].n); connect(x, y);",
+       "EQUATIONS({EQUATIONITEM(EQ_CONNECT(CREF_QUAL(\"a\", {}, CREF_IDENT(\"p\", {})), CREF_QUAL(\"b\", "
+       "{SUBSCRIPT(INTEGER(2))}, CREF_IDENT(\"n\", {}))), NONE), EQUATIONITEM(EQ_CONNECT(CREF_IDENT(\"x\", "
+       "{}), CREF_IDENT(\"y\", {})), NONE)})"},
+      {"equation a = b \"eq\"; annotation(k); f(a);",
+       "EQUATIONS({EQUATIONITEM(EQ_EQUALS(" + a + ", " + b + "), SOME(COMMENT(NONE, SOME(\"eq\")))), "
+       "EQUATIONITEMANN(ANNOTATION({MODIFICATION(false, NON_EACH, CREF_IDENT(\"k\", {}), NONE, NONE)})), "
+       "EQUATIONITEM(EQ_NORETCALL(CREF_IDENT(\"f\", {}), FUNCTIONARGS({" + a + "}, {})), NONE)})"},
+      {"equation if a then b = 1; elseif b then a = 2; else a = 3; b = 4; end if;",
+       "EQUATIONS({EQUATIONITEM(EQ_IF(" + a + ", {EQUATIONITEM(EQ_EQUALS(" + b + ", INTEGER(1)), NONE)}, "
+       "{(" + b + ", {EQUATIONITEM(EQ_EQUALS(" + a + ", INTEGER(2)), NONE)})}, {EQUATIONITEM(EQ_EQUALS(" + a +
+       ", INTEGER(3)), NONE), EQUATIONITEM(EQ_EQUALS(" + b + ", INTEGER(4)), NONE)}), NONE)})"},
+      {"equation for i in 1:3, j loop a = b; end for;",
+       "EQUATIONS({EQUATIONITEM(EQ_FOR({(\"i\", SOME(RANGE(INTEGER(1), NONE, INTEGER(3)))), (\"j\", NONE)}, "
+       "{EQUATIONITEM(EQ_EQUALS(" + a + ", " + b + "), NONE)}), NONE)})"},
+      {"equation when a then b = 1; elsewhen b then a = 1; end when;",
+       "EQUATIONS({EQUATIONITEM(EQ_WHEN_E(" + a + ", {EQUATIONITEM(EQ_EQUALS(" + b + ", INTEGER(1)), NONE)}, "
+       "{(" + b + ", {EQUATIONITEM(EQ_EQUALS(" + a + ", INTEGER(1)), NONE)})}), NONE)})"},
+      {"initial equation a = b;",
+       "INITIALEQUATIONS({EQUATIONITEM(EQ_EQUALS(" + a + ", " + b + "), NONE)})"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(part(c.tree, 1), c.expected) << c.tree;
+}
+
+TEST(WalkerSources, AlgorithmsAndStatements) {
+  const std::string a = cref("a"), b = cref("b");
+  const SCase cases[] = {
+      {"algorithm a := b; (a, b) := f(a); f(b); return; break;",
+       "ALGORITHMS({ALGORITHMITEM(ALG_ASSIGN(" + a + ", " + b + "), NONE), ALGORITHMITEM(ALG_ASSIGN(TUPLE({" +
+       a + ", " + b + "}), CALL(CREF_IDENT(\"f\", {}), FUNCTIONARGS({" + a + "}, {}))), NONE), "
+       "ALGORITHMITEM(ALG_NORETCALL(CREF_IDENT(\"f\", {}), FUNCTIONARGS({" + b + "}, {})), NONE), "
+       "ALGORITHMITEM(ALG_RETURN, NONE), ALGORITHMITEM(ALG_BREAK, NONE)})"},
+      {"algorithm for i in 1:2 loop a := i; end for; while a loop end while;",
+       "ALGORITHMS({ALGORITHMITEM(ALG_FOR({(\"i\", SOME(RANGE(INTEGER(1), NONE, INTEGER(2))))}, "
+       "{ALGORITHMITEM(ALG_ASSIGN(" + a + ", " + cref("i") + "), NONE)}), NONE), "
+       "ALGORITHMITEM(ALG_WHILE(" + a + ", {}), NONE)})"},
+      {"algorithm if a then b := 1; elseif b then a := 1; elseif a then else b := 2; end if;",
+       "ALGORITHMS({ALGORITHMITEM(ALG_IF(" + a + ", {ALGORITHMITEM(ALG_ASSIGN(" + b + ", INTEGER(1)), NONE)}, "
+       "{(" + b + ", {ALGORITHMITEM(ALG_ASSIGN(" + a + ", INTEGER(1)), NONE)}), (" + a + ", {})}, "
+       "{ALGORITHMITEM(ALG_ASSIGN(" + b + ", INTEGER(2)), NONE)}), NONE)})"},
+      {"algorithm when a then b := 1; elsewhen b then end when;",
+       "ALGORITHMS({ALGORITHMITEM(ALG_WHEN_A(" + a + ", {ALGORITHMITEM(ALG_ASSIGN(" + b + ", INTEGER(1)), "
+       "NONE)}, {(" + b + ", {})}), NONE)})"},
+      {"initial algorithm a := 1 \"set\";",
+       "INITIALALGORITHMS({ALGORITHMITEM(ALG_ASSIGN(" + a + ", INTEGER(1)), SOME(COMMENT(NONE, "
+       "SOME(\"set\"))))})"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(part(c.tree, 1), c.expected) << c.tree;
+}
+
+TEST(WalkerSources, ExpressionsAndOperators) {
+  const std::string a = cref("a"), b = cref("b"), c = cref("c"), d = cref("d"), e = cref("e");
+  const SCase cases[] = {
+      {"a - b + c", "BINARY(BINARY(" + a + ", SUB, " + b + "), ADD, " + c + ")"},
+      {"a / b * c", "BINARY(BINARY(" + a + ", DIV, " + b + "), MUL, " + c + ")"},
+      {"a .+ b .- c", "BINARY(BINARY(" + a + ", ADD_EW, " + b + "), SUB_EW, " + c + ")"},
+      {"a .* b ./ c .^ d", "BINARY(BINARY(" + a + ", MUL_EW, " + b + "), DIV_EW, BINARY(" + c + ", POW_EW, " +
+                               d + "))"},
+      {"-a * b", "UNARY(UMINUS, BINARY(" + a + ", MUL, " + b + "))"},
+      {"-a + b", "BINARY(UNARY(UMINUS, " + a + "), ADD, " + b + ")"},
+      {"+a", "UNARY(UPLUS, " + a + ")"},
+      {"-a ^ b", "UNARY(UMINUS, BINARY(" + a + ", POW, " + b + "))"},
+      {"(a ^ b) ^ c", "BINARY(BINARY(" + a + ", POW, " + b + "), POW, " + c + ")"},
+      {"a + b < c", "RELATION(BINARY(" + a + ", ADD, " + b + "), LESS, " + c + ")"},
+      {"a <= b", "RELATION(" + a + ", LESSEQ, " + b + ")"},
+      {"a > b", "RELATION(" + a + ", GREATER, " + b + ")"},
+      {"a >= b", "RELATION(" + a + ", GREATEREQ, " + b + ")"},
+      {"a == b", "RELATION(" + a + ", EQUAL, " + b + ")"},
+      {"a <> b", "RELATION(" + a + ", NEQUAL, " + b + ")"},
+      {"not a < b", "LUNARY(NOT, RELATION(" + a + ", LESS, " + b + "))"},
+      {"a or b and c", "LBINARY(" + a + ", OR, LBINARY(" + b + ", AND, " + c + "))"},
+      {"a and b and c", "LBINARY(LBINARY(" + a + ", AND, " + b + "), AND, " + c + ")"},
+      {"not a and b", "LBINARY(LUNARY(NOT, " + a + "), AND, " + b + ")"},
+      {"1:n", "RANGE(INTEGER(1), NONE, " + cref("n") + ")"},
+      {"1:2:10", "RANGE(INTEGER(1), SOME(INTEGER(2)), INTEGER(10))"},
+      {"if a then b elseif c then d else e",
+       "IFEXP(" + a + ", " + b + ", IFEXP(" + c + ", " + d + ", " + e + ", {}), {})"},
+      {"(a)", a},
+      {"((a, b))", "TUPLE({" + a + ", " + b + "})"},
+      {"a :: b :: c", "CONS(" + a + ", CONS(" + b + ", " + c + "))"},
+      {"{1, 2, 3}", "ARRAY({INTEGER(1), INTEGER(2), INTEGER(3)})"},
+      {"{}", "ARRAY({})"},
+      {"[1, 2; 3, 4]", "MATRIX({{INTEGER(1), INTEGER(2)}, {INTEGER(3), INTEGER(4)}})"},
+      {"[1]", "MATRIX({{INTEGER(1)}})"},
+      {"a.b[1, :].'c d'",
+       "CREF(CREF_QUAL(\"a\", {}, CREF_QUAL(\"b\", {SUBSCRIPT(INTEGER(1)), NOSUB}, CREF_IDENT(\"'c d'\", {}))))"},
+      {"x[end]", "CREF(CREF_IDENT(\"x\", {SUBSCRIPT(END)}))"},
+  };
+  for (const auto& cs : cases) EXPECT_EQ(exp(cs.tree), cs.expected) << cs.tree;
+}
+
+TEST(WalkerSources, CallsAndReductions) {
+  const std::string a = cref("a"), b = cref("b"), f = "CREF_IDENT(\"f\", {})";
+  const SCase cases[] = {
+      {"f()", "CALL(" + f + ", FUNCTIONARGS({}, {}))"},
+      {"f(a, b)", "CALL(" + f + ", FUNCTIONARGS({" + a + ", " + b + "}, {}))"},
+      {"f(a, x = b)", "CALL(" + f + ", FUNCTIONARGS({" + a + "}, {NAMEDARG(\"x\", " + b + ")}))"},
+      {"f(y = a, x = b)", "CALL(" + f + ", FUNCTIONARGS({}, {NAMEDARG(\"y\", " + a + "), NAMEDARG(\"x\", " +
+                              b + ")}))"},
+      {"f(a for i in b)", "CALL(" + f + ", FOR_ITER_FARG(" + a + ", {(\"i\", SOME(" + b + "))}))"},
+      {"f(a for i in 1:2, j in b)",
+       "CALL(" + f + ", FOR_ITER_FARG(" + a + ", {(\"i\", SOME(RANGE(INTEGER(1), NONE, INTEGER(2)))), "
+       "(\"j\", SOME(" + b + "))}))"},
+      {"{i for i in 1:3}",
+       "CALL(CREF_IDENT(\"array\", {}), FOR_ITER_FARG(" + cref("i") + ", {(\"i\", SOME(RANGE(INTEGER(1), "
+       "NONE, INTEGER(3))))}))"},
+      {"der(a)", "CALL(CREF_IDENT(\"der\", {}), FUNCTIONARGS({" + a + "}, {}))"},
+      {"initial()", "CALL(CREF_IDENT(\"initial\", {}), FUNCTIONARGS({}, {}))"},
+      {"P.g(a)", "CALL(CREF_QUAL(\"P\", {}, CREF_IDENT(\"g\", {})), FUNCTIONARGS({" + a + "}, {}))"},
+      {"function f(a)", "PARTEVALFUNCTION(" + f + ", FUNCTIONARGS({" + a + "}, {}))"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(exp(c.tree), c.expected) << c.tree;
+}
+
+TEST(WalkerSources, LiteralsAndTheIntegerLadder) {
+  struct L {
+    const char* literal;
+    const char* value;
+    const char* warning;  // the text after "<file>:1:<column>", or "" for none
+  } cases[] = {
+      {"0", "INTEGER(0)", ""},
+      {"007", "INTEGER(7)", ""},
+      {"1073741823", "INTEGER(1073741823)", ""},
+      {"1073741824", "INTEGER(1073741823)",
+       " Warning: Kestova supports only 31 bit signed integers! Truncating integer: 1073741824 to: 1073741823"},
+      {"2147483647", "INTEGER(1073741823)",
+       " Warning: Kestova supports only 31 bit signed integers! Truncating integer: 2147483647 to: 1073741823"},
+      {"2147483648", "REAL(2147483648)",
+       " Warning: Modelica supports only 32 bit signed integers! Transforming: 2147483648 into a real"},
+      {"4294967295", "REAL(4294967295)",
+       " Warning: Modelica supports only 32 bit signed integers! Transforming: 4294967295 into a real"},
+      {"4294967296", "REAL(4294967296)",
+       " Warning: Modelica supports only 32 bit signed integers! Transforming: 4294967296 into a real"},
+      {"100000000000000000000", "REAL(1e+20)",
+       " Warning: Modelica supports only 32 bit signed integers! Transforming: 100000000000000000000 into a real"},
+      {"1.5e3", "REAL(1500)", ""},
+      {"2.", "REAL(2)", ""},
+      {"true", "BOOL(true)", ""},
+      {"false", "BOOL(false)", ""},
+      {"\"a\\\"b\\\\n\"", "STRING(\"a\\\"b\\\\n\")", ""},
+  };
+  Parser::set_current_file_name("m.mo");
+  for (const auto& c : cases) {
+    testing::internal::CaptureStderr();
+    // The literal stands at line 1, column 22 of the wrapping model.
+    const std::string got = exp(c.literal);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(got, c.value) << c.literal;
+    const std::string expectedErr =
+        *c.warning ? std::string("\nm.mo:1:22") + c.warning + "\n" : std::string();
+    EXPECT_EQ(err, expectedErr) << c.literal;
+  }
+  Parser::resetState();
+  // The sign is a node of its own: the literal is clamped before it is negated.
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(exp("-1073741824"), "UNARY(UMINUS, INTEGER(1073741823))");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "\n:1:23 Warning: Kestova supports only 31 bit signed integers! Truncating integer: 1073741824 to: "
+            "1073741823\n");
+}
+
+TEST(WalkerSources, MatchExpressionsAndCode) {
+  const std::string x = cref("x"), y = cref("y");
+  const SCase cases[] = {
+      {"match x case 1 then 2; case _ then 3; end match",
+       "MATCHEXP(MATCH, " + x + ", {}, {CASE(INTEGER(1), {}, {}, INTEGER(2), NONE), CASE(CREF(WILD), {}, {}, "
+       "INTEGER(3), NONE)}, NONE)"},
+      {"matchcontinue (x, y) local Real z; case (1, z) equation z = y; then z; else then 0; end matchcontinue",
+       "MATCHEXP(MATCHCONTINUE, TUPLE({" + x + ", " + y + "}), {ELEMENTITEM(ELEMENT(false, NONE, UNSPECIFIED, "
+       "\"component\", COMPONENTS(ATTR(false, false, VAR, BIDIR, {}), TPATH(IDENT(\"Real\"), NONE), "
+       "{COMPONENTITEM(COMPONENT(\"z\", {}, NONE), NONE, NONE)}), _, NONE))}, {CASE(TUPLE({INTEGER(1), " +
+       cref("z") + "}), {}, {EQUATIONITEM(EQ_EQUALS(" + cref("z") + ", " + y + "), NONE)}, " + cref("z") +
+       ", NONE), ELSE({}, {}, INTEGER(0), NONE)}, NONE)"},
+      {"match x case h :: t as _ then h; end match",
+       "MATCHEXP(MATCH, " + x + ", {}, {CASE(CONS(" + cref("h") + ", AS(\"t\", CREF(WILD))), {}, {}, " +
+       cref("h") + ", NONE)}, NONE)"},
+      {"Code(a.b)", "CODE(C_EXPRESSION(CREF(CREF_QUAL(\"a\", {}, CREF_IDENT(\"b\", {})))))"},
+      {"Code(equation x = 1;)",
+       "CODE(C_EQUATIONSECTION(false, {EQUATIONITEM(EQ_EQUALS(" + x + ", INTEGER(1)), NONE)}))"},
+      {"Code(initial algorithm x := 1;)",
+       "CODE(C_ALGORITHMSECTION(true, {ALGORITHMITEM(ALG_ASSIGN(" + x + ", INTEGER(1)), NONE)}))"},
+      {"Code(algorithm)", "CODE(C_ALGORITHMSECTION(false, {}))"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(exp(c.tree), c.expected) << c.tree;
+}
+
+TEST(WalkerSources, EquationWithoutSideIsAWalkError) {
+  // The parser accepts a bare expression as an equation; the walker has no
+  // alternative for it. Nothing is queued.
+  ErrorQueue::resetState();
+  try {
+    parse_walk::program("model M equation x; end M;");
+    FAIL() << "the walk should fail";
+  } catch (const antlr::NoViableAltException& e) {
+    EXPECT_EQ(e.getMessage(), "unexpected AST node: x");
+  }
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 0);
+}
+
+TEST(WalkerSources, LongListsAndChainsAreLoops) {
+  // Long element and equation lists and long operator chains walk without
+  // deep recursion.
+  std::string src = "model M\n";
+  for (int i = 0; i < 20000; ++i) src += "  Real x" + std::to_string(i) + ";\n";
+  src += "equation\n  y = 0";
+  for (int i = 0; i < 20000; ++i) src += " + x" + std::to_string(i);
+  src += ";\n";
+  for (int i = 0; i < 20000; ++i) src += "  x" + std::to_string(i) + " = 1;\n";
+  src += "end M;\n";
+  Absyn::Program p = parse_walk::program(src);
+  const auto& parts = p->classes.at(0)->body.as<Absyn::PARTS>().classParts;
+  EXPECT_EQ(parts.at(0).as<Absyn::PUBLIC>().contents.size(), 20000u);
+  EXPECT_EQ(parts.at(1).as<Absyn::EQUATIONS>().contents.size(), 20001u);
+}
+
+}  // namespace
