@@ -1,6 +1,32 @@
 #include "parser/Parser.hpp"
 
+#include "flat_modelica_parser.hpp"
+#include "modelica_expression_parser.hpp"
+#include "modelica_lexer.hpp"
+#include "modelica_parser.hpp"
+#include "parser/flat_modelica_lexer.hpp"
+#include "parser/modelica_tree_parser.hpp"
 #include "parser/parse_tree_dumper.hpp"
+#include "runtime/ErrorQueue.hpp"
+#include "runtime/ZubOptions.hpp"
+
+#include <antlr/ANTLRException.hpp>
+#include <antlr/ASTFactory.hpp>
+#include <antlr/CharStreamException.hpp>
+#include <antlr/MismatchedTokenException.hpp>
+#include <antlr/NoViableAltException.hpp>
+#include <antlr/RecognitionException.hpp>
+#include <antlr/TokenStreamException.hpp>
+#include <antlr/TokenStreamRecognitionException.hpp>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
 
 namespace Parser {
 
@@ -16,6 +42,91 @@ State& state() {
   return s;
 }
 
+// Keeps current_file_name for the span of one parse and puts the previous
+// name back on every exit, so that no class parsed later is attributed to a
+// file it does not come from.
+class FileNameScope {
+ public:
+  explicit FileNameScope(const std::string& name) : saved_(state().fileName) { state().fileName = name; }
+  ~FileNameScope() { state().fileName = saved_; }
+  FileNameScope(const FileNameScope&) = delete;
+  FileNameScope& operator=(const FileNameScope&) = delete;
+
+ private:
+  std::string saved_;
+};
+
+void queueSource(long id, const std::string& type, const std::string& templ, const std::string& token, long line,
+                 long column, const std::string& fileName) {
+  add_source_message(id, type, "Error", templ, {token}, line, column, line, column, false, fileName);
+}
+
+// The report of an exception raised while a file is parsed (and, for a script,
+// walked). The lexer gives the position of lexical errors.
+void reportFileParseError(std::exception_ptr error, const antlr::CharScanner& lexer, const std::string& fileName) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const antlr::CharStreamException&) {
+    std::cerr << "Lexical error. CharStreamException. " << std::endl;
+  } catch (const antlr::TokenStreamRecognitionException&) {
+    queueSource(1, "SYNTAX", "Syntax error near: %s", lexer.getText(), lexer.getLine(), lexer.getColumn(), fileName);
+  } catch (const antlr::RecognitionException& e) {
+    queueSource(2, "GRAMMAR", "Parse error: %s", e.getMessage(), e.getLine(), e.getColumn(), fileName);
+  } catch (const antlr::TokenStreamException& e) {
+    queueSource(2, "GRAMMAR", "Parse error: %s", e.getMessage(), 0, 0, fileName);
+  } catch (const antlr::ANTLRException& e) {
+    queueSource(63, "TRANSLATION", "Internal error %s", "while parsing:" + e.getMessage(), 0, 0, fileName);
+  } catch (const std::exception&) {
+    queueSource(63, "TRANSLATION", "Internal error %s", "while parsing:", 0, 0, fileName);
+  }
+}
+
+// A file that can be parsed: a regular file that opens for reading.
+bool openForParsing(const std::string& fileName, std::ifstream& in) {
+  struct stat st;
+  if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  in.open(fileName, std::ios::in);
+  return in.is_open();
+}
+
+void reportUnopenable(const std::string& fileName) {
+  add_message(85, "TRANSLATION", "Error", "Error opening file %s", {fileName});
+}
+
+bool isFlatFileName(const std::string& fileName) {
+  return fileName.size() >= 4 && fileName.compare(fileName.size() - 4, 4, ".mof") == 0;
+}
+
+Absyn::Program emptyProgram() {
+  return Absyn::PROGRAM{{}, Absyn::TOP{}, Absyn::TIMESTAMP{0.0, 0.0}};
+}
+
+// The walk of a file's program, with the walker's errors written to standard
+// error. Fails when the walk fails or yields no program.
+Absyn::Program walkProgramFile(RefMyAST tree, antlr::ASTFactory& factory) {
+  modelica_tree_parser walker;
+  modelica_tree_parser::init_ast_factory(factory);
+  walker.setASTFactory(&factory);
+  Absyn::Program program;
+  try {
+    program = walker.stored_definition(antlr::RefAST(tree));
+  } catch (const antlr::NoViableAltException& e) {
+    std::cerr << "1 Error walking AST while building KEL data: " << e.getMessage() << " AST:" << std::endl;
+    parse_tree_dumper(std::cerr).dump(e.node);
+    fail();
+  } catch (const antlr::MismatchedTokenException& e) {
+    if (e.node) {
+      std::cerr << "2 Error walking AST while  building KEL data: " << e.getMessage() << " AST:" << std::endl;
+      parse_tree_dumper(std::cerr).dump(e.node);
+    } else {
+      std::cerr << "3 Error walking AST while  building KEL data: " << e.getMessage() << " AST: == NULL" << std::endl;
+    }
+    fail();
+  }
+  if (program.empty()) fail();
+  return program;
+}
+
 }  // namespace
 
 void initModule() {}
@@ -27,6 +138,173 @@ void set_current_file_read_only(bool readOnly) { state().readOnly = readOnly; }
 void resetState() {
   state() = State();
   parse_tree_dumper::resetState();
+}
+
+Absyn::Program parseFile(const std::string& fileName) {
+  const bool debug = ZubOptions::debugFlag("parsedebug");
+  const bool dump = ZubOptions::debugFlag("parsedump");
+  const bool parseOnly = ZubOptions::debugFlag("parseonly");
+  if (debug) std::cerr << "Starting parsing of file:" << fileName << std::endl;
+  FileNameScope scope(fileName);
+
+  const bool flat = isFlatFileName(fileName);
+  if (debug && flat) std::cerr << "File:" << fileName << " is a flat Modelica file." << std::endl;
+  state().readOnly = ::access(fileName.c_str(), W_OK) != 0;
+  if (debug && state().readOnly) std::cerr << "File:" << fileName << " is read-only." << std::endl;
+
+  std::ifstream in;
+  if (!openForParsing(fileName, in)) {
+    reportUnopenable(fileName);
+    fail();
+  }
+
+  antlr::ASTFactory factory("MyAST", MyAST::factory);
+  RefMyAST tree;
+  {
+    std::unique_ptr<modelica_lexer> lexer;
+    if (flat)
+      lexer = std::make_unique<flat_modelica_lexer>(in);
+    else
+      lexer = std::make_unique<modelica_lexer>(in);
+    lexer->setFilename(fileName);
+    try {
+      if (flat) {
+        flat_modelica_parser parser(*lexer);
+        flat_modelica_parser::init_ast_factory(factory);
+        parser.setASTFactory(&factory);
+        parser.stored_definition();
+        tree = RefMyAST(parser.getAST());
+      } else {
+        modelica_parser parser(*lexer);
+        modelica_parser::init_ast_factory(factory);
+        parser.setASTFactory(&factory);
+        parser.stored_definition();
+        tree = RefMyAST(parser.getAST());
+      }
+    } catch (const antlr::ANTLRException&) {
+      reportFileParseError(std::current_exception(), *lexer, fileName);
+      tree = RefMyAST();
+    } catch (const std::exception&) {
+      reportFileParseError(std::current_exception(), *lexer, fileName);
+      tree = RefMyAST();
+    }
+  }
+  if (debug) std::cerr << "Parsing of: [" << fileName << "] complete. Starting to traverse ast." << std::endl;
+  if (!tree) fail();
+  if (dump) parse_tree_dumper(std::cout).dump(antlr::RefAST(tree));
+  if (parseOnly) return emptyProgram();
+
+  Absyn::Program program = walkProgramFile(tree, factory);
+  if (debug) std::cout << "Build done" << std::endl;
+  return program;
+}
+
+Interactive::InteractiveStmts parseExpFile(const std::string& fileName) {
+  const bool dump = ZubOptions::debugFlag("parsedump");
+  state().readOnly = false;
+  std::ifstream in;
+  if (!openForParsing(fileName, in)) {
+    reportUnopenable(fileName);
+    fail();
+  }
+  FileNameScope scope(fileName);
+  modelica_lexer lexer(in);
+  lexer.setFilename(fileName);
+  modelica_expression_parser parser(lexer);
+  Interactive::InteractiveStmts result{{}, false};
+  try {
+    antlr::ASTFactory factory("MyAST", MyAST::factory);
+    modelica_expression_parser::init_ast_factory(factory);
+    parser.setASTFactory(&factory);
+    parser.interactive_statements();
+    RefMyAST tree = RefMyAST(parser.getAST());
+    if (!tree) fail();
+    if (dump) parse_tree_dumper(std::cerr).dump(antlr::RefAST(tree));
+    modelica_tree_parser walker;
+    modelica_tree_parser::init_ast_factory(factory);
+    walker.setASTFactory(&factory);
+    result = walker.interactive_statements(antlr::RefAST(tree));
+    if (dump) std::cerr << "Build done" << std::endl;
+  } catch (const antlr::ANTLRException&) {
+    reportFileParseError(std::current_exception(), lexer, fileName);
+    fail();
+  } catch (const std::exception&) {
+    reportFileParseError(std::current_exception(), lexer, fileName);
+    fail();
+  }
+  return result;
+}
+
+std::pair<Absyn::Program, std::string> parseString(const std::string& text) {
+  const bool dump = ZubOptions::debugFlag("parsedump");
+  std::ostringstream reply;
+  std::istringstream in(text);
+  state().readOnly = false;
+  FileNameScope scope("");
+  modelica_lexer lexer(in);
+  modelica_parser parser(lexer);
+  Absyn::Program program;
+  try {
+    antlr::ASTFactory factory("MyAST", MyAST::factory);
+    modelica_parser::init_ast_factory(factory);
+    parser.setASTFactory(&factory);
+    parser.stored_definition();
+    RefMyAST tree = RefMyAST(parser.getAST());
+    if (!tree) return {Absyn::Program(), "Internal error: parse tree null"};
+    if (dump) parse_tree_dumper(std::cerr).dump(antlr::RefAST(tree));
+    modelica_tree_parser walker;
+    modelica_tree_parser::init_ast_factory(factory);
+    walker.setASTFactory(&factory);
+    program = walker.stored_definition(antlr::RefAST(tree));
+    if (dump) std::cerr << "Build done" << std::endl;
+  } catch (const antlr::RecognitionException& e) {
+    reply << "[" << e.getLine() << ":" << e.getColumn() << "]: error: " << e.getMessage() << "\n";
+    return {Absyn::Program(), reply.str()};
+  } catch (const antlr::CharStreamException&) {
+    return {Absyn::Program(), "[-,-]: internal error: lexical error"};
+  } catch (const antlr::TokenStreamException&) {
+    reply << "[" << lexer.getLine() << ":" << lexer.getColumn() << "]: error: illegal token\n";
+    return {Absyn::Program(), reply.str()};
+  } catch (const antlr::ANTLRException& e) {
+    reply << "[-,-]: internal error: " << e.getMessage() << "\n";
+    return {Absyn::Program(), reply.str()};
+  } catch (const std::exception& e) {
+    reply << "[-,-]: internal error: " << e.what() << "\n";
+    return {Absyn::Program(), reply.str()};
+  }
+  return {program, "Ok"};
+}
+
+std::pair<Interactive::InteractiveStmts, std::string> parseExpString(const std::string& text) {
+  const bool dump = ZubOptions::debugFlag("parsedump");
+  std::ostringstream reply;
+  state().readOnly = false;
+  FileNameScope scope("");
+  Interactive::InteractiveStmts result{{}, false};
+  try {
+    std::istringstream in(text);
+    modelica_lexer lexer(in);
+    modelica_expression_parser parser(lexer);
+    antlr::ASTFactory factory("MyAST", MyAST::factory);
+    modelica_expression_parser::init_ast_factory(factory);
+    parser.setASTFactory(&factory);
+    parser.interactive_statements();
+    RefMyAST tree = RefMyAST(parser.getAST());
+    if (!tree) return {Interactive::InteractiveStmts{{}, false}, "parse tree null"};
+    if (dump) std::cerr << "parsedump not implemented for interactiveStmt yet" << std::endl;
+    modelica_tree_parser walker;
+    modelica_tree_parser::init_ast_factory(factory);
+    walker.setASTFactory(&factory);
+    result = walker.interactive_statements(antlr::RefAST(tree));
+    if (dump) std::cerr << "Build done" << std::endl;
+  } catch (const antlr::ANTLRException& e) {
+    reply << "[-,-]: internal error: " << e.getMessage() << "\n";
+    return {Interactive::InteractiveStmts{{}, false}, reply.str()};
+  } catch (const std::exception& e) {
+    reply << "[-,-]: internal error: " << e.what() << "\n";
+    return {Interactive::InteractiveStmts{{}, false}, reply.str()};
+  }
+  return {result, "Ok"};
 }
 
 }  // namespace Parser

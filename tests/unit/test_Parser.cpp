@@ -5,6 +5,7 @@
 #include <antlr/ASTFactory.hpp>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -39,6 +40,254 @@ TEST(Parser, ModuleState) {
   EXPECT_TRUE(Parser::current_file_read_only());
   Parser::resetState();
   EXPECT_EQ(Parser::current_file_name(), "");
+}
+
+}  // namespace
+
+#include "runtime/ErrorQueue.hpp"
+#include "runtime/ZubOptions.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ParseEntry : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ErrorQueue::resetState();
+    Parser::resetState();
+    ZubOptions::resetState();
+    dir_ = ::testing::TempDir() + "zub_parser_" + std::to_string(::getpid()) + "/";
+    ::mkdir(dir_.c_str(), 0700);
+  }
+  void TearDown() override { ZubOptions::resetState(); }
+
+  std::string write(const std::string& name, const std::string& text) {
+    std::string path = dir_ + name;
+    std::ofstream(path) << text;
+    return path;
+  }
+
+  static bool fails(const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const Failure&) {
+      return true;
+    }
+    return false;
+  }
+
+  std::string dir_;
+};
+
+TEST_F(ParseEntry, FileParsesIntoProgram) {
+  std::string path = write("m.mo", "within P;\nmodel M\n  Real x;\nequation\n  x = 1;\nend M;\nmodel N end N;\n");
+  Absyn::Program p = Parser::parseFile(path);
+  ASSERT_EQ(p->classes.size(), 2u);
+  EXPECT_EQ(p->classes[0]->name, "M");
+  EXPECT_EQ(p->classes[0]->info.lineNumberStart, 2);
+  EXPECT_EQ(p->classes[0]->info.lineNumberEnd, 6);
+  EXPECT_EQ(p->classes[0]->info.columnNumberEnd, 6);
+  EXPECT_EQ(ErrorQueue::printMessagesStr(), "");
+  EXPECT_EQ(Parser::current_file_name(), "");
+}
+
+TEST_F(ParseEntry, UnopenableFiles) {
+  for (const std::string& path : {dir_ + "missing.mo", dir_}) {
+    EXPECT_TRUE(fails([&] { Parser::parseFile(path); })) << path;
+    EXPECT_EQ(ErrorQueue::printMessagesStr(), "Error: Error opening file " + path + "\n");
+    EXPECT_EQ(Parser::current_file_name(), "");
+    EXPECT_TRUE(fails([&] { Parser::parseExpFile(path); })) << path;
+    EXPECT_EQ(ErrorQueue::printMessagesStr(), "Error: Error opening file " + path + "\n");
+  }
+}
+
+TEST_F(ParseEntry, FileErrorsAreQueued) {
+  struct ErrCase {
+    std::string text;
+    std::string message;
+  };
+  const std::vector<ErrCase> cases = {
+      {"model M end N;", ":1:13-1:13:writable] Error: Parse error: The identifier at start and end are different\n"},
+      {"model M end M;\nend", ":2:1-2:1:writable] Error: Parse error: expecting EOF, found 'end'\n"},
+      {"model M", ":1:8-1:8:writable] Error: Parse error: unexpected end of file\n"},
+      {"model M Real x ! end M;", ":1:16-1:16:writable] Error: Syntax error near: \n"},
+  };
+  for (const ErrCase& c : cases) {
+    std::string path = write("e.mo", c.text);
+    EXPECT_TRUE(fails([&] { Parser::parseFile(path); })) << c.text;
+    EXPECT_EQ(ErrorQueue::printMessagesStr(), "[" + path + c.message) << c.text;
+    EXPECT_EQ(Parser::current_file_name(), "");
+  }
+}
+
+// Recovered syntax errors are queued; the parse still succeeds.
+TEST_F(ParseEntry, RecoveredErrorsNameTheFile) {
+  std::string path = write("r.mo", "model M\n  Real ;\n  Real y;\nend M;\n");
+  Absyn::Program p = Parser::parseFile(path);
+  EXPECT_EQ(p->classes.size(), 1u);
+  EXPECT_EQ(ErrorQueue::printMessagesStr(),
+            "[" + path + ":2:8-2:8:writable] Error: expecting an identifier, found ';', parsing resumed at token ';'"
+            " on line 2, column 8\n");
+}
+
+TEST_F(ParseEntry, WalkErrorsGoToStandardError) {
+  std::string path = write("w.mo", "model M equation x; end M;");
+  ::testing::internal::CaptureStderr();
+  bool failed = fails([&] { Parser::parseFile(path); });
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(err.rfind("1 Error walking AST while building KEL data: ", 0), 0u) << err;
+  EXPECT_EQ(ErrorQueue::printMessagesStr(), "");
+  EXPECT_EQ(Parser::current_file_name(), "");
+}
+
+TEST_F(ParseEntry, FlatFilesByName) {
+  std::string flat = write("f.mof", "class M Real a.b[2].c; end M;");
+  Absyn::Program p = Parser::parseFile(flat);
+  EXPECT_EQ(p->classes.size(), 1u);
+  // Upper-case ".MOF" is a Modelica file, where a dotted component name is an error.
+  std::string upper = write("f.MOF", "class M Real a.b[2].c; end M;");
+  Parser::parseFile(upper);
+  EXPECT_NE(ErrorQueue::printMessagesStr(), "");
+}
+
+TEST_F(ParseEntry, DebugFlags) {
+  std::string path = write("d.mo", "model M end M;");
+  ZubOptions::parseArgs({"+d=parseonly,parsedebug,parsedump"});
+  ::testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStdout();
+  Absyn::Program p = Parser::parseFile(path);
+  std::string out = ::testing::internal::GetCapturedStdout();
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(p->classes.empty());
+  EXPECT_TRUE(p->within_.is<Absyn::TOP>());
+  EXPECT_EQ(out, "+-STORED_DEFINITION {\n| +-CLASS_DEFINITION {\n| | +-model\n| | +-M\n| }\n}\n");
+  EXPECT_EQ(err, "Starting parsing of file:" + path + "\nParsing of: [" + path +
+                     "] complete. Starting to traverse ast.\n");
+  EXPECT_EQ(Parser::current_file_name(), "");
+
+  // "parseonly" still fails on a syntax error.
+  std::string bad = write("b.mo", "model M end N;");
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(fails([&] { Parser::parseFile(bad); }));
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(ErrorQueue::printMessagesStr(), "");
+}
+
+TEST_F(ParseEntry, ScriptFile) {
+  std::string path = write("s.mos", "x := 1;\nf(x)\n");
+  Parser::set_current_file_name("outer.mo");
+  Interactive::InteractiveStmts s = Parser::parseExpFile(path);
+  EXPECT_EQ(s.statements.size(), 2u);
+  EXPECT_FALSE(s.endsWithSemicolon);
+  EXPECT_EQ(Parser::current_file_name(), "outer.mo");
+
+  std::string bad = write("t.mos", "f(x) g(y)");
+  EXPECT_TRUE(fails([&] { Parser::parseExpFile(bad); }));
+  EXPECT_EQ(ErrorQueue::printMessagesStr(),
+            "[" + bad + ":1:6-1:6:writable] Error: Parse error: expecting SEMICOLON, found 'g'\n");
+}
+
+TEST_F(ParseEntry, StringReplies) {
+  auto [p, reply] = Parser::parseString("model M end M; model N end N;");
+  EXPECT_EQ(reply, "Ok");
+  EXPECT_EQ(p->classes.size(), 2u);
+
+  struct ReplyCase {
+    std::string text;
+    std::string reply;
+  };
+  const std::vector<ReplyCase> cases = {
+      {"model M end N;", "[1:13]: error: The identifier at start and end are different\n"},
+      {"model M end M;\nend", "[2:1]: error: expecting EOF, found 'end'\n"},
+      {"model M", "[1:8]: error: unexpected end of file\n"},
+      {"model M ! end M;", "[1:9]: error: illegal token\n"},
+  };
+  for (const ReplyCase& c : cases) {
+    auto [program, r] = Parser::parseString(c.text);
+    EXPECT_EQ(r, c.reply) << c.text;
+    EXPECT_TRUE(program.empty()) << c.text;
+  }
+  EXPECT_EQ(ErrorQueue::printMessagesStr(), "");
+}
+
+TEST_F(ParseEntry, ExpStringReplies) {
+  auto [s, reply] = Parser::parseExpString("x := 1; f(x)");
+  EXPECT_EQ(reply, "Ok");
+  EXPECT_EQ(s.statements.size(), 2u);
+  EXPECT_FALSE(s.endsWithSemicolon);
+
+  auto [s2, reply2] = Parser::parseExpString("x;");
+  EXPECT_EQ(reply2, "Ok");
+  EXPECT_EQ(s2.statements.size(), 1u);
+  EXPECT_TRUE(s2.endsWithSemicolon);
+
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", "[-,-]: internal error: unexpected end of file\n"},
+      {"a b", "[-,-]: internal error: expecting SEMICOLON, found 'b'\n"},
+      {"x !", "[-,-]: internal error: unexpected char: '!'\n"},
+  };
+  for (const auto& [text, expected] : cases) {
+    auto [stmts, r] = Parser::parseExpString(text);
+    EXPECT_EQ(r, expected) << text;
+    EXPECT_TRUE(stmts.statements.empty()) << text;
+  }
+  EXPECT_EQ(ErrorQueue::printMessagesStr(), "");
+}
+
+// "x = 1;" is recovered in the parser: its message is queued.
+TEST_F(ParseEntry, EqualsInInteractiveStatement) {
+  auto [s, reply] = Parser::parseExpString("x = 1;");
+  (void)s;
+  (void)reply;
+  EXPECT_EQ(ErrorQueue::printMessagesStr(),
+            "[:1:6-1:6:writable] Error: Algorithms can not contain equations ('='), use assignments (':=') instead,"
+            " parsing resumed at token ';' on line 1, column 6\n");
+}
+
+// A text parse names no file, whatever file was parsed before.
+TEST_F(ParseEntry, StringsParseWithoutFileName) {
+  Parser::set_current_file_name("script.mos");
+  auto [p, reply] = Parser::parseString("model M Real ; end M;");
+  EXPECT_EQ(reply, "Ok");
+  EXPECT_EQ(ErrorQueue::printMessagesStr(),
+            "[:1:14-1:14:writable] Error: expecting an identifier, found ';', parsing resumed at token ';'"
+            " on line 1, column 14\n");
+  EXPECT_EQ(Parser::current_file_name(), "script.mos");
+}
+
+}  // namespace
+
+#include <filesystem>
+
+namespace {
+
+// Every Modelica file the project keeps (examples, fixtures) parses cleanly.
+TEST_F(ParseEntry, ProjectModelicaFilesParse) {
+  const char* root = std::getenv("ZUB_SOURCE_DIR");
+  if (root == nullptr) GTEST_SKIP() << "ZUB_SOURCE_DIR is not set";
+  namespace fs = std::filesystem;
+  int parsed = 0;
+  for (const char* sub : {"examples", "tests"}) {
+    fs::path dir = fs::path(root) / sub;
+    if (!fs::exists(dir)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+      if (!entry.is_regular_file() || entry.path().extension() != ".mo") continue;
+      // Fixtures named "*error*" exist to hold syntax errors.
+      if (entry.path().filename().string().find("error") != std::string::npos) continue;
+      EXPECT_FALSE(fails([&] { Parser::parseFile(entry.path().string()); })) << entry.path();
+      EXPECT_EQ(ErrorQueue::printMessagesStr(), "") << entry.path();
+      ++parsed;
+    }
+  }
+  EXPECT_GT(parsed, 0);
 }
 
 }  // namespace
