@@ -7,6 +7,7 @@
 #include "interactive/Main/steps.hpp"
 #include "runtime/Builtin.hpp"
 #include "runtime/PrintBuffer.hpp"
+#include "runtime/RuntimeOptions.hpp"
 #include "runtime/System.hpp"
 #include "runtime/Union.hpp"
 #include "util/Debug.hpp"
@@ -68,6 +69,7 @@ void existDirectoryFile(const std::string& name) { require(System::directoryExis
 void existRegularFile(const std::string& name) { require(System::regularFileExists(name) == 0); }
 
 Absyn::Program loadClass(const Absyn::Path& path, const std::string& libraryPath) {
+  RuntimeOptions::enter("ClassLoader.loadClass");
   if (auto id = path.is<Absyn::IDENT>()) {
     try {
       return loadClassFromMps(id->name, splitLibraryPath(libraryPath));
@@ -134,6 +136,7 @@ Absyn::Program loadCompletePackageFromMps(const std::string& pack, const std::ve
 
 Absyn::Program loadCompletePackageFromMp(const std::string& pack, const std::string& dir,
                                          const Absyn::Within& within, const Absyn::Program& program) {
+  RuntimeOptions::enter("ClassLoader.loadCompletePackageFromMp");
   requireLoadableName(pack);
   const std::string packageDir = dir + System::pathDelimiter() + pack;
   const std::string packageFile = packageDir + System::pathDelimiter() + "package.mo";
@@ -201,6 +204,7 @@ Absyn::Program loadSubpackageFiles(const std::vector<std::string>& files, const 
 }
 
 Absyn::Program loadFile(const std::string& fileName) {
+  RuntimeOptions::enter("ClassLoader.loadFile");
   try {
     existRegularFile(fileName);
     auto [dir, file] = Util::getAbsoluteDirectoryAndFile(fileName);

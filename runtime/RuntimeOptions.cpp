@@ -342,7 +342,13 @@ void onSegv(int sig, siginfo_t* info, void* context) {
 
 struct ThreadArgs {
   std::vector<std::string> args;
+  void (*body)(const std::vector<std::string>&);
 };
+
+void runDriver(const std::vector<std::string>& args) {
+  Main::initModule();
+  Main::main(args);
+}
 
 void* compilerThread(void* raw) {
   auto* a = static_cast<ThreadArgs*>(raw);
@@ -356,8 +362,7 @@ void* compilerThread(void* raw) {
   if (!paramsStorage().noStackCheck) detail::deepest = stackArea().high;
   int status = 0;
   try {
-    Main::initModule();
-    Main::main(a->args);
+    a->body(a->args);
   } catch (const Failure&) {
     std::fputs("Execution failed!\n", stderr);
     status = 1;
@@ -377,12 +382,14 @@ void* compilerThread(void* raw) {
 
 }  // namespace
 
-[[noreturn]] void runProgram(int argc, char** argv) {
+[[noreturn]] void runProgram(int argc, char** argv) { runCompiler(argc, argv, runDriver); }
+
+[[noreturn]] void runCompiler(int argc, char** argv, void (*body)(const std::vector<std::string>&)) {
   std::vector<std::string> argList(argv, argv + argc);
   ReadResult r = readOptions(argList);
   if (r.exitStatus) runtime_exit(*r.exitStatus);
 
-  auto* a = new ThreadArgs{std::vector<std::string>(argList.begin() + static_cast<long>(r.next), argList.end())};
+  auto* a = new ThreadArgs{std::vector<std::string>(argList.begin() + static_cast<long>(r.next), argList.end()), body};
 
   const Params& p = paramsStorage();
   unsigned long long words = p.stackSize ? p.stackSize : defaultSize;

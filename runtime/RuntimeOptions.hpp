@@ -53,6 +53,10 @@ std::string exitReport(int status);
 // The whole program entry: options, module initialisation, the driver on the
 // compiler thread, and the exit. Never returns.
 [[noreturn]] void runProgram(int argc, char** argv);
+// The same with another body for the compiler thread (given the arguments
+// that are not runtime options); a Failure of the body is the driver's
+// failure.
+[[noreturn]] void runCompiler(int argc, char** argv, void (*body)(const std::vector<std::string>&));
 
 // --- stack check and trace -------------------------------------------------
 namespace detail {

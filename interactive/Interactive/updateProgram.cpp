@@ -7,6 +7,7 @@
 #include "interactive/Main/steps.hpp"
 #include "runtime/Builtin.hpp"
 #include "runtime/PrintBuffer.hpp"
+#include "runtime/RuntimeOptions.hpp"
 #include "runtime/Union.hpp"
 
 namespace Interactive {
@@ -78,6 +79,7 @@ Absyn::Program mergeFrom(const std::vector<Absyn::Class>& classes, const Absyn::
 }  // namespace
 
 Absyn::Program updateProgram(const Absyn::Program& newProgram, const Absyn::Program& storedProgram) {
+  RuntimeOptions::enter("Interactive.updateProgram");
   const auto& n = prog(newProgram);
   if (n.classes.empty()) return storedProgram;
   return mergeFrom(n.classes, n.within_, storedProgram);

@@ -5,6 +5,7 @@
 #include "runtime/Builtin.hpp"
 #include "runtime/ErrorQueue.hpp"
 #include "runtime/PrintBuffer.hpp"
+#include "runtime/RuntimeOptions.hpp"
 #include "runtime/Settings.hpp"
 #include "runtime/System.hpp"
 #include "runtime/Union.hpp"
@@ -104,6 +105,7 @@ void templateCase(const std::string& file) {
 }  // namespace
 
 void translateFile(const std::vector<std::string>& args) {
+  RuntimeOptions::enter("Main.translateFile");
   if (ZubOptions::versionRequest()) {
     print(Settings::getVersion());
     return;

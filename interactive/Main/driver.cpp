@@ -9,6 +9,7 @@
 #include "runtime/ErrorQueue.hpp"
 #include "runtime/OptionsMap.hpp"
 #include "runtime/PrintBuffer.hpp"
+#include "runtime/RuntimeOptions.hpp"
 #include "runtime/ServerSocket.hpp"
 #include "runtime/Settings.hpp"
 #include "runtime/System.hpp"
@@ -67,6 +68,7 @@ std::string stringLiteralText(const std::string& text) {
 }  // namespace
 
 void main(const std::vector<std::string>& args) {
+  RuntimeOptions::enter("Main.main");
   try {
     if (args.empty()) {
       printUsage();
@@ -94,12 +96,14 @@ void main(const std::vector<std::string>& args) {
 }
 
 Interactive::Symboltable readSettings(const std::vector<std::string>& args) {
+  RuntimeOptions::enter("Main.readSettings");
   const std::string value = Util::flagValue("-s", args);
   if (value.empty()) return Interactive::emptySymboltable();
   return readSettingsFile(System::trim(value, " \""));
 }
 
 Interactive::Symboltable readSettingsFile(const std::string& fileName) {
+  RuntimeOptions::enter("Main.readSettingsFile");
   if (System::regularFileExists(fileName) != 0) return Interactive::emptySymboltable();
   try {
     const std::string command = "runScript(\"" + stringLiteralText(fileName) + "\")";
@@ -112,6 +116,7 @@ Interactive::Symboltable readSettingsFile(const std::string& fileName) {
 }
 
 void printUsage() {
+  RuntimeOptions::enter("Main.printUsage");
   print("Kestova Compiler version: ");
   print(Settings::getVersion());
   print("\n");

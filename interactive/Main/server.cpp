@@ -3,6 +3,7 @@
 #include "interactive/Main/steps.hpp"
 #include "runtime/Builtin.hpp"
 #include "runtime/PrintBuffer.hpp"
+#include "runtime/RuntimeOptions.hpp"
 #include "runtime/ServerSocket.hpp"
 #include "runtime/Union.hpp"
 #include "runtime/ZubOptions.hpp"
@@ -60,6 +61,7 @@ Result noParserAccepts(const std::string& command, const Interactive::Symboltabl
 
 std::tuple<bool, std::string, Interactive::Symboltable> handleCommand(const std::string& command,
                                                                       const Interactive::Symboltable& st) {
+  RuntimeOptions::enter("Main.handleCommand");
   if (Util::strncmp(command, "quit()", 6)) return {false, "Ok\n", st};
   try {
     return classDefinitions(command, st);
@@ -96,6 +98,7 @@ std::string makeDebugResult(const std::string& flag, const std::string& text) {
 }
 
 void interactivemode(const std::vector<std::string>&, const Interactive::Symboltable& st) {
+  RuntimeOptions::enter("Main.interactivemode");
   const long connection = ServerSocket::waitForConnection(29500);
   serverLoop(connection, st);
 }
@@ -143,6 +146,7 @@ void serverLoopCorba(const Interactive::Symboltable& start) {
 }  // namespace
 
 void interactivemodeCorba(const std::vector<std::string>&, const Interactive::Symboltable& st) {
+  RuntimeOptions::enter("Main.interactivemodeCorba");
   try {
     steps::corbaInitialize();
     serverLoopCorba(st);

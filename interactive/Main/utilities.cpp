@@ -5,6 +5,7 @@
 #include "interactive/Main/steps.hpp"
 #include "runtime/Builtin.hpp"
 #include "runtime/PrintBuffer.hpp"
+#include "runtime/RuntimeOptions.hpp"
 #include "runtime/Settings.hpp"
 #include "runtime/System.hpp"
 #include "runtime/Union.hpp"
@@ -58,6 +59,7 @@ Absyn::Path createPathFromStringList(const std::vector<std::string>& names) {
 }
 
 Interactive::Symboltable loadLibs(const std::vector<std::string>& names, const Interactive::Symboltable& st) {
+  RuntimeOptions::enter("Main.loadLibs");
   Interactive::Symboltable current = st;
   for (const auto& name : names) {
     try {
