@@ -1,5 +1,7 @@
 #include "frontend/Absyn.hpp"
 #include "frontend/SCode.hpp"
+#include "util/ModUtil.hpp"
+#include "util/Util.hpp"
 
 namespace SCode {
 
@@ -11,7 +13,9 @@ bool initialised = false;
 void initModule() {
   if (initialised) return;
   initialised = true;
+  Util::initModule();
   Absyn::initModule();
+  ModUtil::initModule();
 }
 
 }  // namespace SCode

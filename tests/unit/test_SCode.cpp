@@ -1,30 +1,343 @@
 // Tests of the simplified class representation: its values, accessors,
-// printers and equality.
+// printers, equation texts, iterator search and equality.
 #include <gtest/gtest.h>
 
+#include "SCodeTestTrees.hpp"
 #include "frontend/SCode.hpp"
+#include "runtime/PrintBuffer.hpp"
 
+using namespace scodetest;
 using namespace SCode;
 
 namespace {
 
-Absyn::Path ident(const std::string& n) { return Absyn::IDENT{n}; }
+Mod binding(const A::Exp& e) { return MOD{false, A::Each::NON_EACH, {}, std::make_pair(e, false)}; }
+Mod subs(std::vector<SubMod> s) { return MOD{false, A::Each::NON_EACH, std::move(s), std::nullopt}; }
+Mod emptyMod() { return subs({}); }
+
+ClassDef emptyParts(std::vector<Element> elements = {}) {
+  return PARTS{std::move(elements), {}, {}, {}, {}, std::nullopt, {}, std::nullopt};
+}
+
+Class sclass(const std::string& name, const Restriction& r, const ClassDef& body) {
+  return CLASS{name, false, false, r, body};
+}
+
+Attributes attrs(Variability v = Variability::VAR, std::vector<A::Subscript> dims = {}) {
+  return ATTR{std::move(dims), false, false, Accessibility::READ_WRITE, v, A::Direction::BIDIR};
+}
+
+COMPONENT component(const std::string& name, const Mod& m = NOMOD{},
+                    Variability v = Variability::VAR, const std::string& type = "Real") {
+  return COMPONENT{name,     A::InnerOuter::UNSPECIFIED, false, false, false, attrs(v),
+                   tpath(type), m, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                   std::nullopt};
+}
+
+Element classdef(const std::string& name, const ClassDef& body, const Restriction& r = MODEL{}) {
+  return CLASSDEF{name, false, false, sclass(name, r, body), std::nullopt, std::nullopt};
+}
+
+EEquation eq(const A::Exp& a, const A::Exp& b) { return EQ_EQUALS{a, b, std::nullopt}; }
+
+ClassDef enumeration(std::vector<std::string> names) {
+  std::vector<Enum> lits;
+  for (auto& n : names) lits.push_back(ENUM{n, std::nullopt});
+  return ENUMERATION{std::move(lits), std::nullopt};
+}
 
 }  // namespace
 
+// ---------------------------------------------------------------------------
+// Data model and accessors.
+
 TEST(SCodeData, NomodAndEmptyModAreDifferentValues) {
-  Mod nomod = NOMOD{};
-  Mod empty = MOD{false, Absyn::Each::NON_EACH, {}, std::nullopt};
-  EXPECT_FALSE(nomod == empty);
-  EXPECT_TRUE(nomod == Mod(NOMOD{}));
+  EXPECT_FALSE(Mod(NOMOD{}) == emptyMod());
+  EXPECT_TRUE(Mod(NOMOD{}) == Mod(NOMOD{}));
+  EXPECT_FALSE(modEqual(NOMOD{}, emptyMod()));
+  EXPECT_TRUE(modEqual(NOMOD{}, NOMOD{}));
 }
 
-TEST(SCodeData, ClassFieldsAndConstructorOrder) {
-  Class c = CLASS{"C", true, false, CONNECTOR{true},
-                  PARTS{{}, {}, {}, {}, {}, std::nullopt, {}, std::nullopt}};
-  EXPECT_EQ(c->name, "C");
-  EXPECT_EQ(c->restriction.ctor(), 4u);
-  EXPECT_TRUE(c->restriction.as<CONNECTOR>().isExpandable);
-  Restriction meta = METARECORD{ident("U"), 2};
-  EXPECT_EQ(meta.ctor(), 16u);
+TEST(SCodeAccessors, NamesAndBaseClassPaths) {
+  BaseClassPath base = std::make_pair(path("P.B"), emptyMod());
+  COMPONENT inherited = component("x");
+  inherited.baseClassPath = base;
+  EXPECT_EQ(elementName(Element(inherited)), "x");
+  EXPECT_TRUE(elementBaseClassPath(Element(inherited)) == base);
+  EXPECT_EQ(elementName(classdef("L", emptyParts())), "L");
+  const std::vector<Element> nameless = {EXTENDS{path("B"), emptyMod(), std::nullopt},
+                                         IMPORT{A::QUAL_IMPORT{path("P")}},
+                                         DEFINEUNIT{"N", std::nullopt, std::nullopt}};
+  for (const Element& e : nameless) {
+    EXPECT_EQ(elementName(e), "");
+    EXPECT_FALSE(elementBaseClassPath(e).has_value());
+  }
+}
+
+TEST(SCodeAccessors, ElementSearchesOverTheBody) {
+  Element ext = EXTENDS{path("x"), emptyMod(), std::nullopt};
+  std::vector<Element> elts = {ext, IMPORT{A::QUAL_IMPORT{path("P")}}, classdef("x", emptyParts()),
+                               component("x"), component("y")};
+  Class c = sclass("C", MODEL{}, emptyParts(elts));
+  EXPECT_TRUE(getElementNamed("x", c).is<CLASSDEF>());  // the first of that name
+  EXPECT_TRUE(getElementNamed("y", c).is<COMPONENT>());
+  EXPECT_THROW(getElementNamed("z", c), Failure);
+  EXPECT_EQ(componentNames(c), (std::vector<std::string>{"x", "y"}));
+  EXPECT_EQ(countParts(c), 5);
+  auto [comps, names] = getClassComponents(c);
+  EXPECT_EQ(comps.size(), 2u);
+  EXPECT_EQ(names, (std::vector<std::string>{"x", "y"}));
+  ClassDef ce = CLASS_EXTENDS{"B", emptyMod(), {component("z")}, {}, {}, {}, {}, {}, std::nullopt};
+  EXPECT_EQ(componentNames(sclass("C", MODEL{}, ce)), (std::vector<std::string>{"z"}));
+
+  const std::vector<ClassDef> noElements = {
+      DERIVED{tpath("Real"), emptyMod(), attr(), std::nullopt}, enumeration({"a"}),
+      OVERLOAD{{path("f")}, std::nullopt}, PDER{path("f"), {"x"}, std::nullopt}};
+  for (const ClassDef& body : noElements) {
+    Class d = sclass("D", TYPE{}, body);
+    EXPECT_THROW(getClassComponents(d), Failure);
+    EXPECT_THROW(getElementNamed("x", d), Failure);
+    EXPECT_TRUE(componentNames(d).empty());
+    EXPECT_EQ(countParts(d), 0);
+  }
+}
+
+TEST(SCodeAccessors, UpdatesAndPredicates) {
+  Class c = sclass("C", FUNCTION{}, emptyParts());
+  Class p = classSetPartial(c, true);
+  EXPECT_TRUE(p->partialPrefix);
+  EXPECT_FALSE(c->partialPrefix);
+  Class e = setClassRestriction(EXTFUNCTION{}, c);
+  EXPECT_TRUE(e->restriction.is<EXTFUNCTION>());
+  EXPECT_TRUE(isFunction(c));
+  EXPECT_TRUE(isFunction(e));
+  EXPECT_FALSE(isFunction(sclass("M", MODEL{}, emptyParts())));
+  EXPECT_TRUE(isElementExtends(EXTENDS{path("B"), emptyMod(), std::nullopt}));
+  EXPECT_FALSE(isElementExtends(component("x")));
+  ClassDef ce = CLASS_EXTENDS{"B", emptyMod(), {}, {}, {}, {}, {}, {}, std::nullopt};
+  EXPECT_FALSE(isNotElementClassExtends(classdef("B", ce)));
+  EXPECT_TRUE(isNotElementClassExtends(classdef("B", emptyParts())));
+  EXPECT_TRUE(isNotElementClassExtends(component("x")));
+  EXPECT_TRUE(isParameterOrConst(Variability::PARAM));
+  EXPECT_TRUE(isParameterOrConst(Variability::CONST));
+  EXPECT_FALSE(isParameterOrConst(Variability::DISCRETE));
+  EXPECT_TRUE(isConstant(Variability::CONST));
+  EXPECT_FALSE(isConstant(Variability::PARAM));
+  EXPECT_EQ(attrVariability(attrs(Variability::DISCRETE)), Variability::DISCRETE);
+}
+
+TEST(SCodeAccessors, StripSubmodKeepsBindingAndPrefixes) {
+  Mod m = MOD{true, A::Each::EACH, {NAMEMOD{"a", binding(i(1))}}, std::make_pair(i(2), false)};
+  EXPECT_TRUE(stripSubmod(m) == Mod(MOD{true, A::Each::EACH, {}, std::make_pair(i(2), false)}));
+  EXPECT_TRUE(stripSubmod(NOMOD{}) == Mod(NOMOD{}));
+  Mod redecl = REDECL{false, {component("x")}};
+  EXPECT_TRUE(stripSubmod(redecl) == redecl);
+}
+
+// ---------------------------------------------------------------------------
+// Printers.
+
+TEST(SCodeEquations, IteratorUsesAsSubscripts) {
+  // for j in 1:n loop x[i, j] = y[j]; end for;  searched for i and for j
+  EEquation body = eq(c("x", {sub(c("i")), sub(c("j"))}), c("y", {sub(c("j"))}));
+  EEquation loopJ = EQ_FOR{"j", c("n"), {body}, std::nullopt};
+  auto uses = findIteratorInEEquationLst("i", {loopJ});
+  ASSERT_EQ(uses.size(), 1u);
+  EXPECT_TRUE(uses[0].first == cref("x"));
+  EXPECT_EQ(uses[0].second, 1);
+  // The loop over j hides the outer j in its body; only its range is searched.
+  EXPECT_TRUE(findIteratorInEEquationLst("j", {loopJ}).empty());
+  EEquation loopRange = EQ_FOR{"i", c("v", {sub(c("i"))}), {body}, std::nullopt};
+  auto inRange = findIteratorInEEquationLst("i", {loopRange});
+  ASSERT_EQ(inRange.size(), 1u);
+  EXPECT_TRUE(inRange[0].first == cref("v"));
+
+  EEquation when = EQ_WHEN{c("c", {sub(c("k"))}), {eq(c("a", {sub(c("k"))}), i(0))},
+                           {{c("d", {sub(c("k"))}), {EQ_REINIT{cref("r", {sub(c("k"))}), i(0), std::nullopt}}}},
+                           std::nullopt};
+  std::vector<std::string> found;
+  for (const auto& [r, pos] : findIteratorInEEquationLst("k", {when}))
+    found.push_back(A::printComponentRefStr(r));
+  EXPECT_EQ(found, (std::vector<std::string>{"c", "a", "d", "r"}));
+  EEquation call = EQ_NORETCALL{cref("f", {sub(c("k"))}), A::FUNCTIONARGS{{c("z", {sub(c("k"))})}, {}},
+                                std::nullopt};
+  auto inCall = findIteratorInEEquationLst("k", {call});
+  ASSERT_EQ(inCall.size(), 1u);  // the function name is not searched
+  EXPECT_TRUE(inCall[0].first == cref("z"));
+}
+
+// ---------------------------------------------------------------------------
+// Equality.
+
+TEST(SCodeEquality, ComponentsCompareDeclarationsNotTypesOrComments) {
+  COMPONENT real = component("x", binding(i(1)));
+  COMPONENT integer = component("x", binding(i(1)), Variability::VAR, "Integer");
+  EXPECT_TRUE(elementEqual(real, integer));
+  COMPONENT decorated = real;
+  decorated.comment = COMMENT{std::nullopt, std::string("d")};
+  decorated.condition = c("b");
+  decorated.info = info(7);
+  decorated.baseClassPath = std::make_pair(path("B"), emptyMod());
+  EXPECT_TRUE(elementEqual(real, decorated));
+
+  auto differs = [&](auto change) {
+    COMPONENT other = real;
+    change(other);
+    return !elementEqual(real, other);
+  };
+  EXPECT_TRUE(differs([](COMPONENT& o) { o.name = "y"; }));
+  EXPECT_TRUE(differs([](COMPONENT& o) { o.finalPrefix = true; }));
+  EXPECT_TRUE(differs([](COMPONENT& o) { o.replaceablePrefix = true; }));
+  EXPECT_TRUE(differs([](COMPONENT& o) { o.protectedPrefix = true; }));
+  EXPECT_TRUE(differs([](COMPONENT& o) { o.innerOuter = A::InnerOuter::OUTER; }));
+  EXPECT_TRUE(differs([](COMPONENT& o) { o.attributes.variability = Variability::PARAM; }));
+  EXPECT_TRUE(differs([](COMPONENT& o) { o.attributes.accessibility = Accessibility::READ_ONLY; }));
+  EXPECT_TRUE(differs([](COMPONENT& o) { o.attributes.direction = A::Direction::INPUT; }));
+  EXPECT_TRUE(differs([](COMPONENT& o) { o.attributes.arrayDims = {sub(i(2))}; }));
+  EXPECT_TRUE(differs([](COMPONENT& o) { o.modifications = binding(i(2)); }));
+}
+
+TEST(SCodeEquality, LocalClassesAndElementsThatNeverCompareEqual) {
+  Element a = classdef("L", emptyParts());
+  EXPECT_TRUE(elementEqual(a, classdef("L", emptyParts())));
+  CLASSDEF repl = a.as<CLASSDEF>();
+  repl.replaceablePrefix = true;
+  EXPECT_FALSE(elementEqual(a, repl));
+  CLASSDEF fin = a.as<CLASSDEF>();
+  fin.finalPrefix = true;
+  EXPECT_FALSE(elementEqual(a, fin));
+  Element ext = EXTENDS{path("B"), emptyMod(), std::nullopt};
+  Element imp = IMPORT{A::QUAL_IMPORT{path("P")}};
+  Element unit = DEFINEUNIT{"N", std::nullopt, std::nullopt};
+  EXPECT_FALSE(elementEqual(ext, ext));
+  EXPECT_FALSE(elementEqual(imp, imp));
+  EXPECT_FALSE(elementEqual(unit, unit));
+  EXPECT_FALSE(elementEqual(a, component("L")));
+}
+
+TEST(SCodeEquality, Restrictions) {
+  EXPECT_TRUE(restrictionEqual(MODEL{}, MODEL{}));
+  EXPECT_FALSE(restrictionEqual(MODEL{}, BLOCK{}));
+  EXPECT_TRUE(restrictionEqual(CONNECTOR{true}, CONNECTOR{true}));
+  EXPECT_FALSE(restrictionEqual(CONNECTOR{false}, CONNECTOR{true}));
+  EXPECT_FALSE(restrictionEqual(OPERATOR{false}, OPERATOR{true}));
+  EXPECT_TRUE(restrictionEqual(PREDEFINED_ENUM{}, PREDEFINED_ENUM{}));
+  EXPECT_FALSE(restrictionEqual(UNIONTYPE{}, UNIONTYPE{}));
+  EXPECT_FALSE(restrictionEqual(METARECORD{path("U"), 0}, METARECORD{path("U"), 0}));
+}
+
+TEST(SCodeEquality, ClassDefinitions) {
+  PARTS p = emptyParts({component("x")}).as<PARTS>();
+  PARTS decorated = p;
+  decorated.annotations = {ANNOTATION{subs({NAMEMOD{"Icon", NOMOD{}}})}};
+  decorated.comment = COMMENT{std::nullopt, std::string("c")};
+  decorated.externalDecl = A::EXTERNALDECL{std::string("f"), std::nullopt, std::nullopt, {}, std::nullopt};
+  EXPECT_TRUE(classDefEqual(p, decorated));
+  PARTS longer = p;
+  longer.elements.push_back(component("y"));
+  EXPECT_FALSE(classDefEqual(p, longer));
+  PARTS moreAlg = p;
+  moreAlg.algorithms = {ALGORITHM{{A::ALG_ASSIGN{c("x"), i(1)}}, std::nullopt}};
+  PARTS otherAlg = p;
+  otherAlg.algorithms = {ALGORITHM{{A::ALG_ASSIGN{c("x"), i(1)}, A::ALG_ASSIGN{c("x"), i(2)}}, std::nullopt}};
+  EXPECT_FALSE(classDefEqual(moreAlg, otherAlg));
+  EXPECT_TRUE(classDefEqual(moreAlg, moreAlg));
+
+  ENUMERATION e1 = enumeration({"a", "b"}).as<ENUMERATION>();
+  ENUMERATION e2 = e1;
+  e2.enumLiterals[0].comment = COMMENT{std::nullopt, std::string("first")};
+  e2.comment = COMMENT{std::nullopt, std::string("enum")};
+  EXPECT_TRUE(classDefEqual(e1, e2));
+  EXPECT_FALSE(classDefEqual(e1, enumeration({"b", "a"})));
+  EXPECT_TRUE(classDefEqual(PDER{path("f"), {"x"}, std::nullopt}, PDER{path("g"), {"x"}, std::nullopt}));
+  EXPECT_FALSE(classDefEqual(PDER{path("f"), {"x"}, std::nullopt}, PDER{path("f"), {"y"}, std::nullopt}));
+  OVERLOAD o1{{path("f")}, std::nullopt};
+  OVERLOAD o2{{path("f")}, COMMENT{std::nullopt, std::string("c")}};
+  EXPECT_TRUE(classDefEqual(o1, o1));
+  EXPECT_FALSE(classDefEqual(o1, o2));
+  DERIVED d1{tpath("Real"), binding(i(1)), attr(), std::nullopt};
+  DERIVED d2 = d1;
+  d2.comment = COMMENT{std::nullopt, std::string("c")};
+  EXPECT_TRUE(classDefEqual(d1, d2));
+  d2.typeSpec = tpath("Integer");
+  EXPECT_FALSE(classDefEqual(d1, d2));
+  EXPECT_FALSE(classDefEqual(p, e1));
+}
+
+TEST(SCodeEquality, Modifiers) {
+  Mod withBinding = MOD{false, A::Each::NON_EACH, {NAMEMOD{"a", NOMOD{}}}, std::make_pair(i(1), false)};
+  Mod otherFlag = MOD{false, A::Each::NON_EACH, {NAMEMOD{"a", NOMOD{}}}, std::make_pair(i(1), true)};
+  Mod without = MOD{false, A::Each::NON_EACH, {NAMEMOD{"a", NOMOD{}}}, std::nullopt};
+  Mod otherBinding = MOD{false, A::Each::NON_EACH, {NAMEMOD{"a", NOMOD{}}}, std::make_pair(i(2), false)};
+  EXPECT_TRUE(modEqual(withBinding, otherFlag));
+  EXPECT_TRUE(modEqual(withBinding, without));
+  EXPECT_FALSE(modEqual(withBinding, otherBinding));
+  EXPECT_FALSE(modEqual(withBinding, MOD{true, A::Each::NON_EACH, {NAMEMOD{"a", NOMOD{}}}, std::nullopt}));
+  EXPECT_FALSE(modEqual(withBinding, MOD{false, A::Each::EACH, {NAMEMOD{"a", NOMOD{}}}, std::nullopt}));
+  Mod ab = subs({NAMEMOD{"a", binding(i(1))}, NAMEMOD{"b", binding(i(2))}});
+  Mod ba = subs({NAMEMOD{"b", binding(i(2))}, NAMEMOD{"a", binding(i(1))}});
+  EXPECT_TRUE(modEqual(ab, ab));
+  EXPECT_FALSE(modEqual(ab, ba));
+  EXPECT_FALSE(modEqual(subs({NAMEMOD{"a", NOMOD{}}}), subs({IDXMOD{{sub(i(1))}, NOMOD{}}})));
+  EXPECT_TRUE(modEqual(REDECL{true, {component("x")}}, REDECL{true, {component("x")}}));
+  EXPECT_FALSE(modEqual(REDECL{true, {component("x")}}, REDECL{true, {component("x"), component("y")}}));
+  EXPECT_FALSE(modEqual(REDECL{true, {component("x")}}, REDECL{false, {component("x")}}));
+  EXPECT_TRUE(annotationEqual(ANNOTATION{ab}, ANNOTATION{ab}));
+  EXPECT_FALSE(annotationEqual(ANNOTATION{ab}, ANNOTATION{ba}));
+}
+
+TEST(SCodeEquality, SubscriptLists) {
+  EXPECT_TRUE(SCode::subscriptsEqual({}, {}));
+  EXPECT_FALSE(arrayDimEqual({A::NOSUB{}}, {sub(i(2))}));
+  EXPECT_TRUE(arrayDimEqual({A::NOSUB{}, sub(i(2))}, {A::NOSUB{}, sub(i(2))}));
+  EXPECT_FALSE(SCode::subscriptsEqual({sub(i(2))}, {sub(i(2)), sub(i(2))}));
+  EXPECT_FALSE(SCode::subscriptsEqual({sub(i(1))}, {sub(r(1.0))}));
+}
+
+TEST(SCodeEquality, Equations) {
+  EXPECT_TRUE(equationEqual2(eq(c("a"), c("b")), eq(c("a"), c("b"))));
+  EXPECT_FALSE(equationEqual2(eq(c("a"), c("b")), eq(c("a"), c("c"))));
+  EEquation commented = EQ_EQUALS{c("a"), c("b"), COMMENT{std::nullopt, std::string("x")}};
+  EXPECT_TRUE(equationEqual(EQUATION{eq(c("a"), c("b")), std::nullopt},
+                            EQUATION{commented, std::make_pair(path("B"), emptyMod())}));
+  EEquation term = EQ_TERMINATE{c("m"), std::nullopt};
+  EEquation call = EQ_NORETCALL{cref("f"), A::FUNCTIONARGS{{}, {}}, std::nullopt};
+  EXPECT_FALSE(equationEqual2(term, term));
+  EXPECT_FALSE(equationEqual2(call, call));
+  EEquation w1 = EQ_WHEN{c("c"), {eq(c("a"), i(1))}, {}, std::nullopt};
+  EEquation w2 = EQ_WHEN{c("c"), {eq(c("a"), i(1))}, {{c("d"), {eq(c("a"), i(2))}}}, std::nullopt};
+  EXPECT_TRUE(equationEqual2(w1, w2));
+  EEquation if1 = EQ_IF{{c("c")}, {{eq(c("a"), i(1))}}, {}, std::nullopt};
+  EEquation if2 = EQ_IF{{c("c"), c("d")}, {{eq(c("a"), i(1))}, {eq(c("a"), i(2))}}, {}, std::nullopt};
+  EEquation if3 = EQ_IF{{c("c")}, {{eq(c("a"), i(1)), eq(c("b"), i(1))}}, {}, std::nullopt};
+  EXPECT_TRUE(equationEqual2(if1, if1));
+  EXPECT_FALSE(equationEqual2(if1, if2));
+  EXPECT_FALSE(equationEqual2(if1, if3));
+  EEquation f1 = EQ_FOR{"i", c("v"), {eq(c("a"), i(1))}, std::nullopt};
+  EXPECT_TRUE(equationEqual2(f1, EQ_FOR{"i", c("v"), {eq(c("a"), i(1))}, std::nullopt}));
+  EXPECT_FALSE(equationEqual2(f1, EQ_FOR{"j", c("v"), {eq(c("a"), i(1))}, std::nullopt}));
+  EXPECT_TRUE(equationEqual2(EQ_CONNECT{cref("a"), cref("b"), std::nullopt},
+                             EQ_CONNECT{cref("a"), cref("b"), std::nullopt}));
+  EXPECT_FALSE(equationEqual2(EQ_CONNECT{A::WILD{}, cref("b"), std::nullopt},
+                              EQ_CONNECT{A::WILD{}, cref("b"), std::nullopt}));
+  EXPECT_FALSE(equationEqual2(eq(c("a"), c("b")), EQ_ASSERT{c("a"), c("b"), std::nullopt}));
+
+  EXPECT_TRUE(equationEqual22({}, {}).empty());
+  EXPECT_EQ(equationEqual22({{eq(c("a"), i(1))}}, {}), (std::vector<bool>{false}));
+  EXPECT_THROW(equationEqual22({{eq(c("a"), i(1))}}, {{}}), Failure);
+}
+
+TEST(SCodeEquality, Statements) {
+  ALGORITHM one{{A::ALG_ASSIGN{c("x"), i(1)}}, std::nullopt};
+  ALGORITHM two{{A::ALG_ASSIGN{c("x"), i(1)}, A::ALG_ASSIGN{c("y"), i(1)}}, std::nullopt};
+  EXPECT_TRUE(algorithmEqual(one, one));
+  EXPECT_THROW(algorithmEqual(one, two), Failure);
+  A::Algorithm wild = A::ALG_ASSIGN{A::CREF{A::WILD{}}, i(1)};
+  EXPECT_FALSE(algorithmEqual2(wild, wild));
+  A::Algorithm tuple = A::ALG_ASSIGN{A::TUPLE{{c("a"), c("b")}}, call("f", {})};
+  EXPECT_TRUE(algorithmEqual2(tuple, tuple));
+  A::Algorithm ret = A::ALG_RETURN{};
+  EXPECT_TRUE(algorithmEqual2(ret, ret));
+  EXPECT_FALSE(algorithmEqual2(ret, A::ALG_BREAK{}));
+  EXPECT_FALSE(algorithmEqual2(A::ALG_ASSIGN{c("x"), i(1)}, A::ALG_ASSIGN{c("x"), i(2)}));
 }
