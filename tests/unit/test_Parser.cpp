@@ -243,10 +243,13 @@ TEST_F(ParseEntry, ExpStringReplies) {
 }
 
 // "x = 1;" is recovered in the parser: its message is queued.
+// The statement that went through recovery leaves an item without a tree,
+// which the walk rejects.
 TEST_F(ParseEntry, EqualsInInteractiveStatement) {
   auto [s, reply] = Parser::parseExpString("x = 1;");
-  (void)s;
-  (void)reply;
+  EXPECT_TRUE(s.statements.empty());
+  EXPECT_EQ(reply.rfind("[-,-]: internal error: ", 0), 0u) << reply;
+  EXPECT_EQ(reply.back(), '\n');
   EXPECT_EQ(ErrorQueue::printMessagesStr(),
             "[:1:6-1:6:writable] Error: Algorithms can not contain equations ('='), use assignments (':=') instead,"
             " parsing resumed at token ';' on line 1, column 6\n");
@@ -291,3 +294,37 @@ TEST_F(ParseEntry, ProjectModelicaFilesParse) {
 }
 
 }  // namespace
+
+namespace {
+
+// The components of the first class's first public part: name and number of
+// array dimensions.
+std::vector<std::pair<std::string, size_t>> components(const Absyn::Program& p) {
+  std::vector<std::pair<std::string, size_t>> out;
+  const auto& parts = p->classes.at(0)->body.as<Absyn::PARTS>();
+  for (const Absyn::ElementItem& item : parts.classParts.at(0).as<Absyn::PUBLIC>().contents) {
+    const auto& element = item.as<Absyn::ELEMENTITEM>().element.as<Absyn::ELEMENT>();
+    for (const Absyn::ComponentItem& c : element.specification.as<Absyn::COMPONENTS>().components)
+      out.emplace_back(c.component.name, c.component.arrayDim.size());
+  }
+  return out;
+}
+
+// A flat file keeps a dotted component name as one text, with the
+// dimensions of its last part.
+TEST_F(ParseEntry, FlatComponentNames) {
+  std::string path = write("n.mof", "class M Real a.b[2].c; Real a.d[3]; Real x[2, 3] = 1; end M;");
+  Absyn::Program p = Parser::parseFile(path);
+  EXPECT_EQ(components(p), (std::vector<std::pair<std::string, size_t>>{{"a.b[2].c", 0}, {"a.d", 1}, {"x", 2}}));
+  EXPECT_EQ(ErrorQueue::printMessagesStr(), "");
+
+  std::string bad = write("r.mof", "class M\n  Real a.b 1;\n  Real c;\nend M;");
+  p = Parser::parseFile(bad);
+  EXPECT_EQ(components(p), (std::vector<std::pair<std::string, size_t>>{{"c", 0}}));
+  EXPECT_EQ(ErrorQueue::printMessagesStr(),
+            "[" + bad + ":2:12-2:13:writable] Error: unexpected token: 1, parsing resumed at token ';' on line 2,"
+            " column 13\n");
+}
+
+}  // namespace
+
