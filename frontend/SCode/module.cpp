@@ -1,4 +1,5 @@
 #include "frontend/Absyn.hpp"
+#include "frontend/Dump.hpp"
 #include "frontend/SCode.hpp"
 #include "util/ModUtil.hpp"
 #include "util/Util.hpp"
@@ -15,6 +16,7 @@ void initModule() {
   initialised = true;
   Util::initModule();
   Absyn::initModule();
+  Dump::initModule();
   ModUtil::initModule();
 }
 

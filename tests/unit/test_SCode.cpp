@@ -137,6 +137,173 @@ TEST(SCodeAccessors, StripSubmodKeepsBindingAndPrefixes) {
 // ---------------------------------------------------------------------------
 // Printers.
 
+TEST(SCodePrinters, ModifierTexts) {
+  struct Case {
+    Mod mod;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {NOMOD{}, ""},
+      {emptyMod(), ""},
+      {binding(i(1)), " = 1"},
+      {MOD{true, A::Each::NON_EACH, {}, std::make_pair(c("x"), true)}, "final = x"},
+      {MOD{false, A::Each::EACH, {NAMEMOD{"start", binding(i(0))}}, std::nullopt}, "each (start  = 0)"},
+      {subs({NAMEMOD{"a", binding(i(1))}, NAMEMOD{"b", subs({NAMEMOD{"c", NOMOD{}}})}}),
+       "(a  = 1, b (c ))"},
+      {subs({IDXMOD{{sub(i(1))}, binding(i(2))}}), "([1] = 2)"},
+      {REDECL{true, {component("x")}},
+       "redeclare(finalCOMPONENT(x in/out:  mod:  tp: Real var :VAR, baseClass: <nothing>))"},
+  };
+  for (const Case& k : cases) EXPECT_EQ(printModStr(k.mod), k.text);
+  EXPECT_EQ(printSubs1Str({}), "");
+  EXPECT_EQ(printSubsStr({NAMEMOD{"a", NOMOD{}}, NAMEMOD{"b", NOMOD{}}}), "a , b ");
+}
+
+TEST(SCodePrinters, ElementTexts) {
+  COMPONENT x = component("x", binding(i(1)), Variability::PARAM);
+  x.innerOuter = A::InnerOuter::INNER;
+  EXPECT_EQ(printElementStr(x), "COMPONENT(x in/out: INNER mod:  = 1 tp: Real var :PARAM, baseClass: <nothing>)");
+  EXPECT_EQ(printElementStr(EXTENDS{path("P.B"), subs({NAMEMOD{"k", binding(i(2))}}), std::nullopt}),
+            "EXTENDS(P.B, modification=(k  = 2))");
+  EXPECT_EQ(printElementStr(IMPORT{A::QUAL_IMPORT{path("P.Q")}}), "IMPORT(P.Q);");
+  EXPECT_EQ(printElementStr(classdef("L", emptyParts({component("v")}))),
+            "CLASSDEF(L,...,CLASS(L,_,_,MODEL,PARTS(\n"
+            "COMPONENT(v in/out:  mod:  tp: Real var :VAR, baseClass: <nothing>),_,_,_,_,_))\n)");
+  CLASSDEF inherited = classdef("L", enumeration({"a"})).as<CLASSDEF>();
+  inherited.baseClassPath = std::make_pair(path("P.B"), binding(i(3)));
+  // An inherited local class prints its origin, not its body.
+  EXPECT_EQ(printElementStr(inherited), "CLASSDEF(L, from baseclass: P.B with mod:  = 3)");
+  EXPECT_THROW(printElementStr(DEFINEUNIT{"N", std::nullopt, std::nullopt}), Failure);
+}
+
+TEST(SCodePrinters, ClassAndBodyTexts) {
+  Class withTwo = sclass("C", CONNECTOR{true}, emptyParts({component("a"), component("b")}));
+  EXPECT_EQ(printClassStr(withTwo),
+            "CLASS(C,_,_,EXPANDABLE_CONNECTOR,PARTS(\n"
+            "COMPONENT(a in/out:  mod:  tp: Real var :VAR, baseClass: <nothing>),\n"
+            "COMPONENT(b in/out:  mod:  tp: Real var :VAR, baseClass: <nothing>),_,_,_,_,_))\n");
+  ClassDef ce = CLASS_EXTENDS{"B", emptyMod(), {}, {}, {}, {}, {}, {}, std::nullopt};
+  EXPECT_EQ(printClassdefStr(ce), "CLASS_EXTENDS(B PARTS(\n,_,_,_,_,_))");
+  ClassDef derived = DERIVED{tpath("Real"), subs({NAMEMOD{"start", binding(i(1))}}), attr(), std::nullopt};
+  EXPECT_EQ(printClassdefStr(derived), "DERIVED(Real,(start  = 1))");
+  EXPECT_THROW(printClassdefStr(enumeration({"a"})), Failure);
+  EXPECT_THROW(printClassdefStr(OVERLOAD{{path("f")}, std::nullopt}), Failure);
+  EXPECT_THROW(printClassdefStr(PDER{path("f"), {}, std::nullopt}), Failure);
+}
+
+TEST(SCodePrinters, FailingModifierWritesItsLineToThePrintBuffer) {
+  PrintBuffer::clear();
+  Mod redecl = REDECL{false, {classdef("E", enumeration({"a"}))}};
+  EXPECT_THROW(printModStr(redecl), Failure);
+  EXPECT_EQ(PrintBuffer::contents(), "#-- Inst.printModStr failed\n");
+  PrintBuffer::clear();
+  // The last sub-modifier is tried twice, then the outer modifier fails too.
+  EXPECT_THROW(printModStr(subs({NAMEMOD{"x", redecl}})), Failure);
+  EXPECT_EQ(PrintBuffer::contents(), "#-- Inst.printModStr failed\n#-- Inst.printModStr failed\n"
+                                     "#-- Inst.printModStr failed\n");
+  PrintBuffer::clear();
+}
+
+TEST(SCodePrinters, UnparseTexts) {
+  EXPECT_EQ(unparseElementStr(component("x", binding(i(1)))),
+            " Real x = 1; // from baseclass: <nothing>\n");
+  COMPONENT p = component("k", NOMOD{}, Variability::PARAM, "Integer");
+  p.innerOuter = A::InnerOuter::OUTER;
+  p.baseClassPath = std::make_pair(path("B"), emptyMod());
+  EXPECT_EQ(unparseElementStr(p), "outer parameter Integer k; // from baseclass: B with mod: \n");
+  EXPECT_EQ(unparseElementStr(EXTENDS{path("P.B"), binding(i(1)), std::nullopt}), "extends P.B;");
+  EXPECT_EQ(unparseElementStr(IMPORT{A::QUAL_IMPORT{path("P.Q")}}), "import P.Q;");
+  EXPECT_EQ(unparseElementStr(classdef("L", emptyParts(), PACKAGE{})),
+            "class L\nCLASS(L,_,_,PACKAGE,PARTS(\n,_,_,_,_,_))\nend L;\n");
+  EXPECT_THROW(unparseElementStr(DEFINEUNIT{"N", std::nullopt, std::nullopt}), Failure);
+  EXPECT_EQ(unparseOptPath(std::nullopt), "<nothing>");
+}
+
+TEST(SCodePrinters, WordsOfRestrictionsVariabilitiesAndPrefixes) {
+  const std::vector<std::pair<Restriction, std::string>> restrictions = {
+      {CLASS_{}, "CLASS"},
+      {MODEL{}, "MODEL"},
+      {RECORD{}, "RECORD"},
+      {BLOCK{}, "BLOCK"},
+      {CONNECTOR{false}, "CONNECTOR"},
+      {CONNECTOR{true}, "EXPANDABLE_CONNECTOR"},
+      {OPERATOR{false}, "OPERATOR"},
+      {OPERATOR{true}, "OPERATOR_FUNCTION"},
+      {TYPE{}, "TYPE"},
+      {PACKAGE{}, "PACKAGE"},
+      {FUNCTION{}, "FUNCTION"},
+      {EXTFUNCTION{}, "EXTFUNCTION"},
+      {ENUMERATION_{}, "ENUMERATION"},
+      {PREDEFINED_INT{}, "PREDEFINED_INT"},
+      {PREDEFINED_REAL{}, "PREDEFINED_REAL"},
+      {PREDEFINED_STRING{}, "PREDEFINED_STRING"},
+      {PREDEFINED_BOOL{}, "PREDEFINED_BOOL"},
+      {PREDEFINED_ENUM{}, "PREDEFINED_ENUM"},
+      {METARECORD{path("U"), 1}, "METARECORD"},
+      {UNIONTYPE{}, "UNIONTYPE"}};
+  for (const auto& [r, word] : restrictions) EXPECT_EQ(restrString(r), word);
+  const std::vector<std::tuple<Variability, std::string, std::string>> variabilities = {
+      {Variability::VAR, "VAR", ""},
+      {Variability::DISCRETE, "DISCRETE", "discrete"},
+      {Variability::PARAM, "PARAM", "parameter"},
+      {Variability::CONST, "CONST", "constant"}};
+  for (const auto& [v, word, keyword] : variabilities) {
+    EXPECT_EQ(variabilityString(v), word);
+    EXPECT_EQ(unparseVariability(v), keyword);
+  }
+  EXPECT_EQ(innerouterString(A::InnerOuter::INNER), "INNER");
+  EXPECT_EQ(innerouterString(A::InnerOuter::OUTER), "OUTER");
+  EXPECT_EQ(innerouterString(A::InnerOuter::INNEROUTER), "INNER/OUTER");
+  EXPECT_EQ(innerouterString(A::InnerOuter::UNSPECIFIED), "");
+}
+
+TEST(SCodePrinters, PrintBufferProcedures) {
+  PrintBuffer::clear();
+  printElementList({IMPORT{A::QUAL_IMPORT{path("A")}}, IMPORT{A::QUAL_IMPORT{path("B")}}});
+  printMod(binding(i(4)));
+  printRestr(PACKAGE{});
+  EXPECT_EQ(PrintBuffer::contents(), "IMPORT(A);IMPORT(B); = 4PACKAGE");
+  PrintBuffer::clear();
+}
+
+// ---------------------------------------------------------------------------
+// Equation texts and the iterator search.
+
+TEST(SCodeEquations, OneLineTexts) {
+  struct Case {
+    EEquation eq;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {eq(c("a"), c("b")), "a = b;"},
+      {EQ_CONNECT{cref("p.x"), cref("q", {sub(i(1))}), std::nullopt}, "connect(p.x, q[1]);"},
+      {EQ_FOR{"i", c("v"), {eq(c("a"), c("i")), eq(c("b"), c("i"))}, std::nullopt},
+       "for i in v loop\na = i;\nb = i;\nend for;"},
+      {EQ_WHEN{c("c"), {eq(c("a"), c("b"))}, {}, std::nullopt}, "EQ_WHEN(... not impl ...)"},
+      {EQ_ASSERT{c("c"), c("m"), std::nullopt}, "assert(c, m);"},
+      {EQ_REINIT{cref("x"), c("y"), std::nullopt}, "reinit(x, y);"},
+      {EQ_NORETCALL{cref("f"), A::FUNCTIONARGS{{c("x")}, {}}, std::nullopt}, "f(x);"},
+      {EQ_IF{{c("c")}, {{eq(c("a"), c("b"))}}, {}, std::nullopt}, "if c then a = b;else end if;"},
+      {EQ_IF{{c("c1"), c("c2"), c("c3")},
+             {{eq(c("a"), c("b"))}, {eq(c("a"), c("c"))}, {eq(c("a"), c("e"))}},
+             {eq(c("a"), c("d"))},
+             std::nullopt},
+       "if c1 then a = b; elseif c2 then\na = c;\n elseif c3 then\na = e;else a = d;end if;"},
+  };
+  for (const Case& k : cases) EXPECT_EQ(equationStr(k.eq), k.text);
+  EXPECT_EQ(equationStr2(EQUATION{eq(c("a"), c("b")), std::make_pair(path("B"), emptyMod())}),
+            "a = b;");
+}
+
+TEST(SCodeEquations, TextsThatFail) {
+  EEquation terminate = EQ_TERMINATE{c("m"), std::nullopt};
+  EXPECT_THROW(equationStr(terminate), Failure);
+  EXPECT_THROW(equationStr(EQ_IF{{c("c")}, {{terminate}}, {}, std::nullopt}), Failure);
+  EXPECT_THROW(equationStr(EQ_IF{{}, {}, {}, std::nullopt}), Failure);
+  EXPECT_THROW(elseIfEquationStr({c("c")}, {}), Failure);
+  EXPECT_EQ(elseIfEquationStr({}, {}), "");
+}
+
 TEST(SCodeEquations, IteratorUsesAsSubscripts) {
   // for j in 1:n loop x[i, j] = y[j]; end for;  searched for i and for j
   EEquation body = eq(c("x", {sub(c("i")), sub(c("j"))}), c("y", {sub(c("j"))}));

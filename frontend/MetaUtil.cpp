@@ -1,0 +1,120 @@
+#include "frontend/MetaUtil.hpp"
+
+#include "frontend/SCode.hpp"
+#include "frontend/SCodeUtil.hpp"
+#include "runtime/ZubOptions.hpp"
+
+namespace MetaUtil {
+
+namespace {
+
+bool initialised = false;
+
+// R_RECORD becomes the record at this position of the named uniontype.
+Absyn::Class fixClass(const Absyn::Class& cls, const std::string& unionName, long index) {
+  if (!cls->restriction.is<Absyn::R_RECORD>()) return cls;
+  Absyn::CLASS c = cls.as<Absyn::CLASS>();
+  c.restriction = Absyn::R_METARECORD{Absyn::IDENT{unionName}, index};
+  return c;
+}
+
+// The class of an element item that defines one; nullptr otherwise.
+const Absyn::Class* itemClass(const Absyn::ElementItem& item) {
+  auto ei = item.is<Absyn::ELEMENTITEM>();
+  if (!ei) return nullptr;
+  auto e = ei->element.is<Absyn::ELEMENT>();
+  if (!e) return nullptr;
+  auto cd = e->specification.is<Absyn::CLASSDEF>();
+  return cd ? &cd->class_ : nullptr;
+}
+
+// The element item with the class inside its class definition replaced.
+Absyn::ElementItem setElementItemClass(const Absyn::ElementItem& item, const Absyn::Class& cls) {
+  Absyn::ELEMENT e = item.as<Absyn::ELEMENTITEM>().element.as<Absyn::ELEMENT>();
+  bool replaceable = e.specification.as<Absyn::CLASSDEF>().replaceable_;
+  e.specification = Absyn::CLASSDEF{replaceable, cls};
+  return Absyn::ELEMENTITEM{Absyn::Element(std::move(e))};
+}
+
+std::vector<Absyn::ElementItem> createMetaClassesFromElementItem(const Absyn::ElementItem& item) {
+  const Absyn::Class* cls = itemClass(item);
+  if (!cls) return {item};
+  std::vector<Absyn::ElementItem> result{setElementItemClass(item, createMetaClassesFromPackage(*cls))};
+  for (const Absyn::Class& meta : createMetaClasses(*cls))
+    result.push_back(setElementItemClass(item, meta));
+  return result;
+}
+
+std::vector<Absyn::ElementItem> createMetaClassesFromItems(
+    const std::vector<Absyn::ElementItem>& items) {
+  std::vector<Absyn::ElementItem> result;
+  result.reserve(items.size());
+  for (const Absyn::ElementItem& item : items) {
+    std::vector<Absyn::ElementItem> expanded = createMetaClassesFromElementItem(item);
+    result.insert(result.end(), expanded.begin(), expanded.end());
+  }
+  return result;
+}
+
+Absyn::ClassPart createMetaClassesFromClassParts(const Absyn::ClassPart& part) {
+  if (auto pub = part.is<Absyn::PUBLIC>()) return Absyn::PUBLIC{createMetaClassesFromItems(pub->contents)};
+  if (auto prot = part.is<Absyn::PROTECTED>())
+    return Absyn::PROTECTED{createMetaClassesFromItems(prot->contents)};
+  return part;
+}
+
+}  // namespace
+
+void initModule() {
+  if (initialised) return;
+  initialised = true;
+  Absyn::initModule();
+}
+
+Absyn::Program createMetaClassesInProgram(const Absyn::Program& program) {
+  if (!ZubOptions::acceptTarskGrammar()) return program;
+  Absyn::PROGRAM p = program.as<Absyn::PROGRAM>();
+  std::vector<Absyn::Class> classes;
+  classes.reserve(p.classes.size());
+  std::vector<Absyn::Class> metas;
+  for (const Absyn::Class& cls : p.classes) {
+    std::vector<Absyn::Class> m = createMetaClasses(cls);
+    metas.insert(metas.end(), m.begin(), m.end());
+    classes.push_back(createMetaClassesFromPackage(cls));
+  }
+  classes.insert(classes.end(), metas.begin(), metas.end());
+  p.classes = std::move(classes);
+  return p;
+}
+
+std::vector<Absyn::Class> createMetaClasses(const Absyn::Class& cls) {
+  auto parts = cls->body.is<Absyn::PARTS>();
+  if (!parts || parts->classParts.size() != 1) return {};
+  auto pub = parts->classParts.front().is<Absyn::PUBLIC>();
+  if (!pub || pub->contents.empty()) return {};
+  auto restriction = tryCall([&] { return SCodeUtil::translateRestriction(cls, cls->restriction); });
+  if (!restriction || !restriction->is<SCode::UNIONTYPE>()) return {};
+  // Every item must be an element defining a class; each uses up a position.
+  std::vector<Absyn::Class> result;
+  long index = 0;
+  for (const Absyn::ElementItem& item : pub->contents) {
+    const Absyn::Class* member = itemClass(item);
+    if (!member) return {};
+    result.push_back(fixClass(*member, cls->name, index++));
+  }
+  return result;
+}
+
+Absyn::Class createMetaClassesFromPackage(const Absyn::Class& cls) {
+  auto parts = cls->body.is<Absyn::PARTS>();
+  if (!parts) return cls;
+  std::vector<Absyn::ClassPart> newParts;
+  newParts.reserve(parts->classParts.size());
+  for (const Absyn::ClassPart& part : parts->classParts)
+    newParts.push_back(createMetaClassesFromClassParts(part));
+  Absyn::CLASS c = cls.as<Absyn::CLASS>();
+  c.body = Absyn::PARTS{std::move(newParts), parts->comment};
+  return c;
+}
+
+}  // namespace MetaUtil

@@ -1,0 +1,27 @@
+// Support of the Tarsk grammar's uniontypes. So far this module holds the
+// program rewrite that gives every member record of a uniontype a class of
+// its own beside the uniontype, with the restriction R_METARECORD naming the
+// uniontype and the record's position in it.
+#pragma once
+
+#include <vector>
+
+#include "frontend/Absyn.hpp"
+
+namespace MetaUtil {
+
+void initModule();
+
+// The program unchanged unless the Tarsk grammar is accepted ("+g=Tarsk");
+// otherwise each class rewritten by createMetaClassesFromPackage, followed by
+// the meta classes of the top-level uniontypes. Never fails.
+Absyn::Program createMetaClassesInProgram(const Absyn::Program& program);
+// The meta classes of one uniontype in record order; empty unless the class
+// is a uniontype whose only section is a non-empty public section of class
+// definitions. Never fails.
+std::vector<Absyn::Class> createMetaClasses(const Absyn::Class& cls);
+// The class with the meta classes of nested uniontypes placed directly after
+// each uniontype, at every depth. Never fails.
+Absyn::Class createMetaClassesFromPackage(const Absyn::Class& cls);
+
+}  // namespace MetaUtil

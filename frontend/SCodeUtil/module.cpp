@@ -1,0 +1,37 @@
+#include "frontend/Absyn.hpp"
+#include "frontend/Dump.hpp"
+#include "frontend/ExpandableConnectors.hpp"
+#include "frontend/Inst.hpp"
+#include "frontend/MetaUtil.hpp"
+#include "frontend/SCode.hpp"
+#include "frontend/SCodeUtil.hpp"
+#include "runtime/System.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "util/Debug.hpp"
+#include "util/Error.hpp"
+#include "util/Util.hpp"
+
+namespace SCodeUtil {
+
+namespace {
+bool initialised = false;
+}
+
+// Runs the initialisers of the modules the translation uses.
+void initModule() {
+  if (initialised) return;
+  initialised = true;
+  Absyn::initModule();
+  SCode::initModule();
+  Dump::initModule();
+  Debug::initModule();
+  Error::initModule();
+  Util::initModule();
+  System::initModule();
+  ZubOptions::initModule();
+  MetaUtil::initModule();
+  Inst::initModule();
+  ExpandableConnectors::initModule();
+}
+
+}  // namespace SCodeUtil
