@@ -1,5 +1,6 @@
 #include "interactive/Main/steps.hpp"
 
+#include "parser/Parser.hpp"
 #include "runtime/Union.hpp"
 #include "util/Debug.hpp"
 
@@ -14,13 +15,13 @@ namespace {
 
 }  // namespace
 
-// --- parse entry points (parser) -------------------------------------------------
+// --- parse entry points --------------------------------------------------------------
 
-Absyn::Program parseFile(const std::string&) { missing("Parser.parseFile"); }
+Absyn::Program parseFile(const std::string& fileName) { return Parser::parseFile(fileName); }
 
-std::pair<Absyn::Program, std::string> parseString(const std::string&) { missing("Parser.parseString"); }
+std::pair<Absyn::Program, std::string> parseString(const std::string& text) { return Parser::parseString(text); }
 
-std::string parseExpStringStatus(const std::string&) { missing("Parser.parseExpString"); }
+std::string parseExpStringStatus(const std::string& text) { return Parser::parseExpString(text).second; }
 
 // --- printers ----------------------------------------------------------------------
 

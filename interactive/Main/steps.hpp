@@ -1,7 +1,7 @@
 // The steps of the driver, the library loader and the program store that run
-// through modules not built yet (parse entry points, printers, simplified
-// classes, the session evaluator, instantiation and everything after it,
-// templates, the CORBA server). Each step is one function here: it calls its
+// through other modules, among them modules not built yet (printers,
+// simplified classes, the session evaluator, instantiation and everything
+// after it, templates, the CORBA server). Each step is one function here: it calls its
 // module once that exists, and until then it fails the way a failing function
 // does, so the road it belongs to takes its next case or ends in the
 // specified report. With the debug flag failtrace a failing missing step says
