@@ -4,7 +4,9 @@
 //   parseprint MODE FILE
 //
 // MODE "text" prints the program in constructor form with source positions,
-// "text-noinfo" without them (every source record prints as "_").
+// "text-noinfo" without them (every source record prints as "_"). The
+// program's edit time, the time of the parse, prints as 0 so that outputs
+// compare.
 #include <antlr/ANTLRException.hpp>
 #include <antlr/MismatchedTokenException.hpp>
 #include <antlr/NoViableAltException.hpp>
@@ -39,7 +41,9 @@ int main(int argc, char** argv) {
   Parser::set_current_file_name(file);
   try {
     Absyn::Program program = parse_walk::program(source.str());
-    std::cout << absyn_text::text(program, mode == "text") << "\n";
+    Absyn::PROGRAM shown = *program.operator->();
+    shown.globalBuildTimes.lastEditTime = 0.0;
+    std::cout << absyn_text::text(Absyn::Program(std::move(shown)), mode == "text") << "\n";
   } catch (const antlr::ANTLRException& e) {
     std::cerr << "parseprint: " << e.toString() << "\n";
     return 1;

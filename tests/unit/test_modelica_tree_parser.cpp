@@ -1024,3 +1024,40 @@ TEST(WalkerSources, LongListsAndChainsAreLoops) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WalkerSources, InteractiveInput) {
+  const std::string x = "CREF(CREF_IDENT(\"x\", {}))";
+  const SCase cases[] = {
+      {"x := 1; f(x)",
+       "STATEMENTS({IALG(ALGORITHMITEM(ALG_ASSIGN(" + x + ", INTEGER(1)), NONE)), "
+       "IEXP(CALL(CREF_IDENT(\"f\", {}), FUNCTIONARGS({" + x + "}, {})))}, false)"},
+      {"x := 1; f(x);",
+       "STATEMENTS({IALG(ALGORITHMITEM(ALG_ASSIGN(" + x + ", INTEGER(1)), NONE)), "
+       "IEXP(CALL(CREF_IDENT(\"f\", {}), FUNCTIONARGS({" + x + "}, {})))}, true)"},
+      {"x;", "STATEMENTS({IEXP(" + x + ")}, true)"},
+      {"for i in 1:2 loop x := i; end for",
+       "STATEMENTS({IALG(ALGORITHMITEM(ALG_FOR({(\"i\", SOME(RANGE(INTEGER(1), NONE, INTEGER(2))))}, "
+       "{ALGORITHMITEM(ALG_ASSIGN(" + x + ", CREF(CREF_IDENT(\"i\", {}))), NONE)}), NONE))}, false)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(absyn_text::text(parse_walk::statements(c.tree)), c.expected) << c.tree;
+}
+
+TEST(WalkerSources, FlatModelNamesAreOneText) {
+  Absyn::Program p = parse_walk::flatProgram("class M Real a.b[2].c; Real a.d[3]; Real e[1].f = 2; end M;");
+  const auto& items = p->classes.at(0)->body.as<Absyn::PARTS>().classParts.at(0).as<Absyn::PUBLIC>().contents;
+  std::vector<std::string> got;
+  for (const auto& item : items) {
+    const auto& spec = item.as<Absyn::ELEMENTITEM>().element.as<Absyn::ELEMENT>().specification;
+    got.push_back(absyn_text::text(spec.as<Absyn::COMPONENTS>().components.at(0).component));
+  }
+  const std::vector<std::string> expected = {
+      "COMPONENT(\"a.b[2].c\", {}, NONE)",
+      "COMPONENT(\"a.d\", {SUBSCRIPT(INTEGER(3))}, NONE)",
+      "COMPONENT(\"e[1].f\", {}, SOME(CLASSMOD({}, SOME(INTEGER(2)))))",
+  };
+  EXPECT_EQ(got, expected);
+}
+
+}  // namespace
