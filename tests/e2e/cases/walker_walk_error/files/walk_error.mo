@@ -1,0 +1,1 @@
+model M equation x; end M;
