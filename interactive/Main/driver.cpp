@@ -3,7 +3,11 @@
 #include <cstdio>
 
 #include "frontend/Absyn.hpp"
+#include "frontend/Dump.hpp"
 #include "frontend/SCode.hpp"
+#include "frontend/SCodeUtil.hpp"
+#include "parser/Parser.hpp"
+#include "util/ModUtil.hpp"
 #include "interactive/Main.hpp"
 #include "runtime/Builtin.hpp"
 #include "runtime/ErrorQueue.hpp"
@@ -37,6 +41,10 @@ void initModule() {
   Error::initModule();
   Absyn::initModule();
   SCode::initModule();
+  SCodeUtil::initModule();
+  Dump::initModule();
+  Parser::initModule();
+  ModUtil::initModule();
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "interactive/Main/steps.hpp"
 
+#include "frontend/Dump.hpp"
+#include "frontend/SCodeUtil.hpp"
 #include "parser/Parser.hpp"
 #include "runtime/Union.hpp"
 #include "util/Debug.hpp"
@@ -25,16 +27,13 @@ std::string parseExpStringStatus(const std::string& text) { return Parser::parse
 
 // --- printers ----------------------------------------------------------------------
 
-void dump(const Absyn::Program&) { missing("Dump.dump"); }
+void dump(const Absyn::Program& program) { Dump::dump(program); }
 
 void dumpGraphviz(const Absyn::Program&) { missing("DumpGraphviz.dump"); }
 
-std::string unparseStr(const Absyn::Program&) { missing("Dump.unparseStr"); }
+std::string unparseStr(const Absyn::Program& program) { return Dump::unparseStr(program); }
 
-std::string unparseWithin(const Absyn::Within& within) {
-  if (auto w = within.is<Absyn::WITHIN>()) return "within " + Absyn::pathString(w->path) + ";\n";
-  return "";
-}
+std::string unparseWithin(const Absyn::Within& within) { return Dump::unparseWithin(0, within); }
 
 // --- the session (interactive evaluation, total program) ---------------------------
 
@@ -63,9 +62,11 @@ Absyn::Program transformFlatProgramInteractive(const Absyn::Program&) {
 // "scope" is never set and the program stays as parsed.
 Absyn::Program addScope(const Absyn::Program& program, const Interactive::Symboltable&) { return program; }
 
-// --- model translation (simplified classes, instantiation, back end) ----------------
+// --- model translation (simplified classes, instantiation, back end) ---------------
 
-SCode::Program translateAbsyn2SCode(const Absyn::Program&) { missing("SCodeUtil.translateAbsyn2SCode"); }
+SCode::Program translateAbsyn2SCode(const Absyn::Program& program) {
+  return SCodeUtil::translateAbsyn2SCode(program);
+}
 
 void instantiateAndFinish(const SCode::Program&, const Absyn::Program&, const std::optional<Absyn::Path>&) {
   // Instantiation (Inst.instantiate, or Inst.instantiateClass with a class),

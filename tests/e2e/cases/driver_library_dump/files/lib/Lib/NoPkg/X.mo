@@ -1,0 +1,2 @@
+model X
+end X;

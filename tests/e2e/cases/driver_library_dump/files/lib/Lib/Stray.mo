@@ -1,0 +1,3 @@
+within Other.Place;
+model Stray
+end Stray;
