@@ -2,6 +2,7 @@
 
 #include <antlr/Token.hpp>
 
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -34,8 +35,10 @@ MyAST::~MyAST() {
   auto take = [&pending](antlr::RefBaseAST& link) {
     antlr::BaseAST* node = link;
     if (node == nullptr) return;
-    MyAST* mine = dynamic_cast<MyAST*>(node);
-    if (mine != nullptr && referenceCount(node) == 1) pending.emplace_back(mine);
+    // Only nodes of this very class are detached (a cheap exact type test);
+    // other nodes release their links themselves.
+    if (typeid(*node) == typeid(MyAST) && referenceCount(node) == 1)
+      pending.emplace_back(static_cast<MyAST*>(node));
     link = antlr::RefBaseAST();
   };
   take(down);
