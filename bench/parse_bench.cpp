@@ -17,6 +17,7 @@
 #include "modelica_parser.hpp"
 #include "parser/MyAST.hpp"
 #include "parser/modelica_tree_parser.hpp"
+#include "runtime/ErrorQueue.hpp"
 
 int main(int argc, char** argv) {
   const double megabytes = argc > 1 ? std::atof(argv[1]) : 10.0;
@@ -53,6 +54,12 @@ int main(int argc, char** argv) {
     classes += program->classes.size();
     parseSeconds += std::chrono::duration<double>(t1 - t0).count();
     walkSeconds += std::chrono::duration<double>(t2 - t1).count();
+  }
+  // The corpus must parse without recovered syntax errors, or the figures
+  // would not be those of a full parse.
+  if (ErrorQueue::getNumMessages() != 0) {
+    std::fprintf(stderr, "the corpus has syntax errors:\n%s\n", ErrorQueue::printMessagesStr().c_str());
+    return 1;
   }
   const double mb = static_cast<double>(total) / (1024.0 * 1024.0);
   std::printf("corpus: %.2f MB in %zu files, %zu top-level classes\n", mb, files.size(), classes);

@@ -990,6 +990,11 @@ TEST(WalkerSources, MatchExpressionsAndCode) {
       {"Code(initial algorithm x := 1;)",
        "CODE(C_ALGORITHMSECTION(true, {ALGORITHMITEM(ALG_ASSIGN(" + x + ", INTEGER(1)), NONE)}))"},
       {"Code(algorithm)", "CODE(C_ALGORITHMSECTION(false, {}))"},
+      {"Code(=2)", "CODE(C_MODIFICATION(CLASSMOD({}, SOME(INTEGER(2)))))"},
+      {"Code(Real x)",
+       "CODE(C_ELEMENT(ELEMENT(false, NONE, UNSPECIFIED, \"component\", COMPONENTS(ATTR(false, false, VAR, "
+       "BIDIR, {}), TPATH(IDENT(\"Real\"), NONE), {COMPONENTITEM(COMPONENT(\"x\", {}, NONE), NONE, NONE)}), "
+       "_, NONE)))"},
   };
   for (const auto& c : cases) EXPECT_EQ(exp(c.tree), c.expected) << c.tree;
 }
