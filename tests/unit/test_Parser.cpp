@@ -328,3 +328,61 @@ TEST_F(ParseEntry, FlatComponentNames) {
 
 }  // namespace
 
+
+namespace {
+
+// Source records name the file being parsed; a text parse names none, even
+// right after a script file was parsed.
+TEST_F(ParseEntry, SourceRecordsNameTheFile) {
+  std::string path = write("i.mo", "model M Real x; end M;");
+  Absyn::Program p = Parser::parseFile(path);
+  EXPECT_EQ(p->classes.at(0)->info.fileName, path);
+  EXPECT_FALSE(p->classes.at(0)->info.isReadOnly);
+
+  std::string script = write("i.mos", "x := 1;");
+  Parser::parseExpFile(script);
+  auto [q, reply] = Parser::parseString("model N end N;");
+  ASSERT_EQ(reply, "Ok");
+  EXPECT_EQ(q->classes.at(0)->info.fileName, "");
+}
+
+TEST_F(ParseEntry, ReadOnlyFiles) {
+  if (::geteuid() == 0) GTEST_SKIP() << "every file is writable for root";
+  std::string path = write("ro.mo", "model M end M;");
+  ::chmod(path.c_str(), 0444);
+  Absyn::Program p = Parser::parseFile(path);
+  EXPECT_TRUE(p->classes.at(0)->info.isReadOnly);
+  EXPECT_EQ(ErrorQueue::printMessagesStr(), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ParseEntry, DebugAnnouncements) {
+  ZubOptions::parseArgs({"+d=parsedebug"});
+  std::string missing = dir_ + "none.mof";
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(fails([&] { Parser::parseFile(missing); }));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Starting parsing of file:" + missing + "\nFile:" + missing + " is a flat Modelica file.\nFile:" + missing +
+                " is read-only.\n");
+  EXPECT_EQ(ErrorQueue::printMessagesStr(), "Error: Error opening file " + missing + "\n");
+
+  std::string bad = write("x.mo", "model M end N;");
+  ::testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStdout();
+  EXPECT_TRUE(fails([&] { Parser::parseFile(bad); }));
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Starting parsing of file:" + bad + "\nParsing of: [" + bad +
+                                                          "] complete. Starting to traverse ast.\n");
+
+  std::string good = write("y.mo", "model M end M;");
+  ::testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStdout();
+  Parser::parseFile(good);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Build done\n");
+  ::testing::internal::GetCapturedStderr();
+}
+
+}  // namespace
