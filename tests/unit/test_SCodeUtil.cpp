@@ -892,3 +892,19 @@ TEST_F(FromSource, SameSourceTranslatesToEqualElements) {
   S::Program p3 = translate("model M\n  parameter Real k(min = 0) = 2;\n  Real x[3];\n  model L Real v; end L;\nend M;\n");
   EXPECT_FALSE(S::classEqual(p1[0], p3[0]));
 }
+
+TEST_F(FromSource, PrinterTextsOfATranslatedClass) {
+  S::Program p = translate(
+      "model M\n  Real x = 1;\n  extends B(k = 2);\n  discrete Integer n[2](each start = 0);\nend M;\n");
+  EXPECT_EQ(S::printClassStr(p.at(0)),
+            "CLASS(M,_,_,MODEL,PARTS(\n"
+            "COMPONENT(x in/out:  mod:  = 1 tp: Real var :VAR, baseClass: <nothing>),\n"
+            "EXTENDS(B, modification=(k  = 2)),\n"
+            "COMPONENT(n in/out:  mod: (start each  = 0) tp: Integer var :DISCRETE, baseClass: <nothing>),"
+            "_,_,_,_,_))\n");
+  const auto& elts = p[0]->classDef.as<S::PARTS>().elements;
+  EXPECT_EQ(S::unparseElementStr(elts.at(0)), " Real x = 1; // from baseclass: <nothing>\n");
+  EXPECT_EQ(S::unparseElementStr(elts.at(1)), "extends B;");
+  EXPECT_EQ(S::unparseElementStr(elts.at(2)),
+            "discrete Integer n(start each  = 0); // from baseclass: <nothing>\n");
+}
