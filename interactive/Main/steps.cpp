@@ -46,8 +46,13 @@ std::pair<std::string, Interactive::Symboltable> evaluateCommandStatements(const
   missing("Interactive.evaluate");
 }
 
-void typeCheckFunction(const Absyn::Program&, const Interactive::Symboltable&) {
-  missing("Interactive.typeCheckFunction");
+void typeCheckFunction(const Absyn::Program& program, const Interactive::Symboltable&) {
+  // Only function classes are examined; a program of other classes passes
+  // without instantiating anything.
+  const auto& classes = program.as<Absyn::PROGRAM>().classes;
+  require(!classes.empty());
+  for (const auto& c : classes)
+    if (c->restriction.is<Absyn::R_FUNCTION>()) missing("Interactive.typeCheckFunction");
 }
 
 Absyn::Program getTotalProgram(const Absyn::Path&, const Absyn::Program&) { missing("Interactive.getTotalProgram"); }

@@ -123,3 +123,33 @@ TEST_F(MainTest, ReadSettingsWithoutAScript) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainTest, HandleCommandClassDefinitions) {
+  auto st = Interactive::emptySymboltable();
+  auto [keep, reply, next] = Main::handleCommand("model A end A; model B end B;", st);
+  EXPECT_TRUE(keep);
+  EXPECT_EQ(reply, "{A,B}");
+  ASSERT_EQ(next.program.as<Absyn::PROGRAM>().classes.size(), 2u);
+  EXPECT_EQ(next.program.as<Absyn::PROGRAM>().classes[0]->name, "B");  // new classes go in front
+  auto [keep2, reply2, next2] = Main::handleCommand("within P; model A end A;", next);
+  EXPECT_EQ(reply2, "{P.A}");
+}
+
+TEST_F(MainTest, HandleCommandThatNoParserAccepts) {
+  auto st = Interactive::emptySymboltable();
+  auto [keep, reply, next] = Main::handleCommand("model ) (", st);
+  EXPECT_TRUE(keep);
+  EXPECT_NE(reply, "Ok");
+  EXPECT_FALSE(reply.empty());
+  EXPECT_EQ(next, st);
+  ZubOptions::parseArgs({"+d=failtrace"});
+  auto [keep2, reply2, next2] = Main::handleCommand("model ) (", st);
+  EXPECT_EQ(reply2.substr(0, reply.size()), reply);
+  EXPECT_NE(reply2.find("\n---DEBUG(failtrace)---\n"), std::string::npos);
+  EXPECT_NE(PrintBuffer::errorContents().find("\nBoth parser and expression parser failed: \nparser: \n"),
+            std::string::npos);
+}
+
+}  // namespace
