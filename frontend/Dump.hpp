@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "frontend/Absyn.hpp"
+#include "interactive/Interactive.hpp"
 #include "runtime/PrintBuffer.hpp"
 #include "runtime/Union.hpp"
 
@@ -292,6 +293,9 @@ void printTypeSpec(const Absyn::TypeSpec& typeSpec);
 // within clause cannot be printed.
 void dump(const Absyn::Program& program);
 void dumpWithin(const Absyn::Within& within);
+// Appends each statement as "IALG(" or "IEXP(" and its text; only the last
+// is closed, by ")\n", the earlier ones are followed by ",".
+void dumpIstmt(const Interactive::InteractiveStmts& stmts);
 void printClass(const Absyn::Class& cls);
 void printClassRestriction(const Absyn::Restriction& restriction);
 void printClassdef(const Absyn::ClassDef& def);

@@ -82,6 +82,21 @@ void dumpWithin(const Within& within) {
   A("Absyn.TOP");
 }
 
+void dumpIstmt(const Interactive::InteractiveStmts& stmts) {
+  const auto& list = stmts.statements;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const bool last = i + 1 == list.size();
+    if (const Interactive::IALG* a = list[i].is<Interactive::IALG>()) {
+      A("IALG(");
+      printAlgorithmitem(a->algorithmItem);
+    } else {
+      A("IEXP(");
+      printExp(list[i].as<Interactive::IEXP>().expression);
+    }
+    A(last ? ")\n" : ",");
+  }
+}
+
 void printClass(const Class& cls) {
   const CLASS& c = cls.as<CLASS>();
   A("Absyn.CLASS(\"" + c.name + "\", ");

@@ -7,6 +7,14 @@
 // "text-noinfo" without them (every source record prints as "_"). The
 // program's edit time, the time of the parse, prints as 0 so that outputs
 // compare.
+//
+// The modes "unparse", "dump", "record" and "graphviz" parse FILE with
+// Parser::parseFile and print the program with the system's printers: the
+// source text, the constructor-form dump, the record text of editor clients
+// (with the program's edit time set to 0, so that the text is reproducible)
+// and the Graphviz tree. They exit with 0, or print the queued messages on
+// standard error and exit with 1 when the file does not parse (and a line of
+// their own when the printer fails).
 #include <antlr/ANTLRException.hpp>
 #include <antlr/MismatchedTokenException.hpp>
 #include <antlr/NoViableAltException.hpp>
@@ -16,17 +24,61 @@
 #include <sstream>
 #include <string>
 
+#include "frontend/Dump.hpp"
+#include "frontend/DumpGraphviz.hpp"
 #include "parser/Parser.hpp"
+#include "runtime/ErrorQueue.hpp"
+#include "runtime/PrintBuffer.hpp"
 #include "tests/support/AbsynText.hpp"
 #include "tests/support/ParseWalk.hpp"
 
+namespace {
+
+// The printer modes: parse the file as the compiler does and print it.
+int printWithPrinters(const std::string& mode, const std::string& file) {
+  Dump::initModule();
+  Absyn::Program program;
+  try {
+    program = Parser::parseFile(file);
+  } catch (const Failure&) {
+    std::cerr << ErrorQueue::printMessagesStr();
+    return 1;
+  }
+  try {
+    if (mode == "unparse") {
+      std::cout << Dump::unparseStr(program);
+    } else if (mode == "dump") {
+      PrintBuffer::clear();
+      Dump::dump(program);
+      std::cout << PrintBuffer::contents();
+    } else if (mode == "record") {
+      const Absyn::PROGRAM& p = program.as<Absyn::PROGRAM>();
+      PrintBuffer::clear();
+      Dump::getAstAsCorbaString(Absyn::PROGRAM{p.classes, p.within_, Absyn::TIMESTAMP{0.0, 0.0}});
+      std::cout << PrintBuffer::contents() << "\n";
+    } else {
+      DumpGraphviz::dump(program);
+    }
+  } catch (const Failure&) {
+    std::cout << std::flush;
+    std::cerr << "parseprint: the " << mode << " printer failed\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::cerr << "usage: parseprint MODE FILE (MODE: text | text-noinfo)\n";
+    std::cerr << "usage: parseprint MODE FILE (MODE: text | text-noinfo | unparse | dump | "
+                 "record | graphviz)\n";
     return 2;
   }
   const std::string mode = argv[1];
   const std::string file = argv[2];
+  if (mode == "unparse" || mode == "dump" || mode == "record" || mode == "graphviz")
+    return printWithPrinters(mode, file);
   if (mode != "text" && mode != "text-noinfo") {
     std::cerr << "parseprint: unknown mode " << mode << "\n";
     return 2;

@@ -667,6 +667,19 @@ TEST_F(DumpTest, ConstructorFormOfPrograms) {
             "Absyn.INFO(\"m.mo\", false, 1, 1, 1, 16))\n");
 }
 
+TEST_F(DumpTest, ConstructorFormOfInteractiveInput) {
+  using Interactive::IALG;
+  using Interactive::IEXP;
+  Exp sum = bin(num(1), ADD, num(2));
+  EXPECT_EQ(buffered([&] { Dump::dumpIstmt({{IEXP{sum}}, false}); }),
+            "IEXP(Absyn.BINARY(Absyn.INTEGER(1),Absyn.ADD,Absyn.INTEGER(2)))\n");
+  EXPECT_EQ(buffered([] { Dump::dumpIstmt({{IEXP{num(1)}, IEXP{num(2)}}, true}); }),
+            "IEXP(Absyn.INTEGER(1),IEXP(Absyn.INTEGER(2))\n");
+  EXPECT_EQ(buffered([] { Dump::dumpIstmt({{IALG{alg(ALG_BREAK{})}}, true}); }),
+            "IALG(ALGORITHMITEM(BREAK())\n)\n");
+  EXPECT_EQ(buffered([] { Dump::dumpIstmt({{}, false}); }), "");
+}
+
 TEST_F(DumpTest, ConstructorFormOfClassDefinitions) {
   std::optional<Comment> none;
   EXPECT_EQ(buffered([] { Dump::printClassdef(OVERLOAD{{P("f")}, strComment("x")}); }),
