@@ -5,14 +5,10 @@
 using antlr::RefAST;
 
 std::string modelica_tree_parser::flat_subscript(RefAST _t) {
-  std::string text;
-  switch (la(_t)) {
-    case UNSIGNED_INTEGER: case IDENT: text = _t->getText(); break;
-    case COLON: text = ":"; break;
-    default: noViableAlt(_t);
-  }
+  const int type = la(_t);
+  if (type != UNSIGNED_INTEGER && type != IDENT && type != COLON) noViableAlt(_t);
   _retTree = _t->getNextSibling();
-  return text;
+  return type == COLON ? std::string(":") : _t->getText();
 }
 
 std::string modelica_tree_parser::flat_array_subscripts(RefAST _t) {
