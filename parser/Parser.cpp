@@ -122,6 +122,10 @@ Absyn::Program walkProgramFile(RefMyAST tree, antlr::ASTFactory& factory) {
       std::cerr << "3 Error walking AST while  building KEL data: " << e.getMessage() << " AST: == NULL" << std::endl;
     }
     fail();
+  } catch (const antlr::ANTLRException& e) {
+    // Any other error of the walk also fails the call, with its text.
+    std::cerr << "Error walking AST while building KEL data: " << e.getMessage() << std::endl;
+    fail();
   }
   if (program.empty()) fail();
   return program;
