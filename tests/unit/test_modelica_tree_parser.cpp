@@ -851,6 +851,13 @@ TEST(WalkerSources, AlgorithmsAndStatements) {
       {"algorithm when a then b := 1; elsewhen b then end when;",
        "ALGORITHMS({ALGORITHMITEM(ALG_WHEN_A(" + a + ", {ALGORITHMITEM(ALG_ASSIGN(" + b + ", INTEGER(1)), "
        "NONE)}, {(" + b + ", {})}), NONE)})"},
+      {"algorithm a := 1; annotation(k); b := 2;",
+       "ALGORITHMS({ALGORITHMITEM(ALG_ASSIGN(" + a + ", INTEGER(1)), NONE), ALGORITHMITEMANN(ANNOTATION("
+       "{MODIFICATION(false, NON_EACH, CREF_IDENT(\"k\", {}), NONE, NONE)})), ALGORITHMITEM(ALG_ASSIGN(" + b +
+       ", INTEGER(2)), NONE)})"},
+      {"algorithm equality(a = b); failure(a := b);",
+       "ALGORITHMS({ALGORITHMITEM(ALG_NORETCALL(CREF_IDENT(\"equality\", {}), FUNCTIONARGS({" + a + ", " + b +
+       "}, {})), NONE), ALGORITHMITEM(ALG_FAILURE(ALGORITHMITEM(ALG_ASSIGN(" + a + ", " + b + "), NONE)), NONE)})"},
       {"initial algorithm a := 1 \"set\";",
        "INITIALALGORITHMS({ALGORITHMITEM(ALG_ASSIGN(" + a + ", INTEGER(1)), SOME(COMMENT(NONE, "
        "SOME(\"set\"))))})"},
