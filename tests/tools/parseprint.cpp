@@ -13,8 +13,9 @@
 // source text, the constructor-form dump, the record text of editor clients
 // (with the program's edit time set to 0, so that the text is reproducible)
 // and the Graphviz tree. They exit with 0, or print the queued messages on
-// standard error and exit with 1 when the file does not parse (and a line of
-// their own when the printer fails).
+// standard error and exit with 1 when the file does not parse or has syntax
+// errors the parser skipped (and a line of their own when the printer
+// fails).
 #include <antlr/ANTLRException.hpp>
 #include <antlr/MismatchedTokenException.hpp>
 #include <antlr/NoViableAltException.hpp>
@@ -44,6 +45,14 @@ int printWithPrinters(const std::string& mode, const std::string& file) {
     std::cerr << ErrorQueue::printMessagesStr();
     return 1;
   }
+  // The parser recovers from some syntax errors by skipping the construct:
+  // such a file does not count as parsed.
+  if (ErrorQueue::getNumErrorMessages() > 0) {
+    std::cerr << ErrorQueue::printMessagesStr();
+    return 1;
+  }
+  // Warnings go to standard error; the program is printed.
+  std::cerr << ErrorQueue::printMessagesStr();
   try {
     if (mode == "unparse") {
       std::cout << Dump::unparseStr(program);

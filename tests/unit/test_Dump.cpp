@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "parser/Parser.hpp"
+#include "runtime/ErrorQueue.hpp"
 #include "runtime/PrintBuffer.hpp"
 #include "runtime/ZubOptions.hpp"
+#include "tests/support/AbsynText.hpp"
 
 using namespace Absyn;
 
@@ -1219,3 +1225,72 @@ TEST_F(DumpTest, RecordTextFailsOnAValueBlockKeepingWhatWasWritten) {
 }
 
 }  // namespace
+
+// ===========================================================================
+// Round trip through the parser: every Modelica file of the repository that
+// parses is unparsed; the text parses back to the same program (positions
+// aside) and unparses to the same text again.
+
+namespace roundtrip {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> moFiles() {
+  std::vector<fs::path> out;
+  const char* root = std::getenv("ZUB_SOURCE_DIR");
+  if (!root) return out;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+       ++it) {
+    const std::string name = it->path().filename().string();
+    if (it->is_directory() && (name.rfind("build", 0) == 0 || name == ".git")) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_regular_file() && it->path().extension() == ".mo") out.push_back(it->path());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::string shape(const Program& p) {
+  const PROGRAM& r = p.as<PROGRAM>();
+  return absyn_text::text(Program{PROGRAM{r.classes, r.within_, TIMESTAMP{0.0, 0.0}}}, false);
+}
+
+}  // namespace roundtrip
+
+TEST_F(DumpTest, UnparsedFixturesParseBackToTheSameProgram) {
+  const auto files = roundtrip::moFiles();
+  ASSERT_FALSE(files.empty()) << "ZUB_SOURCE_DIR names no tree with Modelica files";
+  size_t checked = 0;
+  bool sawConstructs = false;
+  for (const auto& file : files) {
+    ErrorQueue::clearMessages();
+    Program p1;
+    try {
+      p1 = Parser::parseFile(file.string());
+    } catch (const Failure&) {
+      continue;  // fixtures of syntax errors
+    }
+    if (p1.as<PROGRAM>().classes.empty()) continue;
+    SCOPED_TRACE(file.string());
+    // The printers' own fixture must parse without the parser skipping
+    // anything.
+    if (file.filename() == "Constructs.mo") EXPECT_EQ(ErrorQueue::printMessagesStr(), "");
+    ErrorQueue::clearMessages();
+    PrintBuffer::clear();
+    PrintBuffer::clearError();
+    const std::string t1 = Dump::unparseStr(p1);
+    EXPECT_EQ(PrintBuffer::contents(), "");
+    EXPECT_EQ(PrintBuffer::errorContents(), "");
+    auto [p2, status] = Parser::parseString(t1);
+    ASSERT_EQ(status, "Ok") << t1;
+    EXPECT_EQ(ErrorQueue::printMessagesStr(), "") << t1;
+    EXPECT_EQ(roundtrip::shape(p2), roundtrip::shape(p1)) << t1;
+    EXPECT_EQ(Dump::unparseStr(p2), t1);
+    ++checked;
+    if (file.filename() == "Constructs.mo") sawConstructs = true;
+  }
+  EXPECT_GE(checked, 3u);
+  EXPECT_TRUE(sawConstructs);
+}
