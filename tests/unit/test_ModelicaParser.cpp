@@ -436,6 +436,22 @@ TEST_F(ModelicaParser, RecoveryMessages) {
       {"function f algorithm x := 1; external; end f;",
        " ( STORED_DEFINITION ( CLASS_DEFINITION function f ( algorithm ( ALGORITHM_STATEMENT ( := x 1 ) COMMENT ) ) ) )",
        "[:1:30-1:40:writable] Error: unexpected token: external, parsing resumed at token 'end' on line 1, column 40\n"},
+      // "end" followed by ";" inside a compound statement is an expression statement
+      {"model M algorithm if c then end; end if; end M;",
+       body(" ( algorithm ( ALGORITHM_STATEMENT ( if c ( ALGORITHM_STATEMENT end COMMENT ) ) COMMENT ) )"), ""},
+      // "end" followed by a name inside an unfinished compound equation starts an equation
+      {"model M equation if c then x = 1; end Model; y = 2; end if; end M;",
+       body(" ( equation ( EQUATION_STATEMENT ( if c ( EQUATION_STATEMENT ( = x 1 ) COMMENT ) ( EQUATION_STATEMENT"
+            " ( = y 2 ) COMMENT ) ) COMMENT ) )"),
+       "[:1:39-1:44:writable] Error: unexpected token: Model, parsing resumed at token ';' on line 1, column 44\n"},
+      {"model M parameter flow Real x; end M;", body(""),
+       "[:1:19-1:30:writable] Error: unexpected token: flow, parsing resumed at token ';' on line 1, column 30\n"},
+      {"model M A a(final each x = 1); end M;", body(""),
+       "[:1:19-1:30:writable] Error: unexpected token: each, parsing resumed at token ';' on line 1, column 30\n"},
+      // the rest of the line is then read as a further element
+      {"model M A a(x; y); end M;", body(""),
+       "[:1:14-1:14:writable] Error: unexpected token: ;, parsing resumed at token ';' on line 1, column 14\n"
+       "[:1:17-1:18:writable] Error: expecting an identifier, found ')', parsing resumed at token ';' on line 1, column 18\n"},
   };
   for (const RecCase& c : cases) {
     Outcome o = parse(c.src);
