@@ -2,7 +2,14 @@
 // report, the settings script and the usage text.
 #include <cstdio>
 
+#include "backend/DAELow.hpp"
+#include "backend/Exp.hpp"
 #include "frontend/Absyn.hpp"
+#include "frontend/Algorithm.hpp"
+#include "frontend/DAE.hpp"
+#include "frontend/ExpandableConnectors.hpp"
+#include "frontend/Inst.hpp"
+#include "frontend/MetaUtil.hpp"
 #include "frontend/Dump.hpp"
 #include "frontend/SCode.hpp"
 #include "frontend/SCodeUtil.hpp"
@@ -10,13 +17,16 @@
 #include "util/ModUtil.hpp"
 #include "interactive/Main.hpp"
 #include "runtime/Builtin.hpp"
+#include "runtime/DAEExt.hpp"
 #include "runtime/ErrorQueue.hpp"
 #include "runtime/OptionsMap.hpp"
 #include "runtime/PrintBuffer.hpp"
 #include "runtime/RuntimeOptions.hpp"
 #include "runtime/ServerSocket.hpp"
+#include "runtime/SimulationResults.hpp"
 #include "runtime/Settings.hpp"
 #include "runtime/System.hpp"
+#include "runtime/TaskGraphBackend.hpp"
 #include "runtime/Union.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
@@ -45,6 +55,16 @@ void initModule() {
   Dump::initModule();
   Parser::initModule();
   ModUtil::initModule();
+  MetaUtil::initModule();
+  ExpandableConnectors::initModule();
+  Inst::initModule();
+  Algorithm::initModule();
+  DAE::initModule();
+  Exp::initModule();
+  DAELow::initModule();
+  DAEExt::initModule();
+  SimulationResults::initModule();
+  TaskGraphBackend::initModule();
 }
 
 namespace {
