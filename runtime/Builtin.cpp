@@ -14,6 +14,13 @@ size_t index0(long i, size_t n) {
   return static_cast<size_t>(i);
 }
 
+// Fails unless i is a valid 1-based index into a text of n bytes; the test
+// comes before any arithmetic on i, so no index is too large or too small.
+size_t index1(long i, size_t n) {
+  if (i < 1 || static_cast<unsigned long>(i) > n) fail();
+  return static_cast<size_t>(i - 1);
+}
+
 std::string oneChar(char c) { return std::string(1, c); }
 
 char firstByte(const std::string& c) { return c.empty() ? '\0' : c[0]; }
@@ -81,23 +88,23 @@ std::vector<long> stringList(const std::string& s) {
   return r;
 }
 
-std::string stringGetStringChar(const std::string& s, long i) { return oneChar(s[index0(i - 1, s.size())]); }
+std::string stringGetStringChar(const std::string& s, long i) { return oneChar(s[index1(i, s.size())]); }
 
-long stringGet(const std::string& s, long i) { return static_cast<unsigned char>(s[index0(i - 1, s.size())]); }
+long stringGet(const std::string& s, long i) { return static_cast<unsigned char>(s[index1(i, s.size())]); }
 
 std::string stringNthStringChar(const std::string& s, long i) { return oneChar(s[index0(i, s.size())]); }
 
 long stringNth(const std::string& s, long i) { return static_cast<unsigned char>(s[index0(i, s.size())]); }
 
 std::string stringUpdateStringChar(const std::string& s, long i, const std::string& c) {
-  size_t k = index0(i - 1, s.size());
+  size_t k = index1(i, s.size());
   std::string r = s;
   r[k] = firstByte(c);
   return r;
 }
 
 std::string stringUpdate(const std::string& s, long i, long n) {
-  size_t k = index0(i - 1, s.size());
+  size_t k = index1(i, s.size());
   std::string r = s;
   r[k] = static_cast<char>(n & 0xff);
   return r;

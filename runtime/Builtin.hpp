@@ -194,13 +194,16 @@ long arrayLength(const Array<T>& a) {
   return static_cast<long>(a.size());
 }
 
+// The element by reference, or by value for the Booleans, which a vector of
+// bool cannot hand out by reference.
 template <class T>
-const T& arrayGet(const Array<T>& a, long i) {
+typename Array<T>::Ref arrayGet(const Array<T>& a, long i) {
   return a.get(i);
 }
 
 template <class T>
-const T& arrayNth(const Array<T>& a, long i) {
+typename Array<T>::Ref arrayNth(const Array<T>& a, long i) {
+  if (i < 0 || static_cast<size_t>(i) >= a.size()) fail();
   return a.get(i + 1);
 }
 
@@ -213,7 +216,7 @@ Array<T> arrayUpdate(const Array<T>& a, long i, T x) {
 
 template <class T>
 Array<T> arraySetNth(const Array<T>& a, long i, T x) {
-  if (i < 0) fail();
+  if (i < 0 || static_cast<size_t>(i) >= a.size()) fail();
   a.set(i + 1, std::move(x));
   return a;
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -110,6 +111,14 @@ Params& paramsStorage() {
 
 bool startsWith(const std::string& s, const char* prefix) {
   return s.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+// Seconds as "%#.2f" writes them in the C locale, whatever locale a library
+// has set for the process.
+std::string seconds(double x) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 2);
+  return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("0.00");
 }
 
 }  // namespace
@@ -272,7 +281,7 @@ std::string exitReport(int status) {
                       "uncollected %lu words]\n",
                       allocated, 0ul, inUse));
     add(std::snprintf(line, sizeof line, "[HEAP: \t%lu strings totaling %lu words where shared]\n", 0ul, 0ul));
-    add(std::snprintf(line, sizeof line, "[HEAP:\t%#.2f seconds waisted while doing GC]\n", 0.0));
+    add(std::snprintf(line, sizeof line, "[HEAP:\t%s seconds waisted while doing GC]\n", seconds(0.0).c_str()));
     add(std::snprintf(line, sizeof line, "[STACK:\t%lu words currently in use (%lu words max, %lu words total)]\n",
                       (st.current + unit - 1) / unit, (st.max + unit - 1) / unit, st.total / unit));
     add(std::snprintf(line, sizeof line, "[ARRAY:\t%lu words currently in use in the array trail]\n", 0ul));
@@ -280,10 +289,10 @@ std::string exitReport(int status) {
     add(std::snprintf(line, sizeof line, "[MOTOR:\t%lu tailcalls performed]\n", 0ul));
   }
   if (p.bench) {
-    double seconds = p.benchStart ? static_cast<double>(std::clock() - *p.benchStart) / CLOCKS_PER_SEC : 0.0;
+    double total = p.benchStart ? static_cast<double>(std::clock() - *p.benchStart) / CLOCKS_PER_SEC : 0.0;
     add(std::snprintf(line, sizeof line,
-                      "[%s:\t%#.2f seconds total from which %#.2f seconds GC, %lu minor collections, %lu major collections]\n",
-                      status == 0 ? "BENCH" : "FAIL", seconds, 0.0, 0ul, 0ul));
+                      "[%s:\t%s seconds total from which %s seconds GC, %lu minor collections, %lu major collections]\n",
+                      status == 0 ? "BENCH" : "FAIL", seconds(total).c_str(), seconds(0.0).c_str(), 0ul, 0ul));
   }
   return out;
 }

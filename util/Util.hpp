@@ -1027,7 +1027,7 @@ std::vector<T> listDeleteMemberOnTrue(const std::vector<T>& list, const X& x, C&
 template <class T>
 std::vector<T> listRemoveNth(const std::vector<T>& list, long n) {
   long len = static_cast<long>(list.size());
-  if (len == n + 1) return listStripLast(list);
+  if (n == len - 1) return listStripLast(list);
   if (n < len - 1) {
     auto [before, ignored] = listSplit(list, n);
     auto [ignored2, after] = listSplit(list, n + 1);
@@ -1342,7 +1342,8 @@ std::optional<T> makeOptIfNonEmptyList(const std::vector<T>& list) {
   return list.front();
 }
 
-// start times every i of an element SOME(i), in list order, wrapping.
+// start times every i of an element SOME(i), in list order; fails when the
+// product overflows, as intMul does.
 long mulListIntegerOpt(const std::vector<std::optional<long>>& list, long start);
 
 template <class A, class B>

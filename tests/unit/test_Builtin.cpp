@@ -46,13 +46,15 @@ TEST(BuiltinStrings, IndexedAccess) {
   EXPECT_EQ(stringGet("abc", 2), 98);
   EXPECT_EQ(stringNth("abc", 0), 97);
   EXPECT_EQ(stringNthStringChar("abc", 2), "c");
-  for (long i : {0L, 4L, -1L}) {
+  // The extremes of the integer range fail like any other index outside.
+  const long minL = std::numeric_limits<long>::min(), maxL = std::numeric_limits<long>::max();
+  for (long i : {0L, 4L, -1L, minL, maxL}) {
     EXPECT_THROW(stringGetStringChar("abc", i), Failure) << i;
     EXPECT_THROW(stringGet("abc", i), Failure) << i;
     EXPECT_THROW(stringUpdate("abc", i, 65), Failure) << i;
     EXPECT_THROW(stringUpdateStringChar("abc", i, "X"), Failure) << i;
   }
-  for (long i : {3L, -1L}) {
+  for (long i : {3L, -1L, minL, maxL}) {
     EXPECT_THROW(stringNth("abc", i), Failure) << i;
     EXPECT_THROW(stringNthStringChar("abc", i), Failure) << i;
     EXPECT_THROW(stringSetNth("abc", i, 65), Failure) << i;
@@ -226,6 +228,24 @@ TEST(BuiltinArrays, InPlaceUpdateIsSeenByEveryHolder) {
   EXPECT_EQ(arrayList(e), std::vector<long>{});
   EXPECT_EQ(arrayList(arrayCreate(2, 5L)), (std::vector<long>{5, 5}));
   EXPECT_THROW(arrayCreate(-1, 5L), Failure);
+  const long maxL = std::numeric_limits<long>::max(), minL = std::numeric_limits<long>::min();
+  for (long i : {maxL, minL}) {
+    EXPECT_THROW(arrayNth(a, i), Failure) << i;
+    EXPECT_THROW(arraySetNth(a, i, 0L), Failure) << i;
+    EXPECT_THROW(arrayGet(a, i), Failure) << i;
+  }
+}
+
+// Boolean arrays (the marks of the structural analysis) are read by value.
+TEST(BuiltinArrays, BooleanArrays) {
+  Array<bool> marks = arrayCreate(3, false);
+  arrayUpdate(marks, 2, true);
+  arraySetNth(marks, 2, true);
+  EXPECT_FALSE(arrayGet(marks, 1));
+  EXPECT_TRUE(arrayGet(marks, 2));
+  EXPECT_FALSE(arrayNth(marks, 0));
+  EXPECT_TRUE(arrayNth(marks, 2));
+  EXPECT_EQ(arrayList(marks), (std::vector<bool>{false, true, true}));
 }
 
 TEST(BuiltinOutput, PrintAndTick) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdio>
 
 using Args = std::vector<std::string>;
@@ -134,6 +135,21 @@ TEST(RuntimeOptions, ExitReport) {
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 9);
   EXPECT_NE(log.find("[HEAP:\t0.00 seconds waisted while doing GC]\n"), std::string::npos);
   EXPECT_NE(log.find("[MOTOR:\t0 tailcalls performed]\n"), std::string::npos);
+}
+
+// The seconds of the exit lines keep their decimal point when a library has
+// switched the process to a locale with a decimal comma.
+TEST(RuntimeOptions, ExitReportIgnoresTheLocale) {
+  const char* old = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string saved = old ? old : "C";
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
+    GTEST_SKIP() << "no locale with a decimal comma installed";
+  read({"zub", "-log", "-bench"});
+  const std::string report = RuntimeOptions::exitReport(0);
+  std::setlocale(LC_NUMERIC, saved.c_str());
+  EXPECT_NE(report.find("[HEAP:\t0.00 seconds waisted while doing GC]\n"), std::string::npos) << report;
+  EXPECT_NE(report.find(" seconds total from which 0.00 seconds GC, 0 minor collections"), std::string::npos)
+      << report;
 }
 
 TEST(RuntimeOptions, TraceOnEntry) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -475,6 +476,9 @@ TEST(UtilSearch, DeletionByPosition) {
   auto past = run([&] { Util::listRemoveNth(abc, 3); });
   EXPECT_FALSE(past.ok);
   EXPECT_EQ(past.out, "");
+  auto farPast = run([&] { Util::listRemoveNth(abc, std::numeric_limits<long>::max()); });
+  EXPECT_FALSE(farPast.ok);
+  EXPECT_EQ(farPast.out, "");
   auto neg = run([&] { Util::listRemoveNth(abc, -1); });
   EXPECT_FALSE(neg.ok);
   EXPECT_EQ(neg.out, "Index out of bounds (less than zero) in relation listSplit\n");
@@ -578,6 +582,9 @@ TEST(UtilValues, Options) {
   EXPECT_EQ(Util::getOption(std::optional<long>{3}), 3);
   EXPECT_EQ(Util::mulListIntegerOpt({2L, std::nullopt, 5L}, 3), 30);
   EXPECT_EQ(Util::mulListIntegerOpt({}, 3), 3);
+  // No silent wrap-around: 2^40 * 2^40 would wrap to 0.
+  EXPECT_EQ(Util::mulListIntegerOpt({1L << 20, 1L << 20}, 1L << 20), 1L << 60);
+  EXPECT_FALSE(succeeds([] { Util::mulListIntegerOpt({1L << 40, 1L << 40}, 1); }));
   EXPECT_FALSE(succeeds([] { Util::makeOptIfNonEmptyList(IL{1, 2}); }));
   EXPECT_EQ(Util::makeOptIfNonEmptyList(IL{}), std::nullopt);
   EXPECT_EQ(Util::makeOptIfNonEmptyList(IL{4}), std::optional<long>{4});

@@ -1,4 +1,5 @@
 // Option, Boolean and comparison helpers.
+#include "runtime/Builtin.hpp"
 #include "util/Util.hpp"
 
 namespace Util {
@@ -6,11 +7,12 @@ namespace Util {
 std::string stringOption(const std::optional<std::string>& opt) { return opt ? *opt : std::string(); }
 
 long mulListIntegerOpt(const std::vector<std::optional<long>>& list, long start) {
-  // Integers wrap like the integer multiplication primitive.
-  unsigned long acc = static_cast<unsigned long>(start);
+  // Multiplied like the integer multiplication primitive, which fails on
+  // overflow instead of wrapping around to a wrong product.
+  long acc = start;
   for (const auto& i : list)
-    if (i) acc *= static_cast<unsigned long>(*i);
-  return static_cast<long>(acc);
+    if (i) acc = intMul(acc, *i);
+  return acc;
 }
 
 bool boolEqual(bool a, bool b) { return a == b; }
