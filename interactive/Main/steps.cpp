@@ -1,8 +1,12 @@
 #include "interactive/Main/steps.hpp"
 
 #include "frontend/Dump.hpp"
+#include "frontend/DumpGraphviz.hpp"
 #include "frontend/SCodeUtil.hpp"
+#include "interactive/Main.hpp"
 #include "parser/Parser.hpp"
+#include "runtime/ErrorQueue.hpp"
+#include "runtime/PrintBuffer.hpp"
 #include "runtime/Union.hpp"
 #include "util/Debug.hpp"
 
@@ -29,7 +33,7 @@ std::string parseExpStringStatus(const std::string& text) { return Parser::parse
 
 void dump(const Absyn::Program& program) { Dump::dump(program); }
 
-void dumpGraphviz(const Absyn::Program&) { missing("DumpGraphviz.dump"); }
+void dumpGraphviz(const Absyn::Program& program) { DumpGraphviz::dump(program); }
 
 std::string unparseStr(const Absyn::Program& program) { return Dump::unparseStr(program); }
 
@@ -37,13 +41,27 @@ std::string unparseWithin(const Absyn::Within& within) { return Dump::unparseWit
 
 // --- the session (interactive evaluation, total program) ---------------------------
 
-std::string runScriptFile(const std::string&, const Interactive::Symboltable&) {
+// The session evaluator: the statements one after another against the table,
+// giving the collected reply text and the final table.
+std::pair<std::string, Interactive::Symboltable> evaluate(const Interactive::InteractiveStmts&,
+                                                          const Interactive::Symboltable&, bool) {
   missing("Interactive.evaluate");
 }
 
-std::pair<std::string, Interactive::Symboltable> evaluateCommandStatements(const std::string&,
-                                                                           const Interactive::Symboltable&) {
-  missing("Interactive.evaluate");
+std::string runScriptFile(const std::string& fileName, const Interactive::Symboltable& st) {
+  Interactive::InteractiveStmts statements = Parser::parseExpFile(fileName);
+  Main::showErrors(PrintBuffer::errorContents(), ErrorQueue::printMessagesStr());
+  return evaluate(statements, st, true).first;
+}
+
+std::pair<std::string, Interactive::Symboltable> evaluateCommandStatements(const std::string& command,
+                                                                           const Interactive::Symboltable& st) {
+  auto [statements, status] = Parser::parseExpString(command);
+  require(status == "Ok");
+  auto result = evaluate(statements, st, false);
+  Debug::fprint("dump", "\n--------------- Parsed expression ---------------\n");
+  Debug::fcall("dump", [](const Interactive::InteractiveStmts& s) { Dump::dumpIstmt(s); }, statements);
+  return result;
 }
 
 void typeCheckFunction(const Absyn::Program& program, const Interactive::Symboltable&) {
