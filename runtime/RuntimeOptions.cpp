@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -114,12 +115,17 @@ bool startsWith(const std::string& s, const char* prefix) {
 }
 
 // Seconds as "%#.2f" writes them in the C locale, whatever locale a library
-// has set for the process.
-std::string seconds(double x) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 2);
-  return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("0.00");
-}
+// has set for the process. Allocates nothing (the overflow report uses it in
+// a signal handler).
+struct Seconds {
+  char text[64];
+  explicit Seconds(double x) {
+    auto r = std::to_chars(text, text + sizeof text - 1, x, std::chars_format::fixed, 2);
+    if (r.ec != std::errc()) r.ptr = std::copy_n("0.00", 4, text);
+    *r.ptr = '\0';
+  }
+  const char* c_str() const { return text; }
+};
 
 }  // namespace
 
@@ -259,42 +265,57 @@ StackUse stackUse() {
   return u;
 }
 
-std::string exitReport(int status) {
+namespace {
+
+// The lines of exitReport into out (at most cap bytes, zero-terminated);
+// returns the length. Allocates nothing, so the overflow report of the
+// signal handler can use it.
+size_t formatExitReport(int status, char* out, size_t cap) {
   const Params& p = paramsStorage();
-  std::string out;
-  char line[512];
+  size_t len = 0;
   auto add = [&](int n) {
-    if (n > 0) out.append(line, std::min(static_cast<size_t>(n), sizeof line - 1));
+    if (n > 0) len += std::min(static_cast<size_t>(n), cap - 1 - len);
   };
+  auto at = [&]() { return out + len; };
+  auto room = [&]() { return cap - len; };
+  out[0] = '\0';
   if (p.log) {
     const AllocationCounts c = allocationCounts();
     const unsigned long inUse = c.bytesInUse / 4, allocated = c.bytesAllocated / 4;
     const StackUse st = stackUse();
     const unsigned long unit = bytesPerStackWord;
-    add(std::snprintf(line, sizeof line, "[HEAP:\t%lu minor collections, %lu major collections, %lu words currently in use]\n",
+    add(std::snprintf(at(), room(), "[HEAP:\t%lu minor collections, %lu major collections, %lu words currently in use]\n",
                       0ul, 0ul, inUse));
-    add(std::snprintf(line, sizeof line,
+    add(std::snprintf(at(), room(),
                       "[HEAP:\t%lu words allocated to young, %lu words allocated to current, %lu heap expansions performed]\n",
                       allocated, inUse, 0ul));
-    add(std::snprintf(line, sizeof line,
+    add(std::snprintf(at(), room(),
                       "[HEAP: \t%lu words allocated into managed C heap (from mk_* functions), collected %lu times, remaining "
                       "uncollected %lu words]\n",
                       allocated, 0ul, inUse));
-    add(std::snprintf(line, sizeof line, "[HEAP: \t%lu strings totaling %lu words where shared]\n", 0ul, 0ul));
-    add(std::snprintf(line, sizeof line, "[HEAP:\t%s seconds waisted while doing GC]\n", seconds(0.0).c_str()));
-    add(std::snprintf(line, sizeof line, "[STACK:\t%lu words currently in use (%lu words max, %lu words total)]\n",
+    add(std::snprintf(at(), room(), "[HEAP: \t%lu strings totaling %lu words where shared]\n", 0ul, 0ul));
+    add(std::snprintf(at(), room(), "[HEAP:\t%s seconds waisted while doing GC]\n", Seconds(0.0).c_str()));
+    add(std::snprintf(at(), room(), "[STACK:\t%lu words currently in use (%lu words max, %lu words total)]\n",
                       (st.current + unit - 1) / unit, (st.max + unit - 1) / unit, st.total / unit));
-    add(std::snprintf(line, sizeof line, "[ARRAY:\t%lu words currently in use in the array trail]\n", 0ul));
-    add(std::snprintf(line, sizeof line, "[TRAIL:\t%lu words currently in use]\n", 0ul));
-    add(std::snprintf(line, sizeof line, "[MOTOR:\t%lu tailcalls performed]\n", 0ul));
+    add(std::snprintf(at(), room(), "[ARRAY:\t%lu words currently in use in the array trail]\n", 0ul));
+    add(std::snprintf(at(), room(), "[TRAIL:\t%lu words currently in use]\n", 0ul));
+    add(std::snprintf(at(), room(), "[MOTOR:\t%lu tailcalls performed]\n", 0ul));
   }
   if (p.bench) {
     double total = p.benchStart ? static_cast<double>(std::clock() - *p.benchStart) / CLOCKS_PER_SEC : 0.0;
-    add(std::snprintf(line, sizeof line,
+    add(std::snprintf(at(), room(),
                       "[%s:\t%s seconds total from which %s seconds GC, %lu minor collections, %lu major collections]\n",
-                      status == 0 ? "BENCH" : "FAIL", seconds(total).c_str(), seconds(0.0).c_str(), 0ul, 0ul));
+                      status == 0 ? "BENCH" : "FAIL", Seconds(total).c_str(), Seconds(0.0).c_str(), 0ul, 0ul));
   }
-  return out;
+  return len;
+}
+
+}  // namespace
+
+std::string exitReport(int status) {
+  char buf[4096];
+  size_t n = formatExitReport(status, buf, sizeof buf);
+  return std::string(buf, n);
 }
 
 namespace detail {
@@ -334,9 +355,10 @@ void onSegv(int sig, siginfo_t* info, void* context) {
   if (s.high != 0 && addr >= s.guardLow && addr < s.low + overflowMargin) {
     static const char msg[] = "Stack overflow!\n";
     ssize_t ignored = write(2, msg, sizeof msg - 1);
+    static char report[4096];
+    size_t n = formatExitReport(1, report, sizeof report);
+    ignored = write(2, report, n);
     (void)ignored;
-    std::string report = exitReport(1);
-    ignored = write(2, report.data(), report.size());
     _exit(1);
   }
   // Any other fault: hand it to whoever handled it before (or the default).
