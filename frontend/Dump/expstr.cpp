@@ -64,12 +64,17 @@ bool needsGrouping(const Exp& sub, const Exp& parent, Side side) {
   return false;
 }
 
+void writeExp(std::string& out, const Exp& e);
+
 // P(x) of an operand: parenthesised by priority, and where the grouping
-// would otherwise be lost.
-std::string operand(const Exp& sub, const Exp& parent, Side side) {
-  const std::string text = printExpStr(sub);
-  if (needsGrouping(sub, parent, side)) return "(" + text + ")";
-  return parenthesize(text, expPriority(sub), expPriority(parent));
+// would otherwise be lost. The text is appended in place, so that long
+// operator chains print in linear time.
+void writeOperand(std::string& out, const Exp& sub, const Exp& parent, Side side) {
+  const bool parens =
+      needsGrouping(sub, parent, side) || expPriority(sub) > expPriority(parent);
+  if (parens) out += '(';
+  writeExp(out, sub);
+  if (parens) out += ')';
 }
 
 std::string valueblockStr(const VALUEBLOCK& vb) {
@@ -89,6 +94,84 @@ std::string matchExpStr(const MATCHEXP& m) {
          "\n\tend " + kind;
 }
 
+std::string printExpCase(const Exp& e);
+
+// Appends the text of the operator forms, whose operands are written in
+// place; the other forms come from printExpCase.
+void writeCase(std::string& out, const Exp& e) {
+  switch (e.ctor()) {
+    case ctorIndex<Exp, BINARY>(): {
+      const BINARY& b = e.as<BINARY>();
+      writeOperand(out, b.exp1, e, Side::LEFT);
+      out += opSymbol(b.op);
+      writeOperand(out, b.exp2, e, Side::RIGHT);
+      return;
+    }
+    case ctorIndex<Exp, LBINARY>(): {
+      const LBINARY& b = e.as<LBINARY>();
+      writeOperand(out, b.exp1, e, Side::LEFT);
+      out += opSymbol(b.op);
+      writeOperand(out, b.exp2, e, Side::RIGHT);
+      return;
+    }
+    case ctorIndex<Exp, RELATION>(): {
+      const RELATION& b = e.as<RELATION>();
+      writeOperand(out, b.exp1, e, Side::LEFT);
+      out += opSymbol(b.op);
+      writeOperand(out, b.exp2, e, Side::RIGHT);
+      return;
+    }
+    case ctorIndex<Exp, UNARY>(): {
+      const UNARY& u = e.as<UNARY>();
+      out += opSymbol(u.op);
+      writeOperand(out, u.exp, e, Side::ONLY);
+      return;
+    }
+    case ctorIndex<Exp, LUNARY>(): {
+      const LUNARY& u = e.as<LUNARY>();
+      out += opSymbol(u.op);
+      writeOperand(out, u.exp, e, Side::ONLY);
+      return;
+    }
+    case ctorIndex<Exp, IFEXP>(): {
+      const IFEXP& i = e.as<IFEXP>();
+      out += "if ";
+      writeOperand(out, i.ifExp, e, Side::ONLY);
+      out += " then ";
+      writeOperand(out, i.trueBranch, e, Side::ONLY);
+      out += printElseifStr(i.elseIfBranch);
+      out += " else ";
+      writeOperand(out, i.elseBranch, e, Side::ONLY);
+      return;
+    }
+    case ctorIndex<Exp, RANGE>(): {
+      const RANGE& r = e.as<RANGE>();
+      writeOperand(out, r.start, e, Side::ONLY);
+      out += ':';
+      if (r.step) {
+        writeOperand(out, *r.step, e, Side::ONLY);
+        out += ':';
+      }
+      writeOperand(out, r.stop, e, Side::ONLY);
+      return;
+    }
+    default: out += printExpCase(e); return;
+  }
+}
+
+// A form that fails in one of its steps prints as "#UNKNOWN EXPRESSION#" in
+// place of its own text alone.
+void writeExp(std::string& out, const Exp& e) {
+  const size_t mark = out.size();
+  try {
+    writeCase(out, e);
+    return;
+  } catch (const Failure&) {
+  }
+  out.resize(mark);
+  out += "#UNKNOWN EXPRESSION#";
+}
+
 std::string printExpCase(const Exp& e) {
   switch (e.ctor()) {
     case ctorIndex<Exp, INTEGER>(): return intString(e.as<INTEGER>().value);
@@ -96,32 +179,6 @@ std::string printExpCase(const Exp& e) {
     case ctorIndex<Exp, CREF>(): return Dump::printComponentRefStr(e.as<CREF>().componentRef);
     case ctorIndex<Exp, STRING>(): return "\"" + e.as<STRING>().value + "\"";
     case ctorIndex<Exp, BOOL>(): return e.as<BOOL>().value ? "true" : "false";
-    case ctorIndex<Exp, BINARY>(): {
-      const BINARY& b = e.as<BINARY>();
-      return operand(b.exp1, e, Side::LEFT) + opSymbol(b.op) + operand(b.exp2, e, Side::RIGHT);
-    }
-    case ctorIndex<Exp, LBINARY>(): {
-      const LBINARY& b = e.as<LBINARY>();
-      return operand(b.exp1, e, Side::LEFT) + opSymbol(b.op) + operand(b.exp2, e, Side::RIGHT);
-    }
-    case ctorIndex<Exp, RELATION>(): {
-      const RELATION& b = e.as<RELATION>();
-      return operand(b.exp1, e, Side::LEFT) + opSymbol(b.op) + operand(b.exp2, e, Side::RIGHT);
-    }
-    case ctorIndex<Exp, UNARY>(): {
-      const UNARY& u = e.as<UNARY>();
-      return opSymbol(u.op) + operand(u.exp, e, Side::ONLY);
-    }
-    case ctorIndex<Exp, LUNARY>(): {
-      const LUNARY& u = e.as<LUNARY>();
-      return opSymbol(u.op) + operand(u.exp, e, Side::ONLY);
-    }
-    case ctorIndex<Exp, IFEXP>(): {
-      const IFEXP& i = e.as<IFEXP>();
-      return "if " + operand(i.ifExp, e, Side::ONLY) + " then " +
-             operand(i.trueBranch, e, Side::ONLY) + printElseifStr(i.elseIfBranch) + " else " +
-             operand(i.elseBranch, e, Side::ONLY);
-    }
     case ctorIndex<Exp, CALL>(): {
       const CALL& c = e.as<CALL>();
       return Dump::printComponentRefStr(c.function_) + "(" + printFunctionArgsStr(c.functionArgs) + ")";
@@ -134,12 +191,6 @@ std::string printExpCase(const Exp& e) {
     case ctorIndex<Exp, ARRAY>(): return "{" + printRowStr(e.as<ARRAY>().arrayExp) + "}";
     case ctorIndex<Exp, MATRIX>():
       return "[" + printListStr(e.as<MATRIX>().matrix, printRowStr, ";") + "]";
-    case ctorIndex<Exp, RANGE>(): {
-      const RANGE& r = e.as<RANGE>();
-      std::string out = operand(r.start, e, Side::ONLY) + ":";
-      if (r.step) out += operand(*r.step, e, Side::ONLY) + ":";
-      return out + operand(r.stop, e, Side::ONLY);
-    }
     case ctorIndex<Exp, TUPLE>(): return "(" + printRowStr(e.as<TUPLE>().expressions) + ")";
     case ctorIndex<Exp, END>(): return "end";
     case ctorIndex<Exp, CODE>(): return "Code(" + printCodeStr(e.as<CODE>().code) + ")";
@@ -160,11 +211,9 @@ std::string printExpCase(const Exp& e) {
 }  // namespace
 
 std::string printExpStr(const Exp& exp) {
-  try {
-    return printExpCase(exp);
-  } catch (const Failure&) {
-  }
-  return "#UNKNOWN EXPRESSION#";
+  std::string out;
+  writeExp(out, exp);
+  return out;
 }
 
 long expPriority(const Exp& exp) {
