@@ -8,6 +8,7 @@
 #include "frontend/Dump.hpp"
 #include "runtime/Builtin.hpp"
 #include "runtime/PrintBuffer.hpp"
+#include "runtime/RuntimeOptions.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
 
@@ -713,6 +714,7 @@ void printExpCase(const Exp& e) {
 }  // namespace
 
 void printExp(const Exp& exp) {
+  RuntimeOptions::enter("Dump.printExp");
   try {
     printExpCase(exp);
     return;

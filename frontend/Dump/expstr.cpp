@@ -8,6 +8,7 @@
 #include "frontend/Dump.hpp"
 #include "runtime/Builtin.hpp"
 #include "runtime/PrintBuffer.hpp"
+#include "runtime/RuntimeOptions.hpp"
 #include "util/Debug.hpp"
 #include "util/Util.hpp"
 
@@ -162,6 +163,7 @@ void writeCase(std::string& out, const Exp& e) {
 // A form that fails in one of its steps prints as "#UNKNOWN EXPRESSION#" in
 // place of its own text alone.
 void writeExp(std::string& out, const Exp& e) {
+  RuntimeOptions::enter("Dump.printExpStr");
   const size_t mark = out.size();
   try {
     writeCase(out, e);

@@ -9,6 +9,7 @@
 #include "frontend/Dump.hpp"
 #include "runtime/Builtin.hpp"
 #include "runtime/PrintBuffer.hpp"
+#include "runtime/RuntimeOptions.hpp"
 
 namespace Dump {
 
@@ -841,6 +842,7 @@ void unaryRecord(const char* name, const R& r) {
 }  // namespace
 
 void printExpAsCorbaString(const Exp& exp) {
+  RuntimeOptions::enter("Dump.printExpAsCorbaString");
   switch (exp.ctor()) {
     case ctorIndex<Exp, INTEGER>():
       A("record Absyn.INTEGER value = " + intString(exp.as<INTEGER>().value) +

@@ -9,6 +9,7 @@
 #include "frontend/Dump.hpp"
 #include "runtime/Builtin.hpp"
 #include "runtime/PrintBuffer.hpp"
+#include "runtime/RuntimeOptions.hpp"
 
 namespace Dump {
 
@@ -84,7 +85,8 @@ std::string unparseClassAttributesStr(const Class& cls) {
 std::string unparseClassStr(long level, const Class& cls, const std::string& finalStr,
                             const RedeclareTexts& redeclareKeywords,
                             const std::string& innerOuterStr) {
-  const CLASS& c = *cls.operator->();
+  RuntimeOptions::enter("Dump.unparseClassStr");
+  const CLASS& c = cls.as<CLASS>();
   const std::string f = c.finalPrefix ? "final " : finalStr;
   const std::string e = c.encapsulatedPrefix ? "encapsulated " : "";
   const std::string p = c.partialPrefix ? "partial " : "";
@@ -441,6 +443,7 @@ static std::string unparseEquationCase(long n, const Equation& equation) {
 }
 
 std::string unparseEquationStr(long level, const Equation& equation) {
+  RuntimeOptions::enter("Dump.unparseEquationStr");
   try {
     return unparseEquationCase(level, equation);
   } catch (const Failure&) {
@@ -558,6 +561,7 @@ static std::string unparseAlgorithmCase(long n, const AlgorithmItem& item) {
 }
 
 std::string unparseAlgorithmStr(long level, const AlgorithmItem& item) {
+  RuntimeOptions::enter("Dump.unparseAlgorithmStr");
   try {
     return unparseAlgorithmCase(level, item);
   } catch (const Failure&) {
