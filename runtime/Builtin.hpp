@@ -145,16 +145,21 @@ bool listMember(const T& x, const std::vector<T>& l) {
   return false;
 }
 
+// An element of a list by reference, or by value for the Booleans, which a
+// vector of bool cannot hand out by reference.
+template <class T>
+using ListElementRef = std::conditional_t<std::is_same_v<T, bool>, bool, const T&>;
+
 // 0-based; fails outside the list.
 template <class T>
-const T& listNth(const std::vector<T>& l, long i) {
+ListElementRef<T> listNth(const std::vector<T>& l, long i) {
   if (i < 0 || static_cast<size_t>(i) >= l.size()) fail();
   return l[static_cast<size_t>(i)];
 }
 
 // 1-based; fails outside the list.
 template <class T>
-const T& listGet(const std::vector<T>& l, long i) {
+ListElementRef<T> listGet(const std::vector<T>& l, long i) {
   if (i < 1 || static_cast<size_t>(i) > l.size()) fail();
   return l[static_cast<size_t>(i - 1)];
 }

@@ -102,11 +102,13 @@ bool endsWith(const std::string& s, const std::string& suffix) {
 
 long cd(const std::string& dir) { return ::chdir(dir.c_str()) == 0 ? 0 : -1; }
 
+// The path as the system gives it: its separators are "/" already, and a
+// backslash is an ordinary character of a name here, which must stay so
+// that the path can be entered again.
 std::string pwd() {
   std::error_code ec;
   std::string dir = std::filesystem::current_path(ec).string();
   if (ec) return "";
-  std::replace(dir.begin(), dir.end(), '\\', '/');
   return dir;
 }
 

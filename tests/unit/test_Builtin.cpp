@@ -199,6 +199,11 @@ TEST(BuiltinLists, Operations) {
   EXPECT_THROW(listDelete(empty, 0), Failure);
   EXPECT_TRUE(listMember(2.5, std::vector<double>{1.0, 2.5}));
   EXPECT_FALSE(listMember(std::string("x"), std::vector<std::string>{"a"}));
+  // Lists of Booleans are read by value.
+  const std::vector<bool> flags = {false, true};
+  EXPECT_TRUE(listNth(flags, 1));
+  EXPECT_FALSE(listGet(flags, 1));
+  EXPECT_THROW(listGet(flags, 3), Failure);
 }
 
 TEST(BuiltinArrays, InPlaceUpdateIsSeenByEveryHolder) {

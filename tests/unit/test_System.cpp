@@ -303,6 +303,13 @@ TEST_F(InTempDir, CurrentDirectory) {
   EXPECT_EQ(System::pwd(), (dir / "m").string());
   EXPECT_EQ(System::cd("nowhere"), -1);
   EXPECT_EQ(System::pwd(), (dir / "m").string());
+  // A backslash is part of a directory's name: the path can be entered again.
+  fs::create_directory("a\\b");
+  EXPECT_EQ(System::cd("a\\b"), 0);
+  const std::string inside = System::pwd();
+  EXPECT_EQ(inside, (dir / "m" / "a\\b").string());
+  EXPECT_EQ(System::cd(".."), 0);
+  EXPECT_EQ(System::cd(inside), 0);
 }
 
 TEST_F(InTempDir, SameFileAndFilesEqual) {
