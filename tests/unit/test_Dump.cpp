@@ -1274,9 +1274,10 @@ TEST_F(DumpTest, UnparsedFixturesParseBackToTheSameProgram) {
     }
     if (p1.as<PROGRAM>().classes.empty()) continue;
     SCOPED_TRACE(file.string());
-    // The printers' own fixture must parse without the parser skipping
+    // The printers' own fixtures must parse without the parser skipping
     // anything.
-    if (file.filename() == "Constructs.mo") EXPECT_EQ(ErrorQueue::printMessagesStr(), "");
+    if (file.parent_path().filename() == "printers")
+      EXPECT_EQ(ErrorQueue::printMessagesStr(), "");
     ErrorQueue::clearMessages();
     PrintBuffer::clear();
     PrintBuffer::clearError();
