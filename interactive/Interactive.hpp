@@ -85,4 +85,12 @@ Absyn::Class insertClassInClass(const Absyn::Class& cls, const Absyn::Within& wi
 // TOP for a single name, WITHIN(path without its last name) otherwise.
 Absyn::Within buildWithin(const Absyn::Path& path);
 
+// The total program of a model: the model and the classes it needs. Without
+// the debug flag usedep, and whenever the dependency analysis fails, that is
+// the whole program. Does not fail.
+Absyn::Program getTotalProgram(const Absyn::Path& path, const Absyn::Program& program);
+// getTotalProgram of the program's last class; fails for a program without
+// classes.
+Absyn::Program getTotalProgramLastClass(const Absyn::Program& program);
+
 }  // namespace Interactive

@@ -73,9 +73,13 @@ void typeCheckFunction(const Absyn::Program& program, const Interactive::Symbolt
     if (c->restriction.is<Absyn::R_FUNCTION>()) missing("Interactive.typeCheckFunction");
 }
 
-Absyn::Program getTotalProgram(const Absyn::Path&, const Absyn::Program&) { missing("Interactive.getTotalProgram"); }
+Absyn::Program getTotalProgram(const Absyn::Path& path, const Absyn::Program& program) {
+  return Interactive::getTotalProgram(path, program);
+}
 
-Absyn::Program getTotalProgramLastClass(const Absyn::Program&) { missing("Interactive.getTotalProgramLastClass"); }
+Absyn::Program getTotalProgramLastClass(const Absyn::Program& program) {
+  return Interactive::getTotalProgramLastClass(program);
+}
 
 Absyn::Program transformFlatProgramInteractive(const Absyn::Program&) {
   missing("Interactive.transformFlatProgram");

@@ -144,3 +144,14 @@ TEST_F(UpdateProgram, ALongProgramMergesWithoutDeepRecursion) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UpdateProgram, TotalProgramIsTheWholeProgram) {
+  const Program p = program({model("A"), model("B")});
+  EXPECT_EQ(Interactive::getTotalProgram(IDENT{"A"}, p), p);
+  EXPECT_EQ(Interactive::getTotalProgramLastClass(p), p);
+  EXPECT_THROW(Interactive::getTotalProgramLastClass(program({})), Failure);
+}
+
+}  // namespace
