@@ -6,14 +6,11 @@
 
 header "post_include_hpp" {
 #include "parser/MyAST.hpp"
+#include "parser/Parser.hpp"
+#include "parser/grammar_support.hpp"
 #include <antlr/ASTFactory.hpp>
 #include <antlr/NoViableAltException.hpp>
 #include <antlr/SemanticException.hpp>
-#include "parser/Parser.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include <bitset>
-#include <initializer_list>
-#include <string>
 }
 
 options {
@@ -24,6 +21,27 @@ class flat_modelica_parser extends modelica_parser;
 
 options {
     importVocab = ModelicaVocab;
+}
+
+{
+public:
+    // Sets the factory's highest node type to the parser's last type
+    // (168).
+    static void init_ast_factory(antlr::ASTFactory& factory)
+    {
+        factory.setMaxNodeType(NUM_TOKENS - 1);
+    }
+
+protected:
+    static constexpr grammar_support::Dialect dialect = grammar_support::Dialect::Flat;
+
+    bool guessing() const { return inputState->guessing > 0; }
+    void no_viable_alternative() { throw antlr::NoViableAltException(LT(1), getFilename()); }
+    bool section_ends() { return grammar_support::section_ends(LA(1), LA(2)); }
+    bool equation_list_ends() { return grammar_support::equation_list_ends(LA(1), LA(2), dialect); }
+    bool algorithm_list_ends() { return grammar_support::algorithm_list_ends(LA(1), LA(2), dialect); }
+    bool argument_tail_stops() { return grammar_support::argument_tail_stops(LA(1), LA(2)); }
+    bool argument_tail_continues() { return grammar_support::argument_tail_continues(LA(1), LA(2), dialect); }
 }
 
 // As the Modelica rule, but the end of the input is not required: whatever
@@ -58,7 +76,7 @@ class_specifier :
 class_specifier_named[RefMyAST name] :
         string_comment composition e:END! stop:name_path!
         {
-            if (name && !same_name_path(name, #stop))
+            if (name && !grammar_support::same_name_path(name, #stop))
                 throw antlr::RecognitionException("The identifier at start and end are different",
                                                   ::Parser::current_file_name(), e->getLine(), e->getColumn());
         }
@@ -93,7 +111,7 @@ element_list
     exception
     catch [antlr::RecognitionException& ex] {
         if (guessing()) throw;
-        resynchronise(ex, element_list_stop());
+        grammar_support::resynchronise(*this, ex, grammar_support::Resume::ElementList);
     }
 
 // The declared name is a whole component reference; with a modification it
@@ -140,7 +158,7 @@ algorithm_statement :
     catch [antlr::RecognitionException& ex] {
         if (guessing()) throw;
         algorithm_statement_AST = RefMyAST(antlr::nullAST);
-        resynchronise(ex, semicolon_stop());
+        grammar_support::resynchronise(*this, ex, grammar_support::Resume::Semicolon);
     }
 
 assign_clause :

@@ -6,14 +6,11 @@
 
 header "post_include_hpp" {
 #include "parser/MyAST.hpp"
+#include "parser/Parser.hpp"
+#include "parser/grammar_support.hpp"
 #include <antlr/ASTFactory.hpp>
 #include <antlr/NoViableAltException.hpp>
 #include <antlr/SemanticException.hpp>
-#include "parser/Parser.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include <bitset>
-#include <initializer_list>
-#include <string>
 }
 
 options {
@@ -28,6 +25,27 @@ options {
 
 tokens {
     INTERACTIVE_STMT; INTERACTIVE_ALG; INTERACTIVE_EXP;
+}
+
+{
+public:
+    // Sets the factory's highest node type to the parser's last type
+    // (171).
+    static void init_ast_factory(antlr::ASTFactory& factory)
+    {
+        factory.setMaxNodeType(NUM_TOKENS - 1);
+    }
+
+protected:
+    static constexpr grammar_support::Dialect dialect = grammar_support::Dialect::Interactive;
+
+    bool guessing() const { return inputState->guessing > 0; }
+    void no_viable_alternative() { throw antlr::NoViableAltException(LT(1), getFilename()); }
+    bool section_ends() { return grammar_support::section_ends(LA(1), LA(2)); }
+    bool equation_list_ends() { return grammar_support::equation_list_ends(LA(1), LA(2), dialect); }
+    bool algorithm_list_ends() { return grammar_support::algorithm_list_ends(LA(1), LA(2), dialect); }
+    bool argument_tail_stops() { return grammar_support::argument_tail_stops(LA(1), LA(2)); }
+    bool argument_tail_continues() { return grammar_support::argument_tail_continues(LA(1), LA(2), dialect); }
 }
 
 // The items in input order, then a ";" node when a ";" ends the input. Read

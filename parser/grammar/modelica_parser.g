@@ -15,14 +15,11 @@
 
 header "post_include_hpp" {
 #include "parser/MyAST.hpp"
+#include "parser/Parser.hpp"
+#include "parser/grammar_support.hpp"
 #include <antlr/ASTFactory.hpp>
 #include <antlr/NoViableAltException.hpp>
 #include <antlr/SemanticException.hpp>
-#include "parser/Parser.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include <bitset>
-#include <initializer_list>
-#include <string>
 }
 
 options {
@@ -42,155 +39,22 @@ options {
 {
 public:
     // Sets the factory's highest node type to the parser's last type
-    // (168; 171 for the interactive parser).
+    // (168 here; 171 in the interactive parser).
     static void init_ast_factory(antlr::ASTFactory& factory)
     {
         factory.setMaxNodeType(NUM_TOKENS - 1);
     }
 
 protected:
-    // A constant set of token types.
-    struct TokenSet {
-        std::bitset<256> bits;
-        TokenSet(std::initializer_list<int> types)
-        {
-            for (int t : types) bits.set(static_cast<size_t>(t));
-        }
-        bool member(int t) const { return t >= 0 && t < 256 && bits.test(static_cast<size_t>(t)); }
-    };
+    static constexpr grammar_support::Dialect dialect = grammar_support::Dialect::Modelica;
 
     bool guessing() const { return inputState->guessing > 0; }
-
-    antlr::RecognitionException unexpected_end_of_file()
-    {
-        antlr::RefToken t = LT(1);
-        return antlr::RecognitionException("unexpected end of file", ::Parser::current_file_name(),
-                                           t->getLine(), t->getColumn());
-    }
-
-    // The recovery after a syntax error, outside guessing: skip to a token of
-    // the stop set (not consumed), queue one message naming the error, the
-    // resume token and its position. The end of the input is passed on as
-    // "unexpected end of file", with nothing queued.
-    void resynchronise(const antlr::RecognitionException& ex, const TokenSet& stop)
-    {
-        std::string message = ex.getMessage();
-        if (message == "unexpected end of file") throw unexpected_end_of_file();
-        antlr::RefToken start = LT(1);
-        int startLine = start->getLine();
-        int startColumn = start->getColumn();
-        while (!stop.member(LA(1))) {
-            if (LA(1) == EOF_) throw unexpected_end_of_file();
-            consume();
-        }
-        antlr::RefToken resume = LT(1);
-        std::vector<std::string> tokens{
-            message, resume->getText(),
-            std::to_string(resume->getLine()) + ", column " + std::to_string(resume->getColumn())};
-        add_source_message(2, "SYNTAX", "Error", "%s, parsing resumed at token '%s' on line %s", tokens,
-                           startLine, startColumn, resume->getLine(), resume->getColumn(), false,
-                           ::Parser::current_file_name());
-    }
-
-    void no_viable_alternative()
-    {
-        throw antlr::NoViableAltException(LT(1), getFilename());
-    }
-
-    static const TokenSet& semicolon_stop()
-    {
-        static const TokenSet s{SEMICOLON};
-        return s;
-    }
-    static const TokenSet& element_list_stop()
-    {
-        static const TokenSet s{PUBLIC, PROTECTED, EQUATION, ALGORITHM, EXTERNAL, END};
-        return s;
-    }
-    static const TokenSet& section_stop()
-    {
-        static const TokenSet s{END, EQUATION, ALGORITHM, INITIAL, PROTECTED, PUBLIC};
-        return s;
-    }
-
-    // A section body ends at a section keyword followed by a token that may
-    // follow one; "external" is not among the keywords.
-    bool section_ends()
-    {
-        static const TokenSet second{
-            ALGORITHM, ANNOTATION, BLOCK, CLASS, CONNECT, CONNECTOR, CONSTANT, DISCRETE, DER, DEFINEUNIT,
-            END, EQUATION, ENCAPSULATED, EXPANDABLE, EXTENDS, EXTERNAL, FALSE_, FINAL, FLOW, FOR, FUNCTION,
-            IF, IMPORT, INITIAL, INNER, INPUT, MODEL, NOT, OUTER, OUTPUT, PACKAGE, PARAMETER, PARTIAL,
-            PROTECTED, PUBLIC, RECORD, REDECLARE, REPLACEABLE, TRUE_, TYPE, UNSIGNED_REAL, WHEN, WHILE,
-            RETURN, BREAK, STREAM, PLUS_EW, MINUS_EW, EQUALITY, FAILURE, UNIONTYPE, WILD, LPAR, LBRACK,
-            LBRACE, PLUS, MINUS, SEMICOLON, IDENT, UNSIGNED_INTEGER, STRING};
-        return section_stop().member(LA(1)) && second.member(LA(2));
-    }
-
-    // The statement list of a compound equation ends at "else", "elseif",
-    // "elsewhen" or "end", unless "end" is followed by a name.
-    bool equation_list_ends()
-    {
-        static const TokenSet first{ELSE, ELSEIF, ELSEWHEN, END};
-        static const TokenSet second{
-            CODE, CONNECT, DER, END, FALSE_, FOR, FUNCTION, IF, INITIAL, NOT, TRUE_, UNSIGNED_REAL, WHEN,
-            PLUS_EW, MINUS_EW, EQUALITY, FAILURE, MATCH, MATCHCONTINUE, WILD, LPAR, LBRACK, LBRACE, PLUS,
-            MINUS, IDENT, UNSIGNED_INTEGER, STRING};
-        return first.member(LA(1)) && second.member(LA(2)) && !(LA(1) == END && LA(2) == IDENT);
-    }
-
-    bool algorithm_list_ends()
-    {
-        static const TokenSet first{ELSE, ELSEIF, ELSEWHEN, END};
-        static const TokenSet second{
-            CODE, DER, END, FALSE_, FOR, FUNCTION, IF, INITIAL, NOT, TRUE_, UNSIGNED_REAL, WHEN, WHILE,
-            RETURN, BREAK, PLUS_EW, MINUS_EW, EQUALITY, FAILURE, MATCH, MATCHCONTINUE, WILD, LPAR, LBRACK,
-            LBRACE, PLUS, MINUS, IDENT, UNSIGNED_INTEGER, STRING};
-        return first.member(LA(1)) && second.member(LA(2)) && !(LA(1) == END && LA(2) == IDENT);
-    }
-
-    // Between positional arguments: the tail stops in front of a named
-    // argument (a token of the argument-list end set followed by "=").
-    bool argument_tail_stops() { return (LA(1) == RPAR || LA(1) == RBRACE || LA(1) == IDENT) && LA(2) == EQUALS; }
-
-    bool argument_tail_continues()
-    {
-        static const TokenSet first{
-            CODE, DER, END, FALSE_, FUNCTION, IF, INITIAL, MATCH, MATCHCONTINUE, NOT, TRUE_, UNSIGNED_REAL,
-            PLUS_EW, MINUS_EW, WILD, LPAR, LBRACK, LBRACE, PLUS, MINUS, IDENT, UNSIGNED_INTEGER, STRING};
-        static const TokenSet second{
-            AND, CODE, DER, END, FALSE_, FUNCTION, IF, INITIAL, NOT, OR, TRUE_, UNSIGNED_REAL, DOT, LESSEQ,
-            LESSGT, GREATEREQ, EQEQ, COLON, PLUS_EW, MINUS_EW, STAR_EW, SLASH_EW, POWER_EW, AS, MATCH,
-            MATCHCONTINUE, WILD, COLONCOLON, LPAR, RPAR, LBRACK, LBRACE, RBRACE, PLUS, MINUS, STAR, COMMA,
-            LESS, GREATER, POWER, SLASH, IDENT, UNSIGNED_INTEGER, STRING, RLESS, RGREATER};
-        return first.member(LA(1)) && second.member(LA(2));
-    }
-
-    // Whether two name paths (an IDENT, or "." over an IDENT and the rest)
-    // name the same identifiers in the same order.
-    static bool same_name_path(RefMyAST a, RefMyAST b)
-    {
-        while (a && b) {
-            bool aDot = a->getType() == DOT;
-            bool bDot = b->getType() == DOT;
-            if (aDot != bDot) return false;
-            if (!aDot) return a->getText() == b->getText();
-            RefMyAST aFirst = RefMyAST(a->getFirstChild());
-            RefMyAST bFirst = RefMyAST(b->getFirstChild());
-            if (!aFirst || !bFirst || aFirst->getText() != bFirst->getText()) return false;
-            a = RefMyAST(aFirst->getNextSibling());
-            b = RefMyAST(bFirst->getNextSibling());
-        }
-        return !a && !b;
-    }
-
-    // Clears a flag from inside a semantic predicate, which also runs while
-    // guessing; always true.
-    static bool clear(bool& flag)
-    {
-        flag = false;
-        return true;
-    }
+    void no_viable_alternative() { throw antlr::NoViableAltException(LT(1), getFilename()); }
+    bool section_ends() { return grammar_support::section_ends(LA(1), LA(2)); }
+    bool equation_list_ends() { return grammar_support::equation_list_ends(LA(1), LA(2), dialect); }
+    bool algorithm_list_ends() { return grammar_support::algorithm_list_ends(LA(1), LA(2), dialect); }
+    bool argument_tail_stops() { return grammar_support::argument_tail_stops(LA(1), LA(2)); }
+    bool argument_tail_continues() { return grammar_support::argument_tail_continues(LA(1), LA(2), dialect); }
 }
 
 // ---------------------------------------------------------------------------
@@ -351,7 +215,7 @@ element_list
     exception
     catch [antlr::RecognitionException& ex] {
         if (guessing()) throw;
-        resynchronise(ex, element_list_stop());
+        grammar_support::resynchronise(*this, ex, grammar_support::Resume::ElementList);
     }
 
 element
@@ -379,7 +243,7 @@ element
     exception
     catch [antlr::RecognitionException& ex] {
         if (guessing()) throw;
-        resynchronise(ex, semicolon_stop());
+        grammar_support::resynchronise(*this, ex, grammar_support::Resume::Semicolon);
     }
 
 // ---------------------------------------------------------------------------
@@ -572,7 +436,7 @@ equation_section_body
     catch [antlr::RecognitionException& ex] {
         if (guessing()) throw;
         equation_section_body_AST = RefMyAST(currentAST.root);
-        resynchronise(ex, section_stop());
+        grammar_support::resynchronise(*this, ex, grammar_support::Resume::Section);
     }
 
 algorithm_section_body
@@ -591,7 +455,7 @@ algorithm_section_body
     catch [antlr::RecognitionException& ex] {
         if (guessing()) throw;
         algorithm_section_body_AST = RefMyAST(currentAST.root);
-        resynchronise(ex, section_stop());
+        grammar_support::resynchronise(*this, ex, grammar_support::Resume::Section);
     }
 
 // Matches nothing; raises no-viable-alternative unless a section ends here.
@@ -617,7 +481,7 @@ equation_statement :
     exception
     catch [antlr::RecognitionException& ex] {
         if (guessing()) throw;
-        resynchronise(ex, semicolon_stop());
+        grammar_support::resynchronise(*this, ex, grammar_support::Resume::Semicolon);
     }
 
 algorithm_statement :
@@ -639,7 +503,7 @@ algorithm_statement :
         if (guessing()) throw;
         // A statement with an error is left out whole, its comment included.
         algorithm_statement_AST = RefMyAST(antlr::nullAST);
-        resynchronise(ex, semicolon_stop());
+        grammar_support::resynchronise(*this, ex, grammar_support::Resume::Semicolon);
     }
 
 equality_equation :
@@ -989,7 +853,7 @@ positional_argument_tail[bool& open] :
         ( { open }?
           COMMA!
           ( { argument_tail_continues() }? expression
-          | { argument_tail_stops() && clear(open) }?
+          | { argument_tail_stops() && grammar_support::clear(open) }?
           )
         )+
         argument_list_end_check

@@ -106,6 +106,9 @@ TEST_F(ParserVariants, InteractiveStatements) {
       {"a b", "", "expecting SEMICOLON, found 'b' @1:3", ""},
       {"x.y := 1", "", "expecting SEMICOLON, found ':=' @1:5", ""},
       {"x)", "", "unexpected token: x @1:1", ""},
+      // incomplete input ends at the end of the input, not at the last argument
+      {"f(a, b", "", "unexpected end of file @1:7", ""},
+      {"f(a, b, c", "", "unexpected end of file @1:10", ""},
   };
   for (const Case& c : cases) {
     Outcome o = interactive(c.src);
@@ -176,6 +179,10 @@ TEST_F(ParserVariants, FlatTrees) {
        "[:1:19-1:36:writable] Error: unexpected token: equality, parsing resumed at token 'end' on line 1, column 36\n"},
       {"class M equation x = function f(1); end M;", cls(" equation"), "",
        "[:1:22-1:35:writable] Error: unexpected token: function, parsing resumed at token ';' on line 1, column 35\n"},
+      // no expression begins with "function", also after "else" in a statement list: the
+      // whole if-statement fails at "else", and its "end if" then ends the class body
+      {"class M algorithm if c then x := 1; else function f(); end if; end M;", "", "unexpected token: if @1:60",
+       "[:1:37-1:54:writable] Error: unexpected token: else, parsing resumed at token ';' on line 1, column 54\n"},
       // an annotation item without its ";" in front of "end"
       {"class M annotation(x = 1) end M;", cls(""), "",
        "[:1:27-1:27:writable] Error: expecting SEMICOLON, found 'end', parsing resumed at token 'end' on line 1, column 27\n"},
