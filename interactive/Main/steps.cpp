@@ -1,5 +1,7 @@
 #include "interactive/Main/steps.hpp"
 
+#include <cstdio>
+
 #include "frontend/Dump.hpp"
 #include "frontend/DumpGraphviz.hpp"
 #include "frontend/SCodeUtil.hpp"
@@ -7,6 +9,7 @@
 #include "parser/Parser.hpp"
 #include "runtime/ErrorQueue.hpp"
 #include "runtime/PrintBuffer.hpp"
+#include "runtime/RuntimeOptions.hpp"
 #include "runtime/Union.hpp"
 #include "util/Debug.hpp"
 
@@ -108,7 +111,13 @@ void instantiateAndFinish(const SCode::Program&, const Absyn::Program&, const st
 
 void tplMain(const std::string&) { missing("TplMain.main"); }
 
-void corbaInitialize() { missing("Corba.initialize"); }
+// A CORBA server that cannot start ends the process (the server never reports
+// a failed start to the driver); until the server is built that is every
+// start.
+void corbaInitialize() {
+  std::fputs("Error: the CORBA server is not available in this build.\n", stderr);
+  runtime_exit(1);
+}
 
 std::string corbaWaitForCommand() { missing("Corba.waitForCommand"); }
 
