@@ -265,6 +265,26 @@ TEST_F(DumpTest, MatchExpressionAndCases) {
             "\tcase (1)\n\t  local\n      Real z;\n\n\t  then 2;");
 }
 
+TEST_F(DumpTest, QuotedCodeAndValueBlocks) {
+  Element x = element(components("Real", {comp("x")}));
+  const std::vector<ExpCase> cases = {
+      {"equation section", CODE{C_EQUATIONSECTION{false, {eqs("x", 1)}}},
+       "Code(equation   x = 1;\n)"},
+      {"initial algorithm section", CODE{C_ALGORITHMSECTION{true, {asg("x", num(1))}}},
+       "Code(initial algorithm   x:=1;;\n)"},
+      {"element", CODE{C_ELEMENT{x}}, "Code(  Real x;)"},
+      {"modification", CODE{C_MODIFICATION{binding(num(1))}}, "Code( = 1)"},
+      {"variable name", CODE{C_VARIABLENAME{CREF_QUAL{"a", {}, cr("b")}}}, "Code(a.b)"},
+      {"statements", VALUEBLOCK{{}, VALUEBLOCKALGORITHMS{{asg("x", num(1))}}, var("y")},
+       "valueblock(\n          x:=1;\n, result=y)"},
+      {"match case body",
+       VALUEBLOCK{{}, VALUEBLOCKMATCHCASE{{asg("a", num(1))}, {eqs("b", 2)}, {asg("c", num(3))}},
+                  var("y")},
+       "valueblock(\n    a:=1;\n\n    b = 2\n\n    c:=3;\n)"},
+  };
+  for (const ExpCase& k : cases) EXPECT_EQ(Dump::printExpStr(k.exp), k.text) << k.what;
+}
+
 TEST_F(DumpTest, GenericHelpers) {
   auto f = [](long i) { return std::to_string(i); };
   EXPECT_EQ(Dump::printListStr(std::vector<long>{}, f, ","), "");
