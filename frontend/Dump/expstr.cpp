@@ -78,6 +78,19 @@ void writeOperand(std::string& out, const Exp& sub, const Exp& parent, Side side
   if (parens) out += ')';
 }
 
+// Whether an operand of "::" or "as" needs parentheses to read back: the
+// head of "::" must be a simple expression, the tail of "::" and the operand
+// of "as" a list construction, a binding or a simple expression.
+bool needsGroupingInCons(const Exp& sub, bool head) {
+  if (sub.is<IFEXP>() || sub.is<MATCHEXP>() || sub.is<PARTEVALFUNCTION>() || sub.is<CODE>()) return true;
+  return head && (sub.is<CONS>() || sub.is<AS>());
+}
+
+std::string consOperand(const Exp& sub, bool head) {
+  const std::string text = printExpStr(sub);
+  return needsGroupingInCons(sub, head) ? "(" + text + ")" : text;
+}
+
 std::string valueblockStr(const VALUEBLOCK& vb) {
   if (const VALUEBLOCKALGORITHMS* b = vb.body.is<VALUEBLOCKALGORITHMS>())
     return "valueblock(\n  " + unparseAlgorithmStrLst(4, b->algorithms, "\n") + ", result=" +
@@ -198,11 +211,11 @@ std::string printExpCase(const Exp& e) {
     case ctorIndex<Exp, CODE>(): return "Code(" + printCodeStr(e.as<CODE>().code) + ")";
     case ctorIndex<Exp, AS>(): {
       const AS& a = e.as<AS>();
-      return a.id + " as " + printExpStr(a.exp);
+      return a.id + " as " + consOperand(a.exp, false);
     }
     case ctorIndex<Exp, CONS>(): {
       const CONS& c = e.as<CONS>();
-      return printExpStr(c.head) + "::" + printExpStr(c.rest);
+      return consOperand(c.head, true) + "::" + consOperand(c.rest, false);
     }
     case ctorIndex<Exp, MATCHEXP>(): return matchExpStr(e.as<MATCHEXP>());
     case ctorIndex<Exp, VALUEBLOCK>(): return valueblockStr(e.as<VALUEBLOCK>());

@@ -554,8 +554,12 @@ static std::string unparseAlgorithmCase(long n, const AlgorithmItem& item) {
         cases += "\ncase:\n    " + printExpStr(e);
       return "matchcases { " + cases + " } " + c + ";";
     }
-    case ctorIndex<Algorithm, ALG_FAILURE>():
-      return ind + "failure(" + unparseAlgorithmStr(0, alg.as<ALG_FAILURE>().equ) + ")" + c + ";";
+    case ctorIndex<Algorithm, ALG_FAILURE>(): {
+      // The inner statement without its own ";", which would not read back.
+      std::string inner = unparseAlgorithmStr(0, alg.as<ALG_FAILURE>().equ);
+      if (!inner.empty() && inner.back() == ';') inner.pop_back();
+      return ind + "failure(" + inner + ")" + c + ";";
+    }
     default: fail();  // goto and label statements have no source text
   }
 }

@@ -220,6 +220,14 @@ TEST_F(DumpTest, ExpressionTextKeepsGroupingThatPrioritiesLose) {
       {"right and", lbin(a, AND, lbin(b, AND, c)), "a and (b and c)"},
       {"right or", lbin(a, OR, lbin(b, OR, c)), "a or (b or c)"},
       {"range of range", range(range(a, b), c), "(a:b):c"},
+      {"binding as head of a list", CONS{AS{"h", a}, b}, "(h as a)::b"},
+      {"list as head of a list", CONS{CONS{a, b}, c}, "(a::b)::c"},
+      {"list as tail of a list", CONS{a, CONS{b, c}}, "a::b::c"},
+      {"if as tail of a list", CONS{a, ifexp(c, a, b)}, "a::(if c then a else b)"},
+      {"if as head of a list", CONS{ifexp(c, a, b), a}, "(if c then a else b)::a"},
+      {"list bound by as", AS{"x", CONS{a, b}}, "x as a::b"},
+      {"binding bound by as", AS{"x", AS{"y", a}}, "x as y as a"},
+      {"if bound by as", AS{"x", ifexp(c, a, b)}, "x as (if c then a else b)"},
   };
   for (const ExpCase& k : cases) EXPECT_EQ(Dump::printExpStr(k.exp), k.text) << k.what;
 }
@@ -381,6 +389,8 @@ TEST_F(DumpTest, AlgorithmSectionLayout) {
       {"match cases", {alg(ALG_MATCHCASES{{var("a"), var("b")}})},
        "matchcases { \ncase:\n    a\ncase:\n    b } ;\n"},
       {"annotation", {ALGORITHMITEMANN{ANNOTATION{{}}}}, "  annotation;\n"},
+      // The inner statement loses its own ";" so that the text reads back.
+      {"failure", {alg(ALG_FAILURE{asg("x", num(1))}, strComment("c"))}, "  failure(x:=1) \"c\";\n"},
   };
   for (const AlgCase& k : cases)
     EXPECT_EQ(Dump::unparseAlgorithmStrLst(1, k.items, "\n"), k.text) << k.what;
