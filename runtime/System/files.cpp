@@ -125,28 +125,30 @@ void writeFile(const std::string& file, const std::string& text) {
   }
 }
 
-std::string readFile(const std::string& file) {
-  std::string content;
+namespace {
+// The file's text up to its first zero byte; false with the reply text in
+// `content` when the file is missing or cannot be read.
+bool readText(const std::string& file, std::string& content) {
   switch (readWhole(file, content)) {
-    case ReadResult::noSuchFile: return "No such file";
-    case ReadResult::failed: return "Failed while reading file";
+    case ReadResult::noSuchFile: content = "No such file"; return false;
+    case ReadResult::failed: content = "Failed while reading file"; return false;
     case ReadResult::ok: break;
   }
   size_t zero = content.find('\0');
   if (zero != std::string::npos) content.resize(zero);
+  return true;
+}
+}  // namespace
+
+std::string readFile(const std::string& file) {
+  std::string content;
+  readText(file, content);
   return content;
 }
 
 std::string readFileNoNumeric(const std::string& file) {
   std::string content;
-  switch (readWhole(file, content)) {
-    case ReadResult::noSuchFile: return "No such file";
-    case ReadResult::failed: return "Failed while reading file";
-    case ReadResult::ok: break;
-  }
-  // The content is handled as the text it holds, up to a zero byte.
-  size_t zero = content.find('\0');
-  if (zero != std::string::npos) content.resize(zero);
+  if (!readText(file, content)) return content;
   auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
   std::string kept;
   long runs = 0;

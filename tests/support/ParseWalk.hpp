@@ -18,53 +18,45 @@
 
 namespace parse_walk {
 
-// The program of a source text. Parser and walker errors propagate as the
-// runtime's exceptions.
-inline Absyn::Program program(const std::string& source) {
+// Parses a source text with one lexer/parser pair and entry rule, then walks
+// the tree with the walker's matching entry rule. Parser and walker errors
+// propagate as the runtime's exceptions.
+template <class Lexer, class Parser, class Walk>
+auto parseAndWalk(const std::string& source, void (Parser::*rule)(), Walk walk) {
   std::istringstream in(source);
-  modelica_lexer lexer(in);
-  modelica_parser parser(lexer);
+  Lexer lexer(in);
+  Parser parser(lexer);
   antlr::ASTFactory factory("MyAST", &MyAST::factory);
-  modelica_parser::init_ast_factory(factory);
+  Parser::init_ast_factory(factory);
   parser.setASTFactory(&factory);
-  parser.stored_definition();
+  (parser.*rule)();
   antlr::RefAST tree = parser.getAST();
   modelica_tree_parser walker;
   modelica_tree_parser::init_ast_factory(factory);
   walker.setASTFactory(&factory);
+  return walk(walker, tree);
+}
+
+inline Absyn::Program walkProgram(modelica_tree_parser& walker, antlr::RefAST tree) {
   return walker.stored_definition(tree);
+}
+
+// The program of a source text.
+inline Absyn::Program program(const std::string& source) {
+  return parseAndWalk<modelica_lexer>(source, &modelica_parser::stored_definition, walkProgram);
 }
 
 // The program of a flat-model source text.
 inline Absyn::Program flatProgram(const std::string& source) {
-  std::istringstream in(source);
-  flat_modelica_lexer lexer(in);
-  flat_modelica_parser parser(lexer);
-  antlr::ASTFactory factory("MyAST", &MyAST::factory);
-  flat_modelica_parser::init_ast_factory(factory);
-  parser.setASTFactory(&factory);
-  parser.stored_definition();
-  antlr::RefAST tree = parser.getAST();
-  modelica_tree_parser walker;
-  modelica_tree_parser::init_ast_factory(factory);
-  walker.setASTFactory(&factory);
-  return walker.stored_definition(tree);
+  return parseAndWalk<flat_modelica_lexer>(source, &flat_modelica_parser::stored_definition, walkProgram);
 }
 
 // The statements of interactive input.
 inline Interactive::InteractiveStmts statements(const std::string& source) {
-  std::istringstream in(source);
-  modelica_lexer lexer(in);
-  modelica_expression_parser parser(lexer);
-  antlr::ASTFactory factory("MyAST", &MyAST::factory);
-  modelica_expression_parser::init_ast_factory(factory);
-  parser.setASTFactory(&factory);
-  parser.interactive_statements();
-  antlr::RefAST tree = parser.getAST();
-  modelica_tree_parser walker;
-  modelica_tree_parser::init_ast_factory(factory);
-  walker.setASTFactory(&factory);
-  return walker.interactive_statements(tree);
+  return parseAndWalk<modelica_lexer>(source, &modelica_expression_parser::interactive_statements,
+                                      [](modelica_tree_parser& walker, antlr::RefAST tree) {
+                                        return walker.interactive_statements(tree);
+                                      });
 }
 
 }  // namespace parse_walk

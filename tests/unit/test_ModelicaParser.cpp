@@ -5,6 +5,7 @@
 #include "parser/MyAST.hpp"
 #include "parser/Parser.hpp"
 #include "runtime/ErrorQueue.hpp"
+#include "tests/support/ParseTree.hpp"
 
 #include <antlr/ANTLRException.hpp>
 #include <antlr/ASTFactory.hpp>
@@ -20,30 +21,10 @@ namespace {
 
 using Rule = void (modelica_parser::*)();
 
-struct Outcome {
-  std::string tree;   // list form, "<null>" for no tree
-  std::string error;  // "message @line:column", empty without error
-  RefMyAST root;
-};
+using Outcome = ParseOutcome;
 
 Outcome parse(const std::string& src, Rule rule = &modelica_parser::stored_definition, bool render = true) {
-  std::istringstream in(src);
-  modelica_lexer lexer(in);
-  modelica_parser parser(lexer);
-  antlr::ASTFactory factory("MyAST", MyAST::factory);
-  modelica_parser::init_ast_factory(factory);
-  parser.setASTFactory(&factory);
-  Outcome out;
-  try {
-    (parser.*rule)();
-    out.root = RefMyAST(parser.getAST());
-    out.tree = !out.root ? "<null>" : render ? out.root->toStringList() : "(not rendered)";
-  } catch (const antlr::RecognitionException& e) {
-    out.error = e.getMessage() + " @" + std::to_string(e.getLine()) + ":" + std::to_string(e.getColumn());
-  } catch (const antlr::TokenStreamException& e) {
-    out.error = "lexer: " + e.getMessage();
-  }
-  return out;
+  return parseTree<modelica_lexer>(src, rule, render);
 }
 
 std::string messages() { return ErrorQueue::printMessagesStr(); }

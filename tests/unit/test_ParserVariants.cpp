@@ -7,6 +7,7 @@
 #include "parser/Parser.hpp"
 #include "parser/flat_modelica_lexer.hpp"
 #include "runtime/ErrorQueue.hpp"
+#include "tests/support/ParseTree.hpp"
 
 #include <antlr/ASTFactory.hpp>
 #include <antlr/RecognitionException.hpp>
@@ -19,31 +20,11 @@
 
 namespace {
 
-struct Outcome {
-  std::string tree;
-  std::string error;
-  RefMyAST root;
-};
+using Outcome = ParseOutcome;
 
 template <class P>
 Outcome parseWith(const std::string& src, void (P::*rule)(), bool render = true) {
-  std::istringstream in(src);
-  flat_modelica_lexer lexer(in);
-  P parser(lexer);
-  antlr::ASTFactory factory("MyAST", MyAST::factory);
-  P::init_ast_factory(factory);
-  parser.setASTFactory(&factory);
-  Outcome out;
-  try {
-    (parser.*rule)();
-    out.root = RefMyAST(parser.getAST());
-    out.tree = !out.root ? "<null>" : render ? out.root->toStringList() : "(not rendered)";
-  } catch (const antlr::RecognitionException& e) {
-    out.error = e.getMessage() + " @" + std::to_string(e.getLine()) + ":" + std::to_string(e.getColumn());
-  } catch (const antlr::TokenStreamException& e) {
-    out.error = "lexer: " + e.getMessage();
-  }
-  return out;
+  return parseTree<flat_modelica_lexer>(src, rule, render);
 }
 
 Outcome interactive(const std::string& src) {
