@@ -102,6 +102,13 @@ std::string generate(const std::string& shape, long n) {
     for (long i = 1; i <= n; ++i) out += " elseif c" + std::to_string(i) + " then " + std::to_string(i);
     return out + " else 0;\nend M;\n";
   }
+  if (shape == "elseif-equations") {  // if c0 then ... elseif c1 then ... (N branches)
+    std::string out = "model M\n  Real x;\nequation\n  if c0 then\n    x = 0;\n";
+    for (long i = 1; i <= n; ++i) out += "  elseif c" + std::to_string(i) + " then\n    x = " + std::to_string(i) + ";\n";
+    return out + "  end if;\nend M;\n";
+  }
+  if (shape == "type-path")  // a component of type P1.P2. ... .PN
+    return "model M\n  " + numbered("P", ".", n) + " x;\nend M;\n";
   if (shape == "dotted-name")  // x = a1.a2. ... .aN
     return "model M\n  Real x;\nequation\n  x = " + numbered("a", ".", n) + ";\nend M;\n";
   if (shape == "cons")  // Tarsk list construction 1 :: 2 :: ... :: {}

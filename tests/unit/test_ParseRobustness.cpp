@@ -55,25 +55,32 @@ struct Fixture {
   std::string text;
 };
 
-// The Modelica fixtures of the project (not the flat ones, not those kept for
-// their syntax errors).
-const std::vector<Fixture>& fixtures() {
-  static const std::vector<Fixture> all = [] {
-    std::vector<Fixture> out;
-    const char* root = std::getenv("ZUB_SOURCE_DIR");
-    if (root == nullptr) return out;
-    for (const char* sub : {"tests/fixtures/modelica", "examples"}) {
-      fs::path dir = fs::path(root) / sub;
-      if (!fs::exists(dir)) continue;
-      for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-        if (!entry.is_regular_file() || entry.path().extension() != ".mo") continue;
-        if (entry.path().filename().string().find("error") != std::string::npos) continue;
-        out.push_back({entry.path().filename().string(), readFile(entry.path())});
-      }
+// The Modelica fixtures of the project with the given extension (".mo" or
+// ".mof"), not those kept for their syntax errors.
+std::vector<Fixture> fixturesWith(const std::string& extension) {
+  std::vector<Fixture> out;
+  const char* root = std::getenv("ZUB_SOURCE_DIR");
+  if (root == nullptr) return out;
+  for (const char* sub : {"tests/fixtures/modelica", "examples"}) {
+    fs::path dir = fs::path(root) / sub;
+    if (!fs::exists(dir)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+      if (!entry.is_regular_file() || entry.path().extension() != extension) continue;
+      if (entry.path().filename().string().find("error") != std::string::npos) continue;
+      out.push_back({entry.path().filename().string(), readFile(entry.path())});
     }
-    std::sort(out.begin(), out.end(), [](const Fixture& a, const Fixture& b) { return a.name < b.name; });
-    return out;
-  }();
+  }
+  std::sort(out.begin(), out.end(), [](const Fixture& a, const Fixture& b) { return a.name < b.name; });
+  return out;
+}
+
+const std::vector<Fixture>& fixtures() {
+  static const std::vector<Fixture> all = fixturesWith(".mo");
+  return all;
+}
+
+const std::vector<Fixture>& flatFixtures() {
+  static const std::vector<Fixture> all = fixturesWith(".mof");
   return all;
 }
 
@@ -99,9 +106,18 @@ class ParseRobustness : public ::testing::Test {
     ErrorQueue::resetState();
     Parser::resetState();
     if (fixtures().empty()) GTEST_SKIP() << "ZUB_SOURCE_DIR is not set or holds no fixtures";
-    file_ = ::testing::TempDir() + "zub_robust_" + std::to_string(::getpid()) + ".mo";
+    file_ = ::testing::TempDir() + "zub_robust_" + std::to_string(::getpid());
   }
-  void TearDown() override { ::unlink(file_.c_str()); }
+  void TearDown() override {
+    for (const char* extension : {".mo", ".mof", ".mos"}) ::unlink((file_ + extension).c_str());
+  }
+
+  std::string writeFile(const std::string& text, const char* extension) const {
+    const std::string path = file_ + extension;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    return path;
+  }
 
   // Parser.parseString answers "Ok" with a program, or an error reply that
   // starts with "[" and no program.
@@ -142,15 +158,12 @@ class ParseRobustness : public ::testing::Test {
   // Parser.parseFile returns a program, or fails with the reason in the error
   // queue or (walk errors, stream errors) on standard error. Returns the
   // number of classes when it succeeded without any message, else -1.
-  long checkFile(const std::string& text) {
-    {
-      std::ofstream out(file_, std::ios::binary | std::ios::trunc);
-      out << text;
-    }
+  long checkFile(const std::string& text, const char* extension = ".mo") {
+    const std::string path = writeFile(text, extension);
     long clean = -1;
     ::testing::internal::CaptureStderr();
     try {
-      Absyn::Program program = Parser::parseFile(file_);
+      Absyn::Program program = Parser::parseFile(path);
       EXPECT_FALSE(program.empty()) << describe(text);
       if (ErrorQueue::getNumMessages() == 0) clean = static_cast<long>(program->classes.size());
       ::testing::internal::GetCapturedStderr();
@@ -167,7 +180,22 @@ class ParseRobustness : public ::testing::Test {
     return clean;
   }
 
-  std::string file_;
+  // Parser.parseExpFile returns the statements, or fails with the reason in
+  // the error queue.
+  void checkExpFile(const std::string& text) {
+    const std::string path = writeFile(text, ".mos");
+    try {
+      Parser::parseExpFile(path);
+    } catch (const Failure&) {
+      EXPECT_GT(ErrorQueue::getNumMessages(), 0) << "Parser.parseExpFile failed without a message on "
+                                                 << describe(text);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "Parser.parseExpFile let " << e.what() << " escape on " << describe(text);
+    }
+    ErrorQueue::clearMessages();
+  }
+
+  std::string file_;  // temporary files: this name with an extension
 };
 
 // Cut points spread over the whole text, shifted a little so that they do not
@@ -191,7 +219,11 @@ TEST_F(ParseRobustness, TruncatedFixtures) {
       checkString(prefix);
       checkExpString(prefix);
       if (cut % 4 != 0) continue;
-      if (cut <= lastSemicolon) EXPECT_LT(checkFile(prefix), classes) << "a cut file parsed whole";
+      if (cut <= lastSemicolon) {
+        EXPECT_LT(checkFile(prefix), classes) << "a cut file parsed whole";
+      } else {
+        checkFile(prefix);
+      }
     }
   }
 }
@@ -313,7 +345,20 @@ TEST_F(ParseRobustness, MutatedInteractiveInput) {
       const std::string text = i % 2 == 0 ? mutateBytes(input, rnd) : mutateTokens(input, rnd);
       checkExpString(text);
       checkString(text);
+      if (i % 4 == 0) checkExpFile(text);
     }
+  }
+}
+
+// Flat-model files, cut short and mutated, through the flat parser.
+TEST_F(ParseRobustness, TruncatedAndMutatedFlatFixtures) {
+  Random rnd(1969);
+  for (const Fixture& f : flatFixtures()) {
+    SCOPED_TRACE(f.name);
+    ASSERT_GT(checkFile(f.text, ".mof"), 0) << "the whole fixture must parse cleanly";
+    for (size_t cut : cutPoints(f.text.size(), 100)) checkFile(f.text.substr(0, cut), ".mof");
+    for (int i = 0; i < 200; ++i)
+      checkFile(i % 2 == 0 ? mutateBytes(f.text, rnd) : mutateTokens(f.text, rnd), ".mof");
   }
 }
 
