@@ -196,6 +196,8 @@ class modelica_tree_parser : public antlr::TreeParser, public modelica_tree_pars
   static bool inClassPartStartSet(int type);
   static bool inDeclarationStartSet(int type);
   static bool inFlatSubscriptStartSet(int type);
+  // The node types a component clause begins with (type prefixes or a type name).
+  static bool startsComponentClause(int type);
 
  private:
   // The type of a node, NULL_TREE_LOOKAHEAD for no node.

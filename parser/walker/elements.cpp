@@ -7,17 +7,6 @@ using antlr::RefAST;
 
 namespace {
 
-bool startsComponentClause(int type) {
-  using T = modelica_tree_parserTokenTypes;
-  switch (type) {
-    case T::CONSTANT: case T::DISCRETE: case T::FLOW: case T::INPUT: case T::OUTPUT:
-    case T::PARAMETER: case T::STREAM: case T::DOT: case T::IDENT:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 Absyn::Element modelica_tree_parser::element(RefAST _t) {

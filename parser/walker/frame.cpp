@@ -255,6 +255,17 @@ bool modelica_tree_parser::inClassPartStartSet(int type) { return classPartStart
 bool modelica_tree_parser::inDeclarationStartSet(int type) { return declarationStart(type); }
 bool modelica_tree_parser::inFlatSubscriptStartSet(int type) { return flatSubscriptStart(type); }
 
+bool modelica_tree_parser::startsComponentClause(int type) {
+  using T = modelica_tree_parserTokenTypes;
+  switch (type) {
+    case T::CONSTANT: case T::DISCRETE: case T::FLOW: case T::INPUT: case T::OUTPUT:
+    case T::PARAMETER: case T::STREAM: case T::DOT: case T::IDENT:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void modelica_tree_parser::noViableAlt(const antlr::RefAST& t) const {
   throw antlr::NoViableAltException(orNull(t));
 }

@@ -7,17 +7,6 @@ using antlr::RefAST;
 
 namespace {
 
-bool startsComponentClause(int type) {
-  using T = modelica_tree_parserTokenTypes;
-  switch (type) {
-    case T::CONSTANT: case T::DISCRETE: case T::FLOW: case T::INPUT: case T::OUTPUT:
-    case T::PARAMETER: case T::STREAM: case T::DOT: case T::IDENT:
-      return true;
-    default:
-      return false;
-  }
-}
-
 Absyn::Each eachOf(bool each) { return each ? Absyn::Each::EACH : Absyn::Each::NON_EACH; }
 
 }  // namespace
