@@ -5,10 +5,6 @@
 
 using antlr::RefAST;
 
-namespace {
-
-}  // namespace
-
 Absyn::Element modelica_tree_parser::element(RefAST _t) {
   switch (la(_t)) {
     case IMPORT: {
