@@ -10,6 +10,7 @@
 #include "parser/Parser.hpp"
 #include "runtime/ErrorQueue.hpp"
 #include "runtime/Union.hpp"
+#include "tests/support/AbsynText.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -192,6 +193,7 @@ class ParseRobustness : public ::testing::Test {
     } catch (const std::exception& e) {
       ADD_FAILURE() << "Parser.parseExpFile let " << e.what() << " escape on " << describe(text);
     }
+    EXPECT_EQ(Parser::current_file_name(), "") << describe(text);
     ErrorQueue::clearMessages();
   }
 
@@ -225,6 +227,28 @@ TEST_F(ParseRobustness, TruncatedFixtures) {
         checkFile(prefix);
       }
     }
+  }
+}
+
+// Files with carriage return and line feed at the ends of lines parse to the
+// same classes, positions included, as with line feeds alone; only the texts
+// of strings that span lines keep their carriage returns.
+TEST_F(ParseRobustness, CarriageReturnLineFeedFixtures) {
+  for (const Fixture& f : fixtures()) {
+    SCOPED_TRACE(f.name);
+    std::string crlf;
+    for (char c : f.text) {
+      if (c == '\n') crlf += '\r';
+      crlf += c;
+    }
+    auto [lf, lfReply] = Parser::parseString(f.text);
+    auto [cr, crReply] = Parser::parseString(crlf);
+    ASSERT_EQ(lfReply, "Ok");
+    ASSERT_EQ(crReply, "Ok");
+    EXPECT_EQ(ErrorQueue::getNumMessages(), 0);
+    std::string crText = absyn_text::text(cr->classes, true);
+    crText.erase(std::remove(crText.begin(), crText.end(), '\r'), crText.end());
+    EXPECT_EQ(crText, absyn_text::text(lf->classes, true));
   }
 }
 
