@@ -385,8 +385,11 @@ std::string printCodeStr(const Code& code) {
     }
     case ctorIndex<Code, C_ALGORITHMSECTION>(): {
       const C_ALGORITHMSECTION& c = code.as<C_ALGORITHMSECTION>();
+      // Each statement text already ends in ";": a ";" separator on top would give
+      // ";;", an empty statement the parser rejects, so the quoted section would not
+      // read back.
       return selectString(c.boolean, "initial ", "") + "algorithm " +
-             unparseAlgorithmStrLst(1, c.algorithmItemLst, ";\n");
+             unparseAlgorithmStrLst(1, c.algorithmItemLst, "\n");
     }
     case ctorIndex<Code, C_ELEMENT>(): return unparseElementStr(1, code.as<C_ELEMENT>().element);
     case ctorIndex<Code, C_EXPRESSION>(): return printExpStr(code.as<C_EXPRESSION>().exp);

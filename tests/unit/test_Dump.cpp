@@ -279,7 +279,7 @@ TEST_F(DumpTest, QuotedCodeAndValueBlocks) {
       {"equation section", CODE{C_EQUATIONSECTION{false, {eqs("x", 1)}}},
        "Code(equation   x = 1;\n)"},
       {"initial algorithm section", CODE{C_ALGORITHMSECTION{true, {asg("x", num(1))}}},
-       "Code(initial algorithm   x:=1;;\n)"},
+       "Code(initial algorithm   x:=1;\n)"},
       {"element", CODE{C_ELEMENT{x}}, "Code(  Real x;)"},
       {"modification", CODE{C_MODIFICATION{binding(num(1))}}, "Code( = 1)"},
       {"variable name", CODE{C_VARIABLENAME{CREF_QUAL{"a", {}, cr("b")}}}, "Code(a.b)"},
