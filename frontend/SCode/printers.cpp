@@ -31,10 +31,30 @@ std::string joined(const std::vector<EEquation>& equations) {
   return text;
 }
 
-std::string subModStr(const SubMod& sub) {
-  if (auto n = sub.is<NAMEMOD>()) return n->ident + " " + printModStr(n->modification);
-  const auto& ix = sub.as<IDXMOD>();
-  return Dump::printSubscriptsStr(ix.subscripts) + printModStr(ix.modification);
+const char* const modFailedLine = "#-- Inst.printModStr failed\n";
+
+// The text of one sub-modifier. With `twice`, a modifier that cannot be
+// printed has its failure line written a second time before the failure
+// passes on: the line that a second attempt on it would write. The attempt
+// itself is not repeated, since its nested modifiers would repeat theirs in
+// turn and the work and the lines would double with every level of nesting.
+std::string subModStr(const SubMod& sub, bool twice) {
+  const Mod* mod;
+  std::string head;
+  if (auto n = sub.is<NAMEMOD>()) {
+    head = n->ident + " ";
+    mod = &n->modification;
+  } else {
+    const auto& ix = sub.as<IDXMOD>();
+    head = Dump::printSubscriptsStr(ix.subscripts);
+    mod = &ix.modification;
+  }
+  try {
+    return head + printModStr(*mod);
+  } catch (const Failure&) {
+    if (twice) PrintBuffer::append(modFailedLine);
+    throw;
+  }
 }
 
 }  // namespace
@@ -93,7 +113,7 @@ std::string printModStr(const Mod& mod) {
     return "redeclare(" + std::string(r.finalPrefix ? "final" : "") + elementsText(r.elements, ",") +
            ")";
   } catch (const Failure&) {
-    PrintBuffer::append("#-- Inst.printModStr failed\n");
+    PrintBuffer::append(modFailedLine);
     throw;
   }
 }
@@ -106,18 +126,11 @@ std::string printSubs1Str(const std::vector<SubMod>& subMods) {
 std::string printSubsStr(const std::vector<SubMod>& subMods) {
   std::string text;
   for (size_t i = 0; i < subMods.size(); ++i) {
-    if (i + 1 == subMods.size()) {
-      // The one-element case falls back on the longer-list case, which
-      // prints the last sub-modifier a second time before failing.
-      try {
-        text += subModStr(subMods[i]);
-      } catch (const Failure&) {
-        subModStr(subMods[i]);
-        throw;
-      }
-    } else {
-      text += subModStr(subMods[i]) + ", ";
-    }
+    // The last one is tried as a list of one and again as a longer list, so
+    // its failure line is written twice.
+    const bool last = i + 1 == subMods.size();
+    text += subModStr(subMods[i], last);
+    if (!last) text += ", ";
   }
   return text;
 }

@@ -43,12 +43,13 @@ std::vector<SCode::Algorithm> translateAlgorithmSections(
 
 SCode::EEquation translateIf(const Absyn::EQ_IF& eq, const std::optional<SCode::Comment>& c) {
   if (eq.elseIfBranches.empty()) {
-    try {
-      std::vector<SCode::EEquation> branch = translateEEquations(eq.equationTrueItems);
-      std::vector<SCode::EEquation> elseBranch = translateEEquations(eq.equationElseItems);
-      return SCode::EQ_IF{{eq.ifExp}, {std::move(branch)}, std::move(elseBranch), c};
-    } catch (const Failure&) {
-    }
+    // The general case below would translate the same two item lists again
+    // and fail the same way; trying it would only repeat the work (twice per
+    // nesting level, exponential in the depth of nested if-equations) and
+    // the messages of the inner equations.
+    std::vector<SCode::EEquation> branch = translateEEquations(eq.equationTrueItems);
+    std::vector<SCode::EEquation> elseBranch = translateEEquations(eq.equationElseItems);
+    return SCode::EQ_IF{{eq.ifExp}, {std::move(branch)}, std::move(elseBranch), c};
   }
   try {
     std::vector<Absyn::Exp> conditions{eq.ifExp};
@@ -60,7 +61,7 @@ SCode::EEquation translateIf(const Absyn::EQ_IF& eq, const std::optional<SCode::
     std::vector<SCode::EEquation> elseBranch = translateEEquations(eq.equationElseItems);
     return SCode::EQ_IF{std::move(conditions), std::move(branches), std::move(elseBranch), c};
   } catch (const Failure&) {
-    if (!eq.elseIfBranches.empty()) print(" failure in SCode==> translateEquation IF_EQ\n");
+    print(" failure in SCode==> translateEquation IF_EQ\n");
     throw;
   }
 }

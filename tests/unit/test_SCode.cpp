@@ -202,6 +202,24 @@ TEST(SCodePrinters, FailingModifierWritesItsLineToThePrintBuffer) {
   EXPECT_EQ(PrintBuffer::contents(), "#-- Inst.printModStr failed\n#-- Inst.printModStr failed\n"
                                      "#-- Inst.printModStr failed\n");
   PrintBuffer::clear();
+  // A failing sub-modifier that is not the last is tried once.
+  EXPECT_THROW(printModStr(subs({NAMEMOD{"x", redecl}, NAMEMOD{"y", binding(i(1))}})), Failure);
+  EXPECT_EQ(PrintBuffer::contents(), "#-- Inst.printModStr failed\n#-- Inst.printModStr failed\n");
+  PrintBuffer::clear();
+}
+
+TEST(SCodePrinters, NestedFailingModifiersWriteOneLineMorePerLevel) {
+  // Each enclosing level writes its own failure line and the repeated line
+  // of its last sub-modifier, without trying the nested modifiers again: the
+  // lines grow with the depth, not doubling with it.
+  Mod m = REDECL{false, {classdef("E", enumeration({"a"}))}};
+  for (int level = 0; level < 40; ++level) m = subs({NAMEMOD{"a", m}});
+  PrintBuffer::clear();
+  EXPECT_THROW(printModStr(m), Failure);
+  std::string expected;
+  for (int line = 0; line < 1 + 2 * 40; ++line) expected += "#-- Inst.printModStr failed\n";
+  EXPECT_EQ(PrintBuffer::contents(), expected);
+  PrintBuffer::clear();
 }
 
 TEST(SCodePrinters, UnparseTexts) {

@@ -880,6 +880,30 @@ TEST_F(FromSource, SectionsInTheirOrderAndError62) {
   EXPECT_EQ(ErrorQueue::printMessagesStr(), "Error: Illegal modification (b  = 1) (of a[1])\n");
 }
 
+TEST_F(FromSource, FailingEquationInsideNestedIfEquationsDropsTheSection) {
+  flags({"+g=Tarsk"});
+  // Forty nested if-equations without elseif around a failure equation: the
+  // section is dropped, each level is translated once.
+  std::string deep = "model M\nequation\n  z = 0;\nequation\n";
+  for (int k = 0; k < 40; ++k) deep += "  if c then\n";
+  deep += "  failure(x = 1);\n";
+  for (int k = 0; k < 40; ++k) deep += "  end if;\n";
+  deep += "end M;\n";
+  testing::internal::CaptureStdout();
+  S::Program p = translate(deep);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  const auto& eqs = p.at(0)->classDef.as<S::PARTS>().equations;
+  ASSERT_EQ(eqs.size(), 1u);
+  EXPECT_TRUE(eqs[0].eEquation.as<S::EQ_EQUALS>().expLeft == c("z"));
+  // An inner if-equation with elseif branches reports its failure once,
+  // though the outer one has none.
+  testing::internal::CaptureStdout();
+  translate(
+      "model M\nequation\n  if c then\n    if d then failure(x = 1); elseif e then y = 2; end if;\n"
+      "  end if;\nend M;\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), " failure in SCode==> translateEquation IF_EQ\n");
+}
+
 TEST_F(FromSource, SameSourceTranslatesToEqualElements) {
   const std::string text =
       "model M\n  parameter Real k(min = 0) = 1;\n  Real x[3];\n  model L Real v; end L;\n"
