@@ -414,7 +414,11 @@ static std::string unparseEquationCase(long n, const Equation& equation) {
     }
     case ctorIndex<Equation, EQ_EQUALS>(): {
       const EQ_EQUALS& e = equation.as<EQ_EQUALS>();
-      return ind + printExpStr(e.leftSide) + " = " + printExpStr(e.rightSide);
+      // An equation that starts with "if" reads back as an if-equation: an
+      // if-expression on the left side keeps its parentheses.
+      std::string left = printExpStr(e.leftSide);
+      if (e.leftSide.is<IFEXP>()) left = "(" + left + ")";
+      return ind + left + " = " + printExpStr(e.rightSide);
     }
     case ctorIndex<Equation, EQ_CONNECT>(): {
       const EQ_CONNECT& e = equation.as<EQ_CONNECT>();

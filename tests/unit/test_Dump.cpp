@@ -348,6 +348,11 @@ TEST_F(DumpTest, EquationSectionLayout) {
        "  assert(b, \"m\");\n"},
       {"annotation", {EQUATIONITEMANN{ANNOTATION{{modArg("x", binding(num(1)))}}}},
        "  annotation(x = 1);\n"},
+      // Without its parentheses the line would read back as an if-equation.
+      {"if-expression as left side", {eq(EQ_EQUALS{ifexp(c, var("a"), var("b")), num(1)})},
+       "  (if c then a else b) = 1;\n"},
+      {"if-expression as right side", {eq(EQ_EQUALS{var("x"), ifexp(c, var("a"), var("b"))})},
+       "  x = if c then a else b;\n"},
   };
   for (const LayoutCase& k : cases)
     EXPECT_EQ(Dump::unparseEquationitemStrLst(1, k.items, ";\n"), k.text) << k.what;
