@@ -3,6 +3,8 @@
 // compact Modelica text. The text carries only the parentheses needed to read
 // it back as the same expression.
 
+#include <charconv>
+#include <cmath>
 #include <string>
 
 #include "frontend/Dump.hpp"
@@ -40,6 +42,29 @@ bool startsWithSign(const Exp& e) {
   if (const INTEGER* i = e.is<INTEGER>()) return i->value < 0;
   if (const REAL* r = e.is<REAL>()) return realString(r->value)[0] == '-';
   return false;
+}
+
+// The source text of a real literal: the usual 15 significant digits, and
+// 16 or 17 only where 15 would read back as another number, so that saving a
+// class never changes a value.
+std::string realSourceText(double v) {
+  std::string s = realString(v);
+  if (!std::isfinite(v)) return s;
+  for (int precision = 16;; ++precision) {
+    double back = 0.0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), back);
+    if ((ec == std::errc() && back == v) || precision > 17) return s;
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, precision);
+    s.assign(buf, res.ptr);
+    if (s.find('.') == std::string::npos && s.find('e') == std::string::npos) s += ".0";
+    size_t e = s.find('e');
+    if (e != std::string::npos && e + 1 < s.size()) {
+      size_t digits = e + 1;
+      if (s[digits] == '+' || s[digits] == '-') ++digits;
+      if (s.size() - digits > 2 && s[digits] == '0') s.erase(digits, 1);
+    }
+  }
 }
 
 enum class Side { LEFT, RIGHT, ONLY };
@@ -190,7 +215,7 @@ void writeExp(std::string& out, const Exp& e) {
 std::string printExpCase(const Exp& e) {
   switch (e.ctor()) {
     case ctorIndex<Exp, INTEGER>(): return intString(e.as<INTEGER>().value);
-    case ctorIndex<Exp, REAL>(): return realString(e.as<REAL>().value);
+    case ctorIndex<Exp, REAL>(): return realSourceText(e.as<REAL>().value);
     case ctorIndex<Exp, CREF>(): return Dump::printComponentRefStr(e.as<CREF>().componentRef);
     case ctorIndex<Exp, STRING>(): return "\"" + e.as<STRING>().value + "\"";
     case ctorIndex<Exp, BOOL>(): return e.as<BOOL>().value ? "true" : "false";

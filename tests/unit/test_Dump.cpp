@@ -188,6 +188,10 @@ TEST_F(DumpTest, ExpressionTextPrioritiesAndParentheses) {
       {"true", BOOL{true}, "true"},
       {"real with point", REAL{2.0}, "2.0"},
       {"real with exponent", REAL{1e20}, "1e+20"},
+      // More digits only where fifteen would read back as another number.
+      {"real of sixteen digits", REAL{0.1234567890123456}, "0.1234567890123456"},
+      {"real of seventeen digits", REAL{0.1 + 0.2}, "0.30000000000000004"},
+      {"large real of seventeen digits", REAL{123456789012345678.0}, "1.2345678901234568e+17"},
       {"end", END{}, "end"},
       {"quoted expression", CODE{C_EXPRESSION{bin(a, ADD, b)}}, "Code(a + b)"},
       {"quoted type name", CODE{C_TYPENAME{P("x.y")}}, "Code(x.y)"},
