@@ -22,14 +22,20 @@ void timeLine(const std::string& label) {
   Debug::fcall("execstat", [](const std::string& s) { print(s); }, label + realString(clock_()) + "\n");
 }
 
-// Parses the model file. A parse that queued an error (a syntax error the
-// parser recovered from) fails too: translating a model with parts silently
-// dropped would report success for a wrong result.
-Absyn::Program parseModelFile(const std::string& fileName) {
+// Runs a parse of the batch file. A parse that queued an error (a syntax
+// error the parser recovered from) fails too: translating a model or running
+// a script with parts silently dropped would report success for a wrong
+// result.
+template <class Parse>
+auto parseWithoutErrors(Parse parse) {
   const long errorsBefore = ErrorQueue::getNumErrorMessages();
-  Absyn::Program program = steps::parseFile(fileName);
+  auto result = parse();
   require(ErrorQueue::getNumErrorMessages() <= errorsBefore);
-  return program;
+  return result;
+}
+
+Absyn::Program parseModelFile(const std::string& fileName) {
+  return parseWithoutErrors([&] { return steps::parseFile(fileName); });
 }
 
 void showCollectedErrors() { showErrors(PrintBuffer::errorContents(), ErrorQueue::printMessagesStr()); }
@@ -85,7 +91,9 @@ void modelCaseWithLibraries(const std::string& file, const std::vector<std::stri
 void scriptCase(const std::string& file, const std::vector<std::string>& libraries) {
   isModelicaScriptFile(file);
   Interactive::Symboltable st = loadLibs(libraries, Interactive::emptySymboltable());
-  print(steps::runScriptFile(file, st));
+  Interactive::InteractiveStmts statements = parseWithoutErrors([&] { return steps::parseExpFile(file); });
+  showCollectedErrors();
+  print(steps::evaluate(statements, st, true).first);
 }
 
 void templateCase(const std::string& file) {

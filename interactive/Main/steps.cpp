@@ -7,8 +7,6 @@
 #include "frontend/SCodeUtil.hpp"
 #include "interactive/Main.hpp"
 #include "parser/Parser.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/PrintBuffer.hpp"
 #include "runtime/RuntimeOptions.hpp"
 #include "runtime/Union.hpp"
 #include "util/Debug.hpp"
@@ -27,6 +25,8 @@ namespace {
 // --- parse entry points --------------------------------------------------------------
 
 Absyn::Program parseFile(const std::string& fileName) { return Parser::parseFile(fileName); }
+
+Interactive::InteractiveStmts parseExpFile(const std::string& fileName) { return Parser::parseExpFile(fileName); }
 
 std::pair<Absyn::Program, std::string> parseString(const std::string& text) { return Parser::parseString(text); }
 
@@ -49,12 +49,6 @@ std::string unparseWithin(const Absyn::Within& within) { return Dump::unparseWit
 std::pair<std::string, Interactive::Symboltable> evaluate(const Interactive::InteractiveStmts&,
                                                           const Interactive::Symboltable&, bool) {
   missing("Interactive.evaluate");
-}
-
-std::string runScriptFile(const std::string& fileName, const Interactive::Symboltable& st) {
-  Interactive::InteractiveStmts statements = Parser::parseExpFile(fileName);
-  Main::showErrors(PrintBuffer::errorContents(), ErrorQueue::printMessagesStr());
-  return evaluate(statements, st, true).first;
 }
 
 std::pair<std::string, Interactive::Symboltable> evaluateCommandStatements(const std::string& command,

@@ -38,11 +38,16 @@ std::string unparseStr(const Absyn::Program& program);
 // "within " + the dotted path + ";\n" ("" for TOP).
 std::string unparseWithin(const Absyn::Within& within);
 
+// Parses a script file as interactive statements; queues the message of an
+// unreadable file or a syntax error and fails.
+Interactive::InteractiveStmts parseExpFile(const std::string& fileName);
+
 // --- the session ---------------------------------------------------------------
-// Script case, steps 3 to 5: parse the script file as interactive
-// statements, show the errors, evaluate the statements against st (verbose)
-// and return the collected reply text.
-std::string runScriptFile(const std::string& fileName, const Interactive::Symboltable& st);
+// The session evaluator: the statements one after another against st (each
+// statement's reply kept when verbose), giving the collected reply text and
+// the final table.
+std::pair<std::string, Interactive::Symboltable> evaluate(const Interactive::InteractiveStmts& statements,
+                                                          const Interactive::Symboltable& st, bool verbose);
 // Command handler, case 3, steps 3 to 5: parse the command as interactive
 // statements, evaluate them (not verbose) and, under "dump", dump them.
 std::pair<std::string, Interactive::Symboltable> evaluateCommandStatements(const std::string& command,
