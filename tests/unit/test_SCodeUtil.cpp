@@ -904,6 +904,60 @@ TEST_F(FromSource, FailingEquationInsideNestedIfEquationsDropsTheSection) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), " failure in SCode==> translateEquation IF_EQ\n");
 }
 
+TEST_F(FromSource, PrefixesKeywordsAndWhereTheAnnotationsGo) {
+  S::Program p = translate(
+      "model M\n"
+      "  flow Real f;\n  stream Real s;\n  output Real o;\n"
+      "  replaceable Real r;\n  redeclare Real d;\n  redeclare replaceable Real dr;\n"
+      "  Real x \"doc\" annotation(X = 1);\n"
+      "  annotation(A = 1);\n"
+      "equation\n  f = 1;\n  annotation(B = 2);\n"
+      "algorithm\n  s := 1;\n  annotation(C = 3);\n"
+      "end M;\n"
+      "function F\n  input Real u;\n  annotation(P = 1);\nexternal \"C\";\n  annotation(Q = 2);\nend F;\n");
+  ASSERT_EQ(p.size(), 2u);
+  auto ann = [](const std::string& name, long value) {
+    return S::Annotation{subs({S::NAMEMOD{name, bindingMod(i(value))}})};
+  };
+  const auto& m = p[0]->classDef.as<S::PARTS>();
+  ASSERT_EQ(m.elements.size(), 7u);
+  struct Row {
+    bool flow, stream;
+    A::Direction direction;
+    bool replaceable;
+  };
+  const std::vector<Row> rows = {{true, false, A::Direction::BIDIR, false},
+                                 {false, true, A::Direction::BIDIR, false},
+                                 {false, false, A::Direction::OUTPUT, false},
+                                 {false, false, A::Direction::BIDIR, true},
+                                 {false, false, A::Direction::BIDIR, false},
+                                 {false, false, A::Direction::BIDIR, true}};
+  for (size_t k = 0; k < rows.size(); ++k) {
+    const auto& e = m.elements[k].as<S::COMPONENT>();
+    EXPECT_EQ(e.attributes.flowPrefix, rows[k].flow) << e.name;
+    EXPECT_EQ(e.attributes.streamPrefix, rows[k].stream) << e.name;
+    EXPECT_EQ(e.attributes.direction, rows[k].direction) << e.name;
+    EXPECT_EQ(e.replaceablePrefix, rows[k].replaceable) << e.name;
+  }
+  EXPECT_TRUE(m.elements[6].as<S::COMPONENT>().comment ==
+              S::Comment(S::COMMENT{ann("X", 1), std::string("doc")}));
+  // The class annotations of the element and equation sections, in order;
+  // the one among the algorithm statements is not kept anywhere.
+  EXPECT_TRUE(m.annotations == (std::vector<S::Annotation>{ann("A", 1), ann("B", 2)}));
+  ASSERT_EQ(m.algorithms.size(), 1u);
+  EXPECT_EQ(m.algorithms[0].statements.size(), 1u);
+  EXPECT_EQ(m.equations.size(), 1u);
+  // The external call without an annotation of its own takes the first
+  // annotation item of the public section, not the one after the clause.
+  const auto& f = p[1]->classDef.as<S::PARTS>();
+  EXPECT_TRUE(p[1]->restriction.is<S::EXTFUNCTION>());
+  ASSERT_TRUE(f.externalDecl && f.externalDecl->annotation_);
+  const auto& args = f.externalDecl->annotation_->elementArgs;
+  ASSERT_EQ(args.size(), 1u);
+  EXPECT_TRUE(args[0].as<A::MODIFICATION>().componentRef == A::ComponentRef(A::CREF_IDENT{"P", {}}));
+  EXPECT_TRUE(f.annotations == (std::vector<S::Annotation>{ann("P", 1)}));
+}
+
 TEST_F(FromSource, SameSourceTranslatesToEqualElements) {
   const std::string text =
       "model M\n  parameter Real k(min = 0) = 1;\n  Real x[3];\n  model L Real v; end L;\n"
