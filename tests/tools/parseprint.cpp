@@ -23,13 +23,17 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "frontend/Dump.hpp"
 #include "frontend/DumpGraphviz.hpp"
 #include "parser/Parser.hpp"
 #include "runtime/ErrorQueue.hpp"
 #include "runtime/PrintBuffer.hpp"
+#include "runtime/RuntimeOptions.hpp"
 #include "tests/support/AbsynText.hpp"
 #include "tests/support/ParseWalk.hpp"
 
@@ -76,16 +80,15 @@ int printWithPrinters(const std::string& mode, const std::string& file) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc != 3) {
+// The tool's work, given its arguments after the program name.
+int run(const std::vector<std::string>& args) {
+  if (args.size() != 2) {
     std::cerr << "usage: parseprint MODE FILE (MODE: text | text-noinfo | unparse | dump | "
                  "record | graphviz)\n";
     return 2;
   }
-  const std::string mode = argv[1];
-  const std::string file = argv[2];
+  const std::string mode = args[0];
+  const std::string file = args[1];
   if (mode == "unparse" || mode == "dump" || mode == "record" || mode == "graphviz")
     return printWithPrinters(mode, file);
   if (mode != "text" && mode != "text-noinfo") {
@@ -111,3 +114,15 @@ int main(int argc, char** argv) {
   }
   return 0;
 }
+
+// Deep programs need the compiler's large stack, as in zub itself.
+void body(const std::vector<std::string>& args) {
+  int status = run(args);
+  std::cout.flush();
+  std::fflush(stdout);
+  std::exit(status);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { RuntimeOptions::runCompiler(argc, argv, body); }
