@@ -71,15 +71,8 @@ Absyn::Exp modelica_tree_parser::expression_or_empty(RefAST _t) {
 Absyn::Exp modelica_tree_parser::case_pattern(RefAST _t) { return expression_or_empty(_t); }
 
 Absyn::Exp modelica_tree_parser::tuple_expression_list(RefAST _t) {
-  matchType(_t, EXPRESSION_LIST);
-  std::vector<Absyn::Exp> exps;
-  exps.push_back(expression(_t->getFirstChild()));
-  RefAST c = _retTree;
-  while (inExpressionStartSet(la(c))) {
-    exps.push_back(expression(c));
-    c = _retTree;
-  }
-  _retTree = _t->getNextSibling();
+  // The same node shape as an expression list; one element is no tuple.
+  std::vector<Absyn::Exp> exps = expression_list(_t);
   if (exps.size() == 1) return std::move(exps.front());
   return Absyn::TUPLE{std::move(exps)};
 }
