@@ -976,6 +976,34 @@ TEST(WalkerSources, LiteralsAndTheIntegerLadder) {
             "1073741823\n");
 }
 
+// Several out-of-range literals warn in the order in which they stand in the
+// source, whatever the shape of the value built around them: the called name's
+// subscripts before the arguments, positional before named arguments, the
+// elseif branches (folded into nested IFEXP values) before the else value,
+// the operands of left-nested chains and of list construction left to right.
+TEST(WalkerSources, IntegerWarningsComeInSourceOrder) {
+  testing::internal::CaptureStderr();
+  Absyn::Program p = parse_walk::program(
+      "model M\n"
+      "  Real x[2000000001](start = 2000000002) = 2000000003;\n"
+      "equation\n"
+      "  y = f[2000000004](2000000005, 2000000006, b = 2000000007, a = 2000000008);\n"
+      "  y = if 2000000009 then 2000000010 elseif 2000000011 then 2000000012\n"
+      "      elseif 2000000013 then 2000000014 else 2000000015;\n"
+      "  y = 2000000016 - 2000000017 - 2000000018 * 2000000019;\n"
+      "  y = 2000000020 :: 2000000021 :: 2000000022;\n"
+      "  y = sum(2000000023 for i in 2000000024);\n"
+      "end M;\n");
+  const std::string err = testing::internal::GetCapturedStderr();
+  std::string seen;
+  const std::string marker = "Truncating integer: ";
+  for (size_t at = err.find(marker); at != std::string::npos; at = err.find(marker, at + 1))
+    seen += err.substr(at + marker.size(), 10) + " ";
+  std::string expected;
+  for (int i = 1; i <= 24; ++i) expected += std::to_string(2000000000 + i) + " ";
+  EXPECT_EQ(seen, expected);
+}
+
 TEST(WalkerSources, MatchExpressionsAndCode) {
   const std::string x = cref("x"), y = cref("y");
   const SCase cases[] = {
