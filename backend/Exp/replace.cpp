@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "backend/Exp.hpp"
+#include "backend/Exp/internal.hpp"
 #include "runtime/RuntimeOptions.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
@@ -16,6 +17,8 @@ namespace {
 struct Replacer {
   const DAE::Exp& source;
   const DAE::Exp& target;
+  // The failtrace flag, read once for the whole replacement.
+  bool trace = ZubOptions::debugFlag("failtrace");
 
   // Elements in order; the counts are summed by a reduction that fails on an
   // empty list (which sends the record to the fallback).
@@ -36,12 +39,31 @@ struct Replacer {
 
   std::pair<DAE::Exp, long> replace(const DAE::Exp& e) {
     RuntimeOptions::enter("Exp.replaceExp");
-    if (expEqual(e, source)) return {target, 1};
+    if (detail::expEqualWith(e, source, trace)) return {target, 1};
     try {
       return descend(e);
     } catch (const Failure&) {
     }
     return {e, 0};
+  }
+
+  std::pair<std::vector<Subscript>, long> subscripts(const std::vector<Subscript>& subs) {
+    std::pair<std::vector<Subscript>, long> out{{}, 0};
+    out.first.reserve(subs.size());
+    for (const auto& s : subs) {
+      if (auto sl = s.is<SLICE>()) {
+        auto [x, k] = replace(sl->exp);
+        out.first.push_back(SLICE{std::move(x)});
+        out.second += k;
+      } else if (auto ix = s.is<INDEX>()) {
+        auto [x, k] = replace(ix->exp);
+        out.first.push_back(INDEX{std::move(x)});
+        out.second += k;
+      } else {
+        out.first.push_back(s);
+      }
+    }
+    return out;
   }
 
   std::pair<DAE::Exp, long> descend(const DAE::Exp& e) {
@@ -50,11 +72,11 @@ struct Replacer {
       case ctorIndex<DAE::Exp, CREF>(): {
         const CREF& c = e.as<CREF>();
         if (auto i = c.componentRef.is<CREF_IDENT>()) {
-          auto [subs, k] = replaceExpSubs(i->subscripts, source, target);
+          auto [subs, k] = subscripts(i->subscripts);
           return {CREF{CREF_IDENT{i->ident, i->type, std::move(subs)}, c.type}, k};
         }
         const CREF_QUAL& q = c.componentRef.as<CREF_QUAL>();
-        auto [subs, k1] = replaceExpSubs(q.subscripts, source, target);
+        auto [subs, k1] = subscripts(q.subscripts);
         auto [rest, k2] = replace(CREF{q.rest, c.type});
         const CREF& r = rest.as<CREF>();
         return {CREF{CREF_QUAL{q.ident, q.type, std::move(subs), r.componentRef}, c.type}, k1 + k2};
