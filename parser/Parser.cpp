@@ -248,6 +248,7 @@ std::pair<Absyn::Program, std::string> parseString(const std::string& text) {
   modelica_lexer lexer(in);
   modelica_parser parser(lexer);
   Absyn::Program program;
+  ErrorQueue::watchSyntaxErrors();
   try {
     antlr::ASTFactory factory("MyAST", MyAST::factory);
     modelica_parser::init_ast_factory(factory);
@@ -274,6 +275,13 @@ std::pair<Absyn::Program, std::string> parseString(const std::string& text) {
     return {Absyn::Program(), reply.str()};
   } catch (const std::exception& e) {
     reply << "[-,-]: internal error: " << e.what() << "\n";
+    return {Absyn::Program(), reply.str()};
+  }
+  // A syntax error the parser recovered from dropped part of the text: the
+  // caller must not take the rest for the whole.
+  if (const auto recovered = ErrorQueue::firstWatchedSyntaxError()) {
+    reply << "[" << recovered->startLine << ":" << recovered->startColumn << "]: error: " << recovered->text()
+          << "\n";
     return {Absyn::Program(), reply.str()};
   }
   return {program, "Ok"};
