@@ -113,8 +113,14 @@ std::string pwd() {
 }
 
 void writeFile(const std::string& file, const std::string& text) {
-  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Not blocking on a pipe that has no reader (the open then fails); once
+  // open, the writes wait as usual.
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
   bool ok = fd >= 0;
+  if (ok) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    ok = flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+  }
   if (ok) {
     ok = writeAll(fd, text.data(), text.size());
     if (::close(fd) != 0) ok = false;
