@@ -211,6 +211,50 @@ TEST_F(InTempDir, CompileCFile) {
   EXPECT_EQ(System::regularFileExists("answer"), 0);
 }
 
+// The compile log is made anew: a symbolic link planted in its place is
+// replaced, not written through, and the log is the user's alone. A file name
+// beginning with "-" is compiled as a file, not taken for an option.
+TEST_F(InTempDir, CompileCFileLogAndOptionLikeNames) {
+  System::initModule();
+  EnvGuard user("MODELICAUSERCFLAGS", nullptr);
+  put("victim.txt", "keep");
+  ASSERT_EQ(::symlink("victim.txt", "compilelog.txt"), 0);
+  put("-v.c", "int main(void) { return 0; }\n");
+  System::compileCFile("-v.c");
+  EXPECT_EQ(System::regularFileExists("-v"), 0);
+  EXPECT_EQ(System::readFile("victim.txt"), "keep");
+  struct stat st;
+  ASSERT_EQ(::lstat("compilelog.txt", &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(InTempDir, CreatedFilesAreNewAndPrivate) {
+  int fd = System::createFile("new.txt");
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  struct stat st;
+  ASSERT_EQ(::stat("new.txt", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(System::createFile("new.txt"), -1);  // exists already
+  put("target.txt", "keep");
+  ASSERT_EQ(::symlink("target.txt", "link.txt"), 0);
+  ASSERT_EQ(::symlink("nowhere.txt", "dangling.txt"), 0);
+  EXPECT_EQ(System::createFile("link.txt"), -1);
+  EXPECT_EQ(System::createFile("dangling.txt"), -1);
+  EXPECT_FALSE(fs::exists("nowhere.txt"));
+  // Replacing removes the link and makes a file of its own.
+  fd = System::replaceFile("link.txt");
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  EXPECT_EQ(System::readFile("target.txt"), "keep");
+  ASSERT_EQ(::lstat("link.txt", &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  fs::create_directory("dir");
+  EXPECT_EQ(System::replaceFile("dir"), -1);
+  EXPECT_TRUE(fs::is_directory("dir"));
+}
+
 // ---- files and directories ----
 
 TEST_F(InTempDir, ReadFile) {
