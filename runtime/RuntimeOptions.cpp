@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -29,8 +30,38 @@ struct AllocationCounts {
   unsigned long bytesInUse = 0;
 };
 
-AllocationCounts& allocationCounts() {
-  static AllocationCounts c;  // trivially constructed: usable before main
+// Threads that allocate at the same time (the library loader's parse workers)
+// count in slots of their own, one cache line each, so that they do not wait
+// on one shared line; the figures are the sums of the slots. A slot is
+// written by one thread only (up to 64 threads), through relaxed atomic loads
+// and stores; sums of frees counted on another thread than their allocation
+// come out right in unsigned arithmetic.
+struct alignas(64) CountSlot {
+  std::atomic<unsigned long> allocations{0};
+  std::atomic<unsigned long> bytesAllocated{0};
+  std::atomic<unsigned long> bytesInUse{0};
+};
+constexpr unsigned countSlots = 64;
+CountSlot slots[countSlots];  // constant-initialised: usable before main
+std::atomic<unsigned> nextSlot{0};
+thread_local unsigned mySlot = 0;  // 1 + the slot of this thread, 0 before its first count
+
+CountSlot& threadSlot() {
+  if (mySlot == 0) mySlot = 1 + nextSlot.fetch_add(1, std::memory_order_relaxed) % countSlots;
+  return slots[mySlot - 1];
+}
+
+void addTo(std::atomic<unsigned long>& counter, unsigned long n) {
+  counter.store(counter.load(std::memory_order_relaxed) + n, std::memory_order_relaxed);
+}
+
+AllocationCounts allocationCounts() {
+  AllocationCounts c;
+  for (const CountSlot& s : slots) {
+    c.allocations += s.allocations.load(std::memory_order_relaxed);
+    c.bytesAllocated += s.bytesAllocated.load(std::memory_order_relaxed);
+    c.bytesInUse += s.bytesInUse.load(std::memory_order_relaxed);
+  }
   return c;
 }
 
@@ -41,16 +72,16 @@ namespace {
 void* countedAlloc(std::size_t n) {
   void* p = std::malloc(n ? n : 1);
   if (!p) throw std::bad_alloc();
-  auto& c = allocationCounts();
+  CountSlot& c = threadSlot();
   size_t usable = malloc_usable_size(p);
-  c.allocations++;
-  c.bytesAllocated += usable;
-  c.bytesInUse += usable;
+  addTo(c.allocations, 1);
+  addTo(c.bytesAllocated, usable);
+  addTo(c.bytesInUse, usable);
   return p;
 }
 void countedFree(void* p) noexcept {
   if (!p) return;
-  allocationCounts().bytesInUse -= malloc_usable_size(p);
+  addTo(threadSlot().bytesInUse, 0 - static_cast<unsigned long>(malloc_usable_size(p)));
   std::free(p);
 }
 }  // namespace
