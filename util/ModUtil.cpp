@@ -2,7 +2,7 @@
 
 #include "backend/Exp.hpp"
 #include "frontend/Algorithm.hpp"
-#include "frontend/DAE.hpp"
+#include "backend/DAE.hpp"
 #include "frontend/SCode.hpp"
 #include "runtime/System.hpp"
 #include "runtime/ZubOptions.hpp"

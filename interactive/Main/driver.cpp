@@ -6,7 +6,7 @@
 #include "backend/Exp.hpp"
 #include "frontend/Absyn.hpp"
 #include "frontend/Algorithm.hpp"
-#include "frontend/DAE.hpp"
+#include "backend/DAE.hpp"
 #include "frontend/ExpandableConnectors.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/MetaUtil.hpp"

@@ -1,6 +1,6 @@
-#include "frontend/DAE.hpp"
+#include "frontend/Static.hpp"
 
-namespace DAE {
+namespace Static {
 
 namespace {
 bool initialised = false;
@@ -11,4 +11,4 @@ void initModule() {
   initialised = true;
 }
 
-}  // namespace DAE
+}  // namespace Static

@@ -1,6 +1,6 @@
-#include "backend/Exp.hpp"
+#include "backend/Derive.hpp"
 
-namespace Exp {
+namespace Derive {
 
 namespace {
 bool initialised = false;
@@ -11,4 +11,4 @@ void initModule() {
   initialised = true;
 }
 
-}  // namespace Exp
+}  // namespace Derive
