@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "backend/DAE.hpp"
+#include "backend/Exp.hpp"
 #include "frontend/Values.hpp"
 
 namespace ValuesUtil {
@@ -42,6 +44,15 @@ std::vector<double> valueReals(const std::vector<Values::Value>& values);
 // INTEGER, REAL and (element by element, at every level) ARRAY negated;
 // fails for any other record, and for the smallest Integer.
 Values::Value valueNeg(const Values::Value& v);
+// The value of a constant expression (ICONST, RCONST, SCONST, BCONST);
+// fails for every other expression.
+Values::Value expValue(const DAE::Exp& e);
+// The scalars of the values, also inside nested arrays, converted from ET_INT
+// to ET_REAL or from ET_REAL to ET_INT (rounding toward minus infinity).
+// Fails for a scalar of another kind, or types other than those two, and for
+// a Real beyond the Integer range.
+std::vector<Values::Value> typeConvert(const DAE::ExpType& from, const DAE::ExpType& to,
+                                       const std::vector<Values::Value>& values);
 
 // ---------------------------------------------------------------------------
 // Text.
@@ -156,6 +167,19 @@ Values::Value nthnthArrayelt(const std::vector<Values::Value>& indices, const Va
 // The sum of the elements, added from the right (all INTEGER, all REAL or
 // all ARRAY); fails for the empty list.
 Values::Value sumArrayelt(const std::vector<Values::Value>& values);
+
+// ---------------------------------------------------------------------------
+// Overflow-safe scalar arithmetic on INTEGER and REAL values.
+
+// first op second. Two Integers give the exact INTEGER (an Integer
+// quotient truncates toward zero; a negative power is Real), or the REAL
+// result when the exact one is beyond 64 bits; a Real operand gives a REAL,
+// except an Integer raised to a whole Real within the Integer range, which
+// is the Integer power. Fails for other records and on division by zero.
+Values::Value safeIntRealOp(const Values::Value& first, const Values::Value& second,
+                            Exp::IntArithOp op);
+// first <= second; fails for records other than INTEGER and REAL.
+bool safeLessEq(const Values::Value& first, const Values::Value& second);
 
 // ---------------------------------------------------------------------------
 // Vector and matrix products. Operands are element lists: a vector is a list

@@ -134,6 +134,43 @@ TEST_F(ValuesUtilTest, Negation) {
   EXPECT_TRUE(std::signbit(ValuesUtil::valueNeg(R(0.0)).as<REAL>().real));
 }
 
+TEST_F(ValuesUtilTest, ValuesOfConstantExpressions) {
+  EXPECT_EQ(ValuesUtil::expValue(DAE::ICONST{3}), I(3));
+  EXPECT_EQ(ValuesUtil::expValue(DAE::RCONST{-0.5}), R(-0.5));
+  EXPECT_EQ(ValuesUtil::expValue(DAE::SCONST{"s"}), S("s"));
+  EXPECT_EQ(ValuesUtil::expValue(DAE::BCONST{true}), B(true));
+  EXPECT_THROW(ValuesUtil::expValue(DAE::ARRAY{DAE::ET_INT{}, true, {DAE::ICONST{1}}}), Failure);
+  EXPECT_THROW(ValuesUtil::expValue(DAE::TUPLE{{}}), Failure);
+}
+
+TEST_F(ValuesUtilTest, IntegerRealConversion) {
+  const DAE::ExpType INT = DAE::ET_INT{}, REAL_ = DAE::ET_REAL{}, BOOL_ = DAE::ET_BOOL{};
+  const struct {
+    DAE::ExpType from, to;
+    ValueList values;
+    std::optional<ValueList> expected;
+  } cases[] = {
+      {REAL_, INT, {R(-0.5), R(2.7), R(-2.5)}, ValueList{I(-1), I(2), I(-3)}},
+      {INT, REAL_, {}, ValueList{}},
+      {BOOL_, BOOL_, {}, ValueList{}},
+      {INT, REAL_, {R(1.0)}, std::nullopt},
+      {INT, REAL_, {S("1")}, std::nullopt},
+      {INT, INT, {I(1)}, std::nullopt},
+      {BOOL_, REAL_, {A({})}, ValueList{A({})}},
+      {INT, REAL_, {A({I(1), A({I(2)})}), I(3)}, ValueList{A({R(1), A({R(2)})}), R(3)}},
+      {INT, REAL_, {I(LONG_MAX)}, ValueList{R(9223372036854775808.0)}},
+      {REAL_, INT, {R(-9223372036854775808.0)}, ValueList{I(LONG_MIN)}},
+      {REAL_, INT, {R(9223372036854775808.0)}, std::nullopt},
+      {REAL_, INT, {R(1.0), R(NAN)}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    if (c.expected)
+      EXPECT_EQ(ValuesUtil::typeConvert(c.from, c.to, c.values), *c.expected);
+    else
+      EXPECT_THROW(ValuesUtil::typeConvert(c.from, c.to, c.values), Failure);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Value text.
 
@@ -532,6 +569,86 @@ TEST_F(ValuesUtilTest, SumFromTheRight) {
     else
       EXPECT_THROW(ValuesUtil::sumArrayelt(c.values), Failure);
   }
+}
+
+// ---------------------------------------------------------------------------
+// Overflow-safe scalar arithmetic.
+
+TEST_F(ValuesUtilTest, SafeIntegerRealOperations) {
+  using Exp::IntArithOp;
+  const IntArithOp MUL = IntArithOp::INT_MUL, DIV = IntArithOp::INT_DIV, ADD = IntArithOp::INT_ADD,
+                   SUB = IntArithOp::INT_SUB, POW = IntArithOp::INT_POW;
+  const double two63 = 9223372036854775808.0;
+  const struct {
+    Value a, b;
+    IntArithOp op;
+    std::optional<Value> expected;
+  } cases[] = {
+      // Exact Integers inside the 64-bit range, a Real just past it.
+      {I(1073741823), I(1), ADD, I(1073741824)},
+      {I(LONG_MAX - 1), I(1), ADD, I(LONG_MAX)},
+      {I(LONG_MAX), I(1), ADD, R(two63)},
+      {I(LONG_MIN + 1), I(1), SUB, I(LONG_MIN)},
+      // The Real -2^63 - 1 rounds to -2^63, which is an Integer; the result
+      // still is a Real, as the exact result does not fit.
+      {I(LONG_MIN), I(1), SUB, R(-two63)},
+      {I(32768), I(32768), MUL, I(1073741824)},
+      {I(3037000499), I(3037000499), MUL, I(9223372030926249001)},
+      {I(3037000500), I(3037000500), MUL, R(9223372037000250000.0)},
+      {I(LONG_MAX), I(LONG_MAX), MUL, R(two63 * two63)},
+      {I(2), I(30), POW, I(1073741824)},
+      {I(2), I(62), POW, I(4611686018427387904)},
+      {I(2), I(63), POW, R(two63)},
+      {I(-2), I(63), POW, I(LONG_MIN)},
+      {I(-2), I(3), POW, I(-8)},
+      {I(0), I(0), POW, I(1)},
+      {I(2), I(-1), POW, R(0.5)},
+      {I(0), I(-1), POW, R(INFINITY)},
+      {I(7), I(2), DIV, I(3)},
+      {I(-7), I(2), DIV, I(-3)},
+      {I(7), I(0), DIV, std::nullopt},
+      {I(LONG_MIN), I(-1), DIV, R(two63)},
+      // A Real operand gives a Real, except an Integer raised to a whole Real.
+      {I(7), R(2.0), DIV, R(3.5)},
+      {I(7), R(-0.0), DIV, std::nullopt},
+      {R(7.0), I(0), DIV, std::nullopt},
+      {R(1.0), R(0.0), DIV, std::nullopt},
+      {I(1), R(0.5), ADD, R(1.5)},
+      {R(1.0), I(1), ADD, R(2.0)},
+      {R(1.0), I(3), SUB, R(-2.0)},
+      {R(1.5), R(2.0), MUL, R(3.0)},
+      {I(2), R(3.0), POW, I(8)},
+      {I(2), R(64.0), POW, R(18446744073709551616.0)},
+      {I(2), R(0.5), POW, R(std::sqrt(2.0))},
+      {I(2), R(-1.0), POW, R(0.5)},
+      {I(3), R(1e300), POW, R(INFINITY)},
+      {R(2.0), I(3), POW, R(8.0)},
+      {S("a"), I(1), ADD, std::nullopt},
+      {I(1), B(true), MUL, std::nullopt},
+      {A({I(1)}), I(1), ADD, std::nullopt},
+      {I(1), I(1), static_cast<IntArithOp>(5), std::nullopt},
+      {R(1), R(1), static_cast<IntArithOp>(5), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ValuesUtil::valString(c.a) + " op" + std::to_string(static_cast<int>(c.op)) + " " +
+                 ValuesUtil::valString(c.b));
+    if (c.expected)
+      EXPECT_EQ(ValuesUtil::safeIntRealOp(c.a, c.b, c.op), *c.expected);
+    else
+      EXPECT_THROW(ValuesUtil::safeIntRealOp(c.a, c.b, c.op), Failure);
+  }
+}
+
+TEST_F(ValuesUtilTest, SafeLessEq) {
+  EXPECT_TRUE(ValuesUtil::safeLessEq(I(3), I(3)));
+  EXPECT_TRUE(ValuesUtil::safeLessEq(I(1), R(1.0)));
+  EXPECT_FALSE(ValuesUtil::safeLessEq(R(1.5), I(1)));
+  EXPECT_TRUE(ValuesUtil::safeLessEq(R(-0.0), R(0.0)));
+  EXPECT_FALSE(ValuesUtil::safeLessEq(R(NAN), R(1.0)));
+  // Compared as Integers, not through doubles (where both are 2^63).
+  EXPECT_FALSE(ValuesUtil::safeLessEq(I(LONG_MAX), I(LONG_MAX - 1)));
+  EXPECT_THROW(ValuesUtil::safeLessEq(S("a"), I(1)), Failure);
+  EXPECT_THROW(ValuesUtil::safeLessEq(I(1), B(false)), Failure);
 }
 
 // ---------------------------------------------------------------------------
