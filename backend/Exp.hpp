@@ -127,4 +127,190 @@ std::string debugPrintComponentRefTypeStr(const DAE::ComponentRef& cref);
 // infix text.
 std::string debugPrintComponentRefExp(const DAE::Exp& exp);
 
+// ---------------------------------------------------------------------------
+// Expression types.
+
+// The type an expression carries; fails (with a failtrace line per level) for
+// TUPLE and VALUEBLOCK.
+DAE::ExpType typeof(const DAE::Exp& exp);
+// ET_BOOL for AND, OR, NOT; ET_OTHER for USERDEFINED; else the type carried.
+DAE::ExpType typeofOp(const DAE::Operator& op);
+std::string typeOfString(const DAE::Exp& exp);
+// ET_INT, ET_REAL, ET_BOOL, ET_STRING.
+bool typeBuiltin(const DAE::ExpType& type);
+DAE::ExpType unboxExpType(const DAE::ExpType& type);
+// The element type under all array layers.
+DAE::ExpType arrayEltType(const DAE::ExpType& type);
+// The dimensions of an array type; {} for another type.
+std::vector<std::optional<long>> arrayDimension(const DAE::ExpType& type);
+// The dimensions of an array type; fails for another type.
+std::vector<std::optional<long>> arrayTypeDimensions(const DAE::ExpType& type);
+// True when no dimension is known to be at least 1.
+bool arrayContainZeroDimension(const std::vector<std::optional<long>>& dims);
+// The outermost dimension removed; other types unchanged.
+DAE::ExpType unliftArray(const DAE::ExpType& type);
+// unliftArray count times; fails for a negative count.
+DAE::ExpType unliftArrayX(const DAE::ExpType& type, long count);
+// unliftArray once per subscript.
+DAE::ExpType unliftArrayTypeWithSubs(const std::vector<DAE::Subscript>& subs, const DAE::ExpType& type);
+// A new outermost dimension.
+DAE::ExpType liftArrayR(const DAE::ExpType& type, std::optional<long> dim);
+// A new innermost dimension (nested); fails for an unknown one.
+DAE::ExpType liftArrayRight(const DAE::ExpType& type, std::optional<long> dim);
+// An array literal of one known dimension filled with the expression; {} gives
+// the expression. Other dimension lists print a line and fail.
+DAE::Exp arrayFill(const std::vector<std::optional<long>>& dims, const DAE::Exp& exp);
+DAE::Exp arrayFill2(const std::vector<std::optional<long>>& dims, const DAE::Exp& exp);
+// n copies; fails for n below zero.
+std::vector<DAE::Exp> listCreateExp(long n, const DAE::Exp& exp);
+// The number of scalar elements.
+long sizeOf(const DAE::ExpType& type);
+DAE::ExpType varType(const DAE::ExpVar& var);
+std::string varName(const DAE::ExpVar& var);
+
+// ---------------------------------------------------------------------------
+// Equality. Partial and structural: carried types are mostly not compared,
+// operators by kind only, stringified identifiers equal the references they
+// print, enumeration-literal subscripts of a last part equal their index.
+
+bool expEqual(const DAE::Exp& e1, const DAE::Exp& e2);
+bool crefEqual(const DAE::ComponentRef& c1, const DAE::ComponentRef& c2);
+bool crefEqualNoStringCompare(const DAE::ComponentRef& c1, const DAE::ComponentRef& c2);
+// c1 when crefEqual holds; fails otherwise.
+DAE::ComponentRef crefEqualReturn(const DAE::ComponentRef& c1, const DAE::ComponentRef& c2);
+bool identEqual(const std::string& a, const std::string& b);
+bool subscriptEqual(const std::vector<DAE::Subscript>& s1, const std::vector<DAE::Subscript>& s2);
+bool operatorEqual(const DAE::Operator& o1, const DAE::Operator& o2);
+bool equalTypes(const DAE::ExpType& t1, const DAE::ExpType& t2);
+bool equalTypesComplexVars(const std::vector<DAE::ExpVar>& v1, const std::vector<DAE::ExpVar>& v2);
+// prefix names cr or a component containing it.
+bool crefPrefixOf(const DAE::ComponentRef& prefix, const DAE::ComponentRef& cr);
+bool crefNotPrefixOf(const DAE::ComponentRef& prefix, const DAE::ComponentRef& cr);
+// part equals cr or one of its trailing references.
+bool crefContainedIn(const DAE::ComponentRef& cr, const DAE::ComponentRef& part);
+// The first text sorts after the second.
+bool crefSortFunc(const DAE::ComponentRef& c1, const DAE::ComponentRef& c2);
+// e is 1/cr.
+bool isInverseCref(const DAE::Exp& e, const DAE::ComponentRef& cr);
+// A single enumeration-literal subscript of a CREF_IDENT turned into its
+// index; every other reference unchanged.
+DAE::ComponentRef convertEnumCref(const DAE::ComponentRef& cref);
+// The literal index of the last part's ET_ENUM type; fails without one.
+long getEnumIndexfromCref(const DAE::ComponentRef& cref);
+
+// ---------------------------------------------------------------------------
+// Predicates (never fail, but isExpReal) and extractors (fail on other forms).
+
+bool isConst(const DAE::Exp& e);
+bool isNotConst(const DAE::Exp& e);
+bool isConstTrue(const DAE::Exp& e);
+bool isConstFalse(const DAE::Exp& e);
+bool isZero(const DAE::Exp& e);
+bool isOne(const DAE::Exp& e);
+bool isEven(const DAE::Exp& e);
+bool isReal(const DAE::ExpType& t);
+bool isExpReal(const DAE::Exp& e);
+bool isIntegerOrReal(const DAE::ExpType& t);
+bool isArrayType(const DAE::ExpType& t);
+bool isArray(const DAE::Exp& e);
+bool isMatrix(const DAE::Exp& e);
+bool isRange(const DAE::Exp& e);
+bool isUnary(const DAE::Exp& e);
+bool isRelation(const DAE::Exp& e);
+bool isCref(const DAE::Exp& e);
+bool isExpCref(const DAE::Exp& e);
+bool isExpCrefOrIfExp(const DAE::Exp& e);
+bool isCrefArray(const DAE::Exp& e);
+bool isRecord(const DAE::ComponentRef& cref);
+bool operatorDivOrMul(const DAE::Operator& op);
+bool expIsPositive(const DAE::Exp& e);
+bool expIsPositiveOrZero(const DAE::Exp& e);
+bool expCanBeZero(const DAE::Exp& e);
+bool expIntOrder(long n, const std::vector<DAE::Exp>& l);
+DAE::ComponentRef expCref(const DAE::Exp& e);
+DAE::ComponentRef expCrefTuple(const DAE::MatrixEntry& entry);
+// r of CREF(r) or of der(CREF(r)).
+DAE::ComponentRef crOrDerCr(const DAE::Exp& e);
+std::vector<DAE::ComponentRef> expCrefInclIfExpFactors(const DAE::Exp& e);
+long expInt(const DAE::Exp& e);
+double expReal(const DAE::Exp& e);
+bool boolExp(const DAE::Exp& e);
+// ET_REAL for ET_OTHER, else the type.
+DAE::ExpType checkIfOther(const DAE::ExpType& t);
+
+// ---------------------------------------------------------------------------
+// Services of the simplification (the rest comes with it).
+
+// ICONST(1), or an RCONST equal to 1.0.
+bool isConstOne(const DAE::Exp& e);
+// One pass of the simplification rules; for now only an ASUB of an array
+// with one integer index gives that element.
+DAE::Exp simplify1(const DAE::Exp& e);
+// The additive terms in order (the subtracted ones negated).
+std::vector<DAE::Exp> terms(const DAE::Exp& e);
+// The multiplicative factors in order (real divisors inverted).
+std::vector<DAE::Exp> factors(const DAE::Exp& e);
+
+// ---------------------------------------------------------------------------
+// Builders. Sums and products nest to the right and fold neutral elements
+// and zero factors as they build.
+
+// RCONST(0.0) for {}; a leading zero is dropped at every level.
+DAE::Exp makeSum(const std::vector<DAE::Exp>& terms);
+// RCONST(1.0) for {}.
+DAE::Exp makeProductLst(const std::vector<DAE::Exp>& factors);
+DAE::Exp makeProduct(const DAE::Exp& a, const DAE::Exp& b);
+DAE::Exp makeDiv(const DAE::Exp& a, const DAE::Exp& b);
+// a / b without folding.
+DAE::Exp makeFraction(const DAE::Exp& a, const DAE::Exp& b);
+DAE::Exp makeDiff(const DAE::Exp& a, const DAE::Exp& b);
+DAE::Exp negate(const DAE::Exp& e);
+// BINARY(a, op(type of a), b); fail unless a has a scalar type.
+DAE::Exp expAdd(const DAE::Exp& a, const DAE::Exp& b);
+DAE::Exp expSub(const DAE::Exp& a, const DAE::Exp& b);
+DAE::Exp expMul(const DAE::Exp& a, const DAE::Exp& b);
+DAE::Exp expDiv(const DAE::Exp& a, const DAE::Exp& b);
+// log(e).
+DAE::Exp expLn(const DAE::Exp& e);
+DAE::Exp makeRealAdd(const DAE::Exp& a, const DAE::Exp& b);
+DAE::Exp abs(const DAE::Exp& e);
+// ICONST(1) or RCONST(1.0); fails for other types.
+DAE::Exp makeConstOne(const DAE::ExpType& t);
+// ICONST(0) for ET_INT, RCONST(0.0) for every other type.
+DAE::Exp makeConstZero(const DAE::ExpType& t);
+DAE::Exp makeIntegerExp(long i);
+DAE::Subscript makeIndexSubscript(const DAE::Exp& e);
+DAE::Exp makeCrefExp(const DAE::ComponentRef& cref, const DAE::ExpType& t);
+DAE::ExpVar makeVar(const std::string& name, const DAE::ExpType& t);
+// CAST(t, e).
+DAE::Exp addCast(const DAE::Exp& e, const DAE::ExpType& t);
+// if c1 then e1 else if ... else d; fails for empty or unequal lists.
+DAE::Exp makeNestedIf(const std::vector<DAE::Exp>& conds, const std::vector<DAE::Exp>& exps,
+                      const DAE::Exp& dflt);
+// n copies of RCONST(0.0); fails for a negative n.
+std::vector<DAE::Exp> makeListOfZeros(long n);
+// ARRAY(ET_REAL, false, l).
+DAE::Exp makeRealArray(const std::vector<DAE::Exp>& l);
+DAE::Exp makeRealArrayOfZeros(long n);
+// The element at 0-based position n of an ARRAY.
+DAE::Exp nthArrayExp(const DAE::Exp& e, long n);
+// ET_REAL when an element is real, ET_INT when all are integers; fails for
+// any other element type.
+DAE::ExpType realIfRealInArray(const std::vector<DAE::Exp>& l);
+// ICONST of the floor when it fits, else RCONST(r).
+DAE::Exp realToIntIfPossible(double r);
+// noEvent(e), a builtin call without inlining.
+DAE::Exp makeNoEvent(const DAE::Exp& e);
+DAE::Exp addNoEventToRelations(const DAE::Exp& e);
+DAE::Exp stripNoEvent(const DAE::Exp& e);
+
+// Product normal forms (services of the simplification).
+// fs, or {e} when fs is empty.
+std::vector<DAE::Exp> noFactors(const std::vector<DAE::Exp>& fs, const DAE::Exp& e);
+// Each factor inverted in order; fails for a non-power factor whose type is
+// not ET_INT or ET_REAL.
+std::vector<DAE::Exp> inverseFactors(const std::vector<DAE::Exp>& fs);
+
 }  // namespace Exp
+
+#include "backend/Exp/traverse.hpp"

@@ -4,6 +4,8 @@
 #include "modelica_expression_parser.hpp"
 #include "modelica_lexer.hpp"
 #include "modelica_parser.hpp"
+#include "parser/ParseInput.hpp"
+#include "parser/ParsePool.hpp"
 #include "parser/flat_modelica_lexer.hpp"
 #include "parser/modelica_tree_parser.hpp"
 #include "parser/parse_tree_dumper.hpp"
@@ -19,8 +21,11 @@
 #include <antlr/TokenStreamException.hpp>
 #include <antlr/TokenStreamRecognitionException.hpp>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <exception>
 #include <fstream>
@@ -81,12 +86,24 @@ void reportFileParseError(std::exception_ptr error, const antlr::CharScanner& le
   }
 }
 
-// A file that can be parsed: a regular file that opens for reading.
-bool openForParsing(const std::string& fileName, std::ifstream& in) {
+// The whole text of a file that can be parsed: a regular file that opens for
+// reading. A read error ends the text where it happens, as the end of input.
+bool readForParsing(const std::string& fileName, std::string& text) {
   struct stat st;
   if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  in.open(fileName, std::ios::in);
-  return in.is_open();
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  text.clear();
+  if (st.st_size > 0) text.reserve(static_cast<size_t>(st.st_size));
+  char chunk[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(chunk, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return true;
 }
 
 void reportUnopenable(const std::string& fileName) {
@@ -156,30 +173,31 @@ Absyn::Program parseFile(const std::string& fileName) {
   state().readOnly = ::access(fileName.c_str(), W_OK) != 0;
   if (debug && state().readOnly) std::cerr << "File:" << fileName << " is read-only." << std::endl;
 
-  std::ifstream in;
-  if (!openForParsing(fileName, in)) {
+  std::string text;
+  if (!readForParsing(fileName, text)) {
     reportUnopenable(fileName);
     fail();
   }
 
+  ParsePool::Scope pool;
   antlr::ASTFactory factory("MyAST", MyAST::factory);
   RefMyAST tree;
   {
     std::unique_ptr<modelica_lexer> lexer;
     if (flat)
-      lexer = std::make_unique<flat_modelica_lexer>(in);
+      lexer = std::make_unique<parse_input::MemoryLexer<flat_modelica_lexer>>(text.data(), text.size());
     else
-      lexer = std::make_unique<modelica_lexer>(in);
+      lexer = std::make_unique<parse_input::MemoryLexer<modelica_lexer>>(text.data(), text.size());
     lexer->setFilename(fileName);
     try {
       if (flat) {
-        flat_modelica_parser parser(*lexer);
+        parse_input::BufferedParser<flat_modelica_parser> parser(*lexer);
         flat_modelica_parser::init_ast_factory(factory);
         parser.setASTFactory(&factory);
         parser.stored_definition();
         tree = RefMyAST(parser.getAST());
       } else {
-        modelica_parser parser(*lexer);
+        parse_input::BufferedParser<modelica_parser> parser(*lexer);
         modelica_parser::init_ast_factory(factory);
         parser.setASTFactory(&factory);
         parser.stored_definition();
@@ -206,15 +224,16 @@ Absyn::Program parseFile(const std::string& fileName) {
 Interactive::InteractiveStmts parseExpFile(const std::string& fileName) {
   const bool dump = ZubOptions::debugFlag("parsedump");
   state().readOnly = false;
-  std::ifstream in;
-  if (!openForParsing(fileName, in)) {
+  std::string text;
+  if (!readForParsing(fileName, text)) {
     reportUnopenable(fileName);
     fail();
   }
   FileNameScope scope(fileName);
-  modelica_lexer lexer(in);
+  ParsePool::Scope pool;
+  parse_input::MemoryLexer<modelica_lexer> lexer(text.data(), text.size());
   lexer.setFilename(fileName);
-  modelica_expression_parser parser(lexer);
+  parse_input::BufferedParser<modelica_expression_parser> parser(lexer);
   Interactive::InteractiveStmts result{{}, false};
   try {
     antlr::ASTFactory factory("MyAST", MyAST::factory);
@@ -248,6 +267,7 @@ std::pair<Absyn::Program, std::string> parseString(const std::string& text) {
   modelica_lexer lexer(in);
   modelica_parser parser(lexer);
   Absyn::Program program;
+  ErrorQueue::watchSyntaxErrors();
   try {
     antlr::ASTFactory factory("MyAST", MyAST::factory);
     modelica_parser::init_ast_factory(factory);
@@ -274,6 +294,13 @@ std::pair<Absyn::Program, std::string> parseString(const std::string& text) {
     return {Absyn::Program(), reply.str()};
   } catch (const std::exception& e) {
     reply << "[-,-]: internal error: " << e.what() << "\n";
+    return {Absyn::Program(), reply.str()};
+  }
+  // A syntax error the parser recovered from dropped part of the text: the
+  // caller must not take the rest for the whole.
+  if (const auto recovered = ErrorQueue::firstWatchedSyntaxError()) {
+    reply << "[" << recovered->startLine << ":" << recovered->startColumn << "]: error: " << recovered->text()
+          << "\n";
     return {Absyn::Program(), reply.str()};
   }
   return {program, "Ok"};

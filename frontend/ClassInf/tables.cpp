@@ -1,4 +1,4 @@
-// The transition, validity, start and text tables of the class-restriction
+// The transition, validity, start and print tables of the class-restriction
 // state machine, one row per state (or restriction) in constructor order.
 #include "frontend/ClassInf/tables.hpp"
 
@@ -113,36 +113,32 @@ constexpr std::array<std::optional<K>, restrCount> starts = {{
     /* UNIONTYPE            */ K::META_UNIONTYPE,
 }};
 
-// printStateStr's text and printState's record name (none: not printed).
-struct Text {
-  std::string_view text;
-  std::optional<std::string_view> printed;
-};
-constexpr std::array<Text, kindCount> texts = {{
-    /* UNKNOWN          */ {"unknown", "UNKNOWN"},
-    /* MODEL            */ {"model", "MODEL"},
-    /* RECORD           */ {"record", "RECORD"},
-    /* BLOCK            */ {"block", "BLOCK"},
-    /* CONNECTOR        */ {"connector", "CONNECTOR"},
-    /* TYPE             */ {"type", "TYPE"},
-    /* PACKAGE          */ {"package", "PACKAGE"},
-    /* FUNCTION         */ {"function", "FUNCTION"},
-    /* ENUMERATION      */ {"#printStateStr failed#", std::nullopt},
-    /* HAS_EQUATIONS    */ {"has eqn", "HAS_EQUATIONS"},
-    /* IS_NEW           */ {"new def", "IS_NEW"},
-    /* TYPE_INTEGER     */ {"Integer", "TYPE_INTEGER"},
-    /* TYPE_REAL        */ {"Real", "TYPE_REAL"},
-    /* TYPE_STRING      */ {"String", "TYPE_STRING"},
-    /* TYPE_BOOL        */ {"Boolean", "TYPE_BOOL"},
-    /* TYPE_ENUM        */ {"#printStateStr failed#", std::nullopt},
-    /* EXTERNAL_OBJ     */ {"ExternalObject", std::nullopt},
-    /* META_TUPLE       */ {"tuple", std::nullopt},
-    /* META_LIST        */ {"list", std::nullopt},
-    /* META_OPTION      */ {"Option", std::nullopt},
-    /* META_RECORD      */ {"meta_record", std::nullopt},
-    /* META_UNIONTYPE   */ {"uniontype", std::nullopt},
-    /* META_ARRAY       */ {"meta_array", std::nullopt},
-    /* META_POLYMORPHIC */ {"polymorphic", std::nullopt},
+// The record name that printState writes; none for the states it refuses.
+constexpr std::array<std::optional<std::string_view>, kindCount> printedNames = {{
+    /* UNKNOWN          */ "UNKNOWN",
+    /* MODEL            */ "MODEL",
+    /* RECORD           */ "RECORD",
+    /* BLOCK            */ "BLOCK",
+    /* CONNECTOR        */ "CONNECTOR",
+    /* TYPE             */ "TYPE",
+    /* PACKAGE          */ "PACKAGE",
+    /* FUNCTION         */ "FUNCTION",
+    /* ENUMERATION      */ std::nullopt,
+    /* HAS_EQUATIONS    */ "HAS_EQUATIONS",
+    /* IS_NEW           */ "IS_NEW",
+    /* TYPE_INTEGER     */ "TYPE_INTEGER",
+    /* TYPE_REAL        */ "TYPE_REAL",
+    /* TYPE_STRING      */ "TYPE_STRING",
+    /* TYPE_BOOL        */ "TYPE_BOOL",
+    /* TYPE_ENUM        */ std::nullopt,
+    /* EXTERNAL_OBJ     */ std::nullopt,
+    /* META_TUPLE       */ std::nullopt,
+    /* META_LIST        */ std::nullopt,
+    /* META_OPTION      */ std::nullopt,
+    /* META_RECORD      */ std::nullopt,
+    /* META_UNIONTYPE   */ std::nullopt,
+    /* META_ARRAY       */ std::nullopt,
+    /* META_POLYMORPHIC */ std::nullopt,
 }};
 
 constexpr std::array<std::optional<std::string_view>, eventCount> eventNames = {
@@ -173,11 +169,7 @@ bool accepts(Kind state, bool isExpandable, Restr restriction) {
   return (accepted >> static_cast<int>(restriction)) & 1;
 }
 
-std::string_view stateText(Kind state) { return texts[static_cast<int>(state)].text; }
-
-std::optional<std::string_view> printedName(Kind state) {
-  return texts[static_cast<int>(state)].printed;
-}
+std::optional<std::string_view> printedName(Kind state) { return printedNames[static_cast<int>(state)]; }
 
 std::optional<std::string_view> eventName(int event) { return eventNames[event]; }
 

@@ -86,8 +86,6 @@ const Cell& transition(Kind state, int event);
 // on its isExpandable flag.
 bool accepts(Kind state, bool isExpandable, Restr restriction);
 
-// The short text of printStateStr.
-std::string_view stateText(Kind state);
 // The record name that printState writes, or none for a state it refuses.
 std::optional<std::string_view> printedName(Kind state);
 // The event's name in the failure text; none for FOUND_COMPONENT.

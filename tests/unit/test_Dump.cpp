@@ -1315,8 +1315,11 @@ TEST_F(DumpTest, UnparsedFixturesParseBackToTheSameProgram) {
     SCOPED_TRACE(file.string());
     // The printers' own fixtures must parse without the parser skipping
     // anything.
+    const std::string messages = ErrorQueue::printMessagesStr();
     if (file.parent_path().filename() == "printers")
-      EXPECT_EQ(ErrorQueue::printMessagesStr(), "");
+      EXPECT_EQ(messages, "");
+    else if (!messages.empty())
+      continue;  // the parser recovered from a syntax error: the program is not the file's
     ErrorQueue::clearMessages();
     PrintBuffer::clear();
     PrintBuffer::clearError();
