@@ -67,30 +67,32 @@ Absyn::Exp falseValue() { return Absyn::BOOL{false}; }
 
 }  // namespace
 
+// Constants are built on first use and never destroyed: a release at exit
+// would come after the value core's per-thread release queue is gone.
 const SCode::Class& rlType() {
-  static const SCode::Class c = predefined("RealType", SCode::PREDEFINED_REAL{});
+  static const SCode::Class& c = *new SCode::Class(predefined("RealType", SCode::PREDEFINED_REAL{}));
   return c;
 }
 const SCode::Class& intType() {
-  static const SCode::Class c = predefined("IntegerType", SCode::PREDEFINED_INT{});
+  static const SCode::Class& c = *new SCode::Class(predefined("IntegerType", SCode::PREDEFINED_INT{}));
   return c;
 }
 const SCode::Class& strType() {
-  static const SCode::Class c = predefined("StringType", SCode::PREDEFINED_STRING{});
+  static const SCode::Class& c = *new SCode::Class(predefined("StringType", SCode::PREDEFINED_STRING{}));
   return c;
 }
 const SCode::Class& boolType() {
-  static const SCode::Class c = predefined("BooleanType", SCode::PREDEFINED_BOOL{});
+  static const SCode::Class& c = *new SCode::Class(predefined("BooleanType", SCode::PREDEFINED_BOOL{}));
   return c;
 }
 const SCode::Class& ExternalObjectType() {
-  static const SCode::Class c = predefined("ExternalObject", SCode::CLASS_{});
+  static const SCode::Class& c = *new SCode::Class(predefined("ExternalObject", SCode::CLASS_{}));
   return c;
 }
 
 // Integer's min and max are of the type class RealType, with a Real default.
 const SCode::Class& realType() {
-  static const SCode::Class c = predefined(
+  static const SCode::Class& c = *new SCode::Class(predefined(
       "Real", SCode::PREDEFINED_REAL{},
       {attribute("unit", "StringType", emptyString()), attribute("quantity", "StringType", emptyString()),
        attribute("displayUnit", "StringType", emptyString()),
@@ -98,47 +100,45 @@ const SCode::Class& realType() {
        attribute("start", "RealType", zeroReal()), attribute("fixed", "BooleanType", falseValue()),
        attribute("nominal", "RealType", std::nullopt),
        attribute("stateSelect", "StateSelect",
-                 Absyn::CREF{Absyn::CREF_QUAL{"StateSelect", {}, Absyn::CREF_IDENT{"default", {}}}})});
+                 Absyn::CREF{Absyn::CREF_QUAL{"StateSelect", {}, Absyn::CREF_IDENT{"default", {}}}})}));
   return c;
 }
 namespace internal {
 
 const SCode::Class& enumType() {
-  static const SCode::Class c = predefined("EnumType", SCode::PREDEFINED_ENUM{});
+  static const SCode::Class& c = *new SCode::Class(predefined("EnumType", SCode::PREDEFINED_ENUM{}));
   return c;
 }
 const SCode::Class& integerClass() {
-  static const SCode::Class c = predefined(
+  static const SCode::Class& c = *new SCode::Class(predefined(
       "Integer", SCode::PREDEFINED_INT{},
       {attribute("quantity", "StringType", emptyString()), attribute("min", "RealType", zeroReal()),
        attribute("max", "RealType", zeroReal()), attribute("start", "IntegerType", Absyn::INTEGER{0}),
-       attribute("fixed", "BooleanType", falseValue())});
+       attribute("fixed", "BooleanType", falseValue())}));
   return c;
 }
 const SCode::Class& stringClass() {
-  static const SCode::Class c =
-      predefined("String", SCode::PREDEFINED_STRING{},
+  static const SCode::Class& c = *new SCode::Class(predefined("String", SCode::PREDEFINED_STRING{},
                  {attribute("quantity", "StringType", emptyString()),
-                  attribute("start", "StringType", emptyString())});
+                  attribute("start", "StringType", emptyString())}));
   return c;
 }
 const SCode::Class& booleanClass() {
-  static const SCode::Class c = predefined(
+  static const SCode::Class& c = *new SCode::Class(predefined(
       "Boolean", SCode::PREDEFINED_BOOL{},
       {attribute("quantity", "StringType", emptyString()), attribute("start", "BooleanType", falseValue()),
-       attribute("fixed", "BooleanType", falseValue())});
+       attribute("fixed", "BooleanType", falseValue())}));
   return c;
 }
 const SCode::Class& stateSelectClass() {
-  static const SCode::Class c =
-      predefined("StateSelect", SCode::ENUMERATION_{},
+  static const SCode::Class& c = *new SCode::Class(predefined("StateSelect", SCode::ENUMERATION_{},
                  {literal("never"), literal("avoid"), literal("default"), literal("prefer"),
-                  literal("always")});
+                  literal("always")}));
   return c;
 }
 
 const std::vector<SCode::Class>& builtinClasses() {
-  static const std::vector<SCode::Class> classes = {
+  static const std::vector<SCode::Class>& classes = *new std::vector<SCode::Class>{
       rlType(),     intType(),     strType(),    boolType(),    enumType(),        ExternalObjectType(),
       realType(),   integerClass(), stringClass(), booleanClass(), stateSelectClass()};
   return classes;

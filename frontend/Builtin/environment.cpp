@@ -17,7 +17,7 @@ Env::Env classesFrame() {
 
 // Read-only and continuous, a plain Real.
 const Types::Var& timeVar() {
-  static const Types::Var v{"time",
+  static const Types::Var& v = *new Types::Var{"time",
                             Types::Attributes{false, false, SCode::Accessibility::READ_ONLY,
                                               SCode::Variability::VAR, Absyn::Direction::BIDIR,
                                               Absyn::InnerOuter::UNSPECIFIED},

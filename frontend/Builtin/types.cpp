@@ -118,13 +118,15 @@ std::string typeText(const Types::Type& t) {
 
 namespace internal {
 
+// Constants are built on first use and never destroyed: a release at exit
+// would come after the value core's per-thread release queue is gone.
 const FunctionEntries& functionEntries() {
-  static const FunctionEntries entries = buildEntries(signatureRows());
+  static const FunctionEntries& entries = *new FunctionEntries(buildEntries(signatureRows()));
   return entries;
 }
 
 const FunctionEntries& tarskFunctionEntries() {
-  static const FunctionEntries entries = buildEntries(tarskSignatureRows());
+  static const FunctionEntries& entries = *new FunctionEntries(buildEntries(tarskSignatureRows()));
   return entries;
 }
 

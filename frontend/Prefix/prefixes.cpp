@@ -10,9 +10,10 @@ namespace {
 
 // The type of every part of a reference built from a prefix: the complex
 // type of the empty path, in the state UNKNOWN of that path.
+// Constants are built on first use and never destroyed: a release at exit
+// would come after the value core's per-thread release queue is gone.
 const DAE::ExpType& prefixPartType() {
-  static const DAE::ExpType t0 =
-      DAE::ET_COMPLEX{Absyn::IDENT{""}, {}, ClassInf::UNKNOWN{Absyn::IDENT{""}}};
+  static const DAE::ExpType& t0 = *new DAE::ExpType(DAE::ET_COMPLEX{Absyn::IDENT{""}, {}, ClassInf::UNKNOWN{Absyn::IDENT{""}}});
   return t0;
 }
 
