@@ -811,7 +811,10 @@ struct T_NORETCALL {
 struct T_NOTYPE {
   bool operator==(const T_NOTYPE&) const = default;
 };
+// Any type; with a class state, any class of that restriction (the built-in
+// connector and expandable connector types).
 struct T_ANYTYPE {
+  std::optional<ClassInf::State> anyClassType;
   bool operator==(const T_ANYTYPE&) const = default;
 };
 struct T_LIST {

@@ -1058,7 +1058,7 @@ static_assert(ctorIndex<Path, FULLYQUALIFIED>() == 2);
 // TIMESTAMP(0.0, 0.0).
 inline constinit const TimeStamp dummyTimeStamp{0.0, 0.0};
 // The source information of a class that has no source position.
-inline constinit const Info dummyInfo{"", false, 0, 0, 0, 0, TimeStamp{0.0, 0.0}};
+inline const Info dummyInfo{"", false, 0, 0, 0, 0, TimeStamp{0.0, 0.0}};  // std::string: not constinit for every compiler
 
 // Run-once initialiser of the module and of the modules it uses.
 void initModule();

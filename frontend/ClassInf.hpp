@@ -7,9 +7,12 @@
 // connector is expandable. The records are in constructor order.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "frontend/Absyn.hpp"
+#include "frontend/SCode.hpp"
 #include "runtime/Union.hpp"
 
 namespace ClassInf {
@@ -95,5 +98,37 @@ void initModule();
 // The short text of the state's kind ("model", "record", "Integer" ...);
 // never fails.
 std::string printStateStr(const State& state);
+
+// ---------------------------------------------------------------------------
+// The state machine. States never change: a transition builds a new record
+// with the same path (and, for a connector, the same isExpandable flag).
+
+// What instantiation reports while it works through a class body.
+enum class Event : uint8_t { FOUND_EQUATION, NEWDEF, FOUND_COMPONENT };
+
+// The initial state of a class declared with the restriction; fails for the
+// operator restrictions.
+State start(const SCode::Restriction& restriction, const Absyn::Path& path);
+// The next state. A forbidden event queues message 27, 28 or 29 where the
+// class kind has one, appends "- trans failed: ", the printed state, ", "
+// and the event's name to the print buffer, and fails.
+State trans(const State& state, Event event);
+// Succeeds when the state satisfies the restriction, fails otherwise.
+void valid(const State& state, const SCode::Restriction& restriction);
+// As valid; a refused state writes "# Restriction violation: " and the rest
+// of that line to the error buffer before failing.
+void assertValid(const State& state, const SCode::Restriction& restriction);
+// The class path; "#getStateName failed#" for the enumeration states.
+Absyn::Path getStateName(const State& state);
+// Succeed for a connector (either flag), respectively a function; fail
+// otherwise.
+void isConnector(const State& state);
+void isFunction(const State& state);
+// Appends the record name, a blank and the dotted path to the print buffer;
+// fails for the enumeration states and the states from EXTERNAL_OBJ on.
+void printState(const State& state);
+// True when the list holds a state of the same record (UNKNOWN to TYPE_ENUM
+// only; paths and flags are not compared); fails when none matches.
+bool matchingState(const State& state, const std::vector<State>& states);
 
 }  // namespace ClassInf

@@ -2,21 +2,28 @@
 
 #include <antlr/Token.hpp>
 
+#include <cstring>
 #include <typeinfo>
 #include <vector>
 
+#include "parser/ParseInput.hpp"
+#include "parser/ParsePool.hpp"
+
 namespace {
 
-// The number of references held to a node. The runtime keeps the count in a
-// record it hands out only by incrementing it, so take one and give it back.
-unsigned referenceCount(const antlr::AST* node) {
-  antlr::ASTRef* ref = antlr::ASTRef::getRef(node);
-  unsigned count = ref->count - 1;
-  ref->decrement();
-  return count;
+// The number of references held through a link: the reference handle is the
+// pointer to the runtime's count record and nothing else.
+unsigned referenceCount(const antlr::RefBaseAST& link) {
+  static_assert(sizeof(antlr::RefBaseAST) == sizeof(antlr::ASTRef*));
+  antlr::ASTRef* ref;
+  std::memcpy(&ref, &link, sizeof ref);
+  return ref->count;
 }
 
 }  // namespace
+
+void* MyAST::operator new(std::size_t size) { return ParsePool::allocate(size); }
+void MyAST::operator delete(void* block) noexcept { ParsePool::release(block); }
 
 MyAST::MyAST(const MyAST& other)
     : antlr::CommonAST(other),
@@ -31,20 +38,24 @@ MyAST::MyAST(const MyAST& other)
 // node holds the last reference to are detached here and released one by one
 // from a work list, each with nothing left below it.
 MyAST::~MyAST() {
-  std::vector<RefMyAST> pending;
-  auto take = [&pending](antlr::RefBaseAST& link) {
+  // One work list per thread, kept between trees so that releasing a tree
+  // does not grow a new one. A release nested in another (through a node of
+  // another class) works on the top of the same list.
+  thread_local std::vector<RefMyAST> pending;
+  const size_t bottom = pending.size();
+  auto take = [](antlr::RefBaseAST& link) {
     antlr::BaseAST* node = link;
     if (node == nullptr) return;
     // Only nodes of this very class are detached (a cheap exact type test);
     // other nodes release their links themselves.
-    if (typeid(*node) == typeid(MyAST) && referenceCount(node) == 1)
+    if (typeid(*node) == typeid(MyAST) && referenceCount(link) == 1)
       pending.emplace_back(static_cast<MyAST*>(node));
     link = antlr::RefBaseAST();
   };
   take(down);
   take(right);
-  while (!pending.empty()) {
-    RefMyAST node = pending.back();
+  while (pending.size() > bottom) {
+    RefMyAST node = std::move(pending.back());
     pending.pop_back();
     // `node` and nothing else holds it now, unless the list held it twice.
     take(node->down);
@@ -61,7 +72,10 @@ void MyAST::initialize(int t, const std::string& txt) {
 
 void MyAST::initialize(antlr::RefToken t) {
   setType(t->getType());
-  setText(t->getText());
+  if (const std::string* text = parse_input::tokenText(t))
+    setText(*text);
+  else
+    setText(t->getText());
   line_ = t->getLine();
   column_ = t->getColumn();
 }

@@ -11,6 +11,7 @@
 #include <antlr/ASTRefCount.hpp>
 #include <antlr/CommonAST.hpp>
 
+#include <cstddef>
 #include <string>
 
 class MyAST;
@@ -47,6 +48,11 @@ class MyAST : public antlr::CommonAST {
 
   // The node-creation function registered with antlr::ASTFactory as "MyAST".
   static antlr::RefAST factory();
+
+  // Nodes come from the current parse's pool (parser/ParsePool.hpp), or from
+  // the heap outside a parse.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block) noexcept;
 
   // The positions as stored, without fall-back.
   int own_line() const { return line_; }

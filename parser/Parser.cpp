@@ -4,6 +4,8 @@
 #include "modelica_expression_parser.hpp"
 #include "modelica_lexer.hpp"
 #include "modelica_parser.hpp"
+#include "parser/ParseInput.hpp"
+#include "parser/ParsePool.hpp"
 #include "parser/flat_modelica_lexer.hpp"
 #include "parser/modelica_tree_parser.hpp"
 #include "parser/parse_tree_dumper.hpp"
@@ -19,14 +21,19 @@
 #include <antlr/TokenStreamException.hpp>
 #include <antlr/TokenStreamRecognitionException.hpp>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <exception>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 namespace Parser {
 
@@ -41,6 +48,50 @@ State& state() {
   static State s;
   return s;
 }
+
+// One thing a detached parse would have done to the error queue or to
+// standard error, kept in order.
+struct Event {
+  bool isText = false;
+  std::string text;  // written to standard error
+  long id = 0;
+  std::string type, severity, templ;
+  std::vector<std::string> tokens;
+  long startLine = 0, startColumn = 0, endLine = 0, endColumn = 0;
+  bool readOnly = false;
+  std::string fileName;
+};
+
+}  // namespace
+
+struct DetachedParse {
+  std::string fileName;
+  std::string text;
+  bool readOnly = false;
+  // The parse must be done again on the compiler thread: it would have
+  // written something that depends on process-wide state (a walk error with
+  // its tree dump), or it ran out of its stack or failed unexpectedly.
+  bool repeat = false;
+  std::optional<Absyn::Program> program;  // empty: the parse failed
+  std::vector<Event> events;
+  std::ostringstream err;  // standard-error text not yet in `events`
+
+  void flushText() {
+    if (err.tellp() <= 0) return;
+    Event e;
+    e.isText = true;
+    e.text = err.str();
+    events.push_back(std::move(e));
+    err.str("");
+  }
+};
+
+namespace {
+
+// The detached parse running on this thread, if any.
+thread_local DetachedParse* detached = nullptr;
+
+struct StackLimitReached {};
 
 // Keeps current_file_name for the span of one parse and puts the previous
 // name back on every exit, so that no class parsed later is attributed to a
@@ -58,7 +109,7 @@ class FileNameScope {
 
 void queueSource(long id, const std::string& type, const std::string& templ, const std::string& token, long line,
                  long column, const std::string& fileName) {
-  add_source_message(id, type, "Error", templ, {token}, line, column, line, column, false, fileName);
+  addSourceMessage(id, type, "Error", templ, {token}, line, column, line, column, false, fileName);
 }
 
 // The report of an exception raised while a file is parsed (and, for a script,
@@ -67,7 +118,7 @@ void reportFileParseError(std::exception_ptr error, const antlr::CharScanner& le
   try {
     std::rethrow_exception(error);
   } catch (const antlr::CharStreamException&) {
-    std::cerr << "Lexical error. CharStreamException. " << std::endl;
+    warningStream() << "Lexical error. CharStreamException. " << std::endl;
   } catch (const antlr::TokenStreamRecognitionException&) {
     queueSource(1, "SYNTAX", "Syntax error near: %s", lexer.getText(), lexer.getLine(), lexer.getColumn(), fileName);
   } catch (const antlr::RecognitionException& e) {
@@ -81,12 +132,24 @@ void reportFileParseError(std::exception_ptr error, const antlr::CharScanner& le
   }
 }
 
-// A file that can be parsed: a regular file that opens for reading.
-bool openForParsing(const std::string& fileName, std::ifstream& in) {
+// The whole text of a file that can be parsed: a regular file that opens for
+// reading. A read error ends the text where it happens, as the end of input.
+bool readForParsing(const std::string& fileName, std::string& text) {
   struct stat st;
   if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  in.open(fileName, std::ios::in);
-  return in.is_open();
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  text.clear();
+  if (st.st_size > 0) text.reserve(static_cast<size_t>(st.st_size));
+  char chunk[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(chunk, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return true;
 }
 
 void reportUnopenable(const std::string& fileName) {
@@ -110,6 +173,20 @@ Absyn::Program walkProgramFile(RefMyAST tree, antlr::ASTFactory& factory) {
   Absyn::Program program;
   try {
     program = walker.stored_definition(antlr::RefAST(tree));
+  } catch (const antlr::ANTLRException&) {
+    // The report dumps the tree through the dumper's process-wide state: a
+    // detached parse leaves it to the compiler thread.
+    if (detached == nullptr) throw;
+    detached->repeat = true;
+    fail();
+  }
+  if (program.empty()) fail();
+  return program;
+}
+
+Absyn::Program walkProgramFileReporting(RefMyAST tree, antlr::ASTFactory& factory) {
+  try {
+    return walkProgramFile(tree, factory);
   } catch (const antlr::NoViableAltException& e) {
     std::cerr << "1 Error walking AST while building KEL data: " << e.getMessage() << " AST:" << std::endl;
     parse_tree_dumper(std::cerr).dump(e.node);
@@ -127,16 +204,14 @@ Absyn::Program walkProgramFile(RefMyAST tree, antlr::ASTFactory& factory) {
     std::cerr << "Error walking AST while building KEL data: " << e.getMessage() << std::endl;
     fail();
   }
-  if (program.empty()) fail();
-  return program;
 }
 
 }  // namespace
 
 void initModule() {}
 
-const std::string& current_file_name() { return state().fileName; }
-bool current_file_read_only() { return state().readOnly; }
+const std::string& current_file_name() { return detached != nullptr ? detached->fileName : state().fileName; }
+bool current_file_read_only() { return detached != nullptr ? detached->readOnly : state().readOnly; }
 void set_current_file_name(const std::string& name) { state().fileName = name; }
 void set_current_file_read_only(bool readOnly) { state().readOnly = readOnly; }
 void resetState() {
@@ -144,42 +219,31 @@ void resetState() {
   parse_tree_dumper::resetState();
 }
 
-Absyn::Program parseFile(const std::string& fileName) {
-  const bool debug = ZubOptions::debugFlag("parsedebug");
-  const bool dump = ZubOptions::debugFlag("parsedump");
-  const bool parseOnly = ZubOptions::debugFlag("parseonly");
-  if (debug) std::cerr << "Starting parsing of file:" << fileName << std::endl;
-  FileNameScope scope(fileName);
+namespace {
 
-  const bool flat = isFlatFileName(fileName);
-  if (debug && flat) std::cerr << "File:" << fileName << " is a flat Modelica file." << std::endl;
-  state().readOnly = ::access(fileName.c_str(), W_OK) != 0;
-  if (debug && state().readOnly) std::cerr << "File:" << fileName << " is read-only." << std::endl;
-
-  std::ifstream in;
-  if (!openForParsing(fileName, in)) {
-    reportUnopenable(fileName);
-    fail();
-  }
-
+// Parses and walks the text of a file (steps shared by parseFile and the
+// detached parse). Fails as parseFile does.
+Absyn::Program parseText(const std::string& fileName, const std::string& text, bool flat, bool debug, bool dump,
+                         bool parseOnly) {
+  ParsePool::Scope pool;
   antlr::ASTFactory factory("MyAST", MyAST::factory);
   RefMyAST tree;
   {
     std::unique_ptr<modelica_lexer> lexer;
     if (flat)
-      lexer = std::make_unique<flat_modelica_lexer>(in);
+      lexer = std::make_unique<parse_input::MemoryLexer<flat_modelica_lexer>>(text.data(), text.size());
     else
-      lexer = std::make_unique<modelica_lexer>(in);
+      lexer = std::make_unique<parse_input::MemoryLexer<modelica_lexer>>(text.data(), text.size());
     lexer->setFilename(fileName);
     try {
       if (flat) {
-        flat_modelica_parser parser(*lexer);
+        parse_input::BufferedParser<flat_modelica_parser> parser(*lexer);
         flat_modelica_parser::init_ast_factory(factory);
         parser.setASTFactory(&factory);
         parser.stored_definition();
         tree = RefMyAST(parser.getAST());
       } else {
-        modelica_parser parser(*lexer);
+        parse_input::BufferedParser<modelica_parser> parser(*lexer);
         modelica_parser::init_ast_factory(factory);
         parser.setASTFactory(&factory);
         parser.stored_definition();
@@ -198,23 +262,131 @@ Absyn::Program parseFile(const std::string& fileName) {
   if (dump) parse_tree_dumper(std::cout).dump(antlr::RefAST(tree));
   if (parseOnly) return emptyProgram();
 
-  Absyn::Program program = walkProgramFile(tree, factory);
+  Absyn::Program program = walkProgramFileReporting(tree, factory);
   if (debug) std::cout << "Build done" << std::endl;
   return program;
 }
 
+bool readOnlyFile(const std::string& fileName) { return ::access(fileName.c_str(), W_OK) != 0; }
+
+}  // namespace
+
+Absyn::Program parseFile(const std::string& fileName) {
+  const bool debug = ZubOptions::debugFlag("parsedebug");
+  const bool dump = ZubOptions::debugFlag("parsedump");
+  const bool parseOnly = ZubOptions::debugFlag("parseonly");
+  if (debug) std::cerr << "Starting parsing of file:" << fileName << std::endl;
+  FileNameScope scope(fileName);
+
+  const bool flat = isFlatFileName(fileName);
+  if (debug && flat) std::cerr << "File:" << fileName << " is a flat Modelica file." << std::endl;
+  state().readOnly = readOnlyFile(fileName);
+  if (debug && state().readOnly) std::cerr << "File:" << fileName << " is read-only." << std::endl;
+
+  std::string text;
+  if (!readForParsing(fileName, text)) {
+    reportUnopenable(fileName);
+    fail();
+  }
+  return parseText(fileName, text, flat, debug, dump, parseOnly);
+}
+
+bool parseDebugFlagSet() {
+  return ZubOptions::debugFlag("parsedebug") || ZubOptions::debugFlag("parsedump") ||
+         ZubOptions::debugFlag("parseonly");
+}
+
+std::shared_ptr<DetachedParse> parseFileDetached(const std::string& fileName) {
+  auto parsed = std::make_shared<DetachedParse>();
+  parsed->fileName = fileName;
+  parsed->readOnly = readOnlyFile(fileName);
+  // A file that does not open is reported by the compiler thread.
+  if (!readForParsing(fileName, parsed->text)) {
+    parsed->repeat = true;
+    return parsed;
+  }
+  DetachedParse* const previous = detached;
+  detached = parsed.get();
+  try {
+    parsed->program = parseText(fileName, parsed->text, isFlatFileName(fileName), false, false, false);
+  } catch (const Failure&) {
+  } catch (...) {
+    parsed->repeat = true;
+  }
+  detached = previous;
+  parsed->flushText();
+  if (parsed->repeat) {
+    parsed->program.reset();
+    parsed->events.clear();
+  }
+  return parsed;
+}
+
+Absyn::Program parseFileWith(const std::string& fileName, const std::shared_ptr<DetachedParse>& parsed) {
+  if (!parsed || parsed->repeat || parsed->fileName != fileName || parseDebugFlagSet()) return parseFile(fileName);
+  // The file as parseFile would find it now.
+  const bool readOnly = readOnlyFile(fileName);
+  std::string text;
+  if (readOnly != parsed->readOnly || !readForParsing(fileName, text) || text != parsed->text)
+    return parseFile(fileName);
+  state().readOnly = readOnly;
+  for (const Event& e : parsed->events) {
+    if (e.isText)
+      std::cerr << e.text << std::flush;
+    else
+      add_source_message(e.id, e.type, e.severity, e.templ, e.tokens, e.startLine, e.startColumn, e.endLine,
+                         e.endColumn, e.readOnly, e.fileName);
+  }
+  if (!parsed->program) fail();
+  return *parsed->program;
+}
+
+void setDetachedStackLimit(uintptr_t lowest) { detail::detachedStackLimit = lowest; }
+
+void detail::detachedStackLimitReached() {
+  // Only a detached parse has a limit; its entry point catches this.
+  throw StackLimitReached();
+}
+
+void addSourceMessage(long id, const std::string& type, const std::string& severity, const std::string& templ,
+                      const std::vector<std::string>& tokens, long startLine, long startColumn, long endLine,
+                      long endColumn, bool readOnly, const std::string& fileName) {
+  if (detached == nullptr) {
+    add_source_message(id, type, severity, templ, tokens, startLine, startColumn, endLine, endColumn, readOnly,
+                       fileName);
+    return;
+  }
+  detached->flushText();
+  Event e;
+  e.id = id;
+  e.type = type;
+  e.severity = severity;
+  e.templ = templ;
+  e.tokens = tokens;
+  e.startLine = startLine;
+  e.startColumn = startColumn;
+  e.endLine = endLine;
+  e.endColumn = endColumn;
+  e.readOnly = readOnly;
+  e.fileName = fileName;
+  detached->events.push_back(std::move(e));
+}
+
+std::ostream& warningStream() { return detached != nullptr ? static_cast<std::ostream&>(detached->err) : std::cerr; }
+
 Interactive::InteractiveStmts parseExpFile(const std::string& fileName) {
   const bool dump = ZubOptions::debugFlag("parsedump");
   state().readOnly = false;
-  std::ifstream in;
-  if (!openForParsing(fileName, in)) {
+  std::string text;
+  if (!readForParsing(fileName, text)) {
     reportUnopenable(fileName);
     fail();
   }
   FileNameScope scope(fileName);
-  modelica_lexer lexer(in);
+  ParsePool::Scope pool;
+  parse_input::MemoryLexer<modelica_lexer> lexer(text.data(), text.size());
   lexer.setFilename(fileName);
-  modelica_expression_parser parser(lexer);
+  parse_input::BufferedParser<modelica_expression_parser> parser(lexer);
   Interactive::InteractiveStmts result{{}, false};
   try {
     antlr::ASTFactory factory("MyAST", MyAST::factory);
@@ -248,6 +420,7 @@ std::pair<Absyn::Program, std::string> parseString(const std::string& text) {
   modelica_lexer lexer(in);
   modelica_parser parser(lexer);
   Absyn::Program program;
+  ErrorQueue::watchSyntaxErrors();
   try {
     antlr::ASTFactory factory("MyAST", MyAST::factory);
     modelica_parser::init_ast_factory(factory);
@@ -274,6 +447,13 @@ std::pair<Absyn::Program, std::string> parseString(const std::string& text) {
     return {Absyn::Program(), reply.str()};
   } catch (const std::exception& e) {
     reply << "[-,-]: internal error: " << e.what() << "\n";
+    return {Absyn::Program(), reply.str()};
+  }
+  // A syntax error the parser recovered from dropped part of the text: the
+  // caller must not take the rest for the whole.
+  if (const auto recovered = ErrorQueue::firstWatchedSyntaxError()) {
+    reply << "[" << recovered->startLine << ":" << recovered->startColumn << "]: error: " << recovered->text()
+          << "\n";
     return {Absyn::Program(), reply.str()};
   }
   return {program, "Ok"};

@@ -1,6 +1,7 @@
 #include "runtime/ErrorQueue.hpp"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,7 @@ ErrorMessage::ErrorMessage(long id, const std::string& messageType, const std::s
       isReadOnly(isReadOnly),
       filename(filename) {}
 
-std::string ErrorMessage::getMessage() const {
+std::string ErrorMessage::text() const {
   // Each token fills the first "%s" of the current text, searching from the
   // start, so a token holding "%s" has that place filled by the next token.
   std::string text = message;
@@ -40,6 +41,11 @@ std::string ErrorMessage::getMessage() const {
     }
     text.replace(pos, 2, token);
   }
+  return text;
+}
+
+std::string ErrorMessage::getMessage() const {
+  const std::string text = this->text();
   if (filename.empty() && startLine == 0 && startColumn == 0 && endLine == 0 && endColumn == 0)
     return severity + ": " + text;
   std::string out = "[";
@@ -83,6 +89,9 @@ struct QueueState {
   std::string componentFile;
   bool componentReadOnly = false;
   long startLine = 0, startColumn = 0, endLine = 0, endColumn = 0;
+  // Every syntax error reported, also a repeat the queue dropped.
+  long syntaxErrors = 0;
+  std::optional<ErrorMessage> firstWatchedSyntaxError;
 };
 
 QueueState& state() {
@@ -209,6 +218,12 @@ void enableMessages() { state().accepting = true; }
 
 void disableMessages() { state().accepting = false; }
 
+long syntaxErrorCount() { return state().syntaxErrors; }
+
+void watchSyntaxErrors() { state().firstWatchedSyntaxError.reset(); }
+
+std::optional<ErrorMessage> firstWatchedSyntaxError() { return state().firstWatchedSyntaxError; }
+
 }  // namespace ErrorQueue
 
 void add_message(long id, const std::string& messageType, const std::string& severity,
@@ -228,9 +243,14 @@ void add_source_message(long id, const std::string& messageType, const std::stri
                         const std::string& message, const std::vector<std::string>& tokens,
                         long startLine, long startColumn, long endLine, long endColumn,
                         bool isReadOnly, const std::string& filename) {
-  ErrorQueue::queue(ErrorQueue::ErrorMessage(id, messageType, severity, message, tokens, startLine,
-                                             startColumn, endLine, endColumn, isReadOnly,
-                                             filename));
+  ErrorQueue::ErrorMessage msg(id, messageType, severity, message, tokens, startLine, startColumn,
+                               endLine, endColumn, isReadOnly, filename);
+  if (messageType == "SYNTAX" && severity == "Error") {
+    ErrorQueue::QueueState& s = ErrorQueue::state();
+    ++s.syntaxErrors;
+    if (!s.firstWatchedSyntaxError) s.firstWatchedSyntaxError = msg;
+  }
+  ErrorQueue::queue(std::move(msg));
 }
 
 extern "C" void c_add_message(int id, const char* messageType, const char* severity,

@@ -12,6 +12,7 @@
 // services and the compiled-function runtime; they ignore the accepting switch.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ struct ErrorMessage {
   // "Severity: text" without a position. A token with no "%s" left for it
   // writes an internal-error line on standard error.
   std::string getMessage() const;
+  // The template with its tokens filled in, without position or severity.
+  std::string text() const;
   // The full form: {"short", "type", "severity", "id"}, nothing escaped.
   std::string getFullMessage() const;
 };
@@ -84,6 +87,14 @@ std::string printErrorsNoWarning();
 
 void enableMessages();
 void disableMessages();
+// Syntax errors ("SYNTAX", "Error") reported with a position since the last
+// reset, counting a repeat that the queue dropped: a parse compares the count
+// before and after to learn whether it recovered from an error of its own.
+long syntaxErrorCount();
+// Forgets the remembered syntax error; the next one reported is remembered
+// and given by firstWatchedSyntaxError (none when none came since).
+void watchSyntaxErrors();
+std::optional<ErrorMessage> firstWatchedSyntaxError();
 
 }  // namespace ErrorQueue
 

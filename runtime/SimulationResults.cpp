@@ -3,7 +3,9 @@
 #include <cctype>
 #include <charconv>
 #include <climits>
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "frontend/ValuesUtil.hpp"
@@ -44,7 +46,12 @@ double leadingReal(const std::string& text) {
   if (i < text.size() && text[i] == '+') ++i;
   double value = 0.0;
   auto r = std::from_chars(text.data() + i, text.data() + text.size(), value);
-  return r.ec == std::errc() || r.ec == std::errc::result_out_of_range ? value : 0.0;
+  if (r.ec == std::errc::result_out_of_range) {
+    // Past a double's range: infinity or zero by the value, with its sign.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return strtod_l(text.c_str() + i, nullptr, cLocale);
+  }
+  return r.ec == std::errc() ? value : 0.0;
 }
 
 // Reads lines up to the first "#IntervalSize" line and gives the integer

@@ -962,6 +962,10 @@ std::vector<T> listRemoveOnTrue(const X& x, const std::vector<T>& list, P&& pred
 // compared.
 template <class T>
 std::vector<T> filterList(const std::vector<T>& list, const std::vector<long>& positions, long start) {
+  // Every element needs a number: a list whose last number is past the
+  // Integer range fails.
+  long last = 0;
+  if (!list.empty() && __builtin_add_overflow(start, static_cast<long>(list.size() - 1), &last)) fail();
   std::vector<T> out;
   size_t p = 0;
   long i = start;
@@ -1041,10 +1045,12 @@ std::vector<T> listRemoveNth(const std::vector<T>& list, long n) {
 // The element numbered n (the first counting as start) and the list without it.
 template <class T>
 std::pair<T, std::vector<T>> selectAndRemoveNth(const std::vector<T>& list, long n, long start) {
-  long i = start;
-  for (size_t k = 0; k < list.size(); ++k, ++i)
-    if (i == n) return {list[k], detail::listDeleteAt(list, k)};
-  fail();
+  if (n < start) fail();
+  // The element's offset: exact in unsigned arithmetic, even between the
+  // ends of the Integer range.
+  const unsigned long offset = static_cast<unsigned long>(n) - static_cast<unsigned long>(start);
+  if (offset >= list.size()) fail();
+  return {list[offset], detail::listDeleteAt(list, offset)};
 }
 
 // Without the elements at the given positions (any order; positions at or
@@ -1429,6 +1435,7 @@ Array<T> arrayCopy(const Array<T>& source, const Array<T>& destination) {
 // The destination with positions 1..n holding the source's first n elements.
 template <class T>
 Array<T> arrayNCopy(const Array<T>& source, const Array<T>& destination, long n) {
+  if (n < 0) fail();  // also keeps n - 1 from overflowing
   return arrayCopy2(source, destination, n - 1);
 }
 
@@ -1444,21 +1451,25 @@ Array<T> arrayAppend(const Array<T>& a, const Array<T>& b) {
 // A negative n prints the arrayCopy message and fails.
 template <class T>
 Array<T> arrayExpand(long n, const Array<T>& array, const T& fill) {
-  long size = static_cast<long>(array.size()) + n;
   if (n < 0) {
     detail::printArrayCopyError();
     fail();
   }
-  Array<T> grown(static_cast<size_t>(size), fill);
+  // A size no array can have fails as any impossible request does.
+  if (static_cast<unsigned long>(n) > std::vector<T>().max_size() - array.size()) fail();
+  const size_t size = array.size() + static_cast<size_t>(n);
+  Array<T> grown(size, fill);
   return arrayCopy(array, grown);
 }
 
 // x at 1-based position pos: in place when pos is within the array, otherwise
 // in a new array of exactly pos slots whose added slots hold fill. A position
-// below 1 prints a message and fails.
+// below 1 prints a message and fails; before it comes the copy's message when
+// the elements cannot fit into the pos slots that the growing road creates.
 template <class T>
 Array<T> arrayReplaceAtWithFill(const T& x, long pos, const Array<T>& array, const T& fill) {
   if (pos < 1) {
+    if (array.size() > 0) detail::printArrayCopyError();
     detail::printArrayReplaceAtWithFillError();
     fail();
   }

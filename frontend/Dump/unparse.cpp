@@ -299,8 +299,10 @@ static std::string unparseElementspecCase(long level, const ElementSpec& spec,
         out += "(" + getStringList(e.elementArg, unparseElementArgStr, ", ") + ")";
       return out + unparseAnnotationOption(0, e.annotationOpt);
     }
-    case ctorIndex<ElementSpec, IMPORT>():
-      return ind + "import " + unparseImportStr(spec.as<IMPORT>().import_);
+    case ctorIndex<ElementSpec, IMPORT>(): {
+      const IMPORT& i = spec.as<IMPORT>();
+      return ind + "import " + unparseImportStr(i.import_) + unparseCommentOption(i.comment);
+    }
     default: break;
   }
   const COMPONENTS& c = spec.as<COMPONENTS>();
@@ -551,7 +553,7 @@ static std::string unparseAlgorithmCase(long n, const AlgorithmItem& item) {
       return ind + "catch\n" + ind +
              unparseAlgorithmStrLst(n + 1, alg.as<ALG_CATCH>().catchBody, "\n") + ind +
              "end catch" + c + ";";
-    case ctorIndex<Algorithm, ALG_THROW>(): return ind + "throw;";
+    case ctorIndex<Algorithm, ALG_THROW>(): return ind + "throw" + c + ";";
     case ctorIndex<Algorithm, ALG_MATCHCASES>(): {
       std::string cases;
       for (const Exp& e : alg.as<ALG_MATCHCASES>().switchCases)
@@ -663,7 +665,9 @@ std::string unparseClassModificationStr(const Modification& mod) {
 
 std::string unparseAnnotationOption(long level, const std::optional<Annotation>& ann) {
   if (!ann) return "";
-  const std::string args = unparseClassModificationStr(Modification{ann->elementArgs, {}});
+  // An empty annotation keeps its parentheses: "annotation;" does not read back.
+  std::string args = unparseClassModificationStr(Modification{ann->elementArgs, {}});
+  if (args.empty()) args = "()";
   if (level == 0) return " annotation" + args;
   return indentStr(level) + "annotation" + args;
 }

@@ -1,12 +1,10 @@
-// The instantiation cache table.
+// The instantiation cache table: its keys are class paths, compared by text.
 #include "frontend/Inst.hpp"
 
 namespace Inst {
 
 namespace {
 bool initialised = false;
-constexpr long kBucketCount = 1000;
-constexpr long kInitialCapacity = 100;
 }  // namespace
 
 void initModule() {
@@ -15,11 +13,14 @@ void initModule() {
   Absyn::initModule();
 }
 
-InstHashTable emptyInstHashTable() {
-  Array<std::vector<std::pair<Absyn::Path, long>>> buckets(kBucketCount, {});
-  Array<std::optional<InstHashEntry>> slots(kInitialCapacity, std::nullopt);
-  return InstHashTable{std::move(buckets), ValueArray{0, kInitialCapacity, std::move(slots)},
-                       kBucketCount, 0};
+std::string InstHashTableTraits::keyText(const Absyn::Path& key) { return Absyn::pathString(key); }
+
+bool InstHashTableTraits::keyEqual(const Absyn::Path& a, const Absyn::Path& b) {
+  return Absyn::pathString(a) == Absyn::pathString(b);
+}
+
+std::string InstHashTableTraits::entryText(const std::pair<Absyn::Path, std::any>& entry) {
+  return "{" + Absyn::pathString(entry.first) + ", OPAQUE_VALUE}";
 }
 
 }  // namespace Inst

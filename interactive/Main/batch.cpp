@@ -22,15 +22,18 @@ void timeLine(const std::string& label) {
   Debug::fcall("execstat", [](const std::string& s) { print(s); }, label + realString(clock_()) + "\n");
 }
 
-// Runs a parse of the batch file. A parse that queued an error (a syntax
-// error the parser recovered from) fails too: translating a model or running
-// a script with parts silently dropped would report success for a wrong
-// result.
+// Runs a parse of the batch file. A parse that reported a syntax error it
+// recovered from fails too: translating a model or running a script with
+// parts silently dropped would report success for a wrong result. The
+// parse's own reports decide, not the queue's size: the queue drops a
+// message that repeats the newest one (a library may have queued it first).
 template <class Parse>
 auto parseWithoutErrors(Parse parse) {
   const long errorsBefore = ErrorQueue::getNumErrorMessages();
+  const long syntaxErrorsBefore = ErrorQueue::syntaxErrorCount();
   auto result = parse();
   require(ErrorQueue::getNumErrorMessages() <= errorsBefore);
+  require(ErrorQueue::syntaxErrorCount() == syntaxErrorsBefore);
   return result;
 }
 

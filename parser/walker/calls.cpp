@@ -1,7 +1,8 @@
 // Walker rules for primaries (literals with the integer range ladder,
 // brackets, braces, "der" and "end"), function calls and argument lists.
 #include <charconv>
-#include <cmath>
+#include <clocale>
+#include <cstdlib>
 #include <iostream>
 
 #include "parser/modelica_tree_parser.hpp"
@@ -11,7 +12,6 @@ using antlr::RefAST;
 
 namespace {
 
-constexpr unsigned long long maxUnboxedInteger = 1073741823ULL;  // 2^30 - 1
 constexpr unsigned long long int32Limit = 2147483648ULL;          // 2^31
 constexpr unsigned long long uint32Max = 4294967295ULL;
 
@@ -32,17 +32,17 @@ double readReal(const std::string& text) {
                                    std::chars_format::general);
   (void)ptr;
   if (ec == std::errc::result_out_of_range) {
-    // Too large gives infinity, too small zero.
-    const auto e = text.find_first_of("eE");
-    const bool negativeExponent = e != std::string::npos && e + 1 < text.size() && text[e + 1] == '-';
-    return negativeExponent ? 0.0 : HUGE_VAL;
+    // Out of a double's range the value decides, as atof does in the C
+    // locale: too large gives infinity, too small zero.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return strtod_l(text.c_str(), nullptr, cLocale);
   }
   return x;
 }
 
 void writeRangeWarning(const RefAST& node, const char* what, const std::string& tail) {
   const walker_glue::Position pos = walker_glue::nodePosition(node);
-  std::cerr << '\n'
+  Parser::warningStream() << '\n'
             << walker_glue::currentFileName() << ':' << pos.line << ':' << pos.column << what
             << tail << std::endl;
 }
@@ -50,12 +50,8 @@ void writeRangeWarning(const RefAST& node, const char* what, const std::string& 
 Absyn::Exp integerLiteral(const RefAST& node) {
   const std::string text = node->getText();
   const unsigned long long v = readUnsigned32(text);
-  if (v <= maxUnboxedInteger) return Absyn::INTEGER{static_cast<long>(v)};
-  if (v < int32Limit) {
-    writeRangeWarning(node, " Warning: Kestova supports only 31 bit signed integers! Truncating integer: ",
-                      text + " to: 1073741823");
-    return Absyn::INTEGER{static_cast<long>(maxUnboxedInteger)};
-  }
+  // Integers are 64-bit: every literal of Modelica's 32-bit range keeps its value.
+  if (v < int32Limit) return Absyn::INTEGER{static_cast<long>(v)};
   writeRangeWarning(node, " Warning: Modelica supports only 32 bit signed integers! Transforming: ",
                     text + " into a real");
   return Absyn::REAL{readReal(text)};

@@ -318,6 +318,28 @@ TEST(BuiltinOutput, DebugPrintValue) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "x=[NIL]\nx=[\"ab\"]\n");
 }
 
+// A record of 13 fields (as many as a flat-model variable has) and one of 20
+// print every field.
+struct WIDE13 {
+  long f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12;
+  std::string f13;
+  bool operator==(const WIDE13&) const = default;
+};
+struct WIDE20 {
+  long f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20;
+  bool operator==(const WIDE20&) const = default;
+};
+struct Wide : Union<EMPTY, WIDE13> {
+  using Union::Union;
+};
+
+TEST(BuiltinOutput, DebugPrintOfWideRecords) {
+  EXPECT_EQ(print_value_debug(Wide(WIDE13{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, "m"})),
+            "S(1)[13](1,2,3,4,5,6,7,8,9,10,11,12,\"m\")");
+  EXPECT_EQ(print_value_debug(WIDE20{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}),
+            "S(0)[20](1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20)");
+}
+
 TEST(BuiltinOutput, DebugPrintOfALongListNeedsNoDeepStack) {
   std::vector<long> l(200000, 1);
   std::string s = print_value_debug(l);

@@ -379,8 +379,8 @@ TEST_F(DumpTest, AlgorithmSectionLayout) {
        "  x:=1 \"c\";\n"},
       {"call, return, break, throw",
        {alg(ALG_NORETCALL{cr("f"), FUNCTIONARGS{{var("x")}, {}}}), alg(ALG_RETURN{}),
-        alg(ALG_BREAK{}), alg(ALG_THROW{}, strComment("dropped"))},
-       "  f(x);\nreturn;\n  break;\n  throw;\n"},
+        alg(ALG_BREAK{}), alg(ALG_THROW{}, strComment("kept"))},
+       "  f(x);\nreturn;\n  break;\n  throw \"kept\";\n"},
       {"if with empty else", {alg(ALG_IF{c, {asg("x", num(1)), asg("y", num(2))}, {}, {}})},
        "  if c then \n    x:=1;\n  y:=2;\n\n  else \n  end if;\n"},
       {"if elseif else",
@@ -397,7 +397,7 @@ TEST_F(DumpTest, AlgorithmSectionLayout) {
       {"try", {alg(ALG_TRY{{asg("x", num(1))}})}, "  try\n      x:=1;\n  end try;\n"},
       {"match cases", {alg(ALG_MATCHCASES{{var("a"), var("b")}})},
        "matchcases { \ncase:\n    a\ncase:\n    b } ;\n"},
-      {"annotation", {ALGORITHMITEMANN{ANNOTATION{{}}}}, "  annotation;\n"},
+      {"annotation", {ALGORITHMITEMANN{ANNOTATION{{}}}}, "  annotation();\n"},
       // The inner statement loses its own ";" so that the text reads back.
       {"failure", {alg(ALG_FAILURE{asg("x", num(1))}, strComment("c"))}, "  failure(x:=1) \"c\";\n"},
   };
@@ -438,7 +438,7 @@ TEST_F(DumpTest, ModificationsAnnotationsAndComments) {
   const Annotation ann{{modArg("x", binding(num(1)))}};
   EXPECT_EQ(Dump::unparseAnnotationOption(0, ann), " annotation(x = 1)");
   EXPECT_EQ(Dump::unparseAnnotationOption(2, ann), "    annotation(x = 1)");
-  EXPECT_EQ(Dump::unparseAnnotationOption(0, ANNOTATION{{}}), " annotation");
+  EXPECT_EQ(Dump::unparseAnnotationOption(0, ANNOTATION{{}}), " annotation()");
   EXPECT_EQ(Dump::unparseAnnotationOptionSemi(0, std::nullopt), "");
   EXPECT_EQ(Dump::unparseAnnotationOptionSemi(1, ann), "  annotation(x = 1);");
   EXPECT_EQ(Dump::unparseCommentOption(COMMENT{ann, std::string("s")}),
@@ -501,9 +501,9 @@ TEST_F(DumpTest, ElementTexts) {
       {"extends with arguments and annotation",
        element(EXTENDS{P("A"), {modArg("x", binding(num(1))), modArg("y", binding(num(2)))},
                        ANNOTATION{{}}}),
-       "  extends A(x = 1, y = 2) annotation;"},
-      {"unqualified import", element(IMPORT{UNQUAL_IMPORT{P("A.B")}, strComment("dropped")}),
-       "  import A.B.*;"},
+       "  extends A(x = 1, y = 2) annotation();"},
+      {"unqualified import with its comment",
+       element(IMPORT{UNQUAL_IMPORT{P("A.B")}, strComment("kept")}), "  import A.B.* \"kept\";"},
       {"named import", element(IMPORT{NAMED_IMPORT{"X", P("A.B")}, std::nullopt}, true),
        "  import X = A.B;"},
       {"constraining clause",
@@ -525,7 +525,7 @@ TEST_F(DumpTest, ElementTexts) {
   EXPECT_EQ(Dump::unparseElementitemStrLst(1, {}), "");
   EXPECT_EQ(Dump::unparseElementitemStrLst(
                 0, {item(element(components("Real", {comp("x")}))), ANNOTATIONITEM{ANNOTATION{{}}}}),
-            "Real x;\n annotation;\n");
+            "Real x;\n annotation();\n");
   EXPECT_EQ(Dump::unparseInnerouterStr(InnerOuter::INNEROUTER), "inner outer ");
   EXPECT_EQ(Dump::unparseComponentCondition(std::nullopt), "");
 }
@@ -1315,8 +1315,11 @@ TEST_F(DumpTest, UnparsedFixturesParseBackToTheSameProgram) {
     SCOPED_TRACE(file.string());
     // The printers' own fixtures must parse without the parser skipping
     // anything.
+    const std::string messages = ErrorQueue::printMessagesStr();
     if (file.parent_path().filename() == "printers")
-      EXPECT_EQ(ErrorQueue::printMessagesStr(), "");
+      EXPECT_EQ(messages, "");
+    else if (!messages.empty())
+      continue;  // the parser recovered from a syntax error: the program is not the file's
     ErrorQueue::clearMessages();
     PrintBuffer::clear();
     PrintBuffer::clearError();

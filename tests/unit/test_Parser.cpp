@@ -259,11 +259,34 @@ TEST_F(ParseEntry, EqualsInInteractiveStatement) {
 TEST_F(ParseEntry, StringsParseWithoutFileName) {
   Parser::set_current_file_name("script.mos");
   auto [p, reply] = Parser::parseString("model M Real ; end M;");
-  EXPECT_EQ(reply, "Ok");
   EXPECT_EQ(ErrorQueue::printMessagesStr(),
             "[:1:14-1:14:writable] Error: expecting an identifier, found ';', parsing resumed at token ';'"
             " on line 1, column 14\n");
   EXPECT_EQ(Parser::current_file_name(), "script.mos");
+}
+
+// A syntax error the parser recovered from dropped part of the text: the reply
+// is that error, as for one that stopped the parse, and no program comes back.
+// The first error of the parse is the one answered, also when the queue
+// dropped it as a repeat of its newest message.
+TEST_F(ParseEntry, RecoveredSyntaxErrorIsTheReply) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"model M Real ; end M;",
+       "[1:14]: error: expecting an identifier, found ';', parsing resumed at token ';' on line 1, column 14\n"},
+      {"model M algorithm x = 1; end M;",
+       "[1:24]: error: Algorithms can not contain equations ('='), use assignments (':=') instead, parsing "
+       "resumed at token ';' on line 1, column 24\n"},
+      {"model M\n Real ;\n Real x;\n Real ;\nend M;",
+       "[2:7]: error: expecting an identifier, found ';', parsing resumed at token ';' on line 2, column 7\n"},
+  };
+  for (int round = 0; round < 2; ++round)
+    for (const auto& [text, expected] : cases) {
+      auto [program, reply] = Parser::parseString(text);
+      EXPECT_EQ(reply, expected) << text;
+      EXPECT_TRUE(program.empty()) << text;
+    }
+  auto [ok, reply] = Parser::parseString("model M Real x; end M;");
+  EXPECT_EQ(reply, "Ok");
 }
 
 }  // namespace
@@ -283,8 +306,8 @@ TEST_F(ParseEntry, ProjectModelicaFilesParse) {
     if (!fs::exists(dir)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(dir)) {
       if (!entry.is_regular_file() || entry.path().extension() != ".mo") continue;
-      // Fixtures named "*error*" exist to hold syntax errors.
-      if (entry.path().filename().string().find("error") != std::string::npos) continue;
+      // Fixtures named "*error*" (the file or a folder of it) exist to hold syntax errors.
+      if (fs::relative(entry.path(), dir).string().find("error") != std::string::npos) continue;
       EXPECT_FALSE(fails([&] { Parser::parseFile(entry.path().string()); })) << entry.path();
       EXPECT_EQ(ErrorQueue::printMessagesStr(), "") << entry.path();
       ++parsed;

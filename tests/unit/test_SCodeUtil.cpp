@@ -69,9 +69,9 @@ TEST_F(Translate, EmptyProgramResetsCacheAndFlags) {
   EXPECT_EQ(table->bucketCount, 1000);
   EXPECT_EQ(table->buckets.size(), 1000u);
   EXPECT_EQ(table->entryCount, 0);
-  EXPECT_EQ(table->values.count, 0);
-  EXPECT_EQ(table->values.capacity, 100);
-  EXPECT_EQ(table->values.slots.size(), 100u);
+  EXPECT_EQ(table->entries.count, 0);
+  EXPECT_EQ(table->entries.capacity, 100);
+  EXPECT_EQ(table->entries.slots.size(), 100u);
 }
 
 TEST_F(Translate, RestrictionsMapOneToOne) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -152,6 +153,28 @@ TEST_F(SimulationResultsTest, LongLinesAndCarriageReturns) {
                                         std::string(300, '0') + "1.5\r\n1,2\r\nDataSet: a.z\r\n0,1\r\n1,1\r\n");
   EXPECT_EQ(SimulationResults::readPtolemyplotVariables(f, "a"), (Strings{"a.z", longName}));
   EXPECT_EQ(SimulationResults::readPtolemyplotDataset(f, {longName}, 2), Value(ARRAY{{reals({1.5, 2})}}));
+}
+
+// A header with "$", "(" or " time" names no variable, whatever its prefix.
+TEST_F(SimulationResultsTest, VariablesSkipDerivedAndHelperNames) {
+  std::string f = write("skip.plt",
+                        "#IntervalSize=1\nDataSet: a.$x\n0,1\nDataSet: a.d(1)\n0,1\n"
+                        "DataSet: a.u time\n0,1\nDataSet: a.v\n0,1\nDataSet: a.time\n0,1\n");
+  EXPECT_EQ(SimulationResults::readPtolemyplotVariables(f, "a"), (Strings{"a.time", "a.v"}));
+}
+
+// Values past a double's range read as infinity or zero with their sign, as atof reads them.
+TEST_F(SimulationResultsTest, OutOfRangeValues) {
+  std::string f = write("range.plt", "#IntervalSize=4\nDataSet: x\n0,1e309\n1,-1e400\n2,1e-400\n3,-1e-999\n");
+  Value v = SimulationResults::readPtolemyplotDataset(f, {"x"}, 4);
+  const std::vector<double> xs = toDoubles(v.as<ARRAY>().elements.at(0));
+  ASSERT_EQ(xs.size(), 4u);
+  EXPECT_EQ(xs[0], HUGE_VAL);
+  EXPECT_EQ(xs[1], -HUGE_VAL);
+  EXPECT_EQ(xs[2], 0.0);
+  EXPECT_FALSE(std::signbit(xs[2]));
+  EXPECT_EQ(xs[3], 0.0);
+  EXPECT_TRUE(std::signbit(xs[3]));
 }
 
 TEST_F(SimulationResultsTest, ShortDataSetEndsAtNextHeader) {

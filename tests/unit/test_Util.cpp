@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include <climits>
 #include <cstdlib>
 
 #include "runtime/ErrorQueue.hpp"
@@ -651,9 +652,50 @@ TEST(UtilValues, ArrayReplaceAtWithFill) {
   EXPECT_FALSE(longer.sameArray(abc));
   EXPECT_EQ(longer.vec(), (IL{9, 2, 7, 0, 5}));
   EXPECT_EQ(abc.vec(), (IL{9, 2, 7}));
-  auto bad = run([] { Util::arrayReplaceAtWithFill(1L, 0, Array<long>(std::vector<long>{4}), 0L); });
-  EXPECT_FALSE(bad.ok);
-  EXPECT_EQ(bad.out, "- Util.arrayReplaceAtWithFill failed\n");
+  // Below position 1 the copy into the new array fails first, then the call.
+  for (long pos : {0L, -1L, LONG_MIN}) {
+    Array<long> four(std::vector<long>{4});
+    auto bad = run([&] { Util::arrayReplaceAtWithFill(1L, pos, four, 0L); });
+    EXPECT_FALSE(bad.ok) << pos;
+    EXPECT_EQ(bad.out,
+              "- Util.arrayCopy failed. Can not fit elements into dest array\n"
+              "- Util.arrayReplaceAtWithFill failed\n")
+        << pos;
+    EXPECT_EQ(four.vec(), IL{4});
+  }
+  // An empty array fits anywhere: only the call's own message.
+  auto empty = run([] { Util::arrayReplaceAtWithFill(1L, 0, Array<long>(), 0L); });
+  EXPECT_FALSE(empty.ok);
+  EXPECT_EQ(empty.out, "- Util.arrayReplaceAtWithFill failed\n");
+}
+
+// Counts at the ends of the Integer range fail cleanly and store nothing.
+TEST(UtilValues, ExtremeCountsFailWithoutOverflow) {
+  Array<long> src(std::vector<long>{1, 2});
+  Array<long> dst(std::vector<long>{8, 9});
+  EXPECT_FALSE(succeeds([&] { Util::arrayNCopy(src, dst, LONG_MIN); }));
+  EXPECT_FALSE(succeeds([&] { Util::arrayNCopy(src, dst, -2); }));
+  EXPECT_EQ(dst.vec(), (IL{8, 9}));
+  EXPECT_FALSE(succeeds([&] { Util::arrayExpand(LONG_MAX, src, 0L); }));
+  EXPECT_FALSE(succeeds([&] { Util::arrayExpand(LONG_MAX - 1, src, 0L); }));
+  EXPECT_EQ(src.vec(), (IL{1, 2}));
+
+  const SL abc{"a", "b", "c"};
+  for (auto [n, start] : std::vector<std::pair<long, long>>{
+           {0, LONG_MAX}, {LONG_MAX, LONG_MIN}, {LONG_MIN, 0}, {LONG_MIN, LONG_MAX}, {LONG_MAX, 0}})
+    EXPECT_FALSE(succeeds([&] { Util::selectAndRemoveNth(abc, n, start); })) << n << " " << start;
+  auto [last, rest] = Util::selectAndRemoveNth(abc, LONG_MAX, LONG_MAX - 2);
+  EXPECT_EQ(last, "c");
+  EXPECT_EQ(rest, (SL{"a", "b"}));
+  EXPECT_EQ(Util::selectAndRemoveNth(abc, 1, -1).first, "c");
+  auto [first, others] = Util::selectAndRemoveNth(abc, LONG_MIN, LONG_MIN);
+  EXPECT_EQ(first, "a");
+  EXPECT_EQ(others, (SL{"b", "c"}));
+
+  EXPECT_FALSE(succeeds([&] { Util::filterList(abc, IL{0}, LONG_MAX); }));
+  EXPECT_EQ(Util::filterList(abc, IL{LONG_MAX}, LONG_MAX - 2), (SL{"a", "b"}));
+  EXPECT_EQ(Util::filterList(SL{"a"}, IL{LONG_MAX}, LONG_MAX), SL{});
+  EXPECT_EQ(Util::filterList(SL{}, IL{0}, LONG_MAX), SL{});
 }
 
 TEST(UtilValues, BooleansAndChoices) {

@@ -938,10 +938,9 @@ TEST(WalkerSources, LiteralsAndTheIntegerLadder) {
       {"0", "INTEGER(0)", ""},
       {"007", "INTEGER(7)", ""},
       {"1073741823", "INTEGER(1073741823)", ""},
-      {"1073741824", "INTEGER(1073741823)",
-       " Warning: Kestova supports only 31 bit signed integers! Truncating integer: 1073741824 to: 1073741823"},
-      {"2147483647", "INTEGER(1073741823)",
-       " Warning: Kestova supports only 31 bit signed integers! Truncating integer: 2147483647 to: 1073741823"},
+      // Integers are 64-bit: no clamp below Modelica's own 32-bit limit.
+      {"1073741824", "INTEGER(1073741824)", ""},
+      {"2147483647", "INTEGER(2147483647)", ""},
       {"2147483648", "REAL(2147483648)",
        " Warning: Modelica supports only 32 bit signed integers! Transforming: 2147483648 into a real"},
       {"4294967295", "REAL(4294967295)",
@@ -952,6 +951,21 @@ TEST(WalkerSources, LiteralsAndTheIntegerLadder) {
        " Warning: Modelica supports only 32 bit signed integers! Transforming: 100000000000000000000 into a real"},
       {"1.5e3", "REAL(1500)", ""},
       {"2.", "REAL(2)", ""},
+      // Out of a double's range the value decides, not the exponent's sign.
+      {"1e400", "REAL(inf)", ""},
+      {"1e-400", "REAL(0)", ""},
+      {"0.0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+       "00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+       "00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+       "00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+       "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000001",
+       "REAL(0)", ""},
+      {"1000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+       "00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+       "00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+       "00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+       "0000.0e-5",
+       "REAL(inf)", ""},
       {"true", "BOOL(true)", ""},
       {"false", "BOOL(false)", ""},
       {"\"a\\\"b\\\\n\"", "STRING(\"a\\\"b\\\\n\")", ""},
@@ -968,12 +982,12 @@ TEST(WalkerSources, LiteralsAndTheIntegerLadder) {
     EXPECT_EQ(err, expectedErr) << c.literal;
   }
   Parser::resetState();
-  // The sign is a node of its own: the literal is clamped before it is negated.
+  // The sign is a node of its own: the literal turns into a real before it is negated.
   testing::internal::CaptureStderr();
-  EXPECT_EQ(exp("-1073741824"), "UNARY(UMINUS, INTEGER(1073741823))");
+  EXPECT_EQ(exp("-2147483648"), "UNARY(UMINUS, REAL(2147483648))");
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "\n:1:23 Warning: Kestova supports only 31 bit signed integers! Truncating integer: 1073741824 to: "
-            "1073741823\n");
+            "\n:1:23 Warning: Modelica supports only 32 bit signed integers! Transforming: 2147483648 into a "
+            "real\n");
 }
 
 // Several out-of-range literals warn in the order in which they stand in the
@@ -985,22 +999,22 @@ TEST(WalkerSources, IntegerWarningsComeInSourceOrder) {
   testing::internal::CaptureStderr();
   Absyn::Program p = parse_walk::program(
       "model M\n"
-      "  Real x[2000000001](start = 2000000002) = 2000000003;\n"
+      "  Real x[3000000001](start = 3000000002) = 3000000003;\n"
       "equation\n"
-      "  y = f[2000000004](2000000005, 2000000006, b = 2000000007, a = 2000000008);\n"
-      "  y = if 2000000009 then 2000000010 elseif 2000000011 then 2000000012\n"
-      "      elseif 2000000013 then 2000000014 else 2000000015;\n"
-      "  y = 2000000016 - 2000000017 - 2000000018 * 2000000019;\n"
-      "  y = 2000000020 :: 2000000021 :: 2000000022;\n"
-      "  y = sum(2000000023 for i in 2000000024);\n"
+      "  y = f[3000000004](3000000005, 3000000006, b = 3000000007, a = 3000000008);\n"
+      "  y = if 3000000009 then 3000000010 elseif 3000000011 then 3000000012\n"
+      "      elseif 3000000013 then 3000000014 else 3000000015;\n"
+      "  y = 3000000016 - 3000000017 - 3000000018 * 3000000019;\n"
+      "  y = 3000000020 :: 3000000021 :: 3000000022;\n"
+      "  y = sum(3000000023 for i in 3000000024);\n"
       "end M;\n");
   const std::string err = testing::internal::GetCapturedStderr();
   std::string seen;
-  const std::string marker = "Truncating integer: ";
+  const std::string marker = "Transforming: ";
   for (size_t at = err.find(marker); at != std::string::npos; at = err.find(marker, at + 1))
     seen += err.substr(at + marker.size(), 10) + " ";
   std::string expected;
-  for (int i = 1; i <= 24; ++i) expected += std::to_string(2000000000 + i) + " ";
+  for (int i = 1; i <= 24; ++i) expected += std::to_string(3000000000 + i) + " ";
   EXPECT_EQ(seen, expected);
 }
 

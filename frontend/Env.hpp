@@ -1,0 +1,271 @@
+// Environments: the stack of scopes that instantiation, elaboration,
+// evaluation and lookup carry, innermost scope first, and the environment
+// cache that remembers the environments of instantiated classes.
+//
+// Everything here is an immutable value. An operation that changes the
+// innermost frame builds a new frame record and a new list in front of the
+// unchanged rest; a change inside a frame's tree copies only the nodes on the
+// path to the changed entry. Old environments stay valid and share what did
+// not change.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "backend/DAE.hpp"
+#include "frontend/Absyn.hpp"
+#include "frontend/HashTable5.hpp"
+#include "frontend/SCode.hpp"
+#include "runtime/Union.hpp"
+
+namespace Env {
+
+using Ident = std::string;
+
+struct FRAME;
+struct VAR;
+struct CLASS;
+struct TYPE;
+struct IMPORT;
+struct AVL_NODE;
+struct SCOPE_NODE;
+struct CACHE;
+
+// One scope: its classes and variables, function types, imports, base-class
+// frames, connection references, encapsulated flag and unit definitions.
+struct Frame : Union<FRAME> {
+  using Union::Union;
+  const FRAME* operator->() const;
+  const FRAME& operator*() const { return as<FRAME>(); }
+};
+
+// Innermost frame first; the empty list is the empty environment.
+using Env = std::vector<Frame>;
+
+// What a frame holds under a name.
+struct Item : Union<VAR, CLASS, TYPE, IMPORT> {
+  using Union::Union;
+};
+
+// A node of the persistent balanced tree of a frame; the empty tree is a node
+// without entry, of height 0.
+struct AvlTree : Union<AVL_NODE> {
+  using Union::Union;
+  const AVL_NODE* operator->() const;
+  const AVL_NODE& operator*() const { return as<AVL_NODE>(); }
+};
+
+struct AVL_ENTRY {
+  Ident key;
+  Item item;
+  bool operator==(const AVL_ENTRY&) const = default;
+};
+using AvlEntry = AVL_ENTRY;
+
+enum class InstStatus : uint8_t { UNTYPED, TYPED, INSTANTIATED };
+
+// The component references of a scope's connect equations and the reference
+// of the instance that owns the scope.
+using ConnectionRefs = std::pair<std::vector<DAE::ComponentRef>, DAE::ComponentRef>;
+
+struct FRAME {
+  std::optional<Ident> scopeName;
+  AvlTree classesAndVars;
+  AvlTree functionTypes;
+  std::vector<Item> imports;
+  std::vector<Frame> baseClassFrames;
+  ConnectionRefs connectionRefs;
+  bool encapsulated;
+  std::vector<SCode::Element> unitDefinitions;
+  bool operator==(const FRAME&) const = default;
+};
+inline const FRAME* Frame::operator->() const { return &as<FRAME>(); }
+
+// The declaring element of a variable with its modifier.
+using Declaration = std::pair<SCode::Element, Types::Mod>;
+
+struct VAR {
+  Types::Var variable;
+  std::optional<Declaration> declaration;
+  InstStatus status;
+  Env componentEnv;
+  bool operator==(const VAR&) const = default;
+};
+struct CLASS {
+  SCode::Class classDef;
+  Env definitionEnv;
+  bool operator==(const CLASS&) const = default;
+};
+// Every function type declared under one name, newest first.
+struct TYPE {
+  std::vector<Types::Type> overloads;
+  bool operator==(const TYPE&) const = default;
+};
+struct IMPORT {
+  Absyn::Import importClause;
+  bool operator==(const IMPORT&) const = default;
+};
+
+struct AVL_NODE {
+  std::optional<AvlEntry> entry;
+  long height;
+  std::optional<AvlTree> left;
+  std::optional<AvlTree> right;
+  bool operator==(const AVL_NODE&) const = default;
+};
+inline const AVL_NODE* AvlTree::operator->() const { return &as<AVL_NODE>(); }
+
+static_assert(ctorIndex<Item, VAR>() == 0);
+static_assert(ctorIndex<Item, IMPORT>() == 3);
+
+// The tree of cached scope environments: the node for the path A.B is the
+// child named B of the root's child named A.
+struct ScopeTree : Union<SCOPE_NODE> {
+  using Union::Union;
+  const SCOPE_NODE* operator->() const;
+  const SCOPE_NODE& operator*() const { return as<SCOPE_NODE>(); }
+};
+struct SCOPE_NODE {
+  Ident nodeName;
+  Env nodeEnv;
+  std::vector<ScopeTree> children;
+  bool operator==(const SCOPE_NODE&) const = default;
+};
+inline const SCOPE_NODE* ScopeTree::operator->() const { return &as<SCOPE_NODE>(); }
+
+// The environment cache. The one-element array of the scope tree is shared by
+// every cache value derived from one emptyCache() and updated in place.
+struct Cache : Union<CACHE> {
+  using Union::Union;
+  const CACHE* operator->() const;
+  const CACHE& operator*() const { return as<CACHE>(); }
+};
+struct CACHE {
+  Array<std::optional<ScopeTree>> scopeTree;
+  std::optional<Env> initialEnv;
+  HashTable5::HashTable instantiatedFunctions;
+  bool operator==(const CACHE&) const = default;
+};
+inline const CACHE* Cache::operator->() const { return &as<CACHE>(); }
+
+// Runs once, then initialises the modules Env uses.
+void initModule();
+
+// ---------------------------------------------------------------------------
+// Constants.
+
+inline const Env emptyEnv{};
+inline const char* const forScopeName = "$for loop scope$";
+inline const char* const valueBlockScopeName = "$valueblock scope$";
+
+// ---------------------------------------------------------------------------
+// Scopes.
+
+Frame newFrame(bool encapsulated);
+Env openScope(const Env& env, bool encapsulated, const std::optional<Ident>& name);
+// The outermost frame; fails on the empty environment.
+Frame topFrame(const Env& env);
+Env enclosingScopeEnv(const Env& env);
+// Drops the leading "$for loop scope$" frames.
+Env stripForLoopScope(const Env& env);
+
+// ---------------------------------------------------------------------------
+// Adding and updating entries. Each returns a new environment whose innermost
+// frame (for updateFrameV: the frame that holds the variable) changed.
+
+Env extendFrameC(const Env& env, const SCode::Class& cls);
+Env extendFrameClasses(const Env& env, const std::vector<SCode::Class>& classes);
+Env extendFrameV(const Env& env, const Types::Var& variable,
+                 const std::optional<Declaration>& declaration, InstStatus status,
+                 const Env& componentEnv);
+Env extendFrameForIterator(const Env& env, const Ident& name, const Types::Type& type,
+                           const Types::Binding& binding, SCode::Variability variability);
+Env extendFrameT(const Env& env, const Ident& name, const Types::Type& type);
+Env extendFrameI(const Env& env, const Absyn::Import& import);
+bool memberImportList(const std::vector<Item>& items, const Absyn::Import& import);
+Env extendFrameDefunit(const Env& env, const SCode::Element& element);
+Env addBcFrame(const Env& env, const Env& baseEnv);
+
+Env updateFrameV(const Env& env, const Types::Var& variable, InstStatus status,
+                 const Env& componentEnv);
+Env updateEnvClasses(const Env& env, const Env& classEnv);
+AvlTree updateEnvClassesInTree(const AvlTree& tree, const Env& classEnv);
+std::optional<AvlTree> updateEnvClassesInTreeOpt(const std::optional<AvlTree>& tree,
+                                                 const Env& classEnv);
+
+// ---------------------------------------------------------------------------
+// Names and paths.
+
+// The scope path: the names of the frames above the unnamed top-level frame,
+// outermost first; absent for the top-level scope.
+std::optional<Absyn::Path> getEnvPath(const Env& env);
+Absyn::Path joinEnvPath(const Env& env, const Absyn::Path& path);
+Absyn::Path getEnvName(const Env& env);
+Ident getScopeName(const Env& env);
+Ident getClassName(const Env& env);
+std::vector<Ident> getScopeNames(const Env& env);
+bool isTyped(InstStatus status);
+
+// ---------------------------------------------------------------------------
+// The frame-content tree.
+
+AvlTree avlTreeNew();
+AvlTree avlTreeAdd(const AvlTree& tree, const Ident& key, const Item& item);
+// Fails when the key is absent.
+Item avlTreeGet(const AvlTree& tree, const Ident& key);
+// The same search without failing (lookups miss often).
+const Item* avlTreeFind(const AvlTree& tree, const Ident& key);
+
+AvlTree createEmptyAvlIfNone(const std::optional<AvlTree>& tree);
+AvlTree balance(const AvlTree& node);
+AvlTree doBalance(long difference, const AvlTree& node);
+AvlTree doBalance2(long difference, const AvlTree& node);
+AvlTree doBalance3(const AvlTree& node);
+AvlTree doBalance4(const AvlTree& node);
+AvlTree rotateLeft(const AvlTree& node);
+AvlTree rotateRight(const AvlTree& node);
+AvlTree exchangeLeft(const AvlTree& child, const AvlTree& node);
+AvlTree exchangeRight(const AvlTree& child, const AvlTree& node);
+AvlTree setLeft(const AvlTree& node, const std::optional<AvlTree>& left);
+AvlTree setRight(const AvlTree& node, const std::optional<AvlTree>& right);
+std::optional<AvlTree> leftNode(const AvlTree& node);
+std::optional<AvlTree> rightNode(const AvlTree& node);
+long getHeight(const std::optional<AvlTree>& tree);
+AvlTree computeHeight(const AvlTree& node);
+long differenceInHeight(const AvlTree& node);
+AvlTree getOption(const std::optional<AvlTree>& tree);
+
+// ---------------------------------------------------------------------------
+// The environment cache (option envCache switches storing and finding).
+
+Cache emptyCache();
+Cache addCachedEnv(const Cache& cache, const std::string& id, const Env& env);
+Cache cacheAdd(const Absyn::Path& path, const Cache& cache, const Env& env);
+ScopeTree cacheAddEnv(const Absyn::Path& path, const ScopeTree& tree, const Env& env);
+std::vector<ScopeTree> cacheAddEnv2(const Absyn::Path& path,
+                                    const std::vector<ScopeTree>& children, const Env& env);
+// The environment stored for the class path inside scope; fails on a miss.
+Env cacheGet(const Absyn::Path& scope, const Absyn::Path& path, const Cache& cache);
+// The same search without failing.
+std::optional<Env> cacheFind(const Absyn::Path& scope, const Absyn::Path& path, const Cache& cache);
+Env cacheGetEnv(const Absyn::Path& scope, const Absyn::Path& path, const ScopeTree& tree);
+Env cacheGetEnv2(const Absyn::Path& scope, const Absyn::Path& path, const ScopeTree& tree);
+Env cacheGetEnv3(const Absyn::Path& path, const std::vector<ScopeTree>& children);
+Cache addCachedInstFunc(const Cache& cache, const Absyn::Path& path);
+// Succeeds when the function's path was recorded.
+void getCachedInstFunc(const Cache& cache, const Absyn::Path& path);
+Env getCachedInitialEnv(const Cache& cache);
+Cache setCachedInitialEnv(const Cache& cache, const Env& env);
+std::string printCacheStr(const Cache& cache);
+std::string printCacheTreeStr(const ScopeTree& node, long indent);
+
+// ---------------------------------------------------------------------------
+// Printing.
+
+// The dotted scope path, "<global scope>" for the top-level scope.
+std::string printEnvPathStr(const Env& env);
+void printEnvPath(const Env& env);
+}  // namespace Env

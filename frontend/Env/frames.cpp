@@ -1,0 +1,246 @@
+// Frames and scopes: opening scopes, adding and updating entries, and the
+// names and paths derived from an environment.
+#include "frontend/Env.hpp"
+#include "runtime/Builtin.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "util/Debug.hpp"
+
+namespace Env {
+
+namespace {
+
+bool initialised = false;
+
+// The frame with one field replaced; the others are shared.
+Frame withTree(const Frame& f, AvlTree classesAndVars) {
+  FRAME r = *f;
+  r.classesAndVars = std::move(classesAndVars);
+  return r;
+}
+
+// env with its innermost frame replaced.
+Env replaceFirst(const Env& env, Frame first) {
+  Env r = env;
+  r[0] = std::move(first);
+  return r;
+}
+
+DAE::ComponentRef emptyCref() { return DAE::CREF_IDENT{"", DAE::ET_OTHER{}, {}}; }
+
+}  // namespace
+
+void initModule() {
+  if (initialised) return;
+  initialised = true;
+  Absyn::initModule();
+  SCode::initModule();
+  DAE::initModule();
+}
+
+Frame newFrame(bool encapsulated) {
+  return FRAME{std::nullopt, avlTreeNew(), avlTreeNew(), {}, {}, {{}, emptyCref()},
+               encapsulated, {}};
+}
+
+Env openScope(const Env& env, bool encapsulated, const std::optional<Ident>& name) {
+  FRAME f = *newFrame(encapsulated);
+  f.scopeName = name;
+  Env r;
+  r.reserve(env.size() + 1);
+  r.push_back(std::move(f));
+  r.insert(r.end(), env.begin(), env.end());
+  return r;
+}
+
+Frame topFrame(const Env& env) {
+  if (env.empty()) fail();
+  return env.back();
+}
+
+Env enclosingScopeEnv(const Env& env) {
+  if (env.empty()) return {};
+  return Env(env.begin() + 1, env.end());
+}
+
+Env stripForLoopScope(const Env& env) {
+  size_t i = 0;
+  while (i < env.size() && env[i]->scopeName && *env[i]->scopeName == forScopeName) ++i;
+  return Env(env.begin() + static_cast<long>(i), env.end());
+}
+
+Env extendFrameC(const Env& env, const SCode::Class& cls) {
+  try {
+    if (env.empty()) fail();
+    AvlTree t = avlTreeAdd(env[0]->classesAndVars, cls->name, CLASS{cls, env});
+    return replaceFirst(env, withTree(env[0], std::move(t)));
+  } catch (const Failure&) {
+    print("extend_frame_c FAILED\n");
+    throw;
+  }
+}
+
+Env extendFrameClasses(const Env& env, const std::vector<SCode::Class>& classes) {
+  Env r = env;
+  for (const SCode::Class& c : classes) r = extendFrameC(r, c);
+  return r;
+}
+
+Env extendFrameV(const Env& env, const Types::Var& variable,
+                 const std::optional<Declaration>& declaration, InstStatus status,
+                 const Env& componentEnv) {
+  if (env.empty()) fail();
+  const Frame& f = env[0];
+  try {
+    AvlTree t = avlTreeAdd(f->classesAndVars, variable.name,
+                           VAR{variable, declaration, status, componentEnv});
+    return replaceFirst(env, withTree(f, std::move(t)));
+  } catch (const Failure&) {
+  }
+  if (avlTreeFind(f->classesAndVars, variable.name)) return env;
+  fail();
+}
+
+Env extendFrameForIterator(const Env& env, const Ident& name, const Types::Type& type,
+                           const Types::Binding& binding, SCode::Variability variability) {
+  bool isConst;
+  if (variability == SCode::Variability::VAR)
+    isConst = false;
+  else if (variability == SCode::Variability::CONST)
+    isConst = true;
+  else
+    fail();
+  Types::Attributes attr{false,
+                         false,
+                         isConst ? SCode::Accessibility::READ_ONLY : SCode::Accessibility::READ_WRITE,
+                         variability,
+                         Absyn::Direction::BIDIR,
+                         Absyn::InnerOuter::UNSPECIFIED};
+  Types::Var v{name, attr, isConst, type, binding};
+  return extendFrameV(env, v, std::nullopt, InstStatus::UNTYPED, {});
+}
+
+Env extendFrameT(const Env& env, const Ident& name, const Types::Type& type) {
+  if (env.empty()) fail();
+  const Frame& f = env[0];
+  std::vector<Types::Type> overloads{type};
+  if (const Item* old = avlTreeFind(f->functionTypes, name))
+    if (const TYPE* t = old->is<TYPE>())
+      overloads.insert(overloads.end(), t->overloads.begin(), t->overloads.end());
+  FRAME r = *f;
+  r.functionTypes = avlTreeAdd(f->functionTypes, name, TYPE{std::move(overloads)});
+  return replaceFirst(env, std::move(r));
+}
+
+bool memberImportList(const std::vector<Item>& items, const Absyn::Import& import) {
+  for (const Item& it : items)
+    if (const IMPORT* i = it.is<IMPORT>())
+      if (i->importClause == import) return true;
+  return false;
+}
+
+Env extendFrameI(const Env& env, const Absyn::Import& import) {
+  if (env.empty() || memberImportList(env[0]->imports, import)) return env;
+  FRAME r = *env[0];
+  r.imports.insert(r.imports.begin(), IMPORT{import});
+  return replaceFirst(env, std::move(r));
+}
+
+Env extendFrameDefunit(const Env& env, const SCode::Element& element) {
+  if (env.empty()) fail();
+  FRAME r = *env[0];
+  r.unitDefinitions.insert(r.unitDefinitions.begin(), element);
+  return replaceFirst(env, std::move(r));
+}
+
+Env addBcFrame(const Env& env, const Env& baseEnv) {
+  if (env.empty() || baseEnv.empty()) fail();
+  FRAME r = *env[0];
+  r.baseClassFrames.insert(r.baseClassFrames.begin(), baseEnv[0]);
+  return replaceFirst(env, std::move(r));
+}
+
+Env updateFrameV(const Env& env, const Types::Var& variable, InstStatus status,
+                 const Env& componentEnv) {
+  // The innermost frame that holds a variable of that name is updated; the
+  // frames in front of it are kept as they are.
+  for (size_t i = 0; i < env.size(); ++i) {
+    const Frame& f = env[i];
+    const Item* old = avlTreeFind(f->classesAndVars, variable.name);
+    if (!old) continue;
+    const VAR* v = old->is<VAR>();
+    if (!v) continue;
+    AvlTree t;
+    try {
+      t = avlTreeAdd(f->classesAndVars, variable.name,
+                     VAR{variable, v->declaration, status, componentEnv});
+    } catch (const Failure&) {
+      return env;
+    }
+    Env r = env;
+    r[i] = withTree(f, std::move(t));
+    return r;
+  }
+  return env;
+}
+
+AvlTree updateEnvClassesInTree(const AvlTree& tree, const Env& classEnv) {
+  const AVL_NODE& n = *tree;
+  std::optional<AvlTree> l = updateEnvClassesInTreeOpt(n.left, classEnv);
+  std::optional<AvlTree> r = updateEnvClassesInTreeOpt(n.right, classEnv);
+  std::optional<AvlEntry> e = n.entry;
+  if (e)
+    if (const CLASS* c = e->item.is<CLASS>()) e->item = CLASS{c->classDef, classEnv};
+  return AVL_NODE{std::move(e), n.height, std::move(l), std::move(r)};
+}
+
+std::optional<AvlTree> updateEnvClassesInTreeOpt(const std::optional<AvlTree>& tree,
+                                                 const Env& classEnv) {
+  if (!tree) return std::nullopt;
+  return updateEnvClassesInTree(*tree, classEnv);
+}
+
+Env updateEnvClasses(const Env& env, const Env& classEnv) {
+  if (env.empty()) fail();
+  return replaceFirst(env, withTree(env[0], updateEnvClassesInTree(env[0]->classesAndVars, classEnv)));
+}
+
+std::optional<Absyn::Path> getEnvPath(const Env& env) {
+  // Named frames above one unnamed outermost frame.
+  if (env.empty() || env.back()->scopeName) return std::nullopt;
+  const size_t n = env.size() - 1;
+  if (n == 0) return std::nullopt;
+  for (size_t i = 0; i < n; ++i)
+    if (!env[i]->scopeName) return std::nullopt;
+  Absyn::Path p = Absyn::IDENT{*env[0]->scopeName};
+  for (size_t i = 1; i < n; ++i) p = Absyn::QUALIFIED{*env[i]->scopeName, p};
+  return p;
+}
+
+Absyn::Path joinEnvPath(const Env& env, const Absyn::Path& path) {
+  std::optional<Absyn::Path> p = getEnvPath(env);
+  return p ? Absyn::joinPaths(*p, path) : path;
+}
+
+Absyn::Path getEnvName(const Env& env) {
+  if (std::optional<Absyn::Path> p = getEnvPath(env)) return *p;
+  if (ZubOptions::debugFlag("failtrace")) Debug::traceln("- Env.getEnvName failed");
+  fail();
+}
+
+Ident getScopeName(const Env& env) {
+  if (env.empty() || !env[0]->scopeName) fail();
+  return *env[0]->scopeName;
+}
+
+Ident getClassName(const Env& env) { return getScopeName(env); }
+
+std::vector<Ident> getScopeNames(const Env& env) {
+  std::vector<Ident> r;
+  r.reserve(env.size());
+  for (const Frame& f : env) r.push_back(f->scopeName ? *f->scopeName : "-NONAME-");
+  return r;
+}
+
+bool isTyped(InstStatus status) { return status != InstStatus::UNTYPED; }
+
+}  // namespace Env

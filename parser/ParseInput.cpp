@@ -1,0 +1,7 @@
+#include "parser/ParseInput.hpp"
+
+namespace parse_input {
+
+antlr::RefToken PooledToken::factory() { return antlr::RefToken(new PooledToken()); }
+
+}  // namespace parse_input

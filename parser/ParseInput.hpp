@@ -1,0 +1,530 @@
+// How the generated lexer and parsers are fed: the whole source text lexed
+// from memory, the common tokens (blanks, comments, identifiers and keywords,
+// strings, plain numbers) scanned in one pass over the characters, keywords
+// found without building strings, tokens taken from the parse's pool, and the
+// parser's lookahead read from an array of token types.
+//
+// Nothing of this changes what the parse yields: every token carries the type,
+// text, line and column the grammar's rules give it, and wherever a scan finds
+// input it does not handle (an error, a rare form) the generated rule scans it
+// from the same place, so errors are raised exactly as before.
+#pragma once
+
+#include <antlr/BitSet.hpp>
+#include <antlr/CharInputBuffer.hpp>
+#include <antlr/CommonToken.hpp>
+#include <antlr/MismatchedCharException.hpp>
+#include <antlr/TokenStream.hpp>
+
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "parser/ParsePool.hpp"
+#include "parser/Parser.hpp"
+
+namespace parse_input {
+
+// A token from the current parse's pool.
+class PooledToken : public antlr::CommonToken {
+ public:
+  PooledToken() = default;
+  static void* operator new(std::size_t size) { return ParsePool::allocate(size); }
+  static void operator delete(void* block) noexcept { ParsePool::release(block); }
+
+  // The text without a copy.
+  const std::string& textRef() const { return text; }
+  void assign(int type, int line, int column, const char* text, std::size_t size) {
+    setType(type);
+    this->line = line;
+    this->col = column;
+    this->text.assign(text, size);
+  }
+
+  // The token factory of the lexers.
+  static antlr::RefToken factory();
+};
+
+// The text of a token without a copy where the token is a pooled one.
+inline const std::string* tokenText(const antlr::RefToken& token) {
+  const antlr::Token* t = token.get();
+  if (t != nullptr && typeid(*t) == typeid(PooledToken)) return &static_cast<const PooledToken*>(t)->textRef();
+  return nullptr;
+}
+
+// The keyword table of a lexer, searched with the token text in place.
+class KeywordTable {
+ public:
+  template <class Map>
+  explicit KeywordTable(const Map& literals) {
+    for (const auto& [text, type] : literals) insert(text, type);
+  }
+  // The keyword's type, or `otherwise`.
+  int find(std::string_view text, int otherwise) const {
+    if (text.empty()) return otherwise;
+    for (std::size_t i = hash(text);; i = (i + 1) & (size - 1)) {
+      const Entry& e = entries_[i];
+      if (e.type == 0) return otherwise;
+      if (e.text == text) return e.type;
+    }
+  }
+
+ private:
+  struct Entry {
+    std::string_view text;
+    int type = 0;
+  };
+  static constexpr std::size_t size = 512;
+  static std::size_t hash(std::string_view t) {
+    std::size_t h = t.size() * 31u;
+    h = h * 131u + static_cast<unsigned char>(t[0]);
+    h = h * 131u + static_cast<unsigned char>(t[t.size() - 1]);
+    if (t.size() > 2) h = h * 131u + static_cast<unsigned char>(t[t.size() / 2]);
+    return (h ^ (h >> 7)) & (size - 1);
+  }
+  void insert(const std::string& text, int type) {
+    if (text.empty() || type == 0) return;
+    std::size_t i = hash(text);
+    while (entries_[i].type != 0) i = (i + 1) & (size - 1);
+    entries_[i] = Entry{std::string_view(text), type};
+  }
+  Entry entries_[size];
+};
+
+// Owns the character buffer that the lexer's shared input state points to; a
+// base class so that it exists before the lexer is constructed.
+struct MemoryBuffer {
+  MemoryBuffer(const char* data, std::size_t size)
+      : buffer(reinterpret_cast<unsigned char*>(const_cast<char*>(data)), size, false) {}
+  antlr::CharInputBuffer buffer;
+};
+
+// A lexer of class Base (a generated lexer) reading a text held in memory.
+// The text must outlive the lexer.
+template <class Base>
+class MemoryLexer : private MemoryBuffer, public Base {
+ public:
+  MemoryLexer(const char* data, std::size_t size)
+      : MemoryBuffer(data, size),
+        Base(static_cast<antlr::InputBuffer&>(MemoryBuffer::buffer)),
+        data_(reinterpret_cast<const unsigned char*>(data)),
+        size_(size),
+        keywords_(this->literals) {
+    this->setTokenObjectFactory(&PooledToken::factory);
+  }
+
+  antlr::RefToken nextToken() override {
+    skipBlanks();
+    const int c = at(0);
+    if (isIdentStart(c)) return identifier();
+    if (c == '"' && stringEnd() != 0) return string();
+    if (c >= '0' && c <= '9') {
+      if (const std::size_t n = numberLength(); n != 0) return number(n);
+    }
+    std::size_t length = 0;
+    if (const int type = punctuation(c, length); type != 0) {
+      startToken();
+      const std::size_t from = pos_;
+      pos_ += length;
+      this->inputState->column += static_cast<int>(length);
+      return finish(type, from, length);
+    }
+    return Base::nextToken();
+  }
+
+  int LA(unsigned int i) override { return at(i - 1); }
+
+  void consume() override {
+    if (this->inputState->guessing == 0) {
+      const int c = at(0);
+      if (this->saveConsumedInput) this->text.push_back(static_cast<char>(c));
+      if (c == '\t')
+        tabColumn();
+      else
+        ++this->inputState->column;
+    }
+    ++pos_;
+  }
+
+  void match(int c) override {
+    const int la = at(0);
+    if (la != c) throw antlr::MismatchedCharException(la, c, false, this);
+    MemoryLexer::consume();
+  }
+  void match(const antlr::BitSet& b) override {
+    const int la = at(0);
+    if (!b.member(la)) throw antlr::MismatchedCharException(la, b, false, this);
+    MemoryLexer::consume();
+  }
+  void matchNot(int c) override {
+    const int la = at(0);
+    if (la == c) throw antlr::MismatchedCharException(la, c, true, this);
+    MemoryLexer::consume();
+  }
+  void matchRange(int c1, int c2) override {
+    const int la = at(0);
+    if (la < c1 || la > c2) throw antlr::MismatchedCharException(la, c1, c2, false, this);
+    MemoryLexer::consume();
+  }
+
+  unsigned int mark() override {
+    ++marks_;
+    return static_cast<unsigned int>(pos_);
+  }
+  void rewind(unsigned int position) override {
+    pos_ = position;
+    --marks_;
+  }
+  void commit() override { --marks_; }
+
+  void resetText() override {
+    this->text.clear();
+    this->inputState->tokenStartColumn = this->inputState->column;
+    this->inputState->tokenStartLine = this->inputState->line;
+  }
+
+  int testLiteralsTable(int ttype) const override { return keywords_.find(this->text, ttype); }
+  int testLiteralsTable(const std::string& text, int ttype) const override { return keywords_.find(text, ttype); }
+
+ private:
+  int at(std::size_t offset) const {
+    const std::size_t i = pos_ + offset;
+    return i < size_ ? data_[i] : EOF;
+  }
+  static bool isIdentStart(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+  static bool isIdentPart(int c) { return isIdentStart(c) || (c >= '0' && c <= '9'); }
+  static bool isDigit(int c) { return c >= '0' && c <= '9'; }
+
+  void tabColumn() {
+    const int c = this->inputState->column;
+    this->inputState->column = ((c - 1) / this->tabsize + 1) * this->tabsize + 1;
+  }
+  void newline() {
+    ++this->inputState->line;
+    this->inputState->column = 1;
+  }
+
+  // Blanks, tabs, line ends and comments, skipped as the rules skip them.
+  // Stops before anything that is not one of them or that a rule would
+  // reject (a carriage return without a line feed, a comment holding a
+  // character outside the vocabulary, an unterminated block comment).
+  void skipBlanks() {
+    for (;;) {
+      const int c = at(0);
+      if (c == ' ') {
+        ++pos_;
+        ++this->inputState->column;
+      } else if (c == '\n') {
+        ++pos_;
+        newline();
+      } else if (c == '\t') {
+        ++pos_;
+        tabColumn();
+      } else if (c == '\r' && at(1) == '\n') {
+        pos_ += 2;
+        newline();
+      } else if (c == '/' && at(1) == '/') {
+        if (!lineComment()) return;
+      } else if (c == '/' && at(1) == '*') {
+        if (!blockComment()) return;
+      } else {
+        return;
+      }
+    }
+  }
+
+  // A line comment up to its line end (not included).
+  bool lineComment() {
+    std::size_t i = pos_ + 2;
+    int column = this->inputState->column + 2;
+    for (; i < size_; ++i) {
+      const int c = data_[i];
+      if (c == '\n' || c == '\r') break;
+      if (c < 3) return false;
+      if (c == '\t')
+        column = ((column - 1) / this->tabsize + 1) * this->tabsize + 1;
+      else
+        ++column;
+    }
+    pos_ = i;
+    this->inputState->column = column;
+    return true;
+  }
+
+  // A block comment through its first "*/".
+  bool blockComment() {
+    std::size_t i = pos_ + 2;
+    int column = this->inputState->column + 2;
+    int line = this->inputState->line;
+    for (;;) {
+      if (i >= size_) return false;
+      const int c = data_[i];
+      if (c == '*' && i + 1 < size_ && data_[i + 1] == '/') {
+        i += 2;
+        column += 2;
+        break;
+      }
+      if (c == '\n') {
+        ++i;
+        ++line;
+        column = 1;
+      } else if (c == '\r') {
+        if (i + 1 >= size_ || data_[i + 1] != '\n') return false;
+        i += 2;
+        ++line;
+        column = 1;
+      } else if (c < 3) {
+        return false;
+      } else {
+        if (c == '\t')
+          column = ((column - 1) / this->tabsize + 1) * this->tabsize + 1;
+        else
+          ++column;
+        ++i;
+      }
+    }
+    pos_ = i;
+    this->inputState->column = column;
+    this->inputState->line = line;
+    return true;
+  }
+
+  void startToken() {
+    this->inputState->tokenStartColumn = this->inputState->column;
+    this->inputState->tokenStartLine = this->inputState->line;
+  }
+
+  antlr::RefToken finish(int type, std::size_t from, std::size_t length) {
+    this->text.assign(reinterpret_cast<const char*>(data_) + from, length);
+    auto* token = new PooledToken();
+    token->assign(type, this->inputState->tokenStartLine, this->inputState->tokenStartColumn, this->text.data(),
+                  this->text.size());
+    antlr::RefToken result(token);
+    this->_returnToken = result;
+    return result;
+  }
+
+  // An unquoted identifier, the wildcard or a keyword.
+  antlr::RefToken identifier() {
+    startToken();
+    const std::size_t from = pos_;
+    std::size_t i = pos_ + 1;
+    while (i < size_ && isIdentPart(data_[i])) ++i;
+    const std::size_t length = i - from;
+    pos_ = i;
+    this->inputState->column += static_cast<int>(length);
+    const int type = (length == 1 && data_[from] == '_') ? Base::WILD : Base::IDENT;
+    const int typed = keywords_.find(std::string_view(reinterpret_cast<const char*>(data_) + from, length), type);
+    return finish(typed, from, length);
+  }
+
+  // The index just past the closing quote of a well-formed string at the
+  // current position, or 0 when the rule would reject it.
+  std::size_t stringEnd() const {
+    std::size_t i = pos_ + 1;
+    while (i < size_) {
+      const int c = data_[i];
+      if (c == '"') return i + 1;
+      if (c == '\\') {
+        if (i + 1 >= size_) return 0;
+        switch (data_[i + 1]) {
+          case '\\': case '"': case '\'': case '?': case 'a': case 'b': case 'f': case 'n': case 'r': case 't':
+          case 'v':
+            i += 2;
+            continue;
+          default:
+            return 0;
+        }
+      }
+      if (c == '\r' && (i + 1 >= size_ || data_[i + 1] != '\n')) return 0;
+      if (c < 3) return 0;
+      ++i;
+    }
+    return 0;
+  }
+
+  // The string at the current position (well-formed): its text without the
+  // enclosing quotes, escapes as written.
+  antlr::RefToken string() {
+    startToken();
+    const std::size_t end = stringEnd();
+    int column = this->inputState->column + 1;
+    int line = this->inputState->line;
+    for (std::size_t i = pos_ + 1; i + 1 < end; ++i) {
+      const int c = data_[i];
+      if (c == '\n') {
+        ++line;
+        column = 1;
+      } else if (c == '\r') {
+        ++i;  // the line feed after it
+        ++line;
+        column = 1;
+      } else if (c == '\t') {
+        column = ((column - 1) / this->tabsize + 1) * this->tabsize + 1;
+      } else {
+        ++column;
+      }
+    }
+    const std::size_t from = pos_ + 1;
+    pos_ = end;
+    this->inputState->column = column + 1;
+    this->inputState->line = line;
+    return finish(Base::STRING, from, end - 1 - from);
+  }
+
+  // The length of a number of the forms digits, digits "." digits? and either
+  // with an exponent, at the current position; 0 when the rule would reject
+  // it (an exponent without digits).
+  std::size_t numberLength() const {
+    std::size_t i = pos_;
+    while (i < size_ && isDigit(data_[i])) ++i;
+    if (i < size_ && data_[i] == '.') {
+      ++i;
+      while (i < size_ && isDigit(data_[i])) ++i;
+    }
+    if (i < size_ && (data_[i] == 'e' || data_[i] == 'E')) {
+      ++i;
+      if (i < size_ && (data_[i] == '+' || data_[i] == '-')) ++i;
+      if (i >= size_ || !isDigit(data_[i])) return 0;
+      while (i < size_ && isDigit(data_[i])) ++i;
+    }
+    return i - pos_;
+  }
+
+  // The type and length of an operator or punctuation token at the current
+  // position, or 0 for what the rules scan (numbers and element-wise
+  // operators after ".", comments).
+  int punctuation(int c, std::size_t& length) const {
+    const int next = at(1);
+    length = 1;
+    switch (c) {
+      case '(': return Base::LPAR;
+      case ')': return Base::RPAR;
+      case '[': return Base::LBRACK;
+      case ']': return Base::RBRACK;
+      case '{': return Base::LBRACE;
+      case '}': return Base::RBRACE;
+      case ',': return Base::COMMA;
+      case ';': return Base::SEMICOLON;
+      case '%': return Base::MOD;
+      case '+':
+        if (next == '&' || next == '.') length = 2;
+        return Base::PLUS;
+      case '-':
+        if (next == '.') length = 2;
+        return Base::MINUS;
+      case '*':
+        if (next == '.') length = 2;
+        return Base::STAR;
+      case '^':
+        if (next == '.') length = 2;
+        return Base::POWER;
+      case '=':
+        if (next != '=') return Base::EQUALS;
+        length = (at(2) == '&' || at(2) == '.') ? 3 : 2;
+        return Base::EQEQ;
+      case '<':
+        if (next == '.') length = 2;
+        if (next == '=' || next == '>') length = at(2) == '.' ? 3 : 2;
+        return next == '=' ? Base::LESSEQ : next == '>' ? Base::LESSGT : Base::LESS;
+      case '>':
+        if (next == '.') length = 2;
+        if (next == '=') length = at(2) == '.' ? 3 : 2;
+        return next == '=' ? Base::GREATEREQ : Base::GREATER;
+      case ':':
+        if (next == ':' || next == '=') length = 2;
+        return next == ':' ? Base::COLONCOLON : next == '=' ? Base::ASSIGN : Base::COLON;
+      case '.':
+        if (isDigit(next) || next == '+' || next == '-' || next == '*' || next == '/' || next == '^') return 0;
+        return Base::DOT;
+      case '/':
+        if (next == '*' || next == '/') return 0;
+        if (next == '.') length = 2;
+        return Base::SLASH;
+      default:
+        return 0;
+    }
+  }
+
+  antlr::RefToken number(std::size_t length) {
+    startToken();
+    const std::size_t from = pos_;
+    bool real = false;
+    for (std::size_t i = from; i < from + length; ++i)
+      if (!isDigit(data_[i])) real = true;
+    pos_ += length;
+    this->inputState->column += static_cast<int>(length);
+    return finish(real ? Base::UNSIGNED_REAL : Base::UNSIGNED_INTEGER, from, length);
+  }
+
+  const unsigned char* data_;
+  std::size_t size_;
+  std::size_t pos_ = 0;
+  unsigned int marks_ = 0;
+  KeywordTable keywords_;
+};
+
+// A parser of class Base (a generated parser) whose lookahead is an array of
+// the tokens read so far and their types. Tokens are read from the lexer only
+// when the parser first looks at them, as with the runtime's token buffer, so
+// lexical errors are raised at the same point of the parse.
+template <class Base>
+class BufferedParser : public Base {
+ public:
+  explicit BufferedParser(antlr::TokenStream& lexer) : Base(lexer), source_(lexer) {}
+
+  int LA(unsigned int i) override {
+    Parser::checkDetachedStack();
+    const std::size_t k = pos_ + i - 1 - base_;
+    if (k >= types_.size()) fill(k);
+    return types_[k];
+  }
+  antlr::RefToken LT(unsigned int i) override {
+    Parser::checkDetachedStack();
+    const std::size_t k = pos_ + i - 1 - base_;
+    if (k >= types_.size()) fill(k);
+    return tokens_[k];
+  }
+  void consume() override {
+    ++pos_;
+    if (marks_ == 0 && pos_ - base_ >= compactAt) compact();
+  }
+  unsigned int mark() override {
+    ++marks_;
+    return static_cast<unsigned int>(pos_);
+  }
+  void rewind(unsigned int position) override {
+    pos_ = position;
+    --marks_;
+  }
+
+ private:
+  static constexpr std::size_t compactAt = 4096;
+
+  void fill(std::size_t k) {
+    while (types_.size() <= k) {
+      antlr::RefToken t = source_.nextToken();
+      types_.push_back(t->getType());
+      tokens_.push_back(std::move(t));
+    }
+  }
+  // Drops the tokens before the current one (no mark can return to them).
+  void compact() {
+    const std::size_t drop = std::min(pos_ - base_, tokens_.size());
+    tokens_.erase(tokens_.begin(), tokens_.begin() + static_cast<std::ptrdiff_t>(drop));
+    types_.erase(types_.begin(), types_.begin() + static_cast<std::ptrdiff_t>(drop));
+    base_ += drop;
+  }
+
+  antlr::TokenStream& source_;
+  std::vector<antlr::RefToken> tokens_;
+  std::vector<int> types_;
+  std::size_t base_ = 0;  // the position of tokens_[0]
+  std::size_t pos_ = 0;   // the position of the current token
+  unsigned int marks_ = 0;
+};
+
+}  // namespace parse_input

@@ -1,0 +1,125 @@
+// The program entry of the fuzz targets. The target runs on the compiler
+// thread, with the stack and the stack check that zub's own parses have.
+//
+// Built with ZUB_FUZZ_ENGINE (the ZUB_FUZZ build): libFuzzer's driver with the
+// program's own arguments (see tools/fuzz for the ones the project uses).
+//
+// Otherwise a replay: fuzz_X FILE-OR-FOLDER... runs every file named, and
+// every file below the folders named (in name order), through the target once;
+// an input over the cap is left out. Prints "N inputs passed" at the end.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "runtime/ErrorQueue.hpp"
+#include "runtime/PrintBuffer.hpp"
+#include "runtime/RuntimeOptions.hpp"
+#include "tests/fuzz/FuzzTarget.hpp"
+
+#ifdef ZUB_FUZZ_ENGINE
+extern "C" int LLVMFuzzerRunDriver(int* argc, char*** argv, int (*callback)(const uint8_t* data, size_t size));
+#endif
+
+namespace fuzz {
+
+namespace {
+
+int programArgc = 0;
+char** programArgv = nullptr;
+// The file being replayed, for the report of a find.
+std::string replayedFile;
+
+// The deepest stack use of the run, so that a run shows how much of the
+// compiler thread's stack its inputs needed.
+void reportStackUse() {
+  RuntimeOptions::StackUse use = RuntimeOptions::stackUse();
+  std::fprintf(stderr, "deepest stack use: %lu of %lu bytes\n", use.max, use.total);
+}
+
+#ifdef ZUB_FUZZ_ENGINE
+void body(const std::vector<std::string>&) {
+  std::atexit(reportStackUse);
+  int status = LLVMFuzzerRunDriver(&programArgc, &programArgv, LLVMFuzzerTestOneInput);
+  std::fflush(stdout);
+  std::exit(status);
+}
+#else
+void body(const std::vector<std::string>&) {
+  namespace fs = std::filesystem;
+  const std::vector<std::string> args(programArgv + 1, programArgv + programArgc);
+  std::vector<fs::path> files;
+  for (const std::string& arg : args) {
+    std::error_code ec;
+    if (fs::is_directory(arg, ec)) {
+      std::vector<fs::path> found;
+      for (const auto& entry : fs::recursive_directory_iterator(arg))
+        if (entry.is_regular_file()) found.push_back(entry.path());
+      std::sort(found.begin(), found.end());
+      files.insert(files.end(), found.begin(), found.end());
+    } else {
+      files.push_back(arg);
+    }
+  }
+  if (files.empty()) {
+    std::fprintf(stderr, "usage: %s FILE-OR-FOLDER...\n", programArgv[0]);
+    std::exit(2);
+  }
+  size_t skipped = 0;
+  for (const fs::path& file : files) {
+    replayedFile = file.string();
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "cannot read %s\n", replayedFile.c_str());
+      std::exit(1);
+    }
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // libFuzzer reads such a file cut to the cap; the replay leaves it out.
+    if (bytes.size() > maxInputBytes) {
+      std::printf("%s: %zu bytes, over the cap of %zu: skipped\n", replayedFile.c_str(), bytes.size(),
+                  maxInputBytes);
+      ++skipped;
+      continue;
+    }
+    LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  }
+  reportStackUse();
+  std::printf("%zu inputs passed\n", files.size() - skipped);
+  std::fflush(stdout);
+  std::exit(0);
+}
+#endif
+
+}  // namespace
+
+void find(const std::string& what, const std::string& details) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "==== fuzz find: %s\n", what.c_str());
+  if (!replayedFile.empty()) std::fprintf(stderr, "input: %s\n", replayedFile.c_str());
+  std::fwrite(details.data(), 1, details.size(), stderr);
+  if (!details.empty() && details.back() != '\n') std::fputc('\n', stderr);
+  std::fprintf(stderr, "==== end of find\n");
+  std::fflush(stderr);
+  std::abort();
+}
+
+void clearState() {
+  ErrorQueue::clearMessages();
+  PrintBuffer::clear();
+  PrintBuffer::clearError();
+}
+
+}  // namespace fuzz
+
+int main(int argc, char** argv) {
+  fuzz::programArgc = argc;
+  fuzz::programArgv = argv;
+  // The runtime options stay off: every argument is the target's.
+  RuntimeOptions::runCompiler(1, argv, fuzz::body);
+}

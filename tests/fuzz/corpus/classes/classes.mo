@@ -1,0 +1,20 @@
+within A.B;
+encapsulated partial package P "p"
+  import Modelica.SIunits;
+  import S = Modelica.SIunits;
+  import Modelica.Math.*;
+  type Voltage = Real(unit = "V") "v";
+  type E = enumeration(a "first", b, c) "e";
+  type Open = enumeration(:);
+  type Arr = Real[3];
+  expandable connector Bus end Bus;
+  connector Pin Real v; flow Real i; end Pin;
+  record R Real a; end R;
+  block B input Real u; output Real y; end B;
+  class extends Base(x = 1) "ce" Real z; end Base;
+  function fd = der(f, x, y) "d";
+  function g = overload(f1, A.f2) "o";
+  defineunit m(exp = "1", weight = 1.0);
+  uniontype U record R1 Integer i; end R1; end U;
+  type T subtypeof Real;
+end P;

@@ -1,0 +1,21 @@
+model E
+  Real a = if x then 1 elseif y then 2 else 3;
+  Real b[2, 2] = [1, 2; 3, 4];
+  Real c[3] = {i * 2 for i in 1:3};
+  Real d = sum(x[i] for i in 1:n);
+  Real e = -x .* y ./ z .^ 2 .+ w .- v;
+  Real f = +x - (-y) * 2 / 3 ^ 4;
+  Real g = A.B.c[1, :].d;
+  Real h = f(1, 2, n = 3);
+  Real i = 1:2:10;
+  Boolean j = not (x == y) and (x < y or x >= y);
+  Real k = 0.5 + .5 + 5. + 5e3 + 5E-3 + 3000000000 + 2147483647;
+  String l = "a" + "b";
+  Real m = function f(x = 1);
+  Real n = der(x) + initial() + end;
+  Real o1 = Code(x + 1);
+  Real o2 = Code(equation x = 1;);
+  Real o3 = Code(algorithm x := 1;);
+  Real p = x :: y :: {};
+  Real q = _;
+end E;

@@ -1,0 +1,1 @@
+model M Real x annotation(a = 1); end M;

@@ -1,0 +1,404 @@
+// Tests of environments: frames and scopes, the frame-content tree, the
+// environment cache and the environment texts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+
+#include "frontend/Env.hpp"
+#include "runtime/ErrorQueue.hpp"
+#include "runtime/OptionsMap.hpp"
+#include "runtime/PrintBuffer.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "EnvTestValues.hpp"
+
+using namespace envtest;
+
+namespace {
+
+class EnvTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ZubOptions::resetState();
+    OptionsMap::initModule();
+    ErrorQueue::resetState();
+    PrintBuffer::resetState();
+    Env::initModule();
+  }
+  void TearDown() override {
+    OptionsMap::initModule();
+    ZubOptions::resetState();
+  }
+};
+
+// Checks order, balance and stored heights; returns the real height.
+long checkAvl(const std::optional<Env::AvlTree>& t, const std::string* low, const std::string* high,
+              std::vector<std::string>& keys) {
+  if (!t) return 0;
+  const Env::AVL_NODE& n = **t;
+  if (!n.entry) {
+    EXPECT_FALSE(n.left || n.right);
+    EXPECT_EQ(n.height, 0);
+    return 0;
+  }
+  const std::string& k = n.entry->key;
+  if (low) EXPECT_LT(*low, k);
+  if (high) EXPECT_LT(k, *high);
+  const long hl = checkAvl(n.left, low, &k, keys);
+  keys.push_back(k);
+  const long hr = checkAvl(n.right, &k, high, keys);
+  EXPECT_LE(std::abs(hl - hr), 1) << "at " << k;
+  EXPECT_EQ(n.height, std::max(hl, hr) + 1) << "at " << k;
+  return std::max(hl, hr) + 1;
+}
+
+std::vector<std::string> inorderKeys(const Env::AvlTree& t) {
+  std::vector<std::string> keys;
+  checkAvl(t, nullptr, nullptr, keys);
+  return keys;
+}
+
+Env::AvlTree treeOf(const std::vector<std::string>& keys) {
+  Env::AvlTree t = Env::avlTreeNew();
+  for (const std::string& k : keys) t = Env::avlTreeAdd(t, k, classItem(k));
+  return t;
+}
+
+std::string rootKey(const Env::AvlTree& t) { return t->entry->key; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Frame-content tree.
+
+TEST_F(EnvTest, ThreeKeysInAnyOrderGiveOneBalancedShape) {
+  const std::vector<std::vector<std::string>> orders = {
+      {"c", "b", "a"}, {"a", "b", "c"}, {"a", "c", "b"}, {"c", "a", "b"}};
+  for (const auto& order : orders) {
+    Env::AvlTree t = treeOf(order);
+    EXPECT_EQ(rootKey(t), "b");
+    EXPECT_EQ(t->height, 2);
+    ASSERT_TRUE(t->left && t->right);
+    EXPECT_EQ((*t->left)->entry->key, "a");
+    EXPECT_EQ((*t->right)->entry->key, "c");
+    EXPECT_EQ((*t->left)->height, 1);
+    EXPECT_EQ((*t->right)->height, 1);
+  }
+}
+
+TEST_F(EnvTest, RandomInsertionsKeepOrderAndBalance) {
+  std::mt19937 rng(20);
+  for (int round = 0; round < 5; ++round) {
+    Env::AvlTree t = Env::avlTreeNew();
+    std::set<std::string> expected;
+    for (int i = 0; i < 2000; ++i) {
+      std::string k = "k" + std::to_string(rng() % 1500);
+      t = Env::avlTreeAdd(t, k, classItem(k));
+      expected.insert(k);
+    }
+    std::vector<std::string> keys;
+    const long h = checkAvl(t, nullptr, nullptr, keys);
+    EXPECT_EQ(keys, std::vector<std::string>(expected.begin(), expected.end()));
+    // An AVL tree of n keys is at most about 1.44 log2(n) high.
+    EXPECT_LE(h, 16);
+    for (const std::string& k : expected) EXPECT_NE(Env::avlTreeFind(t, k), nullptr);
+  }
+}
+
+TEST_F(EnvTest, KeysOrderByTheirBytes) {
+  Env::AvlTree t = treeOf({"a", "B", "_x", "Z", "ab", "A"});
+  EXPECT_EQ(inorderKeys(t), (std::vector<std::string>{"A", "B", "Z", "_x", "a", "ab"}));
+}
+
+TEST_F(EnvTest, AddingAnExistingKeyReplacesItsItemAndKeepsTheShape) {
+  Env::AvlTree t = treeOf({"d", "b", "f", "a", "c"});
+  Env::AvlTree t2 = Env::avlTreeAdd(t, "c", varItem("c"));
+  EXPECT_EQ(inorderKeys(t2), inorderKeys(t));
+  EXPECT_EQ(t2->height, t->height);
+  EXPECT_TRUE(Env::avlTreeGet(t2, "c").is<Env::VAR>());
+  // The old tree is unchanged and shares the untouched subtree.
+  EXPECT_TRUE(Env::avlTreeGet(t, "c").is<Env::CLASS>());
+  EXPECT_TRUE(t2->right->sameNode(*t->right));
+}
+
+TEST_F(EnvTest, GetFailsForAbsentKeys) {
+  EXPECT_THROW(Env::avlTreeGet(Env::avlTreeNew(), "x"), Failure);
+  EXPECT_THROW(Env::avlTreeGet(treeOf({"x"}), "y"), Failure);
+  EXPECT_EQ(Env::avlTreeFind(treeOf({"x", "y"}), "z"), nullptr);
+}
+
+TEST_F(EnvTest, MalformedNodeFailsWithItsText) {
+  Env::AvlTree bad = Env::AVL_NODE{std::nullopt, 1, treeOf({"a"}), std::nullopt};
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(Env::avlTreeAdd(bad, "b", classItem("b")), Failure);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "avlTreeAdd failed\n");
+}
+
+// ---------------------------------------------------------------------------
+// Frames and scopes.
+
+TEST_F(EnvTest, ScopePathsNameTheFramesAboveTheTopFrame) {
+  const Env::Env top = Env::openScope(Env::emptyEnv, false, std::nullopt);
+  EXPECT_THROW(Env::getScopeName(top), Failure);
+  EXPECT_FALSE(Env::getEnvPath(top));
+  EXPECT_THROW(Env::getEnvName(top), Failure);
+  const Env::Env a = Env::openScope(top, false, "A");
+  const Env::Env ab = Env::openScope(a, true, "B");
+  EXPECT_EQ(Absyn::pathString(*Env::getEnvPath(a)), "A");
+  EXPECT_EQ(Absyn::pathString(Env::getEnvName(ab)), "A.B");
+  EXPECT_EQ(Absyn::pathString(Env::joinEnvPath(ab, Absyn::IDENT{"C"})), "A.B.C");
+  EXPECT_EQ(Absyn::pathString(Env::joinEnvPath(top, Absyn::IDENT{"C"})), "C");
+  EXPECT_EQ(Env::getScopeName(ab), "B");
+  EXPECT_TRUE(ab[0]->encapsulated);
+  EXPECT_EQ(Env::getScopeNames(ab), (std::vector<std::string>{"B", "A", "-NONAME-"}));
+  // Without an unnamed outermost frame there is no path.
+  const Env::Env named = Env::openScope(Env::openScope(Env::emptyEnv, false, "X"), false, "Y");
+  EXPECT_FALSE(Env::getEnvPath(named));
+  EXPECT_FALSE(Env::getEnvPath(Env::emptyEnv));
+  EXPECT_EQ(Env::printEnvPathStr(ab), "A.B");
+  EXPECT_EQ(Env::printEnvPathStr(top), "<global scope>");
+  EXPECT_EQ(Env::printEnvPathStr(Env::emptyEnv), "<global scope>");
+}
+
+TEST_F(EnvTest, GetEnvNameTracesUnderFailtrace) {
+  ZubOptions::parseArgs({"+d=failtrace"});
+  EXPECT_THROW(Env::getEnvName(Env::emptyEnv), Failure);
+  EXPECT_EQ(PrintBuffer::errorContents(), "- Env.getEnvName failed\n");
+}
+
+TEST_F(EnvTest, TopFrameIsTheOutermost) {
+  const Env::Env e = Env::openScope(Env::openScope(topEnv(), false, "A"), false, "B");
+  EXPECT_FALSE(Env::topFrame(e)->scopeName);
+  EXPECT_TRUE(Env::topFrame(e).sameNode(e.back()));
+  EXPECT_THROW(Env::topFrame(Env::emptyEnv), Failure);
+  EXPECT_EQ(Env::enclosingScopeEnv(e).size(), 2u);
+  EXPECT_TRUE(Env::enclosingScopeEnv(Env::emptyEnv).empty());
+}
+
+TEST_F(EnvTest, StripForLoopScopeDropsOnlyLeadingLoopFrames) {
+  Env::Env e = Env::openScope(topEnv(), false, "M");
+  e = Env::openScope(e, false, std::string(Env::forScopeName));
+  Env::Env inner = Env::openScope(Env::openScope(e, false, "N"), false, std::string(Env::forScopeName));
+  inner = Env::openScope(inner, false, std::string(Env::forScopeName));
+  const Env::Env s = Env::stripForLoopScope(inner);
+  ASSERT_EQ(s.size(), 4u);
+  EXPECT_EQ(*s[0]->scopeName, "N");
+  EXPECT_EQ(Env::stripForLoopScope(topEnv()).size(), 1u);
+  // A loop frame is part of the scope path like any name.
+  EXPECT_EQ(Env::printEnvPathStr(e), "M.$for loop scope$");
+}
+
+TEST_F(EnvTest, ExtendingChangesOnlyTheInnermostFrame) {
+  const Env::Env outer = Env::openScope(topEnv(), false, "A");
+  const Env::Env e = Env::extendFrameC(outer, cls("C"));
+  EXPECT_TRUE(e[1].sameNode(outer[1]));
+  const Env::CLASS& c = Env::avlTreeGet(e[0]->classesAndVars, "C").as<Env::CLASS>();
+  // The class keeps the environment it was added to.
+  EXPECT_EQ(c.definitionEnv, outer);
+  EXPECT_THROW(Env::avlTreeGet(outer[0]->classesAndVars, "C"), Failure);
+  // A variable of the same name replaces the class.
+  const Env::Env v = Env::extendFrameV(e, realVar("C"), std::nullopt, Env::InstStatus::UNTYPED, {});
+  EXPECT_TRUE(Env::avlTreeGet(v[0]->classesAndVars, "C").is<Env::VAR>());
+  EXPECT_THROW(Env::extendFrameV(Env::emptyEnv, realVar("x"), std::nullopt,
+                                 Env::InstStatus::UNTYPED, {}),
+               Failure);
+  const Env::Env cs = Env::extendFrameClasses(outer, {cls("P"), cls("Q")});
+  EXPECT_EQ(inorderKeys(cs[0]->classesAndVars), (std::vector<std::string>{"P", "Q"}));
+  // Q was added to the environment that already held P; P's does not hold Q.
+  const Env::Env& qEnv = Env::avlTreeGet(cs[0]->classesAndVars, "Q").as<Env::CLASS>().definitionEnv;
+  EXPECT_NE(Env::avlTreeFind(qEnv[0]->classesAndVars, "P"), nullptr);
+}
+
+TEST_F(EnvTest, ExtendFrameCOnTheEmptyEnvironmentPrintsItsText) {
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(Env::extendFrameC(Env::emptyEnv, cls("C")), Failure);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "extend_frame_c FAILED\n");
+}
+
+TEST_F(EnvTest, FunctionTypesAccumulateNewestFirst) {
+  const Types::Type t1 = realType();
+  const Types::Type t2 = intType();
+  Env::Env e = Env::extendFrameT(topEnv(), "f", t1);
+  e = Env::extendFrameT(e, "f", t2);
+  EXPECT_EQ(Env::avlTreeGet(e[0]->functionTypes, "f").as<Env::TYPE>().overloads,
+            (std::vector<Types::Type>{t2, t1}));
+  EXPECT_THROW(Env::extendFrameT(Env::emptyEnv, "f", t1), Failure);
+}
+
+TEST_F(EnvTest, EqualImportsAreAddedOnce) {
+  const Absyn::Import i1 = Absyn::QUAL_IMPORT{path("A.B")};
+  const Absyn::Import i2 = Absyn::UNQUAL_IMPORT{path("C")};
+  Env::Env e = Env::extendFrameI(topEnv(), i1);
+  e = Env::extendFrameI(e, i2);
+  const Env::Env same = Env::extendFrameI(e, Absyn::QUAL_IMPORT{path("A.B")});
+  EXPECT_TRUE(same[0].sameNode(e[0]));
+  ASSERT_EQ(e[0]->imports.size(), 2u);
+  EXPECT_EQ(e[0]->imports[0].as<Env::IMPORT>().importClause, i2);
+  EXPECT_TRUE(Env::extendFrameI(Env::emptyEnv, i1).empty());
+  EXPECT_TRUE(Env::memberImportList({classItem("x"), Env::IMPORT{i1}}, i1));
+  EXPECT_FALSE(Env::memberImportList({classItem("x")}, i1));
+}
+
+TEST_F(EnvTest, UnitDefinitionsAndBaseClassFrames) {
+  const SCode::Element u = SCode::DEFINEUNIT{"m", std::nullopt, std::nullopt};
+  const Env::Env e = Env::extendFrameDefunit(topEnv(), u);
+  EXPECT_EQ(e[0]->unitDefinitions, std::vector<SCode::Element>{u});
+  const Env::Env base = Env::openScope(topEnv(), false, "Base");
+  const Env::Env withBase = Env::addBcFrame(e, base);
+  ASSERT_EQ(withBase[0]->baseClassFrames.size(), 1u);
+  EXPECT_TRUE(withBase[0]->baseClassFrames[0].sameNode(base[0]));
+  EXPECT_THROW(Env::addBcFrame(e, Env::emptyEnv), Failure);
+}
+
+TEST_F(EnvTest, IteratorsAreUntypedVariables) {
+  const Env::Env loop = Env::openScope(topEnv(), false, std::string(Env::forScopeName));
+  const Env::Env v = Env::extendFrameForIterator(loop, "i", intType(), Types::UNBOUND{},
+                                                 SCode::Variability::VAR);
+  const Env::VAR& iv = Env::avlTreeGet(v[0]->classesAndVars, "i").as<Env::VAR>();
+  EXPECT_EQ(iv.status, Env::InstStatus::UNTYPED);
+  EXPECT_FALSE(iv.declaration);
+  EXPECT_FALSE(iv.variable.protected_);
+  EXPECT_EQ(iv.variable.attributes.accessibility, SCode::Accessibility::READ_WRITE);
+  const Env::Env c = Env::extendFrameForIterator(loop, "j", intType(), Types::UNBOUND{},
+                                                 SCode::Variability::CONST);
+  const Env::VAR& jv = Env::avlTreeGet(c[0]->classesAndVars, "j").as<Env::VAR>();
+  EXPECT_TRUE(jv.variable.protected_);
+  EXPECT_EQ(jv.variable.attributes.variability, SCode::Variability::CONST);
+  EXPECT_EQ(jv.variable.attributes.accessibility, SCode::Accessibility::READ_ONLY);
+  EXPECT_THROW(Env::extendFrameForIterator(loop, "k", intType(), Types::UNBOUND{},
+                                           SCode::Variability::PARAM),
+               Failure);
+}
+
+TEST_F(EnvTest, UpdateFrameVUpdatesTheInnermostHolderAndKeepsTheDeclaration) {
+  const Env::Declaration decl{component("x"), Types::NOMOD{}};
+  Env::Env outer = Env::extendFrameV(Env::openScope(topEnv(), false, "A"), realVar("x"), decl,
+                                     Env::InstStatus::UNTYPED, {});
+  // The inner frame holds a class named x: it is passed over.
+  const Env::Env inner = Env::extendFrameC(Env::openScope(outer, false, "B"), cls("x"));
+  Types::Var typed = realVar("x");
+  typed.binding = Types::EQBOUND{DAE::ICONST{1}, std::nullopt, Types::Const::C_CONST};
+  const Env::Env u = Env::updateFrameV(inner, typed, Env::InstStatus::TYPED, {});
+  EXPECT_TRUE(u[0].sameNode(inner[0]));
+  const Env::VAR& v = Env::avlTreeGet(u[1]->classesAndVars, "x").as<Env::VAR>();
+  EXPECT_EQ(v.status, Env::InstStatus::TYPED);
+  EXPECT_EQ(v.variable, typed);
+  EXPECT_EQ(v.declaration, std::optional<Env::Declaration>(decl));
+  const Env::Env none = Env::updateFrameV(inner, realVar("y"), Env::InstStatus::TYPED, {});
+  EXPECT_EQ(none, inner);
+  EXPECT_TRUE(Env::updateFrameV(Env::emptyEnv, typed, Env::InstStatus::TYPED, {}).empty());
+  EXPECT_FALSE(Env::isTyped(Env::InstStatus::UNTYPED));
+  EXPECT_TRUE(Env::isTyped(Env::InstStatus::TYPED));
+  EXPECT_TRUE(Env::isTyped(Env::InstStatus::INSTANTIATED));
+}
+
+TEST_F(EnvTest, UpdateEnvClassesTouchesOnlyTheInnermostFrame) {
+  const Env::Env outer = Env::extendFrameC(topEnv(), cls("O"));
+  Env::Env e = Env::extendFrameClasses(Env::openScope(outer, false, "A"), {cls("P"), cls("Q")});
+  e = Env::extendFrameV(e, realVar("v"), std::nullopt, Env::InstStatus::UNTYPED, {});
+  const Env::Env u = Env::updateEnvClasses(e, e);
+  for (const char* n : {"P", "Q"})
+    EXPECT_EQ(Env::avlTreeGet(u[0]->classesAndVars, n).as<Env::CLASS>().definitionEnv, e);
+  EXPECT_TRUE(Env::avlTreeGet(u[0]->classesAndVars, "v").is<Env::VAR>());
+  EXPECT_EQ(u[0]->classesAndVars->height, e[0]->classesAndVars->height);
+  EXPECT_TRUE(u[1].sameNode(e[1]));
+  EXPECT_THROW(Env::updateEnvClasses(Env::emptyEnv, e), Failure);
+}
+
+// ---------------------------------------------------------------------------
+// The environment cache.
+
+TEST_F(EnvTest, StoringCreatesIntermediateScopesAndTheFirstStoreWins) {
+  const Env::Cache cache = Env::emptyCache();
+  const Env::Env ab = Env::openScope(Env::openScope(topEnv(), false, "A"), false, "B");
+  const Env::Env a = Env::openScope(topEnv(), false, "A");
+  Env::Cache c = Env::addCachedEnv(cache, "B", ab);
+  c = Env::addCachedEnv(c, "A", a);
+  // A was created on the way to A.B with the empty environment, and keeps it.
+  EXPECT_EQ(Env::cacheGet(path("A"), path("B"), c), ab);
+  EXPECT_EQ(Env::printCacheStr(c),
+            "Cache:\n $global\n  A\n   B\n\n\nInstantiated funcs: HashTable:\n\n\n");
+  const Env::Env other = Env::openScope(Env::openScope(topEnv(), true, "A"), false, "B");
+  c = Env::cacheAdd(path("A.B"), c, other);
+  EXPECT_EQ(Env::cacheGet(path("A"), path("B"), c), ab);
+  // The array is shared: the first cache value sees what was stored.
+  EXPECT_EQ(Env::cacheGet(path("A"), path("B"), cache), ab);
+  EXPECT_THROW(Env::cacheGet(path("A"), path("C"), c), Failure);
+}
+
+TEST_F(EnvTest, AQualifiedScopeFollowsOnlyTheFirstChild) {
+  Env::Cache c = Env::emptyCache();
+  const Env::Env ax = Env::openScope(Env::openScope(topEnv(), false, "A"), false, "X");
+  const Env::Env cy = Env::openScope(Env::openScope(topEnv(), false, "C"), false, "Y");
+  Env::Env cde = Env::openScope(Env::openScope(topEnv(), false, "C"), false, "D");
+  cde = Env::openScope(cde, false, "E");
+  c = Env::addCachedEnv(c, "X", ax);
+  c = Env::addCachedEnv(c, "Y", cy);
+  c = Env::addCachedEnv(c, "E", cde);
+  EXPECT_EQ(Env::cacheGet(path("C"), path("Y"), c), cy);
+  EXPECT_EQ(Env::cacheGet(path("C"), path("D.E"), c), cde);
+  EXPECT_THROW(Env::cacheGet(path("C.D"), path("E"), c), Failure);
+  EXPECT_FALSE(Env::cacheFind(path("C.D"), path("E"), c));
+  // The children stay in the order they were added; siblings' texts are
+  // joined by a line end of their own.
+  EXPECT_EQ(Env::printCacheTreeStr(*c->scopeTree.get(1), 0),
+            "$global\n A\n  X\n\n C\n  Y\n\n  D\n   E\n");
+}
+
+TEST_F(EnvTest, TheOptionSwitchesStoringAndFindingAtEveryCall) {
+  Env::Cache c = Env::emptyCache();
+  const Env::Env a = Env::openScope(Env::openScope(topEnv(), false, "P"), false, "A");
+  c = Env::addCachedEnv(c, "A", a);
+  OptionsMap::setOption("envCache", false);
+  EXPECT_THROW(Env::cacheGet(path("P"), path("A"), c), Failure);
+  const Env::Env b = Env::openScope(Env::openScope(topEnv(), false, "P"), false, "B");
+  c = Env::addCachedEnv(c, "B", b);
+  c = Env::cacheAdd(path("P.B"), c, b);
+  OptionsMap::setOption("envCache", true);
+  EXPECT_EQ(Env::cacheGet(path("P"), path("A"), c), a);
+  EXPECT_THROW(Env::cacheGet(path("P"), path("B"), c), Failure);
+}
+
+TEST_F(EnvTest, TwoEmptyCachesShareNothing) {
+  const Env::Cache c1 = Env::emptyCache();
+  const Env::Cache c2 = Env::emptyCache();
+  Env::addCachedEnv(c1, "A", Env::openScope(topEnv(), false, "A"));
+  Env::addCachedEnv(c1, "B", Env::openScope(Env::openScope(topEnv(), false, "A"), false, "B"));
+  EXPECT_NO_THROW(Env::cacheGet(path("A"), path("B"), c1));
+  EXPECT_THROW(Env::cacheGet(path("A"), path("B"), c2), Failure);
+  EXPECT_EQ(Env::printCacheStr(c2), "EMPTY CACHE\n");
+  const Env::Cache f = Env::addCachedInstFunc(c1, path("P.f"));
+  EXPECT_NO_THROW(Env::getCachedInstFunc(f, path("P.f")));
+  EXPECT_THROW(Env::getCachedInstFunc(f, path("P.g")), Failure);
+  EXPECT_THROW(Env::getCachedInstFunc(c2, path("P.f")), Failure);
+}
+
+TEST_F(EnvTest, TheInitialEnvironmentTravelsWithTheCacheValue) {
+  const Env::Cache c = Env::emptyCache();
+  EXPECT_THROW(Env::getCachedInitialEnv(c), Failure);
+  const Env::Cache c2 = Env::setCachedInitialEnv(c, topEnv());
+  EXPECT_EQ(Env::getCachedInitialEnv(c2), topEnv());
+  EXPECT_THROW(Env::getCachedInitialEnv(c), Failure);
+  EXPECT_TRUE(c2->scopeTree.sameArray(c->scopeTree));
+}
+
+TEST_F(EnvTest, EnvironmentsWithoutPathAreNotStored) {
+  ZubOptions::parseArgs({"+d=env"});
+  const Env::Cache c = Env::addCachedEnv(Env::emptyCache(), "top", topEnv());
+  EXPECT_EQ(Env::printCacheStr(c), "EMPTY CACHE\n");
+  EXPECT_EQ(PrintBuffer::errorContents(),
+            "<<<< Env.addCachedEnv - failed to add env to cache for: <global scope> [top]\n");
+}
+
+TEST_F(EnvTest, AFullyQualifiedPathCannotBeStored) {
+  const Env::Cache c = Env::emptyCache();
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(Env::cacheAdd(Absyn::FULLYQUALIFIED{path("A")}, c, topEnv()), Failure);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "cacheAddEnv path=A failed\ncacheAdd failed\n");
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(
+      Env::cacheAdd(Absyn::QUALIFIED{"A", Absyn::FULLYQUALIFIED{path("B")}}, c, topEnv()), Failure);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "cacheAddEnv2 failed\ncacheAddEnv2 failed\ncacheAddEnv path=A.B failed\ncacheAdd failed\n");
+}

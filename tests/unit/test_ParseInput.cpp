@@ -1,0 +1,205 @@
+// The in-memory lexer and the buffered parser against the generated lexer
+// reading a stream: the same tokens (type, text, line, column) and the same
+// error (kind, message, position, the scanner's text) for tricky inputs, for
+// every fixture, and for seeded mutations of the fixtures; the same trees
+// from both parser forms; and the parse pool's release.
+#include <gtest/gtest.h>
+
+#include <antlr/ANTLRException.hpp>
+#include <antlr/ASTFactory.hpp>
+#include <antlr/RecognitionException.hpp>
+#include <antlr/TokenStreamRecognitionException.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "modelica_lexer.hpp"
+#include "modelica_parser.hpp"
+#include "parser/MyAST.hpp"
+#include "parser/ParseInput.hpp"
+#include "parser/ParsePool.hpp"
+#include "runtime/ErrorQueue.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Everything the parsers and the error reports can see of a token stream.
+std::string scan(modelica_lexer& lexer) {
+  std::ostringstream out;
+  try {
+    for (int n = 0; n < 1000000; ++n) {
+      antlr::RefToken t = lexer.nextToken();
+      out << t->getType() << ' ' << t->getLine() << ':' << t->getColumn() << " [" << t->getText() << "]\n";
+      if (t->getType() == antlr::Token::EOF_TYPE) break;
+    }
+  } catch (const antlr::TokenStreamRecognitionException& e) {
+    out << "recognition error: " << e.getMessage() << " at " << e.getLine() << ':' << e.getColumn();
+  } catch (const antlr::ANTLRException& e) {
+    out << typeid(e).name() << ": " << e.getMessage();
+  }
+  out << " | scanner " << lexer.getLine() << ':' << lexer.getColumn() << " [" << lexer.getText() << "]";
+  return out.str();
+}
+
+std::string streamTokens(const std::string& text) {
+  std::istringstream in(text);
+  modelica_lexer lexer(in);
+  lexer.setFilename("f.mo");
+  return scan(lexer);
+}
+
+std::string memoryTokens(const std::string& text) {
+  ParsePool::Scope pool;
+  parse_input::MemoryLexer<modelica_lexer> lexer(text.data(), text.size());
+  lexer.setFilename("f.mo");
+  return scan(lexer);
+}
+
+// The dump of the tree a parser builds, with every node's positions, or the
+// parse error.
+void dumpTree(const antlr::RefAST& t, std::ostringstream& out, int depth) {
+  for (antlr::RefAST n = t; n; n = n->getNextSibling()) {
+    auto* m = dynamic_cast<MyAST*>(n.get());
+    out << std::string(depth, ' ') << n->getType() << " [" << n->getText() << "] " << m->line() << ':' << m->column()
+        << '-' << m->end_line() << ':' << m->end_column() << '\n';
+    dumpTree(n->getFirstChild(), out, depth + 1);
+  }
+}
+
+template <class Lexer, class Parser>
+std::string parseWith(Lexer& lexer) {
+  std::ostringstream out;
+  antlr::ASTFactory factory("MyAST", MyAST::factory);
+  Parser parser(lexer);
+  modelica_parser::init_ast_factory(factory);
+  parser.setASTFactory(&factory);
+  try {
+    parser.stored_definition();
+    dumpTree(parser.getAST(), out, 0);
+  } catch (const antlr::ANTLRException& e) {
+    out << "error: " << e.getMessage();
+  }
+  out << ErrorQueue::printMessagesStr();
+  ErrorQueue::resetState();
+  return out.str();
+}
+
+std::string streamTree(const std::string& text) {
+  std::istringstream in(text);
+  modelica_lexer lexer(in);
+  return parseWith<modelica_lexer, modelica_parser>(lexer);
+}
+
+std::string memoryTree(const std::string& text) {
+  ParsePool::Scope pool;
+  parse_input::MemoryLexer<modelica_lexer> lexer(text.data(), text.size());
+  return parseWith<modelica_lexer, parse_input::BufferedParser<modelica_parser>>(lexer);
+}
+
+std::vector<std::string> fixtureTexts() {
+  std::vector<std::string> out;
+  const char* root = std::getenv("ZUB_SOURCE_DIR");
+  if (root == nullptr) return out;
+  for (const char* sub : {"tests/fixtures/modelica", "examples"}) {
+    const fs::path dir = fs::path(root) / sub;
+    if (!fs::exists(dir)) continue;
+    std::vector<fs::path> paths;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+      if (entry.is_regular_file() && (entry.path().extension() == ".mo" || entry.path().extension() == ".mof"))
+        paths.push_back(entry.path());
+    std::sort(paths.begin(), paths.end());
+    for (const auto& p : paths) {
+      std::ifstream in(p, std::ios::binary);
+      std::ostringstream s;
+      s << in.rdbuf();
+      out.push_back(s.str());
+    }
+  }
+  return out;
+}
+
+// Inputs at the edges of the scans that the in-memory lexer does itself.
+const std::vector<std::string> edgeInputs = {
+    "", " ", "\t x", "a\tb\t\tc", "x\r\ny\rz", "x\r", "\r\n\r\n  y", "\n\n\n\tq",
+    "// comment\nx", "// comment at end", "//\r\nx", "// bad \x01 byte\nx", "/* block */x", "/* a\n b\r\n c */ y",
+    "/* unterminated", "/* bad \x02 */", "/* cr \r alone */", "/***/x", "/* * / **/x", "a/b", "a/.b", "/", "/*",
+    "_", "_x", "x_1", "__", "model", "models", "end_", "'quoted ident'", "'q\\'x'", "''",
+    "\"\"", "\"abc\"", "\"a\\\"b\"", "\"tab\there\"", "\"line\nbreak\"", "\"crlf\r\nbreak\"", "\"cr\ralone\"",
+    "\"bad \\q escape\"", "\"unterminated", "\"\\", "\"esc \\\\ \\' \\? \\a \\b \\f \\n \\r \\t \\v\"",
+    "\"byte \x01\"", "\"high \xe4\xf6\xff\"",
+    "0", "123", "1.", "1.5", "1.5e3", "1.5E-3", "1e+10", "1e", "1e+", "1.e", "2end", "1.2.3", ".5", ".5e2", "1..2",
+    "x.y", "x .+ y", "a.-b", "a.*b", "a./b", "a.^b", ".", "..",
+    "( ) [ ] { } , ; %", "a+b", "a+&b", "a+.b", "a-.b", "a*.b", "a^.b", "a=b", "a==b", "a==&b", "a==.b",
+    "a<b", "a<.b", "a<=b", "a<=.b", "a<>b", "a<>.b", "a>b", "a>.b", "a>=b", "a>=.b", "a:b", "a::b", "a:=b",
+    "#", "a $ b", "\x01", "x\x00y", "@",
+};
+
+TEST(ParseInput, EdgeInputsGiveTheStreamLexersTokensAndErrors) {
+  for (const std::string& text : edgeInputs) EXPECT_EQ(memoryTokens(text), streamTokens(text)) << text;
+}
+
+TEST(ParseInput, FixturesAndTheirMutationsGiveTheStreamLexersTokens) {
+  const std::vector<std::string> texts = fixtureTexts();
+  if (texts.empty()) GTEST_SKIP() << "ZUB_SOURCE_DIR is not set";
+  uint64_t state = 12345;
+  auto next = [&state] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return state >> 33;
+  };
+  const std::string bytes = "\"\\/*'\r\n\t .eE+-0_a\x01";
+  for (const std::string& text : texts) {
+    ASSERT_EQ(memoryTokens(text), streamTokens(text));
+    for (int m = 0; m < 20 && !text.empty(); ++m) {
+      std::string mutated = text;
+      for (int k = 0; k < 3; ++k) mutated[next() % mutated.size()] = bytes[next() % bytes.size()];
+      ASSERT_EQ(memoryTokens(mutated), streamTokens(mutated));
+      const std::string cut = text.substr(0, next() % text.size());
+      ASSERT_EQ(memoryTokens(cut), streamTokens(cut));
+    }
+  }
+}
+
+TEST(ParseInput, BufferedParserBuildsTheSameTreesAndErrors) {
+  std::vector<std::string> texts = fixtureTexts();
+  texts.insert(texts.end(), {"model M Real x; equation x = 1; end M;", "model M Real x end M;",
+                             "model M equation x = ; y = 2; end M;", "package P model A end A; end",
+                             "function f algorithm x := if a then b else c; end f;"});
+  for (const std::string& text : texts) ASSERT_EQ(memoryTree(text), streamTree(text)) << text;
+}
+
+TEST(ParsePool, ObjectsComeFromTheScopesPoolAndGoBack) {
+  EXPECT_EQ(ParsePool::liveBlocks(), 0u);
+  {
+    ParsePool::Scope pool;
+    {
+      antlr::RefAST a = MyAST::factory();
+      antlr::RefAST b = MyAST::factory();
+      a->addChild(b);
+      antlr::RefToken t = parse_input::PooledToken::factory();
+      EXPECT_EQ(ParsePool::liveBlocks(), 3u);
+    }
+    EXPECT_EQ(ParsePool::liveBlocks(), 0u);
+  }
+  // A node made outside any parse is an ordinary heap object; one made in a
+  // parse that outlives it keeps the parse's memory until it goes.
+  antlr::RefAST outside = MyAST::factory();
+  antlr::RefAST survivor;
+  {
+    ParsePool::Scope pool;
+    survivor = MyAST::factory();
+    survivor->setText("kept");
+  }
+  EXPECT_EQ(survivor->getText(), "kept");
+  survivor = antlr::RefAST();
+  EXPECT_TRUE(outside);
+}
+
+}  // namespace
