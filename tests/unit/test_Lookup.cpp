@@ -205,3 +205,15 @@ TEST_F(LookupTest, APackageImportingItselfFinishes) {
   EXPECT_EQ(messages(), "");
 }
 
+
+TEST_F(LookupTest, PackagesImportingEachOtherFinish) {
+  // package A import B.*; end A; package B import A.*; constant Real x = 1; end B;
+  const Env::Env g = global("package A import B.*; end A; package B import A.*; end B;");
+  cache = Env::cacheAdd(path("A.A"), cache, scopeOf(g, "A"));
+  cache = Env::cacheAdd(path("B.B"), cache, scopeOf(g, "B"));
+  const Env::Env m = Env::extendFrameI(Env::openScope(g, false, "M"), Absyn::UNQUAL_IMPORT{path("A")});
+  EXPECT_THROW(Lookup::lookupClass(cache, m, path("X"), false), Failure);
+  EXPECT_EQ(Lookup::lookupClass(cache, m, path("Real"), false).cls->name, "Real");
+  EXPECT_EQ(messages(), "");
+}
+
