@@ -24,3 +24,17 @@ void elabBuiltinHandler(const std::string& name);
 void elabBuiltinHandlerGeneric(const std::string& name);
 
 }  // namespace Static
+
+// ---------------------------------------------------------------------------
+// Values as constant expressions.
+
+#include "backend/DAE.hpp"
+
+namespace Static {
+
+// The constant expression of a run-time value, of the matching expression
+// type. For a value without an expression form it writes a "failtrace" line,
+// queues an internal error and fails.
+DAE::Exp valueExp(const Values::Value& value);
+
+}  // namespace Static
