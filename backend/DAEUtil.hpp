@@ -6,6 +6,8 @@
 namespace DAEUtil {
 
 // No elements and the empty function tree (no value, height 0, no children).
-inline const DAE::DAElist emptyDae{{}, DAE::AVLTREENODE{std::nullopt, 0, std::nullopt, std::nullopt}};
+// Never destroyed, like every constant of the value core.
+inline const DAE::DAElist& emptyDae =
+    *new DAE::DAElist{{}, DAE::AVLTREENODE{std::nullopt, 0, std::nullopt, std::nullopt}};
 
 }  // namespace DAEUtil
