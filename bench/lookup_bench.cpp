@@ -34,8 +34,7 @@ std::string key(long i) {
 }
 
 Env::Item item() {
-  static const Env::Item it = Env::IMPORT{Absyn::QUAL_IMPORT{Absyn::IDENT{"A"}}};
-  return it;
+  return Env::IMPORT{Absyn::QUAL_IMPORT{Absyn::IDENT{"A"}}};
 }
 
 void addAndGet(long n, bool sorted) {

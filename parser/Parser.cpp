@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
 #include <exception>
 #include <fstream>
@@ -338,7 +339,11 @@ Absyn::Program parseFileWith(const std::string& fileName, const std::shared_ptr<
                          e.endColumn, e.readOnly, e.fileName);
   }
   if (!parsed->program) fail();
-  return *parsed->program;
+  // The walk stamps a program with the time it is built; taken now, it is
+  // stamped now, as a parse here would stamp it.
+  const Absyn::PROGRAM& p = parsed->program->as<Absyn::PROGRAM>();
+  return Absyn::PROGRAM{p.classes, p.within_,
+                        Absyn::TIMESTAMP{p.globalBuildTimes.lastBuildTime, static_cast<double>(std::time(nullptr))}};
 }
 
 void setDetachedStackLimit(uintptr_t lowest) { detail::detachedStackLimit = lowest; }

@@ -65,13 +65,57 @@ AllocationCounts allocationCounts() {
   return c;
 }
 
+// Out of memory. Every failed allocation of the compiler ends the process as
+// a failed value allocation does: the message on standard error, then
+// runtime_exit (1), so that -log and -bench still print their lines. Nothing
+// unwinds, so no release path (noexcept) meets the failure. A reserve taken
+// at start is given back first, so that the report and the exit can be
+// written; a second failure while they run ends the process at once.
+constexpr size_t outOfMemoryReserveBytes = 4 * 1024 * 1024;
+void* outOfMemoryReserve = nullptr;
+size_t failedRequestBytes = 0;
+volatile sig_atomic_t reportingOutOfMemory = 0;
+
+void onOutOfMemory() {
+  if (reportingOutOfMemory) {
+    static const char msg[] = "Out of memory while reporting that memory ran out.\n";
+    ssize_t ignored = write(2, msg, sizeof msg - 1);
+    (void)ignored;
+    _exit(1);
+  }
+  reportingOutOfMemory = 1;
+  std::free(outOfMemoryReserve);
+  outOfMemoryReserve = nullptr;
+  char msg[96];
+  const int n = std::snprintf(msg, sizeof msg, "kel_prim_gcalloc failed to get %lu words\n",
+                              static_cast<unsigned long>((failedRequestBytes + 3) / 4));
+  if (n > 0) {
+    ssize_t ignored = write(2, msg, static_cast<size_t>(n));
+    (void)ignored;
+  }
+  runtime_exit(1);
+}
+
 }  // namespace
+
+void RuntimeOptions::installOutOfMemoryHandler() {
+  if (!outOfMemoryReserve) outOfMemoryReserve = std::malloc(outOfMemoryReserveBytes);
+  std::set_new_handler(onOutOfMemory);
+}
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 namespace {
 void* countedAlloc(std::size_t n) {
   void* p = std::malloc(n ? n : 1);
-  if (!p) throw std::bad_alloc();
+  // As the library's operator new does: the new handler may free memory (or
+  // end the process); without one the request fails.
+  while (!p) {
+    std::new_handler handler = std::get_new_handler();
+    if (!handler) throw std::bad_alloc();
+    failedRequestBytes = n;
+    handler();
+    p = std::malloc(n ? n : 1);
+  }
   CountSlot& c = threadSlot();
   size_t usable = malloc_usable_size(p);
   addTo(c.allocations, 1);
@@ -486,6 +530,7 @@ void* compilerThread(void* raw) {
 [[noreturn]] void runProgram(int argc, char** argv) { runCompiler(argc, argv, runDriver); }
 
 [[noreturn]] void runCompiler(int argc, char** argv, void (*body)(const std::vector<std::string>&)) {
+  installOutOfMemoryHandler();
   std::vector<std::string> argList(argv, argv + argc);
   ReadResult r = readOptions(argList);
   if (r.exitStatus) runtime_exit(*r.exitStatus);

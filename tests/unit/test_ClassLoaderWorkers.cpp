@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ namespace {
 struct LoadResult {
   bool failed = true;
   Absyn::Program program;
+  double startTime = 0, endTime = 0;
   std::string messages, out, err, printBuffer, errorBuffer;
 };
 
@@ -86,11 +88,13 @@ class ClassLoaderWorkers : public ::testing::Test {
     LoadResult r;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
+    r.startTime = static_cast<double>(std::time(nullptr));
     try {
       r.program = ClassLoader::loadClass(Absyn::IDENT{"Lib"}, root.string());
       r.failed = false;
     } catch (const Failure&) {
     }
+    r.endTime = static_cast<double>(std::time(nullptr));
     r.out = testing::internal::GetCapturedStdout();
     r.err = testing::internal::GetCapturedStderr();
     r.messages = ErrorQueue::printMessagesStr();
@@ -103,12 +107,24 @@ class ClassLoaderWorkers : public ::testing::Test {
 void expectSame(const LoadResult& one, const LoadResult& many, unsigned workers) {
   SCOPED_TRACE("workers: " + std::to_string(workers));
   EXPECT_EQ(many.failed, one.failed);
-  EXPECT_TRUE(many.program == one.program);
   EXPECT_EQ(many.messages, one.messages);
   EXPECT_EQ(many.out, one.out);
   EXPECT_EQ(many.err, one.err);
   EXPECT_EQ(many.printBuffer, one.printBuffer);
   EXPECT_EQ(many.errorBuffer, one.errorBuffer);
+  if (one.failed || many.failed) return;
+  // The same classes and within clause; the program is stamped with the time
+  // of its walk, within the load's own span (0 for the empty program of
+  // "parseonly").
+  EXPECT_TRUE(many.program->classes == one.program->classes);
+  EXPECT_TRUE(many.program->within_ == one.program->within_);
+  const double built = many.program->globalBuildTimes.lastEditTime;
+  if (one.program->globalBuildTimes.lastEditTime == 0) {
+    EXPECT_EQ(built, 0);
+    return;
+  }
+  EXPECT_GE(built, many.startTime);
+  EXPECT_LE(built, many.endTime);
 }
 
 TEST_F(ClassLoaderWorkers, SeveralWorkersGiveWhatOneGives) {
@@ -182,6 +198,21 @@ TEST_F(ClassLoaderWorkers, AFileChangedAfterItsParseAheadIsParsedAgain) {
   fs::remove(file);
   EXPECT_THROW(Parser::parseFileWith(file, ahead), Failure);
   EXPECT_NE(ErrorQueue::printMessagesStr().find("Error opening file"), std::string::npos);
+}
+
+TEST_F(ClassLoaderWorkers, AParseAheadThatRunsOutOfItsStackIsRepeatedOnTheCallingThread) {
+  const std::string file = (root / "Lib/D/E/Deep.mo").string();
+  ErrorQueue::resetState();
+  Parser::resetState();
+  // A limit just below the current frame: the nested expression reaches it.
+  char here;
+  Parser::setDetachedStackLimit(reinterpret_cast<uintptr_t>(&here) - 16 * 1024);
+  auto ahead = Parser::parseFileDetached(file);
+  Parser::setDetachedStackLimit(0);
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 0);
+  const Absyn::Program taken = Parser::parseFileWith(file, ahead);
+  EXPECT_TRUE(taken == Parser::parseFile(file));
+  EXPECT_EQ(taken->classes.at(0)->name, "Deep");
 }
 
 }  // namespace
