@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "backend/DAE.hpp"
+#include "frontend/Graphviz.hpp"
+#include "runtime/PrintBuffer.hpp"
 
 namespace Exp {
 
@@ -311,6 +313,196 @@ std::vector<DAE::Exp> noFactors(const std::vector<DAE::Exp>& fs, const DAE::Exp&
 // not ET_INT or ET_REAL.
 std::vector<DAE::Exp> inverseFactors(const std::vector<DAE::Exp>& fs);
 
+// ---------------------------------------------------------------------------
+// Component references: construction, parts, stripping and setting. The
+// operations that walk to the last part fail on WILD.
+
+// The second reference after the last part of the first.
+DAE::ComponentRef crefAppend(const DAE::ComponentRef& a, const DAE::ComponentRef& b);
+DAE::ComponentRef joinCrefs(const DAE::ComponentRef& a, const DAE::ComponentRef& b);
+// One more part (ident, type, subscripts) at the end.
+DAE::ComponentRef extendCref(const DAE::ComponentRef& cref, const DAE::ExpType& type,
+                             const std::string& ident, const std::vector<DAE::Subscript>& subs);
+// The string put in front of the first identifier.
+DAE::ComponentRef prependStringCref(const std::string& s, const DAE::ComponentRef& cref);
+// The subscripts appended to the last part's.
+DAE::ComponentRef subscriptCref(const DAE::ComponentRef& cref, const std::vector<DAE::Subscript>& subs);
+DAE::ComponentRef addSubscriptsLast(const DAE::ComponentRef& cref, long i);
+// CREF of the reference with the type of the value it denotes.
+DAE::Exp crefExp(const DAE::ComponentRef& cref);
+// Fails for a part with subscripts.
+Absyn::Path crefToPath(const DAE::ComponentRef& cref);
+// Every part ET_OTHER, no subscripts.
+DAE::ComponentRef pathToCref(const Absyn::Path& path);
+
+DAE::ComponentRef crefIdent(const DAE::ComponentRef& cref);
+DAE::ComponentRef crefFirstIdent(const DAE::ComponentRef& cref);
+std::string crefLastIdent(const DAE::ComponentRef& cref);
+std::vector<DAE::Subscript> crefLastSubs(const DAE::ComponentRef& cref);
+std::vector<DAE::Subscript> crefSubs(const DAE::ComponentRef& cref);
+DAE::ExpType crefLastType(const DAE::ComponentRef& cref);
+DAE::ExpType getEnumTypefromCref(const DAE::ComponentRef& cref);
+// The first part's type; on WILD a failtrace line, then failure.
+DAE::ExpType crefType(const DAE::ComponentRef& cref);
+std::pair<std::string, DAE::ExpType> crefNameType(const DAE::ComponentRef& cref);
+bool crefIsIdent(const DAE::ComponentRef& cref);
+bool crefHaveSubs(const DAE::ComponentRef& cref);
+// The type of the first part that is neither unelaborated, nor a record, nor
+// an enumeration without a literal, else the last part's.
+DAE::ExpType elaborateCrefQualType(const DAE::ComponentRef& cref);
+
+// What follows the prefix; fails when the prefix does not match or is as
+// long as the reference.
+DAE::ComponentRef crefStripPrefix(const DAE::ComponentRef& cref, const DAE::ComponentRef& prefix);
+DAE::ComponentRef crefStripLastIdent(const DAE::ComponentRef& cref);
+DAE::ComponentRef crefStripFirstIdent(const DAE::ComponentRef& cref);
+DAE::ComponentRef crefStripLastSubs(const DAE::ComponentRef& cref);
+DAE::ComponentRef crefStripSubs(const DAE::ComponentRef& cref);
+// A stringified identifier x[1][2] loses its last subscript text (x[1]); an
+// identifier without "[" and every other reference come back unchanged.
+DAE::ComponentRef crefStripLastSubsStringified(const DAE::ComponentRef& cref);
+DAE::ComponentRef crefSetLastType(const DAE::ComponentRef& cref, const DAE::ExpType& type);
+DAE::ComponentRef crefSetLastSubs(const DAE::ComponentRef& cref, const std::vector<DAE::Subscript>& subs);
+
+// ---------------------------------------------------------------------------
+// Subscripts.
+
+std::vector<DAE::Subscript> intSubscripts(const std::vector<long>& ints);
+// Fails on a subscript that is not INDEX(ICONST).
+std::vector<long> subscriptsInt(const std::vector<DAE::Subscript>& subs);
+// e of INDEX(e); fails otherwise.
+DAE::Exp subscriptExp(const DAE::Subscript& sub);
+bool crefIsFirstArrayElt(const DAE::ComponentRef& cref);
+// Known sizes as indices, unknown ones as WHOLEDIM.
+std::vector<DAE::Subscript> arrayDimensionsToSubscripts(const std::vector<std::optional<long>>& dims);
+// The subscript in front of the last part's subscripts of a CREF.
+DAE::Exp prependSubscriptExp(const DAE::Exp& e, const DAE::Subscript& sub);
+// The index i filled into the last subscript.
+std::vector<DAE::Subscript> subscriptsAppend(const std::vector<DAE::Subscript>& subs, long i);
+bool containWholeDim(const DAE::ComponentRef& cref);
+bool containWholeDim2(const std::vector<DAE::Subscript>& subs, const DAE::ExpType& type);
+bool containWholeDim3(const DAE::Exp& e, const std::vector<std::optional<long>>& dims);
+// Each subscript of s1 selects only what s2's at its position selects.
+bool subscriptContain(const std::vector<DAE::Subscript>& s1, const std::vector<DAE::Subscript>& s2);
+bool subscriptContain2(long i, const std::vector<DAE::Exp>& elements);
+// The size each subscript selects; a size that cannot be computed ends the
+// list with -1.
+std::vector<std::optional<long>> subscriptDimensions(const std::vector<DAE::Subscript>& subs);
+
+// ---------------------------------------------------------------------------
+// Reference stringification: a reference becomes one part whose identifier is
+// its text but the last subscripts, which stay subscripts.
+
+DAE::Exp stringifyCrefs(const DAE::Exp& e);
+// Fails on WILD.
+DAE::ComponentRef stringifyComponentRef(const DAE::ComponentRef& cref);
+std::vector<std::vector<DAE::MatrixEntry>> stringifyCrefsMatrix(
+    const std::vector<std::vector<DAE::MatrixEntry>>& rows);
+std::vector<DAE::MatrixEntry> stringifyCrefsMatrix2(const std::vector<DAE::MatrixEntry>& row);
+
+// ---------------------------------------------------------------------------
+// Replacement.
+
+// Every occurrence of source (under expEqual) replaced by target, with the
+// number of places; the target is not searched. Never fails.
+std::pair<DAE::Exp, long> replaceExp(const DAE::Exp& e, const DAE::Exp& source, const DAE::Exp& target);
+// The pairs applied one after the other; fails for lists of unequal length.
+std::pair<DAE::Exp, long> replaceExpList(const DAE::Exp& e, const std::vector<DAE::Exp>& sources,
+                                         const std::vector<DAE::Exp>& targets);
+std::pair<std::optional<DAE::Exp>, long> replaceExpListOpt(const std::optional<DAE::Exp>& e,
+                                                           const std::vector<DAE::Exp>& sources,
+                                                           const std::vector<DAE::Exp>& targets);
+std::pair<std::vector<std::vector<DAE::MatrixEntry>>, long> replaceExpMatrix(
+    const std::vector<std::vector<DAE::MatrixEntry>>& rows, const DAE::Exp& source, const DAE::Exp& target);
+std::pair<std::vector<DAE::MatrixEntry>, long> replaceExpMatrix2(const std::vector<DAE::MatrixEntry>& row,
+                                                                 const DAE::Exp& source,
+                                                                 const DAE::Exp& target);
+std::pair<std::vector<DAE::Subscript>, long> replaceExpSubs(const std::vector<DAE::Subscript>& subs,
+                                                            const DAE::Exp& source, const DAE::Exp& target);
+// The new subscripts in place of the first slice; fails without a slice.
+std::vector<DAE::Subscript> replaceSliceSub(const std::vector<DAE::Subscript>& subs,
+                                            const std::vector<DAE::Subscript>& newSubs);
+// The new subscripts in place of the reference's slice, or appended.
+DAE::ComponentRef replaceCrefSliceSub(const DAE::ComponentRef& cref, const std::vector<DAE::Subscript>& newSubs);
+// Whether e mentions x (a CREF, or der of a CREF); fails for the records it
+// cannot search.
+bool expContains(const DAE::Exp& e, const DAE::Exp& x);
+
+// ---------------------------------------------------------------------------
+// Queries.
+
+// The references in order, with repetitions (not inside subscripts).
+std::vector<DAE::ComponentRef> getCrefFromExp(const DAE::Exp& e);
+// The distinct references the traversal meets, newest first.
+std::vector<DAE::ComponentRef> extractCrefsFromExp(const DAE::Exp& e);
+// A call other than pre and der (or a tuple).
+bool containFunctioncall(const DAE::Exp& e);
+// A call with an array result (or a tuple).
+bool containVectorFunctioncall(const DAE::Exp& e);
+std::vector<DAE::Exp> getRelations(const DAE::Exp& e);
+// Whether b contains a.
+bool containsExp(const DAE::Exp& a, const DAE::Exp& b);
+
+// ---------------------------------------------------------------------------
+// Back to source syntax. Types, casts and scalar flags are dropped.
+
+// Fails for ASUB, REDUCTION and VALUEBLOCK (with a line on standard output),
+// SIZE without a dimension, the meta-language records, USERDEFINED and WILD.
+Absyn::Exp unelabExp(const DAE::Exp& e);
+Absyn::ComponentRef unelabCref(const DAE::ComponentRef& cref);
+std::vector<Absyn::Subscript> unelabSubscripts(const std::vector<DAE::Subscript>& subs);
+// The plain syntactic operator; fails for USERDEFINED.
+Absyn::Operator unelabOperator(const DAE::Operator& op);
+// Every part ET_OTHER; fails for WILD.
+DAE::ComponentRef toExpCref(const Absyn::ComponentRef& cref);
+// Integer literals and references as indices; other subscripts dropped.
+std::vector<DAE::Subscript> toExpCrefSubs(const std::vector<Absyn::Subscript>& subs);
+
+// ---------------------------------------------------------------------------
+// The print-buffer printer: the infix text appended to the print buffer,
+// parentheses by a priority passed down (larger binds tighter). A failed
+// case keeps what it wrote before the unknown text.
+
+void printExp(const DAE::Exp& e);
+void printExp2(const DAE::Exp& e, long priority);
+// Fails on WILD.
+void printComponentRef(const DAE::ComponentRef& cref);
+void printComponentRef2(const std::string& ident, const std::vector<DAE::Subscript>& subs);
+void printSubscript(const DAE::Subscript& sub);
+template <class T, class F>
+void printList(const std::vector<T>& elements, F&& printer, const std::string& sep);
+void printRow(const std::vector<DAE::MatrixEntry>& row);
+// Writes "(" and gives 0 when outer > own; else gives own.
+long printLeftpar(long outer, long own);
+void printRightpar(long outer, long own);
+// The known sizes concatenated.
+std::string printArraySizes(const std::vector<std::optional<long>>& sizes);
+// The known sizes, each followed by " ,", on standard output.
+void tmpPrint(const std::vector<std::optional<long>>& sizes);
+
+// ---------------------------------------------------------------------------
+// Dumps.
+
+// The indented tree text of the expression with its root at the level.
+std::string dumpExpStr(const DAE::Exp& e, long level);
+// The tree on standard output, then a ruler.
+void dumpExp(const DAE::Exp& e);
+void dumpExpWithTitle(const std::string& title, const DAE::Exp& e);
+// The expression as a Graphviz node tree.
+Graphviz::Node dumpExpGraphviz(const DAE::Exp& e);
+
 }  // namespace Exp
 
 #include "backend/Exp/traverse.hpp"
+
+namespace Exp {
+
+template <class T, class F>
+void printList(const std::vector<T>& elements, F&& printer, const std::string& sep) {
+  for (size_t i = 0; i < elements.size(); ++i) {
+    if (i > 0) PrintBuffer::append(sep);
+    printer(elements[i]);
+  }
+}
+
+}  // namespace Exp

@@ -10,16 +10,15 @@
 #include <cstdlib>
 #include <vector>
 
-#include "frontend/HashTable5.hpp"
+#include "frontend/HashTable.hpp"
 
 namespace {
 
-namespace A = Absyn;
-
-A::ComponentRef flatName(long i) {
-  A::ComponentRef c = A::CREF_IDENT{"c", {}};
-  A::ComponentRef b = A::CREF_QUAL{"b", {A::Subscript(A::SUBSCRIPT{A::Exp(A::INTEGER{i})})}, c};
-  return A::CREF_QUAL{"a", {}, b};
+// The flat-model name a.b[i].c as a typed reference.
+DAE::ComponentRef flatName(long i) {
+  DAE::ComponentRef c = DAE::CREF_IDENT{"c", DAE::ET_REAL{}, {}};
+  DAE::ComponentRef b = DAE::CREF_QUAL{"b", DAE::ET_OTHER{}, {DAE::Subscript(DAE::INDEX{DAE::ICONST{i}})}, c};
+  return DAE::CREF_QUAL{"a", DAE::ET_OTHER{}, {}, b};
 }
 
 using Clock = std::chrono::steady_clock;
@@ -29,27 +28,27 @@ double nsPer(Clock::time_point t0, Clock::time_point t1, long n) {
 }
 
 int run(long n) {
-  std::vector<A::ComponentRef> keys;
+  std::vector<DAE::ComponentRef> keys;
   keys.reserve(static_cast<size_t>(n));
   for (long i = 1; i <= n; ++i) keys.push_back(flatName(i));
 
-  HashTable5::HashTable t = HashTable5::emptyHashTable();
+  HashTable::HashTable t = HashTable::emptyHashTable();
   const auto t0 = Clock::now();
-  for (long i = 0; i < n; ++i) t = HashTable5::add({keys[static_cast<size_t>(i)], i}, t);
+  for (long i = 0; i < n; ++i) t = HashTable::add({keys[static_cast<size_t>(i)], i}, t);
   const auto t1 = Clock::now();
   long sum = 0;
-  for (long i = 0; i < n; ++i) sum += HashTable5::get(keys[static_cast<size_t>(i)], t);
+  for (long i = 0; i < n; ++i) sum += HashTable::get(keys[static_cast<size_t>(i)], t);
   const auto t2 = Clock::now();
-  for (long i = 0; i < n; ++i) t = HashTable5::add({keys[static_cast<size_t>(i)], i + 1}, t);
+  for (long i = 0; i < n; ++i) t = HashTable::add({keys[static_cast<size_t>(i)], i + 1}, t);
   const auto t3 = Clock::now();
 
   long check = 0;
   for (long i = 0; i < n; ++i) check += i;
-  if (sum != check || t.entryCount != n || HashTable5::get(keys[0], t) != 1) {
+  if (sum != check || t.entryCount != n || HashTable::get(keys[0], t) != 1) {
     std::fprintf(stderr, "hashtable_bench: wrong table contents for N=%ld\n", n);
     return 1;
   }
-  const size_t longest = HashTable5::Ops::longestBucket(t);
+  const size_t longest = HashTable::Ops::longestBucket(t);
   std::printf("N=%-7ld add %8.1f ns/op   get %8.1f ns/op   replace %8.1f ns/op   longest bucket %zu (N/1000 = %ld)\n",
               n, nsPer(t0, t1, n), nsPer(t1, t2, n), nsPer(t2, t3, n), longest, n / 1000);
   return 0;

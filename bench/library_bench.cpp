@@ -1,19 +1,26 @@
-// Benchmark: the library loader and the program store's merge on a generated
-// library tree, and the print buffer's append rate. Reports seconds and
-// rates; run by hand.
+// Benchmark: the library loader on a generated library tree (at least 10 MB
+// in at least 100 files by default) or on an existing library, loaded with
+// one parse worker (single-threaded) and with the default number of workers;
+// then the program store's merge and the print buffer's append rate. Reports
+// seconds, MB/s and the ratio; run by hand.
 //
 //   library_bench [packages] [classes-per-package]
+//   library_bench --library DIR NAME      (e.g. DIR/Modelica/package.mo)
+//   ZUB_BENCH_WORKERS=N library_bench ... loads with N workers only
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "bench/ModelicaCorpus.hpp"
 #include "interactive/ClassLoader.hpp"
 #include "interactive/Interactive.hpp"
+#include "runtime/ErrorQueue.hpp"
 #include "runtime/PrintBuffer.hpp"
 #include "runtime/ZubOptions.hpp"
 
@@ -22,37 +29,86 @@ using Clock = std::chrono::steady_clock;
 
 static double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
-int main(int argc, char** argv) {
-  const int packages = argc > 1 ? std::atoi(argv[1]) : 50;
-  const int perPackage = argc > 2 ? std::atoi(argv[2]) : 40;
-  ZubOptions::initModule();
+// Total size and number of the .mo files below a directory.
+static std::pair<size_t, size_t> sourceSize(const fs::path& dir) {
+  size_t bytes = 0, files = 0;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    if (e.is_regular_file() && e.path().extension() == ".mo") {
+      bytes += e.file_size();
+      ++files;
+    }
+  return {bytes, files};
+}
 
-  const fs::path root = fs::temp_directory_path() / ("zub-library-bench-" + std::to_string(getpid()));
-  fs::create_directories(root / "Lib");
-  std::ofstream(root / "Lib" / "package.mo") << "package Lib\nend Lib;\n";
-  for (int p = 0; p < packages; ++p) {
-    const std::string name = "P" + std::to_string(p);
-    fs::create_directories(root / "Lib" / name);
-    std::ofstream(root / "Lib" / name / "package.mo") << "within Lib;\npackage " << name << "\nend " << name << ";\n";
-    for (int c = 0; c < perPackage; ++c) {
-      const std::string cls = "M" + std::to_string(c);
-      std::ofstream(root / "Lib" / name / (cls + ".mo"))
-          << "model " << cls << "\n  parameter Real k = " << c << ";\n  Real x(start = 1);\nequation\n  der(x) = -k * x;\nend "
-          << cls << ";\n";
+int main(int argc, char** argv) {
+  ZubOptions::initModule();
+  fs::path root;
+  std::string name = "Lib";
+  bool generated = false;
+  if (argc > 3 && std::strcmp(argv[1], "--library") == 0) {
+    root = argv[2];
+    name = argv[3];
+  } else {
+    // Packages of class files of about 24 KB each, and one sub-package each.
+    const int packages = argc > 1 ? std::atoi(argv[1]) : 12;
+    const int perPackage = argc > 2 ? std::atoi(argv[2]) : 36;
+    generated = true;
+    root = fs::temp_directory_path() / ("zub-library-bench-" + std::to_string(getpid()));
+    fs::create_directories(root / "Lib");
+    std::ofstream(root / "Lib" / "package.mo") << "package Lib\nend Lib;\n";
+    modelica_corpus::Generator gen(7);
+    for (int p = 0; p < packages; ++p) {
+      const std::string pack = "P" + std::to_string(p);
+      fs::create_directories(root / "Lib" / pack / "Sub");
+      std::ofstream(root / "Lib" / pack / "package.mo") << "within Lib;\npackage " << pack << "\nend " << pack << ";\n";
+      std::ofstream(root / "Lib" / pack / "Sub" / "package.mo")
+          << "within Lib." << pack << ";\npackage Sub\n  constant Real k = 1;\nend Sub;\n";
+      for (int c = 0; c < perPackage; ++c) {
+        // A generated package renamed to the file's class name.
+        std::string text = gen.package(24 * 1024);
+        const size_t a = text.find("package ") + 8;
+        const size_t b = text.find(' ', a);
+        const std::string old = text.substr(a, b - a);
+        const std::string cls = "C" + std::to_string(c);
+        text.replace(a, b - a, cls);
+        text.replace(text.rfind("end " + old + ";"), 4 + old.size(), "end " + cls);
+        std::ofstream(root / "Lib" / pack / (cls + ".mo")) << text;
+      }
     }
   }
+  const auto [bytes, fileCount] = sourceSize(root / name);
+  const double mb = static_cast<double>(bytes) / (1024.0 * 1024.0);
+  std::printf("library: %s, %.2f MB in %zu files\n", (root / name).c_str(), mb, fileCount);
 
-  auto t0 = Clock::now();
-  Absyn::Program lib = ClassLoader::loadClass(Absyn::IDENT{"Lib"}, root.string());
-  const double loadSeconds = since(t0);
-  std::printf("load: %d packages x %d classes in %.3f s (%.0f classes/s)\n", packages, perPackage, loadSeconds,
-              packages * perPackage / loadSeconds);
+  double oneSeconds = 0, parallelSeconds = 0;
+  const char* only = std::getenv("ZUB_BENCH_WORKERS");
+  for (int round = 0; round < 2; ++round) {
+    for (const unsigned workers : {1u, 0u}) {
+      if (only != nullptr && workers != (std::atoi(only) == 1 ? 1u : 0u)) continue;
+      if (only != nullptr) ClassLoader::setParseWorkers(static_cast<unsigned>(std::atoi(only)));
+      if (only == nullptr) ClassLoader::setParseWorkers(workers);
+      ErrorQueue::resetState();
+      const auto t0 = Clock::now();
+      Absyn::Program lib = ClassLoader::loadClass(Absyn::IDENT{name}, root.string());
+      const double s = since(t0);
+      // The better of two rounds: the first also reads the files into the cache.
+      double& best = workers == 1 ? oneSeconds : parallelSeconds;
+      if (round == 0 || s < best) best = s;
+      (void)lib;
+    }
+  }
+  if (only == nullptr) ClassLoader::setParseWorkers(0);
+  std::printf("load, 1 worker:   %.3f s, %.2f MB/s\n", oneSeconds, mb / oneSeconds);
+  std::printf("load, %u workers:  %.3f s, %.2f MB/s\n", ClassLoader::parseWorkers(), parallelSeconds,
+              mb / parallelSeconds);
+  std::printf("ratio: %.2f\n", oneSeconds / parallelSeconds);
+  Absyn::Program lib = ClassLoader::loadClass(Absyn::IDENT{name}, root.string());
 
   std::vector<Absyn::Class> many;
   for (int i = 0; i < 100000; ++i)
     many.push_back(Absyn::CLASS{"C" + std::to_string(i), false, false, false, Absyn::R_MODEL{},
                                 Absyn::PARTS{{}, std::nullopt}, Absyn::dummyInfo});
-  t0 = Clock::now();
+  auto t0 = Clock::now();
   Absyn::Program merged = Interactive::updateProgram(Absyn::PROGRAM{many, Absyn::TOP{}, Absyn::dummyTimeStamp}, lib);
   Absyn::Program again = Interactive::updateProgram(Absyn::PROGRAM{many, Absyn::TOP{}, Absyn::dummyTimeStamp}, merged);
   std::printf("merge: 2 x %zu classes in %.3f s\n", many.size(), since(t0));
@@ -68,6 +124,6 @@ int main(int argc, char** argv) {
               appends * piece.size() / appendSeconds / 1e6);
   PrintBuffer::clear();
 
-  fs::remove_all(root);
+  if (generated) fs::remove_all(root);
   return 0;
 }

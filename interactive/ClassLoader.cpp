@@ -1,10 +1,19 @@
 #include "interactive/ClassLoader.hpp"
 
+#include <pthread.h>
+
+#include <algorithm>
+#include <condition_variable>
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include "interactive/Interactive.hpp"
 #include "interactive/Main/steps.hpp"
+#include "parser/Parser.hpp"
 #include "runtime/Builtin.hpp"
 #include "runtime/PrintBuffer.hpp"
 #include "runtime/RuntimeOptions.hpp"
@@ -62,7 +71,188 @@ class ActivePackage {
   ActivePackage& operator=(const ActivePackage&) = delete;
 };
 
+// --- files parsed ahead ------------------------------------------------------
+// A whole package is read in a defined order, one file after another. Before
+// that walk starts, the files it may read are parsed on worker threads; the
+// walk then takes each file's result where it would have parsed the file
+// (Parser::parseFileWith), so the program, the messages and their order are
+// those of a load without workers. Results that the walk does not take are
+// dropped unseen.
+
+unsigned& workerSetting() {
+  static unsigned n = 0;
+  return n;
+}
+
+unsigned workerCount() {
+  if (workerSetting() != 0) return workerSetting();
+  const unsigned cores = std::thread::hardware_concurrency();
+  return std::clamp(cores, 1u, 8u);
+}
+
+// The stack of the compiler thread, which every worker gets too.
+size_t compilerStackBytes() {
+  const unsigned long words =
+      RuntimeOptions::params().stackSize ? RuntimeOptions::params().stackSize : RuntimeOptions::defaultSize;
+  return std::max<size_t>(static_cast<size_t>(words) * RuntimeOptions::bytesPerStackWord, 256 * 1024);
+}
+
+class Prefetch {
+ public:
+  Prefetch(std::vector<std::string> files, unsigned workers) : files_(std::move(files)), slots_(files_.size()) {
+    for (size_t i = 0; i < files_.size(); ++i) index_.emplace(files_[i], i);
+    const size_t stack = compilerStackBytes();
+    workers = std::min<unsigned>(workers, static_cast<unsigned>(files_.size()));
+    for (unsigned w = 0; w < workers; ++w) {
+      pthread_attr_t attr;
+      pthread_attr_init(&attr);
+      pthread_attr_setstacksize(&attr, stack);
+      pthread_t thread;
+      if (pthread_create(&thread, &attr, &Prefetch::run, this) == 0) threads_.push_back(thread);
+      pthread_attr_destroy(&attr);
+    }
+  }
+  ~Prefetch() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    for (pthread_t t : threads_) pthread_join(t, nullptr);
+  }
+  Prefetch(const Prefetch&) = delete;
+  Prefetch& operator=(const Prefetch&) = delete;
+
+  // The parse of the file, once it is done, if it was collected and not
+  // taken before; null when no worker has started on it (the caller parses
+  // it itself) or for another file.
+  std::shared_ptr<Parser::DetachedParse> take(const std::string& file) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    auto it = index_.find(file);
+    if (it == index_.end()) return nullptr;
+    Slot& slot = slots_[it->second];
+    index_.erase(it);
+    if (slot.state == Slot::Waiting) {
+      slot.state = Slot::Taken;
+      return nullptr;
+    }
+    done_.wait(lock, [&slot] { return slot.state == Slot::Done; });
+    slot.state = Slot::Taken;
+    return std::move(slot.result);
+  }
+
+ private:
+  struct Slot {
+    enum State { Waiting, Parsing, Done, Taken } state = Waiting;
+    std::shared_ptr<Parser::DetachedParse> result;
+  };
+
+  static void* run(void* self) {
+    static_cast<Prefetch*>(self)->work();
+    return nullptr;
+  }
+
+  void work() {
+    // A parse deeper than this is given up and left to the compiler thread.
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+      void* low = nullptr;
+      size_t size = 0;
+      pthread_attr_getstack(&attr, &low, &size);
+      pthread_attr_destroy(&attr);
+      const size_t margin = std::max<size_t>(size / 8, 64 * 1024);
+      Parser::setDetachedStackLimit(reinterpret_cast<uintptr_t>(low) + margin);
+    }
+    for (;;) {
+      size_t i;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        while (next_ < slots_.size() && slots_[next_].state != Slot::Waiting) ++next_;
+        if (stopping_ || next_ >= slots_.size()) return;
+        i = next_++;
+        slots_[i].state = Slot::Parsing;
+      }
+      std::shared_ptr<Parser::DetachedParse> result = Parser::parseFileDetached(files_[i]);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        slots_[i].result = std::move(result);
+        slots_[i].state = Slot::Done;
+      }
+      done_.notify_all();
+    }
+  }
+
+  const std::vector<std::string> files_;
+  std::vector<Slot> slots_;
+  std::multimap<std::string, size_t> index_;
+  std::vector<pthread_t> threads_;
+  std::mutex mutex_;
+  std::condition_variable done_;
+  size_t next_ = 0;
+  bool stopping_ = false;
+};
+
+Prefetch*& activePrefetch() {
+  static Prefetch* p = nullptr;
+  return p;
+}
+
+// The files that loading package `pack` from `dir` may parse, in the order
+// of the load: the package.mo, then the sub-packages, then the class files.
+void collectPackageFiles(const std::string& pack, const std::string& dir, std::set<std::string>& visited,
+                         std::vector<std::string>& files) {
+  if (pack.empty() || pack == "." || pack == ".." || pack.find('/') != std::string::npos) return;
+  const std::string packageDir = dir + System::pathDelimiter() + pack;
+  const std::string packageFile = packageDir + System::pathDelimiter() + "package.mo";
+  if (System::regularFileExists(packageFile) != 0) return;
+  std::error_code ec;
+  const auto canonical = std::filesystem::canonical(packageDir, ec);
+  if (ec || !visited.insert(canonical.string()).second) return;
+  files.push_back(packageFile);
+  for (const auto& d : System::subDirectories(packageDir)) collectPackageFiles(d, packageDir, visited, files);
+  for (const auto& f : System::moFiles(packageDir)) files.push_back(packageDir + System::pathDelimiter() + f);
+  visited.erase(canonical.string());
+}
+
+// Parses the files of a package load ahead for the span of the load, unless
+// a load is already doing so, one worker is asked for, or a debug flag wants
+// the parses' own output (or -log the exact heap figures of one thread).
+class PrefetchScope {
+ public:
+  PrefetchScope(const std::string& pack, const std::string& dir) {
+    if (activePrefetch() != nullptr || workerCount() <= 1 || Parser::parseDebugFlagSet() ||
+        RuntimeOptions::params().log)
+      return;
+    std::set<std::string> visited;
+    std::vector<std::string> files;
+    collectPackageFiles(pack, dir, visited, files);
+    if (files.size() < 2) return;
+    own_ = std::make_unique<Prefetch>(std::move(files), workerCount());
+    activePrefetch() = own_.get();
+  }
+  ~PrefetchScope() {
+    if (own_) activePrefetch() = nullptr;
+  }
+  PrefetchScope(const PrefetchScope&) = delete;
+  PrefetchScope& operator=(const PrefetchScope&) = delete;
+
+ private:
+  std::unique_ptr<Prefetch> own_;
+};
+
+// parseFile as the loader calls it: the result of a parse done ahead where
+// there is one.
+Absyn::Program parseLibraryFile(const std::string& file) {
+  if (Prefetch* p = activePrefetch()) {
+    if (auto parsed = p->take(file)) return Parser::parseFileWith(file, parsed);
+  }
+  return Main::steps::parseFile(file);
+}
+
 }  // namespace
+
+void setParseWorkers(unsigned workers) { workerSetting() = workers; }
+
+unsigned parseWorkers() { return workerCount(); }
 
 void existDirectoryFile(const std::string& name) { require(System::directoryExists(name) == 0); }
 
@@ -141,8 +331,9 @@ Absyn::Program loadCompletePackageFromMp(const std::string& pack, const std::str
   const std::string packageDir = dir + System::pathDelimiter() + pack;
   const std::string packageFile = packageDir + System::pathDelimiter() + "package.mo";
   existRegularFile(packageFile);
+  PrefetchScope prefetch(pack, dir);
   ActivePackage active(packageDir);
-  Absyn::Program parsed = Main::steps::parseFile(packageFile);
+  Absyn::Program parsed = parseLibraryFile(packageFile);
   const auto& p1 = prog(parsed);
   PrintBuffer::append("loading " + packageFile + "\n");
   // A top-level package keeps the file's own within clause; a sub-package is
@@ -186,7 +377,7 @@ Absyn::Program loadSubpackageFiles(const std::vector<std::string>& files, const 
   Absyn::Program current = program;
   for (size_t i = 0; i < files.size(); ++i) {
     try {
-      Absyn::Program parsed = Main::steps::parseFile(packageDir + System::pathDelimiter() + files[i]);
+      Absyn::Program parsed = parseLibraryFile(packageDir + System::pathDelimiter() + files[i]);
       const Absyn::TimeStamp bt = prog(current).globalBuildTimes;
       // The classes of a class file always go into the package of its
       // directory, whatever within clause the file states.

@@ -32,6 +32,12 @@ Absyn::Program loadSubpackageFiles(const std::vector<std::string>& files, const 
                                    const Absyn::Within& within, const Absyn::Program& program);
 Absyn::Program loadModelFromEachClass(const Absyn::Program& program, const std::string& libraryPath);
 
+// The number of threads that parse a package's files ahead of the load (tests;
+// 0, the default, means one per core up to 8). With one, the files are parsed
+// one by one as the load reaches them.
+void setParseWorkers(unsigned workers);
+unsigned parseWorkers();
+
 // Succeed when the name is an existing directory / a regular file.
 void existDirectoryFile(const std::string& name);
 void existRegularFile(const std::string& name);

@@ -11,13 +11,20 @@
 
 namespace {
 
-// The number of references held through a link: the reference handle is the
-// pointer to the runtime's count record and nothing else.
-unsigned referenceCount(const antlr::RefBaseAST& link) {
-  static_assert(sizeof(antlr::RefBaseAST) == sizeof(antlr::ASTRef*));
+// A reference handle is the pointer to the runtime's count record and
+// nothing else; the release below reads and takes it as such.
+static_assert(sizeof(antlr::RefBaseAST) == sizeof(antlr::ASTRef*));
+
+antlr::ASTRef* refOf(const antlr::RefBaseAST& link) {
   antlr::ASTRef* ref;
   std::memcpy(&ref, &link, sizeof ref);
-  return ref->count;
+  return ref;
+}
+
+// Empties a link without giving up its reference (the caller now owns it).
+void detach(antlr::RefBaseAST& link) {
+  antlr::ASTRef* none = nullptr;
+  std::memcpy(static_cast<void*>(&link), &none, sizeof none);
 }
 
 }  // namespace
@@ -39,27 +46,33 @@ MyAST::MyAST(const MyAST& other)
 // from a work list, each with nothing left below it.
 MyAST::~MyAST() {
   // One work list per thread, kept between trees so that releasing a tree
-  // does not grow a new one. A release nested in another (through a node of
-  // another class) works on the top of the same list.
-  thread_local std::vector<RefMyAST> pending;
+  // does not grow a new one. It holds the last references to detached
+  // nodes; a release nested in another (through a node of another class)
+  // works on the top of the same list.
+  thread_local std::vector<antlr::ASTRef*> pending;
   const size_t bottom = pending.size();
   auto take = [](antlr::RefBaseAST& link) {
-    antlr::BaseAST* node = link;
-    if (node == nullptr) return;
-    // Only nodes of this very class are detached (a cheap exact type test);
-    // other nodes release their links themselves.
-    if (typeid(*node) == typeid(MyAST) && referenceCount(link) == 1)
-      pending.emplace_back(static_cast<MyAST*>(node));
-    link = antlr::RefBaseAST();
+    antlr::ASTRef* ref = refOf(link);
+    if (ref == nullptr) return;
+    // Only nodes of this very class held by this link alone are detached (a
+    // cheap exact type test); other nodes release their links themselves.
+    if (ref->count == 1 && typeid(*ref->ptr) == typeid(MyAST)) {
+      detach(link);
+      pending.push_back(ref);
+    } else {
+      link = antlr::RefBaseAST();
+    }
   };
   take(down);
   take(right);
   while (pending.size() > bottom) {
-    RefMyAST node = std::move(pending.back());
+    antlr::ASTRef* ref = pending.back();
     pending.pop_back();
-    // `node` and nothing else holds it now, unless the list held it twice.
+    auto* node = static_cast<MyAST*>(ref->ptr);
     take(node->down);
     take(node->right);
+    // The node has nothing left below it: freeing the count record frees it.
+    delete ref;
   }
 }
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "parser/ParsePool.hpp"
+#include "parser/Parser.hpp"
 
 namespace parse_input {
 
@@ -476,11 +477,13 @@ class BufferedParser : public Base {
   explicit BufferedParser(antlr::TokenStream& lexer) : Base(lexer), source_(lexer) {}
 
   int LA(unsigned int i) override {
+    Parser::checkDetachedStack();
     const std::size_t k = pos_ + i - 1 - base_;
     if (k >= types_.size()) fill(k);
     return types_[k];
   }
   antlr::RefToken LT(unsigned int i) override {
+    Parser::checkDetachedStack();
     const std::size_t k = pos_ + i - 1 - base_;
     if (k >= types_.size()) fill(k);
     return tokens_[k];

@@ -26,12 +26,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
 #include <exception>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 namespace Parser {
 
@@ -46,6 +49,50 @@ State& state() {
   static State s;
   return s;
 }
+
+// One thing a detached parse would have done to the error queue or to
+// standard error, kept in order.
+struct Event {
+  bool isText = false;
+  std::string text;  // written to standard error
+  long id = 0;
+  std::string type, severity, templ;
+  std::vector<std::string> tokens;
+  long startLine = 0, startColumn = 0, endLine = 0, endColumn = 0;
+  bool readOnly = false;
+  std::string fileName;
+};
+
+}  // namespace
+
+struct DetachedParse {
+  std::string fileName;
+  std::string text;
+  bool readOnly = false;
+  // The parse must be done again on the compiler thread: it would have
+  // written something that depends on process-wide state (a walk error with
+  // its tree dump), or it ran out of its stack or failed unexpectedly.
+  bool repeat = false;
+  std::optional<Absyn::Program> program;  // empty: the parse failed
+  std::vector<Event> events;
+  std::ostringstream err;  // standard-error text not yet in `events`
+
+  void flushText() {
+    if (err.tellp() <= 0) return;
+    Event e;
+    e.isText = true;
+    e.text = err.str();
+    events.push_back(std::move(e));
+    err.str("");
+  }
+};
+
+namespace {
+
+// The detached parse running on this thread, if any.
+thread_local DetachedParse* detached = nullptr;
+
+struct StackLimitReached {};
 
 // Keeps current_file_name for the span of one parse and puts the previous
 // name back on every exit, so that no class parsed later is attributed to a
@@ -63,7 +110,7 @@ class FileNameScope {
 
 void queueSource(long id, const std::string& type, const std::string& templ, const std::string& token, long line,
                  long column, const std::string& fileName) {
-  add_source_message(id, type, "Error", templ, {token}, line, column, line, column, false, fileName);
+  addSourceMessage(id, type, "Error", templ, {token}, line, column, line, column, false, fileName);
 }
 
 // The report of an exception raised while a file is parsed (and, for a script,
@@ -72,7 +119,7 @@ void reportFileParseError(std::exception_ptr error, const antlr::CharScanner& le
   try {
     std::rethrow_exception(error);
   } catch (const antlr::CharStreamException&) {
-    std::cerr << "Lexical error. CharStreamException. " << std::endl;
+    warningStream() << "Lexical error. CharStreamException. " << std::endl;
   } catch (const antlr::TokenStreamRecognitionException&) {
     queueSource(1, "SYNTAX", "Syntax error near: %s", lexer.getText(), lexer.getLine(), lexer.getColumn(), fileName);
   } catch (const antlr::RecognitionException& e) {
@@ -127,6 +174,20 @@ Absyn::Program walkProgramFile(RefMyAST tree, antlr::ASTFactory& factory) {
   Absyn::Program program;
   try {
     program = walker.stored_definition(antlr::RefAST(tree));
+  } catch (const antlr::ANTLRException&) {
+    // The report dumps the tree through the dumper's process-wide state: a
+    // detached parse leaves it to the compiler thread.
+    if (detached == nullptr) throw;
+    detached->repeat = true;
+    fail();
+  }
+  if (program.empty()) fail();
+  return program;
+}
+
+Absyn::Program walkProgramFileReporting(RefMyAST tree, antlr::ASTFactory& factory) {
+  try {
+    return walkProgramFile(tree, factory);
   } catch (const antlr::NoViableAltException& e) {
     std::cerr << "1 Error walking AST while building KEL data: " << e.getMessage() << " AST:" << std::endl;
     parse_tree_dumper(std::cerr).dump(e.node);
@@ -144,16 +205,14 @@ Absyn::Program walkProgramFile(RefMyAST tree, antlr::ASTFactory& factory) {
     std::cerr << "Error walking AST while building KEL data: " << e.getMessage() << std::endl;
     fail();
   }
-  if (program.empty()) fail();
-  return program;
 }
 
 }  // namespace
 
 void initModule() {}
 
-const std::string& current_file_name() { return state().fileName; }
-bool current_file_read_only() { return state().readOnly; }
+const std::string& current_file_name() { return detached != nullptr ? detached->fileName : state().fileName; }
+bool current_file_read_only() { return detached != nullptr ? detached->readOnly : state().readOnly; }
 void set_current_file_name(const std::string& name) { state().fileName = name; }
 void set_current_file_read_only(bool readOnly) { state().readOnly = readOnly; }
 void resetState() {
@@ -161,24 +220,12 @@ void resetState() {
   parse_tree_dumper::resetState();
 }
 
-Absyn::Program parseFile(const std::string& fileName) {
-  const bool debug = ZubOptions::debugFlag("parsedebug");
-  const bool dump = ZubOptions::debugFlag("parsedump");
-  const bool parseOnly = ZubOptions::debugFlag("parseonly");
-  if (debug) std::cerr << "Starting parsing of file:" << fileName << std::endl;
-  FileNameScope scope(fileName);
+namespace {
 
-  const bool flat = isFlatFileName(fileName);
-  if (debug && flat) std::cerr << "File:" << fileName << " is a flat Modelica file." << std::endl;
-  state().readOnly = ::access(fileName.c_str(), W_OK) != 0;
-  if (debug && state().readOnly) std::cerr << "File:" << fileName << " is read-only." << std::endl;
-
-  std::string text;
-  if (!readForParsing(fileName, text)) {
-    reportUnopenable(fileName);
-    fail();
-  }
-
+// Parses and walks the text of a file (steps shared by parseFile and the
+// detached parse). Fails as parseFile does.
+Absyn::Program parseText(const std::string& fileName, const std::string& text, bool flat, bool debug, bool dump,
+                         bool parseOnly) {
   ParsePool::Scope pool;
   antlr::ASTFactory factory("MyAST", MyAST::factory);
   RefMyAST tree;
@@ -216,10 +263,121 @@ Absyn::Program parseFile(const std::string& fileName) {
   if (dump) parse_tree_dumper(std::cout).dump(antlr::RefAST(tree));
   if (parseOnly) return emptyProgram();
 
-  Absyn::Program program = walkProgramFile(tree, factory);
+  Absyn::Program program = walkProgramFileReporting(tree, factory);
   if (debug) std::cout << "Build done" << std::endl;
   return program;
 }
+
+bool readOnlyFile(const std::string& fileName) { return ::access(fileName.c_str(), W_OK) != 0; }
+
+}  // namespace
+
+Absyn::Program parseFile(const std::string& fileName) {
+  const bool debug = ZubOptions::debugFlag("parsedebug");
+  const bool dump = ZubOptions::debugFlag("parsedump");
+  const bool parseOnly = ZubOptions::debugFlag("parseonly");
+  if (debug) std::cerr << "Starting parsing of file:" << fileName << std::endl;
+  FileNameScope scope(fileName);
+
+  const bool flat = isFlatFileName(fileName);
+  if (debug && flat) std::cerr << "File:" << fileName << " is a flat Modelica file." << std::endl;
+  state().readOnly = readOnlyFile(fileName);
+  if (debug && state().readOnly) std::cerr << "File:" << fileName << " is read-only." << std::endl;
+
+  std::string text;
+  if (!readForParsing(fileName, text)) {
+    reportUnopenable(fileName);
+    fail();
+  }
+  return parseText(fileName, text, flat, debug, dump, parseOnly);
+}
+
+bool parseDebugFlagSet() {
+  return ZubOptions::debugFlag("parsedebug") || ZubOptions::debugFlag("parsedump") ||
+         ZubOptions::debugFlag("parseonly");
+}
+
+std::shared_ptr<DetachedParse> parseFileDetached(const std::string& fileName) {
+  auto parsed = std::make_shared<DetachedParse>();
+  parsed->fileName = fileName;
+  parsed->readOnly = readOnlyFile(fileName);
+  // A file that does not open is reported by the compiler thread.
+  if (!readForParsing(fileName, parsed->text)) {
+    parsed->repeat = true;
+    return parsed;
+  }
+  DetachedParse* const previous = detached;
+  detached = parsed.get();
+  try {
+    parsed->program = parseText(fileName, parsed->text, isFlatFileName(fileName), false, false, false);
+  } catch (const Failure&) {
+  } catch (...) {
+    parsed->repeat = true;
+  }
+  detached = previous;
+  parsed->flushText();
+  if (parsed->repeat) {
+    parsed->program.reset();
+    parsed->events.clear();
+  }
+  return parsed;
+}
+
+Absyn::Program parseFileWith(const std::string& fileName, const std::shared_ptr<DetachedParse>& parsed) {
+  if (!parsed || parsed->repeat || parsed->fileName != fileName || parseDebugFlagSet()) return parseFile(fileName);
+  // The file as parseFile would find it now.
+  const bool readOnly = readOnlyFile(fileName);
+  std::string text;
+  if (readOnly != parsed->readOnly || !readForParsing(fileName, text) || text != parsed->text)
+    return parseFile(fileName);
+  state().readOnly = readOnly;
+  for (const Event& e : parsed->events) {
+    if (e.isText)
+      std::cerr << e.text << std::flush;
+    else
+      add_source_message(e.id, e.type, e.severity, e.templ, e.tokens, e.startLine, e.startColumn, e.endLine,
+                         e.endColumn, e.readOnly, e.fileName);
+  }
+  if (!parsed->program) fail();
+  // The walk stamps a program with the time it is built; taken now, it is
+  // stamped now, as a parse here would stamp it.
+  const Absyn::PROGRAM& p = parsed->program->as<Absyn::PROGRAM>();
+  return Absyn::PROGRAM{p.classes, p.within_,
+                        Absyn::TIMESTAMP{p.globalBuildTimes.lastBuildTime, static_cast<double>(std::time(nullptr))}};
+}
+
+void setDetachedStackLimit(uintptr_t lowest) { detail::detachedStackLimit = lowest; }
+
+void detail::detachedStackLimitReached() {
+  // Only a detached parse has a limit; its entry point catches this.
+  throw StackLimitReached();
+}
+
+void addSourceMessage(long id, const std::string& type, const std::string& severity, const std::string& templ,
+                      const std::vector<std::string>& tokens, long startLine, long startColumn, long endLine,
+                      long endColumn, bool readOnly, const std::string& fileName) {
+  if (detached == nullptr) {
+    add_source_message(id, type, severity, templ, tokens, startLine, startColumn, endLine, endColumn, readOnly,
+                       fileName);
+    return;
+  }
+  detached->flushText();
+  Event e;
+  e.id = id;
+  e.type = type;
+  e.severity = severity;
+  e.templ = templ;
+  e.tokens = tokens;
+  e.startLine = startLine;
+  e.startColumn = startColumn;
+  e.endLine = endLine;
+  e.endColumn = endColumn;
+  e.readOnly = readOnly;
+  e.fileName = fileName;
+  detached->events.push_back(std::move(e));
+}
+
+std::ostream& warningStream() { return detached != nullptr ? static_cast<std::ostream&>(detached->err) : std::cerr; }
 
 Interactive::InteractiveStmts parseExpFile(const std::string& fileName) {
   const bool dump = ZubOptions::debugFlag("parsedump");

@@ -11,8 +11,12 @@
 #include "interactive/Interactive.hpp"
 #include "parser/MyAST.hpp"
 
+#include <cstdint>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Parser {
 
@@ -45,5 +49,49 @@ void set_current_file_name(const std::string& name);
 void set_current_file_read_only(bool readOnly);
 // Back to the state at program start (tests).
 void resetState();
+
+// --- files parsed ahead, on other threads --------------------------------
+// The library loader parses the files it may read on worker threads before
+// it reads them, and takes each result where it would have parsed the file.
+
+// A file parsed away from the compiler thread: the text that was parsed, the
+// read-only flag, the program or the failure, and what parseFile would have
+// queued and written while parsing that text.
+struct DetachedParse;
+
+// Parses a file as parseFile does without any debug flag, but on the calling
+// thread and without touching process-wide state: no error queue, no
+// standard stream, no debug flag, no current file name. For worker threads.
+std::shared_ptr<DetachedParse> parseFileDetached(const std::string& fileName);
+// What parseFile(fileName) does now, for a file parsed before: when the file
+// still holds the text that was parsed and has the same read-only flag, the
+// earlier result is taken, its messages are queued and its output is
+// written now, as parseFile would have done; otherwise (the file changed, or
+// the earlier parse must be repeated here) the file is parsed now.
+Absyn::Program parseFileWith(const std::string& fileName, const std::shared_ptr<DetachedParse>& parsed);
+// Whether a debug flag asks for output of the parse itself (such parses are
+// done in the order of need only).
+bool parseDebugFlagSet();
+// The stack a parse on a worker thread may use, from its lowest usable
+// address: a detached parse that goes below it is given up and repeated by
+// parseFileWith (0: no limit, the compiler thread).
+void setDetachedStackLimit(uintptr_t lowest);
+
+// Glue for the parsers and the walker: queue a message of the parse (held
+// back in a detached parse), and the stream for the parse's warnings on
+// standard error.
+void addSourceMessage(long id, const std::string& type, const std::string& severity, const std::string& templ,
+                      const std::vector<std::string>& tokens, long startLine, long startColumn, long endLine,
+                      long endColumn, bool readOnly, const std::string& fileName);
+std::ostream& warningStream();
+namespace detail {
+inline thread_local uintptr_t detachedStackLimit = 0;
+[[noreturn]] void detachedStackLimitReached();
+}  // namespace detail
+// Gives up a detached parse whose stack has gone below its limit.
+inline void checkDetachedStack() {
+  if (reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < detail::detachedStackLimit)
+    detail::detachedStackLimitReached();
+}
 
 }  // namespace Parser

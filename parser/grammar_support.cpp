@@ -53,7 +53,7 @@ void resynchronise(antlr::LLkParser& parser, const antlr::RecognitionException& 
   antlr::RefToken at = parser.LT(1);
   std::vector<std::string> tokens{message, at->getText(),
                                   std::to_string(at->getLine()) + ", column " + std::to_string(at->getColumn())};
-  add_source_message(2, "SYNTAX", "Error", "%s, parsing resumed at token '%s' on line %s", tokens, startLine,
+  Parser::addSourceMessage(2, "SYNTAX", "Error", "%s, parsing resumed at token '%s' on line %s", tokens, startLine,
                      startColumn, at->getLine(), at->getColumn(), false, Parser::current_file_name());
 }
 

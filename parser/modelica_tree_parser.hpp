@@ -31,6 +31,7 @@
 #include "frontend/Absyn.hpp"
 #include "interactive/Interactive.hpp"
 #include "modelica_tree_parserTokenTypes.hpp"
+#include "parser/Parser.hpp"
 
 class modelica_tree_parser : public antlr::TreeParser, public modelica_tree_parserTokenTypes {
  public:
@@ -201,9 +202,12 @@ class modelica_tree_parser : public antlr::TreeParser, public modelica_tree_pars
 
  private:
   // The type of a node, NULL_TREE_LOOKAHEAD for no node.
-  static int la(const antlr::RefAST& t) { return t ? t->getType() : NULL_TREE_LOOKAHEAD; }
+  static int la(const antlr::RefAST& t) {
+    Parser::checkDetachedStack();
+    return t ? t->getType() : NULL_TREE_LOOKAHEAD;
+  }
   // The node or, for no node, the no-node sentinel.
-  static antlr::RefAST orNull(const antlr::RefAST& t) { return t ? t : ASTNULL; }
+  static antlr::RefAST orNull(const antlr::RefAST& t);
   [[noreturn]] void noViableAlt(const antlr::RefAST& t) const;
   // Matches a node of the given type (mismatched-node error otherwise).
   void matchType(const antlr::RefAST& t, int type);

@@ -4,9 +4,11 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -28,28 +30,102 @@ struct AllocationCounts {
   unsigned long bytesInUse = 0;
 };
 
-AllocationCounts& allocationCounts() {
-  static AllocationCounts c;  // trivially constructed: usable before main
+// Threads that allocate at the same time (the library loader's parse workers)
+// count in slots of their own, one cache line each, so that they do not wait
+// on one shared line; the figures are the sums of the slots. A slot is
+// written by one thread only (up to 64 threads), through relaxed atomic loads
+// and stores; sums of frees counted on another thread than their allocation
+// come out right in unsigned arithmetic.
+struct alignas(64) CountSlot {
+  std::atomic<unsigned long> allocations{0};
+  std::atomic<unsigned long> bytesAllocated{0};
+  std::atomic<unsigned long> bytesInUse{0};
+};
+constexpr unsigned countSlots = 64;
+CountSlot slots[countSlots];  // constant-initialised: usable before main
+std::atomic<unsigned> nextSlot{0};
+thread_local unsigned mySlot = 0;  // 1 + the slot of this thread, 0 before its first count
+
+CountSlot& threadSlot() {
+  if (mySlot == 0) mySlot = 1 + nextSlot.fetch_add(1, std::memory_order_relaxed) % countSlots;
+  return slots[mySlot - 1];
+}
+
+void addTo(std::atomic<unsigned long>& counter, unsigned long n) {
+  counter.store(counter.load(std::memory_order_relaxed) + n, std::memory_order_relaxed);
+}
+
+AllocationCounts allocationCounts() {
+  AllocationCounts c;
+  for (const CountSlot& s : slots) {
+    c.allocations += s.allocations.load(std::memory_order_relaxed);
+    c.bytesAllocated += s.bytesAllocated.load(std::memory_order_relaxed);
+    c.bytesInUse += s.bytesInUse.load(std::memory_order_relaxed);
+  }
   return c;
 }
 
+// Out of memory. Every failed allocation of the compiler ends the process as
+// a failed value allocation does: the message on standard error, then
+// runtime_exit (1), so that -log and -bench still print their lines. Nothing
+// unwinds, so no release path (noexcept) meets the failure. A reserve taken
+// at start is given back first, so that the report and the exit can be
+// written; a second failure while they run ends the process at once.
+constexpr size_t outOfMemoryReserveBytes = 4 * 1024 * 1024;
+void* outOfMemoryReserve = nullptr;
+size_t failedRequestBytes = 0;
+volatile sig_atomic_t reportingOutOfMemory = 0;
+
+void onOutOfMemory() {
+  if (reportingOutOfMemory) {
+    static const char msg[] = "Out of memory while reporting that memory ran out.\n";
+    ssize_t ignored = write(2, msg, sizeof msg - 1);
+    (void)ignored;
+    _exit(1);
+  }
+  reportingOutOfMemory = 1;
+  std::free(outOfMemoryReserve);
+  outOfMemoryReserve = nullptr;
+  char msg[96];
+  const int n = std::snprintf(msg, sizeof msg, "kel_prim_gcalloc failed to get %lu words\n",
+                              static_cast<unsigned long>((failedRequestBytes + 3) / 4));
+  if (n > 0) {
+    ssize_t ignored = write(2, msg, static_cast<size_t>(n));
+    (void)ignored;
+  }
+  runtime_exit(1);
+}
+
 }  // namespace
+
+void RuntimeOptions::installOutOfMemoryHandler() {
+  if (!outOfMemoryReserve) outOfMemoryReserve = std::malloc(outOfMemoryReserveBytes);
+  std::set_new_handler(onOutOfMemory);
+}
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 namespace {
 void* countedAlloc(std::size_t n) {
   void* p = std::malloc(n ? n : 1);
-  if (!p) throw std::bad_alloc();
-  auto& c = allocationCounts();
+  // As the library's operator new does: the new handler may free memory (or
+  // end the process); without one the request fails.
+  while (!p) {
+    std::new_handler handler = std::get_new_handler();
+    if (!handler) throw std::bad_alloc();
+    failedRequestBytes = n;
+    handler();
+    p = std::malloc(n ? n : 1);
+  }
+  CountSlot& c = threadSlot();
   size_t usable = malloc_usable_size(p);
-  c.allocations++;
-  c.bytesAllocated += usable;
-  c.bytesInUse += usable;
+  addTo(c.allocations, 1);
+  addTo(c.bytesAllocated, usable);
+  addTo(c.bytesInUse, usable);
   return p;
 }
 void countedFree(void* p) noexcept {
   if (!p) return;
-  allocationCounts().bytesInUse -= malloc_usable_size(p);
+  addTo(threadSlot().bytesInUse, 0 - static_cast<unsigned long>(malloc_usable_size(p)));
   std::free(p);
 }
 }  // namespace
@@ -91,7 +167,14 @@ namespace {
 struct StackArea {
   uintptr_t low = 0, high = 0, guardLow = 0;
   uintptr_t traceLimit = 0, overflowLimit = 0;
+  // Where the stack check found the overflow (0 before): the report, which
+  // runs on a stack of its own, counts the stack in use up to there.
+  uintptr_t overflowAt = 0;
 };
+
+// Set once "Stack overflow!" is written, so that a fault in the guard region
+// while the report is written cannot report the overflow a second time.
+volatile sig_atomic_t overflowReported = 0;
 
 // Thresholds of the stack check, scaled like the stack itself (the option's
 // unit is 4 bytes; a stack word here stands for bytesPerStackWord bytes).
@@ -259,6 +342,7 @@ StackUse stackUse() {
   if (s.high == 0) return u;
   u.total = s.high - s.low;
   uintptr_t sp = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  if (!(sp > s.low && sp <= s.high) && s.overflowAt != 0) sp = s.overflowAt;
   if (sp > s.low && sp <= s.high) u.current = s.high - sp;
   if (detail::deepest > s.low && detail::deepest <= s.high) u.max = s.high - detail::deepest;
   if (u.max < u.current) u.max = u.current;
@@ -318,16 +402,44 @@ std::string exitReport(int status) {
   return std::string(buf, n);
 }
 
+namespace {
+
+// The overflow report of the stack check: the message, then the usual exit
+// with its -log and -bench lines. The little stack left below the check is
+// too small for writing them, so this runs on a stack of its own.
+[[noreturn]] void reportOverflow() {
+  overflowReported = 1;
+  std::fputs("Stack overflow!\n", stderr);
+  std::fflush(stderr);
+  runtime_exit(1);
+}
+
+void runOverflowReport() { reportOverflow(); }
+
+[[noreturn]] void reportOverflowOnOwnStack() {
+  alignas(16) static char reportStack[256 * 1024];
+  static ucontext_t context;
+  if (getcontext(&context) == 0) {
+    context.uc_stack.ss_sp = reportStack;
+    context.uc_stack.ss_size = sizeof reportStack;
+    context.uc_link = nullptr;
+    makecontext(&context, runOverflowReport, 0);
+    setcontext(&context);
+  }
+  reportOverflow();  // only when the switch failed
+}
+
+}  // namespace
+
 namespace detail {
 
 void enterSlow(const char* qualifiedName, uintptr_t sp) {
   if (sp < deepest) {
     deepest = sp;
-    const StackArea& s = stackArea();
+    StackArea& s = stackArea();
     if (sp < s.overflowLimit) {
-      std::fputs("Stack overflow!\n", stderr);
-      std::fflush(stderr);
-      runtime_exit(1);
+      s.overflowAt = sp;
+      reportOverflowOnOwnStack();
     }
     if (sp < s.traceLimit) traceOn = true;
   }
@@ -354,7 +466,9 @@ void onSegv(int sig, siginfo_t* info, void* context) {
   uintptr_t addr = reinterpret_cast<uintptr_t>(info->si_addr);
   if (s.high != 0 && addr >= s.guardLow && addr < s.low + overflowMargin) {
     static const char msg[] = "Stack overflow!\n";
-    ssize_t ignored = write(2, msg, sizeof msg - 1);
+    ssize_t ignored = 0;
+    if (!overflowReported) ignored = write(2, msg, sizeof msg - 1);
+    overflowReported = 1;
     static char report[4096];
     size_t n = formatExitReport(1, report, sizeof report);
     ignored = write(2, report, n);
@@ -416,6 +530,7 @@ void* compilerThread(void* raw) {
 [[noreturn]] void runProgram(int argc, char** argv) { runCompiler(argc, argv, runDriver); }
 
 [[noreturn]] void runCompiler(int argc, char** argv, void (*body)(const std::vector<std::string>&)) {
+  installOutOfMemoryHandler();
   std::vector<std::string> argList(argv, argv + argc);
   ReadResult r = readOptions(argList);
   if (r.exitStatus) runtime_exit(*r.exitStatus);

@@ -85,6 +85,11 @@ struct StackUse {
 };
 StackUse stackUse();
 
+// Makes every failed allocation end the process with the out-of-memory
+// message and runtime_exit (1), and takes the reserve that lets that report
+// be written. The program entry calls it; calling it again changes nothing.
+void installOutOfMemoryHandler();
+
 }  // namespace RuntimeOptions
 
 // Prints the statistics the options asked for and ends the process.

@@ -90,6 +90,16 @@ void compileCFile(const std::string& file);
 
 // ---- files and directories ----------------------------------------------
 
+// Creates a file for writing the way every file the system creates in a
+// shared place is created: the name must not exist yet (a symbolic link in its
+// place is not followed), and only the user may read and write it (mode
+// 0600). The open descriptor (close-on-exec), or -1 with errno set.
+int createFile(const std::string& path);
+// As createFile, for a file the system rewrites (a log): an existing entry
+// of that name that is not a directory is removed first, so the new file
+// never writes through a link planted in its place.
+int replaceFile(const std::string& path);
+
 long cd(const std::string& dir);
 std::string pwd();
 // Writes the text (all bytes) to the file, replacing it. When the file cannot

@@ -34,28 +34,41 @@ inline void require(bool cond) {
 // must not recurse once per level: a node whose count drops to zero while
 // another node is being freed is queued here and freed by the outermost
 // release, in a loop.
+//
+// The queue is plain data, constant-initialised and never destroyed, so that
+// releasing is safe at any point of process exit (also for trees that static
+// objects hold). It grows with malloc, never by throwing: when no memory is
+// left to queue a node, the node is freed at once instead.
 namespace union_detail {
 struct PendingFree {
   void* node;
   void (*free)(void*);
 };
 struct Reclaimer {
-  bool draining = false;
-  std::vector<PendingFree> pending;
+  bool draining;
+  PendingFree* items;
+  size_t size;
+  size_t capacity;
 };
-inline thread_local Reclaimer reclaimer;
+inline constinit thread_local Reclaimer reclaimer{false, nullptr, 0, 0};
 
-inline void reclaim(void* node, void (*freeNode)(void*)) {
+// Makes room for one more queued node; false when no memory is left.
+bool growPending(Reclaimer& r) noexcept;
+
+inline void reclaim(void* node, void (*freeNode)(void*)) noexcept {
   Reclaimer& r = reclaimer;
   if (r.draining) {
-    r.pending.push_back({node, freeNode});
+    if (r.size < r.capacity || growPending(r)) {
+      r.items[r.size++] = {node, freeNode};
+      return;
+    }
+    freeNode(node);
     return;
   }
   r.draining = true;
   freeNode(node);
-  while (!r.pending.empty()) {
-    PendingFree p = r.pending.back();
-    r.pending.pop_back();
+  while (r.size > 0) {
+    PendingFree p = r.items[--r.size];
     p.free(p.node);
   }
   r.draining = false;

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "frontend/Absyn.hpp"
 
@@ -39,5 +40,45 @@ bool typeSpecEqual(const Absyn::TypeSpec& a, const Absyn::TypeSpec& b);
 
 // A subscript that holds the expression.
 Absyn::Subscript makeSubscript(const Absyn::Exp& exp);
+
+// ---------------------------------------------------------------------------
+// Prefixing parameter references of a flat model ("params->"), for the C code
+// of generated functions.
+
+}  // namespace ModUtil
+
+namespace DAE {
+struct DAElist;
+struct Element;
+struct Exp;
+struct ComponentRef;
+}  // namespace DAE
+
+namespace ModUtil {
+
+// Succeeds when the reference passes; fails otherwise.
+using CrefCondition = void (*)(const DAE::ComponentRef& cref, const std::vector<DAE::Element>& context);
+
+// The element list with "params->" in front of every reference to a
+// parameter that the list declares; the function tree unchanged.
+DAE::DAElist stringPrefixParams(const DAE::DAElist& dae);
+std::vector<DAE::Element> stringPrefixElements(const std::string& prefix, const std::vector<DAE::Element>& context,
+                                               const std::vector<DAE::Element>& elements);
+// Bindings, definitions and equations rewritten; a component's and a
+// function body's own elements are the context inside them.
+DAE::Element stringPrefixElement(const std::string& prefix, const std::vector<DAE::Element>& context,
+                                 const DAE::Element& element);
+DAE::Exp stringPrefixComponentRef(const std::string& prefix, CrefCondition condition,
+                                  const std::vector<DAE::Element>& context, const DAE::Exp& exp);
+std::vector<DAE::Exp> stringPrefixComponentRefs(const std::string& prefix, CrefCondition condition,
+                                                const std::vector<DAE::Element>& context,
+                                                const std::vector<DAE::Exp>& exps);
+std::vector<std::vector<DAE::Exp>> stringPrefixComponentRefsList(const std::string& prefix, CrefCondition condition,
+                                                                 const std::vector<DAE::Element>& context,
+                                                                 const std::vector<std::vector<DAE::Exp>>& exps);
+// The prefix in front of the first identifier; fails for WILD.
+DAE::ComponentRef stringPrefixCref(const std::string& prefix, const DAE::ComponentRef& cref);
+// Succeeds when the list itself declares the reference as a parameter.
+void isParameterDaelist(const DAE::ComponentRef& cref, const std::vector<DAE::Element>& elements);
 
 }  // namespace ModUtil

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "backend/Exp.hpp"
+#include "backend/Exp/internal.hpp"
 #include "runtime/RuntimeOptions.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
@@ -184,6 +185,11 @@ bool subscriptsEqualAfterEnumConversion(const ComponentRef& c1, const ComponentR
 
 bool expEqual(const DAE::Exp& e1, const DAE::Exp& e2) {
   ExpComparer c{ZubOptions::debugFlag("failtrace")};
+  return c.eq(e1, e2);
+}
+
+bool detail::expEqualWith(const DAE::Exp& e1, const DAE::Exp& e2, bool full) {
+  ExpComparer c{full};
   return c.eq(e1, e2);
 }
 

@@ -36,4 +36,8 @@ inline bool isRelationFamily(const DAE::Operator& op) {
   return c >= ctorIndex<DAE::Operator, DAE::LESS>() && c <= ctorIndex<DAE::Operator, DAE::NEQUAL>();
 }
 
+// expEqual with the failtrace flag already read (`full`: every comparison of
+// a row is made, for the quoted-code lines it may write).
+bool expEqualWith(const DAE::Exp& e1, const DAE::Exp& e2, bool full);
+
 }  // namespace Exp::detail

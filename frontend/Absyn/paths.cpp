@@ -223,17 +223,61 @@ bool pathContains(const Path& path, const Path& ident) {
   }
 }
 
-Path pathContainedIn(const Path& subPath, const Path& completePath) {
-  if (pathSuffixOf(subPath, completePath)) return completePath;
-  try {
-    Ident id = pathLastIdent(completePath);
-    Path shorter = stripLast(completePath);
-    return joinPaths(pathContainedIn(subPath, shorter), IDENT{id});
-  } catch (const Failure&) {
+namespace {
+
+size_t identCount(const Path& path) {
+  size_t n = 1;
+  for (const Path* p = &path; !p->is<IDENT>();) {
+    if (auto fq = p->is<FULLYQUALIFIED>()) {
+      p = &fq->path;
+    } else {
+      p = &p->as<QUALIFIED>().path;
+      ++n;
+    }
   }
-  Ident id = pathLastIdent(subPath);
-  Path shorter = stripLast(subPath);
-  return joinPaths(pathContainedIn(shorter, completePath), IDENT{id});
+  return n;
+}
+
+// The search of pathContainedIn over the prefixes of both paths. A pair of
+// prefixes is known by their lengths; a pair that failed once fails again, so
+// it is remembered and the search visits each pair at most once (without
+// that, a miss takes time exponential in the lengths).
+class ContainedInSearch {
+ public:
+  ContainedInSearch(size_t subLength, size_t completeLength)
+      : width_(completeLength + 1), failed_((subLength + 1) * (completeLength + 1), false) {}
+
+  std::optional<Path> find(const Path& subPath, size_t subLength, const Path& completePath,
+                           size_t completeLength) {
+    if (failed_[subLength * width_ + completeLength]) return std::nullopt;
+    if (pathSuffixOf(subPath, completePath)) return completePath;
+    if (completeLength > 1) {
+      const Ident id = pathLastIdent(completePath);
+      if (auto r = find(subPath, subLength, stripLast(completePath), completeLength - 1))
+        return joinPaths(*r, IDENT{id});
+    }
+    if (subLength > 1) {
+      const Ident id = pathLastIdent(subPath);
+      if (auto r = find(stripLast(subPath), subLength - 1, completePath, completeLength))
+        return joinPaths(*r, IDENT{id});
+    }
+    failed_[subLength * width_ + completeLength] = true;
+    return std::nullopt;
+  }
+
+ private:
+  size_t width_;
+  std::vector<bool> failed_;
+};
+
+}  // namespace
+
+Path pathContainedIn(const Path& subPath, const Path& completePath) {
+  const size_t subLength = identCount(subPath);
+  const size_t completeLength = identCount(completePath);
+  ContainedInSearch search(subLength, completeLength);
+  if (auto r = search.find(subPath, subLength, completePath, completeLength)) return *r;
+  fail();
 }
 
 }  // namespace Absyn

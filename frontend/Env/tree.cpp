@@ -15,6 +15,15 @@ bool isEmptyNode(const AVL_NODE& n) { return !n.entry && !n.left && !n.right; }
 // Keys order by their bytes, as the C string comparison does.
 int compareKeys(const Ident& a, const Ident& b) { return a.compare(b); }
 
+// balance() of the node with new children: a node that stays balanced gets
+// its height at once, without building it twice.
+AvlTree rebuilt(const AVL_NODE& n, std::optional<AvlTree> left, std::optional<AvlTree> right) {
+  const long hl = getHeight(left), hr = getHeight(right);
+  if (hl - hr >= -1 && hl - hr <= 1)
+    return AVL_NODE{n.entry, std::max(hl, hr) + 1, std::move(left), std::move(right)};
+  return balance(AVL_NODE{n.entry, n.height, std::move(left), std::move(right)});
+}
+
 }  // namespace
 
 AvlTree avlTreeNew() { return AVL_NODE{std::nullopt, 0, std::nullopt, std::nullopt}; }
@@ -35,10 +44,10 @@ AvlTree avlTreeAdd(const AvlTree& tree, const Ident& key, const Item& item) {
   if (c == 0) return balance(AVL_NODE{AvlEntry{n.entry->key, item}, n.height, n.left, n.right});
   if (c > 0) {
     AvlTree r = avlTreeAdd(createEmptyAvlIfNone(n.right), key, item);
-    return balance(AVL_NODE{n.entry, n.height, n.left, std::move(r)});
+    return rebuilt(n, n.left, std::move(r));
   }
   AvlTree l = avlTreeAdd(createEmptyAvlIfNone(n.left), key, item);
-  return balance(AVL_NODE{n.entry, n.height, std::move(l), n.right});
+  return rebuilt(n, std::move(l), n.right);
 }
 
 const Item* avlTreeFind(const AvlTree& tree, const Ident& key) {

@@ -42,7 +42,7 @@ double readReal(const std::string& text) {
 
 void writeRangeWarning(const RefAST& node, const char* what, const std::string& tail) {
   const walker_glue::Position pos = walker_glue::nodePosition(node);
-  std::cerr << '\n'
+  Parser::warningStream() << '\n'
             << walker_glue::currentFileName() << ':' << pos.line << ':' << pos.column << what
             << tail << std::endl;
 }

@@ -1,6 +1,7 @@
 // The walker's frame: construction, the node vocabulary and its display
 // names, the constant sets of node types, and the helpers every rule uses
 // to match nodes, raise its two recognition errors and record positions.
+#include <antlr/ASTNULLType.hpp>
 #include <antlr/NoViableAltException.hpp>
 
 #include "parser/modelica_tree_parser.hpp"
@@ -268,6 +269,16 @@ bool modelica_tree_parser::startsComponentClause(int type) {
 
 void modelica_tree_parser::noViableAlt(const antlr::RefAST& t) const {
   throw antlr::NoViableAltException(orNull(t));
+}
+
+antlr::RefAST modelica_tree_parser::orNull(const antlr::RefAST& t) {
+  if (t) return t;
+  if (Parser::detail::detachedStackLimit == 0) return ASTNULL;
+  // A parse on a worker thread must not share the runtime's sentinel (its
+  // reference count is no atomic): it gets one of its own, which the match
+  // rejects as the sentinel is rejected.
+  thread_local antlr::RefAST local(new antlr::ASTNULLType());
+  return local;
 }
 
 void modelica_tree_parser::matchType(const antlr::RefAST& t, int type) { match(orNull(t), type); }

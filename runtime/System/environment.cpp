@@ -84,22 +84,28 @@ std::vector<std::string> expandWords(const std::string& text) {
 }
 
 // Starts argv[0] (looked up in PATH) with standard output and error going to
-// logFile; the program's exit status, or -1 when it could not be run.
+// logFile, which is made anew (replaceFile); the program's exit status, or -1
+// when it could not be run.
 int runLogged(const std::vector<std::string>& args, const std::string& logFile) {
   if (args.empty()) return -1;
   std::vector<char*> argv;
   argv.reserve(args.size() + 1);
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  const int log = replaceFile(logFile);
+  if (log < 0) return -1;
   posix_spawn_file_actions_t actions;
-  if (posix_spawn_file_actions_init(&actions) != 0) return -1;
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logFile.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  if (posix_spawn_file_actions_init(&actions) != 0) {
+    ::close(log);
+    return -1;
+  }
+  posix_spawn_file_actions_adddup2(&actions, log, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, log, STDERR_FILENO);
   std::fflush(nullptr);
   pid_t pid;
   int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  ::close(log);
   if (rc != 0) return -1;
   int status = 0;
   while (waitpid(pid, &status, 0) < 0)
@@ -153,9 +159,12 @@ long setEnv(const std::string& name, const std::string& value, bool /*overwrite*
   return ::setenv(name.c_str(), value.c_str(), 1) == 0 ? 0 : -1;
 }
 
-void compileCFile(const std::string& file) {
+void compileCFile(const std::string& fileName) {
   const std::string& compiler = get(settings().cCompiler);
   const std::string& flags = get(settings().cFlags);
+  // A name beginning with "-" is a file of the current directory, never an
+  // option of the compiler.
+  const std::string file = !fileName.empty() && fileName[0] == '-' ? "./" + fileName : fileName;
   std::string output = file.size() >= 2 ? file.substr(0, file.size() - 2) : std::string();
   // No inherited prefix for the compiler's own programs. An empty
   // GCC_EXEC_PREFIX would stop gcc from finding them here, so it is removed.

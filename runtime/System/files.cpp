@@ -100,6 +100,16 @@ bool endsWith(const std::string& s, const std::string& suffix) {
 
 }  // namespace
 
+int createFile(const std::string& path) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+}
+
+int replaceFile(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && ::unlink(path.c_str()) != 0) return -1;
+  return createFile(path);
+}
+
 long cd(const std::string& dir) { return ::chdir(dir.c_str()) == 0 ? 0 : -1; }
 
 // The path as the system gives it: its separators are "/" already, and a
@@ -113,8 +123,14 @@ std::string pwd() {
 }
 
 void writeFile(const std::string& file, const std::string& text) {
-  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Not blocking on a pipe that has no reader (the open then fails); once
+  // open, the writes wait as usual.
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
   bool ok = fd >= 0;
+  if (ok) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    ok = flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+  }
   if (ok) {
     ok = writeAll(fd, text.data(), text.size());
     if (::close(fd) != 0) ok = false;
@@ -230,7 +246,7 @@ bool filesEqual(const std::string& a, const std::string& b) {
   if (fa < 0) {
     // A missing first file is created holding "empty"; an existing one that
     // cannot be read is left alone.
-    int fd = ::open(a.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    int fd = createFile(a);
     if (fd >= 0) {
       writeAll(fd, "empty", 5);
       ::close(fd);

@@ -22,6 +22,11 @@ struct HandleTable {
   // What each entry holds, kept beside the entries so that an index of the
   // wrong kind is refused instead of releasing someone else's library.
   Kind kinds[MAX_PTR_INDEX] = {};
+  // Counts the times each entry was taken. A function entry keeps the
+  // generation of its library's entry, so that a link to an entry that was
+  // freed (by one release too many) and taken again is recognised as stale.
+  unsigned long generations[MAX_PTR_INDEX] = {};
+  unsigned long libraryGenerations[MAX_PTR_INDEX] = {};
 };
 
 HandleTable& table() {
@@ -46,6 +51,7 @@ long takeFreeEntry(Kind k) {
     if (t.entries[i].use_count == 0) {
       t.entries[i] = handle_entry{nullptr, 0, 1};
       t.kinds[i] = k;
+      ++t.generations[i];
       return i;
     }
   }
@@ -55,6 +61,7 @@ long takeFreeEntry(Kind k) {
 void clear(long index) {
   table().entries[index] = handle_entry{};
   table().kinds[index] = Kind::free;
+  table().libraryGenerations[index] = 0;
 }
 
 // Unloads the library of an entry (a free entry has nothing to unload and
@@ -134,13 +141,24 @@ long lookupFunction(long libIndex, const std::string& name) {
   handle_entry& f = entry(index);
   f.handle = address;
   f.library_index = static_cast<int32_t>(libIndex);
+  table().libraryGenerations[index] = table().generations[libIndex];
   ++lib.use_count;
   return index;
 }
 
 void freeFunction(long funcIndex) {
   require(kind(funcIndex) == Kind::function);
-  releaseLibrary(entry(funcIndex).library_index);
+  const long libIndex = entry(funcIndex).library_index;
+  // The library was unloaded behind the function's back when its entry is
+  // free or was taken again since: the function entry goes, and the call
+  // fails without touching the entry that now holds something else.
+  const bool linked = kind(libIndex) == Kind::library &&
+                      table().generations[libIndex] == table().libraryGenerations[funcIndex];
+  if (!linked) {
+    clear(funcIndex);
+    fail();
+  }
+  releaseLibrary(libIndex);
   clear(funcIndex);
 }
 

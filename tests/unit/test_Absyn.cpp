@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 
 #include "runtime/PrintBuffer.hpp"
 #include <string>
@@ -175,6 +176,64 @@ TEST(AbsynPaths, ContainedIn) {
   EXPECT_EQ(pathContainedIn(P("B.C"), P("A.B.C")), P("A.B.C"));
   EXPECT_EQ(pathContainedIn(P("C.D"), P("A.B.C")), P("A.B.C.D"));
   EXPECT_THROW(pathContainedIn(P("X"), P("A")), Failure);
+}
+
+// The three cases as defined, tried in order by plain recursion: the oracle
+// for small paths.
+std::optional<Path> containedInByCases(const Path& sub, const Path& complete) {
+  if (pathSuffixOf(sub, complete)) return complete;
+  try {
+    if (auto r = containedInByCases(sub, stripLast(complete)))
+      return joinPaths(*r, IDENT{pathLastIdent(complete)});
+  } catch (const Failure&) {
+  }
+  try {
+    if (auto r = containedInByCases(stripLast(sub), complete)) return joinPaths(*r, IDENT{pathLastIdent(sub)});
+  } catch (const Failure&) {
+  }
+  return std::nullopt;
+}
+
+TEST(AbsynPaths, ContainedInAgreesWithTheCasesAndEndsOnLongMisses) {
+  // Every pair of paths of up to four names over A, B, C, plain and marked.
+  std::vector<Path> paths;
+  std::vector<std::string> texts = {""};
+  for (int len = 1; len <= 4; ++len) {
+    std::vector<std::string> longer;
+    for (const std::string& t : texts)
+      for (const char* n : {"A", "B", "C"}) longer.push_back(t.empty() ? n : t + "." + n);
+    for (const std::string& t : longer) {
+      paths.push_back(P(t));
+      if (len <= 2) paths.push_back(FQ(t));
+    }
+    texts = longer;
+  }
+  size_t found = 0;
+  for (const Path& sub : paths)
+    for (const Path& complete : paths) {
+      const std::optional<Path> expected = containedInByCases(sub, complete);
+      std::optional<Path> got;
+      try {
+        got = pathContainedIn(sub, complete);
+      } catch (const Failure&) {
+      }
+      ASSERT_EQ(got.has_value(), expected.has_value()) << pathString(sub) << " in " << pathString(complete);
+      if (expected) {
+        EXPECT_EQ(*got, *expected) << pathString(sub) << " in " << pathString(complete);
+        ++found;
+      }
+    }
+  EXPECT_GT(found, 0u);
+
+  // Long paths without a common name: the search ends (it used to take time
+  // exponential in the number of names).
+  std::string a = "A0", b = "B0";
+  for (int i = 1; i < 200; ++i) {
+    a += ".A" + std::to_string(i);
+    b += ".B" + std::to_string(i);
+  }
+  EXPECT_THROW(pathContainedIn(P(a), P(b)), Failure);
+  EXPECT_EQ(pathContainedIn(P(a + ".X"), P(b + ".A0")), P(b + ".A0." + a.substr(3) + ".X"));
 }
 
 // ---------------------------------------------------------------------------

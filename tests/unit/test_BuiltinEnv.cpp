@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <map>
+
+#include "frontend/Env.hpp"
 #include "runtime/Union.hpp"
+#include "runtime/ZubOptions.hpp"
 
 namespace {
 
@@ -198,6 +203,230 @@ TEST(BuiltinTables, NotationRefusesUnknownText) {
     Builtin::SignatureRow r{"0", "f", bad, 1};
     EXPECT_FALSE(succeeds([&] { Builtin::expandSignatureRow(r); })) << bad;
   }
+}
+
+// ---------------------------------------------------------------------------
+// The environments.
+
+std::vector<Types::Type> overloads(const Env::Env& env, const std::string& name) {
+  const Env::Item* item = Env::avlTreeFind(env.front()->functionTypes, name);
+  if (!item) return {};
+  return item->as<Env::TYPE>().overloads;
+}
+std::vector<std::string> texts(const std::vector<Types::Type>& types) {
+  std::vector<std::string> out;
+  for (const auto& t : types) out.push_back(Builtin::printFunctionType(t));
+  return out;
+}
+const Env::Item* classOrVar(const Env::Env& env, const std::string& name) {
+  return Env::avlTreeFind(env.front()->classesAndVars, name);
+}
+
+Env::Env freshInitialEnv(bool tarsk) {
+  ZubOptions::resetState();
+  if (tarsk) ZubOptions::parseArgs({"+g=Tarsk"});
+  Env::Env env = Builtin::initialEnv(Env::emptyCache()).second;
+  ZubOptions::resetState();
+  return env;
+}
+
+// Every name's overloads come out of lookup newest first: reversed, they are
+// the table's entries for that name in the order added, each type printing
+// back as the entry's notation.
+TEST(BuiltinEnv, OverloadsInReverseAdditionOrder) {
+  Env::Env env = freshInitialEnv(true);
+  std::map<std::string, std::vector<std::string>> added;
+  for (const auto* rows : {&Builtin::signatureRows(), &Builtin::tarskSignatureRows()})
+    for (const auto& r : *rows)
+      for (const auto& [name, sig] : Builtin::expandSignatureRow(r)) added[name].push_back(sig);
+  size_t total = 0;
+  for (const auto& [name, sigs] : added) {
+    std::vector<std::string> got = texts(overloads(env, name));
+    std::reverse(got.begin(), got.end());
+    EXPECT_EQ(got, sigs) << name;
+    total += got.size();
+  }
+  EXPECT_EQ(total, 455u + 86u);
+}
+
+TEST(BuiltinEnv, LookupOrderOfTheOverloads) {
+  Env::Env env = freshInitialEnv(false);
+  auto first = [&](const std::string& name) { return texts(overloads(env, name)).front(); };
+  EXPECT_EQ(first("abs"), "(x: Integer) -> Integer");
+  for (const char* name : {"div", "rem", "mod"}) EXPECT_EQ(first(name), "(x: Integer, y: Integer) -> Integer");
+  EXPECT_EQ(texts(overloads(env, "pre")),
+            (std::vector<std::string>{"(x: String) -> String", "(x: Boolean) -> Boolean",
+                                      "(x: Integer) -> Integer", "(x: Real) -> Real"}));
+  for (const char* name : {"min", "max"}) {
+    EXPECT_EQ(first(name), "(x: Real[8]) -> Real");
+    EXPECT_EQ(texts(overloads(env, name)).back(), "(x: Integer, y: Integer) -> Integer");
+  }
+  EXPECT_EQ(first("cardinality"), "(x: expandable connector) -> Integer");
+  EXPECT_EQ(first("identity"), "(x: Integer) -> Integer[8]");
+  EXPECT_EQ(first("size"), "(x: Boolean[9]) -> Integer[1]");
+  struct Count {
+    const char* name;
+    size_t n;
+  };
+  for (auto [name, n] : {Count{"size", 100}, Count{"ndims", 32}, Count{"scalar", 32}, Count{"vector", 32},
+                         Count{"symmetric", 32}, Count{"matrix", 36}, Count{"transpose", 20},
+                         Count{"sin", 1}, Count{"initial", 2}, Count{"terminal", 2}})
+    EXPECT_EQ(overloads(env, name).size(), n) << name;
+  // The repeated entries are equal types, Real results.
+  auto initial = overloads(env, "initial");
+  EXPECT_EQ(initial[0], initial[1]);
+  EXPECT_EQ(Builtin::printFunctionType(initial[0]), "() -> Real");
+}
+
+TEST(BuiltinEnv, EntryTypes) {
+  Env::Env env = freshInitialEnv(true);
+  // Integer[3] is one dimension of size 3.
+  const auto& ndims = overloads(env, "ndims").back().kind.as<Types::T_FUNCTION>();
+  const auto& arg = ndims.arguments[0].second.kind.as<Types::T_ARRAY>();
+  EXPECT_EQ(arg.dimension, std::optional<long>(1));
+  EXPECT_TRUE(arg.elementType.kind.is<Types::T_INTEGER>());
+  // der's unit attribute: a constant equation binding of the string.
+  const auto& der = overloads(env, "der").front().kind.as<Types::T_FUNCTION>();
+  const auto& unit = der.arguments[0].second.kind.as<Types::T_REAL>().attributes;
+  ASSERT_EQ(unit.size(), 1u);
+  EXPECT_EQ(unit[0], (Types::Var{"unit",
+                                 Types::Attributes{false, false, SCode::Accessibility::READ_WRITE,
+                                                   SCode::Variability::PARAM, Absyn::Direction::BIDIR,
+                                                   Absyn::InnerOuter::UNSPECIFIED},
+                                 false, Types::Type{Types::T_STRING{{}}, std::nullopt},
+                                 Types::EQBOUND{DAE::SCONST{"'p"}, Values::Value(Values::STRING{"'p"}),
+                                                Types::Const::C_CONST}}));
+  // The connector argument of cardinality: any class in the connector state.
+  const auto& card = overloads(env, "cardinality").back().kind.as<Types::T_FUNCTION>();
+  EXPECT_EQ(card.arguments[0].second.kind,
+            Types::TType(Types::T_ANYTYPE{ClassInf::State(ClassInf::CONNECTOR{Absyn::IDENT{"$dummy$"}, false})}));
+  const auto& linspace = overloads(env, "linspace").front().kind.as<Types::T_FUNCTION>();
+  EXPECT_EQ(linspace.resultType.kind.as<Types::T_ARRAY>().dimension, std::nullopt);
+  // No class path, no inlining, anywhere.
+  for (const auto* rows : {&Builtin::signatureRows(), &Builtin::tarskSignatureRows()})
+    for (const auto& r : *rows)
+      for (const auto& [name, sig] : Builtin::expandSignatureRow(r))
+        for (const auto& t : overloads(env, name)) {
+          EXPECT_FALSE(t.path.has_value()) << name;
+          EXPECT_EQ(t.kind.as<Types::T_FUNCTION>().inlineType, DAE::InlineType::NO_INLINE) << name;
+        }
+}
+
+TEST(BuiltinEnv, TarskEntriesOnlyWithTheGrammar) {
+  Env::Env off = freshInitialEnv(false);
+  for (const char* name : {"intAdd", "listAppend", "print", "qvx_get_field", "clock"})
+    EXPECT_TRUE(overloads(off, name).empty()) << name;
+  Env::Env on = freshInitialEnv(true);
+  EXPECT_EQ(texts(overloads(on, "qvx_get_field")),
+            (std::vector<std::string>{"(x1: any, x2: any, x3: String) -> any", "(x1: any, x2: Integer) -> any"}));
+  EXPECT_EQ(overloads(on, "sin").size(), 1u);
+  EXPECT_EQ(texts(overloads(on, "listLength")), std::vector<std::string>{"(x: list of any) -> Integer"});
+  EXPECT_EQ(texts(overloads(on, "if_exp")),
+            std::vector<std::string>{"(x1: Boolean, x2: boxed any, x3: boxed any) -> boxed any"});
+  EXPECT_EQ(texts(overloads(on, "arrayCreate")), std::vector<std::string>{"(x1: Integer, x2: 'A) -> array of 'A"});
+}
+
+// A cache that holds an environment gives it back, whatever the grammar now.
+TEST(BuiltinEnv, CachedEnvironment) {
+  ZubOptions::resetState();
+  auto [cache, env] = Builtin::initialEnv(Env::emptyCache());
+  EXPECT_TRUE(Env::getCachedInitialEnv(cache).front().sameNode(env.front()));
+  ZubOptions::parseArgs({"+g=Tarsk"});
+  auto [cache2, env2] = Builtin::initialEnv(cache);
+  EXPECT_TRUE(cache2.sameNode(cache));
+  EXPECT_TRUE(env2.front().sameNode(env.front()));
+  EXPECT_TRUE(overloads(env2, "intAdd").empty());
+  ZubOptions::resetState();
+}
+
+TEST(BuiltinEnv, ClassesAndTime) {
+  Env::Env env = freshInitialEnv(false);
+  ASSERT_EQ(env.size(), 1u);
+  EXPECT_FALSE(env.front()->scopeName.has_value());
+  EXPECT_FALSE(env.front()->encapsulated);
+  const SCode::Class& real = classOrVar(env, "Real")->as<Env::CLASS>().classDef;
+  EXPECT_TRUE(real.sameNode(Builtin::realType()));
+  std::vector<std::string> attrs;
+  for (const auto& e : real->classDef.as<SCode::PARTS>().elements) attrs.push_back(SCode::elementName(e));
+  EXPECT_EQ(attrs, (std::vector<std::string>{"unit", "quantity", "displayUnit", "min", "max", "start",
+                                             "fixed", "nominal", "stateSelect"}));
+  const auto& elements = real->classDef.as<SCode::PARTS>().elements;
+  EXPECT_FALSE(elements[7].as<SCode::COMPONENT>().modifications.as<SCode::MOD>().binding.has_value());
+  EXPECT_EQ(elements[8].as<SCode::COMPONENT>().modifications.as<SCode::MOD>().binding->first,
+            Absyn::Exp(Absyn::CREF{Absyn::CREF_QUAL{"StateSelect", {}, Absyn::CREF_IDENT{"default", {}}}}));
+  // Integer is a class with five attributes (min and max of RealType, 0.0)
+  // and a function type.
+  const SCode::Class& integer = classOrVar(env, "Integer")->as<Env::CLASS>().classDef;
+  const auto& ints = integer->classDef.as<SCode::PARTS>().elements;
+  ASSERT_EQ(ints.size(), 5u);
+  const auto& min = ints[1].as<SCode::COMPONENT>();
+  EXPECT_EQ(min.typeSpec, Absyn::TypeSpec(Absyn::TPATH{Absyn::IDENT{"RealType"}, std::nullopt}));
+  EXPECT_EQ(min.modifications.as<SCode::MOD>().binding->first, Absyn::Exp(Absyn::REAL{0.0}));
+  EXPECT_TRUE(min.finalPrefix);
+  EXPECT_EQ(min.attributes.variability, SCode::Variability::PARAM);
+  EXPECT_EQ(texts(overloads(env, "Integer")), std::vector<std::string>{"(x: enumeration) -> Integer"});
+  const SCode::Class& ss = classOrVar(env, "StateSelect")->as<Env::CLASS>().classDef;
+  EXPECT_EQ(SCode::componentNames(ss), (std::vector<std::string>{"never", "avoid", "default", "prefer", "always"}));
+  for (const char* c : {"RealType", "IntegerType", "StringType", "BooleanType", "EnumType", "ExternalObject",
+                        "String", "Boolean"})
+    EXPECT_NE(classOrVar(env, c), nullptr) << c;
+  EXPECT_EQ(Builtin::ExternalObjectType()->restriction, SCode::Restriction(SCode::CLASS_{}));
+  const auto& time = classOrVar(env, "time")->as<Env::VAR>();
+  EXPECT_EQ(time.variable.attributes.accessibility, SCode::Accessibility::READ_ONLY);
+  EXPECT_EQ(time.variable.attributes.variability, SCode::Variability::VAR);
+  EXPECT_EQ(time.variable.type, (Types::Type{Types::T_REAL{{}}, std::nullopt}));
+  EXPECT_EQ(time.status, Env::InstStatus::UNTYPED);
+  EXPECT_TRUE(time.variable.binding.is<Types::UNBOUND>());
+}
+
+TEST(BuiltinEnv, SimpleInitialEnvHoldsOnlyTheClasses) {
+  ZubOptions::resetState();
+  ZubOptions::parseArgs({"+g=Tarsk"});
+  Env::Env env = Builtin::simpleInitialEnv();
+  ZubOptions::resetState();
+  ASSERT_EQ(env.size(), 1u);
+  EXPECT_EQ(classOrVar(env, "time"), nullptr);
+  EXPECT_TRUE(overloads(env, "sin").empty());
+  EXPECT_TRUE(overloads(env, "intAdd").empty());
+  EXPECT_TRUE(classOrVar(env, "Real")->as<Env::CLASS>().classDef.sameNode(Builtin::realType()));
+}
+
+TEST(BuiltinPredicates, PlainAndLibraryNames) {
+  using Absyn::FULLYQUALIFIED;
+  using Absyn::IDENT;
+  using Absyn::QUALIFIED;
+  auto lib = [](const std::string& n) {
+    return Absyn::Path(QUALIFIED{"Modelica", QUALIFIED{"Math", IDENT{n}}});
+  };
+  struct Case {
+    void (*predicate)(const Absyn::Path&);
+    const char* plain;
+    const char* library;
+  };
+  const std::vector<Case> cases = {
+      {Builtin::isSin, "sin", "sin"},       {Builtin::isCos, "cos", "cos"},
+      {Builtin::isTan, "tan", "tan"},       {Builtin::isASin, "arcsin", "asin"},
+      {Builtin::isACos, "arccos", "acos"},  {Builtin::isATan, "arctan", "atan"},
+      {Builtin::isATan2, "arctan2", "atan2"}, {Builtin::isSinh, "sinh", "sinh"},
+      {Builtin::isCosh, "cosh", "cosh"},    {Builtin::isTanh, "tanh", "tanh"},
+      {Builtin::isExp, "exp", "exp"},       {Builtin::isLog, "log", "log"},
+      {Builtin::isLog10, "log10", "log10"}, {Builtin::isSqrt, "sqrt", "sqrt"}};
+  for (const auto& c : cases) {
+    auto yes = [&](const Absyn::Path& p) { return succeeds([&] { c.predicate(p); }); };
+    EXPECT_TRUE(yes(IDENT{c.plain})) << c.plain;
+    EXPECT_TRUE(yes(FULLYQUALIFIED{IDENT{c.plain}})) << c.plain;
+    EXPECT_TRUE(yes(lib(c.library))) << c.library;
+    EXPECT_TRUE(yes(FULLYQUALIFIED{lib(c.library)})) << c.library;
+    if (std::string(c.plain) != c.library) {
+      EXPECT_FALSE(yes(IDENT{c.library})) << c.library;
+      EXPECT_FALSE(yes(lib(c.plain))) << c.plain;
+    }
+  }
+  auto cos = [](const Absyn::Path& p) { return succeeds([&] { Builtin::isCos(p); }); };
+  EXPECT_FALSE(cos(QUALIFIED{"Math", IDENT{"cos"}}));
+  EXPECT_FALSE(cos(QUALIFIED{"Modelica", IDENT{"cos"}}));
+  EXPECT_FALSE(cos(QUALIFIED{"Modelica", QUALIFIED{"Math", QUALIFIED{"Special", IDENT{"cos"}}}}));
+  EXPECT_FALSE(cos(IDENT{"Cos"}));
 }
 
 }  // namespace

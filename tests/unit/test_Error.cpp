@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,6 +64,65 @@ const char* severityName(Error::Severity s) {
     case Error::Severity::NOTIFICATION: return "Notification";
   }
   return "?";
+}
+
+// One row of the table as transcribed in tests/unit/fixtures/error_messages.tsv.
+struct DefinedRow {
+  long id;
+  std::string constant, type, severity, text;
+};
+
+std::vector<DefinedRow> definedRows() {
+  std::vector<DefinedRow> rows;
+  const char* root = std::getenv("ZUB_SOURCE_DIR");
+  if (!root) return rows;
+  std::ifstream in(std::string(root) + "/tests/unit/fixtures/error_messages.tsv");
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> fields;
+    std::istringstream cells(line);
+    for (std::string f; std::getline(cells, f, '\t');) fields.push_back(f);
+    if (fields.size() != 5) {
+      ADD_FAILURE() << "bad row: " << line;
+      continue;
+    }
+    std::string text;
+    for (size_t i = 0; i < fields[4].size(); ++i) {
+      if (fields[4].compare(i, 2, "\\n") == 0) {
+        text += '\n';
+        ++i;
+      } else {
+        text += fields[4][i];
+      }
+    }
+    rows.push_back({std::stol(fields[0]), fields[1], fields[2], fields[3], text});
+  }
+  return rows;
+}
+
+const char* severityConstant(Error::Severity s) {
+  switch (s) {
+    case Error::Severity::ERROR: return "ERROR";
+    case Error::Severity::WARNING: return "WARNING";
+    case Error::Severity::NOTIFICATION: return "NOTIFICATION";
+  }
+  return "?";
+}
+
+// Every row of the code's table against the independent transcription:
+// order, id, message type, severity and template byte for byte.
+TEST_F(ErrorTest, TableMatchesItsDefinition) {
+  const std::vector<DefinedRow> defined = definedRows();
+  const auto& table = Error::errorMessages();
+  ASSERT_EQ(defined.size(), 149u);
+  ASSERT_EQ(table.size(), defined.size());
+  for (size_t i = 0; i < table.size(); ++i) {
+    const DefinedRow& d = defined[i];
+    EXPECT_EQ(table[i].id, d.id) << "row " << i;
+    EXPECT_EQ(typeName(table[i].messageType), d.type) << d.id;
+    EXPECT_EQ(severityConstant(table[i].severity), d.severity) << d.id;
+    EXPECT_EQ(table[i].message, d.text) << d.id;
+  }
 }
 
 TEST_F(ErrorTest, TableHasItsRowsInOrder) {
@@ -121,31 +183,25 @@ TEST_F(ErrorTest, SelectedRowsByteForByte) {
   EXPECT_EQ(Error::CONNECT_STREAM_TO_NONSTREAM, 109);
 }
 
+// Rendered from the transcription: the first row of each id is what a
+// report of that id shows (a later row of a repeated id is never returned).
 TEST_F(ErrorTest, EveryRowRendersWithItsTokensInBothForms) {
-  const auto& table = Error::errorMessages();
+  const std::vector<DefinedRow> defined = definedRows();
+  ASSERT_EQ(defined.size(), 149u);
   std::set<long> seen;
-  for (const auto& row : table) {
-    if (!seen.insert(row.id).second) {
-      // A later row of a repeated id is never returned: lookup takes the first.
-      auto [type, severity, text] = Error::lookupMessage(row.id);
-      for (const auto& first : table)
-        if (first.id == row.id) {
-          EXPECT_EQ(text, first.message);
-          EXPECT_EQ(severity, first.severity);
-          break;
-        }
-      continue;
-    }
+  for (const DefinedRow& row : defined) {
+    if (!seen.insert(row.id).second) continue;
+    const std::string severity = row.severity == "ERROR" ? "Error" : row.severity == "WARNING" ? "Warning" : "Notification";
     std::vector<std::string> tokens;
-    for (long i = 0; i < places(row.message); ++i) tokens.push_back("<T" + std::to_string(i + 1) + ">");
-    const std::string shortForm = std::string(severityName(row.severity)) + ": " + fill(row.message, tokens);
+    for (long i = 0; i < places(row.text); ++i) tokens.push_back("<T" + std::to_string(i + 1) + ">");
+    const std::string shortForm = severity + ": " + fill(row.text, tokens);
     EXPECT_EQ(shortForm.find("%s"), std::string::npos);
 
     Error::addMessage(row.id, tokens);
     EXPECT_EQ(Error::printMessagesStr(), shortForm + "\n") << row.id;
     Error::addMessage(row.id, tokens);
-    EXPECT_EQ(Error::getMessagesStr(), "{{\"" + shortForm + "\", \"" + typeName(row.messageType) + "\", \"" +
-                                           severityName(row.severity) + "\", \"" + std::to_string(row.id) + "\"}}")
+    EXPECT_EQ(Error::getMessagesStr(),
+              "{{\"" + shortForm + "\", \"" + row.type + "\", \"" + severity + "\", \"" + std::to_string(row.id) + "\"}}")
         << row.id;
   }
   EXPECT_EQ(seen.size(), 146u);

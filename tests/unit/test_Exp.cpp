@@ -14,6 +14,7 @@
 #include "runtime/ErrorQueue.hpp"
 #include "runtime/PrintBuffer.hpp"
 #include "runtime/ZubOptions.hpp"
+#include "frontend/Graphviz.hpp"
 
 namespace {
 
@@ -793,6 +794,147 @@ TEST_F(ExpTest, ComponentRefFinder) {
   EXPECT_EQ(find(ic(3), {id("a")}), (Crefs{id("a")}));
   auto all = Exp::traverseExp(add(cr("a"), mul(cr("b"), cr("a"))), Exp::traversingComponentRefFinder, Crefs{});
   EXPECT_EQ(all.second, (Crefs{id("b"), id("a")}));
+}
+
+// ---------------------------------------------------------------------------
+// Print-buffer printer, beside the infix printer
+
+std::string buffered(const DAE::Exp& e, long priority = 0) {
+  PrintBuffer::clear();
+  Exp::printExp2(e, priority);
+  return PrintBuffer::contents();
+}
+
+TEST_F(ExpTest, PrintBufferPrinterBesideInfixPrinter) {
+  DAE::Exp a = cr("a"), b = cr("b"), c = cr("c"), x = cr("x"), n = cr("n");
+  std::vector<std::vector<MatrixEntry>> rows = {{{a, true}, {b, true}}, {{c, true}, {cr("d"), true}}};
+  struct Row {
+    DAE::Exp e;
+    std::string buffer, infix;
+  };
+  const std::vector<Row> rows2 = {
+      {ic(3), "3", "3"},
+      {sc("abc"), "\"abc\"", "\"abc\""},
+      {call("f", {}), "f()", "f()"},
+      {call("f", {ic(1), x}), "f(1,x)", "f(1,x)"},
+      {MATRIX{tReal(), 2, rows}, "<matrix>[a,b;c,d]", "{{a,b},{c,d}}"},
+      {LIST{tInt(), {ic(1), ic(2)}}, "<list>{1,2}", "list(1,2)"},
+      {arr({}), "{}", "{}"},
+      {CAST{tReal(), ic(2)}, "2.0", "2.0"},
+      {CAST{tReal(), x}, "Real(x)", "Real(x)"},
+      {cr(WILD{}), "#UNKNOWN EXPRESSION# ----eee ", "_"},
+      {END{}, "#UNKNOWN EXPRESSION# ----eee ", "end"},
+      {VALUEBLOCK{tReal(), {}, {}, x}, "#UNKNOWN EXPRESSION# ----eee ", "#valueblock#"},
+      {CAST{tInt(), x}, "#UNKNOWN EXPRESSION# ----eee ", "DAE.CAST(INT, x)"},
+      {ASUB{x, {ic(2)}}, "x<asub>[2]", "x[2]"},
+      {ASUB{x, {cr("i"), cr("j")}}, "x<asub>[i, j]", "x[i, j]"},
+      {ASUB{add(a, b), {ic(1)}}, "(a + b)<asub>[1]", "(a + b)[1]"},
+      {add(a, sub(b, c)), "a + b - c", "a + (b - c)"},
+      {add(a, add(b, c)), "a + b + c", "a + (b + c)"},
+      {mul(a, mul(b, c)), "a * b * c", "a * (b * c)"},
+      {sub(a, sub(b, c)), "a - (b - c)", "a - (b - c)"},
+      {div(a, div(b, c)), "a / (b / c)", "a / (b / c)"},
+      {sub(a, add(b, c)), "a - (b + c)", "a - (b + c)"},
+      {div(a, mul(b, c)), "a / (b * c)", "a / (b * c)"},
+      {add(a, IFEXP{c, x, b}), "a + if c then x else b", "a + (if c then x else b)"},
+      {RANGE{tInt(), ic(1), std::nullopt, add(n, ic(1))}, "1:(n + 1)", "1:n + 1"},
+      {SIZE{a, ic(1)}, "size(a,1)", "size(a,1)"},
+      {META_OPTION{}, "#UNKNOWN EXPRESSION# ----eee ", "NONE"},
+  };
+  for (const auto& r : rows2) {
+    EXPECT_EQ(buffered(r.e), r.buffer) << r.infix;
+    EXPECT_EQ(Exp::printExpStr(r.e), r.infix) << r.buffer;
+  }
+  EXPECT_EQ(buffered(add(a, b), 35), "(a + b)");
+  EXPECT_EQ(buffered(add(a, b), 32), "a + b");
+  // A failed case keeps what it wrote: a qualified reference ending in WILD.
+  EXPECT_EQ(buffered(cr(qual("a", WILD{}))), "a.#UNKNOWN EXPRESSION# ----eee ");
+  EXPECT_EQ(Exp::printExpStr(cr(qual("a", WILD{}))), "a._");
+  // The printer appends and never clears what was there.
+  PrintBuffer::clear();
+  PrintBuffer::append("x = ");
+  Exp::printExp(ic(1));
+  EXPECT_EQ(PrintBuffer::contents(), "x = 1");
+
+  flags({"+m"});
+  EXPECT_EQ(buffered(CAST{tReal(), ic(2)}), "2");
+  EXPECT_EQ(buffered(CAST{tReal(), x}), "x");
+  EXPECT_EQ(buffered(cr(qual("a", id("b", {ix(1)})))), "a__b_L1_R");
+  EXPECT_EQ(buffered(cr(qual("a", WILD{}))), "a__#UNKNOWN EXPRESSION# ----eee ");
+  PrintBuffer::clear();
+  EXPECT_FALSE(succeeds([] { Exp::printComponentRef(WILD{}); }));
+}
+
+TEST_F(ExpTest, ArraySizeHelpers) {
+  EXPECT_EQ(Exp::printArraySizes({2, std::nullopt, 3}), "23");
+  EXPECT_EQ(Exp::printArraySizes({std::nullopt}), "");
+  testing::internal::CaptureStdout();
+  Exp::tmpPrint({2, std::nullopt, 3});
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "2 ,3 ,");
+  EXPECT_EQ(Exp::printLeftpar(1, 2), 2);
+  EXPECT_EQ(PrintBuffer::contents(), "");
+}
+
+// ---------------------------------------------------------------------------
+// Dumps
+
+TEST_F(ExpTest, TreeDump) {
+  const std::string I = "   |";
+  DAE::Exp ife = IFEXP{bc(true), ic(1), neg(ic(3))};
+  EXPECT_EQ(Exp::dumpExpStr(ife, 0),
+            "IFEXP \n" + I + "BCONST true\n" + I + "ICONST 1\n" + I + "UNARY -\n" + I + I + "ICONST 3\n");
+  EXPECT_EQ(Exp::dumpExpStr(ic(7), 0), "ICONST 7\n");
+  EXPECT_EQ(Exp::dumpExpStr(ic(7), 2), I + I + "ICONST 7\n");
+  EXPECT_EQ(Exp::dumpExpStr(call("f", {}), 0), "CALL f\n");
+  EXPECT_EQ(Exp::dumpExpStr(ASUB{cr("x"), {ic(1), ic(2)}}, 1), I + " UNKNOWN EXPRESSION \n");
+  EXPECT_EQ(Exp::dumpExpStr(ASUB{cr("x"), {ic(1)}}, 0), "ASUB [1]\n" + I + "CREF x\n");
+  EXPECT_EQ(Exp::dumpExpStr(RANGE{tInt(), ic(1), std::nullopt, ic(10)}, 0),
+            "RANGE \n" + I + "ICONST 1\n:" + I + "ICONST 10\n");
+  EXPECT_EQ(Exp::dumpExpStr(TUPLE{{ic(1), ic(2)}}, 0), "TUPLE " + I + "ICONST 1\n" + I + "ICONST 2\n\n");
+  EXPECT_EQ(Exp::dumpExpStr(add(cr("a"), ic(1)), 0), "BINARY  +  REAL\n" + I + "CREF a\n" + I + "ICONST 1\n");
+  EXPECT_EQ(Exp::dumpExpStr(MATRIX{tInt(), 1, {{{ic(1), true}, {ic(2), true}}}}, 0), "MATRIX \n{{1,2}}\n");
+  EXPECT_EQ(Exp::dumpExpStr(PARTEVALFUNCTION{path("g"), {}, ET_FUNCTION{}}, 0), "CALL g\n");
+  EXPECT_EQ(Exp::dumpExpStr(CAST{tReal(), ic(1)}, 0), "CAST REAL\n" + I + "ICONST 1\n");
+  EXPECT_EQ(Exp::dumpExpStr(END{}, 0), "END\n");
+  // A failing step replaces only its own node.
+  EXPECT_EQ(Exp::dumpExpStr(add(cr("a"), bin(ic(1), UMINUS{tInt()}, ic(2))), 0),
+            "BINARY  +  REAL\n" + I + "CREF a\n" + I + " UNKNOWN EXPRESSION \n");
+  testing::internal::CaptureStdout();
+  Exp::dumpExp(ic(1));
+  Exp::dumpExpWithTitle("t: ", ic(2));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "ICONST 1\n--------------------\nt: ICONST 2\n\n");
+}
+
+TEST_F(ExpTest, GraphvizDump) {
+  using Graphviz::LABELLED_NODE;
+  using Graphviz::TREE_NODE;
+  EXPECT_EQ(Exp::dumpExpGraphviz(ic(7)), Graphviz::Node(LABELLED_NODE{"ICONST", {"7"}, {}, {}}));
+  EXPECT_EQ(Exp::dumpExpGraphviz(call("f", {})), Graphviz::Node(LABELLED_NODE{"CALL", {"f"}, {}, {}}));
+  EXPECT_EQ(Exp::dumpExpGraphviz(arr({})), Graphviz::Node(TREE_NODE{"ARRAY", {}, {}}));
+  auto range = Exp::dumpExpGraphviz(RANGE{tInt(), ic(1), std::nullopt, ic(2)}).as<TREE_NODE>();
+  ASSERT_EQ(range.children.size(), 3u);
+  EXPECT_EQ(range.children[1], Graphviz::Node(TREE_NODE{":", {}, {}}));
+  EXPECT_EQ(Exp::dumpExpGraphviz(SIZE{cr("a"), std::nullopt}).as<TREE_NODE>().children.size(), 1u);
+  EXPECT_EQ(Exp::dumpExpGraphviz(SIZE{cr("a"), ic(1)}).as<TREE_NODE>().children.size(), 2u);
+  EXPECT_EQ(Exp::dumpExpGraphviz(ASUB{cr("x"), {ic(1), ic(2)}}),
+            Graphviz::Node(TREE_NODE{"#UNKNOWN EXPRESSION# ----eeestr ", {}, {}}));
+  EXPECT_EQ(Exp::dumpExpGraphviz(add(cr("a"), ic(1))),
+            Graphviz::Node(LABELLED_NODE{"BINARY", {" + "}, {},
+                                         {LABELLED_NODE{"CREF", {"a"}, {}, {}}, LABELLED_NODE{"ICONST", {"1"}, {}, {}}}}));
+  // The whole graph as the Graphviz printer writes it.
+  testing::internal::CaptureStdout();
+  Graphviz::dump(Exp::dumpExpGraphviz(neg(bc(true))));
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out.substr(0, 12), "graph AST {\n");
+  EXPECT_NE(out.find("label=\"UNARY\\n-\""), std::string::npos) << out;
+  EXPECT_NE(out.find("label=\"BCONST\\ntrue\""), std::string::npos) << out;
+  EXPECT_EQ(out.substr(out.size() - 2), "}\n");
+}
+
+TEST_F(ExpTest, InitModuleRunsOnce) {
+  Exp::initModule();
+  Exp::initModule();
+  SUCCEED();
 }
 
 }  // namespace

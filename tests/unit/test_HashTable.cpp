@@ -10,7 +10,13 @@
 #include <vector>
 
 #include "frontend/Dump.hpp"
+#include "frontend/HashTable.hpp"
+#include "frontend/HashTable2.hpp"
+#include "frontend/HashTable3.hpp"
+#include "frontend/HashTable4.hpp"
 #include "frontend/HashTable5.hpp"
+#include "frontend/HashTable6.hpp"
+#include "frontend/HashTableCG.hpp"
 #include "frontend/Inst.hpp"
 
 namespace {
@@ -282,6 +288,108 @@ TEST(HashTable, InstantiationCache) {
   EXPECT_EQ(std::any_cast<long>(Inst::get(pm, t)), 2);
   o = run([&] { Inst::dumpInstHashTable(t); });
   EXPECT_EQ(o.out, "InstHashTable:\n{P.M, OPAQUE_VALUE}\n");
+}
+
+// ---------------------------------------------------------------------------
+// The instances keyed by typed references.
+
+DAE::ComponentRef dref(const std::string& n) { return DAE::CREF_IDENT{n, DAE::ET_OTHER{}, {}}; }
+DAE::ComponentRef dsub(const std::string& n, long i) {
+  return DAE::CREF_IDENT{n, DAE::ET_OTHER{}, {DAE::Subscript(DAE::INDEX{DAE::ICONST{i}})}};
+}
+
+TEST(HashTable, SelfCheckOutput) {
+  Outcome o = run([] { HashTable::test(); });
+  EXPECT_FALSE(o.ok);
+  EXPECT_EQ(o.out,
+            "HashTable:\n{a,2}\n{b,4}\n{c,6}\n"
+            "b =4\na =2\nc =6\n"
+            "b' =4\na' =22\nc' =66\n"
+            "HashTable:\n{a,22}\n{b,4}\n{c,66}\n{q,123}\n"
+            "HashTable:\n{a,22}\n{b,4}\n{q,123}\n{cc,567}\n"
+            "c' =");
+}
+
+// Deleting an absent key: a dump, the line alone, or nothing at all.
+TEST(HashTable, AbsentKeyDeleteAndFailureLinesPerInstance) {
+  Outcome o = run([] { HashTable::delete_(dref("x"), HashTable::add({dref("a"), 1}, HashTable::emptyHashTable())); });
+  EXPECT_FALSE(o.ok);
+  EXPECT_EQ(o.out, "-HashTable.delete failed\ncontent:HashTable:\n{a,1}\n");
+  o = run([] { HashTable6::delete_({dref("x"), dref("y")}, HashTable6::emptyHashTable()); });
+  EXPECT_EQ(o.out, "-HashTable.delete failed\ncontent:HashTable:\n\n");
+  struct LineOnly {
+    const char* what;
+    std::function<void()> f;
+  };
+  const std::vector<LineOnly> lineOnly = {
+      {"HashTable2", [] { HashTable2::delete_(dref("x"), HashTable2::emptyHashTable()); }},
+      {"HashTable3", [] { HashTable3::delete_(dref("x"), HashTable3::emptyHashTable()); }},
+      {"HashTable4", [] { HashTable4::delete_(DAE::ICONST{1}, HashTable4::emptyHashTable()); }},
+      {"HashTableCG", [] { HashTableCG::delete_(dref("x"), HashTableCG::emptyHashTable()); }},
+  };
+  for (const LineOnly& c : lineOnly) {
+    o = run(c.f);
+    EXPECT_FALSE(o.ok) << c.what;
+    EXPECT_EQ(o.out, "-HashTable.delete failed\n") << c.what;
+  }
+
+  // The failure lines name HashTable, except HashTable2's addNoUpdCheck.
+  struct Line {
+    const char* what;
+    std::function<void()> f;
+    const char* out;
+  };
+  const std::vector<Line> lines = {
+      {"HashTable2 add", [] { HashTable2::add({dref("a"), DAE::ICONST{1}}, GenericHashTable::Ops<HashTable2::Traits>::nullHashTable()); },
+       "-HashTable.add failed\n"},
+      {"HashTable2 addNoUpdCheck",
+       [] { HashTable2::addNoUpdCheck({dref("a"), DAE::ICONST{1}}, GenericHashTable::Ops<HashTable2::Traits>::nullHashTable()); },
+       "-HashTable2.addNoUpdCheck failed\n"},
+      {"HashTable4 addNoUpdCheck",
+       [] { HashTable4::addNoUpdCheck({DAE::ICONST{1}, 0}, GenericHashTable::Ops<HashTable4::Traits>::nullHashTable()); },
+       "-HashTable.addNoUpdCheck failed\n"},
+      {"HashTableCG add", [] { HashTableCG::add({dref("a"), dref("b")}, GenericHashTable::Ops<HashTableCG::Traits>::nullHashTable()); },
+       "-HashTable.add failed\n"},
+      {"HashTable6 add", [] { HashTable6::add({{dref("a"), dref("b")}, DAE::ICONST{1}}, HashTable6::nullHashTable()); },
+       "-HashTable.add failed\n"},
+  };
+  for (const Line& c : lines) {
+    o = run(c.f);
+    EXPECT_FALSE(o.ok) << c.what;
+    EXPECT_EQ(o.out, c.out) << c.what;
+  }
+}
+
+TEST(HashTable, InstanceKeysAndTexts) {
+  // References are equal without their types; subscripts count.
+  HashTable::HashTable t = HashTable::add({dsub("x", 1), 1}, HashTable::emptyHashTable());
+  t = HashTable::add({DAE::CREF_IDENT{"x", DAE::ET_REAL{}, {DAE::Subscript(DAE::INDEX{DAE::ICONST{1}})}}, 2}, t);
+  t = HashTable::add({dsub("x", 2), 3}, t);
+  EXPECT_EQ(t.entryCount, 2);
+  EXPECT_EQ(HashTable::get(dsub("x", 1), t), 2);
+  EXPECT_EQ(HashTable::dumpTuple({dsub("x", 1), 3}), "{x[1],3}");
+
+  HashTable2::HashTable t2 = HashTable2::add({dref("a"), DAE::ICONST{5}}, HashTable2::emptyHashTable());
+  EXPECT_EQ(HashTable2::dumpTuple({dref("a"), DAE::ICONST{5}}), "{a,{5}}");
+  EXPECT_EQ(HashTable2::hashTableValueList(t2), (std::vector<DAE::Exp>{DAE::ICONST{5}}));
+
+  // (a, b) and (b, a) are two keys, texts a,b and b,a.
+  HashTable6::HashTable t6 = HashTable6::add({{dref("a"), dref("b")}, DAE::ICONST{1}}, HashTable6::emptyHashTable());
+  t6 = HashTable6::add({{dref("b"), dref("a")}, DAE::ICONST{2}}, t6);
+  EXPECT_EQ(t6.entryCount, 2);
+  EXPECT_EQ(HashTable6::Traits::keyText({dref("a"), dref("b")}), "a,b");
+  EXPECT_EQ(HashTable6::get({dref("b"), dref("a")}, t6), DAE::Exp(DAE::ICONST{2}));
+  EXPECT_EQ(HashTable6::dumpTuple({{dref("a"), dref("b")}, DAE::ICONST{1}}), "{a:b ,1}");
+
+  HashTable4::HashTable t4 = HashTable4::add({DAE::ICONST{7}, 1}, HashTable4::emptyHashTable());
+  EXPECT_EQ(HashTable4::get(DAE::ICONST{7}, t4), 1);
+  HashTable3::HashTable t3 = HashTable3::add({dref("a"), {dref("b"), dref("c")}}, HashTable3::emptyHashTable());
+  EXPECT_EQ(HashTable3::get(dref("a"), t3).size(), 2u);
+
+  Outcome o = run([] { HashTableCG::printList({{dref("x"), dref("y")}}); });
+  EXPECT_EQ(o.out, "    x = y\n");
+  o = run([] { HashTableCG::printList({}); });
+  EXPECT_EQ(o.out, "");
 }
 
 }  // namespace

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <clocale>
 #include <cstdio>
+#include <fstream>
+#include <memory>
 
 using Args = std::vector<std::string>;
 
@@ -162,5 +166,36 @@ TEST(RuntimeOptions, TraceOnEntry) {
   RuntimeOptions::enter("Main.main");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Allocates until nothing is left.
+void exhaustMemory(const std::vector<std::string>&) {
+  std::vector<std::unique_ptr<char[]>> blocks;
+  blocks.reserve(1 << 16);
+  for (;;) blocks.emplace_back(new char[1 << 20]);
+}
+
+// Running out of memory ends the process as a failed value allocation does:
+// the message, then the statistics of -log, exit status 1, never an abort.
+// Runs the compiler with little address space left and a body that takes it.
+[[noreturn]] void runOutOfMemory() {
+  unsigned long pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  const rlim_t limit = pages * 4096ul + (256ul << 20);
+  struct rlimit rl;
+  rl.rlim_cur = limit;
+  rl.rlim_max = limit;
+  setrlimit(RLIMIT_AS, &rl);
+  char zub[] = "zub", log[] = "-log", stack[] = "-stack-size=256K";
+  char* argv[] = {zub, log, stack, nullptr};
+  RuntimeOptions::runCompiler(3, argv, exhaustMemory);
+}
+
+TEST(RuntimeOptionsDeathTest, OutOfMemoryEndsWithTheReport) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(runOutOfMemory(), testing::ExitedWithCode(1),
+              "^kel_prim_gcalloc failed to get 262144 words\n\\[HEAP:\t0 minor collections");
+}
+#endif
 
 }  // namespace

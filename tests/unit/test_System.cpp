@@ -1,6 +1,7 @@
 #include "runtime/System.hpp"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -210,6 +211,50 @@ TEST_F(InTempDir, CompileCFile) {
   EXPECT_EQ(System::regularFileExists("answer"), 0);
 }
 
+// The compile log is made anew: a symbolic link planted in its place is
+// replaced, not written through, and the log is the user's alone. A file name
+// beginning with "-" is compiled as a file, not taken for an option.
+TEST_F(InTempDir, CompileCFileLogAndOptionLikeNames) {
+  System::initModule();
+  EnvGuard user("MODELICAUSERCFLAGS", nullptr);
+  put("victim.txt", "keep");
+  ASSERT_EQ(::symlink("victim.txt", "compilelog.txt"), 0);
+  put("-v.c", "int main(void) { return 0; }\n");
+  System::compileCFile("-v.c");
+  EXPECT_EQ(System::regularFileExists("-v"), 0);
+  EXPECT_EQ(System::readFile("victim.txt"), "keep");
+  struct stat st;
+  ASSERT_EQ(::lstat("compilelog.txt", &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(InTempDir, CreatedFilesAreNewAndPrivate) {
+  int fd = System::createFile("new.txt");
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  struct stat st;
+  ASSERT_EQ(::stat("new.txt", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(System::createFile("new.txt"), -1);  // exists already
+  put("target.txt", "keep");
+  ASSERT_EQ(::symlink("target.txt", "link.txt"), 0);
+  ASSERT_EQ(::symlink("nowhere.txt", "dangling.txt"), 0);
+  EXPECT_EQ(System::createFile("link.txt"), -1);
+  EXPECT_EQ(System::createFile("dangling.txt"), -1);
+  EXPECT_FALSE(fs::exists("nowhere.txt"));
+  // Replacing removes the link and makes a file of its own.
+  fd = System::replaceFile("link.txt");
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  EXPECT_EQ(System::readFile("target.txt"), "keep");
+  ASSERT_EQ(::lstat("link.txt", &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  fs::create_directory("dir");
+  EXPECT_EQ(System::replaceFile("dir"), -1);
+  EXPECT_TRUE(fs::is_directory("dir"));
+}
+
 // ---- files and directories ----
 
 TEST_F(InTempDir, ReadFile) {
@@ -252,6 +297,21 @@ TEST_F(InTempDir, WriteFile) {
   EXPECT_THROW(System::writeFile("nofolder/out.txt", "x"), Failure);
   EXPECT_EQ(ErrorQueue::getMessagesStr(),
             "{{\"Error: Error writing to file nofolder/out.txt.\", \"SCRIPTING\", \"Error\", \"21\"}}");
+}
+
+// A named pipe with no reader is refused at once instead of blocking the
+// session; with a reader the text goes through.
+TEST_F(InTempDir, WriteFileToAPipe) {
+  ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+  EXPECT_THROW(System::writeFile("pipe", "x"), Failure);
+  EXPECT_EQ(ErrorQueue::printMessagesStr(), "Error: Error writing to file pipe.\n");
+  int reader = ::open("pipe", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  System::writeFile("pipe", "through");
+  char buf[16] = {};
+  EXPECT_EQ(::read(reader, buf, sizeof buf), 7);
+  EXPECT_EQ(std::string(buf), "through");
+  ::close(reader);
 }
 
 TEST_F(InTempDir, WriteFileReportsFullDisk) {
@@ -401,6 +461,35 @@ TEST_F(Libraries, BadIndicesFail) {
   EXPECT_THROW(System::lookupFunction(f, "zub_test_answer"), Failure);
   EXPECT_EQ(lookup_ptr(a)->use_count, 2);
   EXPECT_EQ(lookup_ptr(f)->use_count, 1);
+}
+
+// A caller that releases a library once too often leaves its functions with a
+// stale link: freeing such a function fails and leaves alone whatever entry
+// took the library's place.
+TEST_F(Libraries, StaleLibraryLinkOfAFunctionFails) {
+  fs::copy_file(dir / "libA.so", dir / "libB.so");
+  ASSERT_EQ(System::loadLibrary("libA"), 0);
+  ASSERT_EQ(System::lookupFunction(0, "zub_test_twice"), 1);
+  ASSERT_EQ(System::loadLibrary("libB"), 2);
+  System::freeLibrary(0);
+  System::freeLibrary(0);  // one too many: unloads A under its function
+  ASSERT_EQ(System::lookupFunction(2, "zub_test_answer"), 0);  // takes A's old entry
+  EXPECT_THROW(System::freeFunction(1), Failure);
+  EXPECT_EQ(lookup_ptr(1)->use_count, 0);  // the stale function entry is gone
+  EXPECT_EQ(lookup_ptr(0)->use_count, 1);  // the new function entry is untouched
+  EXPECT_EQ(reinterpret_cast<int (*)()>(lookup_ptr(0)->handle)(), 42);
+  EXPECT_EQ(lookup_ptr(2)->use_count, 2);
+  System::freeFunction(0);
+  EXPECT_EQ(lookup_ptr(2)->use_count, 1);
+
+  // A link to a library entry that was freed and taken again by a library.
+  long c = System::loadLibrary("libA");  // entry 0
+  long f = System::lookupFunction(c, "zub_test_answer");
+  System::freeLibrary(c);
+  System::freeLibrary(c);
+  EXPECT_EQ(System::loadLibrary("libA"), c);
+  EXPECT_THROW(System::freeFunction(f), Failure);
+  EXPECT_EQ(lookup_ptr(c)->use_count, 1);
 }
 
 TEST_F(Libraries, FreeingAFreeEntryReportsAndSucceeds) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace {
 struct LEAF;
@@ -60,6 +62,30 @@ TEST(Union, DeepChainReleasesWithoutDeepRecursion) {
   EXPECT_EQ(t.as<NODE>().right.as<LEAF>().value, 999999);
   t = LEAF{1};
   EXPECT_EQ(t.as<LEAF>().value, 1);
+}
+
+Tree deepChain(long depth) {
+  Tree t = LEAF{0};
+  for (long i = 0; i < depth; ++i) t = NODE{t, "", LEAF{i}};
+  return t;
+}
+
+// A tree held by a static object is released during process exit, after the
+// exiting thread's own thread-local objects are gone (the session store and
+// root slot hold trees this way): that release must still work.
+TEST(UnionDeathTest, StaticTreeIsReleasedSafelyAtExit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        static Tree held;
+        std::thread([] {
+          Tree used = deepChain(1000);  // the releasing machinery of this thread is in use
+          used = LEAF{1};
+          held = deepChain(100000);
+          std::exit(0);
+        }).join();
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST(Array, SharedInPlaceAndOneBased) {

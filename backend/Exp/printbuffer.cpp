@@ -1,0 +1,293 @@
+// The print-buffer printer: the infix text of an expression appended to the
+// print buffer piece by piece, parentheses decided by the priority of the
+// surrounding operator (larger binds tighter). Text written by a case that
+// then fails stays in the buffer, before the unknown text.
+#include "backend/Exp.hpp"
+#include "backend/Exp/internal.hpp"
+#include "runtime/Builtin.hpp"
+#include "runtime/PrintBuffer.hpp"
+#include "runtime/RuntimeOptions.hpp"
+#include "runtime/ZubOptions.hpp"
+
+namespace Exp {
+
+using namespace DAE;
+
+namespace {
+
+constexpr long rangePriority = 41;
+constexpr long asubPriority = 51;
+
+void out(const std::string& s) { PrintBuffer::append(s); }
+
+void infix(const DAE::Exp& e1, const std::string& sym, long own, const DAE::Exp& e2, long outer) {
+  const long q = printLeftpar(outer, own);
+  printExp2(e1, q);
+  out(sym);
+  printExp2(e2, own);
+  printRightpar(outer, own);
+}
+
+void prefix(const std::string& sym, long own, const DAE::Exp& e, long outer) {
+  const long q = printLeftpar(outer, own);
+  out(sym);
+  printExp2(e, q);
+  printRightpar(outer, own);
+}
+
+void printExps(const std::vector<DAE::Exp>& l, const char* sep) {
+  printList(l, [](const DAE::Exp& x) { printExp(x); }, sep);
+}
+
+void asub(const ASUB& a, long outer, const std::string& indices) {
+  const long q = printLeftpar(outer, asubPriority);
+  printExp2(a.array, q);
+  printRightpar(outer, asubPriority);
+  out("<asub>[");
+  out(indices);
+  out("]");
+}
+
+void printCase(const DAE::Exp& e, long outer) {
+  switch (e.ctor()) {
+    case ctorIndex<DAE::Exp, ICONST>(): out(intString(e.as<ICONST>().value)); return;
+    case ctorIndex<DAE::Exp, RCONST>(): out(realString(e.as<RCONST>().value)); return;
+    case ctorIndex<DAE::Exp, SCONST>(): out("\"" + e.as<SCONST>().value + "\""); return;
+    case ctorIndex<DAE::Exp, BCONST>(): out(e.as<BCONST>().value ? "true" : "false"); return;
+    case ctorIndex<DAE::Exp, CREF>(): printComponentRef(e.as<CREF>().componentRef); return;
+    case ctorIndex<DAE::Exp, BINARY>(): {
+      const BINARY& b = e.as<BINARY>();
+      // A right operand of the same non-associative operator is bracketed.
+      if (auto r = b.right.is<BINARY>()) {
+        const bool subSub = b.op.is<SUB>() && r->op.is<SUB>();
+        const bool divDiv = b.op.is<DIV>() && r->op.is<DIV>();
+        if (subSub || divDiv) {
+          auto sym = tryCall([&] { return binopSymbol(b.op); });
+          auto p = tryCall([&] { return binopPriority(b.op); });
+          if (sym && p) {
+            infix(b.left, *sym, *p + 1, b.right, outer);
+            return;
+          }
+        }
+      }
+      const std::string sym = binopSymbol(b.op);
+      infix(b.left, sym, binopPriority(b.op), b.right, outer);
+      return;
+    }
+    case ctorIndex<DAE::Exp, UNARY>(): {
+      const UNARY& u = e.as<UNARY>();
+      const std::string sym = unaryopSymbol(u.op);
+      prefix(sym, unaryopPriority(u.op), u.operand, outer);
+      return;
+    }
+    case ctorIndex<DAE::Exp, LBINARY>(): {
+      const LBINARY& b = e.as<LBINARY>();
+      const std::string sym = lbinopSymbol(b.op);
+      infix(b.left, sym, lbinopPriority(b.op), b.right, outer);
+      return;
+    }
+    case ctorIndex<DAE::Exp, LUNARY>(): {
+      const LUNARY& u = e.as<LUNARY>();
+      const std::string sym = lunaryopSymbol(u.op);
+      prefix(sym, lunaryopPriority(u.op), u.operand, outer);
+      return;
+    }
+    case ctorIndex<DAE::Exp, RELATION>(): {
+      const RELATION& r = e.as<RELATION>();
+      const std::string sym = relopSymbol(r.op);
+      infix(r.left, sym, relopPriority(r.op), r.right, outer);
+      return;
+    }
+    case ctorIndex<DAE::Exp, IFEXP>(): {
+      const IFEXP& i = e.as<IFEXP>();
+      out("if ");
+      printExp(i.condition);
+      out(" then ");
+      printExp(i.thenBranch);
+      out(" else ");
+      printExp(i.elseBranch);
+      return;
+    }
+    case ctorIndex<DAE::Exp, CALL>(): {
+      const CALL& c = e.as<CALL>();
+      out(Absyn::pathString(c.path));
+      out("(");
+      printExps(c.arguments, ",");
+      out(")");
+      return;
+    }
+    case ctorIndex<DAE::Exp, PARTEVALFUNCTION>(): {
+      const PARTEVALFUNCTION& c = e.as<PARTEVALFUNCTION>();
+      out("function ");
+      out(Absyn::pathString(c.path));
+      out("(");
+      printExps(c.arguments, ",");
+      out(")");
+      return;
+    }
+    case ctorIndex<DAE::Exp, ARRAY>():
+      out("{");
+      printExps(e.as<ARRAY>().elements, ",");
+      out("}");
+      return;
+    case ctorIndex<DAE::Exp, MATRIX>():
+      out("<matrix>[");
+      printList(e.as<MATRIX>().rows, printRow, ";");
+      out("]");
+      return;
+    case ctorIndex<DAE::Exp, RANGE>(): {
+      const RANGE& r = e.as<RANGE>();
+      const long q = printLeftpar(outer, rangePriority);
+      printExp2(r.start, q);
+      out(":");
+      if (r.step) {
+        printExp2(*r.step, q);
+        out(":");
+      }
+      printExp2(r.stop, q);
+      printRightpar(outer, rangePriority);
+      return;
+    }
+    case ctorIndex<DAE::Exp, TUPLE>():
+      out("(");
+      printExps(e.as<TUPLE>().elements, ",");
+      out(")");
+      return;
+    case ctorIndex<DAE::Exp, CAST>(): {
+      const CAST& c = e.as<CAST>();
+      if (!c.type.is<ET_REAL>()) fail();
+      const bool modelica = ZubOptions::modelicaOutput();
+      if (auto i = c.operand.is<ICONST>(); i && !modelica) {
+        out(realString(static_cast<double>(i->value)));
+        return;
+      }
+      if (modelica) {
+        printExp(c.operand);
+        return;
+      }
+      out("Real(");
+      printExp(c.operand);
+      out(")");
+      return;
+    }
+    case ctorIndex<DAE::Exp, ASUB>(): {
+      const ASUB& a = e.as<ASUB>();
+      if (a.subscripts.size() == 1) {
+        if (auto i = a.subscripts[0].is<ICONST>()) {
+          asub(a, outer, intString(i->value));
+          return;
+        }
+      }
+      asub(a, outer, printExpListStr(a.subscripts));
+      return;
+    }
+    case ctorIndex<DAE::Exp, SIZE>():
+    case ctorIndex<DAE::Exp, REDUCTION>(): out(printExpStr(e)); return;
+    case ctorIndex<DAE::Exp, LIST>():
+      out("<list>{");
+      printExps(e.as<LIST>().elements, ",");
+      out("}");
+      return;
+    case ctorIndex<DAE::Exp, CONS>(): {
+      const CONS& c = e.as<CONS>();
+      out("cons(");
+      printExp(c.head);
+      out(",");
+      printExp(c.tail);
+      out(")");
+      return;
+    }
+    case ctorIndex<DAE::Exp, METARECORDCALL>(): {
+      const METARECORDCALL& m = e.as<METARECORDCALL>();
+      out(Absyn::pathString(m.path));
+      out("(");
+      printExps(m.arguments, ",");
+      out(")");
+      return;
+    }
+    default: fail();
+  }
+}
+
+}  // namespace
+
+void printExp2(const DAE::Exp& e, long priority) {
+  RuntimeOptions::enter("Exp.printExp2");
+  try {
+    printCase(e, priority);
+    return;
+  } catch (const Failure&) {
+  }
+  out("#UNKNOWN EXPRESSION# ----eee ");
+}
+
+void printExp(const DAE::Exp& e) { printExp2(e, 0); }
+
+void printComponentRef(const ComponentRef& cref) {
+  const ComponentRef* c = &cref;
+  while (auto q = c->is<CREF_QUAL>()) {
+    const bool modelica = ZubOptions::modelicaOutput();
+    printComponentRef2(q->ident, q->subscripts);
+    out(modelica ? "__" : ".");
+    c = &q->rest;
+  }
+  const CREF_IDENT& i = c->as<CREF_IDENT>();  // fails on WILD
+  printComponentRef2(i.ident, i.subscripts);
+}
+
+void printComponentRef2(const std::string& ident, const std::vector<Subscript>& subs) {
+  if (subs.empty()) {
+    out(ident);
+    return;
+  }
+  const bool modelica = ZubOptions::modelicaOutput();
+  out(ident);
+  out(modelica ? "_L" : "[");
+  printList(subs, printSubscript, ",");
+  out(modelica ? "_R" : "]");
+}
+
+void printSubscript(const Subscript& sub) {
+  if (sub.is<WHOLEDIM>()) {
+    out(":");
+    return;
+  }
+  if (auto s = sub.is<SLICE>()) {
+    printExp(s->exp);
+    return;
+  }
+  printExp(sub.as<INDEX>().exp);
+}
+
+void printRow(const std::vector<MatrixEntry>& row) {
+  printList(row, [](const MatrixEntry& m) { printExp(m.first); }, ",");
+}
+
+long printLeftpar(long outer, long own) {
+  if (outer > own) {
+    out("(");
+    return 0;
+  }
+  return own;
+}
+
+void printRightpar(long outer, long own) {
+  if (outer > own) out(")");
+}
+
+std::string printArraySizes(const std::vector<std::optional<long>>& sizes) {
+  std::string s;
+  for (const auto& d : sizes)
+    if (d) s += intString(*d);
+  return s;
+}
+
+void tmpPrint(const std::vector<std::optional<long>>& sizes) {
+  for (const auto& d : sizes)
+    if (d) {
+      print(intString(*d));
+      print(" ,");
+    }
+}
+
+}  // namespace Exp

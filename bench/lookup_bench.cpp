@@ -1,0 +1,106 @@
+// Benchmark of environments and lookup:
+// - one frame of N = 10^5 and 10^6 keys added in sorted and in random order:
+//   nanoseconds per add and per get (both should grow like log N);
+// - 10^5 extensions of one frame, keeping every environment: the number of
+//   distinct tree nodes alive, against N log2 N (the path copies);
+//
+//   lookup_bench
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <numeric>
+#include <random>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "frontend/Env.hpp"
+#include "runtime/OptionsMap.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
+
+std::string key(long i) {
+  // Fixed width, so that sorted numbers are sorted keys.
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "v%08ld", i);
+  return buf;
+}
+
+Env::Item item() {
+  return Env::IMPORT{Absyn::QUAL_IMPORT{Absyn::IDENT{"A"}}};
+}
+
+void addAndGet(long n, bool sorted) {
+  std::vector<long> order(static_cast<size_t>(n));
+  std::iota(order.begin(), order.end(), 0);
+  if (!sorted) std::shuffle(order.begin(), order.end(), std::mt19937(1));
+  std::vector<std::string> keys;
+  keys.reserve(order.size());
+  for (long i : order) keys.push_back(key(i));
+  const auto t0 = Clock::now();
+  Env::AvlTree t = Env::avlTreeNew();
+  for (const std::string& k : keys) t = Env::avlTreeAdd(t, k, item());
+  const auto t1 = Clock::now();
+  std::shuffle(keys.begin(), keys.end(), std::mt19937(2));
+  long found = 0;
+  for (const std::string& k : keys) found += Env::avlTreeFind(t, k) != nullptr;
+  const auto t2 = Clock::now();
+  std::printf("frame of %8ld keys, %-6s: add %7.1f ns, get %6.1f ns, height %ld%s\n", n,
+              sorted ? "sorted" : "random", seconds(t0, t1) * 1e9 / static_cast<double>(n),
+              seconds(t1, t2) * 1e9 / static_cast<double>(n), t->height,
+              found == n ? "" : "  (KEYS LOST)");
+}
+
+// Distinct nodes reachable from the trees; a shared subtree is counted once.
+void countNodes(const std::optional<Env::AvlTree>& t, std::unordered_set<const void*>& seen) {
+  if (!t) return;
+  const Env::AVL_NODE* n = &**t;
+  if (!seen.insert(n).second) return;
+  countNodes(n->left, seen);
+  countNodes(n->right, seen);
+}
+
+void keepEveryEnvironment(long n) {
+  std::vector<long> order(static_cast<size_t>(n));
+  std::iota(order.begin(), order.end(), 0);
+  std::shuffle(order.begin(), order.end(), std::mt19937(3));
+  std::vector<Env::Env> kept;
+  kept.reserve(order.size() + 1);
+  kept.push_back(Env::openScope(Env::emptyEnv, false, std::nullopt));
+  const auto t0 = Clock::now();
+  for (long i : order)
+    kept.push_back(Env::extendFrameV(
+        kept.back(),
+        Types::Var{key(i),
+                   Types::Attributes{false, false, SCode::Accessibility::READ_WRITE,
+                                     SCode::Variability::VAR, Absyn::Direction::BIDIR,
+                                     Absyn::InnerOuter::UNSPECIFIED},
+                   false, Types::Type{Types::T_REAL{{}}, std::nullopt}, Types::UNBOUND{}},
+        std::nullopt, Env::InstStatus::UNTYPED, {}));
+  const auto t1 = Clock::now();
+  std::unordered_set<const void*> seen;
+  for (const Env::Env& e : kept) countNodes(e[0]->classesAndVars, seen);
+  const double nlogn = static_cast<double>(n) * std::log2(static_cast<double>(n));
+  std::printf("%ld extensions keeping every environment: %.1f ns each, %zu nodes alive "
+              "(N log2 N = %.0f, ratio %.2f)\n",
+              n, seconds(t0, t1) * 1e9 / static_cast<double>(n), seen.size(), nlogn,
+              static_cast<double>(seen.size()) / nlogn);
+}
+
+}  // namespace
+
+int main() {
+  OptionsMap::initModule();
+  Env::initModule();
+  for (long n : {100000L, 1000000L})
+    for (bool sorted : {true, false}) addAndGet(n, sorted);
+  keepEveryEnvironment(100000);
+  return 0;
+}

@@ -1,0 +1,181 @@
+// Class lookup: a class path resolved through the scopes of an environment,
+// base-class frames, imports, encapsulated scopes, the built-in environment
+// and the packages on a qualified path (taken from the environment cache or
+// partially instantiated).
+#include "frontend/Builtin.hpp"
+#include "frontend/ClassInf.hpp"
+#include "frontend/Inst.hpp"
+#include "frontend/Lookup/internal.hpp"
+#include "util/Error.hpp"
+
+namespace Lookup {
+
+namespace {
+
+bool initialised = false;
+
+std::optional<ClassResult> tryLookupClass2(const Env::Cache& cache, const Env::Env& env,
+                                           const Absyn::Path& path, bool msg) {
+  try {
+    return lookupClass2(cache, env, path, msg);
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
+}
+
+ClassResult lookupClassInEnvFrom(const Env::Cache& cache, const Env::Env& env, size_t i,
+                                 const Absyn::Path& path, bool msg);
+
+ClassResult inBuiltinEnv(const Env::Cache& cache, const Absyn::Path& path, bool msg) {
+  auto [cache2, builtin] = Builtin::initialEnv(cache);
+  return lookupClassInEnvFrom(cache2, builtin, 0, path, msg);
+}
+
+// The frames of env from position i outwards, without copying the list until
+// a class is found.
+ClassResult lookupClassInEnvFrom(const Env::Cache& cache, const Env::Env& env, size_t i,
+                                 const Absyn::Path& path, bool msg) {
+  const Absyn::IDENT* ident = path.is<Absyn::IDENT>();
+  for (; i < env.size(); ++i) {
+    const Env::Frame& f = env[i];
+    if (!ident) {
+      // A path of several identifiers is never found here.
+      if (f->encapsulated) fail();
+      continue;
+    }
+    try {
+      return lookupClassInFrame(cache, f, detail::envFrom(env, i), ident->name);
+    } catch (const Failure&) {
+    }
+    if (!f->encapsulated) continue;
+    if (f->scopeName) {
+      // An encapsulated class may refer to itself by its own name.
+      if (ident->name == *f->scopeName) {
+        try {
+          return lookupClassInEnvFrom(cache, env, i + 1, path, true);
+        } catch (const Failure&) {
+        }
+      }
+      if (msg) {
+        bool builtinHas = true;
+        try {
+          inBuiltinEnv(cache, path, false);
+        } catch (const Failure&) {
+          builtinHas = false;
+        }
+        if (!builtinHas)
+          Error::addMessage(Error::LOOKUP_ERROR,
+                            {ident->name, Env::printEnvPathStr(detail::envFrom(env, i))});
+        return inBuiltinEnv(cache, path, true);
+      }
+      return inBuiltinEnv(cache, path, false);
+    }
+    return inBuiltinEnv(cache, path, msg);
+  }
+  fail();
+}
+
+}  // namespace
+
+void initModule() {
+  if (initialised) return;
+  initialised = true;
+  Env::initModule();
+}
+
+namespace detail {
+
+std::pair<Env::Cache, Env::Env> partialInstantiate(const Env::Cache& cache, const Env::Env& env,
+                                                   const SCode::Class& cls, const Types::Mod& mod) {
+  Env::Env e1 = Env::openScope(env, cls->encapsulatedPrefix, cls->name);
+  ClassInf::State st = ClassInf::start(cls->restriction, Env::getEnvName(e1));
+  Inst::PartialInstResult r = Inst::partialInstClassIn(cache, e1, mod, st, cls);
+  return {std::move(r.cache), std::move(r.env)};
+}
+
+std::pair<Env::Cache, Env::Env> implicitInstantiate(const Env::Cache& cache, const Env::Env& env,
+                                                    const SCode::Class& cls,
+                                                    const std::optional<DAE::ComponentRef>& wanted) {
+  Env::Env e1 = Env::openScope(env, cls->encapsulatedPrefix, cls->name);
+  ClassInf::State st = ClassInf::start(cls->restriction, Env::getEnvName(e1));
+  Inst::InstClassResult r = Inst::instClassIn(cache, e1, Types::NOMOD{}, st, cls, wanted);
+  return {std::move(r.cache), std::move(r.env)};
+}
+
+}  // namespace detail
+
+ClassResult lookupClass(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& path,
+                        bool msg) {
+  return lookupClass2(cache, env, path, msg);
+}
+
+ClassResult lookupClass2(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& path,
+                         bool msg) {
+  const std::optional<Absyn::Path> scope = Env::getEnvPath(env);
+  // 1. The class's scope is cached as seen from this scope.
+  if (scope) {
+    std::optional<Env::Env> e = Env::cacheFind(*scope, path, cache);
+    if (e && !e->empty()) {
+      try {
+        return lookupClassInEnvFrom(cache, *e, 1, Absyn::IDENT{Absyn::pathLastIdent(path)}, msg);
+      } catch (const Failure&) {
+      }
+    }
+  }
+  if (const Absyn::FULLYQUALIFIED* fq = path.is<Absyn::FULLYQUALIFIED>()) {
+    // 2. Relative to the current scope, then 3. from the global frame.
+    auto [isPrefix, rest] = scopePrefixOf(env, fq->path);
+    if (isPrefix)
+      if (std::optional<ClassResult> r = tryLookupClass2(cache, env, rest, msg)) return *r;
+    return lookupClass2(cache, detail::globalEnv(env), fq->path, msg);
+  }
+  if (path.is<Absyn::IDENT>()) return lookupClassInEnvFrom(cache, env, 0, path, msg);
+  const Absyn::QUALIFIED& q = path.as<Absyn::QUALIFIED>();
+  // 5. The package's environment is cached.
+  if (scope) {
+    std::optional<Env::Env> e2 = Env::cacheFind(*scope, Absyn::IDENT{q.name}, cache);
+    if (e2)
+      if (std::optional<ClassResult> r = tryLookupClass2(cache, *e2, q.path, msg)) return *r;
+  }
+  // 6. Inside the current scope the rest is searched here; otherwise the
+  // package is found and partially instantiated, and the rest searched in it.
+  auto [isPrefix, rest] = scopePrefixOf(env, path);
+  if (isPrefix) return lookupClass2(cache, env, rest, msg);
+  ClassResult pack = lookupClass2(cache, env, Absyn::IDENT{q.name}, msg);
+  auto [cache4, e4] = detail::partialInstantiate(pack.cache, pack.env, pack.cls, Types::NOMOD{});
+  return lookupClass2(cache4, e4, q.path, msg);
+}
+
+ClassResult lookupClassInEnv(const Env::Cache& cache, const Env::Env& env,
+                             const Absyn::Path& path, bool msg) {
+  return lookupClassInEnvFrom(cache, env, 0, path, msg);
+}
+
+ClassResult lookupClassInFrame(const Env::Cache& cache, const Env::Frame& frame,
+                               const Env::Env& env, const Ident& id) {
+  if (const Env::Item* item = Env::avlTreeFind(frame->classesAndVars, id))
+    if (const Env::CLASS* c = item->is<Env::CLASS>()) return ClassResult{cache, c->classDef, env};
+  if (!frame->baseClassFrames.empty())
+    if (std::optional<ClassResult> r =
+            tryLookupClass2(cache, frame->baseClassFrames, Absyn::IDENT{id}, false))
+      return *r;
+  if (frame->imports.empty()) fail();
+  try {
+    return lookupQualifiedImportedClassInFrame(cache, frame->imports, env, id);
+  } catch (const Failure&) {
+  }
+  UnqualifiedClassResult r = lookupUnqualifiedImportedClassInFrame(cache, frame->imports, env, id);
+  reportSeveralNamesError(r.unique, id);
+  return ClassResult{std::move(r.cache), std::move(r.cls), std::move(r.env)};
+}
+
+std::pair<bool, Absyn::Path> scopePrefixOf(const Env::Env& env, const Absyn::Path& path) {
+  try {
+    if (std::optional<Absyn::Path> sp = Env::getEnvPath(env))
+      if (Absyn::pathPrefixOf(*sp, path)) return {true, Absyn::removePrefix(*sp, path)};
+  } catch (const Failure&) {
+  }
+  return {false, path};
+}
+
+}  // namespace Lookup

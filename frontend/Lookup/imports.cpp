@@ -1,0 +1,174 @@
+// Class lookup through the import clauses of a scope: qualified and named
+// imports first, then unqualified ones, which also tell whether a later
+// unqualified import supplies the same name. Imported paths are resolved
+// from the global frame.
+#include "frontend/Inst.hpp"
+#include "frontend/Lookup/internal.hpp"
+#include "util/Error.hpp"
+
+namespace Lookup {
+
+namespace detail {
+
+namespace {
+
+struct SearchKey {
+  SearchKind kind;
+  Absyn::Import import;
+  Ident id;
+  std::vector<Ident> frameNames;
+  bool operator==(const SearchKey&) const = default;
+};
+
+// The import searches in progress, innermost last. Always empty between
+// lookups: every entry is removed by the guard that made it.
+std::vector<SearchKey>& searches() {
+  static std::vector<SearchKey>& s = *new std::vector<SearchKey>();
+  return s;
+}
+
+}  // namespace
+
+ImportSearch::ImportSearch(SearchKind kind, const Absyn::Import& import, const Ident& id,
+                           const Env::Env& env) {
+  SearchKey key{kind, import, id, Env::getScopeNames(env)};
+  std::vector<SearchKey>& s = searches();
+  for (const SearchKey& k : s)
+    if (k == key) {
+      active_ = false;
+      return;
+    }
+  s.push_back(std::move(key));
+  active_ = true;
+}
+
+ImportSearch::~ImportSearch() {
+  if (active_) searches().pop_back();
+}
+
+}  // namespace detail
+
+namespace {
+
+using detail::ImportSearch;
+using detail::SearchKind;
+
+// Steps a to e of a qualified or named import of the path p (at least two
+// identifiers): the class, with warning 107 when the package part is not a
+// package.
+ClassResult importedClass(const Env::Cache& cache, const Env::Env& global, const Absyn::Path& p) {
+  ClassResult c = lookupClass2(cache, global, p, true);
+  Absyn::Path pk = Absyn::stripLast(p);
+  ClassResult pc = lookupClass2(c.cache, global, pk, true);
+  assertPackage(pc.cls, Absyn::pathString(pk));
+  return ClassResult{std::move(pc.cache), std::move(c.cls), std::move(c.env)};
+}
+
+// The class id as the unqualified import of package p supplies it: from the
+// cached package scope, else from the package partially instantiated. The
+// environment puts the frame the class was found in before the package's
+// enclosing scopes.
+std::optional<ClassResult> unqualifiedImportSupplies(const Env::Cache& cache,
+                                                     const Absyn::Path& p, const Env::Env& env,
+                                                     const Ident& id) {
+  if (std::optional<Env::Env> e =
+          Env::cacheFind(Absyn::IDENT{Absyn::pathFirstIdent(p)}, p, cache);
+      e && !e->empty()) {
+    try {
+      ClassResult c = lookupClass2(cache, detail::singleFrame((*e)[0]), Absyn::IDENT{id}, false);
+      if (!c.env.empty())
+        return ClassResult{c.cache, c.cls, detail::consEnv(c.env[0], detail::envFrom(*e, 1))};
+    } catch (const Failure&) {
+    }
+  }
+  try {
+    ClassResult pack = lookupClass2(cache, detail::globalEnv(env), p, false);
+    auto [cache4, e4] = detail::partialInstantiate(pack.cache, pack.env, pack.cls, Types::NOMOD{});
+    if (e4.empty()) fail();
+    ClassResult c = lookupClass2(cache4, detail::singleFrame(e4[0]), Absyn::IDENT{id}, false);
+    if (c.env.empty()) fail();
+    return ClassResult{c.cache, c.cls, detail::consEnv(c.env[0], detail::envFrom(e4, 1))};
+  } catch (const Failure&) {
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+ClassResult lookupQualifiedImportedClassInFrame(const Env::Cache& cache,
+                                                const std::vector<Env::Item>& items,
+                                                const Env::Env& env, const Ident& id) {
+  for (const Env::Item& item : items) {
+    const Env::IMPORT* imp = item.is<Env::IMPORT>();
+    if (!imp) continue;
+    const Absyn::Import& clause = imp->importClause;
+    // The path that the clause makes id stand for.
+    std::optional<Absyn::Path> target;
+    if (const Absyn::QUAL_IMPORT* q = clause.is<Absyn::QUAL_IMPORT>()) {
+      if (Absyn::pathLastIdent(q->path) == id) target = q->path;
+    } else if (const Absyn::NAMED_IMPORT* n = clause.is<Absyn::NAMED_IMPORT>()) {
+      if (n->name == id) target = n->path;
+    }
+    if (!target) continue;
+    ImportSearch search(SearchKind::Class, clause, id, env);
+    if (!search.active()) continue;
+    try {
+      const Env::Env global = detail::globalEnv(env);
+      // A single identifier names a top-level class, with no package test;
+      // the package steps need two identifiers at least, so they are not
+      // tried again for it.
+      if (const Absyn::IDENT* single = target->is<Absyn::IDENT>())
+        return lookupClass2(cache, global, Absyn::IDENT{single->name}, true);
+      return importedClass(cache, global, *target);
+    } catch (const Failure&) {
+    }
+  }
+  fail();
+}
+
+UnqualifiedClassResult lookupUnqualifiedImportedClassInFrame(const Env::Cache& cache,
+                                                             const std::vector<Env::Item>& items,
+                                                             const Env::Env& env,
+                                                             const Ident& id) {
+  for (size_t i = 0; i < items.size(); ++i) {
+    const Env::IMPORT* imp = items[i].is<Env::IMPORT>();
+    if (!imp) continue;
+    const Absyn::UNQUAL_IMPORT* u = imp->importClause.is<Absyn::UNQUAL_IMPORT>();
+    if (!u) continue;
+    ImportSearch search(SearchKind::Class, imp->importClause, id, env);
+    if (!search.active()) continue;
+    std::optional<ClassResult> c = unqualifiedImportSupplies(cache, u->path, env, id);
+    if (!c) continue;
+    const std::vector<Env::Item> rest(items.begin() + static_cast<long>(i) + 1, items.end());
+    auto [cache2, more] = moreLookupUnqualifiedImportedClassInFrame(c->cache, rest, env, id);
+    return UnqualifiedClassResult{std::move(cache2), std::move(c->cls), std::move(c->env), !more};
+  }
+  fail();
+}
+
+std::pair<Env::Cache, bool> moreLookupUnqualifiedImportedClassInFrame(
+    const Env::Cache& cache, const std::vector<Env::Item>& items, const Env::Env& env,
+    const Ident& id) {
+  for (const Env::Item& item : items) {
+    const Env::IMPORT* imp = item.is<Env::IMPORT>();
+    if (!imp) continue;
+    const Absyn::UNQUAL_IMPORT* u = imp->importClause.is<Absyn::UNQUAL_IMPORT>();
+    if (!u) continue;
+    ImportSearch search(SearchKind::Class, imp->importClause, id, env);
+    if (!search.active()) continue;
+    if (std::optional<ClassResult> c = unqualifiedImportSupplies(cache, u->path, env, id))
+      return {c->cache, true};
+  }
+  return {cache, false};
+}
+
+void assertPackage(const SCode::Class& cls, const std::string& name) {
+  if (cls->restriction.is<SCode::PACKAGE>()) return;
+  Error::addMessage(Error::WARNING_IMPORT_PACKAGES_ONLY, {name});
+}
+
+void reportSeveralNamesError(bool unique, const std::string& name) {
+  if (!unique) Error::addMessage(Error::IMPORT_SEVERAL_NAMES, {name});
+}
+
+}  // namespace Lookup

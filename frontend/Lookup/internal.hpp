@@ -1,0 +1,65 @@
+// What the files of Lookup share: the package instantiations that lookup
+// starts, and the guard that ends a recursive import search.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "frontend/Lookup.hpp"
+
+namespace Lookup::detail {
+
+inline Env::Env singleFrame(const Env::Frame& f) { return Env::Env{f}; }
+
+// The environment holding only the global frame of env; imported paths are
+// resolved from it.
+inline Env::Env globalEnv(const Env::Env& env) { return singleFrame(Env::topFrame(env)); }
+
+// The environment from frame i outwards.
+inline Env::Env envFrom(const Env::Env& env, size_t i) {
+  return Env::Env(env.begin() + static_cast<long>(i), env.end());
+}
+
+// frame in front of rest.
+inline Env::Env consEnv(const Env::Frame& frame, const Env::Env& rest) {
+  Env::Env r;
+  r.reserve(rest.size() + 1);
+  r.push_back(frame);
+  r.insert(r.end(), rest.begin(), rest.end());
+  return r;
+}
+
+inline DAE::ComponentRef identCref(const Ident& id) {
+  return DAE::CREF_IDENT{id, DAE::ET_OTHER{}, {}};
+}
+
+// The class partially instantiated (classes, imports, base-class frames) in
+// a new scope opened on env.
+std::pair<Env::Cache, Env::Env> partialInstantiate(const Env::Cache& cache, const Env::Env& env,
+                                                   const SCode::Class& cls, const Types::Mod& mod);
+// The class instantiated in a new scope opened on env.
+std::pair<Env::Cache, Env::Env> implicitInstantiate(const Env::Cache& cache, const Env::Env& env,
+                                                    const SCode::Class& cls,
+                                                    const std::optional<DAE::ComponentRef>& wanted);
+
+// An import search for one import clause, identifier and environment. A
+// search for the same three while one is still in progress supplies nothing:
+// packages that import each other, or a package searched as its own global
+// frame, would otherwise recurse without end. Environments compare by their
+// frames' names, since instantiation builds new frames for the same scopes.
+enum class SearchKind { Class, Var };
+class ImportSearch {
+ public:
+  ImportSearch(SearchKind kind, const Absyn::Import& import, const Ident& id, const Env::Env& env);
+  ~ImportSearch();
+  ImportSearch(const ImportSearch&) = delete;
+  ImportSearch& operator=(const ImportSearch&) = delete;
+  // False when the same search is already in progress.
+  bool active() const { return active_; }
+
+ private:
+  bool active_;
+};
+
+}  // namespace Lookup::detail

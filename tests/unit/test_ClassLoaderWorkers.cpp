@@ -1,0 +1,218 @@
+// The library loader with its files parsed ahead on worker threads: a load
+// with several workers gives exactly what a load with one gives (the
+// program, the queued messages in order, standard output and error, the
+// print buffers with the debug notes), also under debug flags; a file that
+// changes after its parse ahead is parsed again; and the parse ahead of a
+// single file queues and writes nothing until its result is taken.
+#include "interactive/ClassLoader.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "parser/Parser.hpp"
+#include "runtime/ErrorQueue.hpp"
+#include "runtime/PrintBuffer.hpp"
+#include "runtime/Union.hpp"
+#include "runtime/ZubOptions.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct LoadResult {
+  bool failed = true;
+  Absyn::Program program;
+  double startTime = 0, endTime = 0;
+  std::string messages, out, err, printBuffer, errorBuffer;
+};
+
+class ClassLoaderWorkers : public ::testing::Test {
+ protected:
+  fs::path root;
+
+  void SetUp() override {
+    root = fs::path(testing::TempDir()) / ("zub-loader-workers-" + std::to_string(getpid()));
+    fs::remove_all(root);
+    // Several packages, a file with a recovered syntax error, a file with
+    // an integer warning of the walker, a package whose class file fails
+    // (with a file after it that is never read), a directory beside a file
+    // of the same name, and enough files for the workers to overlap.
+    write("Lib/package.mo", "package Lib\n  constant Real k = 1;\nend Lib;\n");
+    write("Lib/A/package.mo", "within Lib;\npackage A\nend A;\n");
+    write("Lib/A/Recovered.mo", "model Recovered\n  final redeclare Real x;\n  Real y;\nend Recovered;\n");
+    write("Lib/A/Wide.mo", "model Wide\n  Integer i = 3000000000;\n  Integer j = 2000000000;\nend Wide;\n");
+    write("Lib/B/package.mo", "within Lib;\npackage B\nend B;\n");
+    write("Lib/B/Anote.mo", "model Anote\n  Real ; Real z;\nend Anote;\n");
+    write("Lib/B/Mbad.mo", "model Mbad\n  Real x\nequation\nend Mbad;\n");
+    write("Lib/B/Zlater.mo", "model Zlater\n  Real ; Real q;\nend Zlater;\n");
+    write("Lib/C.mo", "model C\n  Real fromFile;\nend C;\n");
+    write("Lib/C/package.mo", "within Lib;\npackage C\n  Real fromDirectory;\nend C;\n");
+    write("Lib/D/package.mo", "within Lib;\npackage D\nend D;\n");
+    write("Lib/D/E/package.mo", "within Lib.D;\npackage E\nend E;\n");
+    for (int i = 0; i < 24; ++i) {
+      const std::string n = "M" + std::to_string(i);
+      std::string body = "model " + n + "\n";
+      for (int k = 0; k < 40; ++k) body += "  parameter Real p" + std::to_string(k) + " = " + std::to_string(k) + ";\n";
+      body += "equation\nend " + n + ";\n";
+      write("Lib/D/E/" + n + ".mo", body);
+    }
+    write("Lib/D/E/Deep.mo", "model Deep\n  Real x = " + std::string(300, '(') + "1" + std::string(300, ')') +
+                                 ";\nend Deep;\n");
+    write("Lib/NoPackage/N.mo", "model N\nend N;\n");
+  }
+  void TearDown() override {
+    ClassLoader::setParseWorkers(0);
+    fs::remove_all(root);
+  }
+
+  void write(const std::string& rel, const std::string& text) {
+    fs::create_directories((root / rel).parent_path());
+    std::ofstream(root / rel) << text;
+  }
+
+  LoadResult load(unsigned workers, const std::vector<std::string>& flags) {
+    ZubOptions::resetState();
+    ZubOptions::initModule();
+    if (!flags.empty()) ZubOptions::parseArgs(flags);
+    PrintBuffer::resetState();
+    ErrorQueue::resetState();
+    Parser::resetState();
+    ClassLoader::setParseWorkers(workers);
+    LoadResult r;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    r.startTime = static_cast<double>(std::time(nullptr));
+    try {
+      r.program = ClassLoader::loadClass(Absyn::IDENT{"Lib"}, root.string());
+      r.failed = false;
+    } catch (const Failure&) {
+    }
+    r.endTime = static_cast<double>(std::time(nullptr));
+    r.out = testing::internal::GetCapturedStdout();
+    r.err = testing::internal::GetCapturedStderr();
+    r.messages = ErrorQueue::printMessagesStr();
+    r.printBuffer = PrintBuffer::contents();
+    r.errorBuffer = PrintBuffer::errorContents();
+    return r;
+  }
+};
+
+void expectSame(const LoadResult& one, const LoadResult& many, unsigned workers) {
+  SCOPED_TRACE("workers: " + std::to_string(workers));
+  EXPECT_EQ(many.failed, one.failed);
+  EXPECT_EQ(many.messages, one.messages);
+  EXPECT_EQ(many.out, one.out);
+  EXPECT_EQ(many.err, one.err);
+  EXPECT_EQ(many.printBuffer, one.printBuffer);
+  EXPECT_EQ(many.errorBuffer, one.errorBuffer);
+  if (one.failed || many.failed) return;
+  // The same classes and within clause; the program is stamped with the time
+  // of its walk, within the load's own span (0 for the empty program of
+  // "parseonly").
+  EXPECT_TRUE(many.program->classes == one.program->classes);
+  EXPECT_TRUE(many.program->within_ == one.program->within_);
+  const double built = many.program->globalBuildTimes.lastEditTime;
+  if (one.program->globalBuildTimes.lastEditTime == 0) {
+    EXPECT_EQ(built, 0);
+    return;
+  }
+  EXPECT_GE(built, many.startTime);
+  EXPECT_LE(built, many.endTime);
+}
+
+TEST_F(ClassLoaderWorkers, SeveralWorkersGiveWhatOneGives) {
+  const LoadResult one = load(1, {});
+  // What the fixture is for: the load succeeds with the recovered error and
+  // the walker's warning reported, and B is left out after its failing file.
+  ASSERT_FALSE(one.failed);
+  EXPECT_NE(one.messages.find("unexpected token: redeclare"), std::string::npos);
+  EXPECT_NE(one.messages.find("Recovered.mo"), std::string::npos);
+  EXPECT_NE(one.err.find("Wide.mo:2:15 Warning"), std::string::npos);
+  EXPECT_NE(one.out.find("ClassLoader.loadSubpackageFiles failed"), std::string::npos);
+  EXPECT_EQ(one.messages.find("Zlater.mo") != std::string::npos, one.messages.find("Anote.mo") == std::string::npos)
+      << "exactly one of the files around the failing one is read: " << one.messages;
+  for (unsigned workers : {2u, 4u, 8u}) {
+    for (int round = 0; round < 3; ++round) expectSame(one, load(workers, {}), workers);
+  }
+}
+
+TEST_F(ClassLoaderWorkers, DebugOutputIsTheSame) {
+  for (const std::vector<std::string>& flags :
+       {std::vector<std::string>{"+d=failtrace"}, {"+d=parsedebug"}, {"+d=parsedump"}, {"+d=parseonly,failtrace"}}) {
+    SCOPED_TRACE(flags[0]);
+    const LoadResult one = load(1, flags);
+    expectSame(one, load(6, flags), 6);
+  }
+}
+
+TEST_F(ClassLoaderWorkers, AFileThatFailsFailsThePackageAsWithOneWorker) {
+  write("Lib/package.mo", "package Lib\n  constant Real k = ;\nend Lib\n");
+  const LoadResult one = load(1, {});
+  EXPECT_TRUE(one.failed);
+  EXPECT_NE(one.messages.find("Lib/package.mo"), std::string::npos);
+  expectSame(one, load(4, {}), 4);
+}
+
+TEST_F(ClassLoaderWorkers, AFileChangedAfterItsParseAheadIsParsedAgain) {
+  const std::string file = (root / "Lib/A/Recovered.mo").string();
+  ErrorQueue::resetState();
+  Parser::resetState();
+  testing::internal::CaptureStderr();
+  auto ahead = Parser::parseFileDetached(file);
+  // The parse ahead queues and writes nothing by itself.
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+  // Unchanged: the earlier result with its message, queued now.
+  Absyn::Program taken = Parser::parseFileWith(file, ahead);
+  EXPECT_EQ(taken->classes.at(0)->name, "Recovered");
+  EXPECT_NE(ErrorQueue::printMessagesStr().find("redeclare"), std::string::npos);
+
+  // Changed in between: the new text is parsed, nothing of the old shows.
+  ErrorQueue::resetState();
+  ahead = Parser::parseFileDetached(file);
+  write("Lib/A/Recovered.mo", "model Renamed\n  Real y;\nend Renamed;\n");
+  Absyn::Program again = Parser::parseFileWith(file, ahead);
+  EXPECT_EQ(again->classes.at(0)->name, "Renamed");
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 0);
+
+  // The read-only flag is part of the file's state: a change of it parses again.
+  ahead = Parser::parseFileDetached(file);
+  ::chmod(file.c_str(), 0444);
+  if (::access(file.c_str(), W_OK) != 0) {
+    Absyn::Program readOnly = Parser::parseFileWith(file, ahead);
+    EXPECT_TRUE(readOnly->classes.at(0)->info.isReadOnly);
+    EXPECT_TRUE(Parser::current_file_read_only());
+  }
+  ::chmod(file.c_str(), 0644);
+
+  // A file that is gone is reported as parseFile reports it.
+  ahead = Parser::parseFileDetached(file);
+  fs::remove(file);
+  EXPECT_THROW(Parser::parseFileWith(file, ahead), Failure);
+  EXPECT_NE(ErrorQueue::printMessagesStr().find("Error opening file"), std::string::npos);
+}
+
+TEST_F(ClassLoaderWorkers, AParseAheadThatRunsOutOfItsStackIsRepeatedOnTheCallingThread) {
+  const std::string file = (root / "Lib/D/E/Deep.mo").string();
+  ErrorQueue::resetState();
+  Parser::resetState();
+  // A limit just below the current frame: the nested expression reaches it.
+  char here;
+  Parser::setDetachedStackLimit(reinterpret_cast<uintptr_t>(&here) - 16 * 1024);
+  auto ahead = Parser::parseFileDetached(file);
+  Parser::setDetachedStackLimit(0);
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 0);
+  const Absyn::Program taken = Parser::parseFileWith(file, ahead);
+  EXPECT_TRUE(taken == Parser::parseFile(file));
+  EXPECT_EQ(taken->classes.at(0)->name, "Deep");
+}
+
+}  // namespace
