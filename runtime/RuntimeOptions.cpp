@@ -6,6 +6,9 @@
 #include <sys/mman.h>
 #include <ucontext.h>
 #include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -383,16 +386,26 @@ namespace {
   runtime_exit(1);
 }
 
-void runOverflowReport() { reportOverflow(); }
+alignas(16) char reportStack[256 * 1024];
+
+void runOverflowReport() {
+#if defined(__SANITIZE_ADDRESS__)
+  __sanitizer_finish_switch_fiber(nullptr, nullptr, nullptr);
+#endif
+  reportOverflow();
+}
 
 [[noreturn]] void reportOverflowOnOwnStack() {
-  alignas(16) static char reportStack[256 * 1024];
   static ucontext_t context;
   if (getcontext(&context) == 0) {
     context.uc_stack.ss_sp = reportStack;
     context.uc_stack.ss_size = sizeof reportStack;
     context.uc_link = nullptr;
     makecontext(&context, runOverflowReport, 0);
+#if defined(__SANITIZE_ADDRESS__)
+    // The old stack is never returned to.
+    __sanitizer_start_switch_fiber(nullptr, reportStack, sizeof reportStack);
+#endif
     setcontext(&context);
   }
   reportOverflow();  // only when the switch failed
