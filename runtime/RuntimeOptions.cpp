@@ -15,6 +15,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <new>
 
 #include "interactive/Main.hpp"
@@ -45,17 +46,22 @@ AllocationCounts& allocationCounts() {
 // written; a second failure while they run ends the process at once.
 constexpr size_t outOfMemoryReserveBytes = 4 * 1024 * 1024;
 void* outOfMemoryReserve = nullptr;
-size_t failedRequestBytes = 0;
-volatile sig_atomic_t reportingOutOfMemory = 0;
+thread_local size_t failedRequestBytes = 0;
+std::atomic<bool> reportingOutOfMemory{false};
+thread_local bool reportsOutOfMemory = false;
 
 void onOutOfMemory() {
-  if (reportingOutOfMemory) {
+  if (reportsOutOfMemory) {
     static const char msg[] = "Out of memory while reporting that memory ran out.\n";
     ssize_t ignored = write(2, msg, sizeof msg - 1);
     (void)ignored;
     _exit(1);
   }
-  reportingOutOfMemory = 1;
+  // Another thread that runs out meanwhile waits for the report to end the
+  // process.
+  if (reportingOutOfMemory.exchange(true))
+    for (;;) pause();
+  reportsOutOfMemory = true;
   std::free(outOfMemoryReserve);
   outOfMemoryReserve = nullptr;
   char msg[96];
