@@ -6,6 +6,9 @@
 #include <sys/mman.h>
 #include <ucontext.h>
 #include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +16,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <new>
 
 #include "interactive/Main.hpp"
@@ -73,17 +77,22 @@ AllocationCounts allocationCounts() {
 // written; a second failure while they run ends the process at once.
 constexpr size_t outOfMemoryReserveBytes = 4 * 1024 * 1024;
 void* outOfMemoryReserve = nullptr;
-size_t failedRequestBytes = 0;
-volatile sig_atomic_t reportingOutOfMemory = 0;
+thread_local size_t failedRequestBytes = 0;
+std::atomic<bool> reportingOutOfMemory{false};
+thread_local bool reportsOutOfMemory = false;
 
 void onOutOfMemory() {
-  if (reportingOutOfMemory) {
+  if (reportsOutOfMemory) {
     static const char msg[] = "Out of memory while reporting that memory ran out.\n";
     ssize_t ignored = write(2, msg, sizeof msg - 1);
     (void)ignored;
     _exit(1);
   }
-  reportingOutOfMemory = 1;
+  // Another thread that runs out meanwhile waits for the report to end the
+  // process.
+  if (reportingOutOfMemory.exchange(true))
+    for (;;) pause();
+  reportsOutOfMemory = true;
   std::free(outOfMemoryReserve);
   outOfMemoryReserve = nullptr;
   char msg[96];
@@ -414,16 +423,26 @@ namespace {
   runtime_exit(1);
 }
 
-void runOverflowReport() { reportOverflow(); }
+alignas(16) char reportStack[256 * 1024];
+
+void runOverflowReport() {
+#if defined(__SANITIZE_ADDRESS__)
+  __sanitizer_finish_switch_fiber(nullptr, nullptr, nullptr);
+#endif
+  reportOverflow();
+}
 
 [[noreturn]] void reportOverflowOnOwnStack() {
-  alignas(16) static char reportStack[256 * 1024];
   static ucontext_t context;
   if (getcontext(&context) == 0) {
     context.uc_stack.ss_sp = reportStack;
     context.uc_stack.ss_size = sizeof reportStack;
     context.uc_link = nullptr;
     makecontext(&context, runOverflowReport, 0);
+#if defined(__SANITIZE_ADDRESS__)
+    // The old stack is never returned to.
+    __sanitizer_start_switch_fiber(nullptr, reportStack, sizeof reportStack);
+#endif
     setcontext(&context);
   }
   reportOverflow();  // only when the switch failed

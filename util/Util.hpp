@@ -968,13 +968,12 @@ std::vector<T> filterList(const std::vector<T>& list, const std::vector<long>& p
   if (!list.empty() && __builtin_add_overflow(start, static_cast<long>(list.size() - 1), &last)) fail();
   std::vector<T> out;
   size_t p = 0;
-  long i = start;
-  for (const T& e : list) {
+  for (size_t k = 0; k < list.size(); ++k) {
+    const long i = start + static_cast<long>(k);  // checked above: no overflow
     if (p < positions.size() && positions[p] == i)
       ++p;
     else
-      out.push_back(e);
-    ++i;
+      out.push_back(list[k]);
   }
   return out;
 }

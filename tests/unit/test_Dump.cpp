@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <pthread.h>
 #include <string>
 #include <vector>
 
@@ -1342,7 +1343,28 @@ TEST_F(DumpTest, UnparsedFixturesParseBackToTheSameProgram) {
 // text itself grows with the square of the depth through its indentation),
 // and deeply nested if-equations and while statements read back unchanged.
 namespace {
-TEST_F(DumpTest, DeepNestingPrintsCompletely) {
+
+// Runs f on a thread with a stack as large as the compiler thread's: printing
+// recurses once per level of nesting.
+void onLargeStack(const std::function<void()>& f) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 512u << 20);
+  pthread_t thread;
+  auto run = [](void* p) -> void* {
+    (*static_cast<const std::function<void()>*>(p))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attr, run, const_cast<std::function<void()>*>(&f)), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+}
+
+void deepNesting();
+
+TEST_F(DumpTest, DeepNestingPrintsCompletely) { onLargeStack(deepNesting); }
+
+void deepNesting() {
   const long depth = 3000;
   Class inner = model("M" + std::to_string(depth - 1), {PUBLIC{{item(element(components("Real", {comp("x")})))}}});
   for (long k = depth - 2; k >= 0; --k)

@@ -196,6 +196,9 @@ TEST(RuntimeOptionsDeathTest, TraceBuildTracesEveryFunction) {
 }
 #endif
 
+// The explicit trace of the normal build (the trace build traces through
+// its instrumentation instead).
+#ifndef ZUB_TRACE_BUILD
 TEST(RuntimeOptions, TraceOnEntry) {
   read({"zub", "-trace"});
   testing::internal::CaptureStderr();
@@ -206,6 +209,7 @@ TEST(RuntimeOptions, TraceOnEntry) {
   RuntimeOptions::enter("Main.main");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
+#endif
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // Allocates until nothing is left.
