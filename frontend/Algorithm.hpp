@@ -134,4 +134,12 @@ static_assert(Else::numCtors == 3);
 // Runs once, then initialises the modules Algorithm uses.
 void initModule();
 
+// The expressions of a section or of statements, in statement order (a
+// statement's governing expression before its body); fail with a failtrace
+// line on an assignment whose target is neither a reference nor a subscript.
+std::vector<DAE::Exp> getAllExps(const Algorithm& algorithm);
+std::vector<DAE::Exp> getAllExpsStmts(const std::vector<Statement>& statements);
+std::vector<DAE::Exp> getAllExpsStmt(const Statement& statement);
+std::vector<DAE::Exp> getAllExpsElse(const Else& elseBranch);
+
 }  // namespace Algorithm

@@ -1,0 +1,152 @@
+// Unique names of inner/outer variables: the references of one of the two
+// sets an inner-outer component stands for carry "$unique$outer$" in front of
+// their last identifier.
+#include "backend/DAEUtil.hpp"
+#include "backend/Exp.hpp"
+#include "runtime/Builtin.hpp"
+#include "runtime/System.hpp"
+
+namespace DAEUtil {
+
+DAE::ComponentRef nameInnerouterUniqueCref(const DAE::ComponentRef& cref) {
+  if (auto i = cref.is<DAE::CREF_IDENT>()) return DAE::CREF_IDENT{UNIQUEIO + i->ident, i->type, i->subscripts};
+  const DAE::CREF_QUAL& q = cref.as<DAE::CREF_QUAL>();
+  return DAE::CREF_QUAL{q.ident, q.type, q.subscripts, nameInnerouterUniqueCref(q.rest)};
+}
+
+DAE::ComponentRef unNameInnerouterUniqueCref(const DAE::ComponentRef& cref, const std::string& text) {
+  if (cref.is<DAE::WILD>()) return cref;
+  try {
+    if (auto i = cref.is<DAE::CREF_IDENT>())
+      return DAE::CREF_IDENT{System::stringReplace(i->ident, text, ""), i->type, i->subscripts};
+    const DAE::CREF_QUAL& q = cref.as<DAE::CREF_QUAL>();
+    DAE::ComponentRef rest = unNameInnerouterUniqueCref(q.rest, text);
+    return DAE::CREF_QUAL{System::stringReplace(q.ident, text, ""), q.type, q.subscripts, rest};
+  } catch (const Failure&) {
+    print(" failure unNameInnerouterUniqueCref: ");
+    print(Exp::printComponentRefStr(cref) + "\n");
+    throw;
+  }
+}
+
+namespace {
+
+std::pair<DAE::Exp, long> addUniqieIdentifierToCref(const std::pair<DAE::Exp, long>& in) {
+  if (auto c = in.first.is<DAE::CREF>()) {
+    try {
+      return {DAE::CREF{nameInnerouterUniqueCref(c->componentRef), c->type}, in.second};
+    } catch (const Failure&) {
+    }
+  }
+  return in;
+}
+
+std::pair<DAE::Exp, long> removeUniqieIdentifierFromCref(const std::pair<DAE::Exp, long>& in) {
+  if (auto c = in.first.is<DAE::CREF>()) {
+    try {
+      return {DAE::CREF{unNameInnerouterUniqueCref(c->componentRef, UNIQUEIO), c->type}, in.second};
+    } catch (const Failure&) {
+    }
+  }
+  return in;
+}
+
+// References compared with the marker deleted from both texts.
+bool compareUniquedVarWithNonUnique(const DAE::ComponentRef& a, const DAE::ComponentRef& b) {
+  return System::stringReplace(Exp::printComponentRefStr(a), UNIQUEIO, "") ==
+         System::stringReplace(Exp::printComponentRefStr(b), UNIQUEIO, "");
+}
+
+std::vector<DAE::Element> removeInnerAttrList(const DAE::ComponentRef& name, const std::vector<DAE::Element>& elements) {
+  std::vector<DAE::Element> out;
+  out.reserve(elements.size() + 1);
+  size_t i = 0;
+  for (; i < elements.size(); ++i) {
+    const DAE::Element& e = elements[i];
+    if (auto c = e.is<DAE::COMP>()) {
+      out.push_back(DAE::COMP{c->name, removeInnerAttrList(name, c->elements), c->source});
+      continue;
+    }
+    if (auto v = e.is<DAE::VAR>()) {
+      if (v->innerOuter == Absyn::InnerOuter::INNEROUTER && compareUniquedVarWithNonUnique(v->componentRef, name)) {
+        DAE::VAR marked = *v;
+        marked.componentRef = nameInnerouterUniqueCref(v->componentRef);
+        marked.innerOuter = Absyn::InnerOuter::UNSPECIFIED;
+        DAE::VAR outer = *v;
+        outer.innerOuter = Absyn::InnerOuter::OUTER;
+        outer.binding = std::nullopt;
+        out.push_back(std::move(marked));
+        out.push_back(std::move(outer));
+        break;
+      }
+      if (Exp::crefEqual(v->componentRef, name)) {
+        DAE::VAR changed = *v;
+        if (v->innerOuter == Absyn::InnerOuter::INNER) changed.innerOuter = Absyn::InnerOuter::UNSPECIFIED;
+        if (v->innerOuter == Absyn::InnerOuter::INNEROUTER) changed.innerOuter = Absyn::InnerOuter::OUTER;
+        out.push_back(std::move(changed));
+        break;
+      }
+    }
+    out.push_back(e);
+  }
+  // After the first match the rest of the list stays as it is.
+  if (i < elements.size()) out.insert(out.end(), elements.begin() + i + 1, elements.end());
+  return out;
+}
+
+std::vector<DAE::Element> removeVariableList(const DAE::ComponentRef& name, const std::vector<DAE::Element>& elements) {
+  std::vector<DAE::Element> out;
+  out.reserve(elements.size());
+  size_t i = 0;
+  for (; i < elements.size(); ++i) {
+    const DAE::Element& e = elements[i];
+    if (auto c = e.is<DAE::COMP>()) {
+      out.push_back(DAE::COMP{c->name, removeVariableList(name, c->elements), c->source});
+      continue;
+    }
+    if (auto v = e.is<DAE::VAR>(); v && Exp::crefEqual(v->componentRef, name)) break;
+    out.push_back(e);
+  }
+  if (i < elements.size()) out.insert(out.end(), elements.begin() + i + 1, elements.end());
+  return out;
+}
+
+}  // namespace
+
+std::pair<DAE::Exp, long> nameUniqueVisitor(const DAE::Exp& exp, long extra) {
+  return Exp::traverseExp(exp, addUniqieIdentifierToCref, extra);
+}
+
+std::pair<DAE::Exp, long> renameUniqueVisitor(const DAE::Exp& exp, long extra) {
+  return Exp::traverseExp(exp, removeUniqieIdentifierFromCref, extra);
+}
+
+DAE::DAElist nameUniqueOuterVars(const DAE::DAElist& dae) {
+  return traverseDAE(dae, nameUniqueVisitor, 0L).first;
+}
+
+DAE::DAElist renameUniqueOuterVars(const DAE::DAElist& dae) {
+  return traverseDAE(dae, renameUniqueVisitor, 0L).first;
+}
+
+DAE::DAElist removeInnerAttr(const DAE::ComponentRef& name, const DAE::DAElist& dae) {
+  return DAE::DAElist{removeInnerAttrList(name, dae.elements), dae.functions};
+}
+
+DAE::DAElist removeInnerAttrs(const DAE::DAElist& dae, const std::vector<DAE::ComponentRef>& names) {
+  DAE::DAElist out = dae;
+  for (const DAE::ComponentRef& n : names) out = removeInnerAttr(n, out);
+  return out;
+}
+
+DAE::DAElist removeVariable(const DAE::ComponentRef& name, const DAE::DAElist& dae) {
+  return DAE::DAElist{removeVariableList(name, dae.elements), dae.functions};
+}
+
+DAE::DAElist removeVariables(const DAE::DAElist& dae, const std::vector<DAE::ComponentRef>& names) {
+  DAE::DAElist out = dae;
+  for (const DAE::ComponentRef& n : names) out = removeVariable(n, out);
+  return out;
+}
+
+}  // namespace DAEUtil

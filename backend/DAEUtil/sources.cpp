@@ -1,0 +1,112 @@
+// Element sources: where a flat-model element came from. Every list keeps its
+// entries newest first.
+#include "backend/DAEUtil.hpp"
+
+namespace DAEUtil {
+
+namespace {
+DAE::ELEMENT_SOURCE fields(const DAE::ElementSource& s) { return *s.operator->(); }
+}  // namespace
+
+DAE::ElementSource createElementSource(const std::optional<Absyn::Path>& partOf,
+                                       const std::optional<DAE::ComponentRef>& instance,
+                                       const std::optional<std::pair<DAE::ComponentRef, DAE::ComponentRef>>& connect,
+                                       const std::optional<Absyn::Path>& type) {
+  DAE::ElementSource s = addElementSourcePartOfOpt(DAE::emptyElementSource, partOf);
+  s = addElementSourceInstanceOpt(s, instance);
+  s = addElementSourceConnectOpt(s, connect);
+  return addElementSourceTypeOpt(s, type);
+}
+
+DAE::ElementSource addElementSourcePartOfOpt(const DAE::ElementSource& source,
+                                             const std::optional<Absyn::Path>& classPath) {
+  if (classPath) return addElementSourcePartOf(source, Absyn::WITHIN{*classPath});
+  return addElementSourcePartOf(source, Absyn::TOP{});
+}
+
+DAE::ElementSource addElementSourcePartOf(const DAE::ElementSource& source, const Absyn::Within& within) {
+  DAE::ELEMENT_SOURCE s = fields(source);
+  s.partOf.insert(s.partOf.begin(), within);
+  return s;
+}
+
+DAE::ElementSource addElementSourceInstanceOpt(const DAE::ElementSource& source,
+                                               const std::optional<DAE::ComponentRef>& instance) {
+  DAE::ELEMENT_SOURCE s = fields(source);
+  s.instances.insert(s.instances.begin(), instance);
+  return s;
+}
+
+DAE::ElementSource addElementSourceConnectOpt(
+    const DAE::ElementSource& source, const std::optional<std::pair<DAE::ComponentRef, DAE::ComponentRef>>& connect) {
+  if (!connect) return source;
+  DAE::ELEMENT_SOURCE s = fields(source);
+  s.connects.insert(s.connects.begin(), connect);
+  return s;
+}
+
+DAE::ElementSource addElementSourceType(const DAE::ElementSource& source, const Absyn::Path& type) {
+  DAE::ELEMENT_SOURCE s = fields(source);
+  s.types.insert(s.types.begin(), type);
+  return s;
+}
+
+DAE::ElementSource addElementSourceTypeOpt(const DAE::ElementSource& source, const std::optional<Absyn::Path>& type) {
+  return type ? addElementSourceType(source, *type) : source;
+}
+
+// Only the top-level variables record the type; COMP contents stay.
+DAE::DAElist addComponentType(const DAE::DAElist& dae, const Absyn::Path& type) {
+  DAE::DAElist out{{}, dae.functions};
+  out.elements.reserve(dae.elements.size());
+  for (const DAE::Element& e : dae.elements) {
+    if (auto v = e.is<DAE::VAR>()) {
+      DAE::VAR nv = *v;
+      nv.source = addElementSourceType(v->source, type);
+      out.elements.push_back(std::move(nv));
+    } else {
+      out.elements.push_back(e);
+    }
+  }
+  return out;
+}
+
+DAE::DAElist addComponentTypeOpt(const DAE::DAElist& dae, const std::optional<Absyn::Path>& type) {
+  return type ? addComponentType(dae, *type) : dae;
+}
+
+DAE::ElementSource mergeSources(const DAE::ElementSource& first, const DAE::ElementSource& second) {
+  DAE::ELEMENT_SOURCE s = fields(first);
+  const DAE::ELEMENT_SOURCE& t = *second.operator->();
+  s.partOf.insert(s.partOf.end(), t.partOf.begin(), t.partOf.end());
+  s.instances.insert(s.instances.end(), t.instances.begin(), t.instances.end());
+  s.connects.insert(s.connects.end(), t.connects.begin(), t.connects.end());
+  s.types.insert(s.types.end(), t.types.begin(), t.types.end());
+  return s;
+}
+
+const std::vector<Absyn::Within>& getElementSourcePartOfs(const DAE::ElementSource& source) {
+  return source->partOf;
+}
+
+const std::vector<std::optional<DAE::ComponentRef>>& getElementSourceInstances(const DAE::ElementSource& source) {
+  return source->instances;
+}
+
+const std::vector<std::optional<std::pair<DAE::ComponentRef, DAE::ComponentRef>>>& getElementSourceConnects(
+    const DAE::ElementSource& source) {
+  return source->connects;
+}
+
+const std::vector<Absyn::Path>& getElementSourceTypes(const DAE::ElementSource& source) { return source->types; }
+
+std::vector<Absyn::Path> getClassList(const DAE::Element& element) {
+  if (auto v = element.is<DAE::VAR>()) return v->source->types;
+  return {};
+}
+
+const DAE::ElementSource& getElementSource(const DAE::Element& element) {
+  return element.visit([](const auto& r) -> const DAE::ElementSource& { return r.source; });
+}
+
+}  // namespace DAEUtil

@@ -1,0 +1,441 @@
+// Flat-model utilities on hand-built flat models: the function tree's shape
+// and listing order, sources, attributes, the if-equation rewriting, the
+// when-equation check, inner/outer naming, the traversal's visit order and
+// failure reports, the expression collection and the flat Modelica text.
+#include "backend/DAEUtil.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "backend/Exp.hpp"
+#include "runtime/ErrorQueue.hpp"
+#include "runtime/PrintBuffer.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "runtime/Union.hpp"
+
+namespace {
+
+using namespace DAE;
+using DAE::Exp;
+using DAEUtil::OptAttributes;
+
+Absyn::Path ident(const std::string& n) { return Absyn::IDENT{n}; }
+
+ComponentRef cr(const std::string& n, std::vector<Subscript> subs = {}) {
+  return CREF_IDENT{n, ET_REAL{}, std::move(subs)};
+}
+ComponentRef qual(const std::string& n, const ComponentRef& rest) { return CREF_QUAL{n, ET_OTHER{}, {}, rest}; }
+Exp ref(const std::string& n) { return CREF{cr(n), ET_REAL{}}; }
+Exp bref(const std::string& n) { return CREF{CREF_IDENT{n, ET_BOOL{}, {}}, ET_BOOL{}}; }
+Exp real(double v) { return RCONST{v}; }
+Exp integer(long v) { return ICONST{v}; }
+
+Types::Type realType() { return Types::Type{Types::T_REAL{{}}, std::nullopt}; }
+
+VAR var(const std::string& n, std::optional<Exp> binding = std::nullopt) {
+  return VAR{cr(n),         VarKind::VARIABLE, VarDirection::BIDIR, VarProtection::PUBLIC, realType(), binding, {},
+             Flow::NON_CONNECTOR, Stream::NON_STREAM_CONNECTOR, emptyElementSource, std::nullopt, std::nullopt,
+             Absyn::InnerOuter::UNSPECIFIED};
+}
+Element eq(const Exp& l, const Exp& r) { return EQUATION{l, r, emptyElementSource}; }
+
+Element fn(const std::string& n) {
+  return FUNCTION{ident(n), {FUNCTION_DEF{{}}}, realType(), false, InlineType::NO_INLINE, emptyElementSource};
+}
+
+std::vector<std::string> listing(const AvlTree& t) {
+  std::vector<std::string> out;
+  for (const auto& e : DAEUtil::avlTreeToList(t)) out.push_back(Absyn::pathString(e.first));
+  return out;
+}
+
+class DAEUtilTest : public testing::Test {
+ protected:
+  void SetUp() override { reset(); }
+  void TearDown() override { reset(); }
+  static void reset() {
+    ZubOptions::resetState();
+    PrintBuffer::resetState();
+    ErrorQueue::resetState();
+  }
+  static void flags(const std::string& d) { ZubOptions::parseArgs({"+d=" + d}); }
+};
+
+TEST_F(DAEUtilTest, FunctionTreeShapeFollowsInsertionOrder) {
+  AvlTree abc = DAEUtil::avlTreeNew();
+  for (const char* n : {"A", "B", "C"}) abc = DAEUtil::avlTreeAdd(abc, ident(n), fn(n));
+  AvlTree cba = DAEUtil::avlTreeNew();
+  for (const char* n : {"C", "B", "A"}) cba = DAEUtil::avlTreeAdd(cba, ident(n), fn(n));
+  EXPECT_EQ(listing(abc), (std::vector<std::string>{"B", "A", "C"}));
+  EXPECT_EQ(listing(cba), (std::vector<std::string>{"B", "A", "C"}));
+  EXPECT_EQ(abc->height, 2);
+  EXPECT_TRUE(DAEUtil::avlTreeToList(DAEUtil::avlTreeNew()).empty());
+
+  // The same key again keeps one entry with the new value.
+  Element other = RECORD_CONSTRUCTOR{ident("A"), realType(), emptyElementSource};
+  AvlTree replaced = DAEUtil::avlTreeAdd(abc, ident("A"), other);
+  EXPECT_EQ(DAEUtil::avlTreeToList(replaced).size(), 3u);
+  EXPECT_EQ(DAEUtil::avlTreeGet(replaced, ident("A")), other);
+  EXPECT_THROW(DAEUtil::avlTreeGet(replaced, ident("D")), Failure);
+
+  // A fully qualified path and the plain one are two entries, the second left.
+  AvlTree fq = DAEUtil::avlTreeAdd(DAEUtil::avlTreeNew(), ident("A"), fn("A"));
+  fq = DAEUtil::avlTreeAdd(fq, Absyn::FULLYQUALIFIED{ident("A")}, fn("A"));
+  EXPECT_EQ(DAEUtil::avlTreeToList(fq).size(), 2u);
+  EXPECT_TRUE(fq->left.has_value());
+}
+
+TEST_F(DAEUtilTest, JoinsKeepOrderAndTheSecondFunction) {
+  Element f1 = fn("f");
+  Element f2 = FUNCTION{ident("f"), {FUNCTION_DEF{{}}}, realType(), true, InlineType::NO_INLINE, emptyElementSource};
+  DAElist a{{var("x")}, DAEUtil::avlTreeAdd(DAEUtil::avlTreeNew(), ident("f"), f1)};
+  DAElist b{{var("y")}, DAEUtil::avlTreeAdd(DAEUtil::avlTreeNew(), ident("f"), f2)};
+  DAElist c{{var("z")}, DAEUtil::avlTreeNew()};
+  DAElist j = DAEUtil::joinDaes(a, b);
+  ASSERT_EQ(j.elements.size(), 2u);
+  EXPECT_EQ(DAEUtil::avlTreeGet(j.functions, ident("f")), f2);
+  DAElist all = DAEUtil::joinDaeLst({a, b, c});
+  EXPECT_EQ(all.elements, (std::vector<Element>{var("x"), var("y"), var("z")}));
+  EXPECT_EQ(all, DAEUtil::joinDaes(a, DAEUtil::joinDaes(b, c)));
+  EXPECT_EQ(DAEUtil::joinDaeLst({a}), a);
+  EXPECT_THROW(DAEUtil::joinDaeLst({}), Failure);
+
+  DAElist moved = DAEUtil::addDaeFunction(DAElist{{var("x"), fn("g")}, DAEUtil::avlTreeNew()});
+  EXPECT_EQ(moved.elements, (std::vector<Element>{var("x")}));
+  EXPECT_EQ(listing(moved.functions), (std::vector<std::string>{"g"}));
+  EXPECT_TRUE(DAEUtil::getNamedFunction(ident("g"), {COMP{"c", {fn("g")}, emptyElementSource}}).empty());
+}
+
+TEST_F(DAEUtilTest, SourcesPutNewEntriesInFront) {
+  ElementSource s = DAEUtil::createElementSource(std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+  EXPECT_EQ(s->partOf, (std::vector<Absyn::Within>{Absyn::TOP{}}));
+  EXPECT_EQ(s->instances.size(), 1u);
+  EXPECT_TRUE(s->connects.empty() && s->types.empty());
+  ElementSource t = DAEUtil::createElementSource(ident("P"), cr("a"), std::make_pair(cr("a"), cr("b")), ident("T"));
+  EXPECT_EQ(t->partOf, (std::vector<Absyn::Within>{Absyn::WITHIN{ident("P")}}));
+  EXPECT_EQ(DAEUtil::mergeSources(t, emptyElementSource), t);
+  EXPECT_EQ(DAEUtil::mergeSources(emptyElementSource, t), t);
+  EXPECT_EQ(DAEUtil::addElementSourceTypeOpt(t, std::nullopt), t);
+
+  DAElist d{{var("x"), COMP{"c", {var("y")}, emptyElementSource}}, DAEUtil::avlTreeNew()};
+  DAElist typed = DAEUtil::addComponentType(d, ident("T"));
+  EXPECT_EQ(DAEUtil::getClassList(typed.elements[0]), (std::vector<Absyn::Path>{ident("T")}));
+  EXPECT_EQ(typed.elements[1], d.elements[1]);
+}
+
+TEST_F(DAEUtilTest, AttributesReadEveryKindsStart) {
+  ENUM_ATTRIBUTES e{};
+  e.start = integer(2);
+  OptAttributes en = VariableAttributes{e};
+  EXPECT_EQ(DAEUtil::getStartAttr(en), integer(2));
+  EXPECT_TRUE(DAEUtil::hasStartAttr(en));
+  EXPECT_EQ(DAEUtil::getStartAttrFail(en), integer(2));
+  EXPECT_EQ(DAEUtil::getStartAttr(std::nullopt), real(0.0));
+  EXPECT_THROW(DAEUtil::getStartAttrFail(std::nullopt), Failure);
+
+  OptAttributes fin = DAEUtil::setFinalAttr(std::nullopt, true);
+  REAL_ATTRIBUTES expected{};
+  expected.finalFlag = true;
+  EXPECT_EQ(fin, OptAttributes(VariableAttributes{expected}));
+  EXPECT_THROW(DAEUtil::setUnitAttr(VariableAttributes{INT_ATTRIBUTES{}}, SCONST{"m"}), Failure);
+  EXPECT_THROW(DAEUtil::setFixedAttr(std::nullopt, BCONST{true}), Failure);
+  OptAttributes str = VariableAttributes{STRING_ATTRIBUTES{}};
+  EXPECT_EQ(DAEUtil::setFixedAttr(str, BCONST{true}), str);
+  EXPECT_TRUE(DAEUtil::getMinMax(VariableAttributes{BOOL_ATTRIBUTES{}}).empty());
+  EXPECT_EQ(DAEUtil::getMinMax(VariableAttributes{INT_ATTRIBUTES{}}).size(), 2u);
+
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(DAEUtil::getBindings({var("a", integer(1)), var("b"), eq(ref("x"), real(1))}), Failure);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            " error in getBindings \n error in getBindings \n error in getBindings \n");
+}
+
+TEST_F(DAEUtilTest, IfEquationsSelectOrBecomeResiduals) {
+  Element sel = IF_EQUATION{{BCONST{true}}, {{eq(ref("x"), real(1))}}, {eq(ref("x"), real(2)), eq(ref("y"), real(3))},
+                            emptyElementSource};
+  EXPECT_EQ(DAEUtil::ifEqToExpr(sel, false), (std::vector<Element>{eq(ref("x"), real(1))}));
+
+  Element two = IF_EQUATION{{bref("c")},
+                            {{eq(ref("x"), real(1)), eq(ref("y"), real(2))}},
+                            {eq(ref("x"), real(3)), eq(ref("y"), real(4))},
+                            emptyElementSource};
+  std::vector<Element> res = DAEUtil::ifEqToExpr(two, false);
+  ASSERT_EQ(res.size(), 2u);
+  Operator sub = SUB{ET_REAL{}};
+  EXPECT_EQ(res[0], eq(real(0.0), IFEXP{bref("c"), BINARY{ref("x"), sub, real(1)}, BINARY{ref("x"), sub, real(3)}}));
+
+  // A leading false branch is dropped; with constant selection only, the rest
+  // stays an if-equation.
+  Element dropped = IF_EQUATION{{BCONST{false}, bref("c")},
+                                {{eq(ref("x"), real(1))}, {eq(ref("x"), real(2))}},
+                                {eq(ref("x"), real(3))},
+                                emptyElementSource};
+  EXPECT_EQ(DAEUtil::ifEqToExpr(dropped, true),
+            (std::vector<Element>{IF_EQUATION{{bref("c")}, {{eq(ref("x"), real(2))}}, {eq(ref("x"), real(3))},
+                                              emptyElementSource}}));
+  EXPECT_EQ(DAEUtil::ifEqToExpr(dropped, false).size(), 1u);
+
+  // No else branch, or Boolean sides: kept, with the failtrace line.
+  flags("failtrace");
+  Element noElse = IF_EQUATION{{bref("c")}, {{eq(ref("x"), real(1))}}, {}, emptyElementSource};
+  Element boolean = IF_EQUATION{{bref("c")}, {{eq(bref("b"), BCONST{true})}}, {eq(bref("b"), BCONST{false})},
+                                emptyElementSource};
+  DAElist model{{COMP{"M", {noElse, boolean, sel}, emptyElementSource}}, DAEUtil::avlTreeNew()};
+  DAElist out = DAEUtil::transformIfEqToExpr(model, false);
+  const COMP& c = out.elements[0].as<COMP>();
+  EXPECT_EQ(c.elements, (std::vector<Element>{noElse, boolean, eq(ref("x"), real(1))}));
+  EXPECT_NE(PrintBuffer::errorContents().find("- DAE.ifEqToExpr failed "), std::string::npos);
+}
+
+TEST_F(DAEUtilTest, WhenCheckRefusesAndReportsInOrder) {
+  EXPECT_EQ(DAEUtil::verifyWhenEquation({WHEN_EQUATION{bref("c"), {eq(ref("x"), real(1)), eq(ref("y"), real(2))},
+                                                       std::nullopt, emptyElementSource}}),
+            (std::vector<ComponentRef>{cr("x"), cr("y")}));
+  auto when = [](std::vector<Element> body) {
+    return std::vector<Element>{WHEN_EQUATION{bref("c"), std::move(body), std::nullopt, emptyElementSource}};
+  };
+  Element swapped = IF_EQUATION{{bref("d")},
+                                {{eq(ref("x"), real(1)), eq(ref("y"), real(2))}},
+                                {eq(ref("y"), real(3)), eq(ref("x"), real(4))},
+                                emptyElementSource};
+  EXPECT_EQ(DAEUtil::verifyWhenEquation(when({swapped})), (std::vector<ComponentRef>{cr("x"), cr("y")}));
+
+  struct Row {
+    Element body;
+    std::string out;
+  };
+  std::vector<Row> rows{
+      {ALGORITHM{Algorithm::ALGORITHM{{}}, emptyElementSource},
+       "ALGORITHM not implemented for use inside when equation\n When-equation inside when equation..?\n"
+       "-verify_When_Equation FAILED\n"},
+      {IF_EQUATION{{bref("d")}, {{eq(ref("x"), real(1))}}, {eq(ref("y"), real(2))}, emptyElementSource},
+       "Error in IF-equation: \n\n \nAll branches must write to same variables \n"
+       " When-equation inside when equation..?\n-verify_When_Equation FAILED\n"},
+      {IF_EQUATION{{bref("d")}, {{eq(ref("x"), real(1))}}, {}, emptyElementSource},
+       " When-equation inside when equation..?\n-verify_When_Equation FAILED\n"},
+      {eq(TUPLE{{ref("a"), BINARY{integer(2), MUL{ET_INT{}}, ref("b")}}}, ref("f")),
+       " When-equation inside when equation..?\n-verify_When_Equation FAILED\n"},
+  };
+  for (const Row& r : rows) {
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(DAEUtil::verifyWhenEquation(when({r.body})), Failure);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), r.out);
+  }
+  // A refusal at position 3 is reported by the three elements of its list.
+  flags("failtrace");
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(DAEUtil::verifyWhenEquationStatements({eq(ref("x"), real(1)), var("v"), fn("f")}), Failure);
+  testing::internal::GetCapturedStdout();
+  std::string line = "- DAEUtil.verifyWhenEquationStatements failed\n";
+  EXPECT_EQ(PrintBuffer::errorContents(), line + line + line);
+}
+
+TEST_F(DAEUtilTest, InnerOuterNaming) {
+  ComponentRef abx = qual("a", qual("b", cr("x", {INDEX{integer(2)}})));
+  EXPECT_EQ(::Exp::printComponentRefStr(DAEUtil::nameInnerouterUniqueCref(abx)), "a.b.$unique$outer$x[2]");
+  EXPECT_THROW(DAEUtil::nameInnerouterUniqueCref(WILD{}), Failure);
+  ComponentRef marked = qual("$unique$outer$a", cr("$unique$outer$x"));
+  EXPECT_EQ(::Exp::printComponentRefStr(DAEUtil::unNameInnerouterUniqueCref(marked, DAEUtil::UNIQUEIO)), "a.x");
+
+  VAR io = var("x", real(1));
+  io.innerOuter = Absyn::InnerOuter::INNEROUTER;
+  DAElist split = DAEUtil::removeInnerAttr(cr("$unique$outer$x"), DAElist{{io}, DAEUtil::avlTreeNew()});
+  ASSERT_EQ(split.elements.size(), 2u);
+  const VAR& first = split.elements[0].as<VAR>();
+  const VAR& second = split.elements[1].as<VAR>();
+  EXPECT_EQ(::Exp::printComponentRefStr(first.componentRef), "$unique$outer$x");
+  EXPECT_EQ(first.innerOuter, Absyn::InnerOuter::UNSPECIFIED);
+  EXPECT_TRUE(first.binding.has_value());
+  EXPECT_EQ(second.innerOuter, Absyn::InnerOuter::OUTER);
+  EXPECT_FALSE(second.binding.has_value());
+
+  DAElist xyx{{var("x"), var("y"), var("x", real(1))}, DAEUtil::avlTreeNew()};
+  EXPECT_EQ(DAEUtil::removeVariable(cr("x"), xyx).elements, (std::vector<Element>{var("y"), var("x", real(1))}));
+  EXPECT_EQ(DAEUtil::removeVariables(xyx, {}), xyx);
+
+  DAElist renamed = DAEUtil::nameUniqueOuterVars(DAElist{{var("x"), eq(ref("x"), ref("y"))}, DAEUtil::avlTreeNew()});
+  EXPECT_EQ(::Exp::printComponentRefStr(renamed.elements[0].as<VAR>().componentRef), "$unique$outer$x");
+  EXPECT_EQ(DAEUtil::renameUniqueOuterVars(renamed).elements,
+            (std::vector<Element>{var("x"), eq(ref("x"), ref("y"))}));
+}
+
+TEST_F(DAEUtilTest, TraversalVisitsInOrderAndReportsFailures) {
+  std::vector<std::string> seen;
+  auto record = [&](const Exp& e, long n) {
+    seen.push_back(::Exp::printExpStr(e));
+    return std::make_pair(e, n + 1);
+  };
+  REAL_ATTRIBUTES a{};
+  a.start = real(5);
+  a.nominal = real(6);
+  VAR v = var("v", real(4));
+  v.attributes = VariableAttributes{a};
+  Element w = WHEN_EQUATION{bref("c"), {eq(ref("p"), real(1))},
+                            WHEN_EQUATION{bref("d"), {eq(ref("q"), real(2))}, std::nullopt, emptyElementSource},
+                            emptyElementSource};
+  auto r = DAEUtil::traverseDAE2(std::vector<Element>{v, eq(ref("l1"), ref("r1")), w}, record, 0L);
+  EXPECT_EQ(seen, (std::vector<std::string>{"v", "4.0", "5.0", "6.0", "l1", "r1", "c", "d", "q", "2.0", "p", "1.0"}));
+  EXPECT_EQ(r.second, 12);
+
+  // Statements: bodies before their conditions; a failing statement stays
+  // and its visits are forgotten.
+  seen.clear();
+  using namespace Algorithm;
+  Statement ifs = STMT_IF{bref("c"), {STMT_ASSIGN{ET_REAL{}, ref("x"), real(1)}},
+                          ELSE{{STMT_ASSIGN{ET_REAL{}, ref("y"), real(2)}}}};
+  Statement arr = STMT_ASSIGN_ARR{ET_REAL{}, cr("z"), real(3)};
+  auto breakArray = [&](const Exp& e, long n) {
+    seen.push_back(::Exp::printExpStr(e));
+    if (e.is<CREF>() && ::Exp::printExpStr(e) == "z") return std::make_pair(Exp(real(0)), n + 1);
+    return std::make_pair(e, n + 1);
+  };
+  testing::internal::CaptureStdout();
+  auto s = DAEUtil::traverseDAEEquationsStmts(std::vector<Statement>{ifs, arr}, breakArray, 0L);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Warning, not implemented in replace_equations_stmts\n");
+  EXPECT_EQ(seen, (std::vector<std::string>{"2.0", "y", "1.0", "x", "c", "3.0", "z"}));
+  EXPECT_EQ(s.first[1], arr);
+  EXPECT_EQ(s.second, 5);
+
+  // An element whose reference comes back as a constant fails; it and every
+  // element before it report, and a call element queues its message.
+  auto constant = [](const Exp& e, long n) {
+    if (::Exp::printExpStr(e) == "bad") return std::make_pair(Exp(real(0)), n);
+    return std::make_pair(e, n);
+  };
+  Element call = NORETCALL{ident("f"), {}, emptyElementSource};
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(DAEUtil::traverseDAE2(std::vector<Element>{call, var("bad")}, constant, 0L), Failure);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out, " failure in DAE.traverseDAE\n failure in DAE.traverseDAE\n");
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 1);
+
+  Element ext = FUNCTION{ident("e"), {FUNCTION_EXT{{}, EXTERNALDECL{"e", {}, NOEXTARG{}, "C", std::nullopt}}},
+                         realType(), false, InlineType::NORMAL_INLINE, emptyElementSource};
+  auto t = DAEUtil::traverseDAE(DAElist{{}, DAEUtil::avlTreeAdd(DAEUtil::avlTreeNew(), ident("e"), ext)}, record, 0L);
+  EXPECT_EQ(DAEUtil::avlTreeGet(t.first.functions, ident("e")).as<FUNCTION>().inlineType, InlineType::NO_INLINE);
+}
+
+TEST_F(DAEUtilTest, AllExpressionsInElementOrder) {
+  VAR v = var("x", BINARY{integer(2), MUL{ET_INT{}}, ref("y")});
+  v.dims = {INDEX{ref("n")}, WHOLEDIM{}};
+  std::vector<Exp> exps = DAEUtil::getAllExps({v, NORETCALL{ident("f"), {}, emptyElementSource}});
+  ASSERT_EQ(exps.size(), 4u);
+  EXPECT_EQ(exps[1], ref("n"));
+  EXPECT_EQ(exps[2], (Exp(CREF{cr("x"), ET_OTHER{}})));
+  EXPECT_TRUE(exps[3].is<CALL>());
+  flags("failtrace");
+  EXPECT_THROW(DAEUtil::getAllExps({COMP{"c", {REINIT{cr("x"), real(1), emptyElementSource}}, emptyElementSource}}),
+               Failure);
+  std::string line = "- DAEUtil.getAllExpsElement failed\n";
+  EXPECT_EQ(PrintBuffer::errorContents(), line + line);
+  // A terminate statement's message is one of its section's expressions.
+  Element alg = ALGORITHM{Algorithm::ALGORITHM{{Algorithm::STMT_TERMINATE{SCONST{"m"}}}}, emptyElementSource};
+  EXPECT_EQ(DAEUtil::getAllExps({alg}), (std::vector<Exp>{SCONST{"m"}}));
+}
+
+TEST_F(DAEUtilTest, FlatTextOfClassesInBothFamilies) {
+  Element empty = COMP{"M", {}, emptyElementSource};
+  EXPECT_EQ(DAEUtil::dumpStr(DAElist{{}, DAEUtil::avlTreeNew()}), "");
+  EXPECT_EQ(DAEUtil::dumpStr(DAElist{{empty}, DAEUtil::avlTreeNew()}), "fclass M\nend M;\n");
+  DAEUtil::dump(DAElist{{empty}, DAEUtil::avlTreeNew()});
+  EXPECT_EQ(PrintBuffer::contents(), "fclass M\ninitial equation\nequation\nend M;\n");
+
+  REAL_ATTRIBUTES a{};
+  a.unit = SCONST{"m"};
+  VAR p = var("p", ref("q"));
+  p.kind = VarKind::PARAM;
+  p.attributes = VariableAttributes{a};
+  p.comment = SCode::COMMENT{std::nullopt, "length"};
+  Algorithm::Statement call = Algorithm::STMT_NORETCALL{CALL{ident("f"), {ref("x")}, false, false, ET_OTHER{}, InlineType::NO_INLINE}};
+  Element model = COMP{"M",
+                       {var("x"), p, eq(ref("x"), real(1)), TERMINATE{SCONST{"stop"}, emptyElementSource},
+                        INITIALDEFINE{cr("x"), real(0), emptyElementSource},
+                        ALGORITHM{Algorithm::ALGORITHM{{call}}, emptyElementSource}},
+                       emptyElementSource};
+  EXPECT_EQ(DAEUtil::dumpStr(DAElist{{model}, DAEUtil::avlTreeNew()}),
+            "fclass M\n"
+            "Real x;\n"
+            "parameter Real p(unit = \"m\") = q \"length\";\n"
+            "initial equation\n"
+            "  x = 0.0;\n"
+            "equation\n"
+            "  x = 1.0;\n"
+            "  terminate(\"stop\");\n"
+            "algorithm\n"
+            "algorithm\n"
+            "  f(x);\n"
+            "end M;\n");
+  ZubOptions::parseArgs({"+m"});
+  EXPECT_EQ(DAEUtil::dumpCompElementStr(empty), "class M\nend M;\n");
+}
+
+TEST_F(DAEUtilTest, EquationAndStatementRows) {
+  Element when2 = WHEN_EQUATION{bref("c"), {eq(ref("x"), real(1))},
+                                WHEN_EQUATION{bref("d"), {eq(ref("x"), real(2))}, std::nullopt, emptyElementSource},
+                                emptyElementSource};
+  Element ifeq = IF_EQUATION{{bref("c"), bref("d")}, {{eq(ref("x"), real(1))}, {eq(ref("x"), real(2))}},
+                             {eq(ref("x"), real(3))}, emptyElementSource};
+  struct Row {
+    Element e;
+    std::string str;
+  };
+  std::vector<Row> rows{
+      {EQUEQUATION{cr("x"), cr("y"), emptyElementSource}, "x = y;\n"},
+      {DEFINE{cr("x"), ref("e"), emptyElementSource}, "  x = e;\n"},
+      {ASSERT{bref("c"), SCONST{"m"}, emptyElementSource}, "assert(c,\"m\");\n"},
+      {NORETCALL{ident("f"), {ref("a"), ref("b")}, emptyElementSource}, "  f(a,b);\n"},
+      {when2, "when c then\n  x = 1.0;\n  elsewhen d then\n  x = 2.0;\n  end when;\n"},
+      {ifeq, "  if c then\n  x = 1.0;\n  elseif d then\n  x = 2.0;\n  else\n  x = 3.0;\n  end if;\n"},
+      {IF_EQUATION{{bref("c"), bref("d")}, {{eq(ref("x"), real(1))}}, {}, emptyElementSource}, ""},
+  };
+  for (const Row& r : rows) EXPECT_EQ(DAEUtil::dumpEquationsStr({r.e}), r.str) << r.str;
+
+  // Initial if-equations keep the initial equations of their elseif branches.
+  Element init = INITIAL_IF_EQUATION{{bref("c"), bref("d")},
+                                     {{INITIALEQUATION{ref("x"), real(1), emptyElementSource}},
+                                      {INITIALEQUATION{ref("x"), real(2), emptyElementSource}}},
+                                     {},
+                                     emptyElementSource};
+  EXPECT_EQ(DAEUtil::dumpInitialequationsStr({init}),
+            "  if c then\n  x = 1.0;\n  elseif d then\n  x = 2.0;\n  else\n  end if;\n");
+
+  DAEUtil::dumpEquation(EQUEQUATION{cr("x"), cr("y"), emptyElementSource});
+  DAEUtil::dumpEquation(NORETCALL{ident("f"), {ref("a"), ref("b")}, emptyElementSource});
+  EXPECT_EQ(PrintBuffer::contents(), "  x = y;\nf(a, b);\n");
+
+  using namespace Algorithm;
+  Statement ifs = STMT_IF{bref("c"), {STMT_ASSIGN{ET_REAL{}, ref("x"), real(1)}},
+                          ELSEIF{bref("d"), {STMT_ASSIGN{ET_REAL{}, ref("x"), real(2)}},
+                                 ELSE{{STMT_ASSIGN{ET_REAL{}, ref("x"), real(3)}}}}};
+  EXPECT_EQ(DAEUtil::ppStatementStr(ifs),
+            "  if c then\n    x := 1.0;\n  elseif d then\n    x := 2.0;\n  else\n    x := 3.0;\n  end if;\n");
+  Statement badWhen = STMT_WHEN{bref("c"), {}, Statement(STMT_BREAK{}), {}};
+  EXPECT_EQ(DAEUtil::ppStatementStr(badWhen), "  **ALGORITHM COULD NOT BE GENERATED(DAE)**;\n");
+  PrintBuffer::clear();
+  DAEUtil::ppStatement(badWhen);
+  EXPECT_EQ(PrintBuffer::contents(), "    **ALGORITHM**;\n");
+  Statement assertion = STMT_ASSERT{bref("c"), SCONST{"m"}};
+  EXPECT_EQ(DAEUtil::ppStatementStr(assertion), "  assert(c, \"m\");\n");
+}
+
+TEST_F(DAEUtilTest, FunctionsPrintTheirArrayInputsAndLeaveTheBuffer) {
+  VAR u = var("u");
+  u.direction = VarDirection::INPUT;
+  u.dims = {INDEX{integer(3)}};
+  VAR y = var("y");
+  y.direction = VarDirection::OUTPUT;
+  Element f = FUNCTION{ident("f"),
+                       {FUNCTION_DEF{{u, y,
+                                      ALGORITHM{Algorithm::ALGORITHM{{Algorithm::STMT_ASSIGN{ET_REAL{}, ref("y"),
+                                                                                              real(1)}}},
+                                                emptyElementSource}}}},
+                       realType(), false, InlineType::NO_INLINE, emptyElementSource};
+  PrintBuffer::append("kept");
+  EXPECT_EQ(DAEUtil::dumpFunctionStr(f),
+            "function f\ninput Real u[3];\noutput Real y;\nalgorithm\n  y := 1.0;\nend f;\n\n");
+  EXPECT_EQ(PrintBuffer::contents(), "kept");
+}
+
+}  // namespace
