@@ -1279,8 +1279,10 @@ struct DAElist {
 
 #undef ZUB_DAE_EMPTY_RECORD
 
-// The source with four empty lists.
-inline const ElementSource emptyElementSource = ELEMENT_SOURCE{};
+// The source with four empty lists. Built once and never destroyed: a
+// release at exit would come after the value core's per-thread release queue
+// is gone.
+inline const ElementSource& emptyElementSource = *new ElementSource(ELEMENT_SOURCE{});
 
 // Counts and positions that printers and pattern tests rely on.
 static_assert(Exp::numCtors == 29);

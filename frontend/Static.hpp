@@ -26,12 +26,28 @@ void elabBuiltinHandlerGeneric(const std::string& name);
 }  // namespace Static
 
 // ---------------------------------------------------------------------------
-// Values as constant expressions.
+// The typing operations that modifier elaboration calls. The elaboration is
+// not built yet: each fails (frontend/Static/pending.cpp), so a modifier
+// whose binding or subscripts need typing fails to elaborate.
+#include <optional>
+#include <tuple>
+#include <vector>
 
 #include "backend/DAE.hpp"
+#include "frontend/Env.hpp"
+#include "interactive/Interactive.hpp"
 
 namespace Static {
 
+// (cache, typed expression, properties, symbol table, flat-model elements).
+std::tuple<Env::Cache, DAE::Exp, Types::Properties, std::optional<Interactive::Symboltable>,
+           DAE::DAElist>
+elabExp(const Env::Cache& cache, const Env::Env& env, const Absyn::Exp& exp, bool impl,
+        const std::optional<Interactive::Symboltable>& symbolTable, bool doVect);
+// (cache, typed subscripts, their combined constness, flat-model elements).
+std::tuple<Env::Cache, std::vector<DAE::Subscript>, Types::Const, DAE::DAElist> elabSubscripts(
+    const Env::Cache& cache, const Env::Env& env, const std::vector<Absyn::Subscript>& subscripts,
+    bool impl);
 // The constant expression of a run-time value, of the matching expression
 // type. For a value without an expression form it writes a "failtrace" line,
 // queues an internal error and fails.

@@ -244,4 +244,105 @@ Mod removeModList(const Mod& m, const std::vector<std::string>& names);
 Mod removeFirstSubsRedecl(const Mod& m);
 Mod stripSubmod(const Mod& m);
 
+// ---------------------------------------------------------------------------
+// Element-wise coercion, list subtyping, submodifier removal, tuple
+// constness, the variables of types and the type-match failure report: the
+// helpers the type operations above call.
+
+// The elements of a tuple against the element types, from the last to the
+// first (the bindings flow back towards the first). An element whose type
+// already is a subtype of its expected type stays as it is, with its actual
+// type; the others go through typeConvert. Fails when a type list is shorter
+// than the expressions or an element cannot be converted.
+std::tuple<std::vector<DAE::Exp>, std::vector<Type>, PolymorphicBindings> typeConvertList(
+    const std::vector<DAE::Exp>& exps, const std::vector<Type>& actuals, const std::vector<Type>& expecteds,
+    const PolymorphicBindings& bindings, MatchFunc match, bool printFailures);
+// The entries of a matrix through typeConvert, the last row first and in
+// each row the last entry first; the scalar flags follow the expected
+// element type. The dimensions are not used.
+std::pair<std::vector<std::vector<DAE::MatrixEntry>>, PolymorphicBindings> typeConvertMatrix(
+    const std::vector<std::vector<DAE::MatrixEntry>>& rows, const Type& actualElement,
+    const Type& expectedElement, const ArrayDim& dim1, const ArrayDim& dim2, const PolymorphicBindings& bindings,
+    MatchFunc match, bool printFailures);
+std::pair<std::vector<DAE::MatrixEntry>, PolymorphicBindings> typeConvertMatrixRow(
+    const std::vector<DAE::MatrixEntry>& row, const Type& actualElement, const Type& expectedElement,
+    const ArrayDim& dim1, const ArrayDim& dim2, const PolymorphicBindings& bindings, MatchFunc match,
+    bool printFailures);
+// A matrix (array of arrays) where a list of lists is expected: each row
+// becomes a LIST expression through the match function, rows and entries in
+// reading order. The type is built from the first row; no rows give
+// T_NOTYPE. A failure writes "- typeConvertMatrixToList failed" under
+// "types" once per row up to the failing one.
+std::tuple<std::vector<DAE::Exp>, Type, PolymorphicBindings> typeConvertMatrixToList(
+    const std::vector<std::vector<DAE::Exp>>& rows, const Type& actual, const Type& expected,
+    const PolymorphicBindings& bindings, MatchFunc match, bool printFailures);
+// One row of typeConvertMatrixToList: the LIST expression and its type.
+std::tuple<DAE::Exp, Type, PolymorphicBindings> typeConvertMatrixRowToList(
+    const std::vector<DAE::Exp>& row, const Type& actualElement, const Type& expectedElement,
+    const PolymorphicBindings& bindings, MatchFunc match, bool printFailures);
+// Expressions of one actual and one expected type through the match
+// function, first to last. With printFailures a failure at the k-th
+// expression writes "- matchTypeList failed" under "types" k times.
+std::tuple<std::vector<DAE::Exp>, std::vector<Type>, PolymorphicBindings> matchTypeList(
+    const std::vector<DAE::Exp>& exps, const Type& actual, const Type& expected,
+    const PolymorphicBindings& bindings, MatchFunc match, bool printFailures);
+// Each expression with its type against the shared supertype, first to
+// last. Under failtrace each failing level writes its expression, innermost
+// first.
+std::pair<std::vector<DAE::Exp>, PolymorphicBindings> listMatchSuperType2(
+    const std::vector<DAE::Exp>& exps, const std::vector<Type>& types, const Type& superType,
+    const PolymorphicBindings& bindings, MatchFunc match, bool printFailures);
+// A cast with one more array dimension on its type; anything else unchanged.
+DAE::Exp liftExpType(const DAE::Exp& e, const ArrayDim& dim);
+
+// Pairwise subtypes of equal-length lists; never fails.
+bool subtypeTypelist(const std::vector<Type>& left, const std::vector<Type>& right);
+// Every variable of right has one of its name in left of a subtype; never
+// fails.
+bool subtypeVarlist(const std::vector<Var>& left, const std::vector<Var>& right);
+// The submodifiers without the named ones that are redeclarations.
+std::vector<SubMod> removeRedecl(const std::vector<SubMod>& subs);
+// The submodifiers without every named one of that name.
+std::vector<SubMod> removeModInSubs(const std::vector<SubMod>& subs, const std::string& name);
+// The redeclared elements without those of that name.
+std::vector<std::pair<SCode::Element, Mod>> removeRedeclareMods(
+    const std::vector<std::pair<SCode::Element, Mod>>& pairs, const std::string& name);
+
+// C_CONST when some element (from the left, nested tuples alike) is
+// C_CONST, else the constness of the last element.
+Const propTupleAnyConst(const TupleConst& tc);
+// The constness of the first element that is not C_CONST, else C_CONST.
+Const propTupleAllConst(const TupleConst& tc);
+// The least constant leaf; fails for an empty tuple anywhere.
+Const elabTypePropToConst2(const TupleConst& tc);
+// C_CONST for the empty list.
+Const elabTypePropToConst3(const std::vector<TupleConst>& tcs);
+
+// A plain unbound variable of the expression type's type form; when that
+// fails, "error in convertFromExpToTypesVar" goes to standard output.
+Var convertFromExpToTypesVar(const DAE::ExpVar& v);
+// The variable's name and expression type; when that fails, its failure
+// line goes to standard output (and under failtrace to the error buffer).
+DAE::ExpVar convertFromTypesToExpVar(const Var& v);
+// Succeed for a public input (output) variable, else fail.
+void isInputVar(const Var& v);
+void isOutputVar(const Var& v);
+std::vector<Type> makeReturnTypeTuple(const std::vector<Var>& vars);
+// A placeholder expression and a boxed unknown type per element.
+std::pair<std::vector<DAE::Exp>, std::vector<Type>> makeDummyExpAndTypeLists(const std::vector<Type>& list);
+// Every expression in a type kind (attribute, field and argument bindings);
+// fails for T_ANYTYPE and T_METARECORD, with a failtrace line per level.
+std::vector<DAE::Exp> getAllExpsTt(const TType& kind);
+std::vector<DAE::Exp> getAllExpsVars(const std::vector<Var>& vars);
+std::vector<DAE::Exp> getAllExpsVar(const Var& v);
+// The size, or ":" for an unknown dimension.
+std::string printDimensionStr(const ArrayDim& dim);
+// The first variable of that name; fails when there is none.
+Var lookupComponent2(const std::vector<Var>& vars, const std::string& name);
+
+// With the debug flag named first set: the expression and both types under
+// "types". Never fails.
+void printFailure(const std::string& flag, const std::string& functionName, const DAE::Exp& exp,
+                  const Type& actual, const Type& expected);
+
 }  // namespace Types

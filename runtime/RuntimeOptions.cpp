@@ -443,7 +443,7 @@ void enterSlow(const char* qualifiedName, uintptr_t sp) {
     }
     if (sp < s.traceLimit) traceOn = true;
   }
-  if (traceOn) {
+  if (traceOn && *qualifiedName) {
     std::fputs(qualifiedName, stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);

@@ -70,13 +70,28 @@ void enterSlow(const char* qualifiedName, uintptr_t sp);
 // Called on entry to the compiler's functions that recurse over trees: prints
 // the name when tracing, records the deepest stack use and ends the program
 // with "Stack overflow!" before the stack runs out.
+// In the trace build (ZUB_TRACE) every function of the compiler does this on
+// entry through the compiler's instrumentation, under its own name, so the
+// explicit calls only check the stack there.
 inline void enter(const char* qualifiedName) {
   uintptr_t sp = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+#ifdef ZUB_TRACE_BUILD
+  if (sp < detail::deepest) detail::enterSlow("", sp);
+#else
   if (sp < detail::deepest || detail::traceOn) detail::enterSlow(qualifiedName, sp);
+#endif
 }
 
 bool traceFlag();
 void setTraceFlag(bool on);
+
+// The trace name of a function from its demangled C++ name: the namespaces
+// and classes joined with "." and the function's name, without return type,
+// template arguments, parameters and anonymous namespaces
+// ("Dump::(anonymous namespace)::appendClass(std::string&, long)" gives
+// "Dump.appendClass"). Empty for the library's own functions (std, gnu,
+// antlr), which the trace leaves out.
+std::string traceName(const std::string& demangled);
 
 // Stack bytes currently used, the most used, and the total on the compiler
 // thread (0 elsewhere).

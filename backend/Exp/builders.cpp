@@ -221,8 +221,8 @@ DAE::Exp abs(const DAE::Exp& e) {
     return ICONST{std::labs(i->value)};
   }
   if (auto r = e.is<RCONST>()) return RCONST{std::fabs(r->value)};
-  if (auto b = e.is<BINARY>()) return BINARY{Exp::abs(b->left), b->op, Exp::abs(b->right)};
-  if (auto u = e.is<UNARY>(); u && u->op.is<UMINUS>()) return Exp::abs(u->operand);
+  if (auto b = e.is<BINARY>()) return BINARY{::Exp::abs(b->left), b->op, ::Exp::abs(b->right)};
+  if (auto u = e.is<UNARY>(); u && u->op.is<UMINUS>()) return ::Exp::abs(u->operand);
   return e;
 }
 

@@ -168,22 +168,23 @@ Graphviz::Node plain(const std::string& kind, std::vector<Graphviz::Node> kids =
   return Graphviz::TREE_NODE{kind, {}, std::move(kids)};
 }
 
-// The constant leaves that every dump shares.
+// The constant leaves that every dump shares (never destroyed: a release at
+// exit would come after the per-thread release queue is gone).
 const Graphviz::Node& unknownNode() {
-  static const Graphviz::Node n = plain("#UNKNOWN EXPRESSION# ----eeestr ");
+  static const Graphviz::Node& n = *new Graphviz::Node(plain("#UNKNOWN EXPRESSION# ----eeestr "));
   return n;
 }
 const Graphviz::Node& colonNode() {
-  static const Graphviz::Node n = plain(":");
+  static const Graphviz::Node& n = *new Graphviz::Node(plain(":"));
   return n;
 }
 const Graphviz::Node& endNode() {
-  static const Graphviz::Node n = plain("END");
+  static const Graphviz::Node& n = *new Graphviz::Node(plain("END"));
   return n;
 }
 const Graphviz::Node& boolNode(bool b) {
-  static const Graphviz::Node t = labelled("BCONST", "true");
-  static const Graphviz::Node f = labelled("BCONST", "false");
+  static const Graphviz::Node& t = *new Graphviz::Node(labelled("BCONST", "true"));
+  static const Graphviz::Node& f = *new Graphviz::Node(labelled("BCONST", "false"));
   return b ? t : f;
 }
 

@@ -3,6 +3,7 @@
 #include "frontend/Absyn.hpp"
 #include "frontend/ClassInf.hpp"
 #include "frontend/Dump.hpp"
+#include "frontend/Env.hpp"
 #include "frontend/Static.hpp"
 #include "runtime/PrintBuffer.hpp"
 #include "runtime/System.hpp"
@@ -19,7 +20,7 @@ bool initialised = false;
 
 void initModule() {
   // Marked first, so that an import cycle ends here. Graphviz keeps no state
-  // and has no initialiser; Env's comes in here once that module exists.
+  // and has no initialiser.
   if (initialised) return;
   initialised = true;
   Util::initModule();
@@ -28,6 +29,7 @@ void initModule() {
   Static::initModule();
   ModUtil::initModule();
   PrintBuffer::initModule();
+  Env::initModule();
   Derive::initModule();
   Dump::initModule();
   DAE::initModule();

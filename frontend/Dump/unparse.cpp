@@ -3,6 +3,11 @@
 // specifiers back to Modelica text. Every function returns a new string; the
 // layout (indentation, blanks, line breaks) is exact, since saved files and
 // editor replies are compared against it.
+//
+// The printers of nesting constructs (classes and their parts, elements,
+// equations and statements) append into one growing text, so that deep
+// nesting prints in time linear in the length of the text; a part that fails
+// takes back what it appended.
 
 #include <string>
 
@@ -14,6 +19,19 @@
 namespace Dump {
 
 using namespace Absyn;
+
+namespace {
+void appendClass(std::string& out, long level, const Class& cls, const std::string& finalStr,
+                 const RedeclareTexts& redeclareKeywords, const std::string& innerOuterStr);
+void appendClassParts(std::string& out, long level, const std::vector<ClassPart>& parts, bool first);
+void appendElementItems(std::string& out, long level, const std::vector<ElementItem>& items);
+void appendElementspec(std::string& out, long level, const ElementSpec& spec, const std::string& finalStr,
+                       const RedeclareTexts& redeclareKeywords, const std::string& innerOuterStr);
+void appendEquationItems(std::string& out, long level, const std::vector<EquationItem>& items,
+                         const std::string& separator);
+void appendAlgorithms(std::string& out, long level, const std::vector<AlgorithmItem>& items,
+                      const std::string& separator);
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Indentation and choice.
@@ -48,7 +66,7 @@ std::string unparseWithin(long level, const Within& within) {
 std::string unparseClassList(long level, const std::vector<Class>& classes) {
   std::string out;
   for (const Class& c : classes) {
-    out += unparseClassStr(level, c, "", RedeclareTexts{"", ""}, "");
+    appendClass(out, level, c, "", RedeclareTexts{"", ""}, "");
     out += ";\n";
   }
   return out;
@@ -82,28 +100,10 @@ std::string unparseClassAttributesStr(const Class& cls) {
   return out + unparseRestrictionStr(cls->restriction);
 }
 
-std::string unparseClassStr(long level, const Class& cls, const std::string& finalStr,
-                            const RedeclareTexts& redeclareKeywords,
-                            const std::string& innerOuterStr) {
-  RuntimeOptions::enter("Dump.unparseClassStr");
-  const CLASS& c = cls.as<CLASS>();
-  const std::string f = c.finalPrefix ? "final " : finalStr;
-  const std::string e = c.encapsulatedPrefix ? "encapsulated " : "";
-  const std::string p = c.partialPrefix ? "partial " : "";
-  const std::string ind = indentStr(level);
-  const std::string head =
-      ind + unparseElementPrefixKeywords(redeclareKeywords, f, innerOuterStr, e, p) +
-      unparseRestrictionStr(c.restriction);
+namespace {
 
-  if (const PARTS* d = c.body.is<PARTS>()) {
-    return head + " " + c.name + unparseStringCommentOption(d->comment) + "\n" +
-           unparseClassPartStrLst(level + 1, d->classParts, true) + ind + "end " + c.name;
-  }
-  if (const CLASS_EXTENDS* d = c.body.is<CLASS_EXTENDS>()) {
-    return head + " extends " + d->baseClassName + unparseMod1Str(d->modifications) +
-           unparseStringCommentOption(d->comment) + "\n" +
-           unparseClassPartStrLst(level + 1, d->parts, true) + ind + "end " + d->baseClassName;
-  }
+// The class forms without parts, after their head.
+std::string unparseClassWithoutParts(const std::string& head, const CLASS& c) {
   if (const DERIVED* d = c.body.is<DERIVED>()) {
     return head + " " + c.name + " = " + unparseElementattrStr(d->attributes) +
            unparseTypeSpec(d->typeSpec) + unparseMod1Str(d->arguments) +
@@ -130,56 +130,121 @@ std::string unparseClassStr(long level, const Class& cls, const std::string& fin
          ")" + unparseCommentOption(d.comment);
 }
 
+
+}  // namespace
+
+std::string unparseClassStr(long level, const Class& cls, const std::string& finalStr,
+                            const RedeclareTexts& redeclareKeywords,
+                            const std::string& innerOuterStr) {
+  std::string out;
+  appendClass(out, level, cls, finalStr, redeclareKeywords, innerOuterStr);
+  return out;
+}
+
+namespace {
+
+void appendClass(std::string& out, long level, const Class& cls, const std::string& finalStr,
+                 const RedeclareTexts& redeclareKeywords, const std::string& innerOuterStr) {
+  RuntimeOptions::enter("Dump.unparseClassStr");
+  const CLASS& c = cls.as<CLASS>();
+  const std::string f = c.finalPrefix ? "final " : finalStr;
+  const std::string e = c.encapsulatedPrefix ? "encapsulated " : "";
+  const std::string p = c.partialPrefix ? "partial " : "";
+  const std::string ind = indentStr(level);
+  const std::string head =
+      ind + unparseElementPrefixKeywords(redeclareKeywords, f, innerOuterStr, e, p) +
+      unparseRestrictionStr(c.restriction);
+
+  if (const PARTS* d = c.body.is<PARTS>()) {
+    out += head + " " + c.name + unparseStringCommentOption(d->comment) + "\n";
+    appendClassParts(out, level + 1, d->classParts, true);
+    out += ind + "end " + c.name;
+    return;
+  }
+  if (const CLASS_EXTENDS* d = c.body.is<CLASS_EXTENDS>()) {
+    out += head + " extends " + d->baseClassName + unparseMod1Str(d->modifications) +
+           unparseStringCommentOption(d->comment) + "\n";
+    appendClassParts(out, level + 1, d->parts, true);
+    out += ind + "end " + d->baseClassName;
+    return;
+  }
+  out += unparseClassWithoutParts(head, c);
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // Class parts.
 
 std::string unparseClassPartStrLst(long level, const std::vector<ClassPart>& parts, bool first) {
   std::string out;
-  bool f = first;
-  for (const ClassPart& part : parts) {
-    out += unparseClassPartStr(level, part, f);
-    f = false;
-  }
+  appendClassParts(out, level, parts, first);
   return out;
 }
 
-std::string unparseClassPartStr(long level, const ClassPart& part, bool first) {
+namespace {
+
+std::string unparseExternalPart(long level, const EXTERNAL& ext);
+
+void appendClassPart(std::string& out, long level, const ClassPart& part, bool first) {
   const std::string header = indentStr(level - 1);
   switch (part.ctor()) {
     case ctorIndex<ClassPart, PUBLIC>(): {
       const auto& items = part.as<PUBLIC>().contents;
-      if (items.empty()) return "";
-      if (first) return unparseElementitemStrLst(level, items);
-      return header + "public \n" + unparseElementitemStrLst(level, items);
+      if (items.empty()) return;
+      if (!first) out += header + "public \n";
+      appendElementItems(out, level, items);
+      return;
     }
     case ctorIndex<ClassPart, PROTECTED>(): {
       const auto& items = part.as<PROTECTED>().contents;
-      if (items.empty()) return "";
-      return header + "protected \n" + unparseElementitemStrLst(level, items);
+      if (items.empty()) return;
+      out += header + "protected \n";
+      appendElementItems(out, level, items);
+      return;
     }
     case ctorIndex<ClassPart, EQUATIONS>(): {
       const auto& items = part.as<EQUATIONS>().contents;
-      if (items.empty()) return "";
-      return "\n" + header + "equation \n" + unparseEquationitemStrLst(level, items, ";\n");
+      if (items.empty()) return;
+      out += "\n" + header + "equation \n";
+      appendEquationItems(out, level, items, ";\n");
+      return;
     }
     case ctorIndex<ClassPart, INITIALEQUATIONS>(): {
       const auto& items = part.as<INITIALEQUATIONS>().contents;
-      if (items.empty()) return "";
-      return "\n" + header + "initial equation \n" + unparseEquationitemStrLst(level, items, ";\n");
+      if (items.empty()) return;
+      out += "\n" + header + "initial equation \n";
+      appendEquationItems(out, level, items, ";\n");
+      return;
     }
     case ctorIndex<ClassPart, ALGORITHMS>(): {
       const auto& items = part.as<ALGORITHMS>().contents;
-      if (items.empty()) return "";
-      return header + "algorithm \n" + unparseAlgorithmStrLst(level, items, "\n");
+      if (items.empty()) return;
+      out += header + "algorithm \n";
+      appendAlgorithms(out, level, items, "\n");
+      return;
     }
     case ctorIndex<ClassPart, INITIALALGORITHMS>(): {
       const auto& items = part.as<INITIALALGORITHMS>().contents;
-      if (items.empty()) return "";
-      return header + "initial algorithm \n" + unparseAlgorithmStrLst(level, items, "\n");
+      if (items.empty()) return;
+      out += header + "initial algorithm \n";
+      appendAlgorithms(out, level, items, "\n");
+      return;
     }
     default: break;
   }
-  const EXTERNAL& ext = part.as<EXTERNAL>();
+  out += unparseExternalPart(level, part.as<EXTERNAL>());
+}
+
+void appendClassParts(std::string& out, long level, const std::vector<ClassPart>& parts, bool first) {
+  bool f = first;
+  for (const ClassPart& part : parts) {
+    appendClassPart(out, level, part, f);
+    f = false;
+  }
+}
+
+std::string unparseExternalPart(long level, const EXTERNAL& ext) {
   const EXTERNALDECL& decl = ext.externalDecl;
   const std::string ind = indentStr(level);
   const std::string lang = getExtlangStr(decl.lang);
@@ -195,6 +260,14 @@ std::string unparseClassPartStr(long level, const ClassPart& part, bool first) {
   }
   require(!decl.output_);
   return "\n" + ind + "external " + lang + " " + ann + ";" + annSemi + "\n";
+}
+
+}  // namespace
+
+std::string unparseClassPartStr(long level, const ClassPart& part, bool first) {
+  std::string out;
+  appendClassPart(out, level, part, first);
+  return out;
 }
 
 // ---------------------------------------------------------------------------
@@ -231,29 +304,37 @@ std::string unparseLocalElements(long level, const std::vector<ElementItem>& ite
 // ---------------------------------------------------------------------------
 // Elements.
 
-std::string unparseElementitemStrLst(long level, const std::vector<ElementItem>& items) {
-  std::string out;
+namespace {
+
+void appendElement(std::string& out, long level, const Element& element);
+
+void appendElementItem(std::string& out, long level, const ElementItem& item) {
+  if (const ELEMENTITEM* e = item.is<ELEMENTITEM>()) return appendElement(out, level, e->element);
+  out += unparseAnnotationOption(level, item.as<ANNOTATIONITEM>().annotation_) + ";";
+}
+
+void appendElementItems(std::string& out, long level, const std::vector<ElementItem>& items) {
   for (const ElementItem& item : items) {
-    out += unparseElementitemStr(level, item);
+    appendElementItem(out, level, item);
     out += "\n";
   }
+}
+
+}  // namespace
+
+std::string unparseElementitemStrLst(long level, const std::vector<ElementItem>& items) {
+  std::string out;
+  appendElementItems(out, level, items);
   return out;
 }
 
 std::string unparseElementitemStr(long level, const ElementItem& item) {
-  if (const ELEMENTITEM* e = item.is<ELEMENTITEM>()) return unparseElementStr(level, e->element);
-  return unparseAnnotationOption(level, item.as<ANNOTATIONITEM>().annotation_) + ";";
+  std::string out;
+  appendElementItem(out, level, item);
+  return out;
 }
 
 static std::string unparseElementCase(long level, const Element& element) {
-  if (const ELEMENT* e = element.is<ELEMENT>()) {
-    const RedeclareTexts keywords = e->redeclareKeywords
-                                        ? unparseRedeclarekeywords(*e->redeclareKeywords)
-                                        : RedeclareTexts{"", ""};
-    return unparseElementspecStr(level, e->specification, e->finalPrefix ? "final " : "", keywords,
-                                 unparseInnerouterStr(e->innerOuter)) +
-           unparseConstrainclassOptStr(e->constrainClass) + ";";
-  }
   if (const TEXT* t = element.is<TEXT>()) {
     const std::string name = t->optName ? "SOME(\"" + *t->optName + "\")" : "NONE";
     return "/* Absyn.TEXT(" + name + ", \"" + t->string + "\", " + unparseInfoStr(t->info) +
@@ -265,13 +346,35 @@ static std::string unparseElementCase(long level, const Element& element) {
          printListStr(u.args, printNamedArgStr, ", ") + ");";
 }
 
-std::string unparseElementStr(long level, const Element& element) {
+namespace {
+
+void appendElement(std::string& out, long level, const Element& element) {
+  const size_t mark = out.size();
   try {
-    return unparseElementCase(level, element);
+    if (const ELEMENT* e = element.is<ELEMENT>()) {
+      const RedeclareTexts keywords = e->redeclareKeywords
+                                          ? unparseRedeclarekeywords(*e->redeclareKeywords)
+                                          : RedeclareTexts{"", ""};
+      appendElementspec(out, level, e->specification, e->finalPrefix ? "final " : "", keywords,
+                        unparseInnerouterStr(e->innerOuter));
+      out += unparseConstrainclassOptStr(e->constrainClass) + ";";
+    } else {
+      out += unparseElementCase(level, element);
+    }
+    return;
   } catch (const Failure&) {
+    out.resize(mark);
   }
   print("unparseElementStr failed\n");
   fail();
+}
+
+}  // namespace
+
+std::string unparseElementStr(long level, const Element& element) {
+  std::string out;
+  appendElement(out, level, element);
+  return out;
 }
 
 std::string unparseElementPrefixKeywords(const RedeclareTexts& redeclareKeywords,
@@ -312,15 +415,31 @@ static std::string unparseElementspecCase(long level, const ElementSpec& spec,
          getStringList(c.components, unparseComponentitemStr, ",");
 }
 
+namespace {
+
+void appendElementspec(std::string& out, long level, const ElementSpec& spec, const std::string& finalStr,
+                       const RedeclareTexts& redeclareKeywords, const std::string& innerOuterStr) {
+  const size_t mark = out.size();
+  try {
+    if (const CLASSDEF* d = spec.is<CLASSDEF>())
+      appendClass(out, level, d->class_, finalStr, redeclareKeywords, innerOuterStr);
+    else
+      out += unparseElementspecCase(level, spec, finalStr, redeclareKeywords, innerOuterStr);
+    return;
+  } catch (const Failure&) {
+    out.resize(mark);
+  }
+  PrintBuffer::append(" ##ERROR## ");
+}
+
+}  // namespace
+
 std::string unparseElementspecStr(long level, const ElementSpec& spec, const std::string& finalStr,
                                   const RedeclareTexts& redeclareKeywords,
                                   const std::string& innerOuterStr) {
-  try {
-    return unparseElementspecCase(level, spec, finalStr, redeclareKeywords, innerOuterStr);
-  } catch (const Failure&) {
-  }
-  PrintBuffer::append(" ##ERROR## ");
-  return "";
+  std::string out;
+  appendElementspec(out, level, spec, finalStr, redeclareKeywords, innerOuterStr);
+  return out;
 }
 
 std::string unparseElementattrStr(const ElementAttributes& attributes) {
@@ -380,39 +499,53 @@ std::string unparseComponentCondition(const std::optional<Exp>& condition) {
 // ---------------------------------------------------------------------------
 // Equations.
 
-std::string unparseEquationitemStrLst(long level, const std::vector<EquationItem>& items,
-                                      const std::string& separator) {
-  std::string out;
+namespace {
+
+void appendEquation(std::string& out, long n, const Equation& equation);
+void appendEqElseifs(std::string& out, long level, const std::vector<EquationBranch>& branches,
+                     const std::string& separator);
+
+void appendEquationItem(std::string& out, long level, const EquationItem& item) {
+  if (const EQUATIONITEM* e = item.is<EQUATIONITEM>()) {
+    appendEquation(out, level, e->equation_);
+    out += unparseCommentOption(e->comment);
+    return;
+  }
+  out += unparseAnnotationOption(level, item.as<EQUATIONITEMANN>().annotation_);
+}
+
+void appendEquationItems(std::string& out, long level, const std::vector<EquationItem>& items,
+                         const std::string& separator) {
   for (const EquationItem& item : items) {
-    out += unparseEquationitemStr(level, item);
+    appendEquationItem(out, level, item);
     out += separator;
   }
-  return out;
 }
 
-std::string unparseEquationitemStr(long level, const EquationItem& item) {
-  if (const EQUATIONITEM* e = item.is<EQUATIONITEM>())
-    return unparseEquationStr(level, e->equation_) + unparseCommentOption(e->comment);
-  return unparseAnnotationOption(level, item.as<EQUATIONITEMANN>().annotation_);
-}
-
-static std::string unparseEquationCase(long n, const Equation& equation) {
+void appendEquationCase(std::string& out, long n, const Equation& equation) {
   const std::string ind = indentStr(n);
   switch (equation.ctor()) {
     case ctorIndex<Equation, EQ_IF>(): {
       const EQ_IF& e = equation.as<EQ_IF>();
       const std::string cond = printExpStr(e.ifExp);
       if (e.elseIfBranches.empty() && e.equationElseItems.empty()) {
+        const size_t mark = out.size();
         try {
-          return "if " + cond + " then\n" + ind +
-                 unparseEquationitemStrLst(n + 1, e.equationTrueItems, ";\n") + ind + "end if";
+          out += "if " + cond + " then\n" + ind;
+          appendEquationItems(out, n + 1, e.equationTrueItems, ";\n");
+          out += ind + "end if";
+          return;
         } catch (const Failure&) {
+          out.resize(mark);
         }
       }
-      return ind + "if " + cond + " then\n" +
-             unparseEquationitemStrLst(n + 1, e.equationTrueItems, ";\n") +
-             unparseEqElseifStrLst(n + 1, e.elseIfBranches, "\n") + "\n" + ind + "else\n" +
-             unparseEquationitemStrLst(n + 1, e.equationElseItems, ";\n") + "\n" + ind + "end if";
+      out += ind + "if " + cond + " then\n";
+      appendEquationItems(out, n + 1, e.equationTrueItems, ";\n");
+      appendEqElseifs(out, n + 1, e.elseIfBranches, "\n");
+      out += "\n" + ind + "else\n";
+      appendEquationItems(out, n + 1, e.equationElseItems, ";\n");
+      out += "\n" + ind + "end if";
+      return;
     }
     case ctorIndex<Equation, EQ_EQUALS>(): {
       const EQ_EQUALS& e = equation.as<EQ_EQUALS>();
@@ -420,51 +553,88 @@ static std::string unparseEquationCase(long n, const Equation& equation) {
       // if-expression on the left side keeps its parentheses.
       std::string left = printExpStr(e.leftSide);
       if (e.leftSide.is<IFEXP>()) left = "(" + left + ")";
-      return ind + left + " = " + printExpStr(e.rightSide);
+      out += ind + left + " = " + printExpStr(e.rightSide);
+      return;
     }
     case ctorIndex<Equation, EQ_CONNECT>(): {
       const EQ_CONNECT& e = equation.as<EQ_CONNECT>();
-      return ind + "connect(" + Dump::printComponentRefStr(e.connector1) + "," +
+      out += ind + "connect(" + Dump::printComponentRefStr(e.connector1) + "," +
              Dump::printComponentRefStr(e.connector2) + ")";
+      return;
     }
     case ctorIndex<Equation, EQ_FOR>(): {
       const EQ_FOR& e = equation.as<EQ_FOR>();
-      return ind + "for " + printIteratorsStr(e.iterators) + " loop\n" +
-             unparseEquationitemStrLst(n, e.forEquations, ";\n") + "\n" + ind + "end for";
+      out += ind + "for " + printIteratorsStr(e.iterators) + " loop\n";
+      appendEquationItems(out, n, e.forEquations, ";\n");
+      out += "\n" + ind + "end for";
+      return;
     }
     case ctorIndex<Equation, EQ_WHEN_E>(): {
       const EQ_WHEN_E& e = equation.as<EQ_WHEN_E>();
-      return ind + "when " + printExpStr(e.whenExp) + " then\n" + ind +
-             unparseEquationitemStrLst(n + 1, e.whenEquations, ";\n") + ind +
-             unparseEqElsewhenStrLst(n + 1, e.elseWhenEquations) + "\n" + ind + "end when";
+      out += ind + "when " + printExpStr(e.whenExp) + " then\n" + ind;
+      appendEquationItems(out, n + 1, e.whenEquations, ";\n");
+      out += ind + unparseEqElsewhenStrLst(n + 1, e.elseWhenEquations) + "\n" + ind + "end when";
+      return;
     }
     case ctorIndex<Equation, EQ_NORETCALL>(): {
       const EQ_NORETCALL& e = equation.as<EQ_NORETCALL>();
-      return ind + Dump::printComponentRefStr(e.functionName) + "(" +
+      out += ind + Dump::printComponentRefStr(e.functionName) + "(" +
              printFunctionArgsStr(e.functionArgs) + ")";
+      return;
     }
     default: break;
   }
-  return ind + "failure(" + unparseEquationitemStr(0, equation.as<EQ_FAILURE>().equ) + ")";
+  out += ind + "failure(";
+  appendEquationItem(out, 0, equation.as<EQ_FAILURE>().equ);
+  out += ")";
+}
+
+void appendEquation(std::string& out, long level, const Equation& equation) {
+  RuntimeOptions::enter("Dump.unparseEquationStr");
+  const size_t mark = out.size();
+  try {
+    appendEquationCase(out, level, equation);
+    return;
+  } catch (const Failure&) {
+    out.resize(mark);
+  }
+  PrintBuffer::append(" /** Failure! UNKNOWN EQUATION **/ ");
+}
+
+void appendEqElseifs(std::string& out, long level, const std::vector<EquationBranch>& branches,
+                     const std::string& separator) {
+  for (const EquationBranch& b : branches) {
+    out += "\n" + indentStr(level - 1) + "elseif " + printExpStr(b.first) + " then\n";
+    appendEquationItems(out, level, b.second, ";\n");
+    out += separator;
+  }
+}
+
+}  // namespace
+
+std::string unparseEquationitemStrLst(long level, const std::vector<EquationItem>& items,
+                                      const std::string& separator) {
+  std::string out;
+  appendEquationItems(out, level, items, separator);
+  return out;
+}
+
+std::string unparseEquationitemStr(long level, const EquationItem& item) {
+  std::string out;
+  appendEquationItem(out, level, item);
+  return out;
 }
 
 std::string unparseEquationStr(long level, const Equation& equation) {
-  RuntimeOptions::enter("Dump.unparseEquationStr");
-  try {
-    return unparseEquationCase(level, equation);
-  } catch (const Failure&) {
-  }
-  PrintBuffer::append(" /** Failure! UNKNOWN EQUATION **/ ");
-  return "";
+  std::string out;
+  appendEquation(out, level, equation);
+  return out;
 }
 
 std::string unparseEqElseifStrLst(long level, const std::vector<EquationBranch>& branches,
                                   const std::string& separator) {
   std::string out;
-  for (const EquationBranch& b : branches) {
-    out += unparseEqElseifStr(level, b);
-    out += separator;
-  }
+  appendEqElseifs(out, level, branches, separator);
   return out;
 }
 
@@ -491,52 +661,15 @@ std::string unparseLocalEquations(long level, const std::vector<EquationItem>& i
 // ---------------------------------------------------------------------------
 // Algorithms.
 
-std::string unparseAlgorithmStrLst(long level, const std::vector<AlgorithmItem>& items,
-                                   const std::string& separator) {
-  std::string out;
-  for (const AlgorithmItem& item : items) {
-    out += unparseAlgorithmStr(level, item);
-    out += separator;
-  }
-  return out;
-}
+namespace {
 
-static std::string unparseAlgorithmCase(long n, const AlgorithmItem& item) {
-  if (const ALGORITHMITEMANN* a = item.is<ALGORITHMITEMANN>())
-    return unparseAnnotationOption(n, a->annotation_) + ";";
-  const ALGORITHMITEM& ai = item.as<ALGORITHMITEM>();
-  const Algorithm& alg = ai.algorithm_;
-  const std::string ind = indentStr(n);
-  const std::string c = unparseCommentOption(ai.comment);
+// The statements that hold no other statements (the failure form holds one
+// that prints on its own).
+std::string unparseSimpleStatement(const Algorithm& alg, const std::string& ind, const std::string& c) {
   switch (alg.ctor()) {
     case ctorIndex<Algorithm, ALG_ASSIGN>(): {
       const ALG_ASSIGN& a = alg.as<ALG_ASSIGN>();
       return ind + printExpStr(a.assignComponent) + ":=" + printExpStr(a.value) + c + ";";
-    }
-    case ctorIndex<Algorithm, ALG_IF>(): {
-      const ALG_IF& a = alg.as<ALG_IF>();
-      return ind + "if " + printExpStr(a.ifExp) + " then \n" + ind +
-             unparseAlgorithmStrLst(n, a.trueBranch, "\n") +
-             unparseAlgElseifStrLst(n + 1, a.elseIfAlgorithmBranch, "\n") + "\n" + ind + "else " +
-             unparseAlgorithmStrLst(n, a.elseBranch, "\n") + "\n" + ind + "end if" + c + ";";
-    }
-    case ctorIndex<Algorithm, ALG_FOR>(): {
-      const ALG_FOR& a = alg.as<ALG_FOR>();
-      return ind + "for " + printIteratorsStr(a.iterators) + " loop\n" + ind +
-             unparseAlgorithmStrLst(n + 1, a.forBody, "\n") + "\n" + ind + "end for" + c + ";";
-    }
-    case ctorIndex<Algorithm, ALG_WHILE>(): {
-      const ALG_WHILE& a = alg.as<ALG_WHILE>();
-      return ind + "while (" + printExpStr(a.boolExpr) + ") loop\n" + ind +
-             unparseAlgorithmStrLst(n + 1, a.whileBody, "\n") + "\n" + ind + "end while" + c +
-             ";";
-    }
-    case ctorIndex<Algorithm, ALG_WHEN_A>(): {
-      const ALG_WHEN_A& a = alg.as<ALG_WHEN_A>();
-      return ind + "when " + printExpStr(a.boolExpr) + " then\n" + ind +
-             unparseAlgorithmStrLst(n + 1, a.whenBody, "\n") + ind +
-             unparseAlgElsewhenStrLst(n + 1, a.elseWhenAlgorithmBranch) + "\n" + ind + "end when" +
-             c + ";";
     }
     case ctorIndex<Algorithm, ALG_NORETCALL>(): {
       const ALG_NORETCALL& a = alg.as<ALG_NORETCALL>();
@@ -545,14 +678,6 @@ static std::string unparseAlgorithmCase(long n, const AlgorithmItem& item) {
     }
     case ctorIndex<Algorithm, ALG_RETURN>(): return "return" + c + ";";
     case ctorIndex<Algorithm, ALG_BREAK>(): return ind + "break" + c + ";";
-    case ctorIndex<Algorithm, ALG_TRY>():
-      return ind + "try\n" + ind +
-             unparseAlgorithmStrLst(n + 1, alg.as<ALG_TRY>().tryBody, "\n") + ind + "end try" + c +
-             ";";
-    case ctorIndex<Algorithm, ALG_CATCH>():
-      return ind + "catch\n" + ind +
-             unparseAlgorithmStrLst(n + 1, alg.as<ALG_CATCH>().catchBody, "\n") + ind +
-             "end catch" + c + ";";
     case ctorIndex<Algorithm, ALG_THROW>(): return ind + "throw" + c + ";";
     case ctorIndex<Algorithm, ALG_MATCHCASES>(): {
       std::string cases;
@@ -570,14 +695,110 @@ static std::string unparseAlgorithmCase(long n, const AlgorithmItem& item) {
   }
 }
 
-std::string unparseAlgorithmStr(long level, const AlgorithmItem& item) {
+}  // namespace
+
+namespace {
+
+void appendAlgorithm(std::string& out, long level, const AlgorithmItem& item);
+
+void appendAlgorithms(std::string& out, long level, const std::vector<AlgorithmItem>& items,
+                      const std::string& separator) {
+  for (const AlgorithmItem& item : items) {
+    appendAlgorithm(out, level, item);
+    out += separator;
+  }
+}
+
+void appendAlgElseifs(std::string& out, long level, const std::vector<AlgorithmBranch>& branches,
+                      const std::string& separator) {
+  for (const AlgorithmBranch& b : branches) {
+    out += indentStr(level - 1) + "elseif " + printExpStr(b.first) + " then\n";
+    appendAlgorithms(out, level, b.second, "\n");
+    out += separator;
+  }
+}
+
+void appendAlgorithmCase(std::string& out, long n, const AlgorithmItem& item) {
+  if (const ALGORITHMITEMANN* a = item.is<ALGORITHMITEMANN>()) {
+    out += unparseAnnotationOption(n, a->annotation_) + ";";
+    return;
+  }
+  const ALGORITHMITEM& ai = item.as<ALGORITHMITEM>();
+  const Algorithm& alg = ai.algorithm_;
+  const std::string ind = indentStr(n);
+  const std::string c = unparseCommentOption(ai.comment);
+  switch (alg.ctor()) {
+    case ctorIndex<Algorithm, ALG_IF>(): {
+      const ALG_IF& a = alg.as<ALG_IF>();
+      out += ind + "if " + printExpStr(a.ifExp) + " then \n" + ind;
+      appendAlgorithms(out, n, a.trueBranch, "\n");
+      appendAlgElseifs(out, n + 1, a.elseIfAlgorithmBranch, "\n");
+      out += "\n" + ind + "else ";
+      appendAlgorithms(out, n, a.elseBranch, "\n");
+      out += "\n" + ind + "end if" + c + ";";
+      return;
+    }
+    case ctorIndex<Algorithm, ALG_FOR>(): {
+      const ALG_FOR& a = alg.as<ALG_FOR>();
+      out += ind + "for " + printIteratorsStr(a.iterators) + " loop\n" + ind;
+      appendAlgorithms(out, n + 1, a.forBody, "\n");
+      out += "\n" + ind + "end for" + c + ";";
+      return;
+    }
+    case ctorIndex<Algorithm, ALG_WHILE>(): {
+      const ALG_WHILE& a = alg.as<ALG_WHILE>();
+      out += ind + "while (" + printExpStr(a.boolExpr) + ") loop\n" + ind;
+      appendAlgorithms(out, n + 1, a.whileBody, "\n");
+      out += "\n" + ind + "end while" + c + ";";
+      return;
+    }
+    case ctorIndex<Algorithm, ALG_WHEN_A>(): {
+      const ALG_WHEN_A& a = alg.as<ALG_WHEN_A>();
+      out += ind + "when " + printExpStr(a.boolExpr) + " then\n" + ind;
+      appendAlgorithms(out, n + 1, a.whenBody, "\n");
+      out += ind + unparseAlgElsewhenStrLst(n + 1, a.elseWhenAlgorithmBranch) + "\n" + ind + "end when" + c + ";";
+      return;
+    }
+    case ctorIndex<Algorithm, ALG_TRY>():
+      out += ind + "try\n" + ind;
+      appendAlgorithms(out, n + 1, alg.as<ALG_TRY>().tryBody, "\n");
+      out += ind + "end try" + c + ";";
+      return;
+    case ctorIndex<Algorithm, ALG_CATCH>():
+      out += ind + "catch\n" + ind;
+      appendAlgorithms(out, n + 1, alg.as<ALG_CATCH>().catchBody, "\n");
+      out += ind + "end catch" + c + ";";
+      return;
+    default: break;
+  }
+  out += unparseSimpleStatement(alg, ind, c);
+}
+
+void appendAlgorithm(std::string& out, long level, const AlgorithmItem& item) {
   RuntimeOptions::enter("Dump.unparseAlgorithmStr");
+  const size_t mark = out.size();
   try {
-    return unparseAlgorithmCase(level, item);
+    appendAlgorithmCase(out, level, item);
+    return;
   } catch (const Failure&) {
+    out.resize(mark);
   }
   PrintBuffer::appendError("#Error, unparse_algorithm_str failed\n");
-  return "";
+}
+
+}  // namespace
+
+std::string unparseAlgorithmStrLst(long level, const std::vector<AlgorithmItem>& items,
+                                   const std::string& separator) {
+  std::string out;
+  appendAlgorithms(out, level, items, separator);
+  return out;
+}
+
+std::string unparseAlgorithmStr(long level, const AlgorithmItem& item) {
+  std::string out;
+  appendAlgorithm(out, level, item);
+  return out;
 }
 
 std::string unparseAlgElseifStrLst(long level, const std::vector<AlgorithmBranch>& branches,

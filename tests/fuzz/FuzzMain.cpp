@@ -7,11 +7,15 @@
 // Otherwise a replay: fuzz_X FILE-OR-FOLDER... runs every file named, and
 // every file below the folders named (in name order), through the target once;
 // an input over the cap is left out. Prints "N inputs passed" at the end.
+#include <pthread.h>
+#include <sys/mman.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -37,16 +41,45 @@ char** programArgv = nullptr;
 std::string replayedFile;
 
 // The deepest stack use of the run, so that a run shows how much of the
-// compiler thread's stack its inputs needed.
+// compiler thread's stack its inputs needed: the stack's pages are mapped on
+// first use and stay, so the lowest page in memory marks the deepest use.
+// Runs on the compiler thread (exit is called there).
 void reportStackUse() {
-  RuntimeOptions::StackUse use = RuntimeOptions::stackUse();
-  std::fprintf(stderr, "deepest stack use: %lu of %lu bytes\n", use.max, use.total);
+  pthread_attr_t attr;
+  void* low = nullptr;
+  size_t size = 0;
+  if (pthread_getattr_np(pthread_self(), &attr) != 0) return;
+  pthread_attr_getstack(&attr, &low, &size);
+  pthread_attr_destroy(&attr);
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> resident(size / page);
+  if (mincore(low, size, resident.data()) != 0) return;
+  size_t first = 0;
+  while (first < resident.size() && !(resident[first] & 1)) ++first;
+  std::fprintf(stderr, "deepest stack use: %zu of %zu bytes\n", (resident.size() - first) * page, size);
 }
 
 #ifdef ZUB_FUZZ_ENGINE
+// libFuzzer's time-out check runs in its SIGALRM handler and does nothing on
+// any thread but the fuzzing one, so the signal must reach that thread only:
+// every thread starts with it blocked (main blocks it before the compiler
+// thread starts, libFuzzer's own threads start before the first input), and
+// the fuzzing thread takes it from its first input on.
+int runInput(const uint8_t* data, size_t size) {
+  static const bool unblocked = [] {
+    sigset_t alarm;
+    sigemptyset(&alarm);
+    sigaddset(&alarm, SIGALRM);
+    pthread_sigmask(SIG_UNBLOCK, &alarm, nullptr);
+    return true;
+  }();
+  (void)unblocked;
+  return LLVMFuzzerTestOneInput(data, size);
+}
+
 void body(const std::vector<std::string>&) {
   std::atexit(reportStackUse);
-  int status = LLVMFuzzerRunDriver(&programArgc, &programArgv, LLVMFuzzerTestOneInput);
+  int status = LLVMFuzzerRunDriver(&programArgc, &programArgv, runInput);
   std::fflush(stdout);
   std::exit(status);
 }
@@ -109,6 +142,12 @@ void find(const std::string& what, const std::string& details) {
   std::abort();
 }
 
+std::string dictionaryFile() {
+  for (int i = 1; i < programArgc; ++i)
+    if (std::strncmp(programArgv[i], "-dict=", 6) == 0) return programArgv[i] + 6;
+  return "";
+}
+
 void clearState() {
   ErrorQueue::clearMessages();
   PrintBuffer::clear();
@@ -120,6 +159,12 @@ void clearState() {
 int main(int argc, char** argv) {
   fuzz::programArgc = argc;
   fuzz::programArgv = argv;
+#ifdef ZUB_FUZZ_ENGINE
+  sigset_t alarm;
+  sigemptyset(&alarm);
+  sigaddset(&alarm, SIGALRM);
+  pthread_sigmask(SIG_BLOCK, &alarm, nullptr);
+#endif
   // The runtime options stay off: every argument is the target's.
   RuntimeOptions::runCompiler(1, argv, fuzz::body);
 }

@@ -1,5 +1,6 @@
 // What every fuzz target shares: the input cap, the text of an input, and the
-// report of a find. A target defines LLVMFuzzerTestOneInput and is linked with
+// report of a find. In the ZUB_FUZZ build TokenMutator.cpp adds mutations of
+// whole tokens to libFuzzer's own. A target defines LLVMFuzzerTestOneInput and is linked with
 // FuzzMain.cpp, which runs it on the compiler thread under libFuzzer (the
 // ZUB_FUZZ build) or replays saved inputs through it (every other build).
 #pragma once
@@ -27,6 +28,9 @@ inline bool inputText(const uint8_t* data, size_t size, std::string& text) {
 // Ends the process with a report of what went wrong on this input: libFuzzer
 // saves the input as a crash, the replay names the file.
 [[noreturn]] void find(const std::string& what, const std::string& details);
+
+// The dictionary file the run was given (libFuzzer's -dict=), or "".
+std::string dictionaryFile();
 
 // Back to a clean slate between inputs: no queued messages, empty print
 // buffers.

@@ -1,5 +1,5 @@
-// Fuzz target: every program that Parser.parseString accepts is printed as
-// source text (Dump.unparseStr); that text must parse again without errors,
+// Fuzz target: every program with classes that Parser.parseString accepts is
+// printed as source text (Dump.unparseStr); that text must parse again without errors,
 // to the same program with source positions aside, and print to the same
 // text. Any difference is a find that shows both texts.
 #include <cctype>
@@ -65,7 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!fuzz::inputText(data, size, text)) return -1;
   fuzz::clearState();
   auto [p1, reply1] = Parser::parseString(text);
-  if (reply1 != "Ok") return 0;
+  // A program without classes prints as no text at all, its within clause
+  // too: there is nothing to save.
+  if (reply1 != "Ok" || p1->classes.empty()) return 0;
   fuzz::clearState();
   const std::string t1 = unparse(p1, "parsed", "--- input:\n" + text);
   auto [p2, reply2] = Parser::parseString(t1);

@@ -15,7 +15,9 @@ namespace {
 
 using namespace ClassInf;
 
-const Absyn::Path AT = Absyn::QUALIFIED{"A", Absyn::IDENT{"T"}};
+// Never released: a static with nested parts would be released after the
+// release queue at exit.
+const Absyn::Path& AT = *new Absyn::Path(Absyn::QUALIFIED{"A", Absyn::IDENT{"T"}});
 
 // The record names in constructor order.
 const char* const names[] = {

@@ -1337,3 +1337,38 @@ TEST_F(DumpTest, UnparsedFixturesParseBackToTheSameProgram) {
   EXPECT_GE(checked, 3u);
   EXPECT_TRUE(sawConstructs);
 }
+
+// Deep nesting prints in time linear in the text: 3000 nested classes (the
+// text itself grows with the square of the depth through its indentation),
+// and deeply nested if-equations and while statements read back unchanged.
+namespace {
+TEST_F(DumpTest, DeepNestingPrintsCompletely) {
+  const long depth = 3000;
+  Class inner = model("M" + std::to_string(depth - 1), {PUBLIC{{item(element(components("Real", {comp("x")})))}}});
+  for (long k = depth - 2; k >= 0; --k)
+    inner = model("M" + std::to_string(k), {PUBLIC{{item(element(CLASSDEF{false, inner}))}}});
+  std::string expected;
+  for (long k = 0; k < depth; ++k) expected += std::string(2 * k, ' ') + "model M" + std::to_string(k) + "\n";
+  expected += std::string(2 * depth, ' ') + "Real x;\n";
+  for (long k = depth - 1; k >= 0; --k) expected += std::string(2 * k, ' ') + "end M" + std::to_string(k) + ";\n";
+  expected += "\n";
+  EXPECT_EQ(Dump::unparseStr(program({inner})), expected);
+
+  std::string source = "model E\nequation\n";
+  for (int i = 0; i < 2000; ++i) source += "if c then\n";
+  source += "x = 1;\n";
+  for (int i = 0; i < 2000; ++i) source += "end if;\n";
+  source += "algorithm\n";
+  for (int i = 0; i < 2000; ++i) source += "while c loop\n";
+  source += "x := 1;\n";
+  for (int i = 0; i < 2000; ++i) source += "end while;\n";
+  source += "end E;\n";
+  auto [p1, status1] = Parser::parseString(source);
+  ASSERT_EQ(status1, "Ok");
+  const std::string text = Dump::unparseStr(p1);
+  auto [p2, status2] = Parser::parseString(text);
+  ASSERT_EQ(status2, "Ok");
+  EXPECT_EQ(roundtrip::shape(p2), roundtrip::shape(p1));
+  EXPECT_EQ(PrintBuffer::contents(), "");
+}
+}  // namespace

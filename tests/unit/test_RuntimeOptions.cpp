@@ -156,6 +156,46 @@ TEST(RuntimeOptions, ExitReportIgnoresTheLocale) {
       << report;
 }
 
+// The names the trace build prints, from the demangled names of functions.
+TEST(RuntimeOptions, TraceNames) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Main::main(std::vector<std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >, "
+       "std::allocator<std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> > > > const&)",
+       "Main.main"},
+      {"Absyn::pathString(Absyn::Path const&)", "Absyn.pathString"},
+      {"Dump::(anonymous namespace)::appendClass(std::__cxx11::basic_string<char, std::char_traits<char>, "
+       "std::allocator<char> >&, long)",
+       "Dump.appendClass"},
+      {"std::vector<long, std::allocator<long> > Util::listMap<long, long>(std::vector<long, std::allocator<long> > "
+       "const&, long (*)(long))",
+       "Util.listMap"},
+      {"modelica_tree_parser::primary(antlr::ASTRefCount<antlr::AST>)", "modelica_tree_parser.primary"},
+      {"Absyn::Exp::operator==(Absyn::Exp const&) const", "Absyn.Exp.operator=="},
+      {"System::pwd[abi:cxx11]()", "System.pwd"},
+      {"std::vector<long, std::allocator<long> >::push_back(long const&)", ""},
+      {"antlr::BaseAST::getText() const", ""},
+      {"main", "main"},
+  };
+  for (const auto& [demangled, name] : cases) EXPECT_EQ(RuntimeOptions::traceName(demangled), name) << demangled;
+}
+
+#ifdef ZUB_TRACE_BUILD
+}  // namespace
+#include "runtime/System.hpp"
+namespace {
+// In the trace build every function of the compiler's modules is traced,
+// not only those that call enter.
+void callTracedFunctions(const std::vector<std::string>&) { std::fputs(System::trim(" a ", " ").c_str(), stdout); }
+
+TEST(RuntimeOptionsDeathTest, TraceBuildTracesEveryFunction) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  char zub[] = "zub", trace[] = "-trace";
+  char* argv[] = {zub, trace, nullptr};
+  EXPECT_EXIT(RuntimeOptions::runCompiler(2, argv, callTracedFunctions), testing::ExitedWithCode(0),
+              "System.trim\n");
+}
+#endif
+
 TEST(RuntimeOptions, TraceOnEntry) {
   read({"zub", "-trace"});
   testing::internal::CaptureStderr();

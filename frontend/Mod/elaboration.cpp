@@ -1,0 +1,207 @@
+// Elaboration of simplified modifiers: typed (bindings typed, evaluated
+// when constant or parameter, and prefixed) and untyped (bindings kept as
+// syntax until the components they name exist).
+#include "backend/DAEUtil.hpp"
+#include "frontend/Ceval.hpp"
+#include "frontend/Inst.hpp"
+#include "frontend/Mod.hpp"
+#include "frontend/Mod/internal.hpp"
+#include "frontend/Static.hpp"
+#include "frontend/Types.hpp"
+#include "runtime/Builtin.hpp"
+
+namespace Mod {
+
+namespace {
+
+struct Elaborated {
+  Env::Cache cache;
+  SubMods subs;
+  DAE::DAElist dae;
+};
+
+Elaborated elabSubmod(const Env::Cache& cache, const Env::Env& env, const Prefix::Prefix& pre,
+                      const SCode::SubMod& sub, bool impl) {
+  if (auto n = sub.is<SCode::NAMEMOD>()) {
+    auto [cache1, m1, dae] = elabMod(cache, env, pre, n->modification, impl);
+    return {cache1, {Types::NAMEMOD{n->ident, m1}}, dae};
+  }
+  const auto& i = sub.as<SCode::IDXMOD>();
+  auto [cache1, subscripts, constness, daeS] = Static::elabSubscripts(cache, env, i.subscripts, impl);
+  // Only constant subscripts address elements here.
+  require(constness == Types::Const::C_CONST);
+  auto [cache2, m1, daeM] = elabMod(cache1, env, pre, i.modification, impl);
+  return {cache2, makeIdxmods(subscripts, m1), internal::joinDaes(daeS, daeM)};
+}
+
+}  // namespace
+
+std::tuple<Env::Cache, Types::Mod, DAE::DAElist> elabMod(const Env::Cache& cache,
+                                                         const Env::Env& env,
+                                                         const Prefix::Prefix& pre,
+                                                         const SCode::Mod& mod, bool impl) {
+  if (auto r = mod.is<SCode::REDECL>()) {
+    auto [list, dae] = elabModRedeclareElements(cache, env, pre, r->finalPrefix, r->elements, impl);
+    return {cache, Types::REDECL{r->finalPrefix, list}, dae};
+  }
+  if (mod.is<SCode::NOMOD>()) return {cache, Types::NOMOD{}, DAEUtil::emptyDae};
+  const auto& m = mod.as<SCode::MOD>();
+  auto [cache1, subs1, dae1] = elabSubmods(cache, env, pre, m.subModLst, impl);
+  if (!m.binding) return {cache1, Types::MOD{m.finalPrefix, m.eachPrefix, subs1, std::nullopt}, dae1};
+  const auto& [exp, deferred] = *m.binding;
+  if (deferred)
+    return {cache1, Types::MOD{m.finalPrefix, m.eachPrefix, subs1, Types::EqMod(Types::UNTYPED{exp})},
+            dae1};
+  auto [cache2, x1, props, symbolTable, dae2] =
+      Static::elabExp(cache1, env, exp, impl, std::nullopt, true);
+  // The value comes from the expression before it is prefixed.
+  auto [cache3, value] = elabModValue(cache2, env, x1, props);
+  auto [cache4, x2] = Prefix::prefixExp(cache3, env, x1, pre);
+  return {cache4,
+          Types::MOD{m.finalPrefix, m.eachPrefix, subs1, Types::EqMod(Types::TYPED{x2, value, props})},
+          internal::joinDaes(dae1, dae2)};
+}
+
+std::tuple<Env::Cache, SubMods, DAE::DAElist> elabSubmods(const Env::Cache& cache,
+                                                          const Env::Env& env,
+                                                          const Prefix::Prefix& pre,
+                                                          const std::vector<SCode::SubMod>& subs,
+                                                          bool impl) {
+  // Elaborated front to back (the cache threaded in that order), then
+  // inserted from the last to the first, so the first written ends up in
+  // front; each new entry is compared with the first one inserted so far.
+  std::vector<Elaborated> parts;
+  parts.reserve(subs.size());
+  Env::Cache c = cache;
+  for (const auto& s : subs) {
+    parts.push_back(elabSubmod(c, env, pre, s, impl));
+    c = parts.back().cache;
+  }
+  SubMods reversed;
+  DAE::DAElist dae = DAEUtil::emptyDae;
+  for (size_t k = parts.size(); k-- > 0;) {
+    internal::insertSubmodsReversed(parts[k].subs, reversed, env, pre);
+    dae = internal::joinDaes(parts[k].dae, dae);
+  }
+  return {c, SubMods(reversed.rbegin(), reversed.rend()), dae};
+}
+
+std::pair<Redeclarations, DAE::DAElist> elabModRedeclareElements(
+    const Env::Cache& cache, const Env::Env& env, const Prefix::Prefix& pre, bool finalPrefix,
+    const std::vector<SCode::Element>& elements, bool impl) {
+  // The elements' modifiers are elaborated first to last, the cache
+  // threaded; then, last to first, each type specifier is qualified with the
+  // cache of its own element's elaboration. An enumeration class is paired
+  // with NOMOD and only takes the element's name.
+  struct Step {
+    Env::Cache cache;
+    Types::Mod mod;
+    DAE::DAElist dae;
+    bool enumeration;
+  };
+  std::vector<Step> steps;
+  steps.reserve(elements.size());
+  Env::Cache c = cache;
+  for (const SCode::Element& x : elements) {
+    const SCode::Mod* own;
+    if (auto cd = x.is<SCode::CLASSDEF>()) {
+      const SCode::CLASS& cls = cd->class_.as<SCode::CLASS>();
+      if (cls.classDef.is<SCode::ENUMERATION>()) {
+        steps.push_back({c, Types::NOMOD{}, DAEUtil::emptyDae, true});
+        continue;
+      }
+      own = &cls.classDef.as<SCode::DERIVED>().modifications;
+    } else {
+      own = &x.as<SCode::COMPONENT>().modifications;
+    }
+    auto [cache1, m1, dae1] = elabMod(c, env, pre, *own, impl);
+    c = cache1;
+    steps.push_back({cache1, m1, dae1, false});
+  }
+  Redeclarations reversed;
+  DAE::DAElist dae = DAEUtil::emptyDae;
+  for (size_t k = elements.size(); k-- > 0;) {
+    const SCode::Element& x = elements[k];
+    const Step& step = steps[k];
+    if (auto cd = x.is<SCode::CLASSDEF>()) {
+      const SCode::CLASS& cls = cd->class_.as<SCode::CLASS>();
+      SCode::CLASSDEF x1 = *cd;
+      if (step.enumeration) {
+        SCode::CLASS renamed = cls;
+        renamed.name = cd->name;
+        x1.class_ = SCode::Class(renamed);
+      } else {
+        // Only the type specifier changes; the simplified modifier stays.
+        SCode::DERIVED d1 = cls.classDef.as<SCode::DERIVED>();
+        d1.typeSpec = elabModQualifyTypespec(step.cache, env, d1.typeSpec).second;
+        x1.class_ = SCode::Class(
+            SCode::CLASS{cd->name, cls.partialPrefix, cls.encapsulatedPrefix, cls.restriction, d1});
+      }
+      reversed.emplace_back(x1, step.mod);
+    } else {
+      SCode::COMPONENT x1 = x.as<SCode::COMPONENT>();
+      x1.typeSpec = elabModQualifyTypespec(step.cache, env, x1.typeSpec).second;
+      reversed.emplace_back(x1, step.mod);
+    }
+    dae = internal::joinDaes(step.dae, dae);
+  }
+  return {Redeclarations(reversed.rbegin(), reversed.rend()), dae};
+}
+
+std::pair<Env::Cache, Absyn::TypeSpec> elabModQualifyTypespec(const Env::Cache& cache,
+                                                              const Env::Env& env,
+                                                              const Absyn::TypeSpec& typeSpec) {
+  const auto& t = typeSpec.as<Absyn::TPATH>();
+  auto [cache1, path] = Inst::makeFullyQualified(cache, env, t.path);
+  return {cache1, Absyn::TPATH{path, t.arrayDim}};
+}
+
+std::pair<Env::Cache, std::optional<Values::Value>> elabModValue(const Env::Cache& cache,
+                                                                 const Env::Env& env,
+                                                                 const DAE::Exp& exp,
+                                                                 const Types::Properties& props) {
+  // Variable bindings are never evaluated.
+  std::optional<Types::Const> c = tryCall([&] { return Types::propAllConst(props); });
+  if (c == Types::Const::C_VAR) return {cache, std::nullopt};
+  try {
+    auto result = Ceval::ceval(cache, env, exp, false, std::nullopt, std::nullopt, Ceval::Msg::MSG);
+    return {std::get<0>(result), std::get<1>(result)};
+  } catch (const Failure&) {
+    return {cache, std::nullopt};
+  }
+}
+
+Types::Mod elabUntypedMod(const SCode::Mod& mod, const Env::Env& env, const Prefix::Prefix& pre) {
+  if (mod.is<SCode::NOMOD>()) return Types::NOMOD{};
+  try {
+    if (auto r = mod.is<SCode::REDECL>()) return Types::REDECL{r->finalPrefix, Inst::addNomod(r->elements)};
+    const auto& m = mod.as<SCode::MOD>();
+    SubMods subs = elabUntypedSubmods(m.subModLst, env, pre);
+    std::optional<Types::EqMod> binding;
+    if (m.binding) binding = Types::UNTYPED{m.binding->first};
+    return Types::MOD{m.finalPrefix, m.eachPrefix, subs, binding};
+  } catch (const Failure&) {
+    print("- elab_untyped_mod ");
+    print(SCode::printModStr(mod));
+    print(" failed\n");
+    throw;
+  }
+}
+
+SubMods elabUntypedSubmods(const std::vector<SCode::SubMod>& subs, const Env::Env& env,
+                           const Prefix::Prefix& pre) {
+  std::vector<SubMods> parts;
+  parts.reserve(subs.size());
+  for (const auto& s : subs) {
+    // The subscripts are not evaluated: the index -1 stands for them.
+    if (auto n = s.is<SCode::NAMEMOD>())
+      parts.push_back({Types::NAMEMOD{n->ident, elabUntypedMod(n->modification, env, pre)}});
+    else
+      parts.push_back({Types::IDXMOD{{-1}, elabUntypedMod(s.as<SCode::IDXMOD>().modification, env, pre)}});
+  }
+  SubMods reversed;
+  for (size_t k = parts.size(); k-- > 0;) internal::insertSubmodsReversed(parts[k], reversed, env, pre);
+  return SubMods(reversed.rbegin(), reversed.rend());
+}
+
+}  // namespace Mod

@@ -1,0 +1,304 @@
+// Merging modifiers (the outer one wins, a final inner one may not be
+// overridden), inserting freshly elaborated submodifiers among their
+// siblings, and index submodifiers from subscripts.
+#include <algorithm>
+
+#include "backend/Exp.hpp"
+#include "frontend/Mod.hpp"
+#include "frontend/Mod/internal.hpp"
+#include "frontend/Types.hpp"
+#include "frontend/ValuesUtil.hpp"
+#include "runtime/Builtin.hpp"
+#include "runtime/PrintBuffer.hpp"
+#include "runtime/RuntimeOptions.hpp"
+#include "util/Error.hpp"
+
+namespace Mod {
+
+namespace {
+
+// The structural fallback of doMerge: the outer modifier when both are
+// alike, else a failure.
+Types::Mod equalOrFail(const Types::Mod& outer, const Types::Mod& inner) {
+  require(outer == inner);
+  return outer;
+}
+
+const SCode::COMPONENT* singleComponent(const Types::REDECL& r) {
+  if (r.elements.size() != 1) return nullptr;
+  return r.elements.front().first.is<SCode::COMPONENT>();
+}
+
+bool firstIsClass(const Types::REDECL& r) {
+  return !r.elements.empty() && r.elements.front().first.is<SCode::CLASSDEF>();
+}
+
+// Two redeclarations of the same component: their own modifiers merged
+// untyped, the element's own modifier emptied and its last field taken from
+// the inner one.
+Types::Mod mergeComponentRedeclarations(const Types::REDECL& outer, const SCode::COMPONENT& c1,
+                                        const SCode::COMPONENT& c2, const Env::Env& env,
+                                        const Prefix::Prefix& pre) {
+  Types::Mod r1 = elabUntypedMod(c1.modifications, env, pre);
+  Types::Mod r2 = elabUntypedMod(c2.modifications, env, pre);
+  Types::Mod m = merge(r1, r2, env, pre);
+  SCode::COMPONENT c = c1;
+  c.modifications = SCode::NOMOD{};
+  c.constrainClass = c2.constrainClass;
+  return Types::REDECL{outer.finalPrefix, {{SCode::Element(c), m}}};
+}
+
+bool sameTarget(const Types::SubMod& a, const Types::SubMod& b) {
+  if (auto n1 = a.is<Types::NAMEMOD>()) {
+    auto n2 = b.is<Types::NAMEMOD>();
+    return n2 && n1->ident == n2->ident;
+  }
+  auto i2 = b.is<Types::IDXMOD>();
+  return i2 && a.as<Types::IDXMOD>().indices == i2->indices;
+}
+
+// The submodifier with its modifier merged with the other's (the first one
+// outer).
+Types::SubMod mergeSame(const Types::SubMod& outer, const Types::SubMod& inner, const Env::Env& env,
+                        const Prefix::Prefix& pre) {
+  if (auto n = outer.is<Types::NAMEMOD>())
+    return Types::NAMEMOD{n->ident, merge(n->modification, inner.as<Types::NAMEMOD>().modification, env, pre)};
+  const auto& i = outer.as<Types::IDXMOD>();
+  return Types::IDXMOD{i.indices, merge(i.modification, inner.as<Types::IDXMOD>().modification, env, pre)};
+}
+
+std::string subscriptsText(const std::vector<DAE::Subscript>& subscripts) {
+  std::string s;
+  for (size_t i = 0; i < subscripts.size(); ++i) {
+    if (i) s += ",";
+    s += Exp::printSubscriptStr(subscripts[i]);
+  }
+  return s;
+}
+
+}  // namespace
+
+namespace internal {
+
+void insertSubmodsReversed(const SubMods& newSubs, SubMods& reversed, const Env::Env& env,
+                           const Prefix::Prefix& pre) {
+  // Several new ones go in from the last to the first, each compared with
+  // the first entry at that time, so they keep their order in front.
+  for (size_t k = newSubs.size(); k-- > 0;) {
+    const Types::SubMod& s = newSubs[k];
+    if (!reversed.empty() && sameTarget(s, reversed.back())) {
+      try {
+        reversed.back() = mergeSame(s, reversed.back(), env, pre);
+        continue;
+      } catch (const Failure&) {
+      }
+    }
+    reversed.push_back(s);
+  }
+}
+
+}  // namespace internal
+
+Types::Mod merge(const Types::Mod& outer, const Types::Mod& inner, const Env::Env& env,
+                 const Prefix::Prefix& pre) {
+  RuntimeOptions::enter("Mod.merge");
+  if (outer.is<Types::NOMOD>()) return inner;
+  if (inner.is<Types::NOMOD>()) return outer;
+  bool overridable = merge2(inner);
+  if (overridable) {
+    try {
+      return doMerge(outer, inner, env, pre);
+    } catch (const Failure&) {
+    }
+  }
+  // A test of modifiers of different kinds fails, and the merge with it,
+  // without a message.
+  bool compatible = modSubsetOrEqualOrNonOverlap(outer, inner);
+  if (compatible) return doMerge(outer, inner, env, pre);
+  if (!overridable) {
+    Error::addMessage(Error::FINAL_OVERRIDE, {Absyn::optPathString(Env::getEnvPath(env))});
+  }
+  fail();
+}
+
+bool merge2(const Types::Mod& mod) {
+  if (auto m = mod.is<Types::MOD>()) return !m->finalPrefix;
+  if (auto r = mod.is<Types::REDECL>()) {
+    const SCode::COMPONENT* c = singleComponent(*r);
+    return !(c && c->finalPrefix);
+  }
+  return true;
+}
+
+Types::Mod doMerge(const Types::Mod& outer, const Types::Mod& inner, const Env::Env& env,
+                   const Prefix::Prefix& pre) {
+  if (inner.is<Types::NOMOD>()) return outer;
+  if (outer.is<Types::NOMOD>()) return equalOrFail(outer, inner);
+  if (auto m1 = outer.is<Types::MOD>()) {
+    if (auto m2 = inner.is<Types::MOD>()) {
+      if (outer == inner) return outer;
+      SubMods subs = mergeSubs(m1->subModLst, m2->subModLst, env, pre);
+      return Types::MOD{m1->finalPrefix, m1->eachPrefix, subs,
+                        m1->eqModOption ? m1->eqModOption : m2->eqModOption};
+    }
+    const auto& r2 = inner.as<Types::REDECL>();
+    if (r2.elements.size() == 1 && r2.elements.front().first.is<SCode::CLASSDEF>()) {
+      if (outer == inner) return outer;
+      require(!r2.finalPrefix);
+      const auto& [element, m2] = r2.elements.front();
+      return Types::REDECL{false, {{element, merge(outer, m2, env, pre)}}};
+    }
+    if (singleComponent(r2)) {
+      // The redeclaration's own modifier is the outer one of this merge.
+      try {
+        const auto& [element, m2] = r2.elements.front();
+        return Types::REDECL{r2.finalPrefix, {{element, merge(m2, outer, env, pre)}}};
+      } catch (const Failure&) {
+        return equalOrFail(outer, inner);
+      }
+    }
+    return equalOrFail(outer, inner);
+  }
+  const auto& r1 = outer.as<Types::REDECL>();
+  if (firstIsClass(r1)) {
+    if (inner.is<Types::MOD>()) {
+      if (outer == inner) return outer;
+      require(r1.elements.size() == 1 && !r1.finalPrefix);
+      const auto& [element, m1] = r1.elements.front();
+      return Types::REDECL{false, {{element, merge(m1, inner, env, pre)}}};
+    }
+    return equalOrFail(outer, inner);
+  }
+  if (const SCode::COMPONENT* c1 = singleComponent(r1)) {
+    if (inner.is<Types::MOD>()) return outer;
+    const SCode::COMPONENT* c2 = singleComponent(inner.as<Types::REDECL>());
+    if (c2 && c2->name == c1->name) {
+      try {
+        return mergeComponentRedeclarations(r1, *c1, *c2, env, pre);
+      } catch (const Failure&) {
+      }
+    }
+    return equalOrFail(outer, inner);
+  }
+  return equalOrFail(outer, inner);
+}
+
+SubMods mergeSubs(const SubMods& outer, const SubMods& inner, const Env::Env& env,
+                  const Prefix::Prefix& pre) {
+  if (outer.empty()) return inner;
+  if (inner.empty()) return outer;
+  SubMods result;
+  result.reserve(outer.size() + inner.size());
+  SubMods rest = inner;
+  for (const auto& s : outer) {
+    if (rest.empty()) {
+      result.push_back(s);
+      continue;
+    }
+    auto [merged, remaining] = mergeSubs2_2(s, rest, env, pre);
+    result.push_back(std::move(merged));
+    rest = std::move(remaining);
+  }
+  for (auto& s : rest) result.push_back(std::move(s));
+  return result;
+}
+
+std::pair<Types::SubMod, SubMods> mergeSubs2_2(const Types::SubMod& sub, const SubMods& list,
+                                               const Env::Env& env, const Prefix::Prefix& pre) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (!sameTarget(sub, list[i])) continue;
+    // The namesake: a failed merge fails the whole operation.
+    Types::SubMod merged = mergeSame(sub, list[i], env, pre);
+    SubMods rest;
+    rest.reserve(list.size() - 1);
+    for (size_t j = 0; j < list.size(); ++j)
+      if (j != i) rest.push_back(list[j]);
+    return {merged, rest};
+  }
+  return {sub, list};
+}
+
+bool verifySubMerge(const Types::SubMod& a, const Types::SubMod& b) { return !sameTarget(a, b); }
+
+SubMods insertSubmods(const SubMods& newSubs, const SubMods& existing, const Env::Env& env,
+                      const Prefix::Prefix& pre) {
+  SubMods reversed(existing.rbegin(), existing.rend());
+  internal::insertSubmodsReversed(newSubs, reversed, env, pre);
+  return SubMods(reversed.rbegin(), reversed.rend());
+}
+
+SubMods insertSubmod(const Types::SubMod& sub, const SubMods& existing, const Env::Env& env,
+                     const Prefix::Prefix& pre) {
+  return insertSubmods({sub}, existing, env, pre);
+}
+
+SubMods makeIdxmods(const std::vector<DAE::Subscript>& subscripts, const Types::Mod& mod) {
+  try {
+    require(!subscripts.empty());
+    const DAE::Subscript& first = subscripts.front();
+    std::vector<DAE::Subscript> rest(subscripts.begin() + 1, subscripts.end());
+    if (first.is<DAE::WHOLEDIM>()) {
+      print("# Sorry, [:] slices are not handled in modifications\n");
+      fail();
+    }
+    if (auto s = first.is<DAE::SLICE>()) {
+      const auto& array = s->exp.as<DAE::ARRAY>();
+      PrintBuffer::append("= expand_slice\n");
+      return expandSlice(array.elements, rest, 1, mod);
+    }
+    long i = first.as<DAE::INDEX>().exp.as<DAE::ICONST>().value;
+    if (rest.empty()) return {Types::IDXMOD{{i}, mod}};
+    return prefixIdxmods(makeIdxmods(rest, mod), i);
+  } catch (const Failure&) {
+    print("Mod.makeIdxmods failed for mod:");
+    print(printModStr(mod));
+    print("\n");
+    print("subs =");
+    print(subscriptsText(subscripts));
+    print("\n");
+    throw;
+  }
+}
+
+SubMods expandSlice(const std::vector<DAE::Exp>& elements,
+                    const std::vector<DAE::Subscript>& remaining, long position,
+                    const Types::Mod& mod) {
+  SubMods result;
+  try {
+    long n = position;
+    for (const DAE::Exp& el : elements) {
+      const auto& m = mod.as<Types::MOD>();
+      require(m.subModLst.empty() && m.eqModOption.has_value());
+      const auto& t = m.eqModOption->as<Types::TYPED>();
+      const auto& prop = t.properties.as<Types::PROP>();
+      DAE::Exp x1 = internal::simplify(DAE::ASUB{t.exp, {DAE::ICONST{n}}});
+      Types::Type t1 = Types::unliftArray(prop.type);
+      std::optional<Values::Value> value1;
+      if (t.value) value1 = ValuesUtil::nthArrayelt(*t.value, n);
+      std::vector<DAE::Subscript> subs{DAE::INDEX{el}};
+      subs.insert(subs.end(), remaining.begin(), remaining.end());
+      Types::Mod elementMod = Types::MOD{m.finalPrefix, m.eachPrefix, {},
+                                         Types::EqMod(Types::TYPED{x1, value1, Types::PROP{t1, prop.constness}})};
+      for (auto& s : makeIdxmods(subs, elementMod)) result.push_back(std::move(s));
+      ++n;
+    }
+  } catch (const Failure&) {
+    Error::addMessage(Error::ILLEGAL_SLICE_MOD, {printModStr(mod)});
+    throw;
+  }
+  return result;
+}
+
+SubMods prefixIdxmods(const SubMods& subs, long index) {
+  SubMods result;
+  result.reserve(subs.size());
+  for (const auto& s : subs) {
+    const auto& i = s.as<Types::IDXMOD>();
+    std::vector<long> indices{index};
+    indices.insert(indices.end(), i.indices.begin(), i.indices.end());
+    result.push_back(Types::IDXMOD{indices, i.modification});
+  }
+  return result;
+}
+
+}  // namespace Mod

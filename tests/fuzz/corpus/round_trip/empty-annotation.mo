@@ -1,0 +1,1 @@
+model M Real x annotation(); end M;
