@@ -390,18 +390,14 @@ TEST_F(TypesElementOps, VariableConversions) {
   EXPECT_EQ(v, var("x", expTypetoTypesType(DAE::ET_REAL{})));
   EXPECT_EQ(convertFromTypesToExpVar(var("y", INT)), (DAE::ExpVar{"y", DAE::ET_INT{}}));
 
-  // The failure lines go to standard output whatever the flags.
+  // The failure line goes to standard output whatever the flags. The
+  // expression type of a type never fails (any type gives ET_OTHER), so the
+  // way from types has nothing to report.
   testing::internal::CaptureStdout();
   EXPECT_THROW(convertFromExpToTypesVar(DAE::ExpVar{"f", DAE::ET_FUNCTION_NAME{}}), Failure);
-  EXPECT_THROW(convertFromTypesToExpVar(var("a", ty(T_ANYTYPE{std::nullopt}))), Failure);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "error in convertFromExpToTypesVar\n-Types.convertFromTypesToExpVar failed\n");
+  EXPECT_EQ(convertFromTypesToExpVar(var("a", ty(T_ANYTYPE{std::nullopt}))), (DAE::ExpVar{"a", DAE::ET_OTHER{}}));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "error in convertFromExpToTypesVar\n");
   EXPECT_EQ(PrintBuffer::errorContents(), "");
-  flags("+d=failtrace");
-  testing::internal::CaptureStdout();
-  EXPECT_THROW(convertFromTypesToExpVar(var("a", ty(T_ANYTYPE{std::nullopt}))), Failure);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "-Types.convertFromTypesToExpVar failed\n");
-  EXPECT_NE(PrintBuffer::errorContents().find("-Types.convertFromTypesToExpVar failed\n"), std::string::npos);
 }
 
 TEST_F(TypesElementOps, InputAndOutputVariables) {
