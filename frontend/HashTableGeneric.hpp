@@ -49,11 +49,11 @@ enum class DeleteAbsent : uint8_t {
 constexpr long kBucketCount = 1000;
 constexpr long kInitialCapacity = 100;
 
-// The bucket index of a key text: a well-mixed 64-bit hash of the whole
-// text, so that texts that differ in one digit (x[1] ... x[99999]) spread over
-// all buckets. Always within 0..bucketCount-1; the caller has checked that
-// bucketCount is above 0.
-inline size_t bucketIndexOfText(const std::string& text, long bucketCount) {
+// A well-mixed 64-bit hash of a whole key text. The bucket index is taken
+// from it, so that texts that differ in one digit (x[1] ... x[99999]) spread
+// over all buckets, and bucket entries keep it, so that a lookup compares
+// keys only where the texts may be equal.
+inline uint64_t textHash(const std::string& text) {
   uint64_t h = 14695981039346656037ull;
   for (unsigned char c : text) {
     h ^= c;
@@ -62,6 +62,12 @@ inline size_t bucketIndexOfText(const std::string& text, long bucketCount) {
   h ^= h >> 33;
   h *= 0xff51afd7ed558ccdull;
   h ^= h >> 33;
+  return h;
+}
+
+// Always within 0..bucketCount-1; the caller has checked that bucketCount is
+// above 0.
+inline size_t bucketIndexOfHash(uint64_t h, long bucketCount) {
   return static_cast<size_t>(h % static_cast<uint64_t>(bucketCount));
 }
 
@@ -75,8 +81,14 @@ struct Ops {
   using Key = typename Traits::Key;
   using Value = typename Traits::Value;
   using Entry = std::pair<Key, Value>;
-  // (key, position) pairs, the newest last.
-  using Bucket = std::vector<std::pair<Key, long>>;
+  // One (key, position) pair of a bucket, with the hash of the key's text.
+  struct BucketEntry {
+    Key key;
+    long position;
+    uint64_t textHash;
+  };
+  // The pairs of one bucket, the newest last.
+  using Bucket = std::vector<BucketEntry>;
 
   // Positions 0 to count-1 have been handed out; capacity is slots' length.
   struct ValueArray {
@@ -175,39 +187,39 @@ struct Ops {
 
   static bool keyEqual(const Key& a, const Key& b) { return Traits::keyEqual(a, b); }
 
-  // The bucket of a key; fails for a table without buckets.
-  static Bucket& bucketOf(const Key& key, const HashTable& t) {
+  // The bucket of a key text; fails for a table without buckets.
+  static Bucket& bucketOf(uint64_t h, const HashTable& t) {
     if (t.bucketCount <= 0 || t.buckets.size() != static_cast<size_t>(t.bucketCount)) fail();
-    return t.buckets.vec()[bucketIndexOfText(Traits::keyText(key), t.bucketCount)];
+    return t.buckets.vec()[bucketIndexOfHash(h, t.bucketCount)];
   }
 
   // The position of the newest pair whose key equals the given key.
-  static std::optional<long> findInBucket(const Key& key, const Bucket& bucket) {
+  static long get2(const Key& key, const Bucket& bucket) {
     for (auto it = bucket.rbegin(); it != bucket.rend(); ++it)
-      if (Traits::keyEqual(it->first, key)) return it->second;
+      if (Traits::keyEqual(it->key, key)) return it->position;
+    fail();
+  }
+
+  // The lookup without failing, for a key whose text hashes to h: the
+  // position of the key's entry. Only the newest matching pair is consulted,
+  // and its slot counts only when it holds an entry of an equal key: a pair
+  // left behind by an addition whose caller went on with the older table may
+  // name a position since given to another key. Keys of different texts are
+  // different keys.
+  static std::optional<long> findHashed(const Key& key, uint64_t h, const HashTable& t) {
+    if (t.bucketCount <= 0 || t.buckets.size() != static_cast<size_t>(t.bucketCount)) return std::nullopt;
+    const Bucket& b = t.buckets.vec()[bucketIndexOfHash(h, t.bucketCount)];
+    for (auto it = b.rbegin(); it != b.rend(); ++it) {
+      if (it->textHash != h || !Traits::keyEqual(it->key, key)) continue;
+      const Entry* e = slotAt(t.entries, it->position);
+      if (!e || !Traits::keyEqual(e->first, key)) return std::nullopt;
+      return it->position;
+    }
     return std::nullopt;
   }
 
-  static long get2(const Key& key, const Bucket& bucket) {
-    std::optional<long> p = findInBucket(key, bucket);
-    if (!p) fail();
-    return *p;
-  }
-
-  // The lookup without failing: the position of the key's entry. Only the
-  // newest matching pair is consulted, and its slot counts only when it holds
-  // an entry of an equal key: a pair left behind by an addition whose caller
-  // went on with the older table may name a position since given to another
-  // key.
   static std::optional<long> find(const Key& key, const HashTable& t) {
-    if (t.bucketCount <= 0 || t.buckets.size() != static_cast<size_t>(t.bucketCount))
-      return std::nullopt;
-    const Bucket& b = t.buckets.vec()[bucketIndexOfText(Traits::keyText(key), t.bucketCount)];
-    std::optional<long> p = findInBucket(key, b);
-    if (!p) return std::nullopt;
-    const Entry* e = slotAt(t.entries, *p);
-    if (!e || !Traits::keyEqual(e->first, key)) return std::nullopt;
-    return p;
+    return findHashed(key, textHash(Traits::keyText(key)), t);
   }
 
   // The value of a key, or nullptr (valid until the table changes).
@@ -251,18 +263,19 @@ struct Ops {
 
   // A new position for the key, without a lookup; fails (silently) for a
   // table without buckets.
-  static HashTable appendNew(const Entry& entry, const HashTable& t) {
-    Bucket& b = bucketOf(entry.first, t);
+  static HashTable appendNew(const Entry& entry, uint64_t h, const HashTable& t) {
+    Bucket& b = bucketOf(h, t);
     const long pos = t.entries.count;
     ValueArray va = valueArrayAdd(t.entries, entry);
-    b.emplace_back(entry.first, pos);
+    b.push_back(BucketEntry{entry.first, pos, h});
     return HashTable{t.buckets, va, t.bucketCount, va.count};
   }
 
   static HashTable add(const Entry& entry, const HashTable& t) {
     try {
-      std::optional<long> p = find(entry.first, t);
-      if (!p) return appendNew(entry, t);
+      const uint64_t h = textHash(Traits::keyText(entry.first));
+      std::optional<long> p = findHashed(entry.first, h, t);
+      if (!p) return appendNew(entry, h, t);
       // A found key: its entry is replaced whole at its position.
       ValueArray va = valueArraySetnth(t.entries, *p, entry);
       return HashTable{t.buckets, va, t.bucketCount, t.entryCount};
@@ -274,7 +287,7 @@ struct Ops {
 
   static HashTable addNoUpdCheck(const Entry& entry, const HashTable& t) {
     try {
-      return appendNew(entry, t);
+      return appendNew(entry, textHash(Traits::keyText(entry.first)), t);
     } catch (const Failure&) {
     }
     print(std::string("-") + Traits::addNoUpdCheckName + ".addNoUpdCheck failed\n");

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "frontend/Types.hpp"
-#include "frontend/Types/coercions.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
 

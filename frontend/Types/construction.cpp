@@ -8,7 +8,6 @@
 #include "backend/Exp.hpp"
 #include "frontend/ClassInf.hpp"
 #include "frontend/Types.hpp"
-#include "frontend/Types/coercions.hpp"
 #include "util/Debug.hpp"
 
 namespace Types {

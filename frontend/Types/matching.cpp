@@ -8,7 +8,6 @@
 
 #include "backend/Exp.hpp"
 #include "frontend/Types.hpp"
-#include "frontend/Types/coercions.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
 

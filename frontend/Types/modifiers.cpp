@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "frontend/Types.hpp"
-#include "frontend/Types/coercions.hpp"
 
 namespace Types {
 

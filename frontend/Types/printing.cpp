@@ -8,7 +8,6 @@
 #include "frontend/ClassInf.hpp"
 #include "frontend/SCode.hpp"
 #include "frontend/Types.hpp"
-#include "frontend/Types/coercions.hpp"
 #include "frontend/ValuesUtil.hpp"
 #include "runtime/PrintBuffer.hpp"
 #include "util/Util.hpp"

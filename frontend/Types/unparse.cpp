@@ -7,7 +7,6 @@
 #include "frontend/ClassInf.hpp"
 #include "frontend/Dump.hpp"
 #include "frontend/Types.hpp"
-#include "frontend/Types/coercions.hpp"
 #include "frontend/ValuesUtil.hpp"
 #include "util/Util.hpp"
 

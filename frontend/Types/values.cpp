@@ -5,7 +5,6 @@
 
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
-#include "frontend/Types/coercions.hpp"
 #include "frontend/ValuesUtil.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"

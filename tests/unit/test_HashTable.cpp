@@ -368,6 +368,11 @@ TEST(HashTable, InstanceKeysAndTexts) {
   EXPECT_EQ(t.entryCount, 2);
   EXPECT_EQ(HashTable::get(dsub("x", 1), t), 2);
   EXPECT_EQ(HashTable::dumpTuple({dsub("x", 1), 3}), "{x[1],3}");
+  // An identifier that holds the whole text of a qualified reference is that
+  // reference.
+  const DAE::ComponentRef ab = DAE::CREF_QUAL{"a", DAE::ET_OTHER{}, {}, dref("b")};
+  t = HashTable::add({ab, 4}, t);
+  EXPECT_EQ(HashTable::get(dref("a.b"), t), 4);
 
   HashTable2::HashTable t2 = HashTable2::add({dref("a"), DAE::ICONST{5}}, HashTable2::emptyHashTable());
   EXPECT_EQ(HashTable2::dumpTuple({dref("a"), DAE::ICONST{5}}), "{a,{5}}");

@@ -390,12 +390,14 @@ TEST_F(TypesElementOps, VariableConversions) {
   EXPECT_EQ(v, var("x", expTypetoTypesType(DAE::ET_REAL{})));
   EXPECT_EQ(convertFromTypesToExpVar(var("y", INT)), (DAE::ExpVar{"y", DAE::ET_INT{}}));
 
-  // The failure line goes to standard output whatever the flags. (Every
-  // type has an expression type, ET_OTHER at the least, so the other
-  // conversion has no failure to show.)
+  // The failure line goes to standard output whatever the flags. The
+  // expression type of a type never fails (any type gives ET_OTHER), so the
+  // way from types has nothing to report.
   testing::internal::CaptureStdout();
   EXPECT_THROW(convertFromExpToTypesVar(DAE::ExpVar{"f", DAE::ET_FUNCTION_NAME{}}), Failure);
+  EXPECT_EQ(convertFromTypesToExpVar(var("a", ty(T_ANYTYPE{std::nullopt}))), (DAE::ExpVar{"a", DAE::ET_OTHER{}}));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "error in convertFromExpToTypesVar\n");
+  EXPECT_EQ(PrintBuffer::errorContents(), "");
 }
 
 TEST_F(TypesElementOps, InputAndOutputVariables) {
