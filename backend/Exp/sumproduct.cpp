@@ -112,19 +112,4 @@ std::vector<DAE::Exp> inverseFactors(const std::vector<DAE::Exp>& fs) {
   return out;
 }
 
-DAE::Exp simplify1(const DAE::Exp& e) {
-  // The one rule so far: the i-th element of an array literal, counted from 1.
-  RuntimeOptions::enter("Exp.simplify1");
-  if (auto a = e.is<ASUB>(); a && a->subscripts.size() == 1) {
-    if (auto i = a->subscripts[0].is<ICONST>()) {
-      DAE::Exp arr = simplify1(a->array);
-      if (auto elts = arr.is<ARRAY>()) {
-        if (i->value >= 1 && static_cast<size_t>(i->value) <= elts->elements.size())
-          return elts->elements[static_cast<size_t>(i->value - 1)];
-      }
-    }
-  }
-  return e;
-}
-
 }  // namespace Exp
