@@ -19,29 +19,41 @@ namespace {
 
 size_t mix(size_t h, size_t v) { return h ^ (v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2)); }
 
-// The identifier characters of a reference, without subscripts, dots and
-// underscores: a stringified reference and the reference it prints hash
-// alike whatever the joining text.
+// The text of a reference, its last part's enumeration-literal subscript
+// taken as its index, reduced to letters and digits without 'L' and 'R': a
+// stringified reference and the reference it prints hash alike whatever the
+// joining and framing texts (".", "__", "[", "_L" ...).
 size_t crefHash(const ComponentRef& cref) {
-  size_t h = 0;
-  auto addIdent = [&](const std::string& s) {
-    int depth = 0;
-    for (char ch : s) {
-      if (ch == '[') ++depth;
-      else if (ch == ']') --depth;
-      else if (depth == 0 && ch != '.' && ch != '_') h = mix(h, static_cast<unsigned char>(ch));
-    }
-  };
+  std::string text;
   const ComponentRef* c = &cref;
+  auto addSubs = [&](const std::vector<Subscript>& subs) {
+    if (subs.empty()) return;
+    text += '[';
+    text += printListStr(subs, printSubscriptStr, ",");
+    text += ']';
+  };
   while (true) {
     if (auto q = c->is<CREF_QUAL>()) {
-      addIdent(q->ident);
+      text += q->ident;
+      addSubs(q->subscripts);
+      text += '.';
       c = &q->rest;
       continue;
     }
-    if (auto i = c->is<CREF_IDENT>()) addIdent(i->ident);
-    return h;
+    if (c->is<CREF_IDENT>()) {
+      ComponentRef last = convertEnumCref(*c);
+      const CREF_IDENT& i = last.as<CREF_IDENT>();
+      text += i.ident;
+      addSubs(i.subscripts);
+    }
+    break;
   }
+  size_t h = 0;
+  for (char ch : text) {
+    const bool alnum = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
+    if (alnum && ch != 'L' && ch != 'R') h = mix(h, static_cast<unsigned char>(ch));
+  }
+  return h;
 }
 
 size_t doubleHash(double d) { return d == 0.0 ? 0 : std::hash<double>{}(d); }
