@@ -323,6 +323,10 @@ std::vector<CoeffPair> simplifyMulJoinFactors(const std::vector<CoeffPair>& ps);
 std::vector<DAE::Exp> simplifyMulMakePow(const std::vector<CoeffPair>& ps);
 // A hash consistent with expEqual: equal expressions hash alike.
 size_t expHash(const DAE::Exp& e);
+// The terms of a sum or difference that contain x (a CREF) and those that
+// do not, each with the operators of e and 0.0 where a part has none; not
+// simplified. Fails when x is not a CREF.
+std::pair<DAE::Exp, DAE::Exp> getTermsContainingX(const DAE::Exp& e, const DAE::Exp& x);
 
 // ---------------------------------------------------------------------------
 // Builders. Sums and products nest to the right and fold neutral elements

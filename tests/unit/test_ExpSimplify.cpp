@@ -432,4 +432,18 @@ TEST_F(ExpSimplifyTest, NoSimplifyRunsTheFirstPassOnly) {
   EXPECT_EQ(Exp::printExpStr(Exp::simplify(add(x, x))), "2.0 * x");
 }
 
+// ---------------------------------------------------------------------------
+// Terms containing a variable
+
+TEST_F(ExpSimplifyTest, TermsContainingX) {
+  DAE::Exp v = cr("v");
+  auto [with, without] = Exp::getTermsContainingX(sub(add(mul(a, v), b), c), v);
+  EXPECT_EQ(Exp::printExpStr(with), "a * v + 0.0 - 0.0");
+  EXPECT_EQ(Exp::printExpStr(without), "0.0 + b - c");
+  auto [w2, o2] = Exp::getTermsContainingX(neg(add(v, b)), v);
+  EXPECT_EQ(w2, neg(add(v, rc(0.0))));
+  EXPECT_EQ(o2, neg(add(rc(0.0), b)));
+  EXPECT_FALSE(succeeds([&] { Exp::getTermsContainingX(v, call("der", {v})); }));
+}
+
 }  // namespace
