@@ -245,13 +245,88 @@ DAE::ExpType checkIfOther(const DAE::ExpType& t);
 
 // ICONST(1), or an RCONST equal to 1.0.
 bool isConstOne(const DAE::Exp& e);
-// One pass of the simplification rules; for now only an ASUB of an array
-// with one integer index gives that element.
+// One pass of the local simplification rules, bottom-up (declared with the
+// simplification below).
 DAE::Exp simplify1(const DAE::Exp& e);
 // The additive terms in order (the subtracted ones negated).
 std::vector<DAE::Exp> terms(const DAE::Exp& e);
 // The multiplicative factors in order (real divisors inverted).
 std::vector<DAE::Exp> factors(const DAE::Exp& e);
+
+// ---------------------------------------------------------------------------
+// Simplification. The simplifiers never fail and give their input back when
+// no rule applies; the folding and selecting helpers fail silently. No state
+// is kept; +noSimplify is read at every call of simplify.
+
+// simplify2(simplify1(e)), or simplify1(e) alone under +noSimplify.
+DAE::Exp simplify(const DAE::Exp& e);
+// Sums and products of numbers brought into normal form (constants folded
+// and placed first, like terms and factors joined).
+DAE::Exp simplify2(const DAE::Exp& e);
+// The rules of a unary operator; whole is the rebuilt expression, e its
+// simplified operand.
+DAE::Exp simplifyUnary(const DAE::Exp& whole, const DAE::Operator& op, const DAE::Exp& e);
+// ADD, SUB, MUL, DIV, POW over two ICONST/RCONST operands; fails otherwise,
+// on a division by zero and when the exact Integer result does not fit.
+DAE::Exp simplifyBinaryConst(const DAE::Operator& op, const DAE::Exp& e1, const DAE::Exp& e2);
+// ICONST(1) or RCONST(1.0); fails for other types.
+DAE::Exp createConstOne(const DAE::ExpType& t);
+// ICONST(-1), or an RCONST equal to -1.0.
+bool isConstMinusOne(const DAE::Exp& e);
+// A reference subscripted by index-array literals expanded into an array of
+// references, one subscript after the other; fails for anything else.
+DAE::Exp simplifyCref2(const DAE::Exp& e, const std::vector<DAE::Subscript>& subs);
+// The rows of identity(n) from row i on; fails when i exceeds n.
+std::vector<DAE::Exp> simplifyIdentity(long i, long n);
+// Row r of identity(n) from column j on; fails when j exceeds n.
+std::vector<DAE::Exp> simplifyIdentityMakeRow(long n, long j, long r);
+// Each element of a matrix row simplified, its flag kept.
+std::vector<DAE::MatrixEntry> simplifyMatrixRows(const std::vector<DAE::MatrixEntry>& row);
+// The element-wise array operators; fails for every other operator.
+DAE::Exp simplifyBinaryArray(const DAE::Exp& e1, const DAE::Operator& op, const DAE::Exp& e2);
+// The i-th element (from 1) of an array expression; fails when it cannot be
+// taken from the expression's structure.
+DAE::Exp simplifyAsub(const DAE::Exp& e, long i);
+
+// The rules of a binary operator over its simplified operands; whole is the
+// expression as the caller rebuilt it.
+DAE::Exp simplifyBinary(const DAE::Exp& whole, const DAE::Operator& op, const DAE::Exp& e1,
+                        const DAE::Exp& e2);
+// Each factor raised to e (constant ones left out); fails when a factor's
+// type cannot be computed.
+std::vector<DAE::Exp> simplifyBinaryDistributePow(const std::vector<DAE::Exp>& fs, const DAE::Exp& e);
+// The constant terms of a sum (factors of a product, of both sides of a
+// quotient) folded into one constant placed first.
+DAE::Exp simplifyBinarySortConstants(const DAE::Exp& e);
+DAE::Exp simplifyBinarySortConstantsMul(const DAE::Exp& e);
+// Constants folded from the right into a list of at most one; fail when a
+// fold fails.
+std::vector<DAE::Exp> simplifyBinaryAddConstants(const std::vector<DAE::Exp>& cs);
+std::vector<DAE::Exp> simplifyBinaryMulConstants(const std::vector<DAE::Exp>& cs);
+// Like terms joined into coefficient times term, like factors into powers.
+DAE::Exp simplifyBinaryCoeff(const DAE::Exp& e);
+
+// Normal forms: (expression, coefficient) pairs, coefficient times term for
+// sums, base raised to the coefficient for products.
+using CoeffPair = std::pair<DAE::Exp, double>;
+// Like terms joined: each keeps the place of its first occurrence.
+std::vector<DAE::Exp> simplifyAdd(const std::vector<DAE::Exp>& ts);
+std::vector<CoeffPair> simplifyAdd2(const std::vector<DAE::Exp>& ts);
+CoeffPair simplifyBinaryAddCoeff2(const DAE::Exp& e);
+std::vector<CoeffPair> simplifyAddJoinTerms(const std::vector<CoeffPair>& ps);
+std::vector<DAE::Exp> simplifyAddMakeMul(const std::vector<CoeffPair>& ps);
+// Like factors joined into powers.
+std::vector<DAE::Exp> simplifyMul(const std::vector<DAE::Exp>& fs);
+std::vector<CoeffPair> simplifyMul2(const std::vector<DAE::Exp>& fs);
+CoeffPair simplifyBinaryMulCoeff2(const DAE::Exp& f);
+std::vector<CoeffPair> simplifyMulJoinFactors(const std::vector<CoeffPair>& ps);
+std::vector<DAE::Exp> simplifyMulMakePow(const std::vector<CoeffPair>& ps);
+// A hash consistent with expEqual: equal expressions hash alike.
+size_t expHash(const DAE::Exp& e);
+// The terms of a sum or difference that contain x (a CREF) and those that
+// do not, each with the operators of e and 0.0 where a part has none; not
+// simplified. Fails when x is not a CREF.
+std::pair<DAE::Exp, DAE::Exp> getTermsContainingX(const DAE::Exp& e, const DAE::Exp& x);
 
 // ---------------------------------------------------------------------------
 // Builders. Sums and products nest to the right and fold neutral elements

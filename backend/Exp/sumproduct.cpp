@@ -67,25 +67,62 @@ std::vector<DAE::Exp> noFactors(const std::vector<DAE::Exp>& fs, const DAE::Exp&
   return fs;
 }
 
-std::vector<DAE::Exp> factors(const DAE::Exp& e) {
+namespace {
+
+void collectFactors(const DAE::Exp& e, std::vector<DAE::Exp>& out);
+
+// The factors of an operand of a product, or the operand itself when it has
+// none.
+void collectOperandFactors(const DAE::Exp& e, std::vector<DAE::Exp>& out) {
+  const size_t start = out.size();
+  collectFactors(e, out);
+  if (out.size() == start) out.push_back(e);
+}
+
+// Appends the factors of e to out; right-nested products are walked in a
+// loop, and every level appends to the one list, so a chain of n factors
+// costs n steps.
+void collectFactors(const DAE::Exp& e, std::vector<DAE::Exp>& out) {
   RuntimeOptions::enter("Exp.factors");
-  if (auto b = e.is<BINARY>()) {
-    const bool mul = b->op.is<MUL>();
-    const DIV* div = b->op.is<DIV>();
-    if (mul || (div && div->type.is<ET_REAL>())) {
-      try {
-        std::vector<DAE::Exp> out = noFactors(factors(b->left), b->left);
-        std::vector<DAE::Exp> right = noFactors(factors(b->right), b->right);
-        if (div) right = inverseFactors(right);
-        out.insert(out.end(), right.begin(), right.end());
-        return out;
-      } catch (const Failure&) {
+  const DAE::Exp* x = &e;
+  while (true) {
+    if (auto b = x->is<BINARY>()) {
+      if (b->op.is<MUL>()) {
+        collectOperandFactors(b->left, out);
+        x = &b->right;
+        continue;
       }
+      if (auto div = b->op.is<DIV>(); div && div->type.is<ET_REAL>()) {
+        // A denominator that cannot be inverted leaves the quotient whole.
+        const size_t start = out.size();
+        try {
+          collectOperandFactors(b->left, out);
+          std::vector<DAE::Exp> right;
+          collectOperandFactors(b->right, right);
+          std::vector<DAE::Exp> inv = inverseFactors(right);
+          out.insert(out.end(), inv.begin(), inv.end());
+        } catch (const Failure&) {
+          out.resize(start);
+          out.push_back(*x);
+        }
+        return;
+      }
+      out.push_back(*x);
+      return;
     }
-    return {e};
+    // The right operand of a product is one factor even without factors of
+    // its own.
+    if (!hasNoTermsOrFactors(*x) || x != &e) out.push_back(*x);
+    return;
   }
-  if (hasNoTermsOrFactors(e)) return {};
-  return {e};
+}
+
+}  // namespace
+
+std::vector<DAE::Exp> factors(const DAE::Exp& e) {
+  std::vector<DAE::Exp> out;
+  collectFactors(e, out);
+  return out;
 }
 
 std::vector<DAE::Exp> inverseFactors(const std::vector<DAE::Exp>& fs) {
@@ -110,21 +147,6 @@ std::vector<DAE::Exp> inverseFactors(const std::vector<DAE::Exp>& fs) {
       fail();
   }
   return out;
-}
-
-DAE::Exp simplify1(const DAE::Exp& e) {
-  // The one rule so far: the i-th element of an array literal, counted from 1.
-  RuntimeOptions::enter("Exp.simplify1");
-  if (auto a = e.is<ASUB>(); a && a->subscripts.size() == 1) {
-    if (auto i = a->subscripts[0].is<ICONST>()) {
-      DAE::Exp arr = simplify1(a->array);
-      if (auto elts = arr.is<ARRAY>()) {
-        if (i->value >= 1 && static_cast<size_t>(i->value) <= elts->elements.size())
-          return elts->elements[static_cast<size_t>(i->value - 1)];
-      }
-    }
-  }
-  return e;
 }
 
 }  // namespace Exp

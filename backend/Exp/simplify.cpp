@@ -1,0 +1,327 @@
+// The simplification driver: the local rules of the first pass over every
+// expression kind, the normal-form second pass, unary rules, constant folding
+// and the expansion of references subscripted by index arrays.
+#include <limits>
+
+#include "backend/Exp.hpp"
+#include "runtime/Builtin.hpp"
+#include "runtime/RuntimeOptions.hpp"
+#include "runtime/ZubOptions.hpp"
+
+namespace Exp {
+
+using namespace DAE;
+
+namespace {
+
+bool isIdentCall(const CALL& c, const char* name) {
+  auto i = c.path.is<Absyn::IDENT>();
+  return i && i->name == name;
+}
+
+std::vector<DAE::Exp> mapS1(const std::vector<DAE::Exp>& l) {
+  std::vector<DAE::Exp> out;
+  out.reserve(l.size());
+  for (const auto& x : l) out.push_back(simplify1(x));
+  return out;
+}
+
+DAE::Exp simplifyCref(const DAE::Exp& e, const CREF& c) {
+  if (auto id = c.componentRef.is<CREF_IDENT>()) {
+    if (!id->subscripts.empty()) {
+      if (auto s = id->subscripts[0].is<SLICE>(); s && s->exp.is<ARRAY>()) {
+        DAE::Exp bare = CREF{CREF_IDENT{id->ident, id->type, {}}, c.type};
+        if (auto r = tryCall([&] { return simplifyCref2(bare, id->subscripts); })) return *r;
+      }
+    }
+  }
+  return e;
+}
+
+DAE::Exp simplifyIf(const IFEXP& x) {
+  DAE::Exp c = simplify1(x.condition);
+  if (isConst(c)) {
+    if (auto b = tryCall([&] { return boolExp(c); })) return simplify1(*b ? x.thenBranch : x.elseBranch);
+  }
+  DAE::Exp t = simplify1(x.thenBranch);
+  DAE::Exp f = simplify1(x.elseBranch);
+  if (expEqual(t, f)) return t;
+  return IFEXP{x.condition, t, f};
+}
+
+DAE::Exp simplifyCall(const CALL& c) {
+  if (isIdentCall(c, "identity") && c.arguments.size() == 1) {
+    if (auto n = c.arguments[0].is<ICONST>()) {
+      long size = n->value;
+      if (auto rows = tryCall([&] { return simplifyIdentity(1, size); }))
+        return ARRAY{ET_ARRAY{ET_INT{}, {size, size}}, false, std::move(*rows)};
+    }
+  }
+  if (isIdentCall(c, "noEvent") && c.arguments.size() == 1)
+    return addNoEventToRelations(simplify1(stripNoEvent(c.arguments[0])));
+  CALL out = c;
+  out.arguments = mapS1(c.arguments);
+  return out;
+}
+
+// Every element cast to the type; the flags kept.
+std::vector<std::vector<MatrixEntry>> castRows(const std::vector<std::vector<MatrixEntry>>& rows,
+                                                const ExpType& t) {
+  std::vector<std::vector<MatrixEntry>> out;
+  out.reserve(rows.size());
+  for (const auto& row : rows) {
+    std::vector<MatrixEntry> r;
+    r.reserve(row.size());
+    for (const auto& [x, flag] : row) r.emplace_back(addCast(x, t), flag);
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+DAE::Exp simplifyCast(const DAE::Exp& e, const CAST& c) {
+  // The operand is simplified once and shared by the cases.
+  DAE::Exp s = simplify1(c.operand);
+  if (c.type.is<ET_REAL>()) {
+    if (auto i = s.is<ICONST>()) return RCONST{static_cast<double>(i->value)};
+    if (s.is<RCONST>()) return s;
+  }
+  if (auto a = s.is<ARRAY>()) {
+    ExpType t = unliftArray(c.type);
+    std::vector<DAE::Exp> elts;
+    elts.reserve(a->elements.size());
+    for (const auto& el : a->elements) elts.push_back(simplify1(addCast(el, t)));
+    return ARRAY{c.type, a->scalar, std::move(elts)};
+  }
+  if (auto f = c.operand.is<IFEXP>())
+    return IFEXP{f->condition, simplify1(CAST{c.type, f->thenBranch}), simplify1(CAST{c.type, f->elseBranch})};
+  if (auto m = s.is<MATRIX>())
+    return simplify1(MATRIX{c.type, m->rowCount, castRows(m->rows, unliftArray(unliftArray(c.type)))});
+  if (auto t = tryCall([&] { return typeof(s); })) {
+    if (arrayEltType(c.type) == arrayEltType(*t)) return s;
+  }
+  return e;
+}
+
+DAE::Exp simplifyAsubExp(const DAE::Exp& e, const ASUB& a) {
+  if (a.subscripts.size() != 1) return e;
+  auto ic = a.subscripts[0].is<ICONST>();
+  if (!ic) return e;
+  const long i = ic->value;
+  // The array operand is simplified once and shared by the cases.
+  DAE::Exp s = simplify1(a.array);
+  if (auto arr = s.is<ARRAY>()) {
+    if (i >= 1 && static_cast<unsigned long>(i) <= arr->elements.size())
+      return arr->elements[static_cast<size_t>(i - 1)];
+  } else if (auto m = s.is<MATRIX>()) {
+    if (i >= 1 && static_cast<unsigned long>(i) <= m->rows.size()) {
+      const auto& row = m->rows[static_cast<size_t>(i - 1)];
+      bool scalar = true;
+      std::vector<DAE::Exp> elts;
+      elts.reserve(row.size());
+      for (const auto& [x, flag] : row) {
+        scalar = scalar && flag;
+        elts.push_back(x);
+      }
+      return ARRAY{unliftArray(m->type), scalar, std::move(elts)};
+    }
+  } else if (auto f = s.is<IFEXP>()) {
+    return IFEXP{f->condition, simplify1(ASUB{f->thenBranch, {ICONST{i}}}),
+                 simplify1(ASUB{f->elseBranch, {ICONST{i}}})};
+  } else if (auto c = s.is<CREF>()) {
+    if (auto id = c->componentRef.is<CREF_IDENT>()) {
+      if (auto subs = tryCall([&] { return subscriptsAppend(id->subscripts, i); }))
+        return CREF{CREF_IDENT{id->ident, unliftArray(id->type), std::move(*subs)}, unliftArray(c->type)};
+    } else if (auto q = c->componentRef.is<CREF_QUAL>()) {
+      DAE::Exp r = simplify1(ASUB{CREF{q->rest, c->type}, {ICONST{i}}});
+      if (auto rc = r.is<CREF>())
+        return CREF{CREF_QUAL{q->ident, q->type, q->subscripts, rc->componentRef}, rc->type};
+    }
+  }
+  if (auto r = tryCall([&] { return simplifyAsub(a.array, i); })) return *r;
+  return e;
+}
+
+double realOp(const Operator& op, double a, double b) {
+  if (op.is<ADD>()) return a + b;
+  if (op.is<SUB>()) return a - b;
+  if (op.is<MUL>()) return a * b;
+  if (op.is<DIV>()) {
+    if (b == 0.0) fail();
+    return a / b;
+  }
+  return realPow(a, b);
+}
+
+}  // namespace
+
+DAE::Exp simplify(const DAE::Exp& e) {
+  if (ZubOptions::getNoSimplify()) return simplify1(e);
+  return simplify2(simplify1(e));
+}
+
+DAE::Exp simplify1(const DAE::Exp& e) {
+  RuntimeOptions::enter("Exp.simplify1");
+  if (auto c = e.is<CREF>()) return simplifyCref(e, *c);
+  if (auto b = e.is<BINARY>()) {
+    if (auto r = tryCall([&] { return simplifyBinaryArray(b->left, b->op, b->right); })) return *r;
+    DAE::Exp l = simplify1(b->left);
+    DAE::Exp r = simplify1(b->right);
+    return simplifyBinary(BINARY{l, b->op, r}, b->op, l, r);
+  }
+  if (auto u = e.is<UNARY>()) {
+    DAE::Exp x = simplify1(u->operand);
+    return simplifyUnary(UNARY{u->op, x}, u->op, x);
+  }
+  if (auto b = e.is<LBINARY>()) {
+    DAE::Exp l = simplify1(b->left);
+    DAE::Exp r = simplify1(b->right);
+    return simplifyBinary(LBINARY{l, b->op, r}, b->op, l, r);
+  }
+  if (auto b = e.is<RELATION>()) {
+    DAE::Exp l = simplify1(b->left);
+    DAE::Exp r = simplify1(b->right);
+    return simplifyBinary(RELATION{l, b->op, r}, b->op, l, r);
+  }
+  if (auto u = e.is<LUNARY>()) {
+    DAE::Exp x = simplify1(u->operand);
+    return simplifyUnary(LUNARY{u->op, x}, u->op, x);
+  }
+  if (auto f = e.is<IFEXP>()) return simplifyIf(*f);
+  if (auto c = e.is<CALL>()) return simplifyCall(*c);
+  if (auto p = e.is<PARTEVALFUNCTION>()) return PARTEVALFUNCTION{p->path, mapS1(p->arguments), p->type};
+  if (auto a = e.is<ARRAY>()) return ARRAY{a->type, a->scalar, mapS1(a->elements)};
+  if (auto m = e.is<MATRIX>()) {
+    std::vector<std::vector<MatrixEntry>> rows;
+    rows.reserve(m->rows.size());
+    for (const auto& row : m->rows) rows.push_back(simplifyMatrixRows(row));
+    return MATRIX{m->type, m->rowCount, std::move(rows)};
+  }
+  if (auto c = e.is<CAST>()) return simplifyCast(e, *c);
+  if (auto a = e.is<ASUB>()) return simplifyAsubExp(e, *a);
+  return e;
+}
+
+DAE::Exp simplify2(const DAE::Exp& e) {
+  RuntimeOptions::enter("Exp.simplify2");
+  if (auto u = e.is<UNARY>()) return UNARY{u->op, simplify2(u->operand)};
+  if (auto b = e.is<BINARY>()) {
+    auto t = tryCall([&] { return typeof(e); });
+    if (t && (t->is<ET_INT>() || t->is<ET_REAL>())) {
+      DAE::Exp rebuilt = BINARY{simplify2(b->left), b->op, simplify2(b->right)};
+      return simplifyBinaryCoeff(simplifyBinarySortConstants(rebuilt));
+    }
+  }
+  return e;
+}
+
+DAE::Exp simplifyUnary(const DAE::Exp& whole, const Operator& op, const DAE::Exp& e) {
+  if (auto m = op.is<UMINUS>()) {
+    const ExpType& ty = m->type;
+    if (auto i = e.is<ICONST>()) {
+      // The smallest Integer has no negation: the expression is kept.
+      if (i->value == std::numeric_limits<long>::min()) return whole;
+      return ICONST{-i->value};
+    }
+    if (auto r = e.is<RCONST>()) return RCONST{0.0 - r->value};
+    auto b = e.is<BINARY>();
+    if (b && b->op.is<MUL>()) return simplify1(BINARY{UNARY{UMINUS{ty}, b->left}, b->op, b->right});
+    DAE::Exp s = simplify1(e);
+    if (isZero(s)) return s;
+    if (b) {
+      if (b->op.is<ADD>())
+        return simplify1(BINARY{UNARY{UMINUS{ty}, b->left}, b->op, UNARY{UMINUS{ty}, b->right}});
+      if (b->op.is<SUB>()) return simplify1(BINARY{b->right, b->op, b->left});
+      if (b->op.is<DIV>()) return simplify1(BINARY{UNARY{UMINUS{ty}, b->left}, b->op, b->right});
+    }
+    if (auto u = e.is<UNARY>(); u && u->op.is<UMINUS>()) return simplify1(u->operand);
+    return whole;
+  }
+  if (op.is<UPLUS>()) return e;
+  return whole;
+}
+
+DAE::Exp simplifyBinaryConst(const Operator& op, const DAE::Exp& e1, const DAE::Exp& e2) {
+  IntArithOp code;
+  if (op.is<ADD>())
+    code = IntArithOp::INT_ADD;
+  else if (op.is<SUB>())
+    code = IntArithOp::INT_SUB;
+  else if (op.is<MUL>())
+    code = IntArithOp::INT_MUL;
+  else if (op.is<DIV>())
+    code = IntArithOp::INT_DIV;
+  else if (op.is<POW>())
+    code = IntArithOp::INT_POW;
+  else
+    fail();
+  auto i1 = e1.is<ICONST>();
+  auto i2 = e2.is<ICONST>();
+  if (i1 && i2) return safeIntOp(i1->value, i2->value, code);
+  auto r1 = e1.is<RCONST>();
+  auto r2 = e2.is<RCONST>();
+  if ((!i1 && !r1) || (!i2 && !r2)) fail();
+  double a = i1 ? static_cast<double>(i1->value) : r1->value;
+  double b = i2 ? static_cast<double>(i2->value) : r2->value;
+  return RCONST{realOp(op, a, b)};
+}
+
+DAE::Exp createConstOne(const ExpType& t) {
+  if (t.is<ET_INT>()) return ICONST{1};
+  if (t.is<ET_REAL>()) return RCONST{1.0};
+  fail();
+}
+
+bool isConstMinusOne(const DAE::Exp& e) {
+  if (auto i = e.is<ICONST>()) return i->value == -1;
+  if (auto r = e.is<RCONST>()) return r->value == -1.0;
+  return false;
+}
+
+DAE::Exp simplifyCref2(const DAE::Exp& e, const std::vector<Subscript>& subs) {
+  RuntimeOptions::enter("Exp.simplifyCref2");
+  if (subs.empty()) return e;
+  const std::vector<Subscript> rest(subs.begin() + 1, subs.end());
+  if (auto c = e.is<CREF>(); c && c->componentRef.is<CREF_IDENT>()) {
+    auto s = subs[0].is<SLICE>();
+    if (!s) fail();
+    const ARRAY& idx = s->exp.as<ARRAY>();
+    std::vector<DAE::Exp> elts;
+    elts.reserve(idx.elements.size());
+    for (const auto& x : idx.elements)
+      elts.push_back(makeCrefExp(subscriptCref(c->componentRef, {makeIndexSubscript(x)}), c->type));
+    const long n = static_cast<long>(elts.size());
+    return simplifyCref2(ARRAY{ET_ARRAY{c->type, {n}}, true, std::move(elts)}, rest);
+  }
+  if (auto a = e.is<ARRAY>()) {
+    std::vector<DAE::Exp> elts;
+    elts.reserve(a->elements.size());
+    for (const auto& el : a->elements) elts.push_back(simplifyCref2(el, subs));
+    return ARRAY{a->type, a->scalar, std::move(elts)};
+  }
+  fail();
+}
+
+std::vector<DAE::Exp> simplifyIdentity(long i, long n) {
+  if (i > n) fail();
+  std::vector<DAE::Exp> rows;
+  rows.reserve(static_cast<size_t>(n - i + 1));
+  for (long r = i; r <= n; ++r) rows.push_back(ARRAY{ET_ARRAY{ET_INT{}, {n}}, true, simplifyIdentityMakeRow(n, 1, r)});
+  return rows;
+}
+
+std::vector<DAE::Exp> simplifyIdentityMakeRow(long n, long j, long r) {
+  if (j > n) fail();
+  std::vector<DAE::Exp> row;
+  row.reserve(static_cast<size_t>(n - j + 1));
+  for (long k = j; k <= n; ++k) row.push_back(ICONST{k == r ? 1 : 0});
+  return row;
+}
+
+std::vector<MatrixEntry> simplifyMatrixRows(const std::vector<MatrixEntry>& row) {
+  std::vector<MatrixEntry> out;
+  out.reserve(row.size());
+  for (const auto& [x, flag] : row) out.emplace_back(simplify(x), flag);
+  return out;
+}
+
+}  // namespace Exp

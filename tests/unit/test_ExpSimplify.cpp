@@ -1,0 +1,449 @@
+// Symbolic simplification: the first pass over every expression kind, the
+// binary and unary rules, constant folding in 64 bits, the normal forms of
+// sums and products and the +noSimplify switch.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "ExpTestTrees.hpp"
+#include "backend/Exp.hpp"
+#include "runtime/PrintBuffer.hpp"
+#include "runtime/ZubOptions.hpp"
+
+namespace {
+
+using namespace exptest;
+
+class ExpSimplifyTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ZubOptions::resetState();
+    PrintBuffer::resetState();
+  }
+  void TearDown() override {
+    ZubOptions::resetState();
+    PrintBuffer::resetState();
+  }
+  static void flags(const std::vector<std::string>& args) { ZubOptions::parseArgs(args); }
+};
+
+template <class F>
+bool succeeds(F&& f) {
+  try {
+    f();
+    return true;
+  } catch (const Failure&) {
+    return false;
+  }
+}
+
+using Rows = std::vector<std::pair<DAE::Exp, std::string>>;
+
+void expectS1(const Rows& rows) {
+  for (const auto& [e, text] : rows) EXPECT_EQ(Exp::printExpStr(Exp::simplify1(e)), text) << Exp::printExpStr(e);
+}
+void expectS(const Rows& rows) {
+  for (const auto& [e, text] : rows) EXPECT_EQ(Exp::printExpStr(Exp::simplify(e)), text) << Exp::printExpStr(e);
+}
+
+const DAE::Exp a = cr("a"), b = cr("b"), c = cr("c"), x = cr("x"), y = cr("y");
+const DAE::Exp i = cr("i", tInt()), j = cr("j", tInt());
+DAE::Exp iadd(DAE::Exp l, DAE::Exp r) { return bin(std::move(l), ADD{tInt()}, std::move(r)); }
+DAE::Exp isub(DAE::Exp l, DAE::Exp r) { return bin(std::move(l), SUB{tInt()}, std::move(r)); }
+DAE::Exp imul(DAE::Exp l, DAE::Exp r) { return bin(std::move(l), MUL{tInt()}, std::move(r)); }
+DAE::Exp idiv(DAE::Exp l, DAE::Exp r) { return bin(std::move(l), DIV{tInt()}, std::move(r)); }
+DAE::Exp ipow(DAE::Exp l, DAE::Exp r) { return bin(std::move(l), POW{tInt()}, std::move(r)); }
+
+// ---------------------------------------------------------------------------
+// Binary rules
+
+TEST_F(ExpSimplifyTest, AddAndSubRules) {
+  expectS1({
+      {add(x, neg(y)), "x - y"},
+      {add(neg(y), x), "x - y"},
+      {add(rc(0.0), x), "x"},
+      {add(x, ic(0)), "x"},
+      {add(x, y), "x + y"},
+      {sub(rc(0.0), x), "-x"},
+      {sub(x, rc(0.0)), "x"},
+      {sub(x, x), "0.0"},
+      {isub(i, i), "0"},
+      {sub(x, neg(y)), "x + y"},
+      {sub(x, y), "x - y"},
+  });
+}
+
+TEST_F(ExpSimplifyTest, MulRules) {
+  expectS1({
+      {mul(add(x, y), rc(3.0)), "x * 3.0 + y * 3.0"},
+      {mul(sub(x, y), rc(3.0)), "x * 3.0 - y * 3.0"},
+      {mul(rc(3.0), add(x, y)), "3.0 * (x + y)"},
+      {mul(div(a, b), c), "(a * c) / b"},
+      {mul(a, div(b, c)), "(a * b) / c"},
+      {mul(ic(0), x), "0"},
+      {mul(x, rc(0.0)), "0.0"},
+      {mul(ic(1), x), "x"},
+      {mul(x, rc(1.0)), "x"},
+      {mul(ic(-1), x), "-x"},
+      {mul(x, rc(-1.0)), "-x"},
+      {mul(neg(a), neg(b)), "a * b"},
+      {mul(a, neg(b)), "(-a) * b"},
+      {mul(a, b), "a * b"},
+  });
+}
+
+TEST_F(ExpSimplifyTest, DivRules) {
+  expectS1({
+      {div(add(a, b), rc(2.0)), "a / 2.0 + b / 2.0"},
+      {div(sub(a, b), rc(2.0)), "a / 2.0 - b / 2.0"},
+      {div(a, div(b, c)), "(a * c) / b"},
+      {div(div(a, b), c), "a / (b * c)"},
+      {div(rc(0.0), x), "0.0"},
+      {idiv(ic(0), i), "0.0"},
+      {div(x, ic(1)), "x"},
+      {div(x, rc(-1.0)), "-x"},
+      {div(neg(a), neg(b)), "a / b"},
+      {div(a, neg(b)), "(-a) / b"},
+      {div(mul(x, rc(2.0)), rc(4.0)), "0.5 * x"},
+      {div(mul(rc(2.0), x), rc(4.0)), "0.5 * x"},
+      {div(a, b), "a / b"},
+  });
+}
+
+TEST_F(ExpSimplifyTest, PowRules) {
+  expectS1({
+      {pow(x, ic(1)), "x"},
+      {pow(x, add(rc(0.5), rc(0.5))), "x"},
+      {pow(x, ic(-1)), "1.0 / x"},
+      {ipow(i, ic(-1)), "1 / i"},
+      {pow(x, rc(0.0)), "1.0"},
+      {ipow(i, ic(0)), "1"},
+      {pow(ic(1), x), "1"},
+      {pow(mul(a, b), c), "(a * b) ^ c"},
+      {pow(mul(mul(a, b), x), c), "a ^ c * (b ^ c * x ^ c)"},
+      {pow(mul(mul(a, ic(1)), x), c), "(a * x) ^ c"},
+  });
+  // A constant one among the factors is left out.
+  EXPECT_EQ(Exp::simplifyBinaryDistributePow({a, ic(1), b}, c), (std::vector<DAE::Exp>{pow(a, c), pow(b, c)}));
+  EXPECT_FALSE(succeeds([&] { Exp::simplifyBinaryDistributePow({a, TUPLE{{b}}}, c); }));
+  // The powers of a distributed product carry the type of their own base.
+  DAE::Exp p = Exp::simplify1(pow(mul(mul(i, b), x), c));
+  ASSERT_TRUE(p.is<BINARY>());
+  EXPECT_EQ(p.as<BINARY>().left, bin(i, POW{tInt()}, c));
+}
+
+TEST_F(ExpSimplifyTest, RelationsLogicAndArrayOperatorsKeepTheirForm) {
+  expectS1({
+      {rel(add(ic(1), ic(2)), LESS{tInt()}, ic(4)), "3 < 4"},
+      {LBINARY{bc(true), AND{}, bc(false)}, "true AND false"},
+      {bin(arr({ic(1)}), ADD_ARR{tArr(tInt(), {1})}, arr({ic(2)})), "{1} + {2}"},
+  });
+}
+
+// ---------------------------------------------------------------------------
+// Constant folding
+
+TEST_F(ExpSimplifyTest, FoldsIn64Bits) {
+  const long lmax = std::numeric_limits<long>::max(), lmin = std::numeric_limits<long>::min();
+  expectS1({
+      {iadd(ic(1073741823), ic(1)), "1073741824"},
+      {imul(ic(65536), ic(65536)), "4294967296"},
+      {imul(ic(1073741823), ic(1073741823)), "1152921502459363329"},
+      {idiv(ic(7), ic(2)), "3"},
+      {idiv(ic(-7), ic(2)), "-3"},
+      {ipow(ic(2), ic(10)), "1024"},
+      {ipow(ic(2), ic(-1)), "0"},
+      {ipow(ic(-2), ic(-1)), "-1"},
+      {add(ic(2), rc(0.5)), "2.5"},
+      {mul(rc(1.5), ic(2)), "3.0"},
+      {pow(rc(2.0), rc(3.0)), "8.0"},
+      // Past the 64-bit range, and on division by zero, no fold is made.
+      {iadd(ic(lmax), ic(1)), "9223372036854775807 + 1"},
+      {imul(ic(4294967296), ic(4294967296)), "4294967296 * 4294967296"},
+      {idiv(ic(7), ic(0)), "7 / 0"},
+      {div(rc(7.0), rc(0.0)), "7.0 / 0.0"},
+      {ipow(ic(0), ic(-1)), "1 / 0"},
+  });
+  // The quotient of the smallest Integer by -1 is not folded; the minus the
+  // division by -1 becomes is kept as well.
+  EXPECT_EQ(Exp::simplify1(idiv(ic(lmin), ic(-1))), (DAE::Exp{UNARY{UMINUS{tInt()}, ic(lmin)}}));
+  EXPECT_FALSE(succeeds([] { Exp::simplifyBinaryConst(ADD{tReal()}, sc("s"), ic(1)); }));
+  EXPECT_FALSE(succeeds([] { Exp::simplifyBinaryConst(AND{}, bc(true), bc(true)); }));
+}
+
+TEST_F(ExpSimplifyTest, ZeroOverZeroIsKept) {
+  // A division by a constant zero stays in sight through both passes.
+  expectS({
+      {div(rc(0.0), rc(0.0)), "0.0 / 0.0"},
+      {idiv(ic(0), ic(0)), "0 / 0"},
+      {div(x, rc(0.0)), "x / 0.0"},
+      {div(mul(rc(0.0), x), rc(0.0)), "0.0 / 0.0"},
+  });
+}
+
+// ---------------------------------------------------------------------------
+// Unary rules
+
+TEST_F(ExpSimplifyTest, UnaryRules) {
+  expectS1({
+      {neg(ic(5)), "-5"},
+      {neg(rc(0.0)), "0.0"},
+      {neg(rc(2.5)), "-2.5"},
+      {neg(mul(a, b)), "(-a) * b"},
+      {neg(sub(a, b)), "b - a"},
+      {neg(add(a, b)), "(-a) - b"},
+      {neg(div(a, b)), "(-a) / b"},
+      {neg(neg(a)), "a"},
+      {neg(a), "-a"},
+      {neg(mul(rc(0.0), a)), "0.0"},
+      {UNARY{UPLUS{tReal()}, add(x, rc(0.0))}, "x"},
+      {LUNARY{NOT{}, bc(true)}, " NOT true"},
+  });
+  // The smallest Integer has no negation in range: kept.
+  DAE::Exp m = UNARY{UMINUS{tInt()}, ic(std::numeric_limits<long>::min())};
+  EXPECT_EQ(Exp::simplify1(m), m);
+}
+
+TEST_F(ExpSimplifyTest, ConstantOne) {
+  EXPECT_EQ(Exp::createConstOne(tInt()), ic(1));
+  EXPECT_EQ(Exp::createConstOne(tReal()), rc(1.0));
+  EXPECT_FALSE(succeeds([] { Exp::createConstOne(ET_BOOL{}); }));
+  EXPECT_TRUE(Exp::isConstMinusOne(ic(-1)));
+  EXPECT_TRUE(Exp::isConstMinusOne(rc(-1.0)));
+  EXPECT_FALSE(Exp::isConstMinusOne(neg(ic(1))));
+  EXPECT_FALSE(Exp::isConstMinusOne(ic(1)));
+}
+
+// ---------------------------------------------------------------------------
+// The other records of the first pass
+
+TEST_F(ExpSimplifyTest, IfExpressions) {
+  DAE::Exp v = cr("v");
+  DAE::Exp cond = rel(v, GREATER{tReal()}, iadd(ic(1), ic(1)));
+  expectS1({
+      {IFEXP{bc(true), add(a, rc(0.0)), b}, "a"},
+      {IFEXP{rel(ic(1), GREATER{tInt()}, ic(2)), a, add(b, rc(0.0))}, "if 1 > 2 then a else b"},
+      {IFEXP{c, x, add(x, rc(0.0))}, "x"},
+      {IFEXP{cond, add(a, rc(0.0)), b}, "if v > 1 + 1 then a else b"},
+  });
+}
+
+TEST_F(ExpSimplifyTest, Calls) {
+  DAE::Exp id2 = Exp::simplify1(call("identity", {ic(2)}, tArr(tInt(), {2, 2})));
+  ExpType row = tArr(tInt(), {2});
+  EXPECT_EQ(id2, (DAE::Exp{ARRAY{tArr(tInt(), {2, 2}), false,
+                                 {ARRAY{row, true, {ic(1), ic(0)}}, ARRAY{row, true, {ic(0), ic(1)}}}}}));
+  expectS1({
+      {call("identity", {ic(0)}), "identity(0)"},
+      {call("identity", {add(x, rc(0.0))}), "identity(x)"},
+      {call("f", {add(x, rc(0.0)), mul(ic(2), ic(3))}), "f(x,6)"},
+      {call("sin", {ic(0)}), "sin(0)"},
+  });
+  DAE::Exp ne = call("noEvent", {rel(add(x, rc(0.0)), GREATER{tReal()}, call("noEvent", {y}))});
+  EXPECT_EQ(Exp::simplify1(ne), Exp::makeNoEvent(rel(x, GREATER{tReal()}, y)));
+  EXPECT_EQ(Exp::printExpStr(Exp::simplify1(ne)), "noEvent(x > y)");
+  EXPECT_EQ(Exp::simplify1(PARTEVALFUNCTION{path("f"), {add(x, rc(0.0))}, ET_OTHER{}}),
+            (DAE::Exp{PARTEVALFUNCTION{path("f"), {x}, ET_OTHER{}}}));
+}
+
+TEST_F(ExpSimplifyTest, Casts) {
+  ExpType r2 = tArr(tReal(), {2});
+  expectS1({
+      {CAST{tReal(), ic(3)}, "3.0"},
+      {CAST{tReal(), rc(2.5)}, "2.5"},
+      {CAST{tReal(), add(x, rc(0.0))}, "x"},
+      {CAST{tReal(), i}, "Real(i)"},
+      {CAST{tReal(), IFEXP{c, ic(1), ic(2)}}, "if c then 1.0 else 2.0"},
+  });
+  EXPECT_EQ(Exp::simplify1(CAST{r2, ARRAY{tArr(tInt(), {2}), true, {ic(1), i}}}),
+            (DAE::Exp{ARRAY{r2, true, {rc(1.0), CAST{tReal(), i}}}}));
+  ExpType r22 = tArr(tReal(), {2, 2});
+  DAE::Exp m = MATRIX{tArr(tInt(), {2, 2}), 2, {{{ic(1), true}, {i, true}}, {{ic(2), true}, {ic(3), true}}}};
+  EXPECT_EQ(Exp::simplify1(CAST{r22, m}),
+            (DAE::Exp{MATRIX{r22, 2, {{{rc(1.0), true}, {CAST{tReal(), i}, true}},
+                                      {{rc(2.0), true}, {rc(3.0), true}}}}}));
+}
+
+TEST_F(ExpSimplifyTest, ArraySubscripts) {
+  ExpType r3 = tArr(tReal(), {3});
+  DAE::Exp abc = ARRAY{r3, true, {a, add(b, rc(0.0)), c}};
+  expectS1({{ASUB{abc, {ic(2)}}, "b"}});
+  for (long k : {0L, 4L}) {
+    DAE::Exp e = ASUB{abc, {ic(k)}};
+    EXPECT_EQ(Exp::simplify1(e), e);
+  }
+  // A variable index, or two subscripts: unchanged, the array not simplified.
+  DAE::Exp byVar = ASUB{abc, {cr("v", tInt())}};
+  EXPECT_EQ(Exp::simplify1(byVar), byVar);
+  DAE::Exp twice = ASUB{abc, {ic(1), ic(1)}};
+  EXPECT_EQ(Exp::simplify1(twice), twice);
+
+  // A qualified reference takes the index on its last part.
+  DAE::Exp ab = cr(qual("a", id("b", {}, r3)), r3);
+  EXPECT_EQ(Exp::simplify1(ASUB{ab, {ic(2)}}), cr(qual("a", id("b", {ix(2)}, tReal())), tReal()));
+  EXPECT_EQ(Exp::printExpStr(Exp::simplify1(ASUB{ab, {ic(2)}})), "a.b[2]");
+  ExpType r23 = tArr(tReal(), {2, 3});
+  EXPECT_EQ(Exp::simplify1(ASUB{cr(id("z", {ix(1)}, r23), r23), {ic(3)}}),
+            cr(id("z", {ix(1), ix(3)}, r3), r3));
+
+  DAE::Exp m = MATRIX{tArr(tReal(), {2, 2}), 2, {{{a, true}, {b, true}}, {{add(c, rc(0.0)), true}, {x, false}}}};
+  EXPECT_EQ(Exp::simplify1(ASUB{m, {ic(2)}}), (DAE::Exp{ARRAY{tArr(tReal(), {2}), false, {c, x}}}));
+  EXPECT_EQ(Exp::printExpStr(Exp::simplify1(ASUB{IFEXP{c, abc, ARRAY{r3, true, {x, y, a}}}, {ic(2)}})),
+            "if c then b else y");
+}
+
+TEST_F(ExpSimplifyTest, NestedCastsAndSubscriptsSimplifyAtOnce) {
+  // Each level simplifies its operand once: 40 levels are 40 steps.
+  DAE::Exp e = add(ic(1), ic(2));
+  for (int k = 0; k < 40; ++k) e = CAST{tReal(), e};
+  EXPECT_EQ(Exp::simplify1(e), rc(3.0));
+  DAE::Exp arrs = add(x, rc(0.0));
+  for (int k = 0; k < 40; ++k) arrs = ARRAY{ET_OTHER{}, false, {arrs}};
+  for (int k = 0; k < 40; ++k) arrs = ASUB{arrs, {ic(1)}};
+  EXPECT_EQ(Exp::simplify1(arrs), x);
+  DAE::Exp mixed = ARRAY{tArr(tInt(), {1}), true, {ic(4)}};
+  for (int k = 0; k < 40; ++k) mixed = ARRAY{ET_OTHER{}, false, {CAST{tReal(), ASUB{mixed, {ic(1)}}}}};
+  EXPECT_EQ(Exp::simplify1(CAST{tReal(), ASUB{mixed, {ic(1)}}}), rc(4.0));
+}
+
+TEST_F(ExpSimplifyTest, ReferencesSubscriptedByIndexArrays) {
+  ExpType r3 = tArr(tReal(), {3});
+  ExpType r33 = tArr(tReal(), {3, 3});
+  DAE::Exp idx12 = ARRAY{tArr(tInt(), {2}), true, {ic(1), ic(2)}};
+  DAE::Exp idx23 = ARRAY{tArr(tInt(), {2}), true, {ic(2), ic(3)}};
+  auto xr = [&](std::vector<Subscript> subs, ExpType t) { return cr(id("x", std::move(subs), t), tReal()); };
+  ExpType v2 = tArr(tReal(), {2});
+  EXPECT_EQ(Exp::simplify1(xr({SLICE{idx12}}, r3)), (DAE::Exp{ARRAY{v2, true, {xr({ix(1)}, r3), xr({ix(2)}, r3)}}}));
+  EXPECT_EQ(Exp::printExpStr(Exp::simplify1(xr({SLICE{idx12}}, r3))), "{x[1],x[2]}");
+  EXPECT_EQ(Exp::printExpStr(Exp::simplify1(xr({SLICE{idx12}, SLICE{idx23}}, r33))),
+            "{{x[1,2],x[1,3]},{x[2,2],x[2,3]}}");
+  DAE::Exp mixed = xr({SLICE{idx12}, ix(3)}, r33);
+  EXPECT_EQ(Exp::simplify1(mixed), mixed);
+  DAE::Exp q = cr(qual("p", id("x", {SLICE{idx12}}, r3)), tReal());
+  EXPECT_EQ(Exp::simplify1(q), q);
+  EXPECT_FALSE(succeeds([&] { Exp::simplifyCref2(add(x, y), {SLICE{idx12}}); }));
+  EXPECT_EQ(Exp::simplifyCref2(x, {}), x);
+}
+
+TEST_F(ExpSimplifyTest, MatrixElementsGetBothPasses) {
+  DAE::Exp m = MATRIX{tArr(tReal(), {1, 2}), 1, {{{add(x, x), true}, {mul(ic(2), ic(3)), true}}}};
+  EXPECT_EQ(Exp::printExpStr(Exp::simplify1(m)), "{{2.0 * x,6}}");
+}
+
+// ---------------------------------------------------------------------------
+// The second pass and the switch
+
+TEST_F(ExpSimplifyTest, ConstantsSortedFirst) {
+  expectS({
+      {iadd(iadd(iadd(i, ic(2)), j), ic(3)), "5 + (i + j)"},
+      {imul(imul(ic(2), i), ic(3)), "6 * i"},
+      {add(add(x, rc(1.0)), y), "1.0 + (x + y)"},
+      {add(x, y), "x + y"},
+      {add(add(a, b), c), "a + (b + c)"},
+      // A difference on top is left as it is.
+      {sub(add(x, y), x), "x + y - x"},
+  });
+  EXPECT_EQ(Exp::simplifyBinarySortConstants(sub(add(x, rc(1.0)), ic(2))), sub(add(x, rc(1.0)), ic(2)));
+  EXPECT_EQ(Exp::simplifyBinaryCoeff(sub(add(x, x), x)), sub(add(x, x), x));
+}
+
+TEST_F(ExpSimplifyTest, AddConstantsFoldFromTheRight) {
+  EXPECT_EQ(Exp::simplifyBinaryAddConstants({}), std::vector<DAE::Exp>{});
+  EXPECT_EQ(Exp::simplifyBinaryAddConstants({ic(1), rc(2.5), ic(3)}), std::vector<DAE::Exp>{rc(6.5)});
+  EXPECT_EQ(Exp::simplifyBinaryMulConstants({ic(2), ic(3), ic(4)}), std::vector<DAE::Exp>{ic(24)});
+  EXPECT_FALSE(succeeds([] { Exp::simplifyBinaryMulConstants({ic(2), sc("s")}); }));
+  EXPECT_EQ(PrintBuffer::errorContents(), "");
+  EXPECT_FALSE(succeeds([] { Exp::simplifyBinaryAddConstants({ic(1), sc("s"), ic(2)}); }));
+  EXPECT_EQ(PrintBuffer::errorContents(), "");
+  flags({"+d=failtrace"});
+  // Each level of the fold above the failing one reports.
+  EXPECT_FALSE(succeeds([] { Exp::simplifyBinaryAddConstants({ic(1), sc("s"), ic(2)}); }));
+  EXPECT_EQ(PrintBuffer::errorContents(),
+            "-Exp.simplifyBinaryAddConstants failed\n-Exp.simplifyBinaryAddConstants failed\n");
+}
+
+TEST_F(ExpSimplifyTest, LikeTermsAndFactorsJoined) {
+  expectS({
+      {add(x, x), "2.0 * x"},
+      {iadd(i, i), "2 * i"},
+      {add(mul(rc(3.0), x), mul(x, rc(2.5))), "5.5 * x"},
+      {mul(x, x), "x ^ 2.0"},
+      {add(add(x, y), x), "2.0 * x + y"},
+  });
+  auto texts = [](const std::vector<DAE::Exp>& l) {
+    std::vector<std::string> out;
+    for (const auto& e : l) out.push_back(Exp::printExpStr(e));
+    return out;
+  };
+  using T = std::vector<std::string>;
+  EXPECT_EQ(texts(Exp::simplifyAdd({x, x, y})), (T{"2.0 * x", "y"}));
+  EXPECT_EQ(Exp::simplifyAdd({i, i, j})[0], imul(ic(2), i));
+  EXPECT_EQ(texts(Exp::simplifyAdd({x, y, neg(x)})), (T{"x", "y", "-x"}));
+  EXPECT_EQ(texts(Exp::simplifyAdd({mul(ic(3), x), mul(x, rc(2.5))})), (T{"5.5 * x"}));
+  EXPECT_EQ(texts(Exp::simplifyAdd({mul(rc(0.5), i)})), (T{"0 * i"}));
+  EXPECT_EQ(texts(Exp::simplifyAdd({mul(rc(2.0), x), y, add(x, x), mul(ic(3), ic(4))})),
+            (T{"4.0 * x", "y", "4 * 3"}));
+  EXPECT_EQ(texts(Exp::simplifyAdd({x, mul(rc(0.0), y), neg(x), y})), (T{"x", "y", "-x"}));
+  EXPECT_EQ(texts(Exp::simplifyMul({x, x})), (T{"x ^ 2.0"}));
+  EXPECT_EQ(Exp::simplifyMul({x, x})[0], pow(x, rc(2.0)));
+  EXPECT_EQ(texts(Exp::simplifyMul({ipow(x, ic(2)), ipow(x, UNARY{UMINUS{tInt()}, ic(2)})})), (T{"x ^ 0.0"}));
+  EXPECT_EQ(texts(Exp::simplifyMul({pow(x, ic(3)), pow(x, ic(-1))})), (T{"x ^ 2.0"}));
+  EXPECT_EQ(texts(Exp::simplifyMul({x, div(rc(1.0), x)})), (T{"x", "1.0 / x"}));
+  EXPECT_EQ(texts(Exp::simplifyMul({mul(y, y), x, pow(y, rc(0.5))})), (T{"y ^ 2.5", "x"}));
+  // A difference and its swapped form differ in sign: not joined.
+  EXPECT_EQ(texts(Exp::simplifyMul({sub(a, b), sub(b, a)})), (T{"a - b", "b - a"}));
+  EXPECT_EQ(texts(Exp::simplifyMul({sub(a, b), sub(a, b)})), (T{"(a - b) ^ 2.0"}));
+}
+
+TEST_F(ExpSimplifyTest, JoinsMatchStructuralEquality) {
+  // Stringified and qualified references that print alike are one term;
+  // references differing only in subscripts are two.
+  DAE::Exp ab = cr(qual("a", id("b")));
+  DAE::Exp abStr = cr(id("a.b"));
+  EXPECT_TRUE(Exp::expEqual(ab, abStr));
+  EXPECT_EQ(Exp::expHash(ab), Exp::expHash(abStr));
+  EXPECT_EQ(Exp::simplifyAdd({ab, abStr}).size(), 1u);
+  DAE::Exp x1 = cr(id("x", {ix(1)})), x2 = cr(id("x", {ix(2)}));
+  EXPECT_EQ(Exp::simplifyAdd({x1, x2, x1}).size(), 2u);
+  EXPECT_EQ(Exp::expHash(rc(0.0)), Exp::expHash(rc(-0.0)));
+  // Coefficients are added from the last occurrence back to the first.
+  auto ps = Exp::simplifyAddJoinTerms({{x, 0.1}, {y, 1.0}, {x, 0.2}, {x, 0.3}});
+  ASSERT_EQ(ps.size(), 2u);
+  EXPECT_EQ(ps[0].second, 0.1 + (0.2 + (0.3 + 0.0)));
+  EXPECT_EQ(ps[1].first, y);
+}
+
+TEST_F(ExpSimplifyTest, NoSimplifyRunsTheFirstPassOnly) {
+  DAE::Exp p = cr("p");
+  DAE::Exp e = add(p, rc(1.0));
+  EXPECT_EQ(Exp::printExpStr(Exp::simplify(e)), "1.0 + p");
+  flags({"+noSimplify"});
+  EXPECT_EQ(Exp::printExpStr(Exp::simplify(e)), "p + 1.0");
+  EXPECT_EQ(Exp::printExpStr(Exp::simplify(add(x, x))), "x + x");
+  expectS({
+      {CAST{tReal(), ic(3)}, "3.0"},
+      {IFEXP{bc(false), a, b}, "b"},
+      {mul(ic(1), neg(neg(x))), "x"},
+  });
+  // Read at each call.
+  ZubOptions::resetState();
+  EXPECT_EQ(Exp::printExpStr(Exp::simplify(add(x, x))), "2.0 * x");
+}
+
+// ---------------------------------------------------------------------------
+// Terms containing a variable
+
+TEST_F(ExpSimplifyTest, TermsContainingX) {
+  DAE::Exp v = cr("v");
+  auto [with, without] = Exp::getTermsContainingX(sub(add(mul(a, v), b), c), v);
+  EXPECT_EQ(Exp::printExpStr(with), "a * v + 0.0 - 0.0");
+  EXPECT_EQ(Exp::printExpStr(without), "0.0 + b - c");
+  auto [w2, o2] = Exp::getTermsContainingX(neg(add(v, b)), v);
+  EXPECT_EQ(w2, neg(add(v, rc(0.0))));
+  EXPECT_EQ(o2, neg(add(rc(0.0), b)));
+  EXPECT_FALSE(succeeds([&] { Exp::getTermsContainingX(v, call("der", {v})); }));
+}
+
+}  // namespace
