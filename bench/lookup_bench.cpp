@@ -3,6 +3,8 @@
 //   nanoseconds per add and per get (both should grow like log N);
 // - 10^5 extensions of one frame, keeping every environment: the number of
 //   distinct tree nodes alive, against N log2 N (the path copies);
+// - 1,000 references to a class 20 packages deep, the packages' scopes taken
+//   from the environment cache, with the option envCache on and off.
 //
 //   lookup_bench
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "frontend/Env.hpp"
+#include "frontend/Lookup.hpp"
 #include "runtime/OptionsMap.hpp"
 
 namespace {
@@ -94,6 +97,56 @@ void keepEveryEnvironment(long n) {
               static_cast<double>(seen.size()) / nlogn);
 }
 
+// Packages P1 ... P20 nested in each other, the innermost holding class C,
+// each package's scope stored in the cache as its instantiation would store
+// it; the model M at the top level refers to P1.P2...P20.C.
+void deepPackageReferences(bool cacheOn, long references) {
+  OptionsMap::setOption("envCache", cacheOn);
+  const long depth = 20;
+  Env::Cache cache = Env::emptyCache();
+  Env::Env top = Env::openScope(Env::emptyEnv, false, std::nullopt);
+  auto pkg = [](const std::string& name) {
+    return SCode::CLASS{name, false, false, SCode::PACKAGE{},
+                        SCode::PARTS{{}, {}, {}, {}, {}, std::nullopt, {}, std::nullopt}};
+  };
+  Env::Env scope = top;
+  Absyn::Path target = Absyn::IDENT{"C"};
+  std::vector<std::string> names;
+  for (long i = 1; i <= depth; ++i) names.push_back("P" + std::to_string(i));
+  for (auto it = names.rbegin(); it != names.rend(); ++it) target = Absyn::QUALIFIED{*it, target};
+  // The scopes opened top down; only the innermost one needs its class, the
+  // others are reached through the cache.
+  std::vector<Env::Env> scopes;
+  for (const std::string& n : names) {
+    scope = Env::openScope(scope, false, n);
+    scopes.push_back(scope);
+  }
+  scopes.back() = Env::extendFrameC(scopes.back(), pkg("C"));
+  top = Env::extendFrameC(top, pkg("P1"));
+  const Env::Env model = Env::openScope(top, false, "M");
+  // The cache is keyed by scope path as seen from the model's scope.
+  for (const Env::Env& s : scopes) {
+    Env::Env relative = s;
+    relative.insert(relative.end() - 1, model[0]);
+    cache = Env::addCachedEnv(cache, "", relative);
+  }
+  long found = 0;
+  const auto t0 = Clock::now();
+  for (long r = 0; r < references; ++r) {
+    try {
+      Lookup::ClassResult c = Lookup::lookupClass(cache, model, target, false);
+      cache = c.cache;
+      ++found;
+    } catch (const Failure&) {
+    }
+  }
+  const auto t1 = Clock::now();
+  std::printf("%ld references to a class %ld packages deep, envCache %s: %.2f us each, %ld found\n",
+              references, depth, cacheOn ? "on " : "off",
+              seconds(t0, t1) * 1e6 / static_cast<double>(references), found);
+  OptionsMap::setOption("envCache", true);
+}
+
 }  // namespace
 
 int main() {
@@ -102,5 +155,7 @@ int main() {
   for (long n : {100000L, 1000000L})
     for (bool sorted : {true, false}) addAndGet(n, sorted);
   keepEveryEnvironment(100000);
+  deepPackageReferences(true, 1000);
+  deepPackageReferences(false, 1000);
   return 0;
 }

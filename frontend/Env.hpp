@@ -267,5 +267,44 @@ std::string printCacheTreeStr(const ScopeTree& node, long indent);
 
 // The dotted scope path, "<global scope>" for the top-level scope.
 std::string printEnvPathStr(const Env& env);
+std::string printEnvStr(const Env& env);
+std::string printFrameStr(const Frame& frame);
+std::string printAvlTreeStr(const AvlTree& tree);
+std::string valueStr(const Item& item);
+std::string printImportsStr(const std::vector<Item>& items);
+std::string printFrameElementStr(const std::pair<Ident, Item>& element);
+std::string printFrameVarsStr(const Frame& frame);
+std::string keyStr(const Ident& key);
+void printEnv(const Env& env);
 void printEnvPath(const Env& env);
+void printEnvConnectionCrefs(const Env& env);
+
+template <class T, class F>
+std::string getOptionStr(const std::optional<T>& opt, F&& printer) {
+  return opt ? printer(*opt) : std::string();
+}
+
+// ---------------------------------------------------------------------------
+// Flow variables of the connectors of the innermost scope, for the default
+// zero-flow equations.
+
+std::vector<DAE::ComponentRef> localOutsideConnectorFlowvars(const Env& env);
+std::vector<DAE::ComponentRef> localInsideConnectorFlowvars(const Env& env);
+std::vector<DAE::ComponentRef> localOutsideConnectorFlowvars2(const std::optional<AvlTree>& tree);
+std::vector<DAE::ComponentRef> localInsideConnectorFlowvars2(const std::optional<AvlTree>& tree);
+std::vector<DAE::ComponentRef> localInsideConnectorFlowvars3(const std::vector<Types::Var>& vars,
+                                                             const Ident& name);
+std::vector<DAE::ComponentRef> localInsideConnectorFlowvars3_2(
+    const std::vector<Types::Var>& vars, const Ident& name,
+    const std::vector<std::vector<DAE::Subscript>>& tuples);
+std::vector<DAE::ComponentRef> localInsideConnectorFlowvars3_3(
+    const std::vector<Types::Var>& vars, const DAE::ComponentRef& base,
+    const std::vector<std::vector<DAE::Subscript>>& tuples);
+std::vector<std::vector<DAE::Subscript>> createSubs(const std::vector<long>& sizes);
+std::vector<std::vector<DAE::Subscript>> createSubs2(
+    const std::vector<DAE::Subscript>& subs, const std::vector<std::vector<DAE::Subscript>>& tuples);
+std::vector<std::vector<DAE::Subscript>> createSubs3(
+    const DAE::Subscript& sub, const std::vector<std::vector<DAE::Subscript>>& tuples);
+DAE::Subscript integer2Subscript(long i);
+
 }  // namespace Env

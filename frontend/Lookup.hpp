@@ -93,6 +93,9 @@ ClassResult lookupClassInEnv(const Env::Cache& cache, const Env::Env& env,
 // env is the environment whose innermost frame is frame.
 ClassResult lookupClassInFrame(const Env::Cache& cache, const Env::Frame& frame,
                                const Env::Env& env, const Ident& id);
+std::pair<Env::Cache, Env::Env> lookupAndInstantiate(const Env::Cache& cache, const Env::Env& env,
+                                                     const Absyn::Path& path,
+                                                     const SCode::Mod& mod, bool msg);
 // (true, the rest of path) when the scope path of env is a prefix of path.
 std::pair<bool, Absyn::Path> scopePrefixOf(const Env::Env& env, const Absyn::Path& path);
 
@@ -118,5 +121,107 @@ std::pair<Env::Cache, bool> moreLookupUnqualifiedImportedClassInFrame(
 void assertPackage(const SCode::Class& cls, const std::string& name);
 // Adds message 57 when unique is false; never fails.
 void reportSeveralNamesError(bool unique, const std::string& name);
+
+// ---------------------------------------------------------------------------
+// Subscripts and slices.
+
+Types::Type checkSubscripts(const Types::Type& type, const std::vector<DAE::Subscript>& subs);
+bool checkSubscriptsRange(const std::vector<DAE::Exp>& elements, long size);
+bool checkSubscriptsRange2(const std::vector<DAE::Exp>& elements, long size);
+Types::Type sliceDimensionType(const Types::Type& subscripted, const Types::Type& inner);
+std::vector<DAE::Subscript> addArrayDimensions(const Types::Type& declared,
+                                               const Types::Type& subscripted,
+                                               const std::vector<DAE::Subscript>& subs);
+std::vector<DAE::Subscript> expandWholeDimSubScript(const std::vector<DAE::Subscript>& subs,
+                                                    const std::vector<DAE::Subscript>& slices);
+std::vector<DAE::Subscript> makeExpIntegerArray(const std::vector<long>& sizes);
+std::vector<DAE::Exp> makeExpIntegerArray2(long n, long i);
+
+// ---------------------------------------------------------------------------
+// Variables.
+
+VarResult lookupVar(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cref);
+LocalVarResult lookupVarInternal(const Env::Cache& cache, const Env::Env& env,
+                                 const DAE::ComponentRef& cref);
+LocalVarResult lookupVarLocal(const Env::Cache& cache, const Env::Env& env,
+                              const DAE::ComponentRef& cref);
+LocalVarResult lookupVarF(const Env::Cache& cache, const Env::AvlTree& tree,
+                          const DAE::ComponentRef& cref);
+IdentResult lookupVar2(const Env::Cache& cache, const Env::AvlTree& tree, const Ident& id);
+IdentResult lookupIdent(const Env::Cache& cache, const Env::Env& env, const Ident& id);
+IdentResult lookupIdentLocal(const Env::Cache& cache, const Env::Env& env, const Ident& id);
+struct ConnectorVarResult {
+  Env::Cache cache;
+  Types::Attributes attributes;
+  Types::Type type;
+};
+ConnectorVarResult lookupConnectorVar(const Env::Cache& cache, const Env::Env& env,
+                                      const DAE::ComponentRef& cref);
+std::vector<DAE::ComponentRef> elabComponentRecursive(const std::optional<DAE::Exp>& exp);
+
+// ---------------------------------------------------------------------------
+// Package constants and imported variables.
+
+PackageVarResult lookupVarInPackages(const Env::Cache& cache, const Env::Env& env,
+                                     const DAE::ComponentRef& cref);
+// Adds message 91 and fails unless the variable is a constant.
+void checkPackageVariableConstant(const Env::Env& env, const Types::Attributes& attributes,
+                                  const DAE::ComponentRef& cref);
+PackageVarResult lookupQualifiedImportedVarInFrame(const Env::Cache& cache,
+                                                   const std::vector<Env::Item>& imports,
+                                                   const Env::Env& env, const Ident& id);
+struct UnqualifiedVarResult {
+  PackageVarResult found;
+  bool unique;
+};
+UnqualifiedVarResult lookupUnqualifiedImportedVarInFrame(const Env::Cache& cache,
+                                                         const std::vector<Env::Item>& imports,
+                                                         const Env::Env& env, const Ident& id);
+std::pair<Env::Cache, bool> moreLookupUnqualifiedImportedVarInFrame(
+    const Env::Cache& cache, const std::vector<Env::Item>& imports, const Env::Env& env,
+    const Ident& id);
+
+// ---------------------------------------------------------------------------
+// Types and functions.
+
+TypeResult lookupType(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& path,
+                      bool msg);
+TypeResult lookupType2(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& path,
+                       const SCode::Class& cls);
+TypeResult lookupTypeInEnv(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& path);
+TypeResult lookupTypeInFrame(const Env::Cache& cache, const Env::AvlTree& types,
+                             const Env::Env& env, const Ident& id);
+TypeResult lookupTypeInFrame2(const Env::Cache& cache, const Env::Item& item, const Env::Env& env,
+                              const Ident& id);
+std::pair<Env::Cache, std::vector<Types::Type>> lookupFunctionsInEnv(const Env::Cache& cache,
+                                                                     const Env::Env& env,
+                                                                     const Absyn::Path& path);
+std::pair<Env::Cache, std::vector<Types::Type>> lookupFunctionsInFrame(
+    const Env::Cache& cache, const Env::AvlTree& classesAndVars, const Env::AvlTree& functionTypes,
+    const Env::Env& env, const Ident& id);
+std::pair<Env::Cache, bool> isInBuiltinEnv(const Env::Cache& cache, const Absyn::Path& path);
+bool isPrimitive(const Absyn::Path& path);
+
+// The type of the built-in functions rooted and Connections.isRoot.
+const Types::Type& rootedType();
+// The two overloads of cardinality, the non-expandable connector first.
+const std::vector<Types::Type>& cardinalityTypes();
+
+// ---------------------------------------------------------------------------
+// Record constructors and uniontype records.
+
+std::pair<Env::Env, SCode::Class> buildRecordConstructorClass(const Env::Env& env,
+                                                              const SCode::Class& record);
+std::pair<Env::Env, SCode::Class> buildRecordConstructorClass2(const Env::Env& env,
+                                                               const SCode::Class& record);
+std::vector<SCode::Element> buildRecordConstructorElts(
+    const std::vector<std::pair<SCode::Element, Types::Mod>>& pairs, const Types::Mod& outerMod,
+    const Env::Env& env);
+std::pair<Env::Env, Types::Type> buildRecordType(const Env::Env& env, const SCode::Class& record);
+std::pair<SCode::Class, Env::Env> lookupRecordConstructorClass(const Env::Env& env,
+                                                               const Absyn::Path& path);
+std::pair<Env::Cache, std::vector<Types::Type>> lookupMetarecordsRecursive(
+    const Env::Cache& cache, const Env::Env& env, const std::vector<Absyn::Path>& paths,
+    const std::vector<Absyn::Path>& visited);
 
 }  // namespace Lookup

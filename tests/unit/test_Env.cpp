@@ -6,7 +6,11 @@
 #include <random>
 #include <set>
 
+#include "backend/Exp.hpp"
+#include "frontend/ClassInf.hpp"
+#include "frontend/Dump.hpp"
 #include "frontend/Env.hpp"
+#include "frontend/Types.hpp"
 #include "runtime/ErrorQueue.hpp"
 #include "runtime/OptionsMap.hpp"
 #include "runtime/PrintBuffer.hpp"
@@ -401,4 +405,160 @@ TEST_F(EnvTest, AFullyQualifiedPathCannotBeStored) {
       Env::cacheAdd(Absyn::QUALIFIED{"A", Absyn::FULLYQUALIFIED{path("B")}}, c, topEnv()), Failure);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "cacheAddEnv2 failed\ncacheAddEnv2 failed\ncacheAddEnv path=A.B failed\ncacheAdd failed\n");
+}
+
+// ---------------------------------------------------------------------------
+// Flow variables of local connectors.
+
+namespace {
+
+// connector Pin: flow Real i; Real v;
+Types::Type pinType(const std::string& name = "Pin") {
+  return Types::Type{Types::T_COMPLEX{ClassInf::CONNECTOR{path(name), false},
+                                      {var("i", realType(), attrs(SCode::Variability::VAR,
+                                                                  Absyn::InnerOuter::UNSPECIFIED, true)),
+                                       realVar("v")},
+                                      std::nullopt, std::nullopt},
+                     path(name)};
+}
+Types::Type modelType(std::vector<Types::Var> components) {
+  return Types::Type{Types::T_COMPLEX{ClassInf::MODEL{path("Sub")}, std::move(components),
+                                      std::nullopt, std::nullopt},
+                     path("Sub")};
+}
+Types::Type arrayOf(std::vector<long> sizes, Types::Type t) {
+  for (auto it = sizes.rbegin(); it != sizes.rend(); ++it)
+    t = Types::Type{Types::T_ARRAY{*it, t}, std::nullopt};
+  return t;
+}
+Types::Var comp(const std::string& name, const Types::Type& t,
+                Absyn::InnerOuter io = Absyn::InnerOuter::UNSPECIFIED) {
+  return var(name, t, attrs(SCode::Variability::VAR, io));
+}
+
+std::vector<std::string> texts(const std::vector<DAE::ComponentRef>& refs) {
+  std::vector<std::string> r;
+  for (const DAE::ComponentRef& c : refs) r.push_back(Exp::printComponentRefStr(c));
+  return r;
+}
+
+std::pair<std::vector<std::string>, std::vector<std::string>> flowvars(
+    const std::vector<Types::Var>& vars) {
+  Env::Env e = Env::openScope(topEnv(), false, "M");
+  e = Env::extendFrameC(e, cls("Pin", SCode::CONNECTOR{false}));
+  for (const Types::Var& v : vars) e = Env::extendFrameV(e, v, std::nullopt, Env::InstStatus::TYPED, {});
+  return {texts(Env::localOutsideConnectorFlowvars(e)), texts(Env::localInsideConnectorFlowvars(e))};
+}
+
+using Strings = std::vector<std::string>;
+
+}  // namespace
+
+TEST_F(EnvTest, FlowVariablesOfOutsideAndInsideConnectors) {
+  const Types::Type sub = modelType({comp("c", pinType())});
+  struct Case {
+    std::vector<Types::Var> vars;
+    Strings outside;
+    Strings inside;
+  };
+  const std::vector<Case> cases = {
+      {{comp("p", pinType())}, {"p.i"}, {}},
+      {{comp("p", pinType(), Absyn::InnerOuter::INNER)}, {"p.i"}, {}},
+      {{comp("p", pinType(), Absyn::InnerOuter::OUTER)}, {}, {}},
+      {{comp("p", pinType(), Absyn::InnerOuter::INNEROUTER)}, {}, {}},
+      {{comp("p", arrayOf({3}, pinType()))}, {}, {}},
+      {{comp("a", sub)}, {}, {"a.c.i"}},
+      {{comp("a", sub, Absyn::InnerOuter::OUTER)}, {}, {}},
+      {{comp("a", sub, Absyn::InnerOuter::INNEROUTER)}, {}, {}},
+      {{comp("m", arrayOf({2}, sub))}, {}, {"m[1].c.i", "m[2].c.i"}},
+      {{comp("m", arrayOf({2, 3}, sub))},
+       {},
+       {"m[1,1].c.i", "m[1,2].c.i", "m[1,3].c.i", "m[2,1].c.i", "m[2,2].c.i", "m[2,3].c.i"}},
+      // No element, no candidate (an element 1 would not exist).
+      {{comp("m", arrayOf({0}, sub))}, {}, {}},
+      {{comp("m", arrayOf({2, 0}, sub))}, {}, {}},
+      {{comp("a", modelType({comp("c1", pinType()), comp("c2", pinType())}))}, {}, {"a.c2.i", "a.c1.i"}},
+      {{comp("a", modelType({comp("c", arrayOf({2}, pinType())), comp("d", pinType())}))},
+       {},
+       {"a.d.i", "a.c[2].i", "a.c[1].i"}},
+      {{comp("a", modelType({comp("c", arrayOf({0}, pinType()))}))}, {}, {}},
+      // An array of sub-models whose class holds an array of connectors.
+      {{comp("m", arrayOf({2}, modelType({comp("c", arrayOf({2}, pinType()))})))}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    auto [outside, inside] = flowvars(c.vars);
+    EXPECT_EQ(outside, c.outside) << c.vars.front().name << " " << Types::unparseType(c.vars.front().type);
+    EXPECT_EQ(inside, c.inside) << c.vars.front().name << " " << Types::unparseType(c.vars.front().type);
+  }
+  EXPECT_THROW(Env::localOutsideConnectorFlowvars(Env::emptyEnv), Failure);
+  EXPECT_THROW(Env::localInsideConnectorFlowvars(Env::emptyEnv), Failure);
+  EXPECT_EQ(flowvars({}), std::make_pair(Strings{}, Strings{}));
+  // The base reference of an outside connector carries no type.
+  Env::Env e = Env::extendFrameV(topEnv(), comp("p", pinType()), std::nullopt, Env::InstStatus::TYPED, {});
+  EXPECT_EQ(Env::localOutsideConnectorFlowvars(e).at(0).as<DAE::CREF_QUAL>().type,
+            DAE::ExpType(DAE::ET_OTHER{}));
+}
+
+TEST_F(EnvTest, SubscriptTuplesRunRowMajor) {
+  auto tuples = [](const std::vector<long>& sizes) {
+    std::vector<std::vector<long>> r;
+    for (const auto& t : Env::createSubs(sizes)) {
+      std::vector<long> is;
+      for (const DAE::Subscript& s : t) is.push_back(s.as<DAE::INDEX>().exp.as<DAE::ICONST>().value);
+      r.push_back(is);
+    }
+    return r;
+  };
+  using T = std::vector<std::vector<long>>;
+  EXPECT_EQ(tuples({}), T{});
+  EXPECT_EQ(tuples({2}), (T{{1}, {2}}));
+  EXPECT_EQ(tuples({2, 3}), (T{{1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 2}, {2, 3}}));
+  EXPECT_EQ(tuples({0}), T{});
+  EXPECT_EQ(tuples({2, 0}), T{});
+  EXPECT_EQ(tuples({0, 2}), T{});
+  EXPECT_EQ(tuples({-1}), T{});
+}
+
+// ---------------------------------------------------------------------------
+// Environment dumps.
+
+TEST_F(EnvTest, DumpOfANewFrame) {
+  EXPECT_EQ(Env::printEnvStr(Env::emptyEnv), "Empty env\n");
+  EXPECT_EQ(Env::printEnvStr(topEnv()),
+            "FRAME: unnamed (enc=false) \nclasses and vars:\n=============\n, "
+            "   Types:\n======\n, "
+            "   Imports:\n=======\n"
+            "baseclass:\n======\nEmpty env\nend baseclass\n"
+            "Empty env\n");
+  const Env::Env m = Env::openScope(topEnv(), true, "M");
+  EXPECT_EQ(Env::printFrameStr(m[0]).substr(0, 17), "FRAME: M (enc=tru");
+}
+
+TEST_F(EnvTest, DumpOfEntries) {
+  Env::Env e = Env::extendFrameV(topEnv(), realVar("x"), std::nullopt, Env::InstStatus::TYPED, {});
+  const std::string real = Types::unparseType(realType());
+  EXPECT_EQ(Env::printAvlTreeStr(e[0]->classesAndVars), "v: x " + real + ",  ,  ");
+  // Pre-order: the root b, then a, then c.
+  e = Env::extendFrameClasses(topEnv(), {cls("a"), cls("b"), cls("c")});
+  EXPECT_EQ(Env::printAvlTreeStr(e[0]->classesAndVars), "c: b,  c: a,  ,  ,  c: c,  ,  ");
+  e = Env::extendFrameI(topEnv(), Absyn::QUAL_IMPORT{path("A.B")});
+  e = Env::extendFrameI(e, Absyn::UNQUAL_IMPORT{path("C")});
+  EXPECT_EQ(Env::printImportsStr(e[0]->imports),
+            "imp:" + Dump::unparseImportStr(Absyn::UNQUAL_IMPORT{path("C")}) + "\n, imp:" +
+                Dump::unparseImportStr(Absyn::QUAL_IMPORT{path("A.B")}) + "\n");
+  EXPECT_EQ(Env::printImportsStr({}), "");
+  const Env::Item sin = Env::TYPE{{realType(), realType(), realType()}};
+  EXPECT_EQ(Env::printFrameElementStr({"sin", sin}), "t:sin (3)\n");
+  EXPECT_EQ(Env::printFrameElementStr({"C", classItem("C")}), "c:C\n");
+  EXPECT_EQ(Env::printFrameElementStr({"x", varItem("x")}), "v:x\n");
+  const Env::Item declared = Env::VAR{realVar("x"), Env::Declaration{component("x"), Types::NOMOD{}},
+                                      Env::InstStatus::TYPED, {}};
+  EXPECT_EQ(Env::printFrameElementStr({"x", declared}),
+            "v:x VAR(" + SCode::printElementStr(component("x")) + ") [" + real + "] {" +
+                Types::unparseVar(realVar("x")) + "}, compframe: []");
+  EXPECT_EQ(Env::valueStr(Env::IMPORT{Absyn::UNQUAL_IMPORT{path("C")}}),
+            "imp: " + Dump::unparseImportStr(Absyn::UNQUAL_IMPORT{path("C")}));
+  EXPECT_THROW(Env::valueStr(Env::TYPE{{}}), Failure);
+  EXPECT_EQ(Env::printFrameVarsStr(Env::extendFrameT(topEnv(), "f", realType())[0]),
+            "FRAME: unnamed (enc=false) \nclasses and vars:\n=============\n, \n\n\n");
 }

@@ -1,0 +1,238 @@
+// The package route of variable lookup: constants of packages (taken from
+// the environment cache or instantiated on demand), enumeration literals,
+// inherited elements and imported names. What it finds must be a constant.
+#include "backend/Exp.hpp"
+#include "frontend/Inst.hpp"
+#include "frontend/Lookup/internal.hpp"
+#include "util/Error.hpp"
+#include "util/ModUtil.hpp"
+
+namespace Lookup {
+
+namespace {
+
+using detail::ImportSearch;
+using detail::SearchKind;
+
+PackageVarResult fromLocal(LocalVarResult r, const Env::Env& env) {
+  return PackageVarResult{std::move(r.cache), env, std::move(r.attributes), std::move(r.type),
+                          std::move(r.binding)};
+}
+
+PackageVarResult fromVar(VarResult r) {
+  return PackageVarResult{std::move(r.cache), std::move(r.packageEnv), std::move(r.attributes),
+                          std::move(r.type), std::move(r.binding)};
+}
+
+template <class F>
+auto attempt(F&& f) -> std::optional<decltype(f())> {
+  try {
+    return f();
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
+}
+
+// The partial instantiation used to test whether a further unqualified
+// import supplies a name.
+std::pair<Env::Cache, Env::Env> partialRoute(const Env::Cache& cache, const Env::Env& cenv,
+                                             const SCode::Class& cls,
+                                             const std::optional<DAE::ComponentRef>&) {
+  return detail::partialInstantiate(cache, cenv, cls, Types::NOMOD{});
+}
+
+// id as the unqualified import of package p supplies it: from the cached
+// package scope, else from the package instantiated by instantiate.
+template <class Instantiate>
+std::optional<PackageVarResult> unqualifiedImportSupplies(const Env::Cache& cache,
+                                                          const Absyn::Path& p,
+                                                          const Env::Env& env, const Ident& id,
+                                                          Instantiate&& instantiate) {
+  const DAE::ComponentRef cref = detail::identCref(id);
+  if (std::optional<Env::Env> e = Env::cacheFind(Absyn::IDENT{Absyn::pathFirstIdent(p)}, p, cache);
+      e && !e->empty())
+    if (auto r = attempt([&] { return lookupVarInPackages(cache, detail::singleFrame((*e)[0]), cref); }))
+      return r;
+  return attempt([&] {
+    ClassResult c = lookupClass2(cache, detail::globalEnv(env), p, false);
+    auto [cache2, e2] = instantiate(c.cache, c.env, c.cls, std::nullopt);
+    if (e2.empty()) fail();
+    return lookupVarInPackages(cache2, detail::singleFrame(e2[0]), cref);
+  });
+}
+
+// The package part of a qualified or named import of path p, with warning
+// 107 when it is not a package, then B.id looked up where B is defined.
+PackageVarResult importedVar(const Env::Cache& cache, const Env::Env& global, const Absyn::Path& p) {
+  Absyn::Path pack = Absyn::stripLast(p);
+  ClassResult c = lookupClass2(cache, global, pack, true);
+  assertPackage(c.cls, Absyn::pathString(pack));
+  return lookupVarInPackages(c.cache, c.env, Exp::pathToCref(Absyn::pathTwoLastIdents(p)));
+}
+
+std::optional<PackageVarResult> inBaseClassFrames(const Env::Cache& cache, const Env::Frame& f,
+                                                  const DAE::ComponentRef& cref) {
+  if (f->baseClassFrames.empty()) return std::nullopt;
+  if (auto r = attempt([&] { return lookupVar(cache, f->baseClassFrames, cref); }))
+    return fromVar(std::move(*r));
+  return std::nullopt;
+}
+
+std::optional<PackageVarResult> identCases(const Env::Cache& cache, const Env::Env& env,
+                                           const DAE::ComponentRef& cref, const Ident& id) {
+  if (auto r = attempt([&] { return lookupVarLocal(cache, env, cref); }))
+    return fromLocal(std::move(*r), env);
+  const Env::Frame& f = env.front();
+  if (auto r = inBaseClassFrames(cache, f, cref)) return r;
+  if (f->imports.empty()) return std::nullopt;
+  if (auto r = attempt([&] { return lookupQualifiedImportedVarInFrame(cache, f->imports, env, id); }))
+    return r;
+  if (auto u = attempt([&] { return lookupUnqualifiedImportedVarInFrame(cache, f->imports, env, id); })) {
+    reportSeveralNamesError(u->unique, id);
+    return std::move(u->found);
+  }
+  return std::nullopt;
+}
+
+std::optional<PackageVarResult> qualifiedCases(const Env::Cache& cache, const Env::Env& env,
+                                               const DAE::CREF_QUAL& q,
+                                               const DAE::ComponentRef& cref) {
+  const bool restIsIdent = q.rest.is<DAE::CREF_IDENT>();
+  // 1. An enumeration literal.
+  if (restIsIdent)
+    if (auto r = attempt([&] {
+          ClassResult c = lookupClass2(cache, env, Absyn::IDENT{q.ident}, false);
+          require(c.cls->restriction.is<SCode::ENUMERATION_>());
+          auto [cache2, e2] = detail::implicitInstantiate(c.cache, c.env, c.cls, std::nullopt);
+          return lookupVarInPackages(cache2, e2, q.rest);
+        }))
+      return r;
+  const std::optional<Absyn::Path> scope = Env::getEnvPath(env);
+  std::optional<std::pair<Absyn::Path, Ident>> packAndLast;
+  if (scope)
+    if (auto path = attempt([&] { return Exp::crefToPath(cref); }))
+      if (auto pack = attempt([&] { return Absyn::stripLast(*path); }))
+        packAndLast = std::make_pair(*pack, Absyn::pathLastIdent(*path));
+  if (packAndLast) {
+    const DAE::ComponentRef last = detail::identCref(packAndLast->second);
+    // 2. The package's environment is cached as seen from this scope.
+    if (std::optional<Env::Env> e = Env::cacheFind(*scope, packAndLast->first, cache);
+        e && !e->empty())
+      if (auto r = attempt([&] { return lookupVarLocal(cache, *e, last); }))
+        return fromLocal(std::move(*r), *e);
+    // 3. Qualified by the path of this very scope.
+    if (ModUtil::pathEqual(*scope, packAndLast->first))
+      if (auto r = attempt([&] { return lookupVarInPackages(cache, env, last); })) return r;
+  }
+  // 4. The package instantiated, the rest searched in it.
+  return attempt([&] {
+    ClassResult c = lookupClass2(cache, env, Absyn::IDENT{q.ident}, false);
+    std::optional<DAE::ComponentRef> wanted;
+    if (restIsIdent) wanted = q.rest;
+    auto [cache2, e2] = detail::implicitInstantiate(c.cache, c.env, c.cls, wanted);
+    return lookupVarInPackages(cache2, e2, q.rest);
+  });
+}
+
+}  // namespace
+
+PackageVarResult lookupVarInPackages(const Env::Cache& cache, const Env::Env& env,
+                                     const DAE::ComponentRef& cref) {
+  // Scope by scope, innermost first: the cases of the reference's form in
+  // one scope, then the enclosing scopes.
+  for (size_t i = 0; i < env.size(); ++i) {
+    const Env::Env here = detail::envFrom(env, i);
+    if (const DAE::CREF_IDENT* ci = cref.is<DAE::CREF_IDENT>()) {
+      if (auto r = identCases(cache, here, cref, ci->ident)) return std::move(*r);
+      continue;
+    }
+    const DAE::CREF_QUAL* q = cref.is<DAE::CREF_QUAL>();
+    if (q && q->subscripts.empty())
+      if (auto r = qualifiedCases(cache, here, *q, cref)) return std::move(*r);
+    if (auto r = inBaseClassFrames(cache, here.front(), cref)) return std::move(*r);
+  }
+  fail();
+}
+
+void checkPackageVariableConstant(const Env::Env& env, const Types::Attributes& attributes,
+                                  const DAE::ComponentRef& cref) {
+  if (attributes.variability == SCode::Variability::CONST) return;
+  std::string name = Exp::printComponentRefStr(cref);
+  std::string scope = Env::printEnvPathStr(env);
+  Error::addMessage(Error::PACKAGE_VARIABLE_NOT_CONSTANT, {name, scope});
+  fail();
+}
+
+PackageVarResult lookupQualifiedImportedVarInFrame(const Env::Cache& cache,
+                                                   const std::vector<Env::Item>& imports,
+                                                   const Env::Env& env, const Ident& id) {
+  for (const Env::Item& item : imports) {
+    const Env::IMPORT* imp = item.is<Env::IMPORT>();
+    if (!imp) continue;
+    const Absyn::Import& clause = imp->importClause;
+    const Absyn::QUAL_IMPORT* qi = clause.is<Absyn::QUAL_IMPORT>();
+    const Absyn::NAMED_IMPORT* ni = clause.is<Absyn::NAMED_IMPORT>();
+    const bool matches = (qi && Absyn::pathLastIdent(qi->path) == id) || (ni && ni->name == id);
+    if (!matches) continue;
+    ImportSearch search(SearchKind::Var, clause, id, env);
+    if (!search.active()) continue;
+    const Absyn::Path& p = qi ? qi->path : ni->path;
+    std::optional<PackageVarResult> r = attempt([&] {
+      const Env::Env g = detail::globalEnv(env);
+      // A single identifier names a top-level variable (import id;, import
+      // id = x;); the package steps need two identifiers at least, so they
+      // are not tried again for it.
+      if (const Absyn::IDENT* single = p.is<Absyn::IDENT>()) {
+        if (qi) {
+          PackageVarResult v = fromVar(lookupVar(cache, g, detail::identCref(id)));
+          v.env = g;
+          return v;
+        }
+        return lookupVarInPackages(cache, g, detail::identCref(single->name));
+      }
+      return importedVar(cache, g, p);
+    });
+    if (r) return std::move(*r);
+  }
+  fail();
+}
+
+UnqualifiedVarResult lookupUnqualifiedImportedVarInFrame(const Env::Cache& cache,
+                                                         const std::vector<Env::Item>& imports,
+                                                         const Env::Env& env, const Ident& id) {
+  for (size_t i = 0; i < imports.size(); ++i) {
+    const Env::IMPORT* imp = imports[i].is<Env::IMPORT>();
+    if (!imp) continue;
+    const Absyn::UNQUAL_IMPORT* u = imp->importClause.is<Absyn::UNQUAL_IMPORT>();
+    if (!u) continue;
+    ImportSearch search(SearchKind::Var, imp->importClause, id, env);
+    if (!search.active()) continue;
+    std::optional<PackageVarResult> r =
+        unqualifiedImportSupplies(cache, u->path, env, id, detail::implicitInstantiate);
+    if (!r) continue;
+    const std::vector<Env::Item> rest(imports.begin() + static_cast<long>(i) + 1, imports.end());
+    auto [cache2, found] = moreLookupUnqualifiedImportedVarInFrame(r->cache, rest, env, id);
+    r->cache = std::move(cache2);
+    return UnqualifiedVarResult{std::move(*r), !found};
+  }
+  fail();
+}
+
+std::pair<Env::Cache, bool> moreLookupUnqualifiedImportedVarInFrame(
+    const Env::Cache& cache, const std::vector<Env::Item>& imports, const Env::Env& env,
+    const Ident& id) {
+  for (const Env::Item& item : imports) {
+    const Env::IMPORT* imp = item.is<Env::IMPORT>();
+    if (!imp) continue;
+    const Absyn::UNQUAL_IMPORT* u = imp->importClause.is<Absyn::UNQUAL_IMPORT>();
+    if (!u) continue;
+    ImportSearch search(SearchKind::Var, imp->importClause, id, env);
+    if (!search.active()) continue;
+    if (std::optional<PackageVarResult> r =
+            unqualifiedImportSupplies(cache, u->path, env, id, partialRoute))
+      return {r->cache, true};
+  }
+  return {cache, false};
+}
+
+}  // namespace Lookup

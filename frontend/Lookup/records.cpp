@@ -1,0 +1,172 @@
+// Record constructors: the function class a record class implies (output
+// "result", then one input per component, inherited ones first), its
+// function type, and the records of the uniontypes a set of records refers to.
+#include <deque>
+
+#include "frontend/ClassInf.hpp"
+#include "frontend/Inst.hpp"
+#include "frontend/Lookup/internal.hpp"
+#include "frontend/Mod.hpp"
+#include "frontend/Prefix.hpp"
+#include "frontend/Types.hpp"
+#include "util/Debug.hpp"
+
+namespace Lookup {
+
+namespace {
+
+// The constructor's output: the record itself, named "result".
+SCode::Element resultComponent(const Ident& recordName) {
+  return SCode::COMPONENT{"result",
+                          Absyn::InnerOuter::UNSPECIFIED,
+                          false,
+                          false,
+                          false,
+                          SCode::ATTR{{}, false, false, SCode::Accessibility::READ_WRITE,
+                                      SCode::Variability::VAR, Absyn::Direction::OUTPUT},
+                          Absyn::TPATH{Absyn::IDENT{recordName}, std::nullopt},
+                          SCode::NOMOD{},
+                          std::nullopt,
+                          std::nullopt,
+                          std::nullopt,
+                          std::nullopt,
+                          std::nullopt};
+}
+
+}  // namespace
+
+std::pair<Env::Env, SCode::Class> buildRecordConstructorClass(const Env::Env& env,
+                                                              const SCode::Class& record) {
+  try {
+    return buildRecordConstructorClass2(env, record);
+  } catch (const Failure&) {
+  }
+  Debug::fprintln("failtrace", "buildRecordConstructorClass failed");
+  fail();
+}
+
+std::pair<Env::Env, SCode::Class> buildRecordConstructorClass2(const Env::Env& env,
+                                                               const SCode::Class& record) {
+  try {
+    const SCode::PARTS& parts = record->classDef.as<SCode::PARTS>();
+    const Ident& name = record->name;
+    Env::Env env1 = Env::openScope(env, false, name);
+    const ClassInf::State state = ClassInf::RECORD{Env::getEnvName(env1)};
+    Inst::SplitElements split = Inst::splitElts(parts.elements);
+    Inst::ExtendsResult ext = Inst::instExtendsAndClassExtendsList(
+        Env::emptyCache(), env1, Types::NOMOD{}, split.extendsClauses, split.classExtends, state,
+        name, true);
+    std::vector<std::pair<SCode::Element, Types::Mod>> all = ext.inherited;
+    std::vector<std::pair<SCode::Element, Types::Mod>> own = Inst::addNomod(split.components);
+    all.insert(all.end(), own.begin(), own.end());
+    Env::Env env3 = Inst::addClassdefsToEnv(ext.env, split.classDefs, false);
+    Env::Env env4 =
+        Inst::addComponentsToEnv(Env::emptyCache(), env3, Types::NOMOD{}, state, all, all, true)
+            .second;
+    std::vector<SCode::Element> elements{resultComponent(name)};
+    std::vector<SCode::Element> inputs = buildRecordConstructorElts(all, Types::NOMOD{}, env4);
+    elements.insert(elements.end(), inputs.begin(), inputs.end());
+    SCode::Class constructor = SCode::CLASS{
+        name, false, false, SCode::FUNCTION{},
+        SCode::PARTS{std::move(elements), {}, {}, {}, {}, std::nullopt, {}, std::nullopt}};
+    return {std::move(env4), std::move(constructor)};
+  } catch (const Failure&) {
+  }
+  Debug::traceln("buildRecordConstructorClass2 failed, cl:" + SCode::printClassStr(record) + "\n");
+  fail();
+}
+
+std::vector<SCode::Element> buildRecordConstructorElts(
+    const std::vector<std::pair<SCode::Element, Types::Mod>>& pairs, const Types::Mod& outerMod,
+    const Env::Env& env) {
+  std::vector<SCode::Element> inputs;
+  inputs.reserve(pairs.size());
+  for (size_t k = 0; k < pairs.size(); ++k) {
+    try {
+      const SCode::COMPONENT& c = pairs[k].first.as<SCode::COMPONENT>();
+      const Types::Mod m1 = std::get<1>(
+          Mod::elabMod(Env::emptyCache(), env, Prefix::NOPRE{}, c.modifications, false));
+      const Types::Mod m2 = Mod::merge(outerMod, m1, env, Prefix::NOPRE{});
+      const Types::Mod part = Mod::lookupModificationP(m2, Absyn::IDENT{c.name});
+      const Types::Mod& selected = part.is<Types::NOMOD>() ? m2 : part;
+      // The modifier that came with the component (from an extends clause)
+      // takes precedence over the declaration.
+      const Types::Mod componentMod = std::get<1>(
+          Mod::updateMod(Env::emptyCache(), env, Prefix::NOPRE{}, pairs[k].second, true));
+      const Types::Mod merged = Mod::merge(componentMod, selected, env, Prefix::NOPRE{});
+      SCode::COMPONENT input = c;
+      input.attributes.variability = SCode::Variability::VAR;
+      input.attributes.direction = Absyn::Direction::INPUT;
+      input.modifications = Mod::unelabMod(merged);
+      inputs.push_back(std::move(input));
+    } catch (const Failure&) {
+      // Each level of the element list that the failure passes reports it.
+      for (size_t level = 0; level <= k; ++level)
+        Debug::fprintln("failtrace", "- Lookup.buildRecordConstructorElts failed");
+      throw;
+    }
+  }
+  return inputs;
+}
+
+std::pair<Env::Env, Types::Type> buildRecordType(const Env::Env& env, const SCode::Class& record) {
+  SCode::Class constructor = buildRecordConstructorClass(env, record).second;
+  // Instantiated as a function where the record is defined, which records its
+  // type there.
+  Env::Env env1 =
+      Inst::implicitFunctionInstantiation(Env::emptyCache(), env, Types::NOMOD{}, constructor).second;
+  TypeResult t = lookupTypeInEnv(Env::emptyCache(), env1, Absyn::IDENT{SCode::className(constructor)});
+  return {std::move(env1), std::move(t.type)};
+}
+
+std::pair<SCode::Class, Env::Env> lookupRecordConstructorClass(const Env::Env& env,
+                                                               const Absyn::Path& path) {
+  ClassResult c = lookupClass2(Env::emptyCache(), env, path, false);
+  require(c.cls->restriction.is<SCode::RECORD>());
+  return {buildRecordConstructorClass(c.env, c.cls).second, c.env};
+}
+
+std::pair<Env::Cache, std::vector<Types::Type>> lookupMetarecordsRecursive(
+    const Env::Cache& cache, const Env::Env& env, const std::vector<Absyn::Path>& paths,
+    const std::vector<Absyn::Path>& visited) {
+  // Breadth first over a work list: the given paths, then the records of the
+  // uniontypes their fields use, each record once.
+  std::deque<Absyn::Path> work(paths.begin(), paths.end());
+  std::vector<Absyn::Path> seen = visited;
+  Env::Cache c = cache;
+  std::vector<Types::Type> types;
+  size_t levels = 0;
+  try {
+    while (!work.empty()) {
+      Absyn::Path first = std::move(work.front());
+      work.pop_front();
+      ++levels;
+      bool known = false;
+      for (const Absyn::Path& v : seen)
+        if (v == first) {
+          known = true;
+          break;
+        }
+      if (known) continue;
+      seen.push_back(first);
+      TypeResult t = lookupType(c, env, first, true);
+      c = t.cache;
+      for (const Types::Type& inner : Types::getAllInnerTypes(t.type)) {
+        try {
+          Types::uniontypeFilter(inner);
+        } catch (const Failure&) {
+          continue;
+        }
+        for (const Absyn::Path& p : Types::getUniontypePaths(inner)) work.push_back(p);
+      }
+      types.push_back(std::move(t.type));
+    }
+  } catch (const Failure&) {
+    for (size_t level = 0; level < levels; ++level)
+      Debug::fprintln("failtrace", "- Lookup.lookupMetarecordsRecursive failed");
+    throw;
+  }
+  return {std::move(c), std::move(types)};
+}
+
+}  // namespace Lookup

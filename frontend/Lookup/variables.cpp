@@ -1,0 +1,152 @@
+// Variable lookup: a component reference resolved through the declarations
+// of the scopes (innermost first), with its type after the subscripts, its
+// binding and the reference expression with completed subscripts; the
+// package route (packages, imports, base-class frames) when no scope holds it.
+#include "backend/Exp.hpp"
+#include "frontend/Lookup/internal.hpp"
+#include "frontend/Types.hpp"
+
+namespace Lookup {
+
+namespace {
+
+// The identifier of the first part of a reference; absent for WILD.
+const Ident* firstIdent(const DAE::ComponentRef& cref) {
+  if (const DAE::CREF_IDENT* i = cref.is<DAE::CREF_IDENT>()) return &i->ident;
+  if (const DAE::CREF_QUAL* q = cref.is<DAE::CREF_QUAL>()) return &q->ident;
+  return nullptr;
+}
+
+// Whether the tree holds a variable under the reference's first identifier:
+// the cheap test before a frame is searched.
+bool holdsVariable(const Env::AvlTree& tree, const DAE::ComponentRef& cref) {
+  const Ident* id = firstIdent(cref);
+  if (!id) return false;
+  const Env::Item* item = Env::avlTreeFind(tree, *id);
+  return item && item->is<Env::VAR>();
+}
+
+std::optional<LocalVarResult> tryLookupVarF(const Env::Cache& cache, const Env::AvlTree& tree,
+                                            const DAE::ComponentRef& cref) {
+  if (!holdsVariable(tree, cref)) return std::nullopt;
+  try {
+    return lookupVarF(cache, tree, cref);
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+VarResult lookupVar(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cref) {
+  try {
+    LocalVarResult r = lookupVarInternal(cache, env, cref);
+    return VarResult{std::move(r.cache), std::move(r.attributes), std::move(r.type),
+                     std::move(r.binding), std::move(r.exp), {}};
+  } catch (const Failure&) {
+  }
+  PackageVarResult p = lookupVarInPackages(cache, env, cref);
+  checkPackageVariableConstant(p.env, p.attributes, cref);
+  return VarResult{std::move(p.cache), std::move(p.attributes), std::move(p.type),
+                   std::move(p.binding), std::nullopt, std::move(p.env)};
+}
+
+LocalVarResult lookupVarInternal(const Env::Cache& cache, const Env::Env& env,
+                                 const DAE::ComponentRef& cref) {
+  for (size_t i = 0; i < env.size(); ++i) {
+    std::optional<LocalVarResult> r = tryLookupVarF(cache, env[i]->classesAndVars, cref);
+    if (!r) continue;
+    // A variable of an enclosing scope has no reference expression here.
+    if (i > 0) r->exp = std::nullopt;
+    return std::move(*r);
+  }
+  fail();
+}
+
+LocalVarResult lookupVarLocal(const Env::Cache& cache, const Env::Env& env,
+                              const DAE::ComponentRef& cref) {
+  // Frames of loop iterators are looked through.
+  for (const Env::Frame& f : env) {
+    if (std::optional<LocalVarResult> r = tryLookupVarF(cache, f->classesAndVars, cref))
+      return std::move(*r);
+    if (!f->scopeName || *f->scopeName != Env::forScopeName) break;
+  }
+  fail();
+}
+
+LocalVarResult lookupVarF(const Env::Cache& cache, const Env::AvlTree& tree,
+                          const DAE::ComponentRef& cref) {
+  if (const DAE::CREF_IDENT* ci = cref.is<DAE::CREF_IDENT>()) {
+    IdentResult v = lookupVar2(cache, tree, ci->ident);
+    const Types::Type& declared = v.variable.type;
+    Types::Type ty = checkSubscripts(declared, ci->subscripts);
+    std::vector<DAE::Subscript> subs = addArrayDimensions(declared, ty, ci->subscripts);
+    DAE::ExpType te = Types::elabType(ty);
+    DAE::ExpType tdecl = Types::elabType(declared);
+    DAE::Exp e = DAE::CREF{DAE::CREF_IDENT{ci->ident, std::move(tdecl), std::move(subs)}, std::move(te)};
+    return LocalVarResult{std::move(v.cache), v.variable.attributes, std::move(ty),
+                          v.variable.binding, std::move(e)};
+  }
+  const DAE::CREF_QUAL& q = cref.as<DAE::CREF_QUAL>();
+  IdentResult v = lookupVar2(cache, tree, q.ident);
+  VarResult inner = lookupVar(v.cache, v.componentEnv, q.rest);
+  std::vector<DAE::ComponentRef> r = elabComponentRecursive(inner.exp);
+  if (r.empty())
+    return LocalVarResult{std::move(inner.cache), std::move(inner.attributes),
+                          std::move(inner.type), std::move(inner.binding), std::nullopt};
+  const Types::Type& declared = v.variable.type;
+  Types::Type t1 = checkSubscripts(declared, q.subscripts);
+  Types::Type combined = sliceDimensionType(t1, inner.type);
+  std::vector<DAE::Subscript> subs = addArrayDimensions(declared, declared, q.subscripts);
+  DAE::ExpType tdecl = Types::elabType(declared);
+  DAE::ExpType te = Types::elabType(combined);
+  DAE::Exp e = DAE::CREF{DAE::CREF_QUAL{q.ident, std::move(tdecl), std::move(subs), r.front()},
+                         std::move(te)};
+  return LocalVarResult{std::move(inner.cache), std::move(inner.attributes), std::move(combined),
+                        std::move(inner.binding), std::move(e)};
+}
+
+IdentResult lookupVar2(const Env::Cache& cache, const Env::AvlTree& tree, const Ident& id) {
+  const Env::Item* item = Env::avlTreeFind(tree, id);
+  if (!item) fail();
+  const Env::VAR& v = item->as<Env::VAR>();
+  return IdentResult{cache, v.variable, v.declaration, v.status, v.componentEnv};
+}
+
+IdentResult lookupIdent(const Env::Cache& cache, const Env::Env& env, const Ident& id) {
+  for (const Env::Frame& f : env) {
+    const Env::Item* item = Env::avlTreeFind(f->classesAndVars, id);
+    if (item && item->is<Env::VAR>()) return lookupVar2(cache, f->classesAndVars, id);
+  }
+  fail();
+}
+
+IdentResult lookupIdentLocal(const Env::Cache& cache, const Env::Env& env, const Ident& id) {
+  if (env.empty()) fail();
+  return lookupVar2(cache, env[0]->classesAndVars, id);
+}
+
+ConnectorVarResult lookupConnectorVar(const Env::Cache& cache, const Env::Env& env,
+                                      const DAE::ComponentRef& cref) {
+  if (cref.is<DAE::CREF_IDENT>()) {
+    LocalVarResult r = lookupVarLocal(cache, env, cref);
+    return ConnectorVarResult{std::move(r.cache), std::move(r.attributes), std::move(r.type)};
+  }
+  if (!cref.is<DAE::CREF_QUAL>()) fail();
+  // The connector's own attributes, except inner/outer: that of the
+  // component that holds it.
+  LocalVarResult r = lookupVarLocal(cache, env, cref);
+  LocalVarResult owner = lookupVarLocal(r.cache, env, Exp::crefStripLastIdent(cref));
+  Types::Attributes a = r.attributes;
+  a.innerOuter = owner.attributes.innerOuter;
+  return ConnectorVarResult{std::move(owner.cache), std::move(a), std::move(r.type)};
+}
+
+std::vector<DAE::ComponentRef> elabComponentRecursive(const std::optional<DAE::Exp>& exp) {
+  if (!exp) return {};
+  const DAE::CREF* c = exp->is<DAE::CREF>();
+  if (!c || c->componentRef.is<DAE::WILD>()) return {};
+  return {c->componentRef};
+}
+
+}  // namespace Lookup
