@@ -186,7 +186,7 @@ ComponentRef stringPrefixCref(const std::string& prefix, const ComponentRef& cre
 void isParameterDaelist(const ComponentRef& cref, const std::vector<Element>& elements) {
   for (const auto& e : elements) {
     auto v = e.is<VAR>();
-    if (v && v->kind == VarKind::PARAM && Exp::crefEqual(v->componentRef, cref)) return;
+    if (v && v->kind == VarKind::PARAM && ::Exp::crefEqual(v->componentRef, cref)) return;
   }
   fail();
 }
