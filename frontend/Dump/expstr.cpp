@@ -423,17 +423,25 @@ std::string printCodeStr(const Code& code) {
   return unparseModificationStr(code.as<C_MODIFICATION>().modification);
 }
 
+// A case pattern in parentheses; the empty pattern "()" as it is written.
+static std::string casePatternStr(const Exp& pattern) {
+  if (const TUPLE* t = pattern.is<TUPLE>(); t && t->expressions.empty()) return "()";
+  return "(" + printExpStr(pattern) + ")";
+}
+
 std::string printCaseStr(const Case& c) {
   if (const CASE* k = c.is<CASE>()) {
+    const std::string head = "\tcase " + casePatternStr(k->pattern) + unparseStringCommentOption(k->comment);
     if (k->localDecls.empty() && k->equations.empty())
-      return "\tcase (" + printExpStr(k->pattern) + ") then " + printExpStr(k->result) + ";";
-    return "\tcase (" + printExpStr(k->pattern) + ")" + unparseLocalElements(3, k->localDecls) +
+      return head + " then " + printExpStr(k->result) + ";";
+    return head + unparseLocalElements(3, k->localDecls) +
            unparseLocalEquations(3, k->equations) + "\t  then " + printExpStr(k->result) + ";";
   }
   const ELSE& k = c.as<ELSE>();
+  const std::string head = "\telse" + unparseStringCommentOption(k.comment);
   if (k.localDecls.empty() && k.equations.empty())
-    return "\telse then " + printExpStr(k.result) + ";";
-  return "\telse" + unparseLocalElements(3, k.localDecls) + unparseLocalEquations(3, k.equations) +
+    return head + " then " + printExpStr(k.result) + ";";
+  return head + unparseLocalElements(3, k.localDecls) + unparseLocalEquations(3, k.equations) +
          "\t  then " + printExpStr(k.result) + ";";
 }
 
