@@ -24,7 +24,8 @@ void parse_tree_dumper::indent() {
 }
 
 // Siblings are written in a loop and children by recursion, so a long list
-// of siblings costs no stack.
+// of siblings costs no stack. The runtime's null node is its own child and
+// sibling: it is written once, as a leaf.
 void parse_tree_dumper::dump(antlr::RefAST node) {
   indent();
   out_ << "+-";
@@ -35,7 +36,7 @@ void parse_tree_dumper::dump(antlr::RefAST node) {
   for (;;) {
     out_ << node->toString();
     antlr::RefAST child = node->getFirstChild();
-    if (child) {
+    if (child && child.get() != node.get()) {
       out_ << " {\n";
       indentation_ += 2;
       dump(child);
@@ -44,8 +45,9 @@ void parse_tree_dumper::dump(antlr::RefAST node) {
       out_ << "}";
     }
     out_ << "\n";
-    node = node->getNextSibling();
-    if (!node) return;
+    antlr::RefAST next = node->getNextSibling();
+    if (!next || next.get() == node.get()) return;
+    node = next;
     indent();
     out_ << "+-";
   }

@@ -1,0 +1,1 @@
+model E Real o3 = Code(algopithm x :=  class ;); end E;
