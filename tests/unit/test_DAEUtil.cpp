@@ -308,7 +308,7 @@ TEST_F(DAEUtilTest, TraversalVisitsInOrderAndReportsFailures) {
   testing::internal::CaptureStdout();
   EXPECT_THROW(DAEUtil::traverseDAE2(std::vector<Element>{call, var("bad")}, constant, 0L), Failure);
   std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(out, " failure in DAE.traverseDAE\n failure in DAE.traverseDAE\n");
+  EXPECT_EQ(out, " failure in DAE.traverseDAE\nReal bad;\n failure in DAE.traverseDAE\nequation\n  f();\n");
   EXPECT_EQ(ErrorQueue::getNumMessages(), 1);
 
   Element ext = FUNCTION{ident("e"), {FUNCTION_EXT{{}, EXTERNALDECL{"e", {}, NOEXTARG{}, "C", std::nullopt}}},
