@@ -24,35 +24,15 @@ struct Traits {
 };
 
 using Ops = GenericHashTable::Ops<Traits>;
-using Key = Ops::Key;
-using Value = Ops::Value;
-using Entry = Ops::Entry;
-using ValueArray = Ops::ValueArray;
-using HashTable = Ops::HashTable;
+ZUB_HASHTABLE_COMMON_NAMES()
 
 inline constexpr auto& emptyHashTable = Ops::emptyHashTable;
-inline constexpr auto& add = Ops::add;
-inline constexpr auto& get = Ops::get;
-inline constexpr auto& get1 = Ops::get1;
-inline constexpr auto& get2 = Ops::get2;
-inline constexpr auto& hashFunc = Ops::hashFunc;
-inline constexpr auto& hashTableList = Ops::hashTableList;
-inline constexpr auto& hashTableKeyList = Ops::hashTableKeyList;
-inline constexpr auto& hashTableValueList = Ops::hashTableValueList;
-inline constexpr auto& valueArrayAdd = Ops::valueArrayAdd;
-inline constexpr auto& valueArraySetnth = Ops::valueArraySetnth;
-inline constexpr auto& valueArrayClearnth = Ops::valueArrayClearnth;
-inline constexpr auto& valueArrayNth = Ops::valueArrayNth;
-inline constexpr auto& valueArrayLength = Ops::valueArrayLength;
-inline constexpr auto& valueArrayList = Ops::valueArrayList;
-inline constexpr auto& valueArrayList2 = Ops::valueArrayList2;
 inline constexpr auto& nullHashTable = Ops::nullHashTable;
 inline constexpr auto& cloneHashTable = Ops::cloneHashTable;
 inline constexpr auto& isEmpty = Ops::isEmpty;
 inline constexpr auto& addNoUpdCheck = Ops::addNoUpdCheck;
 inline constexpr auto& addListNoUpd = Ops::addListNoUpd;
 inline constexpr auto& anyKeyInHashTable = Ops::anyKeyInHashTable;
-inline constexpr auto& delete_ = Ops::delete_;
 inline constexpr auto& dumpHashTable = Ops::dumpHashTable;
 inline constexpr auto& dumpTuple = Ops::dumpTuple;
 

@@ -376,3 +376,29 @@ struct Ops {
 };
 
 }  // namespace GenericHashTable
+
+// The names every instance gives its table's types and the operations all of
+// them share, as aliases of Ops in the instance's namespace; an instance adds
+// the further operations its own interface has.
+#define ZUB_HASHTABLE_COMMON_NAMES()                                    \
+  using Key = Ops::Key;                                                 \
+  using Value = Ops::Value;                                             \
+  using Entry = Ops::Entry;                                             \
+  using ValueArray = Ops::ValueArray;                                   \
+  using HashTable = Ops::HashTable;                                     \
+  inline constexpr auto& add = Ops::add;                                \
+  inline constexpr auto& delete_ = Ops::delete_;                        \
+  inline constexpr auto& get = Ops::get;                                \
+  inline constexpr auto& get1 = Ops::get1;                              \
+  inline constexpr auto& get2 = Ops::get2;                              \
+  inline constexpr auto& hashFunc = Ops::hashFunc;                      \
+  inline constexpr auto& hashTableKeyList = Ops::hashTableKeyList;      \
+  inline constexpr auto& hashTableList = Ops::hashTableList;            \
+  inline constexpr auto& hashTableValueList = Ops::hashTableValueList;  \
+  inline constexpr auto& valueArrayAdd = Ops::valueArrayAdd;            \
+  inline constexpr auto& valueArrayClearnth = Ops::valueArrayClearnth;  \
+  inline constexpr auto& valueArrayLength = Ops::valueArrayLength;      \
+  inline constexpr auto& valueArrayList = Ops::valueArrayList;          \
+  inline constexpr auto& valueArrayList2 = Ops::valueArrayList2;        \
+  inline constexpr auto& valueArrayNth = Ops::valueArrayNth;            \
+  inline constexpr auto& valueArraySetnth = Ops::valueArraySetnth;

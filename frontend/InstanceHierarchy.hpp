@@ -36,10 +36,7 @@ struct InstHierarchyHashTableTraits {
 };
 
 using Ops = GenericHashTable::Ops<InstHierarchyHashTableTraits>;
-using Key = Ops::Key;
-using Value = Ops::Value;
-using Entry = Ops::Entry;
-using ValueArray = Ops::ValueArray;
+ZUB_HASHTABLE_COMMON_NAMES()
 using InstHierarchyHashTable = Ops::HashTable;
 
 inline constexpr auto& emptyInstHierarchyHashTable = Ops::emptyHashTable;
@@ -47,25 +44,9 @@ inline constexpr auto& cloneInstHierarchyHashTable = Ops::cloneHashTable;
 // Prints "InstHierarchyHashTable:\n", the entries joined by "\n", and "\n".
 inline constexpr auto& dumpInstHierarchyHashTable = Ops::dumpHashTable;
 inline constexpr auto& isEmpty = Ops::isEmpty;
-inline constexpr auto& add = Ops::add;
 inline constexpr auto& addNoUpdCheck = Ops::addNoUpdCheck;
-inline constexpr auto& get = Ops::get;
-inline constexpr auto& get1 = Ops::get1;
-inline constexpr auto& get2 = Ops::get2;
-inline constexpr auto& delete_ = Ops::delete_;
-inline constexpr auto& hashTableList = Ops::hashTableList;
-inline constexpr auto& hashTableKeyList = Ops::hashTableKeyList;
-inline constexpr auto& hashTableValueList = Ops::hashTableValueList;
 inline constexpr auto& dumpTuple = Ops::dumpTuple;
-inline constexpr auto& hashFunc = Ops::hashFunc;
 inline constexpr auto& keyEqual = Ops::keyEqual;
-inline constexpr auto& valueArrayAdd = Ops::valueArrayAdd;
-inline constexpr auto& valueArraySetnth = Ops::valueArraySetnth;
-inline constexpr auto& valueArrayClearnth = Ops::valueArrayClearnth;
-inline constexpr auto& valueArrayNth = Ops::valueArrayNth;
-inline constexpr auto& valueArrayLength = Ops::valueArrayLength;
-inline constexpr auto& valueArrayList = Ops::valueArrayList;
-inline constexpr auto& valueArrayList2 = Ops::valueArrayList2;
 
 // What instantiation threads along: entries of a field it leaves empty and a
 // table; only the first entry is used.

@@ -4,7 +4,11 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "backend/DAE.hpp"
+#include "runtime/PrintBuffer.hpp"
+#include "runtime/ZubOptions.hpp"
 
 namespace exptest {
 
@@ -46,5 +50,17 @@ inline DAE::Exp call(const std::string& f, std::vector<DAE::Exp> args, ExpType t
 inline DAE::Exp arr(std::vector<DAE::Exp> elts, ExpType t = ET_OTHER{}) {
   return ARRAY{std::move(t), true, std::move(elts)};
 }
+
+// A test that starts and ends with fresh flags and print buffers.
+class FreshState : public testing::Test {
+ protected:
+  void SetUp() override { reset(); }
+  void TearDown() override { reset(); }
+  static void reset() {
+    ZubOptions::resetState();
+    PrintBuffer::resetState();
+  }
+  static void flags(const std::vector<std::string>& args) { ZubOptions::parseArgs(args); }
+};
 
 }  // namespace exptest

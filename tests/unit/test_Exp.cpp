@@ -20,18 +20,7 @@ namespace {
 
 using namespace exptest;
 
-class ExpTest : public testing::Test {
- protected:
-  void SetUp() override {
-    ZubOptions::resetState();
-    PrintBuffer::resetState();
-  }
-  void TearDown() override {
-    ZubOptions::resetState();
-    PrintBuffer::resetState();
-  }
-  static void flags(const std::vector<std::string>& args) { ZubOptions::parseArgs(args); }
-};
+using ExpTest = exptest::FreshState;
 
 // ---------------------------------------------------------------------------
 // Type text

@@ -18,18 +18,7 @@ using namespace exptest;
 using Subs = std::vector<Subscript>;
 using Crefs = std::vector<ComponentRef>;
 
-class ExpRefs : public testing::Test {
- protected:
-  void SetUp() override {
-    ZubOptions::resetState();
-    PrintBuffer::resetState();
-  }
-  void TearDown() override {
-    ZubOptions::resetState();
-    PrintBuffer::resetState();
-  }
-  static void flags(const std::vector<std::string>& args) { ZubOptions::parseArgs(args); }
-};
+using ExpRefs = exptest::FreshState;
 
 std::string text(const ComponentRef& c) { return Exp::printComponentRefStr(c); }
 

@@ -16,18 +16,7 @@ namespace {
 
 using namespace exptest;
 
-class ExpSimplifyTest : public testing::Test {
- protected:
-  void SetUp() override {
-    ZubOptions::resetState();
-    PrintBuffer::resetState();
-  }
-  void TearDown() override {
-    ZubOptions::resetState();
-    PrintBuffer::resetState();
-  }
-  static void flags(const std::vector<std::string>& args) { ZubOptions::parseArgs(args); }
-};
+using ExpSimplifyTest = exptest::FreshState;
 
 template <class F>
 bool succeeds(F&& f) {
