@@ -26,44 +26,46 @@ void tupleWalkFailed(const char* text, const std::vector<TupleConst>& elements, 
 
 }  // namespace
 
-// C_CONST when some element, searched from the left, is C_CONST; otherwise
-// the constness of the last element. Each element is evaluated once.
-Const propTupleAnyConst(const TupleConst& tc) {
+namespace {
+
+// The walk both tuple reducers share: elements from the left, each evaluated
+// once; `decides` names the constness that ends the walk with itself, and a
+// walk that reaches the end gives `last` of the last element's constness.
+template <class Self, class Last>
+Const reduceTuple(const TupleConst& tc, Self self, bool (*decides)(Const), Last last, const char* failText) {
   if (const SINGLE_CONST* s = tc.is<SINGLE_CONST>()) return s->constness;
   const std::vector<TupleConst>& elements = tc.as<TUPLE_CONST>().tupleConsts;
   size_t i = 0;
   for (; i < elements.size(); ++i) {
     Const c;
     try {
-      c = propTupleAnyConst(elements[i]);
+      c = self(elements[i]);
     } catch (const Failure&) {
       break;
     }
-    if (c == Const::C_CONST) return Const::C_CONST;
-    if (i + 1 == elements.size()) return c;
+    if (decides(c)) return c;
+    if (i + 1 == elements.size()) return last(c);
   }
-  tupleWalkFailed("- prop_tuple_any_const failed: ", elements, i);
+  tupleWalkFailed(failText, elements, i);
   fail();
+}
+
+}  // namespace
+
+// C_CONST when some element, searched from the left, is C_CONST; otherwise
+// the constness of the last element. Each element is evaluated once.
+Const propTupleAnyConst(const TupleConst& tc) {
+  return reduceTuple(
+      tc, propTupleAnyConst, [](Const c) { return c == Const::C_CONST; }, [](Const c) { return c; },
+      "- prop_tuple_any_const failed: ");
 }
 
 // The constness of the first element, from the left, that is not C_CONST;
 // C_CONST when all are.
 Const propTupleAllConst(const TupleConst& tc) {
-  if (const SINGLE_CONST* s = tc.is<SINGLE_CONST>()) return s->constness;
-  const std::vector<TupleConst>& elements = tc.as<TUPLE_CONST>().tupleConsts;
-  size_t i = 0;
-  for (; i < elements.size(); ++i) {
-    Const c;
-    try {
-      c = propTupleAllConst(elements[i]);
-    } catch (const Failure&) {
-      break;
-    }
-    if (c != Const::C_CONST) return c;
-    if (i + 1 == elements.size()) return Const::C_CONST;
-  }
-  tupleWalkFailed("- prop_tuple_all_const failed: ", elements, i);
-  fail();
+  return reduceTuple(
+      tc, propTupleAllConst, [](Const c) { return c != Const::C_CONST; }, [](Const) { return Const::C_CONST; },
+      "- prop_tuple_all_const failed: ");
 }
 
 // The least constant of all leaves at any depth; an empty tuple anywhere
