@@ -132,6 +132,8 @@ struct EEquation : Union<EQ_IF, EQ_EQUALS, EQ_CONNECT, EQ_FOR, EQ_WHEN, EQ_ASSER
 enum class Accessibility : uint8_t { READ_WRITE, READ_ONLY, WRITE_ONLY };
 // Same order as the syntax tree's variability.
 enum class Variability : uint8_t { VAR, DISCRETE, PARAM, CONST };
+// Whether an equation or algorithm section is an initial one.
+enum class Initial : uint8_t { INITIAL, NON_INITIAL };
 
 // ---------------------------------------------------------------------------
 // Small single records and named pairs.

@@ -54,3 +54,7 @@ std::tuple<Env::Cache, std::vector<DAE::Subscript>, Types::Const, DAE::DAElist> 
 DAE::Exp valueExp(const Values::Value& value);
 
 }  // namespace Static
+
+// Function calls, vectorisation and the built-in operators, one header of
+// their own inside this module.
+#include "frontend/Static/calls.hpp"

@@ -48,14 +48,6 @@ std::pair<Env::Cache, Absyn::Path> makeFullyQualified(const Env::Cache&, const E
 
 SplitElements splitElts(const std::vector<SCode::Element>&) { fail(); }
 
-ExtendsResult instExtendsAndClassExtendsList(const Env::Cache&, const Env::Env&,
-                                             const Types::Mod&,
-                                             const std::vector<SCode::Element>&,
-                                             const std::vector<SCode::Element>&,
-                                             const ClassInf::State&, const std::string&, bool) {
-  fail();
-}
-
 std::vector<std::pair<SCode::Element, Types::Mod>> addNomod(const std::vector<SCode::Element>&) {
   fail();
 }
