@@ -139,26 +139,6 @@ std::tuple<Env::Cache, DAE::Exp, Types::Properties, SymbolTableOpt> elabListExp(
 }
 
 // Not built yet.
-std::pair<Env::Cache, std::vector<OperatorCandidate>> operators(const Env::Cache&, Absyn::Operator,
-                                                                const Env::Env&, const Types::Type&,
-                                                                const Types::Type&) {
-  fail();
-}
-
-// Not built yet.
-std::vector<OperatorCandidate> operatorReturn(const DAE::Operator&, const std::vector<Types::Type>&,
-                                              const std::vector<Types::Type>&,
-                                              const std::vector<Types::Type>&) {
-  fail();
-}
-
-// Not built yet.
-std::vector<OperatorCandidate> operatorReturnUnary(const DAE::Operator&, const std::vector<Types::Type>&,
-                                                   const std::vector<Types::Type>&) {
-  fail();
-}
-
-// Not built yet.
 std::tuple<DAE::Operator, std::vector<DAE::Exp>, Types::Type> deoverload(
     const std::vector<OperatorCandidate>&, const std::vector<std::pair<DAE::Exp, Types::Type>>&,
     const Absyn::Exp&) {
