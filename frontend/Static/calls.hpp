@@ -22,18 +22,12 @@ namespace Static {
 // What a built-in operator handler and the ordinary call road give: the
 // cache, the typed expression, its properties and the flat-model elements
 // the call brings with it (the instantiated called functions above all).
-struct CallResult {
-  Env::Cache cache;
-  DAE::Exp exp;
-  Types::Properties properties;
-  DAE::DAElist dae;
-};
-
+using BuiltinResult = std::tuple<Env::Cache, DAE::Exp, Types::Properties, DAE::DAElist>;
 // A built-in operator handler: (cache, env, positional arguments, named
 // arguments, impl). It fails when it cannot type the call.
-using BuiltinHandler = CallResult (*)(const Env::Cache& cache, const Env::Env& env,
-                                      const std::vector<Absyn::Exp>& args,
-                                      const std::vector<Absyn::NamedArg>& nargs, bool impl);
+using BuiltinHandler = BuiltinResult (*)(const Env::Cache& cache, const Env::Env& env,
+                                         const std::vector<Absyn::Exp>& args,
+                                         const std::vector<Absyn::NamedArg>& namedArgs, bool impl);
 
 // ---------------------------------------------------------------------------
 // The call entry.
@@ -48,12 +42,12 @@ elabCall(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef
          const std::optional<Interactive::Symboltable>& symbolTable);
 // The built-in operators: the handler table, rooted, the generic table and
 // Connections.isRoot, in this order; fails when none types the call.
-CallResult elabCallBuiltin(const Env::Cache& cache, const Env::Env& env,
-                           const Absyn::ComponentRef& fn, const std::vector<Absyn::Exp>& args,
-                           const std::vector<Absyn::NamedArg>& nargs, bool impl);
-CallResult elabBuiltinIsRoot(const Env::Cache& cache, const Env::Env& env,
-                             const std::vector<Absyn::Exp>& args,
-                             const std::vector<Absyn::NamedArg>& nargs, bool impl);
+BuiltinResult elabCallBuiltin(const Env::Cache& cache, const Env::Env& env,
+                              const Absyn::ComponentRef& fn, const std::vector<Absyn::Exp>& args,
+                              const std::vector<Absyn::NamedArg>& nargs, bool impl);
+BuiltinResult elabBuiltinIsRoot(const Env::Cache& cache, const Env::Env& env,
+                                const std::vector<Absyn::Exp>& args,
+                                const std::vector<Absyn::NamedArg>& nargs, bool impl);
 // True for a name with a built-in handler, after queueing the message that
 // the operator was called wrongly; false otherwise.
 bool hasBuiltInHandler(const Absyn::ComponentRef& fn, const std::vector<Absyn::Exp>& args);
@@ -61,10 +55,10 @@ bool hasBuiltInHandler(const Absyn::ComponentRef& fn, const std::vector<Absyn::E
 // ---------------------------------------------------------------------------
 // Ordinary calls: functions, record constructors, component functions.
 
-CallResult elabCallArgs(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& fn,
-                        const std::vector<Absyn::Exp>& args,
-                        const std::vector<Absyn::NamedArg>& nargs, bool impl,
-                        const std::optional<Interactive::Symboltable>& symbolTable);
+BuiltinResult elabCallArgs(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& fn,
+                           const std::vector<Absyn::Exp>& args,
+                           const std::vector<Absyn::NamedArg>& nargs, bool impl,
+                           const std::optional<Interactive::Symboltable>& symbolTable);
 // The path kept with a function type, else the path as written.
 Absyn::Path deoverloadFuncname(const Absyn::Path& fn, const Types::Type& type);
 std::pair<Env::Cache, bool> isBuiltinFunc(const Env::Cache& cache, const Absyn::Path& fn);
@@ -316,10 +310,10 @@ DAE::Exp removeDoubleEmptyArrays(const DAE::Exp& exp);
 // ---------------------------------------------------------------------------
 // The built-in operator handlers that the handler tables hand out.
 
-#define ZUB_STATIC_HANDLER(name)                                                                  \
-  CallResult name(const Env::Cache& cache, const Env::Env& env,                                   \
-                  const std::vector<Absyn::Exp>& args, const std::vector<Absyn::NamedArg>& nargs, \
-                  bool impl)
+#define ZUB_STATIC_HANDLER(name)                                   \
+  BuiltinResult name(const Env::Cache& cache, const Env::Env& env, \
+                     const std::vector<Absyn::Exp>& args,          \
+                     const std::vector<Absyn::NamedArg>& nargs, bool impl)
 ZUB_STATIC_HANDLER(elabBuiltinAbs);
 ZUB_STATIC_HANDLER(elabBuiltinArray);
 ZUB_STATIC_HANDLER(elabBuiltinCardinality);

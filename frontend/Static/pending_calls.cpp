@@ -15,16 +15,16 @@ elabCall(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef
 }
 
 // Not built yet.
-CallResult elabCallBuiltin(const Env::Cache& cache, const Env::Env& env,
-                           const Absyn::ComponentRef& fn, const std::vector<Absyn::Exp>& args,
-                           const std::vector<Absyn::NamedArg>& nargs, bool impl) {
+BuiltinResult elabCallBuiltin(const Env::Cache& cache, const Env::Env& env,
+                              const Absyn::ComponentRef& fn, const std::vector<Absyn::Exp>& args,
+                              const std::vector<Absyn::NamedArg>& nargs, bool impl) {
   fail();
 }
 
 // Not built yet.
-CallResult elabBuiltinIsRoot(const Env::Cache& cache, const Env::Env& env,
-                             const std::vector<Absyn::Exp>& args,
-                             const std::vector<Absyn::NamedArg>& nargs, bool impl) {
+BuiltinResult elabBuiltinIsRoot(const Env::Cache& cache, const Env::Env& env,
+                                const std::vector<Absyn::Exp>& args,
+                                const std::vector<Absyn::NamedArg>& nargs, bool impl) {
   fail();
 }
 
@@ -34,10 +34,10 @@ bool hasBuiltInHandler(const Absyn::ComponentRef& fn, const std::vector<Absyn::E
 }
 
 // Not built yet.
-CallResult elabCallArgs(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& fn,
-                        const std::vector<Absyn::Exp>& args,
-                        const std::vector<Absyn::NamedArg>& nargs, bool impl,
-                        const std::optional<Interactive::Symboltable>& symbolTable) {
+BuiltinResult elabCallArgs(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& fn,
+                           const std::vector<Absyn::Exp>& args,
+                           const std::vector<Absyn::NamedArg>& nargs, bool impl,
+                           const std::optional<Interactive::Symboltable>& symbolTable) {
   fail();
 }
 
@@ -406,10 +406,10 @@ std::pair<std::vector<Types::ArrayDim>, bool> extractDimensionOfChild(const DAE:
 // Not built yet.
 DAE::Exp removeDoubleEmptyArrays(const DAE::Exp& exp) { fail(); }
 
-#define ZUB_STATIC_PENDING(name)                                                      \
-  CallResult name(const Env::Cache&, const Env::Env&, const std::vector<Absyn::Exp>&, \
-                  const std::vector<Absyn::NamedArg>&, bool) {                        \
-    fail();                                                                           \
+#define ZUB_STATIC_PENDING(name)                                                         \
+  BuiltinResult name(const Env::Cache&, const Env::Env&, const std::vector<Absyn::Exp>&, \
+                     const std::vector<Absyn::NamedArg>&, bool) {                        \
+    fail();                                                                              \
   }
 // Handlers not built yet.
 ZUB_STATIC_PENDING(elabBuiltinAbs)
