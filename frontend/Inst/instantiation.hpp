@@ -46,16 +46,19 @@ bool isTopCall(CallingScope scope);
 
 // cache, env, ih, store, dae, sets, state, vars, basic type, derived
 // attributes, equality constraint, graph: instClassIn and instClassdef.
-struct InstClassInResult;
-// cache, env, ih, store, dae, sets, type, state, derived attributes, graph.
 struct InstClassResult;
+// cache, env, ih, store, dae, sets, type, state, derived attributes, graph.
+struct ClassInstanceResult;
 // cache, env, ih, store, dae, sets, state, vars, graph: instElement and
 // instElementList.
 struct InstElementResult;
 // cache, env, ih, store, dae, sets, type, graph: instVar and instVar2.
 struct InstVarResult;
-// cache, env, ih, dae: the entry points and the class declarations.
-struct InstEnvResult;
+// cache, env, ih, dae: the entry points and the class declarations; cache,
+// env, ih; cache, ih, dae: declared with the class definitions.
+struct EnvDaeResult;
+struct EnvResult;
+struct ProgramResult;
 // cache, env, ih, state: partial instantiation.
 struct PartialInstResult;
 // cache, env, ih, element, modifier, sets, dae: redeclareType.
@@ -72,20 +75,15 @@ struct ConditionResult;
 
 // The class named by path instantiated as the model, inside a COMP of the
 // path's text; fails with message 89 after the messages of the failure.
-InstEnvResult instantiateClass(const Env::Cache& cache,
+EnvDaeResult instantiateClass(const Env::Cache& cache,
                                const InstanceHierarchy::InstanceHierarchy& ih,
                                const SCode::Program& program, const Absyn::Path& path);
 // The program's functions and its last class instantiated as the model; no
 // environment is returned.
-struct InstantiateResult {
-  Env::Cache cache;
-  InstanceHierarchy::InstanceHierarchy ih;
-  DAE::DAElist dae;
-};
-InstantiateResult instantiate(const Env::Cache& cache,
+ProgramResult instantiate(const Env::Cache& cache,
                               const InstanceHierarchy::InstanceHierarchy& ih,
                               const SCode::Program& program);
-InstEnvResult instantiateFunctionImplicit(const Env::Cache& cache,
+EnvDaeResult instantiateFunctionImplicit(const Env::Cache& cache,
                                           const InstanceHierarchy::InstanceHierarchy& ih,
                                           const SCode::Program& program,
                                           const Absyn::Path& path);
@@ -147,7 +145,7 @@ bool isExternalObject(const std::vector<SCode::Element>& elements);
 // ---------------------------------------------------------------------------
 // Class instantiation.
 
-InstClassResult instClass(const Env::Cache& cache, const Env::Env& env,
+ClassInstanceResult instClass(const Env::Cache& cache, const Env::Env& env,
                           const InstanceHierarchy::InstanceHierarchy& ih,
                           const UnitAbsyn::InstStore& store, const Types::Mod& mod,
                           const Prefix::Prefix& pre, const Connect::Sets& sets,
@@ -171,7 +169,7 @@ DAE::DAElist updateDeducedUnits(bool topScope, const UnitAbsyn::InstStore& store
 // The contents of cls in env, whose innermost frame is the class's scope;
 // repeated calls with equal compared inputs return the cached results.
 // wanted names the one component asked for, when there is one.
-InstClassInResult instClassIn(const Env::Cache& cache, const Env::Env& env,
+InstClassResult instClassIn(const Env::Cache& cache, const Env::Env& env,
                               const InstanceHierarchy::InstanceHierarchy& ih,
                               const UnitAbsyn::InstStore& store, const Types::Mod& mod,
                               const Prefix::Prefix& pre, const Connect::Sets& sets,
@@ -179,7 +177,7 @@ InstClassInResult instClassIn(const Env::Cache& cache, const Env::Env& env,
                               const InstDims& instDims, bool impl,
                               const ConnectionGraph::ConnectionGraph& graph,
                               const std::optional<DAE::ComponentRef>& wanted);
-InstClassInResult instClassIn_dispatch(const Env::Cache& cache, const Env::Env& env,
+InstClassResult instClassIn_dispatch(const Env::Cache& cache, const Env::Env& env,
                                        const InstanceHierarchy::InstanceHierarchy& ih,
                                        const UnitAbsyn::InstStore& store, const Types::Mod& mod,
                                        const Prefix::Prefix& pre, const Connect::Sets& sets,
@@ -285,7 +283,7 @@ std::pair<Env::Env, InstanceHierarchy::InstanceHierarchy> addClassdefsToEnv(
     const std::vector<SCode::Element>& classDefs, bool impl,
     const std::optional<Types::Mod>& redeclareMod);
 // cache, env, ih and the flat model of the redeclarations applied.
-InstEnvResult addComponentsToEnv(const Env::Cache& cache, const Env::Env& env,
+EnvDaeResult addComponentsToEnv(const Env::Cache& cache, const Env::Env& env,
                                  const InstanceHierarchy::InstanceHierarchy& ih,
                                  const Types::Mod& mod, const Prefix::Prefix& pre,
                                  const Connect::Sets& sets, const ClassInf::State& state,
@@ -303,28 +301,23 @@ std::pair<Env::Cache, std::vector<DimExp>> elabComponentArraydimFromEnv(
 // ---------------------------------------------------------------------------
 // Class declarations and functions.
 
-InstEnvResult instClassDecl(const Env::Cache& cache, const Env::Env& env,
+EnvDaeResult instClassDecl(const Env::Cache& cache, const Env::Env& env,
                             const InstanceHierarchy::InstanceHierarchy& ih, const Types::Mod& mod,
                             const Prefix::Prefix& pre, const Connect::Sets& sets,
                             const SCode::Class& cls, const InstDims& instDims);
-InstEnvResult implicitInstantiation(const Env::Cache& cache, const Env::Env& env,
+EnvDaeResult implicitInstantiation(const Env::Cache& cache, const Env::Env& env,
                                     const InstanceHierarchy::InstanceHierarchy& ih,
                                     const Types::Mod& mod, const Prefix::Prefix& pre,
                                     const Connect::Sets& sets, const SCode::Class& cls,
                                     const InstDims& instDims);
 // The function's FUNCTION (or RECORD_CONSTRUCTOR) element; its type is
 // entered under its name.
-InstEnvResult implicitFunctionInstantiation(const Env::Cache& cache, const Env::Env& env,
+EnvDaeResult implicitFunctionInstantiation(const Env::Cache& cache, const Env::Env& env,
                                             const InstanceHierarchy::InstanceHierarchy& ih,
                                             const Types::Mod& mod, const Prefix::Prefix& pre,
                                             const Connect::Sets& sets, const SCode::Class& cls,
                                             const InstDims& instDims);
-struct FunctionTypeResult {
-  Env::Cache cache;
-  Env::Env env;
-  InstanceHierarchy::InstanceHierarchy ih;
-};
-FunctionTypeResult implicitFunctionTypeInstantiation(const Env::Cache& cache, const Env::Env& env,
+EnvResult implicitFunctionTypeInstantiation(const Env::Cache& cache, const Env::Env& env,
                                                      const InstanceHierarchy::InstanceHierarchy& ih,
                                                      const SCode::Class& cls);
 std::pair<Env::Cache, DAE::DAElist> instantiateDerivativeFuncs(

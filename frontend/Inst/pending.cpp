@@ -55,11 +55,6 @@ std::pair<Env::Cache, Env::Env> addComponentsToEnv(const Env::Cache&, const Env:
 
 bool isTopCall(CallingScope) { fail(); }  // not built yet
 
-InstantiateResult instantiate(const Env::Cache&, const InstanceHierarchy::InstanceHierarchy&,
-                              const SCode::Program&) {
-  fail();  // not built yet
-}
-
 std::pair<Env::Cache, Env::Env> makeEnvFromProgram(const Env::Cache&, const SCode::Program&,
                                                    const Absyn::Path&) {
   fail();  // not built yet
@@ -172,12 +167,6 @@ void failExceptForCheck() { fail(); }  // not built yet
 std::pair<Env::Cache, std::vector<DimExp>> elabComponentArraydimFromEnv(const Env::Cache&,
                                                                         const Env::Env&,
                                                                         const DAE::ComponentRef&) {
-  fail();  // not built yet
-}
-
-FunctionTypeResult implicitFunctionTypeInstantiation(const Env::Cache&, const Env::Env&,
-                                                     const InstanceHierarchy::InstanceHierarchy&,
-                                                     const SCode::Class&) {
   fail();  // not built yet
 }
 
