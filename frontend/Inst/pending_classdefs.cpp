@@ -305,15 +305,6 @@ void rollbackCheck(const Absyn::Path& baseClass) {
   fail();  // not built yet
 }
 
-std::optional<Types::Type> arrayBasictypeBaseclass(const InstDims& instDims,
-                                                   const Types::Type& type) {
-  fail();  // not built yet
-}
-
-ClassInf::State arrayTTypeToClassInfState(const Types::TType& type) {
-  fail();  // not built yet
-}
-
 std::vector<DAE::FunctionDefinition> getDeriveAnnotation(const SCode::ClassDef& classDef,
                                                          const Absyn::Path& path,
                                                          const Env::Cache& cache,
@@ -326,12 +317,6 @@ std::vector<DAE::FunctionDefinition> getDeriveAnnotation2(
     const std::vector<SCode::Annotation>& annotations, const std::vector<SCode::Element>& elements,
     const Absyn::Path& path, const Env::Cache& cache, const Env::Env& env,
     const Prefix::Prefix& pre) {
-  fail();  // not built yet
-}
-
-std::pair<Env::Cache, DAE::DAElist> instantiateDerivativeFuncs(
-    const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
-    const std::vector<DAE::FunctionDefinition>& funcs, const Absyn::Path& path) {
   fail();  // not built yet
 }
 
