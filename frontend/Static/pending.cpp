@@ -6,18 +6,6 @@
 namespace Static {
 
 // Not built yet.
-BuiltinHandler elabBuiltinHandler(const std::string&) { fail(); }
-// Not built yet.
-BuiltinHandler elabBuiltinHandlerGeneric(const std::string&) { fail(); }
-
-// Not built yet.
-std::tuple<Env::Cache, DAE::Exp, Types::Properties> cevalIfConstant(const Env::Cache&, const DAE::Exp&,
-                                                                    const Types::Properties&, Types::Const,
-                                                                    bool, const Env::Env&) {
-  fail();
-}
-
-// Not built yet.
 std::tuple<Env::Cache, DAE::Exp, Types::Properties> elabGraphicsExp(const Env::Cache&, const Env::Env&,
                                                                     const Absyn::Exp&, bool) {
   fail();
