@@ -318,6 +318,10 @@ TEST_F(ModTest, ElaborationOrderAndDeferredBindings) {
   Types::Mod typed = std::get<1>(Mod::elabMod(Env::emptyCache(), top, nopre, typedBinding, false));
   ASSERT_TRUE(typed.is<MOD>() && typed.as<MOD>().eqModOption.has_value());
   EXPECT_TRUE(typed.as<MOD>().eqModOption->is<Types::TYPED>());
+  // A binding that cannot be typed fails the elaboration; it does not
+  // become untyped.
+  SCode::Mod untypable = SCode::MOD{false, NON, {}, std::make_pair(Absyn::Exp(Absyn::CREF{Absyn::CREF_IDENT{"undeclared", {}}}), false)};
+  EXPECT_FALSE(succeeds([&] { Mod::elabMod(Env::emptyCache(), top, nopre, untypable, false); }));
 }
 
 TEST_F(ModTest, UpdateLeavesTypedBindings) {
