@@ -71,7 +71,7 @@ DAE::DAElist instComplexTypeEquation(const DAE::Exp& lhs, const DAE::Exp& rhs, c
       try {
         if (Exp::equalTypes(Types::elabType(type), call->type)) {
           auto [cache, value, st] = Ceval::ceval(Env::emptyCache(), Env::emptyEnv, rhs, false, std::nullopt,
-                                                 std::nullopt, Ceval::Msg::MSG);
+                                                 std::nullopt, Ceval::ReportMode::REPORT);
           return DAE::DAElist{assignComplexConstantConstruct(value, c1->componentRef, source, initial),
                               DAEUtil::avlTreeNew()};
         }

@@ -140,4 +140,12 @@ DAE::Exp createCrefArray2d(const DAE::ComponentRef& cr, long first, long rows, l
   return DAE::MATRIX{type, rows, std::move(out)};
 }
 
+DAE::Exp elabCrefSlice(const DAE::ComponentRef& cr, const DAE::ExpType& elementType) {
+  if (const auto* id = cr.is<DAE::CREF_IDENT>())
+    return flattenSubscript(id->subscripts, id->ident, elementType);
+  const auto& q = cr.as<DAE::CREF_QUAL>();
+  return mergeQualWithRest(flattenSubscript(q.subscripts, q.ident, elementType),
+                           elabCrefSlice(q.rest, elementType), elementType);
+}
+
 }  // namespace Static

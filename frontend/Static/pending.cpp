@@ -33,13 +33,6 @@ elabExpListList(const Env::Cache&, const Env::Env&, const std::vector<std::vecto
 }
 
 // Not built yet.
-std::tuple<Env::Cache, DAE::Exp, Types::Properties> cevalIfConstant(const Env::Cache&, const DAE::Exp&,
-                                                                    const Types::Properties&, Types::Const,
-                                                                    bool, const Env::Env&) {
-  fail();
-}
-
-// Not built yet.
 std::tuple<Env::Cache, DAE::Exp, Types::Properties> elabGraphicsExp(const Env::Cache&, const Env::Env&,
                                                                     const Absyn::Exp&, bool) {
   fail();
