@@ -84,7 +84,8 @@ DAE::Exp createCrefArray(const DAE::ComponentRef& cr, long first, long size,
     // A leading index stays in front of each element's subscripts.
     const DAE::ComponentRef rest = Exp::subscriptCref(
         Exp::crefStripLastSubs(cr), std::vector<DAE::Subscript>(subs.begin() + 1, subs.end()));
-    const auto& inner = createCrefArray(rest, first, size, type, elementType).as<DAE::ARRAY>();
+    const DAE::Exp innerExp = createCrefArray(rest, first, size, type, elementType);
+    const auto& inner = innerExp.as<DAE::ARRAY>();
     elements.reserve(inner.elements.size());
     for (const DAE::Exp& e : inner.elements)
       elements.push_back(Exp::prependSubscriptExp(e, subs.front()));
