@@ -157,7 +157,7 @@ TypeResult lookupType2(const Env::Cache& cache, const Env::Env& env, const Absyn
     if (auto r = attempt([&] {
           Env::Env env2 = Env::openScope(env, cls->encapsulatedPrefix, cls->name);
           ClassInf::State state = ClassInf::start(restriction, Env::getEnvName(env2));
-          Inst::InstClassResult inst =
+          Inst::LookupInstResult inst =
               Inst::instClassIn(cache, env2, Types::NOMOD{}, state, cls, std::nullopt);
           std::vector<Ident> names = SCode::getClassComponents(cls).second;
           Types::Type type{Types::T_ENUM{std::nullopt, path, std::move(names), inst.typeVars}, path};
@@ -173,7 +173,7 @@ TypeResult lookupType2(const Env::Cache& cache, const Env::Env& env, const Absyn
           std::vector<std::pair<SCode::Element, Types::Mod>> pairs;
           pairs.reserve(parts.elements.size());
           for (const SCode::Element& e : parts.elements) pairs.emplace_back(e, Types::NOMOD{});
-          Inst::InstClassResult inst = Inst::instElementList(
+          Inst::LookupInstResult inst = Inst::instElementList(
               cache1, env, Types::NOMOD{}, ClassInf::FUNCTION{Absyn::IDENT{""}}, pairs, false);
           return TypeResult{inst.cache,
                             Types::Type{Types::T_METARECORD{m->index, inst.typeVars}, recordPath},
