@@ -313,10 +313,11 @@ TEST_F(ModTest, ElaborationOrderAndDeferredBindings) {
                              std::nullopt};
   EXPECT_EQ(std::get<1>(Mod::elabMod(Env::emptyCache(), top, nopre, xx, false)),
             Types::Mod(subs({named("x", u(1))})));
-  // A binding that cannot be typed fails the elaboration; it does not
-  // become untyped.
+  // A binding that is not deferred is typed.
   SCode::Mod typedBinding = SCode::MOD{false, NON, {}, std::make_pair(Absyn::Exp(Absyn::INTEGER{1}), false)};
-  EXPECT_FALSE(succeeds([&] { Mod::elabMod(Env::emptyCache(), top, nopre, typedBinding, false); }));
+  Types::Mod typed = std::get<1>(Mod::elabMod(Env::emptyCache(), top, nopre, typedBinding, false));
+  ASSERT_TRUE(typed.is<MOD>() && typed.as<MOD>().eqModOption.has_value());
+  EXPECT_TRUE(typed.as<MOD>().eqModOption->is<Types::TYPED>());
 }
 
 TEST_F(ModTest, UpdateLeavesTypedBindings) {
