@@ -54,8 +54,8 @@ std::pair<Env::Env, SCode::Class> buildRecordConstructorClass2(const Env::Env& e
     const ClassInf::State state = ClassInf::RECORD{Env::getEnvName(env1)};
     Inst::SplitElements split = Inst::splitElts(parts.elements);
     Inst::ExtendsResult ext = Inst::instExtendsAndClassExtendsList(
-        Env::emptyCache(), env1, Types::NOMOD{}, split.extendsClauses, split.classExtends, state,
-        name, true);
+        Env::emptyCache(), env1, InstanceHierarchy::emptyInstHierarchy, Types::NOMOD{},
+        split.extendsClauses, split.classExtends, state, name, true);
     std::vector<std::pair<SCode::Element, Types::Mod>> all = ext.inherited;
     std::vector<std::pair<SCode::Element, Types::Mod>> own = Inst::addNomod(split.components);
     all.insert(all.end(), own.begin(), own.end());

@@ -364,4 +364,37 @@ ZUB_STATIC_HANDLER(elabBuiltinVector);
 ZUB_STATIC_HANDLER(elabBuiltinZeros);
 #undef ZUB_STATIC_HANDLER
 
+// ---------------------------------------------------------------------------
+// Helpers shared by the call elaborators.
+
+namespace callsDetail {
+
+// The predefined types without attributes or class path.
+const Types::Type& integerType();
+const Types::Type& realType();
+const Types::Type& boolType();
+const Types::Type& stringType();
+const Types::Type& noType();
+
+// One argument typed with no symbol table: its expression, the type and
+// constness of its (single) properties and the elements it brought.
+struct TypedArg {
+  Env::Cache cache;
+  DAE::Exp exp;
+  Types::Type type;
+  Types::Const constness;
+  DAE::DAElist dae;
+};
+// Fails when the argument cannot be typed or has tuple properties.
+TypedArg elabArg(const Env::Cache& cache, const Env::Env& env, const Absyn::Exp& exp, bool impl,
+                 bool doVect = true);
+// The call of a built-in operator: tuple flag false, builtin flag true, no
+// inlining.
+DAE::Exp builtinCall(const std::string& name, std::vector<DAE::Exp> args,
+                     const DAE::ExpType& type);
+// The syntax-tree expressions as source text, joined with the separator.
+std::string printAbsynExps(const std::vector<Absyn::Exp>& exps, const std::string& sep = ", ");
+
+}  // namespace callsDetail
+
 }  // namespace Static
