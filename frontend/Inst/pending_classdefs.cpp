@@ -305,15 +305,6 @@ void rollbackCheck(const Absyn::Path& baseClass) {
   fail();  // not built yet
 }
 
-std::optional<Types::Type> arrayBasictypeBaseclass(const InstDims& instDims,
-                                                   const Types::Type& type) {
-  fail();  // not built yet
-}
-
-ClassInf::State arrayTTypeToClassInfState(const Types::TType& type) {
-  fail();  // not built yet
-}
-
 std::vector<DAE::FunctionDefinition> getDeriveAnnotation(const SCode::ClassDef& classDef,
                                                          const Absyn::Path& path,
                                                          const Env::Cache& cache,
