@@ -38,7 +38,11 @@ Result interpretCall(const Env::Cache& cache, const Env::Env& env, const DAE::Ex
     const Lookup::ClassResult found = Lookup::lookupClass(cache, env, path, true);
     const SCode::Class& cls = found.cls;
     if (cls->partialPrefix || !cls->restriction.is<SCode::FUNCTION>()) fail();
-    auto [cache1, fenv] = Inst::implicitFunctionInstantiation(found.cache, found.env, Types::NOMOD{}, cls);
+    const Env::Env fenv =
+        Inst::implicitFunctionInstantiation(found.cache, found.env,
+                                            InstanceHierarchy::emptyInstHierarchy, Types::NOMOD{},
+                                            Prefix::NOPRE{}, Connect::emptySet, cls, {})
+            .env;
     Value v = Cevalfunc::cevalUserFunc(fenv, callExp, argValues, cls, {});
     return {found.cache, v, st};
   }

@@ -151,7 +151,7 @@ Types::Var instBuiltinAttribute(const Env::Cache& cache, const Env::Env& env,
       // The value is computed in a copy of the cache: the caller's stays.
       try {
         Values::Value v = std::get<1>(Ceval::ceval(cache, env, matched->first, false, std::nullopt,
-                                                   std::nullopt, Ceval::Msg::NO_MSG));
+                                                   std::nullopt, Ceval::ReportMode::QUIET));
         return attributeVar(name, matched->second, matched->first, std::move(v));
       } catch (const Failure&) {
       }

@@ -320,12 +320,6 @@ std::vector<DAE::FunctionDefinition> getDeriveAnnotation2(
   fail();  // not built yet
 }
 
-std::pair<Env::Cache, DAE::DAElist> instantiateDerivativeFuncs(
-    const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
-    const std::vector<DAE::FunctionDefinition>& funcs, const Absyn::Path& path) {
-  fail();  // not built yet
-}
-
 std::pair<Env::Cache, DAE::DAElist> instantiateDerivativeFuncs2(
     const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
     const std::vector<Absyn::Path>& paths, const Absyn::Path& path) {

@@ -22,4 +22,15 @@ std::vector<SCode::Element> extractConstantPlusDeps3(const std::vector<Absyn::Co
 }
 
 
+// requested by inst
+InstVarResult instVar2(const Env::Cache&, const Env::Env&, const InstanceHierarchy::InstanceHierarchy&,
+                       const UnitAbsyn::InstStore&, const ClassInf::State&, const Types::Mod&,
+                       const Prefix::Prefix&, const Connect::Sets&, const std::string&,
+                       const SCode::Class&, const SCode::Attributes&, bool,
+                       const std::vector<DimExp>&, const std::vector<long>&, const InstDims&, bool,
+                       const std::optional<SCode::Comment>&, Absyn::InnerOuter, bool,
+                       const ConnectionGraph::ConnectionGraph&) {
+  fail();  // not built yet
+}
+
 }  // namespace Inst

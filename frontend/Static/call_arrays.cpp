@@ -190,7 +190,7 @@ ArrayIteratorsResult elabArrayIterators(const Env::Cache& cache, const Env::Env&
     const auto& p = props.as<Types::PROP>();
     const auto& arr = p.type.kind.as<Types::T_ARRAY>();
     auto [c2, value, st2] = Ceval::ceval(c, env, e, impl, std::nullopt, std::nullopt,
-                                         Ceval::Msg::MSG);
+                                         Ceval::ReportMode::REPORT);
     const auto& values = value.as<Values::ARRAY>();
     if (!Types::isParameterOrConstant(p.constness)) fail();
     r.env = Env::extendFrameForIterator(r.env, name, arr.elementType, Types::UNBOUND{},

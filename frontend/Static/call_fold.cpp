@@ -29,7 +29,7 @@ std::tuple<Env::Cache, DAE::Exp, Types::Properties> cevalIfConstant(
       if (const auto* call = exp.is<DAE::CALL>()) {
         try {
           auto [c, v, st] =
-              Ceval::ceval(cache, env, exp, true, std::nullopt, std::nullopt, Ceval::Msg::MSG);
+              Ceval::ceval(cache, env, exp, true, std::nullopt, std::nullopt, Ceval::ReportMode::REPORT);
           const Types::Type tv = Types::typeOfValue(v);
           DAE::CALL typedCall = *call;
           typedCall.type = Types::elabType(tv);
@@ -48,7 +48,7 @@ std::tuple<Env::Cache, DAE::Exp, Types::Properties> cevalIfConstant(
       }
       try {
         auto [c, v, st] =
-            Ceval::ceval(cache, env, exp, impl, std::nullopt, std::nullopt, Ceval::Msg::MSG);
+            Ceval::ceval(cache, env, exp, impl, std::nullopt, std::nullopt, Ceval::ReportMode::REPORT);
         return {std::move(c), valueExp(v), props};
       } catch (const Failure&) {
       }

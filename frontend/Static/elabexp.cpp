@@ -192,7 +192,7 @@ ExpResult elabIfExp(const Env::Cache& cache, const Env::Env& env, const Absyn::I
   // A constant or parameter condition: only the chosen branch is elaborated.
   if (!Types::isParameterOrConstant(Types::propAllConst(condProps))) fail();
   auto [cache5, value, st0] =
-      Ceval::ceval(cache1, env, cond, impl, std::nullopt, std::nullopt, Ceval::Msg::NO_MSG);
+      Ceval::ceval(cache1, env, cond, impl, std::nullopt, std::nullopt, Ceval::ReportMode::QUIET);
   const auto* b = value.is<Values::BOOL>();
   if (!b) fail();
   auto [cache6, branch, branchProps, st2, dae2] =

@@ -61,7 +61,7 @@ std::pair<Env::Cache, DAE::Exp> cevalIfexpIfConstant(const Env::Cache& cache, co
                                                      const DAE::Exp& elseExp, Types::Const condConst, bool impl,
                                                      const SymbolTableOpt& symbolTable) {
   if (condConst != Types::Const::C_CONST) return {cache, DAE::IFEXP{cond, thenExp, elseExp}};
-  auto [cache1, value, st] = Ceval::ceval(cache, env, cond, impl, symbolTable, std::nullopt, Ceval::Msg::MSG);
+  auto [cache1, value, st] = Ceval::ceval(cache, env, cond, impl, symbolTable, std::nullopt, Ceval::ReportMode::REPORT);
   const auto* b = value.is<Values::BOOL>();
   if (!b) fail();
   return {cache1, b->boolean ? thenExp : elseExp};
