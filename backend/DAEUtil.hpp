@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "backend/DAE.hpp"
+#include "frontend/Graphviz.hpp"
 
 namespace DAEUtil {
 
@@ -326,5 +327,52 @@ void dumpInitialalgorithm(const DAE::Element& element);
 std::string dumpAlgorithmStr(const DAE::Element& element);
 std::string dumpAlgorithmsStr(const std::vector<DAE::Element>& elements);
 std::string dumpInitialalgorithmsStr(const std::vector<DAE::Element>& elements);
+
+// ---------------------------------------------------------------------------
+// Debug dumps in a constructor-like notation, into the print buffer. dump2
+// stops at the first element kind it does not write ("dump2 failed\n");
+// dumpDebug writes every element, unknown ones as "UNKNOWN ". Neither fails.
+
+void dump2(const DAE::DAElist& dae);
+// The dump2 text with what the buffer held before; the buffer is left empty.
+std::string dump2str(const DAE::DAElist& dae);
+// "DAE(", each element's entry and "\n", ")".
+void dumpDebug(const DAE::DAElist& dae);
+// The entries without "DAE(" and ")"; the buffer is cleared first and keeps
+// the text.
+std::string dumpDebugDAE(const DAE::DAElist& dae);
+void dumpDebugElist(const std::vector<DAE::Element>& elements);
+void dumpDebugElement(const DAE::Element& element);
+// The operator's record name between blanks.
+std::string dumpOperatorString(const DAE::Operator& op);
+
+// ---------------------------------------------------------------------------
+// The element list as a Graphviz graph on standard output; fails, printing
+// nothing, on an element kind the graph does not show.
+
+void dumpGraphviz(const DAE::DAElist& dae);
+void buildGraphviz(const std::vector<DAE::Element>& elements);
+// Empty for no variables, else the one box-shaped "VARS" node.
+std::vector<Graphviz::Node> buildGrVars(const std::vector<DAE::Element>& vars);
+std::vector<Graphviz::Node> buildGrList(const std::vector<DAE::Element>& elements);
+Graphviz::Node buildGrElement(const DAE::Element& element);
+// The lines of the first limit elements, then "..." when there are more.
+std::vector<std::string> buildGrStrlist(const std::vector<DAE::Element>& elements,
+                                        const std::function<std::string(const DAE::Element&)>& line,
+                                        long limit);
+// reference, and " = " binding when bound; fails for other elements.
+std::string buildGrVarStr(const DAE::Element& element);
+// The expression text, string constants with escaped quotes for a label.
+std::string printExpStrSpecial(const DAE::Exp& exp);
+
+// ---------------------------------------------------------------------------
+// Component references as single identifiers ("." replaced by "_").
+
+DAE::DAElist toModelicaForm(const DAE::DAElist& dae);
+std::vector<DAE::Element> toModelicaFormElts(const std::vector<DAE::Element>& elements);
+DAE::Exp toModelicaFormExp(const DAE::Exp& exp);
+std::optional<DAE::Exp> toModelicaFormExpOpt(const std::optional<DAE::Exp>& exp);
+// Fails on the wildcard reference.
+DAE::ComponentRef toModelicaFormCref(const DAE::ComponentRef& cref);
 
 }  // namespace DAEUtil

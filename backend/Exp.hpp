@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -287,6 +288,45 @@ DAE::Exp simplifyBinaryArray(const DAE::Exp& e1, const DAE::Operator& op, const 
 // The i-th element (from 1) of an array expression; fails when it cannot be
 // taken from the expression's structure.
 DAE::Exp simplifyAsub(const DAE::Exp& e, long i);
+// The operator applied between the scalar and each element of the array
+// literal among the operands (the right one looked at first); fails when
+// neither is a literal.
+DAE::Exp simplifyVectorScalar(const DAE::Exp& x, const DAE::Operator& op, const DAE::Exp& y);
+std::vector<std::vector<DAE::MatrixEntry>> simplifyVectorScalarMatrix(
+    const std::vector<std::vector<DAE::MatrixEntry>>& rows, const DAE::Operator& op, const DAE::Exp& s,
+    bool matrixLeft);
+std::vector<DAE::MatrixEntry> simplifyVectorScalarMatrixRow(const std::vector<DAE::MatrixEntry>& row,
+                                                            const DAE::Operator& op, const DAE::Exp& s,
+                                                            bool matrixLeft);
+// Two array literals of one non-zero length combined element by element;
+// type and flag of the left one.
+DAE::Exp simplifyVectorBinary(const DAE::Exp& x, const DAE::Operator& op, const DAE::Exp& y);
+// ADD and SUB with one array dimension removed from their type; fails for
+// every other operator.
+DAE::Operator removeOperatorDimension(const DAE::Operator& op);
+// f applied to every element of a matrix literal, the flags kept.
+std::vector<std::vector<DAE::MatrixEntry>> matrixExpMap1(
+    const std::vector<std::vector<DAE::MatrixEntry>>& rows,
+    const std::function<DAE::Exp(const DAE::Exp&, const DAE::ExpType&)>& f, const DAE::ExpType& extra);
+std::vector<DAE::MatrixEntry> matrixExpMap1Help(
+    const std::vector<DAE::MatrixEntry>& row, const std::function<DAE::Exp(const DAE::Exp&, const DAE::ExpType&)>& f,
+    const DAE::ExpType& extra);
+// Vector-vector, vector-matrix and matrix-vector products of literals as
+// sums of products; fails for other operands.
+DAE::Exp simplifyScalarProduct(const DAE::Exp& e1, const DAE::Exp& e2);
+std::vector<DAE::Exp> simplifyScalarProductMatrixVector(const std::vector<std::vector<DAE::MatrixEntry>>& rows,
+                                                        const std::vector<DAE::Exp>& ys);
+std::vector<DAE::Exp> simplifyScalarProductVectorMatrix(const std::vector<DAE::Exp>& xs,
+                                                        const std::vector<std::vector<DAE::MatrixEntry>>& rows);
+// The product of two matrix literals; fails unless both are.
+DAE::Exp simplifyMatrixProduct(const DAE::Exp& e1, const DAE::Exp& e2);
+std::vector<std::vector<DAE::MatrixEntry>> simplifyMatrixProduct2(
+    const std::vector<std::vector<DAE::MatrixEntry>>& rows1, const std::vector<std::vector<DAE::MatrixEntry>>& rows2);
+std::vector<DAE::MatrixEntry> simplifyMatrixProduct3(const std::vector<DAE::MatrixEntry>& row,
+                                                     const std::vector<std::vector<DAE::MatrixEntry>>& rows);
+// One element of a product: row times column; fails when their lengths
+// differ or they are empty.
+DAE::Exp simplifyMatrixProduct4(const std::vector<DAE::MatrixEntry>& row, const std::vector<DAE::MatrixEntry>& column);
 
 // The rules of a binary operator over its simplified operands; whole is the
 // expression as the caller rebuilt it.

@@ -215,13 +215,11 @@ void collectPackageFiles(const std::string& pack, const std::string& dir, std::s
 
 // Parses the files of a package load ahead for the span of the load, unless
 // a load is already doing so, one worker is asked for, or a debug flag wants
-// the parses' own output (or -log the exact heap figures of one thread).
+// the parses' own output.
 class PrefetchScope {
  public:
   PrefetchScope(const std::string& pack, const std::string& dir) {
-    if (activePrefetch() != nullptr || workerCount() <= 1 || Parser::parseDebugFlagSet() ||
-        RuntimeOptions::params().log)
-      return;
+    if (activePrefetch() != nullptr || workerCount() <= 1 || Parser::parseDebugFlagSet()) return;
     std::set<std::string> visited;
     std::vector<std::string> files;
     collectPackageFiles(pack, dir, visited, files);

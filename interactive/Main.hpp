@@ -8,7 +8,10 @@
 #include <tuple>
 #include <vector>
 
+#include "backend/DAE.hpp"
 #include "frontend/Absyn.hpp"
+#include "frontend/Env.hpp"
+#include "frontend/SCode.hpp"
 #include "interactive/Interactive.hpp"
 
 namespace Main {
@@ -58,5 +61,14 @@ Interactive::Symboltable loadLibs(const std::vector<std::string>& names, const I
 
 // Whether a back end was asked for ("+s", debug flag blt, or "+n=" above 0).
 bool runBackendQ();
+// The flat model unchanged; with "+m" a deprecation notice on standard
+// output first.
+DAE::DAElist fixModelicaOutput(const DAE::DAElist& dae);
+// The back-end driver: (cache, environment, simplified program, program,
+// flat model to lower, flat model of the functions, class path). Returns at
+// once unless runBackendQ; fails when the back end fails.
+void optimizeDae(const Env::Cache& cache, const Env::Env& env, const SCode::Program& simplified,
+                 const Absyn::Program& program, const DAE::DAElist& dae, const DAE::DAElist& functionsDae,
+                 const Absyn::Path& className);
 
 }  // namespace Main

@@ -29,7 +29,6 @@
 #include <ctime>
 
 #include <exception>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>

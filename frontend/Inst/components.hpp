@@ -1,9 +1,352 @@
 // Component variables, their dimensions and the late update of components
-// and modifiers in the environment.
+// and modifiers in the environment; the flat declaration of a variable with
+// its builtin attributes, the propagation of a component's prefixes into its
+// instance, array components and the dependencies between components.
 #pragma once
 // Part of frontend/Inst.hpp, which includes it: include that header instead.
 
+#include <optional>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "backend/DAE.hpp"
+#include "frontend/Absyn.hpp"
+#include "frontend/ClassInf.hpp"
+#include "frontend/Env.hpp"
+#include "frontend/HashTable5.hpp"
+#include "frontend/InstanceHierarchy.hpp"
+#include "frontend/Prefix.hpp"
+#include "frontend/SCode.hpp"
+#include "interactive/Interactive.hpp"
+#include "runtime/Union.hpp"
+
+// Threaded values owned by the neighbouring modules.
+namespace Connect {
+struct Sets;
+}
+namespace ConnectionGraph {
+struct ConnectionGraph;
+}
+namespace UnitAbsyn {
+struct InstStore;
+}
 
 namespace Inst {
+
+// ---------------------------------------------------------------------------
+// One elaborated array dimension.
+
+struct DIMSIZE;
+struct DIMEXP;
+
+// A dimension of known size, or one given by a subscript whose value is not
+// known during instantiation (an expression subscript, or ":").
+struct DimExp : Union<DIMSIZE, DIMEXP> {
+  using Union::Union;
+};
+
+struct DIMSIZE {
+  long size;
+  bool operator==(const DIMSIZE&) const = default;
+};
+
+struct DIMEXP {
+  DAE::Subscript subscript;
+  // Never set by the instantiation.
+  std::optional<DAE::Exp> exp;
+  bool operator==(const DIMEXP&) const = default;
+};
+
+static_assert(ctorIndex<DimExp, DIMEXP>() == 1);
+
+// The subscripts of every nesting level of instantiation, the last list
+// belonging to the component being instantiated.
+using InstDims = std::vector<std::vector<DAE::Subscript>>;
+
+// The set of references whose late update is in progress.
+using PendingTable = HashTable5::HashTable;
+
+// ---------------------------------------------------------------------------
+// Component variables.
+
+// What instantiating a component variable gives back, in the order the
+// instantiation threads it.
+struct InstVarResult;
+
+// The component variable: the class instantiated under the component's
+// prefix, the flat variable(s) declared, an array handed to instArray. indices
+// holds the indices of the element being built, the newest first.
+InstVarResult instVar2(const Env::Cache& cache, const Env::Env& env,
+                       const InstanceHierarchy::InstanceHierarchy& ih,
+                       const UnitAbsyn::InstStore& store, const ClassInf::State& ciState,
+                       const Types::Mod& mod, const Prefix::Prefix& pre,
+                       const Connect::Sets& sets, const std::string& name,
+                       const SCode::Class& cls, const SCode::Attributes& attr, bool protected_,
+                       const std::vector<DimExp>& dims, const std::vector<long>& indices,
+                       const InstDims& instDims, bool impl,
+                       const std::optional<SCode::Comment>& comment,
+                       Absyn::InnerOuter innerOuter, bool finalPrefix,
+                       const ConnectionGraph::ConnectionGraph& graph);
+
+// The elements of one array dimension from index on, each through instVar2.
+InstVarResult instArray(const Env::Cache& cache, const Env::Env& env,
+                        const InstanceHierarchy::InstanceHierarchy& ih,
+                        const UnitAbsyn::InstStore& store, const ClassInf::State& ciState,
+                        const Types::Mod& mod, const Prefix::Prefix& pre,
+                        const Connect::Sets& sets, const std::string& name,
+                        const std::pair<SCode::Class, SCode::Attributes>& clsAttr,
+                        bool protected_, long index, const DimExp& dim,
+                        const std::vector<DimExp>& dims, const std::vector<long>& indices,
+                        const InstDims& instDims, bool impl,
+                        const std::optional<SCode::Comment>& comment,
+                        Absyn::InnerOuter innerOuter, bool finalPrefix,
+                        const ConnectionGraph::ConnectionGraph& graph);
+
+// The binding the flat variable is declared with.
+std::optional<DAE::Exp> makeVariableBinding(const Types::Type& type, const Types::Mod& mod);
+// True when a modifier on an outer component differs from its inner's; the
+// difference is reported.
+bool modificationOnOuter(const Env::Cache& cache, const Env::Env& env,
+                         const InstanceHierarchy::InstanceHierarchy& ih,
+                         const Prefix::Prefix& pre, const std::string& name,
+                         const DAE::ComponentRef& cref, const Types::Mod& mod,
+                         Absyn::InnerOuter innerOuter, bool impl);
+// The modifier the class of an enumeration-typed component is instantiated
+// with: without its attribute modifiers.
+Types::Mod extractEnumerationClassModifier(const Types::Mod& mod, const SCode::Class& cls);
+
+// The variability recorded in the prefix given to a nested component.
+SCode::Attributes propagateClassPrefix(const SCode::Attributes& attr, const Prefix::Prefix& pre);
+// The enclosing component's direction, inner/outer prefix and variability
+// applied to the flat model of its class.
+DAE::DAElist propagateAttributes(const DAE::DAElist& dae, Absyn::Direction direction,
+                                 Absyn::InnerOuter innerOuter, SCode::Variability variability);
+DAE::DAElist propagateAllAttributes(const DAE::DAElist& dae, Absyn::Direction direction,
+                                    Absyn::InnerOuter innerOuter,
+                                    SCode::Variability variability);
+std::vector<DAE::Element> propagateAllAttributes2(const std::vector<DAE::Element>& elements,
+                                                  Absyn::Direction direction,
+                                                  Absyn::InnerOuter innerOuter,
+                                                  SCode::Variability variability);
+std::vector<DAE::Element> propagateDirection(const std::vector<DAE::Element>& elements,
+                                             Absyn::Direction direction);
+std::vector<DAE::Element> propagateVariability(const std::vector<DAE::Element>& elements,
+                                               SCode::Variability variability);
+std::vector<DAE::Element> propagateInnerOuter(const std::vector<DAE::Element>& elements,
+                                              Absyn::InnerOuter innerOuter);
+// The unbound variables of vars bound from the binding equations.
+DAE::DAElist propagateBinding(const DAE::DAElist& vars, const DAE::DAElist& equations);
+
+// The equations between a component and its modifier's binding.
+DAE::DAElist instModEquation(const DAE::ComponentRef& cref, const Types::Type& type,
+                             const Types::Mod& mod, const DAE::ElementSource& source, bool impl);
+// The value of the modifier's start attribute.
+std::optional<DAE::Exp> instStartBindingExp(const Types::Mod& mod, const Types::Type& type,
+                                            const std::vector<long>& indices);
+
+// ---------------------------------------------------------------------------
+// The flat declaration of a variable.
+
+DAE::DAElist daeDeclare(const DAE::ComponentRef& cref, const ClassInf::State& ciState,
+                        const Types::Type& type, const SCode::Attributes& attr, bool protected_,
+                        const std::optional<DAE::Exp>& binding, const InstDims& instDims,
+                        const std::optional<DAE::Exp>& start,
+                        const std::optional<DAE::VariableAttributes>& varAttr,
+                        const std::optional<SCode::Comment>& comment,
+                        Absyn::InnerOuter innerOuter, bool finalPrefix,
+                        const DAE::ElementSource& source, bool declareComplex);
+DAE::VarProtection makeDaeProt(bool protected_);
+
+// The builtin attributes of a variable from its modifier (for one array
+// element when indices are given) and the attribute values of its type.
+std::pair<Env::Cache, std::optional<DAE::VariableAttributes>> instDaeVariableAttributes(
+    const Env::Cache& cache, const Env::Env& env, const Types::Mod& mod, const Types::Type& type,
+    const std::vector<long>& indices);
+std::optional<DAE::StateSelect> instEnumerationBinding(const Types::Mod& mod,
+                                                       const std::vector<Types::Var>& vars,
+                                                       const std::vector<long>& indices,
+                                                       const std::string& name,
+                                                       const Types::Type& expected);
+std::optional<DAE::StateSelect> getStateSelectFromExpOption(const std::optional<DAE::Exp>& exp);
+
+// The value of one attribute: from the modifier, else from the type's
+// attribute variables; never fails.
+std::optional<DAE::Exp> instBinding(const Types::Mod& mod, const std::vector<Types::Var>& vars,
+                                    const Types::Type& expected,
+                                    const std::vector<long>& indices, const std::string& name,
+                                    bool useConstValue);
+std::optional<DAE::Exp> instBinding2(const Types::Mod& mod, const Types::Type& expected,
+                                     const std::vector<long>& indices, const std::string& name,
+                                     bool useConstValue);
+DAE::Exp checkUseConstValue(bool useConstValue, const DAE::Exp& exp,
+                            const std::optional<Values::Value>& value);
+std::optional<DAE::Exp> bindingExp(const Types::Binding& binding);
+// The right-hand side the elements give the reference.
+std::optional<DAE::Exp> findCorrespondingBinding(const DAE::ComponentRef& cref,
+                                                 const std::vector<DAE::Element>& elements);
+
+// ---------------------------------------------------------------------------
+// Array dimensions.
+
+struct ElabArraydimResult {
+  Env::Cache cache;
+  std::vector<DimExp> dims;
+  DAE::DAElist dae;
+};
+struct ElabArraydimDeclResult {
+  Env::Cache cache;
+  std::vector<std::optional<DimExp>> dims;
+  DAE::DAElist dae;
+};
+
+// The declared dimensions elaborated and reconciled with the binding; path
+// names the declared class in messages.
+ElabArraydimResult elabArraydim(const Env::Cache& cache, const Env::Env& env,
+                                const Absyn::ComponentRef& cref, const Absyn::Path& path,
+                                const Absyn::ArrayDim& ad,
+                                const std::optional<Types::EqMod>& eq, bool impl,
+                                const std::optional<Interactive::Symboltable>& st, bool doVect);
+ElabArraydimResult elabArraydimOpt(const Env::Cache& cache, const Env::Env& env,
+                                   const Absyn::ComponentRef& cref, const Absyn::Path& path,
+                                   const std::optional<Absyn::ArrayDim>& ad,
+                                   const std::optional<Types::EqMod>& eq, bool impl,
+                                   const std::optional<Interactive::Symboltable>& st,
+                                   bool doVect);
+ElabArraydimDeclResult elabArraydimDecl(const Env::Cache& cache, const Env::Env& env,
+                                        const Absyn::ComponentRef& cref,
+                                        const Absyn::ArrayDim& ad, bool impl,
+                                        const std::optional<Interactive::Symboltable>& st,
+                                        bool doVect);
+std::vector<std::optional<DimExp>> elabArraydimType(const Types::Type& type,
+                                                    const Absyn::ArrayDim& ad,
+                                                    const DAE::Exp& exp,
+                                                    const Absyn::Path& path);
+std::vector<std::optional<DimExp>> elabArraydimType2(const Types::Type& type,
+                                                     const Absyn::ArrayDim& ad);
+std::vector<DimExp> compatibleArraydim(const std::vector<std::optional<DimExp>>& declared,
+                                       const std::vector<std::optional<DimExp>>& binding);
+void arraydimCondition(const DimExp& a, const DimExp& b);
+std::vector<DimExp> completeArraydim(const std::vector<std::optional<DimExp>>& dims);
+std::string printDimStr(const std::vector<std::optional<DimExp>>& dims);
+std::vector<DAE::Subscript> instDimExpLst(const std::vector<DimExp>& dims, bool impl);
+DAE::Subscript instDimExp(const DimExp& dim, bool impl);
+std::vector<std::optional<long>> instdimsIntOptList(const std::vector<DAE::Subscript>& subs);
+DimExp makeDimexpFromInt(long size);
+Absyn::ArrayDim getOptionArraydim(const std::optional<Absyn::ArrayDim>& ad);
+
+// ---------------------------------------------------------------------------
+// User-type dimensions and array types.
+
+struct UsertypeDimensionsResult {
+  Env::Cache cache;
+  std::vector<DimExp> dims;
+  SCode::Class cls;
+  DAE::DAElist dae;
+};
+// The dimensions a user-defined type adds and the class finally
+// instantiated; always succeeds.
+UsertypeDimensionsResult getUsertypeDimensions(const Env::Cache& cache, const Env::Env& env,
+                                               const Types::Mod& mod, const Prefix::Prefix& pre,
+                                               const SCode::Class& cls, const InstDims& dims,
+                                               bool impl);
+Types::Type makeArrayType(const std::vector<DimExp>& dims, const Types::Type& type);
+Types::Type liftNonBasicTypes(const Types::Type& type, const Types::ArrayDim& dim);
+Types::Type liftNonBasicTypesNDimensions(const Types::Type& type,
+                                         const std::vector<Types::ArrayDim>& dims);
+std::optional<Types::Type> arrayBasictypeBaseclass(const InstDims& dims, const Types::Type& type);
+Types::Type arrayBasictypeBaseclass2(const std::vector<std::optional<long>>& sizes,
+                                     const Types::Type& type);
+DAE::ExpType makeCrefBaseType(const Types::Type& type, const InstDims& dims);
+ClassInf::State arrayTTypeToClassInfState(const Types::TType& kind);
+std::optional<Absyn::Path> getOptPath(const Absyn::Path& path);
+
+// ---------------------------------------------------------------------------
+// Late update of components in the environment.
+
+// (cache, env, ih, sets, pending table, flat model) of the late update; the
+// entry point drops the pending table.
+struct UpdateComponentsResult;
+struct UpdateComponentsInEnv2Result;
+
+// Types the components that refs name (and, first, what they depend on) and
+// stores them typed in env; a reference that cannot be updated is left as it
+// is.
+UpdateComponentsResult updateComponentsInEnv(const Env::Cache& cache, const Env::Env& env,
+                                             const InstanceHierarchy::InstanceHierarchy& ih,
+                                             const Types::Mod& mod,
+                                             const std::vector<Absyn::ComponentRef>& refs,
+                                             const ClassInf::State& ciState,
+                                             const Connect::Sets& sets, bool impl);
+UpdateComponentsInEnv2Result updateComponentsInEnv2(
+    const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
+    const Types::Mod& mod, const std::vector<Absyn::ComponentRef>& refs,
+    const ClassInf::State& ciState, const Connect::Sets& sets, bool impl,
+    const PendingTable& pending);
+UpdateComponentsInEnv2Result updateComponentInEnv(
+    const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
+    const Types::Mod& mod, const Absyn::ComponentRef& ref, const ClassInf::State& ciState,
+    const Connect::Sets& sets, bool impl, const PendingTable& pending);
+
+// ---------------------------------------------------------------------------
+// Dependency references.
+
+std::vector<Absyn::ComponentRef> getCrefFromMod(const SCode::Mod& mod);
+std::vector<Absyn::ComponentRef> getCrefFromSubmods(const std::vector<SCode::SubMod>& subs);
+std::vector<Absyn::ComponentRef> getCrefFromDim(const std::vector<Absyn::Subscript>& subs);
+std::vector<Absyn::ComponentRef> getCrefFromCond(const std::optional<Absyn::Exp>& cond);
+std::vector<Absyn::ComponentRef> removeCrefFromCrefs(const std::vector<Absyn::ComponentRef>& crefs,
+                                                     const Absyn::ComponentRef& cref);
+std::vector<Absyn::ComponentRef> getCrefFromComp(const SCode::Element& element);
+std::vector<Absyn::ComponentRef> getCrefFromCompDim(const SCode::Element& element);
+Types::Mod getModsForDep(const Absyn::ComponentRef& dep,
+                         const std::vector<std::pair<SCode::Element, Types::Mod>>& elements);
+std::vector<SCode::Element> extractConstantPlusDeps3(const std::vector<Absyn::ComponentRef>& crefs,
+                                                     const std::vector<SCode::Element>& elements,
+                                                     const std::string& className,
+                                                     const std::vector<std::string>& taken);
+std::tuple<Types::Mod, Types::Mod, SCode::Mod> noModForUpdatedComponents(
+    const PendingTable& pending, const Absyn::ComponentRef& cref, const Types::Mod& m1,
+    const Types::Mod& m2, const SCode::Mod& m3);
+
+// ---------------------------------------------------------------------------
+// Modifier distribution.
+
+std::pair<std::vector<std::pair<SCode::Element, Types::Mod>>, Types::Mod> updateComponents(
+    const std::vector<std::pair<SCode::Element, Types::Mod>>& elements, const Types::Mod& mod,
+    const Env::Env& env);
+// (cache, env, ih, the elements with their updated modifiers, sets, flat
+// model).
+struct UpdateCompeltsModsResult;
+UpdateCompeltsModsResult updateCompeltsMods(
+    const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
+    const Prefix::Prefix& pre, const std::vector<std::pair<SCode::Element, Types::Mod>>& elements,
+    const ClassInf::State& ciState, const Connect::Sets& sets, bool impl);
+void matchModificationToComponents(const std::vector<SCode::Element>& elements,
+                                   const Types::Mod& mod, const std::string& scopeName);
+std::pair<std::vector<std::pair<SCode::Element, Types::Mod>>,
+          std::vector<std::pair<SCode::Element, Types::Mod>>>
+modifyInstantiateClass2(const std::vector<std::pair<SCode::Element, Types::Mod>>& elements,
+                        const Absyn::Path& path);
+
+// ---------------------------------------------------------------------------
+// Modifier finalisation and constraining types.
+
+SCode::Mod traverseModAddFinal2(const SCode::Mod& mod);
+std::vector<SCode::Element> traverseModAddFinal3(const std::vector<SCode::Element>& elements);
+std::vector<SCode::SubMod> traverseModAddFinal4(const std::vector<SCode::SubMod>& subs);
+std::vector<SCode::Element> extractConstrainingComps(
+    const std::optional<Absyn::ConstrainClass>& cc, const Env::Env& env);
+Types::Mod keepConstrainingTypeModifersOnly(const Types::Mod& mod,
+                                            const std::vector<SCode::Element>& elements);
+std::vector<Types::SubMod> keepConstrainingTypeModifersOnly2(
+    const std::vector<Types::SubMod>& subs, const std::vector<std::string>& names);
+std::pair<Types::Mod, std::vector<Types::SubMod>> extractCorrectClassMod2(
+    const std::vector<Types::SubMod>& subs, const std::string& className,
+    const std::vector<Types::SubMod>& replacement);
+void verifySingleMod2(const std::vector<Types::SubMod>& subs,
+                      const std::vector<std::string>& seen, const Prefix::Prefix& pre);
+std::string makePrefixString(const Prefix::Prefix& pre);
 
 }  // namespace Inst

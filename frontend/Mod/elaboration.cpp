@@ -164,7 +164,7 @@ std::pair<Env::Cache, std::optional<Values::Value>> elabModValue(const Env::Cach
   std::optional<Types::Const> c = tryCall([&] { return Types::propAllConst(props); });
   if (c == Types::Const::C_VAR) return {cache, std::nullopt};
   try {
-    auto result = Ceval::ceval(cache, env, exp, false, std::nullopt, std::nullopt, Ceval::Msg::MSG);
+    auto result = Ceval::ceval(cache, env, exp, false, std::nullopt, std::nullopt, Ceval::ReportMode::REPORT);
     return {std::get<0>(result), std::get<1>(result)};
   } catch (const Failure&) {
     return {cache, std::nullopt};

@@ -1,29 +1,152 @@
-// The built-in operator tests of expression elaboration. The elaboration is
-// not built yet: no name is taken for a built-in operator.
+// Stand-ins for the elaboration operations that are not built yet: each
+// fails, so whatever needs them fails to type.
 #include "frontend/Static.hpp"
 #include "runtime/Union.hpp"
 
 namespace Static {
 
-void elabBuiltinHandler(const std::string&) { fail(); }
+// Not built yet.
+BuiltinHandler elabBuiltinHandler(const std::string&) { fail(); }
+// Not built yet.
+BuiltinHandler elabBuiltinHandlerGeneric(const std::string&) { fail(); }
 
-void elabBuiltinHandlerGeneric(const std::string&) { fail(); }
-
-}  // namespace Static
-
-// The typing operations of modifier elaboration.
-
-namespace Static {
-
-std::tuple<Env::Cache, DAE::Exp, Types::Properties, std::optional<Interactive::Symboltable>,
-           DAE::DAElist>
-elabExp(const Env::Cache&, const Env::Env&, const Absyn::Exp&, bool,
-        const std::optional<Interactive::Symboltable>&, bool) {
+// Not built yet.
+std::tuple<Env::Cache, DAE::Exp, Types::Properties> cevalIfConstant(const Env::Cache&, const DAE::Exp&,
+                                                                    const Types::Properties&, Types::Const,
+                                                                    bool, const Env::Env&) {
   fail();
 }
 
-std::tuple<Env::Cache, std::vector<DAE::Subscript>, Types::Const, DAE::DAElist> elabSubscripts(
-    const Env::Cache&, const Env::Env&, const std::vector<Absyn::Subscript>&, bool) {
+// Not built yet.
+std::tuple<Env::Cache, DAE::Exp, Types::Properties> elabGraphicsExp(const Env::Cache&, const Env::Env&,
+                                                                    const Absyn::Exp&, bool) {
+  fail();
+}
+
+// Not built yet.
+std::tuple<Env::Cache, std::vector<DAE::Exp>, Types::Properties> elabGraphicsArray(
+    const Env::Cache&, const Env::Env&, const std::vector<Absyn::Exp>&, bool) {
+  fail();
+}
+
+// Not built yet.
+ExpResult elabPartEvalFunction(const Env::Cache&, const Env::Env&, const Absyn::Exp&,
+                               const SymbolTableOpt&, bool) {
+  fail();
+}
+
+// Not built yet.
+std::pair<Env::Cache, Types::Type> elabRangeType(const Env::Cache&, const Env::Env&, const DAE::Exp&,
+                                                 const std::optional<DAE::Exp>&, const DAE::Exp&,
+                                                 Types::Const, const DAE::ExpType&, bool) {
+  fail();
+}
+
+// Not built yet.
+std::tuple<DAE::Exp, std::optional<DAE::Exp>, DAE::Exp, DAE::ExpType> deoverloadRange(
+    const std::pair<DAE::Exp, Types::Type>&, const std::optional<std::pair<DAE::Exp, Types::Type>>&,
+    const std::pair<DAE::Exp, Types::Type>&) {
+  fail();
+}
+
+// Not built yet.
+ExpResult elabCallReduction(const Env::Cache&, const Env::Env&, const Absyn::ComponentRef&,
+                            const Absyn::Exp&, const std::vector<Absyn::ForIterator>&, bool,
+                            const SymbolTableOpt&, bool) {
+  fail();
+}
+
+// Not built yet.
+std::tuple<Env::Cache, std::vector<DAE::Exp>, Types::Properties, DAE::DAElist> elabArray(
+    const Env::Cache&, const Env::Env&, const std::vector<Absyn::Exp>&, bool, const SymbolTableOpt&, bool) {
+  fail();
+}
+
+// Not built yet.
+void elabArrayHasMixedIntReals(const Env::Cache&, const Env::Env&, const std::vector<Absyn::Exp>&, bool,
+                               const SymbolTableOpt&, bool) {
+  fail();
+}
+
+// Not built yet.
+std::tuple<Env::Cache, std::vector<DAE::Exp>, Types::Properties, DAE::DAElist> elabArrayReal(
+    const Env::Cache&, const Env::Env&, const std::vector<Absyn::Exp>&, bool, const SymbolTableOpt&, bool) {
+  fail();
+}
+
+// Not built yet.
+std::tuple<Env::Cache, DAE::Exp, Types::Properties, SymbolTableOpt> elabListExp(
+    const Env::Cache&, const Env::Env&, const std::vector<Absyn::Exp>&, const Types::Properties&, bool,
+    const SymbolTableOpt&, bool) {
+  fail();
+}
+
+// Not built yet.
+std::tuple<DAE::Operator, std::vector<DAE::Exp>, Types::Type> deoverload(
+    const std::vector<OperatorCandidate>&, const std::vector<std::pair<DAE::Exp, Types::Type>>&,
+    const Absyn::Exp&) {
+  fail();
+}
+
+// Not built yet.
+Types::Type computeReturnType(const DAE::Operator&, const std::vector<Types::Type>&, const Types::Type&) {
+  fail();
+}
+
+// Not built yet.
+std::tuple<Env::Cache, DAE::Exp, Types::Const, SCode::Accessibility> elabCref2(
+    const Env::Cache&, const Env::Env&, const DAE::ComponentRef&, SCode::Accessibility, SCode::Variability,
+    Absyn::InnerOuter, const Types::Type&, const Types::Binding&, bool, const std::optional<DAE::Exp>&) {
+  fail();
+}
+
+// Not built yet.
+std::pair<Env::Cache, DAE::ComponentRef> canonCref(const Env::Cache&, const Env::Env&,
+                                                   const DAE::ComponentRef&, bool) {
+  fail();
+}
+
+// Not built yet.
+std::tuple<Env::Cache, std::vector<DAE::Subscript>, Types::Const, DAE::DAElist> elabSubscriptsDims(
+    const Env::Cache&, const Env::Env&, const std::vector<Absyn::Subscript>&,
+    const std::vector<Types::ArrayDim>&, bool) {
+  fail();
+}
+
+// Not built yet.
+DAE::Exp flattenSubscript(const std::vector<DAE::Subscript>&, const std::string&, const DAE::ExpType&) {
+  fail();
+}
+
+// Not built yet.
+DAE::Exp flattenSubscript2(const std::vector<DAE::Subscript>&, const std::string&, const DAE::ExpType&) {
+  fail();
+}
+
+// Not built yet.
+DAE::Exp applySubscript(const DAE::Exp&, const DAE::Exp&, const std::string&, const DAE::ExpType&) {
+  fail();
+}
+
+// Not built yet.
+DAE::Exp applySubscript3(const DAE::Exp&, const DAE::Exp&, const DAE::ExpType&) { fail(); }
+
+// Not built yet.
+DAE::Exp mergeQualWithRest(const DAE::Exp&, const DAE::Exp&, const DAE::ExpType&) { fail(); }
+
+// Not built yet.
+DAE::Exp mergeQualWithRest2(const DAE::Exp&, const DAE::Exp&) { fail(); }
+
+// Not built yet.
+std::pair<Env::Cache, bool> isExternalObjectFunction(const Env::Cache&, const Env::Env&,
+                                                     const Absyn::Path&) {
+  fail();
+}
+
+// Not built yet.
+std::pair<Env::Cache, std::vector<Absyn::AlgorithmItem>> fromEquationsToAlgAssignments(
+    const std::vector<Absyn::EquationItem>&, const std::vector<Absyn::AlgorithmItem>&, const Env::Cache&,
+    const Env::Env&) {
   fail();
 }
 

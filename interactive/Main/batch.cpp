@@ -1,5 +1,6 @@
 // The batch mode: the roads of a model file (with and without libraries), a
 // script, a template, and the last-resort report.
+#include "backend/DAEUtil.hpp"
 #include "interactive/Main.hpp"
 #include "interactive/Main/steps.hpp"
 #include "runtime/Builtin.hpp"
@@ -52,6 +53,36 @@ void dumpProgram(const Absyn::Program& program) {
   Debug::fcall("dump", [](const std::string& s) { print(s); }, text);
 }
 
+// Steps after instantiation: the flat-model output into the print buffer,
+// printed unless quiet, then the back end.
+void finishModel(const steps::Instantiation& inst, const Env::Env& backendEnv, const SCode::Program& simplified,
+                 const Absyn::Program& total) {
+  timeLine("*** Main -> done instantiation at time: ");
+  Debug::fprint("beforefixmodout", "Explicit part:\n");
+  const DAE::DAElist fixed = fixModelicaOutput(inst.dae);
+  PrintBuffer::clear();
+  Debug::fprint("info", "---dumping\n");
+  const auto flatText = [](const DAE::DAElist& d) { return DAEUtil::dumpStr(d); };
+  timeLine("*** Main -> dumping dae: ");
+  const std::string text1 = Debug::fcallret("flatmodelica", flatText, fixed, std::string());
+  timeLine("*** Main -> done dumping dae: ");
+  Debug::fcall("flatmodelica", [](const std::string& t) { PrintBuffer::append(t); }, text1);
+  timeLine("*** Main -> dumping dae2 : ");
+  const std::string text2 = Debug::fcallret("none", flatText, fixed, std::string());
+  timeLine("*** Main -> done dumping dae2 : ");
+  Debug::fcall("none", [](const std::string& t) { PrintBuffer::append(t); }, text2);
+  Debug::fcall("daedump", [](const DAE::DAElist& d) { DAEUtil::dump(d); }, fixed);
+  Debug::fcall("daedump2", [](const DAE::DAElist& d) { DAEUtil::dump2(d); }, fixed);
+  Debug::fcall("daedumpdebug", [](const DAE::DAElist& d) { DAEUtil::dumpDebug(d); }, fixed);
+  Debug::fcall("daedumpgraphv", [](const DAE::DAElist& d) { DAEUtil::dumpGraphviz(d); }, fixed);
+  const DAE::DAElist withoutIfEquations = DAEUtil::transformIfEqToExpr(fixed, false);
+  const Absyn::Path className = Absyn::lastClassname(total);
+  const std::string output = PrintBuffer::contents();
+  if (!ZubOptions::quiet()) print(output);
+  timeLine("*** Main -> To optimizedae at time: ");
+  optimizeDae(inst.cache, backendEnv, simplified, total, withoutIfEquations, withoutIfEquations, className);
+}
+
 // From the total program to the end of the road: simplified classes, then
 // instantiation of the whole program (no class) or of the one class.
 void translateTotalProgram(const Absyn::Program& total, const std::optional<Absyn::Path>& className) {
@@ -61,7 +92,12 @@ void translateTotalProgram(const Absyn::Program& total, const std::optional<Absy
   Debug::fprint("info", infoSeparator);
   Debug::fprint("info", "---instantiating\n");
   timeLine("*** Main -> To instantiate at time: ");
-  steps::instantiateAndFinish(simplified, total, className);
+  if (className) {
+    const steps::Instantiation inst = steps::instantiateClass(simplified, *className);
+    finishModel(inst, inst.env, simplified, total);
+  } else {
+    finishModel(steps::instantiate(simplified), Env::Env{}, simplified, total);
+  }
 }
 
 void modelCase(const std::string& file) {

@@ -92,13 +92,15 @@ SCode::Program translateAbsyn2SCode(const Absyn::Program& program) {
   return SCodeUtil::translateAbsyn2SCode(program);
 }
 
-void instantiateAndFinish(const SCode::Program&, const Absyn::Program&, const std::optional<Absyn::Path>&) {
-  // Instantiation (Inst.instantiate, or Inst.instantiateClass with a class),
-  // the time line "*** Main -> done instantiation at time: ", the text
-  // "Explicit part:\n" under beforefixmodout, Main.fixModelicaOutput, the
-  // flat-model output into the print buffer, the printing of the buffer unless
-  // quiet, and Main.optimizeDae come here with the instantiation.
-  missing("Inst.instantiate");
+Instantiation instantiate(const SCode::Program&) { missing("Inst.instantiate"); }
+
+Instantiation instantiateClass(const SCode::Program&, const Absyn::Path&) { missing("Inst.instantiateClass"); }
+
+// The equation-system back end is not built yet: a requested back end ends
+// the run as a failed one does.
+void lowerDae(const DAE::DAElist&) {
+  std::fputs("Error: the equation-system back end is not available in this build.\n", stderr);
+  fail();
 }
 
 // --- templates and the CORBA server ------------------------------------------------

@@ -12,7 +12,9 @@
 #include <string>
 #include <utility>
 
+#include "backend/DAE.hpp"
 #include "frontend/Absyn.hpp"
+#include "frontend/Env.hpp"
 #include "frontend/SCode.hpp"
 #include "interactive/Interactive.hpp"
 
@@ -66,11 +68,21 @@ Absyn::Program addScope(const Absyn::Program& program, const Interactive::Symbol
 
 // --- model translation -----------------------------------------------------------
 SCode::Program translateAbsyn2SCode(const Absyn::Program& program);
-// The model case from instantiation on (steps 12 to 23 of the case without
-// libraries; with libraries className is the one class to instantiate):
-// instantiation, the flat-model output, the back end.
-void instantiateAndFinish(const SCode::Program& program, const Absyn::Program& totalProgram,
-                          const std::optional<Absyn::Path>& className);
+// What instantiation gives the road: the cache, the environment (the road
+// without libraries passes the empty one on) and the flat model.
+struct Instantiation {
+  Env::Cache cache;
+  Env::Env env;
+  DAE::DAElist dae;
+};
+// Every class of the program: functions implicitly, the others fully.
+Instantiation instantiate(const SCode::Program& program);
+// The one class at the path.
+Instantiation instantiateClass(const SCode::Program& program, const Absyn::Path& className);
+
+// The lowering of the flat model into an equation system, the back end's
+// first step.
+void lowerDae(const DAE::DAElist& dae);
 
 // --- templates and the CORBA server -----------------------------------------------
 void tplMain(const std::string& fileName);

@@ -123,11 +123,12 @@ TEST_F(ExpSimplifyTest, PowRules) {
   EXPECT_EQ(p.as<BINARY>().left, bin(i, POW{tInt()}, c));
 }
 
-TEST_F(ExpSimplifyTest, RelationsLogicAndArrayOperatorsKeepTheirForm) {
+TEST_F(ExpSimplifyTest, RelationsAndLogicKeepTheirFormArrayOperatorsDistribute) {
   expectS1({
       {rel(add(ic(1), ic(2)), LESS{tInt()}, ic(4)), "3 < 4"},
       {LBINARY{bc(true), AND{}, bc(false)}, "true AND false"},
-      {bin(arr({ic(1)}), ADD_ARR{tArr(tInt(), {1})}, arr({ic(2)})), "{1} + {2}"},
+      // One pass distributes the array operator; the next folds the elements.
+      {bin(arr({ic(1)}), ADD_ARR{tArr(tInt(), {1})}, arr({ic(2)})), "{1 + 2}"},
   });
 }
 

@@ -1,0 +1,160 @@
+// Cevalfunc: the interpreter of user-defined functions. A call is run
+// statement by statement over an environment of values: one scope named
+// after the function holds its variables, record arguments are read through
+// replacement rules, every expression of the body is elaborated and then
+// evaluated by Ceval. Everything fails (Failure) when a step fails; the call
+// frame turns that into a failed call and removes the messages the call
+// queued.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "backend/DAE.hpp"
+#include "frontend/Absyn.hpp"
+#include "frontend/Env.hpp"
+#include "frontend/HashTable2.hpp"
+#include "frontend/SCode.hpp"
+#include "frontend/Values.hpp"
+
+namespace Cevalfunc {
+
+// A replacement rule: the reference of one scalar field of a record
+// argument and the field's value as a literal.
+using Rule = std::pair<DAE::ComponentRef, DAE::Exp>;
+using Table = HashTable2::HashTable;
+
+// Runs once at start; a second call returns at once.
+void initModule();
+// The name of the scope of a for loop: "$for loop scope$".
+const std::string& loopScopeName();
+
+// ---------------------------------------------------------------------------
+// Call frame.
+
+// The result of a call of the function class on the argument values: the
+// single output's value, or TUPLE of the outputs.
+Values::Value cevalUserFunc(const Env::Env& env, const DAE::Exp& callExp,
+                            const std::vector<Values::Value>& argValues, const SCode::Class& cls,
+                            const std::vector<DAE::Element>& ignored);
+// One value as itself, any other number as TUPLE.
+Values::Value convertOutputVarValues(const std::vector<Values::Value>& values);
+// The values of the output variables, in declaration order.
+std::vector<Values::Value> getOutputVarValues(const std::vector<SCode::Element>& elements,
+                                              const Env::Env& env);
+
+// ---------------------------------------------------------------------------
+// Function environment.
+
+// Declares the function's variables in the innermost frame: inputs with the
+// argument values (consumed in call order), outputs and locals with their
+// declaration values or their types' defaults.
+Env::Env extendEnvWithInputArgs(const Env::Env& env, const std::vector<SCode::Element>& elements,
+                                const std::vector<Values::Value>& argValues,
+                                const std::vector<DAE::Exp>& argExps, const Table& table);
+// Enters the fields of a record type into the innermost frame.
+Env::Env makeComplexEnv(const Env::Env& env, const std::vector<Types::Var>& fields);
+Types::Type getTypeFromName(const Absyn::Path& path, const Env::Env& env);
+// The type with the declared dimensions around it.
+Types::Type addDims(const Types::Type& type, const std::vector<Absyn::Subscript>& dims,
+                    const Env::Env& env, const Table& table);
+// The binding of a declaration modifier.
+Types::Binding makeBinding(const SCode::Mod& mod, const Env::Env& env, const Types::Type& type,
+                           const Table& table);
+// The value of a variable of the type: the given value, or the default.
+Values::Value instFunctionArray(const Types::Type& type, const std::optional<Values::Value>& value);
+Values::Value instFunctionArray2(const std::vector<long>& dims, const Types::Type& elementType,
+                                 const std::optional<Values::Value>& value);
+// The default value of a type.
+Values::Value typeOfValue(const Types::Type& type);
+
+// ---------------------------------------------------------------------------
+// Record argument replacement rules.
+
+std::vector<Rule> createReplacementRules(const std::vector<Values::Value>& argValues,
+                                         const std::vector<SCode::Element>& elements);
+std::vector<Rule> createReplacementRulesRecord(const DAE::ComponentRef& prefix,
+                                               const std::vector<Values::Value>& values,
+                                               const std::vector<std::string>& names);
+std::vector<Rule> createReplacementRulesRecord2(const Values::Value& value,
+                                                const DAE::ComponentRef& cref);
+// position counts from 0.
+std::vector<Rule> createReplacementRulesRecordArray(const std::vector<Values::Value>& values,
+                                                    const std::vector<DAE::Subscript>& subscripts,
+                                                    const DAE::ComponentRef& cref, long position);
+Table generateHashMap(const std::vector<Rule>& rules, const Table& table);
+// The expression with every reference of the table replaced by its literal.
+DAE::Exp replaceComplex(const DAE::Exp& exp, const Table& table);
+
+// ---------------------------------------------------------------------------
+// Subscripted value update.
+
+// The variable's new value after assigning to the subscripted part.
+Values::Value mergeValues(const Values::Value& current, const Values::Value& assigned,
+                          const std::vector<Absyn::Subscript>& subscripts, const Env::Env& env,
+                          const Types::Type& type);
+std::vector<Values::Value> mergeValues2(const std::vector<Values::Value>& current,
+                                        const std::vector<Values::Value>& assigned,
+                                        const std::vector<Absyn::Subscript>& subscripts,
+                                        const Env::Env& env, const Types::Type& type);
+// The value converted to the number kind of the type.
+Values::Value checkValueTypes(const Values::Value& value, const Types::Type& type);
+
+// ---------------------------------------------------------------------------
+// Statements.
+
+Env::Env evaluateAlgorithmsList(const Env::Env& env,
+                                const std::vector<SCode::Algorithm>& sections,
+                                const Table& table);
+Env::Env evaluateAlgorithms(const Env::Env& env, const std::vector<Absyn::Algorithm>& statements,
+                            const Table& table);
+Env::Env evaluateAlgorithm(const Env::Env& env, const Absyn::Algorithm& statement,
+                           const Table& table);
+Env::Env evaluateConditionalStatement2(const std::vector<Absyn::AlgorithmItem>& items,
+                                       const Env::Env& env, const Table& table);
+// The value of an expression of the body, converted to the expected type.
+Values::Value evaluateSingleExpression(const Absyn::Exp& exp, const Env::Env& env,
+                                       const std::optional<Types::Type>& expectedType,
+                                       const Table& table);
+Env::Env evaluateIfStatementLst(
+    const std::vector<std::pair<Absyn::Exp, std::vector<Absyn::AlgorithmItem>>>& branches,
+    const Env::Env& env, const Table& table);
+std::pair<DAE::Exp, Table> qualReplacer(const std::pair<DAE::Exp, Table>& expTable);
+
+// ---------------------------------------------------------------------------
+// Assignment.
+
+Env::Env setValue(const Values::Value& value, const Env::Env& env, const Absyn::Exp& target);
+Env::Env setValues(const std::vector<Absyn::Exp>& targets, const std::vector<Types::Type>& types,
+                   const std::vector<Values::Value>& values, const Env::Env& env);
+Env::Env setQualValue(const Env::Env& env, const Values::Value& value,
+                      const Absyn::ComponentRef& cref);
+std::vector<Types::Var> setValuesInRecord(const std::vector<Types::Var>& fields,
+                                          const std::vector<std::string>& names,
+                                          const std::vector<Values::Value>& values);
+Types::Var setValuesInRecord2(const Types::Var& field, const std::vector<std::string>& names,
+                              const std::vector<Values::Value>& values);
+
+// ---------------------------------------------------------------------------
+// Loops.
+
+// Opens the loop scope and declares the iterator, typed after the value.
+Env::Env addForLoopScope(const Env::Env& env, const std::string& iterator,
+                         const Values::Value& value);
+// for iterator in value:step:stop loop body.
+Env::Env evaluateForLoopRange(const Env::Env& env, const std::string& iterator,
+                              const std::vector<Absyn::AlgorithmItem>& body,
+                              const Values::Value& value, const Values::Value& step,
+                              const Values::Value& stop, const Table& table);
+// for iterator in {values} loop body.
+Env::Env evaluateForLoopArray(const Env::Env& env, const std::string& iterator,
+                              const std::vector<Values::Value>& values,
+                              const std::vector<Absyn::AlgorithmItem>& body, const Table& table);
+// while condition loop body, given the condition's first value.
+Env::Env evaluateConditionalStatement(const Values::Value& value, const Absyn::Exp& condition,
+                                      const std::vector<Absyn::AlgorithmItem>& body,
+                                      const Env::Env& env, const Table& table);
+
+}  // namespace Cevalfunc

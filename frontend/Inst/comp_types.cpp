@@ -1,0 +1,182 @@
+// The dimensions a user-defined type adds to a component (type Vec =
+// Real[3]) and the class finally instantiated for it; the array types and
+// reference types of array components.
+#include "frontend/Inst.hpp"
+
+#include "backend/DAEUtil.hpp"
+#include "frontend/Lookup.hpp"
+#include "frontend/Mod.hpp"
+#include "frontend/Types.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "util/Debug.hpp"
+#include "util/Error.hpp"
+
+namespace Inst {
+
+namespace {
+
+// The classes whose dimensions are being collected on the current path, so a
+// type defined through itself (type T = T[2]) ends instead of recursing
+// without end.
+struct TypeChain {
+  const SCode::Class* cls;
+  const TypeChain* outer;
+  bool contains(const SCode::Class& c) const {
+    for (const TypeChain* t = this; t; t = t->outer)
+      if (t->cls->operator->() == c.operator->() || *t->cls == c) return true;
+    return false;
+  }
+};
+
+bool emptySections(const SCode::PARTS& p) {
+  return p.equations.empty() && p.initialEquations.empty() && p.algorithms.empty() &&
+         p.initialAlgorithms.empty();
+}
+
+UsertypeDimensionsResult usertypeDimensions(const Env::Cache& cache, const Env::Env& env,
+                                            const Types::Mod& mods, const Prefix::Prefix& pre,
+                                            const SCode::Class& cl, const InstDims& dims,
+                                            bool impl, const TypeChain* chain) {
+  const UsertypeDimensionsResult nothing{cache, {}, cl, DAEUtil::emptyDae};
+  const std::string& name = cl->name;
+  if (name == "Integer" || name == "Boolean" || name == "String" || name == "Real") return nothing;
+  const SCode::Restriction& r = cl->restriction;
+  const auto* parts = cl->classDef.is<SCode::PARTS>();
+  const auto* derived = cl->classDef.is<SCode::DERIVED>();
+  if (r.is<SCode::RECORD>() && parts) return nothing;
+  if (derived && ZubOptions::acceptTarskGrammar()) {
+    if (auto ta = derived->typeSpec.is<Absyn::TPATH_ARGS>(); ta && ta->path.is<Absyn::IDENT>()) {
+      try {
+        Absyn::ArrayDim ad = getOptionArraydim(ta->arrayDim);
+        ElabArraydimResult d = elabArraydim(cache, env, Absyn::CREF_IDENT{name, {}},
+                                            Absyn::IDENT{"Integer"}, ad, std::nullopt, impl,
+                                            std::nullopt, true);
+        return {d.cache, d.dims, cl, d.dae};
+      } catch (const Failure&) {
+      }
+    }
+  }
+  if (r.is<SCode::FUNCTION>()) {
+    if (cl->partialPrefix) return nothing;
+    Error::addMessage(Error::META_FUNCTION_TYPE_NO_PARTIAL_PREFIX, {name});
+  }
+  if (r.is<SCode::UNIONTYPE>()) return nothing;
+  TypeChain here{&cl, chain};
+  if (r.is<SCode::TYPE>() && derived) {
+    if (auto tp = derived->typeSpec.is<Absyn::TPATH>()) {
+      try {
+        Lookup::ClassResult base = Lookup::lookupClass(cache, env, tp->path, true);
+        if (here.contains(base.cls)) fail();
+        Absyn::ComponentRef own = Absyn::CREF_IDENT{name, {}};
+        Absyn::ArrayDim ad = getOptionArraydim(tp->arrayDim);
+        auto [c1, m1, f1] = Mod::elabMod(base.cache, env, pre, derived->modifications, impl);
+        Types::Mod mods2 = Mod::merge(mods, m1, env, pre);
+        std::optional<Types::EqMod> eq = Mod::modEquation(mods2);
+        Types::Mod mods3 = Mod::lookupCompModification(mods2, name);
+        UsertypeDimensionsResult inner =
+            usertypeDimensions(c1, base.env, mods3, pre, base.cls, dims, impl, &here);
+        ElabArraydimResult own2 =
+            elabArraydim(inner.cache, env, own, tp->path, ad, eq, impl, std::nullopt, true);
+        // The type's own dimensions are outermost, the base type's after them.
+        std::vector<DimExp> all = own2.dims;
+        all.insert(all.end(), inner.dims.begin(), inner.dims.end());
+        return {own2.cache, std::move(all), inner.cls, DAEUtil::joinDaeLst({f1, inner.dae, own2.dae})};
+      } catch (const Failure&) {
+        return nothing;
+      }
+    }
+  }
+  if (parts && emptySections(*parts)) {
+    try {
+      SplitElements split = splitElts(parts->elements);
+      if (split.extendsClauses.size() != 1 || !split.components.empty()) fail();
+      const auto& ext = split.extendsClauses.front().as<SCode::EXTENDS>();
+      auto [c1, m1, f1] = Mod::elabMod(cache, env, pre, ext.modifications, impl);
+      Types::Mod mods2 = Mod::merge(mods, m1, env, pre);
+      Lookup::ClassResult base = Lookup::lookupClass(c1, env, ext.path, true);
+      if (here.contains(base.cls)) fail();
+      UsertypeDimensionsResult inner =
+          usertypeDimensions(base.cache, env, mods2, pre, base.cls, {}, impl, &here);
+      return {inner.cache, inner.dims, inner.cls, DAEUtil::joinDaes(f1, inner.dae)};
+    } catch (const Failure&) {
+    }
+  }
+  return nothing;
+}
+
+}  // namespace
+
+UsertypeDimensionsResult getUsertypeDimensions(const Env::Cache& cache, const Env::Env& env,
+                                               const Types::Mod& mod, const Prefix::Prefix& pre,
+                                               const SCode::Class& cls, const InstDims& dims,
+                                               bool impl) {
+  return usertypeDimensions(cache, env, mod, pre, cls, dims, impl, nullptr);
+}
+
+Types::Type makeArrayType(const std::vector<DimExp>& dims, const Types::Type& type) {
+  // The first dimension is outermost; every level keeps the class path.
+  Types::Type t = type;
+  for (size_t k = dims.size(); k-- > 0;) {
+    Types::ArrayDim size;
+    if (auto s = dims[k].is<DIMSIZE>()) size = s->size;
+    t = Types::Type{Types::T_ARRAY{size, t}, type.path};
+  }
+  return t;
+}
+
+Types::Type liftNonBasicTypes(const Types::Type& type, const Types::ArrayDim& dim) {
+  if (auto c = type.kind.is<Types::T_COMPLEX>(); c && c->baseType) return type;
+  return Types::liftArray(type, dim);
+}
+
+Types::Type liftNonBasicTypesNDimensions(const Types::Type& type,
+                                         const std::vector<Types::ArrayDim>& dims) {
+  Types::Type t = type;
+  for (const auto& d : dims) t = liftNonBasicTypes(t, d);
+  return t;
+}
+
+Types::Type arrayBasictypeBaseclass2(const std::vector<std::optional<long>>& sizes,
+                                     const Types::Type& type) {
+  Types::Type t = type;
+  for (const auto& s : sizes) t = Types::liftArray(t, s);
+  return t;
+}
+
+std::optional<Types::Type> arrayBasictypeBaseclass(const InstDims& dims, const Types::Type& type) {
+  if (dims.empty()) return std::nullopt;
+  return arrayBasictypeBaseclass2(instdimsIntOptList(dims.back()), type);
+}
+
+DAE::ExpType makeCrefBaseType(const Types::Type& type, const InstDims& dims) {
+  std::optional<std::vector<std::optional<long>>> sizes;
+  if (!dims.empty()) sizes = tryCall([&] { return instdimsIntOptList(dims.back()); });
+  if (sizes) {
+    if (auto t = tryCall([&] { return Types::elabType(arrayBasictypeBaseclass2(*sizes, type)); }))
+      return *t;
+    if (auto t = tryCall([&] { return Types::elabType(liftNonBasicTypesNDimensions(type, *sizes)); }))
+      return *t;
+  } else if (auto t = tryCall([&] { return Types::elabType(type); })) {
+    return *t;
+  }
+  Debug::fprint("failtrace", "- make_makeCrefBaseType failed\n");
+  fail();
+}
+
+ClassInf::State arrayTTypeToClassInfState(const Types::TType& kind) {
+  const Types::TType* k = &kind;
+  while (auto arr = k->is<Types::T_ARRAY>()) k = &arr->elementType.kind;
+  const Absyn::Path empty = Absyn::IDENT{""};
+  if (k->is<Types::T_INTEGER>()) return ClassInf::TYPE_INTEGER{empty};
+  if (k->is<Types::T_REAL>()) return ClassInf::TYPE_REAL{empty};
+  if (k->is<Types::T_STRING>()) return ClassInf::TYPE_STRING{empty};
+  if (k->is<Types::T_BOOL>()) return ClassInf::TYPE_BOOL{empty};
+  fail();
+}
+
+std::optional<Absyn::Path> getOptPath(const Absyn::Path& path) {
+  if (auto id = path.is<Absyn::IDENT>(); id && id->name.empty()) return std::nullopt;
+  return path;
+}
+
+}  // namespace Inst

@@ -1,0 +1,319 @@
+// Matrix construction [a, b; c, d]: elements promoted to a common number of
+// dimensions, rows concatenated along the second dimension and stacked along
+// the first; literal arrays are joined directly, anything else through cat.
+#include <string>
+#include <vector>
+
+#include "backend/DAEUtil.hpp"
+#include "backend/Exp.hpp"
+#include "frontend/Dump.hpp"
+#include "frontend/Static.hpp"
+#include "frontend/Types.hpp"
+#include "runtime/Union.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "util/Debug.hpp"
+#include "util/Error.hpp"
+
+namespace Static {
+
+using callsDetail::builtinCall;
+
+long matrixConstrMaxDim(const std::vector<Types::Type>& types) {
+  long n = 2;
+  for (const Types::Type& t : types) n = std::max(n, Types::ndims(t));
+  return n;
+}
+
+namespace {
+
+void traceTimes(const std::string& text, size_t times) {
+  if (!ZubOptions::debugFlag("failtrace")) return;
+  for (size_t i = 0; i < times; ++i) Debug::fprint("failtrace", text);
+}
+
+// One element of a row, typed and promoted.
+struct RowElement {
+  DAE::Exp exp;
+  Types::Properties props;
+  Types::Type type;
+  Types::ArrayDim d1;
+  Types::ArrayDim d2;
+  DAE::DAElist dae;
+};
+
+RowElement elabRowElement(Env::Cache& cache, const Env::Env& env, const Absyn::Exp& el, bool impl,
+                          const std::optional<Interactive::Symboltable>& st, long maxDims,
+                          bool doVect) {
+  auto [c, e1, props, st2, dae] = elabExp(cache, env, el, impl, st, doVect);
+  const auto& p1 = props.as<Types::PROP>();
+  auto [e2, p2] = promoteExp(e1, props, maxDims - Types::ndims(p1.type));
+  const Types::Type t2 = p2.as<Types::PROP>().type;
+  const auto dims = Types::flattenArrayTypeOpt(t2).second;
+  if (dims.size() < 2) fail();
+  cache = std::move(c);
+  return RowElement{std::move(e2), std::move(p2), t2, dims[0], dims[1], std::move(dae)};
+}
+
+// Whether the elements of a row with this promoted type are scalars.
+bool rowScalar(const Types::Type& t2) {
+  return !Types::isArray(Types::unliftArray(Types::unliftArray(t2)));
+}
+
+std::string printRow(const std::vector<Absyn::Exp>& row) {
+  return callsDetail::printAbsynExps(row, ", ");
+}
+
+// The type and scalar flag of a concatenation are those of its first part.
+DAE::Exp concatArrays(const std::vector<DAE::Exp>& parts) {
+  const auto& first = parts.front().as<DAE::ARRAY>();
+  size_t n = 0;
+  for (const DAE::Exp& p : parts) n += p.as<DAE::ARRAY>().elements.size();
+  std::vector<DAE::Exp> elements;
+  elements.reserve(n);
+  for (const DAE::Exp& p : parts) {
+    const auto& a = p.as<DAE::ARRAY>();
+    elements.insert(elements.end(), a.elements.begin(), a.elements.end());
+  }
+  return DAE::ARRAY{first.type, first.scalar, std::move(elements)};
+}
+
+bool allArrays(const std::vector<DAE::Exp>& parts) {
+  for (const DAE::Exp& p : parts)
+    if (!p.is<DAE::ARRAY>()) return false;
+  return true;
+}
+
+DAE::Exp catCall(long dim, const std::vector<DAE::Exp>& parts) {
+  std::vector<DAE::Exp> args;
+  args.reserve(parts.size() + 1);
+  args.emplace_back(DAE::ICONST{dim});
+  args.insert(args.end(), parts.begin(), parts.end());
+  return builtinCall("cat", std::move(args), Exp::typeof(parts.front()));
+}
+
+}  // namespace
+
+MatrixResult elabMatrixComma(const Env::Cache& cache, const Env::Env& env,
+                             const std::vector<Absyn::Exp>& row, bool impl,
+                             const std::optional<Interactive::Symboltable>& symbolTable,
+                             bool hasReal, long maxDims, bool doVect) {
+  // Each element is typed once, left to right; the row is then joined from
+  // its last element backwards. A failure is traced by its level and every
+  // level in front of it.
+  Env::Cache c = cache;
+  std::vector<RowElement> elements;
+  elements.reserve(row.size());
+  for (const Absyn::Exp& el : row) {
+    try {
+      elements.push_back(elabRowElement(c, env, el, impl, symbolTable, maxDims, doVect));
+    } catch (const Failure&) {
+      traceTimes("- elabMatrixComma failed\n", elements.size() + 1);
+      throw;
+    }
+  }
+  if (elements.empty()) {
+    traceTimes("- elabMatrixComma failed\n", 1);
+    fail();
+  }
+  const RowElement& last = elements.back();
+  Types::Properties props = last.props;
+  Types::ArrayDim d2 = last.d2;
+  for (size_t j = elements.size() - 1; j-- > 0;) {
+    try {
+      props = Types::matchWithPromote(elements[j].props, props, hasReal);
+    } catch (const Failure&) {
+      traceTimes("- elabMatrixComma failed\n", j + 1);
+      throw;
+    }
+    d2 = Types::dimensionsAdd(elements[j].d2, d2);
+  }
+  std::vector<DAE::Exp> exps;
+  exps.reserve(elements.size());
+  DAE::DAElist dae = DAEUtil::emptyDae;
+  for (const RowElement& el : elements) {
+    exps.push_back(el.exp);
+    dae = DAEUtil::joinDaes(dae, el.dae);
+  }
+  DAE::Exp exp = DAE::ARRAY{Types::elabType(last.type), rowScalar(last.type), std::move(exps)};
+  return MatrixResult{std::move(c), std::move(exp), std::move(props), last.d1, d2,
+                      std::move(dae)};
+}
+
+MatrixResult elabMatrixSemi(const Env::Cache& cache, const Env::Env& env,
+                            const std::vector<std::vector<Absyn::Exp>>& rows, bool impl,
+                            const std::optional<Interactive::Symboltable>& symbolTable,
+                            bool hasReal, long maxDims, bool doVect) {
+  // Each row is typed once, top to bottom; the rows are then stacked from
+  // the last one upwards. The innermost join that fails reports the row it
+  // could not join; a failure is traced by its level and every level above.
+  Env::Cache c = cache;
+  std::vector<MatrixResult> typed;
+  typed.reserve(rows.size());
+  for (const auto& row : rows) {
+    try {
+      MatrixResult r = elabMatrixComma(c, env, row, impl, symbolTable, hasReal, maxDims, doVect);
+      r.properties.as<Types::PROP>();
+      r.exp = elabMatrixCatTwoExp(r.exp);
+      c = r.cache;
+      typed.push_back(std::move(r));
+    } catch (const Failure&) {
+      traceTimes("- Static.elabMatrixSemi failed\n", typed.size() + 1);
+      throw;
+    }
+  }
+  if (typed.empty()) {
+    traceTimes("- Static.elabMatrixSemi failed\n", 1);
+    fail();
+  }
+  const MatrixResult& last = typed.back();
+  Types::Properties props = last.properties;
+  Types::ArrayDim d1 = last.dim1;
+  // The rows below the current one: the last row's dimensions but the summed
+  // first dimension.
+  Types::ArrayDim restD2 = last.dim2;
+  for (size_t j = typed.size() - 1; j-- > 0;) {
+    const MatrixResult& r = typed[j];
+    bool joined = Types::dimensionsEqual(r.dim2, restD2);
+    Types::Properties p = props;
+    if (joined) {
+      try {
+        p = Types::matchWithPromote(r.properties, props, hasReal);
+      } catch (const Failure&) {
+        joined = false;
+      }
+    }
+    if (!joined) {
+      traceTimes("- Static.elabMatrixSemi failed\n", j + 1);
+      const Types::Type& t1 = r.properties.as<Types::PROP>().type;
+      if (const auto* p2 = props.is<Types::PROP>())
+        if (!(t1 == p2->type))
+          Error::addMessage(Error::TYPE_MISMATCH_MATRIX_EXP,
+                            {printRow(rows[j]), Types::unparseType(t1),
+                             Types::unparseType(p2->type)});
+      if (!Types::dimensionsEqual(r.dim2, restD2))
+        Error::addMessage(Error::MATRIX_EXP_ROW_SIZE,
+                          {"[" + printRow(rows[j]) + "]", Types::dimensionStr(r.dim2),
+                           Types::dimensionStr(restD2)});
+      fail();
+    }
+    props = std::move(p);
+    d1 = Types::dimensionsAdd(r.dim1, d1);
+    restD2 = r.dim2;
+  }
+  // Stack the rows: literal arrays are joined, and from the lowest row that
+  // is not one upwards each row is put in front through cat(1, row, rest).
+  size_t k = typed.size();
+  while (k > 0 && typed[k - 1].exp.is<DAE::ARRAY>()) --k;
+  std::optional<DAE::Exp> exp;
+  if (k < typed.size()) {
+    std::vector<DAE::Exp> parts;
+    parts.reserve(typed.size() - k);
+    for (size_t j = k; j < typed.size(); ++j) parts.push_back(typed[j].exp);
+    exp = concatArrays(parts);
+  }
+  for (size_t j = k; j-- > 0;)
+    exp = exp ? catCall(1, {typed[j].exp, *exp}) : typed[j].exp;
+  DAE::DAElist dae = DAEUtil::emptyDae;
+  for (const MatrixResult& r : typed) dae = DAEUtil::joinDaes(dae, r.dae);
+  return MatrixResult{std::move(c), std::move(*exp), std::move(props), d1, typed.front().dim2,
+                      std::move(dae)};
+}
+
+DAE::Exp elabMatrixCatOne(const std::vector<DAE::Exp>& parts) {
+  if (parts.empty()) fail();
+  if (allArrays(parts)) return parts.size() == 1 ? parts.front() : concatArrays(parts);
+  return catCall(1, parts);
+}
+
+DAE::Exp elabMatrixCatTwoExp(const DAE::Exp& row) {
+  const auto* a = row.is<DAE::ARRAY>();
+  if (!a || a->elements.empty()) {
+    Debug::fprint("failtrace", "-elab_matrix_cat_one failed\n");
+    fail();
+  }
+  return elabMatrixCatTwo(a->elements);
+}
+
+DAE::Exp elabMatrixCatTwo(const std::vector<DAE::Exp>& parts) {
+  if (parts.empty()) fail();
+  if (parts.size() == 1) return parts.front();
+  // Literal parts with the same number of rows are joined row by row; each
+  // joined row keeps the type and scalar flag of the first part's row.
+  if (allArrays(parts)) {
+    const auto& first = parts.front().as<DAE::ARRAY>();
+    const size_t nrows = first.elements.size();
+    bool ok = true;
+    for (const DAE::Exp& p : parts) {
+      const auto& a = p.as<DAE::ARRAY>();
+      if (a.elements.size() != nrows) ok = false;
+      for (const DAE::Exp& r : a.elements)
+        if (!r.is<DAE::ARRAY>()) ok = false;
+      if (!ok) break;
+    }
+    if (ok) {
+      std::vector<DAE::Exp> rows;
+      rows.reserve(nrows);
+      for (size_t i = 0; i < nrows; ++i) {
+        std::vector<DAE::Exp> row;
+        for (const DAE::Exp& p : parts) row.push_back(p.as<DAE::ARRAY>().elements[i]);
+        rows.push_back(concatArrays(row));
+      }
+      return DAE::ARRAY{first.type, first.scalar, std::move(rows)};
+    }
+  }
+  return catCall(2, parts);
+}
+
+DAE::Exp elabMatrixToMatrixExp(const DAE::Exp& exp) {
+  const auto* a = exp.is<DAE::ARRAY>();
+  if (!a) return exp;
+  std::vector<std::vector<DAE::MatrixEntry>> rows;
+  rows.reserve(a->elements.size());
+  for (const DAE::Exp& r : a->elements) {
+    const auto* row = r.is<DAE::ARRAY>();
+    if (!row) return exp;
+    std::vector<DAE::MatrixEntry> entries;
+    entries.reserve(row->elements.size());
+    for (const DAE::Exp& e : row->elements)
+      entries.emplace_back(e, Exp::typeBuiltin(Exp::typeof(e)));
+    rows.push_back(std::move(entries));
+  }
+  return DAE::MATRIX{a->type, static_cast<long>(rows.size()), std::move(rows)};
+}
+
+DAE::Exp tryToConvertArrayToMatrix(const DAE::Exp& exp) {
+  try {
+    return elabMatrixToMatrixExp(exp);
+  } catch (const Failure&) {
+    return exp;
+  }
+}
+
+std::pair<std::vector<Types::ArrayDim>, bool> extractDimensionOfChild(const DAE::Exp& exp) {
+  if (exp.is<DAE::CREF>()) return {{}, true};
+  const auto& a = exp.as<DAE::ARRAY>();
+  if (const auto* t = a.type.is<DAE::ET_ARRAY>()) return {t->dimensions, a.scalar};
+  const long n = static_cast<long>(a.elements.size());
+  if (!a.elements.empty() && a.elements.front().is<DAE::ARRAY>()) {
+    try {
+      auto [dims, s] = extractDimensionOfChild(a.elements.front());
+      dims.insert(dims.begin(), n);
+      return {std::move(dims), false};
+    } catch (const Failure&) {
+    }
+  }
+  return {{n}, true};
+}
+
+DAE::Exp removeDoubleEmptyArrays(const DAE::Exp& exp) {
+  const auto* a = exp.is<DAE::ARRAY>();
+  if (!a || a->elements.empty() || !a->elements.front().is<DAE::ARRAY>()) return exp;
+  if (a->elements.size() == 1 && a->elements.front().as<DAE::ARRAY>().elements.empty())
+    return a->elements.front();
+  std::vector<DAE::Exp> elements;
+  elements.reserve(a->elements.size());
+  for (const DAE::Exp& e : a->elements) elements.push_back(removeDoubleEmptyArrays(e));
+  return DAE::ARRAY{a->type, a->scalar, std::move(elements)};
+}
+
+}  // namespace Static
