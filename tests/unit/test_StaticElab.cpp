@@ -225,6 +225,30 @@ TEST_F(StaticElab, SubscriptsOnlyTheDimensionMessageSurvives) {
   EXPECT_EQ(messages(), "Error: Subscript is not an integer or integer array in r which is of type Real\n");
 }
 
+TEST_F(StaticElab, RangeSizes) {
+  declare("u", intT, SCode::Variability::PARAM);
+  declare("x", realT);
+  declare("big", intT, SCode::Variability::PARAM, Types::VALBOUND{Values::INTEGER{9223372036854775807L}});
+  declare("small", intT, SCode::Variability::PARAM, Types::VALBOUND{Values::INTEGER{-9223372036854775807L}});
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"1:5", "Integer[5]"},     {"3:3", "Integer[1]"},     {"4:3", "Integer[0]"},
+      {"5:1", "Integer[0]"},     {"1:2:6", "Integer[3]"},   {"6:-2:1", "Integer[3]"},
+      {"1:2:0", "Integer[0]"},   {"1:0:5", "Integer[:]"},   {"1.0:0.5:2.0", "Real[3]"},
+      {"0.0:0.3:1.0", "Real[4]"}, {"0.5:2.7", "Real[3]"},   {"1:2.5", "Real[2]"},
+      {"1:u", "Integer[:]"},     {"x:3", "Real[:]"},
+      // Sizes past the 64-bit range stay unknown.
+      {"small:big", "Integer[:]"},
+      {"big-1:big", "Integer[2]"},
+      {"0.0:1e300", "Real[:]"},
+  };
+  for (const auto& [text, expected] : cases) {
+    auto [c, e, props, st, dae] = elab(text);
+    EXPECT_EQ(Types::unparseType(Types::getPropType(props)), expected) << text;
+  }
+  EXPECT_FALSE(elaborates("false:true"));
+  EXPECT_FALSE(elaborates("\"a\":\"b\""));
+}
+
 TEST_F(StaticElab, RelationsAndIfExpressions) {
   declare("x", realT);
   declare("y", realT);
