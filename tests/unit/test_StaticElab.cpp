@@ -249,6 +249,29 @@ TEST_F(StaticElab, RangeSizes) {
   EXPECT_FALSE(elaborates("\"a\":\"b\""));
 }
 
+TEST_F(StaticElab, ArraysAndReductions) {
+  declare("x", realT);
+  declare("v", arrayOf(realT, {3}));
+  declare("n", intT);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"{1, 2}", "{1,2} : Integer[2] C_CONST"},
+      {"{1, 2.5}", "{1.0,2.5} : Real[2] C_CONST"},
+      {"{1, x}", "{1.0,x} : Real[2] C_VAR"},
+      // The iterators are variables of their scope, so the body is too.
+      {"{i for i in 1:3}", "{1,2,3} : Integer[3] C_VAR"},
+      {"{i * j for i in 1:2, j in 1:3}", "{{1,2,3},{2,4,6}} : Integer[2, 3] C_VAR"},
+      {"sum(v[i] for i in 1:n)", "<reduction>sum(v[i] for i in 1:n) : Real C_VAR"},
+      {"{v[i] for i in 1:n}", "<reduction>array(v[i] for i in 1:n) : Real C_VAR"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(typed(text), expected) << text;
+  // The unrolling's attempt to evaluate the range of the last one reports.
+  EXPECT_EQ(messages(), "Error: No constant value for variable n in scope M.\n");
+  // Two iterators outside an array constructor fail.
+  ZubOptions::parseArgs({"+d=failtrace"});
+  EXPECT_FALSE(elaborates("sum(i * j for i in 1:2, j in 1:2)"));
+  EXPECT_NE(PrintBuffer::errorContents().find("Static.elabCallReduction - failed!\n"), std::string::npos);
+}
+
 TEST_F(StaticElab, RelationsAndIfExpressions) {
   declare("x", realT);
   declare("y", realT);
