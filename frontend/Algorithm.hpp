@@ -8,7 +8,12 @@
 // (one recursive family); the statement records are here.
 #pragma once
 
+#include <tuple>
+#include <utility>
+#include <vector>
+
 #include "backend/DAE.hpp"
+#include "frontend/SCode.hpp"
 
 namespace Algorithm {
 
@@ -134,6 +139,45 @@ static_assert(Else::numCtors == 3);
 // Runs once, then initialises the modules Algorithm uses.
 void initModule();
 
+// The statements without data, one shared value each.
+extern const Statement& stmtReturn;
+extern const Statement& stmtBreak;
+extern const Statement& stmtThrow;
+
+// An elseif branch before it is checked: condition, its properties, body.
+using ElseIfBranch = std::tuple<DAE::Exp, Types::Properties, std::vector<Statement>>;
+
+// The constructors check types and constness, report what the language
+// forbids through the error queue and fail.
+
+// STMT_ASSIGN or STMT_ASSIGN_ARR of the value converted to the target's type.
+Statement makeAssignment(const DAE::Exp& lhs, const Types::Properties& lhsProp,
+                         const DAE::Exp& rhs, const Types::Properties& rhsProp,
+                         SCode::Accessibility accessibility, SCode::Initial initial);
+Statement makeAssignment2(const DAE::Exp& lhs, const Types::Properties& lhsProp,
+                          const DAE::Exp& rhs, const Types::Properties& rhsProp);
+Statement makeTupleAssignment(const std::vector<DAE::Exp>& lhs,
+                              const std::vector<Types::Properties>& lhsProps, const DAE::Exp& rhs,
+                              const Types::Properties& rhsProp, SCode::Initial initial);
+Statement makeIf(const DAE::Exp& condition, const Types::Properties& prop,
+                 const std::vector<Statement>& statements,
+                 const std::vector<ElseIfBranch>& elseIfs,
+                 const std::vector<Statement>& elseStatements);
+Else makeElse(const std::vector<ElseIfBranch>& elseIfs,
+              const std::vector<Statement>& elseStatements);
+Statement makeFor(const std::string& iterator, const DAE::Exp& range, const Types::Properties& prop,
+                  const std::vector<Statement>& statements);
+Statement makeWhile(const DAE::Exp& condition, const Types::Properties& prop,
+                    const std::vector<Statement>& statements);
+Statement makeWhenA(const DAE::Exp& condition, const Types::Properties& prop,
+                    const std::vector<Statement>& statements,
+                    const std::optional<Statement>& elseWhen);
+Statement makeReinit(const DAE::Exp& variable, const DAE::Exp& value,
+                     const Types::Properties& variableProp, const Types::Properties& valueProp);
+Statement makeAssert(const DAE::Exp& condition, const DAE::Exp& message,
+                     const Types::Properties& conditionProp, const Types::Properties& messageProp);
+Statement makeTerminate(const DAE::Exp& message, const Types::Properties& prop);
+
 // The expressions of a section or of statements, in statement order (a
 // statement's governing expression before its body); fail with a failtrace
 // line on an assignment whose target is neither a reference nor a subscript.
@@ -141,5 +185,18 @@ std::vector<DAE::Exp> getAllExps(const Algorithm& algorithm);
 std::vector<DAE::Exp> getAllExpsStmts(const std::vector<Statement>& statements);
 std::vector<DAE::Exp> getAllExpsStmt(const Statement& statement);
 std::vector<DAE::Exp> getAllExpsElse(const Else& elseBranch);
+// The references the section uses, each once.
+std::vector<DAE::ComponentRef> getCrefFromAlg(const Algorithm& algorithm);
+bool algorithmEmpty(const Algorithm& algorithm);
+// The sections split into one-statement sections: the reinits first, the
+// others second, each in input order.
+std::pair<std::vector<Algorithm>, std::vector<Algorithm>> splitReinits(
+    const std::vector<Algorithm>& algorithms);
+// A CREF of type ET_OTHER.
+DAE::Exp crefToExp(const DAE::ComponentRef& cref);
+DAE::ExpType getPropExpType(const Types::Properties& prop);
+// The scalar expression type of a builtin type or array of one, else
+// ET_OTHER; never fails.
+DAE::ExpType getTypeExpType(const Types::Type& type);
 
 }  // namespace Algorithm

@@ -1,8 +1,11 @@
 // The expressions of algorithm statements, in statement order, for callers
 // that search a section's expressions (the flat-model collection, the code
 // generators).
+#include "backend/Exp.hpp"
 #include "frontend/Algorithm.hpp"
+#include "frontend/Types.hpp"
 #include "util/Debug.hpp"
+#include "util/Util.hpp"
 
 namespace Algorithm {
 
@@ -89,6 +92,58 @@ std::vector<DAE::Exp> getAllExpsElse(const Else& elseBranch) {
   }
   if (auto e = elseBranch.is<ELSE>()) return getAllExpsStmts(e->statements);
   return {};
+}
+
+}  // namespace Algorithm
+
+namespace Algorithm {
+
+std::vector<DAE::ComponentRef> getCrefFromAlg(const Algorithm& algorithm) {
+  std::vector<std::vector<DAE::ComponentRef>> lists;
+  for (const DAE::Exp& e : getAllExps(algorithm)) lists.push_back(Exp::getCrefFromExp(e));
+  return Util::listListUnionOnTrue(lists, [](const DAE::ComponentRef& a, const DAE::ComponentRef& b) {
+    return Exp::crefEqual(a, b);
+  });
+}
+
+bool algorithmEmpty(const Algorithm& algorithm) { return algorithm.statementLst.empty(); }
+
+std::pair<std::vector<Algorithm>, std::vector<Algorithm>> splitReinits(
+    const std::vector<Algorithm>& algorithms) {
+  std::pair<std::vector<Algorithm>, std::vector<Algorithm>> out;
+  for (const Algorithm& a : algorithms) {
+    if (a.statementLst.empty()) fail();
+    for (const Statement& s : a.statementLst)
+      (s.is<STMT_REINIT>() ? out.first : out.second).push_back(Algorithm{{s}});
+  }
+  return out;
+}
+
+DAE::Exp crefToExp(const DAE::ComponentRef& cref) { return DAE::CREF{cref, DAE::ET_OTHER{}}; }
+
+DAE::ExpType getPropExpType(const Types::Properties& prop) {
+  return getTypeExpType(Types::getPropType(prop));
+}
+
+DAE::ExpType getTypeExpType(const Types::Type& type) {
+  // Arrays and basic-type extensions are followed to their element type.
+  const Types::Type* t = &type;
+  while (true) {
+    const Types::TType& k = t->kind;
+    if (k.is<Types::T_INTEGER>()) return DAE::ET_INT{};
+    if (k.is<Types::T_REAL>()) return DAE::ET_REAL{};
+    if (k.is<Types::T_STRING>()) return DAE::ET_STRING{};
+    if (k.is<Types::T_BOOL>()) return DAE::ET_BOOL{};
+    if (auto a = k.is<Types::T_ARRAY>()) {
+      t = &a->elementType;
+      continue;
+    }
+    if (auto c = k.is<Types::T_COMPLEX>(); c != nullptr && c->components.empty() && c->baseType) {
+      t = &*c->baseType;
+      continue;
+    }
+    return DAE::ET_OTHER{};
+  }
 }
 
 }  // namespace Algorithm

@@ -5,8 +5,6 @@
 
 namespace Cevalfunc {
 
-
-
 Values::Value cevalUserFunc(const Env::Env& env, const DAE::Exp& callExp, const std::vector<Values::Value>& argValues, const SCode::Class& cls, const std::vector<DAE::Element>& ignored) {
   fail();  // not built yet
 }

@@ -112,7 +112,8 @@ std::vector<SCode::Element> extractConstrainingComps(
     if (auto parts = found.cls->classDef.is<SCode::PARTS>()) {
       SplitElements split = splitElts(parts->elements);
       ExtendsResult inherited = instExtendsAndClassExtendsList(
-          Env::emptyCache(), env, Types::NOMOD{}, split.extendsClauses, split.classExtends,
+          Env::emptyCache(), env, InstanceHierarchy::emptyInstHierarchy, Types::NOMOD{},
+          split.extendsClauses, split.classExtends,
           ClassInf::UNKNOWN{Absyn::IDENT{""}}, found.cls->name, true);
       std::vector<SCode::Element> out = split.components;
       for (const auto& [el, mod] : inherited.inherited) out.push_back(el);

@@ -1,8 +1,190 @@
-// Connect clauses, inner and outer components and outer connections.
+// Connect clauses, the connection of connector variables, inner and outer
+// components and outer connections.
 #pragma once
 // Part of frontend/Inst.hpp, which includes it: include that header instead.
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "backend/DAE.hpp"
+#include "frontend/Absyn.hpp"
+#include "frontend/Connect.hpp"
+#include "frontend/ConnectionGraph.hpp"
+#include "frontend/Env.hpp"
+#include "frontend/InstanceHierarchy.hpp"
+#include "frontend/Prefix.hpp"
+#include "frontend/SCode.hpp"
+
+namespace VarTransform {
+struct VariableReplacements;
+}
 
 namespace Inst {
+
+// What recording a connection gives back: the threaded values and the
+// flat-model elements the connection made (assertions of connected
+// parameters).
+struct ConnectResult {
+  Env::Cache cache;
+  Env::Env env;
+  InstanceHierarchy::InstanceHierarchy ih;
+  Connect::Sets sets;
+  DAE::DAElist dae;
+  ConnectionGraph::ConnectionGraph graph;
+};
+
+// ---------------------------------------------------------------------------
+// Connect clauses.
+
+// connect(c1, c2) of the class in env: both connectors elaborated, looked
+// up, checked and connected. Fails, with its messages queued, when the
+// connection is refused.
+ConnectResult instConnect(const Env::Cache& cache, const Connect::Sets& sets, const Env::Env& env,
+                          const InstanceHierarchy::InstanceHierarchy& ih, const Prefix::Prefix& pre,
+                          const Absyn::ComponentRef& c1, const Absyn::ComponentRef& c2, bool impl,
+                          const ConnectionGraph::ConnectionGraph& graph);
+
+// Records one accepted connection of two connector variables (references
+// relative to the class of pre): in the outer connections, the flow or
+// equality sets, as an assertion of two parameters, part by part for arrays
+// and records, and in the graph for overconstrained connectors. Fails after
+// message 52 when the types do not fit.
+ConnectResult connectComponents(const Env::Cache& cache, const Env::Env& env,
+                                const InstanceHierarchy::InstanceHierarchy& ih,
+                                const Connect::Sets& sets, const Prefix::Prefix& pre,
+                                const DAE::ComponentRef& c1, Connect::Face f1,
+                                const Types::Type& t1, SCode::Variability vt1,
+                                const DAE::ComponentRef& c2, Connect::Face f2,
+                                const Types::Type& t2, SCode::Variability vt2, bool flow,
+                                Absyn::InnerOuter io1, Absyn::InnerOuter io2,
+                                const ConnectionGraph::ConnectionGraph& graph);
+// Whether either prefix makes its connector outer.
+bool outerConnection(Absyn::InnerOuter io1, Absyn::InnerOuter io2);
+// Which of the two references stand for an outer connector.
+std::pair<bool, bool> referOuter(Absyn::InnerOuter io1, Absyn::InnerOuter io2);
+
+// Elements i..n of two connector arrays, each pair connected in index order.
+ConnectResult connectArrayComponents(const Env::Cache& cache, const Env::Env& env,
+                                     const InstanceHierarchy::InstanceHierarchy& ih,
+                                     const Connect::Sets& sets, const Prefix::Prefix& pre,
+                                     const DAE::ComponentRef& c1, Connect::Face f1,
+                                     const Types::Type& t1, SCode::Variability vt1,
+                                     const DAE::ComponentRef& c2, Connect::Face f2,
+                                     const Types::Type& t2, SCode::Variability vt2, bool flow,
+                                     Absyn::InnerOuter io1, Absyn::InnerOuter io2, long n, long i,
+                                     const ConnectionGraph::ConnectionGraph& graph);
+// The variables of two structured connectors, paired by position.
+ConnectResult connectVars(const Env::Cache& cache, const Env::Env& env,
+                          const InstanceHierarchy::InstanceHierarchy& ih, const Connect::Sets& sets,
+                          const DAE::ComponentRef& c1, Connect::Face f1,
+                          const std::vector<Types::Var>& vars1, SCode::Variability vt1,
+                          const DAE::ComponentRef& c2, Connect::Face f2,
+                          const std::vector<Types::Var>& vars2, SCode::Variability vt2,
+                          Absyn::InnerOuter io1, Absyn::InnerOuter io2,
+                          const ConnectionGraph::ConnectionGraph& graph);
+
+// ---------------------------------------------------------------------------
+// Connector checks.
+
+// Succeeds when the two may be connected (possibly with a message queued);
+// fails otherwise, after its messages.
+void checkConnectTypes(const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
+                       const DAE::ComponentRef& c1, const Types::Type& t1,
+                       const Types::Attributes& attr1, const DAE::ComponentRef& c2,
+                       const Types::Type& t2, const Types::Attributes& attr2,
+                       Absyn::InnerOuter io1, Absyn::InnerOuter io2);
+// Succeeds only when the two references have different faces.
+void assertDifferentFaces(const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
+                          const DAE::ComponentRef& c1, const DAE::ComponentRef& c2);
+// OUTSIDE for a connector of the class or one inside such a connector,
+// INSIDE for a connector of a component; fails for WILD.
+Connect::Face componentFace(const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
+                            const DAE::ComponentRef& cref);
+// Fails, after message 48, when the type cannot be a connector.
+void validConnector(const Types::Type& type);
+// Reports the first subscript reference that is not a parameter or constant.
+void checkConstantVariability(const std::vector<Absyn::ComponentRef>& crefs, const Env::Cache& cache,
+                              const Env::Env& env, const std::string& statement);
+// The connection references equal to cref replaced by cref (its types).
+Connect::Sets updateConnectionSetTypes(const Connect::Sets& sets, const DAE::ComponentRef& cref);
+std::vector<DAE::ComponentRef> updateConnectionSetTypesCrefs(
+    const std::vector<DAE::ComponentRef>& crefs, const DAE::ComponentRef& cref);
+
+// ---------------------------------------------------------------------------
+// Inner and outer components.
+
+// The flat model and graph of a component after instantiation: an outer
+// component keeps only its variables and the graph from before it.
+std::pair<DAE::DAElist, ConnectionGraph::ConnectionGraph> handleInnerOuterEquations(
+    Absyn::InnerOuter io, const DAE::DAElist& dae, const ConnectionGraph::ConnectionGraph& graphNew,
+    const ConnectionGraph::ConnectionGraph& graphOld);
+// An outer component's modifiers with those of its inner component.
+std::pair<SCode::Mod, Types::Mod> handleOuterWithModificationOnInner(
+    const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
+    const Prefix::Prefix& pre, const std::string& name, Absyn::InnerOuter io,
+    const SCode::Mod& smod, const Types::Mod& mod, bool impl);
+std::pair<SCode::Mod, Types::Mod> lookupModificationsOnInner(
+    const InstanceHierarchy::TopInstance& top, const Prefix::Prefix& pre, const std::string& name);
+// The hierarchy with an inner component entered under its full reference.
+InstanceHierarchy::InstanceHierarchy updateInstanceHierarchy(
+    const InstanceHierarchy::InstanceHierarchy& ih, const Prefix::Prefix& pre,
+    Absyn::InnerOuter io, const std::pair<SCode::Element, Types::Mod>& instance);
+// Fails (after error 108 unless checkModel) when the outer variable has no
+// inner variable, and when it has several.
+void checkMissingInnerDecl2(const DAE::Element& outerVar, const std::vector<DAE::Element>& innerVars);
+bool isInnerOuterMatch(const DAE::ComponentRef& x, const DAE::ComponentRef& y);
+// The outer connections with their outer references renamed to the inner
+// ones: the sources and targets of the replacements, read in step (the set
+// itself is not read).
+std::vector<Connect::OuterConnect> changeOuterReferences3(
+    const std::vector<Connect::OuterConnect>& outerConnects,
+    const VarTransform::VariableReplacements& repl, const std::vector<DAE::ComponentRef>& sources, const std::vector<DAE::ComponentRef>& targets);
+// INNER stays, OUTER becomes UNSPECIFIED, INNEROUTER becomes INNER.
+Absyn::InnerOuter removeOuter(Absyn::InnerOuter io);
+// INNER becomes OUTER; the others stay.
+Absyn::InnerOuter convertInnerOuterInnerToOuter(Absyn::InnerOuter io);
+
+// ---------------------------------------------------------------------------
+// Outer references.
+
+DAE::ComponentRef changeOuterReferences4(const DAE::ComponentRef& cref,
+                                         const std::vector<DAE::ComponentRef>& sources,
+                                         const std::vector<DAE::ComponentRef>& targets);
+// b cut back from its end until it ends in a's last identifier.
+DAE::ComponentRef extractCommonPart(const DAE::ComponentRef& a, const DAE::ComponentRef& b);
+// Both without the leading identifiers they share.
+std::pair<DAE::ComponentRef, DAE::ComponentRef> stripCommonCrefPart(const DAE::ComponentRef& x,
+                                                                    const DAE::ComponentRef& y);
+
+// ---------------------------------------------------------------------------
+// Outer connections.
+
+struct OuterConnectionsResult {
+  std::vector<Connect::OuterConnect> outerConnects;
+  Connect::SetList sets;
+  std::vector<DAE::ComponentRef> connectionRefs;
+  // Always empty.
+  std::vector<DAE::ComponentRef> extra;
+};
+// Resolves the recorded connections whose inner declaration is visible in
+// env; the others stay on the list for the enclosing class.
+OuterConnectionsResult retrieveOuterConnections2(
+    const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
+    const Prefix::Prefix& pre, const std::vector<Connect::OuterConnect>& outerConnects,
+    const Connect::SetList& sets, const std::vector<DAE::ComponentRef>& connectionRefs,
+    bool topCall);
+// INSIDE or OUTSIDE of a connector reference from its types.
+Connect::Face componentFaceType(const DAE::ComponentRef& cref);
+// The references of the connect equations after those already recorded.
+Connect::Sets addConnectionCrefs(const Connect::Sets& sets,
+                                 const std::vector<SCode::Equation>& equations);
+// The reference cut after its first part of connector type.
+DAE::ComponentRef extractConnectorPrefix(const DAE::ComponentRef& cref);
+// The variables under the connector with the connector reference's types.
+DAE::DAElist updateTypesInUnconnectedConnectors2(const DAE::ComponentRef& connector,
+                                                 const DAE::DAElist& dae);
+DAE::ComponentRef updateCrefTypesWithConnectorPrefix(const DAE::ComponentRef& connector,
+                                                     const DAE::ComponentRef& var);
 
 }  // namespace Inst

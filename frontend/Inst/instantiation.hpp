@@ -12,22 +12,14 @@
 #include "backend/DAE.hpp"
 #include "frontend/Absyn.hpp"
 #include "frontend/ClassInf.hpp"
+#include "frontend/Connect.hpp"
+#include "frontend/ConnectionGraph.hpp"
 #include "frontend/Env.hpp"
 #include "frontend/InstanceHierarchy.hpp"
 #include "frontend/Prefix.hpp"
 #include "frontend/SCode.hpp"
+#include "frontend/UnitAbsyn.hpp"
 #include "runtime/Union.hpp"
-
-// Threaded values owned by the neighbouring modules.
-namespace Connect {
-struct Sets;
-}
-namespace ConnectionGraph {
-struct ConnectionGraph;
-}
-namespace UnitAbsyn {
-struct InstStore;
-}
 
 namespace Inst {
 
@@ -41,34 +33,166 @@ bool isTopCall(CallingScope scope);
 
 // ---------------------------------------------------------------------------
 // Results of several values, in the order the instantiation threads them.
-// The members' types include the neighbours' threaded values; the records
-// are defined below the includes of those modules (frontend/Inst.hpp).
 
-// cache, env, ih, store, dae, sets, state, vars, basic type, derived
-// attributes, equality constraint, graph: instClassIn and instClassdef.
-struct InstClassResult;
-// cache, env, ih, store, dae, sets, type, state, derived attributes, graph.
-struct ClassInstanceResult;
-// cache, env, ih, store, dae, sets, state, vars, graph: instElement and
-// instElementList.
-struct InstElementResult;
-// cache, env, ih, store, dae, sets, type, graph: instVar and instVar2.
-struct InstVarResult;
-// cache, env, ih, dae: the entry points and the class declarations; cache,
-// env, ih; cache, ih, dae: declared with the class definitions.
+// The equality constraint: the function's path and the size of its result.
+using EqualityConstraint = std::optional<std::pair<Absyn::Path, long>>;
+
+// cache, env, ih, dae; cache, env, ih; cache, ih, dae: declared with the
+// class definitions.
 struct EnvDaeResult;
 struct EnvResult;
 struct ProgramResult;
-// cache, env, ih, state: partial instantiation.
-struct PartialInstResult;
-// cache, env, ih, element, modifier, sets, dae: redeclareType.
-struct RedeclareResult;
-// cache, env, ih, sets, dae: updateComponentsInEnv.
-struct UpdateComponentsResult;
-// cache, env, ih, store, refs: removeSelfReferenceAndUpdate.
-struct SelfReferenceResult;
-// cache, dae, sets, condition dae: instConditionalDeclaration.
-struct ConditionResult;
+
+// A component variable instantiated (instVar, instVar2): the component's
+// own environment, its flat model and its type.
+struct InstVarResult {
+  Env::Cache cache;
+  Env::Env env;
+  InstanceHierarchy::InstanceHierarchy ih;
+  UnitAbsyn::InstStore store;
+  DAE::DAElist dae;
+  Connect::Sets sets;
+  Types::Type type;
+  ConnectionGraph::ConnectionGraph graph;
+};
+
+// The late update of the components that references name
+// (updateComponentsInEnv).
+struct UpdateComponentsResult {
+  Env::Cache cache;
+  Env::Env env;
+  InstanceHierarchy::InstanceHierarchy ih;
+  Connect::Sets sets;
+  DAE::DAElist dae;
+};
+
+struct InstClassResult {
+  Env::Cache cache;
+  Env::Env env;
+  InstanceHierarchy::InstanceHierarchy ih;
+  UnitAbsyn::InstStore store;
+  DAE::DAElist dae;
+  Connect::Sets sets;
+  ClassInf::State state;
+  std::vector<Types::Var> vars;
+  std::optional<Types::Type> basicType;
+  std::optional<Absyn::ElementAttributes> derivedAttr;
+  EqualityConstraint equalityConstraint;
+  ConnectionGraph::ConnectionGraph graph;
+  bool operator==(const InstClassResult&) const = default;
+};
+
+struct ClassInstanceResult {
+  Env::Cache cache;
+  Env::Env env;
+  InstanceHierarchy::InstanceHierarchy ih;
+  UnitAbsyn::InstStore store;
+  DAE::DAElist dae;
+  Connect::Sets sets;
+  Types::Type type;
+  ClassInf::State state;
+  std::optional<Absyn::ElementAttributes> derivedAttr;
+  ConnectionGraph::ConnectionGraph graph;
+};
+
+struct InstElementResult {
+  Env::Cache cache;
+  Env::Env env;
+  InstanceHierarchy::InstanceHierarchy ih;
+  UnitAbsyn::InstStore store;
+  DAE::DAElist dae;
+  Connect::Sets sets;
+  ClassInf::State state;
+  std::vector<Types::Var> vars;
+  ConnectionGraph::ConnectionGraph graph;
+};
+
+struct PartialInstResult {
+  Env::Cache cache;
+  Env::Env env;
+  InstanceHierarchy::InstanceHierarchy ih;
+  ClassInf::State state;
+  bool operator==(const PartialInstResult&) const = default;
+};
+
+struct RedeclareResult {
+  Env::Cache cache;
+  Env::Env env;
+  InstanceHierarchy::InstanceHierarchy ih;
+  SCode::Element element;
+  Types::Mod mod;
+  Connect::Sets sets;
+  DAE::DAElist dae;
+};
+
+struct SelfReferenceResult {
+  Env::Cache cache;
+  Env::Env env;
+  InstanceHierarchy::InstanceHierarchy ih;
+  UnitAbsyn::InstStore store;
+  std::vector<Absyn::ComponentRef> refs;
+};
+
+struct ConditionResult {
+  Env::Cache cache;
+  DAE::DAElist dae;
+  Connect::Sets sets;
+  // What elaborating the condition produced.
+  DAE::DAElist conditionDae;
+};
+
+// ---------------------------------------------------------------------------
+// The items of the instantiation cache. The table binds a class path to an
+// InstCacheValue: the full item first, the partial item second, either
+// absent.
+
+// The arguments of instClassIn, with the unit store it returned.
+struct FullInstanceInputs {
+  Env::Cache cache;
+  Env::Env env;
+  InstanceHierarchy::InstanceHierarchy ih;
+  UnitAbsyn::InstStore store;
+  Types::Mod mod;
+  Prefix::Prefix pre;
+  Connect::Sets sets;
+  ClassInf::State state;
+  SCode::Class cls;
+  bool flag;
+  InstDims instDims;
+  bool impl;
+  ConnectionGraph::ConnectionGraph graph;
+  std::optional<DAE::ComponentRef> wanted;
+  bool operator==(const FullInstanceInputs&) const = default;
+};
+// The arguments of partialInstClassIn.
+struct PartialInstanceInputs {
+  Env::Cache cache;
+  Env::Env env;
+  InstanceHierarchy::InstanceHierarchy ih;
+  Types::Mod mod;
+  Prefix::Prefix pre;
+  Connect::Sets sets;
+  ClassInf::State state;
+  SCode::Class cls;
+  bool flag;
+  InstDims instDims;
+  bool operator==(const PartialInstanceInputs&) const = default;
+};
+
+struct FULL_INSTANCE {
+  FullInstanceInputs inputs;
+  InstClassResult outputs;
+  bool operator==(const FULL_INSTANCE&) const = default;
+};
+struct PARTIAL_INSTANCE {
+  PartialInstanceInputs inputs;
+  PartialInstResult outputs;
+  bool operator==(const PARTIAL_INSTANCE&) const = default;
+};
+struct InstCacheItem : Union<FULL_INSTANCE, PARTIAL_INSTANCE> {
+  using Union::Union;
+};
+using InstCacheValue = std::vector<std::optional<InstCacheItem>>;
 
 // ---------------------------------------------------------------------------
 // Entry points.
@@ -127,8 +251,6 @@ std::pair<Env::Cache, Absyn::Path> makeFullyQualified(const Env::Cache& cache,
                                                       const Env::Env& env,
                                                       const Absyn::Path& path);
 Absyn::Path makeFullyQualified2(const Env::Env& env, const std::string& name);
-// The equality constraint: the function's path and the size of its result.
-using EqualityConstraint = std::optional<std::pair<Absyn::Path, long>>;
 Types::Type mktype(const Absyn::Path& path, const ClassInf::State& state,
                    const std::vector<Types::Var>& vars,
                    const std::optional<Types::Type>& basicType,
@@ -358,46 +480,5 @@ UpdateComponentsResult updateComponentsInEnv(const Env::Cache& cache, const Env:
 // Fails with message 42 on an input against an output.
 Absyn::Direction propagateAbSCDirection(Absyn::Direction direction,
                                         const std::optional<Absyn::ElementAttributes>& classAttr);
-
-// ---------------------------------------------------------------------------
-// The entries name lookup used before the threaded values landed; they call
-// the entries above with the top-level values and go with Lookup's update.
-
-std::pair<Env::Cache, Env::Env> instClass(const Env::Cache& cache, const Env::Env& env,
-                                          const Types::Mod& mod, const SCode::Class& cls);
-struct LookupInstResult {
-  Env::Cache cache;
-  Env::Env env;
-  std::vector<Types::Var> typeVars;
-};
-LookupInstResult instClassIn(const Env::Cache& cache, const Env::Env& env, const Types::Mod& mod,
-                             const ClassInf::State& state, const SCode::Class& cls,
-                             const std::optional<DAE::ComponentRef>& wanted);
-struct LookupPartialResult {
-  Env::Cache cache;
-  Env::Env env;
-  ClassInf::State state;
-};
-LookupPartialResult partialInstClassIn(const Env::Cache& cache, const Env::Env& env,
-                                       const Types::Mod& mod, const ClassInf::State& state,
-                                       const SCode::Class& cls);
-LookupInstResult instElementList(const Env::Cache& cache, const Env::Env& env,
-                                 const Types::Mod& mod, const ClassInf::State& state,
-                                 const std::vector<ElementMod>& elements, bool implicit);
-std::pair<Env::Cache, Env::Env> implicitFunctionTypeInstantiation(const Env::Cache& cache,
-                                                                  const Env::Env& env,
-                                                                  const SCode::Class& cls);
-std::pair<Env::Cache, Env::Env> implicitFunctionInstantiation(const Env::Cache& cache,
-                                                              const Env::Env& env,
-                                                              const Types::Mod& mod,
-                                                              const SCode::Class& cls);
-Env::Env addClassdefsToEnv(const Env::Env& env, const std::vector<SCode::Element>& classDefs,
-                           bool implicit);
-std::pair<Env::Cache, Env::Env> addComponentsToEnv(const Env::Cache& cache, const Env::Env& env,
-                                                   const Types::Mod& mod,
-                                                   const ClassInf::State& state,
-                                                   const std::vector<ElementMod>& components,
-                                                   const std::vector<ElementMod>& allComponents,
-                                                   bool implicit);
 
 }  // namespace Inst

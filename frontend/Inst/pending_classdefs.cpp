@@ -1,15 +1,505 @@
-// The class-definition operations other parts of the instantiation call
-// before they are built: each fails, so the calling case falls through.
+// Class-definition operations that are not built yet: each fails, so the
+// calling case falls through as for any failure.
 #include "frontend/Inst.hpp"
 
 namespace Inst {
 
-ExtendsResult instExtendsAndClassExtendsList(const Env::Cache&, const Env::Env&,
-                                             const Types::Mod&,
-                                             const std::vector<SCode::Element>&,
-                                             const std::vector<SCode::Element>&,
-                                             const ClassInf::State&, const std::string&, bool) {
-  fail();
+InstClassResult instClassdef(const Env::Cache& cache, const Env::Env& env,
+                             const InstanceHierarchy::InstanceHierarchy& ih,
+                             const UnitAbsyn::InstStore& store, const Types::Mod& mod,
+                             const Prefix::Prefix& pre, const Connect::Sets& csets,
+                             const ClassInf::State& state, const std::string& className,
+                             const SCode::ClassDef& classDef, const SCode::Restriction& restriction,
+                             bool prot, const InstDims& instDims, bool implicit,
+                             const ConnectionGraph::ConnectionGraph& graph,
+                             const std::optional<DAE::ComponentRef>& singleCref) {
+  fail();  // not built yet
+}
+
+ExtendsResult instExtendsAndClassExtendsList(const Env::Cache& cache, const Env::Env& env,
+                                             const InstanceHierarchy::InstanceHierarchy& ih,
+                                             const Types::Mod& mod,
+                                             const std::vector<SCode::Element>& extendsClauses,
+                                             const std::vector<SCode::Element>& classExtends,
+                                             const ClassInf::State& state,
+                                             const std::string& className, bool implicit) {
+  fail();  // not built yet
+}
+
+ExtendsResult instExtendsList(const Env::Cache& cache, const Env::Env& env,
+                              const InstanceHierarchy::InstanceHierarchy& ih,
+                              const Types::Mod& mod, const std::vector<SCode::Element>& elements,
+                              const ClassInf::State& state, const std::string& className,
+                              bool implicit) {
+  fail();  // not built yet
+}
+
+std::pair<Types::Mod, std::vector<ElementMod>> instClassExtendsList(
+    const Types::Mod& mod, const std::vector<SCode::Element>& classExtends,
+    const std::vector<ElementMod>& components) {
+  fail();  // not built yet
+}
+
+std::pair<Types::Mod, std::vector<ElementMod>> instClassExtendsList2(
+    const Types::Mod& mod, const std::string& name, const SCode::Element& classExtends,
+    const std::vector<ElementMod>& components) {
+  fail();  // not built yet
+}
+
+PartialExtendsResult partialInstExtendsAndClassExtendsList(
+    const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
+    const Types::Mod& mod, const std::vector<SCode::Element>& elements,
+    const std::vector<SCode::Element>& classExtends, const ClassInf::State& state,
+    const std::string& className, bool implicit) {
+  fail();  // not built yet
+}
+
+PartialExtendsResult partialInstExtendsList(const Env::Cache& cache, const Env::Env& env,
+                                            const InstanceHierarchy::InstanceHierarchy& ih,
+                                            const Types::Mod& mod,
+                                            const std::vector<SCode::Element>& elements,
+                                            const ClassInf::State& state,
+                                            const std::string& className, bool implicit) {
+  fail();  // not built yet
+}
+
+std::pair<std::vector<SCode::Element>, std::vector<ElementMod>> classdefElts2(
+    const std::vector<ElementMod>& components, bool partialClass) {
+  fail();  // not built yet
+}
+
+std::vector<SCode::Element> constantEls(const std::vector<SCode::Element>& elements) {
+  fail();  // not built yet
+}
+
+std::vector<SCode::Element> noImportElements(const std::vector<SCode::Element>& elements) {
+  fail();  // not built yet
+}
+
+DerivedClassesResult instDerivedClasses(const Env::Cache& cache, const Env::Env& env,
+                                        const InstanceHierarchy::InstanceHierarchy& ih,
+                                        const Types::Mod& mod, const SCode::Class& cls,
+                                        bool implicit) {
+  fail();  // not built yet
+}
+
+EnvResult getDerivedEnv(const Env::Cache& cache, const Env::Env& env,
+                        const InstanceHierarchy::InstanceHierarchy& ih,
+                        const SCode::BaseClassPath& inheritedFrom) {
+  fail();  // not built yet
+}
+
+ClassDefHelperResult instClassDefHelper(const Env::Cache& cache, const Env::Env& env,
+                                        const InstanceHierarchy::InstanceHierarchy& ih,
+                                        const std::vector<Absyn::TypeSpec>& typeSpecs,
+                                        const Prefix::Prefix& pre, const InstDims& instDims,
+                                        bool implicit, const std::vector<Types::Type>& types,
+                                        const Connect::Sets& csets) {
+  fail();  // not built yet
+}
+
+std::vector<SCode::Algorithm> addAlgInheritScope(
+    const std::vector<SCode::Algorithm>& algorithms,
+    const std::pair<Absyn::Path, SCode::Mod>& inheritedFrom) {
+  fail();  // not built yet
+}
+
+std::vector<SCode::Equation> addEqnInheritScope(
+    const std::vector<SCode::Equation>& equations,
+    const std::pair<Absyn::Path, SCode::Mod>& inheritedFrom) {
+  fail();  // not built yet
+}
+
+std::vector<SCode::Element> addInheritScope(
+    const std::vector<SCode::Element>& elements,
+    const std::pair<Absyn::Path, SCode::Mod>& inheritedFrom) {
+  fail();  // not built yet
+}
+
+std::vector<SCode::Element> extractConstantPlusDeps(
+    const std::vector<SCode::Element>& elements, const std::optional<DAE::ComponentRef>& wanted,
+    const std::vector<SCode::Element>& visited, const std::string& className) {
+  fail();  // not built yet
+}
+
+std::vector<SCode::Element> extractConstantPlusDeps2(
+    const std::vector<SCode::Element>& elements, const std::optional<DAE::ComponentRef>& wanted,
+    const std::vector<SCode::Element>& visited, const std::string& className,
+    const std::vector<std::string>& names) {
+  fail();  // not built yet
+}
+
+std::pair<Env::Env, InstanceHierarchy::InstanceHierarchy> addConnectionSetToEnv(
+    const Connect::Sets& csets, const Prefix::Prefix& pre, const Env::Env& env,
+    const InstanceHierarchy::InstanceHierarchy& ih) {
+  fail();  // not built yet
+}
+
+EnvResult addProgramToEnv(const Env::Cache& cache, const Env::Env& env,
+                          const InstanceHierarchy::InstanceHierarchy& ih,
+                          const SCode::Program& program, const Absyn::Path& path) {
+  fail();  // not built yet
+}
+
+EnvDaeResult addComponentsToEnv2(const Env::Cache& cache, const Env::Env& env,
+                                 const InstanceHierarchy::InstanceHierarchy& ih,
+                                 const Types::Mod& mod, const Prefix::Prefix& pre,
+                                 const Connect::Sets& csets, const ClassInf::State& state,
+                                 const std::vector<ElementMod>& components,
+                                 const InstDims& instDims, bool implicit) {
+  fail();  // not built yet
+}
+
+std::pair<Env::Env, InstanceHierarchy::InstanceHierarchy> addClassdefsToEnv2(
+    const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
+    const std::vector<SCode::Element>& elements, bool implicit,
+    const std::optional<Types::Mod>& redeclareMod) {
+  fail();  // not built yet
+}
+
+bool checkMultiplyDeclared(const Env::Cache& cache, const Env::Env& env, const Types::Mod& mod,
+                           const Prefix::Prefix& pre, const Connect::Sets& csets,
+                           const ClassInf::State& state, const ElementMod& component,
+                           const InstDims& instDims, bool implicit) {
+  fail();  // not built yet
+}
+
+void checkMultipleElementsIdentical(const ElementMod& oldElement, const ElementMod& newElement) {
+  fail();  // not built yet
+}
+
+
+std::pair<Env::Cache, Env::Env> updateEnumerationEnvironment1(
+    const Env::Cache& cache, const Env::Env& env, const std::string& typeName,
+    const std::vector<std::string>& names, const std::vector<Types::Var>& vars,
+    const Env::Env& extra) {
+  fail();  // not built yet
+}
+
+void addToInstCache(const Absyn::Path& fullPath, const std::optional<InstCacheItem>& full,
+                    const std::optional<InstCacheItem>& partial) {
+  fail();  // not built yet
+}
+
+StatementsResult instStatements(const Env::Cache& cache, const Env::Env& env,
+                                const Prefix::Prefix& pre,
+                                const std::vector<Absyn::Algorithm>& statements,
+                                SCode::Initial initial, bool implicit) {
+  fail();  // not built yet
+}
+
+StatementResult instStatement(const Env::Cache& cache, const Env::Env& env,
+                              const Prefix::Prefix& pre, const Absyn::Algorithm& statement,
+                              SCode::Initial initial, bool implicit) {
+  fail();  // not built yet
+}
+
+StatementsResult instAlgorithmitems(const Env::Cache& cache, const Env::Env& env,
+                                    const Prefix::Prefix& pre,
+                                    const std::vector<Absyn::AlgorithmItem>& items,
+                                    SCode::Initial initial, bool implicit) {
+  fail();  // not built yet
+}
+
+ElseIfsResult instElseifs(
+    const Env::Cache& cache, const Env::Env& env, const Prefix::Prefix& pre,
+    const std::vector<std::pair<Absyn::Exp, std::vector<Absyn::AlgorithmItem>>>& elseIfs,
+    SCode::Initial initial, bool implicit) {
+  fail();  // not built yet
+}
+
+StatementResult instForStatement(const Env::Cache& cache, const Env::Env& env,
+                                 const Prefix::Prefix& pre,
+                                 const std::vector<Absyn::ForIterator>& iterators,
+                                 const std::vector<Absyn::AlgorithmItem>& body,
+                                 SCode::Initial initial, bool implicit) {
+  fail();  // not built yet
+}
+
+Absyn::Exp rangeExpression(const std::pair<Absyn::ComponentRef, long>& arrayDim) {
+  fail();  // not built yet
+}
+
+TempLoopVars createTempLoopVars(const std::vector<Absyn::ForIterator>& iterators,
+                                const std::vector<std::string>& names,
+                                const std::vector<Absyn::ElementItem>& declarations,
+                                const std::vector<Absyn::AlgorithmItem>& initialisations,
+                                long counter) {
+  fail();  // not built yet
+}
+
+ArrayDimTempVars deriveArrayDimAndTempVars(const Env::Cache& cache, const Env::Env& env,
+                                           const std::vector<Absyn::ForIterator>& iterators,
+                                           bool implicit,
+                                           const std::vector<Absyn::Subscript>& dimensions,
+                                           const std::vector<Absyn::ElementItem>& declarations) {
+  fail();  // not built yet
+}
+
+Absyn::Path convertType(const Types::Type& type) {
+  fail();  // not built yet
+}
+
+std::pair<std::vector<Absyn::AlgorithmItem>, DAE::DAElist> createForIteratorAlgorithm(
+    const Absyn::Exp& exp, const std::vector<Absyn::ForIterator>& iterators,
+    const std::vector<std::string>& indexNames, const std::vector<std::string>& loopVarNames,
+    const Absyn::ComponentRef& target) {
+  fail();  // not built yet
+}
+
+ForIteratorArray createForIteratorArray(const Env::Cache& cache, const Env::Env& env,
+                                        const Absyn::Exp& exp,
+                                        const std::vector<Absyn::Subscript>& dimensions,
+                                        const std::vector<Absyn::ElementItem>& iterators) {
+  fail();  // not built yet
+}
+
+std::pair<Env::Cache, Algorithm::Statement> createMatchStatement(const Env::Cache& cache,
+                                                                 const Env::Env& env,
+                                                                 const Prefix::Prefix& pre,
+                                                                 const Absyn::Algorithm& statement,
+                                                                 bool implicit) {
+  fail();  // not built yet
+}
+
+
+
+
+
+
+
+
+BasictypeResult instBasictypeBaseclass(const Env::Cache& cache, const Env::Env& env,
+                                       const InstanceHierarchy::InstanceHierarchy& ih,
+                                       const UnitAbsyn::InstStore& store,
+                                       const std::vector<SCode::Element>& extendsClauses,
+                                       const std::vector<SCode::Element>& components,
+                                       const Types::Mod& mod, const InstDims& instDims) {
+  fail();  // not built yet
+}
+
+BasictypeResult instClassBasictype(const Env::Cache& cache, const Env::Env& env,
+                                   const InstanceHierarchy::InstanceHierarchy& ih,
+                                   const UnitAbsyn::InstStore& store, const Types::Mod& mod,
+                                   const Prefix::Prefix& pre, const Connect::Sets& csets,
+                                   const SCode::Class& cls, const InstDims& instDims) {
+  fail();  // not built yet
+}
+
+BasictypeResult instBasictypeBaseclass2(const Env::Cache& cache, const Env::Env& env,
+                                        const InstanceHierarchy::InstanceHierarchy& ih,
+                                        const UnitAbsyn::InstStore& store,
+                                        const std::vector<SCode::Element>& extendsClauses,
+                                        const std::vector<SCode::Element>& components,
+                                        const InstDims& instDims) {
+  fail();  // not built yet
+}
+
+Types::Type mktypeWithArrays(const Absyn::Path& path, const ClassInf::State& state,
+                             const std::vector<Types::Var>& vars,
+                             const std::optional<Types::Type>& baseType, const SCode::Class& cls) {
+  fail();  // not built yet
+}
+
+void rollbackCheck(const Absyn::Path& baseClass) {
+  fail();  // not built yet
+}
+
+std::vector<DAE::FunctionDefinition> getDeriveAnnotation(const SCode::ClassDef& classDef,
+                                                         const Absyn::Path& path,
+                                                         const Env::Cache& cache,
+                                                         const Env::Env& env,
+                                                         const Prefix::Prefix& pre) {
+  fail();  // not built yet
+}
+
+std::vector<DAE::FunctionDefinition> getDeriveAnnotation2(
+    const std::vector<SCode::Annotation>& annotations, const std::vector<SCode::Element>& elements,
+    const Absyn::Path& path, const Env::Cache& cache, const Env::Env& env,
+    const Prefix::Prefix& pre) {
+  fail();  // not built yet
+}
+
+std::pair<Env::Cache, DAE::DAElist> instantiateDerivativeFuncs2(
+    const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
+    const std::vector<Absyn::Path>& paths, const Absyn::Path& path) {
+  fail();  // not built yet
+}
+
+DAE::DAElist addNameToDerivativeMapping(const DAE::DAElist& dae, const Absyn::Path& path) {
+  fail();  // not built yet
+}
+
+DAE::InlineType isInlineFunc4(const std::vector<SCode::SubMod>& subMods) {
+  fail();  // not built yet
+}
+
+std::optional<std::pair<Absyn::Path, long>> equalityConstraint(
+    const Env::Cache& cache, const Env::Env& env, const std::vector<SCode::Element>& elements) {
+  fail();  // not built yet
+}
+
+long equalityConstraintOutputDimension(const std::vector<SCode::Element>& elements) {
+  fail();  // not built yet
+}
+
+std::string instExtGetFname(const Absyn::ExternalDecl& decl, const std::string& functionName) {
+  fail();  // not built yet
+}
+
+std::string instExtGetLang(const Absyn::ExternalDecl& decl) {
+  fail();  // not built yet
+}
+
+std::optional<Absyn::Annotation> instExtGetAnnotation(const Absyn::ExternalDecl& decl) {
+  fail();  // not built yet
+}
+
+void isExtExplicitCall(const Absyn::ExternalDecl& decl) {
+  fail();  // not built yet
+}
+
+std::pair<Env::Cache, std::vector<DAE::ExtArg>> instExtGetFargs(const Env::Cache& cache,
+                                                               const Env::Env& env,
+                                                               const Absyn::ExternalDecl& decl,
+                                                               bool implicit) {
+  fail();  // not built yet
+}
+
+std::pair<Env::Cache, std::vector<DAE::ExtArg>> instExtGetFargs2(
+    const Env::Cache& cache, const Env::Env& env, const std::vector<DAE::Exp>& exps,
+    const std::vector<Types::Properties>& props) {
+  fail();  // not built yet
+}
+
+std::pair<Env::Cache, DAE::ExtArg> instExtGetFargsSingle(const Env::Cache& cache,
+                                                        const Env::Env& env, const DAE::Exp& exp,
+                                                        const Types::Properties& prop) {
+  fail();  // not built yet
+}
+
+std::pair<Env::Cache, DAE::ExtArg> instExtGetRettype(const Env::Cache& cache, const Env::Env& env,
+                                                    const Absyn::ExternalDecl& decl,
+                                                    bool implicit) {
+  fail();  // not built yet
+}
+
+std::tuple<Env::Cache, std::vector<DAE::Exp>, std::vector<Types::Properties>,
+           std::optional<Interactive::Symboltable>>
+elabExpListExt(const Env::Cache& cache, const Env::Env& env, const std::vector<Absyn::Exp>& exps,
+               bool implicit, const std::optional<Interactive::Symboltable>& st) {
+  fail();  // not built yet
+}
+
+std::tuple<Env::Cache, DAE::Exp, Types::Properties, std::optional<Interactive::Symboltable>>
+elabExpExt(const Env::Cache& cache, const Env::Env& env, const Absyn::Exp& exp, bool implicit,
+           const std::optional<Interactive::Symboltable>& st) {
+  fail();  // not built yet
+}
+
+bool isInputVar(const SCode::Element& element) {
+  fail();  // not built yet
+}
+
+bool isOutputVar(const SCode::Element& element) {
+  fail();  // not built yet
+}
+
+bool isInoutVar(const SCode::Element& element) {
+  fail();  // not built yet
+}
+
+std::vector<Absyn::Exp> instExtMakeCrefs(const SCode::Element& element) {
+  fail();  // not built yet
+}
+
+std::vector<Absyn::Exp> instExtMakeCrefs2(const std::string& name,
+                                          const std::vector<Absyn::Subscript>& dims,
+                                          long firstDim) {
+  fail();  // not built yet
+}
+
+bool hasExternalObjectConstructor(const std::vector<SCode::Element>& elements) {
+  fail();  // not built yet
+}
+
+bool hasExternalObjectDestructor(const std::vector<SCode::Element>& elements) {
+  fail();  // not built yet
+}
+
+bool hasExtendsOfExternalObject(const std::vector<SCode::Element>& elements) {
+  fail();  // not built yet
+}
+
+SCode::Class getExternalObjectConstructor(const std::vector<SCode::Element>& elements) {
+  fail();  // not built yet
+}
+
+SCode::Class getExternalObjectDestructor(const std::vector<SCode::Element>& elements) {
+  fail();  // not built yet
+}
+
+ExternalObjectResult instantiateExternalObject(const Env::Cache& cache, const Env::Env& env,
+                                               const InstanceHierarchy::InstanceHierarchy& ih,
+                                               const std::vector<SCode::Element>& elements,
+                                               bool implicit) {
+  fail();  // not built yet
+}
+
+ExternalObjectConstructor instantiateExternalObjectConstructor(
+    const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
+    const SCode::Class& constructor) {
+  fail();  // not built yet
+}
+
+ExternalObjectDestructor instantiateExternalObjectDestructor(
+    const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
+    const SCode::Class& destructor) {
+  fail();  // not built yet
+}
+
+ProgramResult instProgram(const Env::Cache& cache, const Env::Env& env,
+                          const InstanceHierarchy::InstanceHierarchy& ih,
+                          const SCode::Program& classes) {
+  fail();  // not built yet
+}
+
+EnvDaeResult instClassDecls(const Env::Cache& cache, const Env::Env& env,
+                            const InstanceHierarchy::InstanceHierarchy& ih,
+                            const SCode::Program& classes, const Absyn::Path& path) {
+  fail();  // not built yet
+}
+
+EnvDaeResult instClassInProgram(const Env::Cache& cache, const Env::Env& env,
+                                const InstanceHierarchy::InstanceHierarchy& ih,
+                                const SCode::Program& classes, const Absyn::Path& path) {
+  fail();  // not built yet
+}
+
+EnvDaeResult instProgramImplicit(const Env::Cache& cache, const Env::Env& env,
+                                 const InstanceHierarchy::InstanceHierarchy& ih,
+                                 const SCode::Program& classes) {
+  fail();  // not built yet
+}
+
+EnvDaeResult instFunctionInProgramImplicit(const Env::Cache& cache, const Env::Env& env,
+                                           const InstanceHierarchy::InstanceHierarchy& ih,
+                                           const SCode::Program& classes,
+                                           const Absyn::Path& path) {
+  fail();  // not built yet
+}
+
+EnvDaeResult instClassInProgramImplicit(const Env::Cache& cache, const Env::Env& env,
+                                        const InstanceHierarchy::InstanceHierarchy& ih,
+                                        const SCode::Program& classes, const Absyn::Path& path) {
+  fail();  // not built yet
+}
+
+EnvDaeResult instOverloadedFunctions(const Env::Cache& cache, const Env::Env& env,
+                                     const InstanceHierarchy::InstanceHierarchy& ih,
+                                     const std::string& name,
+                                     const std::vector<Absyn::Path>& functions) {
+  fail();  // not built yet
 }
 
 }  // namespace Inst

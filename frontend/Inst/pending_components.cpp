@@ -5,11 +5,6 @@
 namespace Inst {
 
 // Not built yet.
-std::optional<DAE::Exp> makeVariableBinding(const Types::Type& type, const Types::Mod& mod) {
-  fail();
-}
-
-// Not built yet.
 bool modificationOnOuter(const Env::Cache& cache, const Env::Env& env,
                          const InstanceHierarchy::InstanceHierarchy& ih,
                          const Prefix::Prefix& pre, const std::string& name,
@@ -19,19 +14,8 @@ bool modificationOnOuter(const Env::Cache& cache, const Env::Env& env,
 }
 
 // Not built yet.
-Types::Mod extractEnumerationClassModifier(const Types::Mod& mod, const SCode::Class& cls) {
-  fail();
-}
-
-// Not built yet.
 DAE::DAElist instModEquation(const DAE::ComponentRef& cref, const Types::Type& type,
                              const Types::Mod& mod, const DAE::ElementSource& source, bool impl) {
-  fail();
-}
-
-// Not built yet.
-std::optional<DAE::Exp> instStartBindingExp(const Types::Mod& mod, const Types::Type& type,
-                                            const std::vector<long>& indices) {
   fail();
 }
 
@@ -43,5 +27,16 @@ std::vector<SCode::Element> extractConstantPlusDeps3(const std::vector<Absyn::Co
   fail();
 }
 
+
+// requested by inst
+InstVarResult instVar2(const Env::Cache&, const Env::Env&, const InstanceHierarchy::InstanceHierarchy&,
+                       const UnitAbsyn::InstStore&, const ClassInf::State&, const Types::Mod&,
+                       const Prefix::Prefix&, const Connect::Sets&, const std::string&,
+                       const SCode::Class&, const SCode::Attributes&, bool,
+                       const std::vector<DimExp>&, const std::vector<long>&, const InstDims&, bool,
+                       const std::optional<SCode::Comment>&, Absyn::InnerOuter, bool,
+                       const ConnectionGraph::ConnectionGraph&) {
+  fail();  // not built yet
+}
 
 }  // namespace Inst

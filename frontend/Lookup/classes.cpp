@@ -89,7 +89,9 @@ std::pair<Env::Cache, Env::Env> partialInstantiate(const Env::Cache& cache, cons
                                                    const SCode::Class& cls, const Types::Mod& mod) {
   Env::Env e1 = Env::openScope(env, cls->encapsulatedPrefix, cls->name);
   ClassInf::State st = ClassInf::start(cls->restriction, Env::getEnvName(e1));
-  Inst::LookupPartialResult r = Inst::partialInstClassIn(cache, e1, mod, st, cls);
+  Inst::PartialInstResult r =
+      Inst::partialInstClassIn(cache, e1, InstanceHierarchy::emptyInstHierarchy, mod,
+                               Prefix::NOPRE{}, Connect::emptySet, st, cls, false, {});
   return {std::move(r.cache), std::move(r.env)};
 }
 
@@ -98,7 +100,9 @@ std::pair<Env::Cache, Env::Env> implicitInstantiate(const Env::Cache& cache, con
                                                     const std::optional<DAE::ComponentRef>& wanted) {
   Env::Env e1 = Env::openScope(env, cls->encapsulatedPrefix, cls->name);
   ClassInf::State st = ClassInf::start(cls->restriction, Env::getEnvName(e1));
-  Inst::LookupInstResult r = Inst::instClassIn(cache, e1, Types::NOMOD{}, st, cls, wanted);
+  Inst::InstClassResult r = Inst::instClassIn(
+      cache, e1, InstanceHierarchy::emptyInstHierarchy, UnitAbsyn::noStore, Types::NOMOD{},
+      Prefix::NOPRE{}, Connect::emptySet, st, cls, false, {}, false, ConnectionGraph::EMPTY, wanted);
   return {std::move(r.cache), std::move(r.env)};
 }
 

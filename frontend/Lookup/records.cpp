@@ -54,15 +54,19 @@ std::pair<Env::Env, SCode::Class> buildRecordConstructorClass2(const Env::Env& e
     const ClassInf::State state = ClassInf::RECORD{Env::getEnvName(env1)};
     Inst::SplitElements split = Inst::splitElts(parts.elements);
     Inst::ExtendsResult ext = Inst::instExtendsAndClassExtendsList(
-        Env::emptyCache(), env1, Types::NOMOD{}, split.extendsClauses, split.classExtends, state,
-        name, true);
+        Env::emptyCache(), env1, InstanceHierarchy::emptyInstHierarchy, Types::NOMOD{},
+        split.extendsClauses, split.classExtends, state, name, true);
     std::vector<std::pair<SCode::Element, Types::Mod>> all = ext.inherited;
     std::vector<std::pair<SCode::Element, Types::Mod>> own = Inst::addNomod(split.components);
     all.insert(all.end(), own.begin(), own.end());
-    Env::Env env3 = Inst::addClassdefsToEnv(ext.env, split.classDefs, false);
-    Env::Env env4 =
-        Inst::addComponentsToEnv(Env::emptyCache(), env3, Types::NOMOD{}, state, all, all, true)
-            .second;
+    Env::Env env3 = Inst::addClassdefsToEnv(ext.env, InstanceHierarchy::emptyInstHierarchy,
+                                            split.classDefs, false, std::nullopt)
+                        .first;
+    Env::Env env4 = Inst::addComponentsToEnv(Env::emptyCache(), env3,
+                                             InstanceHierarchy::emptyInstHierarchy, Types::NOMOD{},
+                                             Prefix::NOPRE{}, Connect::emptySet, state, all, all,
+                                             {}, {}, true)
+                        .env;
     std::vector<SCode::Element> elements{resultComponent(name)};
     std::vector<SCode::Element> inputs = buildRecordConstructorElts(all, Types::NOMOD{}, env4);
     elements.insert(elements.end(), inputs.begin(), inputs.end());
@@ -113,8 +117,10 @@ std::pair<Env::Env, Types::Type> buildRecordType(const Env::Env& env, const SCod
   SCode::Class constructor = buildRecordConstructorClass(env, record).second;
   // Instantiated as a function where the record is defined, which records its
   // type there.
-  Env::Env env1 =
-      Inst::implicitFunctionInstantiation(Env::emptyCache(), env, Types::NOMOD{}, constructor).second;
+  Env::Env env1 = Inst::implicitFunctionInstantiation(
+                     Env::emptyCache(), env, InstanceHierarchy::emptyInstHierarchy,
+                     Types::NOMOD{}, Prefix::NOPRE{}, Connect::emptySet, constructor, {})
+                     .env;
   TypeResult t = lookupTypeInEnv(Env::emptyCache(), env1, Absyn::IDENT{SCode::className(constructor)});
   return {std::move(env1), std::move(t.type)};
 }

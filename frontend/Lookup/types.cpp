@@ -65,7 +65,10 @@ std::optional<std::pair<Env::Cache, TypeList>> functionsAt(const Env::Cache& cac
     if (auto r = attempt([&] {
           ClassResult c = lookupClass2(cache, here, path, false);
           require(SCode::isFunctionOrExtFunction(c.cls->restriction));
-          auto [cache2, env2] = Inst::implicitFunctionTypeInstantiation(c.cache, c.env, c.cls);
+          Inst::EnvResult inst = Inst::implicitFunctionTypeInstantiation(
+              c.cache, c.env, InstanceHierarchy::emptyInstHierarchy, c.cls);
+          const Env::Cache& cache2 = inst.cache;
+          const Env::Env& env2 = inst.env;
           if (env2.empty()) fail();
           const Env::Frame& f2 = env2.front();
           return lookupFunctionsInFrame(cache2, f2->classesAndVars, f2->functionTypes, env2,
@@ -157,10 +160,12 @@ TypeResult lookupType2(const Env::Cache& cache, const Env::Env& env, const Absyn
     if (auto r = attempt([&] {
           Env::Env env2 = Env::openScope(env, cls->encapsulatedPrefix, cls->name);
           ClassInf::State state = ClassInf::start(restriction, Env::getEnvName(env2));
-          Inst::LookupInstResult inst =
-              Inst::instClassIn(cache, env2, Types::NOMOD{}, state, cls, std::nullopt);
+          Inst::InstClassResult inst = Inst::instClassIn(
+              cache, env2, InstanceHierarchy::emptyInstHierarchy, UnitAbsyn::noStore,
+              Types::NOMOD{}, Prefix::NOPRE{}, Connect::emptySet, state, cls, false, {}, false,
+              ConnectionGraph::EMPTY, std::nullopt);
           std::vector<Ident> names = SCode::getClassComponents(cls).second;
-          Types::Type type{Types::T_ENUM{std::nullopt, path, std::move(names), inst.typeVars}, path};
+          Types::Type type{Types::T_ENUM{std::nullopt, path, std::move(names), inst.vars}, path};
           Env::Env env3 = Env::extendFrameT(inst.env, cls->name, type);
           return TypeResult{inst.cache, std::move(type), std::move(env3)};
         }))
@@ -173,24 +178,32 @@ TypeResult lookupType2(const Env::Cache& cache, const Env::Env& env, const Absyn
           std::vector<std::pair<SCode::Element, Types::Mod>> pairs;
           pairs.reserve(parts.elements.size());
           for (const SCode::Element& e : parts.elements) pairs.emplace_back(e, Types::NOMOD{});
-          Inst::LookupInstResult inst = Inst::instElementList(
-              cache1, env, Types::NOMOD{}, ClassInf::FUNCTION{Absyn::IDENT{""}}, pairs, false);
+          Inst::InstElementResult inst = Inst::instElementList(
+              cache1, env, InstanceHierarchy::emptyInstHierarchy, UnitAbsyn::noStore,
+              Types::NOMOD{}, Prefix::NOPRE{}, Connect::emptySet,
+              ClassInf::FUNCTION{Absyn::IDENT{""}}, pairs, {}, false, ConnectionGraph::EMPTY);
           return TypeResult{inst.cache,
-                            Types::Type{Types::T_METARECORD{m->index, inst.typeVars}, recordPath},
+                            Types::Type{Types::T_METARECORD{m->index, inst.vars}, recordPath},
                             inst.env};
         }))
       return std::move(*r);
   }
   if (auto r = attempt([&] {
         require(Inst::classIsExternalObject(cls));
-        auto [cache2, env2] = Inst::instClass(cache, env, Types::NOMOD{}, cls);
+        Inst::ClassInstanceResult inst = Inst::instClass(
+            cache, env, InstanceHierarchy::emptyInstHierarchy, UnitAbsyn::noStore,
+            Types::NOMOD{}, Prefix::NOPRE{}, Connect::emptySet, cls, {}, false,
+            Inst::CallingScope::NESTED_CALL, ConnectionGraph::EMPTY);
+        const Env::Cache& cache2 = inst.cache;
+        const Env::Env& env2 = inst.env;
         if (env2.empty()) fail();
         return lookupTypeInEnv(cache2, detail::envFrom(env2, 1), Absyn::IDENT{cls->name});
       }))
     return std::move(*r);
   require(SCode::isFunctionOrExtFunction(restriction));
-  auto [cache2, env2] = Inst::implicitFunctionTypeInstantiation(cache, env, cls);
-  return lookupTypeInEnv(cache2, env2, Absyn::IDENT{cls->name});
+  Inst::EnvResult inst = Inst::implicitFunctionTypeInstantiation(
+      cache, env, InstanceHierarchy::emptyInstHierarchy, cls);
+  return lookupTypeInEnv(inst.cache, inst.env, Absyn::IDENT{cls->name});
 }
 
 TypeResult lookupTypeInEnv(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& path) {
@@ -232,8 +245,10 @@ TypeResult lookupTypeInFrame2(const Env::Cache& cache, const Env::Item& item, co
       return TypeResult{cache, std::move(r->second), std::move(r->first)};
   require(SCode::isFunctionOrExtFunction(c->classDef->restriction));
   // The cache of the instantiation is not kept.
-  Env::Env env1 =
-      Inst::implicitFunctionInstantiation(cache, c->definitionEnv, Types::NOMOD{}, c->classDef).second;
+  Env::Env env1 = Inst::implicitFunctionInstantiation(
+                     cache, c->definitionEnv, InstanceHierarchy::emptyInstHierarchy,
+                     Types::NOMOD{}, Prefix::NOPRE{}, Connect::emptySet, c->classDef, {})
+                     .env;
   return lookupTypeInEnv(cache, env1, Absyn::IDENT{id});
 }
 
@@ -268,14 +283,17 @@ std::pair<Env::Cache, std::vector<Types::Type>> lookupFunctionsInFrame(
         return {cache, {std::move(r->second)}};
     if (SCode::isFunctionOrExtFunction(c->classDef->restriction))
       if (auto r = attempt([&] {
-            auto [cache1, env1] =
-                Inst::implicitFunctionTypeInstantiation(cache, c->definitionEnv, c->classDef);
-            return lookupFunctionsInEnv(cache1, env1, Absyn::IDENT{id});
+            Inst::EnvResult inst = Inst::implicitFunctionTypeInstantiation(
+                cache, c->definitionEnv, InstanceHierarchy::emptyInstHierarchy, c->classDef);
+            return lookupFunctionsInEnv(inst.cache, inst.env, Absyn::IDENT{id});
           }))
         return std::move(*r);
     require(Inst::classIsExternalObject(c->classDef));
-    auto [cache1, env1] = Inst::instClass(cache, c->definitionEnv, Types::NOMOD{}, c->classDef);
-    TypeResult t = lookupTypeInEnv(cache1, env1, Absyn::IDENT{id});
+    Inst::ClassInstanceResult inst = Inst::instClass(
+        cache, c->definitionEnv, InstanceHierarchy::emptyInstHierarchy, UnitAbsyn::noStore,
+        Types::NOMOD{}, Prefix::NOPRE{}, Connect::emptySet, c->classDef, {}, false,
+        Inst::CallingScope::NESTED_CALL, ConnectionGraph::EMPTY);
+    TypeResult t = lookupTypeInEnv(inst.cache, inst.env, Absyn::IDENT{id});
     return {std::move(t.cache), {std::move(t.type)}};
   }
   if (const Env::VAR* v = item->is<Env::VAR>()) {

@@ -11,28 +11,6 @@ BuiltinHandler elabBuiltinHandler(const std::string&) { fail(); }
 BuiltinHandler elabBuiltinHandlerGeneric(const std::string&) { fail(); }
 
 // Not built yet.
-ExpResult elabExp(const Env::Cache&, const Env::Env&, const Absyn::Exp&, bool, const SymbolTableOpt&,
-                  bool) {
-  fail();
-}
-
-// Not built yet.
-std::tuple<Env::Cache, std::vector<DAE::Exp>, std::vector<Types::Properties>, SymbolTableOpt,
-           DAE::DAElist>
-elabExpList(const Env::Cache&, const Env::Env&, const std::vector<Absyn::Exp>&, bool,
-            const SymbolTableOpt&, bool) {
-  fail();
-}
-
-// Not built yet.
-std::tuple<Env::Cache, std::vector<std::vector<DAE::Exp>>, std::vector<std::vector<Types::Properties>>,
-           SymbolTableOpt, DAE::DAElist>
-elabExpListList(const Env::Cache&, const Env::Env&, const std::vector<std::vector<Absyn::Exp>>&, bool,
-                const SymbolTableOpt&, bool) {
-  fail();
-}
-
-// Not built yet.
 std::tuple<Env::Cache, DAE::Exp, Types::Properties> elabGraphicsExp(const Env::Cache&, const Env::Env&,
                                                                     const Absyn::Exp&, bool) {
   fail();
@@ -45,33 +23,10 @@ std::tuple<Env::Cache, std::vector<DAE::Exp>, Types::Properties> elabGraphicsArr
 }
 
 // Not built yet.
-void warnUnsafeRelations(Types::Const, const Types::Type&, const Types::Type&, const DAE::Exp&,
-                         const DAE::Exp&, const DAE::Operator&) {}
-
-// Not built yet.
 ExpResult elabPartEvalFunction(const Env::Cache&, const Env::Env&, const Absyn::Exp&,
                                const SymbolTableOpt&, bool) {
   fail();
 }
-
-// Not built yet.
-std::tuple<Env::Cache, DAE::Exp, Types::Properties> elabIfexp(const Env::Cache&, const Env::Env&,
-                                                              const DAE::Exp&, const Types::Properties&,
-                                                              const DAE::Exp&, const Types::Properties&,
-                                                              const DAE::Exp&, const Types::Properties&,
-                                                              bool, const SymbolTableOpt&) {
-  fail();
-}
-
-// Not built yet.
-std::pair<Env::Cache, DAE::Exp> cevalIfexpIfConstant(const Env::Cache&, const Env::Env&, const DAE::Exp&,
-                                                     const DAE::Exp&, const DAE::Exp&, Types::Const, bool,
-                                                     const SymbolTableOpt&) {
-  fail();
-}
-
-// Not built yet.
-Types::Const constIfexp(const DAE::Exp&, Types::Const, Types::Const, Types::Const) { fail(); }
 
 // Not built yet.
 std::pair<Env::Cache, Types::Type> elabRangeType(const Env::Cache&, const Env::Env&, const DAE::Exp&,
@@ -84,18 +39,6 @@ std::pair<Env::Cache, Types::Type> elabRangeType(const Env::Cache&, const Env::E
 std::tuple<DAE::Exp, std::optional<DAE::Exp>, DAE::Exp, DAE::ExpType> deoverloadRange(
     const std::pair<DAE::Exp, Types::Type>&, const std::optional<std::pair<DAE::Exp, Types::Type>>&,
     const std::pair<DAE::Exp, Types::Type>&) {
-  fail();
-}
-
-// Not built yet.
-std::tuple<Env::Cache, std::vector<DAE::Exp>, std::vector<Types::Properties>, DAE::DAElist> elabTuple(
-    const Env::Cache&, const Env::Env&, const std::vector<Absyn::Exp>&, bool, bool) {
-  fail();
-}
-
-// Not built yet.
-std::pair<std::vector<Types::Type>, std::vector<Types::TupleConst>> splitProps(
-    const std::vector<Types::Properties>&) {
   fail();
 }
 
@@ -144,39 +87,9 @@ Types::Type computeReturnType(const DAE::Operator&, const std::vector<Types::Typ
 }
 
 // Not built yet.
-DAE::Exp replaceOperatorWithFcall(const DAE::Exp&, Types::Const) { fail(); }
-
-// Not built yet.
-std::tuple<Env::Cache, DAE::Exp, Types::Properties, SCode::Accessibility, DAE::DAElist> elabCref(
-    const Env::Cache&, const Env::Env&, const Absyn::ComponentRef&, bool, bool) {
-  fail();
-}
-
-// Not built yet.
 std::tuple<Env::Cache, DAE::Exp, Types::Const, SCode::Accessibility> elabCref2(
     const Env::Cache&, const Env::Env&, const DAE::ComponentRef&, SCode::Accessibility, SCode::Variability,
     Absyn::InnerOuter, const Types::Type&, const Types::Binding&, bool, const std::optional<DAE::Exp>&) {
-  fail();
-}
-
-// Not built yet.
-std::tuple<Env::Cache, DAE::ComponentRef, Types::Const, DAE::DAElist> elabCrefSubs(
-    const Env::Cache&, const Env::Env&, const Absyn::ComponentRef&, const Prefix::Prefix&, bool) {
-  fail();
-}
-
-// Not built yet.
-DAE::Exp makeASUBArrayAdressing(const Absyn::ComponentRef&, const Env::Cache&, const Env::Env&, bool,
-                                const DAE::Exp&, const std::optional<DAE::Exp>&) {
-  fail();
-}
-
-// Not built yet.
-std::vector<DAE::Exp> makeASUBArrayAdressing2(const std::vector<DAE::Subscript>&) { fail(); }
-
-// Not built yet.
-std::pair<Env::Cache, DAE::ComponentRef> elabUntypedCref(const Env::Cache&, const Env::Env&,
-                                                         const Absyn::ComponentRef&, bool) {
   fail();
 }
 
@@ -187,45 +100,11 @@ std::pair<Env::Cache, DAE::ComponentRef> canonCref(const Env::Cache&, const Env:
 }
 
 // Not built yet.
-Absyn::Path componentRefToPath(const DAE::ComponentRef&) { fail(); }
-
-// Not built yet.
-void eqCref(const DAE::ComponentRef&, const DAE::ComponentRef&) { fail(); }
-
-// Not built yet.
-void eqSubscripts(const std::vector<DAE::Subscript>&, const std::vector<DAE::Subscript>&) { fail(); }
-
-// Not built yet.
-DAE::ComponentRef fillCrefSubscripts(const DAE::ComponentRef&, const Types::Type&) { fail(); }
-
-// Not built yet.
-std::vector<DAE::Subscript> fillSubscripts(const std::vector<DAE::Subscript>&, const Types::Type&) {
-  fail();
-}
-
-// Not built yet.
-std::tuple<Env::Cache, std::vector<DAE::Subscript>, Types::Const, DAE::DAElist> elabSubscripts(
-    const Env::Cache&, const Env::Env&, const std::vector<Absyn::Subscript>&, bool) {
-  fail();
-}
-
-// Not built yet.
 std::tuple<Env::Cache, std::vector<DAE::Subscript>, Types::Const, DAE::DAElist> elabSubscriptsDims(
     const Env::Cache&, const Env::Env&, const std::vector<Absyn::Subscript>&,
     const std::vector<Types::ArrayDim>&, bool) {
   fail();
 }
-
-// Not built yet.
-std::tuple<Env::Cache, DAE::Subscript, Types::Const, DAE::DAElist> elabSubscript(const Env::Cache&,
-                                                                                 const Env::Env&,
-                                                                                 const Absyn::Subscript&,
-                                                                                 bool) {
-  fail();
-}
-
-// Not built yet.
-DAE::Subscript elabSubscriptType(const Types::Type&, const Absyn::Exp&, const DAE::Exp&) { fail(); }
 
 // Not built yet.
 DAE::Exp flattenSubscript(const std::vector<DAE::Subscript>&, const std::string&, const DAE::ExpType&) {
@@ -252,26 +131,8 @@ DAE::Exp mergeQualWithRest(const DAE::Exp&, const DAE::Exp&, const DAE::ExpType&
 DAE::Exp mergeQualWithRest2(const DAE::Exp&, const DAE::Exp&) { fail(); }
 
 // Not built yet.
-std::tuple<bool, long, double, std::string> isFunctionInCflist(
-    const std::vector<Interactive::CompiledCFunction>&, const Absyn::Path&) {
-  fail();
-}
-
-// Not built yet.
-bool needToRebuild(const std::string&, const std::string&, double) { fail(); }
-
-// Not built yet.
 std::pair<Env::Cache, bool> isExternalObjectFunction(const Env::Cache&, const Env::Env&,
                                                      const Absyn::Path&) {
-  fail();
-}
-
-// Not built yet.
-long nDims(const Types::Type&) { fail(); }
-
-// Not built yet.
-std::pair<std::vector<Absyn::AlgorithmItem>, Env::Cache> fromValueblockBodyToAlgs(
-    const Absyn::ValueblockBody&, const Env::Cache&, const Env::Env&) {
   fail();
 }
 

@@ -315,7 +315,8 @@ TEST_F(ModTest, ElaborationOrderAndDeferredBindings) {
             Types::Mod(subs({named("x", u(1))})));
   // A binding that cannot be typed fails the elaboration; it does not
   // become untyped.
-  SCode::Mod typedBinding = SCode::MOD{false, NON, {}, std::make_pair(Absyn::Exp(Absyn::INTEGER{1}), false)};
+  SCode::Mod typedBinding = SCode::MOD{
+      false, NON, {}, std::make_pair(Absyn::Exp(Absyn::CREF{Absyn::CREF_IDENT{"noSuchName", {}}}), false)};
   EXPECT_FALSE(succeeds([&] { Mod::elabMod(Env::emptyCache(), top, nopre, typedBinding, false); }));
 }
 

@@ -1,0 +1,138 @@
+// Calls of functions whose argument values are known. The ways are tried in
+// order: a known external mathematical function computed directly, the
+// interpreted body of a user function, a record constructor, and last the
+// compiled function. Each attempt starts from the caller's cache and symbol
+// table.
+#include <array>
+#include <string_view>
+
+#include "backend/Exp.hpp"
+#include "frontend/Ceval.hpp"
+#include "frontend/Cevalfunc.hpp"
+#include "frontend/Inst.hpp"
+#include "frontend/Lookup.hpp"
+#include "frontend/Types.hpp"
+#include "runtime/Builtin.hpp"
+#include "runtime/System.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "util/ModUtil.hpp"
+
+namespace Ceval {
+
+using Values::Value;
+
+namespace {
+
+constexpr std::array<std::string_view, 13> knownExternalNames{
+    "asin", "atan2", "cosh", "log", "sin", "tan", "tanh", "sinh", "log10", "exp", "cos", "atan",
+    "acos"};
+
+// The interpreted body of a user function.
+Result interpretCall(const Env::Cache& cache, const Env::Env& env, const DAE::Exp& callExp,
+                     const Absyn::Path& path, const std::vector<Value>& argValues,
+                     const SymbolTable& st) {
+  if (ZubOptions::debugFlag("noevalfunc")) fail();
+  try {
+    cevalIsExternalObjectConstructor(cache, path, env);
+  } catch (const Failure&) {
+    const Lookup::ClassResult found = Lookup::lookupClass(cache, env, path, true);
+    const SCode::Class& cls = found.cls;
+    if (cls->partialPrefix || !cls->restriction.is<SCode::FUNCTION>()) fail();
+    const Env::Env fenv =
+        Inst::implicitFunctionInstantiation(found.cache, found.env,
+                                            InstanceHierarchy::emptyInstHierarchy, Types::NOMOD{},
+                                            Prefix::NOPRE{}, Connect::emptySet, cls, {})
+            .env;
+    Value v = Cevalfunc::cevalUserFunc(fenv, callExp, argValues, cls, {});
+    return {found.cache, v, st};
+  }
+  fail();  // the constructor of an external object is not interpreted
+}
+
+// The record built by the constructor of the call's record type.
+Result recordConstructor(const Env::Cache& cache, const DAE::CALL& call,
+                         const std::vector<Value>& argValues, const SymbolTable& st) {
+  const auto& t = call.type.as<DAE::ET_COMPLEX>();
+  const auto* record = t.state.is<ClassInf::RECORD>();
+  if (!record || !ModUtil::pathEqual(record->path, call.path)) fail();
+  std::vector<std::string> names;
+  names.reserve(t.variables.size());
+  for (const DAE::ExpVar& v : t.variables) names.push_back(v.name);
+  return {cache, Values::RECORD{call.path, argValues, std::move(names), -1}, st};
+}
+
+}  // namespace
+
+Result cevalCallFunction(const Env::Cache& cache, const Env::Env& env, const DAE::Exp& callExp,
+                         const std::vector<Value>& argValues, bool impl, const SymbolTable& st) {
+  const auto* call = callExp.is<DAE::CALL>();
+  if (!call) fail();
+  try {
+    auto [c1, v] = cevalKnownExternalFuncs(cache, env, call->path, argValues);
+    return {c1, v, st};
+  } catch (const Failure&) {
+  }
+  try {
+    return interpretCall(cache, env, callExp, call->path, argValues, st);
+  } catch (const Failure&) {
+  }
+  try {
+    return recordConstructor(cache, *call, argValues, st);
+  } catch (const Failure&) {
+  }
+  return cevalCompiledFunction(cache, env, call->path, argValues, st);
+}
+
+CacheValue cevalKnownExternalFuncs(const Env::Cache& cache, const Env::Env& env,
+                                   const Absyn::Path& path, const std::vector<Value>& argValues) {
+  const Lookup::ClassResult found = Lookup::lookupClass(cache, env, path, false);
+  const SCode::Class& cls = found.cls;
+  if (!cls->restriction.is<SCode::EXTFUNCTION>()) fail();
+  const auto& parts = cls->classDef.as<SCode::PARTS>();
+  if (!parts.externalDecl) fail();
+  const std::optional<std::string>& externalName = parts.externalDecl->funcName;
+  isKnownExternalFunc(cls->name, externalName);
+  return {found.cache, cevalKnownExternalFuncs2(cls->name, externalName, argValues)};
+}
+
+void isKnownExternalFunc(const std::string& name, const std::optional<std::string>& externalName) {
+  if (!externalName || *externalName != name) fail();
+  for (std::string_view known : knownExternalNames)
+    if (known == name) return;
+  fail();
+}
+
+Value cevalKnownExternalFuncs2(const std::string& name, const std::optional<std::string>& externalName,
+                               const std::vector<Value>& argValues) {
+  if (!externalName || *externalName != name) fail();
+  auto real = [&](size_t k) { return argValues[k].as<Values::REAL>().real; };
+  if (name == "atan2") {
+    if (argValues.size() != 2) fail();
+    return Values::REAL{System::atan2(real(0), real(1))};
+  }
+  if (argValues.size() != 1) fail();
+  const double x = real(0);
+  if (name == "asin") return Values::REAL{System::asin(x)};
+  if (name == "cosh") return Values::REAL{System::cosh(x)};
+  if (name == "log") return Values::REAL{System::log(x)};
+  if (name == "sin") return Values::REAL{realSin(x)};
+  if (name == "tan") return Values::REAL{realDiv(realSin(x), realCos(x))};
+  if (name == "tanh") return Values::REAL{System::tanh(x)};
+  if (name == "sinh") return Values::REAL{System::sinh(x)};
+  if (name == "log10") return Values::REAL{System::log10(x)};
+  if (name == "exp") return Values::REAL{realExp(x)};
+  if (name == "cos") return Values::REAL{realCos(x)};
+  if (name == "atan") return Values::REAL{System::atan(x)};
+  if (name == "acos") return Values::REAL{System::acos(x)};
+  fail();
+}
+
+void cevalIsExternalObjectConstructor(const Env::Cache& cache, const Absyn::Path& path,
+                                      const Env::Env& env) {
+  if (Absyn::pathLastIdent(path) != "constructor") fail();
+  const Absyn::Path objectPath = Absyn::stripLast(path);
+  const Lookup::TypeResult found = Lookup::lookupType(cache, env, objectPath, true);
+  Types::externalObjectConstructorType(found.type);
+}
+
+}  // namespace Ceval

@@ -1,0 +1,135 @@
+// Component references: enumeration literals directly, everything else
+// through the binding that lookup finds. Subscripts on the last identifier
+// then select from the whole value of the variable.
+#include "backend/Exp.hpp"
+#include "frontend/Ceval.hpp"
+#include "frontend/Lookup.hpp"
+#include "frontend/Types.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "util/Debug.hpp"
+#include "util/Error.hpp"
+
+namespace Ceval {
+
+using Values::Value;
+
+namespace {
+
+// The value of the reference as written, from the whole value v of its
+// variable (computed by wholeValue once the variable's sizes are known).
+template <class WholeValue>
+CacheValue selectByLastSubscripts(const Env::Cache& cache, const Env::Env& env,
+                                  const DAE::ComponentRef& cref, bool impl, ReportMode mode,
+                                  WholeValue wholeValue) {
+  const DAE::ComponentRef stripped = Exp::crefStripLastSubs(cref);
+  const std::vector<DAE::Subscript> subs = Exp::crefLastSubs(cref);
+  const Lookup::VarResult found = Lookup::lookupVar(cache, env, stripped);
+  const std::vector<long> sizes = Types::getDimensionSizes(found.type);
+  auto [c1, v] = wholeValue(found.cache);
+  return cevalSubscriptValue(c1, env, subs, v, sizes, impl, mode);
+}
+
+CacheValue selectFromValue(const Env::Cache& cache, const Env::Env& env,
+                           const DAE::ComponentRef& cref, const Value& v, bool impl,
+                           ReportMode mode) {
+  return selectByLastSubscripts(cache, env, cref, impl, mode,
+                                [&](const Env::Cache& c) { return CacheValue{c, v}; });
+}
+
+CacheValue selectFromExp(const Env::Cache& cache, const Env::Env& env,
+                         const DAE::ComponentRef& cref, const DAE::Exp& e, bool impl,
+                         ReportMode mode) {
+  return selectByLastSubscripts(cache, env, cref, impl, mode, [&](const Env::Cache& c) {
+    auto [c1, v, ignored] = ceval(c, env, e, impl, std::nullopt, std::nullopt, mode);
+    return CacheValue{c1, v};
+  });
+}
+
+}  // namespace
+
+bool crefEqualValue(const DAE::ComponentRef& cref, const Types::Binding& binding) {
+  const auto* eq = binding.is<Types::EQBOUND>();
+  if (!eq || eq->value) return false;
+  const auto* c = eq->exp.is<DAE::CREF>();
+  return c && Exp::crefEqual(cref, c->componentRef);
+}
+
+CacheValue cevalCref(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cref,
+                     bool impl, ReportMode mode) {
+  // An enumeration literal is its own value.
+  try {
+    const DAE::ExpType t = Exp::getEnumTypefromCref(cref);
+    if (const auto* e = t.is<DAE::ET_ENUM>(); e && e->index && e->variables.empty())
+      return {cache, Values::ENUM{*e->index, Exp::crefToPath(cref), e->names}};
+  } catch (const Failure&) {
+  }
+  try {
+    const Lookup::VarResult found = Lookup::lookupVar(cache, env, cref);
+    if (!crefEqualValue(cref, found.binding))
+      return cevalCrefBinding(found.cache, env, cref, found.binding, impl, mode);
+  } catch (const Failure&) {
+  }
+  if (impl) fail();
+  const std::string crefText = Exp::printComponentRefStr(cref);
+  try {
+    Lookup::lookupVar(cache, env, cref);
+  } catch (const Failure&) {
+    if (mode == ReportMode::REPORT)
+      Error::addMessage(Error::LOOKUP_VARIABLE_ERROR, {crefText, Env::printEnvPathStr(env)});
+  }
+  if (mode == ReportMode::REPORT) {
+    const std::string scope = Env::printEnvPathStr(env);
+    Error::addMessage(Error::NO_CONSTANT_BINDING, {crefText, scope});
+    Debug::fprintln("ceval", "-Ceval.cevalCref on: " + crefText +
+                                 " failed with no constant binding in scope: " + scope);
+  }
+  fail();
+}
+
+CacheValue cevalCrefBinding(const Env::Cache& cache, const Env::Env& env,
+                            const DAE::ComponentRef& cref, const Types::Binding& binding, bool impl,
+                            ReportMode mode) {
+  if (binding.is<Types::UNBOUND>()) {
+    if (impl && mode == ReportMode::REPORT)
+      Debug::fprint("ceval", "#- Ceval.cevalCrefBinding: Ignoring unbound when implicit");
+    fail();
+  }
+  if (const auto* vb = binding.is<Types::VALBOUND>()) {
+    Debug::fprint("tcvt", "+++++++ Ceval.cevalCrefBinding DAE.VALBOUND\n");
+    return selectFromValue(cache, env, cref, vb->value, impl, mode);
+  }
+  const auto& eq = binding.as<Types::EQBOUND>();
+  switch (eq.constness) {
+    case Types::Const::C_CONST: {
+      if (const auto* r = eq.exp.is<DAE::REDUCTION>();
+          r && cref.is<DAE::CREF_IDENT>() && mode == ReportMode::REPORT &&
+          r->path == Absyn::Path(Absyn::IDENT{"array"}))
+        Debug::fprintln("ceval", "#- Ceval.cevalCrefBinding: Array evaluation");
+      return selectFromExp(cache, env, cref, eq.exp, impl, mode);
+    }
+    case Types::Const::C_PARAM:
+      if (eq.value) {
+        try {
+          return selectFromValue(cache, env, cref, *eq.value, impl, mode);
+        } catch (const Failure&) {
+        }
+      }
+      return selectFromExp(cache, env, cref, eq.exp, impl, mode);
+    case Types::Const::C_VAR:
+      if (eq.value) {
+        try {
+          return selectFromValue(cache, env, cref, *eq.value, impl, mode);
+        } catch (const Failure&) {
+        }
+      }
+      if (mode == ReportMode::REPORT && ZubOptions::debugFlag("ceval")) {
+        Debug::fprint("ceval", "#- Ceval.cevalCrefBinding failed (nonconstant EQBOUND(");
+        Debug::fprint("ceval", Exp::printExpStr(eq.exp));
+        Debug::fprintln("ceval", "))");
+      }
+      fail();
+  }
+  fail();
+}
+
+}  // namespace Ceval

@@ -1,0 +1,29 @@
+// Helpers shared by the files of the evaluator; not part of its interface.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "frontend/Ceval.hpp"
+
+namespace Ceval::detail {
+
+// The value of one argument expression, evaluated with endSize NONE.
+Result evalArg(const Env::Cache& cache, const Env::Env& env, const DAE::Exp& exp, bool impl,
+               const SymbolTable& st, ReportMode mode);
+
+// The binary-operator cases of ceval (arithmetic, array arithmetic).
+Result cevalBinary(const Env::Cache& cache, const Env::Env& env, const DAE::Exp& exp, bool impl,
+                   const SymbolTable& st, const std::optional<long>& endSize, ReportMode mode);
+Result cevalUnary(const Env::Cache& cache, const Env::Env& env, const DAE::Exp& exp, bool impl,
+                  const SymbolTable& st, const std::optional<long>& endSize, ReportMode mode);
+Result cevalLogical(const Env::Cache& cache, const Env::Env& env, const DAE::Exp& exp, bool impl,
+                    const SymbolTable& st, const std::optional<long>& endSize, ReportMode mode);
+Result cevalRangeExp(const Env::Cache& cache, const Env::Env& env, const DAE::RANGE& range,
+                     bool impl, const SymbolTable& st, const std::optional<long>& endSize,
+                     ReportMode mode);
+Result cevalReductionExp(const Env::Cache& cache, const Env::Env& env, const DAE::REDUCTION& red,
+                         bool impl, const SymbolTable& st, const std::optional<long>& endSize,
+                         ReportMode mode);
+
+}  // namespace Ceval::detail

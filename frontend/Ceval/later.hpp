@@ -1,0 +1,36 @@
+// The services of the scripting commands and of the compiled-function
+// runtime that evaluation calls. Those modules come later; until then each
+// service fails in frontend/Ceval/later.cpp, leaving a note under
+// "failtrace", so the calling case falls through as for any failure.
+#pragma once
+
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "frontend/Ceval.hpp"
+
+namespace Ceval::later {
+
+// Runs the scripting command that the call names.
+std::tuple<Env::Cache, Values::Value, Interactive::Symboltable> cevalInteractiveFunctions(
+    const Env::Cache& cache, const Env::Env& env, const DAE::Exp& exp,
+    const Interactive::Symboltable& st, ReportMode mode);
+// Quoted code with its escapes evaluated.
+std::pair<Env::Cache, Absyn::Exp> cevalAstExp(const Env::Cache& cache, const Env::Env& env,
+                                              const Absyn::Exp& exp, bool impl,
+                                              const SymbolTable& st, ReportMode mode);
+std::pair<Env::Cache, Absyn::Element> cevalAstElt(const Env::Cache& cache, const Env::Env& env,
+                                                  const Absyn::Element& element, bool impl,
+                                                  const SymbolTable& st, ReportMode mode);
+// Generates and builds the function's library in the directory given;
+// returns the cache and the library's name.
+std::pair<Env::Cache, std::string> cevalGenerateFunction(const Env::Cache& cache,
+                                                         const Env::Env& env,
+                                                         const Absyn::Path& path,
+                                                         const std::string& directory);
+// Calls the looked-up function on the argument values.
+Values::Value executeFunction(long handle, const std::vector<Values::Value>& args);
+
+}  // namespace Ceval::later

@@ -1,0 +1,135 @@
+// The checks a component declaration passes before it is instantiated:
+// references to itself, redeclarations of its type, recursive definitions,
+// modification of protected elements; and conditional declarations.
+#include "backend/DAEUtil.hpp"
+#include "backend/Exp.hpp"
+#include "frontend/Ceval.hpp"
+#include "frontend/Connect.hpp"
+#include "frontend/Dump.hpp"
+#include "frontend/Inst.hpp"
+#include "frontend/Lookup.hpp"
+#include "frontend/Static.hpp"
+#include "frontend/Types.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "util/Debug.hpp"
+#include "util/Error.hpp"
+
+namespace Inst {
+
+SelfReferenceResult removeSelfReferenceAndUpdate(
+    const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
+    const UnitAbsyn::InstStore& store, const std::vector<Absyn::ComponentRef>& refs,
+    const std::string& name, const Absyn::Path& typePath, const SCode::Attributes& attr,
+    bool protected_, Absyn::InnerOuter innerOuter, bool finalPrefix,
+    const std::optional<Absyn::Info>& info, const ClassInf::State& state,
+    const Prefix::Prefix& pre, const Connect::Sets& sets, const InstDims& instDims, bool impl) {
+  const Absyn::ComponentRef own = Absyn::CREF_IDENT{name, {}};
+  std::vector<Absyn::ComponentRef> refs1 = removeCrefFromCrefs(refs, own);
+  if (refs1.size() == refs.size()) return SelfReferenceResult{cache, env, ih, store, refs1};
+  try {
+    // The declaration refers to the component itself: instantiate it once
+    // without its modifier so that its type is known when the modifier is
+    // elaborated.
+    Lookup::ClassResult c = Lookup::lookupClass(cache, env, typePath, true);
+    ElabArraydimResult d = elabArraydim(c.cache, c.env, own, typePath, attr.arrayDims,
+                                        std::nullopt, impl, std::nullopt, true);
+    InstVarResult v = instVar(d.cache, c.env, ih, store, state, Types::NOMOD{}, pre, sets, name,
+                              c.cls, attr, protected_, d.dims, {}, instDims, true, std::nullopt,
+                              innerOuter, finalPrefix, info, ConnectionGraph::EMPTY);
+    Types::Var var{name,
+                   Types::Attributes{attr.flowPrefix, attr.streamPrefix, attr.accessibility,
+                                     attr.variability, attr.direction, innerOuter},
+                   protected_, v.type, Types::UNBOUND{}};
+    Env::Env env2 = Env::updateFrameV(env, var, Env::InstStatus::TYPED, v.env);
+    return SelfReferenceResult{v.cache, std::move(env2), v.ih, v.store, std::move(refs1)};
+  } catch (const Failure&) {
+  }
+  return SelfReferenceResult{cache, env, ih, store, std::move(refs1)};
+}
+
+std::pair<Types::Mod, Types::Mod> modifyInstantiateClass(const Types::Mod& mod,
+                                                         const Absyn::Path& typePath) {
+  if (const Types::REDECL* r = mod.is<Types::REDECL>()) {
+    auto [ofType, rest] = modifyInstantiateClass2(r->elements, typePath);
+    auto wrap = [&](std::vector<ElementMod>&& list) -> Types::Mod {
+      if (list.empty()) return Types::NOMOD{};
+      return Types::REDECL{r->finalPrefix, std::move(list)};
+    };
+    return {wrap(std::move(ofType)), wrap(std::move(rest))};
+  }
+  return {Types::NOMOD{}, mod};
+}
+
+void checkRecursiveDefinition(const Env::Env& env, const Absyn::Path& typePath,
+                              const ClassInf::State& state, const SCode::Class& cls) {
+  std::optional<Absyn::Path> scope = Env::getEnvPath(env);
+  if (!scope) return;
+  if (!(Absyn::pathSuffixOf(typePath, *scope) && checkRecursiveDefinitionRecConst(state, cls)))
+    return;
+  if (Absyn::pathSuffixOf(typePath, *scope))
+    Error::addMessage(Error::RECURSIVE_DEFINITION, {Absyn::pathString(typePath)});
+  if (ZubOptions::debugFlag("failtrace"))
+    Debug::fprint("failtrace", "-Inst.checkRecursiveDefinition failed, envpath=" +
+                                   Env::printEnvPathStr(env) + " tp :" +
+                                   Absyn::pathString(typePath) + "\n");
+  fail();
+}
+
+bool checkRecursiveDefinitionRecConst(const ClassInf::State& state, const SCode::Class& cls) {
+  // A record constructor function holds a component of its own record type.
+  return !(state.is<ClassInf::FUNCTION>() && cls->restriction.is<SCode::RECORD>());
+}
+
+void checkProt(bool protected_, const Types::Mod& mod, const DAE::ComponentRef& cref) {
+  if (!protected_ || mod.is<Types::NOMOD>()) return;
+  Error::addMessage(Error::MODIFY_PROTECTED, {Exp::printComponentRefStr(cref)});
+  fail();
+}
+
+Absyn::Path removeSelfReference(const std::string& className, const Absyn::Path& path) {
+  if (Absyn::pathFirstIdent(path) == className)
+    return Absyn::removePrefix(Absyn::IDENT{className}, path);
+  return path;
+}
+
+ConditionResult instConditionalDeclaration(const Env::Cache& cache, const Env::Env& env,
+                                           const std::optional<Absyn::Exp>& condition,
+                                           const std::string& name, const DAE::DAElist& dae,
+                                           const Prefix::Prefix& pre, const Connect::Sets& sets) {
+  if (!condition) return ConditionResult{cache, dae, sets, DAEUtil::emptyDae};
+  // The condition is elaborated once: every case below elaborates it with
+  // the same arguments.
+  try {
+    auto [cache1, exp, props, st, condDae] =
+        Static::elabExp(cache, env, *condition, false, std::nullopt, false);
+    if (const Types::PROP* p = props.is<Types::PROP>()) {
+      const bool isBool = Types::isBoolean(p->type);
+      const bool isParam = Types::isParameterOrConstant(p->constness);
+      if (isBool && isParam) {
+        try {
+          auto [cache2, value, st2] =
+              Ceval::ceval(cache1, env, exp, false, std::nullopt, std::nullopt, Ceval::ReportMode::REPORT);
+          const Values::BOOL& b = value.as<Values::BOOL>();
+          DAE::ComponentRef cref =
+              Prefix::prefixCref(pre, DAE::CREF_IDENT{name, DAE::ET_OTHER{}, {}});
+          Connect::Sets sets2 = Connect::addDeletedComponent(b.boolean, cref, sets);
+          return ConditionResult{cache2, b.boolean ? dae : DAEUtil::emptyDae, std::move(sets2),
+                                 condDae};
+        } catch (const Failure&) {
+        }
+      } else if (!isBool) {
+        Error::addMessage(Error::IF_CONDITION_TYPE_ERROR,
+                          {Exp::printExpStr(exp), Types::unparseType(p->type)});
+      } else {
+        Error::addMessage(Error::COMPONENT_CONDITION_VARIABILITY, {Exp::printExpStr(exp)});
+      }
+    }
+  } catch (const Failure&) {
+  }
+  if (ZubOptions::debugFlag("failtrace"))
+    Debug::fprintln("failtrace", "- Inst.instConditionalDeclaration failed on component: " + name +
+                                     " for cond: " + Dump::printExpStr(*condition));
+  fail();
+}
+
+}  // namespace Inst

@@ -1,0 +1,194 @@
+// A class instantiated as an instance of its own: its scope opened where it
+// is declared, its contents instantiated, and the work that belongs to the
+// whole class (connection equations, zero-flow equations of unconnected
+// connectors, inner/outer checks and units at the top, its type).
+#include "backend/DAEUtil.hpp"
+#include "frontend/Connect.hpp"
+#include "frontend/ConnectionGraph.hpp"
+#include "frontend/Inst.hpp"
+#include "frontend/Types.hpp"
+#include "frontend/UnitAbsyn.hpp"
+#include "frontend/UnitAbsynBuilder.hpp"
+#include "frontend/UnitChecker.hpp"
+#include "runtime/OptionsMap.hpp"
+#include "runtime/RuntimeOptions.hpp"
+#include "runtime/System.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "util/Debug.hpp"
+#include "util/Error.hpp"
+
+namespace Inst {
+
+bool isTopCall(CallingScope scope) { return scope == CallingScope::TOP_LEVEL_CALL; }
+
+ClassInstanceResult instClass(const Env::Cache& cache, const Env::Env& env,
+                              const InstanceHierarchy::InstanceHierarchy& ih,
+                              const UnitAbsyn::InstStore& store, const Types::Mod& mod,
+                              const Prefix::Prefix& pre, const Connect::Sets& sets,
+                              const SCode::Class& cls, const InstDims& instDims, bool impl,
+                              CallingScope callingScope,
+                              const ConnectionGraph::ConnectionGraph& graph) {
+  RuntimeOptions::enter("Inst.instClass");
+  try {
+    const bool isFn = SCode::isFunctionOrExtFunction(cls->restriction);
+    require(!cls->partialPrefix || isFn);
+    const bool partialFunction = cls->partialPrefix && isFn;
+    Env::Env env1 = Env::openScope(env, cls->encapsulatedPrefix, cls->name);
+    ClassInf::State state = ClassInf::start(cls->restriction, Env::getEnvName(env1));
+    InstClassResult r = instClassIn(cache, env1, ih, store, mod, pre, sets, state, cls, false,
+                                    instDims, impl, graph, std::nullopt);
+    auto [cache1, fullPath] = makeFullyQualified(r.cache, env, Absyn::IDENT{cls->name});
+    DAE::DAElist tagged = DAEUtil::addComponentType(r.dae, fullPath);
+    const bool top = isTopCall(callingScope);
+    reportUnitConsistency(top, r.store);
+    checkMissingInnerDecl(tagged, top);
+    Connect::Sets resolved = retrieveOuterConnections(cache1, r.env, r.ih, pre, r.sets, top);
+    DAE::DAElist connectEqs = Connect::equations(resolved, pre);
+    auto [cache2, zeroFlow] =
+        Connect::unconnectedFlowEquations(cache1, resolved, r.dae, r.env, pre, top, {});
+    DAE::DAElist updated = updateTypesInUnconnectedConnectors(zeroFlow, tagged);
+    DAE::DAElist joined = DAEUtil::joinDaeLst({updated, connectEqs, zeroFlow});
+    Types::Type type = mktype(fullPath, r.state, r.vars, r.basicType, r.equalityConstraint, cls);
+    DAE::DAElist renamed = renameUniqueVarsInTopScope(top, joined);
+    DAE::DAElist withUnits = updateDeducedUnits(top, r.store, renamed);
+    Types::Type fixedType = fixInstClassType(cls, type, partialFunction);
+    Connect::Sets outSets{Connect::SetList{}, r.sets.connectionRefs, r.sets.deletedComponents,
+                          r.sets.outerConnections};
+    return ClassInstanceResult{std::move(cache2), r.env,      r.ih,    r.store,
+                               std::move(withUnits), std::move(outSets), std::move(fixedType),
+                               r.state, r.derivedAttr, r.graph};
+  } catch (const Failure&) {
+  }
+  if (cls->partialPrefix && !impl)
+    Error::addMessage(Error::INST_PARTIAL_CLASS, {cls->name});
+  if (ZubOptions::debugFlag("failtrace"))
+    Debug::fprintln("failtrace", "- Inst.instClass: " + cls->name + " failed");
+  fail();
+}
+
+void reportUnitConsistency(bool topScope, const UnitAbsyn::InstStore& store) {
+  if (!OptionsMap::getOption("unitChecking")) return;
+  try {
+    if (!topScope) return;
+    const UnitAbsyn::INSTSTORE* s = store.is<UnitAbsyn::INSTSTORE>();
+    if (!s || !s->result || !s->result->is<UnitAbsyn::CONSISTENT>()) return;
+    if (UnitChecker::isComplete(store))
+      Error::addMessage(Error::CONSISTENT_UNITS, {});
+    else
+      Error::addMessage(Error::INCOMPLETE_UNITS, {});
+  } catch (const Failure&) {
+  }
+}
+
+void checkMissingInnerDecl(const DAE::DAElist& dae, bool topScope) {
+  if (!System::getHasInnerOuterDefinitions() || !topScope) return;
+  auto [inner, outer] =
+      DAEUtil::findAllMatchingElements(dae, DAEUtil::isInnerVar, DAEUtil::isOuterVar);
+  checkMissingInnerDecl1(inner, outer);
+}
+
+void checkMissingInnerDecl1(const DAE::DAElist& innerVars, const DAE::DAElist& outerVars) {
+  const std::vector<DAE::Element>& inner = DAEUtil::daeElements(innerVars);
+  for (const DAE::Element& outer : DAEUtil::daeElements(outerVars))
+    checkMissingInnerDecl2(outer, inner);
+}
+
+Connect::Sets retrieveOuterConnections(const Env::Cache& cache, const Env::Env& env,
+                                       const InstanceHierarchy::InstanceHierarchy& ih,
+                                       const Prefix::Prefix& pre, const Connect::Sets& sets,
+                                       bool topScope) {
+  OuterConnectionsResult r = retrieveOuterConnections2(
+      cache, env, ih, pre, sets.outerConnections, sets.setList, sets.connectionRefs, topScope);
+  return Connect::Sets{std::move(r.sets), std::move(r.connectionRefs), sets.deletedComponents,
+                       std::move(r.outerConnects)};
+}
+
+DAE::DAElist renameUniqueVarsInTopScope(bool topScope, const DAE::DAElist& dae) {
+  if (!System::getHasInnerOuterDefinitions() || !topScope) return dae;
+  return DAEUtil::renameUniqueOuterVars(dae);
+}
+
+Types::Type fixInstClassType(const SCode::Class& cls, const Types::Type& type,
+                             bool partialFunction) {
+  if (cls->restriction.is<SCode::UNIONTYPE>() && cls->classDef.is<SCode::PARTS>() && type.path &&
+      !partialFunction) {
+    if (!ZubOptions::acceptTarskGrammar()) return type;
+    try {
+      std::vector<Absyn::Path> paths;
+      for (const SCode::Element& e : cls->classDef.as<SCode::PARTS>().elements)
+        paths.push_back(Absyn::pathReplaceIdent(*type.path, SCode::elementName(e)));
+      return Types::Type{Types::T_UNIONTYPE{std::move(paths)}, type.path};
+    } catch (const Failure&) {
+      return type;
+    }
+  }
+  if (partialFunction) return Types::makeFunctionPolymorphicReference(type);
+  return type;
+}
+
+DAE::DAElist updateTypesInUnconnectedConnectors(const DAE::DAElist& zeroFlow,
+                                                const DAE::DAElist& dae) {
+  // Each equation names a flow variable on one side; the connector it
+  // belongs to (when one part of the reference is a connector) gets its
+  // variables' types updated. The equations are walked in a loop: a step
+  // that fails here has no alternative that could succeed later.
+  DAE::DAElist current = dae;
+  for (const DAE::Element& e : DAEUtil::daeElements(zeroFlow)) {
+    if (DAEUtil::daeElements(current).empty())
+      print(" error in updateTypesInUnconnectedConnectors\n");
+    const DAE::EQUATION* eq = e.is<DAE::EQUATION>();
+    const DAE::CREF* lhs = eq ? eq->lhs.is<DAE::CREF>() : nullptr;
+    const DAE::CREF* rhs = eq ? eq->rhs.is<DAE::CREF>() : nullptr;
+    if (!lhs && !rhs) {
+      print(" ERROR -- updateTypesInUnconnectedConnectors\n");
+      fail();
+    }
+    for (const DAE::CREF* side : {lhs, rhs}) {
+      if (!side) continue;
+      try {
+        DAE::ComponentRef connector = extractConnectorPrefix(side->componentRef);
+        current = updateTypesInUnconnectedConnectors2(connector, current);
+        break;
+      } catch (const Failure&) {
+      }
+    }
+  }
+  return current;
+}
+
+DAE::DAElist updateDeducedUnits(bool topScope, const UnitAbsyn::InstStore& store,
+                                const DAE::DAElist& dae) {
+  if (!topScope) return dae;
+  const UnitAbsyn::INSTSTORE* s = store.is<UnitAbsyn::INSTSTORE>();
+  if (!s) return dae;
+  std::vector<DAE::Element> elements;
+  elements.reserve(DAEUtil::daeElements(dae).size());
+  for (const DAE::Element& e : DAEUtil::daeElements(dae)) {
+    try {
+      const DAE::VAR& v = e.as<DAE::VAR>();
+      require(v.attributes.has_value());
+      const DAE::REAL_ATTRIBUTES& attr = v.attributes->as<DAE::REAL_ATTRIBUTES>();
+      require(!attr.unit.has_value());
+      DAE::ComponentRef cref = DAEUtil::varCref(e);
+      const std::pair<DAE::ComponentRef, long>* entry = nullptr;
+      for (const auto& p : s->table)
+        if (p.first == cref) {
+          entry = &p;
+          break;
+        }
+      require(entry && entry->second >= 0 &&
+              static_cast<size_t>(entry->second) < s->store.units.size());
+      const std::optional<UnitAbsyn::Unit>& unit = s->store.units[static_cast<size_t>(entry->second)];
+      require(unit.has_value());
+      std::string text = UnitAbsynBuilder::unit2str(*unit);
+      DAEUtil::OptAttributes attrs =
+          DAEUtil::setUnitAttr(v.attributes, DAE::SCONST{text});
+      elements.push_back(DAEUtil::setVariableAttributes(e, attrs));
+    } catch (const Failure&) {
+      elements.push_back(e);
+    }
+  }
+  return DAE::DAElist{std::move(elements), DAEUtil::daeFunctionTree(dae)};
+}
+
+}  // namespace Inst

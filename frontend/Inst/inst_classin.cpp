@@ -1,0 +1,295 @@
+// The contents of a class instantiated in its own scope, with the
+// instantiation cache in front; and partial instantiation, which builds only
+// the scope (classes, imports, base classes and constants) that name lookup
+// needs.
+#include "backend/DAEUtil.hpp"
+#include "frontend/Connect.hpp"
+#include "frontend/ConnectionGraph.hpp"
+#include "frontend/Inst.hpp"
+#include "frontend/Lookup.hpp"
+#include "frontend/Mod.hpp"
+#include "frontend/UnitAbsyn.hpp"
+#include "runtime/RuntimeOptions.hpp"
+#include "runtime/System.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "util/Debug.hpp"
+#include "util/Error.hpp"
+
+namespace Inst {
+
+namespace {
+
+// The cache key of a class: the path of its scope's enclosing scopes joined
+// with its name (env's innermost frame is the class's own scope already).
+Absyn::Path cacheKey(const Env::Env& env, const SCode::Class& cls) {
+  return Absyn::joinPathsOpt(Env::getEnvPath(env), Absyn::IDENT{SCode::className(cls)});
+}
+
+// The item stored for key at index 0 (full) or 1 (partial), when there is
+// one and the cache is switched on.
+const InstCacheItem* cachedItem(const Absyn::Path& key, size_t index, InstHashTable& table) {
+  if (ZubOptions::debugFlag("noCache")) return nullptr;
+  std::any slot = System::getFromRoots("instantiationCache");
+  const InstHashTable* t = std::any_cast<InstHashTable>(&slot);
+  if (!t) return nullptr;
+  table = *t;
+  const std::any* value = InstHashOps::lookup(key, table);
+  if (!value) return nullptr;
+  const InstCacheValue* items = std::any_cast<InstCacheValue>(value);
+  if (!items || items->size() != 2 || !(*items)[index]) return nullptr;
+  return &*(*items)[index];
+}
+
+// The connection sets with their list of sets emptied.
+Connect::Sets emptiedSets(const Connect::Sets& sets) {
+  return Connect::Sets{Connect::SetList{}, sets.connectionRefs, sets.deletedComponents,
+                       sets.outerConnections};
+}
+
+}  // namespace
+
+InstClassResult instClassIn(const Env::Cache& cache, const Env::Env& env,
+                            const InstanceHierarchy::InstanceHierarchy& ih,
+                            const UnitAbsyn::InstStore& store, const Types::Mod& mod,
+                            const Prefix::Prefix& pre, const Connect::Sets& sets,
+                            const ClassInf::State& state, const SCode::Class& cls, bool flag,
+                            const InstDims& instDims, bool impl,
+                            const ConnectionGraph::ConnectionGraph& graph,
+                            const std::optional<DAE::ComponentRef>& wanted) {
+  RuntimeOptions::enter("Inst.instClassIn");
+  if (cls->partialPrefix && cls->restriction.is<SCode::PACKAGE>()) {
+    try {
+      PartialInstResult p =
+          partialInstClassIn(cache, env, ih, mod, pre, sets, state, cls, flag, instDims);
+      return InstClassResult{p.cache, p.env,        p.ih,         store,        DAEUtil::emptyDae,
+                             sets,    p.state,      {},           std::nullopt, std::nullopt,
+                             std::nullopt, graph};
+    } catch (const Failure&) {
+    }
+  }
+  const Absyn::Path key = cacheKey(env, cls);
+  {
+    InstHashTable table;
+    if (const InstCacheItem* item = cachedItem(key, 0, table)) {
+      if (const FULL_INSTANCE* full = item->is<FULL_INSTANCE>()) {
+        const FullInstanceInputs& in = full->inputs;
+        // Identity first: the class and most modifiers are shared nodes.
+        if (in.cls == cls && in.mod == mod && in.pre == pre && in.sets == sets &&
+            in.state == state && in.instDims == instDims && in.impl == impl &&
+            in.wanted == wanted) {
+          InstClassResult r = full->outputs;
+          r.cache = cache;
+          return r;
+        }
+      }
+    }
+  }
+  try {
+    InstClassResult r = instClassIn_dispatch(cache, env, ih, store, mod, pre, sets, state, cls,
+                                             flag, instDims, impl, graph, wanted);
+    FullInstanceInputs in{cache, env,  ih,       r.store, mod,  pre,   sets,
+                          state, cls,  flag,     instDims, impl, graph, wanted};
+    addToInstCache(key, InstCacheItem(FULL_INSTANCE{std::move(in), r}), std::nullopt);
+    return r;
+  } catch (const Failure&) {
+  }
+  if (ZubOptions::debugFlag("insttr"))
+    Debug::fprintln("insttr", "- Inst.instClassIn failed on class:" + cls->name +
+                                  " in environment: " + Env::printEnvPathStr(env));
+  fail();
+}
+
+InstClassResult instClassIn_dispatch(const Env::Cache& cache, const Env::Env& env,
+                                     const InstanceHierarchy::InstanceHierarchy& ih,
+                                     const UnitAbsyn::InstStore& store, const Types::Mod& mod,
+                                     const Prefix::Prefix& pre, const Connect::Sets& sets,
+                                     const ClassInf::State& state, const SCode::Class& cls,
+                                     bool flag, const InstDims& instDims, bool impl,
+                                     const ConnectionGraph::ConnectionGraph& graph,
+                                     const std::optional<DAE::ComponentRef>& wanted) {
+  const std::string& name = cls->name;
+  // The builtin classes, whatever their body.
+  using Builder = std::vector<Types::Var> (*)(const Env::Cache&, const Env::Env&,
+                                              const Types::Mod&, const Prefix::Prefix&);
+  struct BuiltinCase {
+    const char* name;
+    Builder build;
+    Types::TType (*kind)(std::vector<Types::Var>);
+  };
+  static const BuiltinCase builtins[] = {
+      {"Real", instRealClass, [](std::vector<Types::Var> v) -> Types::TType { return Types::T_REAL{std::move(v)}; }},
+      {"String", instStringClass, [](std::vector<Types::Var> v) -> Types::TType { return Types::T_STRING{std::move(v)}; }},
+      {"Boolean", instBooleanClass, [](std::vector<Types::Var> v) -> Types::TType { return Types::T_BOOL{std::move(v)}; }},
+      {"Integer", instIntegerClass, [](std::vector<Types::Var> v) -> Types::TType { return Types::T_INTEGER{std::move(v)}; }},
+  };
+  for (const BuiltinCase& b : builtins) {
+    if (name != b.name) continue;
+    try {
+      std::vector<Types::Var> vars = b.build(cache, env, mod, pre);
+      std::optional<Types::Type> basicType =
+          arrayBasictypeBaseclass(instDims, Types::Type{b.kind(vars), std::nullopt});
+      return InstClassResult{cache,        env,          ih,    store, DAEUtil::emptyDae,
+                             emptiedSets(sets), state,   std::move(vars), std::move(basicType),
+                             std::nullopt, std::nullopt, graph};
+    } catch (const Failure&) {
+    }
+    break;
+  }
+  if (cls->restriction.is<SCode::ENUMERATION_>()) {
+    if (const SCode::PARTS* parts = cls->classDef.is<SCode::PARTS>()) {
+      try {
+        std::vector<Types::Var> baseVars = instEnumerationClass(cache, env, mod, pre);
+        ClassInf::State st1 = ClassInf::trans(state, ClassInf::Event::NEWDEF);
+        std::vector<ElementMod> elements = addNomod(parts->elements);
+        EnvDaeResult entered = addComponentsToEnv(cache, env, ih, mod, pre, sets, st1, elements,
+                                                  elements, {}, instDims, impl);
+        InstElementResult inst =
+            instElementList(entered.cache, entered.env, entered.ih, store, mod, pre, sets, st1,
+                            elements, instDims, impl, graph);
+        auto [cache1, fullPath] = makeFullyQualified(inst.cache, inst.env, Absyn::IDENT{name});
+        EqualityConstraint eqConstraint = equalityConstraint(cache1, inst.env, parts->elements);
+        std::optional<Types::Type> basicType = arrayBasictypeBaseclass(
+            instDims, Types::Type{Types::T_ENUM{std::nullopt, Absyn::IDENT{""},
+                                                SCode::componentNames(cls), inst.vars},
+                                  std::nullopt});
+        Types::Type type = mktype(fullPath, inst.state, inst.vars, basicType, eqConstraint, cls);
+        auto [cache2, env2] = updateEnumerationEnvironment(cache1, inst.env, type, inst.state);
+        std::vector<Types::Var> vars = std::move(baseVars);
+        vars.insert(vars.end(), inst.vars.begin(), inst.vars.end());
+        return InstClassResult{std::move(cache2), std::move(env2), inst.ih,     inst.store,
+                               entered.dae,       emptiedSets(sets), inst.state, std::move(vars),
+                               std::move(basicType), std::nullopt, std::nullopt, inst.graph};
+      } catch (const Failure&) {
+      }
+    }
+  }
+  if (!impl && SCode::isFunction(cls))
+    return InstClassResult{cache,        env,          ih,          store, DAEUtil::emptyDae,
+                           emptiedSets(sets), state,   {},          std::nullopt,
+                           std::nullopt, std::nullopt, graph};
+  require(!isBuiltInClass(name));
+  InstClassResult r = instClassdef(cache, env, ih, store, mod, pre, sets, state, name,
+                                   cls->classDef, cls->restriction, flag, instDims, impl, graph,
+                                   wanted);
+  r.cache = Env::addCachedEnv(r.cache, name, r.env);
+  return r;
+}
+
+std::pair<Env::Cache, Env::Env> updateEnumerationEnvironment(const Env::Cache& cache,
+                                                             const Env::Env& env,
+                                                             const Types::Type& type,
+                                                             const ClassInf::State& state) {
+  const Types::T_ENUM* e = type.kind.is<Types::T_ENUM>();
+  const ClassInf::ENUMERATION* st = state.is<ClassInf::ENUMERATION>();
+  if (e && !e->index && type.path && st) {
+    try {
+      return updateEnumerationEnvironment1(cache, env, Absyn::pathString(st->path), e->names,
+                                           e->literals, env);
+    } catch (const Failure&) {
+    }
+  }
+  return {cache, env};
+}
+
+// ---------------------------------------------------------------------------
+// Partial instantiation.
+
+PartialInstResult partialInstClassIn(const Env::Cache& cache, const Env::Env& env,
+                                     const InstanceHierarchy::InstanceHierarchy& ih,
+                                     const Types::Mod& mod, const Prefix::Prefix& pre,
+                                     const Connect::Sets& sets, const ClassInf::State& state,
+                                     const SCode::Class& cls, bool flag,
+                                     const InstDims& instDims) {
+  RuntimeOptions::enter("Inst.partialInstClassIn");
+  const Absyn::Path key = cacheKey(env, cls);
+  {
+    InstHashTable table;
+    if (const InstCacheItem* item = cachedItem(key, 1, table)) {
+      if (const PARTIAL_INSTANCE* partial = item->is<PARTIAL_INSTANCE>()) {
+        const PartialInstanceInputs& in = partial->inputs;
+        if (in.cls == cls && in.mod == mod && in.pre == pre && in.sets == sets &&
+            in.state == state && in.instDims == instDims)
+          return PartialInstResult{cache, partial->outputs.env, partial->outputs.ih,
+                                   partial->outputs.state};
+      }
+    }
+  }
+  try {
+    PartialInstResult r =
+        partialInstClassIn_dispatch(cache, env, ih, mod, pre, sets, state, cls, flag, instDims);
+    PartialInstanceInputs in{cache, env, ih, mod, pre, sets, state, cls, flag, instDims};
+    addToInstCache(key, std::nullopt, InstCacheItem(PARTIAL_INSTANCE{std::move(in), r}));
+    return r;
+  } catch (const Failure&) {
+  }
+  if (ZubOptions::debugFlag("insttr"))
+    Debug::fprintln("insttr", "- Inst.partialInstClassIn failed on class:" + cls->name +
+                                  " in environment: " + Env::printEnvPathStr(env));
+  fail();
+}
+
+PartialInstResult partialInstClassIn_dispatch(const Env::Cache& cache, const Env::Env& env,
+                                              const InstanceHierarchy::InstanceHierarchy& ih,
+                                              const Types::Mod& mod, const Prefix::Prefix& pre,
+                                              const Connect::Sets& sets,
+                                              const ClassInf::State& state,
+                                              const SCode::Class& cls, bool flag,
+                                              const InstDims& instDims) {
+  if (isBuiltInClass(cls->name)) return PartialInstResult{cache, env, ih, state};
+  PartialInstResult r =
+      partialInstClassdef(cache, env, ih, mod, pre, sets, state, cls, flag, instDims);
+  r.cache = Env::addCachedEnv(r.cache, cls->name, r.env);
+  return r;
+}
+
+PartialInstResult partialInstClassdef(const Env::Cache& cache, const Env::Env& env,
+                                      const InstanceHierarchy::InstanceHierarchy& ih,
+                                      const Types::Mod& mod, const Prefix::Prefix& pre,
+                                      const Connect::Sets& sets, const ClassInf::State& state,
+                                      const SCode::Class& cls, bool flag,
+                                      const InstDims& instDims) {
+  if (const SCode::PARTS* parts = cls->classDef.is<SCode::PARTS>()) {
+    ClassInf::State st1 = ClassInf::trans(state, ClassInf::Event::NEWDEF);
+    SplitElements split = splitElts(parts->elements);
+    auto [env1, ih1] = addClassdefsToEnv(env, ih, split.classDefs, true, std::nullopt);
+    PartialExtendsResult ext =
+        partialInstExtendsAndClassExtendsList(cache, env1, ih1, mod, split.extendsClauses,
+                                              split.classExtends, state, cls->name, true);
+    std::vector<ElementMod> constants;
+    if (!cls->partialPrefix) constants = addNomod(constantEls(parts->elements));
+    std::vector<SCode::Element> inheritedClasses =
+        classdefElts2(ext.components, cls->partialPrefix).first;
+    auto [env2, ih2] = addClassdefsToEnv(ext.env, ext.ih, inheritedClasses, true, std::nullopt);
+    EnvDaeResult entered = addComponentsToEnv(ext.cache, env2, ih2, mod, pre, sets, state,
+                                              constants, constants, {}, instDims, false);
+    InstElementResult inst =
+        instElementList(entered.cache, entered.env, entered.ih, UnitAbsyn::noStore, mod, pre,
+                        sets, st1, constants, instDims, true, ConnectionGraph::EMPTY);
+    return PartialInstResult{inst.cache, inst.env, inst.ih, inst.state};
+  }
+  if (const SCode::DERIVED* derived = cls->classDef.is<SCode::DERIVED>()) {
+    const Absyn::TPATH* tp = derived->typeSpec.is<Absyn::TPATH>();
+    if (!tp) fail();
+    try {
+      Lookup::ClassResult base = Lookup::lookupClass(cache, env, tp->path, true);
+      Env::Env baseEnv =
+          Env::openScope(base.env, base.cls->encapsulatedPrefix, base.cls->name);
+      auto [cache1, own, ownDae] = Mod::elabMod(base.cache, env, pre, derived->modifications, false);
+      ClassInf::State st = ClassInf::start(base.cls->restriction, Env::getEnvName(baseEnv));
+      Types::Mod merged = Mod::merge(mod, own, baseEnv, pre);
+      return partialInstClassIn(cache1, baseEnv, ih, merged, pre, sets, st, base.cls, flag,
+                                instDims);
+    } catch (const Failure&) {
+    }
+    try {
+      Lookup::lookupClass(cache, env, tp->path, false);
+    } catch (const Failure&) {
+      Error::addMessage(Error::LOOKUP_ERROR,
+                        {Absyn::pathString(tp->path), Env::printEnvPathStr(env)});
+    }
+    fail();
+  }
+  fail();
+}
+
+}  // namespace Inst

@@ -1,0 +1,357 @@
+// The elements of a class instantiated one after the other: imports, local
+// classes (with their redeclarations) and components, whose modifiers are
+// gathered and merged, whose class is looked up and checked, and whose
+// variable is instantiated and entered into the environment.
+#include "backend/DAEUtil.hpp"
+#include "backend/Exp.hpp"
+#include "frontend/Connect.hpp"
+#include "frontend/ConnectionGraph.hpp"
+#include "frontend/Inst.hpp"
+#include "frontend/Lookup.hpp"
+#include "frontend/Mod.hpp"
+#include "frontend/Types.hpp"
+#include "frontend/UnitAbsyn.hpp"
+#include "runtime/RuntimeOptions.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "util/Debug.hpp"
+#include "util/Error.hpp"
+
+namespace Inst {
+
+namespace {
+
+// Names the component being instantiated in the error store for the span
+// of one instantiation, and clears it again however the span ends.
+class CurrentComponent {
+ public:
+  CurrentComponent(const std::string& name, const std::optional<Absyn::Info>& info) {
+    Error::updateCurrentComponent(name, info);
+  }
+  ~CurrentComponent() { Error::updateCurrentComponent("", std::nullopt); }
+  CurrentComponent(const CurrentComponent&) = delete;
+  CurrentComponent& operator=(const CurrentComponent&) = delete;
+};
+
+Types::Attributes varAttributes(const SCode::Attributes& a, Absyn::InnerOuter io) {
+  return Types::Attributes{a.flowPrefix, a.streamPrefix, a.accessibility, a.variability,
+                           a.direction,  io};
+}
+
+InstElementResult unchanged(const Env::Cache& cache, const Env::Env& env,
+                            const InstanceHierarchy::InstanceHierarchy& ih,
+                            const UnitAbsyn::InstStore& store, const Connect::Sets& sets,
+                            const ClassInf::State& state,
+                            const ConnectionGraph::ConnectionGraph& graph) {
+  return InstElementResult{cache, env, ih, store, DAEUtil::emptyDae, sets, state, {}, graph};
+}
+
+// The one redeclared class of a REDECL modifier that redeclares exactly one
+// element, a class.
+const SCode::CLASSDEF* singleRedeclaredClass(const Types::Mod& m) {
+  const Types::REDECL* r = m.is<Types::REDECL>();
+  if (!r || r->elements.size() != 1) return nullptr;
+  return r->elements.front().first.is<SCode::CLASSDEF>();
+}
+
+InstElementResult instClassdefElement(const Env::Cache& cache, const Env::Env& env,
+                                      const InstanceHierarchy::InstanceHierarchy& ih,
+                                      const UnitAbsyn::InstStore& store, const Types::Mod& mod,
+                                      const Prefix::Prefix& pre, const Connect::Sets& sets,
+                                      const ClassInf::State& state, const SCode::CLASSDEF& cd,
+                                      const InstDims& instDims,
+                                      const ConnectionGraph::ConnectionGraph& graph) {
+  const std::string& n = cd.name;
+  // A class named like a variable of the same scope: reported, and the
+  // class is instantiated all the same.
+  try {
+    Lookup::lookupIdentLocal(cache, env, n);
+    Error::addMessage(Error::REDECLARE_CLASS_AS_VAR, {n});
+  } catch (const Failure&) {
+  }
+  const Types::Mod m = Mod::lookupModificationP(mod, Absyn::IDENT{n});
+  auto result = [&](const EnvDaeResult& r) {
+    return InstElementResult{r.cache, r.env, r.ih, store, r.dae, sets, state, {}, graph};
+  };
+  if (const SCode::CLASSDEF* redeclared = singleRedeclaredClass(m)) {
+    if (cd.replaceablePrefix) {
+      try {
+        Types::Mod rest = Types::removeMod(mod, n);
+        return result(
+            instClassDecl(cache, env, ih, rest, pre, sets, redeclared->class_, instDims));
+      } catch (const Failure&) {
+      }
+    } else {
+      Error::addMessage(Error::REDECLARE_NON_REPLACEABLE, {n});
+    }
+  }
+  return result(instClassDecl(cache, env, ih, m, pre, sets, cd.class_, instDims));
+}
+
+// A component whose type is a class path.
+InstElementResult instComponent(const Env::Cache& cache, const Env::Env& env,
+                                const InstanceHierarchy::InstanceHierarchy& ih,
+                                const UnitAbsyn::InstStore& store, const Types::Mod& mod,
+                                const Prefix::Prefix& pre, const Connect::Sets& sets,
+                                const ClassInf::State& state, const SCode::COMPONENT& comp,
+                                const Absyn::Path& t, const Types::Mod& cmod,
+                                const InstDims& instDims, bool impl,
+                                const ConnectionGraph::ConnectionGraph& graph) {
+  const std::string& n = comp.name;
+  auto [m1, cmod1] = handleOuterWithModificationOnInner(cache, env, ih, pre, n, comp.innerOuter,
+                                                        comp.modifications, cmod, impl);
+  SCode::COMPONENT comp1Rec = comp;
+  comp1Rec.modifications = traverseModAddFinal(m1, comp.finalPrefix);
+  const SCode::Element comp1 = comp1Rec;
+  const SCode::Mod& m2 = comp1Rec.modifications;
+  const bool alreadyDeclared = checkMultiplyDeclared(cache, env, mod, pre, sets, state,
+                                                     ElementMod{comp1, cmod1}, instDims, impl);
+  const ClassInf::State s1 = ClassInf::trans(state, ClassInf::Event::FOUND_COMPONENT);
+  const DAE::ComponentRef vn = Prefix::prefixCref(pre, DAE::CREF_IDENT{n, DAE::ET_OTHER{}, {}});
+
+  std::vector<Absyn::ComponentRef> refs = getCrefFromMod(m2);
+  for (auto&& r : getCrefFromDim(comp.attributes.arrayDims)) refs.push_back(std::move(r));
+  for (auto&& r : getCrefFromCond(comp.condition)) refs.push_back(std::move(r));
+
+  SelfReferenceResult self = removeSelfReferenceAndUpdate(
+      cache, env, ih, store, refs, n, t, comp.attributes, comp.protectedPrefix, comp.innerOuter,
+      comp.finalPrefix, comp.info, s1, pre, sets, instDims, impl);
+  EnvResult derived = getDerivedEnv(self.cache, self.env, self.ih, comp.baseClassPath);
+  const Env::Env& e2 = derived.env;
+  UpdateComponentsResult upd =
+      updateComponentsInEnv(derived.cache, e2, derived.ih, mod, self.refs, s1, sets, impl);
+  const Env::Env& e3 = upd.env;
+  auto [cacheM, m1Updated, d4] = Mod::updateMod(upd.cache, e3, pre, mod, impl);
+  auto [rt, rest] = modifyInstantiateClass(Mod::lookupModificationP(m1Updated, t), t);
+  const Types::Mod mm = Mod::lookupCompModification(m1Updated, n);
+  auto [cacheO, own, d5] = Mod::elabMod(cacheM, e3, pre, m2, impl);
+  // The outer modification over the class modifier, those over the
+  // declaration's own, the accompanying modifier over all of them, and the
+  // result over the redeclarations of the type's class.
+  const Types::Mod x1 = Mod::merge(mm, rest, e3, pre);
+  const Types::Mod x2 = Mod::merge(x1, own, e3, pre);
+  const Types::Mod x3 = Mod::merge(cmod1, x2, e3, pre);
+  const Types::Mod merged = Mod::merge(x3, rt, e3, pre);
+
+  RedeclareResult red =
+      redeclareType(cacheO, e3, upd.ih, merged, comp1, pre, s1, upd.sets, impl, Types::NOMOD{});
+  const SCode::COMPONENT& comp2 = red.element.as<SCode::COMPONENT>();
+  const Absyn::TPATH& tp2 = comp2.typeSpec.as<Absyn::TPATH>();
+  const Env::Env& e4 = red.env;
+  EnvResult derived2 = getDerivedEnv(red.cache, e2, red.ih, comp2.baseClassPath);
+  Lookup::ClassResult cls = Lookup::lookupClass(derived2.cache, derived2.env, tp2.path, true);
+  checkRecursiveDefinition(e2, tp2.path, s1, cls.cls);
+  checkProt(comp2.protectedPrefix, mm, vn);
+  std::optional<Types::EqMod> eq = Mod::modEquation(red.mod);
+  ElabArraydimResult dims =
+      elabArraydim(cls.cache, e4, Absyn::CREF_IDENT{n, {}}, tp2.path,
+                   comp2.attributes.arrayDims, eq, impl, std::nullopt, true);
+  InstDims instDims2 = instDims;
+  instDims2.emplace_back();
+  auto [cacheU, mod3, d8] = Mod::updateMod(dims.cache, cls.env, pre, red.mod, impl);
+  InstVarResult v = instVar(cacheU, cls.env, derived2.ih, self.store, s1, mod3, pre, red.sets,
+                            comp2.name, cls.cls, comp2.attributes, comp2.protectedPrefix,
+                            dims.dims, {}, instDims2, impl, comp2.comment, comp2.innerOuter,
+                            comp2.finalPrefix, comp.info, graph);
+  auto [cacheB, binding] = makeBinding(v.cache, e4, comp2.attributes, mod3, v.type);
+  Types::Var var{comp2.name, varAttributes(comp2.attributes, comp2.innerOuter),
+                 comp2.protectedPrefix, v.type, binding};
+  Env::Env e6 = Env::updateFrameV(e4, var, Env::InstStatus::INSTANTIATED, v.env);
+  std::vector<Types::Var> vars;
+  DAE::DAElist compDae = DAEUtil::emptyDae;
+  if (!alreadyDeclared) {
+    vars.push_back(var);
+    compDae = v.dae;
+  }
+  auto [d10, g10] = handleInnerOuterEquations(comp2.innerOuter, compDae, v.graph, graph);
+  ConditionResult cond =
+      instConditionalDeclaration(cacheB, e3, comp2.condition, comp2.name, d10, pre, v.sets);
+  DAE::DAElist dae =
+      DAEUtil::joinDaeLst({cond.dae, cond.conditionDae, d4, d8, upd.dae, dims.dae, red.dae, d5});
+  return InstElementResult{cond.cache, std::move(e6), v.ih,            v.store, std::move(dae),
+                           cond.sets,  s1,            std::move(vars), g10};
+}
+
+// The report of a component whose class is nowhere in scope.
+void reportMissingClass(const Env::Cache& cache, const Env::Env& env, const Prefix::Prefix& pre,
+                        const SCode::COMPONENT& comp, const Absyn::Path& t) {
+  try {
+    Lookup::lookupClass(cache, env, t, false);
+  } catch (const Failure&) {
+    const std::string s = Absyn::pathString(t);
+    const std::string scope = Env::printEnvPathStr(env);
+    const std::string p = Prefix::printPrefixStr(
+        Prefix::prefixAdd(comp.name, {}, pre, comp.attributes.variability));
+    Error::addMessage(Error::LOOKUP_ERROR_COMPNAME, {s, scope, p});
+    Debug::fprintln("failtrace", "Lookup class failed:" + s);
+  }
+  fail();
+}
+
+// A component whose type is a type expression (the meta-language grammar).
+InstElementResult instTypeExpressionComponent(
+    const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
+    const UnitAbsyn::InstStore& store, const Types::Mod& mod, const Prefix::Prefix& pre,
+    const Connect::Sets& sets, const ClassInf::State& state, const SCode::COMPONENT& comp,
+    const Types::Mod& cmod, const InstDims& instDims, bool impl,
+    const ConnectionGraph::ConnectionGraph& graph) {
+  require(ZubOptions::acceptTarskGrammar());
+  const std::string& n = comp.name;
+  auto [m1, cmod1] = handleOuterWithModificationOnInner(cache, env, ih, pre, n, comp.innerOuter,
+                                                        comp.modifications, cmod, impl);
+  SCode::COMPONENT comp1Rec = comp;
+  comp1Rec.modifications = traverseModAddFinal(m1, comp.finalPrefix);
+  const SCode::Element comp1 = comp1Rec;
+  const bool alreadyDeclared = checkMultiplyDeclared(cache, env, mod, pre, sets, state,
+                                                     ElementMod{comp1, cmod1}, instDims, impl);
+  auto [cache1, own, d1] = Mod::elabMod(cache, env, pre, comp1Rec.modifications, impl);
+  EnvResult derived = getDerivedEnv(cache1, env, ih, comp.baseClassPath);
+  const Absyn::TPATH_ARGS& ts = comp.typeSpec.as<Absyn::TPATH_ARGS>();
+  const std::string tn = Absyn::pathString(ts.path);
+  ElabArraydimResult dims =
+      elabArraydim(derived.cache, env, Absyn::CREF_IDENT{n, {}}, Absyn::IDENT{"Integer"},
+                   comp.attributes.arrayDims, std::nullopt, impl, std::nullopt, true);
+  const SCode::Attributes& a = comp.attributes;
+  SCode::Class cls = SCode::CLASS{
+      tn, false, false, SCode::TYPE{},
+      SCode::DERIVED{comp.typeSpec, SCode::NOMOD{},
+                     Absyn::ATTR{a.flowPrefix, a.streamPrefix, Absyn::Variability::VAR,
+                                 Absyn::Direction::BIDIR, a.arrayDims},
+                     std::nullopt}};
+  InstVarResult v = instVar(dims.cache, env, derived.ih, store, state, own, pre, sets, n, cls, a,
+                            comp.protectedPrefix, dims.dims, {}, instDims, impl, comp.comment,
+                            comp.innerOuter, comp.finalPrefix, comp.info, graph);
+  auto [cacheB, binding] = makeBinding(v.cache, env, a, own, v.type);
+  Types::Var var{n, varAttributes(a, comp.innerOuter), comp.protectedPrefix, v.type, binding};
+  Env::Env env2 = Env::updateFrameV(env, var, Env::InstStatus::INSTANTIATED, v.env);
+  std::vector<Types::Var> vars;
+  DAE::DAElist compDae = DAEUtil::emptyDae;
+  if (!alreadyDeclared) {
+    vars.push_back(var);
+    compDae = v.dae;
+  }
+  auto [d10, g10] = handleInnerOuterEquations(comp.innerOuter, compDae, v.graph, graph);
+  DAE::DAElist dae = DAEUtil::joinDaeLst({d10, d1, dims.dae});
+  return InstElementResult{cacheB, std::move(env2), v.ih,            v.store, std::move(dae),
+                           v.sets, state,           std::move(vars), g10};
+}
+
+}  // namespace
+
+InstElementResult instElementList(const Env::Cache& cache, const Env::Env& env,
+                                  const InstanceHierarchy::InstanceHierarchy& ih,
+                                  const UnitAbsyn::InstStore& store, const Types::Mod& mod,
+                                  const Prefix::Prefix& pre, const Connect::Sets& sets,
+                                  const ClassInf::State& state,
+                                  const std::vector<ElementMod>& elements,
+                                  const InstDims& instDims, bool impl,
+                                  const ConnectionGraph::ConnectionGraph& graph) {
+  InstElementResult acc = unchanged(cache, env, ih, store, sets, state, graph);
+  std::vector<DAE::DAElist> daes;
+  daes.reserve(elements.size());
+  bool modifierChecked = false;
+  for (const ElementMod& element : elements) {
+    extractCurrentName(element.first);
+    // The enclosing modifier is the same for every element: checking its
+    // names for repetitions once, before the first element, reports and
+    // fails exactly as checking before each one would.
+    if (!modifierChecked) {
+      if (const Types::MOD* m = mod.is<Types::MOD>()) verifySingleMod2(m->subModLst, {}, pre);
+      modifierChecked = true;
+    }
+    InstElementResult r = instElement(acc.cache, acc.env, acc.ih, acc.store, mod, pre, acc.sets,
+                                      acc.state, element, instDims, impl, acc.graph);
+    Error::updateCurrentComponent("", std::nullopt);
+    daes.push_back(std::move(r.dae));
+    acc.cache = std::move(r.cache);
+    acc.env = std::move(r.env);
+    acc.ih = std::move(r.ih);
+    acc.store = std::move(r.store);
+    acc.sets = std::move(r.sets);
+    acc.state = std::move(r.state);
+    acc.graph = std::move(r.graph);
+    acc.vars.insert(acc.vars.end(), std::make_move_iterator(r.vars.begin()),
+                    std::make_move_iterator(r.vars.end()));
+  }
+  acc.dae = DAEUtil::joinDaeLst(daes);
+  return acc;
+}
+
+std::pair<std::string, std::optional<Absyn::Info>> extractCurrentName(
+    const SCode::Element& element) {
+  if (const SCode::EXTENDS* e = element.is<SCode::EXTENDS>())
+    return {Absyn::pathString(e->path), std::nullopt};
+  if (const SCode::CLASSDEF* c = element.is<SCode::CLASSDEF>()) return {c->name, std::nullopt};
+  if (const SCode::IMPORT* i = element.is<SCode::IMPORT>())
+    return {Absyn::printImportString(i->import_), std::nullopt};
+  if (const SCode::COMPONENT* c = element.is<SCode::COMPONENT>()) return {c->name, c->info};
+  fail();
+}
+
+InstElementResult instElement(const Env::Cache& cache, const Env::Env& env,
+                              const InstanceHierarchy::InstanceHierarchy& ih,
+                              const UnitAbsyn::InstStore& store, const Types::Mod& mod,
+                              const Prefix::Prefix& pre, const Connect::Sets& sets,
+                              const ClassInf::State& state, const ElementMod& element,
+                              const InstDims& instDims, bool impl,
+                              const ConnectionGraph::ConnectionGraph& graph) {
+  RuntimeOptions::enter("Inst.instElement");
+  const SCode::Element& e = element.first;
+  try {
+    if (e.is<SCode::IMPORT>()) return unchanged(cache, env, ih, store, sets, state, graph);
+    if (const SCode::CLASSDEF* cd = e.is<SCode::CLASSDEF>())
+      return instClassdefElement(cache, env, ih, store, mod, pre, sets, state, *cd, instDims,
+                                 graph);
+    if (const SCode::COMPONENT* comp = e.is<SCode::COMPONENT>()) {
+      if (const Absyn::TPATH* tp = comp->typeSpec.is<Absyn::TPATH>()) {
+        try {
+          return instComponent(cache, env, ih, store, mod, pre, sets, state, *comp, tp->path,
+                               element.second, instDims, impl, graph);
+        } catch (const Failure&) {
+        }
+        reportMissingClass(cache, env, pre, *comp, tp->path);
+      }
+      return instTypeExpressionComponent(cache, env, ih, store, mod, pre, sets, state, *comp,
+                                         element.second, instDims, impl, graph);
+    }
+  } catch (const Failure&) {
+  }
+  if (ZubOptions::debugFlag("failtrace"))
+    Debug::traceln("- Inst.instElement failed: " + SCode::printElementStr(e) +
+                   "\n  Scope: " + Env::printEnvPathStr(env));
+  fail();
+}
+
+InstVarResult instVar(const Env::Cache& cache, const Env::Env& env,
+                      const InstanceHierarchy::InstanceHierarchy& ih,
+                      const UnitAbsyn::InstStore& store, const ClassInf::State& state,
+                      const Types::Mod& mod, const Prefix::Prefix& pre, const Connect::Sets& sets,
+                      const std::string& name, const SCode::Class& cls,
+                      const SCode::Attributes& attr, bool protected_,
+                      const std::vector<DimExp>& dims, const std::vector<long>& indices,
+                      const InstDims& instDims, bool impl,
+                      const std::optional<SCode::Comment>& comment, Absyn::InnerOuter innerOuter,
+                      bool finalPrefix, const std::optional<Absyn::Info>& info,
+                      const ConnectionGraph::ConnectionGraph& graph) {
+  RuntimeOptions::enter("Inst.instVar");
+  const std::string fullName =
+      Absyn::pathString(Prefix::prefixPath(Absyn::IDENT{name}, pre));
+  CurrentComponent current(fullName, info);
+  try {
+    UsertypeDimensionsResult user =
+        getUsertypeDimensions(cache, env, mod, pre, cls, instDims, impl);
+    require(!user.dims.empty());
+    // A component of a user array type: its own dimensions outermost, then
+    // those the type brings.
+    std::vector<DimExp> allDims = dims;
+    allDims.insert(allDims.end(), user.dims.begin(), user.dims.end());
+    return instVar2(user.cache, env, ih, store, state, mod, pre, sets, name, user.cls,
+                    propagateClassPrefix(attr, pre), protected_, allDims, indices, instDims, impl,
+                    comment, innerOuter, finalPrefix, graph);
+  } catch (const Failure&) {
+  }
+  return instVar2(cache, env, ih, store, state, mod, pre, sets, name, cls,
+                  propagateClassPrefix(attr, pre), protected_, dims, indices, instDims, impl,
+                  comment, innerOuter, finalPrefix, graph);
+}
+
+}  // namespace Inst

@@ -1,0 +1,132 @@
+// The entry points through which the driver, the scripting commands and
+// the session start an instantiation: a named class or the last class of a
+// program as the model, one function, or just the environment of a program.
+#include "backend/DAEUtil.hpp"
+#include "frontend/Builtin.hpp"
+#include "frontend/Connect.hpp"
+#include "frontend/ConnectionGraph.hpp"
+#include "frontend/Inst.hpp"
+#include "frontend/Lookup.hpp"
+#include "frontend/UnitAbsynBuilder.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "util/Debug.hpp"
+#include "util/Error.hpp"
+
+namespace Inst {
+
+namespace {
+
+// The flat model as one COMP element named after the instantiated class.
+DAE::DAElist asComponent(const std::string& name, const Env::Env& initialEnv,
+                         const DAE::DAElist& dae) {
+  DAE::ElementSource source =
+      DAEUtil::addElementSourcePartOfOpt(DAE::emptyElementSource, Env::getEnvPath(initialEnv));
+  return DAE::DAElist{{DAE::COMP{name, DAEUtil::daeElements(dae), std::move(source)}},
+                      DAEUtil::daeFunctionTree(dae)};
+}
+
+}  // namespace
+
+EnvDaeResult instantiateClass(const Env::Cache& cache,
+                              const InstanceHierarchy::InstanceHierarchy& ih,
+                              const SCode::Program& program, const Absyn::Path& path) {
+  try {
+    if (program.empty()) {
+      Error::addMessage(Error::NO_CLASSES_LOADED, {});
+      fail();
+    }
+    if (const Absyn::IDENT* id = path.is<Absyn::IDENT>()) {
+      auto [cache1, env] = Builtin::initialEnv(cache);
+      EnvDaeResult decls = instClassDecls(cache1, env, ih, program, path);
+      bool found = false;
+      for (const SCode::Class& c : program) found = found || c->name == id->name;
+      if (!found) {
+        // Nothing to instantiate: say so rather than return an empty model.
+        Error::addMessage(Error::LOOKUP_ERROR, {id->name, Env::printEnvPathStr(env)});
+        fail();
+      }
+      EnvDaeResult r = instClassInProgram(decls.cache, decls.env, decls.ih, program, path);
+      return EnvDaeResult{r.cache, r.env, r.ih, asComponent(id->name, env, r.dae)};
+    }
+    if (path.is<Absyn::QUALIFIED>()) {
+      auto [cache1, env] = Builtin::initialEnv(cache);
+      EnvDaeResult decls = instClassDecls(cache1, env, ih, program, path);
+      Lookup::ClassResult c = Lookup::lookupClass(decls.cache, decls.env, path, true);
+      ClassInstanceResult r = instClass(
+          c.cache, c.env, decls.ih, UnitAbsynBuilder::emptyInstStore(), Types::NOMOD{},
+          Prefix::NOPRE{}, Connect::emptySet, c.cls, {}, false, CallingScope::TOP_LEVEL_CALL,
+          ConnectionGraph::EMPTY);
+      DAE::DAElist handled = ConnectionGraph::handleOverconstrainedConnections(r.graph, r.dae);
+      return EnvDaeResult{r.cache, r.env, r.ih, asComponent(Absyn::pathString(path), env, handled)};
+    }
+  } catch (const Failure&) {
+  }
+  Error::addMessage(Error::ERROR_FLATTENING, {Absyn::pathString(path)});
+  fail();
+}
+
+ProgramResult instantiate(const Env::Cache& cache, const InstanceHierarchy::InstanceHierarchy& ih,
+                          const SCode::Program& program) {
+  SCode::Program models, functions;
+  for (const SCode::Class& c : program) {
+    if (isNotFunction(c)) models.push_back(c);
+    if (SCode::isFunction(c)) functions.push_back(c);
+  }
+  auto [cache1, env] = Builtin::initialEnv(cache);
+  Env::Env env1 = Env::extendFrameClasses(env, program);
+  EnvDaeResult f = instProgramImplicit(cache1, env1, ih, functions);
+  ProgramResult m = instProgram(f.cache, f.env, f.ih, models);
+  return ProgramResult{m.cache, m.ih, DAEUtil::joinDaes(f.dae, m.dae)};
+}
+
+EnvDaeResult instantiateFunctionImplicit(const Env::Cache& cache,
+                                         const InstanceHierarchy::InstanceHierarchy& ih,
+                                         const SCode::Program& program, const Absyn::Path& path) {
+  if (const Absyn::FULLYQUALIFIED* fq = path.is<Absyn::FULLYQUALIFIED>()) {
+    try {
+      return instantiateFunctionImplicit(cache, ih, program, fq->path);
+    } catch (const Failure&) {
+    }
+  }
+  try {
+    if (program.empty()) {
+      Error::addMessage(Error::NO_CLASSES_LOADED, {});
+      fail();
+    }
+    if (path.is<Absyn::IDENT>()) {
+      auto [cache1, env] = Builtin::initialEnv(cache);
+      EnvDaeResult decls = instClassDecls(cache1, env, ih, program, path);
+      return instFunctionInProgramImplicit(decls.cache, decls.env, decls.ih, program, path);
+    }
+    if (path.is<Absyn::QUALIFIED>()) {
+      auto [cache1, env] = Builtin::initialEnv(cache);
+      EnvDaeResult decls = instClassDecls(cache1, env, ih, program, path);
+      Lookup::ClassResult c = Lookup::lookupClass(decls.cache, decls.env, path, true);
+      Env::Env env2 = Env::extendFrameC(c.env, c.cls);
+      return implicitFunctionInstantiation(c.cache, env2, decls.ih, Types::NOMOD{},
+                                           Prefix::NOPRE{}, Connect::emptySet, c.cls, {});
+    }
+  } catch (const Failure&) {
+  }
+  Debug::fprint("failtrace",
+                "-Inst.instantiateFunctionImplicit " + Absyn::pathString(path) + " failed\n");
+  fail();
+}
+
+std::pair<Env::Cache, Env::Env> makeEnvFromProgram(const Env::Cache& cache,
+                                                   const SCode::Program& program,
+                                                   const Absyn::Path& path) {
+  auto [cache1, env] = Builtin::initialEnv(cache);
+  EnvResult r = addProgramToEnv(cache1, env, InstanceHierarchy::emptyInstHierarchy, program, path);
+  return {r.cache, r.env};
+}
+
+std::pair<Env::Cache, Env::Env> makeSimpleEnvFromProgram(const Env::Cache& cache,
+                                                         const SCode::Program& program,
+                                                         const Absyn::Path& path) {
+  Env::Env env = Builtin::simpleInitialEnv();
+  EnvResult r = addProgramToEnv(cache, env, InstanceHierarchy::emptyInstHierarchy, program, path);
+  return {r.cache, r.env};
+}
+
+}  // namespace Inst

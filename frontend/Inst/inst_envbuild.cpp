@@ -1,0 +1,175 @@
+// Entering what a class declares into the innermost frame of its scope
+// before its elements are instantiated: local classes, imports and unit
+// definitions, then the components as declared but not yet instantiated.
+#include "backend/DAEUtil.hpp"
+#include "frontend/Inst.hpp"
+#include "frontend/Lookup.hpp"
+#include "frontend/Mod.hpp"
+#include "frontend/Types.hpp"
+#include "runtime/OptionsMap.hpp"
+#include "runtime/RuntimeOptions.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "util/Debug.hpp"
+
+namespace Inst {
+
+SplitElements splitElts(const std::vector<SCode::Element>& elements) {
+  SplitElements r;
+  for (const SCode::Element& e : elements) {
+    switch (e.ctor()) {
+      case ctorIndex<SCode::Element, SCode::EXTENDS>():
+        r.extendsClauses.push_back(e);
+        break;
+      case ctorIndex<SCode::Element, SCode::COMPONENT>():
+        r.components.push_back(e);
+        break;
+      case ctorIndex<SCode::Element, SCode::CLASSDEF>():
+        if (e.as<SCode::CLASSDEF>().class_->classDef.is<SCode::CLASS_EXTENDS>())
+          r.classExtends.push_back(e);
+        else
+          r.classDefs.push_back(e);
+        break;
+      default:  // imports and unit definitions
+        r.classDefs.push_back(e);
+        break;
+    }
+  }
+  return r;
+}
+
+std::vector<SCode::Element> componentElts(const std::vector<SCode::Element>& elements) {
+  std::vector<SCode::Element> r;
+  for (const SCode::Element& e : elements)
+    if (e.is<SCode::COMPONENT>()) r.push_back(e);
+  return r;
+}
+
+std::vector<ElementMod> addNomod(const std::vector<SCode::Element>& elements) {
+  std::vector<ElementMod> r;
+  r.reserve(elements.size());
+  for (const SCode::Element& e : elements) r.emplace_back(e, Types::NOMOD{});
+  return r;
+}
+
+std::pair<Env::Env, InstanceHierarchy::InstanceHierarchy> addClassdefsToEnv(
+    const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
+    const std::vector<SCode::Element>& classDefs, bool impl,
+    const std::optional<Types::Mod>& redeclareMod) {
+  try {
+    auto [env1, ih1] = addClassdefsToEnv2(env, ih, classDefs, impl, redeclareMod);
+    // Every local class sees the others and everything entered with them.
+    Env::Env env2 = Env::updateEnvClasses(env1, env1);
+    return {std::move(env2), std::move(ih1)};
+  } catch (const Failure&) {
+    Debug::fprint("failtrace", "- Inst.addClassdefsToEnv failed\n");
+    fail();
+  }
+}
+
+EnvDaeResult addComponentsToEnv(const Env::Cache& cache, const Env::Env& env,
+                                const InstanceHierarchy::InstanceHierarchy& ih,
+                                const Types::Mod& mod, const Prefix::Prefix& pre,
+                                const Connect::Sets& sets, const ClassInf::State& state,
+                                const std::vector<ElementMod>& components,
+                                const std::vector<ElementMod>&,
+                                const std::vector<SCode::Equation>&, const InstDims& instDims,
+                                bool impl) {
+  // The walk is a loop; each component entered before a failure still
+  // writes its failure-trace line, as one level of a recursive walk would.
+  Env::Cache c = cache;
+  Env::Env e = env;
+  InstanceHierarchy::InstanceHierarchy h = ih;
+  Connect::Sets s = sets;
+  std::vector<DAE::DAElist> daes;
+  size_t entered = 0;
+  try {
+    for (const ElementMod& pair : components) {
+      const SCode::Element& element = pair.first;
+      if (element.is<SCode::EXTENDS>() || element.is<SCode::CLASSDEF>() ||
+          element.is<SCode::IMPORT>()) {
+        ++entered;
+        continue;
+      }
+      const SCode::COMPONENT* comp = element.is<SCode::COMPONENT>();
+      if (!comp) fail();
+      SCode::COMPONENT finalComp = *comp;
+      finalComp.modifications = traverseModAddFinal(comp->modifications, comp->finalPrefix);
+      if (const Absyn::TPATH* tp = comp->typeSpec.is<Absyn::TPATH>()) {
+        Types::Mod classMod = Mod::lookupModificationP(mod, tp->path);
+        RedeclareResult r = redeclareType(c, e, h, classMod, SCode::Element(finalComp), pre,
+                                          state, s, impl, pair.second);
+        EnvDaeResult r2 = addComponentsToEnv2(r.cache, r.env, r.ih, mod, pre, r.sets, state,
+                                              {ElementMod{r.element, r.mod}}, instDims, impl);
+        c = r2.cache;
+        e = r2.env;
+        h = r2.ih;
+        s = r.sets;
+        daes.push_back(r.dae);
+        daes.push_back(r2.dae);
+      } else {
+        if (!pair.second.is<Types::NOMOD>()) fail();
+        EnvDaeResult r2 =
+            addComponentsToEnv2(c, e, h, mod, pre, s, state,
+                                {ElementMod{SCode::Element(finalComp), Types::NOMOD{}}},
+                                instDims, impl);
+        c = r2.cache;
+        e = r2.env;
+        h = r2.ih;
+        daes.push_back(r2.dae);
+      }
+      ++entered;
+    }
+  } catch (const Failure&) {
+    if (ZubOptions::debugFlag("failtrace"))
+      for (size_t i = 0; i <= entered; ++i) Debug::traceln("- Inst.addComponentsToEnv failed");
+    fail();
+  }
+  return EnvDaeResult{std::move(c), std::move(e), std::move(h), DAEUtil::joinDaeLst(daes)};
+}
+
+bool classIsExternalObject(const SCode::Class& cls) {
+  if (const SCode::PARTS* parts = cls->classDef.is<SCode::PARTS>()) {
+    try {
+      return isExternalObject(parts->elements);
+    } catch (const Failure&) {
+    }
+  }
+  return false;
+}
+
+std::pair<bool, bool> innerOuterBooleans(Absyn::InnerOuter innerOuter) {
+  switch (innerOuter) {
+    case Absyn::InnerOuter::INNER:
+      return {true, false};
+    case Absyn::InnerOuter::OUTER:
+      return {false, true};
+    case Absyn::InnerOuter::INNEROUTER:
+      return {true, true};
+    default:
+      return {false, false};
+  }
+}
+
+void failExceptForCheck() { require(OptionsMap::getOption("checkModel")); }
+
+std::pair<Env::Cache, std::vector<DimExp>> elabComponentArraydimFromEnv(
+    const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cref) {
+  const DAE::CREF_IDENT* id = cref.is<DAE::CREF_IDENT>();
+  if (!id) fail();
+  Lookup::IdentResult found = Lookup::lookupIdent(cache, env, id->ident);
+  if (!found.declaration) fail();
+  const SCode::COMPONENT& comp = found.declaration->first.as<SCode::COMPONENT>();
+  Types::Mod stored = Types::stripSubmod(found.declaration->second);
+  auto [cache1, own, ownDae] =
+      Mod::elabMod(cache, env, Prefix::NOPRE{}, SCode::stripSubmod(comp.modifications), false);
+  Types::Mod merged = Mod::merge(stored, own, env, Prefix::NOPRE{});
+  std::optional<Types::EqMod> eq = Mod::modEquation(merged);
+  if (!eq) fail();
+  const Types::TYPED& typed = eq->as<Types::TYPED>();
+  const Types::PROP& prop = typed.properties.as<Types::PROP>();
+  std::vector<DimExp> dims;
+  for (long size : Types::getDimensionSizes(prop.type)) dims.push_back(makeDimexpFromInt(size));
+  return {cache1, std::move(dims)};
+}
+
+}  // namespace Inst

@@ -1,0 +1,345 @@
+// Class declarations entered into a scope, and functions instantiated into
+// flat function elements: ordinary and external functions, record
+// constructors, overloads, their derivative and inline annotations, and
+// the flat external declaration of an external function.
+#include "backend/DAEUtil.hpp"
+#include "frontend/Connect.hpp"
+#include "frontend/ConnectionGraph.hpp"
+#include "frontend/Inst.hpp"
+#include "frontend/Lookup.hpp"
+#include "frontend/Mod.hpp"
+#include "frontend/Types.hpp"
+#include "frontend/UnitAbsyn.hpp"
+#include "frontend/UnitAbsynBuilder.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "util/Debug.hpp"
+
+namespace Inst {
+
+EnvDaeResult instClassDecl(const Env::Cache& cache, const Env::Env& env,
+                           const InstanceHierarchy::InstanceHierarchy& ih, const Types::Mod&,
+                           const Prefix::Prefix& pre, const Connect::Sets& sets,
+                           const SCode::Class& cls, const InstDims& instDims) {
+  try {
+    Env::Env env1 = Env::extendFrameC(env, cls);
+    return implicitInstantiation(cache, env1, ih, Types::NOMOD{}, pre, sets, cls, instDims);
+  } catch (const Failure&) {
+    Debug::fprint("failtrace", "- Inst.instClassDecl failed\n");
+    fail();
+  }
+}
+
+EnvDaeResult implicitInstantiation(const Env::Cache& cache, const Env::Env& env,
+                                   const InstanceHierarchy::InstanceHierarchy& ih,
+                                   const Types::Mod&, const Prefix::Prefix&,
+                                   const Connect::Sets&, const SCode::Class& cls,
+                                   const InstDims&) {
+  if (cls->restriction.is<SCode::TYPE>()) {
+    if (const SCode::ENUMERATION* e = cls->classDef.is<SCode::ENUMERATION>()) {
+      try {
+        SCode::Class enumClass = instEnumeration(cls->name, e->enumLiterals, e->comment);
+        return EnvDaeResult{cache, Env::extendFrameC(env, enumClass), ih, DAEUtil::emptyDae};
+      } catch (const Failure&) {
+      }
+    }
+  }
+  return EnvDaeResult{cache, env, ih, DAEUtil::emptyDae};
+}
+
+namespace {
+
+DAE::ElementSource functionSource(const Env::Env& env, const Prefix::Prefix& pre) {
+  return DAEUtil::createElementSource(Env::getEnvPath(env), Prefix::prefixToCrefOpt(pre),
+                                      std::nullopt, std::nullopt);
+}
+
+void traceFunctionFailure(const SCode::Class& cls, const Env::Env& env) {
+  if (!ZubOptions::debugFlag("failtrace")) return;
+  Debug::traceln("- Inst.implicitFunctionInstantiation failed " + cls->name);
+  Debug::traceln("  Scope: " + Env::printEnvPathStr(env));
+}
+
+}  // namespace
+
+EnvDaeResult implicitFunctionInstantiation(const Env::Cache& cache, const Env::Env& env,
+                                           const InstanceHierarchy::InstanceHierarchy& ih,
+                                           const Types::Mod& mod, const Prefix::Prefix& pre,
+                                           const Connect::Sets& sets, const SCode::Class& cls,
+                                           const InstDims& instDims) {
+  const SCode::Restriction& restriction = cls->restriction;
+  if (restriction.is<SCode::FUNCTION>()) {
+    try {
+      DAE::InlineType inlineType = isInlineFunc2(cls);
+      ClassInstanceResult r = instClass(cache, env, ih, UnitAbsynBuilder::emptyInstStore(), mod,
+                                        pre, sets, cls, instDims, true, CallingScope::NESTED_CALL,
+                                        ConnectionGraph::EMPTY);
+      Env::Env env1 = Env::extendFrameC(env, cls);
+      auto [cache1, path] = makeFullyQualified(r.cache, env1, Absyn::IDENT{cls->name});
+      std::vector<DAE::FunctionDefinition> derivatives =
+          getDeriveAnnotation(cls->classDef, path, cache1, env, pre);
+      auto [cache2, derivDae] = instantiateDerivativeFuncs(cache1, env, r.ih, derivatives, path);
+      Types::Type type = setFullyQualifiedTypename(r.type, path);
+      Env::Env env2 = Env::extendFrameT(env1, cls->name, type);
+      std::vector<DAE::FunctionDefinition> definitions{DAE::FUNCTION_DEF{DAEUtil::daeElements(r.dae)}};
+      definitions.insert(definitions.end(), derivatives.begin(), derivatives.end());
+      DAE::DAElist fn{{DAE::FUNCTION{path, std::move(definitions), std::move(type),
+                                     cls->partialPrefix, inlineType, functionSource(env, pre)}},
+                      DAEUtil::daeFunctionTree(r.dae)};
+      return EnvDaeResult{std::move(cache2), std::move(env2), r.ih,
+                          DAEUtil::joinDaes(fn, derivDae)};
+    } catch (const Failure&) {
+    }
+    if (const SCode::OVERLOAD* o = cls->classDef.is<SCode::OVERLOAD>()) {
+      try {
+        return instOverloadedFunctions(cache, env, ih, cls->name, o->functionNames);
+      } catch (const Failure&) {
+      }
+    }
+  } else if (restriction.is<SCode::RECORD>()) {
+    try {
+      auto [constructor, recordEnv] =
+          Lookup::lookupRecordConstructorClass(env, Absyn::IDENT{cls->name});
+      EnvDaeResult r = implicitFunctionInstantiation(cache, recordEnv, ih, mod, pre, sets,
+                                                     constructor, instDims);
+      const std::vector<DAE::Element>& elements = DAEUtil::daeElements(r.dae);
+      require(elements.size() == 1);
+      const DAE::FUNCTION& f = elements.front().as<DAE::FUNCTION>();
+      require(!f.partial);
+      DAE::DAElist rc{{DAE::RECORD_CONSTRUCTOR{f.path, f.type, f.source}},
+                      DAEUtil::daeFunctionTree(r.dae)};
+      return EnvDaeResult{r.cache, r.env, r.ih, std::move(rc)};
+    } catch (const Failure&) {
+    }
+  } else if (restriction.is<SCode::EXTFUNCTION>() && cls->classDef.is<SCode::PARTS>()) {
+    try {
+      ClassInstanceResult r = instClass(cache, env, ih, UnitAbsynBuilder::emptyInstStore(), mod,
+                                        pre, sets, cls, instDims, true, CallingScope::NESTED_CALL,
+                                        ConnectionGraph::EMPTY);
+      auto [cache1, path] = makeFullyQualified(r.cache, r.env, Absyn::IDENT{cls->name});
+      std::vector<DAE::FunctionDefinition> derivatives =
+          getDeriveAnnotation(cls->classDef, path, cache1, env, pre);
+      auto [cache2, derivDae] = instantiateDerivativeFuncs(cache1, env, r.ih, derivatives, path);
+      Types::Type type = setFullyQualifiedTypename(r.type, path);
+      Env::Env env1 = Env::extendFrameT(r.env, cls->name, type);
+      InstClassResult body = instClassdef(
+          cache2, env1, r.ih, UnitAbsyn::noStore, mod, pre, r.sets, ClassInf::FUNCTION{path},
+          cls->name, cls->classDef, cls->restriction, false, instDims, true,
+          ConnectionGraph::EMPTY, std::nullopt);
+      ExtDeclResult ext = instExtDecl(body.cache, body.env, body.ih, cls->name, cls->classDef, true);
+      DAE::DAElist fn{
+          {DAE::FUNCTION{path,
+                         {DAE::FUNCTION_EXT{DAEUtil::daeElements(r.dae), ext.decl}},
+                         std::move(type),
+                         cls->partialPrefix,
+                         DAE::InlineType::NO_INLINE,
+                         functionSource(env, pre)}},
+          DAEUtil::daeFunctionTree(r.dae)};
+      return EnvDaeResult{ext.cache, std::move(env1), ext.ih, DAEUtil::joinDaes(fn, derivDae)};
+    } catch (const Failure&) {
+    }
+  }
+  traceFunctionFailure(cls, env);
+  fail();
+}
+
+EnvResult implicitFunctionTypeInstantiation(const Env::Cache& cache, const Env::Env& env,
+                                            const InstanceHierarchy::InstanceHierarchy& ih,
+                                            const SCode::Class& cls) {
+  try {
+    if (const SCode::DERIVED* d = cls->classDef.is<SCode::DERIVED>()) {
+      const Absyn::TPATH& tp = d->typeSpec.as<Absyn::TPATH>();
+      Lookup::ClassResult base = Lookup::lookupClass(cache, env, tp.path, true);
+      auto [cache1, mod, modDae] =
+          Mod::elabMod(base.cache, env, Prefix::NOPRE{}, d->modifications, false);
+      ClassInstanceResult r = instClass(cache1, env, ih, UnitAbsynBuilder::emptyInstStore(), mod,
+                                        Prefix::NOPRE{}, Connect::emptySet, base.cls, {}, true,
+                                        CallingScope::NESTED_CALL, ConnectionGraph::EMPTY);
+      Env::Env env1 = Env::extendFrameC(env, base.cls);
+      auto [cache2, path] = makeFullyQualified(r.cache, env1, Absyn::IDENT{cls->name});
+      Types::Type type = setFullyQualifiedTypename(r.type, path);
+      Env::Env env2 = Env::extendFrameT(env1, cls->name, type);
+      return EnvResult{std::move(cache2), std::move(env2), r.ih};
+    }
+    if (const SCode::PARTS* p = cls->classDef.is<SCode::PARTS>()) {
+      // The function's type without the default values of its outputs.
+      std::vector<SCode::Element> elements;
+      elements.reserve(p->elements.size());
+      for (const SCode::Element& e : p->elements) elements.push_back(stripFuncOutputsMod(e));
+      SCode::Class stripped = SCode::CLASS{
+          cls->name, cls->partialPrefix, cls->encapsulatedPrefix, cls->restriction,
+          SCode::PARTS{std::move(elements), {}, {}, {}, {}, p->externalDecl, p->annotations,
+                       std::nullopt}};
+      EnvDaeResult r = implicitFunctionInstantiation(cache, env, ih, Types::NOMOD{},
+                                                     Prefix::NOPRE{}, Connect::emptySet,
+                                                     stripped, {});
+      return EnvResult{cache, r.env, r.ih};
+    }
+  } catch (const Failure&) {
+  }
+  Debug::fprintln("failtrace", "- Inst.implicitFunctionTypeInstantiation failed");
+  fail();
+}
+
+std::pair<Env::Cache, DAE::DAElist> instantiateDerivativeFuncs(
+    const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
+    const std::vector<DAE::FunctionDefinition>& derivatives, const Absyn::Path& path) {
+  return instantiateDerivativeFuncs2(cache, env, ih, DAEUtil::getDerivativePaths(derivatives),
+                                     path);
+}
+
+DAE::InlineType isInlineFunc2(const SCode::Class& cls) {
+  if (const SCode::PARTS* p = cls->classDef.is<SCode::PARTS>()) return isInlineFunc3(p->annotations);
+  if (const SCode::CLASS_EXTENDS* c = cls->classDef.is<SCode::CLASS_EXTENDS>())
+    return isInlineFunc3(c->annotations);
+  return DAE::InlineType::NO_INLINE;
+}
+
+DAE::InlineType isInlineFunc3(const std::vector<SCode::Annotation>& annotations) {
+  for (const SCode::Annotation& a : annotations) {
+    if (const SCode::MOD* m = a.modification.is<SCode::MOD>()) {
+      DAE::InlineType t = isInlineFunc4(m->subModLst);
+      if (DAEUtil::convertInlineTypeToBool(t)) return t;
+    }
+  }
+  return DAE::InlineType::NO_INLINE;
+}
+
+SCode::Element stripFuncOutputsMod(const SCode::Element& element) {
+  const SCode::COMPONENT* c = element.is<SCode::COMPONENT>();
+  if (!c || c->attributes.direction != Absyn::Direction::OUTPUT) return element;
+  const SCode::MOD* m = c->modifications.is<SCode::MOD>();
+  if (!m || !m->binding) return element;
+  SCode::COMPONENT stripped = *c;
+  SCode::MOD noBinding = *m;
+  noBinding.binding = std::nullopt;
+  stripped.modifications = noBinding;
+  return stripped;
+}
+
+bool isNotFunction(const SCode::Class& cls) { return !SCode::isFunction(cls); }
+
+// ---------------------------------------------------------------------------
+// External declarations.
+
+namespace {
+
+// Whether the direction test holds for the element (tests that answer and
+// tests that fail alike).
+template <class Test>
+bool holds(Test test, const SCode::Element& e) {
+  if constexpr (std::is_same_v<decltype(test(e)), bool>) {
+    try {
+      return test(e);
+    } catch (const Failure&) {
+      return false;
+    }
+  } else {
+    return succeeds([&] { test(e); });
+  }
+}
+
+}  // namespace
+
+ExtDeclResult instExtDecl(const Env::Cache& cache, const Env::Env& env,
+                          const InstanceHierarchy::InstanceHierarchy& ih,
+                          const std::string& name, const SCode::ClassDef& classDef, bool impl) {
+  try {
+    const SCode::PARTS& parts = classDef.as<SCode::PARTS>();
+    require(parts.externalDecl.has_value());
+    const Absyn::ExternalDecl& written = *parts.externalDecl;
+    auto build = [&](const Absyn::ExternalDecl& decl) {
+      std::string fname = instExtGetFname(decl, name);
+      auto [cache1, args] = instExtGetFargs(cache, env, decl, impl);
+      auto [cache2, ret] = instExtGetRettype(cache1, env, decl, impl);
+      std::string lang = instExtGetLang(decl);
+      return ExtDeclResult{cache2, ih,
+                           DAE::EXTERNALDECL{std::move(fname), std::move(args), std::move(ret),
+                                             std::move(lang), instExtGetAnnotation(written)}};
+    };
+    bool explicitCall = true;
+    try {
+      isExtExplicitCall(written);
+    } catch (const Failure&) {
+      explicitCall = false;
+    }
+    if (explicitCall) return build(written);
+    return build(instExtMakeExternaldecl(name, parts.elements, written));
+  } catch (const Failure&) {
+  }
+  Debug::fprintln("failtrace", "#-- Inst.instExtDecl failed");
+  fail();
+}
+
+Absyn::ExternalDecl instExtMakeExternaldecl(const std::string& name,
+                                            const std::vector<SCode::Element>& elements,
+                                            const Absyn::ExternalDecl& decl) {
+  auto argsOf = [&](auto keep) {
+    std::vector<Absyn::Exp> args;
+    for (const SCode::Element& e : elements)
+      if (holds(keep, e))
+        for (Absyn::Exp& x : instExtMakeCrefs(e)) args.push_back(std::move(x));
+    return args;
+  };
+  try {
+    std::vector<const SCode::Element*> outputs;
+    for (const SCode::Element& e : elements)
+      if (holds(&isOutputVar, e)) outputs.push_back(&e);
+    require(outputs.size() == 1);
+    std::vector<Absyn::Exp> args = argsOf(&isInputVar);
+    std::vector<Absyn::Exp> out = instExtMakeCrefs(*outputs.front());
+    require(out.size() == 1);
+    const Absyn::CREF& ref = out.front().as<Absyn::CREF>();
+    return Absyn::EXTERNALDECL{name, decl.lang, ref.componentRef, std::move(args), std::nullopt};
+  } catch (const Failure&) {
+  }
+  try {
+    return Absyn::EXTERNALDECL{name, decl.lang, std::nullopt, argsOf(&isInoutVar), std::nullopt};
+  } catch (const Failure&) {
+  }
+  Debug::fprintln("failtrace", "#-- Inst.instExtMakeExternaldecl failed");
+  fail();
+}
+
+// ---------------------------------------------------------------------------
+// Record constructor inputs.
+
+RecordConstructorEltResult instRecordConstructorElt(const Env::Cache& cache, const Env::Env& env,
+                                                    const InstanceHierarchy::InstanceHierarchy& ih,
+                                                    const SCode::Element& element,
+                                                    const Types::Mod& outerMod, bool impl) {
+  try {
+    const SCode::COMPONENT& c = element.as<SCode::COMPONENT>();
+    const Absyn::TPATH& tp = c.typeSpec.as<Absyn::TPATH>();
+    Lookup::ClassResult cls = Lookup::lookupClass(cache, env, tp.path, true);
+    auto [cache1, own, ownDae] = Mod::elabMod(cls.cache, env, Prefix::NOPRE{}, c.modifications, impl);
+    Types::Mod merged = Mod::merge(outerMod, own, cls.env, Prefix::NOPRE{});
+    ElabArraydimResult dims =
+        elabArraydim(cache1, cls.env, Absyn::CREF_IDENT{c.name, {}}, tp.path,
+                     c.attributes.arrayDims, std::nullopt, false, std::nullopt, true);
+    const SCode::Attributes& a = c.attributes;
+    SCode::Attributes inputAttr{a.arrayDims,    a.flowPrefix, a.streamPrefix, a.accessibility,
+                                SCode::Variability::VAR, Absyn::Direction::INPUT};
+    InstVarResult v = instVar(dims.cache, cls.env, ih, UnitAbsyn::noStore,
+                              ClassInf::FUNCTION{Absyn::IDENT{""}}, merged, Prefix::NOPRE{},
+                              Connect::emptySet, c.name, cls.cls, inputAttr, c.protectedPrefix,
+                              dims.dims, {}, {}, impl, c.comment, c.innerOuter, c.finalPrefix,
+                              c.info, ConnectionGraph::EMPTY);
+    if (ZubOptions::debugFlag("recconst")) {
+      Debug::fprint("recconst", Types::printTypeStr(v.type));
+      Debug::fprint("recconst", Mod::printModStr(merged));
+    }
+    auto [cache2, binding] = makeBinding(v.cache, env, inputAttr, merged, v.type);
+    Types::Var var{c.name,
+                   Types::Attributes{a.flowPrefix, a.streamPrefix, a.accessibility,
+                                     SCode::Variability::VAR, Absyn::Direction::INPUT,
+                                     Absyn::InnerOuter::UNSPECIFIED},
+                   c.protectedPrefix, v.type, binding};
+    return RecordConstructorEltResult{cache2, v.ih, std::move(var)};
+  } catch (const Failure&) {
+  }
+  Debug::fprint("failtrace",
+                "- instRecordConstructorElt failed.,elt:" + SCode::printElementStr(element) + "\n");
+  fail();
+}
+
+}  // namespace Inst

@@ -1,0 +1,90 @@
+// Redeclarations applied to the element they concern, final modifiers, and
+// the direction of a component combined with its class's.
+#include "backend/DAEUtil.hpp"
+#include "frontend/Connect.hpp"
+#include "frontend/Inst.hpp"
+#include "frontend/Mod.hpp"
+#include "frontend/Types.hpp"
+#include "util/Error.hpp"
+
+namespace Inst {
+
+RedeclareResult redeclareType(const Env::Cache& cache, const Env::Env& env,
+                              const InstanceHierarchy::InstanceHierarchy& ih,
+                              const Types::Mod& mod, const SCode::Element& element,
+                              const Prefix::Prefix& pre, const ClassInf::State& state,
+                              const Connect::Sets& sets, bool impl, const Types::Mod& elementMod) {
+  const Types::REDECL* redecl = mod.is<Types::REDECL>();
+  if (!redecl) return RedeclareResult{cache, env, ih, element, mod, sets, DAEUtil::emptyDae};
+  // The first entry that applies wins; the entries before it are skipped.
+  for (const auto& [redeclared, m] : redecl->elements) {
+    try {
+      if (const SCode::CLASSDEF* rc = redeclared.is<SCode::CLASSDEF>()) {
+        const SCode::CLASSDEF* ec = element.is<SCode::CLASSDEF>();
+        const SCode::COMPONENT* comp = element.is<SCode::COMPONENT>();
+        const bool classOfClass = ec && ec->name == rc->name;
+        const bool classOfComponent =
+            comp && Absyn::typeSpecPathString(comp->typeSpec) == rc->name;
+        if (!classOfClass && !classOfComponent) continue;
+        UpdateComponentsResult u = updateComponentsInEnv(
+            cache, env, ih, Types::NOMOD{}, {Absyn::CREF_IDENT{rc->name, {}}}, state, sets, impl);
+        return RedeclareResult{u.cache, u.env,  u.ih,   classOfClass ? redeclared : element,
+                               m,       u.sets, u.dae};
+      }
+      const SCode::COMPONENT* r = redeclared.is<SCode::COMPONENT>();
+      const SCode::COMPONENT* old = element.is<SCode::COMPONENT>();
+      if (!r || !old || old->name != r->name || old->finalPrefix) continue;
+      std::vector<SCode::Element> constraining;
+      if (old->constrainClass) constraining = extractConstrainingComps(old->constrainClass, env);
+      UpdateComponentsResult u = updateComponentsInEnv(cache, env, ih, Types::NOMOD{},
+                                                       getCrefFromMod(r->modifications), state,
+                                                       sets, impl);
+      auto [cache1, newMod, daeB] = Mod::elabMod(u.cache, u.env, pre, r->modifications, impl);
+      auto [cache2, oldMod, daeC] = Mod::elabMod(cache1, u.env, pre, old->modifications, impl);
+      Types::Mod result;
+      SCode::Element newElement = redeclared;
+      if (old->constrainClass) {
+        // Only what the constraining class declares survives of the
+        // replaced declaration and of its accompanying modifier.
+        Types::Mod keptOld = keepConstrainingTypeModifersOnly(oldMod, constraining);
+        Types::Mod keptElement = keepConstrainingTypeModifersOnly(elementMod, constraining);
+        Types::Mod x = Mod::merge(newMod, keptOld, u.env, pre);
+        Types::Mod y = Mod::merge(m, keptElement, u.env, pre);
+        result = Mod::merge(y, x, u.env, pre);
+        SCode::COMPONENT withConstraint = *r;
+        withConstraint.constrainClass = old->constrainClass;
+        newElement = withConstraint;
+      } else {
+        Types::Mod x = Mod::merge(m, newMod, u.env, pre);
+        result = Mod::merge(x, oldMod, u.env, pre);
+      }
+      return RedeclareResult{cache2, u.env,  u.ih, std::move(newElement), std::move(result),
+                             u.sets, DAEUtil::joinDaeLst({u.dae, daeB, daeC})};
+    } catch (const Failure&) {
+    }
+  }
+  return RedeclareResult{cache, env, ih, element, Types::NOMOD{}, sets, DAEUtil::emptyDae};
+}
+
+SCode::Mod traverseModAddFinal(const SCode::Mod& mod, bool finalPrefix) {
+  if (!finalPrefix) return mod;
+  try {
+    return traverseModAddFinal2(mod);
+  } catch (const Failure&) {
+    print(" we failed with traverseModAddFinal\n");
+    fail();
+  }
+}
+
+Absyn::Direction propagateAbSCDirection(Absyn::Direction direction,
+                                        const std::optional<Absyn::ElementAttributes>& classAttr) {
+  if (!classAttr) return direction;
+  const Absyn::Direction classDirection = classAttr->direction;
+  if (direction == Absyn::Direction::BIDIR) return classDirection;
+  if (classDirection == Absyn::Direction::BIDIR || classDirection == direction) return direction;
+  print(" failure in propagateAbSCDirection, Absyn.DIRECTION mismatch");
+  Error::addMessage(Error::COMPONENT_INPUT_OUTPUT_MISMATCH, {"", ""});
+  fail();
+}
+
+}  // namespace Inst

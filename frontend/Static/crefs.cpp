@@ -1,0 +1,147 @@
+// Component references: lookup and typing of a reference, the array
+// addressing of variable subscripts, and the index expressions of an array
+// subscript expression.
+#include <string>
+#include <vector>
+
+#include "backend/DAEUtil.hpp"
+#include "backend/Exp.hpp"
+#include "frontend/Dump.hpp"
+#include "frontend/Lookup.hpp"
+#include "frontend/Static.hpp"
+#include "frontend/Types.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "util/Debug.hpp"
+#include "util/Error.hpp"
+
+namespace Static {
+
+namespace {
+
+using Types::Const;
+
+using CrefResult = std::tuple<Env::Cache, DAE::Exp, Types::Properties, SCode::Accessibility, DAE::DAElist>;
+
+CrefResult elabCrefWild(const Env::Cache& cache) {
+  const Types::Type t{Types::T_ANYTYPE{std::nullopt}, std::nullopt};
+  return {cache, DAE::CREF{DAE::WILD{}, Types::elabType(t)}, Types::PROP{t, Const::C_VAR},
+          SCode::Accessibility::WRITE_ONLY, DAEUtil::emptyDae};
+}
+
+CrefResult elabCrefVariable(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& cref, bool impl,
+                            bool doVect) {
+  auto [cache1, cr, subsConst, dae] = elabCrefSubs(cache, env, cref, Prefix::NOPRE{}, impl);
+  Lookup::VarResult v = Lookup::lookupVar(cache1, env, cr);
+  auto [cache2, exp, constness, accessibility] =
+      elabCref2(v.cache, env, cr, v.attributes.accessibility, v.attributes.variability, v.attributes.innerOuter,
+                v.type, v.binding, doVect, v.exp);
+  const DAE::Exp exp2 = makeASUBArrayAdressing(cref, cache2, env, impl, exp, v.exp);
+  return {cache2, exp2, Types::PROP{v.type, constness}, accessibility, dae};
+}
+
+CrefResult elabCrefFunction(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& cref) {
+  const Absyn::Path path = Absyn::crefToPath(cref);
+  auto [cache1, types] = Lookup::lookupFunctionsInEnv(cache, env, path);
+  if (types.empty() || !types.front().path) fail();
+  const Types::Type t2 = Types::makeFunctionPolymorphicReference(types.front());
+  const DAE::ComponentRef cr = Exp::toExpCref(Absyn::pathToCref(*types.front().path));
+  return {cache1, DAE::CREF{cr, DAE::ET_FUNCTION_NAME{}}, Types::PROP{t2, Const::C_CONST},
+          SCode::Accessibility::READ_ONLY, DAEUtil::emptyDae};
+}
+
+}  // namespace
+
+std::tuple<Env::Cache, DAE::Exp, Types::Properties, SCode::Accessibility, DAE::DAElist> elabCref(
+    const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& cref, bool impl, bool doVect) {
+  if (cref.is<Absyn::WILD>()) return elabCrefWild(cache);
+  try {
+    return elabCrefVariable(cache, env, cref, impl, doVect);
+  } catch (const Failure&) {
+  }
+  try {
+    return elabCrefFunction(cache, env, cref);
+  } catch (const Failure&) {
+  }
+  // Neither a variable nor a function: a plain name gets the class message,
+  // then every name the variable message.
+  if (std::optional<Absyn::Path> path = tryCall([&] { return Absyn::crefToPath(cref); })) {
+    if (!succeeds([&] { Lookup::lookupFunctionsInEnv(cache, env, *path); }))
+      Error::addMessage(Error::LOOKUP_ERROR, {Absyn::pathString(*path), Env::printEnvPathStr(env)});
+  }
+  if (!succeeds([&] { elabCrefSubs(cache, env, cref, Prefix::NOPRE{}, impl); }))
+    Error::addMessage(Error::LOOKUP_VARIABLE_ERROR, {Dump::printComponentRefStr(cref), Env::printEnvPathStr(env)});
+  if (ZubOptions::debugFlag("failtrace")) Debug::traceln("- Static.elabCref failed: " + Dump::printComponentRefStr(cref));
+  fail();
+}
+
+DAE::Exp makeASUBArrayAdressing(const Absyn::ComponentRef& cref, const Env::Cache& cache, const Env::Env& env,
+                                bool impl, const DAE::Exp& exp, const std::optional<DAE::Exp>& spliced) {
+  const auto* ce = exp.is<DAE::CREF>();
+  if (!ce) return exp;
+  const auto* ident = ce->componentRef.is<DAE::CREF_IDENT>();
+  const DAE::CREF* splicedCref = spliced ? spliced->is<DAE::CREF>() : nullptr;
+  // Variable subscripts on a plain name: an array-subscript expression of
+  // the unsubscripted reference.
+  if (const auto* aid = cref.is<Absyn::CREF_IDENT>(); aid && ident) {
+    const bool variable = succeeds([&] {
+      auto [c, subs, constness, dae] = elabSubscripts(cache, env, aid->subscripts, impl);
+      if (constness != Const::C_VAR) fail();
+    });
+    if (variable) {
+      if (std::optional<std::vector<DAE::Exp>> indices =
+              tryCall([&] { return makeASUBArrayAdressing2(ident->subscripts); })) {
+        if (splicedCref) {
+          const DAE::ExpType t = Exp::crefType(splicedCref->componentRef);
+          return DAE::ASUB{DAE::CREF{DAE::CREF_IDENT{ident->ident, t, {}}, t}, *indices};
+        }
+        return DAE::ASUB{DAE::CREF{DAE::CREF_IDENT{ident->ident, ident->type, {}}, ce->type}, *indices};
+      }
+    }
+  }
+  if (ident && splicedCref)
+    return DAE::CREF{DAE::CREF_IDENT{ident->ident, Exp::crefType(splicedCref->componentRef), ident->subscripts},
+                     ce->type};
+  if (ce->componentRef.is<DAE::CREF_QUAL>() && splicedCref) return *spliced;
+  return exp;
+}
+
+std::vector<DAE::Exp> makeASUBArrayAdressing2(const std::vector<DAE::Subscript>& subscripts) {
+  std::vector<DAE::Exp> out;
+  out.reserve(subscripts.size());
+  // A failure anywhere fails every index before it as well; each of those
+  // levels writes its trace, the failing one first.
+  auto failFrom = [&](size_t failed, bool traceFailed) {
+    if (ZubOptions::debugFlag("failtrace")) {
+      for (size_t i = traceFailed ? failed + 1 : failed; i-- > 0;)
+        Debug::traceln("- Static.makeASUBArrayAdressing2 failed for INDEX(" +
+                       Exp::printExpStr(subscripts[i].as<DAE::INDEX>().exp) + ")");
+    }
+    fail();
+  };
+  for (size_t k = 0; k < subscripts.size(); ++k) {
+    const auto* index = subscripts[k].is<DAE::INDEX>();
+    if (!index) failFrom(k, false);
+    const DAE::Exp& e = index->exp;
+    if (e.is<DAE::ICONST>() || e.is<DAE::BINARY>()) {
+      out.push_back(e);
+      continue;
+    }
+    if (const auto* c = e.is<DAE::CREF>()) {
+      if (const auto* id = c->componentRef.is<DAE::CREF_IDENT>()) {
+        if (id->subscripts.empty()) {
+          out.push_back(e);
+          continue;
+        }
+        std::optional<std::vector<DAE::Exp>> inner = tryCall([&] { return makeASUBArrayAdressing2(id->subscripts); });
+        if (inner) {
+          out.push_back(DAE::ASUB{DAE::CREF{DAE::CREF_IDENT{id->ident, id->type, {}}, c->type}, *inner});
+          continue;
+        }
+      }
+    }
+    failFrom(k, true);
+  }
+  return out;
+}
+
+}  // namespace Static

@@ -1,0 +1,274 @@
+// The expression driver: one ordered list of cases per syntactic form. A
+// case starts again from the driver's inputs; after the last case of a form
+// the diagnostic case traces the expression and fails.
+#include <string>
+#include <vector>
+
+#include "backend/DAEUtil.hpp"
+#include "backend/Exp.hpp"
+#include "frontend/Ceval.hpp"
+#include "frontend/Dump.hpp"
+#include "frontend/Static.hpp"
+#include "frontend/Types.hpp"
+#include "runtime/OptionsMap.hpp"
+#include "runtime/RuntimeOptions.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "util/Debug.hpp"
+
+namespace Static {
+
+namespace {
+
+using Types::Const;
+using Types::Type;
+
+Type basic(const Types::TType& kind) { return Type{kind, std::nullopt}; }
+
+Types::Properties constProps(const Types::TType& kind) { return Types::PROP{basic(kind), Const::C_CONST}; }
+
+// The single properties of an operand; a tuple fails the case.
+const Types::PROP& single(const Types::Properties& p) {
+  const auto* prop = p.is<Types::PROP>();
+  if (!prop) fail();
+  return *prop;
+}
+
+template <class R>
+DAE::Exp makeBinary(const DAE::Exp& a, const DAE::Operator& op, const DAE::Exp& b) {
+  return R{a, op, b};
+}
+template <class R>
+DAE::Exp makeUnary(const DAE::Operator& op, const DAE::Exp& a) {
+  return R{op, a};
+}
+
+// BINARY, LBINARY and RELATION share their steps; only the record built and
+// the relation's warning differ.
+ExpResult elabBinary(const Env::Cache& cache, const Env::Env& env, const Absyn::Exp& whole,
+                     const Absyn::Exp& exp1, Absyn::Operator op, const Absyn::Exp& exp2, bool impl,
+                     const SymbolTableOpt& st, bool doVect,
+                     DAE::Exp (*build)(const DAE::Exp&, const DAE::Operator&, const DAE::Exp&), bool relation) {
+  auto [cache1, e1, props1, st1, dae1] = elabExp(cache, env, exp1, impl, st, doVect);
+  const Types::PROP p1 = single(props1);
+  auto [cache2, e2, props2, st2, dae2] = elabExp(cache1, env, exp2, impl, st1, doVect);
+  const Types::PROP p2 = single(props2);
+  const Const c = Types::constAnd(p1.constness, p2.constness);
+  auto [cache3, candidates] = operators(cache2, op, env, p1.type, p2.type);
+  auto [op2, operands, resultType] = deoverload(candidates, {{e1, p1.type}, {e2, p2.type}}, whole);
+  if (operands.size() != 2) fail();
+  const DAE::Exp e = replaceOperatorWithFcall(build(operands[0], op2, operands[1]), c);
+  auto [cache4, e3, props3] = cevalIfConstant(cache3, e, Types::PROP{resultType, c}, c, impl, env);
+  if (relation) warnUnsafeRelations(c, p1.type, p2.type, operands[0], operands[1], op2);
+  return {cache4, e3, props3, st2, DAEUtil::joinDaes(dae1, dae2)};
+}
+
+ExpResult elabUnary(const Env::Cache& cache, const Env::Env& env, const Absyn::Exp& whole, Absyn::Operator op,
+                    const Absyn::Exp& operand, bool impl, const SymbolTableOpt& st, bool doVect,
+                    DAE::Exp (*build)(const DAE::Operator&, const DAE::Exp&)) {
+  auto [cache1, e, props, st1, dae] = elabExp(cache, env, operand, impl, st, doVect);
+  const Types::PROP p = single(props);
+  auto [cache2, candidates] = operators(cache1, op, env, p.type, basic(Types::T_NOTYPE{}));
+  auto [op2, operands, resultType] = deoverload(candidates, {{e, p.type}}, whole);
+  if (operands.size() != 1) fail();
+  const DAE::Exp e2 = replaceOperatorWithFcall(build(op2, operands[0]), p.constness);
+  auto [cache3, e3, props3] = cevalIfConstant(cache2, e2, Types::PROP{resultType, p.constness}, p.constness, impl, env);
+  return {cache3, e3, props3, st1, dae};
+}
+
+// The empty option of the Tarsk grammar.
+ExpResult emptyOption(const Env::Cache& cache, const SymbolTableOpt& st) {
+  if (!ZubOptions::acceptTarskGrammar()) fail();
+  return {cache, DAE::META_OPTION{std::nullopt},
+          Types::PROP{basic(Types::T_METAOPTION{basic(Types::T_NOTYPE{})}), Const::C_CONST}, st, DAEUtil::emptyDae};
+}
+
+ExpResult elabCrefExp(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& cref, bool impl,
+                      const SymbolTableOpt& st, bool doVect) {
+  if (const auto* id = cref.is<Absyn::CREF_IDENT>(); id && id->name == "NONE" && id->subscripts.empty()) {
+    try {
+      return emptyOption(cache, st);
+    } catch (const Failure&) {
+    }
+  }
+  // A parameter read as a variable when parameter expressions are not
+  // evaluated.
+  if (!OptionsMap::getOption("cevalEquation")) {
+    try {
+      auto [cache1, e, props, accessibility, dae] = elabCref(cache, env, cref, impl, doVect);
+      const Types::PROP& p = single(props);
+      if (p.constness != Const::C_PARAM) fail();
+      return {cache1, e, Types::PROP{p.type, Const::C_VAR}, st, dae};
+    } catch (const Failure&) {
+    }
+  }
+  auto [cache1, e, props, accessibility, dae] = elabCref(cache, env, cref, impl, doVect);
+  return {cache1, e, props, st, dae};
+}
+
+// The empty list of the Tarsk forms.
+ExpResult emptyList(const Env::Cache& cache, const SymbolTableOpt& st) {
+  return {cache, DAE::LIST{DAE::ET_LIST{DAE::ET_OTHER{}}, {}},
+          Types::PROP{basic(Types::T_LIST{basic(Types::T_NOTYPE{})}), Const::C_CONST}, st, DAEUtil::emptyDae};
+}
+
+ExpResult elabList(const Env::Cache& cache, const Env::Env& env, const std::vector<Absyn::Exp>& elements, bool impl,
+                   const SymbolTableOpt& st, bool doVect) {
+  if (elements.empty()) return emptyList(cache, st);
+  auto [cache1, es, propsList, st1, dae] = elabExpList(cache, env, elements, impl, st, doVect);
+  std::vector<Type> types;
+  types.reserve(propsList.size());
+  for (const Types::Properties& p : propsList) types.push_back(Types::getPropType(p));
+  Const c = Const::C_CONST;
+  for (Const x : Types::getConstList(propsList)) c = Types::constAnd(c, x);
+  auto [es2, t, bindings] = Types::listMatchSuperType(es, types, {}, Types::matchTypeRegular, true);
+  return {cache1, DAE::LIST{Types::elabType(t), es2}, Types::PROP{basic(Types::T_LIST{t}), c}, st1, dae};
+}
+
+ExpResult elabRange(const Env::Cache& cache, const Env::Env& env, const Absyn::RANGE& range, bool impl,
+                    const SymbolTableOpt& st, bool doVect) {
+  auto [cache1, s, sProps, st1, dae1] = elabExp(cache, env, range.start, impl, st, doVect);
+  const Types::PROP ps = single(sProps);
+  if (range.step) {
+    auto [cache2, d, dProps, st2, dae2] = elabExp(cache1, env, *range.step, impl, st1, doVect);
+    const Types::PROP pd = single(dProps);
+    auto [cache3, e, eProps, st3, dae3] = elabExp(cache2, env, range.stop, impl, st2, doVect);
+    const Types::PROP pe = single(eProps);
+    auto [s2, step2, e2, rangeType] =
+        deoverloadRange({s, ps.type}, std::pair{d, pd.type}, {e, pe.type});
+    if (!step2) fail();
+    const Const c = Types::constAnd(Types::constAnd(ps.constness, pd.constness), pe.constness);
+    auto [cache4, t] = elabRangeType(cache3, env, s2, step2, e2, c, rangeType, impl);
+    auto [cache5, r, props] =
+        cevalIfConstant(cache4, DAE::RANGE{rangeType, s2, step2, e2}, Types::PROP{t, c}, c, impl, env);
+    return {cache5, r, props, st3, DAEUtil::joinDaeLst({dae1, dae2, dae3})};
+  }
+  auto [cache2, e, eProps, st2, dae2] = elabExp(cache1, env, range.stop, impl, st1, doVect);
+  const Types::PROP pe = single(eProps);
+  auto [s2, step2, e2, rangeType] = deoverloadRange({s, ps.type}, std::nullopt, {e, pe.type});
+  if (step2) fail();
+  const Const c = Types::constAnd(ps.constness, pe.constness);
+  auto [cache3, t] = elabRangeType(cache2, env, s2, std::nullopt, e2, c, rangeType, impl);
+  auto [cache4, r, props] =
+      cevalIfConstant(cache3, DAE::RANGE{rangeType, s2, std::nullopt, e2}, Types::PROP{t, c}, c, impl, env);
+  return {cache4, r, props, st2, DAEUtil::joinDaes(dae1, dae2)};
+}
+
+ExpResult elabTupleExp(const Env::Cache& cache, const Env::Env& env, const std::vector<Absyn::Exp>& exps, bool impl,
+                       const SymbolTableOpt& st, bool doVect) {
+  auto [cache1, es, propsList, dae] = elabTuple(cache, env, exps, impl, doVect);
+  auto [types, consts] = splitProps(propsList);
+  return {cache1, DAE::TUPLE{es}, Types::PROP_TUPLE{basic(Types::T_TUPLE{types}), Types::TUPLE_CONST{consts}}, st,
+          dae};
+}
+
+// The class name of each kind of quoted code.
+const char* codeClassName(const Absyn::Code& code) {
+  static const char* const names[] = {"TypeName", "VariableName", "EquationSection", "AlgorithmSection",
+                                      "Element",  "Expression",   "Modification"};
+  return names[code.ctor()];
+}
+
+ExpResult elabCode(const Env::Cache& cache, const Absyn::Code& code, const SymbolTableOpt& st) {
+  const Absyn::Path name = Absyn::IDENT{codeClassName(code)};
+  const Type tp = basic(Types::T_COMPLEX{ClassInf::UNKNOWN{name}, {}, std::nullopt, std::nullopt});
+  return {cache, DAE::CODE{code, Types::elabType(tp)}, Types::PROP{tp, Const::C_CONST}, st, DAEUtil::emptyDae};
+}
+
+// The branch that stands for the one not elaborated.
+DAE::Exp undefinedBranch() {
+  return DAE::CREF{DAE::CREF_IDENT{"$undefined", DAE::ET_OTHER{}, {}}, DAE::ET_OTHER{}};
+}
+
+ExpResult elabIfExp(const Env::Cache& cache, const Env::Env& env, const Absyn::IFEXP& ifexp, bool impl,
+                    const SymbolTableOpt& st, bool doVect) {
+  auto [cache1, cond, condProps, st1, dae1] = elabExp(cache, env, ifexp.ifExp, impl, st, doVect);
+  try {
+    auto [cache2, t, trueProps, st2, dae2] = elabExp(cache1, env, ifexp.trueBranch, impl, st1, doVect);
+    auto [cache3, e, elseProps, st3, dae3] = elabExp(cache2, env, ifexp.elseBranch, impl, st2, doVect);
+    auto [cache4, exp2, props] = elabIfexp(cache3, env, cond, condProps, t, trueProps, e, elseProps, impl, st);
+    return {cache4, exp2, props, st3, DAEUtil::joinDaeLst({dae1, dae2, dae3})};
+  } catch (const Failure&) {
+  }
+  // A constant or parameter condition: only the chosen branch is elaborated.
+  if (!Types::isParameterOrConstant(Types::propAllConst(condProps))) fail();
+  auto [cache5, value, st0] =
+      Ceval::ceval(cache1, env, cond, impl, std::nullopt, std::nullopt, Ceval::ReportMode::QUIET);
+  const auto* b = value.is<Values::BOOL>();
+  if (!b) fail();
+  auto [cache6, branch, branchProps, st2, dae2] =
+      elabExp(cache5, env, b->boolean ? ifexp.trueBranch : ifexp.elseBranch, impl, st1, doVect);
+  DAE::Exp exp2 = b->boolean ? DAE::Exp(DAE::IFEXP{cond, branch, undefinedBranch()})
+                             : DAE::Exp(DAE::IFEXP{cond, undefinedBranch(), branch});
+  return {cache6, exp2, branchProps, st2, DAEUtil::joinDaes(dae1, dae2)};
+}
+
+ExpResult elabExpCases(const Env::Cache& cache, const Env::Env& env, const Absyn::Exp& exp, bool impl,
+                       const SymbolTableOpt& st, bool doVect) {
+  switch (exp.ctor()) {
+    case ctorIndex<Absyn::Exp, Absyn::INTEGER>():
+      return {cache, DAE::ICONST{exp.as<Absyn::INTEGER>().value}, constProps(Types::T_INTEGER{{}}), st,
+              DAEUtil::emptyDae};
+    case ctorIndex<Absyn::Exp, Absyn::REAL>():
+      return {cache, DAE::RCONST{exp.as<Absyn::REAL>().value}, constProps(Types::T_REAL{{}}), st, DAEUtil::emptyDae};
+    case ctorIndex<Absyn::Exp, Absyn::STRING>():
+      return {cache, DAE::SCONST{exp.as<Absyn::STRING>().value}, constProps(Types::T_STRING{{}}), st,
+              DAEUtil::emptyDae};
+    case ctorIndex<Absyn::Exp, Absyn::BOOL>():
+      return {cache, DAE::BCONST{exp.as<Absyn::BOOL>().value}, constProps(Types::T_BOOL{{}}), st, DAEUtil::emptyDae};
+    case ctorIndex<Absyn::Exp, Absyn::CREF>():
+      return elabCrefExp(cache, env, exp.as<Absyn::CREF>().componentRef, impl, st, doVect);
+    case ctorIndex<Absyn::Exp, Absyn::BINARY>(): {
+      const auto& b = exp.as<Absyn::BINARY>();
+      return elabBinary(cache, env, exp, b.exp1, b.op, b.exp2, impl, st, doVect, makeBinary<DAE::BINARY>, false);
+    }
+    case ctorIndex<Absyn::Exp, Absyn::LBINARY>(): {
+      const auto& b = exp.as<Absyn::LBINARY>();
+      return elabBinary(cache, env, exp, b.exp1, b.op, b.exp2, impl, st, doVect, makeBinary<DAE::LBINARY>, false);
+    }
+    case ctorIndex<Absyn::Exp, Absyn::RELATION>(): {
+      const auto& b = exp.as<Absyn::RELATION>();
+      return elabBinary(cache, env, exp, b.exp1, b.op, b.exp2, impl, st, doVect, makeBinary<DAE::RELATION>, true);
+    }
+    case ctorIndex<Absyn::Exp, Absyn::UNARY>(): {
+      const auto& u = exp.as<Absyn::UNARY>();
+      return elabUnary(cache, env, exp, u.op, u.exp, impl, st, doVect, makeUnary<DAE::UNARY>);
+    }
+    case ctorIndex<Absyn::Exp, Absyn::LUNARY>(): {
+      const auto& u = exp.as<Absyn::LUNARY>();
+      return elabUnary(cache, env, exp, u.op, u.exp, impl, st, doVect, makeUnary<DAE::LUNARY>);
+    }
+    case ctorIndex<Absyn::Exp, Absyn::IFEXP>():
+      return elabIfExp(cache, env, exp.as<Absyn::IFEXP>(), impl, st, doVect);
+    case ctorIndex<Absyn::Exp, Absyn::RANGE>():
+      return elabRange(cache, env, exp.as<Absyn::RANGE>(), impl, st, doVect);
+    case ctorIndex<Absyn::Exp, Absyn::TUPLE>():
+      return elabTupleExp(cache, env, exp.as<Absyn::TUPLE>().expressions, impl, st, doVect);
+    case ctorIndex<Absyn::Exp, Absyn::END>():
+      return {cache, DAE::END{}, constProps(Types::T_INTEGER{{}}), st, DAEUtil::emptyDae};
+    case ctorIndex<Absyn::Exp, Absyn::CODE>():
+      return elabCode(cache, exp.as<Absyn::CODE>().code, st);
+    case ctorIndex<Absyn::Exp, Absyn::LIST>():
+      return elabList(cache, env, exp.as<Absyn::LIST>().exps, impl, st, doVect);
+    default:
+      fail();
+  }
+}
+
+}  // namespace
+
+ExpResult elabExp(const Env::Cache& cache, const Env::Env& env, const Absyn::Exp& exp, bool impl,
+                  const SymbolTableOpt& symbolTable, bool doVect) {
+  RuntimeOptions::enter("Static.elabExp");
+  try {
+    return elabExpCases(cache, env, exp, impl, symbolTable, doVect);
+  } catch (const Failure&) {
+  }
+  if (ZubOptions::debugFlag("failtrace")) {
+    Debug::fprint("failtrace", "- Static.elabExp failed: ");
+    Debug::traceln(Dump::printExpStr(exp));
+    Debug::traceln("  Scope: " + Env::printEnvPathStr(env));
+  }
+  fail();
+}
+
+}  // namespace Static

@@ -1,0 +1,107 @@
+// If-expressions (branch types reconciled, constant conditions folded) and
+// tuples of expressions.
+#include <vector>
+
+#include "backend/DAEUtil.hpp"
+#include "backend/Exp.hpp"
+#include "frontend/Ceval.hpp"
+#include "frontend/Static.hpp"
+#include "frontend/Types.hpp"
+#include "runtime/PrintBuffer.hpp"
+#include "util/Error.hpp"
+
+namespace Static {
+
+std::tuple<Env::Cache, DAE::Exp, Types::Properties> elabIfexp(
+    const Env::Cache& cache, const Env::Env& env, const DAE::Exp& cond, const Types::Properties& condProps,
+    const DAE::Exp& thenExp, const Types::Properties& thenProps, const DAE::Exp& elseExp,
+    const Types::Properties& elseProps, bool impl, const SymbolTableOpt& symbolTable) {
+  const auto* pc = condProps.is<Types::PROP>();
+  const auto* pt = thenProps.is<Types::PROP>();
+  const auto* pf = elseProps.is<Types::PROP>();
+  if (pc && pt && pf) {
+    const Types::Type& ct = pc->type;
+    const Types::Type& tt = pt->type;
+    const Types::Type& ft = pf->type;
+    const bool boolKind = ct.kind.is<Types::T_BOOL>() != nullptr;
+    if (boolKind) {
+      const Types::Const c = constIfexp(cond, pc->constness, pt->constness, pf->constness);
+      try {
+        if (!Types::semiEquivTypes(tt, ft)) fail();
+        auto [cache1, e] = cevalIfexpIfConstant(cache, env, cond, thenExp, elseExp, pc->constness, impl, symbolTable);
+        return {cache1, e, Types::PROP{tt, c}};
+      } catch (const Failure&) {
+      }
+      try {
+        auto [thenExp2, t2] = Types::matchType(thenExp, tt, ft, true);
+        auto [cache1, e] = cevalIfexpIfConstant(cache, env, cond, thenExp2, elseExp, pc->constness, impl, symbolTable);
+        return {cache1, e, Types::PROP{t2, c}};
+      } catch (const Failure&) {
+      }
+      try {
+        auto [elseExp2, t3] = Types::matchType(elseExp, ft, tt, true);
+        auto [cache1, e] = cevalIfexpIfConstant(cache, env, cond, thenExp, elseExp2, pc->constness, impl, symbolTable);
+        return {cache1, e, Types::PROP{t3, c}};
+      } catch (const Failure&) {
+      }
+    }
+    const bool plainBoolean = boolKind && ct.kind.as<Types::T_BOOL>().attributes.empty() && !ct.path;
+    if (!plainBoolean)
+      Error::addMessage(Error::IF_CONDITION_TYPE_ERROR, {Exp::printExpStr(cond), Types::unparseType(ct)});
+    if (boolKind && !Types::semiEquivTypes(tt, ft))
+      Error::addMessage(Error::TYPE_MISMATCH_IF_EXP, {Exp::printExpStr(thenExp), Types::unparseType(tt),
+                                                      Exp::printExpStr(elseExp), Types::unparseType(ft)});
+  }
+  PrintBuffer::append("- elab_ifexp failed\n");
+  fail();
+}
+
+std::pair<Env::Cache, DAE::Exp> cevalIfexpIfConstant(const Env::Cache& cache, const Env::Env& env,
+                                                     const DAE::Exp& cond, const DAE::Exp& thenExp,
+                                                     const DAE::Exp& elseExp, Types::Const condConst, bool impl,
+                                                     const SymbolTableOpt& symbolTable) {
+  if (condConst != Types::Const::C_CONST) return {cache, DAE::IFEXP{cond, thenExp, elseExp}};
+  auto [cache1, value, st] = Ceval::ceval(cache, env, cond, impl, symbolTable, std::nullopt, Ceval::ReportMode::REPORT);
+  const auto* b = value.is<Values::BOOL>();
+  if (!b) fail();
+  return {cache1, b->boolean ? thenExp : elseExp};
+}
+
+Types::Const constIfexp(const DAE::Exp&, Types::Const c1, Types::Const c2, Types::Const c3) {
+  return Types::constAnd(Types::constAnd(c1, c2), c3);
+}
+
+std::tuple<Env::Cache, std::vector<DAE::Exp>, std::vector<Types::Properties>, DAE::DAElist> elabTuple(
+    const Env::Cache& cache, const Env::Env& env, const std::vector<Absyn::Exp>& exps, bool impl, bool doVect) {
+  Env::Cache c = cache;
+  std::vector<DAE::Exp> es;
+  std::vector<Types::Properties> ps;
+  std::vector<DAE::DAElist> daes;
+  for (const Absyn::Exp& exp : exps) {
+    auto [c1, e, p, st, dae] = elabExp(c, env, exp, impl, std::nullopt, doVect);
+    c = std::move(c1);
+    es.push_back(std::move(e));
+    ps.push_back(std::move(p));
+    daes.push_back(std::move(dae));
+  }
+  return {c, std::move(es), std::move(ps), daes.empty() ? DAEUtil::emptyDae : DAEUtil::joinDaeLst(daes)};
+}
+
+std::pair<std::vector<Types::Type>, std::vector<Types::TupleConst>> splitProps(
+    const std::vector<Types::Properties>& props) {
+  std::vector<Types::Type> types;
+  std::vector<Types::TupleConst> consts;
+  for (const Types::Properties& p : props) {
+    if (const auto* s = p.is<Types::PROP>()) {
+      types.push_back(s->type);
+      consts.push_back(Types::SINGLE_CONST{s->constness});
+    } else {
+      const auto& t = p.as<Types::PROP_TUPLE>();
+      types.push_back(t.type);
+      consts.push_back(t.tupleConst);
+    }
+  }
+  return {std::move(types), std::move(consts)};
+}
+
+}  // namespace Static

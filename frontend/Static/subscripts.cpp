@@ -1,0 +1,200 @@
+// Subscripts: each part of a syntax reference typed from the variable it
+// names, its subscripts elaborated against that variable's dimensions, and
+// the small subscript operations that reference typing uses afterwards.
+#include <string>
+#include <vector>
+
+#include "backend/DAEUtil.hpp"
+#include "backend/Exp.hpp"
+#include "frontend/Dump.hpp"
+#include "frontend/Lookup.hpp"
+#include "frontend/Static.hpp"
+#include "frontend/Types.hpp"
+#include "runtime/ErrorQueue.hpp"
+#include "util/Error.hpp"
+
+namespace Static {
+
+namespace {
+
+using Types::Const;
+
+using CrefSubsResult = std::tuple<Env::Cache, DAE::ComponentRef, Const, DAE::DAElist>;
+
+// The looked-up variable of one part of a reference under the prefix.
+Lookup::VarResult lookupPart(const Env::Cache& cache, const Env::Env& env, const std::string& name,
+                             const Prefix::Prefix& prefix) {
+  const DAE::ComponentRef part = DAE::CREF_IDENT{name, DAE::ET_OTHER{}, {}};
+  return Lookup::lookupVar(cache, env, Prefix::prefixCref(prefix, part));
+}
+
+// The expression type of a package name that stands in a reference.
+DAE::ExpType packageType() {
+  const Absyn::Path unknown = Absyn::IDENT{"?"};
+  return DAE::ET_COMPLEX{unknown, {}, ClassInf::UNKNOWN{unknown}};
+}
+
+CrefSubsResult elabQualSubscripted(const Env::Cache& cache, const Env::Env& env, const Absyn::CREF_QUAL& q,
+                                   const Prefix::Prefix& prefix, bool impl) {
+  Lookup::VarResult v = lookupPart(cache, env, q.name, prefix);
+  const std::vector<Types::ArrayDim> dims = Types::getDimensions(v.type);
+  const DAE::ExpType et = Types::elabType(v.type);
+  auto [cache2, subs, c1, dae1] = elabSubscriptsDims(v.cache, env, q.subScripts, dims, impl);
+  const Prefix::Prefix prefix2 = Prefix::prefixAdd(q.name, {}, prefix, v.attributes.variability);
+  auto [cache3, rest, c2, dae2] = elabCrefSubs(cache2, env, q.componentRef, prefix2, impl);
+  return {cache3, DAE::CREF_QUAL{q.name, et, subs, rest}, Types::constAnd(c1, c2), DAEUtil::joinDaes(dae1, dae2)};
+}
+
+}  // namespace
+
+std::tuple<Env::Cache, DAE::ComponentRef, Types::Const, DAE::DAElist> elabCrefSubs(const Env::Cache& cache,
+                                                                                   const Env::Env& env,
+                                                                                   const Absyn::ComponentRef& cref,
+                                                                                   const Prefix::Prefix& prefix,
+                                                                                   bool impl) {
+  if (cref.is<Absyn::WILD>()) return {cache, DAE::WILD{}, Const::C_VAR, DAEUtil::emptyDae};
+  if (const auto* id = cref.is<Absyn::CREF_IDENT>()) {
+    Lookup::VarResult v = lookupPart(cache, env, id->name, prefix);
+    const DAE::ExpType et = Types::elabType(v.type);
+    const std::vector<Types::ArrayDim> dims = Types::getDimensions(v.type);
+    auto [cache2, subs, c, dae] = elabSubscriptsDims(v.cache, env, id->subscripts, dims, impl);
+    return {cache2, DAE::CREF_IDENT{id->name, et, subs}, c, dae};
+  }
+  const auto& q = cref.as<Absyn::CREF_QUAL>();
+  if (q.subScripts.empty()) {
+    const Prefix::Prefix prefix2 = Prefix::prefixAdd(q.name, {}, prefix, SCode::Variability::VAR);
+    // The qualifier is a variable.
+    try {
+      Lookup::VarResult v = lookupPart(cache, env, q.name, prefix);
+      const DAE::ExpType et = Types::elabType(v.type);
+      auto [cache2, rest, c, dae] = elabCrefSubs(v.cache, env, q.componentRef, prefix2, impl);
+      return {cache2, DAE::CREF_QUAL{q.name, et, {}, rest}, c, dae};
+    } catch (const Failure&) {
+    }
+    // The qualifier is a package or class name.
+    try {
+      auto [cache2, rest, c, dae] = elabCrefSubs(cache, env, q.componentRef, prefix2, impl);
+      return {cache2, DAE::CREF_QUAL{q.name, packageType(), {}, rest}, c, dae};
+    } catch (const Failure&) {
+    }
+  }
+  return elabQualSubscripted(cache, env, q, prefix, impl);
+}
+
+std::tuple<Env::Cache, std::vector<DAE::Subscript>, Types::Const, DAE::DAElist> elabSubscripts(
+    const Env::Cache& cache, const Env::Env& env, const std::vector<Absyn::Subscript>& subscripts, bool impl) {
+  Env::Cache c = cache;
+  std::vector<DAE::Subscript> out;
+  out.reserve(subscripts.size());
+  Const constness = Const::C_CONST;
+  std::vector<DAE::DAElist> daes;
+  for (const Absyn::Subscript& s : subscripts) {
+    auto [c1, sub, sc, dae] = elabSubscript(c, env, s, impl);
+    c = c1;
+    out.push_back(sub);
+    constness = Types::constAnd(constness, sc);
+    daes.push_back(dae);
+  }
+  return {c, out, constness, daes.empty() ? DAEUtil::emptyDae : DAEUtil::joinDaeLst(daes)};
+}
+
+std::tuple<Env::Cache, DAE::Subscript, Types::Const, DAE::DAElist> elabSubscript(const Env::Cache& cache,
+                                                                                 const Env::Env& env,
+                                                                                 const Absyn::Subscript& subscript,
+                                                                                 bool impl) {
+  if (subscript.is<Absyn::NOSUB>()) return {cache, DAE::WHOLEDIM{}, Const::C_CONST, DAEUtil::emptyDae};
+  const Absyn::Exp& e = subscript.as<Absyn::SUBSCRIPT>().subScript;
+  auto [cache1, e2, props, st, dae] = elabExp(cache, env, e, impl, std::nullopt, true);
+  const auto* p = props.is<Types::PROP>();
+  if (!p) fail();
+  return {cache1, elabSubscriptType(p->type, e, e2), p->constness, dae};
+}
+
+DAE::Subscript elabSubscriptType(const Types::Type& type, const Absyn::Exp& exp, const DAE::Exp& typed) {
+  if (type.kind.is<Types::T_INTEGER>() || type.kind.is<Types::T_ENUM>()) return DAE::INDEX{typed};
+  if (const auto* a = type.kind.is<Types::T_ARRAY>(); a && a->elementType.kind.is<Types::T_INTEGER>())
+    return DAE::SLICE{typed};
+  Error::addMessage(Error::SUBSCRIPT_NOT_INT_OR_INT_ARRAY, {Dump::printExpStr(exp), Types::unparseType(type)});
+  fail();
+}
+
+DAE::ComponentRef fillCrefSubscripts(const DAE::ComponentRef& cref, const Types::Type& type) {
+  if (const auto* id = cref.is<DAE::CREF_IDENT>()) {
+    if (id->subscripts.empty()) return cref;
+    return DAE::CREF_IDENT{id->ident, id->type, fillSubscripts(id->subscripts, type)};
+  }
+  if (const auto* q = cref.is<DAE::CREF_QUAL>())
+    return DAE::CREF_QUAL{q->ident, q->type, q->subscripts, fillCrefSubscripts(q->rest, type)};
+  fail();
+}
+
+std::vector<DAE::Subscript> fillSubscripts(const std::vector<DAE::Subscript>& subscripts, const Types::Type& type) {
+  // The given subscripts consume the outer array levels; every level left
+  // gets a whole-dimension subscript.
+  std::vector<DAE::Subscript> out = subscripts;
+  const Types::Type* t = &type;
+  size_t given = 0;
+  while (const auto* a = t->kind.is<Types::T_ARRAY>()) {
+    if (given < subscripts.size())
+      ++given;
+    else
+      out.push_back(DAE::WHOLEDIM{});
+    t = &a->elementType;
+  }
+  return out;
+}
+
+void eqSubscripts(const std::vector<DAE::Subscript>& a, const std::vector<DAE::Subscript>& b) {
+  if (a.size() != b.size()) fail();
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i].is<DAE::WHOLEDIM>() && b[i].is<DAE::WHOLEDIM>()) continue;
+    const auto* x = a[i].is<DAE::INDEX>();
+    const auto* y = b[i].is<DAE::INDEX>();
+    if (x && y && x->exp == y->exp) continue;
+    fail();
+  }
+}
+
+void eqCref(const DAE::ComponentRef& a, const DAE::ComponentRef& b) {
+  const DAE::ComponentRef* x = &a;
+  const DAE::ComponentRef* y = &b;
+  while (true) {
+    if (const auto* ix = x->is<DAE::CREF_IDENT>()) {
+      const auto* iy = y->is<DAE::CREF_IDENT>();
+      if (!iy || ix->ident != iy->ident) fail();
+      eqSubscripts(ix->subscripts, iy->subscripts);
+      return;
+    }
+    const auto* qx = x->is<DAE::CREF_QUAL>();
+    const auto* qy = y->is<DAE::CREF_QUAL>();
+    if (!qx || !qy || qx->ident != qy->ident) fail();
+    eqSubscripts(qx->subscripts, qy->subscripts);
+    x = &qx->rest;
+    y = &qy->rest;
+  }
+}
+
+Absyn::Path componentRefToPath(const DAE::ComponentRef& cref) {
+  if (const auto* id = cref.is<DAE::CREF_IDENT>()) {
+    if (!id->subscripts.empty()) fail();
+    return Absyn::IDENT{id->ident};
+  }
+  if (const auto* q = cref.is<DAE::CREF_QUAL>()) return Absyn::QUALIFIED{q->ident, componentRefToPath(q->rest)};
+  fail();
+}
+
+std::pair<Env::Cache, DAE::ComponentRef> elabUntypedCref(const Env::Cache& cache, const Env::Env& env,
+                                                         const Absyn::ComponentRef& cref, bool impl) {
+  if (const auto* id = cref.is<Absyn::CREF_IDENT>()) {
+    auto [cache1, subs, c, dae] = elabSubscripts(cache, env, id->subscripts, impl);
+    return {cache1, DAE::CREF_IDENT{id->name, DAE::ET_OTHER{}, subs}};
+  }
+  if (const auto* q = cref.is<Absyn::CREF_QUAL>()) {
+    auto [cache1, subs, c, dae] = elabSubscripts(cache, env, q->subScripts, impl);
+    auto [cache2, rest] = elabUntypedCref(cache1, env, q->componentRef, impl);
+    return {cache2, DAE::CREF_QUAL{q->name, DAE::ET_OTHER{}, subs, rest}};
+  }
+  fail();
+}
+
+}  // namespace Static

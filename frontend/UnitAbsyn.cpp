@@ -1,0 +1,10 @@
+#include "frontend/UnitAbsyn.hpp"
+
+namespace UnitAbsyn {
+
+// Built once and never destroyed, as the other module constants.
+const InstStore& noStore = *new InstStore(NOSTORE{});
+
+bool isNoStore(const InstStore& store) { return store.is<NOSTORE>() != nullptr; }
+
+}  // namespace UnitAbsyn
