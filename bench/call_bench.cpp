@@ -2,7 +2,7 @@
 // 10 for linear work; 15 is the bound):
 // - a function of N Real inputs called with a wrong last argument (the
 //   candidate is rejected and the call reported);
-// - fill(1.0, N);
+// - fill(1.0, N), its handler;
 // - sin(v) over a Real[N] variable v (N element calls);
 // - a matrix of N rows [1.0, 2.0; ...] whose last row is short (reported).
 //
@@ -81,8 +81,9 @@ double run(int which, long n) {
       return seconds([&] { call(s, "f", args, true); });
     }
     case 1:
+      // The handler itself: its dispatch is one table lookup.
       return seconds([&] {
-        call(s, "fill", {Absyn::REAL{1.0}, Absyn::INTEGER{n}}, false);
+        Static::elabBuiltinFill(s.cache, s.env, {Absyn::REAL{1.0}, Absyn::INTEGER{n}}, {}, false);
       });
     case 2:
       return seconds([&] {
