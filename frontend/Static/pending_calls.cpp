@@ -18,11 +18,7 @@ std::pair<std::vector<Absyn::ElementItem>, std::vector<Absyn::Exp>> extractOutpu
     fail();                                                                              \
   }
 // Handlers not built yet.
-ZUB_STATIC_PENDING(elabBuiltinClock)
 ZUB_STATIC_PENDING(elabBuiltinDifferentiate)
-ZUB_STATIC_PENDING(elabBuiltinIfExp)
-ZUB_STATIC_PENDING(elabBuiltinQVXGetField)
-ZUB_STATIC_PENDING(elabBuiltinQVX_Uniontype_MetaRecord_Typedefs_Equal)
 ZUB_STATIC_PENDING(elabBuiltinSimplify)
 #undef ZUB_STATIC_PENDING
 
