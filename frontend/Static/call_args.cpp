@@ -28,6 +28,9 @@ InputArgsResult elabInputArgs(const Env::Cache& cache, const Env::Env& env,
     pos.consts.insert(pos.consts.end(), rest.consts.begin(), rest.consts.end());
     rest.consts = std::move(pos.consts);
     rest.dae = DAEUtil::joinDaes(pos.dae, rest.dae);
+    // The expressions are the filled values in parameter order, those of the
+    // positional arguments included.
+    rest.exps = expListFromSlots(rest.slots);
     return rest;
   }
   if (nargs.empty())
