@@ -239,14 +239,7 @@ void rollbackCheck(const Absyn::Path& baseClass) {
   fail();  // not built yet
 }
 
-std::optional<Types::Type> arrayBasictypeBaseclass(const InstDims& instDims,
-                                                   const Types::Type& type) {
-  fail();  // not built yet
-}
 
-ClassInf::State arrayTTypeToClassInfState(const Types::TType& type) {
-  fail();  // not built yet
-}
 
 
 
@@ -348,16 +341,6 @@ EnvDaeResult instOverloadedFunctions(const Env::Cache& cache, const Env::Env& en
   fail();  // not built yet
 }
 
-std::vector<DAE::Element> addNameToDerivativeMappingElts(const std::vector<DAE::Element>&,
-                                                         const Absyn::Path&) {
-  fail();  // not built yet
-}
 
-std::vector<DAE::FunctionDefinition> getDeriveAnnotation3(const std::vector<SCode::SubMod>&,
-                                                          const std::vector<SCode::Element>&,
-                                                          const Absyn::Path&, const Env::Cache&,
-                                                          const Env::Env&, const Prefix::Prefix&) {
-  fail();  // not built yet
-}
 
 }  // namespace Inst
