@@ -102,6 +102,26 @@ TEST_F(InstClassIn, StoredPartialItemIsReturnedForEqualInputs) {
   }));
 }
 
+TEST_F(InstClassIn, ShortDefinitionCycleEnds) {
+  auto shortClass = [](const std::string& name, const std::string& base) {
+    return SCode::Class(SCode::CLASS{
+        name, false, false, SCode::TYPE{},
+        SCode::DERIVED{Absyn::TPATH{path(base), std::nullopt}, SCode::NOMOD{},
+                       Absyn::ATTR{false, false, Absyn::Variability::VAR, Absyn::Direction::BIDIR,
+                                   {}},
+                       std::nullopt}});
+  };
+  const SCode::Class a = shortClass("A", "B");
+  Env::Env top = Env::extendFrameClasses(topEnv(), {a, shortClass("B", "A")});
+  EXPECT_FALSE(succeeds([&] {
+    Inst::partialInstClassIn(Env::emptyCache(), Env::openScope(top, false, "A"), {},
+                             Types::NOMOD{}, Prefix::NOPRE{}, Connect::emptySet,
+                             ClassInf::TYPE{path("A")}, a, false, {});
+  }));
+  EXPECT_EQ(ErrorQueue::printMessagesStr(),
+            "Error: Class A has a recursive definition, i.e. contains an instance of itself\n");
+}
+
 TEST_F(InstClassIn, EntryPointMessages) {
   const Env::Cache cache = Env::emptyCache();
   struct Row {
