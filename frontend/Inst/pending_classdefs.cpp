@@ -239,18 +239,6 @@ void rollbackCheck(const Absyn::Path& baseClass) {
   fail();  // not built yet
 }
 
-std::optional<Types::Type> arrayBasictypeBaseclass(const InstDims& instDims,
-                                                   const Types::Type& type) {
-  fail();  // not built yet
-}
-
-ClassInf::State arrayTTypeToClassInfState(const Types::TType& type) {
-  fail();  // not built yet
-}
-
-
-
-
 std::pair<Env::Cache, DAE::DAElist> instantiateDerivativeFuncs2(
     const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
     const std::vector<Absyn::Path>& paths, const Absyn::Path& path) {
