@@ -239,6 +239,10 @@ void rollbackCheck(const Absyn::Path& baseClass) {
   fail();  // not built yet
 }
 
+
+
+
+
 std::pair<Env::Cache, DAE::DAElist> instantiateDerivativeFuncs2(
     const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
     const std::vector<Absyn::Path>& paths, const Absyn::Path& path) {
@@ -333,18 +337,6 @@ EnvDaeResult instOverloadedFunctions(const Env::Cache& cache, const Env::Env& en
                                      const InstanceHierarchy::InstanceHierarchy& ih,
                                      const std::string& name,
                                      const std::vector<Absyn::Path>& functions) {
-  fail();  // not built yet
-}
-
-std::vector<DAE::Element> addNameToDerivativeMappingElts(const std::vector<DAE::Element>&,
-                                                         const Absyn::Path&) {
-  fail();  // not built yet
-}
-
-std::vector<DAE::FunctionDefinition> getDeriveAnnotation3(const std::vector<SCode::SubMod>&,
-                                                          const std::vector<SCode::Element>&,
-                                                          const Absyn::Path&, const Env::Cache&,
-                                                          const Env::Env&, const Prefix::Prefix&) {
   fail();  // not built yet
 }
 
