@@ -84,7 +84,8 @@ DAE::Exp createCrefArray(const DAE::ComponentRef& cr, long first, long size,
     // A leading index stays in front of each element's subscripts.
     const DAE::ComponentRef rest = Exp::subscriptCref(
         Exp::crefStripLastSubs(cr), std::vector<DAE::Subscript>(subs.begin() + 1, subs.end()));
-    const auto& inner = createCrefArray(rest, first, size, type, elementType).as<DAE::ARRAY>();
+    const DAE::Exp innerExp = createCrefArray(rest, first, size, type, elementType);
+    const auto& inner = innerExp.as<DAE::ARRAY>();
     elements.reserve(inner.elements.size());
     for (const DAE::Exp& e : inner.elements)
       elements.push_back(Exp::prependSubscriptExp(e, subs.front()));
@@ -138,6 +139,14 @@ DAE::Exp createCrefArray2d(const DAE::ComponentRef& cr, long first, long rows, l
     out.push_back(std::move(entries));
   }
   return DAE::MATRIX{type, rows, std::move(out)};
+}
+
+DAE::Exp elabCrefSlice(const DAE::ComponentRef& cr, const DAE::ExpType& elementType) {
+  if (const auto* id = cr.is<DAE::CREF_IDENT>())
+    return flattenSubscript(id->subscripts, id->ident, elementType);
+  const auto& q = cr.as<DAE::CREF_QUAL>();
+  return mergeQualWithRest(flattenSubscript(q.subscripts, q.ident, elementType),
+                           elabCrefSlice(q.rest, elementType), elementType);
 }
 
 }  // namespace Static

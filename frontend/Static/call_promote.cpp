@@ -11,10 +11,15 @@
 namespace Static {
 
 DAE::ExpType promoteExpType(const DAE::ExpType& type, long count) {
-  // A count of zero or below adds nothing.
-  DAE::ExpType t = type;
-  for (long i = 0; i < count; ++i) t = Exp::liftArrayRight(t, 1L);
-  return t;
+  // Each count adds an innermost dimension of size 1 to the dimension list;
+  // a count of zero or below adds nothing.
+  if (count <= 0) return type;
+  if (const auto* a = type.is<DAE::ET_ARRAY>()) {
+    std::vector<std::optional<long>> dims = a->dimensions;
+    dims.insert(dims.end(), static_cast<size_t>(count), 1L);
+    return DAE::ET_ARRAY{a->elementType, std::move(dims)};
+  }
+  return DAE::ET_ARRAY{type, std::vector<std::optional<long>>(static_cast<size_t>(count), 1L)};
 }
 
 DAE::Exp promoteExp2(const DAE::Exp& exp, const std::pair<long, Types::Type>& target) {

@@ -19,15 +19,9 @@ namespace Static {
 // ---------------------------------------------------------------------------
 // Results shared by the call elaborators.
 
-// What a built-in operator handler and the ordinary call road give: the
-// cache, the typed expression, its properties and the flat-model elements
-// the call brings with it (the instantiated called functions above all).
-using BuiltinResult = std::tuple<Env::Cache, DAE::Exp, Types::Properties, DAE::DAElist>;
-// A built-in operator handler: (cache, env, positional arguments, named
-// arguments, impl). It fails when it cannot type the call.
-using BuiltinHandler = BuiltinResult (*)(const Env::Cache& cache, const Env::Env& env,
-                                         const std::vector<Absyn::Exp>& args,
-                                         const std::vector<Absyn::NamedArg>& namedArgs, bool impl);
+// The handlers and the ordinary call road give BuiltinResult, (cache,
+// expression, properties, flat-model elements): the elements the call brings
+// with it are the instantiated called functions above all.
 
 // ---------------------------------------------------------------------------
 // The call entry.

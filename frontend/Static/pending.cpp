@@ -6,18 +6,6 @@
 namespace Static {
 
 // Not built yet.
-BuiltinHandler elabBuiltinHandler(const std::string&) { fail(); }
-// Not built yet.
-BuiltinHandler elabBuiltinHandlerGeneric(const std::string&) { fail(); }
-
-// Not built yet.
-std::tuple<Env::Cache, DAE::Exp, Types::Properties> cevalIfConstant(const Env::Cache&, const DAE::Exp&,
-                                                                    const Types::Properties&, Types::Const,
-                                                                    bool, const Env::Env&) {
-  fail();
-}
-
-// Not built yet.
 std::tuple<Env::Cache, DAE::Exp, Types::Properties> elabGraphicsExp(const Env::Cache&, const Env::Env&,
                                                                     const Absyn::Exp&, bool) {
   fail();
@@ -26,12 +14,6 @@ std::tuple<Env::Cache, DAE::Exp, Types::Properties> elabGraphicsExp(const Env::C
 // Not built yet.
 std::tuple<Env::Cache, std::vector<DAE::Exp>, Types::Properties> elabGraphicsArray(
     const Env::Cache&, const Env::Env&, const std::vector<Absyn::Exp>&, bool) {
-  fail();
-}
-
-// Not built yet.
-ExpResult elabPartEvalFunction(const Env::Cache&, const Env::Env&, const Absyn::Exp&,
-                               const SymbolTableOpt&, bool) {
   fail();
 }
 
@@ -82,38 +64,6 @@ std::tuple<Env::Cache, DAE::Exp, Types::Properties, SymbolTableOpt> elabListExp(
 }
 
 // Not built yet.
-std::tuple<DAE::Operator, std::vector<DAE::Exp>, Types::Type> deoverload(
-    const std::vector<OperatorCandidate>&, const std::vector<std::pair<DAE::Exp, Types::Type>>&,
-    const Absyn::Exp&) {
-  fail();
-}
-
-// Not built yet.
-Types::Type computeReturnType(const DAE::Operator&, const std::vector<Types::Type>&, const Types::Type&) {
-  fail();
-}
-
-// Not built yet.
-std::tuple<Env::Cache, DAE::Exp, Types::Const, SCode::Accessibility> elabCref2(
-    const Env::Cache&, const Env::Env&, const DAE::ComponentRef&, SCode::Accessibility, SCode::Variability,
-    Absyn::InnerOuter, const Types::Type&, const Types::Binding&, bool, const std::optional<DAE::Exp>&) {
-  fail();
-}
-
-// Not built yet.
-std::pair<Env::Cache, DAE::ComponentRef> canonCref(const Env::Cache&, const Env::Env&,
-                                                   const DAE::ComponentRef&, bool) {
-  fail();
-}
-
-// Not built yet.
-std::tuple<Env::Cache, std::vector<DAE::Subscript>, Types::Const, DAE::DAElist> elabSubscriptsDims(
-    const Env::Cache&, const Env::Env&, const std::vector<Absyn::Subscript>&,
-    const std::vector<Types::ArrayDim>&, bool) {
-  fail();
-}
-
-// Not built yet.
 DAE::Exp flattenSubscript(const std::vector<DAE::Subscript>&, const std::string&, const DAE::ExpType&) {
   fail();
 }
@@ -136,12 +86,6 @@ DAE::Exp mergeQualWithRest(const DAE::Exp&, const DAE::Exp&, const DAE::ExpType&
 
 // Not built yet.
 DAE::Exp mergeQualWithRest2(const DAE::Exp&, const DAE::Exp&) { fail(); }
-
-// Not built yet.
-std::pair<Env::Cache, bool> isExternalObjectFunction(const Env::Cache&, const Env::Env&,
-                                                     const Absyn::Path&) {
-  fail();
-}
 
 // Not built yet.
 std::pair<Env::Cache, std::vector<Absyn::AlgorithmItem>> fromEquationsToAlgAssignments(

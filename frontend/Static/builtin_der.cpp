@@ -1,0 +1,182 @@
+// The derivative der, delay and smooth.
+#include <string>
+#include <vector>
+
+#include "backend/DAEUtil.hpp"
+#include "backend/Exp.hpp"
+#include "frontend/Dump.hpp"
+#include "frontend/Static.hpp"
+#include "frontend/Types.hpp"
+#include "runtime/Union.hpp"
+#include "util/Error.hpp"
+
+namespace Static {
+
+using callsDetail::builtinCall;
+using callsDetail::elabArg;
+using callsDetail::printAbsynExps;
+using callsDetail::realType;
+
+namespace {
+
+// Reports a derivative of a constant or parameter expression; fails when the
+// argument is a variable expression or the call has another form.
+void setUniqueErrorMessageForDer(const Env::Cache& cache, const Env::Env& env,
+                                 const std::vector<Absyn::Exp>& args, bool impl) {
+  if (args.size() != 1) fail();
+  const Absyn::Exp& a = args.front();
+  if (a.is<Absyn::CREF>()) {
+    bool variable = false;
+    try {
+      variable = elabArg(cache, env, a, impl).constness == Types::Const::C_VAR;
+    } catch (const Failure&) {
+    }
+    if (variable) fail();
+    Error::addMessage(Error::DER_APPLIED_TO_CONST, {printAbsynExps(args)});
+    return;
+  }
+  if (elabArg(cache, env, a, impl).constness != Types::Const::C_CONST) fail();
+  Error::addMessage(Error::DER_APPLIED_TO_CONST, {printAbsynExps(args)});
+}
+
+}  // namespace
+
+BuiltinResult elabBuiltinDer(const Env::Cache& cache, const Env::Env& env,
+                             const std::vector<Absyn::Exp>& args,
+                             const std::vector<Absyn::NamedArg>&, bool impl) {
+  if (args.size() == 1) {
+    // An argument that is no subtype of Real is reported.
+    std::optional<callsDetail::TypedArg> a;
+    try {
+      a = elabArg(cache, env, args.front(), impl, false);
+    } catch (const Failure&) {
+    }
+    if (a && !Types::isRealOrSubTypeReal(a->type)) {
+      const std::string s = printAbsynExps(args);
+      Error::addMessage(Error::DERIVATIVE_NON_REAL, {s, s, Types::unparseType(a->type)});
+    } else {
+      // A Real variable expression: der is called as the function it is
+      // declared as.
+      try {
+        callsDetail::TypedArg v = elabArg(cache, env, args.front(), impl);
+        if (Types::isRealOrSubTypeReal(Types::arrayElementType(v.type))) {
+          BuiltinResult r =
+              elabCallArgs(cache, env, Absyn::IDENT{"der"}, args, {}, impl, std::nullopt);
+          const auto* p = std::get<2>(r).is<Types::PROP>();
+          if (p && p->constness == Types::Const::C_VAR) return r;
+        }
+      } catch (const Failure&) {
+      }
+    }
+  }
+  try {
+    setUniqueErrorMessageForDer(cache, env, args, impl);
+  } catch (const Failure&) {
+  }
+  fail();
+}
+
+BuiltinResult elabBuiltinDelay(const Env::Cache& cache, const Env::Env& env,
+                               const std::vector<Absyn::Exp>& args,
+                               const std::vector<Absyn::NamedArg>&, bool impl) {
+  const Types::PROP realVar{realType(), Types::Const::C_VAR};
+  if (args.size() == 2) {
+    try {
+      callsDetail::TypedArg e = elabArg(cache, env, args[0], impl);
+      callsDetail::TypedArg dt = elabArg(e.cache, env, args[1], impl);
+      try {
+        auto [e2, t1] = Types::matchType(e.exp, e.type, realType(), true);
+        auto [dt2, t2] = Types::matchType(dt.exp, dt.type, realType(), true);
+        if (!Types::isParameterOrConstant(dt.constness)) fail();
+        return {std::move(dt.cache), builtinCall("delay", {e2, dt2, dt2}, DAE::ET_REAL{}),
+                realVar, DAEUtil::joinDaes(e.dae, dt.dae)};
+      } catch (const Failure&) {
+        if (dt.constness == Types::Const::C_VAR)
+          Error::addMessage(Error::ERROR_BUILTIN_DELAY,
+                            {"delay(" + Exp::printExpStr(e.exp) + ", " + Exp::printExpStr(dt.exp) +
+                             ") where argument #2 has to be paramter or constant expression."});
+      }
+    } catch (const Failure&) {
+    }
+  } else if (args.size() == 3) {
+    try {
+      callsDetail::TypedArg e = elabArg(cache, env, args[0], impl);
+      callsDetail::TypedArg dt = elabArg(e.cache, env, args[1], impl);
+      callsDetail::TypedArg dm = elabArg(dt.cache, env, args[2], impl);
+      auto [e2, t1] = Types::matchType(e.exp, e.type, realType(), true);
+      auto [dt2, t2] = Types::matchType(dt.exp, dt.type, realType(), true);
+      auto [dm2, t3] = Types::matchType(dm.exp, dm.type, realType(), true);
+      if (!Types::isParameterOrConstant(dm.constness)) fail();
+      return {std::move(dm.cache), builtinCall("delay", {e2, dt2, dm2}, DAE::ET_REAL{}), realVar,
+              DAEUtil::joinDaeLst({e.dae, dt.dae, dm.dae})};
+    } catch (const Failure&) {
+    }
+  }
+  Error::addMessage(Error::ERROR_BUILTIN_DELAY,
+                    {" use of delay: \n delay(real, real, real as parameter/constant)\n or "
+                     "delay(real, real as parameter/constant)."});
+  fail();
+}
+
+BuiltinResult elabBuiltinSmooth(const Env::Cache& cache, const Env::Env& env,
+                                const std::vector<Absyn::Exp>& args,
+                                const std::vector<Absyn::NamedArg>&, bool impl) {
+  auto realEnough = [](const Types::Type& t) {
+    return Types::isReal(t) || Types::isRecordWithOnlyReals(t);
+  };
+  if (args.size() == 2) {
+    const Absyn::Exp& p = args[0];
+    const Absyn::Exp& e = args[1];
+    // smooth(0, e) is e itself.
+    if (const auto* i = p.is<Absyn::INTEGER>(); i && i->value == 0) {
+      try {
+        callsDetail::TypedArg x = elabArg(cache, env, e, impl);
+        if (realEnough(x.type))
+          return {std::move(x.cache), std::move(x.exp), Types::PROP{x.type, x.constness},
+                  std::move(x.dae)};
+      } catch (const Failure&) {
+      }
+    }
+    const std::string text = "smooth(" + Dump::printExpStr(p) + ", " + Dump::printExpStr(e) + ")";
+    std::optional<callsDetail::TypedArg> pa;
+    try {
+      pa = elabArg(cache, env, p, impl);
+    } catch (const Failure&) {
+    }
+    if (pa) {
+      const bool pConst = Types::isParameterOrConstant(pa->constness);
+      if (pConst && Types::isInteger(pa->type)) {
+        try {
+          callsDetail::TypedArg x = elabArg(pa->cache, env, e, impl);
+          if (realEnough(x.type))
+            return {std::move(x.cache), builtinCall("smooth", {pa->exp, x.exp}, Types::elabType(x.type)),
+                    Types::PROP{x.type, x.constness}, DAEUtil::joinDaes(pa->dae, x.dae)};
+        } catch (const Failure&) {
+        }
+      }
+      if (!(pConst && Types::isInteger(pa->type)))
+        Error::addMessage(Error::WRONG_TYPE_OR_NO_OF_ARGS,
+                          {text + ", first argument must be a constant or parameter expression "
+                                  "of type Integer"});
+      // The second argument is looked at only for a constant or parameter
+      // first argument.
+      if (pConst) {
+        bool eOk = false;
+        try {
+          eOk = realEnough(elabArg(cache, env, e, impl).type);
+        } catch (const Failure&) {
+        }
+        if (!eOk)
+          Error::addMessage(Error::WRONG_TYPE_OR_NO_OF_ARGS,
+                            {text + ", second argument must be a Real, array of Reals or record "
+                                    "only containg Reals"});
+      }
+    }
+    fail();
+  }
+  Error::addMessage(Error::WRONG_TYPE_OR_NO_OF_ARGS,
+                    {"expected smooth(p,expr), got smooth(" + Dump::printExpLstStr(args) + ")"});
+  fail();
+}
+
+}  // namespace Static

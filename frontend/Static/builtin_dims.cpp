@@ -1,0 +1,91 @@
+// The dimension queries size, ndims and scalar.
+#include <vector>
+
+#include "backend/DAEUtil.hpp"
+#include "frontend/Dump.hpp"
+#include "frontend/Static.hpp"
+#include "frontend/Types.hpp"
+#include "runtime/Union.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "util/Debug.hpp"
+
+namespace Static {
+
+using callsDetail::elabArg;
+using callsDetail::integerType;
+
+namespace {
+
+// C_CONST when every dimension of the type has a known size.
+Types::Const dimensionConst(const Types::Type& t) {
+  return Types::boolConst(Types::dimensionsKnown(t));
+}
+
+}  // namespace
+
+BuiltinResult elabBuiltinSize(const Env::Cache& cache, const Env::Env& env,
+                              const std::vector<Absyn::Exp>& args,
+                              const std::vector<Absyn::NamedArg>&, bool impl) {
+  try {
+    if (args.size() == 2) {
+      // The dimension first, then the array.
+      callsDetail::TypedArg d = elabArg(cache, env, args[1], impl);
+      callsDetail::TypedArg a = elabArg(d.cache, env, args[0], impl);
+      return {std::move(a.cache), DAE::SIZE{a.exp, d.exp},
+              Types::PROP{integerType(), Types::constAnd(d.constness, dimensionConst(a.type))},
+              DAEUtil::joinDaes(d.dae, a.dae)};
+    }
+    if (args.size() == 1) {
+      callsDetail::TypedArg a = elabArg(cache, env, args[0], impl);
+      const Types::Type t =
+          Types::Type{Types::T_ARRAY{Types::ndims(a.type), integerType()}, std::nullopt};
+      return {std::move(a.cache), DAE::SIZE{a.exp, std::nullopt},
+              Types::PROP{t, dimensionConst(a.type)}, std::move(a.dae)};
+    }
+  } catch (const Failure&) {
+  }
+  if (ZubOptions::debugFlag("failtrace"))
+    Debug::fprintln("failtrace",
+                    "- Static.elabBuiltinSize failed on: " + Dump::printExpLstStr(args));
+  fail();
+}
+
+BuiltinResult elabBuiltinNDims(const Env::Cache& cache, const Env::Env& env,
+                               const std::vector<Absyn::Exp>& args,
+                               const std::vector<Absyn::NamedArg>&, bool impl) {
+  try {
+    if (args.size() == 1) {
+      callsDetail::TypedArg a = elabArg(cache, env, args[0], impl);
+      return {std::move(a.cache), DAE::ICONST{Types::ndims(a.type)},
+              Types::PROP{integerType(), dimensionConst(a.type)}, std::move(a.dae)};
+    }
+  } catch (const Failure&) {
+  }
+  if (ZubOptions::debugFlag("failtrace"))
+    Debug::fprint("failtrace",
+                  "- Static.elabBuiltinNdims failed for: ndims(" + Dump::printExpLstStr(args));
+  fail();
+}
+
+BuiltinResult elabBuiltinScalar(const Env::Cache& cache, const Env::Env& env,
+                                const std::vector<Absyn::Exp>& args,
+                                const std::vector<Absyn::NamedArg>&, bool impl) {
+  if (args.size() != 1) fail();
+  callsDetail::TypedArg a = elabArg(cache, env, args[0], impl);
+  std::optional<DAE::Exp> element;
+  Types::Type t = a.type;
+  if (const auto* arr = a.exp.is<DAE::ARRAY>(); arr && arr->elements.size() == 1) {
+    element = arr->elements.front();
+    t = Types::unliftArray(t);
+  } else if (const auto* m = a.exp.is<DAE::MATRIX>();
+             m && m->rows.size() == 1 && m->rows.front().size() == 1) {
+    element = m->rows.front().front().first;
+    t = Types::unliftArray(Types::unliftArray(t));
+  } else {
+    fail();
+  }
+  Types::simpleType(t);
+  return {std::move(a.cache), std::move(*element), Types::PROP{t, a.constness}, std::move(a.dae)};
+}
+
+}  // namespace Static

@@ -1,0 +1,127 @@
+// The scalar mathematical built-ins abs, sign, sqrt, ceil, floor, integer,
+// Integer, div, mod and rem: the argument types are guarded, then the call
+// is typed as the declared function of that name.
+#include <string>
+#include <vector>
+
+#include "backend/DAEUtil.hpp"
+#include "frontend/Static.hpp"
+#include "frontend/Types.hpp"
+#include "runtime/Union.hpp"
+
+namespace Static {
+
+using callsDetail::elabArg;
+
+namespace {
+
+using Predicate = bool (*)(const Types::Type&);
+
+// One argument whose element type passes the predicate, then the call.
+BuiltinResult verifyBuiltInHandlerType(const Env::Cache& cache, const Env::Env& env,
+                                       const std::vector<Absyn::Exp>& args, bool impl,
+                                       Predicate predicate, const std::string& name) {
+  if (args.size() != 1) fail();
+  callsDetail::TypedArg a = elabArg(cache, env, args.front(), impl);
+  if (!predicate(Types::arrayElementType(a.type))) fail();
+  auto [c, e, p, dae] =
+      elabCallArgs(a.cache, env, Absyn::IDENT{name}, args, {}, impl, std::nullopt);
+  p.as<Types::PROP>();
+  return {std::move(c), std::move(e), std::move(p), DAEUtil::joinDaes(a.dae, dae)};
+}
+
+// The Real guard first, then the Integer one.
+BuiltinResult realThenInteger(const Env::Cache& cache, const Env::Env& env,
+                              const std::vector<Absyn::Exp>& args, bool impl,
+                              const std::string& name) {
+  if (args.size() != 1) fail();
+  try {
+    return verifyBuiltInHandlerType(cache, env, args, impl, Types::isRealOrSubTypeReal, name);
+  } catch (const Failure&) {
+  }
+  return verifyBuiltInHandlerType(cache, env, args, impl, Types::isIntegerOrSubTypeInteger, name);
+}
+
+bool isEnumeration(const Types::Type& t) { return Types::isEnumeration(t); }
+
+// div, mod and rem: two arguments of Integer or Real element type.
+BuiltinResult twoNumbers(const Env::Cache& cache, const Env::Env& env,
+                         const std::vector<Absyn::Exp>& args, bool impl,
+                         const std::string& name) {
+  if (args.size() != 2) fail();
+  callsDetail::TypedArg x = elabArg(cache, env, args[0], impl);
+  callsDetail::TypedArg y = elabArg(x.cache, env, args[1], impl);
+  Types::integerOrReal(Types::arrayElementType(x.type));
+  Types::integerOrReal(Types::arrayElementType(y.type));
+  return elabCallArgs(y.cache, env, Absyn::IDENT{name}, args, {}, impl, std::nullopt);
+}
+
+}  // namespace
+
+BuiltinResult elabBuiltinAbs(const Env::Cache& cache, const Env::Env& env,
+                             const std::vector<Absyn::Exp>& args,
+                             const std::vector<Absyn::NamedArg>&, bool impl) {
+  return realThenInteger(cache, env, args, impl, "abs");
+}
+
+BuiltinResult elabBuiltinSqrt(const Env::Cache& cache, const Env::Env& env,
+                              const std::vector<Absyn::Exp>& args,
+                              const std::vector<Absyn::NamedArg>&, bool impl) {
+  return realThenInteger(cache, env, args, impl, "sqrt");
+}
+
+BuiltinResult elabBuiltinCeil(const Env::Cache& cache, const Env::Env& env,
+                              const std::vector<Absyn::Exp>& args,
+                              const std::vector<Absyn::NamedArg>&, bool impl) {
+  return verifyBuiltInHandlerType(cache, env, args, impl, Types::isRealOrSubTypeReal, "ceil");
+}
+
+BuiltinResult elabBuiltinFloor(const Env::Cache& cache, const Env::Env& env,
+                               const std::vector<Absyn::Exp>& args,
+                               const std::vector<Absyn::NamedArg>&, bool impl) {
+  return verifyBuiltInHandlerType(cache, env, args, impl, Types::isRealOrSubTypeReal, "floor");
+}
+
+BuiltinResult elabBuiltinInteger(const Env::Cache& cache, const Env::Env& env,
+                                 const std::vector<Absyn::Exp>& args,
+                                 const std::vector<Absyn::NamedArg>&, bool impl) {
+  return verifyBuiltInHandlerType(cache, env, args, impl, Types::isIntegerOrRealOrSubTypeOfEither,
+                                  "integer");
+}
+
+BuiltinResult elabBuiltinIntegerEnum(const Env::Cache& cache, const Env::Env& env,
+                                     const std::vector<Absyn::Exp>& args,
+                                     const std::vector<Absyn::NamedArg>&, bool impl) {
+  return verifyBuiltInHandlerType(cache, env, args, impl, isEnumeration, "Integer");
+}
+
+BuiltinResult elabBuiltinSign(const Env::Cache& cache, const Env::Env& env,
+                              const std::vector<Absyn::Exp>& args,
+                              const std::vector<Absyn::NamedArg>&, bool impl) {
+  if (args.size() != 1) fail();
+  callsDetail::TypedArg a = elabArg(cache, env, args.front(), impl);
+  Types::integerOrReal(Types::arrayElementType(a.type));
+  BuiltinResult r = elabCallArgs(a.cache, env, Absyn::IDENT{"sign"}, args, {}, impl, std::nullopt);
+  std::get<2>(r).as<Types::PROP>();
+  return r;
+}
+
+BuiltinResult elabBuiltinDiv(const Env::Cache& cache, const Env::Env& env,
+                             const std::vector<Absyn::Exp>& args,
+                             const std::vector<Absyn::NamedArg>&, bool impl) {
+  return twoNumbers(cache, env, args, impl, "div");
+}
+
+BuiltinResult elabBuiltinMod(const Env::Cache& cache, const Env::Env& env,
+                             const std::vector<Absyn::Exp>& args,
+                             const std::vector<Absyn::NamedArg>&, bool impl) {
+  return twoNumbers(cache, env, args, impl, "mod");
+}
+
+BuiltinResult elabBuiltinRem(const Env::Cache& cache, const Env::Env& env,
+                             const std::vector<Absyn::Exp>& args,
+                             const std::vector<Absyn::NamedArg>&, bool impl) {
+  return twoNumbers(cache, env, args, impl, "rem");
+}
+
+}  // namespace Static

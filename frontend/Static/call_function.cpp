@@ -1,0 +1,344 @@
+// Calls of functions, record constructors and functions reached through a
+// component: the candidates are looked up and tried, the arguments matched,
+// the defaults filled, the call vectorised and the called function
+// instantiated; when nothing fits the reason is reported.
+#include <string>
+#include <vector>
+
+#include "backend/DAEUtil.hpp"
+#include "backend/Exp.hpp"
+#include "frontend/Dump.hpp"
+#include "frontend/Env.hpp"
+#include "frontend/Inst.hpp"
+#include "frontend/Lookup.hpp"
+#include "frontend/SCode.hpp"
+#include "frontend/SCodeUtil.hpp"
+#include "frontend/Static.hpp"
+#include "frontend/Types.hpp"
+#include "runtime/Union.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "util/Debug.hpp"
+#include "util/Error.hpp"
+
+namespace Static {
+
+Absyn::Path deoverloadFuncname(const Absyn::Path& fn, const Types::Type& type) {
+  if (type.kind.is<Types::T_FUNCTION>() && type.path) return *type.path;
+  return fn;
+}
+
+namespace {
+
+bool isConnectionsIsRoot(const Absyn::Path& p) {
+  const auto* q = p.is<Absyn::QUALIFIED>();
+  if (!q || q->name != "Connections") return false;
+  const auto* id = q->path.is<Absyn::IDENT>();
+  return id && id->name == "isRoot";
+}
+
+}  // namespace
+
+std::pair<Env::Cache, bool> isBuiltinFunc(const Env::Cache& cache, const Absyn::Path& fn) {
+  if (const auto* id = fn.is<Absyn::IDENT>()) {
+    try {
+      elabBuiltinHandler(id->name);
+      return {cache, true};
+    } catch (const Failure&) {
+    }
+  }
+  if (isConnectionsIsRoot(fn)) return {cache, true};
+  try {
+    auto [c, inBuiltin] = Lookup::isInBuiltinEnv(cache, fn);
+    if (inBuiltin) {
+      checkSemiSupportedFunctions(fn);
+      return {std::move(c), true};
+    }
+  } catch (const Failure&) {
+  }
+  return {cache, false};
+}
+
+void checkSemiSupportedFunctions(const Absyn::Path& fn) {
+  const auto* id = fn.is<Absyn::IDENT>();
+  if (!id) return;
+  for (const char* name : {"arccos", "ln", "arctan", "arcsin"}) {
+    if (id->name == name) {
+      Error::addMessage(Error::SEMI_SUPPORTED_FUNCTION, {id->name});
+      return;
+    }
+  }
+}
+
+std::pair<Env::Cache, Types::Const> determineConstSpecialFunc(const Env::Cache& cache,
+                                                              const Env::Env& env,
+                                                              Types::Const constness,
+                                                              const Absyn::Path& fn) {
+  try {
+    if (isExternalObjectFunction(cache, env, fn).second) return {cache, Types::Const::C_VAR};
+  } catch (const Failure&) {
+  }
+  return {cache, constness};
+}
+
+std::pair<Env::Cache, std::vector<DAE::Exp>> addDefaultArgs(const Env::Cache& cache,
+                                                            const Env::Env& env,
+                                                            const std::vector<DAE::Exp>& args,
+                                                            const Absyn::Path& fn,
+                                                            const std::vector<Slot>& slots,
+                                                            bool impl) {
+  try {
+    Lookup::ClassResult r = Lookup::lookupClass(cache, env, fn, false);
+    auto [c, filled] = fillDefaultSlots(r.cache, slots, r.cls, r.env, impl);
+    return {std::move(c), expListFromSlots(filled)};
+  } catch (const Failure&) {
+    return {cache, args};
+  }
+}
+
+Types::Const calculateConstantness(const std::vector<Types::Const>& consts) {
+  Types::Const c = Types::Const::C_CONST;
+  for (Types::Const k : consts) c = Types::constAnd(c, k);
+  return c;
+}
+
+std::vector<Absyn::NamedArg> transformModificationsToNamedArguments(const SCode::Class& cls,
+                                                                    const std::string& component) {
+  try {
+    const auto& d = cls->classDef.as<SCode::DERIVED>();
+    Debug::fprintln("static", "Found modifications: " + SCode::printModStr(d.modifications));
+    std::vector<Absyn::NamedArg> nargs =
+        SCodeUtil::translateSCodeModToNArgs(component, d.modifications);
+    if (ZubOptions::debugFlag("static")) {
+      std::string text;
+      for (size_t i = 0; i < nargs.size(); ++i) {
+        if (i) text += ", ";
+        text += Dump::printNamedArgStr(nargs[i]);
+      }
+      Debug::fprintln("static", "Translated mods to named arguments: " + text);
+    }
+    return nargs;
+  } catch (const Failure&) {
+    return {};
+  }
+}
+
+std::pair<Env::Cache, Env::Env> addComponentFunctionsToCurrentEnvironment(
+    const Env::Cache& cache, const Env::Env& env, const SCode::Class& cls,
+    const Env::Env& classEnv, const std::string& component) {
+  const SCode::CLASS& c = *cls.operator->();
+  try {
+    const auto& d = c.classDef.as<SCode::DERIVED>();
+    const auto& tp = d.typeSpec.as<Absyn::TPATH>();
+    // The derived function under the component-qualified name, its base
+    // named the same way and its modifier dropped (it travels as named
+    // arguments), and a copy of the base under the qualified name.
+    const SCode::Class derived = SCode::CLASS{
+        component + "." + c.name, c.partialPrefix, c.encapsulatedPrefix, c.restriction,
+        SCode::DERIVED{Absyn::TPATH{Absyn::IDENT{component + "." + Absyn::pathString(tp.path)},
+                                    tp.arrayDim},
+                       SCode::NOMOD{}, d.attributes, d.comment}};
+    const Env::Env env1 = Env::extendFrameC(env, derived);
+    const Lookup::ClassResult base = Lookup::lookupClass(cache, classEnv, tp.path, true);
+    const SCode::CLASS& b = *base.cls.operator->();
+    const Env::Env env2 = Env::extendFrameC(
+        env1, SCode::CLASS{component + "." + b.name, b.partialPrefix, b.encapsulatedPrefix,
+                           b.restriction, b.classDef});
+    return {cache, env2};
+  } catch (const Failure&) {
+    return {cache, Env::extendFrameC(env, SCode::CLASS{component + "." + c.name, c.partialPrefix,
+                                                       c.encapsulatedPrefix, c.restriction,
+                                                       c.classDef})};
+  }
+}
+
+namespace {
+
+// A record constructor of the graphical-annotation program: typed without
+// type checks and without instantiating anything.
+BuiltinResult elabGraphicsRecordCall(const Env::Cache& cache, const Env::Env& env,
+                                     const Absyn::Path& fn, const std::vector<Absyn::Exp>& args,
+                                     const std::vector<Absyn::NamedArg>& nargs, bool impl) {
+  const Lookup::ClassResult pkg =
+      Lookup::lookupClass(cache, env, Absyn::IDENT{"GraphicalAnnotationsProgram____"}, false);
+  if (!pkg.cls->restriction.is<SCode::PACKAGE>()) fail();
+  const Lookup::ClassResult rec = Lookup::lookupClass(pkg.cache, env, fn, false);
+  if (!rec.cls->restriction.is<SCode::RECORD>()) fail();
+  auto [ctor, ctorEnv] = Lookup::lookupRecordConstructorClass(rec.env, fn);
+  std::vector<std::string> names = SCode::getClassComponents(ctor).second;
+  if (names.empty()) fail();
+  std::vector<Types::FuncArg> params;
+  for (size_t i = 1; i < names.size(); ++i) params.push_back(createDummyFarg(names[i]));
+  InputArgsResult in =
+      elabInputArgs(rec.cache, env, args, nargs, makeEmptySlots(params), false, impl, {});
+  auto [c, slots] = fillDefaultSlots(in.cache, in.slots, ctor, ctorEnv, impl);
+  const DAE::ExpType et =
+      complexTypeFromSlots(slots, ClassInf::UNKNOWN{Absyn::IDENT{"?"}});
+  DAE::Exp call = DAE::CALL{fn, expListFromSlots(slots), false, false, et,
+                            DAE::InlineType::NO_INLINE};
+  return {std::move(c), std::move(call), Types::PROP{callsDetail::noType(), Types::Const::C_CONST},
+          DAEUtil::emptyDae};
+}
+
+// c.f: the function f of the class of the component c of the innermost
+// frame, the modifier of a short definition of f passed as named arguments.
+BuiltinResult elabComponentFunctionCall(const Env::Cache& cache, const Env::Env& env,
+                                        const Absyn::Path& fn,
+                                        const std::vector<Absyn::Exp>& args,
+                                        const std::vector<Absyn::NamedArg>& nargs, bool impl,
+                                        const std::optional<Interactive::Symboltable>& st) {
+  const auto& q = fn.as<Absyn::QUALIFIED>();
+  const std::string& c = q.name;
+  const std::string f = q.path.as<Absyn::IDENT>().name;
+  const Lookup::IdentResult id = Lookup::lookupIdent(cache, env, c);
+  if (!id.declaration) fail();
+  const auto& comp = id.declaration->first.as<SCode::COMPONENT>();
+  const auto& tp = comp.typeSpec.as<Absyn::TPATH>();
+  const Absyn::Path fullName = Absyn::joinPaths(tp.path, Absyn::IDENT{f});
+  Debug::fprintln("static", "Looking for function: " + Absyn::pathString(fn));
+  Debug::fprintln("static", "Looking up class: " + Absyn::pathString(fullName));
+  const Lookup::ClassResult fc = Lookup::lookupClass(cache, env, fullName, true);
+  std::vector<Absyn::NamedArg> allNargs = nargs;
+  for (Absyn::NamedArg& a : transformModificationsToNamedArguments(fc.cls, c))
+    allNargs.push_back(std::move(a));
+  auto [c2, env2] = addComponentFunctionsToCurrentEnvironment(fc.cache, env, fc.cls, fc.env, c);
+  return elabCallArgs(c2, env2, Absyn::IDENT{c + "." + f}, args, allNargs, impl, st);
+}
+
+BuiltinResult elabRecordConstructorCall(const Env::Cache& cache, const Env::Env& env,
+                                        const Absyn::Path& fn,
+                                        const std::vector<Absyn::Exp>& args,
+                                        const std::vector<Absyn::NamedArg>& nargs, bool impl) {
+  const Lookup::TypeResult tr = Lookup::lookupType(cache, env, fn, true);
+  const auto& f = tr.type.kind.as<Types::T_FUNCTION>();
+  if (f.inlineType != DAE::InlineType::NO_INLINE) fail();
+  const auto& rt = f.resultType.kind.as<Types::T_COMPLEX>();
+  rt.state.as<ClassInf::RECORD>();
+  const Lookup::ClassResult rec = Lookup::lookupClass2(tr.cache, env, fn, false);
+  if (!rec.cls->restriction.is<SCode::RECORD>()) fail();
+  const Absyn::Path p = Env::joinEnvPath(rec.env, Absyn::IDENT{Absyn::pathLastIdent(fn)});
+  InputArgsResult in =
+      elabInputArgs(rec.cache, env, args, nargs, makeEmptySlots(f.arguments), true, impl, {});
+  const std::vector<Types::ArrayDim> dims = slotsVectorizable(in.slots);
+  const Types::Const k = calculateConstantness(in.consts);
+  const Types::Properties props = getProperties(f.resultType, elabConsts(f.resultType, k));
+  auto [ctorEnv, ctor] = Lookup::buildRecordConstructorClass(rec.env, rec.cls);
+  auto [c, slots] = fillDefaultSlots(in.cache, in.slots, ctor, ctorEnv, impl);
+  const DAE::ExpType et = complexTypeFromSlots(slots, rt.state);
+  auto [e, props2] = vectorizeCall(
+      DAE::CALL{p, expListFromSlots(slots), false, false, et, DAE::InlineType::NO_INLINE},
+      f.resultType, dims, slots, props);
+  auto [c2, fdae] = instantiateDaeFunction(c, rec.env, p, false, rec.cls);
+  return {std::move(c2), std::move(e), std::move(props2), DAEUtil::joinDaes(fdae, in.dae)};
+}
+
+BuiltinResult elabMetarecordCall(const Env::Cache& cache, const Env::Env& env,
+                                 const Absyn::Path& fn, const std::vector<Absyn::Exp>& args,
+                                 const std::vector<Absyn::NamedArg>& nargs, bool impl) {
+  if (!ZubOptions::acceptTarskGrammar()) fail();
+  const Lookup::TypeResult tr = Lookup::lookupType(cache, env, fn, false);
+  const auto& mr = tr.type.kind.as<Types::T_METARECORD>();
+  const Lookup::ClassResult cls = Lookup::lookupClass2(tr.cache, env, fn, false);
+  std::vector<Types::FuncArg> params;
+  std::vector<std::string> names;
+  for (const Types::Var& v : mr.fields) {
+    params.emplace_back(Types::getVarName(v), Types::getVarType(v));
+    names.push_back(Types::getVarName(v));
+  }
+  InputArgsResult in =
+      elabInputArgs(cls.cache, env, args, nargs, makeEmptySlots(params), true, impl, {});
+  if (in.consts.empty()) fail();
+  const Types::Const k = calculateConstantness(in.consts);
+  const Types::Properties props = getProperties(tr.type, elabConsts(tr.type, k));
+  auto [c, slots] = fillDefaultSlots(in.cache, in.slots, cls.cls, cls.env, impl);
+  auto [c2, full] = Inst::makeFullyQualified(c, env, fn);
+  return {std::move(c2),
+          DAE::METARECORDCALL{full, expListFromSlots(slots), std::move(names), mr.index}, props,
+          DAEUtil::emptyDae};
+}
+
+BuiltinResult elabFunctionCall(const Env::Cache& cache, const Env::Env& env,
+                               const Absyn::Path& fn, const std::vector<Absyn::Exp>& args,
+                               const std::vector<Absyn::NamedArg>& nargs, bool impl) {
+  auto [c0, candidates] = Lookup::lookupFunctionsInEnv(cache, env, fn);
+  if (candidates.empty()) fail();
+  ElabTypesResult r = elabTypes(c0, env, args, nargs, candidates, true, impl);
+  const Absyn::Path p = deoverloadFuncname(fn, r.functionType);
+  const bool tuple = r.resultType.kind.is<Types::T_TUPLE>();
+  auto [c1, builtin] = isBuiltinFunc(r.cache, p);
+  auto [c2, k] = determineConstSpecialFunc(c1, env, calculateConstantness(r.consts), p);
+  const Types::Properties props = getProperties(r.resultType, elabConsts(r.resultType, k));
+  const DAE::ExpType et = Types::elabType(r.resultType);
+  auto [c3, callArgs] = addDefaultArgs(c2, env, r.args, p, r.slots, impl);
+  const DAE::InlineType inl = r.functionType.kind.as<Types::T_FUNCTION>().inlineType;
+  auto [e, props2] =
+      vectorizeCall(DAE::CALL{p, std::move(callArgs), tuple, builtin, et, inl}, r.resultType,
+                    r.vectorDims, r.slots, props);
+  auto [c4, fdae] = instantiateDaeFunction(c3, env, p, builtin, std::nullopt);
+  return {std::move(c4), std::move(e), std::move(props2), DAEUtil::joinDaes(fdae, r.dae)};
+}
+
+}  // namespace
+
+BuiltinResult elabCallArgs(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& fn,
+                           const std::vector<Absyn::Exp>& args,
+                           const std::vector<Absyn::NamedArg>& nargs, bool impl,
+                           const std::optional<Interactive::Symboltable>& symbolTable) {
+  try {
+    return elabGraphicsRecordCall(cache, env, fn, args, nargs, impl);
+  } catch (const Failure&) {
+  }
+  if (const auto* q = fn.is<Absyn::QUALIFIED>(); q && q->path.is<Absyn::IDENT>()) {
+    try {
+      return elabComponentFunctionCall(cache, env, fn, args, nargs, impl, symbolTable);
+    } catch (const Failure&) {
+    }
+  }
+  try {
+    return elabRecordConstructorCall(cache, env, fn, args, nargs, impl);
+  } catch (const Failure&) {
+  }
+  try {
+    return elabMetarecordCall(cache, env, fn, args, nargs, impl);
+  } catch (const Failure&) {
+  }
+  try {
+    return elabFunctionCall(cache, env, fn, args, nargs, impl);
+  } catch (const Failure&) {
+  }
+  // Nothing fits: why, by the number of candidates, or the unknown name.
+  const std::string name = Absyn::pathString(fn);
+  try {
+    auto [c, candidates] = Lookup::lookupFunctionsInEnv(cache, env, fn);
+    if (candidates.empty()) {
+      Error::addMessage(Error::NO_MATCHING_FUNCTION_FOUND_NO_CANDIDATE, {name});
+    } else if (candidates.size() == 1) {
+      try {
+        ElabTypesResult r = elabTypes(c, env, args, nargs, candidates, false, impl);
+        Error::addMessage(Error::NO_MATCHING_FUNCTION_FOUND,
+                          {name + "(" + Exp::printExpListStr(r.args) + ") of type " +
+                               Types::unparseType(r.functionType),
+                           Types::unparseType(candidates.front())});
+      } catch (const Failure&) {
+      }
+    } else {
+      std::string text;
+      for (size_t i = 0; i < candidates.size(); ++i) {
+        if (i) text += "\n -";
+        text += Types::unparseType(candidates[i]);
+      }
+      Error::addMessage(Error::NO_MATCHING_FUNCTION_FOUND, {name, text});
+    }
+  } catch (const Failure&) {
+  }
+  try {
+    Lookup::lookupType(cache, env, fn, false);
+  } catch (const Failure&) {
+    Error::addMessage(Error::LOOKUP_ERROR, {name, Env::printEnvPathStr(env)});
+  }
+  if (ZubOptions::debugFlag("failtrace"))
+    Debug::fprintln("failtrace", "- Static.elabCallArgs failed on: " + name +
+                                     " in env: " + Env::printEnvPathStr(env));
+  fail();
+}
+
+}  // namespace Static
