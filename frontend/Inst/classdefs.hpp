@@ -469,6 +469,9 @@ std::vector<DAE::FunctionDefinition> getDeriveAnnotation2(
     const std::vector<SCode::Annotation>& annotations, const std::vector<SCode::Element>& elements,
     const Absyn::Path& path, const Env::Cache& cache, const Env::Env& env,
     const Prefix::Prefix& pre);
+std::pair<Env::Cache, DAE::DAElist> instantiateDerivativeFuncs(
+    const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
+    const std::vector<DAE::FunctionDefinition>& funcs, const Absyn::Path& path);
 std::pair<Env::Cache, DAE::DAElist> instantiateDerivativeFuncs2(
     const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
     const std::vector<Absyn::Path>& paths, const Absyn::Path& path);
