@@ -25,30 +25,6 @@ std::tuple<Env::Cache, DAE::Exp, Types::Properties, SymbolTableOpt> elabListExp(
 }
 
 // Not built yet.
-DAE::Exp flattenSubscript(const std::vector<DAE::Subscript>&, const std::string&, const DAE::ExpType&) {
-  fail();
-}
-
-// Not built yet.
-DAE::Exp flattenSubscript2(const std::vector<DAE::Subscript>&, const std::string&, const DAE::ExpType&) {
-  fail();
-}
-
-// Not built yet.
-DAE::Exp applySubscript(const DAE::Exp&, const DAE::Exp&, const std::string&, const DAE::ExpType&) {
-  fail();
-}
-
-// Not built yet.
-DAE::Exp applySubscript3(const DAE::Exp&, const DAE::Exp&, const DAE::ExpType&) { fail(); }
-
-// Not built yet.
-DAE::Exp mergeQualWithRest(const DAE::Exp&, const DAE::Exp&, const DAE::ExpType&) { fail(); }
-
-// Not built yet.
-DAE::Exp mergeQualWithRest2(const DAE::Exp&, const DAE::Exp&) { fail(); }
-
-// Not built yet.
 std::pair<Env::Cache, std::vector<Absyn::AlgorithmItem>> fromEquationsToAlgAssignments(
     const std::vector<Absyn::EquationItem>&, const std::vector<Absyn::AlgorithmItem>&, const Env::Cache&,
     const Env::Env&) {

@@ -230,6 +230,7 @@ TEST_F(StaticElab, RangeSizes) {
   declare("x", realT);
   declare("big", intT, SCode::Variability::PARAM, Types::VALBOUND{Values::INTEGER{9223372036854775807L}});
   declare("small", intT, SCode::Variability::PARAM, Types::VALBOUND{Values::INTEGER{-9223372036854775807L}});
+  declare("hugeReal", realT, SCode::Variability::PARAM, Types::VALBOUND{Values::REAL{1e300}});
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"1:5", "Integer[5]"},     {"3:3", "Integer[1]"},     {"4:3", "Integer[0]"},
       {"5:1", "Integer[0]"},     {"1:2:6", "Integer[3]"},   {"6:-2:1", "Integer[3]"},
@@ -239,7 +240,7 @@ TEST_F(StaticElab, RangeSizes) {
       // Sizes past the 64-bit range stay unknown.
       {"small:big", "Integer[:]"},
       {"big-1:big", "Integer[2]"},
-      {"0.0:1e300", "Real[:]"},
+      {"0.0:hugeReal", "Real[:]"},
   };
   for (const auto& [text, expected] : cases) {
     auto [c, e, props, st, dae] = elab(text);
