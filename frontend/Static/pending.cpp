@@ -6,18 +6,6 @@
 namespace Static {
 
 // Not built yet.
-std::tuple<Env::Cache, DAE::Exp, Types::Properties> elabGraphicsExp(const Env::Cache&, const Env::Env&,
-                                                                    const Absyn::Exp&, bool) {
-  fail();
-}
-
-// Not built yet.
-std::tuple<Env::Cache, std::vector<DAE::Exp>, Types::Properties> elabGraphicsArray(
-    const Env::Cache&, const Env::Env&, const std::vector<Absyn::Exp>&, bool) {
-  fail();
-}
-
-// Not built yet.
 std::tuple<Env::Cache, DAE::Exp, Types::Properties, SymbolTableOpt> elabListExp(
     const Env::Cache&, const Env::Env&, const std::vector<Absyn::Exp>&, const Types::Properties&, bool,
     const SymbolTableOpt&, bool) {

@@ -273,6 +273,29 @@ TEST_F(StaticElab, ArraysAndReductions) {
   EXPECT_NE(PrintBuffer::errorContents().find("Static.elabCallReduction - failed!\n"), std::string::npos);
 }
 
+TEST_F(StaticElab, GraphicsArrays) {
+  auto graphics = [&](const std::string& text) { return Static::elabGraphicsExp(cache, env, parse(text), false); };
+  auto [c1, e1, p1] = graphics("{1, 2.5}");
+  // The first element's type stands for the array; elements keep theirs.
+  EXPECT_EQ(p1, Types::Properties(Types::PROP{arrayOf(intT, {2}), Const::C_CONST}));
+  EXPECT_EQ(e1, DAE::Exp(DAE::ARRAY{DAE::ET_INT{}, false, {DAE::ICONST{1}, DAE::RCONST{2.5}}}));
+  EXPECT_FALSE(succeeds([&] { Static::elabGraphicsArray(cache, env, {}, false); }));
+  EXPECT_EQ(messages(), "Error: Internal error Static.elabGraphicsArray failed\n\n");
+  // An element failing at the third place (the queue keeps one of the
+  // repeated messages of the enclosing levels).
+  EXPECT_FALSE(succeeds([&] { Static::elabGraphicsArray(cache, env, {parse("1"), parse("2"), parse("y")}, false); }));
+  const std::string internal = "Error: Internal error Static.elabGraphicsArray failed\n\n";
+  const std::string unknown = "Error: Class y not found in scope M.\nError: Variable y not found in scope M\n";
+  EXPECT_EQ(messages(), unknown + internal);
+  // Nested one-element arrays: each level tries its element once.
+  PrintBuffer::clearError();
+  EXPECT_FALSE(succeeds([&] { graphics("{{{y}}}"); }));
+  EXPECT_EQ(messages(), unknown + internal);
+  EXPECT_EQ(PrintBuffer::errorContents(),
+            "- elab_graphics_exp failed: y\n- elab_graphics_exp failed: {y}\n- elab_graphics_exp failed: {{y}}\n"
+            "- elab_graphics_exp failed: {{{y}}}\n");
+}
+
 TEST_F(StaticElab, RelationsAndIfExpressions) {
   declare("x", realT);
   declare("y", realT);
