@@ -6,13 +6,6 @@
 namespace Static {
 
 // Not built yet.
-std::tuple<Env::Cache, DAE::Exp, Types::Properties, SymbolTableOpt> elabListExp(
-    const Env::Cache&, const Env::Env&, const std::vector<Absyn::Exp>&, const Types::Properties&, bool,
-    const SymbolTableOpt&, bool) {
-  fail();
-}
-
-// Not built yet.
 std::pair<Env::Cache, std::vector<Absyn::AlgorithmItem>> fromEquationsToAlgAssignments(
     const std::vector<Absyn::EquationItem>&, const std::vector<Absyn::AlgorithmItem>&, const Env::Cache&,
     const Env::Env&) {

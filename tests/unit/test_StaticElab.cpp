@@ -273,6 +273,21 @@ TEST_F(StaticElab, ArraysAndReductions) {
   EXPECT_NE(PrintBuffer::errorContents().find("Static.elabCallReduction - failed!\n"), std::string::npos);
 }
 
+TEST_F(StaticElab, ListConstructorsAgainstTheirTarget) {
+  const Types::Properties listOfInt = Types::PROP{Type{Types::T_LIST{intT}, std::nullopt}, Const::C_VAR};
+  auto [c0, e0, p0, st0] = Static::elabListExp(cache, env, {}, listOfInt, false, std::nullopt, true);
+  EXPECT_EQ(e0, DAE::Exp(DAE::LIST{DAE::ET_OTHER{}, {}}));
+  EXPECT_EQ(p0, listOfInt);
+  // The elements' common type, the target's constness.
+  auto [c1, e1, p1, st1] =
+      Static::elabListExp(cache, env, {parse("1"), parse("2")}, listOfInt, false, std::nullopt, true);
+  EXPECT_EQ(e1, DAE::Exp(DAE::LIST{DAE::ET_INT{}, {DAE::ICONST{1}, DAE::ICONST{2}}}));
+  EXPECT_EQ(p1, Types::Properties(Types::PROP{Type{Types::T_LIST{intT}, std::nullopt}, Const::C_VAR}));
+  EXPECT_FALSE(succeeds([&] {
+    Static::elabListExp(cache, env, {parse("1")}, Types::PROP{intT, Const::C_VAR}, false, std::nullopt, true);
+  }));
+}
+
 TEST_F(StaticElab, GraphicsArrays) {
   auto graphics = [&](const std::string& text) { return Static::elabGraphicsExp(cache, env, parse(text), false); };
   auto [c1, e1, p1] = graphics("{1, 2.5}");
