@@ -288,6 +288,19 @@ TEST_F(StaticElab, ListConstructorsAgainstTheirTarget) {
   }));
 }
 
+TEST_F(StaticElab, ConsInFrontOfAList) {
+  declare("x", realT);
+  const Absyn::Exp one = Absyn::INTEGER{1};
+  const Absyn::Exp rest = Absyn::ARRAY{{Absyn::INTEGER{2}, Absyn::INTEGER{3}}};
+  auto [c, e, p, st, dae] = Static::elabExp(cache, env, Absyn::CONS{one, rest}, false, std::nullopt, true);
+  // The rest's array is a list, so the result is one list of three.
+  EXPECT_EQ(e, DAE::Exp(DAE::LIST{DAE::ET_INT{}, {DAE::ICONST{1}, DAE::ICONST{2}, DAE::ICONST{3}}}));
+  EXPECT_EQ(p, Types::Properties(Types::PROP{Type{Types::T_LIST{intT}, std::nullopt}, Const::C_CONST}));
+  EXPECT_FALSE(succeeds([&] {
+    Static::elabExp(cache, env, Absyn::CONS{one, Absyn::CREF{Absyn::CREF_IDENT{"x", {}}}}, false, std::nullopt, true);
+  }));
+}
+
 TEST_F(StaticElab, GraphicsArrays) {
   auto graphics = [&](const std::string& text) { return Static::elabGraphicsExp(cache, env, parse(text), false); };
   auto [c1, e1, p1] = graphics("{1, 2.5}");
