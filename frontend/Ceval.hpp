@@ -36,6 +36,11 @@ namespace Ceval {
 // Whether a failing evaluation adds its message to the error queue (REPORT)
 // or stays silent (QUIET, apart from the messages said to come in both).
 enum class ReportMode : uint8_t { REPORT, QUIET };
+// The former names of the two modes, for callers written against them.
+struct Msg {
+  static constexpr ReportMode MSG = ReportMode::REPORT;
+  static constexpr ReportMode NO_MSG = ReportMode::QUIET;
+};
 
 using SymbolTable = std::optional<Interactive::Symboltable>;
 

@@ -87,11 +87,20 @@ class SetList {
   size_t size() const;
   bool empty() const;
   std::vector<Set> toVector() const;
-  // The first set with a member equal to cref by Static.eqCref.
+  // The first set with a member equal to cref by sameCref.
   std::optional<Set> find(const DAE::ComponentRef& cref) const;
   SetList pushFront(const Set& set) const;
   // This list followed by more.
   SetList append(const std::vector<Set>& more) const;
+  // A set of the list with the key of its position: sets with larger keys
+  // come first.
+  struct Entry {
+    long key;
+    Set set;
+  };
+  std::optional<Entry> findEntry(const DAE::ComponentRef& cref) const;
+  // The list without the set of that key.
+  SetList removeKey(long key) const;
   friend bool operator==(const SetList& a, const SetList& b);
 
   struct Impl;

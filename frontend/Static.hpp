@@ -61,13 +61,6 @@ elabExpListList(const Env::Cache& cache, const Env::Env& env,
                 const std::vector<std::vector<Absyn::Exp>>& rows, bool impl,
                 const SymbolTableOpt& symbolTable, bool doVect);
 
-// Constant folding of a typed expression by its constness: constants are
-// replaced by their values (impl false), parameter calls take the type of
-// their value, everything else is simplified.
-std::tuple<Env::Cache, DAE::Exp, Types::Properties> cevalIfConstant(
-    const Env::Cache& cache, const DAE::Exp& exp, const Types::Properties& props,
-    Types::Const constness, bool impl, const Env::Env& env);
-
 // The typed expression of a graphical annotation: (cache, expression,
 // properties).
 std::tuple<Env::Cache, DAE::Exp, Types::Properties> elabGraphicsExp(const Env::Cache& cache,

@@ -238,7 +238,7 @@ Result cevalBuiltinLinspace(const Env::Cache& cache, const Env::Env& env, const 
 void verifyLinspaceN(long n, const Args& exps) {
   if (n >= 2) return;
   // Reported in either mode.
-  Error::addMessage(115, {"linspace(" + Exp::printExpStr(exps[0]) + ", " + Exp::printExpStr(exps[1]) +
+  Error::addMessage(Error::LINSPACE_ILLEGAL_SIZE_ARG, {"linspace(" + Exp::printExpStr(exps[0]) + ", " + Exp::printExpStr(exps[1]) +
                               ", " + Exp::printExpStr(exps[2]) + ")"});
   fail();
 }

@@ -21,8 +21,11 @@ template <class WholeValue>
 CacheValue selectByLastSubscripts(const Env::Cache& cache, const Env::Env& env,
                                   const DAE::ComponentRef& cref, bool impl, ReportMode mode,
                                   WholeValue wholeValue) {
-  const DAE::ComponentRef stripped = Exp::crefStripLastSubs(cref);
   const std::vector<DAE::Subscript> subs = Exp::crefLastSubs(cref);
+  // Without subscripts the whole value is the value: the sizes are not
+  // needed, and neither is a second lookup.
+  if (subs.empty()) return wholeValue(cache);
+  const DAE::ComponentRef stripped = Exp::crefStripLastSubs(cref);
   const Lookup::VarResult found = Lookup::lookupVar(cache, env, stripped);
   const std::vector<long> sizes = Types::getDimensionSizes(found.type);
   auto [c1, v] = wholeValue(found.cache);

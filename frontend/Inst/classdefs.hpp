@@ -6,6 +6,7 @@
 #pragma once
 // Part of frontend/Inst.hpp, which includes it: include that header instead.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -43,6 +44,26 @@ struct InstCacheItem;
 using InstDims = std::vector<std::vector<DAE::Subscript>>;
 
 using ElementMod = std::pair<SCode::Element, Types::Mod>;
+
+// The classes being followed through extends clauses and short class
+// definitions, each named by the scope it was found in and its name. Entering
+// a class already on the chain reports Error.RECURSIVE_DEFINITION with its
+// name and fails, so a cycle such as A extends B, B extends A ends with a
+// message instead of exhausting the stack. Leaving the object's scope takes
+// its entries off the chain again, on success and on failure.
+class RecursionChain {
+ public:
+  RecursionChain() = default;
+  RecursionChain(const RecursionChain&) = delete;
+  RecursionChain& operator=(const RecursionChain&) = delete;
+  ~RecursionChain();
+  void enter(const Env::Env& scope, const std::string& className);
+  // The number of classes on the chain of the whole process (tests).
+  static std::size_t depth();
+
+ private:
+  std::size_t entered_ = 0;
+};
 
 // ---------------------------------------------------------------------------
 // Class definitions: parts, short forms and their meta-language type forms.
@@ -435,10 +456,6 @@ Types::Type mktypeWithArrays(const Absyn::Path& path, const ClassInf::State& sta
                              const std::vector<Types::Var>& vars,
                              const std::optional<Types::Type>& baseType, const SCode::Class& cls);
 void rollbackCheck(const Absyn::Path& baseClass);
-// None for no dimensions, else type as an array by the last level.
-std::optional<Types::Type> arrayBasictypeBaseclass(const InstDims& instDims,
-                                                   const Types::Type& type);
-ClassInf::State arrayTTypeToClassInfState(const Types::TType& type);
 
 // ---------------------------------------------------------------------------
 // Function annotations.
@@ -452,13 +469,18 @@ std::vector<DAE::FunctionDefinition> getDeriveAnnotation2(
     const std::vector<SCode::Annotation>& annotations, const std::vector<SCode::Element>& elements,
     const Absyn::Path& path, const Env::Cache& cache, const Env::Env& env,
     const Prefix::Prefix& pre);
-std::pair<Env::Cache, DAE::DAElist> instantiateDerivativeFuncs(
-    const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
-    const std::vector<DAE::FunctionDefinition>& funcs, const Absyn::Path& path);
 std::pair<Env::Cache, DAE::DAElist> instantiateDerivativeFuncs2(
     const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
     const std::vector<Absyn::Path>& paths, const Absyn::Path& path);
 DAE::DAElist addNameToDerivativeMapping(const DAE::DAElist& dae, const Absyn::Path& path);
+std::vector<DAE::Element> addNameToDerivativeMappingElts(const std::vector<DAE::Element>& elements,
+                                                         const Absyn::Path& path);
+// The derivative mapping of the first "derivative" annotation with
+// arguments of its own; fails when there is none.
+std::vector<DAE::FunctionDefinition> getDeriveAnnotation3(
+    const std::vector<SCode::SubMod>& subMods, const std::vector<SCode::Element>& elements,
+    const Absyn::Path& path, const Env::Cache& cache, const Env::Env& env,
+    const Prefix::Prefix& pre);
 DAE::InlineType isInlineFunc4(const std::vector<SCode::SubMod>& subMods);
 // The class's equalityConstraint function (path, output size), if any.
 std::optional<std::pair<Absyn::Path, long>> equalityConstraint(
@@ -493,9 +515,11 @@ elabExpListExt(const Env::Cache& cache, const Env::Env& env, const std::vector<A
 std::tuple<Env::Cache, DAE::Exp, Types::Properties, std::optional<Interactive::Symboltable>>
 elabExpExt(const Env::Cache& cache, const Env::Env& env, const Absyn::Exp& exp, bool implicit,
            const std::optional<Interactive::Symboltable>& st);
-bool isInputVar(const SCode::Element& element);
-bool isOutputVar(const SCode::Element& element);
-bool isInoutVar(const SCode::Element& element);
+// Predicates: succeed for a component of that direction (inputs and outputs
+// for isInoutVar), fail otherwise.
+void isInputVar(const SCode::Element& element);
+void isOutputVar(const SCode::Element& element);
+void isInoutVar(const SCode::Element& element);
 std::vector<Absyn::Exp> instExtMakeCrefs(const SCode::Element& element);
 std::vector<Absyn::Exp> instExtMakeCrefs2(const std::string& name,
                                           const std::vector<Absyn::Subscript>& dims,

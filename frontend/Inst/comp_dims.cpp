@@ -20,12 +20,6 @@ namespace Inst {
 
 namespace {
 
-// The report mode of the evaluator that has messages on (its first value),
-// named through the evaluator's own signature.
-template <class R, class... A>
-auto lastParameter(R (*)(A...)) -> std::tuple_element_t<sizeof...(A) - 1, std::tuple<A...>>;
-using CevalReport = decltype(lastParameter(&Ceval::ceval));
-
 DimExp wholeDim() { return DIMEXP{DAE::WHOLEDIM{}, std::nullopt}; }
 
 bool isIntegerType(const Types::Type& t) { return t.kind.is<Types::T_INTEGER>() != nullptr; }
@@ -117,7 +111,7 @@ struct DeclWalk {
       const auto* prop = props.is<Types::PROP>();
       if (prop && isIntegerType(prop->type) && prop->constness != Types::Const::C_VAR) {
         try {
-          auto [c2, value, st2] = Ceval::ceval(c1, env, e, impl, st, std::nullopt, CevalReport{});
+          auto [c2, value, st2] = Ceval::ceval(c1, env, e, impl, st, std::nullopt, Ceval::ReportMode::REPORT);
           if (auto i = value.is<Values::INTEGER>()) {
             const auto& r = getRest(c2);
             return prepend(DimExp(DIMSIZE{i->integer}), r, r.cache, DAEUtil::joinDaes(m1, r.dae));

@@ -3,8 +3,12 @@
 // attributes, its binding equations, and arrays handed to the element walk.
 #include "frontend/Inst.hpp"
 
+#include "backend/DAEUtil.hpp"
+#include "backend/Exp.hpp"
 #include "frontend/Mod.hpp"
 #include "frontend/Types.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "util/Debug.hpp"
 
 namespace Inst {
 
@@ -39,6 +43,35 @@ Types::Mod extractEnumerationClassModifier(const Types::Mod& mod, const SCode::C
 std::optional<DAE::Exp> instStartBindingExp(const Types::Mod& mod, const Types::Type& type,
                                             const std::vector<long>& /*indices: not used*/) {
   return instBinding(mod, {}, Types::arrayElementType(type), {}, "start", false);
+}
+
+DAE::DAElist instModEquation(const DAE::ComponentRef& cref, const Types::Type& type,
+                             const Types::Mod& mod, const DAE::ElementSource& source, bool impl) {
+  const auto* m = mod.is<Types::MOD>();
+  if (!m || !m->eqModOption) return DAEUtil::emptyDae;
+  try {
+    const auto* typed = m->eqModOption->is<Types::TYPED>();
+    if (!typed) fail();
+    // A record bound to a constant gets no binding equation.
+    if (auto p = typed->properties.is<Types::PROP>(); p && p->constness == Types::Const::C_CONST) {
+      if (auto c = type.kind.is<Types::T_COMPLEX>(); c && c->state.is<ClassInf::RECORD>()) return DAEUtil::emptyDae;
+    }
+    // The variable on the left, typed as a variable of the declared type.
+    DAE::Exp lhs = DAE::CREF{cref, Types::elabType(type)};
+    return instEqEquation(lhs, Types::PROP{type, Types::Const::C_VAR}, typed->exp, typed->properties, source,
+                          SCode::Initial::NON_INITIAL);
+  } catch (const Failure&) {
+    if (ZubOptions::debugFlag("failtrace")) {
+      Debug::fprint("failtrace", "- Inst.instModEquation failed\n type: ");
+      Debug::fprint("failtrace", Types::printTypeStr(type));
+      Debug::fprint("failtrace", "\n  cref: ");
+      Debug::fprint("failtrace", Exp::printComponentRefStr(cref));
+      Debug::fprint("failtrace", "\n mod:");
+      Debug::fprint("failtrace", Mod::printModStr(mod));
+      Debug::fprint("failtrace", "\n");
+    }
+    fail();
+  }
 }
 
 }  // namespace Inst

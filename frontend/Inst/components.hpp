@@ -13,6 +13,7 @@
 
 #include "backend/DAE.hpp"
 #include "frontend/Absyn.hpp"
+#include "frontend/Connect.hpp"
 #include "frontend/ClassInf.hpp"
 #include "frontend/Env.hpp"
 #include "frontend/HashTable5.hpp"
@@ -265,10 +266,18 @@ std::optional<Absyn::Path> getOptPath(const Absyn::Path& path);
 // ---------------------------------------------------------------------------
 // Late update of components in the environment.
 
-// (cache, env, ih, sets, pending table, flat model) of the late update; the
-// entry point drops the pending table.
+// The late update's threaded values and the flat model it produced; the
+// entry point (whose result drops the pending table) is declared with the
+// element instantiation.
 struct UpdateComponentsResult;
-struct UpdateComponentsInEnv2Result;
+struct UpdateComponentsInEnv2Result {
+  Env::Cache cache;
+  Env::Env env;
+  InstanceHierarchy::InstanceHierarchy ih;
+  Connect::Sets sets;
+  PendingTable pending;
+  DAE::DAElist dae;
+};
 
 // Types the components that refs name (and, first, what they depend on) and
 // stores them typed in env; a reference that cannot be updated is left as it
@@ -316,9 +325,14 @@ std::tuple<Types::Mod, Types::Mod, SCode::Mod> noModForUpdatedComponents(
 std::pair<std::vector<std::pair<SCode::Element, Types::Mod>>, Types::Mod> updateComponents(
     const std::vector<std::pair<SCode::Element, Types::Mod>>& elements, const Types::Mod& mod,
     const Env::Env& env);
-// (cache, env, ih, the elements with their updated modifiers, sets, flat
-// model).
-struct UpdateCompeltsModsResult;
+struct UpdateCompeltsModsResult {
+  Env::Cache cache;
+  Env::Env env;
+  InstanceHierarchy::InstanceHierarchy ih;
+  std::vector<std::pair<SCode::Element, Types::Mod>> elements;
+  Connect::Sets sets;
+  DAE::DAElist dae;
+};
 UpdateCompeltsModsResult updateCompeltsMods(
     const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
     const Prefix::Prefix& pre, const std::vector<std::pair<SCode::Element, Types::Mod>>& elements,

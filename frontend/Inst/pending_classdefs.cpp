@@ -34,17 +34,7 @@ ExtendsResult instExtendsList(const Env::Cache& cache, const Env::Env& env,
   fail();  // not built yet
 }
 
-std::pair<Types::Mod, std::vector<ElementMod>> instClassExtendsList(
-    const Types::Mod& mod, const std::vector<SCode::Element>& classExtends,
-    const std::vector<ElementMod>& components) {
-  fail();  // not built yet
-}
 
-std::pair<Types::Mod, std::vector<ElementMod>> instClassExtendsList2(
-    const Types::Mod& mod, const std::string& name, const SCode::Element& classExtends,
-    const std::vector<ElementMod>& components) {
-  fail();  // not built yet
-}
 
 PartialExtendsResult partialInstExtendsAndClassExtendsList(
     const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
@@ -63,31 +53,10 @@ PartialExtendsResult partialInstExtendsList(const Env::Cache& cache, const Env::
   fail();  // not built yet
 }
 
-std::pair<std::vector<SCode::Element>, std::vector<ElementMod>> classdefElts2(
-    const std::vector<ElementMod>& components, bool partialClass) {
-  fail();  // not built yet
-}
 
-std::vector<SCode::Element> constantEls(const std::vector<SCode::Element>& elements) {
-  fail();  // not built yet
-}
 
-std::vector<SCode::Element> noImportElements(const std::vector<SCode::Element>& elements) {
-  fail();  // not built yet
-}
 
-DerivedClassesResult instDerivedClasses(const Env::Cache& cache, const Env::Env& env,
-                                        const InstanceHierarchy::InstanceHierarchy& ih,
-                                        const Types::Mod& mod, const SCode::Class& cls,
-                                        bool implicit) {
-  fail();  // not built yet
-}
 
-EnvResult getDerivedEnv(const Env::Cache& cache, const Env::Env& env,
-                        const InstanceHierarchy::InstanceHierarchy& ih,
-                        const SCode::BaseClassPath& inheritedFrom) {
-  fail();  // not built yet
-}
 
 ClassDefHelperResult instClassDefHelper(const Env::Cache& cache, const Env::Env& env,
                                         const InstanceHierarchy::InstanceHierarchy& ih,
@@ -98,23 +67,8 @@ ClassDefHelperResult instClassDefHelper(const Env::Cache& cache, const Env::Env&
   fail();  // not built yet
 }
 
-std::vector<SCode::Algorithm> addAlgInheritScope(
-    const std::vector<SCode::Algorithm>& algorithms,
-    const std::pair<Absyn::Path, SCode::Mod>& inheritedFrom) {
-  fail();  // not built yet
-}
 
-std::vector<SCode::Equation> addEqnInheritScope(
-    const std::vector<SCode::Equation>& equations,
-    const std::pair<Absyn::Path, SCode::Mod>& inheritedFrom) {
-  fail();  // not built yet
-}
 
-std::vector<SCode::Element> addInheritScope(
-    const std::vector<SCode::Element>& elements,
-    const std::pair<Absyn::Path, SCode::Mod>& inheritedFrom) {
-  fail();  // not built yet
-}
 
 std::vector<SCode::Element> extractConstantPlusDeps(
     const std::vector<SCode::Element>& elements, const std::optional<DAE::ComponentRef>& wanted,
@@ -135,11 +89,6 @@ std::pair<Env::Env, InstanceHierarchy::InstanceHierarchy> addConnectionSetToEnv(
   fail();  // not built yet
 }
 
-EnvResult addProgramToEnv(const Env::Cache& cache, const Env::Env& env,
-                          const InstanceHierarchy::InstanceHierarchy& ih,
-                          const SCode::Program& program, const Absyn::Path& path) {
-  fail();  // not built yet
-}
 
 EnvDaeResult addComponentsToEnv2(const Env::Cache& cache, const Env::Env& env,
                                  const InstanceHierarchy::InstanceHierarchy& ih,
@@ -157,24 +106,9 @@ std::pair<Env::Env, InstanceHierarchy::InstanceHierarchy> addClassdefsToEnv2(
   fail();  // not built yet
 }
 
-bool checkMultiplyDeclared(const Env::Cache& cache, const Env::Env& env, const Types::Mod& mod,
-                           const Prefix::Prefix& pre, const Connect::Sets& csets,
-                           const ClassInf::State& state, const ElementMod& component,
-                           const InstDims& instDims, bool implicit) {
-  fail();  // not built yet
-}
-
-void checkMultipleElementsIdentical(const ElementMod& oldElement, const ElementMod& newElement) {
-  fail();  // not built yet
-}
 
 
-std::pair<Env::Cache, Env::Env> updateEnumerationEnvironment1(
-    const Env::Cache& cache, const Env::Env& env, const std::string& typeName,
-    const std::vector<std::string>& names, const std::vector<Types::Var>& vars,
-    const Env::Env& extra) {
-  fail();  // not built yet
-}
+
 
 void addToInstCache(const Absyn::Path& fullPath, const std::optional<InstCacheItem>& full,
                     const std::optional<InstCacheItem>& partial) {
@@ -305,20 +239,9 @@ void rollbackCheck(const Absyn::Path& baseClass) {
   fail();  // not built yet
 }
 
-std::vector<DAE::FunctionDefinition> getDeriveAnnotation(const SCode::ClassDef& classDef,
-                                                         const Absyn::Path& path,
-                                                         const Env::Cache& cache,
-                                                         const Env::Env& env,
-                                                         const Prefix::Prefix& pre) {
-  fail();  // not built yet
-}
 
-std::vector<DAE::FunctionDefinition> getDeriveAnnotation2(
-    const std::vector<SCode::Annotation>& annotations, const std::vector<SCode::Element>& elements,
-    const Absyn::Path& path, const Env::Cache& cache, const Env::Env& env,
-    const Prefix::Prefix& pre) {
-  fail();  // not built yet
-}
+
+
 
 std::pair<Env::Cache, DAE::DAElist> instantiateDerivativeFuncs2(
     const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
@@ -326,57 +249,16 @@ std::pair<Env::Cache, DAE::DAElist> instantiateDerivativeFuncs2(
   fail();  // not built yet
 }
 
-DAE::DAElist addNameToDerivativeMapping(const DAE::DAElist& dae, const Absyn::Path& path) {
-  fail();  // not built yet
-}
 
-DAE::InlineType isInlineFunc4(const std::vector<SCode::SubMod>& subMods) {
-  fail();  // not built yet
-}
 
-std::optional<std::pair<Absyn::Path, long>> equalityConstraint(
-    const Env::Cache& cache, const Env::Env& env, const std::vector<SCode::Element>& elements) {
-  fail();  // not built yet
-}
 
-long equalityConstraintOutputDimension(const std::vector<SCode::Element>& elements) {
-  fail();  // not built yet
-}
 
-std::string instExtGetFname(const Absyn::ExternalDecl& decl, const std::string& functionName) {
-  fail();  // not built yet
-}
 
-std::string instExtGetLang(const Absyn::ExternalDecl& decl) {
-  fail();  // not built yet
-}
 
-std::optional<Absyn::Annotation> instExtGetAnnotation(const Absyn::ExternalDecl& decl) {
-  fail();  // not built yet
-}
 
-void isExtExplicitCall(const Absyn::ExternalDecl& decl) {
-  fail();  // not built yet
-}
 
-std::pair<Env::Cache, std::vector<DAE::ExtArg>> instExtGetFargs(const Env::Cache& cache,
-                                                               const Env::Env& env,
-                                                               const Absyn::ExternalDecl& decl,
-                                                               bool implicit) {
-  fail();  // not built yet
-}
 
-std::pair<Env::Cache, std::vector<DAE::ExtArg>> instExtGetFargs2(
-    const Env::Cache& cache, const Env::Env& env, const std::vector<DAE::Exp>& exps,
-    const std::vector<Types::Properties>& props) {
-  fail();  // not built yet
-}
 
-std::pair<Env::Cache, DAE::ExtArg> instExtGetFargsSingle(const Env::Cache& cache,
-                                                        const Env::Env& env, const DAE::Exp& exp,
-                                                        const Types::Properties& prop) {
-  fail();  // not built yet
-}
 
 std::pair<Env::Cache, DAE::ExtArg> instExtGetRettype(const Env::Cache& cache, const Env::Env& env,
                                                     const Absyn::ExternalDecl& decl,
@@ -384,60 +266,16 @@ std::pair<Env::Cache, DAE::ExtArg> instExtGetRettype(const Env::Cache& cache, co
   fail();  // not built yet
 }
 
-std::tuple<Env::Cache, std::vector<DAE::Exp>, std::vector<Types::Properties>,
-           std::optional<Interactive::Symboltable>>
-elabExpListExt(const Env::Cache& cache, const Env::Env& env, const std::vector<Absyn::Exp>& exps,
-               bool implicit, const std::optional<Interactive::Symboltable>& st) {
-  fail();  // not built yet
-}
 
-std::tuple<Env::Cache, DAE::Exp, Types::Properties, std::optional<Interactive::Symboltable>>
-elabExpExt(const Env::Cache& cache, const Env::Env& env, const Absyn::Exp& exp, bool implicit,
-           const std::optional<Interactive::Symboltable>& st) {
-  fail();  // not built yet
-}
 
-bool isInputVar(const SCode::Element& element) {
-  fail();  // not built yet
-}
 
-bool isOutputVar(const SCode::Element& element) {
-  fail();  // not built yet
-}
 
-bool isInoutVar(const SCode::Element& element) {
-  fail();  // not built yet
-}
 
-std::vector<Absyn::Exp> instExtMakeCrefs(const SCode::Element& element) {
-  fail();  // not built yet
-}
 
-std::vector<Absyn::Exp> instExtMakeCrefs2(const std::string& name,
-                                          const std::vector<Absyn::Subscript>& dims,
-                                          long firstDim) {
-  fail();  // not built yet
-}
 
-bool hasExternalObjectConstructor(const std::vector<SCode::Element>& elements) {
-  fail();  // not built yet
-}
 
-bool hasExternalObjectDestructor(const std::vector<SCode::Element>& elements) {
-  fail();  // not built yet
-}
 
-bool hasExtendsOfExternalObject(const std::vector<SCode::Element>& elements) {
-  fail();  // not built yet
-}
 
-SCode::Class getExternalObjectConstructor(const std::vector<SCode::Element>& elements) {
-  fail();  // not built yet
-}
-
-SCode::Class getExternalObjectDestructor(const std::vector<SCode::Element>& elements) {
-  fail();  // not built yet
-}
 
 ExternalObjectResult instantiateExternalObject(const Env::Cache& cache, const Env::Env& env,
                                                const InstanceHierarchy::InstanceHierarchy& ih,

@@ -14,12 +14,6 @@ bool modificationOnOuter(const Env::Cache& cache, const Env::Env& env,
 }
 
 // Not built yet.
-DAE::DAElist instModEquation(const DAE::ComponentRef& cref, const Types::Type& type,
-                             const Types::Mod& mod, const DAE::ElementSource& source, bool impl) {
-  fail();
-}
-
-// Not built yet.
 std::vector<SCode::Element> extractConstantPlusDeps3(const std::vector<Absyn::ComponentRef>& crefs,
                                                      const std::vector<SCode::Element>& elements,
                                                      const std::string& className,

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "frontend/Inst.hpp"
+#include "frontend/Lookup.hpp"
 #include "frontend/Static.hpp"
 #include "runtime/System.hpp"
 #include "util/ModUtil.hpp"
@@ -24,6 +26,17 @@ bool needToRebuild(const std::string& newFile, const std::string& oldFile, doubl
     if (std::optional<double> t = System::getFileModificationTime(newFile); t && buildTime > *t) return false;
   }
   return true;
+}
+
+std::pair<Env::Cache, bool> isExternalObjectFunction(const Env::Cache& cache, const Env::Env& env,
+                                                     const Absyn::Path& path) {
+  std::optional<Lookup::ClassResult> found = tryCall([&] { return Lookup::lookupClass(cache, env, path, false); });
+  if (found) {
+    if (const auto* parts = found->cls->classDef.is<SCode::PARTS>(); parts && Inst::isExternalObject(parts->elements))
+      return {found->cache, true};
+  }
+  const std::string last = Absyn::pathLastIdent(path);
+  return {cache, last == "constructor" || last == "destructor"};
 }
 
 long nDims(const Types::Type& type) {

@@ -6,10 +6,13 @@
 
 #include "backend/DAEUtil.hpp"
 #include "backend/Exp.hpp"
+#include "frontend/Ceval.hpp"
 #include "frontend/Dump.hpp"
+#include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
+#include "runtime/RuntimeOptions.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
 #include "util/Error.hpp"
@@ -49,7 +52,172 @@ CrefResult elabCrefFunction(const Env::Cache& cache, const Env::Env& env, const 
           SCode::Accessibility::READ_ONLY, DAEUtil::emptyDae};
 }
 
+using Cref2Result = std::tuple<Env::Cache, DAE::Exp, Const, SCode::Accessibility>;
+
+// The typed reference of a variable in the forms its elaboration needs.
+struct VarRef {
+  const Env::Cache& cache;
+  const Env::Env& env;
+  const DAE::ComponentRef& cr;
+  const Types::Type& type;
+  bool doVect;
+
+  DAE::Exp plain() const { return DAE::CREF{cr, Types::elabType(type)}; }
+  DAE::Exp filled() const {
+    const DAE::ExpType et = Types::elabType(type);
+    return DAE::CREF{fillCrefSubscripts(cr, type), et};
+  }
+  DAE::Exp vectorised(const std::optional<DAE::Exp>& sliced) const {
+    return crefVectorize(doVect, filled(), type, sliced);
+  }
+  // The value of the reference itself, found again through the environment.
+  std::pair<Env::Cache, DAE::Exp> evaluated() const {
+    const DAE::Exp e = vectorised(std::nullopt);
+    auto [cache1, v, st] = Ceval::ceval(cache, env, e, false, std::nullopt, std::nullopt, Ceval::ReportMode::REPORT);
+    return {cache1, asType(v)};
+  }
+  // A value's expression matched to the declared type.
+  DAE::Exp asType(const Values::Value& v) const {
+    const DAE::Exp e = valueExp(v);
+    return Types::matchType(e, Types::typeOfValue(v), type, true).first;
+  }
+};
+
+Cref2Result elabCref2Cases(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cr,
+                           SCode::Accessibility acc, SCode::Variability variability, Absyn::InnerOuter innerOuter,
+                           const Types::Type& type, const Types::Binding& binding, bool doVect,
+                           const std::optional<DAE::Exp>& spliced) {
+  using V = SCode::Variability;
+  const VarRef r{cache, env, cr, type, doVect};
+  const auto RO = SCode::Accessibility::READ_ONLY;
+  const bool evalparam = ZubOptions::debugFlag("evalparam");
+  const auto* eq = binding.is<Types::EQBOUND>();
+  const bool valBound = binding.is<Types::VALBOUND>() != nullptr;
+  const bool unbound = binding.is<Types::UNBOUND>() != nullptr;
+
+  if (type.kind.is<Types::T_NOTYPE>()) return {cache, r.plain(), Const::C_VAR, acc};
+  if (variability == V::VAR) {
+    try {
+      return {cache, r.vectorised(spliced), Const::C_VAR, acc};
+    } catch (const Failure&) {
+    }
+  }
+  if (variability == V::DISCRETE) {
+    try {
+      return {cache, r.vectorised(std::nullopt), Const::C_VAR, acc};
+    } catch (const Failure&) {
+    }
+  }
+  if (variability == V::CONST) {
+    try {
+      auto [cache1, v] = Ceval::cevalCrefBinding(cache, env, cr, binding, false, Ceval::ReportMode::REPORT);
+      return {cache1, r.asType(v), Const::C_CONST, RO};
+    } catch (const Failure&) {
+    }
+  }
+  if (variability == V::PARAM && valBound) {
+    if (evalparam) {
+      try {
+        auto [cache1, e] = r.evaluated();
+        return {cache1, e, Const::C_PARAM, RO};
+      } catch (const Failure&) {
+      }
+    }
+    try {
+      return {cache, r.vectorised(std::nullopt), Const::C_PARAM, acc};
+    } catch (const Failure&) {
+    }
+  }
+  if (eq) {
+    if (SCode::isParameterOrConst(variability) && evalparam) {
+      try {
+        auto [cache1, e] = r.evaluated();
+        return {cache1, e, Const::C_PARAM, RO};
+      } catch (const Failure&) {
+      }
+    }
+    if (variability == V::CONST) {
+      try {
+        return {cache, r.vectorised(std::nullopt), eq->constness, acc};
+      } catch (const Failure&) {
+      }
+    }
+    if (variability == V::PARAM) {
+      try {
+        return {cache, r.vectorised(spliced), Const::C_PARAM, acc};
+      } catch (const Failure&) {
+      }
+    }
+    try {
+      return {cache, r.vectorised(std::nullopt), Const::C_VAR, acc};
+    } catch (const Failure&) {
+    }
+  }
+  if (const auto* e = type.kind.is<Types::T_ENUM>(); e && e->index) return {cache, r.plain(), Const::C_CONST, acc};
+  if (eq && eq->constness == Const::C_VAR) {
+    // Bound to another variable: that variable stands in its place.
+    if (const auto* other = eq->exp.is<DAE::CREF>()) {
+      try {
+        Lookup::VarResult v = Lookup::lookupVar(cache, env, other->componentRef);
+        return elabCref2(v.cache, env, other->componentRef, acc, v.attributes.variability, v.attributes.innerOuter,
+                         v.type, v.binding, doVect, v.exp);
+      } catch (const Failure&) {
+      }
+    }
+    Error::addMessage(Error::CONSTANT_OR_PARAM_WITH_NONCONST_BINDING,
+                      {Exp::printComponentRefStr(cr), Exp::printExpStr(eq->exp)});
+    fail();
+  }
+  if (variability == V::PARAM && unbound) {
+    if (std::optional<bool> fixed = tryCall([&] { return Types::getFixedVarAttribute(type); }); fixed && !*fixed) {
+      try {
+        return {cache, r.filled(), Const::C_PARAM, acc};
+      } catch (const Failure&) {
+      }
+    }
+    if (std::optional<std::pair<bool, bool>> io = tryCall([&] { return Inst::innerOuterBooleans(innerOuter); });
+        io && io->second) {
+      try {
+        return {cache, r.filled(), Const::C_PARAM, acc};
+      } catch (const Failure&) {
+      }
+    }
+    Error::addMessage(Error::UNBOUND_PARAMETER_WARNING, {Exp::printComponentRefStr(cr)});
+    try {
+      return {cache, r.vectorised(std::nullopt), Const::C_PARAM, acc};
+    } catch (const Failure&) {
+    }
+  }
+  if (variability == V::CONST && unbound) {
+    const std::string text = Exp::printComponentRefStr(cr);
+    const std::string scope = Env::printEnvPathStr(env);
+    Error::addMessage(Error::NO_CONSTANT_BINDING, {text, scope});
+    try {
+      const DAE::Exp e = r.filled();
+      Debug::fprintln("static", "- Static.elabCref2 failed on: " + text + " with no constant binding in scope: " + scope);
+      return {cache, e, Const::C_CONST, acc};
+    } catch (const Failure&) {
+    }
+  }
+  fail();
+}
+
 }  // namespace
+
+std::tuple<Env::Cache, DAE::Exp, Types::Const, SCode::Accessibility> elabCref2(
+    const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cref, SCode::Accessibility accessibility,
+    SCode::Variability variability, Absyn::InnerOuter innerOuter, const Types::Type& type,
+    const Types::Binding& binding, bool doVect, const std::optional<DAE::Exp>& spliced) {
+  RuntimeOptions::enter("Static.elabCref2");
+  try {
+    return elabCref2Cases(cache, env, cref, accessibility, variability, innerOuter, type, binding, doVect, spliced);
+  } catch (const Failure&) {
+  }
+  if (ZubOptions::debugFlag("failtrace"))
+    Debug::fprint("failtrace", "- Static.elabCref2 failed for: " + Exp::printComponentRefStr(cref) +
+                                   "\n env:" + Env::printEnvStr(env));
+  fail();
+}
 
 std::tuple<Env::Cache, DAE::Exp, Types::Properties, SCode::Accessibility, DAE::DAElist> elabCref(
     const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& cref, bool impl, bool doVect) {

@@ -202,6 +202,84 @@ ExpResult elabIfExp(const Env::Cache& cache, const Env::Env& env, const Absyn::I
   return {cache6, exp2, branchProps, st2, DAEUtil::joinDaes(dae1, dae2)};
 }
 
+ExpResult elabArrayExp(const Env::Cache& cache, const Env::Env& env, const std::vector<Absyn::Exp>& elements,
+                       bool impl, const SymbolTableOpt& st, bool doVect) {
+  const bool tarsk = ZubOptions::acceptTarskGrammar();
+  if (elements.empty() && tarsk) {
+    try {
+      return elabExp(cache, env, Absyn::LIST{{}}, impl, st, doVect);
+    } catch (const Failure&) {
+    }
+  }
+  try {
+    auto [cache1, es, props, dae] = elabArray(cache, env, elements, impl, st, doVect);
+    const Types::PROP& p = single(props);
+    const Type arrayType = basic(Types::T_ARRAY{static_cast<long>(es.size()), p.type});
+    const DAE::ExpType at = Types::elabType(arrayType);
+    const bool scalar = !Types::isArray(p.type);
+    const DAE::Exp e = tryToConvertArrayToMatrix(DAE::ARRAY{at, scalar, es});
+    return {cache1, e, Types::PROP{arrayType, p.constness}, st, dae};
+  } catch (const Failure&) {
+  }
+  if (!tarsk) fail();
+  return elabExp(cache, env, Absyn::LIST{elements}, impl, st, doVect);
+}
+
+ExpResult elabMatrixExp(const Env::Cache& cache, const Env::Env& env,
+                        const std::vector<std::vector<Absyn::Exp>>& matrix, bool impl, const SymbolTableOpt& st,
+                        bool doVect) {
+  auto [cache1, rows, propertyRows, st1, dae1] = elabExpListList(cache, env, matrix, impl, st, doVect);
+  std::vector<Type> types;
+  for (const auto& row : propertyRows)
+    for (const Types::Properties& p : row) types.push_back(Types::getPropType(p));
+  const long maxDims = matrixConstrMaxDim(types);
+  const bool hasReal = Types::containReal(types);
+  MatrixResult r = elabMatrixSemi(cache1, env, matrix, impl, st, hasReal, maxDims, doVect);
+  const Types::PROP& p = single(r.properties);
+  DAE::Exp m = r.exp;
+  if (hasReal) m = DAE::CAST{DAE::ET_ARRAY{DAE::ET_REAL{}, {r.dim1, r.dim2}}, m};
+  m = elabMatrixToMatrixExp(Exp::simplify(m));
+  const Type elementType = Types::unliftArray(Types::unliftArray(p.type));
+  const Type t = basic(Types::T_ARRAY{r.dim1, basic(Types::T_ARRAY{r.dim2, elementType})});
+  return {r.cache, m, Types::PROP{t, p.constness}, st, DAEUtil::joinDaes(dae1, r.dae)};
+}
+
+ExpResult elabCallExp(const Env::Cache& cache, const Env::Env& env, const Absyn::CALL& call, bool impl,
+                      const SymbolTableOpt& st, bool doVect) {
+  if (const auto* iter = call.functionArgs.is<Absyn::FOR_ITER_FARG>()) {
+    auto [cache1, e, props, st1, dae] =
+        elabCallReduction(cache, env, call.function_, iter->exp, iter->iterators, impl, st, doVect);
+    const Const c = Types::propAllConst(props);
+    // The evaluated expression, with the reduction's own properties.
+    auto [cache2, e2, props2] = cevalIfConstant(cache1, e, props, c, impl, env);
+    return {cache2, e2, props, st1, dae};
+  }
+  const auto& fargs = call.functionArgs.as<Absyn::FUNCTIONARGS>();
+  if (const auto* id = call.function_.is<Absyn::CREF_IDENT>()) {
+    if (id->name == "NONE" && fargs.args.empty()) {
+      try {
+        return emptyOption(cache, st);
+      } catch (const Failure&) {
+      }
+    }
+    if (id->name == "SOME" && !fargs.args.empty() && ZubOptions::acceptTarskGrammar()) {
+      try {
+        auto [cache1, e, props, st1, dae] = elabExp(cache, env, fargs.args.front(), impl, st, doVect);
+        const Type t = Types::getPropType(props);
+        return {cache1, DAE::META_OPTION{e}, Types::PROP{basic(Types::T_METAOPTION{t}), Types::propAllConst(props)},
+                st, dae};
+      } catch (const Failure&) {
+      }
+    }
+  }
+  Debug::fprintln("sei", "elab_exp CALL...");
+  auto [cache1, e, props, st1, dae] = elabCall(cache, env, call.function_, fargs.args, fargs.argNames, impl, st);
+  const Const c = Types::propAllConst(props);
+  auto [cache2, e2, props2] = cevalIfConstant(cache1, e, props, c, impl, env);
+  Debug::fprintln("sei", "elab_exp CALL done");
+  return {cache2, e2, props2, st1, dae};
+}
+
 ExpResult elabExpCases(const Env::Cache& cache, const Env::Env& env, const Absyn::Exp& exp, bool impl,
                        const SymbolTableOpt& st, bool doVect) {
   switch (exp.ctor()) {
@@ -239,6 +317,14 @@ ExpResult elabExpCases(const Env::Cache& cache, const Env::Env& env, const Absyn
     }
     case ctorIndex<Absyn::Exp, Absyn::IFEXP>():
       return elabIfExp(cache, env, exp.as<Absyn::IFEXP>(), impl, st, doVect);
+    case ctorIndex<Absyn::Exp, Absyn::CALL>():
+      return elabCallExp(cache, env, exp.as<Absyn::CALL>(), impl, st, doVect);
+    case ctorIndex<Absyn::Exp, Absyn::PARTEVALFUNCTION>():
+      return elabPartEvalFunction(cache, env, exp, st, impl);
+    case ctorIndex<Absyn::Exp, Absyn::ARRAY>():
+      return elabArrayExp(cache, env, exp.as<Absyn::ARRAY>().arrayExp, impl, st, doVect);
+    case ctorIndex<Absyn::Exp, Absyn::MATRIX>():
+      return elabMatrixExp(cache, env, exp.as<Absyn::MATRIX>().matrix, impl, st, doVect);
     case ctorIndex<Absyn::Exp, Absyn::RANGE>():
       return elabRange(cache, env, exp.as<Absyn::RANGE>(), impl, st, doVect);
     case ctorIndex<Absyn::Exp, Absyn::TUPLE>():

@@ -6,11 +6,6 @@
 namespace Static {
 
 // Not built yet.
-BuiltinHandler elabBuiltinHandler(const std::string&) { fail(); }
-// Not built yet.
-BuiltinHandler elabBuiltinHandlerGeneric(const std::string&) { fail(); }
-
-// Not built yet.
 std::tuple<Env::Cache, DAE::Exp, Types::Properties> elabGraphicsExp(const Env::Cache&, const Env::Env&,
                                                                     const Absyn::Exp&, bool) {
   fail();
@@ -23,86 +18,9 @@ std::tuple<Env::Cache, std::vector<DAE::Exp>, Types::Properties> elabGraphicsArr
 }
 
 // Not built yet.
-ExpResult elabPartEvalFunction(const Env::Cache&, const Env::Env&, const Absyn::Exp&,
-                               const SymbolTableOpt&, bool) {
-  fail();
-}
-
-// Not built yet.
-std::pair<Env::Cache, Types::Type> elabRangeType(const Env::Cache&, const Env::Env&, const DAE::Exp&,
-                                                 const std::optional<DAE::Exp>&, const DAE::Exp&,
-                                                 Types::Const, const DAE::ExpType&, bool) {
-  fail();
-}
-
-// Not built yet.
-std::tuple<DAE::Exp, std::optional<DAE::Exp>, DAE::Exp, DAE::ExpType> deoverloadRange(
-    const std::pair<DAE::Exp, Types::Type>&, const std::optional<std::pair<DAE::Exp, Types::Type>>&,
-    const std::pair<DAE::Exp, Types::Type>&) {
-  fail();
-}
-
-// Not built yet.
-ExpResult elabCallReduction(const Env::Cache&, const Env::Env&, const Absyn::ComponentRef&,
-                            const Absyn::Exp&, const std::vector<Absyn::ForIterator>&, bool,
-                            const SymbolTableOpt&, bool) {
-  fail();
-}
-
-// Not built yet.
-std::tuple<Env::Cache, std::vector<DAE::Exp>, Types::Properties, DAE::DAElist> elabArray(
-    const Env::Cache&, const Env::Env&, const std::vector<Absyn::Exp>&, bool, const SymbolTableOpt&, bool) {
-  fail();
-}
-
-// Not built yet.
-void elabArrayHasMixedIntReals(const Env::Cache&, const Env::Env&, const std::vector<Absyn::Exp>&, bool,
-                               const SymbolTableOpt&, bool) {
-  fail();
-}
-
-// Not built yet.
-std::tuple<Env::Cache, std::vector<DAE::Exp>, Types::Properties, DAE::DAElist> elabArrayReal(
-    const Env::Cache&, const Env::Env&, const std::vector<Absyn::Exp>&, bool, const SymbolTableOpt&, bool) {
-  fail();
-}
-
-// Not built yet.
 std::tuple<Env::Cache, DAE::Exp, Types::Properties, SymbolTableOpt> elabListExp(
     const Env::Cache&, const Env::Env&, const std::vector<Absyn::Exp>&, const Types::Properties&, bool,
     const SymbolTableOpt&, bool) {
-  fail();
-}
-
-// Not built yet.
-std::tuple<DAE::Operator, std::vector<DAE::Exp>, Types::Type> deoverload(
-    const std::vector<OperatorCandidate>&, const std::vector<std::pair<DAE::Exp, Types::Type>>&,
-    const Absyn::Exp&) {
-  fail();
-}
-
-// Not built yet.
-Types::Type computeReturnType(const DAE::Operator&, const std::vector<Types::Type>&, const Types::Type&) {
-  fail();
-}
-
-// Not built yet.
-std::tuple<Env::Cache, DAE::Exp, Types::Const, SCode::Accessibility> elabCref2(
-    const Env::Cache&, const Env::Env&, const DAE::ComponentRef&, SCode::Accessibility, SCode::Variability,
-    Absyn::InnerOuter, const Types::Type&, const Types::Binding&, bool, const std::optional<DAE::Exp>&) {
-  fail();
-}
-
-// Not built yet.
-std::pair<Env::Cache, DAE::ComponentRef> canonCref(const Env::Cache&, const Env::Env&,
-                                                   const DAE::ComponentRef&, bool) {
-  fail();
-}
-
-// Not built yet.
-std::tuple<Env::Cache, std::vector<DAE::Subscript>, Types::Const, DAE::DAElist> elabSubscriptsDims(
-    const Env::Cache&, const Env::Env&, const std::vector<Absyn::Subscript>&,
-    const std::vector<Types::ArrayDim>&, bool) {
   fail();
 }
 
@@ -129,12 +47,6 @@ DAE::Exp mergeQualWithRest(const DAE::Exp&, const DAE::Exp&, const DAE::ExpType&
 
 // Not built yet.
 DAE::Exp mergeQualWithRest2(const DAE::Exp&, const DAE::Exp&) { fail(); }
-
-// Not built yet.
-std::pair<Env::Cache, bool> isExternalObjectFunction(const Env::Cache&, const Env::Env&,
-                                                     const Absyn::Path&) {
-  fail();
-}
 
 // Not built yet.
 std::pair<Env::Cache, std::vector<Absyn::AlgorithmItem>> fromEquationsToAlgAssignments(

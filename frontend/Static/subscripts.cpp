@@ -6,11 +6,14 @@
 
 #include "backend/DAEUtil.hpp"
 #include "backend/Exp.hpp"
+#include "frontend/Ceval.hpp"
 #include "frontend/Dump.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
 #include "runtime/ErrorQueue.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "util/Debug.hpp"
 #include "util/Error.hpp"
 
 namespace Static {
@@ -45,7 +48,94 @@ CrefSubsResult elabQualSubscripted(const Env::Cache& cache, const Env::Env& env,
   return {cache3, DAE::CREF_QUAL{q.name, et, subs, rest}, Types::constAnd(c1, c2), DAEUtil::joinDaes(dae1, dae2)};
 }
 
+using SubsResult = std::tuple<Env::Cache, std::vector<DAE::Subscript>, Const, DAE::DAElist>;
+
+// Subscripts and dimensions in step. A constant or parameter subscript on a
+// known dimension is evaluated, once the subscripts to its right are known
+// not to be variable.
+SubsResult elabSubscriptsDims2(const Env::Cache& cache, const Env::Env& env,
+                               const std::vector<Absyn::Subscript>& subscripts,
+                               const std::vector<Types::ArrayDim>& dims, bool impl) {
+  if (subscripts.size() > dims.size()) fail();
+  const size_t n = subscripts.size();
+  std::vector<DAE::Subscript> subs;
+  std::vector<Const> consts;
+  std::vector<DAE::DAElist> daes;
+  subs.reserve(n);
+  Env::Cache c = cache;
+  for (size_t i = 0; i < n; ++i) {
+    auto [c1, s, sc, dae] = elabSubscript(c, env, subscripts[i], impl);
+    c = std::move(c1);
+    subs.push_back(std::move(s));
+    consts.push_back(sc);
+    daes.push_back(std::move(dae));
+  }
+  // From the last subscript outwards, as the combined constness of each
+  // subscript with those after it decides its evaluation.
+  Const rest = Const::C_CONST;
+  for (size_t i = n; i-- > 0;) {
+    rest = Types::constAnd(consts[i], rest);
+    if (dims[i] && Types::isParameterOrConstant(rest)) {
+      auto [c1, s] = Ceval::cevalSubscript(c, env, subs[i], *dims[i], impl, Ceval::ReportMode::REPORT);
+      c = std::move(c1);
+      subs[i] = std::move(s);
+    }
+  }
+  return {c, std::move(subs), rest, daes.empty() ? DAEUtil::emptyDae : DAEUtil::joinDaeLst(daes)};
+}
+
 }  // namespace
+
+std::tuple<Env::Cache, std::vector<DAE::Subscript>, Types::Const, DAE::DAElist> elabSubscriptsDims(
+    const Env::Cache& cache, const Env::Env& env, const std::vector<Absyn::Subscript>& subscripts,
+    const std::vector<Types::ArrayDim>& dims, bool impl) {
+  // Messages of the elaboration and evaluation of the subscripts never
+  // survive: the checkpoint is rolled back on both roads.
+  ErrorQueue::setCheckpoint();
+  std::optional<SubsResult> r;
+  try {
+    r = elabSubscriptsDims2(cache, env, subscripts, dims, impl);
+  } catch (const Failure&) {
+  }
+  ErrorQueue::rollBack();
+  if (r) return std::move(*r);
+  Error::addMessage(Error::ILLEGAL_SUBSCRIPT, {Dump::printSubscriptsStr(subscripts), Types::printDimensionsStr(dims)});
+  fail();
+}
+
+std::pair<Env::Cache, DAE::ComponentRef> canonCref(const Env::Cache& cache, const Env::Env& env,
+                                                   const DAE::ComponentRef& cref, bool impl) {
+  try {
+    if (cref.is<DAE::WILD>()) {
+      if (!ZubOptions::acceptTarskGrammar()) fail();
+      return {cache, cref};
+    }
+    if (const auto* id = cref.is<DAE::CREF_IDENT>()) {
+      Lookup::VarResult v = Lookup::lookupVar(cache, env, DAE::CREF_IDENT{id->ident, DAE::ET_OTHER{}, {}});
+      auto [cache1, subs] = Ceval::cevalSubscripts(v.cache, env, id->subscripts, Types::getDimensionSizes(v.type),
+                                                   impl, Ceval::ReportMode::REPORT);
+      return {cache1, DAE::CREF_IDENT{id->ident, Types::elabType(v.type), subs}};
+    }
+    const auto& q = cref.as<DAE::CREF_QUAL>();
+    const auto& last = q.rest.as<DAE::CREF_IDENT>();
+    Lookup::VarResult v = Lookup::lookupVar(cache, env, DAE::CREF_IDENT{q.ident, DAE::ET_OTHER{}, {}});
+    const DAE::ExpType t = Types::elabType(v.type);
+    auto [cache1, subs] = Ceval::cevalSubscripts(v.cache, env, q.subscripts, Types::getDimensionSizes(v.type), impl,
+                                                 Ceval::ReportMode::REPORT);
+    // The second part is looked up through the first, canonical one.
+    const DAE::ComponentRef joined =
+        Exp::joinCrefs(DAE::CREF_IDENT{q.ident, t, subs}, DAE::CREF_IDENT{last.ident, last.type, {}});
+    Lookup::VarResult v2 = Lookup::lookupVar(cache1, env, joined);
+    auto [cache2, subs2] = Ceval::cevalSubscripts(v2.cache, env, last.subscripts, Types::getDimensionSizes(v2.type),
+                                                  impl, Ceval::ReportMode::REPORT);
+    return {cache2, DAE::CREF_QUAL{q.ident, t, subs, DAE::CREF_IDENT{last.ident, last.type, subs2}}};
+  } catch (const Failure&) {
+  }
+  Debug::fprint("failtrace", "- Static.canonCref failed, cr: ");
+  Debug::fprint("failtrace", Exp::printComponentRefStr(cref));
+  Debug::fprint("failtrace", "\n");
+  fail();
+}
 
 std::tuple<Env::Cache, DAE::ComponentRef, Types::Const, DAE::DAElist> elabCrefSubs(const Env::Cache& cache,
                                                                                    const Env::Env& env,

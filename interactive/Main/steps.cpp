@@ -4,6 +4,7 @@
 
 #include "frontend/Dump.hpp"
 #include "frontend/DumpGraphviz.hpp"
+#include "frontend/Inst.hpp"
 #include "frontend/SCodeUtil.hpp"
 #include "interactive/Main.hpp"
 #include "parser/Parser.hpp"
@@ -92,9 +93,16 @@ SCode::Program translateAbsyn2SCode(const Absyn::Program& program) {
   return SCodeUtil::translateAbsyn2SCode(program);
 }
 
-Instantiation instantiate(const SCode::Program&) { missing("Inst.instantiate"); }
+Instantiation instantiate(const SCode::Program& program) {
+  Inst::ProgramResult r = Inst::instantiate(Env::emptyCache(), InstanceHierarchy::emptyInstHierarchy, program);
+  return Instantiation{r.cache, Env::Env{}, r.dae};
+}
 
-Instantiation instantiateClass(const SCode::Program&, const Absyn::Path&) { missing("Inst.instantiateClass"); }
+Instantiation instantiateClass(const SCode::Program& program, const Absyn::Path& className) {
+  Inst::EnvDaeResult r =
+      Inst::instantiateClass(Env::emptyCache(), InstanceHierarchy::emptyInstHierarchy, program, className);
+  return Instantiation{r.cache, r.env, r.dae};
+}
 
 // The equation-system back end is not built yet: a requested back end ends
 // the run as a failed one does.

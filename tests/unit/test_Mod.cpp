@@ -313,11 +313,15 @@ TEST_F(ModTest, ElaborationOrderAndDeferredBindings) {
                              std::nullopt};
   EXPECT_EQ(std::get<1>(Mod::elabMod(Env::emptyCache(), top, nopre, xx, false)),
             Types::Mod(subs({named("x", u(1))})));
+  // A binding that is not deferred is typed.
+  SCode::Mod typedBinding = SCode::MOD{false, NON, {}, std::make_pair(Absyn::Exp(Absyn::INTEGER{1}), false)};
+  Types::Mod typed = std::get<1>(Mod::elabMod(Env::emptyCache(), top, nopre, typedBinding, false));
+  ASSERT_TRUE(typed.is<MOD>() && typed.as<MOD>().eqModOption.has_value());
+  EXPECT_TRUE(typed.as<MOD>().eqModOption->is<Types::TYPED>());
   // A binding that cannot be typed fails the elaboration; it does not
   // become untyped.
-  SCode::Mod typedBinding = SCode::MOD{
-      false, NON, {}, std::make_pair(Absyn::Exp(Absyn::CREF{Absyn::CREF_IDENT{"noSuchName", {}}}), false)};
-  EXPECT_FALSE(succeeds([&] { Mod::elabMod(Env::emptyCache(), top, nopre, typedBinding, false); }));
+  SCode::Mod untypable = SCode::MOD{false, NON, {}, std::make_pair(Absyn::Exp(Absyn::CREF{Absyn::CREF_IDENT{"undeclared", {}}}), false)};
+  EXPECT_FALSE(succeeds([&] { Mod::elabMod(Env::emptyCache(), top, nopre, untypable, false); }));
 }
 
 TEST_F(ModTest, UpdateLeavesTypedBindings) {

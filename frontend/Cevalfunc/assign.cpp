@@ -1,0 +1,168 @@
+// Assignments: a value stored into a variable of the function environment,
+// into some of its elements, into a whole record (whose record environment
+// is rebuilt) or into a field of a record. No variable is created by an
+// assignment; the innermost frame that declares the name is changed.
+#include "frontend/Cevalfunc.hpp"
+#include "frontend/Cevalfunc/internal.hpp"
+#include "frontend/Lookup.hpp"
+#include "util/Debug.hpp"
+
+namespace Cevalfunc {
+
+using Values::Value;
+
+DAE::ComponentRef detail::identCref(const std::string& name) {
+  return DAE::CREF_IDENT{name, DAE::ET_OTHER{}, {}};
+}
+
+namespace {
+
+Lookup::VarResult lookup(const Env::Env& env, const std::string& name) {
+  return Lookup::lookupVar(Env::emptyCache(), env, detail::identCref(name));
+}
+
+Env::Env store(const Env::Env& env, const std::string& name, const Types::Type& type,
+               const Value& value, const Env::Env& varEnv) {
+  return Env::updateFrameV(
+      env, Types::Var{name, detail::functionVarAttributes(), false, type, Types::VALBOUND{value}},
+      Env::InstStatus::TYPED, varEnv);
+}
+
+Env::Env setRecord(const Value& value, const Env::Env& env, const std::string& name) {
+  const auto& record = value.as<Values::RECORD>();
+  if (record.index != -1) fail();
+  const Lookup::VarResult found = lookup(env, name);
+  const auto& complex = found.type.kind.as<Types::T_COMPLEX>();
+  const std::vector<Types::Var> fields = setValuesInRecord(complex.components, record.names, record.values);
+  const Env::Env recordEnv = makeComplexEnv({Env::newFrame(false)}, fields);
+  return store(env, name, found.type, value, recordEnv);
+}
+
+Env::Env setPlain(const Value& value, const Env::Env& env, const Absyn::CREF_IDENT& ref) {
+  const Lookup::VarResult found = lookup(env, ref.name);
+  const Value& current = found.binding.as<Types::VALBOUND>().value;
+  const Value merged = mergeValues(current, value, ref.subscripts, env, found.type);
+  try {
+    lookup(env, ref.name);
+    return store(env, ref.name, found.type, merged, {});
+  } catch (const Failure&) {
+    Debug::fprint("failtrace", "- Cevalfunc.updateVarinEnv failed\n");
+    throw;
+  }
+}
+
+}  // namespace
+
+Env::Env setValue(const Value& value, const Env::Env& env, const Absyn::Exp& target) {
+  const auto& cref = target.as<Absyn::CREF>().componentRef;
+  if (const auto* id = cref.is<Absyn::CREF_IDENT>()) {
+    if (value.is<Values::RECORD>()) {
+      try {
+        return setRecord(value, env, id->name);
+      } catch (const Failure&) {
+      }
+    }
+    try {
+      return setPlain(value, env, *id);
+    } catch (const Failure&) {
+    }
+  } else if (const auto* q = cref.is<Absyn::CREF_QUAL>()) {
+    try {
+      lookup(env, q->name).binding.as<Types::VALBOUND>();
+      return setQualValue(env, value, cref);
+    } catch (const Failure&) {
+    }
+  }
+  if (!cref.is<Absyn::WILD>())
+    Debug::fprint("failtrace", "- Cevalfunc.setValue failed for " + Absyn::crefFirstIdent(cref) + "\n");
+  fail();
+}
+
+Env::Env setQualValue(const Env::Env& env, const Value& value, const Absyn::ComponentRef& cref) {
+  // The frames innermost first; the first one that declares the record
+  // variable with a record environment takes the assignment.
+  for (size_t k = 0; k < env.size(); ++k) {
+    try {
+      const std::string name = Absyn::crefFirstIdent(cref);
+      const Env::Env frame{env[k]};
+      Lookup::lookupVar(Env::emptyCache(), frame, detail::identCref(name));
+      const auto& q = cref.as<Absyn::CREF_QUAL>();
+      if (!Absyn::crefIsIdent(q.componentRef)) fail();
+      const Env::Item* item = Env::avlTreeFind(env[k]->classesAndVars, name);
+      if (!item) fail();
+      const auto& var = item->as<Env::VAR>();
+      const Env::Env fieldEnv = setValue(value, var.componentEnv, Absyn::CREF{q.componentRef});
+      Env::FRAME f = *env[k];
+      f.classesAndVars = Env::avlTreeAdd(f.classesAndVars, name,
+                                         Env::VAR{var.variable, var.declaration, var.status, fieldEnv});
+      Env::Env out = env;
+      out[k] = Env::Frame(std::move(f));
+      return out;
+    } catch (const Failure&) {
+      Debug::fprint("failtrace", "- Cevalfunc.setQualValue failed\n");
+    }
+  }
+  Debug::fprint("failtrace", "- Cevalfunc.setQualValue failed\n");
+  fail();
+}
+
+Env::Env setValues(const std::vector<Absyn::Exp>& targets, const std::vector<Types::Type>& types,
+                   const std::vector<Value>& values, const Env::Env& env0) {
+  Env::Env env = env0;
+  size_t k = 0;
+  try {
+    for (; k < targets.size() && k < types.size() && k < values.size(); ++k)
+      env = setValue(values[k], env, targets[k]);
+    if (targets.size() != types.size() || targets.size() != values.size()) fail();
+  } catch (const Failure&) {
+    // One line for each target passed and one for the failing one.
+    for (size_t l = 0; l <= k; ++l) Debug::fprint("failtrace", "- Cevalfunc.setValues failed\n");
+    fail();
+  }
+  return env;
+}
+
+std::vector<Types::Var> setValuesInRecord(const std::vector<Types::Var>& fields,
+                                          const std::vector<std::string>& names,
+                                          const std::vector<Value>& values) {
+  std::vector<Types::Var> out;
+  out.reserve(fields.size());
+  for (size_t k = 0; k < fields.size(); ++k) {
+    if (k >= names.size() || k >= values.size()) fail();
+    out.push_back(setValuesInRecord2(fields[k], std::vector<std::string>(names.begin() + k, names.end()),
+                                     std::vector<Value>(values.begin() + k, values.end())));
+  }
+  return out;
+}
+
+Types::Var setValuesInRecord2(const Types::Var& field, const std::vector<std::string>& names,
+                              const std::vector<Value>& values) {
+  // The field searches the names in order; a field whose name is not found
+  // keeps a value binding or takes its type's default.
+  for (size_t k = 0; k < names.size(); ++k) {
+    if (k >= values.size()) fail();
+    if (field.name != names[k]) continue;
+    const Value& v = values[k];
+    if (const auto* complex = field.type.kind.is<Types::T_COMPLEX>()) {
+      if (const auto* r = v.is<Values::RECORD>(); r && r->index == -1) {
+        try {
+          const Types::Type t{Types::T_COMPLEX{ClassInf::RECORD{r->path},
+                                               setValuesInRecord(complex->components, r->names, r->values),
+                                               std::nullopt, std::nullopt},
+                              std::nullopt};
+          return Types::Var{field.name, field.attributes, field.protected_, t, Types::VALBOUND{v}};
+        } catch (const Failure&) {
+        }
+      }
+    }
+    return Types::Var{field.name, field.attributes, field.protected_, field.type, Types::VALBOUND{v}};
+  }
+  if (values.size() > names.size()) fail();
+  if (field.binding.is<Types::UNBOUND>())
+    return Types::Var{field.name, field.attributes, field.protected_, field.type,
+                      Types::VALBOUND{typeOfValue(field.type)}};
+  if (field.binding.is<Types::VALBOUND>()) return field;
+  fail();
+}
+
+}  // namespace Cevalfunc

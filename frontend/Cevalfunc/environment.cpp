@@ -1,0 +1,223 @@
+// The function environment: every variable of an interpreted function is
+// declared in the call's scope with a type and a value. Inputs take their
+// argument values, outputs and locals the value of their declaration binding
+// or the default of their type.
+#include "frontend/Cevalfunc.hpp"
+#include "frontend/Cevalfunc/internal.hpp"
+#include "frontend/Lookup.hpp"
+#include "frontend/Types.hpp"
+#include "util/Debug.hpp"
+#include "util/Util.hpp"
+
+namespace Cevalfunc {
+
+using Values::Value;
+
+const Types::Attributes& detail::functionVarAttributes() {
+  static const auto* a = new Types::Attributes{false,
+                                               false,
+                                               static_cast<SCode::Accessibility>(0),
+                                               SCode::Variability::VAR,
+                                               Absyn::Direction::BIDIR,
+                                               Absyn::InnerOuter::UNSPECIFIED};
+  return *a;
+}
+
+Env::Env detail::declare(const Env::Env& env, const std::string& name, const Types::Type& type,
+                         const Types::Binding& binding, const Env::Env& varEnv) {
+  return Env::extendFrameV(env, Types::Var{name, functionVarAttributes(), false, type, binding},
+                           std::nullopt, Env::InstStatus::TYPED, varEnv);
+}
+
+namespace {
+
+Types::Type scalarType(const std::string& name) {
+  if (name == "Real") return {Types::T_REAL{{}}, std::nullopt};
+  if (name == "Integer") return {Types::T_INTEGER{{}}, std::nullopt};
+  if (name == "String") return {Types::T_STRING{{}}, std::nullopt};
+  if (name == "Boolean") return {Types::T_BOOL{{}}, std::nullopt};
+  fail();
+}
+
+// A record input given by a record-constructor call: its fields get a
+// record environment of their own.
+Env::Env makeComplexForEnv(const Env::Env& env, const std::string& name, const DAE::Exp& e,
+                           const Value& v) {
+  const auto& call = e.as<DAE::CALL>();
+  const auto& record = v.as<Values::RECORD>();
+  if (record.index != -1) fail();
+  const Types::Type t = Types::expTypetoTypesType(call.type);
+  const auto& complex = t.kind.as<Types::T_COMPLEX>();
+  std::vector<Types::Var> fields = setValuesInRecord(complex.components, record.names, record.values);
+  const Types::Type type{Types::T_COMPLEX{ClassInf::RECORD{call.path}, fields, std::nullopt, std::nullopt},
+                         std::nullopt};
+  const Env::Env recordEnv = makeComplexEnv({Env::newFrame(false)}, fields);
+  return detail::declare(env, name, type, Types::VALBOUND{v}, recordEnv);
+}
+
+}  // namespace
+
+Env::Env extendEnvWithInputArgs(const Env::Env& env0, const std::vector<SCode::Element>& elements,
+                                const std::vector<Value>& argValues,
+                                const std::vector<DAE::Exp>& argExps, const Table& table) {
+  // Each element is declared by the first of its cases that succeeds; a
+  // later element that cannot be declared fails the whole walk (it does not
+  // send earlier inputs back to other cases).
+  Env::Env env = env0;
+  size_t next = 0;  // the next argument value and expression
+  for (const SCode::Element& el : elements) {
+    if (el.is<SCode::EXTENDS>()) continue;
+    const auto* comp = el.is<SCode::COMPONENT>();
+    if (!comp) fail();
+    const auto* tpath = comp->typeSpec.is<Absyn::TPATH>();
+    if (!tpath) fail();
+    const Absyn::Direction dir = comp->attributes.direction;
+    if (dir == Absyn::Direction::INPUT) {
+      if (next < argValues.size() && next < argExps.size()) {
+        try {
+          env = makeComplexForEnv(env, comp->name, argExps[next], argValues[next]);
+          ++next;
+          continue;
+        } catch (const Failure&) {
+        }
+        try {
+          env = detail::declare(env, comp->name, Types::typeOfValue(argValues[next]),
+                                Types::VALBOUND{argValues[next]}, {});
+          ++next;
+          continue;
+        } catch (const Failure&) {
+        }
+      }
+      Debug::fprint("failtrace", "- Cevalfunc.extendEnvWithInputArgs with input variable failed\n");
+    } else if (dir == Absyn::Direction::BIDIR) {
+      try {
+        const Types::Type type = getTypeFromName(tpath->path, env);
+        if (!type.kind.is<Types::T_COMPLEX>()) fail();
+        const Types::Binding binding = makeBinding(comp->modifications, env, type, table);
+        env = detail::declare(env, comp->name, type, binding, {});
+        continue;
+      } catch (const Failure&) {
+      }
+    }
+    const Types::Type type = getTypeFromName(tpath->path, env);
+    const Types::Type sized = addDims(type, comp->attributes.arrayDims, env, table);
+    const Types::Binding binding = makeBinding(comp->modifications, env, sized, table);
+    if (!binding.is<Types::VALBOUND>()) fail();
+    env = detail::declare(env, comp->name, sized, binding, {});
+  }
+  return env;
+}
+
+Env::Env makeComplexEnv(const Env::Env& env0, const std::vector<Types::Var>& fields) {
+  Env::Env env = env0;
+  for (const Types::Var& f : fields) {
+    try {
+      Types::simpleType(Types::flattenArrayType(f.type).first);
+      env = Env::extendFrameV(env, f, std::nullopt, Env::InstStatus::TYPED, {});
+      continue;
+    } catch (const Failure&) {
+    }
+    try {
+      const Types::T_COMPLEX* record = nullptr;
+      bool isArray = false;
+      if (const auto* a = f.type.kind.is<Types::T_ARRAY>()) {
+        record = a->elementType.kind.is<Types::T_COMPLEX>();
+        isArray = true;
+      } else {
+        record = f.type.kind.is<Types::T_COMPLEX>();
+      }
+      if (!record) fail();
+      const Env::Env sub = makeComplexEnv({Env::newFrame(false)}, record->components);
+      env = detail::declare(env, f.name, f.type, isArray ? f.binding : Types::Binding(Types::UNBOUND{}), sub);
+      continue;
+    } catch (const Failure&) {
+    }
+    Debug::fprint("failtrace", "- Cevalfunc.makeComplexEnv failed\n");
+    fail();
+  }
+  return env;
+}
+
+Types::Type getTypeFromName(const Absyn::Path& path, const Env::Env& env) {
+  if (const auto* id = path.is<Absyn::IDENT>()) {
+    try {
+      return scalarType(id->name);
+    } catch (const Failure&) {
+    }
+  }
+  if (const auto* fq = path.is<Absyn::FULLYQUALIFIED>()) {
+    try {
+      return getTypeFromName(fq->path, env);
+    } catch (const Failure&) {
+    }
+  }
+  try {
+    // The type the name denotes; a record name denotes its constructor,
+    // whose result is the record type.
+    const Lookup::TypeResult found = Lookup::lookupType(Env::emptyCache(), env, path, false);
+    if (const auto* f = found.type.kind.is<Types::T_FUNCTION>()) return f->resultType;
+    return found.type;
+  } catch (const Failure&) {
+  }
+  Debug::fprint("failtrace", "- Cevalfunc.getTypeFromName failed, unmatched type\n");
+  fail();
+}
+
+Types::Type addDims(const Types::Type& type, const std::vector<Absyn::Subscript>& dims,
+                    const Env::Env& env, const Table& table) {
+  Types::Type t = type;
+  for (const Absyn::Subscript& s : dims) {
+    const auto& sub = s.as<Absyn::SUBSCRIPT>();
+    const Value v = evaluateSingleExpression(sub.subScript, env, std::nullopt, table);
+    t = Types::liftArrayRight(t, v.as<Values::INTEGER>().integer);
+  }
+  return t;
+}
+
+Types::Binding makeBinding(const SCode::Mod& mod, const Env::Env& env, const Types::Type& type,
+                           const Table& table) {
+  if (mod.is<SCode::NOMOD>()) return Types::VALBOUND{instFunctionArray(type, std::nullopt)};
+  const auto& m = mod.as<SCode::MOD>();
+  if (!m.binding) return Types::VALBOUND{instFunctionArray(type, std::nullopt)};
+  try {
+    const Value v = evaluateSingleExpression(m.binding->first, env, type, table);
+    if (m.eachPrefix == Absyn::Each::EACH) return Types::VALBOUND{instFunctionArray(type, v)};
+    return Types::VALBOUND{v};
+  } catch (const Failure&) {
+  }
+  Debug::fprint("failtrace", "- Cevalfunc.makeBinding failed not fully implemented\n");
+  fail();
+}
+
+Value instFunctionArray(const Types::Type& type, const std::optional<Value>& value) {
+  const auto [element, sizes] = Types::flattenArrayType(type);
+  if (sizes.empty()) return typeOfValue(type);
+  return instFunctionArray2(std::vector<long>(sizes.rbegin(), sizes.rend()), element, value);
+}
+
+Value instFunctionArray2(const std::vector<long>& dims, const Types::Type& elementType,
+                         const std::optional<Value>& value) {
+  Value v = value ? *value : typeOfValue(elementType);
+  for (size_t k = dims.size(); k-- > 0;) {
+    if (dims[k] < 0) fail();
+    v = Values::ARRAY{std::vector<Value>(static_cast<size_t>(dims[k]), v)};
+  }
+  return v;
+}
+
+Value typeOfValue(const Types::Type& type) {
+  const Types::TType& k = type.kind;
+  if (k.is<Types::T_INTEGER>()) return Values::INTEGER{0};
+  if (k.is<Types::T_REAL>()) return Values::REAL{0.0};
+  if (k.is<Types::T_STRING>()) return Values::STRING{""};
+  if (k.is<Types::T_BOOL>()) return Values::BOOL{false};
+  if (const auto* e = k.is<Types::T_ENUM>(); e && e->index)
+    return Values::ENUM{*e->index, e->path, e->names};
+  if (const auto* c = k.is<Types::T_COMPLEX>()) {
+    if (const auto* r = c->state.is<ClassInf::RECORD>()) return Values::RECORD{r->path, {}, {}, -1};
+  }
+  Debug::fprint("failtrace", "- Cevalfunc.typeOfValue failed might not be complete implemented\n");
+  fail();
+}
+
+}  // namespace Cevalfunc

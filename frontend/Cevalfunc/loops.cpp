@@ -1,0 +1,123 @@
+// for and while statements. A range start:step:stop is counted directly
+// (the counter is apart from the iterator variable, so assignments to the
+// iterator do not change the sequence); any other iterator expression is
+// evaluated to an array whose elements are taken in order. The loop scope
+// stays in front of the environment after the loop.
+#include <cmath>
+
+#include "backend/Exp.hpp"
+#include "frontend/Cevalfunc.hpp"
+#include "frontend/Cevalfunc/internal.hpp"
+#include "frontend/Static.hpp"
+#include "frontend/Types.hpp"
+#include "frontend/ValuesUtil.hpp"
+#include "util/Error.hpp"
+
+namespace Cevalfunc {
+
+using Values::Value;
+
+namespace {
+
+Absyn::Exp iteratorTarget(const std::string& name) {
+  return Absyn::CREF{Absyn::CREF_IDENT{name, {}}};
+}
+
+}  // namespace
+
+Env::Env addForLoopScope(const Env::Env& env, const std::string& iterator, const Value& value) {
+  const Types::Type type = Types::typeOfValue(value);
+  const Value dflt = typeOfValue(type);
+  const Env::Env scope = Env::openScope(env, false, loopScopeName());
+  return Env::extendFrameForIterator(scope, iterator, type, Types::VALBOUND{dflt}, SCode::Variability::VAR);
+}
+
+Env::Env evaluateForLoopRange(const Env::Env& env0, const std::string& iterator,
+                              const std::vector<Absyn::AlgorithmItem>& body, const Value& value,
+                              const Value& step, const Value& stop, const Table& table) {
+  // A zero or NaN step runs what the range start:step:stop holds: one pass
+  // when start equals stop, none past it; towards stop it never ends and
+  // fails.
+  const bool zero = ValuesUtil::isZero(step);
+  const bool nan = step.is<Values::REAL>() && std::isnan(step.as<Values::REAL>().real);
+  if (zero || nan) {
+    if (ValuesUtil::safeLessEq(value, stop) && ValuesUtil::safeLessEq(stop, value)) {
+      const Env::Env env1 = setValue(value, env0, iteratorTarget(iterator));
+      return evaluateConditionalStatement2(body, env1, table);
+    }
+    if (!ValuesUtil::safeLessEq(value, stop)) return env0;
+    fail();
+  }
+  const bool up = ValuesUtil::safeLessEq(Value(Values::INTEGER{0}), step);
+  Env::Env env = env0;
+  Value v = value;
+  while (up ? ValuesUtil::safeLessEq(v, stop) : ValuesUtil::safeLessEq(stop, v)) {
+    env = setValue(v, env, iteratorTarget(iterator));
+    env = evaluateConditionalStatement2(body, env, table);
+    Value next = ValuesUtil::safeIntRealOp(v, step, Exp::IntArithOp::INT_ADD);
+    // A counter that no longer changes, or one that left the Integer range,
+    // ends the loop: an unchanged counter would repeat forever.
+    if (next == v) fail();
+    if (v.is<Values::INTEGER>() && step.is<Values::INTEGER>() && next.is<Values::REAL>()) break;
+    v = std::move(next);
+  }
+  return env;
+}
+
+Env::Env evaluateForLoopArray(const Env::Env& env0, const std::string& iterator,
+                              const std::vector<Value>& values,
+                              const std::vector<Absyn::AlgorithmItem>& body, const Table& table) {
+  Env::Env env = env0;
+  for (const Value& v : values) {
+    env = setValue(v, env, iteratorTarget(iterator));
+    env = evaluateConditionalStatement2(body, env, table);
+  }
+  return env;
+}
+
+Env::Env evaluateConditionalStatement(const Value& value, const Absyn::Exp& condition,
+                                      const std::vector<Absyn::AlgorithmItem>& body,
+                                      const Env::Env& env0, const Table& table) {
+  Env::Env env = env0;
+  Value v = value;
+  while (v.as<Values::BOOL>().boolean) {
+    env = evaluateConditionalStatement2(body, env, table);
+    v = evaluateSingleExpression(condition, env, std::nullopt, table);
+  }
+  return env;
+}
+
+Env::Env detail::evaluateFor(const Env::Env& env, const Absyn::ALG_FOR& statement, const Table& table) {
+  if (statement.iterators.size() != 1 || !statement.iterators[0].second) fail();
+  const std::string& name = statement.iterators[0].first;
+  const Absyn::Exp& range = *statement.iterators[0].second;
+  const auto& body = statement.forBody;
+  if (const auto* r = range.is<Absyn::RANGE>()) {
+    try {
+      const Value start = evaluateSingleExpression(r->start, env, std::nullopt, table);
+      const Env::Env env1 = addForLoopScope(env, name, start);
+      const Value stop = evaluateSingleExpression(r->stop, env1, std::nullopt, table);
+      const Value step =
+          r->step ? evaluateSingleExpression(*r->step, env1, std::nullopt, table) : Value(Values::INTEGER{1});
+      return evaluateForLoopRange(env1, name, body, start, step, stop, table);
+    } catch (const Failure&) {
+    }
+  }
+  std::optional<Value> value;
+  try {
+    value = evaluateSingleExpression(range, env, std::nullopt, table);
+    if (!value->is<Values::ARRAY>()) value.reset();
+  } catch (const Failure&) {
+  }
+  if (!value) {
+    auto [c, typed, props, st, dae] = Static::elabExp(Env::emptyCache(), env, range, true, std::nullopt, true);
+    Error::addMessage(Error::NOT_ARRAY_TYPE_IN_FOR_STATEMENT, {Exp::printExpStr(typed)});
+    fail();
+  }
+  const auto& elements = value->as<Values::ARRAY>().elements;
+  if (elements.empty()) return env;
+  const Env::Env env1 = addForLoopScope(env, name, elements.front());
+  return evaluateForLoopArray(env1, name, elements, body, table);
+}
+
+}  // namespace Cevalfunc

@@ -1,0 +1,150 @@
+// The statement interpreter: the sections and statements of a function body
+// run over the function environment, which each statement gives back
+// changed. Every expression is elaborated afresh, has record-argument fields
+// replaced and is evaluated.
+#include "backend/Exp.hpp"
+#include "frontend/Ceval.hpp"
+#include "frontend/Cevalfunc.hpp"
+#include "frontend/Cevalfunc/internal.hpp"
+#include "frontend/Static.hpp"
+#include "frontend/Types.hpp"
+#include "util/Debug.hpp"
+#include "util/Error.hpp"
+
+namespace Cevalfunc {
+
+using Values::Value;
+
+namespace {
+
+DAE::Exp elaborate(const Env::Env& env, const Absyn::Exp& e, bool doVect,
+                   Types::Properties* props = nullptr) {
+  auto [c, typed, p, st, dae] = Static::elabExp(Env::emptyCache(), env, e, true, std::nullopt, doVect);
+  if (props) *props = p;
+  return typed;
+}
+
+Value evaluate(const Env::Env& env, const DAE::Exp& typed) {
+  return std::get<1>(Ceval::ceval(Env::emptyCache(), env, typed, true, std::nullopt, std::nullopt,
+                                  Ceval::ReportMode::REPORT));
+}
+
+Env::Env evaluateAssert(const Env::Env& env, const Absyn::FUNCTIONARGS& args) {
+  const Absyn::Exp& condition = args.args[0];
+  const Absyn::Exp& message = args.args[1];
+  try {
+    // The replacement table is not applied to the condition.
+    if (evaluate(env, elaborate(env, condition, true)) == Value(Values::BOOL{true})) return env;
+  } catch (const Failure&) {
+  }
+  const Value text = evaluate(env, elaborate(env, message, true));
+  Error::addMessage(Error::ASSERT_FAILED, {text.as<Values::STRING>().string});
+  fail();
+}
+
+Env::Env evaluateAssign(const Env::Env& env, const Absyn::ALG_ASSIGN& a, const Table& table) {
+  if (a.assignComponent.is<Absyn::CREF>()) {
+    Types::Properties props = Types::PROP{{Types::T_NOTYPE{}, std::nullopt}, Types::Const::C_VAR};
+    DAE::Exp typed = elaborate(env, a.value, false, &props);
+    if (!props.is<Types::PROP>()) fail();
+    typed = replaceComplex(typed, table);
+    return setValue(evaluate(env, typed), env, a.assignComponent);
+  }
+  const auto& targets = a.assignComponent.as<Absyn::TUPLE>().expressions;
+  Types::Properties props = Types::PROP{{Types::T_NOTYPE{}, std::nullopt}, Types::Const::C_VAR};
+  DAE::Exp typed = elaborate(env, a.value, true, &props);
+  typed = replaceComplex(typed, table);
+  const auto& types = Types::getPropType(props).kind.as<Types::T_TUPLE>().elementTypes;
+  const Value v = evaluate(env, typed);
+  return setValues(targets, types, v.as<Values::TUPLE>().elements, env);
+}
+
+}  // namespace
+
+Env::Env evaluateAlgorithmsList(const Env::Env& env0, const std::vector<SCode::Algorithm>& sections,
+                                const Table& table) {
+  Env::Env env = env0;
+  for (const SCode::Algorithm& s : sections) env = evaluateAlgorithms(env, s.statements, table);
+  return env;
+}
+
+Env::Env evaluateAlgorithms(const Env::Env& env0, const std::vector<Absyn::Algorithm>& statements,
+                            const Table& table) {
+  Env::Env env = env0;
+  size_t k = 0;
+  try {
+    for (; k < statements.size(); ++k) env = evaluateAlgorithm(env, statements[k], table);
+  } catch (const Failure&) {
+    // One line for the failing statement and one for each before it.
+    for (size_t l = 0; l <= k; ++l) Debug::fprint("failtrace", "- Cevalfunc.evaluateAlgorithms failed\n");
+    fail();
+  }
+  return env;
+}
+
+Env::Env evaluateConditionalStatement2(const std::vector<Absyn::AlgorithmItem>& items,
+                                       const Env::Env& env0, const Table& table) {
+  Env::Env env = env0;
+  for (const Absyn::AlgorithmItem& item : items)
+    if (const auto* i = item.is<Absyn::ALGORITHMITEM>()) env = evaluateAlgorithm(env, i->algorithm_, table);
+  return env;
+}
+
+Value evaluateSingleExpression(const Absyn::Exp& exp, const Env::Env& env,
+                               const std::optional<Types::Type>& expectedType, const Table& table) {
+  try {
+    Types::Properties props = Types::PROP{{Types::T_NOTYPE{}, std::nullopt}, Types::Const::C_VAR};
+    DAE::Exp typed = elaborate(env, exp, false, &props);
+    if (expectedType) {
+      const auto& p = props.as<Types::PROP>();
+      typed = Types::matchType(typed, p.type, *expectedType, true).first;
+    }
+    typed = replaceComplex(typed, table);
+    return evaluate(env, typed);
+  } catch (const Failure&) {
+  }
+  Debug::fprint("failtrace", "- Cevalfunc.evaluateSingleExpression failed\n");
+  fail();
+}
+
+Env::Env evaluateIfStatementLst(
+    const std::vector<std::pair<Absyn::Exp, std::vector<Absyn::AlgorithmItem>>>& branches,
+    const Env::Env& env, const Table& table) {
+  for (const auto& [condition, items] : branches) {
+    const Value v = evaluateSingleExpression(condition, env, std::nullopt, table);
+    const auto* b = v.is<Values::BOOL>();
+    if (!b) {
+      const DAE::Exp typed = elaborate(env, condition, false);
+      Error::addMessage(Error::IF_CONDITION_TYPE_ERROR,
+                        {Exp::printExpStr(typed), Types::unparseType(Types::typeOfValue(v))});
+      fail();
+    }
+    if (b->boolean) return evaluateConditionalStatement2(items, env, table);
+  }
+  return env;
+}
+
+Env::Env evaluateAlgorithm(const Env::Env& env, const Absyn::Algorithm& statement, const Table& table) {
+  if (const auto* a = statement.is<Absyn::ALG_ASSIGN>()) return evaluateAssign(env, *a, table);
+  if (const auto* i = statement.is<Absyn::ALG_IF>()) {
+    std::vector<std::pair<Absyn::Exp, std::vector<Absyn::AlgorithmItem>>> branches;
+    branches.emplace_back(i->ifExp, i->trueBranch);
+    branches.insert(branches.end(), i->elseIfAlgorithmBranch.begin(), i->elseIfAlgorithmBranch.end());
+    branches.emplace_back(Absyn::BOOL{true}, i->elseBranch);
+    return evaluateIfStatementLst(branches, env, table);
+  }
+  if (const auto* f = statement.is<Absyn::ALG_FOR>()) return detail::evaluateFor(env, *f, table);
+  if (const auto* w = statement.is<Absyn::ALG_WHILE>()) {
+    const Value v = evaluateSingleExpression(w->boolExpr, env, std::nullopt, table);
+    return evaluateConditionalStatement(v, w->boolExpr, w->whileBody, env, table);
+  }
+  if (const auto* n = statement.is<Absyn::ALG_NORETCALL>()) {
+    const auto* name = n->functionCall.is<Absyn::CREF_IDENT>();
+    const auto* args = n->functionArgs.is<Absyn::FUNCTIONARGS>();
+    if (name && name->name == "assert" && args && args->args.size() == 2)
+      return evaluateAssert(env, *args);
+  }
+  fail();
+}
+
+}  // namespace Cevalfunc

@@ -1,0 +1,160 @@
+// Zero-flow equations of the flow variables that no connection reaches.
+#include <unordered_map>
+
+#include "backend/DAEUtil.hpp"
+#include "backend/Exp.hpp"
+#include "frontend/Connect.hpp"
+#include "frontend/Lookup.hpp"
+#include "frontend/Types.hpp"
+
+namespace Connect {
+
+namespace {
+
+bool outerPrefix(Absyn::InnerOuter io) {
+  return io == Absyn::InnerOuter::OUTER || io == Absyn::InnerOuter::INNEROUTER;
+}
+
+}  // namespace
+
+std::vector<DAE::ComponentRef> getInsideFlowVariables(const Sets& sets) {
+  std::vector<DAE::ComponentRef> out;
+  for (const auto& set : sets.setList.toVector()) {
+    if (auto f = set.is<FLOW>()) {
+      for (const auto& m : f->members)
+        if (m.face == Face::INSIDE) out.push_back(m.cref);
+    }
+  }
+  return out;
+}
+
+DAE::ComponentRef removePrefixOnNonOuter(const DAE::ComponentRef& cref, Absyn::InnerOuter io,
+                                         const Prefix::Prefix& prefix) {
+  if (outerPrefix(io)) return cref;
+  // At the top class there is no prefix to remove.
+  if (prefix.is<Prefix::NOPRE>()) return cref;
+  return Exp::crefStripPrefix(cref, Prefix::prefixToCref(prefix));
+}
+
+std::vector<DAE::ComponentRef> getOuterConnectFlowVariables(
+    const Sets& sets, const std::vector<DAE::ComponentRef>& flowVars, const Prefix::Prefix& prefix) {
+  std::vector<DAE::ComponentRef> out;
+  auto addUnder = [&](const DAE::ComponentRef& ref) {
+    for (const auto& v : flowVars) {
+      if (!Exp::crefPrefixOf(ref, v)) continue;
+      bool present = false;
+      for (const auto& o : out) present = present || Exp::crefEqual(o, v);
+      if (!present) out.push_back(v);
+    }
+  };
+  for (const auto& oc : sets.outerConnections) {
+    DAE::ComponentRef r1 = removePrefixOnNonOuter(oc.ref1, oc.innerOuter1, prefix);
+    DAE::ComponentRef r2 = removePrefixOnNonOuter(oc.ref2, oc.innerOuter2, prefix);
+    addUnder(r1);
+    addUnder(r2);
+  }
+  return out;
+}
+
+std::vector<DAE::ComponentRef> removeVariables(const std::vector<DAE::ComponentRef>& flowVars,
+                                               const std::vector<DAE::ComponentRef>& removed) {
+  // Candidates by text, so that each removal finds its first equal candidate
+  // without a walk over all of them.
+  std::unordered_map<std::string, std::vector<size_t>> byText;
+  for (size_t i = 0; i < flowVars.size(); ++i)
+    byText[Exp::printComponentRefStr(flowVars[i])].push_back(i);
+  std::vector<bool> gone(flowVars.size(), false);
+  for (const auto& r : removed) {
+    auto it = byText.find(Exp::printComponentRefStr(r));
+    if (it == byText.end()) continue;
+    for (size_t i : it->second) {
+      if (!gone[i] && Exp::crefEqual(flowVars[i], r)) {
+        gone[i] = true;
+        break;
+      }
+    }
+  }
+  std::vector<DAE::ComponentRef> out;
+  for (size_t i = 0; i < flowVars.size(); ++i)
+    if (!gone[i]) out.push_back(flowVars[i]);
+  return out;
+}
+
+std::vector<DAE::ComponentRef> removeUnconnectedDeletedComponents(
+    const std::vector<DAE::ComponentRef>& flowVars, const Sets& sets, const Prefix::Prefix& prefix) {
+  std::vector<DAE::ComponentRef> vars = flowVars;
+  for (const auto& d : sets.deletedComponents) {
+    std::vector<DAE::ComponentRef> kept;
+    for (const auto& v : vars) {
+      bool under = prefix.is<Prefix::NOPRE>()
+                       ? Exp::crefPrefixOf(d, v)
+                       : Exp::crefPrefixOf(d, Exp::joinCrefs(Prefix::prefixToCref(prefix), v));
+      if (!under) kept.push_back(v);
+    }
+    vars = std::move(kept);
+  }
+  return vars;
+}
+
+std::vector<DAE::Element> generateZeroflowArrayEquations(const DAE::ComponentRef& cref,
+                                                         const std::vector<long>& dims,
+                                                         const DAE::Exp& rhs) {
+  std::vector<DAE::Element> out;
+  for (const auto& tuple : generateSubscriptList(dims)) {
+    DAE::ComponentRef element = Exp::subscriptCref(cref, Exp::intSubscripts(tuple));
+    out.push_back(DAE::EQUATION{DAE::CREF{element, DAE::ET_REAL{}}, rhs, DAE::emptyElementSource});
+  }
+  return out;
+}
+
+std::pair<Env::Cache, DAE::DAElist> generateZeroflowEquations(
+    const Env::Cache& cache, const std::vector<DAE::ComponentRef>& flowVars, const Env::Env& env,
+    const Prefix::Prefix& prefix) {
+  Env::Cache c = cache;
+  DAE::DAElist dae{{}, DAEUtil::avlTreeNew()};
+  for (const auto& v : flowVars) {
+    Lookup::VarResult r = Lookup::lookupVar(c, env, v);
+    c = r.cache;
+    DAE::ComponentRef ref = Prefix::prefixCref(prefix, v);
+    if (!Types::isArray(r.type)) {
+      dae.elements.push_back(
+          DAE::EQUATION{DAE::CREF{ref, DAE::ET_REAL{}}, DAE::RCONST{0.0}, DAE::emptyElementSource});
+    } else {
+      std::vector<DAE::Element> eqs =
+          generateZeroflowArrayEquations(ref, Types::getDimensionSizes(r.type), DAE::RCONST{0.0});
+      dae.elements.insert(dae.elements.end(), eqs.begin(), eqs.end());
+    }
+  }
+  return {c, dae};
+}
+
+std::pair<Env::Cache, DAE::DAElist> unconnectedFlowEquations(
+    const Env::Cache& cache, const Sets& sets, const DAE::DAElist&, const Env::Env& env,
+    const Prefix::Prefix& prefix, bool withOutside, const std::vector<DAE::ComponentRef>&) {
+  try {
+    std::vector<DAE::ComponentRef> candidates;
+    std::vector<DAE::ComponentRef> connected;
+    if (withOutside) {
+      candidates = Env::localOutsideConnectorFlowvars(env);
+      std::vector<DAE::ComponentRef> inside = Env::localInsideConnectorFlowvars(env);
+      candidates.insert(candidates.end(), inside.begin(), inside.end());
+      connected = getOuterConnectFlowVariables(sets, candidates, prefix);
+      std::vector<DAE::ComponentRef> insideConnected = getInsideFlowVariables(sets);
+      connected.insert(connected.end(), insideConnected.begin(), insideConnected.end());
+    } else {
+      candidates = Env::localInsideConnectorFlowvars(env);
+      DAE::ComponentRef pc = Prefix::prefixToCref(prefix);
+      connected = getOuterConnectFlowVariables(sets, candidates, prefix);
+      for (const auto& v : getInsideFlowVariables(sets)) connected.push_back(Exp::crefStripPrefix(v, pc));
+    }
+    for (auto& c : connected) c = Exp::crefStripLastSubs(c);
+    std::vector<DAE::ComponentRef> remaining = removeVariables(candidates, connected);
+    remaining = removeUnconnectedDeletedComponents(remaining, sets, prefix);
+    return generateZeroflowEquations(cache, remaining, env,
+                                     withOutside ? Prefix::Prefix(Prefix::NOPRE{}) : prefix);
+  } catch (const Failure&) {
+    return {cache, DAE::DAElist{{}, DAEUtil::avlTreeNew()}};
+  }
+}
+
+}  // namespace Connect

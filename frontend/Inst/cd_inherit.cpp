@@ -1,0 +1,230 @@
+// What a class inherits: the base class's parts (through short class
+// definitions and enumerations), the marks that tell from which base class an
+// element or section came, the environment an inherited element is
+// instantiated in, class extends, and the filters of partial instantiation.
+#include "frontend/Inst.hpp"
+#include "frontend/Lookup.hpp"
+#include "frontend/Mod.hpp"
+#include "util/Debug.hpp"
+
+namespace Inst {
+
+std::vector<SCode::Algorithm> addAlgInheritScope(
+    const std::vector<SCode::Algorithm>& algorithms,
+    const std::pair<Absyn::Path, SCode::Mod>& inheritedFrom) {
+  std::vector<SCode::Algorithm> out = algorithms;
+  for (SCode::Algorithm& a : out) a.baseClassPath = inheritedFrom;
+  return out;
+}
+
+std::vector<SCode::Equation> addEqnInheritScope(
+    const std::vector<SCode::Equation>& equations,
+    const std::pair<Absyn::Path, SCode::Mod>& inheritedFrom) {
+  std::vector<SCode::Equation> out = equations;
+  for (SCode::Equation& e : out) e.baseClassPath = inheritedFrom;
+  return out;
+}
+
+std::vector<SCode::Element> addInheritScope(
+    const std::vector<SCode::Element>& elements,
+    const std::pair<Absyn::Path, SCode::Mod>& inheritedFrom) {
+  std::vector<SCode::Element> out;
+  out.reserve(elements.size());
+  for (const SCode::Element& e : elements) {
+    if (auto cd = e.is<SCode::CLASSDEF>()) {
+      SCode::CLASSDEF marked = *cd;
+      marked.baseClassPath = inheritedFrom;
+      out.push_back(std::move(marked));
+    } else if (auto c = e.is<SCode::COMPONENT>()) {
+      SCode::COMPONENT marked = *c;
+      marked.baseClassPath = inheritedFrom;
+      out.push_back(std::move(marked));
+    } else {
+      out.push_back(e);
+    }
+  }
+  return out;
+}
+
+std::vector<SCode::Element> noImportElements(const std::vector<SCode::Element>& elements) {
+  std::vector<SCode::Element> out;
+  out.reserve(elements.size());
+  for (const SCode::Element& e : elements)
+    if (!e.is<SCode::IMPORT>()) out.push_back(e);
+  return out;
+}
+
+std::vector<SCode::Element> constantEls(const std::vector<SCode::Element>& elements) {
+  std::vector<SCode::Element> out;
+  for (const SCode::Element& e : elements)
+    if (auto c = e.is<SCode::COMPONENT>();
+        c != nullptr && c->attributes.variability == SCode::Variability::CONST)
+      out.push_back(e);
+  return out;
+}
+
+std::pair<std::vector<SCode::Element>, std::vector<ElementMod>> classdefElts2(
+    const std::vector<ElementMod>& components, bool partialClass) {
+  std::pair<std::vector<SCode::Element>, std::vector<ElementMod>> out;
+  for (const ElementMod& pair : components) {
+    const SCode::Element& e = pair.first;
+    if (auto cd = e.is<SCode::CLASSDEF>()) {
+      if (!partialClass || cd->class_->restriction.is<SCode::PACKAGE>()) out.first.push_back(e);
+    } else if (auto c = e.is<SCode::COMPONENT>(); c != nullptr && !partialClass &&
+                                                  c->attributes.variability ==
+                                                      SCode::Variability::CONST) {
+      out.second.push_back(pair);
+    }
+  }
+  return out;
+}
+
+DerivedClassesResult instDerivedClasses(const Env::Cache& cache, const Env::Env& env,
+                                        const InstanceHierarchy::InstanceHierarchy& ih,
+                                        const Types::Mod& mod, const SCode::Class& cls,
+                                        bool implicit) {
+  // Followed as a loop: a chain of short class definitions can be long, and
+  // a cycle among them is reported instead of followed for ever.
+  Env::Cache cache1 = cache;
+  Env::Env env1 = env;
+  SCode::Class c = cls;
+  RecursionChain chain;
+  try {
+    while (true) {
+      const SCode::ClassDef& def = c->classDef;
+      if (auto p = def.is<SCode::PARTS>())
+        return DerivedClassesResult{std::move(cache1),  std::move(env1),     ih,
+                                    p->elements,        p->equations,        p->initialEquations,
+                                    p->algorithms,      p->initialAlgorithms};
+      if (auto d = def.is<SCode::DERIVED>()) {
+        const Absyn::TPATH* tp = d->typeSpec.is<Absyn::TPATH>();
+        if (tp == nullptr) fail();
+        chain.enter(env1, c->name);
+        Lookup::ClassResult r = Lookup::lookupClass(cache1, env1, tp->path, true);
+        cache1 = std::move(r.cache);
+        env1 = std::move(r.env);
+        c = std::move(r.cls);
+        continue;
+      }
+      if (auto en = def.is<SCode::ENUMERATION>()) {
+        c = instEnumeration(c->name, en->enumLiterals, en->comment);
+        continue;
+      }
+      fail();
+    }
+  } catch (const Failure&) {
+  }
+  Debug::fprint("failtrace", "- Inst.instDerivedClasses failed\n");
+  fail();
+}
+
+namespace {
+
+Env::Env withInheritedFrames(const Env::Env& env, const Env::Env& baseFrames) {
+  Env::Env out = env;
+  Env::FRAME f = *out.front();
+  f.baseClassFrames = baseFrames;
+  out.front() = Env::Frame(std::move(f));
+  return out;
+}
+
+}  // namespace
+
+EnvResult getDerivedEnv(const Env::Cache& cache, const Env::Env& env,
+                        const InstanceHierarchy::InstanceHierarchy& ih,
+                        const SCode::BaseClassPath& inheritedFrom) {
+  try {
+    if (env.empty()) fail();
+    if (!inheritedFrom) return EnvResult{cache, withInheritedFrames(env, {}), ih};
+    const auto& [path, extendsMod] = *inheritedFrom;
+    // A base class inside the current scope is looked up relative to it.
+    try {
+      std::optional<Absyn::Path> scope = Env::getEnvPath(env);
+      if (scope && Absyn::pathPrefixOf(*scope, path)) {
+        Absyn::Path rel = Absyn::removePrefix(*scope, path);
+        auto [cache2, baseEnv] = Lookup::lookupAndInstantiate(cache, env, rel, extendsMod, true);
+        return EnvResult{std::move(cache2), withInheritedFrames(env, baseEnv), ih};
+      }
+    } catch (const Failure&) {
+    }
+    auto [cache2, baseEnv] =
+        Lookup::lookupAndInstantiate(cache, Env::Env{Env::topFrame(env)}, path, extendsMod, true);
+    return EnvResult{std::move(cache2), withInheritedFrames(env, baseEnv), ih};
+  } catch (const Failure&) {
+  }
+  Debug::fprint("failtrace", "- Inst.getDerivedEnv failed\n");
+  fail();
+}
+
+std::pair<Types::Mod, std::vector<ElementMod>> instClassExtendsList2(
+    const Types::Mod& mod, const std::string& name, const SCode::Element& classExtends,
+    const std::vector<ElementMod>& components) {
+  const SCode::CLASSDEF* ceDef = classExtends.is<SCode::CLASSDEF>();
+  const SCode::CLASS_EXTENDS* ce =
+      ceDef != nullptr ? ceDef->class_->classDef.is<SCode::CLASS_EXTENDS>() : nullptr;
+  for (size_t i = 0; ce != nullptr && i < components.size(); ++i) {
+    const SCode::CLASSDEF* cd = components[i].first.is<SCode::CLASSDEF>();
+    if (cd == nullptr || cd->name != name || !cd->class_->classDef.is<SCode::PARTS>()) continue;
+    try {
+      const std::string parentName = name + "$parent";
+      Types::Mod mod2 = Mod::renameTopLevelNamedSubMod(mod, name, parentName);
+      SCode::CLASSDEF parent = *cd;
+      parent.name = parentName;
+      SCode::CLASS parentClass = cd->class_.as<SCode::CLASS>();
+      parentClass.name = parentName;
+      parent.class_ = SCode::Class(std::move(parentClass));
+      std::vector<SCode::Element> elements{
+          SCode::EXTENDS{Absyn::IDENT{parentName}, ce->modifications, std::nullopt}};
+      elements.insert(elements.end(), ce->elements.begin(), ce->elements.end());
+      SCode::CLASSDEF newDef = *ceDef;
+      newDef.name = name;
+      SCode::CLASS newClass = ceDef->class_.as<SCode::CLASS>();
+      newClass.name = name;
+      newClass.classDef = SCode::PARTS{std::move(elements), ce->equations,   ce->initialEquations,
+                                       ce->algorithms,      ce->initialAlgorithms, std::nullopt,
+                                       ce->annotations,     ce->comment};
+      newDef.class_ = SCode::Class(std::move(newClass));
+      std::vector<ElementMod> out(components.begin(), components.begin() + static_cast<long>(i));
+      out.emplace_back(SCode::Element(std::move(parent)), components[i].second);
+      out.emplace_back(SCode::Element(std::move(newDef)), Types::NOMOD{});
+      out.insert(out.end(), components.begin() + static_cast<long>(i) + 1, components.end());
+      return {std::move(mod2), std::move(out)};
+    } catch (const Failure&) {
+    }
+  }
+  Debug::traceln(
+      "TODO: Make a proper Error message here - Inst.instClassExtendsList2 couldn't find the class "
+      "to extend");
+  fail();
+}
+
+std::pair<Types::Mod, std::vector<ElementMod>> instClassExtendsList(
+    const Types::Mod& mod, const std::vector<SCode::Element>& classExtends,
+    const std::vector<ElementMod>& components) {
+  Types::Mod mod1 = mod;
+  std::vector<ElementMod> comps = components;
+  for (const SCode::Element& ce : classExtends) {
+    const SCode::CLASSDEF* cd = ce.is<SCode::CLASSDEF>();
+    if (cd == nullptr) fail();
+    try {
+      auto [mod2, comps2] = instClassExtendsList2(mod1, cd->name, ce, comps);
+      mod1 = std::move(mod2);
+      comps = std::move(comps2);
+    } catch (const Failure&) {
+      if (ZubOptions::debugFlag("failtrace")) {
+        Debug::traceln("- Inst.instClassExtendsList failed " + cd->name);
+        Debug::traceln("  Candidate classes: ");
+        std::string names;
+        for (size_t i = 0; i < comps.size(); ++i) {
+          if (i > 0) names += ",";
+          names += SCode::elementName(comps[i].first);
+        }
+        Debug::traceln(names);
+      }
+      fail();
+    }
+  }
+  return {std::move(mod1), std::move(comps)};
+}
+
+}  // namespace Inst

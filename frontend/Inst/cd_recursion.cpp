@@ -1,0 +1,37 @@
+// The chain of classes being followed through extends clauses and short
+// class definitions, which turns a cycle into a message.
+#include "frontend/Inst.hpp"
+#include "util/Error.hpp"
+
+namespace Inst {
+
+namespace {
+
+std::vector<std::string>& chain() {
+  static std::vector<std::string> entries;
+  return entries;
+}
+
+}  // namespace
+
+RecursionChain::~RecursionChain() {
+  std::vector<std::string>& c = chain();
+  c.resize(c.size() >= entered_ ? c.size() - entered_ : 0);
+}
+
+void RecursionChain::enter(const Env::Env& scope, const std::string& className) {
+  std::optional<Absyn::Path> path = Env::getEnvPath(scope);
+  const std::string name = path ? Absyn::pathString(*path) + "." + className : className;
+  std::vector<std::string>& c = chain();
+  for (const std::string& e : c)
+    if (e == name) {
+      Error::addMessage(Error::RECURSIVE_DEFINITION, {name});
+      fail();
+    }
+  c.push_back(name);
+  ++entered_;
+}
+
+std::size_t RecursionChain::depth() { return chain().size(); }
+
+}  // namespace Inst

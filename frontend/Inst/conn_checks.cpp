@@ -1,0 +1,235 @@
+// Connector checks: which pairs may be connected, which types can be
+// connectors, the face of a connector reference, constant subscripts; and
+// the element-wise connection of structured and array connectors.
+#include "backend/DAEUtil.hpp"
+#include "backend/Exp.hpp"
+#include "frontend/ClassInf.hpp"
+#include "frontend/Dump.hpp"
+#include "frontend/Inst.hpp"
+#include "frontend/Lookup.hpp"
+#include "frontend/Types.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "util/Debug.hpp"
+#include "util/Error.hpp"
+#include "util/ModUtil.hpp"
+
+namespace Inst {
+
+namespace {
+
+// Queues a message and tells the rule it fails. An id without entry in the
+// message table makes the queueing fail too; the rule fails either way.
+void report(Error::ErrorID id, const std::vector<std::string>& tokens) {
+  try {
+    Error::addMessage(id, tokens);
+  } catch (const Failure&) {
+  }
+}
+
+bool differentFaces(const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
+                    const DAE::ComponentRef& c1, const DAE::ComponentRef& c2) {
+  try {
+    assertDifferentFaces(env, ih, c1, c2);
+    return true;
+  } catch (const Failure&) {
+    return false;
+  }
+}
+
+bool equiv(const Types::Type& t1, const Types::Type& t2) {
+  try {
+    return Types::equivtypes(t1, t2);
+  } catch (const Failure&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+void checkConnectTypes(const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
+                       const DAE::ComponentRef& c1, const Types::Type& t1,
+                       const Types::Attributes& attr1, const DAE::ComponentRef& c2,
+                       const Types::Type& t2, const Types::Attributes& attr2,
+                       Absyn::InnerOuter io1, Absyn::InnerOuter io2) {
+  const std::string s1 = Exp::printComponentRefStr(c1);
+  const std::string s2 = Exp::printComponentRefStr(c2);
+  const bool flow1 = attr1.flowPrefix, flow2 = attr2.flowPrefix;
+  const bool stream1 = attr1.streamPrefix, stream2 = attr2.streamPrefix;
+  const bool bothOuter = ModUtil::isPureOuter(io1) && ModUtil::isPureOuter(io2);
+  // Two inputs, or two outputs, are refused unless one is inside and the
+  // other outside; the rules after them can still accept the pair.
+  if (attr1.direction == Absyn::Direction::INPUT && attr2.direction == Absyn::Direction::INPUT &&
+      !differentFaces(env, ih, c1, c2))
+    report(Error::CONNECT_TWO_INPUTS, {s1, s2});
+  else if (attr1.direction == Absyn::Direction::OUTPUT && attr2.direction == Absyn::Direction::OUTPUT &&
+           !differentFaces(env, ih, c1, c2))
+    report(Error::CONNECT_TWO_OUTPUTS, {s1, s2});
+  if (flow1 == flow2 && equiv(t1, t2) && !bothOuter) return;
+  if (bothOuter) report(Error::CONNECT_OUTER_OUTER, {s1, s2});
+  if (flow1 && !flow2) report(Error::CONNECT_FLOW_TO_NONFLOW, {s1, s2});
+  if (!flow1 && flow2) report(Error::CONNECT_FLOW_TO_NONFLOW, {s2, s1});
+  if (!flow1 && !flow2) {
+    if (stream1 == stream2 && equiv(t1, t2)) return;
+    if (!stream1 && stream2) report(Error::CONNECT_STREAM_TO_NONSTREAM, {s2, s1});
+    if (stream1 && !stream2) report(Error::CONNECT_STREAM_TO_NONSTREAM, {s1, s2});
+  }
+  std::optional<std::pair<Types::Type, std::vector<long>>> flat1, flat2;
+  try {
+    flat1 = Types::flattenArrayType(t1);
+    flat2 = Types::flattenArrayType(t2);
+  } catch (const Failure&) {
+    flat1.reset();
+  }
+  if (flat1 && flat2) {
+    if (!equiv(flat1->first, flat2->first)) {
+      try {
+        std::string n1 = Types::printConnectorTypeStr(flat1->first).second;
+        std::string n2 = Types::printConnectorTypeStr(flat2->first).second;
+        report(Error::CONNECT_INCOMPATIBLE_TYPES, {s1, s2, s1, n1, s2, n2});
+      } catch (const Failure&) {
+      }
+    }
+    if (flat1->second != flat2->second) report(Error::CONNECTOR_ARRAY_DIFFERENT, {s1, s2});
+  }
+  if (ZubOptions::debugFlag("failtrace")) {
+    Debug::fprintln("failtrace", "- Inst.checkConnectTypes(" + s1 + " <-> " + s2 + " failed");
+    Debug::fprint("failtrace", "- check_connect_types(");
+    Debug::fprint("failtrace", equiv(t1, t2) ? "types equivalent;" : "types NOT equivalent");
+    Debug::fprint("failtrace", s1);
+    Debug::fprint("failtrace", " : ");
+    Debug::fprint("failtrace", flow1 ? "flow " : " ");
+    Debug::fprint("failtrace", Types::unparseType(t1));
+    Debug::fprint("failtrace", " <-> ");
+    Debug::fprint("failtrace", s2);
+    Debug::fprint("failtrace", " : ");
+    Debug::fprint("failtrace", flow2 ? "flow " : " ");
+    Debug::fprint("failtrace", Types::unparseType(t2));
+    Debug::fprint("failtrace", ") failed\n");
+  }
+  fail();
+}
+
+void assertDifferentFaces(const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
+                          const DAE::ComponentRef& c1, const DAE::ComponentRef& c2) {
+  Connect::Face f1 = componentFace(env, ih, c1);
+  Connect::Face f2 = componentFace(env, ih, c2);
+  if (f1 == f2) fail();
+}
+
+Connect::Face componentFace(const Env::Env& env, const InstanceHierarchy::InstanceHierarchy&,
+                            const DAE::ComponentRef& cref) {
+  if (cref.is<DAE::CREF_IDENT>()) return Connect::Face::OUTSIDE;
+  auto q = cref.is<DAE::CREF_QUAL>();
+  if (!q) fail();
+  try {
+    Lookup::VarResult r =
+        Lookup::lookupVar(Env::emptyCache(), env, DAE::CREF_IDENT{q->ident, DAE::ET_OTHER{}, {}});
+    if (auto c = r.type.kind.is<Types::T_COMPLEX>(); c && c->state.is<ClassInf::CONNECTOR>())
+      return Connect::Face::OUTSIDE;
+  } catch (const Failure&) {
+  }
+  return Connect::Face::INSIDE;
+}
+
+void validConnector(const Types::Type& type) {
+  const Types::TType& k = type.kind;
+  if (k.is<Types::T_INTEGER>() || k.is<Types::T_REAL>() || k.is<Types::T_STRING>() || k.is<Types::T_BOOL>())
+    return;
+  if (auto a = k.is<Types::T_ARRAY>()) {
+    try {
+      validConnector(a->elementType);
+      return;
+    } catch (const Failure&) {
+    }
+  } else if (auto c = k.is<Types::T_COMPLEX>()) {
+    for (bool expandable : {false, true}) {
+      try {
+        ClassInf::valid(c->state, SCode::CONNECTOR{expandable});
+        return;
+      } catch (const Failure&) {
+      }
+    }
+  }
+  Error::addMessage(Error::INVALID_CONNECTOR_TYPE, {Types::unparseType(type)});
+  fail();
+}
+
+std::vector<DAE::ComponentRef> updateConnectionSetTypesCrefs(const std::vector<DAE::ComponentRef>& crefs,
+                                                             const DAE::ComponentRef& cref) {
+  std::vector<DAE::ComponentRef> out = crefs;
+  for (auto& c : out)
+    if (Exp::crefEqual(c, cref)) c = cref;
+  return out;
+}
+
+Connect::Sets updateConnectionSetTypes(const Connect::Sets& sets, const DAE::ComponentRef& cref) {
+  try {
+    Connect::Sets out = sets;
+    out.connectionRefs = updateConnectionSetTypesCrefs(sets.connectionRefs, cref);
+    return out;
+  } catch (const Failure&) {
+    Debug::fprint("failtrace", "- updateConnectionSetTypes failed");
+    throw;
+  }
+}
+
+ConnectResult connectVars(const Env::Cache& cache, const Env::Env& env,
+                          const InstanceHierarchy::InstanceHierarchy& ih, const Connect::Sets& sets,
+                          const DAE::ComponentRef& c1, Connect::Face f1,
+                          const std::vector<Types::Var>& vars1, SCode::Variability vt1,
+                          const DAE::ComponentRef& c2, Connect::Face f2,
+                          const std::vector<Types::Var>& vars2, SCode::Variability vt2,
+                          Absyn::InnerOuter io1, Absyn::InnerOuter io2,
+                          const ConnectionGraph::ConnectionGraph& graph) {
+  (void)vt1;
+  (void)vt2;
+  if (vars1.size() != vars2.size()) fail();
+  ConnectResult out{cache, env, ih, sets, DAE::DAElist{{}, DAEUtil::avlTreeNew()}, graph};
+  for (size_t k = 0; k < vars1.size(); ++k) {
+    const Types::Var& p = vars1[k];
+    const Types::Var& q = vars2[k];
+    DAE::ExpType et = Types::elabType(p.type);
+    DAE::ComponentRef r1 = Exp::extendCref(c1, et, p.name, {});
+    DAE::ComponentRef r2 = Exp::extendCref(c2, et, p.name, {});
+    checkConnectTypes(env, out.ih, r1, p.type, p.attributes, r2, q.type, q.attributes, io1, io2);
+    ConnectResult r = connectComponents(out.cache, env, out.ih, out.sets, Prefix::NOPRE{}, r1, f1, p.type,
+                                        p.attributes.variability, r2, f2, q.type, q.attributes.variability,
+                                        p.attributes.flowPrefix, io1, io2, out.graph);
+    out.cache = r.cache;
+    out.ih = r.ih;
+    out.sets = r.sets;
+    out.graph = r.graph;
+    out.dae = DAEUtil::joinDaes(out.dae, r.dae);
+  }
+  if (vars1.empty()) out.dae = DAEUtil::emptyDae;
+  return out;
+}
+
+ConnectResult connectArrayComponents(const Env::Cache& cache, const Env::Env& env,
+                                     const InstanceHierarchy::InstanceHierarchy& ih,
+                                     const Connect::Sets& sets, const Prefix::Prefix& pre,
+                                     const DAE::ComponentRef& c1, Connect::Face f1,
+                                     const Types::Type& t1, SCode::Variability vt1,
+                                     const DAE::ComponentRef& c2, Connect::Face f2,
+                                     const Types::Type& t2, SCode::Variability vt2, bool flow,
+                                     Absyn::InnerOuter io1, Absyn::InnerOuter io2, long n, long i,
+                                     const ConnectionGraph::ConnectionGraph& graph) {
+  // Elements i..n in index order, each tried once; past n (an empty array)
+  // nothing is connected.
+  ConnectResult out{cache, env, ih, sets, DAEUtil::emptyDae, graph};
+  for (long k = i; k <= n; ++k) {
+    std::vector<DAE::Subscript> sub{DAE::INDEX{DAE::ICONST{k}}};
+    DAE::ComponentRef e1 = Exp::replaceCrefSliceSub(c1, sub);
+    DAE::ComponentRef e2 = Exp::replaceCrefSliceSub(c2, sub);
+    ConnectResult r = connectComponents(out.cache, env, out.ih, out.sets, pre, e1, f1, t1, vt1, e2, f2, t2,
+                                        vt2, flow, io1, io2, out.graph);
+    out.cache = r.cache;
+    out.ih = r.ih;
+    out.sets = r.sets;
+    out.graph = r.graph;
+    out.dae = DAEUtil::joinDaes(out.dae, r.dae);
+  }
+  return out;
+}
+
+}  // namespace Inst

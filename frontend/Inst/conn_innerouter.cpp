@@ -1,0 +1,166 @@
+// Inner and outer components: the instance hierarchy of inner components,
+// the modifiers and flat models of outer ones, and the outer connections
+// renamed after the replacement of outer references.
+#include "backend/DAEUtil.hpp"
+#include "backend/Exp.hpp"
+#include "frontend/Dump.hpp"
+#include "frontend/Inst.hpp"
+#include "frontend/Mod.hpp"
+#include "runtime/Builtin.hpp"
+#include "util/Debug.hpp"
+#include "util/Error.hpp"
+
+namespace Inst {
+
+namespace {
+
+DAE::ComponentRef nameRef(const std::string& name) { return DAE::CREF_IDENT{name, DAE::ET_OTHER{}, {}}; }
+
+bool noComponents(const Prefix::Prefix& pre) {
+  auto p = pre.is<Prefix::PREFIX>();
+  return !p || p->compPre.is<Prefix::NOCOMPPRE>();
+}
+
+}  // namespace
+
+Absyn::InnerOuter removeOuter(Absyn::InnerOuter io) {
+  switch (io) {
+    case Absyn::InnerOuter::OUTER: return Absyn::InnerOuter::UNSPECIFIED;
+    case Absyn::InnerOuter::INNEROUTER: return Absyn::InnerOuter::INNER;
+    default: return io;
+  }
+}
+
+Absyn::InnerOuter convertInnerOuterInnerToOuter(Absyn::InnerOuter io) {
+  return io == Absyn::InnerOuter::INNER ? Absyn::InnerOuter::OUTER : io;
+}
+
+std::pair<DAE::DAElist, ConnectionGraph::ConnectionGraph> handleInnerOuterEquations(
+    Absyn::InnerOuter io, const DAE::DAElist& dae, const ConnectionGraph::ConnectionGraph& graphNew,
+    const ConnectionGraph::ConnectionGraph& graphOld) {
+  if (io != Absyn::InnerOuter::OUTER && io != Absyn::InnerOuter::INNEROUTER) return {dae, graphNew};
+  try {
+    auto [vars, rest] = DAEUtil::splitDAEIntoVarsAndEquations(dae);
+    if (io == Absyn::InnerOuter::OUTER) return {vars, graphOld};
+    return {DAEUtil::joinDaes(vars, DAEUtil::nameUniqueOuterVars(rest)), graphOld};
+  } catch (const Failure&) {
+    ::print("FAILURE in handleInnerOuterEquations\n");
+    throw;
+  }
+}
+
+std::pair<SCode::Mod, Types::Mod> lookupModificationsOnInner(const InstanceHierarchy::TopInstance& top,
+                                                             const Prefix::Prefix& pre,
+                                                             const std::string& name) {
+  const std::pair<SCode::Mod, Types::Mod> none{SCode::NOMOD{}, Types::NOMOD{}};
+  Prefix::Prefix current = pre;
+  // Each candidate is one identifier shorter than the one before; the name
+  // alone is the last.
+  for (;;) {
+    if (current.is<Prefix::NOPRE>()) return none;
+    Prefix::Prefix outer = current;
+    DAE::ComponentRef candidate = nameRef(name);
+    try {
+      outer = Prefix::prefixStripLast(current);
+      candidate = Prefix::prefixCref(outer, nameRef(name));
+    } catch (const Failure&) {
+      return none;
+    }
+    if (const auto* inst = InstanceHierarchy::Ops::lookup(candidate, top.ht)) {
+      auto comp = inst->first.is<SCode::COMPONENT>();
+      if (!comp || !Absyn::isInner(comp->innerOuter)) return none;
+      return {comp->modifications, inst->second};
+    }
+    if (noComponents(outer)) return none;
+    current = outer;
+  }
+}
+
+std::pair<SCode::Mod, Types::Mod> handleOuterWithModificationOnInner(
+    const Env::Cache&, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
+    const Prefix::Prefix& pre, const std::string& name, Absyn::InnerOuter io,
+    const SCode::Mod& smod, const Types::Mod& mod, bool) {
+  if (!ih.empty() && Absyn::isOuter(io) && !Absyn::isInner(io)) {
+    try {
+      auto [innerSmod, innerMod] = lookupModificationsOnInner(ih.front(), pre, name);
+      return {innerSmod, Mod::merge(innerMod, mod, env, pre)};
+    } catch (const Failure&) {
+    }
+  }
+  if (!Absyn::isOuter(io)) return {smod, mod};
+  std::string text = "Inst.handleOuterWithModificationOnInner failed on component: " +
+                     Prefix::printPrefixStr(pre) + "." + name;
+  Debug::fprintln("failtrace", text);
+  return {smod, mod};
+}
+
+InstanceHierarchy::InstanceHierarchy updateInstanceHierarchy(
+    const InstanceHierarchy::InstanceHierarchy& ih, const Prefix::Prefix& pre,
+    Absyn::InnerOuter io, const std::pair<SCode::Element, Types::Mod>& instance) {
+  auto comp = instance.first.is<SCode::COMPONENT>();
+  if (comp && !Absyn::isInner(io)) return ih;
+  if (comp && !ih.empty()) {
+    try {
+      DAE::ComponentRef key = Prefix::prefixCref(pre, nameRef(comp->name));
+      InstanceHierarchy::InstanceHierarchy out = ih;
+      out.front().ht = InstanceHierarchy::add({key, instance}, ih.front().ht);
+      return out;
+    } catch (const Failure&) {
+    }
+  }
+  if (ih.empty()) {
+    try {
+      return updateInstanceHierarchy(
+          {InstanceHierarchy::TopInstance{std::nullopt, InstanceHierarchy::emptyInstHierarchyHashTable()}},
+          pre, io, instance);
+    } catch (const Failure&) {
+    }
+  }
+  std::string text = "Inst.updateInstanceHierarchy failure for: " +
+                     Exp::printComponentRefStr(Prefix::prefixCref(pre, nameRef("UNKNOWN"))) +
+                     " element: " + SCode::printElementStr(instance.first) + "\n";
+  ::print(text);
+  fail();
+}
+
+bool isInnerOuterMatch(const DAE::ComponentRef& x, const DAE::ComponentRef& y) {
+  if (Exp::crefLastIdent(x) != Exp::crefLastIdent(y)) return false;
+  auto [xs, ys] = stripCommonCrefPart(x, y);
+  return Exp::crefContainedIn(xs, ys);
+}
+
+std::vector<Connect::OuterConnect> changeOuterReferences3(
+    const std::vector<Connect::OuterConnect>& outerConnects, const VarTransform::VariableReplacements&,
+    const std::vector<DAE::ComponentRef>& sources, const std::vector<DAE::ComponentRef>& targets) {
+  std::vector<Connect::OuterConnect> out;
+  out.reserve(outerConnects.size());
+  for (const auto& oc : outerConnects) {
+    Connect::OuterConnect changed = oc;
+    bool done = false;
+    if (Absyn::isOuter(oc.innerOuter1)) {
+      try {
+        DAE::ComponentRef r = changeOuterReferences4(Prefix::prefixCref(oc.scope, oc.ref1), sources, targets);
+        if (!Exp::crefEqual(Exp::crefFirstIdent(r), Exp::crefFirstIdent(oc.ref1))) {
+          changed.ref1 = r;
+          changed.innerOuter1 = Absyn::InnerOuter::INNER;
+          done = true;
+        }
+      } catch (const Failure&) {
+      }
+    }
+    if (!done && Absyn::isOuter(oc.innerOuter2)) {
+      try {
+        DAE::ComponentRef r = changeOuterReferences4(Prefix::prefixCref(oc.scope, oc.ref2), sources, targets);
+        if (!Exp::crefEqual(Exp::crefFirstIdent(r), Exp::crefFirstIdent(oc.ref2))) {
+          changed.ref2 = r;
+          changed.innerOuter2 = Absyn::InnerOuter::INNER;
+        }
+      } catch (const Failure&) {
+      }
+    }
+    out.push_back(changed);
+  }
+  return out;
+}
+
+}  // namespace Inst

@@ -1,0 +1,361 @@
+// Tests of the function interpreter's parts that work on values and
+// environments built by hand: record replacement rules, the declaration of
+// inputs and outputs, default values, value update and record fields,
+// assignment into variables and records, output collection and the call
+// frame's refusals.
+#include <gtest/gtest.h>
+
+#include "EnvTestValues.hpp"
+#include "backend/Exp.hpp"
+#include "frontend/Builtin.hpp"
+#include "frontend/Ceval.hpp"
+#include "frontend/Cevalfunc.hpp"
+#include "frontend/Lookup.hpp"
+#include "frontend/Types.hpp"
+#include "runtime/ErrorQueue.hpp"
+#include "runtime/OptionsMap.hpp"
+#include "runtime/PrintBuffer.hpp"
+#include "runtime/ZubOptions.hpp"
+
+using namespace envtest;
+using Values::Value;
+
+namespace {
+
+Value vi(long n) { return Values::INTEGER{n}; }
+Value vr(double x) { return Values::REAL{x}; }
+Value vs(const std::string& s) { return Values::STRING{s}; }
+Value va(std::vector<Value> es) { return Values::ARRAY{std::move(es)}; }
+Value rec(const std::string& path, std::vector<Value> values, std::vector<std::string> names) {
+  return Values::RECORD{Absyn::IDENT{path}, std::move(values), std::move(names), -1};
+}
+
+DAE::ComponentRef qual(const std::string& a, const std::string& b, std::vector<DAE::Subscript> subs = {}) {
+  return DAE::CREF_QUAL{a, DAE::ET_OTHER{}, {}, DAE::CREF_IDENT{b, DAE::ET_OTHER{}, std::move(subs)}};
+}
+DAE::Subscript idx(long n) { return DAE::INDEX{DAE::ICONST{n}}; }
+
+SCode::Element comp(const std::string& name, Absyn::Direction dir, const std::string& type = "Real") {
+  return SCode::COMPONENT{name,
+                          Absyn::InnerOuter::UNSPECIFIED,
+                          false,
+                          false,
+                          false,
+                          SCode::ATTR{{}, false, false, SCode::Accessibility::READ_WRITE,
+                                      SCode::Variability::VAR, dir},
+                          Absyn::TPATH{Absyn::IDENT{type}, std::nullopt},
+                          SCode::NOMOD{},
+                          std::nullopt,
+                          std::nullopt,
+                          std::nullopt,
+                          std::nullopt,
+                          std::nullopt};
+}
+
+class CevalfuncTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ZubOptions::resetState();
+    OptionsMap::initModule();
+    ErrorQueue::resetState();
+    PrintBuffer::resetState();
+    Lookup::initModule();
+    Ceval::initModule();
+    auto [c, builtin] = Builtin::initialEnv(Env::emptyCache());
+    env = Env::openScope(builtin, false, std::string("cevalfunc_f"));
+  }
+  void TearDown() override {
+    ZubOptions::resetState();
+    OptionsMap::initModule();
+  }
+  static std::string debugText() {
+    std::string s = PrintBuffer::errorContents();
+    PrintBuffer::clearError();
+    return s;
+  }
+  Value valueOf(const Env::Env& e, const std::string& name) {
+    return Lookup::lookupVar(Env::emptyCache(), e, DAE::CREF_IDENT{name, DAE::ET_OTHER{}, {}})
+        .binding.as<Types::VALBOUND>()
+        .value;
+  }
+
+  Env::Env env;
+};
+
+TEST_F(CevalfuncTest, ReplacementRulesOfRecordArguments) {
+  const Value r = rec("R", {vr(1.5), vi(2), va({vi(1), vi(2), vi(3)}), rec("Q", {vs("y")}, {"s"})},
+                      {"x", "n", "v", "q"});
+  const std::vector<SCode::Element> elements{comp("r", Absyn::Direction::INPUT)};
+  const auto rules = Cevalfunc::createReplacementRules({r}, elements);
+  ASSERT_EQ(rules.size(), 6u);
+  const auto table = Cevalfunc::generateHashMap(rules, HashTable2::emptyHashTable());
+  EXPECT_EQ(HashTable2::get(qual("r", "x"), table), DAE::Exp(DAE::RCONST{1.5}));
+  EXPECT_EQ(HashTable2::get(qual("r", "v", {idx(2)}), table), DAE::Exp(DAE::ICONST{2}));
+  const DAE::ComponentRef rqs =
+      DAE::CREF_QUAL{"r", DAE::ET_OTHER{}, {}, DAE::CREF_QUAL{"q", DAE::ET_OTHER{}, {}, DAE::CREF_IDENT{"s", DAE::ET_OTHER{}, {}}}};
+  EXPECT_EQ(HashTable2::get(rqs, table), DAE::Exp(DAE::SCONST{"y"}));
+
+  // Typed references of the body match the keys; a whole record is not
+  // replaced.
+  const DAE::Exp rx = DAE::CREF{DAE::CREF_QUAL{"r", DAE::ET_OTHER{}, {}, DAE::CREF_IDENT{"x", DAE::ET_REAL{}, {}}},
+                                DAE::ET_REAL{}};
+  const DAE::Exp whole = DAE::CREF{DAE::CREF_IDENT{"r", DAE::ET_OTHER{}, {}}, DAE::ET_OTHER{}};
+  const DAE::Exp sum = DAE::BINARY{rx, DAE::ADD{DAE::ET_REAL{}}, whole};
+  EXPECT_EQ(Cevalfunc::replaceComplex(sum, table),
+            DAE::Exp(DAE::BINARY{DAE::RCONST{1.5}, DAE::ADD{DAE::ET_REAL{}}, whole}));
+
+  // A record with a field that has no literal contributes nothing; values
+  // that are not records still advance the pairing.
+  const Value withEnum = rec("R", {vr(1.0), Values::ENUM{1, Absyn::IDENT{"a"}, {"a"}}}, {"x", "e"});
+  const std::vector<SCode::Element> two{comp("a", Absyn::Direction::INPUT), comp("b", Absyn::Direction::INPUT)};
+  EXPECT_TRUE(Cevalfunc::createReplacementRules({withEnum, vi(1)}, two).empty());
+  const auto second = Cevalfunc::createReplacementRules({vi(1), rec("R", {vi(4)}, {"k"})}, two);
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(second[0].first, qual("b", "k"));
+  EXPECT_THROW(Cevalfunc::createReplacementRules({vi(1), vi(2), vi(3)}, two), Failure);
+  EXPECT_TRUE(Cevalfunc::createReplacementRulesRecordArray({va({})}, {}, qual("r", "v"), 0).empty());
+}
+
+TEST_F(CevalfuncTest, DefaultValues) {
+  EXPECT_EQ(Cevalfunc::typeOfValue(intType()), vi(0));
+  EXPECT_EQ(Cevalfunc::typeOfValue(realType()), vr(0.0));
+  EXPECT_EQ(Cevalfunc::typeOfValue({Types::T_STRING{{}}, std::nullopt}), vs(""));
+  EXPECT_EQ(Cevalfunc::typeOfValue({Types::T_BOOL{{}}, std::nullopt}), Value(Values::BOOL{false}));
+  const Types::Type record{Types::T_COMPLEX{ClassInf::RECORD{Absyn::IDENT{"R"}}, {}, std::nullopt, std::nullopt},
+                           std::nullopt};
+  EXPECT_EQ(Cevalfunc::typeOfValue(record), rec("R", {}, {}));
+  ZubOptions::parseArgs({"+d=failtrace"});
+  EXPECT_THROW(Cevalfunc::typeOfValue({Types::T_ENUM{std::nullopt, Absyn::IDENT{"E"}, {"a"}, {}}, std::nullopt}),
+               Failure);
+  EXPECT_EQ(debugText(), "- Cevalfunc.typeOfValue failed might not be complete implemented\n");
+
+  const Types::Type m23{Types::T_ARRAY{2, Types::Type{Types::T_ARRAY{3, realType()}, std::nullopt}}, std::nullopt};
+  EXPECT_EQ(Cevalfunc::instFunctionArray(m23, std::nullopt),
+            va({va({vr(0.0), vr(0.0), vr(0.0)}), va({vr(0.0), vr(0.0), vr(0.0)})}));
+  EXPECT_EQ(Cevalfunc::instFunctionArray(m23, vr(1.0)),
+            va({va({vr(1.0), vr(1.0), vr(1.0)}), va({vr(1.0), vr(1.0), vr(1.0)})}));
+  EXPECT_EQ(Cevalfunc::instFunctionArray2({0}, realType(), std::nullopt), va({}));
+}
+
+TEST_F(CevalfuncTest, ValueUpdate) {
+  const Types::Type ints{Types::T_ARRAY{3, intType()}, std::nullopt};
+  EXPECT_EQ(Cevalfunc::checkValueTypes(vr(2.7), intType()), vi(2));
+  EXPECT_EQ(Cevalfunc::checkValueTypes(vr(-2.5), intType()), vi(-3));
+  EXPECT_EQ(Cevalfunc::checkValueTypes(vi(5), realType()), vr(5.0));
+  EXPECT_EQ(Cevalfunc::checkValueTypes(va({vi(1), vr(2.5)}), realType()), va({vr(1.0), vr(2.5)}));
+  EXPECT_EQ(Cevalfunc::checkValueTypes(Values::BOOL{true}, realType()), Value(Values::BOOL{true}));
+  EXPECT_EQ(Cevalfunc::checkValueTypes(vr(1e30), intType()), vr(1e30));
+
+  const std::vector<Absyn::Subscript> colon{Absyn::NOSUB{}};
+  EXPECT_EQ(Cevalfunc::mergeValues(va({vi(1), vi(2)}), va({vi(7), vi(8)}), colon, env, ints), va({vi(7), vi(8)}));
+  EXPECT_THROW(Cevalfunc::mergeValues(va({vi(1), vi(2)}), va({vi(7)}), colon, env, ints), Failure);
+  EXPECT_EQ(Cevalfunc::mergeValues(va({vi(1), vi(2), vi(3)}), va({vi(1), vi(2), vi(3), vi(4)}), {}, env, ints),
+            va({vi(1), vi(2), vi(3), vi(4)}));
+  EXPECT_EQ(Cevalfunc::mergeValues(va({vr(1.0)}), va({vi(3)}), colon, env, realType()), va({vr(3.0)}));
+  EXPECT_THROW(Cevalfunc::mergeValues(vi(1), vi(3), colon, env, intType()), Failure);
+}
+
+TEST_F(CevalfuncTest, RecordFieldsTakeTheValuesByName) {
+  auto field = [](const std::string& n, const Types::Binding& b) {
+    return Types::Var{n, attrs(), false, realType(), b};
+  };
+  const std::vector<Types::Var> fields{field("x", Types::UNBOUND{}), field("y", Types::UNBOUND{})};
+  const auto set = Cevalfunc::setValuesInRecord(fields, {"x", "y"}, {vr(1.0), vr(2.0)});
+  EXPECT_EQ(set[1].binding, Types::Binding(Types::VALBOUND{vr(2.0)}));
+  // A field whose name lies before its own position is not found: it takes
+  // its type's default when unbound.
+  const auto swapped = Cevalfunc::setValuesInRecord(fields, {"y", "x"}, {vr(2.0), vr(1.0)});
+  EXPECT_EQ(swapped[0].binding, Types::Binding(Types::VALBOUND{vr(1.0)}));
+  EXPECT_EQ(swapped[1].binding, Types::Binding(Types::VALBOUND{vr(0.0)}));
+  EXPECT_THROW(Cevalfunc::setValuesInRecord(fields, {"x"}, {vr(1.0)}), Failure);
+}
+
+TEST_F(CevalfuncTest, InputsAndOutputsAreDeclared) {
+  const std::vector<SCode::Element> elements{comp("x", Absyn::Direction::INPUT),
+                                             comp("v", Absyn::Direction::INPUT),
+                                             comp("y", Absyn::Direction::OUTPUT),
+                                             comp("s", Absyn::Direction::OUTPUT, "String")};
+  const Env::Env e = Cevalfunc::extendEnvWithInputArgs(env, elements, {vi(2), va({vr(1.0), vr(2.0)})},
+                                                        {DAE::ICONST{2}, DAE::ICONST{0}},
+                                                        HashTable2::emptyHashTable());
+  // An input takes its value and the value's type, without conversion.
+  EXPECT_EQ(valueOf(e, "x"), vi(2));
+  const auto v = Lookup::lookupVar(Env::emptyCache(), e, DAE::CREF_IDENT{"v", DAE::ET_OTHER{}, {}});
+  EXPECT_EQ(Types::getDimensionSizes(v.type), std::vector<long>{2});
+  EXPECT_EQ(valueOf(e, "y"), vr(0.0));
+  EXPECT_EQ(valueOf(e, "s"), vs(""));
+  EXPECT_EQ(Cevalfunc::getOutputVarValues(elements, e), (std::vector<Value>{vr(0.0), vs("")}));
+  EXPECT_EQ(Cevalfunc::convertOutputVarValues({vi(1)}), vi(1));
+  EXPECT_EQ(Cevalfunc::convertOutputVarValues({}), Value(Values::TUPLE{{}}));
+}
+
+TEST_F(CevalfuncTest, ALaterDeclarationThatFailsFailsTheWalk) {
+  // Once x is declared from its argument, the failure of r's type ends the
+  // walk: x is not declared again with a default while its argument is
+  // handed to a later input.
+  ZubOptions::parseArgs({"+d=failtrace"});
+  const std::vector<SCode::Element> elements{comp("x", Absyn::Direction::INPUT),
+                                             comp("r", Absyn::Direction::OUTPUT, "NoSuchType")};
+  EXPECT_THROW(Cevalfunc::extendEnvWithInputArgs(env, elements, {vr(1.0)}, {DAE::RCONST{1.0}},
+                                                 HashTable2::emptyHashTable()),
+               Failure);
+  EXPECT_EQ(debugText(), "- Cevalfunc.getTypeFromName failed, unmatched type\n");
+}
+
+TEST_F(CevalfuncTest, AssignmentsIntoVariablesAndRecords) {
+  Env::Env e = Cevalfunc::extendEnvWithInputArgs(env, {comp("x", Absyn::Direction::OUTPUT, "Integer")}, {}, {},
+                                                  HashTable2::emptyHashTable());
+  const Absyn::Exp x = Absyn::CREF{Absyn::CREF_IDENT{"x", {}}};
+  e = Cevalfunc::setValue(vi(3), e, x);
+  EXPECT_EQ(valueOf(e, "x"), vi(3));
+  e = Cevalfunc::setValue(vr(2.5), e, x);
+  EXPECT_EQ(valueOf(e, "x"), vi(2));
+
+  ZubOptions::parseArgs({"+d=failtrace"});
+  EXPECT_THROW(Cevalfunc::setValue(vi(1), e, Absyn::CREF{Absyn::CREF_IDENT{"nowhere", {}}}), Failure);
+  EXPECT_EQ(debugText(), "- Cevalfunc.setValue failed for nowhere\n");
+  EXPECT_THROW(Cevalfunc::setValues({x, x}, {intType()}, {vi(1), vi(2)}, e), Failure);
+  EXPECT_EQ(debugText(), "- Cevalfunc.setValues failed\n- Cevalfunc.setValues failed\n");
+
+  // A record variable with a record environment: a field assignment changes
+  // the field, not the record's own value.
+  const Types::Var fx{"x", attrs(), false, realType(), Types::UNBOUND{}};
+  const Types::Type rt{Types::T_COMPLEX{ClassInf::RECORD{Absyn::IDENT{"R"}}, {fx}, std::nullopt, std::nullopt},
+                       std::nullopt};
+  const Value r1 = rec("R", {vr(1.0)}, {"x"});
+  Env::Env withRecord = Env::extendFrameV(e, Types::Var{"r", attrs(), false, rt, Types::VALBOUND{r1}},
+                                          std::nullopt, Env::InstStatus::TYPED, {});
+  withRecord = Cevalfunc::setValue(r1, withRecord, Absyn::CREF{Absyn::CREF_IDENT{"r", {}}});
+  const Absyn::Exp rx = Absyn::CREF{Absyn::CREF_QUAL{"r", {}, Absyn::CREF_IDENT{"x", {}}}};
+  const Env::Env after = Cevalfunc::setValue(vr(5.0), withRecord, rx);
+  EXPECT_EQ(valueOf(after, "r"), r1);
+  const auto& entry = Env::avlTreeFind(after[0]->classesAndVars, "r")->as<Env::VAR>();
+  EXPECT_EQ(valueOf(entry.componentEnv, "x"), vr(5.0));
+  // Three parts never match.
+  const Absyn::Exp abc =
+      Absyn::CREF{Absyn::CREF_QUAL{"r", {}, Absyn::CREF_QUAL{"x", {}, Absyn::CREF_IDENT{"c", {}}}}};
+  EXPECT_THROW(Cevalfunc::setValue(vr(1.0), withRecord, abc), Failure);
+  debugText();
+}
+
+TEST_F(CevalfuncTest, CallFrameRefusesWhatItCannotInterpret) {
+  const DAE::Exp call = DAE::CALL{Absyn::IDENT{"f"}, {}, false, false, DAE::ET_OTHER{}, DAE::InlineType::NORMAL_INLINE};
+  const SCode::Class model = cls("f", SCode::MODEL{});
+  const SCode::Class partial = SCode::CLASS{"f", true, false, SCode::FUNCTION{}, SCode::PARTS{}};
+  ZubOptions::parseArgs({"+d=failtrace"});
+  EXPECT_TRUE(OptionsMap::setOption("envCache", false));
+  for (const SCode::Class& c : {model, partial})
+    EXPECT_THROW(Cevalfunc::cevalUserFunc(env, call, {}, c, {}), Failure);
+  // Refused at once: no text, and the cache option as it was.
+  EXPECT_EQ(debugText(), "");
+  EXPECT_FALSE(OptionsMap::getOption("envCache"));
+}
+
+TEST_F(CevalfuncTest, CallOfAFunctionWithoutStatements) {
+  // function f input Integer a; output Integer b; output Real c; end f;
+  const SCode::Class f = cls("f", SCode::FUNCTION{},
+                             {comp("a", Absyn::Direction::INPUT, "Integer"),
+                              comp("b", Absyn::Direction::OUTPUT, "Integer"),
+                              comp("c", Absyn::Direction::OUTPUT)});
+  const DAE::Exp call = DAE::CALL{Absyn::IDENT{"f"}, {DAE::ICONST{1}}, false, false, DAE::ET_OTHER{},
+                                  DAE::InlineType::NORMAL_INLINE};
+  ErrorQueue::addMessage(1, "TRANSLATION", "Error", "before the call", {});
+  EXPECT_EQ(Cevalfunc::cevalUserFunc(env, call, {vi(1)}, f, {}), Value(Values::TUPLE{{vi(0), vr(0.0)}}));
+  EXPECT_TRUE(OptionsMap::getOption("envCache"));
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 1);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Functions through the real road: parsed, translated, looked up,
+// instantiated and interpreted.
+
+#include "frontend/SCodeUtil.hpp"
+#include "frontend/Static.hpp"
+#include "parser/Parser.hpp"
+
+namespace {
+
+class CevalfuncRoadTest : public CevalfuncTest {
+ protected:
+  void load(const std::string& text) {
+    auto [program, status] = Parser::parseString(text);
+    ASSERT_EQ(status, "Ok") << text;
+    SCodeUtil::initModule();
+    const SCode::Program classes = SCodeUtil::translateAbsyn2SCode(program);
+    auto [c, builtin] = Builtin::initialEnv(Env::emptyCache());
+    cache = c;
+    Env::Env e = Env::extendFrameClasses(builtin, classes);
+    top = Env::updateEnvClasses(e, e);
+  }
+  Value callf(const std::string& name, std::vector<DAE::Exp> args,
+              const DAE::ExpType& type = DAE::ET_OTHER{}) {
+    const DAE::Exp call = DAE::CALL{Absyn::IDENT{name}, std::move(args), false, false, type,
+                                    DAE::InlineType::NORMAL_INLINE};
+    return std::get<1>(Ceval::ceval(cache, top, call, false, std::nullopt, std::nullopt,
+                                    Ceval::ReportMode::REPORT));
+  }
+  bool elaborationOfReferences() {
+    const Env::Env e = Cevalfunc::extendEnvWithInputArgs(env, {comp("n", Absyn::Direction::INPUT)}, {vi(1)},
+                                                          {DAE::ICONST{1}}, HashTable2::emptyHashTable());
+    try {
+      Static::elabExp(Env::emptyCache(), e, Absyn::CREF{Absyn::CREF_IDENT{"n", {}}}, true, std::nullopt, false);
+      return true;
+    } catch (const Failure&) {
+      ErrorQueue::resetState();
+      PrintBuffer::clearError();
+      return false;
+    }
+  }
+  // The function interpreted in the scope that defines it.
+  Value interpret(const std::string& name, const std::vector<Value>& args) {
+    const SCode::Class f = Env::avlTreeGet(top[0]->classesAndVars, name).as<Env::CLASS>().classDef;
+    std::vector<DAE::Exp> argExps;
+    for (const Value& v : args) argExps.push_back(DAE::ICONST{0});
+    const DAE::Exp call = DAE::CALL{Absyn::IDENT{name}, argExps, false, false, DAE::ET_OTHER{},
+                                    DAE::InlineType::NORMAL_INLINE};
+    return Cevalfunc::cevalUserFunc(top, call, args, f, {});
+  }
+  Env::Cache cache = Env::emptyCache();
+  Env::Env top;
+};
+
+// The road needs the elaboration of references, which comes with the
+// expression elaboration; until it does, these tests are skipped.
+#define SKIP_WITHOUT_ELABORATION()                                                          \
+  if (!elaborationOfReferences()) GTEST_SKIP() << "elaboration of references not built yet"
+
+TEST_F(CevalfuncRoadTest, LoopsConditionsAndOutputs) {
+  load(
+      "function sum1 input Integer n; output Integer s = 0; algorithm for i in 1:n loop s := s + i; end for; end sum1;"
+      "function upTo input Integer n; output Integer k = 0; algorithm while k < n loop k := k + 2; end while; end upTo;"
+      "function sgn input Real x; output Integer s; algorithm if x > 0 then s := 1; elseif x < 0 then s := -1;"
+      " else s := 0; end if; end sgn;"
+      "function two input Real x; output Real a; output Real b; algorithm a := x; b := 2*x; end two;");
+  SKIP_WITHOUT_ELABORATION();
+  EXPECT_EQ(interpret("sum1", {vi(4)}), vi(10));
+  EXPECT_EQ(interpret("sum1", {vi(0)}), vi(0));
+  EXPECT_EQ(interpret("upTo", {vi(5)}), vi(6));
+  EXPECT_EQ(interpret("sgn", {vr(-2.0)}), vi(-1));
+  EXPECT_EQ(interpret("sgn", {vr(0.0)}), vi(0));
+  EXPECT_EQ(interpret("two", {vr(1.5)}), Value(Values::TUPLE{{vr(1.5), vr(3.0)}}));
+  EXPECT_TRUE(OptionsMap::getOption("envCache"));
+}
+
+TEST_F(CevalfuncRoadTest, FailedCallsLeaveNoMessages) {
+  load(
+      "function chk input Integer n; output Integer m; algorithm assert(n > 0, \"n must be positive\"); m := n; end chk;"
+      "function root input Real x; output Real y; protected Real r = sqrt(x); algorithm y := r; end root;");
+  SKIP_WITHOUT_ELABORATION();
+  EXPECT_EQ(interpret("chk", {vi(2)}), vi(2));
+  EXPECT_THROW(interpret("chk", {vi(0)}), Failure);
+  // A declaration that fails does not send the argument on to a retry with a
+  // default input: sqrt of a negative number fails the call.
+  EXPECT_THROW(interpret("root", {vr(-1.0)}), Failure);
+  EXPECT_EQ(interpret("root", {vr(4.0)}), vr(2.0));
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 0);
+  EXPECT_TRUE(OptionsMap::getOption("envCache"));
+}
+
+}  // namespace

@@ -1,0 +1,342 @@
+// Connection sets on hand-built references: merging, array connections, the
+// equations of the sets, deleted components, zero-flow equations of arrays,
+// outer connections and the text of the sets.
+#include "frontend/Connect.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "backend/DAEUtil.hpp"
+#include "backend/Exp.hpp"
+#include "runtime/ErrorQueue.hpp"
+#include "runtime/PrintBuffer.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "util/Error.hpp"
+
+namespace {
+
+using namespace DAE;
+using Connect::Face;
+using Connect::Sets;
+using DAE::Exp;
+
+// "a.b.c" as a reference; "x[2]" gives an index subscript.
+ComponentRef ref(const std::string& text) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == '.') {
+      parts.push_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  auto one = [](const std::string& p, std::optional<ComponentRef> rest) -> ComponentRef {
+    std::string name = p;
+    std::vector<Subscript> subs;
+    if (auto b = p.find('['); b != std::string::npos) {
+      name = p.substr(0, b);
+      subs.push_back(INDEX{ICONST{std::stol(p.substr(b + 1))}});
+    }
+    if (rest) return CREF_QUAL{name, ET_OTHER{}, subs, *rest};
+    return CREF_IDENT{name, ET_REAL{}, subs};
+  };
+  std::optional<ComponentRef> out;
+  for (auto it = parts.rbegin(); it != parts.rend(); ++it) out = one(*it, out);
+  return *out;
+}
+
+const ElementSource& src() { return emptyElementSource; }
+
+// Each set as "E{a, b}" or "F{a+, b-}" (inside +, outside -).
+std::vector<std::string> shape(const Sets& sets) {
+  std::vector<std::string> out;
+  for (const auto& s : sets.setList.toVector()) {
+    std::string t;
+    if (auto e = s.is<Connect::EQU>()) {
+      t = "E{";
+      for (size_t i = 0; i < e->members.size(); ++i)
+        t += (i ? ", " : "") + ::Exp::printComponentRefStr(e->members[i].cref);
+    } else {
+      const auto& m = s.as<Connect::FLOW>().members;
+      t = "F{";
+      for (size_t i = 0; i < m.size(); ++i)
+        t += (i ? ", " : "") + ::Exp::printComponentRefStr(m[i].cref) +
+             (m[i].face == Face::INSIDE ? "+" : "-");
+    }
+    out.push_back(t + "}");
+  }
+  return out;
+}
+
+using Lines = std::vector<std::string>;
+
+class ConnectTest : public testing::Test {
+ protected:
+  void SetUp() override { reset(); }
+  void TearDown() override { reset(); }
+  static void reset() {
+    ZubOptions::resetState();
+    PrintBuffer::resetState();
+    ErrorQueue::resetState();
+  }
+  static std::string text(const DAElist& dae) { return DAEUtil::dumpElementsStr(dae.elements); }
+};
+
+TEST_F(ConnectTest, MergingKeepsMemberOrderAndPutsTheUnionFirst) {
+  Sets s = Connect::addEqu(Connect::emptySet, ref("a"), ref("b"), src());
+  EXPECT_EQ(shape(s), Lines{"E{a, b}"});
+  s = Connect::addEqu(s, ref("b"), ref("c"), src());
+  EXPECT_EQ(shape(s), Lines{"E{a, b, c}"});
+  s = Connect::addEqu(s, ref("d"), ref("a"), src());
+  EXPECT_EQ(shape(s), Lines{"E{d, a, b, c}"});
+
+  // Two sets of the list merged: the union first, the others in order.
+  Sets t = Connect::addEqu(s, ref("x"), ref("y"), src());
+  t = Connect::addFlow(t, ref("p"), Face::INSIDE, ref("q"), Face::OUTSIDE, src());
+  EXPECT_EQ(shape(t), (Lines{"F{p+, q-}", "E{x, y}", "E{d, a, b, c}"}));
+  Sets u = Connect::addEqu(t, ref("c"), ref("x"), src());
+  EXPECT_EQ(shape(u), (Lines{"E{d, a, b, c, x, y}", "F{p+, q-}"}));
+
+  // Self-connections and connections inside one set change nothing, not
+  // even the order.
+  EXPECT_EQ(Connect::addEqu(t, ref("a"), ref("a"), src()), t);
+  EXPECT_EQ(Connect::addEqu(t, ref("b"), ref("d"), src()), t);
+  EXPECT_EQ(shape(Connect::addEqu(Connect::emptySet, ref("z"), ref("z"), src())), Lines{});
+
+  // A member of a flow set cannot join an equality set, nor the other way
+  // round; the sets given are left as they were.
+  EXPECT_THROW(Connect::addEqu(t, ref("p"), ref("w"), src()), Failure);
+  EXPECT_THROW(Connect::addFlow(t, ref("w"), Face::INSIDE, ref("a"), Face::INSIDE, src()), Failure);
+  EXPECT_EQ(shape(t), (Lines{"F{p+, q-}", "E{x, y}", "E{d, a, b, c}"}));
+}
+
+TEST_F(ConnectTest, MembersAreFoundByNamesAndSubscriptsNotTypes) {
+  ComponentRef typed = CREF_QUAL{"a", ET_INT{}, {}, CREF_IDENT{"v", ET_INT{}, {}}};
+  Sets s = Connect::addEqu(Connect::emptySet, ref("a.v"), ref("b.v"), src());
+  EXPECT_EQ(shape(Connect::addEqu(s, typed, ref("c.v"), src())), Lines{"E{a.v, b.v, c.v}"});
+  // x[1] and x[2] are different members.
+  Sets a = Connect::addEqu(Connect::emptySet, ref("x[1]"), ref("y"), src());
+  EXPECT_EQ(shape(Connect::addEqu(a, ref("x[2]"), ref("z"), src())),
+            (Lines{"E{x[2], z}", "E{x[1], y}"}));
+}
+
+TEST_F(ConnectTest, SpecOrderOfTheGenericMergeAndRemoval) {
+  Sets s = Connect::addEqu(Connect::emptySet, ref("a"), ref("b"), src());
+  s = Connect::addEqu(s, ref("c"), ref("d"), src());
+  s = Connect::addEqu(s, ref("e"), ref("f"), src());
+  std::vector<Connect::Set> all = s.setList.toVector();  // ef, cd, ab
+  EXPECT_EQ(shape(Connect::merge(s, all[2], all[0])), (Lines{"E{a, b, e, f}", "E{c, d}"}));
+  EXPECT_EQ(shape(Connect::removeSet(s, all[1])), (Lines{"E{e, f}", "E{a, b}"}));
+  EXPECT_EQ(shape(Connect::removeSet2(s, all[2], all[1])), Lines{"E{e, f}"});
+  EXPECT_EQ(Connect::merge(s, all[1], all[1]), s);
+  EXPECT_THROW(Connect::merge(s, all[0], Connect::FLOW{{{ref("g"), Face::INSIDE, src()}}}), Failure);
+
+  Connect::Set f1 = Connect::FLOW{{{ref("a"), Face::INSIDE, src()}, {ref("b"), Face::INSIDE, src()}}};
+  Connect::Set f2 = Connect::FLOW{{{ref("a"), Face::INSIDE, src()}, {ref("b"), Face::OUTSIDE, src()}}};
+  EXPECT_TRUE(Connect::setsEqual(f1, f1));
+  EXPECT_FALSE(Connect::setsEqual(f1, f2));
+  EXPECT_TRUE(Connect::setsEqual(Connect::EQU{}, Connect::EQU{}));
+  EXPECT_FALSE(Connect::setsEqual(Connect::EQU{}, Connect::FLOW{}));
+  EXPECT_NO_THROW(Connect::findInSet(f1, ref("b")));
+  EXPECT_THROW(Connect::findInSet(f1, ref("c")), Failure);
+}
+
+TEST_F(ConnectTest, ArrayConnectionsInTheirOrder) {
+  Sets s = Connect::addArrayFlow(Connect::emptySet, ref("a"), Face::INSIDE, ref("b"), Face::OUTSIDE, 3, src());
+  EXPECT_EQ(shape(s), (Lines{"F{a[1]+, b[1]-}", "F{a[2]+, b[2]-}", "F{a[3]+, b[3]-}"}));
+  for (long n : {0L, -2L})
+    EXPECT_EQ(Connect::addArrayFlow(Connect::emptySet, ref("a"), Face::INSIDE, ref("b"),
+                                    Face::INSIDE, n, src()),
+              Connect::emptySet);
+
+  // References to whole arrays carry their array types.
+  ExpType arr23 = ET_ARRAY{ET_REAL{}, {2, 3}};
+  ComponentRef x = CREF_IDENT{"x", arr23, {}}, y = CREF_QUAL{"m", ET_OTHER{}, {}, CREF_IDENT{"y", arr23, {}}};
+  Sets m = Connect::addMultiArrayEqu(Connect::emptySet, x, y, {2, 3}, src());
+  EXPECT_EQ(shape(m), (Lines{"E{x[1,1], m.y[1,1]}", "E{x[1,2], m.y[1,2]}", "E{x[1,3], m.y[1,3]}",
+                             "E{x[2,1], m.y[2,1]}", "E{x[2,2], m.y[2,2]}", "E{x[2,3], m.y[2,3]}"}));
+  for (const std::vector<long>& dims :
+       {std::vector<long>{}, std::vector<long>{2, 0}, std::vector<long>{-1}})
+    EXPECT_EQ(Connect::addMultiArrayEqu(Connect::emptySet, x, y, dims, src()),
+              Connect::emptySet);
+  EXPECT_EQ(Connect::generateSubscriptList({2, 2}),
+            (std::vector<std::vector<long>>{{1, 1}, {1, 2}, {2, 1}, {2, 2}}));
+}
+
+TEST_F(ConnectTest, EquationsOfTheSets) {
+  // A three-way node of pins and a connector of the class.
+  Sets s = Connect::addEqu(Connect::emptySet, ref("a.n.v"), ref("b.p.v"), src());
+  s = Connect::addEqu(s, ref("a.n.v"), ref("c.p.v"), src());
+  s = Connect::addFlow(s, ref("a.n.i"), Face::INSIDE, ref("b.p.i"), Face::INSIDE, src());
+  s = Connect::addFlow(s, ref("a.n.i"), Face::INSIDE, ref("c.p.i"), Face::INSIDE, src());
+  s = Connect::addFlow(s, ref("p.i"), Face::OUTSIDE, ref("q.i"), Face::OUTSIDE, src());
+  s = Connect::addEqu(s, ref("lonely"), ref("lonely"), src());
+  s.setList = s.setList.pushFront(Connect::FLOW{{{ref("x.i"), Face::OUTSIDE, src()}}});
+  s.setList = s.setList.pushFront(Connect::EQU{{{ref("y.v"), src()}}});
+  EXPECT_EQ(text(Connect::equations(s, Prefix::NOPRE{})),
+            "equation\n"
+            "  -x.i = 0.0;\n"
+            "  (-p.i) + (-q.i) = 0.0;\n"
+            "  a.n.i + (b.p.i + c.p.i) = 0.0;\n"
+            "a.n.v = b.p.v;\n"
+            "b.p.v = c.p.v;\n");
+  EXPECT_TRUE(Connect::equations(Connect::emptySet, Prefix::NOPRE{}).elements.empty());
+
+  // The flow sum is nested to the right, each term signed.
+  Exp sum = Connect::flowSum({{ref("a"), Face::OUTSIDE, src()}, {ref("b"), Face::OUTSIDE, src()}});
+  Exp a = CREF{ref("a"), ET_OTHER{}}, b = CREF{ref("b"), ET_OTHER{}};
+  EXPECT_EQ(sum, Exp(BINARY{UNARY{UMINUS{ET_REAL{}}, a}, ADD{ET_REAL{}}, UNARY{UMINUS{ET_REAL{}}, b}}));
+
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(Connect::equEquations({}), Failure);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), " FAILURE IN CONNECT \n");
+}
+
+TEST_F(ConnectTest, DeletedComponentsLeaveNoEquations) {
+  Sets s = Connect::addEqu(Connect::emptySet, ref("c.p"), ref("cd.p"), src());
+  s = Connect::addEqu(s, ref("c.q.r"), ref("e.r"), src());
+  s = Connect::addEqu(s, ref("c"), ref("f"), src());
+  s = Connect::addDeletedComponent(true, ref("e"), s);
+  EXPECT_TRUE(s.deletedComponents.empty());
+  s = Connect::addDeletedComponent(false, ref("c"), s);
+  EXPECT_EQ(text(Connect::equations(s, Prefix::NOPRE{})), "");
+  s = Connect::addEqu(s, ref("cd.p"), ref("g"), src());
+  EXPECT_EQ(text(Connect::equations(s, Prefix::NOPRE{})), "equation\ncd.p = g;\n");
+}
+
+TEST_F(ConnectTest, ZeroFlowEquationsOfArraysRowMajor) {
+  Exp zero = RCONST{0.0};
+  EXPECT_EQ(DAEUtil::dumpElementsStr(Connect::generateZeroflowArrayEquations(ref("f"), {3}, zero)),
+            "equation\n  f[1] = 0.0;\n  f[2] = 0.0;\n  f[3] = 0.0;\n");
+  EXPECT_EQ(DAEUtil::dumpElementsStr(Connect::generateZeroflowArrayEquations(ref("p.f"), {2, 2}, zero)),
+            "equation\n  p.f[1,1] = 0.0;\n  p.f[1,2] = 0.0;\n  p.f[2,1] = 0.0;\n  p.f[2,2] = 0.0;\n");
+  EXPECT_TRUE(Connect::generateZeroflowArrayEquations(ref("f"), {0}, zero).empty());
+}
+
+TEST_F(ConnectTest, ConnectedFlowVariablesAreRemovedOncePerReference) {
+  std::vector<ComponentRef> cands{ref("a.i"), ref("b.i"), ref("a.i"), ref("c.i")};
+  auto names = [](const std::vector<ComponentRef>& v) {
+    Lines out;
+    for (const auto& c : v) out.push_back(::Exp::printComponentRefStr(c));
+    return out;
+  };
+  EXPECT_EQ(names(Connect::removeVariables(cands, {ref("a.i"), ref("c.i"), ref("z.i")})),
+            (Lines{"b.i", "a.i"}));
+
+  Sets s = Connect::addFlow(Connect::emptySet, ref("m.a.i"), Face::INSIDE, ref("m.b.i"), Face::OUTSIDE, src());
+  EXPECT_EQ(names(Connect::getInsideFlowVariables(s)), Lines{"m.a.i"});
+
+  // The top class (no prefix) keeps the references of its outer
+  // connections as they are; an instance removes its prefix from the
+  // non-outer ones.
+  s = Connect::addOuterConnection(Prefix::NOPRE{}, s, ref("o"), ref("a"), Absyn::InnerOuter::OUTER,
+                                  Absyn::InnerOuter::UNSPECIFIED, Face::OUTSIDE, Face::INSIDE, src());
+  EXPECT_EQ(names(Connect::getOuterConnectFlowVariables(s, {ref("a.i"), ref("b.i"), ref("o.i")},
+                                                        Prefix::NOPRE{})),
+            (Lines{"o.i", "a.i"}));
+  Prefix::Prefix m = Prefix::prefixAdd("m", {}, Prefix::NOPRE{}, SCode::Variability::VAR);
+  EXPECT_EQ(::Exp::printComponentRefStr(Connect::removePrefixOnNonOuter(ref("m.a"), Absyn::InnerOuter::INNER, m)), "a");
+  EXPECT_EQ(::Exp::printComponentRefStr(Connect::removePrefixOnNonOuter(ref("m.a"), Absyn::InnerOuter::OUTER, m)), "m.a");
+  EXPECT_EQ(::Exp::printComponentRefStr(
+                Connect::removePrefixOnNonOuter(ref("a"), Absyn::InnerOuter::UNSPECIFIED, Prefix::NOPRE{})),
+            "a");
+  EXPECT_THROW(Connect::removePrefixOnNonOuter(ref("x.a"), Absyn::InnerOuter::INNER, m), Failure);
+
+  Sets d = Connect::addDeletedComponent(false, ref("m.b"), Connect::emptySet);
+  EXPECT_EQ(names(Connect::removeUnconnectedDeletedComponents({ref("a.i"), ref("b.i")}, d, m)), Lines{"a.i"});
+  EXPECT_EQ(names(Connect::removeUnconnectedDeletedComponents({ref("m.b.i"), ref("b.i")}, d, Prefix::NOPRE{})),
+            Lines{"b.i"});
+}
+
+TEST_F(ConnectTest, OuterConnectionsRecordedOnceAndCarriedIntoSets) {
+  using IO = Absyn::InnerOuter;
+  Sets s = Connect::addOuterConnection(Prefix::NOPRE{}, Connect::emptySet, ref("c"), ref("x.p"), IO::OUTER,
+                                       IO::UNSPECIFIED, Face::OUTSIDE, Face::INSIDE, src());
+  Sets again = Connect::addOuterConnection(Prefix::NOPRE{}, s, ref("x.p"), ref("c"), IO::UNSPECIFIED,
+                                           IO::OUTER, Face::INSIDE, Face::OUTSIDE, src());
+  EXPECT_EQ(again.outerConnections.size(), 1u);
+
+  Sets t = Connect::addFlow(Connect::emptySet, ref("c.i"), Face::INSIDE, ref("y.i"), Face::INSIDE, src());
+  t = Connect::addEqu(t, ref("c.v"), ref("y.v"), src());
+  t = Connect::addEqu(t, ref("k.v"), ref("l.v"), src());
+  auto r = Connect::addOuterConnectToSets(ref("c"), ref("x.p"), IO::OUTER, IO::UNSPECIFIED, Face::OUTSIDE,
+                                          Face::OUTSIDE, t.setList, {ref("q")});
+  EXPECT_TRUE(r.added);
+  EXPECT_EQ(r.connectionRefs.size(), 1u);
+  Sets u = t;
+  u.setList = r.sets;
+  EXPECT_EQ(shape(u), (Lines{"E{k.v, l.v}", "E{x.p.v, c.v, y.v}", "F{x.p.i-, c.i+, y.i+}"}));
+
+  // The outer one second: the roles exchange.
+  auto r2 = Connect::addOuterConnectToSets(ref("x.p"), ref("c"), IO::UNSPECIFIED, IO::INNEROUTER,
+                                           Face::INSIDE, Face::OUTSIDE, t.setList, {});
+  u.setList = r2.sets;
+  EXPECT_EQ(shape(u)[2], "F{x.p.i+, c.i+, y.i+}");
+
+  // Neither outer, nothing under the outer reference, or a member that is
+  // the outer reference itself: nothing added.
+  EXPECT_FALSE(Connect::addOuterConnectToSets(ref("c"), ref("x"), IO::INNER, IO::UNSPECIFIED, Face::INSIDE,
+                                              Face::INSIDE, t.setList, {})
+                   .added);
+  EXPECT_FALSE(Connect::addOuterConnectToSets(ref("z"), ref("x"), IO::OUTER, IO::UNSPECIFIED, Face::INSIDE,
+                                              Face::INSIDE, t.setList, {})
+                   .added);
+  Sets w = Connect::addEqu(Connect::emptySet, ref("c"), ref("d"), src());
+  EXPECT_FALSE(Connect::addOuterConnectToSets(ref("c"), ref("x"), IO::OUTER, IO::UNSPECIFIED, Face::INSIDE,
+                                              Face::INSIDE, w.setList, {})
+                   .added);
+  EXPECT_EQ(Error::getNumMessages(), 0);
+}
+
+TEST_F(ConnectTest, TwoOuterConnectorsReportedOncePerConnection) {
+  using IO = Absyn::InnerOuter;
+  Sets t = Connect::addEqu(Connect::emptySet, ref("c.v"), ref("y.v"), src());
+  t = Connect::addEqu(t, ref("k.v"), ref("l.v"), src());
+  auto r = Connect::addOuterConnectToSets(ref("c"), ref("d"), IO::OUTER, IO::INNEROUTER, Face::INSIDE,
+                                          Face::INSIDE, t.setList, {});
+  EXPECT_FALSE(r.added);
+  EXPECT_EQ(r.sets, t.setList);
+  ASSERT_EQ(Error::getNumMessages(), 1);
+  EXPECT_NE(Error::printMessagesStr().find("The language feature Connections where both connectors are outer references is "
+                         "not supported. Suggested workaround: No suggestion"),
+            std::string::npos);
+  Connect::addOuterConnectToSets(ref("c"), ref("d"), IO::OUTER, IO::OUTER, Face::INSIDE, Face::INSIDE,
+                                 Connect::SetList(), {});
+  EXPECT_EQ(Error::getNumMessages(), 0);
+}
+
+TEST_F(ConnectTest, TextOfTheSets) {
+  EXPECT_EQ(Connect::printSetsStr(Connect::emptySet), "SETS( EMPTY )\n");
+  Sets s = Connect::addEqu(Connect::emptySet, ref("a"), ref("b"), src());
+  s = Connect::addFlow(s, ref("i"), Face::INSIDE, ref("j"), Face::OUTSIDE, src());
+  s.connectionRefs = {ref("a"), ref("b")};
+  s = Connect::addDeletedComponent(false, ref("d"), s);
+  s = Connect::addDeletedComponent(false, ref("e"), s);
+  s = Connect::addOuterConnection(Prefix::NOPRE{}, s, ref("o"), ref("p"), Absyn::InnerOuter::OUTER,
+                                  Absyn::InnerOuter::UNSPECIFIED, Face::INSIDE, Face::INSIDE, src());
+  EXPECT_EQ(Connect::printSetsStr(s),
+            "SETS(  flow set: {i INSIDE, j OUTSIDE},  non-flow set: {a, b},  connect crs: {a, b}, "
+            "deleted comps: e,d, outer connections:(o(outer ), p() ) ,)\n");
+  Connect::printSets(s);
+  EXPECT_EQ(PrintBuffer::contents(), " flow set: {i INSIDE, j OUTSIDE} non-flow set: {a, b}");
+}
+
+TEST_F(ConnectTest, OldValuesStayWhenDerivedListsChange) {
+  Sets base = Connect::addEqu(Connect::emptySet, ref("a"), ref("b"), src());
+  Sets one = Connect::addEqu(base, ref("b"), ref("c"), src());
+  Sets two = Connect::addEqu(base, ref("d"), ref("e"), src());
+  EXPECT_EQ(shape(base), Lines{"E{a, b}"});
+  EXPECT_EQ(shape(one), Lines{"E{a, b, c}"});
+  EXPECT_EQ(shape(two), (Lines{"E{d, e}", "E{a, b}"}));
+  // A list built from a vector finds its members, and appended sets come last.
+  Connect::SetList l({Connect::EQU{{{ref("x"), src()}}}});
+  l = l.append({Connect::EQU{{{ref("y"), src()}}}}).pushFront(Connect::EQU{{{ref("z"), src()}}});
+  Sets v;
+  v.setList = l;
+  EXPECT_EQ(shape(v), (Lines{"E{z}", "E{x}", "E{y}"}));
+  EXPECT_EQ(shape(Connect::addEqu(v, ref("y"), ref("w"), src())), (Lines{"E{y, w}", "E{z}", "E{x}"}));
+}
+
+}  // namespace
