@@ -456,10 +456,6 @@ Types::Type mktypeWithArrays(const Absyn::Path& path, const ClassInf::State& sta
                              const std::vector<Types::Var>& vars,
                              const std::optional<Types::Type>& baseType, const SCode::Class& cls);
 void rollbackCheck(const Absyn::Path& baseClass);
-// None for no dimensions, else type as an array by the last level.
-std::optional<Types::Type> arrayBasictypeBaseclass(const InstDims& instDims,
-                                                   const Types::Type& type);
-ClassInf::State arrayTTypeToClassInfState(const Types::TType& type);
 
 // ---------------------------------------------------------------------------
 // Function annotations.
@@ -473,9 +469,6 @@ std::vector<DAE::FunctionDefinition> getDeriveAnnotation2(
     const std::vector<SCode::Annotation>& annotations, const std::vector<SCode::Element>& elements,
     const Absyn::Path& path, const Env::Cache& cache, const Env::Env& env,
     const Prefix::Prefix& pre);
-std::pair<Env::Cache, DAE::DAElist> instantiateDerivativeFuncs(
-    const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
-    const std::vector<DAE::FunctionDefinition>& funcs, const Absyn::Path& path);
 std::pair<Env::Cache, DAE::DAElist> instantiateDerivativeFuncs2(
     const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
     const std::vector<Absyn::Path>& paths, const Absyn::Path& path);

@@ -243,7 +243,6 @@ void rollbackCheck(const Absyn::Path& baseClass) {
 
 
 
-
 std::pair<Env::Cache, DAE::DAElist> instantiateDerivativeFuncs2(
     const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
     const std::vector<Absyn::Path>& paths, const Absyn::Path& path) {
@@ -340,7 +339,5 @@ EnvDaeResult instOverloadedFunctions(const Env::Cache& cache, const Env::Env& en
                                      const std::vector<Absyn::Path>& functions) {
   fail();  // not built yet
 }
-
-
 
 }  // namespace Inst
