@@ -531,3 +531,68 @@ TEST_F(InnerOuterTest, OuterConnectionsRenamedToInnerReferences) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace DAE;
+using IO = Absyn::InnerOuter;
+
+Types::Var tv(const std::string& n, Types::Type t, bool flow = false, IO io = IO::UNSPECIFIED) {
+  return {n, Types::Attributes{flow, false, SCode::Accessibility::READ_WRITE, SCode::Variability::VAR,
+                               Absyn::Direction::BIDIR, io},
+          false, std::move(t), Types::UNBOUND{}};
+}
+
+class OuterConnectionsTest : public InstConnTest {
+ protected:
+  static Env::Env scopeOf(const std::string& name, const std::vector<std::pair<Types::Var, Env::Env>>& vars) {
+    Env::Env e = Env::openScope(Env::emptyEnv, false, name);
+    for (const auto& [v, inner] : vars) e = Env::extendFrameV(e, v, std::nullopt, Env::InstStatus::TYPED, inner);
+    return e;
+  }
+  // A class with an inner pin c and a component x with a pin p.
+  Env::Env innerScope() {
+    Types::Type p = pin();
+    Env::Env pinEnv = scopeOf("Pin", {{tv("v", real()), Env::emptyEnv}, {tv("i", real(), true), Env::emptyEnv}});
+    Types::Type xt = record("X", {tv("p", p)}, std::nullopt, std::nullopt, false);
+    Env::Env xEnv = scopeOf("X", {{tv("p", p), pinEnv}});
+    return scopeOf("Top", {{tv("c", p, false, IO::INNER), pinEnv}, {tv("x", xt), xEnv}});
+  }
+};
+
+TEST_F(OuterConnectionsTest, ResolvedWhereTheInnerIsVisible) {
+  Connect::Sets s = Connect::addFlow(Connect::emptySet, ref("c.i"), Face::INSIDE, ref("y.i"), Face::INSIDE,
+                                     emptyElementSource);
+  s = Connect::addEqu(s, ref("c.v"), ref("y.v"), emptyElementSource);
+  Connect::OuterConnect oc{Prefix::NOPRE{}, ref("c"), IO::OUTER, Face::OUTSIDE, ref("x.p"), IO::UNSPECIFIED,
+                           Face::INSIDE, emptyElementSource};
+  Connect::OuterConnect elsewhere{Prefix::NOPRE{}, ref("q"), IO::OUTER, Face::OUTSIDE, ref("r.p"), IO::UNSPECIFIED,
+                                  Face::INSIDE, emptyElementSource};
+  Inst::OuterConnectionsResult r = Inst::retrieveOuterConnections2(Env::emptyCache(), innerScope(), ih, Prefix::NOPRE{},
+                                                                   {oc, elsewhere}, s.setList, {}, false);
+  Connect::Sets out = s;
+  out.setList = r.sets;
+  EXPECT_EQ(shape(out), (Lines{"E{x.p.v, c.v, y.v}", "F{x.p.i+, c.i+, y.i+}"}));
+  // The connection whose names are not found here climbs on, as it was.
+  ASSERT_EQ(r.outerConnects.size(), 1u);
+  EXPECT_EQ(r.outerConnects[0], elsewhere);
+  EXPECT_TRUE(r.extra.empty());
+
+  // No set holds the inner connector: the connection forms new sets after
+  // the existing ones, with the faces its references give (c is the
+  // class's own connector, outside).
+  Connect::Sets other = Connect::addEqu(Connect::emptySet, ref("k"), ref("l"), emptyElementSource);
+  r = Inst::retrieveOuterConnections2(Env::emptyCache(), innerScope(), ih, Prefix::NOPRE{}, {oc}, other.setList, {},
+                                      false);
+  out.setList = r.sets;
+  EXPECT_EQ(shape(out), (Lines{"E{k, l}", "F{c.i-, x.p.i+}", "E{c.v, x.p.v}"}));
+  EXPECT_TRUE(r.outerConnects.empty());
+
+  // Nothing recorded: nothing changes.
+  r = Inst::retrieveOuterConnections2(Env::emptyCache(), innerScope(), ih, Prefix::NOPRE{}, {}, s.setList, {ref("z")},
+                                      true);
+  EXPECT_EQ(r.sets, s.setList);
+  EXPECT_EQ(r.connectionRefs.size(), 1u);
+}
+
+}  // namespace
