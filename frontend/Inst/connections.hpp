@@ -188,3 +188,12 @@ DAE::ComponentRef updateCrefTypesWithConnectorPrefix(const DAE::ComponentRef& co
                                                      const DAE::ComponentRef& var);
 
 }  // namespace Inst
+
+// requested by classdef
+namespace Inst {
+// The replacement set extended by one replacement from each outer variable
+// to its inner counterpart.
+VarTransform::VariableReplacements buildInnerOuterRepl(
+    const std::vector<DAE::Element>& innerVars, const std::vector<DAE::Element>& outerVars,
+    const VarTransform::VariableReplacements& repl);
+}  // namespace Inst

@@ -219,3 +219,18 @@ std::vector<DAE::FunctionDefinition> addNameToDerivativeMappingFunctionDefs(
     const std::vector<DAE::FunctionDefinition>& definitions, const Absyn::Path& path);
 
 }  // namespace Inst
+
+// requested by classdef
+#include "frontend/Connect.hpp"
+#include "frontend/ConnectionGraph.hpp"
+namespace Inst {
+struct EquationResult {
+  Env::Cache cache;
+  Env::Env env;
+  InstanceHierarchy::InstanceHierarchy ih;
+  DAE::DAElist dae;
+  Connect::Sets sets;
+  ClassInf::State state;
+  ConnectionGraph::ConnectionGraph graph;
+};
+}  // namespace Inst

@@ -34,3 +34,14 @@ InstVarResult instVar2(const Env::Cache&, const Env::Env&, const InstanceHierarc
 }
 
 }  // namespace Inst
+
+// requested by classdef
+namespace Inst {
+UpdateCompeltsModsResult updateCompeltsMods(const Env::Cache&, const Env::Env&,
+                                            const InstanceHierarchy::InstanceHierarchy&,
+                                            const Prefix::Prefix&,
+                                            const std::vector<std::pair<SCode::Element, Types::Mod>>&,
+                                            const ClassInf::State&, const Connect::Sets&, bool) {
+  fail();  // not built yet
+}
+}  // namespace Inst

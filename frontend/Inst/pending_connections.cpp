@@ -19,3 +19,12 @@ void checkConstantVariability(const std::vector<Absyn::ComponentRef>&, const Env
 void checkMissingInnerDecl2(const DAE::Element&, const std::vector<DAE::Element>&) { fail(); }
 
 }  // namespace Inst
+
+// requested by classdef
+namespace Inst {
+VarTransform::VariableReplacements buildInnerOuterRepl(const std::vector<DAE::Element>&,
+                                                       const std::vector<DAE::Element>&,
+                                                       const VarTransform::VariableReplacements&) {
+  fail();  // not built yet
+}
+}  // namespace Inst
