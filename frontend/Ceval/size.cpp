@@ -4,6 +4,7 @@
 // measured.
 #include "backend/Exp.hpp"
 #include "frontend/Ceval.hpp"
+#include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Types.hpp"
 #include "frontend/ValuesUtil.hpp"
@@ -46,6 +47,16 @@ Result sizeOfReference(const Env::Cache& cache, const Env::Env& env, const DAE::
     const long i = dimensionOf(c, t, env, dim, impl, st, mode);
     return {c, Values::INTEGER{nthSize(sizes, i)}, t};
   } catch (const Failure&) {
+  }
+  // The dimensions of the component's modifier.
+  if (!impl) {
+    try {
+      auto [c, dims] = Inst::elabComponentArraydimFromEnv(cache, env, cref);
+      SymbolTable t;
+      const long i = dimensionOf(c, t, env, dim, impl, st, mode);
+      return {c, cevalBuiltinSize3(dims, i), t};
+    } catch (const Failure&) {
+    }
   }
   // Dimensions without sizes and variables without value are reported.
   try {
@@ -147,6 +158,11 @@ Value cevalBuiltinSize2(const Value& value, long dim) {
   }
   for (long l = 0; l < levels; ++l) Debug::fprint("failtrace", "- Ceval.cevalBuiltinSize2 failed\n");
   fail();
+}
+
+Value cevalBuiltinSize3(const std::vector<Inst::DimExp>& dims, long dim) {
+  if (dim < 1 || dim > static_cast<long>(dims.size())) fail();
+  return Values::INTEGER{dims[dim - 1].as<Inst::DIMSIZE>().size};
 }
 
 Result cevalBuiltinSizeMatrix(const Env::Cache& cache, const Env::Env& env, const DAE::Exp& exp,

@@ -129,6 +129,58 @@ bool isInnerOuterMatch(const DAE::ComponentRef& x, const DAE::ComponentRef& y) {
   return Exp::crefContainedIn(xs, ys);
 }
 
+void checkMissingInnerDecl2(const DAE::Element& outerVar, const std::vector<DAE::Element>& innerVars) {
+  const DAE::VAR& outer = outerVar.as<DAE::VAR>();
+  size_t matches = 0;
+  for (const auto& v : innerVars)
+    if (isInnerOuterMatch(DAEUtil::varCref(v), outer.componentRef)) ++matches;
+  if (matches == 1) return;
+  if (matches == 0) {
+    try {
+      failExceptForCheck();
+      return;
+    } catch (const Failure&) {
+    }
+    Error::addMessage(Error::MISSING_INNER_PREFIX, {Exp::printComponentRefStr(outer.componentRef),
+                                                    Dump::unparseInnerouterStr(outer.innerOuter)});
+  }
+  fail();
+}
+
+VarTransform::VariableReplacements buildInnerOuterReplVar(const DAE::Element& innerVar,
+                                                          const std::vector<DAE::Element>& outerVars,
+                                                          const VarTransform::VariableReplacements& repl) {
+  const DAE::VAR& v = innerVar.as<DAE::VAR>();
+  std::vector<DAE::ComponentRef> matches;
+  for (const auto& o : outerVars) {
+    DAE::ComponentRef r = DAEUtil::varCref(o);
+    if (isInnerOuterMatch(r, v.componentRef)) matches.push_back(r);
+  }
+  auto fold = [&](const DAE::ComponentRef& target) {
+    VarTransform::VariableReplacements out = repl;
+    for (const auto& m : matches) out = VarTransform::addReplacement(out, m, DAE::CREF{target, DAE::ET_OTHER{}});
+    return out;
+  };
+  if (v.innerOuter == Absyn::InnerOuter::INNEROUTER) {
+    try {
+      return fold(DAEUtil::nameInnerouterUniqueCref(v.componentRef));
+    } catch (const Failure&) {
+    }
+  }
+  return fold(v.componentRef);
+}
+
+VarTransform::VariableReplacements buildInnerOuterRepl(const std::vector<DAE::Element>& innerVars,
+                                                       const std::vector<DAE::Element>& outerVars,
+                                                       const VarTransform::VariableReplacements& repl) {
+  VarTransform::VariableReplacements out = repl;
+  for (const auto& e : innerVars) {
+    if (!e.is<DAE::VAR>()) fail();
+    out = buildInnerOuterReplVar(e, outerVars, out);
+  }
+  return out;
+}
+
 std::vector<Connect::OuterConnect> changeOuterReferences3(
     const std::vector<Connect::OuterConnect>& outerConnects, const VarTransform::VariableReplacements&,
     const std::vector<DAE::ComponentRef>& sources, const std::vector<DAE::ComponentRef>& targets) {

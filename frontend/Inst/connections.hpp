@@ -14,11 +14,8 @@
 #include "frontend/Env.hpp"
 #include "frontend/InstanceHierarchy.hpp"
 #include "frontend/Prefix.hpp"
+#include "backend/VarTransform.hpp"
 #include "frontend/SCode.hpp"
-
-namespace VarTransform {
-struct VariableReplacements;
-}
 
 namespace Inst {
 
@@ -134,6 +131,15 @@ InstanceHierarchy::InstanceHierarchy updateInstanceHierarchy(
 // inner variable, and when it has several.
 void checkMissingInnerDecl2(const DAE::Element& outerVar, const std::vector<DAE::Element>& innerVars);
 bool isInnerOuterMatch(const DAE::ComponentRef& x, const DAE::ComponentRef& y);
+// The replacements of the outer references that match each inner variable
+// by the inner one (its unique name for an inner outer one); fails for an
+// inner entry that is not a variable.
+VarTransform::VariableReplacements buildInnerOuterRepl(const std::vector<DAE::Element>& innerVars,
+                                                       const std::vector<DAE::Element>& outerVars,
+                                                       const VarTransform::VariableReplacements& repl);
+VarTransform::VariableReplacements buildInnerOuterReplVar(const DAE::Element& innerVar,
+                                                          const std::vector<DAE::Element>& outerVars,
+                                                          const VarTransform::VariableReplacements& repl);
 // The outer connections with their outer references renamed to the inner
 // ones: the sources and targets of the replacements, read in step (the set
 // itself is not read).
@@ -187,13 +193,4 @@ DAE::DAElist updateTypesInUnconnectedConnectors2(const DAE::ComponentRef& connec
 DAE::ComponentRef updateCrefTypesWithConnectorPrefix(const DAE::ComponentRef& connector,
                                                      const DAE::ComponentRef& var);
 
-}  // namespace Inst
-
-// requested by classdef
-namespace Inst {
-// The replacement set extended by one replacement from each outer variable
-// to its inner counterpart.
-VarTransform::VariableReplacements buildInnerOuterRepl(
-    const std::vector<DAE::Element>& innerVars, const std::vector<DAE::Element>& outerVars,
-    const VarTransform::VariableReplacements& repl);
 }  // namespace Inst

@@ -18,21 +18,24 @@
 #include "frontend/InstanceHierarchy.hpp"
 #include "frontend/Prefix.hpp"
 #include "frontend/SCode.hpp"
+#include "frontend/Connect.hpp"
+#include "frontend/ConnectionGraph.hpp"
 #include "frontend/Values.hpp"
-
-namespace Connect {
-struct Sets;
-}
-namespace ConnectionGraph {
-struct ConnectionGraph;
-}
 
 namespace Inst {
 
-// The seven results of instantiating one equation (the results of every
-// section item function): cache, environment, instance hierarchy, the
-// equation's flat model, connection sets, class state and connection graph.
-struct EquationResult;
+// What instantiating one item of a section gives back (every item function
+// of instList, every kind of equation): the threaded values and the item's
+// flat model.
+struct SectionResult {
+  Env::Cache cache;
+  Env::Env env;
+  InstanceHierarchy::InstanceHierarchy ih;
+  DAE::DAElist dae;
+  Connect::Sets sets;
+  ClassInf::State state;
+  ConnectionGraph::ConnectionGraph graph;
+};
 
 // ---------------------------------------------------------------------------
 // Section items and the entry for every kind of equation.
@@ -40,12 +43,12 @@ struct EquationResult;
 // One equation item of an equation section (initial section), instantiated
 // in the scope it was written in (its base class for an inherited item); the
 // environment result is the environment given.
-EquationResult instEquation(const Env::Cache& cache, const Env::Env& env,
+SectionResult instEquation(const Env::Cache& cache, const Env::Env& env,
                             const InstanceHierarchy::InstanceHierarchy& ih, const Types::Mod& mod,
                             const Prefix::Prefix& prefix, const Connect::Sets& sets,
                             const ClassInf::State& state, const SCode::Equation& item, bool impl,
                             const ConnectionGraph::ConnectionGraph& graph);
-EquationResult instInitialequation(const Env::Cache& cache, const Env::Env& env,
+SectionResult instInitialequation(const Env::Cache& cache, const Env::Env& env,
                                    const InstanceHierarchy::InstanceHierarchy& ih,
                                    const Types::Mod& mod, const Prefix::Prefix& prefix,
                                    const Connect::Sets& sets, const ClassInf::State& state,
@@ -54,7 +57,7 @@ EquationResult instInitialequation(const Env::Cache& cache, const Env::Env& env,
 
 // One equation of any kind; fails (with a "failtrace" line) when no case
 // takes it.
-EquationResult instEquationCommon(const Env::Cache& cache, const Env::Env& env,
+SectionResult instEquationCommon(const Env::Cache& cache, const Env::Env& env,
                                   const InstanceHierarchy::InstanceHierarchy& ih,
                                   const Types::Mod& mod, const Prefix::Prefix& prefix,
                                   const Connect::Sets& sets, const ClassInf::State& state,
@@ -62,12 +65,12 @@ EquationResult instEquationCommon(const Env::Cache& cache, const Env::Env& env,
                                   const ConnectionGraph::ConnectionGraph& graph);
 // instEquationCommon of an ordinary (initial) section; the environment result
 // is the environment given. The item functions of loop bodies and branches.
-EquationResult instEEquation(const Env::Cache& cache, const Env::Env& env,
+SectionResult instEEquation(const Env::Cache& cache, const Env::Env& env,
                              const InstanceHierarchy::InstanceHierarchy& ih, const Types::Mod& mod,
                              const Prefix::Prefix& prefix, const Connect::Sets& sets,
                              const ClassInf::State& state, const SCode::EEquation& eq, bool impl,
                              const ConnectionGraph::ConnectionGraph& graph);
-EquationResult instEInitialequation(const Env::Cache& cache, const Env::Env& env,
+SectionResult instEInitialequation(const Env::Cache& cache, const Env::Env& env,
                                     const InstanceHierarchy::InstanceHierarchy& ih,
                                     const Types::Mod& mod, const Prefix::Prefix& prefix,
                                     const Connect::Sets& sets, const ClassInf::State& state,
@@ -138,8 +141,20 @@ std::pair<Absyn::Exp, Types::Properties> expandTupleEquationWithWild(
 // ---------------------------------------------------------------------------
 // If-, reinit- and call equations.
 
-struct IfBranchesResult;
-// The then-branches instantiated in order, the element list of each kept.
+struct IfBranchesResult {
+  Env::Cache cache;
+  Env::Env env;
+  InstanceHierarchy::InstanceHierarchy ih;
+  // The element list of each branch, in branch order.
+  std::vector<std::vector<DAE::Element>> branches;
+  // The functions the branches use, their trees joined in branch order.
+  DAE::AvlTree functions;
+  Connect::Sets sets;
+  ClassInf::State state;
+  ConnectionGraph::ConnectionGraph graph;
+};
+// The then-branches instantiated in order, the threaded values passed on
+// from branch to branch.
 IfBranchesResult instIfTrueBranches(const Env::Cache& cache, const Env::Env& env,
                                     const InstanceHierarchy::InstanceHierarchy& ih,
                                     const Types::Mod& mod, const Prefix::Prefix& prefix,
@@ -161,7 +176,12 @@ DAE::DAElist instEquationNoRetCallVectorization(const DAE::Exp& exp,
 // ---------------------------------------------------------------------------
 // For-equations and iterators of array constructors.
 
-struct UnrollResult;
+struct UnrollResult {
+  Env::Cache cache;
+  DAE::DAElist dae;
+  Connect::Sets sets;
+  ConnectionGraph::ConnectionGraph graph;
+};
 // The body instantiated once per element of the array value, with the
 // iterator a constant bound to it.
 UnrollResult unroll(const Env::Cache& cache, const Env::Env& env, const Types::Mod& mod,
@@ -217,6 +237,57 @@ std::vector<DAE::Element> addNameToDerivativeMappingElts(const std::vector<DAE::
                                                          const Absyn::Path& path);
 std::vector<DAE::FunctionDefinition> addNameToDerivativeMappingFunctionDefs(
     const std::vector<DAE::FunctionDefinition>& definitions, const Absyn::Path& path);
+
+// ---------------------------------------------------------------------------
+// Shared by the kinds of equation.
+
+// The source of an element made in the scope env for the instance prefix.
+DAE::ElementSource equationSource(const Env::Env& env, const Prefix::Prefix& prefix);
+// The equations instantiated in order with instEEquation (instEInitialequation
+// in an initial section), the threaded values passed on from one to the next
+// and the flat models joined in order.
+SectionResult instEquationList(const Env::Cache& cache, const Env::Env& env,
+                               const InstanceHierarchy::InstanceHierarchy& ih, const Types::Mod& mod,
+                               const Prefix::Prefix& prefix, const Connect::Sets& sets,
+                               const ClassInf::State& state, const std::vector<SCode::EEquation>& equations,
+                               SCode::Initial initial, bool impl, const ConnectionGraph::ConnectionGraph& graph);
+
+// The cases of instEquationCommon by kind of equation, each failing when it
+// cannot take the equation.
+namespace eqcases {
+
+// The arguments of instEquationCommon but the equation.
+struct EquationArgs {
+  const Env::Cache& cache;
+  const Env::Env& env;
+  const InstanceHierarchy::InstanceHierarchy& ih;
+  const Types::Mod& mod;
+  const Prefix::Prefix& prefix;
+  const Connect::Sets& sets;
+  const ClassInf::State& state;
+  SCode::Initial initial;
+  bool impl;
+  const ConnectionGraph::ConnectionGraph& graph;
+};
+// An expression of an equation elaborated in env.
+struct Elaborated {
+  Env::Cache cache;
+  DAE::Exp exp;
+  Types::Properties prop;
+  DAE::DAElist dae;
+};
+Elaborated elabEquationExp(const Env::Cache& cache, const Env::Env& env, const Absyn::Exp& exp, bool impl,
+                           bool vectorise);
+
+SectionResult ifEquation(const EquationArgs& a, const SCode::EQ_IF& eq);
+SectionResult whenEquation(const EquationArgs& a, const SCode::EQ_WHEN& eq);
+SectionResult terminateEquation(const EquationArgs& a, const SCode::EQ_TERMINATE& eq);
+SectionResult assertEquation(const EquationArgs& a, const SCode::EQ_ASSERT& eq);
+SectionResult reinitEquation(const EquationArgs& a, const SCode::EQ_REINIT& eq);
+SectionResult callEquation(const EquationArgs& a, const SCode::EQ_NORETCALL& eq);
+SectionResult forEquation(const EquationArgs& a, const SCode::EQ_FOR& eq);
+
+}  // namespace eqcases
 
 }  // namespace Inst
 

@@ -271,6 +271,10 @@ PartialInstResult partialInstClassdef(const Env::Cache& cache, const Env::Env& e
     const Absyn::TPATH* tp = derived->typeSpec.is<Absyn::TPATH>();
     if (!tp) fail();
     try {
+      // A short definition met again on the way (type A = B; type B = A)
+      // is reported instead of followed without end.
+      RecursionChain chain;
+      chain.enter(Env::enclosingScopeEnv(env), cls->name);
       Lookup::ClassResult base = Lookup::lookupClass(cache, env, tp->path, true);
       Env::Env baseEnv =
           Env::openScope(base.env, base.cls->encapsulatedPrefix, base.cls->name);

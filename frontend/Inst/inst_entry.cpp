@@ -37,7 +37,6 @@ EnvDaeResult instantiateClass(const Env::Cache& cache,
     }
     if (const Absyn::IDENT* id = path.is<Absyn::IDENT>()) {
       auto [cache1, env] = Builtin::initialEnv(cache);
-      EnvDaeResult decls = instClassDecls(cache1, env, ih, program, path);
       bool found = false;
       for (const SCode::Class& c : program) found = found || c->name == id->name;
       if (!found) {
@@ -45,6 +44,7 @@ EnvDaeResult instantiateClass(const Env::Cache& cache,
         Error::addMessage(Error::LOOKUP_ERROR, {id->name, Env::printEnvPathStr(env)});
         fail();
       }
+      EnvDaeResult decls = instClassDecls(cache1, env, ih, program, path);
       EnvDaeResult r = instClassInProgram(decls.cache, decls.env, decls.ih, program, path);
       return EnvDaeResult{r.cache, r.env, r.ih, asComponent(id->name, env, r.dae)};
     }

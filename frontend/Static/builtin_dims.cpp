@@ -16,9 +16,12 @@ using callsDetail::integerType;
 
 namespace {
 
-// C_CONST when every dimension of the type has a known size.
+// C_CONST when every dimension of the type has a known size (a scalar has
+// none unknown), C_VAR otherwise.
 Types::Const dimensionConst(const Types::Type& t) {
-  return Types::boolConst(Types::dimensionsKnown(t));
+  for (const std::optional<long>& d : Types::flattenArrayTypeOpt(t).second)
+    if (!d) return Types::Const::C_VAR;
+  return Types::Const::C_CONST;
 }
 
 }  // namespace

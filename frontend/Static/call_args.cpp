@@ -28,6 +28,9 @@ InputArgsResult elabInputArgs(const Env::Cache& cache, const Env::Env& env,
     pos.consts.insert(pos.consts.end(), rest.consts.begin(), rest.consts.end());
     rest.consts = std::move(pos.consts);
     rest.dae = DAEUtil::joinDaes(pos.dae, rest.dae);
+    // The expressions are the filled values in parameter order, those of the
+    // positional arguments included.
+    rest.exps = expListFromSlots(rest.slots);
     return rest;
   }
   if (nargs.empty())
@@ -91,6 +94,22 @@ std::optional<Road> vectorisingRoad(const TypedArgument& a, const Types::Type& v
   }
 }
 
+// fillSlot for the slot at a known position: filled in place when the slot
+// there has the name and is free (the common case of positional arguments),
+// otherwise through fillSlot with its search and reports.
+void fillSlotAt(std::vector<Slot>& slots, size_t at, const Types::FuncArg& param,
+                const DAE::Exp& exp, const std::vector<Types::ArrayDim>& dims, bool checkTypes) {
+  if (at < slots.size() && !slots[at].filled && slots[at].argument.first == param.first) {
+    Slot& s = slots[at];
+    if (!checkTypes) s.argument.second = param.second;
+    s.filled = true;
+    s.value = exp;
+    s.vectorDims = dims;
+    return;
+  }
+  slots = fillSlot(param, exp, dims, slots, checkTypes);
+}
+
 template <class T>
 bool contains(const std::vector<T>& list, const T& x) {
   for (const T& y : list)
@@ -138,7 +157,7 @@ ArgsFillResult elabPositionalInputArgs(const Env::Cache& cache, const Env::Env& 
     for (size_t i = 0; i < n; ++i)
       if (i >= params.size() || !typeAt(i)) fail();
     for (size_t i = n; i-- > 0;)
-      out = fillSlot({params[i].first, typed[i]->type}, typed[i]->exp, {}, out, false);
+      fillSlotAt(out, i, {params[i].first, typed[i]->type}, typed[i]->exp, {}, false);
     collect();
     return ArgsFillResult{cacheBefore(n), std::move(out), std::move(consts), bindings,
                           std::move(dae)};
@@ -211,7 +230,7 @@ ArgsFillResult elabPositionalInputArgs(const Env::Cache& cache, const Env::Env& 
   Types::PolymorphicBindings result = next;
   for (size_t i = n; i-- > 0;) {
     const Level& l = levels[i];
-    out = fillSlot(params[i], l.road.exp, l.road.dims, out, true);
+    fillSlotAt(out, i, params[i], l.road.exp, l.road.dims, true);
     if (l.vectorised) result = l.road.bindings;
   }
   collect();

@@ -6,7 +6,10 @@
 
 #include "backend/DAEUtil.hpp"
 #include "frontend/Env.hpp"
+#include "frontend/Connect.hpp"
 #include "frontend/Inst.hpp"
+#include "frontend/InstanceHierarchy.hpp"
+#include "frontend/Prefix.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
@@ -60,15 +63,28 @@ ElabTypesResult elabTypes(const Env::Cache& cache, const Env::Env& env,
 namespace {
 
 // Instantiates the class of the function and enters its function elements
-// into a function tree; the instantiation records the path first when the
-// class was looked up, so that a recursive function stops at the test for
-// functions instantiated before.
+// into a function tree. A class looked up here is recorded as instantiated
+// first, so that a recursive function stops at the test for functions
+// instantiated before; a class given by the caller is not recorded.
 std::pair<Env::Cache, DAE::DAElist> instantiateFunction(const Env::Cache& cache,
                                                         const Env::Env& env,
                                                         const Absyn::Path& fn,
                                                         const std::optional<SCode::Class>& cls) {
-  // Class instantiation as a function is not available yet.
-  fail();
+  const Prefix::Prefix noPrefix = Prefix::NOPRE{};
+  if (!cls) {
+    const Lookup::ClassResult r = Lookup::lookupClass(cache, env, fn, false);
+    auto [c, fq] = Inst::makeFullyQualified(r.cache, r.env, fn);
+    c = Env::addCachedInstFunc(c, fq);
+    Inst::EnvDaeResult ir = Inst::implicitFunctionInstantiation(
+        c, r.env, InstanceHierarchy::emptyInstHierarchy, Types::NOMOD{}, noPrefix,
+        Connect::emptySet, r.cls, {});
+    return {std::move(ir.cache), DAEUtil::addDaeFunction(ir.dae)};
+  }
+  auto [c, fq] = Inst::makeFullyQualified(cache, env, fn);
+  Inst::EnvDaeResult ir = Inst::implicitFunctionInstantiation(
+      c, env, InstanceHierarchy::emptyInstHierarchy, Types::NOMOD{}, noPrefix, Connect::emptySet,
+      *cls, {});
+  return {std::move(ir.cache), DAEUtil::addDaeFunction(ir.dae)};
 }
 
 }  // namespace

@@ -175,7 +175,8 @@ Cref2Result elabCref2Cases(const Env::Cache& cache, const Env::Env& env, const D
       } catch (const Failure&) {
       }
     }
-    if (Inst::innerOuterBooleans(innerOuter).second) {
+    if (std::optional<std::pair<bool, bool>> io = tryCall([&] { return Inst::innerOuterBooleans(innerOuter); });
+        io && io->second) {
       try {
         return {cache, r.filled(), Const::C_PARAM, acc};
       } catch (const Failure&) {

@@ -18,45 +18,6 @@ std::tuple<Env::Cache, std::vector<DAE::Exp>, Types::Properties> elabGraphicsArr
 }
 
 // Not built yet.
-std::pair<Env::Cache, Types::Type> elabRangeType(const Env::Cache&, const Env::Env&, const DAE::Exp&,
-                                                 const std::optional<DAE::Exp>&, const DAE::Exp&,
-                                                 Types::Const, const DAE::ExpType&, bool) {
-  fail();
-}
-
-// Not built yet.
-std::tuple<DAE::Exp, std::optional<DAE::Exp>, DAE::Exp, DAE::ExpType> deoverloadRange(
-    const std::pair<DAE::Exp, Types::Type>&, const std::optional<std::pair<DAE::Exp, Types::Type>>&,
-    const std::pair<DAE::Exp, Types::Type>&) {
-  fail();
-}
-
-// Not built yet.
-ExpResult elabCallReduction(const Env::Cache&, const Env::Env&, const Absyn::ComponentRef&,
-                            const Absyn::Exp&, const std::vector<Absyn::ForIterator>&, bool,
-                            const SymbolTableOpt&, bool) {
-  fail();
-}
-
-// Not built yet.
-std::tuple<Env::Cache, std::vector<DAE::Exp>, Types::Properties, DAE::DAElist> elabArray(
-    const Env::Cache&, const Env::Env&, const std::vector<Absyn::Exp>&, bool, const SymbolTableOpt&, bool) {
-  fail();
-}
-
-// Not built yet.
-void elabArrayHasMixedIntReals(const Env::Cache&, const Env::Env&, const std::vector<Absyn::Exp>&, bool,
-                               const SymbolTableOpt&, bool) {
-  fail();
-}
-
-// Not built yet.
-std::tuple<Env::Cache, std::vector<DAE::Exp>, Types::Properties, DAE::DAElist> elabArrayReal(
-    const Env::Cache&, const Env::Env&, const std::vector<Absyn::Exp>&, bool, const SymbolTableOpt&, bool) {
-  fail();
-}
-
-// Not built yet.
 std::tuple<Env::Cache, DAE::Exp, Types::Properties, SymbolTableOpt> elabListExp(
     const Env::Cache&, const Env::Env&, const std::vector<Absyn::Exp>&, const Types::Properties&, bool,
     const SymbolTableOpt&, bool) {

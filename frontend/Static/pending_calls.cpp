@@ -18,25 +18,8 @@ std::pair<std::vector<Absyn::ElementItem>, std::vector<Absyn::Exp>> extractOutpu
     fail();                                                                              \
   }
 // Handlers not built yet.
-ZUB_STATIC_PENDING(elabBuiltinArray)
-ZUB_STATIC_PENDING(elabBuiltinCardinality)
-ZUB_STATIC_PENDING(elabBuiltinCat)
-ZUB_STATIC_PENDING(elabBuiltinClock)
-ZUB_STATIC_PENDING(elabBuiltinCross)
 ZUB_STATIC_PENDING(elabBuiltinDifferentiate)
-ZUB_STATIC_PENDING(elabBuiltinIfExp)
-ZUB_STATIC_PENDING(elabBuiltinMax)
-ZUB_STATIC_PENDING(elabBuiltinMin)
-ZUB_STATIC_PENDING(elabBuiltinProduct)
-ZUB_STATIC_PENDING(elabBuiltinQVXGetField)
-ZUB_STATIC_PENDING(elabBuiltinQVX_Uniontype_MetaRecord_Typedefs_Equal)
-ZUB_STATIC_PENDING(elabBuiltinRooted)
 ZUB_STATIC_PENDING(elabBuiltinSimplify)
-ZUB_STATIC_PENDING(elabBuiltinSkew)
-ZUB_STATIC_PENDING(elabBuiltinString)
-ZUB_STATIC_PENDING(elabBuiltinSum)
-ZUB_STATIC_PENDING(elabBuiltinTranspose)
-ZUB_STATIC_PENDING(elabBuiltinVector)
 #undef ZUB_STATIC_PENDING
 
 }  // namespace Static

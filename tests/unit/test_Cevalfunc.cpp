@@ -266,3 +266,96 @@ TEST_F(CevalfuncTest, CallOfAFunctionWithoutStatements) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Functions through the real road: parsed, translated, looked up,
+// instantiated and interpreted.
+
+#include "frontend/SCodeUtil.hpp"
+#include "frontend/Static.hpp"
+#include "parser/Parser.hpp"
+
+namespace {
+
+class CevalfuncRoadTest : public CevalfuncTest {
+ protected:
+  void load(const std::string& text) {
+    auto [program, status] = Parser::parseString(text);
+    ASSERT_EQ(status, "Ok") << text;
+    SCodeUtil::initModule();
+    const SCode::Program classes = SCodeUtil::translateAbsyn2SCode(program);
+    auto [c, builtin] = Builtin::initialEnv(Env::emptyCache());
+    cache = c;
+    Env::Env e = Env::extendFrameClasses(builtin, classes);
+    top = Env::updateEnvClasses(e, e);
+  }
+  Value callf(const std::string& name, std::vector<DAE::Exp> args,
+              const DAE::ExpType& type = DAE::ET_OTHER{}) {
+    const DAE::Exp call = DAE::CALL{Absyn::IDENT{name}, std::move(args), false, false, type,
+                                    DAE::InlineType::NORMAL_INLINE};
+    return std::get<1>(Ceval::ceval(cache, top, call, false, std::nullopt, std::nullopt,
+                                    Ceval::ReportMode::REPORT));
+  }
+  bool elaborationOfReferences() {
+    const Env::Env e = Cevalfunc::extendEnvWithInputArgs(env, {comp("n", Absyn::Direction::INPUT)}, {vi(1)},
+                                                          {DAE::ICONST{1}}, HashTable2::emptyHashTable());
+    try {
+      Static::elabExp(Env::emptyCache(), e, Absyn::CREF{Absyn::CREF_IDENT{"n", {}}}, true, std::nullopt, false);
+      return true;
+    } catch (const Failure&) {
+      ErrorQueue::resetState();
+      PrintBuffer::clearError();
+      return false;
+    }
+  }
+  // The function interpreted in the scope that defines it.
+  Value interpret(const std::string& name, const std::vector<Value>& args) {
+    const SCode::Class f = Env::avlTreeGet(top[0]->classesAndVars, name).as<Env::CLASS>().classDef;
+    std::vector<DAE::Exp> argExps;
+    for (const Value& v : args) argExps.push_back(DAE::ICONST{0});
+    const DAE::Exp call = DAE::CALL{Absyn::IDENT{name}, argExps, false, false, DAE::ET_OTHER{},
+                                    DAE::InlineType::NORMAL_INLINE};
+    return Cevalfunc::cevalUserFunc(top, call, args, f, {});
+  }
+  Env::Cache cache = Env::emptyCache();
+  Env::Env top;
+};
+
+// The road needs the elaboration of references, which comes with the
+// expression elaboration; until it does, these tests are skipped.
+#define SKIP_WITHOUT_ELABORATION()                                                          \
+  if (!elaborationOfReferences()) GTEST_SKIP() << "elaboration of references not built yet"
+
+TEST_F(CevalfuncRoadTest, LoopsConditionsAndOutputs) {
+  load(
+      "function sum1 input Integer n; output Integer s = 0; algorithm for i in 1:n loop s := s + i; end for; end sum1;"
+      "function upTo input Integer n; output Integer k = 0; algorithm while k < n loop k := k + 2; end while; end upTo;"
+      "function sgn input Real x; output Integer s; algorithm if x > 0 then s := 1; elseif x < 0 then s := -1;"
+      " else s := 0; end if; end sgn;"
+      "function two input Real x; output Real a; output Real b; algorithm a := x; b := 2*x; end two;");
+  SKIP_WITHOUT_ELABORATION();
+  EXPECT_EQ(interpret("sum1", {vi(4)}), vi(10));
+  EXPECT_EQ(interpret("sum1", {vi(0)}), vi(0));
+  EXPECT_EQ(interpret("upTo", {vi(5)}), vi(6));
+  EXPECT_EQ(interpret("sgn", {vr(-2.0)}), vi(-1));
+  EXPECT_EQ(interpret("sgn", {vr(0.0)}), vi(0));
+  EXPECT_EQ(interpret("two", {vr(1.5)}), Value(Values::TUPLE{{vr(1.5), vr(3.0)}}));
+  EXPECT_TRUE(OptionsMap::getOption("envCache"));
+}
+
+TEST_F(CevalfuncRoadTest, FailedCallsLeaveNoMessages) {
+  load(
+      "function chk input Integer n; output Integer m; algorithm assert(n > 0, \"n must be positive\"); m := n; end chk;"
+      "function root input Real x; output Real y; protected Real r = sqrt(x); algorithm y := r; end root;");
+  SKIP_WITHOUT_ELABORATION();
+  EXPECT_EQ(interpret("chk", {vi(2)}), vi(2));
+  EXPECT_THROW(interpret("chk", {vi(0)}), Failure);
+  // A declaration that fails does not send the argument on to a retry with a
+  // default input: sqrt of a negative number fails the call.
+  EXPECT_THROW(interpret("root", {vr(-1.0)}), Failure);
+  EXPECT_EQ(interpret("root", {vr(4.0)}), vr(2.0));
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 0);
+  EXPECT_TRUE(OptionsMap::getOption("envCache"));
+}
+
+}  // namespace

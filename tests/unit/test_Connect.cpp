@@ -340,3 +340,71 @@ TEST_F(ConnectTest, OldValuesStayWhenDerivedListsChange) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace DAE;
+
+Types::Type realT() { return {Types::T_REAL{{}}, std::nullopt}; }
+Types::Var tvar(const std::string& n, Types::Type t, bool flow = false) {
+  return {n, Types::Attributes{flow, false, SCode::Accessibility::READ_WRITE, SCode::Variability::VAR,
+                               Absyn::Direction::BIDIR, Absyn::InnerOuter::UNSPECIFIED},
+          false, std::move(t), Types::UNBOUND{}};
+}
+Types::Type complexT(const std::string& cls, bool connector, std::vector<Types::Var> vars) {
+  ClassInf::State st = connector ? ClassInf::State(ClassInf::CONNECTOR{Absyn::IDENT{cls}, false})
+                                 : ClassInf::State(ClassInf::MODEL{Absyn::IDENT{cls}});
+  return {Types::T_COMPLEX{st, std::move(vars), std::nullopt, std::nullopt}, Absyn::Path(Absyn::IDENT{cls})};
+}
+
+class ZeroFlowTest : public ConnectTest {
+ protected:
+  // A class with an outside pin q and a component a with pins p and n.
+  // Each variable's own scope holds its components, as instantiation leaves
+  // them for lookup.
+  static Env::Env scopeOf(const std::string& name, const std::vector<std::pair<Types::Var, Env::Env>>& vars) {
+    Env::Env env = Env::openScope(Env::emptyEnv, false, name);
+    for (const auto& [v, inner] : vars) env = Env::extendFrameV(env, v, std::nullopt, Env::InstStatus::TYPED, inner);
+    return env;
+  }
+  Env::Env classEnv() {
+    Types::Type pin = complexT("Pin", true, {tvar("v", realT()), tvar("i", realT(), true)});
+    Types::Type resistor = complexT("Resistor", false, {tvar("p", pin), tvar("n", pin)});
+    Env::Env pinEnv = scopeOf("Pin", {{tvar("v", realT()), Env::emptyEnv}, {tvar("i", realT(), true), Env::emptyEnv}});
+    Env::Env resEnv = scopeOf("Resistor", {{tvar("p", pin), pinEnv}, {tvar("n", pin), pinEnv}});
+    return scopeOf("C", {{tvar("q", pin), pinEnv}, {tvar("a", resistor), resEnv}});
+  }
+  std::string zeroFlow(const Sets& sets, const Prefix::Prefix& pre, bool top) {
+    auto [cache, dae] = Connect::unconnectedFlowEquations(Env::emptyCache(), sets, DAEUtil::emptyDae, classEnv(),
+                                                          pre, top, {});
+    return DAEUtil::dumpElementsStr(dae.elements);
+  }
+};
+
+TEST_F(ZeroFlowTest, UnconnectedFlowVariablesGetZeroEquations) {
+  Sets s = Connect::addFlow(Connect::emptySet, ref("a.p.i"), Face::INSIDE, ref("q.i"), Face::OUTSIDE, src());
+  // At the top both kinds of connector count; q is only an outside member
+  // of its set and so still gets its equation.
+  EXPECT_EQ(zeroFlow(s, Prefix::NOPRE{}, true), "equation\n  q.i = 0.0;\n  a.n.i = 0.0;\n");
+  // A component's connectors come in the environment's order, the last
+  // declared first.
+  EXPECT_EQ(zeroFlow(Connect::emptySet, Prefix::NOPRE{}, true),
+            "equation\n  q.i = 0.0;\n  a.n.i = 0.0;\n  a.p.i = 0.0;\n");
+  // Inside an instance only the components' connectors, with the prefix.
+  Prefix::Prefix m = Prefix::prefixAdd("m", {}, Prefix::NOPRE{}, SCode::Variability::VAR);
+  Sets ms = Connect::addFlow(Connect::emptySet, ref("m.a.p.i"), Face::INSIDE, ref("m.q.i"), Face::OUTSIDE, src());
+  EXPECT_EQ(zeroFlow(ms, m, false), "equation\n  m.a.n.i = 0.0;\n");
+  // A deleted component's flow variables get none.
+  EXPECT_EQ(zeroFlow(Connect::addDeletedComponent(false, ref("a"), s), Prefix::NOPRE{}, true), "equation\n  q.i = 0.0;\n");
+}
+
+TEST_F(ZeroFlowTest, AnOuterConnectionAtTheTopKeepsTheOtherEquations) {
+  // The outer connection of the non-outer connector a.n removes only what
+  // it reaches.
+  Sets s = Connect::addOuterConnection(Prefix::NOPRE{}, Connect::emptySet, ref("o"), ref("a.n"),
+                                       Absyn::InnerOuter::OUTER, Absyn::InnerOuter::UNSPECIFIED, Face::OUTSIDE,
+                                       Face::INSIDE, src());
+  EXPECT_EQ(zeroFlow(s, Prefix::NOPRE{}, true), "equation\n  q.i = 0.0;\n  a.p.i = 0.0;\n");
+}
+
+}  // namespace

@@ -236,6 +236,29 @@ TEST_F(InstCompDeclareTest, CorrespondingBindingAndPropagatedBinding) {
   EXPECT_EQ(out.elements[2], vars.elements[2]);
 }
 
+TEST_F(InstCompDeclareTest, VariableBindingAndEnumerationClassModifier) {
+  Types::Mod intBound = bindMod(typed(DAE::ICONST{2}, INT));
+  // Matched to the variable's type; a binding that does not match gives no
+  // binding, not a failure.
+  EXPECT_EQ(Inst::makeVariableBinding(REAL, intBound), std::optional<DAE::Exp>(DAE::CAST{DAE::ET_REAL{}, DAE::ICONST{2}}));
+  EXPECT_EQ(Inst::makeVariableBinding(BOOL, intBound), std::nullopt);
+  EXPECT_EQ(Inst::makeVariableBinding(REAL, subMod({Types::NAMEMOD{"start", intBound}})), std::nullopt);
+  // An external object keeps its binding as written.
+  Type ext{Types::T_COMPLEX{ClassInf::EXTERNAL_OBJ{Absyn::IDENT{"X"}}, {}, std::nullopt, std::nullopt}, std::nullopt};
+  EXPECT_EQ(Inst::makeVariableBinding(ext, intBound), std::optional<DAE::Exp>(DAE::ICONST{2}));
+  // The class of an enumeration-typed component is instantiated without
+  // the attribute modifiers; other classes keep them.
+  Types::Mod m = subMod({Types::NAMEMOD{"start", intBound}, Types::NAMEMOD{"min", intBound},
+                         Types::NAMEMOD{"other", intBound}});
+  auto classOf = [](SCode::Restriction r) {
+    return SCode::Class(SCode::CLASS{"E", false, false, r, SCode::ENUMERATION{{}, std::nullopt}});
+  };
+  EXPECT_EQ(Inst::extractEnumerationClassModifier(m, classOf(SCode::ENUMERATION_{})),
+            subMod({Types::NAMEMOD{"other", intBound}}));
+  EXPECT_EQ(Inst::extractEnumerationClassModifier(m, classOf(SCode::TYPE{})), m);
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 0);
+}
+
 // ---------------------------------------------------------------------------
 // Prefix propagation.
 

@@ -1,0 +1,70 @@
+// Benchmark: instantiation of a model with N components of one small model
+// class (three variables, one equation). Every component after the first
+// finds its class in the instantiation cache only under its own prefix, so
+// the time should grow about linearly with N: 10^4 components within about
+// 12 times the time of 10^3.
+//
+//   inst_bench [N ...]        (default: 1000 10000)
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "backend/DAEUtil.hpp"
+#include "frontend/Inst.hpp"
+#include "frontend/SCodeUtil.hpp"
+#include "parser/Parser.hpp"
+#include "runtime/ErrorQueue.hpp"
+#include "runtime/RuntimeOptions.hpp"
+#include "runtime/Union.hpp"
+
+namespace {
+
+std::string modelText(long n) {
+  std::string s = "model Small\n  Real a;\n  Real b;\n  Real c;\nequation\n  a = b + c;\nend Small;\n";
+  s += "model Big\n";
+  for (long i = 0; i < n; ++i) s += "  Small s" + std::to_string(i) + ";\n";
+  return s + "end Big;\n";
+}
+
+double secondsToInstantiate(long n, size_t& elements) {
+  auto [ast, status] = Parser::parseString(modelText(n));
+  if (status != "Ok") {
+    std::fprintf(stderr, "parse failed: %s\n", status.c_str());
+    std::exit(1);
+  }
+  SCode::Program program = SCodeUtil::translateAbsyn2SCode(ast);
+  const auto t0 = std::chrono::steady_clock::now();
+  Inst::ProgramResult r;
+  try {
+    r = Inst::instantiate(Env::emptyCache(), InstanceHierarchy::emptyInstHierarchy, program);
+  } catch (const Failure&) {
+    std::fprintf(stderr, "instantiation failed:\n%s\n", ErrorQueue::printMessagesStr().c_str());
+    std::exit(1);
+  }
+  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  elements = 0;
+  for (const DAE::Element& e : DAEUtil::daeElements(r.dae))
+    if (const DAE::COMP* c = e.is<DAE::COMP>()) elements += c->elements.size();
+  return s;
+}
+
+// Runs on the compiler thread, as the compiler's instantiation does.
+void run(const std::vector<std::string>& args) {
+  std::vector<long> sizes;
+  for (const std::string& a : args) sizes.push_back(std::atol(a.c_str()));
+  if (sizes.empty()) sizes = {1000, 10000};
+  double first = 0;
+  for (long n : sizes) {
+    size_t elements = 0;
+    const double s = secondsToInstantiate(n, elements);
+    if (first == 0) first = s;
+    std::printf("N %7ld: %8.3f s, %zu flat elements, %.1fx the first\n", n, s, elements,
+                s / first);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { RuntimeOptions::runCompiler(argc, argv, run); }

@@ -1,0 +1,68 @@
+// The late update of components on a long dependency chain: a model of N
+// parameters, each bound to the next one declared after it (the last bound to
+// a literal), and N arrays sized by them, flattened from its text. Runs on
+// the compiler thread (the first parameter's update types the whole chain,
+// one nested update per parameter). Prints the time of N = 10^3 and 10^4 and
+// their ratio (linear is about 10; the target is within about 15).
+//
+//   update_bench
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "backend/DAEUtil.hpp"
+#include "frontend/Inst.hpp"
+#include "frontend/SCodeUtil.hpp"
+#include "parser/Parser.hpp"
+#include "runtime/ErrorQueue.hpp"
+#include "runtime/RuntimeOptions.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string model(long n) {
+  std::string text = "model M\n";
+  for (long k = 1; k < n; ++k)
+    text += "  parameter Integer p" + std::to_string(k) + " = p" + std::to_string(k + 1) + ";\n";
+  text += "  parameter Integer p" + std::to_string(n) + " = 2;\n";
+  for (long k = 1; k <= n; ++k)
+    text += "  Real x" + std::to_string(k) + "[p" + std::to_string(k) + "];\n";
+  text += "end M;\n";
+  return text;
+}
+
+// Seconds to flatten the model of size n, and the number of flat elements.
+std::pair<double, size_t> flatten(long n) {
+  std::string text = model(n);
+  auto [program, error] = Parser::parseString(text);
+  if (!error.empty()) {
+    std::printf("parse error: %s\n", error.c_str());
+    return {0, 0};
+  }
+  SCode::Program scode = SCodeUtil::translateAbsyn2SCode(program);
+  auto t0 = Clock::now();
+  size_t elements = 0;
+  try {
+    Inst::ProgramResult r = Inst::instantiate(Env::emptyCache(), InstanceHierarchy::emptyInstHierarchy, scode);
+    elements = r.dae.elements.size();
+  } catch (const Failure&) {
+    std::printf("N=%ld: the instantiation failed\n%s", n, ErrorQueue::printMessagesStr().c_str());
+  }
+  return {std::chrono::duration<double>(Clock::now() - t0).count(), elements};
+}
+
+void body(const std::vector<std::string>&) {
+  std::vector<double> times;
+  for (long n : {1000L, 10000L}) {
+    auto [t, elements] = flatten(n);
+    std::printf("N=%6ld: %9.4f s, %zu flat elements\n", n, t, elements);
+    times.push_back(t);
+  }
+  if (times[0] > 0) std::printf("ratio N=10^4 / N=10^3: %.1f\n", times[1] / times[0]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { RuntimeOptions::runCompiler(argc, argv, body); }

@@ -1,0 +1,441 @@
+// The component variable and the element walk of array components.
+#include "frontend/Inst.hpp"
+
+#include "backend/DAEUtil.hpp"
+#include "backend/Exp.hpp"
+#include "frontend/Connect.hpp"
+#include "frontend/ConnectionGraph.hpp"
+#include "frontend/Lookup.hpp"
+#include "frontend/Mod.hpp"
+#include "frontend/Types.hpp"
+#include "frontend/UnitAbsyn.hpp"
+#include "frontend/UnitAbsynBuilder.hpp"
+#include "runtime/ErrorQueue.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "util/Debug.hpp"
+#include "util/Error.hpp"
+#include "util/Util.hpp"
+
+namespace Inst {
+
+namespace {
+
+DAE::ElementSource sourceOf(const Env::Env& env, const Prefix::Prefix& pre) {
+  return DAEUtil::createElementSource(Env::getEnvPath(env), Prefix::prefixToCrefOpt(pre), std::nullopt,
+                                      std::nullopt);
+}
+
+bool isFunctionState(const ClassInf::State& state) {
+  return succeeds([&] { ClassInf::isFunction(state); });
+}
+
+// The attributes a scalar is declared with: no array dimensions, the given
+// variability and direction.
+SCode::Attributes scalarAttributes(const SCode::Attributes& attr, SCode::Variability v,
+                                   Absyn::Direction d) {
+  SCode::Attributes a = attr;
+  a.arrayDims.clear();
+  a.variability = v;
+  a.direction = d;
+  return a;
+}
+
+// The reference of the scalar being built: the prefix, the name, the
+// element's indices (outermost first) and the reference type of the
+// instantiation dimensions.
+DAE::ComponentRef scalarCref(const Prefix::Prefix& pre, const std::string& name,
+                             const std::vector<long>& revIndices, const Types::Type& type,
+                             const InstDims& instDims) {
+  DAE::ExpType t = makeCrefBaseType(type, instDims);
+  return Prefix::prefixCref(pre, DAE::CREF_IDENT{name, t, Exp::intSubscripts(revIndices)});
+}
+
+std::vector<long> reversed(const std::vector<long>& v) { return std::vector<long>(v.rbegin(), v.rend()); }
+
+InstVarResult instVarFunctionBound(const Env::Cache& cache, const Env::Env& env,
+                                   const InstanceHierarchy::InstanceHierarchy& ih,
+                                   const UnitAbsyn::InstStore& store, const ClassInf::State& ciState,
+                                   const Types::Mod& mod, const Prefix::Prefix& pre,
+                                   const Connect::Sets& sets, const std::string& name,
+                                   const SCode::Class& cls, const SCode::Attributes& attr, bool prot,
+                                   const std::vector<DimExp>& dims, const InstDims& instDims, bool impl,
+                                   const std::optional<SCode::Comment>& comment,
+                                   Absyn::InnerOuter io, bool finalPrefix,
+                                   const ConnectionGraph::ConnectionGraph& graph) {
+  ClassInf::isFunction(ciState);
+  std::vector<DAE::Subscript> subs = instDimExpLst(dims, impl);
+  std::optional<Types::EqMod> eq = Mod::modEquation(mod);
+  if (!eq) fail();
+  const auto* typed = eq->is<Types::TYPED>();
+  if (!typed) fail();
+  ClassInstanceResult c = instClass(cache, env, ih, store, Types::NOMOD{}, pre, sets, cls, instDims, impl,
+                                    CallingScope::NESTED_CALL, graph);
+  Types::Type arrType = makeArrayType(dims, c.type);
+  auto [cache2, varAttr] = instDaeVariableAttributes(c.cache, env, mod, c.type, {});
+  DAE::Exp binding =
+      Types::matchProp(typed->exp, typed->properties, Types::PROP{arrType, Types::Const::C_VAR}, true).first;
+  DAE::ComponentRef cref = Prefix::prefixCref(pre, DAE::CREF_IDENT{name, Types::elabType(arrType), {}});
+  DAE::ElementSource source = sourceOf(env, pre);
+  DAE::DAElist dae = daeDeclare(cref, ciState, c.type, attr, prot, binding, {subs}, std::nullopt, varAttr,
+                                comment, io, finalPrefix, source, true);
+  UnitAbsyn::InstStore store2 = UnitAbsynBuilder::instAddStore(c.store, c.type, cref);
+  return {cache2, c.env, c.ih, store2, dae, c.sets, arrType, c.graph};
+}
+
+InstVarResult instVarFunction(const Env::Cache& cache, const Env::Env& env,
+                              const InstanceHierarchy::InstanceHierarchy& ih,
+                              const UnitAbsyn::InstStore& store, const ClassInf::State& ciState,
+                              const Types::Mod& mod, const Prefix::Prefix& pre, const Connect::Sets& sets,
+                              const std::string& name, const SCode::Class& cls,
+                              const SCode::Attributes& attr, bool prot, const std::vector<DimExp>& dims,
+                              const InstDims& instDims, bool impl,
+                              const std::optional<SCode::Comment>& comment, Absyn::InnerOuter io,
+                              bool finalPrefix, const ConnectionGraph::ConnectionGraph& graph) {
+  ClassInf::isFunction(ciState);
+  ClassInstanceResult c = instClass(cache, env, ih, store, mod, pre, sets, cls, instDims, impl,
+                                    CallingScope::NESTED_CALL, ConnectionGraph::EMPTY);
+  DAE::ComponentRef cref = Prefix::prefixCref(pre, DAE::CREF_IDENT{name, DAE::ET_OTHER{}, {}});
+  auto [cache2, varAttr] = instDaeVariableAttributes(c.cache, env, mod, c.type, {});
+  std::vector<DAE::Subscript> subs = instDimExpLst(dims, impl);
+  DAE::ElementSource source = sourceOf(env, pre);
+  DAE::DAElist dae = daeDeclare(cref, ciState, c.type, attr, prot, std::nullopt, {subs}, std::nullopt,
+                                varAttr, comment, io, finalPrefix, source, true);
+  Types::Type arrType = makeArrayType(dims, c.type);
+  UnitAbsyn::InstStore store2 = UnitAbsynBuilder::instAddStore(c.store, c.type, cref);
+  return {cache2, c.env, c.ih, store2, dae, c.sets, arrType, graph};
+}
+
+// A scalar constant or parameter with a typed binding.
+InstVarResult instVarBoundScalar(const Env::Cache& cache, const Env::Env& env,
+                                 const InstanceHierarchy::InstanceHierarchy& ih,
+                                 const UnitAbsyn::InstStore& store, const ClassInf::State& ciState,
+                                 const Types::Mod& mod, const Prefix::Prefix& pre,
+                                 const Connect::Sets& sets, const std::string& name,
+                                 const SCode::Class& cls, const SCode::Attributes& attr, bool prot,
+                                 const std::vector<long>& indices, const InstDims& instDims, bool impl,
+                                 const std::optional<SCode::Comment>& comment, Absyn::InnerOuter io,
+                                 bool finalPrefix, const ConnectionGraph::ConnectionGraph& graph,
+                                 const DAE::Exp& binding, SCode::Variability v) {
+  std::vector<long> rev = reversed(indices);
+  Prefix::Prefix pre2 = Prefix::prefixAdd(name, rev, pre, v);
+  ClassInstanceResult c = instClass(cache, env, ih, store, mod, pre2, sets, cls, instDims, impl,
+                                    CallingScope::NESTED_CALL, graph);
+  DAE::DAElist inner = propagateAttributes(c.dae, attr.direction, io, v);
+  DAE::ComponentRef cref = scalarCref(pre, name, rev, c.type, instDims);
+  std::optional<DAE::Exp> start;
+  if (v == SCode::Variability::PARAM) start = instStartBindingExp(mod, c.type, rev);
+  auto [cache2, varAttr] = instDaeVariableAttributes(c.cache, env, mod, c.type, {});
+  DAE::ElementSource source = sourceOf(env, pre);
+  DAE::DAElist decl = daeDeclare(cref, ciState, c.type, scalarAttributes(attr, v, attr.direction), prot, binding,
+                                 instDims, start, varAttr, comment, io, finalPrefix, source, false);
+  if (v == SCode::Variability::PARAM) {
+    // The binding equations only give the variables of a record parameter
+    // their bindings; they are not part of the flat model.
+    DAE::DAElist eqs = instModEquation(cref, c.type, mod, source, impl);
+    inner = propagateBinding(inner, eqs);
+  }
+  DAE::DAElist dae = DAEUtil::joinDaes(inner, decl);
+  UnitAbsyn::InstStore store2 = UnitAbsynBuilder::instAddStore(c.store, c.type, cref);
+  return {cache2, c.env, c.ih, store2, dae, c.sets, c.type, c.graph};
+}
+
+InstVarResult instVarScalar(const Env::Cache& cache, const Env::Env& env,
+                            const InstanceHierarchy::InstanceHierarchy& ih,
+                            const UnitAbsyn::InstStore& store, const ClassInf::State& ciState,
+                            const Types::Mod& mod, const Prefix::Prefix& pre, const Connect::Sets& sets,
+                            const std::string& name, const SCode::Class& cls,
+                            const SCode::Attributes& attr, bool prot, const std::vector<long>& indices,
+                            const InstDims& instDims, bool impl,
+                            const std::optional<SCode::Comment>& comment, Absyn::InnerOuter io,
+                            bool finalPrefix, const ConnectionGraph::ConnectionGraph& graph) {
+  std::vector<long> rev = reversed(indices);
+  Prefix::Prefix pre2 = Prefix::prefixAdd(name, rev, pre, attr.variability);
+  Types::Mod classMod = extractEnumerationClassModifier(mod, cls);
+  ClassInstanceResult c = instClass(cache, env, ih, store, classMod, pre2, sets, cls, instDims, impl,
+                                    CallingScope::NESTED_CALL, graph);
+  DAE::DAElist inner = propagateAttributes(c.dae, attr.direction, io, attr.variability);
+  DAE::ComponentRef cref = scalarCref(pre, name, rev, c.type, instDims);
+  DAE::ElementSource source = sourceOf(env, pre);
+  DAE::DAElist eqs = instModEquation(cref, c.type, mod, source, impl);
+  std::optional<DAE::Exp> start = instStartBindingExp(mod, c.type, rev);
+  std::optional<DAE::Exp> binding = makeVariableBinding(c.type, mod);
+  auto [cache2, varAttr] = instDaeVariableAttributes(c.cache, env, mod, c.type, {});
+  Absyn::Direction dir = propagateAbSCDirection(attr.direction, c.derivedAttr);
+  if (modificationOnOuter(cache2, env, c.ih, pre, name, cref, mod, io, impl)) fail();
+  DAE::DAElist decl = daeDeclare(cref, ciState, c.type, scalarAttributes(attr, attr.variability, dir), prot,
+                                 binding, instDims, start, varAttr, comment, io, finalPrefix, source, false);
+  decl = DAEUtil::addComponentTypeOpt(decl, Types::getClassnameOpt(c.type));
+  // Binding equations stay for structured types only: a scalar's binding is
+  // the declared binding.
+  if (!Types::isComplexType(c.type)) eqs = DAEUtil::emptyDae;
+  // The class's elements first, then the binding equations, then the
+  // variable.
+  DAE::DAElist dae = DAEUtil::joinDaes(inner, DAEUtil::joinDaes(eqs, decl));
+  UnitAbsyn::InstStore store2 = UnitAbsynBuilder::instAddStore(c.store, c.type, cref);
+  return {cache2, c.env, c.ih, store2, dae, c.sets, c.type, c.graph};
+}
+
+}  // namespace
+
+InstVarResult instVar2(const Env::Cache& cache, const Env::Env& env,
+                       const InstanceHierarchy::InstanceHierarchy& ih,
+                       const UnitAbsyn::InstStore& store, const ClassInf::State& ciState,
+                       const Types::Mod& mod, const Prefix::Prefix& pre,
+                       const Connect::Sets& sets, const std::string& name,
+                       const SCode::Class& cls, const SCode::Attributes& attr, bool protected_,
+                       const std::vector<DimExp>& dims, const std::vector<long>& indices,
+                       const InstDims& instDims, bool impl,
+                       const std::optional<SCode::Comment>& comment,
+                       Absyn::InnerOuter innerOuter, bool finalPrefix,
+                       const ConnectionGraph::ConnectionGraph& graph) {
+  // Variables of functions are declared whole, arrays included.
+  if (isFunctionState(ciState)) {
+    try {
+      return instVarFunctionBound(cache, env, ih, store, ciState, mod, pre, sets, name, cls, attr, protected_,
+                                  dims, instDims, impl, comment, innerOuter, finalPrefix, graph);
+    } catch (const Failure&) {
+    }
+    try {
+      return instVarFunction(cache, env, ih, store, ciState, mod, pre, sets, name, cls, attr, protected_, dims,
+                             instDims, impl, comment, innerOuter, finalPrefix, graph);
+    } catch (const Failure&) {
+    }
+  }
+  try {
+    if (dims.empty()) {
+      // Scalar constants and parameters with a typed binding.
+      const SCode::Variability v = attr.variability;
+      if (v == SCode::Variability::CONST || v == SCode::Variability::PARAM) {
+        if (auto m = mod.is<Types::MOD>(); m && m->eqModOption) {
+          if (auto typed = m->eqModOption->is<Types::TYPED>()) {
+            try {
+              return instVarBoundScalar(cache, env, ih, store, ciState, mod, pre, sets, name, cls, attr,
+                                        protected_, indices, instDims, impl, comment, innerOuter, finalPrefix,
+                                        graph, typed->exp, v);
+            } catch (const Failure&) {
+            }
+          }
+        }
+      }
+      return instVarScalar(cache, env, ih, store, ciState, mod, pre, sets, name, cls, attr, protected_, indices,
+                           instDims, impl, comment, innerOuter, finalPrefix, graph);
+    }
+    // An array: the elements of the first dimension, each with the rest.
+    const DimExp& dim = dims.front();
+    std::vector<DimExp> rest(dims.begin() + 1, dims.end());
+    DAE::Subscript sub = instDimExp(dim, impl);
+    InstDims instDims2 = Util::listListAppendLast(instDims, std::vector<DAE::Subscript>{sub});
+    InstVarResult r = instArray(cache, env, ih, store, ciState, mod, pre, sets, name, {cls, attr}, protected_, 1,
+                                dim, rest, indices, instDims2, impl, comment, innerOuter, finalPrefix, graph);
+    Types::ArrayDim size;
+    if (auto s = dim.is<DIMSIZE>()) size = s->size;
+    r.type = liftNonBasicTypes(r.type, size);
+    r.sets.setList = Connect::SetList();
+    return r;
+  } catch (const Failure&) {
+    Debug::fprintln("failtrace", "- Inst.instVar2 failed: " + name);
+    fail();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Array components.
+
+namespace {
+
+struct ArrayWalk {
+  const Env::Env& env;
+  const ClassInf::State& ciState;
+  const Types::Mod& mod;
+  const Prefix::Prefix& pre;
+  const std::string& name;
+  const SCode::Class& cls;
+  const SCode::Attributes& attr;
+  bool prot;
+  const std::vector<DimExp>& dims;
+  const std::vector<long>& indices;
+  bool impl;
+  const std::optional<SCode::Comment>& comment;
+  Absyn::InnerOuter io;
+  bool finalPrefix;
+
+  std::vector<long> with(long index) const {
+    std::vector<long> v{index};
+    v.insert(v.end(), indices.begin(), indices.end());
+    return v;
+  }
+};
+
+// One element of a component whose class is a short definition with array
+// dimensions, instantiated from the base class, followed by the rest of the
+// dimension.
+InstVarResult shortDefinitionElements(const ArrayWalk& w, const Env::Cache& cache,
+                                      const InstanceHierarchy::InstanceHierarchy& ih,
+                                      const UnitAbsyn::InstStore& store, const Connect::Sets& sets,
+                                      long index, const DimExp& dim, const Absyn::Path& basePath,
+                                      const SCode::Mod& shortMod, const ConnectionGraph::ConnectionGraph& graph) {
+  Lookup::ClassResult base = Lookup::lookupClass(cache, w.env, basePath, true);
+  auto [c0, m2, f3] = Mod::elabMod(cache, w.env, w.pre, shortMod, w.impl);
+  Types::Mod m3 = Mod::merge(w.mod, m2, w.env, w.pre);
+  Types::Mod m1 = Mod::lookupIdxModification(m3, index);
+  InstVarResult first = instVar2(base.cache, w.env, ih, store, w.ciState, m1, w.pre, sets, w.name, base.cls,
+                                 w.attr, w.prot, w.dims, w.with(index), {}, w.impl, w.comment, w.io,
+                                 w.finalPrefix, graph);
+  InstVarResult rest = instArray(first.cache, w.env, first.ih, first.store, w.ciState, w.mod, w.pre, first.sets,
+                                 w.name, {w.cls, w.attr}, w.prot, index + 1, dim, w.dims, w.indices, {}, w.impl,
+                                 w.comment, w.io, w.finalPrefix, first.graph);
+  return {rest.cache, first.env, rest.ih, rest.store, DAEUtil::joinDaeLst({first.dae, rest.dae, f3}), rest.sets,
+          first.type, rest.graph};
+}
+
+}  // namespace
+
+InstVarResult instArray(const Env::Cache& cache, const Env::Env& env,
+                        const InstanceHierarchy::InstanceHierarchy& ih,
+                        const UnitAbsyn::InstStore& store, const ClassInf::State& ciState,
+                        const Types::Mod& mod, const Prefix::Prefix& pre,
+                        const Connect::Sets& sets, const std::string& name,
+                        const std::pair<SCode::Class, SCode::Attributes>& clsAttr,
+                        bool protected_, long index, const DimExp& dim,
+                        const std::vector<DimExp>& dims, const std::vector<long>& indices,
+                        const InstDims& instDims, bool impl,
+                        const std::optional<SCode::Comment>& comment,
+                        Absyn::InnerOuter innerOuter, bool finalPrefix,
+                        const ConnectionGraph::ConnectionGraph& graph) {
+  const auto& [cls, attr] = clsAttr;
+  ArrayWalk w{env,  ciState, mod,  pre,     name,      cls,        attr,       protected_,
+              dims, indices, impl, comment, innerOuter, finalPrefix};
+  const auto* size = dim.is<DIMSIZE>();
+  if (!size) {
+    // A function variable of no known size with a binding is one equation
+    // for the whole variable.
+    if (ciState.is<ClassInf::FUNCTION>()) {
+      try {
+        std::optional<Types::EqMod> eq = Mod::modEquation(mod);
+        if (!eq) fail();
+        const auto& typed = eq->as<Types::TYPED>();
+        ClassInstanceResult c = instClass(cache, env, ih, store, mod, pre, sets, cls, instDims, true,
+                                          CallingScope::NESTED_CALL, graph);
+        DAE::ExpType et = Types::elabType(c.type);
+        DAE::ComponentRef cref = Prefix::prefixCref(pre, DAE::CREF_IDENT{name, et, {}});
+        DAE::Exp binding =
+            Types::matchProp(typed.exp, typed.properties, Types::PROP{c.type, Types::Const::C_VAR}, true).first;
+        DAE::ElementSource source = sourceOf(env, pre);
+        DAE::DAElist dae = makeDaeEquation(DAE::CREF{cref, et}, binding, source, SCode::Initial::NON_INITIAL);
+        return {c.cache, c.env, c.ih, c.store, dae, c.sets, c.type, c.graph};
+      } catch (const Failure&) {
+      }
+    }
+    try {
+      return instVar2(cache, env, ih, store, ciState, mod, pre, sets, name, cls, attr, protected_, dims,
+                      w.with(index), instDims, impl, comment, innerOuter, finalPrefix, graph);
+    } catch (const Failure&) {
+      Debug::fprintln("failtrace", "- Inst.instArray failed: " + name);
+      fail();
+    }
+  }
+  const long n = size->size;
+  if (n == 0) {
+    // One trial element gives the element type; none of its messages stay.
+    ErrorQueue::setCheckpoint();
+    try {
+      InstVarResult r = instVar2(cache, env, ih, store, ciState, mod, pre, sets, name, cls, attr, protected_,
+                                 dims, w.with(0), instDims, impl, comment, innerOuter, finalPrefix, graph);
+      ErrorQueue::rollBack();
+      r.dae = DAEUtil::emptyDae;
+      return r;
+    } catch (const Failure&) {
+      ErrorQueue::rollBack();
+    }
+  }
+  const Types::Type noType{Types::T_NOTYPE{}, std::nullopt};
+  // A short class definition with array dimensions of its own is
+  // instantiated from its base class.
+  std::optional<std::pair<Absyn::Path, SCode::Mod>> shortDef;
+  if (auto d = cls->classDef.is<SCode::DERIVED>()) {
+    if (auto tp = d->typeSpec.is<Absyn::TPATH>(); tp && tp->arrayDim) shortDef.emplace(tp->path, d->modifications);
+  }
+  // The elements from index to n, in order; each level of the walk is one
+  // index. The environment and type are those of the first element.
+  Env::Cache c = cache;
+  InstanceHierarchy::InstanceHierarchy h = ih;
+  UnitAbsyn::InstStore s = store;
+  Connect::Sets cs = sets;
+  ConnectionGraph::ConnectionGraph g = graph;
+  std::vector<DAE::DAElist> parts;
+  // What follows the last element: nothing, or the elements built from a
+  // short class definition.
+  DAE::DAElist tail = DAEUtil::emptyDae;
+  std::optional<Env::Env> firstEnv;
+  std::optional<Types::Type> firstType;
+  for (long i = index;; ++i) {
+    if (n < i) break;
+    if (shortDef) {
+      try {
+        InstVarResult r = shortDefinitionElements(w, c, h, s, cs, i, dim, shortDef->first, shortDef->second, g);
+        if (!firstEnv) {
+          firstEnv = r.env;
+          firstType = r.type;
+        }
+        c = r.cache;
+        h = r.ih;
+        s = r.store;
+        cs = r.sets;
+        g = r.graph;
+        tail = r.dae;
+        break;
+      } catch (const Failure&) {
+      }
+    }
+    try {
+      Types::Mod m1 = Mod::lookupIdxModification(mod, i);
+      InstVarResult r = instVar2(c, env, h, s, ciState, m1, pre, cs, name, cls, attr, protected_, dims, w.with(i),
+                                 instDims, impl, comment, innerOuter, finalPrefix, g);
+      if (!firstEnv) {
+        firstEnv = r.env;
+        firstType = r.type;
+      }
+      c = r.cache;
+      h = r.ih;
+      s = r.store;
+      cs = r.sets;
+      g = r.graph;
+      parts.push_back(r.dae);
+    } catch (const Failure&) {
+      // Every level of the walk from the first index to this one reports.
+      if (ZubOptions::debugFlag("failtrace"))
+        for (long j = index; j <= i; ++j) Debug::fprintln("failtrace", "- Inst.instArray failed: " + name);
+      fail();
+    }
+  }
+  // Each level joins its element in front of the levels after it.
+  DAE::DAElist dae = tail;
+  for (size_t k = parts.size(); k-- > 0;) dae = DAEUtil::joinDaes(parts[k], dae);
+  return {c, firstEnv ? *firstEnv : env, h, s, dae, cs, firstType ? *firstType : noType, g};
+}
+
+bool modificationOnOuter(const Env::Cache& cache, const Env::Env& env,
+                         const InstanceHierarchy::InstanceHierarchy& ih,
+                         const Prefix::Prefix& pre, const std::string& name,
+                         const DAE::ComponentRef& cref, const Types::Mod& mod,
+                         Absyn::InnerOuter innerOuter, bool impl) {
+  if (!mod.is<Types::MOD>() || innerOuter != Absyn::InnerOuter::OUTER) return false;
+  try {
+    SCode::Mod onInner = handleOuterWithModificationOnInner(cache, env, ih, pre, name, Absyn::InnerOuter::OUTER,
+                                                            SCode::NOMOD{}, Types::NOMOD{}, impl)
+                             .first;
+    auto [c1, typedInner, dae] = Mod::elabMod(cache, env, Prefix::NOPRE{}, onInner, impl);
+    // The outer's modifier only repeats its inner's.
+    if (SCode::modEqual(Mod::unelabMod(typedInner), Mod::unelabMod(mod))) return false;
+  } catch (const Failure&) {
+  }
+  try {
+    std::string token = Exp::printComponentRefStr(cref) + " " + SCode::printModStr(Mod::unelabMod(mod));
+    Error::addMessage(Error::OUTER_MODIFICATION, {token});
+    return true;
+  } catch (const Failure&) {
+    return false;
+  }
+}
+
+}  // namespace Inst

@@ -1,0 +1,362 @@
+// The late update of components: before a component whose modifier,
+// dimensions or condition name other components of its scope is
+// instantiated, those components are typed (after, first, what they depend
+// on) and stored typed in the environment. The dependent-modifier update of a
+// class's elements runs on it.
+#include "frontend/Inst.hpp"
+
+#include <unordered_map>
+
+#include "backend/DAEUtil.hpp"
+#include "frontend/Connect.hpp"
+#include "frontend/ConnectionGraph.hpp"
+#include "frontend/Lookup.hpp"
+#include "frontend/Mod.hpp"
+#include "frontend/UnitAbsyn.hpp"
+#include "runtime/ErrorQueue.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "util/Debug.hpp"
+
+namespace Inst {
+
+namespace {
+
+// The references whose full update runs on the current path of the update,
+// with how often. A cycle through modifiers ends at the pending table; one
+// through dimensions or conditions (Real x[size(y, 1)], Real y[size(x, 1)])
+// would not, so a reference already twice on the path gets no further full
+// update.
+struct UpdatePath {
+  std::unordered_map<std::string, int> running;
+  static std::string key(const Absyn::ComponentRef& ref) { return HashTable5::Traits::keyText(ref); }
+  bool mayUpdate(const Absyn::ComponentRef& ref) const {
+    auto it = running.find(key(ref));
+    return it == running.end() || it->second < 2;
+  }
+};
+
+// Counts one full update of ref on the path while it runs.
+struct OnPath {
+  UpdatePath& path;
+  std::string key;
+  OnPath(UpdatePath& p, const Absyn::ComponentRef& ref) : path(p), key(UpdatePath::key(ref)) { ++path.running[key]; }
+  ~OnPath() {
+    if (--path.running[key] == 0) path.running.erase(key);
+  }
+};
+
+UpdateComponentsInEnv2Result updateList(const Env::Cache& cache, const Env::Env& env,
+                                        const InstanceHierarchy::InstanceHierarchy& ih, const Types::Mod& mod,
+                                        const std::vector<Absyn::ComponentRef>& refs,
+                                        const ClassInf::State& ciState, const Connect::Sets& sets, bool impl,
+                                        const PendingTable& pending, UpdatePath& path);
+
+UpdateComponentsInEnv2Result unchanged(const Env::Cache& cache, const Env::Env& env,
+                                       const InstanceHierarchy::InstanceHierarchy& ih, const Connect::Sets& sets,
+                                       const PendingTable& pending) {
+  return {cache, env, ih, sets, pending, DAEUtil::emptyDae};
+}
+
+// The full update of the component that ref names; qualified is true for a
+// reference with more parts (only its first part is updated).
+UpdateComponentsInEnv2Result fullUpdate(const Lookup::IdentResult& found, const Env::Env& env,
+                                        const InstanceHierarchy::InstanceHierarchy& ih, const Types::Mod& mod,
+                                        const Absyn::ComponentRef& ref, const ClassInf::State& ciState,
+                                        const Connect::Sets& sets, bool impl, const PendingTable& pending,
+                                        UpdatePath& path, bool qualified) {
+  if (!found.declaration || !path.mayUpdate(ref)) fail();
+  const auto* comp = found.declaration->first.is<SCode::COMPONENT>();
+  if (!comp) fail();
+  const auto* tpath = comp->typeSpec.is<Absyn::TPATH>();
+  if (!tpath) fail();
+  OnPath onPath(path, ref);
+  Lookup::ClassResult cls = Lookup::lookupClass(found.cache, env, tpath->path, false);
+  auto [outerMod, entryMod, elementMod] =
+      noModForUpdatedComponents(pending, ref, mod, found.declaration->second, comp->modifications);
+  PendingTable added = HashTable5::add({ref, 0}, pending);
+  try {
+    // Dependencies first.
+    UpdateComponentsInEnv2Result deps{cls.cache, env, ih, sets, added, DAEUtil::emptyDae};
+    DAE::DAElist dimDeps = DAEUtil::emptyDae;
+    if (!qualified) {
+      std::vector<Absyn::ComponentRef> refs = getCrefFromMod(elementMod);
+      std::vector<Absyn::ComponentRef> d = getCrefFromDim(comp->attributes.arrayDims);
+      refs.insert(refs.end(), d.begin(), d.end());
+      std::vector<Absyn::ComponentRef> c = getCrefFromCond(comp->condition);
+      refs.insert(refs.end(), c.begin(), c.end());
+      refs = removeCrefFromCrefs(refs, ref);
+      deps = updateList(cls.cache, env, ih, outerMod, refs, ciState, sets, impl, added, path);
+    } else {
+      deps = updateList(cls.cache, env, ih, outerMod, getCrefFromMod(elementMod), ciState, sets, impl, added, path);
+      UpdateComponentsInEnv2Result byDims =
+          updateList(deps.cache, deps.env, deps.ih, outerMod, getCrefFromDim(comp->attributes.arrayDims), ciState,
+                     deps.sets, impl, deps.pending, path);
+      dimDeps = byDims.dae;
+      byDims.dae = deps.dae;
+      deps = byDims;
+    }
+    const Env::Env& env2 = deps.env;
+    const Prefix::Prefix nopre = Prefix::NOPRE{};
+    // The declaration's own modifier, elaborated quietly: the messages of a
+    // successful elaboration go.
+    ErrorQueue::setCheckpoint();
+    Env::Cache cache4 = deps.cache;
+    Types::Mod m1 = Types::NOMOD{};
+    DAE::DAElist d2 = DAEUtil::emptyDae;
+    try {
+      std::tie(cache4, m1, d2) = Mod::elabMod(deps.cache, env2, nopre, elementMod, impl);
+    } catch (const Failure&) {
+      ErrorQueue::deleteCheckpoint();
+      throw;
+    }
+    ErrorQueue::rollBack();
+    Types::Mod byType = Mod::lookupModificationP(outerMod, tpath->path);
+    Types::Mod byName = Mod::lookupCompModification(outerMod, comp->name);
+    Types::Mod merged = Mod::merge(byType, byName, env2, nopre);
+    merged = Mod::merge(merged, m1, env2, nopre);
+    merged = Mod::merge(entryMod, merged, env2, nopre);
+    auto [cache5, finalMod, d3] = Mod::updateMod(cache4, env2, nopre, merged, impl);
+    std::optional<Types::EqMod> eq = Mod::modEquation(finalMod);
+    Absyn::ComponentRef dimRef = qualified ? Absyn::ComponentRef(Absyn::CREF_IDENT{comp->name, {}}) : ref;
+    ElabArraydimResult dims =
+        elabArraydim(cache5, env2, dimRef, tpath->path, comp->attributes.arrayDims, eq, impl, std::nullopt, true);
+    InstVarResult inst = instVar(dims.cache, cls.env, deps.ih, UnitAbsyn::noStore, ciState, finalMod, nopre,
+                                 deps.sets, comp->name, cls.cls, comp->attributes, comp->protectedPrefix, dims.dims,
+                                 {}, {}, qualified ? false : impl, std::nullopt, comp->innerOuter, comp->finalPrefix,
+                                 comp->info, ConnectionGraph::EMPTY);
+    auto [cache8, binding] = makeBinding(inst.cache, env2, comp->attributes, finalMod, inst.type);
+    const SCode::Attributes& a = comp->attributes;
+    Types::Var var{comp->name,
+                   Types::Attributes{a.flowPrefix, a.streamPrefix, a.accessibility, a.variability, a.direction,
+                                     comp->innerOuter},
+                   comp->protectedPrefix, inst.type, binding};
+    Env::Env env3 = Env::updateFrameV(env2, var, Env::InstStatus::TYPED, inst.env);
+    PendingTable done = HashTable5::delete_(ref, deps.pending);
+    // The functions the instantiation needed, then the modifier and dimension
+    // elaborations, then the dependencies.
+    DAE::DAElist functions{{}, inst.dae.functions};
+    DAE::DAElist dae = qualified ? DAEUtil::joinDaeLst({functions, deps.dae, dimDeps, d2, dims.dae})
+                                 : DAEUtil::joinDaeLst({functions, d2, d3, dims.dae, deps.dae});
+    return {cache8, env3, inst.ih, inst.sets, done, dae};
+  } catch (const Failure&) {
+    // A failed update leaves nothing pending: the pair added above is taken
+    // out of the shared table before the caller goes on with its own.
+    HashTable5::delete_(ref, added);
+    throw;
+  }
+}
+
+UpdateComponentsInEnv2Result updateOne(const Env::Cache& cache, const Env::Env& env,
+                                       const InstanceHierarchy::InstanceHierarchy& ih, const Types::Mod& mod,
+                                       const Absyn::ComponentRef& ref, const ClassInf::State& ciState,
+                                       const Connect::Sets& sets, bool impl, const PendingTable& pending,
+                                       UpdatePath& path) {
+  std::optional<Lookup::IdentResult> found;
+  const auto* id = ref.is<Absyn::CREF_IDENT>();
+  const auto* q = ref.is<Absyn::CREF_QUAL>();
+  if (id || q) found = tryCall([&] { return Lookup::lookupIdent(cache, env, id ? id->name : q->name); });
+  if (found) {
+    if (id) {
+      if (auto r = tryCall([&] { return fullUpdate(*found, env, ih, mod, ref, ciState, sets, impl, pending, path, false); }))
+        return *r;
+      if (Env::isTyped(found->status)) return unchanged(found->cache, env, ih, sets, pending);
+    } else {
+      if (Env::isTyped(found->status)) return unchanged(found->cache, env, ih, sets, pending);
+      if (auto r = tryCall([&] { return fullUpdate(*found, env, ih, mod, ref, ciState, sets, impl, pending, path, true); }))
+        return *r;
+    }
+  }
+  // A reference whose first part names a class, such as a package constant.
+  try {
+    Lookup::ClassResult c = Lookup::lookupClass(cache, env, Absyn::IDENT{Absyn::crefFirstIdent(ref)}, false);
+    return unchanged(c.cache, env, ih, sets, pending);
+  } catch (const Failure&) {
+  }
+  return unchanged(cache, env, ih, sets, pending);
+}
+
+// A reference whose component already carries a value or an equation
+// binding in the innermost frame needs no update.
+bool alreadyBound(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& ref) {
+  auto found = tryCall([&] { return Lookup::lookupIdentLocal(cache, env, Absyn::printComponentRefStr(ref)); });
+  if (!found || !found->declaration) return false;
+  const Types::Binding& b = found->variable.binding;
+  return b.is<Types::VALBOUND>() || b.is<Types::EQBOUND>();
+}
+
+UpdateComponentsInEnv2Result updateList(const Env::Cache& cache, const Env::Env& env,
+                                        const InstanceHierarchy::InstanceHierarchy& ih, const Types::Mod& mod,
+                                        const std::vector<Absyn::ComponentRef>& refs,
+                                        const ClassInf::State& ciState, const Connect::Sets& sets, bool impl,
+                                        const PendingTable& pending, UpdatePath& path) {
+  UpdateComponentsInEnv2Result r = unchanged(cache, env, ih, sets, pending);
+  // The flat models are joined as the list's recursion would: each
+  // reference's in front of those of the references after it.
+  std::vector<DAE::DAElist> parts;
+  for (const auto& ref : refs) {
+    if (alreadyBound(r.cache, r.env, ref)) continue;
+    UpdateComponentsInEnv2Result one = updateOne(r.cache, r.env, r.ih, mod, ref, ciState, r.sets, impl, r.pending, path);
+    parts.push_back(one.dae);
+    r = one;
+  }
+  DAE::DAElist dae = DAEUtil::emptyDae;
+  for (size_t k = parts.size(); k-- > 0;) dae = DAEUtil::joinDaes(parts[k], dae);
+  r.dae = dae;
+  return r;
+}
+
+}  // namespace
+
+UpdateComponentsInEnv2Result updateComponentsInEnv2(
+    const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
+    const Types::Mod& mod, const std::vector<Absyn::ComponentRef>& refs,
+    const ClassInf::State& ciState, const Connect::Sets& sets, bool impl,
+    const PendingTable& pending) {
+  UpdatePath path;
+  return updateList(cache, env, ih, mod, refs, ciState, sets, impl, pending, path);
+}
+
+UpdateComponentsInEnv2Result updateComponentInEnv(
+    const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
+    const Types::Mod& mod, const Absyn::ComponentRef& ref, const ClassInf::State& ciState,
+    const Connect::Sets& sets, bool impl, const PendingTable& pending) {
+  UpdatePath path;
+  return updateOne(cache, env, ih, mod, ref, ciState, sets, impl, pending, path);
+}
+
+UpdateComponentsResult updateComponentsInEnv(const Env::Cache& cache, const Env::Env& env,
+                                             const InstanceHierarchy::InstanceHierarchy& ih,
+                                             const Types::Mod& mod,
+                                             const std::vector<Absyn::ComponentRef>& refs,
+                                             const ClassInf::State& ciState,
+                                             const Connect::Sets& sets, bool impl) {
+  UpdateComponentsInEnv2Result r =
+      updateComponentsInEnv2(cache, env, ih, mod, refs, ciState, sets, impl, HashTable5::emptyHashTable());
+  return {r.cache, r.env, r.ih, r.sets, r.dae};
+}
+
+// ---------------------------------------------------------------------------
+// Dependent modifiers of a class's elements.
+
+namespace {
+
+using ElementMods = std::vector<std::pair<SCode::Element, Types::Mod>>;
+
+// The references an element's modifier and dimensions name: the modifier's
+// in front, each new one put first, then the dimensions'.
+std::vector<Absyn::ComponentRef> dependencies(const SCode::Element& e, const Types::Mod& m) {
+  std::vector<Absyn::ComponentRef> out = getCrefFromCompDim(e);
+  for (const auto& r : getCrefFromMod(Mod::unelabMod(m))) {
+    bool known = false;
+    for (const auto& o : out)
+      if (Absyn::crefEqual(o, r)) known = true;
+    if (!known) out.insert(out.begin(), r);
+  }
+  return out;
+}
+
+}  // namespace
+
+UpdateCompeltsModsResult updateCompeltsMods(
+    const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
+    const Prefix::Prefix& pre, const std::vector<std::pair<SCode::Element, Types::Mod>>& elements,
+    const ClassInf::State& ciState, const Connect::Sets& sets, bool impl) {
+  // One element after the other; the flat models are joined as the list's
+  // recursion would (each element's parts around those of the rest).
+  Env::Cache c = cache;
+  Env::Env e = env;
+  InstanceHierarchy::InstanceHierarchy h = ih;
+  Connect::Sets s = sets;
+  ElementMods out;
+  out.reserve(elements.size());
+  // Per element: its parts before the rest's flat model, and after it.
+  std::vector<std::pair<std::vector<DAE::DAElist>, std::vector<DAE::DAElist>>> around;
+  for (size_t k = 0; k < elements.size(); ++k) {
+    const auto& [el, m] = elements[k];
+    ElementMods rest(elements.begin() + static_cast<long>(k) + 1, elements.end());
+    std::vector<Absyn::ComponentRef> deps = dependencies(el, m);
+    std::vector<Absyn::ComponentRef> self = getCrefFromComp(el);
+    Types::Mod folded = Types::NOMOD{};
+    folded = Mod::merge(folded, m, e, pre);
+    for (const auto& d : deps) folded = Mod::merge(folded, getModsForDep(d, rest), e, pre);
+    bool done = false;
+    if (auto r = m.is<Types::REDECL>(); r && r->elements.size() == 1) {
+      try {
+        UpdateComponentsResult u1 = updateComponentsInEnv(c, e, h, folded, deps, ciState, s, impl);
+        ErrorQueue::setCheckpoint();
+        UpdateComponentsResult u2 = [&] {
+          try {
+            return updateComponentsInEnv(u1.cache, u1.env, u1.ih, Types::NOMOD{}, self, ciState, u1.sets, impl);
+          } catch (const Failure&) {
+            ErrorQueue::deleteCheckpoint();
+            throw;
+          }
+        }();
+        ErrorQueue::rollBack();
+        auto [c3, m1, d3] = Mod::updateMod(u2.cache, u2.env, pre, m, impl);
+        c = c3;
+        e = u2.env;
+        h = u2.ih;
+        s = u2.sets;
+        out.emplace_back(el, m1);
+        around.push_back({{u1.dae, u2.dae, d3}, {}});
+        done = true;
+      } catch (const Failure&) {
+      }
+    }
+    if (done) continue;
+    EnvResult derived = getDerivedEnv(c, e, h, SCode::elementBaseClassPath(el));
+    UpdateComponentsResult u1 =
+        updateComponentsInEnv(derived.cache, derived.env, derived.ih, folded, deps, ciState, s, impl);
+    UpdateComponentsResult u2 = updateComponentsInEnv(u1.cache, u1.env, u1.ih, Types::NOMOD{}, self, ciState, u1.sets, impl);
+    auto [c3, m1, d3] = Mod::updateMod(u2.cache, u2.env, pre, m, impl);
+    c = c3;
+    e = u2.env;
+    h = u2.ih;
+    s = u2.sets;
+    out.emplace_back(el, m1);
+    around.push_back({{d3}, {u1.dae, u2.dae}});
+  }
+  DAE::DAElist dae = DAEUtil::emptyDae;
+  for (size_t k = around.size(); k-- > 0;) {
+    std::vector<DAE::DAElist> parts = around[k].first;
+    parts.push_back(dae);
+    parts.insert(parts.end(), around[k].second.begin(), around[k].second.end());
+    dae = DAEUtil::joinDaeLst(parts);
+  }
+  return {c, e, h, std::move(out), s, dae};
+}
+
+// ---------------------------------------------------------------------------
+// The constants a wanted constant depends on.
+
+std::vector<SCode::Element> extractConstantPlusDeps3(const std::vector<Absyn::ComponentRef>& crefs,
+                                                     const std::vector<SCode::Element>& elements,
+                                                     const std::string& className,
+                                                     const std::vector<std::string>& taken) {
+  std::vector<std::string> names = taken;
+  std::vector<SCode::Element> out;
+  for (const Absyn::ComponentRef& first : crefs) {
+    Absyn::ComponentRef ref = first;
+    if (auto q = ref.is<Absyn::CREF_QUAL>()) {
+      // A reference qualified by the class's own name is taken without it.
+      if (q->name != className) continue;
+      if (!q->componentRef.is<Absyn::CREF_IDENT>()) fail();
+      ref = q->componentRef;
+    }
+    const auto* id = ref.is<Absyn::CREF_IDENT>();
+    if (!id) fail();
+    bool isTaken = false;
+    for (const auto& n : names)
+      if (n == id->name) isTaken = true;
+    if (isTaken) continue;
+    std::vector<SCode::Element> local = extractConstantPlusDeps2(
+        elements, DAE::ComponentRef(DAE::CREF_IDENT{id->name, DAE::ET_OTHER{}, {}}), {}, className, names);
+    std::vector<std::string> found = SCode::componentNamesFromElts(local);
+    names.insert(names.begin(), found.begin(), found.end());
+    out.insert(out.end(), local.begin(), local.end());
+  }
+  return out;
+}
+
+}  // namespace Inst

@@ -1,0 +1,75 @@
+// A connect clause of a class: both connectors elaborated and looked up,
+// checked, given their faces, and connected; a refused clause reports its
+// non-constant subscripts.
+#include "backend/Exp.hpp"
+#include "frontend/Dump.hpp"
+#include "frontend/Inst.hpp"
+#include "frontend/Lookup.hpp"
+#include "frontend/Static.hpp"
+#include "frontend/Types.hpp"
+#include "util/Debug.hpp"
+#include "util/Error.hpp"
+
+namespace Inst {
+
+namespace {
+
+// The reference an elaborated connector argument names.
+std::pair<Env::Cache, DAE::ComponentRef> elabConnector(const Env::Cache& cache, const Env::Env& env,
+                                                       const Absyn::ComponentRef& c, bool impl) {
+  auto [cache1, exp, props, acc, dae] = Static::elabCref(cache, env, c, impl, false);
+  auto cref = exp.is<DAE::CREF>();
+  if (!cref) fail();
+  return {cache1, cref->componentRef};
+}
+
+}  // namespace
+
+void checkConstantVariability(const std::vector<Absyn::ComponentRef>& crefs, const Env::Cache& cache,
+                              const Env::Env& env, const std::string& statement) {
+  for (const auto& r : crefs) {
+    Types::Properties props = std::get<2>(Static::elabCref(cache, env, r, false, false));
+    Types::Const c = Types::elabTypePropToConst({props});
+    if (Types::isParameterOrConstant(c)) continue;
+    Error::addMessage(Error::CONNECTOR_ARRAY_NONCONSTANT, {statement, Dump::printComponentRefStr(r)});
+    return;
+  }
+}
+
+ConnectResult instConnect(const Env::Cache& cache, const Connect::Sets& sets, const Env::Env& env,
+                          const InstanceHierarchy::InstanceHierarchy& ih, const Prefix::Prefix& pre,
+                          const Absyn::ComponentRef& c1, const Absyn::ComponentRef& c2, bool impl,
+                          const ConnectionGraph::ConnectionGraph& graph) {
+  try {
+    auto [cache1, e1] = elabConnector(cache, env, c1, impl);
+    auto [cache2, e2] = elabConnector(cache1, env, c2, impl);
+    auto [cache3, k1] = Static::canonCref(cache2, env, e1, impl);
+    auto [cache4, k2] = Static::canonCref(cache3, env, e2, impl);
+    Lookup::ConnectorVarResult v1 = Lookup::lookupConnectorVar(cache4, env, k1);
+    Lookup::ConnectorVarResult v2 = Lookup::lookupConnectorVar(v1.cache, env, k2);
+    validConnector(v1.type);
+    validConnector(v2.type);
+    Absyn::InnerOuter io1 = v1.attributes.innerOuter, io2 = v2.attributes.innerOuter;
+    checkConnectTypes(env, ih, k1, v1.type, v1.attributes, k2, v2.type, v2.attributes, io1, io2);
+    Connect::Face f1 = componentFace(env, ih, k1);
+    Connect::Face f2 = componentFace(env, ih, k2);
+    // The stored references take the types just elaborated.
+    Connect::Sets sets1 = updateConnectionSetTypes(updateConnectionSetTypes(sets, e1), e2);
+    return connectComponents(v2.cache, env, ih, sets1, pre, k1, f1, v1.type, v1.attributes.variability, k2, f2,
+                             v2.type, v2.attributes.variability, v1.attributes.flowPrefix, io1, io2, graph);
+  } catch (const Failure&) {
+  }
+  try {
+    std::vector<Absyn::ComponentRef> refs1 = Absyn::getCrefsFromSubs(Absyn::getSubsFromCref(c1));
+    std::vector<Absyn::ComponentRef> refs2 = Absyn::getCrefsFromSubs(Absyn::getSubsFromCref(c2));
+    std::string text =
+        "connect(" + Dump::printComponentRefStr(c1) + ", " + Dump::printComponentRefStr(c2) + ")";
+    checkConstantVariability(refs1, cache, env, text);
+    checkConstantVariability(refs2, cache, env, text);
+  } catch (const Failure&) {
+  }
+  Debug::fprintln("failtrace", "- Inst.instConnect failed");
+  fail();
+}
+
+}  // namespace Inst

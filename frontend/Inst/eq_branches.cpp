@@ -1,0 +1,154 @@
+// If- and when-equations: an if-equation with evaluable conditions keeps the
+// chosen branch; one with varying conditions becomes one if-element that
+// keeps every branch; a when-equation becomes one when-element whose
+// elsewhen clauses form a chain of nested when-elements. The function trees
+// of every branch and body reach the result, so a function first called
+// there is part of the flat model.
+#include "backend/DAEUtil.hpp"
+#include "backend/Exp.hpp"
+#include "frontend/Ceval.hpp"
+#include "frontend/Connect.hpp"
+#include "frontend/ConnectionGraph.hpp"
+#include "frontend/Inst.hpp"
+#include "frontend/Static.hpp"
+#include "frontend/Types.hpp"
+#include "frontend/ValuesUtil.hpp"
+#include "util/Debug.hpp"
+#include "util/Util.hpp"
+
+namespace Inst {
+
+namespace {
+
+bool isBoolProp(const Types::Properties& p) {
+  const auto* pp = p.is<Types::PROP>();
+  return pp && pp->type.kind.is<Types::T_BOOL>();
+}
+
+// The trees of the models joined as their models would be, the first first.
+DAE::AvlTree joinedTrees(const std::vector<DAE::AvlTree>& trees) {
+  if (trees.empty()) return DAEUtil::avlTreeNew();
+  std::vector<DAE::DAElist> parts;
+  parts.reserve(trees.size());
+  for (const DAE::AvlTree& t : trees) parts.push_back(DAE::DAElist{{}, t});
+  return DAEUtil::joinDaeLst(parts).functions;
+}
+
+std::string branchText(const std::vector<SCode::EEquation>& branch) {
+  std::string out;
+  for (size_t i = 0; i < branch.size(); ++i) {
+    if (i) out += "\n";
+    try {
+      out += SCode::equationStr(branch[i]);
+    } catch (const Failure&) {
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+IfBranchesResult instIfTrueBranches(const Env::Cache& cache, const Env::Env& env,
+                                    const InstanceHierarchy::InstanceHierarchy& ih, const Types::Mod& mod,
+                                    const Prefix::Prefix& prefix, const Connect::Sets& sets,
+                                    const ClassInf::State& state,
+                                    const std::vector<std::vector<SCode::EEquation>>& branches, bool initial,
+                                    bool impl, const ConnectionGraph::ConnectionGraph& graph) {
+  IfBranchesResult acc{cache, env, ih, {}, DAEUtil::avlTreeNew(), sets, state, graph};
+  SCode::Initial section = initial ? SCode::Initial::INITIAL : SCode::Initial::NON_INITIAL;
+  std::vector<DAE::AvlTree> trees;
+  for (size_t k = 0; k < branches.size(); ++k) {
+    try {
+      SectionResult r = instEquationList(acc.cache, acc.env, acc.ih, mod, prefix, acc.sets, acc.state, branches[k],
+                                          section, impl, acc.graph);
+      acc.branches.push_back(std::move(r.dae.elements));
+      trees.push_back(std::move(r.dae.functions));
+      acc.cache = std::move(r.cache);
+      acc.env = std::move(r.env);
+      acc.ih = std::move(r.ih);
+      acc.sets = std::move(r.sets);
+      acc.state = std::move(r.state);
+      acc.graph = std::move(r.graph);
+    } catch (const Failure&) {
+      // The failing branch's line, then one for each branch before it, as
+      // each step of the walk over the branches gives up in turn.
+      if (ZubOptions::debugFlag("failtrace"))
+        for (size_t j = k + 1; j-- > 0;)
+          Debug::fprintln("failtrace", "Inst.instIfTrueBranches failed on equations: " + branchText(branches[j]));
+      fail();
+    }
+  }
+  acc.functions = joinedTrees(trees);
+  return acc;
+}
+
+namespace eqcases {
+
+SectionResult ifEquation(const EquationArgs& a, const SCode::EQ_IF& eq) {
+  auto [cache1, conditions, props, st, dae1] =
+      Static::elabExpList(a.cache, a.env, eq.conditions, a.impl, std::nullopt, true);
+  Types::Properties prop = Types::propsAnd(props);
+  if (!isBoolProp(prop)) fail();
+  // Conditions known now: the chosen branch alone.
+  try {
+    auto [cache2, values] = Ceval::cevalList(cache1, a.env, conditions, a.impl, std::nullopt, Ceval::ReportMode::QUIET);
+    std::vector<bool> known;
+    known.reserve(values.size());
+    for (const Values::Value& v : values) known.push_back(ValuesUtil::valueBool(v));
+    std::vector<SCode::EEquation> chosen = selectList(known, eq.thenBranches, eq.elseBranch);
+    SectionResult r = instEquationList(cache2, a.env, a.ih, a.mod, a.prefix, a.sets, a.state, chosen, a.initial,
+                                        a.impl, a.graph);
+    r.dae = DAEUtil::joinDaes(r.dae, dae1);
+    return r;
+  } catch (const Failure&) {
+  }
+  // Conditions that vary: every branch kept in one element.
+  if (prop.as<Types::PROP>().constness != Types::Const::C_VAR) fail();
+  auto [cache2, prefixed] = Prefix::prefixExpList(cache1, a.env, conditions, a.prefix);
+  DAE::ElementSource source = equationSource(a.env, a.prefix);
+  bool initial = a.initial == SCode::Initial::INITIAL;
+  IfBranchesResult b =
+      instIfTrueBranches(cache2, a.env, a.ih, a.mod, a.prefix, a.sets, a.state, eq.thenBranches, initial, a.impl, a.graph);
+  SectionResult e = instEquationList(b.cache, b.env, b.ih, a.mod, a.prefix, a.sets, a.state, eq.elseBranch,
+                                      a.initial, a.impl, b.graph);
+  DAE::Element element = initial ? DAE::Element(DAE::INITIAL_IF_EQUATION{prefixed, b.branches, e.dae.elements, source})
+                                 : DAE::Element(DAE::IF_EQUATION{prefixed, b.branches, e.dae.elements, source});
+  // The branches' and the else part's functions stay with the element.
+  DAE::DAElist own{{element}, joinedTrees({b.functions, e.dae.functions})};
+  return {e.cache, b.env, e.ih, DAEUtil::joinDaes(own, dae1), a.sets, b.state, e.graph};
+}
+
+SectionResult whenEquation(const EquationArgs& a, const SCode::EQ_WHEN& eq) {
+  // When-equations stand only in ordinary sections.
+  if (a.initial == SCode::Initial::INITIAL) fail();
+  Elaborated c = elabEquationExp(a.cache, a.env, eq.condition, a.impl, true);
+  auto [cache2, condition] = Prefix::prefixExp(c.cache, a.env, c.exp, a.prefix);
+  DAE::ElementSource source = equationSource(a.env, a.prefix);
+  SectionResult body = instEquationList(cache2, a.env, a.ih, a.mod, a.prefix, a.sets, a.state, eq.equations,
+                                         SCode::Initial::NON_INITIAL, a.impl, a.graph);
+  std::vector<DAE::ComponentRef> assigned = DAEUtil::verifyWhenEquation(body.dae.elements);
+  if (eq.elseBranches.empty()) {
+    ClassInf::State state = instEquationCommonCiTrans(a.state, SCode::Initial::NON_INITIAL);
+    DAE::DAElist own{{DAE::WHEN_EQUATION{condition, body.dae.elements, std::nullopt, source}}, body.dae.functions};
+    return {body.cache, body.env, body.ih, DAEUtil::joinDaes(own, c.dae), a.sets, state, body.graph};
+  }
+  // The elsewhen chain as a when-equation of its own, from the second clause.
+  SCode::EQ_WHEN rest{eq.elseBranches.front().first, eq.elseBranches.front().second,
+                      {eq.elseBranches.begin() + 1, eq.elseBranches.end()}, std::nullopt};
+  SectionResult chain = instEquationCommon(body.cache, body.env, body.ih, a.mod, a.prefix, a.sets, a.state, rest,
+                                            SCode::Initial::NON_INITIAL, a.impl, body.graph);
+  const std::vector<DAE::Element>& v = chain.dae.elements;
+  if (v.empty()) fail();
+  std::vector<DAE::ComponentRef> assignedElse = DAEUtil::verifyWhenEquation(v);
+  // The chain assigns no variable the first clause does not.
+  if (Util::listUnionOnTrue(assigned, assignedElse, Exp::crefEqual).size() != assigned.size()) fail();
+  ClassInf::State state = instEquationCommonCiTrans(chain.state, SCode::Initial::NON_INITIAL);
+  // The body's and the chain's functions stay with the element.
+  DAE::DAElist own{{DAE::WHEN_EQUATION{condition, body.dae.elements, v.front(), source}},
+                   joinedTrees({body.dae.functions, chain.dae.functions})};
+  return {chain.cache, chain.env, chain.ih, DAEUtil::joinDaes(own, c.dae), a.sets, state, chain.graph};
+}
+
+}  // namespace eqcases
+
+}  // namespace Inst

@@ -1,0 +1,186 @@
+// For-equations, unrolled during instantiation: the range (written, taken
+// from the size of an array the iterator subscripts, or the literals of an
+// enumeration type) is evaluated to Integer values and the body instantiated
+// once per value with the iterator a constant bound to it.
+#include "backend/DAEUtil.hpp"
+#include "frontend/Ceval.hpp"
+#include "frontend/Connect.hpp"
+#include "frontend/ConnectionGraph.hpp"
+#include "frontend/Inst.hpp"
+#include "frontend/Lookup.hpp"
+#include "frontend/Static.hpp"
+#include "frontend/ValuesUtil.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "util/Debug.hpp"
+#include "util/Error.hpp"
+
+namespace Inst {
+
+namespace {
+
+const Types::Type& integerType() {
+  static const Types::Type& t = *new Types::Type{Types::T_INTEGER{{}}, std::nullopt};
+  return t;
+}
+
+void traceUnrollFailure(const Values::Value& value) {
+  Debug::fprint("failtrace", "- Inst.unroll ");
+  Debug::fcall("failtrace", ValuesUtil::printVal, value);
+  Debug::fprint("failtrace", " failed\n");
+}
+
+}  // namespace
+
+UnrollResult unroll(const Env::Cache& cache, const Env::Env& env, const Types::Mod& mod, const Prefix::Prefix& prefix,
+                    const Connect::Sets& sets, const ClassInf::State& state, const std::string& iterator,
+                    const Values::Value& range, const std::vector<SCode::EEquation>& body, SCode::Initial initial,
+                    bool impl, const ConnectionGraph::ConnectionGraph& graph) {
+  const auto* array = range.is<Values::ARRAY>();
+  if (!array) {
+    traceUnrollFailure(range);
+    fail();
+  }
+  const std::vector<Values::Value>& values = array->elements;
+  UnrollResult acc{cache, DAEUtil::emptyDae, sets, graph};
+  ClassInf::State currentState = state;
+  std::vector<DAE::DAElist> daes;
+  daes.reserve(values.size());
+  for (size_t k = 0; k < values.size(); ++k) {
+    try {
+      // Each value in a fresh loop scope on the environment given.
+      Env::Env scope = Env::openScope(env, false, std::string(Env::forScopeName));
+      scope = Env::extendFrameForIterator(scope, iterator, integerType(), Types::VALBOUND{values[k]},
+                                          SCode::Variability::CONST);
+      SectionResult r = instEquationList(acc.cache, scope, InstanceHierarchy::InstanceHierarchy{}, mod, prefix,
+                                          acc.sets, currentState, body, initial, impl, acc.graph);
+      daes.push_back(std::move(r.dae));
+      acc.cache = std::move(r.cache);
+      acc.sets = std::move(r.sets);
+      acc.graph = std::move(r.graph);
+      currentState = std::move(r.state);
+    } catch (const Failure&) {
+      // Each step of the walk over the values reports the values it was
+      // given, the innermost first.
+      if (ZubOptions::debugFlag("failtrace"))
+        for (size_t j = k + 1; j-- > 0;)
+          traceUnrollFailure(Values::ARRAY{std::vector<Values::Value>(values.begin() + static_cast<long>(j), values.end())});
+      fail();
+    }
+  }
+  if (!daes.empty()) acc.dae = DAEUtil::joinDaeLst(daes);
+  return acc;
+}
+
+namespace eqcases {
+
+namespace {
+
+const DAE::ComponentRef iteratorRef(const std::string& name) { return DAE::CREF_IDENT{name, DAE::ET_OTHER{}, {}}; }
+
+// Succeeds when the name is an unbound Integer variable of variability VAR
+// (the iterator of a loop scope whose range has Integer elements); gives the
+// lookup's cache.
+Env::Cache checkIterator(const Env::Cache& cache, const Env::Env& env, const std::string& name) {
+  Lookup::VarResult v = Lookup::lookupVar(cache, env, iteratorRef(name));
+  const Types::Attributes& at = v.attributes;
+  if (at.flowPrefix || at.streamPrefix || at.accessibility != SCode::Accessibility::READ_WRITE ||
+      at.variability != SCode::Variability::VAR)
+    fail();
+  if (!v.type.kind.is<Types::T_INTEGER>() || !v.binding.is<Types::UNBOUND>()) fail();
+  return v.cache;
+}
+
+// The element type of a range elaborated to an array.
+const Types::Type& rangeElementType(const Types::Properties& prop) {
+  const auto& p = prop.as<Types::PROP>();
+  return p.type.kind.as<Types::T_ARRAY>().elementType;
+}
+
+SectionResult unrolled(const EquationArgs& a, const SCode::EQ_FOR& eq, const Env::Cache& cache,
+                        const Env::Env& scope, const Values::Value& range, const DAE::DAElist& rangeDae) {
+  UnrollResult u = unroll(cache, scope, a.mod, a.prefix, a.sets, a.state, eq.index, range, eq.equations, a.initial,
+                          a.impl, a.graph);
+  ClassInf::State state = instEquationCommonCiTrans(a.state, a.initial);
+  return {u.cache, a.env, a.ih, DAEUtil::joinDaes(u.dae, rangeDae), u.sets, state, u.graph};
+}
+
+// A range expression evaluated in a loop scope typed by its elements.
+SectionResult explicitRange(const EquationArgs& a, const SCode::EQ_FOR& eq, const Absyn::Exp& rangeSyntax) {
+  Elaborated r = elabEquationExp(a.cache, a.env, rangeSyntax, a.impl, true);
+  Env::Env scope = addForLoopScope(a.env, eq.index, rangeElementType(r.prop));
+  Env::Cache cache2 = checkIterator(r.cache, scope, eq.index);
+  auto [cache3, value, st] =
+      Ceval::ceval(cache2, a.env, r.exp, a.impl, std::nullopt, std::nullopt, Ceval::ReportMode::REPORT);
+  return unrolled(a, eq, cache3, scope, value, r.dae);
+}
+
+// for i loop ... end for: the range is 1:size(x, k) of the first array x the
+// iterator subscripts (at position k).
+SectionResult implicitRange(const EquationArgs& a, const SCode::EQ_FOR& eq) {
+  std::vector<SCode::IteratorUse> uses = SCode::findIteratorInEEquationLst(eq.index, eq.equations);
+  if (uses.empty()) {
+    Error::addMessage(Error::IMPLICIT_ITERATOR_NOT_FOUND_IN_LOOP_BODY, {eq.index});
+    fail();
+  }
+  return explicitRange(a, eq, rangeExpression(uses.front()));
+}
+
+// for e in E loop ... end for with E an enumeration type: e runs over the
+// positions 1 to n of the literals.
+SectionResult enumerationRange(const EquationArgs& a, const SCode::EQ_FOR& eq, const Absyn::ComponentRef& name) {
+  Lookup::ClassResult c = Lookup::lookupClass(a.cache, a.env, Absyn::crefToPath(name), false);
+  long n = -1;
+  const SCode::CLASS& cls = *c.cls.operator->();
+  if (cls.restriction.is<SCode::TYPE>()) {
+    if (const auto* e = cls.classDef.is<SCode::ENUMERATION>()) n = static_cast<long>(e->enumLiterals.size());
+  } else if (cls.restriction.is<SCode::ENUMERATION_>()) {
+    if (const auto* p = cls.classDef.is<SCode::PARTS>())
+      if (p->equations.empty() && p->initialEquations.empty() && p->algorithms.empty() &&
+          p->initialAlgorithms.empty())
+        n = static_cast<long>(p->elements.size());
+  }
+  if (n < 0) fail();
+  Env::Env scope = addForLoopScope(a.env, eq.index, integerType());
+  Env::Cache cache2 = checkIterator(c.cache, scope, eq.index);
+  std::vector<Values::Value> values;
+  values.reserve(static_cast<size_t>(n));
+  for (long i = 1; i <= n; ++i) values.push_back(Values::INTEGER{i});
+  return unrolled(a, eq, cache2, scope, Values::ARRAY{std::move(values)}, DAEUtil::emptyDae);
+}
+
+// A range that cannot be evaluated while the iterator is also an Integer
+// variable of the class: an unsupported loop. Always fails.
+[[noreturn]] void nonConstantRange(const EquationArgs& a, const SCode::EQ_FOR& eq) {
+  Env::Cache cache1 = checkIterator(a.cache, a.env, eq.index);
+  Elaborated r = elabEquationExp(cache1, a.env, eq.range, a.impl, true);
+  const auto& p = r.prop.as<Types::PROP>();
+  const auto& array = p.type.kind.as<Types::T_ARRAY>();
+  if (!array.elementType.kind.is<Types::T_INTEGER>() || p.constness != Types::Const::C_VAR) fail();
+  Error::addMessage(Error::UNSUPPORTED_LANGUAGE_FEATURE, {"Non-constant iteration bounds", "No suggestion"});
+  fail();
+}
+
+}  // namespace
+
+SectionResult forEquation(const EquationArgs& a, const SCode::EQ_FOR& eq) {
+  if (eq.range.is<Absyn::END>()) {
+    try {
+      return implicitRange(a, eq);
+    } catch (const Failure&) {
+    }
+  } else if (const auto* c = eq.range.is<Absyn::CREF>()) {
+    try {
+      return enumerationRange(a, eq, c->componentRef);
+    } catch (const Failure&) {
+    }
+  }
+  try {
+    return explicitRange(a, eq, eq.range);
+  } catch (const Failure&) {
+  }
+  nonConstantRange(a, eq);
+}
+
+}  // namespace eqcases
+
+}  // namespace Inst

@@ -1,0 +1,154 @@
+// Array constructors and reductions: elements with one common type (Integers
+// promoted to Real where both occur), arrays with iterators unrolled, the
+// neutral values of reductions over the empty matrix, and reductions kept for
+// the later stages.
+#include <string>
+#include <vector>
+
+#include "backend/DAEUtil.hpp"
+#include "frontend/Dump.hpp"
+#include "frontend/Static.hpp"
+#include "frontend/Types.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "util/Debug.hpp"
+#include "util/Util.hpp"
+
+namespace Static {
+
+namespace {
+
+using Types::Const;
+using Types::Type;
+
+using ArrayResult = std::tuple<Env::Cache, std::vector<DAE::Exp>, Types::Properties, DAE::DAElist>;
+
+const Type& realType() {
+  static const Type t{Types::T_REAL{{}}, std::nullopt};
+  return t;
+}
+
+ExpResult arrayWithIterators(const Env::Cache& cache, const Env::Env& env, const Absyn::Exp& exp,
+                             const std::vector<Absyn::ForIterator>& iterators, bool impl, const SymbolTableOpt& st,
+                             bool doVect) {
+  ArrayIteratorsResult it = elabArrayIterators(cache, env, iterators, impl, st, doVect);
+  auto [cache1, body, props, st1, dae] = elabExp(it.cache, it.env, exp, impl, st, doVect);
+  const auto& p = props.as<Types::PROP>();
+  const bool scalar = !Types::isArray(p.type);
+  const Type t = constructArrayType(it.skeleton, p.type);
+  const DAE::Exp e = expandArray(body, it.values, it.names, scalar, Types::elabType(t));
+  return {cache1, e, Types::PROP{t, Types::constAnd(p.constness, it.constness)}, st1,
+          DAEUtil::joinDaes(it.dae, dae)};
+}
+
+ExpResult emptyMatrixReduction(const Env::Cache& cache, const Env::Env& env, const std::string& name,
+                               const Absyn::Exp& range, bool impl, const SymbolTableOpt& st, bool doVect) {
+  auto [cache1, r, props, st1, dae] = elabExp(cache, env, range, impl, st, doVect);
+  const auto* m = r.is<DAE::MATRIX>();
+  if (!m || !m->type.is<DAE::ET_ARRAY>() || m->rowCount != 0 || !m->rows.empty()) fail();
+  double neutral = 0;
+  if (name == "max")
+    neutral = -1.0e60;
+  else if (name == "product")
+    neutral = 1.0;
+  else if (name == "sum")
+    neutral = 0.0;
+  else if (name == "min")
+    neutral = 1.0e60;
+  else
+    fail();
+  return {cache1, DAE::RCONST{neutral}, Types::PROP{realType(), Const::C_CONST}, st, dae};
+}
+
+ExpResult generalReduction(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& fn,
+                           const Absyn::Exp& exp, const std::string& iter, const Absyn::Exp& range, bool impl,
+                           const SymbolTableOpt& st, bool doVect) {
+  auto [cache1, r, rangeProps, st0, dae1] = elabExp(cache, env, range, impl, st, doVect);
+  const auto& rp = rangeProps.as<Types::PROP>();
+  const Type iterType = rp.type.kind.as<Types::T_ARRAY>().elementType;
+  Env::Env scope = Env::openScope(env, false, std::string(Env::forScopeName));
+  scope = Env::extendFrameForIterator(scope, iter, iterType, Types::UNBOUND{}, SCode::Variability::VAR);
+  auto [cache2, body, bodyProps, st2, dae2] = elabExp(cache1, scope, exp, impl, st, doVect);
+  // The type of the whole reduction is the body's for the iterator value 1.
+  const Env::Env scope1 =
+      Env::extendFrameForIterator(scope, iter, iterType, Types::VALBOUND{Values::INTEGER{1}}, SCode::Variability::CONST);
+  auto [cache3, body1, props1, st3, dae3] = elabExp(cache2, scope1, exp, impl, st2, doVect);
+  const auto& p1 = props1.as<Types::PROP>();
+  const Absyn::Path path = Absyn::crefToPath(fn);
+  return {cache3, DAE::REDUCTION{path, body, iter, r}, Types::PROP{p1.type, Types::constAnd(p1.constness, rp.constness)},
+          st3, DAEUtil::joinDaeLst({dae1, dae2, dae3})};
+}
+
+}  // namespace
+
+ExpResult elabCallReduction(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& fn,
+                            const Absyn::Exp& exp, const std::vector<Absyn::ForIterator>& iterators, bool impl,
+                            const SymbolTableOpt& symbolTable, bool doVect) {
+  const auto* id = fn.is<Absyn::CREF_IDENT>();
+  const bool simpleName = id && id->subscripts.empty();
+  if (simpleName && id->name == "array") {
+    try {
+      return arrayWithIterators(cache, env, exp, iterators, impl, symbolTable, doVect);
+    } catch (const Failure&) {
+    }
+  }
+  const bool oneRange = iterators.size() == 1 && iterators.front().second.has_value();
+  if (oneRange) {
+    if (simpleName) {
+      try {
+        return emptyMatrixReduction(cache, env, id->name, *iterators.front().second, impl, symbolTable, doVect);
+      } catch (const Failure&) {
+      }
+    }
+    try {
+      return generalReduction(cache, env, fn, exp, iterators.front().first, *iterators.front().second, impl,
+                              symbolTable, doVect);
+    } catch (const Failure&) {
+    }
+  }
+  Debug::fprint("failtrace", "Static.elabCallReduction - failed!\n");
+  fail();
+}
+
+std::tuple<Env::Cache, std::vector<DAE::Exp>, Types::Properties, DAE::DAElist> elabArray(
+    const Env::Cache& cache, const Env::Env& env, const std::vector<Absyn::Exp>& elements, bool impl,
+    const SymbolTableOpt& symbolTable, bool doVect) {
+  if (succeeds([&] { elabArrayHasMixedIntReals(cache, env, elements, impl, symbolTable, doVect); })) {
+    try {
+      return elabArrayReal(cache, env, elements, impl, symbolTable, doVect);
+    } catch (const Failure&) {
+    }
+  }
+  ArrayResult r = elabArray2(cache, env, elements, impl, symbolTable, doVect);
+  if (!std::get<2>(r).is<Types::PROP>()) fail();
+  return r;
+}
+
+void elabArrayHasMixedIntReals(const Env::Cache& cache, const Env::Env& env, const std::vector<Absyn::Exp>& elements,
+                               bool impl, const SymbolTableOpt& symbolTable, bool doVect) {
+  elabArrayHasInt(cache, env, elements, impl, symbolTable, doVect);
+  elabArrayHasReal(cache, env, elements, impl, symbolTable, doVect);
+}
+
+std::tuple<Env::Cache, std::vector<DAE::Exp>, Types::Properties, DAE::DAElist> elabArrayReal(
+    const Env::Cache& cache, const Env::Env& env, const std::vector<Absyn::Exp>& elements, bool impl,
+    const SymbolTableOpt& symbolTable, bool doVect) {
+  try {
+    auto [cache1, es, props, st, dae] = elabExpList(cache, env, elements, impl, symbolTable, doVect);
+    const Type target = elabArrayFirstPropsReal(props);
+    const Const c = elabArrayConst(props);
+    std::vector<Type> types;
+    types.reserve(props.size());
+    for (const Types::Properties& p : props) types.push_back(Types::getPropType(p));
+    auto [es2, t] = elabArrayReal2(es, types, target);
+    return {cache1, es2, Types::PROP{t, c}, dae};
+  } catch (const Failure&) {
+  }
+  if (ZubOptions::debugFlag("failtrace")) {
+    std::vector<std::string> texts;
+    for (const Absyn::Exp& e : elements) texts.push_back(Dump::printExpStr(e));
+    Debug::fprint("failtrace", "-elab_array_real failed, expl=" + Util::stringDelimitList(texts, ",") + "\n");
+  }
+  fail();
+}
+
+}  // namespace Static

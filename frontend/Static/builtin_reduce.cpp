@@ -1,0 +1,131 @@
+// The array reductions sum, product, min and max.
+#include <string>
+#include <vector>
+
+#include "backend/DAEUtil.hpp"
+#include "backend/Exp.hpp"
+#include "frontend/Dump.hpp"
+#include "frontend/Static.hpp"
+#include "frontend/Types.hpp"
+#include "runtime/Union.hpp"
+#include "util/Error.hpp"
+
+namespace Static {
+
+using callsDetail::builtinCall;
+using callsDetail::elabArg;
+using callsDetail::integerType;
+using callsDetail::realType;
+
+namespace {
+
+// A scalar Integer or Real argument is its own sum or product, with a
+// warning.
+std::optional<BuiltinResult> scalarReduction(const callsDetail::TypedArg& a,
+                                             const Absyn::Exp& syntax, Error::ErrorID warning) {
+  for (const Types::Type* t : {&integerType(), &realType()}) {
+    try {
+      auto [e, te] = Types::matchType(a.exp, a.type, *t, true);
+      Error::addMessage(warning, {Dump::printExpStr(syntax)});
+      return BuiltinResult{a.cache, std::move(e), Types::PROP{*t, a.constness}, a.dae};
+    } catch (const Failure&) {
+    }
+  }
+  return std::nullopt;
+}
+
+// A literal array or matrix whose elements are all scalars is expanded into
+// the sum or product of its elements; anything else keeps the call.
+DAE::Exp expandReduction(const DAE::Exp& call, bool sum) {
+  const DAE::Exp& arg = call.as<DAE::CALL>().arguments.front();
+  std::vector<DAE::Exp> elements;
+  if (const auto* a = arg.is<DAE::ARRAY>()) {
+    elements = a->elements;
+  } else if (const auto* m = arg.is<DAE::MATRIX>()) {
+    for (const auto& row : m->rows)
+      for (const auto& [x, b] : row) elements.push_back(x);
+  } else {
+    return call;
+  }
+  for (const DAE::Exp& e : elements)
+    if (!Exp::typeBuiltin(Exp::typeof(e))) return call;
+  return sum ? Exp::makeSum(elements) : Exp::makeProductLst(elements);
+}
+
+BuiltinResult minMax(const Env::Cache& cache, const Env::Env& env,
+                     const std::vector<Absyn::Exp>& args, bool impl, const std::string& name) {
+  if (args.size() == 1) {
+    callsDetail::TypedArg a = elabArg(cache, env, args.front(), impl);
+    const Types::Type u = Types::arrayElementType(a.type);
+    return {std::move(a.cache), builtinCall(name, {a.exp}, Types::elabType(u)),
+            Types::PROP{u, a.constness}, std::move(a.dae)};
+  }
+  if (args.size() != 2) fail();
+  callsDetail::TypedArg x = elabArg(cache, env, args[0], impl);
+  callsDetail::TypedArg y = elabArg(x.cache, env, args[1], impl);
+  const Types::Const c = Types::constAnd(x.constness, y.constness);
+  if (Types::isRealOrSubTypeReal(x.type) || Types::isRealOrSubTypeReal(y.type)) {
+    try {
+      auto [e1, t1] = Types::matchType(x.exp, x.type, realType(), true);
+      auto [e2, t2] = Types::matchType(y.exp, y.type, realType(), true);
+      return {y.cache, builtinCall(name, {e1, e2}, Types::elabType(t2)), Types::PROP{t2, c},
+              DAEUtil::joinDaes(x.dae, y.dae)};
+    } catch (const Failure&) {
+    }
+  }
+  if (Types::isInteger(x.type) && Types::isInteger(y.type))
+    return {y.cache, builtinCall(name, {x.exp, y.exp}, Types::elabType(x.type)),
+            Types::PROP{x.type, c}, DAEUtil::joinDaes(x.dae, y.dae)};
+  fail();
+}
+
+}  // namespace
+
+BuiltinResult elabBuiltinSum(const Env::Cache& cache, const Env::Env& env,
+                             const std::vector<Absyn::Exp>& args,
+                             const std::vector<Absyn::NamedArg>&, bool impl) {
+  if (args.size() == 1) {
+    try {
+      const callsDetail::TypedArg a = elabArg(cache, env, args.front(), impl);
+      if (std::optional<BuiltinResult> r = scalarReduction(
+              a, args.front(), Error::BUILTIN_FUNCTION_SUM_HAS_SCALAR_PARAMETER))
+        return *r;
+    } catch (const Failure&) {
+    }
+  }
+  if (args.empty()) fail();
+  callsDetail::TypedArg a = elabArg(cache, env, args.front(), impl);
+  const Types::Type u = Types::flattenArrayType(a.type).first;
+  const DAE::Exp call = builtinCall("sum", {a.exp}, Types::elabType(u));
+  return {std::move(a.cache), expandReduction(call, true), Types::PROP{u, a.constness},
+          std::move(a.dae)};
+}
+
+BuiltinResult elabBuiltinProduct(const Env::Cache& cache, const Env::Env& env,
+                                 const std::vector<Absyn::Exp>& args,
+                                 const std::vector<Absyn::NamedArg>&, bool impl) {
+  if (args.size() != 1) fail();
+  callsDetail::TypedArg a = elabArg(cache, env, args.front(), impl);
+  if (std::optional<BuiltinResult> r = scalarReduction(
+          a, args.front(), Error::BUILTIN_FUNCTION_PRODUCT_HAS_SCALAR_PARAMETER))
+    return *r;
+  if (!a.type.kind.is<Types::T_ARRAY>()) fail();
+  const Types::Type u = Types::arrayElementType(a.type);
+  const DAE::Exp call = builtinCall("product", {a.exp}, Types::elabType(u));
+  return {std::move(a.cache), expandReduction(call, false), Types::PROP{u, a.constness},
+          std::move(a.dae)};
+}
+
+BuiltinResult elabBuiltinMin(const Env::Cache& cache, const Env::Env& env,
+                             const std::vector<Absyn::Exp>& args,
+                             const std::vector<Absyn::NamedArg>&, bool impl) {
+  return minMax(cache, env, args, impl, "min");
+}
+
+BuiltinResult elabBuiltinMax(const Env::Cache& cache, const Env::Env& env,
+                             const std::vector<Absyn::Exp>& args,
+                             const std::vector<Absyn::NamedArg>&, bool impl) {
+  return minMax(cache, env, args, impl, "max");
+}
+
+}  // namespace Static

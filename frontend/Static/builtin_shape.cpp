@@ -1,0 +1,211 @@
+// Vector and matrix shaping: vector, transpose, skew and cross.
+#include <string>
+#include <vector>
+
+#include "backend/DAEUtil.hpp"
+#include "backend/Exp.hpp"
+#include "frontend/Static.hpp"
+#include "frontend/Types.hpp"
+#include "runtime/Union.hpp"
+#include "util/Error.hpp"
+
+namespace Static {
+
+using callsDetail::builtinCall;
+using callsDetail::elabArg;
+
+namespace {
+
+Types::Type arrayOf(const Types::ArrayDim& d, const Types::Type& t) {
+  return Types::Type{Types::T_ARRAY{d, t}, std::nullopt};
+}
+
+// The sizes after the first: 0 when none is larger than 1; 10 after the
+// report when one is.
+long dimensionListMaxOne(const std::vector<long>& sizes, size_t from) {
+  for (size_t i = from; i < sizes.size(); ++i)
+    if (sizes[i] > 1) {
+      Error::addMessage(Error::ERROR_FLATTENING, {"Vector may only be 1x2 or 2x1 dimensions"});
+      return 10;
+    }
+  return 0;
+}
+
+bool anyLargerThanOne(const std::vector<long>& sizes, size_t from) {
+  for (size_t i = from; i < sizes.size(); ++i)
+    if (sizes[i] > 1) return true;
+  return false;
+}
+
+// One-element array expressions replaced by their element.
+std::vector<DAE::Exp> unwrapSingles(const std::vector<DAE::Exp>& list) {
+  std::vector<DAE::Exp> out;
+  out.reserve(list.size());
+  for (const DAE::Exp& e : list) {
+    const DAE::Exp* x = &e;
+    while (const auto* a = x->is<DAE::ARRAY>()) {
+      if (a->elements.size() != 1) break;
+      x = &a->elements.front();
+    }
+    out.push_back(*x);
+  }
+  return out;
+}
+
+// The elements of a literal with exactly one size larger than 1; levels of
+// size 1 before it must hold a single array expression.
+std::vector<DAE::Exp> vectorElements(const std::vector<DAE::Exp>& elements,
+                                     const std::vector<long>& sizes) {
+  const std::vector<DAE::Exp>* level = &elements;
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    if (sizes[i] > 1) {
+      if (dimensionListMaxOne(sizes, i + 1) != 0) fail();
+      return unwrapSingles(*level);
+    }
+    if (level->size() != 1 || !anyLargerThanOne(sizes, i + 1)) fail();
+    level = &level->front().as<DAE::ARRAY>().elements;
+  }
+  fail();
+}
+
+}  // namespace
+
+BuiltinResult elabBuiltinVector(const Env::Cache& cache, const Env::Env& env,
+                                const std::vector<Absyn::Exp>& args,
+                                const std::vector<Absyn::NamedArg>&, bool impl) {
+  if (args.size() != 1) fail();
+  callsDetail::TypedArg a = elabArg(cache, env, args.front(), impl);
+  try {
+    Types::simpleType(a.type);
+    return {std::move(a.cache), DAE::ARRAY{Types::elabType(a.type), true, {a.exp}},
+            Types::PROP{Types::liftArray(a.type, 1L), a.constness}, std::move(a.dae)};
+  } catch (const Failure&) {
+  }
+  const Types::Type elt = Types::arrayElementType(a.type);
+  std::vector<DAE::Exp> flat;
+  if (const auto* arr = a.exp.is<DAE::ARRAY>()) {
+    if (Types::ndims(a.type) == 1) return {std::move(a.cache), a.exp, Types::PROP{a.type, a.constness},
+                                           std::move(a.dae)};
+    flat = vectorElements(arr->elements, Types::getDimensionSizes(a.type));
+  } else if (const auto* m = a.exp.is<DAE::MATRIX>()) {
+    const std::vector<long> sizes = Types::getDimensionSizes(a.type);
+    size_t i = 0;
+    while (i < sizes.size() && sizes[i] <= 1 && anyLargerThanOne(sizes, i + 1)) ++i;
+    if (i >= sizes.size() || sizes[i] <= 1 || dimensionListMaxOne(sizes, i + 1) != 0) fail();
+    for (const auto& row : m->rows)
+      for (const auto& [x, b] : row) flat.push_back(x);
+  } else {
+    fail();
+  }
+  const long n = static_cast<long>(flat.size());
+  return {std::move(a.cache), DAE::ARRAY{Types::elabType(elt), true, std::move(flat)},
+          Types::PROP{arrayOf(n, elt), a.constness}, std::move(a.dae)};
+}
+
+BuiltinResult elabBuiltinTranspose(const Env::Cache& cache, const Env::Env& env,
+                                   const std::vector<Absyn::Exp>& args,
+                                   const std::vector<Absyn::NamedArg>&, bool impl) {
+  if (args.size() != 1) fail();
+  callsDetail::TypedArg a = elabArg(cache, env, args.front(), impl);
+  const auto& a1 = a.type.kind.as<Types::T_ARRAY>();
+  const auto& a2 = a1.elementType.kind.as<Types::T_ARRAY>();
+  const Types::Type t = arrayOf(a2.dimension, arrayOf(a1.dimension, a2.elementType));
+  const Types::PROP p{t, Types::Const::C_VAR};
+  if (a1.dimension && a2.dimension) {
+    const long n = std::max(*a1.dimension, *a2.dimension);
+    if (const auto* arr = a.exp.is<DAE::ARRAY>()) {
+      // Columns up to the first one that some row lacks.
+      std::vector<DAE::Exp> rows;
+      for (long i = 1; i <= n; ++i) {
+        std::vector<DAE::Exp> column;
+        try {
+          for (const DAE::Exp& r : arr->elements) column.push_back(Exp::nthArrayExp(r, i - 1));
+        } catch (const Failure&) {
+          break;
+        }
+        if (column.empty()) break;
+        const DAE::ExpType ct = Exp::typeof(column.front());
+        rows.emplace_back(DAE::ARRAY{ct, false, std::move(column)});
+      }
+      return {std::move(a.cache), DAE::ARRAY{arr->type, arr->scalar, std::move(rows)}, p,
+              std::move(a.dae)};
+    }
+    if (const auto* m = a.exp.is<DAE::MATRIX>()) {
+      std::vector<std::vector<DAE::MatrixEntry>> rows;
+      for (long i = 1; i <= n; ++i) {
+        std::vector<DAE::MatrixEntry> column;
+        bool complete = true;
+        for (const auto& r : m->rows) {
+          if (static_cast<long>(r.size()) < i) {
+            complete = false;
+            break;
+          }
+          column.push_back(r[static_cast<size_t>(i - 1)]);
+        }
+        if (!complete || column.empty()) break;
+        rows.push_back(std::move(column));
+      }
+      return {std::move(a.cache), DAE::MATRIX{m->type, m->rowCount, std::move(rows)}, p,
+              std::move(a.dae)};
+    }
+  }
+  return {std::move(a.cache), builtinCall("transpose", {a.exp}, Types::elabType(t)), p,
+          std::move(a.dae)};
+}
+
+BuiltinResult elabBuiltinSkew(const Env::Cache& cache, const Env::Env& env,
+                              const std::vector<Absyn::Exp>& args,
+                              const std::vector<Absyn::NamedArg>&, bool impl) {
+  if (args.size() != 1) fail();
+  callsDetail::TypedArg x = elabArg(cache, env, args.front(), impl);
+  if (Types::getDimensionSizes(x.type) != std::vector<long>{3}) fail();
+  if (const auto* a = x.exp.is<DAE::ARRAY>(); a && a->elements.size() == 3) {
+    const DAE::Exp& x1 = a->elements[0];
+    const DAE::Exp& x2 = a->elements[1];
+    const DAE::Exp& x3 = a->elements[2];
+    const DAE::Exp z = Exp::makeConstZero(Exp::typeof(x1));
+    const DAE::Exp n3 = Exp::negate(x3);
+    const DAE::Exp n1 = Exp::negate(x1);
+    const DAE::Exp n2 = Exp::negate(x2);
+    const bool s = a->scalar;
+    std::vector<std::vector<DAE::MatrixEntry>> rows{{{z, s}, {n3, s}, {x2, s}},
+                                                    {{x3, s}, {z, s}, {n1, s}},
+                                                    {{n2, s}, {x1, s}, {z, s}}};
+    return {std::move(x.cache), DAE::MATRIX{Types::elabType(x.type), 3, std::move(rows)},
+            Types::PROP{Types::liftArray(x.type, 3L), x.constness}, std::move(x.dae)};
+  }
+  const Types::Type elt = Types::arrayElementType(x.type);
+  return {std::move(x.cache),
+          builtinCall("skew", {x.exp}, DAE::ET_ARRAY{Exp::typeof(x.exp), {3L, 3L}}),
+          Types::PROP{arrayOf(3, arrayOf(3, elt)), Types::Const::C_VAR}, std::move(x.dae)};
+}
+
+BuiltinResult elabBuiltinCross(const Env::Cache& cache, const Env::Env& env,
+                               const std::vector<Absyn::Exp>& args,
+                               const std::vector<Absyn::NamedArg>&, bool impl) {
+  if (args.size() != 2) fail();
+  callsDetail::TypedArg x = elabArg(cache, env, args[0], impl);
+  const auto* xa = x.exp.is<DAE::ARRAY>();
+  if (xa && xa->elements.size() == 3) {
+    callsDetail::TypedArg y = elabArg(x.cache, env, args[1], impl);
+    if (const auto* ya = y.exp.is<DAE::ARRAY>(); ya && ya->elements.size() == 3) {
+      const auto& xs = xa->elements;
+      const auto& ys = ya->elements;
+      auto term = [&](size_t i, size_t j, size_t k, size_t l) {
+        return Exp::makeDiff(Exp::makeProductLst({xs[i], ys[j]}),
+                             Exp::makeProductLst({xs[k], ys[l]}));
+      };
+      std::vector<DAE::Exp> z{term(1, 2, 2, 1), term(2, 0, 0, 2), term(0, 1, 1, 0)};
+      return {std::move(y.cache), DAE::ARRAY{Types::elabType(x.type), xa->scalar, std::move(z)},
+              Types::PROP{x.type, Types::constAnd(x.constness, y.constness)},
+              DAEUtil::joinDaes(x.dae, y.dae)};
+    }
+  }
+  callsDetail::TypedArg y = elabArg(x.cache, env, args[1], impl);
+  return {std::move(y.cache),
+          builtinCall("cross", {x.exp, y.exp}, DAE::ET_ARRAY{Exp::typeof(x.exp), {3L}}),
+          Types::PROP{arrayOf(3, Types::arrayElementType(x.type)), Types::Const::C_VAR},
+          DAEUtil::joinDaes(x.dae, y.dae)};
+}
+
+}  // namespace Static

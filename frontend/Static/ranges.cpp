@@ -1,0 +1,131 @@
+// Ranges: the common element type of the bounds, and the array type of the
+// range, sized when the bounds evaluate. Sizes are computed in checked
+// 64-bit arithmetic; a size past that range is left unknown.
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "backend/Exp.hpp"
+#include "frontend/Ceval.hpp"
+#include "frontend/Static.hpp"
+#include "frontend/Types.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "util/Debug.hpp"
+
+namespace Static {
+
+namespace {
+
+using Types::Type;
+
+Type basic(const Types::TType& kind) { return Type{kind, std::nullopt}; }
+const Type& realType() {
+  static const Type t = basic(Types::T_REAL{{}});
+  return t;
+}
+
+bool isInt(const Type& t) { return t.kind.is<Types::T_INTEGER>() != nullptr; }
+
+Type rangeType(const Type& element, const Types::ArrayDim& size) { return basic(Types::T_ARRAY{size, element}); }
+
+// n = a - b + 1, at least 0; fails on overflow.
+long countUp(long first, long last) {
+  long diff = 0, n = 0;
+  if (__builtin_sub_overflow(last, first, &diff) || __builtin_add_overflow(diff, 1L, &n)) fail();
+  return n < 0 ? 0 : n;
+}
+
+// floor(x) + 1 as an Integer, at least 0; fails when it does not fit.
+long realCount(double x) {
+  const double f = std::floor(x);
+  if (!std::isfinite(f) || f < -9.2e18 || f >= 9.2e18) fail();
+  const long n = static_cast<long>(f) + 1;
+  return n < 0 ? 0 : n;
+}
+
+Values::Value evaluate(Env::Cache& cache, const Env::Env& env, const DAE::Exp& e, bool impl) {
+  auto [c, v, st] = Ceval::ceval(cache, env, e, impl, std::nullopt, std::nullopt, Ceval::ReportMode::REPORT);
+  cache = c;
+  return v;
+}
+
+std::pair<Env::Cache, Type> sizedRange(const Env::Cache& cache0, const Env::Env& env, const DAE::Exp& start,
+                                       const std::optional<DAE::Exp>& step, const DAE::Exp& stop, bool impl) {
+  Env::Cache cache = cache0;
+  const Values::Value s = evaluate(cache, env, start, impl);
+  if (!step) {
+    if (const auto* si = s.is<Values::INTEGER>()) {
+      const Values::Value e = evaluate(cache, env, stop, impl);
+      return {cache, rangeType(basic(Types::T_INTEGER{{}}), countUp(si->integer, e.as<Values::INTEGER>().integer))};
+    }
+    if (const auto* sr = s.is<Values::REAL>()) {
+      const Values::Value e = evaluate(cache, env, stop, impl);
+      return {cache, rangeType(realType(), realCount(e.as<Values::REAL>().real - sr->real))};
+    }
+    const auto& se = s.as<Values::ENUM>();
+    const Values::Value e = evaluate(cache, env, stop, impl);
+    const Type element = basic(Types::T_ENUM{std::nullopt, se.path, se.names, {}});
+    return {cache, rangeType(element, countUp(se.index, e.as<Values::ENUM>().index))};
+  }
+  if (const auto* si = s.is<Values::INTEGER>()) {
+    const long d = evaluate(cache, env, *step, impl).as<Values::INTEGER>().integer;
+    const long e = evaluate(cache, env, stop, impl).as<Values::INTEGER>().integer;
+    if (d == 0) fail();
+    long diff = 0;
+    if (__builtin_sub_overflow(e, si->integer, &diff)) fail();
+    // Floor division: the quotient rounded towards minus infinity.
+    long q = diff / d;
+    if ((diff % d != 0) && ((diff < 0) != (d < 0))) --q;
+    long n = 0;
+    if (__builtin_add_overflow(q, 1L, &n)) fail();
+    return {cache, rangeType(basic(Types::T_INTEGER{{}}), n < 0 ? 0 : n)};
+  }
+  const double sr = s.as<Values::REAL>().real;
+  const double d = evaluate(cache, env, *step, impl).as<Values::REAL>().real;
+  const double e = evaluate(cache, env, stop, impl).as<Values::REAL>().real;
+  if (d == 0.0) fail();
+  return {cache, rangeType(realType(), realCount((e - sr) / d))};
+}
+
+}  // namespace
+
+std::tuple<DAE::Exp, std::optional<DAE::Exp>, DAE::Exp, DAE::ExpType> deoverloadRange(
+    const std::pair<DAE::Exp, Types::Type>& start, const std::optional<std::pair<DAE::Exp, Types::Type>>& step,
+    const std::pair<DAE::Exp, Types::Type>& stop) {
+  if (!step && isInt(start.second) && isInt(stop.second))
+    return {start.first, std::nullopt, stop.first, DAE::ET_INT{}};
+  if (step && isInt(start.second) && isInt(step->second) && isInt(stop.second))
+    return {start.first, step->first, stop.first, DAE::ET_INT{}};
+  if (!step) {
+    const auto* e1 = start.second.kind.is<Types::T_ENUM>();
+    const auto* e2 = stop.second.kind.is<Types::T_ENUM>();
+    if (e1 && e2 && e1->names == e2->names)
+      return {start.first, std::nullopt, stop.first, Types::elabType(start.second)};
+    auto [es, ts] = elabArglist({realType(), realType()}, {start, stop});
+    if (es.size() != 2) fail();
+    return {es[0], std::nullopt, es[1], DAE::ET_REAL{}};
+  }
+  auto [es, ts] = elabArglist({realType(), realType(), realType()}, {start, *step, stop});
+  if (es.size() != 3) fail();
+  return {es[0], es[1], es[2], DAE::ET_REAL{}};
+}
+
+std::pair<Env::Cache, Types::Type> elabRangeType(const Env::Cache& cache, const Env::Env& env, const DAE::Exp& start,
+                                                 const std::optional<DAE::Exp>& step, const DAE::Exp& stop,
+                                                 Types::Const constness, const DAE::ExpType& elementType, bool impl) {
+  try {
+    return sizedRange(cache, env, start, step, stop, impl);
+  } catch (const Failure&) {
+  }
+  if (elementType.is<DAE::ET_INT>()) return {cache, rangeType(basic(Types::T_INTEGER{{}}), std::nullopt)};
+  if (elementType.is<DAE::ET_REAL>()) return {cache, rangeType(realType(), std::nullopt)};
+  if (ZubOptions::debugFlag("failtrace")) {
+    Debug::fprint("failtrace", "- elab_range_type failed: ");
+    Debug::fprintln("failtrace", "(" + Exp::printExpStr(start) + ":" + (step ? Exp::printExpStr(*step) : "none") +
+                                     ":" + Exp::printExpStr(stop) + ") " + Types::unparseConst(constness) + " " +
+                                     (impl ? "impl" : "expl") + " " + Exp::typeString(elementType));
+  }
+  fail();
+}
+
+}  // namespace Static

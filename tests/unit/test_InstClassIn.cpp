@@ -1,0 +1,165 @@
+// Class instantiation with the cache and the entry points, on hand-built
+// values: a stored full or partial item is returned for equal compared
+// inputs (the stored environment node, the caller's cache), other inputs or
+// noCache miss it; the entry points' messages for an empty program, a class
+// that no top-level class is, and a fully qualified path; the current
+// component of the error store after a component variable.
+#include <gtest/gtest.h>
+
+#include <any>
+
+#include "EnvTestValues.hpp"
+#include "backend/DAEUtil.hpp"
+#include "frontend/Inst.hpp"
+#include "frontend/SCodeUtil.hpp"
+#include "frontend/UnitAbsynBuilder.hpp"
+#include "runtime/ErrorQueue.hpp"
+#include "runtime/OptionsMap.hpp"
+#include "runtime/PrintBuffer.hpp"
+#include "runtime/System.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "util/Error.hpp"
+
+using namespace envtest;
+
+namespace {
+
+class InstClassIn : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ZubOptions::resetState();
+    OptionsMap::initModule();
+    ErrorQueue::resetState();
+    PrintBuffer::resetState();
+    System::addToRoots("instantiationCache", Inst::emptyInstHashTable());
+  }
+  void TearDown() override { ZubOptions::resetState(); }
+
+  static void store(const Absyn::Path& key, const Inst::InstCacheValue& value) {
+    Inst::InstHashTable t =
+        std::any_cast<Inst::InstHashTable>(System::getFromRoots("instantiationCache"));
+    System::addToRoots("instantiationCache", Inst::add({key, std::any(value)}, t));
+  }
+};
+
+const Types::Mod someMod = Types::MOD{false, Absyn::Each::NON_EACH, {}, std::nullopt};
+
+TEST_F(InstClassIn, StoredFullItemIsReturnedForEqualInputs) {
+  const SCode::Class m = cls("M");
+  const Env::Env env = Env::openScope(topEnv(), false, "M");
+  const Env::Env storedEnv = Env::extendFrameV(env, realVar("x"), std::nullopt,
+                                               Env::InstStatus::INSTANTIATED, {});
+  const Env::Cache storedCache = Env::emptyCache();
+  const ClassInf::State state = ClassInf::MODEL{path("M")};
+  Inst::InstClassResult out{storedCache,      storedEnv,         {},    UnitAbsyn::noStore,
+                            DAEUtil::emptyDae, Connect::emptySet, state, {realVar("x")},
+                            std::nullopt,     std::nullopt,      std::nullopt,
+                            ConnectionGraph::EMPTY};
+  Inst::FullInstanceInputs in{storedCache, env,  {},    UnitAbsyn::noStore, Types::NOMOD{},
+                              Prefix::NOPRE{}, Connect::emptySet, state, m,  false,
+                              {},          false, ConnectionGraph::EMPTY, std::nullopt};
+  // The key is the path of the class's own scope joined with its name.
+  store(path("M.M"), {Inst::InstCacheItem(Inst::FULL_INSTANCE{in, out}), std::nullopt});
+
+  const Env::Cache mine = Env::emptyCache();
+  auto call = [&](const Types::Mod& mod) {
+    return Inst::instClassIn(mine, env, {}, UnitAbsynBuilder::emptyInstStore(), mod,
+                             Prefix::NOPRE{}, Connect::emptySet, state, m, true, {}, false,
+                             ConnectionGraph::EMPTY, std::nullopt);
+  };
+  Inst::InstClassResult r = call(Types::NOMOD{});
+  EXPECT_TRUE(r.env.front().sameNode(storedEnv.front()));
+  EXPECT_TRUE(r.cache.sameNode(mine));
+  EXPECT_EQ(r.vars, out.vars);
+  // Another modifier is another instantiation: the stored item is not used
+  // (and the class body cannot be instantiated here).
+  EXPECT_FALSE(succeeds([&] { call(someMod); }));
+  // With noCache the table is not read.
+  ZubOptions::parseArgs({"+d=noCache"});
+  EXPECT_FALSE(succeeds([&] { call(Types::NOMOD{}); }));
+}
+
+TEST_F(InstClassIn, StoredPartialItemIsReturnedForEqualInputs) {
+  const SCode::Class p = cls("P", SCode::PACKAGE{});
+  const Env::Env env = Env::openScope(topEnv(), false, "P");
+  const Env::Env storedEnv = Env::extendFrameC(env, cls("Inner"));
+  const ClassInf::State state = ClassInf::PACKAGE{path("P")};
+  Inst::PartialInstanceInputs in{Env::emptyCache(), env,   {}, Types::NOMOD{}, Prefix::NOPRE{},
+                                 Connect::emptySet, state, p,  false,          {}};
+  Inst::PartialInstResult out{Env::emptyCache(), storedEnv, {}, state};
+  store(path("P.P"), {std::nullopt, Inst::InstCacheItem(Inst::PARTIAL_INSTANCE{in, out})});
+  const Env::Cache mine = Env::emptyCache();
+  Inst::PartialInstResult r = Inst::partialInstClassIn(mine, env, {}, Types::NOMOD{},
+                                                       Prefix::NOPRE{}, Connect::emptySet, state,
+                                                       p, true, {});
+  EXPECT_TRUE(r.env.front().sameNode(storedEnv.front()));
+  EXPECT_TRUE(r.cache.sameNode(mine));
+  // The full item of the same key is absent: a full instantiation misses.
+  EXPECT_FALSE(succeeds([&] {
+    Inst::instClassIn(mine, env, {}, UnitAbsyn::noStore, Types::NOMOD{}, Prefix::NOPRE{},
+                      Connect::emptySet, state, p, false, {}, false, ConnectionGraph::EMPTY,
+                      std::nullopt);
+  }));
+}
+
+TEST_F(InstClassIn, ShortDefinitionCycleEnds) {
+  auto shortClass = [](const std::string& name, const std::string& base) {
+    return SCode::Class(SCode::CLASS{
+        name, false, false, SCode::TYPE{},
+        SCode::DERIVED{Absyn::TPATH{path(base), std::nullopt}, SCode::NOMOD{},
+                       Absyn::ATTR{false, false, Absyn::Variability::VAR, Absyn::Direction::BIDIR,
+                                   {}},
+                       std::nullopt}});
+  };
+  const SCode::Class a = shortClass("A", "B");
+  Env::Env top = Env::extendFrameClasses(topEnv(), {a, shortClass("B", "A")});
+  EXPECT_FALSE(succeeds([&] {
+    Inst::partialInstClassIn(Env::emptyCache(), Env::openScope(top, false, "A"), {},
+                             Types::NOMOD{}, Prefix::NOPRE{}, Connect::emptySet,
+                             ClassInf::TYPE{path("A")}, a, false, {});
+  }));
+  EXPECT_EQ(ErrorQueue::printMessagesStr(),
+            "Error: Class A has a recursive definition, i.e. contains an instance of itself\n");
+}
+
+TEST_F(InstClassIn, EntryPointMessages) {
+  const Env::Cache cache = Env::emptyCache();
+  struct Row {
+    SCode::Program program;
+    Absyn::Path path;
+    std::string messages;
+  };
+  const std::vector<Row> rows = {
+      {{}, path("M"),
+       "Error: No classes are loaded.\n"
+       "Error: Error occured while flattening model M\n"},
+      {{cls("A")}, path("B"),
+       "Error: Class B not found in scope <global scope>.\n"
+       "Error: Error occured while flattening model B\n"},
+      {{cls("A")}, Absyn::FULLYQUALIFIED{path("A")},
+       "Error: Error occured while flattening model A\n"},
+  };
+  for (const Row& r : rows) {
+    EXPECT_FALSE(succeeds([&] {
+      Inst::instantiateClass(cache, InstanceHierarchy::emptyInstHierarchy, r.program, r.path);
+    }));
+    EXPECT_EQ(ErrorQueue::printMessagesStr(), r.messages) << Absyn::pathString(r.path);
+  }
+}
+
+TEST_F(InstClassIn, NoCurrentComponentAfterAComponentVariable) {
+  Error::updateCurrentComponent("outer", std::nullopt);
+  // Whatever instVar's outcome, the component is no longer current.
+  succeeds([&] {
+    Inst::instVar(Env::emptyCache(), topEnv(), {}, UnitAbsyn::noStore, ClassInf::MODEL{path("M")},
+                  Types::NOMOD{}, Prefix::NOPRE{}, Connect::emptySet, "x",
+                  cls("Undefined", SCode::MODEL{}), SCode::ATTR{}, false, {}, {}, {}, false,
+                  std::nullopt, Absyn::InnerOuter::UNSPECIFIED, false, std::nullopt,
+                  ConnectionGraph::EMPTY);
+  });
+  Error::addMessage(Error::NO_CLASSES_LOADED, {});
+  EXPECT_EQ(ErrorQueue::printMessagesStr(),
+            "Error: No classes are loaded.\n");
+}
+
+}  // namespace

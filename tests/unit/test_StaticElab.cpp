@@ -1,0 +1,290 @@
+// Expression elaboration on hand-built environments: literals, references
+// by variability and binding, operators with overload resolution and
+// folding, subscripts, if-expressions, ranges and the diagnostic traces.
+#include <gtest/gtest.h>
+
+#include "EnvTestValues.hpp"
+#include "backend/DAEUtil.hpp"
+#include "backend/Exp.hpp"
+#include "frontend/Builtin.hpp"
+#include "frontend/Static.hpp"
+#include "frontend/Types.hpp"
+#include "parser/Parser.hpp"
+#include "runtime/ErrorQueue.hpp"
+#include "runtime/OptionsMap.hpp"
+#include "runtime/PrintBuffer.hpp"
+#include "runtime/ZubOptions.hpp"
+
+namespace {
+
+using Types::Const;
+using Types::Type;
+
+const Type intT{Types::T_INTEGER{{}}, std::nullopt};
+const Type realT{Types::T_REAL{{}}, std::nullopt};
+const Type boolT{Types::T_BOOL{{}}, std::nullopt};
+const Type stringT{Types::T_STRING{{}}, std::nullopt};
+
+Type arrayOf(const Type& t, std::vector<std::optional<long>> dims) {
+  Type out = t;
+  for (auto it = dims.rbegin(); it != dims.rend(); ++it) out = Type{Types::T_ARRAY{*it, out}, std::nullopt};
+  return out;
+}
+
+class StaticElab : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ZubOptions::resetState();
+    OptionsMap::initModule();
+    ErrorQueue::resetState();
+    PrintBuffer::resetState();
+    cache = Env::emptyCache();
+    auto [c, builtin] = Builtin::initialEnv(cache);
+    cache = c;
+    env = Env::openScope(builtin, false, std::string("M"));
+  }
+  void TearDown() override {
+    OptionsMap::initModule();
+    ZubOptions::resetState();
+  }
+
+  void declare(const std::string& name, const Type& type, SCode::Variability v = SCode::Variability::VAR,
+               const Types::Binding& binding = Types::UNBOUND{}) {
+    Types::Var var{name, envtest::attrs(v), false, type, binding};
+    env = Env::extendFrameV(env, var, std::nullopt, Env::InstStatus::TYPED, {});
+  }
+
+  static Absyn::Exp parse(const std::string& text) {
+    auto [stmts, status] = Parser::parseExpString(text);
+    EXPECT_EQ(status, "Ok") << text;
+    return stmts.statements.at(0).as<Interactive::IEXP>().expression;
+  }
+
+  Static::ExpResult elab(const std::string& text, bool doVect = false) {
+    return Static::elabExp(cache, env, parse(text), false, std::nullopt, doVect);
+  }
+  // The expression and type texts, and the constness, of a typed text.
+  std::string typed(const std::string& text, bool doVect = false) {
+    auto [c, e, props, st, dae] = elab(text, doVect);
+    const auto& p = props.as<Types::PROP>();
+    static const char* const consts[] = {"C_CONST", "C_PARAM", "C_VAR"};
+    return Exp::printExpStr(e) + " : " + Types::unparseType(p.type) + " " + consts[static_cast<int>(p.constness)];
+  }
+  bool elaborates(const std::string& text) {
+    return succeeds([&] { elab(text); });
+  }
+  static std::string messages() { return ErrorQueue::printMessagesStr(); }
+
+  Env::Cache cache;
+  Env::Env env;
+};
+
+TEST_F(StaticElab, Literals) {
+  auto [c, e, props, st, dae] = Static::elabExp(cache, env, Absyn::INTEGER{1}, false, Interactive::emptySymboltable(), true);
+  EXPECT_EQ(e, DAE::Exp(DAE::ICONST{1}));
+  EXPECT_EQ(props, Types::Properties(Types::PROP{intT, Const::C_CONST}));
+  EXPECT_EQ(st, std::optional(Interactive::emptySymboltable()));
+  EXPECT_EQ(dae, DAEUtil::emptyDae);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"1.5", "1.5 : Real C_CONST"},
+      {"\"a\"", "\"a\" : String C_CONST"},
+      {"true", "true : Boolean C_CONST"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(typed(text), expected) << text;
+}
+
+TEST_F(StaticElab, OperatorsResolveAndFold) {
+  declare("x", realT);
+  declare("i", intT);
+  declare("p", realT, SCode::Variability::PARAM, Types::EQBOUND{DAE::RCONST{2.0}, std::nullopt, Const::C_CONST});
+  declare("v", arrayOf(realT, {3}));
+  declare("w", arrayOf(realT, {2}));
+  declare("m", arrayOf(realT, {2, 3}));
+  declare("sq", arrayOf(realT, {2, 2}));
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"2 + 3 * 4", "14 : Integer C_CONST"},
+      {"x + 1", "1.0 + x : Real C_VAR"},
+      {"-p * x", "(-p) * x : Real C_VAR"},
+      {"i / 2", "Real(i) / 2.0 : Real C_VAR"},
+      {"v * v", "v * v : Real C_VAR"},
+      {"m * v", "m * v : Real[2] C_VAR"},
+      {"-v", "-v : Real[3] C_VAR"},
+      {"sq ^ 2", "sq ^ 2 : Real[2, 2] C_VAR"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(typed(text), expected) << text;
+  EXPECT_EQ(messages(), "");
+  // Vectorised, a whole array reference is the array of its elements.
+  EXPECT_EQ(typed("v", true), "{v[1],v[2],v[3]} : Real[3] C_VAR");
+}
+
+TEST_F(StaticElab, OperatorErrors) {
+  declare("v", arrayOf(realT, {3}));
+  declare("w", arrayOf(realT, {2}));
+  declare("m", arrayOf(realT, {2, 3}));
+  declare("b", boolT);
+  EXPECT_FALSE(elaborates("w + v"));
+  EXPECT_EQ(messages(),
+            "Error: Incompatible argument types to operation vector addition, left type: Real[2], right type: Real[3]\n"
+            "Error: Cannot resolve type of expression w + v (expressions :w, v types: Real[2], Real[3])\n");
+  EXPECT_FALSE(elaborates("m * w"));
+  EXPECT_EQ(messages(),
+            "Error: Incompatible argument types to operation matrix multiplication, left type: Real[2, 3], right type: "
+            "Real[2]\n"
+            "Error: Cannot resolve type of expression m * w (expressions :m, w types: Real[2, 3], Real[2])\n");
+  EXPECT_FALSE(elaborates("b + 1"));
+  EXPECT_EQ(messages(), "Error: Cannot resolve type of expression b + 1 (expressions :b, 1 types: Boolean, Integer)\n");
+  // A non-square matrix has no power.
+  EXPECT_FALSE(elaborates("m ^ 2"));
+  EXPECT_EQ(messages(), "Error: Cannot resolve type of expression m ^ 2 (expressions :m, 2 types: Real[2, 3], Integer)\n");
+}
+
+TEST_F(StaticElab, UnknownNamesAndTraces) {
+  EXPECT_FALSE(elaborates("y"));
+  EXPECT_EQ(messages(), "Error: Class y not found in scope M.\nError: Variable y not found in scope M\n");
+  EXPECT_FALSE(elaborates("y[1]"));
+  EXPECT_EQ(messages(), "Error: Variable y[1] not found in scope M\n");
+
+  declare("a", realT);
+  declare("b", realT);
+  ZubOptions::parseArgs({"+d=failtrace"});
+  PrintBuffer::clearError();
+  EXPECT_FALSE(elaborates("a + (b + c)"));
+  const std::string trace = PrintBuffer::errorContents();
+  // One pair per level, innermost first.
+  const std::string c = "- Static.elabExp failed: c\n  Scope: M\n";
+  const std::string bc = "- Static.elabExp failed: b + c\n  Scope: M\n";
+  const std::string abc = "- Static.elabExp failed: a + (b + c)\n  Scope: M\n";
+  const size_t pc = trace.find(c), pbc = trace.find(bc), pabc = trace.find(abc);
+  ASSERT_NE(pc, std::string::npos) << trace;
+  ASSERT_NE(pbc, std::string::npos) << trace;
+  ASSERT_NE(pabc, std::string::npos) << trace;
+  EXPECT_LT(pc, pbc);
+  EXPECT_LT(pbc, pabc);
+}
+
+TEST_F(StaticElab, ReferencesByVariabilityAndBinding) {
+  using V = SCode::Variability;
+  declare("x", realT);
+  declare("d", intT, V::DISCRETE);
+  declare("k", realT, V::CONST, Types::EQBOUND{DAE::RCONST{4.0}, Values::Value(Values::REAL{4.0}), Const::C_CONST});
+  declare("p", realT, V::PARAM, Types::VALBOUND{Values::REAL{2.0}});
+  declare("q", realT, V::PARAM, Types::EQBOUND{DAE::RCONST{3.0}, std::nullopt, Const::C_CONST});
+  declare("u", realT, V::PARAM);
+  declare("c", realT, V::CONST);
+  struct Row {
+    const char* text;
+    const char* expected;
+    const char* messages;
+  };
+  const std::vector<Row> rows = {
+      {"x", "x : Real C_VAR", ""},
+      {"d", "d : Integer C_VAR", ""},
+      {"k", "4.0 : Real C_CONST", ""},
+      {"p", "p : Real C_PARAM", ""},
+      {"q", "q : Real C_PARAM", ""},
+      {"u", "u : Real C_PARAM", "Warning: Parameter u has no value, and is fixed during initialization (fixed=true)\n"},
+      {"c", "c : Real C_CONST", "Error: No constant value for variable c in scope M.\n"},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(typed(r.text), r.expected) << r.text;
+    EXPECT_EQ(messages(), r.messages) << r.text;
+  }
+  // Parameters read as variables when parameter expressions are not
+  // evaluated; their values with evalparam.
+  OptionsMap::setOption("cevalEquation", false);
+  EXPECT_EQ(typed("p"), "p : Real C_VAR");
+  OptionsMap::setOption("cevalEquation", true);
+  ZubOptions::parseArgs({"+d=evalparam"});
+  EXPECT_EQ(typed("p"), "2.0 : Real C_PARAM");
+  EXPECT_EQ(typed("q"), "3.0 : Real C_PARAM");
+}
+
+TEST_F(StaticElab, SubscriptsOnlyTheDimensionMessageSurvives) {
+  declare("a", arrayOf(realT, {3}));
+  declare("n", intT, SCode::Variability::PARAM, Types::VALBOUND{Values::INTEGER{2}});
+  declare("i", intT);
+  declare("r", realT);
+  // The properties carry the type of the element the reference names.
+  EXPECT_EQ(typed("a[2]"), "a[2] : Real C_VAR");
+  EXPECT_EQ(typed("a[n]"), "a[2] : Real C_VAR");
+  EXPECT_EQ(typed("a[i]"), "a[i] : Real C_VAR");
+  // A variable subscript addresses the unsubscripted array.
+  EXPECT_TRUE(std::get<1>(elab("a[i]")).is<DAE::ASUB>());
+  EXPECT_TRUE(std::get<1>(elab("a[n]")).is<DAE::CREF>());
+  EXPECT_FALSE(elaborates("a[1, 2]"));
+  EXPECT_EQ(messages(), "Error: Illegal subscript [1,2] for dimensions 3\nError: Variable a[1,2] not found in scope M\n");
+  EXPECT_FALSE(elaborates("a[r]"));
+  EXPECT_EQ(messages(), "Error: Illegal subscript [r] for dimensions 3\nError: Variable a[r] not found in scope M\n");
+
+  auto [c, subs, constness, dae] =
+      Static::elabSubscripts(cache, env, {Absyn::NOSUB{}, Absyn::SUBSCRIPT{parse("i")}}, false);
+  EXPECT_EQ(constness, Const::C_VAR);
+  EXPECT_EQ(subs.front(), DAE::Subscript(DAE::WHOLEDIM{}));
+  EXPECT_EQ(std::get<2>(Static::elabSubscripts(cache, env, {}, false)), Const::C_CONST);
+  EXPECT_FALSE(succeeds([&] { Static::elabSubscripts(cache, env, {Absyn::SUBSCRIPT{parse("r")}}, false); }));
+  EXPECT_EQ(messages(), "Error: Subscript is not an integer or integer array in r which is of type Real\n");
+}
+
+TEST_F(StaticElab, RangeSizes) {
+  declare("u", intT, SCode::Variability::PARAM);
+  declare("x", realT);
+  declare("big", intT, SCode::Variability::PARAM, Types::VALBOUND{Values::INTEGER{9223372036854775807L}});
+  declare("small", intT, SCode::Variability::PARAM, Types::VALBOUND{Values::INTEGER{-9223372036854775807L}});
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"1:5", "Integer[5]"},     {"3:3", "Integer[1]"},     {"4:3", "Integer[0]"},
+      {"5:1", "Integer[0]"},     {"1:2:6", "Integer[3]"},   {"6:-2:1", "Integer[3]"},
+      {"1:2:0", "Integer[0]"},   {"1:0:5", "Integer[:]"},   {"1.0:0.5:2.0", "Real[3]"},
+      {"0.0:0.3:1.0", "Real[4]"}, {"0.5:2.7", "Real[3]"},   {"1:2.5", "Real[2]"},
+      {"1:u", "Integer[:]"},     {"x:3", "Real[:]"},
+      // Sizes past the 64-bit range stay unknown.
+      {"small:big", "Integer[:]"},
+      {"big-1:big", "Integer[2]"},
+      {"0.0:1e300", "Real[:]"},
+  };
+  for (const auto& [text, expected] : cases) {
+    auto [c, e, props, st, dae] = elab(text);
+    EXPECT_EQ(Types::unparseType(Types::getPropType(props)), expected) << text;
+  }
+  EXPECT_FALSE(elaborates("false:true"));
+  EXPECT_FALSE(elaborates("\"a\":\"b\""));
+}
+
+TEST_F(StaticElab, ArraysAndReductions) {
+  declare("x", realT);
+  declare("v", arrayOf(realT, {3}));
+  declare("n", intT);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"{1, 2}", "{1,2} : Integer[2] C_CONST"},
+      {"{1, 2.5}", "{1.0,2.5} : Real[2] C_CONST"},
+      {"{1, x}", "{1.0,x} : Real[2] C_VAR"},
+      // The iterators are variables of their scope, so the body is too.
+      {"{i for i in 1:3}", "{1,2,3} : Integer[3] C_VAR"},
+      {"{i * j for i in 1:2, j in 1:3}", "{{1,2,3},{2,4,6}} : Integer[2, 3] C_VAR"},
+      {"sum(v[i] for i in 1:n)", "<reduction>sum(v[i] for i in 1:n) : Real C_VAR"},
+      {"{v[i] for i in 1:n}", "<reduction>array(v[i] for i in 1:n) : Real C_VAR"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(typed(text), expected) << text;
+  // The unrolling's attempt to evaluate the range of the last one reports.
+  EXPECT_EQ(messages(), "Error: No constant value for variable n in scope M.\n");
+  // Two iterators outside an array constructor fail.
+  ZubOptions::parseArgs({"+d=failtrace"});
+  EXPECT_FALSE(elaborates("sum(i * j for i in 1:2, j in 1:2)"));
+  EXPECT_NE(PrintBuffer::errorContents().find("Static.elabCallReduction - failed!\n"), std::string::npos);
+}
+
+TEST_F(StaticElab, RelationsAndIfExpressions) {
+  declare("x", realT);
+  declare("y", realT);
+  declare("b", boolT);
+  EXPECT_EQ(typed("x == y"), "x == y : Boolean C_VAR");
+  EXPECT_EQ(messages(), "Warning: In x == y,  ==  on Reals is only allowed inside functions.\n");
+  EXPECT_EQ(typed("x < y"), "x < y : Boolean C_VAR");
+  EXPECT_EQ(typed("b == b"), "b == b : Boolean C_VAR");
+  EXPECT_EQ(messages(), "");
+  EXPECT_EQ(typed("if b then 1 else x"), "if b then 1.0 else x : Real C_VAR");
+  EXPECT_FALSE(elaborates("if 1 then x else y"));
+  EXPECT_EQ(messages(), "Error: Type error in conditional ( 1). Expected Boolean, got Integer.\n");
+  EXPECT_EQ(PrintBuffer::contents(), "- elab_ifexp failed\n");
+}
+
+}  // namespace
