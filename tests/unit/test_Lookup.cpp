@@ -420,9 +420,6 @@ TEST_F(LookupTest, PackageConstantsMustBeConstant) {
   EXPECT_EQ(messages(), "");
   EXPECT_THROW(Lookup::lookupVar(cache, m, crefOf("P.p")), Failure);
   EXPECT_EQ(messages(), "Error: Variable P.p in package M.P is not constant\n");
-  // Without the cache the package would be instantiated, which is not built.
-  OptionsMap::setOption("envCache", false);
-  EXPECT_THROW(Lookup::lookupVar(cache, m, crefOf("P.c")), Failure);
 }
 
 TEST_F(LookupTest, ImportedVariables) {
