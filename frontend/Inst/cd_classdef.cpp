@@ -141,16 +141,16 @@ InstClassResult instParts(const Env::Cache& cache, const Env::Env& env,
   matchModificationToComponents(all2Elements, mod2, className);
   auto [cache6, env6, ih6, store1, daeElts, csets6, st6, vars, graph6] = instElementList(
       cache5, env5, ih5, store, mod2, pre, csets2, st1, all2, instDims, implicit, graph);
-  EquationResult eqR = instList(cache6, env6, ih6, mod2, pre, csets6, st6,
+  SectionResult eqR = instList(cache6, env6, ih6, mod2, pre, csets6, st6,
                                 ItemInstantiator<SCode::Equation>(&instEquation), eqs1, implicit,
                                 graph6);
-  EquationResult ieqR = instList(eqR.cache, env6, eqR.ih, mod2, pre, eqR.sets, eqR.state,
+  SectionResult ieqR = instList(eqR.cache, env6, eqR.ih, mod2, pre, eqR.sets, eqR.state,
                                  ItemInstantiator<SCode::Equation>(&instInitialequation), ieqs1,
                                  implicit, eqR.graph);
-  EquationResult algR = instList(ieqR.cache, env6, ieqR.ih, mod2, pre, ieqR.sets, ieqR.state,
+  SectionResult algR = instList(ieqR.cache, env6, ieqR.ih, mod2, pre, ieqR.sets, ieqR.state,
                                  ItemInstantiator<SCode::Algorithm>(&instAlgorithm), algs1,
                                  implicit, ieqR.graph);
-  EquationResult ialgR = instList(algR.cache, env6, algR.ih, mod2, pre, algR.sets, algR.state,
+  SectionResult ialgR = instList(algR.cache, env6, algR.ih, mod2, pre, algR.sets, algR.state,
                                   ItemInstantiator<SCode::Algorithm>(&instInitialalgorithm),
                                   ialgs1, implicit, algR.graph);
   DAE::DAElist dae = DAEUtil::joinDaeLst(

@@ -9,7 +9,7 @@ namespace Inst {
 
 namespace {
 
-EquationResult instAlgorithmSection(const Env::Cache& cache, const Env::Env& env,
+SectionResult instAlgorithmSection(const Env::Cache& cache, const Env::Env& env,
                                     const InstanceHierarchy::InstanceHierarchy& ih,
                                     const Prefix::Prefix& pre, const Connect::Sets& csets,
                                     const ClassInf::State& state,
@@ -28,13 +28,13 @@ EquationResult instAlgorithmSection(const Env::Cache& cache, const Env::Env& env
   // The section's element comes before whatever its statements produced.
   DAE::DAElist dae =
       DAEUtil::joinDaes(DAE::DAElist{{std::move(element)}, DAEUtil::avlTreeNew()}, stmts.dae);
-  return EquationResult{std::move(stmts.cache), env, std::move(derived.ih), std::move(dae),
+  return SectionResult{std::move(stmts.cache), env, std::move(derived.ih), std::move(dae),
                         csets, state, graph};
 }
 
 }  // namespace
 
-EquationResult instAlgorithm(const Env::Cache& cache, const Env::Env& env,
+SectionResult instAlgorithm(const Env::Cache& cache, const Env::Env& env,
                              const InstanceHierarchy::InstanceHierarchy& ih, const Types::Mod&,
                              const Prefix::Prefix& pre, const Connect::Sets& csets,
                              const ClassInf::State& state, const SCode::Algorithm& algorithm,
@@ -48,7 +48,7 @@ EquationResult instAlgorithm(const Env::Cache& cache, const Env::Env& env,
   fail();
 }
 
-EquationResult instInitialalgorithm(const Env::Cache& cache, const Env::Env& env,
+SectionResult instInitialalgorithm(const Env::Cache& cache, const Env::Env& env,
                                     const InstanceHierarchy::InstanceHierarchy& ih,
                                     const Types::Mod&, const Prefix::Prefix& pre,
                                     const Connect::Sets& csets, const ClassInf::State& state,

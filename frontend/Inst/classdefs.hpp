@@ -288,7 +288,7 @@ void addToInstCache(const Absyn::Path& fullPath, const std::optional<InstCacheIt
 
 // One item function of instList.
 template <class Item>
-using ItemInstantiator = EquationResult (*)(const Env::Cache& cache, const Env::Env& env,
+using ItemInstantiator = SectionResult (*)(const Env::Cache& cache, const Env::Env& env,
                                            const InstanceHierarchy::InstanceHierarchy& ih,
                                            const Types::Mod& mod, const Prefix::Prefix& pre,
                                            const Connect::Sets& csets,
@@ -298,9 +298,9 @@ using ItemInstantiator = EquationResult (*)(const Env::Cache& cache, const Env::
 
 // The items instantiated in order, the threaded values passed on from item
 // to item and the flat models joined in item order. (R is always
-// EquationResult; naming it as a parameter lets the record be completed
+// SectionResult; naming it as a parameter lets the record be completed
 // after this header.)
-template <class Item, class R = EquationResult>
+template <class Item, class R = SectionResult>
 R instList(const Env::Cache& cache, const Env::Env& env,
            const InstanceHierarchy::InstanceHierarchy& ih, const Types::Mod& mod,
            const Prefix::Prefix& pre, const Connect::Sets& csets, const ClassInf::State& state,
@@ -322,12 +322,12 @@ R instList(const Env::Cache& cache, const Env::Env& env,
 }
 
 // One algorithm section (initial or not) as one flat algorithm element.
-EquationResult instAlgorithm(const Env::Cache& cache, const Env::Env& env,
+SectionResult instAlgorithm(const Env::Cache& cache, const Env::Env& env,
                             const InstanceHierarchy::InstanceHierarchy& ih, const Types::Mod& mod,
                             const Prefix::Prefix& pre, const Connect::Sets& csets,
                             const ClassInf::State& state, const SCode::Algorithm& algorithm,
                             bool implicit, const ConnectionGraph::ConnectionGraph& graph);
-EquationResult instInitialalgorithm(const Env::Cache& cache, const Env::Env& env,
+SectionResult instInitialalgorithm(const Env::Cache& cache, const Env::Env& env,
                                    const InstanceHierarchy::InstanceHierarchy& ih,
                                    const Types::Mod& mod, const Prefix::Prefix& pre,
                                    const Connect::Sets& csets, const ClassInf::State& state,
@@ -489,6 +489,11 @@ std::vector<DAE::FunctionDefinition> getDeriveAnnotation2(
     const std::vector<SCode::Annotation>& annotations, const std::vector<SCode::Element>& elements,
     const Absyn::Path& path, const Env::Cache& cache, const Env::Env& env,
     const Prefix::Prefix& pre);
+// The derivative functions that the definitions name, each instantiated
+// once.
+std::pair<Env::Cache, DAE::DAElist> instantiateDerivativeFuncs(
+    const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
+    const std::vector<DAE::FunctionDefinition>& funcs, const Absyn::Path& path);
 std::pair<Env::Cache, DAE::DAElist> instantiateDerivativeFuncs2(
     const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
     const std::vector<Absyn::Path>& paths, const Absyn::Path& path);

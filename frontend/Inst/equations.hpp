@@ -290,18 +290,3 @@ SectionResult forEquation(const EquationArgs& a, const SCode::EQ_FOR& eq);
 }  // namespace eqcases
 
 }  // namespace Inst
-
-// requested by classdef
-#include "frontend/Connect.hpp"
-#include "frontend/ConnectionGraph.hpp"
-namespace Inst {
-struct EquationResult {
-  Env::Cache cache;
-  Env::Env env;
-  InstanceHierarchy::InstanceHierarchy ih;
-  DAE::DAElist dae;
-  Connect::Sets sets;
-  ClassInf::State state;
-  ConnectionGraph::ConnectionGraph graph;
-};
-}  // namespace Inst
