@@ -82,12 +82,6 @@ long equalityConstraintOutputDimension(const std::vector<SCode::Element>& elemen
   return 0;
 }
 
-std::pair<Env::Cache, DAE::DAElist> instantiateDerivativeFuncs(
-    const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
-    const std::vector<DAE::FunctionDefinition>& funcs, const Absyn::Path& path) {
-  return instantiateDerivativeFuncs2(cache, env, ih, DAEUtil::getDerivativePaths(funcs), path);
-}
-
 DAE::DAElist addNameToDerivativeMapping(const DAE::DAElist& dae, const Absyn::Path& path) {
   return DAE::DAElist{addNameToDerivativeMappingElts(dae.elements, path), dae.functions};
 }
