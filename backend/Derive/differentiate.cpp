@@ -160,9 +160,12 @@ std::optional<DAE::Exp> recordRules(const DAE::Exp& e, const ComponentRef& x, bo
     return std::nullopt;
   }
   if (auto u = e.is<UNARY>()) return attempt([&] { return DAE::Exp(UNARY{u->op, d(u->operand)}); });
+  // A logical operator has no derivative: free of x it is zero without a
+  // message, else the message and the failure.
   if (e.is<LBINARY>()) {
+    if (!contains(e, x, real)) return rc(0.0);
     Error::addMessage(Error::NON_EXISTING_DERIVATIVE, {Exp::printExpStr(e)});
-    return std::nullopt;
+    fail();
   }
   if (auto u = e.is<LUNARY>()) return attempt([&] { return DAE::Exp(LUNARY{u->op, d(u->operand)}); });
   if (auto r = e.is<RELATION>())
