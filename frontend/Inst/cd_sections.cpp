@@ -78,7 +78,7 @@ StatementsResult instStatements(const Env::Cache& cache, const Env::Env& env,
     out.statements.push_back(std::move(r.statement));
     daes.push_back(std::move(r.dae));
   }
-  out.dae = DAEUtil::joinDaeLst(daes);
+  if (!daes.empty()) out.dae = DAEUtil::joinDaeLst(daes);
   return out;
 }
 
