@@ -231,6 +231,13 @@ TEST(InstSnippets, FunctionElements) {
                    "  algorithm\n    y := u;\n  end f;\n") +
            df,
        "P.f", "no inline; body; derivative P.df of order 1"},
+      {"external function with the default call",
+       "  function g\n    input Real x;\n    output Real y;\n  external \"C\";\n  end g;\n", "P.g",
+       "no inline; EXTERNALDECL(g, (Absyn.INPUT Real x), Absyn.OUTPUT Real y, \"C\")"},
+      {"external function with an Inline annotation is not inlined",
+       "  function g\n    input Real x;\n    output Real y;\n  external \"C\";\n"
+       "    annotation(Inline = true);\n  end g;\n",
+       "P.g", "no inline; EXTERNALDECL(g, (Absyn.INPUT Real x), Absyn.OUTPUT Real y, \"C\")"},
   };
   for (const FunctionRow& row : functionRows) {
     SCOPED_TRACE(row.name);
