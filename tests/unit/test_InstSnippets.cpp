@@ -185,6 +185,19 @@ TEST(InstSnippets, FlatModelsAndMessages) {
   }
 }
 
+// Short class definitions naming each other: the cycle is reported as a
+// recursive definition, and the model fails.
+TEST(InstSnippets, ShortDefinitionCycleEnds) {
+  instroad::resetCompiler();
+  Outcome o = flatten("model M\n  type A = B;\n  type B = A;\n  A x;\nend M;\n", "M");
+  EXPECT_FALSE(o.ok);
+  ASSERT_EQ(o.messages.size(), 2u) << testing::PrintToString(o.messages);
+  EXPECT_TRUE(o.messages[0].starts_with("Error: Variable x: Class M.")) << o.messages[0];
+  EXPECT_TRUE(o.messages[0].ends_with(" has a recursive definition, i.e. contains an instance of itself"))
+      << o.messages[0];
+  EXPECT_EQ(o.messages[1], flatteningOf("M"));
+}
+
 // The flat function of path, with its kind of inlining and its definitions
 // (body, external declaration, derivative entries) in order.
 std::string functionSummary(const DAE::DAElist& dae, const std::string& path) {
