@@ -3,7 +3,9 @@
 // references x + x + ... + x (each level of the sum is folded again by the
 // simplifier, so that one grows faster than linearly; its figures are
 // reported). It prints the best time of a few runs for each size and the
-// ratio of the two (about 10 when the cost grows linearly).
+// ratio of the two (about 10 when the cost grows linearly). Last, a failing
+// one-element graphical annotation array nested 20 deep, which each level
+// tries once.
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -79,6 +81,14 @@ void body(const std::vector<std::string>&) {
                           Env::InstStatus::TYPED, {});
   measure("{i*2 for i in 1:N}", arrayConstructor);
   measure("x + x + ... + x (N terms)", sumOfReferences);
+  std::string nested = "y";
+  for (int i = 0; i < 20; ++i) nested = "{" + nested + "}";
+  const Absyn::Exp g = parse(nested);
+  const double t = best([&] {
+    (void)succeeds([&] { Static::elabGraphicsExp(cache, env, g, false); });
+    ErrorQueue::clearMessages();
+  }, 3);
+  std::printf("%-28s %10.2f ms\n", "failing {{..{y}..}} x20", t * 1e3);
 }
 
 }  // namespace

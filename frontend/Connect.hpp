@@ -128,7 +128,8 @@ using SETS = Sets;
 bool sameCref(const DAE::ComponentRef& a, const DAE::ComponentRef& b);
 
 // No sets, no references, no deleted components, no outer connections.
-extern const Sets& emptySet;
+// Never destroyed, like every constant of the value core.
+inline const Sets& emptySet = *new Sets{};
 
 // Runs once, then initialises the modules Connect uses.
 void initModule();

@@ -117,4 +117,34 @@ Absyn::Class createMetaClassesFromPackage(const Absyn::Class& cls) {
   return c;
 }
 
+DAE::Exp simplifyListExp(const DAE::ExpType& type, const DAE::Exp& head, const DAE::Exp& rest) {
+  if (const auto* l = rest.is<DAE::LIST>()) {
+    std::vector<DAE::Exp> elements{head};
+    elements.insert(elements.end(), l->elements.begin(), l->elements.end());
+    return DAE::LIST{type, std::move(elements)};
+  }
+  return DAE::CONS{type, head, rest};
+}
+
+namespace {
+
+Absyn::Exp arrayToList(const Absyn::Exp& e) {
+  const auto* a = e.is<Absyn::ARRAY>();
+  if (!a) return e;
+  std::vector<Absyn::Exp> elements;
+  elements.reserve(a->arrayExp.size());
+  for (const Absyn::Exp& x : a->arrayExp) elements.push_back(arrayToList(x));
+  return Absyn::LIST{std::move(elements)};
+}
+
+}  // namespace
+
+std::vector<Absyn::Exp> transformArrayNodesToListNodes(const std::vector<Absyn::Exp>& exps,
+                                                       const std::vector<Absyn::Exp>& accumulator) {
+  std::vector<Absyn::Exp> out = accumulator;
+  out.reserve(out.size() + exps.size());
+  for (const Absyn::Exp& e : exps) out.push_back(arrayToList(e));
+  return out;
+}
+
 }  // namespace MetaUtil

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "backend/DAE.hpp"
 #include "frontend/Absyn.hpp"
 
 namespace MetaUtil {
@@ -23,5 +24,13 @@ std::vector<Absyn::Class> createMetaClasses(const Absyn::Class& cls);
 // The class with the meta classes of nested uniontypes placed directly after
 // each uniontype, at every depth. Never fails.
 Absyn::Class createMetaClassesFromPackage(const Absyn::Class& cls);
+
+// LIST(type, head followed by the elements) when rest is a LIST, otherwise
+// CONS(type, head, rest). Never fails.
+DAE::Exp simplifyListExp(const DAE::ExpType& type, const DAE::Exp& head, const DAE::Exp& rest);
+// The accumulator followed by the expressions, every array constructor among
+// them, nested ones included, turned into a list constructor.
+std::vector<Absyn::Exp> transformArrayNodesToListNodes(const std::vector<Absyn::Exp>& exps,
+                                                       const std::vector<Absyn::Exp>& accumulator);
 
 }  // namespace MetaUtil

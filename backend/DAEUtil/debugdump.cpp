@@ -28,12 +28,12 @@ void dump2Element(const DAE::Element& e, const DAE::AvlTree& functions) {
   if (e.is<VAR>()) {
     const auto& v = e.as<VAR>();
     put("VAR(");
-    Exp::printComponentRef(v.componentRef);
+    ::Exp::printComponentRef(v.componentRef);
     if (v.binding) {
       put("=");
-      Exp::printExp(*v.binding);
+      ::Exp::printExp(*v.binding);
       put(",dims=");
-      Dump::printList(v.dims, [](const Subscript& s) { Exp::printSubscript(s); }, ", ");
+      Dump::printList(v.dims, [](const Subscript& s) { ::Exp::printSubscript(s); }, ", ");
     }
     put("  comment:");
     put(dumpCommentOptionStr(v.comment));
@@ -42,23 +42,23 @@ void dump2Element(const DAE::Element& e, const DAE::AvlTree& functions) {
     put(")\n");
   } else if (e.is<DEFINE>()) {
     put("DEFINE(");
-    Exp::printComponentRef(e.as<DEFINE>().componentRef);
+    ::Exp::printComponentRef(e.as<DEFINE>().componentRef);
     put(")\n");
   } else if (e.is<INITIALDEFINE>()) {
     put("INITIALDEFINE(");
-    Exp::printComponentRef(e.as<INITIALDEFINE>().componentRef);
+    ::Exp::printComponentRef(e.as<INITIALDEFINE>().componentRef);
     put(")\n");
   } else if (e.is<EQUATION>()) {
     put("EQUATION(");
-    Exp::printExp(e.as<EQUATION>().lhs);
+    ::Exp::printExp(e.as<EQUATION>().lhs);
     put(" = ");
-    Exp::printExp(e.as<EQUATION>().rhs);
+    ::Exp::printExp(e.as<EQUATION>().rhs);
     put(")\n");
   } else if (e.is<INITIALEQUATION>()) {
     put("INITIALEQUATION(");
-    Exp::printExp(e.as<INITIALEQUATION>().lhs);
+    ::Exp::printExp(e.as<INITIALEQUATION>().lhs);
     put(" = ");
-    Exp::printExp(e.as<INITIALEQUATION>().rhs);
+    ::Exp::printExp(e.as<INITIALEQUATION>().rhs);
     put(")\n");
   } else if (e.is<ALGORITHM>()) {
     put("ALGORITHM(...)");
@@ -92,9 +92,9 @@ void dump2Element(const DAE::Element& e, const DAE::AvlTree& functions) {
     put("RECORD_CONSTRUCTOR(...)\n");
   } else if (e.is<ASSERT>()) {
     put("ASSERT(\n");
-    Exp::printExp(e.as<ASSERT>().condition);
+    ::Exp::printExp(e.as<ASSERT>().condition);
     put(",");
-    Exp::printExp(e.as<ASSERT>().message);
+    ::Exp::printExp(e.as<ASSERT>().message);
     put(")\n");
   } else {
     fail();
@@ -127,12 +127,12 @@ void dumpDebugElement(const DAE::Element& e) {
     if (e.is<VAR>()) {
       const auto& v = e.as<VAR>();
       put("VAR(");
-      Exp::printComponentRef(v.componentRef);
+      ::Exp::printComponentRef(v.componentRef);
       put(", ");
       dumpKind(v.kind);
       if (v.binding) {
         put(", binding: ");
-        Exp::printExp(*v.binding);
+        ::Exp::printExp(*v.binding);
       }
       put("  comment:");
       put(dumpCommentOptionStr(v.comment));
@@ -141,27 +141,27 @@ void dumpDebugElement(const DAE::Element& e) {
     } else if (e.is<DEFINE>() || e.is<INITIALDEFINE>()) {
       const bool initial = e.is<INITIALDEFINE>();
       put(initial ? "INITIALDEFINE(" : "DEFINE(");
-      Exp::printComponentRef(initial ? e.as<INITIALDEFINE>().componentRef : e.as<DEFINE>().componentRef);
+      ::Exp::printComponentRef(initial ? e.as<INITIALDEFINE>().componentRef : e.as<DEFINE>().componentRef);
       put(", ");
-      Exp::printExp(initial ? e.as<INITIALDEFINE>().exp : e.as<DEFINE>().exp);
+      ::Exp::printExp(initial ? e.as<INITIALDEFINE>().exp : e.as<DEFINE>().exp);
       put(")");
     } else if (e.is<EQUATION>()) {
       put("EQUATION(");
-      Exp::printExp(e.as<EQUATION>().lhs);
+      ::Exp::printExp(e.as<EQUATION>().lhs);
       put(",");
-      Exp::printExp(e.as<EQUATION>().rhs);
+      ::Exp::printExp(e.as<EQUATION>().rhs);
       put(")");
     } else if (e.is<EQUEQUATION>()) {
       put("EQUATION(");
-      Exp::printComponentRef(e.as<EQUEQUATION>().cref1);
+      ::Exp::printComponentRef(e.as<EQUEQUATION>().cref1);
       put(",");
-      Exp::printComponentRef(e.as<EQUEQUATION>().cref2);
+      ::Exp::printComponentRef(e.as<EQUEQUATION>().cref2);
       put(")");
     } else if (e.is<INITIALEQUATION>()) {
       put("INITIALEQUATION(");
-      Exp::printExp(e.as<INITIALEQUATION>().lhs);
+      ::Exp::printExp(e.as<INITIALEQUATION>().lhs);
       put(",");
-      Exp::printExp(e.as<INITIALEQUATION>().rhs);
+      ::Exp::printExp(e.as<INITIALEQUATION>().rhs);
       put(")");
     } else if (e.is<ALGORITHM>()) {
       put("ALGORITHM()");

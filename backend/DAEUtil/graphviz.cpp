@@ -25,13 +25,13 @@ std::string crefExpText(const DAE::ComponentRef& c) {
 
 std::string printExpStrSpecial(const DAE::Exp& exp) {
   if (exp.is<DAE::SCONST>()) return "\\\"" + exp.as<DAE::SCONST>().value + "\\\"";
-  return Exp::printExpStr(exp);
+  return ::Exp::printExpStr(exp);
 }
 
 std::string buildGrVarStr(const DAE::Element& element) {
   require(element.is<DAE::VAR>());
   const auto& v = element.as<DAE::VAR>();
-  std::string text = Exp::printComponentRefStr(v.componentRef);
+  std::string text = ::Exp::printComponentRefStr(v.componentRef);
   if (v.binding) text += " = " + printExpStrSpecial(*v.binding);
   return text;
 }
@@ -59,15 +59,15 @@ Graphviz::Node buildGrElement(const DAE::Element& e) {
   using namespace DAE;
   if (e.is<VAR>()) {
     const auto& v = e.as<VAR>();
-    std::vector<std::string> lines{Exp::printComponentRefStr(v.componentRef), dumpKindStr(v.kind)};
+    std::vector<std::string> lines{::Exp::printComponentRefStr(v.componentRef), dumpKindStr(v.kind)};
     if (v.binding) lines.push_back("= " + printExpStrSpecial(*v.binding));
     return lnode("VAR", lines);
   }
   if (e.is<DEFINE>())
-    return lnode("DEFINE", {Exp::printComponentRefStr(e.as<DEFINE>().componentRef),
+    return lnode("DEFINE", {::Exp::printComponentRefStr(e.as<DEFINE>().componentRef),
                             "= " + printExpStrSpecial(e.as<DEFINE>().exp)});
   if (e.is<INITIALDEFINE>())
-    return lnode("INITIALDEFINE", {Exp::printComponentRefStr(e.as<INITIALDEFINE>().componentRef),
+    return lnode("INITIALDEFINE", {::Exp::printComponentRefStr(e.as<INITIALDEFINE>().componentRef),
                                    "= " + printExpStrSpecial(e.as<INITIALDEFINE>().exp)});
   if (e.is<EQUATION>())
     return lnode("EQUATION", {printExpStrSpecial(e.as<EQUATION>().lhs), "=",

@@ -11,8 +11,8 @@ namespace DAEUtil {
 
 DAE::ComponentRef toModelicaFormCref(const DAE::ComponentRef& cref) {
   require(!cref.is<DAE::WILD>());
-  const std::string text = Util::stringReplaceChar(Exp::printComponentRefStr(cref), ".", "_");
-  return DAE::CREF_IDENT{text, Exp::crefType(cref), {}};
+  const std::string text = Util::stringReplaceChar(::Exp::printComponentRefStr(cref), ".", "_");
+  return DAE::CREF_IDENT{text, ::Exp::crefType(cref), {}};
 }
 
 DAE::Exp toModelicaFormExp(const DAE::Exp& exp) {

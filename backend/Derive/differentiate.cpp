@@ -52,7 +52,7 @@ std::optional<DAE::Exp> attempt(F&& f) {
   }
 }
 
-bool contains(const DAE::Exp& e, const ComponentRef& x, const ExpType& t) { return Exp::expContains(e, CREF{x, t}); }
+bool contains(const DAE::Exp& e, const ComponentRef& x, const ExpType& t) { return ::Exp::expContains(e, CREF{x, t}); }
 
 // The chain rule of a one-argument elementary function.
 std::optional<DAE::Exp> elementary(const CALL& c, const DAE::Exp& u, const ComponentRef& x, bool ifFlag) {
@@ -118,7 +118,7 @@ std::vector<DAE::Exp> each(const std::vector<DAE::Exp>& list, const ComponentRef
 std::optional<DAE::Exp> recordRules(const DAE::Exp& e, const ComponentRef& x, bool ifFlag) {
   const auto d = [&](const DAE::Exp& s) { return differentiateExp(s, x, ifFlag); };
   if (e.is<ICONST>() || e.is<RCONST>()) return rc(0.0);
-  if (auto c = e.is<CREF>()) return rc(Exp::crefEqual(c->componentRef, x) ? 1.0 : 0.0);
+  if (auto c = e.is<CREF>()) return rc(::Exp::crefEqual(c->componentRef, x) ? 1.0 : 0.0);
   if (auto b = e.is<BINARY>()) {
     const DAE::Exp& e1 = b->left;
     const DAE::Exp& e2 = b->right;
@@ -143,7 +143,7 @@ std::optional<DAE::Exp> recordRules(const DAE::Exp& e, const ComponentRef& x, bo
     if (auto o = b->op.is<POW>()) {
       const ExpType& tp = o->type;
       const DAE::Exp one = rc(1.0);
-      if (auto c = e1.is<CREF>(); c && Exp::crefEqual(c->componentRef, x) && !contains(e2, x, tp))
+      if (auto c = e1.is<CREF>(); c && ::Exp::crefEqual(c->componentRef, x) && !contains(e2, x, tp))
         return bin(e2, MUL{tp}, bin(e1, POW{tp}, bin(e2, SUB{tp}, one)));
       if (auto r = attempt([&] {
             DAE::Exp de1 = d(e1);
@@ -160,9 +160,12 @@ std::optional<DAE::Exp> recordRules(const DAE::Exp& e, const ComponentRef& x, bo
     return std::nullopt;
   }
   if (auto u = e.is<UNARY>()) return attempt([&] { return DAE::Exp(UNARY{u->op, d(u->operand)}); });
+  // A logical operator has no derivative: free of x it is zero without a
+  // message, else the message and the failure.
   if (e.is<LBINARY>()) {
-    Error::addMessage(Error::NON_EXISTING_DERIVATIVE, {Exp::printExpStr(e)});
-    return std::nullopt;
+    if (!contains(e, x, real)) return rc(0.0);
+    Error::addMessage(Error::NON_EXISTING_DERIVATIVE, {::Exp::printExpStr(e)});
+    fail();
   }
   if (auto u = e.is<LUNARY>()) return attempt([&] { return DAE::Exp(LUNARY{u->op, d(u->operand)}); });
   if (auto r = e.is<RELATION>())
@@ -181,7 +184,7 @@ std::optional<DAE::Exp> recordRules(const DAE::Exp& e, const ComponentRef& x, bo
       if (auto r = attempt([&] { return bin(plainBuiltin("sign", {u}, ET_INT{}), MUL{real}, d(u)); })) return r;
     }
     if (auto i = c->path.is<Absyn::IDENT>(); i && i->name == "der" && c->arguments.size() == 1) {
-      if (auto a = c->arguments.front().is<CREF>(); a && Exp::crefEqual(a->componentRef, x))
+      if (auto a = c->arguments.front().is<CREF>(); a && ::Exp::crefEqual(a->componentRef, x))
         return CALL{c->path, {c->arguments.front(), ICONST{2}}, c->tuple, c->builtin, c->type, c->inlineType};
     }
     return std::nullopt;
@@ -226,7 +229,7 @@ DAE::Exp differentiateExp(const DAE::Exp& e, const DAE::ComponentRef& x, bool di
         }))
       return *r;
   }
-  Debug::fprint("failtrace", "differentiate_exp " + Exp::printExpStr(e) + " w.r.t:" + Exp::printComponentRefStr(x) +
+  Debug::fprint("failtrace", "differentiate_exp " + ::Exp::printExpStr(e) + " w.r.t:" + ::Exp::printComponentRefStr(x) +
                                  " failed\n");
   fail();
 }

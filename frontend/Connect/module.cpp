@@ -1,4 +1,4 @@
-// The module's constants and the list of sets.
+// The module's start-up.
 #include "frontend/Connect.hpp"
 
 #include "backend/Exp.hpp"
@@ -9,8 +9,6 @@ namespace Connect {
 namespace {
 bool initialised = false;
 }
-
-const Sets& emptySet = *new Sets{};
 
 void initModule() {
   if (initialised) return;

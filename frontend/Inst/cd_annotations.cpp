@@ -87,3 +87,36 @@ DAE::DAElist addNameToDerivativeMapping(const DAE::DAElist& dae, const Absyn::Pa
 }
 
 }  // namespace Inst
+
+namespace Inst {
+
+std::pair<Env::Cache, DAE::DAElist> instantiateDerivativeFuncs2(
+    const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
+    const std::vector<Absyn::Path>& paths, const Absyn::Path& path) {
+  Env::Cache cache1 = cache;
+  InstanceHierarchy::InstanceHierarchy ih1 = ih;
+  std::vector<DAE::DAElist> daes;
+  for (const Absyn::Path& p : paths) {
+    Lookup::ClassResult found = Lookup::lookupClass(cache1, env, p, true);
+    auto [cache2, q] = makeFullyQualified(found.cache, found.env, p);
+    bool done = true;
+    try {
+      Env::getCachedInstFunc(cache2, q);
+    } catch (const Failure&) {
+      done = false;
+    }
+    cache1 = std::move(cache2);
+    // A derivative function is instantiated once.
+    if (done) continue;
+    cache1 = Env::addCachedInstFunc(Env::addCachedInstFunc(cache1, path), q);
+    EnvDaeResult r = implicitFunctionInstantiation(cache1, found.env, ih1, Types::NOMOD{},
+                                                   Prefix::NOPRE{}, Connect::emptySet, found.cls,
+                                                   {});
+    cache1 = std::move(r.cache);
+    ih1 = std::move(r.ih);
+    daes.push_back(DAEUtil::addDaeFunction(addNameToDerivativeMapping(r.dae, path)));
+  }
+  return {std::move(cache1), daes.empty() ? DAEUtil::emptyDae : DAEUtil::joinDaeLst(daes)};
+}
+
+}  // namespace Inst

@@ -109,7 +109,7 @@ std::vector<Types::Var> instBuiltinClassAttributes(const Env::Cache& cache, cons
     const Types::TYPED* typed = inner != nullptr && inner->eqModOption
                                     ? inner->eqModOption->is<Types::TYPED>()
                                     : nullptr;
-    if (typed == nullptr) reportFrom(i);
+    if (typed == nullptr || t == nullptr) reportFrom(i);
     attrs.push_back(Attr{&nm->ident, typed, t});
   }
   std::vector<Types::Var> vars(subs.size());

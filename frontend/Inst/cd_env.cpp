@@ -2,6 +2,7 @@
 // classes, imports and unit definitions, components entered untyped, the
 // classes of a whole program; and the check that a component declared twice
 // (once directly, once inherited) is declared the same way both times.
+#include "backend/DAEUtil.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
@@ -15,6 +16,87 @@ EnvResult addProgramToEnv(const Env::Cache& cache, const Env::Env& env,
                           const SCode::Program& program, const Absyn::Path& path) {
   EnvDaeResult r = instClassDecls(cache, env, ih, program, path);
   return EnvResult{std::move(r.cache), std::move(r.env), std::move(r.ih)};
+}
+
+EnvDaeResult addComponentsToEnv2(const Env::Cache& cache, const Env::Env& env,
+                                 const InstanceHierarchy::InstanceHierarchy& ih,
+                                 const Types::Mod& mod, const Prefix::Prefix& pre,
+                                 const Connect::Sets&, const ClassInf::State&,
+                                 const std::vector<ElementMod>& components, const InstDims&,
+                                 bool) {
+  Env::Env env1 = env;
+  InstanceHierarchy::InstanceHierarchy ih1 = ih;
+  try {
+    for (const auto& [element, cmod] : components) {
+      const SCode::COMPONENT* c = element.is<SCode::COMPONENT>();
+      if (c == nullptr) fail();
+      // The class's modifier overrides the one that came with the element.
+      Types::Mod compMod = Mod::lookupCompModification(mod, c->name);
+      Types::Mod merged = Mod::merge(compMod, cmod, env1, pre);
+      const SCode::Attributes& a = c->attributes;
+      Types::Var var{c->name,
+                     Types::Attributes{a.flowPrefix, a.streamPrefix, a.accessibility,
+                                       a.variability, a.direction, c->innerOuter},
+                     c->protectedPrefix, Types::Type{Types::T_NOTYPE{}, std::nullopt},
+                     Types::UNBOUND{}};
+      ElementMod declaration{element, merged};
+      env1 = Env::extendFrameV(env1, var, declaration, Env::InstStatus::UNTYPED, {});
+      ih1 = updateInstanceHierarchy(ih1, pre, c->innerOuter, declaration);
+    }
+    return EnvDaeResult{cache, std::move(env1), std::move(ih1), DAEUtil::emptyDae};
+  } catch (const Failure&) {
+  }
+  Debug::fprint("failtrace", "- Inst.addComponentsToEnv2 failed\n");
+  Debug::fprint("failtrace", "\n\n");
+  fail();
+}
+
+std::pair<Env::Env, InstanceHierarchy::InstanceHierarchy> addClassdefsToEnv2(
+    const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
+    const std::vector<SCode::Element>& elements, bool, const std::optional<Types::Mod>& redeclareMod) {
+  const Types::MOD* redeclare = redeclareMod ? redeclareMod->is<Types::MOD>() : nullptr;
+  Env::Env env1 = env;
+  InstanceHierarchy::InstanceHierarchy ih1 = ih;
+  try {
+    for (const SCode::Element& e : elements) {
+      if (auto imp = e.is<SCode::IMPORT>()) {
+        env1 = Env::extendFrameI(env1, imp->import_);
+      } else if (e.is<SCode::DEFINEUNIT>()) {
+        env1 = Env::extendFrameDefunit(env1, e);
+      } else if (auto cd = e.is<SCode::CLASSDEF>()) {
+        // A redeclaration in the class's modifier replaces the local class.
+        if (redeclare != nullptr) {
+          try {
+            Types::Mod classMod = extractCorrectClassMod2(redeclare->subModLst, cd->name, {}).first;
+            RedeclareResult r = redeclareType(
+                Env::emptyCache(), env1, ih1, classMod, e, Prefix::NOPRE{},
+                ClassInf::MODEL{Absyn::IDENT{cd->name}}, Connect::emptySet, true, Types::NOMOD{});
+            const SCode::CLASSDEF& cd2 = r.element.as<SCode::CLASSDEF>();
+            env1 = Env::extendFrameC(r.env, cd2.class_);
+            ih1 = std::move(r.ih);
+            continue;
+          } catch (const Failure&) {
+          }
+        }
+        // An enumeration enters as the class of its literals.
+        const SCode::Class& cls = cd->class_;
+        std::optional<SCode::Class> enumClass;
+        if (auto en = cls->classDef.is<SCode::ENUMERATION>()) {
+          try {
+            enumClass = instEnumeration(cd->name, en->enumLiterals, en->comment);
+          } catch (const Failure&) {
+          }
+        }
+        env1 = Env::extendFrameC(env1, enumClass ? *enumClass : cls);
+      } else {
+        fail();
+      }
+    }
+    return {std::move(env1), std::move(ih1)};
+  } catch (const Failure&) {
+  }
+  Debug::fprint("failtrace", "- Inst.addClassdefsToEnv2 failed\n");
+  fail();
 }
 
 bool checkMultiplyDeclared(const Env::Cache& cache, const Env::Env& env, const Types::Mod&,

@@ -14,23 +14,19 @@
 #include <vector>
 
 #include "backend/DAE.hpp"
+#include "backend/DAEUtil.hpp"
 #include "backend/VarTransform.hpp"
 #include "frontend/Absyn.hpp"
 #include "frontend/Algorithm.hpp"
 #include "frontend/ClassInf.hpp"
+#include "frontend/Connect.hpp"
+#include "frontend/ConnectionGraph.hpp"
 #include "frontend/Env.hpp"
 #include "frontend/InstanceHierarchy.hpp"
 #include "frontend/Prefix.hpp"
 #include "frontend/SCode.hpp"
 #include "frontend/UnitAbsyn.hpp"
 #include "interactive/Interactive.hpp"
-
-namespace Connect {
-struct Sets;
-}
-namespace ConnectionGraph {
-struct ConnectionGraph;
-}
 
 namespace Inst {
 
@@ -68,6 +64,17 @@ class RecursionChain {
 // ---------------------------------------------------------------------------
 // Class definitions: parts, short forms and their meta-language type forms.
 
+// A short class definition instantiated as the class it names.
+InstClassResult instDerivedClassdef(const Env::Cache& cache, const Env::Env& env,
+                                    const InstanceHierarchy::InstanceHierarchy& ih,
+                                    const UnitAbsyn::InstStore& store, const Types::Mod& mod,
+                                    const Prefix::Prefix& pre, const Connect::Sets& csets,
+                                    const ClassInf::State& state, const std::string& className,
+                                    const SCode::DERIVED& derived,
+                                    const SCode::Restriction& restriction, bool prot,
+                                    const InstDims& instDims, bool implicit,
+                                    const ConnectionGraph::ConnectionGraph& graph,
+                                    const std::optional<DAE::ComponentRef>& singleCref);
 // The body of a class in env (the class's own new scope); singleCref asks
 // for one constant of the class and what it depends on.
 InstClassResult instClassdef(const Env::Cache& cache, const Env::Env& env,
@@ -176,6 +183,7 @@ struct ClassDefHelperResult {
   Env::Env env;
   InstanceHierarchy::InstanceHierarchy ih;
   std::vector<Types::Type> types;
+  Connect::Sets sets;
   std::optional<Absyn::ElementAttributes> attributes;
 };
 ClassDefHelperResult instClassDefHelper(const Env::Cache& cache, const Env::Env& env,
@@ -278,9 +286,6 @@ void addToInstCache(const Absyn::Path& fullPath, const std::optional<InstCacheIt
 // ---------------------------------------------------------------------------
 // Sections and statements.
 
-// The threaded values an item of a section returns.
-struct SectionResult;
-
 // One item function of instList.
 template <class Item>
 using ItemInstantiator = SectionResult (*)(const Env::Cache& cache, const Env::Env& env,
@@ -292,14 +297,29 @@ using ItemInstantiator = SectionResult (*)(const Env::Cache& cache, const Env::E
                                            const ConnectionGraph::ConnectionGraph& graph);
 
 // The items instantiated in order, the threaded values passed on from item
-// to item and the flat models joined in item order.
-template <class Item>
-SectionResult instList(const Env::Cache& cache, const Env::Env& env,
-                       const InstanceHierarchy::InstanceHierarchy& ih, const Types::Mod& mod,
-                       const Prefix::Prefix& pre, const Connect::Sets& csets,
-                       const ClassInf::State& state, ItemInstantiator<Item> instItem,
-                       const std::vector<Item>& items, bool implicit,
-                       const ConnectionGraph::ConnectionGraph& graph);
+// to item and the flat models joined in item order. (R is always
+// SectionResult; naming it as a parameter lets the record be completed
+// after this header.)
+template <class Item, class R = SectionResult>
+R instList(const Env::Cache& cache, const Env::Env& env,
+           const InstanceHierarchy::InstanceHierarchy& ih, const Types::Mod& mod,
+           const Prefix::Prefix& pre, const Connect::Sets& csets, const ClassInf::State& state,
+           ItemInstantiator<Item> instItem, const std::vector<Item>& items, bool implicit,
+           const ConnectionGraph::ConnectionGraph& graph) {
+  R acc{cache, env, ih, DAEUtil::emptyDae, csets, state, graph};
+  if (items.empty()) return acc;
+  std::vector<DAE::DAElist> daes;
+  daes.reserve(items.size());
+  for (const Item& item : items) {
+    R r = instItem(acc.cache, acc.env, acc.ih, mod, pre, acc.sets, acc.state, item, implicit,
+                   acc.graph);
+    daes.push_back(std::move(r.dae));
+    r.dae = DAEUtil::emptyDae;
+    acc = std::move(r);
+  }
+  acc.dae = DAEUtil::joinDaeLst(daes);
+  return acc;
+}
 
 // One algorithm section (initial or not) as one flat algorithm element.
 SectionResult instAlgorithm(const Env::Cache& cache, const Env::Env& env,
@@ -469,18 +489,13 @@ std::vector<DAE::FunctionDefinition> getDeriveAnnotation2(
     const std::vector<SCode::Annotation>& annotations, const std::vector<SCode::Element>& elements,
     const Absyn::Path& path, const Env::Cache& cache, const Env::Env& env,
     const Prefix::Prefix& pre);
+std::pair<Env::Cache, DAE::DAElist> instantiateDerivativeFuncs(
+    const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
+    const std::vector<DAE::FunctionDefinition>& funcs, const Absyn::Path& path);
 std::pair<Env::Cache, DAE::DAElist> instantiateDerivativeFuncs2(
     const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
     const std::vector<Absyn::Path>& paths, const Absyn::Path& path);
 DAE::DAElist addNameToDerivativeMapping(const DAE::DAElist& dae, const Absyn::Path& path);
-std::vector<DAE::Element> addNameToDerivativeMappingElts(const std::vector<DAE::Element>& elements,
-                                                         const Absyn::Path& path);
-// The derivative mapping of the first "derivative" annotation with
-// arguments of its own; fails when there is none.
-std::vector<DAE::FunctionDefinition> getDeriveAnnotation3(
-    const std::vector<SCode::SubMod>& subMods, const std::vector<SCode::Element>& elements,
-    const Absyn::Path& path, const Env::Cache& cache, const Env::Env& env,
-    const Prefix::Prefix& pre);
 DAE::InlineType isInlineFunc4(const std::vector<SCode::SubMod>& subMods);
 // The class's equalityConstraint function (path, output size), if any.
 std::optional<std::pair<Absyn::Path, long>> equalityConstraint(

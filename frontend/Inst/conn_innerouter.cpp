@@ -131,9 +131,11 @@ bool isInnerOuterMatch(const DAE::ComponentRef& x, const DAE::ComponentRef& y) {
 
 void checkMissingInnerDecl2(const DAE::Element& outerVar, const std::vector<DAE::Element>& innerVars) {
   const DAE::VAR& outer = outerVar.as<DAE::VAR>();
+  // The match pairs an outer reference with the inner one it may stand for
+  // (a.b.w with w or a.w), so the outer reference goes first.
   size_t matches = 0;
   for (const auto& v : innerVars)
-    if (isInnerOuterMatch(DAEUtil::varCref(v), outer.componentRef)) ++matches;
+    if (isInnerOuterMatch(outer.componentRef, DAEUtil::varCref(v))) ++matches;
   if (matches == 1) return;
   if (matches == 0) {
     try {

@@ -272,7 +272,7 @@ InstElementResult instElementList(const Env::Cache& cache, const Env::Env& env,
     acc.vars.insert(acc.vars.end(), std::make_move_iterator(r.vars.begin()),
                     std::make_move_iterator(r.vars.end()));
   }
-  acc.dae = DAEUtil::joinDaeLst(daes);
+  if (!daes.empty()) acc.dae = DAEUtil::joinDaeLst(daes);
   return acc;
 }
 

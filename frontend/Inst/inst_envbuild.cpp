@@ -124,7 +124,7 @@ EnvDaeResult addComponentsToEnv(const Env::Cache& cache, const Env::Env& env,
       for (size_t i = 0; i <= entered; ++i) Debug::traceln("- Inst.addComponentsToEnv failed");
     fail();
   }
-  return EnvDaeResult{std::move(c), std::move(e), std::move(h), DAEUtil::joinDaeLst(daes)};
+  return EnvDaeResult{std::move(c), std::move(e), std::move(h), daes.empty() ? DAEUtil::emptyDae : DAEUtil::joinDaeLst(daes)};
 }
 
 bool classIsExternalObject(const SCode::Class& cls) {

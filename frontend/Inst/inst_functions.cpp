@@ -180,6 +180,13 @@ EnvResult implicitFunctionTypeInstantiation(const Env::Cache& cache, const Env::
   fail();
 }
 
+std::pair<Env::Cache, DAE::DAElist> instantiateDerivativeFuncs(
+    const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
+    const std::vector<DAE::FunctionDefinition>& derivatives, const Absyn::Path& path) {
+  return instantiateDerivativeFuncs2(cache, env, ih, DAEUtil::getDerivativePaths(derivatives),
+                                     path);
+}
+
 DAE::InlineType isInlineFunc2(const SCode::Class& cls) {
   if (const SCode::PARTS* p = cls->classDef.is<SCode::PARTS>()) return isInlineFunc3(p->annotations);
   if (const SCode::CLASS_EXTENDS* c = cls->classDef.is<SCode::CLASS_EXTENDS>())

@@ -442,6 +442,9 @@ EnvDaeResult implicitFunctionInstantiation(const Env::Cache& cache, const Env::E
 EnvResult implicitFunctionTypeInstantiation(const Env::Cache& cache, const Env::Env& env,
                                                      const InstanceHierarchy::InstanceHierarchy& ih,
                                                      const SCode::Class& cls);
+std::pair<Env::Cache, DAE::DAElist> instantiateDerivativeFuncs(
+    const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
+    const std::vector<DAE::FunctionDefinition>& derivatives, const Absyn::Path& path);
 DAE::InlineType isInlineFunc2(const SCode::Class& cls);
 DAE::InlineType isInlineFunc3(const std::vector<SCode::Annotation>& annotations);
 SCode::Element stripFuncOutputsMod(const SCode::Element& element);

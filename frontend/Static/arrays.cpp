@@ -152,3 +152,27 @@ std::tuple<Env::Cache, std::vector<DAE::Exp>, Types::Properties, DAE::DAElist> e
 }
 
 }  // namespace Static
+
+namespace Static {
+
+std::tuple<Env::Cache, DAE::Exp, Types::Properties, SymbolTableOpt> elabListExp(
+    const Env::Cache& cache, const Env::Env& env, const std::vector<Absyn::Exp>& elements, const Types::Properties& props,
+    bool impl, const SymbolTableOpt& symbolTable, bool doVect) {
+  if (elements.empty()) return {cache, DAE::LIST{DAE::ET_OTHER{}, {}}, props, symbolTable};
+  try {
+    const auto& target = props.as<Types::PROP>();
+    if (!target.type.kind.is<Types::T_LIST>()) fail();
+    auto [cache1, es, ps, st1, dae] = elabExpList(cache, env, elements, impl, symbolTable, doVect);
+    std::vector<Types::Type> types;
+    types.reserve(ps.size());
+    for (const Types::Properties& p : ps) types.push_back(Types::getPropType(p));
+    auto [es2, t, bindings] = Types::listMatchSuperType(es, types, {}, Types::matchTypeRegular, true);
+    return {cache1, DAE::LIST{Types::elabType(t), es2},
+            Types::PROP{Types::Type{Types::T_LIST{t}, std::nullopt}, target.constness}, st1};
+  } catch (const Failure&) {
+  }
+  Debug::fprint("failtrace", "- elabListExp failed, non-matching args in list constructor?");
+  fail();
+}
+
+}  // namespace Static

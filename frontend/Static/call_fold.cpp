@@ -12,6 +12,16 @@
 
 namespace Static {
 
+namespace {
+
+bool hasUnknownDimension(const Types::Type& t) {
+  for (const std::optional<long>& d : Types::flattenArrayTypeOpt(t).second)
+    if (!d) return true;
+  return false;
+}
+
+}  // namespace
+
 std::tuple<Env::Cache, DAE::Exp, Types::Properties> cevalIfConstant(
     const Env::Cache& cache, const DAE::Exp& exp, const Types::Properties& props,
     Types::Const constness, bool impl, const Env::Env& env) {
@@ -46,6 +56,9 @@ std::tuple<Env::Cache, DAE::Exp, Types::Properties> cevalIfConstant(
         } catch (const Failure&) {
         }
       }
+      // An array constant whose size could not be determined (a range
+      // beyond the 64-bit range, a zero step) is not unrolled into a value.
+      if (hasUnknownDimension(Types::getPropType(props))) break;
       try {
         auto [c, v, st] =
             Ceval::ceval(cache, env, exp, impl, std::nullopt, std::nullopt, Ceval::ReportMode::REPORT);

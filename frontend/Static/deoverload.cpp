@@ -27,14 +27,18 @@ std::pair<const Type*, const Type*> twoOperands(const std::vector<Type>& types) 
 
 // Element-wise operators on arrays of the same shape.
 Type sameShape(const std::vector<Type>& types, const char* operation) {
-  auto [a, b] = twoOperands(types);
+  const auto operands = twoOperands(types);
+  const Type* a = operands.first;
+  const Type* b = operands.second;
   if (Types::subtype(*a, *b)) return *a;
   Error::addMessage(Error::INCOMPATIBLE_TYPES, {operation, Types::unparseType(*a), Types::unparseType(*b)});
   fail();
 }
 
 Type matrixProduct(const std::vector<Type>& types) {
-  auto [a, b] = twoOperands(types);
+  const auto operands = twoOperands(types);
+  const Type* a = operands.first;
+  const Type* b = operands.second;
   std::optional<long> d1 = tryCall([&] { return nDims(*a); });
   std::optional<long> d2 = tryCall([&] { return nDims(*b); });
   auto size = [](const Type& t, long i) { return tryCall([&] { return dimSize(t, i); }); };
@@ -63,7 +67,9 @@ Type matrixProduct(const std::vector<Type>& types) {
 // A square matrix to an Integer power: the matrix's own type. Without that
 // rule the table's only candidate for it could never succeed.
 Type matrixPower(const std::vector<Type>& types) {
-  auto [a, b] = twoOperands(types);
+  const auto operands = twoOperands(types);
+  const Type* a = operands.first;
+  const Type* b = operands.second;
   (void)b;
   if (nDims(*a) != 2) fail();
   std::optional<long> n = tryCall([&] { return dimSize(*a, 1); });

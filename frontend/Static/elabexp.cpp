@@ -8,6 +8,7 @@
 #include "backend/Exp.hpp"
 #include "frontend/Ceval.hpp"
 #include "frontend/Dump.hpp"
+#include "frontend/MetaUtil.hpp"
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
 #include "runtime/OptionsMap.hpp"
@@ -122,6 +123,25 @@ ExpResult elabList(const Env::Cache& cache, const Env::Env& env, const std::vect
   for (Const x : Types::getConstList(propsList)) c = Types::constAnd(c, x);
   auto [es2, t, bindings] = Types::listMatchSuperType(es, types, {}, Types::matchTypeRegular, true);
   return {cache1, DAE::LIST{Types::elabType(t), es2}, Types::PROP{basic(Types::T_LIST{t}), c}, st1, dae};
+}
+
+ExpResult elabCons(const Env::Cache& cache, const Env::Env& env, const Absyn::CONS& cons, bool impl,
+                   const SymbolTableOpt& st, bool doVect) {
+  const Absyn::Exp head = MetaUtil::transformArrayNodesToListNodes({cons.head}, {}).front();
+  const Absyn::Exp rest = MetaUtil::transformArrayNodesToListNodes({cons.rest}, {}).front();
+  auto [cache1, h, headProps, st1, dae1] = elabExp(cache, env, head, impl, st, doVect);
+  auto [cache2, r, restProps, st2, dae2] = elabExp(cache1, env, rest, impl, st, doVect);
+  const Types::PROP& rp = single(restProps);
+  const auto* list = rp.type.kind.is<Types::T_LIST>();
+  if (!list) fail();
+  const Type t1 = Types::getPropType(headProps);
+  const Const c1 = Types::propAllConst(headProps);
+  const Type t = Types::superType(t1, list->elementType);
+  const DAE::Exp h2 = Types::matchType(h, t1, t, true).first;
+  const DAE::Exp r2 = Types::matchType(r, list->elementType, t, true).first;
+  const DAE::Exp e = MetaUtil::simplifyListExp(Types::elabType(t), h2, r2);
+  return {cache2, e, Types::PROP{basic(Types::T_LIST{t}), Types::constAnd(c1, rp.constness)}, st,
+          DAEUtil::joinDaes(dae1, dae2)};
 }
 
 ExpResult elabRange(const Env::Cache& cache, const Env::Env& env, const Absyn::RANGE& range, bool impl,
@@ -333,6 +353,8 @@ ExpResult elabExpCases(const Env::Cache& cache, const Env::Env& env, const Absyn
       return {cache, DAE::END{}, constProps(Types::T_INTEGER{{}}), st, DAEUtil::emptyDae};
     case ctorIndex<Absyn::Exp, Absyn::CODE>():
       return elabCode(cache, exp.as<Absyn::CODE>().code, st);
+    case ctorIndex<Absyn::Exp, Absyn::CONS>():
+      return elabCons(cache, env, exp.as<Absyn::CONS>(), impl, st, doVect);
     case ctorIndex<Absyn::Exp, Absyn::LIST>():
       return elabList(cache, env, exp.as<Absyn::LIST>().exps, impl, st, doVect);
     default:

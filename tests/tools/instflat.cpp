@@ -66,7 +66,8 @@ void run(const std::vector<std::string>& args) {
       dae = Inst::instantiate(Env::emptyCache(), InstanceHierarchy::emptyInstHierarchy, program)
                 .dae;
     }
-    std::fputs(DAEUtil::dumpStr(dae).c_str(), stdout);
+    // Function elements print from the function tree.
+    std::fputs(DAEUtil::dumpStr(DAEUtil::addDaeFunction(dae)).c_str(), stdout);
     std::fflush(stdout);
   } catch (const Failure&) {
     std::fflush(stdout);

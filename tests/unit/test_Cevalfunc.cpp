@@ -5,6 +5,9 @@
 // frame's refusals.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "EnvTestValues.hpp"
 #include "backend/Exp.hpp"
 #include "frontend/Builtin.hpp"
@@ -236,6 +239,27 @@ TEST_F(CevalfuncTest, AssignmentsIntoVariablesAndRecords) {
       Absyn::CREF{Absyn::CREF_QUAL{"r", {}, Absyn::CREF_QUAL{"x", {}, Absyn::CREF_IDENT{"c", {}}}}};
   EXPECT_THROW(Cevalfunc::setValue(vr(1.0), withRecord, abc), Failure);
   debugText();
+}
+
+TEST_F(CevalfuncTest, RangeLoopsEndOnEveryStep) {
+  const auto table = HashTable2::emptyHashTable();
+  auto run = [&](const Value& start, const Value& step, const Value& stop) {
+    const Env::Env scope = Cevalfunc::addForLoopScope(env, "i", start);
+    return valueOf(Cevalfunc::evaluateForLoopRange(scope, "i", {}, start, step, stop, table), "i");
+  };
+  EXPECT_EQ(run(vi(1), vi(2), vi(6)), vi(5));
+  EXPECT_EQ(run(vi(1), vi(1), vi(0)), vi(0));  // no pass: the default stays
+  // A zero step runs what the range gives: one pass at start = stop, none
+  // past it; towards stop it would never end and fails.
+  EXPECT_EQ(run(vi(3), vi(0), vi(3)), vi(3));
+  EXPECT_EQ(run(vi(5), vi(0), vi(3)), vi(0));
+  EXPECT_THROW(run(vi(1), vi(0), vi(5)), Failure);
+  EXPECT_THROW(run(vr(0.0), vr(std::nan("")), vr(1.0)), Failure);
+  // A step that no longer changes the counter fails; leaving the Integer
+  // range ends the loop.
+  EXPECT_THROW(run(vr(1e20), vr(1.0), vr(2e20)), Failure);
+  const long max = std::numeric_limits<long>::max();
+  EXPECT_EQ(run(vi(max - 1), vi(1), vi(max)), vi(max));
 }
 
 TEST_F(CevalfuncTest, CallFrameRefusesWhatItCannotInterpret) {

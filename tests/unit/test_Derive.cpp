@@ -81,9 +81,12 @@ TEST_F(DeriveTest, FailuresAndTheirReports) {
   EXPECT_TRUE(fails([&] { Derive::differentiateExpCont(add(y, pow(x, x)), X); }));
   EXPECT_EQ(PrintBuffer::errorContents(),
             "differentiate_exp x ^ x w.r.t:x failed\ndifferentiate_exp y + x ^ x w.r.t:x failed\n");
-  // A logical operator has no derivative: the message stays even when the
-  // expression is free of x and gives zero.
+  // A logical operator has no derivative: free of x it gives zero without a
+  // message; with x the message is queued and the derivative fails.
   EXPECT_EQ(d(LBINARY{c, AND{}, c}), "0.0");
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 0);
+  const DAE::Exp bx = cr("x", ET_BOOL{});
+  EXPECT_TRUE(fails([&] { Derive::differentiateExpCont(LBINARY{c, AND{}, bx}, X); }));
   EXPECT_EQ(ErrorQueue::getNumMessages(), 1);
 }
 

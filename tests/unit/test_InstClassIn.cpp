@@ -71,12 +71,18 @@ TEST_F(InstClassIn, StoredFullItemIsReturnedForEqualInputs) {
   EXPECT_TRUE(r.env.front().sameNode(storedEnv.front()));
   EXPECT_TRUE(r.cache.sameNode(mine));
   EXPECT_EQ(r.vars, out.vars);
-  // Another modifier is another instantiation: the stored item is not used
-  // (and the class body cannot be instantiated here).
-  EXPECT_FALSE(succeeds([&] { call(someMod); }));
-  // With noCache the table is not read.
+  // Another modifier is another instantiation, and noCache skips the
+  // table: neither returns the stored environment.
+  auto notStored = [&](const Types::Mod& mod) {
+    try {
+      return !call(mod).env.front().sameNode(storedEnv.front());
+    } catch (const Failure&) {
+      return true;
+    }
+  };
+  EXPECT_TRUE(notStored(someMod));
   ZubOptions::parseArgs({"+d=noCache"});
-  EXPECT_FALSE(succeeds([&] { call(Types::NOMOD{}); }));
+  EXPECT_TRUE(notStored(Types::NOMOD{}));
 }
 
 TEST_F(InstClassIn, StoredPartialItemIsReturnedForEqualInputs) {
@@ -95,11 +101,16 @@ TEST_F(InstClassIn, StoredPartialItemIsReturnedForEqualInputs) {
   EXPECT_TRUE(r.env.front().sameNode(storedEnv.front()));
   EXPECT_TRUE(r.cache.sameNode(mine));
   // The full item of the same key is absent: a full instantiation misses.
-  EXPECT_FALSE(succeeds([&] {
-    Inst::instClassIn(mine, env, {}, UnitAbsyn::noStore, Types::NOMOD{}, Prefix::NOPRE{},
-                      Connect::emptySet, state, p, false, {}, false, ConnectionGraph::EMPTY,
-                      std::nullopt);
-  }));
+  bool missed = true;
+  try {
+    missed = !Inst::instClassIn(mine, env, {}, UnitAbsyn::noStore, Types::NOMOD{},
+                                Prefix::NOPRE{}, Connect::emptySet, state, p, false, {}, false,
+                                ConnectionGraph::EMPTY, std::nullopt)
+                  .env.front()
+                  .sameNode(storedEnv.front());
+  } catch (const Failure&) {
+  }
+  EXPECT_TRUE(missed);
 }
 
 TEST_F(InstClassIn, ShortDefinitionCycleEnds) {

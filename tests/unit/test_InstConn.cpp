@@ -414,3 +414,185 @@ TEST_F(InstConnTest, OuterReferenceRewriting) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace DAE;
+using IO = Absyn::InnerOuter;
+
+SCode::Element comp(const std::string& name, IO io, const SCode::Mod& mod = SCode::NOMOD{}) {
+  return SCode::COMPONENT{name, io, false, false, false,
+                          SCode::ATTR{{}, false, false, SCode::Accessibility::READ_WRITE, SCode::Variability::VAR,
+                                      Absyn::Direction::BIDIR},
+                          Absyn::TPATH{Absyn::IDENT{"Real"}, std::nullopt}, mod, std::nullopt, std::nullopt,
+                          std::nullopt, std::nullopt, std::nullopt};
+}
+// A modifier that only marks which component it came from.
+SCode::Mod finalMod() { return SCode::MOD{true, Absyn::Each::NON_EACH, {}, std::nullopt}; }
+Types::Mod typedFinal() { return Types::MOD{true, Absyn::Each::NON_EACH, {}, std::nullopt}; }
+
+Prefix::Prefix pre(std::vector<std::string> outerFirst) {
+  Prefix::Prefix p = Prefix::NOPRE{};
+  for (const auto& n : outerFirst) p = Prefix::prefixAdd(n, {}, p, SCode::Variability::VAR);
+  return p;
+}
+
+DAE::Element var(const std::string& text, IO io) {
+  return VAR{ref(text), VarKind::VARIABLE, VarDirection::BIDIR, VarProtection::PUBLIC,
+             Types::Type{Types::T_REAL{{}}, std::nullopt}, std::nullopt, {}, Flow::NON_CONNECTOR,
+             Stream::NON_STREAM_CONNECTOR, emptyElementSource, std::nullopt, std::nullopt, io};
+}
+
+class InnerOuterTest : public InstConnTest {};
+
+TEST_F(InnerOuterTest, InnerComponentsEnterTheHierarchy) {
+  InstanceHierarchy::InstanceHierarchy h;
+  // Not inner: nothing; inner: the first top instance is made.
+  h = Inst::updateInstanceHierarchy(h, pre({"a"}), IO::UNSPECIFIED, {comp("w", IO::UNSPECIFIED), Types::NOMOD{}});
+  EXPECT_TRUE(h.empty());
+  h = Inst::updateInstanceHierarchy(h, Prefix::NOPRE{}, IO::INNER, {comp("w", IO::INNER, finalMod()), typedFinal()});
+  ASSERT_EQ(h.size(), 1u);
+
+  // An outer w inside a.b finds the inner w at the top through b.w, then w.
+  auto found = Inst::lookupModificationsOnInner(h.front(), pre({"a", "b"}), "w");
+  EXPECT_EQ(found.first, SCode::Mod(finalMod()));
+  EXPECT_EQ(found.second, Types::Mod(typedFinal()));
+  // A name no candidate holds, and the top prefix, give no modifiers.
+  EXPECT_EQ(Inst::lookupModificationsOnInner(h.front(), pre({"a", "b"}), "z").first, SCode::Mod(SCode::NOMOD{}));
+  EXPECT_EQ(Inst::lookupModificationsOnInner(h.front(), Prefix::NOPRE{}, "w").second, Types::Mod(Types::NOMOD{}));
+
+  // The first candidate found ends the search, even when it is not inner.
+  InstanceHierarchy::InstanceHierarchy h2 =
+      Inst::updateInstanceHierarchy(h, pre({"b"}), IO::INNER, {comp("w", IO::UNSPECIFIED), Types::NOMOD{}});
+  EXPECT_EQ(Inst::lookupModificationsOnInner(h2.front(), pre({"a", "b"}), "w").first, SCode::Mod(SCode::NOMOD{}));
+
+  // An outer component takes its inner's modifiers; others keep theirs.
+  auto [smod, mod] = Inst::handleOuterWithModificationOnInner(Env::emptyCache(), env, h, pre({"a"}), "w", IO::OUTER,
+                                                              SCode::NOMOD{}, Types::NOMOD{}, false);
+  EXPECT_EQ(smod, SCode::Mod(finalMod()));
+  auto kept = Inst::handleOuterWithModificationOnInner(Env::emptyCache(), env, h, pre({"a"}), "w", IO::INNER,
+                                                       finalMod(), Types::NOMOD{}, false);
+  EXPECT_EQ(kept.first, SCode::Mod(finalMod()));
+  auto innerOuter = Inst::handleOuterWithModificationOnInner(Env::emptyCache(), env, h, pre({"a"}), "w",
+                                                             IO::INNEROUTER, SCode::NOMOD{}, Types::NOMOD{}, false);
+  EXPECT_EQ(innerOuter.first, SCode::Mod(SCode::NOMOD{}));
+
+  // Something other than a component is refused, with its text.
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(Inst::updateInstanceHierarchy(h, pre({"a"}), IO::INNER,
+                                             {SCode::IMPORT{Absyn::QUAL_IMPORT{Absyn::IDENT{"P"}}}, Types::NOMOD{}}),
+               Failure);
+  EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("Inst.updateInstanceHierarchy failure for: a.UNKNOWN element: ", 0),
+            0u);
+}
+
+TEST_F(InnerOuterTest, OuterComponentsKeepOnlyTheirVariables) {
+  DAElist dae{{var("w", IO::OUTER), EQUATION{CREF{ref("w"), ET_REAL{}}, RCONST{1.0}, emptyElementSource}},
+              DAEUtil::avlTreeNew()};
+  ConnectionGraph::ConnectionGraph before = ConnectionGraph::EMPTY;
+  ConnectionGraph::ConnectionGraph after = ConnectionGraph::addBranch(before, ref("x"), ref("y"));
+  auto [outer, g1] = Inst::handleInnerOuterEquations(IO::OUTER, dae, after, before);
+  EXPECT_EQ(outer.elements.size(), 1u);
+  EXPECT_EQ(g1, before);
+  auto [inner, g2] = Inst::handleInnerOuterEquations(IO::INNER, dae, after, before);
+  EXPECT_EQ(inner, dae);
+  EXPECT_EQ(g2, after);
+}
+
+TEST_F(InnerOuterTest, MissingInnerDeclarations) {
+  // An outer w below the top finds the inner w declared there.
+  std::vector<DAE::Element> inners{var("w", IO::INNER), var("m.v", IO::INNER)};
+  EXPECT_NO_THROW(Inst::checkMissingInnerDecl2(var("a.b.w", IO::OUTER), inners));
+  EXPECT_NO_THROW(Inst::checkMissingInnerDecl2(var("m.x.v", IO::OUTER), inners));
+  EXPECT_EQ(messages(), "");
+  EXPECT_THROW(Inst::checkMissingInnerDecl2(var("a.z", IO::OUTER), inners), Failure);
+  EXPECT_NE(messages().find("No corresponding 'inner' declaration found for component a.z declared as 'outer '."),
+            std::string::npos);
+  // Two inner candidates: refused without a message.
+  std::vector<DAE::Element> two{var("w", IO::INNER), var("a.w", IO::INNER)};
+  EXPECT_THROW(Inst::checkMissingInnerDecl2(var("a.b.w", IO::OUTER), two), Failure);
+  EXPECT_EQ(messages(), "");
+}
+
+TEST_F(InnerOuterTest, OuterConnectionsRenamedToInnerReferences) {
+  Connect::OuterConnect both{pre({"m"}), ref("c"), IO::OUTER, Connect::Face::OUTSIDE, ref("d"), IO::OUTER,
+                             Connect::Face::OUTSIDE, emptyElementSource};
+  Connect::OuterConnect none = both;
+  none.innerOuter1 = none.innerOuter2 = IO::UNSPECIFIED;
+  std::vector<Connect::OuterConnect> out = Inst::changeOuterReferences3(
+      {both, none}, VarTransform::emptyReplacements(), {ref("m.c"), ref("m.d")}, {ref("top.c"), ref("top.d")});
+  ASSERT_EQ(out.size(), 2u);
+  // Only the first of two outer references is rewritten.
+  EXPECT_EQ(str(out[0].ref1), "top.$unique$outer$c");
+  EXPECT_EQ(out[0].innerOuter1, IO::INNER);
+  EXPECT_EQ(str(out[0].ref2), "d");
+  EXPECT_EQ(out[0].innerOuter2, IO::OUTER);
+  EXPECT_EQ(out[1], none);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace DAE;
+using IO = Absyn::InnerOuter;
+
+Types::Var tv(const std::string& n, Types::Type t, bool flow = false, IO io = IO::UNSPECIFIED) {
+  return {n, Types::Attributes{flow, false, SCode::Accessibility::READ_WRITE, SCode::Variability::VAR,
+                               Absyn::Direction::BIDIR, io},
+          false, std::move(t), Types::UNBOUND{}};
+}
+
+class OuterConnectionsTest : public InstConnTest {
+ protected:
+  static Env::Env scopeOf(const std::string& name, const std::vector<std::pair<Types::Var, Env::Env>>& vars) {
+    Env::Env e = Env::openScope(Env::emptyEnv, false, name);
+    for (const auto& [v, inner] : vars) e = Env::extendFrameV(e, v, std::nullopt, Env::InstStatus::TYPED, inner);
+    return e;
+  }
+  // A class with an inner pin c and a component x with a pin p.
+  Env::Env innerScope() {
+    Types::Type p = pin();
+    Env::Env pinEnv = scopeOf("Pin", {{tv("v", real()), Env::emptyEnv}, {tv("i", real(), true), Env::emptyEnv}});
+    Types::Type xt = record("X", {tv("p", p)}, std::nullopt, std::nullopt, false);
+    Env::Env xEnv = scopeOf("X", {{tv("p", p), pinEnv}});
+    return scopeOf("Top", {{tv("c", p, false, IO::INNER), pinEnv}, {tv("x", xt), xEnv}});
+  }
+};
+
+TEST_F(OuterConnectionsTest, ResolvedWhereTheInnerIsVisible) {
+  Connect::Sets s = Connect::addFlow(Connect::emptySet, ref("c.i"), Face::INSIDE, ref("y.i"), Face::INSIDE,
+                                     emptyElementSource);
+  s = Connect::addEqu(s, ref("c.v"), ref("y.v"), emptyElementSource);
+  Connect::OuterConnect oc{Prefix::NOPRE{}, ref("c"), IO::OUTER, Face::OUTSIDE, ref("x.p"), IO::UNSPECIFIED,
+                           Face::INSIDE, emptyElementSource};
+  Connect::OuterConnect elsewhere{Prefix::NOPRE{}, ref("q"), IO::OUTER, Face::OUTSIDE, ref("r.p"), IO::UNSPECIFIED,
+                                  Face::INSIDE, emptyElementSource};
+  Inst::OuterConnectionsResult r = Inst::retrieveOuterConnections2(Env::emptyCache(), innerScope(), ih, Prefix::NOPRE{},
+                                                                   {oc, elsewhere}, s.setList, {}, false);
+  Connect::Sets out = s;
+  out.setList = r.sets;
+  EXPECT_EQ(shape(out), (Lines{"E{x.p.v, c.v, y.v}", "F{x.p.i+, c.i+, y.i+}"}));
+  // The connection whose names are not found here climbs on, as it was.
+  ASSERT_EQ(r.outerConnects.size(), 1u);
+  EXPECT_EQ(r.outerConnects[0], elsewhere);
+  EXPECT_TRUE(r.extra.empty());
+
+  // No set holds the inner connector: the connection forms new sets after
+  // the existing ones, with the faces its references give (c is the
+  // class's own connector, outside).
+  Connect::Sets other = Connect::addEqu(Connect::emptySet, ref("k"), ref("l"), emptyElementSource);
+  r = Inst::retrieveOuterConnections2(Env::emptyCache(), innerScope(), ih, Prefix::NOPRE{}, {oc}, other.setList, {},
+                                      false);
+  out.setList = r.sets;
+  EXPECT_EQ(shape(out), (Lines{"E{k, l}", "F{c.i-, x.p.i+}", "E{c.v, x.p.v}"}));
+  EXPECT_TRUE(r.outerConnects.empty());
+
+  // Nothing recorded: nothing changes.
+  r = Inst::retrieveOuterConnections2(Env::emptyCache(), innerScope(), ih, Prefix::NOPRE{}, {}, s.setList, {ref("z")},
+                                      true);
+  EXPECT_EQ(r.sets, s.setList);
+  EXPECT_EQ(r.connectionRefs.size(), 1u);
+}
+
+}  // namespace

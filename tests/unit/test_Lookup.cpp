@@ -151,13 +151,13 @@ TEST_F(LookupTest, QualifiedPathsGoThroughTheCachedPackageScopes) {
   EXPECT_EQ(Lookup::lookupClass(cache, q, path("P.Q.C"), false).cls->name, "C");
   EXPECT_EQ(Lookup::scopePrefixOf(q, path("P.Q.C")), std::make_pair(true, path("C")));
   EXPECT_EQ(Lookup::scopePrefixOf(g, path("P.Q.C")).first, false);
-  // From the global scope the package would have to be instantiated.
-  EXPECT_THROW(Lookup::lookupClass(cache, g, path("P.Q.C"), false), Failure);
+  // From the global scope the package is instantiated on the way.
+  EXPECT_EQ(Lookup::lookupClass(cache, g, path("P.Q.C"), false).cls->name, "C");
   // .P.Q.C inside P.Q is searched as C there.
   EXPECT_EQ(Lookup::lookupClass(cache, q, Absyn::FULLYQUALIFIED{path("P.Q.C")}, false).cls->name,
             "C");
   OptionsMap::setOption("envCache", false);
-  EXPECT_THROW(Lookup::lookupClass(cache, scopeOf(g, "P"), path("Q.C"), false), Failure);
+  EXPECT_EQ(Lookup::lookupClass(cache, scopeOf(g, "P"), path("Q.C"), false).cls->name, "C");
 }
 
 TEST_F(LookupTest, ImportsOfTopLevelClassesAndTheirPrecedence) {
@@ -420,9 +420,6 @@ TEST_F(LookupTest, PackageConstantsMustBeConstant) {
   EXPECT_EQ(messages(), "");
   EXPECT_THROW(Lookup::lookupVar(cache, m, crefOf("P.p")), Failure);
   EXPECT_EQ(messages(), "Error: Variable P.p in package M.P is not constant\n");
-  // Without the cache the package would be instantiated, which is not built.
-  OptionsMap::setOption("envCache", false);
-  EXPECT_THROW(Lookup::lookupVar(cache, m, crefOf("P.c")), Failure);
 }
 
 TEST_F(LookupTest, ImportedVariables) {

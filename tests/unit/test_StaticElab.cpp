@@ -230,6 +230,7 @@ TEST_F(StaticElab, RangeSizes) {
   declare("x", realT);
   declare("big", intT, SCode::Variability::PARAM, Types::VALBOUND{Values::INTEGER{9223372036854775807L}});
   declare("small", intT, SCode::Variability::PARAM, Types::VALBOUND{Values::INTEGER{-9223372036854775807L}});
+  declare("hugeReal", realT, SCode::Variability::PARAM, Types::VALBOUND{Values::REAL{1e300}});
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"1:5", "Integer[5]"},     {"3:3", "Integer[1]"},     {"4:3", "Integer[0]"},
       {"5:1", "Integer[0]"},     {"1:2:6", "Integer[3]"},   {"6:-2:1", "Integer[3]"},
@@ -239,7 +240,7 @@ TEST_F(StaticElab, RangeSizes) {
       // Sizes past the 64-bit range stay unknown.
       {"small:big", "Integer[:]"},
       {"big-1:big", "Integer[2]"},
-      {"0.0:1e300", "Real[:]"},
+      {"0.0:hugeReal", "Real[:]"},
   };
   for (const auto& [text, expected] : cases) {
     auto [c, e, props, st, dae] = elab(text);
@@ -270,6 +271,57 @@ TEST_F(StaticElab, ArraysAndReductions) {
   ZubOptions::parseArgs({"+d=failtrace"});
   EXPECT_FALSE(elaborates("sum(i * j for i in 1:2, j in 1:2)"));
   EXPECT_NE(PrintBuffer::errorContents().find("Static.elabCallReduction - failed!\n"), std::string::npos);
+}
+
+TEST_F(StaticElab, ListConstructorsAgainstTheirTarget) {
+  const Types::Properties listOfInt = Types::PROP{Type{Types::T_LIST{intT}, std::nullopt}, Const::C_VAR};
+  auto [c0, e0, p0, st0] = Static::elabListExp(cache, env, {}, listOfInt, false, std::nullopt, true);
+  EXPECT_EQ(e0, DAE::Exp(DAE::LIST{DAE::ET_OTHER{}, {}}));
+  EXPECT_EQ(p0, listOfInt);
+  // The elements' common type, the target's constness.
+  auto [c1, e1, p1, st1] =
+      Static::elabListExp(cache, env, {parse("1"), parse("2")}, listOfInt, false, std::nullopt, true);
+  EXPECT_EQ(e1, DAE::Exp(DAE::LIST{DAE::ET_INT{}, {DAE::ICONST{1}, DAE::ICONST{2}}}));
+  EXPECT_EQ(p1, Types::Properties(Types::PROP{Type{Types::T_LIST{intT}, std::nullopt}, Const::C_VAR}));
+  EXPECT_FALSE(succeeds([&] {
+    Static::elabListExp(cache, env, {parse("1")}, Types::PROP{intT, Const::C_VAR}, false, std::nullopt, true);
+  }));
+}
+
+TEST_F(StaticElab, ConsInFrontOfAList) {
+  declare("x", realT);
+  const Absyn::Exp one = Absyn::INTEGER{1};
+  const Absyn::Exp rest = Absyn::ARRAY{{Absyn::INTEGER{2}, Absyn::INTEGER{3}}};
+  auto [c, e, p, st, dae] = Static::elabExp(cache, env, Absyn::CONS{one, rest}, false, std::nullopt, true);
+  // The rest's array is a list, so the result is one list of three.
+  EXPECT_EQ(e, DAE::Exp(DAE::LIST{DAE::ET_INT{}, {DAE::ICONST{1}, DAE::ICONST{2}, DAE::ICONST{3}}}));
+  EXPECT_EQ(p, Types::Properties(Types::PROP{Type{Types::T_LIST{intT}, std::nullopt}, Const::C_CONST}));
+  EXPECT_FALSE(succeeds([&] {
+    Static::elabExp(cache, env, Absyn::CONS{one, Absyn::CREF{Absyn::CREF_IDENT{"x", {}}}}, false, std::nullopt, true);
+  }));
+}
+
+TEST_F(StaticElab, GraphicsArrays) {
+  auto graphics = [&](const std::string& text) { return Static::elabGraphicsExp(cache, env, parse(text), false); };
+  auto [c1, e1, p1] = graphics("{1, 2.5}");
+  // The first element's type stands for the array; elements keep theirs.
+  EXPECT_EQ(p1, Types::Properties(Types::PROP{arrayOf(intT, {2}), Const::C_CONST}));
+  EXPECT_EQ(e1, DAE::Exp(DAE::ARRAY{DAE::ET_INT{}, false, {DAE::ICONST{1}, DAE::RCONST{2.5}}}));
+  EXPECT_FALSE(succeeds([&] { Static::elabGraphicsArray(cache, env, {}, false); }));
+  EXPECT_EQ(messages(), "Error: Internal error Static.elabGraphicsArray failed\n\n");
+  // An element failing at the third place (the queue keeps one of the
+  // repeated messages of the enclosing levels).
+  EXPECT_FALSE(succeeds([&] { Static::elabGraphicsArray(cache, env, {parse("1"), parse("2"), parse("y")}, false); }));
+  const std::string internal = "Error: Internal error Static.elabGraphicsArray failed\n\n";
+  const std::string unknown = "Error: Class y not found in scope M.\nError: Variable y not found in scope M\n";
+  EXPECT_EQ(messages(), unknown + internal);
+  // Nested one-element arrays: each level tries its element once.
+  PrintBuffer::clearError();
+  EXPECT_FALSE(succeeds([&] { graphics("{{{y}}}"); }));
+  EXPECT_EQ(messages(), unknown + internal);
+  EXPECT_EQ(PrintBuffer::errorContents(),
+            "- elab_graphics_exp failed: y\n- elab_graphics_exp failed: {y}\n- elab_graphics_exp failed: {{y}}\n"
+            "- elab_graphics_exp failed: {{{y}}}\n");
 }
 
 TEST_F(StaticElab, RelationsAndIfExpressions) {

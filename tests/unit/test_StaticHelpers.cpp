@@ -114,6 +114,42 @@ TEST_F(StaticHelpers, ReferenceEqualityPathsAndFilling) {
             (std::vector<DAE::Subscript>{idx(ic(1)), idx(ic(2))}));
 }
 
+TEST_F(StaticHelpers, ArrayReferencesAsElementReferences) {
+  const DAE::ExpType r = DAE::ET_REAL{};
+  const DAE::Exp empty = DAE::ARRAY{DAE::ET_OTHER{}, false, {}};
+  EXPECT_EQ(Static::flattenSubscript({}, "x", r), cref(ident("x")));
+  const DAE::Exp x3 = Static::applySubscript(ic(3), empty, "x", r);
+  EXPECT_EQ(x3, cref(ident("x", {idx(ic(3))})));
+  EXPECT_EQ(Static::applySubscript(ic(1), x3, "x", r), cref(ident("x", {idx(ic(1)), idx(ic(3))})));
+  const DAE::Exp pair = DAE::ARRAY{DAE::ET_ARRAY{r, {2}}, true, {x3, cref(ident("y", {idx(ic(3))}))}};
+  EXPECT_EQ(Static::applySubscript(ic(1), pair, "x", r),
+            DAE::Exp(DAE::ARRAY{DAE::ET_ARRAY{r, {2}}, true,
+                                {cref(ident("x", {idx(ic(1)), idx(ic(3))})), cref(ident("y", {idx(ic(1)), idx(ic(3))}))}}));
+  // The empty selection.
+  EXPECT_EQ(Static::applySubscript(ic(0), x3, "x", r), DAE::Exp(DAE::ARRAY{DAE::ET_ARRAY{r, {0}}, true, {}}));
+  const DAE::Exp three = DAE::ARRAY{DAE::ET_ARRAY{r, {3}}, true, {ic(1), ic(2), ic(3)}};
+  EXPECT_EQ(Static::applySubscript(ic(0), three, "x", r), DAE::Exp(DAE::ARRAY{DAE::ET_ARRAY{r, {0, 3}}, true, {}}));
+  const DAE::Exp zero = DAE::ARRAY{DAE::ET_ARRAY{r, {0}}, true, {}};
+  EXPECT_EQ(Static::applySubscript(ic(5), zero, "x", r), zero);
+  EXPECT_FALSE(succeeds([&] { Static::applySubscript(cref(ident("n")), empty, "x", r); }));
+
+  // A slice {1,2} then the index 3: x[1,3] and x[2,3].
+  const DAE::Exp sl = Static::flattenSubscript(
+      {DAE::SLICE{DAE::ARRAY{DAE::ET_ARRAY{DAE::ET_INT{}, {2}}, true, {ic(1), ic(2)}}}, idx(ic(3))}, "x", r);
+  EXPECT_EQ(sl, DAE::Exp(DAE::ARRAY{DAE::ET_ARRAY{r, {2}}, true,
+                                    {cref(ident("x", {idx(ic(1)), idx(ic(3))})), cref(ident("x", {idx(ic(2)), idx(ic(3))}))}}));
+
+  // Qualifier levels outermost: a[1].b, a[2].b.
+  const DAE::Exp quals = DAE::ARRAY{DAE::ET_ARRAY{r, {2}}, true, {cref(ident("a", {idx(ic(1))})), cref(ident("a", {idx(ic(2))}))}};
+  const DAE::Exp merged = Static::mergeQualWithRest(quals, cref(ident("b")), r);
+  const auto& m = merged.as<DAE::ARRAY>();
+  ASSERT_EQ(m.elements.size(), 2u);
+  EXPECT_EQ(m.elements[1], cref(DAE::CREF_QUAL{"a", DAE::ET_REAL{}, {idx(ic(2))}, ident("b")}));
+  EXPECT_FALSE(succeeds([&] {
+    Static::mergeQualWithRest2(cref(ident("b")), cref(DAE::CREF_QUAL{"a", r, {}, ident("c")}));
+  }));
+}
+
 TEST_F(StaticHelpers, UntypedReferences) {
   // Nothing is looked up: a need not exist.
   auto [cache, cr] = Static::elabUntypedCref(

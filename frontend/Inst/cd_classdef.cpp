@@ -1,0 +1,223 @@
+// The body of a class: its parts (local classes, what it inherits, its
+// components, equations and algorithm sections, each in its own order), a
+// short class definition instantiated as the class it names, and the
+// meta-language type forms.
+#include "backend/DAEUtil.hpp"
+#include "frontend/Connect.hpp"
+#include "frontend/ConnectionGraph.hpp"
+#include "frontend/Inst.hpp"
+#include "frontend/Lookup.hpp"
+#include "frontend/Mod.hpp"
+#include "frontend/Types.hpp"
+#include "frontend/UnitAbsynBuilder.hpp"
+#include "frontend/UnitChecker.hpp"
+#include "frontend/UnitParserInterface.hpp"
+#include "util/Debug.hpp"
+#include "util/Error.hpp"
+#include "runtime/OptionsMap.hpp"
+#include "util/Util.hpp"
+
+namespace Inst {
+
+namespace {
+
+// Saves the unit parser for the span of a class's instantiation and restores
+// it on every exit, so a failing class leaves neither its saved state on the
+// stack nor its changes current.
+class UnitParserCheckpoint {
+ public:
+  UnitParserCheckpoint() { UnitParserInterface::checkpoint(); }
+  UnitParserCheckpoint(const UnitParserCheckpoint&) = delete;
+  UnitParserCheckpoint& operator=(const UnitParserCheckpoint&) = delete;
+  ~UnitParserCheckpoint() {
+    if (!done_) {
+      try {
+        UnitParserInterface::rollback();
+      } catch (const Failure&) {
+      }
+    }
+  }
+  void rollback() {
+    done_ = true;
+    UnitParserInterface::rollback();
+  }
+
+ private:
+  bool done_ = false;
+};
+
+// A class that extends a basic type and has no sections of its own.
+InstClassResult instBasicTypeExtension(const Env::Cache& cache, const Env::Env& env,
+                                       const InstanceHierarchy::InstanceHierarchy& ih,
+                                       const UnitAbsyn::InstStore& store, const Types::Mod& mod,
+                                       const Prefix::Prefix& pre, const Connect::Sets& csets,
+                                       const ClassInf::State& state, const SCode::PARTS& parts,
+                                       const InstDims& instDims, bool implicit,
+                                       const ConnectionGraph::ConnectionGraph& graph) {
+  SplitElements split = splitElts(parts.elements);
+  if (!split.classExtends.empty() || split.extendsClauses.empty()) fail();
+  auto [env1, ih1] = addClassdefsToEnv(env, ih, split.classDefs, implicit, mod);
+  std::vector<ElementMod> defs = addNomod(split.classDefs);
+  auto [cache2, env2, ih2, defs2, csets2, daeDefs] =
+      updateCompeltsMods(cache, env1, ih1, pre, defs, state, csets, implicit);
+  auto [cache3, env3, ih3, store3, dae3, csets3, state3, vars3, graph3] = instElementList(
+      cache2, env2, ih2, store, mod, pre, csets2, state, defs2, instDims, implicit, graph);
+  Types::Mod mod1 = Types::removeFirstSubsRedecl(mod);
+  BasictypeResult basic = instBasictypeBaseclass(cache3, env3, ih3, store3, split.extendsClauses,
+                                                 split.components, mod1, instDims);
+  EqualityConstraint eqConstraint = equalityConstraint(basic.cache, env, parts.elements);
+  Connect::Sets csetsOut = csets;
+  csetsOut.setList = Connect::emptySet.setList;
+  return InstClassResult{std::move(basic.cache), env,          std::move(basic.ih),
+                         std::move(basic.store), daeDefs,      std::move(csetsOut),
+                         state,                  basic.vars,   basic.type,
+                         std::nullopt,           eqConstraint, graph3};
+}
+
+InstClassResult instExternalObjectClass(const Env::Cache& cache, const Env::Env& env,
+                                        const InstanceHierarchy::InstanceHierarchy& ih,
+                                        const UnitAbsyn::InstStore& store,
+                                        const SCode::PARTS& parts, bool implicit,
+                                        const ConnectionGraph::ConnectionGraph& graph) {
+  if (!isExternalObject(parts.elements)) fail();
+  ExternalObjectResult r = instantiateExternalObject(cache, env, ih, parts.elements, implicit);
+  return InstClassResult{std::move(r.cache), std::move(r.env), std::move(r.ih), store,
+                         std::move(r.dae),   Connect::emptySet, std::move(r.state), {},
+                         std::nullopt,       std::nullopt,      std::nullopt,       graph};
+}
+
+template <class T>
+std::vector<T> ownThenInherited(const std::vector<T>& own, std::vector<T> inherited) {
+  std::vector<T> out = own;
+  out.insert(out.end(), inherited.begin(), inherited.end());
+  return out;
+}
+
+InstClassResult instParts(const Env::Cache& cache, const Env::Env& env,
+                          const InstanceHierarchy::InstanceHierarchy& ih,
+                          const UnitAbsyn::InstStore& store, const Types::Mod& mod,
+                          const Prefix::Prefix& pre, const Connect::Sets& csets,
+                          const ClassInf::State& state, const std::string& className,
+                          const SCode::PARTS& parts, const InstDims& instDims, bool implicit,
+                          const ConnectionGraph::ConnectionGraph& graph,
+                          const std::optional<DAE::ComponentRef>& singleCref) {
+  UnitParserCheckpoint unitParser;
+  ClassInf::State st1 = ClassInf::trans(state, ClassInf::Event::NEWDEF);
+  std::vector<SCode::Element> els =
+      extractConstantPlusDeps(parts.elements, singleCref, {}, className);
+  SplitElements split = splitElts(els);
+  auto [env1, ih1] = addClassdefsToEnv(env, ih, split.classDefs, implicit, mod);
+  ExtendsResult ext = instExtendsAndClassExtendsList(cache, env1, ih1, mod, split.extendsClauses,
+                                                     split.classExtends, state, className,
+                                                     implicit);
+  std::vector<ElementMod> compPairs = addNomod(split.components);
+  std::vector<ElementMod> defPairs = addNomod(split.classDefs);
+  std::vector<ElementMod> all1 = ext.inherited;
+  all1.insert(all1.end(), compPairs.begin(), compPairs.end());
+  all1.insert(all1.end(), defPairs.begin(), defPairs.end());
+  // The class's own sections come first, the inherited ones after them.
+  std::vector<SCode::Equation> eqs1 = ownThenInherited(parts.equations, ext.equations);
+  std::vector<SCode::Equation> ieqs1 =
+      ownThenInherited(parts.initialEquations, ext.initialEquations);
+  std::vector<SCode::Algorithm> algs1 = ownThenInherited(parts.algorithms, ext.algorithms);
+  std::vector<SCode::Algorithm> ialgs1 =
+      ownThenInherited(parts.initialAlgorithms, ext.initialAlgorithms);
+  Connect::Sets fsets = filterConnectionSetCrefs(csets, pre);
+  Connect::Sets csets1 = addConnectionCrefs(csets, eqs1);
+  Connect::Sets fsets1 = addConnectionCrefs(fsets, eqs1);
+  auto [env3, ih3] = addConnectionSetToEnv(fsets1, pre, ext.env, ext.ih);
+  EnvDaeResult comps = addComponentsToEnv(ext.cache, env3, ih3, ext.mod, pre, csets1, state, all1,
+                                          all1, eqs1, instDims, implicit);
+  auto [cache5, env5, ih5, inh2, csets2, daeUpd] = updateCompeltsMods(
+      comps.cache, comps.env, comps.ih, pre, ext.inherited, state, csets1, implicit);
+  std::vector<ElementMod> all2 = inh2;
+  all2.insert(all2.end(), compPairs.begin(), compPairs.end());
+  all2.insert(all2.end(), defPairs.begin(), defPairs.end());
+  std::vector<SCode::Element> all2Elements;
+  all2Elements.reserve(all2.size());
+  for (const ElementMod& p : all2) all2Elements.push_back(p.first);
+  // The class's modifier takes precedence over what the extends left.
+  Types::Mod mod2 = Mod::merge(mod, ext.mod, env5, Prefix::NOPRE{});
+  matchModificationToComponents(all2Elements, mod2, className);
+  auto [cache6, env6, ih6, store1, daeElts, csets6, st6, vars, graph6] = instElementList(
+      cache5, env5, ih5, store, mod2, pre, csets2, st1, all2, instDims, implicit, graph);
+  SectionResult eqR = instList(cache6, env6, ih6, mod2, pre, csets6, st6,
+                                ItemInstantiator<SCode::Equation>(&instEquation), eqs1, implicit,
+                                graph6);
+  SectionResult ieqR = instList(eqR.cache, env6, eqR.ih, mod2, pre, eqR.sets, eqR.state,
+                                 ItemInstantiator<SCode::Equation>(&instInitialequation), ieqs1,
+                                 implicit, eqR.graph);
+  SectionResult algR = instList(ieqR.cache, env6, ieqR.ih, mod2, pre, ieqR.sets, ieqR.state,
+                                 ItemInstantiator<SCode::Algorithm>(&instAlgorithm), algs1,
+                                 implicit, ieqR.graph);
+  SectionResult ialgR = instList(algR.cache, env6, algR.ih, mod2, pre, algR.sets, algR.state,
+                                  ItemInstantiator<SCode::Algorithm>(&instInitialalgorithm),
+                                  ialgs1, implicit, algR.graph);
+  DAE::DAElist dae = DAEUtil::joinDaeLst(
+      {daeElts, eqR.dae, ieqR.dae, algR.dae, ialgR.dae, daeUpd, comps.dae});
+  auto [dae2, csets3, graph3] = changeOuterReferences(dae, ialgR.sets, ialgR.graph);
+  // The connection equations are built for the unit check only.
+  UnitAbsyn::InstStore storeOut = store1;
+  if (!UnitAbsyn::isNoStore(store1) && OptionsMap::getOption("unitChecking")) {
+    DAE::DAElist daeU = DAEUtil::joinDaeLst(
+        {Connect::equations(csets3, pre), eqR.dae, ieqR.dae, algR.dae, ialgR.dae});
+    UnitAbsynBuilder::UnitTermsResult terms =
+        UnitAbsynBuilder::instBuildUnitTerms(env, daeU, daeElts, store1);
+    UnitAbsynBuilder::registerUnitWeights(ialgR.cache, env, daeElts);
+    storeOut = UnitChecker::check(terms.terms, terms.store);
+  } else {
+    storeOut = UnitAbsynBuilder::instBuildUnitTerms(env, DAEUtil::emptyDae, daeElts, store1).store;
+  }
+  unitParser.rollback();
+  EqualityConstraint eqConstraint = equalityConstraint(ialgR.cache, env, els);
+  return InstClassResult{std::move(ialgR.cache), std::move(env6), std::move(ialgR.ih),
+                         std::move(storeOut),    std::move(dae2), std::move(csets3),
+                         std::move(ialgR.state), std::move(vars), std::nullopt,
+                         std::nullopt,           eqConstraint,    std::move(graph3)};
+}
+
+}  // namespace
+
+InstClassResult instClassdef(const Env::Cache& cache, const Env::Env& env,
+                             const InstanceHierarchy::InstanceHierarchy& ih,
+                             const UnitAbsyn::InstStore& store, const Types::Mod& mod,
+                             const Prefix::Prefix& pre, const Connect::Sets& csets,
+                             const ClassInf::State& state, const std::string& className,
+                             const SCode::ClassDef& classDef, const SCode::Restriction& restriction,
+                             bool prot, const InstDims& instDims, bool implicit,
+                             const ConnectionGraph::ConnectionGraph& graph,
+                             const std::optional<DAE::ComponentRef>& singleCref) {
+  if (auto parts = classDef.is<SCode::PARTS>()) {
+    if (parts->equations.empty() && parts->initialEquations.empty() &&
+        parts->algorithms.empty() && parts->initialAlgorithms.empty()) {
+      try {
+        return instBasicTypeExtension(cache, env, ih, store, mod, pre, csets, state, *parts,
+                                      instDims, implicit, graph);
+      } catch (const Failure&) {
+      }
+    }
+    try {
+      return instExternalObjectClass(cache, env, ih, store, *parts, implicit, graph);
+    } catch (const Failure&) {
+    }
+    try {
+      return instParts(cache, env, ih, store, mod, pre, csets, state, className, *parts, instDims,
+                       implicit, graph, singleCref);
+    } catch (const Failure&) {
+    }
+  } else if (classDef.is<SCode::DERIVED>()) {
+    try {
+      return instDerivedClassdef(cache, env, ih, store, mod, pre, csets, state, className,
+                                 classDef.as<SCode::DERIVED>(), restriction, prot, instDims,
+                                 implicit, graph, singleCref);
+    } catch (const Failure&) {
+    }
+  }
+  if (ZubOptions::debugFlag("failtrace")) {
+    Debug::traceln("- Inst.instClassdef failed");
+    Debug::traceln("  class :" + Env::printEnvPathStr(env));
+  }
+  fail();
+}
+
+}  // namespace Inst

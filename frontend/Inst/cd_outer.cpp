@@ -1,0 +1,129 @@
+// Around the instantiation of a class's elements: the one constant a package
+// lookup asks for with what it depends on, the connect references of the
+// current instance, and outer references replaced by their inner ones.
+#include "backend/DAEUtil.hpp"
+#include "backend/Exp.hpp"
+#include "frontend/Connect.hpp"
+#include "frontend/ConnectionGraph.hpp"
+#include "frontend/Inst.hpp"
+#include "runtime/Builtin.hpp"
+#include "runtime/System.hpp"
+#include "util/Debug.hpp"
+
+namespace Inst {
+
+std::vector<SCode::Element> extractConstantPlusDeps(
+    const std::vector<SCode::Element>& elements, const std::optional<DAE::ComponentRef>& wanted,
+    const std::vector<SCode::Element>& visited, const std::string& className) {
+  if (!wanted) return elements;
+  try {
+    std::vector<SCode::Element> found =
+        extractConstantPlusDeps2(elements, wanted, visited, className, {});
+    if (!found.empty()) return std::vector<SCode::Element>(found.rbegin(), found.rend());
+  } catch (const Failure&) {
+  }
+  if (!ZubOptions::debugFlag("failtrace")) fail();
+  Debug::fprint("failtrace", "ExtractConstantPlusDeps::Failure to find " +
+                                 Exp::printComponentRefStr(*wanted) + ", returning \n");
+  Debug::fprint("failtrace",
+                "Elements to instantiate:" + std::to_string(elements.size()) + "\n");
+  return elements;
+}
+
+std::vector<SCode::Element> extractConstantPlusDeps2(
+    const std::vector<SCode::Element>& elements, const std::optional<DAE::ComponentRef>& wanted,
+    const std::vector<SCode::Element>& visited, const std::string& className,
+    const std::vector<std::string>& names) {
+  if (!wanted) return elements;
+  const DAE::CREF_IDENT* id = wanted->is<DAE::CREF_IDENT>();
+  if (id == nullptr) {
+    print(" failure in get_Constant_PlusDeps \n");
+    fail();
+  }
+  // The elements passed over, most recent first, as the dependency
+  // searches read them.
+  std::vector<SCode::Element> seen(visited.rbegin(), visited.rend());
+  std::vector<std::string> names1 = names;
+  std::vector<SCode::Element> out;
+  for (size_t i = 0; i < elements.size(); ++i) {
+    const SCode::Element& e = elements[i];
+    if (auto c = e.is<SCode::COMPONENT>()) {
+      if (c->name == id->ident) {
+        std::vector<SCode::Element> others(elements.begin() + static_cast<long>(i) + 1,
+                                           elements.end());
+        others.insert(others.end(), seen.rbegin(), seen.rend());
+        names1.insert(names1.begin(), c->name);
+        out.push_back(e);
+        std::vector<SCode::Element> deps =
+            extractConstantPlusDeps3(getCrefFromMod(c->modifications), others, className, names1);
+        out.insert(out.end(), deps.begin(), deps.end());
+        return out;
+      }
+      seen.push_back(e);
+      continue;
+    }
+    if (auto cd = e.is<SCode::CLASSDEF>()) names1.insert(names1.begin(), cd->name);
+    seen.push_back(e);
+    out.push_back(e);
+  }
+  return out;
+}
+
+Connect::Sets filterConnectionSetCrefs(const Connect::Sets& csets, const Prefix::Prefix& pre) {
+  if (pre.is<Prefix::NOPRE>()) return csets;
+  DAE::ComponentRef p = Prefix::prefixToCref(Prefix::prefixFirst(pre));
+  Connect::Sets out = csets;
+  out.connectionRefs.clear();
+  for (const DAE::ComponentRef& r : csets.connectionRefs)
+    if (Exp::crefPrefixOf(p, r)) out.connectionRefs.push_back(r);
+  return out;
+}
+
+std::pair<Env::Env, InstanceHierarchy::InstanceHierarchy> addConnectionSetToEnv(
+    const Connect::Sets& csets, const Prefix::Prefix& pre, const Env::Env& env,
+    const InstanceHierarchy::InstanceHierarchy& ih) {
+  if (env.empty()) fail();
+  DAE::ComponentRef instance = DAE::CREF_IDENT{"", DAE::ET_OTHER{}, {}};
+  try {
+    instance = Prefix::prefixToCref(pre);
+  } catch (const Failure&) {
+  }
+  Env::FRAME f = *env.front();
+  f.connectionRefs = Env::ConnectionRefs{csets.connectionRefs, std::move(instance)};
+  Env::Env out = env;
+  out.front() = Env::Frame(std::move(f));
+  return {std::move(out), ih};
+}
+
+std::tuple<DAE::DAElist, Connect::Sets, ConnectionGraph::ConnectionGraph> changeOuterReferences(
+    const DAE::DAElist& dae, const Connect::Sets& csets,
+    const ConnectionGraph::ConnectionGraph& graph) {
+  if (!System::getHasInnerOuterDefinitions()) return {dae, csets, graph};
+  try {
+    auto [inner, outer] =
+        DAEUtil::findAllMatchingElements(dae, DAEUtil::isInnerVar, DAEUtil::isOuterVar);
+    VarTransform::VariableReplacements repl = buildInnerOuterRepl(
+        inner.elements, outer.elements, VarTransform::emptyReplacements());
+    std::vector<DAE::ComponentRef> src = VarTransform::replacementSources(repl);
+    std::vector<DAE::ComponentRef> tgt = VarTransform::replacementTargets(repl);
+    DAE::DAElist dae1 = DAEUtil::removeInnerAttrs(DAEUtil::removeVariables(dae, src), tgt);
+    DAE::DAElist dae2 = VarTransform::applyReplacementsDAE(dae1, repl, std::nullopt);
+    Connect::Sets csets1 = changeOuterReferences2(csets, repl, src, tgt);
+    return {std::move(dae2), std::move(csets1), graph};
+  } catch (const Failure&) {
+  }
+  Debug::fprintln("failtrace", "- Inst.changeOuterReferences failed!");
+  fail();
+}
+
+Connect::Sets changeOuterReferences2(const Connect::Sets& csets,
+                                     const VarTransform::VariableReplacements& repl,
+                                     const std::vector<DAE::ComponentRef>& sources,
+                                     const std::vector<DAE::ComponentRef>& targets) {
+  if (csets.outerConnections.empty() || targets.empty()) return csets;
+  Connect::Sets out = csets;
+  out.outerConnections = changeOuterReferences3(csets.outerConnections, repl, sources, targets);
+  return out;
+}
+
+}  // namespace Inst

@@ -1,0 +1,358 @@
+// Algorithm statements: each statement's expressions elaborated in the
+// current scope, prefixed with the instance, and handed with their types to
+// the statement constructors; compound statements instantiate their bodies
+// the same way.
+#include "backend/DAEUtil.hpp"
+#include "frontend/Ceval.hpp"
+#include "frontend/Dump.hpp"
+#include "frontend/Inst.hpp"
+#include "frontend/Lookup.hpp"
+#include "frontend/Static.hpp"
+#include "util/Debug.hpp"
+#include "util/Error.hpp"
+
+namespace Inst {
+
+namespace {
+
+struct Elaborated {
+  Env::Cache cache;
+  DAE::Exp exp;
+  Types::Properties prop;
+  DAE::DAElist dae;
+};
+
+// exp elaborated (vectorisation on) and prefixed.
+Elaborated elabPrefixed(const Env::Cache& cache, const Env::Env& env, const Prefix::Prefix& pre,
+                        const Absyn::Exp& exp, bool implicit) {
+  auto [cache1, e, p, st, dae] = Static::elabExp(cache, env, exp, implicit, std::nullopt, true);
+  auto [cache2, e2] = Prefix::prefixExp(cache1, env, e, pre);
+  return Elaborated{std::move(cache2), std::move(e2), std::move(p), std::move(dae)};
+}
+
+StatementResult instAssignment(const Env::Cache& cache, const Env::Env& env,
+                               const Prefix::Prefix& pre, const Absyn::ALG_ASSIGN& a,
+                               SCode::Initial initial, bool implicit) {
+  const Absyn::Exp& target = a.assignComponent;
+  const Absyn::Exp& value = a.value;
+  if (auto tuple = target.is<Absyn::TUPLE>()) {
+    // A call whose outputs are assigned.
+    try {
+      Elaborated v = elabPrefixed(cache, env, pre, value, implicit);
+      if (!v.exp.is<DAE::CALL>()) fail();
+      auto [cache1, lhs, lhsProps, st, daeL] =
+          Static::elabExpList(v.cache, env, tuple->expressions, implicit, std::nullopt, false);
+      auto [cache2, lhs1] = Prefix::prefixExpList(cache1, env, lhs, pre);
+      Algorithm::Statement s = Algorithm::makeTupleAssignment(lhs1, lhsProps, v.exp, v.prop, initial);
+      return StatementResult{std::move(cache2), std::move(s), DAEUtil::joinDaes(v.dae, daeL)};
+    } catch (const Failure&) {
+    }
+    // A constant tuple.
+    try {
+      auto [cache1, v, vprop, st, daeV] =
+          Static::elabExp(cache, env, value, implicit, std::nullopt, true);
+      if (!v.is<DAE::TUPLE>()) fail();
+      Ceval::ceval(Env::emptyCache(), Env::emptyEnv, v, false, std::nullopt, std::nullopt,
+                   Ceval::ReportMode::QUIET);
+      auto [cache2, lhs, lhsProps, st2, daeL] =
+          Static::elabExpList(cache1, env, tuple->expressions, implicit, std::nullopt, false);
+      auto [cache3, lhs1] = Prefix::prefixExpList(cache2, env, lhs, pre);
+      Algorithm::Statement s = Algorithm::makeTupleAssignment(lhs1, lhsProps, v, vprop, initial);
+      return StatementResult{std::move(cache3), std::move(s), DAEUtil::joinDaes(daeV, daeL)};
+    } catch (const Failure&) {
+    }
+    Error::addMessage(Error::TUPLE_ASSIGN_FUNCALL_ONLY, {Dump::printExpStr(value)});
+    fail();
+  }
+  if (auto call = target.is<Absyn::CALL>()) {
+    // der(x) := ... never yields a statement: makeAssignment refuses a call
+    // target, with its messages.
+    const Absyn::CREF_IDENT* fn = call->function_.is<Absyn::CREF_IDENT>();
+    const Absyn::FUNCTIONARGS* fa = call->functionArgs.is<Absyn::FUNCTIONARGS>();
+    if (fn != nullptr && fn->name == "der" && fa != nullptr && fa->args.size() == 1 &&
+        fa->argNames.empty()) {
+      if (auto x = fa->args[0].is<Absyn::CREF>()) {
+        auto [cache1, xe, xprop, xacc, daeX] =
+            Static::elabCref(cache, env, x->componentRef, implicit, true);
+        Elaborated t = elabPrefixed(cache1, env, pre, target, implicit);
+        if (!t.exp.is<DAE::CALL>()) fail();
+        Elaborated v = elabPrefixed(t.cache, env, pre, value, implicit);
+        Algorithm::Statement s = Algorithm::makeAssignment(
+            t.exp, xprop, v.exp, v.prop, SCode::Accessibility::READ_WRITE, initial);
+        return StatementResult{std::move(v.cache), std::move(s),
+                               DAEUtil::joinDaeLst({daeX, t.dae, v.dae})};
+      }
+    }
+    fail();
+  }
+  const Absyn::CREF* targetRef = target.is<Absyn::CREF>();
+  if (targetRef == nullptr) fail();
+  auto [cache1, lhs, lhsProp, access, daeL] =
+      Static::elabCref(cache, env, targetRef->componentRef, implicit, false);
+  auto [cache2, lhs1] = Prefix::prefixExp(cache1, env, lhs, pre);
+  // The reference in canonical form when the prefixed target is one.
+  if (auto c = lhs1.is<DAE::CREF>()) {
+    try {
+      auto [cache3, canon] = Static::canonCref(cache2, env, c->componentRef, implicit);
+      Elaborated v = elabPrefixed(cache3, env, pre, value, implicit);
+      Algorithm::Statement s = Algorithm::makeAssignment(DAE::CREF{canon, c->type}, lhsProp, v.exp,
+                                                         v.prop, access, initial);
+      return StatementResult{std::move(v.cache), std::move(s), DAEUtil::joinDaes(daeL, v.dae)};
+    } catch (const Failure&) {
+    }
+  }
+  Elaborated v = elabPrefixed(cache2, env, pre, value, implicit);
+  Algorithm::Statement s = Algorithm::makeAssignment(lhs1, lhsProp, v.exp, v.prop, access, initial);
+  return StatementResult{std::move(v.cache), std::move(s), DAEUtil::joinDaes(daeL, v.dae)};
+}
+
+StatementResult instCallStatement(const Env::Cache& cache, const Env::Env& env,
+                                  const Prefix::Prefix& pre, const Absyn::ALG_NORETCALL& c,
+                                  bool implicit) {
+  const Absyn::CREF_IDENT* fn = c.functionCall.is<Absyn::CREF_IDENT>();
+  const Absyn::FUNCTIONARGS* fa = c.functionArgs.is<Absyn::FUNCTIONARGS>();
+  if (fn != nullptr && fn->subscripts.empty() && fa != nullptr && fa->argNames.empty()) {
+    const std::vector<Absyn::Exp>& args = fa->args;
+    if (fn->name == "assert" && args.size() == 2) {
+      Elaborated cond = elabPrefixed(cache, env, pre, args[0], implicit);
+      Elaborated msg = elabPrefixed(cond.cache, env, pre, args[1], implicit);
+      Algorithm::Statement s = Algorithm::makeAssert(cond.exp, msg.exp, cond.prop, msg.prop);
+      return StatementResult{std::move(msg.cache), std::move(s),
+                             DAEUtil::joinDaes(cond.dae, msg.dae)};
+    }
+    if (fn->name == "reinit" && args.size() == 2) {
+      Elaborated var = elabPrefixed(cache, env, pre, args[0], implicit);
+      Elaborated val = elabPrefixed(var.cache, env, pre, args[1], implicit);
+      Algorithm::Statement s = Algorithm::makeReinit(var.exp, val.exp, var.prop, val.prop);
+      return StatementResult{std::move(val.cache), std::move(s), DAEUtil::joinDaes(var.dae, val.dae)};
+    }
+    if (fn->name == "terminate" && args.size() == 1) {
+      Elaborated msg = elabPrefixed(cache, env, pre, args[0], implicit);
+      Algorithm::Statement s = Algorithm::makeTerminate(msg.exp, msg.prop);
+      return StatementResult{std::move(msg.cache), std::move(s), std::move(msg.dae)};
+    }
+  }
+  // Any other call: its function path carries the prefix, its arguments stay
+  // as elaboration gave them.
+  auto [cache1, e, p, st, dae] = Static::elabExp(
+      cache, env, Absyn::CALL{c.functionCall, c.functionArgs}, implicit, std::nullopt, true);
+  const DAE::CALL* call = e.is<DAE::CALL>();
+  if (call == nullptr) fail();
+  DAE::CALL prefixed = *call;
+  prefixed.path = Prefix::prefixPath(call->path, pre);
+  return StatementResult{std::move(cache1), Algorithm::STMT_NORETCALL{DAE::Exp(std::move(prefixed))},
+                         std::move(dae)};
+}
+
+StatementResult instWhen(const Env::Cache& cache, const Env::Env& env, const Prefix::Prefix& pre,
+                         const Absyn::ALG_WHEN_A& w, SCode::Initial initial, bool implicit) {
+  // The elsewhen branches become a chain of when statements, the last one
+  // instantiated first.
+  std::optional<Algorithm::Statement> elseWhen;
+  Env::Cache cache1 = cache;
+  std::vector<DAE::DAElist> daes;
+  for (size_t i = w.elseWhenAlgorithmBranch.size(); i-- > 0;) {
+    const auto& [cond, body] = w.elseWhenAlgorithmBranch[i];
+    Elaborated c = elabPrefixed(cache1, env, pre, cond, implicit);
+    StatementsResult b = instAlgorithmitems(c.cache, env, pre, body, initial, implicit);
+    elseWhen = Algorithm::makeWhenA(c.exp, c.prop, b.statements, elseWhen);
+    cache1 = std::move(b.cache);
+    daes.insert(daes.begin(), DAEUtil::joinDaes(c.dae, b.dae));
+  }
+  Elaborated c = elabPrefixed(cache1, env, pre, w.boolExpr, implicit);
+  StatementsResult b = instAlgorithmitems(c.cache, env, pre, w.whenBody, initial, implicit);
+  Algorithm::Statement s = Algorithm::makeWhenA(c.exp, c.prop, b.statements, elseWhen);
+  daes.insert(daes.begin(), DAEUtil::joinDaes(c.dae, b.dae));
+  return StatementResult{std::move(b.cache), std::move(s), DAEUtil::joinDaeLst(daes)};
+}
+
+StatementResult instStatement2(const Env::Cache& cache, const Env::Env& env,
+                               const Prefix::Prefix& pre, const Absyn::Algorithm& statement,
+                               SCode::Initial initial, bool implicit) {
+  if (auto a = statement.is<Absyn::ALG_ASSIGN>())
+    return instAssignment(cache, env, pre, *a, initial, implicit);
+  if (auto i = statement.is<Absyn::ALG_IF>()) {
+    Elaborated c = elabPrefixed(cache, env, pre, i->ifExp, implicit);
+    StatementsResult t = instAlgorithmitems(c.cache, env, pre, i->trueBranch, initial, implicit);
+    ElseIfsResult ei = instElseifs(t.cache, env, pre, i->elseIfAlgorithmBranch, initial, implicit);
+    StatementsResult e = instAlgorithmitems(ei.cache, env, pre, i->elseBranch, initial, implicit);
+    Algorithm::Statement s =
+        Algorithm::makeIf(c.exp, c.prop, t.statements, ei.branches, e.statements);
+    return StatementResult{std::move(e.cache), std::move(s),
+                           DAEUtil::joinDaeLst({c.dae, t.dae, ei.dae, e.dae})};
+  }
+  if (auto f = statement.is<Absyn::ALG_FOR>())
+    return instForStatement(cache, env, pre, f->iterators, f->forBody, initial, implicit);
+  if (auto w = statement.is<Absyn::ALG_WHILE>()) {
+    Elaborated c = elabPrefixed(cache, env, pre, w->boolExpr, implicit);
+    StatementsResult b = instAlgorithmitems(c.cache, env, pre, w->whileBody, initial, implicit);
+    Algorithm::Statement s = Algorithm::makeWhile(c.exp, c.prop, b.statements);
+    return StatementResult{std::move(b.cache), std::move(s), DAEUtil::joinDaes(c.dae, b.dae)};
+  }
+  if (auto w = statement.is<Absyn::ALG_WHEN_A>())
+    return instWhen(cache, env, pre, *w, initial, implicit);
+  if (auto c = statement.is<Absyn::ALG_NORETCALL>())
+    return instCallStatement(cache, env, pre, *c, implicit);
+  if (statement.is<Absyn::ALG_RETURN>())
+    return StatementResult{cache, Algorithm::stmtReturn, DAEUtil::emptyDae};
+  if (statement.is<Absyn::ALG_BREAK>())
+    return StatementResult{cache, Algorithm::stmtBreak, DAEUtil::emptyDae};
+  if (!ZubOptions::acceptTarskGrammar()) fail();
+  if (auto t = statement.is<Absyn::ALG_TRY>()) {
+    StatementsResult b = instAlgorithmitems(cache, env, pre, t->tryBody, initial, implicit);
+    return StatementResult{std::move(b.cache), Algorithm::STMT_TRY{std::move(b.statements)},
+                           std::move(b.dae)};
+  }
+  if (auto c = statement.is<Absyn::ALG_CATCH>()) {
+    StatementsResult b = instAlgorithmitems(cache, env, pre, c->catchBody, initial, implicit);
+    return StatementResult{std::move(b.cache), Algorithm::STMT_CATCH{std::move(b.statements)},
+                           std::move(b.dae)};
+  }
+  if (statement.is<Absyn::ALG_THROW>())
+    return StatementResult{cache, Algorithm::stmtThrow, DAEUtil::emptyDae};
+  if (auto m = statement.is<Absyn::ALG_MATCHCASES>()) {
+    auto [cache1, exps, props, st, dae] =
+        Static::elabExpList(cache, env, m->switchCases, implicit, std::nullopt, true);
+    return StatementResult{std::move(cache1), Algorithm::STMT_MATCHCASES{std::move(exps)},
+                           std::move(dae)};
+  }
+  if (auto g = statement.is<Absyn::ALG_GOTO>())
+    return StatementResult{cache, Algorithm::STMT_GOTO{g->label}, DAEUtil::emptyDae};
+  if (auto l = statement.is<Absyn::ALG_LABEL>())
+    return StatementResult{cache, Algorithm::STMT_LABEL{l->label}, DAEUtil::emptyDae};
+  fail();
+}
+
+}  // namespace
+
+StatementResult instStatement(const Env::Cache& cache, const Env::Env& env,
+                              const Prefix::Prefix& pre, const Absyn::Algorithm& statement,
+                              SCode::Initial initial, bool implicit) {
+  try {
+    return instStatement2(cache, env, pre, statement, initial, implicit);
+  } catch (const Failure&) {
+  }
+  if (ZubOptions::debugFlag("failtrace"))
+    Debug::fprintln("failtrace", "- Inst.instStatement failed: " +
+                                     Dump::unparseAlgorithmStr(
+                                         0, Absyn::ALGORITHMITEM{statement, std::nullopt}));
+  fail();
+}
+
+StatementsResult instAlgorithmitems(const Env::Cache& cache, const Env::Env& env,
+                                    const Prefix::Prefix& pre,
+                                    const std::vector<Absyn::AlgorithmItem>& items,
+                                    SCode::Initial initial, bool implicit) {
+  StatementsResult out{cache, {}, DAEUtil::emptyDae};
+  std::vector<DAE::DAElist> daes;
+  for (const Absyn::AlgorithmItem& item : items) {
+    const Absyn::ALGORITHMITEM* a = item.is<Absyn::ALGORITHMITEM>();
+    if (a == nullptr) continue;  // annotations are skipped
+    StatementResult r = instStatement(out.cache, env, pre, a->algorithm_, initial, implicit);
+    out.cache = std::move(r.cache);
+    out.statements.push_back(std::move(r.statement));
+    daes.push_back(std::move(r.dae));
+  }
+  if (!daes.empty()) out.dae = DAEUtil::joinDaeLst(daes);
+  return out;
+}
+
+ElseIfsResult instElseifs(
+    const Env::Cache& cache, const Env::Env& env, const Prefix::Prefix& pre,
+    const std::vector<std::pair<Absyn::Exp, std::vector<Absyn::AlgorithmItem>>>& elseIfs,
+    SCode::Initial initial, bool implicit) {
+  ElseIfsResult out{cache, {}, DAEUtil::emptyDae};
+  std::vector<DAE::DAElist> daes;
+  try {
+    for (const auto& [cond, body] : elseIfs) {
+      Elaborated c = elabPrefixed(out.cache, env, pre, cond, implicit);
+      StatementsResult b = instAlgorithmitems(c.cache, env, pre, body, initial, implicit);
+      out.cache = std::move(b.cache);
+      out.branches.emplace_back(std::move(c.exp), std::move(c.prop), std::move(b.statements));
+      daes.push_back(std::move(c.dae));
+      daes.push_back(std::move(b.dae));
+    }
+  } catch (const Failure&) {
+    Debug::fprintln("failtrace", "- Inst.instElseifs failed");
+    fail();
+  }
+  if (!daes.empty()) out.dae = DAEUtil::joinDaeLst(daes);
+  return out;
+}
+
+namespace {
+
+// for i in range loop body, range given.
+StatementResult instForRange(const Env::Cache& cache, const Env::Env& env,
+                             const Prefix::Prefix& pre, const std::string& iterator,
+                             const Absyn::Exp& range,
+                             const std::vector<Absyn::ForIterator>& rest,
+                             const std::vector<Absyn::AlgorithmItem>& body,
+                             SCode::Initial initial, bool implicit) {
+  Elaborated r = elabPrefixed(cache, env, pre, range, implicit);
+  const Types::PROP* p = r.prop.is<Types::PROP>();
+  const Types::T_ARRAY* a = p != nullptr ? p->type.kind.is<Types::T_ARRAY>() : nullptr;
+  if (a == nullptr) fail();
+  Env::Env loopEnv = addForLoopScope(env, iterator, a->elementType);
+  if (rest.empty()) {
+    StatementsResult b = instAlgorithmitems(r.cache, loopEnv, pre, body, initial, implicit);
+    Algorithm::Statement s = Algorithm::makeFor(iterator, r.exp, r.prop, b.statements);
+    return StatementResult{std::move(b.cache), std::move(s), DAEUtil::joinDaes(r.dae, b.dae)};
+  }
+  StatementResult inner = instForStatement(r.cache, loopEnv, pre, rest, body, initial, implicit);
+  Algorithm::Statement s = Algorithm::makeFor(iterator, r.exp, r.prop, {inner.statement});
+  return StatementResult{std::move(inner.cache), std::move(s), DAEUtil::joinDaes(r.dae, inner.dae)};
+}
+
+}  // namespace
+
+StatementResult instForStatement(const Env::Cache& cache, const Env::Env& env,
+                                 const Prefix::Prefix& pre,
+                                 const std::vector<Absyn::ForIterator>& iterators,
+                                 const std::vector<Absyn::AlgorithmItem>& body,
+                                 SCode::Initial initial, bool implicit) {
+  if (iterators.empty()) fail();
+  const auto& [iterator, range] = iterators.front();
+  const std::vector<Absyn::ForIterator> rest(iterators.begin() + 1, iterators.end());
+  if (range) {
+    // A range naming an enumeration type runs over its literals' numbers.
+    if (rest.empty()) {
+      if (auto c = range->is<Absyn::CREF>()) {
+        try {
+          Lookup::ClassResult found =
+              Lookup::lookupClass(cache, env, Absyn::crefToPath(c->componentRef), false);
+          const SCode::PARTS* parts = found.cls->classDef.is<SCode::PARTS>();
+          if (!found.cls->restriction.is<SCode::ENUMERATION_>() || parts == nullptr ||
+              !parts->equations.empty() || !parts->initialEquations.empty() ||
+              !parts->algorithms.empty() || !parts->initialAlgorithms.empty())
+            fail();
+          const Absyn::Exp enumRange = Absyn::RANGE{
+              Absyn::INTEGER{1}, std::nullopt, Absyn::INTEGER{static_cast<long>(parts->elements.size())}};
+          return instForStatement(found.cache, env, pre, {{iterator, enumRange}}, body, initial,
+                                  implicit);
+        } catch (const Failure&) {
+        }
+      }
+    }
+    return instForRange(cache, env, pre, iterator, *range, rest, body, initial, implicit);
+  }
+  // Without a range: taken from the first use of the iterator as a
+  // subscript in the body.
+  std::vector<Absyn::IteratorOccurrence> uses = Absyn::findIteratorInAlgorithmItemLst(iterator, body);
+  if (uses.empty()) {
+    Error::addMessage(Error::IMPLICIT_ITERATOR_NOT_FOUND_IN_LOOP_BODY, {iterator});
+    fail();
+  }
+  return instForRange(cache, env, pre, iterator, rangeExpression(uses.front()), rest, body,
+                      initial, implicit);
+}
+
+Absyn::Exp rangeExpression(const std::pair<Absyn::ComponentRef, long>& arrayDim) {
+  return Absyn::RANGE{
+      Absyn::INTEGER{1}, std::nullopt,
+      Absyn::CALL{Absyn::CREF_IDENT{"size", {}},
+                  Absyn::FUNCTIONARGS{{Absyn::CREF{arrayDim.first}, Absyn::INTEGER{arrayDim.second}},
+                                      {}}}};
+}
+
+}  // namespace Inst

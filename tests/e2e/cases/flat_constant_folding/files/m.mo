@@ -1,0 +1,5 @@
+model M
+  Real x;
+equation
+  x = 2 + 3 * 4;
+end M;

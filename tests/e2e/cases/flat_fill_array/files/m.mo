@@ -1,0 +1,5 @@
+model M
+  Real x[3];
+equation
+  x = fill(2.5, 3);
+end M;
