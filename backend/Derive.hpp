@@ -58,7 +58,8 @@ DAE::Exp differentiateExpTime(const DAE::Exp& e, const TimeVarLookup& lookup);
 // simplified; on failure prints "-differentiate_equation_time failed".
 std::pair<DAE::Exp, DAE::Exp> differentiateEquationSidesTime(const DAE::Exp& lhs, const DAE::Exp& rhs,
                                                              const TimeVarLookup& lookup);
-// Over the equation system's variables: fails until those are built.
+// Over the equation system's variables: fails until those are built (the
+// equation entry over its equations comes with them).
 DAE::Exp differentiateExpTime(const DAE::Exp& e, const DAELow::Variables& vars);
 
 }  // namespace Derive

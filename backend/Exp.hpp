@@ -264,6 +264,9 @@ DAE::Exp simplify(const DAE::Exp& e);
 // Sums and products of numbers brought into normal form (constants folded
 // and placed first, like terms and factors joined).
 DAE::Exp simplify2(const DAE::Exp& e);
+// simplify1, timed on the processor clock: a pass over 0.01 s prints the
+// time, the expression and its result on standard output.
+DAE::Exp simplify1time(const DAE::Exp& e);
 // The rules of a unary operator; whole is the rebuilt expression, e its
 // simplified operand.
 DAE::Exp simplifyUnary(const DAE::Exp& whole, const DAE::Operator& op, const DAE::Exp& e);

@@ -169,9 +169,13 @@ struct TimeDerivative {
   }
 };
 
-// The equation-system containers are not built yet: the entry point over
-// them fails here until they are, and then asks them through the lookup
-// (getVar: one DUMMY_STATE variable, found, or not found).
+// The equation-system containers are not built yet: the entry over them
+// fails here until they are. Then the expression entry asks them through the
+// lookup (getVar: one DUMMY_STATE variable, found, or not found), and an
+// equation entry over their equations takes EQUATION through
+// differentiateEquationSidesTime and refuses the rest (an algorithm first printing "-differentiate_equation_time
+// on algorithm not impl yet.\n", every refusal then
+// "-differentiate_equation_time failed\n").
 [[noreturn]] void awaitEquationSystem() { fail(); }
 
 }  // namespace

@@ -64,7 +64,6 @@ TEST_F(DeriveTimeTest, RulesGiveTheirRawTrees) {
       {sub(x, p), "der(x) - 0.0"},
       {neg(x), "-der(x)"},
       {call("sin", {p}), "0.0 * cos(p)"},
-      {call("cos", {x}), "-(der(x) * sin(x))"},
       {call("arcsin", {x}), "der(x) / sqrt(1.0 - x * x)"},
       {call("arctan", {x}), "der(x) / (1.0 + x * x)"},
       {call("exp", {x}), "der(x) * exp(x)"},
@@ -75,6 +74,16 @@ TEST_F(DeriveTimeTest, RulesGiveTheirRawTrees) {
       {rel(x, LESS{ET_REAL{}}, y), "der(x) < der(y)"},
   };
   for (const auto& [e, want] : rows) EXPECT_EQ(dt(e), want) << Exp::printExpStr(e);
+  // The minus of cos and arccos stands over the whole product or quotient
+  // (which the printer does not show), and the built calls are plain
+  // builtins whatever the flags of the differentiated call.
+  const DAE::Exp dx = CALL{path("der"), {x}, false, true, ET_REAL{}, InlineType::NO_INLINE};
+  const auto builtin = [](const char* f, std::vector<DAE::Exp> args) -> DAE::Exp {
+    return CALL{path(f), std::move(args), false, true, ET_REAL{}, InlineType::NO_INLINE};
+  };
+  EXPECT_EQ(Derive::differentiateExpTime(call("cos", {x}), lookup), neg(mul(dx, builtin("sin", {x}))));
+  EXPECT_EQ(Derive::differentiateExpTime(call("arccos", {x}), lookup),
+            neg(div(dx, builtin("sqrt", {sub(rc(1.0), mul(x, x))}))));
   // A dummy state's derivative is a new real variable named der(s).
   const DAE::Exp ds = Derive::differentiateExpTime(s, lookup);
   ASSERT_TRUE(ds.is<CREF>());
@@ -96,7 +105,7 @@ TEST_F(DeriveTimeTest, FailuresPrintOneLinePerLevel) {
   }
   ErrorQueue::resetState();
   EXPECT_EQ(failsPrinting([] { Derive::differentiateExpTime(LBINARY{c, AND{}, c}, lookup); }),
-            "-differentiate_exp_time on c and c failed\n");
+            "-differentiate_exp_time on c AND c failed\n");
   EXPECT_EQ(ErrorQueue::getNumMessages(), 1);
 }
 
