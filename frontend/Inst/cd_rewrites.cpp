@@ -61,8 +61,10 @@ ForIteratorArray createForIteratorArray(const Env::Cache& cache, const Env::Env&
   const Types::PROP* p = props.is<Types::PROP>();
   if (p == nullptr) fail();
   Absyn::TypeSpec type = Absyn::TPATH{convertType(p->type), std::nullopt};
+  // The iterators are locals of the temporary scope: only the functions
+  // their instantiation needed go on, never their variables.
   return ForIteratorArray{std::move(cache1), declaration(type, "VEC__", dimensions),
-                          DAEUtil::joinDaes(inst.dae, dae)};
+                          DAEUtil::joinDaes(DAE::DAElist{{}, inst.dae.functions}, dae)};
 }
 
 std::pair<Env::Cache, Algorithm::Statement> createMatchStatement(const Env::Cache& cache,
