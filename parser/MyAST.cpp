@@ -3,6 +3,7 @@
 #include <antlr/Token.hpp>
 
 #include <cstring>
+#include <new>
 #include <typeinfo>
 #include <vector>
 
@@ -155,4 +156,15 @@ RefMyAST MyAST::clone() {
   return RefMyAST(copy);
 }
 
-antlr::RefAST MyAST::factory() { return antlr::RefAST(new MyAST()); }
+antlr::RefAST MyAST::factory() {
+  auto* node = new MyAST();
+  // In a parse the node's count record comes from the pool too; the runtime
+  // frees it with a plain delete, which gives pool blocks back to their pool.
+  if (void* block = ParsePool::allocateRecord(sizeof(antlr::ASTRef))) {
+    antlr::ASTRef* ref = new (block) antlr::ASTRef(node);
+    antlr::RefAST result;
+    std::memcpy(static_cast<void*>(&result), &ref, sizeof ref);
+    return result;
+  }
+  return antlr::RefAST(node);
+}

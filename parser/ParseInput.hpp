@@ -46,6 +46,9 @@ class PooledToken : public antlr::CommonToken {
 
   // The token factory of the lexers.
   static antlr::RefToken factory();
+  // The first reference to a new token, its count record from the current
+  // pool where records are pooled.
+  static antlr::RefToken counted(PooledToken* token);
 };
 
 // The text of a token without a copy where the token is a pooled one.
@@ -302,7 +305,7 @@ class MemoryLexer : private MemoryBuffer, public Base {
     auto* token = new PooledToken();
     token->assign(type, this->inputState->tokenStartLine, this->inputState->tokenStartColumn, this->text.data(),
                   this->text.size());
-    antlr::RefToken result(token);
+    antlr::RefToken result = PooledToken::counted(token);
     this->_returnToken = result;
     return result;
   }

@@ -184,7 +184,18 @@ TEST(ParsePool, ObjectsComeFromTheScopesPoolAndGoBack) {
       antlr::RefAST b = MyAST::factory();
       a->addChild(b);
       antlr::RefToken t = parse_input::PooledToken::factory();
-      EXPECT_EQ(ParsePool::liveBlocks(), 3u);
+      // Each object, and with pooled records its count record.
+      const std::size_t perObject = ParsePool::recordsPooled() ? 2 : 1;
+      EXPECT_EQ(ParsePool::liveBlocks(), 3 * perObject);
+      // References made again from the bare objects share their records, so
+      // the objects live on when the first references go.
+      antlr::RefAST again(a.get());
+      antlr::RefToken tokenAgain(t.get());
+      a = antlr::RefAST();
+      t = antlr::RefToken();
+      EXPECT_EQ(ParsePool::liveBlocks(), 3 * perObject);
+      again->setText("still here");
+      EXPECT_EQ(again->getFirstChild(), b);
     }
     EXPECT_EQ(ParsePool::liveBlocks(), 0u);
   }
