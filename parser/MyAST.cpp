@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -15,6 +16,10 @@ namespace {
 // A reference handle is the pointer to the runtime's count record and
 // nothing else; the release below reads and takes it as such.
 static_assert(sizeof(antlr::RefBaseAST) == sizeof(antlr::ASTRef*));
+// A count record starts with the address of its node, which is the node's own
+// address (single inheritance): MyAST::operator delete tells a node behind its
+// record by it.
+static_assert(sizeof(antlr::ASTRef) == 2 * sizeof(void*) && std::is_polymorphic_v<antlr::AST>);
 
 antlr::ASTRef* refOf(const antlr::RefBaseAST& link) {
   antlr::ASTRef* ref;
@@ -31,7 +36,7 @@ void detach(antlr::RefBaseAST& link) {
 }  // namespace
 
 void* MyAST::operator new(std::size_t size) { return ParsePool::allocate(size); }
-void MyAST::operator delete(void* block) noexcept { ParsePool::release(block); }
+void MyAST::operator delete(void* block) noexcept { ParsePool::releaseObject(block, sizeof(antlr::ASTRef)); }
 
 MyAST::MyAST(const MyAST& other)
     : antlr::CommonAST(other),
@@ -157,14 +162,15 @@ RefMyAST MyAST::clone() {
 }
 
 antlr::RefAST MyAST::factory() {
-  auto* node = new MyAST();
-  // In a parse the node's count record comes from the pool too; the runtime
-  // frees it with a plain delete, which gives pool blocks back to their pool.
-  if (void* block = ParsePool::allocateRecord(sizeof(antlr::ASTRef))) {
-    antlr::ASTRef* ref = new (block) antlr::ASTRef(node);
+  // In a parse the node and its count record share one pool block, the record
+  // first; the runtime frees the record with a plain delete, which gives pool
+  // blocks back to their pool, and the record's release frees the node.
+  if (void* block = ParsePool::allocateCounted(sizeof(antlr::ASTRef), sizeof(MyAST))) {
+    auto* node = ::new (static_cast<char*>(block) + sizeof(antlr::ASTRef)) MyAST();
+    antlr::ASTRef* ref = ::new (block) antlr::ASTRef(node);
     antlr::RefAST result;
     std::memcpy(static_cast<void*>(&result), &ref, sizeof ref);
     return result;
   }
-  return antlr::RefAST(node);
+  return antlr::RefAST(new MyAST());
 }

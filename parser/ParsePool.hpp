@@ -50,6 +50,20 @@ class ParsePool {
   // A block for a record that is freed with the process-wide delete, from the
   // current pool; null outside any scope or where records cannot be pooled.
   static void* allocateRecord(std::size_t size);
+  // One block for a count record and the object it counts: the record at the
+  // start, the object `recordSize` bytes after it, so that following a
+  // reference touches one place. Null where allocateRecord gives none. The
+  // record must start with the object's address; its release frees both.
+  static void* allocateCounted(std::size_t recordSize, std::size_t objectSize) {
+    return allocateRecord(recordSize + objectSize);
+  }
+  // What an object's operator delete does with a block of allocate or
+  // allocateCounted: an object behind its record is left to the record's
+  // release, any other block goes back.
+  static void releaseObject(void* object, std::size_t recordSize) noexcept {
+    if (*reinterpret_cast<void* const*>(static_cast<char*>(object) - recordSize) == object) return;
+    release(object);
+  }
   // Whether records are pooled in this process.
   static bool recordsPooled() { return low_ != nullptr; }
   // Whether the block lies in the pools' address range (then only release may

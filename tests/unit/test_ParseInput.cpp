@@ -184,16 +184,15 @@ TEST(ParsePool, ObjectsComeFromTheScopesPoolAndGoBack) {
       antlr::RefAST b = MyAST::factory();
       a->addChild(b);
       antlr::RefToken t = parse_input::PooledToken::factory();
-      // Each object, and with pooled records its count record.
-      const std::size_t perObject = ParsePool::recordsPooled() ? 2 : 1;
-      EXPECT_EQ(ParsePool::liveBlocks(), 3 * perObject);
+      // One block per object (with pooled records the record shares it).
+      EXPECT_EQ(ParsePool::liveBlocks(), 3u);
       // References made again from the bare objects share their records, so
       // the objects live on when the first references go.
       antlr::RefAST again(a.get());
       antlr::RefToken tokenAgain(t.get());
       a = antlr::RefAST();
       t = antlr::RefToken();
-      EXPECT_EQ(ParsePool::liveBlocks(), 3 * perObject);
+      EXPECT_EQ(ParsePool::liveBlocks(), 3u);
       again->setText("still here");
       EXPECT_EQ(again->getFirstChild(), b);
     }
