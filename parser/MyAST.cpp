@@ -33,7 +33,20 @@ void detach(antlr::RefBaseAST& link) {
   std::memcpy(static_cast<void*>(&link), &none, sizeof none);
 }
 
+// A new handle on the node a link holds.
+antlr::RefAST share(const antlr::RefBaseAST& link) {
+  antlr::RefAST handle;
+  if (antlr::ASTRef* ref = refOf(link)) {
+    ref->increment();
+    std::memcpy(static_cast<void*>(&handle), &ref, sizeof ref);
+  }
+  return handle;
+}
+
 }  // namespace
+
+antlr::RefAST MyAST::getFirstChild() const { return share(down); }
+antlr::RefAST MyAST::getNextSibling() const { return share(right); }
 
 void* MyAST::operator new(std::size_t size) { return ParsePool::allocate(size); }
 void MyAST::operator delete(void* block) noexcept { ParsePool::releaseObject(block, sizeof(antlr::ASTRef)); }
@@ -75,8 +88,11 @@ MyAST::~MyAST() {
     antlr::ASTRef* ref = pending.back();
     pending.pop_back();
     auto* node = static_cast<MyAST*>(ref->ptr);
-    take(node->down);
+    // The child goes first (it is taken last): the release then follows the
+    // order in which the parse made the nodes, which the memory prefetch
+    // follows well.
     take(node->right);
+    take(node->down);
     // The node has nothing left below it: freeing the count record frees it.
     delete ref;
   }
