@@ -85,11 +85,6 @@ std::pair<Env::Cache, Algorithm::Statement> createMatchStatement(const Env::Cach
 
 
 
-std::pair<Env::Cache, DAE::ExtArg> instExtGetRettype(const Env::Cache& cache, const Env::Env& env,
-                                                    const Absyn::ExternalDecl& decl,
-                                                    bool implicit) {
-  fail();  // not built yet
-}
 
 
 
