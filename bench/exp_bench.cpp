@@ -26,7 +26,7 @@ DAE::Exp sum(long n) {
   std::vector<DAE::Exp> terms;
   terms.reserve(static_cast<size_t>(n));
   for (long i = 1; i <= n; ++i) terms.push_back(term(i));
-  return Exp::makeSum(terms);
+  return ::Exp::makeSum(terms);
 }
 
 template <class F>
@@ -59,10 +59,10 @@ void body(const std::vector<std::string>&) {
     record(k, "makeSum", seconds([&] { e = sum(n); }));
     copy = sum(n);
     size_t len = 0;
-    record(k, "printExpStr", seconds([&] { len = Exp::printExpStr(e).size(); }));
+    record(k, "printExpStr", seconds([&] { len = ::Exp::printExpStr(e).size(); }));
     record(k, "printExp (buffer)", seconds([&] {
              PrintBuffer::clear();
-             Exp::printExp(e);
+             ::Exp::printExp(e);
            }));
     PrintBuffer::clear();
     long visits = 0;
@@ -70,18 +70,18 @@ void body(const std::vector<std::string>&) {
              auto count = [](const std::pair<DAE::Exp, long>& in) -> std::pair<DAE::Exp, long> {
                return {in.first, in.second + 1};
              };
-             visits = Exp::traverseExp(e, count, 0L).second;
+             visits = ::Exp::traverseExp(e, count, 0L).second;
            }));
     long replaced = 0;
     DAE::Exp target = CREF{CREF_IDENT{"y", ET_REAL{}, {}}, ET_REAL{}};
-    record(k, "replaceExp", seconds([&] { replaced = Exp::replaceExp(e, term(n / 2), target).second; }));
+    record(k, "replaceExp", seconds([&] { replaced = ::Exp::replaceExp(e, term(n / 2), target).second; }));
     bool found = false;
     DAE::Exp wanted = CREF{CREF_IDENT{"x", ET_REAL{}, {INDEX{ICONST{n}}}}, ET_REAL{}};
-    record(k, "expContains", seconds([&] { found = Exp::expContains(e, wanted); }));
+    record(k, "expContains", seconds([&] { found = ::Exp::expContains(e, wanted); }));
     size_t crefs = 0;
-    record(k, "getCrefFromExp", seconds([&] { crefs = Exp::getCrefFromExp(e).size(); }));
+    record(k, "getCrefFromExp", seconds([&] { crefs = ::Exp::getCrefFromExp(e).size(); }));
     bool equal = false;
-    record(k, "expEqual (copy)", seconds([&] { equal = Exp::expEqual(e, copy); }));
+    record(k, "expEqual (copy)", seconds([&] { equal = ::Exp::expEqual(e, copy); }));
     std::printf("N=%ld: text %zu bytes, %ld visits, %ld replaced, found %d, %zu refs, equal %d\n", n, len, visits,
                 replaced, found, crefs, equal);
   }

@@ -60,7 +60,7 @@ void body(const std::vector<std::string>& args) {
     for (int k = 0; k < 2; ++k) {
       DAE::Exp e = chain(sizes[k], c.op, c.kind);
       size_t size = 0;
-      t[k] = seconds([&] { size = Exp::printExpStr(Exp::simplify(e)).size(); });
+      t[k] = seconds([&] { size = ::Exp::printExpStr(::Exp::simplify(e)).size(); });
       if (size == 0) std::printf("empty result\n");
       std::printf("%s N=%ld: %.3f s\n", c.name, sizes[k], t[k]);
       std::fflush(stdout);
