@@ -257,8 +257,10 @@ PartialInstResult partialInstClassdef(const Env::Cache& cache, const Env::Env& e
                                               split.classExtends, state, cls->name, true);
     std::vector<ElementMod> constants;
     if (!cls->partialPrefix) constants = addNomod(constantEls(parts->elements));
-    std::vector<SCode::Element> inheritedClasses =
-        classdefElts2(ext.components, cls->partialPrefix).first;
+    // A partial class enters its inherited classes too: its own classes (and
+    // the classes its class-extends definitions make) are declared in terms
+    // of them.
+    std::vector<SCode::Element> inheritedClasses = classdefElts2(ext.components, false).first;
     auto [env2, ih2] = addClassdefsToEnv(ext.env, ext.ih, inheritedClasses, true, std::nullopt);
     EnvDaeResult entered = addComponentsToEnv(ext.cache, env2, ih2, mod, pre, sets, state,
                                               constants, constants, {}, instDims, false);
