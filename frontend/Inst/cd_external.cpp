@@ -137,11 +137,12 @@ std::pair<Env::Cache, DAE::ExtArg> instExtGetFargsSingle(const Env::Cache& cache
 }
 
 std::pair<Env::Cache, DAE::ExtArg> instExtGetRettype(const Env::Cache& cache, const Env::Env& env,
-                                                    const Absyn::ExternalDecl& decl, bool implicit) {
+                                                    const Absyn::ExternalDecl& decl,
+                                                    bool implicit) {
   if (!decl.output_) return {cache, DAE::NOEXTARG{}};
   try {
-    auto [cache1, e, prop, access, dae] = Static::elabCref(cache, env, *decl.output_, implicit, true);
-    return instExtGetFargsSingle(cache1, env, e, prop);
+    auto [cache1, exp, prop, acc, dae] = Static::elabCref(cache, env, *decl.output_, implicit, true);
+    return instExtGetFargsSingle(cache1, env, exp, prop);
   } catch (const Failure&) {
   }
   Debug::fprintln("failtrace", "- Inst.instExtRettype failed");
