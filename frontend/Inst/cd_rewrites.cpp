@@ -73,8 +73,9 @@ std::pair<Env::Cache, Algorithm::Statement> createMatchStatement(const Env::Cach
                                                                  const Absyn::Algorithm& statement,
                                                                  bool implicit) {
   if (!ZubOptions::acceptTarskGrammar()) fail();
-  const Absyn::ALG_ASSIGN& a = statement.as<Absyn::ALG_ASSIGN>();
-  if (!a.value.is<Absyn::MATCHEXP>()) fail();
+  const auto* assign = statement.is<Absyn::ALG_ASSIGN>();
+  if (assign == nullptr || !assign->value.is<Absyn::MATCHEXP>()) fail();
+  const Absyn::ALG_ASSIGN& a = *assign;
   auto typed = [&](const std::vector<Absyn::Exp>& targets) {
     auto [cache1, code] = Patternm::matchMain(a.value, targets, cache, env);
     auto [cache2, e, props, st, dae] = Static::elabExp(cache1, env, code, implicit, std::nullopt, true);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "EnvTestValues.hpp"
+#include "backend/DAEUtil.hpp"
+#include "backend/Exp.hpp"
 #include "frontend/Builtin.hpp"
 #include "frontend/MetaUtil.hpp"
 #include "frontend/Static.hpp"
@@ -47,12 +49,13 @@ Absyn::Equation callEq(const Absyn::ComponentRef& f, std::vector<Absyn::Exp> arg
 Absyn::EquationItem eqItem(Absyn::Equation e) { return Absyn::EQUATIONITEM{std::move(e), std::nullopt}; }
 
 // The generated declaration of one temporary.
-Absyn::ElementItem temp(const std::string& name, Absyn::TypeSpec type) {
+Absyn::ElementItem temp(const std::string& name, Absyn::TypeSpec type,
+                        std::optional<Absyn::Modification> mod = std::nullopt) {
   return Absyn::ELEMENTITEM{Absyn::ELEMENT{
       false, std::nullopt, Absyn::InnerOuter::UNSPECIFIED, "component",
       Absyn::COMPONENTS{Absyn::ATTR{false, false, Absyn::Variability::VAR, Absyn::Direction::BIDIR, {}},
                         std::move(type),
-                        {Absyn::COMPONENTITEM{Absyn::COMPONENT{name, {}, std::nullopt}, std::nullopt,
+                        {Absyn::COMPONENTITEM{Absyn::COMPONENT{name, {}, std::move(mod)}, std::nullopt,
                                               std::nullopt}}},
       Absyn::INFO{"f", false, 0, 0, 0, 0, Absyn::TIMESTAMP{0.0, 0.0}}, std::nullopt}};
 }
@@ -269,6 +272,37 @@ TEST_F(StaticMatchcase, EquationListsKeepOrderAndRefuseAnnotations) {
   }));
   EXPECT_EQ(Static::createLhsExp({ref("a")}), ref("a"));
   EXPECT_EQ(Static::createLhsExp({ref("a"), ref("b")}), (Absyn::Exp(Absyn::TUPLE{{ref("a"), ref("b")}})));
+}
+
+TEST_F(StaticMatchcase, ValueblockTypesLocalsBodyAndResult) {
+  // Integer k = 2, a function local, keeps its binding in its declaration;
+  // the equation k = x becomes k := x between the leading and trailing
+  // statements; the result k + 1 is typed in the block's scope.
+  const Absyn::Exp k = ref("k");
+  Absyn::Exp block = Absyn::VALUEBLOCK{
+      {temp("k", named("Integer"), Absyn::CLASSMOD{{}, Absyn::INTEGER{2}})},
+      Absyn::VALUEBLOCKMATCHCASE{{item(Absyn::ALG_ASSIGN{k, Absyn::INTEGER{3}})},
+                                 {eqItem(eq(k, ref("x")))},
+                                 {item(Absyn::ALG_ASSIGN{k, Absyn::INTEGER{4}})}},
+      Absyn::BINARY{k, Absyn::Operator::ADD, Absyn::INTEGER{1}}};
+  auto [c, e, props, st, dae] = Static::elabExp(cache, env, block, false, std::nullopt, false);
+  EXPECT_EQ(props.as<Types::PROP>().type, intT);
+  const auto& vb = e.as<DAE::VALUEBLOCK>();
+  EXPECT_EQ(vb.type, DAE::ExpType(DAE::ET_INT{}));
+  ASSERT_EQ(vb.declarations.size(), 1u);
+  const auto& local = vb.declarations[0].as<DAE::VAR>();
+  EXPECT_EQ(Exp::printComponentRefStr(local.componentRef), "k");
+  EXPECT_EQ(local.binding, std::optional<DAE::Exp>(DAE::ICONST{2}));
+  std::string body;
+  for (const Algorithm::Statement& s : vb.statements) body += DAEUtil::ppStatementStr(s);
+  EXPECT_EQ(body, "  k := 3;\n  k := x;\n  k := 4;\n");
+  EXPECT_TRUE(vb.result.is<DAE::BINARY>());
+  // The locals travel inside the expression, not in the returned elements.
+  EXPECT_TRUE(dae.elements.empty());
+  // A tuple result is refused.
+  Absyn::Exp tupleBlock = Absyn::VALUEBLOCK{{}, Absyn::VALUEBLOCKALGORITHMS{{}},
+                                            Absyn::TUPLE{{ref("x"), ref("x")}}};
+  EXPECT_FALSE(succeeds([&] { Static::elabExp(cache, env, tupleBlock, false, std::nullopt, false); }));
 }
 
 }  // namespace
