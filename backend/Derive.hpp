@@ -2,6 +2,9 @@
 // to a variable. Results are not simplified.
 #pragma once
 
+#include <functional>
+#include <utility>
+
 #include "backend/DAE.hpp"
 
 namespace Derive {
@@ -32,5 +35,31 @@ void isExp(const Absyn::Path& path);
 void isLog(const Absyn::Path& path);
 void isLog10(const Absyn::Path& path);
 void isSqrt(const Absyn::Path& path);
+
+}  // namespace Derive
+
+namespace DAELow {
+struct Variables;
+}  // namespace DAELow
+
+namespace Derive {
+
+// How a reference stands in the equation system: a time-dependent variable,
+// a dummy state, or absent (constant in time).
+enum class TimeVar { FOUND, DUMMY_STATE, NOT_FOUND };
+using TimeVarLookup = std::function<TimeVar(const DAE::ComponentRef&)>;
+
+// d e / dt, the references classified by the lookup: der(v) for a variable,
+// the variable "der(v)" for a dummy state, 0.0 for an absent reference, 1.0
+// for time. Not simplified. Fails when no rule applies, printing one line per
+// enclosing level on standard output.
+DAE::Exp differentiateExpTime(const DAE::Exp& e, const TimeVarLookup& lookup);
+// Both sides of lhs = rhs differentiated with respect to time, then
+// simplified; on failure prints "-differentiate_equation_time failed".
+std::pair<DAE::Exp, DAE::Exp> differentiateEquationSidesTime(const DAE::Exp& lhs, const DAE::Exp& rhs,
+                                                             const TimeVarLookup& lookup);
+// Over the equation system's variables: fails until those are built (the
+// equation entry over its equations comes with them).
+DAE::Exp differentiateExpTime(const DAE::Exp& e, const DAELow::Variables& vars);
 
 }  // namespace Derive

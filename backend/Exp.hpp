@@ -264,6 +264,9 @@ DAE::Exp simplify(const DAE::Exp& e);
 // Sums and products of numbers brought into normal form (constants folded
 // and placed first, like terms and factors joined).
 DAE::Exp simplify2(const DAE::Exp& e);
+// simplify1, timed on the processor clock: a pass over 0.01 s prints the
+// time, the expression and its result on standard output.
+DAE::Exp simplify1time(const DAE::Exp& e);
 // The rules of a unary operator; whole is the rebuilt expression, e its
 // simplified operand.
 DAE::Exp simplifyUnary(const DAE::Exp& whole, const DAE::Operator& op, const DAE::Exp& e);
@@ -626,5 +629,22 @@ void printList(const std::vector<T>& elements, F&& printer, const std::string& s
     printer(elements[i]);
   }
 }
+
+}  // namespace Exp
+
+namespace Exp {
+
+// ---------------------------------------------------------------------------
+// Solving lhs = rhs for x. x alone on one side (x a CREF or der(CREF), the
+// side v or der(v), the other side free of it) gives the other side as it is;
+// otherwise, for a CREF x, the linear solution -r/d (d the coefficient of x
+// in lhs - rhs, r that residual at x = 0) or, when one side holds the single
+// factor 1/x, the product of that side's other factors and the reciprocals of
+// the other side's factors, passed through simplify1. Fails otherwise
+// ("-Exp.solve failed" under failtrace).
+DAE::Exp solve(const DAE::Exp& lhs, const DAE::Exp& rhs, const DAE::Exp& x);
+// The linear and reciprocal rules of solve, unsimplified at the end; fails
+// when x is not a CREF or neither applies.
+DAE::Exp solve2(const DAE::Exp& lhs, const DAE::Exp& rhs, const DAE::Exp& x);
 
 }  // namespace Exp

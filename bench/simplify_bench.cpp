@@ -1,7 +1,8 @@
-// Simplification costs: a left-nested sum of N distinct terms and a
-// left-nested product chain of N distinct factors, each through
-// Exp.simplify, for N = 10^3 and 10^4, with their ratio (the second pass
-// normalises every level of a chain, so quadratic, about 100, is the bound).
+// Simplification costs: left-nested sums of N distinct terms (scaled
+// references, and if-expressions) and a left-nested product chain of N
+// distinct factors, each through Exp.simplify, for N = 10^3 and 10^4, with
+// their ratio (the second pass normalises every level of a chain, so
+// quadratic, about 100, is the bound).
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -17,12 +18,20 @@ using Clock = std::chrono::steady_clock;
 
 DAE::Exp ref(long i) { return CREF{CREF_IDENT{"x", ET_REAL{}, {INDEX{ICONST{i}}}}, ET_REAL{}}; }
 
-DAE::Exp chain(long n, const Operator& op, bool scaled) {
-  DAE::Exp e = ref(1);
-  for (long i = 2; i <= n; ++i) {
-    DAE::Exp t = scaled ? DAE::Exp{BINARY{RCONST{0.5}, MUL{ET_REAL{}}, ref(i)}} : ref(i);
-    e = BINARY{e, op, t};
-  }
+enum class Term { REF, SCALED, CHOICE };
+
+// The i-th term: x[i], 0.5 * x[i], or if c[i] then x[i] else 0.5 * x[i].
+DAE::Exp term(long i, Term kind) {
+  if (kind == Term::REF) return ref(i);
+  DAE::Exp scaled = BINARY{RCONST{0.5}, MUL{ET_REAL{}}, ref(i)};
+  if (kind == Term::SCALED) return scaled;
+  DAE::Exp c = CREF{CREF_IDENT{"c", ET_BOOL{}, {INDEX{ICONST{i}}}}, ET_BOOL{}};
+  return IFEXP{c, ref(i), scaled};
+}
+
+DAE::Exp chain(long n, const Operator& op, Term kind) {
+  DAE::Exp e = term(1, kind);
+  for (long i = 2; i <= n; ++i) e = BINARY{e, op, term(i, kind)};
   return e;
 }
 
@@ -34,21 +43,29 @@ double seconds(F&& f) {
 }
 
 void body(const std::vector<std::string>& args) {
-  // A smaller first size may be given for a quick look.
+  // Other sizes may be given: the first alone (the second ten times it), or
+  // both (1000 2000 shows the growth of one doubling).
   const long first = args.empty() ? 1000 : std::stol(args[0]);
-  const long sizes[2] = {first, first * 10};
-  const char* names[2] = {"sum of N terms", "product of N factors"};
-  for (int which = 0; which < 2; ++which) {
+  const long sizes[2] = {first, args.size() > 1 ? std::stol(args[1]) : first * 10};
+  struct Case {
+    const char* name;
+    Operator op;
+    Term kind;
+  };
+  const Case cases[3] = {{"sum of N terms", ADD{ET_REAL{}}, Term::SCALED},
+                         {"sum of N if-expressions", ADD{ET_REAL{}}, Term::CHOICE},
+                         {"product of N factors", MUL{ET_REAL{}}, Term::REF}};
+  for (const Case& c : cases) {
     double t[2];
     for (int k = 0; k < 2; ++k) {
-      DAE::Exp e = which == 0 ? chain(sizes[k], ADD{ET_REAL{}}, true) : chain(sizes[k], MUL{ET_REAL{}}, false);
+      DAE::Exp e = chain(sizes[k], c.op, c.kind);
       size_t size = 0;
       t[k] = seconds([&] { size = Exp::printExpStr(Exp::simplify(e)).size(); });
       if (size == 0) std::printf("empty result\n");
-      std::printf("%s N=%ld: %.3f s\n", names[which], sizes[k], t[k]);
+      std::printf("%s N=%ld: %.3f s\n", c.name, sizes[k], t[k]);
       std::fflush(stdout);
     }
-    std::printf("%-24s N=%ld: %8.3f s  N=%ld: %8.3f s  ratio %6.1f\n", names[which], sizes[0], t[0], sizes[1],
+    std::printf("%-24s N=%ld: %8.3f s  N=%ld: %8.3f s  ratio %6.1f\n", c.name, sizes[0], t[0], sizes[1],
                 t[1], t[0] > 0 ? t[1] / t[0] : 0.0);
   }
 }

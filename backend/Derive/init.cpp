@@ -1,4 +1,13 @@
+#include "backend/DAE.hpp"
+#include "backend/DAELow.hpp"
 #include "backend/Derive.hpp"
+#include "backend/Exp.hpp"
+#include "frontend/Absyn.hpp"
+#include "runtime/System.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "util/Debug.hpp"
+#include "util/Error.hpp"
+#include "util/Util.hpp"
 
 namespace Derive {
 
@@ -7,8 +16,19 @@ bool initialised = false;
 }
 
 void initModule() {
+  // Marked first, so that the cycle through Exp ends here. The simulation
+  // code generator, whose derivative naming is used, keeps no state.
   if (initialised) return;
   initialised = true;
+  Util::initModule();
+  ZubOptions::initModule();
+  Exp::initModule();
+  Error::initModule();
+  System::initModule();
+  DAELow::initModule();
+  Absyn::initModule();
+  DAE::initModule();
+  Debug::initModule();
 }
 
 }  // namespace Derive

@@ -201,6 +201,22 @@ DAE::Exp simplify1(const DAE::Exp& e) {
   return e;
 }
 
+DAE::Exp simplify1time(const DAE::Exp& e) {
+  const double t0 = clock_();
+  DAE::Exp r = simplify1(e);
+  const double t = clock_() - t0;
+  if (t > 0.01) {
+    ::print("simplify1 took ");
+    ::print(realString(t));
+    ::print(" seconds for exp: ");
+    ::print(printExpStr(e));
+    ::print(" \nsimplified to :");
+    ::print(printExpStr(r));
+    ::print("\n");
+  }
+  return r;
+}
+
 DAE::Exp simplify2(const DAE::Exp& e) {
   RuntimeOptions::enter("Exp.simplify2");
   if (auto u = e.is<UNARY>()) return UNARY{u->op, simplify2(u->operand)};
