@@ -49,6 +49,39 @@ bool succeeds(F&& test) {
 std::pair<Env::Cache, TypeList> lookupFunctionsFrom(const Env::Cache& cache, const Env::Env& env,
                                                     size_t i, const Absyn::Path& path);
 
+// The scope of env named path, if env has one.
+std::optional<Env::Env> scopeNamed(const Env::Env& env, const Absyn::Path& path) {
+  for (size_t j = 0; j + 1 < env.size(); ++j) {
+    Env::Env scope = detail::envFrom(env, j);
+    if (std::optional<Absyn::Path> p = Env::getEnvPath(scope); p && *p == path) return scope;
+  }
+  return std::nullopt;
+}
+
+// When the lookup of P.rest runs inside the package P (a constant of P bound
+// by P.f(...)), the deepest scope of env on the way down rest, with what is
+// left of rest: instantiating P once more would instantiate that constant
+// again without end.
+std::optional<std::pair<Env::Env, Absyn::Path>> enclosingPackageScope(const Env::Env& env,
+                                                                      const ClassResult& c,
+                                                                      const Absyn::Path& rest) {
+  if (!c.cls->restriction.is<SCode::PACKAGE>()) return std::nullopt;
+  Absyn::Path full = Absyn::joinPathsOpt(Env::getEnvPath(c.env), Absyn::IDENT{c.cls->name});
+  std::optional<Env::Env> scope = scopeNamed(env, full);
+  if (!scope) return std::nullopt;
+  Absyn::Path left = rest;
+  while (const Absyn::QUALIFIED* q = left.is<Absyn::QUALIFIED>()) {
+    Absyn::Path next = Absyn::joinPaths(full, Absyn::IDENT{q->name});
+    std::optional<Env::Env> inner = scopeNamed(env, next);
+    if (!inner) break;
+    full = std::move(next);
+    scope = std::move(inner);
+    Absyn::Path tail = q->path;
+    left = std::move(tail);
+  }
+  return std::make_pair(std::move(*scope), std::move(left));
+}
+
 std::optional<std::pair<Env::Cache, TypeList>> functionsAt(const Env::Cache& cache,
                                                            const Env::Env& env, size_t i,
                                                            const Absyn::Path& path) {
@@ -82,6 +115,8 @@ std::optional<std::pair<Env::Cache, TypeList>> functionsAt(const Env::Cache& cac
     // The package partially instantiated, the rest searched in it.
     return attempt([&] {
       ClassResult c = lookupClass2(cache, here, Absyn::IDENT{q->name}, false);
+      if (auto inside = enclosingPackageScope(here, c, q->path))
+        return lookupFunctionsInEnv(c.cache, inside->first, inside->second);
       auto [cache3, env3] = detail::partialInstantiate(c.cache, c.env, c.cls, Types::NOMOD{});
       return lookupFunctionsInEnv(cache3, env3, q->path);
     });
