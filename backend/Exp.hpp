@@ -586,6 +586,13 @@ void printExp2(const DAE::Exp& e, long priority);
 // Fails on WILD.
 void printComponentRef(const DAE::ComponentRef& cref);
 void printComponentRef2(const std::string& ident, const std::vector<DAE::Subscript>& subs);
+// Appends text where this printer is writing (the print buffer, or the
+// string of one of the two calls below).
+void printPiece(const std::string& text);
+// The same texts returned as strings; the print buffer is left untouched.
+std::string printExpBufferStr(const DAE::Exp& e);
+// Fails on WILD.
+std::string printComponentRefBufferStr(const DAE::ComponentRef& cref);
 void printSubscript(const DAE::Subscript& sub);
 template <class T, class F>
 void printList(const std::vector<T>& elements, F&& printer, const std::string& sep);
@@ -618,7 +625,7 @@ namespace Exp {
 template <class T, class F>
 void printList(const std::vector<T>& elements, F&& printer, const std::string& sep) {
   for (size_t i = 0; i < elements.size(); ++i) {
-    if (i > 0) PrintBuffer::append(sep);
+    if (i > 0) printPiece(sep);
     printer(elements[i]);
   }
 }

@@ -14,6 +14,7 @@
 #include "backend/DAEUtil.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/SCodeUtil.hpp"
+#include "interactive/Main.hpp"
 #include "parser/Parser.hpp"
 #include "runtime/ErrorQueue.hpp"
 #include "runtime/RuntimeOptions.hpp"
@@ -52,6 +53,7 @@ double secondsToInstantiate(long n, size_t& elements) {
 
 // Runs on the compiler thread, as the compiler's instantiation does.
 void run(const std::vector<std::string>& args) {
+  Main::initModule();
   std::vector<long> sizes;
   for (const std::string& a : args) sizes.push_back(std::atol(a.c_str()));
   if (sizes.empty()) sizes = {1000, 10000};

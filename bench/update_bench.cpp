@@ -14,6 +14,7 @@
 #include "backend/DAEUtil.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/SCodeUtil.hpp"
+#include "interactive/Main.hpp"
 #include "parser/Parser.hpp"
 #include "runtime/ErrorQueue.hpp"
 #include "runtime/RuntimeOptions.hpp"
@@ -36,9 +37,9 @@ std::string model(long n) {
 // Seconds to flatten the model of size n, and the number of flat elements.
 std::pair<double, size_t> flatten(long n) {
   std::string text = model(n);
-  auto [program, error] = Parser::parseString(text);
-  if (!error.empty()) {
-    std::printf("parse error: %s\n", error.c_str());
+  auto [program, status] = Parser::parseString(text);
+  if (status != "Ok") {
+    std::printf("parse error: %s\n", status.c_str());
     return {0, 0};
   }
   SCode::Program scode = SCodeUtil::translateAbsyn2SCode(program);
@@ -46,7 +47,8 @@ std::pair<double, size_t> flatten(long n) {
   size_t elements = 0;
   try {
     Inst::ProgramResult r = Inst::instantiate(Env::emptyCache(), InstanceHierarchy::emptyInstHierarchy, scode);
-    elements = r.dae.elements.size();
+    for (const DAE::Element& e : r.dae.elements)
+      if (const DAE::COMP* c = e.is<DAE::COMP>()) elements += c->elements.size();
   } catch (const Failure&) {
     std::printf("N=%ld: the instantiation failed\n%s", n, ErrorQueue::printMessagesStr().c_str());
   }
@@ -54,6 +56,7 @@ std::pair<double, size_t> flatten(long n) {
 }
 
 void body(const std::vector<std::string>&) {
+  Main::initModule();
   std::vector<double> times;
   for (long n : {1000L, 10000L}) {
     auto [t, elements] = flatten(n);

@@ -2,6 +2,8 @@
 
 #include "frontend/SCode.hpp"
 #include "frontend/SCodeUtil.hpp"
+#include "frontend/Types.hpp"
+#include "util/Debug.hpp"
 #include "runtime/ZubOptions.hpp"
 
 namespace MetaUtil {
@@ -145,6 +147,60 @@ std::vector<Absyn::Exp> transformArrayNodesToListNodes(const std::vector<Absyn::
   out.reserve(out.size() + exps.size());
   for (const Absyn::Exp& e : exps) out.push_back(arrayToList(e));
   return out;
+}
+
+bool isList(const Types::Properties& props) {
+  const auto* p = props.is<Types::PROP>();
+  return p != nullptr && p->type.kind.is<Types::T_LIST>() != nullptr;
+}
+
+namespace {
+
+Absyn::TypeSpec named(const std::string& name) { return Absyn::TPATH{Absyn::IDENT{name}, std::nullopt}; }
+
+// A generic type of the one named parameter.
+Absyn::TypeSpec generic(const std::string& name, std::vector<Absyn::TypeSpec> args) {
+  return Absyn::TPATH_ARGS{Absyn::IDENT{name}, std::move(args), std::nullopt};
+}
+
+Absyn::TypeSpec typeConvertKind(const Types::Type& type) {
+  const Types::TType& k = type.kind;
+  if (k.is<Types::T_INTEGER>()) return named("Integer");
+  if (k.is<Types::T_REAL>()) return named("Real");
+  if (k.is<Types::T_STRING>()) return named("String");
+  if (k.is<Types::T_BOOL>()) return named("Boolean");
+  if (const auto* l = k.is<Types::T_LIST>()) return generic("list", {typeConvert(l->elementType)});
+  if (const auto* t = k.is<Types::T_METATUPLE>()) {
+    std::vector<Absyn::TypeSpec> args;
+    args.reserve(t->elementTypes.size());
+    for (const Types::Type& e : t->elementTypes) args.push_back(typeConvert(e));
+    return generic("tuple", std::move(args));
+  }
+  if (const auto* o = k.is<Types::T_METAOPTION>()) return generic("Option", {typeConvert(o->elementType)});
+  if (const auto* p = k.is<Types::T_POLYMORPHIC>()) return named(p->name);
+  if (const auto* a = k.is<Types::T_META_ARRAY>()) return generic("array", {typeConvert(a->elementType)});
+  fail();
+}
+
+}  // namespace
+
+Absyn::TypeSpec typeConvert(const Types::Type& type) {
+  try {
+    return typeConvertKind(type);
+  } catch (const Failure&) {
+  }
+  if (type.path) return Absyn::TPATH{*type.path, std::nullopt};
+  if (ZubOptions::debugFlag("matchcase"))
+    Debug::fprintln("matchcase", "- MetaUtil.typeConvert failed: " + Types::unparseType(type));
+  fail();
+}
+
+Types::Type fixMetaTuple(const Types::Properties& props) {
+  if (const auto* p = props.is<Types::PROP>()) return p->type;
+  const auto& pt = props.as<Types::PROP_TUPLE>();
+  const auto* t = pt.type.kind.is<Types::T_TUPLE>();
+  if (t == nullptr) fail();
+  return Types::Type{Types::T_METATUPLE{t->elementTypes}, pt.type.path};
 }
 
 }  // namespace MetaUtil

@@ -33,4 +33,16 @@ DAE::Exp simplifyListExp(const DAE::ExpType& type, const DAE::Exp& head, const D
 std::vector<Absyn::Exp> transformArrayNodesToListNodes(const std::vector<Absyn::Exp>& exps,
                                                        const std::vector<Absyn::Exp>& accumulator);
 
+// True for single properties whose type is a list type.
+bool isList(const Types::Properties& props);
+// The type written as a type specifier for a generated declaration: the
+// builtin scalars and the Tarsk list, tuple, option and array types by name,
+// type variables by their name, anything else by its class path. Fails when
+// there is none; under "matchcase" each failing level writes a debug line.
+Absyn::TypeSpec typeConvert(const Types::Type& type);
+// The type of single properties; a tuple of several results becomes the
+// Tarsk tuple of the same element types. Fails for tuple properties whose
+// type is not a tuple.
+Types::Type fixMetaTuple(const Types::Properties& props);
+
 }  // namespace MetaUtil

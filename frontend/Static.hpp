@@ -32,6 +32,13 @@ void initModule();
 
 namespace Static {
 
+// The scopes opened for for loops and value blocks.
+inline const char* const forScopeName = Env::forScopeName;
+inline const char* const valueBlockScopeName = Env::valueBlockScopeName;
+// The time stamp of the declarations elaboration generates: never built,
+// never edited.
+inline const Absyn::TimeStamp timeStamp{0.0, 0.0};
+
 // The interactive symbol table that some typings thread; none outside the
 // interactive session.
 using SymbolTableOpt = std::optional<Interactive::Symboltable>;
@@ -45,6 +52,10 @@ using ExpResult =
 
 ExpResult elabExp(const Env::Cache& cache, const Env::Env& env, const Absyn::Exp& exp, bool impl,
                   const SymbolTableOpt& symbolTable, bool doVect);
+// A value block: its locals in a scope of their own, their bindings and its
+// body as statements, its result typed there; fails for a tuple result.
+ExpResult elabValueblock(const Env::Cache& cache, const Env::Env& env, const Absyn::VALUEBLOCK& block, bool impl,
+                         const SymbolTableOpt& symbolTable, bool doVect);
 
 // The expressions typed left to right: (cache, expressions, one properties
 // each, symbol table, elements). The empty list gives the symbol table back.
@@ -315,6 +326,12 @@ std::pair<Env::Cache, std::vector<Absyn::AlgorithmItem>> fromEquationsToAlgAssig
     const std::vector<Absyn::EquationItem>& equations,
     const std::vector<Absyn::AlgorithmItem>& accumulated, const Env::Cache& cache,
     const Env::Env& env);
+// One equation of a match case as statements; fails for equation kinds that
+// have none (under "matchcase" with a line in the error buffer).
+std::pair<Env::Cache, std::vector<Absyn::AlgorithmItem>> fromEquationToAlgAssignment(
+    const Absyn::Equation& equation, const Env::Cache& cache, const Env::Env& env);
+// The only expression of a one-element list, else the tuple of the list.
+Absyn::Exp createLhsExp(const std::vector<Absyn::Exp>& exps);
 
 }  // namespace Static
 

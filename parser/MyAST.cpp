@@ -3,6 +3,8 @@
 #include <antlr/Token.hpp>
 
 #include <cstring>
+#include <new>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -14,6 +16,10 @@ namespace {
 // A reference handle is the pointer to the runtime's count record and
 // nothing else; the release below reads and takes it as such.
 static_assert(sizeof(antlr::RefBaseAST) == sizeof(antlr::ASTRef*));
+// A count record starts with the address of its node, which is the node's own
+// address (single inheritance): MyAST::operator delete tells a node behind its
+// record by it.
+static_assert(sizeof(antlr::ASTRef) == 2 * sizeof(void*) && std::is_polymorphic_v<antlr::AST>);
 
 antlr::ASTRef* refOf(const antlr::RefBaseAST& link) {
   antlr::ASTRef* ref;
@@ -27,10 +33,23 @@ void detach(antlr::RefBaseAST& link) {
   std::memcpy(static_cast<void*>(&link), &none, sizeof none);
 }
 
+// A new handle on the node a link holds.
+antlr::RefAST share(const antlr::RefBaseAST& link) {
+  antlr::RefAST handle;
+  if (antlr::ASTRef* ref = refOf(link)) {
+    ref->increment();
+    std::memcpy(static_cast<void*>(&handle), &ref, sizeof ref);
+  }
+  return handle;
+}
+
 }  // namespace
 
+antlr::RefAST MyAST::getFirstChild() const { return share(down); }
+antlr::RefAST MyAST::getNextSibling() const { return share(right); }
+
 void* MyAST::operator new(std::size_t size) { return ParsePool::allocate(size); }
-void MyAST::operator delete(void* block) noexcept { ParsePool::release(block); }
+void MyAST::operator delete(void* block) noexcept { ParsePool::releaseObject(block, sizeof(antlr::ASTRef)); }
 
 MyAST::MyAST(const MyAST& other)
     : antlr::CommonAST(other),
@@ -69,8 +88,11 @@ MyAST::~MyAST() {
     antlr::ASTRef* ref = pending.back();
     pending.pop_back();
     auto* node = static_cast<MyAST*>(ref->ptr);
-    take(node->down);
+    // The child goes first (it is taken last): the release then follows the
+    // order in which the parse made the nodes, which the memory prefetch
+    // follows well.
     take(node->right);
+    take(node->down);
     // The node has nothing left below it: freeing the count record frees it.
     delete ref;
   }
@@ -155,4 +177,16 @@ RefMyAST MyAST::clone() {
   return RefMyAST(copy);
 }
 
-antlr::RefAST MyAST::factory() { return antlr::RefAST(new MyAST()); }
+antlr::RefAST MyAST::factory() {
+  // In a parse the node and its count record share one pool block, the record
+  // first; the runtime frees the record with a plain delete, which gives pool
+  // blocks back to their pool, and the record's release frees the node.
+  if (void* block = ParsePool::allocateCounted(sizeof(antlr::ASTRef), sizeof(MyAST))) {
+    auto* node = ::new (static_cast<char*>(block) + sizeof(antlr::ASTRef)) MyAST();
+    antlr::ASTRef* ref = ::new (block) antlr::ASTRef(node);
+    antlr::RefAST result;
+    std::memcpy(static_cast<void*>(&result), &ref, sizeof ref);
+    return result;
+  }
+  return antlr::RefAST(new MyAST());
+}

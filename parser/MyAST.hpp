@@ -29,6 +29,11 @@ class MyAST : public antlr::CommonAST {
   // Type, text, line and column of the token; the end position stays.
   void initialize(antlr::RefToken t) override;
 
+  // The links as the runtime's own getters give them, without looking the
+  // node's count record up again (a node has one record, its links hold it).
+  antlr::RefAST getFirstChild() const override;
+  antlr::RefAST getNextSibling() const override;
+
   virtual int line() const;
   virtual void set_line(int l);
   virtual int column() const;

@@ -33,7 +33,7 @@ class PooledToken : public antlr::CommonToken {
  public:
   PooledToken() = default;
   static void* operator new(std::size_t size) { return ParsePool::allocate(size); }
-  static void operator delete(void* block) noexcept { ParsePool::release(block); }
+  static void operator delete(void* block) noexcept { ParsePool::releaseObject(block, sizeof(antlr::TokenRef)); }
 
   // The text without a copy.
   const std::string& textRef() const { return text; }
@@ -46,6 +46,9 @@ class PooledToken : public antlr::CommonToken {
 
   // The token factory of the lexers.
   static antlr::RefToken factory();
+  // The first reference to a new token; in a parse the token and its count
+  // record share one pool block.
+  static antlr::RefToken make();
 };
 
 // The text of a token without a copy where the token is a pooled one.
@@ -299,10 +302,10 @@ class MemoryLexer : private MemoryBuffer, public Base {
 
   antlr::RefToken finish(int type, std::size_t from, std::size_t length) {
     this->text.assign(reinterpret_cast<const char*>(data_) + from, length);
-    auto* token = new PooledToken();
-    token->assign(type, this->inputState->tokenStartLine, this->inputState->tokenStartColumn, this->text.data(),
-                  this->text.size());
-    antlr::RefToken result(token);
+    antlr::RefToken result = PooledToken::make();
+    static_cast<PooledToken*>(result.get())
+        ->assign(type, this->inputState->tokenStartLine, this->inputState->tokenStartColumn, this->text.data(),
+                 this->text.size());
     this->_returnToken = result;
     return result;
   }

@@ -1,9 +1,82 @@
 #include "parser/ParsePool.hpp"
 
+#include <sys/mman.h>
+
 #include <cstdint>
+#include <mutex>
 #include <new>
 
+char* ParsePool::low_ = nullptr;
+char* ParsePool::high_ = nullptr;
+
+// The address range of the pools' chunks: reserved once (pages are used only
+// as chunks are written) and handed out chunk by chunk. Chunks given back are
+// kept for reuse, the ones beyond a few megabytes with their pages returned
+// to the system. Past the range's end chunks come from the heap.
+struct PoolArena {
+  std::mutex lock;
+  char* next = nullptr;
+  std::vector<char*> warm;  // pages in use
+  std::vector<char*> cold;  // pages returned
+  static constexpr std::size_t reserveBytes = std::size_t(16) << 30;
+  static constexpr std::size_t warmChunks = 64;
+
+  PoolArena() {
+#ifdef ZUB_POOL_RECORDS
+    void* range = mmap(nullptr, reserveBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (range == MAP_FAILED) return;
+    ParsePool::low_ = static_cast<char*>(range);
+    ParsePool::high_ = ParsePool::low_ + reserveBytes;
+    next = ParsePool::low_;
+#endif
+  }
+
+  char* take() {
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      if (!warm.empty()) {
+        char* chunk = warm.back();
+        warm.pop_back();
+        return chunk;
+      }
+      if (!cold.empty()) {
+        char* chunk = cold.back();
+        cold.pop_back();
+        return chunk;
+      }
+      if (next != nullptr && static_cast<std::size_t>(ParsePool::high_ - next) >= ParsePool::chunkBytes) {
+        char* chunk = next;
+        next += ParsePool::chunkBytes;
+        return chunk;
+      }
+    }
+    return static_cast<char*>(::operator new(ParsePool::chunkBytes));
+  }
+
+  void give(char* chunk) noexcept {
+    if (!ParsePool::owns(chunk)) {
+      ::operator delete(chunk);
+      return;
+    }
+    std::lock_guard<std::mutex> hold(lock);
+    if (warm.size() < warmChunks) {
+      warm.push_back(chunk);
+      return;
+    }
+    madvise(chunk, ParsePool::chunkBytes, MADV_DONTNEED);
+    cold.push_back(chunk);
+  }
+};
+
 namespace {
+
+// Never destroyed: blocks may be released while the process ends. Made while
+// the process starts, so the range is fixed before other threads run.
+PoolArena& arena() {
+  static PoolArena* made = new PoolArena();
+  return *made;
+}
+[[maybe_unused]] PoolArena& madeAtStart = arena();
 
 thread_local ParsePool* currentPool = nullptr;
 
@@ -11,7 +84,7 @@ thread_local ParsePool* currentPool = nullptr;
 struct ChunkCache {
   std::vector<char*> chunks;
   ~ChunkCache() {
-    for (char* chunk : chunks) ::operator delete(chunk);
+    for (char* chunk : chunks) arena().give(chunk);
   }
 };
 constexpr std::size_t cachedChunks = 16;
@@ -41,7 +114,7 @@ ParsePool::~ParsePool() {
     if (chunkCache.chunks.size() < cachedChunks)
       chunkCache.chunks.push_back(chunk);
     else
-      ::operator delete(chunk);
+      arena().give(chunk);
   }
 }
 
@@ -65,7 +138,7 @@ void* ParsePool::take(std::size_t bytes) {
         chunk = chunkCache.chunks.back();
         chunkCache.chunks.pop_back();
       } else {
-        chunk = static_cast<char*>(::operator new(chunkBytes));
+        chunk = arena().take();
       }
       chunks_.push_back(chunk);
       next_ = chunk;
@@ -104,6 +177,14 @@ void ParsePool::release(void* block) noexcept {
     return;
   }
   header->pool->give(header, header->sizeClass);
+}
+
+void* ParsePool::allocateRecord(std::size_t size) {
+  if (currentPool == nullptr || low_ == nullptr || size + headerBytes > (classes - 1) * granule) return nullptr;
+  void* block = currentPool->take(size + headerBytes);
+  if (owns(block)) return block;
+  release(block);
+  return nullptr;
 }
 
 std::size_t ParsePool::liveBlocks() { return currentPool != nullptr ? currentPool->live_ : 0; }

@@ -9,10 +9,22 @@
 // their pool's free lists as they are destroyed (tokens die while the parse
 // runs), and the pool's memory is freed when its scope has ended and its last
 // object is gone.
+//
+// The pools' memory lies in one reserved address range, so the process-wide
+// operator delete can tell a pool block by its address (ParsePool::owns) and
+// give it back here. That lets the grammar runtime's reference-count records,
+// which it frees with a plain delete, come from the pool too
+// (ParsePool::allocateRecord). Where the process-wide operator delete is not
+// ours (sanitizer builds) or the range cannot be reserved, records come from
+// the heap as before.
 #pragma once
 
 #include <cstddef>
 #include <vector>
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define ZUB_POOL_RECORDS 1
+#endif
 
 class ParsePool {
  public:
@@ -35,10 +47,42 @@ class ParsePool {
   // Gives a block of allocate back to where it came from.
   static void release(void* block) noexcept;
 
+  // A block for a record that is freed with the process-wide delete, from the
+  // current pool; null outside any scope or where records cannot be pooled.
+  static void* allocateRecord(std::size_t size);
+  // One block for a count record and the object it counts: the record at the
+  // start, the object `recordSize` bytes after it, so that following a
+  // reference touches one place. Null where allocateRecord gives none. The
+  // record must start with the object's address; its release frees both.
+  static void* allocateCounted(std::size_t recordSize, std::size_t objectSize) {
+    return allocateRecord(recordSize + objectSize);
+  }
+  // What an object's operator delete does with a block of allocate or
+  // allocateCounted: an object behind its record is left to the record's
+  // release, any other block goes back.
+  static void releaseObject(void* object, std::size_t recordSize) noexcept {
+    if (*reinterpret_cast<void* const*>(static_cast<char*>(object) - recordSize) == object) return;
+    release(object);
+  }
+  // Whether records are pooled in this process.
+  static bool recordsPooled() { return low_ != nullptr; }
+  // Whether the block lies in the pools' address range (then only release may
+  // free it).
+  static bool owns(const void* block) {
+    const char* p = static_cast<const char*>(block);
+    return p >= low_ && p < high_;
+  }
+
   // The current pool's live objects (tests); 0 outside any scope.
   static std::size_t liveBlocks();
 
  private:
+  friend struct PoolArena;
+  // The reserved address range; both null while no range is reserved. Set
+  // once while the process starts, before any thread but the first runs.
+  static char* low_;
+  static char* high_;
+
   ParsePool() = default;
   ~ParsePool();
   void* take(std::size_t size);

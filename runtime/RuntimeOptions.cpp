@@ -20,6 +20,7 @@
 #include <new>
 
 #include "interactive/Main.hpp"
+#include "parser/ParsePool.hpp"
 #include "runtime/Union.hpp"
 
 // ---------------------------------------------------------------------------
@@ -134,6 +135,11 @@ void* countedAlloc(std::size_t n) {
 }
 void countedFree(void* p) noexcept {
   if (!p) return;
+  // Records of a parse that the grammar runtime frees with a plain delete.
+  if (ParsePool::owns(p)) {
+    ParsePool::release(p);
+    return;
+  }
   addTo(threadSlot().bytesInUse, 0 - static_cast<unsigned long>(malloc_usable_size(p)));
   std::free(p);
 }

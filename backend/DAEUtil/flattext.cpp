@@ -19,6 +19,10 @@ namespace {
 
 std::string expStr(const DAE::Exp& e) { return Exp::printExpStr(e); }
 std::string crefText(const DAE::ComponentRef& c) { return Exp::printComponentRefStr(c); }
+// The buffer writers print expressions and references with the print-buffer
+// printer, whose parentheses and array forms differ from the string printer.
+std::string bufExp(const DAE::Exp& e) { return Exp::printExpBufferStr(e); }
+std::string bufCref(const DAE::ComponentRef& c) { return Exp::printComponentRefBufferStr(c); }
 // The buffer writers append through put(); the string form of a function
 // runs its buffer writer into a scratch string instead, so both give the
 // same text and the print buffer is left as it was.
@@ -328,17 +332,17 @@ std::string dumpIfEquationsStr(const std::vector<DAE::Exp>& conditions,
 void dumpEquation(const DAE::Element& e) {
   quietly([&] {
     if (auto q = e.is<DAE::EQUATION>()) {
-      put("  "), put(expStr(q->lhs)), put(" = "), put(expStr(q->rhs)), put(";\n");
+      put("  "), put(bufExp(q->lhs)), put(" = "), put(bufExp(q->rhs)), put(";\n");
     } else if (auto q = e.is<DAE::ARRAY_EQUATION>()) {
-      put("  "), put(expStr(q->lhs)), put(" = "), put(expStr(q->rhs)), put(";\n");
+      put("  "), put(bufExp(q->lhs)), put(" = "), put(bufExp(q->rhs)), put(";\n");
     } else if (auto q = e.is<DAE::COMPLEX_EQUATION>()) {
-      put("  "), put(expStr(q->lhs)), put(" = "), put(expStr(q->rhs)), put(";\n");
+      put("  "), put(bufExp(q->lhs)), put(" = "), put(bufExp(q->rhs)), put(";\n");
     } else if (auto d = e.is<DAE::DEFINE>()) {
-      put("  "), put(crefText(d->componentRef)), put(" ::= "), put(expStr(d->exp)), put(";\n");
+      put("  "), put(bufCref(d->componentRef)), put(" ::= "), put(bufExp(d->exp)), put(";\n");
     } else if (auto q = e.is<DAE::EQUEQUATION>()) {
-      put("  "), put(crefText(q->cref1)), put(" = "), put(crefText(q->cref2)), put(";\n");
+      put("  "), put(bufCref(q->cref1)), put(" = "), put(bufCref(q->cref2)), put(";\n");
     } else if (auto a = e.is<DAE::ASSERT>()) {
-      put("assert("), put(expStr(a->condition)), put(","), put(expStr(a->message)), put(");\n");
+      put("assert("), put(bufExp(a->condition)), put(","), put(bufExp(a->message)), put(");\n");
     } else if (auto c = e.is<DAE::NORETCALL>()) {
       put(Absyn::pathString(c->path)), put("("), put(Exp::printExpListStr(c->args)), put(");\n");
     }
@@ -348,14 +352,14 @@ void dumpEquation(const DAE::Element& e) {
 void dumpInitialequation(const DAE::Element& e) {
   quietly([&] {
     if (auto q = e.is<DAE::INITIALEQUATION>()) {
-      put("  "), put(expStr(q->lhs)), put(" = "), put(expStr(q->rhs)), put(";\n");
+      put("  "), put(bufExp(q->lhs)), put(" = "), put(bufExp(q->rhs)), put(";\n");
     } else if (auto q = e.is<DAE::INITIAL_COMPLEX_EQUATION>()) {
-      put("  "), put(expStr(q->lhs)), put(" = "), put(expStr(q->rhs)), put(";\n");
+      put("  "), put(bufExp(q->lhs)), put(" = "), put(bufExp(q->rhs)), put(";\n");
     } else if (auto d = e.is<DAE::INITIALDEFINE>()) {
-      put("  "), put(crefText(d->componentRef)), put(" ::= "), put(expStr(d->exp)), put(";\n");
+      put("  "), put(bufCref(d->componentRef)), put(" ::= "), put(bufExp(d->exp)), put(";\n");
     } else if (auto q = e.is<DAE::INITIAL_IF_EQUATION>()) {
       if (q->conditions.empty() || q->trueBranches.empty()) return;
-      put("  if "), put(expStr(q->conditions.front())), put(" then\n");
+      put("  if "), put(bufExp(q->conditions.front())), put(" then\n");
       for (const DAE::Element& x : q->trueBranches.front()) dumpInitialequation(x);
       put(initialElseIfs(std::vector<DAE::Exp>(q->conditions.begin() + 1, q->conditions.end()),
                          std::vector<std::vector<DAE::Element>>(q->trueBranches.begin() + 1, q->trueBranches.end())));
@@ -468,7 +472,7 @@ std::string ppElseStr(const Algorithm::Else& elseBranch, long i) {
 void ppElse(const Algorithm::Else& elseBranch, long i) {
   const Algorithm::Else* e = &elseBranch;
   while (auto f = e->is<Algorithm::ELSEIF>()) {
-    indent(i), put("elseif "), put(expStr(f->condition)), put(" then\n");
+    indent(i), put("elseif "), put(bufExp(f->condition)), put(" then\n");
     ppStmtList(f->statements, i + 2);
     e = &f->elseBranch;
   }
@@ -483,11 +487,11 @@ void ppStmt(const Algorithm::Statement& s, long i) {
   try {
     if (auto a = s.is<STMT_ASSIGN>()) {
       if (auto c = a->lhs.is<DAE::CREF>()) {
-        indent(i), put(crefText(c->componentRef)), put(" := "), put(expStr(a->rhs)), put(";\n");
+        indent(i), put(bufCref(c->componentRef)), put(" := "), put(bufExp(a->rhs)), put(";\n");
         return;
       }
       if (a->lhs.is<DAE::ASUB>()) {
-        indent(i), put(expStr(a->lhs)), put(" := "), put(expStr(a->rhs)), put(";\n");
+        indent(i), put(bufExp(a->lhs)), put(" := "), put(bufExp(a->rhs)), put(";\n");
         return;
       }
       fail();
@@ -497,24 +501,24 @@ void ppStmt(const Algorithm::Statement& s, long i) {
       return;
     }
     if (auto a = s.is<STMT_ASSIGN_ARR>()) {
-      indent(i), put(crefText(a->componentRef)), put(" := "), put(expStr(a->rhs)), put(";\n");
+      indent(i), put(bufCref(a->componentRef)), put(" := "), put(bufExp(a->rhs)), put(";\n");
       return;
     }
     if (auto f = s.is<STMT_IF>()) {
-      indent(i), put("if "), put(expStr(f->condition)), put(" then\n");
+      indent(i), put("if "), put(bufExp(f->condition)), put(" then\n");
       ppStmtList(f->statements, i + 2);
       ppElse(f->elseBranch, i);
       indent(i), put("end if;\n");
       return;
     }
     if (auto f = s.is<STMT_FOR>()) {
-      indent(i), put("for "), put(f->iterator), put(" in "), put(expStr(f->range)), put(" loop\n");
+      indent(i), put("for "), put(f->iterator), put(" in "), put(bufExp(f->range)), put(" loop\n");
       ppStmtList(f->statements, i + 2);
       indent(i), put("end for;\n");
       return;
     }
     if (auto w = s.is<STMT_WHILE>()) {
-      indent(i), put("while "), put(expStr(w->condition)), put(" loop\n");
+      indent(i), put("while "), put(bufExp(w->condition)), put(" loop\n");
       ppStmtList(w->statements, i + 2);
       indent(i), put("end while;\n");
       return;
@@ -525,11 +529,11 @@ void ppStmt(const Algorithm::Statement& s, long i) {
       return;
     }
     if (auto a = s.is<STMT_ASSERT>()) {
-      indent(i), put("assert( "), put(expStr(a->condition)), put(", "), put(expStr(a->message)), put(");\n");
+      indent(i), put("assert( "), put(bufExp(a->condition)), put(", "), put(bufExp(a->message)), put(");\n");
       return;
     }
     if (auto r = s.is<STMT_REINIT>()) {
-      indent(i), put("reinit("), put(expStr(r->variable)), put(","), put(expStr(r->value)), put(");\n");
+      indent(i), put("reinit("), put(bufExp(r->variable)), put(","), put(bufExp(r->value)), put(");\n");
       return;
     }
     if (s.is<STMT_BREAK>()) {

@@ -18,7 +18,23 @@ namespace {
 constexpr long rangePriority = 41;
 constexpr long asubPriority = 51;
 
-void out(const std::string& s) { PrintBuffer::append(s); }
+// Where the text goes: the print buffer, or the string of a caller that
+// wants this printer's text without touching the buffer.
+std::string* sink = nullptr;
+
+void out(const std::string& s) {
+  if (sink) {
+    *sink += s;
+  } else {
+    PrintBuffer::append(s);
+  }
+}
+
+struct SinkScope {
+  std::string* saved;
+  explicit SinkScope(std::string* target) : saved(sink) { sink = target; }
+  ~SinkScope() { sink = saved; }
+};
 
 void infix(const DAE::Exp& e1, const std::string& sym, long own, const DAE::Exp& e2, long outer) {
   const long q = printLeftpar(outer, own);
@@ -211,6 +227,8 @@ void printCase(const DAE::Exp& e, long outer) {
 
 }  // namespace
 
+void printPiece(const std::string& text) { out(text); }
+
 void printExp2(const DAE::Exp& e, long priority) {
   RuntimeOptions::enter("Exp.printExp2");
   try {
@@ -222,6 +240,20 @@ void printExp2(const DAE::Exp& e, long priority) {
 }
 
 void printExp(const DAE::Exp& e) { printExp2(e, 0); }
+
+std::string printExpBufferStr(const DAE::Exp& e) {
+  std::string text;
+  SinkScope scope(&text);
+  printExp2(e, 0);
+  return text;
+}
+
+std::string printComponentRefBufferStr(const ComponentRef& cref) {
+  std::string text;
+  SinkScope scope(&text);
+  printComponentRef(cref);
+  return text;
+}
 
 void printComponentRef(const ComponentRef& cref) {
   const ComponentRef* c = &cref;

@@ -1,4 +1,5 @@
 // cardinality, simplify, differentiate, print, noEvent and rooted.
+#include "backend/Derive.hpp"
 #include "backend/Exp.hpp"
 #include "frontend/Ceval.hpp"
 #include "frontend/Ceval/internal.hpp"
@@ -47,10 +48,16 @@ Result cevalBuiltinSimplify(const Env::Cache& cache, const Env::Env&, const Args
   fail();
 }
 
-Result cevalBuiltinDifferentiate(const Env::Cache&, const Env::Env&, const Args&, bool,
-                                 const SymbolTable&, ReportMode) {
-  // Symbolic differentiation is not part of this build: the call fails as
-  // any failed differentiation does.
+Result cevalBuiltinDifferentiate(const Env::Cache& cache, const Env::Env&, const Args& args, bool,
+                                 const SymbolTable& st, ReportMode) {
+  try {
+    if (args.size() != 2) fail();
+    const auto* x = args[1].is<DAE::CREF>();
+    if (!x) fail();
+    const DAE::Exp d = Derive::differentiateExpCont(args[0], x->componentRef);
+    return {cache, Values::STRING{Exp::printExpStr(Exp::simplify(d))}, st};
+  } catch (const Failure&) {
+  }
   print("#- Differentiation failed. Celab.cevalBuiltinDifferentiate failed.\n");
   fail();
 }

@@ -48,6 +48,34 @@ CacheValue selectFromExp(const Env::Cache& cache, const Env::Env& env,
   });
 }
 
+// The references whose bindings are being evaluated, each with the frame
+// it is evaluated in. A binding that leads back to one of them (parameters
+// bound to each other) has no value; without the guard the evaluation would
+// never end.
+thread_local std::vector<std::pair<Env::Frame, DAE::ComponentRef>> bindingsUnderway;
+
+bool bindingUnderway(const Env::Env& env, const DAE::ComponentRef& cref) {
+  if (env.empty()) return false;
+  for (const auto& [frame, underway] : bindingsUnderway)
+    if (frame.sameNode(env.front()) && Exp::crefEqual(underway, cref)) return true;
+  return false;
+}
+
+struct BindingGuard {
+  BindingGuard(const Env::Env& env, const DAE::ComponentRef& cref) {
+    if (!env.empty()) {
+      bindingsUnderway.emplace_back(env.front(), cref);
+      pushed = true;
+    }
+  }
+  ~BindingGuard() {
+    if (pushed) bindingsUnderway.pop_back();
+  }
+  BindingGuard(const BindingGuard&) = delete;
+  BindingGuard& operator=(const BindingGuard&) = delete;
+  bool pushed = false;
+};
+
 }  // namespace
 
 bool crefEqualValue(const DAE::ComponentRef& cref, const Types::Binding& binding) {
@@ -66,13 +94,19 @@ CacheValue cevalCref(const Env::Cache& cache, const Env::Env& env, const DAE::Co
       return {cache, Values::ENUM{*e->index, Exp::crefToPath(cref), e->names}};
   } catch (const Failure&) {
   }
+  bool cyclic = false;
   try {
     const Lookup::VarResult found = Lookup::lookupVar(cache, env, cref);
-    if (!crefEqualValue(cref, found.binding))
+    if (!crefEqualValue(cref, found.binding)) {
+      cyclic = bindingUnderway(env, cref);
+      if (cyclic) fail();
+      BindingGuard guard(env, cref);
       return cevalCrefBinding(found.cache, env, cref, found.binding, impl, mode);
+    }
   } catch (const Failure&) {
   }
-  if (impl) fail();
+  // The outer evaluation of a cyclic binding reports it if it must.
+  if (impl || cyclic) fail();
   const std::string crefText = Exp::printComponentRefStr(cref);
   try {
     Lookup::lookupVar(cache, env, cref);

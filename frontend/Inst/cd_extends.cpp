@@ -147,6 +147,17 @@ BasePart expandBase(Env::Cache& cache, InstanceHierarchy::InstanceHierarchy& ih,
   fail();
 }
 
+// Elements that are not extends clauses are put in front of the rest in
+// runs, so a long list of them costs one pass: the run, gathered from the
+// back, goes in front of `into` in its source order and is emptied.
+void prependRun(std::vector<ElementMod>& run, std::vector<ElementMod>& into) {
+  if (run.empty()) return;
+  std::vector<ElementMod> joined(run.rbegin(), run.rend());
+  joined.insert(joined.end(), into.begin(), into.end());
+  into = std::move(joined);
+  run.clear();
+}
+
 }  // namespace
 
 ExtendsResult instExtendsList(const Env::Cache& cache, const Env::Env& env,
@@ -168,16 +179,8 @@ ExtendsResult instExtendsList(const Env::Cache& cache, const Env::Env& env,
     }
   }
   ExtendsResult r{cache1, env, ih1, mod, {}, {}, {}, {}, {}};
-  // Elements that are not extends clauses are put in front of the rest in
-  // runs, so a long list of them costs one pass.
   std::vector<ElementMod> run;
-  auto flush = [&](std::vector<ElementMod>& into) {
-    if (run.empty()) return;
-    std::vector<ElementMod> joined(run.rbegin(), run.rend());
-    joined.insert(joined.end(), into.begin(), into.end());
-    into = std::move(joined);
-    run.clear();
-  };
+  auto flush = [&](std::vector<ElementMod>& into) { prependRun(run, into); };
   for (size_t i = elements.size(); i-- > 0;) {
     if (!bases[i]) {
       run.emplace_back(elements[i], Types::NOMOD{});
@@ -270,13 +273,7 @@ PartialExtendsResult partialInstExtendsList(const Env::Cache& cache, const Env::
   }
   PartialExtendsResult r{cache1, env, ih1, mod, {}};
   std::vector<ElementMod> run;
-  auto flush = [&](std::vector<ElementMod>& into) {
-    if (run.empty()) return;
-    std::vector<ElementMod> joined(run.rbegin(), run.rend());
-    joined.insert(joined.end(), into.begin(), into.end());
-    into = std::move(joined);
-    run.clear();
-  };
+  auto flush = [&](std::vector<ElementMod>& into) { prependRun(run, into); };
   for (size_t i = elements.size(); i-- > 0;) {
     if (!bases[i]) {
       run.emplace_back(elements[i], Types::NOMOD{});

@@ -136,6 +136,19 @@ std::pair<Env::Cache, DAE::ExtArg> instExtGetFargsSingle(const Env::Cache& cache
   fail();
 }
 
+std::pair<Env::Cache, DAE::ExtArg> instExtGetRettype(const Env::Cache& cache, const Env::Env& env,
+                                                    const Absyn::ExternalDecl& decl,
+                                                    bool implicit) {
+  if (!decl.output_) return {cache, DAE::NOEXTARG{}};
+  try {
+    auto [cache1, exp, prop, acc, dae] = Static::elabCref(cache, env, *decl.output_, implicit, true);
+    return instExtGetFargsSingle(cache1, env, exp, prop);
+  } catch (const Failure&) {
+  }
+  Debug::fprintln("failtrace", "- Inst.instExtRettype failed");
+  fail();
+}
+
 void isInputVar(const SCode::Element& element) {
   const SCode::COMPONENT* c = element.is<SCode::COMPONENT>();
   if (c == nullptr || c->attributes.direction != Absyn::Direction::INPUT) fail();

@@ -2,6 +2,8 @@
 // definitions and enumerations), the marks that tell from which base class an
 // element or section came, the environment an inherited element is
 // instantiated in, class extends, and the filters of partial instantiation.
+#include <algorithm>
+
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
@@ -166,7 +168,15 @@ std::pair<Types::Mod, std::vector<ElementMod>> instClassExtendsList2(
     const SCode::CLASSDEF* cd = components[i].first.is<SCode::CLASSDEF>();
     if (cd == nullptr || cd->name != name || !cd->class_->classDef.is<SCode::PARTS>()) continue;
     try {
-      const std::string parentName = name + "$parent";
+      // A class extended again by a later class-extends definition already
+      // has a parent of that name: the new parent gets a name of its own, so
+      // that its extends clause still finds the earlier parent, not itself.
+      std::string parentName = name + "$parent";
+      while (std::any_of(components.begin(), components.end(), [&](const ElementMod& em) {
+        const SCode::CLASSDEF* other = em.first.is<SCode::CLASSDEF>();
+        return other != nullptr && other->name == parentName;
+      }))
+        parentName += "$parent";
       Types::Mod mod2 = Mod::renameTopLevelNamedSubMod(mod, name, parentName);
       SCode::CLASSDEF parent = *cd;
       parent.name = parentName;

@@ -30,6 +30,52 @@ Elaborated elabPrefixed(const Env::Cache& cache, const Env::Env& env, const Pref
   return Elaborated{std::move(cache2), std::move(e2), std::move(p), std::move(dae)};
 }
 
+StatementResult instRefAssignment(const Env::Cache& cache, const Env::Env& env, const Prefix::Prefix& pre,
+                                  const Absyn::ComponentRef& targetRef, const Absyn::Exp& value,
+                                  SCode::Initial initial, bool implicit);
+
+// The match form of an assignment, tried only when the value is a match.
+std::optional<StatementResult> tryMatchStatement(const Env::Cache& cache, const Env::Env& env,
+                                                 const Prefix::Prefix& pre, const Absyn::ALG_ASSIGN& a,
+                                                 bool implicit) {
+  if (!a.value.is<Absyn::MATCHEXP>()) return std::nullopt;
+  try {
+    auto [cache1, s] = createMatchStatement(cache, env, pre, a, implicit);
+    return StatementResult{std::move(cache1), std::move(s), DAEUtil::emptyDae};
+  } catch (const Failure&) {
+  }
+  return std::nullopt;
+}
+
+// The rewritten forms of an assignment to a reference: iterator calls and
+// list constructors.
+std::optional<StatementResult> tryRewrittenAssignment(const Env::Cache& cache, const Env::Env& env,
+                                                      const Prefix::Prefix& pre, const Absyn::ALG_ASSIGN& a,
+                                                      const Absyn::ComponentRef& target, SCode::Initial initial,
+                                                      bool implicit) {
+  if (const auto* call = a.value.is<Absyn::CALL>()) {
+    const auto* iter = call->functionArgs.is<Absyn::FOR_ITER_FARG>();
+    if (iter == nullptr) return std::nullopt;
+    const auto* fn = call->function_.is<Absyn::CREF_IDENT>();
+    if (fn != nullptr && fn->name == "array" && fn->subscripts.empty()) {
+      try {
+        return instIteratorArrayInPlace(cache, env, target, *iter, implicit);
+      } catch (const Failure&) {
+      }
+    }
+    try {
+      return instIteratorCallTemp(cache, env, pre, a.assignComponent, call->function_, *iter, initial, implicit);
+    } catch (const Failure&) {
+    }
+  } else if (const auto* arr = a.value.is<Absyn::ARRAY>()) {
+    try {
+      return instListAssignment(cache, env, pre, target, arr->arrayExp, initial, implicit);
+    } catch (const Failure&) {
+    }
+  }
+  return std::nullopt;
+}
+
 StatementResult instAssignment(const Env::Cache& cache, const Env::Env& env,
                                const Prefix::Prefix& pre, const Absyn::ALG_ASSIGN& a,
                                SCode::Initial initial, bool implicit) {
@@ -47,6 +93,7 @@ StatementResult instAssignment(const Env::Cache& cache, const Env::Env& env,
       return StatementResult{std::move(cache2), std::move(s), DAEUtil::joinDaes(v.dae, daeL)};
     } catch (const Failure&) {
     }
+    if (auto m = tryMatchStatement(cache, env, pre, a, implicit)) return std::move(*m);
     // A constant tuple.
     try {
       auto [cache1, v, vprop, st, daeV] =
@@ -72,23 +119,44 @@ StatementResult instAssignment(const Env::Cache& cache, const Env::Env& env,
     if (fn != nullptr && fn->name == "der" && fa != nullptr && fa->args.size() == 1 &&
         fa->argNames.empty()) {
       if (auto x = fa->args[0].is<Absyn::CREF>()) {
-        auto [cache1, xe, xprop, xacc, daeX] =
-            Static::elabCref(cache, env, x->componentRef, implicit, true);
-        Elaborated t = elabPrefixed(cache1, env, pre, target, implicit);
-        if (!t.exp.is<DAE::CALL>()) fail();
-        Elaborated v = elabPrefixed(t.cache, env, pre, value, implicit);
-        Algorithm::Statement s = Algorithm::makeAssignment(
-            t.exp, xprop, v.exp, v.prop, SCode::Accessibility::READ_WRITE, initial);
-        return StatementResult{std::move(v.cache), std::move(s),
-                               DAEUtil::joinDaeLst({daeX, t.dae, v.dae})};
+        try {
+          auto [cache1, xe, xprop, xacc, daeX] =
+              Static::elabCref(cache, env, x->componentRef, implicit, true);
+          Elaborated t = elabPrefixed(cache1, env, pre, target, implicit);
+          if (!t.exp.is<DAE::CALL>()) fail();
+          Elaborated v = elabPrefixed(t.cache, env, pre, value, implicit);
+          Algorithm::Statement s = Algorithm::makeAssignment(
+              t.exp, xprop, v.exp, v.prop, SCode::Accessibility::READ_WRITE, initial);
+          return StatementResult{std::move(v.cache), std::move(s),
+                                 DAEUtil::joinDaeLst({daeX, t.dae, v.dae})};
+        } catch (const Failure&) {
+        }
       }
     }
+    if (auto m = tryMatchStatement(cache, env, pre, a, implicit)) return std::move(*m);
     fail();
   }
   const Absyn::CREF* targetRef = target.is<Absyn::CREF>();
-  if (targetRef == nullptr) fail();
+  if (targetRef == nullptr) {
+    if (auto m = tryMatchStatement(cache, env, pre, a, implicit)) return std::move(*m);
+    fail();
+  }
+  if (auto r = tryRewrittenAssignment(cache, env, pre, a, targetRef->componentRef, initial, implicit))
+    return std::move(*r);
+  try {
+    return instRefAssignment(cache, env, pre, targetRef->componentRef, value, initial, implicit);
+  } catch (const Failure&) {
+  }
+  if (auto m = tryMatchStatement(cache, env, pre, a, implicit)) return std::move(*m);
+  fail();
+}
+
+// An assignment to a component reference, in canonical form when it is one.
+StatementResult instRefAssignment(const Env::Cache& cache, const Env::Env& env, const Prefix::Prefix& pre,
+                                  const Absyn::ComponentRef& targetRef, const Absyn::Exp& value,
+                                  SCode::Initial initial, bool implicit) {
   auto [cache1, lhs, lhsProp, access, daeL] =
-      Static::elabCref(cache, env, targetRef->componentRef, implicit, false);
+      Static::elabCref(cache, env, targetRef, implicit, false);
   auto [cache2, lhs1] = Prefix::prefixExp(cache1, env, lhs, pre);
   // The reference in canonical form when the prefixed target is one.
   if (auto c = lhs1.is<DAE::CREF>()) {

@@ -419,6 +419,19 @@ std::pair<Env::Cache, Algorithm::Statement> createMatchStatement(const Env::Cach
                                                                  const Prefix::Prefix& pre,
                                                                  const Absyn::Algorithm& statement,
                                                                  bool implicit);
+// v := array(e for i in r): loops in a value block fill v in place.
+StatementResult instIteratorArrayInPlace(const Env::Cache& cache, const Env::Env& env,
+                                         const Absyn::ComponentRef& target,
+                                         const Absyn::FOR_ITER_FARG& iter, bool implicit);
+// v := f(e for i in r): loops fill a temporary array, f is applied to it.
+StatementResult instIteratorCallTemp(const Env::Cache& cache, const Env::Env& env, const Prefix::Prefix& pre,
+                                     const Absyn::Exp& target, const Absyn::ComponentRef& function,
+                                     const Absyn::FOR_ITER_FARG& iter, SCode::Initial initial,
+                                     bool implicit);
+// v := {...} with v of a list type: the constructor typed as a list.
+StatementResult instListAssignment(const Env::Cache& cache, const Env::Env& env, const Prefix::Prefix& pre,
+                                   const Absyn::ComponentRef& target, const std::vector<Absyn::Exp>& elements,
+                                   SCode::Initial initial, bool implicit);
 
 // ---------------------------------------------------------------------------
 // Builtin classes and their attributes.

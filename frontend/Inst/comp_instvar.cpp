@@ -368,20 +368,25 @@ InstVarResult instArray(const Env::Cache& cache, const Env::Env& env,
   DAE::DAElist tail = DAEUtil::emptyDae;
   std::optional<Env::Env> firstEnv;
   std::optional<Types::Type> firstType;
+  // Each element threads the walk's state on; the first also gives the
+  // environment and type.
+  auto take = [&](const InstVarResult& r) {
+    if (!firstEnv) {
+      firstEnv = r.env;
+      firstType = r.type;
+    }
+    c = r.cache;
+    h = r.ih;
+    s = r.store;
+    cs = r.sets;
+    g = r.graph;
+  };
   for (long i = index;; ++i) {
     if (n < i) break;
     if (shortDef) {
       try {
         InstVarResult r = shortDefinitionElements(w, c, h, s, cs, i, dim, shortDef->first, shortDef->second, g);
-        if (!firstEnv) {
-          firstEnv = r.env;
-          firstType = r.type;
-        }
-        c = r.cache;
-        h = r.ih;
-        s = r.store;
-        cs = r.sets;
-        g = r.graph;
+        take(r);
         tail = r.dae;
         break;
       } catch (const Failure&) {
@@ -391,15 +396,7 @@ InstVarResult instArray(const Env::Cache& cache, const Env::Env& env,
       Types::Mod m1 = Mod::lookupIdxModification(mod, i);
       InstVarResult r = instVar2(c, env, h, s, ciState, m1, pre, cs, name, cls, attr, protected_, dims, w.with(i),
                                  instDims, impl, comment, innerOuter, finalPrefix, g);
-      if (!firstEnv) {
-        firstEnv = r.env;
-        firstType = r.type;
-      }
-      c = r.cache;
-      h = r.ih;
-      s = r.store;
-      cs = r.sets;
-      g = r.graph;
+      take(r);
       parts.push_back(r.dae);
     } catch (const Failure&) {
       // Every level of the walk from the first index to this one reports.

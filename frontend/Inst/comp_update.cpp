@@ -278,7 +278,15 @@ UpdateCompeltsModsResult updateCompeltsMods(
     std::vector<Absyn::ComponentRef> self = getCrefFromComp(el);
     Types::Mod folded = Types::NOMOD{};
     folded = Mod::merge(folded, m, e, pre);
-    for (const auto& d : deps) folded = Mod::merge(folded, getModsForDep(d, rest), e, pre);
+    // The modifiers the dependencies get from the rest of the list. The
+    // element's own modifier addresses its own parts, not its siblings: in
+    // Real s(stateSelect = stateSelect) the first name is an attribute of s,
+    // and handing it to the sibling parameter would bind that to itself.
+    Types::Mod depMods = Types::NOMOD{};
+    for (const auto& d : deps) {
+      folded = Mod::merge(folded, getModsForDep(d, rest), e, pre);
+      depMods = Mod::merge(depMods, getModsForDep(d, rest), e, pre);
+    }
     bool done = false;
     if (auto r = m.is<Types::REDECL>(); r && r->elements.size() == 1) {
       try {
@@ -307,7 +315,7 @@ UpdateCompeltsModsResult updateCompeltsMods(
     if (done) continue;
     EnvResult derived = getDerivedEnv(c, e, h, SCode::elementBaseClassPath(el));
     UpdateComponentsResult u1 =
-        updateComponentsInEnv(derived.cache, derived.env, derived.ih, folded, deps, ciState, s, impl);
+        updateComponentsInEnv(derived.cache, derived.env, derived.ih, depMods, deps, ciState, s, impl);
     UpdateComponentsResult u2 = updateComponentsInEnv(u1.cache, u1.env, u1.ih, Types::NOMOD{}, self, ciState, u1.sets, impl);
     auto [c3, m1, d3] = Mod::updateMod(u2.cache, u2.env, pre, m, impl);
     c = c3;

@@ -37,14 +37,19 @@ EnvDaeResult instantiateClass(const Env::Cache& cache,
     }
     if (const Absyn::IDENT* id = path.is<Absyn::IDENT>()) {
       auto [cache1, env] = Builtin::initialEnv(cache);
-      bool found = false;
-      for (const SCode::Class& c : program) found = found || c->name == id->name;
-      if (!found) {
+      const SCode::Class* target = nullptr;
+      for (const SCode::Class& c : program)
+        if (target == nullptr && c->name == id->name) target = &c;
+      if (target == nullptr) {
         // Nothing to instantiate: say so rather than return an empty model.
         Error::addMessage(Error::LOOKUP_ERROR, {id->name, Env::printEnvPathStr(env)});
         fail();
       }
       EnvDaeResult decls = instClassDecls(cache1, env, ih, program, path);
+      // The model's own class is not declared, but the global frame knows
+      // it, so that the full names of its local classes (made while
+      // instantiating it) can be looked up.
+      decls.env = Env::extendFrameC(decls.env, *target);
       EnvDaeResult r = instClassInProgram(decls.cache, decls.env, decls.ih, program, path);
       return EnvDaeResult{r.cache, r.env, r.ih, asComponent(id->name, env, r.dae)};
     }

@@ -85,6 +85,18 @@ void initModule() {
 
 namespace detail {
 
+namespace {
+
+// Instantiating a class for lookup keeps its environment but drops its flat
+// model, so the functions instantiated on the way (say for a constant's
+// binding) are not delivered anywhere: forget them again, so that the model
+// calling one of them later instantiates it into its own function tree.
+Env::Cache keepInstantiatedFunctions(const Env::Cache& after, const Env::Cache& before) {
+  return Env::CACHE{after->scopeTree, after->initialEnv, before->instantiatedFunctions};
+}
+
+}  // namespace
+
 std::pair<Env::Cache, Env::Env> partialInstantiate(const Env::Cache& cache, const Env::Env& env,
                                                    const SCode::Class& cls, const Types::Mod& mod) {
   Env::Env e1 = Env::openScope(env, cls->encapsulatedPrefix, cls->name);
@@ -92,7 +104,7 @@ std::pair<Env::Cache, Env::Env> partialInstantiate(const Env::Cache& cache, cons
   Inst::PartialInstResult r =
       Inst::partialInstClassIn(cache, e1, InstanceHierarchy::emptyInstHierarchy, mod,
                                Prefix::NOPRE{}, Connect::emptySet, st, cls, false, {});
-  return {std::move(r.cache), std::move(r.env)};
+  return {keepInstantiatedFunctions(r.cache, cache), std::move(r.env)};
 }
 
 std::pair<Env::Cache, Env::Env> implicitInstantiate(const Env::Cache& cache, const Env::Env& env,
@@ -103,7 +115,7 @@ std::pair<Env::Cache, Env::Env> implicitInstantiate(const Env::Cache& cache, con
   Inst::InstClassResult r = Inst::instClassIn(
       cache, e1, InstanceHierarchy::emptyInstHierarchy, UnitAbsyn::noStore, Types::NOMOD{},
       Prefix::NOPRE{}, Connect::emptySet, st, cls, false, {}, false, ConnectionGraph::EMPTY, wanted);
-  return {std::move(r.cache), std::move(r.env)};
+  return {keepInstantiatedFunctions(r.cache, cache), std::move(r.env)};
 }
 
 }  // namespace detail

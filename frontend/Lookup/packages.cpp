@@ -124,11 +124,32 @@ std::optional<PackageVarResult> qualifiedCases(const Env::Cache& cache, const En
     if (ModUtil::pathEqual(*scope, packAndLast->first))
       if (auto r = attempt([&] { return lookupVarInPackages(cache, env, last); })) return r;
   }
-  // 4. The package instantiated, the rest searched in it.
+  // A field of a record constant of this scope (P.r.x looked up in P): the
+  // field of a constant is a constant.
+  if (auto r = attempt([&] {
+        LocalVarResult head = lookupVarLocal(cache, env, detail::identCref(q.ident));
+        require(head.attributes.variability == SCode::Variability::CONST);
+        LocalVarResult field = lookupVarLocal(head.cache, env, cref);
+        field.attributes.variability = SCode::Variability::CONST;
+        return field;
+      }))
+    return fromLocal(std::move(*r), env);
+  // 4. The package instantiated, the rest searched in it. When the rest is
+  // a field of a record constant the package declares itself, only that
+  // constant (and what it depends on) is needed, so a package of many record
+  // constants is not instantiated whole for one of them.
   return attempt([&] {
     ClassResult c = lookupClass2(cache, env, Absyn::IDENT{q.ident}, false);
     std::optional<DAE::ComponentRef> wanted;
     if (restIsIdent) wanted = q.rest;
+    else if (const DAE::CREF_QUAL* inner = q.rest.is<DAE::CREF_QUAL>())
+      if (const SCode::PARTS* parts = c.cls->classDef.is<SCode::PARTS>())
+        for (const SCode::Element& e : parts->elements)
+          if (const SCode::COMPONENT* comp = e.is<SCode::COMPONENT>();
+              comp != nullptr && comp->name == inner->ident) {
+            wanted = detail::identCref(inner->ident);
+            break;
+          }
     auto [cache2, e2] = detail::implicitInstantiate(c.cache, c.env, c.cls, wanted);
     return lookupVarInPackages(cache2, e2, q.rest);
   });

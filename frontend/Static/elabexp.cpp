@@ -357,6 +357,8 @@ ExpResult elabExpCases(const Env::Cache& cache, const Env::Env& env, const Absyn
       return elabCons(cache, env, exp.as<Absyn::CONS>(), impl, st, doVect);
     case ctorIndex<Absyn::Exp, Absyn::LIST>():
       return elabList(cache, env, exp.as<Absyn::LIST>().exps, impl, st, doVect);
+    case ctorIndex<Absyn::Exp, Absyn::VALUEBLOCK>():
+      return elabValueblock(cache, env, exp.as<Absyn::VALUEBLOCK>(), impl, st, doVect);
     default:
       fail();
   }

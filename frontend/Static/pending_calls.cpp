@@ -5,13 +5,6 @@
 
 namespace Static {
 
-// Not built yet.
-std::pair<std::vector<Absyn::ElementItem>, std::vector<Absyn::Exp>> extractOutputVarsType(
-    const std::vector<Types::Type>& types, long index, const std::vector<Absyn::ElementItem>& decls,
-    const std::vector<Absyn::Exp>& refs) {
-  fail();
-}
-
 #define ZUB_STATIC_PENDING(name)                                                         \
   BuiltinResult name(const Env::Cache&, const Env::Env&, const std::vector<Absyn::Exp>&, \
                      const std::vector<Absyn::NamedArg>&, bool) {                        \

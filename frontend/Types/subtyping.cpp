@@ -42,8 +42,12 @@ bool subtype(const Type& t1, const Type& t2) {
   if (const auto* e1 = k1.is<T_ENUM>()) {
     if (const auto* e2 = k2.is<T_ENUM>()) {
       // The literal names of the first must be a prefix of the second's.
+      // An expected enumeration without literals stands for any enumeration
+      // (the argument of Integer(), the stateSelect attribute), so a
+      // variable of an enumeration type matches it as a literal does.
       const auto& n1 = e1->names;
       const auto& n2 = e2->names;
+      if (n2.empty()) return true;
       size_t i = 0;
       for (; i < n1.size(); ++i) {
         if (i >= n2.size()) return false;

@@ -18,6 +18,7 @@
 #include "frontend/Inst.hpp"
 #include "frontend/InstanceHierarchy.hpp"
 #include "frontend/SCodeUtil.hpp"
+#include "interactive/Main.hpp"
 #include "parser/Parser.hpp"
 #include "runtime/ErrorQueue.hpp"
 #include "runtime/PrintBuffer.hpp"
@@ -49,6 +50,7 @@ void reportErrors() {
 }
 
 void run(const std::vector<std::string>& args) {
+  Main::initModule();
   std::vector<std::string> rest = ZubOptions::parseArgs(args);
   if (rest.empty() || rest.size() > 2) {
     std::fputs("usage: instflat [+d=flags] File.mo [Class.Path]\n", stderr);

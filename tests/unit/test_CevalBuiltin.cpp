@@ -326,4 +326,21 @@ TEST_F(CevalBuiltinTest, PrintAndSimplify) {
   EXPECT_EQ(eval(call("simplify", {DAE::BINARY{x, DAE::ADD{DAE::ET_REAL{}}, R(0.0)}})), vs("x"));
 }
 
+TEST_F(CevalBuiltinTest, DifferentiateGivesTheSimplifiedDerivativeText) {
+  const DAE::Exp x = DAE::CREF{DAE::CREF_IDENT{"x", DAE::ET_REAL{}, {}}, DAE::ET_REAL{}};
+  const DAE::Exp y = DAE::CREF{DAE::CREF_IDENT{"y", DAE::ET_REAL{}, {}}, DAE::ET_REAL{}};
+  const DAE::Exp sinx = DAE::CALL{Absyn::IDENT{"sin"}, {x}, false, true, DAE::ET_REAL{}, DAE::InlineType::NO_INLINE};
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(eval(call("differentiate", {x, x})), vs("1.0"));
+  EXPECT_EQ(eval(call("differentiate", {y, x})), vs("0.0"));
+  EXPECT_EQ(eval(call("differentiate", {sinx, x})), vs("cos(x)"));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  // A second argument that is no reference fails with the text, in both modes.
+  for (ReportMode mode : {ReportMode::REPORT, ReportMode::QUIET}) {
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(fails(call("differentiate", {x, R(1.0)}), mode));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "#- Differentiation failed. Celab.cevalBuiltinDifferentiate failed.\n");
+  }
+}
+
 }  // namespace

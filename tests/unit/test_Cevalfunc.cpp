@@ -320,23 +320,10 @@ class CevalfuncRoadTest : public CevalfuncTest {
     return std::get<1>(Ceval::ceval(cache, top, call, false, std::nullopt, std::nullopt,
                                     Ceval::ReportMode::REPORT));
   }
-  bool elaborationOfReferences() {
-    const Env::Env e = Cevalfunc::extendEnvWithInputArgs(env, {comp("n", Absyn::Direction::INPUT)}, {vi(1)},
-                                                          {DAE::ICONST{1}}, HashTable2::emptyHashTable());
-    try {
-      Static::elabExp(Env::emptyCache(), e, Absyn::CREF{Absyn::CREF_IDENT{"n", {}}}, true, std::nullopt, false);
-      return true;
-    } catch (const Failure&) {
-      ErrorQueue::resetState();
-      PrintBuffer::clearError();
-      return false;
-    }
-  }
   // The function interpreted in the scope that defines it.
   Value interpret(const std::string& name, const std::vector<Value>& args) {
     const SCode::Class f = Env::avlTreeGet(top[0]->classesAndVars, name).as<Env::CLASS>().classDef;
-    std::vector<DAE::Exp> argExps;
-    for (const Value& v : args) argExps.push_back(DAE::ICONST{0});
+    const std::vector<DAE::Exp> argExps(args.size(), DAE::ICONST{0});
     const DAE::Exp call = DAE::CALL{Absyn::IDENT{name}, argExps, false, false, DAE::ET_OTHER{},
                                     DAE::InlineType::NORMAL_INLINE};
     return Cevalfunc::cevalUserFunc(top, call, args, f, {});
@@ -345,11 +332,6 @@ class CevalfuncRoadTest : public CevalfuncTest {
   Env::Env top;
 };
 
-// The road needs the elaboration of references, which comes with the
-// expression elaboration; until it does, these tests are skipped.
-#define SKIP_WITHOUT_ELABORATION()                                                          \
-  if (!elaborationOfReferences()) GTEST_SKIP() << "elaboration of references not built yet"
-
 TEST_F(CevalfuncRoadTest, LoopsConditionsAndOutputs) {
   load(
       "function sum1 input Integer n; output Integer s = 0; algorithm for i in 1:n loop s := s + i; end for; end sum1;"
@@ -357,7 +339,6 @@ TEST_F(CevalfuncRoadTest, LoopsConditionsAndOutputs) {
       "function sgn input Real x; output Integer s; algorithm if x > 0 then s := 1; elseif x < 0 then s := -1;"
       " else s := 0; end if; end sgn;"
       "function two input Real x; output Real a; output Real b; algorithm a := x; b := 2*x; end two;");
-  SKIP_WITHOUT_ELABORATION();
   EXPECT_EQ(interpret("sum1", {vi(4)}), vi(10));
   EXPECT_EQ(interpret("sum1", {vi(0)}), vi(0));
   EXPECT_EQ(interpret("upTo", {vi(5)}), vi(6));
@@ -371,7 +352,6 @@ TEST_F(CevalfuncRoadTest, FailedCallsLeaveNoMessages) {
   load(
       "function chk input Integer n; output Integer m; algorithm assert(n > 0, \"n must be positive\"); m := n; end chk;"
       "function root input Real x; output Real y; protected Real r = sqrt(x); algorithm y := r; end root;");
-  SKIP_WITHOUT_ELABORATION();
   EXPECT_EQ(interpret("chk", {vi(2)}), vi(2));
   EXPECT_THROW(interpret("chk", {vi(0)}), Failure);
   // A declaration that fails does not send the argument on to a retry with a

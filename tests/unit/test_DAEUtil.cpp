@@ -438,4 +438,27 @@ TEST_F(DAEUtilTest, FunctionsPrintTheirArrayInputsAndLeaveTheBuffer) {
   EXPECT_EQ(PrintBuffer::contents(), "kept");
 }
 
+// The buffer writers print with the print-buffer printer (a negated left
+// factor unbracketed, a subscripted expression as <asub>), the string builders
+// with the string printer; a function's text is the buffer writer's in both.
+TEST_F(DAEUtilTest, BufferWritersUseThePrintBufferPrinter) {
+  Exp product = BINARY{UNARY{UMINUS{ET_REAL{}}, ref("a")}, MUL{ET_REAL{}}, ref("b")};
+  Exp element = ASUB{ref("u"), {ref("i")}};
+  Element e = eq(ref("x"), product);
+  EXPECT_EQ(DAEUtil::dumpEquationsStr({e}), "  x = (-a) * b;\n");
+  DAEUtil::dumpEquation(e);
+  DAEUtil::dumpInitialequation(INITIALEQUATION{ref("x"), product, emptyElementSource});
+  EXPECT_EQ(PrintBuffer::contents(), "  x = -a * b;\n  x = -a * b;\n");
+
+  using namespace Algorithm;
+  Element f = FUNCTION{ident("f"),
+                       {FUNCTION_DEF{{DAE::ALGORITHM{Algorithm::ALGORITHM{{STMT_ASSIGN{ET_REAL{}, ref("y"), product},
+                                                                     STMT_ASSIGN{ET_REAL{}, ref("z"), element}}},
+                                                emptyElementSource}}}},
+                       realType(), false, InlineType::NO_INLINE, emptyElementSource};
+  EXPECT_EQ(DAEUtil::dumpFunctionStr(f), "function f\nalgorithm\n  y := -a * b;\n  z := u<asub>[i];\nend f;\n\n");
+  EXPECT_EQ(PrintBuffer::contents(), "  x = -a * b;\n  x = -a * b;\n");
+  EXPECT_EQ(DAEUtil::ppStatementStr(STMT_ASSIGN{ET_REAL{}, ref("y"), product}), "  y := (-a) * b;\n");
+}
+
 }  // namespace

@@ -184,7 +184,17 @@ TEST(ParsePool, ObjectsComeFromTheScopesPoolAndGoBack) {
       antlr::RefAST b = MyAST::factory();
       a->addChild(b);
       antlr::RefToken t = parse_input::PooledToken::factory();
+      // One block per object (with pooled records the record shares it).
       EXPECT_EQ(ParsePool::liveBlocks(), 3u);
+      // References made again from the bare objects share their records, so
+      // the objects live on when the first references go.
+      antlr::RefAST again(a.get());
+      antlr::RefToken tokenAgain(t.get());
+      a = antlr::RefAST();
+      t = antlr::RefToken();
+      EXPECT_EQ(ParsePool::liveBlocks(), 3u);
+      again->setText("still here");
+      EXPECT_EQ(again->getFirstChild(), b);
     }
     EXPECT_EQ(ParsePool::liveBlocks(), 0u);
   }

@@ -183,6 +183,7 @@ TEST_F(TypesTest, SubtypePairs) {
       {"enum longer", enumT({"a", "b", "c"}), enumT({"a", "b"}), false},
       {"enum other literal", enumT({"a", "c"}), enumT({"a", "b", "c"}), false},
       {"enum empty", enumT({}), enumT({"q"}), true},
+      {"enum to any enumeration", enumT({"a", "b"}), enumT({}), true},
       {"Real[3] < Real[:]", arr(3, R), arr(std::nullopt, R), true},
       {"Real[:] < Real[3]", arr(std::nullopt, R), arr(3, R), true},
       {"Real[3] < Real[4]", arr(3, R), arr(4, R), false},

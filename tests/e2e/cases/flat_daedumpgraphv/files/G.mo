@@ -1,0 +1,7 @@
+model G
+  parameter Real k = 2;
+  Real x;
+  String s = "abc";
+equation
+  der(x) = -k * x;
+end G;

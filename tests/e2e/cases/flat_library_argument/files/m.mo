@@ -1,0 +1,5 @@
+model M
+  Lib.Blocks.Gain gain(k = Lib.g);
+equation
+  gain.u = time;
+end M;

@@ -1,0 +1,4 @@
+model M
+  parameter Real a = b;
+  parameter Real b = a;
+end M;

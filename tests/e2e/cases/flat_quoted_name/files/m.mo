@@ -1,0 +1,3 @@
+model 'Ωμ'
+  Real x;
+end 'Ωμ';

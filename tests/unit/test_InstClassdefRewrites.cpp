@@ -1,0 +1,150 @@
+// Assignments rewritten before typing: iterator calls into loops inside a
+// value block (in place for array(...), through a temporary array for any
+// other function), list constructors under the Tarsk grammar, and match
+// expressions; with the value blocks they produce typed by elaboration.
+#include <gtest/gtest.h>
+
+#include "EnvTestValues.hpp"
+#include "backend/DAEUtil.hpp"
+#include "backend/Exp.hpp"
+#include "frontend/Builtin.hpp"
+#include "frontend/Inst.hpp"
+#include "frontend/Static.hpp"
+#include "frontend/Types.hpp"
+#include "parser/Parser.hpp"
+#include "runtime/ErrorQueue.hpp"
+#include "runtime/OptionsMap.hpp"
+#include "runtime/PrintBuffer.hpp"
+#include "runtime/ZubOptions.hpp"
+
+namespace {
+
+using Types::Type;
+
+const Type intT{Types::T_INTEGER{{}}, std::nullopt};
+const Type realT{Types::T_REAL{{}}, std::nullopt};
+Type arrayOf(const Type& t, long n) { return Type{Types::T_ARRAY{n, t}, std::nullopt}; }
+
+Absyn::Exp ref(const std::string& n) { return Absyn::CREF{Absyn::CREF_IDENT{n, {}}}; }
+
+class InstClassdefRewrites : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ZubOptions::resetState();
+    OptionsMap::initModule();
+    ErrorQueue::resetState();
+    PrintBuffer::resetState();
+    cache = Env::emptyCache();
+    auto [c, builtin] = Builtin::initialEnv(cache);
+    cache = c;
+    env = Env::openScope(builtin, false, std::string("M"));
+    declare("v", arrayOf(realT, 3));
+    declare("w", arrayOf(arrayOf(realT, 3), 2));
+    declare("s", realT);
+  }
+  void TearDown() override {
+    OptionsMap::initModule();
+    ZubOptions::resetState();
+  }
+  void declare(const std::string& name, const Type& type) {
+    Types::Var var{name, envtest::attrs(SCode::Variability::VAR), false, type, Types::UNBOUND{}};
+    env = Env::extendFrameV(env, var, std::nullopt, Env::InstStatus::TYPED, {});
+  }
+  static Absyn::Exp parse(const std::string& text) {
+    auto [stmts, status] = Parser::parseExpString(text);
+    EXPECT_EQ(status, "Ok") << text;
+    return stmts.statements.at(0).as<Interactive::IEXP>().expression;
+  }
+  Inst::StatementResult inst(const Absyn::Exp& target, const Absyn::Exp& value) {
+    return Inst::instStatement(cache, env, Prefix::NOPRE{}, Absyn::ALG_ASSIGN{target, value},
+                               SCode::Initial::NON_INITIAL, false);
+  }
+  // The local declarations of a typed value block: each name with its
+  // dimensions, as "name[d1,d2]".
+  static std::vector<std::string> locals(const DAE::VALUEBLOCK& vb) {
+    std::vector<std::string> out;
+    for (const DAE::Element& e : vb.declarations) {
+      const auto* v = e.is<DAE::VAR>();
+      if (v == nullptr) continue;
+      std::string text = Exp::printComponentRefStr(v->componentRef);
+      for (size_t i = 0; i < v->dims.size(); ++i)
+        text += (i == 0 ? "[" : ",") + Exp::printExpStr(v->dims[i].as<DAE::INDEX>().exp);
+      out.push_back(v->dims.empty() ? text : text + "]");
+    }
+    return out;
+  }
+
+  Env::Cache cache;
+  Env::Env env;
+};
+
+TEST_F(InstClassdefRewrites, ArrayComprehensionFillsTargetInPlace) {
+  Inst::StatementResult r = inst(ref("v"), parse("array(i * i for i in 1:3)"));
+  const auto& a = r.statement.as<Algorithm::STMT_ASSIGN>();
+  EXPECT_EQ(a.type, DAE::ExpType(DAE::ET_BOOL{}));
+  EXPECT_EQ(a.lhs, DAE::Exp(DAE::CREF{DAE::WILD{}, DAE::ET_OTHER{}}));
+  const auto& vb = a.rhs.as<DAE::VALUEBLOCK>();
+  EXPECT_EQ(locals(vb), std::vector<std::string>{"LOOPVAR__1"});
+  EXPECT_EQ(vb.result, DAE::Exp(DAE::BCONST{true}));
+  // Counter reset, the loop that counts and stores, the reset after it.
+  ASSERT_EQ(vb.statements.size(), 3u);
+  EXPECT_EQ(DAEUtil::ppStatementStr(vb.statements[0]), "  LOOPVAR__1 := 0;\n");
+  const auto& loop = vb.statements[1].as<Algorithm::STMT_FOR>();
+  EXPECT_EQ(loop.iterator, "i");
+  ASSERT_EQ(loop.statements.size(), 2u);
+  const auto& store = loop.statements[1].as<Algorithm::STMT_ASSIGN>();
+  EXPECT_EQ(Exp::printExpStr(store.lhs), "v[LOOPVAR__1]");
+  EXPECT_TRUE(r.dae.elements.empty());
+}
+
+TEST_F(InstClassdefRewrites, IteratorCallGoesThroughTemporaryArray) {
+  Inst::StatementResult r = inst(ref("s"), parse("sum(v[i] for i in 1:3)"));
+  const auto& a = r.statement.as<Algorithm::STMT_ASSIGN>();
+  EXPECT_EQ(Exp::printExpStr(a.lhs), "s");
+  const auto& vb = a.rhs.as<DAE::VALUEBLOCK>();
+  EXPECT_EQ(locals(vb), (std::vector<std::string>{"VEC__[3]", "LOOPVAR__1"}));
+  // The iterator declared for typing the element stays out of the model.
+  EXPECT_TRUE(r.dae.elements.empty());
+
+  // Two iterators: two counters, a temporary of two dimensions in order.
+  Inst::StatementResult r2 = inst(ref("s"), parse("sum(w[j, i] for i in 1:3, j in 1:2)"));
+  const auto& vb2 = r2.statement.as<Algorithm::STMT_ASSIGN>().rhs.as<DAE::VALUEBLOCK>();
+  EXPECT_EQ(locals(vb2), (std::vector<std::string>{"VEC__[3,2]", "LOOPVAR__1", "LOOPVAR__2"}));
+}
+
+TEST_F(InstClassdefRewrites, IteratorWithoutRangeIsAnOrdinaryAssignment) {
+  const Absyn::Exp noRange = Absyn::CALL{Absyn::CREF_IDENT{"sum", {}},
+                                         Absyn::FOR_ITER_FARG{ref("i"), {{"i", std::nullopt}}}};
+  std::optional<Inst::StatementResult> r = tryCall([&] { return inst(ref("s"), noRange); });
+  if (r) {
+    EXPECT_FALSE(r->statement.as<Algorithm::STMT_ASSIGN>().rhs.is<DAE::VALUEBLOCK>());
+  }
+}
+
+TEST_F(InstClassdefRewrites, ListConstructorAssignedToListUnderTarsk) {
+  declare("l", Type{Types::T_LIST{intT}, std::nullopt});
+  ZubOptions::parseArgs({"+g=Tarsk"});
+  Inst::StatementResult r = inst(ref("l"), parse("{1, 2}"));
+  const auto& a = r.statement.as<Algorithm::STMT_ASSIGN>();
+  EXPECT_EQ(Exp::printExpStr(a.lhs), "l");
+  const auto& list = a.rhs.as<DAE::LIST>();
+  EXPECT_EQ(list.elements, (std::vector<DAE::Exp>{DAE::ICONST{1}, DAE::ICONST{2}}));
+}
+
+TEST_F(InstClassdefRewrites, MatchAssignmentNeedsTheTarskGrammar) {
+  declare("x", intT);
+  const Absyn::Exp match =
+      Absyn::MATCHEXP{Absyn::MatchType::MATCH, ref("x"), {},
+                      {Absyn::CASE{Absyn::INTEGER{1}, {}, {}, Absyn::INTEGER{2}, std::nullopt}}, std::nullopt};
+  ZubOptions::parseArgs({"+d=matchcase"});
+  EXPECT_FALSE(succeeds([&] { inst(Absyn::CREF{Absyn::WILD{}}, match); }));
+  EXPECT_EQ(PrintBuffer::errorContents().find("- Inst.createMatchStatement failed"), std::string::npos);
+  // With the grammar the match form is tried; the match compiler refuses
+  // for now, so the form reports and the statement fails.
+  ZubOptions::parseArgs({"+g=Tarsk"});
+  PrintBuffer::clearError();
+  EXPECT_FALSE(succeeds([&] { inst(Absyn::TUPLE{{ref("x"), ref("x")}}, match); }));
+  EXPECT_NE(PrintBuffer::errorContents().find("- Inst.createMatchStatement failed\n"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// Component variables instantiated from Modelica text along the compiler's
+// own road: function inputs of unknown size, constant and parameter records,
+// enumerations with attributes, outer components with modifiers, the
+// messages of dimensions that cannot be used, user array types, the late
+// update of components that declarations refer to, and the ends of cycles
+// and of repeated checks.
+#include <gtest/gtest.h>
+
+#include "InstRoad.hpp"
+
+namespace {
+
+using instroad::flatten;
+using instroad::Outcome;
+
+struct Row {
+  const char* name;
+  const char* source;
+  const char* cls;  // "": the program's last class is the model
+  bool ok;
+  const char* flat;
+  std::vector<std::string> messages;
+};
+
+std::string flatteningOf(const std::string& model) {
+  return "Error: Error occured while flattening model " + model;
+}
+
+const Row rows[] = {
+    {"function input of unknown size",
+     "model M\n  function f\n    input Real u[:];\n    output Real y;\n  algorithm\n    y := u[1];\n  end f;\n"
+     "  Real x = f({time, 2.0});\nend M;\n",
+     "", true,
+     "function M.f\ninput Real u[:];\noutput Real y;\nalgorithm\n  y := u[1];\nend M.f;\n\n"
+     "fclass M\nReal x = M.f({time,2.0});\nend M;\n",
+     {}},
+    {"constant and parameter records",
+     "model M\n  record R\n    Real a;\n    Real b = 2.0;\n  end R;\n"
+     "  constant R c = R(1.0, 3.0);\n  parameter R p = R(4.0, 5.0);\nend M;\n",
+     "", true,
+     "function M.R \"Automatically generated record constructor for M.R\"\ninput Real a;\n"
+     "input Real b = 2.0;\noutput R res;\nend M.R;\n\n"
+     "fclass M\nconstant Real c.a = 1.0;\nconstant Real c.b = 3.0;\nparameter Real p.a = 4.0;\n"
+     "parameter Real p.b = 5.0;\nend M;\n",
+     {}},
+    {"enumeration with start and min",
+     "model M\n  type E = enumeration(a, b, c);\n  E e(start = E.b, min = E.a);\nend M;\n", "", true,
+     "fclass M\nenumeration(a, b, c) e(min = E.a, start = E.b);\nend M;\n", {}},
+    // The token is the reference and the modifier's debug text, which puts
+    // two blanks before the " = " of a binding.
+    {"outer component modified from outside",
+     "model A\n  outer Real T;\n  Real y = T;\nend A;\nmodel M\n  inner Real T(start = 2.0);\n  A a(T(start = 3.0));\nend M;\n",
+     "M", false, "",
+     {"Error: Variable a.T: Modification on outer element: a.T (start  = 3.0)", flatteningOf("M")}},
+    {"outer component without a modifier",
+     "model A\n  outer Real T;\n  Real y = T;\nend A;\nmodel M\n  inner Real T(start = 2.0);\n  A a;\nend M;\n",
+     "", true, "fclass M\nReal T(start = 2.0);\nReal a.y = T;\nend M;\n", {}},
+    {"dimension given by a variable",
+     "model M\n  Integer n;\n  Real x[n];\nend M;\n", "M", false, "",
+     {"Error: Dimensions must be parameter or constant expression (in n).", flatteningOf("M")}},
+    {"binding of another size",
+     "model M\n  Real x[2] = {1.0, 2.0, 3.0};\nend M;\n", "M", false, "",
+     {"Error: Array dimension mismatch, expression {1.0,2.0,3.0} has type Real[3], expected array "
+      "dimensions [2]",
+      flatteningOf("M")}},
+    {"dimension of type Real", "model M\n  Real x[2.5];\nend M;\n", "M", false, "",
+     {"Error: Array dimension must be integer expression in 2.5 which has type Real", flatteningOf("M")}},
+    {"scalar binding of a matrix, reported once",
+     "model M\n  Real x[3, 2] = 1.0;\nend M;\n", "M", false, "",
+     {"Error: Type mismatch in modifier, declared type Real[3,2], got modifier 1.0 of type Real",
+      flatteningOf("M")}},
+    {"user array type of a user array type",
+     "model M\n  type Vec = Real[3];\n  type Mat = Vec[2];\n  Mat m;\nend M;\n", "", true,
+     "fclass M\nReal m[1,1];\nReal m[1,2];\nReal m[1,3];\nReal m[2,1];\nReal m[2,2];\nReal m[2,3];\nend M;\n",
+     {}},
+    {"parameter bound to a later one that sizes an array",
+     "model M\n  parameter Integer n = m;\n  parameter Integer m = 2;\n  Real x[n];\nend M;\n", "", true,
+     "fclass M\nparameter Integer n = m;\nparameter Integer m = 2;\nReal x[1];\nReal x[2];\nend M;\n", {}},
+    {"start value naming the component itself",
+     "model M\n  Real x(start = x);\nend M;\n", "", true, "fclass M\nReal x(start = x);\nend M;\n", {}},
+    {"parameter with an attribute, a binding to another one and a comment",
+     "model M\n  parameter Real q = 1.0;\n  parameter Real p(unit = \"m\") = q \"length\";\nend M;\n", "", true,
+     "fclass M\nparameter Real q = 1.0;\nparameter Real p(unit = \"m\") = q \"length\";\nend M;\n", {}},
+    {"package constant as a dimension",
+     "package P\n  constant Integer n = 2;\nend P;\nmodel M\n  Real x[P.n];\nend M;\n", "", true,
+     "fclass M\nReal x[1];\nReal x[2];\nend M;\n", {}},
+};
+
+TEST(InstCompSnippets, FlatModelsAndMessages) {
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    instroad::resetCompiler();
+    Outcome o = flatten(row.source, row.cls);
+    EXPECT_EQ(o.ok, row.ok);
+    EXPECT_EQ(o.flat, row.flat);
+    EXPECT_EQ(o.messages, row.messages);
+    EXPECT_EQ(o.printed, "");
+  }
+}
+
+// Two parameters bound to each other: the update ends, both keep their
+// bindings, and the values that cannot be computed are reported as such.
+TEST(InstCompSnippets, ParametersBoundToEachOther) {
+  instroad::resetCompiler();
+  Outcome o = flatten("model M\n  parameter Real a = b;\n  parameter Real b = a;\nend M;\n");
+  EXPECT_TRUE(o.ok);
+  EXPECT_EQ(o.flat, "fclass M\nparameter Real a = b;\nparameter Real b = a;\nend M;\n");
+  EXPECT_FALSE(o.messages.empty());
+  for (const std::string& m : o.messages)
+    EXPECT_TRUE(m == "Error: No constant value for variable a in scope M." ||
+                m == "Error: No constant value for variable b in scope M.")
+        << m;
+}
+
+// Two arrays sized by each other: the update ends, and the model fails.
+TEST(InstCompSnippets, DimensionCycleEnds) {
+  instroad::resetCompiler();
+  Outcome o = flatten("model M\n  Real x[size(y, 1)];\n  Real y[size(x, 1)];\nend M;\n", "M");
+  EXPECT_FALSE(o.ok);
+  ASSERT_FALSE(o.messages.empty());
+  EXPECT_EQ(o.messages.back(), flatteningOf("M"));
+}
+
+// A misspelt modifier of a class with many local class definitions is
+// reported once, at once.
+TEST(InstCompSnippets, LeftOverModifierAfterManyClassDefinitionsOnce) {
+  std::string source = "model A\n";
+  for (int i = 1; i <= 20; ++i) source += "  model C" + std::to_string(i) + "\n  end C" + std::to_string(i) + ";\n";
+  source += "  Real x;\nend A;\nmodel M\n  A a(xx = 1.0);\nend M;\n";
+  instroad::resetCompiler();
+  Outcome o = flatten(source, "M");
+  EXPECT_FALSE(o.ok);
+  EXPECT_EQ(o.messages, (std::vector<std::string>{
+                            "Error: Variable a: In modifier (xx = 1.0), class or component xx not found in <A>",
+                            flatteningOf("M")}));
+}
+
+}  // namespace
