@@ -44,7 +44,8 @@ double seconds(F&& f) {
 
 void body(const std::vector<std::string>& args) {
   // Other sizes may be given: the first alone (the second ten times it), or
-  // both (1000 2000 shows the growth of one doubling).
+  // both (1000 2000 shows the growth of one doubling), then a word that
+  // selects the cases whose names contain it.
   const long first = args.empty() ? 1000 : std::stol(args[0]);
   const long sizes[2] = {first, args.size() > 1 ? std::stol(args[1]) : first * 10};
   struct Case {
@@ -56,6 +57,7 @@ void body(const std::vector<std::string>& args) {
                          {"sum of N if-expressions", ADD{ET_REAL{}}, Term::CHOICE},
                          {"product of N factors", MUL{ET_REAL{}}, Term::REF}};
   for (const Case& c : cases) {
+    if (args.size() > 2 && std::string(c.name).find(args[2]) == std::string::npos) continue;
     double t[2];
     for (int k = 0; k < 2; ++k) {
       DAE::Exp e = chain(sizes[k], c.op, c.kind);

@@ -3,8 +3,10 @@
 // consistent with expEqual, so joining n terms costs about n comparisons
 // instead of n^2.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <functional>
+#include <string_view>
 #include <unordered_map>
 
 #include "backend/Exp.hpp"
@@ -24,34 +26,44 @@ size_t mix(size_t h, size_t v) { return h ^ (v + 0x9e3779b97f4a7c15ULL + (h << 6
 // stringified reference and the reference it prints hash alike whatever the
 // joining and framing texts (".", "__", "[", "_L" ...).
 size_t crefHash(const ComponentRef& cref) {
-  std::string text;
-  const ComponentRef* c = &cref;
-  auto addSubs = [&](const std::vector<Subscript>& subs) {
-    if (subs.empty()) return;
-    text += '[';
-    text += printListStr(subs, printSubscriptStr, ",");
-    text += ']';
+  size_t h = 0;
+  const auto text = [&](std::string_view t) {
+    for (char ch : t) {
+      const bool alnum = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
+      if (alnum && ch != 'L' && ch != 'R') h = mix(h, static_cast<unsigned char>(ch));
+    }
   };
+  // Only the letters and digits count, so the subscripts' brackets and
+  // commas need not be written; an integer index is hashed by its digits
+  // without printing it.
+  const auto addSubs = [&](const std::vector<Subscript>& subs) {
+    for (const Subscript& sub : subs) {
+      const INDEX* idx = sub.is<INDEX>();
+      const ICONST* i = idx ? idx->exp.is<ICONST>() : nullptr;
+      if (i) {
+        char digits[24];
+        auto [end, ec] = std::to_chars(digits, digits + sizeof digits, i->value);
+        text(std::string_view(digits, static_cast<size_t>(end - digits)));
+      } else {
+        text(printSubscriptStr(sub));
+      }
+    }
+  };
+  const ComponentRef* c = &cref;
   while (true) {
     if (auto q = c->is<CREF_QUAL>()) {
-      text += q->ident;
+      text(q->ident);
       addSubs(q->subscripts);
-      text += '.';
       c = &q->rest;
       continue;
     }
     if (c->is<CREF_IDENT>()) {
       ComponentRef last = convertEnumCref(*c);
       const CREF_IDENT& i = last.as<CREF_IDENT>();
-      text += i.ident;
+      text(i.ident);
       addSubs(i.subscripts);
     }
     break;
-  }
-  size_t h = 0;
-  for (char ch : text) {
-    const bool alnum = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
-    if (alnum && ch != 'L' && ch != 'R') h = mix(h, static_cast<unsigned char>(ch));
   }
   return h;
 }
@@ -73,11 +85,38 @@ size_t expHash(const DAE::Exp& e) {
   if (auto b = e.is<RELATION>()) return mix(mix(mix(h, b->op.ctor()), expHash(b->left)), expHash(b->right));
   if (auto u = e.is<UNARY>()) return mix(mix(h, u->op.ctor()), expHash(u->operand));
   if (auto u = e.is<LUNARY>()) return mix(mix(h, u->op.ctor()), expHash(u->operand));
-  if (auto c = e.is<CALL>()) {
-    for (const auto& a : c->arguments) h = mix(h, expHash(a));
+  // The records below are hashed by the parts expEqual compares as
+  // expressions, so that distinct if-expressions, subscripted arrays or
+  // calls of one argument list do not all fall into one bucket.
+  const auto list = [](size_t h, const std::vector<DAE::Exp>& es) {
+    for (const auto& x : es) h = mix(h, expHash(x));
+    return mix(h, es.size());
+  };
+  if (auto c = e.is<CALL>()) return list(h, c->arguments);
+  if (auto c = e.is<CAST>()) return mix(h, expHash(c->operand));
+  if (auto f = e.is<IFEXP>())
+    return mix(mix(mix(h, expHash(f->condition)), expHash(f->thenBranch)), expHash(f->elseBranch));
+  if (auto a = e.is<ASUB>()) return list(mix(h, expHash(a->array)), a->subscripts);
+  if (auto a = e.is<ARRAY>()) return list(h, a->elements);
+  if (auto t = e.is<TUPLE>()) return list(h, t->elements);
+  if (auto p = e.is<PARTEVALFUNCTION>()) return list(h, p->arguments);
+  if (auto m = e.is<MATRIX>()) {
+    for (const auto& row : m->rows) {
+      for (const auto& entry : row) h = mix(h, expHash(entry.first));
+      h = mix(h, row.size());
+    }
     return h;
   }
-  if (auto c = e.is<CAST>()) return mix(h, expHash(c->operand));
+  if (auto r = e.is<RANGE>()) {
+    h = mix(mix(h, expHash(r->start)), expHash(r->stop));
+    return r->step ? mix(h, expHash(*r->step)) : h;
+  }
+  if (auto s = e.is<SIZE>()) {
+    h = mix(h, expHash(s->array));
+    return s->dimension ? mix(h, expHash(*s->dimension)) : h;
+  }
+  if (auto r = e.is<REDUCTION>())
+    return mix(mix(mix(h, std::hash<std::string>{}(r->iterator)), expHash(r->body)), expHash(r->range));
   return h;
 }
 
@@ -88,30 +127,41 @@ namespace {
 // `removed` marks the later occurrences.
 template <class Visit>
 void joinEqual(const std::vector<CoeffPair>& ps, Visit&& visit) {
+  // Short lists (the factors of one term, most sums) are compared pair by
+  // pair; the hash pays off only for longer ones.
+  constexpr size_t hashFrom = 16;
+  const bool hashed = ps.size() >= hashFrom;
   std::unordered_multimap<size_t, size_t> byHash;
-  byHash.reserve(ps.size());
-  std::vector<size_t> hashes(ps.size());
-  for (size_t i = 0; i < ps.size(); ++i) {
-    hashes[i] = expHash(ps[i].first);
-    byHash.emplace(hashes[i], i);
+  std::vector<size_t> hashes;
+  if (hashed) {
+    byHash.reserve(ps.size());
+    hashes.resize(ps.size());
+    for (size_t i = 0; i < ps.size(); ++i) {
+      hashes[i] = expHash(ps[i].first);
+      byHash.emplace(hashes[i], i);
+    }
   }
   std::vector<char> removed(ps.size(), 0);
   std::vector<size_t> later;
   for (size_t i = 0; i < ps.size(); ++i) {
     if (removed[i]) continue;
     later.clear();
-    auto range = byHash.equal_range(hashes[i]);
-    for (auto it = range.first; it != range.second; ++it) {
-      size_t j = it->second;
-      if (j <= i || removed[j]) continue;
+    const auto consider = [&](size_t j) {
+      if (j <= i || removed[j]) return;
       bool eq = false;
       try {
         eq = expEqual(ps[i].first, ps[j].first);
       } catch (const Failure&) {
       }
       if (eq) later.push_back(j);
+    };
+    if (hashed) {
+      auto range = byHash.equal_range(hashes[i]);
+      for (auto it = range.first; it != range.second; ++it) consider(it->second);
+      std::sort(later.begin(), later.end());
+    } else {
+      for (size_t j = i + 1; j < ps.size(); ++j) consider(j);
     }
-    std::sort(later.begin(), later.end());
     for (size_t j : later) removed[j] = 1;
     // The coefficients of the later occurrences are added from the last back
     // to the first, then to the first occurrence's.

@@ -405,6 +405,50 @@ TEST_F(ExpSimplifyTest, JoinsMatchStructuralEquality) {
   EXPECT_EQ(ps[1].first, y);
 }
 
+TEST_F(ExpSimplifyTest, LongListsJoinWhatExpEqualJoins) {
+  // Long lists are joined through the hash: inside if-expressions, array
+  // subscripts, calls and array literals a stringified reference equals the
+  // qualified one it prints as, so each such pair is one term.
+  const DAE::Exp ab = cr(qual("a", id("b"))), abStr = cr(id("a.b"));
+  const DAE::Exp c1 = cr("c1", ET_BOOL{});
+  const std::vector<std::pair<DAE::Exp, DAE::Exp>> alike = {
+      {IFEXP{c1, ab, y}, IFEXP{c1, abStr, y}},
+      {ASUB{arr({ab, y}), {ic(1)}}, ASUB{arr({abStr, y}), {ic(1)}}},
+      {call("f", {ab}), call("f", {abStr})},
+      {arr({y, ab}), arr({y, abStr})},
+  };
+  for (const auto& [e1, e2] : alike) {
+    ASSERT_TRUE(Exp::expEqual(e1, e2));
+    std::vector<DAE::Exp> ts;
+    ts.push_back(e1);
+    for (long k = 1; k <= 20; ++k) ts.push_back(IFEXP{c1, cr(id("x", {ix(k)})), y});
+    ts.push_back(e2);
+    const std::vector<DAE::Exp> joined = Exp::simplifyAdd(ts);
+    ASSERT_EQ(joined.size(), 21u) << Exp::printExpStr(e1);
+    // The first occurrence keeps its place and takes the coefficient.
+    EXPECT_EQ(joined[0], mul(rc(2.0), e1));
+    EXPECT_EQ(joined[20], ts[20]);
+  }
+  // Distinct if-expressions stay apart, each in its place.
+  std::vector<DAE::Exp> distinct;
+  for (long k = 1; k <= 20; ++k) distinct.push_back(IFEXP{c1, cr(id("x", {ix(k)})), cr(id("x", {ix(k + 1)}))});
+  EXPECT_EQ(Exp::simplifyAdd(distinct), distinct);
+  std::vector<DAE::Exp> twice = distinct;
+  twice.insert(twice.end(), distinct.begin(), distinct.end());
+  const std::vector<DAE::Exp> products = Exp::simplifyMul(twice);
+  ASSERT_EQ(products.size(), 20u);
+  EXPECT_EQ(products[7], pow(distinct[7], rc(2.0)));
+}
+
+TEST_F(ExpSimplifyTest, Simplify1TimeGivesTheFirstPass) {
+  const DAE::Exp e = add(mul(rc(1.0), x), rc(0.0));
+  testing::internal::CaptureStdout();
+  const DAE::Exp r = Exp::simplify1time(e);
+  // A pass this small stays far below the reporting threshold.
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(r, x);
+}
+
 TEST_F(ExpSimplifyTest, NoSimplifyRunsTheFirstPassOnly) {
   DAE::Exp p = cr("p");
   DAE::Exp e = add(p, rc(1.0));
