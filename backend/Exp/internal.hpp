@@ -40,4 +40,22 @@ inline bool isRelationFamily(const DAE::Operator& op) {
 // a row is made, for the quoted-code lines it may write).
 bool expEqualWith(const DAE::Exp& e1, const DAE::Exp& e2, bool full);
 
+// While a scope lives (the outermost simplify2 call opens one), the hash of
+// each term or factor joined is remembered with its node, so a sum chain
+// re-normalised at every level hashes each term once. Inner scopes share the
+// outermost one's memory; it is dropped when that scope ends.
+class HashScope {
+ public:
+  HashScope();
+  ~HashScope();
+  HashScope(const HashScope&) = delete;
+  HashScope& operator=(const HashScope&) = delete;
+
+ private:
+  bool outermost_;
+};
+
+// expHash(e), remembered by node within the current HashScope.
+size_t termHash(const DAE::Exp& e);
+
 }  // namespace Exp::detail

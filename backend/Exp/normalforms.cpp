@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "backend/Exp.hpp"
+#include "backend/Exp/internal.hpp"
 #include "runtime/Builtin.hpp"
 #include "runtime/RuntimeOptions.hpp"
 
@@ -122,6 +123,40 @@ size_t expHash(const DAE::Exp& e) {
 
 namespace {
 
+// The hashes remembered in the open HashScope, keyed by node; each entry
+// holds its expression so that the node (and its address) stays taken.
+using HashMemo = std::unordered_map<const void*, std::pair<DAE::Exp, size_t>>;
+HashMemo* hashMemo = nullptr;
+
+}  // namespace
+
+namespace detail {
+
+HashScope::HashScope() : outermost_(hashMemo == nullptr) {
+  if (outermost_) hashMemo = new HashMemo;
+}
+
+HashScope::~HashScope() {
+  if (outermost_) {
+    delete hashMemo;
+    hashMemo = nullptr;
+  }
+}
+
+size_t termHash(const DAE::Exp& e) {
+  if (!hashMemo) return expHash(e);
+  const void* key = &e.variant();
+  auto it = hashMemo->find(key);
+  if (it != hashMemo->end()) return it->second.second;
+  const size_t h = expHash(e);
+  hashMemo->emplace(key, std::make_pair(e, h));
+  return h;
+}
+
+}  // namespace detail
+
+namespace {
+
 // Groups equal expressions of the pairs: for each first occurrence, the
 // positions of the later ones (the pairs a first occurrence removes).
 // `removed` marks the later occurrences.
@@ -137,7 +172,7 @@ void joinEqual(const std::vector<CoeffPair>& ps, Visit&& visit) {
     byHash.reserve(ps.size());
     hashes.resize(ps.size());
     for (size_t i = 0; i < ps.size(); ++i) {
-      hashes[i] = expHash(ps[i].first);
+      hashes[i] = detail::termHash(ps[i].first);
       byHash.emplace(hashes[i], i);
     }
   }

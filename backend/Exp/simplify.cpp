@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "backend/Exp.hpp"
+#include "backend/Exp/internal.hpp"
 #include "runtime/Builtin.hpp"
 #include "runtime/RuntimeOptions.hpp"
 #include "runtime/ZubOptions.hpp"
@@ -219,6 +220,7 @@ DAE::Exp simplify1time(const DAE::Exp& e) {
 
 DAE::Exp simplify2(const DAE::Exp& e) {
   RuntimeOptions::enter("Exp.simplify2");
+  detail::HashScope hashScope;
   if (auto u = e.is<UNARY>()) return UNARY{u->op, simplify2(u->operand)};
   if (auto b = e.is<BINARY>()) {
     auto t = tryCall([&] { return typeof(e); });
