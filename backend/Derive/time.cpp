@@ -44,7 +44,7 @@ struct TimeDerivative {
     RuntimeOptions::enter("Derive.differentiateExpTime");
     if (auto r = rules(e)) return *r;
     ::print("-differentiate_exp_time on ");
-    ::print(Exp::printExpStr(e));
+    ::print(::Exp::printExpStr(e));
     ::print(" failed\n");
     fail();
   }
@@ -61,8 +61,8 @@ struct TimeDerivative {
       return RCONST{1.0};
     switch (lookup(c.componentRef)) {
       case TimeVar::DUMMY_STATE:
-        return CREF{CREF_IDENT{changeNameForDerivative(Exp::printComponentRefStr(c.componentRef)),
-                               Exp::crefType(c.componentRef), {}},
+        return CREF{CREF_IDENT{changeNameForDerivative(::Exp::printComponentRefStr(c.componentRef)),
+                               ::Exp::crefType(c.componentRef), {}},
                     real};
       case TimeVar::FOUND:
         return plainBuiltin("der", {e});
@@ -128,7 +128,7 @@ struct TimeDerivative {
     if (auto u = e.is<UNARY>()) return attempt([&] { return DAE::Exp(UNARY{u->op, d(u->operand)}); });
     if (auto u = e.is<LUNARY>()) return attempt([&] { return DAE::Exp(LUNARY{u->op, d(u->operand)}); });
     if (e.is<LBINARY>()) {
-      Error::addMessage(Error::NON_EXISTING_DERIVATIVE, {Exp::printExpStr(e)});
+      Error::addMessage(Error::NON_EXISTING_DERIVATIVE, {::Exp::printExpStr(e)});
       return std::nullopt;
     }
     if (auto r = e.is<RELATION>())
@@ -189,7 +189,7 @@ std::pair<DAE::Exp, DAE::Exp> differentiateEquationSidesTime(const DAE::Exp& lhs
   try {
     DAE::Exp dl = differentiateExpTime(lhs, lookup);
     DAE::Exp dr = differentiateExpTime(rhs, lookup);
-    return {Exp::simplify(dl), Exp::simplify(dr)};
+    return {::Exp::simplify(dl), ::Exp::simplify(dr)};
   } catch (const Failure&) {
     ::print("-differentiate_equation_time failed\n");
     throw;

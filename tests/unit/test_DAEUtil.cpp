@@ -207,7 +207,7 @@ TEST_F(DAEUtilTest, WhenCheckRefusesAndReportsInOrder) {
     std::string out;
   };
   std::vector<Row> rows{
-      {ALGORITHM{Algorithm::ALGORITHM{{}}, emptyElementSource},
+      {ALGORITHM{::Algorithm::ALGORITHM{{}}, emptyElementSource},
        "ALGORITHM not implemented for use inside when equation\n When-equation inside when equation..?\n"
        "-verify_When_Equation FAILED\n"},
       {IF_EQUATION{{bref("d")}, {{eq(ref("x"), real(1))}}, {eq(ref("y"), real(2))}, emptyElementSource},
@@ -331,7 +331,7 @@ TEST_F(DAEUtilTest, AllExpressionsInElementOrder) {
   std::string line = "- DAEUtil.getAllExpsElement failed\n";
   EXPECT_EQ(PrintBuffer::errorContents(), line + line);
   // A terminate statement's message is one of its section's expressions.
-  Element alg = ALGORITHM{Algorithm::ALGORITHM{{Algorithm::STMT_TERMINATE{SCONST{"m"}}}}, emptyElementSource};
+  Element alg = ALGORITHM{::Algorithm::ALGORITHM{{::Algorithm::STMT_TERMINATE{SCONST{"m"}}}}, emptyElementSource};
   EXPECT_EQ(DAEUtil::getAllExps({alg}), (std::vector<Exp>{SCONST{"m"}}));
 }
 
@@ -348,11 +348,11 @@ TEST_F(DAEUtilTest, FlatTextOfClassesInBothFamilies) {
   p.kind = VarKind::PARAM;
   p.attributes = VariableAttributes{a};
   p.comment = SCode::COMMENT{std::nullopt, "length"};
-  Algorithm::Statement call = Algorithm::STMT_NORETCALL{CALL{ident("f"), {ref("x")}, false, false, ET_OTHER{}, InlineType::NO_INLINE}};
+  ::Algorithm::Statement call = ::Algorithm::STMT_NORETCALL{CALL{ident("f"), {ref("x")}, false, false, ET_OTHER{}, InlineType::NO_INLINE}};
   Element model = COMP{"M",
                        {var("x"), p, eq(ref("x"), real(1)), TERMINATE{SCONST{"stop"}, emptyElementSource},
                         INITIALDEFINE{cr("x"), real(0), emptyElementSource},
-                        ALGORITHM{Algorithm::ALGORITHM{{call}}, emptyElementSource}},
+                        ALGORITHM{::Algorithm::ALGORITHM{{call}}, emptyElementSource}},
                        emptyElementSource};
   EXPECT_EQ(DAEUtil::dumpStr(DAElist{{model}, DAEUtil::avlTreeNew()}),
             "fclass M\n"
@@ -428,7 +428,7 @@ TEST_F(DAEUtilTest, FunctionsPrintTheirArrayInputsAndLeaveTheBuffer) {
   y.direction = VarDirection::OUTPUT;
   Element f = FUNCTION{ident("f"),
                        {FUNCTION_DEF{{u, y,
-                                      ALGORITHM{Algorithm::ALGORITHM{{Algorithm::STMT_ASSIGN{ET_REAL{}, ref("y"),
+                                      ALGORITHM{::Algorithm::ALGORITHM{{::Algorithm::STMT_ASSIGN{ET_REAL{}, ref("y"),
                                                                                               real(1)}}},
                                                 emptyElementSource}}}},
                        realType(), false, InlineType::NO_INLINE, emptyElementSource};
@@ -452,7 +452,7 @@ TEST_F(DAEUtilTest, BufferWritersUseThePrintBufferPrinter) {
 
   using namespace Algorithm;
   Element f = FUNCTION{ident("f"),
-                       {FUNCTION_DEF{{DAE::ALGORITHM{Algorithm::ALGORITHM{{STMT_ASSIGN{ET_REAL{}, ref("y"), product},
+                       {FUNCTION_DEF{{DAE::ALGORITHM{::Algorithm::ALGORITHM{{STMT_ASSIGN{ET_REAL{}, ref("y"), product},
                                                                      STMT_ASSIGN{ET_REAL{}, ref("z"), element}}},
                                                 emptyElementSource}}}},
                        realType(), false, InlineType::NO_INLINE, emptyElementSource};

@@ -25,7 +25,7 @@ class DeriveTimeTest : public exptest::FreshState {
 
 // x and y are variables, s a dummy state, everything else absent.
 TimeVar lookup(const ComponentRef& c) {
-  const std::string n = Exp::printComponentRefStr(c);
+  const std::string n = ::Exp::printComponentRefStr(c);
   if (n == "x" || n == "y" || n == "a.b") return TimeVar::FOUND;
   if (n == "s") return TimeVar::DUMMY_STATE;
   return TimeVar::NOT_FOUND;
@@ -33,7 +33,7 @@ TimeVar lookup(const ComponentRef& c) {
 
 const DAE::Exp x = cr("x"), y = cr("y"), p = cr("p"), s = cr("s"), t = cr("time"), c = cr("c", ET_BOOL{});
 
-std::string dt(const DAE::Exp& e) { return Exp::printExpStr(Derive::differentiateExpTime(e, lookup)); }
+std::string dt(const DAE::Exp& e) { return ::Exp::printExpStr(Derive::differentiateExpTime(e, lookup)); }
 
 // The lines printed on standard output while f fails.
 template <class F>
@@ -73,7 +73,7 @@ TEST_F(DeriveTimeTest, RulesGiveTheirRawTrees) {
       {arr({x, p}), "{der(x),0.0}"},
       {rel(x, LESS{ET_REAL{}}, y), "der(x) < der(y)"},
   };
-  for (const auto& [e, want] : rows) EXPECT_EQ(dt(e), want) << Exp::printExpStr(e);
+  for (const auto& [e, want] : rows) EXPECT_EQ(dt(e), want) << ::Exp::printExpStr(e);
   // The minus of cos and arccos stands over the whole product or quotient
   // (which the printer does not show), and the built calls are plain
   // builtins whatever the flags of the differentiated call.
@@ -100,7 +100,7 @@ TEST_F(DeriveTimeTest, FailuresPrintOneLinePerLevel) {
     ErrorQueue::resetState();
     const DAE::Exp e = call(f, {x});
     EXPECT_EQ(failsPrinting([&] { Derive::differentiateExpTime(e, lookup); }),
-              "-differentiate_exp_time on " + Exp::printExpStr(e) + " failed\n");
+              "-differentiate_exp_time on " + ::Exp::printExpStr(e) + " failed\n");
     EXPECT_EQ(ErrorQueue::getNumMessages(), 1) << f;
   }
   ErrorQueue::resetState();
@@ -112,7 +112,7 @@ TEST_F(DeriveTimeTest, FailuresPrintOneLinePerLevel) {
 TEST_F(DeriveTimeTest, MatrixFailsAfterItsMessage) {
   const DAE::Exp m = MATRIX{tArr(ET_REAL{}, {1, 1}), 1, {{{x, true}}}};
   EXPECT_EQ(failsPrinting([&] { Derive::differentiateExpTime(m, lookup); }),
-            "-differentiate_exp_time on " + Exp::printExpStr(m) + " failed\n");
+            "-differentiate_exp_time on " + ::Exp::printExpStr(m) + " failed\n");
   EXPECT_EQ(ErrorQueue::getNumMessages(), 1);
 }
 
@@ -120,8 +120,8 @@ TEST_F(DeriveTimeTest, EquationSidesAreSimplified) {
   testing::internal::CaptureStdout();
   auto [l, r] = Derive::differentiateEquationSidesTime(mul(rc(2.0), x), add(y, p), lookup);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  EXPECT_EQ(Exp::printExpStr(l), "2.0 * der(x)");
-  EXPECT_EQ(Exp::printExpStr(r), "der(y)");
+  EXPECT_EQ(::Exp::printExpStr(l), "2.0 * der(x)");
+  EXPECT_EQ(::Exp::printExpStr(r), "der(y)");
   EXPECT_EQ(failsPrinting([] { Derive::differentiateEquationSidesTime(x, pow(x, x), lookup); }),
             "-differentiate_exp_time on x ^ x failed\n-differentiate_equation_time failed\n");
 }

@@ -31,10 +31,10 @@ bool succeeds(F&& f) {
 using Rows = std::vector<std::pair<DAE::Exp, std::string>>;
 
 void expectS1(const Rows& rows) {
-  for (const auto& [e, text] : rows) EXPECT_EQ(Exp::printExpStr(Exp::simplify1(e)), text) << Exp::printExpStr(e);
+  for (const auto& [e, text] : rows) EXPECT_EQ(::Exp::printExpStr(::Exp::simplify1(e)), text) << ::Exp::printExpStr(e);
 }
 void expectS(const Rows& rows) {
-  for (const auto& [e, text] : rows) EXPECT_EQ(Exp::printExpStr(Exp::simplify(e)), text) << Exp::printExpStr(e);
+  for (const auto& [e, text] : rows) EXPECT_EQ(::Exp::printExpStr(::Exp::simplify(e)), text) << ::Exp::printExpStr(e);
 }
 
 const DAE::Exp a = cr("a"), b = cr("b"), c = cr("c"), x = cr("x"), y = cr("y");
@@ -115,10 +115,10 @@ TEST_F(ExpSimplifyTest, PowRules) {
       {pow(mul(mul(a, ic(1)), x), c), "(a * x) ^ c"},
   });
   // A constant one among the factors is left out.
-  EXPECT_EQ(Exp::simplifyBinaryDistributePow({a, ic(1), b}, c), (std::vector<DAE::Exp>{pow(a, c), pow(b, c)}));
-  EXPECT_FALSE(succeeds([&] { Exp::simplifyBinaryDistributePow({a, TUPLE{{b}}}, c); }));
+  EXPECT_EQ(::Exp::simplifyBinaryDistributePow({a, ic(1), b}, c), (std::vector<DAE::Exp>{pow(a, c), pow(b, c)}));
+  EXPECT_FALSE(succeeds([&] { ::Exp::simplifyBinaryDistributePow({a, TUPLE{{b}}}, c); }));
   // The powers of a distributed product carry the type of their own base.
-  DAE::Exp p = Exp::simplify1(pow(mul(mul(i, b), x), c));
+  DAE::Exp p = ::Exp::simplify1(pow(mul(mul(i, b), x), c));
   ASSERT_TRUE(p.is<BINARY>());
   EXPECT_EQ(p.as<BINARY>().left, bin(i, POW{tInt()}, c));
 }
@@ -158,9 +158,9 @@ TEST_F(ExpSimplifyTest, FoldsIn64Bits) {
   });
   // The quotient of the smallest Integer by -1 is not folded; the minus the
   // division by -1 becomes is kept as well.
-  EXPECT_EQ(Exp::simplify1(idiv(ic(lmin), ic(-1))), (DAE::Exp{UNARY{UMINUS{tInt()}, ic(lmin)}}));
-  EXPECT_FALSE(succeeds([] { Exp::simplifyBinaryConst(ADD{tReal()}, sc("s"), ic(1)); }));
-  EXPECT_FALSE(succeeds([] { Exp::simplifyBinaryConst(AND{}, bc(true), bc(true)); }));
+  EXPECT_EQ(::Exp::simplify1(idiv(ic(lmin), ic(-1))), (DAE::Exp{UNARY{UMINUS{tInt()}, ic(lmin)}}));
+  EXPECT_FALSE(succeeds([] { ::Exp::simplifyBinaryConst(ADD{tReal()}, sc("s"), ic(1)); }));
+  EXPECT_FALSE(succeeds([] { ::Exp::simplifyBinaryConst(AND{}, bc(true), bc(true)); }));
 }
 
 TEST_F(ExpSimplifyTest, ZeroOverZeroIsKept) {
@@ -193,17 +193,17 @@ TEST_F(ExpSimplifyTest, UnaryRules) {
   });
   // The smallest Integer has no negation in range: kept.
   DAE::Exp m = UNARY{UMINUS{tInt()}, ic(std::numeric_limits<long>::min())};
-  EXPECT_EQ(Exp::simplify1(m), m);
+  EXPECT_EQ(::Exp::simplify1(m), m);
 }
 
 TEST_F(ExpSimplifyTest, ConstantOne) {
-  EXPECT_EQ(Exp::createConstOne(tInt()), ic(1));
-  EXPECT_EQ(Exp::createConstOne(tReal()), rc(1.0));
-  EXPECT_FALSE(succeeds([] { Exp::createConstOne(ET_BOOL{}); }));
-  EXPECT_TRUE(Exp::isConstMinusOne(ic(-1)));
-  EXPECT_TRUE(Exp::isConstMinusOne(rc(-1.0)));
-  EXPECT_FALSE(Exp::isConstMinusOne(neg(ic(1))));
-  EXPECT_FALSE(Exp::isConstMinusOne(ic(1)));
+  EXPECT_EQ(::Exp::createConstOne(tInt()), ic(1));
+  EXPECT_EQ(::Exp::createConstOne(tReal()), rc(1.0));
+  EXPECT_FALSE(succeeds([] { ::Exp::createConstOne(ET_BOOL{}); }));
+  EXPECT_TRUE(::Exp::isConstMinusOne(ic(-1)));
+  EXPECT_TRUE(::Exp::isConstMinusOne(rc(-1.0)));
+  EXPECT_FALSE(::Exp::isConstMinusOne(neg(ic(1))));
+  EXPECT_FALSE(::Exp::isConstMinusOne(ic(1)));
 }
 
 // ---------------------------------------------------------------------------
@@ -221,7 +221,7 @@ TEST_F(ExpSimplifyTest, IfExpressions) {
 }
 
 TEST_F(ExpSimplifyTest, Calls) {
-  DAE::Exp id2 = Exp::simplify1(call("identity", {ic(2)}, tArr(tInt(), {2, 2})));
+  DAE::Exp id2 = ::Exp::simplify1(call("identity", {ic(2)}, tArr(tInt(), {2, 2})));
   ExpType row = tArr(tInt(), {2});
   EXPECT_EQ(id2, (DAE::Exp{ARRAY{tArr(tInt(), {2, 2}), false,
                                  {ARRAY{row, true, {ic(1), ic(0)}}, ARRAY{row, true, {ic(0), ic(1)}}}}}));
@@ -232,9 +232,9 @@ TEST_F(ExpSimplifyTest, Calls) {
       {call("sin", {ic(0)}), "sin(0)"},
   });
   DAE::Exp ne = call("noEvent", {rel(add(x, rc(0.0)), GREATER{tReal()}, call("noEvent", {y}))});
-  EXPECT_EQ(Exp::simplify1(ne), Exp::makeNoEvent(rel(x, GREATER{tReal()}, y)));
-  EXPECT_EQ(Exp::printExpStr(Exp::simplify1(ne)), "noEvent(x > y)");
-  EXPECT_EQ(Exp::simplify1(PARTEVALFUNCTION{path("f"), {add(x, rc(0.0))}, ET_OTHER{}}),
+  EXPECT_EQ(::Exp::simplify1(ne), ::Exp::makeNoEvent(rel(x, GREATER{tReal()}, y)));
+  EXPECT_EQ(::Exp::printExpStr(::Exp::simplify1(ne)), "noEvent(x > y)");
+  EXPECT_EQ(::Exp::simplify1(PARTEVALFUNCTION{path("f"), {add(x, rc(0.0))}, ET_OTHER{}}),
             (DAE::Exp{PARTEVALFUNCTION{path("f"), {x}, ET_OTHER{}}}));
 }
 
@@ -247,11 +247,11 @@ TEST_F(ExpSimplifyTest, Casts) {
       {CAST{tReal(), i}, "Real(i)"},
       {CAST{tReal(), IFEXP{c, ic(1), ic(2)}}, "if c then 1.0 else 2.0"},
   });
-  EXPECT_EQ(Exp::simplify1(CAST{r2, ARRAY{tArr(tInt(), {2}), true, {ic(1), i}}}),
+  EXPECT_EQ(::Exp::simplify1(CAST{r2, ARRAY{tArr(tInt(), {2}), true, {ic(1), i}}}),
             (DAE::Exp{ARRAY{r2, true, {rc(1.0), CAST{tReal(), i}}}}));
   ExpType r22 = tArr(tReal(), {2, 2});
   DAE::Exp m = MATRIX{tArr(tInt(), {2, 2}), 2, {{{ic(1), true}, {i, true}}, {{ic(2), true}, {ic(3), true}}}};
-  EXPECT_EQ(Exp::simplify1(CAST{r22, m}),
+  EXPECT_EQ(::Exp::simplify1(CAST{r22, m}),
             (DAE::Exp{MATRIX{r22, 2, {{{rc(1.0), true}, {CAST{tReal(), i}, true}},
                                       {{rc(2.0), true}, {rc(3.0), true}}}}}));
 }
@@ -262,25 +262,25 @@ TEST_F(ExpSimplifyTest, ArraySubscripts) {
   expectS1({{ASUB{abc, {ic(2)}}, "b"}});
   for (long k : {0L, 4L}) {
     DAE::Exp e = ASUB{abc, {ic(k)}};
-    EXPECT_EQ(Exp::simplify1(e), e);
+    EXPECT_EQ(::Exp::simplify1(e), e);
   }
   // A variable index, or two subscripts: unchanged, the array not simplified.
   DAE::Exp byVar = ASUB{abc, {cr("v", tInt())}};
-  EXPECT_EQ(Exp::simplify1(byVar), byVar);
+  EXPECT_EQ(::Exp::simplify1(byVar), byVar);
   DAE::Exp twice = ASUB{abc, {ic(1), ic(1)}};
-  EXPECT_EQ(Exp::simplify1(twice), twice);
+  EXPECT_EQ(::Exp::simplify1(twice), twice);
 
   // A qualified reference takes the index on its last part.
   DAE::Exp ab = cr(qual("a", id("b", {}, r3)), r3);
-  EXPECT_EQ(Exp::simplify1(ASUB{ab, {ic(2)}}), cr(qual("a", id("b", {ix(2)}, tReal())), tReal()));
-  EXPECT_EQ(Exp::printExpStr(Exp::simplify1(ASUB{ab, {ic(2)}})), "a.b[2]");
+  EXPECT_EQ(::Exp::simplify1(ASUB{ab, {ic(2)}}), cr(qual("a", id("b", {ix(2)}, tReal())), tReal()));
+  EXPECT_EQ(::Exp::printExpStr(::Exp::simplify1(ASUB{ab, {ic(2)}})), "a.b[2]");
   ExpType r23 = tArr(tReal(), {2, 3});
-  EXPECT_EQ(Exp::simplify1(ASUB{cr(id("z", {ix(1)}, r23), r23), {ic(3)}}),
+  EXPECT_EQ(::Exp::simplify1(ASUB{cr(id("z", {ix(1)}, r23), r23), {ic(3)}}),
             cr(id("z", {ix(1), ix(3)}, r3), r3));
 
   DAE::Exp m = MATRIX{tArr(tReal(), {2, 2}), 2, {{{a, true}, {b, true}}, {{add(c, rc(0.0)), true}, {x, false}}}};
-  EXPECT_EQ(Exp::simplify1(ASUB{m, {ic(2)}}), (DAE::Exp{ARRAY{tArr(tReal(), {2}), false, {c, x}}}));
-  EXPECT_EQ(Exp::printExpStr(Exp::simplify1(ASUB{IFEXP{c, abc, ARRAY{r3, true, {x, y, a}}}, {ic(2)}})),
+  EXPECT_EQ(::Exp::simplify1(ASUB{m, {ic(2)}}), (DAE::Exp{ARRAY{tArr(tReal(), {2}), false, {c, x}}}));
+  EXPECT_EQ(::Exp::printExpStr(::Exp::simplify1(ASUB{IFEXP{c, abc, ARRAY{r3, true, {x, y, a}}}, {ic(2)}})),
             "if c then b else y");
 }
 
@@ -288,14 +288,14 @@ TEST_F(ExpSimplifyTest, NestedCastsAndSubscriptsSimplifyAtOnce) {
   // Each level simplifies its operand once: 40 levels are 40 steps.
   DAE::Exp e = add(ic(1), ic(2));
   for (int k = 0; k < 40; ++k) e = CAST{tReal(), e};
-  EXPECT_EQ(Exp::simplify1(e), rc(3.0));
+  EXPECT_EQ(::Exp::simplify1(e), rc(3.0));
   DAE::Exp arrs = add(x, rc(0.0));
   for (int k = 0; k < 40; ++k) arrs = ARRAY{ET_OTHER{}, false, {arrs}};
   for (int k = 0; k < 40; ++k) arrs = ASUB{arrs, {ic(1)}};
-  EXPECT_EQ(Exp::simplify1(arrs), x);
+  EXPECT_EQ(::Exp::simplify1(arrs), x);
   DAE::Exp mixed = ARRAY{tArr(tInt(), {1}), true, {ic(4)}};
   for (int k = 0; k < 40; ++k) mixed = ARRAY{ET_OTHER{}, false, {CAST{tReal(), ASUB{mixed, {ic(1)}}}}};
-  EXPECT_EQ(Exp::simplify1(CAST{tReal(), ASUB{mixed, {ic(1)}}}), rc(4.0));
+  EXPECT_EQ(::Exp::simplify1(CAST{tReal(), ASUB{mixed, {ic(1)}}}), rc(4.0));
 }
 
 TEST_F(ExpSimplifyTest, ReferencesSubscriptedByIndexArrays) {
@@ -305,21 +305,21 @@ TEST_F(ExpSimplifyTest, ReferencesSubscriptedByIndexArrays) {
   DAE::Exp idx23 = ARRAY{tArr(tInt(), {2}), true, {ic(2), ic(3)}};
   auto xr = [&](std::vector<Subscript> subs, ExpType t) { return cr(id("x", std::move(subs), t), tReal()); };
   ExpType v2 = tArr(tReal(), {2});
-  EXPECT_EQ(Exp::simplify1(xr({SLICE{idx12}}, r3)), (DAE::Exp{ARRAY{v2, true, {xr({ix(1)}, r3), xr({ix(2)}, r3)}}}));
-  EXPECT_EQ(Exp::printExpStr(Exp::simplify1(xr({SLICE{idx12}}, r3))), "{x[1],x[2]}");
-  EXPECT_EQ(Exp::printExpStr(Exp::simplify1(xr({SLICE{idx12}, SLICE{idx23}}, r33))),
+  EXPECT_EQ(::Exp::simplify1(xr({SLICE{idx12}}, r3)), (DAE::Exp{ARRAY{v2, true, {xr({ix(1)}, r3), xr({ix(2)}, r3)}}}));
+  EXPECT_EQ(::Exp::printExpStr(::Exp::simplify1(xr({SLICE{idx12}}, r3))), "{x[1],x[2]}");
+  EXPECT_EQ(::Exp::printExpStr(::Exp::simplify1(xr({SLICE{idx12}, SLICE{idx23}}, r33))),
             "{{x[1,2],x[1,3]},{x[2,2],x[2,3]}}");
   DAE::Exp mixed = xr({SLICE{idx12}, ix(3)}, r33);
-  EXPECT_EQ(Exp::simplify1(mixed), mixed);
+  EXPECT_EQ(::Exp::simplify1(mixed), mixed);
   DAE::Exp q = cr(qual("p", id("x", {SLICE{idx12}}, r3)), tReal());
-  EXPECT_EQ(Exp::simplify1(q), q);
-  EXPECT_FALSE(succeeds([&] { Exp::simplifyCref2(add(x, y), {SLICE{idx12}}); }));
-  EXPECT_EQ(Exp::simplifyCref2(x, {}), x);
+  EXPECT_EQ(::Exp::simplify1(q), q);
+  EXPECT_FALSE(succeeds([&] { ::Exp::simplifyCref2(add(x, y), {SLICE{idx12}}); }));
+  EXPECT_EQ(::Exp::simplifyCref2(x, {}), x);
 }
 
 TEST_F(ExpSimplifyTest, MatrixElementsGetBothPasses) {
   DAE::Exp m = MATRIX{tArr(tReal(), {1, 2}), 1, {{{add(x, x), true}, {mul(ic(2), ic(3)), true}}}};
-  EXPECT_EQ(Exp::printExpStr(Exp::simplify1(m)), "{{2.0 * x,6}}");
+  EXPECT_EQ(::Exp::printExpStr(::Exp::simplify1(m)), "{{2.0 * x,6}}");
 }
 
 // ---------------------------------------------------------------------------
@@ -335,21 +335,21 @@ TEST_F(ExpSimplifyTest, ConstantsSortedFirst) {
       // A difference on top is left as it is.
       {sub(add(x, y), x), "x + y - x"},
   });
-  EXPECT_EQ(Exp::simplifyBinarySortConstants(sub(add(x, rc(1.0)), ic(2))), sub(add(x, rc(1.0)), ic(2)));
-  EXPECT_EQ(Exp::simplifyBinaryCoeff(sub(add(x, x), x)), sub(add(x, x), x));
+  EXPECT_EQ(::Exp::simplifyBinarySortConstants(sub(add(x, rc(1.0)), ic(2))), sub(add(x, rc(1.0)), ic(2)));
+  EXPECT_EQ(::Exp::simplifyBinaryCoeff(sub(add(x, x), x)), sub(add(x, x), x));
 }
 
 TEST_F(ExpSimplifyTest, AddConstantsFoldFromTheRight) {
-  EXPECT_EQ(Exp::simplifyBinaryAddConstants({}), std::vector<DAE::Exp>{});
-  EXPECT_EQ(Exp::simplifyBinaryAddConstants({ic(1), rc(2.5), ic(3)}), std::vector<DAE::Exp>{rc(6.5)});
-  EXPECT_EQ(Exp::simplifyBinaryMulConstants({ic(2), ic(3), ic(4)}), std::vector<DAE::Exp>{ic(24)});
-  EXPECT_FALSE(succeeds([] { Exp::simplifyBinaryMulConstants({ic(2), sc("s")}); }));
+  EXPECT_EQ(::Exp::simplifyBinaryAddConstants({}), std::vector<DAE::Exp>{});
+  EXPECT_EQ(::Exp::simplifyBinaryAddConstants({ic(1), rc(2.5), ic(3)}), std::vector<DAE::Exp>{rc(6.5)});
+  EXPECT_EQ(::Exp::simplifyBinaryMulConstants({ic(2), ic(3), ic(4)}), std::vector<DAE::Exp>{ic(24)});
+  EXPECT_FALSE(succeeds([] { ::Exp::simplifyBinaryMulConstants({ic(2), sc("s")}); }));
   EXPECT_EQ(PrintBuffer::errorContents(), "");
-  EXPECT_FALSE(succeeds([] { Exp::simplifyBinaryAddConstants({ic(1), sc("s"), ic(2)}); }));
+  EXPECT_FALSE(succeeds([] { ::Exp::simplifyBinaryAddConstants({ic(1), sc("s"), ic(2)}); }));
   EXPECT_EQ(PrintBuffer::errorContents(), "");
   flags({"+d=failtrace"});
   // Each level of the fold above the failing one reports.
-  EXPECT_FALSE(succeeds([] { Exp::simplifyBinaryAddConstants({ic(1), sc("s"), ic(2)}); }));
+  EXPECT_FALSE(succeeds([] { ::Exp::simplifyBinaryAddConstants({ic(1), sc("s"), ic(2)}); }));
   EXPECT_EQ(PrintBuffer::errorContents(),
             "-Exp.simplifyBinaryAddConstants failed\n-Exp.simplifyBinaryAddConstants failed\n");
 }
@@ -364,27 +364,27 @@ TEST_F(ExpSimplifyTest, LikeTermsAndFactorsJoined) {
   });
   auto texts = [](const std::vector<DAE::Exp>& l) {
     std::vector<std::string> out;
-    for (const auto& e : l) out.push_back(Exp::printExpStr(e));
+    for (const auto& e : l) out.push_back(::Exp::printExpStr(e));
     return out;
   };
   using T = std::vector<std::string>;
-  EXPECT_EQ(texts(Exp::simplifyAdd({x, x, y})), (T{"2.0 * x", "y"}));
-  EXPECT_EQ(Exp::simplifyAdd({i, i, j})[0], imul(ic(2), i));
-  EXPECT_EQ(texts(Exp::simplifyAdd({x, y, neg(x)})), (T{"x", "y", "-x"}));
-  EXPECT_EQ(texts(Exp::simplifyAdd({mul(ic(3), x), mul(x, rc(2.5))})), (T{"5.5 * x"}));
-  EXPECT_EQ(texts(Exp::simplifyAdd({mul(rc(0.5), i)})), (T{"0 * i"}));
-  EXPECT_EQ(texts(Exp::simplifyAdd({mul(rc(2.0), x), y, add(x, x), mul(ic(3), ic(4))})),
+  EXPECT_EQ(texts(::Exp::simplifyAdd({x, x, y})), (T{"2.0 * x", "y"}));
+  EXPECT_EQ(::Exp::simplifyAdd({i, i, j})[0], imul(ic(2), i));
+  EXPECT_EQ(texts(::Exp::simplifyAdd({x, y, neg(x)})), (T{"x", "y", "-x"}));
+  EXPECT_EQ(texts(::Exp::simplifyAdd({mul(ic(3), x), mul(x, rc(2.5))})), (T{"5.5 * x"}));
+  EXPECT_EQ(texts(::Exp::simplifyAdd({mul(rc(0.5), i)})), (T{"0 * i"}));
+  EXPECT_EQ(texts(::Exp::simplifyAdd({mul(rc(2.0), x), y, add(x, x), mul(ic(3), ic(4))})),
             (T{"4.0 * x", "y", "4 * 3"}));
-  EXPECT_EQ(texts(Exp::simplifyAdd({x, mul(rc(0.0), y), neg(x), y})), (T{"x", "y", "-x"}));
-  EXPECT_EQ(texts(Exp::simplifyMul({x, x})), (T{"x ^ 2.0"}));
-  EXPECT_EQ(Exp::simplifyMul({x, x})[0], pow(x, rc(2.0)));
-  EXPECT_EQ(texts(Exp::simplifyMul({ipow(x, ic(2)), ipow(x, UNARY{UMINUS{tInt()}, ic(2)})})), (T{"x ^ 0.0"}));
-  EXPECT_EQ(texts(Exp::simplifyMul({pow(x, ic(3)), pow(x, ic(-1))})), (T{"x ^ 2.0"}));
-  EXPECT_EQ(texts(Exp::simplifyMul({x, div(rc(1.0), x)})), (T{"x", "1.0 / x"}));
-  EXPECT_EQ(texts(Exp::simplifyMul({mul(y, y), x, pow(y, rc(0.5))})), (T{"y ^ 2.5", "x"}));
+  EXPECT_EQ(texts(::Exp::simplifyAdd({x, mul(rc(0.0), y), neg(x), y})), (T{"x", "y", "-x"}));
+  EXPECT_EQ(texts(::Exp::simplifyMul({x, x})), (T{"x ^ 2.0"}));
+  EXPECT_EQ(::Exp::simplifyMul({x, x})[0], pow(x, rc(2.0)));
+  EXPECT_EQ(texts(::Exp::simplifyMul({ipow(x, ic(2)), ipow(x, UNARY{UMINUS{tInt()}, ic(2)})})), (T{"x ^ 0.0"}));
+  EXPECT_EQ(texts(::Exp::simplifyMul({pow(x, ic(3)), pow(x, ic(-1))})), (T{"x ^ 2.0"}));
+  EXPECT_EQ(texts(::Exp::simplifyMul({x, div(rc(1.0), x)})), (T{"x", "1.0 / x"}));
+  EXPECT_EQ(texts(::Exp::simplifyMul({mul(y, y), x, pow(y, rc(0.5))})), (T{"y ^ 2.5", "x"}));
   // A difference and its swapped form differ in sign: not joined.
-  EXPECT_EQ(texts(Exp::simplifyMul({sub(a, b), sub(b, a)})), (T{"a - b", "b - a"}));
-  EXPECT_EQ(texts(Exp::simplifyMul({sub(a, b), sub(a, b)})), (T{"(a - b) ^ 2.0"}));
+  EXPECT_EQ(texts(::Exp::simplifyMul({sub(a, b), sub(b, a)})), (T{"a - b", "b - a"}));
+  EXPECT_EQ(texts(::Exp::simplifyMul({sub(a, b), sub(a, b)})), (T{"(a - b) ^ 2.0"}));
 }
 
 TEST_F(ExpSimplifyTest, JoinsMatchStructuralEquality) {
@@ -392,14 +392,14 @@ TEST_F(ExpSimplifyTest, JoinsMatchStructuralEquality) {
   // references differing only in subscripts are two.
   DAE::Exp ab = cr(qual("a", id("b")));
   DAE::Exp abStr = cr(id("a.b"));
-  EXPECT_TRUE(Exp::expEqual(ab, abStr));
-  EXPECT_EQ(Exp::expHash(ab), Exp::expHash(abStr));
-  EXPECT_EQ(Exp::simplifyAdd({ab, abStr}).size(), 1u);
+  EXPECT_TRUE(::Exp::expEqual(ab, abStr));
+  EXPECT_EQ(::Exp::expHash(ab), ::Exp::expHash(abStr));
+  EXPECT_EQ(::Exp::simplifyAdd({ab, abStr}).size(), 1u);
   DAE::Exp x1 = cr(id("x", {ix(1)})), x2 = cr(id("x", {ix(2)}));
-  EXPECT_EQ(Exp::simplifyAdd({x1, x2, x1}).size(), 2u);
-  EXPECT_EQ(Exp::expHash(rc(0.0)), Exp::expHash(rc(-0.0)));
+  EXPECT_EQ(::Exp::simplifyAdd({x1, x2, x1}).size(), 2u);
+  EXPECT_EQ(::Exp::expHash(rc(0.0)), ::Exp::expHash(rc(-0.0)));
   // Coefficients are added from the last occurrence back to the first.
-  auto ps = Exp::simplifyAddJoinTerms({{x, 0.1}, {y, 1.0}, {x, 0.2}, {x, 0.3}});
+  auto ps = ::Exp::simplifyAddJoinTerms({{x, 0.1}, {y, 1.0}, {x, 0.2}, {x, 0.3}});
   ASSERT_EQ(ps.size(), 2u);
   EXPECT_EQ(ps[0].second, 0.1 + (0.2 + (0.3 + 0.0)));
   EXPECT_EQ(ps[1].first, y);
@@ -418,13 +418,13 @@ TEST_F(ExpSimplifyTest, LongListsJoinWhatExpEqualJoins) {
       {arr({y, ab}), arr({y, abStr})},
   };
   for (const auto& [e1, e2] : alike) {
-    ASSERT_TRUE(Exp::expEqual(e1, e2));
+    ASSERT_TRUE(::Exp::expEqual(e1, e2));
     std::vector<DAE::Exp> ts;
     ts.push_back(e1);
     for (long k = 1; k <= 20; ++k) ts.push_back(IFEXP{c1, cr(id("x", {ix(k)})), y});
     ts.push_back(e2);
-    const std::vector<DAE::Exp> joined = Exp::simplifyAdd(ts);
-    ASSERT_EQ(joined.size(), 21u) << Exp::printExpStr(e1);
+    const std::vector<DAE::Exp> joined = ::Exp::simplifyAdd(ts);
+    ASSERT_EQ(joined.size(), 21u) << ::Exp::printExpStr(e1);
     // The first occurrence keeps its place and takes the coefficient.
     EXPECT_EQ(joined[0], mul(rc(2.0), e1));
     EXPECT_EQ(joined[20], ts[20]);
@@ -432,10 +432,10 @@ TEST_F(ExpSimplifyTest, LongListsJoinWhatExpEqualJoins) {
   // Distinct if-expressions stay apart, each in its place.
   std::vector<DAE::Exp> distinct;
   for (long k = 1; k <= 20; ++k) distinct.push_back(IFEXP{c1, cr(id("x", {ix(k)})), cr(id("x", {ix(k + 1)}))});
-  EXPECT_EQ(Exp::simplifyAdd(distinct), distinct);
+  EXPECT_EQ(::Exp::simplifyAdd(distinct), distinct);
   std::vector<DAE::Exp> twice = distinct;
   twice.insert(twice.end(), distinct.begin(), distinct.end());
-  const std::vector<DAE::Exp> products = Exp::simplifyMul(twice);
+  const std::vector<DAE::Exp> products = ::Exp::simplifyMul(twice);
   ASSERT_EQ(products.size(), 20u);
   EXPECT_EQ(products[7], pow(distinct[7], rc(2.0)));
 }
@@ -443,7 +443,7 @@ TEST_F(ExpSimplifyTest, LongListsJoinWhatExpEqualJoins) {
 TEST_F(ExpSimplifyTest, Simplify1TimeGivesTheFirstPass) {
   const DAE::Exp e = add(mul(rc(1.0), x), rc(0.0));
   testing::internal::CaptureStdout();
-  const DAE::Exp r = Exp::simplify1time(e);
+  const DAE::Exp r = ::Exp::simplify1time(e);
   // A pass this small stays far below the reporting threshold.
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(r, x);
@@ -452,10 +452,10 @@ TEST_F(ExpSimplifyTest, Simplify1TimeGivesTheFirstPass) {
 TEST_F(ExpSimplifyTest, NoSimplifyRunsTheFirstPassOnly) {
   DAE::Exp p = cr("p");
   DAE::Exp e = add(p, rc(1.0));
-  EXPECT_EQ(Exp::printExpStr(Exp::simplify(e)), "1.0 + p");
+  EXPECT_EQ(::Exp::printExpStr(::Exp::simplify(e)), "1.0 + p");
   flags({"+noSimplify"});
-  EXPECT_EQ(Exp::printExpStr(Exp::simplify(e)), "p + 1.0");
-  EXPECT_EQ(Exp::printExpStr(Exp::simplify(add(x, x))), "x + x");
+  EXPECT_EQ(::Exp::printExpStr(::Exp::simplify(e)), "p + 1.0");
+  EXPECT_EQ(::Exp::printExpStr(::Exp::simplify(add(x, x))), "x + x");
   expectS({
       {CAST{tReal(), ic(3)}, "3.0"},
       {IFEXP{bc(false), a, b}, "b"},
@@ -463,7 +463,7 @@ TEST_F(ExpSimplifyTest, NoSimplifyRunsTheFirstPassOnly) {
   });
   // Read at each call.
   ZubOptions::resetState();
-  EXPECT_EQ(Exp::printExpStr(Exp::simplify(add(x, x))), "2.0 * x");
+  EXPECT_EQ(::Exp::printExpStr(::Exp::simplify(add(x, x))), "2.0 * x");
 }
 
 // ---------------------------------------------------------------------------
@@ -471,13 +471,13 @@ TEST_F(ExpSimplifyTest, NoSimplifyRunsTheFirstPassOnly) {
 
 TEST_F(ExpSimplifyTest, TermsContainingX) {
   DAE::Exp v = cr("v");
-  auto [with, without] = Exp::getTermsContainingX(sub(add(mul(a, v), b), c), v);
-  EXPECT_EQ(Exp::printExpStr(with), "a * v + 0.0 - 0.0");
-  EXPECT_EQ(Exp::printExpStr(without), "0.0 + b - c");
-  auto [w2, o2] = Exp::getTermsContainingX(neg(add(v, b)), v);
+  auto [with, without] = ::Exp::getTermsContainingX(sub(add(mul(a, v), b), c), v);
+  EXPECT_EQ(::Exp::printExpStr(with), "a * v + 0.0 - 0.0");
+  EXPECT_EQ(::Exp::printExpStr(without), "0.0 + b - c");
+  auto [w2, o2] = ::Exp::getTermsContainingX(neg(add(v, b)), v);
   EXPECT_EQ(w2, neg(add(v, rc(0.0))));
   EXPECT_EQ(o2, neg(add(rc(0.0), b)));
-  EXPECT_FALSE(succeeds([&] { Exp::getTermsContainingX(v, call("der", {v})); }));
+  EXPECT_FALSE(succeeds([&] { ::Exp::getTermsContainingX(v, call("der", {v})); }));
 }
 
 }  // namespace

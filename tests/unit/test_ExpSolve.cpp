@@ -19,11 +19,11 @@ const DAE::Exp v = cr("v"), a = cr("a"), b = cr("b"), c = cr("c");
 const DAE::Exp dv = call("der", {v});
 
 std::string solved(const DAE::Exp& l, const DAE::Exp& r, const DAE::Exp& x) {
-  return Exp::printExpStr(Exp::solve(l, r, x));
+  return ::Exp::printExpStr(::Exp::solve(l, r, x));
 }
 bool solveFails(const DAE::Exp& l, const DAE::Exp& r, const DAE::Exp& x) {
   try {
-    Exp::solve(l, r, x);
+    ::Exp::solve(l, r, x);
     return false;
   } catch (const Failure&) {
     return true;
@@ -36,8 +36,8 @@ TEST_F(ExpSolveTest, VariableAloneGivesTheOtherSideUnsimplified) {
     DAE::Exp l, r, x;
   };
   for (const Row& row : std::vector<Row>{{dv, f, v}, {dv, f, dv}, {v, f, dv}, {f, dv, v}, {f, v, v}}) {
-    EXPECT_EQ(solved(row.l, row.r, row.x), "1.0 + 2.0") << Exp::printExpStr(row.l) << " = "
-                                                        << Exp::printExpStr(row.r);
+    EXPECT_EQ(solved(row.l, row.r, row.x), "1.0 + 2.0") << ::Exp::printExpStr(row.l) << " = "
+                                                        << ::Exp::printExpStr(row.r);
   }
   // With der(v) on the other side too the first rules do not apply, and der(v)
   // as the variable has no further rule.

@@ -286,23 +286,24 @@ TEST(InstSnippets, SecondEqualInstantiationIsTheStoredOne) {
   const Inst::InstCacheValue* item = cached("M.M");
   ASSERT_NE(item, nullptr);
   ASSERT_TRUE((*item)[0].has_value());
-  const Inst::FULL_INSTANCE* full = (*item)[0]->is<Inst::FULL_INSTANCE>();
-  ASSERT_NE(full, nullptr);
+  ASSERT_NE((*item)[0]->is<Inst::FULL_INSTANCE>(), nullptr);
+  // A copy: the next instantiations store their entries in the same table.
+  const Inst::FULL_INSTANCE full = (*item)[0]->as<Inst::FULL_INSTANCE>();
   // The model again with the stored inputs and another cache: the stored
   // environment node comes back, with the caller's cache.
-  const Inst::FullInstanceInputs& in = full->inputs;
+  const Inst::FullInstanceInputs& in = full.inputs;
   const Env::Cache mine = Env::emptyCache();
   Inst::InstClassResult again =
       Inst::instClassIn(mine, in.env, in.ih, in.store, in.mod, in.pre, in.sets, in.state, in.cls,
                         in.flag, in.instDims, in.impl, in.graph, in.wanted);
-  EXPECT_TRUE(again.env.front().sameNode(full->outputs.env.front()));
+  EXPECT_TRUE(again.env.front().sameNode(full.outputs.env.front()));
   EXPECT_TRUE(again.cache.sameNode(mine));
   // Another modifier on the model is another instantiation.
   const Types::Mod other = Types::MOD{false, Absyn::Each::NON_EACH, {}, std::nullopt};
   Inst::InstClassResult recomputed =
       Inst::instClassIn(mine, in.env, in.ih, in.store, other, in.pre, in.sets, in.state, in.cls,
                         in.flag, in.instDims, in.impl, in.graph, in.wanted);
-  EXPECT_FALSE(recomputed.env.front().sameNode(full->outputs.env.front()));
+  EXPECT_FALSE(recomputed.env.front().sameNode(full.outputs.env.front()));
   EXPECT_EQ(DAEUtil::dumpStr(r1.dae), "fclass M\nReal a.x;\nReal y = a.x;\nend M;\n");
 }
 
