@@ -3,11 +3,17 @@
 // builds them and the session evaluates them.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "frontend/Absyn.hpp"
+#include "frontend/Values.hpp"
 #include "runtime/Union.hpp"
+
+namespace Types {
+struct Type;
+}
 
 namespace Interactive {
 
@@ -48,17 +54,41 @@ using InteractiveStmts = STATEMENTS;
 // the program store's merge: the one door through which classes enter the
 // stored program.
 
-// The session state; so far the stored program. The session's other fields
-// (dependency table, instantiated classes, variables, compiled functions,
-// loaded files) come with the session evaluator.
+// A session variable: its name as the user wrote it (compared exactly), the
+// value last assigned and the type of that value. The type is held behind a
+// pointer (never null) so that this header need not name the type system;
+// equality compares the types themselves.
+struct IVAR {
+  std::string name;
+  Values::Value value;
+  std::shared_ptr<const Types::Type> type;
+  bool operator==(const IVAR& other) const;
+};
+using InteractiveVariable = IVAR;
+
+// The session state; so far the stored program and the session variables in
+// the order of their first assignment. The session's other fields
+// (dependency table, instantiated classes, compiled functions, loaded files)
+// come with the session evaluator.
 struct SYMBOLTABLE {
   Absyn::Program program;
+  std::vector<InteractiveVariable> variables;
   bool operator==(const SYMBOLTABLE&) const = default;
 };
 using Symboltable = SYMBOLTABLE;
 
-// The start state: PROGRAM({}, TOP, TIMESTAMP(0.0, 0.0)).
+// The start state: PROGRAM({}, TOP, TIMESTAMP(0.0, 0.0)) and no variables.
 Symboltable emptySymboltable();
+
+// The variable set in the list: a variable of the same name is replaced in
+// its place (the first one only), a new name goes to the end.
+std::vector<InteractiveVariable> addVarToVarlist(const std::string& name, const Values::Value& value,
+                                                 const Types::Type& type,
+                                                 const std::vector<InteractiveVariable>& vars);
+// The table with the variable set by addVarToVarlist. The lookup environment
+// of a table is built by buildEnvFromSymboltable (Interactive/variables.hpp).
+Symboltable addVarToSymboltable(const std::string& name, const Values::Value& value,
+                                const Types::Type& type, const Symboltable& st);
 
 // Merges the new program's classes into the stored program, first to last:
 // at top level a class of a stored name replaces it in place and a new class

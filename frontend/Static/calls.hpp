@@ -358,6 +358,13 @@ ZUB_STATIC_HANDLER(elabBuiltinVector);
 ZUB_STATIC_HANDLER(elabBuiltinZeros);
 #undef ZUB_STATIC_HANDLER
 
+// The table with each reference declared, in list order, as a session
+// variable of the type named by the reference's path without subscripts
+// (a[1] is "a") whose value is the reference as quoted code.
+Interactive::Symboltable absynCrefListToInteractiveVarList(const std::vector<Absyn::ComponentRef>& crefs,
+                                                           const Interactive::Symboltable& st,
+                                                           const Types::Type& type);
+
 // ---------------------------------------------------------------------------
 // Helpers shared by the call elaborators.
 

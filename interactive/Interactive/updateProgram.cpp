@@ -13,7 +13,7 @@
 namespace Interactive {
 
 Symboltable emptySymboltable() {
-  return SYMBOLTABLE{Absyn::PROGRAM{{}, Absyn::TOP{}, Absyn::TimeStamp{0.0, 0.0}}};
+  return SYMBOLTABLE{Absyn::PROGRAM{{}, Absyn::TOP{}, Absyn::TimeStamp{0.0, 0.0}}, {}};
 }
 
 namespace {

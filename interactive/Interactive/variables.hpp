@@ -1,0 +1,17 @@
+// The lookup environment of a session. Kept apart from Interactive.hpp
+// because it names environments, which that header's includers do not
+// otherwise see.
+#pragma once
+
+#include "frontend/Env.hpp"
+#include "interactive/Interactive.hpp"
+
+namespace Interactive {
+
+// The lookup environment of the table's program over the built-in
+// environment, with the session variables declared (each name bound to the
+// first variable of that name, with its value). Fails when the program cannot
+// be turned into an environment.
+Env::Env buildEnvFromSymboltable(const Symboltable& st);
+
+}  // namespace Interactive
