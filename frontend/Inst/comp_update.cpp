@@ -28,6 +28,10 @@ namespace {
 // update.
 struct UpdatePath {
   std::unordered_map<std::string, int> running;
+  // The instance prefix of the class whose components are updated, when the
+  // caller knows it: an outer component is then updated with the modifier of
+  // its inner.
+  Prefix::Prefix pre = Prefix::NOPRE{};
   static std::string key(const Absyn::ComponentRef& ref) { return HashTable5::Traits::keyText(ref); }
   bool mayUpdate(const Absyn::ComponentRef& ref) const {
     auto it = running.find(key(ref));
@@ -57,6 +61,14 @@ UpdateComponentsInEnv2Result unchanged(const Env::Cache& cache, const Env::Env& 
   return {cache, env, ih, sets, pending, DAEUtil::emptyDae};
 }
 
+UpdateComponentsInEnv2Result fullUpdateWith(const Lookup::ClassResult& cls, const Env::Env& env,
+                                            const InstanceHierarchy::InstanceHierarchy& ih, const Types::Mod& outerMod,
+                                            const Types::Mod& entryMod, const SCode::Mod& elementMod,
+                                            const SCode::COMPONENT& c, const Absyn::TPATH& tp,
+                                            const Absyn::ComponentRef& ref, const ClassInf::State& ciState,
+                                            const Connect::Sets& sets, bool impl, const PendingTable& added,
+                                            UpdatePath& path, bool qualified, Absyn::InnerOuter instIo);
+
 // The full update of the component that ref names; qualified is true for a
 // reference with more parts (only its first part is updated).
 UpdateComponentsInEnv2Result fullUpdate(const Lookup::IdentResult& found, const Env::Env& env,
@@ -71,9 +83,45 @@ UpdateComponentsInEnv2Result fullUpdate(const Lookup::IdentResult& found, const 
   if (!tpath) fail();
   OnPath onPath(path, ref);
   Lookup::ClassResult cls = Lookup::lookupClass(found.cache, env, tpath->path, false);
-  auto [outerMod, entryMod, elementMod] =
+  auto [outerMod, entryMod0, elementMod0] =
       noModForUpdatedComponents(pending, ref, mod, found.declaration->second, comp->modifications);
   PendingTable added = HashTable5::add({ref, 0}, pending);
+  // An outer component takes its inner's modifier, as its instantiation
+  // will; when that cannot be elaborated here, it is updated with its own.
+  // Its class is then instantiated as a plain component: the check against
+  // modifiers on outer components finds the inner by the instance prefix,
+  // which this update does not instantiate with, and would refuse the
+  // inner's own modifier.
+  if (comp->innerOuter == Absyn::InnerOuter::OUTER && !path.pre.is<Prefix::NOPRE>() && !ih.empty()) {
+    auto onInner = tryCall([&] { return lookupModificationsOnInner(ih.front(), path.pre, comp->name); });
+    if (onInner && !(onInner->first.is<SCode::NOMOD>() && onInner->second.is<Types::NOMOD>())) {
+      ErrorQueue::setCheckpoint();
+      try {
+        UpdateComponentsInEnv2Result r =
+            fullUpdateWith(cls, env, ih, outerMod, Mod::merge(onInner->second, entryMod0, env, Prefix::NOPRE{}),
+                           onInner->first, *comp, *tpath, ref, ciState, sets, impl, added, path, qualified,
+                           Absyn::InnerOuter::UNSPECIFIED);
+        ErrorQueue::deleteCheckpoint();
+        return r;
+      } catch (const Failure&) {
+        ErrorQueue::rollBack();
+        added = HashTable5::add({ref, 0}, pending);
+      }
+    }
+  }
+  return fullUpdateWith(cls, env, ih, outerMod, entryMod0, elementMod0, *comp, *tpath, ref, ciState, sets, impl,
+                        added, path, qualified, comp->innerOuter);
+}
+
+UpdateComponentsInEnv2Result fullUpdateWith(const Lookup::ClassResult& cls, const Env::Env& env,
+                                            const InstanceHierarchy::InstanceHierarchy& ih, const Types::Mod& outerMod,
+                                            const Types::Mod& entryMod, const SCode::Mod& elementMod,
+                                            const SCode::COMPONENT& c, const Absyn::TPATH& tp,
+                                            const Absyn::ComponentRef& ref, const ClassInf::State& ciState,
+                                            const Connect::Sets& sets, bool impl, const PendingTable& added,
+                                            UpdatePath& path, bool qualified, Absyn::InnerOuter instIo) {
+  const SCode::COMPONENT* comp = &c;
+  const Absyn::TPATH* tpath = &tp;
   try {
     // Dependencies first.
     UpdateComponentsInEnv2Result deps{cls.cache, env, ih, sets, added, DAEUtil::emptyDae};
@@ -122,7 +170,7 @@ UpdateComponentsInEnv2Result fullUpdate(const Lookup::IdentResult& found, const 
         elabArraydim(cache5, env2, dimRef, tpath->path, comp->attributes.arrayDims, eq, impl, std::nullopt, true);
     InstVarResult inst = instVar(dims.cache, cls.env, deps.ih, UnitAbsyn::noStore, ciState, finalMod, nopre,
                                  deps.sets, comp->name, cls.cls, comp->attributes, comp->protectedPrefix, dims.dims,
-                                 {}, {}, qualified ? false : impl, std::nullopt, comp->innerOuter, comp->finalPrefix,
+                                 {}, {}, qualified ? false : impl, std::nullopt, instIo, comp->finalPrefix,
                                  comp->info, ConnectionGraph::EMPTY);
     auto [cache8, binding] = makeBinding(inst.cache, env2, comp->attributes, finalMod, inst.type);
     const SCode::Attributes& a = comp->attributes;
@@ -232,6 +280,19 @@ UpdateComponentsResult updateComponentsInEnv(const Env::Cache& cache, const Env:
                                              const Connect::Sets& sets, bool impl) {
   UpdateComponentsInEnv2Result r =
       updateComponentsInEnv2(cache, env, ih, mod, refs, ciState, sets, impl, HashTable5::emptyHashTable());
+  return {r.cache, r.env, r.ih, r.sets, r.dae};
+}
+
+UpdateComponentsResult updateComponentsInEnv(const Env::Cache& cache, const Env::Env& env,
+                                             const InstanceHierarchy::InstanceHierarchy& ih,
+                                             const Types::Mod& mod,
+                                             const std::vector<Absyn::ComponentRef>& refs,
+                                             const ClassInf::State& ciState,
+                                             const Connect::Sets& sets, bool impl, const Prefix::Prefix& pre) {
+  UpdatePath path;
+  path.pre = pre;
+  UpdateComponentsInEnv2Result r =
+      updateList(cache, env, ih, mod, refs, ciState, sets, impl, HashTable5::emptyHashTable(), path);
   return {r.cache, r.env, r.ih, r.sets, r.dae};
 }
 

@@ -288,6 +288,14 @@ UpdateComponentsResult updateComponentsInEnv(const Env::Cache& cache, const Env:
                                              const std::vector<Absyn::ComponentRef>& refs,
                                              const ClassInf::State& ciState,
                                              const Connect::Sets& sets, bool impl);
+// The same for the components of the class instantiated with prefix pre,
+// whose outer components are updated with their inners' modifiers.
+UpdateComponentsResult updateComponentsInEnv(const Env::Cache& cache, const Env::Env& env,
+                                             const InstanceHierarchy::InstanceHierarchy& ih,
+                                             const Types::Mod& mod,
+                                             const std::vector<Absyn::ComponentRef>& refs,
+                                             const ClassInf::State& ciState,
+                                             const Connect::Sets& sets, bool impl, const Prefix::Prefix& pre);
 UpdateComponentsInEnv2Result updateComponentsInEnv2(
     const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
     const Types::Mod& mod, const std::vector<Absyn::ComponentRef>& refs,

@@ -99,6 +99,17 @@ InstElementResult instComponent(const Env::Cache& cache, const Env::Env& env,
   const std::string& n = comp.name;
   auto [m1, cmod1] = handleOuterWithModificationOnInner(cache, env, ih, pre, n, comp.innerOuter,
                                                         comp.modifications, cmod, impl);
+  // An inner instantiated already hands on its modifier elaborated; it
+  // stands where the declaration's own would, so that a modifier given to
+  // the outer component still differs from it and is reported.
+  Types::Mod innerOwn = Types::NOMOD{};
+  if (comp.innerOuter == Absyn::InnerOuter::OUTER && m1.is<SCode::NOMOD>() && !ih.empty()) {
+    if (auto onInner = tryCall([&] { return lookupModificationsOnInner(ih.front(), pre, n); });
+        onInner && onInner->first.is<SCode::NOMOD>() && !onInner->second.is<Types::NOMOD>()) {
+      innerOwn = onInner->second;
+      cmod1 = cmod;
+    }
+  }
   SCode::COMPONENT comp1Rec = comp;
   comp1Rec.modifications = traverseModAddFinal(m1, comp.finalPrefix);
   const SCode::Element comp1 = comp1Rec;
@@ -118,12 +129,13 @@ InstElementResult instComponent(const Env::Cache& cache, const Env::Env& env,
   EnvResult derived = getDerivedEnv(self.cache, self.env, self.ih, comp.baseClassPath);
   const Env::Env& e2 = derived.env;
   UpdateComponentsResult upd =
-      updateComponentsInEnv(derived.cache, e2, derived.ih, mod, self.refs, s1, sets, impl);
+      updateComponentsInEnv(derived.cache, e2, derived.ih, mod, self.refs, s1, sets, impl, pre);
   const Env::Env& e3 = upd.env;
   auto [cacheM, m1Updated, d4] = Mod::updateMod(upd.cache, e3, pre, mod, impl);
   auto [rt, rest] = modifyInstantiateClass(Mod::lookupModificationP(m1Updated, t), t);
   const Types::Mod mm = Mod::lookupCompModification(m1Updated, n);
-  auto [cacheO, own, d5] = Mod::elabMod(cacheM, e3, pre, m2, impl);
+  auto [cacheO, own0, d5] = Mod::elabMod(cacheM, e3, pre, m2, impl);
+  const Types::Mod own = innerOwn.is<Types::NOMOD>() ? own0 : innerOwn;
   // The outer modification over the class modifier, those over the
   // declaration's own, the accompanying modifier over all of them, and the
   // result over the redeclarations of the type's class.
@@ -148,7 +160,16 @@ InstElementResult instComponent(const Env::Cache& cache, const Env::Env& env,
   InstDims instDims2 = instDims;
   instDims2.emplace_back();
   auto [cacheU, mod3, d8] = Mod::updateMod(dims.cache, cls.env, pre, red.mod, impl);
-  InstVarResult v = instVar(cacheU, cls.env, derived2.ih, self.store, s1, mod3, pre, red.sets,
+  // An inner component's modifier, elaborated here in the scope where it was
+  // written, is what its outer components take on; they get no syntax to
+  // elaborate again in their own scopes.
+  InstanceHierarchy::InstanceHierarchy ihInner = derived2.ih;
+  if (Absyn::isInner(comp2.innerOuter)) {
+    SCode::COMPONENT recorded = comp2;
+    recorded.modifications = SCode::NOMOD{};
+    ihInner = updateInstanceHierarchy(ihInner, pre, comp2.innerOuter, ElementMod{recorded, mod3});
+  }
+  InstVarResult v = instVar(cacheU, cls.env, ihInner, self.store, s1, mod3, pre, red.sets,
                             comp2.name, cls.cls, comp2.attributes, comp2.protectedPrefix,
                             dims.dims, {}, instDims2, impl, comp2.comment, comp2.innerOuter,
                             comp2.finalPrefix, comp.info, graph);

@@ -9,12 +9,15 @@ equation
 end Step;
 block Composite
   Port inPort;
-  Step initStep;
+  Step initStep, other;
 equation
   connect(initStep.inPort[1], inPort);
+  connect(other.inPort[1], initStep.inPort[1]);
 end Composite;
 model M
   Composite c;
+  Real x[2];
 equation
   c.inPort.u = 2.0;
+  x = {1.0, 2.0, 3.0};
 end M;
