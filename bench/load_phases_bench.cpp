@@ -3,11 +3,13 @@
 // number of parse workers, or ZUB_BENCH_WORKERS), the merge of a one-class
 // model into it, the translation of the whole program to simplified classes,
 // and the release of the simplified classes and of the syntax tree. Best of
-// three rounds; run by hand.
+// three rounds, and the resident size left after the last release; run by
+// hand.
 //
 //   load_phases_bench DIR NAME      (e.g. DIR/Modelica/package.mo)
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -21,6 +23,17 @@
 #include "runtime/ZubOptions.hpp"
 
 using Clock = std::chrono::steady_clock;
+
+// The resident and the peak resident size of this process in MB.
+static std::pair<double, double> residentMB() {
+  std::ifstream status("/proc/self/status");
+  double rss = 0, hwm = 0;
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) rss = std::atof(line.c_str() + 6) / 1024;
+    if (line.rfind("VmHWM:", 0) == 0) hwm = std::atof(line.c_str() + 6) / 1024;
+  }
+  return {rss, hwm};
+}
 
 static double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
@@ -65,5 +78,7 @@ int main(int argc, char** argv) {
     total += best[i];
   }
   std::printf("%-20s %.3f s (%u workers)\n", "total", total, ClassLoader::parseWorkers());
+  const auto [rss, peak] = residentMB();
+  std::printf("resident after the release: %.1f MB (peak %.1f MB)\n", rss, peak);
   return 0;
 }
