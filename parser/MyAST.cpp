@@ -43,10 +43,22 @@ antlr::RefAST share(const antlr::RefBaseAST& link) {
   return handle;
 }
 
+// Sets a link to the node of a handle, taking the handle's reference over.
+void relink(antlr::RefBaseAST& link, antlr::RefAST& handle) {
+  antlr::ASTRef* taken = RefMyAST::recordOf(handle);
+  antlr::ASTRef* none = nullptr;
+  std::memcpy(static_cast<void*>(&handle), &none, sizeof none);
+  antlr::ASTRef* old = refOf(link);
+  std::memcpy(static_cast<void*>(&link), &taken, sizeof taken);
+  if (old != nullptr && old->decrement()) delete old;
+}
+
 }  // namespace
 
 antlr::RefAST MyAST::getFirstChild() const { return share(down); }
 antlr::RefAST MyAST::getNextSibling() const { return share(right); }
+void MyAST::setFirstChild(antlr::RefAST c) { relink(down, c); }
+void MyAST::setNextSibling(antlr::RefAST n) { relink(right, n); }
 
 void* MyAST::operator new(std::size_t size) { return ParsePool::allocate(size); }
 void MyAST::operator delete(void* block) noexcept { ParsePool::releaseObject(block, sizeof(antlr::ASTRef)); }
