@@ -106,7 +106,14 @@ MyAST::~MyAST() {
     take(node->right);
     take(node->down);
     // The node has nothing left below it: freeing the count record frees it.
-    delete ref;
+    // A node that shares its pool block with its record is destroyed and
+    // the block given back here, as the record's release would do.
+    if (ParsePool::owns(ref) && reinterpret_cast<char*>(node) == reinterpret_cast<char*>(ref) + sizeof(antlr::ASTRef)) {
+      node->~MyAST();
+      ParsePool::release(ref);
+    } else {
+      delete ref;
+    }
   }
 }
 
@@ -118,11 +125,16 @@ void MyAST::initialize(int t, const std::string& txt) {
 }
 
 void MyAST::initialize(antlr::RefToken t) {
+  if (const parse_input::PooledToken* token = parse_input::pooledToken(t)) {
+    ttype = token->getType();
+    const std::string_view view = token->textView();
+    text.assign(view.data(), view.size());
+    line_ = token->getLine();
+    column_ = token->getColumn();
+    return;
+  }
   setType(t->getType());
-  if (const std::string* text = parse_input::tokenText(t))
-    setText(*text);
-  else
-    setText(t->getText());
+  setText(t->getText());
   line_ = t->getLine();
   column_ = t->getColumn();
 }

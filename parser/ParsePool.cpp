@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <new>
 
@@ -185,6 +186,22 @@ void* ParsePool::allocateRecord(std::size_t size) {
   if (owns(block)) return block;
   release(block);
   return nullptr;
+}
+
+const char* ParsePool::keepText(const char* data, std::size_t size) {
+  if (currentPool == nullptr) return nullptr;
+  auto copy = std::make_unique<char[]>(size + 1);
+  if (size != 0) std::memcpy(copy.get(), data, size);
+  copy[size] = 0;
+  currentPool->texts_.push_back(std::move(copy));
+  return currentPool->texts_.back().get();
+}
+
+bool ParsePool::keeps(const char* kept) noexcept {
+  if (currentPool == nullptr) return false;
+  for (auto it = currentPool->texts_.rbegin(); it != currentPool->texts_.rend(); ++it)
+    if (it->get() == kept) return true;
+  return false;
 }
 
 std::size_t ParsePool::liveBlocks() { return currentPool != nullptr ? currentPool->live_ : 0; }

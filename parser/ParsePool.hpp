@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
@@ -73,6 +74,13 @@ class ParsePool {
     return p >= low_ && p < high_;
   }
 
+  // A copy of a text that the current pool keeps until its memory goes, for
+  // its objects to refer to; null outside any scope.
+  static const char* keepText(const char* data, std::size_t size);
+  // Whether the current pool keeps the text of keepText (so that an object
+  // of the current pool may refer to it).
+  static bool keeps(const char* kept) noexcept;
+
   // The current pool's live objects (tests); 0 outside any scope.
   static std::size_t liveBlocks();
 
@@ -94,6 +102,7 @@ class ParsePool {
   static constexpr std::size_t chunkBytes = 256 * 1024;
 
   std::vector<char*> chunks_;
+  std::vector<std::unique_ptr<char[]>> texts_;
   char* next_ = nullptr;
   char* end_ = nullptr;
   void* free_[classes] = {};
