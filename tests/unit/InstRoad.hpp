@@ -94,4 +94,20 @@ inline Outcome flatten(const std::string& source, const std::string& className =
   return o;
 }
 
+// Flattens one case of a table and compares its outcome: success, flat text
+// and messages; the road writes nothing on standard output.
+inline void expectOutcome(const std::string& source, const std::string& className, bool ok,
+                          const std::string& flat, const std::vector<std::string>& messages) {
+  Outcome o = flatten(source, className);
+  EXPECT_EQ(o.ok, ok);
+  EXPECT_EQ(o.flat, flat);
+  EXPECT_EQ(o.messages, messages);
+  EXPECT_EQ(o.printed, "");
+}
+
+// The message that ends a failed flattening of `model`.
+inline std::string flatteningOf(const std::string& model) {
+  return "Error: Error occured while flattening model " + model;
+}
+
 }  // namespace instroad

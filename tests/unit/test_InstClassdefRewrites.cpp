@@ -4,7 +4,7 @@
 // expressions; with the value blocks they produce typed by elaboration.
 #include <gtest/gtest.h>
 
-#include "EnvTestValues.hpp"
+#include "ScopeFixture.hpp"
 #include "backend/DAEUtil.hpp"
 #include "backend/Exp.hpp"
 #include "frontend/Builtin.hpp"
@@ -27,33 +27,13 @@ Type arrayOf(const Type& t, long n) { return Type{Types::T_ARRAY{n, t}, std::nul
 
 Absyn::Exp ref(const std::string& n) { return Absyn::CREF{Absyn::CREF_IDENT{n, {}}}; }
 
-class InstClassdefRewrites : public ::testing::Test {
+class InstClassdefRewrites : public envtest::ScopeTest {
  protected:
   void SetUp() override {
-    ZubOptions::resetState();
-    OptionsMap::initModule();
-    ErrorQueue::resetState();
-    PrintBuffer::resetState();
-    cache = Env::emptyCache();
-    auto [c, builtin] = Builtin::initialEnv(cache);
-    cache = c;
-    env = Env::openScope(builtin, false, std::string("M"));
+    ScopeTest::SetUp();
     declare("v", arrayOf(realT, 3));
     declare("w", arrayOf(arrayOf(realT, 3), 2));
     declare("s", realT);
-  }
-  void TearDown() override {
-    OptionsMap::initModule();
-    ZubOptions::resetState();
-  }
-  void declare(const std::string& name, const Type& type) {
-    Types::Var var{name, envtest::attrs(SCode::Variability::VAR), false, type, Types::UNBOUND{}};
-    env = Env::extendFrameV(env, var, std::nullopt, Env::InstStatus::TYPED, {});
-  }
-  static Absyn::Exp parse(const std::string& text) {
-    auto [stmts, status] = Parser::parseExpString(text);
-    EXPECT_EQ(status, "Ok") << text;
-    return stmts.statements.at(0).as<Interactive::IEXP>().expression;
   }
   Inst::StatementResult inst(const Absyn::Exp& target, const Absyn::Exp& value) {
     return Inst::instStatement(cache, env, Prefix::NOPRE{}, Absyn::ALG_ASSIGN{target, value},
@@ -73,9 +53,6 @@ class InstClassdefRewrites : public ::testing::Test {
     }
     return out;
   }
-
-  Env::Cache cache;
-  Env::Env env;
 };
 
 TEST_F(InstClassdefRewrites, ArrayComprehensionFillsTargetInPlace) {

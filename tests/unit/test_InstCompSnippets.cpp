@@ -22,9 +22,7 @@ struct Row {
   std::vector<std::string> messages;
 };
 
-std::string flatteningOf(const std::string& model) {
-  return "Error: Error occured while flattening model " + model;
-}
+using instroad::flatteningOf;
 
 const Row rows[] = {
     {"function input of unknown size",
@@ -90,11 +88,7 @@ TEST(InstCompSnippets, FlatModelsAndMessages) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     instroad::resetCompiler();
-    Outcome o = flatten(row.source, row.cls);
-    EXPECT_EQ(o.ok, row.ok);
-    EXPECT_EQ(o.flat, row.flat);
-    EXPECT_EQ(o.messages, row.messages);
-    EXPECT_EQ(o.printed, "");
+    instroad::expectOutcome(row.source, row.cls, row.ok, row.flat, row.messages);
   }
 }
 

@@ -27,8 +27,7 @@ struct Row {
   std::vector<std::string> messages;
 };
 
-const char* const flattening = "Error: Error occured while flattening model ";
-std::string flatteningOf(const std::string& model) { return flattening + model; }
+using instroad::flatteningOf;
 
 const Row rows[] = {
     {"outside over own, extends over own, outside over extends",
@@ -177,11 +176,7 @@ TEST(InstSnippets, FlatModelsAndMessages) {
     instroad::resetCompiler(plusFlags);
     for (const std::string& f : row.flags)
       if (f[0] != '+') OptionsMap::setOption(f, true);
-    Outcome o = flatten(row.source, row.cls);
-    EXPECT_EQ(o.ok, row.ok);
-    EXPECT_EQ(o.flat, row.flat);
-    EXPECT_EQ(o.messages, row.messages);
-    EXPECT_EQ(o.printed, "");
+    instroad::expectOutcome(row.source, row.cls, row.ok, row.flat, row.messages);
   }
 }
 

@@ -3,7 +3,7 @@
 // folding, subscripts, if-expressions, ranges and the diagnostic traces.
 #include <gtest/gtest.h>
 
-#include "EnvTestValues.hpp"
+#include "ScopeFixture.hpp"
 #include "backend/DAEUtil.hpp"
 #include "backend/Exp.hpp"
 #include "frontend/Builtin.hpp"
@@ -31,35 +31,8 @@ Type arrayOf(const Type& t, std::vector<std::optional<long>> dims) {
   return out;
 }
 
-class StaticElab : public ::testing::Test {
+class StaticElab : public envtest::ScopeTest {
  protected:
-  void SetUp() override {
-    ZubOptions::resetState();
-    OptionsMap::initModule();
-    ErrorQueue::resetState();
-    PrintBuffer::resetState();
-    cache = Env::emptyCache();
-    auto [c, builtin] = Builtin::initialEnv(cache);
-    cache = c;
-    env = Env::openScope(builtin, false, std::string("M"));
-  }
-  void TearDown() override {
-    OptionsMap::initModule();
-    ZubOptions::resetState();
-  }
-
-  void declare(const std::string& name, const Type& type, SCode::Variability v = SCode::Variability::VAR,
-               const Types::Binding& binding = Types::UNBOUND{}) {
-    Types::Var var{name, envtest::attrs(v), false, type, binding};
-    env = Env::extendFrameV(env, var, std::nullopt, Env::InstStatus::TYPED, {});
-  }
-
-  static Absyn::Exp parse(const std::string& text) {
-    auto [stmts, status] = Parser::parseExpString(text);
-    EXPECT_EQ(status, "Ok") << text;
-    return stmts.statements.at(0).as<Interactive::IEXP>().expression;
-  }
-
   Static::ExpResult elab(const std::string& text, bool doVect = false) {
     return Static::elabExp(cache, env, parse(text), false, std::nullopt, doVect);
   }
@@ -74,9 +47,6 @@ class StaticElab : public ::testing::Test {
     return succeeds([&] { elab(text); });
   }
   static std::string messages() { return ErrorQueue::printMessagesStr(); }
-
-  Env::Cache cache;
-  Env::Env env;
 };
 
 TEST_F(StaticElab, Literals) {

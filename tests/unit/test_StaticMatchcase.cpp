@@ -3,7 +3,7 @@
 // types behind them.
 #include <gtest/gtest.h>
 
-#include "EnvTestValues.hpp"
+#include "ScopeFixture.hpp"
 #include "backend/DAEUtil.hpp"
 #include "backend/Exp.hpp"
 #include "frontend/Builtin.hpp"
@@ -60,40 +60,17 @@ Absyn::ElementItem temp(const std::string& name, Absyn::TypeSpec type,
       Absyn::INFO{"f", false, 0, 0, 0, 0, Absyn::TIMESTAMP{0.0, 0.0}}, std::nullopt}};
 }
 
-class StaticMatchcase : public ::testing::Test {
+class StaticMatchcase : public envtest::ScopeTest {
  protected:
   void SetUp() override {
-    ZubOptions::resetState();
-    OptionsMap::initModule();
-    ErrorQueue::resetState();
-    PrintBuffer::resetState();
-    cache = Env::emptyCache();
-    auto [c, builtin] = Builtin::initialEnv(cache);
-    cache = c;
-    env = Env::openScope(builtin, false, std::string("M"));
+    ScopeTest::SetUp();
     declare("o", basic(Types::T_METAOPTION{intT}));
     declare("x", intT);
     declare("s", stringT);
   }
-  void TearDown() override {
-    OptionsMap::initModule();
-    ZubOptions::resetState();
-  }
-  void declare(const std::string& name, const Type& type) {
-    Types::Var var{name, envtest::attrs(SCode::Variability::VAR), false, type, Types::UNBOUND{}};
-    env = Env::extendFrameV(env, var, std::nullopt, Env::InstStatus::TYPED, {});
-  }
-  static Absyn::Exp parse(const std::string& text) {
-    auto [stmts, status] = Parser::parseExpString(text);
-    EXPECT_EQ(status, "Ok") << text;
-    return stmts.statements.at(0).as<Interactive::IEXP>().expression;
-  }
   std::vector<Absyn::AlgorithmItem> convert(const Absyn::Equation& e) {
     return Static::fromEquationToAlgAssignment(e, cache, env).second;
   }
-
-  Env::Cache cache;
-  Env::Env env;
 };
 
 TEST_F(StaticMatchcase, TypeConvertWritesEachKindAsItsSpecifier) {
