@@ -19,6 +19,7 @@
 #include "runtime/RuntimeOptions.hpp"
 #include "runtime/System.hpp"
 #include "runtime/Union.hpp"
+#include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
 #include "util/Util.hpp"
 
@@ -215,11 +216,15 @@ void collectPackageFiles(const std::string& pack, const std::string& dir, std::s
 
 // Parses the files of a package load ahead for the span of the load, unless
 // a load is already doing so, one worker is asked for, or a debug flag wants
-// the parses' own output.
+// the parses' own output. Under "+dd", where every flag test is reported, and
+// under -trace the load parses as it goes, so that it tests no flag and
+// traces no function that a load with one worker would not.
 class PrefetchScope {
  public:
   PrefetchScope(const std::string& pack, const std::string& dir) {
-    if (activePrefetch() != nullptr || workerCount() <= 1 || Parser::parseDebugFlagSet()) return;
+    if (activePrefetch() != nullptr || workerCount() <= 1 || ZubOptions::debugFlagReport() ||
+        RuntimeOptions::traceFlag() || Parser::parseDebugFlagSet())
+      return;
     std::set<std::string> visited;
     std::vector<std::string> files;
     collectPackageFiles(pack, dir, visited, files);

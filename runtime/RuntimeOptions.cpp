@@ -556,6 +556,12 @@ void* compilerThread(void* raw) {
 
 [[noreturn]] void runCompiler(int argc, char** argv, void (*body)(const std::vector<std::string>&)) {
   installOutOfMemoryHandler();
+  // The compiler thread and the library loader's parse workers allocate from
+  // heaps of their own, which the C library would otherwise make usable a
+  // page at a time, each step a change of the process's address space that
+  // waits for the other threads' page faults. A new heap is made usable whole
+  // instead: it is address space only until its pages are touched.
+  mallopt(M_TOP_PAD, 64 << 20);
   std::vector<std::string> argList(argv, argv + argc);
   ReadResult r = readOptions(argList);
   if (r.exitStatus) runtime_exit(*r.exitStatus);

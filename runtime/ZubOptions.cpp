@@ -243,6 +243,7 @@ std::vector<std::string> parseArgs(const std::vector<std::string>& args) {
 }
 
 bool debugFlag(const std::string& name) { return is_debug_flag_set(name.c_str()) != 0; }
+bool debugFlagReport() { return state().debugFlagReport; }
 
 bool versionRequest() { return state().versionRequest; }
 bool acceptTarskGrammar() { return state().tarskGrammar; }

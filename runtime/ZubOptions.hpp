@@ -22,6 +22,9 @@ std::vector<std::string> parseArgs(const std::vector<std::string>& args);
 
 // The debug flag test behind all debug output.
 bool debugFlag(const std::string& name);
+// Whether every debug flag test is reported on standard output ("+dd"); asks
+// no flag itself.
+bool debugFlagReport();
 
 bool versionRequest();
 bool acceptTarskGrammar();

@@ -1,5 +1,8 @@
 // The batch mode: the roads of a model file (with and without libraries), a
 // script, a template, and the last-resort report.
+#include <any>
+#include <vector>
+
 #include "backend/DAEUtil.hpp"
 #include "interactive/Main.hpp"
 #include "interactive/Main/steps.hpp"
@@ -42,6 +45,19 @@ Absyn::Program parseModelFile(const std::string& fileName) {
   return parseWithoutErrors([&] { return steps::parseFile(fileName); });
 }
 
+// The values of a model road that has come to its end: the process ends right
+// after the road, so they are kept until it does instead of being released
+// node by node (a loaded library is hundreds of thousands of nodes). Under
+// -log they are released as before, so that its heap figures stay those of a
+// run that released them. A road that fails releases its values as it
+// unwinds, before the next road runs.
+template <class... T>
+void keepUntilExit(const T&... values) {
+  if (RuntimeOptions::params().log) return;
+  static auto* const kept = new std::vector<std::any>();  // never released
+  (kept->emplace_back(values), ...);
+}
+
 void showCollectedErrors() { showErrors(PrintBuffer::errorContents(), ErrorQueue::printMessagesStr()); }
 
 // The parsed-program dumps of the model roads.
@@ -81,6 +97,7 @@ void finishModel(const steps::Instantiation& inst, const Env::Env& backendEnv, c
   if (!ZubOptions::quiet()) print(output);
   timeLine("*** Main -> To optimizedae at time: ");
   optimizeDae(inst.cache, backendEnv, simplified, total, withoutIfEquations, withoutIfEquations, className);
+  keepUntilExit(inst, backendEnv, simplified, total, fixed, withoutIfEquations);
 }
 
 // From the total program to the end of the road: simplified classes, then

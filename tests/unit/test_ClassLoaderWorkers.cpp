@@ -145,7 +145,7 @@ TEST_F(ClassLoaderWorkers, SeveralWorkersGiveWhatOneGives) {
 
 TEST_F(ClassLoaderWorkers, DebugOutputIsTheSame) {
   for (const std::vector<std::string>& flags :
-       {std::vector<std::string>{"+d=failtrace"}, {"+d=parsedebug"}, {"+d=parsedump"}, {"+d=parseonly,failtrace"}}) {
+       {std::vector<std::string>{"+d=failtrace"}, {"+d=parsedebug"}, {"+d=parsedump"}, {"+d=parseonly,failtrace"}, {"+dd"}}) {
     SCOPED_TRACE(flags[0]);
     const LoadResult one = load(1, flags);
     expectSame(one, load(6, flags), 6);
