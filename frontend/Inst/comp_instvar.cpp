@@ -422,7 +422,8 @@ bool modificationOnOuter(const Env::Cache& cache, const Env::Env& env,
         cache, env, ih, pre, name, Absyn::InnerOuter::OUTER, SCode::NOMOD{}, Types::NOMOD{}, impl);
     // An inner already instantiated hands on its elaborated modifier.
     Types::Mod typedInner = innerTyped;
-    if (!onInner.is<SCode::NOMOD>()) typedInner = std::get<1>(Mod::elabMod(cache, env, Prefix::NOPRE{}, onInner, impl));
+    if (!onInner.is<SCode::NOMOD>())
+      typedInner = std::get<1>(Mod::elabMod(cache, env, Prefix::NOPRE{}, onInner, impl));
     // The outer's modifier only repeats its inner's.
     if (SCode::modEqual(Mod::unelabMod(typedInner), Mod::unelabMod(mod))) return false;
   } catch (const Failure&) {
