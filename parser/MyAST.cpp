@@ -43,10 +43,22 @@ antlr::RefAST share(const antlr::RefBaseAST& link) {
   return handle;
 }
 
+// Sets a link to the node of a handle, taking the handle's reference over.
+void relink(antlr::RefBaseAST& link, antlr::RefAST& handle) {
+  antlr::ASTRef* taken = RefMyAST::recordOf(handle);
+  antlr::ASTRef* none = nullptr;
+  std::memcpy(static_cast<void*>(&handle), &none, sizeof none);
+  antlr::ASTRef* old = refOf(link);
+  std::memcpy(static_cast<void*>(&link), &taken, sizeof taken);
+  if (old != nullptr && old->decrement()) delete old;
+}
+
 }  // namespace
 
 antlr::RefAST MyAST::getFirstChild() const { return share(down); }
 antlr::RefAST MyAST::getNextSibling() const { return share(right); }
+void MyAST::setFirstChild(antlr::RefAST c) { relink(down, c); }
+void MyAST::setNextSibling(antlr::RefAST n) { relink(right, n); }
 
 void* MyAST::operator new(std::size_t size) { return ParsePool::allocate(size); }
 void MyAST::operator delete(void* block) noexcept { ParsePool::releaseObject(block, sizeof(antlr::ASTRef)); }
@@ -94,7 +106,14 @@ MyAST::~MyAST() {
     take(node->right);
     take(node->down);
     // The node has nothing left below it: freeing the count record frees it.
-    delete ref;
+    // A node that shares its pool block with its record is destroyed and
+    // the block given back here, as the record's release would do.
+    if (ParsePool::owns(ref) && reinterpret_cast<char*>(node) == reinterpret_cast<char*>(ref) + sizeof(antlr::ASTRef)) {
+      node->~MyAST();
+      ParsePool::release(ref);
+    } else {
+      delete ref;
+    }
   }
 }
 
@@ -106,11 +125,16 @@ void MyAST::initialize(int t, const std::string& txt) {
 }
 
 void MyAST::initialize(antlr::RefToken t) {
+  if (const parse_input::PooledToken* token = parse_input::pooledToken(t)) {
+    ttype = token->getType();
+    const std::string_view view = token->textView();
+    text.assign(view.data(), view.size());
+    line_ = token->getLine();
+    column_ = token->getColumn();
+    return;
+  }
   setType(t->getType());
-  if (const std::string* text = parse_input::tokenText(t))
-    setText(*text);
-  else
-    setText(t->getText());
+  setText(t->getText());
   line_ = t->getLine();
   column_ = t->getColumn();
 }

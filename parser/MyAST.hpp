@@ -12,9 +12,108 @@
 #include <antlr/CommonAST.hpp>
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 
 class MyAST;
+
+namespace antlr {
+
+// Handles on MyAST nodes (RefMyAST). Like every handle of the runtime, one
+// is the pointer to its node's count record and nothing else; this one moves,
+// and converts to and from the runtime's RefAST by sharing or taking over the
+// record it holds, where the runtime's own conversions go through the node
+// pointer and look the record up again.
+template <>
+class ASTRefCount<MyAST> {
+ public:
+  ASTRefCount(const AST* p = nullptr) : ref_(p ? ASTRef::getRef(p) : nullptr) {}
+  ASTRefCount(const ASTRefCount& other) noexcept : ref_(other.ref_ ? other.ref_->increment() : nullptr) {}
+  ASTRefCount(ASTRefCount&& other) noexcept : ref_(other.ref_) { other.ref_ = nullptr; }
+  ASTRefCount(const RefAST& other) noexcept : ref_(recordOf(other)) {
+    if (ref_ != nullptr) ref_->increment();
+  }
+  ASTRefCount(RefAST&& other) noexcept : ref_(takeRecord(other)) {}
+  ~ASTRefCount() {
+    if (ref_ != nullptr && ref_->decrement()) delete ref_;
+  }
+
+  ASTRefCount& operator=(const ASTRefCount& other) noexcept {
+    reset(other.ref_ ? other.ref_->increment() : nullptr);
+    return *this;
+  }
+  ASTRefCount& operator=(ASTRefCount&& other) noexcept {
+    if (this != &other) {
+      ASTRef* taken = other.ref_;
+      other.ref_ = nullptr;
+      reset(taken);
+    }
+    return *this;
+  }
+  ASTRefCount& operator=(const RefAST& other) noexcept {
+    ASTRef* r = recordOf(other);
+    reset(r ? r->increment() : nullptr);
+    return *this;
+  }
+  ASTRefCount& operator=(RefAST&& other) noexcept {
+    reset(takeRecord(other));
+    return *this;
+  }
+  ASTRefCount& operator=(AST* p) {
+    reset(p ? ASTRef::getRef(p) : nullptr);
+    return *this;
+  }
+
+  operator RefAST() const& noexcept {
+    if (ref_ != nullptr) ref_->increment();
+    return makeHandle(ref_);
+  }
+  operator RefAST() && noexcept {
+    ASTRef* taken = ref_;
+    ref_ = nullptr;
+    return makeHandle(taken);
+  }
+
+  explicit operator bool() const noexcept { return ref_ != nullptr; }
+  inline MyAST* operator->() const noexcept;
+  inline MyAST* get() const noexcept;
+
+  friend bool operator==(const ASTRefCount& a, const ASTRefCount& b) noexcept { return a.ref_ == b.ref_; }
+  friend bool operator!=(const ASTRefCount& a, const ASTRefCount& b) noexcept { return a.ref_ != b.ref_; }
+
+  // The count record of a runtime handle, read in place.
+  static ASTRef* recordOf(const RefAST& handle) noexcept {
+    ASTRef* r;
+    std::memcpy(&r, static_cast<const void*>(&handle), sizeof r);
+    return r;
+  }
+
+ private:
+  static ASTRef* takeRecord(RefAST& handle) noexcept {
+    ASTRef* r = recordOf(handle);
+    ASTRef* none = nullptr;
+    std::memcpy(static_cast<void*>(&handle), &none, sizeof none);
+    return r;
+  }
+  // A runtime handle on a record whose reference the caller gives up.
+  static RefAST makeHandle(ASTRef* r) noexcept {
+    RefAST handle;
+    std::memcpy(static_cast<void*>(&handle), &r, sizeof r);
+    return handle;
+  }
+  void reset(ASTRef* r) noexcept {
+    ASTRef* old = ref_;
+    ref_ = r;
+    if (old != nullptr && old->decrement()) delete old;
+  }
+
+  ASTRef* ref_;
+};
+
+static_assert(sizeof(RefAST) == sizeof(ASTRef*), "a runtime handle is its record pointer");
+
+}  // namespace antlr
+
 typedef antlr::ASTRefCount<MyAST> RefMyAST;
 
 class MyAST : public antlr::CommonAST {
@@ -33,6 +132,10 @@ class MyAST : public antlr::CommonAST {
   // node's count record up again (a node has one record, its links hold it).
   antlr::RefAST getFirstChild() const override;
   antlr::RefAST getNextSibling() const override;
+  // The links set from the given handle's own record (the runtime's setters
+  // look the record up from the node).
+  void setFirstChild(antlr::RefAST c) override;
+  void setNextSibling(antlr::RefAST n) override;
 
   virtual int line() const;
   virtual void set_line(int l);
@@ -71,3 +174,10 @@ class MyAST : public antlr::CommonAST {
   int endLine_ = 0;
   int endColumn_ = 0;
 };
+
+inline MyAST* antlr::ASTRefCount<MyAST>::operator->() const noexcept {
+  return ref_ ? static_cast<MyAST*>(ref_->ptr) : nullptr;
+}
+inline MyAST* antlr::ASTRefCount<MyAST>::get() const noexcept {
+  return ref_ ? static_cast<MyAST*>(ref_->ptr) : nullptr;
+}

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <typeinfo>
 
 namespace parse_input {
 
@@ -22,5 +23,24 @@ antlr::RefToken PooledToken::make() {
 }
 
 antlr::RefToken PooledToken::factory() { return make(); }
+
+void PooledToken::release(antlr::RefToken& handle) noexcept {
+  antlr::TokenRef* ref;
+  std::memcpy(&ref, static_cast<const void*>(&handle), sizeof ref);
+  if (ref == nullptr || ref->count != 1 || !ParsePool::owns(ref)) {
+    handle = antlr::RefToken();
+    return;
+  }
+  antlr::Token* token = ref->ptr;
+  if (typeid(*token) != typeid(PooledToken) ||
+      reinterpret_cast<char*>(token) != reinterpret_cast<char*>(ref) + sizeof(antlr::TokenRef)) {
+    handle = antlr::RefToken();
+    return;
+  }
+  antlr::TokenRef* none = nullptr;
+  std::memcpy(static_cast<void*>(&handle), &none, sizeof none);
+  static_cast<PooledToken*>(token)->~PooledToken();
+  ParsePool::release(ref);
+}
 
 }  // namespace parse_input

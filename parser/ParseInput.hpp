@@ -14,6 +14,7 @@
 #include <antlr/CharInputBuffer.hpp>
 #include <antlr/CommonToken.hpp>
 #include <antlr/MismatchedCharException.hpp>
+#include <antlr/Parser.hpp>
 #include <antlr/TokenStream.hpp>
 
 #include <cstddef>
@@ -29,32 +30,53 @@
 namespace parse_input {
 
 // A token from the current parse's pool.
-class PooledToken : public antlr::CommonToken {
+class PooledToken final : public antlr::CommonToken {
  public:
   PooledToken() = default;
   static void* operator new(std::size_t size) { return ParsePool::allocate(size); }
   static void operator delete(void* block) noexcept { ParsePool::releaseObject(block, sizeof(antlr::TokenRef)); }
 
+  std::string getText() const override { return view_ != nullptr ? std::string(view_, size_) : text; }
+  void setText(const std::string& s) override {
+    view_ = nullptr;
+    text = s;
+  }
   // The text without a copy.
-  const std::string& textRef() const { return text; }
-  void assign(int type, int line, int column, const char* text, std::size_t size) {
+  std::string_view textView() const { return view_ != nullptr ? std::string_view(view_, size_) : std::string_view(text); }
+  // Type, position and text; with `shared` the token keeps only the place of
+  // its text, which must live as long as the token (a source text its pool
+  // keeps).
+  void assign(int type, int line, int column, const char* text, std::size_t size, bool shared) {
     setType(type);
     this->line = line;
     this->col = column;
-    this->text.assign(text, size);
+    if (shared) {
+      view_ = text;
+      size_ = size;
+    } else {
+      this->text.assign(text, size);
+    }
   }
 
   // The token factory of the lexers.
   static antlr::RefToken factory();
+  // Empties a handle. A pooled token that shares its pool block with its
+  // count record and has no other reference is destroyed and its block given
+  // back here, without the runtime's release through the record.
+  static void release(antlr::RefToken& handle) noexcept;
   // The first reference to a new token; in a parse the token and its count
   // record share one pool block.
   static antlr::RefToken make();
+
+ private:
+  const char* view_ = nullptr;
+  std::size_t size_ = 0;
 };
 
-// The text of a token without a copy where the token is a pooled one.
-inline const std::string* tokenText(const antlr::RefToken& token) {
+// The token as a pooled one, or null.
+inline const PooledToken* pooledToken(const antlr::RefToken& token) {
   const antlr::Token* t = token.get();
-  if (t != nullptr && typeid(*t) == typeid(PooledToken)) return &static_cast<const PooledToken*>(t)->textRef();
+  if (t != nullptr && typeid(*t) == typeid(PooledToken)) return static_cast<const PooledToken*>(t);
   return nullptr;
 }
 
@@ -106,14 +128,17 @@ struct MemoryBuffer {
 };
 
 // A lexer of class Base (a generated lexer) reading a text held in memory.
-// The text must outlive the lexer.
+// The text must outlive the lexer. Inside a parse's pool scope the pool keeps
+// a copy of the text, and the tokens scanned in one pass refer to their text
+// in it instead of copying it.
 template <class Base>
 class MemoryLexer : private MemoryBuffer, public Base {
  public:
   MemoryLexer(const char* data, std::size_t size)
       : MemoryBuffer(data, size),
         Base(static_cast<antlr::InputBuffer&>(MemoryBuffer::buffer)),
-        data_(reinterpret_cast<const unsigned char*>(data)),
+        kept_(ParsePool::keepText(data, size)),
+        data_(reinterpret_cast<const unsigned char*>(kept_ != nullptr ? kept_ : data)),
         size_(size),
         keywords_(this->literals) {
     this->setTokenObjectFactory(&PooledToken::factory);
@@ -300,13 +325,14 @@ class MemoryLexer : private MemoryBuffer, public Base {
     this->inputState->tokenStartLine = this->inputState->line;
   }
 
+  // The token scanned in one pass. The lexer's own text and last token are
+  // only read by the generated rules, which set them anew.
   antlr::RefToken finish(int type, std::size_t from, std::size_t length) {
-    this->text.assign(reinterpret_cast<const char*>(data_) + from, length);
     antlr::RefToken result = PooledToken::make();
     static_cast<PooledToken*>(result.get())
-        ->assign(type, this->inputState->tokenStartLine, this->inputState->tokenStartColumn, this->text.data(),
-                 this->text.size());
-    this->_returnToken = result;
+        ->assign(type, this->inputState->tokenStartLine, this->inputState->tokenStartColumn,
+                 reinterpret_cast<const char*>(data_) + from, length,
+                 kept_ != nullptr && ParsePool::keeps(kept_));
     return result;
   }
 
@@ -463,6 +489,7 @@ class MemoryLexer : private MemoryBuffer, public Base {
     return finish(real ? Base::UNSIGNED_REAL : Base::UNSIGNED_INTEGER, from, length);
   }
 
+  const char* kept_;  // the pool's copy of the text, or null
   const unsigned char* data_;
   std::size_t size_;
   std::size_t pos_ = 0;
@@ -478,22 +505,34 @@ template <class Base>
 class BufferedParser : public Base {
  public:
   explicit BufferedParser(antlr::TokenStream& lexer) : Base(lexer), source_(lexer) {}
+  ~BufferedParser() override {
+    for (antlr::RefToken& t : tokens_) PooledToken::release(t);
+  }
 
   int LA(unsigned int i) override {
     Parser::checkDetachedStack();
-    const std::size_t k = pos_ + i - 1 - base_;
+    const std::size_t k = at_ + i - 1;
     if (k >= types_.size()) fill(k);
     return types_[k];
   }
   antlr::RefToken LT(unsigned int i) override {
     Parser::checkDetachedStack();
-    const std::size_t k = pos_ + i - 1 - base_;
+    const std::size_t k = at_ + i - 1;
     if (k >= types_.size()) fill(k);
     return tokens_[k];
   }
   void consume() override {
     ++pos_;
-    if (marks_ == 0 && pos_ - base_ >= compactAt) compact();
+    if (++at_ >= compactAt && marks_ == 0) compact();
+  }
+  // As the runtime's match, without its two further virtual calls on the
+  // common path.
+  void match(int t) override {
+    if (antlr::DEBUG_PARSER || LA(1) != t) {
+      Base::match(t);
+      return;
+    }
+    consume();
   }
   unsigned int mark() override {
     ++marks_;
@@ -501,6 +540,7 @@ class BufferedParser : public Base {
   }
   void rewind(unsigned int position) override {
     pos_ = position;
+    at_ = pos_ - base_;
     --marks_;
   }
 
@@ -517,9 +557,11 @@ class BufferedParser : public Base {
   // Drops the tokens before the current one (no mark can return to them).
   void compact() {
     const std::size_t drop = std::min(pos_ - base_, tokens_.size());
+    for (std::size_t i = 0; i < drop; ++i) PooledToken::release(tokens_[i]);
     tokens_.erase(tokens_.begin(), tokens_.begin() + static_cast<std::ptrdiff_t>(drop));
     types_.erase(types_.begin(), types_.begin() + static_cast<std::ptrdiff_t>(drop));
     base_ += drop;
+    at_ = pos_ - base_;
   }
 
   antlr::TokenStream& source_;
@@ -527,6 +569,7 @@ class BufferedParser : public Base {
   std::vector<int> types_;
   std::size_t base_ = 0;  // the position of tokens_[0]
   std::size_t pos_ = 0;   // the position of the current token
+  std::size_t at_ = 0;    // its index in tokens_ (pos_ - base_)
   unsigned int marks_ = 0;
 };
 

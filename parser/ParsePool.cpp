@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <new>
 
@@ -78,8 +79,6 @@ PoolArena& arena() {
 }
 [[maybe_unused]] PoolArena& madeAtStart = arena();
 
-thread_local ParsePool* currentPool = nullptr;
-
 // Chunks of ended parses, kept for the next parse on the same thread.
 struct ChunkCache {
   std::vector<char*> chunks;
@@ -90,22 +89,14 @@ struct ChunkCache {
 constexpr std::size_t cachedChunks = 16;
 thread_local ChunkCache chunkCache;
 
-// Every block starts with a header: the pool it belongs to (null for a heap
-// block) and its size class. Sixteen bytes keep the object after it aligned as
-// the heap would align it.
-struct Header {
-  ParsePool* pool;
-  std::size_t sizeClass;
-};
-
-constexpr std::size_t headerBytes = sizeof(Header);
-
 }  // namespace
 
-ParsePool::Scope::Scope() : pool_(new ParsePool()), previous_(currentPool) { currentPool = pool_; }
+thread_local ParsePool* ParsePool::current_ = nullptr;
+
+ParsePool::Scope::Scope() : pool_(new ParsePool()), previous_(current_) { current_ = pool_; }
 
 ParsePool::Scope::~Scope() {
-  currentPool = previous_;
+  current_ = previous_;
   pool_->close();
 }
 
@@ -154,37 +145,39 @@ void* ParsePool::take(std::size_t bytes) {
   return header + 1;
 }
 
-void ParsePool::give(void* block, std::size_t sizeClass) noexcept {
-  *static_cast<void**>(block) = free_[sizeClass];
-  free_[sizeClass] = block;
-  if (--live_ == 0 && closed_) delete this;
-}
+void ParsePool::releaseLast() noexcept { delete this; }
 
 void* ParsePool::allocate(std::size_t size) {
   const std::size_t bytes = size + headerBytes;
-  if (currentPool != nullptr && bytes <= (classes - 1) * granule) return currentPool->take(bytes);
+  if (current_ != nullptr && bytes <= (classes - 1) * granule) return current_->take(bytes);
   auto* header = static_cast<Header*>(::operator new(bytes));
   header->pool = nullptr;
   header->sizeClass = 0;
   return header + 1;
 }
 
-void ParsePool::release(void* block) noexcept {
-  if (block == nullptr) return;
-  Header* header = static_cast<Header*>(block) - 1;
-  if (header->pool == nullptr) {
-    ::operator delete(header);
-    return;
-  }
-  header->pool->give(header, header->sizeClass);
-}
-
 void* ParsePool::allocateRecord(std::size_t size) {
-  if (currentPool == nullptr || low_ == nullptr || size + headerBytes > (classes - 1) * granule) return nullptr;
-  void* block = currentPool->take(size + headerBytes);
+  if (current_ == nullptr || low_ == nullptr || size + headerBytes > (classes - 1) * granule) return nullptr;
+  void* block = current_->take(size + headerBytes);
   if (owns(block)) return block;
   release(block);
   return nullptr;
 }
 
-std::size_t ParsePool::liveBlocks() { return currentPool != nullptr ? currentPool->live_ : 0; }
+const char* ParsePool::keepText(const char* data, std::size_t size) {
+  if (current_ == nullptr) return nullptr;
+  auto copy = std::make_unique<char[]>(size + 1);
+  if (size != 0) std::memcpy(copy.get(), data, size);
+  copy[size] = 0;
+  current_->texts_.push_back(std::move(copy));
+  return current_->texts_.back().get();
+}
+
+bool ParsePool::keeps(const char* kept) noexcept {
+  if (current_ == nullptr) return false;
+  for (auto it = current_->texts_.rbegin(); it != current_->texts_.rend(); ++it)
+    if (it->get() == kept) return true;
+  return false;
+}
+
+std::size_t ParsePool::liveBlocks() { return current_ != nullptr ? current_->live_ : 0; }

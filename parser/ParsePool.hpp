@@ -20,6 +20,8 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <new>
 #include <vector>
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
@@ -45,7 +47,15 @@ class ParsePool {
   // any scope. Throws std::bad_alloc when memory runs out.
   static void* allocate(std::size_t size);
   // Gives a block of allocate back to where it came from.
-  static void release(void* block) noexcept;
+  static void release(void* block) noexcept {
+    if (block == nullptr) return;
+    Header* header = static_cast<Header*>(block) - 1;
+    if (header->pool == nullptr) {
+      ::operator delete(header);
+      return;
+    }
+    header->pool->give(header, header->sizeClass);
+  }
 
   // A block for a record that is freed with the process-wide delete, from the
   // current pool; null outside any scope or where records cannot be pooled.
@@ -55,6 +65,24 @@ class ParsePool {
   // reference touches one place. Null where allocateRecord gives none. The
   // record must start with the object's address; its release frees both.
   static void* allocateCounted(std::size_t recordSize, std::size_t objectSize) {
+    // The common case inline: a block of the current pool's free list or of
+    // its current chunk, both in the reserved range.
+    ParsePool* pool = current_;
+    const std::size_t bytes = recordSize + objectSize + headerBytes;
+    if (pool != nullptr && bytes <= (classes - 1) * granule) {
+      const std::size_t sizeClass = (bytes + granule - 1) / granule;
+      void* block = pool->free_[sizeClass];
+      if (block != nullptr) {
+        if (owns(block)) {
+          pool->free_[sizeClass] = *static_cast<void**>(block);
+          return pool->stamp(block, sizeClass);
+        }
+      } else if (static_cast<std::size_t>(pool->end_ - pool->next_) >= sizeClass * granule && owns(pool->next_)) {
+        block = pool->next_;
+        pool->next_ += sizeClass * granule;
+        return pool->stamp(block, sizeClass);
+      }
+    }
     return allocateRecord(recordSize + objectSize);
   }
   // What an object's operator delete does with a block of allocate or
@@ -73,6 +101,13 @@ class ParsePool {
     return p >= low_ && p < high_;
   }
 
+  // A copy of a text that the current pool keeps until its memory goes, for
+  // its objects to refer to; null outside any scope.
+  static const char* keepText(const char* data, std::size_t size);
+  // Whether the current pool keeps the text of keepText (so that an object
+  // of the current pool may refer to it).
+  static bool keeps(const char* kept) noexcept;
+
   // The current pool's live objects (tests); 0 outside any scope.
   static std::size_t liveBlocks();
 
@@ -85,8 +120,33 @@ class ParsePool {
 
   ParsePool() = default;
   ~ParsePool();
+  // Counts a block taken and writes its header; the object's place.
+  void* stamp(void* block, std::size_t sizeClass) noexcept {
+    ++live_;
+    auto* header = static_cast<Header*>(block);
+    header->pool = this;
+    header->sizeClass = sizeClass;
+    return header + 1;
+  }
+
+  // Every block starts with a header: the pool it belongs to (null for a
+  // heap block) and its size class. Sixteen bytes keep the object after it
+  // aligned as the heap would align it.
+  struct Header {
+    ParsePool* pool;
+    std::size_t sizeClass;
+  };
+  static constexpr std::size_t headerBytes = sizeof(Header);
+  // The pool made current on this thread by the innermost scope.
+  static thread_local ParsePool* current_;
   void* take(std::size_t size);
-  void give(void* block, std::size_t sizeClass) noexcept;
+  void give(void* block, std::size_t sizeClass) noexcept {
+    *static_cast<void**>(block) = free_[sizeClass];
+    free_[sizeClass] = block;
+    if (--live_ == 0 && closed_) releaseLast();
+  }
+  // Frees a closed pool whose last block went back.
+  void releaseLast() noexcept;
   void close() noexcept;
 
   static constexpr std::size_t granule = 8;
@@ -94,6 +154,7 @@ class ParsePool {
   static constexpr std::size_t chunkBytes = 256 * 1024;
 
   std::vector<char*> chunks_;
+  std::vector<std::unique_ptr<char[]>> texts_;
   char* next_ = nullptr;
   char* end_ = nullptr;
   void* free_[classes] = {};

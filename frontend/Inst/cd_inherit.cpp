@@ -101,8 +101,11 @@ DerivedClassesResult instDerivedClasses(const Env::Cache& cache, const Env::Env&
       if (auto d = def.is<SCode::DERIVED>()) {
         const Absyn::TPATH* tp = d->typeSpec.is<Absyn::TPATH>();
         if (tp == nullptr) fail();
-        chain.enter(env1, c->name);
+        // The callers have entered the class they start from; each class a
+        // short definition leads to is entered here, so that a chain that
+        // comes back to one of them is reported.
         Lookup::ClassResult r = Lookup::lookupClass(cache1, env1, tp->path, true);
+        chain.enter(r.env, r.cls->name);
         cache1 = std::move(r.cache);
         env1 = std::move(r.env);
         c = std::move(r.cls);

@@ -50,7 +50,8 @@ void checkConnectTypes(const Env::Env& env, const InstanceHierarchy::InstanceHie
                        const DAE::ComponentRef& c1, const Types::Type& t1,
                        const Types::Attributes& attr1, const DAE::ComponentRef& c2,
                        const Types::Type& t2, const Types::Attributes& attr2,
-                       Absyn::InnerOuter io1, Absyn::InnerOuter io2) {
+                       Absyn::InnerOuter io1, Absyn::InnerOuter io2,
+                       std::optional<std::pair<Connect::Face, Connect::Face>> faces) {
   const std::string s1 = Exp::printComponentRefStr(c1);
   const std::string s2 = Exp::printComponentRefStr(c2);
   const bool flow1 = attr1.flowPrefix, flow2 = attr2.flowPrefix;
@@ -58,11 +59,11 @@ void checkConnectTypes(const Env::Env& env, const InstanceHierarchy::InstanceHie
   const bool bothOuter = ModUtil::isPureOuter(io1) && ModUtil::isPureOuter(io2);
   // Two inputs, or two outputs, are refused unless one is inside and the
   // other outside; the rules after them can still accept the pair.
-  if (attr1.direction == Absyn::Direction::INPUT && attr2.direction == Absyn::Direction::INPUT &&
-      !differentFaces(env, ih, c1, c2))
+  auto different = [&] { return faces ? faces->first != faces->second : differentFaces(env, ih, c1, c2); };
+  if (attr1.direction == Absyn::Direction::INPUT && attr2.direction == Absyn::Direction::INPUT && !different())
     report(Error::CONNECT_TWO_INPUTS, {s1, s2});
   else if (attr1.direction == Absyn::Direction::OUTPUT && attr2.direction == Absyn::Direction::OUTPUT &&
-           !differentFaces(env, ih, c1, c2))
+           !different())
     report(Error::CONNECT_TWO_OUTPUTS, {s1, s2});
   if (flow1 == flow2 && equiv(t1, t2) && !bothOuter) return;
   if (bothOuter) report(Error::CONNECT_OUTER_OUTER, {s1, s2});
@@ -191,7 +192,10 @@ ConnectResult connectVars(const Env::Cache& cache, const Env::Env& env,
     DAE::ExpType et = Types::elabType(p.type);
     DAE::ComponentRef r1 = Exp::extendCref(c1, et, p.name, {});
     DAE::ComponentRef r2 = Exp::extendCref(c2, et, p.name, {});
-    checkConnectTypes(env, out.ih, r1, p.type, p.attributes, r2, q.type, q.attributes, io1, io2);
+    // The references arrive with the instance prefix, which the class's
+    // environment cannot resolve: a field has the face of its connector.
+    checkConnectTypes(env, out.ih, r1, p.type, p.attributes, r2, q.type, q.attributes, io1, io2,
+                      std::make_pair(f1, f2));
     ConnectResult r = connectComponents(out.cache, env, out.ih, out.sets, Prefix::NOPRE{}, r1, f1, p.type,
                                         p.attributes.variability, r2, f2, q.type, q.attributes.variability,
                                         p.attributes.flowPrefix, io1, io2, out.graph);

@@ -3,6 +3,7 @@
 #pragma once
 // Part of frontend/Inst.hpp, which includes it: include that header instead.
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,12 +86,15 @@ ConnectResult connectVars(const Env::Cache& cache, const Env::Env& env,
 // Connector checks.
 
 // Succeeds when the two may be connected (possibly with a message queued);
-// fails otherwise, after its messages.
+// fails otherwise, after its messages. The faces of the two sides are
+// decided from the references, or taken from `faces` when given (the fields
+// of two connectors already connected have their connectors' faces).
 void checkConnectTypes(const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
                        const DAE::ComponentRef& c1, const Types::Type& t1,
                        const Types::Attributes& attr1, const DAE::ComponentRef& c2,
                        const Types::Type& t2, const Types::Attributes& attr2,
-                       Absyn::InnerOuter io1, Absyn::InnerOuter io2);
+                       Absyn::InnerOuter io1, Absyn::InnerOuter io2,
+                       std::optional<std::pair<Connect::Face, Connect::Face>> faces = std::nullopt);
 // Succeeds only when the two references have different faces.
 void assertDifferentFaces(const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
                           const DAE::ComponentRef& c1, const DAE::ComponentRef& c2);

@@ -23,6 +23,43 @@ Absyn::Path fullyQualified(const Env::Env& env, const std::string& name) {
   return Absyn::FULLYQUALIFIED{makeFullyQualified2(env, name)};
 }
 
+// v as a value of type t: an Integer given for a Real (a = 1 for Real a)
+// becomes a Real, element by element in arrays.
+Values::Value valueOfType(const Values::Value& v, const Types::Type& t) {
+  if (const Values::INTEGER* i = v.is<Values::INTEGER>(); i && t.kind.is<Types::T_REAL>())
+    return Values::REAL{static_cast<double>(i->integer)};
+  const Types::T_ARRAY* at = t.kind.is<Types::T_ARRAY>();
+  const Values::ARRAY* av = v.is<Values::ARRAY>();
+  if (at == nullptr || av == nullptr) return v;
+  Values::ARRAY out = *av;
+  for (Values::Value& e : out.elements) e = valueOfType(e, at->elementType);
+  return out;
+}
+
+// The value of a constant record declared with modifiers of its fields
+// only (constant R r(a = 1, b = 2)): the record of its fields' values, as a
+// record constructor call would give it. Empty when a field has no value.
+std::optional<Values::Value> recordConstantValue(const Types::Type& type) {
+  const Types::T_COMPLEX* c = type.kind.is<Types::T_COMPLEX>();
+  if (c == nullptr) return std::nullopt;
+  const ClassInf::RECORD* r = c->state.is<ClassInf::RECORD>();
+  if (r == nullptr || !type.path) return std::nullopt;
+  // Named by the record class (the state names the instance).
+  Values::RECORD value{*type.path, {}, {}, -1};
+  value.values.reserve(c->components.size());
+  value.names.reserve(c->components.size());
+  for (const Types::Var& field : c->components) {
+    std::optional<Values::Value> v;
+    if (const Types::VALBOUND* vb = field.binding.is<Types::VALBOUND>()) v = vb->value;
+    else if (const Types::EQBOUND* eq = field.binding.is<Types::EQBOUND>()) v = eq->value;
+    else if (field.binding.is<Types::UNBOUND>()) v = recordConstantValue(field.type);
+    if (!v) return std::nullopt;
+    value.values.push_back(valueOfType(*v, field.type));
+    value.names.push_back(field.name);
+  }
+  return Values::Value{std::move(value)};
+}
+
 }  // namespace
 
 Absyn::Path makeFullyQualified2(const Env::Env& env, const std::string& name) {
@@ -122,10 +159,18 @@ Types::Type setFullyQualifiedTypename(const Types::Type& type, const Absyn::Path
 }
 
 std::pair<Env::Cache, Types::Binding> makeBinding(const Env::Cache& cache, const Env::Env&,
-                                                  const SCode::Attributes&, const Types::Mod& mod,
+                                                  const SCode::Attributes& attr,
+                                                  const Types::Mod& mod,
                                                   const Types::Type& type) {
   const Types::MOD* m = mod.is<Types::MOD>();
-  if (!m || !m->eqModOption) return {cache, Types::UNBOUND{}};
+  if (!m || !m->eqModOption) {
+    // A constant record given by its fields is bound to their record value,
+    // so that the whole constant can be evaluated (data = Gases.N2).
+    if (attr.variability == SCode::Variability::CONST)
+      if (std::optional<Values::Value> v = recordConstantValue(type))
+        return {cache, Types::VALBOUND{std::move(*v)}};
+    return {cache, Types::UNBOUND{}};
+  }
   if (const Types::TYPED* typed = m->eqModOption->is<Types::TYPED>()) {
     Types::Type own = Types::getPropType(typed->properties);
     Types::Const constness = Types::propAllConst(typed->properties);

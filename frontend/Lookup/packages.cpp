@@ -70,11 +70,24 @@ PackageVarResult importedVar(const Env::Cache& cache, const Env::Env& global, co
   return lookupVarInPackages(c.cache, c.env, Exp::pathToCref(Absyn::pathTwoLastIdents(p)));
 }
 
+// Whether the first identifier of a qualified reference names a constant
+// declared in env: a field of a constant record is a constant too.
+bool headIsConstant(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cref) {
+  const DAE::CREF_QUAL* q = cref.is<DAE::CREF_QUAL>();
+  if (q == nullptr) return false;
+  std::optional<LocalVarResult> head =
+      attempt([&] { return lookupVarInternal(cache, env, detail::identCref(q->ident)); });
+  return head && head->attributes.variability == SCode::Variability::CONST;
+}
+
 std::optional<PackageVarResult> inBaseClassFrames(const Env::Cache& cache, const Env::Frame& f,
                                                   const DAE::ComponentRef& cref) {
   if (f->baseClassFrames.empty()) return std::nullopt;
-  if (auto r = attempt([&] { return lookupVar(cache, f->baseClassFrames, cref); }))
+  if (auto r = attempt([&] { return lookupVar(cache, f->baseClassFrames, cref); })) {
+    if (headIsConstant(cache, f->baseClassFrames, cref))
+      r->attributes.variability = SCode::Variability::CONST;
     return fromVar(std::move(*r));
+  }
   return std::nullopt;
 }
 

@@ -36,6 +36,51 @@ std::optional<LocalVarResult> tryLookupVarF(const Env::Cache& cache, const Env::
   }
 }
 
+// The element of an array value at constant indices.
+std::optional<Values::Value> selectIndices(Values::Value v, const std::vector<DAE::Subscript>& subs) {
+  for (const DAE::Subscript& s : subs) {
+    const DAE::INDEX* index = s.is<DAE::INDEX>();
+    const DAE::ICONST* i = index ? index->exp.is<DAE::ICONST>() : nullptr;
+    const Values::ARRAY* a = v.is<Values::ARRAY>();
+    if (i == nullptr || a == nullptr || i->value < 1 ||
+        static_cast<size_t>(i->value) > a->elements.size())
+      return std::nullopt;
+    Values::Value e = a->elements[static_cast<size_t>(i->value) - 1];
+    v = std::move(e);
+  }
+  return v;
+}
+
+// The value of the field that rest names in the record value v; subscripts
+// on the fields before the last select their elements, those of the last
+// are left to the caller, as for a binding.
+std::optional<Values::Value> fieldValue(Values::Value v, const DAE::ComponentRef& rest) {
+  const DAE::ComponentRef* part = &rest;
+  while (true) {
+    const DAE::CREF_QUAL* q = part->is<DAE::CREF_QUAL>();
+    const DAE::CREF_IDENT* i = part->is<DAE::CREF_IDENT>();
+    const Ident* name = q ? &q->ident : i ? &i->ident : nullptr;
+    const Values::RECORD* r = v.is<Values::RECORD>();
+    if (name == nullptr || r == nullptr || r->names.size() != r->values.size())
+      return std::nullopt;
+    size_t k = 0;
+    while (k < r->names.size() && r->names[k] != *name) ++k;
+    if (k == r->names.size()) return std::nullopt;
+    Values::Value field = r->values[k];
+    if (i) return field;
+    std::optional<Values::Value> selected = selectIndices(std::move(field), q->subscripts);
+    if (!selected) return std::nullopt;
+    v = std::move(*selected);
+    part = &q->rest;
+  }
+}
+
+std::optional<Values::Value> bindingValue(const Types::Binding& b) {
+  if (const Types::VALBOUND* vb = b.is<Types::VALBOUND>()) return vb->value;
+  if (const Types::EQBOUND* eq = b.is<Types::EQBOUND>()) return eq->value;
+  return std::nullopt;
+}
+
 }  // namespace
 
 VarResult lookupVar(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cref) {
@@ -90,6 +135,14 @@ LocalVarResult lookupVarF(const Env::Cache& cache, const Env::AvlTree& tree,
   const DAE::CREF_QUAL& q = cref.as<DAE::CREF_QUAL>();
   IdentResult v = lookupVar2(cache, tree, q.ident);
   VarResult inner = lookupVar(v.cache, v.componentEnv, q.rest);
+  // The component environment of an array of records holds one set of
+  // fields for all elements: a field of one element (data[2].MM) of an
+  // array with a known value is bound to that element's field.
+  if (!q.subscripts.empty())
+    if (std::optional<Values::Value> whole = bindingValue(v.variable.binding))
+      if (std::optional<Values::Value> element = selectIndices(std::move(*whole), q.subscripts))
+        if (std::optional<Values::Value> field = fieldValue(std::move(*element), q.rest))
+          inner.binding = Types::VALBOUND{std::move(*field)};
   std::vector<DAE::ComponentRef> r = elabComponentRecursive(inner.exp);
   if (r.empty())
     return LocalVarResult{std::move(inner.cache), std::move(inner.attributes),

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <typeinfo>
@@ -210,6 +211,62 @@ TEST(ParsePool, ObjectsComeFromTheScopesPoolAndGoBack) {
   EXPECT_EQ(survivor->getText(), "kept");
   survivor = antlr::RefAST();
   EXPECT_TRUE(outside);
+}
+
+TEST(ParsePool, NodeHandlesShareOneRecordAndLinksReleaseWhatTheyReplace) {
+  ParsePool::Scope pool;
+  {
+    antlr::RefAST a = MyAST::factory();
+    RefMyAST m(a);
+    RefMyAST moved(std::move(m));
+    antlr::RefAST back(moved);
+    EXPECT_FALSE(m);
+    EXPECT_EQ(back, a);
+    EXPECT_EQ(moved, RefMyAST(a));
+    a = antlr::RefAST();
+    back = antlr::RefAST();
+    EXPECT_EQ(ParsePool::liveBlocks(), 1u);  // `moved` holds the node
+
+    RefMyAST parent(MyAST::factory());
+    parent->setFirstChild(antlr::RefAST(moved));
+    moved = RefMyAST();
+    EXPECT_EQ(ParsePool::liveBlocks(), 2u);  // the link holds the child
+    // Replacing a link releases the node it held; a null link releases it too.
+    parent->setFirstChild(MyAST::factory());
+    EXPECT_EQ(ParsePool::liveBlocks(), 2u);
+    parent->setNextSibling(MyAST::factory());
+    parent->setNextSibling(antlr::RefAST());
+    EXPECT_EQ(ParsePool::liveBlocks(), 2u);
+    RefMyAST taken(std::move(parent));
+    taken = RefMyAST();
+    EXPECT_EQ(ParsePool::liveBlocks(), 0u);
+  }
+}
+
+TEST(ParsePool, TokensAndNodesKeepTheirTextWhenTheSourceIsGone) {
+  antlr::RefToken ident, string;
+  antlr::RefAST node;
+  {
+    ParsePool::Scope pool;
+    antlr::ASTFactory factory("MyAST", &MyAST::factory);
+    modelica_parser::init_ast_factory(factory);
+    auto text = std::make_unique<std::string>("model A_rather_long_identifier \"a description of some length\" end");
+    {
+      parse_input::MemoryLexer<modelica_lexer> lexer(text->data(), text->size());
+      lexer.nextToken();
+      ident = lexer.nextToken();
+      string = lexer.nextToken();
+    }
+    node = factory.create(string);
+    text->assign(text->size(), 'x');
+    text.reset();
+  }
+  EXPECT_EQ(ident->getText(), "A_rather_long_identifier");
+  EXPECT_EQ(string->getText(), "a description of some length");
+  EXPECT_EQ(node->getText(), "a description of some length");
+  EXPECT_EQ(node->getType(), modelica_lexer::STRING);
+  ident->setText("renamed");
+  EXPECT_EQ(ident->getText(), "renamed");
 }
 
 }  // namespace

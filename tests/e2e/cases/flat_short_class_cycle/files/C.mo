@@ -1,0 +1,5 @@
+package A = B;
+package B = A;
+model T
+  extends A;
+end T;
