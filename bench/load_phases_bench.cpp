@@ -1,11 +1,10 @@
 // Benchmark: the steps of a model run with a library (`zub M.mo Lib`) up to
-// instantiation, each timed on its own: the library load (translating ahead as the
-// run does unless ZUB_BENCH_AHEAD=0; with the default
-// number of parse workers, or ZUB_BENCH_WORKERS), the merge of a one-class
-// model into it, the translation of the whole program to simplified classes,
-// and the release of the simplified classes and of the syntax tree. Best of
-// three rounds, and the resident size left after the last release; run by
-// hand.
+// instantiation, each timed on its own: the library load (with the default
+// number of parse workers, or ZUB_BENCH_WORKERS; translating ahead as the run
+// does, unless ZUB_BENCH_AHEAD=0), the merge of a one-class model into it,
+// the translation of the whole program to simplified classes, and the
+// release of the simplified classes and of the syntax tree. Best of three
+// rounds, and the resident size left after the last release; run by hand.
 //
 //   load_phases_bench DIR NAME      (e.g. DIR/Modelica/package.mo)
 #include <chrono>
