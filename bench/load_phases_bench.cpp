@@ -1,10 +1,10 @@
 // Benchmark: the steps of a model run with a library (`zub M.mo Lib`) up to
 // instantiation, each timed on its own: the library load (with the default
-// number of parse workers, or ZUB_BENCH_WORKERS), the merge of a one-class
-// model into it, the translation of the whole program to simplified classes,
-// and the release of the simplified classes and of the syntax tree. Best of
-// three rounds, and the resident size left after the last release; run by
-// hand.
+// number of parse workers, or ZUB_BENCH_WORKERS; translating ahead as the run
+// does, unless ZUB_BENCH_AHEAD=0), the merge of a one-class model into it,
+// the translation of the whole program to simplified classes, and the
+// release of the simplified classes and of the syntax tree. Best of three
+// rounds, and the resident size left after the last release; run by hand.
 //
 //   load_phases_bench DIR NAME      (e.g. DIR/Modelica/package.mo)
 #include <chrono>
@@ -45,6 +45,9 @@ int main(int argc, char** argv) {
   ZubOptions::initModule();
   SCodeUtil::initModule();
   if (const char* w = std::getenv("ZUB_BENCH_WORKERS")) ClassLoader::setParseWorkers(std::atoi(w));
+  // As a model run loads: the workers translate ahead (ZUB_BENCH_AHEAD=0: not).
+  const char* ahead = std::getenv("ZUB_BENCH_AHEAD");
+  ClassLoader::setTranslateAhead(ahead == nullptr || std::atoi(ahead) != 0);
   const std::string dir = argv[1], name = argv[2];
   const char* names[] = {"load", "merge", "translate", "release simplified", "release syntax tree"};
   double best[5] = {1e9, 1e9, 1e9, 1e9, 1e9};
@@ -65,6 +68,7 @@ int main(int argc, char** argv) {
     t[2] = since(t0);
     t0 = Clock::now();
     simplified.reset();
+    SCodeUtil::clearTranslatedAhead();
     t[3] = since(t0);
     t0 = Clock::now();
     merged.reset();

@@ -13,6 +13,7 @@
 // sub-modifiers) is reported as error 62 and translated anyway.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -113,5 +114,21 @@ std::pair<Absyn::Exp, Absyn::Exp> prefixTuple(const std::pair<Absyn::Exp, Absyn:
                                                const SCode::Ident& prefix);
 // Fails for the iterator form.
 Absyn::FunctionArgs prefixFunctionArgs(const Absyn::FunctionArgs& args, const SCode::Ident& prefix);
+
+// ---- classes translated ahead ------------------------------------------------
+// A library load can translate the classes of each file on the worker thread
+// that parsed it. That translation touches no process-wide state: it keeps,
+// for every class (nested ones too) whose translation succeeded without a
+// message or a printed text, the class and its simplified class. Registered
+// on the compiler thread, such a result is what the translation gives from
+// then on for the very same class (the same node), setting the flags its
+// translation sets, while none of the translation's debug flags ("translate",
+// "failtrace", "+dd") is set; clearTranslatedAhead drops them all.
+struct TranslatedAhead;
+std::shared_ptr<TranslatedAhead> translateAhead(const std::vector<Absyn::Class>& classes);
+void useTranslatedAhead(const std::shared_ptr<TranslatedAhead>& ahead);
+void clearTranslatedAhead();
+// The number of classes registered (tests).
+size_t translatedAheadCount();
 
 }  // namespace SCodeUtil

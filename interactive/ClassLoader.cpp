@@ -11,6 +11,7 @@
 #include <set>
 #include <thread>
 
+#include "frontend/SCodeUtil.hpp"
 #include "interactive/Interactive.hpp"
 #include "interactive/Main/steps.hpp"
 #include "parser/Parser.hpp"
@@ -78,11 +79,18 @@ class ActivePackage {
 // walk then takes each file's result where it would have parsed the file
 // (Parser::parseFileWith), so the program, the messages and their order are
 // those of a load without workers. Results that the walk does not take are
-// dropped unseen.
+// dropped unseen. When asked, each worker also translates the classes it
+// parsed to simplified classes (SCodeUtil::translateAhead); the walk
+// registers them with the parse it takes.
 
 unsigned& workerSetting() {
   static unsigned n = 0;
   return n;
+}
+
+bool& translateAheadSetting() {
+  static bool on = false;
+  return on;
 }
 
 unsigned workerCount() {
@@ -98,9 +106,16 @@ size_t compilerStackBytes() {
   return std::max<size_t>(static_cast<size_t>(words) * RuntimeOptions::bytesPerStackWord, 256 * 1024);
 }
 
+// A file's parse done ahead and the classes translated with it.
+struct Parsed {
+  std::shared_ptr<Parser::DetachedParse> parse;
+  std::shared_ptr<SCodeUtil::TranslatedAhead> translated;
+};
+
 class Prefetch {
  public:
-  Prefetch(std::vector<std::string> files, unsigned workers) : files_(std::move(files)), slots_(files_.size()) {
+  Prefetch(std::vector<std::string> files, unsigned workers, bool translate)
+      : files_(std::move(files)), translate_(translate), slots_(files_.size()) {
     for (size_t i = 0; i < files_.size(); ++i) index_.emplace(files_[i], i);
     const size_t stack = compilerStackBytes();
     workers = std::min<unsigned>(workers, static_cast<unsigned>(files_.size()));
@@ -124,17 +139,17 @@ class Prefetch {
   Prefetch& operator=(const Prefetch&) = delete;
 
   // The parse of the file, once it is done, if it was collected and not
-  // taken before; null when no worker has started on it (the caller parses
-  // it itself) or for another file.
-  std::shared_ptr<Parser::DetachedParse> take(const std::string& file) {
+  // taken before; no parse when no worker has started on it (the caller
+  // parses it itself) or for another file.
+  Parsed take(const std::string& file) {
     std::unique_lock<std::mutex> lock(mutex_);
     auto it = index_.find(file);
-    if (it == index_.end()) return nullptr;
+    if (it == index_.end()) return {};
     Slot& slot = slots_[it->second];
     index_.erase(it);
     if (slot.state == Slot::Waiting) {
       slot.state = Slot::Taken;
-      return nullptr;
+      return {};
     }
     done_.wait(lock, [&slot] { return slot.state == Slot::Done; });
     slot.state = Slot::Taken;
@@ -144,7 +159,7 @@ class Prefetch {
  private:
   struct Slot {
     enum State { Waiting, Parsing, Done, Taken } state = Waiting;
-    std::shared_ptr<Parser::DetachedParse> result;
+    Parsed result;
   };
 
   static void* run(void* self) {
@@ -172,7 +187,12 @@ class Prefetch {
         i = next_++;
         slots_[i].state = Slot::Parsing;
       }
-      std::shared_ptr<Parser::DetachedParse> result = Parser::parseFileDetached(files_[i]);
+      Parsed result;
+      result.parse = Parser::parseFileDetached(files_[i]);
+      if (translate_) {
+        if (const Absyn::Program* program = Parser::detachedProgram(*result.parse))
+          result.translated = SCodeUtil::translateAhead((*program)->classes);
+      }
       {
         std::lock_guard<std::mutex> lock(mutex_);
         slots_[i].result = std::move(result);
@@ -183,6 +203,7 @@ class Prefetch {
   }
 
   const std::vector<std::string> files_;
+  const bool translate_;
   std::vector<Slot> slots_;
   std::multimap<std::string, size_t> index_;
   std::vector<pthread_t> threads_;
@@ -229,7 +250,11 @@ class PrefetchScope {
     std::vector<std::string> files;
     collectPackageFiles(pack, dir, visited, files);
     if (files.size() < 2) return;
-    own_ = std::make_unique<Prefetch>(std::move(files), workerCount());
+    // The translation ahead is made without its debug output, so none may be
+    // asked for.
+    const bool translate = translateAheadSetting() && !ZubOptions::debugFlag("translate") &&
+                           !ZubOptions::debugFlag("failtrace");
+    own_ = std::make_unique<Prefetch>(std::move(files), workerCount(), translate);
     activePrefetch() = own_.get();
   }
   ~PrefetchScope() {
@@ -242,11 +267,26 @@ class PrefetchScope {
   std::unique_ptr<Prefetch> own_;
 };
 
+bool sameClasses(const Absyn::Program& a, const Absyn::Program& b) {
+  const auto& x = prog(a).classes;
+  const auto& y = prog(b).classes;
+  if (x.size() != y.size()) return false;
+  for (size_t i = 0; i < x.size(); ++i)
+    if (!x[i].sameNode(y[i])) return false;
+  return true;
+}
+
 // parseFile as the loader calls it: the result of a parse done ahead where
-// there is one.
+// there is one, with its classes translated ahead when the program taken is
+// the one they were translated from.
 Absyn::Program parseLibraryFile(const std::string& file) {
   if (Prefetch* p = activePrefetch()) {
-    if (auto parsed = p->take(file)) return Parser::parseFileWith(file, parsed);
+    if (Parsed parsed = p->take(file); parsed.parse) {
+      Absyn::Program program = Parser::parseFileWith(file, parsed.parse);
+      const Absyn::Program* ahead = Parser::detachedProgram(*parsed.parse);
+      if (parsed.translated && ahead && sameClasses(program, *ahead)) SCodeUtil::useTranslatedAhead(parsed.translated);
+      return program;
+    }
   }
   return Main::steps::parseFile(file);
 }
@@ -254,6 +294,8 @@ Absyn::Program parseLibraryFile(const std::string& file) {
 }  // namespace
 
 void setParseWorkers(unsigned workers) { workerSetting() = workers; }
+
+void setTranslateAhead(bool on) { translateAheadSetting() = on; }
 
 unsigned parseWorkers() { return workerCount(); }
 

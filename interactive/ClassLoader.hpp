@@ -37,6 +37,10 @@ Absyn::Program loadModelFromEachClass(const Absyn::Program& program, const std::
 // one by one as the load reaches them.
 void setParseWorkers(unsigned workers);
 unsigned parseWorkers();
+// Whether the workers also translate the classes of the files they parse, for
+// the next translation of the loaded program (SCodeUtil::translateAhead);
+// off at start. For a caller that translates the program it loads.
+void setTranslateAhead(bool on);
 
 // Succeed when the name is an existing directory / a regular file.
 void existDirectoryFile(const std::string& name);

@@ -345,6 +345,10 @@ Absyn::Program parseFileWith(const std::string& fileName, const std::shared_ptr<
                         Absyn::TIMESTAMP{p.globalBuildTimes.lastBuildTime, static_cast<double>(std::time(nullptr))}};
 }
 
+const Absyn::Program* detachedProgram(const DetachedParse& parsed) {
+  return parsed.program ? &*parsed.program : nullptr;
+}
+
 void setDetachedStackLimit(uintptr_t lowest) { detail::detachedStackLimit = lowest; }
 
 void detail::detachedStackLimitReached() {

@@ -69,6 +69,10 @@ std::shared_ptr<DetachedParse> parseFileDetached(const std::string& fileName);
 // written now, as parseFile would have done; otherwise (the file changed, or
 // the earlier parse must be repeated here) the file is parsed now.
 Absyn::Program parseFileWith(const std::string& fileName, const std::shared_ptr<DetachedParse>& parsed);
+// The program of a detached parse, for the thread that holds it; null when
+// the parse failed or must be repeated. parseFileWith gives a program of
+// these very classes when it takes the earlier result.
+const Absyn::Program* detachedProgram(const DetachedParse& parsed);
 // Whether a debug flag asks for output of the parse itself (such parses are
 // done in the order of need only).
 bool parseDebugFlagSet();

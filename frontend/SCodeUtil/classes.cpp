@@ -49,10 +49,12 @@ SCode::Program translate2(const Absyn::Program& program) {
 
 SCode::Class translateClass(const Absyn::Class& cls) {
   try {
-    SCode::Restriction restriction = translateRestriction(cls, cls->restriction);
-    SCode::ClassDef body = translateClassdef(cls->body);
-    return SCode::CLASS{cls->name, cls->partialPrefix, cls->encapsulatedPrefix,
-                        std::move(restriction), std::move(body)};
+    return detail::simplifiedClass(cls, [&]() -> SCode::Class {
+      SCode::Restriction restriction = translateRestriction(cls, cls->restriction);
+      SCode::ClassDef body = translateClassdef(cls->body);
+      return SCode::CLASS{cls->name, cls->partialPrefix, cls->encapsulatedPrefix,
+                          std::move(restriction), std::move(body)};
+    });
   } catch (const Failure&) {
     if (tracing())
       debugLine("SCodeUtil.translateAbsyn2SCodeClass: Translating class failed:" + cls->name + "\n");
@@ -69,7 +71,7 @@ SCode::Restriction translateRestriction(const Absyn::Class& cls,
     case ctorIndex<Absyn::Restriction, Absyn::R_BLOCK>(): return SCode::BLOCK{};
     case ctorIndex<Absyn::Restriction, Absyn::R_CONNECTOR>(): return SCode::CONNECTOR{false};
     case ctorIndex<Absyn::Restriction, Absyn::R_EXP_CONNECTOR>():
-      System::setHasExpandableConnectors(true);
+      detail::noteExpandableConnector();
       return SCode::CONNECTOR{true};
     case ctorIndex<Absyn::Restriction, Absyn::R_TYPE>(): return SCode::TYPE{};
     case ctorIndex<Absyn::Restriction, Absyn::R_PACKAGE>(): return SCode::PACKAGE{};

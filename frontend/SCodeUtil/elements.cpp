@@ -70,7 +70,7 @@ std::vector<SCode::Element> translateComponents(
   // translated before its own modifier.
   for (const Absyn::ComponentItem& item : items) {
     if (tracing()) debugLine("translating component: " + item.component.name);
-    if (io != Absyn::InnerOuter::UNSPECIFIED) System::setHasInnerOuterDefinitions(true);
+    if (io != Absyn::InnerOuter::UNSPECIFIED) detail::noteInnerOuter();
   }
   const Absyn::ElementAttributes& attr = comps.attributes;
   SCode::Variability variability = static_cast<SCode::Variability>(attr.variability);
@@ -111,10 +111,12 @@ std::vector<SCode::Element> translateElementspec(
   if (auto cd = spec.is<Absyn::CLASSDEF>()) {
     const Absyn::Class& cls = cd->class_;
     if (tracing()) debugLine("translating local class: " + cls->name);
-    SCode::Restriction restriction = translateRestriction(cls, cls->restriction);
-    SCode::ClassDef body = translateClassdef(cls->body);
-    SCode::Class scls = SCode::CLASS{cls->name, cls->partialPrefix, cls->encapsulatedPrefix,
-                                     std::move(restriction), std::move(body)};
+    SCode::Class scls = detail::simplifiedClass(cls, [&]() -> SCode::Class {
+      SCode::Restriction restriction = translateRestriction(cls, cls->restriction);
+      SCode::ClassDef body = translateClassdef(cls->body);
+      return SCode::CLASS{cls->name, cls->partialPrefix, cls->encapsulatedPrefix,
+                          std::move(restriction), std::move(body)};
+    });
     return {SCode::CLASSDEF{cls->name, finalPrefix, cd->replaceable_, std::move(scls),
                             std::nullopt, constrainClass}};
   }
@@ -169,6 +171,7 @@ void checkModification(const Absyn::ComponentRef& cref, const std::vector<Absyn:
   if (subs.empty()) return;
   auto m = mod.is<SCode::MOD>();
   if (!m || m->subModLst.empty()) return;
+  if (detail::withheld()) return;
   // A modifier without text reports nothing; the translation goes on.
   auto modText = tryCall([&] { return SCode::printModStr(mod); });
   if (!modText) return;

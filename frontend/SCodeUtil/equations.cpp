@@ -5,6 +5,7 @@
 #include "frontend/Absyn.hpp"
 #include "frontend/SCode.hpp"
 #include "frontend/SCodeUtil.hpp"
+#include "frontend/SCodeUtil/internal.hpp"
 #include "runtime/Builtin.hpp"
 
 namespace SCodeUtil {
@@ -61,7 +62,7 @@ SCode::EEquation translateIf(const Absyn::EQ_IF& eq, const std::optional<SCode::
     std::vector<SCode::EEquation> elseBranch = translateEEquations(eq.equationElseItems);
     return SCode::EQ_IF{std::move(conditions), std::move(branches), std::move(elseBranch), c};
   } catch (const Failure&) {
-    print(" failure in SCode==> translateEquation IF_EQ\n");
+    if (!detail::withheld()) print(" failure in SCode==> translateEquation IF_EQ\n");
     throw;
   }
 }

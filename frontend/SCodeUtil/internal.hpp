@@ -1,21 +1,83 @@
 // Helpers shared by the translation files of SCodeUtil.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "frontend/Absyn.hpp"
+#include "frontend/SCode.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
 
-namespace SCodeUtil::detail {
+namespace SCodeUtil {
+
+struct TranslatedAhead;
+
+namespace detail {
+
+// A class translated ahead and its simplified class, with whether its
+// translation notes an expandable connector or an inner/outer component.
+struct AheadEntry {
+  Absyn::Class cls;
+  SCode::Class result;
+  bool expandable = false;
+  bool innerOuter = false;
+};
+
+// A translation on another thread than the compiler's (translateAhead): it
+// reads and writes no process-wide state, and counts here what it would have
+// done to it.
+struct Detached {
+  TranslatedAhead* out = nullptr;
+  long withheld = 0;    // messages queued and texts printed
+  long expandable = 0;  // expandable connectors noted
+  long innerOuter = 0;  // inner/outer components noted
+};
+extern thread_local Detached* detached;
 
 // Whether the translation's debug lines are wanted (debug flag "translate").
 // Callers test it before building a line, so no text is built without it.
-inline bool tracing() { return ZubOptions::debugFlag("translate"); }
+// A detached translation has none.
+inline bool tracing() { return detached == nullptr && ZubOptions::debugFlag("translate"); }
 
 // One debug line to the error buffer (the caller has checked tracing()).
 inline void debugLine(const std::string& text) { Debug::fprintln("translate", text); }
 
-// A text to the error buffer under the debug flag "failtrace".
-inline void failtrace(const std::string& text) { Debug::fprint("failtrace", text); }
+// A text to the error buffer under the debug flag "failtrace" (none from a
+// detached translation).
+inline void failtrace(const std::string& text) {
+  if (detached == nullptr) Debug::fprint("failtrace", text);
+}
 
-}  // namespace SCodeUtil::detail
+// True when the translation is detached: the message or text due is then
+// withheld and counted, so that no class around it is taken as translated.
+inline bool withheld() {
+  if (detached == nullptr) return false;
+  ++detached->withheld;
+  return true;
+}
+
+// System's flags of expandable connectors and inner/outer definitions.
+void noteExpandableConnector();
+void noteInnerOuter();
+
+void record(const Absyn::Class& cls, const SCode::Class& result, const Detached& before);
+std::optional<SCode::Class> translatedAhead(const Absyn::Class& cls);
+
+// The simplified class of `cls` as `fresh` makes it: on a detached
+// translation it is kept for translateAhead's result when it withheld
+// nothing; otherwise a result translated ahead for this very class serves.
+template <class F>
+SCode::Class simplifiedClass(const Absyn::Class& cls, F&& fresh) {
+  if (detached != nullptr) {
+    const Detached before = *detached;
+    SCode::Class result = fresh();
+    record(cls, result, before);
+    return result;
+  }
+  if (auto ahead = translatedAhead(cls)) return *std::move(ahead);
+  return fresh();
+}
+
+}  // namespace detail
+}  // namespace SCodeUtil

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "backend/DAEUtil.hpp"
+#include "frontend/SCodeUtil.hpp"
+#include "interactive/ClassLoader.hpp"
 #include "interactive/Main.hpp"
 #include "interactive/Main/steps.hpp"
 #include "runtime/Builtin.hpp"
@@ -57,6 +59,21 @@ void keepUntilExit(const T&... values) {
   static auto* const kept = new std::vector<std::any>();  // never released
   (kept->emplace_back(values), ...);
 }
+
+// For the span of a model road with libraries, which translates what it loads
+// right after: the library loads translate the classes of their files as
+// they parse them, and what was translated ahead is dropped when the road
+// ends.
+class TranslateAheadScope {
+ public:
+  TranslateAheadScope() { ClassLoader::setTranslateAhead(true); }
+  ~TranslateAheadScope() {
+    ClassLoader::setTranslateAhead(false);
+    SCodeUtil::clearTranslatedAhead();
+  }
+  TranslateAheadScope(const TranslateAheadScope&) = delete;
+  TranslateAheadScope& operator=(const TranslateAheadScope&) = delete;
+};
 
 void showCollectedErrors() { showErrors(PrintBuffer::errorContents(), ErrorQueue::printMessagesStr()); }
 
@@ -131,6 +148,7 @@ void modelCase(const std::string& file) {
 void modelCaseWithLibraries(const std::string& file, const std::vector<std::string>& libraries) {
   timeLine("*** Main -> entering at time: ");
   isModelicaFile(file);
+  TranslateAheadScope translateAhead;
   Interactive::Symboltable st = loadLibs(libraries, Interactive::emptySymboltable());
   Absyn::Program parsed = parseModelFile(file);
   showCollectedErrors();

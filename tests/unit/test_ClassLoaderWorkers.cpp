@@ -2,8 +2,10 @@
 // with several workers gives exactly what a load with one gives (the
 // program, the queued messages in order, standard output and error, the
 // print buffers with the debug notes), also under debug flags; a file that
-// changes after its parse ahead is parsed again; and the parse ahead of a
-// single file queues and writes nothing until its result is taken.
+// changes after its parse ahead is parsed again; the parse ahead of a
+// single file queues and writes nothing until its result is taken; and the
+// classes the workers translate ahead give the translation of the loaded
+// program exactly what translating it anew gives.
 #include "interactive/ClassLoader.hpp"
 
 #include <gtest/gtest.h>
@@ -16,9 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "frontend/SCodeUtil.hpp"
 #include "parser/Parser.hpp"
 #include "runtime/ErrorQueue.hpp"
 #include "runtime/PrintBuffer.hpp"
+#include "runtime/System.hpp"
 #include "runtime/Union.hpp"
 #include "runtime/ZubOptions.hpp"
 
@@ -54,7 +58,13 @@ class ClassLoaderWorkers : public ::testing::Test {
     write("Lib/B/Zlater.mo", "model Zlater\n  Real ; Real q;\nend Zlater;\n");
     write("Lib/C.mo", "model C\n  Real fromFile;\nend C;\n");
     write("Lib/C/package.mo", "within Lib;\npackage C\n  Real fromDirectory;\nend C;\n");
-    write("Lib/D/package.mo", "within Lib;\npackage D\nend D;\n");
+    // D's own package file holds a class, and D has an expandable connector,
+    // an outer component and an illegal modification (error 62) for the
+    // translation.
+    write("Lib/D/package.mo", "within Lib;\npackage D\n  model Inner\n    Real r = 1;\n  end Inner;\nend D;\n");
+    write("Lib/D/Bus.mo", "expandable connector Bus\n  Real v;\nend Bus;\n");
+    write("Lib/D/Env.mo", "model Env\n  outer Real w;\n  model Local\n    Real u;\n  end Local;\nend Env;\n");
+    write("Lib/D/Ill.mo", "model Ill\n  Lib.A.Wide c(x[1](start = 1));\nend Ill;\n");
     write("Lib/D/E/package.mo", "within Lib.D;\npackage E\nend E;\n");
     for (int i = 0; i < 24; ++i) {
       const std::string n = "M" + std::to_string(i);
@@ -69,6 +79,8 @@ class ClassLoaderWorkers : public ::testing::Test {
   }
   void TearDown() override {
     ClassLoader::setParseWorkers(0);
+    ClassLoader::setTranslateAhead(false);
+    SCodeUtil::clearTranslatedAhead();
     fs::remove_all(root);
   }
 
@@ -213,6 +225,93 @@ TEST_F(ClassLoaderWorkers, AParseAheadThatRunsOutOfItsStackIsRepeatedOnTheCallin
   const Absyn::Program taken = Parser::parseFileWith(file, ahead);
   EXPECT_TRUE(taken == Parser::parseFile(file));
   EXPECT_EQ(taken->classes.at(0)->name, "Deep");
+}
+
+// The translation of a loaded program: the simplified classes, what it
+// queued, printed and flagged, and how many classes had been translated ahead.
+struct Translation {
+  bool failed = true;
+  SCode::Program program;
+  std::string messages, out, errorBuffer;
+  bool expandable = false, innerOuter = false;
+  size_t ahead = 0;
+};
+
+class ClassLoaderTranslateAhead : public ClassLoaderWorkers {
+ protected:
+  // Loads with the workers translating ahead (with one worker nothing is
+  // parsed or translated ahead), then translates under the flags given.
+  Translation loadAndTranslate(unsigned workers, const std::vector<std::string>& loadFlags,
+                               const std::vector<std::string>& translateFlags) {
+    ClassLoader::setTranslateAhead(true);
+    const LoadResult loaded = load(workers, loadFlags);
+    ClassLoader::setTranslateAhead(false);
+    EXPECT_FALSE(loaded.failed);
+    Translation r;
+    r.ahead = SCodeUtil::translatedAheadCount();
+    ZubOptions::resetState();
+    ZubOptions::initModule();
+    if (!translateFlags.empty()) ZubOptions::parseArgs(translateFlags);
+    PrintBuffer::resetState();
+    ErrorQueue::resetState();
+    testing::internal::CaptureStdout();
+    try {
+      r.program = SCodeUtil::translateAbsyn2SCode(loaded.program);
+      r.failed = false;
+    } catch (const Failure&) {
+    }
+    r.out = testing::internal::GetCapturedStdout();
+    r.messages = ErrorQueue::printMessagesStr();
+    r.errorBuffer = PrintBuffer::errorContents();
+    r.expandable = System::getHasExpandableConnectors();
+    r.innerOuter = System::getHasInnerOuterDefinitions();
+    SCodeUtil::clearTranslatedAhead();
+    return r;
+  }
+};
+
+void expectSameTranslation(const Translation& one, const Translation& many) {
+  EXPECT_EQ(many.failed, one.failed);
+  EXPECT_TRUE(many.program == one.program);
+  EXPECT_EQ(many.messages, one.messages);
+  EXPECT_EQ(many.out, one.out);
+  EXPECT_EQ(many.errorBuffer, one.errorBuffer);
+  EXPECT_EQ(many.expandable, one.expandable);
+  EXPECT_EQ(many.innerOuter, one.innerOuter);
+}
+
+TEST_F(ClassLoaderTranslateAhead, GivesWhatTranslatingAnewGives) {
+  const Translation one = loadAndTranslate(1, {}, {});
+  EXPECT_EQ(one.ahead, 0u);
+  // What the fixture is for: the flags come from classes of class files, and
+  // the illegal modification is queued by the translation.
+  ASSERT_FALSE(one.failed);
+  EXPECT_TRUE(one.expandable);
+  EXPECT_TRUE(one.innerOuter);
+  EXPECT_NE(one.messages.find("Illegal modification"), std::string::npos) << one.messages;
+  for (int round = 0; round < 3; ++round) {
+    const Translation many = loadAndTranslate(4, {}, {});
+    // The classes of the class files and the class in D's package file, but
+    // not Ill, whose translation queues a message.
+    EXPECT_GT(many.ahead, 30u);
+    expectSameTranslation(one, many);
+  }
+}
+
+TEST_F(ClassLoaderTranslateAhead, IsNotUsedUnderTheTranslationsDebugFlags) {
+  // Flags during the load: nothing is translated ahead. Flags set after the
+  // load: the translation is made anew all the same.
+  for (const std::vector<std::string>& flags :
+       {std::vector<std::string>{"+d=translate"}, {"+d=failtrace"}, {"+dd"}}) {
+    SCOPED_TRACE(flags[0]);
+    const Translation one = loadAndTranslate(1, flags, flags);
+    const Translation flagged = loadAndTranslate(4, flags, flags);
+    EXPECT_EQ(flagged.ahead, 0u);
+    expectSameTranslation(one, flagged);
+    const Translation late = loadAndTranslate(4, {}, flags);
+    EXPECT_GT(late.ahead, 0u);
+    expectSameTranslation(one, late);
+  }
 }
 
 }  // namespace
