@@ -15,16 +15,14 @@
 #include "runtime/OptionsMap.hpp"
 #include "runtime/PrintBuffer.hpp"
 #include "runtime/ZubOptions.hpp"
+#include "tests/support/ModuleState.hpp"
 
 namespace envtest {
 
 class ScopeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ZubOptions::resetState();
-    OptionsMap::initModule();
-    ErrorQueue::resetState();
-    PrintBuffer::resetState();
+    testsupport::resetOptionsAndMessages();
     cache = Env::emptyCache();
     auto [c, builtin] = Builtin::initialEnv(cache);
     cache = c;

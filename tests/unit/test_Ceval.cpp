@@ -17,6 +17,7 @@
 #include "runtime/OptionsMap.hpp"
 #include "runtime/PrintBuffer.hpp"
 #include "runtime/ZubOptions.hpp"
+#include "tests/support/ModuleState.hpp"
 
 using namespace envtest;
 using Ceval::ReportMode;
@@ -67,10 +68,7 @@ Types::Type arrayType(long n, const Types::Type& element) {
 class CevalTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ZubOptions::resetState();
-    OptionsMap::initModule();
-    ErrorQueue::resetState();
-    PrintBuffer::resetState();
+    testsupport::resetOptionsAndMessages();
     Lookup::initModule();
     Ceval::initModule();
     cache = Env::emptyCache();

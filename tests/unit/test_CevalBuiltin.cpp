@@ -14,6 +14,7 @@
 #include "runtime/OptionsMap.hpp"
 #include "runtime/PrintBuffer.hpp"
 #include "runtime/ZubOptions.hpp"
+#include "tests/support/ModuleState.hpp"
 
 using Ceval::ReportMode;
 using Values::Value;
@@ -39,10 +40,7 @@ Value va(std::vector<Value> es) { return Values::ARRAY{std::move(es)}; }
 class CevalBuiltinTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ZubOptions::resetState();
-    OptionsMap::initModule();
-    ErrorQueue::resetState();
-    PrintBuffer::resetState();
+    testsupport::resetOptionsAndMessages();
     Lookup::initModule();
     Ceval::initModule();
     auto [c, builtin] = Builtin::initialEnv(Env::emptyCache());

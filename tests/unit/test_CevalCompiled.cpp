@@ -17,6 +17,7 @@
 #include "runtime/PrintBuffer.hpp"
 #include "runtime/System.hpp"
 #include "runtime/ZubOptions.hpp"
+#include "tests/support/ModuleState.hpp"
 
 namespace fs = std::filesystem;
 
@@ -30,10 +31,7 @@ class CevalCompiledTest : public ::testing::Test {
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     dir = fs::canonical(tmpl);
     fs::current_path(dir);
-    ZubOptions::resetState();
-    OptionsMap::initModule();
-    ErrorQueue::resetState();
-    PrintBuffer::resetState();
+    testsupport::resetOptionsAndMessages();
     System::resetState();
     Lookup::initModule();
     Ceval::initModule();

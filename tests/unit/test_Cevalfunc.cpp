@@ -19,6 +19,7 @@
 #include "runtime/OptionsMap.hpp"
 #include "runtime/PrintBuffer.hpp"
 #include "runtime/ZubOptions.hpp"
+#include "tests/support/ModuleState.hpp"
 
 using namespace envtest;
 using Values::Value;
@@ -58,10 +59,7 @@ SCode::Element comp(const std::string& name, Absyn::Direction dir, const std::st
 class CevalfuncTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ZubOptions::resetState();
-    OptionsMap::initModule();
-    ErrorQueue::resetState();
-    PrintBuffer::resetState();
+    testsupport::resetOptionsAndMessages();
     Lookup::initModule();
     Ceval::initModule();
     auto [c, builtin] = Builtin::initialEnv(Env::emptyCache());

@@ -16,6 +16,7 @@
 #include "runtime/PrintBuffer.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "EnvTestValues.hpp"
+#include "tests/support/ModuleState.hpp"
 
 using namespace envtest;
 
@@ -24,10 +25,7 @@ namespace {
 class EnvTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ZubOptions::resetState();
-    OptionsMap::initModule();
-    ErrorQueue::resetState();
-    PrintBuffer::resetState();
+    testsupport::resetOptionsAndMessages();
     Env::initModule();
   }
   void TearDown() override {

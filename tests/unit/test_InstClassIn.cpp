@@ -19,6 +19,7 @@
 #include "runtime/System.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Error.hpp"
+#include "tests/support/ModuleState.hpp"
 
 using namespace envtest;
 
@@ -27,10 +28,7 @@ namespace {
 class InstClassIn : public ::testing::Test {
  protected:
   void SetUp() override {
-    ZubOptions::resetState();
-    OptionsMap::initModule();
-    ErrorQueue::resetState();
-    PrintBuffer::resetState();
+    testsupport::resetOptionsAndMessages();
     System::addToRoots("instantiationCache", Inst::emptyInstHashTable());
   }
   void TearDown() override { ZubOptions::resetState(); }

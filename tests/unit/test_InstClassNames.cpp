@@ -13,6 +13,7 @@
 #include "runtime/PrintBuffer.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Error.hpp"
+#include "tests/support/ModuleState.hpp"
 
 using namespace envtest;
 
@@ -21,10 +22,7 @@ namespace {
 class InstClassNames : public ::testing::Test {
  protected:
   void SetUp() override {
-    ZubOptions::resetState();
-    OptionsMap::initModule();
-    ErrorQueue::resetState();
-    PrintBuffer::resetState();
+    testsupport::resetOptionsAndMessages();
   }
   void TearDown() override { ZubOptions::resetState(); }
   static std::string messages() { return ErrorQueue::printMessagesStr(); }

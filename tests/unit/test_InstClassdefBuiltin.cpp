@@ -17,6 +17,7 @@
 #include "runtime/PrintBuffer.hpp"
 #include "runtime/System.hpp"
 #include "runtime/ZubOptions.hpp"
+#include "tests/support/ModuleState.hpp"
 
 using namespace envtest;
 
@@ -25,10 +26,7 @@ namespace {
 class InstClassdefBuiltin : public ::testing::Test {
  protected:
   void SetUp() override {
-    ZubOptions::resetState();
-    OptionsMap::initModule();
-    ErrorQueue::resetState();
-    PrintBuffer::resetState();
+    testsupport::resetOptionsAndMessages();
     UnitParserInterface::resetState();
   }
   void TearDown() override { ZubOptions::resetState(); }

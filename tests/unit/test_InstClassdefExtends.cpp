@@ -15,6 +15,7 @@
 #include "runtime/PrintBuffer.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Error.hpp"
+#include "tests/support/ModuleState.hpp"
 
 using namespace envtest;
 
@@ -23,10 +24,7 @@ namespace {
 class InstClassdefExtends : public ::testing::Test {
  protected:
   void SetUp() override {
-    ZubOptions::resetState();
-    OptionsMap::initModule();
-    ErrorQueue::resetState();
-    PrintBuffer::resetState();
+    testsupport::resetOptionsAndMessages();
     UnitParserInterface::resetState();
   }
   void TearDown() override { ZubOptions::resetState(); }

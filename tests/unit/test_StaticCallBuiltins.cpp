@@ -19,6 +19,7 @@
 #include "runtime/PrintBuffer.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Error.hpp"
+#include "tests/support/ModuleState.hpp"
 
 namespace {
 
@@ -43,10 +44,7 @@ struct Typed {
 class CallBuiltins : public ::testing::Test {
  protected:
   void SetUp() override {
-    ZubOptions::resetState();
-    OptionsMap::initModule();
-    ErrorQueue::resetState();
-    PrintBuffer::resetState();
+    testsupport::resetOptionsAndMessages();
     Lookup::initModule();
     Ceval::initModule();
     auto [c, builtin] = Builtin::initialEnv(Env::emptyCache());

@@ -18,6 +18,7 @@
 #include "runtime/OptionsMap.hpp"
 #include "runtime/PrintBuffer.hpp"
 #include "runtime/ZubOptions.hpp"
+#include "tests/support/ModuleState.hpp"
 
 namespace {
 
@@ -37,10 +38,7 @@ Values::Value code(const Absyn::ComponentRef& c) { return Values::CODE{Absyn::C_
 class CallSymbolic : public ::testing::Test {
  protected:
   void SetUp() override {
-    ZubOptions::resetState();
-    OptionsMap::initModule();
-    ErrorQueue::resetState();
-    PrintBuffer::resetState();
+    testsupport::resetOptionsAndMessages();
     Lookup::initModule();
     Ceval::initModule();
   }
