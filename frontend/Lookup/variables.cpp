@@ -81,6 +81,72 @@ std::optional<Values::Value> bindingValue(const Types::Binding& b) {
   return std::nullopt;
 }
 
+// The element expression of an array expression at constant indices.
+std::optional<DAE::Exp> selectElementExp(DAE::Exp e, const std::vector<DAE::Subscript>& subs) {
+  for (const DAE::Subscript& s : subs) {
+    const DAE::INDEX* index = s.is<DAE::INDEX>();
+    const DAE::ICONST* i = index ? index->exp.is<DAE::ICONST>() : nullptr;
+    const DAE::ARRAY* a = e.is<DAE::ARRAY>();
+    if (i == nullptr || a == nullptr || i->value < 1 ||
+        static_cast<size_t>(i->value) > a->elements.size())
+      return std::nullopt;
+    DAE::Exp element = a->elements[static_cast<size_t>(i->value) - 1];
+    e = std::move(element);
+  }
+  return e;
+}
+
+// The argument for field name of a record constructor call made from a
+// record value (all fields given, in order).
+std::optional<DAE::Exp> constructorArgument(const DAE::Exp& e, const Ident& name) {
+  const DAE::CALL* call = e.is<DAE::CALL>();
+  const DAE::ET_COMPLEX* t = call ? call->type.is<DAE::ET_COMPLEX>() : nullptr;
+  if (t == nullptr || t->state.is<ClassInf::RECORD>() == nullptr ||
+      t->variables.size() != call->arguments.size())
+    return std::nullopt;
+  for (size_t k = 0; k < t->variables.size(); ++k)
+    if (t->variables[k].name == name) return call->arguments[k];
+  return std::nullopt;
+}
+
+// A field of one element of a constant record array whose binding has no
+// value, because an element is a record constant with only some fields
+// given (fcs = {Data.A, Data.B}, fcs[1].mm): the field of the record
+// constant that the element names, looked up where the array is declared,
+// or the field's argument of an element given as a record value.
+void bindElementField(const Env::Cache& cache, const Env::Env& declared,
+                      const DAE::ComponentRef& cref, LocalVarResult& r) {
+  const DAE::CREF_QUAL* q = cref.is<DAE::CREF_QUAL>();
+  if (q == nullptr || q->subscripts.empty() || r.binding.is<Types::VALBOUND>()) return;
+  const Env::Item* item = Env::avlTreeFind(declared.front()->classesAndVars, q->ident);
+  const Env::VAR* var = item ? item->is<Env::VAR>() : nullptr;
+  if (var == nullptr || var->variable.attributes.variability != SCode::Variability::CONST) return;
+  const Types::EQBOUND* eq = var->variable.binding.is<Types::EQBOUND>();
+  if (eq == nullptr || eq->value) return;
+  std::optional<DAE::Exp> e = selectElementExp(eq->exp, q->subscripts);
+  const DAE::ComponentRef* rest = &q->rest;
+  while (e) {
+    if (const DAE::CREF* named = e->is<DAE::CREF>()) {
+      try {
+        VarResult f = lookupVar(cache, declared, Exp::joinCrefs(named->componentRef, *rest));
+        if (!f.binding.is<Types::UNBOUND>()) r.binding = std::move(f.binding);
+      } catch (const Failure&) {
+      }
+      return;
+    }
+    if (const DAE::CREF_IDENT* last = rest->is<DAE::CREF_IDENT>()) {
+      std::optional<DAE::Exp> arg = constructorArgument(*e, last->ident);
+      if (arg && last->subscripts.empty()) r.binding = Types::EQBOUND{std::move(*arg), std::nullopt, eq->constness};
+      return;
+    }
+    const DAE::CREF_QUAL* part = rest->is<DAE::CREF_QUAL>();
+    if (part == nullptr) return;
+    e = constructorArgument(*e, part->ident);
+    if (e) e = selectElementExp(std::move(*e), part->subscripts);
+    rest = &part->rest;
+  }
+}
+
 }  // namespace
 
 VarResult lookupVar(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cref) {
@@ -101,6 +167,7 @@ LocalVarResult lookupVarInternal(const Env::Cache& cache, const Env::Env& env,
   for (size_t i = 0; i < env.size(); ++i) {
     std::optional<LocalVarResult> r = tryLookupVarF(cache, env[i]->classesAndVars, cref);
     if (!r) continue;
+    bindElementField(r->cache, detail::envFrom(env, i), cref, *r);
     // A variable of an enclosing scope has no reference expression here.
     if (i > 0) r->exp = std::nullopt;
     return std::move(*r);
@@ -112,8 +179,10 @@ LocalVarResult lookupVarLocal(const Env::Cache& cache, const Env::Env& env,
                               const DAE::ComponentRef& cref) {
   // Frames of loop iterators are looked through.
   for (const Env::Frame& f : env) {
-    if (std::optional<LocalVarResult> r = tryLookupVarF(cache, f->classesAndVars, cref))
+    if (std::optional<LocalVarResult> r = tryLookupVarF(cache, f->classesAndVars, cref)) {
+      bindElementField(r->cache, detail::envFrom(env, static_cast<size_t>(&f - env.data())), cref, *r);
       return std::move(*r);
+    }
     if (!f->scopeName || *f->scopeName != Env::forScopeName) break;
   }
   fail();
