@@ -75,6 +75,47 @@ std::optional<Values::Value> fieldValue(Values::Value v, const DAE::ComponentRef
   }
 }
 
+// The field that rest names of the elements of the array value v that the
+// subscripts from k on select: one element for an index, the array of
+// the fields of all elements for a whole dimension (data[:].MM) or of the
+// elements listed by a slice.
+std::optional<Values::Value> elementsField(const Values::Value& v,
+                                           const std::vector<DAE::Subscript>& subs, size_t k,
+                                           const DAE::ComponentRef& rest) {
+  if (k == subs.size()) return fieldValue(v, rest);
+  const Values::ARRAY* a = v.is<Values::ARRAY>();
+  if (a == nullptr) return std::nullopt;
+  std::vector<long> picked;
+  if (const DAE::INDEX* index = subs[k].is<DAE::INDEX>()) {
+    const DAE::ICONST* i = index->exp.is<DAE::ICONST>();
+    if (i == nullptr || i->value < 1 || static_cast<size_t>(i->value) > a->elements.size())
+      return std::nullopt;
+    return elementsField(a->elements[static_cast<size_t>(i->value) - 1], subs, k + 1, rest);
+  }
+  if (subs[k].is<DAE::WHOLEDIM>()) {
+    for (size_t i = 1; i <= a->elements.size(); ++i) picked.push_back(static_cast<long>(i));
+  } else if (const DAE::SLICE* slice = subs[k].is<DAE::SLICE>()) {
+    const DAE::ARRAY* list = slice->exp.is<DAE::ARRAY>();
+    if (list == nullptr) return std::nullopt;
+    for (const DAE::Exp& e : list->elements) {
+      const DAE::ICONST* i = e.is<DAE::ICONST>();
+      if (i == nullptr || i->value < 1 || static_cast<size_t>(i->value) > a->elements.size())
+        return std::nullopt;
+      picked.push_back(i->value);
+    }
+  } else {
+    return std::nullopt;
+  }
+  Values::ARRAY out;
+  out.elements.reserve(picked.size());
+  for (long i : picked) {
+    std::optional<Values::Value> f = elementsField(a->elements[static_cast<size_t>(i) - 1], subs, k + 1, rest);
+    if (!f) return std::nullopt;
+    out.elements.push_back(std::move(*f));
+  }
+  return Values::Value{std::move(out)};
+}
+
 std::optional<Values::Value> bindingValue(const Types::Binding& b) {
   if (const Types::VALBOUND* vb = b.is<Types::VALBOUND>()) return vb->value;
   if (const Types::EQBOUND* eq = b.is<Types::EQBOUND>()) return eq->value;
@@ -205,13 +246,16 @@ LocalVarResult lookupVarF(const Env::Cache& cache, const Env::AvlTree& tree,
   IdentResult v = lookupVar2(cache, tree, q.ident);
   VarResult inner = lookupVar(v.cache, v.componentEnv, q.rest);
   // The component environment of an array of records holds one set of
-  // fields for all elements: a field of one element (data[2].MM) of an
-  // array with a known value is bound to that element's field.
+  // fields for all elements: a field of one element (data[2].MM), or of
+  // several (data[:].MM), of an array with a known value is bound to those
+  // elements' field.
   if (!q.subscripts.empty())
     if (std::optional<Values::Value> whole = bindingValue(v.variable.binding))
-      if (std::optional<Values::Value> element = selectIndices(std::move(*whole), q.subscripts))
-        if (std::optional<Values::Value> field = fieldValue(std::move(*element), q.rest))
-          inner.binding = Types::VALBOUND{std::move(*field)};
+      if (std::optional<Values::Value> field = elementsField(*whole, q.subscripts, 0, q.rest))
+        inner.binding = Types::VALBOUND{std::move(*field)};
+  // A field of a constant is a constant.
+  if (v.variable.attributes.variability == SCode::Variability::CONST)
+    inner.attributes.variability = SCode::Variability::CONST;
   std::vector<DAE::ComponentRef> r = elabComponentRecursive(inner.exp);
   if (r.empty())
     return LocalVarResult{std::move(inner.cache), std::move(inner.attributes),
