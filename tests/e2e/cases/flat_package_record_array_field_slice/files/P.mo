@@ -25,4 +25,6 @@ package P
 end P;
 model T
   extends P.Mix.M;
+  Real u[2] = P.Mix.data[{1, 3}].MM;
+  parameter String s = P.Mix.data[2].name;
 end T;

@@ -36,4 +36,5 @@ package P
 end P;
 model T
   extends P.Mix.M;
+  Real v = P.Mix.fcs[1].tc;
 end T;
