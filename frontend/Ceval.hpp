@@ -130,6 +130,10 @@ CacheValue cevalCref(const Env::Cache& cache, const Env::Env& env, const DAE::Co
 CacheValue cevalCrefBinding(const Env::Cache& cache, const Env::Env& env,
                             const DAE::ComponentRef& cref, const Types::Binding& binding, bool impl,
                             ReportMode mode);
+// Whether a record type has a field with a value (a constant record given by
+// modifiers of some of its fields): such a constant is not unbound, though it
+// has no value as a whole while other fields have none.
+bool recordWithFieldValues(const Types::Type& type);
 // true when the binding is an equation binding without value whose
 // expression is a reference equal to cref.
 bool crefEqualValue(const DAE::ComponentRef& cref, const Types::Binding& binding);

@@ -78,6 +78,14 @@ struct BindingGuard {
 
 }  // namespace
 
+bool recordWithFieldValues(const Types::Type& type) {
+  const Types::T_COMPLEX* c = type.kind.is<Types::T_COMPLEX>();
+  if (c == nullptr || c->state.is<ClassInf::RECORD>() == nullptr) return false;
+  for (const Types::Var& field : c->components)
+    if (!field.binding.is<Types::UNBOUND>() || recordWithFieldValues(field.type)) return true;
+  return false;
+}
+
 bool crefEqualValue(const DAE::ComponentRef& cref, const Types::Binding& binding) {
   const auto* eq = binding.is<Types::EQBOUND>();
   if (!eq || eq->value) return false;
@@ -108,13 +116,18 @@ CacheValue cevalCref(const Env::Cache& cache, const Env::Env& env, const DAE::Co
   // The outer evaluation of a cyclic binding reports it if it must.
   if (impl || cyclic) fail();
   const std::string crefText = Exp::printComponentRefStr(cref);
+  // A record constant with only some fields given has no value as a whole
+  // but is not unbound: its fields are evaluated where they are used.
+  bool partialRecord = false;
   try {
-    Lookup::lookupVar(cache, env, cref);
+    const Lookup::VarResult found = Lookup::lookupVar(cache, env, cref);
+    partialRecord = found.attributes.variability == SCode::Variability::CONST &&
+                    found.binding.is<Types::UNBOUND>() && recordWithFieldValues(found.type);
   } catch (const Failure&) {
     if (mode == ReportMode::REPORT)
       Error::addMessage(Error::LOOKUP_VARIABLE_ERROR, {crefText, Env::printEnvPathStr(env)});
   }
-  if (mode == ReportMode::REPORT) {
+  if (mode == ReportMode::REPORT && !partialRecord) {
     const std::string scope = Env::printEnvPathStr(env);
     Error::addMessage(Error::NO_CONSTANT_BINDING, {crefText, scope});
     Debug::fprintln("ceval", "-Ceval.cevalCref on: " + crefText +

@@ -183,6 +183,15 @@ PackageVarResult lookupVarInPackages(const Env::Cache& cache, const Env::Env& en
     const DAE::CREF_QUAL* q = cref.is<DAE::CREF_QUAL>();
     if (q && q->subscripts.empty())
       if (auto r = qualifiedCases(cache, here, *q, cref)) return std::move(*r);
+    // A field of elements of a record array constant of this scope
+    // (fcs[2].mm looked up in the package of fcs).
+    if (q && !q->subscripts.empty())
+      if (auto r = attempt([&] {
+            LocalVarResult head = lookupVarLocal(cache, here, detail::identCref(q->ident));
+            require(head.attributes.variability == SCode::Variability::CONST);
+            return lookupVarLocal(head.cache, here, cref);
+          }))
+        return fromLocal(std::move(*r), here);
     if (auto r = inBaseClassFrames(cache, here.front(), cref)) return std::move(*r);
   }
   fail();

@@ -75,10 +75,117 @@ std::optional<Values::Value> fieldValue(Values::Value v, const DAE::ComponentRef
   }
 }
 
+// The field that rest names of the elements of the array value v that the
+// subscripts from k on select: one element for an index, the array of
+// the fields of all elements for a whole dimension (data[:].MM) or of the
+// elements listed by a slice.
+std::optional<Values::Value> elementsField(const Values::Value& v,
+                                           const std::vector<DAE::Subscript>& subs, size_t k,
+                                           const DAE::ComponentRef& rest) {
+  if (k == subs.size()) return fieldValue(v, rest);
+  const Values::ARRAY* a = v.is<Values::ARRAY>();
+  if (a == nullptr) return std::nullopt;
+  std::vector<long> picked;
+  if (const DAE::INDEX* index = subs[k].is<DAE::INDEX>()) {
+    const DAE::ICONST* i = index->exp.is<DAE::ICONST>();
+    if (i == nullptr || i->value < 1 || static_cast<size_t>(i->value) > a->elements.size())
+      return std::nullopt;
+    return elementsField(a->elements[static_cast<size_t>(i->value) - 1], subs, k + 1, rest);
+  }
+  if (subs[k].is<DAE::WHOLEDIM>()) {
+    for (size_t i = 1; i <= a->elements.size(); ++i) picked.push_back(static_cast<long>(i));
+  } else if (const DAE::SLICE* slice = subs[k].is<DAE::SLICE>()) {
+    const DAE::ARRAY* list = slice->exp.is<DAE::ARRAY>();
+    if (list == nullptr) return std::nullopt;
+    for (const DAE::Exp& e : list->elements) {
+      const DAE::ICONST* i = e.is<DAE::ICONST>();
+      if (i == nullptr || i->value < 1 || static_cast<size_t>(i->value) > a->elements.size())
+        return std::nullopt;
+      picked.push_back(i->value);
+    }
+  } else {
+    return std::nullopt;
+  }
+  Values::ARRAY out;
+  out.elements.reserve(picked.size());
+  for (long i : picked) {
+    std::optional<Values::Value> f = elementsField(a->elements[static_cast<size_t>(i) - 1], subs, k + 1, rest);
+    if (!f) return std::nullopt;
+    out.elements.push_back(std::move(*f));
+  }
+  return Values::Value{std::move(out)};
+}
+
 std::optional<Values::Value> bindingValue(const Types::Binding& b) {
   if (const Types::VALBOUND* vb = b.is<Types::VALBOUND>()) return vb->value;
   if (const Types::EQBOUND* eq = b.is<Types::EQBOUND>()) return eq->value;
   return std::nullopt;
+}
+
+// The element expression of an array expression at constant indices.
+std::optional<DAE::Exp> selectElementExp(DAE::Exp e, const std::vector<DAE::Subscript>& subs) {
+  for (const DAE::Subscript& s : subs) {
+    const DAE::INDEX* index = s.is<DAE::INDEX>();
+    const DAE::ICONST* i = index ? index->exp.is<DAE::ICONST>() : nullptr;
+    const DAE::ARRAY* a = e.is<DAE::ARRAY>();
+    if (i == nullptr || a == nullptr || i->value < 1 ||
+        static_cast<size_t>(i->value) > a->elements.size())
+      return std::nullopt;
+    DAE::Exp element = a->elements[static_cast<size_t>(i->value) - 1];
+    e = std::move(element);
+  }
+  return e;
+}
+
+// The argument for field name of a record constructor call made from a
+// record value (all fields given, in order).
+std::optional<DAE::Exp> constructorArgument(const DAE::Exp& e, const Ident& name) {
+  const DAE::CALL* call = e.is<DAE::CALL>();
+  const DAE::ET_COMPLEX* t = call ? call->type.is<DAE::ET_COMPLEX>() : nullptr;
+  if (t == nullptr || t->state.is<ClassInf::RECORD>() == nullptr ||
+      t->variables.size() != call->arguments.size())
+    return std::nullopt;
+  for (size_t k = 0; k < t->variables.size(); ++k)
+    if (t->variables[k].name == name) return call->arguments[k];
+  return std::nullopt;
+}
+
+// A field of one element of a constant record array whose binding has no
+// value, because an element is a record constant with only some fields
+// given (fcs = {Data.A, Data.B}, fcs[1].mm): the field of the record
+// constant that the element names, looked up where the array is declared,
+// or the field's argument of an element given as a record value.
+void bindElementField(const Env::Cache& cache, const Env::Env& declared,
+                      const DAE::ComponentRef& cref, LocalVarResult& r) {
+  const DAE::CREF_QUAL* q = cref.is<DAE::CREF_QUAL>();
+  if (q == nullptr || q->subscripts.empty() || r.binding.is<Types::VALBOUND>()) return;
+  const Env::Item* item = Env::avlTreeFind(declared.front()->classesAndVars, q->ident);
+  const Env::VAR* var = item ? item->is<Env::VAR>() : nullptr;
+  if (var == nullptr || var->variable.attributes.variability != SCode::Variability::CONST) return;
+  const Types::EQBOUND* eq = var->variable.binding.is<Types::EQBOUND>();
+  if (eq == nullptr || eq->value) return;
+  std::optional<DAE::Exp> e = selectElementExp(eq->exp, q->subscripts);
+  const DAE::ComponentRef* rest = &q->rest;
+  while (e) {
+    if (const DAE::CREF* named = e->is<DAE::CREF>()) {
+      try {
+        VarResult f = lookupVar(cache, declared, Exp::joinCrefs(named->componentRef, *rest));
+        if (!f.binding.is<Types::UNBOUND>()) r.binding = std::move(f.binding);
+      } catch (const Failure&) {
+      }
+      return;
+    }
+    if (const DAE::CREF_IDENT* last = rest->is<DAE::CREF_IDENT>()) {
+      std::optional<DAE::Exp> arg = constructorArgument(*e, last->ident);
+      if (arg && last->subscripts.empty()) r.binding = Types::EQBOUND{std::move(*arg), std::nullopt, eq->constness};
+      return;
+    }
+    const DAE::CREF_QUAL* part = rest->is<DAE::CREF_QUAL>();
+    if (part == nullptr) return;
+    e = constructorArgument(*e, part->ident);
+    if (e) e = selectElementExp(std::move(*e), part->subscripts);
+    rest = &part->rest;
+  }
 }
 
 }  // namespace
@@ -101,6 +208,7 @@ LocalVarResult lookupVarInternal(const Env::Cache& cache, const Env::Env& env,
   for (size_t i = 0; i < env.size(); ++i) {
     std::optional<LocalVarResult> r = tryLookupVarF(cache, env[i]->classesAndVars, cref);
     if (!r) continue;
+    bindElementField(r->cache, detail::envFrom(env, i), cref, *r);
     // A variable of an enclosing scope has no reference expression here.
     if (i > 0) r->exp = std::nullopt;
     return std::move(*r);
@@ -112,8 +220,10 @@ LocalVarResult lookupVarLocal(const Env::Cache& cache, const Env::Env& env,
                               const DAE::ComponentRef& cref) {
   // Frames of loop iterators are looked through.
   for (const Env::Frame& f : env) {
-    if (std::optional<LocalVarResult> r = tryLookupVarF(cache, f->classesAndVars, cref))
+    if (std::optional<LocalVarResult> r = tryLookupVarF(cache, f->classesAndVars, cref)) {
+      bindElementField(r->cache, detail::envFrom(env, static_cast<size_t>(&f - env.data())), cref, *r);
       return std::move(*r);
+    }
     if (!f->scopeName || *f->scopeName != Env::forScopeName) break;
   }
   fail();
@@ -136,13 +246,16 @@ LocalVarResult lookupVarF(const Env::Cache& cache, const Env::AvlTree& tree,
   IdentResult v = lookupVar2(cache, tree, q.ident);
   VarResult inner = lookupVar(v.cache, v.componentEnv, q.rest);
   // The component environment of an array of records holds one set of
-  // fields for all elements: a field of one element (data[2].MM) of an
-  // array with a known value is bound to that element's field.
+  // fields for all elements: a field of one element (data[2].MM), or of
+  // several (data[:].MM), of an array with a known value is bound to those
+  // elements' field.
   if (!q.subscripts.empty())
     if (std::optional<Values::Value> whole = bindingValue(v.variable.binding))
-      if (std::optional<Values::Value> element = selectIndices(std::move(*whole), q.subscripts))
-        if (std::optional<Values::Value> field = fieldValue(std::move(*element), q.rest))
-          inner.binding = Types::VALBOUND{std::move(*field)};
+      if (std::optional<Values::Value> field = elementsField(*whole, q.subscripts, 0, q.rest))
+        inner.binding = Types::VALBOUND{std::move(*field)};
+  // A field of a constant is a constant.
+  if (v.variable.attributes.variability == SCode::Variability::CONST)
+    inner.attributes.variability = SCode::Variability::CONST;
   std::vector<DAE::ComponentRef> r = elabComponentRecursive(inner.exp);
   if (r.empty())
     return LocalVarResult{std::move(inner.cache), std::move(inner.attributes),

@@ -188,6 +188,10 @@ Cref2Result elabCref2Cases(const Env::Cache& cache, const Env::Env& env, const D
     } catch (const Failure&) {
     }
   }
+  // A record constant of which only some fields have values stands as the
+  // reference; its fields are evaluated where they are used.
+  if (variability == V::CONST && unbound && Ceval::recordWithFieldValues(type))
+    return {cache, r.filled(), Const::C_CONST, acc};
   if (variability == V::CONST && unbound) {
     const std::string text = Exp::printComponentRefStr(cr);
     const std::string scope = Env::printEnvPathStr(env);
