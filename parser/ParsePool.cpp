@@ -109,9 +109,14 @@ ParsePool::~ParsePool() {
   }
 }
 
+bool ParsePool::Scope::dropAtEnd() noexcept {
+  pool_->drop_ = low_ != nullptr && pool_->plain_ == 0;
+  return pool_->drop_;
+}
+
 void ParsePool::close() noexcept {
   closed_ = true;
-  if (live_ == 0) delete this;
+  if (live_ == 0 || (drop_ && plain_ == 0)) delete this;
 }
 
 void* ParsePool::take(std::size_t bytes) {
@@ -122,21 +127,7 @@ void* ParsePool::take(std::size_t bytes) {
     block = free_[sizeClass];
     free_[sizeClass] = *static_cast<void**>(block);
   } else {
-    if (static_cast<std::size_t>(end_ - next_) < rounded) {
-      chunks_.reserve(chunks_.size() + 1);
-      char* chunk;
-      if (!chunkCache.chunks.empty()) {
-        chunk = chunkCache.chunks.back();
-        chunkCache.chunks.pop_back();
-      } else {
-        chunk = arena().take();
-      }
-      chunks_.push_back(chunk);
-      next_ = chunk;
-      end_ = chunk + chunkBytes;
-    }
-    block = next_;
-    next_ += rounded;
+    block = bump(rounded);
   }
   ++live_;
   auto* header = static_cast<Header*>(block);
@@ -145,11 +136,53 @@ void* ParsePool::take(std::size_t bytes) {
   return header + 1;
 }
 
+char* ParsePool::bump(std::size_t rounded) {
+  if (static_cast<std::size_t>(end_ - next_) < rounded) {
+    chunks_.reserve(chunks_.size() + 1);
+    char* chunk;
+    if (!chunkCache.chunks.empty()) {
+      chunk = chunkCache.chunks.back();
+      chunkCache.chunks.pop_back();
+    } else {
+      chunk = arena().take();
+    }
+    chunks_.push_back(chunk);
+    next_ = chunk;
+    end_ = chunk + chunkBytes;
+  }
+  char* block = next_;
+  next_ += rounded;
+  return block;
+}
+
+const char* ParsePool::copyText(const char* data, std::size_t size) {
+  if (size > chunkBytes / 8) {
+    auto copy = std::make_unique<char[]>(size);
+    std::memcpy(copy.get(), data, size);
+    texts_.push_back(KeptText{std::move(copy), size});
+    return texts_.back().data.get();
+  }
+  char* copy = bump((size + granule - 1) / granule * granule);
+  if (size != 0) std::memcpy(copy, data, size);
+  return copy;
+}
+
+bool ParsePool::holdsText(const char* data, std::size_t size) const noexcept {
+  for (const KeptText& t : texts_)
+    if (data >= t.data.get() && data + size <= t.data.get() + t.size) return true;
+  return false;
+}
+
 void ParsePool::releaseLast() noexcept { delete this; }
 
 void* ParsePool::allocate(std::size_t size) {
   const std::size_t bytes = size + headerBytes;
-  if (current_ != nullptr && bytes <= (classes - 1) * granule) return current_->take(bytes);
+  if (current_ != nullptr && bytes <= (classes - 1) * granule) {
+    void* object = current_->take(bytes);
+    static_cast<Header*>(object)[-1].sizeClass |= plainFlag;
+    ++current_->plain_;
+    return object;
+  }
   auto* header = static_cast<Header*>(::operator new(bytes));
   header->pool = nullptr;
   header->sizeClass = 0;
@@ -169,14 +202,14 @@ const char* ParsePool::keepText(const char* data, std::size_t size) {
   auto copy = std::make_unique<char[]>(size + 1);
   if (size != 0) std::memcpy(copy.get(), data, size);
   copy[size] = 0;
-  current_->texts_.push_back(std::move(copy));
-  return current_->texts_.back().get();
+  current_->texts_.push_back(KeptText{std::move(copy), size + 1});
+  return current_->texts_.back().data.get();
 }
 
 bool ParsePool::keeps(const char* kept) noexcept {
   if (current_ == nullptr) return false;
   for (auto it = current_->texts_.rbegin(); it != current_->texts_.rend(); ++it)
-    if (it->get() == kept) return true;
+    if (it->data.get() == kept) return true;
   return false;
 }
 
