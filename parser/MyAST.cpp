@@ -76,7 +76,7 @@ void MyAST::setText(const std::string& txt) { setTextView(txt); }
 
 void MyAST::setTextView(std::string_view txt) {
   // A text that fits in place needs no memory of its own.
-  ParsePool* pool = txt.size() > 15 && txt.size() <= UINT32_MAX ? ParsePool::ownerOf(this, sizeof(antlr::ASTRef)) : nullptr;
+  ParsePool* pool = txt.size() > 15 ? ParsePool::ownerOf(this, sizeof(antlr::ASTRef)) : nullptr;
   if (pool == nullptr) {
     textData_ = nullptr;
     text.assign(txt.data(), txt.size());
@@ -84,7 +84,6 @@ void MyAST::setTextView(std::string_view txt) {
   }
   text.clear();
   textData_ = pool->copyText(txt.data(), txt.size());
-  textSize_ = static_cast<std::uint32_t>(txt.size());
 }
 
 // Releasing a node releases its children and siblings. Left to the reference
@@ -144,16 +143,7 @@ void MyAST::initialize(int t, const std::string& txt) {
 void MyAST::initialize(antlr::RefToken t) {
   if (const parse_input::PooledToken* token = parse_input::pooledToken(t)) {
     ttype = token->getType();
-    const std::string_view view = token->textView();
-    ParsePool* pool = view.size() > 15 && token->sharesText() ? ParsePool::ownerOf(this, sizeof(antlr::ASTRef)) : nullptr;
-    if (pool != nullptr && view.size() <= UINT32_MAX && pool->holdsText(view.data(), view.size())) {
-      // The token's text in the source that this node's pool keeps.
-      text.clear();
-      textData_ = view.data();
-      textSize_ = static_cast<std::uint32_t>(view.size());
-    } else {
-      setTextView(view);
-    }
+    setTextView(token->textView());
     line_ = token->getLine();
     column_ = token->getColumn();
     return;

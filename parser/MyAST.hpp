@@ -12,10 +12,11 @@
 #include <antlr/CommonAST.hpp>
 
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+
+#include "parser/ParsePool.hpp"
 
 class MyAST;
 
@@ -134,16 +135,15 @@ class MyAST : public antlr::CommonAST {
   void initialize(antlr::RefToken t) override;
 
   // A node of a parse's pool keeps a text that does not fit in place in the
-  // pool's memory, or refers to its token's text in the source the pool
-  // keeps: its release then frees nothing, and the pool may drop it with
-  // its memory.
+  // pool's memory: its release then frees nothing, and the pool may drop it
+  // with its memory.
   std::string getText() const override {
-    return textData_ != nullptr ? std::string(textData_, textSize_) : text;
+    return textData_ != nullptr ? std::string(textData_, ParsePool::keptSize(textData_)) : text;
   }
   void setText(const std::string& txt) override;
   // The text without a copy.
   std::string_view textView() const {
-    return textData_ != nullptr ? std::string_view(textData_, textSize_) : std::string_view(text);
+    return textData_ != nullptr ? std::string_view(textData_, ParsePool::keptSize(textData_)) : std::string_view(text);
   }
 
   // The links as the runtime's own getters give them, without looking the
@@ -193,7 +193,6 @@ class MyAST : public antlr::CommonAST {
   int column_ = 0;
   int endLine_ = 0;
   int endColumn_ = 0;
-  std::uint32_t textSize_ = 0;
   const char* textData_ = nullptr;  // the text in the pool, or null: `text`
 };
 

@@ -41,8 +41,6 @@ class PooledToken final : public antlr::CommonToken {
     view_ = nullptr;
     text = s;
   }
-  // Whether the text is a place in a source text (see assign).
-  bool sharesText() const { return view_ != nullptr; }
   // The text without a copy.
   std::string_view textView() const { return view_ != nullptr ? std::string_view(view_, size_) : std::string_view(text); }
   // Type, position and text; with `shared` the token keeps only the place of

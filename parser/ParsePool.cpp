@@ -156,21 +156,18 @@ char* ParsePool::bump(std::size_t rounded) {
 }
 
 const char* ParsePool::copyText(const char* data, std::size_t size) {
+  const std::size_t bytes = sizeof(std::size_t) + size;
+  char* block;
   if (size > chunkBytes / 8) {
-    auto copy = std::make_unique<char[]>(size);
-    std::memcpy(copy.get(), data, size);
-    texts_.push_back(KeptText{std::move(copy), size});
-    return texts_.back().data.get();
+    auto copy = std::make_unique<char[]>(bytes);
+    block = copy.get();
+    texts_.push_back(KeptText{std::move(copy), bytes});
+  } else {
+    block = bump((bytes + granule - 1) / granule * granule);
   }
-  char* copy = bump((size + granule - 1) / granule * granule);
-  if (size != 0) std::memcpy(copy, data, size);
-  return copy;
-}
-
-bool ParsePool::holdsText(const char* data, std::size_t size) const noexcept {
-  for (const KeptText& t : texts_)
-    if (data >= t.data.get() && data + size <= t.data.get() + t.size) return true;
-  return false;
+  std::memcpy(block, &size, sizeof size);
+  if (size != 0) std::memcpy(block + sizeof size, data, size);
+  return block + sizeof size;
 }
 
 void ParsePool::releaseLast() noexcept { delete this; }

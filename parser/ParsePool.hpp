@@ -129,11 +129,12 @@ class ParsePool {
     const char* block = *reinterpret_cast<void* const*>(at - recordSize) == object ? at - recordSize : at;
     return reinterpret_cast<const Header*>(block)[-1].pool;
   }
-  // A copy of a text in this pool's memory, kept until the memory goes; not
-  // terminated.
+  // A copy of a text in this pool's memory, kept until the memory goes and
+  // preceded by its length (see keptSize); not terminated.
   const char* copyText(const char* data, std::size_t size);
-  // Whether this pool keeps a text of keepText that holds the given bytes.
-  bool holdsText(const char* data, std::size_t size) const noexcept;
+  static std::size_t keptSize(const char* copy) noexcept {
+    return reinterpret_cast<const std::size_t*>(copy)[-1];
+  }
 
   // The current pool's live objects (tests); 0 outside any scope.
   static std::size_t liveBlocks();
