@@ -161,7 +161,7 @@ const char* ParsePool::copyText(const char* data, std::size_t size) {
   if (size > chunkBytes / 8) {
     auto copy = std::make_unique<char[]>(bytes);
     block = copy.get();
-    texts_.push_back(KeptText{std::move(copy), bytes});
+    texts_.push_back(std::move(copy));
   } else {
     block = bump((bytes + granule - 1) / granule * granule);
   }
@@ -199,14 +199,14 @@ const char* ParsePool::keepText(const char* data, std::size_t size) {
   auto copy = std::make_unique<char[]>(size + 1);
   if (size != 0) std::memcpy(copy.get(), data, size);
   copy[size] = 0;
-  current_->texts_.push_back(KeptText{std::move(copy), size + 1});
-  return current_->texts_.back().data.get();
+  current_->texts_.push_back(std::move(copy));
+  return current_->texts_.back().get();
 }
 
 bool ParsePool::keeps(const char* kept) noexcept {
   if (current_ == nullptr) return false;
   for (auto it = current_->texts_.rbegin(); it != current_->texts_.rend(); ++it)
-    if (it->data.get() == kept) return true;
+    if (it->get() == kept) return true;
   return false;
 }
 

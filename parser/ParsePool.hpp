@@ -187,11 +187,7 @@ class ParsePool {
   static constexpr std::size_t chunkBytes = 256 * 1024;
 
   std::vector<char*> chunks_;
-  struct KeptText {
-    std::unique_ptr<char[]> data;
-    std::size_t size;
-  };
-  std::vector<KeptText> texts_;
+  std::vector<std::unique_ptr<char[]>> texts_;
   char* next_ = nullptr;
   char* end_ = nullptr;
   void* free_[classes] = {};
