@@ -205,8 +205,9 @@ const char* ParsePool::keepText(const char* data, std::size_t size) {
 
 bool ParsePool::keeps(const char* kept) noexcept {
   if (current_ == nullptr) return false;
-  for (auto it = current_->texts_.rbegin(); it != current_->texts_.rend(); ++it)
-    if (it->get() == kept) return true;
+  // From the front: a lexer's source is kept before the long texts of nodes.
+  for (const auto& text : current_->texts_)
+    if (text.get() == kept) return true;
   return false;
 }
 
