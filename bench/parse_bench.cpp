@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -84,10 +85,11 @@ int main(int argc, char** argv) {
   double parseSeconds = 0, walkSeconds = 0, releaseSeconds = 0;
   for (const std::string& text : files) {
     const auto a = Clock::now();
-    ParsePool::Scope pool;
+    std::optional<ParsePool::Scope> pool(std::in_place);
     antlr::ASTFactory factory("MyAST", &MyAST::factory);
     Absyn::Program program;
     Clock::time_point b, c;
+    RefMyAST rootHandle;
     {
       antlr::RefAST tree;
       {
@@ -103,6 +105,7 @@ int main(int argc, char** argv) {
         }
         tree = parser.getAST();
       }
+      rootHandle = RefMyAST(tree);
       b = Clock::now();
       modelica_tree_parser walker;
       modelica_tree_parser::init_ast_factory(factory);
@@ -110,6 +113,10 @@ int main(int argc, char** argv) {
       program = walker.stored_definition(tree);
       c = Clock::now();
     }
+    // As the file entry point does: the tree goes with its pool's memory.
+    if (pool->dropAtEnd()) rootHandle.forget();
+    rootHandle = RefMyAST();
+    pool.reset();
     const auto d = Clock::now();
     kept.push_back(program);
     parseSeconds += seconds(a, b);

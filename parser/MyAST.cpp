@@ -68,7 +68,23 @@ MyAST::MyAST(const MyAST& other)
       line_(other.line_),
       column_(other.column_),
       endLine_(other.endLine_),
-      endColumn_(other.endColumn_) {}
+      endColumn_(other.endColumn_) {
+  if (other.textData_ != nullptr) setTextView(other.textView());
+}
+
+void MyAST::setText(const std::string& txt) { setTextView(txt); }
+
+void MyAST::setTextView(std::string_view txt) {
+  // A text that fits in place needs no memory of its own.
+  ParsePool* pool = txt.size() > 15 ? ParsePool::ownerOf(this, sizeof(antlr::ASTRef)) : nullptr;
+  if (pool == nullptr) {
+    textData_ = nullptr;
+    text.assign(txt.data(), txt.size());
+    return;
+  }
+  text.clear();
+  textData_ = pool->copyText(txt.data(), txt.size());
+}
 
 // Releasing a node releases its children and siblings. Left to the reference
 // counts that recurses once per node, and sibling chains (the equations of a
@@ -119,7 +135,7 @@ MyAST::~MyAST() {
 
 void MyAST::initialize(int t, const std::string& txt) {
   setType(t);
-  setText(txt);
+  setTextView(txt);
   line_ = 0;
   column_ = 0;
 }
@@ -127,8 +143,7 @@ void MyAST::initialize(int t, const std::string& txt) {
 void MyAST::initialize(antlr::RefToken t) {
   if (const parse_input::PooledToken* token = parse_input::pooledToken(t)) {
     ttype = token->getType();
-    const std::string_view view = token->textView();
-    text.assign(view.data(), view.size());
+    setTextView(token->textView());
     line_ = token->getLine();
     column_ = token->getColumn();
     return;
@@ -193,7 +208,7 @@ void MyAST::initialize_from_ast(RefMyAST other) {
 RefMyAST MyAST::clone() {
   MyAST* copy = new MyAST();
   copy->setType(getType());
-  copy->setText(getText());
+  copy->setTextView(textView());
   copy->line_ = line_;
   copy->column_ = column_;
   copy->endLine_ = endLine_;

@@ -14,6 +14,9 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <string_view>
+
+#include "parser/ParsePool.hpp"
 
 class MyAST;
 
@@ -75,6 +78,9 @@ class ASTRefCount<MyAST> {
   }
 
   explicit operator bool() const noexcept { return ref_ != nullptr; }
+  // Empties the handle without giving its reference up (the node's pool is
+  // dropped with the node in it).
+  void forget() noexcept { ref_ = nullptr; }
   inline MyAST* operator->() const noexcept;
   inline MyAST* get() const noexcept;
 
@@ -128,6 +134,18 @@ class MyAST : public antlr::CommonAST {
   // Type, text, line and column of the token; the end position stays.
   void initialize(antlr::RefToken t) override;
 
+  // A node of a parse's pool keeps a text that does not fit in place in the
+  // pool's memory: its release then frees nothing, and the pool may drop it
+  // with its memory.
+  std::string getText() const override {
+    return textData_ != nullptr ? std::string(textData_, ParsePool::keptSize(textData_)) : text;
+  }
+  void setText(const std::string& txt) override;
+  // The text without a copy.
+  std::string_view textView() const {
+    return textData_ != nullptr ? std::string_view(textData_, ParsePool::keptSize(textData_)) : std::string_view(text);
+  }
+
   // The links as the runtime's own getters give them, without looking the
   // node's count record up again (a node has one record, its links hold it).
   antlr::RefAST getFirstChild() const override;
@@ -169,10 +187,13 @@ class MyAST : public antlr::CommonAST {
   int own_end_column() const { return endColumn_; }
 
  private:
+  void setTextView(std::string_view txt);
+
   int line_ = 0;
   int column_ = 0;
   int endLine_ = 0;
   int endColumn_ = 0;
+  const char* textData_ = nullptr;  // the text in the pool, or null: `text`
 };
 
 inline MyAST* antlr::ASTRefCount<MyAST>::operator->() const noexcept {

@@ -109,9 +109,14 @@ ParsePool::~ParsePool() {
   }
 }
 
+bool ParsePool::Scope::dropAtEnd() noexcept {
+  pool_->drop_ = low_ != nullptr && pool_->plain_ == 0;
+  return pool_->drop_;
+}
+
 void ParsePool::close() noexcept {
   closed_ = true;
-  if (live_ == 0) delete this;
+  if (live_ == 0 || (drop_ && plain_ == 0)) delete this;
 }
 
 void* ParsePool::take(std::size_t bytes) {
@@ -122,21 +127,7 @@ void* ParsePool::take(std::size_t bytes) {
     block = free_[sizeClass];
     free_[sizeClass] = *static_cast<void**>(block);
   } else {
-    if (static_cast<std::size_t>(end_ - next_) < rounded) {
-      chunks_.reserve(chunks_.size() + 1);
-      char* chunk;
-      if (!chunkCache.chunks.empty()) {
-        chunk = chunkCache.chunks.back();
-        chunkCache.chunks.pop_back();
-      } else {
-        chunk = arena().take();
-      }
-      chunks_.push_back(chunk);
-      next_ = chunk;
-      end_ = chunk + chunkBytes;
-    }
-    block = next_;
-    next_ += rounded;
+    block = bump(rounded);
   }
   ++live_;
   auto* header = static_cast<Header*>(block);
@@ -145,11 +136,50 @@ void* ParsePool::take(std::size_t bytes) {
   return header + 1;
 }
 
+char* ParsePool::bump(std::size_t rounded) {
+  if (static_cast<std::size_t>(end_ - next_) < rounded) {
+    chunks_.reserve(chunks_.size() + 1);
+    char* chunk;
+    if (!chunkCache.chunks.empty()) {
+      chunk = chunkCache.chunks.back();
+      chunkCache.chunks.pop_back();
+    } else {
+      chunk = arena().take();
+    }
+    chunks_.push_back(chunk);
+    next_ = chunk;
+    end_ = chunk + chunkBytes;
+  }
+  char* block = next_;
+  next_ += rounded;
+  return block;
+}
+
+const char* ParsePool::copyText(const char* data, std::size_t size) {
+  const std::size_t bytes = sizeof(std::size_t) + size;
+  char* block;
+  if (size > chunkBytes / 8) {
+    auto copy = std::make_unique<char[]>(bytes);
+    block = copy.get();
+    texts_.push_back(std::move(copy));
+  } else {
+    block = bump((bytes + granule - 1) / granule * granule);
+  }
+  std::memcpy(block, &size, sizeof size);
+  if (size != 0) std::memcpy(block + sizeof size, data, size);
+  return block + sizeof size;
+}
+
 void ParsePool::releaseLast() noexcept { delete this; }
 
 void* ParsePool::allocate(std::size_t size) {
   const std::size_t bytes = size + headerBytes;
-  if (current_ != nullptr && bytes <= (classes - 1) * granule) return current_->take(bytes);
+  if (current_ != nullptr && bytes <= (classes - 1) * granule) {
+    void* object = current_->take(bytes);
+    static_cast<Header*>(object)[-1].sizeClass |= plainFlag;
+    ++current_->plain_;
+    return object;
+  }
   auto* header = static_cast<Header*>(::operator new(bytes));
   header->pool = nullptr;
   header->sizeClass = 0;
@@ -175,8 +205,9 @@ const char* ParsePool::keepText(const char* data, std::size_t size) {
 
 bool ParsePool::keeps(const char* kept) noexcept {
   if (current_ == nullptr) return false;
-  for (auto it = current_->texts_.rbegin(); it != current_->texts_.rend(); ++it)
-    if (it->get() == kept) return true;
+  // From the front: a lexer's source is kept before the long texts of nodes.
+  for (const auto& text : current_->texts_)
+    if (text.get() == kept) return true;
   return false;
 }
 

@@ -38,6 +38,14 @@ class ParsePool {
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
 
+    // Lets the pool's memory go in one step when the scope ends, with the
+    // objects still alive in it, instead of one release per object. The
+    // caller gives up every reference to them: none may be used afterwards.
+    // Only a pool whose live objects all share their block with their count
+    // record is dropped so (then they hold no record or text outside the
+    // pool); returns whether this pool will be.
+    bool dropAtEnd() noexcept;
+
    private:
     ParsePool* pool_;
     ParsePool* previous_;
@@ -52,6 +60,11 @@ class ParsePool {
     Header* header = static_cast<Header*>(block) - 1;
     if (header->pool == nullptr) {
       ::operator delete(header);
+      return;
+    }
+    if (header->sizeClass & plainFlag) {
+      --header->pool->plain_;
+      header->pool->give(header, header->sizeClass & ~plainFlag);
       return;
     }
     header->pool->give(header, header->sizeClass);
@@ -108,6 +121,21 @@ class ParsePool {
   // of the current pool may refer to it).
   static bool keeps(const char* kept) noexcept;
 
+  // The pool of an object of allocate or allocateCounted (`recordSize` as
+  // given there), or null for an object that no pool's range holds.
+  static ParsePool* ownerOf(const void* object, std::size_t recordSize) noexcept {
+    if (!owns(object)) return nullptr;
+    const char* at = static_cast<const char*>(object);
+    const char* block = *reinterpret_cast<void* const*>(at - recordSize) == object ? at - recordSize : at;
+    return reinterpret_cast<const Header*>(block)[-1].pool;
+  }
+  // A copy of a text in this pool's memory, kept until the memory goes and
+  // preceded by its length (see keptSize); not terminated.
+  const char* copyText(const char* data, std::size_t size);
+  static std::size_t keptSize(const char* copy) noexcept {
+    return reinterpret_cast<const std::size_t*>(copy)[-1];
+  }
+
   // The current pool's live objects (tests); 0 outside any scope.
   static std::size_t liveBlocks();
 
@@ -137,9 +165,14 @@ class ParsePool {
     std::size_t sizeClass;
   };
   static constexpr std::size_t headerBytes = sizeof(Header);
+  // Marks the size class of a block of allocate (its object shares no block
+  // with a count record).
+  static constexpr std::size_t plainFlag = std::size_t(1) << 32;
   // The pool made current on this thread by the innermost scope.
   static thread_local ParsePool* current_;
   void* take(std::size_t size);
+  // Raw bytes of the current chunk (a new one when it is full).
+  char* bump(std::size_t rounded);
   void give(void* block, std::size_t sizeClass) noexcept {
     *static_cast<void**>(block) = free_[sizeClass];
     free_[sizeClass] = block;
@@ -159,5 +192,7 @@ class ParsePool {
   char* end_ = nullptr;
   void* free_[classes] = {};
   std::size_t live_ = 0;
+  std::size_t plain_ = 0;  // live blocks of allocate
   bool closed_ = false;
+  bool drop_ = false;
 };

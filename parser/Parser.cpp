@@ -264,6 +264,8 @@ Absyn::Program parseText(const std::string& fileName, const std::string& text, b
 
   Absyn::Program program = walkProgramFileReporting(tree, factory);
   if (debug) std::cout << "Build done" << std::endl;
+  // Nothing refers to the tree any more: it goes with its pool's memory.
+  if (pool.dropAtEnd()) tree.forget();
   return program;
 }
 

@@ -269,4 +269,45 @@ TEST(ParsePool, TokensAndNodesKeepTheirTextWhenTheSourceIsGone) {
   EXPECT_EQ(ident->getText(), "renamed");
 }
 
+TEST(ParsePool, LongNodeTextsLiveInThePoolAndATreeGoesWithIt) {
+  const std::string longText(300, 'q');
+  {
+    ParsePool::Scope pool;
+    antlr::ASTFactory factory("MyAST", &MyAST::factory);
+    modelica_parser::init_ast_factory(factory);
+    const std::string source = "model M \"" + longText + "\" end M;";
+    antlr::RefToken string;
+    {
+      parse_input::MemoryLexer<modelica_lexer> lexer(source.data(), source.size());
+      lexer.nextToken();
+      lexer.nextToken();
+      string = lexer.nextToken();
+    }
+    RefMyAST fromToken(factory.create(string));
+    string = antlr::RefToken();
+    RefMyAST set(MyAST::factory());
+    set->setText(longText + "!");
+    RefMyAST copy = set->clone();
+    set->setText("short");
+    EXPECT_EQ(fromToken->getText(), longText);
+    EXPECT_EQ(fromToken->textView(), longText);
+    EXPECT_EQ(copy->getText(), longText + "!");
+    EXPECT_EQ(set->getText(), "short");
+    // The copy is a plain pool object: while it lives the pool is not dropped.
+    if (ParsePool::recordsPooled()) EXPECT_FALSE(pool.dropAtEnd());
+    copy = RefMyAST();
+    set->addChild(antlr::RefAST(fromToken));
+    fromToken = RefMyAST();
+    EXPECT_EQ(ParsePool::liveBlocks(), 2u);
+    // Only counted nodes are left: the tree goes with the pool.
+    EXPECT_EQ(pool.dropAtEnd(), ParsePool::recordsPooled());
+    if (ParsePool::recordsPooled()) set.forget();
+  }
+  // Outside a parse a node keeps its text itself.
+  RefMyAST outside(MyAST::factory());
+  outside->setText(longText);
+  EXPECT_EQ(outside->getText(), longText);
+  EXPECT_EQ(ParsePool::liveBlocks(), 0u);
+}
+
 }  // namespace
