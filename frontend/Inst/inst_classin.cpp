@@ -255,12 +255,19 @@ PartialInstResult partialInstClassdef(const Env::Cache& cache, const Env::Env& e
     PartialExtendsResult ext =
         partialInstExtendsAndClassExtendsList(cache, env1, ih1, mod, split.extendsClauses,
                                               split.classExtends, state, cls->name, true);
-    std::vector<ElementMod> constants;
-    if (!cls->partialPrefix) constants = addNomod(constantEls(parts->elements));
     // A partial class enters its inherited classes too: its own classes (and
     // the classes its class-extends definitions make) are declared in terms
     // of them.
-    std::vector<SCode::Element> inheritedClasses = classdefElts2(ext.components, false).first;
+    auto [inheritedClasses, inheritedConstants] = classdefElts2(ext.components, false);
+    // The constants of a class that is not partial, the inherited ones (with
+    // the modifiers of their extends clauses) before its own: the classes it
+    // holds or inherits refer to them as names of their enclosing scope.
+    std::vector<ElementMod> constants;
+    if (!cls->partialPrefix) {
+      constants = std::move(inheritedConstants);
+      std::vector<ElementMod> own = addNomod(constantEls(parts->elements));
+      constants.insert(constants.end(), own.begin(), own.end());
+    }
     auto [env2, ih2] = addClassdefsToEnv(ext.env, ext.ih, inheritedClasses, true, std::nullopt);
     EnvDaeResult entered = addComponentsToEnv(ext.cache, env2, ih2, mod, pre, sets, state,
                                               constants, constants, {}, instDims, false);
