@@ -2,6 +2,8 @@
 // instantiation cache in front; and partial instantiation, which builds only
 // the scope (classes, imports, base classes and constants) that name lookup
 // needs.
+#include <unordered_set>
+
 #include "backend/DAEUtil.hpp"
 #include "frontend/Connect.hpp"
 #include "frontend/ConnectionGraph.hpp"
@@ -262,8 +264,21 @@ PartialInstResult partialInstClassdef(const Env::Cache& cache, const Env::Env& e
     // The constants of a class that is not partial, the inherited ones (with
     // the modifiers of their extends clauses) before its own: the classes it
     // holds or inherits refer to them as names of their enclosing scope.
+    // A lookup made while the constants are instantiated (a constant bound to
+    // a call of a function of the class) may need the class once more: it
+    // gets the classes without the constants, which are not ready yet.
+    const std::string key = Env::printEnvPathStr(env);
+    static std::unordered_set<std::string> inProgress;
+    const bool first = inProgress.insert(key).second;
+    struct Leave {
+      bool first;
+      const std::string& key;
+      ~Leave() {
+        if (first) inProgress.erase(key);
+      }
+    } leave{first, key};
     std::vector<ElementMod> constants;
-    if (!cls->partialPrefix) {
+    if (!cls->partialPrefix && first) {
       constants = std::move(inheritedConstants);
       std::vector<ElementMod> own = addNomod(constantEls(parts->elements));
       constants.insert(constants.end(), own.begin(), own.end());

@@ -124,8 +124,6 @@ Env::Cache keepInstantiatedFunctions(const Env::Cache& after, const Env::Cache& 
 
 std::pair<Env::Cache, Env::Env> partialInstantiate(const Env::Cache& cache, const Env::Env& env,
                                                    const SCode::Class& cls, const Types::Mod& mod) {
-  InProgress guard("partial " + Env::printEnvPathStr(env) + "." + cls->name + " " +
-                   Mod::printModStr(mod));
   Env::Env e1 = Env::openScope(env, cls->encapsulatedPrefix, cls->name);
   ClassInf::State st = ClassInf::start(cls->restriction, Env::getEnvName(e1));
   Inst::PartialInstResult r =
