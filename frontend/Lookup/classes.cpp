@@ -9,7 +9,6 @@
 #include "frontend/ClassInf.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup/internal.hpp"
-#include "frontend/Mod.hpp"
 #include "util/Error.hpp"
 
 namespace Lookup {
