@@ -4,6 +4,7 @@
 // or the default of their type.
 #include "frontend/Cevalfunc.hpp"
 #include "frontend/Cevalfunc/internal.hpp"
+#include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Types.hpp"
 #include "util/Debug.hpp"
@@ -157,6 +158,17 @@ Types::Type getTypeFromName(const Absyn::Path& path, const Env::Env& env) {
     const Lookup::TypeResult found = Lookup::lookupType(Env::emptyCache(), env, path, false);
     if (const auto* f = found.type.kind.is<Types::T_FUNCTION>()) return f->resultType;
     return found.type;
+  } catch (const Failure&) {
+  }
+  try {
+    // Any other class, such as a type derived from a basic type
+    // (type T = Real(unit = "K")): the type its instantiation gives.
+    const Lookup::ClassResult found = Lookup::lookupClass(Env::emptyCache(), env, path, false);
+    return Inst::instClass(Env::emptyCache(), found.env, InstanceHierarchy::emptyInstHierarchy,
+                           UnitAbsyn::noStore, Types::NOMOD{}, Prefix::NOPRE{}, Connect::emptySet,
+                           found.cls, {}, true, Inst::CallingScope::NESTED_CALL,
+                           ConnectionGraph::EMPTY)
+        .type;
   } catch (const Failure&) {
   }
   Debug::fprint("failtrace", "- Cevalfunc.getTypeFromName failed, unmatched type\n");

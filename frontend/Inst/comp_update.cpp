@@ -204,6 +204,13 @@ UpdateComponentsInEnv2Result updateOne(const Env::Cache& cache, const Env::Env& 
   const auto* q = ref.is<Absyn::CREF_QUAL>();
   if (id || q) found = tryCall([&] { return Lookup::lookupIdent(cache, env, id ? id->name : q->name); });
   if (found) {
+    // A variable of an enclosing scope (a constant of the package around the
+    // class) that is instantiated already keeps its value: updated from here
+    // it would be instantiated again with this class's modifier, without the
+    // one its own scope gave it, and replace the entry of that scope.
+    if (id && Env::isTyped(found->status) &&
+        !tryCall([&] { return Lookup::lookupIdentLocal(cache, env, id->name); }))
+      return unchanged(found->cache, env, ih, sets, pending);
     if (id) {
       if (auto r = tryCall([&] { return fullUpdate(*found, env, ih, mod, ref, ciState, sets, impl, pending, path, false); }))
         return *r;

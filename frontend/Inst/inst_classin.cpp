@@ -2,6 +2,8 @@
 // instantiation cache in front; and partial instantiation, which builds only
 // the scope (classes, imports, base classes and constants) that name lookup
 // needs.
+#include <unordered_set>
+
 #include "backend/DAEUtil.hpp"
 #include "frontend/Connect.hpp"
 #include "frontend/ConnectionGraph.hpp"
@@ -255,12 +257,32 @@ PartialInstResult partialInstClassdef(const Env::Cache& cache, const Env::Env& e
     PartialExtendsResult ext =
         partialInstExtendsAndClassExtendsList(cache, env1, ih1, mod, split.extendsClauses,
                                               split.classExtends, state, cls->name, true);
-    std::vector<ElementMod> constants;
-    if (!cls->partialPrefix) constants = addNomod(constantEls(parts->elements));
     // A partial class enters its inherited classes too: its own classes (and
     // the classes its class-extends definitions make) are declared in terms
     // of them.
-    std::vector<SCode::Element> inheritedClasses = classdefElts2(ext.components, false).first;
+    auto [inheritedClasses, inheritedConstants] = classdefElts2(ext.components, false);
+    // The constants of a class that is not partial, the inherited ones (with
+    // the modifiers of their extends clauses) before its own: the classes it
+    // holds or inherits refer to them as names of their enclosing scope.
+    // A lookup made while the constants are instantiated (a constant bound to
+    // a call of a function of the class) may need the class once more: it
+    // gets the classes without the constants, which are not ready yet.
+    const std::string key = Env::printEnvPathStr(env);
+    static std::unordered_set<std::string> inProgress;
+    const bool first = inProgress.insert(key).second;
+    struct Leave {
+      bool first;
+      const std::string& key;
+      ~Leave() {
+        if (first) inProgress.erase(key);
+      }
+    } leave{first, key};
+    std::vector<ElementMod> constants;
+    if (!cls->partialPrefix && first) {
+      constants = std::move(inheritedConstants);
+      std::vector<ElementMod> own = addNomod(constantEls(parts->elements));
+      constants.insert(constants.end(), own.begin(), own.end());
+    }
     auto [env2, ih2] = addClassdefsToEnv(ext.env, ext.ih, inheritedClasses, true, std::nullopt);
     EnvDaeResult entered = addComponentsToEnv(ext.cache, env2, ih2, mod, pre, sets, state,
                                               constants, constants, {}, instDims, false);

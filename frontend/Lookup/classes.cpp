@@ -2,6 +2,9 @@
 // base-class frames, imports, encapsulated scopes, the built-in environment
 // and the packages on a qualified path (taken from the environment cache or
 // partially instantiated).
+#include <unordered_set>
+
+#include "backend/Exp.hpp"
 #include "frontend/Builtin.hpp"
 #include "frontend/ClassInf.hpp"
 #include "frontend/Inst.hpp"
@@ -91,6 +94,27 @@ namespace {
 // model, so the functions instantiated on the way (say for a constant's
 // binding) are not delivered anywhere: forget them again, so that the model
 // calling one of them later instantiates it into its own function tree.
+// A class instantiated for lookup whose constants need a lookup through the
+// class itself (a constant bound to a call of a function that names its own
+// package) would be instantiated again inside its own instantiation, without
+// end: the inner lookup fails instead, and the outer instantiation goes on.
+class InProgress {
+ public:
+  explicit InProgress(std::string key) : key_(std::move(key)) {
+    if (!keys().insert(key_).second) fail();
+  }
+  InProgress(const InProgress&) = delete;
+  InProgress& operator=(const InProgress&) = delete;
+  ~InProgress() { keys().erase(key_); }
+
+ private:
+  static std::unordered_set<std::string>& keys() {
+    static std::unordered_set<std::string> set;
+    return set;
+  }
+  std::string key_;
+};
+
 Env::Cache keepInstantiatedFunctions(const Env::Cache& after, const Env::Cache& before) {
   return Env::CACHE{after->scopeTree, after->initialEnv, before->instantiatedFunctions};
 }
@@ -110,6 +134,8 @@ std::pair<Env::Cache, Env::Env> partialInstantiate(const Env::Cache& cache, cons
 std::pair<Env::Cache, Env::Env> implicitInstantiate(const Env::Cache& cache, const Env::Env& env,
                                                     const SCode::Class& cls,
                                                     const std::optional<DAE::ComponentRef>& wanted) {
+  InProgress guard("full " + Env::printEnvPathStr(env) + "." + cls->name +
+                   (wanted ? "/" + Exp::printComponentRefStr(*wanted) : std::string()));
   Env::Env e1 = Env::openScope(env, cls->encapsulatedPrefix, cls->name);
   ClassInf::State st = ClassInf::start(cls->restriction, Env::getEnvName(e1));
   Inst::InstClassResult r = Inst::instClassIn(
