@@ -61,58 +61,8 @@ UpdateComponentsInEnv2Result unchanged(const Env::Cache& cache, const Env::Env& 
   return {cache, env, ih, sets, pending, DAEUtil::emptyDae};
 }
 
-UpdateComponentsInEnv2Result fullUpdateWith(const Lookup::ClassResult& cls, const Env::Env& env,
-                                            const InstanceHierarchy::InstanceHierarchy& ih, const Types::Mod& outerMod,
-                                            const Types::Mod& entryMod, const SCode::Mod& elementMod,
-                                            const SCode::COMPONENT& c, const Absyn::TPATH& tp,
-                                            const Absyn::ComponentRef& ref, const ClassInf::State& ciState,
-                                            const Connect::Sets& sets, bool impl, const PendingTable& added,
-                                            UpdatePath& path, bool qualified, Absyn::InnerOuter instIo);
-
-// The full update of the component that ref names; qualified is true for a
-// reference with more parts (only its first part is updated).
-UpdateComponentsInEnv2Result fullUpdate(const Lookup::IdentResult& found, const Env::Env& env,
-                                        const InstanceHierarchy::InstanceHierarchy& ih, const Types::Mod& mod,
-                                        const Absyn::ComponentRef& ref, const ClassInf::State& ciState,
-                                        const Connect::Sets& sets, bool impl, const PendingTable& pending,
-                                        UpdatePath& path, bool qualified) {
-  if (!found.declaration || !path.mayUpdate(ref)) fail();
-  const auto* comp = found.declaration->first.is<SCode::COMPONENT>();
-  if (!comp) fail();
-  const auto* tpath = comp->typeSpec.is<Absyn::TPATH>();
-  if (!tpath) fail();
-  OnPath onPath(path, ref);
-  Lookup::ClassResult cls = Lookup::lookupClass(found.cache, env, tpath->path, false);
-  auto [outerMod, entryMod0, elementMod0] =
-      noModForUpdatedComponents(pending, ref, mod, found.declaration->second, comp->modifications);
-  PendingTable added = HashTable5::add({ref, 0}, pending);
-  // An outer component takes its inner's modifier, as its instantiation
-  // will; when that cannot be elaborated here, it is updated with its own.
-  // Its class is then instantiated as a plain component: the check against
-  // modifiers on outer components finds the inner by the instance prefix,
-  // which this update does not instantiate with, and would refuse the
-  // inner's own modifier.
-  if (comp->innerOuter == Absyn::InnerOuter::OUTER && !path.pre.is<Prefix::NOPRE>() && !ih.empty()) {
-    auto onInner = tryCall([&] { return lookupModificationsOnInner(ih.front(), path.pre, comp->name); });
-    if (onInner && !(onInner->first.is<SCode::NOMOD>() && onInner->second.is<Types::NOMOD>())) {
-      ErrorQueue::setCheckpoint();
-      try {
-        UpdateComponentsInEnv2Result r =
-            fullUpdateWith(cls, env, ih, outerMod, Mod::merge(onInner->second, entryMod0, env, Prefix::NOPRE{}),
-                           onInner->first, *comp, *tpath, ref, ciState, sets, impl, added, path, qualified,
-                           Absyn::InnerOuter::UNSPECIFIED);
-        ErrorQueue::deleteCheckpoint();
-        return r;
-      } catch (const Failure&) {
-        ErrorQueue::rollBack();
-        added = HashTable5::add({ref, 0}, pending);
-      }
-    }
-  }
-  return fullUpdateWith(cls, env, ih, outerMod, entryMod0, elementMod0, *comp, *tpath, ref, ciState, sets, impl,
-                        added, path, qualified, comp->innerOuter);
-}
-
+// The full update of component c of class cls with the given modifiers,
+// instantiated as instIo says.
 UpdateComponentsInEnv2Result fullUpdateWith(const Lookup::ClassResult& cls, const Env::Env& env,
                                             const InstanceHierarchy::InstanceHierarchy& ih, const Types::Mod& outerMod,
                                             const Types::Mod& entryMod, const SCode::Mod& elementMod,
@@ -193,6 +143,51 @@ UpdateComponentsInEnv2Result fullUpdateWith(const Lookup::ClassResult& cls, cons
     throw;
   }
 }
+
+// The full update of the component that ref names; qualified is true for a
+// reference with more parts (only its first part is updated).
+UpdateComponentsInEnv2Result fullUpdate(const Lookup::IdentResult& found, const Env::Env& env,
+                                        const InstanceHierarchy::InstanceHierarchy& ih, const Types::Mod& mod,
+                                        const Absyn::ComponentRef& ref, const ClassInf::State& ciState,
+                                        const Connect::Sets& sets, bool impl, const PendingTable& pending,
+                                        UpdatePath& path, bool qualified) {
+  if (!found.declaration || !path.mayUpdate(ref)) fail();
+  const auto* comp = found.declaration->first.is<SCode::COMPONENT>();
+  if (!comp) fail();
+  const auto* tpath = comp->typeSpec.is<Absyn::TPATH>();
+  if (!tpath) fail();
+  OnPath onPath(path, ref);
+  Lookup::ClassResult cls = Lookup::lookupClass(found.cache, env, tpath->path, false);
+  auto [outerMod, entryMod0, elementMod0] =
+      noModForUpdatedComponents(pending, ref, mod, found.declaration->second, comp->modifications);
+  PendingTable added = HashTable5::add({ref, 0}, pending);
+  // An outer component takes its inner's modifier, as its instantiation
+  // will; when that cannot be elaborated here, it is updated with its own.
+  // Its class is then instantiated as a plain component: the check against
+  // modifiers on outer components finds the inner by the instance prefix,
+  // which this update does not instantiate with, and would refuse the
+  // inner's own modifier.
+  if (comp->innerOuter == Absyn::InnerOuter::OUTER && !path.pre.is<Prefix::NOPRE>() && !ih.empty()) {
+    auto onInner = tryCall([&] { return lookupModificationsOnInner(ih.front(), path.pre, comp->name); });
+    if (onInner && !(onInner->first.is<SCode::NOMOD>() && onInner->second.is<Types::NOMOD>())) {
+      ErrorQueue::setCheckpoint();
+      try {
+        UpdateComponentsInEnv2Result r =
+            fullUpdateWith(cls, env, ih, outerMod, Mod::merge(onInner->second, entryMod0, env, Prefix::NOPRE{}),
+                           onInner->first, *comp, *tpath, ref, ciState, sets, impl, added, path, qualified,
+                           Absyn::InnerOuter::UNSPECIFIED);
+        ErrorQueue::deleteCheckpoint();
+        return r;
+      } catch (const Failure&) {
+        ErrorQueue::rollBack();
+        added = HashTable5::add({ref, 0}, pending);
+      }
+    }
+  }
+  return fullUpdateWith(cls, env, ih, outerMod, entryMod0, elementMod0, *comp, *tpath, ref, ciState, sets, impl,
+                        added, path, qualified, comp->innerOuter);
+}
+
 
 UpdateComponentsInEnv2Result updateOne(const Env::Cache& cache, const Env::Env& env,
                                        const InstanceHierarchy::InstanceHierarchy& ih, const Types::Mod& mod,
