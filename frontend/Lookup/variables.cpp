@@ -36,19 +36,25 @@ std::optional<LocalVarResult> tryLookupVarF(const Env::Cache& cache, const Env::
   }
 }
 
-// The element of an array value at constant indices.
-std::optional<Values::Value> selectIndices(Values::Value v, const std::vector<DAE::Subscript>& subs) {
+// The element at constant indices of an array value (Values::ARRAY) or of an
+// array expression (DAE::ARRAY).
+template <typename Array, typename T>
+std::optional<T> elementAt(T v, const std::vector<DAE::Subscript>& subs) {
   for (const DAE::Subscript& s : subs) {
     const DAE::INDEX* index = s.is<DAE::INDEX>();
     const DAE::ICONST* i = index ? index->exp.is<DAE::ICONST>() : nullptr;
-    const Values::ARRAY* a = v.is<Values::ARRAY>();
+    const Array* a = v.template is<Array>();
     if (i == nullptr || a == nullptr || i->value < 1 ||
         static_cast<size_t>(i->value) > a->elements.size())
       return std::nullopt;
-    Values::Value e = a->elements[static_cast<size_t>(i->value) - 1];
+    T e = a->elements[static_cast<size_t>(i->value) - 1];
     v = std::move(e);
   }
   return v;
+}
+
+std::optional<Values::Value> selectIndices(Values::Value v, const std::vector<DAE::Subscript>& subs) {
+  return elementAt<Values::ARRAY>(std::move(v), subs);
 }
 
 // The value of the field that rest names in the record value v; subscripts
@@ -122,19 +128,8 @@ std::optional<Values::Value> bindingValue(const Types::Binding& b) {
   return std::nullopt;
 }
 
-// The element expression of an array expression at constant indices.
 std::optional<DAE::Exp> selectElementExp(DAE::Exp e, const std::vector<DAE::Subscript>& subs) {
-  for (const DAE::Subscript& s : subs) {
-    const DAE::INDEX* index = s.is<DAE::INDEX>();
-    const DAE::ICONST* i = index ? index->exp.is<DAE::ICONST>() : nullptr;
-    const DAE::ARRAY* a = e.is<DAE::ARRAY>();
-    if (i == nullptr || a == nullptr || i->value < 1 ||
-        static_cast<size_t>(i->value) > a->elements.size())
-      return std::nullopt;
-    DAE::Exp element = a->elements[static_cast<size_t>(i->value) - 1];
-    e = std::move(element);
-  }
-  return e;
+  return elementAt<DAE::ARRAY>(std::move(e), subs);
 }
 
 // The argument for field name of a record constructor call made from a
