@@ -175,13 +175,14 @@ bool sameTree(const DAE::Exp& a, const DAE::Exp& b) {
   return false;
 }
 
-// The results of the second pass within the outermost simplify2 call, keyed
-// by the node simplified; each entry holds its key so the node stays taken.
-// A result that is the same tree as its input is the second pass's fixed
-// point and is entered as its own result too: the sums and products are
-// normalised again at every enclosing level, and a nest of them would
-// otherwise be simplified anew a number of times growing with its depth.
-// Not kept while tracing or writing failtrace, whose output shows every call.
+// The fixed points of the second pass met within the outermost simplify2
+// call, keyed by node; each entry holds its key so the node stays taken. A
+// result that is the same tree as its input is entered for both: the sums
+// and products are normalised again at every enclosing level, and a nest of
+// them would otherwise be simplified anew a number of times growing with its
+// depth. Other results are not kept: a long chain's intermediate sums would
+// stay alive to no use. Not kept while tracing or writing failtrace, whose
+// output shows every call.
 using Simplify2Memo = std::unordered_map<const void*, std::pair<DAE::Exp, DAE::Exp>>;
 Simplify2Memo* simplify2Memo = nullptr;
 
@@ -205,6 +206,16 @@ class Simplify2Scope {
 };
 
 DAE::Exp simplify2Node(const DAE::Exp& e);
+
+// Whether an operand is itself an operation: only then is a result worth
+// remembering; the terms of a long sum, each a constant times a reference,
+// are many and cheap to simplify again.
+bool hasCompoundOperand(const DAE::Exp& e) {
+  const auto compound = [](const DAE::Exp& x) { return x.is<BINARY>() || x.is<UNARY>(); };
+  if (auto u = e.is<UNARY>()) return compound(u->operand);
+  const BINARY& b = e.as<BINARY>();
+  return compound(b.left) || compound(b.right);
+}
 
 }  // namespace
 
@@ -279,12 +290,14 @@ DAE::Exp simplify2(const DAE::Exp& e) {
   // the memory without reading the flags again.
   std::optional<Simplify2Scope> scope;
   if (!simplify2Memo) scope.emplace();
-  if (!simplify2Memo) return simplify2Node(e);
+  if (!simplify2Memo || !hasCompoundOperand(e)) return simplify2Node(e);
   const void* key = &e.variant();
   if (auto it = simplify2Memo->find(key); it != simplify2Memo->end()) return it->second.second;
   DAE::Exp r = simplify2Node(e);
-  simplify2Memo->emplace(key, std::make_pair(e, r));
-  if (!r.sameNode(e) && sameTree(r, e)) simplify2Memo->emplace(&r.variant(), std::make_pair(r, r));
+  if (r.sameNode(e) || sameTree(r, e)) {
+    simplify2Memo->emplace(key, std::make_pair(e, r));
+    simplify2Memo->emplace(&r.variant(), std::make_pair(r, r));
+  }
   return r;
 }
 
