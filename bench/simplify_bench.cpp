@@ -2,7 +2,8 @@
 // references, and if-expressions) and a left-nested product chain of N
 // distinct factors, each through Exp.simplify, for N = 10^3 and 10^4, with
 // their ratio (the second pass normalises every level of a chain, so
-// quadratic, about 100, is the bound).
+// quadratic, about 100, is the bound), and a nest of sums in products of
+// depth N/50, each level as in polynomials written for evaluation.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -18,7 +19,7 @@ using Clock = std::chrono::steady_clock;
 
 DAE::Exp ref(long i) { return CREF{CREF_IDENT{"x", ET_REAL{}, {INDEX{ICONST{i}}}}, ET_REAL{}}; }
 
-enum class Term { REF, SCALED, CHOICE };
+enum class Term { REF, SCALED, CHOICE, NEST };
 
 // The i-th term: x[i], 0.5 * x[i], or if c[i] then x[i] else 0.5 * x[i].
 DAE::Exp term(long i, Term kind) {
@@ -29,9 +30,25 @@ DAE::Exp term(long i, Term kind) {
   return IFEXP{c, ref(i), scaled};
 }
 
+DAE::Exp nest(long n);
+
 DAE::Exp chain(long n, const Operator& op, Term kind) {
+  if (kind == Term::NEST) return nest(n);
   DAE::Exp e = term(1, kind);
   for (long i = 2; i <= n; ++i) e = BINARY{e, op, term(i, kind)};
+  return e;
+}
+
+// The nest of depth n in powers of p, as in polynomial fits written for
+// evaluation: p * (0.5 * q[n] / x[n] + p * (0.5 * q[n-1] / x[n-1] + ...)).
+DAE::Exp nest(long n) {
+  const DAE::Exp p = CREF{CREF_IDENT{"p", ET_REAL{}, {}}, ET_REAL{}};
+  DAE::Exp e = BINARY{p, MUL{ET_REAL{}}, ref(1)};
+  for (long i = 2; i <= n; ++i) {
+    DAE::Exp q = CREF{CREF_IDENT{"q", ET_REAL{}, {INDEX{ICONST{i}}}}, ET_REAL{}};
+    DAE::Exp t = BINARY{BINARY{RCONST{0.5}, MUL{ET_REAL{}}, q}, DIV{ET_REAL{}}, ref(i)};
+    e = BINARY{p, MUL{ET_REAL{}}, BINARY{t, ADD{ET_REAL{}}, e}};
+  }
   return e;
 }
 
@@ -52,15 +69,17 @@ void body(const std::vector<std::string>& args) {
     const char* name;
     Operator op;
     Term kind;
+    long per = 1;  // the size is N / per
   };
-  const Case cases[3] = {{"sum of N terms", ADD{ET_REAL{}}, Term::SCALED},
+  const Case cases[4] = {{"sum of N terms", ADD{ET_REAL{}}, Term::SCALED},
                          {"sum of N if-expressions", ADD{ET_REAL{}}, Term::CHOICE},
-                         {"product of N factors", MUL{ET_REAL{}}, Term::REF}};
+                         {"product of N factors", MUL{ET_REAL{}}, Term::REF},
+                         {"nest of depth N/50", MUL{ET_REAL{}}, Term::NEST, 50}};
   for (const Case& c : cases) {
     if (args.size() > 2 && std::string(c.name).find(args[2]) == std::string::npos) continue;
     double t[2];
     for (int k = 0; k < 2; ++k) {
-      DAE::Exp e = chain(sizes[k], c.op, c.kind);
+      DAE::Exp e = chain(sizes[k] / c.per, c.op, c.kind);
       size_t size = 0;
       t[k] = seconds([&] { size = ::Exp::printExpStr(::Exp::simplify(e)).size(); });
       if (size == 0) std::printf("empty result\n");

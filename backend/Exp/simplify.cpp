@@ -1,7 +1,9 @@
 // The simplification driver: the local rules of the first pass over every
 // expression kind, the normal-form second pass, unary rules, constant folding
 // and the expansion of references subscripted by index arrays.
+#include <cstring>
 #include <limits>
+#include <unordered_map>
 
 #include "backend/Exp.hpp"
 #include "backend/Exp/internal.hpp"
@@ -153,6 +155,68 @@ double realOp(const Operator& op, double a, double b) {
   return realPow(a, b);
 }
 
+// Equal as trees down to the bits of every real constant: only expressions
+// equal in this sense are sure to simplify alike. Kinds other than the
+// arithmetic ones count as equal only when they share the node.
+bool sameTree(const DAE::Exp& a, const DAE::Exp& b) {
+  if (a.sameNode(b)) return true;
+  if (a.ctor() != b.ctor()) return false;
+  if (auto x = a.is<BINARY>()) {
+    const BINARY& y = b.as<BINARY>();
+    return x->op == y.op && sameTree(x->left, y.left) && sameTree(x->right, y.right);
+  }
+  if (auto x = a.is<UNARY>()) {
+    const UNARY& y = b.as<UNARY>();
+    return x->op == y.op && sameTree(x->operand, y.operand);
+  }
+  if (auto x = a.is<RCONST>()) return std::memcmp(&x->value, &b.as<RCONST>().value, sizeof(double)) == 0;
+  if (auto x = a.is<ICONST>()) return x->value == b.as<ICONST>().value;
+  if (auto x = a.is<CREF>()) return *x == b.as<CREF>();
+  return false;
+}
+
+// The fixed points of the second pass met within the outermost simplify2
+// call, keyed by node; each entry holds its key so the node stays taken. A
+// result that is the same tree as its input is entered for both: the sums
+// and products are normalised again at every enclosing level, and a nest of
+// them would otherwise be simplified anew a number of times growing with its
+// depth. Other results are not kept: a long chain's intermediate sums would
+// stay alive to no use. Not kept while tracing or writing failtrace, whose
+// output shows every call.
+using Simplify2Memo = std::unordered_map<const void*, std::pair<DAE::Exp, DAE::Exp>>;
+Simplify2Memo* simplify2Memo = nullptr;
+
+class Simplify2Scope {
+ public:
+  Simplify2Scope() : outermost_(simplify2Memo == nullptr && !RuntimeOptions::traceFlag() &&
+                                !ZubOptions::debugFlag("failtrace")) {
+    if (outermost_) simplify2Memo = new Simplify2Memo;
+  }
+  ~Simplify2Scope() {
+    if (outermost_) {
+      delete simplify2Memo;
+      simplify2Memo = nullptr;
+    }
+  }
+  Simplify2Scope(const Simplify2Scope&) = delete;
+  Simplify2Scope& operator=(const Simplify2Scope&) = delete;
+
+ private:
+  bool outermost_;
+};
+
+DAE::Exp simplify2Node(const DAE::Exp& e);
+
+// Whether an operand is itself an operation: only then is a result worth
+// remembering; the terms of a long sum, each a constant times a reference,
+// are many and cheap to simplify again.
+bool hasCompoundOperand(const DAE::Exp& e) {
+  const auto compound = [](const DAE::Exp& x) { return x.is<BINARY>() || x.is<UNARY>(); };
+  if (auto u = e.is<UNARY>()) return compound(u->operand);
+  const BINARY& b = e.as<BINARY>();
+  return compound(b.left) || compound(b.right);
+}
+
 }  // namespace
 
 DAE::Exp simplify(const DAE::Exp& e) {
@@ -221,6 +285,25 @@ DAE::Exp simplify1time(const DAE::Exp& e) {
 DAE::Exp simplify2(const DAE::Exp& e) {
   RuntimeOptions::enter("Exp.simplify2");
   detail::HashScope hashScope;
+  if (!e.is<UNARY>() && !e.is<BINARY>()) return e;
+  // The open scope, if any, is the outermost call's: an inner call checks
+  // the memory without reading the flags again.
+  std::optional<Simplify2Scope> scope;
+  if (!simplify2Memo) scope.emplace();
+  if (!simplify2Memo || !hasCompoundOperand(e)) return simplify2Node(e);
+  const void* key = &e.variant();
+  if (auto it = simplify2Memo->find(key); it != simplify2Memo->end()) return it->second.second;
+  DAE::Exp r = simplify2Node(e);
+  if (r.sameNode(e) || sameTree(r, e)) {
+    simplify2Memo->emplace(key, std::make_pair(e, r));
+    simplify2Memo->emplace(&r.variant(), std::make_pair(r, r));
+  }
+  return r;
+}
+
+namespace {
+
+DAE::Exp simplify2Node(const DAE::Exp& e) {
   if (auto u = e.is<UNARY>()) return UNARY{u->op, simplify2(u->operand)};
   if (auto b = e.is<BINARY>()) {
     auto t = tryCall([&] { return typeof(e); });
@@ -231,6 +314,8 @@ DAE::Exp simplify2(const DAE::Exp& e) {
   }
   return e;
 }
+
+}  // namespace
 
 DAE::Exp simplifyUnary(const DAE::Exp& whole, const Operator& op, const DAE::Exp& e) {
   if (auto m = op.is<UMINUS>()) {

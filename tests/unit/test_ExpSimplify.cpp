@@ -440,6 +440,30 @@ TEST_F(ExpSimplifyTest, LongListsJoinWhatExpEqualJoins) {
   EXPECT_EQ(products[7], pow(distinct[7], rc(2.0)));
 }
 
+TEST_F(ExpSimplifyTest, NestsOfSumsInProductsSimplifyAsWithoutRemembering) {
+  // p * (0.5 * q / x + p * (...)) as polynomial fits are written for
+  // evaluation: every level is normalised again by each enclosing one, which
+  // the second pass remembers; with failtrace on it remembers nothing.
+  DAE::Exp nest = mul(cr("p"), x);
+  for (long k = 1; k <= 4; ++k)
+    nest = mul(cr("p"), add(div(mul(rc(0.5), cr(id("q", {ix(k)}))), cr(id("x", {ix(k)}))), nest));
+  // A shared subtree, a factor met twice and a negative zero.
+  const DAE::Exp shared = mul(mul(nest, add(nest, rc(-0.0))), sub(y, neg(nest)));
+  const std::vector<std::pair<DAE::Exp, std::string>> rows = {
+      {nest, "p * (0.5 * q[4] / x[4] + p * (0.5 * q[3] / x[3] + p * (0.5 * q[2] / x[2] + p * (0.5 * q[1] / x[1] + p * x))))"},
+      {shared,
+       "p ^ 2.0 * ((0.5 * q[4] / x[4] + p * (0.5 * q[3] / x[3] + p * (0.5 * q[2] / x[2] + p * (0.5 * q[1] / x[1] + p * x)))) ^ 2.0 *"
+       " (y - (-p) * (0.5 * q[4] / x[4] + p * (0.5 * q[3] / x[3] + p * (0.5 * q[2] / x[2] + p * (0.5 * q[1] / x[1] + p * x))))))"},
+  };
+  std::vector<std::string> remembered;
+  for (const auto& [e, text] : rows) {
+    remembered.push_back(::Exp::printExpStr(::Exp::simplify(e)));
+    EXPECT_EQ(remembered.back(), text);
+  }
+  flags({"+d=failtrace"});
+  for (size_t k = 0; k < rows.size(); ++k) EXPECT_EQ(::Exp::printExpStr(::Exp::simplify(rows[k].first)), remembered[k]);
+}
+
 TEST_F(ExpSimplifyTest, Simplify1TimeGivesTheFirstPass) {
   const DAE::Exp e = add(mul(rc(1.0), x), rc(0.0));
   testing::internal::CaptureStdout();
