@@ -1,6 +1,10 @@
 // Helpers shared by the files of module Exp: the operator families.
 #pragma once
 
+#include <optional>
+#include <unordered_map>
+#include <utility>
+
 #include "backend/DAE.hpp"
 
 namespace Exp::detail {
@@ -40,22 +44,34 @@ inline bool isRelationFamily(const DAE::Operator& op) {
 // a row is made, for the quoted-code lines it may write).
 bool expEqualWith(const DAE::Exp& e1, const DAE::Exp& e2, bool full);
 
-// While a scope lives (the outermost simplify2 call opens one), the hash of
-// each term or factor joined is remembered with its node, so a sum chain
-// re-normalised at every level hashes each term once. Inner scopes share the
-// outermost one's memory; it is dropped when that scope ends.
-class HashScope {
+// While a scope lives (the outermost simplify2 call opens one), the second
+// pass remembers, keyed by node, each entry holding its node so that the
+// address stays taken: the hash of each term or factor joined, so a sum chain
+// re-normalised at every level hashes each term once; and its results that
+// are fixed points, so a nest of sums and products is not simplified anew at
+// every enclosing level (not kept while tracing or writing failtrace, whose
+// output shows every call). Inner scopes share the outermost one's memory; it
+// is dropped when that scope ends.
+struct SimplifyMemory {
+  std::unordered_map<const void*, std::pair<DAE::Exp, size_t>> hashes;
+  std::optional<std::unordered_map<const void*, std::pair<DAE::Exp, DAE::Exp>>> fixedPoints;
+};
+
+class SimplifyScope {
  public:
-  HashScope();
-  ~HashScope();
-  HashScope(const HashScope&) = delete;
-  HashScope& operator=(const HashScope&) = delete;
+  SimplifyScope();
+  ~SimplifyScope();
+  SimplifyScope(const SimplifyScope&) = delete;
+  SimplifyScope& operator=(const SimplifyScope&) = delete;
+
+  // The open scope's memory; null outside a scope.
+  static SimplifyMemory* memory();
 
  private:
   bool outermost_;
 };
 
-// expHash(e), remembered by node within the current HashScope.
+// expHash(e), remembered by node within the current SimplifyScope.
 size_t termHash(const DAE::Exp& e);
 
 }  // namespace Exp::detail

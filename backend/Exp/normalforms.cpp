@@ -13,6 +13,7 @@
 #include "backend/Exp/internal.hpp"
 #include "runtime/Builtin.hpp"
 #include "runtime/RuntimeOptions.hpp"
+#include "runtime/ZubOptions.hpp"
 
 namespace Exp {
 
@@ -123,33 +124,34 @@ size_t expHash(const DAE::Exp& e) {
 
 namespace {
 
-// The hashes remembered in the open HashScope, keyed by node; each entry
-// holds its expression so that the node (and its address) stays taken.
-using HashMemo = std::unordered_map<const void*, std::pair<DAE::Exp, size_t>>;
-HashMemo* hashMemo = nullptr;
+detail::SimplifyMemory* openMemory = nullptr;
 
 }  // namespace
 
 namespace detail {
 
-HashScope::HashScope() : outermost_(hashMemo == nullptr) {
-  if (outermost_) hashMemo = new HashMemo;
+SimplifyScope::SimplifyScope() : outermost_(openMemory == nullptr) {
+  if (!outermost_) return;
+  openMemory = new SimplifyMemory;
+  if (!RuntimeOptions::traceFlag() && !ZubOptions::debugFlag("failtrace")) openMemory->fixedPoints.emplace();
 }
 
-HashScope::~HashScope() {
+SimplifyScope::~SimplifyScope() {
   if (outermost_) {
-    delete hashMemo;
-    hashMemo = nullptr;
+    delete openMemory;
+    openMemory = nullptr;
   }
 }
 
+SimplifyMemory* SimplifyScope::memory() { return openMemory; }
+
 size_t termHash(const DAE::Exp& e) {
-  if (!hashMemo) return expHash(e);
+  if (!openMemory) return expHash(e);
   const void* key = &e.variant();
-  auto it = hashMemo->find(key);
-  if (it != hashMemo->end()) return it->second.second;
+  auto it = openMemory->hashes.find(key);
+  if (it != openMemory->hashes.end()) return it->second.second;
   const size_t h = expHash(e);
-  hashMemo->emplace(key, std::make_pair(e, h));
+  openMemory->hashes.emplace(key, std::make_pair(e, h));
   return h;
 }
 

@@ -3,7 +3,6 @@
 // and the expansion of references subscripted by index arrays.
 #include <cstring>
 #include <limits>
-#include <unordered_map>
 
 #include "backend/Exp.hpp"
 #include "backend/Exp/internal.hpp"
@@ -175,36 +174,6 @@ bool sameTree(const DAE::Exp& a, const DAE::Exp& b) {
   return false;
 }
 
-// The fixed points of the second pass met within the outermost simplify2
-// call, keyed by node; each entry holds its key so the node stays taken. A
-// result that is the same tree as its input is entered for both: the sums
-// and products are normalised again at every enclosing level, and a nest of
-// them would otherwise be simplified anew a number of times growing with its
-// depth. Other results are not kept: a long chain's intermediate sums would
-// stay alive to no use. Not kept while tracing or writing failtrace, whose
-// output shows every call.
-using Simplify2Memo = std::unordered_map<const void*, std::pair<DAE::Exp, DAE::Exp>>;
-Simplify2Memo* simplify2Memo = nullptr;
-
-class Simplify2Scope {
- public:
-  Simplify2Scope() : outermost_(simplify2Memo == nullptr && !RuntimeOptions::traceFlag() &&
-                                !ZubOptions::debugFlag("failtrace")) {
-    if (outermost_) simplify2Memo = new Simplify2Memo;
-  }
-  ~Simplify2Scope() {
-    if (outermost_) {
-      delete simplify2Memo;
-      simplify2Memo = nullptr;
-    }
-  }
-  Simplify2Scope(const Simplify2Scope&) = delete;
-  Simplify2Scope& operator=(const Simplify2Scope&) = delete;
-
- private:
-  bool outermost_;
-};
-
 DAE::Exp simplify2Node(const DAE::Exp& e);
 
 // Whether an operand is itself an operation: only then is a result worth
@@ -284,19 +253,19 @@ DAE::Exp simplify1time(const DAE::Exp& e) {
 
 DAE::Exp simplify2(const DAE::Exp& e) {
   RuntimeOptions::enter("Exp.simplify2");
-  detail::HashScope hashScope;
+  detail::SimplifyScope scope;
   if (!e.is<UNARY>() && !e.is<BINARY>()) return e;
-  // The open scope, if any, is the outermost call's: an inner call checks
-  // the memory without reading the flags again.
-  std::optional<Simplify2Scope> scope;
-  if (!simplify2Memo) scope.emplace();
-  if (!simplify2Memo || !hasCompoundOperand(e)) return simplify2Node(e);
+  auto& fixedPoints = detail::SimplifyScope::memory()->fixedPoints;
+  if (!fixedPoints || !hasCompoundOperand(e)) return simplify2Node(e);
   const void* key = &e.variant();
-  if (auto it = simplify2Memo->find(key); it != simplify2Memo->end()) return it->second.second;
+  if (auto it = fixedPoints->find(key); it != fixedPoints->end()) return it->second.second;
   DAE::Exp r = simplify2Node(e);
+  // A result that is the same tree as its input is entered for both nodes;
+  // other results are not kept: a long chain's intermediate sums would stay
+  // alive to no use.
   if (r.sameNode(e) || sameTree(r, e)) {
-    simplify2Memo->emplace(key, std::make_pair(e, r));
-    simplify2Memo->emplace(&r.variant(), std::make_pair(r, r));
+    fixedPoints->emplace(key, std::make_pair(e, r));
+    fixedPoints->emplace(&r.variant(), std::make_pair(r, r));
   }
   return r;
 }
