@@ -36,18 +36,23 @@ std::optional<LocalVarResult> tryLookupVarF(const Env::Cache& cache, const Env::
   }
 }
 
+// The position from 0 that a constant index names among n elements.
+std::optional<size_t> positionOf(const DAE::Exp& index, size_t n) {
+  const DAE::ICONST* i = index.is<DAE::ICONST>();
+  if (i == nullptr || i->value < 1 || static_cast<size_t>(i->value) > n) return std::nullopt;
+  return static_cast<size_t>(i->value) - 1;
+}
+
 // The element at constant indices of an array value (Values::ARRAY) or of an
 // array expression (DAE::ARRAY).
 template <typename Array, typename T>
 std::optional<T> elementAt(T v, const std::vector<DAE::Subscript>& subs) {
   for (const DAE::Subscript& s : subs) {
     const DAE::INDEX* index = s.is<DAE::INDEX>();
-    const DAE::ICONST* i = index ? index->exp.is<DAE::ICONST>() : nullptr;
     const Array* a = v.template is<Array>();
-    if (i == nullptr || a == nullptr || i->value < 1 ||
-        static_cast<size_t>(i->value) > a->elements.size())
-      return std::nullopt;
-    T e = a->elements[static_cast<size_t>(i->value) - 1];
+    std::optional<size_t> k = index && a ? positionOf(index->exp, a->elements.size()) : std::nullopt;
+    if (!k) return std::nullopt;
+    T e = a->elements[*k];
     v = std::move(e);
   }
   return v;
@@ -91,31 +96,29 @@ std::optional<Values::Value> elementsField(const Values::Value& v,
   if (k == subs.size()) return fieldValue(v, rest);
   const Values::ARRAY* a = v.is<Values::ARRAY>();
   if (a == nullptr) return std::nullopt;
-  std::vector<long> picked;
+  std::vector<size_t> picked;
   if (const DAE::INDEX* index = subs[k].is<DAE::INDEX>()) {
-    const DAE::ICONST* i = index->exp.is<DAE::ICONST>();
-    if (i == nullptr || i->value < 1 || static_cast<size_t>(i->value) > a->elements.size())
-      return std::nullopt;
-    return elementsField(a->elements[static_cast<size_t>(i->value) - 1], subs, k + 1, rest);
+    std::optional<size_t> p = positionOf(index->exp, a->elements.size());
+    if (!p) return std::nullopt;
+    return elementsField(a->elements[*p], subs, k + 1, rest);
   }
   if (subs[k].is<DAE::WHOLEDIM>()) {
-    for (size_t i = 1; i <= a->elements.size(); ++i) picked.push_back(static_cast<long>(i));
+    for (size_t p = 0; p < a->elements.size(); ++p) picked.push_back(p);
   } else if (const DAE::SLICE* slice = subs[k].is<DAE::SLICE>()) {
     const DAE::ARRAY* list = slice->exp.is<DAE::ARRAY>();
     if (list == nullptr) return std::nullopt;
     for (const DAE::Exp& e : list->elements) {
-      const DAE::ICONST* i = e.is<DAE::ICONST>();
-      if (i == nullptr || i->value < 1 || static_cast<size_t>(i->value) > a->elements.size())
-        return std::nullopt;
-      picked.push_back(i->value);
+      std::optional<size_t> p = positionOf(e, a->elements.size());
+      if (!p) return std::nullopt;
+      picked.push_back(*p);
     }
   } else {
     return std::nullopt;
   }
   Values::ARRAY out;
   out.elements.reserve(picked.size());
-  for (long i : picked) {
-    std::optional<Values::Value> f = elementsField(a->elements[static_cast<size_t>(i) - 1], subs, k + 1, rest);
+  for (size_t p : picked) {
+    std::optional<Values::Value> f = elementsField(a->elements[p], subs, k + 1, rest);
     if (!f) return std::nullopt;
     out.elements.push_back(std::move(*f));
   }
