@@ -2,7 +2,8 @@
 // instantiation cache in front; and partial instantiation, which builds only
 // the scope (classes, imports, base classes and constants) that name lookup
 // needs.
-#include <unordered_set>
+#include <set>
+#include <unordered_map>
 
 #include "backend/DAEUtil.hpp"
 #include "frontend/Connect.hpp"
@@ -11,6 +12,7 @@
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
 #include "frontend/UnitAbsyn.hpp"
+#include "runtime/ErrorQueue.hpp"
 #include "runtime/RuntimeOptions.hpp"
 #include "runtime/System.hpp"
 #include "runtime/ZubOptions.hpp"
@@ -193,6 +195,72 @@ std::pair<Env::Cache, Env::Env> updateEnumerationEnvironment(const Env::Cache& c
   return {cache, env};
 }
 
+namespace {
+
+// The constants of the classes whose constants are being instantiated for
+// lookup that are under way, by the printed path of the class's scope: one
+// name for each instantiation of it that has begun and not ended. While any
+// is under way, the sets of names under which the class's constants could
+// not be instantiated are remembered, so that the lookups repeated inside
+// one instantiation do not try again.
+class ConstantsUnderWay {
+ public:
+  explicit ConstantsUnderWay(std::string scope) : scope_(std::move(scope)) {}
+  bool holds(const SCode::Element& e) const {
+    const Scope* s = find();
+    return s != nullptr && s->names.count(name(e)) > 0;
+  }
+  bool any() const { return find() != nullptr; }
+  bool failedBefore() const {
+    const Scope* s = find();
+    return s != nullptr && s->failed.count(signature(*s)) > 0;
+  }
+  void recordFailure() const {
+    if (Scope* s = find()) s->failed.insert(signature(*s));
+  }
+
+  class Entry {
+   public:
+    Entry(const ConstantsUnderWay& u, const SCode::Element& e) : scope_(u.scope_), name_(name(e)) {
+      table()[scope_].names.insert(name_);
+    }
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
+    ~Entry() {
+      auto it = table().find(scope_);
+      it->second.names.erase(it->second.names.find(name_));
+      if (it->second.names.empty()) table().erase(it);
+    }
+
+   private:
+    std::string scope_;
+    std::string name_;
+  };
+
+ private:
+  struct Scope {
+    std::multiset<std::string> names;
+    std::set<std::string> failed;
+  };
+  static std::string name(const SCode::Element& e) { return e.as<SCode::COMPONENT>().name; }
+  static std::string signature(const Scope& s) {
+    std::string out;
+    for (const std::string& n : s.names) out += n + "\n";
+    return out;
+  }
+  Scope* find() const {
+    auto it = table().find(scope_);
+    return it == table().end() ? nullptr : &it->second;
+  }
+  static std::unordered_map<std::string, Scope>& table() {
+    static std::unordered_map<std::string, Scope> t;
+    return t;
+  }
+  std::string scope_;
+};
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // Partial instantiation.
 
@@ -264,32 +332,46 @@ PartialInstResult partialInstClassdef(const Env::Cache& cache, const Env::Env& e
     // The constants of a class that is not partial, the inherited ones (with
     // the modifiers of their extends clauses) before its own: the classes it
     // holds or inherits refer to them as names of their enclosing scope.
-    // A lookup made while the constants are instantiated (a constant bound to
-    // a call of a function of the class) may need the class once more: it
-    // gets the classes without the constants, which are not ready yet.
-    const std::string key = Env::printEnvPathStr(env);
-    static std::unordered_set<std::string> inProgress;
-    const bool first = inProgress.insert(key).second;
-    struct Leave {
-      bool first;
-      const std::string& key;
-      ~Leave() {
-        if (first) inProgress.erase(key);
-      }
-    } leave{first, key};
     std::vector<ElementMod> constants;
-    if (!cls->partialPrefix && first) {
+    if (!cls->partialPrefix) {
       constants = std::move(inheritedConstants);
       std::vector<ElementMod> own = addNomod(constantEls(parts->elements));
       constants.insert(constants.end(), own.begin(), own.end());
     }
+    ConstantsUnderWay underWay(Env::printEnvPathStr(env));
     auto [env2, ih2] = addClassdefsToEnv(ext.env, ext.ih, inheritedClasses, true, std::nullopt);
-    EnvDaeResult entered = addComponentsToEnv(ext.cache, env2, ih2, mod, pre, sets, state,
-                                              constants, constants, {}, instDims, false);
-    InstElementResult inst =
-        instElementList(entered.cache, entered.env, entered.ih, UnitAbsyn::noStore, mod, pre,
-                        sets, st1, constants, instDims, true, ConnectionGraph::EMPTY);
-    return PartialInstResult{inst.cache, inst.env, inst.ih, inst.state};
+    auto instConstants = [&](const std::vector<ElementMod>& list) {
+      EnvDaeResult entered = addComponentsToEnv(ext.cache, env2, ih2, mod, pre, sets, state, list,
+                                                list, {}, instDims, false);
+      InstElementResult inst{entered.cache, entered.env, entered.ih, UnitAbsyn::noStore,
+                             DAEUtil::emptyDae, sets, st1, {}, ConnectionGraph::EMPTY};
+      for (const ElementMod& constant : list) {
+        ConstantsUnderWay::Entry entry(underWay, constant.first);
+        inst = instElementList(inst.cache, inst.env, inst.ih, inst.store, mod, pre, inst.sets,
+                               inst.state, {constant}, instDims, true, inst.graph);
+      }
+      return PartialInstResult{inst.cache, inst.env, inst.ih, inst.state};
+    };
+    // A lookup made while a constant is instantiated (one bound to a call of
+    // a function of the class) may need the class once more: it gets the
+    // class with every constant but those under way, so the classes it finds
+    // there see the constants they are declared with, and a constant that
+    // needs itself ends in a missing name instead of recursing without end.
+    // When those constants cannot be instantiated, it gets the classes alone.
+    if (!underWay.any()) return instConstants(constants);
+    std::erase_if(constants, [&](const ElementMod& c) { return underWay.holds(c.first); });
+    if (!underWay.failedBefore()) {
+      ErrorQueue::setCheckpoint();
+      try {
+        PartialInstResult r = instConstants(constants);
+        ErrorQueue::deleteCheckpoint();
+        return r;
+      } catch (const Failure&) {
+        ErrorQueue::rollBack();
+        underWay.recordFailure();
+      }
+    }
+    return instConstants({});
   }
   if (const SCode::DERIVED* derived = cls->classDef.is<SCode::DERIVED>()) {
     const Absyn::TPATH* tp = derived->typeSpec.is<Absyn::TPATH>();
