@@ -146,6 +146,9 @@ std::vector<DAE::Element> getAllMatchingElements(const std::vector<DAE::Element>
                                                  const ElementPredicate& predicate);
 std::pair<DAE::DAElist, DAE::DAElist> findAllMatchingElements(const DAE::DAElist& dae, const ElementPredicate& first,
                                                              const ElementPredicate& second);
+// findAllMatchingElements with isInnerVar and isOuterVar, deciding each
+// element without raising a failure.
+std::pair<DAE::DAElist, DAE::DAElist> findInnerAndOuterVars(const DAE::DAElist& dae);
 std::vector<DAE::ComponentRef> getFlowVariables(const std::vector<DAE::Element>& elements);
 std::vector<DAE::ComponentRef> getStreamVariables(const std::vector<DAE::Element>& elements);
 std::pair<DAE::DAElist, DAE::DAElist> splitDAEIntoVarsAndEquations(const DAE::DAElist& dae);

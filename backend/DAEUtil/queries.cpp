@@ -156,6 +156,21 @@ void collectTwo(const std::vector<DAE::Element>& elements, const ElementPredicat
   }
 }
 
+void collectInnerAndOuter(const std::vector<DAE::Element>& elements, std::vector<DAE::Element>& inner,
+                          std::vector<DAE::Element>& outer) {
+  for (const DAE::Element& e : elements) {
+    if (auto c = e.is<DAE::COMP>()) {
+      collectInnerAndOuter(c->elements, inner, outer);
+      continue;
+    }
+    const auto* v = e.is<DAE::VAR>();
+    if (!v) continue;
+    if (v->innerOuter == Absyn::InnerOuter::INNER || v->innerOuter == Absyn::InnerOuter::INNEROUTER)
+      inner.push_back(e);
+    if (v->innerOuter == Absyn::InnerOuter::OUTER) outer.push_back(e);
+  }
+}
+
 void collectFlows(const std::vector<DAE::Element>& elements, bool stream, std::vector<DAE::ComponentRef>& out) {
   for (const DAE::Element& e : elements) {
     if (auto v = e.is<DAE::VAR>()) {
@@ -197,6 +212,12 @@ std::pair<DAE::DAElist, DAE::DAElist> findAllMatchingElements(const DAE::DAElist
                                                              const ElementPredicate& second) {
   std::pair<DAE::DAElist, DAE::DAElist> out{{{}, dae.functions}, {{}, dae.functions}};
   collectTwo(dae.elements, first, second, out.first.elements, out.second.elements);
+  return out;
+}
+
+std::pair<DAE::DAElist, DAE::DAElist> findInnerAndOuterVars(const DAE::DAElist& dae) {
+  std::pair<DAE::DAElist, DAE::DAElist> out{{{}, dae.functions}, {{}, dae.functions}};
+  collectInnerAndOuter(dae.elements, out.first.elements, out.second.elements);
   return out;
 }
 

@@ -188,9 +188,11 @@ bool pathPrefixOf(const Path& prefix, const Path& path) {
   Path p = path;
   while (true) {
     if (pathEqual(prefix, p)) return true;
-    auto shorter = tryCall([&] { return stripLast(p); });
-    if (!shorter) return false;
-    p = *shorter;
+    // A path of one identifier has nothing left to strip.
+    const Path* inner = &p;
+    while (auto fq = inner->is<FULLYQUALIFIED>()) inner = &fq->path;
+    if (!inner->is<QUALIFIED>()) return false;
+    p = stripLast(p);
   }
 }
 

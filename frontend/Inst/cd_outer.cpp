@@ -101,7 +101,7 @@ std::tuple<DAE::DAElist, Connect::Sets, ConnectionGraph::ConnectionGraph> change
   if (!System::getHasInnerOuterDefinitions()) return {dae, csets, graph};
   try {
     auto [inner, outer] =
-        DAEUtil::findAllMatchingElements(dae, DAEUtil::isInnerVar, DAEUtil::isOuterVar);
+        DAEUtil::findInnerAndOuterVars(dae);
     VarTransform::VariableReplacements repl = buildInnerOuterRepl(
         inner.elements, outer.elements, VarTransform::emptyReplacements());
     std::vector<DAE::ComponentRef> src = VarTransform::replacementSources(repl);

@@ -15,17 +15,20 @@ namespace Inst {
 
 namespace {
 
-// The typed binding of m converted to the expected type; fails when m has
-// none or it does not convert.
-DAE::Exp typedBindingAs(const Types::Mod& m, const Types::Type& expected, bool useConstValue) {
+// The typed binding of m converted to the expected type; none when m has
+// none or it does not convert. Most attributes have no modifier, so the
+// absent binding is answered without raising a failure.
+std::optional<DAE::Exp> typedBindingAs(const Types::Mod& m, const Types::Type& expected, bool useConstValue) {
   std::optional<Types::EqMod> eq = Mod::modEquation(m);
-  if (!eq) fail();
+  if (!eq) return std::nullopt;
   const auto* typed = eq->is<Types::TYPED>();
-  if (!typed) fail();
+  if (!typed) return std::nullopt;
   const auto* prop = typed->properties.is<Types::PROP>();
-  if (!prop) fail();
-  DAE::Exp converted = Types::matchType(typed->exp, prop->type, expected, true).first;
-  return checkUseConstValue(useConstValue, converted, typed->value);
+  if (!prop) return std::nullopt;
+  return tryCall([&] {
+    DAE::Exp converted = Types::matchType(typed->exp, prop->type, expected, true).first;
+    return checkUseConstValue(useConstValue, converted, typed->value);
+  });
 }
 
 Types::Type plain(Types::TType kind) { return Types::Type{std::move(kind), std::nullopt}; }
@@ -59,7 +62,7 @@ std::optional<DAE::Exp> instBinding2(const Types::Mod& mod, const Types::Type& e
     if (k + 1 == indices.size()) {
       std::optional<Types::Mod> part = tryCall([&] { return Mod::lookupIdxModification(m, indices[k]); });
       if (part) {
-        if (auto e = tryCall([&] { return typedBindingAs(*part, expected, useConstValue); })) return e;
+        if (auto e = typedBindingAs(*part, expected, useConstValue)) return e;
       }
       // The last index without a usable binding: a failing lookup answers
       // none, a successful one leaves nothing to narrow and fails.
@@ -79,9 +82,10 @@ std::optional<DAE::Exp> instBinding(const Types::Mod& mod, const std::vector<Typ
                                     bool useConstValue) {
   std::optional<Types::Mod> m2 = tryCall([&] { return Mod::lookupCompModification(mod, name); });
   if (indices.empty() && m2) {
-    if (auto e = tryCall([&] { return typedBindingAs(*m2, expected, useConstValue); })) return e;
+    if (auto e = typedBindingAs(*m2, expected, useConstValue)) return e;
   }
-  if (m2) {
+  // Without indices the narrowing below has nothing to narrow and fails.
+  if (m2 && !indices.empty()) {
     if (auto r = tryCall([&] { return instBinding2(*m2, expected, indices, name, useConstValue); }))
       return *r;
   }

@@ -25,9 +25,7 @@ DAE::ElementSource sourceOf(const Env::Env& env, const Prefix::Prefix& pre) {
                                       std::nullopt);
 }
 
-bool isFunctionState(const ClassInf::State& state) {
-  return succeeds([&] { ClassInf::isFunction(state); });
-}
+bool isFunctionState(const ClassInf::State& state) { return state.is<ClassInf::FUNCTION>() != nullptr; }
 
 // The attributes a scalar is declared with: no array dimensions, the given
 // variability and direction.

@@ -83,7 +83,7 @@ void reportUnitConsistency(bool topScope, const UnitAbsyn::InstStore& store) {
 void checkMissingInnerDecl(const DAE::DAElist& dae, bool topScope) {
   if (!System::getHasInnerOuterDefinitions() || !topScope) return;
   auto [inner, outer] =
-      DAEUtil::findAllMatchingElements(dae, DAEUtil::isInnerVar, DAEUtil::isOuterVar);
+      DAEUtil::findInnerAndOuterVars(dae);
   checkMissingInnerDecl1(inner, outer);
 }
 

@@ -360,14 +360,15 @@ InstVarResult instVar(const Env::Cache& cache, const Env::Env& env,
   try {
     UsertypeDimensionsResult user =
         getUsertypeDimensions(cache, env, mod, pre, cls, instDims, impl);
-    require(!user.dims.empty());
-    // A component of a user array type: its own dimensions outermost, then
-    // those the type brings.
-    std::vector<DimExp> allDims = dims;
-    allDims.insert(allDims.end(), user.dims.begin(), user.dims.end());
-    return instVar2(user.cache, env, ih, store, state, mod, pre, sets, name, user.cls,
-                    propagateClassPrefix(attr, pre), protected_, allDims, indices, instDims, impl,
-                    comment, innerOuter, finalPrefix, graph);
+    if (!user.dims.empty()) {
+      // A component of a user array type: its own dimensions outermost, then
+      // those the type brings.
+      std::vector<DimExp> allDims = dims;
+      allDims.insert(allDims.end(), user.dims.begin(), user.dims.end());
+      return instVar2(user.cache, env, ih, store, state, mod, pre, sets, name, user.cls,
+                      propagateClassPrefix(attr, pre), protected_, allDims, indices, instDims, impl,
+                      comment, innerOuter, finalPrefix, graph);
+    }
   } catch (const Failure&) {
   }
   return instVar2(cache, env, ih, store, state, mod, pre, sets, name, cls,

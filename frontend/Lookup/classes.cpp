@@ -34,6 +34,14 @@ ClassResult inBuiltinEnv(const Env::Cache& cache, const Absyn::Path& path, bool 
   return lookupClassInEnvFrom(cache2, builtin, 0, path, msg);
 }
 
+// Whether lookupClassInFrame could find id in the frame: a class of that name
+// in it, or base classes or imports to search.
+bool frameMayHoldClass(const Env::Frame& f, const Ident& id) {
+  if (!f->baseClassFrames.empty() || !f->imports.empty()) return true;
+  const Env::Item* item = Env::avlTreeFind(f->classesAndVars, id);
+  return item && item->is<Env::CLASS>();
+}
+
 // The frames of env from position i outwards, without copying the list until
 // a class is found.
 ClassResult lookupClassInEnvFrom(const Env::Cache& cache, const Env::Env& env, size_t i,
@@ -46,9 +54,13 @@ ClassResult lookupClassInEnvFrom(const Env::Cache& cache, const Env::Env& env, s
       if (f->encapsulated) fail();
       continue;
     }
-    try {
-      return lookupClassInFrame(cache, f, detail::envFrom(env, i), ident->name);
-    } catch (const Failure&) {
+    // Most frames on the way out neither hold the name nor have base classes
+    // or imports to search: they are passed without raising a failure.
+    if (frameMayHoldClass(f, ident->name)) {
+      try {
+        return lookupClassInFrame(cache, f, detail::envFrom(env, i), ident->name);
+      } catch (const Failure&) {
+      }
     }
     if (!f->encapsulated) continue;
     if (f->scopeName) {

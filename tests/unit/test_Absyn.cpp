@@ -161,7 +161,8 @@ TEST(AbsynPaths, PrefixSuffixContains) {
       {P("A.B"), P("A.B"), true, true},    {P("A"), P("A.B.C"), true, false},
       {P("B.C"), P("A.B.C"), false, true}, {P("A.B.C"), P("A.B"), false, false},
       {P("A.B"), FQ("A.B.C"), true, false}, {P("C"), FQ("A.B.C"), false, true},
-      {P("B"), P("A.B.C"), false, false},
+      {P("B"), P("A.B.C"), false, false},  {P("B"), P("A"), false, false},
+      {P("B"), FQ("A"), false, false},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(pathPrefixOf(r.a, r.b), r.prefixOf) << pathString(r.a) << " / " << pathString(r.b);

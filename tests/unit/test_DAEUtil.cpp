@@ -261,6 +261,26 @@ TEST_F(DAEUtilTest, InnerOuterNaming) {
             (std::vector<Element>{var("x"), eq(ref("x"), ref("y"))}));
 }
 
+TEST_F(DAEUtilTest, InnerAndOuterVarsAsThePredicatesFindThem) {
+  auto withIo = [](const std::string& n, Absyn::InnerOuter io) {
+    VAR v = var(n);
+    v.innerOuter = io;
+    return Element(v);
+  };
+  DAElist dae{{withIo("i", Absyn::InnerOuter::INNER), eq(ref("x"), real(1)),
+               withIo("o", Absyn::InnerOuter::OUTER), var("u"),
+               COMP{"c",
+                    {withIo("io", Absyn::InnerOuter::INNEROUTER), withIo("o2", Absyn::InnerOuter::OUTER), fn("f")},
+                    emptyElementSource}},
+              DAEUtil::avlTreeNew()};
+  auto expected = DAEUtil::findAllMatchingElements(dae, DAEUtil::isInnerVar, DAEUtil::isOuterVar);
+  auto found = DAEUtil::findInnerAndOuterVars(dae);
+  EXPECT_EQ(found.first, expected.first);
+  EXPECT_EQ(found.second, expected.second);
+  EXPECT_EQ(found.first.elements.size(), 2u);
+  EXPECT_EQ(found.second.elements.size(), 2u);
+}
+
 TEST_F(DAEUtilTest, TraversalVisitsInOrderAndReportsFailures) {
   std::vector<std::string> seen;
   auto record = [&](const Exp& e, long n) {
