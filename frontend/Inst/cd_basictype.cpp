@@ -40,7 +40,7 @@ BasictypeResult instBasictypeBaseclass(const Env::Cache& cache, const Env::Env& 
     fail();
   }
   ErrorQueue::setCheckpoint();
-  instBasictypeBaseclass2(cache, env, ih, store, extendsClauses, components, instDims);
+  return instBasictypeBaseclass2(cache, env, ih, store, extendsClauses, components, instDims);
 }
 
 BasictypeResult instClassBasictype(const Env::Cache& cache, const Env::Env& env,

@@ -163,7 +163,9 @@ TEST_F(InstConnTest, ConnectorCheckRules) {
       EXPECT_NE(p, std::string::npos) << c.what << ": " << got;
       if (p != std::string::npos) at = p + t.size();
     }
-    if (c.texts.empty()) EXPECT_EQ(got, "") << c.what;
+    if (c.texts.empty()) {
+      EXPECT_EQ(got, "") << c.what;
+    }
   }
 }
 
