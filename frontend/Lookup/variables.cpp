@@ -212,17 +212,8 @@ size_t loopScopes(const Env::Env& env) {
 VarResult lookupVar(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cref) {
   try {
     auto [r, i] = lookupVarInScopes(cache, env, cref);
-    const size_t own = loopScopes(env);
-    // An element inherited from a base class names what the base class's
-    // scope holds before what encloses the class that inherits it.
-    if (i > own && !env[own]->baseClassFrames.empty()) {
-      try {
-        return lookupVar(cache, env[own]->baseClassFrames, cref);
-      } catch (const Failure&) {
-      }
-    }
     Declaration declaredIn;
-    if (i > own) declaredIn = Declaration{detail::envFrom(env, i), detail::crefParts(cref)};
+    if (i > loopScopes(env)) declaredIn = Declaration{detail::envFrom(env, i), detail::crefParts(cref)};
     return VarResult{std::move(r.cache), std::move(r.attributes), std::move(r.type),
                      std::move(r.binding), std::move(r.exp), {}, std::move(declaredIn)};
   } catch (const Failure&) {
