@@ -32,10 +32,19 @@ struct ClassResult {
   Env::Env env;
 };
 
+// Where a variable found outside the scope it was looked up from is
+// declared: the environment whose innermost frame declares it, and how many
+// trailing parts of the reference name it there. Empty (no parts) for a
+// variable of the innermost scope, loop scopes looked through.
+struct Declaration {
+  Env::Env scope;
+  size_t parts = 0;
+};
+
 // What lookupVar answers: the attributes, type and binding of the variable
-// (of the last part of a qualified reference), the reference expression, and
-// the environment of the package it was found in (empty when the scopes held
-// it).
+// (of the last part of a qualified reference), the reference expression, the
+// environment of the package it was found in (empty when the scopes held
+// it), and where it is declared.
 struct VarResult {
   Env::Cache cache;
   Types::Attributes attributes;
@@ -43,6 +52,7 @@ struct VarResult {
   Types::Binding binding;
   std::optional<DAE::Exp> exp;
   Env::Env packageEnv;
+  Declaration declaredIn;
 };
 
 // The first five values of VarResult.
@@ -54,13 +64,15 @@ struct LocalVarResult {
   std::optional<DAE::Exp> exp;
 };
 
-// A variable found on the package route, with the environment it was found in.
+// A variable found on the package route, with the environment it was found
+// in and where it is declared.
 struct PackageVarResult {
   Env::Cache cache;
   Env::Env env;
   Types::Attributes attributes;
   Types::Type type;
   Types::Binding binding;
+  Declaration declaredIn;
 };
 
 // The four fields of a VAR entry.

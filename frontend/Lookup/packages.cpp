@@ -14,14 +14,15 @@ namespace {
 using detail::ImportSearch;
 using detail::SearchKind;
 
-PackageVarResult fromLocal(LocalVarResult r, const Env::Env& env) {
+// cref found by a local lookup in env, which declares it.
+PackageVarResult fromLocal(LocalVarResult r, const Env::Env& env, const DAE::ComponentRef& cref) {
   return PackageVarResult{std::move(r.cache), env, std::move(r.attributes), std::move(r.type),
-                          std::move(r.binding)};
+                          std::move(r.binding), Declaration{env, detail::crefParts(cref)}};
 }
 
 PackageVarResult fromVar(VarResult r) {
   return PackageVarResult{std::move(r.cache), std::move(r.packageEnv), std::move(r.attributes),
-                          std::move(r.type), std::move(r.binding)};
+                          std::move(r.type), std::move(r.binding), std::move(r.declaredIn)};
 }
 
 template <class F>
@@ -49,15 +50,21 @@ std::optional<PackageVarResult> unqualifiedImportSupplies(const Env::Cache& cach
                                                           const Env::Env& env, const Ident& id,
                                                           Instantiate&& instantiate) {
   const DAE::ComponentRef cref = detail::identCref(id);
+  // The package's frame is searched alone; what it declares itself is
+  // declared in the package's whole environment.
+  auto inPackage = [&](const Env::Cache& c, const Env::Env& pkg) {
+    PackageVarResult r = lookupVarInPackages(c, detail::singleFrame(pkg[0]), cref);
+    if (r.declaredIn.scope.size() == 1 && r.declaredIn.scope[0] == pkg[0]) r.declaredIn.scope = pkg;
+    return r;
+  };
   if (std::optional<Env::Env> e = Env::cacheFind(Absyn::IDENT{Absyn::pathFirstIdent(p)}, p, cache);
       e && !e->empty())
-    if (auto r = attempt([&] { return lookupVarInPackages(cache, detail::singleFrame((*e)[0]), cref); }))
-      return r;
+    if (auto r = attempt([&] { return inPackage(cache, *e); })) return r;
   return attempt([&] {
     ClassResult c = lookupClass2(cache, detail::globalEnv(env), p, false);
     auto [cache2, e2] = instantiate(c.cache, c.env, c.cls, std::nullopt);
     if (e2.empty()) fail();
-    return lookupVarInPackages(cache2, detail::singleFrame(e2[0]), cref);
+    return inPackage(cache2, e2);
   });
 }
 
@@ -94,7 +101,7 @@ std::optional<PackageVarResult> inBaseClassFrames(const Env::Cache& cache, const
 std::optional<PackageVarResult> identCases(const Env::Cache& cache, const Env::Env& env,
                                            const DAE::ComponentRef& cref, const Ident& id) {
   if (auto r = attempt([&] { return lookupVarLocal(cache, env, cref); }))
-    return fromLocal(std::move(*r), env);
+    return fromLocal(std::move(*r), env, cref);
   const Env::Frame& f = env.front();
   if (auto r = inBaseClassFrames(cache, f, cref)) return r;
   if (f->imports.empty()) return std::nullopt;
@@ -132,7 +139,7 @@ std::optional<PackageVarResult> qualifiedCases(const Env::Cache& cache, const En
     if (std::optional<Env::Env> e = Env::cacheFind(*scope, packAndLast->first, cache);
         e && !e->empty())
       if (auto r = attempt([&] { return lookupVarLocal(cache, *e, last); }))
-        return fromLocal(std::move(*r), *e);
+        return fromLocal(std::move(*r), *e, last);
     // 3. Qualified by the path of this very scope.
     if (ModUtil::pathEqual(*scope, packAndLast->first))
       if (auto r = attempt([&] { return lookupVarInPackages(cache, env, last); })) return r;
@@ -146,7 +153,7 @@ std::optional<PackageVarResult> qualifiedCases(const Env::Cache& cache, const En
         field.attributes.variability = SCode::Variability::CONST;
         return field;
       }))
-    return fromLocal(std::move(*r), env);
+    return fromLocal(std::move(*r), env, cref);
   // 4. The package instantiated, the rest searched in it. When the rest is
   // a field of a record constant the package declares itself, only that
   // constant (and what it depends on) is needed, so a package of many record
@@ -191,7 +198,7 @@ PackageVarResult lookupVarInPackages(const Env::Cache& cache, const Env::Env& en
             require(head.attributes.variability == SCode::Variability::CONST);
             return lookupVarLocal(head.cache, here, cref);
           }))
-        return fromLocal(std::move(*r), here);
+        return fromLocal(std::move(*r), here, cref);
     if (auto r = inBaseClassFrames(cache, here.front(), cref)) return std::move(*r);
   }
   fail();

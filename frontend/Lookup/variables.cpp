@@ -186,32 +186,47 @@ void bindElementField(const Env::Cache& cache, const Env::Env& declared,
   }
 }
 
-}  // namespace
-
-VarResult lookupVar(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cref) {
-  try {
-    LocalVarResult r = lookupVarInternal(cache, env, cref);
-    return VarResult{std::move(r.cache), std::move(r.attributes), std::move(r.type),
-                     std::move(r.binding), std::move(r.exp), {}};
-  } catch (const Failure&) {
-  }
-  PackageVarResult p = lookupVarInPackages(cache, env, cref);
-  checkPackageVariableConstant(p.env, p.attributes, cref);
-  return VarResult{std::move(p.cache), std::move(p.attributes), std::move(p.type),
-                   std::move(p.binding), std::nullopt, std::move(p.env)};
-}
-
-LocalVarResult lookupVarInternal(const Env::Cache& cache, const Env::Env& env,
-                                 const DAE::ComponentRef& cref) {
+// The variable the scopes hold, with the index of the frame that declares it.
+std::pair<LocalVarResult, size_t> lookupVarInScopes(const Env::Cache& cache, const Env::Env& env,
+                                                    const DAE::ComponentRef& cref) {
   for (size_t i = 0; i < env.size(); ++i) {
     std::optional<LocalVarResult> r = tryLookupVarF(cache, env[i]->classesAndVars, cref);
     if (!r) continue;
     bindElementField(r->cache, detail::envFrom(env, i), cref, *r);
     // A variable of an enclosing scope has no reference expression here.
     if (i > 0) r->exp = std::nullopt;
-    return std::move(*r);
+    return {std::move(*r), i};
   }
   fail();
+}
+
+// The number of loop scopes in front of the innermost scope of env.
+size_t loopScopes(const Env::Env& env) {
+  size_t n = 0;
+  while (n < env.size() && env[n]->scopeName && *env[n]->scopeName == Env::forScopeName) ++n;
+  return n;
+}
+
+}  // namespace
+
+VarResult lookupVar(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cref) {
+  try {
+    auto [r, i] = lookupVarInScopes(cache, env, cref);
+    Declaration declaredIn;
+    if (i > loopScopes(env)) declaredIn = Declaration{detail::envFrom(env, i), detail::crefParts(cref)};
+    return VarResult{std::move(r.cache), std::move(r.attributes), std::move(r.type),
+                     std::move(r.binding), std::move(r.exp), {}, std::move(declaredIn)};
+  } catch (const Failure&) {
+  }
+  PackageVarResult p = lookupVarInPackages(cache, env, cref);
+  checkPackageVariableConstant(p.env, p.attributes, cref);
+  return VarResult{std::move(p.cache), std::move(p.attributes), std::move(p.type),
+                   std::move(p.binding), std::nullopt, std::move(p.env), std::move(p.declaredIn)};
+}
+
+LocalVarResult lookupVarInternal(const Env::Cache& cache, const Env::Env& env,
+                                 const DAE::ComponentRef& cref) {
+  return lookupVarInScopes(cache, env, cref).first;
 }
 
 LocalVarResult lookupVarLocal(const Env::Cache& cache, const Env::Env& env,
