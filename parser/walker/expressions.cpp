@@ -9,6 +9,24 @@
 
 using antlr::RefAST;
 
+namespace {
+
+// The node types that primary walks and that no operator level above it
+// takes: literals, references and calls, parentheses, matrices and arrays.
+bool isPrimaryNode(int type) {
+  using T = modelica_tree_parserTokenTypes;
+  switch (type) {
+    case T::UNSIGNED_INTEGER: case T::UNSIGNED_REAL: case T::STRING: case T::FALSE_: case T::TRUE_:
+    case T::END: case T::DER: case T::IDENT: case T::DOT: case T::WILD: case T::FUNCTION_CALL:
+    case T::INITIAL_FUNCTION_CALL: case T::LPAR: case T::LBRACK: case T::LBRACE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 Absyn::Exp modelica_tree_parser::expression(RefAST _t) {
   switch (la(_t)) {
     case IF:
@@ -27,9 +45,18 @@ Absyn::Exp modelica_tree_parser::expression(RefAST _t) {
     case CODE_EXPRESSION: case CODE_MODIFICATION: case CODE_ELEMENT: case CODE_EQUATION:
     case CODE_INITIALEQUATION: case CODE_ALGORITHM: case CODE_INITIALALGORITHM:
       return code_expression(_t);
-    default:
-      if (!inExpressionStartSet(la(_t))) noViableAlt(_t);
+    default: {
+      const int type = la(_t);
+      if (!inExpressionStartSet(type)) noViableAlt(_t);
+      // An operand with no operator above it is walked as the primary it is
+      // at once: every level from cons_expression down would only pass it on.
+      if (isPrimaryNode(type)) {
+        Absyn::Exp e = primary(_t);
+        _retTree = _t->getNextSibling();
+        return e;
+      }
       return cons_expression(_t);
+    }
   }
 }
 
