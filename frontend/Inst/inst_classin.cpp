@@ -286,9 +286,44 @@ PartialInstResult partialInstClassdef(const Env::Cache& cache, const Env::Env& e
     auto [env2, ih2] = addClassdefsToEnv(ext.env, ext.ih, inheritedClasses, true, std::nullopt);
     EnvDaeResult entered = addComponentsToEnv(ext.cache, env2, ih2, mod, pre, sets, state,
                                               constants, constants, {}, instDims, false);
+    // An extends modifier may name constants of this class (mediumName =
+    // data.name, with data declared here or set by an outer extends
+    // modifier). Such a modifier is typed here, in the class's scope, once
+    // the constants it names are up to date with the modifiers the list
+    // gives them; left untyped it would be elaborated in the scope of the
+    // constant's type, where those names mean nothing.
+    Env::Cache cache3 = entered.cache;
+    Env::Env env3 = entered.env;
+    InstanceHierarchy::InstanceHierarchy ih3 = entered.ih;
+    Connect::Sets sets3 = sets;
+    std::unordered_set<std::string> constantNames;
+    for (const ElementMod& c : constants) constantNames.insert(SCode::elementName(c.first));
+    for (size_t k = 0; k < constants.size(); ++k) {
+      auto& [el, m] = constants[k];
+      if (m.is<Types::NOMOD>()) continue;
+      const std::string& self = SCode::elementName(el);
+      std::vector<Absyn::ComponentRef> deps;
+      for (const Absyn::ComponentRef& r : getCrefFromMod(Mod::unelabMod(m))) {
+        const std::string first = Absyn::crefFirstIdent(r);
+        if (first != self && constantNames.count(first)) deps.push_back(r);
+      }
+      if (deps.empty()) continue;
+      std::vector<ElementMod> rest(constants.begin() + static_cast<long>(k) + 1, constants.end());
+      Types::Mod depMods = Types::NOMOD{};
+      for (const Absyn::ComponentRef& d : deps)
+        depMods = Mod::merge(depMods, getModsForDep(d, rest), env3, pre);
+      UpdateComponentsResult u =
+          updateComponentsInEnv(cache3, env3, ih3, depMods, deps, state, sets3, true);
+      auto [cache4, typed, dae4] = Mod::updateMod(u.cache, u.env, pre, m, true);
+      m = std::move(typed);
+      cache3 = std::move(cache4);
+      env3 = std::move(u.env);
+      ih3 = std::move(u.ih);
+      sets3 = std::move(u.sets);
+    }
     InstElementResult inst =
-        instElementList(entered.cache, entered.env, entered.ih, UnitAbsyn::noStore, mod, pre,
-                        sets, st1, constants, instDims, true, ConnectionGraph::EMPTY);
+        instElementList(cache3, env3, ih3, UnitAbsyn::noStore, mod, pre,
+                        sets3, st1, constants, instDims, true, ConnectionGraph::EMPTY);
     return PartialInstResult{inst.cache, inst.env, inst.ih, inst.state};
   }
   if (const SCode::DERIVED* derived = cls->classDef.is<SCode::DERIVED>()) {
