@@ -108,6 +108,11 @@ ClassResult lookupClassInFrame(const Env::Cache& cache, const Env::Frame& frame,
 std::pair<Env::Cache, Env::Env> lookupAndInstantiate(const Env::Cache& cache, const Env::Env& env,
                                                      const Absyn::Path& path,
                                                      const SCode::Mod& mod, bool msg);
+// As above with a modifier elaborated already (in a scope of the caller's
+// choice); no cached environment stands in for it.
+std::pair<Env::Cache, Env::Env> lookupAndInstantiate(const Env::Cache& cache, const Env::Env& env,
+                                                     const Absyn::Path& path,
+                                                     const Types::Mod& mod, bool msg);
 // (true, the rest of path) when the scope path of env is a prefix of path.
 std::pair<bool, Absyn::Path> scopePrefixOf(const Env::Env& env, const Absyn::Path& path);
 

@@ -7,6 +7,7 @@
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
+#include "runtime/ErrorQueue.hpp"
 #include "util/Debug.hpp"
 
 namespace Inst {
@@ -142,19 +143,46 @@ EnvResult getDerivedEnv(const Env::Cache& cache, const Env::Env& env,
     if (env.empty()) fail();
     if (!inheritedFrom) return EnvResult{cache, withInheritedFrames(env, {}), ih};
     const auto& [path, extendsMod] = *inheritedFrom;
-    // A base class inside the current scope is looked up relative to it.
-    try {
-      std::optional<Absyn::Path> scope = Env::getEnvPath(env);
-      if (scope && Absyn::pathPrefixOf(*scope, path)) {
-        Absyn::Path rel = Absyn::removePrefix(*scope, path);
-        auto [cache2, baseEnv] = Lookup::lookupAndInstantiate(cache, env, rel, extendsMod, true);
-        return EnvResult{std::move(cache2), withInheritedFrames(env, baseEnv), ih};
+    auto derive = [&](auto&& instantiate) {
+      // A base class inside the current scope is looked up relative to it.
+      try {
+        std::optional<Absyn::Path> scope = Env::getEnvPath(env);
+        if (scope && Absyn::pathPrefixOf(*scope, path)) {
+          auto [cache2, baseEnv] = instantiate(env, Absyn::removePrefix(*scope, path));
+          return EnvResult{std::move(cache2), withInheritedFrames(env, baseEnv), ih};
+        }
+      } catch (const Failure&) {
       }
+      auto [cache2, baseEnv] = instantiate(Env::Env{Env::topFrame(env)}, path);
+      return EnvResult{std::move(cache2), withInheritedFrames(env, baseEnv), ih};
+    };
+    ErrorQueue::setCheckpoint();
+    try {
+      EnvResult r = derive([&](const Env::Env& e, const Absyn::Path& p) {
+        return Lookup::lookupAndInstantiate(cache, e, p, extendsMod, true);
+      });
+      ErrorQueue::deleteCheckpoint();
+      return r;
     } catch (const Failure&) {
     }
-    auto [cache2, baseEnv] =
-        Lookup::lookupAndInstantiate(cache, Env::Env{Env::topFrame(env)}, path, extendsMod, true);
-    return EnvResult{std::move(cache2), withInheritedFrames(env, baseEnv), ih};
+    // The base's constants type an untyped binding in the base's scope, so
+    // one that names what this scope holds (extends Base(k = my), my a
+    // constant beside the clause) fails there. Typed here, where the clause
+    // stands, it takes its value along; the messages of the failed attempt
+    // go when this one succeeds.
+    ErrorQueue::setCheckpoint();
+    try {
+      auto [cache1, typed, dae] = Mod::elabMod(cache, env, Prefix::NOPRE{}, extendsMod, true);
+      EnvResult r = derive([&](const Env::Env& e, const Absyn::Path& p) {
+        return Lookup::lookupAndInstantiate(cache1, e, p, typed, true);
+      });
+      ErrorQueue::rollBack();
+      ErrorQueue::rollBack();
+      return r;
+    } catch (const Failure&) {
+    }
+    ErrorQueue::rollBack();
+    ErrorQueue::deleteCheckpoint();
   } catch (const Failure&) {
   }
   Debug::fprint("failtrace", "- Inst.getDerivedEnv failed\n");

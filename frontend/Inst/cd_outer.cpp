@@ -1,6 +1,8 @@
 // Around the instantiation of a class's elements: the one constant a package
 // lookup asks for with what it depends on, the connect references of the
 // current instance, and outer references replaced by their inner ones.
+#include <algorithm>
+
 #include "backend/DAEUtil.hpp"
 #include "backend/Exp.hpp"
 #include "frontend/Connect.hpp"
@@ -65,6 +67,30 @@ std::vector<SCode::Element> extractConstantPlusDeps2(
     if (auto cd = e.is<SCode::CLASSDEF>()) names1.insert(names1.begin(), cd->name);
     seen.push_back(e);
     out.push_back(e);
+  }
+  // The wanted component is inherited: the components of this class that
+  // the extends modifiers name (extends Base(k = my)) are kept, with what
+  // they depend on, so that the inherited one can take its value from them.
+  std::vector<std::string> taken = names1;
+  for (const SCode::Element& e : elements) {
+    const auto* ext = e.is<SCode::EXTENDS>();
+    if (!ext) continue;
+    for (const Absyn::ComponentRef& r : getCrefFromMod(ext->modifications)) {
+      const std::string first = Absyn::crefFirstIdent(r);
+      if (std::find(taken.begin(), taken.end(), first) != taken.end()) continue;
+      bool declared = false;
+      for (const SCode::Element& x : elements)
+        if (auto c = x.is<SCode::COMPONENT>(); c && c->name == first) declared = true;
+      if (!declared) continue;
+      for (const SCode::Element& x : extractConstantPlusDeps2(
+               elements, DAE::ComponentRef(DAE::CREF_IDENT{first, DAE::ET_OTHER{}, {}}), {},
+               className, taken)) {
+        const auto* c = x.is<SCode::COMPONENT>();
+        if (!c || std::find(taken.begin(), taken.end(), c->name) != taken.end()) continue;
+        taken.push_back(c->name);
+        out.push_back(x);
+      }
+    }
   }
   return out;
 }

@@ -114,7 +114,9 @@ std::vector<Absyn::ComponentRef> getCrefFromCompDim(const SCode::Element& elemen
 
 Types::Mod getModsForDep(const Absyn::ComponentRef& dep,
                          const std::vector<std::pair<SCode::Element, Types::Mod>>& elements) {
-  const std::string name = Absyn::printComponentRefStr(dep);
+  // A reference into a component (data.x) depends on the component it
+  // starts with, which is updated with the modifier the list gives it.
+  const std::string name = Absyn::crefFirstIdent(dep);
   for (const auto& [el, mod] : elements) {
     if (mod.is<Types::NOMOD>()) continue;
     const auto* c = el.is<SCode::COMPONENT>();

@@ -4,6 +4,7 @@
 // needs.
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "backend/DAEUtil.hpp"
 #include "frontend/Connect.hpp"
@@ -340,11 +341,46 @@ PartialInstResult partialInstClassdef(const Env::Cache& cache, const Env::Env& e
     }
     ConstantsUnderWay underWay(Env::printEnvPathStr(env));
     auto [env2, ih2] = addClassdefsToEnv(ext.env, ext.ih, inheritedClasses, true, std::nullopt);
-    auto instConstants = [&](const std::vector<ElementMod>& list) {
+    auto instConstants = [&](std::vector<ElementMod> list) {
       EnvDaeResult entered = addComponentsToEnv(ext.cache, env2, ih2, mod, pre, sets, state, list,
                                                 list, {}, instDims, false);
-      InstElementResult inst{entered.cache, entered.env, entered.ih, UnitAbsyn::noStore,
-                             DAEUtil::emptyDae, sets, st1, {}, ConnectionGraph::EMPTY};
+      // An extends modifier may name constants of this class (mediumName =
+      // data.name, with data declared here or set by an outer extends
+      // modifier). Such a modifier is typed here, in the class's scope, once
+      // the constants it names are up to date with the modifiers the list
+      // gives them; left untyped it would be elaborated in the scope of the
+      // constant's type, where those names mean nothing.
+      Env::Cache cache3 = entered.cache;
+      Env::Env env3 = entered.env;
+      InstanceHierarchy::InstanceHierarchy ih3 = entered.ih;
+      Connect::Sets sets3 = sets;
+      std::unordered_set<std::string> constantNames;
+      for (const ElementMod& c : list) constantNames.insert(SCode::elementName(c.first));
+      for (size_t k = 0; k < list.size(); ++k) {
+        auto& [el, m] = list[k];
+        if (m.is<Types::NOMOD>()) continue;
+        const std::string& self = SCode::elementName(el);
+        std::vector<Absyn::ComponentRef> deps;
+        for (const Absyn::ComponentRef& r : getCrefFromMod(Mod::unelabMod(m))) {
+          const std::string first = Absyn::crefFirstIdent(r);
+          if (first != self && constantNames.count(first)) deps.push_back(r);
+        }
+        if (deps.empty()) continue;
+        std::vector<ElementMod> rest(list.begin() + static_cast<long>(k) + 1, list.end());
+        Types::Mod depMods = Types::NOMOD{};
+        for (const Absyn::ComponentRef& d : deps)
+          depMods = Mod::merge(depMods, getModsForDep(d, rest), env3, pre);
+        UpdateComponentsResult u =
+            updateComponentsInEnv(cache3, env3, ih3, depMods, deps, state, sets3, true);
+        auto [cache4, typed, dae4] = Mod::updateMod(u.cache, u.env, pre, m, true);
+        m = std::move(typed);
+        cache3 = std::move(cache4);
+        env3 = std::move(u.env);
+        ih3 = std::move(u.ih);
+        sets3 = std::move(u.sets);
+      }
+      InstElementResult inst{cache3, env3, ih3, UnitAbsyn::noStore,
+                             DAEUtil::emptyDae, sets3, st1, {}, ConnectionGraph::EMPTY};
       for (const ElementMod& constant : list) {
         ConstantsUnderWay::Entry entry(underWay, constant.first);
         inst = instElementList(inst.cache, inst.env, inst.ih, inst.store, mod, pre, inst.sets,
@@ -358,7 +394,7 @@ PartialInstResult partialInstClassdef(const Env::Cache& cache, const Env::Env& e
     // there see the constants they are declared with, and a constant that
     // needs itself ends in a missing name instead of recursing without end.
     // When those constants cannot be instantiated, it gets the classes alone.
-    if (!underWay.any()) return instConstants(constants);
+    if (!underWay.any()) return instConstants(std::move(constants));
     std::erase_if(constants, [&](const ElementMod& c) { return underWay.holds(c.first); });
     if (!underWay.failedBefore()) {
       ErrorQueue::setCheckpoint();

@@ -46,4 +46,11 @@ std::pair<Env::Cache, Env::Env> lookupAndInstantiate(const Env::Cache& cache, co
   fail();
 }
 
+std::pair<Env::Cache, Env::Env> lookupAndInstantiate(const Env::Cache& cache, const Env::Env& env,
+                                                     const Absyn::Path& path,
+                                                     const Types::Mod& mod, bool msg) {
+  ClassResult c = lookupClass2(cache, env, path, msg);
+  return detail::partialInstantiate(c.cache, c.env, c.cls, mod);
+}
+
 }  // namespace Lookup

@@ -194,6 +194,9 @@ TEST_F(InstCompDimsTest, ModifierOfADependency) {
   EXPECT_EQ(Inst::getModsForDep(aident("p"), pairs),
             Types::Mod(subs({Types::NAMEMOD{"p", bind(3)}})));
   EXPECT_EQ(Inst::getModsForDep(aident("r"), pairs), Types::Mod(Types::NOMOD{}));
+  // A reference into a component depends on the component it starts with.
+  EXPECT_EQ(Inst::getModsForDep(Absyn::CREF_QUAL{"p", {}, aident("x")}, pairs),
+            Types::Mod(subs({Types::NAMEMOD{"p", bind(3)}})));
   Inst::PendingTable pending = HashTable5::emptyHashTable();
   pending = HashTable5::add({aident("p"), 0}, pending);
   auto [a, b, c] = Inst::noModForUpdatedComponents(pending, aident("p"), bind(1), bind(2), smod({}));
