@@ -116,6 +116,9 @@ UpdateComponentsInEnv2Result fullUpdateWith(const Lookup::ClassResult& cls, cons
     auto [cache5, finalMod, d3] = Mod::updateMod(cache4, env2, nopre, merged, impl);
     std::optional<Types::EqMod> eq = Mod::modEquation(finalMod);
     Absyn::ComponentRef dimRef = qualified ? Absyn::ComponentRef(Absyn::CREF_IDENT{comp->name, {}}) : ref;
+    // As in a first instantiation, a function input's default fixes no size.
+    if (ciState.is<ClassInf::FUNCTION>() && comp->attributes.direction == Absyn::Direction::INPUT)
+      eq = std::nullopt;
     ElabArraydimResult dims =
         elabArraydim(cache5, env2, dimRef, tpath->path, comp->attributes.arrayDims, eq, impl, std::nullopt, true);
     InstVarResult inst = instVar(dims.cache, cls.env, deps.ih, UnitAbsyn::noStore, ciState, finalMod, nopre,

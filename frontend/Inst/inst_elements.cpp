@@ -154,9 +154,13 @@ InstElementResult instComponent(const Env::Cache& cache, const Env::Env& env,
   checkRecursiveDefinition(e2, tp2.path, s1, cls.cls);
   checkProt(comp2.protectedPrefix, mm, vn);
   std::optional<Types::EqMod> eq = Mod::modEquation(red.mod);
+  // A function input's binding is only its default: its open dimensions stay
+  // open, since a call may pass an argument of another size.
+  const bool defaultOnly = s1.is<ClassInf::FUNCTION>() &&
+                           comp2.attributes.direction == Absyn::Direction::INPUT;
   ElabArraydimResult dims =
-      elabArraydim(cls.cache, e4, Absyn::CREF_IDENT{n, {}}, tp2.path,
-                   comp2.attributes.arrayDims, eq, impl, std::nullopt, true);
+      elabArraydim(cls.cache, e4, Absyn::CREF_IDENT{n, {}}, tp2.path, comp2.attributes.arrayDims,
+                   defaultOnly ? std::nullopt : eq, impl, std::nullopt, true);
   InstDims instDims2 = instDims;
   instDims2.emplace_back();
   auto [cacheU, mod3, d8] = Mod::updateMod(dims.cache, cls.env, pre, red.mod, impl);

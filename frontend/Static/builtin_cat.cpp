@@ -17,14 +17,57 @@ using callsDetail::realType;
 
 namespace {
 
-// The type of the first array with its k-th dimension multiplied by n.
-Types::Type elabBuiltinCat2(const Types::Type& t, long k, long n) {
+// Whether the arrays can be joined along dimension k: all have the same
+// number of dimensions, and every dimension other than the k-th agrees, an
+// unknown size agreeing with any. A k of 0 asks all dimensions to agree.
+bool catDimensionsAgree(const std::vector<Types::Properties>& props, long k) {
+  std::vector<std::vector<Types::ArrayDim>> dims;
+  dims.reserve(props.size());
+  for (const Types::Properties& p : props)
+    dims.push_back(Types::getDimensions(Types::getPropType(p)));
+  for (const auto& d : dims) {
+    if (d.size() != dims.front().size()) return false;
+    for (size_t i = 0; i < d.size(); ++i) {
+      if (static_cast<long>(i) + 1 == k) continue;
+      if (d[i] && dims.front()[i] && *d[i] != *dims.front()[i]) return false;
+    }
+  }
+  return true;
+}
+
+// The size of the result in dimension i (0-based): along k the sizes add (an
+// unknown one making it unknown), elsewhere the first known size.
+Types::ArrayDim catDimension(const std::vector<std::vector<Types::ArrayDim>>& dims, size_t i,
+                             long k) {
+  if (static_cast<long>(i) + 1 == k) {
+    Types::ArrayDim sum = 0L;
+    for (const auto& d : dims) sum = Types::dimensionsAdd(sum, d[i]);
+    return sum;
+  }
+  for (const auto& d : dims)
+    if (d[i]) return d[i];
+  return std::nullopt;
+}
+
+// The type of the first array with its dimensions replaced by the result's.
+Types::Type catLevel(const Types::Type& t, const std::vector<std::vector<Types::ArrayDim>>& dims,
+                     size_t i, long k) {
   const auto& a = t.kind.as<Types::T_ARRAY>();
-  if (k == 1 && a.dimension)
-    return Types::Type{Types::T_ARRAY{*a.dimension * n, a.elementType}, t.path};
-  if (k <= 1) fail();
-  return Types::Type{Types::T_ARRAY{a.dimension, elabBuiltinCat2(a.elementType, k - 1, n)},
-                     t.path};
+  Types::Type inner = static_cast<long>(i) + 1 < k ? catLevel(a.elementType, dims, i + 1, k)
+                                                   : a.elementType;
+  return Types::Type{Types::T_ARRAY{catDimension(dims, i, k), std::move(inner)}, t.path};
+}
+
+// The result type of joining the arrays along dimension k (1-based).
+Types::Type catResultType(const std::vector<Types::Properties>& props, long k) {
+  std::vector<std::vector<Types::ArrayDim>> dims;
+  dims.reserve(props.size());
+  for (const Types::Properties& p : props)
+    dims.push_back(Types::getDimensions(Types::getPropType(p)));
+  if (k < 1 || static_cast<size_t>(k) > dims.front().size()) fail();
+  const Types::Type& t1 = props.front().as<Types::PROP>().type;
+  if (!t1.kind.is<Types::T_ARRAY>()) fail();
+  return catLevel(t1, dims, 0, k);
 }
 
 }  // namespace
@@ -45,10 +88,10 @@ BuiltinResult elabBuiltinCat(const Env::Cache& cache, const Env::Env& env,
                                      Ceval::ReportMode::REPORT);
     const long k = v.as<Values::INTEGER>().integer;
     auto [c3, es, props, st3, dae2] = elabExpList(c2, env, arrays, impl, std::nullopt, true);
-    if (!sameDimensions(props)) fail();
+    if (props.empty() || !catDimensionsAgree(props, k)) fail();
+    if (!props.front().is<Types::PROP>()) fail();
     const Types::Const c = Types::constAnd(dp->constness, elabArrayConst(props));
-    const Types::Type t = elabBuiltinCat2(props.front().as<Types::PROP>().type, k,
-                                          static_cast<long>(props.size()));
+    const Types::Type t = catResultType(props, k);
     std::vector<DAE::Exp> callArgs{dim};
     callArgs.insert(callArgs.end(), es.begin(), es.end());
     return {std::move(c3), builtinCall("cat", std::move(callArgs), Types::elabType(t)),
@@ -57,7 +100,14 @@ BuiltinResult elabBuiltinCat(const Env::Cache& cache, const Env::Env& env,
   }
   try {
     auto [c3, es, props, st3, dae2] = elabExpList(c1, env, arrays, impl, std::nullopt, true);
-    if (!sameDimensions(props))
+    long k = 0;
+    try {
+      const auto [c4, v, st4] = Ceval::ceval(c3, env, dim, false, std::nullopt, std::nullopt,
+                                             Ceval::ReportMode::QUIET);
+      if (const auto* i = v.is<Values::INTEGER>()) k = i->integer;
+    } catch (const Failure&) {
+    }
+    if (!catDimensionsAgree(props, k))
       Error::addMessage(Error::DIFFERENT_DIM_SIZE_IN_ARGUMENTS, {"cat(" + printAbsynExps(args) + ")"});
   } catch (const Failure&) {
   }

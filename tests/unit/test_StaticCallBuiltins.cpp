@@ -226,6 +226,8 @@ TEST_F(CallBuiltins, ReductionsAndConcatenation) {
       {"max(i, 2)", "max(i,2)", prop(intT(), V)},
       {"max(w)", "max(w)", prop(realT(), V)},
       {"cat(1, w, ws)", "cat(1,w,ws)", prop(arr(50, realT()), V)},
+      // Along the joined dimension the sizes add.
+      {"cat(1, w, v)", "cat(1,w,{v[1],v[2],v[3]})", prop(arr(28, realT()), V)},
   };
   for (const Case& c : cases) {
     const Typed t = elab(c.call);
@@ -241,9 +243,12 @@ TEST_F(CallBuiltins, ReductionsAndConcatenation) {
   EXPECT_EQ(failure("cat(1.5, w, ws)"),
             "Error: First argument to cat must be Integer expression\n"
             "Error: Wrong type or wrong number of arguments to cat(1.5, w, ws)'.\n\n");
-  EXPECT_EQ(failure("cat(1, w, v)"),
-            "Error: Different dimension sizes in arguments to cat(1, w, v)\n"
-            "Error: Wrong type or wrong number of arguments to cat(1, w, v)'.\n\n");
+  EXPECT_EQ(failure("cat(1, w, x)"),
+            "Error: Different dimension sizes in arguments to cat(1, w, x)\n"
+            "Error: Wrong type or wrong number of arguments to cat(1, w, x)'.\n\n");
+  EXPECT_EQ(failure("cat(1, {{1, 2}}, {{3, 4, 5}})"),
+            "Error: Different dimension sizes in arguments to cat(1, {{1,2}}, {{3,4,5}})\n"
+            "Error: Wrong type or wrong number of arguments to cat(1, {{1,2}}, {{3,4,5}})'.\n\n");
 
   const Case literals[] = {
       {"sum({1, 2, 3})", "1 + (2 + 3)", prop(intT(), C)},
@@ -251,6 +256,8 @@ TEST_F(CallBuiltins, ReductionsAndConcatenation) {
       // A literal of arrays keeps the call: its sum is no scalar expression.
       {"sum({w, ws})", "sum({w,ws})", prop(realT(), V)},
       {"cat(1, {1, 2}, {3, 4})", "cat(1,{1,2},{3,4})", prop(arr(4, intT()), C)},
+      {"cat(2, {{1}, {2}}, {{3, 4}, {5, 6}})", "cat(2,{{1},{2}},{{3,4},{5,6}})",
+       prop(arr(2, arr(3, intT())), C)},
       // array takes the converted type and the least constness.
       {"array(1, 2.0)", "{1.0,2.0}", prop(arr(2, realT()), C)},
       {"array(1, i)", "{1,i}", prop(arr(2, intT()), V)},
