@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -911,14 +912,32 @@ struct CONS {
   Exp rest;
   bool operator==(const CONS&) const = default;
 };
+// Match expressions are rare, and every expression node is as large as its
+// largest form: the local declarations, the cases and the comment are held
+// apart, shared by the copies of the record (they never change).
 struct MATCHEXP {
+  struct Body {
+    std::vector<ElementItem> localDecls;
+    std::vector<Case> cases;
+    std::optional<std::string> comment;
+    bool operator==(const Body&) const = default;
+  };
+  MATCHEXP(MatchType matchTy, Exp inputExp, std::vector<ElementItem> localDecls, std::vector<Case> cases,
+           std::optional<std::string> comment)
+      : matchTy(matchTy),
+        inputExp(std::move(inputExp)),
+        body(std::make_shared<const Body>(Body{std::move(localDecls), std::move(cases), std::move(comment)})) {}
   MatchType matchTy;
   Exp inputExp;
-  std::vector<ElementItem> localDecls;
-  std::vector<Case> cases;
-  std::optional<std::string> comment;
-  bool operator==(const MATCHEXP&) const = default;
+  std::shared_ptr<const Body> body;
+  const std::vector<ElementItem>& localDecls() const { return body->localDecls; }
+  const std::vector<Case>& cases() const { return body->cases; }
+  const std::optional<std::string>& comment() const { return body->comment; }
+  bool operator==(const MATCHEXP& o) const {
+    return matchTy == o.matchTy && inputExp == o.inputExp && (body == o.body || *body == *o.body);
+  }
 };
+static_assert(sizeof(MATCHEXP) <= sizeof(IFEXP), "a match expression makes no expression node larger");
 struct LIST {
   std::vector<Exp> exps;
   bool operator==(const LIST&) const = default;

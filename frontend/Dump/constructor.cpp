@@ -694,11 +694,11 @@ void printExpCase(const Exp& e) {
       A("Absyn.MATCHEXP(MatchType(" + printMatchType(m.matchTy) + "), Input Exps(");
       printExp(m.inputExp);
       A("), \nLocal Decls(");
-      printElementitems(m.localDecls);
+      printElementitems(m.localDecls());
       A("), \nCASES(");
-      printListDebug("CASE", m.cases, printCase, ";");
+      printListDebug("CASE", m.cases(), printCase, ";");
       A(")");
-      printStringCommentOption(m.comment);
+      printStringCommentOption(m.comment());
       A(")");
       return;
     }

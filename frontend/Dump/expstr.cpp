@@ -128,8 +128,8 @@ std::string valueblockStr(const VALUEBLOCK& vb) {
 
 std::string matchExpStr(const MATCHEXP& m) {
   const std::string kind = printMatchType(m.matchTy);
-  return kind + " " + printExpStr(m.inputExp) + unparseStringCommentOption(m.comment) +
-         unparseLocalElements(3, m.localDecls) + getStringList(m.cases, printCaseStr, "\n") +
+  return kind + " " + printExpStr(m.inputExp) + unparseStringCommentOption(m.comment()) +
+         unparseLocalElements(3, m.localDecls()) + getStringList(m.cases(), printCaseStr, "\n") +
          "\n\tend " + kind;
 }
 

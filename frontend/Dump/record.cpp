@@ -955,11 +955,11 @@ void printExpAsCorbaString(const Exp& exp) {
       A(", inputExp = ");
       printExpAsCorbaString(m.inputExp);
       A(", localDecls = ");
-      printListAsCorbaString(m.localDecls, printElementItemAsCorbaString, ",\n");
+      printListAsCorbaString(m.localDecls(), printElementItemAsCorbaString, ",\n");
       A(", cases = ");
-      printListAsCorbaString(m.cases, printCaseAsCorbaString, ",\n");
+      printListAsCorbaString(m.cases(), printCaseAsCorbaString, ",\n");
       A(", comment = ");
-      printStringCommentOption(m.comment);
+      printStringCommentOption(m.comment());
       A(" end Absyn.MATCHEXP;");
       return;
     }

@@ -270,7 +270,7 @@ class Printer {
   void record(const Absyn::AS& r) { rec("AS", r.id, r.exp); }
   void record(const Absyn::CONS& r) { rec("CONS", r.head, r.rest); }
   void record(const Absyn::MATCHEXP& r) {
-    rec("MATCHEXP", r.matchTy, r.inputExp, r.localDecls, r.cases, r.comment);
+    rec("MATCHEXP", r.matchTy, r.inputExp, r.localDecls(), r.cases(), r.comment());
   }
   void record(const Absyn::LIST& r) { rec("LIST", r.exps); }
   void record(const Absyn::VALUEBLOCK& r) { rec("VALUEBLOCK", r.localDecls, r.body, r.result); }
