@@ -45,8 +45,12 @@ long checkAvl(const std::optional<Env::AvlTree>& t, const std::string* low, cons
     return 0;
   }
   const std::string& k = n.entry->key;
-  if (low) EXPECT_LT(*low, k);
-  if (high) EXPECT_LT(k, *high);
+  if (low) {
+    EXPECT_LT(*low, k);
+  }
+  if (high) {
+    EXPECT_LT(k, *high);
+  }
   const long hl = checkAvl(n.left, low, &k, keys);
   keys.push_back(k);
   const long hr = checkAvl(n.right, &k, high, keys);

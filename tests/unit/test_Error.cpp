@@ -57,15 +57,6 @@ const char* typeName(Error::MessageType t) {
   return "?";
 }
 
-const char* severityName(Error::Severity s) {
-  switch (s) {
-    case Error::Severity::ERROR: return "Error";
-    case Error::Severity::WARNING: return "Warning";
-    case Error::Severity::NOTIFICATION: return "Notification";
-  }
-  return "?";
-}
-
 // One row of the table as transcribed in tests/unit/fixtures/error_messages.tsv.
 struct DefinedRow {
   long id;

@@ -294,7 +294,9 @@ TEST(ParsePool, LongNodeTextsLiveInThePoolAndATreeGoesWithIt) {
     EXPECT_EQ(copy->getText(), longText + "!");
     EXPECT_EQ(set->getText(), "short");
     // The copy is a plain pool object: while it lives the pool is not dropped.
-    if (ParsePool::recordsPooled()) EXPECT_FALSE(pool.dropAtEnd());
+    if (ParsePool::recordsPooled()) {
+      EXPECT_FALSE(pool.dropAtEnd());
+    }
     copy = RefMyAST();
     set->addChild(antlr::RefAST(fromToken));
     fromToken = RefMyAST();

@@ -583,7 +583,8 @@ TEST_F(TypesTest, ModifierRemoval) {
                                              SCode::ATTR{{}, false, false, SCode::Accessibility::READ_WRITE,
                                                          SCode::Variability::VAR, Absyn::Direction::BIDIR},
                                              Absyn::TPATH{Absyn::IDENT{"Real"}, std::nullopt}, SCode::NOMOD{},
-                                             std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+                                             std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                             std::nullopt};
   const Mod redecl = REDECL{false, {{el, NOMOD{}}}};
   EXPECT_EQ(removeMod(redecl, "x"), Mod(NOMOD{}));
   EXPECT_EQ(removeMod(redecl, "y"), redecl);
