@@ -97,6 +97,9 @@ struct VAR {
 struct CLASS {
   SCode::Class classDef;
   Env definitionEnv;
+  // For a class inherited through an extends clause: that base class and the
+  // clause's modifier, whose scope the class's body belongs to.
+  SCode::BaseClassPath inheritedFrom{};
   bool operator==(const CLASS&) const = default;
 };
 // Every function type declared under one name, newest first.
@@ -176,7 +179,8 @@ Env stripForLoopScope(const Env& env);
 // Adding and updating entries. Each returns a new environment whose innermost
 // frame (for updateFrameV: the frame that holds the variable) changed.
 
-Env extendFrameC(const Env& env, const SCode::Class& cls);
+Env extendFrameC(const Env& env, const SCode::Class& cls,
+                 const SCode::BaseClassPath& inheritedFrom = {});
 Env extendFrameClasses(const Env& env, const std::vector<SCode::Class>& classes);
 Env extendFrameV(const Env& env, const Types::Var& variable,
                  const std::optional<Declaration>& declaration, InstStatus status,

@@ -68,10 +68,11 @@ Env stripForLoopScope(const Env& env) {
   return Env(env.begin() + static_cast<long>(i), env.end());
 }
 
-Env extendFrameC(const Env& env, const SCode::Class& cls) {
+Env extendFrameC(const Env& env, const SCode::Class& cls,
+                 const SCode::BaseClassPath& inheritedFrom) {
   try {
     if (env.empty()) fail();
-    AvlTree t = avlTreeAdd(env[0]->classesAndVars, cls->name, CLASS{cls, env});
+    AvlTree t = avlTreeAdd(env[0]->classesAndVars, cls->name, CLASS{cls, env, inheritedFrom});
     return replaceFirst(env, withTree(env[0], std::move(t)));
   } catch (const Failure&) {
     print("extend_frame_c FAILED\n");
@@ -189,7 +190,7 @@ AvlTree updateEnvClassesInTree(const AvlTree& tree, const Env& classEnv) {
   std::optional<AvlTree> r = updateEnvClassesInTreeOpt(n.right, classEnv);
   std::optional<AvlEntry> e = n.entry;
   if (e)
-    if (const CLASS* c = e->item.is<CLASS>()) e->item = CLASS{c->classDef, classEnv};
+    if (const CLASS* c = e->item.is<CLASS>()) e->item = CLASS{c->classDef, classEnv, c->inheritedFrom};
   return AVL_NODE{std::move(e), n.height, std::move(l), std::move(r)};
 }
 

@@ -87,7 +87,7 @@ std::pair<Env::Env, InstanceHierarchy::InstanceHierarchy> addClassdefsToEnv2(
           } catch (const Failure&) {
           }
         }
-        env1 = Env::extendFrameC(env1, enumClass ? *enumClass : cls);
+        env1 = Env::extendFrameC(env1, enumClass ? *enumClass : cls, cd->baseClassPath);
       } else {
         fail();
       }

@@ -9,6 +9,7 @@
 #include "frontend/ClassInf.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup/internal.hpp"
+#include "runtime/ErrorQueue.hpp"
 #include "util/Error.hpp"
 
 namespace Lookup {
@@ -208,7 +209,23 @@ ClassResult lookupClassInEnv(const Env::Cache& cache, const Env::Env& env,
 ClassResult lookupClassInFrame(const Env::Cache& cache, const Env::Frame& frame,
                                const Env::Env& env, const Ident& id) {
   if (const Env::Item* item = Env::avlTreeFind(frame->classesAndVars, id))
-    if (const Env::CLASS* c = item->is<Env::CLASS>()) return ClassResult{cache, c->classDef, env};
+    if (const Env::CLASS* c = item->is<Env::CLASS>()) {
+      // A class inherited through an extends clause names what the base
+      // class it was written in sees: it is instantiated here, with the
+      // base's scope searched behind this frame's own members.
+      if (c->inheritedFrom && !env.empty()) {
+        ErrorQueue::setCheckpoint();
+        try {
+          Inst::EnvResult derived = Inst::getDerivedEnv(
+              cache, env, InstanceHierarchy::emptyInstHierarchy, c->inheritedFrom);
+          ErrorQueue::deleteCheckpoint();
+          return ClassResult{std::move(derived.cache), c->classDef, std::move(derived.env)};
+        } catch (const Failure&) {
+        }
+        ErrorQueue::rollBack();
+      }
+      return ClassResult{cache, c->classDef, env};
+    }
   if (!frame->baseClassFrames.empty())
     if (std::optional<ClassResult> r =
             tryLookupClass2(cache, frame->baseClassFrames, Absyn::IDENT{id}, false))
