@@ -142,7 +142,8 @@ EnvResult getDerivedEnv(const Env::Cache& cache, const Env::Env& env,
   try {
     if (env.empty()) fail();
     if (!inheritedFrom) return EnvResult{cache, withInheritedFrames(env, {}), ih};
-    const auto& [path, extendsMod] = *inheritedFrom;
+    const Absyn::Path& path = inheritedFrom->first;
+    const auto& extendsMod = inheritedFrom->second;
     auto derive = [&](auto&& instantiate) {
       // A base class inside the current scope is looked up relative to it.
       try {
@@ -172,7 +173,9 @@ EnvResult getDerivedEnv(const Env::Cache& cache, const Env::Env& env,
     // go when this one succeeds.
     ErrorQueue::setCheckpoint();
     try {
-      auto [cache1, typed, dae] = Mod::elabMod(cache, env, Prefix::NOPRE{}, extendsMod, true);
+      auto elaborated = Mod::elabMod(cache, env, Prefix::NOPRE{}, extendsMod, true);
+      const Env::Cache& cache1 = std::get<0>(elaborated);
+      const auto& typed = std::get<1>(elaborated);
       EnvResult r = derive([&](const Env::Env& e, const Absyn::Path& p) {
         return Lookup::lookupAndInstantiate(cache1, e, p, typed, true);
       });

@@ -340,7 +340,10 @@ PartialInstResult partialInstClassdef(const Env::Cache& cache, const Env::Env& e
       constants.insert(constants.end(), own.begin(), own.end());
     }
     ConstantsUnderWay underWay(Env::printEnvPathStr(env));
-    auto [env2, ih2] = addClassdefsToEnv(ext.env, ext.ih, inheritedClasses, true, std::nullopt);
+    // Named values, not a structured binding: the lambda below captures them.
+    const auto entered2 = addClassdefsToEnv(ext.env, ext.ih, inheritedClasses, true, std::nullopt);
+    const Env::Env& env2 = entered2.first;
+    const InstanceHierarchy::InstanceHierarchy& ih2 = entered2.second;
     auto instConstants = [&](std::vector<ElementMod> list) {
       EnvDaeResult entered = addComponentsToEnv(ext.cache, env2, ih2, mod, pre, sets, state, list,
                                                 list, {}, instDims, false);
