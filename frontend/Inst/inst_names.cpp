@@ -4,6 +4,7 @@
 #include "backend/Exp.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
+#include "frontend/Mod.hpp"
 #include "frontend/Types.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
@@ -53,6 +54,58 @@ std::optional<Values::Value> recordConstantValue(const Types::Type& type) {
     if (const Types::VALBOUND* vb = field.binding.is<Types::VALBOUND>()) v = vb->value;
     else if (const Types::EQBOUND* eq = field.binding.is<Types::EQBOUND>()) v = eq->value;
     else if (field.binding.is<Types::UNBOUND>()) v = recordConstantValue(field.type);
+    if (!v) return std::nullopt;
+    value.values.push_back(valueOfType(*v, field.type));
+    value.names.push_back(field.name);
+  }
+  return Values::Value{std::move(value)};
+}
+
+// The value of a constant array of records declared with modifiers of the
+// elements' fields only (constant R[2] r(each a = 1, b = {2, 3})): each
+// element takes its part of the modifier. The instantiated type holds the
+// fields of the first element only, so a field the modifier gives is read
+// from the element's modifier and the type supplies the others, which are
+// the same in every element. Empty when a field has no value.
+std::optional<Values::Value> recordArrayConstantValue(const Types::Type& type,
+                                                      const Types::Mod& mod) {
+  if (const Types::T_ARRAY* at = type.kind.is<Types::T_ARRAY>()) {
+    if (!at->dimension) return std::nullopt;
+    Values::ARRAY out;
+    out.elements.reserve(static_cast<size_t>(std::max(*at->dimension, 0L)));
+    for (long i = 1; i <= *at->dimension; ++i) {
+      std::optional<Types::Mod> element =
+          tryCall([&] { return Mod::lookupIdxModification(mod, i); });
+      if (!element) return std::nullopt;
+      std::optional<Values::Value> v = recordArrayConstantValue(at->elementType, *element);
+      if (!v) return std::nullopt;
+      out.elements.push_back(std::move(*v));
+    }
+    return Values::Value{std::move(out)};
+  }
+  const Types::T_COMPLEX* c = type.kind.is<Types::T_COMPLEX>();
+  if (c == nullptr || !c->state.is<ClassInf::RECORD>() || !type.path) return std::nullopt;
+  Values::RECORD value{*type.path, {}, {}, -1};
+  value.values.reserve(c->components.size());
+  value.names.reserve(c->components.size());
+  for (const Types::Var& field : c->components) {
+    const Types::Mod sub = Mod::lookupCompModification(mod, field.name);
+    std::optional<Values::Value> v;
+    const Types::MOD* m = sub.is<Types::MOD>();
+    if (m && m->eqModOption) {
+      const Types::TYPED* typed = m->eqModOption->is<Types::TYPED>();
+      if (typed == nullptr || !typed->value) return std::nullopt;
+      v = typed->value;
+    } else if (m && !m->subModLst.empty() &&
+               (field.type.kind.is<Types::T_COMPLEX>() || field.type.kind.is<Types::T_ARRAY>())) {
+      v = recordArrayConstantValue(field.type, sub);
+    } else if (const Types::VALBOUND* vb = field.binding.is<Types::VALBOUND>()) {
+      v = vb->value;
+    } else if (const Types::EQBOUND* eq = field.binding.is<Types::EQBOUND>()) {
+      v = eq->value;
+    } else if (field.binding.is<Types::UNBOUND>()) {
+      v = recordConstantValue(field.type);
+    }
     if (!v) return std::nullopt;
     value.values.push_back(valueOfType(*v, field.type));
     value.names.push_back(field.name);
@@ -167,7 +220,9 @@ std::pair<Env::Cache, Types::Binding> makeBinding(const Env::Cache& cache, const
     // A constant record given by its fields is bound to their record value,
     // so that the whole constant can be evaluated (data = Gases.N2).
     if (attr.variability == SCode::Variability::CONST)
-      if (std::optional<Values::Value> v = recordConstantValue(type))
+      if (std::optional<Values::Value> v = type.kind.is<Types::T_ARRAY>()
+                                               ? recordArrayConstantValue(type, mod)
+                                               : recordConstantValue(type))
         return {cache, Types::VALBOUND{std::move(*v)}};
     return {cache, Types::UNBOUND{}};
   }
