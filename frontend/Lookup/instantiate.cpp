@@ -24,12 +24,15 @@ std::optional<ClassResult> tryLookupClass2(const Env::Cache& cache, const Env::E
 std::pair<Env::Cache, Env::Env> lookupAndInstantiate(const Env::Cache& cache, const Env::Env& env,
                                                      const Absyn::Path& path,
                                                      const SCode::Mod& mod, bool msg) {
-  // 1. The class's environment is cached; the modifier plays no part.
+  // 1. The class's environment is cached; the modifier plays no part. The
+  // empty environment of a scope that the cache holds only on the way to a
+  // deeper one (P.Base stored with P.Base.R) is no environment of the class.
   std::optional<ClassResult> c = tryLookupClass2(cache, env, path, msg);
   if (c)
     if (std::optional<Absyn::Path> scope = Env::getEnvPath(c->env))
       if (std::optional<Env::Env> e =
-              Env::cacheFind(*scope, Absyn::IDENT{Absyn::pathLastIdent(path)}, c->cache))
+              Env::cacheFind(*scope, Absyn::IDENT{Absyn::pathLastIdent(path)}, c->cache);
+          e && !e->empty())
         return {c->cache, *e};
   // 2. Partially instantiated with the modifier, elaborated where the class
   // is named. A class lookup that failed is made once more, as its own case.
