@@ -10,12 +10,14 @@
 // pass combines the results from the last element back to the first, as each
 // clause merges its base's part over what the rest of the list left.
 #include <unordered_map>
+#include <unordered_set>
 
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
 #include "util/Debug.hpp"
 #include "util/Error.hpp"
+#include "util/ModUtil.hpp"
 
 namespace Inst {
 
@@ -147,6 +149,163 @@ BasePart expandBase(Env::Cache& cache, InstanceHierarchy::InstanceHierarchy& ih,
   fail();
 }
 
+// Whether frame k of env declares name itself: a class or variable the frame
+// holds, or a component of the class whose scope the frame is (a package
+// entered for lookup holds its classes only).
+bool frameDeclares(const Env::Env& env, size_t k, const std::string& name) {
+  if (Env::avlTreeFind(env[k]->classesAndVars, name) != nullptr) return true;
+  if (k + 1 >= env.size() || !env[k]->scopeName) return false;
+  const Env::Item* item = Env::avlTreeFind(env[k + 1]->classesAndVars, *env[k]->scopeName);
+  const Env::CLASS* cls = item != nullptr ? item->is<Env::CLASS>() : nullptr;
+  const SCode::PARTS* parts =
+      cls != nullptr ? cls->classDef->classDef.is<SCode::PARTS>() : nullptr;
+  if (parts == nullptr) return false;
+  for (const SCode::Element& e : parts->elements)
+    if (const SCode::COMPONENT* c = e.is<SCode::COMPONENT>(); c != nullptr && c->name == name)
+      return true;
+  return false;
+}
+
+// Whether an import of frame k of env may supply name.
+bool frameImports(const Env::Env& env, size_t k, const std::string& name) {
+  for (const Env::Item& item : env[k]->imports) {
+    const Env::IMPORT* i = item.is<Env::IMPORT>();
+    if (i == nullptr) continue;
+    const Absyn::Import& clause = i->importClause;
+    if (const Absyn::NAMED_IMPORT* n = clause.is<Absyn::NAMED_IMPORT>()) {
+      if (n->name == name) return true;
+    } else if (const Absyn::QUAL_IMPORT* q = clause.is<Absyn::QUAL_IMPORT>()) {
+      if (Absyn::pathLastIdent(q->path) == name) return true;
+    } else {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The path that a name of an extends modifier means when the class holding
+// the clause (env's innermost frame, with the names it declares or inherits)
+// does not hold it and a scope around the class declares it; none when the
+// class holds it, no such scope declares it, or an import may supply it.
+std::optional<Absyn::Path> enclosingPath(const Env::Env& env, const std::string& name,
+                                         const std::unordered_set<std::string>& names) {
+  if (names.count(name) > 0) return std::nullopt;
+  for (size_t k = 0; k < env.size(); ++k) {
+    if (frameDeclares(env, k, name)) {
+      if (k == 0) return std::nullopt;
+      std::optional<Absyn::Path> scope =
+          Env::getEnvPath(Env::Env(env.begin() + static_cast<long>(k), env.end()));
+      if (!scope) return std::nullopt;
+      return Absyn::joinPaths(*scope, Absyn::IDENT{name});
+    }
+    if (frameImports(env, k, name)) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+Absyn::ComponentRef crefOfPath(const Absyn::Path& path, Absyn::ComponentRef rest) {
+  std::vector<std::string> ids;
+  for (const Absyn::Path* p = &path;;) {
+    if (const Absyn::QUALIFIED* q = p->is<Absyn::QUALIFIED>()) {
+      ids.push_back(q->name);
+      p = &q->path;
+    } else {
+      ids.push_back(p->as<Absyn::IDENT>().name);
+      break;
+    }
+  }
+  for (size_t k = ids.size() - 1; k-- > 0;) rest = Absyn::CREF_QUAL{ids[k], {}, std::move(rest)};
+  return rest;
+}
+
+// An extends modifier is elaborated where the inherited elements are
+// instantiated, which for a clause of a base class is a scope other than the
+// one it was written in. Each name of its expressions that the class holding
+// the clause neither declares nor inherits, and that a scope around that
+// class declares, is written out with that scope's path, so that it means
+// what it meant where it was written (fluidConstants = waterConstants, with
+// waterConstants a constant of the package around the class).
+SCode::Mod qualifyEnclosingNames(const SCode::Mod& mod, const Env::Env& env,
+                                 const std::unordered_set<std::string>& names) {
+  const SCode::MOD* m = mod.is<SCode::MOD>();
+  if (m == nullptr) return mod;
+  SCode::MOD out = *m;
+  for (SCode::SubMod& sub : out.subModLst) {
+    if (const SCode::NAMEMOD* n = sub.is<SCode::NAMEMOD>()) {
+      SCode::NAMEMOD q = *n;
+      q.modification = qualifyEnclosingNames(n->modification, env, names);
+      sub = std::move(q);
+    } else if (const SCode::IDXMOD* i = sub.is<SCode::IDXMOD>()) {
+      SCode::IDXMOD q = *i;
+      q.modification = qualifyEnclosingNames(i->modification, env, names);
+      sub = std::move(q);
+    }
+  }
+  if (out.binding) {
+    // Names bound by reduction iterators are left as they are.
+    std::unordered_set<std::string> bound = names;
+    auto iterators = [&](const std::pair<Absyn::Exp, int>& p) {
+      if (const Absyn::CALL* call = p.first.is<Absyn::CALL>())
+        if (const Absyn::FOR_ITER_FARG* f = call->functionArgs.is<Absyn::FOR_ITER_FARG>())
+          for (const Absyn::ForIterator& it : f->iterators) bound.insert(it.first);
+      return p;
+    };
+    Absyn::traverseExp(out.binding->first, iterators, 0);
+    auto qualify = [&](const std::pair<Absyn::Exp, int>& p) -> std::pair<Absyn::Exp, int> {
+      const Absyn::CREF* c = p.first.is<Absyn::CREF>();
+      if (c == nullptr) return p;
+      const Absyn::ComponentRef& r = c->componentRef;
+      const Absyn::CREF_QUAL* q = r.is<Absyn::CREF_QUAL>();
+      const Absyn::CREF_IDENT* i = r.is<Absyn::CREF_IDENT>();
+      const std::string* first = q ? &q->name : i ? &i->name : nullptr;
+      if (first == nullptr) return p;
+      std::optional<Absyn::Path> path = enclosingPath(env, *first, bound);
+      if (!path) return p;
+      return {Absyn::CREF{crefOfPath(*path, r)}, p.second};
+    };
+    out.binding->first = Absyn::traverseExp(out.binding->first, qualify, 0).first;
+  }
+  return out;
+}
+
+// The names a class declares or inherits: its elements other than extends
+// clauses and the elements its bases give it.
+template <class Base, class Elements>
+std::unordered_set<std::string> heldNames(const std::vector<SCode::Element>& elements,
+                                          const std::vector<std::optional<Base>>& bases,
+                                          Elements&& elementsOf) {
+  std::unordered_set<std::string> names;
+  for (const SCode::Element& e : elements)
+    if (e.is<SCode::COMPONENT>() || e.is<SCode::CLASSDEF>()) names.insert(SCode::elementName(e));
+  for (const std::optional<Base>& b : bases)
+    if (b)
+      for (const ElementMod& e : elementsOf(*b))
+        if (e.first.is<SCode::COMPONENT>() || e.first.is<SCode::CLASSDEF>())
+          names.insert(SCode::elementName(e.first));
+  return names;
+}
+
+// The extends modifier of one base with enclosing names written out, in the
+// base's record and in the marks of the elements that came from it.
+void qualifyBaseMod(SCode::Mod& extendsMod, const Absyn::Path& fullPath,
+                    std::vector<ElementMod>& elements, const Env::Env& env,
+                    const std::unordered_set<std::string>& names) {
+  SCode::Mod q = qualifyEnclosingNames(extendsMod, env, names);
+  if (q == extendsMod) return;
+  for (ElementMod& e : elements) {
+    auto remark = [&](auto marked) {
+      if (marked.baseClassPath && marked.baseClassPath->second == extendsMod &&
+          ModUtil::pathEqual(marked.baseClassPath->first, fullPath)) {
+        marked.baseClassPath->second = q;
+        e.first = std::move(marked);
+      }
+    };
+    if (const SCode::COMPONENT* c = e.first.is<SCode::COMPONENT>()) remark(*c);
+    else if (const SCode::CLASSDEF* d = e.first.is<SCode::CLASSDEF>()) remark(*d);
+  }
+  extendsMod = std::move(q);
+}
+
 // Elements that are not extends clauses are put in front of the rest in
 // runs, so a long list of them costs one pass: the run, gathered from the
 // back, goes in front of `into` in its source order and is emptied.
@@ -178,6 +337,11 @@ ExtendsResult instExtendsList(const Env::Cache& cache, const Env::Env& env,
       reportFailure(cache1, env, elements, i, trace);
     }
   }
+  const std::unordered_set<std::string> names = heldNames(
+      elements, bases,
+      [](const BasePart& b) -> const std::vector<ElementMod>& { return b.elements; });
+  for (std::optional<BasePart>& b : bases)
+    if (b) qualifyBaseMod(b->extendsMod, b->fullPath, b->elements, env, names);
   ExtendsResult r{cache1, env, ih1, mod, {}, {}, {}, {}, {}};
   std::vector<ElementMod> run;
   auto flush = [&](std::vector<ElementMod>& into) { prependRun(run, into); };
@@ -237,6 +401,7 @@ PartialExtendsResult partialInstExtendsList(const Env::Cache& cache, const Env::
   struct PartialBase {
     SCode::Mod extendsMod;
     std::vector<ElementMod> components;
+    Absyn::Path fullPath;
   };
   std::vector<std::optional<PartialBase>> bases(elements.size());
   for (size_t i = 0; i < elements.size(); ++i) {
@@ -266,11 +431,16 @@ PartialExtendsResult partialInstExtendsList(const Env::Cache& cache, const Env::
           implicit);
       cache1 = std::move(own.cache);
       ih1 = std::move(own.ih);
-      bases[i] = PartialBase{ext->modifications, std::move(own.components)};
+      bases[i] = PartialBase{ext->modifications, std::move(own.components), fullPath};
     } catch (const Failure&) {
       reportFailure(cache1, env, elements, i, trace);
     }
   }
+  const std::unordered_set<std::string> names = heldNames(
+      elements, bases,
+      [](const PartialBase& b) -> const std::vector<ElementMod>& { return b.components; });
+  for (std::optional<PartialBase>& b : bases)
+    if (b) qualifyBaseMod(b->extendsMod, b->fullPath, b->components, env, names);
   PartialExtendsResult r{cache1, env, ih1, mod, {}};
   std::vector<ElementMod> run;
   auto flush = [&](std::vector<ElementMod>& into) { prependRun(run, into); };
