@@ -2,6 +2,7 @@
 // instantiation cache in front; and partial instantiation, which builds only
 // the scope (classes, imports, base classes and constants) that name lookup
 // needs.
+#include <algorithm>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -330,6 +331,16 @@ PartialInstResult partialInstClassdef(const Env::Cache& cache, const Env::Env& e
     // the classes its class-extends definitions make) are declared in terms
     // of them.
     auto [inheritedClasses, inheritedConstants] = classdefElts2(ext.components, false);
+    // A class the class declares itself (a redeclaration of an inherited
+    // replaceable one) stays in front of the inherited class of its name.
+    std::unordered_set<std::string> ownClasses;
+    for (const SCode::Element& e : split.classDefs)
+      if (const SCode::CLASSDEF* cd = e.is<SCode::CLASSDEF>()) ownClasses.insert(cd->name);
+    inheritedClasses.erase(std::remove_if(inheritedClasses.begin(), inheritedClasses.end(),
+                                          [&](const SCode::Element& e) {
+                                            return ownClasses.count(SCode::elementName(e)) > 0;
+                                          }),
+                           inheritedClasses.end());
     // The constants of a class that is not partial, the inherited ones (with
     // the modifiers of their extends clauses) before its own: the classes it
     // holds or inherits refer to them as names of their enclosing scope.
