@@ -238,6 +238,13 @@ class modelica_tree_parser : public antlr::TreeParser, public modelica_tree_pars
   // A counted handle on the node or, for no node, the no-node sentinel.
   static antlr::RefAST orNull(WalkNode t);
   [[noreturn]] void noViableAlt(WalkNode t) const;
+  // The number of nodes from the node through its last sibling: the room a
+  // list of a node's children needs, made at once instead of as it grows.
+  static std::size_t runLength(WalkNode t) {
+    std::size_t n = 0;
+    for (; t; t = t.getNextSibling()) ++n;
+    return n;
+  }
   // Matches a node of the given type (mismatched-node error otherwise).
   void matchType(WalkNode t, int type) {
     if (!t || t.getType() != type) mismatch(t, type);

@@ -106,6 +106,7 @@ Absyn::Exp modelica_tree_parser::primary(WalkNode _t) {
 std::vector<Absyn::Exp> modelica_tree_parser::expression_list(WalkNode _t) {
   matchType(_t, EXPRESSION_LIST);
   std::vector<Absyn::Exp> exps;
+  exps.reserve(runLength(_t->getFirstChild()));
   exps.push_back(expression(_t->getFirstChild()));
   WalkNode c = _retTree;
   while (inExpressionStartSet(la(c))) {

@@ -25,6 +25,7 @@ std::vector<Absyn::ElementArg> modelica_tree_parser::class_modification(WalkNode
 std::vector<Absyn::ElementArg> modelica_tree_parser::argument_list(WalkNode _t) {
   matchType(_t, ARGUMENT_LIST);
   std::vector<Absyn::ElementArg> args;
+  args.reserve(runLength(_t->getFirstChild()));
   args.push_back(argument(_t->getFirstChild()));
   WalkNode child = _retTree;
   while (la(child) == ELEMENT_MODIFICATION || la(child) == ELEMENT_REDECLARATION) {

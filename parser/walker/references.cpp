@@ -47,6 +47,7 @@ Absyn::ComponentRef modelica_tree_parser::component_reference(WalkNode _t) {
 std::vector<Absyn::Subscript> modelica_tree_parser::array_subscripts(WalkNode _t) {
   matchType(_t, LBRACK);
   std::vector<Absyn::Subscript> subs;
+  subs.reserve(runLength(_t->getFirstChild()));
   subs.push_back(subscript(_t->getFirstChild()));
   WalkNode child = _retTree;
   while (inSubscriptStartSet(la(child))) {
@@ -151,6 +152,7 @@ Absyn::NamedArg modelica_tree_parser::named_argument(WalkNode _t) {
 std::vector<Absyn::NamedArg> modelica_tree_parser::named_arguments(WalkNode _t) {
   matchType(_t, NAMED_ARGUMENTS);
   std::vector<Absyn::NamedArg> args;
+  args.reserve(runLength(_t->getFirstChild()));
   args.push_back(named_argument(_t->getFirstChild()));
   WalkNode child = _retTree;
   while (la(child) == EQUALS) {
