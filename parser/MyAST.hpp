@@ -180,6 +180,13 @@ class MyAST : public antlr::CommonAST {
   static void* operator new(std::size_t size);
   static void operator delete(void* block) noexcept;
 
+  // The first child, the next sibling and the type, read in place without a
+  // handle or a virtual call. The links of a node hold nodes of this class
+  // (the factory makes no other) or nothing.
+  MyAST* firstChildNode() const noexcept { return linked(down); }
+  MyAST* nextSiblingNode() const noexcept { return linked(right); }
+  int nodeType() const noexcept { return ttype; }
+
   // The positions as stored, without fall-back.
   int own_line() const { return line_; }
   int own_column() const { return column_; }
@@ -188,6 +195,11 @@ class MyAST : public antlr::CommonAST {
 
  private:
   void setTextView(std::string_view txt);
+  static MyAST* linked(const antlr::RefBaseAST& link) noexcept {
+    antlr::ASTRef* r;
+    std::memcpy(&r, static_cast<const void*>(&link), sizeof r);
+    return r != nullptr ? static_cast<MyAST*>(r->ptr) : nullptr;
+  }
 
   int line_ = 0;
   int column_ = 0;

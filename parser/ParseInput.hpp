@@ -545,7 +545,9 @@ class BufferedParser : public Base {
   }
 
  private:
-  static constexpr std::size_t compactAt = 4096;
+  // Small enough that the tokens dropped, and the pool blocks they give back
+  // for the next tokens and nodes, are still in the processor's caches.
+  static constexpr std::size_t compactAt = 256;
 
   void fill(std::size_t k) {
     while (types_.size() <= k) {

@@ -2,14 +2,12 @@
 // the iterators of for loops and reductions.
 #include "parser/modelica_tree_parser.hpp"
 
-using antlr::RefAST;
-
 namespace {
 
 // The items of an "algorithm" node's children: statements and annotations,
 // up to the first child of another kind.
 template <class W>
-std::vector<Absyn::AlgorithmItem> sectionItems(W& walker, RefAST c, int statementType,
+std::vector<Absyn::AlgorithmItem> sectionItems(W& walker, WalkNode c, int statementType,
                                                int annotationType) {
   std::vector<Absyn::AlgorithmItem> items;
   for (;;) {
@@ -28,7 +26,7 @@ std::vector<Absyn::AlgorithmItem> sectionItems(W& walker, RefAST c, int statemen
 
 }  // namespace
 
-Absyn::ClassPart modelica_tree_parser::algorithm_clause(RefAST _t) {
+Absyn::ClassPart modelica_tree_parser::algorithm_clause(WalkNode _t) {
   switch (la(_t)) {
     case ALGORITHM: {
       auto items = sectionItems(*this, _t->getFirstChild(), ALGORITHM_STATEMENT, ANNOTATION);
@@ -36,7 +34,7 @@ Absyn::ClassPart modelica_tree_parser::algorithm_clause(RefAST _t) {
       return Absyn::ALGORITHMS{std::move(items)};
     }
     case INITIAL_ALGORITHM: {
-      RefAST inner = _t->getFirstChild();
+      WalkNode inner = _t->getFirstChild();
       matchType(inner, ALGORITHM);
       auto items = sectionItems(*this, inner->getFirstChild(), ALGORITHM_STATEMENT, ANNOTATION);
       _retTree = _t->getNextSibling();
@@ -47,7 +45,7 @@ Absyn::ClassPart modelica_tree_parser::algorithm_clause(RefAST _t) {
   }
 }
 
-std::vector<Absyn::AlgorithmItem> modelica_tree_parser::algorithm_list(RefAST _t) {
+std::vector<Absyn::AlgorithmItem> modelica_tree_parser::algorithm_list(WalkNode _t) {
   std::vector<Absyn::AlgorithmItem> items;
   while (la(_t) == ALGORITHM_STATEMENT) {
     items.push_back(algorithm_statement(_t));
@@ -57,13 +55,13 @@ std::vector<Absyn::AlgorithmItem> modelica_tree_parser::algorithm_list(RefAST _t
   return items;
 }
 
-Absyn::AlgorithmItem modelica_tree_parser::algorithm_statement(RefAST _t) {
+Absyn::AlgorithmItem modelica_tree_parser::algorithm_statement(WalkNode _t) {
   // "failure" statements nest; the chain of outer statements is walked with
   // a loop and their items are built from the innermost one outwards.
-  std::vector<std::pair<RefAST, RefAST>> failures;  // (statement node, "failure" node)
+  std::vector<std::pair<WalkNode, WalkNode>> failures;  // (statement node, "failure" node)
   matchType(_t, ALGORITHM_STATEMENT);
-  RefAST statement = _t;
-  RefAST c = statement->getFirstChild();
+  WalkNode statement = _t;
+  WalkNode c = statement->getFirstChild();
   while (la(c) == FAILURE) {
     failures.emplace_back(statement, c);
     statement = c->getFirstChild();
@@ -72,7 +70,7 @@ Absyn::AlgorithmItem modelica_tree_parser::algorithm_statement(RefAST _t) {
   }
 
   // The comment that follows a statement's alternative inside its node.
-  auto statementComment = [this](RefAST after) -> std::optional<Absyn::Comment> {
+  auto statementComment = [this](WalkNode after) -> std::optional<Absyn::Comment> {
     switch (la(after)) {
       case NULL_TREE_LOOKAHEAD: return std::nullopt;
       case COMMENT: return comment(after);
@@ -115,7 +113,7 @@ Absyn::AlgorithmItem modelica_tree_parser::algorithm_statement(RefAST _t) {
   return item;
 }
 
-Absyn::Algorithm modelica_tree_parser::for_statement(RefAST _t) {
+Absyn::Algorithm modelica_tree_parser::for_statement(WalkNode _t) {
   matchType(_t, FOR);
   std::vector<Absyn::ForIterator> iterators = for_indices(_t->getFirstChild());
   std::vector<Absyn::AlgorithmItem> body = algorithm_list(_retTree);
@@ -123,7 +121,7 @@ Absyn::Algorithm modelica_tree_parser::for_statement(RefAST _t) {
   return Absyn::ALG_FOR{std::move(iterators), std::move(body)};
 }
 
-Absyn::Algorithm modelica_tree_parser::while_statement(RefAST _t) {
+Absyn::Algorithm modelica_tree_parser::while_statement(WalkNode _t) {
   matchType(_t, WHILE);
   Absyn::Exp cond = expression(_t->getFirstChild());
   std::vector<Absyn::AlgorithmItem> body = algorithm_list(_retTree);
@@ -131,11 +129,11 @@ Absyn::Algorithm modelica_tree_parser::while_statement(RefAST _t) {
   return Absyn::ALG_WHILE{std::move(cond), std::move(body)};
 }
 
-Absyn::Algorithm modelica_tree_parser::when_statement(RefAST _t) {
+Absyn::Algorithm modelica_tree_parser::when_statement(WalkNode _t) {
   matchType(_t, WHEN);
   Absyn::Exp cond = expression(_t->getFirstChild());
   std::vector<Absyn::AlgorithmItem> body = algorithm_list(_retTree);
-  RefAST c = _retTree;
+  WalkNode c = _retTree;
   std::vector<std::pair<Absyn::Exp, std::vector<Absyn::AlgorithmItem>>> branches;
   while (la(c) == ELSEWHEN) {
     branches.push_back(algorithm_elsewhen(c));
@@ -146,7 +144,7 @@ Absyn::Algorithm modelica_tree_parser::when_statement(RefAST _t) {
 }
 
 std::pair<Absyn::Exp, std::vector<Absyn::AlgorithmItem>> modelica_tree_parser::algorithm_elsewhen(
-    RefAST _t) {
+    WalkNode _t) {
   matchType(_t, ELSEWHEN);
   Absyn::Exp cond = expression(_t->getFirstChild());
   std::vector<Absyn::AlgorithmItem> body = algorithm_list(_retTree);
@@ -154,11 +152,11 @@ std::pair<Absyn::Exp, std::vector<Absyn::AlgorithmItem>> modelica_tree_parser::a
   return {std::move(cond), std::move(body)};
 }
 
-Absyn::Algorithm modelica_tree_parser::if_statement(RefAST _t) {
+Absyn::Algorithm modelica_tree_parser::if_statement(WalkNode _t) {
   matchType(_t, IF);
   Absyn::Exp cond = expression(_t->getFirstChild());
   std::vector<Absyn::AlgorithmItem> body = algorithm_list(_retTree);
-  RefAST c = _retTree;
+  WalkNode c = _retTree;
   std::vector<std::pair<Absyn::Exp, std::vector<Absyn::AlgorithmItem>>> branches;
   while (la(c) == ELSEIF) {
     branches.push_back(algorithm_elseif(c));
@@ -175,7 +173,7 @@ Absyn::Algorithm modelica_tree_parser::if_statement(RefAST _t) {
 }
 
 std::pair<Absyn::Exp, std::vector<Absyn::AlgorithmItem>> modelica_tree_parser::algorithm_elseif(
-    RefAST _t) {
+    WalkNode _t) {
   matchType(_t, ELSEIF);
   Absyn::Exp cond = expression(_t->getFirstChild());
   std::vector<Absyn::AlgorithmItem> body = algorithm_list(_retTree);
@@ -183,7 +181,7 @@ std::pair<Absyn::Exp, std::vector<Absyn::AlgorithmItem>> modelica_tree_parser::a
   return {std::move(cond), std::move(body)};
 }
 
-std::vector<Absyn::ForIterator> modelica_tree_parser::for_indices(RefAST _t) {
+std::vector<Absyn::ForIterator> modelica_tree_parser::for_indices(WalkNode _t) {
   std::vector<Absyn::ForIterator> iterators;
   do {
     matchType(_t, IDENT);
@@ -206,7 +204,7 @@ std::vector<Absyn::ForIterator> modelica_tree_parser::for_indices(RefAST _t) {
   return iterators;
 }
 
-Absyn::FunctionArgs modelica_tree_parser::for_iterator(RefAST _t) {
+Absyn::FunctionArgs modelica_tree_parser::for_iterator(WalkNode _t) {
   matchType(_t, FOR);
   Absyn::Exp e = expression(_t->getFirstChild());
   std::vector<Absyn::ForIterator> iterators = for_indices(_retTree);

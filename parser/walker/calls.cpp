@@ -8,8 +8,6 @@
 #include "parser/modelica_tree_parser.hpp"
 #include "parser/walker/glue.hpp"
 
-using antlr::RefAST;
-
 namespace {
 
 constexpr unsigned long long int32Limit = 2147483648ULL;          // 2^31
@@ -40,14 +38,14 @@ double readReal(const std::string& text) {
   return x;
 }
 
-void writeRangeWarning(const RefAST& node, const char* what, const std::string& tail) {
-  const walker_glue::Position pos = walker_glue::nodePosition(node);
+void writeRangeWarning(const WalkNode& node, const char* what, const std::string& tail) {
+  const walker_glue::Position pos = walker_glue::nodePosition(node.get());
   Parser::warningStream() << '\n'
             << walker_glue::currentFileName() << ':' << pos.line << ':' << pos.column << what
             << tail << std::endl;
 }
 
-Absyn::Exp integerLiteral(const RefAST& node) {
+Absyn::Exp integerLiteral(const WalkNode& node) {
   const std::string text = node->getText();
   const unsigned long long v = readUnsigned32(text);
   // Integers are 64-bit: every literal of Modelica's 32-bit range keeps its value.
@@ -59,7 +57,7 @@ Absyn::Exp integerLiteral(const RefAST& node) {
 
 }  // namespace
 
-Absyn::Exp modelica_tree_parser::primary(RefAST _t) {
+Absyn::Exp modelica_tree_parser::primary(WalkNode _t) {
   Absyn::Exp e;
   switch (la(_t)) {
     case UNSIGNED_INTEGER: e = integerLiteral(_t); break;
@@ -78,7 +76,7 @@ Absyn::Exp modelica_tree_parser::primary(RefAST _t) {
       break;
     case LBRACK: {
       std::vector<std::vector<Absyn::Exp>> rows;
-      RefAST c = _t->getFirstChild();
+      WalkNode c = _t->getFirstChild();
       while (la(c) == EXPRESSION_LIST) {
         rows.push_back(expression_list(c));
         c = _retTree;
@@ -87,7 +85,7 @@ Absyn::Exp modelica_tree_parser::primary(RefAST _t) {
       break;
     }
     case LBRACE: {
-      RefAST c = _t->getFirstChild();
+      WalkNode c = _t->getFirstChild();
       switch (la(c)) {
         case EXPRESSION_LIST: e = Absyn::ARRAY{expression_list(c)}; break;
         case FOR_ITERATOR:
@@ -105,11 +103,12 @@ Absyn::Exp modelica_tree_parser::primary(RefAST _t) {
   return e;
 }
 
-std::vector<Absyn::Exp> modelica_tree_parser::expression_list(RefAST _t) {
+std::vector<Absyn::Exp> modelica_tree_parser::expression_list(WalkNode _t) {
   matchType(_t, EXPRESSION_LIST);
   std::vector<Absyn::Exp> exps;
+  exps.reserve(runLength(_t->getFirstChild()));
   exps.push_back(expression(_t->getFirstChild()));
-  RefAST c = _retTree;
+  WalkNode c = _retTree;
   while (inExpressionStartSet(la(c))) {
     exps.push_back(expression(c));
     c = _retTree;
@@ -118,7 +117,7 @@ std::vector<Absyn::Exp> modelica_tree_parser::expression_list(RefAST _t) {
   return exps;
 }
 
-Absyn::FunctionArgs modelica_tree_parser::function_arguments(RefAST _t) {
+Absyn::FunctionArgs modelica_tree_parser::function_arguments(WalkNode _t) {
   switch (la(_t)) {
     case FOR_ITERATOR: {
       Absyn::FunctionArgs args = for_iterator(_t->getFirstChild());
@@ -148,14 +147,14 @@ Absyn::FunctionArgs modelica_tree_parser::function_arguments(RefAST _t) {
   }
 }
 
-Absyn::FunctionArgs modelica_tree_parser::function_call_args(RefAST _t) {
+Absyn::FunctionArgs modelica_tree_parser::function_call_args(WalkNode _t) {
   matchType(_t, FUNCTION_ARGUMENTS);
   Absyn::FunctionArgs args = function_arguments(_t->getFirstChild());
   _retTree = _t->getNextSibling();
   return args;
 }
 
-Absyn::Exp modelica_tree_parser::reference_or_call(RefAST _t) {
+Absyn::Exp modelica_tree_parser::reference_or_call(WalkNode _t) {
   switch (la(_t)) {
     case IDENT: case DOT: case WILD:
       return Absyn::CREF{component_reference(_t)};
@@ -174,7 +173,7 @@ Absyn::Exp modelica_tree_parser::reference_or_call(RefAST _t) {
   }
 }
 
-Absyn::Exp modelica_tree_parser::partial_function_call(RefAST _t) {
+Absyn::Exp modelica_tree_parser::partial_function_call(WalkNode _t) {
   matchType(_t, FUNCTION);
   Absyn::ComponentRef fn = component_reference(_t->getFirstChild());
   Absyn::FunctionArgs args = function_call_args(_retTree);
@@ -182,7 +181,7 @@ Absyn::Exp modelica_tree_parser::partial_function_call(RefAST _t) {
   return Absyn::PARTEVALFUNCTION{std::move(fn), std::move(args)};
 }
 
-Absyn::Algorithm modelica_tree_parser::function_call_statement(RefAST _t) {
+Absyn::Algorithm modelica_tree_parser::function_call_statement(WalkNode _t) {
   matchType(_t, FUNCTION_CALL);
   Absyn::ComponentRef fn = component_reference(_t->getFirstChild());
   Absyn::FunctionArgs args = function_call_args(_retTree);
@@ -190,7 +189,7 @@ Absyn::Algorithm modelica_tree_parser::function_call_statement(RefAST _t) {
   return Absyn::ALG_NORETCALL{std::move(fn), std::move(args)};
 }
 
-Absyn::Equation modelica_tree_parser::function_call_equation(RefAST _t) {
+Absyn::Equation modelica_tree_parser::function_call_equation(WalkNode _t) {
   matchType(_t, FUNCTION_CALL);
   Absyn::ComponentRef fn = component_reference(_t->getFirstChild());
   Absyn::FunctionArgs args = function_call_args(_retTree);

@@ -4,8 +4,6 @@
 #include "parser/modelica_tree_parser.hpp"
 #include "parser/walker/glue.hpp"
 
-using antlr::RefAST;
-
 namespace {
 
 using T = modelica_tree_parserTokenTypes;
@@ -35,9 +33,9 @@ bool isClassKeyword(int type) {
 
 }  // namespace
 
-Absyn::Class modelica_tree_parser::class_definition(RefAST _t, bool final_) {
+Absyn::Class modelica_tree_parser::class_definition(WalkNode _t, bool final_) {
   matchType(_t, CLASS_DEFINITION);
-  RefAST c = _t->getFirstChild();
+  WalkNode c = _t->getFirstChild();
   bool encapsulated = false, partial = false;
   if (la(c) == ENCAPSULATED) {
     encapsulated = true;
@@ -78,7 +76,7 @@ Absyn::Class modelica_tree_parser::class_definition(RefAST _t, bool final_) {
                       std::move(info)};
 }
 
-Absyn::ClassDef modelica_tree_parser::class_specifier(RefAST _t, std::optional<std::string>& name) {
+Absyn::ClassDef modelica_tree_parser::class_specifier(WalkNode _t, std::optional<std::string>& name) {
   const int type = la(_t);
   if (inPartsSet(type)) {
     std::optional<std::string> cmt = string_comment(_t);
@@ -96,7 +94,7 @@ Absyn::ClassDef modelica_tree_parser::class_specifier(RefAST _t, std::optional<s
           std::nullopt};
     }
     case EQUALS: {
-      RefAST c = _t->getFirstChild();
+      WalkNode c = _t->getFirstChild();
       Absyn::ClassDef body;
       switch (la(c)) {
         case CONSTANT: case DISCRETE: case FLOW: case INPUT: case OUTPUT: case PARAMETER:
@@ -112,9 +110,9 @@ Absyn::ClassDef modelica_tree_parser::class_specifier(RefAST _t, std::optional<s
       return body;
     }
     case CLASS_EXTENDS: {
-      RefAST base = _t->getFirstChild();
+      WalkNode base = _t->getFirstChild();
       matchType(base, IDENT);
-      RefAST c = base->getNextSibling();
+      WalkNode c = base->getNextSibling();
       std::vector<Absyn::ElementArg> mods;
       if (la(c) == CLASS_MODIFICATION) {
         mods = class_modification(c);
@@ -133,7 +131,7 @@ Absyn::ClassDef modelica_tree_parser::class_specifier(RefAST _t, std::optional<s
   }
 }
 
-std::vector<Absyn::ClassPart> modelica_tree_parser::composition(RefAST _t) {
+std::vector<Absyn::ClassPart> modelica_tree_parser::composition(WalkNode _t) {
   std::vector<Absyn::ClassPart> parts;
   parts.push_back(Absyn::PUBLIC{element_list(_t)});
   _t = _retTree;
@@ -153,7 +151,7 @@ sections_done:
       break;
     case EXTERNAL: {
       Absyn::ExternalDecl decl = external_clause(_t->getFirstChild());
-      RefAST c = _retTree;
+      WalkNode c = _retTree;
       std::optional<Absyn::Annotation> ann;
       switch (la(c)) {
         case NULL_TREE_LOOKAHEAD: break;
@@ -171,11 +169,11 @@ sections_done:
   return parts;
 }
 
-Absyn::ClassDef modelica_tree_parser::short_class_specifier(RefAST _t) {
+Absyn::ClassDef modelica_tree_parser::short_class_specifier(WalkNode _t) {
   TypePrefix prefix;
   type_prefix(_t, prefix);
   Absyn::TypeSpec typeSpec = type_specifier(_retTree);
-  RefAST c = _retTree;
+  WalkNode c = _retTree;
   std::vector<Absyn::ElementArg> args;
   switch (la(c)) {
     case CLASS_MODIFICATION:
@@ -206,27 +204,27 @@ namespace {
 // The optional COMMENT after the mandatory children of an import,
 // enumeration, derivative or overload node.
 template <class W>
-std::optional<Absyn::Comment> optionalComment(W& walker, const RefAST& c, int type) {
+std::optional<Absyn::Comment> optionalComment(W& walker, const WalkNode& c, int type) {
   if (type == T::COMMENT) return walker.comment(c);
   return std::nullopt;
 }
 
 }  // namespace
 
-Absyn::EnumLiteral modelica_tree_parser::enumeration_literal(RefAST _t) {
+Absyn::EnumLiteral modelica_tree_parser::enumeration_literal(WalkNode _t) {
   matchType(_t, ENUMERATION_LITERAL);
-  RefAST name = _t->getFirstChild();
+  WalkNode name = _t->getFirstChild();
   matchType(name, IDENT);
-  RefAST c = name->getNextSibling();
+  WalkNode c = name->getNextSibling();
   if (la(c) != COMMENT && la(c) != NULL_TREE_LOOKAHEAD) noViableAlt(c);
   std::optional<Absyn::Comment> cmt = optionalComment(*this, c, la(c));
   _retTree = _t->getNextSibling();
   return Absyn::ENUMLITERAL{name->getText(), std::move(cmt)};
 }
 
-Absyn::ClassDef modelica_tree_parser::enumeration(RefAST _t) {
+Absyn::ClassDef modelica_tree_parser::enumeration(WalkNode _t) {
   matchType(_t, ENUMERATION);
-  RefAST c = _t->getFirstChild();
+  WalkNode c = _t->getFirstChild();
   Absyn::EnumDef literals;
   switch (la(c)) {
     case COLON:
@@ -251,22 +249,22 @@ Absyn::ClassDef modelica_tree_parser::enumeration(RefAST _t) {
   return Absyn::ENUMERATION{std::move(literals), std::move(cmt)};
 }
 
-Absyn::ClassDef modelica_tree_parser::der_class_specifier(RefAST _t) {
+Absyn::ClassDef modelica_tree_parser::der_class_specifier(WalkNode _t) {
   matchType(_t, DER);
   Absyn::Path function = name_path(_t->getFirstChild());
   std::vector<Absyn::Ident> vars = ident_list(_retTree);
-  RefAST c = _retTree;
+  WalkNode c = _retTree;
   if (la(c) != COMMENT && la(c) != NULL_TREE_LOOKAHEAD) noViableAlt(c);
   std::optional<Absyn::Comment> cmt = optionalComment(*this, c, la(c));
   _retTree = _t->getNextSibling();
   return Absyn::PDER{std::move(function), std::move(vars), std::move(cmt)};
 }
 
-Absyn::ClassDef modelica_tree_parser::overloading(RefAST _t) {
+Absyn::ClassDef modelica_tree_parser::overloading(WalkNode _t) {
   matchType(_t, OVERLOAD);
   std::vector<Absyn::Path> names;
   names.push_back(name_path(_t->getFirstChild()));
-  RefAST c = _retTree;
+  WalkNode c = _retTree;
   while (la(c) == DOT || la(c) == IDENT) {
     names.push_back(name_path(c));
     c = _retTree;
@@ -277,7 +275,7 @@ Absyn::ClassDef modelica_tree_parser::overloading(RefAST _t) {
   return Absyn::OVERLOAD{std::move(names), std::move(cmt)};
 }
 
-Absyn::ExternalDecl modelica_tree_parser::external_clause(RefAST _t) {
+Absyn::ExternalDecl modelica_tree_parser::external_clause(WalkNode _t) {
   Absyn::ExternalDecl decl{std::nullopt, std::nullopt, std::nullopt, {}, std::nullopt};
   switch (la(_t)) {
     case STRING:
@@ -291,8 +289,8 @@ Absyn::ExternalDecl modelica_tree_parser::external_clause(RefAST _t) {
   }
   switch (la(_t)) {
     case EXTERNAL_FUNCTION_CALL: {
-      RefAST c = _t->getFirstChild();
-      auto callArgs = [&](RefAST args) {
+      WalkNode c = _t->getFirstChild();
+      auto callArgs = [&](WalkNode args) {
         if (la(args) == EXPRESSION_LIST)
           decl.args = expression_list(args);
         else if (la(args) != NULL_TREE_LOOKAHEAD)
@@ -304,9 +302,9 @@ Absyn::ExternalDecl modelica_tree_parser::external_clause(RefAST _t) {
           callArgs(c->getNextSibling());
           break;
         case EQUALS: {
-          RefAST out = c->getFirstChild();
+          WalkNode out = c->getFirstChild();
           decl.output_ = component_reference(out);
-          RefAST fn = _retTree;
+          WalkNode fn = _retTree;
           matchType(fn, IDENT);
           decl.funcName = fn->getText();
           callArgs(fn->getNextSibling());

@@ -2,20 +2,18 @@
 // flattened names of flat-model input, which become one identifier text.
 #include "parser/modelica_tree_parser.hpp"
 
-using antlr::RefAST;
-
-std::string modelica_tree_parser::flat_subscript(RefAST _t) {
+std::string modelica_tree_parser::flat_subscript(WalkNode _t) {
   const int type = la(_t);
   if (type != UNSIGNED_INTEGER && type != IDENT && type != COLON) noViableAlt(_t);
   _retTree = _t->getNextSibling();
   return type == COLON ? std::string(":") : _t->getText();
 }
 
-std::string modelica_tree_parser::flat_array_subscripts(RefAST _t) {
+std::string modelica_tree_parser::flat_array_subscripts(WalkNode _t) {
   matchType(_t, LBRACK);
   std::string text = "[";
   text += flat_subscript(_t->getFirstChild());
-  RefAST child = _retTree;
+  WalkNode child = _retTree;
   while (inFlatSubscriptStartSet(la(child))) {
     text += ',';
     text += flat_subscript(child);
@@ -35,11 +33,11 @@ bool startsModification(int type) {
 
 }  // namespace
 
-Absyn::Component modelica_tree_parser::declaration(RefAST _t) {
-  const RefAST start = _t;
+Absyn::Component modelica_tree_parser::declaration(WalkNode _t) {
+  const WalkNode start = _t;
   switch (la(_t)) {
     case IDENT: {
-      RefAST child = _t->getFirstChild();
+      WalkNode child = _t->getFirstChild();
       Absyn::ArrayDim dims;
       if (la(child) == LBRACK) {
         dims = array_subscripts(child);
@@ -58,7 +56,7 @@ Absyn::Component modelica_tree_parser::declaration(RefAST _t) {
     case FLAT_IDENT: {
       std::optional<Absyn::ArrayDim> last;
       std::string name = flat_component_reference(_t->getFirstChild(), last);
-      RefAST child = _retTree;
+      WalkNode child = _retTree;
       std::optional<Absyn::Modification> mod;
       if (startsModification(la(child)))
         mod = modification(child);
@@ -69,10 +67,10 @@ Absyn::Component modelica_tree_parser::declaration(RefAST _t) {
                               std::move(mod)};
     }
     case DOT: {
-      RefAST first = _t->getFirstChild();
+      WalkNode first = _t->getFirstChild();
       matchType(first, IDENT);
       std::string name = first->getText();
-      RefAST sub = first->getFirstChild();
+      WalkNode sub = first->getFirstChild();
       if (la(sub) == LBRACK)
         name += flat_array_subscripts(sub);
       else if (la(sub) != NULL_TREE_LOOKAHEAD)
@@ -82,7 +80,7 @@ Absyn::Component modelica_tree_parser::declaration(RefAST _t) {
       name += '.';
       name += rest;
       // The modification of the dotted form is the node after the "." node.
-      RefAST next = _t->getNextSibling();
+      WalkNode next = _t->getNextSibling();
       std::optional<Absyn::Modification> mod;
       switch (la(next)) {
         case ASSIGN: case EQUALS: case CLASS_MODIFICATION:
@@ -104,7 +102,7 @@ Absyn::Component modelica_tree_parser::declaration(RefAST _t) {
   }
 }
 
-Absyn::ComponentItem modelica_tree_parser::component_declaration(RefAST _t) {
+Absyn::ComponentItem modelica_tree_parser::component_declaration(WalkNode _t) {
   Absyn::Component component = declaration(_t);
   _t = _retTree;
   std::optional<Absyn::Exp> condition;
@@ -134,7 +132,7 @@ Absyn::ComponentItem modelica_tree_parser::component_declaration(RefAST _t) {
   return Absyn::COMPONENTITEM{std::move(component), std::move(condition), std::move(cmt)};
 }
 
-std::vector<Absyn::ComponentItem> modelica_tree_parser::component_list(RefAST _t) {
+std::vector<Absyn::ComponentItem> modelica_tree_parser::component_list(WalkNode _t) {
   std::vector<Absyn::ComponentItem> items;
   items.push_back(component_declaration(_t));
   _t = _retTree;
@@ -146,7 +144,7 @@ std::vector<Absyn::ComponentItem> modelica_tree_parser::component_list(RefAST _t
   return items;
 }
 
-Absyn::ElementSpec modelica_tree_parser::component_clause(RefAST _t) {
+Absyn::ElementSpec modelica_tree_parser::component_clause(WalkNode _t) {
   TypePrefix prefix;
   type_prefix(_t, prefix);
   Absyn::TypeSpec typeSpec = type_specifier(_retTree);
@@ -170,7 +168,7 @@ Absyn::ElementSpec modelica_tree_parser::component_clause(RefAST _t) {
       std::move(typeSpec), std::move(items)};
 }
 
-Absyn::ElementSpec modelica_tree_parser::component_clause1(RefAST _t) {
+Absyn::ElementSpec modelica_tree_parser::component_clause1(WalkNode _t) {
   TypePrefix prefix;
   type_prefix(_t, prefix);
   Absyn::Path path = name_path(_retTree);

@@ -3,9 +3,7 @@
 #include "parser/modelica_tree_parser.hpp"
 #include "parser/walker/glue.hpp"
 
-using antlr::RefAST;
-
-Absyn::Element modelica_tree_parser::element(RefAST _t) {
+Absyn::Element modelica_tree_parser::element(WalkNode _t) {
   switch (la(_t)) {
     case IMPORT: {
       Absyn::ElementSpec spec = import_clause(_t);
@@ -18,9 +16,9 @@ Absyn::Element modelica_tree_parser::element(RefAST _t) {
                             std::move(spec), nodeInfo(_t, false), std::nullopt};
     }
     case DEFINEUNIT: {
-      RefAST name = _t->getFirstChild();
+      WalkNode name = _t->getFirstChild();
       matchType(name, IDENT);
-      RefAST c = name->getNextSibling();
+      WalkNode c = name->getNextSibling();
       std::vector<Absyn::NamedArg> args;
       switch (la(c)) {
         case NAMED_ARGUMENTS: args = named_arguments(c); break;
@@ -42,7 +40,7 @@ Absyn::Element modelica_tree_parser::element(RefAST _t) {
   auto startsBody = [&](int type) {
     return isDefinition ? type == CLASS_DEFINITION : startsComponentClause(type);
   };
-  RefAST c = _t->getFirstChild();
+  WalkNode c = _t->getFirstChild();
   bool redeclare = false, final_ = false, inner = false, outer = false;
   if (la(c) == REDECLARE) {
     redeclare = true;
@@ -116,7 +114,7 @@ Absyn::Element modelica_tree_parser::element(RefAST _t) {
                         std::move(constrain)};
 }
 
-std::vector<Absyn::ElementItem> modelica_tree_parser::element_list(RefAST _t) {
+std::vector<Absyn::ElementItem> modelica_tree_parser::element_list(WalkNode _t) {
   std::vector<Absyn::ElementItem> items;
   for (;;) {
     switch (la(_t)) {
@@ -137,21 +135,21 @@ std::vector<Absyn::ElementItem> modelica_tree_parser::element_list(RefAST _t) {
   return items;
 }
 
-Absyn::ClassPart modelica_tree_parser::public_element_list(RefAST _t) {
+Absyn::ClassPart modelica_tree_parser::public_element_list(WalkNode _t) {
   matchType(_t, PUBLIC);
   std::vector<Absyn::ElementItem> items = element_list(_t->getFirstChild());
   _retTree = _t->getNextSibling();
   return Absyn::PUBLIC{std::move(items)};
 }
 
-Absyn::ClassPart modelica_tree_parser::protected_element_list(RefAST _t) {
+Absyn::ClassPart modelica_tree_parser::protected_element_list(WalkNode _t) {
   matchType(_t, PROTECTED);
   std::vector<Absyn::ElementItem> items = element_list(_t->getFirstChild());
   _retTree = _t->getNextSibling();
   return Absyn::PROTECTED{std::move(items)};
 }
 
-std::vector<Absyn::ElementItem> modelica_tree_parser::local_declarations(RefAST _t) {
+std::vector<Absyn::ElementItem> modelica_tree_parser::local_declarations(WalkNode _t) {
   const int type = la(_t);
   if (type == LOCAL) {
     std::vector<Absyn::ElementItem> items = element_list(_t->getFirstChild());
@@ -167,9 +165,9 @@ std::vector<Absyn::ElementItem> modelica_tree_parser::local_declarations(RefAST 
   return {};
 }
 
-Absyn::ElementSpec modelica_tree_parser::import_clause(RefAST _t) {
+Absyn::ElementSpec modelica_tree_parser::import_clause(WalkNode _t) {
   matchType(_t, IMPORT);
-  RefAST c = _t->getFirstChild();
+  WalkNode c = _t->getFirstChild();
   Absyn::Import imp;
   switch (la(c)) {
     case EQUALS: imp = explicit_import_name(c); break;

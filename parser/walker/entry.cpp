@@ -4,11 +4,9 @@
 
 #include "parser/modelica_tree_parser.hpp"
 
-using antlr::RefAST;
-
-Absyn::Program modelica_tree_parser::stored_definition(RefAST _t) {
+Absyn::Program modelica_tree_parser::stored_definition(WalkNode _t) {
   matchType(_t, STORED_DEFINITION);
-  RefAST c = _t->getFirstChild();
+  WalkNode c = _t->getFirstChild();
   Absyn::Within within = Absyn::TOP{};
   switch (la(c)) {
     case WITHIN:
@@ -35,7 +33,7 @@ Absyn::Program modelica_tree_parser::stored_definition(RefAST _t) {
   return Absyn::PROGRAM{std::move(classes), std::move(within), Absyn::TIMESTAMP{0.0, now}};
 }
 
-Interactive::InteractiveStmts modelica_tree_parser::interactive_statements(RefAST _t) {
+Interactive::InteractiveStmts modelica_tree_parser::interactive_statements(WalkNode _t) {
   std::vector<Interactive::InteractiveStmt> statements;
   for (;;) {
     if (la(_t) == INTERACTIVE_ALG) {

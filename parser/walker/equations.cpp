@@ -2,12 +2,10 @@
 // expressions.
 #include "parser/modelica_tree_parser.hpp"
 
-using antlr::RefAST;
-
-Absyn::ClassPart modelica_tree_parser::equation_clause(RefAST _t) {
+Absyn::ClassPart modelica_tree_parser::equation_clause(WalkNode _t) {
   // The items of an "equation" node: equations and annotations, up to the
   // first child of another kind.
-  auto items = [this](RefAST c) {
+  auto items = [this](WalkNode c) {
     std::vector<Absyn::EquationItem> list;
     for (;;) {
       if (la(c) == EQUATION_STATEMENT)
@@ -27,7 +25,7 @@ Absyn::ClassPart modelica_tree_parser::equation_clause(RefAST _t) {
       return Absyn::EQUATIONS{std::move(list)};
     }
     case INITIAL_EQUATION: {
-      RefAST inner = _t->getFirstChild();
+      WalkNode inner = _t->getFirstChild();
       matchType(inner, EQUATION);
       auto list = items(inner->getFirstChild());
       _retTree = _t->getNextSibling();
@@ -38,7 +36,7 @@ Absyn::ClassPart modelica_tree_parser::equation_clause(RefAST _t) {
   }
 }
 
-std::vector<Absyn::EquationItem> modelica_tree_parser::equation_list(RefAST _t) {
+std::vector<Absyn::EquationItem> modelica_tree_parser::equation_list(WalkNode _t) {
   std::vector<Absyn::EquationItem> items;
   while (la(_t) == EQUATION_STATEMENT) {
     items.push_back(equation_statement(_t));
@@ -48,20 +46,20 @@ std::vector<Absyn::EquationItem> modelica_tree_parser::equation_list(RefAST _t) 
   return items;
 }
 
-Absyn::EquationItem modelica_tree_parser::equation_statement(RefAST _t) {
+Absyn::EquationItem modelica_tree_parser::equation_statement(WalkNode _t) {
   // "failure" equations nest; the chain is walked with a loop and the items
   // are built from the innermost one outwards.
-  std::vector<RefAST> failures;  // the "failure" nodes, outermost first
+  std::vector<WalkNode> failures;  // the "failure" nodes, outermost first
   matchType(_t, EQUATION_STATEMENT);
-  RefAST c = _t->getFirstChild();
+  WalkNode c = _t->getFirstChild();
   while (la(c) == FAILURE) {
     failures.push_back(c);
-    RefAST inner = c->getFirstChild();
+    WalkNode inner = c->getFirstChild();
     matchType(inner, EQUATION_STATEMENT);
     c = inner->getFirstChild();
   }
 
-  auto statementComment = [this](RefAST after) -> std::optional<Absyn::Comment> {
+  auto statementComment = [this](WalkNode after) -> std::optional<Absyn::Comment> {
     switch (la(after)) {
       case NULL_TREE_LOOKAHEAD: return std::nullopt;
       case COMMENT: return comment(after);
@@ -96,7 +94,7 @@ Absyn::EquationItem modelica_tree_parser::equation_statement(RefAST _t) {
   return item;
 }
 
-Absyn::Equation modelica_tree_parser::equality_equation(RefAST _t) {
+Absyn::Equation modelica_tree_parser::equality_equation(WalkNode _t) {
   matchType(_t, EQUALS);
   Absyn::Exp left = cons_expression(_t->getFirstChild());
   Absyn::Exp right = expression(_retTree);
@@ -104,11 +102,11 @@ Absyn::Equation modelica_tree_parser::equality_equation(RefAST _t) {
   return Absyn::EQ_EQUALS{std::move(left), std::move(right)};
 }
 
-Absyn::Equation modelica_tree_parser::if_equation(RefAST _t) {
+Absyn::Equation modelica_tree_parser::if_equation(WalkNode _t) {
   matchType(_t, IF);
   Absyn::Exp cond = expression(_t->getFirstChild());
   std::vector<Absyn::EquationItem> thenPart = equation_list(_retTree);
-  RefAST c = _retTree;
+  WalkNode c = _retTree;
   std::vector<std::pair<Absyn::Exp, std::vector<Absyn::EquationItem>>> branches;
   while (la(c) == ELSEIF) {
     branches.push_back(equation_elseif(c));
@@ -126,7 +124,7 @@ Absyn::Equation modelica_tree_parser::if_equation(RefAST _t) {
 }
 
 std::pair<Absyn::Exp, std::vector<Absyn::EquationItem>> modelica_tree_parser::equation_elseif(
-    RefAST _t) {
+    WalkNode _t) {
   matchType(_t, ELSEIF);
   Absyn::Exp cond = expression(_t->getFirstChild());
   std::vector<Absyn::EquationItem> eqs = equation_list(_retTree);
@@ -134,7 +132,7 @@ std::pair<Absyn::Exp, std::vector<Absyn::EquationItem>> modelica_tree_parser::eq
   return {std::move(cond), std::move(eqs)};
 }
 
-Absyn::Equation modelica_tree_parser::for_equation(RefAST _t) {
+Absyn::Equation modelica_tree_parser::for_equation(WalkNode _t) {
   matchType(_t, FOR);
   std::vector<Absyn::ForIterator> iterators = for_indices(_t->getFirstChild());
   std::vector<Absyn::EquationItem> eqs = equation_list(_retTree);
@@ -142,11 +140,11 @@ Absyn::Equation modelica_tree_parser::for_equation(RefAST _t) {
   return Absyn::EQ_FOR{std::move(iterators), std::move(eqs)};
 }
 
-Absyn::Equation modelica_tree_parser::when_equation(RefAST _t) {
+Absyn::Equation modelica_tree_parser::when_equation(WalkNode _t) {
   matchType(_t, WHEN);
   Absyn::Exp cond = expression(_t->getFirstChild());
   std::vector<Absyn::EquationItem> eqs = equation_list(_retTree);
-  RefAST c = _retTree;
+  WalkNode c = _retTree;
   std::vector<std::pair<Absyn::Exp, std::vector<Absyn::EquationItem>>> branches;
   while (la(c) == ELSEWHEN) {
     branches.push_back(equation_elsewhen(c));
@@ -157,7 +155,7 @@ Absyn::Equation modelica_tree_parser::when_equation(RefAST _t) {
 }
 
 std::pair<Absyn::Exp, std::vector<Absyn::EquationItem>> modelica_tree_parser::equation_elsewhen(
-    RefAST _t) {
+    WalkNode _t) {
   matchType(_t, ELSEWHEN);
   Absyn::Exp cond = expression(_t->getFirstChild());
   std::vector<Absyn::EquationItem> eqs = equation_list(_retTree);
@@ -165,10 +163,10 @@ std::pair<Absyn::Exp, std::vector<Absyn::EquationItem>> modelica_tree_parser::eq
   return {std::move(cond), std::move(eqs)};
 }
 
-std::vector<Absyn::Case> modelica_tree_parser::match_cases(RefAST _t) {
+std::vector<Absyn::Case> modelica_tree_parser::match_cases(WalkNode _t) {
   std::vector<Absyn::Case> cases;
   while (la(_t) == CASE) {
-    RefAST c = _t->getFirstChild();
+    WalkNode c = _t->getFirstChild();
     Absyn::Exp pattern = case_pattern(c);
     std::optional<std::string> cmt = string_comment(_retTree);
     std::vector<Absyn::ElementItem> locals = local_declarations(_retTree);
@@ -182,7 +180,7 @@ std::vector<Absyn::Case> modelica_tree_parser::match_cases(RefAST _t) {
   switch (la(_t)) {
     case NULL_TREE_LOOKAHEAD: break;
     case ELSE: {
-      RefAST c = _t->getFirstChild();
+      WalkNode c = _t->getFirstChild();
       std::optional<std::string> cmt = string_comment(c);
       std::vector<Absyn::ElementItem> locals = local_declarations(_retTree);
       std::vector<Absyn::EquationItem> eqs = equation_list(_retTree);

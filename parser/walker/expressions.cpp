@@ -7,8 +7,6 @@
 // stack; operands are still walked left to right, in source order.
 #include "parser/modelica_tree_parser.hpp"
 
-using antlr::RefAST;
-
 namespace {
 
 // The node types that primary walks and that no operator level above it
@@ -27,7 +25,7 @@ bool isPrimaryNode(int type) {
 
 }  // namespace
 
-Absyn::Exp modelica_tree_parser::expression(RefAST _t) {
+Absyn::Exp modelica_tree_parser::expression(WalkNode _t) {
   switch (la(_t)) {
     case IF:
       return if_expression(_t);
@@ -60,11 +58,11 @@ Absyn::Exp modelica_tree_parser::expression(RefAST _t) {
   }
 }
 
-Absyn::Exp modelica_tree_parser::if_expression(RefAST _t) {
+Absyn::Exp modelica_tree_parser::if_expression(WalkNode _t) {
   matchType(_t, IF);
   Absyn::Exp cond = expression(_t->getFirstChild());
   Absyn::Exp value = expression(_retTree);
-  RefAST c = _retTree;
+  WalkNode c = _retTree;
   std::vector<std::pair<Absyn::Exp, Absyn::Exp>> branches;
   while (la(c) == ELSEIF) {
     branches.push_back(elseif_expression(c));
@@ -78,7 +76,7 @@ Absyn::Exp modelica_tree_parser::if_expression(RefAST _t) {
   return Absyn::IFEXP{std::move(cond), std::move(value), std::move(acc), {}};
 }
 
-std::pair<Absyn::Exp, Absyn::Exp> modelica_tree_parser::elseif_expression(RefAST _t) {
+std::pair<Absyn::Exp, Absyn::Exp> modelica_tree_parser::elseif_expression(WalkNode _t) {
   matchType(_t, ELSEIF);
   Absyn::Exp cond = expression(_t->getFirstChild());
   Absyn::Exp value = expression(_retTree);
@@ -86,7 +84,7 @@ std::pair<Absyn::Exp, Absyn::Exp> modelica_tree_parser::elseif_expression(RefAST
   return {std::move(cond), std::move(value)};
 }
 
-Absyn::Exp modelica_tree_parser::expression_or_empty(RefAST _t) {
+Absyn::Exp modelica_tree_parser::expression_or_empty(WalkNode _t) {
   if (la(_t) == EMPTY) {
     _retTree = _t->getNextSibling();
     return Absyn::TUPLE{{}};
@@ -95,18 +93,18 @@ Absyn::Exp modelica_tree_parser::expression_or_empty(RefAST _t) {
   return expression(_t);
 }
 
-Absyn::Exp modelica_tree_parser::case_pattern(RefAST _t) { return expression_or_empty(_t); }
+Absyn::Exp modelica_tree_parser::case_pattern(WalkNode _t) { return expression_or_empty(_t); }
 
-Absyn::Exp modelica_tree_parser::tuple_expression_list(RefAST _t) {
+Absyn::Exp modelica_tree_parser::tuple_expression_list(WalkNode _t) {
   // The same node shape as an expression list; one element is no tuple.
   std::vector<Absyn::Exp> exps = expression_list(_t);
   if (exps.size() == 1) return std::move(exps.front());
   return Absyn::TUPLE{std::move(exps)};
 }
 
-Absyn::Exp modelica_tree_parser::code_expression(RefAST _t) {
+Absyn::Exp modelica_tree_parser::code_expression(WalkNode _t) {
   const int type = la(_t);
-  RefAST c = _t->getFirstChild();
+  WalkNode c = _t->getFirstChild();
   Absyn::Code code;
   switch (type) {
     case CODE_EXPRESSION: code = Absyn::C_EXPRESSION{expression(c)}; break;
@@ -137,8 +135,8 @@ Absyn::Exp modelica_tree_parser::code_expression(RefAST _t) {
 
 // ---- List construction, ranges, logical operators, relations.
 
-Absyn::Exp modelica_tree_parser::cons_expression(RefAST _t) {
-  const RefAST start = _t;
+Absyn::Exp modelica_tree_parser::cons_expression(WalkNode _t) {
+  const WalkNode start = _t;
   // CONS nests to the right and "as" binds a whole cons expression: walk the
   // spine with a loop, keeping the heads and names in source order.
   struct Link {
@@ -153,7 +151,7 @@ Absyn::Exp modelica_tree_parser::cons_expression(RefAST _t) {
       spine.push_back(Link{false, {}, std::move(head)});
       _t = _retTree;
     } else if (la(_t) == AS) {
-      RefAST id = _t->getFirstChild();
+      WalkNode id = _t->getFirstChild();
       matchType(id, IDENT);
       spine.push_back(Link{true, id->getText(), Absyn::Exp{}});
       _t = id->getNextSibling();
@@ -172,7 +170,7 @@ Absyn::Exp modelica_tree_parser::cons_expression(RefAST _t) {
   return e;
 }
 
-Absyn::Exp modelica_tree_parser::simple_expression(RefAST _t) {
+Absyn::Exp modelica_tree_parser::simple_expression(WalkNode _t) {
   switch (la(_t)) {
     case RANGE2: {
       Absyn::Exp start = logical_expression(_t->getFirstChild());
@@ -198,9 +196,9 @@ namespace {
 // tells the level's operator types, `left` walks the innermost first operand,
 // `right` each second operand, `make` builds one record.
 template <class IsOp, class Left, class Right, class Make>
-Absyn::Exp leftChain(RefAST t, IsOp isOp, Left left, Right right, Make make, RefAST& resume) {
-  const RefAST start = t;
-  std::vector<RefAST> ops;
+Absyn::Exp leftChain(WalkNode t, IsOp isOp, Left left, Right right, Make make, WalkNode& resume) {
+  const WalkNode start = t;
+  std::vector<WalkNode> ops;
   while (t && isOp(t->getType())) {
     ops.push_back(t);
     t = t->getFirstChild();
@@ -216,12 +214,12 @@ Absyn::Exp leftChain(RefAST t, IsOp isOp, Left left, Right right, Make make, Ref
 
 }  // namespace
 
-Absyn::Exp modelica_tree_parser::logical_expression(RefAST _t) {
+Absyn::Exp modelica_tree_parser::logical_expression(WalkNode _t) {
   if (la(_t) != OR) return logical_term(_t);
-  RefAST resume;
+  WalkNode resume;
   Absyn::Exp e = leftChain(
       _t, [](int type) { return type == OR; },
-      [this](RefAST n) { return logical_term(n); }, [this](RefAST n) { return logical_term(n); },
+      [this](WalkNode n) { return logical_term(n); }, [this](WalkNode n) { return logical_term(n); },
       [](int, Absyn::Exp a, Absyn::Exp b) -> Absyn::Exp {
         return Absyn::LBINARY{std::move(a), Absyn::Operator::OR, std::move(b)};
       },
@@ -230,12 +228,12 @@ Absyn::Exp modelica_tree_parser::logical_expression(RefAST _t) {
   return e;
 }
 
-Absyn::Exp modelica_tree_parser::logical_term(RefAST _t) {
+Absyn::Exp modelica_tree_parser::logical_term(WalkNode _t) {
   if (la(_t) != AND) return logical_factor(_t);
-  RefAST resume;
+  WalkNode resume;
   Absyn::Exp e = leftChain(
       _t, [](int type) { return type == AND; },
-      [this](RefAST n) { return logical_factor(n); }, [this](RefAST n) { return logical_factor(n); },
+      [this](WalkNode n) { return logical_factor(n); }, [this](WalkNode n) { return logical_factor(n); },
       [](int, Absyn::Exp a, Absyn::Exp b) -> Absyn::Exp {
         return Absyn::LBINARY{std::move(a), Absyn::Operator::AND, std::move(b)};
       },
@@ -244,14 +242,14 @@ Absyn::Exp modelica_tree_parser::logical_term(RefAST _t) {
   return e;
 }
 
-Absyn::Exp modelica_tree_parser::logical_factor(RefAST _t) {
+Absyn::Exp modelica_tree_parser::logical_factor(WalkNode _t) {
   if (la(_t) != NOT) return relation(_t);
   Absyn::Exp e = relation(_t->getFirstChild());
   _retTree = _t->getNextSibling();
   return Absyn::LUNARY{Absyn::Operator::NOT, std::move(e)};
 }
 
-Absyn::Exp modelica_tree_parser::relation(RefAST _t) {
+Absyn::Exp modelica_tree_parser::relation(WalkNode _t) {
   Absyn::Operator op;
   switch (la(_t)) {
     case LESS: case RLESS: op = Absyn::Operator::LESS; break;
@@ -303,17 +301,17 @@ Absyn::Exp makeBinary(int type, Absyn::Exp a, Absyn::Exp b) {
 
 }  // namespace
 
-Absyn::Exp modelica_tree_parser::arithmetic_expression(RefAST _t) {
+Absyn::Exp modelica_tree_parser::arithmetic_expression(WalkNode _t) {
   if (!isAdditive(la(_t))) return unary_arithmetic_expression(_t);
-  RefAST resume;
+  WalkNode resume;
   Absyn::Exp e = leftChain(
-      _t, isAdditive, [this](RefAST n) { return unary_arithmetic_expression(n); },
-      [this](RefAST n) { return term(n); }, makeBinary, resume);
+      _t, isAdditive, [this](WalkNode n) { return unary_arithmetic_expression(n); },
+      [this](WalkNode n) { return term(n); }, makeBinary, resume);
   _retTree = resume;
   return e;
 }
 
-Absyn::Exp modelica_tree_parser::unary_arithmetic_expression(RefAST _t) {
+Absyn::Exp modelica_tree_parser::unary_arithmetic_expression(WalkNode _t) {
   Absyn::Operator op;
   switch (la(_t)) {
     case UNARY_PLUS: op = Absyn::Operator::UPLUS; break;
@@ -327,17 +325,17 @@ Absyn::Exp modelica_tree_parser::unary_arithmetic_expression(RefAST _t) {
   return Absyn::UNARY{op, std::move(e)};
 }
 
-Absyn::Exp modelica_tree_parser::term(RefAST _t) {
+Absyn::Exp modelica_tree_parser::term(WalkNode _t) {
   if (!isMultiplicative(la(_t))) return factor(_t);
-  RefAST resume;
+  WalkNode resume;
   Absyn::Exp e = leftChain(
-      _t, isMultiplicative, [this](RefAST n) { return factor(n); },
-      [this](RefAST n) { return factor(n); }, makeBinary, resume);
+      _t, isMultiplicative, [this](WalkNode n) { return factor(n); },
+      [this](WalkNode n) { return factor(n); }, makeBinary, resume);
   _retTree = resume;
   return e;
 }
 
-Absyn::Exp modelica_tree_parser::factor(RefAST _t) {
+Absyn::Exp modelica_tree_parser::factor(WalkNode _t) {
   const int type = la(_t);
   if (type != POWER && type != POWER_EW) return primary(_t);
   Absyn::Exp a = primary(_t->getFirstChild());

@@ -2,6 +2,7 @@
 // names, the constant sets of node types, and the helpers every rule uses
 // to match nodes, raise its two recognition errors and record positions.
 #include <antlr/ASTNULLType.hpp>
+#include <antlr/MismatchedTokenException.hpp>
 #include <antlr/NoViableAltException.hpp>
 
 #include "parser/modelica_tree_parser.hpp"
@@ -267,12 +268,12 @@ bool modelica_tree_parser::startsComponentClause(int type) {
   }
 }
 
-void modelica_tree_parser::noViableAlt(const antlr::RefAST& t) const {
+void modelica_tree_parser::noViableAlt(WalkNode t) const {
   throw antlr::NoViableAltException(orNull(t));
 }
 
-antlr::RefAST modelica_tree_parser::orNull(const antlr::RefAST& t) {
-  if (t) return t;
+antlr::RefAST modelica_tree_parser::orNull(WalkNode t) {
+  if (t) return t.counted();
   if (Parser::detail::detachedStackLimit == 0) return ASTNULL;
   // A parse on a worker thread must not share the runtime's sentinel (its
   // reference count is no atomic): it gets one of its own, which the match
@@ -281,10 +282,13 @@ antlr::RefAST modelica_tree_parser::orNull(const antlr::RefAST& t) {
   return local;
 }
 
-void modelica_tree_parser::matchType(const antlr::RefAST& t, int type) { match(orNull(t), type); }
+// The error of the runtime's match for a node that is missing or of another type.
+void modelica_tree_parser::mismatch(WalkNode t, int type) {
+  throw antlr::MismatchedTokenException(getTokenNames(), getNumTokens(), orNull(t), type, false);
+}
 
-Absyn::Info modelica_tree_parser::nodeInfo(const antlr::RefAST& t, bool readOnly) {
-  const walker_glue::Position pos = walker_glue::nodePosition(t);
+Absyn::Info modelica_tree_parser::nodeInfo(WalkNode t, bool readOnly) {
+  const walker_glue::Position pos = walker_glue::nodePosition(t.get());
   return Absyn::INFO{walker_glue::currentFileName(), readOnly, pos.line, pos.column,
                      pos.endLine, pos.endColumn, Absyn::TIMESTAMP{0.0, 0.0}};
 }

@@ -6,9 +6,9 @@
 
 namespace walker_glue {
 
-Position nodePosition(const antlr::RefAST& t) {
+Position nodePosition(const MyAST* node) {
   Position pos;
-  if (auto* node = dynamic_cast<MyAST*>(t.get())) {
+  if (node != nullptr) {
     pos.line = node->line();
     pos.column = node->column();
     pos.endLine = node->end_line();

@@ -2,9 +2,9 @@
 // nodes and the parse glue's current file name and read-only flag.
 #pragma once
 
-#include <antlr/AST.hpp>
-
 #include <string>
+
+class MyAST;
 
 namespace walker_glue {
 
@@ -16,8 +16,8 @@ struct Position {
 };
 
 // The line, column, end line and end column a node reports (with the node's
-// fall-backs to its neighbours); all 0 for a node that is no MyAST node.
-Position nodePosition(const antlr::RefAST& t);
+// fall-backs to its neighbours); all 0 for no node.
+Position nodePosition(const MyAST* node);
 
 // The name of the file being parsed ("" when none) and whether it is read-only.
 std::string currentFileName();

@@ -3,17 +3,15 @@
 // extends clauses.
 #include "parser/modelica_tree_parser.hpp"
 
-using antlr::RefAST;
-
 namespace {
 
 Absyn::Each eachOf(bool each) { return each ? Absyn::Each::EACH : Absyn::Each::NON_EACH; }
 
 }  // namespace
 
-std::vector<Absyn::ElementArg> modelica_tree_parser::class_modification(RefAST _t) {
+std::vector<Absyn::ElementArg> modelica_tree_parser::class_modification(WalkNode _t) {
   matchType(_t, CLASS_MODIFICATION);
-  RefAST child = _t->getFirstChild();
+  WalkNode child = _t->getFirstChild();
   std::vector<Absyn::ElementArg> args;
   switch (la(child)) {
     case NULL_TREE_LOOKAHEAD: break;
@@ -24,11 +22,12 @@ std::vector<Absyn::ElementArg> modelica_tree_parser::class_modification(RefAST _
   return args;
 }
 
-std::vector<Absyn::ElementArg> modelica_tree_parser::argument_list(RefAST _t) {
+std::vector<Absyn::ElementArg> modelica_tree_parser::argument_list(WalkNode _t) {
   matchType(_t, ARGUMENT_LIST);
   std::vector<Absyn::ElementArg> args;
+  args.reserve(runLength(_t->getFirstChild()));
   args.push_back(argument(_t->getFirstChild()));
-  RefAST child = _retTree;
+  WalkNode child = _retTree;
   while (la(child) == ELEMENT_MODIFICATION || la(child) == ELEMENT_REDECLARATION) {
     args.push_back(argument(child));
     child = _retTree;
@@ -37,7 +36,7 @@ std::vector<Absyn::ElementArg> modelica_tree_parser::argument_list(RefAST _t) {
   return args;
 }
 
-Absyn::ElementArg modelica_tree_parser::argument(RefAST _t) {
+Absyn::ElementArg modelica_tree_parser::argument(WalkNode _t) {
   Absyn::ElementArg arg;
   switch (la(_t)) {
     case ELEMENT_MODIFICATION: arg = element_modification_or_replaceable(_t->getFirstChild()); break;
@@ -48,9 +47,9 @@ Absyn::ElementArg modelica_tree_parser::argument(RefAST _t) {
   return arg;
 }
 
-Absyn::ElementArg modelica_tree_parser::element_redeclaration(RefAST _t) {
+Absyn::ElementArg modelica_tree_parser::element_redeclaration(WalkNode _t) {
   matchType(_t, REDECLARE);
-  RefAST c = _t->getFirstChild();
+  WalkNode c = _t->getFirstChild();
   bool each = false, final_ = false;
   if (la(c) == EACH) {
     each = true;
@@ -82,10 +81,10 @@ Absyn::ElementArg modelica_tree_parser::element_redeclaration(RefAST _t) {
   return result;
 }
 
-Absyn::ElementArg modelica_tree_parser::element_replaceable(RefAST _t, bool each, bool final_,
+Absyn::ElementArg modelica_tree_parser::element_replaceable(WalkNode _t, bool each, bool final_,
                                                            bool redeclare) {
   matchType(_t, REPLACEABLE);
-  RefAST c = _t->getFirstChild();
+  WalkNode c = _t->getFirstChild();
   Absyn::ElementSpec spec;
   if (startsComponentClause(la(c))) {
     spec = component_clause1(c);
@@ -113,10 +112,10 @@ Absyn::ElementArg modelica_tree_parser::element_replaceable(RefAST _t, bool each
                               eachOf(each), std::move(spec), std::move(constrain)};
 }
 
-Absyn::ElementSpec modelica_tree_parser::constraining_clause(RefAST _t) {
+Absyn::ElementSpec modelica_tree_parser::constraining_clause(WalkNode _t) {
   if (la(_t) != EXTENDS && la(_t) != CONSTRAINEDBY) noViableAlt(_t);
   Absyn::Path path = name_path(_t->getFirstChild());
-  RefAST c = _retTree;
+  WalkNode c = _retTree;
   std::vector<Absyn::ElementArg> args;
   switch (la(c)) {
     case NULL_TREE_LOOKAHEAD: break;
@@ -127,24 +126,24 @@ Absyn::ElementSpec modelica_tree_parser::constraining_clause(RefAST _t) {
   return Absyn::EXTENDS{std::move(path), std::move(args), std::nullopt};
 }
 
-Absyn::Annotation modelica_tree_parser::annotation(RefAST _t) {
+Absyn::Annotation modelica_tree_parser::annotation(WalkNode _t) {
   matchType(_t, ANNOTATION);
   std::vector<Absyn::ElementArg> args = class_modification(_t->getFirstChild());
   _retTree = _t->getNextSibling();
   return Absyn::ANNOTATION{std::move(args)};
 }
 
-Absyn::Annotation modelica_tree_parser::external_annotation(RefAST _t) {
+Absyn::Annotation modelica_tree_parser::external_annotation(WalkNode _t) {
   matchType(_t, EXTERNAL_ANNOTATION);
   Absyn::Annotation ann = annotation(_t->getFirstChild());
   _retTree = _t->getNextSibling();
   return ann;
 }
 
-std::optional<Absyn::Comment> modelica_tree_parser::comment(RefAST _t) {
+std::optional<Absyn::Comment> modelica_tree_parser::comment(WalkNode _t) {
   matchType(_t, COMMENT);
   std::optional<std::string> text = string_comment(_t->getFirstChild());
-  RefAST c = _retTree;
+  WalkNode c = _retTree;
   std::optional<Absyn::Annotation> ann;
   switch (la(c)) {
     case NULL_TREE_LOOKAHEAD: break;
@@ -156,10 +155,10 @@ std::optional<Absyn::Comment> modelica_tree_parser::comment(RefAST _t) {
   return Absyn::COMMENT{std::move(ann), std::move(text)};
 }
 
-Absyn::ElementSpec modelica_tree_parser::extends_clause(RefAST _t) {
+Absyn::ElementSpec modelica_tree_parser::extends_clause(WalkNode _t) {
   matchType(_t, EXTENDS);
   Absyn::Path path = name_path(_t->getFirstChild());
-  RefAST c = _retTree;
+  WalkNode c = _retTree;
   std::vector<Absyn::ElementArg> args;
   switch (la(c)) {
     case CLASS_MODIFICATION:
@@ -179,11 +178,11 @@ Absyn::ElementSpec modelica_tree_parser::extends_clause(RefAST _t) {
   return Absyn::EXTENDS{std::move(path), std::move(args), std::move(ann)};
 }
 
-Absyn::Modification modelica_tree_parser::modification(RefAST _t) {
+Absyn::Modification modelica_tree_parser::modification(WalkNode _t) {
   switch (la(_t)) {
     case CLASS_MODIFICATION: {
       std::vector<Absyn::ElementArg> args = class_modification(_t);
-      RefAST c = _retTree;
+      WalkNode c = _retTree;
       std::optional<Absyn::Exp> binding;
       switch (la(c)) {
         case EQUALS:
@@ -209,9 +208,9 @@ Absyn::Modification modelica_tree_parser::modification(RefAST _t) {
   }
 }
 
-Absyn::ElementArg modelica_tree_parser::element_modification(RefAST _t, bool each, bool final_) {
+Absyn::ElementArg modelica_tree_parser::element_modification(WalkNode _t, bool each, bool final_) {
   Absyn::ComponentRef cref = component_reference(_t);
-  RefAST c = _retTree;
+  WalkNode c = _retTree;
   std::optional<Absyn::Modification> mod;
   switch (la(c)) {
     case ASSIGN: case EQUALS: case CLASS_MODIFICATION:
@@ -226,7 +225,7 @@ Absyn::ElementArg modelica_tree_parser::element_modification(RefAST _t, bool eac
   return Absyn::MODIFICATION{final_, eachOf(each), std::move(cref), std::move(mod), std::move(text)};
 }
 
-Absyn::ElementArg modelica_tree_parser::element_modification_or_replaceable(RefAST _t) {
+Absyn::ElementArg modelica_tree_parser::element_modification_or_replaceable(WalkNode _t) {
   bool each = false, final_ = false;
   switch (la(_t)) {
     case EACH: each = true; _t = _t->getNextSibling(); break;
@@ -245,7 +244,7 @@ Absyn::ElementArg modelica_tree_parser::element_modification_or_replaceable(RefA
   }
 }
 
-Absyn::Exp modelica_tree_parser::condition_attribute(RefAST _t) {
+Absyn::Exp modelica_tree_parser::condition_attribute(WalkNode _t) {
   matchType(_t, IF);
   Absyn::Exp e = expression(_t->getFirstChild());
   _retTree = _t->getNextSibling();

@@ -2,9 +2,7 @@
 // dotted names, imports, within clauses and string comments.
 #include "parser/modelica_tree_parser.hpp"
 
-using antlr::RefAST;
-
-void modelica_tree_parser::type_prefix(RefAST _t, TypePrefix& prefix) {
+void modelica_tree_parser::type_prefix(WalkNode _t, TypePrefix& prefix) {
   bool flow = false, stream = false;
   int variability = 0, direction = 0;
   switch (la(_t)) {
@@ -53,7 +51,7 @@ void modelica_tree_parser::type_prefix(RefAST _t, TypePrefix& prefix) {
   _retTree = _t;
 }
 
-Absyn::Restriction modelica_tree_parser::class_restriction(RefAST _t) {
+Absyn::Restriction modelica_tree_parser::class_restriction(WalkNode _t) {
   Absyn::Restriction r;
   switch (la(_t)) {
     case CLASS: r = Absyn::R_CLASS{}; break;
@@ -76,7 +74,7 @@ Absyn::Restriction modelica_tree_parser::class_restriction(RefAST _t) {
   return r;
 }
 
-Absyn::Operator modelica_tree_parser::relational_operator(RefAST _t) {
+Absyn::Operator modelica_tree_parser::relational_operator(WalkNode _t) {
   Absyn::Operator op;
   switch (la(_t)) {
     case LESS: op = Absyn::Operator::LESS; break;
@@ -93,11 +91,11 @@ Absyn::Operator modelica_tree_parser::relational_operator(RefAST _t) {
 
 // A dotted name arrives nested to the right: "."(a, "."(b, c)). The parts are
 // collected with a loop and the path is built from its last part outwards.
-Absyn::Path modelica_tree_parser::name_path(RefAST _t) {
-  const RefAST start = _t;
+Absyn::Path modelica_tree_parser::name_path(WalkNode _t) {
+  const WalkNode start = _t;
   std::vector<std::string> qualifiers;
   while (la(_t) == DOT) {
-    RefAST first = _t->getFirstChild();
+    WalkNode first = _t->getFirstChild();
     matchType(first, IDENT);
     qualifiers.push_back(first->getText());
     _t = first->getNextSibling();
@@ -110,11 +108,11 @@ Absyn::Path modelica_tree_parser::name_path(RefAST _t) {
   return path;
 }
 
-std::string modelica_tree_parser::name_path_text(RefAST _t) {
-  const RefAST start = _t;
+std::string modelica_tree_parser::name_path_text(WalkNode _t) {
+  const WalkNode start = _t;
   std::string text;
   while (la(_t) == DOT) {
-    RefAST first = _t->getFirstChild();
+    WalkNode first = _t->getFirstChild();
     matchType(first, IDENT);
     text += first->getText();
     text += '.';
@@ -126,7 +124,7 @@ std::string modelica_tree_parser::name_path_text(RefAST _t) {
   return text;
 }
 
-Absyn::Import modelica_tree_parser::implicit_import_name(RefAST _t) {
+Absyn::Import modelica_tree_parser::implicit_import_name(WalkNode _t) {
   Absyn::Import imp;
   switch (la(_t)) {
     case QUALIFIED: imp = Absyn::QUAL_IMPORT{name_path(_t->getFirstChild())}; break;
@@ -137,18 +135,18 @@ Absyn::Import modelica_tree_parser::implicit_import_name(RefAST _t) {
   return imp;
 }
 
-Absyn::Import modelica_tree_parser::explicit_import_name(RefAST _t) {
+Absyn::Import modelica_tree_parser::explicit_import_name(WalkNode _t) {
   matchType(_t, EQUALS);
-  RefAST alias = _t->getFirstChild();
+  WalkNode alias = _t->getFirstChild();
   matchType(alias, IDENT);
   Absyn::Path path = name_path(alias->getNextSibling());
   _retTree = _t->getNextSibling();
   return Absyn::NAMED_IMPORT{alias->getText(), std::move(path)};
 }
 
-Absyn::Within modelica_tree_parser::within_clause(RefAST _t) {
+Absyn::Within modelica_tree_parser::within_clause(WalkNode _t) {
   matchType(_t, WITHIN);
-  RefAST child = _t->getFirstChild();
+  WalkNode child = _t->getFirstChild();
   Absyn::Within within;
   switch (la(child)) {
     case DOT: case IDENT: within = Absyn::WITHIN{name_path(child)}; break;
@@ -161,9 +159,9 @@ Absyn::Within modelica_tree_parser::within_clause(RefAST _t) {
 
 // "+" nests to the left: PLUS(PLUS(s1, s2), s3). Descend the first children to
 // the leading string, then append the strings on the way back out.
-std::string modelica_tree_parser::string_concatenation(RefAST _t) {
-  const RefAST start = _t;
-  std::vector<RefAST> pluses;
+std::string modelica_tree_parser::string_concatenation(WalkNode _t) {
+  const WalkNode start = _t;
+  std::vector<WalkNode> pluses;
   while (la(_t) == PLUS) {
     pluses.push_back(_t);
     _t = _t->getFirstChild();
@@ -171,7 +169,7 @@ std::string modelica_tree_parser::string_concatenation(RefAST _t) {
   if (la(_t) != STRING) noViableAlt(_t);
   std::string text = _t->getText();
   for (auto it = pluses.rbegin(); it != pluses.rend(); ++it) {
-    RefAST right = (*it)->getFirstChild()->getNextSibling();
+    WalkNode right = (*it)->getFirstChild()->getNextSibling();
     matchType(right, STRING);
     text += right->getText();
   }
@@ -209,7 +207,7 @@ bool mayFollowStringComment(int type) {
 
 }  // namespace
 
-std::optional<std::string> modelica_tree_parser::string_comment(RefAST _t) {
+std::optional<std::string> modelica_tree_parser::string_comment(WalkNode _t) {
   if (la(_t) == STRING_COMMENT) {
     std::string text = string_concatenation(_t->getFirstChild());
     _retTree = _t->getNextSibling();
@@ -223,7 +221,7 @@ std::optional<std::string> modelica_tree_parser::string_comment(RefAST _t) {
 // The parser gives a single identifier as an IDENT node and several as
 // IDENT_LIST(a, IDENT_LIST(b, c)); both forms, and flat IDENT_LIST children,
 // give the identifiers in source order.
-std::vector<Absyn::Ident> modelica_tree_parser::ident_list(RefAST _t) {
+std::vector<Absyn::Ident> modelica_tree_parser::ident_list(WalkNode _t) {
   std::vector<Absyn::Ident> names;
   if (la(_t) == IDENT) {
     names.push_back(_t->getText());
@@ -231,7 +229,7 @@ std::vector<Absyn::Ident> modelica_tree_parser::ident_list(RefAST _t) {
     return names;
   }
   matchType(_t, IDENT_LIST);
-  RefAST child = _t->getFirstChild();
+  WalkNode child = _t->getFirstChild();
   matchType(child, IDENT);
   names.push_back(child->getText());
   child = child->getNextSibling();
@@ -240,7 +238,7 @@ std::vector<Absyn::Ident> modelica_tree_parser::ident_list(RefAST _t) {
       names.push_back(child->getText());
       child = child->getNextSibling();
     } else if (la(child) == IDENT_LIST) {
-      RefAST first = child->getFirstChild();
+      WalkNode first = child->getFirstChild();
       matchType(first, IDENT);
       names.push_back(first->getText());
       child = first->getNextSibling();

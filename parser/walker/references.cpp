@@ -2,8 +2,6 @@
 // specifiers, named arguments and connect clauses.
 #include "parser/modelica_tree_parser.hpp"
 
-using antlr::RefAST;
-
 namespace {
 
 struct RefPart {
@@ -15,12 +13,12 @@ struct RefPart {
 
 // A qualified reference nests to the right: "."(a, "."(b, c)). The parts are
 // walked with a loop and the reference is built from its last part outwards.
-Absyn::ComponentRef modelica_tree_parser::component_reference(RefAST _t) {
-  const RefAST start = _t;
+Absyn::ComponentRef modelica_tree_parser::component_reference(WalkNode _t) {
+  const WalkNode start = _t;
   std::vector<RefPart> qualifiers;
   // The subscripts of an IDENT node: its optional LBRACK child.
-  auto identSubscripts = [this](const RefAST& ident) {
-    RefAST child = ident->getFirstChild();
+  auto identSubscripts = [this](const WalkNode& ident) {
+    WalkNode child = ident->getFirstChild();
     std::vector<Absyn::Subscript> subs;
     if (la(child) == LBRACK)
       subs = array_subscripts(child);
@@ -29,7 +27,7 @@ Absyn::ComponentRef modelica_tree_parser::component_reference(RefAST _t) {
     return subs;
   };
   while (la(_t) == DOT) {
-    RefAST first = _t->getFirstChild();
+    WalkNode first = _t->getFirstChild();
     matchType(first, IDENT);
     qualifiers.push_back(RefPart{first->getText(), identSubscripts(first)});
     _t = first->getNextSibling();
@@ -46,11 +44,12 @@ Absyn::ComponentRef modelica_tree_parser::component_reference(RefAST _t) {
   return cref;
 }
 
-std::vector<Absyn::Subscript> modelica_tree_parser::array_subscripts(RefAST _t) {
+std::vector<Absyn::Subscript> modelica_tree_parser::array_subscripts(WalkNode _t) {
   matchType(_t, LBRACK);
   std::vector<Absyn::Subscript> subs;
+  subs.reserve(runLength(_t->getFirstChild()));
   subs.push_back(subscript(_t->getFirstChild()));
-  RefAST child = _retTree;
+  WalkNode child = _retTree;
   while (inSubscriptStartSet(la(child))) {
     subs.push_back(subscript(child));
     child = _retTree;
@@ -59,7 +58,7 @@ std::vector<Absyn::Subscript> modelica_tree_parser::array_subscripts(RefAST _t) 
   return subs;
 }
 
-Absyn::Subscript modelica_tree_parser::subscript(RefAST _t) {
+Absyn::Subscript modelica_tree_parser::subscript(WalkNode _t) {
   if (la(_t) == COLON) {
     _retTree = _t->getNextSibling();
     return Absyn::NOSUB{};
@@ -69,14 +68,14 @@ Absyn::Subscript modelica_tree_parser::subscript(RefAST _t) {
 }
 
 std::string modelica_tree_parser::flat_component_reference(
-    RefAST _t, std::optional<std::vector<Absyn::Subscript>>& lastSubscripts) {
-  const RefAST start = _t;
+    WalkNode _t, std::optional<std::vector<Absyn::Subscript>>& lastSubscripts) {
+  const WalkNode start = _t;
   std::string text;
   while (la(_t) == DOT) {
-    RefAST first = _t->getFirstChild();
+    WalkNode first = _t->getFirstChild();
     matchType(first, IDENT);
     text += first->getText();
-    RefAST sub = first->getFirstChild();
+    WalkNode sub = first->getFirstChild();
     if (la(sub) == LBRACK)
       text += flat_array_subscripts(sub);
     else if (la(sub) != NULL_TREE_LOOKAHEAD)
@@ -86,7 +85,7 @@ std::string modelica_tree_parser::flat_component_reference(
   }
   if (la(_t) != IDENT) noViableAlt(_t);
   text += _t->getText();
-  RefAST sub = _t->getFirstChild();
+  WalkNode sub = _t->getFirstChild();
   if (la(sub) == LBRACK)
     lastSubscripts = array_subscripts(sub);
   else if (la(sub) == NULL_TREE_LOOKAHEAD)
@@ -97,7 +96,7 @@ std::string modelica_tree_parser::flat_component_reference(
   return text;
 }
 
-Absyn::TypeSpec modelica_tree_parser::type_specifier(RefAST _t) {
+Absyn::TypeSpec modelica_tree_parser::type_specifier(WalkNode _t) {
   Absyn::Path path = name_path(_t);
   _t = _retTree;
   std::optional<std::vector<Absyn::TypeSpec>> typeArgs;
@@ -129,7 +128,7 @@ Absyn::TypeSpec modelica_tree_parser::type_specifier(RefAST _t) {
   return Absyn::TPATH{std::move(path), std::move(dims)};
 }
 
-std::vector<Absyn::TypeSpec> modelica_tree_parser::type_specifier_list(RefAST _t) {
+std::vector<Absyn::TypeSpec> modelica_tree_parser::type_specifier_list(WalkNode _t) {
   std::vector<Absyn::TypeSpec> specs;
   specs.push_back(type_specifier(_t));
   _t = _retTree;
@@ -141,20 +140,21 @@ std::vector<Absyn::TypeSpec> modelica_tree_parser::type_specifier_list(RefAST _t
   return specs;
 }
 
-Absyn::NamedArg modelica_tree_parser::named_argument(RefAST _t) {
+Absyn::NamedArg modelica_tree_parser::named_argument(WalkNode _t) {
   matchType(_t, EQUALS);
-  RefAST name = _t->getFirstChild();
+  WalkNode name = _t->getFirstChild();
   matchType(name, IDENT);
   Absyn::Exp value = expression(name->getNextSibling());
   _retTree = _t->getNextSibling();
   return Absyn::NAMEDARG{name->getText(), std::move(value)};
 }
 
-std::vector<Absyn::NamedArg> modelica_tree_parser::named_arguments(RefAST _t) {
+std::vector<Absyn::NamedArg> modelica_tree_parser::named_arguments(WalkNode _t) {
   matchType(_t, NAMED_ARGUMENTS);
   std::vector<Absyn::NamedArg> args;
+  args.reserve(runLength(_t->getFirstChild()));
   args.push_back(named_argument(_t->getFirstChild()));
-  RefAST child = _retTree;
+  WalkNode child = _retTree;
   while (la(child) == EQUALS) {
     args.push_back(named_argument(child));
     child = _retTree;
@@ -163,7 +163,7 @@ std::vector<Absyn::NamedArg> modelica_tree_parser::named_arguments(RefAST _t) {
   return args;
 }
 
-Absyn::Equation modelica_tree_parser::connect_clause(RefAST _t) {
+Absyn::Equation modelica_tree_parser::connect_clause(WalkNode _t) {
   matchType(_t, CONNECT);
   Absyn::ComponentRef c1 = connector_ref(_t->getFirstChild());
   Absyn::ComponentRef c2 = connector_ref(_retTree);
@@ -171,13 +171,13 @@ Absyn::Equation modelica_tree_parser::connect_clause(RefAST _t) {
   return Absyn::EQ_CONNECT{std::move(c1), std::move(c2)};
 }
 
-Absyn::ComponentRef modelica_tree_parser::connector_ref(RefAST _t) {
+Absyn::ComponentRef modelica_tree_parser::connector_ref(WalkNode _t) {
   switch (la(_t)) {
     case DOT: {
-      RefAST first = _t->getFirstChild();
+      WalkNode first = _t->getFirstChild();
       matchType(first, IDENT);
       std::vector<Absyn::Subscript> subs;
-      RefAST sub = first->getFirstChild();
+      WalkNode sub = first->getFirstChild();
       if (la(sub) == LBRACK)
         subs = array_subscripts(sub);
       else if (la(sub) != NULL_TREE_LOOKAHEAD)
@@ -193,10 +193,10 @@ Absyn::ComponentRef modelica_tree_parser::connector_ref(RefAST _t) {
   }
 }
 
-Absyn::ComponentRef modelica_tree_parser::connector_ref_2(RefAST _t) {
+Absyn::ComponentRef modelica_tree_parser::connector_ref_2(WalkNode _t) {
   matchType(_t, IDENT);
   std::vector<Absyn::Subscript> subs;
-  RefAST sub = _t->getFirstChild();
+  WalkNode sub = _t->getFirstChild();
   if (la(sub) == LBRACK)
     subs = array_subscripts(sub);
   else if (la(sub) != NULL_TREE_LOOKAHEAD)

@@ -110,7 +110,9 @@ TEST(WalkerPrefixes, TypePrefix) {
   tree_builder::Builder b;
   Walker w;
   Walker::TypePrefix p;
-  w.type_prefix(b.build("\"input\" \"parameter\" Real"), p);
+  // The caller keeps the tree while it reads the resume node.
+  const RefAST tree = b.build("\"input\" \"parameter\" Real");
+  w.type_prefix(tree, p);
   EXPECT_EQ(p.direction, Absyn::Direction::INPUT);
   EXPECT_EQ(w.resumeNode()->getText(), "parameter");
 }
