@@ -456,6 +456,9 @@ DAE::ComponentRef pathToCref(const Absyn::Path& path);
 DAE::ComponentRef crefIdent(const DAE::ComponentRef& cref);
 DAE::ComponentRef crefFirstIdent(const DAE::ComponentRef& cref);
 std::string crefLastIdent(const DAE::ComponentRef& cref);
+// The identifiers of the parts in order; WILD (also at the end of a qualified
+// reference) adds none.
+std::vector<std::string> crefIdents(const DAE::ComponentRef& cref);
 std::vector<DAE::Subscript> crefLastSubs(const DAE::ComponentRef& cref);
 std::vector<DAE::Subscript> crefSubs(const DAE::ComponentRef& cref);
 DAE::ExpType crefLastType(const DAE::ComponentRef& cref);

@@ -1,6 +1,8 @@
 #include "runtime/ErrorQueue.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -158,6 +160,22 @@ void rollBack() {
   size_t c = s.checkpoints.back();
   while (s.messages.size() > c && !s.messages.empty()) s.messages.pop_back();
   s.checkpoints.pop_back();
+}
+
+std::vector<ErrorMessage> takeSinceCheckpoint() {
+  QueueState& s = state();
+  std::vector<ErrorMessage> taken;
+  if (s.checkpoints.empty()) return taken;
+  const size_t c = std::min(s.checkpoints.back(), s.messages.size());
+  s.checkpoints.pop_back();
+  taken.assign(std::make_move_iterator(s.messages.begin() + static_cast<long>(c)),
+               std::make_move_iterator(s.messages.end()));
+  s.messages.erase(s.messages.begin() + static_cast<long>(c), s.messages.end());
+  return taken;
+}
+
+void putBack(const std::vector<ErrorMessage>& messages) {
+  for (const ErrorMessage& m : messages) queue(ErrorMessage(m));
 }
 
 void deleteCheckpoint() {

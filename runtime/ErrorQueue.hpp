@@ -74,6 +74,13 @@ void updateCurrentComponent(const std::string& name, bool isReadOnly, const std:
 void setCheckpoint();
 void rollBack();
 void deleteCheckpoint();
+// The messages queued since the newest checkpoint, oldest first, taken out
+// of the queue with the checkpoint: a first attempt's messages held aside
+// while a second attempt runs, to be dropped when it succeeds or put back
+// when it fails too.
+std::vector<ErrorMessage> takeSinceCheckpoint();
+// Queues the messages again in order, as they were queued first.
+void putBack(const std::vector<ErrorMessage>& messages);
 void clearMessages();
 
 long getNumMessages();

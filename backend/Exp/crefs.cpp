@@ -112,6 +112,17 @@ ComponentRef crefFirstIdent(const ComponentRef& cref) {
 
 std::string crefLastIdent(const ComponentRef& cref) { return parts(cref).last->ident; }
 
+std::vector<std::string> crefIdents(const ComponentRef& cref) {
+  std::vector<std::string> ids;
+  const ComponentRef* c = &cref;
+  while (auto q = c->is<CREF_QUAL>()) {
+    ids.push_back(q->ident);
+    c = &q->rest;
+  }
+  if (auto i = c->is<CREF_IDENT>()) ids.push_back(i->ident);
+  return ids;
+}
+
 std::vector<Subscript> crefLastSubs(const ComponentRef& cref) { return parts(cref).last->subscripts; }
 
 std::vector<Subscript> crefSubs(const ComponentRef& cref) {

@@ -169,8 +169,10 @@ EnvResult getDerivedEnv(const Env::Cache& cache, const Env::Env& env,
     // The base's constants type an untyped binding in the base's scope, so
     // one that names what this scope holds (extends Base(k = my), my a
     // constant beside the clause) fails there. Typed here, where the clause
-    // stands, it takes its value along; the messages of the failed attempt
-    // go when this one succeeds.
+    // stands, it takes its value along. The failed attempt's messages are
+    // held aside meanwhile: they go when this one succeeds (whose own
+    // messages stay), and come back when it fails too.
+    const std::vector<ErrorQueue::ErrorMessage> firstAttempt = ErrorQueue::takeSinceCheckpoint();
     ErrorQueue::setCheckpoint();
     try {
       auto elaborated = Mod::elabMod(cache, env, Prefix::NOPRE{}, extendsMod, true);
@@ -179,13 +181,12 @@ EnvResult getDerivedEnv(const Env::Cache& cache, const Env::Env& env,
       EnvResult r = derive([&](const Env::Env& e, const Absyn::Path& p) {
         return Lookup::lookupAndInstantiate(cache1, e, p, typed, true);
       });
-      ErrorQueue::rollBack();
-      ErrorQueue::rollBack();
+      ErrorQueue::deleteCheckpoint();
       return r;
     } catch (const Failure&) {
     }
     ErrorQueue::rollBack();
-    ErrorQueue::deleteCheckpoint();
+    ErrorQueue::putBack(firstAttempt);
   } catch (const Failure&) {
   }
   Debug::fprint("failtrace", "- Inst.getDerivedEnv failed\n");

@@ -34,18 +34,6 @@ inline DAE::ComponentRef identCref(const Ident& id) {
   return DAE::CREF_IDENT{id, DAE::ET_OTHER{}, {}};
 }
 
-// The number of identifiers of a reference (none for WILD).
-inline size_t crefParts(const DAE::ComponentRef& cref) {
-  size_t n = 0;
-  for (const DAE::ComponentRef* c = &cref;;) {
-    if (c->is<DAE::CREF_IDENT>()) return n + 1;
-    const DAE::CREF_QUAL* q = c->is<DAE::CREF_QUAL>();
-    if (q == nullptr) return n;
-    ++n;
-    c = &q->rest;
-  }
-}
-
 // The class partially instantiated (classes, imports, base-class frames) in
 // a new scope opened on env.
 std::pair<Env::Cache, Env::Env> partialInstantiate(const Env::Cache& cache, const Env::Env& env,

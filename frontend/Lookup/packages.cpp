@@ -17,7 +17,7 @@ using detail::SearchKind;
 // cref found by a local lookup in env, which declares it.
 PackageVarResult fromLocal(LocalVarResult r, const Env::Env& env, const DAE::ComponentRef& cref) {
   return PackageVarResult{std::move(r.cache), env, std::move(r.attributes), std::move(r.type),
-                          std::move(r.binding), Declaration{env, detail::crefParts(cref)}};
+                          std::move(r.binding), Declaration{env, Exp::crefIdents(cref).size()}};
 }
 
 PackageVarResult fromVar(VarResult r) {

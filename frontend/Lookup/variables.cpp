@@ -213,7 +213,8 @@ VarResult lookupVar(const Env::Cache& cache, const Env::Env& env, const DAE::Com
   try {
     auto [r, i] = lookupVarInScopes(cache, env, cref);
     Declaration declaredIn;
-    if (i > loopScopes(env)) declaredIn = Declaration{detail::envFrom(env, i), detail::crefParts(cref)};
+    if (i > loopScopes(env))
+      declaredIn = Declaration{detail::envFrom(env, i), Exp::crefIdents(cref).size()};
     return VarResult{std::move(r.cache), std::move(r.attributes), std::move(r.type),
                      std::move(r.binding), std::move(r.exp), {}, std::move(declaredIn)};
   } catch (const Failure&) {

@@ -31,21 +31,6 @@ CrefResult elabCrefWild(const Env::Cache& cache) {
           SCode::Accessibility::WRITE_ONLY, DAEUtil::emptyDae};
 }
 
-// The identifiers of a reference in order.
-std::vector<std::string> crefIdents(const DAE::ComponentRef& cref) {
-  std::vector<std::string> ids;
-  for (const DAE::ComponentRef* c = &cref;;) {
-    if (const auto* i = c->is<DAE::CREF_IDENT>()) {
-      ids.push_back(i->ident);
-      return ids;
-    }
-    const auto* q = c->is<DAE::CREF_QUAL>();
-    if (q == nullptr) return ids;
-    ids.push_back(q->ident);
-    c = &q->rest;
-  }
-}
-
 // A constant declared in an enclosing class or package that stays a
 // reference is named by its full path: the flat model has no scopes in which
 // the name as written could be found, and a component of the same name would
@@ -53,13 +38,13 @@ std::vector<std::string> crefIdents(const DAE::ComponentRef& cref) {
 // the path of the declaring scope in front of the parts that name it there.
 DAE::Exp qualifyDeclared(const DAE::Exp& e, const DAE::ComponentRef& cr, const Lookup::Declaration& d) {
   const std::optional<Absyn::Path> scope = Env::getEnvPath(d.scope);
-  const std::vector<std::string> ids = crefIdents(cr);
+  const std::vector<std::string> ids = Exp::crefIdents(cr);
   if (!scope || d.parts == 0 || d.parts > ids.size()) return e;
   const DAE::ComponentRef head = Exp::pathToCref(*scope);
   const size_t strip = ids.size() - d.parts;
   auto visit = [&](const std::pair<DAE::Exp, int>& p) -> std::pair<DAE::Exp, int> {
     const auto* c = p.first.is<DAE::CREF>();
-    if (c == nullptr || crefIdents(c->componentRef) != ids) return p;
+    if (c == nullptr || Exp::crefIdents(c->componentRef) != ids) return p;
     DAE::ComponentRef rest = c->componentRef;
     for (size_t i = 0; i < strip; ++i) rest = Exp::crefStripFirstIdent(rest);
     return {DAE::CREF{Exp::joinCrefs(head, rest), c->type}, p.second};

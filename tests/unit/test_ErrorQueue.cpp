@@ -174,6 +174,42 @@ TEST_F(ErrorQueueTest, DeleteCheckpointKeepsMessages) {
   ErrorQueue::deleteCheckpoint();  // none left: harmless
 }
 
+TEST_F(ErrorQueueTest, MessagesTakenAsideAndPutBack) {
+  // A first attempt's messages taken aside: a second attempt that queues the
+  // same message keeps it, and a put-back restores the queue as it was.
+  add("before");
+  ErrorQueue::setCheckpoint();
+  add("A");
+  add("B");
+  std::vector<ErrorQueue::ErrorMessage> first = ErrorQueue::takeSinceCheckpoint();
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[0].text(), "A");
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 1);
+  ErrorQueue::setCheckpoint();
+  add("B");
+  ErrorQueue::deleteCheckpoint();
+  EXPECT_EQ(ErrorQueue::printMessagesStr(), "Error: before\nError: B\n");
+
+  add("before");
+  ErrorQueue::setCheckpoint();
+  add("A");
+  first = ErrorQueue::takeSinceCheckpoint();
+  ErrorQueue::setCheckpoint();
+  add("C");
+  ErrorQueue::rollBack();
+  ErrorQueue::putBack(first);
+  EXPECT_EQ(ErrorQueue::printMessagesStr(), "Error: before\nError: A\n");
+  // The checkpoint went with the messages; an outer one stays.
+  ErrorQueue::setCheckpoint();
+  ErrorQueue::setCheckpoint();
+  add("D");
+  EXPECT_EQ(ErrorQueue::takeSinceCheckpoint().size(), 1u);
+  add("E");
+  ErrorQueue::rollBack();
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 0);
+  EXPECT_TRUE(ErrorQueue::takeSinceCheckpoint().empty());  // none left
+}
+
 TEST_F(ErrorQueueTest, CurrentComponent) {
   const std::vector<std::string> ab = {"A", "B"};
   const char* tmpl = "Class %s not found in scope %s.";

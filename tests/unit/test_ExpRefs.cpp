@@ -52,6 +52,11 @@ TEST_F(ExpRefs, BuildAndTakeApart) {
   EXPECT_EQ(text(Exp::crefStripLastSubs(qual("a", id("b", {ix(2)}), {ix(1)}))), "a[1].b");
   EXPECT_EQ(Exp::crefSetLastType(qual("a", id("b")), tInt()), qual("a", id("b", {}, tInt())));
   EXPECT_EQ(Exp::crefLastIdent(abc), "c");
+  using Ids = std::vector<std::string>;
+  EXPECT_EQ(Exp::crefIdents(ab), (Ids{"a", "b"}));
+  EXPECT_EQ(Exp::crefIdents(abc), (Ids{"a", "b", "c"}));
+  EXPECT_EQ(Exp::crefIdents(WILD{}), Ids{});
+  EXPECT_EQ(Exp::crefIdents(qual("a", WILD{})), Ids{"a"});
   EXPECT_EQ(Exp::crefSubs(ab), (Subs{ix(1), ix(2)}));
   EXPECT_EQ(Exp::crefIdent(ab), id("b", {ix(2)}));
   EXPECT_EQ(Exp::crefFirstIdent(ab), id("a", {}, tInt()));

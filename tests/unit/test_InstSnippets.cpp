@@ -164,7 +164,21 @@ const Row rows[] = {
      "function M.df\ninput Real u;\ninput Real du;\noutput Real dy;\nalgorithm\n  dy := du;\nend M.df;\n\n"
      "function M.f\ninput Real u;\noutput Real y;\nalgorithm\n  y := u;\nend M.f;\n\n"
      "fclass M\nReal x = M.f(time);\nend M;\n",
-     {}},
+     {}},    // The base's scope built a second time, with the extends modifier typed
+    // where the clause stands, keeps the messages of that attempt (the
+    // warning of c) and drops those of the first (my is no name of Base).
+    {"base scope built again keeps its own messages",
+     "package P\n"
+     "  package Base\n    constant Real k = 0;\n    constant Real k2 = 2*k;\n"
+     "    constant Real c = ln(2);\n    model State\n      Real v = k2;\n    end State;\n"
+     "  end Base;\n"
+     "  package X\n    extends Base(k = my);\n    constant Real my = 2;\n  end X;\n"
+     "  model M\n    package Medium = X;\n    Medium.State s;\n  end M;\n"
+     "end P;\n"
+     "model T\n  extends P.M;\nend T;\n",
+     "", {}, true, "fclass T\nReal s.v = 4.0;\nend T;\n",
+     {"Warning: Using non-standardized function ln. For full conformance with language "
+      "specification please use appropriate function in e.g. Modelica.Math"}},
 };
 
 TEST(InstSnippets, FlatModelsAndMessages) {
