@@ -300,6 +300,21 @@ PartialInstResult partialInstClassIn(const Env::Cache& cache, const Env::Env& en
   fail();
 }
 
+PartialInstResult instPartialPackageConstant(const Env::Cache& cache, const Env::Env& env,
+                                             const SCode::Class& cls,
+                                             const SCode::Element& constant) {
+  const ClassInf::State state = ClassInf::start(cls->restriction, Env::getEnvName(env));
+  const std::vector<ElementMod> list = addNomod({constant});
+  EnvDaeResult entered =
+      addComponentsToEnv(cache, env, InstanceHierarchy::emptyInstHierarchy, Types::NOMOD{},
+                         Prefix::NOPRE{}, Connect::emptySet, state, list, list, {}, {}, false);
+  InstElementResult inst = instElementList(
+      entered.cache, entered.env, entered.ih, UnitAbsyn::noStore, Types::NOMOD{}, Prefix::NOPRE{},
+      Connect::emptySet, ClassInf::trans(state, ClassInf::Event::NEWDEF), list, {}, true,
+      ConnectionGraph::EMPTY);
+  return PartialInstResult{inst.cache, inst.env, inst.ih, inst.state};
+}
+
 PartialInstResult partialInstClassIn_dispatch(const Env::Cache& cache, const Env::Env& env,
                                               const InstanceHierarchy::InstanceHierarchy& ih,
                                               const Types::Mod& mod, const Prefix::Prefix& pre,

@@ -229,6 +229,13 @@ PartialInstResult partialInstClassIn(const Env::Cache& cache, const Env::Env& en
                                      const Connect::Sets& sets, const ClassInf::State& state,
                                      const SCode::Class& cls, bool flag,
                                      const InstDims& instDims);
+// One constant that the partial package cls declares itself, instantiated
+// into the package's scope env (innermost frame), which partial
+// instantiation left without it; what it names there is looked up as usual.
+// Fails when the constant cannot be instantiated.
+PartialInstResult instPartialPackageConstant(const Env::Cache& cache, const Env::Env& env,
+                                             const SCode::Class& cls,
+                                             const SCode::Element& constant);
 PartialInstResult partialInstClassIn_dispatch(const Env::Cache& cache, const Env::Env& env,
                                               const InstanceHierarchy::InstanceHierarchy& ih,
                                               const Types::Mod& mod, const Prefix::Prefix& pre,

@@ -1,9 +1,14 @@
 // The package route of variable lookup: constants of packages (taken from
 // the environment cache or instantiated on demand), enumeration literals,
 // inherited elements and imported names. What it finds must be a constant.
+#include <algorithm>
+#include <set>
+#include <string>
+
 #include "backend/Exp.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup/internal.hpp"
+#include "runtime/ErrorQueue.hpp"
 #include "util/Error.hpp"
 #include "util/ModUtil.hpp"
 
@@ -175,6 +180,69 @@ std::optional<PackageVarResult> qualifiedCases(const Env::Cache& cache, const En
   });
 }
 
+// The constants of partial packages being instantiated for a lookup below,
+// by scope and name: constants that name each other in a cycle end in a
+// missing name instead of recursing without end.
+std::set<std::string>& packageConstantsUnderWay() {
+  static std::set<std::string> names;
+  return names;
+}
+
+// Whether a lookup from frame i - 1 of env, or from frame i itself, may take
+// the constants of the partial package in frame i: from the package's own
+// scope, or from a class the package declares without the replaceable prefix
+// (a replaceable one is there to be redeclared by an extending package,
+// whose constants it then sees).
+bool asksPackageItself(const Env::Env& env, size_t i, const SCode::PARTS& parts) {
+  if (i == 0) return true;
+  if (!env[i - 1]->scopeName) return false;
+  const Ident& name = *env[i - 1]->scopeName;
+  return std::any_of(parts.elements.begin(), parts.elements.end(), [&](const SCode::Element& e) {
+    const SCode::CLASSDEF* cd = e.is<SCode::CLASSDEF>();
+    return cd != nullptr && cd->name == name && !cd->replaceablePrefix;
+  });
+}
+
+// A constant that a partial package declares itself, looked up in the
+// package's scope (frame i of env) from a class of it named through the
+// package (the input default of a function P.f). Partial instantiation
+// leaves a partial package without its constants, so the one asked for is
+// instantiated into the package's scope here.
+std::optional<PackageVarResult> ownConstantOfPartialPackage(const Env::Cache& cache,
+                                                            const Env::Env& env, size_t i,
+                                                            const DAE::ComponentRef& cref,
+                                                            const Ident& id) {
+  if (i + 1 >= env.size() || !env[i]->scopeName) return std::nullopt;
+  const Env::Item* item = Env::avlTreeFind(env[i + 1]->classesAndVars, *env[i]->scopeName);
+  const Env::CLASS* c = item != nullptr ? item->is<Env::CLASS>() : nullptr;
+  if (c == nullptr) return std::nullopt;
+  const SCode::Class& cls = c->classDef;
+  if (!cls->partialPrefix || !cls->restriction.is<SCode::PACKAGE>()) return std::nullopt;
+  const SCode::PARTS* parts = cls->classDef.is<SCode::PARTS>();
+  if (parts == nullptr) return std::nullopt;
+  const std::vector<SCode::Element>& elements = parts->elements;
+  auto own = std::find_if(elements.begin(), elements.end(), [&](const SCode::Element& e) {
+    const SCode::COMPONENT* comp = e.is<SCode::COMPONENT>();
+    return comp != nullptr && comp->name == id &&
+           comp->attributes.variability == SCode::Variability::CONST;
+  });
+  if (own == elements.end()) return std::nullopt;
+  const Env::Env here = detail::envFrom(env, i);
+  if (!asksPackageItself(env, i, *parts)) return std::nullopt;
+  auto [entry, fresh] =
+      packageConstantsUnderWay().insert(Env::printEnvPathStr(here) + "/" + id);
+  if (!fresh) return std::nullopt;
+  ErrorQueue::setCheckpoint();
+  std::optional<PackageVarResult> r = attempt([&] {
+    Inst::PartialInstResult p = Inst::instPartialPackageConstant(cache, here, cls, *own);
+    return fromLocal(lookupVarLocal(p.cache, p.env, cref), p.env, cref);
+  });
+  packageConstantsUnderWay().erase(entry);
+  if (r) ErrorQueue::deleteCheckpoint();
+  else ErrorQueue::rollBack();
+  return r;
+}
+
 }  // namespace
 
 PackageVarResult lookupVarInPackages(const Env::Cache& cache, const Env::Env& env,
@@ -185,6 +253,8 @@ PackageVarResult lookupVarInPackages(const Env::Cache& cache, const Env::Env& en
     const Env::Env here = detail::envFrom(env, i);
     if (const DAE::CREF_IDENT* ci = cref.is<DAE::CREF_IDENT>()) {
       if (auto r = identCases(cache, here, cref, ci->ident)) return std::move(*r);
+      if (auto r = ownConstantOfPartialPackage(cache, env, i, cref, ci->ident))
+        return std::move(*r);
       continue;
     }
     const DAE::CREF_QUAL* q = cref.is<DAE::CREF_QUAL>();
