@@ -157,7 +157,27 @@ std::vector<DAE::Exp> makeExpIntegerArray2(long n, long i);
 // ---------------------------------------------------------------------------
 // Variables.
 
+// A name in an element inherited from a base class (the innermost class
+// frame has base-class frames) that the extending class does not hold itself
+// is found where the base class is declared before the scopes enclosing the
+// extending class, as long as no EnclosingScopesFirst names that scope.
 VarResult lookupVar(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cref);
+
+// While one lives, names looked up from the scope of env's innermost class
+// frame are found in the scopes enclosing it before its base-class frames:
+// a modifier of an extends clause is written in the extending class, not in
+// the base class whose element it modifies.
+class EnclosingScopesFirst {
+ public:
+  explicit EnclosingScopesFirst(const Env::Env& env);
+  ~EnclosingScopesFirst();
+  EnclosingScopesFirst(const EnclosingScopesFirst&) = delete;
+  EnclosingScopesFirst& operator=(const EnclosingScopesFirst&) = delete;
+
+ private:
+  bool pushed_ = false;
+};
+
 LocalVarResult lookupVarInternal(const Env::Cache& cache, const Env::Env& env,
                                  const DAE::ComponentRef& cref);
 LocalVarResult lookupVarLocal(const Env::Cache& cache, const Env::Env& env,

@@ -62,4 +62,9 @@ class ImportSearch {
   bool active_;
 };
 
+// cref as the base-class frames of frame f hold it (the package route's
+// inherited case); absent when they do not or f has none.
+std::optional<PackageVarResult> inBaseClassFrames(const Env::Cache& cache, const Env::Frame& f,
+                                                  const DAE::ComponentRef& cref);
+
 }  // namespace Lookup::detail

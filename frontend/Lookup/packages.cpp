@@ -92,23 +92,12 @@ bool headIsConstant(const Env::Cache& cache, const Env::Env& env, const DAE::Com
   return head && head->attributes.variability == SCode::Variability::CONST;
 }
 
-std::optional<PackageVarResult> inBaseClassFrames(const Env::Cache& cache, const Env::Frame& f,
-                                                  const DAE::ComponentRef& cref) {
-  if (f->baseClassFrames.empty()) return std::nullopt;
-  if (auto r = attempt([&] { return lookupVar(cache, f->baseClassFrames, cref); })) {
-    if (headIsConstant(cache, f->baseClassFrames, cref))
-      r->attributes.variability = SCode::Variability::CONST;
-    return fromVar(std::move(*r));
-  }
-  return std::nullopt;
-}
-
 std::optional<PackageVarResult> identCases(const Env::Cache& cache, const Env::Env& env,
                                            const DAE::ComponentRef& cref, const Ident& id) {
   if (auto r = attempt([&] { return lookupVarLocal(cache, env, cref); }))
     return fromLocal(std::move(*r), env, cref);
   const Env::Frame& f = env.front();
-  if (auto r = inBaseClassFrames(cache, f, cref)) return r;
+  if (auto r = detail::inBaseClassFrames(cache, f, cref)) return r;
   if (f->imports.empty()) return std::nullopt;
   if (auto r = attempt([&] { return lookupQualifiedImportedVarInFrame(cache, f->imports, env, id); }))
     return r;
@@ -245,6 +234,18 @@ std::optional<PackageVarResult> ownConstantOfPartialPackage(const Env::Cache& ca
 
 }  // namespace
 
+std::optional<PackageVarResult> detail::inBaseClassFrames(const Env::Cache& cache,
+                                                          const Env::Frame& f,
+                                                          const DAE::ComponentRef& cref) {
+  if (f->baseClassFrames.empty()) return std::nullopt;
+  if (auto r = attempt([&] { return lookupVar(cache, f->baseClassFrames, cref); })) {
+    if (headIsConstant(cache, f->baseClassFrames, cref))
+      r->attributes.variability = SCode::Variability::CONST;
+    return fromVar(std::move(*r));
+  }
+  return std::nullopt;
+}
+
 PackageVarResult lookupVarInPackages(const Env::Cache& cache, const Env::Env& env,
                                      const DAE::ComponentRef& cref) {
   // Scope by scope, innermost first: the cases of the reference's form in
@@ -269,7 +270,7 @@ PackageVarResult lookupVarInPackages(const Env::Cache& cache, const Env::Env& en
             return lookupVarLocal(head.cache, here, cref);
           }))
         return fromLocal(std::move(*r), here, cref);
-    if (auto r = inBaseClassFrames(cache, here.front(), cref)) return std::move(*r);
+    if (auto r = detail::inBaseClassFrames(cache, here.front(), cref)) return std::move(*r);
   }
   fail();
 }

@@ -2,6 +2,8 @@
 // of the scopes (innermost first), with its type after the subscripts, its
 // binding and the reference expression with completed subscripts; the
 // package route (packages, imports, base-class frames) when no scope holds it.
+#include <algorithm>
+
 #include "backend/Exp.hpp"
 #include "frontend/Lookup/internal.hpp"
 #include "frontend/Types.hpp"
@@ -207,11 +209,52 @@ size_t loopScopes(const Env::Env& env) {
   return n;
 }
 
+// The base-class frames (by their first frame) of the scopes whose names
+// are found in the enclosing scopes first.
+std::vector<const Env::FRAME*>& enclosingFirst() {
+  static std::vector<const Env::FRAME*> scopes;
+  return scopes;
+}
+
+const Env::FRAME* baseFramesKey(const Env::Env& env) {
+  const size_t own = loopScopes(env);
+  if (own >= env.size() || env[own]->baseClassFrames.empty()) return nullptr;
+  return &*env[own]->baseClassFrames.front();
+}
+
+// A constant of the scopes where the base class of an inherited element is
+// declared, for a name that only a scope enclosing the extending class held.
+std::optional<VarResult> inheritedConstant(const Env::Cache& cache, const Env::Env& env,
+                                           const DAE::ComponentRef& cref) {
+  const Env::FRAME* key = baseFramesKey(env);
+  if (key == nullptr) return std::nullopt;
+  const auto& skip = enclosingFirst();
+  if (std::find(skip.begin(), skip.end(), key) != skip.end()) return std::nullopt;
+  std::optional<PackageVarResult> p = detail::inBaseClassFrames(cache, env[loopScopes(env)], cref);
+  if (!p || p->attributes.variability != SCode::Variability::CONST) return std::nullopt;
+  return VarResult{std::move(p->cache), std::move(p->attributes), std::move(p->type),
+                   std::move(p->binding), std::nullopt, std::move(p->env), std::move(p->declaredIn)};
+}
+
 }  // namespace
+
+EnclosingScopesFirst::EnclosingScopesFirst(const Env::Env& env) {
+  if (const Env::FRAME* key = baseFramesKey(env)) {
+    enclosingFirst().push_back(key);
+    pushed_ = true;
+  }
+}
+
+EnclosingScopesFirst::~EnclosingScopesFirst() {
+  if (pushed_) enclosingFirst().pop_back();
+}
 
 VarResult lookupVar(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cref) {
   try {
     auto [r, i] = lookupVarInScopes(cache, env, cref);
+    if (i > loopScopes(env))
+      if (std::optional<VarResult> inherited = inheritedConstant(r.cache, env, cref))
+        return std::move(*inherited);
     Declaration declaredIn;
     if (i > loopScopes(env))
       declaredIn = Declaration{detail::envFrom(env, i), Exp::crefIdents(cref).size()};

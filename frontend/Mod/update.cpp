@@ -3,6 +3,7 @@
 // renaming top-level submodifiers.
 #include "backend/DAEUtil.hpp"
 #include "backend/Exp.hpp"
+#include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
 #include "frontend/Mod/internal.hpp"
 #include "frontend/Static.hpp"
@@ -27,9 +28,13 @@ std::tuple<Env::Cache, Types::Mod, DAE::DAElist> updateMod(const Env::Cache& cac
     const Types::UNTYPED* untyped = m.eqModOption ? m.eqModOption->is<Types::UNTYPED>() : nullptr;
     // A typed binding is neither typed nor evaluated again.
     if (!untyped) return {cache1, Types::MOD{m.finalPrefix, m.eachPrefix, subs1, m.eqModOption}, dae1};
+    // An untyped binding comes from an extends clause of the class, or of a
+    // class it extends, not from the base class whose element it modifies.
+    std::optional<Lookup::EnclosingScopesFirst> written(std::in_place, env);
     auto [cache2, x1, props, symbolTable, dae2] =
         Static::elabExp(cache1, env, untyped->exp, impl, std::nullopt, true);
     auto [cache3, value] = elabModValue(cache2, env, x1, props);
+    written.reset();
     auto [cache4, x2] = Prefix::prefixExp(cache3, env, x1, pre);
     if (ZubOptions::debugFlag("updmod")) {
       Debug::fprint("updmod", "Updated mod: ");
