@@ -199,29 +199,6 @@ std::pair<Env::Cache, Env::Env> updateEnumerationEnvironment(const Env::Cache& c
 
 namespace {
 
-// Whether a modifier binds with an expression that calls a function.
-bool bindsWithCall(const SCode::Mod& mod) {
-  const SCode::MOD* m = mod.is<SCode::MOD>();
-  if (m == nullptr || !m->binding) return false;
-  bool found = false;
-  auto visit = [&](const std::pair<Absyn::Exp, int>& p) {
-    if (p.first.is<Absyn::CALL>()) found = true;
-    return p;
-  };
-  Absyn::traverseExp(m->binding->first, visit, 0);
-  return found;
-}
-
-// Whether a constant is bound, by its declaration or by the modifier that
-// comes with it, to an expression that calls a function.
-bool constantBindsWithCall(const ElementMod& constant) {
-  const SCode::COMPONENT* c = constant.first.is<SCode::COMPONENT>();
-  if (c == nullptr) return false;
-  if (const Types::MOD* m = constant.second.is<Types::MOD>(); m && m->eqModOption)
-    return bindsWithCall(Mod::unelabMod(constant.second));
-  return bindsWithCall(c->modifications);
-}
-
 // The constants of the classes whose constants are being instantiated for
 // lookup that are under way, by the printed path of the class's scope: one
 // name for each instantiation of it that has begun and not ended. While any
@@ -433,13 +410,6 @@ PartialInstResult partialInstClassdef(const Env::Cache& cache, const Env::Env& e
       }
       InstElementResult inst{cache3, env3, ih3, UnitAbsyn::noStore,
                              DAEUtil::emptyDae, sets3, st1, {}, ConnectionGraph::EMPTY};
-      // A function called in a constant's binding may use any constant of
-      // the class, none of which its binding names: the constants bound to
-      // calls come after the others. A constant that a binding names is
-      // instantiated when that binding needs it, whatever the order.
-      std::stable_partition(list.begin(), list.end(), [](const ElementMod& constant) {
-        return !constantBindsWithCall(constant);
-      });
       for (const ElementMod& constant : list) {
         ConstantsUnderWay::Entry entry(underWay, constant.first);
         inst = instElementList(inst.cache, inst.env, inst.ih, inst.store, mod, pre, inst.sets,
