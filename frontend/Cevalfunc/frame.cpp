@@ -39,6 +39,17 @@ Value cevalUserFunc(const Env::Env& env, const DAE::Exp& callExp, const std::vec
   if (!call || cls->partialPrefix || !cls->restriction.is<SCode::FUNCTION>()) fail();
   const auto* parts = cls->classDef.is<SCode::PARTS>();
   if (!parts) fail();
+  // The frame holds the function's own declarations only. A function that
+  // declares no output of its own but extends another takes its outputs from
+  // the base, which this interpreter does not see: its call is left to the
+  // other evaluations instead of giving no outputs.
+  bool ownOutput = false, extends = false;
+  for (const SCode::Element& el : parts->elements) {
+    if (const auto* comp = el.is<SCode::COMPONENT>())
+      ownOutput = ownOutput || comp->attributes.direction == Absyn::Direction::OUTPUT;
+    extends = extends || el.is<SCode::EXTENDS>() != nullptr;
+  }
+  if (extends && !ownOutput) fail();
   const std::string name = Absyn::pathString(call->path);
 
   ErrorQueue::setCheckpoint();
