@@ -303,6 +303,10 @@ PartialInstResult partialInstClassIn(const Env::Cache& cache, const Env::Env& en
 PartialInstResult instPartialPackageConstant(const Env::Cache& cache, const Env::Env& env,
                                              const SCode::Class& cls,
                                              const SCode::Element& constant) {
+  // Constants that name each other in a cycle end in a missing name.
+  const ConstantsUnderWay underWay(Env::printEnvPathStr(env));
+  if (underWay.holds(constant)) fail();
+  const ConstantsUnderWay::Entry entry(underWay, constant);
   const ClassInf::State state = ClassInf::start(cls->restriction, Env::getEnvName(env));
   const std::vector<ElementMod> list = addNomod({constant});
   EnvDaeResult entered =

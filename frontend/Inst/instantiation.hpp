@@ -232,7 +232,8 @@ PartialInstResult partialInstClassIn(const Env::Cache& cache, const Env::Env& en
 // One constant that the partial package cls declares itself, instantiated
 // into the package's scope env (innermost frame), which partial
 // instantiation left without it; what it names there is looked up as usual.
-// Fails when the constant cannot be instantiated.
+// Fails when the constant cannot be instantiated, or is under way already
+// (constants that name each other in a cycle).
 PartialInstResult instPartialPackageConstant(const Env::Cache& cache, const Env::Env& env,
                                              const SCode::Class& cls,
                                              const SCode::Element& constant);

@@ -2,7 +2,6 @@
 // the environment cache or instantiated on demand), enumeration literals,
 // inherited elements and imported names. What it finds must be a constant.
 #include <algorithm>
-#include <set>
 #include <string>
 
 #include "backend/Exp.hpp"
@@ -169,14 +168,6 @@ std::optional<PackageVarResult> qualifiedCases(const Env::Cache& cache, const En
   });
 }
 
-// The constants of partial packages being instantiated for a lookup below,
-// by scope and name: constants that name each other in a cycle end in a
-// missing name instead of recursing without end.
-std::set<std::string>& packageConstantsUnderWay() {
-  static std::set<std::string> names;
-  return names;
-}
-
 // Whether a lookup from frame i - 1 of env, or from frame i itself, may take
 // the constants of the partial package in frame i: from the package's own
 // scope, or from a class the package declares without the replaceable prefix
@@ -218,15 +209,11 @@ std::optional<PackageVarResult> ownConstantOfPartialPackage(const Env::Cache& ca
   if (own == elements.end()) return std::nullopt;
   const Env::Env here = detail::envFrom(env, i);
   if (!asksPackageItself(env, i, *parts)) return std::nullopt;
-  auto [entry, fresh] =
-      packageConstantsUnderWay().insert(Env::printEnvPathStr(here) + "/" + id);
-  if (!fresh) return std::nullopt;
   ErrorQueue::setCheckpoint();
   std::optional<PackageVarResult> r = attempt([&] {
     Inst::PartialInstResult p = Inst::instPartialPackageConstant(cache, here, cls, *own);
     return fromLocal(lookupVarLocal(p.cache, p.env, cref), p.env, cref);
   });
-  packageConstantsUnderWay().erase(entry);
   if (r) ErrorQueue::deleteCheckpoint();
   else ErrorQueue::rollBack();
   return r;
