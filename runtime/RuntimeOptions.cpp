@@ -51,12 +51,12 @@ CountSlot slots[countSlots];  // constant-initialised: usable before main
 std::atomic<unsigned> nextSlot{0};
 thread_local unsigned mySlot = 0;  // 1 + the slot of this thread, 0 before its first count
 
-CountSlot& threadSlot() {
+[[maybe_unused]] CountSlot& threadSlot() {
   if (mySlot == 0) mySlot = 1 + nextSlot.fetch_add(1, std::memory_order_relaxed) % countSlots;
   return slots[mySlot - 1];
 }
 
-void addTo(std::atomic<unsigned long>& counter, unsigned long n) {
+[[maybe_unused]] void addTo(std::atomic<unsigned long>& counter, unsigned long n) {
   counter.store(counter.load(std::memory_order_relaxed) + n, std::memory_order_relaxed);
 }
 
