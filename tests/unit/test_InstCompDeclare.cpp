@@ -169,7 +169,8 @@ TEST_F(InstCompDeclareTest, StateSelectAndBooleanAttributes) {
   for (const auto& [name, want] : std::vector<std::pair<std::string, DAE::StateSelect>>{
            {"prefer", DAE::StateSelect::PREFER}, {"never", DAE::StateSelect::NEVER}}) {
     Types::Mod m = subMod({Types::NAMEMOD{"stateSelect", bindMod(typed(literal(name), ssType))}});
-    auto attr = Inst::instDaeVariableAttributes(Env::emptyCache(), Env::emptyEnv, m, REAL, {}).second;
+    const auto result = Inst::instDaeVariableAttributes(Env::emptyCache(), Env::emptyEnv, m, REAL, {});
+    const auto& attr = result.second;
     ASSERT_TRUE(attr);
     EXPECT_EQ(attr->as<DAE::REAL_ATTRIBUTES>().stateSelect, std::optional<DAE::StateSelect>(want)) << name;
   }
