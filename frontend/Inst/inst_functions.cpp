@@ -151,9 +151,13 @@ EnvResult implicitFunctionTypeInstantiation(const Env::Cache& cache, const Env::
       Lookup::ClassResult base = Lookup::lookupClass(cache, env, tp.path, true);
       auto [cache1, mod, modDae] =
           Mod::elabMod(base.cache, env, Prefix::NOPRE{}, d->modifications, false);
-      ClassInstanceResult r = instClass(cache1, env, ih, UnitAbsynBuilder::emptyInstStore(), mod,
-                                        Prefix::NOPRE{}, Connect::emptySet, base.cls, {}, true,
-                                        CallingScope::NESTED_CALL, ConnectionGraph::EMPTY);
+      // The named function's body means what it says where that function was
+      // written: it is instantiated in the scope it was found in, not in the
+      // scope of the short definition.
+      ClassInstanceResult r =
+          instClass(cache1, base.env, ih, UnitAbsynBuilder::emptyInstStore(), mod,
+                    Prefix::NOPRE{}, Connect::emptySet, base.cls, {}, true,
+                    CallingScope::NESTED_CALL, ConnectionGraph::EMPTY);
       Env::Env env1 = Env::extendFrameC(env, base.cls);
       auto [cache2, path] = makeFullyQualified(r.cache, env1, Absyn::IDENT{cls->name});
       Types::Type type = setFullyQualifiedTypename(r.type, path);
