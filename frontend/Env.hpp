@@ -150,7 +150,6 @@ struct CACHE {
   Array<std::optional<ScopeTree>> scopeTree;
   std::optional<Env> initialEnv;
   HashTable5::HashTable instantiatedFunctions;
-  bool operator==(const CACHE&) const = default;
 };
 inline const CACHE* Cache::operator->() const { return &as<CACHE>(); }
 

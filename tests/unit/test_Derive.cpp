@@ -32,7 +32,7 @@ Absyn::Path math(const std::string& n) {
   return Absyn::QUALIFIED{"Modelica", Absyn::QUALIFIED{"Math", Absyn::IDENT{n}}};
 }
 std::string d(const DAE::Exp& e, bool ifFlag = false) {
-  return Exp::printExpStr(Derive::differentiateExp(e, X, ifFlag));
+  return ::Exp::printExpStr(Derive::differentiateExp(e, X, ifFlag));
 }
 template <class F>
 bool fails(F&& f) {
@@ -68,14 +68,14 @@ TEST_F(DeriveTest, RulesGiveTheirRawTrees) {
       {IFEXP{c, y, rc(0.0)}, "0.0"},
       {arr({x, y}), "{1.0,0.0}"},
   };
-  for (const auto& [e, text] : rows) EXPECT_EQ(d(e), text) << Exp::printExpStr(e);
+  for (const auto& [e, text] : rows) EXPECT_EQ(d(e), text) << ::Exp::printExpStr(e);
   EXPECT_EQ(d(IFEXP{c, x, rc(0.0)}, true), "if c then 1.0 else 0.0");
 }
 
 TEST_F(DeriveTest, FailuresAndTheirReports) {
   flags({"+d=failtrace"});
   for (const DAE::Exp& e : {pow(x, x), call("atan", {x}), call("atan2", {y, x}), DAE::Exp(IFEXP{c, x, rc(0.0)})})
-    EXPECT_TRUE(fails([&] { Derive::differentiateExpCont(e, X); })) << Exp::printExpStr(e);
+    EXPECT_TRUE(fails([&] { Derive::differentiateExpCont(e, X); })) << ::Exp::printExpStr(e);
   // One line per enclosing level, innermost first.
   PrintBuffer::clearError();
   EXPECT_TRUE(fails([&] { Derive::differentiateExpCont(add(y, pow(x, x)), X); }));

@@ -22,7 +22,7 @@ DAE::Exp vec(std::vector<DAE::Exp> elts) { return ARRAY{vec2, true, std::move(el
 DAE::Exp mat(DAE::Exp a11, DAE::Exp a12, DAE::Exp a21, DAE::Exp a22) {
   return MATRIX{mat22, 2, {{{a11, true}, {a12, true}}, {{a21, true}, {a22, true}}}};
 }
-std::string s1(const DAE::Exp& e) { return Exp::printExpStr(Exp::simplify1(e)); }
+std::string s1(const DAE::Exp& e) { return ::Exp::printExpStr(::Exp::simplify1(e)); }
 
 template <class F>
 bool fails(F&& f) {
@@ -56,14 +56,14 @@ TEST_F(ExpArraysTest, ElementWiseOperatorsOverLiterals) {
       {bin(vec({a, b}), MUL_SCALAR_PRODUCT{tReal()}, vec({c, d})), "a * c + b * d"},
       {bin(v, POW_ARR{vec2}, ic(2)), "v ^ 2"},
   };
-  for (const auto& [e, text] : rows) EXPECT_EQ(s1(e), text) << Exp::printExpStr(e);
+  for (const auto& [e, text] : rows) EXPECT_EQ(s1(e), text) << ::Exp::printExpStr(e);
 }
 
 TEST_F(ExpArraysTest, SubscriptsPassIntoArrayExpressions) {
-  EXPECT_EQ(Exp::printExpStr(Exp::simplifyAsub(vec({a, b}), 2)), "b");
-  EXPECT_TRUE(fails([&] { Exp::simplifyAsub(vec({a, b}), 0); }));
-  EXPECT_TRUE(fails([&] { Exp::simplifyAsub(vec({a, b}), 3); }));
-  EXPECT_EQ(Exp::printExpStr(Exp::simplifyAsub(mat(a, b, c, d), 2)), "{c,d}");
+  EXPECT_EQ(::Exp::printExpStr(::Exp::simplifyAsub(vec({a, b}), 2)), "b");
+  EXPECT_TRUE(fails([&] { ::Exp::simplifyAsub(vec({a, b}), 0); }));
+  EXPECT_TRUE(fails([&] { ::Exp::simplifyAsub(vec({a, b}), 3); }));
+  EXPECT_EQ(::Exp::printExpStr(::Exp::simplifyAsub(mat(a, b, c, d), 2)), "{c,d}");
   const std::vector<std::pair<DAE::Exp, std::string>> rows = {
       {ASUB{bin(v, ADD_ARR{vec2}, w), {ic(1)}}, "v[1] + w[1]"},
       {ASUB{bin(s, SUB_SCALAR_ARRAY{vec2}, v), {ic(2)}}, "s - v[2]"},
@@ -74,17 +74,17 @@ TEST_F(ExpArraysTest, SubscriptsPassIntoArrayExpressions) {
       // Calls and scalar products are not taken apart.
       {ASUB{bin(v, MUL_SCALAR_PRODUCT{tReal()}, w), {ic(1)}}, "(v * w)[1]"},
   };
-  for (const auto& [e, text] : rows) EXPECT_EQ(s1(e), text) << Exp::printExpStr(e);
+  for (const auto& [e, text] : rows) EXPECT_EQ(s1(e), text) << ::Exp::printExpStr(e);
 }
 
 TEST_F(ExpArraysTest, ProductsOfLiterals) {
-  EXPECT_EQ(Exp::printExpStr(Exp::simplifyMatrixProduct(mat(a, b, c, d), mat(a, b, c, d))),
+  EXPECT_EQ(::Exp::printExpStr(::Exp::simplifyMatrixProduct(mat(a, b, c, d), mat(a, b, c, d))),
             "{{a * a + b * c,a * b + b * d},{c * a + d * c,c * b + d * d}}");
-  EXPECT_TRUE(fails([&] { Exp::simplifyScalarProduct(vec({a, b}), ARRAY{vec2, true, {c}}); }));
-  EXPECT_TRUE(fails([&] { Exp::simplifyScalarProduct(v, w); }));
+  EXPECT_TRUE(fails([&] { ::Exp::simplifyScalarProduct(vec({a, b}), ARRAY{vec2, true, {c}}); }));
+  EXPECT_TRUE(fails([&] { ::Exp::simplifyScalarProduct(v, w); }));
   // A matrix row without elements gives 0.
   const DAE::Exp m = MATRIX{mat22, 2, {{}, {{c, true}, {d, true}}}};
-  EXPECT_EQ(Exp::printExpStr(Exp::simplifyScalarProduct(m, vec({a, b}))), "{0,c * a + d * b}");
+  EXPECT_EQ(::Exp::printExpStr(::Exp::simplifyScalarProduct(m, vec({a, b}))), "{0,c * a + d * b}");
 }
 
 }  // namespace
