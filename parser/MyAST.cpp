@@ -76,7 +76,7 @@ void MyAST::setText(const std::string& txt) { setTextView(txt); }
 
 void MyAST::setTextView(std::string_view txt) {
   // A text that fits in place needs no memory of its own.
-  ParsePool* pool = txt.size() > 15 ? ParsePool::ownerOf(this, sizeof(antlr::ASTRef)) : nullptr;
+  ParsePool* pool = txt.size() > 15 ? ParsePool::ownerOf(this) : nullptr;
   if (pool == nullptr) {
     textData_ = nullptr;
     text.assign(txt.data(), txt.size());

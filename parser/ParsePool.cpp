@@ -11,9 +11,10 @@ char* ParsePool::low_ = nullptr;
 char* ParsePool::high_ = nullptr;
 
 // The address range of the pools' chunks: reserved once (pages are used only
-// as chunks are written) and handed out chunk by chunk. Chunks given back are
-// kept for reuse, the ones beyond a few megabytes with their pages returned
-// to the system. Past the range's end chunks come from the heap.
+// as chunks are written), aligned to the chunk size, and handed out chunk by
+// chunk. Chunks given back are kept for reuse, the ones beyond a few
+// megabytes with their pages returned to the system. Past the range's end
+// chunks come from the heap.
 struct PoolArena {
   std::mutex lock;
   char* next = nullptr;
@@ -24,9 +25,11 @@ struct PoolArena {
 
   PoolArena() {
 #ifdef ZUB_POOL_RECORDS
-    void* range = mmap(nullptr, reserveBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    const std::size_t chunk = ParsePool::chunkBytes;
+    void* range = mmap(nullptr, reserveBytes + chunk, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (range == MAP_FAILED) return;
-    ParsePool::low_ = static_cast<char*>(range);
+    const auto start = reinterpret_cast<std::uintptr_t>(range);
+    ParsePool::low_ = static_cast<char*>(range) + ((chunk - start % chunk) % chunk);
     ParsePool::high_ = ParsePool::low_ + reserveBytes;
     next = ParsePool::low_;
 #endif
@@ -136,23 +139,49 @@ void* ParsePool::take(std::size_t bytes) {
   return header + 1;
 }
 
+char* ParsePool::newChunk(std::size_t counted) {
+  chunks_.reserve(chunks_.size() + 1);
+  char* chunk;
+  if (!chunkCache.chunks.empty()) {
+    chunk = chunkCache.chunks.back();
+    chunkCache.chunks.pop_back();
+  } else {
+    chunk = arena().take();
+  }
+  chunks_.push_back(chunk);
+  auto* note = reinterpret_cast<ChunkNote*>(chunk);
+  note->pool = this;
+  note->counted = counted;
+  return chunk + sizeof(ChunkNote);
+}
+
 char* ParsePool::bump(std::size_t rounded) {
   if (static_cast<std::size_t>(end_ - next_) < rounded) {
-    chunks_.reserve(chunks_.size() + 1);
-    char* chunk;
-    if (!chunkCache.chunks.empty()) {
-      chunk = chunkCache.chunks.back();
-      chunkCache.chunks.pop_back();
-    } else {
-      chunk = arena().take();
-    }
-    chunks_.push_back(chunk);
-    next_ = chunk;
-    end_ = chunk + chunkBytes;
+    next_ = newChunk(0);
+    end_ = next_ - sizeof(ChunkNote) + chunkBytes;
   }
   char* block = next_;
   next_ += rounded;
   return block;
+}
+
+void* ParsePool::takeCounted(std::size_t sizeClass) {
+  if (noLanes_ || low_ == nullptr) return nullptr;
+  char* start = newChunk(sizeClass);
+  if (!owns(start)) {
+    // A chunk of the heap: its blocks could not tell their pool. It serves
+    // the other blocks of the pool; records and objects take those too.
+    noLanes_ = true;
+    reinterpret_cast<ChunkNote*>(start - sizeof(ChunkNote))->counted = 0;
+    next_ = start;
+    end_ = start - sizeof(ChunkNote) + chunkBytes;
+    return nullptr;
+  }
+  Lane& lane = lanes_[sizeClass];
+  lane.next = start + sizeClass * granule;
+  lane.end = start - sizeof(ChunkNote) + chunkBytes;
+  ++live_;
+  return start;
 }
 
 const char* ParsePool::copyText(const char* data, std::size_t size) {

@@ -14,9 +14,13 @@
 // operator delete can tell a pool block by its address (ParsePool::owns) and
 // give it back here. That lets the grammar runtime's reference-count records,
 // which it frees with a plain delete, come from the pool too
-// (ParsePool::allocateRecord). Where the process-wide operator delete is not
-// ours (sanitizer builds) or the range cannot be reserved, records come from
-// the heap as before.
+// (ParsePool::allocateRecord). The range is cut into aligned chunks, each of
+// one pool at a time, and a chunk starts with a note of its pool, so a block
+// of the range finds its pool from its address alone. A count record with its
+// object (allocateCounted) takes chunks of its size only, whose note gives the
+// size as well: such a block carries no header. Where the process-wide
+// operator delete is not ours (sanitizer builds) or the range cannot be
+// reserved, records come from the heap as before.
 #pragma once
 
 #include <cstddef>
@@ -57,6 +61,13 @@ class ParsePool {
   // Gives a block of allocate back to where it came from.
   static void release(void* block) noexcept {
     if (block == nullptr) return;
+    if (owns(block)) {
+      const ChunkNote* note = noteOf(block);
+      if (note->counted != 0) {
+        note->pool->giveCounted(block, note->counted);
+        return;
+      }
+    }
     Header* header = static_cast<Header*>(block) - 1;
     if (header->pool == nullptr) {
       ::operator delete(header);
@@ -79,22 +90,24 @@ class ParsePool {
   // record must start with the object's address; its release frees both.
   static void* allocateCounted(std::size_t recordSize, std::size_t objectSize) {
     // The common case inline: a block of the current pool's free list or of
-    // its current chunk, both in the reserved range.
+    // its current chunk of the size, both in the reserved range.
     ParsePool* pool = current_;
-    const std::size_t bytes = recordSize + objectSize + headerBytes;
-    if (pool != nullptr && bytes <= (classes - 1) * granule) {
-      const std::size_t sizeClass = (bytes + granule - 1) / granule;
-      void* block = pool->free_[sizeClass];
+    const std::size_t sizeClass = countedClass(recordSize + objectSize);
+    if (pool != nullptr && sizeClass < classes) {
+      Lane& lane = pool->lanes_[sizeClass];
+      void* block = lane.free;
       if (block != nullptr) {
-        if (owns(block)) {
-          pool->free_[sizeClass] = *static_cast<void**>(block);
-          return pool->stamp(block, sizeClass);
-        }
-      } else if (static_cast<std::size_t>(pool->end_ - pool->next_) >= sizeClass * granule && owns(pool->next_)) {
-        block = pool->next_;
-        pool->next_ += sizeClass * granule;
-        return pool->stamp(block, sizeClass);
+        lane.free = *static_cast<void**>(block);
+        ++pool->live_;
+        return block;
       }
+      if (static_cast<std::size_t>(lane.end - lane.next) >= sizeClass * granule) {
+        block = lane.next;
+        lane.next += sizeClass * granule;
+        ++pool->live_;
+        return block;
+      }
+      if (void* fresh = pool->takeCounted(sizeClass)) return fresh;
     }
     return allocateRecord(recordSize + objectSize);
   }
@@ -121,14 +134,9 @@ class ParsePool {
   // of the current pool may refer to it).
   static bool keeps(const char* kept) noexcept;
 
-  // The pool of an object of allocate or allocateCounted (`recordSize` as
-  // given there), or null for an object that no pool's range holds.
-  static ParsePool* ownerOf(const void* object, std::size_t recordSize) noexcept {
-    if (!owns(object)) return nullptr;
-    const char* at = static_cast<const char*>(object);
-    const char* block = *reinterpret_cast<void* const*>(at - recordSize) == object ? at - recordSize : at;
-    return reinterpret_cast<const Header*>(block)[-1].pool;
-  }
+  // The pool of an object of allocate or allocateCounted, or null for an
+  // object that no pool's range holds.
+  static ParsePool* ownerOf(const void* object) noexcept { return owns(object) ? noteOf(object)->pool : nullptr; }
   // A copy of a text in this pool's memory, kept until the memory goes and
   // preceded by its length (see keptSize); not terminated.
   const char* copyText(const char* data, std::size_t size);
@@ -148,23 +156,49 @@ class ParsePool {
 
   ParsePool() = default;
   ~ParsePool();
-  // Counts a block taken and writes its header; the object's place.
-  void* stamp(void* block, std::size_t sizeClass) noexcept {
-    ++live_;
-    auto* header = static_cast<Header*>(block);
-    header->pool = this;
-    header->sizeClass = sizeClass;
-    return header + 1;
-  }
 
-  // Every block starts with a header: the pool it belongs to (null for a
-  // heap block) and its size class. Sixteen bytes keep the object after it
-  // aligned as the heap would align it.
+  // Every block but those of allocateCounted in the reserved range starts
+  // with a header: the pool it belongs to (null for a heap block) and its size
+  // class. Sixteen bytes keep the object after it aligned as the heap would
+  // align it.
   struct Header {
     ParsePool* pool;
     std::size_t sizeClass;
   };
   static constexpr std::size_t headerBytes = sizeof(Header);
+  // The start of every chunk: its pool, and for a chunk of count records
+  // with their objects the size class of its blocks (else 0). Sixteen bytes,
+  // as a header, so the blocks after it are aligned alike.
+  struct ChunkNote {
+    ParsePool* pool;
+    std::size_t counted;
+  };
+  static_assert(sizeof(ChunkNote) == headerBytes);
+  // The note of the chunk that holds a block of the reserved range.
+  static const ChunkNote* noteOf(const void* block) noexcept {
+    const std::size_t offset = static_cast<std::size_t>(static_cast<const char*>(block) - low_);
+    return reinterpret_cast<const ChunkNote*>(low_ + (offset & ~(chunkBytes - 1)));
+  }
+  // The size class of a count record and its object: sixteen-byte steps,
+  // as the heap aligns; `classes` or more for a size no chunk of its own takes.
+  static constexpr std::size_t countedClass(std::size_t bytes) noexcept {
+    return (bytes + 15) / 16 * 2;
+  }
+  // The free list and the current chunk of one size class of allocateCounted.
+  struct Lane {
+    char* next = nullptr;
+    char* end = nullptr;
+    void* free = nullptr;
+  };
+  // A block of a new chunk of the size class for allocateCounted, or null
+  // when no chunk of the reserved range is left.
+  void* takeCounted(std::size_t sizeClass);
+  void giveCounted(void* block, std::size_t sizeClass) noexcept {
+    Lane& lane = lanes_[sizeClass];
+    *static_cast<void**>(block) = lane.free;
+    lane.free = block;
+    if (--live_ == 0 && closed_) releaseLast();
+  }
   // Marks the size class of a block of allocate (its object shares no block
   // with a count record).
   static constexpr std::size_t plainFlag = std::size_t(1) << 32;
@@ -173,6 +207,9 @@ class ParsePool {
   void* take(std::size_t size);
   // Raw bytes of the current chunk (a new one when it is full).
   char* bump(std::size_t rounded);
+  // A chunk taken for this pool, its note written (`counted` as there); the
+  // place after the note.
+  char* newChunk(std::size_t counted);
   void give(void* block, std::size_t sizeClass) noexcept {
     *static_cast<void**>(block) = free_[sizeClass];
     free_[sizeClass] = block;
@@ -191,6 +228,8 @@ class ParsePool {
   char* next_ = nullptr;
   char* end_ = nullptr;
   void* free_[classes] = {};
+  Lane lanes_[classes];
+  bool noLanes_ = false;  // the range had no chunk left for a lane
   std::size_t live_ = 0;
   std::size_t plain_ = 0;  // live blocks of allocate
   bool closed_ = false;

@@ -213,6 +213,57 @@ TEST(ParsePool, ObjectsComeFromTheScopesPoolAndGoBack) {
   EXPECT_TRUE(outside);
 }
 
+// Enough nodes and tokens to fill several of a pool's chunks, released in
+// an order unlike the one they were made in, their blocks taken again; and a
+// node that outlives its parse keeps its pool (and its text there) while
+// later parses take the chunks of earlier ones.
+TEST(ParsePool, ObjectsOfManyChunksFindTheirPoolAndGoBack) {
+  auto textOf = [](size_t i) { return "a text longer than fifteen: " + std::to_string(i); };
+  {
+    ParsePool::Scope pool;
+    std::vector<antlr::RefAST> nodes;
+    std::vector<antlr::RefToken> tokens;
+    for (size_t i = 0; i < 6000; ++i) {
+      nodes.push_back(MyAST::factory());
+      nodes.back()->setText(textOf(i));
+      tokens.push_back(parse_input::PooledToken::factory());
+    }
+    EXPECT_EQ(ParsePool::liveBlocks(), 12000u);
+    for (size_t i = 0; i < nodes.size(); i += 2) {
+      nodes[i] = antlr::RefAST();
+      tokens[i] = antlr::RefToken();
+    }
+    EXPECT_EQ(ParsePool::liveBlocks(), 6000u);
+    for (size_t i = 0; i < nodes.size(); i += 2) {
+      nodes[i] = MyAST::factory();
+      nodes[i]->setText(textOf(i + 1000000));
+    }
+    EXPECT_EQ(ParsePool::liveBlocks(), 9000u);
+    for (size_t i = 0; i < nodes.size(); ++i)
+      ASSERT_EQ(nodes[i]->getText(), textOf(i % 2 == 0 ? i + 1000000 : i)) << i;
+    // Released from the back: the blocks made last go first.
+    while (!nodes.empty()) nodes.pop_back();
+    tokens.clear();
+    EXPECT_EQ(ParsePool::liveBlocks(), 0u);
+  }
+  antlr::RefAST survivor;
+  {
+    ParsePool::Scope pool;
+    survivor = MyAST::factory();
+    survivor->setText(textOf(7));
+  }
+  for (int round = 0; round < 3; ++round) {
+    ParsePool::Scope pool;
+    std::vector<antlr::RefAST> nodes;
+    for (size_t i = 0; i < 5000; ++i) {
+      nodes.push_back(MyAST::factory());
+      nodes.back()->setText(std::string(40, 'x'));
+    }
+  }
+  EXPECT_EQ(survivor->getText(), textOf(7));
+  survivor = antlr::RefAST();
+}
+
 TEST(ParsePool, NodeHandlesShareOneRecordAndLinksReleaseWhatTheyReplace) {
   ParsePool::Scope pool;
   {
