@@ -382,7 +382,25 @@ UpdateCompeltsModsResult updateCompeltsMods(
     EnvResult derived = getDerivedEnv(c, e, h, SCode::elementBaseClassPath(el));
     UpdateComponentsResult u1 =
         updateComponentsInEnv(derived.cache, derived.env, derived.ih, depMods, deps, ciState, s, impl);
-    UpdateComponentsResult u2 = updateComponentsInEnv(u1.cache, u1.env, u1.ih, Types::NOMOD{}, self, ciState, u1.sets, impl);
+    // The element is entered typed with the modifier it came with, which the
+    // environment does not hold for an inherited element: a sibling after it
+    // whose modifier names it (extends Base(j = own) under extends
+    // Medium(own = 7)) reads its value from there. The messages of this
+    // update go, since the modifier is typed again just below; an element
+    // that cannot be entered with its modifier is entered as declared.
+    const Types::Mod selfMod =
+        self.empty() ? Types::Mod(Types::NOMOD{}) : getModsForDep(self.front(), {{el, m}});
+    std::optional<UpdateComponentsResult> withMod;
+    if (!selfMod.is<Types::NOMOD>()) {
+      ErrorQueue::setCheckpoint();
+      withMod = tryCall([&] {
+        return updateComponentsInEnv(u1.cache, u1.env, u1.ih, selfMod, self, ciState, u1.sets, impl);
+      });
+      ErrorQueue::rollBack();
+    }
+    UpdateComponentsResult u2 =
+        withMod ? std::move(*withMod)
+                : updateComponentsInEnv(u1.cache, u1.env, u1.ih, Types::NOMOD{}, self, ciState, u1.sets, impl);
     auto [c3, m1, d3] = Mod::updateMod(u2.cache, u2.env, pre, m, impl);
     c = c3;
     e = u2.env;
