@@ -25,6 +25,10 @@ package Water
     constant FC own = FC(mm = 2, tc = 3);
     extends RecBase(fc = own);
   end RecMedium;
+  package RecFieldMedium
+    constant FC own(mm = 2, tc = 3);
+    extends RecBase(fc = own);
+  end RecFieldMedium;
   package ArrMedium
     constant Real own[2] = {2, 2};
     extends ArrBase(v = own);
@@ -40,6 +44,9 @@ end Steam;
 package RecSteam
   extends Water.RecMedium(own = FC(mm = 7, tc = 8));
 end RecSteam;
+package RecFieldSteam
+  extends Water.RecFieldMedium(own(mm = 9));
+end RecFieldSteam;
 package ArrSteam
   extends Water.ArrMedium(own = {3, 4});
 end ArrSteam;
@@ -54,6 +61,8 @@ model T
   Real b = Steam.own;
   Real c = RecSteam.mm;
   Real d = RecSteam.fc.tc;
+  Real d2 = RecFieldSteam.mm;
+  Real d3 = RecFieldSteam.fc.tc;
   Real e = ArrSteam.s;
   Real f[2] = ArrSteam.v;
   SteamModel m;
