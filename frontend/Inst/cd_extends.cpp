@@ -183,39 +183,22 @@ bool frameImports(const Env::Env& env, size_t k, const std::string& name) {
   return false;
 }
 
-// The path that a name of an extends modifier means when the class holding
-// the clause (env's innermost frame, with the names it declares or inherits)
-// does not hold it and a scope around the class declares it; none when the
-// class holds it, no such scope declares it, or an import may supply it.
-std::optional<Absyn::Path> enclosingPath(const Env::Env& env, const std::string& name,
-                                         const std::unordered_set<std::string>& names) {
+// The path of the scope whose declaration a name of an extends modifier
+// means when the class holding the clause (env's innermost frame, with the
+// names it declares or inherits) does not hold it and a scope around the
+// class declares it; none when the class holds it, no such scope declares
+// it, or an import may supply it.
+std::optional<Absyn::Path> enclosingScope(const Env::Env& env, const std::string& name,
+                                          const std::unordered_set<std::string>& names) {
   if (names.count(name) > 0) return std::nullopt;
   for (size_t k = 0; k < env.size(); ++k) {
     if (frameDeclares(env, k, name)) {
       if (k == 0) return std::nullopt;
-      std::optional<Absyn::Path> scope =
-          Env::getEnvPath(Env::Env(env.begin() + static_cast<long>(k), env.end()));
-      if (!scope) return std::nullopt;
-      return Absyn::joinPaths(*scope, Absyn::IDENT{name});
+      return Env::getEnvPath(Env::Env(env.begin() + static_cast<long>(k), env.end()));
     }
     if (frameImports(env, k, name)) return std::nullopt;
   }
   return std::nullopt;
-}
-
-Absyn::ComponentRef crefOfPath(const Absyn::Path& path, Absyn::ComponentRef rest) {
-  std::vector<std::string> ids;
-  for (const Absyn::Path* p = &path;;) {
-    if (const Absyn::QUALIFIED* q = p->is<Absyn::QUALIFIED>()) {
-      ids.push_back(q->name);
-      p = &q->path;
-    } else {
-      ids.push_back(p->as<Absyn::IDENT>().name);
-      break;
-    }
-  }
-  for (size_t k = ids.size() - 1; k-- > 0;) rest = Absyn::CREF_QUAL{ids[k], {}, std::move(rest)};
-  return rest;
 }
 
 // An extends modifier is elaborated where the inherited elements are
@@ -259,9 +242,9 @@ SCode::Mod qualifyEnclosingNames(const SCode::Mod& mod, const Env::Env& env,
       const Absyn::CREF_IDENT* i = r.is<Absyn::CREF_IDENT>();
       const std::string* first = q ? &q->name : i ? &i->name : nullptr;
       if (first == nullptr) return p;
-      std::optional<Absyn::Path> path = enclosingPath(env, *first, bound);
-      if (!path) return p;
-      return {Absyn::CREF{crefOfPath(*path, r)}, p.second};
+      std::optional<Absyn::Path> scope = enclosingScope(env, *first, bound);
+      if (!scope) return p;
+      return {Absyn::CREF{Absyn::joinCrefs(Absyn::pathToCref(*scope), r)}, p.second};
     };
     out.binding->first = Absyn::traverseExp(out.binding->first, qualify, 0).first;
   }

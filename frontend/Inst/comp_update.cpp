@@ -6,8 +6,10 @@
 #include "frontend/Inst.hpp"
 
 #include <unordered_map>
+#include <unordered_set>
 
 #include "backend/DAEUtil.hpp"
+#include "backend/Exp.hpp"
 #include "frontend/Connect.hpp"
 #include "frontend/ConnectionGraph.hpp"
 #include "frontend/Lookup.hpp"
@@ -321,6 +323,78 @@ std::vector<Absyn::ComponentRef> dependencies(const SCode::Element& e, const Typ
   return out;
 }
 
+// The first names of the references that the bindings of a modifier hold,
+// typed or not, into names; false when they cannot be told.
+bool addModNames(const Types::Mod& mod, std::unordered_set<std::string>& names) {
+  auto addRefs = [&](const std::vector<Absyn::ComponentRef>& refs) {
+    for (const Absyn::ComponentRef& r : refs) names.insert(Absyn::crefFirstIdent(r));
+  };
+  if (const Types::REDECL* r = mod.is<Types::REDECL>()) {
+    for (const auto& [el, m] : r->elements) {
+      if (const SCode::COMPONENT* comp = el.is<SCode::COMPONENT>()) addRefs(getCrefFromMod(comp->modifications));
+      if (!addModNames(m, names)) return false;
+    }
+    return true;
+  }
+  const Types::MOD* m = mod.is<Types::MOD>();
+  if (m == nullptr) return true;
+  for (const Types::SubMod& sub : m->subModLst) {
+    const Types::NAMEMOD* n = sub.is<Types::NAMEMOD>();
+    if (!addModNames(n ? n->modification : sub.as<Types::IDXMOD>().modification, names)) return false;
+  }
+  if (!m->eqModOption) return true;
+  if (const Types::TYPED* t = m->eqModOption->is<Types::TYPED>()) {
+    for (const DAE::ComponentRef& r : Exp::getCrefFromExp(t->exp)) {
+      std::vector<std::string> ids = Exp::crefIdents(r);
+      if (!ids.empty()) names.insert(ids.front());
+    }
+    return true;
+  }
+  auto refs = tryCall([&] { return Absyn::getCrefFromExp(m->eqModOption->as<Types::UNTYPED>().exp, true); });
+  if (!refs) return false;
+  addRefs(*refs);
+  return true;
+}
+
+// Whether a modifier gives its element, or a part of it, a value that
+// another element may read: a binding of its own or of a part other than an
+// attribute of the builtin types (start, min, stateSelect, ...).
+bool givesValue(const Types::Mod& mod) {
+  static const std::unordered_set<std::string>& attributes = *new std::unordered_set<std::string>{
+      "quantity", "unit", "displayUnit", "min", "max", "start", "fixed", "nominal", "stateSelect"};
+  const Types::MOD* m = mod.is<Types::MOD>();
+  if (m == nullptr) return false;
+  if (m->eqModOption) return true;
+  for (const Types::SubMod& sub : m->subModLst) {
+    if (const Types::NAMEMOD* n = sub.is<Types::NAMEMOD>()) {
+      if (attributes.count(n->ident) == 0 && givesValue(n->modification)) return true;
+    } else if (givesValue(sub.as<Types::IDXMOD>().modification)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// For each element of the list, whether an element after it names it in its
+// declaration, dimensions, condition or modifier, and its own modifier gives
+// it a value.
+std::vector<bool> namedLater(const ElementMods& elements) {
+  std::vector<bool> named(elements.size(), false);
+  std::unordered_set<std::string> names;
+  bool all = false;
+  for (size_t k = elements.size(); k-- > 0;) {
+    const auto& [el, m] = elements[k];
+    const SCode::COMPONENT* comp = el.is<SCode::COMPONENT>();
+    if (comp == nullptr) continue;
+    named[k] = (all || names.count(comp->name) > 0) && givesValue(m);
+    for (const auto& refs : {getCrefFromMod(comp->modifications), getCrefFromCompDim(el),
+                             getCrefFromCond(comp->condition)})
+      for (const Absyn::ComponentRef& r : refs) names.insert(Absyn::crefFirstIdent(r));
+    if (!addModNames(m, names)) all = true;
+  }
+  return named;
+}
+
 }  // namespace
 
 UpdateCompeltsModsResult updateCompeltsMods(
@@ -337,6 +411,7 @@ UpdateCompeltsModsResult updateCompeltsMods(
   out.reserve(elements.size());
   // Per element: its parts before the rest's flat model, and after it.
   std::vector<std::pair<std::vector<DAE::DAElist>, std::vector<DAE::DAElist>>> around;
+  const std::vector<bool> named = namedLater(elements);
   for (size_t k = 0; k < elements.size(); ++k) {
     const auto& [el, m] = elements[k];
     ElementMods rest(elements.begin() + static_cast<long>(k) + 1, elements.end());
@@ -382,7 +457,27 @@ UpdateCompeltsModsResult updateCompeltsMods(
     EnvResult derived = getDerivedEnv(c, e, h, SCode::elementBaseClassPath(el));
     UpdateComponentsResult u1 =
         updateComponentsInEnv(derived.cache, derived.env, derived.ih, depMods, deps, ciState, s, impl);
-    UpdateComponentsResult u2 = updateComponentsInEnv(u1.cache, u1.env, u1.ih, Types::NOMOD{}, self, ciState, u1.sets, impl);
+    // An element that a later one names is entered typed with the value its
+    // modifier gives it, which the environment does not hold for an
+    // inherited element: a sibling after it whose modifier names it (extends
+    // Base(j = own) under extends Medium(own = 7)) reads its value from
+    // there. The messages of this update go, since the modifier is typed
+    // again just below; an element that cannot be entered with its modifier
+    // is entered as declared.
+    const Types::Mod selfMod = self.empty() || !named[k]
+                                   ? Types::Mod(Types::NOMOD{})
+                                   : getModsForDep(self.front(), {{el, m}});
+    std::optional<UpdateComponentsResult> withMod;
+    if (!selfMod.is<Types::NOMOD>()) {
+      ErrorQueue::setCheckpoint();
+      withMod = tryCall([&] {
+        return updateComponentsInEnv(u1.cache, u1.env, u1.ih, selfMod, self, ciState, u1.sets, impl);
+      });
+      ErrorQueue::rollBack();
+    }
+    UpdateComponentsResult u2 =
+        withMod ? std::move(*withMod)
+                : updateComponentsInEnv(u1.cache, u1.env, u1.ih, Types::NOMOD{}, self, ciState, u1.sets, impl);
     auto [c3, m1, d3] = Mod::updateMod(u2.cache, u2.env, pre, m, impl);
     c = c3;
     e = u2.env;
