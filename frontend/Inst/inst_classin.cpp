@@ -199,6 +199,29 @@ std::pair<Env::Cache, Env::Env> updateEnumerationEnvironment(const Env::Cache& c
 
 namespace {
 
+// Whether a modifier binds with an expression that calls a function.
+bool bindsWithCall(const SCode::Mod& mod) {
+  const SCode::MOD* m = mod.is<SCode::MOD>();
+  if (m == nullptr || !m->binding) return false;
+  bool found = false;
+  auto visit = [&](const std::pair<Absyn::Exp, int>& p) {
+    if (p.first.is<Absyn::CALL>()) found = true;
+    return p;
+  };
+  Absyn::traverseExp(m->binding->first, visit, 0);
+  return found;
+}
+
+// Whether a constant is bound, by its declaration or by the modifier that
+// comes with it, to an expression that calls a function.
+bool constantBindsWithCall(const ElementMod& constant) {
+  const SCode::COMPONENT* c = constant.first.is<SCode::COMPONENT>();
+  if (c == nullptr) return false;
+  if (const Types::MOD* m = constant.second.is<Types::MOD>(); m && m->eqModOption)
+    return bindsWithCall(Mod::unelabMod(constant.second));
+  return bindsWithCall(c->modifications);
+}
+
 // The constants of the classes whose constants are being instantiated for
 // lookup that are under way, by the printed path of the class's scope: one
 // name for each instantiation of it that has begun and not ended. While any
@@ -367,7 +390,18 @@ PartialInstResult partialInstClassdef(const Env::Cache& cache, const Env::Env& e
     if (!cls->partialPrefix) {
       constants = std::move(inheritedConstants);
       std::vector<ElementMod> own = addNomod(constantEls(parts->elements));
-      constants.insert(constants.end(), own.begin(), own.end());
+      // An inherited constant bound to a call (h_default = enthalpy(...))
+      // comes after the class's own constants: the function it calls may
+      // be one the class redeclares, using constants the class declares
+      // (X[Water]), which its binding does not name. A constant that a
+      // binding names is instantiated when that binding needs it, whatever
+      // the order.
+      auto callBound = constants.end();
+      if (!own.empty())
+        callBound = std::stable_partition(
+            constants.begin(), constants.end(),
+            [](const ElementMod& constant) { return !constantBindsWithCall(constant); });
+      constants.insert(callBound, own.begin(), own.end());
     }
     ConstantsUnderWay underWay(Env::printEnvPathStr(env));
     // Named values, not a structured binding: the lambda below captures them.
