@@ -17,6 +17,8 @@
 #include "runtime/OptionsMap.hpp"
 #include "util/Util.hpp"
 
+#include <unordered_set>
+
 namespace Inst {
 
 namespace {
@@ -93,6 +95,38 @@ std::vector<T> ownThenInherited(const std::vector<T>& own, std::vector<T> inheri
   return out;
 }
 
+// The classes a package inherits, entered into its scope before its elements
+// are instantiated, as they will stand once the elements are done: a
+// constant bound to a call of an inherited function declared after it then
+// calls the package's own copy, which sees the package's constants and
+// redeclared classes, not the base's. A class the package declares itself
+// (entered already, or left out with the elements a lookup does not need)
+// is never covered by an inherited one.
+Env::Env enterInheritedClasses(const Env::Env& env, const std::vector<ElementMod>& inherited,
+                               const std::vector<SCode::Element>& ownElements,
+                               const Types::Mod& mod) {
+  std::unordered_set<std::string> own;
+  for (const SCode::Element& e : ownElements)
+    if (const SCode::CLASSDEF* cd = e.is<SCode::CLASSDEF>()) own.insert(cd->name);
+  Env::Env out = env;
+  for (const ElementMod& p : inherited) {
+    const SCode::CLASSDEF* cd = p.first.is<SCode::CLASSDEF>();
+    if (!cd || own.count(cd->name) > 0) continue;
+    SCode::Class cls = cd->class_;
+    // A redeclaration in the class's modifier replaces a replaceable class.
+    const Types::Mod m = Mod::lookupModificationP(mod, Absyn::IDENT{cd->name});
+    if (const Types::REDECL* r = m.is<Types::REDECL>(); r && r->elements.size() == 1)
+      if (const SCode::CLASSDEF* redeclared = r->elements.front().first.is<SCode::CLASSDEF>())
+        if (cd->replaceablePrefix) cls = redeclared->class_;
+    if (cls->restriction.is<SCode::TYPE>())
+      if (const SCode::ENUMERATION* en = cls->classDef.is<SCode::ENUMERATION>())
+        if (auto e = tryCall([&] { return instEnumeration(cls->name, en->enumLiterals, en->comment); }))
+          cls = *e;
+    out = Env::extendFrameC(out, cls);
+  }
+  return out;
+}
+
 InstClassResult instParts(const Env::Cache& cache, const Env::Env& env,
                           const InstanceHierarchy::InstanceHierarchy& ih,
                           const UnitAbsyn::InstStore& store, const Types::Mod& mod,
@@ -139,8 +173,11 @@ InstClassResult instParts(const Env::Cache& cache, const Env::Env& env,
   // The class's modifier takes precedence over what the extends left.
   Types::Mod mod2 = Mod::merge(mod, ext.mod, env5, Prefix::NOPRE{});
   matchModificationToComponents(all2Elements, mod2, className);
+  const Env::Env env5b = state.is<ClassInf::PACKAGE>()
+                             ? enterInheritedClasses(env5, inh2, parts.elements, mod2)
+                             : env5;
   auto [cache6, env6, ih6, store1, daeElts, csets6, st6, vars, graph6] = instElementList(
-      cache5, env5, ih5, store, mod2, pre, csets2, st1, all2, instDims, implicit, graph);
+      cache5, env5b, ih5, store, mod2, pre, csets2, st1, all2, instDims, implicit, graph);
   SectionResult eqR = instList(cache6, env6, ih6, mod2, pre, csets6, st6,
                                 ItemInstantiator<SCode::Equation>(&instEquation), eqs1, implicit,
                                 graph6);
