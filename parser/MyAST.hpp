@@ -171,6 +171,8 @@ class MyAST : public antlr::CommonAST {
   // A single node with type, text and the four positions as stored; no
   // children, no sibling.
   virtual RefMyAST clone();
+  // The runtime's own copy of a node stays callable beside it.
+  using antlr::CommonAST::clone;
 
   // The node-creation function registered with antlr::ASTFactory as "MyAST".
   static antlr::RefAST factory();

@@ -230,7 +230,7 @@ class MemoryLexer : private MemoryBuffer, public Base {
     const int c = this->inputState->column;
     this->inputState->column = ((c - 1) / this->tabsize + 1) * this->tabsize + 1;
   }
-  void newline() {
+  void newline() override {
     ++this->inputState->line;
     this->inputState->column = 1;
   }

@@ -17,7 +17,9 @@
 // The runtime's reference-counting header trips a false use-after-free
 // warning of g++ 12 wherever node handles are inlined.
 #pragma GCC diagnostic push
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
 #include <antlr/AST.hpp>
 #include <antlr/ASTFactory.hpp>
 #include <antlr/TreeParser.hpp>
