@@ -21,6 +21,7 @@ for example in \
   Modelica.Blocks.Examples.LogicalNetwork1 \
   Modelica.Electrical.Analog.Examples.ChuaCircuit \
   Modelica.Mechanics.Translational.Examples.Accelerate \
+  Modelica.Media.Examples.TestOnly.IdealGasN2 \
   Modelica.Mechanics.Rotational.Examples.RollingWheel \
   Modelica.Thermal.HeatTransfer.Examples.ControlledTemperature
 do
