@@ -134,7 +134,7 @@ class Printer {
       out += "<empty>";
       return;
     }
-    u.visit([this](const auto& r) { record(r); });
+    u.visit([&](const auto& r) { record(r); });
   }
 
   void record(const Absyn::PROGRAM& r) { rec("PROGRAM", r.classes, r.within_, r.globalBuildTimes); }
