@@ -101,8 +101,12 @@ std::vector<T> ownThenInherited(const std::vector<T>& own, std::vector<T> inheri
 // calls the package's own copy, which sees the package's constants and
 // redeclared classes, not the base's. A class the package declares itself
 // (entered already, or left out with the elements a lookup does not need)
-// is never covered by an inherited one.
-Env::Env enterInheritedClasses(const Env::Env& env, const std::vector<ElementMod>& inherited,
+// is never covered by an inherited one. Each class is declared as its own
+// element will declare it, a redeclaration in the class's modifier replacing
+// a replaceable one.
+Env::Env enterInheritedClasses(const Env::Cache& cache, const Env::Env& env,
+                               const InstanceHierarchy::InstanceHierarchy& ih,
+                               const std::vector<ElementMod>& inherited,
                                const std::vector<SCode::Element>& ownElements,
                                const Types::Mod& mod) {
   std::unordered_set<std::string> own;
@@ -112,17 +116,12 @@ Env::Env enterInheritedClasses(const Env::Env& env, const std::vector<ElementMod
   for (const ElementMod& p : inherited) {
     const SCode::CLASSDEF* cd = p.first.is<SCode::CLASSDEF>();
     if (!cd || own.count(cd->name) > 0) continue;
-    SCode::Class cls = cd->class_;
-    // A redeclaration in the class's modifier replaces a replaceable class.
-    const Types::Mod m = Mod::lookupModificationP(mod, Absyn::IDENT{cd->name});
-    if (const Types::REDECL* r = m.is<Types::REDECL>(); r && r->elements.size() == 1)
-      if (const SCode::CLASSDEF* redeclared = r->elements.front().first.is<SCode::CLASSDEF>())
-        if (cd->replaceablePrefix) cls = redeclared->class_;
-    if (cls->restriction.is<SCode::TYPE>())
-      if (const SCode::ENUMERATION* en = cls->classDef.is<SCode::ENUMERATION>())
-        if (auto e = tryCall([&] { return instEnumeration(cls->name, en->enumLiterals, en->comment); }))
-          cls = *e;
-    out = Env::extendFrameC(out, cls);
+    const SCode::CLASSDEF* redeclared =
+        cd->replaceablePrefix ? singleRedeclaredClass(Mod::lookupModificationP(mod, Absyn::IDENT{cd->name}))
+                              : nullptr;
+    out = instClassDecl(cache, out, ih, Types::NOMOD{}, Prefix::NOPRE{}, Connect::emptySet,
+                        redeclared ? redeclared->class_ : cd->class_, {})
+              .env;
   }
   return out;
 }
@@ -174,7 +173,7 @@ InstClassResult instParts(const Env::Cache& cache, const Env::Env& env,
   Types::Mod mod2 = Mod::merge(mod, ext.mod, env5, Prefix::NOPRE{});
   matchModificationToComponents(all2Elements, mod2, className);
   const Env::Env env5b = state.is<ClassInf::PACKAGE>()
-                             ? enterInheritedClasses(env5, inh2, parts.elements, mod2)
+                             ? enterInheritedClasses(cache5, env5, ih5, inh2, parts.elements, mod2)
                              : env5;
   auto [cache6, env6, ih6, store1, daeElts, csets6, st6, vars, graph6] = instElementList(
       cache5, env5b, ih5, store, mod2, pre, csets2, st1, all2, instDims, implicit, graph);

@@ -45,14 +45,6 @@ InstElementResult unchanged(const Env::Cache& cache, const Env::Env& env,
   return InstElementResult{cache, env, ih, store, DAEUtil::emptyDae, sets, state, {}, graph};
 }
 
-// The one redeclared class of a REDECL modifier that redeclares exactly one
-// element, a class.
-const SCode::CLASSDEF* singleRedeclaredClass(const Types::Mod& m) {
-  const Types::REDECL* r = m.is<Types::REDECL>();
-  if (!r || r->elements.size() != 1) return nullptr;
-  return r->elements.front().first.is<SCode::CLASSDEF>();
-}
-
 InstElementResult instClassdefElement(const Env::Cache& cache, const Env::Env& env,
                                       const InstanceHierarchy::InstanceHierarchy& ih,
                                       const UnitAbsyn::InstStore& store, const Types::Mod& mod,
@@ -261,6 +253,15 @@ InstElementResult instTypeExpressionComponent(
 }
 
 }  // namespace
+
+// The one redeclared class of a REDECL modifier that redeclares exactly one
+// element, a class.
+const SCode::CLASSDEF* singleRedeclaredClass(const Types::Mod& m) {
+  const Types::REDECL* r = m.is<Types::REDECL>();
+  if (!r || r->elements.size() != 1) return nullptr;
+  return r->elements.front().first.is<SCode::CLASSDEF>();
+}
+
 
 InstElementResult instElementList(const Env::Cache& cache, const Env::Env& env,
                                   const InstanceHierarchy::InstanceHierarchy& ih,

@@ -431,6 +431,9 @@ std::pair<Env::Cache, std::vector<DimExp>> elabComponentArraydimFromEnv(
 // ---------------------------------------------------------------------------
 // Class declarations and functions.
 
+// The one redeclared class of a REDECL modifier that redeclares exactly one
+// element, a class; null otherwise.
+const SCode::CLASSDEF* singleRedeclaredClass(const Types::Mod& m);
 EnvDaeResult instClassDecl(const Env::Cache& cache, const Env::Env& env,
                             const InstanceHierarchy::InstanceHierarchy& ih, const Types::Mod& mod,
                             const Prefix::Prefix& pre, const Connect::Sets& sets,
