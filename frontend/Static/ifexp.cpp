@@ -12,6 +12,32 @@
 
 namespace Static {
 
+namespace {
+
+struct Folded {
+  Env::Cache cache;
+  DAE::Exp exp;
+  Types::Type type;
+};
+
+// A constant condition folds the if-expression to the branch it chooses, and
+// the result has that branch's type: the sizes of the other branch say nothing
+// about it. Otherwise the if-expression stays, with the type the branches were
+// brought to.
+Folded foldIfexp(const Env::Cache& cache, const Env::Env& env, const DAE::Exp& cond, Types::Const condConst,
+                 const DAE::Exp& thenExp, const Types::Type& thenType, const DAE::Exp& elseExp,
+                 const Types::Type& elseType, const Types::Type& joined, bool impl,
+                 const SymbolTableOpt& symbolTable) {
+  if (condConst != Types::Const::C_CONST) return {cache, DAE::IFEXP{cond, thenExp, elseExp}, joined};
+  auto [cache1, value, st] = Ceval::ceval(cache, env, cond, impl, symbolTable, std::nullopt, Ceval::ReportMode::REPORT);
+  const auto* b = value.is<Values::BOOL>();
+  if (!b) fail();
+  if (b->boolean) return {cache1, thenExp, thenType};
+  return {cache1, elseExp, elseType};
+}
+
+}  // namespace
+
 std::tuple<Env::Cache, DAE::Exp, Types::Properties> elabIfexp(
     const Env::Cache& cache, const Env::Env& env, const DAE::Exp& cond, const Types::Properties& condProps,
     const DAE::Exp& thenExp, const Types::Properties& thenProps, const DAE::Exp& elseExp,
@@ -28,20 +54,20 @@ std::tuple<Env::Cache, DAE::Exp, Types::Properties> elabIfexp(
       const Types::Const c = constIfexp(cond, pc->constness, pt->constness, pf->constness);
       try {
         if (!Types::semiEquivTypes(tt, ft)) fail();
-        auto [cache1, e] = cevalIfexpIfConstant(cache, env, cond, thenExp, elseExp, pc->constness, impl, symbolTable);
-        return {cache1, e, Types::PROP{tt, c}};
+        Folded f = foldIfexp(cache, env, cond, pc->constness, thenExp, tt, elseExp, ft, tt, impl, symbolTable);
+        return {f.cache, f.exp, Types::PROP{f.type, c}};
       } catch (const Failure&) {
       }
       try {
         auto [thenExp2, t2] = Types::matchType(thenExp, tt, ft, true);
-        auto [cache1, e] = cevalIfexpIfConstant(cache, env, cond, thenExp2, elseExp, pc->constness, impl, symbolTable);
-        return {cache1, e, Types::PROP{t2, c}};
+        Folded f = foldIfexp(cache, env, cond, pc->constness, thenExp2, t2, elseExp, ft, t2, impl, symbolTable);
+        return {f.cache, f.exp, Types::PROP{f.type, c}};
       } catch (const Failure&) {
       }
       try {
         auto [elseExp2, t3] = Types::matchType(elseExp, ft, tt, true);
-        auto [cache1, e] = cevalIfexpIfConstant(cache, env, cond, thenExp, elseExp2, pc->constness, impl, symbolTable);
-        return {cache1, e, Types::PROP{t3, c}};
+        Folded f = foldIfexp(cache, env, cond, pc->constness, thenExp, tt, elseExp2, t3, t3, impl, symbolTable);
+        return {f.cache, f.exp, Types::PROP{f.type, c}};
       } catch (const Failure&) {
       }
     }
