@@ -77,9 +77,14 @@ inline void reclaim(void* node, void (*freeNode)(void*)) noexcept {
 
 template <class... Rs>
 class Union {
+  // The count follows the record so that it takes the variant's tail padding
+  // (the bytes after its one-byte index): a node is then no larger than its
+  // variant, which puts most nodes in a smaller heap size class.
   struct Node {
+    template <class R, class Arg>
+    Node(std::in_place_type_t<R> t, Arg&& a) : value(t, std::forward<Arg>(a)), refs(1) {}
+    [[no_unique_address]] std::variant<Rs...> value;
     mutable uint32_t refs;
-    std::variant<Rs...> value;
   };
   Node* node_ = nullptr;
 
@@ -100,7 +105,7 @@ class Union {
 
   template <class R>
     requires isRecord<R>
-  Union(R&& r) : node_(new Node{1, std::variant<Rs...>(std::in_place_type<std::decay_t<R>>, std::forward<R>(r))}) {}
+  Union(R&& r) : node_(new Node(std::in_place_type<std::decay_t<R>>, std::forward<R>(r))) {}
 
   Union(const Union& o) noexcept : node_(o.node_) {
     if (node_) ++node_->refs;
@@ -123,6 +128,9 @@ class Union {
   ~Union() { release(); }
 
   bool empty() const noexcept { return node_ == nullptr; }
+
+  // The bytes of one node (for checks of the layout).
+  static constexpr size_t nodeSize() noexcept { return sizeof(Node); }
 
   // The constructor index of the record held.
   size_t ctor() const {

@@ -24,6 +24,9 @@ struct NODE {
 };
 static_assert(ctorIndex<Tree, LEAF>() == 0);
 static_assert(ctorIndex<Tree, NODE>() == 1);
+// The count lives in the variant's tail padding, so a node costs no more than
+// its variant.
+static_assert(Tree::nodeSize() == sizeof(std::variant<LEAF, NODE>));
 
 TEST(Union, ConstructorIndexAndAccess) {
   Tree t = NODE{LEAF{1}, "n", LEAF{2}};
