@@ -6,6 +6,7 @@
 
 #include "backend/Exp.hpp"
 #include "frontend/Lookup/internal.hpp"
+#include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
 
 namespace Lookup {
@@ -125,6 +126,26 @@ std::optional<Values::Value> elementsField(const Values::Value& v,
     out.elements.push_back(std::move(*f));
   }
   return Values::Value{std::move(out)};
+}
+
+// The binding of a field of an element that indices not known yet select
+// (data[i].MM in a loop): the array of that field of all elements, indexed
+// by them. The component environment's own binding of the field is that of
+// one element only.
+std::optional<Types::Binding> indexedField(const Values::Value& whole, const std::vector<DAE::Subscript>& subs,
+                                           const DAE::ComponentRef& rest) {
+  std::vector<DAE::Subscript> all;
+  std::vector<DAE::Exp> indices;
+  for (const DAE::Subscript& s : subs) {
+    const DAE::INDEX* index = s.is<DAE::INDEX>();
+    if (index == nullptr) return std::nullopt;
+    all.push_back(DAE::WHOLEDIM{});
+    indices.push_back(index->exp);
+  }
+  std::optional<Values::Value> fields = elementsField(whole, all, 0, rest);
+  if (!fields) return std::nullopt;
+  return Types::Binding(
+      Types::EQBOUND{DAE::ASUB{Static::valueExp(*fields), std::move(indices)}, std::nullopt, Types::Const::C_CONST});
 }
 
 std::optional<Values::Value> bindingValue(const Types::Binding& b) {
@@ -307,9 +328,13 @@ LocalVarResult lookupVarF(const Env::Cache& cache, const Env::AvlTree& tree,
   // several (data[:].MM), of an array with a known value is bound to those
   // elements' field.
   if (!q.subscripts.empty())
-    if (std::optional<Values::Value> whole = bindingValue(v.variable.binding))
+    if (std::optional<Values::Value> whole = bindingValue(v.variable.binding)) {
       if (std::optional<Values::Value> field = elementsField(*whole, q.subscripts, 0, q.rest))
         inner.binding = Types::VALBOUND{std::move(*field)};
+      else if (v.variable.attributes.variability == SCode::Variability::CONST)
+        if (std::optional<Types::Binding> picked = indexedField(*whole, q.subscripts, q.rest))
+          inner.binding = std::move(*picked);
+    }
   // A field of a constant is a constant.
   if (v.variable.attributes.variability == SCode::Variability::CONST)
     inner.attributes.variability = SCode::Variability::CONST;
