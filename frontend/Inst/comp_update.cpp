@@ -395,6 +395,20 @@ std::vector<bool> namedLater(const ElementMods& elements) {
   return named;
 }
 
+// The modifiers that the pairs after an element hold for the siblings its
+// own declaration reads in its modifier and condition (its dimensions are
+// among its dependencies already).
+Types::Mod declarationDepMods(const SCode::Element& el, const ElementMods& rest, const Env::Env& env,
+                              const Prefix::Prefix& pre) {
+  const SCode::COMPONENT* comp = el.is<SCode::COMPONENT>();
+  if (comp == nullptr || rest.empty()) return Types::NOMOD{};
+  Types::Mod out = Types::NOMOD{};
+  for (const auto& refs : {getCrefFromMod(comp->modifications), getCrefFromCond(comp->condition)})
+    for (const Absyn::ComponentRef& r : refs)
+      if (Absyn::crefFirstIdent(r) != comp->name) out = Mod::merge(out, getModsForDep(r, rest), env, pre);
+  return out;
+}
+
 }  // namespace
 
 UpdateCompeltsModsResult updateCompeltsMods(
@@ -467,13 +481,22 @@ UpdateCompeltsModsResult updateCompeltsMods(
     const Types::Mod selfMod = self.empty() || !named[k]
                                    ? Types::Mod(Types::NOMOD{})
                                    : getModsForDep(self.front(), {{el, m}});
+    // The siblings after the element that its own declaration reads (a = b
+    // with extends Base(b = 2)) are typed by this update, before their own
+    // turn: they get the modifiers the list holds for them, as the
+    // dependencies of the element's modifier do.
+    const Types::Mod declMods = declarationDepMods(el, rest, e, pre);
     std::optional<UpdateComponentsResult> withMod;
-    if (!selfMod.is<Types::NOMOD>()) {
+    if (!selfMod.is<Types::NOMOD>() || !declMods.is<Types::NOMOD>()) {
       ErrorQueue::setCheckpoint();
       withMod = tryCall([&] {
-        return updateComponentsInEnv(u1.cache, u1.env, u1.ih, selfMod, self, ciState, u1.sets, impl);
+        return updateComponentsInEnv(u1.cache, u1.env, u1.ih, Mod::merge(selfMod, declMods, e, pre), self,
+                                     ciState, u1.sets, impl);
       });
-      ErrorQueue::rollBack();
+      if (withMod && selfMod.is<Types::NOMOD>())
+        ErrorQueue::deleteCheckpoint();
+      else
+        ErrorQueue::rollBack();
     }
     UpdateComponentsResult u2 =
         withMod ? std::move(*withMod)
