@@ -409,6 +409,16 @@ Types::Mod declarationDepMods(const SCode::Element& el, const ElementMods& rest,
   return out;
 }
 
+// Whether one of the references names a component of the innermost frame
+// that is not typed yet.
+bool namesUntyped(const Env::Cache& cache, const Env::Env& env, const std::vector<Absyn::ComponentRef>& refs) {
+  for (const Absyn::ComponentRef& r : refs) {
+    auto found = tryCall([&] { return Lookup::lookupIdentLocal(cache, env, Absyn::crefFirstIdent(r)); });
+    if (found && found->declaration && !Env::isTyped(found->status)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 UpdateCompeltsModsResult updateCompeltsMods(
@@ -468,9 +478,35 @@ UpdateCompeltsModsResult updateCompeltsMods(
       }
     }
     if (done) continue;
-    EnvResult derived = getDerivedEnv(c, e, h, SCode::elementBaseClassPath(el));
-    UpdateComponentsResult u1 =
-        updateComponentsInEnv(derived.cache, derived.env, derived.ih, depMods, deps, ciState, s, impl);
+    const SCode::BaseClassPath& base = SCode::elementBaseClassPath(el);
+    ErrorQueue::setCheckpoint();
+    std::optional<EnvResult> derived = tryCall([&] { return getDerivedEnv(c, e, h, base); });
+    // The base is instantiated with the extends modifier typed where the
+    // clause stands. A component of this class that the modifier names is
+    // not typed yet, so the base cannot check it against a declared size
+    // (extends Base(names = data), data[2] declared here). Then the
+    // dependencies are brought up to date here first; the first attempt's
+    // messages go when the second one succeeds, and are all that is left
+    // when it fails too.
+    std::optional<UpdateComponentsResult> early;
+    if (derived || !namesUntyped(c, e, deps)) {
+      ErrorQueue::deleteCheckpoint();
+      if (!derived) fail();
+    } else {
+      const std::vector<ErrorQueue::ErrorMessage> firstAttempt = ErrorQueue::takeSinceCheckpoint();
+      ErrorQueue::setCheckpoint();
+      try {
+        early = updateComponentsInEnv(c, e, h, depMods, deps, ciState, s, impl);
+        derived = getDerivedEnv(early->cache, early->env, early->ih, base);
+        ErrorQueue::deleteCheckpoint();
+      } catch (const Failure&) {
+        ErrorQueue::rollBack();
+        ErrorQueue::putBack(firstAttempt);
+        throw;
+      }
+    }
+    UpdateComponentsResult u1 = updateComponentsInEnv(derived->cache, derived->env, derived->ih, depMods, deps,
+                                                      ciState, early ? early->sets : s, impl);
     // An element that a later one names is entered typed with the value its
     // modifier gives it, which the environment does not hold for an
     // inherited element: a sibling after it whose modifier names it (extends
@@ -507,7 +543,10 @@ UpdateCompeltsModsResult updateCompeltsMods(
     h = u2.ih;
     s = u2.sets;
     out.emplace_back(el, m1);
-    around.push_back({{d3}, {u1.dae, u2.dae}});
+    if (early)
+      around.push_back({{d3}, {early->dae, u1.dae, u2.dae}});
+    else
+      around.push_back({{d3}, {u1.dae, u2.dae}});
   }
   DAE::DAElist dae = DAEUtil::emptyDae;
   for (size_t k = around.size(); k-- > 0;) {
