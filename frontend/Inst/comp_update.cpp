@@ -375,10 +375,22 @@ bool givesValue(const Types::Mod& mod) {
   return false;
 }
 
+// The references an element's own declaration reads in its modifier and
+// condition.
+std::vector<Absyn::ComponentRef> declarationRefs(const SCode::Element& el) {
+  const SCode::COMPONENT* comp = el.is<SCode::COMPONENT>();
+  if (comp == nullptr) return {};
+  std::vector<Absyn::ComponentRef> out = getCrefFromMod(comp->modifications);
+  std::vector<Absyn::ComponentRef> cond = getCrefFromCond(comp->condition);
+  out.insert(out.end(), cond.begin(), cond.end());
+  return out;
+}
+
 // For each element of the list, whether an element after it names it in its
 // declaration, dimensions, condition or modifier, and its own modifier gives
-// it a value.
-std::vector<bool> namedLater(const ElementMods& elements) {
+// it a value; declRefs holds each element's declarationRefs.
+std::vector<bool> namedLater(const ElementMods& elements,
+                             const std::vector<std::vector<Absyn::ComponentRef>>& declRefs) {
   std::vector<bool> named(elements.size(), false);
   std::unordered_set<std::string> names;
   bool all = false;
@@ -387,8 +399,7 @@ std::vector<bool> namedLater(const ElementMods& elements) {
     const SCode::COMPONENT* comp = el.is<SCode::COMPONENT>();
     if (comp == nullptr) continue;
     named[k] = (all || names.count(comp->name) > 0) && givesValue(m);
-    for (const auto& refs : {getCrefFromMod(comp->modifications), getCrefFromCompDim(el),
-                             getCrefFromCond(comp->condition)})
+    for (const auto& refs : {declRefs[k], getCrefFromCompDim(el)})
       for (const Absyn::ComponentRef& r : refs) names.insert(Absyn::crefFirstIdent(r));
     if (!addModNames(m, names)) all = true;
   }
@@ -396,16 +407,23 @@ std::vector<bool> namedLater(const ElementMods& elements) {
 }
 
 // The modifiers that the pairs after an element hold for the siblings its
-// own declaration reads in its modifier and condition (its dimensions are
-// among its dependencies already).
-Types::Mod declarationDepMods(const SCode::Element& el, const ElementMods& rest, const Env::Env& env,
-                              const Prefix::Prefix& pre) {
-  const SCode::COMPONENT* comp = el.is<SCode::COMPONENT>();
-  if (comp == nullptr || rest.empty()) return Types::NOMOD{};
+// own declaration reads (declRefs; its dimensions are among its
+// dependencies already).
+Types::Mod declarationDepMods(const SCode::Element& el, const std::vector<Absyn::ComponentRef>& declRefs,
+                              const ElementMods& rest, const Env::Env& env, const Prefix::Prefix& pre) {
   Types::Mod out = Types::NOMOD{};
-  for (const auto& refs : {getCrefFromMod(comp->modifications), getCrefFromCond(comp->condition)})
-    for (const Absyn::ComponentRef& r : refs)
-      if (Absyn::crefFirstIdent(r) != comp->name) out = Mod::merge(out, getModsForDep(r, rest), env, pre);
+  if (rest.empty() || declRefs.empty()) return out;
+  const std::string name = SCode::elementName(el);
+  for (const Absyn::ComponentRef& r : declRefs) {
+    if (Absyn::crefFirstIdent(r) == name) continue;
+    // Only a modifier that gives the sibling a value: one of builtin
+    // attributes alone (start, stateSelect, ...) is left to the sibling's own
+    // turn, since typing it here as well costs its lookups twice.
+    const Types::Mod dep = getModsForDep(r, rest);
+    const Types::MOD* m = dep.is<Types::MOD>();
+    if (m == nullptr || !givesValue(m->subModLst.front().as<Types::NAMEMOD>().modification)) continue;
+    out = Mod::merge(out, dep, env, pre);
+  }
   return out;
 }
 
@@ -435,7 +453,10 @@ UpdateCompeltsModsResult updateCompeltsMods(
   out.reserve(elements.size());
   // Per element: its parts before the rest's flat model, and after it.
   std::vector<std::pair<std::vector<DAE::DAElist>, std::vector<DAE::DAElist>>> around;
-  const std::vector<bool> named = namedLater(elements);
+  std::vector<std::vector<Absyn::ComponentRef>> declRefs;
+  declRefs.reserve(elements.size());
+  for (const auto& p : elements) declRefs.push_back(declarationRefs(p.first));
+  const std::vector<bool> named = namedLater(elements, declRefs);
   for (size_t k = 0; k < elements.size(); ++k) {
     const auto& [el, m] = elements[k];
     ElementMods rest(elements.begin() + static_cast<long>(k) + 1, elements.end());
@@ -521,7 +542,7 @@ UpdateCompeltsModsResult updateCompeltsMods(
     // with extends Base(b = 2)) are typed by this update, before their own
     // turn: they get the modifiers the list holds for them, as the
     // dependencies of the element's modifier do.
-    const Types::Mod declMods = declarationDepMods(el, rest, e, pre);
+    const Types::Mod declMods = declarationDepMods(el, declRefs[k], rest, e, pre);
     std::optional<UpdateComponentsResult> withMod;
     if (!selfMod.is<Types::NOMOD>() || !declMods.is<Types::NOMOD>()) {
       ErrorQueue::setCheckpoint();
