@@ -375,10 +375,22 @@ bool givesValue(const Types::Mod& mod) {
   return false;
 }
 
+// The references an element's own declaration reads in its modifier and
+// condition.
+std::vector<Absyn::ComponentRef> declarationRefs(const SCode::Element& el) {
+  const SCode::COMPONENT* comp = el.is<SCode::COMPONENT>();
+  if (comp == nullptr) return {};
+  std::vector<Absyn::ComponentRef> out = getCrefFromMod(comp->modifications);
+  std::vector<Absyn::ComponentRef> cond = getCrefFromCond(comp->condition);
+  out.insert(out.end(), cond.begin(), cond.end());
+  return out;
+}
+
 // For each element of the list, whether an element after it names it in its
 // declaration, dimensions, condition or modifier, and its own modifier gives
-// it a value.
-std::vector<bool> namedLater(const ElementMods& elements) {
+// it a value; declRefs holds each element's declarationRefs.
+std::vector<bool> namedLater(const ElementMods& elements,
+                             const std::vector<std::vector<Absyn::ComponentRef>>& declRefs) {
   std::vector<bool> named(elements.size(), false);
   std::unordered_set<std::string> names;
   bool all = false;
@@ -387,12 +399,42 @@ std::vector<bool> namedLater(const ElementMods& elements) {
     const SCode::COMPONENT* comp = el.is<SCode::COMPONENT>();
     if (comp == nullptr) continue;
     named[k] = (all || names.count(comp->name) > 0) && givesValue(m);
-    for (const auto& refs : {getCrefFromMod(comp->modifications), getCrefFromCompDim(el),
-                             getCrefFromCond(comp->condition)})
+    for (const auto& refs : {declRefs[k], getCrefFromCompDim(el)})
       for (const Absyn::ComponentRef& r : refs) names.insert(Absyn::crefFirstIdent(r));
     if (!addModNames(m, names)) all = true;
   }
   return named;
+}
+
+// The modifiers that the pairs after an element hold for the siblings its
+// own declaration reads (declRefs; its dimensions are among its
+// dependencies already).
+Types::Mod declarationDepMods(const SCode::Element& el, const std::vector<Absyn::ComponentRef>& declRefs,
+                              const ElementMods& rest, const Env::Env& env, const Prefix::Prefix& pre) {
+  Types::Mod out = Types::NOMOD{};
+  if (rest.empty() || declRefs.empty()) return out;
+  const std::string name = SCode::elementName(el);
+  for (const Absyn::ComponentRef& r : declRefs) {
+    if (Absyn::crefFirstIdent(r) == name) continue;
+    // Only a modifier that gives the sibling a value: one of builtin
+    // attributes alone (start, stateSelect, ...) is left to the sibling's own
+    // turn, since typing it here as well costs its lookups twice.
+    const Types::Mod dep = getModsForDep(r, rest);
+    const Types::MOD* m = dep.is<Types::MOD>();
+    if (m == nullptr || !givesValue(m->subModLst.front().as<Types::NAMEMOD>().modification)) continue;
+    out = Mod::merge(out, dep, env, pre);
+  }
+  return out;
+}
+
+// Whether one of the references names a component of the innermost frame
+// that is not typed yet.
+bool namesUntyped(const Env::Cache& cache, const Env::Env& env, const std::vector<Absyn::ComponentRef>& refs) {
+  for (const Absyn::ComponentRef& r : refs) {
+    auto found = tryCall([&] { return Lookup::lookupIdentLocal(cache, env, Absyn::crefFirstIdent(r)); });
+    if (found && found->declaration && !Env::isTyped(found->status)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -411,7 +453,10 @@ UpdateCompeltsModsResult updateCompeltsMods(
   out.reserve(elements.size());
   // Per element: its parts before the rest's flat model, and after it.
   std::vector<std::pair<std::vector<DAE::DAElist>, std::vector<DAE::DAElist>>> around;
-  const std::vector<bool> named = namedLater(elements);
+  std::vector<std::vector<Absyn::ComponentRef>> declRefs;
+  declRefs.reserve(elements.size());
+  for (const auto& p : elements) declRefs.push_back(declarationRefs(p.first));
+  const std::vector<bool> named = namedLater(elements, declRefs);
   for (size_t k = 0; k < elements.size(); ++k) {
     const auto& [el, m] = elements[k];
     ElementMods rest(elements.begin() + static_cast<long>(k) + 1, elements.end());
@@ -454,9 +499,35 @@ UpdateCompeltsModsResult updateCompeltsMods(
       }
     }
     if (done) continue;
-    EnvResult derived = getDerivedEnv(c, e, h, SCode::elementBaseClassPath(el));
-    UpdateComponentsResult u1 =
-        updateComponentsInEnv(derived.cache, derived.env, derived.ih, depMods, deps, ciState, s, impl);
+    const SCode::BaseClassPath& base = SCode::elementBaseClassPath(el);
+    ErrorQueue::setCheckpoint();
+    std::optional<EnvResult> derived = tryCall([&] { return getDerivedEnv(c, e, h, base); });
+    // The base is instantiated with the extends modifier typed where the
+    // clause stands. A component of this class that the modifier names is
+    // not typed yet, so the base cannot check it against a declared size
+    // (extends Base(names = data), data[2] declared here). Then the
+    // dependencies are brought up to date here first; the first attempt's
+    // messages go when the second one succeeds, and are all that is left
+    // when it fails too.
+    std::optional<UpdateComponentsResult> early;
+    if (derived || !namesUntyped(c, e, deps)) {
+      ErrorQueue::deleteCheckpoint();
+      if (!derived) fail();
+    } else {
+      const std::vector<ErrorQueue::ErrorMessage> firstAttempt = ErrorQueue::takeSinceCheckpoint();
+      ErrorQueue::setCheckpoint();
+      try {
+        early = updateComponentsInEnv(c, e, h, depMods, deps, ciState, s, impl);
+        derived = getDerivedEnv(early->cache, early->env, early->ih, base);
+        ErrorQueue::deleteCheckpoint();
+      } catch (const Failure&) {
+        ErrorQueue::rollBack();
+        ErrorQueue::putBack(firstAttempt);
+        throw;
+      }
+    }
+    UpdateComponentsResult u1 = updateComponentsInEnv(derived->cache, derived->env, derived->ih, depMods, deps,
+                                                      ciState, early ? early->sets : s, impl);
     // An element that a later one names is entered typed with the value its
     // modifier gives it, which the environment does not hold for an
     // inherited element: a sibling after it whose modifier names it (extends
@@ -467,13 +538,22 @@ UpdateCompeltsModsResult updateCompeltsMods(
     const Types::Mod selfMod = self.empty() || !named[k]
                                    ? Types::Mod(Types::NOMOD{})
                                    : getModsForDep(self.front(), {{el, m}});
+    // The siblings after the element that its own declaration reads (a = b
+    // with extends Base(b = 2)) are typed by this update, before their own
+    // turn: they get the modifiers the list holds for them, as the
+    // dependencies of the element's modifier do.
+    const Types::Mod declMods = declarationDepMods(el, declRefs[k], rest, e, pre);
     std::optional<UpdateComponentsResult> withMod;
-    if (!selfMod.is<Types::NOMOD>()) {
+    if (!selfMod.is<Types::NOMOD>() || !declMods.is<Types::NOMOD>()) {
       ErrorQueue::setCheckpoint();
       withMod = tryCall([&] {
-        return updateComponentsInEnv(u1.cache, u1.env, u1.ih, selfMod, self, ciState, u1.sets, impl);
+        return updateComponentsInEnv(u1.cache, u1.env, u1.ih, Mod::merge(selfMod, declMods, e, pre), self,
+                                     ciState, u1.sets, impl);
       });
-      ErrorQueue::rollBack();
+      if (withMod && selfMod.is<Types::NOMOD>())
+        ErrorQueue::deleteCheckpoint();
+      else
+        ErrorQueue::rollBack();
     }
     UpdateComponentsResult u2 =
         withMod ? std::move(*withMod)
@@ -484,7 +564,10 @@ UpdateCompeltsModsResult updateCompeltsMods(
     h = u2.ih;
     s = u2.sets;
     out.emplace_back(el, m1);
-    around.push_back({{d3}, {u1.dae, u2.dae}});
+    if (early)
+      around.push_back({{d3}, {early->dae, u1.dae, u2.dae}});
+    else
+      around.push_back({{d3}, {u1.dae, u2.dae}});
   }
   DAE::DAElist dae = DAEUtil::emptyDae;
   for (size_t k = around.size(); k-- > 0;) {
