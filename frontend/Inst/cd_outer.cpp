@@ -14,6 +14,47 @@
 
 namespace Inst {
 
+namespace {
+
+// The references a constant's modifier reads. A binding that holds a
+// reduction gives no references to the shared search, which would leave
+// the constants the reduction reads out of the one-constant instantiation:
+// its references are taken here, those of the iterators left out.
+std::vector<Absyn::ComponentRef> constantDependencies(const SCode::Mod& mod) {
+  std::vector<Absyn::ComponentRef> out = getCrefFromMod(mod);
+  const SCode::MOD* m = mod.is<SCode::MOD>();
+  if (m == nullptr || !m->binding || succeeds([&] { Absyn::getCrefFromExp(m->binding->first, true); }))
+    return out;
+  std::vector<std::string> iterators;
+  std::vector<Absyn::ComponentRef> found;
+  auto visit = [&](const std::pair<Absyn::Exp, int>& p) {
+    auto take = [&](const Absyn::Exp& e) {
+      if (std::optional<std::vector<Absyn::ComponentRef>> r =
+              tryCall([&] { return Absyn::getCrefFromExp(e, true); }))
+        found.insert(found.end(), r->begin(), r->end());
+    };
+    if (const Absyn::CALL* call = p.first.is<Absyn::CALL>()) {
+      if (const Absyn::FOR_ITER_FARG* f = call->functionArgs.is<Absyn::FOR_ITER_FARG>())
+        for (const Absyn::ForIterator& it : f->iterators) {
+          iterators.push_back(it.first);
+          if (it.second) take(*it.second);
+        }
+    } else if (p.first.is<Absyn::CREF>()) {
+      take(p.first);
+    }
+    return p;
+  };
+  Absyn::traverseExp(m->binding->first, visit, 0);
+  for (const Absyn::ComponentRef& r : found) {
+    const Absyn::CREF_IDENT* id = r.is<Absyn::CREF_IDENT>();
+    if (id && std::find(iterators.begin(), iterators.end(), id->name) != iterators.end()) continue;
+    out.push_back(r);
+  }
+  return out;
+}
+
+}  // namespace
+
 std::vector<SCode::Element> extractConstantPlusDeps(
     const std::vector<SCode::Element>& elements, const std::optional<DAE::ComponentRef>& wanted,
     const std::vector<SCode::Element>& visited, const std::string& className) {
@@ -57,7 +98,7 @@ std::vector<SCode::Element> extractConstantPlusDeps2(
         names1.insert(names1.begin(), c->name);
         out.push_back(e);
         std::vector<SCode::Element> deps =
-            extractConstantPlusDeps3(getCrefFromMod(c->modifications), others, className, names1);
+            extractConstantPlusDeps3(constantDependencies(c->modifications), others, className, names1);
         out.insert(out.end(), deps.begin(), deps.end());
         return out;
       }

@@ -108,6 +108,12 @@ struct VarRef {
   }
 };
 
+bool hasIndexWithoutLiteral(const DAE::ComponentRef& cr) {
+  for (const DAE::Subscript& s : Exp::crefSubs(cr))
+    if (const auto* index = s.is<DAE::INDEX>(); index && !Exp::isConst(index->exp)) return true;
+  return false;
+}
+
 Cref2Result elabCref2Cases(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cr,
                            SCode::Accessibility acc, SCode::Variability variability, Absyn::InnerOuter innerOuter,
                            const Types::Type& type, const Types::Binding& binding, bool doVect,
@@ -179,6 +185,16 @@ Cref2Result elabCref2Cases(const Env::Cache& cache, const Env::Env& env, const D
     }
   }
   if (const auto* e = type.kind.is<Types::T_ENUM>(); e && e->index) return {cache, r.plain(), Const::C_CONST, acc};
+  // An element of a constant with a value that an index without a value yet
+  // selects (v[i] in an array constructor's body) stands as the reference,
+  // as it does for a constant bound to an expression; the index is replaced
+  // where the body is expanded.
+  if (variability == V::CONST && valBound && hasIndexWithoutLiteral(cr)) {
+    try {
+      return {cache, r.vectorised(std::nullopt), Const::C_CONST, acc};
+    } catch (const Failure&) {
+    }
+  }
   if (eq && eq->constness == Const::C_VAR) {
     // Bound to another variable: that variable stands in its place.
     if (const auto* other = eq->exp.is<DAE::CREF>()) {
