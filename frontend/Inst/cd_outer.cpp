@@ -22,8 +22,11 @@ namespace {
 // its references are taken here, those of the iterators left out.
 std::vector<Absyn::ComponentRef> constantDependencies(const SCode::Mod& mod) {
   std::vector<Absyn::ComponentRef> out = getCrefFromMod(mod);
+  // References found mean the binding was read; only an empty result can
+  // hide a reduction.
   const SCode::MOD* m = mod.is<SCode::MOD>();
-  if (m == nullptr || !m->binding || succeeds([&] { Absyn::getCrefFromExp(m->binding->first, true); }))
+  if (!out.empty() || m == nullptr || !m->binding ||
+      succeeds([&] { Absyn::getCrefFromExp(m->binding->first, true); }))
     return out;
   std::vector<std::string> iterators;
   std::vector<Absyn::ComponentRef> found;

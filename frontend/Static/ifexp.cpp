@@ -1,5 +1,7 @@
 // If-expressions (branch types reconciled, constant conditions folded) and
 // tuples of expressions.
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "backend/DAEUtil.hpp"
@@ -20,6 +22,18 @@ struct Folded {
   Types::Type type;
 };
 
+// The value of the condition when it is constant; fails when it does not
+// evaluate to a Boolean.
+std::optional<std::pair<Env::Cache, bool>> constantCondition(const Env::Cache& cache, const Env::Env& env,
+                                                             const DAE::Exp& cond, Types::Const condConst,
+                                                             bool impl, const SymbolTableOpt& symbolTable) {
+  if (condConst != Types::Const::C_CONST) return std::nullopt;
+  auto [cache1, value, st] = Ceval::ceval(cache, env, cond, impl, symbolTable, std::nullopt, Ceval::ReportMode::REPORT);
+  const auto* b = value.is<Values::BOOL>();
+  if (!b) fail();
+  return std::pair<Env::Cache, bool>{std::move(cache1), b->boolean};
+}
+
 // A constant condition folds the if-expression to the branch it chooses, and
 // the result has that branch's type: the sizes of the other branch say nothing
 // about it. Otherwise the if-expression stays, with the type the branches were
@@ -28,12 +42,10 @@ Folded foldIfexp(const Env::Cache& cache, const Env::Env& env, const DAE::Exp& c
                  const DAE::Exp& thenExp, const Types::Type& thenType, const DAE::Exp& elseExp,
                  const Types::Type& elseType, const Types::Type& joined, bool impl,
                  const SymbolTableOpt& symbolTable) {
-  if (condConst != Types::Const::C_CONST) return {cache, DAE::IFEXP{cond, thenExp, elseExp}, joined};
-  auto [cache1, value, st] = Ceval::ceval(cache, env, cond, impl, symbolTable, std::nullopt, Ceval::ReportMode::REPORT);
-  const auto* b = value.is<Values::BOOL>();
-  if (!b) fail();
-  if (b->boolean) return {cache1, thenExp, thenType};
-  return {cache1, elseExp, elseType};
+  std::optional<std::pair<Env::Cache, bool>> c = constantCondition(cache, env, cond, condConst, impl, symbolTable);
+  if (!c) return {cache, DAE::IFEXP{cond, thenExp, elseExp}, joined};
+  if (c->second) return {std::move(c->first), thenExp, thenType};
+  return {std::move(c->first), elseExp, elseType};
 }
 
 }  // namespace
@@ -86,11 +98,9 @@ std::pair<Env::Cache, DAE::Exp> cevalIfexpIfConstant(const Env::Cache& cache, co
                                                      const DAE::Exp& cond, const DAE::Exp& thenExp,
                                                      const DAE::Exp& elseExp, Types::Const condConst, bool impl,
                                                      const SymbolTableOpt& symbolTable) {
-  if (condConst != Types::Const::C_CONST) return {cache, DAE::IFEXP{cond, thenExp, elseExp}};
-  auto [cache1, value, st] = Ceval::ceval(cache, env, cond, impl, symbolTable, std::nullopt, Ceval::ReportMode::REPORT);
-  const auto* b = value.is<Values::BOOL>();
-  if (!b) fail();
-  return {cache1, b->boolean ? thenExp : elseExp};
+  std::optional<std::pair<Env::Cache, bool>> c = constantCondition(cache, env, cond, condConst, impl, symbolTable);
+  if (!c) return {cache, DAE::IFEXP{cond, thenExp, elseExp}};
+  return {std::move(c->first), c->second ? thenExp : elseExp};
 }
 
 Types::Const constIfexp(const DAE::Exp&, Types::Const c1, Types::Const c2, Types::Const c3) {
