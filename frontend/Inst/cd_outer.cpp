@@ -119,7 +119,7 @@ std::vector<SCode::Element> extractConstantPlusDeps2(
   for (const SCode::Element& e : elements) {
     const auto* ext = e.is<SCode::EXTENDS>();
     if (!ext) continue;
-    for (const Absyn::ComponentRef& r : getCrefFromMod(ext->modifications)) {
+    for (const Absyn::ComponentRef& r : getCrefFromModIndexed(ext->modifications)) {
       const std::string first = Absyn::crefFirstIdent(r);
       if (std::find(taken.begin(), taken.end(), first) != taken.end()) continue;
       bool declared = false;

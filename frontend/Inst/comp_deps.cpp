@@ -50,6 +50,42 @@ std::vector<Absyn::ComponentRef> getCrefFromMod(const SCode::Mod& mod) {
   return {};
 }
 
+namespace {
+
+bool holdsIndexed(const SCode::Mod& mod) {
+  const SCode::MOD* m = mod.is<SCode::MOD>();
+  if (m == nullptr) return false;
+  for (const SCode::SubMod& sub : m->subModLst) {
+    const SCode::NAMEMOD* n = sub.is<SCode::NAMEMOD>();
+    if (n == nullptr || holdsIndexed(n->modification)) return true;
+  }
+  return false;
+}
+
+void addIndexedRefs(const SCode::Mod& mod, std::vector<Absyn::ComponentRef>& out) {
+  const SCode::MOD* m = mod.is<SCode::MOD>();
+  if (m == nullptr) {
+    append(out, getCrefFromMod(mod));
+    return;
+  }
+  if (m->binding)
+    if (auto refs = tryCall([&] { return Absyn::getCrefFromExp(m->binding->first, true); }))
+      append(out, *refs);
+  for (const SCode::SubMod& sub : m->subModLst) {
+    const SCode::NAMEMOD* n = sub.is<SCode::NAMEMOD>();
+    addIndexedRefs(n ? n->modification : sub.as<SCode::IDXMOD>().modification, out);
+  }
+}
+
+}  // namespace
+
+std::vector<Absyn::ComponentRef> getCrefFromModIndexed(const SCode::Mod& mod) {
+  if (!holdsIndexed(mod)) return getCrefFromMod(mod);
+  std::vector<Absyn::ComponentRef> out;
+  addIndexedRefs(mod, out);
+  return out;
+}
+
 std::vector<Absyn::ComponentRef> getCrefFromDim(const std::vector<Absyn::Subscript>& subs) {
   // The last dimension's references come first.
   std::vector<Absyn::ComponentRef> out;

@@ -427,6 +427,21 @@ Types::Mod declarationDepMods(const SCode::Element& el, const std::vector<Absyn:
   return out;
 }
 
+// The dependencies with the references of the modifier's indexed
+// submodifiers after them.
+std::vector<Absyn::ComponentRef> withIndexedRefs(const std::vector<Absyn::ComponentRef>& deps,
+                                                 const Types::Mod& m) {
+  std::vector<Absyn::ComponentRef> refs = getCrefFromModIndexed(Mod::unelabMod(m));
+  std::vector<Absyn::ComponentRef> out = deps;
+  for (const Absyn::ComponentRef& r : refs) {
+    bool known = false;
+    for (const Absyn::ComponentRef& o : out)
+      if (Absyn::crefEqual(o, r)) known = true;
+    if (!known) out.push_back(r);
+  }
+  return out;
+}
+
 // Whether one of the references names a component of the innermost frame
 // that is not typed yet.
 bool namesUntyped(const Env::Cache& cache, const Env::Env& env, const std::vector<Absyn::ComponentRef>& refs) {
@@ -509,15 +524,22 @@ UpdateCompeltsModsResult updateCompeltsMods(
     // dependencies are brought up to date here first; the first attempt's
     // messages go when the second one succeeds, and are all that is left
     // when it fails too.
+    // An indexed part of the modifier (extends Base(j[1] = own)) names its
+    // components too.
     std::optional<UpdateComponentsResult> early;
-    if (derived || !namesUntyped(c, e, deps)) {
+    const std::vector<Absyn::ComponentRef> earlyDeps =
+        derived ? deps : tryCall([&] { return withIndexedRefs(deps, m); }).value_or(deps);
+    if (derived || !namesUntyped(c, e, earlyDeps)) {
       ErrorQueue::deleteCheckpoint();
       if (!derived) fail();
     } else {
       const std::vector<ErrorQueue::ErrorMessage> firstAttempt = ErrorQueue::takeSinceCheckpoint();
       ErrorQueue::setCheckpoint();
       try {
-        early = updateComponentsInEnv(c, e, h, depMods, deps, ciState, s, impl);
+        Types::Mod earlyMods = depMods;
+        for (size_t j = deps.size(); j < earlyDeps.size(); ++j)
+          earlyMods = Mod::merge(earlyMods, getModsForDep(earlyDeps[j], rest), e, pre);
+        early = updateComponentsInEnv(c, e, h, earlyMods, earlyDeps, ciState, s, impl);
         derived = getDerivedEnv(early->cache, early->env, early->ih, base);
         ErrorQueue::deleteCheckpoint();
       } catch (const Failure&) {

@@ -311,6 +311,10 @@ UpdateComponentsInEnv2Result updateComponentInEnv(
 
 std::vector<Absyn::ComponentRef> getCrefFromMod(const SCode::Mod& mod);
 std::vector<Absyn::ComponentRef> getCrefFromSubmods(const std::vector<SCode::SubMod>& subs);
+// The references of a modifier as getCrefFromMod gives them, except that a
+// modifier holding an indexed submodifier (j[1] = own) gives those of all
+// its bindings instead of none.
+std::vector<Absyn::ComponentRef> getCrefFromModIndexed(const SCode::Mod& mod);
 std::vector<Absyn::ComponentRef> getCrefFromDim(const std::vector<Absyn::Subscript>& subs);
 std::vector<Absyn::ComponentRef> getCrefFromCond(const std::optional<Absyn::Exp>& cond);
 std::vector<Absyn::ComponentRef> removeCrefFromCrefs(const std::vector<Absyn::ComponentRef>& crefs,

@@ -34,6 +34,22 @@ Elaborated elabSubmod(const Env::Cache& cache, const Env::Env& env, const Prefix
   return {cache2, makeIdxmods(subscripts, m1), internal::joinDaes(daeS, daeM)};
 }
 
+// The element an untyped indexed modifier addresses. Subscripts are not
+// evaluated here, so only integer literals are kept; any other subscript
+// gives the index -1, which addresses no element.
+std::vector<long> literalIndices(const std::vector<Absyn::Subscript>& subscripts) {
+  std::vector<long> indices;
+  indices.reserve(subscripts.size());
+  for (const Absyn::Subscript& s : subscripts) {
+    const Absyn::SUBSCRIPT* sub = s.is<Absyn::SUBSCRIPT>();
+    const Absyn::INTEGER* i = sub ? sub->subScript.is<Absyn::INTEGER>() : nullptr;
+    if (!i) return {-1};
+    indices.push_back(i->value);
+  }
+  if (indices.empty()) return {-1};
+  return indices;
+}
+
 }  // namespace
 
 std::tuple<Env::Cache, Types::Mod, DAE::DAElist> elabMod(const Env::Cache& cache,
@@ -193,11 +209,13 @@ SubMods elabUntypedSubmods(const std::vector<SCode::SubMod>& subs, const Env::En
   std::vector<SubMods> parts;
   parts.reserve(subs.size());
   for (const auto& s : subs) {
-    // The subscripts are not evaluated: the index -1 stands for them.
-    if (auto n = s.is<SCode::NAMEMOD>())
+    if (auto n = s.is<SCode::NAMEMOD>()) {
       parts.push_back({Types::NAMEMOD{n->ident, elabUntypedMod(n->modification, env, pre)}});
-    else
-      parts.push_back({Types::IDXMOD{{-1}, elabUntypedMod(s.as<SCode::IDXMOD>().modification, env, pre)}});
+    } else {
+      const auto& i = s.as<SCode::IDXMOD>();
+      parts.push_back({Types::IDXMOD{literalIndices(i.subscripts),
+                                     elabUntypedMod(i.modification, env, pre)}});
+    }
   }
   SubMods reversed;
   for (size_t k = parts.size(); k-- > 0;) internal::insertSubmodsReversed(parts[k], reversed, env, pre);
