@@ -613,10 +613,19 @@ std::vector<SCode::Element> extractConstantPlusDeps3(const std::vector<Absyn::Co
   for (const Absyn::ComponentRef& first : crefs) {
     Absyn::ComponentRef ref = first;
     if (auto q = ref.is<Absyn::CREF_QUAL>()) {
-      // A reference qualified by the class's own name is taken without it.
-      if (q->name != className) continue;
-      if (!q->componentRef.is<Absyn::CREF_IDENT>()) fail();
-      ref = q->componentRef;
+      if (q->name != className) {
+        // A reference into a component of the class (r.a, data[i].a)
+        // depends on that component.
+        bool component = false;
+        for (const SCode::Element& e : elements)
+          if (const auto* c = e.is<SCode::COMPONENT>(); c && c->name == q->name) component = true;
+        if (!component) continue;
+        ref = Absyn::CREF_IDENT{q->name, {}};
+      } else {
+        // A reference qualified by the class's own name is taken without it.
+        if (!q->componentRef.is<Absyn::CREF_IDENT>()) fail();
+        ref = q->componentRef;
+      }
     }
     const auto* id = ref.is<Absyn::CREF_IDENT>();
     if (!id) fail();
