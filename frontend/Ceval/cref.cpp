@@ -5,6 +5,7 @@
 #include "frontend/Ceval.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Types.hpp"
+#include "runtime/ErrorQueue.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
 #include "util/Error.hpp"
@@ -155,7 +156,28 @@ CacheValue cevalCrefBinding(const Env::Cache& cache, const Env::Env& env,
           r && cref.is<DAE::CREF_IDENT>() && mode == ReportMode::REPORT &&
           r->path == Absyn::Path(Absyn::IDENT{"array"}))
         Debug::fprintln("ceval", "#- Ceval.cevalCrefBinding: Array evaluation");
-      return selectFromExp(cache, env, cref, eq.exp, impl, mode);
+      if (!eq.value) return selectFromExp(cache, env, cref, eq.exp, impl, mode);
+      // The expression names what the constant's own scope holds (a package
+      // constant bound to v[1] + v[2], read from a model), which need not
+      // mean anything here; the value found where it was declared stands in.
+      ErrorQueue::setCheckpoint();
+      try {
+        CacheValue r = selectFromExp(cache, env, cref, eq.exp, impl, mode);
+        ErrorQueue::deleteCheckpoint();
+        return r;
+      } catch (const Failure&) {
+      }
+      const std::vector<ErrorQueue::ErrorMessage> byExp = ErrorQueue::takeSinceCheckpoint();
+      ErrorQueue::setCheckpoint();
+      try {
+        CacheValue r = selectFromValue(cache, env, cref, *eq.value, impl, mode);
+        ErrorQueue::deleteCheckpoint();
+        return r;
+      } catch (const Failure&) {
+        ErrorQueue::rollBack();
+        ErrorQueue::putBack(byExp);
+        throw;
+      }
     }
     case Types::Const::C_PARAM:
       if (eq.value) {
