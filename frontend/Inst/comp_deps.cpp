@@ -149,7 +149,7 @@ std::vector<Absyn::ComponentRef> getCrefFromCompDim(const SCode::Element& elemen
 }
 
 Types::Mod getModsForDep(const Absyn::ComponentRef& dep,
-                         const std::vector<std::pair<SCode::Element, Types::Mod>>& elements) {
+                         std::span<const std::pair<SCode::Element, Types::Mod>> elements) {
   // A reference into a component (data.x) depends on the component it
   // starts with, which is updated with the modifier the list gives it.
   const std::string name = Absyn::crefFirstIdent(dep);

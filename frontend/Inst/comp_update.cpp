@@ -410,7 +410,7 @@ std::vector<bool> namedLater(const ElementMods& elements,
 // own declaration reads (declRefs; its dimensions are among its
 // dependencies already).
 Types::Mod declarationDepMods(const SCode::Element& el, const std::vector<Absyn::ComponentRef>& declRefs,
-                              const ElementMods& rest, const Env::Env& env, const Prefix::Prefix& pre) {
+                              std::span<const ElementMod> rest, const Env::Env& env, const Prefix::Prefix& pre) {
   Types::Mod out = Types::NOMOD{};
   if (rest.empty() || declRefs.empty()) return out;
   const std::string name = SCode::elementName(el);
@@ -474,7 +474,8 @@ UpdateCompeltsModsResult updateCompeltsMods(
   const std::vector<bool> named = namedLater(elements, declRefs);
   for (size_t k = 0; k < elements.size(); ++k) {
     const auto& [el, m] = elements[k];
-    ElementMods rest(elements.begin() + static_cast<long>(k) + 1, elements.end());
+    // The pairs after the element, read in place.
+    const std::span<const ElementMod> rest(elements.data() + k + 1, elements.size() - k - 1);
     std::vector<Absyn::ComponentRef> deps = dependencies(el, m);
     std::vector<Absyn::ComponentRef> self = getCrefFromComp(el);
     Types::Mod folded = Types::NOMOD{};
@@ -559,7 +560,7 @@ UpdateCompeltsModsResult updateCompeltsMods(
     // is entered as declared.
     const Types::Mod selfMod = self.empty() || !named[k]
                                    ? Types::Mod(Types::NOMOD{})
-                                   : getModsForDep(self.front(), {{el, m}});
+                                   : getModsForDep(self.front(), std::span<const ElementMod>(&elements[k], 1));
     // The siblings after the element that its own declaration reads (a = b
     // with extends Base(b = 2)) are typed by this update, before their own
     // turn: they get the modifiers the list holds for them, as the

@@ -6,6 +6,7 @@
 // Part of frontend/Inst.hpp, which includes it: include that header instead.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -322,7 +323,7 @@ std::vector<Absyn::ComponentRef> removeCrefFromCrefs(const std::vector<Absyn::Co
 std::vector<Absyn::ComponentRef> getCrefFromComp(const SCode::Element& element);
 std::vector<Absyn::ComponentRef> getCrefFromCompDim(const SCode::Element& element);
 Types::Mod getModsForDep(const Absyn::ComponentRef& dep,
-                         const std::vector<std::pair<SCode::Element, Types::Mod>>& elements);
+                         std::span<const std::pair<SCode::Element, Types::Mod>> elements);
 std::vector<SCode::Element> extractConstantPlusDeps3(const std::vector<Absyn::ComponentRef>& crefs,
                                                      const std::vector<SCode::Element>& elements,
                                                      const std::string& className,
