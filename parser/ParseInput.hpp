@@ -32,7 +32,9 @@ namespace parse_input {
 // A token from the current parse's pool.
 class PooledToken final : public antlr::CommonToken {
  public:
-  PooledToken() = default;
+  // Provided, not defaulted: a new token is not cleared before its
+  // members get their initial values.
+  PooledToken() {}
   static void* operator new(std::size_t size) { return ParsePool::allocate(size); }
   static void operator delete(void* block) noexcept { ParsePool::releaseObject(block, sizeof(antlr::TokenRef)); }
 
@@ -132,12 +134,13 @@ struct MemoryBuffer {
 // a copy of the text, and the tokens scanned in one pass refer to their text
 // in it instead of copying it.
 template <class Base>
-class MemoryLexer : private MemoryBuffer, public Base {
+class MemoryLexer final : private MemoryBuffer, public Base {
  public:
   MemoryLexer(const char* data, std::size_t size)
       : MemoryBuffer(data, size),
         Base(static_cast<antlr::InputBuffer&>(MemoryBuffer::buffer)),
         kept_(ParsePool::keepText(data, size)),
+        keeper_(kept_ != nullptr ? ParsePool::current() : nullptr),
         data_(reinterpret_cast<const unsigned char*>(kept_ != nullptr ? kept_ : data)),
         size_(size),
         keywords_(this->literals) {
@@ -332,7 +335,7 @@ class MemoryLexer : private MemoryBuffer, public Base {
     static_cast<PooledToken*>(result.get())
         ->assign(type, this->inputState->tokenStartLine, this->inputState->tokenStartColumn,
                  reinterpret_cast<const char*>(data_) + from, length,
-                 kept_ != nullptr && ParsePool::keeps(kept_));
+                 kept_ != nullptr && ParsePool::current() == keeper_);
     return result;
   }
 
@@ -490,6 +493,7 @@ class MemoryLexer : private MemoryBuffer, public Base {
   }
 
   const char* kept_;  // the pool's copy of the text, or null
+  const ParsePool* keeper_;  // the pool that keeps it
   const unsigned char* data_;
   std::size_t size_;
   std::size_t pos_ = 0;
@@ -502,7 +506,7 @@ class MemoryLexer : private MemoryBuffer, public Base {
 // when the parser first looks at them, as with the runtime's token buffer, so
 // lexical errors are raised at the same point of the parse.
 template <class Base>
-class BufferedParser : public Base {
+class BufferedParser final : public Base {
  public:
   explicit BufferedParser(antlr::TokenStream& lexer) : Base(lexer), source_(lexer) {}
   ~BufferedParser() override {
@@ -512,18 +516,21 @@ class BufferedParser : public Base {
   int LA(unsigned int i) override {
     Parser::checkDetachedStack();
     const std::size_t k = at_ + i - 1;
-    if (k >= types_.size()) fill(k);
+    if (k >= types_.size()) [[unlikely]]
+      return typeRead(k);
     return types_[k];
   }
   antlr::RefToken LT(unsigned int i) override {
     Parser::checkDetachedStack();
     const std::size_t k = at_ + i - 1;
-    if (k >= types_.size()) fill(k);
+    if (k >= types_.size()) [[unlikely]]
+      fill(k);
     return tokens_[k];
   }
   void consume() override {
     ++pos_;
-    if (++at_ >= compactAt && marks_ == 0) compact();
+    if (++at_ >= compactAt && marks_ == 0) [[unlikely]]
+      compact();
   }
   // As the runtime's match, without its two further virtual calls on the
   // common path.
@@ -549,6 +556,12 @@ class BufferedParser : public Base {
   // for the next tokens and nodes, are still in the processor's caches.
   static constexpr std::size_t compactAt = 256;
 
+  // The type of the token at index k, read from the lexer first (kept out
+  // of LA, whose common path then needs no registers saved).
+  [[gnu::noinline]] int typeRead(std::size_t k) {
+    fill(k);
+    return types_[k];
+  }
   void fill(std::size_t k) {
     while (types_.size() <= k) {
       antlr::RefToken t = source_.nextToken();
@@ -557,7 +570,7 @@ class BufferedParser : public Base {
     }
   }
   // Drops the tokens before the current one (no mark can return to them).
-  void compact() {
+  [[gnu::noinline]] void compact() {
     const std::size_t drop = std::min(pos_ - base_, tokens_.size());
     for (std::size_t i = 0; i < drop; ++i) PooledToken::release(tokens_[i]);
     tokens_.erase(tokens_.begin(), tokens_.begin() + static_cast<std::ptrdiff_t>(drop));
