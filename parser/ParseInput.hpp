@@ -24,6 +24,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "parser/ParsePool.hpp"
 #include "parser/Parser.hpp"
 
@@ -151,7 +155,10 @@ class MemoryLexer final : private MemoryBuffer, public Base {
     skipBlanks();
     const int c = at(0);
     if (isIdentStart(c)) return identifier();
-    if (c == '"' && stringEnd() != 0) return string();
+    if (c == '"') {
+      int line, column;
+      if (const std::size_t end = scanString(line, column); end != 0) return string(end, line, column);
+    }
     if (c >= '0' && c <= '9') {
       if (const std::size_t n = numberLength(); n != 0) return number(n);
     }
@@ -229,6 +236,28 @@ class MemoryLexer final : private MemoryBuffer, public Base {
   static bool isIdentPart(int c) { return isIdentStart(c) || (c >= '0' && c <= '9'); }
   static bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
+  // The characters of a string body that are not plain: the quote, the
+  // escape and every code below 16 (line ends, tab and the codes the rule
+  // rejects among them). A bit per character of a block, set where one is.
+#if defined(__SSE2__)
+  static constexpr std::size_t blockSize = 16;
+  static unsigned stringStops(const unsigned char* p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i quote = _mm_cmpeq_epi8(v, _mm_set1_epi8('"'));
+    const __m128i escape = _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'));
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(15)), v);
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(quote, escape), control)));
+  }
+#else
+  static constexpr std::size_t blockSize = 8;
+  static unsigned stringStops(const unsigned char* p) {
+    unsigned mask = 0;
+    for (std::size_t k = 0; k < blockSize; ++k)
+      if (p[k] == '"' || p[k] == '\\' || p[k] < 16) mask |= 1u << k;
+    return mask;
+  }
+#endif
+
   void tabColumn() {
     const int c = this->inputState->column;
     this->inputState->column = ((c - 1) / this->tabsize + 1) * this->tabsize + 1;
@@ -246,8 +275,11 @@ class MemoryLexer final : private MemoryBuffer, public Base {
     for (;;) {
       const int c = at(0);
       if (c == ' ') {
-        ++pos_;
-        ++this->inputState->column;
+        // A run of spaces at once (indentation).
+        std::size_t i = pos_ + 1;
+        while (i < size_ && data_[i] == ' ') ++i;
+        this->inputState->column += static_cast<int>(i - pos_);
+        pos_ = i;
       } else if (c == '\n') {
         ++pos_;
         newline();
@@ -353,56 +385,76 @@ class MemoryLexer final : private MemoryBuffer, public Base {
     return finish(typed, from, length);
   }
 
-  // The index just past the closing quote of a well-formed string at the
-  // current position, or 0 when the rule would reject it.
-  std::size_t stringEnd() const {
+  // The string at the current position, scanned in one pass: on a
+  // well-formed string, the index just past its closing quote, with `line`
+  // and `column` set to the position after it; 0 when the rule would reject
+  // it, `line` and `column` untouched.
+  std::size_t scanString(int& line, int& column) const {
     std::size_t i = pos_ + 1;
-    while (i < size_) {
+    int col = this->inputState->column + 1;
+    int ln = this->inputState->line;
+    for (;;) {
+      // Plain characters in blocks, up to the first that needs a look.
+      while (i + blockSize <= size_) {
+        const unsigned mask = stringStops(data_ + i);
+        if (mask == 0) {
+          i += blockSize;
+          col += static_cast<int>(blockSize);
+          continue;
+        }
+        const int n = __builtin_ctz(mask);
+        i += static_cast<std::size_t>(n);
+        col += n;
+        break;
+      }
+      if (i >= size_) return 0;
       const int c = data_[i];
-      if (c == '"') return i + 1;
+      if (c == '"') {
+        line = ln;
+        column = col + 1;
+        return i + 1;
+      }
       if (c == '\\') {
         if (i + 1 >= size_) return 0;
         switch (data_[i + 1]) {
           case '\\': case '"': case '\'': case '?': case 'a': case 'b': case 'f': case 'n': case 'r': case 't':
           case 'v':
             i += 2;
+            col += 2;
             continue;
           default:
             return 0;
         }
       }
-      if (c == '\r' && (i + 1 >= size_ || data_[i + 1] != '\n')) return 0;
-      if (c < 3) return 0;
-      ++i;
-    }
-    return 0;
-  }
-
-  // The string at the current position (well-formed): its text without the
-  // enclosing quotes, escapes as written.
-  antlr::RefToken string() {
-    startToken();
-    const std::size_t end = stringEnd();
-    int column = this->inputState->column + 1;
-    int line = this->inputState->line;
-    for (std::size_t i = pos_ + 1; i + 1 < end; ++i) {
-      const int c = data_[i];
       if (c == '\n') {
-        ++line;
-        column = 1;
+        ++i;
+        ++ln;
+        col = 1;
       } else if (c == '\r') {
-        ++i;  // the line feed after it
-        ++line;
-        column = 1;
-      } else if (c == '\t') {
-        column = ((column - 1) / this->tabsize + 1) * this->tabsize + 1;
+        if (i + 1 >= size_ || data_[i + 1] != '\n') return 0;
+        i += 2;
+        ++ln;
+        col = 1;
+      } else if (c < 3) {
+        return 0;
       } else {
-        ++column;
+        if (c == '\t')
+          col = ((col - 1) / this->tabsize + 1) * this->tabsize + 1;
+        else
+          ++col;
+        ++i;
       }
     }
+  }
+
+  // The string at the current position (well-formed, ending at `end` with
+  // the position after it given): its text without the enclosing quotes,
+  // escapes as written.
+  antlr::RefToken string(std::size_t end, int line, int column) {
+    startToken();
     const std::size_t from = pos_ + 1;
     pos_ = end;
-    this->inputState->column = column + 1;
+    this->inputState->column = column;
     this->inputState->line = line;
     return finish(Base::STRING, from, end - 1 - from);
   }
