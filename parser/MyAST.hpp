@@ -124,7 +124,9 @@ typedef antlr::ASTRefCount<MyAST> RefMyAST;
 
 class MyAST : public antlr::CommonAST {
  public:
-  MyAST() = default;
+  // Provided, not defaulted: a new node gets its members' initial values
+  // alone, without the whole object being cleared first.
+  MyAST() {}
   MyAST(const MyAST& other);
   ~MyAST() override;
 

@@ -24,6 +24,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "parser/ParsePool.hpp"
 #include "parser/Parser.hpp"
 
@@ -32,7 +36,9 @@ namespace parse_input {
 // A token from the current parse's pool.
 class PooledToken final : public antlr::CommonToken {
  public:
-  PooledToken() = default;
+  // Provided, not defaulted: a new token is not cleared before its
+  // members get their initial values.
+  PooledToken() {}
   static void* operator new(std::size_t size) { return ParsePool::allocate(size); }
   static void operator delete(void* block) noexcept { ParsePool::releaseObject(block, sizeof(antlr::TokenRef)); }
 
@@ -132,12 +138,13 @@ struct MemoryBuffer {
 // a copy of the text, and the tokens scanned in one pass refer to their text
 // in it instead of copying it.
 template <class Base>
-class MemoryLexer : private MemoryBuffer, public Base {
+class MemoryLexer final : private MemoryBuffer, public Base {
  public:
   MemoryLexer(const char* data, std::size_t size)
       : MemoryBuffer(data, size),
         Base(static_cast<antlr::InputBuffer&>(MemoryBuffer::buffer)),
         kept_(ParsePool::keepText(data, size)),
+        keeper_(kept_ != nullptr ? ParsePool::current() : nullptr),
         data_(reinterpret_cast<const unsigned char*>(kept_ != nullptr ? kept_ : data)),
         size_(size),
         keywords_(this->literals) {
@@ -148,7 +155,10 @@ class MemoryLexer : private MemoryBuffer, public Base {
     skipBlanks();
     const int c = at(0);
     if (isIdentStart(c)) return identifier();
-    if (c == '"' && stringEnd() != 0) return string();
+    if (c == '"') {
+      int line, column;
+      if (const std::size_t end = scanString(line, column); end != 0) return string(end, line, column);
+    }
     if (c >= '0' && c <= '9') {
       if (const std::size_t n = numberLength(); n != 0) return number(n);
     }
@@ -226,6 +236,28 @@ class MemoryLexer : private MemoryBuffer, public Base {
   static bool isIdentPart(int c) { return isIdentStart(c) || (c >= '0' && c <= '9'); }
   static bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
+  // The characters of a string body that are not plain: the quote, the
+  // escape and every code below 16 (line ends, tab and the codes the rule
+  // rejects among them). A bit per character of a block, set where one is.
+#if defined(__SSE2__)
+  static constexpr std::size_t blockSize = 16;
+  static unsigned stringStops(const unsigned char* p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i quote = _mm_cmpeq_epi8(v, _mm_set1_epi8('"'));
+    const __m128i escape = _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'));
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(15)), v);
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(quote, escape), control)));
+  }
+#else
+  static constexpr std::size_t blockSize = 8;
+  static unsigned stringStops(const unsigned char* p) {
+    unsigned mask = 0;
+    for (std::size_t k = 0; k < blockSize; ++k)
+      if (p[k] == '"' || p[k] == '\\' || p[k] < 16) mask |= 1u << k;
+    return mask;
+  }
+#endif
+
   void tabColumn() {
     const int c = this->inputState->column;
     this->inputState->column = ((c - 1) / this->tabsize + 1) * this->tabsize + 1;
@@ -243,8 +275,11 @@ class MemoryLexer : private MemoryBuffer, public Base {
     for (;;) {
       const int c = at(0);
       if (c == ' ') {
-        ++pos_;
-        ++this->inputState->column;
+        // A run of spaces at once (indentation).
+        std::size_t i = pos_ + 1;
+        while (i < size_ && data_[i] == ' ') ++i;
+        this->inputState->column += static_cast<int>(i - pos_);
+        pos_ = i;
       } else if (c == '\n') {
         ++pos_;
         newline();
@@ -332,7 +367,7 @@ class MemoryLexer : private MemoryBuffer, public Base {
     static_cast<PooledToken*>(result.get())
         ->assign(type, this->inputState->tokenStartLine, this->inputState->tokenStartColumn,
                  reinterpret_cast<const char*>(data_) + from, length,
-                 kept_ != nullptr && ParsePool::keeps(kept_));
+                 kept_ != nullptr && ParsePool::current() == keeper_);
     return result;
   }
 
@@ -350,56 +385,76 @@ class MemoryLexer : private MemoryBuffer, public Base {
     return finish(typed, from, length);
   }
 
-  // The index just past the closing quote of a well-formed string at the
-  // current position, or 0 when the rule would reject it.
-  std::size_t stringEnd() const {
+  // The string at the current position, scanned in one pass: on a
+  // well-formed string, the index just past its closing quote, with `line`
+  // and `column` set to the position after it; 0 when the rule would reject
+  // it, `line` and `column` untouched.
+  std::size_t scanString(int& line, int& column) const {
     std::size_t i = pos_ + 1;
-    while (i < size_) {
+    int col = this->inputState->column + 1;
+    int ln = this->inputState->line;
+    for (;;) {
+      // Plain characters in blocks, up to the first that needs a look.
+      while (i + blockSize <= size_) {
+        const unsigned mask = stringStops(data_ + i);
+        if (mask == 0) {
+          i += blockSize;
+          col += static_cast<int>(blockSize);
+          continue;
+        }
+        const int n = __builtin_ctz(mask);
+        i += static_cast<std::size_t>(n);
+        col += n;
+        break;
+      }
+      if (i >= size_) return 0;
       const int c = data_[i];
-      if (c == '"') return i + 1;
+      if (c == '"') {
+        line = ln;
+        column = col + 1;
+        return i + 1;
+      }
       if (c == '\\') {
         if (i + 1 >= size_) return 0;
         switch (data_[i + 1]) {
           case '\\': case '"': case '\'': case '?': case 'a': case 'b': case 'f': case 'n': case 'r': case 't':
           case 'v':
             i += 2;
+            col += 2;
             continue;
           default:
             return 0;
         }
       }
-      if (c == '\r' && (i + 1 >= size_ || data_[i + 1] != '\n')) return 0;
-      if (c < 3) return 0;
-      ++i;
-    }
-    return 0;
-  }
-
-  // The string at the current position (well-formed): its text without the
-  // enclosing quotes, escapes as written.
-  antlr::RefToken string() {
-    startToken();
-    const std::size_t end = stringEnd();
-    int column = this->inputState->column + 1;
-    int line = this->inputState->line;
-    for (std::size_t i = pos_ + 1; i + 1 < end; ++i) {
-      const int c = data_[i];
       if (c == '\n') {
-        ++line;
-        column = 1;
+        ++i;
+        ++ln;
+        col = 1;
       } else if (c == '\r') {
-        ++i;  // the line feed after it
-        ++line;
-        column = 1;
-      } else if (c == '\t') {
-        column = ((column - 1) / this->tabsize + 1) * this->tabsize + 1;
+        if (i + 1 >= size_ || data_[i + 1] != '\n') return 0;
+        i += 2;
+        ++ln;
+        col = 1;
+      } else if (c < 3) {
+        return 0;
       } else {
-        ++column;
+        if (c == '\t')
+          col = ((col - 1) / this->tabsize + 1) * this->tabsize + 1;
+        else
+          ++col;
+        ++i;
       }
     }
+  }
+
+  // The string at the current position (well-formed, ending at `end` with
+  // the position after it given): its text without the enclosing quotes,
+  // escapes as written.
+  antlr::RefToken string(std::size_t end, int line, int column) {
+    startToken();
     const std::size_t from = pos_ + 1;
     pos_ = end;
-    this->inputState->column = column + 1;
+    this->inputState->column = column;
     this->inputState->line = line;
     return finish(Base::STRING, from, end - 1 - from);
   }
@@ -490,6 +545,7 @@ class MemoryLexer : private MemoryBuffer, public Base {
   }
 
   const char* kept_;  // the pool's copy of the text, or null
+  const ParsePool* keeper_;  // the pool that keeps it
   const unsigned char* data_;
   std::size_t size_;
   std::size_t pos_ = 0;
@@ -502,7 +558,7 @@ class MemoryLexer : private MemoryBuffer, public Base {
 // when the parser first looks at them, as with the runtime's token buffer, so
 // lexical errors are raised at the same point of the parse.
 template <class Base>
-class BufferedParser : public Base {
+class BufferedParser final : public Base {
  public:
   explicit BufferedParser(antlr::TokenStream& lexer) : Base(lexer), source_(lexer) {}
   ~BufferedParser() override {
@@ -512,18 +568,21 @@ class BufferedParser : public Base {
   int LA(unsigned int i) override {
     Parser::checkDetachedStack();
     const std::size_t k = at_ + i - 1;
-    if (k >= types_.size()) fill(k);
+    if (k >= types_.size()) [[unlikely]]
+      return typeRead(k);
     return types_[k];
   }
   antlr::RefToken LT(unsigned int i) override {
     Parser::checkDetachedStack();
     const std::size_t k = at_ + i - 1;
-    if (k >= types_.size()) fill(k);
+    if (k >= types_.size()) [[unlikely]]
+      fill(k);
     return tokens_[k];
   }
   void consume() override {
     ++pos_;
-    if (++at_ >= compactAt && marks_ == 0) compact();
+    if (++at_ >= compactAt && marks_ == 0) [[unlikely]]
+      compact();
   }
   // As the runtime's match, without its two further virtual calls on the
   // common path.
@@ -549,6 +608,12 @@ class BufferedParser : public Base {
   // for the next tokens and nodes, are still in the processor's caches.
   static constexpr std::size_t compactAt = 256;
 
+  // The type of the token at index k, read from the lexer first (kept out
+  // of LA, whose common path then needs no registers saved).
+  [[gnu::noinline]] int typeRead(std::size_t k) {
+    fill(k);
+    return types_[k];
+  }
   void fill(std::size_t k) {
     while (types_.size() <= k) {
       antlr::RefToken t = source_.nextToken();
@@ -557,7 +622,7 @@ class BufferedParser : public Base {
     }
   }
   // Drops the tokens before the current one (no mark can return to them).
-  void compact() {
+  [[gnu::noinline]] void compact() {
     const std::size_t drop = std::min(pos_ - base_, tokens_.size());
     for (std::size_t i = 0; i < drop; ++i) PooledToken::release(tokens_[i]);
     tokens_.erase(tokens_.begin(), tokens_.begin() + static_cast<std::ptrdiff_t>(drop));

@@ -94,8 +94,6 @@ thread_local ChunkCache chunkCache;
 
 }  // namespace
 
-thread_local ParsePool* ParsePool::current_ = nullptr;
-
 ParsePool::Scope::Scope() : pool_(new ParsePool()), previous_(current_) { current_ = pool_; }
 
 ParsePool::Scope::~Scope() {
@@ -230,14 +228,6 @@ const char* ParsePool::keepText(const char* data, std::size_t size) {
   copy[size] = 0;
   current_->texts_.push_back(std::move(copy));
   return current_->texts_.back().get();
-}
-
-bool ParsePool::keeps(const char* kept) noexcept {
-  if (current_ == nullptr) return false;
-  // From the front: a lexer's source is kept before the long texts of nodes.
-  for (const auto& text : current_->texts_)
-    if (text.get() == kept) return true;
-  return false;
 }
 
 std::size_t ParsePool::liveBlocks() { return current_ != nullptr ? current_->live_ : 0; }

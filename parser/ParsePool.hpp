@@ -130,9 +130,10 @@ class ParsePool {
   // A copy of a text that the current pool keeps until its memory goes, for
   // its objects to refer to; null outside any scope.
   static const char* keepText(const char* data, std::size_t size);
-  // Whether the current pool keeps the text of keepText (so that an object
-  // of the current pool may refer to it).
-  static bool keeps(const char* kept) noexcept;
+  // The pool current on this thread, null outside any scope; only to tell
+  // whether the current pool is still the one that kept a text of keepText
+  // (so that an object of the current pool may refer to it).
+  static const ParsePool* current() noexcept { return current_; }
 
   // The pool of an object of allocate or allocateCounted, or null for an
   // object that no pool's range holds.
@@ -202,8 +203,10 @@ class ParsePool {
   // Marks the size class of a block of allocate (its object shares no block
   // with a count record).
   static constexpr std::size_t plainFlag = std::size_t(1) << 32;
-  // The pool made current on this thread by the innermost scope.
-  static thread_local ParsePool* current_;
+  // The pool made current on this thread by the innermost scope. Defined
+  // here with its constant initial value, so that every reader takes it from
+  // the thread's storage directly, with no initialisation check first.
+  static inline thread_local constinit ParsePool* current_ = nullptr;
   void* take(std::size_t size);
   // Raw bytes of the current chunk (a new one when it is full).
   char* bump(std::size_t rounded);

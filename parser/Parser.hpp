@@ -91,10 +91,21 @@ std::ostream& warningStream();
 namespace detail {
 inline thread_local uintptr_t detachedStackLimit = 0;
 [[noreturn]] void detachedStackLimitReached();
+// The current stack position; on x86-64 the stack pointer itself, which
+// unlike the frame address does not make the caller set up a frame.
+inline uintptr_t stackPosition() {
+#if defined(__x86_64__)
+  uintptr_t sp;
+  asm("mov %%rsp, %0" : "=r"(sp));
+  return sp;
+#else
+  return reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+#endif
+}
 }  // namespace detail
 // Gives up a detached parse whose stack has gone below its limit.
 inline void checkDetachedStack() {
-  if (reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < detail::detachedStackLimit)
+  if (detail::stackPosition() < detail::detachedStackLimit) [[unlikely]]
     detail::detachedStackLimitReached();
 }
 

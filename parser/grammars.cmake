@@ -80,3 +80,15 @@ set_source_files_properties(${zub_generated_cpp} PROPERTIES COMPILE_OPTIONS "-w"
 list(APPEND ZUB_GENERATED_SOURCES ${zub_grammar_sources})
 list(APPEND ZUB_GENERATED_INCLUDES ${ZUB_GRAMMAR_OUT} ${ZUB_ANTLR_INCLUDE})
 list(APPEND ZUB_EXTRA_LIBS ${ZUB_ANTLR_LIB})
+
+# Loading a library is mostly lexing, parsing and walking. The parser's own
+# code (the node, the pool, the input fed to the lexer) is built for speed in
+# the optimised builds; the instrumented builds keep their own flags. The
+# generated rules and the walker stay at the common level: built so, their
+# larger code misses the instruction cache about as often as it saves work.
+set(ZUB_PARSER_SPEED_OPTIONS)
+if(NOT ZUB_SANITIZE AND NOT ZUB_FUZZ AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$")
+  set(ZUB_PARSER_SPEED_OPTIONS -O3)
+endif()
+file(GLOB zub_parser_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/parser/*.cpp)
+set_property(SOURCE ${zub_parser_sources} APPEND PROPERTY COMPILE_OPTIONS ${ZUB_PARSER_SPEED_OPTIONS})

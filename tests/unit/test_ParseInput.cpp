@@ -147,6 +147,23 @@ TEST(ParseInput, EdgeInputsGiveTheStreamLexersTokensAndErrors) {
   for (const std::string& text : edgeInputs) EXPECT_EQ(memoryTokens(text), streamTokens(text)) << text;
 }
 
+// Strings are scanned in blocks of characters: every character a string body
+// treats apart (an escape, a line end, a tab, a rejected code, the closing
+// quote, the end of the input) is tried at each place of a block and across
+// the end of one.
+TEST(ParseInput, StringCharactersAtEveryPlaceOfABlock) {
+  const std::vector<std::string> pieces = {"\\\"", "\\\\", "\\n", "\\q", "\n", "\r\n", "\r", "\t", "\x01",
+                                           "\x05", "\x0f", "\x10", "\xe4", "\""};
+  for (const std::string& piece : pieces) {
+    for (std::size_t before = 0; before < 40; ++before) {
+      const std::string text = "x = \"" + std::string(before, 'a') + piece + std::string(before % 7 + 15, 'b') + "\";";
+      EXPECT_EQ(memoryTokens(text), streamTokens(text)) << text;
+      const std::string cut = text.substr(0, 5 + before + piece.size());
+      EXPECT_EQ(memoryTokens(cut), streamTokens(cut)) << cut;
+    }
+  }
+}
+
 TEST(ParseInput, FixturesAndTheirMutationsGiveTheStreamLexersTokens) {
   const std::vector<std::string> texts = fixtureTexts();
   if (texts.empty()) GTEST_SKIP() << "ZUB_SOURCE_DIR is not set";
