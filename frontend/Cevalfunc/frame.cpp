@@ -3,6 +3,7 @@
 // back. Messages queued during the call are removed again, and the
 // environment cache is off while the call runs.
 #include "frontend/Cevalfunc.hpp"
+#include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
 #include "runtime/ErrorQueue.hpp"
 #include "runtime/OptionsMap.hpp"
@@ -57,6 +58,9 @@ Value cevalUserFunc(const Env::Env& env, const DAE::Exp& callExp, const std::vec
   // so a nested call does not switch it on for the rest of the outer one.
   const bool envCache = OptionsMap::getOption("envCache");
   try {
+    // The functions that the call's lookups and elaborations instantiate are
+    // kept for reuse while calls are interpreted.
+    const Inst::FunctionReuseSpan reuse;
     if (!OptionsMap::setOption("envCache", false)) fail();
     const std::vector<Rule> rules = createReplacementRules(argValues, parts->elements);
     const Table table = generateHashMap(rules, HashTable2::emptyHashTable());
