@@ -6,6 +6,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "runtime/Effects.hpp"
+
 namespace {
 
 // Fails unless i is a valid 0-based index into a text of n bytes.
@@ -263,6 +265,7 @@ long& tickCounter() {
 }  // namespace
 
 void print(const std::string& text) {
+  Effects::wrote();
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "runtime/Effects.hpp"
 #include "runtime/Union.hpp"
 #include "runtime/ZubOptions.hpp"
 
@@ -69,11 +70,16 @@ void resetState() {
   errorBuffer().clear();
 }
 
-void append(const std::string& text) { require(printBuffer().append(text.data(), text.size())); }
+void append(const std::string& text) {
+  Effects::wrote();
+  require(printBuffer().append(text.data(), text.size())); }
 
 std::string contents() { return printBuffer().text(); }
 
-void clear() { printBuffer().clear(); }
+void clear() {
+  Effects::wrote();
+  printBuffer().clear();
+}
 
 void writeToFile(const std::string& fileName) {
   std::FILE* f = std::fopen(fileName.c_str(), "w");
@@ -85,6 +91,7 @@ void writeToFile(const std::string& fileName) {
 }
 
 void appendError(const std::string& text) {
+  Effects::wrote();
   if (ZubOptions::showErrorMessages()) {
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);
@@ -97,7 +104,10 @@ std::string errorContents() {
   return errorBuffer().text();
 }
 
-void clearError() { errorBuffer().clear(); }
+void clearError() {
+  Effects::wrote();
+  errorBuffer().clear();
+}
 
 size_t capacity() { return printBuffer().capacity(); }
 size_t errorCapacity() { return errorBuffer().capacity(); }

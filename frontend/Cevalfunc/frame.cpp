@@ -2,7 +2,10 @@
 // function, the variables declared in it, the body run, the outputs read
 // back. Messages queued during the call are removed again, and the
 // environment cache is off while the call runs.
+#include <algorithm>
+
 #include "frontend/Cevalfunc.hpp"
+#include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
 #include "runtime/ErrorQueue.hpp"
 #include "runtime/OptionsMap.hpp"
@@ -33,23 +36,78 @@ std::vector<Value> getOutputVarValues(const std::vector<SCode::Element>& element
   return values;
 }
 
+namespace {
+
+// The variables and algorithm sections of a function with those of the
+// functions it extends in place of its extends clauses, as the instantiated
+// function has them: the base's declarations stand where the clause stands,
+// its algorithm sections come after the function's own, and a declaration of
+// the function replaces an inherited one of the same name. A base is looked
+// up from the scope the function is declared in. A modified extends clause,
+// a base that is not a function with a body, and a chain that does not end
+// are not interpreted.
+struct Body {
+  std::vector<SCode::Element> elements;
+  std::vector<SCode::Algorithm> algorithms;
+};
+
+Body functionBody(const Env::Env& env, const SCode::PARTS& parts, int depth) {
+  if (depth > 64) fail();
+  Body body;
+  std::vector<SCode::Algorithm> inherited;
+  auto declares = [](const SCode::Element& el) -> const std::string* {
+    const auto* comp = el.is<SCode::COMPONENT>();
+    return comp ? &comp->name : nullptr;
+  };
+  for (const SCode::Element& el : parts.elements) {
+    const auto* ext = el.is<SCode::EXTENDS>();
+    if (!ext) {
+      const std::string* name = declares(el);
+      auto same = name ? std::find_if(body.elements.begin(), body.elements.end(),
+                                      [&](const SCode::Element& e) {
+                                        const std::string* n = declares(e);
+                                        return n && *n == *name;
+                                      })
+                       : body.elements.end();
+      if (same != body.elements.end())
+        *same = el;
+      else
+        body.elements.push_back(el);
+      continue;
+    }
+    if (const auto* mod = ext->modifications.is<SCode::MOD>()) {
+      if (!mod->subModLst.empty() || mod->binding) fail();
+    } else if (!ext->modifications.is<SCode::NOMOD>()) {
+      fail();
+    }
+    const Lookup::ClassResult base = Lookup::lookupClass(Env::emptyCache(), env, ext->path, false);
+    const auto* baseParts = base.cls->classDef.is<SCode::PARTS>();
+    if (!base.cls->restriction.is<SCode::FUNCTION>() || !baseParts) fail();
+    Body b = functionBody(base.env, *baseParts, depth + 1);
+    for (SCode::Element& e : b.elements) {
+      const std::string* name = declares(e);
+      if (!name || std::none_of(body.elements.begin(), body.elements.end(),
+                                [&](const SCode::Element& d) {
+                                  const std::string* n = declares(d);
+                                  return n && *n == *name;
+                                }))
+        body.elements.push_back(std::move(e));
+    }
+    inherited.insert(inherited.end(), b.algorithms.begin(), b.algorithms.end());
+  }
+  body.algorithms = parts.algorithms;
+  body.algorithms.insert(body.algorithms.end(), inherited.begin(), inherited.end());
+  return body;
+}
+
+}  // namespace
+
 Value cevalUserFunc(const Env::Env& env, const DAE::Exp& callExp, const std::vector<Value>& argValues,
                     const SCode::Class& cls, const std::vector<DAE::Element>&) {
   const auto* call = callExp.is<DAE::CALL>();
   if (!call || cls->partialPrefix || !cls->restriction.is<SCode::FUNCTION>()) fail();
   const auto* parts = cls->classDef.is<SCode::PARTS>();
   if (!parts) fail();
-  // The frame holds the function's own declarations only. A function that
-  // declares no output of its own but extends another takes its outputs from
-  // the base, which this interpreter does not see: its call is left to the
-  // other evaluations instead of giving no outputs.
-  bool ownOutput = false, extends = false;
-  for (const SCode::Element& el : parts->elements) {
-    if (const auto* comp = el.is<SCode::COMPONENT>())
-      ownOutput = ownOutput || comp->attributes.direction == Absyn::Direction::OUTPUT;
-    extends = extends || el.is<SCode::EXTENDS>() != nullptr;
-  }
-  if (extends && !ownOutput) fail();
   const std::string name = Absyn::pathString(call->path);
 
   ErrorQueue::setCheckpoint();
@@ -57,13 +115,17 @@ Value cevalUserFunc(const Env::Env& env, const DAE::Exp& callExp, const std::vec
   // so a nested call does not switch it on for the rest of the outer one.
   const bool envCache = OptionsMap::getOption("envCache");
   try {
+    // The functions that the call's lookups and elaborations instantiate are
+    // kept for reuse while calls are interpreted.
+    const Inst::FunctionReuseSpan reuse;
     if (!OptionsMap::setOption("envCache", false)) fail();
-    const std::vector<Rule> rules = createReplacementRules(argValues, parts->elements);
+    const Body body = functionBody(env, *parts, 0);
+    const std::vector<Rule> rules = createReplacementRules(argValues, body.elements);
     const Table table = generateHashMap(rules, HashTable2::emptyHashTable());
     const Env::Env scope = Env::openScope(env, false, "cevalfunc_" + name);
-    const Env::Env declared = extendEnvWithInputArgs(scope, parts->elements, argValues, call->arguments, table);
-    const Env::Env final = evaluateAlgorithmsList(declared, parts->algorithms, table);
-    const Value result = convertOutputVarValues(getOutputVarValues(parts->elements, final));
+    const Env::Env declared = extendEnvWithInputArgs(scope, body.elements, argValues, call->arguments, table);
+    const Env::Env final = evaluateAlgorithmsList(declared, body.algorithms, table);
+    const Value result = convertOutputVarValues(getOutputVarValues(body.elements, final));
     ErrorQueue::rollBack();
     OptionsMap::setOption("envCache", envCache);
     return result;
@@ -74,7 +136,7 @@ Value cevalUserFunc(const Env::Env& env, const DAE::Exp& callExp, const std::vec
 
   if (!ZubOptions::debugFlag("failtrace")) fail();
   try {
-    extendEnvWithInputArgs(env, parts->elements, argValues, call->arguments, HashTable2::emptyHashTable());
+    extendEnvWithInputArgs(env, functionBody(env, *parts, 0).elements, argValues, call->arguments, HashTable2::emptyHashTable());
   } catch (const Failure&) {
     Debug::fprint("failtrace", "- Cevalfunc.extendEnvWithInputArgs failed for function /* " + name + " */");
     fail();

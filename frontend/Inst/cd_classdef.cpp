@@ -109,9 +109,13 @@ Env::Env enterInheritedClasses(const Env::Cache& cache, const Env::Env& env,
                                const std::vector<ElementMod>& inherited,
                                const std::vector<SCode::Element>& ownElements,
                                const Types::Mod& mod) {
+  // A class-extends definition is not among them: the class it makes is in
+  // the inherited list, beside its parent.
   std::unordered_set<std::string> own;
   for (const SCode::Element& e : ownElements)
-    if (const SCode::CLASSDEF* cd = e.is<SCode::CLASSDEF>()) own.insert(cd->name);
+    if (const SCode::CLASSDEF* cd = e.is<SCode::CLASSDEF>();
+        cd && !cd->class_->classDef.is<SCode::CLASS_EXTENDS>())
+      own.insert(cd->name);
   Env::Env out = env;
   for (const ElementMod& p : inherited) {
     const SCode::CLASSDEF* cd = p.first.is<SCode::CLASSDEF>();

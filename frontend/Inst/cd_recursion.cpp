@@ -1,6 +1,7 @@
 // The chain of classes being followed through extends clauses and short
 // class definitions, which turns a cycle into a message.
 #include "frontend/Inst.hpp"
+#include "runtime/Effects.hpp"
 #include "util/Error.hpp"
 
 namespace Inst {
@@ -16,7 +17,9 @@ std::vector<std::string>& chain() {
 
 RecursionChain::~RecursionChain() {
   std::vector<std::string>& c = chain();
-  c.resize(c.size() >= entered_ ? c.size() - entered_ : 0);
+  const std::size_t keep = c.size() >= entered_ ? c.size() - entered_ : 0;
+  for (std::size_t i = keep; i < c.size(); ++i) Effects::guardLeft("chain", c[i]);
+  c.resize(keep);
 }
 
 void RecursionChain::enter(const Env::Env& scope, const std::string& className) {
@@ -29,6 +32,7 @@ void RecursionChain::enter(const Env::Env& scope, const std::string& className) 
       fail();
     }
   c.push_back(name);
+  Effects::guardEntered("chain", name);
   ++entered_;
 }
 

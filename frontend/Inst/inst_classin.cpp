@@ -14,6 +14,7 @@
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
 #include "frontend/UnitAbsyn.hpp"
+#include "runtime/Effects.hpp"
 #include "runtime/ErrorQueue.hpp"
 #include "runtime/RuntimeOptions.hpp"
 #include "runtime/System.hpp"
@@ -241,20 +242,28 @@ class ConstantsUnderWay {
     return s != nullptr && s->failed.count(signature(*s)) > 0;
   }
   void recordFailure() const {
-    if (Scope* s = find()) s->failed.insert(signature(*s));
+    if (Scope* s = find())
+      if (const std::string sig = signature(*s); s->failed.insert(sig).second)
+        Effects::guardEntered("constants failed " + scope_, sig);
   }
 
   class Entry {
    public:
     Entry(const ConstantsUnderWay& u, const SCode::Element& e) : scope_(u.scope_), name_(name(e)) {
       table()[scope_].names.insert(name_);
+      Effects::guardEntered("constants " + scope_, name_);
     }
     Entry(const Entry&) = delete;
     Entry& operator=(const Entry&) = delete;
     ~Entry() {
       auto it = table().find(scope_);
       it->second.names.erase(it->second.names.find(name_));
-      if (it->second.names.empty()) table().erase(it);
+      Effects::guardLeft("constants " + scope_, name_);
+      if (it->second.names.empty()) {
+        for (const std::string& sig : it->second.failed)
+          Effects::guardLeft("constants failed " + scope_, sig);
+        table().erase(it);
+      }
     }
 
    private:

@@ -2,6 +2,10 @@
 // flat function elements: ordinary and external functions, record
 // constructors, overloads, their derivative and inline annotations, and
 // the flat external declaration of an external function.
+#include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+
 #include "backend/DAEUtil.hpp"
 #include "frontend/Connect.hpp"
 #include "frontend/ConnectionGraph.hpp"
@@ -11,6 +15,8 @@
 #include "frontend/Types.hpp"
 #include "frontend/UnitAbsyn.hpp"
 #include "frontend/UnitAbsynBuilder.hpp"
+#include "runtime/Effects.hpp"
+#include "runtime/OptionsMap.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
 
@@ -61,11 +67,136 @@ void traceFunctionFailure(const SCode::Class& cls, const Env::Env& env) {
 
 }  // namespace
 
+namespace {
+
+EnvDaeResult instantiateFunctionClass(const Env::Cache& cache, const Env::Env& env,
+                                      const InstanceHierarchy::InstanceHierarchy& ih,
+                                      const Types::Mod& mod, const Prefix::Prefix& pre,
+                                      const Connect::Sets& sets, const SCode::Class& cls,
+                                      const InstDims& instDims);
+
+// The functions of a span of reuse, by what their instantiation reads: the
+// class and the scope frames (by identity), the names of the functions the
+// cache records as instantiated (sorted), and the recursion guards held.
+struct ReuseKey {
+  const void* cls;
+  std::vector<const void*> frames;
+  std::vector<std::string> instantiated;
+  std::uint64_t guards;
+  bool operator==(const ReuseKey&) const = default;
+};
+
+struct ReuseKeyHash {
+  std::size_t operator()(const ReuseKey& k) const {
+    std::size_t h = std::hash<const void*>{}(k.cls) ^ (k.guards * 0x9e3779b97f4a7c15ULL);
+    for (const void* f : k.frames) h = h * 31 + std::hash<const void*>{}(f);
+    for (const std::string& n : k.instantiated) h = h * 31 + std::hash<std::string>{}(n);
+    return h;
+  }
+};
+
+// A kept result, with the functions its instantiation recorded in the cache
+// beyond those of the key.
+struct Reused {
+  // The key's frames and class stay alive with it, so that their addresses
+  // are not taken by other frames or classes.
+  Env::Env env;
+  SCode::Class cls;
+  EnvDaeResult result;
+  std::vector<Absyn::ComponentRef> recorded;
+};
+
+struct ReuseState {
+  long depth = 0;
+  long reused = 0;
+  std::unordered_map<ReuseKey, Reused, ReuseKeyHash> kept;
+};
+
+ReuseState& reuseState() {
+  static ReuseState s;
+  return s;
+}
+
+std::vector<std::string> recordedNames(const HashTable5::HashTable& functions) {
+  std::vector<std::string> names;
+  for (const Absyn::ComponentRef& c : HashTable5::hashTableKeyList(functions))
+    names.push_back(Absyn::printComponentRefStr(c));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The key of an instantiation that may be kept, when there is a span and
+// the instantiation reads nothing the key leaves out.
+std::optional<ReuseKey> reuseKey(const Env::Cache& cache, const Env::Env& env,
+                                 const InstanceHierarchy::InstanceHierarchy& ih,
+                                 const Types::Mod& mod, const Prefix::Prefix& pre,
+                                 const Connect::Sets& sets, const SCode::Class& cls,
+                                 const InstDims& instDims) {
+  if (reuseState().depth == 0 || OptionsMap::getOption("envCache") ||
+      ZubOptions::debugFlag("failtrace"))
+    return std::nullopt;
+  if (!mod.is<Types::NOMOD>() || !pre.is<Prefix::NOPRE>() || !ih.empty() || !instDims.empty() ||
+      !(sets == Connect::emptySet))
+    return std::nullopt;
+  ReuseKey key{&cls.variant(), {}, recordedNames(cache->instantiatedFunctions),
+               Effects::guardsHeld()};
+  key.frames.reserve(env.size());
+  for (const Env::Frame& f : env) key.frames.push_back(&f.variant());
+  return key;
+}
+
+}  // namespace
+
+FunctionReuseSpan::FunctionReuseSpan() { ++reuseState().depth; }
+
+FunctionReuseSpan::~FunctionReuseSpan() {
+  ReuseState& s = reuseState();
+  // The results stay for later calls: their keys hold the frames and
+  // classes they were made from. A long session forgets them now and then.
+  if (--s.depth == 0 && s.kept.size() > 50000) s.kept.clear();
+}
+
+long FunctionReuseSpan::reused() { return reuseState().reused; }
+
 EnvDaeResult implicitFunctionInstantiation(const Env::Cache& cache, const Env::Env& env,
                                            const InstanceHierarchy::InstanceHierarchy& ih,
                                            const Types::Mod& mod, const Prefix::Prefix& pre,
                                            const Connect::Sets& sets, const SCode::Class& cls,
                                            const InstDims& instDims) {
+  std::optional<ReuseKey> key = reuseKey(cache, env, ih, mod, pre, sets, cls, instDims);
+  if (!key) return instantiateFunctionClass(cache, env, ih, mod, pre, sets, cls, instDims);
+  ReuseState& s = reuseState();
+  if (auto it = s.kept.find(*key); it != s.kept.end()) {
+    // The cache as the instantiation would leave it: the caller's, with the
+    // functions it records added.
+    HashTable5::HashTable functions = cache->instantiatedFunctions;
+    for (const Absyn::ComponentRef& c : it->second.recorded)
+      functions = HashTable5::add({c, 0}, functions);
+    const EnvDaeResult& kept = it->second.result;
+    ++s.reused;
+    return EnvDaeResult{Env::CACHE{cache->scopeTree, kept.cache->initialEnv, functions},
+                        kept.env, kept.ih, kept.dae};
+  }
+  const long writes = Effects::writes();
+  EnvDaeResult r = instantiateFunctionClass(cache, env, ih, mod, pre, sets, cls, instDims);
+  if (Effects::writes() == writes) {
+    std::vector<Absyn::ComponentRef> recorded;
+    for (const Absyn::ComponentRef& c : HashTable5::hashTableKeyList(r.cache->instantiatedFunctions))
+      if (!std::binary_search(key->instantiated.begin(), key->instantiated.end(),
+                              Absyn::printComponentRefStr(c)))
+        recorded.push_back(c);
+    s.kept.emplace(std::move(*key), Reused{env, cls, r, std::move(recorded)});
+  }
+  return r;
+}
+
+namespace {
+
+EnvDaeResult instantiateFunctionClass(const Env::Cache& cache, const Env::Env& env,
+                                      const InstanceHierarchy::InstanceHierarchy& ih,
+                                      const Types::Mod& mod, const Prefix::Prefix& pre,
+                                      const Connect::Sets& sets, const SCode::Class& cls,
+                                      const InstDims& instDims) {
   const SCode::Restriction& restriction = cls->restriction;
   if (restriction.is<SCode::FUNCTION>()) {
     try {
@@ -141,6 +272,8 @@ EnvDaeResult implicitFunctionInstantiation(const Env::Cache& cache, const Env::E
   traceFunctionFailure(cls, env);
   fail();
 }
+
+}  // namespace
 
 EnvResult implicitFunctionTypeInstantiation(const Env::Cache& cache, const Env::Env& env,
                                             const InstanceHierarchy::InstanceHierarchy& ih,

@@ -450,6 +450,27 @@ EnvDaeResult implicitFunctionInstantiation(const Env::Cache& cache, const Env::E
                                             const Types::Mod& mod, const Prefix::Prefix& pre,
                                             const Connect::Sets& sets, const SCode::Class& cls,
                                             const InstDims& instDims);
+// While an object of this class lives, a function instantiated without
+// modifier, prefix, connection sets, dimensions or instance hierarchy is
+// kept, and a repeated instantiation of the same class in the same scope
+// frames, with the same instantiated functions recorded in the cache and the
+// same recursion guards in progress, gives the kept result instead of
+// instantiating the function again. It is meant for the span of an
+// interpreted function call: there the environment cache is off (so the
+// cache's scope tree plays no part), every expression is elaborated afresh,
+// and each elaboration and evaluation of a call instantiates the callee's
+// whole function tree again. Only successes that wrote no output text are
+// kept; they stay for later spans, since their keys keep the frames and
+// classes they were made from alive.
+class FunctionReuseSpan {
+ public:
+  FunctionReuseSpan();
+  FunctionReuseSpan(const FunctionReuseSpan&) = delete;
+  FunctionReuseSpan& operator=(const FunctionReuseSpan&) = delete;
+  ~FunctionReuseSpan();
+  // The number of instantiations given by a kept result (tests).
+  static long reused();
+};
 EnvResult implicitFunctionTypeInstantiation(const Env::Cache& cache, const Env::Env& env,
                                                      const InstanceHierarchy::InstanceHierarchy& ih,
                                                      const SCode::Class& cls);

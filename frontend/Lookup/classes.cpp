@@ -9,6 +9,7 @@
 #include "frontend/ClassInf.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup/internal.hpp"
+#include "runtime/Effects.hpp"
 #include "runtime/ErrorQueue.hpp"
 #include "util/Error.hpp"
 
@@ -115,10 +116,14 @@ class InProgress {
  public:
   explicit InProgress(std::string key) : key_(std::move(key)) {
     if (!keys().insert(key_).second) fail();
+    Effects::guardEntered("instantiate", key_);
   }
   InProgress(const InProgress&) = delete;
   InProgress& operator=(const InProgress&) = delete;
-  ~InProgress() { keys().erase(key_); }
+  ~InProgress() {
+    keys().erase(key_);
+    Effects::guardLeft("instantiate", key_);
+  }
 
  private:
   static std::unordered_set<std::string>& keys() {

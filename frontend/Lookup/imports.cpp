@@ -4,6 +4,7 @@
 // from the global frame.
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup/internal.hpp"
+#include "runtime/Effects.hpp"
 #include "util/Error.hpp"
 
 namespace Lookup {
@@ -18,6 +19,15 @@ struct SearchKey {
   Ident id;
   std::vector<Ident> frameNames;
   bool operator==(const SearchKey&) const = default;
+  // Equal keys give equal texts (equal imports may give different ones).
+  std::string text() const {
+    std::string t = kind == SearchKind::Class ? "class " : "var ";
+    t += std::to_string(reinterpret_cast<std::uintptr_t>(&import.variant()));
+    t += ' ';
+    t += id;
+    for (const Ident& n : frameNames) t += "." + n;
+    return t;
+  }
 };
 
 // The import searches in progress, innermost last. Always empty between
@@ -38,12 +48,15 @@ ImportSearch::ImportSearch(SearchKind kind, const Absyn::Import& import, const I
       active_ = false;
       return;
     }
+  Effects::guardEntered("import", key.text());
   s.push_back(std::move(key));
   active_ = true;
 }
 
 ImportSearch::~ImportSearch() {
-  if (active_) searches().pop_back();
+  if (!active_) return;
+  Effects::guardLeft("import", searches().back().text());
+  searches().pop_back();
 }
 
 }  // namespace detail

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "backend/Exp.hpp"
+#include "runtime/Effects.hpp"
 #include "frontend/Lookup/internal.hpp"
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
@@ -262,12 +263,16 @@ std::optional<VarResult> inheritedConstant(const Env::Cache& cache, const Env::E
 EnclosingScopesFirst::EnclosingScopesFirst(const Env::Env& env) {
   if (const Env::FRAME* key = baseFramesKey(env)) {
     enclosingFirst().push_back(key);
+    Effects::guardEntered("enclosing", std::to_string(reinterpret_cast<std::uintptr_t>(key)));
     pushed_ = true;
   }
 }
 
 EnclosingScopesFirst::~EnclosingScopesFirst() {
-  if (pushed_) enclosingFirst().pop_back();
+  if (!pushed_) return;
+  Effects::guardLeft("enclosing",
+                     std::to_string(reinterpret_cast<std::uintptr_t>(enclosingFirst().back())));
+  enclosingFirst().pop_back();
 }
 
 VarResult lookupVar(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cref) {

@@ -293,9 +293,11 @@ TEST_F(CevalfuncTest, CallOfAFunctionWithoutStatements) {
 // Functions through the real road: parsed, translated, looked up,
 // instantiated and interpreted.
 
+#include "frontend/Inst.hpp"
 #include "frontend/SCodeUtil.hpp"
 #include "frontend/Static.hpp"
 #include "parser/Parser.hpp"
+#include "runtime/Effects.hpp"
 
 namespace {
 
@@ -358,6 +360,47 @@ TEST_F(CevalfuncRoadTest, FailedCallsLeaveNoMessages) {
   EXPECT_EQ(interpret("root", {vr(4.0)}), vr(2.0));
   EXPECT_EQ(ErrorQueue::getNumMessages(), 0);
   EXPECT_TRUE(OptionsMap::getOption("envCache"));
+}
+
+// A callee met again in a loop, and in a later call, is instantiated once:
+// the values still follow the arguments, and nothing is left behind.
+TEST_F(CevalfuncRoadTest, CalleesMetAgainAreNotInstantiatedAgain) {
+  load(
+      "function sq input Real x; output Real y; algorithm y := x*x; end sq;"
+      "function sumsq input Integer n; output Real s = 0; algorithm"
+      " for i in 1:n loop s := s + sq(i); end for; end sumsq;");
+  const long before = Inst::FunctionReuseSpan::reused();
+  EXPECT_EQ(interpret("sumsq", {vi(3)}), vr(14.0));
+  const long inFirst = Inst::FunctionReuseSpan::reused() - before;
+  EXPECT_GT(inFirst, 0);
+  EXPECT_EQ(interpret("sumsq", {vi(4)}), vr(30.0));
+  EXPECT_GT(Inst::FunctionReuseSpan::reused() - before, inFirst);
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 0);
+  EXPECT_TRUE(OptionsMap::getOption("envCache"));
+}
+
+// The guards in progress read as a multiset of keys: the order they were
+// taken in does not count, a key taken twice does, and a guard's own tag
+// keeps its keys apart from another guard's.
+TEST(Effects, GuardsHeldReadAsAMultiset) {
+  Effects::reset();
+  const std::uint64_t none = Effects::guardsHeld();
+  Effects::guardEntered("g", "a");
+  Effects::guardEntered("g", "b");
+  const std::uint64_t ab = Effects::guardsHeld();
+  Effects::guardLeft("g", "a");
+  Effects::guardLeft("g", "b");
+  EXPECT_EQ(Effects::guardsHeld(), none);
+  Effects::guardEntered("g", "b");
+  Effects::guardEntered("g", "a");
+  EXPECT_EQ(Effects::guardsHeld(), ab);
+  Effects::guardEntered("g", "a");
+  EXPECT_NE(Effects::guardsHeld(), ab);
+  Effects::guardLeft("g", "a");
+  Effects::guardLeft("g", "a");
+  Effects::guardEntered("h", "a");
+  EXPECT_NE(Effects::guardsHeld(), ab);
+  Effects::reset();
 }
 
 }  // namespace
