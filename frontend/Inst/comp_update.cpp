@@ -473,7 +473,9 @@ UpdateCompeltsModsResult updateCompeltsMods(
   for (const auto& p : elements) declRefs.push_back(declarationRefs(p.first));
   const std::vector<bool> named = namedLater(elements, declRefs);
   for (size_t k = 0; k < elements.size(); ++k) {
-    const auto& [el, m] = elements[k];
+    // Named references, not a structured binding: a lambda below reads m.
+    const SCode::Element& el = elements[k].first;
+    const Types::Mod& m = elements[k].second;
     // The pairs after the element, read in place.
     const std::span<const ElementMod> rest(elements.data() + k + 1, elements.size() - k - 1);
     std::vector<Absyn::ComponentRef> deps = dependencies(el, m);
