@@ -55,20 +55,19 @@ Body functionBody(const Env::Env& env, const SCode::PARTS& parts, int depth) {
   if (depth > 64) fail();
   Body body;
   std::vector<SCode::Algorithm> inherited;
-  auto declares = [](const SCode::Element& el) -> const std::string* {
+  // The declaration of the element's name among the body's, or the end.
+  auto declared = [&](const SCode::Element& el) {
     const auto* comp = el.is<SCode::COMPONENT>();
-    return comp ? &comp->name : nullptr;
+    if (!comp) return body.elements.end();
+    return std::find_if(body.elements.begin(), body.elements.end(), [&](const SCode::Element& e) {
+      const auto* c = e.is<SCode::COMPONENT>();
+      return c && c->name == comp->name;
+    });
   };
   for (const SCode::Element& el : parts.elements) {
     const auto* ext = el.is<SCode::EXTENDS>();
     if (!ext) {
-      const std::string* name = declares(el);
-      auto same = name ? std::find_if(body.elements.begin(), body.elements.end(),
-                                      [&](const SCode::Element& e) {
-                                        const std::string* n = declares(e);
-                                        return n && *n == *name;
-                                      })
-                       : body.elements.end();
+      auto same = declared(el);
       if (same != body.elements.end())
         *same = el;
       else
@@ -84,15 +83,8 @@ Body functionBody(const Env::Env& env, const SCode::PARTS& parts, int depth) {
     const auto* baseParts = base.cls->classDef.is<SCode::PARTS>();
     if (!base.cls->restriction.is<SCode::FUNCTION>() || !baseParts) fail();
     Body b = functionBody(base.env, *baseParts, depth + 1);
-    for (SCode::Element& e : b.elements) {
-      const std::string* name = declares(e);
-      if (!name || std::none_of(body.elements.begin(), body.elements.end(),
-                                [&](const SCode::Element& d) {
-                                  const std::string* n = declares(d);
-                                  return n && *n == *name;
-                                }))
-        body.elements.push_back(std::move(e));
-    }
+    for (SCode::Element& e : b.elements)
+      if (declared(e) == body.elements.end()) body.elements.push_back(std::move(e));
     inherited.insert(inherited.end(), b.algorithms.begin(), b.algorithms.end());
   }
   body.algorithms = parts.algorithms;

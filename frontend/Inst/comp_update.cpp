@@ -5,6 +5,7 @@
 // class's elements runs on it.
 #include "frontend/Inst.hpp"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -312,14 +313,14 @@ using ElementMods = std::vector<std::pair<SCode::Element, Types::Mod>>;
 
 // The references an element's modifier and dimensions name: the modifier's
 // in front, each new one put first, then the dimensions'.
+bool holdsCref(const std::vector<Absyn::ComponentRef>& refs, const Absyn::ComponentRef& r) {
+  return std::any_of(refs.begin(), refs.end(), [&](const Absyn::ComponentRef& o) { return Absyn::crefEqual(o, r); });
+}
+
 std::vector<Absyn::ComponentRef> dependencies(const SCode::Element& e, const Types::Mod& m) {
   std::vector<Absyn::ComponentRef> out = getCrefFromCompDim(e);
-  for (const auto& r : getCrefFromMod(Mod::unelabMod(m))) {
-    bool known = false;
-    for (const auto& o : out)
-      if (Absyn::crefEqual(o, r)) known = true;
-    if (!known) out.insert(out.begin(), r);
-  }
+  for (const auto& r : getCrefFromMod(Mod::unelabMod(m)))
+    if (!holdsCref(out, r)) out.insert(out.begin(), r);
   return out;
 }
 
@@ -433,12 +434,8 @@ std::vector<Absyn::ComponentRef> withIndexedRefs(const std::vector<Absyn::Compon
                                                  const Types::Mod& m) {
   std::vector<Absyn::ComponentRef> refs = getCrefFromModIndexed(Mod::unelabMod(m));
   std::vector<Absyn::ComponentRef> out = deps;
-  for (const Absyn::ComponentRef& r : refs) {
-    bool known = false;
-    for (const Absyn::ComponentRef& o : out)
-      if (Absyn::crefEqual(o, r)) known = true;
-    if (!known) out.push_back(r);
-  }
+  for (const Absyn::ComponentRef& r : refs)
+    if (!holdsCref(out, r)) out.push_back(r);
   return out;
 }
 
