@@ -27,6 +27,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -54,6 +55,8 @@ class WalkNode {
   WalkNode getNextSibling() const noexcept { return WalkNode(node_->nextSiblingNode()); }
   int getType() const noexcept { return node_->nodeType(); }
   std::string getText() const { return std::string(node_->textView()); }
+  // The text in place, valid while the tree lives.
+  std::string_view getTextView() const { return node_->textView(); }
   MyAST* get() const noexcept { return node_; }
   // A counted handle on the node; empty for no node.
   antlr::RefAST counted() const { return antlr::RefAST(node_); }
@@ -161,6 +164,13 @@ class modelica_tree_parser : public antlr::TreeParser, public modelica_tree_pars
   std::string flat_component_reference(WalkNode _t,
                                        std::optional<std::vector<Absyn::Subscript>>& lastSubscripts);
   Absyn::TypeSpec type_specifier(WalkNode _t);
+  // The parts of a type specifier, for a caller that places them itself.
+  struct TypeSpecParts {
+    Absyn::Path path;
+    std::optional<std::vector<Absyn::TypeSpec>> typeArgs;
+    std::optional<Absyn::ArrayDim> dims;
+  };
+  TypeSpecParts type_specifier_parts(WalkNode _t);
   std::vector<Absyn::TypeSpec> type_specifier_list(WalkNode _t);
   Absyn::NamedArg named_argument(WalkNode _t);
   std::vector<Absyn::NamedArg> named_arguments(WalkNode _t);
@@ -257,4 +267,22 @@ class modelica_tree_parser : public antlr::TreeParser, public modelica_tree_pars
 
   antlr::RefAST returnAST;
   WalkNode _retTree;
+
+ public:
+  // One part of a qualified reference before the reference is built: its
+  // identifier node and its subscripts.
+  struct RefQualifier {
+    WalkNode ident;
+    std::vector<Absyn::Subscript> subscripts;
+  };
+
+ private:
+  // Scratch stacks of the rules that collect a chain before building it from
+  // its inner end (names, references, operator chains). A rule pushes above
+  // the size it finds and cuts back to that size before it returns; rules it
+  // calls meanwhile do the same, so one stack serves every depth and keeps its
+  // room from one construct to the next. An error ends the walk, so what it
+  // leaves above a base is never read.
+  std::vector<WalkNode> nodeStack_;
+  std::vector<RefQualifier> refStack_;
 };

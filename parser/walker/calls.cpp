@@ -15,7 +15,7 @@ constexpr unsigned long long uint32Max = 4294967295ULL;
 
 // The literal's digits as an unsigned 32-bit number: a value that does not
 // fit reads as 4294967295.
-unsigned long long readUnsigned32(const std::string& text) {
+unsigned long long readUnsigned32(std::string_view text) {
   unsigned long long v = 0;
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v, 10);
   (void)ptr;
@@ -24,7 +24,7 @@ unsigned long long readUnsigned32(const std::string& text) {
 }
 
 // A real literal's text as a double, in the C locale.
-double readReal(const std::string& text) {
+double readReal(std::string_view text) {
   double x = 0.0;
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), x,
                                    std::chars_format::general);
@@ -33,12 +33,12 @@ double readReal(const std::string& text) {
     // Out of a double's range the value decides, as atof does in the C
     // locale: too large gives infinity, too small zero.
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    return strtod_l(text.c_str(), nullptr, cLocale);
+    return strtod_l(std::string(text).c_str(), nullptr, cLocale);
   }
   return x;
 }
 
-void writeRangeWarning(const WalkNode& node, const char* what, const std::string& tail) {
+void writeRangeWarning(const WalkNode& node, const char* what, std::string_view tail) {
   const walker_glue::Position pos = walker_glue::nodePosition(node.get());
   Parser::warningStream() << '\n'
             << walker_glue::currentFileName() << ':' << pos.line << ':' << pos.column << what
@@ -46,12 +46,12 @@ void writeRangeWarning(const WalkNode& node, const char* what, const std::string
 }
 
 Absyn::Exp integerLiteral(const WalkNode& node) {
-  const std::string text = node->getText();
+  const std::string_view text = node->getTextView();
   const unsigned long long v = readUnsigned32(text);
   // Integers are 64-bit: every literal of Modelica's 32-bit range keeps its value.
   if (v < int32Limit) return Absyn::INTEGER{static_cast<long>(v)};
   writeRangeWarning(node, " Warning: Modelica supports only 32 bit signed integers! Transforming: ",
-                    text + " into a real");
+                    std::string(text) + " into a real");
   return Absyn::REAL{readReal(text)};
 }
 
@@ -61,7 +61,7 @@ Absyn::Exp modelica_tree_parser::primary(WalkNode _t) {
   Absyn::Exp e;
   switch (la(_t)) {
     case UNSIGNED_INTEGER: e = integerLiteral(_t); break;
-    case UNSIGNED_REAL: e = Absyn::REAL{readReal(_t->getText())}; break;
+    case UNSIGNED_REAL: e = Absyn::REAL{readReal(_t->getTextView())}; break;
     case STRING: e = Absyn::STRING{_t->getText()}; break;
     case FALSE_: e = Absyn::BOOL{false}; break;
     case TRUE_: e = Absyn::BOOL{true}; break;

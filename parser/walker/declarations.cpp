@@ -147,22 +147,16 @@ std::vector<Absyn::ComponentItem> modelica_tree_parser::component_list(WalkNode 
 Absyn::ElementSpec modelica_tree_parser::component_clause(WalkNode _t) {
   TypePrefix prefix;
   type_prefix(_t, prefix);
-  Absyn::TypeSpec typeSpec = type_specifier(_retTree);
+  TypeSpecParts parts = type_specifier_parts(_retTree);
   std::vector<Absyn::ComponentItem> items = component_list(_retTree);
   // Dimensions written on the type belong to the attributes; the type
   // specification keeps NONE.
   Absyn::ArrayDim dims;
-  if (auto* tp = typeSpec.is<Absyn::TPATH>()) {
-    if (tp->arrayDim) {
-      dims = *tp->arrayDim;
-      typeSpec = Absyn::TPATH{tp->path, std::nullopt};
-    }
-  } else if (auto* ta = typeSpec.is<Absyn::TPATH_ARGS>()) {
-    if (ta->arrayDim) {
-      dims = *ta->arrayDim;
-      typeSpec = Absyn::TPATH_ARGS{ta->path, ta->typeSpecs, std::nullopt};
-    }
-  }
+  if (parts.dims) dims = std::move(*parts.dims);
+  Absyn::TypeSpec typeSpec =
+      parts.typeArgs
+          ? Absyn::TypeSpec(Absyn::TPATH_ARGS{std::move(parts.path), std::move(*parts.typeArgs), std::nullopt})
+          : Absyn::TypeSpec(Absyn::TPATH{std::move(parts.path), std::nullopt});
   return Absyn::COMPONENTS{
       Absyn::ATTR{prefix.flow, prefix.stream, prefix.variability, prefix.direction, std::move(dims)},
       std::move(typeSpec), std::move(items)};
@@ -172,8 +166,10 @@ Absyn::ElementSpec modelica_tree_parser::component_clause1(WalkNode _t) {
   TypePrefix prefix;
   type_prefix(_t, prefix);
   Absyn::Path path = name_path(_retTree);
-  Absyn::ComponentItem item = component_declaration(_retTree);
+  // The item is moved in: a braced list would copy it.
+  std::vector<Absyn::ComponentItem> items;
+  items.push_back(component_declaration(_retTree));
   return Absyn::COMPONENTS{
       Absyn::ATTR{prefix.flow, prefix.stream, prefix.variability, prefix.direction, {}},
-      Absyn::TPATH{std::move(path), std::nullopt}, {std::move(item)}};
+      Absyn::TPATH{std::move(path), std::nullopt}, std::move(items)};
 }

@@ -96,9 +96,24 @@ Absyn::Exp modelica_tree_parser::expression_or_empty(WalkNode _t) {
 Absyn::Exp modelica_tree_parser::case_pattern(WalkNode _t) { return expression_or_empty(_t); }
 
 Absyn::Exp modelica_tree_parser::tuple_expression_list(WalkNode _t) {
-  // The same node shape as an expression list; one element is no tuple.
-  std::vector<Absyn::Exp> exps = expression_list(_t);
-  if (exps.size() == 1) return std::move(exps.front());
+  // The same node shape as an expression list; one element is no tuple, and
+  // is returned without a list being made for it.
+  matchType(_t, EXPRESSION_LIST);
+  const WalkNode first = _t->getFirstChild();
+  Absyn::Exp e = expression(first);
+  WalkNode c = _retTree;
+  if (!inExpressionStartSet(la(c))) {
+    _retTree = _t->getNextSibling();
+    return e;
+  }
+  std::vector<Absyn::Exp> exps;
+  exps.reserve(runLength(first));
+  exps.push_back(std::move(e));
+  while (inExpressionStartSet(la(c))) {
+    exps.push_back(expression(c));
+    c = _retTree;
+  }
+  _retTree = _t->getNextSibling();
   return Absyn::TUPLE{std::move(exps)};
 }
 
@@ -194,20 +209,25 @@ namespace {
 
 // Walks a left-nested chain of binary operator nodes of one level: `isOp`
 // tells the level's operator types, `left` walks the innermost first operand,
-// `right` each second operand, `make` builds one record.
+// `right` each second operand, `make` builds one record. The operator nodes go
+// on `stack` above the size found there, and the stack is cut back to it.
 template <class IsOp, class Left, class Right, class Make>
-Absyn::Exp leftChain(WalkNode t, IsOp isOp, Left left, Right right, Make make, WalkNode& resume) {
+Absyn::Exp leftChain(WalkNode t, IsOp isOp, Left left, Right right, Make make, WalkNode& resume,
+                     std::vector<WalkNode>& stack) {
   const WalkNode start = t;
-  std::vector<WalkNode> ops;
+  const std::size_t base = stack.size();
   while (t && isOp(t->getType())) {
-    ops.push_back(t);
+    stack.push_back(t);
     t = t->getFirstChild();
   }
   Absyn::Exp e = left(t);
-  for (auto it = ops.rbegin(); it != ops.rend(); ++it) {
-    Absyn::Exp rhs = right((*it)->getFirstChild()->getNextSibling());
-    e = make((*it)->getType(), std::move(e), std::move(rhs));
+  for (std::size_t i = stack.size(); i > base; --i) {
+    // The operands' own chains push and cut back above this one.
+    const WalkNode op = stack[i - 1];
+    Absyn::Exp rhs = right(op->getFirstChild()->getNextSibling());
+    e = make(op->getType(), std::move(e), std::move(rhs));
   }
+  stack.resize(base);
   resume = start->getNextSibling();
   return e;
 }
@@ -223,7 +243,7 @@ Absyn::Exp modelica_tree_parser::logical_expression(WalkNode _t) {
       [](int, Absyn::Exp a, Absyn::Exp b) -> Absyn::Exp {
         return Absyn::LBINARY{std::move(a), Absyn::Operator::OR, std::move(b)};
       },
-      resume);
+      resume, nodeStack_);
   _retTree = resume;
   return e;
 }
@@ -237,7 +257,7 @@ Absyn::Exp modelica_tree_parser::logical_term(WalkNode _t) {
       [](int, Absyn::Exp a, Absyn::Exp b) -> Absyn::Exp {
         return Absyn::LBINARY{std::move(a), Absyn::Operator::AND, std::move(b)};
       },
-      resume);
+      resume, nodeStack_);
   _retTree = resume;
   return e;
 }
@@ -306,7 +326,7 @@ Absyn::Exp modelica_tree_parser::arithmetic_expression(WalkNode _t) {
   WalkNode resume;
   Absyn::Exp e = leftChain(
       _t, isAdditive, [this](WalkNode n) { return unary_arithmetic_expression(n); },
-      [this](WalkNode n) { return term(n); }, makeBinary, resume);
+      [this](WalkNode n) { return term(n); }, makeBinary, resume, nodeStack_);
   _retTree = resume;
   return e;
 }
@@ -330,7 +350,7 @@ Absyn::Exp modelica_tree_parser::term(WalkNode _t) {
   WalkNode resume;
   Absyn::Exp e = leftChain(
       _t, isMultiplicative, [this](WalkNode n) { return factor(n); },
-      [this](WalkNode n) { return factor(n); }, makeBinary, resume);
+      [this](WalkNode n) { return factor(n); }, makeBinary, resume, nodeStack_);
   _retTree = resume;
   return e;
 }

@@ -93,17 +93,19 @@ Absyn::Operator modelica_tree_parser::relational_operator(WalkNode _t) {
 // collected with a loop and the path is built from its last part outwards.
 Absyn::Path modelica_tree_parser::name_path(WalkNode _t) {
   const WalkNode start = _t;
-  std::vector<std::string> qualifiers;
+  // The qualifiers' identifier nodes go on the scratch stack above `base`.
+  const std::size_t base = nodeStack_.size();
   while (la(_t) == DOT) {
     WalkNode first = _t->getFirstChild();
     matchType(first, IDENT);
-    qualifiers.push_back(first->getText());
+    nodeStack_.push_back(first);
     _t = first->getNextSibling();
   }
   if (la(_t) != IDENT) noViableAlt(_t);
   Absyn::Path path = Absyn::IDENT{_t->getText()};
-  for (auto it = qualifiers.rbegin(); it != qualifiers.rend(); ++it)
-    path = Absyn::QUALIFIED{std::move(*it), std::move(path)};
+  for (std::size_t i = nodeStack_.size(); i > base; --i)
+    path = Absyn::QUALIFIED{nodeStack_[i - 1]->getText(), std::move(path)};
+  nodeStack_.resize(base);
   _retTree = start->getNextSibling();
   return path;
 }
@@ -114,12 +116,12 @@ std::string modelica_tree_parser::name_path_text(WalkNode _t) {
   while (la(_t) == DOT) {
     WalkNode first = _t->getFirstChild();
     matchType(first, IDENT);
-    text += first->getText();
+    text += first->getTextView();
     text += '.';
     _t = first->getNextSibling();
   }
   if (la(_t) != IDENT) noViableAlt(_t);
-  text += _t->getText();
+  text += _t->getTextView();
   _retTree = start->getNextSibling();
   return text;
 }
@@ -161,18 +163,19 @@ Absyn::Within modelica_tree_parser::within_clause(WalkNode _t) {
 // the leading string, then append the strings on the way back out.
 std::string modelica_tree_parser::string_concatenation(WalkNode _t) {
   const WalkNode start = _t;
-  std::vector<WalkNode> pluses;
+  const std::size_t base = nodeStack_.size();
   while (la(_t) == PLUS) {
-    pluses.push_back(_t);
+    nodeStack_.push_back(_t);
     _t = _t->getFirstChild();
   }
   if (la(_t) != STRING) noViableAlt(_t);
   std::string text = _t->getText();
-  for (auto it = pluses.rbegin(); it != pluses.rend(); ++it) {
-    WalkNode right = (*it)->getFirstChild()->getNextSibling();
+  for (std::size_t i = nodeStack_.size(); i > base; --i) {
+    WalkNode right = nodeStack_[i - 1]->getFirstChild()->getNextSibling();
     matchType(right, STRING);
-    text += right->getText();
+    text += right->getTextView();
   }
+  nodeStack_.resize(base);
   _retTree = start->getNextSibling();
   return text;
 }

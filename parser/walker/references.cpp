@@ -2,20 +2,13 @@
 // specifiers, named arguments and connect clauses.
 #include "parser/modelica_tree_parser.hpp"
 
-namespace {
-
-struct RefPart {
-  std::string name;
-  std::vector<Absyn::Subscript> subscripts;
-};
-
-}  // namespace
-
 // A qualified reference nests to the right: "."(a, "."(b, c)). The parts are
 // walked with a loop and the reference is built from its last part outwards.
 Absyn::ComponentRef modelica_tree_parser::component_reference(WalkNode _t) {
   const WalkNode start = _t;
-  std::vector<RefPart> qualifiers;
+  // The qualifiers go on the scratch stack above `base`; subscripts may hold
+  // references of their own, which push above them and cut back.
+  const std::size_t base = refStack_.size();
   // The subscripts of an IDENT node: its optional LBRACK child.
   auto identSubscripts = [this](const WalkNode& ident) {
     WalkNode child = ident->getFirstChild();
@@ -29,7 +22,8 @@ Absyn::ComponentRef modelica_tree_parser::component_reference(WalkNode _t) {
   while (la(_t) == DOT) {
     WalkNode first = _t->getFirstChild();
     matchType(first, IDENT);
-    qualifiers.push_back(RefPart{first->getText(), identSubscripts(first)});
+    std::vector<Absyn::Subscript> subs = identSubscripts(first);
+    refStack_.push_back(RefQualifier{first, std::move(subs)});
     _t = first->getNextSibling();
   }
   Absyn::ComponentRef cref;
@@ -38,8 +32,11 @@ Absyn::ComponentRef modelica_tree_parser::component_reference(WalkNode _t) {
     case WILD: cref = Absyn::WILD{}; break;
     default: noViableAlt(_t);
   }
-  for (auto it = qualifiers.rbegin(); it != qualifiers.rend(); ++it)
-    cref = Absyn::CREF_QUAL{std::move(it->name), std::move(it->subscripts), std::move(cref)};
+  for (std::size_t i = refStack_.size(); i > base; --i) {
+    RefQualifier& q = refStack_[i - 1];
+    cref = Absyn::CREF_QUAL{q.ident->getText(), std::move(q.subscripts), std::move(cref)};
+  }
+  refStack_.resize(base);
   _retTree = start->getNextSibling();
   return cref;
 }
@@ -74,7 +71,7 @@ std::string modelica_tree_parser::flat_component_reference(
   while (la(_t) == DOT) {
     WalkNode first = _t->getFirstChild();
     matchType(first, IDENT);
-    text += first->getText();
+    text += first->getTextView();
     WalkNode sub = first->getFirstChild();
     if (la(sub) == LBRACK)
       text += flat_array_subscripts(sub);
@@ -84,7 +81,7 @@ std::string modelica_tree_parser::flat_component_reference(
     _t = first->getNextSibling();
   }
   if (la(_t) != IDENT) noViableAlt(_t);
-  text += _t->getText();
+  text += _t->getTextView();
   WalkNode sub = _t->getFirstChild();
   if (la(sub) == LBRACK)
     lastSubscripts = array_subscripts(sub);
@@ -96,7 +93,7 @@ std::string modelica_tree_parser::flat_component_reference(
   return text;
 }
 
-Absyn::TypeSpec modelica_tree_parser::type_specifier(WalkNode _t) {
+modelica_tree_parser::TypeSpecParts modelica_tree_parser::type_specifier_parts(WalkNode _t) {
   Absyn::Path path = name_path(_t);
   _t = _retTree;
   std::optional<std::vector<Absyn::TypeSpec>> typeArgs;
@@ -124,8 +121,14 @@ Absyn::TypeSpec modelica_tree_parser::type_specifier(WalkNode _t) {
       noViableAlt(_t);
   }
   _retTree = _t;
-  if (typeArgs) return Absyn::TPATH_ARGS{std::move(path), std::move(*typeArgs), std::move(dims)};
-  return Absyn::TPATH{std::move(path), std::move(dims)};
+  return TypeSpecParts{std::move(path), std::move(typeArgs), std::move(dims)};
+}
+
+Absyn::TypeSpec modelica_tree_parser::type_specifier(WalkNode _t) {
+  TypeSpecParts parts = type_specifier_parts(_t);
+  if (parts.typeArgs)
+    return Absyn::TPATH_ARGS{std::move(parts.path), std::move(*parts.typeArgs), std::move(parts.dims)};
+  return Absyn::TPATH{std::move(parts.path), std::move(parts.dims)};
 }
 
 std::vector<Absyn::TypeSpec> modelica_tree_parser::type_specifier_list(WalkNode _t) {

@@ -904,6 +904,16 @@ TEST(WalkerSources, ExpressionsAndOperators) {
       {"a.b[1, :].'c d'",
        "CREF(CREF_QUAL(\"a\", {}, CREF_QUAL(\"b\", {SUBSCRIPT(INTEGER(1)), NOSUB}, CREF_IDENT(\"'c d'\", {}))))"},
       {"x[end]", "CREF(CREF_IDENT(\"x\", {SUBSCRIPT(END)}))"},
+      // Chains inside the parts of chains: references in the subscripts of a
+      // qualified reference, operator chains in the operands of one.
+      {"a.b[c.d[e], f.g].h",
+       "CREF(CREF_QUAL(\"a\", {}, CREF_QUAL(\"b\", {SUBSCRIPT(CREF(CREF_QUAL(\"c\", {}, CREF_IDENT(\"d\", "
+       "{SUBSCRIPT(" + e + ")})))), SUBSCRIPT(CREF(CREF_QUAL(\"f\", {}, CREF_IDENT(\"g\", {}))))}, "
+       "CREF_IDENT(\"h\", {}))))"},
+      {"a - b * (c - d * e) - a.b[c - d - e]",
+       "BINARY(BINARY(" + a + ", SUB, BINARY(" + b + ", MUL, BINARY(" + c + ", SUB, BINARY(" + d + ", MUL, " +
+           e + ")))), SUB, CREF(CREF_QUAL(\"a\", {}, CREF_IDENT(\"b\", {SUBSCRIPT(BINARY(BINARY(" + c +
+           ", SUB, " + d + "), SUB, " + e + "))}))))"},
   };
   for (const auto& cs : cases) EXPECT_EQ(exp(cs.tree), cs.expected) << cs.tree;
 }
