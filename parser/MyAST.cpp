@@ -104,6 +104,37 @@ void MyAST::addASTChild(antlr::ASTFactory& factory, antlr::ASTPair& pair, const 
   }
 }
 
+void MyAST::makeASTRoot(antlr::ASTFactory& factory, antlr::ASTPair& pair, const RefMyAST& root) {
+  antlr::ASTRef* made = root.record();
+  if (made == nullptr) return;
+  // The pair's tree goes after the node's last child.
+  antlr::ASTRef* tree = RefMyAST::recordOf(pair.root);
+  antlr::RefBaseAST* link = plain(made->ptr) ? &static_cast<MyAST*>(made->ptr)->down : nullptr;
+  while (tree != nullptr && link != nullptr) {
+    antlr::ASTRef* r = recordOf(*link);
+    if (r == nullptr) break;
+    link = plain(r->ptr) ? &static_cast<MyAST*>(r->ptr)->right : nullptr;
+  }
+  if (link == nullptr) {
+    factory.makeASTRoot(pair, antlr::RefAST(root));
+    return;
+  }
+  if (tree != nullptr) replace(*link, tree->increment());
+  // The pair's child becomes the old root, then its last sibling.
+  if (tree != RefMyAST::recordOf(pair.child)) replace(pair.child, tree != nullptr ? tree->increment() : nullptr);
+  for (antlr::ASTRef* at = tree; at != nullptr;) {
+    if (!plain(at->ptr)) {
+      pair.advanceChildToEnd();
+      break;
+    }
+    antlr::ASTRef* next = recordOf(static_cast<MyAST*>(at->ptr)->right);
+    if (next == nullptr) break;
+    replace(pair.child, next->increment());
+    at = next;
+  }
+  if (made != tree) replace(pair.root, made->increment());
+}
+
 antlr::RefAST MyAST::make(antlr::ASTFactory& factory, TreeNodes* nodes) {
   antlr::ASTRef* root = RefMyAST::recordOf(nodes->root_);
   antlr::ASTRef* children = RefMyAST::recordOf(nodes->children_);

@@ -170,6 +170,13 @@ class MyAST : public antlr::CommonAST {
   // class (whose links may behave otherwise) are left to the factory.
   static void addASTChild(antlr::ASTFactory& factory, antlr::ASTPair& pair, const RefMyAST& child);
 
+  // What the factory's makeASTRoot(pair, root) does, done on the links in
+  // place: an empty handle does nothing; else the pair's tree is appended to
+  // the node's children, the pair's child moves to the last sibling of the
+  // pair's old root, and the node becomes the pair's root. Nodes of another
+  // class are left to the factory.
+  static void makeASTRoot(antlr::ASTFactory& factory, antlr::ASTPair& pair, const RefMyAST& root);
+
   // A root and the list of its children, as a rule's action names them to
   // make a tree of, held without the heap: add the root, then the list.
   class TreeNodes {

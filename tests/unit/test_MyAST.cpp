@@ -153,14 +153,22 @@ std::string shape(antlr::RefAST t) {
 // The node's own tree building does what the factory's does: the same
 // links, the same pair afterwards and the same counts, nodes of another
 // class included (those take the factory's way).
-std::string addChildren(antlr::ASTFactory& f, const std::vector<std::string>& added, bool own) {
+// Each step adds a list ("+ab") or makes a node the root ("^r", "^r:o" for
+// a node that has children already).
+std::string buildPair(antlr::ASTFactory& f, const std::vector<std::string>& steps, bool own) {
   antlr::ASTPair pair;
-  for (const std::string& names : added) {
-    antlr::RefAST child = siblings(f, names);
-    if (own)
-      MyAST::addASTChild(f, pair, RefMyAST(child));
+  for (const std::string& step : steps) {
+    const std::size_t colon = step.find(':');
+    antlr::RefAST nodes = siblings(f, step.substr(1, colon == std::string::npos ? colon : colon - 1));
+    if (colon != std::string::npos) nodes->setFirstChild(siblings(f, step.substr(colon + 1)));
+    if (step[0] == '+' && own)
+      MyAST::addASTChild(f, pair, RefMyAST(nodes));
+    else if (step[0] == '+')
+      f.addASTChild(pair, nodes);
+    else if (own)
+      MyAST::makeASTRoot(f, pair, RefMyAST(nodes));
     else
-      f.addASTChild(pair, child);
+      f.makeASTRoot(pair, nodes);
   }
   return shape(pair.root) + " | " + (pair.child ? shape(pair.child) : "-");
 }
@@ -180,14 +188,17 @@ std::string makeTree(antlr::ASTFactory& f, const std::string& root, const std::s
 TEST(MyAST, TreeBuildingAsTheFactoryDoes) {
   antlr::ASTFactory f("MyAST", MyAST::factory);
   f.setMaxNodeType(171);
-  const std::vector<std::vector<std::string>> adds = {
-      {"a"}, {"a", "b"}, {"a", "b", "c"}, {"abc"}, {"a", "bcd", "e"}, {"a", "", "b"}, {""},
-      {"X", "a", "b"}, {"a", "X", "b"}, {"a", "b", "X"}, {"a", "bXc", "d"}, {"ab", "cd"}};
-  for (const auto& added : adds) {
-    std::string expected = addChildren(f, added, false);
-    EXPECT_EQ(addChildren(f, added, true), expected) << "adding " << testing::PrintToString(added);
+  const std::vector<std::vector<std::string>> builds = {
+      {"+a"}, {"+a", "+b"}, {"+a", "+b", "+c"}, {"+abc"}, {"+a", "+bcd", "+e"}, {"+a", "+", "+b"}, {"+"},
+      {"+X", "+a", "+b"}, {"+a", "+X", "+b"}, {"+a", "+b", "+X"}, {"+a", "+bXc", "+d"}, {"+ab", "+cd"},
+      {"^r"}, {"+a", "^r"}, {"+a", "^r", "+b"}, {"+ab", "^r", "+c", "^s", "+d"}, {"+a", "^r:op"},
+      {"+a", "^"}, {"+a", "^X"}, {"+aXb", "^r"}, {"+a", "^r:oX"}, {"^r", "^s", "+a"}};
+  for (const auto& steps : builds) {
+    std::string expected = buildPair(f, steps, false);
+    EXPECT_EQ(buildPair(f, steps, true), expected) << "steps " << testing::PrintToString(steps);
   }
-  EXPECT_EQ(addChildren(f, {"a", "bcd", "e"}, true), "a#2 b#2 c#2 d#2 e#3 | e#3");
+  EXPECT_EQ(buildPair(f, {"+a", "+bcd", "+e"}, true), "a#2 b#2 c#2 d#2 e#3 | e#3");
+  EXPECT_EQ(buildPair(f, {"+ab", "^r", "+c"}, true), "r#2(a#3 b#2 c#3) | c#3");
 
   struct Make {
     std::string root, oldChildren, list;
