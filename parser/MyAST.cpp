@@ -60,6 +60,103 @@ antlr::RefAST MyAST::getNextSibling() const { return share(right); }
 void MyAST::setFirstChild(antlr::RefAST c) { relink(down, c); }
 void MyAST::setNextSibling(antlr::RefAST n) { relink(right, n); }
 
+void MyAST::addASTChild(antlr::ASTFactory& factory, antlr::ASTPair& pair, const RefMyAST& child) {
+  antlr::ASTRef* added = child.record();
+  if (added == nullptr) return;
+  // Most calls add a lone node into an empty pair (a rule whose tree is the
+  // one of the rule it calls): it becomes both the root and the child.
+  if (RefMyAST::recordOf(pair.root) == nullptr && RefMyAST::recordOf(pair.child) == nullptr && plain(added->ptr) &&
+      recordOf(static_cast<MyAST*>(added->ptr)->right) == nullptr) {
+    added->count += 2;
+    std::memcpy(static_cast<void*>(&pair.root), &added, sizeof added);
+    std::memcpy(static_cast<void*>(&pair.child), &added, sizeof added);
+    return;
+  }
+  addASTChildInGeneral(factory, pair, child);
+}
+
+[[gnu::noinline]] void MyAST::addASTChildInGeneral(antlr::ASTFactory& factory, antlr::ASTPair& pair,
+                                                   const RefMyAST& child) {
+  antlr::ASTRef* added = child.record();
+  if (added == nullptr) return;
+  antlr::ASTRef* root = RefMyAST::recordOf(pair.root);
+  antlr::ASTRef* last = RefMyAST::recordOf(pair.child);
+  if (!plain(added->ptr) || (root != nullptr && !plain(root->ptr)) || (last != nullptr && !plain(last->ptr))) {
+    factory.addASTChild(pair, antlr::RefAST(child));
+    return;
+  }
+  if (root == nullptr)
+    replace(pair.root, added->increment());
+  else if (last == nullptr)
+    replace(static_cast<MyAST*>(root->ptr)->down, added->increment());
+  else
+    replace(static_cast<MyAST*>(last->ptr)->right, added->increment());
+  if (added != last) replace(pair.child, added->increment());
+  // On to the last sibling, one reference moved per step.
+  antlr::ASTRef* at = added;
+  while (antlr::ASTRef* next = recordOf(static_cast<MyAST*>(at->ptr)->right)) {
+    replace(pair.child, next->increment());
+    at = next;
+    if (!plain(at->ptr)) {
+      pair.advanceChildToEnd();
+      return;
+    }
+  }
+}
+
+void MyAST::makeASTRoot(antlr::ASTFactory& factory, antlr::ASTPair& pair, const RefMyAST& root) {
+  antlr::ASTRef* made = root.record();
+  if (made == nullptr) return;
+  // The pair's tree goes after the node's last child.
+  antlr::ASTRef* tree = RefMyAST::recordOf(pair.root);
+  antlr::RefBaseAST* link = plain(made->ptr) ? &static_cast<MyAST*>(made->ptr)->down : nullptr;
+  while (tree != nullptr && link != nullptr) {
+    antlr::ASTRef* r = recordOf(*link);
+    if (r == nullptr) break;
+    link = plain(r->ptr) ? &static_cast<MyAST*>(r->ptr)->right : nullptr;
+  }
+  if (link == nullptr) {
+    factory.makeASTRoot(pair, antlr::RefAST(root));
+    return;
+  }
+  if (tree != nullptr) replace(*link, tree->increment());
+  // The pair's child becomes the old root, then its last sibling.
+  if (tree != RefMyAST::recordOf(pair.child)) replace(pair.child, tree != nullptr ? tree->increment() : nullptr);
+  for (antlr::ASTRef* at = tree; at != nullptr;) {
+    if (!plain(at->ptr)) {
+      pair.advanceChildToEnd();
+      break;
+    }
+    antlr::ASTRef* next = recordOf(static_cast<MyAST*>(at->ptr)->right);
+    if (next == nullptr) break;
+    replace(pair.child, next->increment());
+    at = next;
+  }
+  if (made != tree) replace(pair.root, made->increment());
+}
+
+antlr::RefAST MyAST::make(antlr::ASTFactory& factory, TreeNodes* nodes) {
+  antlr::ASTRef* root = RefMyAST::recordOf(nodes->root_);
+  antlr::ASTRef* children = RefMyAST::recordOf(nodes->children_);
+  if (nodes->count_ != 2 || (root != nullptr && !plain(root->ptr)) || (children != nullptr && !plain(children->ptr))) {
+    std::vector<antlr::RefAST> list;
+    if (nodes->count_ > 0) list.push_back(nodes->root_);
+    if (nodes->count_ > 1) list.push_back(nodes->children_);
+    return factory.make(list);
+  }
+  if (root == nullptr) {
+    antlr::RefAST list;
+    TreeNodes::exchange(list, nodes->children_);
+    return list;
+  }
+  auto* node = static_cast<MyAST*>(root->ptr);
+  replace(node->down, nullptr);
+  if (children != nullptr) replace(node->down, children->increment());
+  antlr::RefAST tree;
+  TreeNodes::exchange(tree, nodes->root_);
+  return tree;
+}
+
 void* MyAST::operator new(std::size_t size) { return ParsePool::allocate(size); }
 void MyAST::operator delete(void* block) noexcept { ParsePool::releaseObject(block, sizeof(antlr::ASTRef)); }
 

@@ -8,6 +8,8 @@
 // sibling or of the first child.
 #pragma once
 
+#include <antlr/ASTFactory.hpp>
+#include <antlr/ASTPair.hpp>
 #include <antlr/ASTRefCount.hpp>
 #include <antlr/CommonAST.hpp>
 
@@ -15,6 +17,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 
 #include "parser/ParsePool.hpp"
 
@@ -78,6 +81,8 @@ class ASTRefCount<MyAST> {
   }
 
   explicit operator bool() const noexcept { return ref_ != nullptr; }
+  // The count record, without a reference taken.
+  ASTRef* record() const noexcept { return ref_; }
   // Empties the handle without giving its reference up (the node's pool is
   // dropped with the node in it).
   void forget() noexcept { ref_ = nullptr; }
@@ -150,12 +155,61 @@ class MyAST : public antlr::CommonAST {
 
   // The links as the runtime's own getters give them, without looking the
   // node's count record up again (a node has one record, its links hold it).
-  antlr::RefAST getFirstChild() const override;
-  antlr::RefAST getNextSibling() const override;
+  antlr::RefAST getFirstChild() const final;
+  antlr::RefAST getNextSibling() const final;
   // The links set from the given handle's own record (the runtime's setters
   // look the record up from the node).
-  void setFirstChild(antlr::RefAST c) override;
-  void setNextSibling(antlr::RefAST n) override;
+  void setFirstChild(antlr::RefAST c) final;
+  void setNextSibling(antlr::RefAST n) final;
+
+  // What the factory's addASTChild(pair, child) does, done on the links in
+  // place: an empty handle adds nothing; else the node becomes the pair's
+  // root when it has none, the root's first child when the pair has no
+  // child yet, or the next sibling of the pair's child, and the pair's child
+  // then moves to the last sibling of the added node. Nodes of another
+  // class (whose links may behave otherwise) are left to the factory.
+  static void addASTChild(antlr::ASTFactory& factory, antlr::ASTPair& pair, const RefMyAST& child);
+
+  // What the factory's makeASTRoot(pair, root) does, done on the links in
+  // place: an empty handle does nothing; else the pair's tree is appended to
+  // the node's children, the pair's child moves to the last sibling of the
+  // pair's old root, and the node becomes the pair's root. Nodes of another
+  // class are left to the factory.
+  static void makeASTRoot(antlr::ASTFactory& factory, antlr::ASTPair& pair, const RefMyAST& root);
+
+  // A root and the list of its children, as a rule's action names them to
+  // make a tree of, held without the heap: add the root, then the list.
+  class TreeNodes {
+   public:
+    TreeNodes() = default;
+    TreeNodes(const TreeNodes&) = delete;
+    TreeNodes& operator=(const TreeNodes&) = delete;
+    // Chained as the runtime's node arrays are.
+    TreeNodes* operator->() noexcept { return this; }
+    TreeNodes* add(antlr::RefAST node) noexcept {
+      exchange(count_ == 0 ? root_ : children_, node);
+      ++count_;
+      return this;
+    }
+    // Swaps what two handles hold, no count touched.
+    static void exchange(antlr::RefAST& a, antlr::RefAST& b) noexcept {
+      char held[sizeof a];
+      std::memcpy(held, static_cast<const void*>(&a), sizeof a);
+      std::memcpy(static_cast<void*>(&a), static_cast<const void*>(&b), sizeof a);
+      std::memcpy(static_cast<void*>(&b), held, sizeof a);
+    }
+
+   private:
+    friend class MyAST;
+    antlr::RefAST root_;
+    antlr::RefAST children_;
+    int count_ = 0;
+  };
+  // What the factory's make does with the nodes [root, children]: the root
+  // (when there is one) loses the children it had and gets the list as its
+  // children, and is the tree made; without a root the list is. Nodes of
+  // another class are left to the factory.
+  static antlr::RefAST make(antlr::ASTFactory& factory, TreeNodes* nodes);
 
   virtual int line() const;
   virtual void set_line(int l);
@@ -199,6 +253,26 @@ class MyAST : public antlr::CommonAST {
 
  private:
   void setTextView(std::string_view txt);
+  // addASTChild past its common case (a lone node into an empty pair).
+  static void addASTChildInGeneral(antlr::ASTFactory& factory, antlr::ASTPair& pair, const RefMyAST& child);
+  // Whether a node is of this very class. The test compares the type's
+  // record by address only: a class with two such records would merely be
+  // taken for another one, whose nodes are left to the general paths.
+  static bool plain(const antlr::AST* node) noexcept { return &typeid(*node) == &typeid(MyAST); }
+  static antlr::ASTRef* recordOf(const antlr::RefBaseAST& link) noexcept {
+    antlr::ASTRef* r;
+    std::memcpy(&r, static_cast<const void*>(&link), sizeof r);
+    return r;
+  }
+  // Sets a handle to a record whose reference the caller hands over, and
+  // gives up the reference the handle held.
+  template <class Handle>
+  static void replace(Handle& handle, antlr::ASTRef* taken) noexcept {
+    antlr::ASTRef* old;
+    std::memcpy(&old, static_cast<const void*>(&handle), sizeof old);
+    std::memcpy(static_cast<void*>(&handle), &taken, sizeof taken);
+    if (old != nullptr && old->decrement()) delete old;
+  }
   static MyAST* linked(const antlr::RefBaseAST& link) noexcept {
     antlr::ASTRef* r;
     std::memcpy(&r, static_cast<const void*>(&link), sizeof r);

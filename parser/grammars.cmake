@@ -2,6 +2,22 @@
 # generated into the build tree at build time. The token numbering is pinned by
 # the checked-in vocabulary parser/grammar/ModelicaVocabTokenTypes.txt, which
 # every grammar imports.
+#
+# Run as a script (cmake -DZUB_GENERATED=<file> -P grammars.cmake), this file
+# redirects the tree-building calls of a generated parser to the node class's
+# own versions of them (MyAST::addASTChild, MyAST::makeASTRoot, MyAST::make),
+# which build the same tree.
+if(CMAKE_SCRIPT_MODE_FILE)
+  file(READ ${ZUB_GENERATED} code)
+  string(REPLACE "astFactory->addASTChild(currentAST, ANTLR_USE_NAMESPACE(antlr)RefAST("
+                 "MyAST::addASTChild(*astFactory, currentAST, (" code "${code}")
+  string(REPLACE "astFactory->makeASTRoot(currentAST, ANTLR_USE_NAMESPACE(antlr)RefAST("
+                 "MyAST::makeASTRoot(*astFactory, currentAST, (" code "${code}")
+  string(REPLACE "astFactory->make((new ANTLR_USE_NAMESPACE(antlr)ASTArray(2))"
+                 "MyAST::make(*astFactory, (MyAST::TreeNodes())" code "${code}")
+  file(WRITE ${ZUB_GENERATED} "${code}")
+  return()
+endif()
 
 find_package(Java REQUIRED COMPONENTS Runtime)
 find_file(ZUB_ANTLR_JAR antlr.jar PATHS /usr/share/java REQUIRED)
@@ -20,14 +36,21 @@ add_custom_command(
   DEPENDS ${ZUB_GRAMMAR_DIR}/ModelicaVocabTokenTypes.txt
   COMMENT "Copying the token vocabulary")
 
-# zub_antlr(<grammar file> OUTPUTS <generated files...> [SUPER <grammar file>])
-# runs the generator on one grammar; SUPER names the grammar it inherits from.
+# zub_antlr(<grammar file> OUTPUTS <generated files...> [SUPER <grammar file>]
+#           [PARSER <generated parser source>])
+# runs the generator on one grammar; SUPER names the grammar it inherits from,
+# PARSER the generated source whose tree-building calls are redirected.
 function(zub_antlr grammar)
-  cmake_parse_arguments(ARG "" "SUPER" "OUTPUTS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SUPER;PARSER" "OUTPUTS" ${ARGN})
   set(outputs)
   foreach(f ${ARG_OUTPUTS})
     list(APPEND outputs ${ZUB_GRAMMAR_OUT}/${f})
   endforeach()
+  set(rewrite)
+  if(ARG_PARSER)
+    set(rewrite COMMAND ${CMAKE_COMMAND} -DZUB_GENERATED=${ZUB_GRAMMAR_OUT}/${ARG_PARSER}
+                -P ${CMAKE_SOURCE_DIR}/parser/grammars.cmake)
+  endif()
   set(glib)
   set(deps ${ZUB_GRAMMAR_DIR}/${grammar} ${ZUB_VOCAB})
   if(ARG_SUPER)
@@ -38,7 +61,8 @@ function(zub_antlr grammar)
     OUTPUT ${outputs}
     COMMAND ${Java_JAVA_EXECUTABLE} -cp ${ZUB_ANTLR_JAR} antlr.Tool -o ${ZUB_GRAMMAR_OUT}
             ${glib} ${ZUB_GRAMMAR_DIR}/${grammar}
-    DEPENDS ${deps}
+    ${rewrite}
+    DEPENDS ${deps} ${CMAKE_SOURCE_DIR}/parser/grammars.cmake
     WORKING_DIRECTORY ${ZUB_GRAMMAR_OUT}
     COMMENT "Generating ${grammar}"
     VERBATIM)
@@ -56,13 +80,13 @@ zub_antlr(modelica_tree_vocabulary.g OUTPUTS
   modelica_tree_parserTokenTypes.hpp modelica_tree_parserTokenTypes.txt)
 list(APPEND zub_grammar_sources ${ZUB_ANTLR_OUTPUTS})
 
-zub_antlr(modelica_parser.g OUTPUTS
+zub_antlr(modelica_parser.g PARSER modelica_parser.cpp OUTPUTS
   modelica_parser.cpp modelica_parser.hpp modelica_parserTokenTypes.hpp modelica_parserTokenTypes.txt)
 list(APPEND zub_grammar_sources ${ZUB_ANTLR_OUTPUTS})
 
 # The flat-model and interactive parsers inherit the Modelica parser's rules.
 foreach(sub flat_modelica_parser modelica_expression_parser)
-  zub_antlr(${sub}.g SUPER modelica_parser.g OUTPUTS
+  zub_antlr(${sub}.g SUPER modelica_parser.g PARSER ${sub}.cpp OUTPUTS
     ${sub}.cpp ${sub}.hpp ${sub}TokenTypes.hpp ${sub}TokenTypes.txt)
   list(APPEND zub_grammar_sources ${ZUB_ANTLR_OUTPUTS})
 endforeach()

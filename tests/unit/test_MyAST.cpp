@@ -1,8 +1,13 @@
 #include "parser/MyAST.hpp"
 
+#include <antlr/ASTArray.hpp>
 #include <antlr/ASTFactory.hpp>
+#include <antlr/CommonAST.hpp>
 #include <antlr/CommonToken.hpp>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -109,6 +114,104 @@ TEST(MyAST, LongChainsAreReleasedIteratively) {
   int rest = 0;
   for (RefMyAST n = kept; n; n = RefMyAST(n->getNextSibling())) ++rest;
   EXPECT_EQ(rest, 10);
+}
+
+// A list of sibling nodes named by the letters of `names`; an "X" is a node
+// of the runtime's own class, the others are nodes of the factory.
+antlr::RefAST siblings(antlr::ASTFactory& f, const std::string& names) {
+  antlr::RefAST first, last;
+  for (char c : names) {
+    antlr::RefAST n;
+    if (c == 'X') {
+      n = antlr::RefAST(new antlr::CommonAST());
+      n->setText("X");
+    } else {
+      n = f.create(140, std::string(1, c));
+    }
+    if (last)
+      last->setNextSibling(n);
+    else
+      first = n;
+    last = n;
+  }
+  return first;
+}
+
+// The nodes under a handle and its siblings, each with its text and the
+// number of references to it (the walk's own handles included, alike for
+// equal trees).
+std::string shape(antlr::RefAST t) {
+  std::string out;
+  for (; t; t = t->getNextSibling()) {
+    if (!out.empty()) out += ' ';
+    out += t->getText() + "#" + std::to_string(RefMyAST::recordOf(t)->count);
+    if (antlr::RefAST c = t->getFirstChild()) out += "(" + shape(c) + ")";
+  }
+  return out;
+}
+
+// The node's own tree building does what the factory's does: the same
+// links, the same pair afterwards and the same counts, nodes of another
+// class included (those take the factory's way).
+// Each step adds a list ("+ab") or makes a node the root ("^r", "^r:o" for
+// a node that has children already).
+std::string buildPair(antlr::ASTFactory& f, const std::vector<std::string>& steps, bool own) {
+  antlr::ASTPair pair;
+  for (const std::string& step : steps) {
+    const std::size_t colon = step.find(':');
+    antlr::RefAST nodes = siblings(f, step.substr(1, colon == std::string::npos ? colon : colon - 1));
+    if (colon != std::string::npos) nodes->setFirstChild(siblings(f, step.substr(colon + 1)));
+    if (step[0] == '+' && own)
+      MyAST::addASTChild(f, pair, RefMyAST(nodes));
+    else if (step[0] == '+')
+      f.addASTChild(pair, nodes);
+    else if (own)
+      MyAST::makeASTRoot(f, pair, RefMyAST(nodes));
+    else
+      f.makeASTRoot(pair, nodes);
+  }
+  return shape(pair.root) + " | " + (pair.child ? shape(pair.child) : "-");
+}
+
+std::string makeTree(antlr::ASTFactory& f, const std::string& root, const std::string& oldChildren,
+                     const std::string& list, bool own) {
+  antlr::RefAST r = siblings(f, root);
+  if (r && !oldChildren.empty()) r->setFirstChild(siblings(f, oldChildren));
+  antlr::RefAST l = siblings(f, list);
+  antlr::RefAST tree = own ? MyAST::make(f, (MyAST::TreeNodes())->add(r)->add(l))
+                           : f.make((new antlr::ASTArray(2))->add(r)->add(l));
+  r = antlr::RefAST();
+  l = antlr::RefAST();
+  return shape(tree);
+}
+
+TEST(MyAST, TreeBuildingAsTheFactoryDoes) {
+  antlr::ASTFactory f("MyAST", MyAST::factory);
+  f.setMaxNodeType(171);
+  const std::vector<std::vector<std::string>> builds = {
+      {"+a"}, {"+a", "+b"}, {"+a", "+b", "+c"}, {"+abc"}, {"+a", "+bcd", "+e"}, {"+a", "+", "+b"}, {"+"},
+      {"+X", "+a", "+b"}, {"+a", "+X", "+b"}, {"+a", "+b", "+X"}, {"+a", "+bXc", "+d"}, {"+ab", "+cd"},
+      {"^r"}, {"+a", "^r"}, {"+a", "^r", "+b"}, {"+ab", "^r", "+c", "^s", "+d"}, {"+a", "^r:op"},
+      {"+a", "^"}, {"+a", "^X"}, {"+aXb", "^r"}, {"+a", "^r:oX"}, {"^r", "^s", "+a"}};
+  for (const auto& steps : builds) {
+    std::string expected = buildPair(f, steps, false);
+    EXPECT_EQ(buildPair(f, steps, true), expected) << "steps " << testing::PrintToString(steps);
+  }
+  EXPECT_EQ(buildPair(f, {"+a", "+bcd", "+e"}, true), "a#2 b#2 c#2 d#2 e#3 | e#3");
+  EXPECT_EQ(buildPair(f, {"+ab", "^r", "+c"}, true), "r#2(a#3 b#2 c#3) | c#3");
+
+  struct Make {
+    std::string root, oldChildren, list;
+  };
+  const std::vector<Make> makes = {{"r", "", "abc"}, {"", "", "abc"}, {"r", "", ""},   {"", "", ""},
+                                   {"r", "o", "ab"}, {"rs", "", "a"}, {"X", "", "ab"}, {"r", "", "aXb"}, {"r", "o", ""},
+                                   {"X", "o", ""}};
+  for (const Make& m : makes) {
+    std::string expected = makeTree(f, m.root, m.oldChildren, m.list, false);
+    EXPECT_EQ(makeTree(f, m.root, m.oldChildren, m.list, true), expected)
+        << "root " << m.root << " with " << m.oldChildren << ", list " << m.list;
+  }
+  EXPECT_EQ(makeTree(f, "r", "o", "ab", true), "r#2(a#3 b#2)");
 }
 
 }  // namespace
