@@ -559,9 +559,10 @@ UpdateCompeltsModsResult updateCompeltsMods(
     // hold for an inherited element: a sibling after it whose modifier names
     // it (extends Base(j = own) under extends Medium(own = 7)), or a function
     // that an earlier constant's binding calls (h = f(1) before c under
-    // extends Mid(c = 4), f reading c), reads its value from there. The messages of this update go, since the modifier is typed
-    // again just below; an element that cannot be entered with its modifier
-    // is entered as declared.
+    // extends Mid(c = 4), f reading c), reads its value from there. The
+    // messages of this update go, since the modifier is typed again just
+    // below; an element that cannot be entered with its modifier is entered
+    // as declared.
     const Types::Mod selfMod = self.empty() || !named[k]
                                    ? Types::Mod(Types::NOMOD{})
                                    : getModsForDep(self.front(), std::span<const ElementMod>(&elements[k], 1));
