@@ -387,9 +387,12 @@ std::vector<Absyn::ComponentRef> declarationRefs(const SCode::Element& el) {
   return out;
 }
 
-// For each element of the list, whether an element after it names it in its
-// declaration, dimensions, condition or modifier, and its own modifier gives
-// it a value; declRefs holds each element's declarationRefs.
+// For each element of the list, whether its own modifier gives it a value
+// and either an element after it names it in its declaration, dimensions,
+// condition or modifier, or it is a constant: a constant may be read by a
+// function of the class that an earlier constant's binding calls, and that
+// function is instantiated once, with what the environment holds for the
+// constant then. declRefs holds each element's declarationRefs.
 std::vector<bool> namedLater(const ElementMods& elements,
                              const std::vector<std::vector<Absyn::ComponentRef>>& declRefs) {
   std::vector<bool> named(elements.size(), false);
@@ -399,7 +402,8 @@ std::vector<bool> namedLater(const ElementMods& elements,
     const auto& [el, m] = elements[k];
     const SCode::COMPONENT* comp = el.is<SCode::COMPONENT>();
     if (comp == nullptr) continue;
-    named[k] = (all || names.count(comp->name) > 0) && givesValue(m);
+    named[k] = (all || names.count(comp->name) > 0 || SCode::isConstant(comp->attributes.variability)) &&
+               givesValue(m);
     for (const auto& refs : {declRefs[k], getCrefFromCompDim(el)})
       for (const Absyn::ComponentRef& r : refs) names.insert(Absyn::crefFirstIdent(r));
     if (!addModNames(m, names)) all = true;
@@ -550,13 +554,15 @@ UpdateCompeltsModsResult updateCompeltsMods(
     }
     UpdateComponentsResult u1 = updateComponentsInEnv(derived->cache, derived->env, derived->ih, depMods, deps,
                                                       ciState, early ? early->sets : s, impl);
-    // An element that a later one names is entered typed with the value its
-    // modifier gives it, which the environment does not hold for an
-    // inherited element: a sibling after it whose modifier names it (extends
-    // Base(j = own) under extends Medium(own = 7)) reads its value from
-    // there. The messages of this update go, since the modifier is typed
-    // again just below; an element that cannot be entered with its modifier
-    // is entered as declared.
+    // An element that a later one names, and a constant, is entered typed
+    // with the value its modifier gives it, which the environment does not
+    // hold for an inherited element: a sibling after it whose modifier names
+    // it (extends Base(j = own) under extends Medium(own = 7)), or a function
+    // that an earlier constant's binding calls (h = f(1) before c under
+    // extends Mid(c = 4), f reading c), reads its value from there. The
+    // messages of this update go, since the modifier is typed again just
+    // below; an element that cannot be entered with its modifier is entered
+    // as declared.
     const Types::Mod selfMod = self.empty() || !named[k]
                                    ? Types::Mod(Types::NOMOD{})
                                    : getModsForDep(self.front(), std::span<const ElementMod>(&elements[k], 1));

@@ -455,6 +455,37 @@ PartialInstResult partialInstClassdef(const Env::Cache& cache, const Env::Env& e
         ih3 = std::move(u.ih);
         sets3 = std::move(u.sets);
       }
+      // A constant whose declaration reads a later one that the list
+      // modifies (c = c0 * 2 with extends Base(c0 = 4)) gets that one typed
+      // with its modifier first: on its own turn it would type the later
+      // constant as declared. When that cannot be done here, the constant's
+      // turn does it as before.
+      for (size_t k = 0; k < list.size(); ++k) {
+        const SCode::COMPONENT* comp = list[k].first.is<SCode::COMPONENT>();
+        if (comp == nullptr) continue;
+        const std::span<const ElementMod> rest(list.data() + k + 1, list.size() - k - 1);
+        std::vector<Absyn::ComponentRef> deps;
+        Types::Mod depMods = Types::NOMOD{};
+        for (const Absyn::ComponentRef& r : getCrefFromMod(comp->modifications)) {
+          const std::string first = Absyn::crefFirstIdent(r);
+          if (first == comp->name || constantNames.count(first) == 0) continue;
+          const Types::Mod dep = getModsForDep(r, rest);
+          if (dep.is<Types::NOMOD>()) continue;
+          deps.push_back(r);
+          depMods = Mod::merge(depMods, dep, env3, pre);
+        }
+        if (deps.empty()) continue;
+        ErrorQueue::setCheckpoint();
+        if (auto u = tryCall([&] { return updateComponentsInEnv(cache3, env3, ih3, depMods, deps, state, sets3, true); })) {
+          ErrorQueue::deleteCheckpoint();
+          cache3 = std::move(u->cache);
+          env3 = std::move(u->env);
+          ih3 = std::move(u->ih);
+          sets3 = std::move(u->sets);
+        } else {
+          ErrorQueue::rollBack();
+        }
+      }
       InstElementResult inst{cache3, env3, ih3, UnitAbsyn::noStore,
                              DAEUtil::emptyDae, sets3, st1, {}, ConnectionGraph::EMPTY};
       for (const ElementMod& constant : list) {
