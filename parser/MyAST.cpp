@@ -92,15 +92,27 @@ void MyAST::addASTChild(antlr::ASTFactory& factory, antlr::ASTPair& pair, const 
   else
     replace(static_cast<MyAST*>(last->ptr)->right, added->increment());
   if (added != last) replace(pair.child, added->increment());
-  // On to the last sibling, one reference moved per step.
-  antlr::ASTRef* at = added;
-  while (antlr::ASTRef* next = recordOf(static_cast<MyAST*>(at->ptr)->right)) {
-    replace(pair.child, next->increment());
-    at = next;
+  advanceChildToEnd(pair);
+}
+
+void MyAST::advanceChildToEnd(antlr::ASTPair& pair) {
+  // Mostly the child is the last already.
+  antlr::ASTRef* child = RefMyAST::recordOf(pair.child);
+  if (child == nullptr || (plain(child->ptr) && recordOf(static_cast<MyAST*>(child->ptr)->right) == nullptr)) return;
+  advanceChildToEndInGeneral(pair);
+}
+
+[[gnu::noinline]] void MyAST::advanceChildToEndInGeneral(antlr::ASTPair& pair) {
+  // One reference moved per step, as the pair's own steps move it.
+  for (antlr::ASTRef* at = RefMyAST::recordOf(pair.child); at != nullptr;) {
     if (!plain(at->ptr)) {
       pair.advanceChildToEnd();
       return;
     }
+    antlr::ASTRef* next = recordOf(static_cast<MyAST*>(at->ptr)->right);
+    if (next == nullptr) return;
+    replace(pair.child, next->increment());
+    at = next;
   }
 }
 
@@ -122,16 +134,7 @@ void MyAST::makeASTRoot(antlr::ASTFactory& factory, antlr::ASTPair& pair, const 
   if (tree != nullptr) replace(*link, tree->increment());
   // The pair's child becomes the old root, then its last sibling.
   if (tree != RefMyAST::recordOf(pair.child)) replace(pair.child, tree != nullptr ? tree->increment() : nullptr);
-  for (antlr::ASTRef* at = tree; at != nullptr;) {
-    if (!plain(at->ptr)) {
-      pair.advanceChildToEnd();
-      break;
-    }
-    antlr::ASTRef* next = recordOf(static_cast<MyAST*>(at->ptr)->right);
-    if (next == nullptr) break;
-    replace(pair.child, next->increment());
-    at = next;
-  }
+  advanceChildToEnd(pair);
   if (made != tree) replace(pair.root, made->increment());
 }
 

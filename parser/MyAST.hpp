@@ -177,6 +177,10 @@ class MyAST : public antlr::CommonAST {
   // class are left to the factory.
   static void makeASTRoot(antlr::ASTFactory& factory, antlr::ASTPair& pair, const RefMyAST& root);
 
+  // What the pair's advanceChildToEnd does, on the links in place: the
+  // pair's child moves to its last sibling.
+  static void advanceChildToEnd(antlr::ASTPair& pair);
+
   // A root and the list of its children, as a rule's action names them to
   // make a tree of, held without the heap: add the root, then the list.
   class TreeNodes {
@@ -255,6 +259,8 @@ class MyAST : public antlr::CommonAST {
   void setTextView(std::string_view txt);
   // addASTChild past its common case (a lone node into an empty pair).
   static void addASTChildInGeneral(antlr::ASTFactory& factory, antlr::ASTPair& pair, const RefMyAST& child);
+  // advanceChildToEnd past its common case (a child without a sibling).
+  static void advanceChildToEndInGeneral(antlr::ASTPair& pair);
   // Whether a node is of this very class. The test compares the type's
   // record by address only: a class with two such records would merely be
   // taken for another one, whose nodes are left to the general paths.

@@ -5,14 +5,15 @@
 #
 # Run as a script (cmake -DZUB_GENERATED=<file> -P grammars.cmake), this file
 # redirects the tree-building calls of a generated parser to the node class's
-# own versions of them (MyAST::addASTChild, MyAST::makeASTRoot, MyAST::make),
-# which build the same tree.
+# own versions of them (MyAST::addASTChild, MyAST::makeASTRoot, MyAST::make,
+# MyAST::advanceChildToEnd), which build the same tree.
 if(CMAKE_SCRIPT_MODE_FILE)
   file(READ ${ZUB_GENERATED} code)
   string(REPLACE "astFactory->addASTChild(currentAST, ANTLR_USE_NAMESPACE(antlr)RefAST("
                  "MyAST::addASTChild(*astFactory, currentAST, (" code "${code}")
   string(REPLACE "astFactory->makeASTRoot(currentAST, ANTLR_USE_NAMESPACE(antlr)RefAST("
                  "MyAST::makeASTRoot(*astFactory, currentAST, (" code "${code}")
+  string(REPLACE "currentAST.advanceChildToEnd();" "MyAST::advanceChildToEnd(currentAST);" code "${code}")
   string(REPLACE "astFactory->make((new ANTLR_USE_NAMESPACE(antlr)ASTArray(2))"
                  "MyAST::make(*astFactory, (MyAST::TreeNodes())" code "${code}")
   file(WRITE ${ZUB_GENERATED} "${code}")
