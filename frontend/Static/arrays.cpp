@@ -74,7 +74,12 @@ ExpResult generalReduction(const Env::Cache& cache, const Env::Env& env, const A
   auto [cache3, body1, props1, st3, dae3] = elabExp(cache2, scope1, exp, impl, st2, doVect);
   const auto& p1 = props1.as<Types::PROP>();
   const Absyn::Path path = Absyn::crefToPath(fn);
-  return {cache3, DAE::REDUCTION{path, body, iter, r}, Types::PROP{p1.type, Types::constAnd(p1.constness, rp.constness)},
+  // An array constructor kept as a reduction (its range has no value here)
+  // is an array of the body's values, one for each value of the range.
+  Type type = p1.type;
+  if (const auto* id = fn.is<Absyn::CREF_IDENT>(); id && id->name == "array" && id->subscripts.empty())
+    type = Type{Types::T_ARRAY{rp.type.kind.as<Types::T_ARRAY>().dimension, p1.type}, std::nullopt};
+  return {cache3, DAE::REDUCTION{path, body, iter, r}, Types::PROP{type, Types::constAnd(p1.constness, rp.constness)},
           st3, DAEUtil::joinDaeLst({dae1, dae2, dae3})};
 }
 
