@@ -53,12 +53,33 @@ void relink(antlr::RefBaseAST& link, antlr::RefAST& handle) {
   if (old != nullptr && old->decrement()) delete old;
 }
 
+// The node functions of a factory, looked up by type as the factory's own
+// creation looks them up.
+struct NodeFunctions : antlr::ASTFactory {
+  static factory_type of(const antlr::ASTFactory& factory, int type) {
+    return (factory.*&NodeFunctions::nodeFactories)[type]->second;
+  }
+};
+
 }  // namespace
 
 antlr::RefAST MyAST::getFirstChild() const { return share(down); }
 antlr::RefAST MyAST::getNextSibling() const { return share(right); }
 void MyAST::setFirstChild(antlr::RefAST c) { relink(down, c); }
 void MyAST::setNextSibling(antlr::RefAST n) { relink(right, n); }
+
+antlr::RefAST MyAST::createNamed(antlr::ASTFactory& factory, int type, std::string_view text) {
+  antlr::ASTFactory::factory_type make = NodeFunctions::of(factory, type);
+  if (make != &MyAST::factory) return factory.create(type, std::string(text));
+  // The node is of this very class: its initialize(type, text) is done here.
+  antlr::RefAST made = make();
+  auto* node = static_cast<MyAST*>(RefMyAST::recordOf(made)->ptr);
+  node->ttype = type;
+  node->setTextView(text);
+  node->line_ = 0;
+  node->column_ = 0;
+  return made;
+}
 
 void MyAST::addASTChild(antlr::ASTFactory& factory, antlr::ASTPair& pair, const RefMyAST& child) {
   antlr::ASTRef* added = child.record();

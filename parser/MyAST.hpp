@@ -162,6 +162,14 @@ class MyAST : public antlr::CommonAST {
   void setFirstChild(antlr::RefAST c) final;
   void setNextSibling(antlr::RefAST n) final;
 
+  // What the factory's create(type, text) does: the node function of the
+  // type makes the node, which is then initialised with the type and the
+  // text. A node made by this class's own function is initialised in place,
+  // without the text ever held in a string of its own.
+  static antlr::RefAST create(antlr::ASTFactory& factory, int type, const char* text) {
+    return createNamed(factory, type, std::string_view(text));
+  }
+
   // What the factory's addASTChild(pair, child) does, done on the links in
   // place: an empty handle adds nothing; else the node becomes the pair's
   // root when it has none, the root's first child when the pair has no
@@ -257,6 +265,7 @@ class MyAST : public antlr::CommonAST {
 
  private:
   void setTextView(std::string_view txt);
+  static antlr::RefAST createNamed(antlr::ASTFactory& factory, int type, std::string_view text);
   // addASTChild past its common case (a lone node into an empty pair).
   static void addASTChildInGeneral(antlr::ASTFactory& factory, antlr::ASTPair& pair, const RefMyAST& child);
   // advanceChildToEnd past its common case (a child without a sibling).

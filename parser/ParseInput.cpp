@@ -32,7 +32,7 @@ void PooledToken::release(antlr::RefToken& handle) noexcept {
     return;
   }
   antlr::Token* token = ref->ptr;
-  if (typeid(*token) != typeid(PooledToken) ||
+  if (!plain(token) ||
       reinterpret_cast<char*>(token) != reinterpret_cast<char*>(ref) + sizeof(antlr::TokenRef)) {
     handle = antlr::RefToken();
     return;

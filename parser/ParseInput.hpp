@@ -22,6 +22,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -64,6 +65,11 @@ class PooledToken final : public antlr::CommonToken {
     }
   }
 
+  // Whether a token is of this very class. The test compares the type's
+  // record by address only: a class with two such records would merely be
+  // taken for another one, whose tokens then take the general paths.
+  static bool plain(const antlr::Token* t) noexcept { return &typeid(*t) == &typeid(PooledToken); }
+
   // The token factory of the lexers.
   static antlr::RefToken factory();
   // Empties a handle. A pooled token that shares its pool block with its
@@ -82,7 +88,7 @@ class PooledToken final : public antlr::CommonToken {
 // The token as a pooled one, or null.
 inline const PooledToken* pooledToken(const antlr::RefToken& token) {
   const antlr::Token* t = token.get();
-  if (t != nullptr && typeid(*t) == typeid(PooledToken)) return static_cast<const PooledToken*>(t);
+  if (t != nullptr && PooledToken::plain(t)) return static_cast<const PooledToken*>(t);
   return nullptr;
 }
 

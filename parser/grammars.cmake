@@ -6,13 +6,17 @@
 # Run as a script (cmake -DZUB_GENERATED=<file> -P grammars.cmake), this file
 # redirects the tree-building calls of a generated parser to the node class's
 # own versions of them (MyAST::addASTChild, MyAST::makeASTRoot, MyAST::make,
-# MyAST::advanceChildToEnd), which build the same tree.
+# MyAST::advanceChildToEnd), which build the same tree, and the creation of
+# nodes with a type and a quoted text to MyAST::create, which makes the same
+# node.
 if(CMAKE_SCRIPT_MODE_FILE)
   file(READ ${ZUB_GENERATED} code)
   string(REPLACE "astFactory->addASTChild(currentAST, ANTLR_USE_NAMESPACE(antlr)RefAST("
                  "MyAST::addASTChild(*astFactory, currentAST, (" code "${code}")
   string(REPLACE "astFactory->makeASTRoot(currentAST, ANTLR_USE_NAMESPACE(antlr)RefAST("
                  "MyAST::makeASTRoot(*astFactory, currentAST, (" code "${code}")
+  # Only the generator's own form: a type name and a quoted text, no space.
+  string(REGEX REPLACE "astFactory->create\\(([A-Z_][A-Z0-9_]*),\"" "MyAST::create(*astFactory, \\1, \"" code "${code}")
   string(REPLACE "currentAST.advanceChildToEnd();" "MyAST::advanceChildToEnd(currentAST);" code "${code}")
   string(REPLACE "astFactory->make((new ANTLR_USE_NAMESPACE(antlr)ASTArray(2))"
                  "MyAST::make(*astFactory, (MyAST::TreeNodes())" code "${code}")

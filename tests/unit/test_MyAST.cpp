@@ -6,8 +6,13 @@
 #include <antlr/CommonToken.hpp>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <string>
+#include <typeinfo>
 #include <vector>
+
+#include "parser/ParsePool.hpp"
 
 namespace {
 
@@ -212,6 +217,44 @@ TEST(MyAST, TreeBuildingAsTheFactoryDoes) {
         << "root " << m.root << " with " << m.oldChildren << ", list " << m.list;
   }
   EXPECT_EQ(makeTree(f, "r", "o", "ab", true), "r#2(a#3 b#2)");
+}
+
+// A node made from a type and a quoted text, described by its class, type,
+// text, position, links and references.
+std::string described(const antlr::RefAST& n) {
+  const auto* own = dynamic_cast<const MyAST*>(n.get());
+  return std::string(typeid(*n).name()) + " " + std::to_string(n->getType()) + " '" + n->getText() + "' " +
+         (own ? std::to_string(own->own_line()) + ":" + std::to_string(own->own_column()) : "-") +
+         (n->getFirstChild() || n->getNextSibling() ? " linked" : "") + " #" +
+         std::to_string(RefMyAST::recordOf(n)->count);
+}
+
+// The node's own creation from a type and a text makes the node the factory
+// makes: from the type's own node function, in a parse's pool and outside,
+// for texts kept in place and texts kept in the pool.
+TEST(MyAST, CreationAsTheFactoryDoes) {
+  antlr::ASTFactory own("MyAST", MyAST::factory);
+  own.setMaxNodeType(171);
+  antlr::ASTFactory other;
+  other.setMaxNodeType(171);
+  other.registerFactory(140, "MyAST", MyAST::factory);
+  const char* const texts[] = {"", "+", "FOR_ITERATOR", "EXPRESSION_LIST", "INITIAL_EQUATION",
+                               "EXTERNAL_FUNCTION_CALL"};
+  for (bool inPool : {false, true}) {
+    std::optional<ParsePool::Scope> pool;
+    if (inPool) pool.emplace();
+    for (antlr::ASTFactory* f : {&own, &other}) {
+      for (int type : {140, 59}) {
+        for (const char* text : texts) {
+          const std::string expected = described(f->create(type, text));
+          EXPECT_EQ(described(MyAST::create(*f, type, text)), expected)
+              << "type " << type << " '" << text << "'" << (inPool ? " in a pool" : "");
+        }
+      }
+    }
+  }
+  antlr::RefAST made = MyAST::create(own, 140, "EXTERNAL_FUNCTION_CALL");
+  EXPECT_EQ(described(made), std::string(typeid(MyAST).name()) + " 140 'EXTERNAL_FUNCTION_CALL' 0:0 #1");
 }
 
 }  // namespace
