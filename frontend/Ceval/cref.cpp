@@ -6,6 +6,7 @@
 #include "frontend/Lookup.hpp"
 #include "frontend/Types.hpp"
 #include "runtime/ErrorQueue.hpp"
+#include "runtime/ErrorRetry.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
 #include "util/Error.hpp"
@@ -167,17 +168,8 @@ CacheValue cevalCrefBinding(const Env::Cache& cache, const Env::Env& env,
         return r;
       } catch (const Failure&) {
       }
-      const std::vector<ErrorQueue::ErrorMessage> byExp = ErrorQueue::takeSinceCheckpoint();
-      ErrorQueue::setCheckpoint();
-      try {
-        CacheValue r = selectFromValue(cache, env, cref, *eq.value, impl, mode);
-        ErrorQueue::deleteCheckpoint();
-        return r;
-      } catch (const Failure&) {
-        ErrorQueue::rollBack();
-        ErrorQueue::putBack(byExp);
-        throw;
-      }
+      return ErrorQueue::retryAfterFailure(
+          [&] { return selectFromValue(cache, env, cref, *eq.value, impl, mode); });
     }
     case Types::Const::C_PARAM:
       if (eq.value) {

@@ -8,6 +8,7 @@
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
 #include "runtime/ErrorQueue.hpp"
+#include "runtime/ErrorRetry.hpp"
 #include "util/Debug.hpp"
 
 namespace Inst {
@@ -172,21 +173,14 @@ EnvResult getDerivedEnv(const Env::Cache& cache, const Env::Env& env,
     // stands, it takes its value along. The failed attempt's messages are
     // held aside meanwhile: they go when this one succeeds (whose own
     // messages stay), and come back when it fails too.
-    const std::vector<ErrorQueue::ErrorMessage> firstAttempt = ErrorQueue::takeSinceCheckpoint();
-    ErrorQueue::setCheckpoint();
-    try {
+    return ErrorQueue::retryAfterFailure([&] {
       auto elaborated = Mod::elabMod(cache, env, Prefix::NOPRE{}, extendsMod, true);
       const Env::Cache& cache1 = std::get<0>(elaborated);
       const auto& typed = std::get<1>(elaborated);
-      EnvResult r = derive([&](const Env::Env& e, const Absyn::Path& p) {
+      return derive([&](const Env::Env& e, const Absyn::Path& p) {
         return Lookup::lookupAndInstantiate(cache1, e, p, typed, true);
       });
-      ErrorQueue::deleteCheckpoint();
-      return r;
-    } catch (const Failure&) {
-    }
-    ErrorQueue::rollBack();
-    ErrorQueue::putBack(firstAttempt);
+    });
   } catch (const Failure&) {
   }
   Debug::fprint("failtrace", "- Inst.getDerivedEnv failed\n");

@@ -17,6 +17,7 @@
 #include "frontend/Mod.hpp"
 #include "frontend/UnitAbsyn.hpp"
 #include "runtime/ErrorQueue.hpp"
+#include "runtime/ErrorRetry.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
 
@@ -537,20 +538,13 @@ UpdateCompeltsModsResult updateCompeltsMods(
       ErrorQueue::deleteCheckpoint();
       if (!derived) fail();
     } else {
-      const std::vector<ErrorQueue::ErrorMessage> firstAttempt = ErrorQueue::takeSinceCheckpoint();
-      ErrorQueue::setCheckpoint();
-      try {
+      derived = ErrorQueue::retryAfterFailure([&] {
         Types::Mod earlyMods = depMods;
         for (size_t j = deps.size(); j < earlyDeps.size(); ++j)
           earlyMods = Mod::merge(earlyMods, getModsForDep(earlyDeps[j], rest), e, pre);
         early = updateComponentsInEnv(c, e, h, earlyMods, earlyDeps, ciState, s, impl);
-        derived = getDerivedEnv(early->cache, early->env, early->ih, base);
-        ErrorQueue::deleteCheckpoint();
-      } catch (const Failure&) {
-        ErrorQueue::rollBack();
-        ErrorQueue::putBack(firstAttempt);
-        throw;
-      }
+        return getDerivedEnv(early->cache, early->env, early->ih, base);
+      });
     }
     UpdateComponentsResult u1 = updateComponentsInEnv(derived->cache, derived->env, derived->ih, depMods, deps,
                                                       ciState, early ? early->sets : s, impl);

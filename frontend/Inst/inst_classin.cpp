@@ -442,7 +442,7 @@ PartialInstResult partialInstClassdef(const Env::Cache& cache, const Env::Env& e
           if (first != self && constantNames.count(first)) deps.push_back(r);
         }
         if (deps.empty()) continue;
-        std::vector<ElementMod> rest(list.begin() + static_cast<long>(k) + 1, list.end());
+        const std::span<const ElementMod> rest(list.data() + k + 1, list.size() - k - 1);
         Types::Mod depMods = Types::NOMOD{};
         for (const Absyn::ComponentRef& d : deps)
           depMods = Mod::merge(depMods, getModsForDep(d, rest), env3, pre);
