@@ -1,7 +1,7 @@
 #include "runtime/Effects.hpp"
 
 #include <functional>
-#include <string>
+#include <string_view>
 
 namespace Effects {
 
@@ -20,11 +20,11 @@ std::uint64_t& heldSum() {
 }
 
 std::uint64_t keyHash(std::string_view tag, std::string_view key) {
-  std::string text(tag);
-  text += '\n';
-  text += key;
-  // Spread the bits, so that sums of a few hashes do not meet by accident.
-  std::uint64_t h = std::hash<std::string>{}(text);
+  // The tag and the key are hashed apart (no text is built on each guard's
+  // way in and out), then the bits are spread, so that sums of a few hashes
+  // do not meet by accident.
+  const std::hash<std::string_view> hash;
+  std::uint64_t h = hash(key) ^ (hash(tag) * 0x9e3779b97f4a7c15ULL);
   h ^= h >> 33;
   h *= 0xff51afd7ed558ccdULL;
   h ^= h >> 33;
