@@ -22,6 +22,7 @@
 #include "interactive/Interactive.hpp"
 #include "runtime/ErrorQueue.hpp"
 #include "runtime/PrintBuffer.hpp"
+#include "runtime/RuntimeOptions.hpp"
 #include "runtime/ZubOptions.hpp"
 
 namespace fs = std::filesystem;
@@ -41,6 +42,8 @@ static std::pair<size_t, size_t> sourceSize(const fs::path& dir) {
 }
 
 int main(int argc, char** argv) {
+  // The process as the program entry sets it up.
+  RuntimeOptions::setUpProcess();
   ZubOptions::initModule();
   fs::path root;
   std::string name = "Lib";

@@ -20,6 +20,7 @@
 #include "parser/Parser.hpp"
 #include "runtime/ErrorQueue.hpp"
 #include "runtime/PrintBuffer.hpp"
+#include "runtime/RuntimeOptions.hpp"
 #include "runtime/ZubOptions.hpp"
 
 using Clock = std::chrono::steady_clock;
@@ -42,6 +43,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: load_phases_bench DIR NAME\n");
     return 2;
   }
+  // The process as the program entry sets it up.
+  RuntimeOptions::setUpProcess();
   ZubOptions::initModule();
   SCodeUtil::initModule();
   if (const char* w = std::getenv("ZUB_BENCH_WORKERS")) ClassLoader::setParseWorkers(std::atoi(w));

@@ -31,6 +31,7 @@
 #include "parser/Parser.hpp"
 #include "parser/modelica_tree_parser.hpp"
 #include "runtime/ErrorQueue.hpp"
+#include "runtime/RuntimeOptions.hpp"
 #include "runtime/Union.hpp"
 
 namespace fs = std::filesystem;
@@ -39,6 +40,8 @@ using Clock = std::chrono::steady_clock;
 static double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
 int main(int argc, char** argv) {
+  // The process as the program entry sets it up.
+  RuntimeOptions::setUpProcess();
   std::vector<std::string> files;
   std::vector<std::string> paths;
   fs::path tmp;

@@ -60,6 +60,12 @@ thread_local unsigned mySlot = 0;  // 1 + the slot of this thread, 0 before its 
   counter.store(counter.load(std::memory_order_relaxed) + n, std::memory_order_relaxed);
 }
 
+// Whether operator new and delete keep the counts: from the start of the
+// process until the program entry knows that no -log report will read them.
+// Set before any other thread starts; a count once stopped is not resumed,
+// as the blocks allocated meanwhile would be missing from it.
+[[maybe_unused]] bool countAllocations = true;
+
 AllocationCounts allocationCounts() {
   AllocationCounts c;
   for (const CountSlot& s : slots) {
@@ -126,11 +132,13 @@ void* countedAlloc(std::size_t n) {
     handler();
     p = std::malloc(n ? n : 1);
   }
-  CountSlot& c = threadSlot();
-  size_t usable = malloc_usable_size(p);
-  addTo(c.allocations, 1);
-  addTo(c.bytesAllocated, usable);
-  addTo(c.bytesInUse, usable);
+  if (countAllocations) {
+    CountSlot& c = threadSlot();
+    size_t usable = malloc_usable_size(p);
+    addTo(c.allocations, 1);
+    addTo(c.bytesAllocated, usable);
+    addTo(c.bytesInUse, usable);
+  }
   return p;
 }
 void countedFree(void* p) noexcept {
@@ -140,7 +148,7 @@ void countedFree(void* p) noexcept {
     ParsePool::release(p);
     return;
   }
-  addTo(threadSlot().bytesInUse, 0 - static_cast<unsigned long>(malloc_usable_size(p)));
+  if (countAllocations) addTo(threadSlot().bytesInUse, 0 - static_cast<unsigned long>(malloc_usable_size(p)));
   std::free(p);
 }
 }  // namespace
@@ -228,6 +236,16 @@ struct Seconds {
 }  // namespace
 
 Params& params() { return paramsStorage(); }
+
+void setUpProcess() {
+  // The compiler thread and the library loader's parse workers allocate from
+  // heaps of their own, which the C library would otherwise make usable a
+  // page at a time, each step a change of the process's address space that
+  // waits for the other threads' page faults. A new heap is made usable whole
+  // instead: it is address space only until its pages are touched.
+  mallopt(M_TOP_PAD, 64 << 20);
+  if (!paramsStorage().log) countAllocations = false;
+}
 
 void resetState() {
   paramsStorage() = Params{};
@@ -556,15 +574,10 @@ void* compilerThread(void* raw) {
 
 [[noreturn]] void runCompiler(int argc, char** argv, void (*body)(const std::vector<std::string>&)) {
   installOutOfMemoryHandler();
-  // The compiler thread and the library loader's parse workers allocate from
-  // heaps of their own, which the C library would otherwise make usable a
-  // page at a time, each step a change of the process's address space that
-  // waits for the other threads' page faults. A new heap is made usable whole
-  // instead: it is address space only until its pages are touched.
-  mallopt(M_TOP_PAD, 64 << 20);
   std::vector<std::string> argList(argv, argv + argc);
   ReadResult r = readOptions(argList);
   if (r.exitStatus) runtime_exit(*r.exitStatus);
+  setUpProcess();
 
   auto* a = new ThreadArgs{std::vector<std::string>(argList.begin() + static_cast<long>(r.next), argList.end()), body};
 

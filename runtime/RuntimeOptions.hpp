@@ -100,6 +100,12 @@ struct StackUse {
 };
 StackUse stackUse();
 
+// The process-wide settings of the program entry, made once the options are
+// read and before any other thread starts: the allocator's settings, and the
+// allocation counts of -log, which are kept only when -log will print them.
+// The benchmarks make them too, so that they measure what the compiler does.
+void setUpProcess();
+
 // Makes every failed allocation end the process with the out-of-memory
 // message and runtime_exit (1), and takes the reserve that lets that report
 // be written. The program entry calls it; calling it again changes nothing.

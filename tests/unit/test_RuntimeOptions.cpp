@@ -4,6 +4,7 @@
 
 #include <sys/resource.h>
 
+#include <cctype>
 #include <clocale>
 #include <cstdio>
 #include <fstream>
@@ -212,6 +213,43 @@ TEST(RuntimeOptions, TraceOnEntry) {
 #endif
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// A heap figure of -log: the number in front of `label` in the report.
+unsigned long heapFigure(const std::string& report, const std::string& label) {
+  size_t end = report.find(label);
+  if (end == std::string::npos) return 0;
+  size_t begin = end;
+  while (begin > 0 && std::isdigit(static_cast<unsigned char>(report[begin - 1]))) --begin;
+  return std::stoul(report.substr(begin, end - begin));
+}
+
+char* volatile keptBlock = nullptr;
+
+// Keeps a megabyte, then frees it, and ends with status 0 when the figures
+// of -log followed: allocated and in use grew by it, in use fell back (the
+// reports' own texts stay in use meanwhile).
+void keepAndFreeAMegabyte(const std::vector<std::string>&) {
+  const std::string allocated = " words allocated to young", inUse = " words currently in use";
+  const std::string before = RuntimeOptions::exitReport(0);
+  keptBlock = new char[1 << 20];
+  const std::string kept = RuntimeOptions::exitReport(0);
+  delete[] keptBlock;
+  const std::string freed = RuntimeOptions::exitReport(0);
+  const unsigned long words = (1 << 20) / 4;
+  const bool followed = heapFigure(kept, allocated) >= heapFigure(before, allocated) + words &&
+                        heapFigure(kept, inUse) >= heapFigure(before, inUse) + words &&
+                        heapFigure(freed, inUse) < heapFigure(before, inUse) + words / 2;
+  runtime_exit(followed ? 0 : 2);
+}
+
+// The program entry keeps the allocation counts when -log will print them.
+TEST(RuntimeOptionsDeathTest, LogCountsTheHeap) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  char zub[] = "zub", log[] = "-log";
+  char* argv[] = {zub, log, nullptr};
+  EXPECT_EXIT(RuntimeOptions::runCompiler(2, argv, keepAndFreeAMegabyte), testing::ExitedWithCode(0),
+              "words currently in use");
+}
+
 // Allocates until nothing is left.
 void exhaustMemory(const std::vector<std::string>&) {
   std::vector<std::unique_ptr<char[]>> blocks;
