@@ -2,17 +2,21 @@
 // in at least 100 files by default) or on an existing library, loaded with
 // one parse worker (single-threaded) and with the default number of workers;
 // then the program store's merge and the print buffer's append rate. Reports
-// seconds, MB/s and the ratio; run by hand.
+// seconds, MB/s and the ratio, and the sequential share of the parallel load:
+// the processor time of the loading thread, which takes each file's parse in
+// the load's order and merges it, while the workers parse; run by hand.
 //
 //   library_bench [packages] [classes-per-package]
 //   library_bench --library DIR NAME      (e.g. DIR/Modelica/package.mo)
 //   ZUB_BENCH_WORKERS=N library_bench ... loads with N workers only
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -29,6 +33,13 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 static double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+// Processor seconds of the calling thread.
+static double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // Total size and number of the .mo files below a directory.
 static std::pair<size_t, size_t> sourceSize(const fs::path& dir) {
@@ -83,7 +94,7 @@ int main(int argc, char** argv) {
   const double mb = static_cast<double>(bytes) / (1024.0 * 1024.0);
   std::printf("library: %s, %.2f MB in %zu files\n", (root / name).c_str(), mb, fileCount);
 
-  double oneSeconds = 0, parallelSeconds = 0;
+  double oneSeconds = 0, parallelSeconds = 0, parallelBusy = 0;
   const char* only = std::getenv("ZUB_BENCH_WORKERS");
   for (int round = 0; round < 2; ++round) {
     for (const unsigned workers : {1u, 0u}) {
@@ -91,13 +102,21 @@ int main(int argc, char** argv) {
       if (only != nullptr) ClassLoader::setParseWorkers(static_cast<unsigned>(std::atoi(only)));
       if (only == nullptr) ClassLoader::setParseWorkers(workers);
       ErrorQueue::resetState();
+      const double busy0 = threadSeconds();
       const auto t0 = Clock::now();
       Absyn::Program lib = ClassLoader::loadClass(Absyn::IDENT{name}, root.string());
       const double s = since(t0);
+      const double busy = threadSeconds() - busy0;
       // The better of two rounds: the first also reads the files into the cache.
       double& best = workers == 1 ? oneSeconds : parallelSeconds;
-      if (round == 0 || s < best) best = s;
-      (void)lib;
+      if (round == 0 || s < best) {
+        best = s;
+        if (workers != 1) parallelBusy = busy;
+      }
+      // The library goes now, and the allocator sorts its freed blocks now,
+      // not in the next load's first allocations.
+      lib = Absyn::Program();
+      malloc_trim(0);
     }
   }
   if (only == nullptr) ClassLoader::setParseWorkers(0);
@@ -105,6 +124,7 @@ int main(int argc, char** argv) {
   std::printf("load, %u workers:  %.3f s, %.2f MB/s\n", ClassLoader::parseWorkers(), parallelSeconds,
               mb / parallelSeconds);
   std::printf("ratio: %.2f\n", oneSeconds / parallelSeconds);
+  std::printf("loading thread busy in the parallel load: %.3f s of %.3f s\n", parallelBusy, parallelSeconds);
   Absyn::Program lib = ClassLoader::loadClass(Absyn::IDENT{name}, root.string());
 
   std::vector<Absyn::Class> many;
