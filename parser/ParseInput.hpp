@@ -50,11 +50,20 @@ class PooledToken final : public antlr::CommonToken {
   }
   // The text without a copy.
   std::string_view textView() const { return view_ != nullptr ? std::string_view(view_, size_) : std::string_view(text); }
+  // The place of the text when the token only refers to it (a source text
+  // its pool keeps), else null.
+  const char* sharedText() const noexcept { return view_; }
+  // The type, read without a call (the base class's getter is not inline).
+  int getType() const override { return type_; }
+  void setType(int t) override {
+    Token::setType(t);
+    type_ = t;
+  }
   // Type, position and text; with `shared` the token keeps only the place of
   // its text, which must live as long as the token (a source text its pool
   // keeps).
   void assign(int type, int line, int column, const char* text, std::size_t size, bool shared) {
-    setType(type);
+    PooledToken::setType(type);
     this->line = line;
     this->col = column;
     if (shared) {
@@ -76,6 +85,12 @@ class PooledToken final : public antlr::CommonToken {
   // count record and has no other reference is destroyed and its block given
   // back here, without the runtime's release through the record.
   static void release(antlr::RefToken& handle) noexcept;
+  // Gives up a reference to a token held without a handle (none for null).
+  static void release(antlr::TokenRef* ref) noexcept {
+    antlr::RefToken handle;
+    std::memcpy(static_cast<void*>(&handle), &ref, sizeof ref);
+    release(handle);
+  }
   // The first reference to a new token; in a parse the token and its count
   // record share one pool block.
   static antlr::RefToken make();
@@ -83,6 +98,7 @@ class PooledToken final : public antlr::CommonToken {
  private:
   const char* view_ = nullptr;
   std::size_t size_ = 0;
+  int type_ = INVALID_TYPE;  // as the base class holds it
 };
 
 // The token as a pooled one, or null.
@@ -562,13 +578,17 @@ class MemoryLexer final : private MemoryBuffer, public Base {
 // A parser of class Base (a generated parser) whose lookahead is an array of
 // the tokens read so far and their types. Tokens are read from the lexer only
 // when the parser first looks at them, as with the runtime's token buffer, so
-// lexical errors are raised at the same point of the parse.
+// lexical errors are raised at the same point of the parse. The lexer is read
+// through a function made for its class, so that a lexer of a final class
+// (a MemoryLexer) is called directly.
 template <class Base>
 class BufferedParser final : public Base {
  public:
-  explicit BufferedParser(antlr::TokenStream& lexer) : Base(lexer), source_(lexer) {}
+  template <class Lexer>
+  explicit BufferedParser(Lexer& lexer)
+      : Base(lexer), lexer_(static_cast<void*>(&lexer)), read_(&BufferedParser::template readFrom<Lexer>) {}
   ~BufferedParser() override {
-    for (antlr::RefToken& t : tokens_) PooledToken::release(t);
+    for (antlr::TokenRef* t : tokens_) PooledToken::release(t);
   }
 
   int LA(unsigned int i) override {
@@ -582,8 +602,12 @@ class BufferedParser final : public Base {
     Parser::checkDetachedStack();
     const std::size_t k = at_ + i - 1;
     if (k >= types_.size()) [[unlikely]]
-      fill(k);
-    return tokens_[k];
+      read_(*this, k);
+    // A new reference to the token kept at k.
+    antlr::TokenRef* ref = tokens_[k]->increment();
+    antlr::RefToken handle;
+    std::memcpy(static_cast<void*>(&handle), &ref, sizeof ref);
+    return handle;
   }
   void consume() override {
     ++pos_;
@@ -617,14 +641,25 @@ class BufferedParser final : public Base {
   // The type of the token at index k, read from the lexer first (kept out
   // of LA, whose common path then needs no registers saved).
   [[gnu::noinline]] int typeRead(std::size_t k) {
-    fill(k);
+    read_(*this, k);
     return types_[k];
   }
-  void fill(std::size_t k) {
-    while (types_.size() <= k) {
-      antlr::RefToken t = source_.nextToken();
-      types_.push_back(t->getType());
-      tokens_.push_back(std::move(t));
+  // Reads tokens from a lexer of class Lexer until index k holds one. The
+  // buffer keeps the reference of each token it reads.
+  template <class Lexer>
+  static void readFrom(BufferedParser& parser, std::size_t k) {
+    Lexer& lexer = *static_cast<Lexer*>(parser.lexer_);
+    while (parser.types_.size() <= k) {
+      antlr::RefToken t = lexer.nextToken();
+      antlr::TokenRef* ref;
+      std::memcpy(&ref, static_cast<const void*>(&t), sizeof ref);
+      parser.tokens_.push_back(ref);
+      // The buffer holds the handle's reference now.
+      antlr::TokenRef* none = nullptr;
+      std::memcpy(static_cast<void*>(&t), &none, sizeof none);
+      const antlr::Token* token = ref->ptr;
+      parser.types_.push_back(PooledToken::plain(token) ? static_cast<const PooledToken*>(token)->getType()
+                                                        : token->getType());
     }
   }
   // Drops the tokens before the current one (no mark can return to them).
@@ -637,8 +672,9 @@ class BufferedParser final : public Base {
     at_ = pos_ - base_;
   }
 
-  antlr::TokenStream& source_;
-  std::vector<antlr::RefToken> tokens_;
+  void* lexer_;  // the lexer, of the class that read_ was made for
+  void (*read_)(BufferedParser&, std::size_t);
+  std::vector<antlr::TokenRef*> tokens_;  // a reference to each token read and kept
   std::vector<int> types_;
   std::size_t base_ = 0;  // the position of tokens_[0]
   std::size_t pos_ = 0;   // the position of the current token
