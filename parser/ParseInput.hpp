@@ -70,6 +70,7 @@ class PooledToken final : public antlr::CommonToken {
       view_ = text;
       size_ = size;
     } else {
+      view_ = nullptr;
       this->text.assign(text, size);
     }
   }
@@ -91,9 +92,28 @@ class PooledToken final : public antlr::CommonToken {
     std::memcpy(static_cast<void*>(&handle), &ref, sizeof ref);
     release(handle);
   }
+  // Whether the text, if it is the token's own, takes no memory outside the
+  // token.
+  bool holdsTextInPlace() const noexcept {
+    const char* own = reinterpret_cast<const char*>(&text);
+    return text.data() >= own && text.data() < own + sizeof text;
+  }
   // The first reference to a new token; in a parse the token and its count
   // record share one pool block.
   static antlr::RefToken make();
+  // The first reference to a token whose type, position and text the caller
+  // sets at once (assign): a spare token of the current pool, with the
+  // fields of the token it was, or a new one.
+  static antlr::RefToken makeToAssign() {
+    if (void* block = ParsePool::takeSpare()) {
+      auto* ref = static_cast<antlr::TokenRef*>(block);
+      ref->count = 1;
+      antlr::RefToken result;
+      std::memcpy(static_cast<void*>(&result), &ref, sizeof ref);
+      return result;
+    }
+    return make();
+  }
 
  private:
   const char* view_ = nullptr;
@@ -385,7 +405,7 @@ class MemoryLexer final : private MemoryBuffer, public Base {
   // The token scanned in one pass. The lexer's own text and last token are
   // only read by the generated rules, which set them anew.
   antlr::RefToken finish(int type, std::size_t from, std::size_t length) {
-    antlr::RefToken result = PooledToken::make();
+    antlr::RefToken result = PooledToken::makeToAssign();
     static_cast<PooledToken*>(result.get())
         ->assign(type, this->inputState->tokenStartLine, this->inputState->tokenStartColumn,
                  reinterpret_cast<const char*>(data_) + from, length,
