@@ -45,7 +45,7 @@ class ASTRefCount<MyAST> {
   }
   ASTRefCount(RefAST&& other) noexcept : ref_(takeRecord(other)) {}
   ~ASTRefCount() {
-    if (ref_ != nullptr && ref_->decrement()) delete ref_;
+    if (ref_ != nullptr && ref_->decrement()) drop(ref_);
   }
 
   ASTRefCount& operator=(const ASTRefCount& other) noexcept {
@@ -119,8 +119,11 @@ class ASTRefCount<MyAST> {
   void reset(ASTRef* r) noexcept {
     ASTRef* old = ref_;
     ref_ = r;
-    if (old != nullptr && old->decrement()) delete old;
+    if (old != nullptr && old->decrement()) drop(old);
   }
+  // Frees a record whose last reference went (and with it its node), out of
+  // the way of the handles' short common paths.
+  [[gnu::noinline]] static void drop(ASTRef* r) noexcept { delete r; }
 
   ASTRef* ref_;
 };

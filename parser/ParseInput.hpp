@@ -635,10 +635,10 @@ class BufferedParser final : public Base {
       compact();
   }
   // As the runtime's match, without its two further virtual calls on the
-  // common path.
+  // common path, which then needs no registers saved.
   void match(int t) override {
-    if (antlr::DEBUG_PARSER || LA(1) != t) {
-      Base::match(t);
+    if (antlr::DEBUG_PARSER || LA(1) != t) [[unlikely]] {
+      matchInGeneral(t);
       return;
     }
     consume();
@@ -658,6 +658,7 @@ class BufferedParser final : public Base {
   // for the next tokens and nodes, are still in the processor's caches.
   static constexpr std::size_t compactAt = 256;
 
+  [[gnu::noinline]] void matchInGeneral(int t) { Base::match(t); }
   // The type of the token at index k, read from the lexer first (kept out
   // of LA, whose common path then needs no registers saved).
   [[gnu::noinline]] int typeRead(std::size_t k) {
