@@ -615,7 +615,7 @@ class BufferedParser final : public Base {
     Parser::checkDetachedStack();
     const std::size_t k = at_ + i - 1;
     if (k >= types_.size()) [[unlikely]]
-      return typeRead(k);
+      return read_(*this, k);
     return types_[k];
   }
   antlr::RefToken LT(unsigned int i) override {
@@ -659,16 +659,11 @@ class BufferedParser final : public Base {
   static constexpr std::size_t compactAt = 256;
 
   [[gnu::noinline]] void matchInGeneral(int t) { Base::match(t); }
-  // The type of the token at index k, read from the lexer first (kept out
-  // of LA, whose common path then needs no registers saved).
-  [[gnu::noinline]] int typeRead(std::size_t k) {
-    read_(*this, k);
-    return types_[k];
-  }
-  // Reads tokens from a lexer of class Lexer until index k holds one. The
-  // buffer keeps the reference of each token it reads.
+  // Reads tokens from a lexer of class Lexer until index k holds one, and
+  // gives its type (kept out of LA, whose common path then needs no
+  // registers saved). The buffer keeps the reference of each token it reads.
   template <class Lexer>
-  static void readFrom(BufferedParser& parser, std::size_t k) {
+  static int readFrom(BufferedParser& parser, std::size_t k) {
     Lexer& lexer = *static_cast<Lexer*>(parser.lexer_);
     while (parser.types_.size() <= k) {
       antlr::RefToken t = lexer.nextToken();
@@ -682,6 +677,7 @@ class BufferedParser final : public Base {
       parser.types_.push_back(PooledToken::plain(token) ? static_cast<const PooledToken*>(token)->getType()
                                                         : token->getType());
     }
+    return parser.types_[k];
   }
   // Drops the tokens before the current one (no mark can return to them).
   [[gnu::noinline]] void compact() {
@@ -694,7 +690,7 @@ class BufferedParser final : public Base {
   }
 
   void* lexer_;  // the lexer, of the class that read_ was made for
-  void (*read_)(BufferedParser&, std::size_t);
+  int (*read_)(BufferedParser&, std::size_t);
   std::vector<antlr::TokenRef*> tokens_;  // a reference to each token read and kept
   std::vector<int> types_;
   std::size_t base_ = 0;  // the position of tokens_[0]
