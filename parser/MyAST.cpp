@@ -72,13 +72,39 @@ antlr::RefAST MyAST::createNamed(antlr::ASTFactory& factory, int type, std::stri
   antlr::ASTFactory::factory_type make = NodeFunctions::of(factory, type);
   if (make != &MyAST::factory) return factory.create(type, std::string(text));
   // The node is of this very class: its initialize(type, text) is done here.
-  antlr::RefAST made = make();
+  antlr::RefAST made = MyAST::factory();
   auto* node = static_cast<MyAST*>(RefMyAST::recordOf(made)->ptr);
   node->ttype = type;
-  node->setTextView(text);
+  node->referText(text);
   node->line_ = 0;
   node->column_ = 0;
   return made;
+}
+
+antlr::RefAST MyAST::create(antlr::ASTFactory& factory, const antlr::RefToken& token) {
+  const parse_input::PooledToken* pooled = parse_input::pooledToken(token);
+  if (pooled == nullptr) return factory.create(token);
+  const int type = pooled->getType();
+  if (NodeFunctions::of(factory, type) != &MyAST::factory) return factory.create(token);
+  // The node is of this very class: its initialize(token) is done here.
+  antlr::RefAST made = MyAST::factory();
+  auto* node = static_cast<MyAST*>(RefMyAST::recordOf(made)->ptr);
+  node->initializeFrom(*pooled);
+  return made;
+}
+
+void MyAST::initializeFrom(const parse_input::PooledToken& token) {
+  ttype = token.getType();
+  // A token of a parse's source text made in the node's own pool: the pool
+  // keeps the text as long as the node.
+  const char* shared = token.sharedText();
+  ParsePool* pool = shared != nullptr ? ParsePool::ownerOf(this) : nullptr;
+  if (pool != nullptr && ParsePool::ownerOf(&token) == pool)
+    referText(token.textView());
+  else
+    setTextView(token.textView());
+  line_ = token.getLine();
+  column_ = token.getColumn();
 }
 
 void MyAST::addASTChild(antlr::ASTFactory& factory, antlr::ASTPair& pair, const RefMyAST& child) {
@@ -200,11 +226,13 @@ void MyAST::setTextView(std::string_view txt) {
   ParsePool* pool = txt.size() > 15 ? ParsePool::ownerOf(this) : nullptr;
   if (pool == nullptr) {
     textData_ = nullptr;
+    textSize_ = 0;
     text.assign(txt.data(), txt.size());
     return;
   }
   text.clear();
   textData_ = pool->copyText(txt.data(), txt.size());
+  textSize_ = txt.size();
 }
 
 // Releasing a node releases its children and siblings. Left to the reference
@@ -263,10 +291,7 @@ void MyAST::initialize(int t, const std::string& txt) {
 
 void MyAST::initialize(antlr::RefToken t) {
   if (const parse_input::PooledToken* token = parse_input::pooledToken(t)) {
-    ttype = token->getType();
-    setTextView(token->textView());
-    line_ = token->getLine();
-    column_ = token->getColumn();
+    initializeFrom(*token);
     return;
   }
   setType(t->getType());

@@ -23,6 +23,10 @@
 
 class MyAST;
 
+namespace parse_input {
+class PooledToken;
+}
+
 namespace antlr {
 
 // Handles on MyAST nodes (RefMyAST). Like every handle of the runtime, one
@@ -41,7 +45,7 @@ class ASTRefCount<MyAST> {
   }
   ASTRefCount(RefAST&& other) noexcept : ref_(takeRecord(other)) {}
   ~ASTRefCount() {
-    if (ref_ != nullptr && ref_->decrement()) delete ref_;
+    if (ref_ != nullptr && ref_->decrement()) drop(ref_);
   }
 
   ASTRefCount& operator=(const ASTRefCount& other) noexcept {
@@ -115,8 +119,11 @@ class ASTRefCount<MyAST> {
   void reset(ASTRef* r) noexcept {
     ASTRef* old = ref_;
     ref_ = r;
-    if (old != nullptr && old->decrement()) delete old;
+    if (old != nullptr && old->decrement()) drop(old);
   }
+  // Frees a record whose last reference went (and with it its node), out of
+  // the way of the handles' short common paths.
+  [[gnu::noinline]] static void drop(ASTRef* r) noexcept { delete r; }
 
   ASTRef* ref_;
 };
@@ -143,14 +150,15 @@ class MyAST : public antlr::CommonAST {
 
   // A node of a parse's pool keeps a text that does not fit in place in the
   // pool's memory: its release then frees nothing, and the pool may drop it
-  // with its memory.
+  // with its memory. A node made from a literal text, or in a parse's pool
+  // from a token of the pool's source text, only refers to that text.
   std::string getText() const override {
-    return textData_ != nullptr ? std::string(textData_, ParsePool::keptSize(textData_)) : text;
+    return textData_ != nullptr ? std::string(textData_, textSize_) : text;
   }
   void setText(const std::string& txt) override;
   // The text without a copy.
   std::string_view textView() const {
-    return textData_ != nullptr ? std::string_view(textData_, ParsePool::keptSize(textData_)) : std::string_view(text);
+    return textData_ != nullptr ? std::string_view(textData_, textSize_) : std::string_view(text);
   }
 
   // The links as the runtime's own getters give them, without looking the
@@ -164,11 +172,16 @@ class MyAST : public antlr::CommonAST {
 
   // What the factory's create(type, text) does: the node function of the
   // type makes the node, which is then initialised with the type and the
-  // text. A node made by this class's own function is initialised in place,
-  // without the text ever held in a string of its own.
+  // text. A node made by this class's own function is initialised in place
+  // and refers to the text, which must outlive it (a literal).
   static antlr::RefAST create(antlr::ASTFactory& factory, int type, const char* text) {
     return createNamed(factory, type, std::string_view(text));
   }
+  // What the factory's create(token) does: the node function of the
+  // token's type makes the node, which is then initialised from the token.
+  // A node made by this class's own function from a pooled token is
+  // initialised in place, without the token's virtual getters.
+  static antlr::RefAST create(antlr::ASTFactory& factory, const antlr::RefToken& token);
 
   // What the factory's addASTChild(pair, child) does, done on the links in
   // place: an empty handle adds nothing; else the node becomes the pair's
@@ -265,6 +278,14 @@ class MyAST : public antlr::CommonAST {
 
  private:
   void setTextView(std::string_view txt);
+  // Type, text, line and column of a pooled token; the end position stays.
+  void initializeFrom(const parse_input::PooledToken& token);
+  // Refers to a text that outlives the node instead of holding a copy.
+  void referText(std::string_view txt) noexcept {
+    text.clear();
+    textData_ = txt.data();
+    textSize_ = txt.size();
+  }
   static antlr::RefAST createNamed(antlr::ASTFactory& factory, int type, std::string_view text);
   // addASTChild past its common case (a lone node into an empty pair).
   static void addASTChildInGeneral(antlr::ASTFactory& factory, antlr::ASTPair& pair, const RefMyAST& child);
@@ -298,7 +319,8 @@ class MyAST : public antlr::CommonAST {
   int column_ = 0;
   int endLine_ = 0;
   int endColumn_ = 0;
-  const char* textData_ = nullptr;  // the text in the pool, or null: `text`
+  const char* textData_ = nullptr;  // the text held elsewhere, or null: `text`
+  std::size_t textSize_ = 0;        // its length
 };
 
 inline MyAST* antlr::ASTRefCount<MyAST>::operator->() const noexcept {

@@ -39,7 +39,10 @@ void PooledToken::release(antlr::RefToken& handle) noexcept {
   }
   antlr::TokenRef* none = nullptr;
   std::memcpy(static_cast<void*>(&handle), &none, sizeof none);
-  static_cast<PooledToken*>(token)->~PooledToken();
+  // A token whose text holds no memory of its own is kept for the next.
+  auto* pooled = static_cast<PooledToken*>(token);
+  if (pooled->holdsTextInPlace() && ParsePool::keepSpare(ref)) return;
+  pooled->~PooledToken();
   ParsePool::release(ref);
 }
 

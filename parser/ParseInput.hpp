@@ -50,17 +50,27 @@ class PooledToken final : public antlr::CommonToken {
   }
   // The text without a copy.
   std::string_view textView() const { return view_ != nullptr ? std::string_view(view_, size_) : std::string_view(text); }
+  // The place of the text when the token only refers to it (a source text
+  // its pool keeps), else null.
+  const char* sharedText() const noexcept { return view_; }
+  // The type, read without a call (the base class's getter is not inline).
+  int getType() const override { return type_; }
+  void setType(int t) override {
+    Token::setType(t);
+    type_ = t;
+  }
   // Type, position and text; with `shared` the token keeps only the place of
   // its text, which must live as long as the token (a source text its pool
   // keeps).
   void assign(int type, int line, int column, const char* text, std::size_t size, bool shared) {
-    setType(type);
+    PooledToken::setType(type);
     this->line = line;
     this->col = column;
     if (shared) {
       view_ = text;
       size_ = size;
     } else {
+      view_ = nullptr;
       this->text.assign(text, size);
     }
   }
@@ -76,13 +86,39 @@ class PooledToken final : public antlr::CommonToken {
   // count record and has no other reference is destroyed and its block given
   // back here, without the runtime's release through the record.
   static void release(antlr::RefToken& handle) noexcept;
+  // Gives up a reference to a token held without a handle (none for null).
+  static void release(antlr::TokenRef* ref) noexcept {
+    antlr::RefToken handle;
+    std::memcpy(static_cast<void*>(&handle), &ref, sizeof ref);
+    release(handle);
+  }
+  // Whether the text, if it is the token's own, takes no memory outside the
+  // token.
+  bool holdsTextInPlace() const noexcept {
+    const char* own = reinterpret_cast<const char*>(&text);
+    return text.data() >= own && text.data() < own + sizeof text;
+  }
   // The first reference to a new token; in a parse the token and its count
   // record share one pool block.
   static antlr::RefToken make();
+  // The first reference to a token whose type, position and text the caller
+  // sets at once (assign): a spare token of the current pool, with the
+  // fields of the token it was, or a new one.
+  static antlr::RefToken makeToAssign() {
+    if (void* block = ParsePool::takeSpare()) {
+      auto* ref = static_cast<antlr::TokenRef*>(block);
+      ref->count = 1;
+      antlr::RefToken result;
+      std::memcpy(static_cast<void*>(&result), &ref, sizeof ref);
+      return result;
+    }
+    return make();
+  }
 
  private:
   const char* view_ = nullptr;
   std::size_t size_ = 0;
+  int type_ = INVALID_TYPE;  // as the base class holds it
 };
 
 // The token as a pooled one, or null.
@@ -369,7 +405,7 @@ class MemoryLexer final : private MemoryBuffer, public Base {
   // The token scanned in one pass. The lexer's own text and last token are
   // only read by the generated rules, which set them anew.
   antlr::RefToken finish(int type, std::size_t from, std::size_t length) {
-    antlr::RefToken result = PooledToken::make();
+    antlr::RefToken result = PooledToken::makeToAssign();
     static_cast<PooledToken*>(result.get())
         ->assign(type, this->inputState->tokenStartLine, this->inputState->tokenStartColumn,
                  reinterpret_cast<const char*>(data_) + from, length,
@@ -562,28 +598,36 @@ class MemoryLexer final : private MemoryBuffer, public Base {
 // A parser of class Base (a generated parser) whose lookahead is an array of
 // the tokens read so far and their types. Tokens are read from the lexer only
 // when the parser first looks at them, as with the runtime's token buffer, so
-// lexical errors are raised at the same point of the parse.
+// lexical errors are raised at the same point of the parse. The lexer is read
+// through a function made for its class, so that a lexer of a final class
+// (a MemoryLexer) is called directly.
 template <class Base>
 class BufferedParser final : public Base {
  public:
-  explicit BufferedParser(antlr::TokenStream& lexer) : Base(lexer), source_(lexer) {}
+  template <class Lexer>
+  explicit BufferedParser(Lexer& lexer)
+      : Base(lexer), lexer_(static_cast<void*>(&lexer)), read_(&BufferedParser::template readFrom<Lexer>) {}
   ~BufferedParser() override {
-    for (antlr::RefToken& t : tokens_) PooledToken::release(t);
+    for (antlr::TokenRef* t : tokens_) PooledToken::release(t);
   }
 
   int LA(unsigned int i) override {
     Parser::checkDetachedStack();
     const std::size_t k = at_ + i - 1;
     if (k >= types_.size()) [[unlikely]]
-      return typeRead(k);
+      return read_(*this, k);
     return types_[k];
   }
   antlr::RefToken LT(unsigned int i) override {
     Parser::checkDetachedStack();
     const std::size_t k = at_ + i - 1;
     if (k >= types_.size()) [[unlikely]]
-      fill(k);
-    return tokens_[k];
+      read_(*this, k);
+    // A new reference to the token kept at k.
+    antlr::TokenRef* ref = tokens_[k]->increment();
+    antlr::RefToken handle;
+    std::memcpy(static_cast<void*>(&handle), &ref, sizeof ref);
+    return handle;
   }
   void consume() override {
     ++pos_;
@@ -591,10 +635,10 @@ class BufferedParser final : public Base {
       compact();
   }
   // As the runtime's match, without its two further virtual calls on the
-  // common path.
+  // common path, which then needs no registers saved.
   void match(int t) override {
-    if (antlr::DEBUG_PARSER || LA(1) != t) {
-      Base::match(t);
+    if (antlr::DEBUG_PARSER || LA(1) != t) [[unlikely]] {
+      matchInGeneral(t);
       return;
     }
     consume();
@@ -614,18 +658,26 @@ class BufferedParser final : public Base {
   // for the next tokens and nodes, are still in the processor's caches.
   static constexpr std::size_t compactAt = 256;
 
-  // The type of the token at index k, read from the lexer first (kept out
-  // of LA, whose common path then needs no registers saved).
-  [[gnu::noinline]] int typeRead(std::size_t k) {
-    fill(k);
-    return types_[k];
-  }
-  void fill(std::size_t k) {
-    while (types_.size() <= k) {
-      antlr::RefToken t = source_.nextToken();
-      types_.push_back(t->getType());
-      tokens_.push_back(std::move(t));
+  [[gnu::noinline]] void matchInGeneral(int t) { Base::match(t); }
+  // Reads tokens from a lexer of class Lexer until index k holds one, and
+  // gives its type (kept out of LA, whose common path then needs no
+  // registers saved). The buffer keeps the reference of each token it reads.
+  template <class Lexer>
+  static int readFrom(BufferedParser& parser, std::size_t k) {
+    Lexer& lexer = *static_cast<Lexer*>(parser.lexer_);
+    while (parser.types_.size() <= k) {
+      antlr::RefToken t = lexer.nextToken();
+      antlr::TokenRef* ref;
+      std::memcpy(&ref, static_cast<const void*>(&t), sizeof ref);
+      parser.tokens_.push_back(ref);
+      // The buffer holds the handle's reference now.
+      antlr::TokenRef* none = nullptr;
+      std::memcpy(static_cast<void*>(&t), &none, sizeof none);
+      const antlr::Token* token = ref->ptr;
+      parser.types_.push_back(PooledToken::plain(token) ? static_cast<const PooledToken*>(token)->getType()
+                                                        : token->getType());
     }
+    return parser.types_[k];
   }
   // Drops the tokens before the current one (no mark can return to them).
   [[gnu::noinline]] void compact() {
@@ -637,8 +689,9 @@ class BufferedParser final : public Base {
     at_ = pos_ - base_;
   }
 
-  antlr::TokenStream& source_;
-  std::vector<antlr::RefToken> tokens_;
+  void* lexer_;  // the lexer, of the class that read_ was made for
+  int (*read_)(BufferedParser&, std::size_t);
+  std::vector<antlr::TokenRef*> tokens_;  // a reference to each token read and kept
   std::vector<int> types_;
   std::size_t base_ = 0;  // the position of tokens_[0]
   std::size_t pos_ = 0;   // the position of the current token

@@ -118,6 +118,27 @@ class ParsePool {
     if (*reinterpret_cast<void* const*>(static_cast<char*>(object) - recordSize) == object) return;
     release(object);
   }
+  // Spare tokens: blocks of allocateCounted whose token has lost its last
+  // reference and is kept constructed, for the next token of its pool to
+  // take over without being made anew. A spare is not a live block, and a
+  // pool's memory goes with its spares in it, unreleased: a spare token
+  // holds nothing outside the pool. Only tokens are kept so.
+  // Keeps a block of the reserved range as its pool's spare; false when
+  // the pool keeps no more of them (or has ended).
+  static bool keepSpare(void* block) noexcept {
+    ParsePool* pool = noteOf(block)->pool;
+    if (pool->closed_ || pool->spareCount_ == spareLimit) return false;
+    pool->spares_[pool->spareCount_++] = block;
+    --pool->live_;
+    return true;
+  }
+  // A spare of the current pool, live again; null when it has none.
+  static void* takeSpare() noexcept {
+    ParsePool* pool = current_;
+    if (pool == nullptr || pool->spareCount_ == 0) return nullptr;
+    ++pool->live_;
+    return pool->spares_[--pool->spareCount_];
+  }
   // Whether records are pooled in this process.
   static bool recordsPooled() { return low_ != nullptr; }
   // Whether the block lies in the pools' address range (then only release may
@@ -235,6 +256,10 @@ class ParsePool {
   bool noLanes_ = false;  // the range had no chunk left for a lane
   std::size_t live_ = 0;
   std::size_t plain_ = 0;  // live blocks of allocate
+  // About the tokens of a parser's lookahead between two of its cuts.
+  static constexpr std::size_t spareLimit = 512;
+  std::size_t spareCount_ = 0;
+  void* spares_[spareLimit];
   bool closed_ = false;
   bool drop_ = false;
 };

@@ -221,42 +221,35 @@ void resetState() {
 
 namespace {
 
+// The syntax tree of a file's text, lexed and parsed with the given lexer
+// and parser, or an empty handle after a reported syntax error.
+template <class Lexer, class Grammar>
+RefMyAST parseTree(const std::string& fileName, const std::string& text, antlr::ASTFactory& factory) {
+  // Of the lexer's final class, which the parser then calls directly.
+  auto lexer = std::make_unique<parse_input::MemoryLexer<Lexer>>(text.data(), text.size());
+  lexer->setFilename(fileName);
+  try {
+    parse_input::BufferedParser<Grammar> parser(*lexer);
+    Grammar::init_ast_factory(factory);
+    parser.setASTFactory(&factory);
+    parser.stored_definition();
+    return RefMyAST(parser.getAST());
+  } catch (const antlr::ANTLRException&) {
+    reportFileParseError(std::current_exception(), *lexer, fileName);
+  } catch (const std::exception&) {
+    reportFileParseError(std::current_exception(), *lexer, fileName);
+  }
+  return RefMyAST();
+}
+
 // Parses and walks the text of a file (steps shared by parseFile and the
 // detached parse). Fails as parseFile does.
 Absyn::Program parseText(const std::string& fileName, const std::string& text, bool flat, bool debug, bool dump,
                          bool parseOnly) {
   ParsePool::Scope pool;
   antlr::ASTFactory factory("MyAST", MyAST::factory);
-  RefMyAST tree;
-  {
-    std::unique_ptr<modelica_lexer> lexer;
-    if (flat)
-      lexer = std::make_unique<parse_input::MemoryLexer<flat_modelica_lexer>>(text.data(), text.size());
-    else
-      lexer = std::make_unique<parse_input::MemoryLexer<modelica_lexer>>(text.data(), text.size());
-    lexer->setFilename(fileName);
-    try {
-      if (flat) {
-        parse_input::BufferedParser<flat_modelica_parser> parser(*lexer);
-        flat_modelica_parser::init_ast_factory(factory);
-        parser.setASTFactory(&factory);
-        parser.stored_definition();
-        tree = RefMyAST(parser.getAST());
-      } else {
-        parse_input::BufferedParser<modelica_parser> parser(*lexer);
-        modelica_parser::init_ast_factory(factory);
-        parser.setASTFactory(&factory);
-        parser.stored_definition();
-        tree = RefMyAST(parser.getAST());
-      }
-    } catch (const antlr::ANTLRException&) {
-      reportFileParseError(std::current_exception(), *lexer, fileName);
-      tree = RefMyAST();
-    } catch (const std::exception&) {
-      reportFileParseError(std::current_exception(), *lexer, fileName);
-      tree = RefMyAST();
-    }
-  }
+  RefMyAST tree = flat ? parseTree<flat_modelica_lexer, flat_modelica_parser>(fileName, text, factory)
+                       : parseTree<modelica_lexer, modelica_parser>(fileName, text, factory);
   if (debug) std::cerr << "Parsing of: [" << fileName << "] complete. Starting to traverse ast." << std::endl;
   if (!tree) fail();
   if (dump) parse_tree_dumper(std::cout).dump(antlr::RefAST(tree));

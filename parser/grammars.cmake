@@ -7,8 +7,8 @@
 # redirects the tree-building calls of a generated parser to the node class's
 # own versions of them (MyAST::addASTChild, MyAST::makeASTRoot, MyAST::make,
 # MyAST::advanceChildToEnd), which build the same tree, and the creation of
-# nodes with a type and a quoted text to MyAST::create, which makes the same
-# node.
+# nodes with a type and a quoted text or from a token to MyAST::create, which
+# makes the same node.
 if(CMAKE_SCRIPT_MODE_FILE)
   file(READ ${ZUB_GENERATED} code)
   string(REPLACE "astFactory->addASTChild(currentAST, ANTLR_USE_NAMESPACE(antlr)RefAST("
@@ -17,6 +17,8 @@ if(CMAKE_SCRIPT_MODE_FILE)
                  "MyAST::makeASTRoot(*astFactory, currentAST, (" code "${code}")
   # Only the generator's own form: a type name and a quoted text, no space.
   string(REGEX REPLACE "astFactory->create\\(([A-Z_][A-Z0-9_]*),\"" "MyAST::create(*astFactory, \\1, \"" code "${code}")
+  # Nodes made from the next token or from a token the rule has named.
+  string(REGEX REPLACE "astFactory->create\\((LT\\(1\\)|[a-z][A-Za-z0-9_]*)\\);" "MyAST::create(*astFactory, \\1);" code "${code}")
   string(REPLACE "currentAST.advanceChildToEnd();" "MyAST::advanceChildToEnd(currentAST);" code "${code}")
   string(REPLACE "astFactory->make((new ANTLR_USE_NAMESPACE(antlr)ASTArray(2))"
                  "MyAST::make(*astFactory, (MyAST::TreeNodes())" code "${code}")

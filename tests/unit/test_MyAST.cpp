@@ -6,12 +6,14 @@
 #include <antlr/CommonToken.hpp>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 
 #include <string>
 #include <typeinfo>
 #include <vector>
 
+#include "parser/ParseInput.hpp"
 #include "parser/ParsePool.hpp"
 
 namespace {
@@ -253,8 +255,78 @@ TEST(MyAST, CreationAsTheFactoryDoes) {
       }
     }
   }
+  // From a token: pooled ones (text shared with the source or held by the
+  // token) and a token of the runtime's own class.
+  for (bool inPool : {false, true}) {
+    std::optional<ParsePool::Scope> pool;
+    if (inPool) pool.emplace();
+    for (antlr::ASTFactory* f : {&own, &other}) {
+      for (int type : {140, 59}) {
+        for (const char* text : texts) {
+          for (int kind = 0; kind < 3; ++kind) {
+            antlr::RefToken token;
+            if (kind == 2) {
+              token = antlr::RefToken(new antlr::CommonToken(type, text));
+              token->setLine(7);
+              token->setColumn(12);
+            } else {
+              token = parse_input::PooledToken::make();
+              static_cast<parse_input::PooledToken*>(token.get())
+                  ->assign(type, 7, 12, text, std::strlen(text), kind == 0);
+            }
+            const std::string expected = described(f->create(token));
+            EXPECT_EQ(described(MyAST::create(*f, token)), expected)
+                << "token kind " << kind << " type " << type << " '" << text << "'" << (inPool ? " in a pool" : "");
+          }
+        }
+      }
+    }
+  }
+  antlr::RefToken token = parse_input::PooledToken::make();
+  static_cast<parse_input::PooledToken*>(token.get())->assign(59, 3, 4, "x", 1, true);
+  EXPECT_EQ(described(MyAST::create(own, token)), std::string(typeid(MyAST).name()) + " 59 'x' 3:4 #1");
+
   antlr::RefAST made = MyAST::create(own, 140, "EXTERNAL_FUNCTION_CALL");
   EXPECT_EQ(described(made), std::string(typeid(MyAST).name()) + " 140 'EXTERNAL_FUNCTION_CALL' 0:0 #1");
+}
+
+// A node refers to its token's text only where the node's own pool keeps
+// that text; else it keeps a copy, which outlives the text's pool.
+TEST(MyAST, TextOfATokenOutlivesTheTokensPool) {
+  antlr::ASTFactory f("MyAST", MyAST::factory);
+  f.setMaxNodeType(171);
+  const std::string source = "a_long_identifier_of_the_source other";
+  const std::size_t length = source.find(' ');
+  auto sourceToken = [&]() {
+    const char* kept = ParsePool::keepText(source.data(), source.size());
+    antlr::RefToken token = parse_input::PooledToken::make();
+    static_cast<parse_input::PooledToken*>(token.get())->assign(59, 2, 5, kept, length, true);
+    return token;
+  };
+  const std::string expected = source.substr(0, length);
+  // A node outside any pool.
+  std::optional<ParsePool::Scope> tokens(std::in_place);
+  antlr::RefToken token = sourceToken();
+  tokens.reset();
+  RefMyAST onHeap = RefMyAST(MyAST::create(f, token));
+  // A node of another pool, and one of the token's own pool.
+  {
+    ParsePool::Scope other;
+    RefMyAST inOther = RefMyAST(MyAST::create(f, token));
+    {
+      ParsePool::Scope own;
+      antlr::RefToken ownToken = sourceToken();
+      RefMyAST inOwn = RefMyAST(MyAST::create(f, ownToken));
+      EXPECT_EQ(inOwn->textView(), expected);
+      token = antlr::RefToken();  // the first token's pool goes
+      EXPECT_EQ(inOther->getText(), expected);
+    }
+    EXPECT_EQ(inOther->textView(), expected);
+  }
+  EXPECT_EQ(onHeap->textView(), expected);
+  EXPECT_EQ(onHeap->getText(), expected);
+  EXPECT_EQ(onHeap->line(), 2);
+  EXPECT_EQ(onHeap->column(), 5);
 }
 
 }  // namespace

@@ -234,6 +234,39 @@ TEST(ParsePool, ObjectsComeFromTheScopesPoolAndGoBack) {
 // an order unlike the one they were made in, their blocks taken again; and a
 // node that outlives its parse keeps its pool (and its text there) while
 // later parses take the chunks of earlier ones.
+// A token given back is kept for the next one of its pool, which then has
+// the type, position and text of its own assignment alone, whichever way
+// the text was held before. A token whose own text took memory is not kept.
+TEST(ParsePool, SpareTokensTakeTheirNextAssignmentWhole) {
+  ParsePool::Scope pool;
+  const std::string source = "alpha beta";
+  const std::string ownText(40, 'w');
+  struct Step {
+    const char* text;
+    std::size_t size;
+    bool shared;
+  };
+  const Step steps[] = {{source.data(), 5, true}, {"xyz", 3, false}, {source.data() + 6, 4, true},
+                        {ownText.data(), ownText.size(), false}, {"", 0, false}, {source.data(), 0, true},
+                        {"q", 1, false}};
+  int line = 1;
+  for (const Step& step : steps) {
+    antlr::RefToken t = parse_input::PooledToken::makeToAssign();
+    auto* token = static_cast<parse_input::PooledToken*>(t.get());
+    token->assign(50 + line, line, 2 * line, step.text, step.size, step.shared);
+    const std::string expected(step.text, step.size);
+    EXPECT_EQ(token->getText(), expected) << "step " << line;
+    EXPECT_EQ(token->textView(), expected) << "step " << line;
+    EXPECT_EQ(t->getType(), 50 + line);
+    EXPECT_EQ(t->getLine(), line);
+    EXPECT_EQ(t->getColumn(), 2 * line);
+    EXPECT_EQ(ParsePool::liveBlocks(), 1u);
+    parse_input::PooledToken::release(t);
+    EXPECT_EQ(ParsePool::liveBlocks(), 0u);
+    ++line;
+  }
+}
+
 TEST(ParsePool, ObjectsOfManyChunksFindTheirPoolAndGoBack) {
   auto textOf = [](size_t i) { return "a text longer than fifteen: " + std::to_string(i); };
   {
