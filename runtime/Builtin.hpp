@@ -300,7 +300,7 @@ struct IsTuple<std::pair<A, B>> : std::true_type {};
 template <class T>
 concept UnionHandle = requires(const T& t) {
   t.ctor();
-  t.variant();
+  typename T::Alternatives;
 };
 
 void appendInteger(std::string& out, long v);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -77,35 +78,95 @@ inline void reclaim(void* node, void (*freeNode)(void*)) noexcept {
 
 template <class... Rs>
 class Union {
-  // The count follows the record so that it takes the variant's tail padding
-  // (the bytes after its one-byte index): a node is then no larger than its
-  // variant, which puts most nodes in a smaller heap size class.
-  struct Node {
-    template <class R, class Arg>
-    Node(std::in_place_type_t<R> t, Arg&& a) : value(t, std::forward<Arg>(a)), refs(1) {}
-    [[no_unique_address]] std::variant<Rs...> value;
+  static_assert(sizeof...(Rs) >= 1 && sizeof...(Rs) <= 255, "a union has 1 to 255 records");
+
+  // Every node starts with its count and the constructor index of its record,
+  // followed by the record itself. A node is allocated at the size of the
+  // record it holds, not of the union's largest record: a literal among the
+  // expressions takes a small heap block.
+  struct Head {
     mutable uint32_t refs;
+    uint8_t index;
   };
-  Node* node_ = nullptr;
+  template <class R>
+  struct Node : Head {
+    template <class Arg>
+    Node(uint8_t index, Arg&& a) : Head{1, index}, value(std::forward<Arg>(a)) {}
+    R value;
+  };
+  Head* node_ = nullptr;
 
   template <class R>
   static constexpr bool isRecord = (std::is_same_v<std::decay_t<R>, Rs> || ...);
 
-  static void freeNode(void* n) { delete static_cast<Node*>(n); }
+  // The constructor index of record R.
+  template <class R>
+  static constexpr uint8_t indexOf() noexcept {
+    constexpr bool same[] = {std::is_same_v<R, Rs>...};
+    uint8_t i = 0;
+    while (!same[i]) ++i;
+    return i;
+  }
+
+  template <class R>
+  static const R& valueOf(const Head* n) noexcept {
+    return static_cast<const Node<R>*>(n)->value;
+  }
+
+  template <class R>
+  static void freeNode(void* n) {
+    delete static_cast<Node<R>*>(static_cast<Head*>(n));
+  }
 
   void release() noexcept {
-    if (node_ && --node_->refs == 0) union_detail::reclaim(node_, &freeNode);
+    if (node_ && --node_->refs == 0) {
+      static constexpr void (*frees[])(void*) = {&freeNode<Rs>...};
+      union_detail::reclaim(node_, frees[node_->index]);
+    }
   }
+
+  // Gives the record that `make` returns where the record is initialised, so
+  // that the result of the call is built in its place.
+  template <class R, class Make>
+  struct Built {
+    Make& make;
+    operator R() const { return make(); }
+  };
+
+  template <class R, class F, class Ret>
+  static Ret visitOne(F&& f, const Head* n) {
+    return std::forward<F>(f)(valueOf<R>(n));
+  }
+
+  template <class R>
+  static bool equalOne(const Head* a, const Head* b) {
+    return valueOf<R>(a) == valueOf<R>(b);
+  }
+
+  using First = std::tuple_element_t<0, std::tuple<Rs...>>;
 
  public:
   static constexpr size_t numCtors = sizeof...(Rs);
+
+  // The records in constructor order (a type list; no value of it is made).
+  using Alternatives = std::variant<Rs...>;
 
   // The empty handle: only assignable, comparable and testable with empty().
   Union() noexcept = default;
 
   template <class R>
     requires isRecord<R>
-  Union(R&& r) : node_(new Node(std::in_place_type<std::decay_t<R>>, std::forward<R>(r))) {}
+  Union(R&& r)
+      : node_(new Node<std::decay_t<R>>(indexOf<std::decay_t<R>>(), std::forward<R>(r))) {}
+
+  // Builds the record in its node: the node's memory is allocated first, then
+  // `make()` runs and the record it returns is initialised in place, with no
+  // record moved in and no moved-from record left to destroy. When `make`
+  // throws, the memory is freed and the handle is not made.
+  template <class R, class Make>
+    requires isRecord<R>
+  Union(std::in_place_type_t<R>, Make&& make)
+      : node_(new Node<R>(indexOf<R>(), Built<R, std::remove_reference_t<Make>>{make})) {}
 
   Union(const Union& o) noexcept : node_(o.node_) {
     if (node_) ++node_->refs;
@@ -129,19 +190,23 @@ class Union {
 
   bool empty() const noexcept { return node_ == nullptr; }
 
-  // The bytes of one node (for checks of the layout).
-  static constexpr size_t nodeSize() noexcept { return sizeof(Node); }
+  // The bytes of a node holding record R (for checks of the layout).
+  template <class R>
+  static constexpr size_t nodeSize() noexcept {
+    return sizeof(Node<R>);
+  }
 
   // The constructor index of the record held.
   size_t ctor() const {
     if (!node_) fail();
-    return node_->value.index();
+    return node_->index;
   }
 
   // The record when it is R, else nullptr.
   template <class R>
   const R* is() const noexcept {
-    return node_ ? std::get_if<R>(&node_->value) : nullptr;
+    static_assert(isRecord<R>, "not a record of this union");
+    return node_ && node_->index == indexOf<R>() ? &valueOf<R>(node_) : nullptr;
   }
 
   // The record; fails when the record differs (a pattern that does not match).
@@ -152,15 +217,20 @@ class Union {
     return *r;
   }
 
+  // Calls f with the record held; f gives one result type for every record.
   template <class F>
   decltype(auto) visit(F&& f) const {
     if (!node_) fail();
-    return std::visit(std::forward<F>(f), node_->value);
+    using Ret = decltype(std::declval<F&&>()(std::declval<const First&>()));
+    static constexpr Ret (*calls[])(F&&, const Head*) = {&visitOne<Rs, F, Ret>...};
+    return calls[node_->index](std::forward<F>(f), node_);
   }
 
-  const std::variant<Rs...>& variant() const {
+  // The node's address: equal for handles of one node (a key for tables that
+  // go by identity).
+  const void* identity() const {
     if (!node_) fail();
-    return node_->value;
+    return node_;
   }
 
   // True when both handles share one node (cheap identity test).
@@ -169,14 +239,16 @@ class Union {
   friend bool operator==(const Union& a, const Union& b) {
     if (a.node_ == b.node_) return true;
     if (!a.node_ || !b.node_) return false;
-    return a.node_->value == b.node_->value;
+    if (a.node_->index != b.node_->index) return false;
+    static constexpr bool (*equals[])(const Head*, const Head*) = {&equalOne<Rs>...};
+    return equals[a.node_->index](a.node_, b.node_);
   }
 };
 
 // The index of record R within Union U (for static_asserts on constructor order).
 template <class U, class R, size_t I = 0>
 constexpr size_t ctorIndex() {
-  using V = std::remove_cvref_t<decltype(std::declval<U>().variant())>;
+  using V = typename std::remove_cvref_t<U>::Alternatives;
   static_assert(I < std::variant_size_v<V>, "record is not a member of this union");
   if constexpr (std::is_same_v<std::variant_alternative_t<I, V>, R>)
     return I;

@@ -147,7 +147,7 @@ SimplifyMemory* SimplifyScope::memory() { return openMemory; }
 
 size_t termHash(const DAE::Exp& e) {
   if (!openMemory) return expHash(e);
-  const void* key = &e.variant();
+  const void* key = e.identity();
   auto it = openMemory->hashes.find(key);
   if (it != openMemory->hashes.end()) return it->second.second;
   const size_t h = expHash(e);

@@ -257,7 +257,7 @@ DAE::Exp simplify2(const DAE::Exp& e) {
   if (!e.is<UNARY>() && !e.is<BINARY>()) return e;
   auto& fixedPoints = detail::SimplifyScope::memory()->fixedPoints;
   if (!fixedPoints || !hasCompoundOperand(e)) return simplify2Node(e);
-  const void* key = &e.variant();
+  const void* key = e.identity();
   if (auto it = fixedPoints->find(key); it != fixedPoints->end()) return it->second.second;
   DAE::Exp r = simplify2Node(e);
   // A result that is the same tree as its input is entered for both nodes;
@@ -265,7 +265,7 @@ DAE::Exp simplify2(const DAE::Exp& e) {
   // alive to no use.
   if (r.sameNode(e) || sameTree(r, e)) {
     fixedPoints->emplace(key, std::make_pair(e, r));
-    fixedPoints->emplace(&r.variant(), std::make_pair(r, r));
+    fixedPoints->emplace(r.identity(), std::make_pair(r, r));
   }
   return r;
 }

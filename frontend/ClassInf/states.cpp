@@ -27,7 +27,7 @@ bool expandableOf(const State& state) {
 }
 
 // A state of the record at position I with the path (and connector flag).
-using Records = std::decay_t<decltype(std::declval<State>().variant())>;
+using Records = State::Alternatives;
 template <size_t I>
 State makeOne(const Absyn::Path& path, bool isExpandable) {
   using R = std::variant_alternative_t<I, Records>;

@@ -138,10 +138,10 @@ std::optional<ReuseKey> reuseKey(const Env::Cache& cache, const Env::Env& env,
   if (!mod.is<Types::NOMOD>() || !pre.is<Prefix::NOPRE>() || !ih.empty() || !instDims.empty() ||
       !(sets == Connect::emptySet))
     return std::nullopt;
-  ReuseKey key{&cls.variant(), {}, recordedNames(cache->instantiatedFunctions),
+  ReuseKey key{cls.identity(), {}, recordedNames(cache->instantiatedFunctions),
                Effects::guardsHeld()};
   key.frames.reserve(env.size());
-  for (const Env::Frame& f : env) key.frames.push_back(&f.variant());
+  for (const Env::Frame& f : env) key.frames.push_back(f.identity());
   return key;
 }
 

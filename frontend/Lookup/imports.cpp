@@ -22,7 +22,7 @@ struct SearchKey {
   // Equal keys give equal texts (equal imports may give different ones).
   std::string text() const {
     std::string t = kind == SearchKind::Class ? "class " : "var ";
-    t += std::to_string(reinterpret_cast<std::uintptr_t>(&import.variant()));
+    t += std::to_string(reinterpret_cast<std::uintptr_t>(import.identity()));
     t += ' ';
     t += id;
     for (const Ident& n : frameNames) t += "." + n;

@@ -10,6 +10,11 @@ template <class W>
 std::vector<Absyn::AlgorithmItem> sectionItems(W& walker, WalkNode c, int statementType,
                                                int annotationType) {
   std::vector<Absyn::AlgorithmItem> items;
+  if (c && (c->getType() == statementType || c->getType() == annotationType)) {
+    std::size_t n = 0;
+    for (WalkNode s = c; s; s = s->getNextSibling()) ++n;
+    items.reserve(n);
+  }
   for (;;) {
     const int type = c ? c->getType() : modelica_tree_parserTokenTypes::NULL_TREE_LOOKAHEAD;
     if (type == statementType) {
@@ -47,6 +52,7 @@ Absyn::ClassPart modelica_tree_parser::algorithm_clause(WalkNode _t) {
 
 std::vector<Absyn::AlgorithmItem> modelica_tree_parser::algorithm_list(WalkNode _t) {
   std::vector<Absyn::AlgorithmItem> items;
+  if (la(_t) == ALGORITHM_STATEMENT) items.reserve(runLength(_t));
   while (la(_t) == ALGORITHM_STATEMENT) {
     items.push_back(algorithm_statement(_t));
     _t = _retTree;
@@ -104,7 +110,9 @@ Absyn::AlgorithmItem modelica_tree_parser::algorithm_statement(WalkNode _t) {
     case FUNCTION_CALL: alg = function_call_statement(c); break;
     default: noViableAlt(c);
   }
-  Absyn::AlgorithmItem item = Absyn::ALGORITHMITEM{std::move(alg), statementComment(_retTree)};
+  Absyn::AlgorithmItem item(std::in_place_type<Absyn::ALGORITHMITEM>, [&] {
+    return Absyn::ALGORITHMITEM{std::move(alg), statementComment(_retTree)};
+  });
   for (auto it = failures.rbegin(); it != failures.rend(); ++it) {
     std::optional<Absyn::Comment> cmt = statementComment(it->second->getNextSibling());
     item = Absyn::ALGORITHMITEM{Absyn::ALG_FAILURE{std::move(item)}, std::move(cmt)};

@@ -157,9 +157,11 @@ Absyn::ElementSpec modelica_tree_parser::component_clause(WalkNode _t) {
       parts.typeArgs
           ? Absyn::TypeSpec(Absyn::TPATH_ARGS{std::move(parts.path), std::move(*parts.typeArgs), std::nullopt})
           : Absyn::TypeSpec(Absyn::TPATH{std::move(parts.path), std::nullopt});
-  return Absyn::COMPONENTS{
-      Absyn::ATTR{prefix.flow, prefix.stream, prefix.variability, prefix.direction, std::move(dims)},
-      std::move(typeSpec), std::move(items)};
+  return Absyn::ElementSpec(std::in_place_type<Absyn::COMPONENTS>, [&] {
+    return Absyn::COMPONENTS{
+        Absyn::ATTR{prefix.flow, prefix.stream, prefix.variability, prefix.direction, std::move(dims)},
+        std::move(typeSpec), std::move(items)};
+  });
 }
 
 Absyn::ElementSpec modelica_tree_parser::component_clause1(WalkNode _t) {

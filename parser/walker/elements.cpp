@@ -7,13 +7,17 @@ Absyn::Element modelica_tree_parser::element(WalkNode _t) {
   switch (la(_t)) {
     case IMPORT: {
       Absyn::ElementSpec spec = import_clause(_t);
-      return Absyn::ELEMENT{false, std::nullopt, Absyn::InnerOuter::UNSPECIFIED, "import",
-                            std::move(spec), nodeInfo(_t, false), std::nullopt};
+      return Absyn::Element(std::in_place_type<Absyn::ELEMENT>, [&] {
+        return Absyn::ELEMENT{false, std::nullopt, Absyn::InnerOuter::UNSPECIFIED, "import",
+                              std::move(spec), nodeInfo(_t, false), std::nullopt};
+      });
     }
     case EXTENDS: {
       Absyn::ElementSpec spec = extends_clause(_t);
-      return Absyn::ELEMENT{false, std::nullopt, Absyn::InnerOuter::UNSPECIFIED, "extends",
-                            std::move(spec), nodeInfo(_t, false), std::nullopt};
+      return Absyn::Element(std::in_place_type<Absyn::ELEMENT>, [&] {
+        return Absyn::ELEMENT{false, std::nullopt, Absyn::InnerOuter::UNSPECIFIED, "extends",
+                              std::move(spec), nodeInfo(_t, false), std::nullopt};
+      });
     }
     case DEFINEUNIT: {
       WalkNode name = _t->getFirstChild();
@@ -109,13 +113,24 @@ Absyn::Element modelica_tree_parser::element(WalkNode _t) {
     keywords = Absyn::RedeclareKeywords::REPLACEABLE;
   const char* name = isDefinition ? "??" : replaceable ? "replaceable_component" : "component";
   _retTree = _t->getNextSibling();
-  return Absyn::ELEMENT{final_,          keywords,          io,
-                        name,            std::move(spec),   nodeInfo(_t, false),
-                        std::move(constrain)};
+  return Absyn::Element(std::in_place_type<Absyn::ELEMENT>, [&] {
+    return Absyn::ELEMENT{final_,          keywords,          io,
+                          name,            std::move(spec),   nodeInfo(_t, false),
+                          std::move(constrain)};
+  });
 }
 
 std::vector<Absyn::ElementItem> modelica_tree_parser::element_list(WalkNode _t) {
   std::vector<Absyn::ElementItem> items;
+  // Room for the node and its siblings: the sections that may follow the
+  // elements are few, and a list without elements makes no room.
+  switch (la(_t)) {
+    case DEFINEUNIT: case EXTENDS: case IMPORT: case DECLARATION: case DEFINITION: case ANNOTATION:
+      items.reserve(runLength(_t));
+      break;
+    default:
+      break;
+  }
   for (;;) {
     switch (la(_t)) {
       case DEFINEUNIT: case EXTENDS: case IMPORT: case DECLARATION: case DEFINITION:

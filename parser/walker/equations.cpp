@@ -7,6 +7,7 @@ Absyn::ClassPart modelica_tree_parser::equation_clause(WalkNode _t) {
   // first child of another kind.
   auto items = [this](WalkNode c) {
     std::vector<Absyn::EquationItem> list;
+    if (la(c) == EQUATION_STATEMENT || la(c) == ANNOTATION) list.reserve(runLength(c));
     for (;;) {
       if (la(c) == EQUATION_STATEMENT)
         list.push_back(equation_statement(c));
@@ -38,6 +39,7 @@ Absyn::ClassPart modelica_tree_parser::equation_clause(WalkNode _t) {
 
 std::vector<Absyn::EquationItem> modelica_tree_parser::equation_list(WalkNode _t) {
   std::vector<Absyn::EquationItem> items;
+  if (la(_t) == EQUATION_STATEMENT) items.reserve(runLength(_t));
   while (la(_t) == EQUATION_STATEMENT) {
     items.push_back(equation_statement(_t));
     _t = _retTree;
@@ -85,7 +87,9 @@ Absyn::EquationItem modelica_tree_parser::equation_statement(WalkNode _t) {
     }
     default: noViableAlt(c);
   }
-  Absyn::EquationItem item = Absyn::EQUATIONITEM{std::move(eq), statementComment(_retTree)};
+  Absyn::EquationItem item(std::in_place_type<Absyn::EQUATIONITEM>, [&] {
+    return Absyn::EQUATIONITEM{std::move(eq), statementComment(_retTree)};
+  });
   for (auto it = failures.rbegin(); it != failures.rend(); ++it) {
     std::optional<Absyn::Comment> cmt = statementComment((*it)->getNextSibling());
     item = Absyn::EQUATIONITEM{Absyn::EQ_FAILURE{std::move(item)}, std::move(cmt)};

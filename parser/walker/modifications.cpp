@@ -222,7 +222,9 @@ Absyn::ElementArg modelica_tree_parser::element_modification(WalkNode _t, bool e
   }
   std::optional<std::string> text = string_comment(c);
   // _retTree is where string_comment left it.
-  return Absyn::MODIFICATION{final_, eachOf(each), std::move(cref), std::move(mod), std::move(text)};
+  return Absyn::ElementArg(std::in_place_type<Absyn::MODIFICATION>, [&] {
+    return Absyn::MODIFICATION{final_, eachOf(each), std::move(cref), std::move(mod), std::move(text)};
+  });
 }
 
 Absyn::ElementArg modelica_tree_parser::element_modification_or_replaceable(WalkNode _t) {

@@ -102,9 +102,12 @@ Absyn::Path modelica_tree_parser::name_path(WalkNode _t) {
     _t = first->getNextSibling();
   }
   if (la(_t) != IDENT) noViableAlt(_t);
-  Absyn::Path path = Absyn::IDENT{_t->getText()};
-  for (std::size_t i = nodeStack_.size(); i > base; --i)
-    path = Absyn::QUALIFIED{nodeStack_[i - 1]->getText(), std::move(path)};
+  Absyn::Path path(std::in_place_type<Absyn::IDENT>, [&] { return Absyn::IDENT{_t->getText()}; });
+  for (std::size_t i = nodeStack_.size(); i > base; --i) {
+    path = Absyn::Path(std::in_place_type<Absyn::QUALIFIED>, [&] {
+      return Absyn::QUALIFIED{nodeStack_[i - 1]->getText(), std::move(path)};
+    });
+  }
   nodeStack_.resize(base);
   _retTree = start->getNextSibling();
   return path;

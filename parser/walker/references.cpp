@@ -28,13 +28,19 @@ Absyn::ComponentRef modelica_tree_parser::component_reference(WalkNode _t) {
   }
   Absyn::ComponentRef cref;
   switch (la(_t)) {
-    case IDENT: cref = Absyn::CREF_IDENT{_t->getText(), identSubscripts(_t)}; break;
+    case IDENT:
+      cref = Absyn::ComponentRef(std::in_place_type<Absyn::CREF_IDENT>, [&] {
+        return Absyn::CREF_IDENT{_t->getText(), identSubscripts(_t)};
+      });
+      break;
     case WILD: cref = Absyn::WILD{}; break;
     default: noViableAlt(_t);
   }
   for (std::size_t i = refStack_.size(); i > base; --i) {
     RefQualifier& q = refStack_[i - 1];
-    cref = Absyn::CREF_QUAL{q.ident->getText(), std::move(q.subscripts), std::move(cref)};
+    cref = Absyn::ComponentRef(std::in_place_type<Absyn::CREF_QUAL>, [&] {
+      return Absyn::CREF_QUAL{q.ident->getText(), std::move(q.subscripts), std::move(cref)};
+    });
   }
   refStack_.resize(base);
   _retTree = start->getNextSibling();

@@ -128,7 +128,7 @@ class Printer {
 
   // Uniontypes: every record of every handle.
   template <class U>
-    requires requires(const U& u) { u.variant(); }
+    requires requires { typename U::Alternatives; }
   void val(const U& u) {
     if (u.empty()) {
       out += "<empty>";

@@ -24,9 +24,10 @@ struct NODE {
 };
 static_assert(ctorIndex<Tree, LEAF>() == 0);
 static_assert(ctorIndex<Tree, NODE>() == 1);
-// The count lives in the variant's tail padding, so a node costs no more than
-// its variant.
-static_assert(Tree::nodeSize() == sizeof(std::variant<LEAF, NODE>));
+// A node holds its record behind an 8-byte head, whatever the union's largest
+// record is.
+static_assert(Tree::nodeSize<LEAF>() == sizeof(LEAF) + 8);
+static_assert(Tree::nodeSize<NODE>() == sizeof(NODE) + 8);
 
 TEST(Union, ConstructorIndexAndAccess) {
   Tree t = NODE{LEAF{1}, "n", LEAF{2}};
@@ -47,6 +48,70 @@ TEST(Union, StructuralEqualityWithIdentityShortcut) {
   EXPECT_NE(a, c);
   EXPECT_NE(a, Tree{});
   EXPECT_EQ(Tree{}, Tree{});
+}
+
+// A member that counts the moves and copies made of it.
+struct Tally {
+  static inline int moves = 0;
+  long value = 0;
+  explicit Tally(long v) : value(v) {}
+  Tally(const Tally& o) : value(o.value) { ++moves; }
+  Tally(Tally&& o) noexcept : value(o.value) { ++moves; }
+  bool operator==(const Tally&) const = default;
+};
+struct SMALL;
+struct BIG;
+struct Sized : Union<SMALL, BIG> {
+  using Union::Union;
+};
+struct SMALL {
+  Tally tally;
+  bool operator==(const SMALL&) const = default;
+};
+struct BIG {
+  std::string text;
+  Sized inner;
+  long pad[6];
+  bool operator==(const BIG&) const = default;
+};
+
+TEST(Union, RecordsOfEverySizeReadVisitAndCompare) {
+  Sized small = SMALL{Tally{4}};
+  Sized big = BIG{"b", small, {1, 2, 3, 4, 5, 6}};
+  EXPECT_LT(Sized::nodeSize<SMALL>(), Sized::nodeSize<BIG>());
+  EXPECT_EQ(small.ctor(), 0u);
+  EXPECT_EQ(big.ctor(), 1u);
+  EXPECT_EQ(big.as<BIG>().inner.as<SMALL>().tally.value, 4);
+  EXPECT_EQ(big.is<SMALL>(), nullptr);
+  auto kind = [](const Sized& s) {
+    return s.visit([](const auto& r) -> std::string {
+      if constexpr (std::is_same_v<std::decay_t<decltype(r)>, SMALL>)
+        return "small " + std::to_string(r.tally.value);
+      else
+        return "big " + r.text + " " + std::to_string(r.pad[5]);
+    });
+  };
+  EXPECT_EQ(kind(small), "small 4");
+  EXPECT_EQ(kind(big), "big b 6");
+  EXPECT_EQ(big, (Sized{BIG{"b", SMALL{Tally{4}}, {1, 2, 3, 4, 5, 6}}}));
+  EXPECT_NE(big, (Sized{BIG{"b", SMALL{Tally{5}}, {1, 2, 3, 4, 5, 6}}}));
+  EXPECT_NE(small, big);
+  EXPECT_EQ(small.identity(), Sized(small).identity());
+  EXPECT_NE(small.identity(), big.identity());
+  EXPECT_THROW(Sized{}.identity(), Failure);
+}
+
+TEST(Union, RecordBuiltInPlace) {
+  Tally::moves = 0;
+  Sized built(std::in_place_type<SMALL>, [] { return SMALL{Tally{9}}; });
+  EXPECT_EQ(Tally::moves, 0);
+  EXPECT_EQ(built.as<SMALL>().tally.value, 9);
+  Sized moved = SMALL{Tally{9}};
+  EXPECT_EQ(Tally::moves, 1);
+  EXPECT_EQ(built, moved);
+  // A build that fails makes no handle (and frees its memory: the sanitizer
+  // build checks for leaks).
+  EXPECT_THROW(Sized(std::in_place_type<BIG>, []() -> BIG { fail(); }), Failure);
 }
 
 TEST(Union, SharingSurvivesReassignment) {
