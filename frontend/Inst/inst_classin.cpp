@@ -13,6 +13,7 @@
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
+#include "frontend/Static.hpp"
 #include "frontend/UnitAbsyn.hpp"
 #include "runtime/Effects.hpp"
 #include "runtime/ErrorQueue.hpp"
@@ -229,28 +230,29 @@ std::pair<Env::Cache, Env::Env> updateEnumerationEnvironment(const Env::Cache& c
 
 namespace {
 
-// Whether a modifier binds with an expression that calls a function.
+// Whether a call is one of the built-in operators (size, fill, sum, ...):
+// they read only their arguments, no function of the class.
+bool callsBuiltinOperator(const Absyn::CALL& call) {
+  const Absyn::CREF_IDENT* id = call.function_.is<Absyn::CREF_IDENT>();
+  return id != nullptr && id->subscripts.empty() &&
+         tryCall([&] { return Static::elabBuiltinHandler(id->name); }).has_value();
+}
+
+// Whether a modifier binds with an expression that calls a function other
+// than a built-in operator.
 bool bindsWithCall(const SCode::Mod& mod) {
   const SCode::MOD* m = mod.is<SCode::MOD>();
   if (m == nullptr || !m->binding) return false;
   bool found = false;
   auto visit = [&](const std::pair<Absyn::Exp, int>& p) {
-    if (p.first.is<Absyn::CALL>()) found = true;
+    if (const Absyn::CALL* call = p.first.is<Absyn::CALL>(); call != nullptr && !callsBuiltinOperator(*call))
+      found = true;
     return p;
   };
   Absyn::traverseExp(m->binding->first, visit, 0);
   return found;
 }
 
-// Whether a constant is bound, by its declaration or by the modifier that
-// comes with it, to an expression that calls a function.
-bool constantBindsWithCall(const ElementMod& constant) {
-  const SCode::COMPONENT* c = constant.first.is<SCode::COMPONENT>();
-  if (c == nullptr) return false;
-  if (const Types::MOD* m = constant.second.is<Types::MOD>(); m && m->eqModOption)
-    return bindsWithCall(Mod::unelabMod(constant.second));
-  return bindsWithCall(c->modifications);
-}
 
 // The constants of the classes whose constants are being instantiated for
 // lookup that are under way, by the printed path of the class's scope: one
@@ -323,6 +325,16 @@ class ConstantsUnderWay {
 };
 
 }  // namespace
+
+// Whether a constant is bound, by its declaration or by the modifier that
+// comes with it, to an expression that calls a function.
+bool constantBindsWithCall(const ElementMod& constant) {
+  const SCode::COMPONENT* c = constant.first.is<SCode::COMPONENT>();
+  if (c == nullptr) return false;
+  if (const Types::MOD* m = constant.second.is<Types::MOD>(); m && m->eqModOption)
+    return bindsWithCall(Mod::unelabMod(constant.second));
+  return bindsWithCall(c->modifications);
+}
 
 // ---------------------------------------------------------------------------
 // Partial instantiation.
