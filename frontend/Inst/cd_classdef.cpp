@@ -228,8 +228,14 @@ InstClassResult instClassdef(const Env::Cache& cache, const Env::Env& env,
                              const ConnectionGraph::ConnectionGraph& graph,
                              const std::optional<DAE::ComponentRef>& singleCref) {
   if (auto parts = classDef.is<SCode::PARTS>()) {
-    if (parts->equations.empty() && parts->initialEquations.empty() &&
-        parts->algorithms.empty() && parts->initialAlgorithms.empty()) {
+    // A package is never a new name for a basic type, so its base is not
+    // instantiated whole to find out: for a package asked for one of its
+    // constants, that would evaluate every constant of the base (and the
+    // functions their bindings call) before the package's own turn, and
+    // leave the messages of that failed attempt behind.
+    if (!restriction.is<SCode::PACKAGE>() && parts->equations.empty() &&
+        parts->initialEquations.empty() && parts->algorithms.empty() &&
+        parts->initialAlgorithms.empty()) {
       try {
         return instBasicTypeExtension(cache, env, ih, store, mod, pre, csets, state, *parts,
                                       instDims, implicit, graph);

@@ -1,6 +1,7 @@
 // The chain of classes being followed through extends clauses and short
 // class definitions, which turns a cycle into a message.
 #include "frontend/Inst.hpp"
+#include "frontend/Inst/recursion_fresh.hpp"
 #include "runtime/Effects.hpp"
 #include "util/Error.hpp"
 
@@ -37,5 +38,9 @@ void RecursionChain::enter(const Env::Env& scope, const std::string& className) 
 }
 
 std::size_t RecursionChain::depth() { return chain().size(); }
+
+FreshRecursionChain::FreshRecursionChain() { saved_.swap(chain()); }
+
+FreshRecursionChain::~FreshRecursionChain() { saved_.swap(chain()); }
 
 }  // namespace Inst

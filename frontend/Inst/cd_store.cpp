@@ -13,13 +13,16 @@ void addToInstCache(const Absyn::Path& fullPath, const std::optional<InstCacheIt
     const InstHashTable* stored = std::any_cast<InstHashTable>(&slot);
     if (stored == nullptr) return;
     InstHashTable table = *stored;
-    // An item of the other kind already stored stays when none is given.
+    // An item of the other kind already stored stays when none is given, and
+    // so does the partial item of calls with a modifier (a third item that
+    // partial instantiation keeps beside the second).
     InstCacheValue value{full, partial};
     if (const std::any* old = InstHashOps::lookup(fullPath, table)) {
       if (const InstCacheValue* items = std::any_cast<InstCacheValue>(old);
-          items != nullptr && items->size() == 2) {
+          items != nullptr && items->size() >= 2) {
         if (!full) value[0] = (*items)[0];
         if (!partial) value[1] = (*items)[1];
+        value.insert(value.end(), items->begin() + 2, items->end());
       }
     }
     table = add(std::make_pair(fullPath, std::any(std::move(value))), table);

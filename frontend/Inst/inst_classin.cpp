@@ -13,6 +13,7 @@
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
+#include "frontend/Static.hpp"
 #include "frontend/UnitAbsyn.hpp"
 #include "runtime/Effects.hpp"
 #include "runtime/ErrorQueue.hpp"
@@ -32,8 +33,8 @@ Absyn::Path cacheKey(const Env::Env& env, const SCode::Class& cls) {
   return Absyn::joinPathsOpt(Env::getEnvPath(env), Absyn::IDENT{SCode::className(cls)});
 }
 
-// The item stored for key at index 0 (full) or 1 (partial), when there is
-// one and the cache is switched on.
+// The item stored for key at index 0 (full), 1 (partial) or 2 (partial,
+// of a call with a modifier), when there is one and the cache is switched on.
 const InstCacheItem* cachedItem(const Absyn::Path& key, size_t index, InstHashTable& table) {
   if (ZubOptions::debugFlag("noCache")) return nullptr;
   std::any slot = System::getFromRoots("instantiationCache");
@@ -43,8 +44,37 @@ const InstCacheItem* cachedItem(const Absyn::Path& key, size_t index, InstHashTa
   const std::any* value = InstHashOps::lookup(key, table);
   if (!value) return nullptr;
   const InstCacheValue* items = std::any_cast<InstCacheValue>(value);
-  if (!items || items->size() != 2 || !(*items)[index]) return nullptr;
+  if (!items || items->size() < 2 || index >= items->size() || !(*items)[index]) return nullptr;
   return &*(*items)[index];
+}
+
+// Where partial instantiation keeps its item for a call with this modifier.
+// A class is partially instantiated for two kinds of caller that take turns:
+// a lookup through it (a package named in a path) passes no modifier, the
+// scope of an inherited element passes the modifier of its extends clause
+// (an empty one for a plain `extends B;`). One item for both would be
+// replaced at every turn and the class built again each time; each kind
+// keeps its own.
+size_t partialIndex(const Types::Mod& mod) { return mod.is<Types::NOMOD>() ? 1 : 2; }
+
+// Stores the partial item of a call with a modifier as the third item under
+// key; the full and the other partial item stay. Nothing under noCache.
+void addModifiedPartialItem(const Absyn::Path& key, InstCacheItem item) {
+  if (ZubOptions::debugFlag("noCache")) return;
+  std::any slot = System::getFromRoots("instantiationCache");
+  const InstHashTable* stored = std::any_cast<InstHashTable>(&slot);
+  if (stored == nullptr) return;
+  InstHashTable table = *stored;
+  InstCacheValue value{std::nullopt, std::nullopt, std::nullopt};
+  if (const std::any* old = InstHashOps::lookup(key, table))
+    if (const InstCacheValue* items = std::any_cast<InstCacheValue>(old);
+        items != nullptr && items->size() >= 2) {
+      value[0] = (*items)[0];
+      value[1] = (*items)[1];
+    }
+  value[2] = std::move(item);
+  table = add(std::make_pair(key, std::any(std::move(value))), table);
+  System::addToRoots("instantiationCache", std::move(table));
 }
 
 // The connection sets with their list of sets emptied.
@@ -200,28 +230,29 @@ std::pair<Env::Cache, Env::Env> updateEnumerationEnvironment(const Env::Cache& c
 
 namespace {
 
-// Whether a modifier binds with an expression that calls a function.
+// Whether a call is one of the built-in operators (size, fill, sum, ...):
+// they read only their arguments, no function of the class.
+bool callsBuiltinOperator(const Absyn::CALL& call) {
+  const Absyn::CREF_IDENT* id = call.function_.is<Absyn::CREF_IDENT>();
+  return id != nullptr && id->subscripts.empty() &&
+         tryCall([&] { return Static::elabBuiltinHandler(id->name); }).has_value();
+}
+
+// Whether a modifier binds with an expression that calls a function other
+// than a built-in operator.
 bool bindsWithCall(const SCode::Mod& mod) {
   const SCode::MOD* m = mod.is<SCode::MOD>();
   if (m == nullptr || !m->binding) return false;
   bool found = false;
   auto visit = [&](const std::pair<Absyn::Exp, int>& p) {
-    if (p.first.is<Absyn::CALL>()) found = true;
+    if (const Absyn::CALL* call = p.first.is<Absyn::CALL>(); call != nullptr && !callsBuiltinOperator(*call))
+      found = true;
     return p;
   };
   Absyn::traverseExp(m->binding->first, visit, 0);
   return found;
 }
 
-// Whether a constant is bound, by its declaration or by the modifier that
-// comes with it, to an expression that calls a function.
-bool constantBindsWithCall(const ElementMod& constant) {
-  const SCode::COMPONENT* c = constant.first.is<SCode::COMPONENT>();
-  if (c == nullptr) return false;
-  if (const Types::MOD* m = constant.second.is<Types::MOD>(); m && m->eqModOption)
-    return bindsWithCall(Mod::unelabMod(constant.second));
-  return bindsWithCall(c->modifications);
-}
 
 // The constants of the classes whose constants are being instantiated for
 // lookup that are under way, by the printed path of the class's scope: one
@@ -295,6 +326,16 @@ class ConstantsUnderWay {
 
 }  // namespace
 
+// Whether a constant is bound, by its declaration or by the modifier that
+// comes with it, to an expression that calls a function.
+bool constantBindsWithCall(const ElementMod& constant) {
+  const SCode::COMPONENT* c = constant.first.is<SCode::COMPONENT>();
+  if (c == nullptr) return false;
+  if (const Types::MOD* m = constant.second.is<Types::MOD>(); m && m->eqModOption)
+    return bindsWithCall(Mod::unelabMod(constant.second));
+  return bindsWithCall(c->modifications);
+}
+
 // ---------------------------------------------------------------------------
 // Partial instantiation.
 
@@ -308,7 +349,7 @@ PartialInstResult partialInstClassIn(const Env::Cache& cache, const Env::Env& en
   const Absyn::Path key = cacheKey(env, cls);
   {
     InstHashTable table;
-    if (const InstCacheItem* item = cachedItem(key, 1, table)) {
+    if (const InstCacheItem* item = cachedItem(key, partialIndex(mod), table)) {
       if (const PARTIAL_INSTANCE* partial = item->is<PARTIAL_INSTANCE>()) {
         const PartialInstanceInputs& in = partial->inputs;
         if (in.cls == cls && in.mod == mod && in.pre == pre && in.sets == sets &&
@@ -322,7 +363,11 @@ PartialInstResult partialInstClassIn(const Env::Cache& cache, const Env::Env& en
     PartialInstResult r =
         partialInstClassIn_dispatch(cache, env, ih, mod, pre, sets, state, cls, flag, instDims);
     PartialInstanceInputs in{cache, env, ih, mod, pre, sets, state, cls, flag, instDims};
-    addToInstCache(key, std::nullopt, InstCacheItem(PARTIAL_INSTANCE{std::move(in), r}));
+    InstCacheItem item(PARTIAL_INSTANCE{std::move(in), r});
+    if (partialIndex(mod) == 1)
+      addToInstCache(key, std::nullopt, std::move(item));
+    else
+      addModifiedPartialItem(key, std::move(item));
     return r;
   } catch (const Failure&) {
   }
@@ -400,14 +445,12 @@ PartialInstResult partialInstClassdef(const Env::Cache& cache, const Env::Env& e
       constants = std::move(inheritedConstants);
       std::vector<ElementMod> own = addNomod(constantEls(parts->elements));
       // An inherited constant bound to a call (h_default = enthalpy(...))
-      // comes after the class's own constants: the function it calls may
-      // be one the class redeclares, using constants the class declares
-      // (X[Water]), which its binding does not name. A constant that a
-      // binding names is instantiated when that binding needs it, whatever
-      // the order.
-      auto callBound = constants.end();
-      if (!own.empty())
-        callBound = std::stable_partition(
+      // comes after the other inherited constants and the class's own: the
+      // function it calls may be one the class redeclares, reading
+      // constants declared after it or by the class (data, nX, X[Water]),
+      // which its binding does not name. A constant that a binding names
+      // is instantiated when that binding needs it, whatever the order.
+      const auto callBound = std::stable_partition(
             constants.begin(), constants.end(),
             [](const ElementMod& constant) { return !constantBindsWithCall(constant); });
       constants.insert(callBound, own.begin(), own.end());

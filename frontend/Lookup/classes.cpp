@@ -8,6 +8,7 @@
 #include "frontend/Builtin.hpp"
 #include "frontend/ClassInf.hpp"
 #include "frontend/Inst.hpp"
+#include "frontend/Inst/recursion_fresh.hpp"
 #include "frontend/Lookup/internal.hpp"
 #include "runtime/Effects.hpp"
 #include "runtime/ErrorQueue.hpp"
@@ -141,6 +142,7 @@ Env::Cache keepInstantiatedFunctions(const Env::Cache& after, const Env::Cache& 
 
 std::pair<Env::Cache, Env::Env> partialInstantiate(const Env::Cache& cache, const Env::Env& env,
                                                    const SCode::Class& cls, const Types::Mod& mod) {
+  const Inst::FreshRecursionChain chain;
   Env::Env e1 = Env::openScope(env, cls->encapsulatedPrefix, cls->name);
   ClassInf::State st = ClassInf::start(cls->restriction, Env::getEnvName(e1));
   Inst::PartialInstResult r =
@@ -154,6 +156,7 @@ std::pair<Env::Cache, Env::Env> implicitInstantiate(const Env::Cache& cache, con
                                                     const std::optional<DAE::ComponentRef>& wanted) {
   InProgress guard("full " + Env::printEnvPathStr(env) + "." + cls->name +
                    (wanted ? "/" + Exp::printComponentRefStr(*wanted) : std::string()));
+  const Inst::FreshRecursionChain chain;
   Env::Env e1 = Env::openScope(env, cls->encapsulatedPrefix, cls->name);
   ClassInf::State st = ClassInf::start(cls->restriction, Env::getEnvName(e1));
   Inst::InstClassResult r = Inst::instClassIn(

@@ -140,8 +140,13 @@ Cref2Result elabCref2Cases(const Env::Cache& cache, const Env::Env& env, const D
     }
   }
   if (variability == V::CONST) {
+    // An index without a value yet (the iterator of an array constructor
+    // in a function body, data[i]) is not a missing value of the constant:
+    // such a reference is tried quietly, and stands as the reference below.
+    const Ceval::ReportMode mode =
+        hasIndexWithoutLiteral(cr) ? Ceval::ReportMode::QUIET : Ceval::ReportMode::REPORT;
     try {
-      auto [cache1, v] = Ceval::cevalCrefBinding(cache, env, cr, binding, false, Ceval::ReportMode::REPORT);
+      auto [cache1, v] = Ceval::cevalCrefBinding(cache, env, cr, binding, false, mode);
       return {cache1, r.asType(v), Const::C_CONST, RO};
     } catch (const Failure&) {
     }

@@ -111,6 +111,38 @@ TEST_F(InstClassIn, StoredPartialItemIsReturnedForEqualInputs) {
   EXPECT_TRUE(missed);
 }
 
+// A lookup through a package passes no modifier, the scope of an inherited
+// element the (often empty) modifier of its extends clause: the two kinds of
+// caller take turns on one class, and each finds the item of its own last
+// call, also after a full item is stored under the key.
+TEST_F(InstClassIn, PartialItemsWithAndWithoutModifierAreKeptApart) {
+  const SCode::Class p = cls("P", SCode::PACKAGE{});
+  const Env::Env env = Env::openScope(topEnv(), false, "P");
+  const ClassInf::State state = ClassInf::PACKAGE{path("P")};
+  auto partial = [&](const Types::Mod& mod) {
+    return Inst::partialInstClassIn(Env::emptyCache(), env, {}, mod, Prefix::NOPRE{},
+                                    Connect::emptySet, state, p, false, {})
+        .env;
+  };
+  const Env::Env plain = partial(Types::NOMOD{});
+  const Env::Env modified = partial(someMod);
+  EXPECT_FALSE(plain.front().sameNode(modified.front()));
+  Inst::instClassIn(Env::emptyCache(), env, {}, UnitAbsyn::noStore, Types::NOMOD{},
+                    Prefix::NOPRE{}, Connect::emptySet, state, p, false, {}, false,
+                    ConnectionGraph::EMPTY, std::nullopt);
+  EXPECT_TRUE(partial(Types::NOMOD{}).front().sameNode(plain.front()));
+  EXPECT_TRUE(partial(someMod).front().sameNode(modified.front()));
+  // Another modifier replaces the item of the calls with one only.
+  const Types::Mod other = Types::MOD{true, Absyn::Each::NON_EACH, {}, std::nullopt};
+  const Env::Env third = partial(other);
+  EXPECT_FALSE(partial(someMod).front().sameNode(modified.front()));
+  EXPECT_TRUE(partial(Types::NOMOD{}).front().sameNode(plain.front()));
+  EXPECT_FALSE(third.front().sameNode(plain.front()));
+  // Under noCache every call builds the scope again.
+  ZubOptions::parseArgs({"+d=noCache"});
+  EXPECT_FALSE(partial(Types::NOMOD{}).front().sameNode(plain.front()));
+}
+
 TEST_F(InstClassIn, ShortDefinitionCycleEnds) {
   auto shortClass = [](const std::string& name, const std::string& base) {
     return SCode::Class(SCode::CLASS{
