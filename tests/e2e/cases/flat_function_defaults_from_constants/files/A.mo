@@ -1,8 +1,9 @@
 // Omitted inputs are filled from the declared defaults: constants of the
 // function's package become their values, an enumeration constant the
 // literal it is bound to (never its bare name); a default that reads another
-// input is left to the function; one that reads a parameter of the model
-// that declares the function stays that parameter.
+// input is left to the function, and so are the defaults after it; one that
+// reads a parameter of the model that declares the function stays that
+// parameter.
 package P
   type RC = enumeration(A, B);
   record Rec
@@ -28,6 +29,14 @@ package P
   algorithm
     y := if c == RC.B and b then x * i + r.u + w[2] + z else 0;
   end f;
+  function h
+    input Real x;
+    input Real z = 2 * x;
+    input Real q = 1;
+    output Real y;
+  algorithm
+    y := x + z + q;
+  end h;
 end P;
 model A
   type E = enumeration(L, M);
@@ -45,4 +54,5 @@ model A
   Real b = P.f(time, P.RC.A, w = {3, 4});
   Real c = P.f(time, P.rc);
   Real d = g(time);
+  Real o = P.h(time);
 end A;
