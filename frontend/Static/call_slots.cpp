@@ -66,25 +66,30 @@ std::pair<Env::Cache, std::vector<Slot>> fillDefaultSlots(const Env::Cache& cach
                                                           const SCode::Class& cls,
                                                           const Env::Env& env, bool impl) {
   // The later slots are filled first, threading the cache backwards. A
-  // default that cannot be used closes its slot without a value and leaves
-  // the defaults of the other slots as they are.
+  // default that cannot be used closes its slot without a value, and the
+  // slots after it lose the defaults they took: the call's values stand in
+  // parameter order, so a value after a missing one would take its place.
   Env::Cache c = cache;
   std::vector<Slot> out = slots;
   for (size_t i = out.size(); i-- > 0;) {
     Slot& s = out[i];
     if (s.filled) continue;
     s.filled = true;
-    const std::optional<Absyn::Exp> dflt = defaultBinding(s.argument.first, cls);
-    if (!dflt) continue;
-    try {
-      auto [c2, e, props, st, dae] = elabExp(c, env, *dflt, impl, std::nullopt, true);
-      const auto* p = props.is<Types::PROP>();
-      if (!p) continue;
-      auto [e2, t2] = Types::matchType(e, p->type, s.argument.second, true);
-      s.value = std::move(e2);
-      c = std::move(c2);
-    } catch (const Failure&) {
+    bool used = false;
+    if (const std::optional<Absyn::Exp> dflt = defaultBinding(s.argument.first, cls)) {
+      try {
+        auto [c2, e, props, st, dae] = elabExp(c, env, *dflt, impl, std::nullopt, true);
+        if (const auto* p = props.is<Types::PROP>()) {
+          auto [e2, t2] = Types::matchType(e, p->type, s.argument.second, true);
+          s.value = std::move(e2);
+          c = std::move(c2);
+          used = true;
+        }
+      } catch (const Failure&) {
+      }
     }
+    if (!used)
+      for (size_t j = i + 1; j < out.size(); ++j) out[j] = slots[j];
   }
   return {std::move(c), std::move(out)};
 }

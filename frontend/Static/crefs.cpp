@@ -295,7 +295,10 @@ std::tuple<Env::Cache, DAE::Exp, Types::Properties, SCode::Accessibility, DAE::D
 DAE::Exp makeASUBArrayAdressing(const Absyn::ComponentRef& cref, const Env::Cache& cache, const Env::Env& env,
                                 bool impl, const DAE::Exp& exp, const std::optional<DAE::Exp>& spliced) {
   const auto* ce = exp.is<DAE::CREF>();
-  if (!ce) return exp;
+  // A constant replaced by its value is no longer a reference to the
+  // variable: an enumeration literal stays the literal, and the reference
+  // of the lookup does not take its place.
+  if (!ce || Exp::isConst(exp)) return exp;
   const auto* ident = ce->componentRef.is<DAE::CREF_IDENT>();
   const DAE::CREF* splicedCref = spliced ? spliced->is<DAE::CREF>() : nullptr;
   // Variable subscripts on a plain name: an array-subscript expression of
