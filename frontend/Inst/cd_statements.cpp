@@ -47,6 +47,17 @@ std::optional<StatementResult> tryMatchStatement(const Env::Cache& cache, const 
   return std::nullopt;
 }
 
+// A reduction of sum, product, min or max over one iterator with a range:
+// the plain assignment types it as the reduction itself, the form every
+// printer shows. Through the temporary array it would become a value block,
+// which has no Modelica text.
+bool isPlainReduction(const Absyn::CALL& call, const Absyn::FOR_ITER_FARG& iter) {
+  const auto* fn = call.function_.is<Absyn::CREF_IDENT>();
+  if (fn == nullptr || !fn->subscripts.empty()) return false;
+  if (fn->name != "sum" && fn->name != "product" && fn->name != "min" && fn->name != "max") return false;
+  return iter.iterators.size() == 1 && iter.iterators.front().second.has_value();
+}
+
 // The rewritten forms of an assignment to a reference: iterator calls and
 // list constructors.
 std::optional<StatementResult> tryRewrittenAssignment(const Env::Cache& cache, const Env::Env& env,
@@ -63,6 +74,7 @@ std::optional<StatementResult> tryRewrittenAssignment(const Env::Cache& cache, c
       } catch (const Failure&) {
       }
     }
+    if (isPlainReduction(*call, *iter)) return std::nullopt;
     try {
       return instIteratorCallTemp(cache, env, pre, a.assignComponent, call->function_, *iter, initial, implicit);
     } catch (const Failure&) {

@@ -75,18 +75,26 @@ TEST_F(InstClassdefRewrites, ArrayComprehensionFillsTargetInPlace) {
 }
 
 TEST_F(InstClassdefRewrites, IteratorCallGoesThroughTemporaryArray) {
-  Inst::StatementResult r = inst(ref("s"), parse("sum(v[i] for i in 1:3)"));
+  // Two iterators: two counters, a temporary of two dimensions in order.
+  Inst::StatementResult r = inst(ref("s"), parse("sum(w[j, i] for i in 1:3, j in 1:2)"));
   const auto& a = r.statement.as<Algorithm::STMT_ASSIGN>();
   EXPECT_EQ(Exp::printExpStr(a.lhs), "s");
   const auto& vb = a.rhs.as<DAE::VALUEBLOCK>();
-  EXPECT_EQ(locals(vb), (std::vector<std::string>{"VEC__[3]", "LOOPVAR__1"}));
-  // The iterator declared for typing the element stays out of the model.
+  EXPECT_EQ(locals(vb), (std::vector<std::string>{"VEC__[3,2]", "LOOPVAR__1", "LOOPVAR__2"}));
+  // The iterators declared for typing the element stay out of the model.
   EXPECT_TRUE(r.dae.elements.empty());
+}
 
-  // Two iterators: two counters, a temporary of two dimensions in order.
-  Inst::StatementResult r2 = inst(ref("s"), parse("sum(w[j, i] for i in 1:3, j in 1:2)"));
-  const auto& vb2 = r2.statement.as<Algorithm::STMT_ASSIGN>().rhs.as<DAE::VALUEBLOCK>();
-  EXPECT_EQ(locals(vb2), (std::vector<std::string>{"VEC__[3,2]", "LOOPVAR__1", "LOOPVAR__2"}));
+TEST_F(InstClassdefRewrites, ReductionOverOneRangeStaysAReduction) {
+  // Each builtin reduction over one range, known or not, is assigned as
+  // the reduction itself, never as a value block.
+  declare("n", intT);
+  for (const char* value : {"sum(v[i] for i in 1:3)", "product(v[i] for i in 1:n)", "min(v[i] for i in 1:3)",
+                            "max(2.0 * v[i] for i in 1:size(v, 1))"}) {
+    Inst::StatementResult r = inst(ref("s"), parse(value));
+    const auto& a = r.statement.as<Algorithm::STMT_ASSIGN>();
+    EXPECT_TRUE(a.rhs.is<DAE::REDUCTION>()) << value << ": " << Exp::printExpStr(a.rhs);
+  }
 }
 
 TEST_F(InstClassdefRewrites, IteratorWithoutRangeIsAnOrdinaryAssignment) {
