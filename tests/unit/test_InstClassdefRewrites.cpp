@@ -1,7 +1,8 @@
 // Assignments rewritten before typing: iterator calls into loops inside a
 // value block (in place for array(...), through a temporary array for any
-// other function), list constructors under the Tarsk grammar, and match
-// expressions; with the value blocks they produce typed by elaboration.
+// other function) unless they are builtin reductions over one range, list
+// constructors under the Tarsk grammar, and match expressions; with the
+// value blocks they produce typed by elaboration.
 #include <gtest/gtest.h>
 
 #include "ScopeFixture.hpp"
@@ -56,21 +57,22 @@ class InstClassdefRewrites : public envtest::ScopeTest {
 };
 
 TEST_F(InstClassdefRewrites, ArrayComprehensionFillsTargetInPlace) {
-  Inst::StatementResult r = inst(ref("v"), parse("array(i * i for i in 1:3)"));
+  Inst::StatementResult r = inst(ref("w"), parse("array(i * j for i in 1:2, j in 1:3)"));
   const auto& a = r.statement.as<Algorithm::STMT_ASSIGN>();
   EXPECT_EQ(a.type, DAE::ExpType(DAE::ET_BOOL{}));
   EXPECT_EQ(a.lhs, DAE::Exp(DAE::CREF{DAE::WILD{}, DAE::ET_OTHER{}}));
   const auto& vb = a.rhs.as<DAE::VALUEBLOCK>();
-  EXPECT_EQ(locals(vb), std::vector<std::string>{"LOOPVAR__1"});
+  EXPECT_EQ(locals(vb), (std::vector<std::string>{"LOOPVAR__1", "LOOPVAR__2"}));
   EXPECT_EQ(vb.result, DAE::Exp(DAE::BCONST{true}));
-  // Counter reset, the loop that counts and stores, the reset after it.
-  ASSERT_EQ(vb.statements.size(), 3u);
-  EXPECT_EQ(DAEUtil::ppStatementStr(vb.statements[0]), "  LOOPVAR__1 := 0;\n");
-  const auto& loop = vb.statements[1].as<Algorithm::STMT_FOR>();
-  EXPECT_EQ(loop.iterator, "i");
-  ASSERT_EQ(loop.statements.size(), 2u);
-  const auto& store = loop.statements[1].as<Algorithm::STMT_ASSIGN>();
-  EXPECT_EQ(Exp::printExpStr(store.lhs), "v[LOOPVAR__1]");
+  // Counters reset, the nested loops that count and store, each inner
+  // counter reset after its loop.
+  std::string body;
+  for (const Algorithm::Statement& st : vb.statements) body += DAEUtil::ppStatementStr(st);
+  EXPECT_EQ(body,
+            "  LOOPVAR__1 := 0;\n  LOOPVAR__2 := 0;\n  for i in 1:2 loop\n    LOOPVAR__1 := 1 + LOOPVAR__1;\n"
+            "    for j in 1:3 loop\n      LOOPVAR__2 := 1 + LOOPVAR__2;\n"
+            "      w[LOOPVAR__1, LOOPVAR__2] := Real(i * j);\n    end for;\n    LOOPVAR__2 := 0;\n"
+            "  end for;\n  LOOPVAR__1 := 0;\n");
   EXPECT_TRUE(r.dae.elements.empty());
 }
 
@@ -85,15 +87,21 @@ TEST_F(InstClassdefRewrites, IteratorCallGoesThroughTemporaryArray) {
   EXPECT_TRUE(r.dae.elements.empty());
 }
 
-TEST_F(InstClassdefRewrites, ReductionOverOneRangeStaysAReduction) {
-  // Each builtin reduction over one range, known or not, is assigned as
-  // the reduction itself, never as a value block.
+TEST_F(InstClassdefRewrites, ReductionOverOneRangeIsAnOrdinaryAssignment) {
+  // A builtin reduction over one range, known or not, is assigned as the
+  // reduction itself, never through a value block.
   declare("n", intT);
-  for (const char* value : {"sum(v[i] for i in 1:3)", "product(v[i] for i in 1:n)", "min(v[i] for i in 1:3)",
-                            "max(2.0 * v[i] for i in 1:size(v, 1))"}) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"sum(v[i] for i in 1:3)", "<reduction>sum(v[i] for i in {1,2,3})"},
+      {"product(v[i] for i in 1:n)", "<reduction>product(v[i] for i in 1:n)"},
+      {"min(v[i] for i in 1:3)", "<reduction>min(v[i] for i in {1,2,3})"},
+      {"max(2.0 * v[i] for i in 1:size(v, 1))", "<reduction>max(2.0 * v[i] for i in {1,2,3})"},
+  };
+  for (const auto& [value, text] : cases) {
     Inst::StatementResult r = inst(ref("s"), parse(value));
     const auto& a = r.statement.as<Algorithm::STMT_ASSIGN>();
-    EXPECT_TRUE(a.rhs.is<DAE::REDUCTION>()) << value << ": " << Exp::printExpStr(a.rhs);
+    EXPECT_EQ(Exp::printExpStr(a.lhs), "s") << value;
+    EXPECT_EQ(Exp::printExpStr(a.rhs), text) << value;
   }
 }
 

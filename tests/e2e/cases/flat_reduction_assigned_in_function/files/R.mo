@@ -34,17 +34,31 @@ model R
     k := sum(i for i in 1:3);
     y := k + max(x[i] for i in 1:3) - min(x[i] for i in 1:2);
   end nested;
+  // Array constructors with an iterator, written both ways.
+  function arrays
+    input Real x[:];
+    input Integer n;
+    output Real y[n];
+  protected
+    Real z[3];
+  algorithm
+    z := array(x[i] * i for i in 1:3);
+    y := {x[i] + z[i] for i in 1:n};
+  end arrays;
   constant Real cs = known({1, 2, 3}, 2);
   constant Real cp = nested({4, 1, 2});
   Real v[3] = {1, time, 3};
   Real a = known(v, time);
   Real b = unknown(v, 2);
   Real c = nested(v);
+  Real w[2] = arrays(v, 2);
   // The same reductions in a binding and in a model's algorithm.
   Real d = sum(v[i] * time for i in 1:3);
   Real e;
   Integer k;
+  Real u[3];
 algorithm
   e := 1 + product(v[i] for i in 1:3);
   k := max(i for i in 1:4);
+  u := {v[i] * 2 for i in 1:3};
 end R;
