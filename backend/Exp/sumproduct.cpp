@@ -9,10 +9,11 @@ using namespace DAE;
 
 namespace {
 
-// BCONST, LBINARY, LUNARY, RELATION, TUPLE, CODE and the records from END on
-// have neither terms nor factors.
+// BCONST, LBINARY, LUNARY, RELATION, TUPLE, CODE and the records after END
+// have neither terms nor factors. An end subscript is an integer that stands
+// for itself, like a reference: dropping it would change a sum it is in.
 bool hasNoTermsOrFactors(const DAE::Exp& e) {
-  if (e.ctor() >= ctorIndex<DAE::Exp, END>()) return true;
+  if (e.ctor() > ctorIndex<DAE::Exp, END>()) return true;
   return e.is<BCONST>() || e.is<LBINARY>() || e.is<LUNARY>() || e.is<RELATION>() || e.is<TUPLE>() ||
          e.is<CODE>();
 }

@@ -1,8 +1,9 @@
-// Assignments rewritten before they are typed: an iterator call becomes
-// loops inside a value block (filling the target in place, or a temporary
-// array the function is applied to), an array constructor assigned to a
-// list becomes a list, and a match expression becomes the code the match
-// compiler gives, assigned to the wildcard.
+// Assignments rewritten before they are typed: an iterator call that is not
+// a builtin reduction over one range becomes loops inside a value block
+// (filling the target in place, or a temporary array the function is
+// applied to), an array constructor assigned to a list becomes a list, and
+// a match expression becomes the code the match compiler gives, assigned to
+// the wildcard.
 #include <string>
 #include <utility>
 #include <vector>

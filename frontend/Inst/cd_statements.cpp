@@ -47,6 +47,18 @@ std::optional<StatementResult> tryMatchStatement(const Env::Cache& cache, const 
   return std::nullopt;
 }
 
+// A reduction of sum, product, min or max, or an array constructor, over
+// one iterator with a range: the plain assignment types it as the reduction
+// itself (or the array it expands to), the form every printer shows. Filled
+// in loops inside a value block it would have no Modelica text.
+bool isPlainReduction(const Absyn::CALL& call, const Absyn::FOR_ITER_FARG& iter) {
+  const auto* fn = call.function_.is<Absyn::CREF_IDENT>();
+  if (fn == nullptr || !fn->subscripts.empty()) return false;
+  if (fn->name != "sum" && fn->name != "product" && fn->name != "min" && fn->name != "max" && fn->name != "array")
+    return false;
+  return iter.iterators.size() == 1 && iter.iterators.front().second.has_value();
+}
+
 // The rewritten forms of an assignment to a reference: iterator calls and
 // list constructors.
 std::optional<StatementResult> tryRewrittenAssignment(const Env::Cache& cache, const Env::Env& env,
@@ -56,6 +68,7 @@ std::optional<StatementResult> tryRewrittenAssignment(const Env::Cache& cache, c
   if (const auto* call = a.value.is<Absyn::CALL>()) {
     const auto* iter = call->functionArgs.is<Absyn::FOR_ITER_FARG>();
     if (iter == nullptr) return std::nullopt;
+    if (isPlainReduction(*call, *iter)) return std::nullopt;
     const auto* fn = call->function_.is<Absyn::CREF_IDENT>();
     if (fn != nullptr && fn->name == "array" && fn->subscripts.empty()) {
       try {
@@ -63,6 +76,7 @@ std::optional<StatementResult> tryRewrittenAssignment(const Env::Cache& cache, c
       } catch (const Failure&) {
       }
     }
+    if (isPlainReduction(*call, *iter)) return std::nullopt;
     try {
       return instIteratorCallTemp(cache, env, pre, a.assignComponent, call->function_, *iter, initial, implicit);
     } catch (const Failure&) {

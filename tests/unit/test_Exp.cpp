@@ -560,6 +560,18 @@ TEST_F(ExpTest, TermsAndFactors) {
   EXPECT_EQ(::Exp::simplify1(ASUB{arr({a, b}), {ic(3)}}), DAE::Exp(ASUB{arr({a, b}), {ic(3)}}));
 }
 
+TEST_F(ExpTest, EndSubscriptIsATermOfItsSum) {
+  // end - i + 1 keeps its end through term collection and simplification.
+  DAE::Exp i = cr("i", tInt());
+  DAE::Exp e = add(bin(END{}, SUB{tInt()}, i), ic(1));
+  std::vector<DAE::Exp> ts = ::Exp::terms(e);
+  ASSERT_EQ(ts.size(), 3u);
+  EXPECT_EQ(ts[0], DAE::Exp(END{}));
+  EXPECT_NE(::Exp::printExpStr(::Exp::simplify(e)).find("end"), std::string::npos)
+      << ::Exp::printExpStr(::Exp::simplify(e));
+  EXPECT_EQ(::Exp::factors(mul(ic(2), END{})), (std::vector<DAE::Exp>{ic(2), END{}}));
+}
+
 TEST_F(ExpTest, InverseFactorsInvertsEachFactorOnce) {
   // A power whose exponent has no type is inverted as a plain factor; a
   // failing rest is not retried through the plain-factor case, so the

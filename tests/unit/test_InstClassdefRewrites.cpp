@@ -1,7 +1,8 @@
 // Assignments rewritten before typing: iterator calls into loops inside a
 // value block (in place for array(...), through a temporary array for any
-// other function), list constructors under the Tarsk grammar, and match
-// expressions; with the value blocks they produce typed by elaboration.
+// other function) unless they are builtin reductions over one range, list
+// constructors under the Tarsk grammar, and match expressions; with the
+// value blocks they produce typed by elaboration.
 #include <gtest/gtest.h>
 
 #include "ScopeFixture.hpp"
@@ -56,37 +57,52 @@ class InstClassdefRewrites : public envtest::ScopeTest {
 };
 
 TEST_F(InstClassdefRewrites, ArrayComprehensionFillsTargetInPlace) {
-  Inst::StatementResult r = inst(ref("v"), parse("array(i * i for i in 1:3)"));
+  Inst::StatementResult r = inst(ref("w"), parse("array(i * j for i in 1:2, j in 1:3)"));
   const auto& a = r.statement.as<Algorithm::STMT_ASSIGN>();
   EXPECT_EQ(a.type, DAE::ExpType(DAE::ET_BOOL{}));
   EXPECT_EQ(a.lhs, DAE::Exp(DAE::CREF{DAE::WILD{}, DAE::ET_OTHER{}}));
   const auto& vb = a.rhs.as<DAE::VALUEBLOCK>();
-  EXPECT_EQ(locals(vb), std::vector<std::string>{"LOOPVAR__1"});
+  EXPECT_EQ(locals(vb), (std::vector<std::string>{"LOOPVAR__1", "LOOPVAR__2"}));
   EXPECT_EQ(vb.result, DAE::Exp(DAE::BCONST{true}));
-  // Counter reset, the loop that counts and stores, the reset after it.
-  ASSERT_EQ(vb.statements.size(), 3u);
-  EXPECT_EQ(DAEUtil::ppStatementStr(vb.statements[0]), "  LOOPVAR__1 := 0;\n");
-  const auto& loop = vb.statements[1].as<Algorithm::STMT_FOR>();
-  EXPECT_EQ(loop.iterator, "i");
-  ASSERT_EQ(loop.statements.size(), 2u);
-  const auto& store = loop.statements[1].as<Algorithm::STMT_ASSIGN>();
-  EXPECT_EQ(Exp::printExpStr(store.lhs), "v[LOOPVAR__1]");
+  // Counters reset, the nested loops that count and store, each inner
+  // counter reset after its loop.
+  std::string body;
+  for (const Algorithm::Statement& st : vb.statements) body += DAEUtil::ppStatementStr(st);
+  EXPECT_EQ(body,
+            "  LOOPVAR__1 := 0;\n  LOOPVAR__2 := 0;\n  for i in 1:2 loop\n    LOOPVAR__1 := 1 + LOOPVAR__1;\n"
+            "    for j in 1:3 loop\n      LOOPVAR__2 := 1 + LOOPVAR__2;\n"
+            "      w[LOOPVAR__1, LOOPVAR__2] := Real(i * j);\n    end for;\n    LOOPVAR__2 := 0;\n"
+            "  end for;\n  LOOPVAR__1 := 0;\n");
   EXPECT_TRUE(r.dae.elements.empty());
 }
 
 TEST_F(InstClassdefRewrites, IteratorCallGoesThroughTemporaryArray) {
-  Inst::StatementResult r = inst(ref("s"), parse("sum(v[i] for i in 1:3)"));
+  // Two iterators: two counters, a temporary of two dimensions in order.
+  Inst::StatementResult r = inst(ref("s"), parse("sum(w[j, i] for i in 1:3, j in 1:2)"));
   const auto& a = r.statement.as<Algorithm::STMT_ASSIGN>();
   EXPECT_EQ(Exp::printExpStr(a.lhs), "s");
   const auto& vb = a.rhs.as<DAE::VALUEBLOCK>();
-  EXPECT_EQ(locals(vb), (std::vector<std::string>{"VEC__[3]", "LOOPVAR__1"}));
-  // The iterator declared for typing the element stays out of the model.
+  EXPECT_EQ(locals(vb), (std::vector<std::string>{"VEC__[3,2]", "LOOPVAR__1", "LOOPVAR__2"}));
+  // The iterators declared for typing the element stay out of the model.
   EXPECT_TRUE(r.dae.elements.empty());
+}
 
-  // Two iterators: two counters, a temporary of two dimensions in order.
-  Inst::StatementResult r2 = inst(ref("s"), parse("sum(w[j, i] for i in 1:3, j in 1:2)"));
-  const auto& vb2 = r2.statement.as<Algorithm::STMT_ASSIGN>().rhs.as<DAE::VALUEBLOCK>();
-  EXPECT_EQ(locals(vb2), (std::vector<std::string>{"VEC__[3,2]", "LOOPVAR__1", "LOOPVAR__2"}));
+TEST_F(InstClassdefRewrites, ReductionOverOneRangeIsAnOrdinaryAssignment) {
+  // A builtin reduction over one range, known or not, is assigned as the
+  // reduction itself, never through a value block.
+  declare("n", intT);
+  const std::pair<const char*, const char*> cases[] = {
+      {"sum(v[i] for i in 1:3)", "<reduction>sum(v[i] for i in {1,2,3})"},
+      {"product(v[i] for i in 1:n)", "<reduction>product(v[i] for i in 1:n)"},
+      {"min(v[i] for i in 1:3)", "<reduction>min(v[i] for i in {1,2,3})"},
+      {"max(2.0 * v[i] for i in 1:size(v, 1))", "<reduction>max(2.0 * v[i] for i in {1,2,3})"},
+  };
+  for (const auto& [value, text] : cases) {
+    Inst::StatementResult r = inst(ref("s"), parse(value));
+    const auto& a = r.statement.as<Algorithm::STMT_ASSIGN>();
+    EXPECT_EQ(Exp::printExpStr(a.lhs), "s") << value;
+    EXPECT_EQ(Exp::printExpStr(a.rhs), text) << value;
+  }
 }
 
 TEST_F(InstClassdefRewrites, IteratorWithoutRangeIsAnOrdinaryAssignment) {
