@@ -434,6 +434,8 @@ std::string stmtText(const Algorithm::Statement& s, long i) {
   if (auto r = s.is<STMT_REINIT>()) return ind + "reinit(" + expStr(r->variable) + ", " + expStr(r->value) + ");\n";
   // A call statement is a statement like the others: it ends in ";".
   if (auto c = s.is<STMT_NORETCALL>()) return ind + expStr(c->callExp) + ";\n";
+  // terminate() is a statement of the function's body like assert().
+  if (auto t = s.is<STMT_TERMINATE>()) return ind + "terminate(" + expStr(t->message) + ");\n";
   if (s.is<STMT_BREAK>()) return ind + "break;\n";
   fail();
 }
@@ -534,6 +536,17 @@ void ppStmt(const Algorithm::Statement& s, long i) {
     }
     if (auto r = s.is<STMT_REINIT>()) {
       indent(i), put("reinit("), put(bufExp(r->variable)), put(","), put(bufExp(r->value)), put(");\n");
+      return;
+    }
+    // A function's call statements and terminate() are printed, not
+    // replaced by the line of an unprintable statement: the function text
+    // of a flat model would lose them.
+    if (auto c = s.is<STMT_NORETCALL>()) {
+      indent(i), put(bufExp(c->callExp)), put(";\n");
+      return;
+    }
+    if (auto t = s.is<STMT_TERMINATE>()) {
+      indent(i), put("terminate("), put(bufExp(t->message)), put(");\n");
       return;
     }
     if (s.is<STMT_BREAK>()) {

@@ -438,6 +438,16 @@ TEST_F(DAEUtilTest, EquationAndStatementRows) {
   EXPECT_EQ(PrintBuffer::contents(), "    **ALGORITHM**;\n");
   Statement assertion = STMT_ASSERT{bref("c"), SCONST{"m"}};
   EXPECT_EQ(DAEUtil::ppStatementStr(assertion), "  assert(c, \"m\");\n");
+
+  // Call statements and terminate() keep their text in both families, also
+  // inside an if-statement.
+  Statement call = STMT_NORETCALL{CALL{ident("f"), {ref("a"), ref("b")}, false, false, ET_OTHER{}, InlineType::NO_INLINE}};
+  Statement stop = STMT_TERMINATE{SCONST{"m"}};
+  Statement guarded = STMT_IF{bref("c"), {call, stop}, NOELSE{}};
+  EXPECT_EQ(DAEUtil::ppStatementStr(guarded), "  if c then\n    f(a,b);\n    terminate(\"m\");\n  end if;\n");
+  PrintBuffer::clear();
+  DAEUtil::ppStatement(guarded);
+  EXPECT_EQ(PrintBuffer::contents(), "  if c then\n    f(a,b);\n    terminate(\"m\");\n  end if;\n");
 }
 
 TEST_F(DAEUtilTest, FunctionsPrintTheirArrayInputsAndLeaveTheBuffer) {
