@@ -216,6 +216,8 @@ using BuiltinHandler = BuiltinResult (*)(const Env::Cache& cache, const Env::Env
 // The handler of the built-in operator of that name; fails for other names
 // (the Tarsk operators need the Tarsk grammar).
 BuiltinHandler elabBuiltinHandler(const std::string& name);
+// Whether fn is a plain name (no subscripts) that elabBuiltinHandler answers.
+bool namesBuiltinOperator(const Absyn::ComponentRef& fn);
 // The handler of an operator typed as a whole call: "cardinality" only.
 BuiltinHandler elabBuiltinHandlerGeneric(const std::string& name);
 

@@ -76,7 +76,6 @@ std::optional<StatementResult> tryRewrittenAssignment(const Env::Cache& cache, c
       } catch (const Failure&) {
       }
     }
-    if (isPlainReduction(*call, *iter)) return std::nullopt;
     try {
       return instIteratorCallTemp(cache, env, pre, a.assignComponent, call->function_, *iter, initial, implicit);
     } catch (const Failure&) {

@@ -232,11 +232,7 @@ namespace {
 
 // Whether a call is one of the built-in operators (size, fill, sum, ...):
 // they read only their arguments, no function of the class.
-bool callsBuiltinOperator(const Absyn::CALL& call) {
-  const Absyn::CREF_IDENT* id = call.function_.is<Absyn::CREF_IDENT>();
-  return id != nullptr && id->subscripts.empty() &&
-         tryCall([&] { return Static::elabBuiltinHandler(id->name); }).has_value();
-}
+bool callsBuiltinOperator(const Absyn::CALL& call) { return Static::namesBuiltinOperator(call.function_); }
 
 // Whether a modifier binds with an expression that calls a function other
 // than a built-in operator.

@@ -244,13 +244,8 @@ BuiltinResult elabBuiltinIsRoot(const Env::Cache& cache, const Env::Env& env,
 }
 
 bool hasBuiltInHandler(const Absyn::ComponentRef& fn, const std::vector<Absyn::Exp>& args) {
+  if (!namesBuiltinOperator(fn)) return false;
   const auto* id = fn.is<Absyn::CREF_IDENT>();
-  if (!id || !id->subscripts.empty()) return false;
-  try {
-    elabBuiltinHandler(id->name);
-  } catch (const Failure&) {
-    return false;
-  }
   Error::addMessage(Error::WRONG_TYPE_OR_NO_OF_ARGS, {callText(id->name, args) + "'.\n"});
   return true;
 }

@@ -68,15 +68,26 @@ constexpr HandlerEntry handlerTable[] = {
 };
 static_assert(std::size(handlerTable) == 47);
 
+// The handler elabBuiltinHandler gives, or null where it fails.
+BuiltinHandler findBuiltinHandler(const std::string& name) {
+  for (const HandlerEntry& e : handlerTable) {
+    if (e.name != name) continue;
+    if (e.tarskOnly && !ZubOptions::acceptTarskGrammar()) return nullptr;
+    return e.handler;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 BuiltinHandler elabBuiltinHandler(const std::string& name) {
-  for (const HandlerEntry& e : handlerTable) {
-    if (e.name != name) continue;
-    if (e.tarskOnly && !ZubOptions::acceptTarskGrammar()) fail();
-    return e.handler;
-  }
+  if (BuiltinHandler h = findBuiltinHandler(name)) return h;
   fail();
+}
+
+bool namesBuiltinOperator(const Absyn::ComponentRef& fn) {
+  const auto* id = fn.is<Absyn::CREF_IDENT>();
+  return id != nullptr && id->subscripts.empty() && findBuiltinHandler(id->name) != nullptr;
 }
 
 BuiltinHandler elabBuiltinHandlerGeneric(const std::string& name) {
