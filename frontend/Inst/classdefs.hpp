@@ -282,6 +282,9 @@ std::pair<Env::Cache, Env::Env> updateEnumerationEnvironment1(
 // what is stored); never fails.
 void addToInstCache(const Absyn::Path& fullPath, const std::optional<InstCacheItem>& full,
                     const std::optional<InstCacheItem>& partial);
+// Binds the class path's item at index (0 full, 1 partial, 2 partial of a
+// call with a modifier) to item; the other items stored stay. Never fails.
+void addToInstCacheAt(const Absyn::Path& fullPath, size_t index, InstCacheItem item);
 
 // ---------------------------------------------------------------------------
 // Sections and statements.

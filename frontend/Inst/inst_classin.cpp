@@ -57,26 +57,6 @@ const InstCacheItem* cachedItem(const Absyn::Path& key, size_t index, InstHashTa
 // keeps its own.
 size_t partialIndex(const Types::Mod& mod) { return mod.is<Types::NOMOD>() ? 1 : 2; }
 
-// Stores the partial item of a call with a modifier as the third item under
-// key; the full and the other partial item stay. Nothing under noCache.
-void addModifiedPartialItem(const Absyn::Path& key, InstCacheItem item) {
-  if (ZubOptions::debugFlag("noCache")) return;
-  std::any slot = System::getFromRoots("instantiationCache");
-  const InstHashTable* stored = std::any_cast<InstHashTable>(&slot);
-  if (stored == nullptr) return;
-  InstHashTable table = *stored;
-  InstCacheValue value{std::nullopt, std::nullopt, std::nullopt};
-  if (const std::any* old = InstHashOps::lookup(key, table))
-    if (const InstCacheValue* items = std::any_cast<InstCacheValue>(old);
-        items != nullptr && items->size() >= 2) {
-      value[0] = (*items)[0];
-      value[1] = (*items)[1];
-    }
-  value[2] = std::move(item);
-  table = add(std::make_pair(key, std::any(std::move(value))), table);
-  System::addToRoots("instantiationCache", std::move(table));
-}
-
 // The connection sets with their list of sets emptied.
 Connect::Sets emptiedSets(const Connect::Sets& sets) {
   return Connect::Sets{Connect::SetList{}, sets.connectionRefs, sets.deletedComponents,
@@ -360,10 +340,7 @@ PartialInstResult partialInstClassIn(const Env::Cache& cache, const Env::Env& en
         partialInstClassIn_dispatch(cache, env, ih, mod, pre, sets, state, cls, flag, instDims);
     PartialInstanceInputs in{cache, env, ih, mod, pre, sets, state, cls, flag, instDims};
     InstCacheItem item(PARTIAL_INSTANCE{std::move(in), r});
-    if (partialIndex(mod) == 1)
-      addToInstCache(key, std::nullopt, std::move(item));
-    else
-      addModifiedPartialItem(key, std::move(item));
+    addToInstCacheAt(key, partialIndex(mod), std::move(item));
     return r;
   } catch (const Failure&) {
   }
