@@ -108,13 +108,15 @@ BasePart expandBase(Env::Cache& cache, InstanceHierarchy::InstanceHierarchy& ih,
   Env::Env baseEnv = Env::openScope(parts.env, c->encapsulatedPrefix, c->name);
   SplitElements split = splitElts(parts.elements);
   auto [baseEnv1, ih1] = addClassdefsToEnv(baseEnv, parts.ih, split.classDefs, implicit, std::nullopt);
+  // A class-extends definition carries the base's mark like the other
+  // inherited classes, so that its body names what the base sees.
   std::vector<SCode::Element> nested;
+  std::vector<SCode::Element> classExtends;
   nested.reserve(marked.size());
   for (const SCode::Element& e : marked)
-    if (SCode::isNotElementClassExtends(e)) nested.push_back(e);
+    (SCode::isNotElementClassExtends(e) ? nested : classExtends).push_back(e);
   ExtendsResult own = instExtendsAndClassExtendsList(cache1, baseEnv1, ih1, outerMod, nested,
-                                                     split.classExtends, state, className,
-                                                     implicit);
+                                                     classExtends, state, className, implicit);
   cache = std::move(own.cache);
   ih = std::move(own.ih);
   return BasePart{std::move(fullPath),
@@ -407,11 +409,11 @@ PartialExtendsResult partialInstExtendsList(const Env::Cache& cache, const Env::
       auto [scopeEnv1, ih2] =
           addClassdefsToEnv(scopeEnv, parts.ih, split.classDefs, implicit, std::nullopt);
       std::vector<SCode::Element> nested;
+      std::vector<SCode::Element> classExtends;
       for (const SCode::Element& e : marked)
-        if (SCode::isNotElementClassExtends(e)) nested.push_back(e);
+        (SCode::isNotElementClassExtends(e) ? nested : classExtends).push_back(e);
       PartialExtendsResult own = partialInstExtendsAndClassExtendsList(
-          cache4, scopeEnv1, ih2, outerMod, nested, split.classExtends, state, className,
-          implicit);
+          cache4, scopeEnv1, ih2, outerMod, nested, classExtends, state, className, implicit);
       cache1 = std::move(own.cache);
       ih1 = std::move(own.ih);
       bases[i] = PartialBase{ext->modifications, std::move(own.components), fullPath};

@@ -76,7 +76,17 @@ InstElementResult instClassdefElement(const Env::Cache& cache, const Env::Env& e
       Error::addMessage(Error::REDECLARE_NON_REPLACEABLE, {n});
     }
   }
-  return result(instClassDecl(cache, env, ih, m, pre, sets, cd.class_, instDims));
+  if (!cd.baseClassPath)
+    return result(instClassDecl(cache, env, ih, m, pre, sets, cd.class_, instDims));
+  // An inherited class enters with its base, whose scope its body names.
+  try {
+    Env::Env env1 = Env::extendFrameC(env, cd.class_, cd.baseClassPath);
+    return result(implicitInstantiation(cache, env1, ih, Types::NOMOD{}, pre, sets, cd.class_,
+                                        instDims));
+  } catch (const Failure&) {
+    Debug::fprint("failtrace", "- Inst.instClassDecl failed\n");
+    fail();
+  }
 }
 
 // A component whose type is a class path.
