@@ -36,18 +36,20 @@ struct SinkScope {
   ~SinkScope() { sink = saved; }
 };
 
+// An operand stays the operand of its operator inside a fresh parenthesis
+// too: (a - b) / c within a power keeps the inner one.
 void infix(const DAE::Exp& e1, const std::string& sym, long own, const DAE::Exp& e2, long outer) {
-  const long q = printLeftpar(outer, own);
-  printExp2(e1, q);
+  printLeftpar(outer, own);
+  printExp2(e1, own);
   out(sym);
   printExp2(e2, own);
   printRightpar(outer, own);
 }
 
 void prefix(const std::string& sym, long own, const DAE::Exp& e, long outer) {
-  const long q = printLeftpar(outer, own);
+  printLeftpar(outer, own);
   out(sym);
-  printExp2(e, q);
+  printExp2(e, own);
   printRightpar(outer, own);
 }
 
@@ -115,13 +117,17 @@ void printCase(const DAE::Exp& e, long outer) {
       return;
     }
     case ctorIndex<DAE::Exp, IFEXP>(): {
+      // As an operand it is bracketed: its else branch would take in
+      // whatever follows.
       const IFEXP& i = e.as<IFEXP>();
+      if (outer > 0) out("(");
       out("if ");
       printExp(i.condition);
       out(" then ");
       printExp(i.thenBranch);
       out(" else ");
       printExp(i.elseBranch);
+      if (outer > 0) out(")");
       return;
     }
     case ctorIndex<DAE::Exp, CALL>(): {

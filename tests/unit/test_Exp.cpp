@@ -837,7 +837,13 @@ TEST_F(ExpTest, PrintBufferPrinterBesideInfixPrinter) {
       {div(a, div(b, c)), "a / (b / c)", "a / (b / c)"},
       {sub(a, add(b, c)), "a - (b + c)", "a - (b + c)"},
       {div(a, mul(b, c)), "a / (b * c)", "a / (b * c)"},
-      {add(a, IFEXP{c, x, b}), "a + if c then x else b", "a + (if c then x else b)"},
+      {add(a, IFEXP{c, x, b}), "a + (if c then x else b)", "a + (if c then x else b)"},
+      {IFEXP{c, x, IFEXP{a, b, n}}, "if c then x else if a then b else n",
+       "if c then x else if a then b else n"},
+      // The operands inside a parenthesis the operator opened keep theirs.
+      {bin(x, POW{tReal()}, div(sub(a, b), c)), "x ^ ((a - b) / c)", "x ^ ((a - b) / c)"},
+      {bin(x, POW{tReal()}, mul(sub(a, b), c)), "x ^ ((a - b) * c)", "x ^ ((a - b) * c)"},
+      {mul(c, div(add(a, b), n)), "c * (a + b) / n", "c * (a + b) / n"},
       {RANGE{tInt(), ic(1), std::nullopt, add(n, ic(1))}, "1:(n + 1)", "1:n + 1"},
       {SIZE{a, ic(1)}, "size(a,1)", "size(a,1)"},
       {META_OPTION{}, "#UNKNOWN EXPRESSION# ----eee ", "NONE"},
@@ -848,6 +854,7 @@ TEST_F(ExpTest, PrintBufferPrinterBesideInfixPrinter) {
   }
   EXPECT_EQ(buffered(add(a, b), 35), "(a + b)");
   EXPECT_EQ(buffered(add(a, b), 32), "a + b");
+  EXPECT_EQ(buffered(bin(x, POW{tReal()}, UNARY{UMINUS{tReal()}, add(a, b)})), "x ^ (-(a + b))");
   // A failed case keeps what it wrote: a qualified reference ending in WILD.
   EXPECT_EQ(buffered(cr(qual("a", WILD{}))), "a.#UNKNOWN EXPRESSION# ----eee ");
   EXPECT_EQ(::Exp::printExpStr(cr(qual("a", WILD{}))), "a._");
