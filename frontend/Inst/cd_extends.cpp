@@ -86,6 +86,27 @@ struct BasePart {
   std::vector<SCode::Algorithm> initialAlgorithms;
 };
 
+// A replaceable class a base inherits, redeclared by the base's own extends
+// modifier (model A extends B(redeclare package M = X), B declaring M), is
+// the redeclared class for whatever extends the base in turn: the part of
+// the modifier left for classes stays at the base's level, so the class
+// itself is replaced. It is marked as the base's own elements are, so its
+// names are found from the base's scope as well.
+void takeBaseRedeclarations(std::vector<ElementMod>& inherited, const Types::Mod& left,
+                            const std::pair<Absyn::Path, SCode::Mod>& mark) {
+  if (!left.is<Types::MOD>()) return;
+  for (ElementMod& p : inherited) {
+    const SCode::CLASSDEF* cd = p.first.is<SCode::CLASSDEF>();
+    if (cd == nullptr || !cd->replaceablePrefix) continue;
+    const SCode::CLASSDEF* redeclared =
+        singleRedeclaredClass(Mod::lookupModificationP(left, Absyn::IDENT{cd->name}));
+    if (redeclared == nullptr) continue;
+    SCode::CLASSDEF replaced = *redeclared;
+    replaced.baseClassPath = mark;
+    p.first = SCode::Element(std::move(replaced));
+  }
+}
+
 BasePart expandBase(Env::Cache& cache, InstanceHierarchy::InstanceHierarchy& ih,
                     const Env::Env& env, const Types::Mod& mod, const SCode::EXTENDS& ext,
                     const ClassInf::State& state, const std::string& className, bool implicit) {
@@ -117,6 +138,7 @@ BasePart expandBase(Env::Cache& cache, InstanceHierarchy::InstanceHierarchy& ih,
                                                      implicit);
   cache = std::move(own.cache);
   ih = std::move(own.ih);
+  takeBaseRedeclarations(own.inherited, own.mod, mark);
   return BasePart{std::move(fullPath),
                   ext.modifications,
                   std::move(own.inherited),
@@ -414,6 +436,8 @@ PartialExtendsResult partialInstExtendsList(const Env::Cache& cache, const Env::
           implicit);
       cache1 = std::move(own.cache);
       ih1 = std::move(own.ih);
+      takeBaseRedeclarations(own.components, own.mod,
+                             std::make_pair(fullPath, ext->modifications));
       bases[i] = PartialBase{ext->modifications, std::move(own.components), fullPath};
     } catch (const Failure&) {
       reportFailure(cache1, env, elements, i, trace);
