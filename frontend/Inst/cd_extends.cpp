@@ -90,10 +90,11 @@ struct BasePart {
 // modifier (model A extends B(redeclare package M = X), B declaring M), is
 // the redeclared class for whatever extends the base in turn: the part of
 // the modifier left for classes stays at the base's level, so the class
-// itself is replaced. It is marked as the base's own elements are, so its
-// names are found from the base's scope as well.
-void takeBaseRedeclarations(std::vector<ElementMod>& inherited, const Types::Mod& left,
-                            const std::pair<Absyn::Path, SCode::Mod>& mark) {
+// itself is replaced. The class it names is written out as seen from the
+// base's scope, where the modifier stands, and it stays replaceable, so
+// that a model further out may still redeclare it.
+void takeBaseRedeclarations(Env::Cache& cache, std::vector<ElementMod>& inherited,
+                            const Types::Mod& left, const Env::Env& baseEnv) {
   if (!left.is<Types::MOD>()) return;
   for (ElementMod& p : inherited) {
     const SCode::CLASSDEF* cd = p.first.is<SCode::CLASSDEF>();
@@ -102,7 +103,18 @@ void takeBaseRedeclarations(std::vector<ElementMod>& inherited, const Types::Mod
         singleRedeclaredClass(Mod::lookupModificationP(left, Absyn::IDENT{cd->name}));
     if (redeclared == nullptr) continue;
     SCode::CLASSDEF replaced = *redeclared;
-    replaced.baseClassPath = mark;
+    const SCode::CLASS& cls = redeclared->class_.as<SCode::CLASS>();
+    if (const SCode::DERIVED* d = cls.classDef.is<SCode::DERIVED>();
+        d != nullptr && d->typeSpec.is<Absyn::TPATH>()) {
+      SCode::DERIVED qualified = *d;
+      auto [cache1, spec] = Mod::elabModQualifyTypespec(cache, baseEnv, d->typeSpec);
+      cache = std::move(cache1);
+      qualified.typeSpec = std::move(spec);
+      replaced.class_ = SCode::Class(SCode::CLASS{cls.name, cls.partialPrefix,
+                                                  cls.encapsulatedPrefix, cls.restriction,
+                                                  std::move(qualified)});
+    }
+    replaced.replaceablePrefix = true;
     p.first = SCode::Element(std::move(replaced));
   }
 }
@@ -138,7 +150,7 @@ BasePart expandBase(Env::Cache& cache, InstanceHierarchy::InstanceHierarchy& ih,
                                                      implicit);
   cache = std::move(own.cache);
   ih = std::move(own.ih);
-  takeBaseRedeclarations(own.inherited, own.mod, mark);
+  takeBaseRedeclarations(cache, own.inherited, own.mod, baseEnv1);
   return BasePart{std::move(fullPath),
                   ext.modifications,
                   std::move(own.inherited),
@@ -436,8 +448,7 @@ PartialExtendsResult partialInstExtendsList(const Env::Cache& cache, const Env::
           implicit);
       cache1 = std::move(own.cache);
       ih1 = std::move(own.ih);
-      takeBaseRedeclarations(own.components, own.mod,
-                             std::make_pair(fullPath, ext->modifications));
+      takeBaseRedeclarations(cache1, own.components, own.mod, scopeEnv1);
       bases[i] = PartialBase{ext->modifications, std::move(own.components), fullPath};
     } catch (const Failure&) {
       reportFailure(cache1, env, elements, i, trace);
