@@ -86,6 +86,39 @@ struct BasePart {
   std::vector<SCode::Algorithm> initialAlgorithms;
 };
 
+// A replaceable class a base inherits, redeclared by the base's own extends
+// modifier (model A extends B(redeclare package M = X), B declaring M), is
+// the redeclared class for whatever extends the base in turn: the part of
+// the modifier left for classes stays at the base's level, so the class
+// itself is replaced. The class it names is written out as seen from the
+// base's scope, where the modifier stands, and it stays replaceable, so
+// that a model further out may still redeclare it.
+void takeBaseRedeclarations(Env::Cache& cache, std::vector<ElementMod>& inherited,
+                            const Types::Mod& left, const Env::Env& baseEnv) {
+  if (!left.is<Types::MOD>()) return;
+  for (ElementMod& p : inherited) {
+    const SCode::CLASSDEF* cd = p.first.is<SCode::CLASSDEF>();
+    if (cd == nullptr || !cd->replaceablePrefix) continue;
+    const SCode::CLASSDEF* redeclared =
+        singleRedeclaredClass(Mod::lookupModificationP(left, Absyn::IDENT{cd->name}));
+    if (redeclared == nullptr) continue;
+    SCode::CLASSDEF replaced = *redeclared;
+    const SCode::CLASS& cls = redeclared->class_.as<SCode::CLASS>();
+    if (const SCode::DERIVED* d = cls.classDef.is<SCode::DERIVED>();
+        d != nullptr && d->typeSpec.is<Absyn::TPATH>()) {
+      SCode::DERIVED qualified = *d;
+      auto [cache1, spec] = Mod::elabModQualifyTypespec(cache, baseEnv, d->typeSpec);
+      cache = std::move(cache1);
+      qualified.typeSpec = std::move(spec);
+      replaced.class_ = SCode::Class(SCode::CLASS{cls.name, cls.partialPrefix,
+                                                  cls.encapsulatedPrefix, cls.restriction,
+                                                  std::move(qualified)});
+    }
+    replaced.replaceablePrefix = true;
+    p.first = SCode::Element(std::move(replaced));
+  }
+}
+
 BasePart expandBase(Env::Cache& cache, InstanceHierarchy::InstanceHierarchy& ih,
                     const Env::Env& env, const Types::Mod& mod, const SCode::EXTENDS& ext,
                     const ClassInf::State& state, const std::string& className, bool implicit) {
@@ -119,6 +152,7 @@ BasePart expandBase(Env::Cache& cache, InstanceHierarchy::InstanceHierarchy& ih,
                                                      classExtends, state, className, implicit);
   cache = std::move(own.cache);
   ih = std::move(own.ih);
+  takeBaseRedeclarations(cache, own.inherited, own.mod, baseEnv1);
   return BasePart{std::move(fullPath),
                   ext.modifications,
                   std::move(own.inherited),
@@ -416,6 +450,7 @@ PartialExtendsResult partialInstExtendsList(const Env::Cache& cache, const Env::
           cache4, scopeEnv1, ih2, outerMod, nested, classExtends, state, className, implicit);
       cache1 = std::move(own.cache);
       ih1 = std::move(own.ih);
+      takeBaseRedeclarations(cache1, own.components, own.mod, scopeEnv1);
       bases[i] = PartialBase{ext->modifications, std::move(own.components), fullPath};
     } catch (const Failure&) {
       reportFailure(cache1, env, elements, i, trace);

@@ -410,6 +410,16 @@ PartialInstResult partialInstClassdef(const Env::Cache& cache, const Env::Env& e
                                             return ownClasses.count(SCode::elementName(e)) > 0;
                                           }),
                            inheritedClasses.end());
+    // An inherited replaceable class that the extends modifiers (or the
+    // class's modifier) redeclare enters as the redeclared class, the one the
+    // full instantiation declares: a name qualified to this class
+    // (redeclare package Medium = Medium, written in an extending model)
+    // then means the same class from here.
+    for (SCode::Element& e : inheritedClasses)
+      if (const SCode::CLASSDEF* cd = e.is<SCode::CLASSDEF>(); cd && cd->replaceablePrefix)
+        if (const SCode::CLASSDEF* redeclared =
+                singleRedeclaredClass(Mod::lookupModificationP(ext.mod, Absyn::IDENT{cd->name})))
+          e = SCode::Element(*redeclared);
     // The constants of a class that is not partial, the inherited ones (with
     // the modifiers of their extends clauses) before its own: the classes it
     // holds or inherits refer to them as names of their enclosing scope.
