@@ -36,6 +36,7 @@ CrefResult elabCrefWild(const Env::Cache& cache) {
 // the name as written could be found, and a component of the same name would
 // take its place. Every reference to it in e (its elements included) gets
 // the path of the declaring scope in front of the parts that name it there.
+// An enumeration literal is such a constant of its type's scope.
 DAE::Exp qualifyDeclared(const DAE::Exp& e, const DAE::ComponentRef& cr, const Lookup::Declaration& d) {
   const std::optional<Absyn::Path> scope = Env::getEnvPath(d.scope);
   const std::vector<std::string> ids = Exp::crefIdents(cr);
@@ -60,10 +61,7 @@ CrefResult elabCrefVariable(const Env::Cache& cache, const Env::Env& env, const 
       elabCref2(v.cache, env, cr, v.attributes.accessibility, v.attributes.variability, v.attributes.innerOuter,
                 v.type, v.binding, doVect, v.exp);
   DAE::Exp exp2 = makeASUBArrayAdressing(cref, cache2, env, impl, exp, v.exp);
-  // Enumeration literals keep the name they were written with.
-  const auto* literal = v.type.kind.is<Types::T_ENUM>();
-  if (v.attributes.variability == SCode::Variability::CONST && !(literal && literal->index))
-    exp2 = qualifyDeclared(exp2, cr, v.declaredIn);
+  if (v.attributes.variability == SCode::Variability::CONST) exp2 = qualifyDeclared(exp2, cr, v.declaredIn);
   return {cache2, exp2, Types::PROP{v.type, constness}, accessibility, dae};
 }
 

@@ -43,7 +43,7 @@ const Row rows[] = {
      {}},
     {"enumeration with start and min",
      "model M\n  type E = enumeration(a, b, c);\n  E e(start = E.b, min = E.a);\nend M;\n", "", true,
-     "fclass M\nenumeration(a, b, c) e(min = E.a, start = E.b);\nend M;\n", {}},
+     "fclass M\nenumeration(a, b, c) e(min = M.E.a, start = M.E.b);\nend M;\n", {}},
     // The token is the reference and the modifier's debug text, which puts
     // two blanks before the " = " of a binding.
     {"outer component modified from outside",
