@@ -142,6 +142,16 @@ void MyAST::addASTChild(antlr::ASTFactory& factory, antlr::ASTPair& pair, const 
   advanceChildToEnd(pair);
 }
 
+void MyAST::resetTree(antlr::ASTPair& pair, const RefMyAST& tree) {
+  antlr::ASTRef* root = tree.record();
+  if (root != RefMyAST::recordOf(pair.root)) replace(pair.root, root != nullptr ? root->increment() : nullptr);
+  // The first child as the node's own getter reads it (it is final).
+  antlr::ASTRef* first = root != nullptr ? recordOf(static_cast<MyAST*>(root->ptr)->down) : nullptr;
+  antlr::ASTRef* child = first != nullptr ? first : root;
+  if (child != RefMyAST::recordOf(pair.child)) replace(pair.child, child != nullptr ? child->increment() : nullptr);
+  advanceChildToEnd(pair);
+}
+
 void MyAST::advanceChildToEnd(antlr::ASTPair& pair) {
   // Mostly the child is the last already.
   antlr::ASTRef* child = RefMyAST::recordOf(pair.child);

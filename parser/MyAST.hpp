@@ -198,6 +198,13 @@ class MyAST : public antlr::CommonAST {
   // class are left to the factory.
   static void makeASTRoot(antlr::ASTFactory& factory, antlr::ASTPair& pair, const RefMyAST& root);
 
+  // What a rule's action does when it sets the rule's tree to the node
+  // (`currentAST.root = node`, the child then the node's first child, or the
+  // node when it has none, and the child advanced to its last sibling), on
+  // the links in place: the pair's root, then its child, each given up only
+  // when it changes.
+  static void resetTree(antlr::ASTPair& pair, const RefMyAST& tree);
+
   // What the pair's advanceChildToEnd does, on the links in place: the
   // pair's child moves to its last sibling.
   static void advanceChildToEnd(antlr::ASTPair& pair);
