@@ -248,6 +248,28 @@ TEST(MyAST, TreeBuildingAsTheFactoryDoes) {
   EXPECT_EQ(makeTree(f, "r", "o", "ab", true), "r#2(a#3 b#2)");
 }
 
+// A node made in a parse's pool carries the count record the runtime would
+// give it: its own handles find the same record, and it goes with its last
+// reference.
+TEST(MyAST, PooledNodeHasTheRuntimesRecord) {
+  ParsePool::Scope pool;
+  const std::size_t before = ParsePool::liveBlocks();
+  {
+    antlr::RefAST made = MyAST::factory();
+    antlr::ASTRef* record = RefMyAST::recordOf(made);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->ptr, made.get());
+    EXPECT_EQ(record->count, 1u);
+    antlr::RefAST again(made.get());
+    EXPECT_EQ(RefMyAST::recordOf(again), record);
+    EXPECT_EQ(record->count, 2u);
+    if (ParsePool::recordsPooled()) {
+      EXPECT_EQ(ParsePool::liveBlocks(), before + 1);
+    }
+  }
+  EXPECT_EQ(ParsePool::liveBlocks(), before);
+}
+
 // The inline test of a generated parser's token sets answers as the
 // runtime's set built from the same words, past the last word too.
 TEST(MyAST, TokenSetTestsAsTheRuntimesSets) {
