@@ -34,6 +34,9 @@ if(CMAKE_SCRIPT_MODE_FILE)
       "currentAST\\.root = ${name};[ \t\r\n]*if \\( ${name}!=${null} &&[ \t\r\n]*${name}->getFirstChild\\(\\) != ${null} \\)[ \t\r\n]*currentAST\\.child = ${name}->getFirstChild\\(\\);[ \t\r\n]*else[ \t\r\n]*currentAST\\.child = ${name};[ \t\r\n]*MyAST::advanceChildToEnd\\(currentAST\\);"
       "MyAST::resetTree(currentAST, ${name});" code "${code}")
   endforeach()
+  # A rule's last statement hands its tree over instead of sharing it with
+  # the local handle that ends there.
+  string(REGEX REPLACE "\n\treturnAST = ([A-Za-z0-9_]+_AST);\n}\n" "\n\treturnAST = std::move(\\1);\n}\n" code "${code}")
   # The empty handle is made as such, not copied from the runtime's.
   string(REPLACE "RefMyAST(ANTLR_USE_NAMESPACE(antlr)nullAST)" "RefMyAST()" code "${code}")
   # The tests of the constant token sets read the set's words in place
