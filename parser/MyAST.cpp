@@ -2,6 +2,7 @@
 
 #include <antlr/Token.hpp>
 
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <type_traits>
@@ -53,6 +54,27 @@ void relink(antlr::RefBaseAST& link, antlr::RefAST& handle) {
   if (old != nullptr && old->decrement()) delete old;
 }
 
+// A node's count record as the runtime's constructor makes it for a node
+// that has none yet: the node's address and one reference, the node pointing
+// back at the record. The runtime's base node holds nothing but that pointer
+// after its table pointer.
+static_assert(sizeof(antlr::AST) == 2 * sizeof(void*));
+static_assert(offsetof(antlr::ASTRef, ptr) == 0 && offsetof(antlr::ASTRef, count) == sizeof(void*));
+antlr::ASTRef* makeRecord(void* block, antlr::AST* node) noexcept {
+  std::memcpy(block, &node, sizeof node);
+  auto* record = static_cast<antlr::ASTRef*>(block);
+  record->count = 1;
+  std::memcpy(reinterpret_cast<char*>(node) + sizeof(void*), &record, sizeof record);
+  return record;
+}
+
+// A runtime handle on a record whose reference the caller gives up.
+antlr::RefAST handleOn(antlr::ASTRef* record) noexcept {
+  antlr::RefAST handle;
+  std::memcpy(static_cast<void*>(&handle), &record, sizeof record);
+  return handle;
+}
+
 // The node functions of a factory, looked up by type as the factory's own
 // creation looks them up.
 struct NodeFunctions : antlr::ASTFactory {
@@ -72,8 +94,9 @@ antlr::RefAST MyAST::createNamed(antlr::ASTFactory& factory, int type, std::stri
   antlr::ASTFactory::factory_type make = NodeFunctions::of(factory, type);
   if (make != &MyAST::factory) return factory.create(type, std::string(text));
   // The node is of this very class: its initialize(type, text) is done here.
-  antlr::RefAST made = MyAST::factory();
-  auto* node = static_cast<MyAST*>(RefMyAST::recordOf(made)->ptr);
+  MyAST* node = pooledNode();
+  antlr::RefAST made = node != nullptr ? handleOn(pooledRecord(node)) : MyAST::factory();
+  if (node == nullptr) node = static_cast<MyAST*>(RefMyAST::recordOf(made)->ptr);
   node->ttype = type;
   node->referText(text);
   node->line_ = 0;
@@ -87,8 +110,9 @@ antlr::RefAST MyAST::create(antlr::ASTFactory& factory, const antlr::RefToken& t
   const int type = pooled->getType();
   if (NodeFunctions::of(factory, type) != &MyAST::factory) return factory.create(token);
   // The node is of this very class: its initialize(token) is done here.
-  antlr::RefAST made = MyAST::factory();
-  auto* node = static_cast<MyAST*>(RefMyAST::recordOf(made)->ptr);
+  MyAST* node = pooledNode();
+  antlr::RefAST made = node != nullptr ? handleOn(pooledRecord(node)) : MyAST::factory();
+  if (node == nullptr) node = static_cast<MyAST*>(RefMyAST::recordOf(made)->ptr);
   node->initializeFrom(*pooled);
   return made;
 }
@@ -139,6 +163,16 @@ void MyAST::addASTChild(antlr::ASTFactory& factory, antlr::ASTPair& pair, const 
   else
     replace(static_cast<MyAST*>(last->ptr)->right, added->increment());
   if (added != last) replace(pair.child, added->increment());
+  advanceChildToEnd(pair);
+}
+
+void MyAST::resetTree(antlr::ASTPair& pair, const RefMyAST& tree) {
+  antlr::ASTRef* root = tree.record();
+  if (root != RefMyAST::recordOf(pair.root)) replace(pair.root, root != nullptr ? root->increment() : nullptr);
+  // The first child as the node's own getter reads it (it is final).
+  antlr::ASTRef* first = root != nullptr ? recordOf(static_cast<MyAST*>(root->ptr)->down) : nullptr;
+  antlr::ASTRef* child = first != nullptr ? first : root;
+  if (child != RefMyAST::recordOf(pair.child)) replace(pair.child, child != nullptr ? child->increment() : nullptr);
   advanceChildToEnd(pair);
 }
 
@@ -362,16 +396,18 @@ RefMyAST MyAST::clone() {
   return RefMyAST(copy);
 }
 
-antlr::RefAST MyAST::factory() {
+MyAST* MyAST::pooledNode() {
   // In a parse the node and its count record share one pool block, the record
   // first; the runtime frees the record with a plain delete, which gives pool
   // blocks back to their pool, and the record's release frees the node.
-  if (void* block = ParsePool::allocateCounted(sizeof(antlr::ASTRef), sizeof(MyAST))) {
-    auto* node = ::new (static_cast<char*>(block) + sizeof(antlr::ASTRef)) MyAST();
-    antlr::ASTRef* ref = ::new (block) antlr::ASTRef(node);
-    antlr::RefAST result;
-    std::memcpy(static_cast<void*>(&result), &ref, sizeof ref);
-    return result;
-  }
+  void* block = ParsePool::allocateCounted(sizeof(antlr::ASTRef), sizeof(MyAST));
+  if (block == nullptr) return nullptr;
+  auto* node = ::new (static_cast<char*>(block) + sizeof(antlr::ASTRef)) MyAST();
+  makeRecord(block, node);
+  return node;
+}
+
+antlr::RefAST MyAST::factory() {
+  if (MyAST* node = pooledNode()) return handleOn(pooledRecord(node));
   return antlr::RefAST(new MyAST());
 }

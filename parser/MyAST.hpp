@@ -198,6 +198,13 @@ class MyAST : public antlr::CommonAST {
   // class are left to the factory.
   static void makeASTRoot(antlr::ASTFactory& factory, antlr::ASTPair& pair, const RefMyAST& root);
 
+  // What a rule's action does when it sets the rule's tree to the node
+  // (`currentAST.root = node`, the child then the node's first child, or the
+  // node when it has none, and the child advanced to its last sibling), on
+  // the links in place: the pair's root, then its child, each given up only
+  // when it changes.
+  static void resetTree(antlr::ASTPair& pair, const RefMyAST& tree);
+
   // What the pair's advanceChildToEnd does, on the links in place: the
   // pair's child moves to its last sibling.
   static void advanceChildToEnd(antlr::ASTPair& pair);
@@ -287,6 +294,14 @@ class MyAST : public antlr::CommonAST {
     textSize_ = txt.size();
   }
   static antlr::RefAST createNamed(antlr::ASTFactory& factory, int type, std::string_view text);
+  // A new node in the current parse's pool with its count record (one
+  // reference, which the caller takes), or null outside a parse or where
+  // records are not pooled.
+  static MyAST* pooledNode();
+  // The count record of a node made by pooledNode.
+  static antlr::ASTRef* pooledRecord(const MyAST* node) noexcept {
+    return reinterpret_cast<antlr::ASTRef*>(reinterpret_cast<char*>(const_cast<MyAST*>(node)) - sizeof(antlr::ASTRef));
+  }
   // addASTChild past its common case (a lone node into an empty pair).
   static void addASTChildInGeneral(antlr::ASTFactory& factory, antlr::ASTPair& pair, const RefMyAST& child);
   // advanceChildToEnd past its common case (a child without a sibling).

@@ -27,6 +27,14 @@ class TokenSet {
   std::bitset<256> bits_;
 };
 
+// Whether a token type is in one of a generated parser's constant sets, read
+// from the words the generator writes for the set: `count` of them, 32 types
+// to a word, the lowest type in the lowest bit. Types past the set's last
+// word are in no set.
+inline bool in_set(const unsigned long* words, unsigned int count, unsigned int t) {
+  return t < count * 32u && ((words[t >> 5] >> (t & 31u)) & 1u) != 0;
+}
+
 // Where a recovery resumes.
 enum class Resume { Semicolon, ElementList, Section };
 

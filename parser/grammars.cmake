@@ -8,7 +8,8 @@
 # own versions of them (MyAST::addASTChild, MyAST::makeASTRoot, MyAST::make,
 # MyAST::advanceChildToEnd), which build the same tree, and the creation of
 # nodes with a type and a quoted text or from a token to MyAST::create, which
-# makes the same node.
+# makes the same node, and the tests of the constant token sets to an inline
+# test of the same bits.
 if(CMAKE_SCRIPT_MODE_FILE)
   file(READ ${ZUB_GENERATED} code)
   string(REPLACE "astFactory->addASTChild(currentAST, ANTLR_USE_NAMESPACE(antlr)RefAST("
@@ -22,6 +23,30 @@ if(CMAKE_SCRIPT_MODE_FILE)
   string(REPLACE "currentAST.advanceChildToEnd();" "MyAST::advanceChildToEnd(currentAST);" code "${code}")
   string(REPLACE "astFactory->make((new ANTLR_USE_NAMESPACE(antlr)ASTArray(2))"
                  "MyAST::make(*astFactory, (MyAST::TreeNodes())" code "${code}")
+  # A rule's action that sets the rule's tree: the root, the child and the
+  # advance in one call.
+  string(REGEX MATCHALL "currentAST\\.root = [A-Za-z0-9_]+" roots "${code}")
+  list(REMOVE_DUPLICATES roots)
+  foreach(root ${roots})
+    string(REGEX REPLACE "^currentAST\\.root = ([A-Za-z0-9_]+)$" "\\1" name "${root}")
+    set(null "RefMyAST\\(ANTLR_USE_NAMESPACE\\(antlr\\)nullAST\\)")
+    string(REGEX REPLACE
+      "currentAST\\.root = ${name};[ \t\r\n]*if \\( ${name}!=${null} &&[ \t\r\n]*${name}->getFirstChild\\(\\) != ${null} \\)[ \t\r\n]*currentAST\\.child = ${name}->getFirstChild\\(\\);[ \t\r\n]*else[ \t\r\n]*currentAST\\.child = ${name};[ \t\r\n]*MyAST::advanceChildToEnd\\(currentAST\\);"
+      "MyAST::resetTree(currentAST, ${name});" code "${code}")
+  endforeach()
+  # A rule's last statement hands its tree over instead of sharing it with
+  # the local handle that ends there.
+  string(REGEX REPLACE "\n\treturnAST = ([A-Za-z0-9_]+_AST);\n}\n" "\n\treturnAST = std::move(\\1);\n}\n" code "${code}")
+  # The empty handle is made as such, not copied from the runtime's.
+  string(REPLACE "RefMyAST(ANTLR_USE_NAMESPACE(antlr)nullAST)" "RefMyAST()" code "${code}")
+  # The tests of the constant token sets read the set's words in place
+  # (grammar_support::in_set), with the word count the set is built from.
+  string(REGEX MATCHALL "BitSet [A-Za-z_]+::_tokenSet_[0-9]+\\(_tokenSet_[0-9]+_data_,[0-9]+\\)" sets "${code}")
+  foreach(set ${sets})
+    string(REGEX REPLACE "^.*::(_tokenSet_[0-9]+)\\(.*,([0-9]+)\\)$" "\\1" name "${set}")
+    string(REGEX REPLACE "^.*::(_tokenSet_[0-9]+)\\(.*,([0-9]+)\\)$" "\\2" words "${set}")
+    string(REPLACE "${name}.member(" "grammar_support::in_set(${name}_data_, ${words}, " code "${code}")
+  endforeach()
   file(WRITE ${ZUB_GENERATED} "${code}")
   return()
 endif()

@@ -2,6 +2,7 @@
 
 #include <antlr/ASTArray.hpp>
 #include <antlr/ASTFactory.hpp>
+#include <antlr/BitSet.hpp>
 #include <antlr/CommonAST.hpp>
 #include <antlr/CommonToken.hpp>
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 
 #include "parser/ParseInput.hpp"
 #include "parser/ParsePool.hpp"
+#include "parser/grammar_support.hpp"
 
 namespace {
 
@@ -160,11 +162,33 @@ std::string shape(antlr::RefAST t) {
 // The node's own tree building does what the factory's does: the same
 // links, the same pair afterwards and the same counts, nodes of another
 // class included (those take the factory's way).
-// Each step adds a list ("+ab") or makes a node the root ("^r", "^r:o" for
-// a node that has children already).
+// Each step adds a list ("+ab"), makes a node the root ("^r", "^r:o" for
+// a node that has children already) or sets the pair's tree as a rule's
+// action does ("=r:o", "=@" for the pair's own root, "=" for none).
 std::string buildPair(antlr::ASTFactory& f, const std::vector<std::string>& steps, bool own) {
   antlr::ASTPair pair;
   for (const std::string& step : steps) {
+    if (step[0] == '=') {
+      RefMyAST tree;
+      if (step == "=@") {
+        tree = RefMyAST(pair.root);
+      } else if (step.size() > 1) {
+        const std::size_t colon = step.find(':');
+        tree = RefMyAST(siblings(f, step.substr(1, colon == std::string::npos ? colon : colon - 1)));
+        if (colon != std::string::npos) tree->setFirstChild(siblings(f, step.substr(colon + 1)));
+      }
+      if (own) {
+        MyAST::resetTree(pair, tree);
+      } else {
+        pair.root = tree;
+        if (tree && tree->getFirstChild())
+          pair.child = tree->getFirstChild();
+        else
+          pair.child = tree;
+        pair.advanceChildToEnd();
+      }
+      continue;
+    }
     const std::size_t colon = step.find(':');
     antlr::RefAST nodes = siblings(f, step.substr(1, colon == std::string::npos ? colon : colon - 1));
     if (colon != std::string::npos) nodes->setFirstChild(siblings(f, step.substr(colon + 1)));
@@ -199,13 +223,16 @@ TEST(MyAST, TreeBuildingAsTheFactoryDoes) {
       {"+a"}, {"+a", "+b"}, {"+a", "+b", "+c"}, {"+abc"}, {"+a", "+bcd", "+e"}, {"+a", "+", "+b"}, {"+"},
       {"+X", "+a", "+b"}, {"+a", "+X", "+b"}, {"+a", "+b", "+X"}, {"+a", "+bXc", "+d"}, {"+ab", "+cd"},
       {"^r"}, {"+a", "^r"}, {"+a", "^r", "+b"}, {"+ab", "^r", "+c", "^s", "+d"}, {"+a", "^r:op"},
-      {"+a", "^"}, {"+a", "^X"}, {"+aXb", "^r"}, {"+a", "^r:oX"}, {"^r", "^s", "+a"}};
+      {"+a", "^"}, {"+a", "^X"}, {"+aXb", "^r"}, {"+a", "^r:oX"}, {"^r", "^s", "+a"},
+      {"=r:op"}, {"+ab", "=@"}, {"+a", "^r", "+b", "=@"}, {"+ab", "=r:op", "+c"}, {"+a", "="}, {"="},
+      {"+a", "=rs"}, {"+a", "=r:oX"}, {"+aX", "=@", "+b"}};
   for (const auto& steps : builds) {
     std::string expected = buildPair(f, steps, false);
     EXPECT_EQ(buildPair(f, steps, true), expected) << "steps " << testing::PrintToString(steps);
   }
   EXPECT_EQ(buildPair(f, {"+a", "+bcd", "+e"}, true), "a#2 b#2 c#2 d#2 e#3 | e#3");
   EXPECT_EQ(buildPair(f, {"+ab", "^r", "+c"}, true), "r#2(a#3 b#2 c#3) | c#3");
+  EXPECT_EQ(buildPair(f, {"+a", "=r:op"}, true), "r#2(o#3 p#3) | p#3");
 
   struct Make {
     std::string root, oldChildren, list;
@@ -219,6 +246,44 @@ TEST(MyAST, TreeBuildingAsTheFactoryDoes) {
         << "root " << m.root << " with " << m.oldChildren << ", list " << m.list;
   }
   EXPECT_EQ(makeTree(f, "r", "o", "ab", true), "r#2(a#3 b#2)");
+}
+
+// A node made in a parse's pool carries the count record the runtime would
+// give it: its own handles find the same record, and it goes with its last
+// reference.
+TEST(MyAST, PooledNodeHasTheRuntimesRecord) {
+  ParsePool::Scope pool;
+  const std::size_t before = ParsePool::liveBlocks();
+  {
+    antlr::RefAST made = MyAST::factory();
+    antlr::ASTRef* record = RefMyAST::recordOf(made);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->ptr, made.get());
+    EXPECT_EQ(record->count, 1u);
+    antlr::RefAST again(made.get());
+    EXPECT_EQ(RefMyAST::recordOf(again), record);
+    EXPECT_EQ(record->count, 2u);
+    if (ParsePool::recordsPooled()) {
+      EXPECT_EQ(ParsePool::liveBlocks(), before + 1);
+    }
+  }
+  EXPECT_EQ(ParsePool::liveBlocks(), before);
+}
+
+// The inline test of a generated parser's token sets answers as the
+// runtime's set built from the same words, past the last word too.
+TEST(MyAST, TokenSetTestsAsTheRuntimesSets) {
+  const std::vector<std::vector<unsigned long>> sets = {
+      {0UL}, {1UL}, {2147483648UL}, {4294967295UL, 4294967295UL},
+      {562039424UL, 34160897UL, 2097152UL, 0UL, 0UL, 0UL, 0UL, 0UL},
+      {2522235232UL, 92279443UL, 4284268284UL, 795903UL, 0UL, 0UL, 0UL, 2147483649UL}};
+  for (const auto& words : sets) {
+    const auto count = static_cast<unsigned int>(words.size());
+    const antlr::BitSet runtime(words.data(), count);
+    for (unsigned int t = 0; t < count * 32 + 40; ++t)
+      EXPECT_EQ(grammar_support::in_set(words.data(), count, t), runtime.member(t)) << "type " << t;
+    EXPECT_FALSE(grammar_support::in_set(words.data(), count, static_cast<unsigned int>(-1)));
+  }
 }
 
 // A node made from a type and a quoted text, described by its class, type,
