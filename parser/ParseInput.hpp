@@ -405,6 +405,8 @@ class MemoryLexer final : private MemoryBuffer, public Base {
   void skipBlanks() {
     for (;;) {
       const int c = at(0);
+      // Most tokens start right after one blank or none.
+      if (c > ' ' && c != '/') return;
       if (c == ' ') {
         // A run of spaces at once (indentation).
         std::size_t i = pos_ + 1;
