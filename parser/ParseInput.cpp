@@ -37,12 +37,10 @@ void PooledToken::release(antlr::RefToken& handle) noexcept {
     handle = antlr::RefToken();
     return;
   }
-  antlr::TokenRef* none = nullptr;
-  std::memcpy(static_cast<void*>(&handle), &none, sizeof none);
+  unwrap(std::move(handle));
   // A token whose text holds no memory of its own is kept for the next.
-  auto* pooled = static_cast<PooledToken*>(token);
-  if (pooled->holdsTextInPlace() && ParsePool::keepSpare(ref)) return;
-  pooled->~PooledToken();
+  if (keptAsSpare(ref)) return;
+  static_cast<PooledToken*>(token)->~PooledToken();
   ParsePool::release(ref);
 }
 

@@ -13,6 +13,7 @@
 #include <antlr/BitSet.hpp>
 #include <antlr/CharInputBuffer.hpp>
 #include <antlr/CommonToken.hpp>
+#include <antlr/LexerSharedInputState.hpp>
 #include <antlr/MismatchedCharException.hpp>
 #include <antlr/Parser.hpp>
 #include <antlr/TokenStream.hpp>
@@ -33,6 +34,16 @@
 #include "parser/Parser.hpp"
 
 namespace parse_input {
+
+// The base token class's own copy of the type, which only its out-of-line
+// setter writes otherwise. An explicit instantiation may name a private
+// member; the friend it defines hands the member out.
+int antlr::Token::*tokenTypeMember() noexcept;
+template <int antlr::Token::*Member>
+struct TokenTypeAccess {
+  friend int antlr::Token::*tokenTypeMember() noexcept { return Member; }
+};
+template struct TokenTypeAccess<&antlr::Token::type>;
 
 // A token from the current parse's pool.
 class PooledToken final : public antlr::CommonToken {
@@ -56,7 +67,7 @@ class PooledToken final : public antlr::CommonToken {
   // The type, read without a call (the base class's getter is not inline).
   int getType() const override { return type_; }
   void setType(int t) override {
-    Token::setType(t);
+    this->*tokenTypeMember() = t;
     type_ = t;
   }
   // Type, position and text; with `shared` the token keeps only the place of
@@ -86,11 +97,29 @@ class PooledToken final : public antlr::CommonToken {
   // count record and has no other reference is destroyed and its block given
   // back here, without the runtime's release through the record.
   static void release(antlr::RefToken& handle) noexcept;
-  // Gives up a reference to a token held without a handle (none for null).
+  // Gives up a reference to a token held without a handle (none for null),
+  // as release of a handle does; the common cases (one of several
+  // references, a token kept as a spare) inline.
   static void release(antlr::TokenRef* ref) noexcept {
-    antlr::RefToken handle;
-    std::memcpy(static_cast<void*>(&handle), &ref, sizeof ref);
-    release(handle);
+    if (ref != nullptr) {
+      if (ref->count > 1) {
+        --ref->count;
+        return;
+      }
+      if (keptAsSpare(ref)) return;
+    }
+    antlr::RefToken h = handle(ref);
+    release(h);
+  }
+  // Keeps the token of a last reference as a spare of its pool where it
+  // can (a pooled token that shares its pool block with the record and
+  // whose text takes no memory outside it); whether it did.
+  static bool keptAsSpare(antlr::TokenRef* ref) noexcept {
+    if (!ParsePool::owns(ref)) return false;
+    antlr::Token* token = ref->ptr;
+    if (!plain(token) || reinterpret_cast<char*>(token) != reinterpret_cast<char*>(ref) + sizeof(antlr::TokenRef))
+      return false;
+    return static_cast<PooledToken*>(token)->holdsTextInPlace() && ParsePool::keepSpare(ref);
   }
   // Whether the text, if it is the token's own, takes no memory outside the
   // token.
@@ -104,15 +133,29 @@ class PooledToken final : public antlr::CommonToken {
   // The first reference to a token whose type, position and text the caller
   // sets at once (assign): a spare token of the current pool, with the
   // fields of the token it was, or a new one.
-  static antlr::RefToken makeToAssign() {
-    if (void* block = ParsePool::takeSpare()) {
+  static antlr::RefToken makeToAssign() { return handle(refToAssign()); }
+  // The same as the record of its one reference, held without a handle.
+  static antlr::TokenRef* refToAssign(ParsePool* pool = ParsePool::current()) {
+    if (void* block = ParsePool::takeSpare(pool)) {
       auto* ref = static_cast<antlr::TokenRef*>(block);
       ref->count = 1;
-      antlr::RefToken result;
-      std::memcpy(static_cast<void*>(&result), &ref, sizeof ref);
-      return result;
+      return ref;
     }
-    return make();
+    return unwrap(make());
+  }
+  // A handle that takes over a reference held without one, and the
+  // reverse.
+  static antlr::RefToken handle(antlr::TokenRef* ref) noexcept {
+    antlr::RefToken result;
+    std::memcpy(static_cast<void*>(&result), &ref, sizeof ref);
+    return result;
+  }
+  static antlr::TokenRef* unwrap(antlr::RefToken&& handle) noexcept {
+    antlr::TokenRef* ref;
+    std::memcpy(&ref, static_cast<const void*>(&handle), sizeof ref);
+    antlr::TokenRef* none = nullptr;
+    std::memcpy(static_cast<void*>(&handle), &none, sizeof none);
+    return ref;
   }
 
  private:
@@ -167,6 +210,17 @@ class KeywordTable {
   Entry entries_[size];
 };
 
+// The characters of an unquoted identifier after its first: letters, digits
+// and the underscore, marked in a table by code.
+struct IdentParts {
+  unsigned char in[256] = {};
+  constexpr IdentParts() {
+    for (int c = 0; c < 256; ++c)
+      in[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || (c >= '0' && c <= '9');
+  }
+};
+inline constexpr IdentParts identParts{};
+
 // Owns the character buffer that the lexer's shared input state points to; a
 // base class so that it exists before the lexer is constructed.
 struct MemoryBuffer {
@@ -189,42 +243,77 @@ class MemoryLexer final : private MemoryBuffer, public Base {
         keeper_(kept_ != nullptr ? ParsePool::current() : nullptr),
         data_(reinterpret_cast<const unsigned char*>(kept_ != nullptr ? kept_ : data)),
         size_(size),
-        keywords_(this->literals) {
+        keywords_(this->literals),
+        state_(this->inputState.get()) {
     this->setTokenObjectFactory(&PooledToken::factory);
   }
 
+  // The input state is read through its place, kept here.
+  void setInputState(antlr::LexerSharedInputState state) override {
+    Base::setInputState(state);
+    state_ = this->inputState.get();
+  }
+
   antlr::RefToken nextToken() override {
-    skipBlanks();
-    const int c = at(0);
-    if (isIdentStart(c)) return identifier();
-    if (c == '"') {
-      int line, column;
-      if (const std::size_t end = scanString(line, column); end != 0) return string(end, line, column);
-    }
-    if (c >= '0' && c <= '9') {
-      if (const std::size_t n = numberLength(); n != 0) return number(n);
-    }
-    std::size_t length = 0;
-    if (const int type = punctuation(c, length); type != 0) {
-      startToken();
-      const std::size_t from = pos_;
-      pos_ += length;
-      this->inputState->column += static_cast<int>(length);
-      return finish(type, from, length);
-    }
+    antlr::TokenRef* ref;
+    if (scan(ref) != 0) return PooledToken::handle(ref);
     return Base::nextToken();
+  }
+
+  // The next token where one pass scans it: its type, with `ref` set to the
+  // token's one reference. 0 when the generated rules scan it (or the end
+  // of the input): then only the blanks before it are skipped, as the rules
+  // would skip them, nothing is made and nothing is reported, so that a
+  // reader may stop there and leave the rest to nextToken.
+  [[gnu::always_inline]] int scan(antlr::TokenRef*& ref) {
+    skipBlanks();
+    antlr::LexerInputState& state = *state_;
+    const int line = state.line;
+    const int column = state.column;
+    const int c = at(0);
+    int type;
+    std::size_t from = pos_;
+    std::size_t length;
+    if (isIdentStart(c)) {
+      length = identifierLength();
+      type = (length == 1 && c == '_') ? Base::WILD : Base::IDENT;
+      type = keywords_.find(std::string_view(reinterpret_cast<const char*>(data_) + from, length), type);
+      pos_ += length;
+      state.column = column + static_cast<int>(length);
+    } else if (std::size_t end; c == '"' && (end = scanString(state.line, state.column)) != 0) {
+      // The text without the enclosing quotes, escapes as written.
+      type = Base::STRING;
+      ++from;
+      length = end - 1 - from;
+      pos_ = end;
+    } else if (isDigit(c) && (length = numberLength()) != 0) {
+      type = Base::UNSIGNED_INTEGER;
+      for (std::size_t i = from; i < from + length; ++i)
+        if (!isDigit(data_[i])) type = Base::UNSIGNED_REAL;
+      pos_ += length;
+      state.column = column + static_cast<int>(length);
+    } else if ((type = punctuation(c, length)) != 0) {
+      pos_ += length;
+      state.column = column + static_cast<int>(length);
+    } else {
+      return 0;
+    }
+    state.tokenStartLine = line;
+    state.tokenStartColumn = column;
+    ref = finish(type, from, length, line, column);
+    return type;
   }
 
   int LA(unsigned int i) override { return at(i - 1); }
 
   void consume() override {
-    if (this->inputState->guessing == 0) {
+    if (state_->guessing == 0) {
       const int c = at(0);
       if (this->saveConsumedInput) this->text.push_back(static_cast<char>(c));
       if (c == '\t')
         tabColumn();
       else
-        ++this->inputState->column;
+        ++state_->column;
     }
     ++pos_;
   }
@@ -262,8 +351,8 @@ class MemoryLexer final : private MemoryBuffer, public Base {
 
   void resetText() override {
     this->text.clear();
-    this->inputState->tokenStartColumn = this->inputState->column;
-    this->inputState->tokenStartLine = this->inputState->line;
+    state_->tokenStartColumn = state_->column;
+    state_->tokenStartLine = state_->line;
   }
 
   int testLiteralsTable(int ttype) const override { return keywords_.find(this->text, ttype); }
@@ -275,7 +364,7 @@ class MemoryLexer final : private MemoryBuffer, public Base {
     return i < size_ ? data_[i] : EOF;
   }
   static bool isIdentStart(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-  static bool isIdentPart(int c) { return isIdentStart(c) || (c >= '0' && c <= '9'); }
+  static bool isIdentPart(unsigned char c) { return identParts.in[c] != 0; }
   static bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
   // The characters of a string body that are not plain: the quote, the
@@ -301,12 +390,12 @@ class MemoryLexer final : private MemoryBuffer, public Base {
 #endif
 
   void tabColumn() {
-    const int c = this->inputState->column;
-    this->inputState->column = ((c - 1) / this->tabsize + 1) * this->tabsize + 1;
+    const int c = state_->column;
+    state_->column = ((c - 1) / this->tabsize + 1) * this->tabsize + 1;
   }
   void newline() override {
-    ++this->inputState->line;
-    this->inputState->column = 1;
+    ++state_->line;
+    state_->column = 1;
   }
 
   // Blanks, tabs, line ends and comments, skipped as the rules skip them.
@@ -316,11 +405,13 @@ class MemoryLexer final : private MemoryBuffer, public Base {
   void skipBlanks() {
     for (;;) {
       const int c = at(0);
+      // Most tokens start right after one blank or none.
+      if (c > ' ' && c != '/') return;
       if (c == ' ') {
         // A run of spaces at once (indentation).
         std::size_t i = pos_ + 1;
         while (i < size_ && data_[i] == ' ') ++i;
-        this->inputState->column += static_cast<int>(i - pos_);
+        state_->column += static_cast<int>(i - pos_);
         pos_ = i;
       } else if (c == '\n') {
         ++pos_;
@@ -344,7 +435,7 @@ class MemoryLexer final : private MemoryBuffer, public Base {
   // A line comment up to its line end (not included).
   bool lineComment() {
     std::size_t i = pos_ + 2;
-    int column = this->inputState->column + 2;
+    int column = state_->column + 2;
     for (; i < size_; ++i) {
       const int c = data_[i];
       if (c == '\n' || c == '\r') break;
@@ -355,15 +446,15 @@ class MemoryLexer final : private MemoryBuffer, public Base {
         ++column;
     }
     pos_ = i;
-    this->inputState->column = column;
+    state_->column = column;
     return true;
   }
 
   // A block comment through its first "*/".
   bool blockComment() {
     std::size_t i = pos_ + 2;
-    int column = this->inputState->column + 2;
-    int line = this->inputState->line;
+    int column = state_->column + 2;
+    int line = state_->line;
     for (;;) {
       if (i >= size_) return false;
       const int c = data_[i];
@@ -392,49 +483,39 @@ class MemoryLexer final : private MemoryBuffer, public Base {
       }
     }
     pos_ = i;
-    this->inputState->column = column;
-    this->inputState->line = line;
+    state_->column = column;
+    state_->line = line;
     return true;
-  }
-
-  void startToken() {
-    this->inputState->tokenStartColumn = this->inputState->column;
-    this->inputState->tokenStartLine = this->inputState->line;
   }
 
   // The token scanned in one pass. The lexer's own text and last token are
   // only read by the generated rules, which set them anew.
-  antlr::RefToken finish(int type, std::size_t from, std::size_t length) {
-    antlr::RefToken result = PooledToken::makeToAssign();
-    static_cast<PooledToken*>(result.get())
-        ->assign(type, this->inputState->tokenStartLine, this->inputState->tokenStartColumn,
-                 reinterpret_cast<const char*>(data_) + from, length,
-                 kept_ != nullptr && ParsePool::current() == keeper_);
-    return result;
+  [[gnu::always_inline]] antlr::TokenRef* finish(int type, std::size_t from, std::size_t length, int line,
+                                                 int column) {
+    ParsePool* pool = ParsePool::current();
+    antlr::TokenRef* ref = PooledToken::refToAssign(pool);
+    static_cast<PooledToken*>(ref->ptr)
+        ->assign(type, line, column, reinterpret_cast<const char*>(data_) + from, length,
+                 keeper_ != nullptr && pool == keeper_);
+    return ref;
   }
 
-  // An unquoted identifier, the wildcard or a keyword.
-  antlr::RefToken identifier() {
-    startToken();
-    const std::size_t from = pos_;
+  // The length of the identifier at the current position (its first
+  // character taken).
+  std::size_t identifierLength() const {
     std::size_t i = pos_ + 1;
     while (i < size_ && isIdentPart(data_[i])) ++i;
-    const std::size_t length = i - from;
-    pos_ = i;
-    this->inputState->column += static_cast<int>(length);
-    const int type = (length == 1 && data_[from] == '_') ? Base::WILD : Base::IDENT;
-    const int typed = keywords_.find(std::string_view(reinterpret_cast<const char*>(data_) + from, length), type);
-    return finish(typed, from, length);
+    return i - pos_;
   }
 
   // The string at the current position, scanned in one pass: on a
   // well-formed string, the index just past its closing quote, with `line`
   // and `column` set to the position after it; 0 when the rule would reject
-  // it, `line` and `column` untouched.
+  // it, `line` and `column` untouched (they may be the lexer's own).
   std::size_t scanString(int& line, int& column) const {
     std::size_t i = pos_ + 1;
-    int col = this->inputState->column + 1;
-    int ln = this->inputState->line;
+    int col = state_->column + 1;
+    int ln = state_->line;
     for (;;) {
       // Plain characters in blocks, up to the first that needs a look.
       while (i + blockSize <= size_) {
@@ -489,18 +570,6 @@ class MemoryLexer final : private MemoryBuffer, public Base {
     }
   }
 
-  // The string at the current position (well-formed, ending at `end` with
-  // the position after it given): its text without the enclosing quotes,
-  // escapes as written.
-  antlr::RefToken string(std::size_t end, int line, int column) {
-    startToken();
-    const std::size_t from = pos_ + 1;
-    pos_ = end;
-    this->inputState->column = column;
-    this->inputState->line = line;
-    return finish(Base::STRING, from, end - 1 - from);
-  }
-
   // The length of a number of the forms digits, digits "." digits? and either
   // with an exponent, at the current position; 0 when the rule would reject
   // it (an exponent without digits).
@@ -523,7 +592,7 @@ class MemoryLexer final : private MemoryBuffer, public Base {
   // The type and length of an operator or punctuation token at the current
   // position, or 0 for what the rules scan (numbers and element-wise
   // operators after ".", comments).
-  int punctuation(int c, std::size_t& length) const {
+  [[gnu::always_inline]] int punctuation(int c, std::size_t& length) const {
     const int next = at(1);
     length = 1;
     switch (c) {
@@ -575,17 +644,6 @@ class MemoryLexer final : private MemoryBuffer, public Base {
     }
   }
 
-  antlr::RefToken number(std::size_t length) {
-    startToken();
-    const std::size_t from = pos_;
-    bool real = false;
-    for (std::size_t i = from; i < from + length; ++i)
-      if (!isDigit(data_[i])) real = true;
-    pos_ += length;
-    this->inputState->column += static_cast<int>(length);
-    return finish(real ? Base::UNSIGNED_REAL : Base::UNSIGNED_INTEGER, from, length);
-  }
-
   const char* kept_;  // the pool's copy of the text, or null
   const ParsePool* keeper_;  // the pool that keeps it
   const unsigned char* data_;
@@ -593,6 +651,7 @@ class MemoryLexer final : private MemoryBuffer, public Base {
   std::size_t pos_ = 0;
   unsigned int marks_ = 0;
   KeywordTable keywords_;
+  antlr::LexerInputState* state_;  // the shared input state's object
 };
 
 // A parser of class Base (a generated parser) whose lookahead is an array of
@@ -657,6 +716,8 @@ class BufferedParser final : public Base {
   // Small enough that the tokens dropped, and the pool blocks they give back
   // for the next tokens and nodes, are still in the processor's caches.
   static constexpr std::size_t compactAt = 256;
+  // How many tokens past the one asked for are read at once.
+  static constexpr std::size_t readAhead = 15;
 
   [[gnu::noinline]] void matchInGeneral(int t) { Base::match(t); }
   // Reads tokens from a lexer of class Lexer until index k holds one, and
@@ -665,19 +726,39 @@ class BufferedParser final : public Base {
   template <class Lexer>
   static int readFrom(BufferedParser& parser, std::size_t k) {
     Lexer& lexer = *static_cast<Lexer*>(parser.lexer_);
-    while (parser.types_.size() <= k) {
-      antlr::RefToken t = lexer.nextToken();
-      antlr::TokenRef* ref;
-      std::memcpy(&ref, static_cast<const void*>(&t), sizeof ref);
-      parser.tokens_.push_back(ref);
-      // The buffer holds the handle's reference now.
-      antlr::TokenRef* none = nullptr;
-      std::memcpy(static_cast<void*>(&t), &none, sizeof none);
-      const antlr::Token* token = ref->ptr;
-      parser.types_.push_back(PooledToken::plain(token) ? static_cast<const PooledToken*>(token)->getType()
-                                                        : token->getType());
+    if constexpr (requires(antlr::TokenRef*& ref) { lexer.scan(ref); }) {
+      // A lexer that scans tokens in one pass: those are read a few ahead,
+      // since scanning one raises and reports nothing. The first token that
+      // the generated rules must scan is read only when it is asked for.
+      const std::size_t until = k + 1 + readAhead;
+      while (parser.types_.size() < until) {
+        antlr::TokenRef* ref;
+        const int type = lexer.scan(ref);
+        if (type == 0) {
+          if (parser.types_.size() > k) break;
+          parser.take(PooledToken::unwrap(lexer.nextToken()));
+          continue;
+        }
+        parser.keep(ref, type);
+      }
+    } else {
+      while (parser.types_.size() <= k) parser.take(PooledToken::unwrap(lexer.nextToken()));
     }
     return parser.types_[k];
+  }
+  // Keeps the reference of a token read from the lexer, and its type.
+  void take(antlr::TokenRef* ref) {
+    const antlr::Token* token = ref->ptr;
+    keep(ref, PooledToken::plain(token) ? static_cast<const PooledToken*>(token)->getType() : token->getType());
+  }
+  void keep(antlr::TokenRef* ref, int type) {
+    try {
+      tokens_.push_back(ref);
+    } catch (...) {
+      PooledToken::release(ref);
+      throw;
+    }
+    types_.push_back(type);
   }
   // Drops the tokens before the current one (no mark can return to them).
   [[gnu::noinline]] void compact() {

@@ -132,9 +132,9 @@ class ParsePool {
     --pool->live_;
     return true;
   }
-  // A spare of the current pool, live again; null when it has none.
-  static void* takeSpare() noexcept {
-    ParsePool* pool = current_;
+  // A spare of the pool (the current one), live again; null when it has
+  // none.
+  static void* takeSpare(ParsePool* pool) noexcept {
     if (pool == nullptr || pool->spareCount_ == 0) return nullptr;
     ++pool->live_;
     return pool->spares_[--pool->spareCount_];
@@ -151,10 +151,11 @@ class ParsePool {
   // A copy of a text that the current pool keeps until its memory goes, for
   // its objects to refer to; null outside any scope.
   static const char* keepText(const char* data, std::size_t size);
-  // The pool current on this thread, null outside any scope; only to tell
+  // The pool current on this thread, null outside any scope: to tell
   // whether the current pool is still the one that kept a text of keepText
-  // (so that an object of the current pool may refer to it).
-  static const ParsePool* current() noexcept { return current_; }
+  // (so that an object of the current pool may refer to it), and to take
+  // its spares.
+  static ParsePool* current() noexcept { return current_; }
 
   // The pool of an object of allocate or allocateCounted, or null for an
   // object that no pool's range holds.

@@ -102,7 +102,7 @@ std::string streamTree(const std::string& text) {
 std::string memoryTree(const std::string& text) {
   ParsePool::Scope pool;
   parse_input::MemoryLexer<modelica_lexer> lexer(text.data(), text.size());
-  return parseWith<modelica_lexer, parse_input::BufferedParser<modelica_parser>>(lexer);
+  return parseWith<parse_input::MemoryLexer<modelica_lexer>, parse_input::BufferedParser<modelica_parser>>(lexer);
 }
 
 std::vector<std::string> fixtureTexts() {
@@ -190,6 +190,18 @@ TEST(ParseInput, BufferedParserBuildsTheSameTreesAndErrors) {
   texts.insert(texts.end(), {"model M Real x; equation x = 1; end M;", "model M Real x end M;",
                              "model M equation x = ; y = 2; end M;", "package P model A end A; end",
                              "function f algorithm x := if a then b else c; end f;"});
+  // The parser reads tokens ahead of the one it asks for: a syntax error
+  // is still reported before a lexical error that follows it closely, and a
+  // lexical error after the last token asked for is reported as before,
+  // at every distance from the error before it.
+  for (std::size_t n = 0; n < 20; ++n) {
+    std::string between;
+    for (std::size_t k = 0; k < n; ++k) between += " a" + std::to_string(k);
+    texts.push_back("model M Real x end M;" + between + " # \"open");
+    texts.push_back("model M Real x;" + between + " # end M;");
+    texts.push_back("model M Real x = 1" + between + " \"open");
+    texts.push_back("model M" + between + " /* open");
+  }
   for (const std::string& text : texts) ASSERT_EQ(memoryTree(text), streamTree(text)) << text;
 }
 
@@ -258,6 +270,8 @@ TEST(ParsePool, SpareTokensTakeTheirNextAssignmentWhole) {
     EXPECT_EQ(token->getText(), expected) << "step " << line;
     EXPECT_EQ(token->textView(), expected) << "step " << line;
     EXPECT_EQ(t->getType(), 50 + line);
+    // The base class's own copy, which its printing reads.
+    EXPECT_EQ(t->antlr::Token::getType(), 50 + line);
     EXPECT_EQ(t->getLine(), line);
     EXPECT_EQ(t->getColumn(), 2 * line);
     EXPECT_EQ(ParsePool::liveBlocks(), 1u);
