@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -345,8 +346,35 @@ struct TIMESTAMP {
 };
 using TimeStamp = TIMESTAMP;
 
+// The name of a source file as the source information holds it: one text that
+// every copy shares, so that the positions of one file hold it once. Reads as
+// the std::string it holds ("" when empty).
+class FileName {
+ public:
+  constexpr FileName() noexcept = default;
+  FileName(const char* name);
+  FileName(std::string name);
+
+  const std::string& str() const { return text_ ? *text_ : noText(); }
+  operator const std::string&() const { return str(); }
+  bool empty() const { return !text_; }
+  const char* c_str() const { return str().c_str(); }
+  std::size_t size() const { return str().size(); }
+
+  friend bool operator==(const FileName& a, const FileName& b) {
+    return a.text_ == b.text_ || a.str() == b.str();
+  }
+  friend bool operator==(const FileName& a, const std::string& b) { return a.str() == b; }
+  friend bool operator==(const FileName& a, const char* b) { return a.str() == b; }
+  friend std::ostream& operator<<(std::ostream& os, const FileName& name);
+
+ private:
+  static const std::string& noText();
+  std::shared_ptr<const std::string> text_;
+};
+
 struct INFO {
-  std::string fileName;
+  FileName fileName;
   bool isReadOnly;
   long lineNumberStart;
   long columnNumberStart;
@@ -1077,7 +1105,7 @@ static_assert(ctorIndex<Path, FULLYQUALIFIED>() == 2);
 // TIMESTAMP(0.0, 0.0).
 inline constinit const TimeStamp dummyTimeStamp{0.0, 0.0};
 // The source information of a class that has no source position.
-inline const Info dummyInfo{"", false, 0, 0, 0, 0, TimeStamp{0.0, 0.0}};  // std::string: not constinit for every compiler
+extern const Info dummyInfo;
 
 // Run-once initialiser of the module and of the modules it uses.
 void initModule();

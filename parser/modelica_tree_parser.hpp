@@ -263,7 +263,7 @@ class modelica_tree_parser : public antlr::TreeParser, public modelica_tree_pars
   }
   [[noreturn]] void mismatch(WalkNode t, int type);
   // The source information of an element or class-definition node.
-  static Absyn::Info nodeInfo(WalkNode t, bool readOnly);
+  Absyn::Info nodeInfo(WalkNode t, bool readOnly);
 
   antlr::RefAST returnAST;
   WalkNode _retTree;
@@ -285,4 +285,7 @@ class modelica_tree_parser : public antlr::TreeParser, public modelica_tree_pars
   // leaves above a base is never read.
   std::vector<WalkNode> nodeStack_;
   std::vector<RefQualifier> refStack_;
+  // The current file's name as the source information of this walk holds it:
+  // made once and shared by every position, remade if the name changes.
+  Absyn::FileName fileName_;
 };

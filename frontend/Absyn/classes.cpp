@@ -1,5 +1,7 @@
 // Classes, their sections, element specifications, restrictions, prefixes,
 // source information and time stamps.
+#include <ostream>
+
 #include "frontend/Absyn.hpp"
 #include "frontend/Absyn/internal.hpp"
 #include "runtime/PrintBuffer.hpp"
@@ -16,6 +18,20 @@ Class withBody(const Class& cls, ClassDef body) {
   return c;
 }
 }  // namespace
+
+constinit const Info dummyInfo{FileName(), false, 0, 0, 0, 0, TimeStamp{0.0, 0.0}};
+
+FileName::FileName(const char* name) : FileName(std::string(name)) {}
+
+FileName::FileName(std::string name)
+    : text_(name.empty() ? nullptr : std::make_shared<const std::string>(std::move(name))) {}
+
+const std::string& FileName::noText() {
+  static const std::string none;
+  return none;
+}
+
+std::ostream& operator<<(std::ostream& os, const FileName& name) { return os << name.str(); }
 
 std::string getClassName(const Class& cls) { return cls->name; }
 

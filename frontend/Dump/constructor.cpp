@@ -546,7 +546,7 @@ void dumpPath(const Path& path) {
 }
 
 void printInfo(const Info& info) {
-  A("Absyn.INFO(\"" + info.fileName + "\", ");
+  A("Absyn.INFO(\"" + info.fileName.str() + "\", ");
   printBool(info.isReadOnly);
   A(", " + intString(info.lineNumberStart) + ", " + intString(info.columnNumberStart) + ", " +
     intString(info.lineNumberEnd) + ", " + intString(info.columnNumberEnd) + ")");

@@ -291,7 +291,7 @@ std::string unparseEnumliterals(const std::vector<EnumLiteral>& literals) {
 }
 
 std::string unparseInfoStr(const Info& info) {
-  return "Absyn.INFO(\"" + info.fileName + "\", " + (info.isReadOnly ? "readonly" : "writable") +
+  return "Absyn.INFO(\"" + info.fileName.str() + "\", " + (info.isReadOnly ? "readonly" : "writable") +
          ", " + intString(info.lineNumberStart) + ", " + intString(info.columnNumberStart) + ", " +
          intString(info.lineNumberEnd) + ", " + intString(info.columnNumberEnd) + ")\n";
 }

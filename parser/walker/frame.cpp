@@ -289,6 +289,8 @@ void modelica_tree_parser::mismatch(WalkNode t, int type) {
 
 Absyn::Info modelica_tree_parser::nodeInfo(WalkNode t, bool readOnly) {
   const walker_glue::Position pos = walker_glue::nodePosition(t.get());
-  return Absyn::INFO{walker_glue::currentFileName(), readOnly, pos.line, pos.column,
+  const std::string& name = walker_glue::currentFileName();
+  if (fileName_.str() != name) fileName_ = Absyn::FileName(name);
+  return Absyn::INFO{fileName_, readOnly, pos.line, pos.column,
                      pos.endLine, pos.endColumn, Absyn::TIMESTAMP{0.0, 0.0}};
 }

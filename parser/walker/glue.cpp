@@ -17,7 +17,7 @@ Position nodePosition(const MyAST* node) {
   return pos;
 }
 
-std::string currentFileName() { return Parser::current_file_name(); }
+const std::string& currentFileName() { return Parser::current_file_name(); }
 
 bool currentFileReadOnly() { return Parser::current_file_read_only(); }
 

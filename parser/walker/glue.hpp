@@ -20,7 +20,7 @@ struct Position {
 Position nodePosition(const MyAST* node);
 
 // The name of the file being parsed ("" when none) and whether it is read-only.
-std::string currentFileName();
+const std::string& currentFileName();
 bool currentFileReadOnly();
 
 }  // namespace walker_glue

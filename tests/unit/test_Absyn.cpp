@@ -377,6 +377,12 @@ TEST(AbsynClasses, NamesFilesAndSourceInformation) {
   EXPECT_EQ(emptyClassInfo(), dummyInfo);
   EXPECT_EQ(dummyInfo, (INFO{"", false, 0, 0, 0, 0, TimeStamp{0.0, 0.0}}));
   EXPECT_EQ(getFileNameFromInfo(someInfo()), "m.mo");
+  // File names compare by their text, whether or not two infos share it.
+  EXPECT_NE(someInfo(), (INFO{"n.mo", true, 3, 4, 5, 6, TimeStamp{1.0, 2.0}}));
+  EXPECT_EQ((FileName{std::string("m.mo")}), FileName{"m.mo"});
+  EXPECT_NE(FileName{"m.mo"}, FileName{});
+  EXPECT_EQ(FileName{""}, FileName{});
+  EXPECT_EQ(FileName{}.str(), "");
   EXPECT_EQ(setBuildTimeInInfo(9.0, someInfo()).buildTimes, (TimeStamp{9.0, 2.0}));
   EXPECT_EQ(getNewTimeStamp(), (TimeStamp{0.0, 1.0}));
   EXPECT_EQ(setTimeStampEdit(TimeStamp{1.0, 2.0}, 5.0), (TimeStamp{1.0, 5.0}));

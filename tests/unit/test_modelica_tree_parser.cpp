@@ -737,6 +737,14 @@ TEST(WalkerSources, SourcePositions) {
   EXPECT_EQ(imp.info.fileName, "pos.mo");
   EXPECT_FALSE(imp.info.isReadOnly);
   EXPECT_EQ(x.info.buildTimes, (Absyn::TIMESTAMP{0.0, 0.0}));
+  // The positions of one walk hold one text of the file name; a walk of
+  // another file names that file.
+  EXPECT_EQ(&imp.info.fileName.str(), &m->info.fileName.str());
+  Parser::set_current_file_name("other.mo");
+  Absyn::Program q = parse_walk::program("model N end N;");
+  Parser::resetState();
+  EXPECT_EQ(q->classes.at(0)->info.fileName, "other.mo");
+  EXPECT_EQ(m->info.fileName, "pos.mo");
 }
 
 TEST(WalkerSources, DeclarationsAndModifications) {
