@@ -1,5 +1,9 @@
 #include "parser/MyAST.hpp"
 
+#include "flat_modelica_parser.hpp"
+#include "modelica_expression_parser.hpp"
+#include "modelica_parser.hpp"
+
 #include <antlr/Token.hpp>
 
 #include <cstddef>
@@ -104,18 +108,37 @@ antlr::RefAST MyAST::createNamed(antlr::ASTFactory& factory, int type, std::stri
   return made;
 }
 
-antlr::RefAST MyAST::create(antlr::ASTFactory& factory, const antlr::RefToken& token) {
-  const parse_input::PooledToken* pooled = parse_input::pooledToken(token);
-  if (pooled == nullptr) return factory.create(token);
-  const int type = pooled->getType();
-  if (NodeFunctions::of(factory, type) != &MyAST::factory) return factory.create(token);
-  // The node is of this very class: its initialize(token) is done here.
+inline antlr::RefAST MyAST::createFrom(const parse_input::PooledToken& token) {
   MyAST* node = pooledNode();
   antlr::RefAST made = node != nullptr ? handleOn(pooledRecord(node)) : MyAST::factory();
   if (node == nullptr) node = static_cast<MyAST*>(RefMyAST::recordOf(made)->ptr);
-  node->initializeFrom(*pooled);
+  node->initializeFrom(token);
   return made;
 }
+
+antlr::RefAST MyAST::create(antlr::ASTFactory& factory, const antlr::RefToken& token) {
+  const parse_input::PooledToken* pooled = parse_input::pooledToken(token);
+  if (pooled == nullptr) return factory.create(token);
+  if (NodeFunctions::of(factory, pooled->getType()) != &MyAST::factory) return factory.create(token);
+  return createFrom(*pooled);
+}
+
+template <class Grammar>
+antlr::RefAST MyAST::createNext(antlr::ASTFactory& factory, Grammar& parser) {
+  using Buffered = parse_input::BufferedParser<Grammar>;
+  if (typeid(parser) == typeid(Buffered)) {
+    const antlr::Token* token = static_cast<Buffered&>(parser).next();
+    if (parse_input::PooledToken::plain(token)) {
+      const auto* pooled = static_cast<const parse_input::PooledToken*>(token);
+      if (NodeFunctions::of(factory, pooled->getType()) == &MyAST::factory) return createFrom(*pooled);
+    }
+  }
+  return create(factory, parser.LT(1));
+}
+
+template antlr::RefAST MyAST::createNext(antlr::ASTFactory&, modelica_parser&);
+template antlr::RefAST MyAST::createNext(antlr::ASTFactory&, flat_modelica_parser&);
+template antlr::RefAST MyAST::createNext(antlr::ASTFactory&, modelica_expression_parser&);
 
 void MyAST::initializeFrom(const parse_input::PooledToken& token) {
   ttype = token.getType();

@@ -182,6 +182,10 @@ class MyAST : public antlr::CommonAST {
   // A node made by this class's own function from a pooled token is
   // initialised in place, without the token's virtual getters.
   static antlr::RefAST create(antlr::ASTFactory& factory, const antlr::RefToken& token);
+  // create(factory, parser.LT(1)), without the token handle where the parser
+  // is a parse_input::BufferedParser of its class.
+  template <class Grammar>
+  static antlr::RefAST createNext(antlr::ASTFactory& factory, Grammar& parser);
 
   // What the factory's addASTChild(pair, child) does, done on the links in
   // place: an empty handle adds nothing; else the node becomes the pair's
@@ -294,6 +298,8 @@ class MyAST : public antlr::CommonAST {
     textSize_ = txt.size();
   }
   static antlr::RefAST createNamed(antlr::ASTFactory& factory, int type, std::string_view text);
+  // A node of this class made from a pooled token, as its initialize(token).
+  static antlr::RefAST createFrom(const parse_input::PooledToken& token);
   // A new node in the current parse's pool with its count record (one
   // reference, which the caller takes), or null outside a parse or where
   // records are not pooled.

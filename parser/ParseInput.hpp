@@ -688,6 +688,14 @@ class BufferedParser final : public Base {
     std::memcpy(static_cast<void*>(&handle), &ref, sizeof ref);
     return handle;
   }
+  // The token LT(1) gives, without a new reference: the buffer keeps its
+  // own until the token is consumed and dropped.
+  const antlr::Token* next() {
+    Parser::checkDetachedStack();
+    if (at_ >= types_.size()) [[unlikely]]
+      read_(*this, at_);
+    return tokens_[at_]->ptr;
+  }
   void consume() override {
     ++pos_;
     if (++at_ >= compactAt && marks_ == 0) [[unlikely]]

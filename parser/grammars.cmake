@@ -20,6 +20,8 @@ if(CMAKE_SCRIPT_MODE_FILE)
   string(REGEX REPLACE "astFactory->create\\(([A-Z_][A-Z0-9_]*),\"" "MyAST::create(*astFactory, \\1, \"" code "${code}")
   # Nodes made from the next token or from a token the rule has named.
   string(REGEX REPLACE "astFactory->create\\((LT\\(1\\)|[a-z][A-Za-z0-9_]*)\\);" "MyAST::create(*astFactory, \\1);" code "${code}")
+  # The next token's node without a handle on the token.
+  string(REPLACE "MyAST::create(*astFactory, LT(1));" "MyAST::createNext(*astFactory, *this);" code "${code}")
   string(REPLACE "currentAST.advanceChildToEnd();" "MyAST::advanceChildToEnd(currentAST);" code "${code}")
   string(REPLACE "astFactory->make((new ANTLR_USE_NAMESPACE(antlr)ASTArray(2))"
                  "MyAST::make(*astFactory, (MyAST::TreeNodes())" code "${code}")

@@ -76,11 +76,12 @@ void dumpTree(const antlr::RefAST& t, std::ostringstream& out, int depth) {
 }
 
 template <class Lexer, class Parser>
-std::string parseWith(Lexer& lexer) {
+std::string parseWith(Lexer& lexer, void (*setUp)(antlr::ASTFactory&) = nullptr) {
   std::ostringstream out;
   antlr::ASTFactory factory("MyAST", MyAST::factory);
   Parser parser(lexer);
   modelica_parser::init_ast_factory(factory);
+  if (setUp != nullptr) setUp(factory);
   parser.setASTFactory(&factory);
   try {
     parser.stored_definition();
@@ -93,16 +94,25 @@ std::string parseWith(Lexer& lexer) {
   return out.str();
 }
 
-std::string streamTree(const std::string& text) {
+std::string streamTree(const std::string& text, void (*setUp)(antlr::ASTFactory&) = nullptr) {
   std::istringstream in(text);
   modelica_lexer lexer(in);
-  return parseWith<modelica_lexer, modelica_parser>(lexer);
+  return parseWith<modelica_lexer, modelica_parser>(lexer, setUp);
 }
 
-std::string memoryTree(const std::string& text) {
+std::string memoryTree(const std::string& text, void (*setUp)(antlr::ASTFactory&) = nullptr) {
   ParsePool::Scope pool;
   parse_input::MemoryLexer<modelica_lexer> lexer(text.data(), text.size());
-  return parseWith<parse_input::MemoryLexer<modelica_lexer>, parse_input::BufferedParser<modelica_parser>>(lexer);
+  return parseWith<parse_input::MemoryLexer<modelica_lexer>, parse_input::BufferedParser<modelica_parser>>(lexer,
+                                                                                                           setUp);
+}
+
+// The buffer over the stream lexer, whose tokens are not the pooled ones.
+std::string bufferedStreamTree(const std::string& text) {
+  ParsePool::Scope pool;
+  std::istringstream in(text);
+  modelica_lexer lexer(in);
+  return parseWith<modelica_lexer, parse_input::BufferedParser<modelica_parser>>(lexer);
 }
 
 std::vector<std::string> fixtureTexts() {
@@ -202,7 +212,33 @@ TEST(ParseInput, BufferedParserBuildsTheSameTreesAndErrors) {
     texts.push_back("model M Real x = 1" + between + " \"open");
     texts.push_back("model M" + between + " /* open");
   }
-  for (const std::string& text : texts) ASSERT_EQ(memoryTree(text), streamTree(text)) << text;
+  for (const std::string& text : texts) {
+    const std::string expected = streamTree(text);
+    ASSERT_EQ(memoryTree(text), expected) << text;
+    ASSERT_EQ(bufferedStreamTree(text), expected) << text;
+  }
+}
+
+// A node function that the factory has for a type of its own is called for
+// every node of that type, also for the nodes made from the next token.
+int countedNodes = 0;
+antlr::RefAST countedNode() {
+  ++countedNodes;
+  return MyAST::factory();
+}
+void countIdentifiers(antlr::ASTFactory& factory) {
+  factory.registerFactory(modelica_parserTokenTypes::IDENT, "MyAST", countedNode);
+}
+
+TEST(ParseInput, BufferedParserCallsTheFactorysOwnNodeFunctions) {
+  const std::string text = "model M Real x, y(start = 1); equation x = der(y) + M.y; end M;";
+  countedNodes = 0;
+  const std::string expected = streamTree(text, countIdentifiers);
+  const int identifiers = countedNodes;
+  EXPECT_GE(identifiers, 8);
+  countedNodes = 0;
+  EXPECT_EQ(memoryTree(text, countIdentifiers), expected);
+  EXPECT_EQ(countedNodes, identifiers);
 }
 
 TEST(ParsePool, ObjectsComeFromTheScopesPoolAndGoBack) {
