@@ -63,12 +63,13 @@ bool isPlainReduction(const Absyn::CALL& call, const Absyn::FOR_ITER_FARG& iter)
          iter.iterators.front().second.has_value();
 }
 
-// A sum, product, min or max over several ranged iterators as reductions
-// over one iterator each, nested with the first iterator outermost (the
-// order in which the loops of the rewritten form would run). None when a
-// range names one of the iterators: nested, the range would see it.
+// A sum, product, min or max, or an array constructor, over several ranged
+// iterators as reductions over one iterator each, nested with the first
+// iterator outermost (the order in which the loops of the rewritten form
+// would run, and the order of an array constructor's dimensions). None when
+// a range names one of the iterators: nested, the range would see it.
 std::optional<Absyn::Exp> nestedReduction(const Absyn::CALL& call, const Absyn::FOR_ITER_FARG& iter) {
-  if (!isReductionName(call.function_, false) || iter.iterators.size() < 2) return std::nullopt;
+  if (!isReductionName(call.function_, true) || iter.iterators.size() < 2) return std::nullopt;
   for (const Absyn::ForIterator& it : iter.iterators) {
     if (!it.second) return std::nullopt;
     std::vector<Absyn::ComponentRef> refs;
@@ -102,9 +103,17 @@ std::optional<StatementResult> tryRewrittenAssignment(const Env::Cache& cache, c
     const auto* iter = call->functionArgs.is<Absyn::FOR_ITER_FARG>();
     if (iter == nullptr) return std::nullopt;
     if (isPlainReduction(*call, *iter)) return std::nullopt;
-    if (std::optional<Absyn::Exp> nested = nestedReduction(*call, *iter))
-      return instRefAssignment(cache, env, pre, target, *nested, initial, implicit);
     const auto* fn = call->function_.is<Absyn::CREF_IDENT>();
+    if (std::optional<Absyn::Exp> nested = nestedReduction(*call, *iter)) {
+      // An array constructor over constant ranges expands as it stands.
+      if (fn->name == "array") {
+        try {
+          return instRefAssignment(cache, env, pre, target, a.value, initial, implicit);
+        } catch (const Failure&) {
+        }
+      }
+      return instRefAssignment(cache, env, pre, target, *nested, initial, implicit);
+    }
     if (fn != nullptr && fn->name == "array" && fn->subscripts.empty()) {
       try {
         return instIteratorArrayInPlace(cache, env, target, *iter, implicit);

@@ -10,6 +10,7 @@
 #include "backend/Exp.hpp"
 #include "frontend/Builtin.hpp"
 #include "frontend/Inst.hpp"
+#include "frontend/Inst/classdefs.hpp"
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
 #include "parser/Parser.hpp"
@@ -57,7 +58,12 @@ class InstClassdefRewrites : public envtest::ScopeTest {
 };
 
 TEST_F(InstClassdefRewrites, ArrayComprehensionFillsTargetInPlace) {
-  Inst::StatementResult r = inst(ref("w"), parse("array(i * j for i in 1:2, j in 1:3)"));
+  // The loops of the in-place form, which an assignment reaches only where
+  // no reduction over one range each can take its place.
+  const Absyn::Exp value = parse("array(i * j for i in 1:2, j in 1:3)");
+  Inst::StatementResult r = Inst::instIteratorArrayInPlace(
+      cache, env, Absyn::CREF_IDENT{"w", {}},
+      value.as<Absyn::CALL>().functionArgs.as<Absyn::FOR_ITER_FARG>(), false);
   const auto& a = r.statement.as<Algorithm::STMT_ASSIGN>();
   EXPECT_EQ(a.type, DAE::ExpType(DAE::ET_BOOL{}));
   EXPECT_EQ(a.lhs, DAE::Exp(DAE::CREF{DAE::WILD{}, DAE::ET_OTHER{}}));

@@ -25,7 +25,20 @@ model N
     p := product(a[i, j] + k for i in 1:2, j in 1:n, k in 1:2);
     y := y + p;
   end unknown;
+  // Array constructors over several iterators: expanded over constant
+  // ranges, nested where a range is known only at the call.
+  function arrays
+    input Real a[2, 3];
+    input Integer n;
+    output Real y[2, n];
+  protected
+    Real c[2, 3];
+  algorithm
+    c := {a[i, j] * j for i in 1:2, j in 1:3};
+    y := {a[i, j] + c[i, j] for i in 1:2, j in 1:n};
+  end arrays;
   Real a[2, 3] = {{1, 2, 3}, {4, 5, time}};
   Real x = known(a);
   Real z = unknown(a, 2);
+  Real w[2, 2] = arrays(a, 2);
 end N;
