@@ -47,16 +47,50 @@ std::optional<StatementResult> tryMatchStatement(const Env::Cache& cache, const 
   return std::nullopt;
 }
 
+bool isReductionName(const Absyn::ComponentRef& function, bool withArray) {
+  const auto* fn = function.is<Absyn::CREF_IDENT>();
+  if (fn == nullptr || !fn->subscripts.empty()) return false;
+  return fn->name == "sum" || fn->name == "product" || fn->name == "min" || fn->name == "max" ||
+         (withArray && fn->name == "array");
+}
+
 // A reduction of sum, product, min or max, or an array constructor, over
 // one iterator with a range: the plain assignment types it as the reduction
 // itself (or the array it expands to), the form every printer shows. Filled
 // in loops inside a value block it would have no Modelica text.
 bool isPlainReduction(const Absyn::CALL& call, const Absyn::FOR_ITER_FARG& iter) {
-  const auto* fn = call.function_.is<Absyn::CREF_IDENT>();
-  if (fn == nullptr || !fn->subscripts.empty()) return false;
-  if (fn->name != "sum" && fn->name != "product" && fn->name != "min" && fn->name != "max" && fn->name != "array")
-    return false;
-  return iter.iterators.size() == 1 && iter.iterators.front().second.has_value();
+  return isReductionName(call.function_, true) && iter.iterators.size() == 1 &&
+         iter.iterators.front().second.has_value();
+}
+
+// A sum, product, min or max, or an array constructor, over several ranged
+// iterators as reductions over one iterator each, nested with the first
+// iterator outermost (the order in which the loops of the rewritten form
+// would run, and the order of an array constructor's dimensions). None when
+// a range names one of the iterators: nested, the range would see it.
+std::optional<Absyn::Exp> nestedReduction(const Absyn::CALL& call, const Absyn::FOR_ITER_FARG& iter) {
+  if (!isReductionName(call.function_, true) || iter.iterators.size() < 2) return std::nullopt;
+  for (const Absyn::ForIterator& it : iter.iterators) {
+    if (!it.second) return std::nullopt;
+    std::vector<Absyn::ComponentRef> refs;
+    try {
+      refs = Absyn::getCrefFromExp(*it.second, true);
+    } catch (const Failure&) {
+      return std::nullopt;
+    }
+    for (const Absyn::ComponentRef& r : refs) {
+      const std::string* name = nullptr;
+      if (const auto* id = r.is<Absyn::CREF_IDENT>()) name = &id->name;
+      if (const auto* q = r.is<Absyn::CREF_QUAL>()) name = &q->name;
+      if (name == nullptr) continue;
+      for (const Absyn::ForIterator& other : iter.iterators)
+        if (other.first == *name) return std::nullopt;
+    }
+  }
+  Absyn::Exp body = iter.exp;
+  for (size_t i = iter.iterators.size(); i-- > 0;)
+    body = Absyn::CALL{call.function_, Absyn::FOR_ITER_FARG{std::move(body), {iter.iterators[i]}}};
+  return body;
 }
 
 // The rewritten forms of an assignment to a reference: iterator calls and
@@ -70,6 +104,16 @@ std::optional<StatementResult> tryRewrittenAssignment(const Env::Cache& cache, c
     if (iter == nullptr) return std::nullopt;
     if (isPlainReduction(*call, *iter)) return std::nullopt;
     const auto* fn = call->function_.is<Absyn::CREF_IDENT>();
+    if (std::optional<Absyn::Exp> nested = nestedReduction(*call, *iter)) {
+      // An array constructor over constant ranges expands as it stands.
+      if (fn->name == "array") {
+        try {
+          return instRefAssignment(cache, env, pre, target, a.value, initial, implicit);
+        } catch (const Failure&) {
+        }
+      }
+      return instRefAssignment(cache, env, pre, target, *nested, initial, implicit);
+    }
     if (fn != nullptr && fn->name == "array" && fn->subscripts.empty()) {
       try {
         return instIteratorArrayInPlace(cache, env, target, *iter, implicit);

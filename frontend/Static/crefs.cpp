@@ -1,6 +1,7 @@
 // Component references: lookup and typing of a reference, the array
 // addressing of variable subscripts, and the index expressions of an array
 // subscript expression.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,9 +54,103 @@ DAE::Exp qualifyDeclared(const DAE::Exp& e, const DAE::ComponentRef& cr, const L
   return Exp::traverseExp(e, visit, 0).first;
 }
 
+bool containsEnd(const DAE::Exp& e) {
+  auto visit = [](const std::pair<DAE::Exp, bool>& p) -> std::pair<DAE::Exp, bool> {
+    return {p.first, p.second || p.first.is<DAE::END>() != nullptr};
+  };
+  return Exp::traverseExp(e, visit, false).second;
+}
+
+const DAE::Exp* subscriptExp(const DAE::Subscript& s) {
+  if (const auto* i = s.is<DAE::INDEX>()) return &i->exp;
+  if (const auto* l = s.is<DAE::SLICE>()) return &l->exp;
+  return nullptr;
+}
+
+bool anyEnd(const std::vector<DAE::Subscript>& subs) {
+  for (const DAE::Subscript& s : subs)
+    if (const DAE::Exp* e = subscriptExp(s); e && !e->is<DAE::ICONST>() && containsEnd(*e)) return true;
+  return false;
+}
+
+// The sizes of a part's array levels, outermost first (absent: unknown).
+std::vector<std::optional<long>> partDimensions(const DAE::ExpType& type) {
+  std::vector<std::optional<long>> dims;
+  const DAE::ExpType* t = &type;
+  while (const auto* a = t->is<DAE::ET_ARRAY>()) {
+    dims.insert(dims.end(), a->dimensions.begin(), a->dimensions.end());
+    t = &a->elementType;
+  }
+  return dims;
+}
+
+// The subscripts of one part with `end` replaced by the size of the
+// dimension it stands in: the size itself when it is known, else
+// size(part, dimension) of the part (named in full by whole). Subscripts
+// left unevaluated (a variable index, or an unknown size) would otherwise
+// keep an `end` that nothing after elaboration can resolve.
+std::vector<DAE::Subscript> endSubscripts(const std::vector<DAE::Subscript>& subs, const DAE::ExpType& type,
+                                          const DAE::ComponentRef& whole) {
+  const std::vector<std::optional<long>> dims = partDimensions(type);
+  std::vector<DAE::Subscript> out;
+  out.reserve(subs.size());
+  for (size_t i = 0; i < subs.size(); ++i) {
+    const DAE::Exp* e = subscriptExp(subs[i]);
+    if (e == nullptr || i >= dims.size() || !containsEnd(*e)) {
+      out.push_back(subs[i]);
+      continue;
+    }
+    const DAE::Exp size = dims[i] ? DAE::Exp(DAE::ICONST{*dims[i]})
+                                  : DAE::Exp(DAE::SIZE{DAE::CREF{whole, type}, DAE::ICONST{static_cast<long>(i) + 1}});
+    auto visit = [&size](const std::pair<DAE::Exp, int>& p) -> std::pair<DAE::Exp, int> {
+      if (p.first.is<DAE::END>()) return {size, p.second};
+      return p;
+    };
+    const DAE::Exp replaced = Exp::traverseExp(*e, visit, 0).first;
+    if (subs[i].is<DAE::INDEX>())
+      out.push_back(DAE::INDEX{replaced});
+    else
+      out.push_back(DAE::SLICE{replaced});
+  }
+  return out;
+}
+
+// cr with every `end` of its subscripts replaced (see endSubscripts); head
+// is the reference of the parts before it, with their subscripts.
+DAE::ComponentRef replaceEnd(const DAE::ComponentRef& cr, const std::optional<DAE::ComponentRef>& head) {
+  auto whole = [&head](const std::string& ident, const DAE::ExpType& type,
+                       const std::vector<DAE::Subscript>& subs) -> DAE::ComponentRef {
+    const DAE::ComponentRef part = DAE::CREF_IDENT{ident, type, subs};
+    return head ? Exp::joinCrefs(*head, part) : part;
+  };
+  if (const auto* id = cr.is<DAE::CREF_IDENT>()) {
+    if (!anyEnd(id->subscripts)) return cr;
+    return DAE::CREF_IDENT{id->ident, id->type, endSubscripts(id->subscripts, id->type, whole(id->ident, id->type, {}))};
+  }
+  if (const auto* q = cr.is<DAE::CREF_QUAL>()) {
+    std::vector<DAE::Subscript> subs =
+        anyEnd(q->subscripts) ? endSubscripts(q->subscripts, q->type, whole(q->ident, q->type, {})) : q->subscripts;
+    DAE::ComponentRef rest = replaceEnd(q->rest, whole(q->ident, q->type, subs));
+    return DAE::CREF_QUAL{q->ident, q->type, std::move(subs), std::move(rest)};
+  }
+  return cr;
+}
+
+bool crefHasEnd(const DAE::ComponentRef& cr) {
+  const DAE::ComponentRef* c = &cr;
+  while (true) {
+    if (const auto* id = c->is<DAE::CREF_IDENT>()) return anyEnd(id->subscripts);
+    const auto* q = c->is<DAE::CREF_QUAL>();
+    if (q == nullptr) return false;
+    if (anyEnd(q->subscripts)) return true;
+    c = &q->rest;
+  }
+}
+
 CrefResult elabCrefVariable(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& cref, bool impl,
                             bool doVect) {
-  auto [cache1, cr, subsConst, dae] = elabCrefSubs(cache, env, cref, Prefix::NOPRE{}, impl);
+  auto [cache1, cr0, subsConst, dae] = elabCrefSubs(cache, env, cref, Prefix::NOPRE{}, impl);
+  const DAE::ComponentRef cr = crefHasEnd(cr0) ? replaceEnd(cr0, std::nullopt) : cr0;
   Lookup::VarResult v = Lookup::lookupVar(cache1, env, cr);
   auto [cache2, exp, constness, accessibility] =
       elabCref2(v.cache, env, cr, v.attributes.accessibility, v.attributes.variability, v.attributes.innerOuter,

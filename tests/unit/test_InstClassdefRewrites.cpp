@@ -1,6 +1,6 @@
 // Assignments rewritten before typing: iterator calls into loops inside a
 // value block (in place for array(...), through a temporary array for any
-// other function) unless they are builtin reductions over one range, list
+// other function) unless they are builtin reductions over ranges, list
 // constructors under the Tarsk grammar, and match expressions; with the
 // value blocks they produce typed by elaboration.
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include "backend/Exp.hpp"
 #include "frontend/Builtin.hpp"
 #include "frontend/Inst.hpp"
+#include "frontend/Inst/classdefs.hpp"
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
 #include "parser/Parser.hpp"
@@ -57,7 +58,12 @@ class InstClassdefRewrites : public envtest::ScopeTest {
 };
 
 TEST_F(InstClassdefRewrites, ArrayComprehensionFillsTargetInPlace) {
-  Inst::StatementResult r = inst(ref("w"), parse("array(i * j for i in 1:2, j in 1:3)"));
+  // The loops of the in-place form, which an assignment reaches only where
+  // no reduction over one range each can take its place.
+  const Absyn::Exp value = parse("array(i * j for i in 1:2, j in 1:3)");
+  Inst::StatementResult r = Inst::instIteratorArrayInPlace(
+      cache, env, Absyn::CREF_IDENT{"w", {}},
+      value.as<Absyn::CALL>().functionArgs.as<Absyn::FOR_ITER_FARG>(), false);
   const auto& a = r.statement.as<Algorithm::STMT_ASSIGN>();
   EXPECT_EQ(a.type, DAE::ExpType(DAE::ET_BOOL{}));
   EXPECT_EQ(a.lhs, DAE::Exp(DAE::CREF{DAE::WILD{}, DAE::ET_OTHER{}}));
@@ -76,17 +82,6 @@ TEST_F(InstClassdefRewrites, ArrayComprehensionFillsTargetInPlace) {
   EXPECT_TRUE(r.dae.elements.empty());
 }
 
-TEST_F(InstClassdefRewrites, IteratorCallGoesThroughTemporaryArray) {
-  // Two iterators: two counters, a temporary of two dimensions in order.
-  Inst::StatementResult r = inst(ref("s"), parse("sum(w[j, i] for i in 1:3, j in 1:2)"));
-  const auto& a = r.statement.as<Algorithm::STMT_ASSIGN>();
-  EXPECT_EQ(Exp::printExpStr(a.lhs), "s");
-  const auto& vb = a.rhs.as<DAE::VALUEBLOCK>();
-  EXPECT_EQ(locals(vb), (std::vector<std::string>{"VEC__[3,2]", "LOOPVAR__1", "LOOPVAR__2"}));
-  // The iterators declared for typing the element stay out of the model.
-  EXPECT_TRUE(r.dae.elements.empty());
-}
-
 TEST_F(InstClassdefRewrites, ReductionOverOneRangeIsAnOrdinaryAssignment) {
   // A builtin reduction over one range, known or not, is assigned as the
   // reduction itself, never through a value block.
@@ -102,6 +97,27 @@ TEST_F(InstClassdefRewrites, ReductionOverOneRangeIsAnOrdinaryAssignment) {
     const auto& a = r.statement.as<Algorithm::STMT_ASSIGN>();
     EXPECT_EQ(Exp::printExpStr(a.lhs), "s") << value;
     EXPECT_EQ(Exp::printExpStr(a.rhs), text) << value;
+  }
+}
+
+TEST_F(InstClassdefRewrites, ReductionOverSeveralRangesNestsFirstIteratorOutermost) {
+  // A builtin reduction over several ranges is assigned as reductions over
+  // one range each, never through a temporary array in a value block.
+  declare("n", intT);
+  const std::pair<const char*, const char*> cases[] = {
+      {"sum(w[j, i] for i in 1:3, j in 1:2)",
+       "<reduction>sum(<reduction>sum(w[j, i] for j in {1,2}) for i in {1,2,3})"},
+      {"max(w[j, i] * k for i in 1:n, j in 1:2, k in 1:2)",
+       "<reduction>max(<reduction>max(<reduction>max(w[j, i] * Real(k) for k in {1,2}) for j in {1,2}) for i in 1:n)"},
+  };
+  for (const auto& [value, text] : cases) {
+    Inst::StatementResult r = inst(ref("s"), parse(value));
+    EXPECT_EQ(Exp::printExpStr(r.statement.as<Algorithm::STMT_ASSIGN>().rhs), text) << value;
+  }
+  // A range that names another iterator is not nested into its scope.
+  std::optional<Inst::StatementResult> r = tryCall([&] { return inst(ref("s"), parse("sum(i for i in 1:2, j in 1:i)")); });
+  if (r) {
+    EXPECT_FALSE(r->statement.as<Algorithm::STMT_ASSIGN>().rhs.is<DAE::REDUCTION>());
   }
 }
 
