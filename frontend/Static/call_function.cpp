@@ -86,13 +86,16 @@ std::pair<Env::Cache, std::vector<DAE::Exp>> addDefaultArgs(const Env::Cache& ca
                                                             const Absyn::Path& fn,
                                                             const std::vector<Slot>& slots,
                                                             bool impl) {
+  // Without the class the arguments stand as given; a default that cannot
+  // be filled in front of a given argument fails the call.
+  std::optional<Lookup::ClassResult> r;
   try {
-    Lookup::ClassResult r = Lookup::lookupClass(cache, env, fn, false);
-    auto [c, filled] = fillDefaultSlots(r.cache, slots, r.cls, r.env, impl);
-    return {std::move(c), expListFromSlots(filled)};
+    r = Lookup::lookupClass(cache, env, fn, false);
   } catch (const Failure&) {
     return {cache, args};
   }
+  auto [c, filled] = fillDefaultSlots(r->cache, slots, r->cls, r->env, impl);
+  return {std::move(c), expListFromSlots(filled)};
 }
 
 Types::Const calculateConstantness(const std::vector<Types::Const>& consts) {

@@ -61,36 +61,155 @@ std::optional<Absyn::Exp> defaultBinding(const std::string& name, const SCode::C
 
 }  // namespace
 
+namespace {
+
+// The default of slot k worked out from the other slots' values: the default
+// is elaborated with the inputs in scope as plain variables, and each
+// reference to an input (or to an element of one) is then replaced by that
+// input's value (or that element of it). Fails when the default reads an
+// input that has no value, reads an input through a slice, a field or a
+// subscript that reads an input, or reads a vectorised argument.
+std::pair<Env::Cache, DAE::Exp> defaultFromArguments(const Env::Cache& cache, const std::vector<Slot>& slots,
+                                                     size_t k, const Absyn::Exp& dflt, const Env::Env& env,
+                                                     bool impl) {
+  Env::Env scope = Env::openScope(env, false, std::string(Env::forScopeName));
+  for (const Slot& s : slots)
+    scope = Env::extendFrameForIterator(scope, s.argument.first, s.argument.second, Types::UNBOUND{},
+                                        SCode::Variability::VAR);
+  auto [c, e, props, st, dae] = elabExp(cache, scope, dflt, impl, std::nullopt, true);
+  const auto* p = props.is<Types::PROP>();
+  if (!p) fail();
+  DAE::Exp converted = Types::matchType(e, p->type, slots[k].argument.second, true).first;
+
+  auto slotNamed = [&slots](const std::string& name) -> const Slot* {
+    for (const Slot& s : slots)
+      if (s.argument.first == name) return &s;
+    return nullptr;
+  };
+  auto readsInput = [&slotNamed](const DAE::Exp& x) {
+    for (const DAE::ComponentRef& r : Exp::getCrefFromExp(x))
+      if (slotNamed(Exp::crefFirstIdent(r).as<DAE::CREF_IDENT>().ident)) return true;
+    return false;
+  };
+  // A reference's subscripts are not walked below, so an input read in one
+  // of them is caught here.
+  auto subscriptsReadInput = [&readsInput](const DAE::ComponentRef& r) {
+    const DAE::ComponentRef* cur = &r;
+    while (true) {
+      const std::vector<DAE::Subscript>* subs = nullptr;
+      const DAE::ComponentRef* next = nullptr;
+      if (const auto* q = cur->is<DAE::CREF_QUAL>()) {
+        subs = &q->subscripts;
+        next = &q->rest;
+      } else if (const auto* id = cur->is<DAE::CREF_IDENT>()) {
+        subs = &id->subscripts;
+      }
+      if (subs)
+        for (const DAE::Subscript& sub : *subs) {
+          if (const auto* ix = sub.is<DAE::INDEX>(); ix && readsInput(ix->exp)) return true;
+          if (const auto* sl = sub.is<DAE::SLICE>(); sl && readsInput(sl->exp)) return true;
+        }
+      if (!next) return false;
+      cur = next;
+    }
+  };
+
+  // The walk's extra value says whether an input was read in a way that
+  // cannot be replaced.
+  auto visit = [&slotNamed, &subscriptsReadInput](const std::pair<DAE::Exp, bool>& in) -> std::pair<DAE::Exp, bool> {
+    const auto* ref = in.first.is<DAE::CREF>();
+    if (!ref) return in;
+    const bool badSubscript = subscriptsReadInput(ref->componentRef);
+    const std::string first = Exp::crefFirstIdent(ref->componentRef).as<DAE::CREF_IDENT>().ident;
+    const Slot* s = slotNamed(first);
+    if (!s) return {in.first, in.second || badSubscript};
+    const auto* id = ref->componentRef.is<DAE::CREF_IDENT>();
+    if (!id || !s->value || !s->vectorDims.empty() || badSubscript) return {in.first, true};
+    if (id->subscripts.empty()) return {*s->value, in.second};
+    // An element of an input array: that element of the argument.
+    std::vector<DAE::Exp> index;
+    for (const DAE::Subscript& sub : id->subscripts) {
+      const auto* ix = sub.is<DAE::INDEX>();
+      if (!ix) return {in.first, true};
+      index.push_back(ix->exp);
+    }
+    return {Exp::simplify(DAE::ASUB{*s->value, std::move(index)}), in.second};
+  };
+  auto [out, unresolved] = Exp::traverseExp(converted, visit, false);
+  if (unresolved) fail();
+  return {std::move(c), std::move(out)};
+}
+
+}  // namespace
+
 std::pair<Env::Cache, std::vector<Slot>> fillDefaultSlots(const Env::Cache& cache,
                                                           const std::vector<Slot>& slots,
                                                           const SCode::Class& cls,
                                                           const Env::Env& env, bool impl) {
   // The later slots are filled first, threading the cache backwards. A
-  // default that cannot be used closes its slot without a value, and the
-  // slots after it lose the defaults they took: the call's values stand in
-  // parameter order, so a value after a missing one would take its place.
+  // default that cannot be used in env (it reads another input) closes its
+  // slot without a value.
   Env::Cache c = cache;
   std::vector<Slot> out = slots;
+  std::vector<std::optional<Absyn::Exp>> defaults(out.size());
   for (size_t i = out.size(); i-- > 0;) {
     Slot& s = out[i];
     if (s.filled) continue;
     s.filled = true;
-    bool used = false;
-    if (const std::optional<Absyn::Exp> dflt = defaultBinding(s.argument.first, cls)) {
+    defaults[i] = defaultBinding(s.argument.first, cls);
+    if (!defaults[i]) continue;
+    try {
+      auto [c2, e, props, st, dae] = elabExp(c, env, *defaults[i], impl, std::nullopt, true);
+      if (const auto* p = props.is<Types::PROP>()) {
+        auto [e2, t2] = Types::matchType(e, p->type, s.argument.second, true);
+        s.value = std::move(e2);
+        c = std::move(c2);
+      }
+    } catch (const Failure&) {
+    }
+  }
+  // The call's values stand in parameter order. A slot without a value in
+  // front of an argument the call gives would let that argument take its
+  // place, so such a slot gets its default worked out from the other
+  // arguments (repeated while that fills more of them, as one default may
+  // read another); one that stays empty is an error.
+  size_t lastGiven = 0;
+  bool anyGiven = false;
+  for (size_t i = 0; i < slots.size(); ++i)
+    if (slots[i].filled) {
+      lastGiven = i;
+      anyGiven = true;
+    }
+  auto missing = [&out](size_t i) { return out[i].filled && !out[i].value; };
+  bool progress = anyGiven;
+  while (progress) {
+    progress = false;
+    for (size_t i = 0; i < lastGiven; ++i) {
+      if (!missing(i) || !defaults[i]) continue;
       try {
-        auto [c2, e, props, st, dae] = elabExp(c, env, *dflt, impl, std::nullopt, true);
-        if (const auto* p = props.is<Types::PROP>()) {
-          auto [e2, t2] = Types::matchType(e, p->type, s.argument.second, true);
-          s.value = std::move(e2);
-          c = std::move(c2);
-          used = true;
-        }
+        auto [c2, e] = defaultFromArguments(c, out, i, *defaults[i], env, impl);
+        out[i].value = std::move(e);
+        c = std::move(c2);
+        progress = true;
       } catch (const Failure&) {
       }
     }
-    if (!used)
-      for (size_t j = i + 1; j < out.size(); ++j) out[j] = slots[j];
   }
+  for (size_t i = 0; anyGiven && i < lastGiven; ++i)
+    if (missing(i)) {
+      Error::addMessage(Error::GENERIC_TRANSLATION_ERROR,
+                        {"input " + out[i].argument.first + " of " + SCode::className(cls) +
+                         " has no value: it is not given and its default cannot be computed from "
+                         "the arguments of the call"});
+      fail();
+    }
+  // The defaults after a slot left empty are dropped: only the call's own
+  // trailing values could stand behind it, and there are none.
+  for (size_t i = 0; i < out.size(); ++i)
+    if (missing(i)) {
+      for (size_t j = i + 1; j < out.size(); ++j) out[j] = slots[j];
+      break;
+    }
   return {std::move(c), std::move(out)};
 }
 
