@@ -5,6 +5,7 @@
 
 #include "backend/Exp.hpp"
 #include "frontend/ClassInf.hpp"
+#include "frontend/Lookup.hpp"
 #include "frontend/SCode.hpp"
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
@@ -45,18 +46,46 @@ std::vector<Slot> fillSlot(const Types::FuncArg& param, const DAE::Exp& exp,
 
 namespace {
 
-// The default binding of the input of that name in the class, if any.
-std::optional<Absyn::Exp> defaultBinding(const std::string& name, const SCode::Class& cls) {
+// A default binding and the scope it is written in.
+struct Default {
+  Absyn::Exp exp;
+  Env::Env env;
+};
+
+// The default binding of the input of that name: the class's own, or for an
+// input the class inherits, the binding the extends clause gives it or the
+// base class's default (in the base's scope), if any.
+std::optional<Default> defaultBinding(Env::Cache& cache, const std::string& name, const SCode::Class& cls,
+                                      const Env::Env& env, int depth = 0) {
   try {
     const SCode::Element el = SCode::getElementNamed(name, cls);
     const auto* comp = el.is<SCode::COMPONENT>();
     if (!comp) return std::nullopt;
     const auto* mod = comp->modifications.is<SCode::MOD>();
     if (!mod || !mod->binding) return std::nullopt;
-    return mod->binding->first;
+    return Default{mod->binding->first, env};
   } catch (const Failure&) {
-    return std::nullopt;
   }
+  const auto* parts = cls->classDef.is<SCode::PARTS>();
+  // A chain of bases this deep is a cycle, which the instantiation reports.
+  if (!parts || depth > 32) return std::nullopt;
+  for (const SCode::Element& e : parts->elements) {
+    const auto* ext = e.is<SCode::EXTENDS>();
+    if (!ext) continue;
+    if (const auto* m = ext->modifications.is<SCode::MOD>())
+      for (const SCode::SubMod& sub : m->subModLst)
+        if (const auto* named = sub.is<SCode::NAMEMOD>(); named && named->ident == name) {
+          const auto* given = named->modification.is<SCode::MOD>();
+          if (given && given->binding) return Default{given->binding->first, env};
+        }
+    try {
+      Lookup::ClassResult base = Lookup::lookupClass(cache, env, ext->path, false);
+      cache = base.cache;
+      if (std::optional<Default> d = defaultBinding(cache, name, base.cls, base.env, depth + 1)) return d;
+    } catch (const Failure&) {
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -151,15 +180,15 @@ std::pair<Env::Cache, std::vector<Slot>> fillDefaultSlots(const Env::Cache& cach
   // slot without a value.
   Env::Cache c = cache;
   std::vector<Slot> out = slots;
-  std::vector<std::optional<Absyn::Exp>> defaults(out.size());
+  std::vector<std::optional<Default>> defaults(out.size());
   for (size_t i = out.size(); i-- > 0;) {
     Slot& s = out[i];
     if (s.filled) continue;
     s.filled = true;
-    defaults[i] = defaultBinding(s.argument.first, cls);
+    defaults[i] = defaultBinding(c, s.argument.first, cls, env);
     if (!defaults[i]) continue;
     try {
-      auto [c2, e, props, st, dae] = elabExp(c, env, *defaults[i], impl, std::nullopt, true);
+      auto [c2, e, props, st, dae] = elabExp(c, defaults[i]->env, defaults[i]->exp, impl, std::nullopt, true);
       if (const auto* p = props.is<Types::PROP>()) {
         auto [e2, t2] = Types::matchType(e, p->type, s.argument.second, true);
         s.value = std::move(e2);
@@ -187,7 +216,7 @@ std::pair<Env::Cache, std::vector<Slot>> fillDefaultSlots(const Env::Cache& cach
     for (size_t i = 0; i < lastGiven; ++i) {
       if (!missing(i) || !defaults[i]) continue;
       try {
-        auto [c2, e] = defaultFromArguments(c, out, i, *defaults[i], env, impl);
+        auto [c2, e] = defaultFromArguments(c, out, i, defaults[i]->exp, defaults[i]->env, impl);
         out[i].value = std::move(e);
         c = std::move(c2);
         progress = true;
