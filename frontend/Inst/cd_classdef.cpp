@@ -120,9 +120,7 @@ Env::Env enterInheritedClasses(const Env::Cache& cache, const Env::Env& env,
   for (const ElementMod& p : inherited) {
     const SCode::CLASSDEF* cd = p.first.is<SCode::CLASSDEF>();
     if (!cd || own.count(cd->name) > 0) continue;
-    const SCode::CLASSDEF* redeclared =
-        cd->replaceablePrefix ? singleRedeclaredClass(Mod::lookupModificationP(mod, Absyn::IDENT{cd->name}))
-                              : nullptr;
+    const SCode::CLASSDEF* redeclared = redeclaredReplaceable(*cd, mod);
     out = instClassDecl(cache, out, ih, Types::NOMOD{}, Prefix::NOPRE{}, Connect::emptySet,
                         redeclared ? redeclared->class_ : cd->class_, {})
               .env;

@@ -98,9 +98,7 @@ void takeBaseRedeclarations(Env::Cache& cache, std::vector<ElementMod>& inherite
   if (!left.is<Types::MOD>()) return;
   for (ElementMod& p : inherited) {
     const SCode::CLASSDEF* cd = p.first.is<SCode::CLASSDEF>();
-    if (cd == nullptr || !cd->replaceablePrefix) continue;
-    const SCode::CLASSDEF* redeclared =
-        singleRedeclaredClass(Mod::lookupModificationP(left, Absyn::IDENT{cd->name}));
+    const SCode::CLASSDEF* redeclared = cd != nullptr ? redeclaredReplaceable(*cd, left) : nullptr;
     if (redeclared == nullptr) continue;
     SCode::CLASSDEF replaced = *redeclared;
     const SCode::CLASS& cls = redeclared->class_.as<SCode::CLASS>();

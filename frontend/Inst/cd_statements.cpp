@@ -47,11 +47,12 @@ std::optional<StatementResult> tryMatchStatement(const Env::Cache& cache, const 
   return std::nullopt;
 }
 
-bool isReductionName(const Absyn::ComponentRef& function, bool withArray) {
+// The plain name of a reduction: sum, product, min, max or the array constructor.
+bool isReductionName(const Absyn::ComponentRef& function) {
   const auto* fn = function.is<Absyn::CREF_IDENT>();
   if (fn == nullptr || !fn->subscripts.empty()) return false;
   return fn->name == "sum" || fn->name == "product" || fn->name == "min" || fn->name == "max" ||
-         (withArray && fn->name == "array");
+         fn->name == "array";
 }
 
 // A reduction of sum, product, min or max, or an array constructor, over
@@ -59,7 +60,7 @@ bool isReductionName(const Absyn::ComponentRef& function, bool withArray) {
 // itself (or the array it expands to), the form every printer shows. Filled
 // in loops inside a value block it would have no Modelica text.
 bool isPlainReduction(const Absyn::CALL& call, const Absyn::FOR_ITER_FARG& iter) {
-  return isReductionName(call.function_, true) && iter.iterators.size() == 1 &&
+  return isReductionName(call.function_) && iter.iterators.size() == 1 &&
          iter.iterators.front().second.has_value();
 }
 
@@ -69,7 +70,7 @@ bool isPlainReduction(const Absyn::CALL& call, const Absyn::FOR_ITER_FARG& iter)
 // would run, and the order of an array constructor's dimensions). None when
 // a range names one of the iterators: nested, the range would see it.
 std::optional<Absyn::Exp> nestedReduction(const Absyn::CALL& call, const Absyn::FOR_ITER_FARG& iter) {
-  if (!isReductionName(call.function_, true) || iter.iterators.size() < 2) return std::nullopt;
+  if (!isReductionName(call.function_) || iter.iterators.size() < 2) return std::nullopt;
   for (const Absyn::ForIterator& it : iter.iterators) {
     if (!it.second) return std::nullopt;
     std::vector<Absyn::ComponentRef> refs;

@@ -416,9 +416,8 @@ PartialInstResult partialInstClassdef(const Env::Cache& cache, const Env::Env& e
     // (redeclare package Medium = Medium, written in an extending model)
     // then means the same class from here.
     for (SCode::Element& e : inheritedClasses)
-      if (const SCode::CLASSDEF* cd = e.is<SCode::CLASSDEF>(); cd && cd->replaceablePrefix)
-        if (const SCode::CLASSDEF* redeclared =
-                singleRedeclaredClass(Mod::lookupModificationP(ext.mod, Absyn::IDENT{cd->name})))
+      if (const SCode::CLASSDEF* cd = e.is<SCode::CLASSDEF>())
+        if (const SCode::CLASSDEF* redeclared = redeclaredReplaceable(*cd, ext.mod))
           e = SCode::Element(*redeclared);
     // The constants of a class that is not partial, the inherited ones (with
     // the modifiers of their extends clauses) before its own: the classes it

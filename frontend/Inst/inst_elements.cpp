@@ -272,6 +272,11 @@ const SCode::CLASSDEF* singleRedeclaredClass(const Types::Mod& m) {
   return r->elements.front().first.is<SCode::CLASSDEF>();
 }
 
+const SCode::CLASSDEF* redeclaredReplaceable(const SCode::CLASSDEF& cd, const Types::Mod& mod) {
+  if (!cd.replaceablePrefix) return nullptr;
+  return singleRedeclaredClass(Mod::lookupModificationP(mod, Absyn::IDENT{cd.name}));
+}
+
 
 InstElementResult instElementList(const Env::Cache& cache, const Env::Env& env,
                                   const InstanceHierarchy::InstanceHierarchy& ih,

@@ -434,6 +434,9 @@ std::pair<Env::Cache, std::vector<DimExp>> elabComponentArraydimFromEnv(
 // The one redeclared class of a REDECL modifier that redeclares exactly one
 // element, a class; null otherwise.
 const SCode::CLASSDEF* singleRedeclaredClass(const Types::Mod& m);
+// The class that mod redeclares in place of the replaceable class cd (its
+// part of mod by cd's name); null when cd is not replaceable or mod has none.
+const SCode::CLASSDEF* redeclaredReplaceable(const SCode::CLASSDEF& cd, const Types::Mod& mod);
 EnvDaeResult instClassDecl(const Env::Cache& cache, const Env::Env& env,
                             const InstanceHierarchy::InstanceHierarchy& ih, const Types::Mod& mod,
                             const Prefix::Prefix& pre, const Connect::Sets& sets,
