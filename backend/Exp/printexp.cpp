@@ -19,6 +19,9 @@ namespace {
 
 const char* const unknownText = "#UNKNOWN EXPRESSION# ----eee ";
 
+// Between the multiplication family (3) and the addition family (5).
+constexpr long signOperandPriority = 4;
+
 void writeExp(std::string& out, const DAE::Exp& e);
 
 // Appends x bracketed as parenthesize(S(x), q(x), p, right) decides.
@@ -91,8 +94,11 @@ void writeCase(std::string& out, const DAE::Exp& e) {
     }
     case ctorIndex<DAE::Exp, UNARY>(): {
       const UNARY& u = e.as<UNARY>();
+      // A sign applies to one term of a sum: an operand that binds no
+      // tighter than a sum (a sum, another sign, a relation) is bracketed,
+      // so -(a + b) keeps its parentheses; a product or a power is not.
       out += unaryopSymbol(u.op);
-      writeOperand(out, u.operand, p, true);
+      writeOperand(out, u.operand, signOperandPriority, false);
       return;
     }
     case ctorIndex<DAE::Exp, LBINARY>(): {

@@ -102,7 +102,15 @@ TEST_F(ExpTest, PrintExpStrPriorities) {
       {pow(a, pow(b, c)), "a ^ (b ^ c)"},
       {mul(add(a, b), c), "(a + b) * c"},
       {add(a, neg(b)), "a + (-b)"},
-      {neg(add(a, b)), "-a + b"},
+      // A sign brackets an operand that is a sum or a sign, not a product
+      // or a power (-a * b and -a ^ b read as the sign of the whole term).
+      {neg(add(a, b)), "-(a + b)"},
+      {neg(sub(a, b)), "-(a - b)"},
+      {pow(x, neg(add(a, b))), "x ^ (-(a + b))"},
+      {mul(neg(add(a, b)), c), "(-(a + b)) * c"},
+      {neg(mul(a, b)), "-a * b"},
+      {neg(div(a, b)), "-a / b"},
+      {neg(pow(a, b)), "-a ^ b"},
       {neg(neg(a)), "-(-a)"},
       {rel(x, GREATER{tReal()}, neg(ic(1))), "x > (-1)"},
       {rel(IFEXP{bc(true), a, b}, LESS{tReal()}, y), "(if true then a else b) < y"},
