@@ -104,6 +104,10 @@ std::optional<StatementResult> tryRewrittenAssignment(const Env::Cache& cache, c
     const auto* iter = call->functionArgs.is<Absyn::FOR_ITER_FARG>();
     if (iter == nullptr) return std::nullopt;
     if (isPlainReduction(*call, *iter)) return std::nullopt;
+    // Any other function takes the array of the iterator's values, which
+    // the plain assignment builds; a temporary filled in a value block would
+    // have no Modelica text.
+    if (!isReductionName(call->function_)) return std::nullopt;
     const auto* fn = call->function_.is<Absyn::CREF_IDENT>();
     if (std::optional<Absyn::Exp> nested = nestedReduction(*call, *iter)) {
       // An array constructor over constant ranges expands as it stands.

@@ -264,9 +264,25 @@ ExpResult elabMatrixExp(const Env::Cache& cache, const Env::Env& env,
   return {r.cache, m, Types::PROP{t, p.constness}, st, DAEUtil::joinDaes(dae1, r.dae)};
 }
 
+// sum, product, min, max and the array constructor reduce the values of an
+// iterator expression themselves; any other function called with one takes
+// the array of those values as its one argument.
+bool reducesIterators(const Absyn::ComponentRef& fn) {
+  const auto* id = fn.is<Absyn::CREF_IDENT>();
+  if (id == nullptr || !id->subscripts.empty()) return false;
+  return id->name == "sum" || id->name == "product" || id->name == "min" || id->name == "max" ||
+         id->name == "array";
+}
+
 ExpResult elabCallExp(const Env::Cache& cache, const Env::Env& env, const Absyn::CALL& call, bool impl,
                       const SymbolTableOpt& st, bool doVect) {
   if (const auto* iter = call.functionArgs.is<Absyn::FOR_ITER_FARG>()) {
+    if (!reducesIterators(call.function_)) {
+      // f(e for i in r) is f({e for i in r}).
+      const Absyn::Exp values = Absyn::CALL{Absyn::CREF_IDENT{"array", {}}, *iter};
+      return elabCallExp(cache, env, Absyn::CALL{call.function_, Absyn::FUNCTIONARGS{{values}, {}}}, impl, st,
+                         doVect);
+    }
     auto [cache1, e, props, st1, dae] =
         elabCallReduction(cache, env, call.function_, iter->exp, iter->iterators, impl, st, doVect);
     const Const c = Types::propAllConst(props);
