@@ -20,7 +20,8 @@ model U
     output Real z;
   algorithm
     y := total(e * 2 for e in r);
-    z := 1 + total(q[i] for i in 1:3) + total(e for e in q);
+    z := total(q[i] for i in 1:3);
+    z := z + 1 + total(e for e in q);
     y := y + grid(i * j for i in 1:2, j in 1:3);
   end g;
   // In bindings too, over one iterator and over two.
