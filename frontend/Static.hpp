@@ -135,6 +135,10 @@ std::pair<std::vector<Types::Type>, std::vector<Types::TupleConst>> splitProps(
 // ---------------------------------------------------------------------------
 // Reductions, array and list constructors.
 
+// Whether fn is sum, product, min, max or array, the functions that reduce
+// the values of an iterator expression themselves; any other function
+// called with one takes the array of those values as its one argument.
+bool reducesIterators(const Absyn::ComponentRef& fn);
 // f(e for iterators): (cache, expression, properties, symbol table,
 // elements).
 ExpResult elabCallReduction(const Env::Cache& cache, const Env::Env& env,

@@ -47,20 +47,12 @@ std::optional<StatementResult> tryMatchStatement(const Env::Cache& cache, const 
   return std::nullopt;
 }
 
-// The plain name of a reduction: sum, product, min, max or the array constructor.
-bool isReductionName(const Absyn::ComponentRef& function) {
-  const auto* fn = function.is<Absyn::CREF_IDENT>();
-  if (fn == nullptr || !fn->subscripts.empty()) return false;
-  return fn->name == "sum" || fn->name == "product" || fn->name == "min" || fn->name == "max" ||
-         fn->name == "array";
-}
-
 // A reduction of sum, product, min or max, or an array constructor, over
 // one iterator with a range: the plain assignment types it as the reduction
 // itself (or the array it expands to), the form every printer shows. Filled
 // in loops inside a value block it would have no Modelica text.
 bool isPlainReduction(const Absyn::CALL& call, const Absyn::FOR_ITER_FARG& iter) {
-  return isReductionName(call.function_) && iter.iterators.size() == 1 &&
+  return Static::reducesIterators(call.function_) && iter.iterators.size() == 1 &&
          iter.iterators.front().second.has_value();
 }
 
@@ -70,7 +62,7 @@ bool isPlainReduction(const Absyn::CALL& call, const Absyn::FOR_ITER_FARG& iter)
 // would run, and the order of an array constructor's dimensions). None when
 // a range names one of the iterators: nested, the range would see it.
 std::optional<Absyn::Exp> nestedReduction(const Absyn::CALL& call, const Absyn::FOR_ITER_FARG& iter) {
-  if (!isReductionName(call.function_) || iter.iterators.size() < 2) return std::nullopt;
+  if (!Static::reducesIterators(call.function_) || iter.iterators.size() < 2) return std::nullopt;
   for (const Absyn::ForIterator& it : iter.iterators) {
     if (!it.second) return std::nullopt;
     std::vector<Absyn::ComponentRef> refs;
@@ -107,7 +99,7 @@ std::optional<StatementResult> tryRewrittenAssignment(const Env::Cache& cache, c
     // Any other function takes the array of the iterator's values, which
     // the plain assignment builds; a temporary filled in a value block would
     // have no Modelica text.
-    if (!isReductionName(call->function_)) return std::nullopt;
+    if (!Static::reducesIterators(call->function_)) return std::nullopt;
     const auto* fn = call->function_.is<Absyn::CREF_IDENT>();
     if (std::optional<Absyn::Exp> nested = nestedReduction(*call, *iter)) {
       // An array constructor over constant ranges expands as it stands.

@@ -264,16 +264,6 @@ ExpResult elabMatrixExp(const Env::Cache& cache, const Env::Env& env,
   return {r.cache, m, Types::PROP{t, p.constness}, st, DAEUtil::joinDaes(dae1, r.dae)};
 }
 
-// sum, product, min, max and the array constructor reduce the values of an
-// iterator expression themselves; any other function called with one takes
-// the array of those values as its one argument.
-bool reducesIterators(const Absyn::ComponentRef& fn) {
-  const auto* id = fn.is<Absyn::CREF_IDENT>();
-  if (id == nullptr || !id->subscripts.empty()) return false;
-  return id->name == "sum" || id->name == "product" || id->name == "min" || id->name == "max" ||
-         id->name == "array";
-}
-
 ExpResult elabCallExp(const Env::Cache& cache, const Env::Env& env, const Absyn::CALL& call, bool impl,
                       const SymbolTableOpt& st, bool doVect) {
   if (const auto* iter = call.functionArgs.is<Absyn::FOR_ITER_FARG>()) {
@@ -381,6 +371,13 @@ ExpResult elabExpCases(const Env::Cache& cache, const Env::Env& env, const Absyn
 }
 
 }  // namespace
+
+bool reducesIterators(const Absyn::ComponentRef& fn) {
+  const auto* id = fn.is<Absyn::CREF_IDENT>();
+  if (id == nullptr || !id->subscripts.empty()) return false;
+  return id->name == "sum" || id->name == "product" || id->name == "min" || id->name == "max" ||
+         id->name == "array";
+}
 
 ExpResult elabExp(const Env::Cache& cache, const Env::Env& env, const Absyn::Exp& exp, bool impl,
                   const SymbolTableOpt& symbolTable, bool doVect) {
