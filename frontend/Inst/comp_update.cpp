@@ -318,10 +318,34 @@ bool holdsCref(const std::vector<Absyn::ComponentRef>& refs, const Absyn::Compon
   return std::any_of(refs.begin(), refs.end(), [&](const Absyn::ComponentRef& o) { return Absyn::crefEqual(o, r); });
 }
 
+// The references the subscripts of a modifier's indexed submodifiers read
+// (k in j[k] = 1), at any depth.
+void addSubscriptRefs(const SCode::Mod& mod, std::vector<Absyn::ComponentRef>& out) {
+  const SCode::MOD* m = mod.is<SCode::MOD>();
+  if (m == nullptr) return;
+  for (const SCode::SubMod& sub : m->subModLst) {
+    if (const SCode::NAMEMOD* n = sub.is<SCode::NAMEMOD>()) {
+      addSubscriptRefs(n->modification, out);
+      continue;
+    }
+    const SCode::IDXMOD& i = sub.as<SCode::IDXMOD>();
+    for (const Absyn::Subscript& s : i.subscripts)
+      if (const auto* e = s.is<Absyn::SUBSCRIPT>())
+        if (auto refs = tryCall([&] { return Absyn::getCrefFromExp(e->subScript, true); }))
+          for (const Absyn::ComponentRef& r : *refs)
+            if (!holdsCref(out, r)) out.push_back(r);
+    addSubscriptRefs(i.modification, out);
+  }
+}
+
 std::vector<Absyn::ComponentRef> dependencies(const SCode::Element& e, const Types::Mod& m) {
   std::vector<Absyn::ComponentRef> out = getCrefFromCompDim(e);
-  for (const auto& r : getCrefFromMod(Mod::unelabMod(m)))
+  SCode::Mod written = Mod::unelabMod(m);
+  for (const auto& r : getCrefFromMod(written))
     if (!holdsCref(out, r)) out.insert(out.begin(), r);
+  // An element that an indexed part addresses by names (j[k] = 1) is known
+  // only once they have their values.
+  addSubscriptRefs(written, out);
   return out;
 }
 

@@ -54,7 +54,9 @@ bool sameTarget(const Types::SubMod& a, const Types::SubMod& b) {
     return n2 && n1->ident == n2->ident;
   }
   auto i2 = b.is<Types::IDXMOD>();
-  return i2 && a.as<Types::IDXMOD>().indices == i2->indices;
+  const auto& i1 = a.as<Types::IDXMOD>();
+  return i2 && i1.indices == i2->indices &&
+         internal::keptSubscripts(i1.modification) == internal::keptSubscripts(i2->modification);
 }
 
 // The submodifier with its modifier merged with the other's (the first one
@@ -79,6 +81,47 @@ std::string subscriptsText(const std::vector<DAE::Subscript>& subscripts) {
 }  // namespace
 
 namespace internal {
+
+Types::Mod keepSubscripts(const std::vector<Absyn::Subscript>& subscripts, const Types::Mod& mod) {
+  Absyn::ARRAY written;
+  for (const Absyn::Subscript& s : subscripts) {
+    const auto* sub = s.is<Absyn::SUBSCRIPT>();
+    if (!sub) return mod;
+    written.arrayExp.push_back(sub->subScript);
+  }
+  if (written.arrayExp.empty() || mod.is<Types::REDECL>()) return mod;
+  Types::SubMod kept = Types::NAMEMOD{
+      writtenSubscripts,
+      Types::MOD{false, Absyn::Each::NON_EACH, {}, Types::EqMod(Types::UNTYPED{Absyn::Exp(written)})}};
+  if (mod.is<Types::NOMOD>()) return Types::MOD{false, Absyn::Each::NON_EACH, {kept}, std::nullopt};
+  Types::MOD m = mod.as<Types::MOD>();
+  m.subModLst.insert(m.subModLst.begin(), kept);
+  return m;
+}
+
+std::optional<std::vector<Absyn::Subscript>> keptSubscripts(const Types::Mod& mod) {
+  const auto* m = mod.is<Types::MOD>();
+  if (!m || m->subModLst.empty()) return std::nullopt;
+  const auto* n = m->subModLst.front().is<Types::NAMEMOD>();
+  if (!n || n->ident != writtenSubscripts) return std::nullopt;
+  const auto* k = n->modification.is<Types::MOD>();
+  const auto* u = k && k->eqModOption ? k->eqModOption->is<Types::UNTYPED>() : nullptr;
+  const auto* a = u ? u->exp.is<Absyn::ARRAY>() : nullptr;
+  if (!a) return std::nullopt;
+  std::vector<Absyn::Subscript> subscripts;
+  subscripts.reserve(a->arrayExp.size());
+  for (const Absyn::Exp& e : a->arrayExp) subscripts.push_back(Absyn::SUBSCRIPT{e});
+  return subscripts;
+}
+
+Types::Mod withoutKeptSubscripts(const Types::Mod& mod) {
+  if (!keptSubscripts(mod)) return mod;
+  Types::MOD m = mod.as<Types::MOD>();
+  m.subModLst.erase(m.subModLst.begin());
+  if (m.subModLst.empty() && !m.eqModOption && !m.finalPrefix && m.eachPrefix == Absyn::Each::NON_EACH)
+    return Types::NOMOD{};
+  return m;
+}
 
 void insertSubmodsReversed(const SubMods& newSubs, SubMods& reversed, const Env::Env& env,
                            const Prefix::Prefix& pre) {
