@@ -69,6 +69,73 @@ Types::SubMod mergeSame(const Types::SubMod& outer, const Types::SubMod& inner, 
   return Types::IDXMOD{i.indices, merge(i.modification, inner.as<Types::IDXMOD>().modification, env, pre)};
 }
 
+// The field names of a plain record binding with a value (the record's
+// type gives them); nothing for any other binding.
+std::optional<std::vector<std::string>> recordFieldNames(const std::optional<Types::EqMod>& binding) {
+  const auto* t = binding ? binding->is<Types::TYPED>() : nullptr;
+  if (!t || !t->value) return std::nullopt;
+  const auto* record = t->value->is<Values::RECORD>();
+  const auto* prop = t->properties.is<Types::PROP>();
+  if (!record || record->index != -1 || !prop) return std::nullopt;
+  const auto* complex = prop->type.kind.is<Types::T_COMPLEX>();
+  if (!complex) return std::nullopt;
+  std::vector<std::string> names;
+  names.reserve(complex->components.size());
+  for (const Types::Var& v : complex->components) names.push_back(v.name);
+  return names;
+}
+
+bool namesAnyOf(const SubMods& subs, const std::vector<std::string>& names) {
+  for (const auto& s : subs)
+    if (auto n = s.is<Types::NAMEMOD>())
+      if (std::find(names.begin(), names.end(), n->ident) != names.end()) return true;
+  return false;
+}
+
+// The two modifiers when one of them sets some fields of a record and the
+// other binds the whole record: the outer one decides each field it
+// names. An outer field modifier over an inner record binding turns the
+// binding into one constant modifier per field, so that the fields the
+// outer one leaves keep the binding's values; an outer record binding
+// over inner field modifiers drops those. Nothing when the two are not of
+// these shapes; a record binding and field modifiers written together stay
+// as they are.
+std::optional<Types::Mod> mergeRecordFields(const Types::MOD& outer, const Types::MOD& inner,
+                                            const Env::Env& env, const Prefix::Prefix& pre) {
+  if (!outer.eqModOption && inner.eqModOption) {
+    std::optional<std::vector<std::string>> names = recordFieldNames(inner.eqModOption);
+    if (!names || !namesAnyOf(outer.subModLst, *names) || namesAnyOf(inner.subModLst, *names))
+      return std::nullopt;
+    Types::Mod binding = Types::MOD{inner.finalPrefix, inner.eachPrefix, {}, inner.eqModOption};
+    SubMods fields = inner.subModLst;
+    for (const std::string& name : *names) {
+      Types::Mod field = lookupCompModification(binding, name);
+      if (field.is<Types::NOMOD>()) return std::nullopt;
+      fields.push_back(Types::NAMEMOD{name, field});
+    }
+    return Types::MOD{outer.finalPrefix, outer.eachPrefix,
+                      mergeSubs(outer.subModLst, fields, env, pre), std::nullopt};
+  }
+  if (outer.eqModOption) {
+    std::optional<std::vector<std::string>> names = recordFieldNames(outer.eqModOption);
+    if (!names || namesAnyOf(outer.subModLst, *names) || !namesAnyOf(inner.subModLst, *names))
+      return std::nullopt;
+    // A final field modifier may not be overridden.
+    SubMods rest;
+    for (const auto& s : inner.subModLst) {
+      auto n = s.is<Types::NAMEMOD>();
+      if (n && std::find(names->begin(), names->end(), n->ident) != names->end()) {
+        if (!merge2(n->modification)) return std::nullopt;
+        continue;
+      }
+      rest.push_back(s);
+    }
+    return Types::MOD{outer.finalPrefix, outer.eachPrefix, mergeSubs(outer.subModLst, rest, env, pre),
+                      outer.eqModOption};
+  }
+  return std::nullopt;
+}
+
 std::string subscriptsText(const std::vector<DAE::Subscript>& subscripts) {
   std::string s;
   for (size_t i = 0; i < subscripts.size(); ++i) {
@@ -180,6 +247,7 @@ Types::Mod doMerge(const Types::Mod& outer, const Types::Mod& inner, const Env::
   if (auto m1 = outer.is<Types::MOD>()) {
     if (auto m2 = inner.is<Types::MOD>()) {
       if (outer == inner) return outer;
+      if (std::optional<Types::Mod> fields = mergeRecordFields(*m1, *m2, env, pre)) return *fields;
       SubMods subs = mergeSubs(m1->subModLst, m2->subModLst, env, pre);
       return Types::MOD{m1->finalPrefix, m1->eachPrefix, subs,
                         m1->eqModOption ? m1->eqModOption : m2->eqModOption};
