@@ -73,6 +73,13 @@ void addIndexedRefs(const SCode::Mod& mod, std::vector<Absyn::ComponentRef>& out
       append(out, *refs);
   for (const SCode::SubMod& sub : m->subModLst) {
     const SCode::NAMEMOD* n = sub.is<SCode::NAMEMOD>();
+    if (n == nullptr) {
+      // What the subscripts read tells which element is meant (j[k] = 1).
+      for (const Absyn::Subscript& s : sub.as<SCode::IDXMOD>().subscripts)
+        if (const auto* e = s.is<Absyn::SUBSCRIPT>())
+          if (auto refs = tryCall([&] { return Absyn::getCrefFromExp(e->subScript, true); }))
+            append(out, *refs);
+    }
     addIndexedRefs(n ? n->modification : sub.as<SCode::IDXMOD>().modification, out);
   }
 }

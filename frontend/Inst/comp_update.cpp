@@ -116,8 +116,26 @@ UpdateComponentsInEnv2Result fullUpdateWith(const Lookup::ClassResult& cls, cons
     Types::Mod byName = Mod::lookupCompModification(outerMod, comp->name);
     Types::Mod merged = Mod::merge(byType, byName, env2, nopre);
     merged = Mod::merge(merged, m1, env2, nopre);
-    merged = Mod::merge(entryMod, merged, env2, nopre);
-    auto [cache5, finalMod, d3] = Mod::updateMod(cache4, env2, nopre, merged, impl);
+    // An untyped binding of the entry over submodifiers of the declaration
+    // is typed first: when it binds a whole record, the merge drops the
+    // declaration's field modifiers it overrides, which it can tell only
+    // from the binding's type.
+    Types::Mod entry = entryMod;
+    DAE::DAElist dEntry = DAEUtil::emptyDae;
+    const Types::MOD* em = entryMod.is<Types::MOD>();
+    const Types::MOD* mm = merged.is<Types::MOD>();
+    if (em && em->eqModOption && em->eqModOption->is<Types::UNTYPED>() && mm && !mm->subModLst.empty()) {
+      ErrorQueue::setCheckpoint();
+      if (auto typed = tryCall([&] { return Mod::updateMod(cache4, env2, nopre, entryMod, impl); })) {
+        ErrorQueue::deleteCheckpoint();
+        std::tie(cache4, entry, dEntry) = *typed;
+      } else {
+        ErrorQueue::rollBack();
+      }
+    }
+    merged = Mod::merge(entry, merged, env2, nopre);
+    auto [cache5, finalMod, d3u] = Mod::updateMod(cache4, env2, nopre, merged, impl);
+    const DAE::DAElist d3 = DAEUtil::joinDaeLst({dEntry, d3u});
     std::optional<Types::EqMod> eq = Mod::modEquation(finalMod);
     Absyn::ComponentRef dimRef = qualified ? Absyn::ComponentRef(Absyn::CREF_IDENT{comp->name, {}}) : ref;
     // As in a first instantiation, a function input's default fixes no size.
@@ -318,10 +336,34 @@ bool holdsCref(const std::vector<Absyn::ComponentRef>& refs, const Absyn::Compon
   return std::any_of(refs.begin(), refs.end(), [&](const Absyn::ComponentRef& o) { return Absyn::crefEqual(o, r); });
 }
 
+// The references the subscripts of a modifier's indexed submodifiers read
+// (k in j[k] = 1), at any depth.
+void addSubscriptRefs(const SCode::Mod& mod, std::vector<Absyn::ComponentRef>& out) {
+  const SCode::MOD* m = mod.is<SCode::MOD>();
+  if (m == nullptr) return;
+  for (const SCode::SubMod& sub : m->subModLst) {
+    if (const SCode::NAMEMOD* n = sub.is<SCode::NAMEMOD>()) {
+      addSubscriptRefs(n->modification, out);
+      continue;
+    }
+    const SCode::IDXMOD& i = sub.as<SCode::IDXMOD>();
+    for (const Absyn::Subscript& s : i.subscripts)
+      if (const auto* e = s.is<Absyn::SUBSCRIPT>())
+        if (auto refs = tryCall([&] { return Absyn::getCrefFromExp(e->subScript, true); }))
+          for (const Absyn::ComponentRef& r : *refs)
+            if (!holdsCref(out, r)) out.push_back(r);
+    addSubscriptRefs(i.modification, out);
+  }
+}
+
 std::vector<Absyn::ComponentRef> dependencies(const SCode::Element& e, const Types::Mod& m) {
   std::vector<Absyn::ComponentRef> out = getCrefFromCompDim(e);
-  for (const auto& r : getCrefFromMod(Mod::unelabMod(m)))
+  SCode::Mod written = Mod::unelabMod(m);
+  for (const auto& r : getCrefFromMod(written))
     if (!holdsCref(out, r)) out.insert(out.begin(), r);
+  // An element that an indexed part addresses by names (j[k] = 1) is known
+  // only once they have their values.
+  addSubscriptRefs(written, out);
   return out;
 }
 

@@ -5,6 +5,7 @@
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
+#include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
@@ -211,6 +212,43 @@ Types::Type setFullyQualifiedTypename(const Types::Type& type, const Absyn::Path
   return Types::Type{type.kind, path};
 }
 
+namespace {
+
+// The value at the indices (outermost first) replaced by v; fails when an
+// index is outside the array.
+Values::Value replaceElement(const Values::Value& array, const std::vector<long>& indices, size_t k,
+                             const Values::Value& v) {
+  if (k == indices.size()) return v;
+  Values::ARRAY a = array.as<Values::ARRAY>();
+  long i = indices[k];
+  require(i >= 1 && static_cast<size_t>(i) <= a.elements.size());
+  a.elements[static_cast<size_t>(i - 1)] = replaceElement(a.elements[static_cast<size_t>(i - 1)], indices, k + 1, v);
+  return Values::Value(std::move(a));
+}
+
+// A constant array whose modifier gives some elements their own values
+// (extends Base(j[2] = 5)) has those in its value, as its elements have in
+// their own bindings; nothing when an element's value is not known or an
+// element is given more than a value.
+std::optional<Values::Value> withElementValues(const Types::MOD& m, const Values::Value& whole) {
+  std::optional<Values::Value> out;
+  for (const Types::SubMod& s : m.subModLst) {
+    const Types::IDXMOD* i = s.is<Types::IDXMOD>();
+    if (i == nullptr) continue;
+    const Types::MOD* e = i->modification.is<Types::MOD>();
+    if (e == nullptr || !e->subModLst.empty() || !e->eqModOption) return std::nullopt;
+    const Types::TYPED* t = e->eqModOption->is<Types::TYPED>();
+    if (t == nullptr || !t->value) return std::nullopt;
+    std::optional<Values::Value> next =
+        tryCall([&] { return replaceElement(out ? *out : whole, i->indices, 0, *t->value); });
+    if (!next) return std::nullopt;
+    out = std::move(next);
+  }
+  return out;
+}
+
+}  // namespace
+
 std::pair<Env::Cache, Types::Binding> makeBinding(const Env::Cache& cache, const Env::Env&,
                                                   const SCode::Attributes& attr,
                                                   const Types::Mod& mod,
@@ -229,6 +267,17 @@ std::pair<Env::Cache, Types::Binding> makeBinding(const Env::Cache& cache, const
   if (const Types::TYPED* typed = m->eqModOption->is<Types::TYPED>()) {
     Types::Type own = Types::getPropType(typed->properties);
     Types::Const constness = Types::propAllConst(typed->properties);
+    if (attr.variability == SCode::Variability::CONST && typed->value &&
+        typed->value->is<Values::ARRAY>()) {
+      if (std::optional<Values::Value> v = withElementValues(*m, *typed->value)) {
+        std::optional<DAE::Exp> e = tryCall([&] { return Static::valueExp(*v); });
+        if (e) {
+          std::optional<DAE::Exp> converted =
+              tryCall([&] { return Types::matchType(*e, own, type, true).first; });
+          if (converted) return {cache, Types::EQBOUND{Exp::simplify(*converted), v, constness}};
+        }
+      }
+    }
     try {
       DAE::Exp converted = Types::matchType(typed->exp, own, type, true).first;
       return {cache, Types::EQBOUND{Exp::simplify(converted), typed->value, constness}};

@@ -28,15 +28,25 @@ Elaborated elabSubmod(const Env::Cache& cache, const Env::Env& env, const Prefix
   }
   const auto& i = sub.as<SCode::IDXMOD>();
   auto [cache1, subscripts, constness, daeS] = Static::elabSubscripts(cache, env, i.subscripts, impl);
-  // Only constant subscripts address elements here.
-  require(constness == Types::Const::C_CONST);
+  // Only constant subscripts address elements here; a parameter index is
+  // taken by its value when it has one.
+  require(constness != Types::Const::C_VAR);
+  if (constness == Types::Const::C_PARAM) {
+    for (DAE::Subscript& sub : subscripts) {
+      const DAE::Exp& e = sub.as<DAE::INDEX>().exp;
+      auto value = std::get<1>(Ceval::ceval(cache1, env, e, false, std::nullopt, std::nullopt,
+                                            Ceval::ReportMode::QUIET));
+      sub = DAE::INDEX{DAE::ICONST{value.as<Values::INTEGER>().integer}};
+    }
+  }
   auto [cache2, m1, daeM] = elabMod(cache1, env, pre, i.modification, impl);
   return {cache2, makeIdxmods(subscripts, m1), internal::joinDaes(daeS, daeM)};
 }
 
 // The element an untyped indexed modifier addresses. Subscripts are not
-// evaluated here, so only integer literals are kept; any other subscript
-// gives the index -1, which addresses no element.
+// evaluated here, so only integer literals give indices; any other
+// subscript gives the index -1, which addresses no element until the
+// subscripts kept with it are evaluated where the modifier is typed.
 std::vector<long> literalIndices(const std::vector<Absyn::Subscript>& subscripts) {
   std::vector<long> indices;
   indices.reserve(subscripts.size());
@@ -213,8 +223,10 @@ SubMods elabUntypedSubmods(const std::vector<SCode::SubMod>& subs, const Env::En
       parts.push_back({Types::NAMEMOD{n->ident, elabUntypedMod(n->modification, env, pre)}});
     } else {
       const auto& i = s.as<SCode::IDXMOD>();
-      parts.push_back({Types::IDXMOD{literalIndices(i.subscripts),
-                                     elabUntypedMod(i.modification, env, pre)}});
+      std::vector<long> indices = literalIndices(i.subscripts);
+      Types::Mod m = elabUntypedMod(i.modification, env, pre);
+      if (indices == std::vector<long>{-1}) m = internal::keepSubscripts(i.subscripts, m);
+      parts.push_back({Types::IDXMOD{std::move(indices), std::move(m)}});
     }
   }
   SubMods reversed;

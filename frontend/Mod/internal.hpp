@@ -8,6 +8,19 @@
 
 namespace Mod::internal {
 
+// An untyped indexed modifier whose subscripts are not all integer literals
+// has the index -1. Its subscripts are kept as written, until they are
+// evaluated where the modifier is typed, as the untyped array binding of a
+// first submodifier of this name, which no Modelica name can be.
+inline const std::string writtenSubscripts = "$subscripts";
+// The modifier with the subscripts kept in front; the modifier as it is
+// when a subscript is not an expression or the modifier is a redeclaration.
+Types::Mod keepSubscripts(const std::vector<Absyn::Subscript>& subscripts, const Types::Mod& mod);
+// The subscripts kept in a modifier; none when it keeps none.
+std::optional<std::vector<Absyn::Subscript>> keptSubscripts(const Types::Mod& mod);
+// The modifier without its kept subscripts.
+Types::Mod withoutKeptSubscripts(const Types::Mod& mod);
+
 // insertSubmods on a list kept in reverse (its first entry at the back), so
 // that building a list from its end is linear.
 void insertSubmodsReversed(const SubMods& newSubs, SubMods& reversed, const Env::Env& env,

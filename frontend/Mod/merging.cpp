@@ -54,7 +54,9 @@ bool sameTarget(const Types::SubMod& a, const Types::SubMod& b) {
     return n2 && n1->ident == n2->ident;
   }
   auto i2 = b.is<Types::IDXMOD>();
-  return i2 && a.as<Types::IDXMOD>().indices == i2->indices;
+  const auto& i1 = a.as<Types::IDXMOD>();
+  return i2 && i1.indices == i2->indices &&
+         internal::keptSubscripts(i1.modification) == internal::keptSubscripts(i2->modification);
 }
 
 // The submodifier with its modifier merged with the other's (the first one
@@ -65,6 +67,73 @@ Types::SubMod mergeSame(const Types::SubMod& outer, const Types::SubMod& inner, 
     return Types::NAMEMOD{n->ident, merge(n->modification, inner.as<Types::NAMEMOD>().modification, env, pre)};
   const auto& i = outer.as<Types::IDXMOD>();
   return Types::IDXMOD{i.indices, merge(i.modification, inner.as<Types::IDXMOD>().modification, env, pre)};
+}
+
+// The field names of a plain record binding with a value (the record's
+// type gives them); nothing for any other binding.
+std::optional<std::vector<std::string>> recordFieldNames(const std::optional<Types::EqMod>& binding) {
+  const auto* t = binding ? binding->is<Types::TYPED>() : nullptr;
+  if (!t || !t->value) return std::nullopt;
+  const auto* record = t->value->is<Values::RECORD>();
+  const auto* prop = t->properties.is<Types::PROP>();
+  if (!record || record->index != -1 || !prop) return std::nullopt;
+  const auto* complex = prop->type.kind.is<Types::T_COMPLEX>();
+  if (!complex) return std::nullopt;
+  std::vector<std::string> names;
+  names.reserve(complex->components.size());
+  for (const Types::Var& v : complex->components) names.push_back(v.name);
+  return names;
+}
+
+bool namesAnyOf(const SubMods& subs, const std::vector<std::string>& names) {
+  for (const auto& s : subs)
+    if (auto n = s.is<Types::NAMEMOD>())
+      if (std::find(names.begin(), names.end(), n->ident) != names.end()) return true;
+  return false;
+}
+
+// The two modifiers when one of them sets some fields of a record and the
+// other binds the whole record: the outer one decides each field it
+// names. An outer field modifier over an inner record binding turns the
+// binding into one constant modifier per field, so that the fields the
+// outer one leaves keep the binding's values; an outer record binding
+// over inner field modifiers drops those. Nothing when the two are not of
+// these shapes; a record binding and field modifiers written together stay
+// as they are.
+std::optional<Types::Mod> mergeRecordFields(const Types::MOD& outer, const Types::MOD& inner,
+                                            const Env::Env& env, const Prefix::Prefix& pre) {
+  if (!outer.eqModOption && inner.eqModOption) {
+    std::optional<std::vector<std::string>> names = recordFieldNames(inner.eqModOption);
+    if (!names || !namesAnyOf(outer.subModLst, *names) || namesAnyOf(inner.subModLst, *names))
+      return std::nullopt;
+    Types::Mod binding = Types::MOD{inner.finalPrefix, inner.eachPrefix, {}, inner.eqModOption};
+    SubMods fields = inner.subModLst;
+    for (const std::string& name : *names) {
+      Types::Mod field = lookupCompModification(binding, name);
+      if (field.is<Types::NOMOD>()) return std::nullopt;
+      fields.push_back(Types::NAMEMOD{name, field});
+    }
+    return Types::MOD{outer.finalPrefix, outer.eachPrefix,
+                      mergeSubs(outer.subModLst, fields, env, pre), std::nullopt};
+  }
+  if (outer.eqModOption) {
+    std::optional<std::vector<std::string>> names = recordFieldNames(outer.eqModOption);
+    if (!names || namesAnyOf(outer.subModLst, *names) || !namesAnyOf(inner.subModLst, *names))
+      return std::nullopt;
+    // A final field modifier may not be overridden.
+    SubMods rest;
+    for (const auto& s : inner.subModLst) {
+      auto n = s.is<Types::NAMEMOD>();
+      if (n && std::find(names->begin(), names->end(), n->ident) != names->end()) {
+        if (!merge2(n->modification)) return std::nullopt;
+        continue;
+      }
+      rest.push_back(s);
+    }
+    return Types::MOD{outer.finalPrefix, outer.eachPrefix, mergeSubs(outer.subModLst, rest, env, pre),
+                      outer.eqModOption};
+  }
+  return std::nullopt;
 }
 
 std::string subscriptsText(const std::vector<DAE::Subscript>& subscripts) {
@@ -79,6 +148,47 @@ std::string subscriptsText(const std::vector<DAE::Subscript>& subscripts) {
 }  // namespace
 
 namespace internal {
+
+Types::Mod keepSubscripts(const std::vector<Absyn::Subscript>& subscripts, const Types::Mod& mod) {
+  Absyn::ARRAY written;
+  for (const Absyn::Subscript& s : subscripts) {
+    const auto* sub = s.is<Absyn::SUBSCRIPT>();
+    if (!sub) return mod;
+    written.arrayExp.push_back(sub->subScript);
+  }
+  if (written.arrayExp.empty() || mod.is<Types::REDECL>()) return mod;
+  Types::SubMod kept = Types::NAMEMOD{
+      writtenSubscripts,
+      Types::MOD{false, Absyn::Each::NON_EACH, {}, Types::EqMod(Types::UNTYPED{Absyn::Exp(written)})}};
+  if (mod.is<Types::NOMOD>()) return Types::MOD{false, Absyn::Each::NON_EACH, {kept}, std::nullopt};
+  Types::MOD m = mod.as<Types::MOD>();
+  m.subModLst.insert(m.subModLst.begin(), kept);
+  return m;
+}
+
+std::optional<std::vector<Absyn::Subscript>> keptSubscripts(const Types::Mod& mod) {
+  const auto* m = mod.is<Types::MOD>();
+  if (!m || m->subModLst.empty()) return std::nullopt;
+  const auto* n = m->subModLst.front().is<Types::NAMEMOD>();
+  if (!n || n->ident != writtenSubscripts) return std::nullopt;
+  const auto* k = n->modification.is<Types::MOD>();
+  const auto* u = k && k->eqModOption ? k->eqModOption->is<Types::UNTYPED>() : nullptr;
+  const auto* a = u ? u->exp.is<Absyn::ARRAY>() : nullptr;
+  if (!a) return std::nullopt;
+  std::vector<Absyn::Subscript> subscripts;
+  subscripts.reserve(a->arrayExp.size());
+  for (const Absyn::Exp& e : a->arrayExp) subscripts.push_back(Absyn::SUBSCRIPT{e});
+  return subscripts;
+}
+
+Types::Mod withoutKeptSubscripts(const Types::Mod& mod) {
+  if (!keptSubscripts(mod)) return mod;
+  Types::MOD m = mod.as<Types::MOD>();
+  m.subModLst.erase(m.subModLst.begin());
+  if (m.subModLst.empty() && !m.eqModOption && !m.finalPrefix && m.eachPrefix == Absyn::Each::NON_EACH)
+    return Types::NOMOD{};
+  return m;
+}
 
 void insertSubmodsReversed(const SubMods& newSubs, SubMods& reversed, const Env::Env& env,
                            const Prefix::Prefix& pre) {
@@ -137,6 +247,7 @@ Types::Mod doMerge(const Types::Mod& outer, const Types::Mod& inner, const Env::
   if (auto m1 = outer.is<Types::MOD>()) {
     if (auto m2 = inner.is<Types::MOD>()) {
       if (outer == inner) return outer;
+      if (std::optional<Types::Mod> fields = mergeRecordFields(*m1, *m2, env, pre)) return *fields;
       SubMods subs = mergeSubs(m1->subModLst, m2->subModLst, env, pre);
       return Types::MOD{m1->finalPrefix, m1->eachPrefix, subs,
                         m1->eqModOption ? m1->eqModOption : m2->eqModOption};

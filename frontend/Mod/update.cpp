@@ -3,17 +3,52 @@
 // renaming top-level submodifiers.
 #include "backend/DAEUtil.hpp"
 #include "backend/Exp.hpp"
+#include "frontend/Ceval.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
 #include "frontend/Mod/internal.hpp"
 #include "frontend/Static.hpp"
 #include "runtime/Builtin.hpp"
+#include "runtime/ErrorQueue.hpp"
 #include "runtime/PrintBuffer.hpp"
 #include "runtime/RuntimeOptions.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
 
 namespace Mod {
+
+namespace {
+
+// The indices that subscripts kept as written stand for, evaluated where
+// the modifier is typed: each must be a constant or parameter integer
+// expression with a value. Anything else (a slice, a variable, a name not
+// yet known here) gives nothing and leaves no message; the entry then
+// addresses no element.
+std::optional<std::vector<long>> evaluateSubscripts(const Env::Cache& cache, const Env::Env& env,
+                                                    const std::vector<Absyn::Subscript>& subscripts,
+                                                    bool impl) {
+  ErrorQueue::setCheckpoint();
+  try {
+    Lookup::EnclosingScopesFirst written(env);
+    auto [cache1, typed, constness, dae] = Static::elabSubscripts(cache, env, subscripts, impl);
+    require(constness != Types::Const::C_VAR);
+    std::vector<long> indices;
+    indices.reserve(typed.size());
+    for (const DAE::Subscript& sub : typed) {
+      const DAE::Exp& e = sub.as<DAE::INDEX>().exp;
+      auto result = Ceval::ceval(cache1, env, e, false, std::nullopt, std::nullopt,
+                                 Ceval::ReportMode::QUIET);
+      indices.push_back(std::get<1>(result).as<Values::INTEGER>().integer);
+    }
+    ErrorQueue::rollBack();
+    return indices;
+  } catch (const Failure&) {
+    ErrorQueue::rollBack();
+    return std::nullopt;
+  }
+}
+
+}  // namespace
 
 std::tuple<Env::Cache, Types::Mod, DAE::DAElist> updateMod(const Env::Cache& cache,
                                                            const Env::Env& env,
@@ -61,6 +96,7 @@ std::tuple<Env::Cache, SubMods, DAE::DAElist> updateSubmods(const Env::Cache& ca
   std::vector<DAE::DAElist> daes;
   parts.reserve(subs.size());
   Env::Cache c = cache;
+  bool evaluated = false;
   for (const auto& s : subs) {
     if (auto n = s.is<Types::NAMEMOD>()) {
       auto [cache1, m1, dae1] = updateMod(c, env, pre, n->modification, impl);
@@ -70,10 +106,45 @@ std::tuple<Env::Cache, SubMods, DAE::DAElist> updateSubmods(const Env::Cache& ca
       continue;
     }
     const auto& i = s.as<Types::IDXMOD>();
-    auto [cache1, m1, dae1] = updateMod(c, env, pre, i.modification, impl);
+    std::optional<std::vector<Absyn::Subscript>> kept = internal::keptSubscripts(i.modification);
+    std::optional<std::vector<long>> indices;
+    if (kept) indices = evaluateSubscripts(c, env, *kept, impl);
+    if (kept && !indices) {
+      // Still unknown: the entry stays as it is, untyped.
+      parts.push_back({s});
+      daes.push_back(DAEUtil::emptyDae);
+      continue;
+    }
+    auto [cache1, m1, dae1] =
+        updateMod(c, env, pre, kept ? internal::withoutKeptSubscripts(i.modification) : i.modification, impl);
     c = cache1;
-    parts.push_back({Types::IDXMOD{i.indices, m1}});
+    parts.push_back({Types::IDXMOD{indices ? *indices : i.indices, m1}});
+    if (indices) evaluated = true;
     daes.push_back(dae1);
+  }
+  // An element named by evaluated subscripts may also be named by another
+  // entry; the earlier entry is the outer one (outer modifiers come first,
+  // and of two written together the first wins), so the later one is
+  // merged under it.
+  if (evaluated) {
+    for (size_t k = 0; k < parts.size(); ++k) {
+      const auto* earlier = parts[k].front().is<Types::IDXMOD>();
+      if (!earlier || internal::keptSubscripts(earlier->modification)) continue;
+      for (size_t j = k + 1; j < parts.size(); ++j) {
+        const auto* later = parts[j].front().is<Types::IDXMOD>();
+        if (!later || internal::keptSubscripts(later->modification) || later->indices != earlier->indices)
+          continue;
+        std::optional<Types::Mod> both =
+            tryCall([&] { return merge(earlier->modification, later->modification, env, pre); });
+        if (!both) continue;
+        parts[k] = {Types::IDXMOD{earlier->indices, *both}};
+        earlier = parts[k].front().is<Types::IDXMOD>();
+        parts.erase(parts.begin() + static_cast<long>(j));
+        daes[k] = internal::joinDaes(daes[k], daes[j]);
+        daes.erase(daes.begin() + static_cast<long>(j));
+        --j;
+      }
+    }
   }
   SubMods reversed;
   DAE::DAElist dae = DAEUtil::emptyDae;
@@ -121,6 +192,10 @@ std::vector<SCode::SubMod> unelabSubmods(const SubMods& subs) {
       continue;
     }
     const auto& i = s.as<Types::IDXMOD>();
+    if (std::optional<std::vector<Absyn::Subscript>> kept = internal::keptSubscripts(i.modification)) {
+      result.push_back(SCode::IDXMOD{*kept, unelabMod(internal::withoutKeptSubscripts(i.modification))});
+      continue;
+    }
     std::vector<Absyn::Subscript> subscripts = unelabSubscript(i.indices);
     result.push_back(SCode::IDXMOD{subscripts, unelabMod(i.modification)});
   }

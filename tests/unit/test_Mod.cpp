@@ -280,17 +280,22 @@ TEST_F(ModTest, UntypedElaborationAndBack) {
                                    SCode::IDXMOD{{Absyn::SUBSCRIPT{Absyn::CREF{Absyn::CREF_IDENT{"n", {}}}}}, SCode::NOMOD{}}},
                                   std::make_pair(Absyn::Exp(Absyn::INTEGER{3}), true)};
   Types::Mod m = Mod::elabUntypedMod(written, top, nopre);
-  // Literal subscripts keep the element they address; any other stands as -1.
+  // Literal subscripts keep the element they address; any other stands as
+  // -1, with the subscripts kept as written for the typing of the modifier.
+  const Absyn::Subscript n = Absyn::SUBSCRIPT{Absyn::CREF{Absyn::CREF_IDENT{"n", {}}}};
   EXPECT_EQ(m, Types::Mod(MOD{false, NON,
                               {named("x", bind(Types::UNTYPED{Absyn::INTEGER{1}})), idx({2, 1}, NOMOD{}),
-                               idx({-1}, NOMOD{})},
+                               idx({-1}, MOD{false, NON,
+                                             {named("$subscripts", bind(Types::UNTYPED{Absyn::ARRAY{
+                                                                       {Absyn::CREF{Absyn::CREF_IDENT{"n", {}}}}}}))},
+                                             std::nullopt})},
                               Types::EqMod(Types::UNTYPED{Absyn::INTEGER{3}})}));
   SCode::Mod back = Mod::unelabMod(m);
   const auto& b = back.as<SCode::MOD>();
   EXPECT_EQ(b.binding, std::make_optional(std::make_pair(Absyn::Exp(Absyn::INTEGER{3}), false)));
   EXPECT_EQ(b.subModLst[1], SCode::SubMod(SCode::IDXMOD{{Absyn::SUBSCRIPT{Absyn::INTEGER{2}}, Absyn::SUBSCRIPT{Absyn::INTEGER{1}}},
                                                         SCode::NOMOD{}}));
-  EXPECT_EQ(b.subModLst[2], SCode::SubMod(SCode::IDXMOD{{Absyn::SUBSCRIPT{Absyn::INTEGER{-1}}}, SCode::NOMOD{}}));
+  EXPECT_EQ(b.subModLst[2], SCode::SubMod(SCode::IDXMOD{{n}, SCode::NOMOD{}}));
   // The untyped binding is typed again only by a typed elaboration.
   EXPECT_EQ(Mod::renameTopLevelNamedSubMod(m, "x", "y").as<MOD>().subModLst[0].as<NAMEMOD>().ident, "y");
   EXPECT_EQ(Mod::renameTopLevelNamedSubMod(NOMOD{}, "x", "y"), Types::Mod(NOMOD{}));
