@@ -2,6 +2,7 @@
 #include "backend/Exp.hpp"
 #include "frontend/Dump.hpp"
 #include "frontend/Mod.hpp"
+#include "frontend/Mod/internal.hpp"
 #include "frontend/Types.hpp"
 #include "frontend/ValuesUtil.hpp"
 #include "runtime/Builtin.hpp"
@@ -46,6 +47,9 @@ std::string printSubscriptsStr(const std::vector<long>& indices) {
 std::string printSubStr(const Types::SubMod& sub) {
   if (auto n = sub.is<Types::NAMEMOD>()) return n->ident + printModStr(n->modification);
   const auto& i = sub.as<Types::IDXMOD>();
+  // Subscripts kept as written until the modifier is typed show as written.
+  if (auto written = internal::keptSubscripts(i.modification))
+    return Dump::printSubscriptsStr(*written) + printModStr(internal::withoutKeptSubscripts(i.modification));
   return printSubscriptsStr(i.indices) + printModStr(i.modification);
 }
 
@@ -53,6 +57,9 @@ std::string prettyPrintSubs(const SubMods& subs) {
   if (subs.empty()) return "";
   const Types::SubMod& first = subs.front();
   if (auto i = first.is<Types::IDXMOD>()) {
+    if (auto written = internal::keptSubscripts(i->modification))
+      return Dump::printSubscriptsStr(*written) + " = " +
+             prettyPrintMod(internal::withoutKeptSubscripts(i->modification), 1);
     std::vector<std::string> texts;
     for (long x : i->indices) texts.push_back(std::to_string(x));
     return "[" + join(texts, ",") + "]" + " = " + prettyPrintMod(i->modification, 1);

@@ -4,6 +4,7 @@
 // and subset, insertion of new submodifiers and index submodifiers from
 // subscripts.
 #include "frontend/Mod.hpp"
+#include "frontend/Mod/internal.hpp"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,12 @@ TEST_F(ModTest, DebugText) {
   EXPECT_EQ(Mod::printModStr(subs({idx({1, 2, 3}, bind(untyped("u"))), idx({}, NOMOD{}), idx({-1}, NOMOD{})})),
             " {[1,2,3] =(untyped) u,[](),[-1]()} ");
   EXPECT_EQ(Mod::printSubscripts2Str({2, 3}), ",2,3");
+  // Subscripts kept as written until typing print as written, in both texts.
+  const std::vector<Absyn::Subscript> written = {Absyn::SUBSCRIPT{Absyn::CREF{Absyn::CREF_IDENT{"k", {}}}},
+                                                 Absyn::SUBSCRIPT{Absyn::INTEGER{2}}};
+  Types::Mod kept = subs({idx({-1}, Mod::internal::keepSubscripts(written, bind(untyped("u"))))});
+  EXPECT_EQ(Mod::printModStr(kept), " {[k,2] =(untyped) u} ");
+  EXPECT_EQ(Mod::prettyPrintMod(kept, 0), "[k,2] = u");
   SCode::Element c = SCode::COMPONENT{"c", Absyn::InnerOuter::UNSPECIFIED, false, false, false,
                                       SCode::ATTR{{}, false, false, SCode::Accessibility::READ_WRITE,
                                                   SCode::Variability::VAR, Absyn::Direction::BIDIR},
