@@ -36,6 +36,8 @@ model A
   R m(b = 7);
   R v;
   Real y = f(time);
+  constant Real k = f(2);
+  parameter R pr = R(a = 5);
   R q = g(time);
 equation
   v = R(time, c = 3);
