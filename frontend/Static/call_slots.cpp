@@ -259,6 +259,43 @@ std::pair<Env::Cache, DAE::Exp> defaultFromArguments(const Env::Cache& cache, co
   return {std::move(c), std::move(out)};
 }
 
+// The default of slot k in a call vectorised over one dimension of n
+// elements, when it reads a vectorised argument: worked out for each element
+// call from the elements of the vectorised arguments, as the array of those
+// values, and vectorised like them (its dimensions go to dims). Any other
+// default is worked out once. Only a caller that vectorises over the filled
+// slots (elementwise) may take such a value.
+std::pair<Env::Cache, DAE::Exp> defaultOfSlot(const Env::Cache& cache, const std::vector<Slot>& slots,
+                                              size_t k, const Absyn::Exp& dflt, const Env::Env& env,
+                                              bool impl, bool elementwise,
+                                              std::vector<Types::ArrayDim>& dims) {
+  const Slot* vectorised = nullptr;
+  for (const Slot* s : inputsNamed(dflt, slots))
+    if (!s->vectorDims.empty()) vectorised = s;
+  if (!vectorised) return defaultFromArguments(cache, slots, k, dflt, env, impl);
+  const std::vector<Types::ArrayDim>& over = vectorised->vectorDims;
+  if (!elementwise || over.size() != 1 || !over.front()) fail();
+  const long n = *over.front();
+  Env::Cache c = cache;
+  std::vector<DAE::Exp> elements;
+  for (long i = 1; i <= n; ++i) {
+    std::vector<Slot> element = slots;
+    for (Slot& s : element) {
+      if (s.vectorDims.empty()) continue;
+      if (s.vectorDims != over || !s.value) fail();
+      s.value = Exp::simplify(DAE::ASUB{*s.value, {DAE::ICONST{i}}});
+      s.vectorDims.clear();
+    }
+    auto [c2, e] = defaultFromArguments(c, element, k, dflt, env, impl);
+    c = std::move(c2);
+    elements.push_back(std::move(e));
+  }
+  const DAE::ExpType et = Types::elabType(slots[k].argument.second);
+  const bool scalar = Exp::typeBuiltin(et);
+  dims = over;
+  return {std::move(c), DAE::ARRAY{DAE::ET_ARRAY{et, {n}}, scalar, std::move(elements)}};
+}
+
 }  // namespace
 
 std::pair<Env::Cache, std::vector<Slot>> fillDefaultSlots(const Env::Cache& cache,
@@ -294,7 +331,9 @@ std::pair<Env::Cache, std::vector<Slot>> fillDefaultSlots(const Env::Cache& cach
   // arguments (repeated while that fills more of them, as one default may
   // read another); one that stays empty is an error.
   // With everySlot (a record's constructor, which has no body to fill in
-  // the rest) every slot needs its value.
+  // the rest, and whose call is vectorised over the filled slots) every slot
+  // needs its value, and a default that reads a vectorised argument is
+  // worked out for each element.
   size_t lastGiven = 0;
   bool anyGiven = false;
   for (size_t i = 0; i < slots.size(); ++i)
@@ -313,8 +352,10 @@ std::pair<Env::Cache, std::vector<Slot>> fillDefaultSlots(const Env::Cache& cach
     for (size_t i = 0; i < lastGiven; ++i) {
       if (!missing(i) || !defaults[i]) continue;
       try {
-        auto [c2, e] = defaultFromArguments(c, out, i, defaults[i]->exp, defaults[i]->env, impl);
+        std::vector<Types::ArrayDim> dims;
+        auto [c2, e] = defaultOfSlot(c, out, i, defaults[i]->exp, defaults[i]->env, impl, everySlot, dims);
         out[i].value = std::move(e);
+        out[i].vectorDims = std::move(dims);
         c = std::move(c2);
         progress = true;
       } catch (const Failure&) {

@@ -33,6 +33,7 @@ model A
   P p2 = P(R(2), k = 6);
   P p3 = P(r1 = R(a = 3));
   R arr[2] = {R(1, c = 3), R(a = 2)};
+  R vz[2] = R(a = {1, 2}, c = {5, 6});
   R m(b = 7);
   R v;
   Real y = f(time);
