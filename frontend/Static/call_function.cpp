@@ -225,7 +225,7 @@ BuiltinResult elabRecordConstructorCall(const Env::Cache& cache, const Env::Env&
   const Types::Const k = calculateConstantness(in.consts);
   const Types::Properties props = getProperties(f.resultType, elabConsts(f.resultType, k));
   auto [ctorEnv, ctor] = Lookup::buildRecordConstructorClass(rec.env, rec.cls);
-  auto [c, slots] = fillDefaultSlots(in.cache, in.slots, ctor, ctorEnv, impl);
+  auto [c, slots] = fillDefaultSlots(in.cache, in.slots, ctor, ctorEnv, impl, true);
   const DAE::ExpType et = complexTypeFromSlots(slots, rt.state);
   auto [e, props2] = vectorizeCall(
       DAE::CALL{p, expListFromSlots(slots), false, false, et, DAE::InlineType::NO_INLINE},

@@ -92,19 +92,101 @@ std::optional<Default> defaultBinding(Env::Cache& cache, const std::string& name
 
 namespace {
 
+// The slots of the inputs a default names. Inside the function an input
+// hides every outer name spelt the same, so a default that names one can
+// only be worked out from the call's arguments, never in the scope the
+// function was found in (where the name may well mean something else).
+std::vector<const Slot*> inputsNamed(const Absyn::Exp& dflt, const std::vector<Slot>& slots) {
+  std::vector<const Slot*> out;
+  std::vector<Absyn::ComponentRef> refs;
+  try {
+    refs = Absyn::getCrefFromExp(dflt, true);
+  } catch (const Failure&) {
+    return out;
+  }
+  for (const Absyn::ComponentRef& r : refs) {
+    if (!r.is<Absyn::CREF_IDENT>() && !r.is<Absyn::CREF_QUAL>()) continue;
+    const Absyn::Ident first = Absyn::crefFirstIdent(r);
+    for (const Slot& s : slots)
+      if (s.argument.first == first) out.push_back(&s);
+  }
+  return out;
+}
+
+// The fields of a record input as plain variables without values, so that a
+// default can name them (r.u); a record field has fields of its own.
+Env::Env fieldScope(const Types::Type& type, int depth = 0) {
+  const auto* complex = type.kind.is<Types::T_COMPLEX>();
+  if (!complex || !complex->state.is<ClassInf::RECORD>() || depth > 32) return {};
+  Env::Env scope =
+      Env::openScope({}, false, Absyn::pathLastIdent(ClassInf::getStateName(complex->state)));
+  for (const Types::Var& field : complex->components) {
+    Types::Var v = field;
+    v.attributes.variability = SCode::Variability::VAR;
+    v.binding = Types::UNBOUND{};
+    scope = Env::extendFrameV(scope, v, std::nullopt, Env::InstStatus::UNTYPED,
+                              fieldScope(field.type, depth + 1));
+  }
+  return scope;
+}
+
+// The field `rest`, of expression type `type`, of the record value `whole`:
+// a field of a reference to a record is that reference's field, a field of a
+// constructor call is the call's argument for it. Absent when neither
+// applies.
+std::optional<DAE::Exp> recordField(const DAE::Exp& whole, const DAE::ComponentRef& rest,
+                                    const DAE::ExpType& type) {
+  if (const auto* ref = whole.is<DAE::CREF>())
+    return DAE::Exp(DAE::CREF{Exp::joinCrefs(ref->componentRef, rest), type});
+  const auto* call = whole.is<DAE::CALL>();
+  if (!call) return std::nullopt;
+  const auto* complex = call->type.is<DAE::ET_COMPLEX>();
+  if (!complex || !complex->state.is<ClassInf::RECORD>() ||
+      complex->variables.size() != call->arguments.size())
+    return std::nullopt;
+  const std::string* name = nullptr;
+  const std::vector<DAE::Subscript>* subs = nullptr;
+  const DAE::ComponentRef* deeper = nullptr;
+  if (const auto* id = rest.is<DAE::CREF_IDENT>()) {
+    name = &id->ident;
+    subs = &id->subscripts;
+  } else if (const auto* q = rest.is<DAE::CREF_QUAL>()) {
+    name = &q->ident;
+    subs = &q->subscripts;
+    deeper = &q->rest;
+  } else {
+    return std::nullopt;
+  }
+  if (!subs->empty()) return std::nullopt;
+  for (size_t i = 0; i < complex->variables.size(); ++i)
+    if (complex->variables[i].name == *name)
+      return deeper ? recordField(call->arguments[i], *deeper, type) : call->arguments[i];
+  return std::nullopt;
+}
+
 // The default of slot k worked out from the other slots' values: the default
 // is elaborated with the inputs in scope as plain variables, and each
-// reference to an input (or to an element of one) is then replaced by that
-// input's value (or that element of it). Fails when the default reads an
-// input that has no value, reads an input through a slice, a field or a
-// subscript that reads an input, or reads a vectorised argument.
+// reference to an input (to an element or a field of one) is then replaced
+// by that input's value (that element or field of it). Fails when the
+// default reads an input that has no value, reads an input through a slice
+// or a subscript that reads an input, or reads a vectorised argument.
 std::pair<Env::Cache, DAE::Exp> defaultFromArguments(const Env::Cache& cache, const std::vector<Slot>& slots,
                                                      size_t k, const Absyn::Exp& dflt, const Env::Env& env,
                                                      bool impl) {
+  // A default that reads an input without a value, or a vectorised one, is
+  // not tried at all: nothing is reported for it but that it has no value.
+  for (const Slot* s : inputsNamed(dflt, slots))
+    if (!s->value || !s->vectorDims.empty()) fail();
   Env::Env scope = Env::openScope(env, false, std::string(Env::forScopeName));
-  for (const Slot& s : slots)
-    scope = Env::extendFrameForIterator(scope, s.argument.first, s.argument.second, Types::UNBOUND{},
-                                        SCode::Variability::VAR);
+  for (const Slot& s : slots) {
+    Types::Var v{s.argument.first,
+                 Types::Attributes{false, false, SCode::Accessibility::READ_WRITE,
+                                   SCode::Variability::VAR, Absyn::Direction::BIDIR,
+                                   Absyn::InnerOuter::UNSPECIFIED},
+                 false, s.argument.second, Types::UNBOUND{}};
+    scope = Env::extendFrameV(scope, v, std::nullopt, Env::InstStatus::UNTYPED,
+                              fieldScope(s.argument.second));
+  }
   auto [c, e, props, st, dae] = elabExp(cache, scope, dflt, impl, std::nullopt, true);
   const auto* p = props.is<Types::PROP>();
   if (!p) fail();
@@ -152,8 +234,16 @@ std::pair<Env::Cache, DAE::Exp> defaultFromArguments(const Env::Cache& cache, co
     const std::string first = Exp::crefFirstIdent(ref->componentRef).as<DAE::CREF_IDENT>().ident;
     const Slot* s = slotNamed(first);
     if (!s) return {in.first, in.second || badSubscript};
+    if (!s->value || !s->vectorDims.empty() || badSubscript) return {in.first, true};
+    if (const auto* q = ref->componentRef.is<DAE::CREF_QUAL>()) {
+      // A field of a record input: that field of the argument.
+      std::optional<DAE::Exp> field;
+      if (q->subscripts.empty()) field = recordField(*s->value, q->rest, ref->type);
+      if (!field) return {in.first, true};
+      return {std::move(*field), in.second};
+    }
     const auto* id = ref->componentRef.is<DAE::CREF_IDENT>();
-    if (!id || !s->value || !s->vectorDims.empty() || badSubscript) return {in.first, true};
+    if (!id) return {in.first, true};
     if (id->subscripts.empty()) return {*s->value, in.second};
     // An element of an input array: that element of the argument.
     std::vector<DAE::Exp> index;
@@ -169,14 +259,52 @@ std::pair<Env::Cache, DAE::Exp> defaultFromArguments(const Env::Cache& cache, co
   return {std::move(c), std::move(out)};
 }
 
+// The default of slot k in a call vectorised over one dimension of n
+// elements, when it reads a vectorised argument: worked out for each element
+// call from the elements of the vectorised arguments, as the array of those
+// values, and vectorised like them (its dimensions go to dims). Any other
+// default is worked out once. Only a caller that vectorises over the filled
+// slots (elementwise) may take such a value.
+std::pair<Env::Cache, DAE::Exp> defaultOfSlot(const Env::Cache& cache, const std::vector<Slot>& slots,
+                                              size_t k, const Absyn::Exp& dflt, const Env::Env& env,
+                                              bool impl, bool elementwise,
+                                              std::vector<Types::ArrayDim>& dims) {
+  const Slot* vectorised = nullptr;
+  for (const Slot* s : inputsNamed(dflt, slots))
+    if (!s->vectorDims.empty()) vectorised = s;
+  if (!vectorised) return defaultFromArguments(cache, slots, k, dflt, env, impl);
+  const std::vector<Types::ArrayDim>& over = vectorised->vectorDims;
+  if (!elementwise || over.size() != 1 || !over.front()) fail();
+  const long n = *over.front();
+  Env::Cache c = cache;
+  std::vector<DAE::Exp> elements;
+  for (long i = 1; i <= n; ++i) {
+    std::vector<Slot> element = slots;
+    for (Slot& s : element) {
+      if (s.vectorDims.empty()) continue;
+      if (s.vectorDims != over || !s.value) fail();
+      s.value = Exp::simplify(DAE::ASUB{*s.value, {DAE::ICONST{i}}});
+      s.vectorDims.clear();
+    }
+    auto [c2, e] = defaultFromArguments(c, element, k, dflt, env, impl);
+    c = std::move(c2);
+    elements.push_back(std::move(e));
+  }
+  const DAE::ExpType et = Types::elabType(slots[k].argument.second);
+  const bool scalar = Exp::typeBuiltin(et);
+  dims = over;
+  return {std::move(c), DAE::ARRAY{DAE::ET_ARRAY{et, {n}}, scalar, std::move(elements)}};
+}
+
 }  // namespace
 
 std::pair<Env::Cache, std::vector<Slot>> fillDefaultSlots(const Env::Cache& cache,
                                                           const std::vector<Slot>& slots,
                                                           const SCode::Class& cls,
-                                                          const Env::Env& env, bool impl) {
+                                                          const Env::Env& env, bool impl,
+                                                          bool everySlot) {
   // The later slots are filled first, threading the cache backwards. A
-  // default that cannot be used in env (it reads another input) closes its
+  // default that reads another input, or cannot be used in env, closes its
   // slot without a value.
   Env::Cache c = cache;
   std::vector<Slot> out = slots;
@@ -186,7 +314,7 @@ std::pair<Env::Cache, std::vector<Slot>> fillDefaultSlots(const Env::Cache& cach
     if (s.filled) continue;
     s.filled = true;
     defaults[i] = defaultBinding(c, s.argument.first, cls, env);
-    if (!defaults[i]) continue;
+    if (!defaults[i] || !inputsNamed(defaults[i]->exp, slots).empty()) continue;
     try {
       auto [c2, e, props, st, dae] = elabExp(c, defaults[i]->env, defaults[i]->exp, impl, std::nullopt, true);
       if (const auto* p = props.is<Types::PROP>()) {
@@ -202,6 +330,10 @@ std::pair<Env::Cache, std::vector<Slot>> fillDefaultSlots(const Env::Cache& cach
   // place, so such a slot gets its default worked out from the other
   // arguments (repeated while that fills more of them, as one default may
   // read another); one that stays empty is an error.
+  // With everySlot (a record's constructor, which has no body to fill in
+  // the rest, and whose call is vectorised over the filled slots) every slot
+  // needs its value, and a default that reads a vectorised argument is
+  // worked out for each element.
   size_t lastGiven = 0;
   bool anyGiven = false;
   for (size_t i = 0; i < slots.size(); ++i)
@@ -209,6 +341,10 @@ std::pair<Env::Cache, std::vector<Slot>> fillDefaultSlots(const Env::Cache& cach
       lastGiven = i;
       anyGiven = true;
     }
+  if (everySlot && !slots.empty()) {
+    lastGiven = slots.size();
+    anyGiven = true;
+  }
   auto missing = [&out](size_t i) { return out[i].filled && !out[i].value; };
   bool progress = anyGiven;
   while (progress) {
@@ -216,8 +352,10 @@ std::pair<Env::Cache, std::vector<Slot>> fillDefaultSlots(const Env::Cache& cach
     for (size_t i = 0; i < lastGiven; ++i) {
       if (!missing(i) || !defaults[i]) continue;
       try {
-        auto [c2, e] = defaultFromArguments(c, out, i, defaults[i]->exp, defaults[i]->env, impl);
+        std::vector<Types::ArrayDim> dims;
+        auto [c2, e] = defaultOfSlot(c, out, i, defaults[i]->exp, defaults[i]->env, impl, everySlot, dims);
         out[i].value = std::move(e);
+        out[i].vectorDims = std::move(dims);
         c = std::move(c2);
         progress = true;
       } catch (const Failure&) {

@@ -46,10 +46,12 @@ std::vector<Types::ArrayDim> slotsVectorizable(const std::vector<Slot>& slots) {
 namespace {
 
 // The arguments of element call i (from 1): the vectorised arguments indexed,
-// the others unchanged.
+// the others unchanged. A call may leave its trailing inputs to the function
+// (their defaults read other inputs), so the arguments stand for the first
+// slots.
 std::vector<DAE::Exp> elementArgs(const std::vector<DAE::Exp>& args,
                                   const std::vector<Slot>& slots, long i) {
-  if (args.size() != slots.size()) fail();
+  if (args.size() > slots.size()) fail();
   std::vector<DAE::Exp> out;
   out.reserve(args.size());
   for (size_t k = 0; k < args.size(); ++k) {
@@ -78,8 +80,8 @@ DAE::Exp vectorizeCallScalar(const DAE::Exp& exp, const DAE::ExpType& elementTyp
     fail();
   }
   std::vector<DAE::Exp> elements;
-  // Argument and slot lists of different lengths give no element calls.
-  if (call->arguments.size() == slots.size()) {
+  // More arguments than slots give no element calls.
+  if (call->arguments.size() <= slots.size()) {
     elements.reserve(size > 0 ? static_cast<size_t>(size) : 0);
     for (long i = 1; i <= size; ++i) {
       DAE::CALL c = *call;

@@ -93,10 +93,13 @@ std::vector<Slot> makeEmptySlots(const std::vector<Types::FuncArg>& params);
 std::vector<Slot> fillSlot(const Types::FuncArg& param, const DAE::Exp& exp,
                            const std::vector<Types::ArrayDim>& dims, const std::vector<Slot>& slots,
                            bool checkTypes);
+// The slots the call leaves open get the defaults; everySlot asks for a
+// value in every slot, not only in those in front of a given argument.
 std::pair<Env::Cache, std::vector<Slot>> fillDefaultSlots(const Env::Cache& cache,
                                                           const std::vector<Slot>& slots,
                                                           const SCode::Class& cls,
-                                                          const Env::Env& env, bool impl);
+                                                          const Env::Env& env, bool impl,
+                                                          bool everySlot = false);
 std::vector<DAE::Exp> expListFromSlots(const std::vector<Slot>& slots);
 std::vector<Types::FuncArg> funcargLstFromSlots(const std::vector<Slot>& slots);
 std::string printSlotsStr(const std::vector<Slot>& slots);
