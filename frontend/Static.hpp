@@ -139,8 +139,15 @@ std::pair<std::vector<Types::Type>, std::vector<Types::TupleConst>> splitProps(
 // the values of an iterator expression themselves; any other function
 // called with one takes the array of those values as its one argument.
 bool reducesIterators(const Absyn::ComponentRef& fn);
+// The body of f(e for i1 in r1, i2 in r2, ..., in in rn) nested as
+// reductions over one iterator each, the first iterator outermost:
+// f(... f(e for in in rn) ... for i2 in r2), to be reduced over i1 in r1. For
+// sum, product, min, max and array over two or more iterators, all with
+// ranges, none of which names an iterator before it; none otherwise.
+std::optional<Absyn::Exp> nestedReductionBody(const Absyn::ComponentRef& fn, const Absyn::Exp& exp,
+                                              const std::vector<Absyn::ForIterator>& iterators);
 // f(e for iterators): (cache, expression, properties, symbol table,
-// elements).
+// elements). Over several iterators, the reductions nested as above.
 ExpResult elabCallReduction(const Env::Cache& cache, const Env::Env& env,
                             const Absyn::ComponentRef& fn, const Absyn::Exp& exp,
                             const std::vector<Absyn::ForIterator>& iterators, bool impl,

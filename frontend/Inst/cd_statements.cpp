@@ -56,36 +56,6 @@ bool isPlainReduction(const Absyn::CALL& call, const Absyn::FOR_ITER_FARG& iter)
          iter.iterators.front().second.has_value();
 }
 
-// A sum, product, min or max, or an array constructor, over several ranged
-// iterators as reductions over one iterator each, nested with the first
-// iterator outermost (the order in which the loops of the rewritten form
-// would run, and the order of an array constructor's dimensions). None when
-// a range names one of the iterators: nested, the range would see it.
-std::optional<Absyn::Exp> nestedReduction(const Absyn::CALL& call, const Absyn::FOR_ITER_FARG& iter) {
-  if (!Static::reducesIterators(call.function_) || iter.iterators.size() < 2) return std::nullopt;
-  for (const Absyn::ForIterator& it : iter.iterators) {
-    if (!it.second) return std::nullopt;
-    std::vector<Absyn::ComponentRef> refs;
-    try {
-      refs = Absyn::getCrefFromExp(*it.second, true);
-    } catch (const Failure&) {
-      return std::nullopt;
-    }
-    for (const Absyn::ComponentRef& r : refs) {
-      const std::string* name = nullptr;
-      if (const auto* id = r.is<Absyn::CREF_IDENT>()) name = &id->name;
-      if (const auto* q = r.is<Absyn::CREF_QUAL>()) name = &q->name;
-      if (name == nullptr) continue;
-      for (const Absyn::ForIterator& other : iter.iterators)
-        if (other.first == *name) return std::nullopt;
-    }
-  }
-  Absyn::Exp body = iter.exp;
-  for (size_t i = iter.iterators.size(); i-- > 0;)
-    body = Absyn::CALL{call.function_, Absyn::FOR_ITER_FARG{std::move(body), {iter.iterators[i]}}};
-  return body;
-}
-
 // The rewritten forms of an assignment to a reference: iterator calls and
 // list constructors.
 std::optional<StatementResult> tryRewrittenAssignment(const Env::Cache& cache, const Env::Env& env,
@@ -96,21 +66,14 @@ std::optional<StatementResult> tryRewrittenAssignment(const Env::Cache& cache, c
     const auto* iter = call->functionArgs.is<Absyn::FOR_ITER_FARG>();
     if (iter == nullptr) return std::nullopt;
     if (isPlainReduction(*call, *iter)) return std::nullopt;
+    // Over several iterators, the elaboration of the call nests the
+    // reductions, one iterator each, as the plain assignment shows them.
+    if (Static::nestedReductionBody(call->function_, iter->exp, iter->iterators)) return std::nullopt;
     // Any other function takes the array of the iterator's values, which
     // the plain assignment builds; a temporary filled in a value block would
     // have no Modelica text.
     if (!Static::reducesIterators(call->function_)) return std::nullopt;
     const auto* fn = call->function_.is<Absyn::CREF_IDENT>();
-    if (std::optional<Absyn::Exp> nested = nestedReduction(*call, *iter)) {
-      // An array constructor over constant ranges expands as it stands.
-      if (fn->name == "array") {
-        try {
-          return instRefAssignment(cache, env, pre, target, a.value, initial, implicit);
-        } catch (const Failure&) {
-        }
-      }
-      return instRefAssignment(cache, env, pre, target, *nested, initial, implicit);
-    }
     if (fn != nullptr && fn->name == "array" && fn->subscripts.empty()) {
       try {
         return instIteratorArrayInPlace(cache, env, target, *iter, implicit);

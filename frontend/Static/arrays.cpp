@@ -2,6 +2,7 @@
 // promoted to Real where both occur), arrays with iterators unrolled, the
 // neutral values of reductions over the empty matrix, and reductions kept for
 // the later stages.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "frontend/Types.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
+#include "util/Error.hpp"
 #include "util/Util.hpp"
 
 namespace Static {
@@ -83,7 +85,64 @@ ExpResult generalReduction(const Env::Cache& cache, const Env::Env& env, const A
           st3, DAEUtil::joinDaeLst({dae1, dae2, dae3})};
 }
 
+// The first iterator whose range names an iterator before it, if any:
+// nested, that range would see the iterator instead of what the name means
+// where the call stands.
+std::optional<size_t> rangeNamingEarlierIterator(const std::vector<Absyn::ForIterator>& iterators) {
+  for (size_t k = 1; k < iterators.size(); ++k) {
+    std::vector<Absyn::ComponentRef> refs;
+    try {
+      refs = Absyn::getCrefFromExp(*iterators[k].second, true);
+    } catch (const Failure&) {
+      return k;
+    }
+    for (const Absyn::ComponentRef& r : refs) {
+      const std::string* name = nullptr;
+      if (const auto* id = r.is<Absyn::CREF_IDENT>()) name = &id->name;
+      if (const auto* q = r.is<Absyn::CREF_QUAL>()) name = &q->name;
+      if (name == nullptr) continue;
+      for (size_t m = 0; m < k; ++m)
+        if (iterators[m].first == *name) return k;
+    }
+  }
+  return std::nullopt;
+}
+
+// The reduction forms that cannot be built get a message of their own:
+// otherwise the call would fail with nothing said.
+void reportUnbuiltReduction(const Absyn::ComponentRef& fn, const std::vector<Absyn::ForIterator>& iterators) {
+  const std::string call = Dump::printComponentRefStr(fn) + "(...)";
+  for (const Absyn::ForIterator& it : iterators) {
+    if (!it.second) {
+      Error::addMessage(Error::UNSUPPORTED_LANGUAGE_FEATURE,
+                        {"an iterator without a range (" + it.first + ") in " + call,
+                         "give it a range, such as " + it.first + " in 1:n"});
+      return;
+    }
+  }
+  if (iterators.size() < 2) return;
+  if (std::optional<size_t> k = rangeNamingEarlierIterator(iterators)) {
+    const Absyn::ForIterator& it = iterators[*k];
+    Error::addMessage(Error::UNSUPPORTED_LANGUAGE_FEATURE,
+                      {"a range naming an earlier iterator (" + it.first + " in " + Dump::printExpStr(*it.second) +
+                           ") in " + call,
+                       "nest the calls, one iterator each"});
+  }
+}
+
 }  // namespace
+
+std::optional<Absyn::Exp> nestedReductionBody(const Absyn::ComponentRef& fn, const Absyn::Exp& exp,
+                                              const std::vector<Absyn::ForIterator>& iterators) {
+  if (iterators.size() < 2 || !reducesIterators(fn)) return std::nullopt;
+  for (const Absyn::ForIterator& it : iterators)
+    if (!it.second) return std::nullopt;
+  if (rangeNamingEarlierIterator(iterators)) return std::nullopt;
+  Absyn::Exp body = exp;
+  for (size_t i = iterators.size(); i-- > 1;)
+    body = Absyn::CALL{fn, Absyn::FOR_ITER_FARG{std::move(body), {iterators[i]}}};
+  return body;
+}
 
 ExpResult elabCallReduction(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& fn,
                             const Absyn::Exp& exp, const std::vector<Absyn::ForIterator>& iterators, bool impl,
@@ -109,6 +168,14 @@ ExpResult elabCallReduction(const Env::Cache& cache, const Env::Env& env, const 
                               symbolTable, doVect);
     } catch (const Failure&) {
     }
+  }
+  if (std::optional<Absyn::Exp> inner = nestedReductionBody(fn, exp, iterators)) {
+    try {
+      return elabCallReduction(cache, env, fn, *inner, {iterators.front()}, impl, symbolTable, doVect);
+    } catch (const Failure&) {
+    }
+  } else {
+    reportUnbuiltReduction(fn, iterators);
   }
   Debug::fprint("failtrace", "Static.elabCallReduction - failed!\n");
   fail();

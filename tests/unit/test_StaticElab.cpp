@@ -240,10 +240,42 @@ TEST_F(StaticElab, ArraysAndReductions) {
   for (const auto& [text, expected] : cases) EXPECT_EQ(typed(text), expected) << text;
   // The unrolling's attempt to evaluate the range of the last one reports.
   EXPECT_EQ(messages(), "Error: No constant value for variable n in scope M.\n");
-  // Two iterators outside an array constructor fail.
-  ZubOptions::parseArgs({"+d=failtrace"});
-  EXPECT_FALSE(elaborates("sum(i * j for i in 1:2, j in 1:2)"));
-  EXPECT_NE(PrintBuffer::errorContents().find("Static.elabCallReduction - failed!\n"), std::string::npos);
+}
+
+TEST_F(StaticElab, ReductionsOverSeveralIteratorsNest) {
+  declare("v", arrayOf(realT, {3}));
+  declare("n", intT);
+  // One iterator each, the first outermost: an array's first dimension is
+  // the first iterator's.
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"sum(v[i] * j for i in 1:n, j in 1:2)",
+       "<reduction>sum(<reduction>sum(v[i] * Real(j) for j in {1,2}) for i in 1:n) : Real C_VAR"},
+      {"1 + min(v[i] - j for i in 1:3, j in 1:n)",
+       "1.0 + (<reduction>min(<reduction>min(v[i] - Real(j) for j in 1:n) for i in {1,2,3})) : Real C_VAR"},
+      {"{v[i] * j for i in 1:n, j in 1:2}", "<reduction>array({v[i],v[i] * 2.0} for i in 1:n) : Real[:, 2] C_VAR"},
+      {"array(v[i] * j for i in 1:2, j in 1:n)",
+       "{<reduction>array(v[1] * Real(j) for j in 1:n),<reduction>array(v[2] * Real(j) for j in 1:n)} : Real[2, :] C_VAR"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(typed(text), expected) << text;
+  messages();
+  // The forms that are not built say so.
+  const std::vector<std::pair<std::string, std::string>> refused = {
+      {"sum(v[i] for i in 1:3, j in 1:i)",
+       "Error: The language feature a range naming an earlier iterator (j in 1:i) in sum(...) is not supported. "
+       "Suggested workaround: nest the calls, one iterator each\n"},
+      {"max(v[i] for i)",
+       "Error: The language feature an iterator without a range (i) in max(...) is not supported. "
+       "Suggested workaround: give it a range, such as i in 1:n\n"},
+  };
+  for (const auto& [text, expected] : refused) {
+    EXPECT_FALSE(elaborates(text)) << text;
+    EXPECT_EQ(messages(), expected) << text;
+  }
+  // A range naming a later iterator is typed where the call stands, as
+  // every range is.
+  declare("j", intT, SCode::Variability::PARAM, Types::VALBOUND{Values::INTEGER{2}});
+  EXPECT_EQ(typed("sum(v[i] * j for i in 1:j, j in 1:3)"),
+            "<reduction>sum(<reduction>sum(v[i] * Real(j) for j in {1,2,3}) for i in 1:j) : Real C_VAR");
 }
 
 TEST_F(StaticElab, ListConstructorsAgainstTheirTarget) {
