@@ -50,23 +50,35 @@ CacheValue selectFromExp(const Env::Cache& cache, const Env::Env& env,
   });
 }
 
-// The references whose bindings are being evaluated, each with the frame
+// The references whose bindings are being evaluated, each with the scope
 // it is evaluated in. A binding that leads back to one of them (parameters
-// bound to each other) has no value; without the guard the evaluation would
-// never end.
-thread_local std::vector<std::pair<Env::Frame, DAE::ComponentRef>> bindingsUnderway;
+// bound to each other, a package constant bound to a call of a function that
+// reads the constant) has no value; without the guard the evaluation would
+// never end. Scopes compare by their frames' names: looking the constant up
+// again from the function's body instantiates its package anew, so the same
+// scope comes back in new frames.
+thread_local std::vector<std::pair<const Env::Env*, const DAE::ComponentRef*>> bindingsUnderway;
+
+bool sameScope(const Env::Env& a, const Env::Env& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!a[i].sameNode(b[i]) && a[i]->scopeName != b[i]->scopeName) return false;
+  return true;
+}
 
 bool bindingUnderway(const Env::Env& env, const DAE::ComponentRef& cref) {
   if (env.empty()) return false;
-  for (const auto& [frame, underway] : bindingsUnderway)
-    if (frame.sameNode(env.front()) && Exp::crefEqual(underway, cref)) return true;
+  for (const auto& [scope, underway] : bindingsUnderway)
+    if (Exp::crefEqual(*underway, cref) && sameScope(*scope, env)) return true;
   return false;
 }
 
+// Marks the binding of cref in env as underway while it lives; both are
+// the evaluating function's arguments, which outlive it.
 struct BindingGuard {
   BindingGuard(const Env::Env& env, const DAE::ComponentRef& cref) {
     if (!env.empty()) {
-      bindingsUnderway.emplace_back(env.front(), cref);
+      bindingsUnderway.emplace_back(&env, &cref);
       pushed = true;
     }
   }
@@ -110,7 +122,6 @@ CacheValue cevalCref(const Env::Cache& cache, const Env::Env& env, const DAE::Co
     if (!crefEqualValue(cref, found.binding)) {
       cyclic = bindingUnderway(env, cref);
       if (cyclic) fail();
-      BindingGuard guard(env, cref);
       return cevalCrefBinding(found.cache, env, cref, found.binding, impl, mode);
     }
   } catch (const Failure&) {
@@ -151,6 +162,10 @@ CacheValue cevalCrefBinding(const Env::Cache& cache, const Env::Env& env,
     return selectFromValue(cache, env, cref, vb->value, impl, mode);
   }
   const auto& eq = binding.as<Types::EQBOUND>();
+  // Elaboration evaluates a constant's binding here directly, so the cycle
+  // is caught here too.
+  if (bindingUnderway(env, cref)) fail();
+  BindingGuard guard(env, cref);
   switch (eq.constness) {
     case Types::Const::C_CONST: {
       if (const auto* r = eq.exp.is<DAE::REDUCTION>();

@@ -56,6 +56,25 @@ std::vector<Absyn::ComponentRef> constantDependencies(const SCode::Mod& mod) {
   return out;
 }
 
+// Whether a constant's binding calls a function that the class itself
+// defines. Such a function may read any constant of the class, which the
+// references of the binding do not show.
+bool callsOwnFunction(const SCode::Mod& mod, const std::vector<SCode::Element>& elements) {
+  const SCode::MOD* m = mod.is<SCode::MOD>();
+  if (m == nullptr || !m->binding) return false;
+  bool found = false;
+  auto visit = [&](const std::pair<Absyn::Exp, int>& p) {
+    if (const Absyn::CALL* call = p.first.is<Absyn::CALL>()) {
+      const std::string name = Absyn::crefFirstIdent(call->function_);
+      for (const SCode::Element& e : elements)
+        if (const auto* cd = e.is<SCode::CLASSDEF>(); cd && cd->name == name) found = true;
+    }
+    return p;
+  };
+  Absyn::traverseExp(m->binding->first, visit, 0);
+  return found;
+}
+
 }  // namespace
 
 std::vector<SCode::Element> extractConstantPlusDeps(
@@ -65,6 +84,11 @@ std::vector<SCode::Element> extractConstantPlusDeps(
   try {
     std::vector<SCode::Element> found =
         extractConstantPlusDeps2(elements, wanted, visited, className, {});
+    // A constant taken that is worked out by a function of the class: the
+    // whole class is instantiated, as without a wanted constant.
+    for (const SCode::Element& e : found)
+      if (const auto* c = e.is<SCode::COMPONENT>(); c && callsOwnFunction(c->modifications, elements))
+        return elements;
     if (!found.empty()) return std::vector<SCode::Element>(found.rbegin(), found.rend());
   } catch (const Failure&) {
   }
