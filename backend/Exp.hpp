@@ -288,6 +288,8 @@ std::vector<DAE::Exp> simplifyIdentityMakeRow(long n, long j, long r);
 std::vector<DAE::MatrixEntry> simplifyMatrixRows(const std::vector<DAE::MatrixEntry>& row);
 // The element-wise array operators; fails for every other operator.
 DAE::Exp simplifyBinaryArray(const DAE::Exp& e1, const DAE::Operator& op, const DAE::Exp& e2);
+// Whether simplifyBinaryArray has a rule for the operator.
+bool isBinaryArrayOperator(const DAE::Operator& op);
 // The i-th element (from 1) of an array expression; fails when it cannot be
 // taken from the expression's structure.
 DAE::Exp simplifyAsub(const DAE::Exp& e, long i);

@@ -207,6 +207,11 @@ std::vector<MatrixEntry> matrixExpMap1Help(const std::vector<MatrixEntry>& row,
   return out;
 }
 
+bool isBinaryArrayOperator(const Operator& op) {
+  return op.is<ADD_ARR>() || op.is<SUB_ARR>() || arrayScalarRule(op) || op.is<MUL_SCALAR_PRODUCT>() ||
+         op.is<MUL_MATRIX_PRODUCT>();
+}
+
 DAE::Exp simplifyBinaryArray(const DAE::Exp& e1, const Operator& op, const DAE::Exp& e2) {
   if (op.is<ADD_ARR>() || op.is<SUB_ARR>()) {
     const bool add = op.is<ADD_ARR>();

@@ -10,6 +10,7 @@
 #include "frontend/Dump.hpp"
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
+#include "runtime/ErrorQueue.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
 #include "util/Error.hpp"
@@ -181,18 +182,156 @@ ExpResult elabCallReduction(const Env::Cache& cache, const Env::Env& env, const 
   fail();
 }
 
+namespace {
+
+void traceRealFailure(const std::vector<Absyn::Exp>& elements) {
+  if (!ZubOptions::debugFlag("failtrace")) return;
+  std::vector<std::string> texts;
+  for (const Absyn::Exp& e : elements) texts.push_back(Dump::printExpStr(e));
+  Debug::fprint("failtrace", "-elab_array_real failed, expl=" + Util::stringDelimitList(texts, ",") + "\n");
+}
+
+// The elements of a constructor typed once, left to right, each with the
+// cache the one before it left and with the caller's symbol table, as the
+// last step of the step-by-step typing (below) types them.
+struct TypedElements {
+  Env::Cache cache;
+  std::vector<DAE::Exp> exps;
+  std::vector<Types::Properties> props;
+  std::vector<DAE::DAElist> daes;
+  // Some element returned another symbol table, which the conversion to
+  // Real would have passed on to the next element.
+  bool tableChanged = false;
+};
+
+std::optional<TypedElements> typeElements(const Env::Cache& cache, const Env::Env& env,
+                                          const std::vector<Absyn::Exp>& elements, bool impl,
+                                          const SymbolTableOpt& symbolTable, bool doVect) {
+  TypedElements t{cache, {}, {}, {}};
+  t.exps.reserve(elements.size());
+  t.props.reserve(elements.size());
+  t.daes.reserve(elements.size());
+  try {
+    for (const Absyn::Exp& element : elements) {
+      auto [c, e, p, st, dae] = elabExp(t.cache, env, element, impl, symbolTable, doVect);
+      t.tableChanged = t.tableChanged || !(st == symbolTable);
+      t.cache = std::move(c);
+      t.exps.push_back(std::move(e));
+      t.props.push_back(std::move(p));
+      t.daes.push_back(std::move(dae));
+    }
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
+  return t;
+}
+
+// The elements typed with their messages taken out of the queue, as they
+// were queued. A mark that nothing else queues stands on top of the queue
+// meanwhile, so that none of them is dropped as a repeat of a message queued
+// before them: put back later, they are compared with what stands there then.
+std::optional<TypedElements> typeElementsAside(const Env::Cache& cache, const Env::Env& env,
+                                               const std::vector<Absyn::Exp>& elements, bool impl,
+                                               const SymbolTableOpt& symbolTable, bool doVect,
+                                               std::vector<ErrorQueue::ErrorMessage>& messages) {
+  static const ErrorQueue::ErrorMessage mark(-1, "", "", "", {});
+  ErrorQueue::setCheckpoint();
+  ErrorQueue::putBack({mark});
+  std::optional<TypedElements> typed = typeElements(cache, env, elements, impl, symbolTable, doVect);
+  messages = ErrorQueue::takeSinceCheckpoint();
+  if (!messages.empty() && messages.front().id == mark.id) messages.erase(messages.begin());
+  return typed;
+}
+
+// Integers and Reals mixed: everything converted to the type of the first
+// Real element, or nothing when an element cannot be converted.
+std::optional<ArrayResult> realArray(const TypedElements& t, const std::vector<Absyn::Exp>& elements) {
+  bool hasInt = false;
+  bool hasReal = false;
+  for (const Types::Properties& p : t.props)
+    if (const auto* prop = p.is<Types::PROP>()) {
+      const Types::TType& kind = Types::arrayElementType(prop->type).kind;
+      hasInt = hasInt || kind.is<Types::T_INTEGER>();
+      hasReal = hasReal || kind.is<Types::T_REAL>();
+    }
+  if (!hasInt || !hasReal) return std::nullopt;
+  try {
+    const Type target = elabArrayFirstPropsReal(t.props);
+    const Const c = elabArrayConst(t.props);
+    std::vector<Type> types;
+    types.reserve(t.props.size());
+    for (const Types::Properties& p : t.props) types.push_back(Types::getPropType(p));
+    auto [es, type] = elabArrayReal2(t.exps, types, target);
+    return ArrayResult{t.cache, es, Types::PROP{type, c}, DAEUtil::joinDaeLst(t.daes)};
+  } catch (const Failure&) {
+  }
+  traceRealFailure(elements);
+  return std::nullopt;
+}
+
+// Elements of one type: that type, constant as far as all elements are;
+// nothing when two neighbours differ.
+std::optional<ArrayResult> sameTypeArray(const TypedElements& t) {
+  Const c = Const::C_CONST;
+  for (size_t i = 0; i < t.props.size(); ++i) {
+    const auto* p = t.props[i].is<Types::PROP>();
+    if (!p) return std::nullopt;
+    if (i + 1 < t.props.size()) {
+      const auto* next = t.props[i + 1].is<Types::PROP>();
+      if (!next || !Types::equivtypes(p->type, next->type)) return std::nullopt;
+    }
+    c = Types::constAnd(p->constness, c);
+  }
+  DAE::DAElist dae = DAEUtil::emptyDae;
+  for (const DAE::DAElist& d : t.daes) dae = DAEUtil::joinDaes(dae, d);
+  return ArrayResult{t.cache, t.exps, Types::PROP{t.props.front().as<Types::PROP>().type, c}, std::move(dae)};
+}
+
+// One type for all elements, each typed again, with the message that names
+// the first element whose type differs from the ones after it.
+ArrayResult elabArrayOneType(const Env::Cache& cache, const Env::Env& env, const std::vector<Absyn::Exp>& elements,
+                             bool impl, const SymbolTableOpt& symbolTable, bool doVect) {
+  ArrayResult r = elabArray2(cache, env, elements, impl, symbolTable, doVect);
+  if (!std::get<2>(r).is<Types::PROP>()) fail();
+  return r;
+}
+
+}  // namespace
+
 std::tuple<Env::Cache, std::vector<DAE::Exp>, Types::Properties, DAE::DAElist> elabArray(
     const Env::Cache& cache, const Env::Env& env, const std::vector<Absyn::Exp>& elements, bool impl,
     const SymbolTableOpt& symbolTable, bool doVect) {
+  if (elements.empty()) return elabArrayOneType(cache, env, elements, impl, symbolTable, doVect);
+  // The constructor is typed in steps: whether Integers and Reals mix (each
+  // element typed alone until one of each kind is found), then the
+  // conversion to Real, then one type for all. The elements are typed once
+  // here, as the last steps type them. When that fails, reports something
+  // or changes the symbol table, the steps before are taken for real, in
+  // front of its messages, so that the constructor reports what it always
+  // has, as often and in the same order.
+  std::vector<ErrorQueue::ErrorMessage> typing;
+  const std::optional<TypedElements> typed = typeElementsAside(cache, env, elements, impl, symbolTable, doVect, typing);
+  if (typed && !typed->tableChanged && typing.empty()) {
+    if (std::optional<ArrayResult> r = realArray(*typed, elements)) return std::move(*r);
+    if (std::optional<ArrayResult> r = sameTypeArray(*typed)) return std::move(*r);
+    // The elements do not agree: typed again for the message that says so.
+    return elabArrayOneType(cache, env, elements, impl, symbolTable, doVect);
+  }
   if (succeeds([&] { elabArrayHasMixedIntReals(cache, env, elements, impl, symbolTable, doVect); })) {
     try {
       return elabArrayReal(cache, env, elements, impl, symbolTable, doVect);
     } catch (const Failure&) {
     }
   }
-  ArrayResult r = elabArray2(cache, env, elements, impl, symbolTable, doVect);
-  if (!std::get<2>(r).is<Types::PROP>()) fail();
-  return r;
+  if (!typed) {
+    ErrorQueue::putBack(typing);
+    fail();
+  }
+  if (std::optional<ArrayResult> r = sameTypeArray(*typed)) {
+    ErrorQueue::putBack(typing);
+    return std::move(*r);
+  }
+  return elabArrayOneType(cache, env, elements, impl, symbolTable, doVect);
 }
 
 void elabArrayHasMixedIntReals(const Env::Cache& cache, const Env::Env& env, const std::vector<Absyn::Exp>& elements,
@@ -215,11 +354,7 @@ std::tuple<Env::Cache, std::vector<DAE::Exp>, Types::Properties, DAE::DAElist> e
     return {cache1, es2, Types::PROP{t, c}, dae};
   } catch (const Failure&) {
   }
-  if (ZubOptions::debugFlag("failtrace")) {
-    std::vector<std::string> texts;
-    for (const Absyn::Exp& e : elements) texts.push_back(Dump::printExpStr(e));
-    Debug::fprint("failtrace", "-elab_array_real failed, expl=" + Util::stringDelimitList(texts, ",") + "\n");
-  }
+  traceRealFailure(elements);
   fail();
 }
 
