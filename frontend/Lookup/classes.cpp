@@ -45,6 +45,41 @@ bool frameMayHoldClass(const Env::Frame& f, const Ident& id) {
   return item && item->is<Env::CLASS>();
 }
 
+// lookupClassInFrame, with no result where it fails.
+std::optional<ClassResult> tryLookupClassInFrame(const Env::Cache& cache, const Env::Frame& frame,
+                                                 const Env::Env& env, const Ident& id) {
+  if (const Env::Item* item = Env::avlTreeFind(frame->classesAndVars, id))
+    if (const Env::CLASS* c = item->is<Env::CLASS>()) {
+      // A class inherited through an extends clause names what the base
+      // class it was written in sees: it is instantiated here, with the
+      // base's scope searched behind this frame's own members.
+      if (c->inheritedFrom && !env.empty()) {
+        ErrorQueue::setCheckpoint();
+        try {
+          Inst::EnvResult derived = Inst::getDerivedEnv(
+              cache, env, InstanceHierarchy::emptyInstHierarchy, c->inheritedFrom);
+          ErrorQueue::deleteCheckpoint();
+          return ClassResult{std::move(derived.cache), c->classDef, std::move(derived.env)};
+        } catch (const Failure&) {
+        }
+        ErrorQueue::rollBack();
+      }
+      return ClassResult{cache, c->classDef, env};
+    }
+  if (!frame->baseClassFrames.empty())
+    if (std::optional<ClassResult> r =
+            tryLookupClass2(cache, frame->baseClassFrames, Absyn::IDENT{id}, false))
+      return *r;
+  if (frame->imports.empty()) return std::nullopt;
+  if (std::optional<ClassResult> r = detail::tryQualifiedImportedClass(cache, frame->imports, env, id))
+    return r;
+  std::optional<UnqualifiedClassResult> r =
+      detail::tryUnqualifiedImportedClass(cache, frame->imports, env, id);
+  if (!r) return std::nullopt;
+  reportSeveralNamesError(r->unique, id);
+  return ClassResult{std::move(r->cache), std::move(r->cls), std::move(r->env)};
+}
+
 // The frames of env from position i outwards, without copying the list until
 // a class is found.
 ClassResult lookupClassInEnvFrom(const Env::Cache& cache, const Env::Env& env, size_t i,
@@ -59,12 +94,10 @@ ClassResult lookupClassInEnvFrom(const Env::Cache& cache, const Env::Env& env, s
     }
     // Most frames on the way out neither hold the name nor have base classes
     // or imports to search: they are passed without raising a failure.
-    if (frameMayHoldClass(f, ident->name)) {
-      try {
-        return lookupClassInFrame(cache, f, detail::envFrom(env, i), ident->name);
-      } catch (const Failure&) {
-      }
-    }
+    if (frameMayHoldClass(f, ident->name))
+      if (std::optional<ClassResult> r =
+              tryLookupClassInFrame(cache, f, detail::envFrom(env, i), ident->name))
+        return std::move(*r);
     if (!f->encapsulated) continue;
     if (f->scopeName) {
       // An encapsulated class may refer to itself by its own name.
@@ -216,36 +249,9 @@ ClassResult lookupClassInEnv(const Env::Cache& cache, const Env::Env& env,
 
 ClassResult lookupClassInFrame(const Env::Cache& cache, const Env::Frame& frame,
                                const Env::Env& env, const Ident& id) {
-  if (const Env::Item* item = Env::avlTreeFind(frame->classesAndVars, id))
-    if (const Env::CLASS* c = item->is<Env::CLASS>()) {
-      // A class inherited through an extends clause names what the base
-      // class it was written in sees: it is instantiated here, with the
-      // base's scope searched behind this frame's own members.
-      if (c->inheritedFrom && !env.empty()) {
-        ErrorQueue::setCheckpoint();
-        try {
-          Inst::EnvResult derived = Inst::getDerivedEnv(
-              cache, env, InstanceHierarchy::emptyInstHierarchy, c->inheritedFrom);
-          ErrorQueue::deleteCheckpoint();
-          return ClassResult{std::move(derived.cache), c->classDef, std::move(derived.env)};
-        } catch (const Failure&) {
-        }
-        ErrorQueue::rollBack();
-      }
-      return ClassResult{cache, c->classDef, env};
-    }
-  if (!frame->baseClassFrames.empty())
-    if (std::optional<ClassResult> r =
-            tryLookupClass2(cache, frame->baseClassFrames, Absyn::IDENT{id}, false))
-      return *r;
-  if (frame->imports.empty()) fail();
-  try {
-    return lookupQualifiedImportedClassInFrame(cache, frame->imports, env, id);
-  } catch (const Failure&) {
-  }
-  UnqualifiedClassResult r = lookupUnqualifiedImportedClassInFrame(cache, frame->imports, env, id);
-  reportSeveralNamesError(r.unique, id);
-  return ClassResult{std::move(r.cache), std::move(r.cls), std::move(r.env)};
+  std::optional<ClassResult> r = tryLookupClassInFrame(cache, frame, env, id);
+  if (!r) fail();
+  return std::move(*r);
 }
 
 std::pair<bool, Absyn::Path> scopePrefixOf(const Env::Env& env, const Absyn::Path& path) {

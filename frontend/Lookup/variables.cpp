@@ -299,17 +299,25 @@ LocalVarResult lookupVarInternal(const Env::Cache& cache, const Env::Env& env,
   return lookupVarInScopes(cache, env, cref).first;
 }
 
-LocalVarResult lookupVarLocal(const Env::Cache& cache, const Env::Env& env,
-                              const DAE::ComponentRef& cref) {
+std::optional<LocalVarResult> detail::tryLookupVarLocal(const Env::Cache& cache,
+                                                        const Env::Env& env,
+                                                        const DAE::ComponentRef& cref) {
   // Frames of loop iterators are looked through.
   for (const Env::Frame& f : env) {
     if (std::optional<LocalVarResult> r = tryLookupVarF(cache, f->classesAndVars, cref)) {
       bindElementField(r->cache, detail::envFrom(env, static_cast<size_t>(&f - env.data())), cref, *r);
-      return std::move(*r);
+      return r;
     }
     if (!f->scopeName || *f->scopeName != Env::forScopeName) break;
   }
-  fail();
+  return std::nullopt;
+}
+
+LocalVarResult lookupVarLocal(const Env::Cache& cache, const Env::Env& env,
+                              const DAE::ComponentRef& cref) {
+  std::optional<LocalVarResult> r = detail::tryLookupVarLocal(cache, env, cref);
+  if (!r) fail();
+  return std::move(*r);
 }
 
 LocalVarResult lookupVarF(const Env::Cache& cache, const Env::AvlTree& tree,
