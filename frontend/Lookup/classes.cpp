@@ -23,18 +23,41 @@ bool initialised = false;
 std::optional<ClassResult> tryLookupClass2(const Env::Cache& cache, const Env::Env& env,
                                            const Absyn::Path& path, bool msg) {
   try {
-    return lookupClass2(cache, env, path, msg);
+    return detail::tryLookupClass(cache, env, path, msg);
   } catch (const Failure&) {
     return std::nullopt;
   }
 }
 
-ClassResult lookupClassInEnvFrom(const Env::Cache& cache, const Env::Env& env, size_t i,
-                                 const Absyn::Path& path, bool msg);
+std::optional<ClassResult> tryLookupClassInEnvFrom(const Env::Cache& cache, const Env::Env& env,
+                                                   size_t i, const Absyn::Path& path, bool msg);
 
-ClassResult inBuiltinEnv(const Env::Cache& cache, const Absyn::Path& path, bool msg) {
+ClassResult lookupClassInEnvFrom(const Env::Cache& cache, const Env::Env& env, size_t i,
+                                 const Absyn::Path& path, bool msg) {
+  std::optional<ClassResult> r = tryLookupClassInEnvFrom(cache, env, i, path, msg);
+  if (!r) fail();
+  return std::move(*r);
+}
+
+std::optional<ClassResult> tryInBuiltinEnv(const Env::Cache& cache, const Absyn::Path& path,
+                                           bool msg) {
   auto [cache2, builtin] = Builtin::initialEnv(cache);
-  return lookupClassInEnvFrom(cache2, builtin, 0, path, msg);
+  return tryLookupClassInEnvFrom(cache2, builtin, 0, path, msg);
+}
+
+// Step 1 of lookupClass2: the class's scope is cached as seen from the scope
+// of env.
+std::optional<ClassResult> fromCachedScope(const Env::Cache& cache, const Env::Env& env,
+                                           const Absyn::Path& path, bool msg) {
+  const std::optional<Absyn::Path> scope = Env::getEnvPath(env);
+  if (!scope) return std::nullopt;
+  std::optional<Env::Env> e = Env::cacheFind(*scope, path, cache);
+  if (!e || e->empty()) return std::nullopt;
+  try {
+    return tryLookupClassInEnvFrom(cache, *e, 1, Absyn::IDENT{Absyn::pathLastIdent(path)}, msg);
+  } catch (const Failure&) {
+  }
+  return std::nullopt;
 }
 
 // Whether lookupClassInFrame could find id in the frame: a class of that name
@@ -81,15 +104,16 @@ std::optional<ClassResult> tryLookupClassInFrame(const Env::Cache& cache, const 
 }
 
 // The frames of env from position i outwards, without copying the list until
-// a class is found.
-ClassResult lookupClassInEnvFrom(const Env::Cache& cache, const Env::Env& env, size_t i,
-                                 const Absyn::Path& path, bool msg) {
+// a class is found. No result when no frame holds the class; the built-in
+// environment behind an encapsulated scope may still fail.
+std::optional<ClassResult> tryLookupClassInEnvFrom(const Env::Cache& cache, const Env::Env& env,
+                                                   size_t i, const Absyn::Path& path, bool msg) {
   const Absyn::IDENT* ident = path.is<Absyn::IDENT>();
   for (; i < env.size(); ++i) {
     const Env::Frame& f = env[i];
     if (!ident) {
       // A path of several identifiers is never found here.
-      if (f->encapsulated) fail();
+      if (f->encapsulated) return std::nullopt;
       continue;
     }
     // Most frames on the way out neither hold the name nor have base classes
@@ -97,33 +121,33 @@ ClassResult lookupClassInEnvFrom(const Env::Cache& cache, const Env::Env& env, s
     if (frameMayHoldClass(f, ident->name))
       if (std::optional<ClassResult> r =
               tryLookupClassInFrame(cache, f, detail::envFrom(env, i), ident->name))
-        return std::move(*r);
+        return r;
     if (!f->encapsulated) continue;
     if (f->scopeName) {
       // An encapsulated class may refer to itself by its own name.
       if (ident->name == *f->scopeName) {
         try {
-          return lookupClassInEnvFrom(cache, env, i + 1, path, true);
+          if (std::optional<ClassResult> r = tryLookupClassInEnvFrom(cache, env, i + 1, path, true))
+            return r;
         } catch (const Failure&) {
         }
       }
       if (msg) {
-        bool builtinHas = true;
+        bool builtinHas = false;
         try {
-          inBuiltinEnv(cache, path, false);
+          builtinHas = tryInBuiltinEnv(cache, path, false).has_value();
         } catch (const Failure&) {
-          builtinHas = false;
         }
         if (!builtinHas)
           Error::addMessage(Error::LOOKUP_ERROR,
                             {ident->name, Env::printEnvPathStr(detail::envFrom(env, i))});
-        return inBuiltinEnv(cache, path, true);
+        return tryInBuiltinEnv(cache, path, true);
       }
-      return inBuiltinEnv(cache, path, false);
+      return tryInBuiltinEnv(cache, path, false);
     }
-    return inBuiltinEnv(cache, path, msg);
+    return tryInBuiltinEnv(cache, path, msg);
   }
-  fail();
+  return std::nullopt;
 }
 
 }  // namespace
@@ -209,15 +233,7 @@ ClassResult lookupClass2(const Env::Cache& cache, const Env::Env& env, const Abs
                          bool msg) {
   const std::optional<Absyn::Path> scope = Env::getEnvPath(env);
   // 1. The class's scope is cached as seen from this scope.
-  if (scope) {
-    std::optional<Env::Env> e = Env::cacheFind(*scope, path, cache);
-    if (e && !e->empty()) {
-      try {
-        return lookupClassInEnvFrom(cache, *e, 1, Absyn::IDENT{Absyn::pathLastIdent(path)}, msg);
-      } catch (const Failure&) {
-      }
-    }
-  }
+  if (std::optional<ClassResult> r = fromCachedScope(cache, env, path, msg)) return std::move(*r);
   if (const Absyn::FULLYQUALIFIED* fq = path.is<Absyn::FULLYQUALIFIED>()) {
     // 2. Relative to the current scope, then 3. from the global frame.
     auto [isPrefix, rest] = scopePrefixOf(env, fq->path);
@@ -240,6 +256,13 @@ ClassResult lookupClass2(const Env::Cache& cache, const Env::Env& env, const Abs
   ClassResult pack = lookupClass2(cache, env, Absyn::IDENT{q.name}, msg);
   auto [cache4, e4] = detail::partialInstantiate(pack.cache, pack.env, pack.cls, Types::NOMOD{});
   return lookupClass2(cache4, e4, q.path, msg);
+}
+
+std::optional<ClassResult> detail::tryLookupClass(const Env::Cache& cache, const Env::Env& env,
+                                                  const Absyn::Path& path, bool msg) {
+  if (!path.is<Absyn::IDENT>()) return lookupClass2(cache, env, path, msg);
+  if (std::optional<ClassResult> r = fromCachedScope(cache, env, path, msg)) return r;
+  return tryLookupClassInEnvFrom(cache, env, 0, path, msg);
 }
 
 ClassResult lookupClassInEnv(const Env::Cache& cache, const Env::Env& env,

@@ -38,6 +38,16 @@ auto attempt(F&& f) -> std::optional<decltype(f())> {
   }
 }
 
+// f's result, none when it fails; f gives an optional itself.
+template <class F>
+auto attemptFor(F&& f) -> decltype(f()) {
+  try {
+    return f();
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
+}
+
 // The partial instantiation used to test whether a further unqualified
 // import supplies a name.
 std::pair<Env::Cache, Env::Env> partialRoute(const Env::Cache& cache, const Env::Env& cenv,
@@ -57,14 +67,16 @@ std::optional<PackageVarResult> unqualifiedImportSupplies(const Env::Cache& cach
   // The package's frame is searched alone; what it declares itself is
   // declared in the package's whole environment.
   auto inPackage = [&](const Env::Cache& c, const Env::Env& pkg) {
-    PackageVarResult r = lookupVarInPackages(c, detail::singleFrame(pkg[0]), cref);
-    if (r.declaredIn.scope.size() == 1 && r.declaredIn.scope[0] == pkg[0]) r.declaredIn.scope = pkg;
+    std::optional<PackageVarResult> r =
+        detail::tryLookupVarInPackages(c, detail::singleFrame(pkg[0]), cref);
+    if (r && r->declaredIn.scope.size() == 1 && r->declaredIn.scope[0] == pkg[0])
+      r->declaredIn.scope = pkg;
     return r;
   };
   if (std::optional<Env::Env> e = Env::cacheFind(Absyn::IDENT{Absyn::pathFirstIdent(p)}, p, cache);
       e && !e->empty())
-    if (auto r = attempt([&] { return inPackage(cache, *e); })) return r;
-  return attempt([&] {
+    if (auto r = attemptFor([&] { return inPackage(cache, *e); })) return r;
+  return attemptFor([&] {
     ClassResult c = lookupClass2(cache, detail::globalEnv(env), p, false);
     auto [cache2, e2] = instantiate(c.cache, c.env, c.cls, std::nullopt);
     if (e2.empty()) fail();
@@ -169,11 +181,12 @@ std::optional<PackageVarResult> qualifiedCases(const Env::Cache& cache, const En
   const bool restIsIdent = q.rest.is<DAE::CREF_IDENT>();
   // 1. An enumeration literal.
   if (restIsIdent)
-    if (auto r = attempt([&] {
-          ClassResult c = lookupClass2(cache, env, Absyn::IDENT{q.ident}, false);
-          require(c.cls->restriction.is<SCode::ENUMERATION_>());
-          auto [cache2, e2] = detail::implicitInstantiate(c.cache, c.env, c.cls, std::nullopt);
-          return lookupVarInPackages(cache2, e2, q.rest);
+    if (auto r = attemptFor([&]() -> std::optional<PackageVarResult> {
+          std::optional<ClassResult> c =
+              detail::tryLookupClass(cache, env, Absyn::IDENT{q.ident}, false);
+          if (!c || !c->cls->restriction.is<SCode::ENUMERATION_>()) return std::nullopt;
+          auto [cache2, e2] = detail::implicitInstantiate(c->cache, c->env, c->cls, std::nullopt);
+          return detail::tryLookupVarInPackages(cache2, e2, q.rest);
         }))
       return r;
   const std::optional<Absyn::Path> scope = Env::getEnvPath(env);
@@ -191,7 +204,7 @@ std::optional<PackageVarResult> qualifiedCases(const Env::Cache& cache, const En
         return fromLocal(std::move(*r), *e, last);
     // 3. Qualified by the path of this very scope.
     if (ModUtil::pathEqual(*scope, packAndLast->first))
-      if (auto r = attempt([&] { return lookupVarInPackages(cache, env, last); })) return r;
+      if (auto r = detail::tryLookupVarInPackages(cache, env, last)) return r;
   }
   // A field of a record constant of this scope (P.r.x looked up in P): the
   // field of a constant is a constant.
@@ -206,8 +219,11 @@ std::optional<PackageVarResult> qualifiedCases(const Env::Cache& cache, const En
   // a field of a record constant the package declares itself, only that
   // constant (and what it depends on) is needed, so a package of many record
   // constants is not instantiated whole for one of them.
-  return attempt([&] {
-    ClassResult c = lookupClass2(cache, env, Absyn::IDENT{q.ident}, false);
+  return attemptFor([&]() -> std::optional<PackageVarResult> {
+    std::optional<ClassResult> found =
+        detail::tryLookupClass(cache, env, Absyn::IDENT{q.ident}, false);
+    if (!found) return std::nullopt;
+    const ClassResult& c = *found;
     std::optional<DAE::ComponentRef> wanted;
     if (restIsIdent) wanted = q.rest;
     else if (const DAE::CREF_QUAL* inner = q.rest.is<DAE::CREF_QUAL>())
@@ -219,7 +235,7 @@ std::optional<PackageVarResult> qualifiedCases(const Env::Cache& cache, const En
             break;
           }
     auto [cache2, e2] = detail::implicitInstantiate(c.cache, c.env, c.cls, wanted);
-    return lookupVarInPackages(cache2, e2, q.rest);
+    return detail::tryLookupVarInPackages(cache2, e2, q.rest);
   });
 }
 
@@ -280,7 +296,7 @@ std::optional<PackageVarResult> detail::inBaseClassFrames(const Env::Cache& cach
                                                           const Env::Frame& f,
                                                           const DAE::ComponentRef& cref) {
   if (f->baseClassFrames.empty()) return std::nullopt;
-  if (auto r = attempt([&] { return lookupVar(cache, f->baseClassFrames, cref); })) {
+  if (auto r = attemptFor([&] { return detail::tryLookupVar(cache, f->baseClassFrames, cref); })) {
     if (headIsConstant(cache, f->baseClassFrames, cref))
       r->attributes.variability = SCode::Variability::CONST;
     return fromVar(std::move(*r));
@@ -290,6 +306,14 @@ std::optional<PackageVarResult> detail::inBaseClassFrames(const Env::Cache& cach
 
 PackageVarResult lookupVarInPackages(const Env::Cache& cache, const Env::Env& env,
                                      const DAE::ComponentRef& cref) {
+  std::optional<PackageVarResult> r = detail::tryLookupVarInPackages(cache, env, cref);
+  if (!r) fail();
+  return std::move(*r);
+}
+
+std::optional<PackageVarResult> detail::tryLookupVarInPackages(const Env::Cache& cache,
+                                                               const Env::Env& env,
+                                                               const DAE::ComponentRef& cref) {
   // Scope by scope, innermost first: the cases of the reference's form in
   // one scope, then the enclosing scopes.
   for (size_t i = 0; i < env.size(); ++i) {
@@ -313,7 +337,7 @@ PackageVarResult lookupVarInPackages(const Env::Cache& cache, const Env::Env& en
           return fromLocal(std::move(*r), here, cref);
     if (auto r = detail::inBaseClassFrames(cache, here.front(), cref)) return std::move(*r);
   }
-  fail();
+  return std::nullopt;
 }
 
 void checkPackageVariableConstant(const Env::Env& env, const Types::Attributes& attributes,
