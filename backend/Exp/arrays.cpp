@@ -3,6 +3,7 @@
 // A rule that does not apply fails, and the simplifier goes on with its next
 // rule; nothing is reported.
 #include "backend/Exp.hpp"
+#include "backend/Exp/internal.hpp"
 #include "runtime/Union.hpp"
 #include "runtime/RuntimeOptions.hpp"
 #include "util/Debug.hpp"
@@ -205,6 +206,11 @@ std::vector<MatrixEntry> matrixExpMap1Help(const std::vector<MatrixEntry>& row,
   out.reserve(row.size());
   for (const auto& entry : row) out.emplace_back(f(entry.first, extra), entry.second);
   return out;
+}
+
+bool detail::hasArrayRule(const Operator& op) {
+  return op.is<ADD_ARR>() || op.is<SUB_ARR>() || arrayScalarRule(op).has_value() ||
+         op.is<MUL_SCALAR_PRODUCT>() || op.is<MUL_MATRIX_PRODUCT>();
 }
 
 DAE::Exp simplifyBinaryArray(const DAE::Exp& e1, const Operator& op, const DAE::Exp& e2) {

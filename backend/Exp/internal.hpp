@@ -74,4 +74,8 @@ class SimplifyScope {
 // expHash(e), remembered by node within the current SimplifyScope.
 size_t termHash(const DAE::Exp& e);
 
+// Whether simplifyBinaryArray has a rule for the operator; it fails for all
+// others at once.
+bool hasArrayRule(const DAE::Operator& op);
+
 }  // namespace Exp::detail

@@ -197,7 +197,8 @@ DAE::Exp simplify1(const DAE::Exp& e) {
   RuntimeOptions::enter("Exp.simplify1");
   if (auto c = e.is<CREF>()) return simplifyCref(e, *c);
   if (auto b = e.is<BINARY>()) {
-    if (auto r = tryCall([&] { return simplifyBinaryArray(b->left, b->op, b->right); })) return *r;
+    if (detail::hasArrayRule(b->op))
+      if (auto r = tryCall([&] { return simplifyBinaryArray(b->left, b->op, b->right); })) return *r;
     DAE::Exp l = simplify1(b->left);
     DAE::Exp r = simplify1(b->right);
     return simplifyBinary(BINARY{l, b->op, r}, b->op, l, r);
