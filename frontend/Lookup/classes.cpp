@@ -45,11 +45,11 @@ std::optional<ClassResult> tryInBuiltinEnv(const Env::Cache& cache, const Absyn:
   return tryLookupClassInEnvFrom(cache2, builtin, 0, path, msg);
 }
 
-// Step 1 of lookupClass2: the class's scope is cached as seen from the scope
-// of env.
-std::optional<ClassResult> fromCachedScope(const Env::Cache& cache, const Env::Env& env,
+// Step 1 of lookupClass2: the class's scope is cached as seen from scope,
+// the path of the environment's scope.
+std::optional<ClassResult> fromCachedScope(const Env::Cache& cache,
+                                           const std::optional<Absyn::Path>& scope,
                                            const Absyn::Path& path, bool msg) {
-  const std::optional<Absyn::Path> scope = Env::getEnvPath(env);
   if (!scope) return std::nullopt;
   std::optional<Env::Env> e = Env::cacheFind(*scope, path, cache);
   if (!e || e->empty()) return std::nullopt;
@@ -233,7 +233,7 @@ ClassResult lookupClass2(const Env::Cache& cache, const Env::Env& env, const Abs
                          bool msg) {
   const std::optional<Absyn::Path> scope = Env::getEnvPath(env);
   // 1. The class's scope is cached as seen from this scope.
-  if (std::optional<ClassResult> r = fromCachedScope(cache, env, path, msg)) return std::move(*r);
+  if (std::optional<ClassResult> r = fromCachedScope(cache, scope, path, msg)) return std::move(*r);
   if (const Absyn::FULLYQUALIFIED* fq = path.is<Absyn::FULLYQUALIFIED>()) {
     // 2. Relative to the current scope, then 3. from the global frame.
     auto [isPrefix, rest] = scopePrefixOf(env, fq->path);
@@ -261,7 +261,8 @@ ClassResult lookupClass2(const Env::Cache& cache, const Env::Env& env, const Abs
 std::optional<ClassResult> detail::tryLookupClass(const Env::Cache& cache, const Env::Env& env,
                                                   const Absyn::Path& path, bool msg) {
   if (!path.is<Absyn::IDENT>()) return lookupClass2(cache, env, path, msg);
-  if (std::optional<ClassResult> r = fromCachedScope(cache, env, path, msg)) return r;
+  if (std::optional<ClassResult> r = fromCachedScope(cache, Env::getEnvPath(env), path, msg))
+    return r;
   return tryLookupClassInEnvFrom(cache, env, 0, path, msg);
 }
 

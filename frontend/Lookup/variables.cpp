@@ -390,17 +390,33 @@ IdentResult lookupVar2(const Env::Cache& cache, const Env::AvlTree& tree, const 
   return IdentResult{cache, v.variable, v.declaration, v.status, v.componentEnv};
 }
 
-IdentResult lookupIdent(const Env::Cache& cache, const Env::Env& env, const Ident& id) {
+std::optional<IdentResult> tryLookupIdent(const Env::Cache& cache, const Env::Env& env,
+                                          const Ident& id) {
   for (const Env::Frame& f : env) {
     const Env::Item* item = Env::avlTreeFind(f->classesAndVars, id);
     if (item && item->is<Env::VAR>()) return lookupVar2(cache, f->classesAndVars, id);
   }
-  fail();
+  return std::nullopt;
+}
+
+IdentResult lookupIdent(const Env::Cache& cache, const Env::Env& env, const Ident& id) {
+  std::optional<IdentResult> r = tryLookupIdent(cache, env, id);
+  if (!r) fail();
+  return std::move(*r);
+}
+
+std::optional<IdentResult> tryLookupIdentLocal(const Env::Cache& cache, const Env::Env& env,
+                                               const Ident& id) {
+  if (env.empty()) return std::nullopt;
+  const Env::Item* item = Env::avlTreeFind(env[0]->classesAndVars, id);
+  if (!item || !item->is<Env::VAR>()) return std::nullopt;
+  return lookupVar2(cache, env[0]->classesAndVars, id);
 }
 
 IdentResult lookupIdentLocal(const Env::Cache& cache, const Env::Env& env, const Ident& id) {
-  if (env.empty()) fail();
-  return lookupVar2(cache, env[0]->classesAndVars, id);
+  std::optional<IdentResult> r = tryLookupIdentLocal(cache, env, id);
+  if (!r) fail();
+  return std::move(*r);
 }
 
 ConnectorVarResult lookupConnectorVar(const Env::Cache& cache, const Env::Env& env,
