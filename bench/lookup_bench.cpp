@@ -4,7 +4,10 @@
 // - 10^5 extensions of one frame, keeping every environment: the number of
 //   distinct tree nodes alive, against N log2 N (the path copies);
 // - 1,000 references to a class 20 packages deep, the packages' scopes taken
-//   from the environment cache, with the option envCache on and off.
+//   from the environment cache, with the option envCache on and off;
+// - 10,000 lookups of a class of the top scope from 20 nested scopes, each
+//   with an import and a base class that do not hold it: the scopes passed
+//   on the way out should cost no more than a search of their own names.
 //
 //   lookup_bench
 #include <algorithm>
@@ -147,6 +150,39 @@ void deepPackageReferences(bool cacheOn, long references) {
   OptionsMap::setOption("envCache", true);
 }
 
+// Scopes S1 ... S20 nested in each other under the top scope, which holds
+// class C; each scope imports a class of another name and has a base class
+// of its own, neither of which holds C.
+void classOfTopScopeThroughScopes(long lookups) {
+  const long depth = 20;
+  auto pkg = [](const std::string& name) {
+    return SCode::CLASS{name, false, false, SCode::PACKAGE{},
+                        SCode::PARTS{{}, {}, {}, {}, {}, std::nullopt, {}, std::nullopt}};
+  };
+  Env::Env scope = Env::extendFrameC(Env::openScope(Env::emptyEnv, false, std::nullopt), pkg("C"));
+  for (long i = 1; i <= depth; ++i) {
+    const std::string n = "S" + std::to_string(i);
+    scope = Env::openScope(scope, false, n);
+    scope = Env::extendFrameI(scope, Absyn::QUAL_IMPORT{Absyn::QUALIFIED{"Q", Absyn::IDENT{"D" + n}}});
+    Env::Env base = Env::extendFrameC(Env::openScope(Env::emptyEnv, false, "B" + n), pkg("E"));
+    scope = Env::addBcFrame(scope, base);
+  }
+  const Env::Cache cache = Env::emptyCache();
+  long found = 0;
+  const auto t0 = Clock::now();
+  for (long r = 0; r < lookups; ++r) {
+    try {
+      Lookup::lookupClass(cache, scope, Absyn::IDENT{"C"}, false);
+      ++found;
+    } catch (const Failure&) {
+    }
+  }
+  const auto t1 = Clock::now();
+  std::printf("%ld lookups of a class of the top scope through %ld scopes with imports and base "
+              "classes: %.2f us each, %ld found\n",
+              lookups, depth, seconds(t0, t1) * 1e6 / static_cast<double>(lookups), found);
+}
+
 }  // namespace
 
 int main() {
@@ -157,5 +193,6 @@ int main() {
   keepEveryEnvironment(100000);
   deepPackageReferences(true, 1000);
   deepPackageReferences(false, 1000);
+  classOfTopScopeThroughScopes(10000);
   return 0;
 }

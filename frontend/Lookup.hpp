@@ -187,6 +187,12 @@ LocalVarResult lookupVarF(const Env::Cache& cache, const Env::AvlTree& tree,
 IdentResult lookupVar2(const Env::Cache& cache, const Env::AvlTree& tree, const Ident& id);
 IdentResult lookupIdent(const Env::Cache& cache, const Env::Env& env, const Ident& id);
 IdentResult lookupIdentLocal(const Env::Cache& cache, const Env::Env& env, const Ident& id);
+// lookupIdent and lookupIdentLocal, with no result where they fail: for the
+// many callers that only ask whether a scope holds a variable.
+std::optional<IdentResult> tryLookupIdent(const Env::Cache& cache, const Env::Env& env,
+                                          const Ident& id);
+std::optional<IdentResult> tryLookupIdentLocal(const Env::Cache& cache, const Env::Env& env,
+                                               const Ident& id);
 struct ConnectorVarResult {
   Env::Cache cache;
   Types::Attributes attributes;

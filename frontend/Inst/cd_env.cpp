@@ -104,11 +104,7 @@ bool checkMultiplyDeclared(const Env::Cache& cache, const Env::Env& env, const T
                            const ElementMod& component, const InstDims&, bool) {
   // No error-queue checkpoint is taken here: nothing would ever remove it.
   if (auto c = component.first.is<SCode::COMPONENT>()) {
-    std::optional<Lookup::IdentResult> found;
-    try {
-      found = Lookup::lookupIdentLocal(cache, env, c->name);
-    } catch (const Failure&) {
-    }
+    std::optional<Lookup::IdentResult> found = Lookup::tryLookupIdentLocal(cache, env, c->name);
     if (!found || !found->declaration) return false;
     try {
       checkMultipleElementsIdentical(*found->declaration, component);

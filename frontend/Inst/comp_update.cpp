@@ -222,14 +222,14 @@ UpdateComponentsInEnv2Result updateOne(const Env::Cache& cache, const Env::Env& 
   std::optional<Lookup::IdentResult> found;
   const auto* id = ref.is<Absyn::CREF_IDENT>();
   const auto* q = ref.is<Absyn::CREF_QUAL>();
-  if (id || q) found = tryCall([&] { return Lookup::lookupIdent(cache, env, id ? id->name : q->name); });
+  if (id || q) found = Lookup::tryLookupIdent(cache, env, id ? id->name : q->name);
   if (found) {
     // A variable of an enclosing scope (a constant of the package around the
     // class) that is instantiated already keeps its value: updated from here
     // it would be instantiated again with this class's modifier, without the
     // one its own scope gave it, and replace the entry of that scope.
     if (id && Env::isTyped(found->status) &&
-        !tryCall([&] { return Lookup::lookupIdentLocal(cache, env, id->name); }))
+        !Lookup::tryLookupIdentLocal(cache, env, id->name))
       return unchanged(found->cache, env, ih, sets, pending);
     if (id) {
       if (auto r = tryCall([&] { return fullUpdate(*found, env, ih, mod, ref, ciState, sets, impl, pending, path, false); }))
@@ -253,7 +253,7 @@ UpdateComponentsInEnv2Result updateOne(const Env::Cache& cache, const Env::Env& 
 // A reference whose component already carries a value or an equation
 // binding in the innermost frame needs no update.
 bool alreadyBound(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& ref) {
-  auto found = tryCall([&] { return Lookup::lookupIdentLocal(cache, env, Absyn::printComponentRefStr(ref)); });
+  auto found = Lookup::tryLookupIdentLocal(cache, env, Absyn::printComponentRefStr(ref));
   if (!found || !found->declaration) return false;
   const Types::Binding& b = found->variable.binding;
   return b.is<Types::VALBOUND>() || b.is<Types::EQBOUND>();
@@ -490,7 +490,7 @@ std::vector<Absyn::ComponentRef> withIndexedRefs(const std::vector<Absyn::Compon
 // that is not typed yet.
 bool namesUntyped(const Env::Cache& cache, const Env::Env& env, const std::vector<Absyn::ComponentRef>& refs) {
   for (const Absyn::ComponentRef& r : refs) {
-    auto found = tryCall([&] { return Lookup::lookupIdentLocal(cache, env, Absyn::crefFirstIdent(r)); });
+    auto found = Lookup::tryLookupIdentLocal(cache, env, Absyn::crefFirstIdent(r));
     if (found && found->declaration && !Env::isTyped(found->status)) return true;
   }
   return false;

@@ -55,11 +55,7 @@ InstElementResult instClassdefElement(const Env::Cache& cache, const Env::Env& e
   const std::string& n = cd.name;
   // A class named like a variable of the same scope: reported, and the
   // class is instantiated all the same.
-  try {
-    Lookup::lookupIdentLocal(cache, env, n);
-    Error::addMessage(Error::REDECLARE_CLASS_AS_VAR, {n});
-  } catch (const Failure&) {
-  }
+  if (Lookup::tryLookupIdentLocal(cache, env, n)) Error::addMessage(Error::REDECLARE_CLASS_AS_VAR, {n});
   const Types::Mod m = Mod::lookupModificationP(mod, Absyn::IDENT{n});
   auto result = [&](const EnvDaeResult& r) {
     return InstElementResult{r.cache, r.env, r.ih, store, r.dae, sets, state, {}, graph};

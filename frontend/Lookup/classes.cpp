@@ -23,18 +23,41 @@ bool initialised = false;
 std::optional<ClassResult> tryLookupClass2(const Env::Cache& cache, const Env::Env& env,
                                            const Absyn::Path& path, bool msg) {
   try {
-    return lookupClass2(cache, env, path, msg);
+    return detail::tryLookupClass(cache, env, path, msg);
   } catch (const Failure&) {
     return std::nullopt;
   }
 }
 
-ClassResult lookupClassInEnvFrom(const Env::Cache& cache, const Env::Env& env, size_t i,
-                                 const Absyn::Path& path, bool msg);
+std::optional<ClassResult> tryLookupClassInEnvFrom(const Env::Cache& cache, const Env::Env& env,
+                                                   size_t i, const Absyn::Path& path, bool msg);
 
-ClassResult inBuiltinEnv(const Env::Cache& cache, const Absyn::Path& path, bool msg) {
+ClassResult lookupClassInEnvFrom(const Env::Cache& cache, const Env::Env& env, size_t i,
+                                 const Absyn::Path& path, bool msg) {
+  std::optional<ClassResult> r = tryLookupClassInEnvFrom(cache, env, i, path, msg);
+  if (!r) fail();
+  return std::move(*r);
+}
+
+std::optional<ClassResult> tryInBuiltinEnv(const Env::Cache& cache, const Absyn::Path& path,
+                                           bool msg) {
   auto [cache2, builtin] = Builtin::initialEnv(cache);
-  return lookupClassInEnvFrom(cache2, builtin, 0, path, msg);
+  return tryLookupClassInEnvFrom(cache2, builtin, 0, path, msg);
+}
+
+// Step 1 of lookupClass2: the class's scope is cached as seen from scope,
+// the path of the environment's scope.
+std::optional<ClassResult> fromCachedScope(const Env::Cache& cache,
+                                           const std::optional<Absyn::Path>& scope,
+                                           const Absyn::Path& path, bool msg) {
+  if (!scope) return std::nullopt;
+  std::optional<Env::Env> e = Env::cacheFind(*scope, path, cache);
+  if (!e || e->empty()) return std::nullopt;
+  try {
+    return tryLookupClassInEnvFrom(cache, *e, 1, Absyn::IDENT{Absyn::pathLastIdent(path)}, msg);
+  } catch (const Failure&) {
+  }
+  return std::nullopt;
 }
 
 // Whether lookupClassInFrame could find id in the frame: a class of that name
@@ -45,52 +68,86 @@ bool frameMayHoldClass(const Env::Frame& f, const Ident& id) {
   return item && item->is<Env::CLASS>();
 }
 
+// lookupClassInFrame, with no result where it fails.
+std::optional<ClassResult> tryLookupClassInFrame(const Env::Cache& cache, const Env::Frame& frame,
+                                                 const Env::Env& env, const Ident& id) {
+  if (const Env::Item* item = Env::avlTreeFind(frame->classesAndVars, id))
+    if (const Env::CLASS* c = item->is<Env::CLASS>()) {
+      // A class inherited through an extends clause names what the base
+      // class it was written in sees: it is instantiated here, with the
+      // base's scope searched behind this frame's own members.
+      if (c->inheritedFrom && !env.empty()) {
+        ErrorQueue::setCheckpoint();
+        try {
+          Inst::EnvResult derived = Inst::getDerivedEnv(
+              cache, env, InstanceHierarchy::emptyInstHierarchy, c->inheritedFrom);
+          ErrorQueue::deleteCheckpoint();
+          return ClassResult{std::move(derived.cache), c->classDef, std::move(derived.env)};
+        } catch (const Failure&) {
+        }
+        ErrorQueue::rollBack();
+      }
+      return ClassResult{cache, c->classDef, env};
+    }
+  if (!frame->baseClassFrames.empty())
+    if (std::optional<ClassResult> r =
+            tryLookupClass2(cache, frame->baseClassFrames, Absyn::IDENT{id}, false))
+      return *r;
+  if (frame->imports.empty()) return std::nullopt;
+  if (std::optional<ClassResult> r = detail::tryQualifiedImportedClass(cache, frame->imports, env, id))
+    return r;
+  std::optional<UnqualifiedClassResult> r =
+      detail::tryUnqualifiedImportedClass(cache, frame->imports, env, id);
+  if (!r) return std::nullopt;
+  reportSeveralNamesError(r->unique, id);
+  return ClassResult{std::move(r->cache), std::move(r->cls), std::move(r->env)};
+}
+
 // The frames of env from position i outwards, without copying the list until
-// a class is found.
-ClassResult lookupClassInEnvFrom(const Env::Cache& cache, const Env::Env& env, size_t i,
-                                 const Absyn::Path& path, bool msg) {
+// a class is found. No result when no frame holds the class; the built-in
+// environment behind an encapsulated scope may still fail.
+std::optional<ClassResult> tryLookupClassInEnvFrom(const Env::Cache& cache, const Env::Env& env,
+                                                   size_t i, const Absyn::Path& path, bool msg) {
   const Absyn::IDENT* ident = path.is<Absyn::IDENT>();
   for (; i < env.size(); ++i) {
     const Env::Frame& f = env[i];
     if (!ident) {
       // A path of several identifiers is never found here.
-      if (f->encapsulated) fail();
+      if (f->encapsulated) return std::nullopt;
       continue;
     }
     // Most frames on the way out neither hold the name nor have base classes
     // or imports to search: they are passed without raising a failure.
-    if (frameMayHoldClass(f, ident->name)) {
-      try {
-        return lookupClassInFrame(cache, f, detail::envFrom(env, i), ident->name);
-      } catch (const Failure&) {
-      }
-    }
+    if (frameMayHoldClass(f, ident->name))
+      if (std::optional<ClassResult> r =
+              tryLookupClassInFrame(cache, f, detail::envFrom(env, i), ident->name))
+        return r;
     if (!f->encapsulated) continue;
     if (f->scopeName) {
       // An encapsulated class may refer to itself by its own name.
       if (ident->name == *f->scopeName) {
         try {
-          return lookupClassInEnvFrom(cache, env, i + 1, path, true);
+          if (std::optional<ClassResult> r = tryLookupClassInEnvFrom(cache, env, i + 1, path, true))
+            return r;
         } catch (const Failure&) {
         }
       }
       if (msg) {
-        bool builtinHas = true;
+        bool builtinHas = false;
         try {
-          inBuiltinEnv(cache, path, false);
+          builtinHas = tryInBuiltinEnv(cache, path, false).has_value();
         } catch (const Failure&) {
-          builtinHas = false;
         }
         if (!builtinHas)
           Error::addMessage(Error::LOOKUP_ERROR,
                             {ident->name, Env::printEnvPathStr(detail::envFrom(env, i))});
-        return inBuiltinEnv(cache, path, true);
+        return tryInBuiltinEnv(cache, path, true);
       }
-      return inBuiltinEnv(cache, path, false);
+      return tryInBuiltinEnv(cache, path, false);
     }
-    return inBuiltinEnv(cache, path, msg);
+    return tryInBuiltinEnv(cache, path, msg);
   }
-  fail();
+  return std::nullopt;
 }
 
 }  // namespace
@@ -176,15 +233,7 @@ ClassResult lookupClass2(const Env::Cache& cache, const Env::Env& env, const Abs
                          bool msg) {
   const std::optional<Absyn::Path> scope = Env::getEnvPath(env);
   // 1. The class's scope is cached as seen from this scope.
-  if (scope) {
-    std::optional<Env::Env> e = Env::cacheFind(*scope, path, cache);
-    if (e && !e->empty()) {
-      try {
-        return lookupClassInEnvFrom(cache, *e, 1, Absyn::IDENT{Absyn::pathLastIdent(path)}, msg);
-      } catch (const Failure&) {
-      }
-    }
-  }
+  if (std::optional<ClassResult> r = fromCachedScope(cache, scope, path, msg)) return std::move(*r);
   if (const Absyn::FULLYQUALIFIED* fq = path.is<Absyn::FULLYQUALIFIED>()) {
     // 2. Relative to the current scope, then 3. from the global frame.
     auto [isPrefix, rest] = scopePrefixOf(env, fq->path);
@@ -209,6 +258,14 @@ ClassResult lookupClass2(const Env::Cache& cache, const Env::Env& env, const Abs
   return lookupClass2(cache4, e4, q.path, msg);
 }
 
+std::optional<ClassResult> detail::tryLookupClass(const Env::Cache& cache, const Env::Env& env,
+                                                  const Absyn::Path& path, bool msg) {
+  if (!path.is<Absyn::IDENT>()) return lookupClass2(cache, env, path, msg);
+  if (std::optional<ClassResult> r = fromCachedScope(cache, Env::getEnvPath(env), path, msg))
+    return r;
+  return tryLookupClassInEnvFrom(cache, env, 0, path, msg);
+}
+
 ClassResult lookupClassInEnv(const Env::Cache& cache, const Env::Env& env,
                              const Absyn::Path& path, bool msg) {
   return lookupClassInEnvFrom(cache, env, 0, path, msg);
@@ -216,36 +273,9 @@ ClassResult lookupClassInEnv(const Env::Cache& cache, const Env::Env& env,
 
 ClassResult lookupClassInFrame(const Env::Cache& cache, const Env::Frame& frame,
                                const Env::Env& env, const Ident& id) {
-  if (const Env::Item* item = Env::avlTreeFind(frame->classesAndVars, id))
-    if (const Env::CLASS* c = item->is<Env::CLASS>()) {
-      // A class inherited through an extends clause names what the base
-      // class it was written in sees: it is instantiated here, with the
-      // base's scope searched behind this frame's own members.
-      if (c->inheritedFrom && !env.empty()) {
-        ErrorQueue::setCheckpoint();
-        try {
-          Inst::EnvResult derived = Inst::getDerivedEnv(
-              cache, env, InstanceHierarchy::emptyInstHierarchy, c->inheritedFrom);
-          ErrorQueue::deleteCheckpoint();
-          return ClassResult{std::move(derived.cache), c->classDef, std::move(derived.env)};
-        } catch (const Failure&) {
-        }
-        ErrorQueue::rollBack();
-      }
-      return ClassResult{cache, c->classDef, env};
-    }
-  if (!frame->baseClassFrames.empty())
-    if (std::optional<ClassResult> r =
-            tryLookupClass2(cache, frame->baseClassFrames, Absyn::IDENT{id}, false))
-      return *r;
-  if (frame->imports.empty()) fail();
-  try {
-    return lookupQualifiedImportedClassInFrame(cache, frame->imports, env, id);
-  } catch (const Failure&) {
-  }
-  UnqualifiedClassResult r = lookupUnqualifiedImportedClassInFrame(cache, frame->imports, env, id);
-  reportSeveralNamesError(r.unique, id);
-  return ClassResult{std::move(r.cache), std::move(r.cls), std::move(r.env)};
+  std::optional<ClassResult> r = tryLookupClassInFrame(cache, frame, env, id);
+  if (!r) fail();
+  return std::move(*r);
 }
 
 std::pair<bool, Absyn::Path> scopePrefixOf(const Env::Env& env, const Absyn::Path& path) {

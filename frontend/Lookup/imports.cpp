@@ -108,9 +108,10 @@ std::optional<ClassResult> unqualifiedImportSupplies(const Env::Cache& cache,
 
 }  // namespace
 
-ClassResult lookupQualifiedImportedClassInFrame(const Env::Cache& cache,
-                                                const std::vector<Env::Item>& items,
-                                                const Env::Env& env, const Ident& id) {
+std::optional<ClassResult> detail::tryQualifiedImportedClass(const Env::Cache& cache,
+                                                             const std::vector<Env::Item>& items,
+                                                             const Env::Env& env,
+                                                             const Ident& id) {
   for (const Env::Item& item : items) {
     const Env::IMPORT* imp = item.is<Env::IMPORT>();
     if (!imp) continue;
@@ -136,13 +137,12 @@ ClassResult lookupQualifiedImportedClassInFrame(const Env::Cache& cache,
     } catch (const Failure&) {
     }
   }
-  fail();
+  return std::nullopt;
 }
 
-UnqualifiedClassResult lookupUnqualifiedImportedClassInFrame(const Env::Cache& cache,
-                                                             const std::vector<Env::Item>& items,
-                                                             const Env::Env& env,
-                                                             const Ident& id) {
+std::optional<UnqualifiedClassResult> detail::tryUnqualifiedImportedClass(
+    const Env::Cache& cache, const std::vector<Env::Item>& items, const Env::Env& env,
+    const Ident& id) {
   for (size_t i = 0; i < items.size(); ++i) {
     const Env::IMPORT* imp = items[i].is<Env::IMPORT>();
     if (!imp) continue;
@@ -156,7 +156,24 @@ UnqualifiedClassResult lookupUnqualifiedImportedClassInFrame(const Env::Cache& c
     auto [cache2, more] = moreLookupUnqualifiedImportedClassInFrame(c->cache, rest, env, id);
     return UnqualifiedClassResult{std::move(cache2), std::move(c->cls), std::move(c->env), !more};
   }
-  fail();
+  return std::nullopt;
+}
+
+ClassResult lookupQualifiedImportedClassInFrame(const Env::Cache& cache,
+                                                const std::vector<Env::Item>& items,
+                                                const Env::Env& env, const Ident& id) {
+  std::optional<ClassResult> r = detail::tryQualifiedImportedClass(cache, items, env, id);
+  if (!r) fail();
+  return std::move(*r);
+}
+
+UnqualifiedClassResult lookupUnqualifiedImportedClassInFrame(const Env::Cache& cache,
+                                                             const std::vector<Env::Item>& items,
+                                                             const Env::Env& env,
+                                                             const Ident& id) {
+  std::optional<UnqualifiedClassResult> r = detail::tryUnqualifiedImportedClass(cache, items, env, id);
+  if (!r) fail();
+  return std::move(*r);
 }
 
 std::pair<Env::Cache, bool> moreLookupUnqualifiedImportedClassInFrame(

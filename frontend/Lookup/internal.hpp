@@ -2,6 +2,7 @@
 // starts, and the guard that ends a recursive import search.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,6 +62,31 @@ class ImportSearch {
  private:
   bool active_;
 };
+
+// The searches below give no result where their throwing counterparts in
+// Lookup.hpp fail. A lookup tries many scopes and imports that do not hold
+// the name; answering those without raising a failure saves the unwinding.
+
+// lookupClass2. A path of one identifier gives no result when no scope
+// holds the class; the other failures of lookupClass2 remain.
+std::optional<ClassResult> tryLookupClass(const Env::Cache& cache, const Env::Env& env,
+                                          const Absyn::Path& path, bool msg);
+// lookupVarLocal.
+std::optional<LocalVarResult> tryLookupVarLocal(const Env::Cache& cache, const Env::Env& env,
+                                                const DAE::ComponentRef& cref);
+// lookupVar and lookupVarInPackages.
+std::optional<VarResult> tryLookupVar(const Env::Cache& cache, const Env::Env& env,
+                                      const DAE::ComponentRef& cref);
+std::optional<PackageVarResult> tryLookupVarInPackages(const Env::Cache& cache,
+                                                       const Env::Env& env,
+                                                       const DAE::ComponentRef& cref);
+// lookupQualifiedImportedClassInFrame and lookupUnqualifiedImportedClassInFrame.
+std::optional<ClassResult> tryQualifiedImportedClass(const Env::Cache& cache,
+                                                     const std::vector<Env::Item>& items,
+                                                     const Env::Env& env, const Ident& id);
+std::optional<UnqualifiedClassResult> tryUnqualifiedImportedClass(
+    const Env::Cache& cache, const std::vector<Env::Item>& items, const Env::Env& env,
+    const Ident& id);
 
 // cref as the base-class frames of frame f hold it (the package route's
 // inherited case); absent when they do not or f has none.

@@ -38,6 +38,16 @@ auto attempt(F&& f) -> std::optional<decltype(f())> {
   }
 }
 
+// f's result, none when it fails; f gives an optional itself.
+template <class F>
+auto attemptFor(F&& f) -> decltype(f()) {
+  try {
+    return f();
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
+}
+
 // The partial instantiation used to test whether a further unqualified
 // import supplies a name.
 std::pair<Env::Cache, Env::Env> partialRoute(const Env::Cache& cache, const Env::Env& cenv,
@@ -57,14 +67,16 @@ std::optional<PackageVarResult> unqualifiedImportSupplies(const Env::Cache& cach
   // The package's frame is searched alone; what it declares itself is
   // declared in the package's whole environment.
   auto inPackage = [&](const Env::Cache& c, const Env::Env& pkg) {
-    PackageVarResult r = lookupVarInPackages(c, detail::singleFrame(pkg[0]), cref);
-    if (r.declaredIn.scope.size() == 1 && r.declaredIn.scope[0] == pkg[0]) r.declaredIn.scope = pkg;
+    std::optional<PackageVarResult> r =
+        detail::tryLookupVarInPackages(c, detail::singleFrame(pkg[0]), cref);
+    if (r && r->declaredIn.scope.size() == 1 && r->declaredIn.scope[0] == pkg[0])
+      r->declaredIn.scope = pkg;
     return r;
   };
   if (std::optional<Env::Env> e = Env::cacheFind(Absyn::IDENT{Absyn::pathFirstIdent(p)}, p, cache);
       e && !e->empty())
-    if (auto r = attempt([&] { return inPackage(cache, *e); })) return r;
-  return attempt([&] {
+    if (auto r = attemptFor([&] { return inPackage(cache, *e); })) return r;
+  return attemptFor([&] {
     ClassResult c = lookupClass2(cache, detail::globalEnv(env), p, false);
     auto [cache2, e2] = instantiate(c.cache, c.env, c.cls, std::nullopt);
     if (e2.empty()) fail();
@@ -91,16 +103,72 @@ bool headIsConstant(const Env::Cache& cache, const Env::Env& env, const DAE::Com
   return head && head->attributes.variability == SCode::Variability::CONST;
 }
 
+// lookupQualifiedImportedVarInFrame, with no result where it fails.
+std::optional<PackageVarResult> tryQualifiedImportedVar(const Env::Cache& cache,
+                                                        const std::vector<Env::Item>& imports,
+                                                        const Env::Env& env, const Ident& id) {
+  for (const Env::Item& item : imports) {
+    const Env::IMPORT* imp = item.is<Env::IMPORT>();
+    if (!imp) continue;
+    const Absyn::Import& clause = imp->importClause;
+    const Absyn::QUAL_IMPORT* qi = clause.is<Absyn::QUAL_IMPORT>();
+    const Absyn::NAMED_IMPORT* ni = clause.is<Absyn::NAMED_IMPORT>();
+    const bool matches = (qi && Absyn::pathLastIdent(qi->path) == id) || (ni && ni->name == id);
+    if (!matches) continue;
+    ImportSearch search(SearchKind::Var, clause, id, env);
+    if (!search.active()) continue;
+    const Absyn::Path& p = qi ? qi->path : ni->path;
+    std::optional<PackageVarResult> r = attempt([&] {
+      const Env::Env g = detail::globalEnv(env);
+      // A single identifier names a top-level variable (import id;, import
+      // id = x;); the package steps need two identifiers at least, so they
+      // are not tried again for it.
+      if (const Absyn::IDENT* single = p.is<Absyn::IDENT>()) {
+        if (qi) {
+          PackageVarResult v = fromVar(lookupVar(cache, g, detail::identCref(id)));
+          v.env = g;
+          return v;
+        }
+        return lookupVarInPackages(cache, g, detail::identCref(single->name));
+      }
+      return importedVar(cache, g, p);
+    });
+    if (r) return r;
+  }
+  return std::nullopt;
+}
+
+// lookupUnqualifiedImportedVarInFrame, with no result where it fails.
+std::optional<UnqualifiedVarResult> tryUnqualifiedImportedVar(const Env::Cache& cache,
+                                                              const std::vector<Env::Item>& imports,
+                                                              const Env::Env& env, const Ident& id) {
+  for (size_t i = 0; i < imports.size(); ++i) {
+    const Env::IMPORT* imp = imports[i].is<Env::IMPORT>();
+    if (!imp) continue;
+    const Absyn::UNQUAL_IMPORT* u = imp->importClause.is<Absyn::UNQUAL_IMPORT>();
+    if (!u) continue;
+    ImportSearch search(SearchKind::Var, imp->importClause, id, env);
+    if (!search.active()) continue;
+    std::optional<PackageVarResult> r =
+        unqualifiedImportSupplies(cache, u->path, env, id, detail::implicitInstantiate);
+    if (!r) continue;
+    const std::vector<Env::Item> rest(imports.begin() + static_cast<long>(i) + 1, imports.end());
+    auto [cache2, found] = moreLookupUnqualifiedImportedVarInFrame(r->cache, rest, env, id);
+    r->cache = std::move(cache2);
+    return UnqualifiedVarResult{std::move(*r), !found};
+  }
+  return std::nullopt;
+}
+
 std::optional<PackageVarResult> identCases(const Env::Cache& cache, const Env::Env& env,
                                            const DAE::ComponentRef& cref, const Ident& id) {
-  if (auto r = attempt([&] { return lookupVarLocal(cache, env, cref); }))
+  if (auto r = detail::tryLookupVarLocal(cache, env, cref))
     return fromLocal(std::move(*r), env, cref);
   const Env::Frame& f = env.front();
   if (auto r = detail::inBaseClassFrames(cache, f, cref)) return r;
   if (f->imports.empty()) return std::nullopt;
-  if (auto r = attempt([&] { return lookupQualifiedImportedVarInFrame(cache, f->imports, env, id); }))
-    return r;
-  if (auto u = attempt([&] { return lookupUnqualifiedImportedVarInFrame(cache, f->imports, env, id); })) {
+  if (auto r = tryQualifiedImportedVar(cache, f->imports, env, id)) return r;
+  if (auto u = tryUnqualifiedImportedVar(cache, f->imports, env, id)) {
     reportSeveralNamesError(u->unique, id);
     return std::move(u->found);
   }
@@ -113,11 +181,12 @@ std::optional<PackageVarResult> qualifiedCases(const Env::Cache& cache, const En
   const bool restIsIdent = q.rest.is<DAE::CREF_IDENT>();
   // 1. An enumeration literal.
   if (restIsIdent)
-    if (auto r = attempt([&] {
-          ClassResult c = lookupClass2(cache, env, Absyn::IDENT{q.ident}, false);
-          require(c.cls->restriction.is<SCode::ENUMERATION_>());
-          auto [cache2, e2] = detail::implicitInstantiate(c.cache, c.env, c.cls, std::nullopt);
-          return lookupVarInPackages(cache2, e2, q.rest);
+    if (auto r = attemptFor([&]() -> std::optional<PackageVarResult> {
+          std::optional<ClassResult> c =
+              detail::tryLookupClass(cache, env, Absyn::IDENT{q.ident}, false);
+          if (!c || !c->cls->restriction.is<SCode::ENUMERATION_>()) return std::nullopt;
+          auto [cache2, e2] = detail::implicitInstantiate(c->cache, c->env, c->cls, std::nullopt);
+          return detail::tryLookupVarInPackages(cache2, e2, q.rest);
         }))
       return r;
   const std::optional<Absyn::Path> scope = Env::getEnvPath(env);
@@ -131,28 +200,30 @@ std::optional<PackageVarResult> qualifiedCases(const Env::Cache& cache, const En
     // 2. The package's environment is cached as seen from this scope.
     if (std::optional<Env::Env> e = Env::cacheFind(*scope, packAndLast->first, cache);
         e && !e->empty())
-      if (auto r = attempt([&] { return lookupVarLocal(cache, *e, last); }))
+      if (auto r = detail::tryLookupVarLocal(cache, *e, last))
         return fromLocal(std::move(*r), *e, last);
     // 3. Qualified by the path of this very scope.
     if (ModUtil::pathEqual(*scope, packAndLast->first))
-      if (auto r = attempt([&] { return lookupVarInPackages(cache, env, last); })) return r;
+      if (auto r = detail::tryLookupVarInPackages(cache, env, last)) return r;
   }
   // A field of a record constant of this scope (P.r.x looked up in P): the
   // field of a constant is a constant.
-  if (auto r = attempt([&] {
-        LocalVarResult head = lookupVarLocal(cache, env, detail::identCref(q.ident));
-        require(head.attributes.variability == SCode::Variability::CONST);
-        LocalVarResult field = lookupVarLocal(head.cache, env, cref);
-        field.attributes.variability = SCode::Variability::CONST;
-        return field;
-      }))
-    return fromLocal(std::move(*r), env, cref);
+  if (std::optional<LocalVarResult> head =
+          detail::tryLookupVarLocal(cache, env, detail::identCref(q.ident));
+      head && head->attributes.variability == SCode::Variability::CONST)
+    if (std::optional<LocalVarResult> field = detail::tryLookupVarLocal(head->cache, env, cref)) {
+      field->attributes.variability = SCode::Variability::CONST;
+      return fromLocal(std::move(*field), env, cref);
+    }
   // 4. The package instantiated, the rest searched in it. When the rest is
   // a field of a record constant the package declares itself, only that
   // constant (and what it depends on) is needed, so a package of many record
   // constants is not instantiated whole for one of them.
-  return attempt([&] {
-    ClassResult c = lookupClass2(cache, env, Absyn::IDENT{q.ident}, false);
+  return attemptFor([&]() -> std::optional<PackageVarResult> {
+    std::optional<ClassResult> found =
+        detail::tryLookupClass(cache, env, Absyn::IDENT{q.ident}, false);
+    if (!found) return std::nullopt;
+    const ClassResult& c = *found;
     std::optional<DAE::ComponentRef> wanted;
     if (restIsIdent) wanted = q.rest;
     else if (const DAE::CREF_QUAL* inner = q.rest.is<DAE::CREF_QUAL>())
@@ -164,7 +235,7 @@ std::optional<PackageVarResult> qualifiedCases(const Env::Cache& cache, const En
             break;
           }
     auto [cache2, e2] = detail::implicitInstantiate(c.cache, c.env, c.cls, wanted);
-    return lookupVarInPackages(cache2, e2, q.rest);
+    return detail::tryLookupVarInPackages(cache2, e2, q.rest);
   });
 }
 
@@ -225,7 +296,7 @@ std::optional<PackageVarResult> detail::inBaseClassFrames(const Env::Cache& cach
                                                           const Env::Frame& f,
                                                           const DAE::ComponentRef& cref) {
   if (f->baseClassFrames.empty()) return std::nullopt;
-  if (auto r = attempt([&] { return lookupVar(cache, f->baseClassFrames, cref); })) {
+  if (auto r = attemptFor([&] { return detail::tryLookupVar(cache, f->baseClassFrames, cref); })) {
     if (headIsConstant(cache, f->baseClassFrames, cref))
       r->attributes.variability = SCode::Variability::CONST;
     return fromVar(std::move(*r));
@@ -235,6 +306,14 @@ std::optional<PackageVarResult> detail::inBaseClassFrames(const Env::Cache& cach
 
 PackageVarResult lookupVarInPackages(const Env::Cache& cache, const Env::Env& env,
                                      const DAE::ComponentRef& cref) {
+  std::optional<PackageVarResult> r = detail::tryLookupVarInPackages(cache, env, cref);
+  if (!r) fail();
+  return std::move(*r);
+}
+
+std::optional<PackageVarResult> detail::tryLookupVarInPackages(const Env::Cache& cache,
+                                                               const Env::Env& env,
+                                                               const DAE::ComponentRef& cref) {
   // Scope by scope, innermost first: the cases of the reference's form in
   // one scope, then the enclosing scopes.
   for (size_t i = 0; i < env.size(); ++i) {
@@ -251,15 +330,14 @@ PackageVarResult lookupVarInPackages(const Env::Cache& cache, const Env::Env& en
     // A field of elements of a record array constant of this scope
     // (fcs[2].mm looked up in the package of fcs).
     if (q && !q->subscripts.empty())
-      if (auto r = attempt([&] {
-            LocalVarResult head = lookupVarLocal(cache, here, detail::identCref(q->ident));
-            require(head.attributes.variability == SCode::Variability::CONST);
-            return lookupVarLocal(head.cache, here, cref);
-          }))
-        return fromLocal(std::move(*r), here, cref);
+      if (std::optional<LocalVarResult> head =
+              detail::tryLookupVarLocal(cache, here, detail::identCref(q->ident));
+          head && head->attributes.variability == SCode::Variability::CONST)
+        if (std::optional<LocalVarResult> r = detail::tryLookupVarLocal(head->cache, here, cref))
+          return fromLocal(std::move(*r), here, cref);
     if (auto r = detail::inBaseClassFrames(cache, here.front(), cref)) return std::move(*r);
   }
-  fail();
+  return std::nullopt;
 }
 
 void checkPackageVariableConstant(const Env::Env& env, const Types::Attributes& attributes,
@@ -274,56 +352,17 @@ void checkPackageVariableConstant(const Env::Env& env, const Types::Attributes& 
 PackageVarResult lookupQualifiedImportedVarInFrame(const Env::Cache& cache,
                                                    const std::vector<Env::Item>& imports,
                                                    const Env::Env& env, const Ident& id) {
-  for (const Env::Item& item : imports) {
-    const Env::IMPORT* imp = item.is<Env::IMPORT>();
-    if (!imp) continue;
-    const Absyn::Import& clause = imp->importClause;
-    const Absyn::QUAL_IMPORT* qi = clause.is<Absyn::QUAL_IMPORT>();
-    const Absyn::NAMED_IMPORT* ni = clause.is<Absyn::NAMED_IMPORT>();
-    const bool matches = (qi && Absyn::pathLastIdent(qi->path) == id) || (ni && ni->name == id);
-    if (!matches) continue;
-    ImportSearch search(SearchKind::Var, clause, id, env);
-    if (!search.active()) continue;
-    const Absyn::Path& p = qi ? qi->path : ni->path;
-    std::optional<PackageVarResult> r = attempt([&] {
-      const Env::Env g = detail::globalEnv(env);
-      // A single identifier names a top-level variable (import id;, import
-      // id = x;); the package steps need two identifiers at least, so they
-      // are not tried again for it.
-      if (const Absyn::IDENT* single = p.is<Absyn::IDENT>()) {
-        if (qi) {
-          PackageVarResult v = fromVar(lookupVar(cache, g, detail::identCref(id)));
-          v.env = g;
-          return v;
-        }
-        return lookupVarInPackages(cache, g, detail::identCref(single->name));
-      }
-      return importedVar(cache, g, p);
-    });
-    if (r) return std::move(*r);
-  }
-  fail();
+  std::optional<PackageVarResult> r = tryQualifiedImportedVar(cache, imports, env, id);
+  if (!r) fail();
+  return std::move(*r);
 }
 
 UnqualifiedVarResult lookupUnqualifiedImportedVarInFrame(const Env::Cache& cache,
                                                          const std::vector<Env::Item>& imports,
                                                          const Env::Env& env, const Ident& id) {
-  for (size_t i = 0; i < imports.size(); ++i) {
-    const Env::IMPORT* imp = imports[i].is<Env::IMPORT>();
-    if (!imp) continue;
-    const Absyn::UNQUAL_IMPORT* u = imp->importClause.is<Absyn::UNQUAL_IMPORT>();
-    if (!u) continue;
-    ImportSearch search(SearchKind::Var, imp->importClause, id, env);
-    if (!search.active()) continue;
-    std::optional<PackageVarResult> r =
-        unqualifiedImportSupplies(cache, u->path, env, id, detail::implicitInstantiate);
-    if (!r) continue;
-    const std::vector<Env::Item> rest(imports.begin() + static_cast<long>(i) + 1, imports.end());
-    auto [cache2, found] = moreLookupUnqualifiedImportedVarInFrame(r->cache, rest, env, id);
-    r->cache = std::move(cache2);
-    return UnqualifiedVarResult{std::move(*r), !found};
-  }
-  fail();
+  std::optional<UnqualifiedVarResult> r = tryUnqualifiedImportedVar(cache, imports, env, id);
+  if (!r) fail();
+  return std::move(*r);
 }
 
 std::pair<Env::Cache, bool> moreLookupUnqualifiedImportedVarInFrame(

@@ -210,18 +210,20 @@ void bindElementField(const Env::Cache& cache, const Env::Env& declared,
   }
 }
 
-// The variable the scopes hold, with the index of the frame that declares it.
-std::pair<LocalVarResult, size_t> lookupVarInScopes(const Env::Cache& cache, const Env::Env& env,
-                                                    const DAE::ComponentRef& cref) {
+// The variable the scopes hold, with the index of the frame that declares
+// it; none when no scope holds it.
+std::optional<std::pair<LocalVarResult, size_t>> lookupVarInScopes(const Env::Cache& cache,
+                                                                   const Env::Env& env,
+                                                                   const DAE::ComponentRef& cref) {
   for (size_t i = 0; i < env.size(); ++i) {
     std::optional<LocalVarResult> r = tryLookupVarF(cache, env[i]->classesAndVars, cref);
     if (!r) continue;
     bindElementField(r->cache, detail::envFrom(env, i), cref, *r);
     // A variable of an enclosing scope has no reference expression here.
     if (i > 0) r->exp = std::nullopt;
-    return {std::move(*r), i};
+    return std::make_pair(std::move(*r), i);
   }
-  fail();
+  return std::nullopt;
 }
 
 // The number of loop scopes in front of the innermost scope of env.
@@ -276,40 +278,62 @@ EnclosingScopesFirst::~EnclosingScopesFirst() {
 }
 
 VarResult lookupVar(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cref) {
+  std::optional<VarResult> r = detail::tryLookupVar(cache, env, cref);
+  if (!r) fail();
+  return std::move(*r);
+}
+
+std::optional<VarResult> detail::tryLookupVar(const Env::Cache& cache, const Env::Env& env,
+                                              const DAE::ComponentRef& cref) {
   try {
-    auto [r, i] = lookupVarInScopes(cache, env, cref);
-    if (i > loopScopes(env))
-      if (std::optional<VarResult> inherited = inheritedConstant(r.cache, env, cref))
-        return std::move(*inherited);
-    Declaration declaredIn;
-    if (i > loopScopes(env))
-      declaredIn = Declaration{detail::envFrom(env, i), Exp::crefIdents(cref).size()};
-    return VarResult{std::move(r.cache), std::move(r.attributes), std::move(r.type),
-                     std::move(r.binding), std::move(r.exp), {}, std::move(declaredIn)};
+    if (std::optional<std::pair<LocalVarResult, size_t>> found =
+            lookupVarInScopes(cache, env, cref)) {
+      LocalVarResult& r = found->first;
+      const size_t i = found->second;
+      if (i > loopScopes(env))
+        if (std::optional<VarResult> inherited = inheritedConstant(r.cache, env, cref))
+          return inherited;
+      Declaration declaredIn;
+      if (i > loopScopes(env))
+        declaredIn = Declaration{detail::envFrom(env, i), Exp::crefIdents(cref).size()};
+      return VarResult{std::move(r.cache), std::move(r.attributes), std::move(r.type),
+                       std::move(r.binding), std::move(r.exp), {}, std::move(declaredIn)};
+    }
   } catch (const Failure&) {
   }
-  PackageVarResult p = lookupVarInPackages(cache, env, cref);
-  checkPackageVariableConstant(p.env, p.attributes, cref);
-  return VarResult{std::move(p.cache), std::move(p.attributes), std::move(p.type),
-                   std::move(p.binding), std::nullopt, std::move(p.env), std::move(p.declaredIn)};
+  std::optional<PackageVarResult> p = detail::tryLookupVarInPackages(cache, env, cref);
+  if (!p) return std::nullopt;
+  checkPackageVariableConstant(p->env, p->attributes, cref);
+  return VarResult{std::move(p->cache), std::move(p->attributes), std::move(p->type),
+                   std::move(p->binding), std::nullopt, std::move(p->env), std::move(p->declaredIn)};
 }
 
 LocalVarResult lookupVarInternal(const Env::Cache& cache, const Env::Env& env,
                                  const DAE::ComponentRef& cref) {
-  return lookupVarInScopes(cache, env, cref).first;
+  std::optional<std::pair<LocalVarResult, size_t>> found = lookupVarInScopes(cache, env, cref);
+  if (!found) fail();
+  return std::move(found->first);
 }
 
-LocalVarResult lookupVarLocal(const Env::Cache& cache, const Env::Env& env,
-                              const DAE::ComponentRef& cref) {
+std::optional<LocalVarResult> detail::tryLookupVarLocal(const Env::Cache& cache,
+                                                        const Env::Env& env,
+                                                        const DAE::ComponentRef& cref) {
   // Frames of loop iterators are looked through.
   for (const Env::Frame& f : env) {
     if (std::optional<LocalVarResult> r = tryLookupVarF(cache, f->classesAndVars, cref)) {
       bindElementField(r->cache, detail::envFrom(env, static_cast<size_t>(&f - env.data())), cref, *r);
-      return std::move(*r);
+      return r;
     }
     if (!f->scopeName || *f->scopeName != Env::forScopeName) break;
   }
-  fail();
+  return std::nullopt;
+}
+
+LocalVarResult lookupVarLocal(const Env::Cache& cache, const Env::Env& env,
+                              const DAE::ComponentRef& cref) {
+  std::optional<LocalVarResult> r = detail::tryLookupVarLocal(cache, env, cref);
+  if (!r) fail();
+  return std::move(*r);
 }
 
 LocalVarResult lookupVarF(const Env::Cache& cache, const Env::AvlTree& tree,
@@ -366,17 +390,33 @@ IdentResult lookupVar2(const Env::Cache& cache, const Env::AvlTree& tree, const 
   return IdentResult{cache, v.variable, v.declaration, v.status, v.componentEnv};
 }
 
-IdentResult lookupIdent(const Env::Cache& cache, const Env::Env& env, const Ident& id) {
+std::optional<IdentResult> tryLookupIdent(const Env::Cache& cache, const Env::Env& env,
+                                          const Ident& id) {
   for (const Env::Frame& f : env) {
     const Env::Item* item = Env::avlTreeFind(f->classesAndVars, id);
     if (item && item->is<Env::VAR>()) return lookupVar2(cache, f->classesAndVars, id);
   }
-  fail();
+  return std::nullopt;
+}
+
+IdentResult lookupIdent(const Env::Cache& cache, const Env::Env& env, const Ident& id) {
+  std::optional<IdentResult> r = tryLookupIdent(cache, env, id);
+  if (!r) fail();
+  return std::move(*r);
+}
+
+std::optional<IdentResult> tryLookupIdentLocal(const Env::Cache& cache, const Env::Env& env,
+                                               const Ident& id) {
+  if (env.empty()) return std::nullopt;
+  const Env::Item* item = Env::avlTreeFind(env[0]->classesAndVars, id);
+  if (!item || !item->is<Env::VAR>()) return std::nullopt;
+  return lookupVar2(cache, env[0]->classesAndVars, id);
 }
 
 IdentResult lookupIdentLocal(const Env::Cache& cache, const Env::Env& env, const Ident& id) {
-  if (env.empty()) fail();
-  return lookupVar2(cache, env[0]->classesAndVars, id);
+  std::optional<IdentResult> r = tryLookupIdentLocal(cache, env, id);
+  if (!r) fail();
+  return std::move(*r);
 }
 
 ConnectorVarResult lookupConnectorVar(const Env::Cache& cache, const Env::Env& env,

@@ -337,6 +337,13 @@ TEST_F(LookupTest, VariablesThroughTheScopes) {
   EXPECT_THROW(Lookup::lookupVar(cache, inner, DAE::WILD{}), Failure);
   EXPECT_THROW(Lookup::lookupIdentLocal(cache, inner, "x"), Failure);
   EXPECT_EQ(Lookup::lookupIdent(cache, inner, "x").variable, realVar("x"));
+  // The forms without failure: no result for a class or an absent name.
+  EXPECT_FALSE(Lookup::tryLookupIdentLocal(cache, inner, "x"));
+  EXPECT_FALSE(Lookup::tryLookupIdentLocal(cache, inner, "z"));
+  EXPECT_FALSE(Lookup::tryLookupIdent(cache, inner, "z"));
+  EXPECT_EQ(Lookup::tryLookupIdent(cache, inner, "x")->variable, realVar("x"));
+  EXPECT_EQ(Lookup::tryLookupIdentLocal(cache, inner, "y")->variable,
+            Lookup::lookupIdentLocal(cache, inner, "y").variable);
 }
 
 TEST_F(LookupTest, QualifiedReferencesResolveInTheComponentsEnvironment) {
