@@ -141,9 +141,19 @@ DAE::DAElist instEqEquation(const DAE::Exp& lhs, const Types::Properties& lprop,
       if (const auto* pp = p.is<Types::PROP_TUPLE>()) return instEqEquation2(e1, rhs, pp->type, source, initial);
     } catch (const Failure&) {
     }
-    auto [e2, p] = Types::matchProp(rhs, rprop, lprop, true);
-    if (const auto* pp = p.is<Types::PROP_TUPLE>()) return instEqEquation2(lhs, e2, pp->type, source, initial);
+    try {
+      auto [e2, p] = Types::matchProp(rhs, rprop, lprop, true);
+      if (const auto* pp = p.is<Types::PROP_TUPLE>()) return instEqEquation2(lhs, e2, pp->type, source, initial);
+    } catch (const Failure&) {
+    }
   }
+  // Tuples that do not match, or a tuple against a single value (the result
+  // of a function with several outputs bound to one variable): reported too,
+  // so that the failure does not go unexplained.
+  std::string s1 = equationText(lhs, rhs);
+  std::string s2 = Types::unparseType(Types::getPropType(lprop)) + "=" + Types::unparseType(Types::getPropType(rprop));
+  Error::addMessage(Error::EQUATION_TYPE_MISMATCH_ERROR, {s1, s2});
+  Debug::fprintln("failtrace", "- Inst.instEqEquation failed with type mismatch in equation: " + s1 + " tys: " + s2);
   fail();
 }
 

@@ -228,9 +228,9 @@ TEST_F(InstEqEquality, TuplesAndRefusedKinds) {
   Exp lhs = TUPLE{{ref("a"), ref("b")}};
   Exp f = CALL{Absyn::IDENT{"f"}, {}, true, false, ET_OTHER{}, InlineType::NO_INLINE};
   EXPECT_EQ(texts(Inst::instEqEquation(lhs, pt, f, pt, src, REG)), Texts{"EQUATION (a,b) = f()"});
-  // A tuple against a single value fails without a message.
+  // A tuple against a single value fails with the type-mismatch message.
   EXPECT_THROW(Inst::instEqEquation(lhs, pt, ref("x"), prop(tReal()), src, REG), Failure);
-  EXPECT_EQ(ErrorQueue::printMessagesStr(), "");
+  EXPECT_EQ(ErrorQueue::printMessagesStr(), "Error: Type mismatch in equation (a,b)=x of type (Real, Real)=Real\n");
   // Lists need the meta-language grammar.
   ZubOptions::parseArgs({"+d=failtrace"});
   Type list{Types::T_LIST{tReal()}, std::nullopt};
