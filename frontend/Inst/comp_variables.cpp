@@ -52,8 +52,11 @@ DAE::DAElist instModEquation(const DAE::ComponentRef& cref, const Types::Type& t
   try {
     const auto* typed = m->eqModOption->is<Types::TYPED>();
     if (!typed) fail();
-    // A record bound to a constant gets no binding equation.
-    if (auto p = typed->properties.is<Types::PROP>(); p && p->constness == Types::Const::C_CONST) {
+    // A record bound to a constant gets no binding equation: its fields take
+    // their bindings from the constant's value. Without a value (a function
+    // the interpreter cannot run) the equation is all that keeps the binding.
+    if (auto p = typed->properties.is<Types::PROP>();
+        p && p->constness == Types::Const::C_CONST && typed->value) {
       if (auto c = type.kind.is<Types::T_COMPLEX>(); c && c->state.is<ClassInf::RECORD>()) return DAEUtil::emptyDae;
     }
     // The variable on the left, typed as a variable of the declared type.
