@@ -41,17 +41,26 @@ struct RowElement {
   DAE::DAElist dae;
 };
 
-RowElement elabRowElement(Env::Cache& cache, const Env::Env& env, const Absyn::Exp& el, bool impl,
-                          const std::optional<Interactive::Symboltable>& st, long maxDims,
-                          bool doVect) {
-  auto [c, e1, props, st2, dae] = elabExp(cache, env, el, impl, st, doVect);
+RowElement promoteRowElement(const DAE::Exp& e1, const Types::Properties& props, DAE::DAElist dae,
+                             long maxDims) {
   const auto& p1 = props.as<Types::PROP>();
   auto [e2, p2] = promoteExp(e1, props, maxDims - Types::ndims(p1.type));
   const Types::Type t2 = p2.as<Types::PROP>().type;
   const auto dims = Types::flattenArrayTypeOpt(t2).second;
   if (dims.size() < 2) fail();
-  cache = std::move(c);
   return RowElement{std::move(e2), std::move(p2), t2, dims[0], dims[1], std::move(dae)};
+}
+
+// The j-th element of a row: typed here, or taken as the caller typed it.
+RowElement rowElement(Env::Cache& cache, const Env::Env& env, const std::vector<Absyn::Exp>& row,
+                      const TypedMatrixRow* typedRow, size_t j, bool impl,
+                      const std::optional<Interactive::Symboltable>& st, long maxDims, bool doVect) {
+  if (typedRow)
+    return promoteRowElement(typedRow->exps[j], typedRow->props[j], typedRow->daes[j], maxDims);
+  auto [c, e1, props, st2, dae] = elabExp(cache, env, row[j], impl, st, doVect);
+  RowElement r = promoteRowElement(e1, props, std::move(dae), maxDims);
+  cache = std::move(c);
+  return r;
 }
 
 // Whether the elements of a row with this promoted type are scalars.
@@ -91,21 +100,19 @@ DAE::Exp catCall(long dim, const std::vector<DAE::Exp>& parts) {
   return builtinCall("cat", std::move(args), Exp::typeof(parts.front()));
 }
 
-}  // namespace
-
-MatrixResult elabMatrixComma(const Env::Cache& cache, const Env::Env& env,
-                             const std::vector<Absyn::Exp>& row, bool impl,
-                             const std::optional<Interactive::Symboltable>& symbolTable,
-                             bool hasReal, long maxDims, bool doVect) {
+MatrixResult commaRow(const Env::Cache& cache, const Env::Env& env, const std::vector<Absyn::Exp>& row,
+                      const TypedMatrixRow* typedRow, bool impl,
+                      const std::optional<Interactive::Symboltable>& symbolTable, bool hasReal,
+                      long maxDims, bool doVect) {
   // Each element is typed once, left to right; the row is then joined from
   // its last element backwards. A failure is traced by its level and every
   // level in front of it.
   Env::Cache c = cache;
   std::vector<RowElement> elements;
   elements.reserve(row.size());
-  for (const Absyn::Exp& el : row) {
+  for (size_t j = 0; j < row.size(); ++j) {
     try {
-      elements.push_back(elabRowElement(c, env, el, impl, symbolTable, maxDims, doVect));
+      elements.push_back(rowElement(c, env, row, typedRow, j, impl, symbolTable, maxDims, doVect));
     } catch (const Failure&) {
       traceTimes("- elabMatrixComma failed\n", elements.size() + 1);
       throw;
@@ -139,19 +146,20 @@ MatrixResult elabMatrixComma(const Env::Cache& cache, const Env::Env& env,
                       std::move(dae)};
 }
 
-MatrixResult elabMatrixSemi(const Env::Cache& cache, const Env::Env& env,
-                            const std::vector<std::vector<Absyn::Exp>>& rows, bool impl,
-                            const std::optional<Interactive::Symboltable>& symbolTable,
-                            bool hasReal, long maxDims, bool doVect) {
+MatrixResult semiRows(const Env::Cache& cache, const Env::Env& env,
+                      const std::vector<std::vector<Absyn::Exp>>& rows, const TypedMatrix* typedRows,
+                      bool impl, const std::optional<Interactive::Symboltable>& symbolTable,
+                      bool hasReal, long maxDims, bool doVect) {
   // Each row is typed once, top to bottom; the rows are then stacked from
   // the last one upwards. The innermost join that fails reports the row it
   // could not join; a failure is traced by its level and every level above.
   Env::Cache c = cache;
   std::vector<MatrixResult> typed;
   typed.reserve(rows.size());
-  for (const auto& row : rows) {
+  for (size_t i = 0; i < rows.size(); ++i) {
     try {
-      MatrixResult r = elabMatrixComma(c, env, row, impl, symbolTable, hasReal, maxDims, doVect);
+      MatrixResult r = commaRow(c, env, rows[i], typedRows ? &typedRows->rows[i] : nullptr, impl,
+                                symbolTable, hasReal, maxDims, doVect);
       r.properties.as<Types::PROP>();
       r.exp = elabMatrixCatTwoExp(r.exp);
       c = r.cache;
@@ -217,6 +225,29 @@ MatrixResult elabMatrixSemi(const Env::Cache& cache, const Env::Env& env,
   for (const MatrixResult& r : typed) dae = DAEUtil::joinDaes(dae, r.dae);
   return MatrixResult{std::move(c), std::move(*exp), std::move(props), d1, typed.front().dim2,
                       std::move(dae)};
+}
+
+}  // namespace
+
+MatrixResult elabMatrixComma(const Env::Cache& cache, const Env::Env& env,
+                             const std::vector<Absyn::Exp>& row, bool impl,
+                             const std::optional<Interactive::Symboltable>& symbolTable,
+                             bool hasReal, long maxDims, bool doVect) {
+  return commaRow(cache, env, row, nullptr, impl, symbolTable, hasReal, maxDims, doVect);
+}
+
+MatrixResult elabMatrixSemi(const Env::Cache& cache, const Env::Env& env,
+                            const std::vector<std::vector<Absyn::Exp>>& rows, bool impl,
+                            const std::optional<Interactive::Symboltable>& symbolTable,
+                            bool hasReal, long maxDims, bool doVect) {
+  return semiRows(cache, env, rows, nullptr, impl, symbolTable, hasReal, maxDims, doVect);
+}
+
+MatrixResult elabMatrixSemiTyped(const Env::Env& env, const std::vector<std::vector<Absyn::Exp>>& rows,
+                                 const TypedMatrix& typedRows, bool impl,
+                                 const std::optional<Interactive::Symboltable>& symbolTable,
+                                 bool hasReal, long maxDims, bool doVect) {
+  return semiRows(typedRows.cache, env, rows, &typedRows, impl, symbolTable, hasReal, maxDims, doVect);
 }
 
 DAE::Exp elabMatrixCatOne(const std::vector<DAE::Exp>& parts) {

@@ -290,6 +290,23 @@ MatrixResult elabMatrixSemi(const Env::Cache& cache, const Env::Env& env,
                             const std::vector<std::vector<Absyn::Exp>>& rows, bool impl,
                             const std::optional<Interactive::Symboltable>& symbolTable,
                             bool hasReal, long maxDims, bool doVect);
+// The elements of a matrix literal as the caller typed them, row by row,
+// and the cache that typing left.
+struct TypedMatrixRow {
+  std::vector<DAE::Exp> exps;
+  std::vector<Types::Properties> props;
+  std::vector<DAE::DAElist> daes;
+};
+struct TypedMatrix {
+  Env::Cache cache;
+  std::vector<TypedMatrixRow> rows;
+};
+// elabMatrixSemi on elements already typed: the same result, each element
+// promoted and joined as if it had been typed there.
+MatrixResult elabMatrixSemiTyped(const Env::Env& env, const std::vector<std::vector<Absyn::Exp>>& rows,
+                                 const TypedMatrix& typedRows, bool impl,
+                                 const std::optional<Interactive::Symboltable>& symbolTable,
+                                 bool hasReal, long maxDims, bool doVect);
 MatrixResult elabMatrixComma(const Env::Cache& cache, const Env::Env& env,
                              const std::vector<Absyn::Exp>& row, bool impl,
                              const std::optional<Interactive::Symboltable>& symbolTable,

@@ -11,6 +11,7 @@
 #include "frontend/MetaUtil.hpp"
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
+#include "runtime/ErrorQueue.hpp"
 #include "runtime/OptionsMap.hpp"
 #include "runtime/RuntimeOptions.hpp"
 #include "runtime/ZubOptions.hpp"
@@ -245,23 +246,89 @@ ExpResult elabArrayExp(const Env::Cache& cache, const Env::Env& env, const std::
   return elabExp(cache, env, Absyn::LIST{elements}, impl, st, doVect);
 }
 
+namespace {
+
+// The elements of a matrix literal typed once, row by row, each with the
+// cache and symbol table the one before it left. Their messages are taken
+// out of the queue as they were queued, with a mark on top of the queue
+// meanwhile so that none is dropped as a repeat of a message before them.
+struct MatrixTyping {
+  std::optional<TypedMatrix> typed;
+  std::vector<ErrorQueue::ErrorMessage> messages;
+  bool tableChanged = false;
+};
+
+MatrixTyping typeMatrixAside(const Env::Cache& cache, const Env::Env& env,
+                             const std::vector<std::vector<Absyn::Exp>>& matrix, bool impl,
+                             const SymbolTableOpt& st, bool doVect) {
+  static const ErrorQueue::ErrorMessage mark(-1, "", "", "", {});
+  MatrixTyping m;
+  ErrorQueue::setCheckpoint();
+  ErrorQueue::putBack({mark});
+  try {
+    TypedMatrix t{cache, {}};
+    t.rows.reserve(matrix.size());
+    SymbolTableOpt table = st;
+    for (const std::vector<Absyn::Exp>& row : matrix) {
+      TypedMatrixRow r;
+      r.exps.reserve(row.size());
+      r.props.reserve(row.size());
+      r.daes.reserve(row.size());
+      for (const Absyn::Exp& element : row) {
+        auto [c, e, p, st1, dae] = elabExp(t.cache, env, element, impl, table, doVect);
+        m.tableChanged = m.tableChanged || !(st1 == table);
+        t.cache = std::move(c);
+        table = std::move(st1);
+        r.exps.push_back(std::move(e));
+        r.props.push_back(std::move(p));
+        r.daes.push_back(std::move(dae));
+      }
+      t.rows.push_back(std::move(r));
+    }
+    m.typed = std::move(t);
+  } catch (const Failure&) {
+  }
+  m.messages = ErrorQueue::takeSinceCheckpoint();
+  if (!m.messages.empty() && m.messages.front().id == mark.id) m.messages.erase(m.messages.begin());
+  return m;
+}
+
+}  // namespace
+
 ExpResult elabMatrixExp(const Env::Cache& cache, const Env::Env& env,
                         const std::vector<std::vector<Absyn::Exp>>& matrix, bool impl, const SymbolTableOpt& st,
                         bool doVect) {
-  auto [cache1, rows, propertyRows, st1, dae1] = elabExpListList(cache, env, matrix, impl, st, doVect);
+  // The elements are typed for the number of dimensions and the Real test,
+  // then promoted and joined row by row. The joining reuses that typing
+  // unless it failed, reported something or changed the symbol table: then
+  // the messages go back in the queue and the rows are typed again, so that
+  // the literal reports what it always has, as often and in the same order.
+  MatrixTyping m = typeMatrixAside(cache, env, matrix, impl, st, doVect);
+  ErrorQueue::putBack(m.messages);
+  if (!m.typed) fail();
   std::vector<Type> types;
-  for (const auto& row : propertyRows)
-    for (const Types::Properties& p : row) types.push_back(Types::getPropType(p));
+  DAE::DAElist dae1 = DAEUtil::emptyDae;
+  {
+    std::vector<DAE::DAElist> rowDaes;
+    rowDaes.reserve(m.typed->rows.size());
+    for (const TypedMatrixRow& row : m.typed->rows) {
+      for (const Types::Properties& p : row.props) types.push_back(Types::getPropType(p));
+      rowDaes.push_back(row.daes.empty() ? DAEUtil::emptyDae : DAEUtil::joinDaeLst(row.daes));
+    }
+    if (!rowDaes.empty()) dae1 = DAEUtil::joinDaeLst(rowDaes);
+  }
   const long maxDims = matrixConstrMaxDim(types);
   const bool hasReal = Types::containReal(types);
-  MatrixResult r = elabMatrixSemi(cache1, env, matrix, impl, st, hasReal, maxDims, doVect);
+  MatrixResult r = (m.messages.empty() && !m.tableChanged)
+                       ? elabMatrixSemiTyped(env, matrix, *m.typed, impl, st, hasReal, maxDims, doVect)
+                       : elabMatrixSemi(m.typed->cache, env, matrix, impl, st, hasReal, maxDims, doVect);
   const Types::PROP& p = single(r.properties);
-  DAE::Exp m = r.exp;
-  if (hasReal) m = DAE::CAST{DAE::ET_ARRAY{DAE::ET_REAL{}, {r.dim1, r.dim2}}, m};
-  m = elabMatrixToMatrixExp(Exp::simplify(m));
+  DAE::Exp m2 = r.exp;
+  if (hasReal) m2 = DAE::CAST{DAE::ET_ARRAY{DAE::ET_REAL{}, {r.dim1, r.dim2}}, m2};
+  m2 = elabMatrixToMatrixExp(Exp::simplify(m2));
   const Type elementType = Types::unliftArray(Types::unliftArray(p.type));
   const Type t = basic(Types::T_ARRAY{r.dim1, basic(Types::T_ARRAY{r.dim2, elementType})});
-  return {r.cache, m, Types::PROP{t, p.constness}, st, DAEUtil::joinDaes(dae1, r.dae)};
+  return {r.cache, m2, Types::PROP{t, p.constness}, st, DAEUtil::joinDaes(dae1, r.dae)};
 }
 
 ExpResult elabCallExp(const Env::Cache& cache, const Env::Env& env, const Absyn::CALL& call, bool impl,
