@@ -1,4 +1,5 @@
-// Vector and matrix shaping: vector, transpose, skew and cross.
+// Vector and matrix shaping: vector, matrix, transpose, skew and cross.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,61 @@ std::vector<DAE::Exp> vectorElements(const std::vector<DAE::Exp>& elements,
   fail();
 }
 
+// The elements of one level of an array literal, or nothing for another
+// expression.
+std::optional<std::vector<DAE::Exp>> literalLevel(const DAE::Exp& e) {
+  if (const auto* arr = e.is<DAE::ARRAY>()) return arr->elements;
+  if (const auto* m = e.is<DAE::MATRIX>()) {
+    std::vector<DAE::Exp> rows;
+    for (const auto& row : m->rows) {
+      std::vector<DAE::Exp> entries;
+      for (const auto& entry : row) entries.push_back(entry.first);
+      rows.emplace_back(DAE::ARRAY{m->type, false, std::move(entries)});
+    }
+    return rows;
+  }
+  return std::nullopt;
+}
+
+// An element of a literal with levels of size 1 below it, as the single
+// scalar they hold.
+std::optional<DAE::Exp> innermostSingle(const DAE::Exp& e, size_t levels) {
+  DAE::Exp x = e;
+  for (size_t i = 0; i < levels; ++i) {
+    std::optional<std::vector<DAE::Exp>> l = literalLevel(x);
+    if (!l || l->size() != 1) return std::nullopt;
+    x = l->front();
+  }
+  return x;
+}
+
+// The rows of a literal of ndims dimensions read as a matrix: the first
+// two levels, each element of the second holding its trailing levels of
+// size 1; nothing when some level is not a literal.
+std::optional<std::vector<std::vector<DAE::Exp>>> matrixLiteralRows(const DAE::Exp& e, size_t ndims) {
+  std::optional<std::vector<DAE::Exp>> first = literalLevel(e);
+  if (!first) return std::nullopt;
+  std::vector<std::vector<DAE::Exp>> rows;
+  rows.reserve(first->size());
+  for (const DAE::Exp& r : *first) {
+    if (ndims == 1) {
+      rows.push_back({r});
+      continue;
+    }
+    std::optional<std::vector<DAE::Exp>> second = literalLevel(r);
+    if (!second) return std::nullopt;
+    std::vector<DAE::Exp> row;
+    row.reserve(second->size());
+    for (const DAE::Exp& x : *second) {
+      std::optional<DAE::Exp> inner = innermostSingle(x, ndims - 2);
+      if (!inner) return std::nullopt;
+      row.push_back(std::move(*inner));
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
 }  // namespace
 
 BuiltinResult elabBuiltinVector(const Env::Cache& cache, const Env::Env& env,
@@ -100,6 +156,44 @@ BuiltinResult elabBuiltinVector(const Env::Cache& cache, const Env::Env& env,
   const long n = static_cast<long>(flat.size());
   return {std::move(a.cache), DAE::ARRAY{Types::elabType(elt), true, std::move(flat)},
           Types::PROP{arrayOf(n, elt), a.constness}, std::move(a.dae)};
+}
+
+// matrix(x): a scalar becomes a 1x1 matrix, a vector of n elements an n x 1
+// matrix, a matrix stays as it is; an array of more dimensions drops its
+// trailing dimensions, which must all have size 1. Literals are rebuilt as
+// nested arrays; anything else stays a call with the matrix type.
+BuiltinResult elabBuiltinMatrix(const Env::Cache& cache, const Env::Env& env,
+                                const std::vector<Absyn::Exp>& args,
+                                const std::vector<Absyn::NamedArg>&, bool impl) {
+  if (args.size() != 1) fail();
+  callsDetail::TypedArg a = elabArg(cache, env, args.front(), impl);
+  const std::vector<Types::ArrayDim> dims = Types::getDimensions(a.type);
+  if (dims.size() == 2) return {std::move(a.cache), a.exp, Types::PROP{a.type, a.constness},
+                                std::move(a.dae)};
+  for (size_t i = 2; i < dims.size(); ++i)
+    if (dims[i] && *dims[i] != 1) fail();
+  const Types::Type elt = Types::arrayElementType(a.type);
+  const Types::ArrayDim rowsDim = dims.empty() ? Types::ArrayDim{1L} : dims[0];
+  const Types::ArrayDim colsDim = dims.size() < 2 ? Types::ArrayDim{1L} : dims[1];
+  const Types::Type rowType = arrayOf(colsDim, elt);
+  const Types::Type t = arrayOf(rowsDim, rowType);
+  const Types::PROP p{t, a.constness};
+  if (dims.empty()) {
+    DAE::Exp row = DAE::ARRAY{Types::elabType(rowType), true, {a.exp}};
+    return {std::move(a.cache), DAE::ARRAY{Types::elabType(t), false, {std::move(row)}}, p,
+            std::move(a.dae)};
+  }
+  std::optional<std::vector<std::vector<DAE::Exp>>> lit = matrixLiteralRows(a.exp, dims.size());
+  if (lit) {
+    std::vector<DAE::Exp> rows;
+    rows.reserve(lit->size());
+    for (std::vector<DAE::Exp>& r : *lit)
+      rows.emplace_back(DAE::ARRAY{Types::elabType(rowType), true, std::move(r)});
+    return {std::move(a.cache), DAE::ARRAY{Types::elabType(t), false, std::move(rows)}, p,
+            std::move(a.dae)};
+  }
+  return {std::move(a.cache), builtinCall("matrix", {a.exp}, Types::elabType(t)), p,
+          std::move(a.dae)};
 }
 
 BuiltinResult elabBuiltinTranspose(const Env::Cache& cache, const Env::Env& env,

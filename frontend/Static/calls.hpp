@@ -350,6 +350,7 @@ ZUB_STATIC_HANDLER(elabBuiltinInitial);
 ZUB_STATIC_HANDLER(elabBuiltinInteger);
 ZUB_STATIC_HANDLER(elabBuiltinIntegerEnum);
 ZUB_STATIC_HANDLER(elabBuiltinLinspace);
+ZUB_STATIC_HANDLER(elabBuiltinMatrix);
 ZUB_STATIC_HANDLER(elabBuiltinMax);
 ZUB_STATIC_HANDLER(elabBuiltinMin);
 ZUB_STATIC_HANDLER(elabBuiltinMod);

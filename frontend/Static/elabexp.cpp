@@ -16,6 +16,8 @@
 #include "runtime/RuntimeOptions.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
+#include "util/Error.hpp"
+#include "util/Util.hpp"
 
 namespace Static {
 
@@ -35,6 +37,25 @@ const Types::PROP& single(const Types::Properties& p) {
   return *prop;
 }
 
+// An operator applied to the result of a function with several outputs:
+// reports the operand types the way an unresolvable operator does, then
+// fails.
+void refuseTupleOperands(const Absyn::Exp& whole,
+                         const std::vector<std::pair<DAE::Exp, Types::Properties>>& operands) {
+  bool tuple = false;
+  for (const auto& o : operands) tuple = tuple || o.second.is<Types::PROP_TUPLE>() != nullptr;
+  if (!tuple) return;
+  std::vector<std::string> exps, types;
+  for (const auto& o : operands) {
+    exps.push_back(Exp::printExpStr(o.first));
+    types.push_back(Types::unparseType(Types::getPropType(o.second)));
+  }
+  Error::addMessage(Error::UNRESOLVABLE_TYPE, {Dump::printExpStr(whole) + " (expressions :" +
+                                                   Util::stringDelimitList(exps, ", ") + " types: " +
+                                                   Util::stringDelimitList(types, ", ") + ")"});
+  fail();
+}
+
 template <class R>
 DAE::Exp makeBinary(const DAE::Exp& a, const DAE::Operator& op, const DAE::Exp& b) {
   return R{a, op, b};
@@ -51,8 +72,9 @@ ExpResult elabBinary(const Env::Cache& cache, const Env::Env& env, const Absyn::
                      const SymbolTableOpt& st, bool doVect,
                      DAE::Exp (*build)(const DAE::Exp&, const DAE::Operator&, const DAE::Exp&), bool relation) {
   auto [cache1, e1, props1, st1, dae1] = elabExp(cache, env, exp1, impl, st, doVect);
-  const Types::PROP p1 = single(props1);
   auto [cache2, e2, props2, st2, dae2] = elabExp(cache1, env, exp2, impl, st1, doVect);
+  refuseTupleOperands(whole, {{e1, props1}, {e2, props2}});
+  const Types::PROP p1 = single(props1);
   const Types::PROP p2 = single(props2);
   const Const c = Types::constAnd(p1.constness, p2.constness);
   auto [cache3, candidates] = operators(cache2, op, env, p1.type, p2.type);
@@ -68,6 +90,7 @@ ExpResult elabUnary(const Env::Cache& cache, const Env::Env& env, const Absyn::E
                     const Absyn::Exp& operand, bool impl, const SymbolTableOpt& st, bool doVect,
                     DAE::Exp (*build)(const DAE::Operator&, const DAE::Exp&)) {
   auto [cache1, e, props, st1, dae] = elabExp(cache, env, operand, impl, st, doVect);
+  refuseTupleOperands(whole, {{e, props}});
   const Types::PROP p = single(props);
   auto [cache2, candidates] = operators(cache1, op, env, p.type, basic(Types::T_NOTYPE{}));
   auto [op2, operands, resultType] = deoverload(candidates, {{e, p.type}}, whole);

@@ -39,6 +39,7 @@ constexpr HandlerEntry handlerTable[] = {
     {"integer", elabBuiltinInteger, false},
     {"Integer", elabBuiltinIntegerEnum, false},
     {"linspace", elabBuiltinLinspace, false},
+    {"matrix", elabBuiltinMatrix, false},
     {"max", elabBuiltinMax, false},
     {"min", elabBuiltinMin, false},
     {"mod", elabBuiltinMod, false},
@@ -66,7 +67,7 @@ constexpr HandlerEntry handlerTable[] = {
     {"vector", elabBuiltinVector, false},
     {"zeros", elabBuiltinZeros, false},
 };
-static_assert(std::size(handlerTable) == 47);
+static_assert(std::size(handlerTable) == 48);
 
 // The handler elabBuiltinHandler gives, or null where it fails.
 BuiltinHandler findBuiltinHandler(const std::string& name) {

@@ -28,7 +28,8 @@ const Entry always[] = {
     {"fill", Static::elabBuiltinFill},       {"floor", Static::elabBuiltinFloor},
     {"identity", Static::elabBuiltinIdentity}, {"initial", Static::elabBuiltinInitial},
     {"integer", Static::elabBuiltinInteger}, {"Integer", Static::elabBuiltinIntegerEnum},
-    {"linspace", Static::elabBuiltinLinspace}, {"max", Static::elabBuiltinMax},
+    {"linspace", Static::elabBuiltinLinspace}, {"matrix", Static::elabBuiltinMatrix},
+    {"max", Static::elabBuiltinMax},
     {"min", Static::elabBuiltinMin},         {"mod", Static::elabBuiltinMod},
     {"ndims", Static::elabBuiltinNDims},     {"noEvent", Static::elabBuiltinNoevent},
     {"ones", Static::elabBuiltinOnes},       {"pre", Static::elabBuiltinPre},
@@ -54,7 +55,7 @@ bool known(const std::string& name) {
 }
 
 TEST_F(StaticHandlers, NamesAndHandlers) {
-  EXPECT_EQ(std::size(always) + std::size(tarskOnly), 47u);
+  EXPECT_EQ(std::size(always) + std::size(tarskOnly), 48u);
   for (const Entry& e : always) EXPECT_EQ(Static::elabBuiltinHandler(e.name), e.handler) << e.name;
   for (const Entry& e : tarskOnly) EXPECT_FALSE(known(e.name)) << e.name;
   for (const char* name : {"Der", "SUM", "string", "cardinality", "sin", ""}) EXPECT_FALSE(known(name)) << name;
