@@ -40,6 +40,13 @@ class ModifiedName {
 // text modText) are not parameter expressions.
 void reportSubscriptNotParameter(const std::vector<Absyn::Subscript>& subscripts, const std::string& modText);
 
+// Where a component takes its modifier for the last time: an indexed entry
+// of mod whose subscripts are still not evaluated names something unknown
+// here; elaborating them again reports that and fails. Entries whose
+// subscripts elaborate are left as they are.
+void checkUnevaluatedSubscripts(const Env::Cache& cache, const Env::Env& env, const Types::Mod& mod,
+                                bool impl);
+
 // insertSubmods on a list kept in reverse (its first entry at the back), so
 // that building a list from its end is linear.
 void insertSubmodsReversed(const SubMods& newSubs, SubMods& reversed, const Env::Env& env,

@@ -55,6 +55,19 @@ std::optional<std::vector<long>> evaluateSubscripts(const Env::Cache& cache, con
 
 }  // namespace
 
+void internal::checkUnevaluatedSubscripts(const Env::Cache& cache, const Env::Env& env,
+                                          const Types::Mod& mod, bool impl) {
+  const auto* m = mod.is<Types::MOD>();
+  if (!m) return;
+  for (const Types::SubMod& s : m->subModLst) {
+    const auto* i = s.is<Types::IDXMOD>();
+    std::optional<std::vector<Absyn::Subscript>> kept = i ? keptSubscripts(i->modification) : std::nullopt;
+    if (!kept) continue;
+    Lookup::EnclosingScopesFirst written(env);
+    Static::elabSubscripts(cache, env, *kept, impl);
+  }
+}
+
 std::tuple<Env::Cache, Types::Mod, DAE::DAElist> updateMod(const Env::Cache& cache,
                                                            const Env::Env& env,
                                                            const Prefix::Prefix& pre,
