@@ -2,6 +2,7 @@
 // when constant or parameter, and prefixed) and untyped (bindings kept as
 // syntax until the components they name exist).
 #include "backend/DAEUtil.hpp"
+#include "backend/Exp.hpp"
 #include "frontend/Ceval.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Mod.hpp"
@@ -9,6 +10,7 @@
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
 #include "runtime/Builtin.hpp"
+#include "util/Error.hpp"
 
 namespace Mod {
 
@@ -23,6 +25,7 @@ struct Elaborated {
 Elaborated elabSubmod(const Env::Cache& cache, const Env::Env& env, const Prefix::Prefix& pre,
                       const SCode::SubMod& sub, bool impl) {
   if (auto n = sub.is<SCode::NAMEMOD>()) {
+    internal::ModifiedName named(n->ident);
     auto [cache1, m1, dae] = elabMod(cache, env, pre, n->modification, impl);
     return {cache1, {Types::NAMEMOD{n->ident, m1}}, dae};
   }
@@ -30,13 +33,25 @@ Elaborated elabSubmod(const Env::Cache& cache, const Env::Env& env, const Prefix
   auto [cache1, subscripts, constness, daeS] = Static::elabSubscripts(cache, env, i.subscripts, impl);
   // Only constant subscripts address elements here; a parameter index is
   // taken by its value when it has one.
-  require(constness != Types::Const::C_VAR);
+  if (constness == Types::Const::C_VAR) {
+    internal::reportSubscriptNotParameter(i.subscripts, SCode::printModStr(i.modification));
+    fail();
+  }
   if (constness == Types::Const::C_PARAM) {
     for (DAE::Subscript& sub : subscripts) {
       const DAE::Exp& e = sub.as<DAE::INDEX>().exp;
-      auto value = std::get<1>(Ceval::ceval(cache1, env, e, false, std::nullopt, std::nullopt,
-                                            Ceval::ReportMode::QUIET));
-      sub = DAE::INDEX{DAE::ICONST{value.as<Values::INTEGER>().integer}};
+      std::optional<Values::Value> value;
+      try {
+        value = std::get<1>(Ceval::ceval(cache1, env, e, false, std::nullopt, std::nullopt,
+                                         Ceval::ReportMode::QUIET));
+      } catch (const Failure&) {
+      }
+      const Values::INTEGER* index = value ? value->is<Values::INTEGER>() : nullptr;
+      if (!index) {
+        Error::addMessage(Error::UNBOUND_VALUE, {Exp::printExpStr(e)});
+        fail();
+      }
+      sub = DAE::INDEX{DAE::ICONST{index->integer}};
     }
   }
   auto [cache2, m1, daeM] = elabMod(cache1, env, pre, i.modification, impl);

@@ -21,6 +21,32 @@ std::optional<std::vector<Absyn::Subscript>> keptSubscripts(const Types::Mod& mo
 // The modifier without its kept subscripts.
 Types::Mod withoutKeptSubscripts(const Types::Mod& mod);
 
+// The name whose submodifiers are being elaborated or updated, for the
+// messages about its indexed entries (set while they are; none outside).
+class ModifiedName {
+ public:
+  explicit ModifiedName(const std::string& name) : saved_(current_) { current_ = &name; }
+  ~ModifiedName() { current_ = saved_; }
+  ModifiedName(const ModifiedName&) = delete;
+  ModifiedName& operator=(const ModifiedName&) = delete;
+  static const std::string* current() { return current_; }
+
+ private:
+  static inline thread_local const std::string* current_ = nullptr;
+  const std::string* saved_;
+};
+
+// Reports that the subscripts of an indexed entry (with the modification
+// text modText) are not parameter expressions.
+void reportSubscriptNotParameter(const std::vector<Absyn::Subscript>& subscripts, const std::string& modText);
+
+// Where a component takes its modifier for the last time: an indexed entry
+// of mod whose subscripts are still not evaluated names something unknown
+// here; elaborating them again reports that and fails. Entries whose
+// subscripts elaborate are left as they are.
+void checkUnevaluatedSubscripts(const Env::Cache& cache, const Env::Env& env, const Types::Mod& mod,
+                                bool impl);
+
 // insertSubmods on a list kept in reverse (its first entry at the back), so
 // that building a list from its end is linear.
 void insertSubmodsReversed(const SubMods& newSubs, SubMods& reversed, const Env::Env& env,

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "backend/Exp.hpp"
+#include "frontend/Dump.hpp"
 #include "frontend/Mod.hpp"
 #include "frontend/Mod/internal.hpp"
 #include "frontend/Types.hpp"
@@ -179,6 +180,14 @@ std::optional<std::vector<Absyn::Subscript>> keptSubscripts(const Types::Mod& mo
   subscripts.reserve(a->arrayExp.size());
   for (const Absyn::Exp& e : a->arrayExp) subscripts.push_back(Absyn::SUBSCRIPT{e});
   return subscripts;
+}
+
+void reportSubscriptNotParameter(const std::vector<Absyn::Subscript>& subscripts, const std::string& modText) {
+  const std::string* name = ModifiedName::current();
+  const std::string target = (name ? *name : std::string()) + Dump::printSubscriptsStr(subscripts);
+  const std::string statement =
+      modText.empty() ? target : target + (modText.front() == '=' ? " " : "") + modText;
+  Error::addMessage(Error::CONNECTOR_ARRAY_NONCONSTANT, {statement, Dump::printSubscriptsStr(subscripts)});
 }
 
 Types::Mod withoutKeptSubscripts(const Types::Mod& mod) {

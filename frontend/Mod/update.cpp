@@ -21,17 +21,20 @@ namespace {
 
 // The indices that subscripts kept as written stand for, evaluated where
 // the modifier is typed: each must be a constant or parameter integer
-// expression with a value. Anything else (a slice, a variable, a name not
-// yet known here) gives nothing and leaves no message; the entry then
-// addresses no element.
+// expression with a value. Anything else (a slice, a parameter with no
+// value yet, a name not yet known here) gives nothing and leaves no
+// message; the entry then addresses no element. Subscripts that are
+// variables are reported and fail.
 std::optional<std::vector<long>> evaluateSubscripts(const Env::Cache& cache, const Env::Env& env,
                                                     const std::vector<Absyn::Subscript>& subscripts,
-                                                    bool impl) {
+                                                    bool impl, const Types::Mod& mod) {
   ErrorQueue::setCheckpoint();
+  bool variable = false;
   try {
     Lookup::EnclosingScopesFirst written(env);
     auto [cache1, typed, constness, dae] = Static::elabSubscripts(cache, env, subscripts, impl);
-    require(constness != Types::Const::C_VAR);
+    variable = constness == Types::Const::C_VAR;
+    require(!variable);
     std::vector<long> indices;
     indices.reserve(typed.size());
     for (const DAE::Subscript& sub : typed) {
@@ -44,11 +47,26 @@ std::optional<std::vector<long>> evaluateSubscripts(const Env::Cache& cache, con
     return indices;
   } catch (const Failure&) {
     ErrorQueue::rollBack();
-    return std::nullopt;
+    if (!variable) return std::nullopt;
   }
+  internal::reportSubscriptNotParameter(subscripts, SCode::printModStr(unelabMod(internal::withoutKeptSubscripts(mod))));
+  fail();
 }
 
 }  // namespace
+
+void internal::checkUnevaluatedSubscripts(const Env::Cache& cache, const Env::Env& env,
+                                          const Types::Mod& mod, bool impl) {
+  const auto* m = mod.is<Types::MOD>();
+  if (!m) return;
+  for (const Types::SubMod& s : m->subModLst) {
+    const auto* i = s.is<Types::IDXMOD>();
+    std::optional<std::vector<Absyn::Subscript>> kept = i ? keptSubscripts(i->modification) : std::nullopt;
+    if (!kept) continue;
+    Lookup::EnclosingScopesFirst written(env);
+    Static::elabSubscripts(cache, env, *kept, impl);
+  }
+}
 
 std::tuple<Env::Cache, Types::Mod, DAE::DAElist> updateMod(const Env::Cache& cache,
                                                            const Env::Env& env,
@@ -99,6 +117,7 @@ std::tuple<Env::Cache, SubMods, DAE::DAElist> updateSubmods(const Env::Cache& ca
   bool evaluated = false;
   for (const auto& s : subs) {
     if (auto n = s.is<Types::NAMEMOD>()) {
+      internal::ModifiedName named(n->ident);
       auto [cache1, m1, dae1] = updateMod(c, env, pre, n->modification, impl);
       c = cache1;
       parts.push_back({Types::NAMEMOD{n->ident, m1}});
@@ -108,7 +127,7 @@ std::tuple<Env::Cache, SubMods, DAE::DAElist> updateSubmods(const Env::Cache& ca
     const auto& i = s.as<Types::IDXMOD>();
     std::optional<std::vector<Absyn::Subscript>> kept = internal::keptSubscripts(i.modification);
     std::optional<std::vector<long>> indices;
-    if (kept) indices = evaluateSubscripts(c, env, *kept, impl);
+    if (kept) indices = evaluateSubscripts(c, env, *kept, impl, i.modification);
     if (kept && !indices) {
       // Still unknown: the entry stays as it is, untyped.
       parts.push_back({s});
