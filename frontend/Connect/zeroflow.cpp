@@ -143,6 +143,9 @@ std::pair<Env::Cache, DAE::DAElist> unconnectedFlowEquations(
       connected.insert(connected.end(), insideConnected.begin(), insideConnected.end());
     } else {
       candidates = Env::localInsideConnectorFlowvars(env);
+      // Without a component prefix the search gives no equations.
+      const auto* p = prefix.is<Prefix::PREFIX>();
+      if (!p || !p->compPre.is<Prefix::PRE>()) return {cache, DAE::DAElist{{}, DAEUtil::avlTreeNew()}};
       DAE::ComponentRef pc = Prefix::prefixToCref(prefix);
       connected = getOuterConnectFlowVariables(sets, candidates, prefix);
       for (const auto& v : getInsideFlowVariables(sets)) connected.push_back(Exp::crefStripPrefix(v, pc));

@@ -17,6 +17,7 @@
 #include "runtime/OptionsMap.hpp"
 #include "util/Util.hpp"
 
+#include <optional>
 #include <unordered_set>
 
 namespace Inst {
@@ -48,8 +49,9 @@ class UnitParserCheckpoint {
   bool done_ = false;
 };
 
-// A class that extends a basic type and has no sections of its own.
-InstClassResult instBasicTypeExtension(const Env::Cache& cache, const Env::Env& env,
+// A class that extends a basic type and has no sections of its own; no
+// result for a class whose elements have no such shape.
+std::optional<InstClassResult> instBasicTypeExtension(const Env::Cache& cache, const Env::Env& env,
                                        const InstanceHierarchy::InstanceHierarchy& ih,
                                        const UnitAbsyn::InstStore& store, const Types::Mod& mod,
                                        const Prefix::Prefix& pre, const Connect::Sets& csets,
@@ -57,7 +59,7 @@ InstClassResult instBasicTypeExtension(const Env::Cache& cache, const Env::Env& 
                                        const InstDims& instDims, bool implicit,
                                        const ConnectionGraph::ConnectionGraph& graph) {
   SplitElements split = splitElts(parts.elements);
-  if (!split.classExtends.empty() || split.extendsClauses.empty()) fail();
+  if (!split.classExtends.empty() || split.extendsClauses.empty()) return std::nullopt;
   auto [env1, ih1] = addClassdefsToEnv(env, ih, split.classDefs, implicit, mod);
   std::vector<ElementMod> defs = addNomod(split.classDefs);
   auto [cache2, env2, ih2, defs2, csets2, daeDefs] =
@@ -76,12 +78,13 @@ InstClassResult instBasicTypeExtension(const Env::Cache& cache, const Env::Env& 
                          std::nullopt,           eqConstraint, graph3};
 }
 
-InstClassResult instExternalObjectClass(const Env::Cache& cache, const Env::Env& env,
+// No result for a class that is not an external object.
+std::optional<InstClassResult> instExternalObjectClass(const Env::Cache& cache, const Env::Env& env,
                                         const InstanceHierarchy::InstanceHierarchy& ih,
                                         const UnitAbsyn::InstStore& store,
                                         const SCode::PARTS& parts, bool implicit,
                                         const ConnectionGraph::ConnectionGraph& graph) {
-  if (!isExternalObject(parts.elements)) fail();
+  if (!isExternalObject(parts.elements)) return std::nullopt;
   ExternalObjectResult r = instantiateExternalObject(cache, env, ih, parts.elements, implicit);
   return InstClassResult{std::move(r.cache), std::move(r.env), std::move(r.ih), store,
                          std::move(r.dae),   Connect::emptySet, std::move(r.state), {},
@@ -235,13 +238,16 @@ InstClassResult instClassdef(const Env::Cache& cache, const Env::Env& env,
         parts->initialEquations.empty() && parts->algorithms.empty() &&
         parts->initialAlgorithms.empty()) {
       try {
-        return instBasicTypeExtension(cache, env, ih, store, mod, pre, csets, state, *parts,
-                                      instDims, implicit, graph);
+        if (std::optional<InstClassResult> r = instBasicTypeExtension(
+                cache, env, ih, store, mod, pre, csets, state, *parts, instDims, implicit, graph))
+          return std::move(*r);
       } catch (const Failure&) {
       }
     }
     try {
-      return instExternalObjectClass(cache, env, ih, store, *parts, implicit, graph);
+      if (std::optional<InstClassResult> r =
+              instExternalObjectClass(cache, env, ih, store, *parts, implicit, graph))
+        return std::move(*r);
     } catch (const Failure&) {
     }
     try {

@@ -177,11 +177,11 @@ std::pair<Env::Env, InstanceHierarchy::InstanceHierarchy> addConnectionSetToEnv(
     const Connect::Sets& csets, const Prefix::Prefix& pre, const Env::Env& env,
     const InstanceHierarchy::InstanceHierarchy& ih) {
   if (env.empty()) fail();
-  DAE::ComponentRef instance = DAE::CREF_IDENT{"", DAE::ET_OTHER{}, {}};
-  try {
-    instance = Prefix::prefixToCref(pre);
-  } catch (const Failure&) {
-  }
+  // A prefix without components has no reference: the instance stays unnamed.
+  const auto* p = pre.is<Prefix::PREFIX>();
+  DAE::ComponentRef instance = p && p->compPre.is<Prefix::PRE>()
+                                   ? Prefix::prefixToCref(pre)
+                                   : DAE::ComponentRef(DAE::CREF_IDENT{"", DAE::ET_OTHER{}, {}});
   Env::FRAME f = *env.front();
   f.connectionRefs = Env::ConnectionRefs{csets.connectionRefs, std::move(instance)};
   Env::Env out = env;

@@ -397,10 +397,12 @@ DAE::Exp makeASUBArrayAdressing(const Absyn::ComponentRef& cref, const Env::Cach
   // Variable subscripts on a plain name: an array-subscript expression of
   // the unsubscripted reference.
   if (const auto* aid = cref.is<Absyn::CREF_IDENT>(); aid && ident) {
-    const bool variable = succeeds([&] {
+    bool variable = false;
+    try {
       auto [c, subs, constness, dae] = elabSubscripts(cache, env, aid->subscripts, impl);
-      if (constness != Const::C_VAR) fail();
-    });
+      variable = constness == Const::C_VAR;
+    } catch (const Failure&) {
+    }
     if (variable) {
       if (std::optional<std::vector<DAE::Exp>> indices =
               tryCall([&] { return makeASUBArrayAdressing2(ident->subscripts); })) {

@@ -188,8 +188,14 @@ std::vector<Var> makeEnumerationType1(const std::optional<Absyn::Path>& path, co
 
 Type makeFunctionType(const std::optional<Absyn::Path>& path, const std::vector<Var>& vars,
                       DAE::InlineType inlineType) {
-  std::vector<Var> inputs = getVars(vars, isInputVar);
-  std::vector<Var> outputs = getVars(vars, isOutputVar);
+  std::vector<Var> inputs;
+  std::vector<Var> outputs;
+  for (const Var& v : vars) {
+    // The tests of isInputVar and isOutputVar.
+    if (v.protected_) continue;
+    if (isInputAttr(v.attributes)) inputs.push_back(v);
+    if (isOutputAttr(v.attributes)) outputs.push_back(v);
+  }
   return Type{T_FUNCTION{makeFargsList(inputs), makeReturnType(outputs), inlineType}, path};
 }
 
