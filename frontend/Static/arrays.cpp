@@ -226,20 +226,13 @@ std::optional<TypedElements> typeElements(const Env::Cache& cache, const Env::En
   return t;
 }
 
-// The elements typed with their messages taken out of the queue, as they
-// were queued. A mark that nothing else queues stands on top of the queue
-// meanwhile, so that none of them is dropped as a repeat of a message queued
-// before them: put back later, they are compared with what stands there then.
+// The elements typed with their messages set aside.
 std::optional<TypedElements> typeElementsAside(const Env::Cache& cache, const Env::Env& env,
                                                const std::vector<Absyn::Exp>& elements, bool impl,
                                                const SymbolTableOpt& symbolTable, bool doVect,
                                                std::vector<ErrorQueue::ErrorMessage>& messages) {
-  static const ErrorQueue::ErrorMessage mark(-1, "", "", "", {});
-  ErrorQueue::setCheckpoint();
-  ErrorQueue::putBack({mark});
-  std::optional<TypedElements> typed = typeElements(cache, env, elements, impl, symbolTable, doVect);
-  messages = ErrorQueue::takeSinceCheckpoint();
-  if (!messages.empty() && messages.front().id == mark.id) messages.erase(messages.begin());
+  std::optional<TypedElements> typed;
+  messages = messagesAside([&] { typed = typeElements(cache, env, elements, impl, symbolTable, doVect); });
   return typed;
 }
 
@@ -297,6 +290,16 @@ ArrayResult elabArrayOneType(const Env::Cache& cache, const Env::Env& env, const
 }
 
 }  // namespace
+
+std::vector<ErrorQueue::ErrorMessage> messagesAside(const std::function<void()>& typing) {
+  static const ErrorQueue::ErrorMessage mark(-1, "", "", "", {});
+  ErrorQueue::setCheckpoint();
+  ErrorQueue::putBack({mark});
+  typing();
+  std::vector<ErrorQueue::ErrorMessage> messages = ErrorQueue::takeSinceCheckpoint();
+  if (!messages.empty() && messages.front().id == mark.id) messages.erase(messages.begin());
+  return messages;
+}
 
 std::tuple<Env::Cache, std::vector<DAE::Exp>, Types::Properties, DAE::DAElist> elabArray(
     const Env::Cache& cache, const Env::Env& env, const std::vector<Absyn::Exp>& elements, bool impl,

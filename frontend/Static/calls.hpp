@@ -3,6 +3,7 @@
 #pragma once
 // Part of frontend/Static.hpp, which includes it: include that header instead.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -13,6 +14,7 @@
 #include "frontend/Env.hpp"
 #include "frontend/Types.hpp"
 #include "interactive/Interactive.hpp"
+#include "runtime/ErrorQueue.hpp"
 
 namespace Static {
 
@@ -290,6 +292,12 @@ MatrixResult elabMatrixSemi(const Env::Cache& cache, const Env::Env& env,
                             const std::vector<std::vector<Absyn::Exp>>& rows, bool impl,
                             const std::optional<Interactive::Symboltable>& symbolTable,
                             bool hasReal, long maxDims, bool doVect);
+// Runs typing with the messages it queues taken out of the queue, as they
+// were queued, and gives them. A mark that nothing else queues stands on top
+// of the queue meanwhile, so that none of them is dropped as a repeat of a
+// message queued before them: put back later, they are compared with what
+// stands there then. typing catches its own failures.
+std::vector<ErrorQueue::ErrorMessage> messagesAside(const std::function<void()>& typing);
 // The elements of a matrix literal as the caller typed them, row by row,
 // and the cache that typing left.
 struct TypedMatrixRow {

@@ -272,9 +272,8 @@ ExpResult elabArrayExp(const Env::Cache& cache, const Env::Env& env, const std::
 namespace {
 
 // The elements of a matrix literal typed once, row by row, each with the
-// cache and symbol table the one before it left. Their messages are taken
-// out of the queue as they were queued, with a mark on top of the queue
-// meanwhile so that none is dropped as a repeat of a message before them.
+// cache and symbol table the one before it left, with their messages set
+// aside.
 struct MatrixTyping {
   std::optional<TypedMatrix> typed;
   std::vector<ErrorQueue::ErrorMessage> messages;
@@ -284,35 +283,32 @@ struct MatrixTyping {
 MatrixTyping typeMatrixAside(const Env::Cache& cache, const Env::Env& env,
                              const std::vector<std::vector<Absyn::Exp>>& matrix, bool impl,
                              const SymbolTableOpt& st, bool doVect) {
-  static const ErrorQueue::ErrorMessage mark(-1, "", "", "", {});
   MatrixTyping m;
-  ErrorQueue::setCheckpoint();
-  ErrorQueue::putBack({mark});
-  try {
-    TypedMatrix t{cache, {}};
-    t.rows.reserve(matrix.size());
-    SymbolTableOpt table = st;
-    for (const std::vector<Absyn::Exp>& row : matrix) {
-      TypedMatrixRow r;
-      r.exps.reserve(row.size());
-      r.props.reserve(row.size());
-      r.daes.reserve(row.size());
-      for (const Absyn::Exp& element : row) {
-        auto [c, e, p, st1, dae] = elabExp(t.cache, env, element, impl, table, doVect);
-        m.tableChanged = m.tableChanged || !(st1 == table);
-        t.cache = std::move(c);
-        table = std::move(st1);
-        r.exps.push_back(std::move(e));
-        r.props.push_back(std::move(p));
-        r.daes.push_back(std::move(dae));
+  m.messages = messagesAside([&] {
+    try {
+      TypedMatrix t{cache, {}};
+      t.rows.reserve(matrix.size());
+      SymbolTableOpt table = st;
+      for (const std::vector<Absyn::Exp>& row : matrix) {
+        TypedMatrixRow r;
+        r.exps.reserve(row.size());
+        r.props.reserve(row.size());
+        r.daes.reserve(row.size());
+        for (const Absyn::Exp& element : row) {
+          auto [c, e, p, st1, dae] = elabExp(t.cache, env, element, impl, table, doVect);
+          m.tableChanged = m.tableChanged || !(st1 == table);
+          t.cache = std::move(c);
+          table = std::move(st1);
+          r.exps.push_back(std::move(e));
+          r.props.push_back(std::move(p));
+          r.daes.push_back(std::move(dae));
+        }
+        t.rows.push_back(std::move(r));
       }
-      t.rows.push_back(std::move(r));
+      m.typed = std::move(t);
+    } catch (const Failure&) {
     }
-    m.typed = std::move(t);
-  } catch (const Failure&) {
-  }
-  m.messages = ErrorQueue::takeSinceCheckpoint();
-  if (!m.messages.empty() && m.messages.front().id == mark.id) m.messages.erase(m.messages.begin());
+  });
   return m;
 }
 
