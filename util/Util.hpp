@@ -1322,6 +1322,12 @@ T getOption(const std::optional<T>& opt) {
 }
 
 template <class T>
+T getOption(std::optional<T>&& opt) {
+  if (!opt) fail();
+  return std::move(*opt);
+}
+
+template <class T>
 T flattenOption(const std::optional<T>& opt, const T& dflt) {
   return opt ? *opt : dflt;
 }

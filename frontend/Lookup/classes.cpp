@@ -10,6 +10,7 @@
 #include "frontend/Inst.hpp"
 #include "frontend/Inst/recursion_fresh.hpp"
 #include "frontend/Lookup/internal.hpp"
+#include "util/Util.hpp"
 #include "runtime/Effects.hpp"
 #include "runtime/ErrorQueue.hpp"
 #include "util/Error.hpp"
@@ -34,9 +35,7 @@ std::optional<ClassResult> tryLookupClassInEnvFrom(const Env::Cache& cache, cons
 
 ClassResult lookupClassInEnvFrom(const Env::Cache& cache, const Env::Env& env, size_t i,
                                  const Absyn::Path& path, bool msg) {
-  std::optional<ClassResult> r = tryLookupClassInEnvFrom(cache, env, i, path, msg);
-  if (!r) fail();
-  return std::move(*r);
+  return Util::getOption(tryLookupClassInEnvFrom(cache, env, i, path, msg));
 }
 
 std::optional<ClassResult> tryInBuiltinEnv(const Env::Cache& cache, const Absyn::Path& path,
@@ -273,9 +272,7 @@ ClassResult lookupClassInEnv(const Env::Cache& cache, const Env::Env& env,
 
 ClassResult lookupClassInFrame(const Env::Cache& cache, const Env::Frame& frame,
                                const Env::Env& env, const Ident& id) {
-  std::optional<ClassResult> r = tryLookupClassInFrame(cache, frame, env, id);
-  if (!r) fail();
-  return std::move(*r);
+  return Util::getOption(tryLookupClassInFrame(cache, frame, env, id));
 }
 
 std::pair<bool, Absyn::Path> scopePrefixOf(const Env::Env& env, const Absyn::Path& path) {

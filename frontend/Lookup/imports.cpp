@@ -4,6 +4,7 @@
 // from the global frame.
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup/internal.hpp"
+#include "util/Util.hpp"
 #include "runtime/Effects.hpp"
 #include "util/Error.hpp"
 
@@ -162,18 +163,14 @@ std::optional<UnqualifiedClassResult> detail::tryUnqualifiedImportedClass(
 ClassResult lookupQualifiedImportedClassInFrame(const Env::Cache& cache,
                                                 const std::vector<Env::Item>& items,
                                                 const Env::Env& env, const Ident& id) {
-  std::optional<ClassResult> r = detail::tryQualifiedImportedClass(cache, items, env, id);
-  if (!r) fail();
-  return std::move(*r);
+  return Util::getOption(detail::tryQualifiedImportedClass(cache, items, env, id));
 }
 
 UnqualifiedClassResult lookupUnqualifiedImportedClassInFrame(const Env::Cache& cache,
                                                              const std::vector<Env::Item>& items,
                                                              const Env::Env& env,
                                                              const Ident& id) {
-  std::optional<UnqualifiedClassResult> r = detail::tryUnqualifiedImportedClass(cache, items, env, id);
-  if (!r) fail();
-  return std::move(*r);
+  return Util::getOption(detail::tryUnqualifiedImportedClass(cache, items, env, id));
 }
 
 std::pair<Env::Cache, bool> moreLookupUnqualifiedImportedClassInFrame(

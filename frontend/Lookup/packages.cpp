@@ -7,6 +7,7 @@
 #include "backend/Exp.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup/internal.hpp"
+#include "util/Util.hpp"
 #include "runtime/ErrorQueue.hpp"
 #include "util/Error.hpp"
 #include "util/ModUtil.hpp"
@@ -306,9 +307,7 @@ std::optional<PackageVarResult> detail::inBaseClassFrames(const Env::Cache& cach
 
 PackageVarResult lookupVarInPackages(const Env::Cache& cache, const Env::Env& env,
                                      const DAE::ComponentRef& cref) {
-  std::optional<PackageVarResult> r = detail::tryLookupVarInPackages(cache, env, cref);
-  if (!r) fail();
-  return std::move(*r);
+  return Util::getOption(detail::tryLookupVarInPackages(cache, env, cref));
 }
 
 std::optional<PackageVarResult> detail::tryLookupVarInPackages(const Env::Cache& cache,
@@ -352,17 +351,13 @@ void checkPackageVariableConstant(const Env::Env& env, const Types::Attributes& 
 PackageVarResult lookupQualifiedImportedVarInFrame(const Env::Cache& cache,
                                                    const std::vector<Env::Item>& imports,
                                                    const Env::Env& env, const Ident& id) {
-  std::optional<PackageVarResult> r = tryQualifiedImportedVar(cache, imports, env, id);
-  if (!r) fail();
-  return std::move(*r);
+  return Util::getOption(tryQualifiedImportedVar(cache, imports, env, id));
 }
 
 UnqualifiedVarResult lookupUnqualifiedImportedVarInFrame(const Env::Cache& cache,
                                                          const std::vector<Env::Item>& imports,
                                                          const Env::Env& env, const Ident& id) {
-  std::optional<UnqualifiedVarResult> r = tryUnqualifiedImportedVar(cache, imports, env, id);
-  if (!r) fail();
-  return std::move(*r);
+  return Util::getOption(tryUnqualifiedImportedVar(cache, imports, env, id));
 }
 
 std::pair<Env::Cache, bool> moreLookupUnqualifiedImportedVarInFrame(

@@ -7,6 +7,7 @@
 #include "backend/Exp.hpp"
 #include "runtime/Effects.hpp"
 #include "frontend/Lookup/internal.hpp"
+#include "util/Util.hpp"
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
 
@@ -278,9 +279,7 @@ EnclosingScopesFirst::~EnclosingScopesFirst() {
 }
 
 VarResult lookupVar(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cref) {
-  std::optional<VarResult> r = detail::tryLookupVar(cache, env, cref);
-  if (!r) fail();
-  return std::move(*r);
+  return Util::getOption(detail::tryLookupVar(cache, env, cref));
 }
 
 std::optional<VarResult> detail::tryLookupVar(const Env::Cache& cache, const Env::Env& env,
@@ -331,9 +330,7 @@ std::optional<LocalVarResult> detail::tryLookupVarLocal(const Env::Cache& cache,
 
 LocalVarResult lookupVarLocal(const Env::Cache& cache, const Env::Env& env,
                               const DAE::ComponentRef& cref) {
-  std::optional<LocalVarResult> r = detail::tryLookupVarLocal(cache, env, cref);
-  if (!r) fail();
-  return std::move(*r);
+  return Util::getOption(detail::tryLookupVarLocal(cache, env, cref));
 }
 
 LocalVarResult lookupVarF(const Env::Cache& cache, const Env::AvlTree& tree,
@@ -400,9 +397,7 @@ std::optional<IdentResult> tryLookupIdent(const Env::Cache& cache, const Env::En
 }
 
 IdentResult lookupIdent(const Env::Cache& cache, const Env::Env& env, const Ident& id) {
-  std::optional<IdentResult> r = tryLookupIdent(cache, env, id);
-  if (!r) fail();
-  return std::move(*r);
+  return Util::getOption(tryLookupIdent(cache, env, id));
 }
 
 std::optional<IdentResult> tryLookupIdentLocal(const Env::Cache& cache, const Env::Env& env,
@@ -414,9 +409,7 @@ std::optional<IdentResult> tryLookupIdentLocal(const Env::Cache& cache, const En
 }
 
 IdentResult lookupIdentLocal(const Env::Cache& cache, const Env::Env& env, const Ident& id) {
-  std::optional<IdentResult> r = tryLookupIdentLocal(cache, env, id);
-  if (!r) fail();
-  return std::move(*r);
+  return Util::getOption(tryLookupIdentLocal(cache, env, id));
 }
 
 ConnectorVarResult lookupConnectorVar(const Env::Cache& cache, const Env::Env& env,
