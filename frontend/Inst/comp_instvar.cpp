@@ -50,6 +50,66 @@ DAE::ComponentRef scalarCref(const Prefix::Prefix& pre, const std::string& name,
 
 std::vector<long> reversed(const std::vector<long>& v) { return std::vector<long>(v.rbegin(), v.rend()); }
 
+bool isRecordType(const Types::Type& type) {
+  const auto* c = type.kind.is<Types::T_COMPLEX>();
+  return c && c->state.is<ClassInf::RECORD>();
+}
+
+// The binding equations of a record component as a whole: those whose left
+// side is the component itself, not one of its fields. When the binding has
+// no value, such an equation is all that carries it, since no field can take
+// a part of it as its own binding.
+DAE::DAElist wholeRecordEquations(const DAE::ComponentRef& cref, const DAE::DAElist& eqs) {
+  std::vector<DAE::Element> whole;
+  for (const auto& el : eqs.elements)
+    if (findCorrespondingBinding(cref, {el})) whole.push_back(el);
+  return DAE::DAElist{std::move(whole), eqs.functions};
+}
+
+// The component's own modifier for the field that the reference names below
+// the component, or nothing.
+std::optional<Types::Mod> fieldModifier(const DAE::ComponentRef& field, const DAE::ComponentRef& cref,
+                                        const Types::Mod& mod) {
+  std::optional<DAE::ComponentRef> rel = tryCall([&] { return Exp::crefStripPrefix(field, cref); });
+  if (!rel) return std::nullopt;
+  Types::Mod m = mod;
+  const DAE::ComponentRef* c = &*rel;
+  while (true) {
+    if (auto q = c->is<DAE::CREF_QUAL>()) {
+      m = Mod::lookupCompModification(m, q->ident);
+      c = &q->rest;
+      continue;
+    }
+    return Mod::lookupCompModification(m, c->as<DAE::CREF_IDENT>().ident);
+  }
+}
+
+// A record bound as a whole by an equation must not also have a field bound
+// by its own modifier: the field would be given twice. This is the conflict
+// a record binding with a value reports when a field modifier meets the
+// value's field.
+void checkFieldsBoundOnce(const std::string& name, const Prefix::Prefix& pre, const DAE::ComponentRef& cref,
+                          const DAE::DAElist& fields, const Types::Mod& mod, const DAE::DAElist& whole) {
+  const auto* m = mod.is<Types::MOD>();
+  if (whole.elements.empty() || !m || m->subModLst.empty() || !m->eqModOption) return;
+  for (const auto& el : fields.elements) {
+    const auto* v = el.is<DAE::VAR>();
+    if (!v || !v->binding) continue;
+    std::optional<Types::Mod> own = fieldModifier(v->componentRef, cref, mod);
+    const auto* fm = own ? own->is<Types::MOD>() : nullptr;
+    if (!fm || !fm->eqModOption) continue;
+    // The binding as written: its type would print the whole record.
+    std::string first = Mod::printModStr(*own);
+    std::string second = " = " + Exp::printExpStr(m->eqModOption->as<Types::TYPED>().exp);
+    // The fields instantiated since have cleared the component the message
+    // is about.
+    Error::updateCurrentComponent(Absyn::pathString(Prefix::prefixPath(Absyn::IDENT{name}, pre)), std::nullopt);
+    Error::addMessage(Error::DUPLICATE_MODIFICATIONS, {first + " and " + second});
+    Error::updateCurrentComponent("", std::nullopt);
+    fail();
+  }
+}
+
 InstVarResult instVarFunctionBound(const Env::Cache& cache, const Env::Env& env,
                                    const InstanceHierarchy::InstanceHierarchy& ih,
                                    const UnitAbsyn::InstStore& store, const ClassInf::State& ciState,
@@ -126,13 +186,21 @@ InstVarResult instVarBoundScalar(const Env::Cache& cache, const Env::Env& env,
   DAE::ElementSource source = sourceOf(env, pre);
   DAE::DAElist decl = daeDeclare(cref, ciState, c.type, scalarAttributes(attr, v, attr.direction), prot, binding,
                                  instDims, start, varAttr, comment, io, finalPrefix, source, false);
-  if (v == SCode::Variability::PARAM) {
-    // The binding equations only give the variables of a record parameter
-    // their bindings; they are not part of the flat model.
+  // A record whose binding has no value (a call that cannot be evaluated)
+  // keeps the equation of the whole record, as a record variable does.
+  const bool noValue = !mod.as<Types::MOD>().eqModOption->as<Types::TYPED>().value;
+  DAE::DAElist whole = DAEUtil::emptyDae;
+  if (v == SCode::Variability::PARAM || (noValue && isRecordType(c.type))) {
+    // Otherwise the binding equations only give the variables of a record
+    // parameter their bindings; they are not part of the flat model.
     DAE::DAElist eqs = instModEquation(cref, c.type, mod, source, impl);
     inner = propagateBinding(inner, eqs);
+    if (noValue && isRecordType(c.type)) {
+      whole = wholeRecordEquations(cref, eqs);
+      checkFieldsBoundOnce(name, pre, cref, inner, mod, whole);
+    }
   }
-  DAE::DAElist dae = DAEUtil::joinDaes(inner, decl);
+  DAE::DAElist dae = DAEUtil::joinDaes(inner, DAEUtil::joinDaes(whole, decl));
   UnitAbsyn::InstStore store2 = UnitAbsynBuilder::instAddStore(c.store, c.type, cref);
   return {cache2, c.env, c.ih, store2, dae, c.sets, c.type, c.graph};
 }
@@ -166,6 +234,7 @@ InstVarResult instVarScalar(const Env::Cache& cache, const Env::Env& env,
   // Binding equations stay for structured types only: a scalar's binding is
   // the declared binding.
   if (!Types::isComplexType(c.type)) eqs = DAEUtil::emptyDae;
+  else if (isRecordType(c.type)) checkFieldsBoundOnce(name, pre, cref, inner, mod, wholeRecordEquations(cref, eqs));
   // The class's elements first, then the binding equations, then the
   // variable.
   DAE::DAElist dae = DAEUtil::joinDaes(inner, DAEUtil::joinDaes(eqs, decl));
