@@ -186,16 +186,18 @@ InstVarResult instVarBoundScalar(const Env::Cache& cache, const Env::Env& env,
   DAE::ElementSource source = sourceOf(env, pre);
   DAE::DAElist decl = daeDeclare(cref, ciState, c.type, scalarAttributes(attr, v, attr.direction), prot, binding,
                                  instDims, start, varAttr, comment, io, finalPrefix, source, false);
-  // A record whose binding has no value (a call that cannot be evaluated)
-  // keeps the equation of the whole record, as a record variable does.
-  const bool noValue = !mod.as<Types::MOD>().eqModOption->as<Types::TYPED>().value;
+  // The binding equations give the variables of a record parameter their
+  // bindings; they are not part of the flat model. A record whose binding has
+  // no value (a call that cannot be evaluated), constant or parameter, keeps
+  // the equation of the whole record instead, as a record variable does:
+  // its fields cannot take parts of the call as bindings.
+  const bool recordWithoutValue =
+      isRecordType(c.type) && !mod.as<Types::MOD>().eqModOption->as<Types::TYPED>().value;
   DAE::DAElist whole = DAEUtil::emptyDae;
-  if (v == SCode::Variability::PARAM || (noValue && isRecordType(c.type))) {
-    // Otherwise the binding equations only give the variables of a record
-    // parameter their bindings; they are not part of the flat model.
+  if (v == SCode::Variability::PARAM || recordWithoutValue) {
     DAE::DAElist eqs = instModEquation(cref, c.type, mod, source, impl);
     inner = propagateBinding(inner, eqs);
-    if (noValue && isRecordType(c.type)) {
+    if (recordWithoutValue) {
       whole = wholeRecordEquations(cref, eqs);
       checkFieldsBoundOnce(name, pre, cref, inner, mod, whole);
     }
