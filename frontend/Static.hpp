@@ -350,6 +350,9 @@ Absyn::Exp createLhsExp(const std::vector<Absyn::Exp>& exps);
 // enumeration's literals: Integer, carrying the enumeration's class path so
 // that Integer(e) of the iterator is its position.
 Types::Type enumerationPositionType(const Absyn::Path& enumeration);
+// The iterator type of a range of enumeration literals, whose values are the
+// literals' positions; none for a range of any other element type.
+std::optional<Types::Type> enumerationRangeIteratorType(const Types::Type& element);
 
 }  // namespace Static
 

@@ -112,11 +112,8 @@ SectionResult unrolled(const EquationArgs& a, const SCode::EQ_FOR& eq, const Env
 // iterator is the Integer that counts them.
 SectionResult explicitRange(const EquationArgs& a, const SCode::EQ_FOR& eq, const Absyn::Exp& rangeSyntax) {
   Elaborated r = elabEquationExp(a.cache, a.env, rangeSyntax, a.impl, true);
-  std::optional<Types::Type> positions;
   const Types::Type& element = rangeElementType(r.prop);
-  // The bounds' values name a literal of the enumeration.
-  if (const auto* en = element.kind.is<Types::T_ENUM>(); en && en->path.is<Absyn::QUALIFIED>())
-    positions = Static::enumerationPositionType(Absyn::stripLast(en->path));
+  const std::optional<Types::Type> positions = Static::enumerationRangeIteratorType(element);
   Env::Env scope = addForLoopScope(a.env, eq.index, positions ? *positions : element);
   Env::Cache cache2 = checkIterator(r.cache, scope, eq.index);
   auto [cache3, value, st] =

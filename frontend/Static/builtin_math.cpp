@@ -118,6 +118,13 @@ Types::Type enumerationPositionType(const Absyn::Path& enumeration) {
   return Types::Type{Types::T_INTEGER{{}}, enumeration};
 }
 
+std::optional<Types::Type> enumerationRangeIteratorType(const Types::Type& element) {
+  // The values of the bounds name a literal of the enumeration.
+  const auto* e = element.kind.is<Types::T_ENUM>();
+  if (e == nullptr || !e->path.is<Absyn::QUALIFIED>()) return std::nullopt;
+  return enumerationPositionType(Absyn::stripLast(e->path));
+}
+
 // Integer(e) of an enumeration value is the call; of a loop iterator that
 // already runs over the literals' positions it is the iterator itself.
 BuiltinResult elabBuiltinIntegerEnum(const Env::Cache& cache, const Env::Env& env,

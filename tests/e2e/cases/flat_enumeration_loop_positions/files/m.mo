@@ -7,6 +7,8 @@ package P
     Real w[Level];
     Integer n[3];
     Integer k[3];
+    Integer u[2] = {Integer(e) for e in Level.mid:Level.high};
+    Integer t = sum(10 * Integer(e) for e in Level.low:Level.high);
   equation
     for e in Level loop
       x[Integer(e)] = 10 * Integer(e);
