@@ -346,6 +346,14 @@ std::pair<Env::Cache, std::vector<Absyn::AlgorithmItem>> fromEquationToAlgAssign
 // The only expression of a one-element list, else the tuple of the list.
 Absyn::Exp createLhsExp(const std::vector<Absyn::Exp>& exps);
 
+// The type of a loop iterator that runs over the positions of an
+// enumeration's literals: Integer, carrying the enumeration's class path so
+// that Integer(e) of the iterator is its position.
+Types::Type enumerationPositionType(const Absyn::Path& enumeration);
+// The iterator type of a range of enumeration literals, whose values are the
+// literals' positions; none for a range of any other element type.
+std::optional<Types::Type> enumerationRangeIteratorType(const Types::Type& element);
+
 }  // namespace Static
 
 // Function calls, vectorisation and the built-in operators, one header of

@@ -373,12 +373,13 @@ StatementResult instForRange(const Env::Cache& cache, const Env::Env& env,
                              const Absyn::Exp& range,
                              const std::vector<Absyn::ForIterator>& rest,
                              const std::vector<Absyn::AlgorithmItem>& body,
-                             SCode::Initial initial, bool implicit) {
+                             SCode::Initial initial, bool implicit,
+                             const std::optional<Types::Type>& iteratorType = std::nullopt) {
   Elaborated r = elabPrefixed(cache, env, pre, range, implicit);
   const Types::PROP* p = r.prop.is<Types::PROP>();
   const Types::T_ARRAY* a = p != nullptr ? p->type.kind.is<Types::T_ARRAY>() : nullptr;
   if (a == nullptr) fail();
-  Env::Env loopEnv = addForLoopScope(env, iterator, a->elementType);
+  Env::Env loopEnv = addForLoopScope(env, iterator, iteratorType ? *iteratorType : a->elementType);
   if (rest.empty()) {
     StatementsResult b = instAlgorithmitems(r.cache, loopEnv, pre, body, initial, implicit);
     Algorithm::Statement s = Algorithm::makeFor(iterator, r.exp, r.prop, b.statements);
@@ -400,23 +401,26 @@ StatementResult instForStatement(const Env::Cache& cache, const Env::Env& env,
   const auto& [iterator, range] = iterators.front();
   const std::vector<Absyn::ForIterator> rest(iterators.begin() + 1, iterators.end());
   if (range) {
-    // A range naming an enumeration type runs over its literals' numbers.
-    if (rest.empty()) {
-      if (auto c = range->is<Absyn::CREF>()) {
-        try {
-          Lookup::ClassResult found =
-              Lookup::lookupClass(cache, env, Absyn::crefToPath(c->componentRef), false);
-          const SCode::PARTS* parts = found.cls->classDef.is<SCode::PARTS>();
-          if (!found.cls->restriction.is<SCode::ENUMERATION_>() || parts == nullptr ||
-              !parts->equations.empty() || !parts->initialEquations.empty() ||
-              !parts->algorithms.empty() || !parts->initialAlgorithms.empty())
-            fail();
-          const Absyn::Exp enumRange = Absyn::RANGE{
-              Absyn::INTEGER{1}, std::nullopt, Absyn::INTEGER{static_cast<long>(parts->elements.size())}};
-          return instForStatement(found.cache, env, pre, {{iterator, enumRange}}, body, initial,
-                                  implicit);
-        } catch (const Failure&) {
-        }
+    // A range naming an enumeration type runs over its literals' numbers;
+    // the iterator is the Integer that counts them. Such a name is no range
+    // expression, so a body that fails ends the loop with its own messages.
+    if (auto c = range->is<Absyn::CREF>()) {
+      std::optional<Lookup::ClassResult> found;
+      try {
+        Lookup::ClassResult r = Lookup::lookupClass(cache, env, Absyn::crefToPath(c->componentRef), false);
+        const SCode::PARTS* parts = r.cls->classDef.is<SCode::PARTS>();
+        if (r.cls->restriction.is<SCode::ENUMERATION_>() && parts != nullptr && parts->equations.empty() &&
+            parts->initialEquations.empty() && parts->algorithms.empty() && parts->initialAlgorithms.empty())
+          found = std::move(r);
+      } catch (const Failure&) {
+      }
+      if (found) {
+        const long n = static_cast<long>(found->cls->classDef.as<SCode::PARTS>().elements.size());
+        const Absyn::Exp enumRange = Absyn::RANGE{Absyn::INTEGER{1}, std::nullopt, Absyn::INTEGER{n}};
+        const Types::Type positions = Static::enumerationPositionType(Absyn::FULLYQUALIFIED{
+            Absyn::joinPathsOpt(Env::getEnvPath(found->env), Absyn::IDENT{found->cls->name})});
+        return instForRange(found->cache, env, pre, iterator, enumRange, rest, body, initial, implicit,
+                            positions);
       }
     }
     return instForRange(cache, env, pre, iterator, *range, rest, body, initial, implicit);

@@ -34,8 +34,10 @@ void traceUnrollFailure(const Values::Value& value) {
 UnrollResult unroll(const Env::Cache& cache, const Env::Env& env, const Types::Mod& mod, const Prefix::Prefix& prefix,
                     const Connect::Sets& sets, const ClassInf::State& state, const std::string& iterator,
                     const Values::Value& range, const std::vector<SCode::EEquation>& body, SCode::Initial initial,
-                    bool impl, const ConnectionGraph::ConnectionGraph& graph) {
+                    bool impl, const ConnectionGraph::ConnectionGraph& graph,
+                    const std::optional<Types::Type>& iteratorType) {
   const auto* array = range.is<Values::ARRAY>();
+  const Types::Type& type = iteratorType ? *iteratorType : integerType();
   if (!array) {
     traceUnrollFailure(range);
     fail();
@@ -49,7 +51,7 @@ UnrollResult unroll(const Env::Cache& cache, const Env::Env& env, const Types::M
     try {
       // Each value in a fresh loop scope on the environment given.
       Env::Env scope = Env::openScope(env, false, std::string(Env::forScopeName));
-      scope = Env::extendFrameForIterator(scope, iterator, integerType(), Types::VALBOUND{values[k]},
+      scope = Env::extendFrameForIterator(scope, iterator, type, Types::VALBOUND{values[k]},
                                           SCode::Variability::CONST);
       SectionResult r = instEquationList(acc.cache, scope, InstanceHierarchy::InstanceHierarchy{}, mod, prefix,
                                           acc.sets, currentState, body, initial, impl, acc.graph);
@@ -97,21 +99,26 @@ const Types::Type& rangeElementType(const Types::Properties& prop) {
 }
 
 SectionResult unrolled(const EquationArgs& a, const SCode::EQ_FOR& eq, const Env::Cache& cache,
-                        const Env::Env& scope, const Values::Value& range, const DAE::DAElist& rangeDae) {
+                        const Env::Env& scope, const Values::Value& range, const DAE::DAElist& rangeDae,
+                        const std::optional<Types::Type>& iteratorType = std::nullopt) {
   UnrollResult u = unroll(cache, scope, a.mod, a.prefix, a.sets, a.state, eq.index, range, eq.equations, a.initial,
-                          a.impl, a.graph);
+                          a.impl, a.graph, iteratorType);
   ClassInf::State state = instEquationCommonCiTrans(a.state, a.initial);
   return {u.cache, a.env, a.ih, DAEUtil::joinDaes(u.dae, rangeDae), u.sets, state, u.graph};
 }
 
-// A range expression evaluated in a loop scope typed by its elements.
+// A range expression evaluated in a loop scope typed by its elements. A
+// range of enumeration literals evaluates to their positions, and its
+// iterator is the Integer that counts them.
 SectionResult explicitRange(const EquationArgs& a, const SCode::EQ_FOR& eq, const Absyn::Exp& rangeSyntax) {
   Elaborated r = elabEquationExp(a.cache, a.env, rangeSyntax, a.impl, true);
-  Env::Env scope = addForLoopScope(a.env, eq.index, rangeElementType(r.prop));
+  const Types::Type& element = rangeElementType(r.prop);
+  const std::optional<Types::Type> positions = Static::enumerationRangeIteratorType(element);
+  Env::Env scope = addForLoopScope(a.env, eq.index, positions ? *positions : element);
   Env::Cache cache2 = checkIterator(r.cache, scope, eq.index);
   auto [cache3, value, st] =
       Ceval::ceval(cache2, a.env, r.exp, a.impl, std::nullopt, std::nullopt, Ceval::ReportMode::REPORT);
-  return unrolled(a, eq, cache3, scope, value, r.dae);
+  return unrolled(a, eq, cache3, scope, value, r.dae, positions);
 }
 
 // for i loop ... end for: the range is 1:size(x, k) of the first array x the
@@ -125,9 +132,14 @@ SectionResult implicitRange(const EquationArgs& a, const SCode::EQ_FOR& eq) {
   return explicitRange(a, eq, rangeExpression(uses.front()));
 }
 
-// for e in E loop ... end for with E an enumeration type: e runs over the
-// positions 1 to n of the literals.
-SectionResult enumerationRange(const EquationArgs& a, const SCode::EQ_FOR& eq, const Absyn::ComponentRef& name) {
+// The number of literals of the enumeration type a range names, with the
+// lookup's cache and the enumeration's full path; fails for any other range.
+struct EnumerationClass {
+  Env::Cache cache;
+  long literals;
+  Absyn::Path path;
+};
+EnumerationClass enumerationClass(const EquationArgs& a, const Absyn::ComponentRef& name) {
   Lookup::ClassResult c = Lookup::lookupClass(a.cache, a.env, Absyn::crefToPath(name), false);
   long n = -1;
   const SCode::CLASS& cls = *c.cls.operator->();
@@ -140,12 +152,20 @@ SectionResult enumerationRange(const EquationArgs& a, const SCode::EQ_FOR& eq, c
         n = static_cast<long>(p->elements.size());
   }
   if (n < 0) fail();
-  Env::Env scope = addForLoopScope(a.env, eq.index, integerType());
-  Env::Cache cache2 = checkIterator(c.cache, scope, eq.index);
+  Absyn::Path path = Absyn::FULLYQUALIFIED{Absyn::joinPathsOpt(Env::getEnvPath(c.env), Absyn::IDENT{cls.name})};
+  return {c.cache, n, std::move(path)};
+}
+
+// for e in E loop ... end for with E an enumeration type: e runs over the
+// positions 1 to n of the literals.
+SectionResult enumerationRange(const EquationArgs& a, const SCode::EQ_FOR& eq, const EnumerationClass& e) {
+  const Types::Type type = Static::enumerationPositionType(e.path);
+  Env::Env scope = addForLoopScope(a.env, eq.index, type);
+  Env::Cache cache2 = checkIterator(e.cache, scope, eq.index);
   std::vector<Values::Value> values;
-  values.reserve(static_cast<size_t>(n));
-  for (long i = 1; i <= n; ++i) values.push_back(Values::INTEGER{i});
-  return unrolled(a, eq, cache2, scope, Values::ARRAY{std::move(values)}, DAEUtil::emptyDae);
+  values.reserve(static_cast<size_t>(e.literals));
+  for (long i = 1; i <= e.literals; ++i) values.push_back(Values::INTEGER{i});
+  return unrolled(a, eq, cache2, scope, Values::ARRAY{std::move(values)}, DAEUtil::emptyDae, type);
 }
 
 // A range that cannot be evaluated while the iterator is also an Integer
@@ -169,10 +189,14 @@ SectionResult forEquation(const EquationArgs& a, const SCode::EQ_FOR& eq) {
     } catch (const Failure&) {
     }
   } else if (const auto* c = eq.range.is<Absyn::CREF>()) {
+    // A name of an enumeration type is no range expression: when its body
+    // fails, the loop fails with the body's messages alone.
+    std::optional<EnumerationClass> e;
     try {
-      return enumerationRange(a, eq, c->componentRef);
+      e = enumerationClass(a, c->componentRef);
     } catch (const Failure&) {
     }
+    if (e) return enumerationRange(a, eq, *e);
   }
   try {
     return explicitRange(a, eq, eq.range);

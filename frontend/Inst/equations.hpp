@@ -183,13 +183,15 @@ struct UnrollResult {
   ConnectionGraph::ConnectionGraph graph;
 };
 // The body instantiated once per element of the array value, with the
-// iterator a constant bound to it.
+// iterator a constant bound to it, of type Integer (or of the given type, an
+// Integer that counts the literals of an enumeration).
 UnrollResult unroll(const Env::Cache& cache, const Env::Env& env, const Types::Mod& mod,
                     const Prefix::Prefix& prefix, const Connect::Sets& sets,
                     const ClassInf::State& state, const std::string& iterator,
                     const Values::Value& range, const std::vector<SCode::EEquation>& body,
                     SCode::Initial initial, bool impl,
-                    const ConnectionGraph::ConnectionGraph& graph);
+                    const ConnectionGraph::ConnectionGraph& graph,
+                    const std::optional<Types::Type>& iteratorType = std::nullopt);
 // env with a new "$for loop scope$" frame holding the iterator as an unbound
 // variable of the type, variability VAR.
 Env::Env addForLoopScope(const Env::Env& env, const std::string& iterator,

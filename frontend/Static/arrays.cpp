@@ -67,7 +67,9 @@ ExpResult generalReduction(const Env::Cache& cache, const Env::Env& env, const A
                            const SymbolTableOpt& st, bool doVect) {
   auto [cache1, r, rangeProps, st0, dae1] = elabExp(cache, env, range, impl, st, doVect);
   const auto& rp = rangeProps.as<Types::PROP>();
-  const Type iterType = rp.type.kind.as<Types::T_ARRAY>().elementType;
+  // Literals of an enumeration evaluate to their positions.
+  const Type& element = rp.type.kind.as<Types::T_ARRAY>().elementType;
+  const Type iterType = enumerationRangeIteratorType(element).value_or(element);
   Env::Env scope = Env::openScope(env, false, std::string(Env::forScopeName));
   scope = Env::extendFrameForIterator(scope, iter, iterType, Types::UNBOUND{}, SCode::Variability::VAR);
   auto [cache2, body, bodyProps, st2, dae2] = elabExp(cache1, scope, exp, impl, st, doVect);

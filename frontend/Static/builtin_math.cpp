@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "backend/DAEUtil.hpp"
+#include "frontend/Lookup.hpp"
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
 #include "runtime/Union.hpp"
@@ -17,17 +18,23 @@ namespace {
 
 using Predicate = bool (*)(const Types::Type&);
 
-// One argument whose element type passes the predicate, then the call.
-BuiltinResult verifyBuiltInHandlerType(const Env::Cache& cache, const Env::Env& env,
-                                       const std::vector<Absyn::Exp>& args, bool impl,
-                                       Predicate predicate, const std::string& name) {
-  if (args.size() != 1) fail();
-  callsDetail::TypedArg a = elabArg(cache, env, args.front(), impl);
+// The argument, already typed, must pass the predicate; then the call.
+BuiltinResult typedCall(const Env::Env& env, const std::vector<Absyn::Exp>& args,
+                        const callsDetail::TypedArg& a, bool impl, Predicate predicate,
+                        const std::string& name) {
   if (!predicate(Types::arrayElementType(a.type))) fail();
   auto [c, e, p, dae] =
       elabCallArgs(a.cache, env, Absyn::IDENT{name}, args, {}, impl, std::nullopt);
   p.as<Types::PROP>();
   return {std::move(c), std::move(e), std::move(p), DAEUtil::joinDaes(a.dae, dae)};
+}
+
+// One argument whose element type passes the predicate, then the call.
+BuiltinResult verifyBuiltInHandlerType(const Env::Cache& cache, const Env::Env& env,
+                                       const std::vector<Absyn::Exp>& args, bool impl,
+                                       Predicate predicate, const std::string& name) {
+  if (args.size() != 1) fail();
+  return typedCall(env, args, elabArg(cache, env, args.front(), impl), impl, predicate, name);
 }
 
 // The Real guard first, then the Integer one.
@@ -43,6 +50,24 @@ BuiltinResult realThenInteger(const Env::Cache& cache, const Env::Env& env,
 }
 
 bool isEnumeration(const Types::Type& t) { return Types::isEnumeration(t); }
+
+bool isEnumerationClass(const SCode::Class& cls) {
+  if (cls->restriction.is<SCode::TYPE>()) return cls->classDef.is<SCode::ENUMERATION>() != nullptr;
+  return cls->restriction.is<SCode::ENUMERATION_>() && cls->classDef.is<SCode::PARTS>() != nullptr;
+}
+
+// An Integer that counts the literals of an enumeration (the iterator of a
+// loop over an enumeration): no attributes, and a class path that names an
+// enumeration. A type derived from Integer carries its own class's path.
+bool countsEnumerationLiterals(const Env::Cache& cache, const Env::Env& env, const Types::Type& t) {
+  const auto* i = t.kind.is<Types::T_INTEGER>();
+  if (i == nullptr || !i->attributes.empty() || !t.path) return false;
+  try {
+    return isEnumerationClass(Lookup::lookupClass(cache, env, *t.path, false).cls);
+  } catch (const Failure&) {
+    return false;
+  }
+}
 
 // div, mod and rem: two arguments of Integer or Real element type.
 BuiltinResult twoNumbers(const Env::Cache& cache, const Env::Env& env,
@@ -89,10 +114,28 @@ BuiltinResult elabBuiltinInteger(const Env::Cache& cache, const Env::Env& env,
                                   "integer");
 }
 
+Types::Type enumerationPositionType(const Absyn::Path& enumeration) {
+  return Types::Type{Types::T_INTEGER{{}}, enumeration};
+}
+
+std::optional<Types::Type> enumerationRangeIteratorType(const Types::Type& element) {
+  // The values of the bounds name a literal of the enumeration.
+  const auto* e = element.kind.is<Types::T_ENUM>();
+  if (e == nullptr || !e->path.is<Absyn::QUALIFIED>()) return std::nullopt;
+  return enumerationPositionType(Absyn::stripLast(e->path));
+}
+
+// Integer(e) of an enumeration value is the call; of a loop iterator that
+// already runs over the literals' positions it is the iterator itself.
 BuiltinResult elabBuiltinIntegerEnum(const Env::Cache& cache, const Env::Env& env,
                                      const std::vector<Absyn::Exp>& args,
                                      const std::vector<Absyn::NamedArg>&, bool impl) {
-  return verifyBuiltInHandlerType(cache, env, args, impl, isEnumeration, "Integer");
+  if (args.size() != 1) fail();
+  callsDetail::TypedArg a = elabArg(cache, env, args.front(), impl);
+  if (countsEnumerationLiterals(a.cache, env, a.type))
+    return {std::move(a.cache), std::move(a.exp), Types::PROP{Types::Type{Types::T_INTEGER{{}}, std::nullopt}, a.constness},
+            std::move(a.dae)};
+  return typedCall(env, args, a, impl, isEnumeration, "Integer");
 }
 
 BuiltinResult elabBuiltinSign(const Env::Cache& cache, const Env::Env& env,

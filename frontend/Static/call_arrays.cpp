@@ -193,8 +193,10 @@ ArrayIteratorsResult elabArrayIterators(const Env::Cache& cache, const Env::Env&
                                          Ceval::ReportMode::REPORT);
     const auto& values = value.as<Values::ARRAY>();
     if (!Types::isParameterOrConstant(p.constness)) fail();
-    r.env = Env::extendFrameForIterator(r.env, name, arr.elementType, Types::UNBOUND{},
-                                        SCode::Variability::VAR);
+    // Literals of an enumeration evaluate to their positions.
+    r.env = Env::extendFrameForIterator(r.env, name,
+                                        enumerationRangeIteratorType(arr.elementType).value_or(arr.elementType),
+                                        Types::UNBOUND{}, SCode::Variability::VAR);
     r.constness = Types::constAnd(r.constness, p.constness);
     r.dae = DAEUtil::joinDaes(dae, r.dae);
     r.values[i] = values.elements;

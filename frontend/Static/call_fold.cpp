@@ -43,6 +43,9 @@ std::tuple<Env::Cache, DAE::Exp, Types::Properties> cevalIfConstant(
           const Types::Type tv = Types::typeOfValue(v);
           DAE::CALL typedCall = *call;
           typedCall.type = Types::elabType(tv);
+          // A call of several results stays tuple-valued.
+          if (const auto* t = props.is<Types::PROP_TUPLE>())
+            return {cache, DAE::Exp(std::move(typedCall)), Types::PROP_TUPLE{tv, t->tupleConst}};
           return {cache, DAE::Exp(std::move(typedCall)), Types::PROP{tv, Types::Const::C_PARAM}};
         } catch (const Failure&) {
         }
