@@ -60,12 +60,15 @@ class ModifiedName {
 // text modText) are not parameter expressions.
 void reportSubscriptNotParameter(const std::vector<Absyn::Subscript>& subscripts, const std::string& modText);
 
-// Where a component takes its modifier for the last time: an indexed entry
-// of mod whose subscripts are still not evaluated names something unknown
-// here; elaborating them again reports that and fails. Entries whose
-// subscripts elaborate are left as they are.
-void checkUnevaluatedSubscripts(const Env::Cache& cache, const Env::Env& env, const Types::Mod& mod,
-                                bool impl);
+// Where a component (named name) takes its modifier for the last time, in
+// env, the scope of the class it belongs to: an indexed entry of mod whose
+// subscripts are still not evaluated came from an extends clause of that
+// class, and its subscripts name something unknown there, a variable or a
+// parameter with no value. Elaborating and evaluating them again there
+// reports which, and fails. Entries whose subscripts evaluate are left as
+// they are.
+void checkUnevaluatedSubscripts(const Env::Cache& cache, const Env::Env& env, const std::string& name,
+                                const Types::Mod& mod, bool impl);
 
 // insertSubmods on a list kept in reverse (its first entry at the back), so
 // that building a list from its end is linear.

@@ -14,6 +14,7 @@
 #include "runtime/RuntimeOptions.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
+#include "util/Error.hpp"
 
 namespace Mod {
 
@@ -80,16 +81,33 @@ std::tuple<Env::Cache, Types::Mod, DAE::DAElist> updateKeptSides(
 
 }  // namespace
 
-void internal::checkUnevaluatedSubscripts(const Env::Cache& cache, const Env::Env& env,
+void internal::checkUnevaluatedSubscripts(const Env::Cache& cache, const Env::Env& env, const std::string& name,
                                           const Types::Mod& mod, bool impl) {
   const auto* m = mod.is<Types::MOD>();
   if (!m) return;
+  ModifiedName named(name);
   for (const Types::SubMod& s : m->subModLst) {
     const auto* i = s.is<Types::IDXMOD>();
     std::optional<std::vector<Absyn::Subscript>> kept = i ? keptSubscripts(i->modification) : std::nullopt;
     if (!kept) continue;
     Lookup::EnclosingScopesFirst written(env);
-    Static::elabSubscripts(cache, env, *kept, impl);
+    auto [cache1, typed, constness, dae] = Static::elabSubscripts(cache, env, *kept, impl);
+    if (constness == Types::Const::C_VAR) {
+      reportSubscriptNotParameter(*kept, SCode::printModStr(unelabMod(withoutKeptSubscripts(i->modification))));
+      fail();
+    }
+    for (const DAE::Subscript& sub : typed) {
+      const auto* index = sub.is<DAE::INDEX>();
+      if (!index) continue;
+      std::optional<Values::Value> value = tryCall([&] {
+        return std::get<1>(Ceval::ceval(cache1, env, index->exp, false, std::nullopt, std::nullopt,
+                                        Ceval::ReportMode::QUIET));
+      });
+      if (!value || !value->is<Values::INTEGER>()) {
+        Error::addMessage(Error::UNBOUND_VALUE, {Exp::printExpStr(index->exp)});
+        fail();
+      }
+    }
   }
 }
 
