@@ -15,6 +15,9 @@ package P0
   model Q3
     extends Q(r(u = 11));
   end Q3;
+  model Q2
+    extends Q(r = Rec(u = 4));
+  end Q2;
   model QU
     extends P(r(u = 9));
   end QU;
@@ -24,6 +27,15 @@ package P0
   model PB
     extends B1(r = Rec(u = 5));
   end PB;
+  model BA
+    Rec r[2];
+  end BA;
+  model PA
+    extends BA(r = {Rec(u = 1), Rec(u = 2)});
+  end PA;
+  model QA
+    extends PA(r(each v = 9));
+  end QA;
   package CB
     constant Rec r(u = 1);
   end CB;
@@ -37,7 +49,9 @@ end P0;
 model T
   extends P0.Q;
   P0.Q3 z;
+  P0.Q2 y;
   P0.QU q;
+  P0.QA s;
   P0.P p(r(v = 4));
   P0.PB b;
   Real a = P0.CQ.r.u;
