@@ -23,7 +23,17 @@ BasictypeResult instBasictypeBaseclass(const Env::Cache& cache, const Env::Env& 
   if (components.empty()) {
     ErrorQueue::setCheckpoint();
     try {
-      auto [cache1, m1, dae1] = Mod::elabMod(cache, env, Prefix::NOPRE{}, ext.modifications, true);
+      // An extends modifier that cannot be elaborated here is elaborated
+      // again when the class is instantiated as it is, which reports it; its
+      // messages from here would only repeat those.
+      ErrorQueue::setCheckpoint();
+      auto elaborated = tryCall([&] { return Mod::elabMod(cache, env, Prefix::NOPRE{}, ext.modifications, true); });
+      if (!elaborated) {
+        ErrorQueue::rollBack();
+        fail();
+      }
+      ErrorQueue::deleteCheckpoint();
+      auto [cache1, m1, dae1] = std::move(*elaborated);
       Types::Mod m2 = Mod::merge(mod, m1, env, Prefix::NOPRE{});
       Lookup::ClassResult found = Lookup::lookupClass(cache1, env, ext.path, true);
       BasictypeResult r = instClassBasictype(found.cache, found.env, ih, store, m2,

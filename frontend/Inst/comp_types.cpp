@@ -7,6 +7,7 @@
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
 #include "frontend/Types.hpp"
+#include "runtime/ErrorQueue.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
 #include "util/Error.hpp"
@@ -87,6 +88,10 @@ UsertypeDimensionsResult usertypeDimensions(const Env::Cache& cache, const Env::
     }
   }
   if (parts && emptySections(*parts)) {
+    // A class that only extends another has the base's dimensions; when
+    // they cannot be had this way its messages go, since the class is then
+    // taken as it is and instantiated, which reports what is wrong.
+    ErrorQueue::setCheckpoint();
     try {
       SplitElements split = splitElts(parts->elements);
       if (split.extendsClauses.size() != 1 || !split.components.empty()) fail();
@@ -97,8 +102,10 @@ UsertypeDimensionsResult usertypeDimensions(const Env::Cache& cache, const Env::
       if (here.contains(base.cls)) fail();
       UsertypeDimensionsResult inner =
           usertypeDimensions(base.cache, env, mods2, pre, base.cls, {}, impl, &here);
+      ErrorQueue::deleteCheckpoint();
       return {inner.cache, inner.dims, inner.cls, DAEUtil::joinDaes(f1, inner.dae)};
     } catch (const Failure&) {
+      ErrorQueue::rollBack();
     }
   }
   return nothing;

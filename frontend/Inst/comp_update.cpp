@@ -15,6 +15,7 @@
 #include "frontend/ConnectionGraph.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
+#include "frontend/Mod/internal.hpp"
 #include "frontend/UnitAbsyn.hpp"
 #include "runtime/ErrorQueue.hpp"
 #include "runtime/ErrorRetry.hpp"
@@ -496,6 +497,16 @@ bool namesUntyped(const Env::Cache& cache, const Env::Env& env, const std::vecto
   return false;
 }
 
+// An element's modifier typed, with the element's name for the messages
+// about the indexed parts of the modifier.
+std::tuple<Env::Cache, Types::Mod, DAE::DAElist> updateElementMod(const Env::Cache& cache, const Env::Env& env,
+                                                                  const Prefix::Prefix& pre, const SCode::Element& el,
+                                                                  const Types::Mod& m, bool impl) {
+  const std::string name = SCode::elementName(el);
+  Mod::internal::ModifiedName named(name);
+  return Mod::updateMod(cache, env, pre, m, impl);
+}
+
 }  // namespace
 
 UpdateCompeltsModsResult updateCompeltsMods(
@@ -549,7 +560,7 @@ UpdateCompeltsModsResult updateCompeltsMods(
           }
         }();
         ErrorQueue::rollBack();
-        auto [c3, m1, d3] = Mod::updateMod(u2.cache, u2.env, pre, m, impl);
+        auto [c3, m1, d3] = updateElementMod(u2.cache, u2.env, pre, el, m, impl);
         c = c3;
         e = u2.env;
         h = u2.ih;
@@ -622,7 +633,7 @@ UpdateCompeltsModsResult updateCompeltsMods(
     UpdateComponentsResult u2 =
         withMod ? std::move(*withMod)
                 : updateComponentsInEnv(u1.cache, u1.env, u1.ih, Types::NOMOD{}, self, ciState, u1.sets, impl);
-    auto [c3, m1, d3] = Mod::updateMod(u2.cache, u2.env, pre, m, impl);
+    auto [c3, m1, d3] = updateElementMod(u2.cache, u2.env, pre, el, m, impl);
     c = c3;
     e = u2.env;
     h = u2.ih;

@@ -163,7 +163,7 @@ InstElementResult instComponent(const Env::Cache& cache, const Env::Env& env,
   InstDims instDims2 = instDims;
   instDims2.emplace_back();
   auto [cacheU, mod3, d8] = Mod::updateMod(dims.cache, cls.env, pre, red.mod, impl);
-  Mod::internal::checkUnevaluatedSubscripts(cacheU, cls.env, mod3, impl);
+  Mod::internal::checkUnevaluatedSubscripts(cacheU, e3, n, mod3, impl);
   // An inner component's modifier, elaborated here in the scope where it was
   // written, is what its outer components take on; they get no syntax to
   // elaborate again in their own scopes.

@@ -21,6 +21,26 @@ std::optional<std::vector<Absyn::Subscript>> keptSubscripts(const Types::Mod& mo
 // The modifier without its kept subscripts.
 Types::Mod withoutKeptSubscripts(const Types::Mod& mod);
 
+// Two modifiers merged while one of them holds an untyped binding and the
+// other submodifiers: whether the binding is a whole record, whose fields
+// the submodifiers of the outer one decide (or which drops the field
+// modifiers of the inner one), is known only once it is typed. The merged
+// modifier is the usual one, with the two it came from kept after its
+// submodifiers in a last entry of this name, which no Modelica name can be;
+// typing the modifier merges them again. Every other reader sees the usual
+// modifier (without the entry when it looks at all its submodifiers).
+inline const std::string mergedSides = "$sides";
+// The outer and the inner modifier kept in a merged modifier; none when it
+// keeps none.
+std::optional<std::pair<Types::Mod, Types::Mod>> keptSides(const Types::Mod& mod);
+// The modifier without the two it keeps (itself when it keeps none).
+Types::Mod withoutKeptSides(const Types::Mod& mod);
+// The submodifiers without the entry that keeps two merged modifiers.
+SubMods withoutKeptSides(const SubMods& subs);
+
+// Whether a binding is typed with the value of a plain record.
+bool bindsRecordValue(const std::optional<Types::EqMod>& binding);
+
 // The name whose submodifiers are being elaborated or updated, for the
 // messages about its indexed entries (set while they are; none outside).
 class ModifiedName {
@@ -40,12 +60,15 @@ class ModifiedName {
 // text modText) are not parameter expressions.
 void reportSubscriptNotParameter(const std::vector<Absyn::Subscript>& subscripts, const std::string& modText);
 
-// Where a component takes its modifier for the last time: an indexed entry
-// of mod whose subscripts are still not evaluated names something unknown
-// here; elaborating them again reports that and fails. Entries whose
-// subscripts elaborate are left as they are.
-void checkUnevaluatedSubscripts(const Env::Cache& cache, const Env::Env& env, const Types::Mod& mod,
-                                bool impl);
+// Where a component (named name) takes its modifier for the last time, in
+// env, the scope of the class it belongs to: an indexed entry of mod whose
+// subscripts are still not evaluated came from an extends clause of that
+// class, and its subscripts name something unknown there, a variable or a
+// parameter with no value. Elaborating and evaluating them again there
+// reports which, and fails. Entries whose subscripts evaluate are left as
+// they are.
+void checkUnevaluatedSubscripts(const Env::Cache& cache, const Env::Env& env, const std::string& name,
+                                const Types::Mod& mod, bool impl);
 
 // insertSubmods on a list kept in reverse (its first entry at the back), so
 // that building a list from its end is linear.

@@ -113,7 +113,9 @@ Types::Mod lookupIdxModification3(const Types::Mod& mod, long idx) {
   // A modifier marked each applies whole to every element.
   if (m.eachPrefix == Absyn::Each::EACH) return mod;
   try {
-    SubMods subs = lookupIdxModification2(m.subModLst, idx).second;
+    // An element's part is taken from the merged modifier alone; the pair it
+    // keeps is not indexed.
+    SubMods subs = lookupIdxModification2(internal::withoutKeptSides(m.subModLst), idx).second;
     std::optional<Types::EqMod> b = indexEqmod(m.eqModOption, {idx});
     return Types::MOD{m.finalPrefix, Absyn::Each::NON_EACH, subs, b};
   } catch (const Failure&) {
@@ -158,7 +160,7 @@ Types::Mod lookupIdxModification(const Types::Mod& mod, long idx) {
   if (mod.is<Types::NOMOD>() || mod.is<Types::REDECL>()) return Types::NOMOD{};
   try {
     const auto& m = mod.as<Types::MOD>();
-    auto [forIndex, rest] = lookupIdxModification2(m.subModLst, idx);
+    auto [forIndex, rest] = lookupIdxModification2(internal::withoutKeptSides(m.subModLst), idx);
     // The remaining submodifiers are outer to the modifier written for the
     // index, and the element's part of the array binding is innermost.
     Types::Mod m1 =

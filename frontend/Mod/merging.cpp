@@ -100,7 +100,8 @@ bool namesAnyOf(const SubMods& subs, const std::vector<std::string>& names) {
 // outer one leaves keep the binding's values; an outer record binding
 // over inner field modifiers drops those. Nothing when the two are not of
 // these shapes; a record binding and field modifiers written together stay
-// as they are.
+// as they are, to be reported as duplicates (an outer one of that kind
+// still drops the inner field modifiers, which are not among them).
 std::optional<Types::Mod> mergeRecordFields(const Types::MOD& outer, const Types::MOD& inner,
                                             const Env::Env& env, const Prefix::Prefix& pre) {
   if (!outer.eqModOption && inner.eqModOption) {
@@ -119,8 +120,7 @@ std::optional<Types::Mod> mergeRecordFields(const Types::MOD& outer, const Types
   }
   if (outer.eqModOption) {
     std::optional<std::vector<std::string>> names = recordFieldNames(outer.eqModOption);
-    if (!names || namesAnyOf(outer.subModLst, *names) || !namesAnyOf(inner.subModLst, *names))
-      return std::nullopt;
+    if (!names || !namesAnyOf(inner.subModLst, *names)) return std::nullopt;
     // A final field modifier may not be overridden.
     SubMods rest;
     for (const auto& s : inner.subModLst) {
@@ -137,6 +137,41 @@ std::optional<Types::Mod> mergeRecordFields(const Types::MOD& outer, const Types
   return std::nullopt;
 }
 
+// The usual merge of two modifiers that keep no merged pair themselves.
+Types::Mod mergeMods(const Types::MOD& outer, const Types::MOD& inner, const Env::Env& env,
+                     const Prefix::Prefix& pre) {
+  if (std::optional<Types::Mod> fields = mergeRecordFields(outer, inner, env, pre)) return *fields;
+  SubMods subs = mergeSubs(outer.subModLst, inner.subModLst, env, pre);
+  return Types::MOD{outer.finalPrefix, outer.eachPrefix, subs,
+                    outer.eqModOption ? outer.eqModOption : inner.eqModOption};
+}
+
+bool untypedBinding(const Types::MOD& m) {
+  return m.eqModOption && m.eqModOption->is<Types::UNTYPED>();
+}
+
+// Whether the merge of the two turns on the type of an untyped binding:
+// submodifiers over it, or it over submodifiers.
+bool undecided(const Types::MOD& outer, const Types::MOD& inner) {
+  if (!outer.eqModOption) return !outer.subModLst.empty() && untypedBinding(inner);
+  return untypedBinding(outer) && !inner.subModLst.empty();
+}
+
+bool keepsSides(const Types::MOD& m) {
+  if (m.subModLst.empty()) return false;
+  const auto* n = m.subModLst.back().is<Types::NAMEMOD>();
+  return n && n->ident == internal::mergedSides;
+}
+
+Types::Mod withSides(const Types::Mod& merged, const Types::Mod& outer, const Types::Mod& inner) {
+  Types::MOD m = merged.as<Types::MOD>();
+  m.subModLst.push_back(Types::NAMEMOD{
+      internal::mergedSides,
+      Types::MOD{false, Absyn::Each::NON_EACH,
+                 {Types::NAMEMOD{"outer", outer}, Types::NAMEMOD{"inner", inner}}, std::nullopt}});
+  return m;
+}
+
 std::string subscriptsText(const std::vector<DAE::Subscript>& subscripts) {
   std::string s;
   for (size_t i = 0; i < subscripts.size(); ++i) {
@@ -149,6 +184,33 @@ std::string subscriptsText(const std::vector<DAE::Subscript>& subscripts) {
 }  // namespace
 
 namespace internal {
+
+std::optional<std::pair<Types::Mod, Types::Mod>> keptSides(const Types::Mod& mod) {
+  const auto* m = mod.is<Types::MOD>();
+  if (!m || !keepsSides(*m)) return std::nullopt;
+  const auto& kept = m->subModLst.back().as<Types::NAMEMOD>().modification.as<Types::MOD>();
+  return std::make_pair(kept.subModLst[0].as<Types::NAMEMOD>().modification,
+                        kept.subModLst[1].as<Types::NAMEMOD>().modification);
+}
+
+Types::Mod withoutKeptSides(const Types::Mod& mod) {
+  const auto* m = mod.is<Types::MOD>();
+  if (!m || !keepsSides(*m)) return mod;
+  Types::MOD out = *m;
+  out.subModLst.pop_back();
+  return out;
+}
+
+SubMods withoutKeptSides(const SubMods& subs) {
+  if (subs.empty()) return subs;
+  const auto* n = subs.back().is<Types::NAMEMOD>();
+  if (!n || n->ident != mergedSides) return subs;
+  return SubMods(subs.begin(), subs.end() - 1);
+}
+
+bool bindsRecordValue(const std::optional<Types::EqMod>& binding) {
+  return recordFieldNames(binding).has_value();
+}
 
 Types::Mod keepSubscripts(const std::vector<Absyn::Subscript>& subscripts, const Types::Mod& mod) {
   Absyn::ARRAY written;
@@ -256,10 +318,13 @@ Types::Mod doMerge(const Types::Mod& outer, const Types::Mod& inner, const Env::
   if (auto m1 = outer.is<Types::MOD>()) {
     if (auto m2 = inner.is<Types::MOD>()) {
       if (outer == inner) return outer;
-      if (std::optional<Types::Mod> fields = mergeRecordFields(*m1, *m2, env, pre)) return *fields;
-      SubMods subs = mergeSubs(m1->subModLst, m2->subModLst, env, pre);
-      return Types::MOD{m1->finalPrefix, m1->eachPrefix, subs,
-                        m1->eqModOption ? m1->eqModOption : m2->eqModOption};
+      // Modifiers that keep a merged pair merge as the usual modifiers they
+      // are, and keep both of them, so that typing can merge again.
+      const bool kept = keepsSides(*m1) || keepsSides(*m2);
+      if (!kept && !undecided(*m1, *m2)) return mergeMods(*m1, *m2, env, pre);
+      const Types::Mod o = internal::withoutKeptSides(outer);
+      const Types::Mod i = internal::withoutKeptSides(inner);
+      return withSides(mergeMods(o.as<Types::MOD>(), i.as<Types::MOD>(), env, pre), outer, inner);
     }
     const auto& r2 = inner.as<Types::REDECL>();
     if (r2.elements.size() == 1 && r2.elements.front().first.is<SCode::CLASSDEF>()) {

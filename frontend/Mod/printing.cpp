@@ -84,7 +84,8 @@ std::string printModStr(const Types::Mod& mod) {
     }
     const auto& m = mod.as<Types::MOD>();
     std::string s = m.finalPrefix ? " final" : "";
-    if (!m.subModLst.empty()) s += " {" + join(printSubs1Str(m.subModLst), ",") + "} ";
+    const SubMods subs = internal::withoutKeptSides(m.subModLst);
+    if (!subs.empty()) s += " {" + join(printSubs1Str(subs), ",") + "} ";
     return s + printEqmodStr(m.eqModOption);
   } catch (const Failure&) {
     print(" failure in printModStr \n");
@@ -113,7 +114,7 @@ std::string prettyPrintMod(const Types::Mod& mod, long depth) {
   try {
     const auto& m = mod.as<Types::MOD>();
     if (m.eqModOption) return Types::unparseEqMod(*m.eqModOption);
-    if (depth == 0) return prettyPrintSubs(m.subModLst);
+    if (depth == 0) return prettyPrintSubs(internal::withoutKeptSides(m.subModLst));
     if (depth == 1) return "";
     fail();
   } catch (const Failure&) {

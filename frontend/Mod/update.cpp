@@ -14,6 +14,7 @@
 #include "runtime/RuntimeOptions.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
+#include "util/Error.hpp"
 
 namespace Mod {
 
@@ -53,18 +54,60 @@ std::optional<std::vector<long>> evaluateSubscripts(const Env::Cache& cache, con
   fail();
 }
 
+// A merged modifier that keeps the two it came from, typed: as the merged
+// modifier, unless its binding then turns out to be a whole record, whose
+// fields the typed pair, merged again, decides by the fields the other one
+// names. Typing the pair repeats what typing the merged modifier said, so
+// its messages go; when the pair cannot be typed or merged, the merged
+// modifier stands.
+std::tuple<Env::Cache, Types::Mod, DAE::DAElist> updateKeptSides(
+    const Env::Cache& cache, const Env::Env& env, const Prefix::Prefix& pre, const Types::Mod& mod,
+    const std::pair<Types::Mod, Types::Mod>& sides, bool impl) {
+  auto merged = updateMod(cache, env, pre, internal::withoutKeptSides(mod), impl);
+  const auto* typed = std::get<1>(merged).is<Types::MOD>();
+  if (!typed || !internal::bindsRecordValue(typed->eqModOption)) return merged;
+  ErrorQueue::setCheckpoint();
+  try {
+    auto [cache1, outer, dae1] = updateMod(std::get<0>(merged), env, pre, sides.first, impl);
+    auto [cache2, inner, dae2] = updateMod(cache1, env, pre, sides.second, impl);
+    Types::Mod both = merge(outer, inner, env, pre);
+    ErrorQueue::rollBack();
+    return {cache2, both, std::get<2>(merged)};
+  } catch (const Failure&) {
+    ErrorQueue::rollBack();
+    return merged;
+  }
+}
+
 }  // namespace
 
-void internal::checkUnevaluatedSubscripts(const Env::Cache& cache, const Env::Env& env,
+void internal::checkUnevaluatedSubscripts(const Env::Cache& cache, const Env::Env& env, const std::string& name,
                                           const Types::Mod& mod, bool impl) {
   const auto* m = mod.is<Types::MOD>();
   if (!m) return;
+  ModifiedName named(name);
   for (const Types::SubMod& s : m->subModLst) {
     const auto* i = s.is<Types::IDXMOD>();
     std::optional<std::vector<Absyn::Subscript>> kept = i ? keptSubscripts(i->modification) : std::nullopt;
     if (!kept) continue;
     Lookup::EnclosingScopesFirst written(env);
-    Static::elabSubscripts(cache, env, *kept, impl);
+    auto [cache1, typed, constness, dae] = Static::elabSubscripts(cache, env, *kept, impl);
+    if (constness == Types::Const::C_VAR) {
+      reportSubscriptNotParameter(*kept, SCode::printModStr(unelabMod(withoutKeptSubscripts(i->modification))));
+      fail();
+    }
+    for (const DAE::Subscript& sub : typed) {
+      const auto* index = sub.is<DAE::INDEX>();
+      if (!index) continue;
+      std::optional<Values::Value> value = tryCall([&] {
+        return std::get<1>(Ceval::ceval(cache1, env, index->exp, false, std::nullopt, std::nullopt,
+                                        Ceval::ReportMode::QUIET));
+      });
+      if (!value || !value->is<Values::INTEGER>()) {
+        Error::addMessage(Error::UNBOUND_VALUE, {Exp::printExpStr(index->exp)});
+        fail();
+      }
+    }
   }
 }
 
@@ -75,6 +118,8 @@ std::tuple<Env::Cache, Types::Mod, DAE::DAElist> updateMod(const Env::Cache& cac
   // Redeclarations are not looked into.
   if (mod.is<Types::REDECL>() || mod.is<Types::NOMOD>()) return {cache, mod, DAEUtil::emptyDae};
   RuntimeOptions::enter("Mod.updateMod");
+  if (std::optional<std::pair<Types::Mod, Types::Mod>> sides = internal::keptSides(mod))
+    return updateKeptSides(cache, env, pre, mod, *sides, impl);
   const auto& m = mod.as<Types::MOD>();
   try {
     auto [cache1, subs1, dae1] = updateSubmods(cache, env, pre, m.subModLst, impl);
@@ -184,7 +229,7 @@ SCode::Mod unelabMod(const Types::Mod& mod) {
       return SCode::REDECL{r->finalPrefix, elements};
     }
     const auto& m = mod.as<Types::MOD>();
-    std::vector<SCode::SubMod> subs = unelabSubmods(m.subModLst);
+    std::vector<SCode::SubMod> subs = unelabSubmods(internal::withoutKeptSides(m.subModLst));
     std::optional<std::pair<Absyn::Exp, bool>> binding;
     if (m.eqModOption) {
       // The typed, prefixed expression back in syntax form; never the value.
