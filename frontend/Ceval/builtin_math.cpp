@@ -284,8 +284,8 @@ std::string realDigitsString(double x, long digits) {
   return std::string(text, static_cast<size_t>(n));
 }
 
-// The longest padding String() builds here; a longer minimum length leaves
-// the call to be evaluated later.
+// The longest padding String() builds; a larger minimum length leaves the
+// call without a constant value rather than building a huge text.
 constexpr long maxStringPadding = 1L << 24;
 
 }  // namespace
