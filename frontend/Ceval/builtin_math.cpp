@@ -3,8 +3,11 @@
 // left to right with endSize NONE; the symbol table returned is the one
 // received. The elementary functions take Reals only: an Integer argument
 // fails, there is no conversion here.
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "backend/Exp.hpp"
 #include "frontend/Ceval.hpp"
@@ -266,14 +269,67 @@ Result cevalBuiltinRem(const Env::Cache& cache, const Env::Env& env, const Args&
   fail();
 }
 
+namespace {
+
+// The text of a Real with the given number of significant digits, in the
+// shortest of fixed and exponent notation, trailing zeros dropped.
+std::string realDigitsString(double x, long digits) {
+  // A double has at most 767 significant decimal digits and trailing zeros are
+  // dropped, so a larger count gives the same text; the longest text then is
+  // a sign, "0.000", 800 digits and no exponent.
+  const int precision = static_cast<int>(std::min<long>(digits, 800));
+  char text[1024];
+  const int n = std::snprintf(text, sizeof text, "%.*g", precision, x);
+  if (n < 0 || static_cast<size_t>(n) >= sizeof text) fail();
+  return std::string(text, static_cast<size_t>(n));
+}
+
+// The longest padding String() builds; a larger minimum length leaves the
+// call without a constant value rather than building a huge text.
+constexpr long maxStringPadding = 1L << 24;
+
+}  // namespace
+
+// String(value, minimumLength, leftJustified, significantDigits): elaboration
+// always supplies all four. An Integer, Boolean or enumeration literal gives
+// its text, a Real its significantDigits significant digits; the text is
+// padded with spaces to minimumLength, after it when leftJustified, before it
+// otherwise.
 Result cevalBuiltinString(const Env::Cache& cache, const Env::Env& env, const Args& args, bool impl,
                           const SymbolTable& st, ReportMode mode) {
   if (args.size() != 4) fail();
-  auto [c1, v, ignored] = detail::evalArg(cache, env, args[0], impl, st, mode);
-  if (const auto* i = v.is<Values::INTEGER>()) return {c1, Values::STRING{intString(i->integer)}, st};
-  if (const auto* r = v.is<Values::REAL>()) return {c1, Values::STRING{realString(r->real)}, st};
-  if (const auto* b = v.is<Values::BOOL>()) return {c1, Values::STRING{Util::boolString(b->boolean)}, st};
-  fail();
+  auto [c1, v, t1] = detail::evalArg(cache, env, args[0], impl, st, mode);
+  auto [c2, lengthValue, t2] = detail::evalArg(c1, env, args[1], impl, st, mode);
+  auto [c3, justifiedValue, t3] = detail::evalArg(c2, env, args[2], impl, st, mode);
+  const auto* minimumLength = lengthValue.is<Values::INTEGER>();
+  const auto* leftJustified = justifiedValue.is<Values::BOOL>();
+  if (!minimumLength || !leftJustified) fail();
+  Env::Cache c = c3;
+  std::string text;
+  if (const auto* i = v.is<Values::INTEGER>()) {
+    text = intString(i->integer);
+  } else if (const auto* b = v.is<Values::BOOL>()) {
+    text = Util::boolString(b->boolean);
+  } else if (const auto* e = v.is<Values::ENUM>()) {
+    // The literal's own name, without the enumeration type's path.
+    const bool named = e->index >= 1 && e->index <= static_cast<long>(e->names.size());
+    text = named ? e->names[static_cast<size_t>(e->index - 1)] : Absyn::pathLastIdent(e->path);
+  } else if (const auto* r = v.is<Values::REAL>()) {
+    auto [c4, digitsValue, t4] = detail::evalArg(c3, env, args[3], impl, st, mode);
+    const auto* digits = digitsValue.is<Values::INTEGER>();
+    if (!digits || digits->integer < 1) fail();
+    text = realDigitsString(r->real, digits->integer);
+    c = c4;
+  } else {
+    fail();
+  }
+  const long length = static_cast<long>(text.size());
+  if (minimumLength->integer > length) {
+    if (minimumLength->integer > maxStringPadding) fail();
+    const std::string padding(static_cast<size_t>(minimumLength->integer - length), ' ');
+    text = leftJustified->boolean ? text + padding : padding + text;
+  }
+  return {c, Values::STRING{std::move(text)}, st};
 }
 
 }  // namespace Ceval

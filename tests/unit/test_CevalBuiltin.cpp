@@ -175,15 +175,22 @@ TEST_F(CevalBuiltinTest, StringAndEnumerations) {
   EXPECT_EQ(eval(str(I(42))), vs("42"));
   EXPECT_EQ(eval(str(I(-7))), vs("-7"));
   EXPECT_EQ(eval(str(B(true))), vs("true"));
-  EXPECT_EQ(eval(str(R(2.0))), vs("2.0"));
+  EXPECT_EQ(eval(str(R(2.0))), vs("2"));
   EXPECT_EQ(eval(str(R(1.0e20))), vs("1e+20"));
-  EXPECT_EQ(eval(call("String", {R(3.14159265), I(0), B(true), I(3)})), vs("3.14159265"));
+  EXPECT_EQ(eval(call("String", {R(3.14159265), I(0), B(true), I(3)})), vs("3.14"));
+  EXPECT_EQ(eval(call("String", {R(-2.5), I(6), B(false), I(6)})), vs("  -2.5"));
+  EXPECT_EQ(eval(call("String", {I(7), I(3), B(true), I(6)})), vs("7  "));
   EXPECT_TRUE(fails(str(S("x"))));
   EXPECT_TRUE(fails(call("String", {I(1)})));
+  // Formatting arguments without a usable value leave the call unevaluated.
+  EXPECT_TRUE(fails(call("String", {R(1.0), I(0), B(true), I(0)})));
+  EXPECT_TRUE(fails(call("String", {I(1), R(2.0), B(true), I(6)})));
+  EXPECT_TRUE(fails(call("String", {I(1), I(0), I(1), I(6)})));
 
   const DAE::ExpType lit = DAE::ET_ENUM{2, Absyn::IDENT{"E"}, {"a", "b"}, {}};
   const DAE::Exp b = DAE::CREF{DAE::CREF_QUAL{"E", lit, {}, DAE::CREF_IDENT{"b", lit, {}}}, lit};
   EXPECT_EQ(eval(call("Integer", {b})), vi(2));
+  EXPECT_EQ(eval(call("String", {b, I(3), B(false), I(6)})), vs("  b"));
   EXPECT_TRUE(fails(call("Integer", {I(3)})));
 }
 
