@@ -166,18 +166,8 @@ InstClassResult instParts(const Env::Cache& cache, const Env::Env& env,
   auto [env3, ih3] = addConnectionSetToEnv(fsets1, pre, ext.env, ext.ih);
   EnvDaeResult comps = addComponentsToEnv(ext.cache, env3, ih3, ext.mod, pre, csets1, state, all1,
                                           all1, eqs1, instDims, implicit);
-  // A package's inherited classes are in its scope before its inherited
-  // components are brought up to date: an extends modifier that names a
-  // constant bound to a call of an inherited function (h = f(...) in the
-  // base, f redeclared on the way) brings that constant up to date with the
-  // package's own f, not the base's original.
-  const Env::Env env4 = state.is<ClassInf::PACKAGE>()
-                            ? enterInheritedClasses(
-                                  comps.cache, comps.env, comps.ih, ext.inherited, parts.elements,
-                                  Mod::merge(mod, ext.mod, comps.env, Prefix::NOPRE{}))
-                            : comps.env;
-  auto [cache5, env5, ih5, inh2, csets2, daeUpd] =
-      updateCompeltsMods(comps.cache, env4, comps.ih, pre, ext.inherited, state, csets1, implicit);
+  auto [cache5, env5, ih5, inh2, csets2, daeUpd] = updateCompeltsMods(
+      comps.cache, comps.env, comps.ih, pre, ext.inherited, state, csets1, implicit);
   std::vector<ElementMod> all2 = inh2;
   all2.insert(all2.end(), compPairs.begin(), compPairs.end());
   all2.insert(all2.end(), defPairs.begin(), defPairs.end());
@@ -187,8 +177,11 @@ InstClassResult instParts(const Env::Cache& cache, const Env::Env& env,
   // The class's modifier takes precedence over what the extends left.
   Types::Mod mod2 = Mod::merge(mod, ext.mod, env5, Prefix::NOPRE{});
   matchModificationToComponents(all2Elements, mod2, className);
+  const Env::Env env5b = state.is<ClassInf::PACKAGE>()
+                             ? enterInheritedClasses(cache5, env5, ih5, inh2, parts.elements, mod2)
+                             : env5;
   auto [cache6, env6, ih6, store1, daeElts, csets6, st6, vars, graph6] = instElementList(
-      cache5, env5, ih5, store, mod2, pre, csets2, st1, all2, instDims, implicit, graph);
+      cache5, env5b, ih5, store, mod2, pre, csets2, st1, all2, instDims, implicit, graph);
   SectionResult eqR = instList(cache6, env6, ih6, mod2, pre, csets6, st6,
                                 ItemInstantiator<SCode::Equation>(&instEquation), eqs1, implicit,
                                 graph6);

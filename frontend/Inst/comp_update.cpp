@@ -620,10 +620,10 @@ UpdateCompeltsModsResult updateCompeltsMods(
         ErrorQueue::rollBack();
     }
     // An inherited constant of a package bound to a call is left to its own
-    // turn in the element list: the function it calls (one the package may
-    // redeclare) can read constants that this list brings up to date after
-    // it (data.k, with extends Mid(data = leaf) further down). A sibling
-    // that names it still brings it up to date as a dependency.
+    // turn in the element list, when the package's inherited classes are in
+    // its scope: entered here, its call would name the function of the base
+    // the constant was declared in, not the package's own (redeclared) one.
+    // A sibling that names it still brings it up to date as a dependency.
     const SCode::COMPONENT* comp = el.is<SCode::COMPONENT>();
     const bool ownTurn = !withMod && ciState.is<ClassInf::PACKAGE>() && comp != nullptr &&
                          SCode::isConstant(comp->attributes.variability) &&

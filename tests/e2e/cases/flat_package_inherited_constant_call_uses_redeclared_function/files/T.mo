@@ -3,7 +3,6 @@ package Lib
     constant Integer n = 1;
     constant Real ref[n] = fill(1 / n, n);
     constant Real h0 = enthalpy(1.0, 2.0, ref);
-    constant Real hx = 0;
     replaceable function enthalpy
       input Real p;
       input Real T;
@@ -26,13 +25,12 @@ package Lib
     end enthalpy;
   end TwoPhase;
   package Water
-    extends TwoPhase(hx = h0);
+    extends TwoPhase;
     constant Boolean explicit = true;
   end Water;
 end Lib;
 model T
   parameter Boolean b = Lib.Water.explicit;
   parameter Real h = Lib.Water.h0;
-  parameter Real x = Lib.Water.hx;
   Real z = undefinedName;
 end T;
