@@ -630,9 +630,20 @@ UpdateCompeltsModsResult updateCompeltsMods(
       else
         ErrorQueue::rollBack();
     }
+    // An inherited constant of a package bound to a call is left to its own
+    // turn in the element list, when the package's inherited classes are in
+    // its scope: entered here, its call would name the function of the base
+    // the constant was declared in, not the package's own (redeclared) one.
+    // A sibling that names it still brings it up to date as a dependency.
+    const SCode::COMPONENT* comp = el.is<SCode::COMPONENT>();
+    const bool ownTurn = !withMod && ciState.is<ClassInf::PACKAGE>() && comp != nullptr &&
+                         SCode::isConstant(comp->attributes.variability) &&
+                         constantBindsWithCall(elements[k]);
     UpdateComponentsResult u2 =
         withMod ? std::move(*withMod)
-                : updateComponentsInEnv(u1.cache, u1.env, u1.ih, Types::NOMOD{}, self, ciState, u1.sets, impl);
+        : ownTurn
+            ? UpdateComponentsResult{u1.cache, u1.env, u1.ih, u1.sets, DAEUtil::emptyDae}
+            : updateComponentsInEnv(u1.cache, u1.env, u1.ih, Types::NOMOD{}, self, ciState, u1.sets, impl);
     auto [c3, m1, d3] = updateElementMod(u2.cache, u2.env, pre, el, m, impl);
     c = c3;
     e = u2.env;

@@ -437,6 +437,9 @@ const SCode::CLASSDEF* singleRedeclaredClass(const Types::Mod& m);
 // The class that mod redeclares in place of the replaceable class cd (its
 // part of mod by cd's name); null when cd is not replaceable or mod has none.
 const SCode::CLASSDEF* redeclaredReplaceable(const SCode::CLASSDEF& cd, const Types::Mod& mod);
+// Whether a component is bound, by its declaration or by the modifier that
+// comes with it, to an expression that calls a function.
+bool constantBindsWithCall(const ElementMod& constant);
 EnvDaeResult instClassDecl(const Env::Cache& cache, const Env::Env& env,
                             const InstanceHierarchy::InstanceHierarchy& ih, const Types::Mod& mod,
                             const Prefix::Prefix& pre, const Connect::Sets& sets,
