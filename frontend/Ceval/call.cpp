@@ -8,6 +8,7 @@
 
 #include "backend/Exp.hpp"
 #include "frontend/Ceval.hpp"
+#include "frontend/Ceval/internal.hpp"
 #include "frontend/Cevalfunc.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
@@ -43,6 +44,7 @@ Result interpretCall(const Env::Cache& cache, const Env::Env& env, const DAE::Ex
                                             InstanceHierarchy::emptyInstHierarchy, Types::NOMOD{},
                                             Prefix::NOPRE{}, Connect::emptySet, cls, {})
             .env;
+    const detail::ConstantValueSpan constants;
     Value v = Cevalfunc::cevalUserFunc(fenv, callExp, argValues, cls, {});
     return {found.cache, v, st};
   }
