@@ -138,29 +138,23 @@ bool hidesTopName(const Env::FRAME& f, const std::string& name, const SCode::Cla
   return false;
 }
 
-// Whether the reference's first identifier names a class of the top-level
-// scope that no inner scope of env hides: the reference then means the same
-// constant wherever it is read.
-bool namedFromTop(const Env::Env& env, const DAE::ComponentRef& cref) {
+// Whether the reference is qualified and its first identifier names a class
+// of the top-level scope that no inner scope of env hides.
+bool crefNamedFromTop(const Env::Env& env, const DAE::ComponentRef& cref) {
   const auto* qual = cref.is<DAE::CREF_QUAL>();
-  if (qual == nullptr || env.empty()) return false;
-  const Env::Item* top = Env::avlTreeFind(env.back()->classesAndVars, qual->ident);
-  const auto* c = top != nullptr ? top->is<Env::CLASS>() : nullptr;
-  if (c == nullptr) return false;
-  for (size_t i = 0; i + 1 < env.size(); ++i)
-    if (hidesTopName(*env[i], qual->ident, c->classDef)) return false;
-  return true;
+  return qual != nullptr && detail::namedFromTop(env, qual->ident);
 }
 
 // The value of a package constant read by a name from the top-level scope,
 // kept while a span lives: a kept value when there is one, otherwise the
 // value of the constant's binding, which is kept when its evaluation wrote
 // nothing. Fails when the reference is not such a constant or has no value;
-// the ordinary evaluation is then tried.
+// evaluated tells whether the constant's binding was evaluated (and failed),
+// otherwise the ordinary evaluation is tried.
 CacheValue keptConstant(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cref,
-                        bool impl, ReportMode mode) {
+                        bool impl, ReportMode mode, bool& evaluated) {
   ConstantValues& s = constantValues();
-  if (s.depth == 0 || !namedFromTop(env, cref)) fail();
+  if (s.depth == 0 || !crefNamedFromTop(env, cref)) fail();
   const std::vector<DAE::Subscript> subs = Exp::crefLastSubs(cref);
   const DAE::ComponentRef stripped = Exp::crefStripLastSubs(cref);
   const std::string key = Exp::printComponentRefStr(stripped);
@@ -175,6 +169,7 @@ CacheValue keptConstant(const Env::Cache& cache, const Env::Env& env, const DAE:
       crefEqualValue(stripped, found.binding) || bindingUnderway(env, stripped))
     fail();
   const long writes = Effects::writes();
+  evaluated = true;
   auto [c1, v] = cevalCrefBinding(found.cache, env, stripped, found.binding, impl, mode);
   std::vector<long> sizes = Types::getDimensionSizes(found.type);
   if (Effects::writes() == writes && s.depth > 0) s.kept.insert_or_assign(key, KeptConstant{v, sizes});
@@ -183,6 +178,16 @@ CacheValue keptConstant(const Env::Cache& cache, const Env::Env& env, const DAE:
 }
 
 }  // namespace
+
+bool detail::namedFromTop(const Env::Env& env, const std::string& name) {
+  if (env.empty()) return false;
+  const Env::Item* top = Env::avlTreeFind(env.back()->classesAndVars, name);
+  const auto* c = top != nullptr ? top->is<Env::CLASS>() : nullptr;
+  if (c == nullptr) return false;
+  for (size_t i = 0; i + 1 < env.size(); ++i)
+    if (hidesTopName(*env[i], name, c->classDef)) return false;
+  return true;
+}
 
 detail::ConstantValueSpan::ConstantValueSpan() { ++constantValues().depth; }
 
@@ -215,12 +220,16 @@ CacheValue cevalCref(const Env::Cache& cache, const Env::Env& env, const DAE::Co
       return {cache, Values::ENUM{*e->index, Exp::crefToPath(cref), e->names}};
   } catch (const Failure&) {
   }
+  // The binding of a constant evaluated there and failing fails here too:
+  // it is not evaluated a second time.
+  bool evaluated = false;
   try {
-    return keptConstant(cache, env, cref, impl, mode);
+    return keptConstant(cache, env, cref, impl, mode, evaluated);
   } catch (const Failure&) {
   }
   bool cyclic = false;
   try {
+    if (evaluated) fail();
     const Lookup::VarResult found = Lookup::lookupVar(cache, env, cref);
     if (!crefEqualValue(cref, found.binding)) {
       cyclic = bindingUnderway(env, cref);

@@ -32,6 +32,11 @@ Result cevalReductionExp(const Env::Cache& cache, const Env::Env& env, const DAE
 // function call, whose body looks the same constants up again and again,
 // each lookup instantiating their package; the kept values are forgotten
 // when the outermost span ends.
+// Whether name names a class of the top-level scope that no inner scope of
+// env hides: a name that starts with it then means the same thing wherever
+// it is read.
+bool namedFromTop(const Env::Env& env, const std::string& name);
+
 class ConstantValueSpan {
  public:
   ConstantValueSpan();
