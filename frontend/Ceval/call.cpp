@@ -72,6 +72,9 @@ Result interpretCall(const Env::Cache& cache, const Env::Env& env, const DAE::Ex
       for (const auto& [args, result] : it->second)
         if (args == argValues) return {cache, result, st};
   }
+  // A result is kept only when the lookup, the instantiation and the call
+  // wrote nothing: a kept result writes nothing either.
+  const long writes = Effects::writes();
   try {
     cevalIsExternalObjectConstructor(cache, path, env);
   } catch (const Failure&) {
@@ -83,7 +86,6 @@ Result interpretCall(const Env::Cache& cache, const Env::Env& env, const DAE::Ex
                                             InstanceHierarchy::emptyInstHierarchy, Types::NOMOD{},
                                             Prefix::NOPRE{}, Connect::emptySet, cls, {})
             .env;
-    const long writes = Effects::writes();
     const detail::ConstantValueSpan constants;
     Value v = Cevalfunc::cevalUserFunc(fenv, callExp, argValues, cls, {});
     if (key && Effects::writes() == writes) keptCalls().results[*key].emplace_back(argValues, v);
