@@ -5,14 +5,17 @@
 // table.
 #include <array>
 #include <string_view>
+#include <unordered_map>
 
 #include "backend/Exp.hpp"
 #include "frontend/Ceval.hpp"
+#include "frontend/Ceval/internal.hpp"
 #include "frontend/Cevalfunc.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Types.hpp"
 #include "runtime/Builtin.hpp"
+#include "runtime/Effects.hpp"
 #include "runtime/System.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/ModUtil.hpp"
@@ -27,11 +30,51 @@ constexpr std::array<std::string_view, 13> knownExternalNames{
     "asin", "atan2", "cosh", "log", "sin", "tan", "tanh", "sinh", "log10", "exp", "cos", "atan",
     "acos"};
 
+// The results of interpreted calls of functions named by a path from the
+// top-level scope, by the printed path, with their argument values. Such a
+// path means the same function wherever the call is evaluated, and a
+// function's result depends on its arguments alone, so a call made again
+// (a package constant bound to a call, evaluated each time its package is
+// instantiated) gives the kept result. The results belong to one top-level
+// scope: when it changes (another program), they are forgotten.
+struct KeptCalls {
+  std::optional<Env::Frame> top;
+  std::unordered_map<std::string, std::vector<std::pair<std::vector<Value>, Value>>> results;
+};
+
+KeptCalls& keptCalls() {
+  static KeptCalls k;
+  return k;
+}
+
+std::optional<std::string> keptCallKey(const Env::Env& env, const Absyn::Path& path) {
+  if (env.empty() || ZubOptions::debugFlag("failtrace")) return std::nullopt;
+  const Absyn::Path* p = &path;
+  if (const auto* fq = p->is<Absyn::FULLYQUALIFIED>()) p = &fq->path;
+  const auto* qual = p->is<Absyn::QUALIFIED>();
+  if (qual == nullptr || !detail::namedFromTop(env, qual->name)) return std::nullopt;
+  KeptCalls& k = keptCalls();
+  if (!k.top || !k.top->sameNode(env.back())) {
+    k.results.clear();
+    k.top = env.back();
+  }
+  return Absyn::pathString(*p);
+}
+
 // The interpreted body of a user function.
 Result interpretCall(const Env::Cache& cache, const Env::Env& env, const DAE::Exp& callExp,
                      const Absyn::Path& path, const std::vector<Value>& argValues,
                      const SymbolTable& st) {
   if (ZubOptions::debugFlag("noevalfunc")) fail();
+  const std::optional<std::string> key = keptCallKey(env, path);
+  if (key) {
+    if (auto it = keptCalls().results.find(*key); it != keptCalls().results.end())
+      for (const auto& [args, result] : it->second)
+        if (args == argValues) return {cache, result, st};
+  }
+  // A result is kept only when the lookup, the instantiation and the call
+  // wrote nothing: a kept result writes nothing either.
+  const long writes = Effects::writes();
   try {
     cevalIsExternalObjectConstructor(cache, path, env);
   } catch (const Failure&) {
@@ -43,7 +86,9 @@ Result interpretCall(const Env::Cache& cache, const Env::Env& env, const DAE::Ex
                                             InstanceHierarchy::emptyInstHierarchy, Types::NOMOD{},
                                             Prefix::NOPRE{}, Connect::emptySet, cls, {})
             .env;
+    const detail::ConstantValueSpan constants;
     Value v = Cevalfunc::cevalUserFunc(fenv, callExp, argValues, cls, {});
+    if (key && Effects::writes() == writes) keptCalls().results[*key].emplace_back(argValues, v);
     return {found.cache, v, st};
   }
   fail();  // the constructor of an external object is not interpreted

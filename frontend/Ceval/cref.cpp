@@ -2,10 +2,14 @@
 // through the binding that lookup finds. Subscripts on the last identifier
 // then select from the whole value of the variable.
 #include "backend/Exp.hpp"
+#include <unordered_map>
+
 #include "frontend/Ceval.hpp"
+#include "frontend/Ceval/internal.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Types.hpp"
 #include "runtime/ErrorQueue.hpp"
+#include "runtime/Effects.hpp"
 #include "runtime/ErrorRetry.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
@@ -90,7 +94,107 @@ struct BindingGuard {
   bool pushed = false;
 };
 
+// The kept values of package constants (see ConstantValueSpan), by the
+// printed reference without the subscripts of its last identifier, with the
+// sizes of the variable's declared dimensions.
+struct KeptConstant {
+  Value value;
+  std::vector<long> sizes;
+};
+
+struct ConstantValues {
+  long depth = 0;
+  std::unordered_map<std::string, KeptConstant> kept;
+};
+
+ConstantValues& constantValues() {
+  static ConstantValues s;
+  return s;
+}
+
+// Whether frame f (or a frame it inherits from) gives name a meaning other
+// than the top-level class topClass: a declaration of its own, an import
+// that may bring the name in. A frame that holds the very same class under
+// the name is the top-level scope seen again through a base class's frames.
+bool hidesTopName(const Env::FRAME& f, const std::string& name, const SCode::Class& topClass) {
+  if (const Env::Item* item = Env::avlTreeFind(f.classesAndVars, name)) {
+    const auto* c = item->is<Env::CLASS>();
+    if (c == nullptr || !c->classDef.sameNode(topClass)) return true;
+  }
+  for (const Env::Item& item : f.imports) {
+    const auto* imp = item.is<Env::IMPORT>();
+    if (imp == nullptr) return true;
+    const Absyn::Import& clause = imp->importClause;
+    if (const auto* named = clause.is<Absyn::NAMED_IMPORT>()) {
+      if (named->name == name) return true;
+    } else if (const auto* qual = clause.is<Absyn::QUAL_IMPORT>()) {
+      if (Absyn::pathLastIdent(qual->path) == name) return true;
+    } else {
+      return true;  // an unqualified import may bring in any name
+    }
+  }
+  for (const Env::Frame& base : f.baseClassFrames)
+    if (hidesTopName(*base, name, topClass)) return true;
+  return false;
+}
+
+// Whether the reference is qualified and its first identifier names a class
+// of the top-level scope that no inner scope of env hides.
+bool crefNamedFromTop(const Env::Env& env, const DAE::ComponentRef& cref) {
+  const auto* qual = cref.is<DAE::CREF_QUAL>();
+  return qual != nullptr && detail::namedFromTop(env, qual->ident);
+}
+
+// The value of a package constant read by a name from the top-level scope,
+// kept while a span lives: a kept value when there is one, otherwise the
+// value of the constant's binding, which is kept when its evaluation wrote
+// nothing. Fails when the reference is not such a constant or has no value;
+// evaluated tells whether the constant's binding was evaluated (and failed),
+// otherwise the ordinary evaluation is tried.
+CacheValue keptConstant(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cref,
+                        bool impl, ReportMode mode, bool& evaluated) {
+  ConstantValues& s = constantValues();
+  if (s.depth == 0 || !crefNamedFromTop(env, cref)) fail();
+  const std::vector<DAE::Subscript> subs = Exp::crefLastSubs(cref);
+  const DAE::ComponentRef stripped = Exp::crefStripLastSubs(cref);
+  const std::string key = Exp::printComponentRefStr(stripped);
+  if (auto it = s.kept.find(key); it != s.kept.end()) {
+    // Copied: the selection may evaluate subscripts that read constants.
+    const KeptConstant kept = it->second;
+    if (subs.empty()) return {cache, kept.value};
+    return cevalSubscriptValue(cache, env, subs, kept.value, kept.sizes, impl, mode);
+  }
+  const Lookup::VarResult found = Lookup::lookupVar(cache, env, stripped);
+  if (found.attributes.variability != SCode::Variability::CONST ||
+      crefEqualValue(stripped, found.binding) || bindingUnderway(env, stripped))
+    fail();
+  const long writes = Effects::writes();
+  evaluated = true;
+  auto [c1, v] = cevalCrefBinding(found.cache, env, stripped, found.binding, impl, mode);
+  std::vector<long> sizes = Types::getDimensionSizes(found.type);
+  if (Effects::writes() == writes && s.depth > 0) s.kept.insert_or_assign(key, KeptConstant{v, sizes});
+  if (subs.empty()) return {c1, v};
+  return cevalSubscriptValue(c1, env, subs, v, sizes, impl, mode);
+}
+
 }  // namespace
+
+bool detail::namedFromTop(const Env::Env& env, const std::string& name) {
+  if (env.empty()) return false;
+  const Env::Item* top = Env::avlTreeFind(env.back()->classesAndVars, name);
+  const auto* c = top != nullptr ? top->is<Env::CLASS>() : nullptr;
+  if (c == nullptr) return false;
+  for (size_t i = 0; i + 1 < env.size(); ++i)
+    if (hidesTopName(*env[i], name, c->classDef)) return false;
+  return true;
+}
+
+detail::ConstantValueSpan::ConstantValueSpan() { ++constantValues().depth; }
+
+detail::ConstantValueSpan::~ConstantValueSpan() {
+  ConstantValues& s = constantValues();
+  if (--s.depth == 0) s.kept.clear();
+}
 
 bool recordWithFieldValues(const Types::Type& type) {
   const Types::T_COMPLEX* c = type.kind.is<Types::T_COMPLEX>();
@@ -116,8 +220,16 @@ CacheValue cevalCref(const Env::Cache& cache, const Env::Env& env, const DAE::Co
       return {cache, Values::ENUM{*e->index, Exp::crefToPath(cref), e->names}};
   } catch (const Failure&) {
   }
+  // The binding of a constant evaluated there and failing fails here too:
+  // it is not evaluated a second time.
+  bool evaluated = false;
+  try {
+    return keptConstant(cache, env, cref, impl, mode, evaluated);
+  } catch (const Failure&) {
+  }
   bool cyclic = false;
   try {
+    if (evaluated) fail();
     const Lookup::VarResult found = Lookup::lookupVar(cache, env, cref);
     if (!crefEqualValue(cref, found.binding)) {
       cyclic = bindingUnderway(env, cref);

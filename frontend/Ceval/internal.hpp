@@ -26,4 +26,23 @@ Result cevalReductionExp(const Env::Cache& cache, const Env::Env& env, const DAE
                          bool impl, const SymbolTable& st, const std::optional<long>& endSize,
                          ReportMode mode);
 
+// While an object of this class lives, the values of package constants read
+// by a name that starts at the top-level scope are kept and given again
+// instead of being looked up and evaluated anew. It spans an interpreted
+// function call, whose body looks the same constants up again and again,
+// each lookup instantiating their package; the kept values are forgotten
+// when the outermost span ends.
+// Whether name names a class of the top-level scope that no inner scope of
+// env hides: a name that starts with it then means the same thing wherever
+// it is read.
+bool namedFromTop(const Env::Env& env, const std::string& name);
+
+class ConstantValueSpan {
+ public:
+  ConstantValueSpan();
+  ConstantValueSpan(const ConstantValueSpan&) = delete;
+  ConstantValueSpan& operator=(const ConstantValueSpan&) = delete;
+  ~ConstantValueSpan();
+};
+
 }  // namespace Ceval::detail

@@ -56,6 +56,23 @@ Env::Env makeComplexForEnv(const Env::Env& env, const std::string& name, const D
   return detail::declare(env, name, type, Types::VALBOUND{v}, recordEnv);
 }
 
+// A record input given by any other expression (an array element, a
+// constant, another call): its fields get a record environment built from
+// the record value and the input's declared record type.
+Env::Env makeComplexFromValue(const Env::Env& env, const std::string& name, const Absyn::Path& typePath,
+                              const Value& v) {
+  const auto& record = v.as<Values::RECORD>();
+  if (record.index != -1) fail();
+  const Types::Type declared = getTypeFromName(typePath, env);
+  const auto& complex = declared.kind.as<Types::T_COMPLEX>();
+  if (!complex.state.is<ClassInf::RECORD>()) fail();
+  std::vector<Types::Var> fields = setValuesInRecord(complex.components, record.names, record.values);
+  const Types::Type type{Types::T_COMPLEX{ClassInf::RECORD{record.path}, fields, std::nullopt, std::nullopt},
+                         std::nullopt};
+  const Env::Env recordEnv = makeComplexEnv({Env::newFrame(false)}, fields);
+  return detail::declare(env, name, type, Types::VALBOUND{v}, recordEnv);
+}
+
 }  // namespace
 
 Env::Env extendEnvWithInputArgs(const Env::Env& env0, const std::vector<SCode::Element>& elements,
@@ -68,6 +85,12 @@ Env::Env extendEnvWithInputArgs(const Env::Env& env0, const std::vector<SCode::E
   size_t next = 0;  // the next argument value and expression
   for (const SCode::Element& el : elements) {
     if (el.is<SCode::EXTENDS>()) continue;
+    // An import declares no variable; it is entered into the call's scope so
+    // that the names it brings in resolve in the body.
+    if (const auto* imp = el.is<SCode::IMPORT>()) {
+      env = Env::extendFrameI(env, imp->import_);
+      continue;
+    }
     const auto* comp = el.is<SCode::COMPONENT>();
     if (!comp) fail();
     const auto* tpath = comp->typeSpec.is<Absyn::TPATH>();
@@ -77,6 +100,12 @@ Env::Env extendEnvWithInputArgs(const Env::Env& env0, const std::vector<SCode::E
       if (next < argValues.size() && next < argExps.size()) {
         try {
           env = makeComplexForEnv(env, comp->name, argExps[next], argValues[next]);
+          ++next;
+          continue;
+        } catch (const Failure&) {
+        }
+        try {
+          env = makeComplexFromValue(env, comp->name, tpath->path, argValues[next]);
           ++next;
           continue;
         } catch (const Failure&) {
