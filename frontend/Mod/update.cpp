@@ -92,6 +92,7 @@ void internal::checkUnevaluatedSubscripts(const Env::Cache& cache, const Env::En
     if (!kept) continue;
     Lookup::EnclosingScopesFirst written(env);
     auto [cache1, typed, constness, dae] = Static::elabSubscripts(cache, env, *kept, impl);
+    const Env::Cache subscriptCache = cache1;
     if (constness == Types::Const::C_VAR) {
       reportSubscriptNotParameter(*kept, SCode::printModStr(unelabMod(withoutKeptSubscripts(i->modification))));
       fail();
@@ -100,7 +101,7 @@ void internal::checkUnevaluatedSubscripts(const Env::Cache& cache, const Env::En
       const auto* index = sub.is<DAE::INDEX>();
       if (!index) continue;
       std::optional<Values::Value> value = tryCall([&] {
-        return std::get<1>(Ceval::ceval(cache1, env, index->exp, false, std::nullopt, std::nullopt,
+        return std::get<1>(Ceval::ceval(subscriptCache, env, index->exp, false, std::nullopt, std::nullopt,
                                         Ceval::ReportMode::QUIET));
       });
       if (!value || !value->is<Values::INTEGER>()) {
