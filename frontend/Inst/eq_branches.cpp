@@ -108,8 +108,11 @@ SectionResult ifEquation(const EquationArgs& a, const SCode::EQ_IF& eq) {
   if (prop.as<Types::PROP>().constness != Types::Const::C_VAR) {
     // Parameter conditions must be known here; when they are not, the
     // evaluation is done again with its messages, which tell why.
-    if (!evaluated)
-      tryCall([&] { return Ceval::cevalList(cache1, a.env, conditions, a.impl, std::nullopt, Ceval::ReportMode::REPORT); });
+    if (!evaluated) {
+      const Env::Cache& cache = cache1;
+      const std::vector<DAE::Exp>& conds = conditions;
+      tryCall([&] { return Ceval::cevalList(cache, a.env, conds, a.impl, std::nullopt, Ceval::ReportMode::REPORT); });
+    }
     fail();
   }
   auto [cache2, prefixed] = Prefix::prefixExpList(cache1, a.env, conditions, a.prefix);
