@@ -211,6 +211,12 @@ bool crefEqualValue(const DAE::ComponentRef& cref, const Types::Binding& binding
   return c && Exp::crefEqual(cref, c->componentRef);
 }
 
+namespace {
+long cyclesMet = 0;
+}  // namespace
+
+long bindingCyclesMet() { return cyclesMet; }
+
 CacheValue cevalCref(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cref,
                      bool impl, ReportMode mode) {
   // An enumeration literal is its own value.
@@ -233,7 +239,10 @@ CacheValue cevalCref(const Env::Cache& cache, const Env::Env& env, const DAE::Co
     const Lookup::VarResult found = Lookup::lookupVar(cache, env, cref);
     if (!crefEqualValue(cref, found.binding)) {
       cyclic = bindingUnderway(env, cref);
-      if (cyclic) fail();
+      if (cyclic) {
+        ++cyclesMet;
+        fail();
+      }
       return cevalCrefBinding(found.cache, env, cref, found.binding, impl, mode);
     }
   } catch (const Failure&) {

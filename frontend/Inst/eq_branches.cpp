@@ -90,8 +90,10 @@ SectionResult ifEquation(const EquationArgs& a, const SCode::EQ_IF& eq) {
   Types::Properties prop = Types::propsAnd(props);
   if (!isBoolProp(prop)) fail();
   // Conditions known now: the chosen branch alone.
+  bool evaluated = false;
   try {
     auto [cache2, values] = Ceval::cevalList(cache1, a.env, conditions, a.impl, std::nullopt, Ceval::ReportMode::QUIET);
+    evaluated = true;
     std::vector<bool> known;
     known.reserve(values.size());
     for (const Values::Value& v : values) known.push_back(ValuesUtil::valueBool(v));
@@ -103,7 +105,16 @@ SectionResult ifEquation(const EquationArgs& a, const SCode::EQ_IF& eq) {
   } catch (const Failure&) {
   }
   // Conditions that vary: every branch kept in one element.
-  if (prop.as<Types::PROP>().constness != Types::Const::C_VAR) fail();
+  if (prop.as<Types::PROP>().constness != Types::Const::C_VAR) {
+    // Parameter conditions must be known here; when they are not, the
+    // evaluation is done again with its messages, which tell why.
+    if (!evaluated) {
+      const Env::Cache& cache = cache1;
+      const std::vector<DAE::Exp>& conds = conditions;
+      tryCall([&] { return Ceval::cevalList(cache, a.env, conds, a.impl, std::nullopt, Ceval::ReportMode::REPORT); });
+    }
+    fail();
+  }
   auto [cache2, prefixed] = Prefix::prefixExpList(cache1, a.env, conditions, a.prefix);
   DAE::ElementSource source = equationSource(a.env, a.prefix);
   bool initial = a.initial == SCode::Initial::INITIAL;

@@ -10,6 +10,7 @@
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
 #include "runtime/Builtin.hpp"
+#include "runtime/ErrorQueue.hpp"
 #include "util/Error.hpp"
 
 namespace Mod {
@@ -204,10 +205,24 @@ std::pair<Env::Cache, std::optional<Values::Value>> elabModValue(const Env::Cach
   // Variable bindings are never evaluated.
   std::optional<Types::Const> c = tryCall([&] { return Types::propAllConst(props); });
   if (c == Types::Const::C_VAR) return {cache, std::nullopt};
+  // A parameter binding that has no value yet (it names a parameter without
+  // one) is kept as an expression; that is no fault, so the messages of the
+  // failed evaluation go. They would name the scope the evaluation reached,
+  // not the one the binding was written in. A place that needs the value
+  // evaluates it again and reports there. Parameters bound to each other
+  // are a fault of the model and stay reported.
+  const bool parameter = c == Types::Const::C_PARAM;
+  const long cyclesBefore = Ceval::bindingCyclesMet();
+  ErrorQueue::setCheckpoint();
   try {
     auto result = Ceval::ceval(cache, env, exp, false, std::nullopt, std::nullopt, Ceval::ReportMode::REPORT);
+    ErrorQueue::deleteCheckpoint();
     return {std::get<0>(result), std::get<1>(result)};
   } catch (const Failure&) {
+    if (parameter && Ceval::bindingCyclesMet() == cyclesBefore)
+      ErrorQueue::rollBack();
+    else
+      ErrorQueue::deleteCheckpoint();
     return {cache, std::nullopt};
   }
 }

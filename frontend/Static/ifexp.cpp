@@ -62,6 +62,10 @@ std::tuple<Env::Cache, DAE::Exp, Types::Properties> elabIfexp(
     const Types::Type& tt = pt->type;
     const Types::Type& ft = pf->type;
     const bool boolKind = ct.kind.is<Types::T_BOOL>() != nullptr;
+    // Whether one branch was brought to the other's type: the if-expression
+    // then failed on its constant condition, which reported why, and the
+    // branches do not mismatch.
+    bool converted = false;
     if (boolKind) {
       const Types::Const c = constIfexp(cond, pc->constness, pt->constness, pf->constness);
       try {
@@ -72,12 +76,14 @@ std::tuple<Env::Cache, DAE::Exp, Types::Properties> elabIfexp(
       }
       try {
         auto [thenExp2, t2] = Types::matchType(thenExp, tt, ft, true);
+        converted = true;
         Folded f = foldIfexp(cache, env, cond, pc->constness, thenExp2, t2, elseExp, ft, t2, impl, symbolTable);
         return {f.cache, f.exp, Types::PROP{f.type, c}};
       } catch (const Failure&) {
       }
       try {
         auto [elseExp2, t3] = Types::matchType(elseExp, ft, tt, true);
+        converted = true;
         Folded f = foldIfexp(cache, env, cond, pc->constness, thenExp, tt, elseExp2, t3, t3, impl, symbolTable);
         return {f.cache, f.exp, Types::PROP{f.type, c}};
       } catch (const Failure&) {
@@ -86,7 +92,7 @@ std::tuple<Env::Cache, DAE::Exp, Types::Properties> elabIfexp(
     const bool plainBoolean = boolKind && ct.kind.as<Types::T_BOOL>().attributes.empty() && !ct.path;
     if (!plainBoolean)
       Error::addMessage(Error::IF_CONDITION_TYPE_ERROR, {Exp::printExpStr(cond), Types::unparseType(ct)});
-    if (boolKind && !Types::semiEquivTypes(tt, ft))
+    if (boolKind && !converted && !Types::semiEquivTypes(tt, ft))
       Error::addMessage(Error::TYPE_MISMATCH_IF_EXP, {Exp::printExpStr(thenExp), Types::unparseType(tt),
                                                       Exp::printExpStr(elseExp), Types::unparseType(ft)});
   }

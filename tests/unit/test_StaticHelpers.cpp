@@ -219,6 +219,19 @@ TEST_F(StaticHelpers, IfExpressionsOfTypedParts) {
             "String\n");
   EXPECT_EQ(PrintBuffer::contents(), "- elab_ifexp failed\n- elab_ifexp failed\n");
 
+  // A constant condition without a value: branches that convert fail on the
+  // condition alone; branches that cannot be reconciled still mismatch.
+  PrintBuffer::clear();
+  const Types::Properties pbc = Types::PROP{boolT, Types::Const::C_CONST};
+  EXPECT_FALSE(succeeds([&] {
+    Static::elabIfexp(Env::emptyCache(), {}, b, pbc, ic(1), pi, DAE::RCONST{2.0}, pr, false, std::nullopt);
+  }));
+  EXPECT_EQ(messages().find("Type mismatch"), std::string::npos);
+  EXPECT_FALSE(succeeds([&] {
+    Static::elabIfexp(Env::emptyCache(), {}, b, pbc, ic(1), pi, DAE::SCONST{"a"}, ps, false, std::nullopt);
+  }));
+  EXPECT_NE(messages().find("Type mismatch in if-expression, true branch: 1 has type Integer"), std::string::npos);
+
   EXPECT_EQ(Static::constIfexp(b, Types::Const::C_CONST, Types::Const::C_PARAM, Types::Const::C_CONST),
             Types::Const::C_PARAM);
   auto [types, consts] = Static::splitProps({pi, Types::PROP_TUPLE{intT, Types::TUPLE_CONST{{}}}});
