@@ -7,6 +7,7 @@
 #include "frontend/ConnectionGraph.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
+#include "frontend/Mod/internal.hpp"
 #include "frontend/Types.hpp"
 #include "frontend/UnitAbsyn.hpp"
 #include "frontend/UnitAbsynBuilder.hpp"
@@ -200,6 +201,37 @@ void checkFieldsBoundOnce(const std::string& name, const Prefix::Prefix& pre, co
   }
 }
 
+// The submodifiers of an array of components hand each element its part of
+// their bindings, so a binding not marked each must have the array's sizes
+// as its leading dimensions: a size that differs leaves elements without a
+// part, or parts without an element. A binding with fewer dimensions is
+// left to the per-element lookup, which warns about it; sizes of zero are
+// left to the trial instantiation of empty arrays.
+void checkArrayModifierSizes(const Types::Mod& mod, const std::vector<DimExp>& dims) {
+  const auto* m = mod.is<Types::MOD>();
+  if (!m) return;
+  const Types::Mod subsOnly = Mod::internal::withoutKeptSides(mod);
+  for (const Types::SubMod& sub : subsOnly.as<Types::MOD>().subModLst) {
+    const auto* n = sub.is<Types::NAMEMOD>();
+    const auto* sm = n ? n->modification.is<Types::MOD>() : nullptr;
+    if (!sm || sm->eachPrefix == Absyn::Each::EACH) continue;
+    const auto* typed = sm->eqModOption ? sm->eqModOption->is<Types::TYPED>() : nullptr;
+    const auto* prop = typed ? typed->properties.is<Types::PROP>() : nullptr;
+    if (prop) {
+      std::vector<Types::ArrayDim> given = Types::getDimensions(prop->type);
+      for (size_t i = 0; i < dims.size() && i < given.size(); ++i) {
+        const auto* d = dims[i].is<DIMSIZE>();
+        if (!d || d->size == 0 || !given[i] || *given[i] == d->size) continue;
+        std::vector<std::optional<DimExp>> expected(dims.begin(), dims.end());
+        Error::addMessage(Error::ARRAY_DIMENSION_MISMATCH,
+                          {Exp::printExpStr(typed->exp), Types::unparseType(prop->type), printDimStr(expected)});
+        fail();
+      }
+    }
+    checkArrayModifierSizes(n->modification, dims);
+  }
+}
+
 InstVarResult instVarFunctionBound(const Env::Cache& cache, const Env::Env& env,
                                    const InstanceHierarchy::InstanceHierarchy& ih,
                                    const UnitAbsyn::InstStore& store, const ClassInf::State& ciState,
@@ -384,6 +416,7 @@ InstVarResult instVar2(const Env::Cache& cache, const Env::Env& env,
                            instDims, impl, comment, innerOuter, finalPrefix, graph);
     }
     // An array: the elements of the first dimension, each with the rest.
+    checkArrayModifierSizes(mod, dims);
     const DimExp& dim = dims.front();
     std::vector<DimExp> rest(dims.begin() + 1, dims.end());
     DAE::Subscript sub = instDimExp(dim, impl);
