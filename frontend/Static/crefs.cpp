@@ -207,6 +207,40 @@ bool hasIndexWithoutLiteral(const DAE::ComponentRef& cr) {
   return false;
 }
 
+bool isRecordType(const Types::Type& type) {
+  const auto* c = type.kind.is<Types::T_COMPLEX>();
+  return c && c->state.is<ClassInf::RECORD>();
+}
+
+// A record constant whose binding is a call without a value that names no
+// component: the call is all there is of it.
+bool keptRecordCall(const DAE::ComponentRef& cr, const Types::Type& type, const Types::EQBOUND& eq) {
+  return !eq.value && eq.constness == Const::C_CONST && isRecordType(type) && !Exp::crefHaveSubs(cr) &&
+         eq.exp.is<DAE::CALL>() && Exp::getCrefFromExp(eq.exp).empty();
+}
+
+// Whether the reference names a field, at any depth, of a record constant
+// of this scope that stands as a call: such a field has no value of its own,
+// whatever default its record class declares. Only a reference whose first
+// part is a variable of the scope is looked at.
+bool fieldOfKeptRecordCall(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cr) {
+  std::vector<std::string> idents;
+  for (const DAE::ComponentRef* c = &cr; const auto* q = c->is<DAE::CREF_QUAL>(); c = &q->rest) {
+    if (!q->subscripts.empty()) return false;
+    idents.push_back(q->ident);
+  }
+  std::optional<DAE::ComponentRef> prefix;
+  for (const std::string& id : idents) {
+    DAE::ComponentRef last = DAE::CREF_IDENT{id, DAE::ET_OTHER{}, {}};
+    prefix = prefix ? Exp::joinCrefs(*prefix, last) : last;
+    std::optional<Lookup::VarResult> v = tryCall([&] { return Lookup::lookupVar(cache, env, *prefix); });
+    if (!v || v->attributes.variability != SCode::Variability::CONST || !isRecordType(v->type)) return false;
+    const auto* eq = v->binding.is<Types::EQBOUND>();
+    if (eq && keptRecordCall(*prefix, v->type, *eq)) return true;
+  }
+  return false;
+}
+
 Cref2Result elabCref2Cases(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cr,
                            SCode::Accessibility acc, SCode::Variability variability, Absyn::InnerOuter innerOuter,
                            const Types::Type& type, const Types::Binding& binding, bool doVect,
@@ -239,6 +273,7 @@ Cref2Result elabCref2Cases(const Env::Cache& cache, const Env::Env& env, const D
     const Ceval::ReportMode mode =
         hasIndexWithoutLiteral(cr) ? Ceval::ReportMode::QUIET : Ceval::ReportMode::REPORT;
     try {
+      if (cr.is<DAE::CREF_QUAL>() && fieldOfKeptRecordCall(cache, env, cr)) fail();
       auto [cache1, v] = Ceval::cevalCrefBinding(cache, env, cr, binding, false, mode);
       return {cache1, r.asType(v), Const::C_CONST, RO};
     } catch (const Failure&) {
@@ -265,6 +300,10 @@ Cref2Result elabCref2Cases(const Env::Cache& cache, const Env::Env& env, const D
       } catch (const Failure&) {
       }
     }
+    // A record constant bound to a call the interpreter cannot run stands
+    // as that call: its name is declared in no flat model. Only a call that
+    // names no component, since those would be read in the wrong scope.
+    if (variability == V::CONST && keptRecordCall(cr, type, *eq)) return {cache, eq->exp, Const::C_CONST, RO};
     if (variability == V::CONST) {
       try {
         return {cache, r.vectorised(std::nullopt), eq->constness, acc};
