@@ -86,7 +86,6 @@ InstElementResult instClassdefElement(const Env::Cache& cache, const Env::Env& e
   }
 }
 
-// A component whose type is a class path.
 // A record bound to an expression without a value (a call the interpreter
 // cannot run, or another record without one) gives its fields their values
 // through its binding equations, so a field's default does not bind it:
@@ -108,6 +107,7 @@ Types::Mod withoutBinding(const Types::Mod& mod) {
   return Types::MOD{m->finalPrefix, m->eachPrefix, m->subModLst, std::nullopt};
 }
 
+// A component whose type is a class path.
 InstElementResult instComponent(const Env::Cache& cache, const Env::Env& env,
                                 const InstanceHierarchy::InstanceHierarchy& ih,
                                 const UnitAbsyn::InstStore& store, const Types::Mod& mod,
