@@ -147,6 +147,47 @@ bool crefHasEnd(const DAE::ComponentRef& cr) {
   }
 }
 
+bool isRecordType(const Types::Type& type) {
+  const auto* c = type.kind.is<Types::T_COMPLEX>();
+  return c && c->state.is<ClassInf::RECORD>();
+}
+
+// A record constant whose binding is a call without a value that names no
+// component: the call is all there is of it.
+bool keptRecordCall(const DAE::ComponentRef& cr, const Types::Type& type, const Types::EQBOUND& eq) {
+  return !eq.value && eq.constness == Const::C_CONST && isRecordType(type) && !Exp::crefHaveSubs(cr) &&
+         eq.exp.is<DAE::CALL>() && Exp::getCrefFromExp(eq.exp).empty();
+}
+
+// The functions a record constant's kept call names, for the flat model:
+// the call was elaborated where the constant is declared, and the functions
+// that elaboration instantiated went with that scope. They are instantiated
+// afresh, so that the functions they call come along too.
+DAE::DAElist functionsOfKeptCall(const Env::Env& env, const DAE::Exp& call) {
+  using Paths = std::vector<Absyn::Path>;
+  Paths paths = Exp::traverseExp(
+                    call,
+                    [](const std::pair<DAE::Exp, Paths>& in) {
+                      Paths out = in.second;
+                      if (const auto* c = in.first.is<DAE::CALL>(); c && !c->builtin) out.push_back(c->path);
+                      return std::make_pair(in.first, out);
+                    },
+                    Paths{})
+                    .second;
+  std::vector<DAE::DAElist> daes;
+  for (const Absyn::Path& path : paths) {
+    try {
+      const Lookup::ClassResult r = Lookup::lookupClass(Env::emptyCache(), env, path, false);
+      Inst::EnvDaeResult ir =
+          Inst::implicitFunctionInstantiation(r.cache, r.env, InstanceHierarchy::emptyInstHierarchy, Types::NOMOD{},
+                                              Prefix::NOPRE{}, Connect::emptySet, r.cls, {});
+      daes.push_back(DAEUtil::addDaeFunction(ir.dae));
+    } catch (const Failure&) {
+    }
+  }
+  return DAEUtil::joinDaeLst(daes);
+}
+
 CrefResult elabCrefVariable(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& cref, bool impl,
                             bool doVect) {
   auto [cache1, cr0, subsConst, dae] = elabCrefSubs(cache, env, cref, Prefix::NOPRE{}, impl);
@@ -157,7 +198,12 @@ CrefResult elabCrefVariable(const Env::Cache& cache, const Env::Env& env, const 
                 v.type, v.binding, doVect, v.exp);
   DAE::Exp exp2 = makeASUBArrayAdressing(cref, cache2, env, impl, exp, v.exp);
   if (v.attributes.variability == SCode::Variability::CONST) exp2 = qualifyDeclared(exp2, cr, v.declaredIn);
-  return {cache2, exp2, Types::PROP{v.type, constness}, accessibility, dae};
+  // A record constant that stands as its call brings the call's functions.
+  const auto* eq = v.binding.is<Types::EQBOUND>();
+  const bool kept = v.attributes.variability == SCode::Variability::CONST && eq &&
+                    keptRecordCall(cr, v.type, *eq) && exp == eq->exp;
+  const DAE::DAElist dae2 = kept ? DAEUtil::joinDaes(dae, functionsOfKeptCall(env, eq->exp)) : dae;
+  return {cache2, exp2, Types::PROP{v.type, constness}, accessibility, dae2};
 }
 
 CrefResult elabCrefFunction(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& cref) {
@@ -205,18 +251,6 @@ bool hasIndexWithoutLiteral(const DAE::ComponentRef& cr) {
   for (const DAE::Subscript& s : Exp::crefSubs(cr))
     if (const auto* index = s.is<DAE::INDEX>(); index && !Exp::isConst(index->exp)) return true;
   return false;
-}
-
-bool isRecordType(const Types::Type& type) {
-  const auto* c = type.kind.is<Types::T_COMPLEX>();
-  return c && c->state.is<ClassInf::RECORD>();
-}
-
-// A record constant whose binding is a call without a value that names no
-// component: the call is all there is of it.
-bool keptRecordCall(const DAE::ComponentRef& cr, const Types::Type& type, const Types::EQBOUND& eq) {
-  return !eq.value && eq.constness == Const::C_CONST && isRecordType(type) && !Exp::crefHaveSubs(cr) &&
-         eq.exp.is<DAE::CALL>() && Exp::getCrefFromExp(eq.exp).empty();
 }
 
 // Whether the reference names a field, at any depth, of a record constant
