@@ -7,6 +7,7 @@
 #include "frontend/ConnectionGraph.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
+#include "frontend/Mod/internal.hpp"
 #include "frontend/Types.hpp"
 #include "frontend/UnitAbsyn.hpp"
 #include "frontend/UnitAbsynBuilder.hpp"
@@ -84,29 +85,150 @@ std::optional<Types::Mod> fieldModifier(const DAE::ComponentRef& field, const DA
   }
 }
 
-// A record bound as a whole by an equation must not also have a field bound
-// by its own modifier: the field would be given twice. This is the conflict
-// a record binding with a value reports when a field modifier meets the
-// value's field.
-void checkFieldsBoundOnce(const std::string& name, const Prefix::Prefix& pre, const DAE::ComponentRef& cref,
-                          const DAE::DAElist& fields, const Types::Mod& mod, const DAE::DAElist& whole) {
+bool ownFieldBinding(const DAE::ComponentRef& field, const DAE::ComponentRef& cref, const Types::Mod& mod) {
+  std::optional<Types::Mod> own = fieldModifier(field, cref, mod);
+  const auto* m = own ? own->is<Types::MOD>() : nullptr;
+  return m && m->eqModOption;
+}
+
+// The component a binding equation gives and what it is given, when the
+// left side names a component.
+std::optional<std::pair<DAE::ComponentRef, DAE::Exp>> boundBy(const DAE::Element& el) {
+  if (auto d = el.is<DAE::DEFINE>()) return std::make_pair(d->componentRef, d->exp);
+  if (auto q = el.is<DAE::EQUEQUATION>()) return std::make_pair(q->cref1, Exp::crefExp(q->cref2));
+  const DAE::Exp* lhs = nullptr;
+  const DAE::Exp* rhs = nullptr;
+  if (auto e = el.is<DAE::EQUATION>()) lhs = &e->lhs, rhs = &e->rhs;
+  else if (auto c = el.is<DAE::COMPLEX_EQUATION>()) lhs = &c->lhs, rhs = &c->rhs;
+  else if (auto a = el.is<DAE::ARRAY_EQUATION>()) lhs = &a->lhs, rhs = &a->rhs;
+  if (lhs)
+    if (auto c = lhs->is<DAE::CREF>()) return std::make_pair(c->componentRef, *rhs);
+  return std::nullopt;
+}
+
+// The binding equation that gives the field (itself or a record around it).
+std::optional<std::pair<DAE::ComponentRef, DAE::Exp>> coveringEquation(const DAE::ComponentRef& field,
+                                                                       const DAE::DAElist& eqs) {
+  for (const auto& el : eqs.elements)
+    if (auto b = boundBy(el); b && Exp::crefPrefixOf(b->first, field)) return b;
+  return std::nullopt;
+}
+
+// Whether the field the reference names below the record component is
+// declared constant in the record.
+bool constantField(const DAE::ComponentRef& field, const DAE::ComponentRef& cref, const Types::Type& type) {
+  std::optional<DAE::ComponentRef> rel = tryCall([&] { return Exp::crefStripPrefix(field, cref); });
+  if (!rel) return false;
+  Types::Type t = type;
+  const DAE::ComponentRef* c = &*rel;
+  while (true) {
+    const auto* complex = Types::arrayElementType(t).kind.is<Types::T_COMPLEX>();
+    if (!complex) return false;
+    const auto* q = c->is<DAE::CREF_QUAL>();
+    const std::string& ident = q ? q->ident : c->as<DAE::CREF_IDENT>().ident;
+    const Types::Var* found = nullptr;
+    for (const Types::Var& v : complex->components)
+      if (v.name == ident) found = &v;
+    if (!found) return false;
+    if (found->attributes.variability == SCode::Variability::CONST) return true;
+    if (!q) return false;
+    t = found->type;
+    c = &q->rest;
+  }
+}
+
+// A record bound to an expression without a value gives its fields their
+// values through the binding equations alone: the binding of the whole
+// record replaces the defaults the record class declares for the fields it
+// covers, which would otherwise give them a second time. A field declared
+// constant keeps its own, and a field the component's own modifier binds
+// keeps that binding, to be reported as given twice.
+DAE::DAElist withoutCoveredDefaults(const DAE::ComponentRef& cref, const Types::Type& type,
+                                    const Types::Mod& mod, const DAE::DAElist& fields,
+                                    const DAE::DAElist& eqs) {
+  if (eqs.elements.empty()) return fields;
+  std::vector<DAE::Element> out;
+  out.reserve(fields.elements.size());
+  for (const auto& el : fields.elements) {
+    const auto* v = el.is<DAE::VAR>();
+    if (v && v->binding && !constantField(v->componentRef, cref, type) &&
+        !ownFieldBinding(v->componentRef, cref, mod) && coveringEquation(v->componentRef, eqs)) {
+      DAE::VAR r = *v;
+      r.binding = std::nullopt;
+      out.push_back(std::move(r));
+      continue;
+    }
+    out.push_back(el);
+  }
+  return DAE::DAElist{std::move(out), fields.functions};
+}
+
+bool bindingHasValue(const Types::Mod& mod) {
   const auto* m = mod.is<Types::MOD>();
-  if (whole.elements.empty() || !m || m->subModLst.empty() || !m->eqModOption) return;
+  const auto* t = m && m->eqModOption ? m->eqModOption->is<Types::TYPED>() : nullptr;
+  return t && t->value;
+}
+
+// A record whose binding gives its fields through binding equations must
+// not also have a field bound by its own modifier: the field would be given
+// twice. This is the conflict a record binding with a value reports when a
+// field modifier meets the value's field; the second part is what the
+// equation gives the field, or the whole binding when the equation is that
+// of the whole record.
+void checkFieldsBoundOnce(const std::string& name, const Prefix::Prefix& pre, const DAE::ComponentRef& cref,
+                          const DAE::DAElist& fields, const Types::Mod& mod, const DAE::DAElist& eqs) {
+  const auto* m = mod.is<Types::MOD>();
+  if (eqs.elements.empty() || !m || m->subModLst.empty() || !m->eqModOption) return;
   for (const auto& el : fields.elements) {
     const auto* v = el.is<DAE::VAR>();
     if (!v || !v->binding) continue;
     std::optional<Types::Mod> own = fieldModifier(v->componentRef, cref, mod);
     const auto* fm = own ? own->is<Types::MOD>() : nullptr;
     if (!fm || !fm->eqModOption) continue;
+    std::optional<std::pair<DAE::ComponentRef, DAE::Exp>> eq = coveringEquation(v->componentRef, eqs);
+    if (!eq) continue;
     // The binding as written: its type would print the whole record.
     std::string first = Mod::printModStr(*own);
-    std::string second = " = " + Exp::printExpStr(m->eqModOption->as<Types::TYPED>().exp);
+    const DAE::Exp& given =
+        Exp::crefEqual(eq->first, cref) ? m->eqModOption->as<Types::TYPED>().exp : eq->second;
+    std::string second = " = " + Exp::printExpStr(given);
     // The fields instantiated since have cleared the component the message
     // is about.
     Error::updateCurrentComponent(Absyn::pathString(Prefix::prefixPath(Absyn::IDENT{name}, pre)), std::nullopt);
     Error::addMessage(Error::DUPLICATE_MODIFICATIONS, {first + " and " + second});
     Error::updateCurrentComponent("", std::nullopt);
     fail();
+  }
+}
+
+// The submodifiers of an array of components hand each element its part of
+// their bindings, so a binding not marked each must have the array's sizes
+// as its leading dimensions: a size that differs leaves elements without a
+// part, or parts without an element. A binding with fewer dimensions is
+// left to the per-element lookup, which warns about it; sizes of zero are
+// left to the trial instantiation of empty arrays.
+void checkArrayModifierSizes(const Types::Mod& mod, const std::vector<DimExp>& dims) {
+  const auto* m = mod.is<Types::MOD>();
+  if (!m) return;
+  const Types::Mod subsOnly = Mod::internal::withoutKeptSides(mod);
+  for (const Types::SubMod& sub : subsOnly.as<Types::MOD>().subModLst) {
+    const auto* n = sub.is<Types::NAMEMOD>();
+    const auto* sm = n ? n->modification.is<Types::MOD>() : nullptr;
+    if (!sm || sm->eachPrefix == Absyn::Each::EACH) continue;
+    const auto* typed = sm->eqModOption ? sm->eqModOption->is<Types::TYPED>() : nullptr;
+    const auto* prop = typed ? typed->properties.is<Types::PROP>() : nullptr;
+    if (prop) {
+      std::vector<Types::ArrayDim> given = Types::getDimensions(prop->type);
+      for (size_t i = 0; i < dims.size() && i < given.size(); ++i) {
+        const auto* d = dims[i].is<DIMSIZE>();
+        if (!d || d->size == 0 || !given[i] || *given[i] == d->size) continue;
+        std::vector<std::optional<DimExp>> expected(dims.begin(), dims.end());
+        Error::addMessage(Error::ARRAY_DIMENSION_MISMATCH,
+                          {Exp::printExpStr(typed->exp), Types::unparseType(prop->type), printDimStr(expected)});
+        fail();
+      }
+    }
+    checkArrayModifierSizes(n->modification, dims);
   }
 }
 
@@ -196,10 +318,11 @@ InstVarResult instVarBoundScalar(const Env::Cache& cache, const Env::Env& env,
   DAE::DAElist whole = DAEUtil::emptyDae;
   if (v == SCode::Variability::PARAM || recordWithoutValue) {
     DAE::DAElist eqs = instModEquation(cref, c.type, mod, source, impl);
+    if (recordWithoutValue) inner = withoutCoveredDefaults(cref, c.type, mod, inner, eqs);
     inner = propagateBinding(inner, eqs);
     if (recordWithoutValue) {
       whole = wholeRecordEquations(cref, eqs);
-      checkFieldsBoundOnce(name, pre, cref, inner, mod, whole);
+      checkFieldsBoundOnce(name, pre, cref, inner, mod, eqs);
     }
   }
   DAE::DAElist dae = DAEUtil::joinDaes(inner, DAEUtil::joinDaes(whole, decl));
@@ -236,7 +359,10 @@ InstVarResult instVarScalar(const Env::Cache& cache, const Env::Env& env,
   // Binding equations stay for structured types only: a scalar's binding is
   // the declared binding.
   if (!Types::isComplexType(c.type)) eqs = DAEUtil::emptyDae;
-  else if (isRecordType(c.type)) checkFieldsBoundOnce(name, pre, cref, inner, mod, wholeRecordEquations(cref, eqs));
+  else if (isRecordType(c.type)) {
+    if (!bindingHasValue(mod)) inner = withoutCoveredDefaults(cref, c.type, mod, inner, eqs);
+    checkFieldsBoundOnce(name, pre, cref, inner, mod, eqs);
+  }
   // The class's elements first, then the binding equations, then the
   // variable.
   DAE::DAElist dae = DAEUtil::joinDaes(inner, DAEUtil::joinDaes(eqs, decl));
@@ -290,6 +416,7 @@ InstVarResult instVar2(const Env::Cache& cache, const Env::Env& env,
                            instDims, impl, comment, innerOuter, finalPrefix, graph);
     }
     // An array: the elements of the first dimension, each with the rest.
+    checkArrayModifierSizes(mod, dims);
     const DimExp& dim = dims.front();
     std::vector<DimExp> rest(dims.begin() + 1, dims.end());
     DAE::Subscript sub = instDimExp(dim, impl);

@@ -86,6 +86,27 @@ InstElementResult instClassdefElement(const Env::Cache& cache, const Env::Env& e
   }
 }
 
+// A record bound to an expression without a value (a call the interpreter
+// cannot run, or another record without one) gives its fields their values
+// through its binding equations, so a field's default does not bind it:
+// read as the field's value, it would stand for one the record need not
+// have. A field declared constant keeps its own.
+bool recordBoundWithoutValue(const Types::Mod& mod) {
+  const auto* m = mod.is<Types::MOD>();
+  const auto* t = m && m->eqModOption ? m->eqModOption->is<Types::TYPED>() : nullptr;
+  const auto* p = t ? t->properties.is<Types::PROP>() : nullptr;
+  if (!p || t->value) return false;
+  const auto* c = p->type.kind.is<Types::T_COMPLEX>();
+  return c && c->state.is<ClassInf::RECORD>();
+}
+
+Types::Mod withoutBinding(const Types::Mod& mod) {
+  const auto* m = mod.is<Types::MOD>();
+  if (!m || !m->eqModOption) return mod;
+  if (m->subModLst.empty()) return Types::NOMOD{};
+  return Types::MOD{m->finalPrefix, m->eachPrefix, m->subModLst, std::nullopt};
+}
+
 // A component whose type is a class path.
 InstElementResult instComponent(const Env::Cache& cache, const Env::Env& env,
                                 const InstanceHierarchy::InstanceHierarchy& ih,
@@ -141,7 +162,10 @@ InstElementResult instComponent(const Env::Cache& cache, const Env::Env& env,
   const Types::Mod x1 = Mod::merge(mm, rest, e3, pre);
   const Types::Mod x2 = Mod::merge(x1, own, e3, pre);
   const Types::Mod x3 = Mod::merge(cmod1, x2, e3, pre);
-  const Types::Mod merged = Mod::merge(x3, rt, e3, pre);
+  Types::Mod merged = Mod::merge(x3, rt, e3, pre);
+  if (comp.attributes.variability != SCode::Variability::CONST && !Mod::modEquation(mm) &&
+      recordBoundWithoutValue(m1Updated))
+    merged = withoutBinding(merged);
 
   RedeclareResult red =
       redeclareType(cacheO, e3, upd.ih, merged, comp1, pre, s1, upd.sets, impl, Types::NOMOD{});

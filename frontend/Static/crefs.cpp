@@ -147,6 +147,47 @@ bool crefHasEnd(const DAE::ComponentRef& cr) {
   }
 }
 
+bool isRecordType(const Types::Type& type) {
+  const auto* c = type.kind.is<Types::T_COMPLEX>();
+  return c && c->state.is<ClassInf::RECORD>();
+}
+
+// A record constant whose binding is a call without a value that names no
+// component: the call is all there is of it.
+bool keptRecordCall(const DAE::ComponentRef& cr, const Types::Type& type, const Types::EQBOUND& eq) {
+  return !eq.value && eq.constness == Const::C_CONST && isRecordType(type) && !Exp::crefHaveSubs(cr) &&
+         eq.exp.is<DAE::CALL>() && Exp::getCrefFromExp(eq.exp).empty();
+}
+
+// The functions a record constant's kept call names, for the flat model:
+// the call was elaborated where the constant is declared, and the functions
+// that elaboration instantiated went with that scope. They are instantiated
+// afresh, so that the functions they call come along too.
+DAE::DAElist functionsOfKeptCall(const Env::Env& env, const DAE::Exp& call) {
+  using Paths = std::vector<Absyn::Path>;
+  Paths paths = Exp::traverseExp(
+                    call,
+                    [](const std::pair<DAE::Exp, Paths>& in) {
+                      Paths out = in.second;
+                      if (const auto* c = in.first.is<DAE::CALL>(); c && !c->builtin) out.push_back(c->path);
+                      return std::make_pair(in.first, out);
+                    },
+                    Paths{})
+                    .second;
+  std::vector<DAE::DAElist> daes;
+  for (const Absyn::Path& path : paths) {
+    try {
+      const Lookup::ClassResult r = Lookup::lookupClass(Env::emptyCache(), env, path, false);
+      Inst::EnvDaeResult ir =
+          Inst::implicitFunctionInstantiation(r.cache, r.env, InstanceHierarchy::emptyInstHierarchy, Types::NOMOD{},
+                                              Prefix::NOPRE{}, Connect::emptySet, r.cls, {});
+      daes.push_back(DAEUtil::addDaeFunction(ir.dae));
+    } catch (const Failure&) {
+    }
+  }
+  return DAEUtil::joinDaeLst(daes);
+}
+
 CrefResult elabCrefVariable(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& cref, bool impl,
                             bool doVect) {
   auto [cache1, cr0, subsConst, dae] = elabCrefSubs(cache, env, cref, Prefix::NOPRE{}, impl);
@@ -157,7 +198,12 @@ CrefResult elabCrefVariable(const Env::Cache& cache, const Env::Env& env, const 
                 v.type, v.binding, doVect, v.exp);
   DAE::Exp exp2 = makeASUBArrayAdressing(cref, cache2, env, impl, exp, v.exp);
   if (v.attributes.variability == SCode::Variability::CONST) exp2 = qualifyDeclared(exp2, cr, v.declaredIn);
-  return {cache2, exp2, Types::PROP{v.type, constness}, accessibility, dae};
+  // A record constant that stands as its call brings the call's functions.
+  const auto* eq = v.binding.is<Types::EQBOUND>();
+  const bool kept = v.attributes.variability == SCode::Variability::CONST && eq &&
+                    keptRecordCall(cr, v.type, *eq) && exp == eq->exp;
+  const DAE::DAElist dae2 = kept ? DAEUtil::joinDaes(dae, functionsOfKeptCall(env, eq->exp)) : dae;
+  return {cache2, exp2, Types::PROP{v.type, constness}, accessibility, dae2};
 }
 
 CrefResult elabCrefFunction(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& cref) {
@@ -207,6 +253,28 @@ bool hasIndexWithoutLiteral(const DAE::ComponentRef& cr) {
   return false;
 }
 
+// Whether the reference names a field, at any depth, of a record constant
+// of this scope that stands as a call: such a field has no value of its own,
+// whatever default its record class declares. Only a reference whose first
+// part is a variable of the scope is looked at.
+bool fieldOfKeptRecordCall(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cr) {
+  std::vector<std::string> idents;
+  for (const DAE::ComponentRef* c = &cr; const auto* q = c->is<DAE::CREF_QUAL>(); c = &q->rest) {
+    if (!q->subscripts.empty()) return false;
+    idents.push_back(q->ident);
+  }
+  std::optional<DAE::ComponentRef> prefix;
+  for (const std::string& id : idents) {
+    DAE::ComponentRef last = DAE::CREF_IDENT{id, DAE::ET_OTHER{}, {}};
+    prefix = prefix ? Exp::joinCrefs(*prefix, last) : last;
+    std::optional<Lookup::VarResult> v = tryCall([&] { return Lookup::lookupVar(cache, env, *prefix); });
+    if (!v || v->attributes.variability != SCode::Variability::CONST || !isRecordType(v->type)) return false;
+    const auto* eq = v->binding.is<Types::EQBOUND>();
+    if (eq && keptRecordCall(*prefix, v->type, *eq)) return true;
+  }
+  return false;
+}
+
 Cref2Result elabCref2Cases(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cr,
                            SCode::Accessibility acc, SCode::Variability variability, Absyn::InnerOuter innerOuter,
                            const Types::Type& type, const Types::Binding& binding, bool doVect,
@@ -239,6 +307,7 @@ Cref2Result elabCref2Cases(const Env::Cache& cache, const Env::Env& env, const D
     const Ceval::ReportMode mode =
         hasIndexWithoutLiteral(cr) ? Ceval::ReportMode::QUIET : Ceval::ReportMode::REPORT;
     try {
+      if (cr.is<DAE::CREF_QUAL>() && fieldOfKeptRecordCall(cache, env, cr)) fail();
       auto [cache1, v] = Ceval::cevalCrefBinding(cache, env, cr, binding, false, mode);
       return {cache1, r.asType(v), Const::C_CONST, RO};
     } catch (const Failure&) {
@@ -265,6 +334,10 @@ Cref2Result elabCref2Cases(const Env::Cache& cache, const Env::Env& env, const D
       } catch (const Failure&) {
       }
     }
+    // A record constant bound to a call the interpreter cannot run stands
+    // as that call: its name is declared in no flat model. Only a call that
+    // names no component, since those would be read in the wrong scope.
+    if (variability == V::CONST && keptRecordCall(cr, type, *eq)) return {cache, eq->exp, Const::C_CONST, RO};
     if (variability == V::CONST) {
       try {
         return {cache, r.vectorised(std::nullopt), eq->constness, acc};
