@@ -80,6 +80,11 @@ struct FRAME {
   ConnectionRefs connectionRefs;
   bool encapsulated;
   std::vector<SCode::Element> unitDefinitions;
+  // The scope of a class instantiated through a short definition with a
+  // modifier (package W = P(k = 1)): it carries the path of the class it
+  // names but not that class's values, so neither it nor any scope inside
+  // it is stored in or read from the cache by that path.
+  bool modifiedInstance = false;
   bool operator==(const FRAME&) const = default;
 };
 inline const FRAME* Frame::operator->() const { return &as<FRAME>(); }
@@ -210,6 +215,13 @@ Absyn::Path getEnvName(const Env& env);
 Ident getScopeName(const Env& env);
 Ident getClassName(const Env& env);
 std::vector<Ident> getScopeNames(const Env& env);
+// env with its innermost frame marked as the scope of a modified instance.
+Env markModifiedInstance(const Env& env);
+// Whether some frame of env is the scope of a modified instance.
+bool inModifiedInstance(const Env& env);
+// The scope path under which the cache holds what env sees: getEnvPath,
+// absent inside a modified instance.
+std::optional<Absyn::Path> getCacheScopePath(const Env& env);
 bool isTyped(InstStatus status);
 
 // ---------------------------------------------------------------------------

@@ -36,7 +36,9 @@ constexpr std::array<std::string_view, 13> knownExternalNames{
 // function's result depends on its arguments alone, so a call made again
 // (a package constant bound to a call, evaluated each time its package is
 // instantiated) gives the kept result. The results belong to one top-level
-// scope: when it changes (another program), they are forgotten.
+// scope: when it changes (another program), they are forgotten. Inside a
+// modified instance (package W = P(k = 1)) the path of P's function names
+// a body that sees W's values, so no result is kept or taken there.
 struct KeptCalls {
   std::optional<Env::Frame> top;
   std::unordered_map<std::string, std::vector<std::pair<std::vector<Value>, Value>>> results;
@@ -48,7 +50,8 @@ KeptCalls& keptCalls() {
 }
 
 std::optional<std::string> keptCallKey(const Env::Env& env, const Absyn::Path& path) {
-  if (env.empty() || ZubOptions::debugFlag("failtrace")) return std::nullopt;
+  if (env.empty() || ZubOptions::debugFlag("failtrace") || Env::inModifiedInstance(env))
+    return std::nullopt;
   const Absyn::Path* p = &path;
   if (const auto* fq = p->is<Absyn::FULLYQUALIFIED>()) p = &fq->path;
   const auto* qual = p->is<Absyn::QUALIFIED>();

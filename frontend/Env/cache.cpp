@@ -112,6 +112,9 @@ Cache emptyCache() {
 
 Cache addCachedEnv(const Cache& cache, const std::string& id, const Env& env) {
   if (!envCacheOn()) return cache;
+  // A modified instance carries the path of the class it names; storing it
+  // there would hand its values to every plain use of that class.
+  if (inModifiedInstance(env)) return cache;
   if (std::optional<Absyn::Path> p = getEnvPath(env)) {
     try {
       return cacheAdd(*p, cache, env);

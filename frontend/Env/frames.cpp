@@ -217,6 +217,24 @@ std::optional<Absyn::Path> getEnvPath(const Env& env) {
   return p;
 }
 
+Env markModifiedInstance(const Env& env) {
+  if (env.empty()) fail();
+  FRAME r = *env[0];
+  r.modifiedInstance = true;
+  return replaceFirst(env, std::move(r));
+}
+
+bool inModifiedInstance(const Env& env) {
+  for (const Frame& f : env)
+    if (f->modifiedInstance) return true;
+  return false;
+}
+
+std::optional<Absyn::Path> getCacheScopePath(const Env& env) {
+  if (inModifiedInstance(env)) return std::nullopt;
+  return getEnvPath(env);
+}
+
 Absyn::Path joinEnvPath(const Env& env, const Absyn::Path& path) {
   std::optional<Absyn::Path> p = getEnvPath(env);
   return p ? Absyn::joinPaths(*p, path) : path;

@@ -27,17 +27,24 @@ InstClassResult instNamedClass(const Env::Cache& cache, const Env::Env& defEnv,
                                const InstDims& instDims, bool implicit,
                                const ConnectionGraph::ConnectionGraph& graph,
                                const std::optional<DAE::ComponentRef>& singleCref,
-                               const Env::Env& modEnv) {
+                               const Env::Env& modEnv, bool markModified) {
   const Absyn::TPATH& tp = derived.typeSpec.as<Absyn::TPATH>();
   auto [cache1, m1, daeMod] = Mod::elabMod(cache, modEnv, pre, derived.modifications, implicit);
   Types::Mod m2 = Mod::merge(mod, m1, scopeEnv, pre);
+  // Under a modifier the named class is instantiated with other values than
+  // its own, in a scope that bears its path all the same. A type holds no
+  // classes or constants that a lookup could reach through it.
+  const Env::Env classEnv = markModified && !m2.is<Types::NOMOD>() &&
+                                    !c->restriction.is<SCode::TYPE>()
+                                ? Env::markModifiedInstance(scopeEnv)
+                                : scopeEnv;
   std::optional<Types::EqMod> eq = Mod::modEquation(m2);
   ElabArraydimResult dims =
       elabArraydimOpt(cache1, scopeEnv, Absyn::CREF_IDENT{"", {}}, cn1, tp.arrayDim, eq, implicit,
                       std::nullopt, true);
   InstDims instDims1 =
       Util::listListAppendLast(instDims, instDimExpLst(dims.dims, implicit));
-  InstClassResult r = instClassIn(dims.cache, scopeEnv, ih, store, m2, pre, csets, st, c, prot,
+  InstClassResult r = instClassIn(dims.cache, classEnv, ih, store, m2, pre, csets, st, c, prot,
                                   instDims1, implicit, graph, singleCref);
   auto& [rcache, renv, rih, rstore, rdae, rsets, rstate, rvars, rtype, rattrs, req, rgraph] = r;
   ClassInf::assertValid(rstate, restriction);
@@ -155,13 +162,14 @@ InstClassResult instDerivedClassdef(const Env::Cache& cache, const Env::Env& env
         auto& [ecache, envE, eih, estore, edae, esets, estate, evars, etype, eattrs, eeq, egraph] =
             e;
         return instNamedClass(ecache, env, envE, ih, store, mod, pre, csets, c, cn1, derived, st,
-                              restriction, prot, instDims, implicit, graph, singleCref, envE);
+                              restriction, prot, instDims, implicit, graph, singleCref, envE, false);
       } catch (const Failure&) {
       }
     }
     try {
       return instNamedClass(found->cache, env, cenv2, ih, store, mod, pre, csets, c, cn1, derived,
-                            st, restriction, prot, instDims, implicit, graph, singleCref, env);
+                            st, restriction, prot, instDims, implicit, graph, singleCref, env,
+                            true);
     } catch (const Failure&) {
     }
     fail();

@@ -555,6 +555,9 @@ PartialInstResult partialInstClassdef(const Env::Cache& cache, const Env::Env& e
       auto [cache1, own, ownDae] = Mod::elabMod(base.cache, env, pre, derived->modifications, false);
       ClassInf::State st = ClassInf::start(base.cls->restriction, Env::getEnvName(baseEnv));
       Types::Mod merged = Mod::merge(mod, own, baseEnv, pre);
+      // The named class under a modifier: see instDerivedClassdef.
+      if (!merged.is<Types::NOMOD>() && !base.cls->restriction.is<SCode::TYPE>())
+        baseEnv = Env::markModifiedInstance(baseEnv);
       return partialInstClassIn(cache1, baseEnv, ih, merged, pre, sets, st, base.cls, flag,
                                 instDims);
     } catch (const Failure&) {

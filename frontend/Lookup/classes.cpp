@@ -230,7 +230,9 @@ ClassResult lookupClass(const Env::Cache& cache, const Env::Env& env, const Absy
 
 ClassResult lookupClass2(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& path,
                          bool msg) {
-  const std::optional<Absyn::Path> scope = Env::getEnvPath(env);
+  // The cache is read by the scope's path only outside a modified instance,
+  // whose scope bears the path of the plain class.
+  const std::optional<Absyn::Path> scope = Env::getCacheScopePath(env);
   // 1. The class's scope is cached as seen from this scope.
   if (std::optional<ClassResult> r = fromCachedScope(cache, scope, path, msg)) return std::move(*r);
   if (const Absyn::FULLYQUALIFIED* fq = path.is<Absyn::FULLYQUALIFIED>()) {
@@ -260,7 +262,7 @@ ClassResult lookupClass2(const Env::Cache& cache, const Env::Env& env, const Abs
 std::optional<ClassResult> detail::tryLookupClass(const Env::Cache& cache, const Env::Env& env,
                                                   const Absyn::Path& path, bool msg) {
   if (!path.is<Absyn::IDENT>()) return lookupClass2(cache, env, path, msg);
-  if (std::optional<ClassResult> r = fromCachedScope(cache, Env::getEnvPath(env), path, msg))
+  if (std::optional<ClassResult> r = fromCachedScope(cache, Env::getCacheScopePath(env), path, msg))
     return r;
   return tryLookupClassInEnvFrom(cache, env, 0, path, msg);
 }

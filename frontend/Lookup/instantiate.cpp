@@ -29,7 +29,7 @@ std::pair<Env::Cache, Env::Env> lookupAndInstantiate(const Env::Cache& cache, co
   // deeper one (P.Base stored with P.Base.R) is no environment of the class.
   std::optional<ClassResult> c = tryLookupClass2(cache, env, path, msg);
   if (c)
-    if (std::optional<Absyn::Path> scope = Env::getEnvPath(c->env))
+    if (std::optional<Absyn::Path> scope = Env::getCacheScopePath(c->env))
       if (std::optional<Env::Env> e =
               Env::cacheFind(*scope, Absyn::IDENT{Absyn::pathLastIdent(path)}, c->cache);
           e && !e->empty())

@@ -198,8 +198,11 @@ std::optional<PackageVarResult> qualifiedCases(const Env::Cache& cache, const En
         packAndLast = std::make_pair(*pack, Absyn::pathLastIdent(*path));
   if (packAndLast) {
     const DAE::ComponentRef last = detail::identCref(packAndLast->second);
-    // 2. The package's environment is cached as seen from this scope.
-    if (std::optional<Env::Env> e = Env::cacheFind(*scope, packAndLast->first, cache);
+    // 2. The package's environment is cached as seen from this scope; the
+    // cache holds nothing for the scope of a modified instance.
+    if (std::optional<Env::Env> e = Env::inModifiedInstance(env)
+                                         ? std::nullopt
+                                         : Env::cacheFind(*scope, packAndLast->first, cache);
         e && !e->empty())
       if (auto r = detail::tryLookupVarLocal(cache, *e, last))
         return fromLocal(std::move(*r), *e, last);
