@@ -488,6 +488,10 @@ std::optional<Element> findElementNamedFromElts(const Ident& name,
                                                 const std::vector<Element>& elements);
 
 bool isFunction(const Class& cls);
+// The literal names of an enumeration class in declaration order, in either
+// of its forms: `type E = enumeration(...)` as written, or the class made of
+// it, a body of the literal components alone. nullopt for any other class.
+std::optional<std::vector<Ident>> enumerationLiterals(const Class& cls);
 bool isFunctionOrExtFunction(const Restriction& restriction);
 bool isElementExtends(const Element& element);
 bool isNotElementClassExtends(const Element& element);

@@ -52,10 +52,19 @@ std::optional<bool> compare(Rel rel, const T& a, const T& b) {
   return std::nullopt;
 }
 
+// An enumeration relation between a literal and an Integer: the Integer is a
+// literal's position, as the iterator of a loop over an enumeration is.
+bool enumerationRelation(const DAE::ExpType& type) {
+  const auto* et = type.is<DAE::ET_ENUM>();
+  return et != nullptr && et->index.has_value();
+}
+
 std::optional<bool> relationValue(const Value& v, Rel rel, const DAE::ExpType& type, const Value& w) {
   if (const auto* i = v.is<Values::INTEGER>()) {
     if (const auto* j = w.is<Values::INTEGER>(); j && type.is<DAE::ET_INT>())
       return compare(rel, i->integer, j->integer);
+    if (const auto* f = w.is<Values::ENUM>(); f && enumerationRelation(type))
+      return compare(rel, i->integer, f->index);
     return std::nullopt;
   }
   if (const auto* x = v.is<Values::REAL>()) {
@@ -84,10 +93,9 @@ std::optional<bool> relationValue(const Value& v, Rel rel, const DAE::ExpType& t
     return std::nullopt;
   }
   if (const auto* e = v.is<Values::ENUM>()) {
-    const auto* et = type.is<DAE::ET_ENUM>();
-    if (!et || !et->index) return std::nullopt;
+    if (!enumerationRelation(type)) return std::nullopt;
     if (const auto* f = w.is<Values::ENUM>()) return compare(rel, e->index, f->index);
-    if (const auto* j = w.is<Values::INTEGER>(); j && rel == Rel::EQUAL) return e->index == j->integer;
+    if (const auto* j = w.is<Values::INTEGER>()) return compare(rel, e->index, j->integer);
   }
   return std::nullopt;
 }

@@ -1,13 +1,16 @@
 // for and while statements. A range start:step:stop is counted directly
 // (the counter is apart from the iterator variable, so assignments to the
 // iterator do not change the sequence); any other iterator expression is
-// evaluated to an array whose elements are taken in order. The loop scope
+// evaluated to an array whose elements are taken in order, and the name of an
+// enumeration type gives its literals in order. The loop scope
 // stays in front of the environment after the loop.
 #include <cmath>
 
 #include "backend/Exp.hpp"
 #include "frontend/Cevalfunc.hpp"
 #include "frontend/Cevalfunc/internal.hpp"
+#include "frontend/Lookup.hpp"
+#include "frontend/SCode.hpp"
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
 #include "frontend/ValuesUtil.hpp"
@@ -21,6 +24,33 @@ namespace {
 
 Absyn::Exp iteratorTarget(const std::string& name) {
   return Absyn::CREF{Absyn::CREF_IDENT{name, {}}};
+}
+
+// The enumeration type a range names, with its literals in order.
+struct EnumerationRange {
+  Types::Type type;
+  std::vector<Value> literals;
+};
+
+std::optional<EnumerationRange> enumerationRange(const Env::Env& env, const Absyn::Exp& range) {
+  const auto* c = range.is<Absyn::CREF>();
+  if (c == nullptr) return std::nullopt;
+  const Absyn::Path path = Absyn::crefToPath(c->componentRef);
+  std::optional<Lookup::ClassResult> found;
+  try {
+    found = Lookup::lookupClass(Env::emptyCache(), env, path, false);
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
+  const std::optional<std::vector<SCode::Ident>> names = SCode::enumerationLiterals(found->cls);
+  if (!names || names->empty()) return std::nullopt;
+  const Absyn::Path enumeration = Absyn::joinPathsOpt(Env::getEnvPath(found->env), Absyn::IDENT{found->cls->name});
+  EnumerationRange r{Lookup::lookupType(Env::emptyCache(), env, path, false).type, {}};
+  r.literals.reserve(names->size());
+  for (size_t i = 0; i < names->size(); ++i)
+    r.literals.push_back(Values::ENUM{static_cast<long>(i) + 1,
+                                      Absyn::joinPaths(enumeration, Absyn::IDENT{(*names)[i]}), *names});
+  return r;
 }
 
 }  // namespace
@@ -102,6 +132,14 @@ Env::Env detail::evaluateFor(const Env::Env& env, const Absyn::ALG_FOR& statemen
       return evaluateForLoopRange(env1, name, body, start, step, stop, table);
     } catch (const Failure&) {
     }
+  }
+  // A name of an enumeration type runs over its literals; the iterator is of
+  // that type, not of its first literal's, so it reads the value it holds.
+  if (std::optional<EnumerationRange> e = enumerationRange(env, range)) {
+    const Env::Env scope = Env::openScope(env, false, loopScopeName());
+    const Env::Env env1 = Env::extendFrameForIterator(scope, name, e->type, Types::VALBOUND{e->literals.front()},
+                                                      SCode::Variability::VAR);
+    return evaluateForLoopArray(env1, name, e->literals, body, table);
   }
   std::optional<Value> value;
   try {

@@ -7,6 +7,7 @@
 #include "frontend/Dump.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
+#include "frontend/SCode.hpp"
 #include "frontend/Static.hpp"
 #include "util/Debug.hpp"
 #include "util/Error.hpp"
@@ -406,16 +407,16 @@ StatementResult instForStatement(const Env::Cache& cache, const Env::Env& env,
     // expression, so a body that fails ends the loop with its own messages.
     if (auto c = range->is<Absyn::CREF>()) {
       std::optional<Lookup::ClassResult> found;
+      long n = 0;
       try {
         Lookup::ClassResult r = Lookup::lookupClass(cache, env, Absyn::crefToPath(c->componentRef), false);
-        const SCode::PARTS* parts = r.cls->classDef.is<SCode::PARTS>();
-        if (r.cls->restriction.is<SCode::ENUMERATION_>() && parts != nullptr && parts->equations.empty() &&
-            parts->initialEquations.empty() && parts->algorithms.empty() && parts->initialAlgorithms.empty())
+        if (const auto names = SCode::enumerationLiterals(r.cls)) {
+          n = static_cast<long>(names->size());
           found = std::move(r);
+        }
       } catch (const Failure&) {
       }
       if (found) {
-        const long n = static_cast<long>(found->cls->classDef.as<SCode::PARTS>().elements.size());
         const Absyn::Exp enumRange = Absyn::RANGE{Absyn::INTEGER{1}, std::nullopt, Absyn::INTEGER{n}};
         const Types::Type positions = Static::enumerationPositionType(Absyn::FULLYQUALIFIED{
             Absyn::joinPathsOpt(Env::getEnvPath(found->env), Absyn::IDENT{found->cls->name})});

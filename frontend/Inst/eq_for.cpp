@@ -8,6 +8,7 @@
 #include "frontend/ConnectionGraph.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
+#include "frontend/SCode.hpp"
 #include "frontend/Static.hpp"
 #include "frontend/ValuesUtil.hpp"
 #include "runtime/ZubOptions.hpp"
@@ -141,19 +142,10 @@ struct EnumerationClass {
 };
 EnumerationClass enumerationClass(const EquationArgs& a, const Absyn::ComponentRef& name) {
   Lookup::ClassResult c = Lookup::lookupClass(a.cache, a.env, Absyn::crefToPath(name), false);
-  long n = -1;
-  const SCode::CLASS& cls = *c.cls.operator->();
-  if (cls.restriction.is<SCode::TYPE>()) {
-    if (const auto* e = cls.classDef.is<SCode::ENUMERATION>()) n = static_cast<long>(e->enumLiterals.size());
-  } else if (cls.restriction.is<SCode::ENUMERATION_>()) {
-    if (const auto* p = cls.classDef.is<SCode::PARTS>())
-      if (p->equations.empty() && p->initialEquations.empty() && p->algorithms.empty() &&
-          p->initialAlgorithms.empty())
-        n = static_cast<long>(p->elements.size());
-  }
-  if (n < 0) fail();
-  Absyn::Path path = Absyn::FULLYQUALIFIED{Absyn::joinPathsOpt(Env::getEnvPath(c.env), Absyn::IDENT{cls.name})};
-  return {c.cache, n, std::move(path)};
+  const std::optional<std::vector<SCode::Ident>> names = SCode::enumerationLiterals(c.cls);
+  if (!names) fail();
+  Absyn::Path path = Absyn::FULLYQUALIFIED{Absyn::joinPathsOpt(Env::getEnvPath(c.env), Absyn::IDENT{c.cls->name})};
+  return {c.cache, static_cast<long>(names->size()), std::move(path)};
 }
 
 // for e in E loop ... end for with E an enumeration type: e runs over the

@@ -107,6 +107,25 @@ Element getElementNamedFromElts(const Ident& name, const std::vector<Element>& e
 
 bool isFunction(const Class& cls) { return isFunctionOrExtFunction(cls->restriction); }
 
+std::optional<std::vector<Ident>> enumerationLiterals(const Class& cls) {
+  if (cls->restriction.is<TYPE>()) {
+    const auto* e = cls->classDef.is<ENUMERATION>();
+    if (e == nullptr) return std::nullopt;
+    std::vector<Ident> names;
+    names.reserve(e->enumLiterals.size());
+    for (const Enum& literal : e->enumLiterals) names.push_back(literal.literal);
+    return names;
+  }
+  if (!cls->restriction.is<ENUMERATION_>()) return std::nullopt;
+  const auto* p = cls->classDef.is<PARTS>();
+  if (p == nullptr || !p->equations.empty() || !p->initialEquations.empty() || !p->algorithms.empty() ||
+      !p->initialAlgorithms.empty())
+    return std::nullopt;
+  for (const Element& e : p->elements)
+    if (!e.is<COMPONENT>()) return std::nullopt;
+  return componentNamesFromElts(p->elements);
+}
+
 bool isFunctionOrExtFunction(const Restriction& restriction) {
   return restriction.is<FUNCTION>() || restriction.is<EXTFUNCTION>();
 }

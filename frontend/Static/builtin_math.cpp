@@ -6,6 +6,7 @@
 
 #include "backend/DAEUtil.hpp"
 #include "frontend/Lookup.hpp"
+#include "frontend/SCode.hpp"
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
 #include "runtime/Union.hpp"
@@ -51,11 +52,6 @@ BuiltinResult realThenInteger(const Env::Cache& cache, const Env::Env& env,
 
 bool isEnumeration(const Types::Type& t) { return Types::isEnumeration(t); }
 
-bool isEnumerationClass(const SCode::Class& cls) {
-  if (cls->restriction.is<SCode::TYPE>()) return cls->classDef.is<SCode::ENUMERATION>() != nullptr;
-  return cls->restriction.is<SCode::ENUMERATION_>() && cls->classDef.is<SCode::PARTS>() != nullptr;
-}
-
 // An Integer that counts the literals of an enumeration (the iterator of a
 // loop over an enumeration): no attributes, and a class path that names an
 // enumeration. A type derived from Integer carries its own class's path.
@@ -63,7 +59,7 @@ bool countsEnumerationLiterals(const Env::Cache& cache, const Env::Env& env, con
   const auto* i = t.kind.is<Types::T_INTEGER>();
   if (i == nullptr || !i->attributes.empty() || !t.path) return false;
   try {
-    return isEnumerationClass(Lookup::lookupClass(cache, env, *t.path, false).cls);
+    return SCode::enumerationLiterals(Lookup::lookupClass(cache, env, *t.path, false).cls).has_value();
   } catch (const Failure&) {
     return false;
   }

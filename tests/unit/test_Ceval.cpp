@@ -351,11 +351,19 @@ TEST_F(CevalTest, Relations) {
       {rel(S("a"), DAE::EQUAL{tStr}, S("a")), true},
       {rel(R(1.0), DAE::NEQUAL{tReal}, R(1.0)), false},
       {rel(e2, DAE::EQUAL{tEnum}, I(2)), true},
+      // An Integer beside a literal is a literal's position, on either side.
+      {rel(I(2), DAE::EQUAL{tEnum}, e2), true},
+      {rel(I(1), DAE::NEQUAL{tEnum}, e2), true},
+      {rel(e2, DAE::NEQUAL{tEnum}, I(2)), false},
+      {rel(I(1), DAE::LESS{tEnum}, e2), true},
+      {rel(e2, DAE::GREATER{tEnum}, I(2)), false},
+      {rel(I(3), DAE::GREATEREQ{tEnum}, e2), true},
   };
   for (const auto& c : cases) EXPECT_EQ(eval(c.exp), vb(c.value)) << Exp::printExpStr(c.exp);
   EXPECT_TRUE(fails(rel(B(true), DAE::GREATEREQ{tBool}, B(false))));
   EXPECT_TRUE(fails(rel(I(1), DAE::LESS{tReal}, I(2))));
-  EXPECT_TRUE(fails(rel(I(2), DAE::EQUAL{tEnum}, e2)));
+  EXPECT_TRUE(fails(rel(I(2), DAE::EQUAL{tInt}, e2)));
+  EXPECT_TRUE(fails(rel(R(2.0), DAE::EQUAL{tEnum}, e2)));
   EXPECT_EQ(debugText(), "");
 
   flags("+d=failtrace");

@@ -126,6 +126,29 @@ TEST(SCodeAccessors, UpdatesAndPredicates) {
   EXPECT_EQ(attrVariability(attrs(Variability::DISCRETE)), Variability::DISCRETE);
 }
 
+// Both forms of an enumeration class give their literals; a body with
+// anything beside the literal components, or any other class, gives none.
+TEST(SCodeAccessors, EnumerationLiteralsOfEitherForm) {
+  using Names = std::optional<std::vector<Ident>>;
+  const Element literalB = component("b", NOMOD{}, Variability::CONST);
+  ClassDef withEquation = PARTS{{component("a")}, {EQUATION{eq(c("a"), c("b")), std::nullopt}}, {}, {}, {}, std::nullopt,
+                                {}, std::nullopt};
+  const struct {
+    Class cls;
+    Names names;
+  } cases[] = {
+      {sclass("E", TYPE{}, enumeration({"x", "y"})), Names{{"x", "y"}}},
+      {sclass("E", TYPE{}, enumeration({})), Names{std::vector<Ident>{}}},
+      {sclass("E", ENUMERATION_{}, emptyParts({component("a"), literalB})), Names{{"a", "b"}}},
+      {sclass("E", ENUMERATION_{}, emptyParts({component("a"), classdef("C", emptyParts())})), std::nullopt},
+      {sclass("E", ENUMERATION_{}, withEquation), std::nullopt},
+      {sclass("E", ENUMERATION_{}, enumeration({"x"})), std::nullopt},
+      {sclass("E", TYPE{}, emptyParts({component("a")})), std::nullopt},
+      {sclass("E", MODEL{}, enumeration({"x"})), std::nullopt},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(enumerationLiterals(cases[i].cls), cases[i].names) << i;
+}
+
 TEST(SCodeAccessors, StripSubmodKeepsBindingAndPrefixes) {
   Mod m = MOD{true, A::Each::EACH, {NAMEMOD{"a", binding(i(1))}}, std::make_pair(i(2), false)};
   EXPECT_TRUE(stripSubmod(m) == Mod(MOD{true, A::Each::EACH, {}, std::make_pair(i(2), false)}));
