@@ -13,6 +13,7 @@
 #include "frontend/Lookup.hpp"
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
+#include "runtime/ErrorQueue.hpp"
 #include "runtime/RuntimeOptions.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
@@ -188,6 +189,96 @@ DAE::DAElist functionsOfKeptCall(const Env::Env& env, const DAE::Exp& call) {
   return DAEUtil::joinDaeLst(daes);
 }
 
+bool basicElements(const Types::Type& t) {
+  const Types::TType& k = Types::flattenArrayType(t).first.kind;
+  return k.is<Types::T_REAL>() || k.is<Types::T_INTEGER>() || k.is<Types::T_BOOL>() || k.is<Types::T_STRING>();
+}
+
+// The elements of v that subscripts k.. select; a slice or a whole
+// dimension keeps its level as an array.
+Values::Value selectElements(const Env::Cache& cache, const Env::Env& env, const std::vector<DAE::Subscript>& subs,
+                             size_t k, const Values::Value& v) {
+  if (k == subs.size()) return v;
+  const auto* array = v.is<Values::ARRAY>();
+  if (array == nullptr) fail();
+  const long n = static_cast<long>(array->elements.size());
+  auto pick = [&](const Values::Value& index) {
+    const auto* i = index.is<Values::INTEGER>();
+    if (i == nullptr || i->integer < 1 || i->integer > n) fail();
+    return selectElements(cache, env, subs, k + 1, array->elements[static_cast<size_t>(i->integer - 1)]);
+  };
+  Values::ARRAY out;
+  if (subs[k].is<DAE::WHOLEDIM>()) {
+    for (long i = 1; i <= n; ++i) out.elements.push_back(pick(Values::INTEGER{i}));
+    return out;
+  }
+  const DAE::Exp* e = subscriptExp(subs[k]);
+  if (e == nullptr) fail();
+  const Values::Value index =
+      std::get<1>(Ceval::ceval(cache, env, *e, false, std::nullopt, n, Ceval::ReportMode::QUIET));
+  if (subs[k].is<DAE::INDEX>()) return pick(index);
+  const auto* indices = index.is<Values::ARRAY>();
+  if (indices == nullptr) fail();
+  for (const Values::Value& i : indices->elements) out.elements.push_back(pick(i));
+  return out;
+}
+
+// Whether e is a reference whose last subscripts select more than one
+// element, or an array of references (a whole dimension spelt out).
+bool slicedCref(const DAE::Exp& e) {
+  if (const auto* ref = e.is<DAE::CREF>()) {
+    for (const DAE::Subscript& s : Exp::crefLastSubs(ref->componentRef))
+      if (!s.is<DAE::INDEX>()) return true;
+    return false;
+  }
+  const auto* array = e.is<DAE::ARRAY>();
+  if (array == nullptr || array->elements.empty()) return false;
+  for (const DAE::Exp& element : array->elements)
+    if (!element.is<DAE::CREF>() && !slicedCref(element)) return false;
+  return true;
+}
+
+// The value of a reference to a constant: of the whole constant, then the
+// elements its last subscripts select; of an array of them, element by
+// element.
+Values::Value constantValue(const Env::Cache& cache, const Env::Env& env, const DAE::Exp& e) {
+  if (const auto* array = e.is<DAE::ARRAY>()) {
+    Values::ARRAY out;
+    for (const DAE::Exp& element : array->elements) out.elements.push_back(constantValue(cache, env, element));
+    return out;
+  }
+  const DAE::CREF& ref = e.as<DAE::CREF>();
+  const std::vector<DAE::Subscript> subs = Exp::crefLastSubs(ref.componentRef);
+  const DAE::ComponentRef whole = Exp::crefStripLastSubs(ref.componentRef);
+  const Values::Value v = std::get<1>(
+      Ceval::ceval(cache, env, DAE::CREF{whole, ref.type}, false, std::nullopt, std::nullopt, Ceval::ReportMode::QUIET));
+  return selectElements(cache, env, subs, 0, v);
+}
+
+// A slice of a constant (or a whole dimension of it) that would stay a
+// name: selecting from a value takes single elements only, though the
+// elements have values. Its value, taken element by element. Only
+// constants of the basic types and their arrays; otherwise nothing.
+std::optional<DAE::Exp> constantElementsValue(const Env::Cache& cache, const Env::Env& env, const DAE::Exp& e,
+                                              const Types::Type& type) {
+  if (!basicElements(type) || !slicedCref(e)) return std::nullopt;
+  // A second try of what elaboration tried already: its messages would
+  // only repeat.
+  ErrorQueue::setCheckpoint();
+  std::optional<Values::Value> value;
+  try {
+    value = constantValue(cache, env, e);
+  } catch (const Failure&) {
+  }
+  ErrorQueue::rollBack();
+  if (!value) return std::nullopt;
+  try {
+    return Types::matchType(valueExp(*value), Types::typeOfValue(*value), type, true).first;
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
+}
+
 CrefResult elabCrefVariable(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& cref, bool impl,
                             bool doVect) {
   auto [cache1, cr0, subsConst, dae] = elabCrefSubs(cache, env, cref, Prefix::NOPRE{}, impl);
@@ -197,7 +288,11 @@ CrefResult elabCrefVariable(const Env::Cache& cache, const Env::Env& env, const 
       elabCref2(v.cache, env, cr, v.attributes.accessibility, v.attributes.variability, v.attributes.innerOuter,
                 v.type, v.binding, doVect, v.exp);
   DAE::Exp exp2 = makeASUBArrayAdressing(cref, cache2, env, impl, exp, v.exp);
-  if (v.attributes.variability == SCode::Variability::CONST) exp2 = qualifyDeclared(exp2, cr, v.declaredIn);
+  if (v.attributes.variability == SCode::Variability::CONST) {
+    if (std::optional<DAE::Exp> value = constantElementsValue(cache2, env, exp2, v.type))
+      return {cache2, *value, Types::PROP{v.type, constness}, accessibility, dae};
+    exp2 = qualifyDeclared(exp2, cr, v.declaredIn);
+  }
   // A record constant that stands as its call brings the call's functions.
   const auto* eq = v.binding.is<Types::EQBOUND>();
   const bool kept = v.attributes.variability == SCode::Variability::CONST && eq &&
