@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frontend/Inst.hpp"
+#include "frontend/Inst/element_messages.hpp"
 #include "runtime/ErrorQueue.hpp"
 
 namespace Inst {
@@ -21,6 +22,13 @@ namespace {
 std::unordered_map<std::string, std::vector<std::string>>& elementMessages() {
   static std::unordered_map<std::string, std::vector<std::string>> table;
   return table;
+}
+
+// The instance that the current trial instantiation stands for, as the
+// start of every key.
+std::string& keyBase() {
+  static std::string base;
+  return base;
 }
 
 // The instance prefix that the late update of a class's elements works in.
@@ -41,7 +49,7 @@ void appendComponents(const Prefix::ComponentPrefix& cp, std::string& out) {
 }  // namespace
 
 std::string elementKey(const Prefix::Prefix& pre, const SCode::COMPONENT& comp) {
-  std::string key;
+  std::string key = keyBase();
   if (const Prefix::PREFIX* p = pre.is<Prefix::PREFIX>()) appendComponents(p->compPre, key);
   key += comp.name;
   if (comp.info) {
@@ -77,5 +85,11 @@ UpdatePrefixScope::UpdatePrefixScope(const Prefix::Prefix& pre) : saved(updatePr
 UpdatePrefixScope::~UpdatePrefixScope() { updatePrefix() = saved; }
 
 const Prefix::Prefix& currentUpdatePrefix() { return updatePrefix(); }
+
+ElementKeyBase::ElementKeyBase(const Prefix::Prefix& pre) : saved(keyBase()) {
+  if (const Prefix::PREFIX* p = pre.is<Prefix::PREFIX>()) appendComponents(p->compPre, keyBase());
+}
+
+ElementKeyBase::~ElementKeyBase() { keyBase() = saved; }
 
 }  // namespace Inst
