@@ -185,6 +185,12 @@ void deleteCheckpoint() {
 
 void clearMessages() { state().messages.clear(); }
 
+bool isQueued(const std::string& fullMessage) {
+  for (const ErrorMessage& m : state().messages)
+    if (m.getFullMessage() == fullMessage) return true;
+  return false;
+}
+
 long getNumMessages() { return static_cast<long>(state().messages.size()); }
 
 long getNumErrorMessages() {

@@ -82,6 +82,8 @@ std::vector<ErrorMessage> takeSinceCheckpoint();
 // Queues the messages again in order, as they were queued first.
 void putBack(const std::vector<ErrorMessage>& messages);
 void clearMessages();
+// Whether a message of this full form is queued.
+bool isQueued(const std::string& fullMessage);
 
 long getNumMessages();
 long getNumErrorMessages();

@@ -6,6 +6,7 @@
 #include "frontend/Connect.hpp"
 #include "frontend/ConnectionGraph.hpp"
 #include "frontend/Inst.hpp"
+#include "frontend/Inst/element_messages.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
 #include "frontend/Types.hpp"
@@ -17,6 +18,7 @@
 #include "runtime/OptionsMap.hpp"
 #include "util/Util.hpp"
 
+#include <memory>
 #include <optional>
 #include <unordered_set>
 
@@ -67,8 +69,12 @@ std::optional<InstClassResult> instBasicTypeExtension(const Env::Cache& cache, c
   auto [cache3, env3, ih3, store3, dae3, csets3, state3, vars3, graph3] = instElementList(
       cache2, env2, ih2, store, mod, pre, csets2, state, defs2, instDims, implicit, graph);
   Types::Mod mod1 = Types::removeFirstSubsRedecl(mod);
+  // The trial instantiates the base without a prefix; its components are
+  // this instance's, which instantiates them again when the trial fails.
+  auto keyBase = std::make_unique<ElementKeyBase>(pre);
   BasictypeResult basic = instBasictypeBaseclass(cache3, env3, ih3, store3, split.extendsClauses,
                                                  split.components, mod1, instDims);
+  keyBase.reset();
   EqualityConstraint eqConstraint = equalityConstraint(basic.cache, env, parts.elements);
   Connect::Sets csetsOut = csets;
   csetsOut.setList = Connect::emptySet.setList;

@@ -233,8 +233,21 @@ UpdateComponentsInEnv2Result updateOne(const Env::Cache& cache, const Env::Env& 
         !Lookup::tryLookupIdentLocal(cache, env, id->name))
       return unchanged(found->cache, env, ih, sets, pending);
     if (id) {
-      if (auto r = tryCall([&] { return fullUpdate(*found, env, ih, mod, ref, ciState, sets, impl, pending, path, false); }))
-        return *r;
+      // The component's own turn in the element list instantiates it again
+      // and says the same things, or an earlier attempt did: each is
+      // reported once.
+      const SCode::COMPONENT* comp =
+          found->declaration ? found->declaration->first.is<SCode::COMPONENT>() : nullptr;
+      const std::string key =
+          comp ? elementKey(path.pre.is<Prefix::NOPRE>() ? currentUpdatePrefix() : path.pre, *comp)
+               : std::string();
+      ErrorQueue::setCheckpoint();
+      auto r = tryCall([&] { return fullUpdate(*found, env, ih, mod, ref, ciState, sets, impl, pending, path, false); });
+      if (comp)
+        dropRepeatsOfElement(key);
+      else
+        ErrorQueue::deleteCheckpoint();
+      if (r) return *r;
       if (Env::isTyped(found->status)) return unchanged(found->cache, env, ih, sets, pending);
     } else {
       if (Env::isTyped(found->status)) return unchanged(found->cache, env, ih, sets, pending);
@@ -515,6 +528,7 @@ UpdateCompeltsModsResult updateCompeltsMods(
     const ClassInf::State& ciState, const Connect::Sets& sets, bool impl) {
   // One element after the other; the flat models are joined as the list's
   // recursion would (each element's parts around those of the rest).
+  const UpdatePrefixScope updating(pre);
   Env::Cache c = cache;
   Env::Env e = env;
   InstanceHierarchy::InstanceHierarchy h = ih;

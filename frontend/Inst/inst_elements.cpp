@@ -15,6 +15,7 @@
 #include "runtime/RuntimeOptions.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
+#include "runtime/ErrorQueue.hpp"
 #include "util/Error.hpp"
 
 namespace Inst {
@@ -365,16 +366,30 @@ InstElementResult instElement(const Env::Cache& cache, const Env::Env& env,
       return instClassdefElement(cache, env, ih, store, mod, pre, sets, state, *cd, instDims,
                                  graph);
     if (const SCode::COMPONENT* comp = e.is<SCode::COMPONENT>()) {
-      if (const Absyn::TPATH* tp = comp->typeSpec.is<Absyn::TPATH>()) {
-        try {
-          return instComponent(cache, env, ih, store, mod, pre, sets, state, *comp, tp->path,
-                               element.second, instDims, impl, graph);
-        } catch (const Failure&) {
+      // Instantiated before in this instance (by the late update or a
+      // trial), the component reports what it reported then only once.
+      const std::string key = elementKey(pre, *comp);
+      ErrorQueue::setCheckpoint();
+      try {
+        if (const Absyn::TPATH* tp = comp->typeSpec.is<Absyn::TPATH>()) {
+          try {
+            InstElementResult r = instComponent(cache, env, ih, store, mod, pre, sets, state, *comp,
+                                                tp->path, element.second, instDims, impl, graph);
+            dropRepeatsOfElement(key);
+            return r;
+          } catch (const Failure&) {
+          }
+          reportMissingClass(cache, env, pre, *comp, tp->path);
         }
-        reportMissingClass(cache, env, pre, *comp, tp->path);
+        InstElementResult r = instTypeExpressionComponent(cache, env, ih, store, mod, pre, sets,
+                                                          state, *comp, element.second, instDims,
+                                                          impl, graph);
+        dropRepeatsOfElement(key);
+        return r;
+      } catch (const Failure&) {
+        dropRepeatsOfElement(key);
+        throw;
       }
-      return instTypeExpressionComponent(cache, env, ih, store, mod, pre, sets, state, *comp,
-                                         element.second, instDims, impl, graph);
     }
   } catch (const Failure&) {
   }

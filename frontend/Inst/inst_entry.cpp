@@ -30,6 +30,7 @@ DAE::DAElist asComponent(const std::string& name, const Env::Env& initialEnv,
 EnvDaeResult instantiateClass(const Env::Cache& cache,
                               const InstanceHierarchy::InstanceHierarchy& ih,
                               const SCode::Program& program, const Absyn::Path& path) {
+  forgetElementMessages();
   try {
     if (program.empty()) {
       Error::addMessage(Error::NO_CLASSES_LOADED, {});
@@ -72,6 +73,7 @@ EnvDaeResult instantiateClass(const Env::Cache& cache,
 
 ProgramResult instantiate(const Env::Cache& cache, const InstanceHierarchy::InstanceHierarchy& ih,
                           const SCode::Program& program) {
+  forgetElementMessages();
   SCode::Program models, functions;
   for (const SCode::Class& c : program) {
     if (isNotFunction(c)) models.push_back(c);
