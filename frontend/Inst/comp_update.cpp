@@ -232,27 +232,30 @@ UpdateComponentsInEnv2Result updateOne(const Env::Cache& cache, const Env::Env& 
     if (id && Env::isTyped(found->status) &&
         !Lookup::tryLookupIdentLocal(cache, env, id->name))
       return unchanged(found->cache, env, ih, sets, pending);
-    if (id) {
-      // The component's own turn in the element list instantiates it again
-      // and says the same things, or an earlier attempt did: each is
-      // reported once.
-      const SCode::COMPONENT* comp =
-          found->declaration ? found->declaration->first.is<SCode::COMPONENT>() : nullptr;
-      const std::string key =
-          comp ? elementKey(path.pre.is<Prefix::NOPRE>() ? currentUpdatePrefix() : path.pre, *comp)
-               : std::string();
+    // The component's own turn in the element list instantiates it again
+    // and says the same things, or an earlier attempt did, whether this
+    // update names the component itself or a part of it: each is reported
+    // once.
+    const SCode::COMPONENT* comp =
+        found->declaration ? found->declaration->first.is<SCode::COMPONENT>() : nullptr;
+    const std::string key =
+        comp ? elementKey(path.pre.is<Prefix::NOPRE>() ? currentUpdatePrefix() : path.pre, *comp)
+             : std::string();
+    auto attempt = [&](bool qualified) {
       ErrorQueue::setCheckpoint();
-      auto r = tryCall([&] { return fullUpdate(*found, env, ih, mod, ref, ciState, sets, impl, pending, path, false); });
+      auto r = tryCall([&] { return fullUpdate(*found, env, ih, mod, ref, ciState, sets, impl, pending, path, qualified); });
       if (comp)
         dropRepeatsOfElement(key);
       else
         ErrorQueue::deleteCheckpoint();
-      if (r) return *r;
+      return r;
+    };
+    if (id) {
+      if (auto r = attempt(false)) return *r;
       if (Env::isTyped(found->status)) return unchanged(found->cache, env, ih, sets, pending);
     } else {
       if (Env::isTyped(found->status)) return unchanged(found->cache, env, ih, sets, pending);
-      if (auto r = tryCall([&] { return fullUpdate(*found, env, ih, mod, ref, ciState, sets, impl, pending, path, true); }))
-        return *r;
+      if (auto r = attempt(true)) return *r;
     }
   }
   // A reference whose first part names a class, such as a package constant.
