@@ -51,6 +51,22 @@ Env::Env setPlain(const Value& value, const Env::Env& env, const Absyn::CREF_IDE
   }
 }
 
+// The record variable with the field's new value, as its record environment
+// now holds it, put into its own record value too: the value is what a read
+// of the whole record and the collection of outputs see. A record value
+// without that field cannot follow the field, so the assignment fails.
+Types::Var withFieldValue(const Types::Var& variable, const Env::Env& fieldEnv, const std::string& field) {
+  const Value fieldValue = lookup(fieldEnv, field).binding.as<Types::VALBOUND>().value;
+  Values::RECORD record = variable.binding.as<Types::VALBOUND>().value.as<Values::RECORD>();
+  size_t k = 0;
+  while (k < record.names.size() && record.names[k] != field) ++k;
+  if (k == record.names.size() || k >= record.values.size()) fail();
+  record.values[k] = fieldValue;
+  Types::Var out = variable;
+  out.binding = Types::VALBOUND{Value(std::move(record))};
+  return out;
+}
+
 }  // namespace
 
 Env::Env setValue(const Value& value, const Env::Env& env, const Absyn::Exp& target) {
@@ -93,8 +109,10 @@ Env::Env setQualValue(const Env::Env& env, const Value& value, const Absyn::Comp
       const auto& var = item->as<Env::VAR>();
       const Env::Env fieldEnv = setValue(value, var.componentEnv, Absyn::CREF{q.componentRef});
       Env::FRAME f = *env[k];
-      f.classesAndVars = Env::avlTreeAdd(f.classesAndVars, name,
-                                         Env::VAR{var.variable, var.declaration, var.status, fieldEnv});
+      f.classesAndVars = Env::avlTreeAdd(
+          f.classesAndVars, name,
+          Env::VAR{withFieldValue(var.variable, fieldEnv, Absyn::crefFirstIdent(q.componentRef)), var.declaration,
+                   var.status, fieldEnv});
       Env::Env out = env;
       out[k] = Env::Frame(std::move(f));
       return out;

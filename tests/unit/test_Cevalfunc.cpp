@@ -219,7 +219,7 @@ TEST_F(CevalfuncTest, AssignmentsIntoVariablesAndRecords) {
   EXPECT_EQ(debugText(), "- Cevalfunc.setValues failed\n- Cevalfunc.setValues failed\n");
 
   // A record variable with a record environment: a field assignment changes
-  // the field, not the record's own value.
+  // the field and the record's own value with it.
   const Types::Var fx{"x", attrs(), false, realType(), Types::UNBOUND{}};
   const Types::Type rt{Types::T_COMPLEX{ClassInf::RECORD{Absyn::IDENT{"R"}}, {fx}, std::nullopt, std::nullopt},
                        std::nullopt};
@@ -229,9 +229,17 @@ TEST_F(CevalfuncTest, AssignmentsIntoVariablesAndRecords) {
   withRecord = Cevalfunc::setValue(r1, withRecord, Absyn::CREF{Absyn::CREF_IDENT{"r", {}}});
   const Absyn::Exp rx = Absyn::CREF{Absyn::CREF_QUAL{"r", {}, Absyn::CREF_IDENT{"x", {}}}};
   const Env::Env after = Cevalfunc::setValue(vr(5.0), withRecord, rx);
-  EXPECT_EQ(valueOf(after, "r"), r1);
+  EXPECT_EQ(valueOf(after, "r"), rec("R", {vr(5.0)}, {"x"}));
   const auto& entry = Env::avlTreeFind(after[0]->classesAndVars, "r")->as<Env::VAR>();
   EXPECT_EQ(valueOf(entry.componentEnv, "x"), vr(5.0));
+  // The record's value follows the field as the field stores it (converted
+  // to the field's type).
+  EXPECT_EQ(valueOf(Cevalfunc::setValue(vi(2), after, rx), "r"), rec("R", {vr(2.0)}, {"x"}));
+  // A record variable declared without a record environment (the default
+  // value of an output record) takes no field assignment.
+  Env::Env bare = Env::extendFrameV(e, Types::Var{"r", attrs(), false, rt, Types::VALBOUND{rec("R", {}, {})}},
+                                    std::nullopt, Env::InstStatus::TYPED, {});
+  EXPECT_THROW(Cevalfunc::setValue(vr(5.0), bare, rx), Failure);
   // Three parts never match.
   const Absyn::Exp abc =
       Absyn::CREF{Absyn::CREF_QUAL{"r", {}, Absyn::CREF_QUAL{"x", {}, Absyn::CREF_IDENT{"c", {}}}}};
