@@ -308,13 +308,25 @@ CacheValue cevalCrefBinding(const Env::Cache& cache, const Env::Env& env,
           [&] { return selectFromValue(cache, env, cref, *eq.value, impl, mode); });
     }
     case Types::Const::C_PARAM:
-      if (eq.value) {
+      // The expression is the binding as instantiated: its references carry
+      // the instance prefix of the scope the binding was written in, which
+      // may be a modifier of an enclosing class. Read here, in the scope of
+      // the parameter's own class, they name other variables or nothing; the
+      // value was sought where the binding was written and is kept with it.
+      // A binding without that value has none here either. The expression is
+      // still followed, quietly and for nothing but the guard above: a
+      // parameter bound back to itself through others is met that way and
+      // counted as a cycle.
+      if (!eq.value) {
+        ErrorQueue::setCheckpoint();
         try {
-          return selectFromValue(cache, env, cref, *eq.value, impl, mode);
+          selectFromExp(cache, env, cref, eq.exp, impl, ReportMode::QUIET);
         } catch (const Failure&) {
         }
+        ErrorQueue::rollBack();
+        fail();
       }
-      return selectFromExp(cache, env, cref, eq.exp, impl, mode);
+      return selectFromValue(cache, env, cref, *eq.value, impl, mode);
     case Types::Const::C_VAR:
       if (eq.value) {
         try {

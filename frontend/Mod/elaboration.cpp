@@ -207,10 +207,9 @@ std::pair<Env::Cache, std::optional<Values::Value>> elabModValue(const Env::Cach
   if (c == Types::Const::C_VAR) return {cache, std::nullopt};
   // A parameter binding that has no value yet (it names a parameter without
   // one) is kept as an expression; that is no fault, so the messages of the
-  // failed evaluation go. They would name the scope the evaluation reached,
-  // not the one the binding was written in. A place that needs the value
-  // evaluates it again and reports there. Parameters bound to each other
-  // are a fault of the model and stay reported.
+  // failed evaluation go. A place that needs the value reads the parameter
+  // and reports there that it has none. Parameters bound to each other are
+  // a fault of the model and stay reported.
   const bool parameter = c == Types::Const::C_PARAM;
   const long cyclesBefore = Ceval::bindingCyclesMet();
   ErrorQueue::setCheckpoint();

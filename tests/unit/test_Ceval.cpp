@@ -204,8 +204,11 @@ TEST_F(CevalTest, ReferencesThroughBindings) {
   // A constant is evaluated from its expression, a parameter uses its value.
   EXPECT_EQ(eval(ref("c")), vi(7));
   EXPECT_EQ(eval(ref("q")), vi(99));
-  EXPECT_EQ(eval(ref("qn")), vi(6));
   EXPECT_EQ(messages(), "");
+  // A parameter whose binding got no value where it was written is not
+  // evaluated again here, even when its expression would evaluate.
+  EXPECT_TRUE(fails(ref("qn")));
+  EXPECT_EQ(messages(), "Error: No constant value for variable qn in scope M.\n");
 }
 
 TEST_F(CevalTest, ReferencesWithoutValueReport) {
