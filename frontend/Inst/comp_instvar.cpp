@@ -51,11 +51,6 @@ DAE::ComponentRef scalarCref(const Prefix::Prefix& pre, const std::string& name,
 
 std::vector<long> reversed(const std::vector<long>& v) { return std::vector<long>(v.rbegin(), v.rend()); }
 
-bool isRecordType(const Types::Type& type) {
-  const auto* c = type.kind.is<Types::T_COMPLEX>();
-  return c && c->state.is<ClassInf::RECORD>();
-}
-
 // The binding equations of a record component as a whole: those whose left
 // side is the component itself, not one of its fields. When the binding has
 // no value, such an equation is all that carries it, since no field can take
@@ -314,7 +309,7 @@ InstVarResult instVarBoundScalar(const Env::Cache& cache, const Env::Env& env,
   // the equation of the whole record instead, as a record variable does:
   // its fields cannot take parts of the call as bindings.
   const bool recordWithoutValue =
-      isRecordType(c.type) && !mod.as<Types::MOD>().eqModOption->as<Types::TYPED>().value;
+      Types::isRecord(c.type) && !mod.as<Types::MOD>().eqModOption->as<Types::TYPED>().value;
   DAE::DAElist whole = DAEUtil::emptyDae;
   if (v == SCode::Variability::PARAM || recordWithoutValue) {
     DAE::DAElist eqs = instModEquation(cref, c.type, mod, source, impl);
@@ -359,7 +354,7 @@ InstVarResult instVarScalar(const Env::Cache& cache, const Env::Env& env,
   // Binding equations stay for structured types only: a scalar's binding is
   // the declared binding.
   if (!Types::isComplexType(c.type)) eqs = DAEUtil::emptyDae;
-  else if (isRecordType(c.type)) {
+  else if (Types::isRecord(c.type)) {
     if (!bindingHasValue(mod)) inner = withoutCoveredDefaults(cref, c.type, mod, inner, eqs);
     checkFieldsBoundOnce(name, pre, cref, inner, mod, eqs);
   }

@@ -4,6 +4,7 @@
 // on) and stored typed in the environment. The dependent-modifier update of a
 // class's elements runs on it.
 #include "frontend/Inst.hpp"
+#include "frontend/Inst/element_messages.hpp"
 
 #include <algorithm>
 #include <unordered_map>

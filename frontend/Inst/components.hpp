@@ -350,27 +350,6 @@ UpdateCompeltsModsResult updateCompeltsMods(
     const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
     const Prefix::Prefix& pre, const std::vector<std::pair<SCode::Element, Types::Mod>>& elements,
     const ClassInf::State& ciState, const Connect::Sets& sets, bool impl);
-// Messages of a component instantiated more than once in the same instance.
-// The key names the component of an instance (the instance prefix, the name
-// and the declaration's position).
-std::string elementKey(const Prefix::Prefix& pre, const SCode::COMPONENT& comp);
-// Called after an attempt at the component, with the checkpoint set before
-// the attempt still set: takes the attempt's messages, drops those that
-// repeat exactly a message an earlier attempt at the same component queued
-// and that is still queued, and queues the rest again.
-void dropRepeatsOfElement(const std::string& key);
-// Forgets the attempts (a new instantiation starts).
-void forgetElementMessages();
-// The instance prefix of the class whose elements the late update types,
-// for the keys of the components it updates.
-struct UpdatePrefixScope {
-  explicit UpdatePrefixScope(const Prefix::Prefix& pre);
-  ~UpdatePrefixScope();
-  UpdatePrefixScope(const UpdatePrefixScope&) = delete;
-  UpdatePrefixScope& operator=(const UpdatePrefixScope&) = delete;
-  Prefix::Prefix saved;
-};
-const Prefix::Prefix& currentUpdatePrefix();
 void matchModificationToComponents(const std::vector<SCode::Element>& elements,
                                    const Types::Mod& mod, const std::string& scopeName);
 std::pair<std::vector<std::pair<SCode::Element, Types::Mod>>,

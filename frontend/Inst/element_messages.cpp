@@ -63,13 +63,14 @@ std::string elementKey(const Prefix::Prefix& pre, const SCode::COMPONENT& comp) 
 void dropRepeatsOfElement(const std::string& key) {
   std::vector<ErrorQueue::ErrorMessage> fresh = ErrorQueue::takeSinceCheckpoint();
   std::vector<std::string>& earlier = elementMessages()[key];
-  const std::vector<std::string> before = earlier;
+  // Only what earlier attempts queued counts, not this attempt's own.
+  const size_t before = earlier.size();
   std::vector<ErrorQueue::ErrorMessage> kept;
   kept.reserve(fresh.size());
   for (ErrorQueue::ErrorMessage& m : fresh) {
     std::string full = m.getFullMessage();
-    const bool repeat = std::find(before.begin(), before.end(), full) != before.end() &&
-                        ErrorQueue::isQueued(full);
+    const auto earlierEnd = earlier.begin() + static_cast<std::ptrdiff_t>(before);
+    const bool repeat = std::find(earlier.begin(), earlierEnd, full) != earlierEnd && ErrorQueue::isQueued(full);
     if (std::find(earlier.begin(), earlier.end(), full) == earlier.end()) earlier.push_back(full);
     if (!repeat) kept.push_back(std::move(m));
   }

@@ -7,6 +7,7 @@
 #include "frontend/Connect.hpp"
 #include "frontend/ConnectionGraph.hpp"
 #include "frontend/Inst.hpp"
+#include "frontend/Inst/element_messages.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
 #include "frontend/Mod/internal.hpp"
@@ -96,9 +97,7 @@ bool recordBoundWithoutValue(const Types::Mod& mod) {
   const auto* m = mod.is<Types::MOD>();
   const auto* t = m && m->eqModOption ? m->eqModOption->is<Types::TYPED>() : nullptr;
   const auto* p = t ? t->properties.is<Types::PROP>() : nullptr;
-  if (!p || t->value) return false;
-  const auto* c = p->type.kind.is<Types::T_COMPLEX>();
-  return c && c->state.is<ClassInf::RECORD>();
+  return p && !t->value && Types::isRecord(p->type);
 }
 
 Types::Mod withoutBinding(const Types::Mod& mod) {

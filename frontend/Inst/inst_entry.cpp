@@ -6,6 +6,7 @@
 #include "frontend/Connect.hpp"
 #include "frontend/ConnectionGraph.hpp"
 #include "frontend/Inst.hpp"
+#include "frontend/Inst/element_messages.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/UnitAbsynBuilder.hpp"
 #include "runtime/ZubOptions.hpp"

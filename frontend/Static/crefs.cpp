@@ -148,15 +148,10 @@ bool crefHasEnd(const DAE::ComponentRef& cr) {
   }
 }
 
-bool isRecordType(const Types::Type& type) {
-  const auto* c = type.kind.is<Types::T_COMPLEX>();
-  return c && c->state.is<ClassInf::RECORD>();
-}
-
 // A record constant whose binding is a call without a value that names no
 // component: the call is all there is of it.
 bool keptRecordCall(const DAE::ComponentRef& cr, const Types::Type& type, const Types::EQBOUND& eq) {
-  return !eq.value && eq.constness == Const::C_CONST && isRecordType(type) && !Exp::crefHaveSubs(cr) &&
+  return !eq.value && eq.constness == Const::C_CONST && Types::isRecord(type) && !Exp::crefHaveSubs(cr) &&
          eq.exp.is<DAE::CALL>() && Exp::getCrefFromExp(eq.exp).empty();
 }
 
@@ -363,7 +358,7 @@ bool fieldOfKeptRecordCall(const Env::Cache& cache, const Env::Env& env, const D
     DAE::ComponentRef last = DAE::CREF_IDENT{id, DAE::ET_OTHER{}, {}};
     prefix = prefix ? Exp::joinCrefs(*prefix, last) : last;
     std::optional<Lookup::VarResult> v = tryCall([&] { return Lookup::lookupVar(cache, env, *prefix); });
-    if (!v || v->attributes.variability != SCode::Variability::CONST || !isRecordType(v->type)) return false;
+    if (!v || v->attributes.variability != SCode::Variability::CONST || !Types::isRecord(v->type)) return false;
     const auto* eq = v->binding.is<Types::EQBOUND>();
     if (eq && keptRecordCall(*prefix, v->type, *eq)) return true;
   }
