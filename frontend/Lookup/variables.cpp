@@ -352,12 +352,17 @@ LocalVarResult lookupVarF(const Env::Cache& cache, const Env::AvlTree& tree,
   // The component environment of an array of records holds one set of
   // fields for all elements: a field of one element (data[2].MM), or of
   // several (data[:].MM), of an array with a known value is bound to those
-  // elements' field.
-  if (!q.subscripts.empty())
+  // elements' field. A field of a whole constant array (data.MM) is that of
+  // all its elements.
+  const std::vector<DAE::Subscript> firstSubs =
+      q.subscripts.empty() && v.variable.attributes.variability == SCode::Variability::CONST
+          ? addArrayDimensions(v.variable.type, v.variable.type, {})
+          : q.subscripts;
+  if (!firstSubs.empty())
     if (std::optional<Values::Value> whole = bindingValue(v.variable.binding)) {
-      if (std::optional<Values::Value> field = elementsField(*whole, q.subscripts, 0, q.rest))
+      if (std::optional<Values::Value> field = elementsField(*whole, firstSubs, 0, q.rest))
         inner.binding = Types::VALBOUND{std::move(*field)};
-      else if (v.variable.attributes.variability == SCode::Variability::CONST)
+      else if (!q.subscripts.empty() && v.variable.attributes.variability == SCode::Variability::CONST)
         if (std::optional<Types::Binding> picked = indexedField(*whole, q.subscripts, q.rest))
           inner.binding = std::move(*picked);
     }
