@@ -361,9 +361,11 @@ LocalVarResult lookupVarF(const Env::Cache& cache, const Env::AvlTree& tree,
         if (std::optional<Types::Binding> picked = indexedField(*whole, q.subscripts, q.rest))
           inner.binding = std::move(*picked);
     }
-  // A field of a constant is a constant.
-  if (v.variable.attributes.variability == SCode::Variability::CONST)
-    inner.attributes.variability = SCode::Variability::CONST;
+  // A field is at least as fixed as the record that holds it: a field of a
+  // constant is a constant, one of a parameter a parameter.
+  if (v.variable.attributes.variability > inner.attributes.variability &&
+      SCode::isParameterOrConst(v.variable.attributes.variability))
+    inner.attributes.variability = v.variable.attributes.variability;
   std::vector<DAE::ComponentRef> r = elabComponentRecursive(inner.exp);
   if (r.empty())
     return LocalVarResult{std::move(inner.cache), std::move(inner.attributes),
