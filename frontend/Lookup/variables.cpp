@@ -394,14 +394,18 @@ LocalVarResult lookupVarF(const Env::Cache& cache, const Env::AvlTree& tree,
         if (std::optional<Types::Binding> picked = indexedField(*whole, q.subscripts, q.rest))
           inner.binding = std::move(*picked);
     }
-  // A field of a constant is a constant, one of a parameter a parameter. A
-  // field read through the shared fields of an array of records stays as
-  // declared when the record is a parameter: its binding is that of one
-  // element, which as a parameter's would be taken as the value of others.
+  // A field of a constant is a constant, one of a parameter a parameter.
+  // Two fields of a parameter record stay as declared: one without a binding
+  // of its own in a record bound as a whole, which that binding gives its
+  // value (as a parameter it would be one without a value), and one read
+  // through the shared fields of an array of records, whose binding is that
+  // of one element (as a parameter's it would be taken as the value of the
+  // others).
   if (v.variable.attributes.variability == SCode::Variability::CONST)
     inner.attributes.variability = SCode::Variability::CONST;
   else if (v.variable.attributes.variability == SCode::Variability::PARAM &&
            inner.attributes.variability < SCode::Variability::PARAM &&
+           !(inner.binding.is<Types::UNBOUND>() && !v.variable.binding.is<Types::UNBOUND>()) &&
            !fieldSharedByElements(v.variable, v.componentEnv, q))
     inner.attributes.variability = SCode::Variability::PARAM;
   std::vector<DAE::ComponentRef> r = elabComponentRecursive(inner.exp);
