@@ -100,6 +100,35 @@ bool recordBoundWithoutValue(const Types::Mod& mod) {
   return p && !t->value && Types::isRecord(p->type);
 }
 
+// The records being instantiated whose values are not known because a
+// record around them, or they themselves, are bound to an expression
+// without a value: the fields of the innermost one, at any depth below that
+// binding, have no defaults either. A field is known by the prefix it is
+// instantiated under, without subscripts (the elements of an array of
+// records share the rule).
+thread_local std::vector<DAE::ComponentRef> recordsWithoutValue;
+
+bool fieldOfRecordWithoutValue(const Prefix::Prefix& pre) {
+  if (recordsWithoutValue.empty()) return false;
+  const std::optional<DAE::ComponentRef> owner = Prefix::prefixToCrefOpt(pre);
+  return owner && Exp::crefEqual(Exp::crefStripSubs(*owner), recordsWithoutValue.back());
+}
+
+// Marks the component as a record without a known value while it lives.
+struct RecordWithoutValue {
+  explicit RecordWithoutValue(std::optional<DAE::ComponentRef> cref) {
+    if (!cref) return;
+    recordsWithoutValue.push_back(Exp::crefStripSubs(*cref));
+    pushed = true;
+  }
+  ~RecordWithoutValue() {
+    if (pushed) recordsWithoutValue.pop_back();
+  }
+  RecordWithoutValue(const RecordWithoutValue&) = delete;
+  RecordWithoutValue& operator=(const RecordWithoutValue&) = delete;
+  bool pushed = false;
+};
+
 Types::Mod withoutBinding(const Types::Mod& mod) {
   const auto* m = mod.is<Types::MOD>();
   if (!m || !m->eqModOption) return mod;
@@ -163,9 +192,10 @@ InstElementResult instComponent(const Env::Cache& cache, const Env::Env& env,
   const Types::Mod x2 = Mod::merge(x1, own, e3, pre);
   const Types::Mod x3 = Mod::merge(cmod1, x2, e3, pre);
   Types::Mod merged = Mod::merge(x3, rt, e3, pre);
-  if (comp.attributes.variability != SCode::Variability::CONST && !Mod::modEquation(mm) &&
-      recordBoundWithoutValue(m1Updated))
-    merged = withoutBinding(merged);
+  const bool withoutValue = comp.attributes.variability != SCode::Variability::CONST &&
+                            !Mod::modEquation(mm) &&
+                            (recordBoundWithoutValue(m1Updated) || fieldOfRecordWithoutValue(pre));
+  if (withoutValue) merged = withoutBinding(merged);
 
   RedeclareResult red =
       redeclareType(cacheO, e3, upd.ih, merged, comp1, pre, s1, upd.sets, impl, Types::NOMOD{});
@@ -197,6 +227,9 @@ InstElementResult instComponent(const Env::Cache& cache, const Env::Env& env,
     recorded.modifications = SCode::NOMOD{};
     ihInner = updateInstanceHierarchy(ihInner, pre, comp2.innerOuter, ElementMod{recorded, mod3});
   }
+  // The fields of a record without a value have none either.
+  RecordWithoutValue fieldsWithoutValue(withoutValue ? std::optional<DAE::ComponentRef>(vn)
+                                                     : std::nullopt);
   InstVarResult v = instVar(cacheU, cls.env, ihInner, self.store, s1, mod3, pre, red.sets,
                             comp2.name, cls.cls, comp2.attributes, comp2.protectedPrefix,
                             dims.dims, {}, instDims2, impl, comp2.comment, comp2.innerOuter,

@@ -156,6 +156,39 @@ std::optional<Values::Value> bindingValue(const Types::Binding& b) {
   return std::nullopt;
 }
 
+// For a component that the reference passes through on its way to a field:
+// nothing when the component is no array; otherwise whether the field's
+// binding the lookup gives is the one that the shared component environment
+// holds for all elements (true), or the field of the elements named, taken
+// from the value of the whole array (false).
+std::optional<bool> sharedByElements(const Types::Var& var, const std::vector<DAE::Subscript>& subs,
+                                     const DAE::ComponentRef& rest) {
+  if (!Types::isArray(var.type)) return std::nullopt;
+  std::optional<Values::Value> whole = bindingValue(var.binding);
+  return !(whole && !subs.empty() && elementsField(*whole, subs, 0, rest));
+}
+
+// Whether the binding of the field that q names, through the variable v of
+// its first part, is that of the shared fields of an array of records at
+// some depth: it is then the binding of one element, not necessarily of the
+// elements named.
+bool fieldSharedByElements(const Types::Var& v, const Env::Env& componentEnv, const DAE::CREF_QUAL& q) {
+  if (std::optional<bool> shared = sharedByElements(v, q.subscripts, q.rest)) return *shared;
+  const Env::Env* env = &componentEnv;
+  const DAE::ComponentRef* part = &q.rest;
+  while (const DAE::CREF_QUAL* p = part->is<DAE::CREF_QUAL>()) {
+    if (env->empty()) return false;
+    const Env::Item* item = Env::avlTreeFind(env->front()->classesAndVars, p->ident);
+    const Env::VAR* var = item ? item->is<Env::VAR>() : nullptr;
+    if (var == nullptr) return false;
+    if (std::optional<bool> shared = sharedByElements(var->variable, p->subscripts, p->rest))
+      return *shared;
+    env = &var->componentEnv;
+    part = &p->rest;
+  }
+  return false;
+}
+
 std::optional<DAE::Exp> selectElementExp(DAE::Exp e, const std::vector<DAE::Subscript>& subs) {
   return elementAt<DAE::ARRAY>(std::move(e), subs);
 }
@@ -366,9 +399,20 @@ LocalVarResult lookupVarF(const Env::Cache& cache, const Env::AvlTree& tree,
         if (std::optional<Types::Binding> picked = indexedField(*whole, q.subscripts, q.rest))
           inner.binding = std::move(*picked);
     }
-  // A field of a constant is a constant.
+  // A field of a constant is a constant, one of a parameter a parameter.
+  // Two fields of a parameter record stay as declared: one without a binding
+  // of its own in a record bound as a whole, which that binding gives its
+  // value (as a parameter it would be one without a value), and one read
+  // through the shared fields of an array of records, whose binding is that
+  // of one element (as a parameter's it would be taken as the value of the
+  // others).
   if (v.variable.attributes.variability == SCode::Variability::CONST)
     inner.attributes.variability = SCode::Variability::CONST;
+  else if (v.variable.attributes.variability == SCode::Variability::PARAM &&
+           inner.attributes.variability < SCode::Variability::PARAM &&
+           !(inner.binding.is<Types::UNBOUND>() && !v.variable.binding.is<Types::UNBOUND>()) &&
+           !fieldSharedByElements(v.variable, v.componentEnv, q))
+    inner.attributes.variability = SCode::Variability::PARAM;
   std::vector<DAE::ComponentRef> r = elabComponentRecursive(inner.exp);
   if (r.empty())
     return LocalVarResult{std::move(inner.cache), std::move(inner.attributes),
