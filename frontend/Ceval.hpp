@@ -120,10 +120,6 @@ Values::Value cevalRelation(const Values::Value& left, const DAE::Operator& op,
 // ---------------------------------------------------------------------------
 // References, subscripts and sizes.
 
-// How many times an evaluation has met a binding that leads back to itself
-// (parameters bound to each other), counted over the run: a caller compares
-// two readings to tell whether its evaluation failed on such a cycle.
-long bindingCyclesMet();
 // The value of a component reference through the binding that lookup finds.
 // In mode REPORT a reference that is not found or has no value is reported
 // (not when impl).

@@ -211,12 +211,6 @@ bool crefEqualValue(const DAE::ComponentRef& cref, const Types::Binding& binding
   return c && Exp::crefEqual(cref, c->componentRef);
 }
 
-namespace {
-long cyclesMet = 0;
-}  // namespace
-
-long bindingCyclesMet() { return cyclesMet; }
-
 CacheValue cevalCref(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cref,
                      bool impl, ReportMode mode) {
   // An enumeration literal is its own value.
@@ -239,10 +233,7 @@ CacheValue cevalCref(const Env::Cache& cache, const Env::Env& env, const DAE::Co
     const Lookup::VarResult found = Lookup::lookupVar(cache, env, cref);
     if (!crefEqualValue(cref, found.binding)) {
       cyclic = bindingUnderway(env, cref);
-      if (cyclic) {
-        ++cyclesMet;
-        fail();
-      }
+      if (cyclic) fail();
       return cevalCrefBinding(found.cache, env, cref, found.binding, impl, mode);
     }
   } catch (const Failure&) {
@@ -313,19 +304,8 @@ CacheValue cevalCrefBinding(const Env::Cache& cache, const Env::Env& env,
       // may be a modifier of an enclosing class. Read here, in the scope of
       // the parameter's own class, they name other variables or nothing; the
       // value was sought where the binding was written and is kept with it.
-      // A binding without that value has none here either. The expression is
-      // still followed, quietly and for nothing but the guard above: a
-      // parameter bound back to itself through others is met that way and
-      // counted as a cycle.
-      if (!eq.value) {
-        ErrorQueue::setCheckpoint();
-        try {
-          selectFromExp(cache, env, cref, eq.exp, impl, ReportMode::QUIET);
-        } catch (const Failure&) {
-        }
-        ErrorQueue::rollBack();
-        fail();
-      }
+      // A binding without that value has none here either.
+      if (!eq.value) fail();
       return selectFromValue(cache, env, cref, *eq.value, impl, mode);
     case Types::Const::C_VAR:
       if (eq.value) {

@@ -1,10 +1,15 @@
 // Elaboration of simplified modifiers: typed (bindings typed, evaluated
 // when constant or parameter, and prefixed) and untyped (bindings kept as
 // syntax until the components they name exist).
+#include <algorithm>
+#include <set>
+#include <unordered_map>
+
 #include "backend/DAEUtil.hpp"
 #include "backend/Exp.hpp"
 #include "frontend/Ceval.hpp"
 #include "frontend/Inst.hpp"
+#include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
 #include "frontend/Mod/internal.hpp"
 #include "frontend/Static.hpp"
@@ -198,6 +203,123 @@ std::pair<Env::Cache, Absyn::TypeSpec> elabModQualifyTypespec(const Env::Cache& 
   return {cache1, Absyn::TPATH{path, t.arrayDim}};
 }
 
+namespace {
+
+// The names once each, in their first order.
+std::vector<std::string> distinct(const std::vector<std::string>& names) {
+  std::vector<std::string> out;
+  for (const std::string& n : names)
+    if (std::find(out.begin(), out.end(), n) == out.end()) out.push_back(n);
+  return out;
+}
+
+std::vector<std::string> refIdents(const Absyn::ComponentRef& ref) {
+  std::vector<std::string> out;
+  const Absyn::ComponentRef* r = &ref;
+  while (const auto* q = r->is<Absyn::CREF_QUAL>()) {
+    out.push_back(q->name);
+    r = &q->componentRef;
+  }
+  if (const auto* i = r->is<Absyn::CREF_IDENT>()) out.push_back(i->name);
+  return out;
+}
+
+// Whether a typed binding is the declaration's own one: it names what the
+// declaration names, all behind one instance prefix (none when it was made
+// for this scope itself). A binding given by an enclosing class's or an
+// extends clause's modifier names other things.
+bool isOwnBinding(const DAE::Exp& bound, const std::vector<std::vector<std::string>>& own) {
+  std::vector<std::vector<std::string>> typed;
+  for (const DAE::ComponentRef& r : Exp::getCrefFromExp(bound)) typed.push_back(Exp::crefIdents(r));
+  if (typed.empty() || own.empty()) return typed.empty() && own.empty();
+  const std::set<std::vector<std::string>> wanted(own.begin(), own.end());
+  const std::vector<std::string>& first = typed.front();
+  for (const std::vector<std::string>& o : wanted) {
+    if (first.size() < o.size()) continue;
+    // The prefix that the first reference has in front of o.
+    const size_t n = first.size() - o.size();
+    const auto prefixEnd = first.begin() + static_cast<std::ptrdiff_t>(n);
+    std::set<std::vector<std::string>> behind;
+    bool prefixed = true;
+    for (const std::vector<std::string>& t : typed) {
+      prefixed = t.size() >= n && std::equal(first.begin(), prefixEnd, t.begin());
+      if (!prefixed) break;
+      behind.emplace(t.begin() + static_cast<std::ptrdiff_t>(n), t.end());
+    }
+    if (prefixed && behind == wanted) return true;
+  }
+  return false;
+}
+
+// The names a parameter of env's own frame is bound to when its binding has
+// no value and is the declaration's own, so written in the terms of env;
+// nothing for anything else: a binding with a value ends a chain, and one
+// given from outside names another scope's components.
+std::vector<std::string> unvaluedBindingNames(const Env::Cache& cache, const Env::Env& env,
+                                              const std::string& name) {
+  std::optional<Lookup::IdentResult> found = Lookup::tryLookupIdentLocal(cache, env, name);
+  if (!found || !found->declaration) return {};
+  const auto* eq = found->variable.binding.is<Types::EQBOUND>();
+  if (eq == nullptr || eq->value) return {};
+  const auto* comp = found->declaration->first.is<SCode::COMPONENT>();
+  if (comp == nullptr || comp->attributes.variability != SCode::Variability::PARAM) return {};
+  const auto* own = comp->modifications.is<SCode::MOD>();
+  if (own == nullptr || !own->binding) return {};
+  auto refs = tryCall([&] { return Absyn::getCrefFromExp(own->binding->first, false); });
+  if (!refs) return {};
+  std::vector<std::vector<std::string>> idents;
+  for (const Absyn::ComponentRef& r : *refs) idents.push_back(refIdents(r));
+  if (!isOwnBinding(eq->exp, idents)) return {};
+  std::vector<std::string> names;
+  for (const std::vector<std::string>& i : idents)
+    if (!i.empty()) names.push_back(i.front());
+  return distinct(names);
+}
+
+// Whether the parameters that exp names lead, through bindings without a
+// value written in env's own class, back to one of them: parameters bound to
+// each other. Only declarations are read, each in the scope it is written in.
+bool reachesBindingCycle(const Env::Cache& cache, const Env::Env& env, const DAE::Exp& exp) {
+  std::vector<std::string> start;
+  for (const DAE::ComponentRef& r : Exp::getCrefFromExp(exp)) {
+    std::vector<std::string> ids = Exp::crefIdents(r);
+    if (!ids.empty()) start.push_back(ids.front());
+  }
+  // 1 while a name's bindings are followed, 2 once done.
+  std::unordered_map<std::string, int> state;
+  struct Step {
+    std::string name;
+    std::vector<std::string> next;
+    size_t at = 0;
+  };
+  for (const std::string& s : distinct(start)) {
+    if (state.count(s)) continue;
+    std::vector<Step> stack;
+    state[s] = 1;
+    stack.push_back({s, unvaluedBindingNames(cache, env, s)});
+    while (!stack.empty()) {
+      Step& top = stack.back();
+      if (top.at == top.next.size()) {
+        state[top.name] = 2;
+        stack.pop_back();
+        continue;
+      }
+      const std::string n = top.next[top.at++];
+      auto it = state.find(n);
+      if (it != state.end()) {
+        if (it->second == 1) return true;
+        continue;
+      }
+      state[n] = 1;
+      std::vector<std::string> next = unvaluedBindingNames(cache, env, n);
+      stack.push_back({n, std::move(next)});
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 std::pair<Env::Cache, std::optional<Values::Value>> elabModValue(const Env::Cache& cache,
                                                                  const Env::Env& env,
                                                                  const DAE::Exp& exp,
@@ -211,14 +333,13 @@ std::pair<Env::Cache, std::optional<Values::Value>> elabModValue(const Env::Cach
   // and reports there that it has none. Parameters bound to each other are
   // a fault of the model and stay reported.
   const bool parameter = c == Types::Const::C_PARAM;
-  const long cyclesBefore = Ceval::bindingCyclesMet();
   ErrorQueue::setCheckpoint();
   try {
     auto result = Ceval::ceval(cache, env, exp, false, std::nullopt, std::nullopt, Ceval::ReportMode::REPORT);
     ErrorQueue::deleteCheckpoint();
     return {std::get<0>(result), std::get<1>(result)};
   } catch (const Failure&) {
-    if (parameter && Ceval::bindingCyclesMet() == cyclesBefore)
+    if (parameter && !reachesBindingCycle(cache, env, exp))
       ErrorQueue::rollBack();
     else
       ErrorQueue::deleteCheckpoint();

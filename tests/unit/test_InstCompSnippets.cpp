@@ -106,6 +106,45 @@ TEST(InstCompSnippets, ParametersBoundToEachOther) {
         << m;
 }
 
+// Which parameters without a value are reported: those bound to each other,
+// in whatever instance, and those whose binding leads into such a cycle;
+// not a declared cycle that a modifier breaks, nor a mere missing value.
+TEST(InstCompSnippets, ParameterCyclesReportedWhereTheyAre) {
+  const std::string noValue = "Error: No constant value for variable ";
+  const std::string pair = "model M\n  parameter Real a = b;\n  parameter Real b = a;\nend M;\n";
+  const std::string pairOf = "model B\n  parameter Real k = j;\n  parameter Real j = k;\nend B;\n";
+  const std::string unset = "Warning: Parameter m has no value, and is fixed during initialization (fixed=true)";
+  struct Case {
+    const char* name;
+    std::string source;
+    const char* cls;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"in an instance", pair + "model N\n  M c;\nend N;\n", "N",
+       {noValue + "b in scope M.", noValue + "a in scope M."}},
+      {"reached from another parameter",
+       "model M\n  parameter Real c = a;\n  parameter Real a = b + 1;\n  parameter Real b = 2*d;\n"
+       "  parameter Real d = a;\nend M;\n",
+       "M",
+       {noValue + "a in scope M.", noValue + "b in scope M.", noValue + "d in scope M.",
+        noValue + "a in scope M."}},
+      {"broken by an extends modifier",
+       pairOf + "model M\n  parameter Real m(start = 1);\n  extends B(k = m);\nend M;\n", "M", {unset}},
+      {"broken by a modifier of the enclosing class",
+       pairOf + "model M\n  parameter Real m(start = 1);\n  B b(k = m);\nend M;\n", "M", {unset}},
+      {"no cycle", "model M\n  parameter Real m(start = 1);\n  parameter Real q = m;\n  parameter Real r = q;\nend M;\n",
+       "M", {unset}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    instroad::resetCompiler();
+    Outcome o = flatten(c.source, c.cls);
+    EXPECT_TRUE(o.ok);
+    EXPECT_EQ(o.messages, c.messages);
+  }
+}
+
 // Two arrays sized by each other: the update ends, and the model fails.
 TEST(InstCompSnippets, DimensionCycleEnds) {
   instroad::resetCompiler();
