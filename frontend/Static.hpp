@@ -353,6 +353,10 @@ Types::Type enumerationPositionType(const Absyn::Path& enumeration);
 // The iterator type of a range of enumeration literals, whose values are the
 // literals' positions; none for a range of any other element type.
 std::optional<Types::Type> enumerationRangeIteratorType(const Types::Type& element);
+// The type of a variable that holds any literal of the enumeration of type
+// t: the type of one literal loses its index, so reading the variable reads
+// its value; any other type is returned as it is.
+Types::Type enumerationVariableType(const Types::Type& t);
 
 }  // namespace Static
 

@@ -121,6 +121,12 @@ std::optional<Types::Type> enumerationRangeIteratorType(const Types::Type& eleme
   return enumerationPositionType(Absyn::stripLast(e->path));
 }
 
+Types::Type enumerationVariableType(const Types::Type& t) {
+  const auto* e = t.kind.is<Types::T_ENUM>();
+  if (e == nullptr || !e->index) return t;
+  return Types::Type{Types::T_ENUM{std::nullopt, e->path, e->names, e->literals}, t.path};
+}
+
 // Integer(e) of an enumeration value is the call; of a loop iterator that
 // already runs over the literals' positions it is the iterator itself.
 BuiltinResult elabBuiltinIntegerEnum(const Env::Cache& cache, const Env::Env& env,
