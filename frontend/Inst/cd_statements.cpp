@@ -368,24 +368,6 @@ ElseIfsResult instElseifs(
 
 namespace {
 
-// A constant range of enumeration literals evaluates to the literals'
-// positions; the loop runs over the literals themselves.
-DAE::Exp enumerationLiterals(const Types::Type& element, const DAE::Exp& range) {
-  const auto* e = element.kind.is<Types::T_ENUM>();
-  const auto* a = range.is<DAE::ARRAY>();
-  if (e == nullptr || a == nullptr || !e->path.is<Absyn::QUALIFIED>()) return range;
-  const Absyn::Path enumeration = Absyn::stripLast(e->path);
-  std::vector<DAE::Exp> literals;
-  literals.reserve(a->elements.size());
-  for (const DAE::Exp& x : a->elements) {
-    const auto* i = x.is<DAE::ICONST>();
-    if (i == nullptr || i->value < 1 || static_cast<size_t>(i->value) > e->names.size()) return range;
-    const std::string& name = e->names[static_cast<size_t>(i->value) - 1];
-    literals.push_back(Static::valueExp(Values::ENUM{i->value, Absyn::joinPaths(enumeration, Absyn::IDENT{name}), e->names}));
-  }
-  return DAE::ARRAY{a->type, a->scalar, std::move(literals)};
-}
-
 // for i in range loop body, range given.
 StatementResult instForRange(const Env::Cache& cache, const Env::Env& env,
                              const Prefix::Prefix& pre, const std::string& iterator,
@@ -398,7 +380,7 @@ StatementResult instForRange(const Env::Cache& cache, const Env::Env& env,
   const Types::PROP* p = r.prop.is<Types::PROP>();
   const Types::T_ARRAY* a = p != nullptr ? p->type.kind.is<Types::T_ARRAY>() : nullptr;
   if (a == nullptr) fail();
-  r.exp = enumerationLiterals(a->elementType, r.exp);
+  r.exp = Static::enumerationLiteralArray(a->elementType, r.exp);
   Env::Env loopEnv =
       addForLoopScope(env, iterator, iteratorType ? *iteratorType : Static::enumerationVariableType(a->elementType));
   if (rest.empty()) {

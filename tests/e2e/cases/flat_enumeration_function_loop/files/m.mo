@@ -22,10 +22,18 @@ package P
       n[Integer(e)] := Integer(e);
     end for;
   end g;
+  // Reductions over literals keep Integer(e) as written: q = 5 + 5.
+  function r
+    input Real w[3];
+    output Real q;
+  algorithm
+    q := sum(w[Integer(e)] for e in Color.g:Color.b) + sum(Integer(e) for e in {Color.g, Color.b});
+  end r;
 end P;
 model M
   constant Integer n = P.f(P.Color.b);
   constant Integer m = P.f(P.Color.r);
   constant Integer k[3] = P.g();
+  constant Real q = P.r({1, 2, 3});
   Real x[n - 100];
 end M;
