@@ -353,6 +353,18 @@ Types::Type enumerationPositionType(const Absyn::Path& enumeration);
 // The iterator type of a range of enumeration literals, whose values are the
 // literals' positions; none for a range of any other element type.
 std::optional<Types::Type> enumerationRangeIteratorType(const Types::Type& element);
+// The type of a variable that holds any literal of the enumeration of type
+// t: the type of one literal loses its index, so reading the variable reads
+// its value; any other type is returned as it is.
+Types::Type enumerationVariableType(const Types::Type& t);
+// The literal at a position (from 1) of the enumeration of type t (the
+// type of a range of its literals, or of one literal); none for any other
+// type or a position out of range.
+std::optional<Values::Value> enumerationLiteral(const Types::Type& t, long index);
+// A constant range of enumeration literals (element type given) evaluates
+// to the literals' positions: the array of the literals themselves. Any
+// other expression is returned as it is.
+DAE::Exp enumerationLiteralArray(const Types::Type& element, const DAE::Exp& range);
 
 }  // namespace Static
 

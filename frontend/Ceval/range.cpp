@@ -5,6 +5,7 @@
 // combines the values from the right.
 #include <cmath>
 
+#include "backend/Exp.hpp"
 #include "frontend/Ceval.hpp"
 #include "frontend/Ceval/internal.hpp"
 #include "runtime/Builtin.hpp"
@@ -163,7 +164,11 @@ Result cevalReduction(const Env::Cache& cache, const Env::Env& env, ValueCombine
   if (values.empty()) fail();
   const Types::Type integer{Types::T_INTEGER{{}}, std::nullopt};
   auto body = [&](const Env::Cache& c, const SymbolTable& t, const Value& v) {
-    const Env::Env bound = Env::extendFrameForIterator(env, iterator, integer, Types::VALBOUND{v},
+    // A literal of an enumeration binds an iterator of the enumeration's type.
+    Types::Type type = integer;
+    if (const auto* e = v.is<Values::ENUM>())
+      type = Types::Type{Types::T_ENUM{std::nullopt, e->path, e->names, {}}, std::nullopt};
+    const Env::Env bound = Env::extendFrameForIterator(env, iterator, type, Types::VALBOUND{v},
                                                        SCode::Variability::VAR);
     return ceval(c, bound, exp, impl, t, endSize, mode);
   };
@@ -186,6 +191,24 @@ Result detail::cevalReductionExp(const Env::Cache& cache, const Env::Env& env,
   auto [c1, rangeValue, ignored] = ceval(cache, env, red.range, impl, st, endSize, mode);
   const auto* values = rangeValue.is<Values::ARRAY>();
   if (!values) fail();
+  // A range of enumeration literals evaluates to their positions; the
+  // iterator takes the literals, named after the range's first one.
+  std::optional<Values::ARRAY> literals;
+  if (const auto* range = red.range.is<DAE::RANGE>(); range && range->type.is<DAE::ET_ENUM>()) {
+    auto [c2, startValue, ignored2] = ceval(c1, env, range->start, impl, st, endSize, mode);
+    c1 = std::move(c2);
+    const auto* first = startValue.is<Values::ENUM>();
+    if (first == nullptr || !first->path.is<Absyn::QUALIFIED>()) fail();
+    const Absyn::Path enumeration = Absyn::stripLast(first->path);
+    literals.emplace();
+    for (const Value& v : values->elements) {
+      const long i = v.as<Values::INTEGER>().integer;
+      if (i < 1 || static_cast<size_t>(i) > first->names.size()) fail();
+      literals->elements.push_back(Values::ENUM{
+          i, Absyn::joinPaths(enumeration, Absyn::IDENT{first->names[static_cast<size_t>(i) - 1]}), first->names});
+    }
+    values = &*literals;
+  }
   const Env::Env scope = Env::openScope(env, false, reductionScopeName());
   ValueCombine combine;
   if (name->name == "min") combine = valueMin;

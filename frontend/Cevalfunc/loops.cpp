@@ -59,7 +59,10 @@ Env::Env addForLoopScope(const Env::Env& env, const std::string& iterator, const
   const Types::Type type = Types::typeOfValue(value);
   const Value dflt = typeOfValue(type);
   const Env::Env scope = Env::openScope(env, false, loopScopeName());
-  return Env::extendFrameForIterator(scope, iterator, type, Types::VALBOUND{dflt}, SCode::Variability::VAR);
+  // An iterator over enumeration literals holds each in turn: its type is
+  // the enumeration's, not the type of the first literal alone.
+  return Env::extendFrameForIterator(scope, iterator, Static::enumerationVariableType(type), Types::VALBOUND{dflt},
+                                     SCode::Variability::VAR);
 }
 
 Env::Env evaluateForLoopRange(const Env::Env& env0, const std::string& iterator,

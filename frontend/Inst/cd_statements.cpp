@@ -380,7 +380,9 @@ StatementResult instForRange(const Env::Cache& cache, const Env::Env& env,
   const Types::PROP* p = r.prop.is<Types::PROP>();
   const Types::T_ARRAY* a = p != nullptr ? p->type.kind.is<Types::T_ARRAY>() : nullptr;
   if (a == nullptr) fail();
-  Env::Env loopEnv = addForLoopScope(env, iterator, iteratorType ? *iteratorType : a->elementType);
+  r.exp = Static::enumerationLiteralArray(a->elementType, r.exp);
+  Env::Env loopEnv =
+      addForLoopScope(env, iterator, iteratorType ? *iteratorType : Static::enumerationVariableType(a->elementType));
   if (rest.empty()) {
     StatementsResult b = instAlgorithmitems(r.cache, loopEnv, pre, body, initial, implicit);
     Algorithm::Statement s = Algorithm::makeFor(iterator, r.exp, r.prop, b.statements);
@@ -402,27 +404,33 @@ StatementResult instForStatement(const Env::Cache& cache, const Env::Env& env,
   const auto& [iterator, range] = iterators.front();
   const std::vector<Absyn::ForIterator> rest(iterators.begin() + 1, iterators.end());
   if (range) {
-    // A range naming an enumeration type runs over its literals' numbers;
-    // the iterator is the Integer that counts them. Such a name is no range
+    // A range naming an enumeration type runs over its literals: the loop
+    // reads as the range from its first literal to its last, and the
+    // iterator has the enumeration's type. Such a name is no range
     // expression, so a body that fails ends the loop with its own messages.
     if (auto c = range->is<Absyn::CREF>()) {
-      std::optional<Lookup::ClassResult> found;
-      long n = 0;
+      std::optional<Absyn::Exp> literals;
+      std::optional<Types::Type> noLiterals;
       try {
         Lookup::ClassResult r = Lookup::lookupClass(cache, env, Absyn::crefToPath(c->componentRef), false);
         if (const auto names = SCode::enumerationLiterals(r.cls)) {
-          n = static_cast<long>(names->size());
-          found = std::move(r);
+          if (names->empty()) {
+            // Nothing to run over: an empty Integer range, its iterator the
+            // Integer that counts the (absent) literals.
+            literals = Absyn::RANGE{Absyn::INTEGER{1}, std::nullopt, Absyn::INTEGER{0}};
+            noLiterals = Static::enumerationPositionType(Absyn::FULLYQUALIFIED{
+                Absyn::joinPathsOpt(Env::getEnvPath(r.env), Absyn::IDENT{r.cls->name})});
+          } else {
+            const auto literal = [&c](const std::string& name) -> Absyn::Exp {
+              return Absyn::CREF{Absyn::joinCrefs(c->componentRef, Absyn::CREF_IDENT{name, {}})};
+            };
+            literals = Absyn::RANGE{literal(names->front()), std::nullopt, literal(names->back())};
+          }
         }
       } catch (const Failure&) {
       }
-      if (found) {
-        const Absyn::Exp enumRange = Absyn::RANGE{Absyn::INTEGER{1}, std::nullopt, Absyn::INTEGER{n}};
-        const Types::Type positions = Static::enumerationPositionType(Absyn::FULLYQUALIFIED{
-            Absyn::joinPathsOpt(Env::getEnvPath(found->env), Absyn::IDENT{found->cls->name})});
-        return instForRange(found->cache, env, pre, iterator, enumRange, rest, body, initial, implicit,
-                            positions);
-      }
+      if (literals)
+        return instForRange(cache, env, pre, iterator, *literals, rest, body, initial, implicit, noLiterals);
     }
     return instForRange(cache, env, pre, iterator, *range, rest, body, initial, implicit);
   }

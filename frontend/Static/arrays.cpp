@@ -65,17 +65,21 @@ ExpResult emptyMatrixReduction(const Env::Cache& cache, const Env::Env& env, con
 ExpResult generalReduction(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& fn,
                            const Absyn::Exp& exp, const std::string& iter, const Absyn::Exp& range, bool impl,
                            const SymbolTableOpt& st, bool doVect) {
-  auto [cache1, r, rangeProps, st0, dae1] = elabExp(cache, env, range, impl, st, doVect);
+  auto [cache1, r0, rangeProps, st0, dae1] = elabExp(cache, env, range, impl, st, doVect);
   const auto& rp = rangeProps.as<Types::PROP>();
-  // Literals of an enumeration evaluate to their positions.
+  // Over literals of an enumeration the iterator has the enumeration's type
+  // and runs over the literals.
   const Type& element = rp.type.kind.as<Types::T_ARRAY>().elementType;
-  const Type iterType = enumerationRangeIteratorType(element).value_or(element);
+  const Type iterType = enumerationVariableType(element);
+  const DAE::Exp r = enumerationLiteralArray(element, r0);
   Env::Env scope = Env::openScope(env, false, std::string(Env::forScopeName));
   scope = Env::extendFrameForIterator(scope, iter, iterType, Types::UNBOUND{}, SCode::Variability::VAR);
   auto [cache2, body, bodyProps, st2, dae2] = elabExp(cache1, scope, exp, impl, st, doVect);
-  // The type of the whole reduction is the body's for the iterator value 1.
+  // The type of the whole reduction is the body's for the iterator value 1
+  // (the first literal of an enumeration).
+  const Values::Value first = enumerationLiteral(iterType, 1).value_or(Values::Value(Values::INTEGER{1}));
   const Env::Env scope1 =
-      Env::extendFrameForIterator(scope, iter, iterType, Types::VALBOUND{Values::INTEGER{1}}, SCode::Variability::CONST);
+      Env::extendFrameForIterator(scope, iter, iterType, Types::VALBOUND{first}, SCode::Variability::CONST);
   auto [cache3, body1, props1, st3, dae3] = elabExp(cache2, scope1, exp, impl, st2, doVect);
   const auto& p1 = props1.as<Types::PROP>();
   const Absyn::Path path = Absyn::crefToPath(fn);

@@ -121,6 +121,42 @@ std::optional<Types::Type> enumerationRangeIteratorType(const Types::Type& eleme
   return enumerationPositionType(Absyn::stripLast(e->path));
 }
 
+Types::Type enumerationVariableType(const Types::Type& t) {
+  const auto* e = t.kind.is<Types::T_ENUM>();
+  if (e == nullptr || !e->index) return t;
+  return Types::Type{Types::T_ENUM{std::nullopt, e->path, e->names, e->literals}, t.path};
+}
+
+std::optional<Values::Value> enumerationLiteral(const Types::Type& t, long index) {
+  const auto* e = t.kind.is<Types::T_ENUM>();
+  if (e == nullptr || index < 1 || static_cast<size_t>(index) > e->names.size()) return std::nullopt;
+  // The type of a range of literals names its first literal; the type of
+  // one literal carries the enumeration as its class path.
+  std::optional<Absyn::Path> enumeration;
+  if (e->path.is<Absyn::QUALIFIED>())
+    enumeration = Absyn::stripLast(e->path);
+  else if (t.path)
+    enumeration = t.path->is<Absyn::FULLYQUALIFIED>() ? t.path->as<Absyn::FULLYQUALIFIED>().path : *t.path;
+  if (!enumeration) return std::nullopt;
+  return Values::ENUM{index, Absyn::joinPaths(*enumeration, Absyn::IDENT{e->names[static_cast<size_t>(index) - 1]}),
+                      e->names};
+}
+
+DAE::Exp enumerationLiteralArray(const Types::Type& element, const DAE::Exp& range) {
+  const auto* a = range.is<DAE::ARRAY>();
+  if (a == nullptr || !element.kind.is<Types::T_ENUM>()) return range;
+  std::vector<DAE::Exp> literals;
+  literals.reserve(a->elements.size());
+  for (const DAE::Exp& x : a->elements) {
+    const auto* i = x.is<DAE::ICONST>();
+    if (i == nullptr) return range;
+    const std::optional<Values::Value> literal = enumerationLiteral(element, i->value);
+    if (!literal) return range;
+    literals.push_back(valueExp(*literal));
+  }
+  return DAE::ARRAY{a->type, a->scalar, std::move(literals)};
+}
+
 // Integer(e) of an enumeration value is the call; of a loop iterator that
 // already runs over the literals' positions it is the iterator itself.
 BuiltinResult elabBuiltinIntegerEnum(const Env::Cache& cache, const Env::Env& env,
