@@ -1,8 +1,8 @@
 // Mistakes a user writes that fail the flattening: each must say why in a
 // message, and only what is true. Calls whose arguments fit no slot of the
 // one function of the name, subscripts on a scalar field of an array of
-// records, conditions and ranges of the wrong type in equations and
-// statements, and assert and terminate with arguments of the wrong type.
+// records, conditions and ranges of the wrong type in equations, statements
+// and reductions, and assert and terminate with arguments of the wrong type.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -231,6 +231,13 @@ const Row rows[] = {
      "  for i in r loop\n"
      "    a := i;\n"
      "  end for;\n"
+     "end M;\n",
+     false,
+     {"Error: Type error in for expression (r). Expected array got Real."}},
+    {"reduction over a scalar",
+     "model M\n"
+     "  Real r = 2;\n"
+     "  Real s = sum(i for i in r);\n"
      "end M;\n",
      false,
      {"Error: Type error in for expression (r). Expected array got Real."}},
