@@ -192,6 +192,18 @@ StatementResult instRefAssignment(const Env::Cache& cache, const Env::Env& env, 
   return StatementResult{std::move(v.cache), std::move(s), DAEUtil::joinDaes(daeL, v.dae)};
 }
 
+namespace {
+
+// The arguments of an assert or terminate that its typing rejects, reported
+// as those of any other built-in operator.
+void reportBuiltinArguments(const std::string& name, const std::vector<Absyn::Exp>& args) {
+  std::string text = name + "(";
+  for (size_t i = 0; i < args.size(); ++i) text += (i ? ", " : "") + Dump::printExpStr(args[i]);
+  Error::addMessage(Error::WRONG_TYPE_OR_NO_OF_ARGS, {text + ")'.\n"});
+}
+
+}  // namespace
+
 StatementResult instCallStatement(const Env::Cache& cache, const Env::Env& env,
                                   const Prefix::Prefix& pre, const Absyn::ALG_NORETCALL& c,
                                   bool implicit) {
@@ -202,7 +214,13 @@ StatementResult instCallStatement(const Env::Cache& cache, const Env::Env& env,
     if (fn->name == "assert" && args.size() == 2) {
       Elaborated cond = elabPrefixed(cache, env, pre, args[0], implicit);
       Elaborated msg = elabPrefixed(cond.cache, env, pre, args[1], implicit);
-      Algorithm::Statement s = Algorithm::makeAssert(cond.exp, msg.exp, cond.prop, msg.prop);
+      std::optional<Algorithm::Statement> made =
+          tryCall([&] { return Algorithm::makeAssert(cond.exp, msg.exp, cond.prop, msg.prop); });
+      if (!made) {
+        reportBuiltinArguments(fn->name, args);
+        fail();
+      }
+      Algorithm::Statement s = std::move(*made);
       return StatementResult{std::move(msg.cache), std::move(s),
                              DAEUtil::joinDaes(cond.dae, msg.dae)};
     }
@@ -214,7 +232,13 @@ StatementResult instCallStatement(const Env::Cache& cache, const Env::Env& env,
     }
     if (fn->name == "terminate" && args.size() == 1) {
       Elaborated msg = elabPrefixed(cache, env, pre, args[0], implicit);
-      Algorithm::Statement s = Algorithm::makeTerminate(msg.exp, msg.prop);
+      std::optional<Algorithm::Statement> made =
+          tryCall([&] { return Algorithm::makeTerminate(msg.exp, msg.prop); });
+      if (!made) {
+        reportBuiltinArguments(fn->name, args);
+        fail();
+      }
+      Algorithm::Statement s = std::move(*made);
       return StatementResult{std::move(msg.cache), std::move(s), std::move(msg.dae)};
     }
   }
@@ -379,7 +403,11 @@ StatementResult instForRange(const Env::Cache& cache, const Env::Env& env,
   Elaborated r = elabPrefixed(cache, env, pre, range, implicit);
   const Types::PROP* p = r.prop.is<Types::PROP>();
   const Types::T_ARRAY* a = p != nullptr ? p->type.kind.is<Types::T_ARRAY>() : nullptr;
-  if (a == nullptr) fail();
+  if (a == nullptr) {
+    // A range that is no array: the statement's constructor reports it.
+    if (p != nullptr) Algorithm::makeFor(iterator, r.exp, r.prop, {});
+    fail();
+  }
   r.exp = Static::enumerationLiteralArray(a->elementType, r.exp);
   Env::Env loopEnv =
       addForLoopScope(env, iterator, iteratorType ? *iteratorType : Static::enumerationVariableType(a->elementType));

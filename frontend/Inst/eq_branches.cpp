@@ -14,6 +14,7 @@
 #include "frontend/Types.hpp"
 #include "frontend/ValuesUtil.hpp"
 #include "util/Debug.hpp"
+#include "util/Error.hpp"
 #include "util/Util.hpp"
 
 namespace Inst {
@@ -87,8 +88,18 @@ namespace eqcases {
 SectionResult ifEquation(const EquationArgs& a, const SCode::EQ_IF& eq) {
   auto [cache1, conditions, props, st, dae1] =
       Static::elabExpList(a.cache, a.env, eq.conditions, a.impl, std::nullopt, true);
-  Types::Properties prop = Types::propsAnd(props);
-  if (!isBoolProp(prop)) fail();
+  const std::vector<Types::Properties>& allProps = props;
+  std::optional<Types::Properties> combined = tryCall([&] { return Types::propsAnd(allProps); });
+  if (!combined || !isBoolProp(*combined)) {
+    // A condition that is no Boolean (if 1 then) is the writer's mistake,
+    // reported as the same condition of an if-statement is.
+    for (size_t i = 0; i < conditions.size() && i < props.size(); ++i)
+      if (const auto* p = props[i].is<Types::PROP>(); p && !p->type.kind.is<Types::T_BOOL>())
+        Error::addMessage(Error::IF_CONDITION_TYPE_ERROR,
+                          {Exp::printExpStr(conditions[i]), Types::unparseType(p->type)});
+    fail();
+  }
+  const Types::Properties& prop = *combined;
   // Conditions known now: the chosen branch alone.
   bool evaluated = false;
   try {

@@ -5,9 +5,11 @@
 #include "backend/DAEUtil.hpp"
 #include "frontend/Connect.hpp"
 #include "frontend/ConnectionGraph.hpp"
+#include "frontend/Dump.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
+#include "util/Error.hpp"
 
 namespace Inst::eqcases {
 
@@ -101,11 +103,22 @@ SectionResult graphOperatorEquation(const EquationArgs& a, const SCode::EQ_NORET
   fail();
 }
 
+// The arguments of an assert or terminate that its typing rejects, reported
+// as those of any other built-in operator.
+void reportBuiltinArguments(const std::string& name, const std::vector<Absyn::Exp>& args) {
+  std::string text = name + "(";
+  for (size_t i = 0; i < args.size(); ++i) text += (i ? ", " : "") + Dump::printExpStr(args[i]);
+  Error::addMessage(Error::WRONG_TYPE_OR_NO_OF_ARGS, {text + ")'.\n"});
+}
+
 }  // namespace
 
 SectionResult terminateEquation(const EquationArgs& a, const SCode::EQ_TERMINATE& eq) {
   Elaborated m = elabEquationExp(a.cache, a.env, eq.message, a.impl, true);
-  if (!isPropOf(m.prop, isString)) fail();
+  if (!isPropOf(m.prop, isString)) {
+    reportBuiltinArguments("terminate", {eq.message});
+    fail();
+  }
   auto [cache1, message] = Prefix::prefixExp(m.cache, a.env, m.exp, a.prefix);
   DAE::ElementSource source = equationSource(a.env, a.prefix);
   return {cache1, a.env, a.ih, DAEUtil::joinDaes(single(DAE::TERMINATE{message, source}), m.dae), a.sets, a.state,
@@ -114,9 +127,11 @@ SectionResult terminateEquation(const EquationArgs& a, const SCode::EQ_TERMINATE
 
 SectionResult assertEquation(const EquationArgs& a, const SCode::EQ_ASSERT& eq) {
   Elaborated c = elabEquationExp(a.cache, a.env, eq.condition, a.impl, true);
-  if (!isPropOf(c.prop, isBool)) fail();
   Elaborated m = elabEquationExp(c.cache, a.env, eq.message, a.impl, true);
-  if (!isPropOf(m.prop, isString)) fail();
+  if (!isPropOf(c.prop, isBool) || !isPropOf(m.prop, isString)) {
+    reportBuiltinArguments("assert", {eq.condition, eq.message});
+    fail();
+  }
   auto [cache1, condition] = Prefix::prefixExp(m.cache, a.env, c.exp, a.prefix);
   auto [cache2, message] = Prefix::prefixExp(cache1, a.env, m.exp, a.prefix);
   DAE::ElementSource source = equationSource(a.env, a.prefix);

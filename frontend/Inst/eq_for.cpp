@@ -3,6 +3,7 @@
 // enumeration type) is evaluated to Integer values and the body instantiated
 // once per value with the iterator a constant bound to it.
 #include "backend/DAEUtil.hpp"
+#include "backend/Exp.hpp"
 #include "frontend/Ceval.hpp"
 #include "frontend/Connect.hpp"
 #include "frontend/ConnectionGraph.hpp"
@@ -10,6 +11,7 @@
 #include "frontend/Lookup.hpp"
 #include "frontend/SCode.hpp"
 #include "frontend/Static.hpp"
+#include "frontend/Types.hpp"
 #include "frontend/ValuesUtil.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
@@ -113,6 +115,12 @@ SectionResult unrolled(const EquationArgs& a, const SCode::EQ_FOR& eq, const Env
 // iterator is the Integer that counts them.
 SectionResult explicitRange(const EquationArgs& a, const SCode::EQ_FOR& eq, const Absyn::Exp& rangeSyntax) {
   Elaborated r = elabEquationExp(a.cache, a.env, rangeSyntax, a.impl, true);
+  // A range that is no array (for i in x with x a scalar) is the writer's
+  // mistake, reported as the same loop in an algorithm is.
+  if (const auto* p = r.prop.is<Types::PROP>(); p && !p->type.kind.is<Types::T_ARRAY>()) {
+    Error::addMessage(Error::FOR_EXPRESSION_TYPE_ERROR, {Exp::printExpStr(r.exp), Types::unparseType(p->type)});
+    fail();
+  }
   const Types::Type& element = rangeElementType(r.prop);
   const std::optional<Types::Type> positions = Static::enumerationRangeIteratorType(element);
   Env::Env scope = addForLoopScope(a.env, eq.index, positions ? *positions : element);

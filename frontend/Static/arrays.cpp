@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backend/DAEUtil.hpp"
+#include "backend/Exp.hpp"
 #include "frontend/Dump.hpp"
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
@@ -137,6 +138,24 @@ void reportUnbuiltReduction(const Absyn::ComponentRef& fn, const std::vector<Abs
   }
 }
 
+// A reduction whose one range types as no array (sum(x for i in r) with r a
+// scalar): reported as a for-loop over it is. What typing the range says
+// again is dropped; the roads tried have reported it already.
+void reportScalarRange(const Env::Cache& cache, const Env::Env& env, const Absyn::Exp& range, bool impl) {
+  ErrorQueue::setCheckpoint();
+  std::optional<std::pair<DAE::Exp, Types::Type>> scalar;
+  try {
+    auto [c, e, props, st, dae] = elabExp(cache, env, range, impl, std::nullopt, true);
+    if (const auto* p = props.is<Types::PROP>(); p && !p->type.kind.is<Types::T_ARRAY>())
+      scalar = std::make_pair(e, p->type);
+  } catch (const Failure&) {
+  }
+  ErrorQueue::rollBack();
+  if (scalar)
+    Error::addMessage(Error::FOR_EXPRESSION_TYPE_ERROR,
+                      {Exp::printExpStr(scalar->first), Types::unparseType(scalar->second)});
+}
+
 }  // namespace
 
 std::optional<Absyn::Exp> nestedReductionBody(const Absyn::ComponentRef& fn, const Absyn::Exp& exp,
@@ -175,6 +194,7 @@ ExpResult elabCallReduction(const Env::Cache& cache, const Env::Env& env, const 
                               symbolTable, doVect);
     } catch (const Failure&) {
     }
+    reportScalarRange(cache, env, *iterators.front().second, impl);
   }
   if (std::optional<Absyn::Exp> inner = nestedReductionBody(fn, exp, iterators)) {
     try {

@@ -2,6 +2,7 @@
 // component: the candidates are looked up and tried, the arguments matched,
 // the defaults filled, the call vectorised and the called function
 // instantiated; when nothing fits the reason is reported.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "frontend/SCodeUtil.hpp"
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
+#include "runtime/ErrorQueue.hpp"
 #include "runtime/Union.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
@@ -280,6 +282,28 @@ BuiltinResult elabFunctionCall(const Env::Cache& cache, const Env::Env& env,
   return {std::move(c4), std::move(e), std::move(props2), DAEUtil::joinDaes(fdae, r.dae)};
 }
 
+// Whether every argument of a call types on its own; what typing them says
+// is dropped. An argument that does not has given its own messages, and the
+// call's failure is not the function's.
+bool argumentsElaborate(const Env::Cache& cache, const Env::Env& env,
+                        const std::vector<Absyn::Exp>& args,
+                        const std::vector<Absyn::NamedArg>& nargs, bool impl) {
+  std::vector<Absyn::Exp> all = args;
+  for (const Absyn::NamedArg& a : nargs) all.push_back(a.argValue);
+  ErrorQueue::setCheckpoint();
+  bool ok = true;
+  for (const Absyn::Exp& e : all) {
+    try {
+      elabExp(cache, env, e, impl, std::nullopt, true);
+    } catch (const Failure&) {
+      ok = false;
+      break;
+    }
+  }
+  ErrorQueue::rollBack();
+  return ok;
+}
+
 }  // namespace
 
 BuiltinResult elabCallArgs(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& fn,
@@ -315,14 +339,22 @@ BuiltinResult elabCallArgs(const Env::Cache& cache, const Env::Env& env, const A
     if (candidates.empty()) {
       Error::addMessage(Error::NO_MATCHING_FUNCTION_FOUND_NO_CANDIDATE, {name});
     } else if (candidates.size() == 1) {
+      // With the actual call type when the arguments fit the slots at all;
+      // too many arguments or a name that no input has still name the
+      // candidate, as for several candidates.
+      std::optional<ElabTypesResult> r;
       try {
-        ElabTypesResult r = elabTypes(c, env, args, nargs, candidates, false, impl);
-        Error::addMessage(Error::NO_MATCHING_FUNCTION_FOUND,
-                          {name + "(" + Exp::printExpListStr(r.args) + ") of type " +
-                               Types::unparseType(r.functionType),
-                           Types::unparseType(candidates.front())});
+        r = elabTypes(c, env, args, nargs, candidates, false, impl);
       } catch (const Failure&) {
       }
+      if (r)
+        Error::addMessage(Error::NO_MATCHING_FUNCTION_FOUND,
+                          {name + "(" + Exp::printExpListStr(r->args) + ") of type " +
+                               Types::unparseType(r->functionType),
+                           Types::unparseType(candidates.front())});
+      else if (argumentsElaborate(c, env, args, nargs, impl))
+        Error::addMessage(Error::NO_MATCHING_FUNCTION_FOUND,
+                          {name, Types::unparseType(candidates.front())});
     } else {
       std::string text;
       for (size_t i = 0; i < candidates.size(); ++i) {

@@ -542,7 +542,20 @@ std::tuple<Env::Cache, DAE::Exp, Types::Properties, SCode::Accessibility, DAE::D
     if (!succeeds([&] { Lookup::lookupFunctionsInEnv(cache, env, *path); }))
       Error::addMessage(Error::LOOKUP_ERROR, {Absyn::pathString(*path), Env::printEnvPathStr(env)});
   }
-  if (!succeeds([&] { elabCrefSubs(cache, env, cref, Prefix::NOPRE{}, impl); }))
+  // The subscripts of a reference are typed against the dimensions that the
+  // reference has up to them, so a subscript on a scalar field of an array
+  // of records (a.x[2] for a[2].x) passes them; the variable lookup then
+  // rejects it, and that is reported as for any variable not found.
+  bool found = false;
+  try {
+    const auto subs = elabCrefSubs(cache, env, cref, Prefix::NOPRE{}, impl);
+    const Env::Cache& c1 = std::get<0>(subs);
+    const DAE::ComponentRef& cr0 = std::get<1>(subs);
+    const DAE::ComponentRef cr = crefHasEnd(cr0) ? replaceEnd(cr0, std::nullopt) : cr0;
+    found = !Exp::crefHaveSubs(cr) || succeeds([&] { Lookup::lookupVar(c1, env, cr); });
+  } catch (const Failure&) {
+  }
+  if (!found)
     Error::addMessage(Error::LOOKUP_VARIABLE_ERROR, {Dump::printComponentRefStr(cref), Env::printEnvPathStr(env)});
   if (ZubOptions::debugFlag("failtrace")) Debug::traceln("- Static.elabCref failed: " + Dump::printComponentRefStr(cref));
   fail();

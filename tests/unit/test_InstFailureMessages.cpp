@@ -1,0 +1,291 @@
+// Mistakes a user writes that fail the flattening: each must say why in a
+// message, and only what is true. Calls whose arguments fit no slot of the
+// one function of the name, subscripts on a scalar field of an array of
+// records, conditions and ranges of the wrong type in equations, statements
+// and reductions, and assert and terminate with arguments of the wrong type.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "InstRoad.hpp"
+
+namespace {
+
+struct Row {
+  const char* name;
+  const char* source;  // the program's last class is the model
+  bool ok;
+  std::vector<std::string> messages;  // every message, oldest first
+};
+
+const Row rows[] = {
+    {"call with more arguments than the function has inputs",
+     "model M\n"
+     "  function f\n"
+     "    input Real x;\n"
+     "    output Real y;\n"
+     "  algorithm\n"
+     "    y := x;\n"
+     "  end f;\n"
+     "  Real y = f(1, 2);\n"
+     "end M;\n",
+     false,
+     {"Error: No matching function found for f, candidates are function(x:Real) => Real"}},
+    {"call naming an input the function lacks",
+     "model M\n"
+     "  function f\n"
+     "    input Real x;\n"
+     "    output Real y;\n"
+     "  algorithm\n"
+     "    y := x;\n"
+     "  end f;\n"
+     "  Real y = f(z = 1);\n"
+     "end M;\n",
+     false,
+     {"Error: No matching function found for f, candidates are function(x:Real) => Real"}},
+    {"built-in function with too many arguments",
+     "model M\n"
+     "  Real y = sin(1, 2);\n"
+     "end M;\n",
+     false,
+     {"Error: No matching function found for sin, candidates are function(x:Real) => Real"}},
+    {"record constructor naming a field the record lacks",
+     "model M\n"
+     "  record R\n"
+     "    Real a;\n"
+     "  end R;\n"
+     "  R r = R(b = 1);\n"
+     "end M;\n",
+     false,
+     {"Error: No matching function found for R, candidates are function(a:Real) => record M.R",
+      "Real a;",
+      "end M.R;"}},
+    {"too many arguments in a package constant's binding",
+     "package P\n"
+     "  function f\n"
+     "    input Real x;\n"
+     "    output Real y;\n"
+     "  algorithm\n"
+     "    y := x;\n"
+     "  end f;\n"
+     "  constant Real c = f(1, 2);\n"
+     "end P;\n"
+     "model M\n"
+     "  Real y = P.c;\n"
+     "end M;\n",
+     false,
+     {"Error: No matching function found for f, candidates are function(x:Real) => Real",
+      "Error: Class P.c not found in scope M.",
+      "Error: Variable P.c not found in scope M"}},
+    {"argument that fails on its own gives only its messages",
+     "model M\n"
+     "  function f\n"
+     "    input Real x;\n"
+     "    output Real y;\n"
+     "  algorithm\n"
+     "    y := x;\n"
+     "  end f;\n"
+     "  Real y = f(u, 2);\n"
+     "end M;\n",
+     false,
+     {"Error: Class u not found in scope M.",
+      "Error: Variable u not found in scope M",
+      "Error: Class u not found in scope M.",
+      "Error: Variable u not found in scope M"}},
+    {"subscript on a scalar field of a constant record array",
+     "model M\n"
+     "  record R\n"
+     "    Real MM;\n"
+     "  end R;\n"
+     "  constant R data[2] = {R(MM = 1), R(MM = 2)};\n"
+     "  Real y = data.MM[2];\n"
+     "end M;\n",
+     false,
+     {"Error: Variable data.MM[2] not found in scope M"}},
+    {"subscript on a scalar field of a parameter record array",
+     "model M\n"
+     "  record R\n"
+     "    Real MM;\n"
+     "  end R;\n"
+     "  parameter R data[2] = {R(MM = 1), R(MM = 2)};\n"
+     "  Real y = data.MM[2];\n"
+     "end M;\n",
+     false,
+     {"Error: Variable data.MM[2] not found in scope M"}},
+    {"subscript on a scalar field of a package record-array constant",
+     "package P\n"
+     "  record R\n"
+     "    Real MM;\n"
+     "  end R;\n"
+     "  constant R data[2] = {R(MM = 1), R(MM = 2)};\n"
+     "end P;\n"
+     "model M\n"
+     "  Real y = P.data.MM[2];\n"
+     "end M;\n",
+     false,
+     {"Error: Variable P.data.MM[2] not found in scope M"}},
+    {"subscript on a nested scalar field, in the package's own constant",
+     "package P\n"
+     "  record S\n"
+     "    Real x;\n"
+     "  end S;\n"
+     "  record R\n"
+     "    S s;\n"
+     "  end R;\n"
+     "  constant R data[2] = {R(s = S(x = 1)), R(s = S(x = 2))};\n"
+     "  constant Real d = data.s.x[2];\n"
+     "end P;\n"
+     "model M\n"
+     "  Real y = P.d;\n"
+     "end M;\n",
+     false,
+     {"Error: Variable data.s.x[2] not found in scope P",
+      "Error: Class P.d not found in scope M.",
+      "Error: Variable P.d not found in scope M"}},
+    {"too many subscripts on an array field of a record-array element",
+     "package P\n"
+     "  record R\n"
+     "    Real MM[2];\n"
+     "  end R;\n"
+     "  constant R data[2] = {R(MM = {1, 2}), R(MM = {3, 4})};\n"
+     "end P;\n"
+     "model M\n"
+     "  Real y = P.data[1].MM[1, 1];\n"
+     "end M;\n",
+     false,
+     {"Error: Variable P.data[1].MM[1,1] not found in scope M"}},
+    {"subscript on a scalar field of a record-array input",
+     "model M\n"
+     "  record R\n"
+     "    Real MM;\n"
+     "  end R;\n"
+     "  function f\n"
+     "    input R d[2];\n"
+     "    output Real y;\n"
+     "  algorithm\n"
+     "    y := d.MM[2];\n"
+     "  end f;\n"
+     "  Real y = f({R(MM = 1), R(MM = 2)});\n"
+     "end M;\n",
+     false,
+     {"Error: Variable d.MM[2] not found in scope M.f",
+      "Error: No matching function found for f({M.R(1.0),M.R(2.0)}) of type function(d:record M.R",
+      "Real MM;",
+      "end M.R;[2]) => Real, candidates are function(d:record M.R",
+      "Real MM;",
+      "end M.R;[2]) => Real"}},
+    {"element subscript of a record array stays valid",
+     "model M\n"
+     "  record R\n"
+     "    Real MM;\n"
+     "  end R;\n"
+     "  constant R data[2] = {R(MM = 1), R(MM = 2)};\n"
+     "  Real y = data[2].MM;\n"
+     "end M;\n",
+     true,
+     {}},
+    {"if-equation with an Integer condition",
+     "model M\n"
+     "  Real a;\n"
+     "equation\n"
+     "  if 1 then\n"
+     "    a = 1;\n"
+     "  else\n"
+     "    a = 2;\n"
+     "  end if;\n"
+     "end M;\n",
+     false,
+     {"Error: Type error in conditional ( 1). Expected Boolean, got Integer."}},
+    {"if-equation with an Integer elseif condition",
+     "model M\n"
+     "  Real a;\n"
+     "  Boolean b = time > 1;\n"
+     "equation\n"
+     "  if b then\n"
+     "    a = 1;\n"
+     "  elseif 2 then\n"
+     "    a = 3;\n"
+     "  else\n"
+     "    a = 2;\n"
+     "  end if;\n"
+     "end M;\n",
+     false,
+     {"Error: Type error in conditional ( 2). Expected Boolean, got Integer."}},
+    {"for-equation over a scalar",
+     "model M\n"
+     "  Real a[2];\n"
+     "  Real r = 2;\n"
+     "equation\n"
+     "  for i in r loop\n"
+     "    a[i] = 1;\n"
+     "  end for;\n"
+     "end M;\n",
+     false,
+     {"Error: Type error in for expression (r). Expected array got Real."}},
+    {"for-statement over a scalar",
+     "model M\n"
+     "  Real a;\n"
+     "  Real r = 2;\n"
+     "algorithm\n"
+     "  for i in r loop\n"
+     "    a := i;\n"
+     "  end for;\n"
+     "end M;\n",
+     false,
+     {"Error: Type error in for expression (r). Expected array got Real."}},
+    {"reduction over a scalar",
+     "model M\n"
+     "  Real r = 2;\n"
+     "  Real s = sum(i for i in r);\n"
+     "end M;\n",
+     false,
+     {"Error: Type error in for expression (r). Expected array got Real."}},
+    {"assert-equation with an Integer condition",
+     "model M\n"
+     "equation\n"
+     "  assert(1, \"m\");\n"
+     "end M;\n",
+     false,
+     {"Error: Wrong type or wrong number of arguments to assert(1, \"m\")'.", ""}},
+    {"assert-equation with a message that is no String",
+     "model M\n"
+     "equation\n"
+     "  assert(time > 0, 1);\n"
+     "end M;\n",
+     false,
+     {"Error: Wrong type or wrong number of arguments to assert(time > 0, 1)'.", ""}},
+    {"terminate-equation with a message that is no String",
+     "model M\n"
+     "equation\n"
+     "  when time > 1 then\n"
+     "    terminate(1);\n"
+     "  end when;\n"
+     "end M;\n",
+     false,
+     {"Error: Wrong type or wrong number of arguments to terminate(1)'.", ""}},
+    {"assert-statement with an Integer condition",
+     "model M\n"
+     "  Real a;\n"
+     "algorithm\n"
+     "  assert(1, \"m\");\n"
+     "  a := 1;\n"
+     "end M;\n",
+     false,
+     {"Error: Wrong type or wrong number of arguments to assert(1, \"m\")'.", ""}},
+};
+
+TEST(InstFailureMessages, EachMistakeIsNamed) {
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    instroad::resetCompiler();
+    instroad::Outcome o = instroad::flatten(row.source);
+    EXPECT_EQ(o.ok, row.ok);
+    EXPECT_EQ(o.messages, row.messages);
+    if (row.ok) {
+      EXPECT_NE(o.flat.find("Real y = 2.0;"), std::string::npos) << o.flat;
+    }
+  }
+}
+
+}  // namespace
