@@ -118,7 +118,7 @@ void valid(const State& state, const SCode::Restriction& restriction);
 // As valid; a refused state writes "# Restriction violation: " and the rest
 // of that line to the error buffer before failing.
 void assertValid(const State& state, const SCode::Restriction& restriction);
-// The class path; "#getStateName failed#" for the enumeration states.
+// The class path the state holds.
 Absyn::Path getStateName(const State& state);
 // Succeed for a connector (either flag), respectively a function; fail
 // otherwise.

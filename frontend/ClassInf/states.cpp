@@ -91,10 +91,7 @@ void assertValid(const State& state, const SCode::Restriction& restriction) {
   fail();
 }
 
-Absyn::Path getStateName(const State& state) {
-  if (state.is<ENUMERATION>() || state.is<TYPE_ENUM>()) return Absyn::IDENT{"#getStateName failed#"};
-  return pathOf(state);
-}
+Absyn::Path getStateName(const State& state) { return pathOf(state); }
 
 void isConnector(const State& state) { require(state.is<CONNECTOR>() != nullptr); }
 

@@ -10,6 +10,7 @@
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
 #include "frontend/Types.hpp"
+#include "frontend/Static/relation_scope.hpp"
 #include "frontend/UnitAbsynBuilder.hpp"
 #include "frontend/UnitChecker.hpp"
 #include "frontend/UnitParserInterface.hpp"
@@ -234,6 +235,7 @@ InstClassResult instClassdef(const Env::Cache& cache, const Env::Env& env,
                              bool prot, const InstDims& instDims, bool implicit,
                              const ConnectionGraph::ConnectionGraph& graph,
                              const std::optional<DAE::ComponentRef>& singleCref) {
+  const Static::FunctionBodyScope body(state.is<ClassInf::FUNCTION>() != nullptr);
   if (auto parts = classDef.is<SCode::PARTS>()) {
     // A package is never a new name for a basic type, so its base is not
     // instantiated whole to find out: for a package asked for one of its

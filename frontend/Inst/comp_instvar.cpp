@@ -267,8 +267,8 @@ InstVarResult instVarFunction(const Env::Cache& cache, const Env::Env& env,
                               const std::optional<SCode::Comment>& comment, Absyn::InnerOuter io,
                               bool finalPrefix, const ConnectionGraph::ConnectionGraph& graph) {
   ClassInf::isFunction(ciState);
-  ClassInstanceResult c = instClass(cache, env, ih, store, mod, pre, sets, cls, instDims, impl,
-                                    CallingScope::NESTED_CALL, ConnectionGraph::EMPTY);
+  ClassInstanceResult c = instClass(cache, env, ih, store, extractEnumerationClassModifier(mod, cls), pre,
+                                    sets, cls, instDims, impl, CallingScope::NESTED_CALL, ConnectionGraph::EMPTY);
   DAE::ComponentRef cref = Prefix::prefixCref(pre, DAE::CREF_IDENT{name, DAE::ET_OTHER{}, {}});
   auto [cache2, varAttr] = instDaeVariableAttributes(c.cache, env, mod, c.type, {});
   std::vector<DAE::Subscript> subs = instDimExpLst(dims, impl);
@@ -293,7 +293,11 @@ InstVarResult instVarBoundScalar(const Env::Cache& cache, const Env::Env& env,
                                  const DAE::Exp& binding, SCode::Variability v) {
   std::vector<long> rev = reversed(indices);
   Prefix::Prefix pre2 = Prefix::prefixAdd(name, rev, pre, v);
-  ClassInstanceResult c = instClass(cache, env, ih, store, mod, pre2, sets, cls, instDims, impl,
+  // As for a variable, the attributes of an enumeration component are no
+  // elements of its class: kept in the class modifier they would become
+  // literals of the component's type.
+  Types::Mod classMod = extractEnumerationClassModifier(mod, cls);
+  ClassInstanceResult c = instClass(cache, env, ih, store, classMod, pre2, sets, cls, instDims, impl,
                                     CallingScope::NESTED_CALL, graph);
   DAE::DAElist inner = propagateAttributes(c.dae, attr.direction, io, v);
   DAE::ComponentRef cref = scalarCref(pre, name, rev, c.type, instDims);

@@ -5,6 +5,7 @@
 
 #include "backend/Exp.hpp"
 #include "frontend/Static.hpp"
+#include "frontend/Static/relation_scope.hpp"
 #include "frontend/Types.hpp"
 #include "util/Error.hpp"
 
@@ -37,8 +38,17 @@ DAE::Exp replaceOperatorWithFcall(const DAE::Exp& exp, Types::Const) {
   return exp;
 }
 
+namespace {
+thread_local bool functionBody = false;
+}  // namespace
+
+FunctionBodyScope::FunctionBodyScope(bool function) : saved_(functionBody) { functionBody = function; }
+FunctionBodyScope::~FunctionBodyScope() { functionBody = saved_; }
+bool inFunctionBody() { return functionBody; }
+
 void warnUnsafeRelations(Types::Const constness, const Types::Type& t1, const Types::Type& t2, const DAE::Exp& e1,
                          const DAE::Exp& e2, const DAE::Operator& op) {
+  if (functionBody) return;
   if (constness != Types::Const::C_VAR) return;
   if (!Types::isReal(t1) && !Types::isReal(t2)) return;
   if (!op.is<DAE::EQUAL>() && !op.is<DAE::NEQUAL>()) return;

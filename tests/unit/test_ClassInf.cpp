@@ -63,8 +63,7 @@ TEST_F(ClassInfTest, StartFromEachRestriction) {
   for (const auto& c : cases) {
     State s = start(c.restriction, AT);
     EXPECT_STREQ(names[s.ctor()], c.record) << SCode::restrString(c.restriction);
-    EXPECT_EQ(getStateName(s) == AT, std::string(c.record) != "ENUMERATION" &&
-                                         std::string(c.record) != "TYPE_ENUM");
+    EXPECT_EQ(getStateName(s), AT) << c.record;
     if (auto con = s.is<CONNECTOR>()) {
       EXPECT_EQ(con->isExpandable, c.expandable);
     }
@@ -204,7 +203,7 @@ TEST_F(ClassInfTest, AssertValidWritesTheViolation) {
   PrintBuffer::clearError();
   EXPECT_FALSE(succeeds([&] { assertValid(ENUMERATION{PR}, SCode::ENUMERATION_{}); }));
   EXPECT_EQ(PrintBuffer::errorContents(),
-            "# Restriction violation: #getStateName failed# is not a ENUMERATION\n");
+            "# Restriction violation: P.R is not a ENUMERATION\n");
   EXPECT_EQ(ErrorQueue::getNumMessages(), 0);
 }
 
@@ -226,7 +225,6 @@ TEST_F(ClassInfTest, TextsAndKindTests) {
     EXPECT_EQ(succeeds([&] { isFunction(states[i]); }), i == 7);
   }
   EXPECT_TRUE(succeeds([] { isConnector(CONNECTOR{AT, true}); }));
-  EXPECT_EQ(getStateName(TYPE_ENUM{AT}), Absyn::Path(Absyn::IDENT{"#getStateName failed#"}));
 }
 
 TEST_F(ClassInfTest, MatchingStateComparesRecordsOnly) {
