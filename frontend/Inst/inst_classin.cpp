@@ -280,7 +280,9 @@ class ConstantsUnderWay {
   class Entry {
    public:
     Entry(const ConstantsUnderWay& u, const SCode::Element& e) : scope_(u.scope_), name_(name(e)) {
-      table()[scope_].names.insert(name_);
+      auto [it, began] = table().try_emplace(scope_);
+      if (began) it->second.instantiation = ++instantiations();
+      it->second.names.insert(name_);
       Effects::guardEntered("constants " + scope_, name_);
     }
     Entry(const Entry&) = delete;
@@ -306,7 +308,14 @@ class ConstantsUnderWay {
   struct Scope {
     std::multiset<std::string> names;
     std::set<std::string> failed;
+    // Tells this instantiation of the class from earlier ones under the
+    // same names (with other modifiers, say).
+    long instantiation = 0;
   };
+  static long& instantiations() {
+    static long n = 0;
+    return n;
+  }
   static std::string name(const SCode::Element& e) { return e.as<SCode::COMPONENT>().name; }
   static std::string signature(const Scope& s) {
     std::string out;
@@ -335,7 +344,7 @@ std::optional<std::string> incompleteScopeTag(const Env::Env& env) {
     const bool within = path.size() >= scope.size() && path.compare(0, scope.size(), scope) == 0 &&
                         (path.size() == scope.size() || path[scope.size()] == '.');
     if (!within) continue;
-    std::string part = scope + ":" + ConstantsUnderWay::signature(s);
+    std::string part = scope + "#" + std::to_string(s.instantiation) + ":" + ConstantsUnderWay::signature(s);
     for (const std::string& f : s.failed) part += "!" + f;
     parts.push_back(std::move(part));
   }
