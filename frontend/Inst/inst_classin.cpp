@@ -48,6 +48,29 @@ const InstCacheItem* cachedItem(const Absyn::Path& key, size_t index, InstHashTa
   return &*(*items)[index];
 }
 
+// A scope built while constants of its class, or of a class enclosing it,
+// are being instantiated sees that class without them. It must not go into
+// the caches that outlive the instantiation: the complete class made after
+// it would never take its place there, and later lookups through the class
+// would miss the constants. For such a scope (env's innermost frame) this
+// names the constants under way in the classes around it; none otherwise.
+std::optional<std::string> incompleteScopeTag(const Env::Env& env);
+
+// The partial instances of scopes built while constants are under way, by
+// their tag, the recursion guards held and the cache key: a lookup repeated
+// inside one instantiation takes its instance from here. Emptied when no constants are under way.
+std::unordered_map<std::string, PARTIAL_INSTANCE>& incompleteInstances() {
+  static std::unordered_map<std::string, PARTIAL_INSTANCE> items;
+  return items;
+}
+
+// Stores env in the environment cache unless it is an incomplete scope.
+Env::Cache cacheCompleteEnv(const Env::Cache& cache, const std::string& name,
+                            const Env::Env& env) {
+  if (incompleteScopeTag(env)) return cache;
+  return Env::addCachedEnv(cache, name, env);
+}
+
 // Where partial instantiation keeps its item for a call with this modifier.
 // A class is partially instantiated for two kinds of caller that take turns:
 // a lookup through it (a package named in a path) passes no modifier, the
@@ -188,7 +211,7 @@ InstClassResult instClassIn_dispatch(const Env::Cache& cache, const Env::Env& en
   InstClassResult r = instClassdef(cache, env, ih, store, mod, pre, sets, state, name,
                                    cls->classDef, cls->restriction, flag, instDims, impl, graph,
                                    wanted);
-  r.cache = Env::addCachedEnv(r.cache, name, r.env);
+  r.cache = cacheCompleteEnv(r.cache, name, r.env);
   return r;
 }
 
@@ -257,7 +280,9 @@ class ConstantsUnderWay {
   class Entry {
    public:
     Entry(const ConstantsUnderWay& u, const SCode::Element& e) : scope_(u.scope_), name_(name(e)) {
-      table()[scope_].names.insert(name_);
+      auto [it, began] = table().try_emplace(scope_);
+      if (began) it->second.instantiation = ++instantiations();
+      it->second.names.insert(name_);
       Effects::guardEntered("constants " + scope_, name_);
     }
     Entry(const Entry&) = delete;
@@ -270,6 +295,7 @@ class ConstantsUnderWay {
         for (const std::string& sig : it->second.failed)
           Effects::guardLeft("constants failed " + scope_, sig);
         table().erase(it);
+        if (table().empty()) incompleteInstances().clear();
       }
     }
 
@@ -282,7 +308,14 @@ class ConstantsUnderWay {
   struct Scope {
     std::multiset<std::string> names;
     std::set<std::string> failed;
+    // Tells this instantiation of the class from earlier ones under the
+    // same names (with other modifiers, say).
+    long instantiation = 0;
   };
+  static long& instantiations() {
+    static long n = 0;
+    return n;
+  }
   static std::string name(const SCode::Element& e) { return e.as<SCode::COMPONENT>().name; }
   static std::string signature(const Scope& s) {
     std::string out;
@@ -298,7 +331,29 @@ class ConstantsUnderWay {
     return t;
   }
   std::string scope_;
+
+  friend std::optional<std::string> incompleteScopeTag(const Env::Env& env);
 };
+
+std::optional<std::string> incompleteScopeTag(const Env::Env& env) {
+  const auto& underWay = ConstantsUnderWay::table();
+  if (underWay.empty()) return std::nullopt;
+  const std::string path = Env::printEnvPathStr(env);
+  std::vector<std::string> parts;
+  for (const auto& [scope, s] : underWay) {
+    const bool within = path.size() >= scope.size() && path.compare(0, scope.size(), scope) == 0 &&
+                        (path.size() == scope.size() || path[scope.size()] == '.');
+    if (!within) continue;
+    std::string part = scope + "#" + std::to_string(s.instantiation) + ":" + ConstantsUnderWay::signature(s);
+    for (const std::string& f : s.failed) part += "!" + f;
+    parts.push_back(std::move(part));
+  }
+  if (parts.empty()) return std::nullopt;
+  std::sort(parts.begin(), parts.end());
+  std::string tag;
+  for (const std::string& part : parts) tag += part + "\n";
+  return tag;
+}
 
 }  // namespace
 
@@ -336,6 +391,25 @@ PartialInstResult partialInstClassIn(const Env::Cache& cache, const Env::Env& en
     }
   }
   try {
+    if (std::optional<std::string> tag = incompleteScopeTag(env)) {
+      // The recursion guards held decide what the instance could find.
+      const std::string incompleteKey = *tag + std::to_string(Effects::guardsHeld()) + "\n" +
+                                        Absyn::pathString(key) + "/" +
+                                        std::to_string(partialIndex(mod));
+      auto& items = incompleteInstances();
+      if (auto it = items.find(incompleteKey); it != items.end()) {
+        const PartialInstanceInputs& in = it->second.inputs;
+        if (in.cls == cls && in.mod == mod && in.pre == pre && in.sets == sets &&
+            in.state == state && in.instDims == instDims)
+          return PartialInstResult{cache, it->second.outputs.env, it->second.outputs.ih,
+                                   it->second.outputs.state};
+      }
+      PartialInstResult r =
+          partialInstClassIn_dispatch(cache, env, ih, mod, pre, sets, state, cls, flag, instDims);
+      PartialInstanceInputs in{cache, env, ih, mod, pre, sets, state, cls, flag, instDims};
+      items.insert_or_assign(incompleteKey, PARTIAL_INSTANCE{std::move(in), r});
+      return r;
+    }
     PartialInstResult r =
         partialInstClassIn_dispatch(cache, env, ih, mod, pre, sets, state, cls, flag, instDims);
     PartialInstanceInputs in{cache, env, ih, mod, pre, sets, state, cls, flag, instDims};
@@ -379,7 +453,7 @@ PartialInstResult partialInstClassIn_dispatch(const Env::Cache& cache, const Env
   if (isBuiltInClass(cls->name)) return PartialInstResult{cache, env, ih, state};
   PartialInstResult r =
       partialInstClassdef(cache, env, ih, mod, pre, sets, state, cls, flag, instDims);
-  r.cache = Env::addCachedEnv(r.cache, cls->name, r.env);
+  r.cache = cacheCompleteEnv(r.cache, cls->name, r.env);
   return r;
 }
 
