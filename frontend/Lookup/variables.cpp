@@ -206,13 +206,46 @@ std::optional<DAE::Exp> constructorArgument(const DAE::Exp& e, const Ident& name
   return std::nullopt;
 }
 
-// A field of one element of a constant record array whose binding has no
+// The binding of the field that rest names of e, one element of a constant
+// record array: the field of the record constant e names, looked up in
+// declared, or the field's argument of a record value given as a call.
+std::optional<Types::Binding> fieldOfElement(Env::Cache& cache, const Env::Env& declared,
+                                             std::optional<DAE::Exp> e,
+                                             const DAE::ComponentRef* rest,
+                                             Types::Const constness) {
+  while (e) {
+    if (const DAE::CREF* named = e->is<DAE::CREF>()) {
+      try {
+        VarResult f = lookupVar(cache, declared, Exp::joinCrefs(named->componentRef, *rest));
+        cache = std::move(f.cache);
+        if (!f.binding.is<Types::UNBOUND>()) return std::move(f.binding);
+      } catch (const Failure&) {
+      }
+      return std::nullopt;
+    }
+    if (const DAE::CREF_IDENT* last = rest->is<DAE::CREF_IDENT>()) {
+      std::optional<DAE::Exp> arg = constructorArgument(*e, last->ident);
+      if (arg && last->subscripts.empty())
+        return Types::Binding(Types::EQBOUND{std::move(*arg), std::nullopt, constness});
+      return std::nullopt;
+    }
+    const DAE::CREF_QUAL* part = rest->is<DAE::CREF_QUAL>();
+    if (part == nullptr) return std::nullopt;
+    e = constructorArgument(*e, part->ident);
+    if (e) e = selectElementExp(std::move(*e), part->subscripts);
+    rest = &part->rest;
+  }
+  return std::nullopt;
+}
+
+// A field of elements of a constant record array whose binding has no
 // value, because an element is a record constant with only some fields
-// given (fcs = {Data.A, Data.B}, fcs[1].mm): the field of the record
-// constant that the element names, looked up where the array is declared,
-// or the field's argument of an element given as a record value.
-void bindElementField(const Env::Cache& cache, const Env::Env& declared,
-                      const DAE::ComponentRef& cref, LocalVarResult& r) {
+// given (fcs = {Data.A, Data.B}): for one element (fcs[1].mm), that
+// element's field; for an element an index without a value yet selects
+// (fcs[i].mm in a loop) or for all elements (fcs[:].mm), the array of the
+// fields of all elements when each has a value, indexed as the reference
+// says.
+void bindElementField(const Env::Env& declared, const DAE::ComponentRef& cref, LocalVarResult& r) {
   const DAE::CREF_QUAL* q = cref.is<DAE::CREF_QUAL>();
   if (q == nullptr || q->subscripts.empty() || r.binding.is<Types::VALBOUND>()) return;
   const Env::Item* item = Env::avlTreeFind(declared.front()->classesAndVars, q->ident);
@@ -220,28 +253,31 @@ void bindElementField(const Env::Cache& cache, const Env::Env& declared,
   if (var == nullptr || var->variable.attributes.variability != SCode::Variability::CONST) return;
   const Types::EQBOUND* eq = var->variable.binding.is<Types::EQBOUND>();
   if (eq == nullptr || eq->value) return;
-  std::optional<DAE::Exp> e = selectElementExp(eq->exp, q->subscripts);
-  const DAE::ComponentRef* rest = &q->rest;
-  while (e) {
-    if (const DAE::CREF* named = e->is<DAE::CREF>()) {
-      try {
-        VarResult f = lookupVar(cache, declared, Exp::joinCrefs(named->componentRef, *rest));
-        if (!f.binding.is<Types::UNBOUND>()) r.binding = std::move(f.binding);
-      } catch (const Failure&) {
-      }
-      return;
-    }
-    if (const DAE::CREF_IDENT* last = rest->is<DAE::CREF_IDENT>()) {
-      std::optional<DAE::Exp> arg = constructorArgument(*e, last->ident);
-      if (arg && last->subscripts.empty()) r.binding = Types::EQBOUND{std::move(*arg), std::nullopt, eq->constness};
-      return;
-    }
-    const DAE::CREF_QUAL* part = rest->is<DAE::CREF_QUAL>();
-    if (part == nullptr) return;
-    e = constructorArgument(*e, part->ident);
-    if (e) e = selectElementExp(std::move(*e), part->subscripts);
-    rest = &part->rest;
+  if (std::optional<DAE::Exp> e = selectElementExp(eq->exp, q->subscripts)) {
+    if (std::optional<Types::Binding> b = fieldOfElement(r.cache, declared, std::move(e), &q->rest, eq->constness))
+      r.binding = std::move(*b);
+    return;
   }
+  const DAE::ARRAY* elements = eq->exp.is<DAE::ARRAY>();
+  if (elements == nullptr || q->subscripts.size() != 1) return;
+  const DAE::INDEX* index = q->subscripts.front().is<DAE::INDEX>();
+  if (index == nullptr && !q->subscripts.front().is<DAE::WHOLEDIM>()) return;
+  // A literal index out of range stays as it is, for the check that reports it.
+  if (index != nullptr && Exp::isConst(index->exp)) return;
+  Values::ARRAY fields;
+  for (const DAE::Exp& element : elements->elements) {
+    std::optional<Types::Binding> b = fieldOfElement(r.cache, declared, element, &q->rest, eq->constness);
+    std::optional<Values::Value> v = b ? bindingValue(*b) : std::nullopt;
+    if (!v) return;
+    fields.elements.push_back(std::move(*v));
+  }
+  Values::Value whole{std::move(fields)};
+  if (index == nullptr) {
+    r.binding = Types::VALBOUND{std::move(whole)};
+    return;
+  }
+  r.binding = Types::EQBOUND{DAE::ASUB{Static::valueExp(whole), {index->exp}}, std::nullopt,
+                             Types::Const::C_CONST};
 }
 
 // The variable the scopes hold, with the index of the frame that declares
@@ -252,7 +288,7 @@ std::optional<std::pair<LocalVarResult, size_t>> lookupVarInScopes(const Env::Ca
   for (size_t i = 0; i < env.size(); ++i) {
     std::optional<LocalVarResult> r = tryLookupVarF(cache, env[i]->classesAndVars, cref);
     if (!r) continue;
-    bindElementField(r->cache, detail::envFrom(env, i), cref, *r);
+    bindElementField(detail::envFrom(env, i), cref, *r);
     // A variable of an enclosing scope has no reference expression here.
     if (i > 0) r->exp = std::nullopt;
     return std::make_pair(std::move(*r), i);
@@ -353,7 +389,7 @@ std::optional<LocalVarResult> detail::tryLookupVarLocal(const Env::Cache& cache,
   // Frames of loop iterators are looked through.
   for (const Env::Frame& f : env) {
     if (std::optional<LocalVarResult> r = tryLookupVarF(cache, f->classesAndVars, cref)) {
-      bindElementField(r->cache, detail::envFrom(env, static_cast<size_t>(&f - env.data())), cref, *r);
+      bindElementField(detail::envFrom(env, static_cast<size_t>(&f - env.data())), cref, *r);
       return r;
     }
     if (!f->scopeName || *f->scopeName != Env::forScopeName) break;
