@@ -85,6 +85,10 @@ struct FRAME {
   // names but not that class's values, so neither it nor any scope inside
   // it is stored in or read from the cache by that path.
   bool modifiedInstance = false;
+  // The path of such a scope through the short definition (W), when the
+  // definition has one: functions instantiated inside the instance are
+  // named by it, apart from those of the class it names.
+  std::optional<Absyn::Path> instancePath = std::nullopt;
   bool operator==(const FRAME&) const = default;
 };
 inline const FRAME* Frame::operator->() const { return &as<FRAME>(); }
@@ -215,13 +219,19 @@ Absyn::Path getEnvName(const Env& env);
 Ident getScopeName(const Env& env);
 Ident getClassName(const Env& env);
 std::vector<Ident> getScopeNames(const Env& env);
-// env with its innermost frame marked as the scope of a modified instance.
-Env markModifiedInstance(const Env& env);
+// env with its innermost frame marked as the scope of a modified instance
+// reached through the short definition at instancePath.
+Env markModifiedInstance(const Env& env, const std::optional<Absyn::Path>& instancePath);
 // Whether some frame of env is the scope of a modified instance.
 bool inModifiedInstance(const Env& env);
 // The scope path under which the cache holds what env sees: getEnvPath,
 // absent inside a modified instance.
 std::optional<Absyn::Path> getCacheScopePath(const Env& env);
+// The scope path with the innermost marked frame and the frames outside it
+// replaced by that frame's instance path: W.Sub for Sub inside
+// package W = P(k = 1). getEnvPath where no marked frame has an instance
+// path.
+std::optional<Absyn::Path> getInstancePath(const Env& env);
 bool isTyped(InstStatus status);
 
 // ---------------------------------------------------------------------------

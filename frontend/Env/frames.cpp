@@ -217,10 +217,11 @@ std::optional<Absyn::Path> getEnvPath(const Env& env) {
   return p;
 }
 
-Env markModifiedInstance(const Env& env) {
+Env markModifiedInstance(const Env& env, const std::optional<Absyn::Path>& instancePath) {
   if (env.empty()) fail();
   FRAME r = *env[0];
   r.modifiedInstance = true;
+  r.instancePath = instancePath;
   return replaceFirst(env, std::move(r));
 }
 
@@ -232,6 +233,20 @@ bool inModifiedInstance(const Env& env) {
 
 std::optional<Absyn::Path> getCacheScopePath(const Env& env) {
   if (inModifiedInstance(env)) return std::nullopt;
+  return getEnvPath(env);
+}
+
+std::optional<Absyn::Path> getInstancePath(const Env& env) {
+  for (size_t i = 0; i < env.size(); ++i) {
+    if (!env[i]->modifiedInstance) continue;
+    if (!env[i]->instancePath) break;
+    Absyn::Path p = *env[i]->instancePath;
+    for (size_t j = i; j-- > 0;) {
+      if (!env[j]->scopeName) return std::nullopt;
+      p = Absyn::joinPaths(p, Absyn::IDENT{*env[j]->scopeName});
+    }
+    return p;
+  }
   return getEnvPath(env);
 }
 

@@ -4,6 +4,7 @@
 // constructors applied to type arguments.
 #include "backend/DAEUtil.hpp"
 #include "frontend/Inst.hpp"
+#include "frontend/Inst/modified_instance.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
 #include "util/Debug.hpp"
@@ -31,13 +32,7 @@ InstClassResult instNamedClass(const Env::Cache& cache, const Env::Env& defEnv,
   const Absyn::TPATH& tp = derived.typeSpec.as<Absyn::TPATH>();
   auto [cache1, m1, daeMod] = Mod::elabMod(cache, modEnv, pre, derived.modifications, implicit);
   Types::Mod m2 = Mod::merge(mod, m1, scopeEnv, pre);
-  // Under a modifier the named class is instantiated with other values than
-  // its own, in a scope that bears its path all the same. A type holds no
-  // classes or constants that a lookup could reach through it.
-  const Env::Env classEnv = markModified && !m2.is<Types::NOMOD>() &&
-                                    !c->restriction.is<SCode::TYPE>()
-                                ? Env::markModifiedInstance(scopeEnv)
-                                : scopeEnv;
+  const Env::Env classEnv = markModified ? namedClassScope(scopeEnv, defEnv, m2, c) : scopeEnv;
   std::optional<Types::EqMod> eq = Mod::modEquation(m2);
   ElabArraydimResult dims =
       elabArraydimOpt(cache1, scopeEnv, Absyn::CREF_IDENT{"", {}}, cn1, tp.arrayDim, eq, implicit,
@@ -50,7 +45,6 @@ InstClassResult instNamedClass(const Env::Cache& cache, const Env::Env& defEnv,
   ClassInf::assertValid(rstate, restriction);
   rattrs = Absyn::mergeElementAttributes(derived.attributes, rattrs);
   rdae = DAEUtil::joinDaeLst({rdae, daeMod, dims.dae});
-  (void)defEnv;
   return r;
 }
 

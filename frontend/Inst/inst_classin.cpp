@@ -11,6 +11,7 @@
 #include "frontend/Connect.hpp"
 #include "frontend/ConnectionGraph.hpp"
 #include "frontend/Inst.hpp"
+#include "frontend/Inst/modified_instance.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
 #include "frontend/Static.hpp"
@@ -29,8 +30,10 @@ namespace {
 
 // The cache key of a class: the path of its scope's enclosing scopes joined
 // with its name (env's innermost frame is the class's own scope already).
+// Inside a modified instance (package W = P(k = 1)) the scopes bear P's
+// path but hold W's values, so the path through W is taken.
 Absyn::Path cacheKey(const Env::Env& env, const SCode::Class& cls) {
-  return Absyn::joinPathsOpt(Env::getEnvPath(env), Absyn::IDENT{SCode::className(cls)});
+  return Absyn::joinPathsOpt(Env::getInstancePath(env), Absyn::IDENT{SCode::className(cls)});
 }
 
 // The item stored for key at index 0 (full), 1 (partial) or 2 (partial,
@@ -629,9 +632,7 @@ PartialInstResult partialInstClassdef(const Env::Cache& cache, const Env::Env& e
       auto [cache1, own, ownDae] = Mod::elabMod(base.cache, env, pre, derived->modifications, false);
       ClassInf::State st = ClassInf::start(base.cls->restriction, Env::getEnvName(baseEnv));
       Types::Mod merged = Mod::merge(mod, own, baseEnv, pre);
-      // The named class under a modifier: see instDerivedClassdef.
-      if (!merged.is<Types::NOMOD>() && !base.cls->restriction.is<SCode::TYPE>())
-        baseEnv = Env::markModifiedInstance(baseEnv);
+      baseEnv = namedClassScope(baseEnv, env, merged, base.cls);
       return partialInstClassIn(cache1, baseEnv, ih, merged, pre, sets, st, base.cls, flag,
                                 instDims);
     } catch (const Failure&) {

@@ -25,6 +25,31 @@ Absyn::Path fullyQualified(const Env::Env& env, const std::string& name) {
   return Absyn::FULLYQUALIFIED{makeFullyQualified2(env, name)};
 }
 
+// The constructor made for record R: a function R whose first element is
+// its output result of type R.
+bool isRecordConstructor(const SCode::Class& cls) {
+  const SCode::PARTS* parts = cls->classDef.is<SCode::PARTS>();
+  if (parts == nullptr || parts->elements.empty()) return false;
+  const SCode::COMPONENT* result = parts->elements.front().is<SCode::COMPONENT>();
+  if (result == nullptr || result->name != "result") return false;
+  const Absyn::TPATH* type = result->typeSpec.is<Absyn::TPATH>();
+  const Absyn::IDENT* id = type != nullptr ? type->path.is<Absyn::IDENT>() : nullptr;
+  return id != nullptr && id->name == cls->name;
+}
+
+// The path of a class found in env. A function found inside a modified
+// instance (package W = P(k = 1)) sees the instance's values, so it is named
+// through the instance (W.f) and kept apart from P.f. A record keeps the
+// named class's path, and so does its constructor.
+Absyn::Path foundClassPath(const Env::Env& env, const SCode::Class& cls) {
+  const std::string& name = SCode::className(cls);
+  if (SCode::isFunctionOrExtFunction(cls->restriction) && Env::inModifiedInstance(env) &&
+      !isRecordConstructor(cls))
+    if (std::optional<Absyn::Path> scope = Env::getInstancePath(env))
+      return Absyn::FULLYQUALIFIED{Absyn::joinPaths(*scope, Absyn::IDENT{name})};
+  return fullyQualified(env, name);
+}
+
 // v as a value of type t: an Integer given for a Real (a = 1 for Real a)
 // becomes a Real, element by element in arrays.
 Values::Value valueOfType(const Values::Value& v, const Types::Type& t) {
@@ -134,7 +159,7 @@ std::pair<Env::Cache, Absyn::Path> makeFullyQualified(const Env::Cache& cache, c
   }
   try {
     Lookup::ClassResult r = Lookup::lookupClass(cache, env, path, false);
-    return {r.cache, fullyQualified(r.env, SCode::className(r.cls))};
+    return {r.cache, foundClassPath(r.env, r.cls)};
   } catch (const Failure&) {
   }
   if (const Absyn::IDENT* id = path.is<Absyn::IDENT>()) {
