@@ -3,6 +3,10 @@
 // finds its class in the instantiation cache only under its own prefix, so
 // the time should grow about linearly with N: 10^4 components within about
 // 12 times the time of 10^3.
+// Then a model of 2N parameters that read one record constant of a package
+// in turn whole (r = Data.c) and by a field (p = Data.c.x): both readings
+// find the package instantiated for the constant once, so this too should
+// grow about linearly with N.
 //
 //   inst_bench [N ...]        (default: 1000 10000)
 #include <chrono>
@@ -29,8 +33,18 @@ std::string modelText(long n) {
   return s + "end Big;\n";
 }
 
-double secondsToInstantiate(long n, size_t& elements) {
-  auto [ast, status] = Parser::parseString(modelText(n));
+std::string constantsText(long n) {
+  std::string s = "package Data\n  record R\n    Real x;\n    Real y;\n  end R;\n"
+                  "  constant R c = R(x = 1, y = 2);\nend Data;\nmodel Use\n";
+  for (long i = 0; i < n; ++i) {
+    const std::string k = std::to_string(i);
+    s += "  parameter Data.R r" + k + " = Data.c;\n  parameter Real p" + k + " = Data.c.x;\n";
+  }
+  return s + "end Use;\n";
+}
+
+double secondsToInstantiate(const std::string& text, size_t& elements) {
+  auto [ast, status] = Parser::parseString(text);
   if (status != "Ok") {
     std::fprintf(stderr, "parse failed: %s\n", status.c_str());
     std::exit(1);
@@ -51,20 +65,26 @@ double secondsToInstantiate(long n, size_t& elements) {
   return s;
 }
 
+void series(const char* title, std::string (*text)(long), const std::vector<long>& sizes) {
+  std::printf("%s\n", title);
+  double first = 0;
+  for (long n : sizes) {
+    size_t elements = 0;
+    const double s = secondsToInstantiate(text(n), elements);
+    if (first == 0) first = s;
+    std::printf("N %7ld: %8.3f s, %zu flat elements, %.1fx the first\n", n, s, elements,
+                s / first);
+  }
+}
+
 // Runs on the compiler thread, as the compiler's instantiation does.
 void run(const std::vector<std::string>& args) {
   Main::initModule();
   std::vector<long> sizes;
   for (const std::string& a : args) sizes.push_back(std::atol(a.c_str()));
   if (sizes.empty()) sizes = {1000, 10000};
-  double first = 0;
-  for (long n : sizes) {
-    size_t elements = 0;
-    const double s = secondsToInstantiate(n, elements);
-    if (first == 0) first = s;
-    std::printf("N %7ld: %8.3f s, %zu flat elements, %.1fx the first\n", n, s, elements,
-                s / first);
-  }
+  series("components of one small model class:", modelText, sizes);
+  series("parameters reading package constants in turn:", constantsText, sizes);
 }
 
 }  // namespace

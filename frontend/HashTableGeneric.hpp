@@ -250,6 +250,17 @@ struct Ops {
                      kBucketCount, 0};
   }
 
+  // An empty table with the given number of buckets (above 0) and the usual
+  // slot array: for the many short-lived tables that hold a few keys, where
+  // making and freeing the usual thousand buckets costs more than their use.
+  // The bucket count changes no result: all pairs of a key share its bucket.
+  static HashTable emptyHashTableSized(long bucketCount) {
+    return HashTable{Array<Bucket>(static_cast<size_t>(bucketCount), Bucket{}),
+                     ValueArray{0, kInitialCapacity,
+                                Array<std::optional<Entry>>(static_cast<size_t>(kInitialCapacity), std::nullopt)},
+                     bucketCount, 0};
+  }
+
   static HashTable nullHashTable() {
     return HashTable{Array<Bucket>(), ValueArray{0, 0, Array<std::optional<Entry>>()}, 0, 0};
   }

@@ -300,6 +300,14 @@ UpdateComponentsInEnv2Result updateList(const Env::Cache& cache, const Env::Env&
 
 }  // namespace
 
+namespace {
+
+// The pending set of one update: it holds the references on the update's
+// path, a few at a time.
+PendingTable emptyPending() { return HashTable5::Ops::emptyHashTableSized(64); }
+
+}  // namespace
+
 UpdateComponentsInEnv2Result updateComponentsInEnv2(
     const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
     const Types::Mod& mod, const std::vector<Absyn::ComponentRef>& refs,
@@ -324,7 +332,7 @@ UpdateComponentsResult updateComponentsInEnv(const Env::Cache& cache, const Env:
                                              const ClassInf::State& ciState,
                                              const Connect::Sets& sets, bool impl) {
   UpdateComponentsInEnv2Result r =
-      updateComponentsInEnv2(cache, env, ih, mod, refs, ciState, sets, impl, HashTable5::emptyHashTable());
+      updateComponentsInEnv2(cache, env, ih, mod, refs, ciState, sets, impl, emptyPending());
   return {r.cache, r.env, r.ih, r.sets, r.dae};
 }
 
@@ -337,7 +345,7 @@ UpdateComponentsResult updateComponentsInEnv(const Env::Cache& cache, const Env:
   UpdatePath path;
   path.pre = pre;
   UpdateComponentsInEnv2Result r =
-      updateList(cache, env, ih, mod, refs, ciState, sets, impl, HashTable5::emptyHashTable(), path);
+      updateList(cache, env, ih, mod, refs, ciState, sets, impl, emptyPending(), path);
   return {r.cache, r.env, r.ih, r.sets, r.dae};
 }
 

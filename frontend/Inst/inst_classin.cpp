@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "backend/DAEUtil.hpp"
+#include "backend/Exp.hpp"
 #include "frontend/Connect.hpp"
 #include "frontend/ConnectionGraph.hpp"
 #include "frontend/Inst.hpp"
@@ -74,6 +75,23 @@ Env::Cache cacheCompleteEnv(const Env::Cache& cache, const std::string& name,
   return Env::addCachedEnv(cache, name, env);
 }
 
+// Whether a full instance made for one wanted element (the lookup of a
+// constant of a package) serves a call for another. The instantiation reads
+// only the element's name (and its subscripts' text), not the type its
+// reference was elaborated with, so references of one constant elaborated
+// with different types share the item instead of replacing it at every turn
+// with the package built again. Not when either scope lies in a modified
+// instance, which bears the path of the plain class: there the reference
+// must be the same.
+bool sameWanted(const Env::Env& storedEnv, const std::optional<DAE::ComponentRef>& stored,
+                const Env::Env& env, const std::optional<DAE::ComponentRef>& wanted) {
+  if (!stored || !wanted) return !stored && !wanted;
+  if (*stored == *wanted) return true;
+  return stored->is<DAE::CREF_IDENT>() && wanted->is<DAE::CREF_IDENT>() &&
+         !Env::inModifiedInstance(env) && !Env::inModifiedInstance(storedEnv) &&
+         Exp::printComponentRefStr(*stored) == Exp::printComponentRefStr(*wanted);
+}
+
 // Where partial instantiation keeps its item for a call with this modifier.
 // A class is partially instantiated for two kinds of caller that take turns:
 // a lookup through it (a package named in a path) passes no modifier, the
@@ -119,7 +137,7 @@ InstClassResult instClassIn(const Env::Cache& cache, const Env::Env& env,
         // Identity first: the class and most modifiers are shared nodes.
         if (in.cls == cls && in.mod == mod && in.pre == pre && in.sets == sets &&
             in.state == state && in.instDims == instDims && in.impl == impl &&
-            in.wanted == wanted) {
+            sameWanted(in.env, in.wanted, env, wanted)) {
           InstClassResult r = full->outputs;
           r.cache = cache;
           return r;

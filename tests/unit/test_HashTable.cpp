@@ -1,6 +1,7 @@
 // The chained hash table and its instances: positions, listings, sharing of
 // the two arrays between table values, growth, deletions, the failure lines
-// each instance prints, and keys whose text hashes below zero.
+// each instance prints, keys whose text hashes below zero, and tables of
+// fewer buckets.
 #include <gtest/gtest.h>
 
 #include <any>
@@ -96,6 +97,29 @@ TEST(HashTable, ReplaceKeepsFirstPositionsAndDeletedKeysComeBackLast) {
   for (const char* k : {"a", "b", "q"}) t = HashTable5::delete_(id(k), t);
   EXPECT_TRUE(HashTable5::hashTableList(t).empty());
   EXPECT_FALSE(HashTable5::isEmpty(t));
+}
+
+// A table of few buckets, where keys share buckets, answers as one of the
+// usual count: replacements, deletions, keys added again, copies kept.
+TEST(HashTable, FewBucketsAnswerAsTheUsualCount) {
+  auto history = [](HT5 t) {
+    t = addAll(t, {{"a", 2}, {"b", 4}, {"c", 6}, {"c", 66}, {"a", 22}});
+    const HT5 kept = t;
+    t = HashTable5::delete_(id("c"), t);
+    t = addAll(t, {{"cc", 567}, {"c", 8}, {"d", 9}});
+    t = HashTable5::delete_(id("a"), t);
+    SL out = listing(t);
+    for (const char* k : {"a", "b", "c", "cc", "d"}) {
+      for (const HT5* table : {static_cast<const HT5*>(&t), &kept}) {
+        auto found = HashTable5::Ops::find(id(k), *table);
+        out.push_back(std::string(k) + (found ? "@" + std::to_string(*found) : "-"));
+      }
+    }
+    return out;
+  };
+  const SL usual = history(HashTable5::emptyHashTable());
+  EXPECT_EQ(usual, history(HashTable5::Ops::emptyHashTableSized(1)));
+  EXPECT_EQ(usual, history(HashTable5::Ops::emptyHashTableSized(3)));
 }
 
 TEST(HashTable, GrowthFrom100To140KeepsEveryPosition) {

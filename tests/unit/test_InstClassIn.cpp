@@ -1,7 +1,8 @@
 // Class instantiation with the cache and the entry points, on hand-built
 // values: a stored full or partial item is returned for equal compared
 // inputs (the stored environment node, the caller's cache), other inputs or
-// noCache miss it; the entry points' messages for an empty program, a class
+// noCache miss it, a wanted constant's item serves its references of any
+// type; the entry points' messages for an empty program, a class
 // that no top-level class is, and a fully qualified path; the current
 // component of the error store after a component variable.
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 #include "EnvTestValues.hpp"
 #include "backend/DAEUtil.hpp"
+#include "frontend/Builtin.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/SCodeUtil.hpp"
 #include "frontend/UnitAbsynBuilder.hpp"
@@ -141,6 +143,35 @@ TEST_F(InstClassIn, PartialItemsWithAndWithoutModifierAreKeptApart) {
   // Under noCache every call builds the scope again.
   ZubOptions::parseArgs({"+d=noCache"});
   EXPECT_FALSE(partial(Types::NOMOD{}).front().sameNode(plain.front()));
+}
+
+// A package instantiated for one wanted constant serves a later reference
+// to the same constant elaborated with another type; another constant is
+// another instantiation.
+TEST_F(InstClassIn, FullItemForAWantedConstantServesItsReferencesOfAnyType) {
+  auto constant = [](const std::string& name) {
+    SCode::Element e = component(name);
+    SCode::COMPONENT c = e.as<SCode::COMPONENT>();
+    c.attributes.variability = SCode::Variability::CONST;
+    return SCode::Element(c);
+  };
+  const SCode::Class p = cls("P", SCode::PACKAGE{}, {constant("a"), constant("b")});
+  const Env::Env env = Env::openScope(Builtin::initialEnv(Env::emptyCache()).second, false, "P");
+  const ClassInf::State state = ClassInf::PACKAGE{path("P")};
+  auto inst = [&](const std::string& name, const DAE::ExpType& type) {
+    return Inst::instClassIn(Env::emptyCache(), env, {}, UnitAbsyn::noStore, Types::NOMOD{},
+                             Prefix::NOPRE{}, Connect::emptySet, state, p, false, {}, false,
+                             ConnectionGraph::EMPTY, DAE::ComponentRef(DAE::CREF_IDENT{name, type, {}}))
+        .env;
+  };
+  const Env::Env forA = inst("a", DAE::ET_OTHER{});
+  EXPECT_TRUE(inst("a", DAE::ET_REAL{}).front().sameNode(forA.front()));
+  EXPECT_FALSE(inst("b", DAE::ET_REAL{}).front().sameNode(forA.front()));
+  const Env::Env again = inst("a", DAE::ET_REAL{});
+  EXPECT_FALSE(again.front().sameNode(forA.front()));
+  EXPECT_TRUE(inst("a", DAE::ET_OTHER{}).front().sameNode(again.front()));
+  ZubOptions::parseArgs({"+d=noCache"});
+  EXPECT_FALSE(inst("a", DAE::ET_OTHER{}).front().sameNode(again.front()));
 }
 
 TEST_F(InstClassIn, ShortDefinitionCycleEnds) {
