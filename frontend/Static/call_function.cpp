@@ -89,7 +89,9 @@ std::pair<Env::Cache, std::vector<DAE::Exp>> addDefaultArgs(const Env::Cache& ca
                                                             const std::vector<Slot>& slots,
                                                             bool impl) {
   // Without the class the arguments stand as given; a default that cannot
-  // be filled in front of a given argument fails the call.
+  // be filled in front of a given argument fails the call, and so does an
+  // input the call leaves out that has no default: the function does not
+  // fit the call.
   std::optional<Lookup::ClassResult> r;
   try {
     r = Lookup::lookupClass(cache, env, fn, false);
@@ -97,6 +99,7 @@ std::pair<Env::Cache, std::vector<DAE::Exp>> addDefaultArgs(const Env::Cache& ca
     return {cache, args};
   }
   auto [c, filled] = fillDefaultSlots(r->cache, slots, r->cls, r->env, impl);
+  if (inputWithoutDefault(c, filled, r->cls, r->env)) fail();
   return {std::move(c), expListFromSlots(filled)};
 }
 

@@ -1,5 +1,6 @@
 // Argument slots: one per input of a candidate function type, filled by the
 // call's arguments and then by the declaration's defaults.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,13 +55,15 @@ struct Default {
 
 // The default binding of the input of that name: the class's own, or for an
 // input the class inherits, the binding the extends clause gives it or the
-// base class's default (in the base's scope), if any.
+// base class's default (in the base's scope), if any. declared, when given,
+// is set once the input's declaration has been found.
 std::optional<Default> defaultBinding(Env::Cache& cache, const std::string& name, const SCode::Class& cls,
-                                      const Env::Env& env, int depth = 0) {
+                                      const Env::Env& env, int depth = 0, bool* declared = nullptr) {
   try {
     const SCode::Element el = SCode::getElementNamed(name, cls);
     const auto* comp = el.is<SCode::COMPONENT>();
     if (!comp) return std::nullopt;
+    if (declared) *declared = true;
     const auto* mod = comp->modifications.is<SCode::MOD>();
     if (!mod || !mod->binding) return std::nullopt;
     return Default{mod->binding->first, env};
@@ -81,7 +84,8 @@ std::optional<Default> defaultBinding(Env::Cache& cache, const std::string& name
     try {
       Lookup::ClassResult base = Lookup::lookupClass(cache, env, ext->path, false);
       cache = base.cache;
-      if (std::optional<Default> d = defaultBinding(cache, name, base.cls, base.env, depth + 1)) return d;
+      if (std::optional<Default> d = defaultBinding(cache, name, base.cls, base.env, depth + 1, declared))
+        return d;
     } catch (const Failure&) {
     }
   }
@@ -378,6 +382,19 @@ std::pair<Env::Cache, std::vector<Slot>> fillDefaultSlots(const Env::Cache& cach
       break;
     }
   return {std::move(c), std::move(out)};
+}
+
+std::optional<std::string> inputWithoutDefault(const Env::Cache& cache,
+                                               const std::vector<Slot>& slots,
+                                               const SCode::Class& cls, const Env::Env& env) {
+  Env::Cache c = cache;
+  for (const Slot& s : slots) {
+    if (s.value) continue;
+    bool declared = false;
+    if (!defaultBinding(c, s.argument.first, cls, env, 0, &declared) && declared)
+      return s.argument.first;
+  }
+  return std::nullopt;
 }
 
 std::vector<DAE::Exp> expListFromSlots(const std::vector<Slot>& slots) {

@@ -102,6 +102,13 @@ std::pair<Env::Cache, std::vector<Slot>> fillDefaultSlots(const Env::Cache& cach
                                                           const SCode::Class& cls,
                                                           const Env::Env& env, bool impl,
                                                           bool everySlot = false);
+// The first input whose slot, after the defaults, is still without a value
+// although its declaration (found in cls or a base of it) gives no default:
+// the call leaves a required input out. An input whose declaration is not
+// found, or whose default could not be worked out, is not reported.
+std::optional<std::string> inputWithoutDefault(const Env::Cache& cache,
+                                               const std::vector<Slot>& slots,
+                                               const SCode::Class& cls, const Env::Env& env);
 std::vector<DAE::Exp> expListFromSlots(const std::vector<Slot>& slots);
 std::vector<Types::FuncArg> funcargLstFromSlots(const std::vector<Slot>& slots);
 std::string printSlotsStr(const std::vector<Slot>& slots);
