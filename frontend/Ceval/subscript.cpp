@@ -59,13 +59,14 @@ std::pair<Env::Cache, DAE::Subscript> cevalSubscript(const Env::Cache& cache, co
   }
   const auto& i = subscript.as<DAE::INDEX>();
   auto [c1, v, ignored] = ceval(cache, env, i.exp, impl, std::nullopt, dim, mode);
+  // An element is named by its position, also when the subscript is an
+  // enumeration literal: x[E.b] and x[2] are the same element.
   long n;
   if (const auto* iv = v.is<Values::INTEGER>()) n = iv->integer;
   else if (const auto* ev = v.is<Values::ENUM>()) n = ev->index;
   else fail();
-  DAE::Exp e = Static::valueExp(v);
   if (n > dim) fail();
-  return {c1, DAE::INDEX{e}};
+  return {c1, DAE::INDEX{DAE::ICONST{n}}};
 }
 
 std::pair<Env::Cache, std::vector<DAE::Subscript>> cevalSubscripts(

@@ -1,7 +1,8 @@
 // For-equations, unrolled during instantiation: the range (written, taken
 // from the size of an array the iterator subscripts, or the literals of an
-// enumeration type) is evaluated to Integer values and the body instantiated
-// once per value with the iterator a constant bound to it.
+// enumeration type) is evaluated to Integer values or enumeration literals
+// and the body instantiated once per value with the iterator a constant
+// bound to it.
 #include "backend/DAEUtil.hpp"
 #include "backend/Exp.hpp"
 #include "frontend/Ceval.hpp"
@@ -82,16 +83,17 @@ namespace {
 
 const DAE::ComponentRef iteratorRef(const std::string& name) { return DAE::CREF_IDENT{name, DAE::ET_OTHER{}, {}}; }
 
-// Succeeds when the name is an unbound Integer variable of variability VAR
-// (the iterator of a loop scope whose range has Integer elements); gives the
-// lookup's cache.
+// Succeeds when the name is an unbound Integer or enumeration variable of
+// variability VAR (the iterator of a loop scope whose range has Integer or
+// enumeration elements); gives the lookup's cache.
 Env::Cache checkIterator(const Env::Cache& cache, const Env::Env& env, const std::string& name) {
   Lookup::VarResult v = Lookup::lookupVar(cache, env, iteratorRef(name));
   const Types::Attributes& at = v.attributes;
   if (at.flowPrefix || at.streamPrefix || at.accessibility != SCode::Accessibility::READ_WRITE ||
       at.variability != SCode::Variability::VAR)
     fail();
-  if (!v.type.kind.is<Types::T_INTEGER>() || !v.binding.is<Types::UNBOUND>()) fail();
+  const auto* e = v.type.kind.is<Types::T_ENUM>();
+  if (!(v.type.kind.is<Types::T_INTEGER>() || (e != nullptr && !e->index)) || !v.binding.is<Types::UNBOUND>()) fail();
   return v.cache;
 }
 
@@ -110,9 +112,32 @@ SectionResult unrolled(const EquationArgs& a, const SCode::EQ_FOR& eq, const Env
   return {u.cache, a.env, a.ih, DAEUtil::joinDaes(u.dae, rangeDae), u.sets, state, u.graph};
 }
 
-// A range expression evaluated in a loop scope typed by its elements. A
-// range of enumeration literals evaluates to their positions, and its
-// iterator is the Integer that counts them.
+// The literals of the enumeration of a range's element type for the values
+// of the range: a range of literals evaluates to their positions, and the
+// iterator takes the literal at each position.
+Values::Value enumerationLiterals(const Types::T_ENUM& element, const Values::Value& range) {
+  const auto* array = range.is<Values::ARRAY>();
+  if (array == nullptr || !element.path.is<Absyn::QUALIFIED>()) return range;
+  const Absyn::Path enumeration = Absyn::stripLast(element.path);
+  std::vector<Values::Value> literals;
+  literals.reserve(array->elements.size());
+  for (const Values::Value& v : array->elements) {
+    const auto* i = v.is<Values::INTEGER>();
+    if (i == nullptr) {
+      literals.push_back(v);
+      continue;
+    }
+    if (i->integer < 1 || static_cast<size_t>(i->integer) > element.names.size()) fail();
+    literals.push_back(Values::ENUM{
+        i->integer, Absyn::joinPaths(enumeration, Absyn::IDENT{element.names[static_cast<size_t>(i->integer) - 1]}),
+        element.names});
+  }
+  return Values::ARRAY{std::move(literals)};
+}
+
+// A range expression evaluated in a loop scope typed by its elements. The
+// iterator of a range of enumeration literals has the enumeration's type and
+// takes each literal in turn.
 SectionResult explicitRange(const EquationArgs& a, const SCode::EQ_FOR& eq, const Absyn::Exp& rangeSyntax) {
   Elaborated r = elabEquationExp(a.cache, a.env, rangeSyntax, a.impl, true);
   // A range that is no array (for i in x with x a scalar) is the writer's
@@ -121,13 +146,16 @@ SectionResult explicitRange(const EquationArgs& a, const SCode::EQ_FOR& eq, cons
     Error::addMessage(Error::FOR_EXPRESSION_TYPE_ERROR, {Exp::printExpStr(r.exp), Types::unparseType(p->type)});
     fail();
   }
-  const Types::Type& element = rangeElementType(r.prop);
-  const std::optional<Types::Type> positions = Static::enumerationRangeIteratorType(element);
-  Env::Env scope = addForLoopScope(a.env, eq.index, positions ? *positions : element);
+  const Types::Type element = Static::enumerationVariableType(rangeElementType(r.prop));
+  Env::Env scope = addForLoopScope(a.env, eq.index, element);
   Env::Cache cache2 = checkIterator(r.cache, scope, eq.index);
   auto [cache3, value, st] =
       Ceval::ceval(cache2, a.env, r.exp, a.impl, std::nullopt, std::nullopt, Ceval::ReportMode::REPORT);
-  return unrolled(a, eq, cache3, scope, value, r.dae, positions);
+  if (const auto* e = element.kind.is<Types::T_ENUM>()) {
+    const Values::Value literals = enumerationLiterals(*e, value);
+    return unrolled(a, eq, cache3, scope, literals, r.dae, element);
+  }
+  return unrolled(a, eq, cache3, scope, value, r.dae);
 }
 
 // for i loop ... end for: the range is 1:size(x, k) of the first array x the
@@ -141,31 +169,36 @@ SectionResult implicitRange(const EquationArgs& a, const SCode::EQ_FOR& eq) {
   return explicitRange(a, eq, rangeExpression(uses.front()));
 }
 
-// The number of literals of the enumeration type a range names, with the
-// lookup's cache and the enumeration's full path; fails for any other range.
+// The literals of the enumeration type a range names, with the lookup's
+// cache and the enumeration's full path; fails for any other range.
 struct EnumerationClass {
   Env::Cache cache;
-  long literals;
+  std::vector<SCode::Ident> literals;
   Absyn::Path path;
 };
 EnumerationClass enumerationClass(const EquationArgs& a, const Absyn::ComponentRef& name) {
   Lookup::ClassResult c = Lookup::lookupClass(a.cache, a.env, Absyn::crefToPath(name), false);
-  const std::optional<std::vector<SCode::Ident>> names = SCode::enumerationLiterals(c.cls);
+  std::optional<std::vector<SCode::Ident>> names = SCode::enumerationLiterals(c.cls);
   if (!names) fail();
   Absyn::Path path = Absyn::FULLYQUALIFIED{Absyn::joinPathsOpt(Env::getEnvPath(c.env), Absyn::IDENT{c.cls->name})};
-  return {c.cache, static_cast<long>(names->size()), std::move(path)};
+  return {c.cache, std::move(*names), std::move(path)};
 }
 
 // for e in E loop ... end for with E an enumeration type: e runs over the
-// positions 1 to n of the literals.
-SectionResult enumerationRange(const EquationArgs& a, const SCode::EQ_FOR& eq, const EnumerationClass& e) {
-  const Types::Type type = Static::enumerationPositionType(e.path);
-  Env::Env scope = addForLoopScope(a.env, eq.index, type);
-  Env::Cache cache2 = checkIterator(e.cache, scope, eq.index);
-  std::vector<Values::Value> values;
-  values.reserve(static_cast<size_t>(e.literals));
-  for (long i = 1; i <= e.literals; ++i) values.push_back(Values::INTEGER{i});
-  return unrolled(a, eq, cache2, scope, Values::ARRAY{std::move(values)}, DAEUtil::emptyDae, type);
+// range from the first literal of E to its last. An enumeration without
+// literals runs no step.
+SectionResult enumerationRange(const EquationArgs& a, const SCode::EQ_FOR& eq, const Absyn::ComponentRef& name,
+                               const EnumerationClass& e) {
+  if (e.literals.empty()) {
+    const Types::Type type = Static::enumerationPositionType(e.path);
+    Env::Env scope = addForLoopScope(a.env, eq.index, type);
+    Env::Cache cache2 = checkIterator(e.cache, scope, eq.index);
+    return unrolled(a, eq, cache2, scope, Values::ARRAY{{}}, DAEUtil::emptyDae, type);
+  }
+  const auto literal = [&name](const std::string& id) -> Absyn::Exp {
+    return Absyn::CREF{Absyn::joinCrefs(name, Absyn::CREF_IDENT{id, {}})};
+  };
+  return explicitRange(a, eq, Absyn::RANGE{literal(e.literals.front()), std::nullopt, literal(e.literals.back())});
 }
 
 // A range that cannot be evaluated while the iterator is also an Integer
@@ -196,7 +229,7 @@ SectionResult forEquation(const EquationArgs& a, const SCode::EQ_FOR& eq) {
       e = enumerationClass(a, c->componentRef);
     } catch (const Failure&) {
     }
-    if (e) return enumerationRange(a, eq, *e);
+    if (e) return enumerationRange(a, eq, c->componentRef, *e);
   }
   try {
     return explicitRange(a, eq, eq.range);

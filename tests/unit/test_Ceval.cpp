@@ -474,6 +474,11 @@ TEST_F(CevalTest, SubscriptsToConstants) {
   EXPECT_EQ(sub(DAE::INDEX{I(0)}, 3), DAE::Subscript(DAE::INDEX{I(0)}));
   EXPECT_EQ(sub(DAE::INDEX{DAE::END{}}, 4), DAE::Subscript(DAE::INDEX{I(4)}));
   EXPECT_THROW(sub(DAE::INDEX{I(4)}, 3), Failure);
+  // An enumeration literal names the element by its position.
+  const DAE::ExpType b = DAE::ET_ENUM{2, Absyn::IDENT{"E"}, {"a", "b", "c"}, {}};
+  const DAE::Exp literal = DAE::CREF{DAE::CREF_QUAL{"E", b, {}, DAE::CREF_IDENT{"b", b, {}}}, b};
+  EXPECT_EQ(sub(DAE::INDEX{literal}, 3), DAE::Subscript(DAE::INDEX{I(2)}));
+  EXPECT_THROW(sub(DAE::INDEX{literal}, 1), Failure);
   EXPECT_EQ(sub(DAE::WHOLEDIM{}, 3), DAE::Subscript(DAE::WHOLEDIM{}));
   EXPECT_THROW(sub(DAE::SLICE{array({I(1), I(2), I(3)})}, 2), Failure);
   EXPECT_NO_THROW(sub(DAE::SLICE{array({I(1), I(2), I(3)})}, 3));
