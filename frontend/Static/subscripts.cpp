@@ -50,6 +50,22 @@ CrefSubsResult elabQualSubscripted(const Env::Cache& cache, const Env::Env& env,
 
 using SubsResult = std::tuple<Env::Cache, std::vector<DAE::Subscript>, Const, DAE::DAElist>;
 
+// A position written as a number below 1 selects nothing, whichever branch it
+// stands in. Positions computed from other values are left to evaluation:
+// the untaken branch of an if-expression may hold one out of range.
+bool literalBelowOne(const Absyn::Subscript& s) {
+  const auto* sub = s.is<Absyn::SUBSCRIPT>();
+  if (!sub) return false;
+  const Absyn::Exp* e = &sub->subScript;
+  bool negated = false;
+  if (const auto* u = e->is<Absyn::UNARY>(); u && u->op == Absyn::Operator::UMINUS) {
+    e = &u->exp;
+    negated = true;
+  }
+  const auto* i = e->is<Absyn::INTEGER>();
+  return i && (negated || i->value < 1);
+}
+
 // Subscripts and dimensions in step. A constant or parameter subscript on a
 // known dimension is evaluated, once the subscripts to its right are known
 // not to be variable.
@@ -64,6 +80,7 @@ SubsResult elabSubscriptsDims2(const Env::Cache& cache, const Env::Env& env,
   subs.reserve(n);
   Env::Cache c = cache;
   for (size_t i = 0; i < n; ++i) {
+    if (literalBelowOne(subscripts[i])) fail();
     auto [c1, s, sc, dae] = elabSubscript(c, env, subscripts[i], impl);
     c = std::move(c1);
     subs.push_back(std::move(s));
