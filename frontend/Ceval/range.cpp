@@ -8,6 +8,7 @@
 #include "backend/Exp.hpp"
 #include "frontend/Ceval.hpp"
 #include "frontend/Ceval/internal.hpp"
+#include "frontend/ValuesUtil.hpp"
 #include "runtime/Builtin.hpp"
 
 namespace Ceval {
@@ -202,10 +203,10 @@ Result detail::cevalReductionExp(const Env::Cache& cache, const Env::Env& env,
     const Absyn::Path enumeration = Absyn::stripLast(first->path);
     literals.emplace();
     for (const Value& v : values->elements) {
-      const long i = v.as<Values::INTEGER>().integer;
-      if (i < 1 || static_cast<size_t>(i) > first->names.size()) fail();
-      literals->elements.push_back(Values::ENUM{
-          i, Absyn::joinPaths(enumeration, Absyn::IDENT{first->names[static_cast<size_t>(i) - 1]}), first->names});
+      std::optional<Value> literal =
+          ValuesUtil::enumerationLiteral(enumeration, first->names, v.as<Values::INTEGER>().integer);
+      if (!literal) fail();
+      literals->elements.push_back(std::move(*literal));
     }
     values = &*literals;
   }

@@ -127,10 +127,9 @@ Values::Value enumerationLiterals(const Types::T_ENUM& element, const Values::Va
       literals.push_back(v);
       continue;
     }
-    if (i->integer < 1 || static_cast<size_t>(i->integer) > element.names.size()) fail();
-    literals.push_back(Values::ENUM{
-        i->integer, Absyn::joinPaths(enumeration, Absyn::IDENT{element.names[static_cast<size_t>(i->integer) - 1]}),
-        element.names});
+    std::optional<Values::Value> literal = ValuesUtil::enumerationLiteral(enumeration, element.names, i->integer);
+    if (!literal) fail();
+    literals.push_back(std::move(*literal));
   }
   return Values::ARRAY{std::move(literals)};
 }

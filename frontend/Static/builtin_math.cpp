@@ -9,6 +9,7 @@
 #include "frontend/SCode.hpp"
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
+#include "frontend/ValuesUtil.hpp"
 #include "runtime/Union.hpp"
 
 namespace Static {
@@ -129,7 +130,7 @@ Types::Type enumerationVariableType(const Types::Type& t) {
 
 std::optional<Values::Value> enumerationLiteral(const Types::Type& t, long index) {
   const auto* e = t.kind.is<Types::T_ENUM>();
-  if (e == nullptr || index < 1 || static_cast<size_t>(index) > e->names.size()) return std::nullopt;
+  if (e == nullptr) return std::nullopt;
   // The type of a range of literals names its first literal; the type of
   // one literal carries the enumeration as its class path.
   std::optional<Absyn::Path> enumeration;
@@ -138,8 +139,7 @@ std::optional<Values::Value> enumerationLiteral(const Types::Type& t, long index
   else if (t.path)
     enumeration = t.path->is<Absyn::FULLYQUALIFIED>() ? t.path->as<Absyn::FULLYQUALIFIED>().path : *t.path;
   if (!enumeration) return std::nullopt;
-  return Values::ENUM{index, Absyn::joinPaths(*enumeration, Absyn::IDENT{e->names[static_cast<size_t>(index) - 1]}),
-                      e->names};
+  return ValuesUtil::enumerationLiteral(*enumeration, e->names, index);
 }
 
 DAE::Exp enumerationLiteralArray(const Types::Type& element, const DAE::Exp& range) {
