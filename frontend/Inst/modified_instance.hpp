@@ -9,19 +9,50 @@
 
 namespace Inst {
 
+// The class declared under name in the scope at frame i of env (found in
+// frame i + 1), or null.
+inline const SCode::Class* classInFrame(const Env::Env& env, size_t i, const std::string& name) {
+  if (i >= env.size()) return nullptr;
+  const Env::Item* item = Env::avlTreeFind(env[i]->classesAndVars, name);
+  const Env::CLASS* c = item != nullptr ? item->is<Env::CLASS>() : nullptr;
+  return c != nullptr ? &c->classDef : nullptr;
+}
+
+// Whether the class name is declared in the body of the class enclosing
+// its scope, and not replaceable: no modifier of a component or an extends
+// clause can put another class in its place, so the scope path names this
+// one wherever it is reached.
+inline bool declaredFixed(const SCode::Class* enclosing, const std::string& name) {
+  const SCode::PARTS* parts =
+      enclosing != nullptr ? (*enclosing)->classDef.is<SCode::PARTS>() : nullptr;
+  if (parts == nullptr) return false;
+  for (const SCode::Element& e : parts->elements)
+    if (const SCode::CLASSDEF* cd = e.is<SCode::CLASSDEF>(); cd != nullptr && cd->name == name)
+      return !cd->replaceablePrefix;
+  return false;
+}
+
 // The path that names the short definition whose scope is defEnv from the
 // top-level scope: its scope path, through a modified instance's own path
-// when it lies in one. Only a definition among packages has it: a class in
-// a model may have been redeclared by a component's modifier, and then the
-// path names the class the model declares instead.
+// when it lies in one. Only a package has it, and only when each class on
+// the way lies in a package or is declared in its enclosing class and not
+// replaceable. A replaceable class in a model may have been redeclared by a
+// component's modifier, and then the path names the class the model
+// declares instead.
 inline std::optional<Absyn::Path> definitionPath(const Env::Env& defEnv) {
   for (size_t i = 0; i < defEnv.size(); ++i) {
     if (defEnv[i]->modifiedInstance) return Env::getInstancePath(defEnv);
     if (!defEnv[i]->scopeName) return Env::getEnvPath(defEnv);
-    if (i + 1 == defEnv.size()) return std::nullopt;
-    const Env::Item* item = Env::avlTreeFind(defEnv[i + 1]->classesAndVars, *defEnv[i]->scopeName);
-    const Env::CLASS* c = item != nullptr ? item->is<Env::CLASS>() : nullptr;
-    if (c == nullptr || !c->classDef->restriction.is<SCode::PACKAGE>()) return std::nullopt;
+    const std::string& name = *defEnv[i]->scopeName;
+    const SCode::Class* self = classInFrame(defEnv, i + 1, name);
+    if (self == nullptr || (i == 0 && !(*self)->restriction.is<SCode::PACKAGE>()))
+      return std::nullopt;
+    // The top-level scope has no enclosing class: nothing replaces its classes.
+    if (!defEnv[i + 1]->scopeName) continue;
+    const SCode::Class* enclosing = classInFrame(defEnv, i + 2, *defEnv[i + 1]->scopeName);
+    if (enclosing == nullptr) return std::nullopt;
+    if (!(*enclosing)->restriction.is<SCode::PACKAGE>() && !declaredFixed(enclosing, name))
+      return std::nullopt;
   }
   return std::nullopt;
 }

@@ -235,7 +235,25 @@ BuiltinResult elabRecordConstructorCall(const Env::Cache& cache, const Env::Env&
   auto [e, props2] = vectorizeCall(
       DAE::CALL{p, expListFromSlots(slots), false, false, et, DAE::InlineType::NO_INLINE},
       f.resultType, dims, slots, props);
-  auto [c2, fdae] = instantiateDaeFunction(c, rec.env, p, false, rec.cls);
+  // A record inside a modified instance (package W = P(k = 1)) keeps P's
+  // path, and so does its one flat constructor: that is built in P's own
+  // scope, whichever instance reaches it first. The call above has every
+  // slot filled in its own scope.
+  Env::Cache ctorCache = c;
+  Env::Env ctorScope = rec.env;
+  SCode::Class ctorCls = rec.cls;
+  if (Env::inModifiedInstance(rec.env)) {
+    try {
+      Lookup::ClassResult own = Lookup::lookupClass(c, Env::Env{Env::topFrame(env)}, p, false);
+      if (!Env::inModifiedInstance(own.env) && own.cls->restriction.is<SCode::RECORD>()) {
+        ctorCache = std::move(own.cache);
+        ctorScope = std::move(own.env);
+        ctorCls = std::move(own.cls);
+      }
+    } catch (const Failure&) {
+    }
+  }
+  auto [c2, fdae] = instantiateDaeFunction(ctorCache, ctorScope, p, false, ctorCls);
   return {std::move(c2), std::move(e), std::move(props2), DAEUtil::joinDaes(fdae, in.dae)};
 }
 
