@@ -9,13 +9,12 @@
 
 namespace Inst {
 
-// The class declared under name in the scope at frame i of env (found in
-// frame i + 1), or null.
-inline const SCode::Class* classInFrame(const Env::Env& env, size_t i, const std::string& name) {
+// The entry of the class declared under name in the scope at frame i of env
+// (found in frame i + 1), or null.
+inline const Env::CLASS* classInFrame(const Env::Env& env, size_t i, const std::string& name) {
   if (i >= env.size()) return nullptr;
   const Env::Item* item = Env::avlTreeFind(env[i]->classesAndVars, name);
-  const Env::CLASS* c = item != nullptr ? item->is<Env::CLASS>() : nullptr;
-  return c != nullptr ? &c->classDef : nullptr;
+  return item != nullptr ? item->is<Env::CLASS>() : nullptr;
 }
 
 // Whether the class name is declared in the body of the class enclosing
@@ -38,20 +37,34 @@ inline bool declaredFixed(const SCode::Class* enclosing, const std::string& name
 // the way lies in a package or is declared in its enclosing class and not
 // replaceable. A replaceable class in a model may have been redeclared by a
 // component's modifier, and then the path names the class the model
-// declares instead.
-inline std::optional<Absyn::Path> definitionPath(const Env::Env& defEnv) {
+// declares instead. A class inherited through an extends clause is named
+// where the base declares it (M.Medium for Medium of model T extends M),
+// so that it has one name whether a lookup finds it among the extending
+// class's members or in the base's scope behind them.
+inline std::optional<Absyn::Path> definitionPath(const Env::Env& defEnv, int depth = 0) {
   for (size_t i = 0; i < defEnv.size(); ++i) {
     if (defEnv[i]->modifiedInstance) return Env::getInstancePath(defEnv);
     if (!defEnv[i]->scopeName) return Env::getEnvPath(defEnv);
     const std::string& name = *defEnv[i]->scopeName;
-    const SCode::Class* self = classInFrame(defEnv, i + 1, name);
-    if (self == nullptr || (i == 0 && !(*self)->restriction.is<SCode::PACKAGE>()))
+    const Env::CLASS* self = classInFrame(defEnv, i + 1, name);
+    if (self == nullptr || (i == 0 && !self->classDef->restriction.is<SCode::PACKAGE>()))
       return std::nullopt;
+    if (self->inheritedFrom) {
+      // The base's scope stands behind the extending class's own members.
+      const Env::Env& base = defEnv[i + 1]->baseClassFrames;
+      if (base.empty() || depth > 64) return std::nullopt;
+      const Env::CLASS* declared = classInFrame(base, 0, name);
+      if (declared == nullptr || !(declared->classDef == self->classDef)) return std::nullopt;
+      Env::Env through(defEnv.begin(), defEnv.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      through.insert(through.end(), base.begin(), base.end());
+      return definitionPath(through, depth + 1);
+    }
     // The top-level scope has no enclosing class: nothing replaces its classes.
     if (!defEnv[i + 1]->scopeName) continue;
-    const SCode::Class* enclosing = classInFrame(defEnv, i + 2, *defEnv[i + 1]->scopeName);
+    const Env::CLASS* enclosing = classInFrame(defEnv, i + 2, *defEnv[i + 1]->scopeName);
     if (enclosing == nullptr) return std::nullopt;
-    if (!(*enclosing)->restriction.is<SCode::PACKAGE>() && !declaredFixed(enclosing, name))
+    if (!enclosing->classDef->restriction.is<SCode::PACKAGE>() &&
+        !declaredFixed(&enclosing->classDef, name))
       return std::nullopt;
   }
   return std::nullopt;
