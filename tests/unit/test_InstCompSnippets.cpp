@@ -145,6 +145,44 @@ TEST(InstCompSnippets, ParameterCyclesReportedWhereTheyAre) {
   }
 }
 
+// A class declares a component of one name once: two of its own
+// declarations fail its instantiation, alike or not, wherever the class is
+// used; an inherited element repeated alike stays legal.
+TEST(InstCompSnippets, ComponentDeclaredTwice) {
+  const std::string twice = "model P\n  Real x;\n  Real x;\nend P;\n";
+  const std::string single = "model P\n  Real x;\nend P;\nmodel Q\n  Real x;\nend Q;\n";
+  struct Case {
+    const char* name;
+    std::string source;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"two declarations", "model M\n  Real x;\n  Real x;\nend M;\n", false},
+      {"one declaration of two", "model M\n  Real x, x;\nend M;\n", false},
+      {"different kinds", "model M\n  Real x;\n  parameter Real x = 1;\nend M;\n", false},
+      {"in a base class", twice + "model M\n  extends P;\nend M;\n", false},
+      {"in a component's class", twice + "model M\n  P p;\nend M;\n", false},
+      {"inherited and declared alike", single + "model M\n  extends P;\n  Real x;\nend M;\n", true},
+      {"inherited twice alike", single + "model M\n  extends P;\n  extends Q;\nend M;\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    instroad::resetCompiler();
+    Outcome o = flatten(c.source, "M");
+    EXPECT_EQ(o.ok, c.ok);
+    if (c.ok) {
+      EXPECT_EQ(o.flat, "fclass M\nReal x;\nend M;\n");
+      EXPECT_EQ(o.messages, std::vector<std::string>{});
+    } else {
+      ASSERT_FALSE(o.messages.empty());
+      EXPECT_NE(o.messages.front().find(
+                    "Duplicate elements (due to inherited elements) not identical, first element is:  Real x;"),
+                std::string::npos)
+          << o.messages.front();
+    }
+  }
+}
+
 // Two arrays sized by each other: the update ends, and the model fails.
 TEST(InstCompSnippets, DimensionCycleEnds) {
   instroad::resetCompiler();
