@@ -114,6 +114,8 @@ TEST(InstCompSnippets, ParameterCyclesReportedWhereTheyAre) {
   const std::string pair = "model M\n  parameter Real a = b;\n  parameter Real b = a;\nend M;\n";
   const std::string pairOf = "model B\n  parameter Real k = j;\n  parameter Real j = k;\nend B;\n";
   const std::string unset = "Warning: Parameter m has no value, and is fixed during initialization (fixed=true)";
+  // The own binding is elaborated with the parameter still unbound.
+  const std::string selfUnset = "Warning: Parameter a has no value, and is fixed during initialization (fixed=true)";
   struct Case {
     const char* name;
     std::string source;
@@ -135,6 +137,11 @@ TEST(InstCompSnippets, ParameterCyclesReportedWhereTheyAre) {
        pairOf + "model M\n  parameter Real m(start = 1);\n  B b(k = m);\nend M;\n", "M", {unset}},
       {"no cycle", "model M\n  parameter Real m(start = 1);\n  parameter Real q = m;\n  parameter Real r = q;\nend M;\n",
        "M", {unset}},
+      {"bound to itself", "model M\n  parameter Real a = 2*a;\nend M;\n", "M", {selfUnset, noValue + "a in scope M."}},
+      {"bound to itself, in an instance", "model S\n  parameter Real a = 2*a;\nend S;\nmodel M\n  S s;\nend M;\n",
+       "M", {selfUnset, noValue + "a in scope S."}},
+      {"bound to itself, replaced by a modifier of the enclosing class",
+       "model S\n  parameter Real a = 2*a;\nend S;\nmodel M\n  S s(a = 1);\nend M;\n", "M", {selfUnset}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
