@@ -151,6 +151,7 @@ InstClassResult instParts(const Env::Cache& cache, const Env::Env& env,
   std::vector<SCode::Element> els =
       extractConstantPlusDeps(parts.elements, singleCref, {}, className);
   SplitElements split = splitElts(els);
+  checkOwnComponentsDistinct(split.components);
   auto [env1, ih1] = addClassdefsToEnv(env, ih, split.classDefs, implicit, mod);
   ExtendsResult ext = instExtendsAndClassExtendsList(cache, env1, ih1, mod, split.extendsClauses,
                                                      split.classExtends, state, className,

@@ -1,7 +1,10 @@
 // Filling a class's scope before its elements are instantiated: local
 // classes, imports and unit definitions, components entered untyped, the
-// classes of a whole program; and the check that a component declared twice
-// (once directly, once inherited) is declared the same way both times.
+// classes of a whole program; the check that a component declared twice
+// (once directly, once inherited) is declared the same way both times, and
+// the check that a class declares each of its own components once.
+#include <unordered_map>
+
 #include "backend/DAEUtil.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
@@ -132,6 +135,19 @@ void checkMultipleElementsIdentical(const ElementMod& oldElement, const ElementM
   Error::addMessage(Error::DUPLICATE_ELEMENTS_NOT_IDENTICAL,
                     {SCode::unparseElementStr(o), SCode::unparseElementStr(n)});
   fail();
+}
+
+void checkOwnComponentsDistinct(const std::vector<SCode::Element>& components) {
+  std::unordered_map<std::string, const SCode::Element*> seen;
+  for (const SCode::Element& e : components) {
+    const SCode::COMPONENT* c = e.is<SCode::COMPONENT>();
+    if (c == nullptr) continue;
+    const auto [it, added] = seen.emplace(c->name, &e);
+    if (added) continue;
+    Error::addMessage(Error::DUPLICATE_ELEMENTS_NOT_IDENTICAL,
+                      {SCode::unparseElementStr(*it->second), SCode::unparseElementStr(e)});
+    fail();
+  }
 }
 
 std::pair<Env::Cache, Env::Env> updateEnumerationEnvironment1(

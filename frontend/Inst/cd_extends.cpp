@@ -138,6 +138,7 @@ BasePart expandBase(Env::Cache& cache, InstanceHierarchy::InstanceHierarchy& ih,
   std::vector<SCode::Algorithm> ialgs = addAlgInheritScope(parts.initialAlgorithms, mark);
   Env::Env baseEnv = Env::openScope(parts.env, c->encapsulatedPrefix, c->name);
   SplitElements split = splitElts(parts.elements);
+  checkOwnComponentsDistinct(split.components);
   auto [baseEnv1, ih1] = addClassdefsToEnv(baseEnv, parts.ih, split.classDefs, implicit, std::nullopt);
   // A class-extends definition carries the base's mark like the other
   // inherited classes, so that its body names what the base sees.

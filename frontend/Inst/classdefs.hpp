@@ -268,6 +268,11 @@ bool checkMultiplyDeclared(const Env::Cache& cache, const Env::Env& env, const T
 // Succeeds when the two declarations are the same up to their modifiers'
 // finality.
 void checkMultipleElementsIdentical(const ElementMod& oldElement, const ElementMod& newElement);
+// Reports the second of two components of one name among a class's own
+// elements and fails. Only elements that reach a class through inheritance
+// may repeat (and then must be alike); two of its own declarations of one
+// name are a fault even when they are alike.
+void checkOwnComponentsDistinct(const std::vector<SCode::Element>& components);
 // The constant components of an enumeration's literals.
 std::vector<SCode::Element> makeEnumComponents(const std::vector<SCode::Enum>& literals);
 std::pair<Env::Cache, Env::Env> updateEnumerationEnvironment1(

@@ -254,13 +254,19 @@ bool isOwnBinding(const DAE::Exp& bound, const std::vector<std::vector<std::stri
 // The names a parameter of env's own frame is bound to when its binding has
 // no value and is the declaration's own, so written in the terms of env;
 // nothing for anything else: a binding with a value ends a chain, and one
-// given from outside names another scope's components.
+// given from outside names another scope's components. A parameter whose
+// own binding names the whole of itself is entered typed and unbound while
+// that binding is elaborated; unless a modifier from outside replaces the
+// binding, it is bound to itself.
 std::vector<std::string> unvaluedBindingNames(const Env::Cache& cache, const Env::Env& env,
                                               const std::string& name) {
   std::optional<Lookup::IdentResult> found = Lookup::tryLookupIdentLocal(cache, env, name);
   if (!found || !found->declaration) return {};
   const auto* eq = found->variable.binding.is<Types::EQBOUND>();
-  if (eq == nullptr || eq->value) return {};
+  const bool beingBound = eq == nullptr && found->variable.binding.is<Types::UNBOUND>() &&
+                          found->status == Env::InstStatus::TYPED &&
+                          !Mod::modEquation(found->declaration->second);
+  if ((eq == nullptr && !beingBound) || (eq != nullptr && eq->value)) return {};
   const auto* comp = found->declaration->first.is<SCode::COMPONENT>();
   if (comp == nullptr || comp->attributes.variability != SCode::Variability::PARAM) return {};
   const auto* own = comp->modifications.is<SCode::MOD>();
@@ -269,10 +275,17 @@ std::vector<std::string> unvaluedBindingNames(const Env::Cache& cache, const Env
   if (!refs) return {};
   std::vector<std::vector<std::string>> idents;
   for (const Absyn::ComponentRef& r : *refs) idents.push_back(refIdents(r));
-  if (!isOwnBinding(eq->exp, idents)) return {};
+  if (eq != nullptr && !isOwnBinding(eq->exp, idents)) return {};
   std::vector<std::string> names;
   for (const std::vector<std::string>& i : idents)
     if (!i.empty()) names.push_back(i.front());
+  // Only the whole component counts: an element or a field of it may be
+  // bound to another one.
+  const auto wholeSelf = [&](const Absyn::ComponentRef& r) {
+    const auto* i = r.is<Absyn::CREF_IDENT>();
+    return i != nullptr && i->name == name && i->subscripts.empty();
+  };
+  if (beingBound && std::none_of(refs->begin(), refs->end(), wholeSelf)) return {};
   return distinct(names);
 }
 

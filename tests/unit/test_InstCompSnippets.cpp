@@ -114,6 +114,8 @@ TEST(InstCompSnippets, ParameterCyclesReportedWhereTheyAre) {
   const std::string pair = "model M\n  parameter Real a = b;\n  parameter Real b = a;\nend M;\n";
   const std::string pairOf = "model B\n  parameter Real k = j;\n  parameter Real j = k;\nend B;\n";
   const std::string unset = "Warning: Parameter m has no value, and is fixed during initialization (fixed=true)";
+  // The own binding is elaborated with the parameter still unbound.
+  const std::string selfUnset = "Warning: Parameter a has no value, and is fixed during initialization (fixed=true)";
   struct Case {
     const char* name;
     std::string source;
@@ -135,6 +137,11 @@ TEST(InstCompSnippets, ParameterCyclesReportedWhereTheyAre) {
        pairOf + "model M\n  parameter Real m(start = 1);\n  B b(k = m);\nend M;\n", "M", {unset}},
       {"no cycle", "model M\n  parameter Real m(start = 1);\n  parameter Real q = m;\n  parameter Real r = q;\nend M;\n",
        "M", {unset}},
+      {"bound to itself", "model M\n  parameter Real a = 2*a;\nend M;\n", "M", {selfUnset, noValue + "a in scope M."}},
+      {"bound to itself, in an instance", "model S\n  parameter Real a = 2*a;\nend S;\nmodel M\n  S s;\nend M;\n",
+       "M", {selfUnset, noValue + "a in scope S."}},
+      {"bound to itself, replaced by a modifier of the enclosing class",
+       "model S\n  parameter Real a = 2*a;\nend S;\nmodel M\n  S s(a = 1);\nend M;\n", "M", {selfUnset}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -142,6 +149,44 @@ TEST(InstCompSnippets, ParameterCyclesReportedWhereTheyAre) {
     Outcome o = flatten(c.source, c.cls);
     EXPECT_TRUE(o.ok);
     EXPECT_EQ(o.messages, c.messages);
+  }
+}
+
+// A class declares a component of one name once: two of its own
+// declarations fail its instantiation, alike or not, wherever the class is
+// used; an inherited element repeated alike stays legal.
+TEST(InstCompSnippets, ComponentDeclaredTwice) {
+  const std::string twice = "model P\n  Real x;\n  Real x;\nend P;\n";
+  const std::string single = "model P\n  Real x;\nend P;\nmodel Q\n  Real x;\nend Q;\n";
+  struct Case {
+    const char* name;
+    std::string source;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"two declarations", "model M\n  Real x;\n  Real x;\nend M;\n", false},
+      {"one declaration of two", "model M\n  Real x, x;\nend M;\n", false},
+      {"different kinds", "model M\n  Real x;\n  parameter Real x = 1;\nend M;\n", false},
+      {"in a base class", twice + "model M\n  extends P;\nend M;\n", false},
+      {"in a component's class", twice + "model M\n  P p;\nend M;\n", false},
+      {"inherited and declared alike", single + "model M\n  extends P;\n  Real x;\nend M;\n", true},
+      {"inherited twice alike", single + "model M\n  extends P;\n  extends Q;\nend M;\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    instroad::resetCompiler();
+    Outcome o = flatten(c.source, "M");
+    EXPECT_EQ(o.ok, c.ok);
+    if (c.ok) {
+      EXPECT_EQ(o.flat, "fclass M\nReal x;\nend M;\n");
+      EXPECT_EQ(o.messages, std::vector<std::string>{});
+    } else {
+      ASSERT_FALSE(o.messages.empty());
+      EXPECT_NE(o.messages.front().find(
+                    "Duplicate elements (due to inherited elements) not identical, first element is:  Real x;"),
+                std::string::npos)
+          << o.messages.front();
+    }
   }
 }
 
