@@ -50,24 +50,7 @@ SectionResult instEquationList(const Env::Cache& cache, const Env::Env& env,
 
 namespace {
 
-// The environment an item was written in: the class's own for an item of
-// the class itself, the base class's for an inherited one.
-struct DerivedEnv {
-  Env::Cache cache;
-  Env::Env env;
-  InstanceHierarchy::InstanceHierarchy ih;
-};
-DerivedEnv derivedEnv(const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
-                      const SCode::BaseClassPath& inherited) {
-  if (!inherited) return {cache, env, ih};
-  auto r = getDerivedEnv(cache, env, ih, inherited);
-  return {r.cache, r.env, r.ih};
-}
-
-// A reference whose position was computed below 1 names no element. Such a
-// position is legal where it may go unevaluated, so the walk leaves out the
-// branches of an if-expression that stayed and the operands of and/or;
-// the if-expressions whose condition was known are folded already.
+// The first level of the reference with a position below 1 is reported.
 void checkPositionsInRef(const DAE::ComponentRef& cref) {
   const DAE::ComponentRef* cur = &cref;
   while (true) {
@@ -100,7 +83,13 @@ void checkPositionsInRef(const DAE::ComponentRef& cref) {
   }
 }
 
-void checkPositionsInExp(const DAE::Exp& e) {
+}  // namespace
+
+// A reference whose position was computed below 1 names no element. Such a
+// position is legal where it may go unevaluated, so the walk leaves out the
+// branches of an if-expression that stayed and the operands of and/or;
+// the if-expressions whose condition was known are folded already.
+void checkComputedPositions(const DAE::Exp& e) {
   // The undecided branches are cut away first, then the references are seen.
   auto cut = [](const std::pair<DAE::Exp, int>& p) -> std::pair<DAE::Exp, int> {
     if (p.first.is<DAE::IFEXP>() || p.first.is<DAE::LBINARY>()) return {DAE::BCONST{true}, p.second};
@@ -114,31 +103,47 @@ void checkPositionsInExp(const DAE::Exp& e) {
   Exp::traverseExp(decided, look, 0);
 }
 
+namespace {
+
+// The environment an item was written in: the class's own for an item of
+// the class itself, the base class's for an inherited one.
+struct DerivedEnv {
+  Env::Cache cache;
+  Env::Env env;
+  InstanceHierarchy::InstanceHierarchy ih;
+};
+DerivedEnv derivedEnv(const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
+                      const SCode::BaseClassPath& inherited) {
+  if (!inherited) return {cache, env, ih};
+  auto r = getDerivedEnv(cache, env, ih, inherited);
+  return {r.cache, r.env, r.ih};
+}
+
 // The equations an item gave outside conditional equations: each of them
 // holds whenever the model does.
-void checkComputedPositions(const DAE::DAElist& dae) {
+void checkItemPositions(const DAE::DAElist& dae) {
   for (const DAE::Element& el : dae.elements) {
     if (const auto* q = el.is<DAE::EQUATION>()) {
-      checkPositionsInExp(q->lhs);
-      checkPositionsInExp(q->rhs);
+      checkComputedPositions(q->lhs);
+      checkComputedPositions(q->rhs);
     } else if (const auto* q = el.is<DAE::INITIALEQUATION>()) {
-      checkPositionsInExp(q->lhs);
-      checkPositionsInExp(q->rhs);
+      checkComputedPositions(q->lhs);
+      checkComputedPositions(q->rhs);
     } else if (const auto* q = el.is<DAE::ARRAY_EQUATION>()) {
-      checkPositionsInExp(q->lhs);
-      checkPositionsInExp(q->rhs);
+      checkComputedPositions(q->lhs);
+      checkComputedPositions(q->rhs);
     } else if (const auto* q = el.is<DAE::COMPLEX_EQUATION>()) {
-      checkPositionsInExp(q->lhs);
-      checkPositionsInExp(q->rhs);
+      checkComputedPositions(q->lhs);
+      checkComputedPositions(q->rhs);
     } else if (const auto* q = el.is<DAE::INITIAL_COMPLEX_EQUATION>()) {
-      checkPositionsInExp(q->lhs);
-      checkPositionsInExp(q->rhs);
+      checkComputedPositions(q->lhs);
+      checkComputedPositions(q->rhs);
     } else if (const auto* q = el.is<DAE::DEFINE>()) {
       checkPositionsInRef(q->componentRef);
-      checkPositionsInExp(q->exp);
+      checkComputedPositions(q->exp);
     } else if (const auto* q = el.is<DAE::INITIALDEFINE>()) {
       checkPositionsInRef(q->componentRef);
-      checkPositionsInExp(q->exp);
+      checkComputedPositions(q->exp);
     }
   }
 }
@@ -150,7 +155,7 @@ SectionResult instItem(const Env::Cache& cache, const Env::Env& env, const Insta
   DerivedEnv d = derivedEnv(cache, env, ih, item.baseClassPath);
   SectionResult r =
       instEquationCommon(d.cache, d.env, d.ih, mod, prefix, sets, state, item.eEquation, initial, impl, graph);
-  checkComputedPositions(r.dae);
+  checkItemPositions(r.dae);
   r.env = env;
   return r;
 }
