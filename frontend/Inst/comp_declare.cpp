@@ -132,6 +132,8 @@ DAE::DAElist daeDeclare(const DAE::ComponentRef& cref, const ClassInf::State& ci
                         const std::optional<SCode::Comment>& comment,
                         Absyn::InnerOuter innerOuter, bool finalPrefix,
                         const DAE::ElementSource& source, bool declareComplex) {
+  // A binding holds as an equation does.
+  if (binding) checkComputedPositions(*binding);
   try {
     DAE::Flow flow = DAEUtil::toFlow(attr.flowPrefix, ciState);
     DAE::Stream stream = DAEUtil::toStream(attr.streamPrefix, ciState);

@@ -1,13 +1,17 @@
 // The entry for every kind of equation: the section items, the order of the
 // cases, the steps they share, connect clauses, equalities and array
-// constructors with iterators, and the report of an equation no case takes.
+// constructors with iterators, the report of an equation no case takes, and
+// the refusal of a position computed below 1 in the equations an item gives.
 #include "backend/DAEUtil.hpp"
+#include "backend/Exp.hpp"
 #include "frontend/Connect.hpp"
 #include "frontend/ConnectionGraph.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Static.hpp"
+#include "frontend/Types.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
+#include "util/Error.hpp"
 
 namespace Inst {
 
@@ -46,6 +50,61 @@ SectionResult instEquationList(const Env::Cache& cache, const Env::Env& env,
 
 namespace {
 
+// The first level of the reference with a position below 1 is reported.
+void checkPositionsInRef(const DAE::ComponentRef& cref) {
+  const DAE::ComponentRef* cur = &cref;
+  while (true) {
+    const DAE::ExpType* type = nullptr;
+    const std::vector<DAE::Subscript>* subs = nullptr;
+    const DAE::ComponentRef* next = nullptr;
+    if (const auto* q = cur->is<DAE::CREF_QUAL>()) {
+      type = &q->type;
+      subs = &q->subscripts;
+      next = &q->rest;
+    } else if (const auto* i = cur->is<DAE::CREF_IDENT>()) {
+      type = &i->type;
+      subs = &i->subscripts;
+    } else {
+      return;
+    }
+    for (const DAE::Subscript& sub : *subs) {
+      const auto* index = sub.is<DAE::INDEX>();
+      const auto* k = index ? index->exp.is<DAE::ICONST>() : nullptr;
+      if (k == nullptr || k->value >= 1) continue;
+      std::string text;
+      for (const DAE::Subscript& s : *subs) text += (text.empty() ? "" : ",") + Exp::printSubscriptStr(s);
+      const auto* a = type->is<DAE::ET_ARRAY>();
+      Error::addMessage(Error::ILLEGAL_SUBSCRIPT,
+                        {"[" + text + "]", a ? Types::printDimensionsStr(a->dimensions) : std::string()});
+      fail();
+    }
+    if (next == nullptr) return;
+    cur = next;
+  }
+}
+
+}  // namespace
+
+// A reference whose position was computed below 1 names no element. Such a
+// position is legal where it may go unevaluated, so the walk leaves out the
+// branches of an if-expression that stayed and the operands of and/or;
+// the if-expressions whose condition was known are folded already.
+void checkComputedPositions(const DAE::Exp& e) {
+  // The undecided branches are cut away first, then the references are seen.
+  auto cut = [](const std::pair<DAE::Exp, int>& p) -> std::pair<DAE::Exp, int> {
+    if (p.first.is<DAE::IFEXP>() || p.first.is<DAE::LBINARY>()) return {DAE::BCONST{true}, p.second};
+    return p;
+  };
+  const DAE::Exp decided = Exp::traverseExp(e, cut, 0).first;
+  auto look = [](const std::pair<DAE::Exp, int>& p) -> std::pair<DAE::Exp, int> {
+    if (const auto* c = p.first.is<DAE::CREF>()) checkPositionsInRef(c->componentRef);
+    return p;
+  };
+  Exp::traverseExp(decided, look, 0);
+}
+
+namespace {
+
 // The environment an item was written in: the class's own for an item of
 // the class itself, the base class's for an inherited one.
 struct DerivedEnv {
@@ -60,6 +119,35 @@ DerivedEnv derivedEnv(const Env::Cache& cache, const Env::Env& env, const Instan
   return {r.cache, r.env, r.ih};
 }
 
+// The equations an item gave outside conditional equations: each of them
+// holds whenever the model does.
+void checkItemPositions(const DAE::DAElist& dae) {
+  for (const DAE::Element& el : dae.elements) {
+    if (const auto* q = el.is<DAE::EQUATION>()) {
+      checkComputedPositions(q->lhs);
+      checkComputedPositions(q->rhs);
+    } else if (const auto* q = el.is<DAE::INITIALEQUATION>()) {
+      checkComputedPositions(q->lhs);
+      checkComputedPositions(q->rhs);
+    } else if (const auto* q = el.is<DAE::ARRAY_EQUATION>()) {
+      checkComputedPositions(q->lhs);
+      checkComputedPositions(q->rhs);
+    } else if (const auto* q = el.is<DAE::COMPLEX_EQUATION>()) {
+      checkComputedPositions(q->lhs);
+      checkComputedPositions(q->rhs);
+    } else if (const auto* q = el.is<DAE::INITIAL_COMPLEX_EQUATION>()) {
+      checkComputedPositions(q->lhs);
+      checkComputedPositions(q->rhs);
+    } else if (const auto* q = el.is<DAE::DEFINE>()) {
+      checkPositionsInRef(q->componentRef);
+      checkComputedPositions(q->exp);
+    } else if (const auto* q = el.is<DAE::INITIALDEFINE>()) {
+      checkPositionsInRef(q->componentRef);
+      checkComputedPositions(q->exp);
+    }
+  }
+}
+
 SectionResult instItem(const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
                         const Types::Mod& mod, const Prefix::Prefix& prefix, const Connect::Sets& sets,
                         const ClassInf::State& state, const SCode::Equation& item, SCode::Initial initial, bool impl,
@@ -67,6 +155,7 @@ SectionResult instItem(const Env::Cache& cache, const Env::Env& env, const Insta
   DerivedEnv d = derivedEnv(cache, env, ih, item.baseClassPath);
   SectionResult r =
       instEquationCommon(d.cache, d.env, d.ih, mod, prefix, sets, state, item.eEquation, initial, impl, graph);
+  checkItemPositions(r.dae);
   r.env = env;
   return r;
 }

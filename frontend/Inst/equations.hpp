@@ -245,6 +245,10 @@ std::vector<DAE::FunctionDefinition> addNameToDerivativeMappingFunctionDefs(
 
 // The source of an element made in the scope env for the instance prefix.
 DAE::ElementSource equationSource(const Env::Env& env, const Prefix::Prefix& prefix);
+// Fails with the illegal-subscript message when the expression, outside the
+// branches of an if-expression that stayed and the operands of and/or, names
+// an element at a position computed below 1.
+void checkComputedPositions(const DAE::Exp& e);
 // The equations instantiated in order with instEEquation (instEInitialequation
 // in an initial section), the threaded values passed on from one to the next
 // and the flat models joined in order.

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "backend/DAEUtil.hpp"
+#include "frontend/Ceval.hpp"
 #include "frontend/Dump.hpp"
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
@@ -24,6 +25,32 @@ Types::Const dimensionConst(const Types::Type& t) {
   return Types::Const::C_CONST;
 }
 
+// A constant dimension argument of size(a, d) must name one of a's
+// dimensions: 1 <= d <= ndims(a). An argument that does not evaluate, or
+// an array whose dimensions are not plain (a meta-language or function
+// type), is left alone.
+bool dimensionOutOfRange(const Env::Cache& cache, const Env::Env& env,
+                         const callsDetail::TypedArg& a, const callsDetail::TypedArg& d,
+                         bool impl) {
+  if (d.constness != Types::Const::C_CONST) return false;
+  long k = 0;
+  try {
+    auto [c, v, st] = Ceval::ceval(cache, env, d.exp, impl, std::nullopt, std::nullopt,
+                                   Ceval::ReportMode::QUIET);
+    const auto* i = v.is<Values::INTEGER>();
+    if (i == nullptr) return false;
+    k = i->integer;
+  } catch (const Failure&) {
+    return false;
+  }
+  if (k < 1) return true;
+  const Types::Type elt = Types::arrayElementType(a.type);
+  const bool plain = elt.kind.is<Types::T_INTEGER>() || elt.kind.is<Types::T_REAL>() ||
+                     elt.kind.is<Types::T_STRING>() || elt.kind.is<Types::T_BOOL>() ||
+                     elt.kind.is<Types::T_ENUM>() || elt.kind.is<Types::T_COMPLEX>();
+  return plain && k > Types::ndims(a.type);
+}
+
 }  // namespace
 
 BuiltinResult elabBuiltinSize(const Env::Cache& cache, const Env::Env& env,
@@ -34,6 +61,7 @@ BuiltinResult elabBuiltinSize(const Env::Cache& cache, const Env::Env& env,
       // The dimension first, then the array.
       callsDetail::TypedArg d = elabArg(cache, env, args[1], impl);
       callsDetail::TypedArg a = elabArg(d.cache, env, args[0], impl);
+      if (dimensionOutOfRange(a.cache, env, a, d, impl)) fail();
       return {std::move(a.cache), DAE::SIZE{a.exp, d.exp},
               Types::PROP{integerType(), Types::constAnd(d.constness, dimensionConst(a.type))},
               DAEUtil::joinDaes(d.dae, a.dae)};

@@ -180,6 +180,8 @@ BuiltinResult elabBuiltinLinspace(const Env::Cache& cache, const Env::Env& env,
     auto [c, v, st] = Ceval::ceval(n.cache, env, n.exp, false, std::nullopt, std::nullopt,
                                    Ceval::ReportMode::REPORT);
     const long k = v.as<Values::INTEGER>().integer;
+    // A known count below 2 gives no array of points.
+    Ceval::verifyLinspaceN(k, {x1c, x2c, n.exp});
     return {std::move(c),
             builtinCall("linspace", {x1c, x2c, n.exp}, DAE::ET_ARRAY{DAE::ET_REAL{}, {k}}),
             Types::PROP{arrayOf(k, t1), Types::constAnd(x1.constness, x2.constness)},

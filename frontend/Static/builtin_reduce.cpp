@@ -93,7 +93,8 @@ BuiltinResult elabBuiltinSum(const Env::Cache& cache, const Env::Env& env,
     } catch (const Failure&) {
     }
   }
-  if (args.empty()) fail();
+  // Like product, sum reduces exactly one array.
+  if (args.size() != 1) fail();
   callsDetail::TypedArg a = elabArg(cache, env, args.front(), impl);
   const Types::Type u = Types::flattenArrayType(a.type).first;
   const DAE::Exp call = builtinCall("sum", {a.exp}, Types::elabType(u));

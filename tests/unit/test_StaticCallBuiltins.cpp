@@ -181,6 +181,58 @@ TEST_F(CallBuiltins, DimensionQueries) {
   EXPECT_THROW(elab("scalar({1, 2})"), Failure);
 }
 
+// Calls whose arguments are of the right types but outside what the
+// operator takes: a constant dimension of size that names none of the
+// array's, more than one argument to sum, and a known linspace count below
+// 2. The neighbours inside the range still type.
+TEST_F(CallBuiltins, ArgumentsOutsideTheirRange) {
+  declare("k", intT(), Types::VALBOUND{Values::INTEGER{2}}, SCode::Variability::CONST);
+  declare("one", intT(), Types::VALBOUND{Values::INTEGER{1}}, SCode::Variability::PARAM);
+  struct Case {
+    const char* call;
+    const char* messages;
+  };
+  const Case refused[] = {
+      {"size(w, 2)", "Error: Wrong type or wrong number of arguments to size(w, 2)'.\n\n"},
+      {"size(w, k)", "Error: Wrong type or wrong number of arguments to size(w, k)'.\n\n"},
+      {"size(w, 0)", "Error: Wrong type or wrong number of arguments to size(w, 0)'.\n\n"},
+      {"size(w, -1)", "Error: Wrong type or wrong number of arguments to size(w,  -1)'.\n\n"},
+      {"size(x, 1)", "Error: Wrong type or wrong number of arguments to size(x, 1)'.\n\n"},
+      {"size({{1, 2}}, 3)", "Error: Wrong type or wrong number of arguments to size({{1,2}}, 3)'.\n\n"},
+      {"sum(1.0, 2.0)", "Error: Wrong type or wrong number of arguments to sum(1.0, 2.0)'.\n\n"},
+      {"sum(w, w)", "Error: Wrong type or wrong number of arguments to sum(w, w)'.\n\n"},
+      {"linspace(0, 1, 1)",
+       "Error: In expression linspace(0.0, 1.0, 1), third argument to linspace must be >= 2\n"
+       "Error: Wrong type or wrong number of arguments to linspace(0, 1, 1)'.\n\n"},
+      {"linspace(0, 1, 0)",
+       "Error: In expression linspace(0.0, 1.0, 0), third argument to linspace must be >= 2\n"
+       "Error: Wrong type or wrong number of arguments to linspace(0, 1, 0)'.\n\n"},
+      {"linspace(0, 1, one)",
+       "Error: In expression linspace(0.0, 1.0, one), third argument to linspace must be >= 2\n"
+       "Error: Wrong type or wrong number of arguments to linspace(0, 1, one)'.\n\n"},
+  };
+  for (const Case& c : refused) EXPECT_EQ(failure(c.call), c.messages) << c.call;
+
+  struct Typed_ {
+    const char* call;
+    const char* text;
+    Types::Properties props;
+  };
+  const Typed_ accepted[] = {
+      {"size({{1, 2}}, k)", "size({{1,2}},2)", prop(intT(), C)},
+      // A count or dimension only known when the model runs is not judged here.
+      {"size(w, i)", "size(w,i)", prop(intT(), V)},
+      {"linspace(0, 1, 2)", "linspace(0.0,1.0,2)", prop(arr(2, realT()), C)},
+      {"linspace(0, 1, i)", "linspace(0.0,1.0,i)", prop(arr(std::nullopt, realT()), V)},
+  };
+  for (const Typed_& c : accepted) {
+    const Typed t = elab(c.call);
+    EXPECT_EQ(t.text, c.text) << c.call;
+    EXPECT_EQ(t.props, c.props) << c.call << ": " << Types::printPropStr(t.props);
+  }
+  EXPECT_EQ(messages(), "");
+}
+
 TEST_F(CallBuiltins, FilledArrays) {
   struct Case {
     const char* call;
