@@ -89,6 +89,7 @@ inline constexpr ErrorID CONNECT_OUTER_OUTER = 118;
 inline constexpr ErrorID CONNECTOR_ARRAY_NONCONSTANT = 119;
 inline constexpr ErrorID CONNECTOR_ARRAY_DIFFERENT = 120;
 inline constexpr ErrorID MODIFIER_NON_ARRAY_TYPE_WARNING = 121;
+inline constexpr ErrorID DUPLICATE_COMPONENT_DECLARATION = 140;
 inline constexpr ErrorID INVALID_CONNECTOR_VARIABLE = 52;
 inline constexpr ErrorID TYPE_ERROR = 53;
 inline constexpr ErrorID MODIFY_PROTECTED = 54;

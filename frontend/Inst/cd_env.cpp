@@ -144,8 +144,7 @@ void checkOwnComponentsDistinct(const std::vector<SCode::Element>& components) {
     if (c == nullptr) continue;
     const auto [it, added] = seen.emplace(c->name, &e);
     if (added) continue;
-    Error::addMessage(Error::DUPLICATE_ELEMENTS_NOT_IDENTICAL,
-                      {SCode::unparseElementStr(*it->second), SCode::unparseElementStr(e)});
+    Error::addMessage(Error::DUPLICATE_COMPONENT_DECLARATION, {c->name});
     fail();
   }
 }

@@ -182,10 +182,7 @@ TEST(InstCompSnippets, ComponentDeclaredTwice) {
       EXPECT_EQ(o.messages, std::vector<std::string>{});
     } else {
       ASSERT_FALSE(o.messages.empty());
-      EXPECT_NE(o.messages.front().find(
-                    "Duplicate elements (due to inherited elements) not identical, first element is:  Real x;"),
-                std::string::npos)
-          << o.messages.front();
+      EXPECT_EQ(o.messages.front(), "Error: Component x is declared more than once in one class.");
     }
   }
 }
