@@ -365,6 +365,11 @@ std::optional<Values::Value> enumerationLiteral(const Types::Type& t, long index
 // to the literals' positions: the array of the literals themselves. Any
 // other expression is returned as it is.
 DAE::Exp enumerationLiteralArray(const Types::Type& element, const DAE::Exp& range);
+// A name of an enumeration type E used where a range or subscript stands:
+// the range E.first:E.last of its literals, written with the name as given.
+// None for any other expression, and for an enumeration without literals.
+std::optional<Absyn::Exp> enumerationTypeRange(const Env::Cache& cache, const Env::Env& env,
+                                               const Absyn::Exp& exp);
 
 }  // namespace Static
 

@@ -136,6 +136,9 @@ Result cevalAsub(const Env::Cache& cache, const Env::Env& env, const DAE::ASUB& 
   if (!v.is<Values::ARRAY>()) fail();
   auto [cache2, indices] = cevalList(cache1, env, a.subscripts, impl, st1, mode);
   if (indices.empty()) fail();
+  // An enumeration literal selects the element at its position.
+  for (Values::Value& index : indices)
+    if (const auto* literal = index.is<Values::ENUM>()) index = Values::INTEGER{literal->index};
   return {cache2, ValuesUtil::nthnthArrayelt(indices, v, indices.front()), st1};
 }
 

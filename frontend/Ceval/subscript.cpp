@@ -22,7 +22,9 @@ CacheValue cevalSubscriptValue(const Env::Cache& cache, const Env::Env& env,
       const auto* array = v.is<Values::ARRAY>();
       if (!index || !array || k >= dims.size()) fail();
       auto [c1, iv, ignored] = ceval(c, env, index->exp, impl, std::nullopt, dims[k], mode);
-      const long n = iv.as<Values::INTEGER>().integer;
+      // An enumeration literal selects the element at its position.
+      const auto* literal = iv.is<Values::ENUM>();
+      const long n = literal ? literal->index : iv.as<Values::INTEGER>().integer;
       if (n < 1 || n > static_cast<long>(array->elements.size())) fail();
       Value selected = array->elements[n - 1];
       v = std::move(selected);
@@ -47,12 +49,32 @@ bool dimensionSliceInRange(const Value& array, long dim) {
   return true;
 }
 
+namespace {
+
+// A slice by enumeration literals selects the elements at their positions.
+Value literalPositions(const Value& v) {
+  const auto* a = v.is<Values::ARRAY>();
+  if (!a) return v;
+  std::vector<Value> positions;
+  positions.reserve(a->elements.size());
+  for (const Value& e : a->elements) {
+    if (const auto* literal = e.is<Values::ENUM>())
+      positions.push_back(Values::INTEGER{literal->index});
+    else
+      positions.push_back(e);
+  }
+  return Values::ARRAY{std::move(positions)};
+}
+
+}  // namespace
+
 std::pair<Env::Cache, DAE::Subscript> cevalSubscript(const Env::Cache& cache, const Env::Env& env,
                                                      const DAE::Subscript& subscript, long dim,
                                                      bool impl, ReportMode mode) {
   if (subscript.is<DAE::WHOLEDIM>()) return {cache, subscript};
   if (const auto* s = subscript.is<DAE::SLICE>()) {
-    auto [c1, v, ignored] = ceval(cache, env, s->exp, impl, std::nullopt, dim, mode);
+    auto [c1, v0, ignored] = ceval(cache, env, s->exp, impl, std::nullopt, dim, mode);
+    const Value v = literalPositions(v0);
     DAE::Exp e = Static::valueExp(v);
     if (!dimensionSliceInRange(v, dim)) fail();
     return {c1, DAE::SLICE{e}};

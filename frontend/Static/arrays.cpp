@@ -31,10 +31,72 @@ const Type& realType() {
   return t;
 }
 
+// The elements of an array constructor with an iterator over enumeration
+// literals: the body typed once for each combination of the iterators'
+// values, each iterator a constant of its value, so that a literal stands
+// where the iterator is a value and its position where it is a subscript.
+struct LiteralExpansion {
+  const Absyn::Exp& exp;
+  const ArrayIteratorsResult& it;
+  const std::vector<Type>& types;
+  bool impl;
+  const SymbolTableOpt& st;
+  bool doVect;
+  bool scalar;
+  DAE::ExpType type;
+  Env::Cache cache;
+  std::vector<DAE::DAElist> daes;
+
+  DAE::Exp expand(const Env::Env& scope, size_t k) {
+    if (k == it.names.size()) {
+      auto [c, e, props, st1, dae] = elabExp(cache, scope, exp, impl, st, doVect);
+      cache = c;
+      daes.push_back(dae);
+      return e;
+    }
+    const auto* e = it.elementTypes[k].kind.is<Types::T_ENUM>();
+    std::vector<DAE::Exp> elements;
+    elements.reserve(it.values[k].size());
+    for (const Values::Value& v : it.values[k]) {
+      Values::Value value = v;
+      if (e) {
+        const auto* position = v.is<Values::INTEGER>();
+        std::optional<Values::Value> literal =
+            position ? enumerationLiteral(it.elementTypes[k], position->integer) : std::optional<Values::Value>(v);
+        if (!literal) fail();
+        value = *literal;
+      }
+      const Env::Env bound = Env::extendFrameForIterator(scope, it.names[k], types[k], Types::VALBOUND{value},
+                                                         SCode::Variability::CONST);
+      elements.push_back(expand(bound, k + 1));
+    }
+    return DAE::ARRAY{type, scalar, std::move(elements)};
+  }
+};
+
 ExpResult arrayWithIterators(const Env::Cache& cache, const Env::Env& env, const Absyn::Exp& exp,
                              const std::vector<Absyn::ForIterator>& iterators, bool impl, const SymbolTableOpt& st,
                              bool doVect) {
   ArrayIteratorsResult it = elabArrayIterators(cache, env, iterators, impl, st, doVect);
+  bool literals = false;
+  for (const Type& t : it.elementTypes) literals = literals || t.kind.is<Types::T_ENUM>();
+  if (literals) {
+    // The iterators take the enumeration's type (not their positions).
+    std::vector<Type> types;
+    Env::Env scope = Env::openScope(env, false, std::string(Env::forScopeName));
+    for (size_t k = 0; k < it.names.size(); ++k) {
+      types.push_back(enumerationVariableType(it.elementTypes[k]));
+      scope = Env::extendFrameForIterator(scope, it.names[k], types.back(), Types::UNBOUND{}, SCode::Variability::VAR);
+    }
+    auto [cache1, body, props, st1, dae] = elabExp(it.cache, scope, exp, impl, st, doVect);
+    const auto& p = props.as<Types::PROP>();
+    const Type t = constructArrayType(it.skeleton, p.type);
+    const Env::Env open = Env::openScope(env, false, std::string(Env::forScopeName));
+    LiteralExpansion x{exp, it, types, impl, st, doVect, !Types::isArray(p.type), Types::elabType(t),
+                       cache1, {it.dae, dae}};
+    const DAE::Exp e = x.expand(open, 0);
+    return {x.cache, e, Types::PROP{t, Types::constAnd(p.constness, it.constness)}, st1, DAEUtil::joinDaeLst(x.daes)};
+  }
   auto [cache1, body, props, st1, dae] = elabExp(it.cache, it.env, exp, impl, st, doVect);
   const auto& p = props.as<Types::PROP>();
   const bool scalar = !Types::isArray(p.type);
@@ -173,6 +235,15 @@ std::optional<Absyn::Exp> nestedReductionBody(const Absyn::ComponentRef& fn, con
 ExpResult elabCallReduction(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& fn,
                             const Absyn::Exp& exp, const std::vector<Absyn::ForIterator>& iterators, bool impl,
                             const SymbolTableOpt& symbolTable, bool doVect) {
+  // A range naming an enumeration type runs over its literals.
+  for (size_t k = 0; k < iterators.size(); ++k) {
+    if (!iterators[k].second) continue;
+    if (std::optional<Absyn::Exp> literals = enumerationTypeRange(cache, env, *iterators[k].second)) {
+      std::vector<Absyn::ForIterator> ranges = iterators;
+      ranges[k].second = std::move(*literals);
+      return elabCallReduction(cache, env, fn, exp, ranges, impl, symbolTable, doVect);
+    }
+  }
   const auto* id = fn.is<Absyn::CREF_IDENT>();
   const bool simpleName = id && id->subscripts.empty();
   if (simpleName && id->name == "array") {

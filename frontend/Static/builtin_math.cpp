@@ -157,6 +157,24 @@ DAE::Exp enumerationLiteralArray(const Types::Type& element, const DAE::Exp& ran
   return DAE::ARRAY{a->type, a->scalar, std::move(literals)};
 }
 
+std::optional<Absyn::Exp> enumerationTypeRange(const Env::Cache& cache, const Env::Env& env,
+                                               const Absyn::Exp& exp) {
+  const auto* c = exp.is<Absyn::CREF>();
+  if (c == nullptr) return std::nullopt;
+  std::optional<std::vector<SCode::Ident>> names;
+  try {
+    Lookup::ClassResult r = Lookup::lookupClass(cache, env, Absyn::crefToPath(c->componentRef), false);
+    names = SCode::enumerationLiterals(r.cls);
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
+  if (!names || names->empty()) return std::nullopt;
+  const auto literal = [c](const std::string& id) -> Absyn::Exp {
+    return Absyn::CREF{Absyn::joinCrefs(c->componentRef, Absyn::CREF_IDENT{id, {}})};
+  };
+  return Absyn::RANGE{literal(names->front()), std::nullopt, literal(names->back())};
+}
+
 // Integer(e) of an enumeration value is the call; of a loop iterator that
 // already runs over the literals' positions it is the iterator itself.
 BuiltinResult elabBuiltinIntegerEnum(const Env::Cache& cache, const Env::Env& env,

@@ -181,6 +181,7 @@ ArrayIteratorsResult elabArrayIterators(const Env::Cache& cache, const Env::Env&
                          DAEUtil::emptyDae};
   r.values.resize(iterators.size());
   r.names.resize(iterators.size());
+  r.elementTypes.resize(iterators.size(), callsDetail::noType());
   // From the last iterator to the first; every range is typed in the
   // caller's environment, so no range can refer to an iterator.
   for (size_t i = iterators.size(); i-- > 0;) {
@@ -201,6 +202,7 @@ ArrayIteratorsResult elabArrayIterators(const Env::Cache& cache, const Env::Env&
     r.dae = DAEUtil::joinDaes(dae, r.dae);
     r.values[i] = values.elements;
     r.names[i] = name;
+    r.elementTypes[i] = arr.elementType;
     r.skeleton = Types::Type{Types::T_ARRAY{arr.dimension, r.skeleton}, std::nullopt};
     r.cache = std::move(c2);
   }

@@ -387,7 +387,9 @@ BuiltinResult elabCallArgs(const Env::Cache& cache, const Env::Env& env, const A
   } catch (const Failure&) {
   }
   try {
-    Lookup::lookupType(cache, env, fn, false);
+    // An enumeration type is no function: E(2) converts nothing.
+    if (Lookup::lookupType(cache, env, fn, false).type.kind.is<Types::T_ENUM>())
+      Error::addMessage(Error::NO_MATCHING_FUNCTION_FOUND_NO_CANDIDATE, {name});
   } catch (const Failure&) {
     Error::addMessage(Error::LOOKUP_ERROR, {name, Env::printEnvPathStr(env)});
   }

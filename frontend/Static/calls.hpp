@@ -271,6 +271,8 @@ struct ArrayIteratorsResult {
   std::vector<std::string> names;
   Types::Type skeleton;
   DAE::DAElist dae;
+  // The element type of each range, in the order of the iterators.
+  std::vector<Types::Type> elementTypes;
 };
 ArrayIteratorsResult elabArrayIterators(const Env::Cache& cache, const Env::Env& env,
                                         const std::vector<Absyn::ForIterator>& iterators, bool impl,

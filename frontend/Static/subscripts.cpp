@@ -210,8 +210,26 @@ std::tuple<Env::Cache, DAE::Subscript, Types::Const, DAE::DAElist> elabSubscript
                                                                                  const Absyn::Subscript& subscript,
                                                                                  bool impl) {
   if (subscript.is<Absyn::NOSUB>()) return {cache, DAE::WHOLEDIM{}, Const::C_CONST, DAEUtil::emptyDae};
-  const Absyn::Exp& e = subscript.as<Absyn::SUBSCRIPT>().subScript;
-  auto [cache1, e2, props, st, dae] = elabExp(cache, env, e, impl, std::nullopt, true);
+  const Absyn::Exp& written = subscript.as<Absyn::SUBSCRIPT>().subScript;
+  // x[E] with E an enumeration type selects the elements of all its
+  // literals. Such a name is no expression: it is looked for only when the
+  // subscript does not elaborate, and what that attempt said is dropped.
+  std::optional<ExpResult> r;
+  ErrorQueue::setCheckpoint();
+  try {
+    r = elabExp(cache, env, written, impl, std::nullopt, true);
+  } catch (const Failure&) {
+  }
+  std::optional<Absyn::Exp> literals;
+  if (!r) literals = enumerationTypeRange(cache, env, written);
+  if (literals)
+    ErrorQueue::rollBack();
+  else
+    ErrorQueue::deleteCheckpoint();
+  if (!r && !literals) fail();
+  if (!r) r = elabExp(cache, env, *literals, impl, std::nullopt, true);
+  const Absyn::Exp& e = literals ? *literals : written;
+  auto& [cache1, e2, props, st, dae] = *r;
   const auto* p = props.is<Types::PROP>();
   if (!p) fail();
   return {cache1, elabSubscriptType(p->type, e, e2), p->constness, dae};
@@ -219,7 +237,8 @@ std::tuple<Env::Cache, DAE::Subscript, Types::Const, DAE::DAElist> elabSubscript
 
 DAE::Subscript elabSubscriptType(const Types::Type& type, const Absyn::Exp& exp, const DAE::Exp& typed) {
   if (type.kind.is<Types::T_INTEGER>() || type.kind.is<Types::T_ENUM>()) return DAE::INDEX{typed};
-  if (const auto* a = type.kind.is<Types::T_ARRAY>(); a && a->elementType.kind.is<Types::T_INTEGER>())
+  if (const auto* a = type.kind.is<Types::T_ARRAY>();
+      a && (a->elementType.kind.is<Types::T_INTEGER>() || a->elementType.kind.is<Types::T_ENUM>()))
     return DAE::SLICE{typed};
   Error::addMessage(Error::SUBSCRIPT_NOT_INT_OR_INT_ARRAY, {Dump::printExpStr(exp), Types::unparseType(type)});
   fail();

@@ -479,6 +479,11 @@ TEST_F(CevalTest, SubscriptsToConstants) {
   const DAE::Exp literal = DAE::CREF{DAE::CREF_QUAL{"E", b, {}, DAE::CREF_IDENT{"b", b, {}}}, b};
   EXPECT_EQ(sub(DAE::INDEX{literal}, 3), DAE::Subscript(DAE::INDEX{I(2)}));
   EXPECT_THROW(sub(DAE::INDEX{literal}, 1), Failure);
+  // A slice by literals selects the elements at their positions.
+  const DAE::ExpType c = DAE::ET_ENUM{3, Absyn::IDENT{"E"}, {"a", "b", "c"}, {}};
+  const DAE::Exp third = DAE::CREF{DAE::CREF_QUAL{"E", c, {}, DAE::CREF_IDENT{"c", c, {}}}, c};
+  EXPECT_EQ(sub(DAE::SLICE{array({third, literal})}, 3), sub(DAE::SLICE{array({I(3), I(2)})}, 3));
+  EXPECT_THROW(sub(DAE::SLICE{array({third, literal})}, 2), Failure);
   EXPECT_EQ(sub(DAE::WHOLEDIM{}, 3), DAE::Subscript(DAE::WHOLEDIM{}));
   EXPECT_THROW(sub(DAE::SLICE{array({I(1), I(2), I(3)})}, 2), Failure);
   EXPECT_NO_THROW(sub(DAE::SLICE{array({I(1), I(2), I(3)})}, 3));
