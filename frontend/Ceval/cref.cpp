@@ -13,6 +13,7 @@
 #include "runtime/ErrorRetry.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
+#include "util/ScopedValue.hpp"
 #include "util/Error.hpp"
 
 namespace Ceval {
@@ -79,19 +80,10 @@ bool bindingUnderway(const Env::Env& env, const DAE::ComponentRef& cref) {
 
 // Marks the binding of cref in env as underway while it lives; both are
 // the evaluating function's arguments, which outlive it.
-struct BindingGuard {
-  BindingGuard(const Env::Env& env, const DAE::ComponentRef& cref) {
-    if (!env.empty()) {
-      bindingsUnderway.emplace_back(&env, &cref);
-      pushed = true;
-    }
-  }
-  ~BindingGuard() {
-    if (pushed) bindingsUnderway.pop_back();
-  }
-  BindingGuard(const BindingGuard&) = delete;
-  BindingGuard& operator=(const BindingGuard&) = delete;
-  bool pushed = false;
+struct BindingGuard : Util::ScopedPush<std::pair<const Env::Env*, const DAE::ComponentRef*>> {
+  BindingGuard(const Env::Env& env, const DAE::ComponentRef& cref)
+      : ScopedPush(bindingsUnderway,
+                   env.empty() ? std::nullopt : std::optional(std::pair(&env, &cref))) {}
 };
 
 // The kept values of package constants (see ConstantValueSpan), by the

@@ -79,18 +79,22 @@ void dropRepeatsOfElement(const std::string& key) {
 
 void forgetElementMessages() { elementMessages().clear(); }
 
-UpdatePrefixScope::UpdatePrefixScope(const Prefix::Prefix& pre) : saved(updatePrefix()) {
-  updatePrefix() = pre;
-}
-
-UpdatePrefixScope::~UpdatePrefixScope() { updatePrefix() = saved; }
+UpdatePrefixScope::UpdatePrefixScope(const Prefix::Prefix& pre) : ScopedValue(updatePrefix(), pre) {}
 
 const Prefix::Prefix& currentUpdatePrefix() { return updatePrefix(); }
 
-ElementKeyBase::ElementKeyBase(const Prefix::Prefix& pre) : saved(keyBase()) {
-  if (const Prefix::PREFIX* p = pre.is<Prefix::PREFIX>()) appendComponents(p->compPre, keyBase());
+namespace {
+
+// The key base with the components of pre appended.
+std::string extendedKeyBase(const Prefix::Prefix& pre) {
+  std::string base = keyBase();
+  if (const Prefix::PREFIX* p = pre.is<Prefix::PREFIX>()) appendComponents(p->compPre, base);
+  return base;
 }
 
-ElementKeyBase::~ElementKeyBase() { keyBase() = saved; }
+}  // namespace
+
+ElementKeyBase::ElementKeyBase(const Prefix::Prefix& pre)
+    : ScopedValue(keyBase(), extendedKeyBase(pre)) {}
 
 }  // namespace Inst

@@ -7,6 +7,7 @@
 
 #include "frontend/Prefix.hpp"
 #include "frontend/SCode.hpp"
+#include "util/ScopedValue.hpp"
 
 namespace Inst {
 
@@ -23,24 +24,16 @@ void dropRepeatsOfElement(const std::string& key);
 void forgetElementMessages();
 // The instance prefix of the class whose elements the late update types,
 // for the keys of the components it updates.
-struct UpdatePrefixScope {
+struct UpdatePrefixScope : Util::ScopedValue<Prefix::Prefix> {
   explicit UpdatePrefixScope(const Prefix::Prefix& pre);
-  ~UpdatePrefixScope();
-  UpdatePrefixScope(const UpdatePrefixScope&) = delete;
-  UpdatePrefixScope& operator=(const UpdatePrefixScope&) = delete;
-  Prefix::Prefix saved;
 };
 const Prefix::Prefix& currentUpdatePrefix();
 
 // A base class instantiated as a trial without a prefix stands for the class
 // whose instance has the given prefix: the components it instantiates are
 // keyed as that instance's, while the scope lives.
-struct ElementKeyBase {
+struct ElementKeyBase : Util::ScopedValue<std::string> {
   explicit ElementKeyBase(const Prefix::Prefix& pre);
-  ~ElementKeyBase();
-  ElementKeyBase(const ElementKeyBase&) = delete;
-  ElementKeyBase& operator=(const ElementKeyBase&) = delete;
-  std::string saved;
 };
 
 }  // namespace Inst

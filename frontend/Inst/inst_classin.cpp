@@ -56,22 +56,88 @@ const InstCacheItem* cachedItem(const Absyn::Path& key, size_t index, InstHashTa
 // are being instantiated sees that class without them. It must not go into
 // the caches that outlive the instantiation: the complete class made after
 // it would never take its place there, and later lookups through the class
-// would miss the constants. For such a scope (env's innermost frame) this
-// names the constants under way in the classes around it; none otherwise.
-std::optional<std::string> incompleteScopeTag(const Env::Env& env);
+// would miss the constants. Whether env's innermost frame is such a scope.
+bool isIncompleteScope(const Env::Env& env);
 
-// The partial instances of scopes built while constants are under way, by
-// their tag, the recursion guards held and the cache key: a lookup repeated
-// inside one instantiation takes its instance from here. Emptied when no constants are under way.
-std::unordered_map<std::string, PARTIAL_INSTANCE>& incompleteInstances() {
-  static std::unordered_map<std::string, PARTIAL_INSTANCE> items;
-  return items;
-}
+// What a set-up of a class's constants for lookup starts from. A set-up
+// that failed is tried again by the next lookup through the class; one from
+// equal inputs builds the same scopes.
+struct ConstantsSetUp {
+  Env::Env env;
+  SCode::Class cls;
+  Types::Mod mod;
+  Prefix::Prefix pre;
+  Connect::Sets sets;
+  InstDims instDims;
+  bool operator==(const ConstantsSetUp&) const = default;
+};
+
+// The set-ups of classes' constants for lookup, kept with the instantiation
+// cache and emptied with it.
+struct ConstantsSetUps {
+  // The constants of one class under way: one name for each instantiation
+  // of it that has begun and not ended, the sets of names under which the
+  // class's constants could not be instantiated, and the number that tells
+  // this set-up of the class from other ones under the same names (with
+  // other modifiers, say).
+  struct Scope {
+    std::multiset<std::string> names;
+    std::set<std::string> failed;
+    long instantiation = 0;
+  };
+  // A partial instance of a scope built while constants are under way, with
+  // the numbers of the set-ups its tag names.
+  struct Stored {
+    PARTIAL_INSTANCE instance;
+    std::vector<long> setUps;
+  };
+  // By the printed path of the class's scope.
+  std::unordered_map<std::string, Scope> underWay;
+  long instantiations = 0;
+  // By tag, recursion guards held and cache key: a lookup repeated inside a
+  // set-up, or inside a retry of a failed one, takes its instance from here.
+  std::unordered_map<std::string, Stored> incomplete;
+  // The set-ups that failed, with their numbers, by the printed path of the
+  // class's scope.
+  std::unordered_map<std::string, std::vector<std::pair<ConstantsSetUp, long>>> failedSetUps;
+  // The numbers of the failed set-ups, and of the outer set-ups still
+  // running: their stored instances stay when no constants are under way.
+  std::set<long> failedNumbers;
+  std::multiset<long> running;
+
+  // Drops the stored instances of set-ups that are neither failed nor
+  // running, once no constants are under way.
+  void dropUnkept() {
+    if (!underWay.empty()) return;
+    std::erase_if(incomplete, [&](const auto& item) {
+      return std::any_of(item.second.setUps.begin(), item.second.setUps.end(), [&](long n) {
+        return failedNumbers.count(n) == 0 && running.count(n) == 0;
+      });
+    });
+  }
+  // Forgets the stored instances and the failed set-ups (the classes they
+  // were built from are gone); the set-ups under way stay.
+  void forget() {
+    incomplete.clear();
+    failedSetUps.clear();
+    failedNumbers.clear();
+  }
+};
+
+ConstantsSetUps constantsSetUps;
+
+// The tag of an incomplete scope: the constants under way in the classes
+// around it, with the numbers of the set-ups it names.
+struct IncompleteTag {
+  std::string text;
+  std::vector<long> setUps;
+};
+std::optional<IncompleteTag> incompleteScopeTagOf(const Env::Env& env);
 
 // Stores env in the environment cache unless it is an incomplete scope.
 Env::Cache cacheCompleteEnv(const Env::Cache& cache, const std::string& name,
                             const Env::Env& env) {
-  if (incompleteScopeTag(env)) return cache;
+  if (isIncompleteScope(env)) return cache;
   return Env::addCachedEnv(cache, name, env);
 }
 
@@ -275,13 +341,12 @@ bool bindsWithCall(const SCode::Mod& mod) {
 
 
 // The constants of the classes whose constants are being instantiated for
-// lookup that are under way, by the printed path of the class's scope: one
-// name for each instantiation of it that has begun and not ended. While any
-// is under way, the sets of names under which the class's constants could
-// not be instantiated are remembered, so that the lookups repeated inside
-// one instantiation do not try again.
+// lookup that are under way. While any is under way, the sets of names under
+// which the class's constants could not be instantiated are remembered, so
+// that the lookups repeated inside one instantiation do not try again.
 class ConstantsUnderWay {
  public:
+  using Scope = ConstantsSetUps::Scope;
   explicit ConstantsUnderWay(std::string scope) : scope_(std::move(scope)) {}
   bool holds(const SCode::Element& e) const {
     const Scope* s = find();
@@ -297,26 +362,31 @@ class ConstantsUnderWay {
       if (const std::string sig = signature(*s); s->failed.insert(sig).second)
         Effects::guardEntered("constants failed " + scope_, sig);
   }
+  const std::string& scope() const { return scope_; }
 
+  // A constant under way while the entry lives. The first entry of a scope
+  // begins a set-up of its class: under the given number, or a new one.
   class Entry {
    public:
-    Entry(const ConstantsUnderWay& u, const SCode::Element& e) : scope_(u.scope_), name_(name(e)) {
-      auto [it, began] = table().try_emplace(scope_);
-      if (began) it->second.instantiation = ++instantiations();
+    Entry(const ConstantsUnderWay& u, const SCode::Element& e, long setUp = 0)
+        : scope_(u.scope_), name_(name(e)) {
+      auto [it, began] = constantsSetUps.underWay.try_emplace(scope_);
+      if (began) it->second.instantiation = setUp != 0 ? setUp : ++constantsSetUps.instantiations;
       it->second.names.insert(name_);
       Effects::guardEntered("constants " + scope_, name_);
     }
     Entry(const Entry&) = delete;
     Entry& operator=(const Entry&) = delete;
     ~Entry() {
-      auto it = table().find(scope_);
+      auto& table = constantsSetUps.underWay;
+      auto it = table.find(scope_);
       it->second.names.erase(it->second.names.find(name_));
       Effects::guardLeft("constants " + scope_, name_);
       if (it->second.names.empty()) {
         for (const std::string& sig : it->second.failed)
           Effects::guardLeft("constants failed " + scope_, sig);
-        table().erase(it);
-        if (table().empty()) incompleteInstances().clear();
+        table.erase(it);
+        constantsSetUps.dropUnkept();
       }
     }
 
@@ -325,56 +395,92 @@ class ConstantsUnderWay {
     std::string name_;
   };
 
- private:
-  struct Scope {
-    std::multiset<std::string> names;
-    std::set<std::string> failed;
-    // Tells this instantiation of the class from earlier ones under the
-    // same names (with other modifiers, say).
-    long instantiation = 0;
-  };
-  static long& instantiations() {
-    static long n = 0;
-    return n;
-  }
-  static std::string name(const SCode::Element& e) { return e.as<SCode::COMPONENT>().name; }
   static std::string signature(const Scope& s) {
     std::string out;
     for (const std::string& n : s.names) out += n + "\n";
     return out;
   }
+
+ private:
+  static std::string name(const SCode::Element& e) { return e.as<SCode::COMPONENT>().name; }
   Scope* find() const {
-    auto it = table().find(scope_);
-    return it == table().end() ? nullptr : &it->second;
-  }
-  static std::unordered_map<std::string, Scope>& table() {
-    static std::unordered_map<std::string, Scope> t;
-    return t;
+    auto& table = constantsSetUps.underWay;
+    auto it = table.find(scope_);
+    return it == table.end() ? nullptr : &it->second;
   }
   std::string scope_;
-
-  friend std::optional<std::string> incompleteScopeTag(const Env::Env& env);
 };
 
-std::optional<std::string> incompleteScopeTag(const Env::Env& env) {
-  const auto& underWay = ConstantsUnderWay::table();
+// The outer set-up of a class's constants (none of them under way yet)
+// while it lives. A retry of a set-up that failed takes the failed one's
+// number, so its lookups find the scopes the failed one built; when the
+// set-up fails, its scopes stay for the next retry.
+class OuterSetUp {
+ public:
+  OuterSetUp(const std::string& scope, ConstantsSetUp inputs)
+      : scope_(scope), inputs_(std::move(inputs)) {
+    const auto& failed = constantsSetUps.failedSetUps;
+    if (auto it = failed.find(scope_); it != failed.end())
+      for (const auto& [known, n] : it->second)
+        if (known == inputs_) {
+          number_ = n;
+          retry_ = true;
+        }
+    if (!retry_) number_ = ++constantsSetUps.instantiations;
+    constantsSetUps.running.insert(number_);
+  }
+  OuterSetUp(const OuterSetUp&) = delete;
+  OuterSetUp& operator=(const OuterSetUp&) = delete;
+  ~OuterSetUp() {
+    ConstantsSetUps& setUps = constantsSetUps;
+    setUps.running.erase(setUps.running.find(number_));
+    if (failed_ && !retry_) {
+      setUps.failedSetUps[scope_].emplace_back(inputs_, number_);
+      setUps.failedNumbers.insert(number_);
+    }
+    if (!failed_ && retry_) {
+      std::vector<std::pair<ConstantsSetUp, long>>& failed = setUps.failedSetUps[scope_];
+      std::erase_if(failed, [&](const auto& known) { return known.second == number_; });
+      if (failed.empty()) setUps.failedSetUps.erase(scope_);
+      setUps.failedNumbers.erase(number_);
+    }
+    setUps.dropUnkept();
+  }
+  long number() const { return number_; }
+  void failed() { failed_ = true; }
+
+ private:
+  std::string scope_;
+  ConstantsSetUp inputs_;
+  long number_ = 0;
+  bool retry_ = false;
+  bool failed_ = false;
+};
+
+std::optional<IncompleteTag> incompleteScopeTagOf(const Env::Env& env) {
+  const auto& underWay = constantsSetUps.underWay;
   if (underWay.empty()) return std::nullopt;
   const std::string path = Env::printEnvPathStr(env);
-  std::vector<std::string> parts;
+  std::vector<std::pair<std::string, long>> parts;
   for (const auto& [scope, s] : underWay) {
     const bool within = path.size() >= scope.size() && path.compare(0, scope.size(), scope) == 0 &&
                         (path.size() == scope.size() || path[scope.size()] == '.');
     if (!within) continue;
     std::string part = scope + "#" + std::to_string(s.instantiation) + ":" + ConstantsUnderWay::signature(s);
     for (const std::string& f : s.failed) part += "!" + f;
-    parts.push_back(std::move(part));
+    parts.emplace_back(std::move(part), s.instantiation);
   }
   if (parts.empty()) return std::nullopt;
   std::sort(parts.begin(), parts.end());
-  std::string tag;
-  for (const std::string& part : parts) tag += part + "\n";
+  IncompleteTag tag;
+  for (const auto& [part, n] : parts) {
+    tag.text += part + "\n";
+    tag.setUps.push_back(n);
+  }
   return tag;
 }
+
+bool isIncompleteScope(const Env::Env& env) { return incompleteScopeTagOf(env).has_value(); }
 
 }  // namespace
 
@@ -412,23 +518,26 @@ PartialInstResult partialInstClassIn(const Env::Cache& cache, const Env::Env& en
     }
   }
   try {
-    if (std::optional<std::string> tag = incompleteScopeTag(env)) {
+    if (std::optional<IncompleteTag> tag = incompleteScopeTagOf(env)) {
       // The recursion guards held decide what the instance could find.
-      const std::string incompleteKey = *tag + std::to_string(Effects::guardsHeld()) + "\n" +
+      const std::string incompleteKey = tag->text + std::to_string(Effects::guardsHeld()) + "\n" +
                                         Absyn::pathString(key) + "/" +
                                         std::to_string(partialIndex(mod));
-      auto& items = incompleteInstances();
+      auto& items = constantsSetUps.incomplete;
       if (auto it = items.find(incompleteKey); it != items.end()) {
-        const PartialInstanceInputs& in = it->second.inputs;
+        const PARTIAL_INSTANCE& stored = it->second.instance;
+        const PartialInstanceInputs& in = stored.inputs;
         if (in.cls == cls && in.mod == mod && in.pre == pre && in.sets == sets &&
             in.state == state && in.instDims == instDims)
-          return PartialInstResult{cache, it->second.outputs.env, it->second.outputs.ih,
-                                   it->second.outputs.state};
+          return PartialInstResult{cache, stored.outputs.env, stored.outputs.ih,
+                                   stored.outputs.state};
       }
       PartialInstResult r =
           partialInstClassIn_dispatch(cache, env, ih, mod, pre, sets, state, cls, flag, instDims);
       PartialInstanceInputs in{cache, env, ih, mod, pre, sets, state, cls, flag, instDims};
-      items.insert_or_assign(incompleteKey, PARTIAL_INSTANCE{std::move(in), r});
+      items.insert_or_assign(incompleteKey,
+                             ConstantsSetUps::Stored{PARTIAL_INSTANCE{std::move(in), r},
+                                                     std::move(tag->setUps)});
       return r;
     }
     PartialInstResult r =
@@ -444,6 +553,8 @@ PartialInstResult partialInstClassIn(const Env::Cache& cache, const Env::Env& en
                                   " in environment: " + Env::printEnvPathStr(env));
   fail();
 }
+
+void forgetIncompleteScopes() { constantsSetUps.forget(); }
 
 PartialInstResult instPartialPackageConstant(const Env::Cache& cache, const Env::Env& env,
                                              const SCode::Class& cls,
@@ -537,6 +648,9 @@ PartialInstResult partialInstClassdef(const Env::Cache& cache, const Env::Env& e
     const auto entered2 = addClassdefsToEnv(ext.env, ext.ih, inheritedClasses, true, std::nullopt);
     const Env::Env& env2 = entered2.first;
     const InstanceHierarchy::InstanceHierarchy& ih2 = entered2.second;
+    // The number of the outer set-up, for all its constants; a nested one
+    // runs under the number its scope has.
+    long setUpNumber = 0;
     auto instConstants = [&](std::vector<ElementMod> list) {
       EnvDaeResult entered = addComponentsToEnv(ext.cache, env2, ih2, mod, pre, sets, state, list,
                                                 list, {}, instDims, false);
@@ -609,7 +723,7 @@ PartialInstResult partialInstClassdef(const Env::Cache& cache, const Env::Env& e
       InstElementResult inst{cache3, env3, ih3, UnitAbsyn::noStore,
                              DAEUtil::emptyDae, sets3, st1, {}, ConnectionGraph::EMPTY};
       for (const ElementMod& constant : list) {
-        ConstantsUnderWay::Entry entry(underWay, constant.first);
+        ConstantsUnderWay::Entry entry(underWay, constant.first, setUpNumber);
         inst = instElementList(inst.cache, inst.env, inst.ih, inst.store, mod, pre, inst.sets,
                                inst.state, {constant}, instDims, true, inst.graph);
       }
@@ -621,7 +735,17 @@ PartialInstResult partialInstClassdef(const Env::Cache& cache, const Env::Env& e
     // there see the constants they are declared with, and a constant that
     // needs itself ends in a missing name instead of recursing without end.
     // When those constants cannot be instantiated, it gets the classes alone.
-    if (!underWay.any()) return instConstants(std::move(constants));
+    if (!underWay.any() && constants.empty()) return instConstants({});
+    if (!underWay.any()) {
+      OuterSetUp outer(underWay.scope(), ConstantsSetUp{env, cls, mod, pre, sets, instDims});
+      setUpNumber = outer.number();
+      try {
+        return instConstants(std::move(constants));
+      } catch (const Failure&) {
+        outer.failed();
+        throw;
+      }
+    }
     std::erase_if(constants, [&](const ElementMod& c) { return underWay.holds(c.first); });
     if (!underWay.failedBefore()) {
       ErrorQueue::setCheckpoint();

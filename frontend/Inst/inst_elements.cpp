@@ -18,6 +18,7 @@
 #include "util/Debug.hpp"
 #include "runtime/ErrorQueue.hpp"
 #include "util/Error.hpp"
+#include "util/ScopedValue.hpp"
 
 namespace Inst {
 
@@ -115,18 +116,10 @@ bool fieldOfRecordWithoutValue(const Prefix::Prefix& pre) {
 }
 
 // Marks the component as a record without a known value while it lives.
-struct RecordWithoutValue {
-  explicit RecordWithoutValue(std::optional<DAE::ComponentRef> cref) {
-    if (!cref) return;
-    recordsWithoutValue.push_back(Exp::crefStripSubs(*cref));
-    pushed = true;
-  }
-  ~RecordWithoutValue() {
-    if (pushed) recordsWithoutValue.pop_back();
-  }
-  RecordWithoutValue(const RecordWithoutValue&) = delete;
-  RecordWithoutValue& operator=(const RecordWithoutValue&) = delete;
-  bool pushed = false;
+struct RecordWithoutValue : Util::ScopedPush<DAE::ComponentRef> {
+  explicit RecordWithoutValue(const std::optional<DAE::ComponentRef>& cref)
+      : ScopedPush(recordsWithoutValue,
+                   cref ? std::optional(Exp::crefStripSubs(*cref)) : std::nullopt) {}
 };
 
 Types::Mod withoutBinding(const Types::Mod& mod) {

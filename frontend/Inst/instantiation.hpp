@@ -237,6 +237,9 @@ PartialInstResult partialInstClassIn(const Env::Cache& cache, const Env::Env& en
 PartialInstResult instPartialPackageConstant(const Env::Cache& cache, const Env::Env& env,
                                              const SCode::Class& cls,
                                              const SCode::Element& constant);
+// Forgets the scopes kept from set-ups of classes' constants for lookup:
+// called when the instantiation cache is emptied.
+void forgetIncompleteScopes();
 PartialInstResult partialInstClassIn_dispatch(const Env::Cache& cache, const Env::Env& env,
                                               const InstanceHierarchy::InstanceHierarchy& ih,
                                               const Types::Mod& mod, const Prefix::Prefix& pre,

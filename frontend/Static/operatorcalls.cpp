@@ -42,8 +42,7 @@ namespace {
 thread_local bool functionBody = false;
 }  // namespace
 
-FunctionBodyScope::FunctionBodyScope(bool function) : saved_(functionBody) { functionBody = function; }
-FunctionBodyScope::~FunctionBodyScope() { functionBody = saved_; }
+FunctionBodyScope::FunctionBodyScope(bool function) : ScopedValue(functionBody, function) {}
 bool inFunctionBody() { return functionBody; }
 
 void warnUnsafeRelations(Types::Const constness, const Types::Type& t1, const Types::Type& t2, const DAE::Exp& e1,

@@ -2,20 +2,16 @@
 // equality tests of Real operands are allowed and not warned about.
 #pragma once
 
+#include "util/ScopedValue.hpp"
+
 namespace Static {
 
 // Marks the instantiation of one class: a function's own elements and
 // sections are in a function body, a class instantiated inside it (a record
 // of one of its variables) is not.
-class FunctionBodyScope {
+class FunctionBodyScope : Util::ScopedValue<bool> {
  public:
   explicit FunctionBodyScope(bool function);
-  ~FunctionBodyScope();
-  FunctionBodyScope(const FunctionBodyScope&) = delete;
-  FunctionBodyScope& operator=(const FunctionBodyScope&) = delete;
-
- private:
-  bool saved_;
 };
 
 bool inFunctionBody();

@@ -1,6 +1,7 @@
 // The generic helpers of Util: result orders, call orders, failure conditions
 // and the fixed lines some helpers print on standard output.
 #include "util/Util.hpp"
+#include "util/ScopedValue.hpp"
 
 #include <gtest/gtest.h>
 
@@ -904,3 +905,30 @@ TEST(UtilCommands, FlagValueAndPlatform) {
 }
 
 }  // namespace strings
+
+namespace scoped {
+
+// The guards give back what they changed however their scope is left,
+// innermost first; a push without an item pops nothing.
+TEST(UtilScopedValue, RestoresOnReturnAndOnFailure) {
+  std::string value = "outer";
+  std::vector<int> stack{1};
+  try {
+    Util::ScopedValue<std::string> a(value, "a");
+    Util::ScopedPush<int> pushed(stack, 2);
+    {
+      Util::ScopedValue<std::string> b(value, "b");
+      Util::ScopedPush<int> none(stack, std::nullopt);
+      EXPECT_EQ(value, "b");
+      EXPECT_EQ(stack, (std::vector<int>{1, 2}));
+    }
+    EXPECT_EQ(value, "a");
+    EXPECT_EQ(stack, (std::vector<int>{1, 2}));
+    throw Failure{};
+  } catch (const Failure&) {
+  }
+  EXPECT_EQ(value, "outer");
+  EXPECT_EQ(stack, std::vector<int>{1});
+}
+
+}  // namespace scoped
