@@ -169,6 +169,7 @@ const std::vector<Message>& errorMessages() {
     {MATCH_SHADOWING, MessageType::TRANSLATION, Severity::ERROR, " Local variable '%s' shadows input or result variables in a {match,matchcontinue} expression."},
     {META_POLYMORPHIC, MessageType::TRANSLATION, Severity::ERROR, " %s uses invalid subtypeof syntax. Only subtypeof Any is supported."},
     {META_FUNCTION_TYPE_NO_PARTIAL_PREFIX, MessageType::TRANSLATION, Severity::ERROR, "%s is used as a function reference, but doesn't specify the partial prefix."},
+    {WHEN_IN_FUNCTION, MessageType::TRANSLATION, Severity::ERROR, "In class %s, when statements not allowed in functions"},
   };
   return table;
 }

@@ -182,6 +182,7 @@ inline constexpr ErrorID META_POLYMORPHIC = 5002;
 inline constexpr ErrorID META_FUNCTION_TYPE_NO_PARTIAL_PREFIX = 5003;
 inline constexpr ErrorID CLASS_NAME_VARIABLE = 102;
 inline constexpr ErrorID CONNECT_STREAM_TO_NONSTREAM = 109;
+inline constexpr ErrorID WHEN_IN_FUNCTION = 521;
 
 // The 149 rows in table order. Ids repeat: lookup takes the first row.
 const std::vector<Message>& errorMessages();

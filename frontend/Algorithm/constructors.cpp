@@ -222,6 +222,11 @@ Statement makeReinit(const DAE::Exp& variable, const DAE::Exp& value,
                      const Types::Properties& variableProp, const Types::Properties& valueProp) {
   const Types::PROP* pv = variableProp.is<Types::PROP>();
   const Types::PROP* pw = valueProp.is<Types::PROP>();
+  // Only a variable can be given a new value.
+  if (pv && Types::isParameterOrConstant(pv->constness)) {
+    Error::addMessage(Error::ARGUMENT_MUST_BE_VARIABLE, {"First", "reinit"});
+    fail();
+  }
   try {
     if (variable.is<DAE::CREF>() == nullptr || pv == nullptr || pw == nullptr) fail();
     DAE::Exp value1 = convert(value, pw->type, realType());

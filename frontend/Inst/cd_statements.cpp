@@ -3,12 +3,14 @@
 // the statement constructors; compound statements instantiate their bodies
 // the same way.
 #include "backend/DAEUtil.hpp"
+#include "backend/Exp.hpp"
 #include "frontend/Ceval.hpp"
 #include "frontend/Dump.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/SCode.hpp"
 #include "frontend/Static.hpp"
+#include "frontend/Static/relation_scope.hpp"
 #include "util/Debug.hpp"
 #include "util/Error.hpp"
 
@@ -169,6 +171,18 @@ StatementResult instAssignment(const Env::Cache& cache, const Env::Env& env,
   fail();
 }
 
+// Whether the reference names an input of the function whose body is being
+// instantiated, or a part of one: those keep the caller's values.
+bool isFunctionInput(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& ref) {
+  if (!Static::inFunctionBody()) return false;
+  try {
+    DAE::ComponentRef first = DAE::CREF_IDENT{Absyn::crefFirstIdent(ref), DAE::ET_OTHER{}, {}};
+    return Lookup::lookupVar(cache, env, first).attributes.direction == Absyn::Direction::INPUT;
+  } catch (const Failure&) {
+  }
+  return false;
+}
+
 // An assignment to a component reference, in canonical form when it is one.
 StatementResult instRefAssignment(const Env::Cache& cache, const Env::Env& env, const Prefix::Prefix& pre,
                                   const Absyn::ComponentRef& targetRef, const Absyn::Exp& value,
@@ -176,6 +190,11 @@ StatementResult instRefAssignment(const Env::Cache& cache, const Env::Env& env, 
   auto [cache1, lhs, lhsProp, access, daeL] =
       Static::elabCref(cache, env, targetRef, implicit, false);
   auto [cache2, lhs1] = Prefix::prefixExp(cache1, env, lhs, pre);
+  if (isFunctionInput(cache2, env, targetRef)) {
+    Elaborated v = elabPrefixed(cache2, env, pre, value, implicit);
+    Error::addMessage(Error::ASSIGN_READONLY_ERROR, {Exp::printExpStr(lhs1), Exp::printExpStr(v.exp)});
+    fail();
+  }
   // The reference in canonical form when the prefixed target is one.
   if (auto c = lhs1.is<DAE::CREF>()) {
     try {
@@ -256,6 +275,11 @@ StatementResult instCallStatement(const Env::Cache& cache, const Env::Env& env,
 
 StatementResult instWhen(const Env::Cache& cache, const Env::Env& env, const Prefix::Prefix& pre,
                          const Absyn::ALG_WHEN_A& w, SCode::Initial initial, bool implicit) {
+  // A function is called without events: a when statement would never act.
+  if (Static::inFunctionBody()) {
+    Error::addMessage(Error::WHEN_IN_FUNCTION, {Absyn::optPathString(Env::getEnvPath(env))});
+    fail();
+  }
   // The elsewhen branches become a chain of when statements, the last one
   // instantiated first.
   std::optional<Algorithm::Statement> elseWhen;

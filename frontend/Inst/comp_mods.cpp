@@ -198,6 +198,36 @@ void verifySingleMod2(const std::vector<Types::SubMod>& subs,
   }
 }
 
+namespace {
+
+// Walks the named submodifiers of one written modifier, recording the path
+// of every one that gives a value; stops at the first path given twice.
+bool findRepeatedValue(const SCode::Mod& mod, const std::string& path, std::unordered_set<std::string>& valued,
+                       std::string& repeated) {
+  const auto* m = mod.is<SCode::MOD>();
+  if (!m) return false;
+  if (m->binding && !path.empty() && !valued.insert(path).second) {
+    repeated = path;
+    return true;
+  }
+  for (const auto& sub : m->subModLst) {
+    const auto* n = sub.is<SCode::NAMEMOD>();
+    if (!n) continue;
+    const std::string inner = path.empty() ? n->ident : path + "." + n->ident;
+    if (findRepeatedValue(n->modification, inner, valued, repeated)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::string> repeatedModifierTarget(const SCode::Mod& mod) {
+  std::unordered_set<std::string> valued;
+  std::string repeated;
+  if (findRepeatedValue(mod, "", valued, repeated)) return repeated;
+  return std::nullopt;
+}
+
 // ---------------------------------------------------------------------------
 // Modifier distribution.
 

@@ -372,6 +372,9 @@ std::vector<Types::SubMod> keepConstrainingTypeModifersOnly2(
 std::pair<Types::Mod, std::vector<Types::SubMod>> extractCorrectClassMod2(
     const std::vector<Types::SubMod>& subs, const std::string& className,
     const std::vector<Types::SubMod>& replacement);
+// The path (x, or x.start) of the first element or attribute that one
+// written modifier gives a value twice, as in x(start = 1, start = 2).
+std::optional<std::string> repeatedModifierTarget(const SCode::Mod& mod);
 void verifySingleMod2(const std::vector<Types::SubMod>& subs,
                       const std::vector<std::string>& seen, const Prefix::Prefix& pre);
 std::string makePrefixString(const Prefix::Prefix& pre);

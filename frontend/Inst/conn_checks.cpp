@@ -155,6 +155,62 @@ void validConnector(const Types::Type& type) {
   fail();
 }
 
+namespace {
+
+bool isConnectorClass(const SCode::Class& cls) { return cls->restriction.is<SCode::CONNECTOR>() != nullptr; }
+
+// Whether the class a basic type was declared with is a connector, following
+// short definitions (connector RealInput = input Real, or a type on top of
+// such a connector). Nothing found is treated as a connector: the check only
+// refuses what it can tell is wrong.
+bool declaredAsConnector(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& path) {
+  try {
+    Lookup::ClassResult r = Lookup::lookupClass(cache, env, path, false);
+    for (int depth = 0; depth < 64; ++depth) {
+      if (isConnectorClass(r.cls)) return true;
+      const auto* derived = r.cls->classDef.is<SCode::DERIVED>();
+      if (!derived) return false;
+      Absyn::Path base = derived->typeSpec.is<Absyn::TPATH>() ? derived->typeSpec.as<Absyn::TPATH>().path
+                                                               : derived->typeSpec.as<Absyn::TPATH_ARGS>().path;
+      r = Lookup::lookupClass(r.cache, r.env, base, false);
+    }
+  } catch (const Failure&) {
+  }
+  return true;
+}
+
+// Whether a reference names an element of a connector: a proper prefix of it
+// is a structured connector. A prefix that cannot be looked up counts as one.
+bool insideConnector(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cref) {
+  DAE::ComponentRef prefix = cref;
+  while (prefix.is<DAE::CREF_QUAL>()) {
+    prefix = Exp::crefStripLastIdent(prefix);
+    try {
+      Lookup::VarResult r = Lookup::lookupVar(cache, env, prefix);
+      Types::Type element = Types::flattenArrayTypeOpt(r.type).first;
+      const auto* c = element.kind.is<Types::T_COMPLEX>();
+      if (c && c->state.is<ClassInf::CONNECTOR>()) return true;
+    } catch (const Failure&) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void validConnectorComponent(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cref,
+                             const Types::Type& type) {
+  Types::Type element = Types::flattenArrayTypeOpt(type).first;
+  const Types::TType& k = element.kind;
+  if (!k.is<Types::T_INTEGER>() && !k.is<Types::T_REAL>() && !k.is<Types::T_STRING>() && !k.is<Types::T_BOOL>())
+    return;
+  if (!element.path || declaredAsConnector(cache, env, *element.path)) return;
+  if (insideConnector(cache, env, cref)) return;
+  Error::addMessage(Error::INVALID_CONNECTOR_TYPE, {Types::unparseType(type)});
+  fail();
+}
+
 std::vector<DAE::ComponentRef> updateConnectionSetTypesCrefs(const std::vector<DAE::ComponentRef>& crefs,
                                                              const DAE::ComponentRef& cref) {
   std::vector<DAE::ComponentRef> out = crefs;

@@ -48,7 +48,9 @@ ConnectResult instConnect(const Env::Cache& cache, const Connect::Sets& sets, co
     Lookup::ConnectorVarResult v1 = Lookup::lookupConnectorVar(cache4, env, k1);
     Lookup::ConnectorVarResult v2 = Lookup::lookupConnectorVar(v1.cache, env, k2);
     validConnector(v1.type);
+    validConnectorComponent(v2.cache, env, k1, v1.type);
     validConnector(v2.type);
+    validConnectorComponent(v2.cache, env, k2, v2.type);
     Absyn::InnerOuter io1 = v1.attributes.innerOuter, io2 = v2.attributes.innerOuter;
     checkConnectTypes(env, ih, k1, v1.type, v1.attributes, k2, v2.type, v2.attributes, io1, io2);
     Connect::Face f1 = componentFace(env, ih, k1);

@@ -104,6 +104,10 @@ Connect::Face componentFace(const Env::Env& env, const InstanceHierarchy::Instan
                             const DAE::ComponentRef& cref);
 // Fails, after message 48, when the type cannot be a connector.
 void validConnector(const Types::Type& type);
+// Fails, after message 48, when a reference of a basic type names neither a
+// component declared with a connector class nor an element of a connector.
+void validConnectorComponent(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cref,
+                             const Types::Type& type);
 // Reports the first subscript reference that is not a parameter or constant.
 void checkConstantVariability(const std::vector<Absyn::ComponentRef>& crefs, const Env::Cache& cache,
                               const Env::Env& env, const std::string& statement);

@@ -143,6 +143,12 @@ SectionResult reinitEquation(const EquationArgs& a, const SCode::EQ_REINIT& eq) 
   Absyn::Exp refSyntax = Absyn::CREF{eq.cref};
   Elaborated e1 = elabEquationExp(a.cache, a.env, refSyntax, a.impl, true);
   auto [cache1, refExp, refProp, access, refDae] = Static::elabCref(e1.cache, a.env, eq.cref, a.impl, false);
+  // Only a variable can be given a new value (a constant's reference has
+  // already become its value).
+  if (const auto* rp = refProp.is<Types::PROP>(); rp && Types::isParameterOrConstant(rp->constness)) {
+    Error::addMessage(Error::ARGUMENT_MUST_BE_VARIABLE, {"First", "reinit"});
+    fail();
+  }
   if (!refExp.is<DAE::CREF>()) fail();
   Elaborated e2 = elabEquationExp(cache1, a.env, eq.expReinit, a.impl, true);
   // The value in the reference's type.

@@ -139,6 +139,15 @@ InstElementResult instComponent(const Env::Cache& cache, const Env::Env& env,
                                 const InstDims& instDims, bool impl,
                                 const ConnectionGraph::ConnectionGraph& graph) {
   const std::string& n = comp.name;
+  // One declaration may not give the same element or attribute two values;
+  // merging the two would keep the first silently.
+  if (std::optional<std::string> repeated = repeatedModifierTarget(comp.modifications)) {
+    const std::string where =
+        makePrefixString(Prefix::prefixAdd(n, {}, pre, comp.attributes.variability));
+    CurrentComponent current(Absyn::pathString(Prefix::prefixPath(Absyn::IDENT{n}, pre)), comp.info);
+    Error::addMessage(Error::MULTIPLE_MODIFIER, {*repeated, where});
+    fail();
+  }
   auto [m1, cmod1] = handleOuterWithModificationOnInner(cache, env, ih, pre, n, comp.innerOuter,
                                                         comp.modifications, cmod, impl);
   // An inner instantiated already hands on its modifier elaborated; it

@@ -46,10 +46,17 @@ std::vector<std::vector<DAE::MatrixEntry>> preMatrix(
 BuiltinResult elabBuiltinPre(const Env::Cache& cache, const Env::Env& env,
                              const std::vector<Absyn::Exp>& args,
                              const std::vector<Absyn::NamedArg>&, bool impl) {
+  bool notVariable = false;
   if (args.size() == 1) {
     try {
       auto [c, e, props, st, dae] = elabExp(cache, env, args.front(), impl, std::nullopt, true);
       if (const auto* p = props.is<Types::PROP>()) {
+        // A parameter or constant has no left limit of its own (a constant's
+        // reference has already become its value).
+        if (args.front().is<Absyn::CREF>() && Types::isParameterOrConstant(p->constness)) {
+          notVariable = true;
+          fail();
+        }
         const Types::Type& tp = p->type;
         if (tp.kind.is<Types::T_ARRAY>() && Types::isArray(tp)) {
           // Distributed over the elements of an array or matrix expression.
@@ -86,6 +93,10 @@ BuiltinResult elabBuiltinPre(const Env::Cache& cache, const Env::Env& env,
       }
     } catch (const Failure&) {
     }
+  }
+  if (notVariable) {
+    Error::addMessage(Error::ARGUMENT_MUST_BE_VARIABLE, {"First", "pre"});
+    fail();
   }
   Error::addMessage(Error::WRONG_TYPE_OR_NO_OF_ARGS, {"pre(" + printAbsynExps(args) + ")"});
   fail();

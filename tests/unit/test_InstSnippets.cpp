@@ -99,11 +99,24 @@ const Row rows[] = {
      "model A\n  Real x;\nend A;\nmodel B\n  final A a(x = 1.0);\n  Real w;\nend B;\n"
      "model M\n  B b(w = 2.0);\nend M;\n",
      "", {}, true, "fclass M\nReal b.a.x = 1.0;\nReal b.w = 2.0;\nend M;\n", {}},
-    // Neighbouring modifiers of one name are merged, the first written
-    // winning; apart, both reach the class.
+    // One declaration giving one element or attribute two values is refused
+    // whether the two are neighbours, apart, or written through different
+    // paths; different attributes of one element are not repeats.
     {"two neighbouring modifiers of one element",
-     "model A\n  Real x;\nend A;\nmodel M\n  A a(x = 1.0, x = 2.0);\nend M;\n", "", {}, true,
-     "fclass M\nReal a.x = 1.0;\nend M;\n", {}},
+     "model A\n  Real x;\nend A;\nmodel M\n  A a(x = 1.0, x = 2.0);\nend M;\n", "M", {}, false, "",
+     {"Error: Variable a: Multiple modifers in same scope for element x, from calling scope: a",
+      flatteningOf("M")}},
+    {"two values of one attribute of a built-in type",
+     "model M\n  Real x(start = 1.0, start = 2.0);\nend M;\n", "M", {}, false, "",
+     {"Error: Variable x: Multiple modifers in same scope for element start, from calling scope: x",
+      flatteningOf("M")}},
+    {"one attribute given through a nested and a dotted modifier",
+     "model A\n  Real x;\nend A;\nmodel M\n  A a(x(start = 1.0), x.start = 2.0);\nend M;\n", "M", {}, false, "",
+     {"Error: Variable a: Multiple modifers in same scope for element x.start, from calling scope: a",
+      flatteningOf("M")}},
+    {"value, start and fixed of one element are three targets",
+     "model A\n  Real x;\nend A;\nmodel M\n  A a(x(start = 1.0) = 2.0, x.fixed = true);\nend M;\n", "", {}, true,
+     "fclass M\nReal a.x(start = 1.0, fixed = true) = 2.0;\nend M;\n", {}},
     {"two modifiers of one element in one scope",
      "model A\n  Real x;\n  Real y;\nend A;\nmodel M\n  A a(x = 1.0, y = 2.0, x = 3.0);\nend M;\n", "M", {},
      false, "",

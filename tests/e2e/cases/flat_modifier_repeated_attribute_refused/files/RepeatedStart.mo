@@ -1,0 +1,5 @@
+model RepeatedStart
+  Real x(start = 1, start = 2);
+equation
+  x = time;
+end RepeatedStart;
