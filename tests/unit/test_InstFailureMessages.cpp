@@ -5,8 +5,9 @@
 // and reductions, assert and terminate with arguments of the wrong type,
 // for-equations over elements that are neither Integers nor enumeration
 // literals, ranges of bounds no range takes, assignments to an expression
-// that is no component reference, and class-extends definitions of a class
-// no base declares.
+// that is no component reference, class-extends definitions of a class no
+// base declares, and the order of a cause and the lookups that fail because
+// of it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -384,6 +385,43 @@ const Row rows[] = {
      "    Real w = 2;\n"
      "  end Q;\n"
      "  Q q;\n"
+     "  Real y = 2;\n"
+     "end M;\n",
+     true,
+     {}},
+    {"cause before the lookups that fail because of it, in a component inherited with its modifier",
+     "model C\n"
+     "  parameter Integer n = 2;\n"
+     "  parameter Boolean use(start = true);\n"
+     "  Real v;\n"
+     "  Real w if use;\n"
+     "equation\n"
+     "  v = 1;\n"
+     "end C;\n"
+     "model X\n"
+     "  C c(v(start = 1 / c.n));\n"
+     "end X;\n"
+     "model M\n"
+     "  extends X;\n"
+     "  Real z = 1;\n"
+     "end M;\n",
+     false,
+     {"Warning: Parameter use has no value, and is fixed during initialization (fixed=true)",
+      "Error: No constant value for variable use in scope C.",
+      "Error: Class c.n not found in scope M.",
+      "Error: Variable c.n not found in scope M"}},
+    {"component inherited with a modifier that reads it stays valid",
+     "model C\n"
+     "  parameter Integer n = 2;\n"
+     "  Real v;\n"
+     "equation\n"
+     "  v = 1;\n"
+     "end C;\n"
+     "model X\n"
+     "  C c(v(start = 1 / c.n));\n"
+     "end X;\n"
+     "model M\n"
+     "  extends X;\n"
      "  Real y = 2;\n"
      "end M;\n",
      true,
