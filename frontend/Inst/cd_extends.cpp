@@ -401,7 +401,7 @@ ExtendsResult instExtendsAndClassExtendsList(const Env::Cache& cache, const Env:
                                              const std::string& className, bool implicit) {
   ExtendsResult r =
       instExtendsList(cache, env, ih, mod, extendsClauses, state, className, implicit);
-  auto [mod2, inherited] = instClassExtendsList(r.mod, classExtends, r.inherited);
+  auto [mod2, inherited] = instClassExtendsList(env, r.mod, classExtends, r.inherited);
   r.mod = std::move(mod2);
   r.inherited = std::move(inherited);
   return r;
@@ -493,7 +493,7 @@ PartialExtendsResult partialInstExtendsAndClassExtendsList(
     const std::string& className, bool implicit) {
   PartialExtendsResult r =
       partialInstExtendsList(cache, env, ih, mod, elements, state, className, implicit);
-  auto [mod2, components] = instClassExtendsList(r.mod, classExtends, r.components);
+  auto [mod2, components] = instClassExtendsList(env, r.mod, classExtends, r.components);
   r.mod = std::move(mod2);
   r.components = std::move(components);
   return r;

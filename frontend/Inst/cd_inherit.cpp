@@ -10,6 +10,7 @@
 #include "runtime/ErrorQueue.hpp"
 #include "runtime/ErrorRetry.hpp"
 #include "util/Debug.hpp"
+#include "util/Error.hpp"
 
 namespace Inst {
 
@@ -188,7 +189,7 @@ EnvResult getDerivedEnv(const Env::Cache& cache, const Env::Env& env,
 }
 
 std::pair<Types::Mod, std::vector<ElementMod>> instClassExtendsList2(
-    const Types::Mod& mod, const std::string& name, const SCode::Element& classExtends,
+    const Env::Env& env, const Types::Mod& mod, const std::string& name, const SCode::Element& classExtends,
     const std::vector<ElementMod>& components) {
   const SCode::CLASSDEF* ceDef = classExtends.is<SCode::CLASSDEF>();
   const SCode::CLASS_EXTENDS* ce =
@@ -231,14 +232,14 @@ std::pair<Types::Mod, std::vector<ElementMod>> instClassExtendsList2(
     } catch (const Failure&) {
     }
   }
-  Debug::traceln(
-      "TODO: Make a proper Error message here - Inst.instClassExtendsList2 couldn't find the class "
-      "to extend");
+  // No inherited class of that name to extend: reported as a missing base
+  // of an extends clause is.
+  Error::addMessage(Error::LOOKUP_BASECLASS_ERROR, {name, Env::printEnvPathStr(env)});
   fail();
 }
 
 std::pair<Types::Mod, std::vector<ElementMod>> instClassExtendsList(
-    const Types::Mod& mod, const std::vector<SCode::Element>& classExtends,
+    const Env::Env& env, const Types::Mod& mod, const std::vector<SCode::Element>& classExtends,
     const std::vector<ElementMod>& components) {
   Types::Mod mod1 = mod;
   std::vector<ElementMod> comps = components;
@@ -246,7 +247,7 @@ std::pair<Types::Mod, std::vector<ElementMod>> instClassExtendsList(
     const SCode::CLASSDEF* cd = ce.is<SCode::CLASSDEF>();
     if (cd == nullptr) fail();
     try {
-      auto [mod2, comps2] = instClassExtendsList2(mod1, cd->name, ce, comps);
+      auto [mod2, comps2] = instClassExtendsList2(env, mod1, cd->name, ce, comps);
       mod1 = std::move(mod2);
       comps = std::move(comps2);
     } catch (const Failure&) {

@@ -96,6 +96,14 @@ std::optional<StatementResult> tryRewrittenAssignment(const Env::Cache& cache, c
   return std::nullopt;
 }
 
+// An assignment whose target is neither a component reference, a tuple of
+// them nor der of one: nothing can take the value.
+void reportNonReferenceTarget(const Absyn::ALG_ASSIGN& a) {
+  Error::addMessage(Error::GENERIC_TRANSLATION_ERROR,
+                    {"trying to assign to an expression that is not a component reference in " +
+                     Dump::printExpStr(a.assignComponent) + " := " + Dump::printExpStr(a.value)});
+}
+
 StatementResult instAssignment(const Env::Cache& cache, const Env::Env& env,
                                const Prefix::Prefix& pre, const Absyn::ALG_ASSIGN& a,
                                SCode::Initial initial, bool implicit) {
@@ -136,8 +144,9 @@ StatementResult instAssignment(const Env::Cache& cache, const Env::Env& env,
     // target, with its messages.
     const Absyn::CREF_IDENT* fn = call->function_.is<Absyn::CREF_IDENT>();
     const Absyn::FUNCTIONARGS* fa = call->functionArgs.is<Absyn::FUNCTIONARGS>();
-    if (fn != nullptr && fn->name == "der" && fa != nullptr && fa->args.size() == 1 &&
-        fa->argNames.empty()) {
+    const bool isDer = fn != nullptr && fn->name == "der" && fa != nullptr && fa->args.size() == 1 &&
+                       fa->argNames.empty() && fa->args[0].is<Absyn::CREF>() != nullptr;
+    if (isDer) {
       if (auto x = fa->args[0].is<Absyn::CREF>()) {
         try {
           auto [cache1, xe, xprop, xacc, daeX] =
@@ -154,11 +163,13 @@ StatementResult instAssignment(const Env::Cache& cache, const Env::Env& env,
       }
     }
     if (auto m = tryMatchStatement(cache, env, pre, a, implicit)) return std::move(*m);
+    if (!isDer) reportNonReferenceTarget(a);
     fail();
   }
   const Absyn::CREF* targetRef = target.is<Absyn::CREF>();
   if (targetRef == nullptr) {
     if (auto m = tryMatchStatement(cache, env, pre, a, implicit)) return std::move(*m);
+    reportNonReferenceTarget(a);
     fail();
   }
   if (auto r = tryRewrittenAssignment(cache, env, pre, a, targetRef->componentRef, initial, implicit))

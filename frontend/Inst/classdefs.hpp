@@ -116,12 +116,14 @@ ExtendsResult instExtendsList(const Env::Cache& cache, const Env::Env& env,
                               const Types::Mod& mod, const std::vector<SCode::Element>& elements,
                               const ClassInf::State& state, const std::string& className,
                               bool implicit);
-// The class-extends definitions applied to the inherited elements.
+// The class-extends definitions applied to the inherited elements of the
+// class whose scope env is (named in the message for a class-extends
+// definition that finds no inherited class to extend).
 std::pair<Types::Mod, std::vector<ElementMod>> instClassExtendsList(
-    const Types::Mod& mod, const std::vector<SCode::Element>& classExtends,
+    const Env::Env& env, const Types::Mod& mod, const std::vector<SCode::Element>& classExtends,
     const std::vector<ElementMod>& components);
 std::pair<Types::Mod, std::vector<ElementMod>> instClassExtendsList2(
-    const Types::Mod& mod, const std::string& name, const SCode::Element& classExtends,
+    const Env::Env& env, const Types::Mod& mod, const std::string& name, const SCode::Element& classExtends,
     const std::vector<ElementMod>& components);
 
 // The same for partial instantiation: only classes and constants.

@@ -110,7 +110,17 @@ UpdateComponentsInEnv2Result fullUpdateWith(const Lookup::ClassResult& cls, cons
     try {
       std::tie(cache4, m1, d2) = Mod::elabMod(deps.cache, env2, nopre, elementMod, impl);
     } catch (const Failure&) {
-      ErrorQueue::deleteCheckpoint();
+      // A modifier that reads the component itself cannot be elaborated
+      // before the component exists; its own turn instantiates it first and
+      // says what is wrong, the cause before what follows from it.
+      const std::vector<Absyn::ComponentRef> read = getCrefFromMod(elementMod);
+      const bool readsItself = std::any_of(read.begin(), read.end(), [comp](const Absyn::ComponentRef& r) {
+        return Absyn::crefFirstIdent(r) == comp->name;
+      });
+      if (readsItself)
+        ErrorQueue::rollBack();
+      else
+        ErrorQueue::deleteCheckpoint();
       throw;
     }
     ErrorQueue::rollBack();

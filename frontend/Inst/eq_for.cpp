@@ -146,6 +146,16 @@ SectionResult explicitRange(const EquationArgs& a, const SCode::EQ_FOR& eq, cons
     fail();
   }
   const Types::Type element = Static::enumerationVariableType(rangeElementType(r.prop));
+  // The iterator of an unrolled loop takes Integer values or enumeration
+  // literals only; a loop over the elements of any other type is refused
+  // with a reason instead of failing quietly.
+  if (!element.kind.is<Types::T_INTEGER>() && !element.kind.is<Types::T_ENUM>()) {
+    Error::addMessage(Error::UNSUPPORTED_LANGUAGE_FEATURE,
+                      {"Iteration over " + Exp::printExpStr(r.exp) + " of type " +
+                           Types::unparseType(r.prop.as<Types::PROP>().type) + " in a for-equation",
+                       "Iterate over the indices of the array"});
+    fail();
+  }
   Env::Env scope = addForLoopScope(a.env, eq.index, element);
   Env::Cache cache2 = checkIterator(r.cache, scope, eq.index);
   auto [cache3, value, st] =

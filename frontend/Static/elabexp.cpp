@@ -168,6 +168,30 @@ ExpResult elabCons(const Env::Cache& cache, const Env::Env& env, const Absyn::CO
           DAEUtil::joinDaes(dae1, dae2)};
 }
 
+// The bounds and step of a range in their common element type; bounds of
+// no type a range takes (a String step, Booleans, literals of two
+// enumerations) are reported as an operator's operands are.
+std::tuple<DAE::Exp, std::optional<DAE::Exp>, DAE::Exp, DAE::ExpType> typedRange(
+    const Absyn::RANGE& range, const std::pair<DAE::Exp, Type>& start,
+    const std::optional<std::pair<DAE::Exp, Type>>& step, const std::pair<DAE::Exp, Type>& stop) {
+  try {
+    return deoverloadRange(start, step, stop);
+  } catch (const Failure&) {
+  }
+  std::vector<std::string> exps{Exp::printExpStr(start.first)};
+  std::vector<std::string> types{Types::unparseType(start.second)};
+  if (step) {
+    exps.push_back(Exp::printExpStr(step->first));
+    types.push_back(Types::unparseType(step->second));
+  }
+  exps.push_back(Exp::printExpStr(stop.first));
+  types.push_back(Types::unparseType(stop.second));
+  Error::addMessage(Error::UNRESOLVABLE_TYPE, {Dump::printExpStr(Absyn::Exp(range)) + " (expressions :" +
+                                                   Util::stringDelimitList(exps, ", ") + " types: " +
+                                                   Util::stringDelimitList(types, ", ") + ")"});
+  fail();
+}
+
 ExpResult elabRange(const Env::Cache& cache, const Env::Env& env, const Absyn::RANGE& range, bool impl,
                     const SymbolTableOpt& st, bool doVect) {
   auto [cache1, s, sProps, st1, dae1] = elabExp(cache, env, range.start, impl, st, doVect);
@@ -177,8 +201,7 @@ ExpResult elabRange(const Env::Cache& cache, const Env::Env& env, const Absyn::R
     const Types::PROP pd = single(dProps);
     auto [cache3, e, eProps, st3, dae3] = elabExp(cache2, env, range.stop, impl, st2, doVect);
     const Types::PROP pe = single(eProps);
-    auto [s2, step2, e2, rangeType] =
-        deoverloadRange({s, ps.type}, std::pair{d, pd.type}, {e, pe.type});
+    auto [s2, step2, e2, rangeType] = typedRange(range, {s, ps.type}, std::pair{d, pd.type}, {e, pe.type});
     if (!step2) fail();
     const Const c = Types::constAnd(Types::constAnd(ps.constness, pd.constness), pe.constness);
     auto [cache4, t] = elabRangeType(cache3, env, s2, step2, e2, c, rangeType, impl);
@@ -188,7 +211,7 @@ ExpResult elabRange(const Env::Cache& cache, const Env::Env& env, const Absyn::R
   }
   auto [cache2, e, eProps, st2, dae2] = elabExp(cache1, env, range.stop, impl, st1, doVect);
   const Types::PROP pe = single(eProps);
-  auto [s2, step2, e2, rangeType] = deoverloadRange({s, ps.type}, std::nullopt, {e, pe.type});
+  auto [s2, step2, e2, rangeType] = typedRange(range, {s, ps.type}, std::nullopt, {e, pe.type});
   if (step2) fail();
   const Const c = Types::constAnd(ps.constness, pe.constness);
   auto [cache3, t] = elabRangeType(cache2, env, s2, std::nullopt, e2, c, rangeType, impl);

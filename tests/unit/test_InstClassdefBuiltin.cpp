@@ -295,7 +295,8 @@ TEST_F(InstClassdefBuiltin, ClassExtendsRenamesTheInheritedClass) {
                                 SCode::CLASS_EXTENDS{"C", SCode::NOMOD{}, {component("x")}, {}, {},
                                                      {}, {}, {}, std::nullopt}}),
       std::nullopt, std::nullopt};
-  auto [mod, comps] = Inst::instClassExtendsList(Types::NOMOD{}, {ce},
+  const Env::Env inM = Env::openScope(topEnv(), false, "M");
+  auto [mod, comps] = Inst::instClassExtendsList(inM, Types::NOMOD{}, {ce},
                                                  Inst::addNomod({component("a"), inherited}));
   ASSERT_EQ(comps.size(), 3u);
   EXPECT_EQ(SCode::elementName(comps[1].first), "C$parent");
@@ -303,11 +304,11 @@ TEST_F(InstClassdefBuiltin, ClassExtendsRenamesTheInheritedClass) {
   const auto& newParts = comps[2].first.as<SCode::CLASSDEF>().class_->classDef.as<SCode::PARTS>();
   ASSERT_EQ(newParts.elements.size(), 2u);
   EXPECT_EQ(Absyn::pathString(newParts.elements[0].as<SCode::EXTENDS>().path), "C$parent");
-  // No inherited class of that name: fails with the trace line.
-  EXPECT_THROW(Inst::instClassExtendsList(Types::NOMOD{}, {ce}, Inst::addNomod({component("a")})),
+  // No inherited class of that name: fails, naming the missing base.
+  EXPECT_THROW(Inst::instClassExtendsList(inM, Types::NOMOD{}, {ce}, Inst::addNomod({component("a")})),
                Failure);
-  EXPECT_NE(PrintBuffer::errorContents().find("couldn't find the class to extend"),
-            std::string::npos);
+  EXPECT_EQ(ErrorQueue::printMessagesStr(), "Error: Base class C not found in scope M\n");
+  EXPECT_EQ(PrintBuffer::errorContents(), "");
 }
 
 TEST_F(InstClassdefBuiltin, CacheStoreKeepsTheOtherItem) {

@@ -2,7 +2,12 @@
 // message, and only what is true. Calls whose arguments fit no slot of the
 // one function of the name, subscripts on a scalar field of an array of
 // records, conditions and ranges of the wrong type in equations, statements
-// and reductions, and assert and terminate with arguments of the wrong type.
+// and reductions, assert and terminate with arguments of the wrong type,
+// for-equations over elements that are neither Integers nor enumeration
+// literals, ranges of bounds no range takes, assignments to an expression
+// that is no component reference, class-extends definitions of a class no
+// base declares, and the order of a cause and the lookups that fail because
+// of it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -273,6 +278,154 @@ const Row rows[] = {
      "end M;\n",
      false,
      {"Error: Wrong type or wrong number of arguments to assert(1, \"m\")'.", ""}},
+    {"for-equation over a Real array",
+     "model M\n"
+     "  Real x;\n"
+     "equation\n"
+     "  for r in {1.5, 2.5} loop\n"
+     "    x = r;\n"
+     "  end for;\n"
+     "end M;\n",
+     false,
+     {"Error: The language feature Iteration over {1.5,2.5} of type Real[2] in a for-equation is not "
+      "supported. Suggested workaround: Iterate over the indices of the array"}},
+    {"for-equation over an Integer array stays valid",
+     "model M\n"
+     "  Real y = 2;\n"
+     "  Real x[3];\n"
+     "equation\n"
+     "  for r in {3, 1} loop\n"
+     "    x[r] = r;\n"
+     "  end for;\n"
+     "  x[2] = 0;\n"
+     "end M;\n",
+     true,
+     {}},
+    {"range with a String step in a binding",
+     "model M\n"
+     "  Real x[3] = 1:\"a\":3;\n"
+     "end M;\n",
+     false,
+     {"Error: Cannot resolve type of expression 1:\"a\":3 (expressions :1, \"a\", 3 types: Integer, String, "
+      "Integer)"}},
+    {"range with a String step in a for-equation",
+     "model M\n"
+     "  Real x[3];\n"
+     "equation\n"
+     "  for i in 1:\"a\":3 loop\n"
+     "    x[i] = i;\n"
+     "  end for;\n"
+     "end M;\n",
+     false,
+     {"Error: Cannot resolve type of expression 1:\"a\":3 (expressions :1, \"a\", 3 types: Integer, String, "
+      "Integer)"}},
+    {"range of Booleans",
+     "model M\n"
+     "  Boolean b[2] = false:true;\n"
+     "end M;\n",
+     false,
+     {"Error: Cannot resolve type of expression false:true (expressions :false, true types: Boolean, "
+      "Boolean)"}},
+    {"ranges with a step and of Reals stay valid",
+     "model M\n"
+     "  Real y = 2;\n"
+     "  Real x[2] = 1:2:3;\n"
+     "  Real z[2] = 0.5:1.5;\n"
+     "end M;\n",
+     true,
+     {}},
+    {"assignment to an expression that is no component reference",
+     "model M\n"
+     "  Real a;\n"
+     "algorithm\n"
+     "  a + 1 := 2;\n"
+     "end M;\n",
+     false,
+     {"Error: Error, trying to assign to an expression that is not a component reference in a + 1 := 2"}},
+    {"assignment to a function call",
+     "model M\n"
+     "  Real a;\n"
+     "algorithm\n"
+     "  sin(a) := 2;\n"
+     "end M;\n",
+     false,
+     {"Error: Error, trying to assign to an expression that is not a component reference in sin(a) := 2"}},
+    {"assignment to a subscripted component stays valid",
+     "model M\n"
+     "  Real y = 2;\n"
+     "  Real a[2];\n"
+     "algorithm\n"
+     "  a[2] := 1;\n"
+     "equation\n"
+     "  a[1] = 1;\n"
+     "end M;\n",
+     true,
+     {}},
+    {"class extends of a class no base declares",
+     "model B\n"
+     "  Real z;\n"
+     "end B;\n"
+     "model M\n"
+     "  extends B;\n"
+     "  redeclare model extends Q\n"
+     "    Real w;\n"
+     "  end Q;\n"
+     "end M;\n",
+     false,
+     {"Error: Base class Q not found in scope M"}},
+    {"class extends of an inherited class stays valid",
+     "model B\n"
+     "  replaceable model Q\n"
+     "    Real v = 1;\n"
+     "  end Q;\n"
+     "end B;\n"
+     "model M\n"
+     "  extends B;\n"
+     "  redeclare model extends Q\n"
+     "    Real w = 2;\n"
+     "  end Q;\n"
+     "  Q q;\n"
+     "  Real y = 2;\n"
+     "end M;\n",
+     true,
+     {}},
+    {"cause before the lookups that fail because of it, in a component inherited with its modifier",
+     "model C\n"
+     "  parameter Integer n = 2;\n"
+     "  parameter Boolean use(start = true);\n"
+     "  Real v;\n"
+     "  Real w if use;\n"
+     "equation\n"
+     "  v = 1;\n"
+     "end C;\n"
+     "model X\n"
+     "  C c(v(start = 1 / c.n));\n"
+     "end X;\n"
+     "model M\n"
+     "  extends X;\n"
+     "  Real z = 1;\n"
+     "end M;\n",
+     false,
+     {"Warning: Parameter use has no value, and is fixed during initialization (fixed=true)",
+      "Error: No constant value for variable use in scope C.",
+      "Error: Class c.n not found in scope M.",
+      "Error: Variable c.n not found in scope M"}},
+    {"component inherited with a modifier that reads it stays valid",
+     "model C\n"
+     "  parameter Integer n = 2;\n"
+     "  Real v;\n"
+     "equation\n"
+     "  v = 1;\n"
+     "end C;\n"
+     "model X\n"
+     "  C c(v(start = 1 / c.n));\n"
+     "end X;\n"
+     "model M\n"
+     "  extends X;\n"
+     "  Real y = 2;\n"
+     "end M;\n",
+     true,
+     {}},
 };
 
 TEST(InstFailureMessages, EachMistakeIsNamed) {
