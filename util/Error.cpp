@@ -118,7 +118,6 @@ const std::vector<Message>& errorMessages() {
     {NOT_ARRAY_TYPE_IN_FOR_STATEMENT, MessageType::TRANSLATION, Severity::ERROR, "Expression %s in for-statement must be an array type"},
     {BREAK_OUT_OF_LOOP, MessageType::GRAMMAR, Severity::WARNING, "A break statement not inside a loop"},
     {DUPLICATE_ELEMENTS_NOT_IDENTICAL, MessageType::TRANSLATION, Severity::ERROR, "Duplicate elements (due to inherited elements) not identical, first element is: %s, second element is: %s"},
-    {DUPLICATE_COMPONENT_DECLARATION, MessageType::TRANSLATION, Severity::ERROR, "Component %s is declared more than once in one class."},
     {PACKAGE_VARIABLE_NOT_CONSTANT, MessageType::TRANSLATION, Severity::ERROR, "Variable %s in package %s is not constant"},
     {RECURSIVE_DEFINITION, MessageType::TRANSLATION, Severity::ERROR, "Class %s has a recursive definition, i.e. contains an instance of itself"},
     {UNBOUND_PARAMETER_WARNING, MessageType::TRANSLATION, Severity::WARNING, "Parameter %s has no value, and is fixed during initialization (fixed=true)"},
@@ -170,6 +169,7 @@ const std::vector<Message>& errorMessages() {
     {META_POLYMORPHIC, MessageType::TRANSLATION, Severity::ERROR, " %s uses invalid subtypeof syntax. Only subtypeof Any is supported."},
     {META_FUNCTION_TYPE_NO_PARTIAL_PREFIX, MessageType::TRANSLATION, Severity::ERROR, "%s is used as a function reference, but doesn't specify the partial prefix."},
     {WHEN_IN_FUNCTION, MessageType::TRANSLATION, Severity::ERROR, "In class %s, when statements not allowed in functions"},
+    {DUPLICATE_COMPONENT_DECLARATION, MessageType::TRANSLATION, Severity::ERROR, "Component %s is declared more than once in one class."},
   };
   return table;
 }

@@ -89,7 +89,6 @@ inline constexpr ErrorID CONNECT_OUTER_OUTER = 118;
 inline constexpr ErrorID CONNECTOR_ARRAY_NONCONSTANT = 119;
 inline constexpr ErrorID CONNECTOR_ARRAY_DIFFERENT = 120;
 inline constexpr ErrorID MODIFIER_NON_ARRAY_TYPE_WARNING = 121;
-inline constexpr ErrorID DUPLICATE_COMPONENT_DECLARATION = 140;
 inline constexpr ErrorID INVALID_CONNECTOR_VARIABLE = 52;
 inline constexpr ErrorID TYPE_ERROR = 53;
 inline constexpr ErrorID MODIFY_PROTECTED = 54;
@@ -183,6 +182,7 @@ inline constexpr ErrorID META_FUNCTION_TYPE_NO_PARTIAL_PREFIX = 5003;
 inline constexpr ErrorID CLASS_NAME_VARIABLE = 102;
 inline constexpr ErrorID CONNECT_STREAM_TO_NONSTREAM = 109;
 inline constexpr ErrorID WHEN_IN_FUNCTION = 521;
+inline constexpr ErrorID DUPLICATE_COMPONENT_DECLARATION = 522;
 
 // The 149 rows in table order. Ids repeat: lookup takes the first row.
 const std::vector<Message>& errorMessages();
