@@ -12,6 +12,11 @@ long& writeCount() {
   return n;
 }
 
+long& appendCount() {
+  static long n = 0;
+  return n;
+}
+
 // The sum of the hashes of the keys held: a multiset, so taking a key and
 // releasing it again gives the sum back.
 std::uint64_t& heldSum() {
@@ -37,6 +42,10 @@ void wrote() { ++writeCount(); }
 
 long writes() { return writeCount(); }
 
+void appended() { ++appendCount(); }
+
+long appends() { return appendCount(); }
+
 void guardEntered(std::string_view tag, std::string_view key) { heldSum() += keyHash(tag, key); }
 
 void guardLeft(std::string_view tag, std::string_view key) { heldSum() -= keyHash(tag, key); }
@@ -45,6 +54,7 @@ std::uint64_t guardsHeld() { return heldSum(); }
 
 void reset() {
   writeCount() = 0;
+  appendCount() = 0;
   heldSum() = 0;
 }
 

@@ -14,6 +14,12 @@ namespace Effects {
 void wrote();
 // The number of writes so far.
 long writes();
+// Called by the print buffer's append as well: a computation whose only
+// writes are appends to the print buffer can be repeated by appending the
+// same text.
+void appended();
+// The number of those appends so far.
+long appends();
 
 // A recursion guard took or released a key. Several guards may hold equal
 // keys: each guard passes a tag of its own.

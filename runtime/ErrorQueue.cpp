@@ -94,6 +94,9 @@ struct QueueState {
   // Every syntax error reported, also a repeat the queue dropped.
   long syntaxErrors = 0;
   std::optional<ErrorMessage> firstWatchedSyntaxError;
+  // The readings under way (innermost last), each with the number of
+  // messages queued when it began.
+  std::vector<std::pair<size_t, QueueReads>> readings;
 };
 
 QueueState& state() {
@@ -101,10 +104,29 @@ QueueState& state() {
   return s;
 }
 
+// Earlier messages of the readings under way were taken out.
+void noteShrunk() {
+  QueueState& s = state();
+  for (auto& [base, reads] : s.readings)
+    if (s.messages.size() < base) reads.spoiled = true;
+}
+
+// Whether the newest message has this full form, noted by the readings that
+// began with exactly the messages queued now.
+bool newestIs(const std::string& fresh) {
+  QueueState& s = state();
+  const bool same = !s.messages.empty() && s.messages.back().getFullMessage() == fresh;
+  for (auto& [base, reads] : s.readings)
+    if (base == s.messages.size()) reads.newest.emplace_back(fresh, same);
+  return same;
+}
+
 // Pushes a record unless it repeats the newest one (compared by full form).
 void queue(ErrorMessage&& msg) {
   QueueState& s = state();
-  if (!s.messages.empty()) {
+  if (!s.readings.empty()) {
+    if (newestIs(msg.getFullMessage())) return;
+  } else if (!s.messages.empty()) {
     std::string top = s.messages.back().getFullMessage();
     std::string fresh = msg.getFullMessage();
     if (top == fresh) return;
@@ -116,7 +138,10 @@ bool isError(const ErrorMessage& m) { return m.severity == "Error"; }
 
 }  // namespace
 
-void initModule() { state().messages.clear(); }
+void initModule() {
+  state().messages.clear();
+  noteShrunk();
+}
 
 void resetState() { state() = QueueState{}; }
 
@@ -152,6 +177,24 @@ void updateCurrentComponent(const std::string& name, bool isReadOnly, const std:
   }
 }
 
+CurrentComponent currentComponent() {
+  const QueueState& s = state();
+  return CurrentComponent{s.componentName, s.componentHasPosition, s.componentFile, s.componentReadOnly,
+                          s.startLine,     s.startColumn,          s.endLine,       s.endColumn};
+}
+
+void restoreCurrentComponent(const CurrentComponent& c) {
+  QueueState& s = state();
+  s.componentName = c.name;
+  s.componentHasPosition = c.hasPosition;
+  s.componentFile = c.file;
+  s.componentReadOnly = c.readOnly;
+  s.startLine = c.startLine;
+  s.startColumn = c.startColumn;
+  s.endLine = c.endLine;
+  s.endColumn = c.endColumn;
+}
+
 void setCheckpoint() { state().checkpoints.push_back(state().messages.size()); }
 
 void rollBack() {
@@ -160,6 +203,7 @@ void rollBack() {
   size_t c = s.checkpoints.back();
   while (s.messages.size() > c && !s.messages.empty()) s.messages.pop_back();
   s.checkpoints.pop_back();
+  noteShrunk();
 }
 
 std::vector<ErrorMessage> takeSinceCheckpoint() {
@@ -171,6 +215,7 @@ std::vector<ErrorMessage> takeSinceCheckpoint() {
   taken.assign(std::make_move_iterator(s.messages.begin() + static_cast<long>(c)),
                std::make_move_iterator(s.messages.end()));
   s.messages.erase(s.messages.begin() + static_cast<long>(c), s.messages.end());
+  noteShrunk();
   return taken;
 }
 
@@ -183,17 +228,61 @@ void deleteCheckpoint() {
   if (!s.checkpoints.empty()) s.checkpoints.pop_back();
 }
 
-void clearMessages() { state().messages.clear(); }
-
-bool isQueued(const std::string& fullMessage) {
-  for (const ErrorMessage& m : state().messages)
-    if (m.getFullMessage() == fullMessage) return true;
-  return false;
+void clearMessages() {
+  state().messages.clear();
+  noteShrunk();
 }
 
-long getNumMessages() { return static_cast<long>(state().messages.size()); }
+bool isQueued(const std::string& fullMessage) {
+  QueueState& s = state();
+  size_t found = s.messages.size();
+  for (size_t i = 0; i < s.messages.size(); ++i)
+    if (s.messages[i].getFullMessage() == fullMessage) {
+      found = i;
+      break;
+    }
+  for (auto& [base, reads] : s.readings) reads.queued.emplace_back(fullMessage, found < base);
+  return found < s.messages.size();
+}
+
+void beginReads() {
+  QueueState& s = state();
+  s.readings.emplace_back(s.messages.size(), QueueReads{});
+}
+
+QueueReads endReads() {
+  QueueState& s = state();
+  if (s.readings.empty()) return QueueReads{{}, {}, true, {}};
+  auto [base, reads] = std::move(s.readings.back());
+  s.readings.pop_back();
+  if (s.messages.size() < base) reads.spoiled = true;
+  else reads.added.assign(s.messages.begin() + static_cast<long>(base), s.messages.end());
+  return std::move(reads);
+}
+
+bool readsHold(const QueueReads& reads) {
+  if (reads.spoiled) return false;
+  for (const auto& [full, was] : reads.queued)
+    if (isQueued(full) != was) return false;
+  for (const auto& [full, was] : reads.newest)
+    if (newestIs(full) != was) return false;
+  return true;
+}
+
+namespace {
+// Counting the messages reads all of them.
+void noteCounted() {
+  for (auto& [base, reads] : state().readings) reads.spoiled = true;
+}
+}  // namespace
+
+long getNumMessages() {
+  noteCounted();
+  return static_cast<long>(state().messages.size());
+}
 
 long getNumErrorMessages() {
+  noteCounted();
   long n = 0;
   for (const ErrorMessage& m : state().messages)
     if (isError(m)) ++n;
@@ -209,6 +298,7 @@ std::string getMessagesStr() {
     if (!s.messages.empty()) out += ',';
   }
   out += '}';
+  noteShrunk();
   return out;
 }
 
@@ -230,6 +320,7 @@ std::string renderShort(bool errorsOnly) {
     out += *it;
     out += '\n';
   }
+  noteShrunk();
   return out;
 }
 }  // namespace

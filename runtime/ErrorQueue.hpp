@@ -94,6 +94,40 @@ std::string printMessagesStr();
 // As printMessagesStr but only severity "Error"; empties the queue of all.
 std::string printErrorsNoWarning();
 
+// The current component that every queued message carries.
+struct CurrentComponent {
+  std::string name;
+  bool hasPosition = false;
+  std::string file;
+  bool readOnly = false;
+  long startLine = 0, startColumn = 0, endLine = 0, endColumn = 0;
+  bool operator==(const CurrentComponent&) const = default;
+};
+CurrentComponent currentComponent();
+void restoreCurrentComponent(const CurrentComponent& component);
+
+// What a computation read of the messages queued before it began. A failure
+// kept for a repeat stands for the computation only where the same reads
+// give the same answers; the messages it left are then queued again.
+struct QueueReads {
+  // isQueued: the full form, and whether it was among the earlier messages.
+  std::vector<std::pair<std::string, bool>> queued;
+  // A message queued right after the earlier ones: its full form, and
+  // whether it repeated the newest of them (and so was dropped).
+  std::vector<std::pair<std::string, bool>> newest;
+  // Earlier messages were taken out or counted: the reads do not tell.
+  bool spoiled = false;
+  // The messages queued since the reading began, oldest first.
+  std::vector<ErrorMessage> added;
+};
+// Starts a reading; readings nest.
+void beginReads();
+// Ends the innermost reading.
+QueueReads endReads();
+// Whether the reads give the same answers now, for a computation starting
+// here. Its checks are reads of the readings under way.
+bool readsHold(const QueueReads& reads);
+
 void enableMessages();
 void disableMessages();
 // Syntax errors ("SYNTAX", "Error") reported with a position since the last

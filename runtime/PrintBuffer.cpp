@@ -72,6 +72,7 @@ void resetState() {
 
 void append(const std::string& text) {
   Effects::wrote();
+  Effects::appended();
   require(printBuffer().append(text.data(), text.size())); }
 
 std::string contents() { return printBuffer().text(); }

@@ -18,10 +18,46 @@ namespace Inst {
 namespace {
 
 // Per component of an instance: the full forms of the messages its
-// attempts queued.
-std::unordered_map<std::string, std::vector<std::string>>& elementMessages() {
-  static std::unordered_map<std::string, std::vector<std::string>> table;
+// attempts queued, each with the number of the entry (entries are numbered
+// in the order they are made).
+struct Earlier {
+  std::string full;
+  long serial;
+};
+std::unordered_map<std::string, std::vector<Earlier>>& elementMessages() {
+  static std::unordered_map<std::string, std::vector<Earlier>> table;
   return table;
+}
+
+long& nextSerial() {
+  static long n = 0;
+  return n;
+}
+
+// The readings under way (innermost last), each with the first serial made
+// after it began.
+std::vector<std::pair<long, ElementReads>>& readings() {
+  static std::vector<std::pair<long, ElementReads>> r;
+  return r;
+}
+
+bool heldBefore(const std::vector<Earlier>& earlier, const std::string& full, long serial) {
+  return std::any_of(earlier.begin(), earlier.end(),
+                     [&](const Earlier& e) { return e.serial < serial && e.full == full; });
+}
+
+// Notes for the readings under way that the entries of key were read for
+// full, and that full is entered for key unless it is there.
+void noteRead(const std::string& key, const std::string& full, const std::vector<Earlier>& earlier) {
+  for (auto& [start, reads] : readings()) {
+    reads.seen.push_back({key, full, heldBefore(earlier, full, start)});
+    reads.touched.emplace_back(key, full);
+  }
+}
+
+void enter(std::vector<Earlier>& earlier, const std::string& full) {
+  if (std::none_of(earlier.begin(), earlier.end(), [&](const Earlier& e) { return e.full == full; }))
+    earlier.push_back({full, nextSerial()++});
 }
 
 // The instance that the current trial instantiation stands for, as the
@@ -62,22 +98,56 @@ std::string elementKey(const Prefix::Prefix& pre, const SCode::COMPONENT& comp) 
 
 void dropRepeatsOfElement(const std::string& key) {
   std::vector<ErrorQueue::ErrorMessage> fresh = ErrorQueue::takeSinceCheckpoint();
-  std::vector<std::string>& earlier = elementMessages()[key];
+  std::vector<Earlier>& earlier = elementMessages()[key];
   // Only what earlier attempts queued counts, not this attempt's own.
-  const size_t before = earlier.size();
+  const long before = nextSerial();
   std::vector<ErrorQueue::ErrorMessage> kept;
   kept.reserve(fresh.size());
   for (ErrorQueue::ErrorMessage& m : fresh) {
     std::string full = m.getFullMessage();
-    const auto earlierEnd = earlier.begin() + static_cast<std::ptrdiff_t>(before);
-    const bool repeat = std::find(earlier.begin(), earlierEnd, full) != earlierEnd && ErrorQueue::isQueued(full);
-    if (std::find(earlier.begin(), earlier.end(), full) == earlier.end()) earlier.push_back(full);
+    if (!readings().empty()) noteRead(key, full, earlier);
+    const bool repeat = heldBefore(earlier, full, before) && ErrorQueue::isQueued(full);
+    enter(earlier, full);
     if (!repeat) kept.push_back(std::move(m));
   }
   ErrorQueue::putBack(kept);
 }
 
-void forgetElementMessages() { elementMessages().clear(); }
+void forgetElementMessages() {
+  elementMessages().clear();
+  for (auto& reading : readings()) reading.second.spoiled = true;
+}
+
+void beginElementReads() { readings().emplace_back(nextSerial(), ElementReads{}); }
+
+ElementReads endElementReads() {
+  if (readings().empty()) return ElementReads{{}, {}, true};
+  ElementReads r = std::move(readings().back().second);
+  readings().pop_back();
+  return r;
+}
+
+bool elementReadsHold(const ElementReads& reads) {
+  if (reads.spoiled) return false;
+  for (const auto& [key, full, was] : reads.seen) {
+    const auto it = elementMessages().find(key);
+    static const std::vector<Earlier> none;
+    const std::vector<Earlier>& earlier = it == elementMessages().end() ? none : it->second;
+    if (!readings().empty()) noteRead(key, full, earlier);
+    if (heldBefore(earlier, full, nextSerial()) != was) return false;
+  }
+  return true;
+}
+
+std::string elementKeyContext() { return keyBase() + "\n" + Prefix::printPrefixStr(updatePrefix()); }
+
+void applyElementReads(const ElementReads& reads) {
+  for (const auto& [key, full] : reads.touched) {
+    std::vector<Earlier>& earlier = elementMessages()[key];
+    if (!readings().empty()) noteRead(key, full, earlier);
+    enter(earlier, full);
+  }
+}
 
 UpdatePrefixScope::UpdatePrefixScope(const Prefix::Prefix& pre) : ScopedValue(updatePrefix(), pre) {}
 

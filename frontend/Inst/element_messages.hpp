@@ -4,6 +4,9 @@
 // Include after frontend/Inst.hpp.
 
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "frontend/Prefix.hpp"
 #include "frontend/SCode.hpp"
@@ -22,6 +25,32 @@ std::string elementKey(const Prefix::Prefix& pre, const SCode::COMPONENT& comp);
 void dropRepeatsOfElement(const std::string& key);
 // Forgets the attempts (a new instantiation starts).
 void forgetElementMessages();
+// Forgets the failed class instantiations kept for repeats (a new
+// instantiation starts).
+void forgetFailedInstances();
+// What a computation read of the attempts recorded before it began, and
+// what it recorded: a failure kept for a repeat stands for the computation
+// only where the same reads give the same answers.
+struct ElementReads {
+  // A component's key, a message's full form, and whether an attempt
+  // before the reading had queued it.
+  std::vector<std::tuple<std::string, std::string, bool>> seen;
+  // The messages recorded for components, in order.
+  std::vector<std::pair<std::string, std::string>> touched;
+  // The attempts were forgotten meanwhile: the reads do not tell.
+  bool spoiled = false;
+};
+// Starts a reading; readings nest.
+void beginElementReads();
+// Ends the innermost reading.
+ElementReads endElementReads();
+// Whether the reads give the same answers now, for a computation starting
+// here; the checks are reads of the readings under way.
+bool elementReadsHold(const ElementReads& reads);
+// What the keys of components made now start with.
+std::string elementKeyContext();
+// Records what the reading recorded, as the computation would.
+void applyElementReads(const ElementReads& reads);
 // The instance prefix of the class whose elements the late update types,
 // for the keys of the components it updates.
 struct UpdatePrefixScope : Util::ScopedValue<Prefix::Prefix> {

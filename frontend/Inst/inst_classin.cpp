@@ -12,6 +12,7 @@
 #include "frontend/Connect.hpp"
 #include "frontend/ConnectionGraph.hpp"
 #include "frontend/Inst.hpp"
+#include "frontend/Inst/element_messages.hpp"
 #include "frontend/Inst/modified_instance.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
@@ -19,6 +20,7 @@
 #include "frontend/UnitAbsyn.hpp"
 #include "runtime/Effects.hpp"
 #include "runtime/ErrorQueue.hpp"
+#include "runtime/PrintBuffer.hpp"
 #include "runtime/RuntimeOptions.hpp"
 #include "runtime/System.hpp"
 #include "runtime/ZubOptions.hpp"
@@ -167,6 +169,124 @@ bool sameWanted(const Env::Env& storedEnv, const std::optional<DAE::ComponentRef
 // keeps its own.
 size_t partialIndex(const Types::Mod& mod) { return mod.is<Types::NOMOD>() ? 1 : 2; }
 
+// A failed instantiation of a class, kept so that the same call in the same
+// state fails at once. The state is what the instantiation reads beyond its
+// arguments: the recursion guards held, the start of the keys of the
+// components it makes, the current component of the messages, and the
+// messages and component attempts queued before it; the reads of the last
+// two are checked again at each repeat. A repeat queues the messages the
+// first call left and records its component attempts.
+struct FailedInstance {
+  FullInstanceInputs inputs;
+  std::uint64_t guards;
+  std::string keyContext;
+  ErrorQueue::CurrentComponent componentBefore;
+  ErrorQueue::CurrentComponent componentAfter;
+  ErrorQueue::QueueReads reads;
+  ElementReads elementReads;
+  // What the call appended to the print buffer, its only writes.
+  std::string printed;
+};
+
+// By the text of the cache key; a few calls per key.
+std::unordered_map<std::string, std::vector<FailedInstance>>& failedInstances() {
+  static std::unordered_map<std::string, std::vector<FailedInstance>> t;
+  return t;
+}
+
+bool constantsUnderWay();
+
+// Whether failures may be kept and repeated now.
+bool keepsFailures() {
+  return !ZubOptions::debugFlag("noCache") && !ZubOptions::debugFlag("failtrace") &&
+         !ZubOptions::debugFlag("insttr") && !constantsUnderWay();
+}
+
+// Whether two calls have the same arguments. The instance hierarchy is
+// compared by its top instances' paths; the cache, which only saves work,
+// is not compared, as for the kept instances.
+bool sameCall(const FullInstanceInputs& a, const FullInstanceInputs& b) {
+  if (a.ih.size() != b.ih.size()) return false;
+  for (size_t i = 0; i < a.ih.size(); ++i)
+    if (a.ih[i].path != b.ih[i].path) return false;
+  return a.cls == b.cls && a.mod == b.mod && a.pre == b.pre && a.sets == b.sets && a.state == b.state &&
+         a.instDims == b.instDims && a.impl == b.impl && a.flag == b.flag && a.wanted == b.wanted &&
+         a.store == b.store && a.graph == b.graph && a.env == b.env;
+}
+
+// Repeats a kept failure of the call when one stands for it: true when the
+// call is to fail at once.
+bool repeatsFailure(const std::string& key, const FullInstanceInputs& in) {
+  auto it = failedInstances().find(key);
+  if (it == failedInstances().end()) return false;
+  for (const FailedInstance& f : it->second) {
+    if (!sameCall(f.inputs, in) || f.guards != Effects::guardsHeld() || f.keyContext != elementKeyContext() ||
+        !(f.componentBefore == ErrorQueue::currentComponent()))
+      continue;
+    if (!ErrorQueue::readsHold(f.reads) || !elementReadsHold(f.elementReads)) continue;
+    applyElementReads(f.elementReads);
+    ErrorQueue::putBack(f.reads.added);
+    if (!f.printed.empty()) PrintBuffer::append(f.printed);
+    ErrorQueue::restoreCurrentComponent(f.componentAfter);
+    return true;
+  }
+  return false;
+}
+
+// Reads the state while a call runs, to keep the call's failure.
+class FailureReading {
+ public:
+  FailureReading(std::string key, const FullInstanceInputs& in)
+      : key_(std::move(key)),
+        inputs_(in),
+        guards_(Effects::guardsHeld()),
+        keyContext_(elementKeyContext()),
+        component_(ErrorQueue::currentComponent()),
+        writes_(Effects::writes()),
+        appends_(Effects::appends()),
+        printedBefore_(PrintBuffer::length()) {
+    ErrorQueue::beginReads();
+    beginElementReads();
+  }
+  ~FailureReading() {
+    if (ended_) return;
+    endElementReads();
+    ErrorQueue::endReads();
+  }
+  FailureReading(const FailureReading&) = delete;
+  FailureReading& operator=(const FailureReading&) = delete;
+  void succeeded() {
+    ended_ = true;
+    endElementReads();
+    ErrorQueue::endReads();
+  }
+  void failed() {
+    ended_ = true;
+    ElementReads elementReads = endElementReads();
+    ErrorQueue::QueueReads reads = ErrorQueue::endReads();
+    if (reads.spoiled || elementReads.spoiled || Effects::writes() - writes_ != Effects::appends() - appends_ ||
+        Effects::guardsHeld() != guards_ || !keepsFailures())
+      return;
+    std::vector<FailedInstance>& kept = failedInstances()[key_];
+    if (kept.size() >= 8) kept.erase(kept.begin());
+    kept.push_back(FailedInstance{std::move(inputs_), guards_, std::move(keyContext_), component_,
+                                  ErrorQueue::currentComponent(), std::move(reads), std::move(elementReads),
+                                  Effects::appends() == appends_ ? std::string()
+                                                                 : PrintBuffer::contents().substr(printedBefore_)});
+  }
+
+ private:
+  std::string key_;
+  FullInstanceInputs inputs_;
+  std::uint64_t guards_;
+  std::string keyContext_;
+  ErrorQueue::CurrentComponent component_;
+  long writes_;
+  long appends_;
+  size_t printedBefore_;
+  bool ended_ = false;
+};
+
 // The connection sets with their list of sets emptied.
 Connect::Sets emptiedSets(const Connect::Sets& sets) {
   return Connect::Sets{Connect::SetList{}, sets.connectionRefs, sets.deletedComponents,
@@ -174,6 +294,8 @@ Connect::Sets emptiedSets(const Connect::Sets& sets) {
 }
 
 }  // namespace
+
+void forgetFailedInstances() { failedInstances().clear(); }
 
 InstClassResult instClassIn(const Env::Cache& cache, const Env::Env& env,
                             const InstanceHierarchy::InstanceHierarchy& ih,
@@ -211,14 +333,23 @@ InstClassResult instClassIn(const Env::Cache& cache, const Env::Env& env,
       }
     }
   }
+  std::optional<FailureReading> reading;
+  if (keepsFailures()) {
+    const std::string keyText = Absyn::pathString(key);
+    FullInstanceInputs in{cache, env, ih, store, mod, pre, sets, state, cls, flag, instDims, impl, graph, wanted};
+    if (repeatsFailure(keyText, in)) fail();
+    reading.emplace(keyText, in);
+  }
   try {
     InstClassResult r = instClassIn_dispatch(cache, env, ih, store, mod, pre, sets, state, cls,
                                              flag, instDims, impl, graph, wanted);
+    if (reading) reading->succeeded();
     FullInstanceInputs in{cache, env,  ih,       r.store, mod,  pre,   sets,
                           state, cls,  flag,     instDims, impl, graph, wanted};
     addToInstCache(key, InstCacheItem(FULL_INSTANCE{std::move(in), r}), std::nullopt);
     return r;
   } catch (const Failure&) {
+    if (reading) reading->failed();
   }
   if (ZubOptions::debugFlag("insttr"))
     Debug::fprintln("insttr", "- Inst.instClassIn failed on class:" + cls->name +
@@ -456,6 +587,8 @@ class OuterSetUp {
   bool retry_ = false;
   bool failed_ = false;
 };
+
+bool constantsUnderWay() { return !constantsSetUps.underWay.empty(); }
 
 std::optional<IncompleteTag> incompleteScopeTagOf(const Env::Env& env) {
   const auto& underWay = constantsSetUps.underWay;

@@ -32,6 +32,7 @@ EnvDaeResult instantiateClass(const Env::Cache& cache,
                               const InstanceHierarchy::InstanceHierarchy& ih,
                               const SCode::Program& program, const Absyn::Path& path) {
   forgetElementMessages();
+  forgetFailedInstances();
   try {
     if (program.empty()) {
       Error::addMessage(Error::NO_CLASSES_LOADED, {});
@@ -75,6 +76,7 @@ EnvDaeResult instantiateClass(const Env::Cache& cache,
 ProgramResult instantiate(const Env::Cache& cache, const InstanceHierarchy::InstanceHierarchy& ih,
                           const SCode::Program& program) {
   forgetElementMessages();
+  forgetFailedInstances();
   SCode::Program models, functions;
   for (const SCode::Class& c : program) {
     if (isNotFunction(c)) models.push_back(c);

@@ -277,3 +277,68 @@ TEST_F(ErrorQueueTest, InitModuleClearsMessagesKeepsCheckpoints) {
 }
 
 }  // namespace
+
+namespace {
+
+// The full form of a message queued by ErrorQueueTest::add.
+std::string fullOf(const std::string& text) {
+  return ErrorMessage(1, "TRANSLATION", "Error", text, {}).getFullMessage();
+}
+
+}  // namespace
+
+TEST_F(ErrorQueueTest, ReadsOfEarlierMessagesAreCheckedAgain) {
+  // A reading notes which earlier messages a computation asked for and
+  // whether its first message repeated the newest earlier one; the reads
+  // hold again only where the queue gives the same answers.
+  add("old");
+  ErrorQueue::beginReads();
+  EXPECT_TRUE(ErrorQueue::isQueued(fullOf("old")));
+  add("old");  // repeats the newest earlier message: dropped
+  add("mine");
+  EXPECT_TRUE(ErrorQueue::isQueued(fullOf("mine")));  // its own: no read of the earlier ones
+  ErrorQueue::QueueReads reads = ErrorQueue::endReads();
+  EXPECT_FALSE(reads.spoiled);
+  ASSERT_EQ(reads.added.size(), 1u);
+  EXPECT_EQ(reads.added[0].text(), "mine");
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> queue;
+    bool holds;
+  } cases[] = {
+      {"same queue", {"old"}, true},
+      {"asked-for message further down", {"old", "x"}, false},  // "old" would not be dropped
+      {"asked-for message gone", {"x"}, false},
+      {"queue empty", {}, false},
+  };
+  for (const Case& c : cases) {
+    ErrorQueue::clearMessages();
+    for (const std::string& m : c.queue) add(m);
+    EXPECT_EQ(ErrorQueue::readsHold(reads), c.holds) << c.what;
+  }
+}
+
+TEST_F(ErrorQueueTest, ReadingSpoiledByTakingEarlierMessages) {
+  add("A");
+  ErrorQueue::setCheckpoint();  // 1
+  add("B");
+  ErrorQueue::beginReads();
+  ErrorQueue::rollBack();  // takes B, queued before the reading began
+  const ErrorQueue::QueueReads reads = ErrorQueue::endReads();
+  EXPECT_TRUE(reads.spoiled);
+  EXPECT_FALSE(ErrorQueue::readsHold(reads));
+}
+
+TEST_F(ErrorQueueTest, NestedReadingsNoteTheOuterReads) {
+  // Checking an inner reading again is itself a read of the outer one.
+  add("old");
+  ErrorQueue::beginReads();
+  EXPECT_TRUE(ErrorQueue::isQueued(fullOf("old")));
+  const ErrorQueue::QueueReads inner = ErrorQueue::endReads();
+  ErrorQueue::beginReads();
+  EXPECT_TRUE(ErrorQueue::readsHold(inner));
+  const ErrorQueue::QueueReads outer = ErrorQueue::endReads();
+  ErrorQueue::clearMessages();
+  EXPECT_FALSE(ErrorQueue::readsHold(outer));
+}

@@ -1,0 +1,85 @@
+// Benchmark: a model whose two components name each other in their
+// modifiers (t(n = d.n, ...), d(s = f(t.g))) while the class of t fails to
+// instantiate, with N small components inside that class. The late update
+// of components tries t again for every reference that names it, at each
+// level of the update; a repeat in the same state fails at once with the
+// messages of the first attempt. The time should stay within a few times
+// that of the same model where d does not name t (t then fails only in its
+// own turns), and grow about linearly with N.
+//
+//   failing_update_bench [N ...]        (default: 100 1000)
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "frontend/Inst.hpp"
+#include "frontend/SCodeUtil.hpp"
+#include "interactive/Main.hpp"
+#include "parser/Parser.hpp"
+#include "runtime/ErrorQueue.hpp"
+#include "runtime/RuntimeOptions.hpp"
+#include "runtime/Union.hpp"
+
+namespace {
+
+std::string modelText(long n, bool crossed) {
+  std::string s =
+      "package P\n"
+      "  function f\n    input String s;\n    output String r;\n  external \"C\" r = strdup(s);\n  end f;\n"
+      "  model Data\n    parameter Real n = 1;\n    parameter Real a = 1;\n    parameter Real b = 1;\n"
+      "    parameter Real c = 1;\n    parameter String C1 = \"x\";\n    parameter String C2 = \"y\";\n  end Data;\n"
+      "  model Q\n    Real u;\n    Real v;\n    parameter Real k = 2;\n  equation\n    u = k * v;\n"
+      "    der(v) = -u;\n  end Q;\n"
+      "  model Tr\n    parameter String g = \"Dy\";\n    parameter Real n = 1;\n    parameter Real a = 1;\n"
+      "    parameter Real b = 1;\n    parameter Real c = 1;\n    constant String C1 = f(g);\n"
+      "    Q q[" + std::to_string(n) + "];\n    Real y[if C1 == \"D\" then 1 else 2];\n  end Tr;\n"
+      "end P;\n"
+      "model M\n  P.Tr t(n = d.n, a = d.a, b = d.b, c = d.c);\n";
+  s += crossed ? "  P.Data d(C1 = P.f(t.g), C2 = P.f(t.g));\n" : "  P.Data d;\n";
+  return s + "end M;\n";
+}
+
+// The seconds of an instantiation that is to fail, and the number of
+// messages it queued.
+double secondsToFail(const std::string& text, long& messages) {
+  auto [ast, status] = Parser::parseString(text);
+  if (status != "Ok") {
+    std::fprintf(stderr, "parse failed: %s\n", status.c_str());
+    std::exit(1);
+  }
+  SCode::Program program = SCodeUtil::translateAbsyn2SCode(ast);
+  ErrorQueue::clearMessages();
+  const auto t0 = std::chrono::steady_clock::now();
+  try {
+    Inst::instantiate(Env::emptyCache(), InstanceHierarchy::emptyInstHierarchy, program);
+    std::fprintf(stderr, "instantiation succeeded, it was to fail\n");
+    std::exit(1);
+  } catch (const Failure&) {
+  }
+  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  messages = ErrorQueue::getNumMessages();
+  ErrorQueue::clearMessages();
+  return s;
+}
+
+// Runs on the compiler thread, as the compiler's instantiation does.
+void run(const std::vector<std::string>& args) {
+  Main::initModule();
+  std::vector<long> sizes;
+  for (const std::string& a : args) sizes.push_back(std::atol(a.c_str()));
+  if (sizes.empty()) sizes = {100, 1000};
+  std::printf("failing class in components that name each other:\n");
+  for (long n : sizes) {
+    long plainMessages = 0, crossedMessages = 0;
+    const double plain = secondsToFail(modelText(n, false), plainMessages);
+    const double crossed = secondsToFail(modelText(n, true), crossedMessages);
+    std::printf("N %6ld: %8.3f s named one way (%ld messages), %8.3f s both ways (%ld messages), %.1fx\n", n,
+                plain, plainMessages, crossed, crossedMessages, crossed / plain);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { RuntimeOptions::runCompiler(argc, argv, run); }
