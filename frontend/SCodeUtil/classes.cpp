@@ -8,6 +8,7 @@
 #include "frontend/Dump.hpp"
 #include "frontend/ExpandableConnectors.hpp"
 #include "frontend/Inst.hpp"
+#include "frontend/Inst/element_messages.hpp"
 #include "frontend/MetaUtil.hpp"
 #include "frontend/SCode.hpp"
 #include "frontend/SCodeUtil.hpp"
@@ -23,6 +24,7 @@ SCode::Program translateAbsyn2SCode(const Absyn::Program& program) {
   // A fresh cache discards every class instantiated for an earlier program.
   System::addToRoots("instantiationCache", Inst::emptyInstHashTable());
   Inst::forgetIncompleteScopes();
+  Inst::forgetFailedInstances();
   Absyn::Program withMetaClasses = MetaUtil::createMetaClassesInProgram(program);
   System::setHasInnerOuterDefinitions(false);
   System::setHasExpandableConnectors(false);

@@ -195,7 +195,7 @@ TEST_F(ErrorTest, EveryRowRendersWithItsTokensInBothForms) {
               "{{\"" + shortForm + "\", \"" + row.type + "\", \"" + severity + "\", \"" + std::to_string(row.id) + "\"}}")
         << row.id;
   }
-  EXPECT_EQ(seen.size(), 147u);
+  EXPECT_EQ(seen.size(), 148u);
   EXPECT_EQ(PrintBuffer::errorContents(), "");
 }
 
