@@ -21,6 +21,8 @@ SectionResult instAlgorithmSection(const Env::Cache& cache, const Env::Env& env,
       instStatements(derived.cache, derived.env, pre, algorithm.statements, initial, implicit);
   DAE::ElementSource source = DAEUtil::createElementSource(
       Env::getEnvPath(env), Prefix::prefixToCrefOpt(pre), std::nullopt, std::nullopt);
+  // A function's statements run only when it is called.
+  if (!state.is<ClassInf::FUNCTION>()) checkStatementPositions(stmts.statements);
   Algorithm::Algorithm section{std::move(stmts.statements)};
   DAE::Element element = initial == SCode::Initial::INITIAL
                              ? DAE::Element(DAE::INITIALALGORITHM{std::move(section), source})

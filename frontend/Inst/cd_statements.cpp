@@ -2,6 +2,8 @@
 // current scope, prefixed with the instance, and handed with their types to
 // the statement constructors; compound statements instantiate their bodies
 // the same way.
+#include <algorithm>
+
 #include "backend/DAEUtil.hpp"
 #include "backend/Exp.hpp"
 #include "frontend/Ceval.hpp"
@@ -110,6 +112,14 @@ StatementResult instAssignment(const Env::Cache& cache, const Env::Env& env,
   const Absyn::Exp& target = a.assignComponent;
   const Absyn::Exp& value = a.value;
   if (auto tuple = target.is<Absyn::TUPLE>()) {
+    // A target that is no reference can take no output, whatever the value;
+    // a match expression's tuple holds patterns instead.
+    const bool allRefs = std::all_of(tuple->expressions.begin(), tuple->expressions.end(),
+                                     [](const Absyn::Exp& x) { return x.is<Absyn::CREF>() != nullptr; });
+    if (!allRefs && !value.is<Absyn::MATCHEXP>()) {
+      Error::addMessage(Error::INVALID_TUPLE_CONTENT, {Dump::printExpStr(target)});
+      fail();
+    }
     // A call whose outputs are assigned.
     try {
       Elaborated v = elabPrefixed(cache, env, pre, value, implicit);

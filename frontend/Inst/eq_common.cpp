@@ -4,6 +4,7 @@
 // the refusal of a position computed below 1 in the equations an item gives.
 #include "backend/DAEUtil.hpp"
 #include "backend/Exp.hpp"
+#include "frontend/Algorithm.hpp"
 #include "frontend/Connect.hpp"
 #include "frontend/ConnectionGraph.hpp"
 #include "frontend/Inst.hpp"
@@ -103,6 +104,35 @@ void checkComputedPositions(const DAE::Exp& e) {
   Exp::traverseExp(decided, look, 0);
 }
 
+// Only the statements at the top of a section run whenever it does: those
+// inside if, while, when and for may not (a loop's body is not unrolled),
+// so of an if or while only the first condition is seen. A return or break
+// ends what is certainly run.
+void checkStatementPositions(const std::vector<Algorithm::Statement>& statements) {
+  for (const Algorithm::Statement& st : statements) {
+    if (const auto* a = st.is<Algorithm::STMT_ASSIGN>()) {
+      checkComputedPositions(a->lhs);
+      checkComputedPositions(a->rhs);
+    } else if (const auto* a = st.is<Algorithm::STMT_TUPLE_ASSIGN>()) {
+      for (const DAE::Exp& e : a->lhsExps) checkComputedPositions(e);
+      checkComputedPositions(a->rhs);
+    } else if (const auto* a = st.is<Algorithm::STMT_ASSIGN_ARR>()) {
+      checkPositionsInRef(a->componentRef);
+      checkComputedPositions(a->rhs);
+    } else if (const auto* a = st.is<Algorithm::STMT_NORETCALL>()) {
+      checkComputedPositions(a->callExp);
+    } else if (const auto* a = st.is<Algorithm::STMT_ASSERT>()) {
+      checkComputedPositions(a->condition);
+    } else if (const auto* a = st.is<Algorithm::STMT_IF>()) {
+      checkComputedPositions(a->condition);
+    } else if (const auto* a = st.is<Algorithm::STMT_WHILE>()) {
+      checkComputedPositions(a->condition);
+    } else if (st.is<Algorithm::STMT_RETURN>() || st.is<Algorithm::STMT_BREAK>()) {
+      return;
+    }
+  }
+}
+
 namespace {
 
 // The environment an item was written in: the class's own for an item of
@@ -121,8 +151,8 @@ DerivedEnv derivedEnv(const Env::Cache& cache, const Env::Env& env, const Instan
 
 // The equations an item gave outside conditional equations: each of them
 // holds whenever the model does.
-void checkItemPositions(const DAE::DAElist& dae) {
-  for (const DAE::Element& el : dae.elements) {
+void checkElementPositions(const std::vector<DAE::Element>& elements) {
+  for (const DAE::Element& el : elements) {
     if (const auto* q = el.is<DAE::EQUATION>()) {
       checkComputedPositions(q->lhs);
       checkComputedPositions(q->rhs);
@@ -144,9 +174,17 @@ void checkItemPositions(const DAE::DAElist& dae) {
     } else if (const auto* q = el.is<DAE::INITIALDEFINE>()) {
       checkPositionsInRef(q->componentRef);
       checkComputedPositions(q->exp);
+    } else if (const auto* q = el.is<DAE::WHEN_EQUATION>()) {
+      // A when-equation's body is evaluated whenever its condition fires;
+      // the positions there do not depend on the condition.
+      checkComputedPositions(q->condition);
+      checkElementPositions(q->equations);
+      if (q->elsewhen) checkElementPositions({*q->elsewhen});
     }
   }
 }
+
+void checkItemPositions(const DAE::DAElist& dae) { checkElementPositions(dae.elements); }
 
 SectionResult instItem(const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
                         const Types::Mod& mod, const Prefix::Prefix& prefix, const Connect::Sets& sets,

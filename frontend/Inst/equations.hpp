@@ -249,6 +249,9 @@ DAE::ElementSource equationSource(const Env::Env& env, const Prefix::Prefix& pre
 // branches of an if-expression that stayed and the operands of and/or, names
 // an element at a position computed below 1.
 void checkComputedPositions(const DAE::Exp& e);
+// The same for the statements of an algorithm section that are certainly
+// run: those at its top, up to a return or break.
+void checkStatementPositions(const std::vector<Algorithm::Statement>& statements);
 // The equations instantiated in order with instEEquation (instEInitialequation
 // in an initial section), the threaded values passed on from one to the next
 // and the flat models joined in order.

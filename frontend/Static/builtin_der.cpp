@@ -1,4 +1,5 @@
 // The derivative der, delay and smooth.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,9 +77,39 @@ BuiltinResult elabBuiltinDer(const Env::Cache& cache, const Env::Env& env,
   fail();
 }
 
+namespace {
+
+// The arguments of delay in their positions, the named ones put after the
+// positional ones. Fails on a name delay has not, on a position given twice
+// and on a gap.
+std::vector<Absyn::Exp> delayArguments(const std::vector<Absyn::Exp>& args,
+                                       const std::vector<Absyn::NamedArg>& nargs) {
+  static const char* const names[] = {"expr", "delayTime", "delayMax"};
+  std::vector<std::optional<Absyn::Exp>> slots(std::size(names));
+  if (args.size() > slots.size()) fail();
+  for (size_t i = 0; i < args.size(); ++i) slots[i] = args[i];
+  for (const Absyn::NamedArg& a : nargs) {
+    size_t k = 0;
+    while (k < slots.size() && a.argName != names[k]) ++k;
+    if (k == slots.size() || slots[k]) fail();
+    slots[k] = a.argValue;
+  }
+  std::vector<Absyn::Exp> all;
+  for (const std::optional<Absyn::Exp>& e : slots) {
+    if (!e) break;
+    all.push_back(*e);
+  }
+  for (size_t k = all.size(); k < slots.size(); ++k)
+    if (slots[k]) fail();
+  return all;
+}
+
+}  // namespace
+
 BuiltinResult elabBuiltinDelay(const Env::Cache& cache, const Env::Env& env,
-                               const std::vector<Absyn::Exp>& args,
-                               const std::vector<Absyn::NamedArg>&, bool impl) {
+                               const std::vector<Absyn::Exp>& given,
+                               const std::vector<Absyn::NamedArg>& nargs, bool impl) {
+  const std::vector<Absyn::Exp> args = nargs.empty() ? given : delayArguments(given, nargs);
   const Types::PROP realVar{realType(), Types::Const::C_VAR};
   if (args.size() == 2) {
     try {

@@ -145,8 +145,18 @@ elabCallInteractive(const Env::Cache& cache, const std::string& name,
   fail();
 }
 
-std::string callText(const std::string& name, const std::vector<Absyn::Exp>& args) {
-  return name + "(" + callsDetail::printAbsynExps(args) + ")";
+std::string callText(const std::string& name, const std::vector<Absyn::Exp>& args,
+                     const std::vector<Absyn::NamedArg>& nargs) {
+  std::string text = callsDetail::printAbsynExps(args);
+  for (const Absyn::NamedArg& a : nargs) text += (text.empty() ? "" : ", ") + Dump::printNamedArgStr(a);
+  return name + "(" + text + ")";
+}
+
+// Only these operators take arguments by name: String its format, delay its
+// own parameters. Every other handler reads positions only, so a named
+// argument there would be dropped without a trace.
+bool takesNamedArguments(const std::string& name) {
+  return name == "String" || name == "delay";
 }
 
 }  // namespace
@@ -170,7 +180,7 @@ elabCall(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef
   }
   // An ordinary call, unless a built-in operator rejected its arguments.
   try {
-    if (hasBuiltInHandler(fn, args)) fail();
+    if (hasBuiltInHandler(fn, args, nargs)) fail();
     const bool sei = ZubOptions::debugFlag("sei");
     const std::string fnText = sei ? Dump::printComponentRefStr(fn) : std::string();
     if (impl) {
@@ -203,7 +213,7 @@ BuiltinResult elabCallBuiltin(const Env::Cache& cache, const Env::Env& env,
                               const std::vector<Absyn::NamedArg>& nargs, bool impl) {
   const auto* id = fn.is<Absyn::CREF_IDENT>();
   const bool plain = id && id->subscripts.empty();
-  if (plain) {
+  if (plain && (nargs.empty() || takesNamedArguments(id->name))) {
     try {
       return elabBuiltinHandler(id->name)(cache, env, args, nargs, impl);
     } catch (const Failure&) {
@@ -216,7 +226,7 @@ BuiltinResult elabCallBuiltin(const Env::Cache& cache, const Env::Env& env,
     } catch (const Failure&) {
     }
   }
-  if (plain) {
+  if (plain && nargs.empty()) {
     try {
       return elabBuiltinHandlerGeneric(id->name)(cache, env, args, nargs, impl);
     } catch (const Failure&) {
@@ -243,10 +253,11 @@ BuiltinResult elabBuiltinIsRoot(const Env::Cache& cache, const Env::Env& env,
           DAEUtil::emptyDae};
 }
 
-bool hasBuiltInHandler(const Absyn::ComponentRef& fn, const std::vector<Absyn::Exp>& args) {
+bool hasBuiltInHandler(const Absyn::ComponentRef& fn, const std::vector<Absyn::Exp>& args,
+                       const std::vector<Absyn::NamedArg>& nargs) {
   if (!namesBuiltinOperator(fn)) return false;
   const auto* id = fn.is<Absyn::CREF_IDENT>();
-  Error::addMessage(Error::WRONG_TYPE_OR_NO_OF_ARGS, {callText(id->name, args) + "'.\n"});
+  Error::addMessage(Error::WRONG_TYPE_OR_NO_OF_ARGS, {callText(id->name, args, nargs) + "'.\n"});
   return true;
 }
 

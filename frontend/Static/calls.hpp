@@ -46,7 +46,8 @@ BuiltinResult elabBuiltinIsRoot(const Env::Cache& cache, const Env::Env& env,
                                 const std::vector<Absyn::NamedArg>& nargs, bool impl);
 // True for a name with a built-in handler, after queueing the message that
 // the operator was called wrongly; false otherwise.
-bool hasBuiltInHandler(const Absyn::ComponentRef& fn, const std::vector<Absyn::Exp>& args);
+bool hasBuiltInHandler(const Absyn::ComponentRef& fn, const std::vector<Absyn::Exp>& args,
+                       const std::vector<Absyn::NamedArg>& nargs);
 
 // ---------------------------------------------------------------------------
 // Ordinary calls: functions, record constructors, component functions.
