@@ -295,7 +295,12 @@ Connect::Sets emptiedSets(const Connect::Sets& sets) {
 
 }  // namespace
 
-void forgetFailedInstances() { failedInstances().clear(); }
+void forgetFailedInstances() {
+  failedInstances().clear();
+  forgetFailedUpdates();
+}
+
+bool failuresMayBeKept() { return keepsFailures(); }
 
 InstClassResult instClassIn(const Env::Cache& cache, const Env::Env& env,
                             const InstanceHierarchy::InstanceHierarchy& ih,
