@@ -7,6 +7,12 @@
 // in turn whole (r = Data.c) and by a field (p = Data.c.x): both readings
 // find the package instantiated for the constant once, so this too should
 // grow about linearly with N.
+// Last, a component whose 2N parameters read two constants of its package in
+// turn (a = Medium.n; b = Medium.total), both depending on an array constant
+// of 100 elements. The package is instantiated for each wanted constant once
+// and both instances stay: the time grows about linearly with N, within a
+// few times the first series' time for the same N (built again at every
+// turn it is over 10 times slower).
 //
 //   inst_bench [N ...]        (default: 1000 10000)
 #include <chrono>
@@ -41,6 +47,18 @@ std::string constantsText(long n) {
     s += "  parameter Data.R r" + k + " = Data.c;\n  parameter Real p" + k + " = Data.c.x;\n";
   }
   return s + "end Use;\n";
+}
+
+std::string constantsInTurnText(long n) {
+  std::string s = "package Base\n  constant Real data[:] = {";
+  for (int i = 0; i < 100; ++i) s += (i ? "," : "") + std::to_string(i);
+  s += "};\n  constant Integer n = size(data, 1);\n  constant Real total = sum(data);\n"
+       "end Base;\nmodel Comp\n  replaceable package Medium = Base;\n";
+  for (long i = 0; i < n; ++i) {
+    const std::string k = std::to_string(i);
+    s += "  parameter Integer a" + k + " = Medium.n;\n  parameter Real b" + k + " = Medium.total;\n";
+  }
+  return s + "end Comp;\nmodel Top\n  Comp c(redeclare package Medium = Base);\nend Top;\n";
 }
 
 double secondsToInstantiate(const std::string& text, size_t& elements) {
@@ -85,6 +103,8 @@ void run(const std::vector<std::string>& args) {
   if (sizes.empty()) sizes = {1000, 10000};
   series("components of one small model class:", modelText, sizes);
   series("parameters reading package constants in turn:", constantsText, sizes);
+  series("parameters of a component reading two constants of its package in turn:",
+         constantsInTurnText, sizes);
 }
 
 }  // namespace

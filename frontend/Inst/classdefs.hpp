@@ -290,7 +290,8 @@ std::pair<Env::Cache, Env::Env> updateEnumerationEnvironment1(
 void addToInstCache(const Absyn::Path& fullPath, const std::optional<InstCacheItem>& full,
                     const std::optional<InstCacheItem>& partial);
 // Binds the class path's item at index (0 full, 1 partial, 2 partial of a
-// call with a modifier) to item; the other items stored stay. Never fails.
+// call with a modifier, 3 on more full items, one for each element wanted)
+// to item; the other items stored stay. Never fails.
 void addToInstCacheAt(const Absyn::Path& fullPath, size_t index, InstCacheItem item);
 
 // ---------------------------------------------------------------------------

@@ -143,6 +143,36 @@ Env::Cache cacheCompleteEnv(const Env::Cache& cache, const std::string& name,
   return Env::addCachedEnv(cache, name, env);
 }
 
+// The items stored for key when there are any and the cache is switched on.
+const InstCacheValue* cachedItems(const Absyn::Path& key, InstHashTable& table) {
+  if (ZubOptions::debugFlag("noCache")) return nullptr;
+  std::any slot = System::getFromRoots("instantiationCache");
+  const InstHashTable* t = std::any_cast<InstHashTable>(&slot);
+  if (!t) return nullptr;
+  table = *t;
+  const std::any* value = InstHashOps::lookup(key, table);
+  if (!value) return nullptr;
+  const InstCacheValue* items = std::any_cast<InstCacheValue>(value);
+  if (!items || items->size() < 2) return nullptr;
+  return items;
+}
+
+// The indices of the full items of a class: 0, then 3 on (after the two
+// partial ones). The lookups of a package's constants instantiate the
+// package once for each constant wanted, and they take turns (nX, nXi, nX,
+// ...); each wanted element keeps its own item, or one item would be
+// replaced at every turn and the package built again each time. A slot of
+// an index in the list may be empty.
+constexpr size_t kFullItems = 8;
+const std::vector<size_t>& fullIndices() {
+  static const std::vector<size_t> indices = [] {
+    std::vector<size_t> v{0};
+    for (size_t i = 3; i < 3 + kFullItems - 1; ++i) v.push_back(i);
+    return v;
+  }();
+  return indices;
+}
+
 // Whether a full instance made for one wanted element (the lookup of a
 // constant of a package) serves a call for another. The instantiation reads
 // only the element's name (and its subscripts' text), not the type its
@@ -322,21 +352,35 @@ InstClassResult instClassIn(const Env::Cache& cache, const Env::Env& env,
     }
   }
   const Absyn::Path key = cacheKey(env, cls);
+  size_t fullIndex = 0;
   {
     InstHashTable table;
-    if (const InstCacheItem* item = cachedItem(key, 0, table)) {
-      if (const FULL_INSTANCE* full = item->is<FULL_INSTANCE>()) {
-        const FullInstanceInputs& in = full->inputs;
-        // Identity first: the class and most modifiers are shared nodes.
-        if (in.cls == cls && in.mod == mod && in.pre == pre && in.sets == sets &&
-            in.state == state && in.instDims == instDims && in.impl == impl &&
-            sameWanted(in.env, in.wanted, env, wanted)) {
-          InstClassResult r = full->outputs;
-          r.cache = cache;
-          return r;
-        }
+    std::optional<size_t> free;
+    const InstCacheValue* items = cachedItems(key, table);
+    for (size_t index : fullIndices()) {
+      if (items == nullptr) break;
+      const FULL_INSTANCE* full = index < items->size() && (*items)[index]
+                                      ? (*items)[index]->is<FULL_INSTANCE>()
+                                      : nullptr;
+      if (full == nullptr) {
+        if (!free) free = index;
+        continue;
       }
+      const FullInstanceInputs& in = full->inputs;
+      if (!sameWanted(in.env, in.wanted, env, wanted)) continue;
+      // Identity first: the class and most modifiers are shared nodes.
+      if (in.cls == cls && in.mod == mod && in.pre == pre && in.sets == sets &&
+          in.state == state && in.instDims == instDims && in.impl == impl) {
+        InstClassResult r = full->outputs;
+        r.cache = cache;
+        return r;
+      }
+      // The newer call of this wanted element takes its place.
+      fullIndex = index;
+      free.reset();
+      break;
     }
+    if (free) fullIndex = *free;
   }
   std::optional<FailureReading> reading;
   if (keepsFailures()) {
@@ -351,7 +395,7 @@ InstClassResult instClassIn(const Env::Cache& cache, const Env::Env& env,
     if (reading) reading->succeeded();
     FullInstanceInputs in{cache, env,  ih,       r.store, mod,  pre,   sets,
                           state, cls,  flag,     instDims, impl, graph, wanted};
-    addToInstCache(key, InstCacheItem(FULL_INSTANCE{std::move(in), r}), std::nullopt);
+    addToInstCacheAt(key, fullIndex, InstCacheItem(FULL_INSTANCE{std::move(in), r}));
     return r;
   } catch (const Failure&) {
     if (reading) reading->failed();

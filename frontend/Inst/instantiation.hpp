@@ -143,8 +143,9 @@ struct ConditionResult {
 
 // ---------------------------------------------------------------------------
 // The items of the instantiation cache. The table binds a class path to an
-// InstCacheValue: the full item first, the partial item second, either
-// absent.
+// InstCacheValue: the full item first, the partial item second, the partial
+// item of calls with a modifier third, then more full items (each for
+// another wanted element); any may be absent.
 
 // The arguments of instClassIn, with the unit store it returned.
 struct FullInstanceInputs {

@@ -147,7 +147,9 @@ TEST_F(InstClassIn, PartialItemsWithAndWithoutModifierAreKeptApart) {
 
 // A package instantiated for one wanted constant serves a later reference
 // to the same constant elaborated with another type; another constant is
-// another instantiation.
+// another instantiation, and the items of the two stay side by side when the
+// lookups take turns. A new call for a wanted constant with other inputs
+// replaces that constant's item only.
 TEST_F(InstClassIn, FullItemForAWantedConstantServesItsReferencesOfAnyType) {
   auto constant = [](const std::string& name) {
     SCode::Element e = component(name);
@@ -166,12 +168,23 @@ TEST_F(InstClassIn, FullItemForAWantedConstantServesItsReferencesOfAnyType) {
   };
   const Env::Env forA = inst("a", DAE::ET_OTHER{});
   EXPECT_TRUE(inst("a", DAE::ET_REAL{}).front().sameNode(forA.front()));
-  EXPECT_FALSE(inst("b", DAE::ET_REAL{}).front().sameNode(forA.front()));
-  const Env::Env again = inst("a", DAE::ET_REAL{});
-  EXPECT_FALSE(again.front().sameNode(forA.front()));
-  EXPECT_TRUE(inst("a", DAE::ET_OTHER{}).front().sameNode(again.front()));
+  const Env::Env forB = inst("b", DAE::ET_REAL{});
+  EXPECT_FALSE(forB.front().sameNode(forA.front()));
+  for (int turn = 0; turn < 2; ++turn) {
+    EXPECT_TRUE(inst("a", DAE::ET_REAL{}).front().sameNode(forA.front()));
+    EXPECT_TRUE(inst("b", DAE::ET_OTHER{}).front().sameNode(forB.front()));
+  }
+  // Other inputs for a: its item is replaced, b's stays.
+  const Env::Env otherA =
+      Inst::instClassIn(Env::emptyCache(), env, {}, UnitAbsyn::noStore, Types::NOMOD{},
+                        Prefix::NOPRE{}, Connect::emptySet, state, p, false, {}, true,
+                        ConnectionGraph::EMPTY, DAE::ComponentRef(DAE::CREF_IDENT{"a", DAE::ET_REAL{}, {}}))
+          .env;
+  EXPECT_FALSE(otherA.front().sameNode(forA.front()));
+  EXPECT_FALSE(inst("a", DAE::ET_REAL{}).front().sameNode(forA.front()));
+  EXPECT_TRUE(inst("b", DAE::ET_REAL{}).front().sameNode(forB.front()));
   ZubOptions::parseArgs({"+d=noCache"});
-  EXPECT_FALSE(inst("a", DAE::ET_OTHER{}).front().sameNode(again.front()));
+  EXPECT_FALSE(inst("b", DAE::ET_REAL{}).front().sameNode(forB.front()));
 }
 
 TEST_F(InstClassIn, ShortDefinitionCycleEnds) {
