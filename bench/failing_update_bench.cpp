@@ -3,11 +3,9 @@
 // instantiate, with N small components inside that class. The late update
 // of components tries t again for every reference that names it, at each
 // level of the update; a repeat in the same state fails at once with the
-// messages of the first attempt, both for the class instantiation and for
-// the full update of a component (whatever else is on the update's path).
-// The time should stay within a few times that of the same model where d
-// does not name t (t then fails only in its own turns), and grow about
-// linearly with N.
+// messages of the first attempt. The time should stay within a few times
+// that of the same model where d does not name t (t then fails only in its
+// own turns), and grow about linearly with N.
 //
 //   failing_update_bench [N ...]        (default: 100 1000)
 #include <chrono>

@@ -7,7 +7,6 @@
 #include "frontend/Inst/element_messages.hpp"
 
 #include <algorithm>
-#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -19,9 +18,7 @@
 #include "frontend/Mod.hpp"
 #include "frontend/Mod/internal.hpp"
 #include "frontend/UnitAbsyn.hpp"
-#include "runtime/Effects.hpp"
 #include "runtime/ErrorQueue.hpp"
-#include "runtime/PrintBuffer.hpp"
 #include "runtime/ErrorRetry.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
@@ -57,10 +54,6 @@ struct OnPath {
     if (--path.running[key] == 0) path.running.erase(key);
   }
 };
-
-// Notes for the kept failures under way that the full update of the
-// reference ran (below).
-void notePathRead(const std::string& key);
 
 UpdateComponentsInEnv2Result updateList(const Env::Cache& cache, const Env::Env& env,
                                         const InstanceHierarchy::InstanceHierarchy& ih, const Types::Mod& mod,
@@ -195,7 +188,6 @@ UpdateComponentsInEnv2Result fullUpdate(const Lookup::IdentResult& found, const 
                                         const Absyn::ComponentRef& ref, const ClassInf::State& ciState,
                                         const Connect::Sets& sets, bool impl, const PendingTable& pending,
                                         UpdatePath& path, bool qualified) {
-  notePathRead(UpdatePath::key(ref));
   if (!found.declaration || !path.mayUpdate(ref)) fail();
   const auto* comp = found.declaration->first.is<SCode::COMPONENT>();
   if (!comp) fail();
@@ -234,183 +226,6 @@ UpdateComponentsInEnv2Result fullUpdate(const Lookup::IdentResult& found, const 
 }
 
 
-// A failed full update, kept so that the same update in the same state
-// fails at once. Components that name each other in their modifiers are
-// updated through each other over and over, and each failure would run the
-// whole recursion below it again. Besides the arguments (the cache, which
-// only saves work, aside), the state compared is the recursion guards, the
-// start of the component keys, the current component of the messages, and,
-// for each reference whose full update ran within, whether the pending
-// table held it and how often it was on the update path when the update
-// began: those are all the update reads of either. The reads of the
-// messages and component attempts queued before are checked again at each
-// repeat, as for a failed class instantiation. A repeat queues the messages
-// the first update left, records its component attempts and appends its
-// print-buffer text.
-struct PathRead {
-  std::string key;
-  bool pending;
-  int running;
-  bool operator==(const PathRead&) const = default;
-};
-
-struct FailedUpdate {
-  Env::Env env;
-  std::vector<std::optional<Absyn::Path>> ihPaths;
-  Types::Mod mod;
-  ClassInf::State ciState;
-  Connect::Sets sets;
-  bool impl;
-  Prefix::Prefix pre;
-  std::vector<PathRead> pathReads;
-  std::uint64_t guards;
-  std::string keyContext;
-  ErrorQueue::CurrentComponent componentBefore;
-  ErrorQueue::CurrentComponent componentAfter;
-  ErrorQueue::QueueReads reads;
-  ElementReads elementReads;
-  std::string printed;
-};
-
-std::unordered_map<std::string, std::vector<FailedUpdate>>& failedUpdates() {
-  static std::unordered_map<std::string, std::vector<FailedUpdate>> t;
-  return t;
-}
-
-// The references whose full update ran, for each reading under way
-// (innermost last).
-std::vector<std::set<std::string>>& pathReadings() {
-  static std::vector<std::set<std::string>> r;
-  return r;
-}
-
-void notePathRead(const std::string& key) {
-  for (std::set<std::string>& reading : pathReadings()) reading.insert(key);
-}
-
-std::vector<std::optional<Absyn::Path>> topPaths(const InstanceHierarchy::InstanceHierarchy& ih) {
-  std::vector<std::optional<Absyn::Path>> out;
-  out.reserve(ih.size());
-  for (const auto& top : ih) out.push_back(top.path);
-  return out;
-}
-
-std::set<std::string> pendingKeys(const PendingTable& pending) {
-  std::set<std::string> out;
-  for (const Absyn::ComponentRef& r : HashTable5::Ops::hashTableKeyList(pending))
-    out.insert(HashTable5::Traits::keyText(r));
-  return out;
-}
-
-int runningCount(const std::unordered_map<std::string, int>& running, const std::string& key) {
-  auto it = running.find(key);
-  return it == running.end() ? 0 : it->second;
-}
-
-// Runs one full update, or repeats a kept failure of it.
-class KeptUpdate {
- public:
-  KeptUpdate(std::string key, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
-             const Types::Mod& mod, const ClassInf::State& ciState, const Connect::Sets& sets, bool impl,
-             const PendingTable& pending, const UpdatePath& path)
-      : key_(std::move(key)),
-        env_(env),
-        ih_(ih),
-        mod_(mod),
-        ciState_(ciState),
-        sets_(sets),
-        impl_(impl),
-        pending_(pending),
-        path_(path) {}
-
-  template <class F>
-  std::optional<UpdateComponentsInEnv2Result> run(F&& update) {
-    if (!failuresMayBeKept()) return tryCall(update);
-    std::vector<std::optional<Absyn::Path>> ihPaths = topPaths(ih_);
-    const std::set<std::string> pendingBefore = pendingKeys(pending_);
-    const std::unordered_map<std::string, int> runningBefore = path_.running;
-    const std::uint64_t guards = Effects::guardsHeld();
-    std::string keyContext = elementKeyContext();
-    const ErrorQueue::CurrentComponent before = ErrorQueue::currentComponent();
-    if (repeats(ihPaths, pendingBefore, guards, keyContext, before)) return std::nullopt;
-    const long writes = Effects::writes();
-    const long appends = Effects::appends();
-    const size_t printedBefore = PrintBuffer::length();
-    ErrorQueue::beginReads();
-    beginElementReads();
-    pathReadings().emplace_back();
-    std::optional<UpdateComponentsInEnv2Result> r;
-    try {
-      r = tryCall(update);
-    } catch (...) {
-      pathReadings().pop_back();
-      endElementReads();
-      ErrorQueue::endReads();
-      throw;
-    }
-    std::set<std::string> touched = std::move(pathReadings().back());
-    pathReadings().pop_back();
-    for (const std::string& k : touched) notePathRead(k);
-    ElementReads elementReads = endElementReads();
-    ErrorQueue::QueueReads reads = ErrorQueue::endReads();
-    if (r || reads.spoiled || elementReads.spoiled || Effects::writes() - writes != Effects::appends() - appends ||
-        Effects::guardsHeld() != guards || path_.running != runningBefore || pendingKeys(pending_) != pendingBefore ||
-        !failuresMayBeKept())
-      return r;
-    std::vector<PathRead> pathReads;
-    pathReads.reserve(touched.size());
-    for (const std::string& k : touched)
-      pathReads.push_back({k, pendingBefore.count(k) > 0, runningCount(runningBefore, k)});
-    std::vector<FailedUpdate>& kept = failedUpdates()[key_];
-    if (kept.size() >= 8) kept.erase(kept.begin());
-    kept.push_back(FailedUpdate{env_, std::move(ihPaths), mod_, ciState_, sets_, impl_, path_.pre,
-                                std::move(pathReads), guards, std::move(keyContext), before,
-                                ErrorQueue::currentComponent(), std::move(reads), std::move(elementReads),
-                                Effects::appends() == appends ? std::string()
-                                                              : PrintBuffer::contents().substr(printedBefore)});
-    return r;
-  }
-
- private:
-  bool pathReadsHold(const std::vector<PathRead>& pathReads, const std::set<std::string>& pending) const {
-    for (const PathRead& p : pathReads) {
-      notePathRead(p.key);
-      if (p.pending != (pending.count(p.key) > 0) || p.running != runningCount(path_.running, p.key)) return false;
-    }
-    return true;
-  }
-
-  bool repeats(const std::vector<std::optional<Absyn::Path>>& ihPaths, const std::set<std::string>& pending,
-               std::uint64_t guards, const std::string& keyContext, const ErrorQueue::CurrentComponent& before) {
-    auto it = failedUpdates().find(key_);
-    if (it == failedUpdates().end()) return false;
-    for (const FailedUpdate& f : it->second) {
-      if (!(f.impl == impl_ && f.guards == guards && f.pre == path_.pre && f.keyContext == keyContext &&
-            f.componentBefore == before && f.ihPaths == ihPaths && f.ciState == ciState_ && f.mod == mod_ &&
-            f.sets == sets_ && f.env == env_))
-        continue;
-      if (!pathReadsHold(f.pathReads, pending)) continue;
-      if (!ErrorQueue::readsHold(f.reads) || !elementReadsHold(f.elementReads)) continue;
-      applyElementReads(f.elementReads);
-      ErrorQueue::putBack(f.reads.added);
-      if (!f.printed.empty()) PrintBuffer::append(f.printed);
-      ErrorQueue::restoreCurrentComponent(f.componentAfter);
-      return true;
-    }
-    return false;
-  }
-
-  std::string key_;
-  const Env::Env& env_;
-  const InstanceHierarchy::InstanceHierarchy& ih_;
-  const Types::Mod& mod_;
-  const ClassInf::State& ciState_;
-  const Connect::Sets& sets_;
-  bool impl_;
-  const PendingTable& pending_;
-  const UpdatePath& path_;
-};
-
 UpdateComponentsInEnv2Result updateOne(const Env::Cache& cache, const Env::Env& env,
                                        const InstanceHierarchy::InstanceHierarchy& ih, const Types::Mod& mod,
                                        const Absyn::ComponentRef& ref, const ClassInf::State& ciState,
@@ -439,9 +254,7 @@ UpdateComponentsInEnv2Result updateOne(const Env::Cache& cache, const Env::Env& 
              : std::string();
     auto attempt = [&](bool qualified) {
       ErrorQueue::setCheckpoint();
-      KeptUpdate kept(key + "\n" + UpdatePath::key(ref) + (qualified ? "\nq" : "\n"), env, ih, mod, ciState,
-                      sets, impl, pending, path);
-      auto r = kept.run([&] { return fullUpdate(*found, env, ih, mod, ref, ciState, sets, impl, pending, path, qualified); });
+      auto r = tryCall([&] { return fullUpdate(*found, env, ih, mod, ref, ciState, sets, impl, pending, path, qualified); });
       if (comp)
         dropRepeatsOfElement(key);
       else
@@ -496,8 +309,6 @@ UpdateComponentsInEnv2Result updateList(const Env::Cache& cache, const Env::Env&
 }
 
 }  // namespace
-
-void forgetFailedUpdates() { failedUpdates().clear(); }
 
 namespace {
 

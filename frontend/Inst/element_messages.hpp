@@ -25,12 +25,9 @@ std::string elementKey(const Prefix::Prefix& pre, const SCode::COMPONENT& comp);
 void dropRepeatsOfElement(const std::string& key);
 // Forgets the attempts (a new instantiation starts).
 void forgetElementMessages();
-// Forgets the failed class instantiations and late updates kept for
-// repeats (a new instantiation starts).
+// Forgets the failed class instantiations kept for repeats (a new
+// instantiation starts).
 void forgetFailedInstances();
-void forgetFailedUpdates();
-// Whether failed computations may be kept and repeated now.
-bool failuresMayBeKept();
 // What a computation read of the attempts recorded before it began, and
 // what it recorded: a failure kept for a repeat stands for the computation
 // only where the same reads give the same answers.

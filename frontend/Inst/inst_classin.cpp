@@ -325,12 +325,7 @@ Connect::Sets emptiedSets(const Connect::Sets& sets) {
 
 }  // namespace
 
-void forgetFailedInstances() {
-  failedInstances().clear();
-  forgetFailedUpdates();
-}
-
-bool failuresMayBeKept() { return keepsFailures(); }
+void forgetFailedInstances() { failedInstances().clear(); }
 
 InstClassResult instClassIn(const Env::Cache& cache, const Env::Env& env,
                             const InstanceHierarchy::InstanceHierarchy& ih,
