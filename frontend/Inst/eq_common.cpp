@@ -149,32 +149,40 @@ DerivedEnv derivedEnv(const Env::Cache& cache, const Env::Env& env, const Instan
   return {r.cache, r.env, r.ih};
 }
 
+// Checks the two sides of an element of one of the kinds whose sides are
+// lhs and rhs: true when el is one of them.
+template <class... Kinds>
+bool checkSides(const DAE::Element& el) {
+  auto one = [&el](const auto* q) {
+    if (q == nullptr) return false;
+    checkComputedPositions(q->lhs);
+    checkComputedPositions(q->rhs);
+    return true;
+  };
+  return (one(el.is<Kinds>()) || ...);
+}
+
+// The same for the kinds that define a reference by an expression.
+template <class... Kinds>
+bool checkDefinition(const DAE::Element& el) {
+  auto one = [&el](const auto* q) {
+    if (q == nullptr) return false;
+    checkPositionsInRef(q->componentRef);
+    checkComputedPositions(q->exp);
+    return true;
+  };
+  return (one(el.is<Kinds>()) || ...);
+}
+
 // The equations an item gave outside conditional equations: each of them
 // holds whenever the model does.
 void checkElementPositions(const std::vector<DAE::Element>& elements) {
   for (const DAE::Element& el : elements) {
-    if (const auto* q = el.is<DAE::EQUATION>()) {
-      checkComputedPositions(q->lhs);
-      checkComputedPositions(q->rhs);
-    } else if (const auto* q = el.is<DAE::INITIALEQUATION>()) {
-      checkComputedPositions(q->lhs);
-      checkComputedPositions(q->rhs);
-    } else if (const auto* q = el.is<DAE::ARRAY_EQUATION>()) {
-      checkComputedPositions(q->lhs);
-      checkComputedPositions(q->rhs);
-    } else if (const auto* q = el.is<DAE::COMPLEX_EQUATION>()) {
-      checkComputedPositions(q->lhs);
-      checkComputedPositions(q->rhs);
-    } else if (const auto* q = el.is<DAE::INITIAL_COMPLEX_EQUATION>()) {
-      checkComputedPositions(q->lhs);
-      checkComputedPositions(q->rhs);
-    } else if (const auto* q = el.is<DAE::DEFINE>()) {
-      checkPositionsInRef(q->componentRef);
-      checkComputedPositions(q->exp);
-    } else if (const auto* q = el.is<DAE::INITIALDEFINE>()) {
-      checkPositionsInRef(q->componentRef);
-      checkComputedPositions(q->exp);
-    } else if (const auto* q = el.is<DAE::WHEN_EQUATION>()) {
+    if (checkSides<DAE::EQUATION, DAE::INITIALEQUATION, DAE::ARRAY_EQUATION, DAE::COMPLEX_EQUATION,
+                   DAE::INITIAL_COMPLEX_EQUATION>(el) ||
+        checkDefinition<DAE::DEFINE, DAE::INITIALDEFINE>(el))
+      continue;
+    if (const auto* q = el.is<DAE::WHEN_EQUATION>()) {
       // A when-equation's body is evaluated whenever its condition fires;
       // the positions there do not depend on the condition.
       checkComputedPositions(q->condition);

@@ -39,9 +39,8 @@ Absyn::Path cacheKey(const Env::Env& env, const SCode::Class& cls) {
   return Absyn::joinPathsOpt(Env::getInstancePath(env), Absyn::IDENT{SCode::className(cls)});
 }
 
-// The item stored for key at index 0 (full), 1 (partial) or 2 (partial,
-// of a call with a modifier), when there is one and the cache is switched on.
-const InstCacheItem* cachedItem(const Absyn::Path& key, size_t index, InstHashTable& table) {
+// The items stored for key when there are any and the cache is switched on.
+const InstCacheValue* cachedItems(const Absyn::Path& key, InstHashTable& table) {
   if (ZubOptions::debugFlag("noCache")) return nullptr;
   std::any slot = System::getFromRoots("instantiationCache");
   const InstHashTable* t = std::any_cast<InstHashTable>(&slot);
@@ -50,7 +49,15 @@ const InstCacheItem* cachedItem(const Absyn::Path& key, size_t index, InstHashTa
   const std::any* value = InstHashOps::lookup(key, table);
   if (!value) return nullptr;
   const InstCacheValue* items = std::any_cast<InstCacheValue>(value);
-  if (!items || items->size() < 2 || index >= items->size() || !(*items)[index]) return nullptr;
+  if (!items || items->size() < 2) return nullptr;
+  return items;
+}
+
+// The item stored for key at index 0 (full), 1 (partial) or 2 (partial,
+// of a call with a modifier), when there is one and the cache is switched on.
+const InstCacheItem* cachedItem(const Absyn::Path& key, size_t index, InstHashTable& table) {
+  const InstCacheValue* items = cachedItems(key, table);
+  if (!items || index >= items->size() || !(*items)[index]) return nullptr;
   return &*(*items)[index];
 }
 
@@ -141,20 +148,6 @@ Env::Cache cacheCompleteEnv(const Env::Cache& cache, const std::string& name,
                             const Env::Env& env) {
   if (isIncompleteScope(env)) return cache;
   return Env::addCachedEnv(cache, name, env);
-}
-
-// The items stored for key when there are any and the cache is switched on.
-const InstCacheValue* cachedItems(const Absyn::Path& key, InstHashTable& table) {
-  if (ZubOptions::debugFlag("noCache")) return nullptr;
-  std::any slot = System::getFromRoots("instantiationCache");
-  const InstHashTable* t = std::any_cast<InstHashTable>(&slot);
-  if (!t) return nullptr;
-  table = *t;
-  const std::any* value = InstHashOps::lookup(key, table);
-  if (!value) return nullptr;
-  const InstCacheValue* items = std::any_cast<InstCacheValue>(value);
-  if (!items || items->size() < 2) return nullptr;
-  return items;
 }
 
 // The indices of the full items of a class: 0, then 3 on (after the two
