@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "backend/DAEUtil.hpp"
+#include "backend/Exp.hpp"
 #include "frontend/Ceval.hpp"
 #include "frontend/Dump.hpp"
 #include "frontend/Static.hpp"
@@ -51,6 +52,47 @@ bool dimensionOutOfRange(const Env::Cache& cache, const Env::Env& env,
   return plain && k > Types::ndims(a.type);
 }
 
+// The elaborated reference with the subscripts of every part that was
+// written without subscripts taken away: those are the whole ranges that
+// elaboration filled in (a field of a record, state.X[{1,2}]). Fails when
+// the two references do not name the same parts.
+DAE::ComponentRef withWrittenSubscripts(const Absyn::ComponentRef& written,
+                                        const DAE::ComponentRef& cref) {
+  if (const auto* w = written.is<Absyn::CREF_IDENT>()) {
+    const auto* c = cref.is<DAE::CREF_IDENT>();
+    if (!c || c->ident != w->name) fail();
+    if (!w->subscripts.empty()) return cref;
+    return DAE::CREF_IDENT{c->ident, c->type, {}};
+  }
+  const auto* w = written.is<Absyn::CREF_QUAL>();
+  const auto* c = cref.is<DAE::CREF_QUAL>();
+  if (!w || !c || c->ident != w->name) fail();
+  std::vector<DAE::Subscript> subs;
+  if (!w->subScripts.empty()) subs = c->subscripts;
+  return DAE::CREF_QUAL{c->ident, c->type, std::move(subs),
+                        withWrittenSubscripts(w->componentRef, c->rest)};
+}
+
+// The array argument of size. A written reference is kept as the
+// reference, with the subscripts written: its dimensions are in its type,
+// and expanding it into its elements would only change the text of the
+// call.
+callsDetail::TypedArg elabSizeArray(const Env::Cache& cache, const Env::Env& env,
+                                    const Absyn::Exp& a, bool impl) {
+  const auto* written = a.is<Absyn::CREF>();
+  callsDetail::TypedArg r = elabArg(cache, env, a, impl, written == nullptr);
+  if (!written) return r;
+  if (const auto* c = r.exp.is<DAE::CREF>()) {
+    try {
+      DAE::ComponentRef cr = withWrittenSubscripts(written->componentRef, c->componentRef);
+      const DAE::ExpType et = c->type;
+      r.exp = DAE::CREF{std::move(cr), et};
+    } catch (const Failure&) {
+    }
+  }
+  return r;
+}
+
 }  // namespace
 
 BuiltinResult elabBuiltinSize(const Env::Cache& cache, const Env::Env& env,
@@ -60,14 +102,14 @@ BuiltinResult elabBuiltinSize(const Env::Cache& cache, const Env::Env& env,
     if (args.size() == 2) {
       // The dimension first, then the array.
       callsDetail::TypedArg d = elabArg(cache, env, args[1], impl);
-      callsDetail::TypedArg a = elabArg(d.cache, env, args[0], impl);
+      callsDetail::TypedArg a = elabSizeArray(d.cache, env, args[0], impl);
       if (dimensionOutOfRange(a.cache, env, a, d, impl)) fail();
       return {std::move(a.cache), DAE::SIZE{a.exp, d.exp},
               Types::PROP{integerType(), Types::constAnd(d.constness, dimensionConst(a.type))},
               DAEUtil::joinDaes(d.dae, a.dae)};
     }
     if (args.size() == 1) {
-      callsDetail::TypedArg a = elabArg(cache, env, args[0], impl);
+      callsDetail::TypedArg a = elabSizeArray(cache, env, args[0], impl);
       const Types::Type t =
           Types::Type{Types::T_ARRAY{Types::ndims(a.type), integerType()}, std::nullopt};
       return {std::move(a.cache), DAE::SIZE{a.exp, std::nullopt},
