@@ -132,13 +132,16 @@ StatementResult instAssignment(const Env::Cache& cache, const Env::Env& env,
     } catch (const Failure&) {
     }
     if (auto m = tryMatchStatement(cache, env, pre, a, implicit)) return std::move(*m);
-    // A constant tuple.
+    // A constant tuple, written so or the folded value of a call with
+    // constant arguments. A tuple has no value of its own, so its elements
+    // are evaluated one by one.
     try {
       auto [cache1, v, vprop, st, daeV] =
           Static::elabExp(cache, env, value, implicit, std::nullopt, true);
-      if (!v.is<DAE::TUPLE>()) fail();
-      Ceval::ceval(Env::emptyCache(), Env::emptyEnv, v, false, std::nullopt, std::nullopt,
-                   Ceval::ReportMode::QUIET);
+      const DAE::TUPLE* constant = v.is<DAE::TUPLE>();
+      if (constant == nullptr) fail();
+      Ceval::cevalList(Env::emptyCache(), Env::emptyEnv, constant->elements, false, std::nullopt,
+                       Ceval::ReportMode::QUIET);
       auto [cache2, lhs, lhsProps, st2, daeL] =
           Static::elabExpList(cache1, env, tuple->expressions, implicit, std::nullopt, false);
       auto [cache3, lhs1] = Prefix::prefixExpList(cache2, env, lhs, pre);

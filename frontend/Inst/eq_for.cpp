@@ -148,8 +148,12 @@ SectionResult explicitRange(const EquationArgs& a, const SCode::EQ_FOR& eq, cons
   const Types::Type element = Static::enumerationVariableType(rangeElementType(r.prop));
   // The iterator of an unrolled loop takes Integer values or enumeration
   // literals only; a loop over the elements of any other type is refused
-  // with a reason instead of failing quietly.
+  // with a reason instead of failing quietly. A range without elements ({}
+  // is typed Real[0]) runs no step whatever its element type: the body is
+  // not instantiated, as for an enumeration without literals.
   if (!element.kind.is<Types::T_INTEGER>() && !element.kind.is<Types::T_ENUM>()) {
+    const Types::ArrayDim& size = r.prop.as<Types::PROP>().type.kind.as<Types::T_ARRAY>().dimension;
+    if (size && *size == 0) return unrolled(a, eq, r.cache, a.env, Values::ARRAY{{}}, r.dae);
     Error::addMessage(Error::UNSUPPORTED_LANGUAGE_FEATURE,
                       {"Iteration over " + Exp::printExpStr(r.exp) + " of type " +
                            Types::unparseType(r.prop.as<Types::PROP>().type) + " in a for-equation",

@@ -297,7 +297,9 @@ DAE::Exp elabMatrixCatTwo(const std::vector<DAE::Exp>& parts) {
 
 DAE::Exp elabMatrixToMatrixExp(const DAE::Exp& exp) {
   const auto* a = exp.is<DAE::ARRAY>();
-  if (!a) return exp;
+  // An array without elements has no rows: {} is a vector of size 0, not a
+  // matrix (whose text would read as one empty row).
+  if (!a || a->elements.empty()) return exp;
   std::vector<std::vector<DAE::MatrixEntry>> rows;
   rows.reserve(a->elements.size());
   for (const DAE::Exp& r : a->elements) {

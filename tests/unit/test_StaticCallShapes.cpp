@@ -261,6 +261,10 @@ TEST_F(CallShapes, MatrixJoinsAndShapes) {
   EXPECT_EQ(mx.rowCount, 2);
   EXPECT_TRUE(mx.rows[1][1].second);
   EXPECT_NE(Static::elabMatrixToMatrixExp(row({1, 2})).is<DAE::ARRAY>(), nullptr);
+  // {} has no rows and stays the empty vector; {{}} is one empty row.
+  const DAE::Exp empty = DAE::ARRAY{DAE::ET_OTHER{}, true, {}};
+  EXPECT_EQ(str(Static::elabMatrixToMatrixExp(empty)), "{}");
+  EXPECT_EQ(str(Static::elabMatrixToMatrixExp(DAE::ARRAY{DAE::ET_OTHER{}, false, {empty}})), "{{}}");
 
   using Dims = std::vector<Types::ArrayDim>;
   EXPECT_EQ(Static::extractDimensionOfChild(mat({row({1, 2}), row({3, 4})})),

@@ -1,0 +1,5 @@
+model N
+  Real a, b;
+algorithm
+  (a, b) := (time, 1);
+end N;
