@@ -1,5 +1,5 @@
-// A second attempt after a first one failed, with the first one's messages
-// held aside.
+// Attempts whose messages depend on how they end: a second attempt after a
+// first one failed, and an attempt whose failure leaves no messages.
 #pragma once
 
 #include <vector>
@@ -25,6 +25,26 @@ auto retryAfterFailure(Attempt&& second) -> decltype(second()) {
   } catch (const Failure&) {
     rollBack();
     putBack(first);
+    throw;
+  }
+}
+
+}  // namespace ErrorQueue
+
+namespace ErrorQueue {
+
+// An attempt that may fail with a fallback waiting: when it fails, the
+// messages it queued go with it and the failure passes on; when it succeeds,
+// they stay.
+template <class Attempt>
+auto dropMessagesOnFailure(Attempt&& attempt) -> decltype(attempt()) {
+  setCheckpoint();
+  try {
+    auto result = attempt();
+    deleteCheckpoint();
+    return result;
+  } catch (const Failure&) {
+    rollBack();
     throw;
   }
 }

@@ -182,6 +182,11 @@ InstClassResult instParts(const Env::Cache& cache, const Env::Env& env,
   std::vector<SCode::Element> all2Elements;
   all2Elements.reserve(all2.size());
   for (const ElementMod& p : all2) all2Elements.push_back(p.first);
+  // Instantiated for one wanted element, the class still declares the others
+  // that its modifier may name.
+  if (els.size() != parts.elements.size())
+    for (const SCode::Element& e : parts.elements)
+      if (e.is<SCode::COMPONENT>() || e.is<SCode::CLASSDEF>()) all2Elements.push_back(e);
   // The class's modifier takes precedence over what the extends left.
   Types::Mod mod2 = Mod::merge(mod, ext.mod, env5, Prefix::NOPRE{});
   matchModificationToComponents(all2Elements, mod2, className);

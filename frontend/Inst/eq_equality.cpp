@@ -12,6 +12,7 @@
 #include "frontend/Types.hpp"
 #include "frontend/ValuesUtil.hpp"
 #include "runtime/Builtin.hpp"
+#include "runtime/ErrorRetry.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
 #include "util/Error.hpp"
@@ -65,13 +66,16 @@ DAE::DAElist instComplexTypeEquation(const DAE::Exp& lhs, const DAE::Exp& rhs, c
     }
   }
   // A record constructor call of the record's own type: its value, field by
-  // field. In an initial section the equations are initial equations.
+  // field. In an initial section the equations are initial equations. A call
+  // without a value stays one equation, and what its evaluation said goes.
   if (c1) {
     if (const auto* call = rhs.is<DAE::CALL>()) {
       try {
         if (Exp::equalTypes(Types::elabType(type), call->type)) {
-          auto [cache, value, st] = Ceval::ceval(Env::emptyCache(), Env::emptyEnv, rhs, false, std::nullopt,
-                                                 std::nullopt, Ceval::ReportMode::REPORT);
+          const Values::Value value = ErrorQueue::dropMessagesOnFailure([&] {
+            return std::get<1>(Ceval::ceval(Env::emptyCache(), Env::emptyEnv, rhs, false, std::nullopt,
+                                            std::nullopt, Ceval::ReportMode::REPORT));
+          });
           return DAE::DAElist{assignComplexConstantConstruct(value, c1->componentRef, source, initial),
                               DAEUtil::avlTreeNew()};
         }

@@ -268,7 +268,9 @@ std::vector<std::string> unvaluedBindingNames(const Env::Cache& cache, const Env
                           !Mod::modEquation(found->declaration->second);
   if ((eq == nullptr && !beingBound) || (eq != nullptr && eq->value)) return {};
   const auto* comp = found->declaration->first.is<SCode::COMPONENT>();
-  if (comp == nullptr || comp->attributes.variability != SCode::Variability::PARAM) return {};
+  if (comp == nullptr || (comp->attributes.variability != SCode::Variability::PARAM &&
+                          comp->attributes.variability != SCode::Variability::CONST))
+    return {};
   const auto* own = comp->modifications.is<SCode::MOD>();
   if (own == nullptr || !own->binding) return {};
   auto refs = tryCall([&] { return Absyn::getCrefFromExp(own->binding->first, false); });
@@ -340,12 +342,13 @@ std::pair<Env::Cache, std::optional<Values::Value>> elabModValue(const Env::Cach
   // Variable bindings are never evaluated.
   std::optional<Types::Const> c = tryCall([&] { return Types::propAllConst(props); });
   if (c == Types::Const::C_VAR) return {cache, std::nullopt};
-  // A parameter binding that has no value yet (it names a parameter without
-  // one) is kept as an expression; that is no fault, so the messages of the
-  // failed evaluation go. A place that needs the value reads the parameter
-  // and reports there that it has none. Parameters bound to each other are
+  // A parameter or constant binding that has no value yet (it names a
+  // parameter without one, or a constant bound to an external call) is kept
+  // as an expression; that is no fault, so the messages of the failed
+  // evaluation go. A place that needs the value reads the name and reports
+  // there that it has none. Parameters or constants bound to each other are
   // a fault of the model and stay reported.
-  const bool parameter = c == Types::Const::C_PARAM;
+  const bool parameter = c == Types::Const::C_PARAM || c == Types::Const::C_CONST;
   ErrorQueue::setCheckpoint();
   try {
     auto result = Ceval::ceval(cache, env, exp, false, std::nullopt, std::nullopt, Ceval::ReportMode::REPORT);

@@ -190,10 +190,12 @@ ArrayIteratorsResult elabArrayIterators(const Env::Cache& cache, const Env::Env&
     auto [c, e, props, st, dae] = elabExp(r.cache, env, *range, impl, symbolTable, doVect);
     const auto& p = props.as<Types::PROP>();
     const auto& arr = p.type.kind.as<Types::T_ARRAY>();
+    // A range over variables has no values to expand: it is not evaluated,
+    // so the attempt says nothing of the values it cannot have.
+    if (!Types::isParameterOrConstant(p.constness)) fail();
     auto [c2, value, st2] = Ceval::ceval(c, env, e, impl, std::nullopt, std::nullopt,
                                          Ceval::ReportMode::REPORT);
     const auto& values = value.as<Values::ARRAY>();
-    if (!Types::isParameterOrConstant(p.constness)) fail();
     // Literals of an enumeration evaluate to their positions.
     r.env = Env::extendFrameForIterator(r.env, name,
                                         enumerationRangeIteratorType(arr.elementType).value_or(arr.elementType),

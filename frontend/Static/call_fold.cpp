@@ -7,6 +7,7 @@
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
 #include "runtime/Builtin.hpp"
+#include "runtime/ErrorRetry.hpp"
 #include "runtime/OptionsMap.hpp"
 #include "runtime/Union.hpp"
 
@@ -62,10 +63,14 @@ std::tuple<Env::Cache, DAE::Exp, Types::Properties> cevalIfConstant(
       // An array constant whose size could not be determined (a range
       // beyond the 64-bit range, a zero step) is not unrolled into a value.
       if (hasUnknownDimension(Types::getPropType(props))) break;
+      // Evaluation is tried for the value only: when it fails the expression
+      // stays, and what the evaluator said on the way goes with the attempt.
       try {
-        auto [c, v, st] =
-            Ceval::ceval(cache, env, exp, impl, std::nullopt, std::nullopt, Ceval::ReportMode::REPORT);
-        return {std::move(c), valueExp(v), props};
+        return ErrorQueue::dropMessagesOnFailure([&]() -> std::tuple<Env::Cache, DAE::Exp, Types::Properties> {
+          auto [c, v, st] =
+              Ceval::ceval(cache, env, exp, impl, std::nullopt, std::nullopt, Ceval::ReportMode::REPORT);
+          return {std::move(c), valueExp(v), props};
+        });
       } catch (const Failure&) {
       }
       break;

@@ -341,18 +341,32 @@ BuiltinResult elabCallArgs(const Env::Cache& cache, const Env::Env& env, const A
     } catch (const Failure&) {
     }
   }
+  // What the record constructor attempt said stands only when no later
+  // case takes the call: a function is no record type to look for.
+  ErrorQueue::setCheckpoint();
   try {
-    return elabRecordConstructorCall(cache, env, fn, args, nargs, impl);
+    BuiltinResult r = elabRecordConstructorCall(cache, env, fn, args, nargs, impl);
+    ErrorQueue::deleteCheckpoint();
+    return r;
+  } catch (const Failure&) {
+  }
+  const std::vector<ErrorQueue::ErrorMessage> asRecord = ErrorQueue::takeSinceCheckpoint();
+  ErrorQueue::setCheckpoint();
+  try {
+    BuiltinResult r = elabMetarecordCall(cache, env, fn, args, nargs, impl);
+    ErrorQueue::deleteCheckpoint();
+    return r;
   } catch (const Failure&) {
   }
   try {
-    return elabMetarecordCall(cache, env, fn, args, nargs, impl);
+    BuiltinResult r = elabFunctionCall(cache, env, fn, args, nargs, impl);
+    ErrorQueue::deleteCheckpoint();
+    return r;
   } catch (const Failure&) {
   }
-  try {
-    return elabFunctionCall(cache, env, fn, args, nargs, impl);
-  } catch (const Failure&) {
-  }
+  const std::vector<ErrorQueue::ErrorMessage> asOthers = ErrorQueue::takeSinceCheckpoint();
+  ErrorQueue::putBack(asRecord);
+  ErrorQueue::putBack(asOthers);
   // Nothing fits: why, by the number of candidates, or the unknown name.
   const std::string name = Absyn::pathString(fn);
   try {

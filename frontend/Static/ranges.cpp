@@ -9,6 +9,7 @@
 #include "frontend/Ceval.hpp"
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
+#include "runtime/ErrorQueue.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
 
@@ -113,12 +114,21 @@ std::tuple<DAE::Exp, std::optional<DAE::Exp>, DAE::Exp, DAE::ExpType> deoverload
 std::pair<Env::Cache, Types::Type> elabRangeType(const Env::Cache& cache, const Env::Env& env, const DAE::Exp& start,
                                                  const std::optional<DAE::Exp>& step, const DAE::Exp& stop,
                                                  Types::Const constness, const DAE::ExpType& elementType, bool impl) {
+  // The bounds are evaluated for the size only: when a bound has no value
+  // the size stays unknown, and what the evaluator said of it is dropped.
+  ErrorQueue::setCheckpoint();
   try {
-    return sizedRange(cache, env, start, step, stop, impl);
+    auto sized = sizedRange(cache, env, start, step, stop, impl);
+    ErrorQueue::deleteCheckpoint();
+    return sized;
   } catch (const Failure&) {
   }
-  if (elementType.is<DAE::ET_INT>()) return {cache, rangeType(basic(Types::T_INTEGER{{}}), std::nullopt)};
-  if (elementType.is<DAE::ET_REAL>()) return {cache, rangeType(realType(), std::nullopt)};
+  if (elementType.is<DAE::ET_INT>() || elementType.is<DAE::ET_REAL>()) {
+    ErrorQueue::rollBack();
+    if (elementType.is<DAE::ET_INT>()) return {cache, rangeType(basic(Types::T_INTEGER{{}}), std::nullopt)};
+    return {cache, rangeType(realType(), std::nullopt)};
+  }
+  ErrorQueue::deleteCheckpoint();
   if (ZubOptions::debugFlag("failtrace")) {
     Debug::fprint("failtrace", "- elab_range_type failed: ");
     Debug::fprintln("failtrace", "(" + Exp::printExpStr(start) + ":" + (step ? Exp::printExpStr(*step) : "none") +

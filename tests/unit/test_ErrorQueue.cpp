@@ -1,4 +1,5 @@
 #include "runtime/ErrorQueue.hpp"
+#include "runtime/ErrorRetry.hpp"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +209,28 @@ TEST_F(ErrorQueueTest, MessagesTakenAsideAndPutBack) {
   ErrorQueue::rollBack();
   EXPECT_EQ(ErrorQueue::getNumMessages(), 0);
   EXPECT_TRUE(ErrorQueue::takeSinceCheckpoint().empty());  // none left
+}
+
+TEST_F(ErrorQueueTest, AttemptDropsOnlyItsOwnMessagesAndOnlyOnFailure) {
+  // A failed attempt takes its messages with it, not those queued before it
+  // nor the checkpoints of its callers; a successful one keeps its messages.
+  add("before");
+  ErrorQueue::setCheckpoint();
+  EXPECT_THROW(ErrorQueue::dropMessagesOnFailure([]() -> int {
+                 add("tried");
+                 fail();
+               }),
+               Failure);
+  EXPECT_EQ(ErrorQueue::dropMessagesOnFailure([] {
+              add("found");
+              return 7;
+            }),
+            7);
+  // The caller's checkpoint is still there, where the caller set it.
+  std::vector<ErrorQueue::ErrorMessage> since = ErrorQueue::takeSinceCheckpoint();
+  ASSERT_EQ(since.size(), 1u);
+  EXPECT_EQ(since[0].text(), "found");
+  EXPECT_EQ(ErrorQueue::printMessagesStr(), "Error: before\n");
 }
 
 TEST_F(ErrorQueueTest, CurrentComponent) {

@@ -238,8 +238,9 @@ TEST_F(StaticElab, ArraysAndReductions) {
       {"sum({v[i] for i in 1:n})", "sum(<reduction>array(v[i] for i in 1:n)) : Real C_VAR"},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(typed(text), expected) << text;
-  // The unrolling's attempt to evaluate the range of the last one reports.
-  EXPECT_EQ(messages(), "Error: No constant value for variable n in scope M.\n");
+  // A range over a variable is not unrolled, and the attempt leaves no
+  // message of the value n does not have.
+  EXPECT_EQ(messages(), "");
 }
 
 TEST_F(StaticElab, ReductionsOverSeveralIteratorsNest) {
