@@ -155,7 +155,7 @@ InstClassResult instParts(const Env::Cache& cache, const Env::Env& env,
   auto [env1, ih1] = addClassdefsToEnv(env, ih, split.classDefs, implicit, mod);
   ExtendsResult ext = instExtendsAndClassExtendsList(cache, env1, ih1, mod, split.extendsClauses,
                                                      split.classExtends, state, className,
-                                                     implicit);
+                                                     implicit, &pre);
   std::vector<ElementMod> compPairs = addNomod(split.components);
   std::vector<ElementMod> defPairs = addNomod(split.classDefs);
   std::vector<ElementMod> all1 = ext.inherited;

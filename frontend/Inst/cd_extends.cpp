@@ -119,7 +119,8 @@ void takeBaseRedeclarations(Env::Cache& cache, std::vector<ElementMod>& inherite
 
 BasePart expandBase(Env::Cache& cache, InstanceHierarchy::InstanceHierarchy& ih,
                     const Env::Env& env, const Types::Mod& mod, const SCode::EXTENDS& ext,
-                    const ClassInf::State& state, const std::string& className, bool implicit) {
+                    const ClassInf::State& state, const std::string& className, bool implicit,
+                    const Prefix::Prefix* repeatsAt) {
   Absyn::Path p1 = removeSelfReference(className, ext.path);
   Lookup::ClassResult found = Lookup::lookupClass(cache, env, p1, false);
   const SCode::Class& c = found.cls;
@@ -148,7 +149,7 @@ BasePart expandBase(Env::Cache& cache, InstanceHierarchy::InstanceHierarchy& ih,
   for (const SCode::Element& e : marked)
     (SCode::isNotElementClassExtends(e) ? nested : classExtends).push_back(e);
   ExtendsResult own = instExtendsAndClassExtendsList(cache1, baseEnv1, ih1, outerMod, nested,
-                                                     classExtends, state, className, implicit);
+                                                     classExtends, state, className, implicit, repeatsAt);
   cache = std::move(own.cache);
   ih = std::move(own.ih);
   takeBaseRedeclarations(cache, own.inherited, own.mod, baseEnv1);
@@ -341,7 +342,7 @@ ExtendsResult instExtendsList(const Env::Cache& cache, const Env::Env& env,
                               const InstanceHierarchy::InstanceHierarchy& ih,
                               const Types::Mod& mod, const std::vector<SCode::Element>& elements,
                               const ClassInf::State& state, const std::string& className,
-                              bool implicit) {
+                              bool implicit, const Prefix::Prefix* repeatsAt) {
   const char* trace = "- Inst.instExtendsList failed\n";
   Env::Cache cache1 = cache;
   InstanceHierarchy::InstanceHierarchy ih1 = ih;
@@ -349,8 +350,14 @@ ExtendsResult instExtendsList(const Env::Cache& cache, const Env::Env& env,
   for (size_t i = 0; i < elements.size(); ++i) {
     const SCode::EXTENDS* ext = elements[i].is<SCode::EXTENDS>();
     if (ext == nullptr) continue;
+    if (repeatsAt != nullptr) {
+      if (std::optional<std::string> repeated = repeatedModifierTarget(ext->modifications)) {
+        Error::addMessage(Error::MULTIPLE_MODIFIER, {*repeated, makePrefixString(*repeatsAt)});
+        fail();
+      }
+    }
     try {
-      bases[i] = expandBase(cache1, ih1, env, mod, *ext, state, className, implicit);
+      bases[i] = expandBase(cache1, ih1, env, mod, *ext, state, className, implicit, repeatsAt);
     } catch (const Failure&) {
       reportFailure(cache1, env, elements, i, trace);
     }
@@ -398,9 +405,10 @@ ExtendsResult instExtendsAndClassExtendsList(const Env::Cache& cache, const Env:
                                              const std::vector<SCode::Element>& extendsClauses,
                                              const std::vector<SCode::Element>& classExtends,
                                              const ClassInf::State& state,
-                                             const std::string& className, bool implicit) {
+                                             const std::string& className, bool implicit,
+                                             const Prefix::Prefix* repeatsAt) {
   ExtendsResult r =
-      instExtendsList(cache, env, ih, mod, extendsClauses, state, className, implicit);
+      instExtendsList(cache, env, ih, mod, extendsClauses, state, className, implicit, repeatsAt);
   auto [mod2, inherited] = instClassExtendsList(env, r.mod, classExtends, r.inherited);
   r.mod = std::move(mod2);
   r.inherited = std::move(inherited);

@@ -38,6 +38,22 @@ Elaborated elabPrefixed(const Env::Cache& cache, const Env::Env& env, const Pref
 StatementResult instRefAssignment(const Env::Cache& cache, const Env::Env& env, const Prefix::Prefix& pre,
                                   const Absyn::ComponentRef& targetRef, const Absyn::Exp& value,
                                   SCode::Initial initial, bool implicit);
+bool isFunctionInput(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& ref);
+
+// A tuple target that takes an output into an input of the function being
+// instantiated is reported as the single assignment to one is; true when
+// it was, and the statement is refused.
+bool reportInputInTuple(const Env::Cache& cache, const Env::Env& env, const std::vector<Absyn::Exp>& targets,
+                        const std::vector<DAE::Exp>& lhs, const DAE::Exp& value) {
+  for (const Absyn::Exp& t : targets) {
+    const Absyn::CREF* r = t.is<Absyn::CREF>();
+    if (r == nullptr || !isFunctionInput(cache, env, r->componentRef)) continue;
+    Error::addMessage(Error::ASSIGN_READONLY_ERROR,
+                      {Exp::printExpStr(DAE::TUPLE{lhs}), Exp::printExpStr(value)});
+    return true;
+  }
+  return false;
+}
 
 // The match form of an assignment, tried only when the value is a match.
 std::optional<StatementResult> tryMatchStatement(const Env::Cache& cache, const Env::Env& env,
@@ -121,15 +137,19 @@ StatementResult instAssignment(const Env::Cache& cache, const Env::Env& env,
       fail();
     }
     // A call whose outputs are assigned.
+    bool refused = false;
     try {
       Elaborated v = elabPrefixed(cache, env, pre, value, implicit);
       if (!v.exp.is<DAE::CALL>()) fail();
       auto [cache1, lhs, lhsProps, st, daeL] =
           Static::elabExpList(v.cache, env, tuple->expressions, implicit, std::nullopt, false);
       auto [cache2, lhs1] = Prefix::prefixExpList(cache1, env, lhs, pre);
+      refused = reportInputInTuple(cache2, env, tuple->expressions, lhs1, v.exp);
+      if (refused) fail();
       Algorithm::Statement s = Algorithm::makeTupleAssignment(lhs1, lhsProps, v.exp, v.prop, initial);
       return StatementResult{std::move(cache2), std::move(s), DAEUtil::joinDaes(v.dae, daeL)};
     } catch (const Failure&) {
+      if (refused) throw;
     }
     if (auto m = tryMatchStatement(cache, env, pre, a, implicit)) return std::move(*m);
     // A constant tuple, written so or the folded value of a call with
@@ -145,9 +165,12 @@ StatementResult instAssignment(const Env::Cache& cache, const Env::Env& env,
       auto [cache2, lhs, lhsProps, st2, daeL] =
           Static::elabExpList(cache1, env, tuple->expressions, implicit, std::nullopt, false);
       auto [cache3, lhs1] = Prefix::prefixExpList(cache2, env, lhs, pre);
+      refused = reportInputInTuple(cache3, env, tuple->expressions, lhs1, v);
+      if (refused) fail();
       Algorithm::Statement s = Algorithm::makeTupleAssignment(lhs1, lhsProps, v, vprop, initial);
       return StatementResult{std::move(cache3), std::move(s), DAEUtil::joinDaes(daeV, daeL)};
     } catch (const Failure&) {
+      if (refused) throw;
     }
     Error::addMessage(Error::TUPLE_ASSIGN_FUNCALL_ONLY, {Dump::printExpStr(value)});
     fail();

@@ -110,12 +110,15 @@ ExtendsResult instExtendsAndClassExtendsList(const Env::Cache& cache, const Env:
                                              const std::vector<SCode::Element>& extendsClauses,
                                              const std::vector<SCode::Element>& classExtends,
                                              const ClassInf::State& state,
-                                             const std::string& className, bool implicit);
+                                             const std::string& className, bool implicit,
+                                             const Prefix::Prefix* repeatsAt = nullptr);
+// With repeatsAt, an extends clause here or in a base whose modifier gives
+// one target two values is refused, reported for that instance.
 ExtendsResult instExtendsList(const Env::Cache& cache, const Env::Env& env,
                               const InstanceHierarchy::InstanceHierarchy& ih,
                               const Types::Mod& mod, const std::vector<SCode::Element>& elements,
                               const ClassInf::State& state, const std::string& className,
-                              bool implicit);
+                              bool implicit, const Prefix::Prefix* repeatsAt = nullptr);
 // The class-extends definitions applied to the inherited elements of the
 // class whose scope env is (named in the message for a class-extends
 // definition that finds no inherited class to extend).

@@ -214,6 +214,16 @@ bool findRepeatedValue(const SCode::Mod& mod, const std::string& path, std::unor
     const auto* n = sub.is<SCode::NAMEMOD>();
     if (!n) continue;
     const std::string inner = path.empty() ? n->ident : path + "." + n->ident;
+    // A redeclared component's own modifier is a scope of its own.
+    if (const auto* r = n->modification.is<SCode::REDECL>()) {
+      for (const SCode::Element& e : r->elements) {
+        const auto* c = e.is<SCode::COMPONENT>();
+        if (!c) continue;
+        std::unordered_set<std::string> own;
+        if (findRepeatedValue(c->modifications, inner, own, repeated)) return true;
+      }
+      continue;
+    }
     if (findRepeatedValue(n->modification, inner, valued, repeated)) return true;
   }
   return false;

@@ -179,6 +179,24 @@ bool declaredAsConnector(const Env::Cache& cache, const Env::Env& env, const Abs
   return true;
 }
 
+// The first direction met on the chain of short definitions from the class
+// path names; BIDIR when there is none or the chain cannot be followed.
+Absyn::Direction declaredDirection(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& path) {
+  try {
+    Lookup::ClassResult r = Lookup::lookupClass(cache, env, path, false);
+    for (int depth = 0; depth < 64; ++depth) {
+      const auto* derived = r.cls->classDef.is<SCode::DERIVED>();
+      if (!derived) break;
+      if (derived->attributes.direction != Absyn::Direction::BIDIR) return derived->attributes.direction;
+      Absyn::Path base = derived->typeSpec.is<Absyn::TPATH>() ? derived->typeSpec.as<Absyn::TPATH>().path
+                                                               : derived->typeSpec.as<Absyn::TPATH_ARGS>().path;
+      r = Lookup::lookupClass(r.cache, r.env, base, false);
+    }
+  } catch (const Failure&) {
+  }
+  return Absyn::Direction::BIDIR;
+}
+
 // Whether a reference names an element of a connector: a proper prefix of it
 // is a structured connector. A prefix that cannot be looked up counts as one.
 bool insideConnector(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cref) {
@@ -209,6 +227,17 @@ void validConnectorComponent(const Env::Cache& cache, const Env::Env& env, const
   if (insideConnector(cache, env, cref)) return;
   Error::addMessage(Error::INVALID_CONNECTOR_TYPE, {Types::unparseType(type)});
   fail();
+}
+
+Absyn::Direction connectorDirection(const Env::Cache& cache, const Env::Env& env, const Types::Type& type,
+                                    Absyn::Direction own) {
+  if (own != Absyn::Direction::BIDIR) return own;
+  Types::Type element = Types::flattenArrayTypeOpt(type).first;
+  const Types::TType& k = element.kind;
+  if (!k.is<Types::T_INTEGER>() && !k.is<Types::T_REAL>() && !k.is<Types::T_STRING>() && !k.is<Types::T_BOOL>())
+    return own;
+  if (!element.path) return own;
+  return declaredDirection(cache, env, *element.path);
 }
 
 std::vector<DAE::ComponentRef> updateConnectionSetTypesCrefs(const std::vector<DAE::ComponentRef>& crefs,

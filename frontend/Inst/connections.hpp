@@ -108,6 +108,11 @@ void validConnector(const Types::Type& type);
 // component declared with a connector class nor an element of a connector.
 void validConnectorComponent(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cref,
                              const Types::Type& type);
+// The direction of a connector of a basic type: the component's own, else
+// the one its class was declared with (connector RealInput = input Real,
+// short definitions followed); BIDIR when neither gives one.
+Absyn::Direction connectorDirection(const Env::Cache& cache, const Env::Env& env, const Types::Type& type,
+                                    Absyn::Direction own);
 // Reports the first subscript reference that is not a parameter or constant.
 void checkConstantVariability(const std::vector<Absyn::ComponentRef>& crefs, const Env::Cache& cache,
                               const Env::Env& env, const std::string& statement);

@@ -2,6 +2,12 @@
 // cases, the steps they share, connect clauses, equalities and array
 // constructors with iterators, the report of an equation no case takes, and
 // the refusal of a position computed below 1 in the equations an item gives.
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "backend/DAEUtil.hpp"
 #include "backend/Exp.hpp"
 #include "frontend/Algorithm.hpp"
@@ -104,33 +110,170 @@ void checkComputedPositions(const DAE::Exp& e) {
   Exp::traverseExp(decided, look, 0);
 }
 
-// Only the statements at the top of a section run whenever it does: those
-// inside if, while, when and for may not (a loop's body is not unrolled),
-// so of an if or while only the first condition is seen. A return or break
-// ends what is certainly run.
-void checkStatementPositions(const std::vector<Algorithm::Statement>& statements) {
+namespace {
+
+// The iterators of the for statements around a statement whose values are
+// fixed for the pass being checked; the innermost last.
+using IteratorValues = std::vector<std::pair<std::string, long>>;
+
+// The reference with each position simplified.
+DAE::ComponentRef simplifiedPositions(const DAE::ComponentRef& cref) {
+  auto simplified = [](const std::vector<DAE::Subscript>& subs) {
+    std::vector<DAE::Subscript> out = subs;
+    for (DAE::Subscript& sub : out)
+      if (const auto* index = sub.is<DAE::INDEX>()) sub = DAE::INDEX{Exp::simplify(index->exp)};
+    return out;
+  };
+  if (const auto* q = cref.is<DAE::CREF_QUAL>())
+    return DAE::CREF_QUAL{q->ident, q->type, simplified(q->subscripts), simplifiedPositions(q->rest)};
+  if (const auto* i = cref.is<DAE::CREF_IDENT>()) return DAE::CREF_IDENT{i->ident, i->type, simplified(i->subscripts)};
+  return cref;
+}
+
+// The reference with subscripts put after those of its last part.
+DAE::ComponentRef withLastIndices(const DAE::ComponentRef& cref, const std::vector<DAE::Subscript>& subs) {
+  if (const auto* q = cref.is<DAE::CREF_QUAL>())
+    return DAE::CREF_QUAL{q->ident, q->type, q->subscripts, withLastIndices(q->rest, subs)};
+  if (const auto* i = cref.is<DAE::CREF_IDENT>()) {
+    std::vector<DAE::Subscript> all = i->subscripts;
+    all.insert(all.end(), subs.begin(), subs.end());
+    return DAE::CREF_IDENT{i->ident, i->type, std::move(all)};
+  }
+  return cref;
+}
+
+// e with the iterators given their values, simplified so that positions
+// computed from them are constants.
+DAE::Exp withIterators(const DAE::Exp& e, const IteratorValues& values) {
+  if (values.empty()) return e;
+  DAE::Exp out = e;
+  std::vector<std::string> done;
+  for (size_t k = values.size(); k-- > 0;) {
+    const auto& [name, value] = values[k];
+    if (std::find(done.begin(), done.end(), name) != done.end()) continue;  // shadowed
+    done.push_back(name);
+    const DAE::Exp iterator = DAE::CREF{DAE::CREF_IDENT{name, DAE::ET_INT{}, {}}, DAE::ET_INT{}};
+    out = Exp::replaceExp(out, iterator, DAE::ICONST{value}).first;
+  }
+  // A subscripted reference x[i - 1] is taken as the reference x[0] it
+  // names, with the dimensions of x.
+  auto positions = [](const std::pair<DAE::Exp, int>& p) -> std::pair<DAE::Exp, int> {
+    if (const auto* c = p.first.is<DAE::CREF>())
+      return {DAE::CREF{simplifiedPositions(c->componentRef), c->type}, p.second};
+    if (const auto* a = p.first.is<DAE::ASUB>()) {
+      std::vector<DAE::Subscript> subs;
+      for (const DAE::Exp& x : a->subscripts) {
+        DAE::Exp k = Exp::simplify(x);
+        if (!k.is<DAE::ICONST>()) return p;
+        subs.push_back(DAE::INDEX{k});
+      }
+      if (const auto* c = a->array.is<DAE::CREF>()) return {DAE::CREF{withLastIndices(c->componentRef, subs), c->type}, p.second};
+    }
+    return p;
+  };
+  return Exp::traverseExp(Exp::simplify(out), positions, 0).first;
+}
+
+void checkWith(const DAE::Exp& e, const IteratorValues& values) { checkComputedPositions(withIterators(e, values)); }
+
+// Of a long range the values at its two ends are seen, where positions
+// computed from the iterator are most often out of bounds; what is refused
+// is still refused for a pass that runs.
+constexpr long endsSeen = 32;
+
+// The values of a range known from its text (integer constants, as a range
+// or an array) that are seen; none when it is not known.
+std::optional<std::vector<long>> knownRange(const DAE::Exp& range) {
+  auto constant = [](const DAE::Exp& e) -> std::optional<long> {
+    if (const auto* k = e.is<DAE::ICONST>()) return k->value;
+    return std::nullopt;
+  };
+  std::vector<long> out;
+  if (const auto* a = range.is<DAE::ARRAY>()) {
+    for (const DAE::Exp& x : a->elements) {
+      std::optional<long> v = constant(x);
+      if (!v) return std::nullopt;
+      out.push_back(*v);
+    }
+    if (out.size() > static_cast<size_t>(2 * endsSeen)) out.erase(out.begin() + endsSeen, out.end() - endsSeen);
+    return out;
+  }
+  const auto* r = range.is<DAE::RANGE>();
+  if (r == nullptr) return std::nullopt;
+  std::optional<long> first = constant(r->start), last = constant(r->stop);
+  std::optional<long> step = r->step ? constant(*r->step) : std::optional<long>(1);
+  if (!first || !last || !step || *step == 0) return std::nullopt;
+  const __int128 span = static_cast<__int128>(*last) - *first;
+  if ((span < 0 && *step > 0) || (span > 0 && *step < 0)) return out;
+  const __int128 count = span / *step + 1;
+  for (__int128 k = 0; k < count; ++k) {
+    if (k == endsSeen && count > 2 * endsSeen) k = count - endsSeen;
+    out.push_back(static_cast<long>(*first + k * *step));
+  }
+  return out;
+}
+
+enum class Ended { NO, BREAK, RETURN };
+
+Ended checkStatements(const std::vector<Algorithm::Statement>& statements, IteratorValues& values);
+
+// A for statement whose range is known runs its body once for each value;
+// the body's own top is certainly run then.
+Ended checkFor(const Algorithm::STMT_FOR& f, IteratorValues& values) {
+  const DAE::Exp range = withIterators(f.range, values);
+  checkComputedPositions(range);
+  std::optional<std::vector<long>> known = knownRange(range);
+  if (!known) return Ended::NO;
+  for (long v : *known) {
+    values.emplace_back(f.iterator, v);
+    Ended e = checkStatements(f.statements, values);
+    values.pop_back();
+    if (e == Ended::RETURN) return e;
+    if (e == Ended::BREAK) break;
+  }
+  return Ended::NO;
+}
+
+Ended checkStatements(const std::vector<Algorithm::Statement>& statements, IteratorValues& values) {
   for (const Algorithm::Statement& st : statements) {
     if (const auto* a = st.is<Algorithm::STMT_ASSIGN>()) {
-      checkComputedPositions(a->lhs);
-      checkComputedPositions(a->rhs);
+      checkWith(a->lhs, values);
+      checkWith(a->rhs, values);
     } else if (const auto* a = st.is<Algorithm::STMT_TUPLE_ASSIGN>()) {
-      for (const DAE::Exp& e : a->lhsExps) checkComputedPositions(e);
-      checkComputedPositions(a->rhs);
+      for (const DAE::Exp& e : a->lhsExps) checkWith(e, values);
+      checkWith(a->rhs, values);
     } else if (const auto* a = st.is<Algorithm::STMT_ASSIGN_ARR>()) {
-      checkPositionsInRef(a->componentRef);
-      checkComputedPositions(a->rhs);
+      checkWith(DAE::CREF{a->componentRef, a->type}, values);
+      checkWith(a->rhs, values);
     } else if (const auto* a = st.is<Algorithm::STMT_NORETCALL>()) {
-      checkComputedPositions(a->callExp);
+      checkWith(a->callExp, values);
     } else if (const auto* a = st.is<Algorithm::STMT_ASSERT>()) {
-      checkComputedPositions(a->condition);
+      checkWith(a->condition, values);
     } else if (const auto* a = st.is<Algorithm::STMT_IF>()) {
-      checkComputedPositions(a->condition);
+      checkWith(a->condition, values);
     } else if (const auto* a = st.is<Algorithm::STMT_WHILE>()) {
-      checkComputedPositions(a->condition);
-    } else if (st.is<Algorithm::STMT_RETURN>() || st.is<Algorithm::STMT_BREAK>()) {
-      return;
+      checkWith(a->condition, values);
+    } else if (const auto* a = st.is<Algorithm::STMT_FOR>()) {
+      if (checkFor(*a, values) == Ended::RETURN) return Ended::RETURN;
+    } else if (st.is<Algorithm::STMT_RETURN>()) {
+      return Ended::RETURN;
+    } else if (st.is<Algorithm::STMT_BREAK>()) {
+      return Ended::BREAK;
     }
   }
+  return Ended::NO;
+}
+
+}  // namespace
+
+// Only the statements at the top of a section run whenever it does, and the
+// top of a for statement's body once for each value of a range known from
+// its text; those inside if, while and when may not, so of an if or while
+// only the first condition is seen. A return ends what is certainly run, a
+// break the loop it is in.
+void checkStatementPositions(const std::vector<Algorithm::Statement>& statements) {
+  IteratorValues values;
+  checkStatements(statements, values);
 }
 
 namespace {

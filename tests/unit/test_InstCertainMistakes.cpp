@@ -1,8 +1,11 @@
 // Mistakes that used to flatten without a message or with a false one:
 // named arguments to operators that read none, a tuple target that holds
-// an expression, and positions below 1 in statements that always run and
-// in when-equation bodies. Each comes with a valid neighbour that must
-// still flatten, with what it must show.
+// an expression or a function input, positions below 1 in statements that
+// always run (for-statement bodies of a known range among them) and in
+// when-equation bodies, one target given two values in an extends or
+// redeclare modifier, and two inputs or outputs connected whose direction
+// comes from their connector class. Each comes with a valid neighbour that
+// must still flatten, with what it must show.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,6 +28,38 @@ const char* const belowOne = "Error: Illegal subscript [0] for dimensions 3";
 
 // The message ends with a line break, so its last line is empty.
 std::vector<std::string> wrong(const std::string& call) { return {wrongArgs + call + "'.", ""}; }
+
+const char* const twoValues = "Error: Multiple modifers in same scope for element ";
+
+// A function g that takes the outputs of h into the given targets, called
+// by the model.
+std::string tupleInto(const std::string& targets) {
+  return "model M\n"
+         "  function h\n    input Real u;\n    output Real a;\n    output Real b;\n"
+         "  algorithm\n    a := u;\n    b := u;\n  end h;\n"
+         "  function g\n    input Real x;\n    output Real y;\n  protected\n    Real z;\n    Real w;\n"
+         "  algorithm\n    " + targets + " := h(x);\n    y := z;\n  end g;\n"
+         "  Real y = g(time);\nend M;\n";
+}
+const std::string tupleIntoInput = tupleInto("(x, z)");
+const std::string tupleIntoInputSecond = tupleInto("(z, x)");
+const std::string tupleIntoLocals = tupleInto("(z, w)");
+const char* const noMatchForG =
+    "Error: No matching function found for g(time) of type function(x:Real) => Real, candidates are "
+    "function(x:Real) => Real";
+
+// Connectors whose direction is given by their class only.
+const char* const directedConnectors =
+    "model M\n"
+    "  connector RealIn = input Real;\n  connector RealOut = output Real;\n"
+    "  model Blk\n    RealIn u;\n    RealOut y;\n  end Blk;\n"
+    "  Blk b1, b2;\n  RealIn a, b;\n  RealOut e, f;\n"
+    "equation\n  connect(b1.u, b2.u);\n  connect(b1.y, b2.y);\n  connect(a, b);\n  connect(e, f);\n"
+    "end M;\n";
+std::string twoOf(const char* kind, const std::string& a, const std::string& b) {
+  return std::string("Error: Cannot connect two ") + kind + " variables while connecting " + a + " to " + b +
+         " unless one of them is inside and the other outside connector.";
+}
 
 const Row rows[] = {
     // Named arguments to built-in operators.
@@ -72,6 +107,46 @@ const Row rows[] = {
      "algorithm\n  (a, b) := f(time);\nend M;\n",
      true, {}, {"  (a, b) := M.f(time);"}},
 
+    // Tuple targets inside a function.
+    {"tuple target taking an input of the function", tupleIntoInput.c_str(), false,
+     {"Error: Trying to assign to readonly component in (x,z) := M.h(x)", noMatchForG}, {}},
+    {"tuple target taking an input in its second place", tupleIntoInputSecond.c_str(), false,
+     {"Error: Trying to assign to readonly component in (z,x) := M.h(x)", noMatchForG}, {}},
+    {"tuple target of the function's locals", tupleIntoLocals.c_str(), true, {}, {"  (z, w) := M.h(x);"}},
+
+    // One target given two values in an extends or a redeclare modifier.
+    {"extends modifier giving a parameter two values",
+     "model B\n  parameter Real p = 0;\nend B;\nmodel M\n  extends B(p = 1, p = 2);\nend M;\n",
+     false, {std::string(twoValues) + "p, from top scope"}, {}},
+    {"extends modifier of a base, in a component",
+     "model B\n  Real x;\nend B;\nmodel B2\n  extends B(x(start = 1), x.start = 2);\nend B2;\n"
+     "model M\n  B2 c;\nend M;\n",
+     false, {std::string(twoValues) + "x.start, from calling scope: c"}, {}},
+    {"redeclare modifier giving a parameter two values",
+     "model B\n  parameter Real p = 0;\nend B;\nmodel C\n  replaceable B b;\nend C;\n"
+     "model M\n  C c(redeclare B b(p = 1, p = 2));\nend M;\n",
+     false, {"Error: Variable c: Multiple modifers in same scope for element b.p, from calling scope: c"}, {}},
+    {"extends and redeclare modifiers giving each target one value",
+     "model B\n  parameter Real p = 0;\n  parameter Real q = 0;\nend B;\n"
+     "model C\n  replaceable B b;\nend C;\nmodel D\n  extends B(p = 1, q(start = 3) = 2);\nend D;\n"
+     "model M\n  extends C(redeclare B b(p(start = 3) = 2, q = 4));\n  D d;\nend M;\n",
+     true, {}, {"parameter Real b.p(start = 3.0) = 2;", "parameter Real b.q = 4;"}},
+
+    // Connectors directed by their class: reported, then accepted, as
+    // connectors directed by their declaration are.
+    {"two inputs and two outputs directed by their connector class", directedConnectors, true,
+     {twoOf("input", "b1.u", "b2.u"), twoOf("output", "b1.y", "b2.y"), twoOf("input", "a", "b"),
+      twoOf("output", "e", "f")},
+     {}},
+    {"an output to an input, and an input to the class's protected one",
+     "model M\n"
+     "  connector RealIn = input Real;\n  connector RealOut = output Real;\n"
+     "  model Blk\n    RealIn u;\n    RealOut y;\n  end Blk;\n"
+     "  Blk b1, b2;\n  RealIn a;\n  RealOut e;\nprotected\n  RealIn aInternal;\n"
+     "equation\n  connect(b1.y, b2.u);\n  connect(a, b1.u);\n  connect(b2.y, e);\n"
+     "  connect(a, aInternal);\nend M;\n",
+     true, {}, {"b1.y = b2.u;"}},
+
     // Positions computed below 1.
     {"statement at the top of an algorithm",
      "model M\n  constant Integer k = 1;\n  Real x[3] = {1, 2, 3};\n  Real y;\n"
@@ -87,6 +162,28 @@ const Row rows[] = {
      "  y := if time > 1 then x[k - 1] else 0;\n"
      "end M;\n",
      true, {}, {"    y := x[0];"}},
+    {"for-statement bodies of known ranges",
+     "model M\n  Real x[3] = {1, 2, 3};\n  Real y;\n"
+     "algorithm\n  for i in 1:2 loop\n    y := x[i];\n    y := x[i - 1];\n  end for;\nend M;\n",
+     false, {belowOne}, {}},
+    {"nested for statement, its body from both iterators",
+     "model M\n  Real x[3] = {1, 2, 3};\n  Real y;\n"
+     "algorithm\n  for i in 1:2 loop\n    for j in 1:2 loop\n      y := x[j - i + 1];\n"
+     "    end for;\n  end for;\nend M;\n",
+     false, {"Error: Illegal subscript [0] for dimensions 3"}, {}},
+    {"for-statement range of many values, seen at its end",
+     "model M\n  Real x[3] = {1, 2, 3};\n  Real y;\n"
+     "algorithm\n  for i in 1:1000000 loop\n    y := x[1000000 - i];\n  end for;\nend M;\n",
+     false, {belowOne}, {}},
+    {"for statements whose bad passes never run",
+     "model M\n  parameter Integer n = 2;\n  Real x[3] = {1, 2, 3};\n  Real y;\n"
+     "algorithm\n"
+     "  for i in {1, 0} loop\n    y := x[i + 0];\n    break;\n  end for;\n"
+     "  for i in 1:0 loop\n    y := x[i - 1];\n  end for;\n"
+     "  for i in 1:n loop\n    y := x[i - 1];\n  end for;\n"
+     "  for i in 3:-1:2 loop\n    y := x[i - 1];\n  end for;\n"
+     "end M;\n",
+     true, {}, {"  for i in {3,2} loop"}},
     {"function statements run only when called",
      "model M\n"
      "  function g\n    input Real x[3];\n    output Real y;\n"
