@@ -7,7 +7,7 @@
 // in turn whole (r = Data.c) and by a field (p = Data.c.x): both readings
 // find the package instantiated for the constant once, so this too should
 // grow about linearly with N.
-// Last, a component whose 2N parameters read two constants of its package in
+// Then a component whose 2N parameters read two constants of its package in
 // turn (a = Medium.n; b = Medium.total), both depending on an array constant
 // of 100 elements. The package is instantiated for each wanted constant once
 // and both instances stay: the time grows about linearly with N, within a
