@@ -7,14 +7,21 @@
 // in turn whole (r = Data.c) and by a field (p = Data.c.x): both readings
 // find the package instantiated for the constant once, so this too should
 // grow about linearly with N.
-// Last, a component whose 2N parameters read two constants of its package in
+// Then a component whose 2N parameters read two constants of its package in
 // turn (a = Medium.n; b = Medium.total), both depending on an array constant
 // of 100 elements. The package is instantiated for each wanted constant once
 // and both instances stay: the time grows about linearly with N, within a
 // few times the first series' time for the same N (built again at every
 // turn it is over 10 times slower).
+// Last, classes nested N/20 deep, each holding a component of the one below,
+// with a warning at the bottom that every level's component takes up again.
+// The flat model has N/20 levels of N/20 elements at most, so the time grows
+// about quadratically with the depth, not faster: the readings that every
+// instantiation under way makes of the messages must cost the same at any
+// depth.
 //
 //   inst_bench [N ...]        (default: 1000 10000)
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +68,16 @@ std::string constantsInTurnText(long n) {
   return s + "end Comp;\nmodel Top\n  Comp c(redeclare package Medium = Base);\nend Top;\n";
 }
 
+std::string nestedText(long n) {
+  const long depth = std::max(1L, n / 20);
+  std::string s = "model L0\n  Real q[2](start = 1);\n  Real x;\nequation\n  x = 1;\nend L0;\n";
+  for (long k = 1; k <= depth; ++k) {
+    const std::string K = std::to_string(k);
+    s += "model L" + K + "\n  L" + std::to_string(k - 1) + " c;\n  Real y = " + K + ";\nend L" + K + ";\n";
+  }
+  return s;
+}
+
 double secondsToInstantiate(const std::string& text, size_t& elements) {
   auto [ast, status] = Parser::parseString(text);
   if (status != "Ok") {
@@ -105,6 +122,7 @@ void run(const std::vector<std::string>& args) {
   series("parameters reading package constants in turn:", constantsText, sizes);
   series("parameters of a component reading two constants of its package in turn:",
          constantsInTurnText, sizes);
+  series("classes nested N/20 deep, a warning at the bottom:", nestedText, sizes);
 }
 
 }  // namespace

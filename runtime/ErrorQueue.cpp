@@ -82,6 +82,34 @@ std::string ErrorMessage::getFullMessage() const {
 
 namespace {
 
+// A reading under way. Its reads are the entries of the logs from its
+// starts on; what it saw is worked out when it ends, from the numbers of
+// messages. The least number of messages queued and whether they were
+// counted are noted on the innermost reading only and handed to the one
+// around it when it ends, so a read costs the same at any depth.
+struct Reading {
+  size_t base;          // messages queued when it began
+  size_t fewest;        // least number queued since, base at most
+  bool counted = false;  // the messages were counted meanwhile
+  size_t queuedStart;
+  size_t newestStart;
+  bool spoiled() const { return counted || fewest < base; }
+};
+// An isQueued read: the full form and the index of its first message then
+// (npos when none). The earlier messages of a reading that is not spoiled
+// stay as they were, so the index tells whether it was among them.
+struct QueuedRead {
+  std::string full;
+  size_t index;
+};
+// A message queued while messages were as many as at the start of some
+// reading: its full form, whether it repeated the newest, and that number.
+struct NewestRead {
+  std::string full;
+  bool same;
+  size_t count;
+};
+
 struct QueueState {
   std::vector<ErrorMessage> messages;  // back = newest
   std::vector<size_t> checkpoints;     // back = newest
@@ -94,9 +122,11 @@ struct QueueState {
   // Every syntax error reported, also a repeat the queue dropped.
   long syntaxErrors = 0;
   std::optional<ErrorMessage> firstWatchedSyntaxError;
-  // The readings under way (innermost last), each with the number of
-  // messages queued when it began.
-  std::vector<std::pair<size_t, QueueReads>> readings;
+  // The readings under way (innermost last) and the reads noted while any
+  // is under way, oldest first, for all of them at once.
+  std::vector<Reading> readings;
+  std::vector<QueuedRead> queuedLog;
+  std::vector<NewestRead> newestLog;
 };
 
 QueueState& state() {
@@ -104,20 +134,23 @@ QueueState& state() {
   return s;
 }
 
-// Earlier messages of the readings under way were taken out.
+// Messages may have been taken out: the innermost reading notes how many
+// are left.
 void noteShrunk() {
   QueueState& s = state();
-  for (auto& [base, reads] : s.readings)
-    if (s.messages.size() < base) reads.spoiled = true;
+  if (!s.readings.empty()) s.readings.back().fewest = std::min(s.readings.back().fewest, s.messages.size());
 }
 
-// Whether the newest message has this full form, noted by the readings that
-// began with exactly the messages queued now.
+// Whether the newest message has this full form, noted for the readings that
+// began with exactly the messages queued now. A reading that is not spoiled
+// began with at most as many as the innermost one has had at fewest since it
+// began, and that is at most the number now; so there is such a reading only
+// when the two numbers are equal.
 bool newestIs(const std::string& fresh) {
   QueueState& s = state();
   const bool same = !s.messages.empty() && s.messages.back().getFullMessage() == fresh;
-  for (auto& [base, reads] : s.readings)
-    if (base == s.messages.size()) reads.newest.emplace_back(fresh, same);
+  if (!s.readings.empty() && s.readings.back().fewest == s.messages.size())
+    s.newestLog.push_back(NewestRead{fresh, same, s.messages.size()});
   return same;
 }
 
@@ -235,29 +268,61 @@ void clearMessages() {
 
 bool isQueued(const std::string& fullMessage) {
   QueueState& s = state();
-  size_t found = s.messages.size();
+  size_t found = std::string::npos;
   for (size_t i = 0; i < s.messages.size(); ++i)
     if (s.messages[i].getFullMessage() == fullMessage) {
       found = i;
       break;
     }
-  for (auto& [base, reads] : s.readings) reads.queued.emplace_back(fullMessage, found < base);
-  return found < s.messages.size();
+  if (!s.readings.empty()) s.queuedLog.push_back(QueuedRead{fullMessage, found});
+  return found != std::string::npos;
 }
 
 void beginReads() {
   QueueState& s = state();
-  s.readings.emplace_back(s.messages.size(), QueueReads{});
+  const size_t n = s.messages.size();
+  s.readings.push_back(Reading{n, n, false, s.queuedLog.size(), s.newestLog.size()});
 }
+
+namespace {
+// Takes off the innermost reading, handing what it noted to the one around
+// it; the logs go with the last one.
+Reading popReading() {
+  QueueState& s = state();
+  Reading r = s.readings.back();
+  s.readings.pop_back();
+  if (s.readings.empty()) {
+    s.queuedLog.clear();
+    s.newestLog.clear();
+  } else {
+    Reading& outer = s.readings.back();
+    outer.fewest = std::min(outer.fewest, r.fewest);
+    outer.counted = outer.counted || r.counted;
+  }
+  return r;
+}
+}  // namespace
 
 QueueReads endReads() {
   QueueState& s = state();
   if (s.readings.empty()) return QueueReads{{}, {}, true, {}};
-  auto [base, reads] = std::move(s.readings.back());
-  s.readings.pop_back();
-  if (s.messages.size() < base) reads.spoiled = true;
-  else reads.added.assign(s.messages.begin() + static_cast<long>(base), s.messages.end());
-  return std::move(reads);
+  const Reading& r = s.readings.back();
+  QueueReads reads;
+  if (r.spoiled()) {
+    reads.spoiled = true;
+  } else {
+    for (size_t i = r.queuedStart; i < s.queuedLog.size(); ++i)
+      reads.queued.emplace_back(s.queuedLog[i].full, s.queuedLog[i].index < r.base);
+    for (size_t i = r.newestStart; i < s.newestLog.size(); ++i)
+      if (s.newestLog[i].count == r.base) reads.newest.emplace_back(s.newestLog[i].full, s.newestLog[i].same);
+    reads.added.assign(s.messages.begin() + static_cast<long>(r.base), s.messages.end());
+  }
+  popReading();
+  return reads;
+}
+
+void discardReads() {
+  if (!state().readings.empty()) popReading();
 }
 
 bool readsHold(const QueueReads& reads) {
@@ -272,7 +337,7 @@ bool readsHold(const QueueReads& reads) {
 namespace {
 // Counting the messages reads all of them.
 void noteCounted() {
-  for (auto& [base, reads] : state().readings) reads.spoiled = true;
+  if (!state().readings.empty()) state().readings.back().counted = true;
 }
 }  // namespace
 

@@ -124,6 +124,8 @@ struct QueueReads {
 void beginReads();
 // Ends the innermost reading.
 QueueReads endReads();
+// Ends the innermost reading when its reads are not wanted.
+void discardReads();
 // Whether the reads give the same answers now, for a computation starting
 // here. Its checks are reads of the readings under way.
 bool readsHold(const QueueReads& reads);

@@ -5,6 +5,7 @@
 // attempt at the same component queued, and that are still queued, are not
 // queued again; all others stay, repeats within one attempt too.
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -34,10 +35,28 @@ long& nextSerial() {
   return n;
 }
 
-// The readings under way (innermost last), each with the first serial made
-// after it began.
-std::vector<std::pair<long, ElementReads>>& readings() {
-  static std::vector<std::pair<long, ElementReads>> r;
+// A reading under way: the first serial made after it began, whether the
+// attempts were forgotten meanwhile, and where its reads start in the log.
+struct Reading {
+  long start;
+  bool spoiled;
+  size_t logStart;
+};
+// A read of the entries of a component for a message's full form, with the
+// serial of the entry that holds it (none: the greatest). Entries are never
+// taken out while a reading lasts unless all are, which spoils the reading;
+// so whether one was made before the reading began follows from its serial.
+struct Read {
+  std::string key;
+  std::string full;
+  long serial;
+};
+struct Readings {
+  std::vector<Reading> underWay;  // innermost last
+  std::vector<Read> log;          // while any is under way, oldest first
+};
+Readings& readings() {
+  static Readings r;
   return r;
 }
 
@@ -49,10 +68,10 @@ bool heldBefore(const std::vector<Earlier>& earlier, const std::string& full, lo
 // Notes for the readings under way that the entries of key were read for
 // full, and that full is entered for key unless it is there.
 void noteRead(const std::string& key, const std::string& full, const std::vector<Earlier>& earlier) {
-  for (auto& [start, reads] : readings()) {
-    reads.seen.push_back({key, full, heldBefore(earlier, full, start)});
-    reads.touched.emplace_back(key, full);
-  }
+  if (readings().underWay.empty()) return;
+  const auto held = std::find_if(earlier.begin(), earlier.end(), [&](const Earlier& e) { return e.full == full; });
+  readings().log.push_back(
+      Read{key, full, held == earlier.end() ? std::numeric_limits<long>::max() : held->serial});
 }
 
 void enter(std::vector<Earlier>& earlier, const std::string& full) {
@@ -105,7 +124,7 @@ void dropRepeatsOfElement(const std::string& key) {
   kept.reserve(fresh.size());
   for (ErrorQueue::ErrorMessage& m : fresh) {
     std::string full = m.getFullMessage();
-    if (!readings().empty()) noteRead(key, full, earlier);
+    noteRead(key, full, earlier);
     const bool repeat = heldBefore(earlier, full, before) && ErrorQueue::isQueued(full);
     enter(earlier, full);
     if (!repeat) kept.push_back(std::move(m));
@@ -115,16 +134,42 @@ void dropRepeatsOfElement(const std::string& key) {
 
 void forgetElementMessages() {
   elementMessages().clear();
-  for (auto& reading : readings()) reading.second.spoiled = true;
+  for (Reading& reading : readings().underWay) reading.spoiled = true;
 }
 
-void beginElementReads() { readings().emplace_back(nextSerial(), ElementReads{}); }
+void beginElementReads() {
+  readings().underWay.push_back(Reading{nextSerial(), false, readings().log.size()});
+}
+
+namespace {
+// Takes off the innermost reading; the log goes with the last one.
+Reading popReading() {
+  Readings& r = readings();
+  const Reading reading = r.underWay.back();
+  r.underWay.pop_back();
+  if (r.underWay.empty()) r.log.clear();
+  return reading;
+}
+}  // namespace
 
 ElementReads endElementReads() {
-  if (readings().empty()) return ElementReads{{}, {}, true};
-  ElementReads r = std::move(readings().back().second);
-  readings().pop_back();
-  return r;
+  Readings& r = readings();
+  if (r.underWay.empty()) return ElementReads{{}, {}, true};
+  const Reading& reading = r.underWay.back();
+  ElementReads reads;
+  reads.spoiled = reading.spoiled;
+  if (!reads.spoiled)
+    for (size_t i = reading.logStart; i < r.log.size(); ++i) {
+      const Read& read = r.log[i];
+      reads.seen.emplace_back(read.key, read.full, read.serial < reading.start);
+      reads.touched.emplace_back(read.key, read.full);
+    }
+  popReading();
+  return reads;
+}
+
+void discardElementReads() {
+  if (!readings().underWay.empty()) popReading();
 }
 
 bool elementReadsHold(const ElementReads& reads) {
@@ -133,7 +178,7 @@ bool elementReadsHold(const ElementReads& reads) {
     const auto it = elementMessages().find(key);
     static const std::vector<Earlier> none;
     const std::vector<Earlier>& earlier = it == elementMessages().end() ? none : it->second;
-    if (!readings().empty()) noteRead(key, full, earlier);
+    noteRead(key, full, earlier);
     if (heldBefore(earlier, full, nextSerial()) != was) return false;
   }
   return true;
@@ -144,7 +189,7 @@ std::string elementKeyContext() { return keyBase() + "\n" + Prefix::printPrefixS
 void applyElementReads(const ElementReads& reads) {
   for (const auto& [key, full] : reads.touched) {
     std::vector<Earlier>& earlier = elementMessages()[key];
-    if (!readings().empty()) noteRead(key, full, earlier);
+    noteRead(key, full, earlier);
     enter(earlier, full);
   }
 }

@@ -44,6 +44,8 @@ struct ElementReads {
 void beginElementReads();
 // Ends the innermost reading.
 ElementReads endElementReads();
+// Ends the innermost reading when its reads are not wanted.
+void discardElementReads();
 // Whether the reads give the same answers now, for a computation starting
 // here; the checks are reads of the readings under way.
 bool elementReadsHold(const ElementReads& reads);

@@ -256,14 +256,15 @@ bool repeatsFailure(const std::string& key, const FullInstanceInputs& in) {
   return false;
 }
 
-// Reads the state while a call runs, to keep the call's failure.
+// Reads the state while a call runs, to keep the call's failure. What the
+// call compares at a repeat and that is the same at its end as at its start
+// (its arguments, and the start of the component keys, which only scoped
+// values change) is taken when it has failed, so that a call that succeeds
+// pays for no more than the readings.
 class FailureReading {
  public:
-  FailureReading(std::string key, const FullInstanceInputs& in)
-      : key_(std::move(key)),
-        inputs_(in),
-        guards_(Effects::guardsHeld()),
-        keyContext_(elementKeyContext()),
+  FailureReading()
+      : guards_(Effects::guardsHeld()),
         component_(ErrorQueue::currentComponent()),
         writes_(Effects::writes()),
         appends_(Effects::appends()),
@@ -273,36 +274,37 @@ class FailureReading {
   }
   ~FailureReading() {
     if (ended_) return;
-    endElementReads();
-    ErrorQueue::endReads();
+    discardElementReads();
+    ErrorQueue::discardReads();
   }
   FailureReading(const FailureReading&) = delete;
   FailureReading& operator=(const FailureReading&) = delete;
   void succeeded() {
     ended_ = true;
-    endElementReads();
-    ErrorQueue::endReads();
+    discardElementReads();
+    ErrorQueue::discardReads();
   }
-  void failed() {
+  void failed(const Absyn::Path& key, FullInstanceInputs inputs) {
     ended_ = true;
+    if (Effects::writes() - writes_ != Effects::appends() - appends_ || Effects::guardsHeld() != guards_ ||
+        !keepsFailures()) {
+      discardElementReads();
+      ErrorQueue::discardReads();
+      return;
+    }
     ElementReads elementReads = endElementReads();
     ErrorQueue::QueueReads reads = ErrorQueue::endReads();
-    if (reads.spoiled || elementReads.spoiled || Effects::writes() - writes_ != Effects::appends() - appends_ ||
-        Effects::guardsHeld() != guards_ || !keepsFailures())
-      return;
-    std::vector<FailedInstance>& kept = failedInstances()[key_];
+    if (reads.spoiled || elementReads.spoiled) return;
+    std::vector<FailedInstance>& kept = failedInstances()[Absyn::pathString(key)];
     if (kept.size() >= 8) kept.erase(kept.begin());
-    kept.push_back(FailedInstance{std::move(inputs_), guards_, std::move(keyContext_), component_,
+    kept.push_back(FailedInstance{std::move(inputs), guards_, elementKeyContext(), component_,
                                   ErrorQueue::currentComponent(), std::move(reads), std::move(elementReads),
                                   Effects::appends() == appends_ ? std::string()
                                                                  : PrintBuffer::contents().substr(printedBefore_)});
   }
 
  private:
-  std::string key_;
-  FullInstanceInputs inputs_;
   std::uint64_t guards_;
-  std::string keyContext_;
   ErrorQueue::CurrentComponent component_;
   long writes_;
   long appends_;
@@ -372,10 +374,11 @@ InstClassResult instClassIn(const Env::Cache& cache, const Env::Env& env,
   }
   std::optional<FailureReading> reading;
   if (keepsFailures()) {
-    const std::string keyText = Absyn::pathString(key);
-    FullInstanceInputs in{cache, env, ih, store, mod, pre, sets, state, cls, flag, instDims, impl, graph, wanted};
-    if (repeatsFailure(keyText, in)) fail();
-    reading.emplace(keyText, in);
+    if (!failedInstances().empty() &&
+        repeatsFailure(Absyn::pathString(key), FullInstanceInputs{cache, env, ih, store, mod, pre, sets, state, cls,
+                                                                  flag, instDims, impl, graph, wanted}))
+      fail();
+    reading.emplace();
   }
   try {
     InstClassResult r = instClassIn_dispatch(cache, env, ih, store, mod, pre, sets, state, cls,
@@ -386,7 +389,9 @@ InstClassResult instClassIn(const Env::Cache& cache, const Env::Env& env,
     addToInstCacheAt(key, fullIndex, InstCacheItem(FULL_INSTANCE{std::move(in), r}));
     return r;
   } catch (const Failure&) {
-    if (reading) reading->failed();
+    if (reading)
+      reading->failed(key, FullInstanceInputs{cache, env, ih, store, mod, pre, sets, state, cls, flag, instDims,
+                                              impl, graph, wanted});
   }
   if (ZubOptions::debugFlag("insttr"))
     Debug::fprintln("insttr", "- Inst.instClassIn failed on class:" + cls->name +

@@ -365,3 +365,63 @@ TEST_F(ErrorQueueTest, NestedReadingsNoteTheOuterReads) {
   ErrorQueue::clearMessages();
   EXPECT_FALSE(ErrorQueue::readsHold(outer));
 }
+
+TEST_F(ErrorQueueTest, NestedReadingsReadFromTheirOwnStart) {
+  // The inner reading takes out a message of the outer one's own: only the
+  // inner one is spoiled, and the outer one notes the drop of the repeat
+  // queued afterwards against its earlier messages.
+  add("A");
+  ErrorQueue::beginReads();  // outer: A before it
+  ErrorQueue::setCheckpoint();
+  add("B");
+  ErrorQueue::beginReads();  // inner: A and B before it
+  EXPECT_TRUE(ErrorQueue::isQueued(fullOf("B")));
+  ErrorQueue::rollBack();
+  add("A");  // repeats the newest: dropped
+  const ErrorQueue::QueueReads inner = ErrorQueue::endReads();
+  const ErrorQueue::QueueReads outer = ErrorQueue::endReads();
+  EXPECT_TRUE(inner.spoiled);
+  ASSERT_FALSE(outer.spoiled);
+  EXPECT_TRUE(outer.added.empty());
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> queue;
+    bool holds;
+  } cases[] = {
+      {"same queue", {"A"}, true},
+      {"B among the earlier messages", {"A", "B"}, false},
+      {"A not the newest", {"X"}, false},
+  };
+  for (const Case& c : cases) {
+    ErrorQueue::clearMessages();
+    for (const std::string& m : c.queue) add(m);
+    EXPECT_EQ(ErrorQueue::readsHold(outer), c.holds) << c.what;
+  }
+}
+
+TEST_F(ErrorQueueTest, InnerReadingSpoilsTheOuterOnes) {
+  // What spoils a reading, done while a reading inside it is under way.
+  struct Case {
+    const char* what;
+    void (*spoil)();
+  } cases[] = {
+      {"earlier messages taken out", [] { ErrorQueue::rollBack(); }},
+      {"messages counted", [] { ErrorQueue::getNumMessages(); }},
+      {"messages cleared", [] { ErrorQueue::clearMessages(); }},
+  };
+  for (const Case& c : cases) {
+    ErrorQueue::resetState();
+    add("A");
+    ErrorQueue::setCheckpoint();
+    add("B");
+    ErrorQueue::beginReads();
+    ErrorQueue::beginReads();
+    ErrorQueue::beginReads();
+    c.spoil();
+    ErrorQueue::discardReads();
+    EXPECT_TRUE(ErrorQueue::endReads().spoiled) << c.what;
+    add("C");
+    EXPECT_TRUE(ErrorQueue::endReads().spoiled) << c.what;
+  }
+}

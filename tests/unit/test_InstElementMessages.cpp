@@ -71,4 +71,30 @@ TEST_F(ElementMessagesTest, ForgettingDuringAReadingSpoilsIt) {
   EXPECT_TRUE(Inst::endElementReads().spoiled);
 }
 
+TEST_F(ElementMessagesTest, NestedReadingsReadFromTheirOwnStart) {
+  Inst::beginElementReads();
+  attempt("m.x", "A");
+  add("between");
+  Inst::beginElementReads();
+  attempt("m.x", "A");  // attempted before the inner reading, not before the outer one
+  const Inst::ElementReads inner = Inst::endElementReads();
+  const Inst::ElementReads outer = Inst::endElementReads();
+  ASSERT_EQ(inner.seen.size(), 1u);
+  EXPECT_TRUE(std::get<2>(inner.seen[0]));
+  ASSERT_EQ(outer.seen.size(), 2u);
+  EXPECT_FALSE(std::get<2>(outer.seen[0]));
+  EXPECT_FALSE(std::get<2>(outer.seen[1]));
+  EXPECT_EQ(outer.touched.size(), 2u);
+  Inst::forgetElementMessages();
+  EXPECT_TRUE(Inst::elementReadsHold(outer));
+  EXPECT_FALSE(Inst::elementReadsHold(inner));
+
+  // Forgetting inside the inner reading spoils the outer one too.
+  Inst::beginElementReads();
+  Inst::beginElementReads();
+  Inst::forgetElementMessages();
+  Inst::discardElementReads();
+  EXPECT_TRUE(Inst::endElementReads().spoiled);
+}
+
 }  // namespace
