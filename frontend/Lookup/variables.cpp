@@ -256,16 +256,34 @@ std::optional<DAE::Exp> selectElementExp(DAE::Exp e, const std::vector<DAE::Subs
 }
 
 // The argument for field name of a record constructor call made from a
-// record value (all fields given, in order).
+// record value (all fields given, in order). Only the call of the record's
+// own constructor, which names the record class its result is: another
+// function's inputs are no fields.
 std::optional<DAE::Exp> constructorArgument(const DAE::Exp& e, const Ident& name) {
+  auto named = [](const Absyn::Path& p) {
+    std::string s = Absyn::pathString(p);
+    return s.starts_with(".") ? s.substr(1) : s;
+  };
   const DAE::CALL* call = e.is<DAE::CALL>();
   const DAE::ET_COMPLEX* t = call ? call->type.is<DAE::ET_COMPLEX>() : nullptr;
-  if (t == nullptr || t->state.is<ClassInf::RECORD>() == nullptr ||
-      t->variables.size() != call->arguments.size())
+  if (t == nullptr || t->state.is<ClassInf::RECORD>() == nullptr || call->builtin ||
+      named(call->path) != named(t->path) || t->variables.size() != call->arguments.size())
     return std::nullopt;
   for (size_t k = 0; k < t->variables.size(); ++k)
     if (t->variables[k].name == name) return call->arguments[k];
   return std::nullopt;
+}
+
+// The argument of a record constructor call (the call that names the
+// record class its result is) for the field that rest names, through the
+// calls given for the record fields before it; none for another call or a
+// field given no argument.
+std::optional<DAE::Exp> constructorFieldArgument(const DAE::Exp& e, const DAE::ComponentRef& rest) {
+  if (const DAE::CREF_IDENT* last = rest.is<DAE::CREF_IDENT>()) return constructorArgument(e, last->ident);
+  const DAE::CREF_QUAL& q = rest.as<DAE::CREF_QUAL>();
+  if (!q.subscripts.empty()) return std::nullopt;
+  std::optional<DAE::Exp> field = constructorArgument(e, q.ident);
+  return field ? constructorFieldArgument(*field, q.rest) : std::nullopt;
 }
 
 // The binding of the field that rest names of e, one element of a constant
@@ -499,6 +517,16 @@ LocalVarResult lookupVarF(const Env::Cache& cache, const Env::AvlTree& tree,
     }
   // Without the value of the whole array, the element's own part of the
   // array's modifier gives the field its binding.
+  // A field of a record constant bound to a record constructor call without
+  // a value (S(a = mk(2), z = 1), mk a function the interpreter cannot run)
+  // has the call's argument for it, when that names no component: those
+  // were elaborated where the constant is declared.
+  if (inner.binding.is<Types::UNBOUND>() && q.subscripts.empty() &&
+      v.variable.attributes.variability == SCode::Variability::CONST)
+    if (const Types::EQBOUND* eq = v.variable.binding.is<Types::EQBOUND>(); eq && !eq->value)
+      if (std::optional<DAE::Exp> arg = constructorFieldArgument(eq->exp, q.rest);
+          arg && Exp::getCrefFromExp(*arg).empty())
+        inner.binding = Types::EQBOUND{std::move(*arg), std::nullopt, Types::Const::C_CONST};
   bool givenByModifier = false;
   if (v.elementsMod && !q.subscripts.empty() && !bindingValue(v.variable.binding))
     if (std::optional<Types::Binding> own =
