@@ -101,6 +101,11 @@ struct VAR {
   std::optional<Declaration> declaration;
   InstStatus status;
   Env componentEnv;
+  // For an array of records (or of other structured components): the
+  // modifier its elements were instantiated with. The component environment
+  // holds the parts of one element only; this gives each element's own
+  // bindings (arr[2].g of arr(g = {1, 2})).
+  std::optional<Types::Mod> elementsMod = std::nullopt;
   bool operator==(const VAR&) const = default;
 };
 struct CLASS {
@@ -202,7 +207,8 @@ Env extendFrameDefunit(const Env& env, const SCode::Element& element);
 Env addBcFrame(const Env& env, const Env& baseEnv);
 
 Env updateFrameV(const Env& env, const Types::Var& variable, InstStatus status,
-                 const Env& componentEnv);
+                 const Env& componentEnv,
+                 const std::optional<Types::Mod>& elementsMod = std::nullopt);
 Env updateEnvClasses(const Env& env, const Env& classEnv);
 AvlTree updateEnvClassesInTree(const AvlTree& tree, const Env& classEnv);
 std::optional<AvlTree> updateEnvClassesInTreeOpt(const std::optional<AvlTree>& tree,

@@ -82,6 +82,7 @@ struct IdentResult {
   std::optional<Env::Declaration> declaration;
   Env::InstStatus status;
   Env::Env componentEnv;
+  std::optional<Types::Mod> elementsMod = std::nullopt;
 };
 
 struct TypeResult {

@@ -112,7 +112,7 @@ Env::Env setQualValue(const Env::Env& env, const Value& value, const Absyn::Comp
       f.classesAndVars = Env::avlTreeAdd(
           f.classesAndVars, name,
           Env::VAR{withFieldValue(var.variable, fieldEnv, Absyn::crefFirstIdent(q.componentRef)), var.declaration,
-                   var.status, fieldEnv});
+                   var.status, fieldEnv, std::nullopt});
       Env::Env out = env;
       out[k] = Env::Frame(std::move(f));
       return out;

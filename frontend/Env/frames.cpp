@@ -93,7 +93,7 @@ Env extendFrameV(const Env& env, const Types::Var& variable,
   const Frame& f = env[0];
   try {
     AvlTree t = avlTreeAdd(f->classesAndVars, variable.name,
-                           VAR{variable, declaration, status, componentEnv});
+                           VAR{variable, declaration, status, componentEnv, std::nullopt});
     return replaceFirst(env, withTree(f, std::move(t)));
   } catch (const Failure&) {
   }
@@ -161,7 +161,7 @@ Env addBcFrame(const Env& env, const Env& baseEnv) {
 }
 
 Env updateFrameV(const Env& env, const Types::Var& variable, InstStatus status,
-                 const Env& componentEnv) {
+                 const Env& componentEnv, const std::optional<Types::Mod>& elementsMod) {
   // The innermost frame that holds a variable of that name is updated; the
   // frames in front of it are kept as they are.
   for (size_t i = 0; i < env.size(); ++i) {
@@ -173,7 +173,7 @@ Env updateFrameV(const Env& env, const Types::Var& variable, InstStatus status,
     AvlTree t;
     try {
       t = avlTreeAdd(f->classesAndVars, variable.name,
-                     VAR{variable, v->declaration, status, componentEnv});
+                     VAR{variable, v->declaration, status, componentEnv, elementsMod});
     } catch (const Failure&) {
       return env;
     }

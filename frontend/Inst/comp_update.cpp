@@ -165,7 +165,8 @@ UpdateComponentsInEnv2Result fullUpdateWith(const Lookup::ClassResult& cls, cons
                    Types::Attributes{a.flowPrefix, a.streamPrefix, a.accessibility, a.variability, a.direction,
                                      comp->innerOuter},
                    comp->protectedPrefix, inst.type, binding};
-    Env::Env env3 = Env::updateFrameV(env2, var, Env::InstStatus::TYPED, inst.env);
+    Env::Env env3 =
+        Env::updateFrameV(env2, var, Env::InstStatus::TYPED, inst.env, elementsModifier(inst.type, finalMod));
     PendingTable done = HashTable5::delete_(ref, deps.pending);
     // The functions the instantiation needed, then the modifier and dimension
     // elaborations, then the dependencies.

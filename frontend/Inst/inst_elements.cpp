@@ -239,7 +239,8 @@ InstElementResult instComponent(const Env::Cache& cache, const Env::Env& env,
   auto [cacheB, binding] = makeBinding(v.cache, e4, comp2.attributes, mod3, v.type);
   Types::Var var{comp2.name, varAttributes(comp2.attributes, comp2.innerOuter),
                  comp2.protectedPrefix, v.type, binding};
-  Env::Env e6 = Env::updateFrameV(e4, var, Env::InstStatus::INSTANTIATED, v.env);
+  Env::Env e6 =
+      Env::updateFrameV(e4, var, Env::InstStatus::INSTANTIATED, v.env, elementsModifier(v.type, mod3));
   std::vector<Types::Var> vars;
   DAE::DAElist compDae = DAEUtil::emptyDae;
   if (!alreadyDeclared) {

@@ -321,6 +321,14 @@ std::pair<Env::Cache, Types::Binding> makeBinding(const Env::Cache& cache, const
   fail();
 }
 
+std::optional<Types::Mod> elementsModifier(const Types::Type& type, const Types::Mod& mod) {
+  const Types::MOD* m = mod.is<Types::MOD>();
+  if (m == nullptr || m->subModLst.empty() || !Types::isArray(type) ||
+      !Types::isComplexType(Types::arrayElementType(type)))
+    return std::nullopt;
+  return mod;
+}
+
 bool isBuiltInClass(const std::string& name) {
   return oneOf(name, {"Integer", "Boolean", "String", "Real"});
 }

@@ -273,6 +273,10 @@ std::pair<Env::Cache, Types::Binding> makeBinding(const Env::Cache& cache, const
                                                   const SCode::Attributes& attr,
                                                   const Types::Mod& mod,
                                                   const Types::Type& type);
+// The modifier an array of records (or of other structured components)
+// gives its elements' parts, kept with the component in the environment;
+// none for other components.
+std::optional<Types::Mod> elementsModifier(const Types::Type& type, const Types::Mod& mod);
 bool isBuiltInClass(const std::string& name);
 bool isExternalObject(const std::vector<SCode::Element>& elements);
 

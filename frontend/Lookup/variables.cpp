@@ -7,6 +7,8 @@
 #include "backend/Exp.hpp"
 #include "runtime/Effects.hpp"
 #include "frontend/Lookup/internal.hpp"
+#include "frontend/Mod.hpp"
+#include "runtime/ErrorQueue.hpp"
 #include "util/Util.hpp"
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
@@ -156,32 +158,92 @@ std::optional<Values::Value> bindingValue(const Types::Binding& b) {
   return std::nullopt;
 }
 
+// The modifier of one element of an array of structured components: each
+// constant index takes its part; none when a subscript is no constant index.
+std::optional<Types::Mod> elementModifier(Types::Mod mod, const std::vector<DAE::Subscript>& subs) {
+  for (const DAE::Subscript& s : subs) {
+    const DAE::INDEX* index = s.is<DAE::INDEX>();
+    const DAE::ICONST* i = index ? index->exp.is<DAE::ICONST>() : nullptr;
+    if (i == nullptr) return std::nullopt;
+    std::optional<Types::Mod> m = tryCall([&] { return Mod::lookupIdxModification(mod, i->value); });
+    if (!m) return std::nullopt;
+    mod = std::move(*m);
+  }
+  return mod;
+}
+
+// The binding that the modifier of an array of structured components gives
+// the part rest of the one element the subscripts name (arr[2].g of
+// arr(g = {1, 2}) or of arr(each g = 4)); none when the subscripts name no
+// single element by constant indices or the modifier does not give that
+// part. The modifier was checked when the array was instantiated: its
+// messages are not given again here.
+std::optional<Types::Binding> elementPartBinding(const std::optional<Types::Mod>& elementsMod,
+                                                 const Types::Type& type,
+                                                 const std::vector<DAE::Subscript>& subs,
+                                                 const DAE::ComponentRef& rest,
+                                                 const Types::Type* fieldType = nullptr) {
+  if (!elementsMod || subs.empty() || static_cast<long>(subs.size()) != Types::ndims(type))
+    return std::nullopt;
+  ErrorQueue::setCheckpoint();
+  std::optional<Types::EqMod> eq = tryCall([&]() -> std::optional<Types::EqMod> {
+    std::optional<Types::Mod> m = elementModifier(*elementsMod, subs);
+    const DAE::ComponentRef* part = &rest;
+    while (m) {
+      if (const DAE::CREF_IDENT* last = part->is<DAE::CREF_IDENT>())
+        return Mod::modEquation(Mod::lookupCompModification(*m, last->ident));
+      const DAE::CREF_QUAL& q = part->as<DAE::CREF_QUAL>();
+      m = elementModifier(Mod::lookupCompModification(*m, q.ident), q.subscripts);
+      part = &q.rest;
+    }
+    return std::nullopt;
+  }).value_or(std::nullopt);
+  ErrorQueue::rollBack();
+  const Types::TYPED* typed = eq ? eq->is<Types::TYPED>() : nullptr;
+  if (typed == nullptr) return std::nullopt;
+  // Converted to the field's type as the field's own binding is.
+  DAE::Exp e = typed->exp;
+  if (fieldType)
+    if (std::optional<std::pair<DAE::Exp, Types::Type>> m = tryCall([&] {
+          return Types::matchType(typed->exp, Types::getPropType(typed->properties), *fieldType, true);
+        }))
+      e = Exp::simplify(m->first);
+  return Types::Binding(Types::EQBOUND{std::move(e), typed->value, Types::propAllConst(typed->properties)});
+}
+
 // For a component that the reference passes through on its way to a field:
 // nothing when the component is no array; otherwise whether the field's
 // binding the lookup gives is the one that the shared component environment
 // holds for all elements (true), or the field of the elements named, taken
-// from the value of the whole array (false).
-std::optional<bool> sharedByElements(const Types::Var& var, const std::vector<DAE::Subscript>& subs,
-                                     const DAE::ComponentRef& rest) {
+// from the value of the whole array or from the array's modifier (false).
+// Whether the modifier gives it is known to the caller at the first part.
+std::optional<bool> sharedByElements(const Types::Var& var, const std::optional<Types::Mod>& elementsMod,
+                                     const std::vector<DAE::Subscript>& subs,
+                                     const DAE::ComponentRef& rest,
+                                     std::optional<bool> givenByModifier = std::nullopt) {
   if (!Types::isArray(var.type)) return std::nullopt;
   std::optional<Values::Value> whole = bindingValue(var.binding);
-  return !(whole && !subs.empty() && elementsField(*whole, subs, 0, rest));
+  if (whole && !subs.empty() && elementsField(*whole, subs, 0, rest)) return false;
+  if (givenByModifier) return !*givenByModifier;
+  return !elementPartBinding(elementsMod, var.type, subs, rest);
 }
 
 // Whether the binding of the field that q names, through the variable v of
 // its first part, is that of the shared fields of an array of records at
 // some depth: it is then the binding of one element, not necessarily of the
 // elements named.
-bool fieldSharedByElements(const Types::Var& v, const Env::Env& componentEnv, const DAE::CREF_QUAL& q) {
-  if (std::optional<bool> shared = sharedByElements(v, q.subscripts, q.rest)) return *shared;
-  const Env::Env* env = &componentEnv;
+bool fieldSharedByElements(const IdentResult& v, const DAE::CREF_QUAL& q, bool givenByModifier) {
+  if (std::optional<bool> shared =
+          sharedByElements(v.variable, v.elementsMod, q.subscripts, q.rest, givenByModifier))
+    return *shared;
+  const Env::Env* env = &v.componentEnv;
   const DAE::ComponentRef* part = &q.rest;
   while (const DAE::CREF_QUAL* p = part->is<DAE::CREF_QUAL>()) {
     if (env->empty()) return false;
     const Env::Item* item = Env::avlTreeFind(env->front()->classesAndVars, p->ident);
     const Env::VAR* var = item ? item->is<Env::VAR>() : nullptr;
     if (var == nullptr) return false;
-    if (std::optional<bool> shared = sharedByElements(var->variable, p->subscripts, p->rest))
+    if (std::optional<bool> shared = sharedByElements(var->variable, var->elementsMod, p->subscripts, p->rest))
       return *shared;
     env = &var->componentEnv;
     part = &p->rest;
@@ -194,16 +256,34 @@ std::optional<DAE::Exp> selectElementExp(DAE::Exp e, const std::vector<DAE::Subs
 }
 
 // The argument for field name of a record constructor call made from a
-// record value (all fields given, in order).
+// record value (all fields given, in order). Only the call of the record's
+// own constructor, which names the record class its result is: another
+// function's inputs are no fields.
 std::optional<DAE::Exp> constructorArgument(const DAE::Exp& e, const Ident& name) {
+  auto named = [](const Absyn::Path& p) {
+    std::string s = Absyn::pathString(p);
+    return s.starts_with(".") ? s.substr(1) : s;
+  };
   const DAE::CALL* call = e.is<DAE::CALL>();
   const DAE::ET_COMPLEX* t = call ? call->type.is<DAE::ET_COMPLEX>() : nullptr;
-  if (t == nullptr || t->state.is<ClassInf::RECORD>() == nullptr ||
-      t->variables.size() != call->arguments.size())
+  if (t == nullptr || t->state.is<ClassInf::RECORD>() == nullptr || call->builtin ||
+      named(call->path) != named(t->path) || t->variables.size() != call->arguments.size())
     return std::nullopt;
   for (size_t k = 0; k < t->variables.size(); ++k)
     if (t->variables[k].name == name) return call->arguments[k];
   return std::nullopt;
+}
+
+// The argument of a record constructor call (the call that names the
+// record class its result is) for the field that rest names, through the
+// calls given for the record fields before it; none for another call or a
+// field given no argument.
+std::optional<DAE::Exp> constructorFieldArgument(const DAE::Exp& e, const DAE::ComponentRef& rest) {
+  if (const DAE::CREF_IDENT* last = rest.is<DAE::CREF_IDENT>()) return constructorArgument(e, last->ident);
+  const DAE::CREF_QUAL& q = rest.as<DAE::CREF_QUAL>();
+  if (!q.subscripts.empty()) return std::nullopt;
+  std::optional<DAE::Exp> field = constructorArgument(e, q.ident);
+  return field ? constructorFieldArgument(*field, q.rest) : std::nullopt;
 }
 
 // The binding of the field that rest names of e, one element of a constant
@@ -435,6 +515,26 @@ LocalVarResult lookupVarF(const Env::Cache& cache, const Env::AvlTree& tree,
         if (std::optional<Types::Binding> picked = indexedField(*whole, q.subscripts, q.rest))
           inner.binding = std::move(*picked);
     }
+  // Without the value of the whole array, the element's own part of the
+  // array's modifier gives the field its binding.
+  // A field of a record constant bound to a record constructor call without
+  // a value (S(a = mk(2), z = 1), mk a function the interpreter cannot run)
+  // has the call's argument for it, when that names no component: those
+  // were elaborated where the constant is declared.
+  if (inner.binding.is<Types::UNBOUND>() && q.subscripts.empty() &&
+      v.variable.attributes.variability == SCode::Variability::CONST)
+    if (const Types::EQBOUND* eq = v.variable.binding.is<Types::EQBOUND>(); eq && !eq->value)
+      if (std::optional<DAE::Exp> arg = constructorFieldArgument(eq->exp, q.rest);
+          arg && Exp::getCrefFromExp(*arg).empty())
+        inner.binding = Types::EQBOUND{std::move(*arg), std::nullopt, Types::Const::C_CONST};
+  bool givenByModifier = false;
+  if (v.elementsMod && !q.subscripts.empty() && !bindingValue(v.variable.binding))
+    if (std::optional<Types::Binding> own =
+            elementPartBinding(v.elementsMod, v.variable.type, q.subscripts, q.rest,
+                               Exp::crefLastSubs(q.rest).empty() ? &inner.type : nullptr)) {
+      inner.binding = std::move(*own);
+      givenByModifier = true;
+    }
   // A field of a constant is a constant, one of a parameter a parameter.
   // Two fields of a parameter record stay as declared: one without a binding
   // of its own in a record bound as a whole, which that binding gives its
@@ -447,7 +547,7 @@ LocalVarResult lookupVarF(const Env::Cache& cache, const Env::AvlTree& tree,
   else if (v.variable.attributes.variability == SCode::Variability::PARAM &&
            inner.attributes.variability < SCode::Variability::PARAM &&
            !(inner.binding.is<Types::UNBOUND>() && !v.variable.binding.is<Types::UNBOUND>()) &&
-           !fieldSharedByElements(v.variable, v.componentEnv, q))
+           !fieldSharedByElements(v, q, givenByModifier))
     inner.attributes.variability = SCode::Variability::PARAM;
   std::vector<DAE::ComponentRef> r = elabComponentRecursive(inner.exp);
   if (r.empty())
@@ -469,7 +569,7 @@ IdentResult lookupVar2(const Env::Cache& cache, const Env::AvlTree& tree, const 
   const Env::Item* item = Env::avlTreeFind(tree, id);
   if (!item) fail();
   const Env::VAR& v = item->as<Env::VAR>();
-  return IdentResult{cache, v.variable, v.declaration, v.status, v.componentEnv};
+  return IdentResult{cache, v.variable, v.declaration, v.status, v.componentEnv, v.elementsMod};
 }
 
 std::optional<IdentResult> tryLookupIdent(const Env::Cache& cache, const Env::Env& env,

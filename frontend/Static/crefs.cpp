@@ -274,6 +274,12 @@ std::optional<DAE::Exp> constantElementsValue(const Env::Cache& cache, const Env
   }
 }
 
+// The failure of a reference to a variable that exists but has no form in
+// the flat model, reported already: no other reading of the name is tried.
+struct ReportedReference : Failure {};
+
+bool fieldOfKeptRecordCall(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cr);
+
 CrefResult elabCrefVariable(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& cref, bool impl,
                             bool doVect) {
   auto [cache1, cr0, subsConst, dae] = elabCrefSubs(cache, env, cref, Prefix::NOPRE{}, impl);
@@ -286,6 +292,17 @@ CrefResult elabCrefVariable(const Env::Cache& cache, const Env::Env& env, const 
   if (v.attributes.variability == SCode::Variability::CONST) {
     if (std::optional<DAE::Exp> value = constantElementsValue(cache2, env, exp2, v.type))
       return {cache2, *value, Types::PROP{v.type, constness}, accessibility, dae};
+    // A field without a value of a constant of another scope bound to a
+    // call the interpreter cannot run: its name is declared in no flat
+    // model, and the call has no field to write in its place. Message 26
+    // was given for it.
+    if (v.binding.is<Types::UNBOUND>() && exp2.is<DAE::CREF>() && v.declaredIn.parts > 1 &&
+        v.declaredIn.parts <= Exp::crefIdents(cr).size()) {
+      DAE::ComponentRef declared = cr;
+      for (size_t k = Exp::crefIdents(cr).size(); k > v.declaredIn.parts; --k)
+        declared = Exp::crefStripFirstIdent(declared);
+      if (fieldOfKeptRecordCall(cache2, v.declaredIn.scope, declared)) throw ReportedReference{};
+    }
     exp2 = qualifyDeclared(exp2, cr, v.declaredIn);
   }
   // A record constant that stands as its call brings the call's functions.
@@ -343,15 +360,18 @@ bool hasIndexWithoutLiteral(const DAE::ComponentRef& cr) {
   return false;
 }
 
-// Whether the reference names a field, at any depth, of a record constant
-// of this scope that stands as a call: such a field has no value of its own,
-// whatever default its record class declares. Only a reference whose first
-// part is a variable of the scope is looked at.
+// Whether the reference names a field, at any depth (also of an element of
+// an array field), of a record constant of this scope that stands as a
+// call: such a field has no value of its own, whatever default its record
+// class declares. Only a reference whose first part is a variable of the
+// scope is looked at.
 bool fieldOfKeptRecordCall(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cr) {
   std::vector<std::string> idents;
+  // A subscripted part is no record constant bound as a whole: the parts
+  // up to it are looked at.
   for (const DAE::ComponentRef* c = &cr; const auto* q = c->is<DAE::CREF_QUAL>(); c = &q->rest) {
-    if (!q->subscripts.empty()) return false;
     idents.push_back(q->ident);
+    if (!q->subscripts.empty()) break;
   }
   std::optional<DAE::ComponentRef> prefix;
   for (const std::string& id : idents) {
@@ -530,6 +550,8 @@ std::tuple<Env::Cache, DAE::Exp, Types::Properties, SCode::Accessibility, DAE::D
   if (cref.is<Absyn::WILD>()) return elabCrefWild(cache);
   try {
     return elabCrefVariable(cache, env, cref, impl, doVect);
+  } catch (const ReportedReference&) {
+    fail();
   } catch (const Failure&) {
   }
   try {

@@ -1,9 +1,12 @@
-// The elements of a parameter record array modified field by field share
-// one set of fields in the environment, whose bindings are those of one
-// element: read through it, arr[2].g would take arr[1]'s value. Without the
-// value of the whole array such a field sizes no array.
-record S Integer g = 3; end S;
+// A field that the modifier of a parameter record array does not give is
+// read through the fields the elements share, whose binding is that of one
+// element: here it depends on a field that differs between elements, so
+// arr[2].g sizes no array rather than taking arr[1]'s value.
+record S
+  Real x = 1.0;
+  Integer g = integer(x);
+end S;
 model T
-  parameter S arr[2](g = {1, 2});
+  parameter S arr[2](x = {1, 2});
   Real v[arr[2].g];
 end T;
