@@ -89,6 +89,16 @@ struct FRAME {
   // definition has one: functions instantiated inside the instance are
   // named by it, apart from those of the class it names.
   std::optional<Absyn::Path> instancePath = std::nullopt;
+  // Whether instancePath runs through an instance path (below): no lookup
+  // from the top-level scope reaches it, so the functions named by it are
+  // kept in the table of instance functions.
+  bool instanceThroughComponent = false;
+  // The scope of a class instantiated for a component under a modifier
+  // (M m(c = 5)), or of a base class extended under a modifier in a model:
+  // the path of that instance (m, or T for model T extends M(c = 5)). A
+  // class declared in the scope may differ from the one the class declares
+  // there, so a modified instance declared in it is named through this path.
+  std::optional<Absyn::Path> componentPath = std::nullopt;
   bool operator==(const FRAME&) const = default;
 };
 inline const FRAME* Frame::operator->() const { return &as<FRAME>(); }
@@ -227,7 +237,20 @@ Ident getClassName(const Env& env);
 std::vector<Ident> getScopeNames(const Env& env);
 // env with its innermost frame marked as the scope of a modified instance
 // reached through the short definition at instancePath.
-Env markModifiedInstance(const Env& env, const std::optional<Absyn::Path>& instancePath);
+Env markModifiedInstance(const Env& env, const std::optional<Absyn::Path>& instancePath,
+                         bool throughComponent = false);
+// Whether the innermost marked frame of env that has an instance path has
+// one through a component's scope.
+bool instanceThroughComponent(const Env& env);
+// env with its innermost frame marked as the scope of the instance at path.
+Env markComponentScope(const Env& env, const Absyn::Path& path);
+// The table of functions named through a component's scope
+// (m.Medium.g): the scope each was first found in and its class (a later
+// lookup may come from an instance cut down to one wanted element, which
+// lacks the function's body). The table is emptied when an entry is made
+// under another top-level scope.
+void addInstanceFunction(const Absyn::Path& path, const Env& env, const SCode::Class& cls);
+std::optional<std::pair<Env, SCode::Class>> findInstanceFunction(const Absyn::Path& path);
 // Whether some frame of env is the scope of a modified instance.
 bool inModifiedInstance(const Env& env);
 // The scope path under which the cache holds what env sees: getEnvPath,

@@ -115,6 +115,9 @@ Cache addCachedEnv(const Cache& cache, const std::string& id, const Env& env) {
   // A modified instance carries the path of the class it names; storing it
   // there would hand its values to every plain use of that class.
   if (inModifiedInstance(env)) return cache;
+  // So does the scope of a component or base instantiated under a modifier.
+  for (const Frame& f : env)
+    if (f->componentPath) return cache;
   if (std::optional<Absyn::Path> p = getEnvPath(env)) {
     try {
       return cacheAdd(*p, cache, env);

@@ -1,5 +1,7 @@
 // Frames and scopes: opening scopes, adding and updating entries, and the
 // names and paths derived from an environment.
+#include <unordered_map>
+
 #include "frontend/Env.hpp"
 #include "runtime/Builtin.hpp"
 #include "runtime/ZubOptions.hpp"
@@ -217,12 +219,64 @@ std::optional<Absyn::Path> getEnvPath(const Env& env) {
   return p;
 }
 
-Env markModifiedInstance(const Env& env, const std::optional<Absyn::Path>& instancePath) {
+Env markModifiedInstance(const Env& env, const std::optional<Absyn::Path>& instancePath,
+                         bool throughComponent) {
   if (env.empty()) fail();
   FRAME r = *env[0];
   r.modifiedInstance = true;
   r.instancePath = instancePath;
+  r.instanceThroughComponent = instancePath && throughComponent;
   return replaceFirst(env, std::move(r));
+}
+
+bool instanceThroughComponent(const Env& env) {
+  for (const Frame& f : env)
+    if (f->modifiedInstance) return f->instancePath && f->instanceThroughComponent;
+  return false;
+}
+
+Env markComponentScope(const Env& env, const Absyn::Path& path) {
+  if (env.empty()) fail();
+  FRAME r = *env[0];
+  r.componentPath = path;
+  return replaceFirst(env, std::move(r));
+}
+
+namespace {
+
+struct InstanceFunctions {
+  std::optional<Frame> top;
+  std::unordered_map<std::string, std::pair<Env, SCode::Class>> byPath;
+};
+
+InstanceFunctions& instanceFunctions() {
+  static InstanceFunctions t;
+  return t;
+}
+
+std::string instanceFunctionKey(const Absyn::Path& path) {
+  const Absyn::FULLYQUALIFIED* fq = path.is<Absyn::FULLYQUALIFIED>();
+  return Absyn::pathString(fq != nullptr ? fq->path : path);
+}
+
+}  // namespace
+
+void addInstanceFunction(const Absyn::Path& path, const Env& env, const SCode::Class& cls) {
+  if (env.empty()) return;
+  InstanceFunctions& t = instanceFunctions();
+  if (!t.top || !t.top->sameNode(env.back())) {
+    t.byPath.clear();
+    t.top = env.back();
+  }
+  t.byPath.try_emplace(instanceFunctionKey(path), env, cls);
+}
+
+std::optional<std::pair<Env, SCode::Class>> findInstanceFunction(const Absyn::Path& path) {
+  InstanceFunctions& t = instanceFunctions();
+  if (t.byPath.empty()) return std::nullopt;
+  auto it = t.byPath.find(instanceFunctionKey(path));
+  if (it == t.byPath.end()) return std::nullopt;
+  return it->second;
 }
 
 bool inModifiedInstance(const Env& env) {

@@ -3,6 +3,7 @@
 // instantiates no element of its own.
 #include "backend/DAEUtil.hpp"
 #include "frontend/Inst.hpp"
+#include "frontend/Inst/modified_instance.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
 #include "frontend/Types.hpp"
@@ -38,7 +39,7 @@ BasictypeResult instBasictypeBaseclass(const Env::Cache& cache, const Env::Env& 
       Lookup::ClassResult found = Lookup::lookupClass(cache1, env, ext.path, true);
       BasictypeResult r = instClassBasictype(found.cache, found.env, ih, store, m2,
                                              Prefix::NOPRE{}, Connect::emptySet, found.cls,
-                                             instDims);
+                                             instDims, baseScopeInstance(env, ext.modifications));
       const Types::Type& t = *r.type;
       if (!Types::basicType(t) && !Types::arrayType(t) && !Types::extendsBasicType(t)) fail();
       // The messages of the base's instantiation are not the class's own.
@@ -57,8 +58,10 @@ BasictypeResult instClassBasictype(const Env::Cache& cache, const Env::Env& env,
                                    const InstanceHierarchy::InstanceHierarchy& ih,
                                    const UnitAbsyn::InstStore& store, const Types::Mod& mod,
                                    const Prefix::Prefix& pre, const Connect::Sets& csets,
-                                   const SCode::Class& cls, const InstDims& instDims) {
+                                   const SCode::Class& cls, const InstDims& instDims,
+                                   const std::optional<Absyn::Path>& instance) {
   Env::Env env1 = Env::openScope(env, cls->encapsulatedPrefix, cls->name);
+  if (instance) env1 = Env::markComponentScope(env1, *instance);
   ClassInf::State st = ClassInf::start(cls->restriction, Env::getEnvName(env1));
   SCode::Class c = SCode::classSetPartial(cls, false);
   InstClassResult r = instClassIn(cache, env1, ih, store, mod, pre, csets, st, c, false, instDims,
@@ -89,7 +92,8 @@ BasictypeResult instBasictypeBaseclass2(const Env::Cache& cache, const Env::Env&
     SCode::Class c = SCode::classSetPartial(found.cls, false);
     ClassInstanceResult r =
         instClass(found.cache, found.env, ih, store, m1, Prefix::NOPRE{}, Connect::emptySet, c,
-                  instDims, false, CallingScope::NESTED_CALL, ConnectionGraph::EMPTY);
+                  instDims, false, CallingScope::NESTED_CALL, ConnectionGraph::EMPTY,
+                  baseScopeInstance(env, ext.modifications));
     basic = Types::basicType(r.type) || Types::arrayType(r.type);
   } catch (const Failure&) {
   }

@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "frontend/Inst.hpp"
+#include "frontend/Inst/modified_instance.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
 #include "util/Debug.hpp"
@@ -137,7 +138,8 @@ BasePart expandBase(Env::Cache& cache, InstanceHierarchy::InstanceHierarchy& ih,
   std::vector<SCode::Equation> ieqs = addEqnInheritScope(parts.initialEquations, mark);
   std::vector<SCode::Algorithm> algs = addAlgInheritScope(parts.algorithms, mark);
   std::vector<SCode::Algorithm> ialgs = addAlgInheritScope(parts.initialAlgorithms, mark);
-  Env::Env baseEnv = Env::openScope(parts.env, c->encapsulatedPrefix, c->name);
+  Env::Env baseEnv = markedBaseScope(
+      env, Env::openScope(parts.env, c->encapsulatedPrefix, c->name), ext.modifications);
   SplitElements split = splitElts(parts.elements);
   checkOwnComponentsDistinct(split.components);
   auto [baseEnv1, ih1] = addClassdefsToEnv(baseEnv, parts.ih, split.classDefs, implicit, std::nullopt);
@@ -445,7 +447,8 @@ PartialExtendsResult partialInstExtendsList(const Env::Cache& cache, const Env::
       auto [cache4, fullPath] = makeFullyQualified(parts.cache, env, p1);
       std::vector<SCode::Element> marked = addInheritScope(
           noImportElements(parts.elements), std::make_pair(fullPath, ext->modifications));
-      Env::Env scopeEnv = Env::openScope(parts.env, c->encapsulatedPrefix, c->name);
+      Env::Env scopeEnv = markedBaseScope(
+          env, Env::openScope(parts.env, c->encapsulatedPrefix, c->name), ext->modifications);
       SplitElements split = splitElts(parts.elements);
       auto [scopeEnv1, ih2] =
           addClassdefsToEnv(scopeEnv, parts.ih, split.classDefs, implicit, std::nullopt);

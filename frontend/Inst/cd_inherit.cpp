@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "frontend/Inst.hpp"
+#include "frontend/Inst/modified_instance.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
 #include "runtime/ErrorQueue.hpp"
@@ -152,12 +153,14 @@ EnvResult getDerivedEnv(const Env::Cache& cache, const Env::Env& env,
         std::optional<Absyn::Path> scope = Env::getEnvPath(env);
         if (scope && Absyn::pathPrefixOf(*scope, path)) {
           auto [cache2, baseEnv] = instantiate(env, Absyn::removePrefix(*scope, path));
-          return EnvResult{std::move(cache2), withInheritedFrames(env, baseEnv), ih};
+          return EnvResult{std::move(cache2),
+                           withInheritedFrames(env, markedBaseScope(env, baseEnv, extendsMod)), ih};
         }
       } catch (const Failure&) {
       }
       auto [cache2, baseEnv] = instantiate(Env::Env{Env::topFrame(env)}, path);
-      return EnvResult{std::move(cache2), withInheritedFrames(env, baseEnv), ih};
+      return EnvResult{std::move(cache2),
+                       withInheritedFrames(env, markedBaseScope(env, baseEnv, extendsMod)), ih};
     };
     ErrorQueue::setCheckpoint();
     try {

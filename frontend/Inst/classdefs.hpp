@@ -491,7 +491,8 @@ BasictypeResult instClassBasictype(const Env::Cache& cache, const Env::Env& env,
                                    const InstanceHierarchy::InstanceHierarchy& ih,
                                    const UnitAbsyn::InstStore& store, const Types::Mod& mod,
                                    const Prefix::Prefix& pre, const Connect::Sets& csets,
-                                   const SCode::Class& cls, const InstDims& instDims);
+                                   const SCode::Class& cls, const InstDims& instDims,
+                                   const std::optional<Absyn::Path>& instance = std::nullopt);
 // Always fails: the case for every other extends list.
 BasictypeResult instBasictypeBaseclass2(const Env::Cache& cache, const Env::Env& env,
                                         const InstanceHierarchy::InstanceHierarchy& ih,

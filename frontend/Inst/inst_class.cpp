@@ -21,19 +21,49 @@ namespace Inst {
 
 bool isTopCall(CallingScope scope) { return scope == CallingScope::TOP_LEVEL_CALL; }
 
+namespace {
+
+// The path of the component that pre names, outermost first; empty for a
+// prefix without components and for an element of an array, whose
+// elements may each take another part of the modifier.
+std::optional<Absyn::Path> componentInstancePath(const Prefix::Prefix& pre) {
+  const Prefix::PREFIX* p = pre.is<Prefix::PREFIX>();
+  if (p == nullptr) return std::nullopt;
+  std::optional<Absyn::Path> path;
+  for (const Prefix::PRE* c = p->compPre.is<Prefix::PRE>(); c != nullptr; c = c->next.is<Prefix::PRE>()) {
+    if (!c->indices.empty()) return std::nullopt;
+    path = path ? Absyn::Path(Absyn::QUALIFIED{c->name, *path}) : Absyn::Path(Absyn::IDENT{c->name});
+  }
+  return path;
+}
+
+// The scope env1 of a component's class. Under a modifier the classes
+// declared in it may differ from those the class declares, so the scope is
+// marked with the component's path.
+Env::Env componentScope(const Env::Env& env1, const Types::Mod& mod, const Prefix::Prefix& pre,
+                        const SCode::Class& cls) {
+  if (mod.is<Types::NOMOD>() || SCode::isFunctionOrExtFunction(cls->restriction)) return env1;
+  std::optional<Absyn::Path> path = componentInstancePath(pre);
+  return path ? Env::markComponentScope(env1, *path) : env1;
+}
+
+}  // namespace
+
 ClassInstanceResult instClass(const Env::Cache& cache, const Env::Env& env,
                               const InstanceHierarchy::InstanceHierarchy& ih,
                               const UnitAbsyn::InstStore& store, const Types::Mod& mod,
                               const Prefix::Prefix& pre, const Connect::Sets& sets,
                               const SCode::Class& cls, const InstDims& instDims, bool impl,
                               CallingScope callingScope,
-                              const ConnectionGraph::ConnectionGraph& graph) {
+                              const ConnectionGraph::ConnectionGraph& graph,
+                              const std::optional<Absyn::Path>& instance) {
   RuntimeOptions::enter("Inst.instClass");
   try {
     const bool isFn = SCode::isFunctionOrExtFunction(cls->restriction);
     require(!cls->partialPrefix || isFn);
     const bool partialFunction = cls->partialPrefix && isFn;
     Env::Env env1 = Env::openScope(env, cls->encapsulatedPrefix, cls->name);
+    env1 = instance ? Env::markComponentScope(env1, *instance) : componentScope(env1, mod, pre, cls);
     ClassInf::State state = ClassInf::start(cls->restriction, Env::getEnvName(env1));
     InstClassResult r = instClassIn(cache, env1, ih, store, mod, pre, sets, state, cls, false,
                                     instDims, impl, graph, std::nullopt);

@@ -35,8 +35,22 @@ namespace {
 // with its name (env's innermost frame is the class's own scope already).
 // Inside a modified instance (package W = P(k = 1)) the scopes bear P's
 // path but hold W's values, so the path through W is taken.
+// A class inside the scope of a component under a modifier (or of a base
+// extended under one) may see other values than the class its path names:
+// it is keyed through the instance's path, under a name no class has.
 Absyn::Path cacheKey(const Env::Env& env, const SCode::Class& cls) {
-  return Absyn::joinPathsOpt(Env::getInstancePath(env), Absyn::IDENT{SCode::className(cls)});
+  const Absyn::Path own = Absyn::IDENT{SCode::className(cls)};
+  for (size_t i = 1; i < env.size(); ++i) {
+    if (env[i]->modifiedInstance || !env[i]->scopeName) break;
+    if (!env[i]->componentPath) continue;
+    Absyn::Path p = Absyn::QUALIFIED{"$instance", *env[i]->componentPath};
+    for (size_t j = i; j-- > 1;) {
+      if (!env[j]->scopeName) return Absyn::joinPathsOpt(Env::getInstancePath(env), own);
+      p = Absyn::joinPaths(p, Absyn::IDENT{*env[j]->scopeName});
+    }
+    return Absyn::joinPaths(p, own);
+  }
+  return Absyn::joinPathsOpt(Env::getInstancePath(env), own);
 }
 
 // The items stored for key when there are any and the cache is switched on.

@@ -39,14 +39,20 @@ bool isRecordConstructor(const SCode::Class& cls) {
 
 // The path of a class found in env. A function found inside a modified
 // instance (package W = P(k = 1)) sees the instance's values, so it is named
-// through the instance (W.f) and kept apart from P.f. A record keeps the
-// named class's path, and so does its constructor.
+// through the instance (W.f, or m.Medium.f inside component m) and kept
+// apart from P.f. A record keeps the named class's path, and so does its
+// constructor.
 Absyn::Path foundClassPath(const Env::Env& env, const SCode::Class& cls) {
   const std::string& name = SCode::className(cls);
   if (SCode::isFunctionOrExtFunction(cls->restriction) && Env::inModifiedInstance(env) &&
       !isRecordConstructor(cls))
-    if (std::optional<Absyn::Path> scope = Env::getInstancePath(env))
-      return Absyn::FULLYQUALIFIED{Absyn::joinPaths(*scope, Absyn::IDENT{name})};
+    if (std::optional<Absyn::Path> scope = Env::getInstancePath(env)) {
+      Absyn::Path p = Absyn::FULLYQUALIFIED{Absyn::joinPaths(*scope, Absyn::IDENT{name})};
+      // Named through a component's scope: later lookups of the name
+      // (instantiation, constant evaluation) find it in this table.
+      if (Env::instanceThroughComponent(env)) Env::addInstanceFunction(p, env, cls);
+      return p;
+    }
   return fullyQualified(env, name);
 }
 

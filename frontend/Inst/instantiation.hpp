@@ -288,7 +288,8 @@ ClassInstanceResult instClass(const Env::Cache& cache, const Env::Env& env,
                           const UnitAbsyn::InstStore& store, const Types::Mod& mod,
                           const Prefix::Prefix& pre, const Connect::Sets& sets,
                           const SCode::Class& cls, const InstDims& instDims, bool impl,
-                          CallingScope callingScope, const ConnectionGraph::ConnectionGraph& graph);
+                          CallingScope callingScope, const ConnectionGraph::ConnectionGraph& graph,
+                          const std::optional<Absyn::Path>& instance = std::nullopt);
 void reportUnitConsistency(bool topScope, const UnitAbsyn::InstStore& store);
 void checkMissingInnerDecl(const DAE::DAElist& dae, bool topScope);
 void checkMissingInnerDecl1(const DAE::DAElist& innerVars, const DAE::DAElist& outerVars);

@@ -17,38 +17,64 @@ inline const Env::CLASS* classInFrame(const Env::Env& env, size_t i, const std::
   return item != nullptr ? item->is<Env::CLASS>() : nullptr;
 }
 
-// Whether the class name is declared in the body of the class enclosing
-// its scope, and not replaceable: no modifier of a component or an extends
-// clause can put another class in its place, so the scope path names this
-// one wherever it is reached.
-inline bool declaredFixed(const SCode::Class* enclosing, const std::string& name) {
+// Whether the class entry self of name is the one declared in the body of
+// the class enclosing its scope: it is not replaceable, or it is and has
+// not been redeclared. No modifier of a component or an extends clause has
+// put another class in its place, so the scope path names this one
+// wherever it is reached.
+inline bool declaredFixed(const SCode::Class* enclosing, const std::string& name,
+                          const SCode::Class& self) {
   const SCode::PARTS* parts =
       enclosing != nullptr ? (*enclosing)->classDef.is<SCode::PARTS>() : nullptr;
   if (parts == nullptr) return false;
   for (const SCode::Element& e : parts->elements)
     if (const SCode::CLASSDEF* cd = e.is<SCode::CLASSDEF>(); cd != nullptr && cd->name == name)
-      return !cd->replaceablePrefix;
+      return !cd->replaceablePrefix || cd->class_ == self;
   return false;
 }
+
+// The path that names a short definition from the top-level scope, and
+// whether it runs through the scope of an instance (m.Medium), which no
+// lookup from there reaches.
+struct DefinitionPath {
+  Absyn::Path path;
+  bool throughComponent = false;
+};
 
 // The path that names the short definition whose scope is defEnv from the
 // top-level scope: its scope path, through a modified instance's own path
 // when it lies in one. Only a package has it, and only when each class on
-// the way lies in a package or is declared in its enclosing class and not
-// replaceable. A replaceable class in a model may have been redeclared by a
-// component's modifier, and then the path names the class the model
-// declares instead. A class inherited through an extends clause is named
-// where the base declares it (M.Medium for Medium of model T extends M),
-// so that it has one name whether a lookup finds it among the extending
-// class's members or in the base's scope behind them.
-inline std::optional<Absyn::Path> definitionPath(const Env::Env& defEnv, int depth = 0) {
+// the way lies in a package or is the class its enclosing class declares.
+// A replaceable class in a model may have been redeclared by a component's
+// modifier, and then the path names the class the model declares instead.
+// A class declared in the scope of an instance under a modifier (M m(c = 5),
+// or M extended by a model under one) is named through that instance (m.Medium):
+// the modifier may reach the definition's modifier or redeclare it. A class
+// inherited through an extends clause is named where the base declares it
+// (M.Medium for Medium of model T extends M), so that it has one name
+// whether a lookup finds it among the extending class's members or in the
+// base's scope behind them.
+inline std::optional<DefinitionPath> definitionPath(const Env::Env& defEnv, int depth = 0) {
   for (size_t i = 0; i < defEnv.size(); ++i) {
-    if (defEnv[i]->modifiedInstance) return Env::getInstancePath(defEnv);
-    if (!defEnv[i]->scopeName) return Env::getEnvPath(defEnv);
+    if (defEnv[i]->modifiedInstance) {
+      std::optional<Absyn::Path> p = Env::getInstancePath(defEnv);
+      if (!p) return std::nullopt;
+      return DefinitionPath{*p, Env::instanceThroughComponent(defEnv)};
+    }
+    if (!defEnv[i]->scopeName) {
+      std::optional<Absyn::Path> p = Env::getEnvPath(defEnv);
+      if (!p) return std::nullopt;
+      return DefinitionPath{*p, false};
+    }
     const std::string& name = *defEnv[i]->scopeName;
     const Env::CLASS* self = classInFrame(defEnv, i + 1, name);
     if (self == nullptr || (i == 0 && !self->classDef->restriction.is<SCode::PACKAGE>()))
       return std::nullopt;
+    if (const std::optional<Absyn::Path>& instance = defEnv[i + 1]->componentPath) {
+      Absyn::Path p = *instance;
+      for (size_t j = i + 1; j-- > 0;) p = Absyn::joinPaths(p, Absyn::IDENT{*defEnv[j]->scopeName});
+      return DefinitionPath{std::move(p), true};
+    }
     if (self->inheritedFrom) {
       // The base's scope stands behind the extending class's own members.
       const Env::Env& base = defEnv[i + 1]->baseClassFrames;
@@ -64,7 +90,7 @@ inline std::optional<Absyn::Path> definitionPath(const Env::Env& defEnv, int dep
     const Env::CLASS* enclosing = classInFrame(defEnv, i + 2, *defEnv[i + 1]->scopeName);
     if (enclosing == nullptr) return std::nullopt;
     if (!enclosing->classDef->restriction.is<SCode::PACKAGE>() &&
-        !declaredFixed(&enclosing->classDef, name))
+        !declaredFixed(&enclosing->classDef, name, self->classDef))
       return std::nullopt;
   }
   return std::nullopt;
@@ -84,8 +110,33 @@ inline Env::Env namedClassScope(const Env::Env& scopeEnv, const Env::Env& defEnv
   if (mod.is<Types::NOMOD>() || cls->restriction.is<SCode::TYPE>()) return scopeEnv;
   const Types::MOD* m = mod.is<Types::MOD>();
   const bool setsNothing = m != nullptr && m->subModLst.empty() && !m->eqModOption;
-  return Env::markModifiedInstance(scopeEnv,
-                                   setsNothing ? std::nullopt : definitionPath(defEnv));
+  if (setsNothing) return Env::markModifiedInstance(scopeEnv, std::nullopt);
+  std::optional<DefinitionPath> p = definitionPath(defEnv);
+  if (!p) return Env::markModifiedInstance(scopeEnv, std::nullopt);
+  return Env::markModifiedInstance(scopeEnv, p->path, p->throughComponent);
+}
+
+// The path of the instance that a base's scope behind the extending scope
+// env belongs to. Inside a component's scope, or under a modifier of the
+// clause, the classes the base declares may differ from its own: the
+// component's path, or the extending class's. Empty otherwise.
+inline std::optional<Absyn::Path> baseScopeInstance(const Env::Env& env,
+                                                    const SCode::Mod& extendsMod) {
+  if (env.empty() || Env::inModifiedInstance(env)) return std::nullopt;
+  if (const std::optional<Absyn::Path>& instance = env.front()->componentPath) return instance;
+  const SCode::MOD* m = extendsMod.is<SCode::MOD>();
+  if (extendsMod.is<SCode::NOMOD>() || (m != nullptr && m->subModLst.empty() && !m->binding))
+    return std::nullopt;
+  return Env::getEnvPath(env);
+}
+
+// The base's scope baseEnv, marked with the path of its instance when it
+// has one.
+inline Env::Env markedBaseScope(const Env::Env& env, const Env::Env& baseEnv,
+                                const SCode::Mod& extendsMod) {
+  if (baseEnv.empty()) return baseEnv;
+  std::optional<Absyn::Path> instance = baseScopeInstance(env, extendsMod);
+  return instance ? Env::markComponentScope(baseEnv, *instance) : baseEnv;
 }
 
 }  // namespace Inst

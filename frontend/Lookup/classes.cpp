@@ -236,6 +236,9 @@ ClassResult lookupClass2(const Env::Cache& cache, const Env::Env& env, const Abs
   // 1. The class's scope is cached as seen from this scope.
   if (std::optional<ClassResult> r = fromCachedScope(cache, scope, path, msg)) return std::move(*r);
   if (const Absyn::FULLYQUALIFIED* fq = path.is<Absyn::FULLYQUALIFIED>()) {
+    // A function named through a component's scope is found where it was named.
+    if (std::optional<std::pair<Env::Env, SCode::Class>> f = Env::findInstanceFunction(path))
+      return ClassResult{cache, f->second, f->first};
     // 2. Relative to the current scope, then 3. from the global frame.
     auto [isPrefix, rest] = scopePrefixOf(env, fq->path);
     if (isPrefix)
