@@ -217,6 +217,32 @@ enum class Ended { NO, BREAK, RETURN };
 
 Ended checkStatements(const std::vector<Algorithm::Statement>& statements, IteratorValues& values);
 
+bool mayLeave(const Algorithm::Statement& st);
+
+bool mayLeaveAny(const std::vector<Algorithm::Statement>& statements) {
+  for (const Algorithm::Statement& st : statements)
+    if (mayLeave(st)) return true;
+  return false;
+}
+
+bool mayLeaveElse(const Algorithm::Else& e) {
+  if (const auto* b = e.is<Algorithm::ELSEIF>()) return mayLeaveAny(b->statements) || mayLeaveElse(b->elseBranch);
+  if (const auto* b = e.is<Algorithm::ELSE>()) return mayLeaveAny(b->statements);
+  return false;
+}
+
+// Whether a statement may leave the statements after it unrun: a return,
+// break or jump anywhere inside it (a break of an inner loop counts too).
+bool mayLeave(const Algorithm::Statement& st) {
+  if (const auto* a = st.is<Algorithm::STMT_IF>()) return mayLeaveAny(a->statements) || mayLeaveElse(a->elseBranch);
+  if (const auto* a = st.is<Algorithm::STMT_FOR>()) return mayLeaveAny(a->statements);
+  if (const auto* a = st.is<Algorithm::STMT_WHILE>()) return mayLeaveAny(a->statements);
+  if (const auto* a = st.is<Algorithm::STMT_WHEN>())
+    return mayLeaveAny(a->statements) || (a->elseWhen && mayLeave(*a->elseWhen));
+  return st.is<Algorithm::STMT_RETURN>() || st.is<Algorithm::STMT_BREAK>() || st.is<Algorithm::STMT_GOTO>() ||
+         st.is<Algorithm::STMT_TRY>() || st.is<Algorithm::STMT_CATCH>() || st.is<Algorithm::STMT_MATCHCASES>();
+}
+
 // A for statement whose range is known runs its body once for each value;
 // the body's own top is certainly run then.
 Ended checkFor(const Algorithm::STMT_FOR& f, IteratorValues& values) {
@@ -251,8 +277,13 @@ Ended checkStatements(const std::vector<Algorithm::Statement>& statements, Itera
       checkWith(a->condition, values);
     } else if (const auto* a = st.is<Algorithm::STMT_IF>()) {
       checkWith(a->condition, values);
+      // What follows a branch that may leave is not certainly run.
+      if (mayLeave(st)) return Ended::RETURN;
     } else if (const auto* a = st.is<Algorithm::STMT_WHILE>()) {
       checkWith(a->condition, values);
+      if (mayLeave(st)) return Ended::RETURN;
+    } else if (st.is<Algorithm::STMT_WHEN>()) {
+      if (mayLeave(st)) return Ended::RETURN;
     } else if (const auto* a = st.is<Algorithm::STMT_FOR>()) {
       if (checkFor(*a, values) == Ended::RETURN) return Ended::RETURN;
     } else if (st.is<Algorithm::STMT_RETURN>()) {

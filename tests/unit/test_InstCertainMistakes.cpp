@@ -182,6 +182,7 @@ const Row rows[] = {
      "  for i in 1:0 loop\n    y := x[i - 1];\n  end for;\n"
      "  for i in 1:n loop\n    y := x[i - 1];\n  end for;\n"
      "  for i in 3:-1:2 loop\n    y := x[i - 1];\n  end for;\n"
+     "  for i in 1:2 loop\n    if n > 1 then\n      break;\n    end if;\n    y := x[i - 1];\n  end for;\n"
      "end M;\n",
      true, {}, {"  for i in {3,2} loop"}},
     {"function statements run only when called",
