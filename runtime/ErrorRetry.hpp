@@ -9,30 +9,6 @@
 
 namespace ErrorQueue {
 
-// Called with the checkpoint of a failed first attempt still set: takes that
-// attempt's messages out of the queue and runs the second attempt under a
-// checkpoint of its own. When it succeeds, its messages stay and the first
-// attempt's go; when it fails too, its messages go, the first attempt's come
-// back in their place, and the failure passes on.
-template <class Attempt>
-auto retryAfterFailure(Attempt&& second) -> decltype(second()) {
-  const std::vector<ErrorMessage> first = takeSinceCheckpoint();
-  setCheckpoint();
-  try {
-    auto result = second();
-    deleteCheckpoint();
-    return result;
-  } catch (const Failure&) {
-    rollBack();
-    putBack(first);
-    throw;
-  }
-}
-
-}  // namespace ErrorQueue
-
-namespace ErrorQueue {
-
 // An attempt that may fail with a fallback waiting: when it fails, the
 // messages it queued go with it and the failure passes on; when it succeeds,
 // they stay.
@@ -45,6 +21,22 @@ auto dropMessagesOnFailure(Attempt&& attempt) -> decltype(attempt()) {
     return result;
   } catch (const Failure&) {
     rollBack();
+    throw;
+  }
+}
+
+// Called with the checkpoint of a failed first attempt still set: takes that
+// attempt's messages out of the queue and runs the second attempt under a
+// checkpoint of its own. When it succeeds, its messages stay and the first
+// attempt's go; when it fails too, its messages go, the first attempt's come
+// back in their place, and the failure passes on.
+template <class Attempt>
+auto retryAfterFailure(Attempt&& second) -> decltype(second()) {
+  const std::vector<ErrorMessage> first = takeSinceCheckpoint();
+  try {
+    return dropMessagesOnFailure(second);
+  } catch (const Failure&) {
+    putBack(first);
     throw;
   }
 }
