@@ -248,9 +248,12 @@ Env markComponentScope(const Env& env, const Absyn::Path& path);
 // (m.Medium.g): the scope each was first found in and its class (a later
 // lookup may come from an instance cut down to one wanted element, which
 // lacks the function's body). The table is emptied when an entry is made
-// under another top-level scope.
+// under another top-level scope, and when an instantiation starts or a
+// program is translated (forgetInstanceFunctions): such names are those of
+// the components of one instantiation.
 void addInstanceFunction(const Absyn::Path& path, const Env& env, const SCode::Class& cls);
 std::optional<std::pair<Env, SCode::Class>> findInstanceFunction(const Absyn::Path& path);
+void forgetInstanceFunctions();
 // Whether some frame of env is the scope of a modified instance.
 bool inModifiedInstance(const Env& env);
 // The scope path under which the cache holds what env sees: getEnvPath,

@@ -271,6 +271,12 @@ void addInstanceFunction(const Absyn::Path& path, const Env& env, const SCode::C
   t.byPath.try_emplace(instanceFunctionKey(path), env, cls);
 }
 
+void forgetInstanceFunctions() {
+  InstanceFunctions& t = instanceFunctions();
+  t.byPath.clear();
+  t.top.reset();
+}
+
 std::optional<std::pair<Env, SCode::Class>> findInstanceFunction(const Absyn::Path& path) {
   InstanceFunctions& t = instanceFunctions();
   if (t.byPath.empty()) return std::nullopt;

@@ -28,6 +28,12 @@ void forgetElementMessages();
 // Forgets the failed class instantiations kept for repeats (a new
 // instantiation starts).
 void forgetFailedInstances();
+// Forgets all one instantiation keeps for the next (a program is
+// translated, or an instantiation starts): the instantiation cache, the
+// set-ups of package constants, the failed instantiations kept for repeats
+// and the functions named through components, whose names (l1.Medium.g)
+// are those of the components of one instantiation.
+void forgetInstantiations();
 // What a computation read of the attempts recorded before it began, and
 // what it recorded: a failure kept for a repeat stands for the computation
 // only where the same reads give the same answers.

@@ -7,8 +7,10 @@
 #include "frontend/ConnectionGraph.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Inst/element_messages.hpp"
+#include "frontend/Inst/instantiation.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/UnitAbsynBuilder.hpp"
+#include "runtime/System.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
 #include "util/Error.hpp"
@@ -28,11 +30,18 @@ DAE::DAElist asComponent(const std::string& name, const Env::Env& initialEnv,
 
 }  // namespace
 
+void forgetInstantiations() {
+  System::addToRoots("instantiationCache", emptyInstHashTable());
+  forgetIncompleteScopes();
+  forgetFailedInstances();
+  Env::forgetInstanceFunctions();
+}
+
 EnvDaeResult instantiateClass(const Env::Cache& cache,
                               const InstanceHierarchy::InstanceHierarchy& ih,
                               const SCode::Program& program, const Absyn::Path& path) {
   forgetElementMessages();
-  forgetFailedInstances();
+  forgetInstantiations();
   try {
     if (program.empty()) {
       Error::addMessage(Error::NO_CLASSES_LOADED, {});
@@ -76,7 +85,7 @@ EnvDaeResult instantiateClass(const Env::Cache& cache,
 ProgramResult instantiate(const Env::Cache& cache, const InstanceHierarchy::InstanceHierarchy& ih,
                           const SCode::Program& program) {
   forgetElementMessages();
-  forgetFailedInstances();
+  forgetInstantiations();
   SCode::Program models, functions;
   for (const SCode::Class& c : program) {
     if (isNotFunction(c)) models.push_back(c);

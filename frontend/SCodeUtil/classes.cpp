@@ -22,9 +22,7 @@ using detail::tracing;
 
 SCode::Program translateAbsyn2SCode(const Absyn::Program& program) {
   // A fresh cache discards every class instantiated for an earlier program.
-  System::addToRoots("instantiationCache", Inst::emptyInstHashTable());
-  Inst::forgetIncompleteScopes();
-  Inst::forgetFailedInstances();
+  Inst::forgetInstantiations();
   Absyn::Program withMetaClasses = MetaUtil::createMetaClassesInProgram(program);
   System::setHasInnerOuterDefinitions(false);
   System::setHasExpandableConnectors(false);

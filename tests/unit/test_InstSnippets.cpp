@@ -360,4 +360,30 @@ TEST(InstSnippets, NoCurrentComponentAfterTheModel) {
   }
 }
 
+// Two instantiations of one program whose components share a name: the
+// functions named through a component (l1.Medium.g) are those of the
+// instantiation that made them, not of an earlier one.
+TEST(InstSnippets, FunctionsNamedThroughComponentsBelongToOneInstantiation) {
+  const std::string source =
+      "package Gas\n  constant Real w[2] = {1, 10};\n"
+      "  function g\n    input Real x;\n    output Real y;\n  algorithm\n    y := (w[1] + w[2]) * x;\n"
+      "  end g;\nend Gas;\n"
+      "model L\n  constant Real c = 1;\n  package Medium = Gas(w = {0, c});\n"
+      "  Real z = Medium.g(time);\nend L;\n"
+      "model T1\n  L l1(c = 3);\nend T1;\n"
+      "model T2\n  L l1(c = 9);\nend T2;\n";
+  instroad::resetCompiler();
+  SCode::Program program = instroad::translate(source);
+  for (const auto& [model, body] : {std::pair<std::string, std::string>{"T1", "y := 3.0 * x;"},
+                                    std::pair<std::string, std::string>{"T2", "y := 9.0 * x;"}}) {
+    SCOPED_TRACE(model);
+    const std::string text = DAEUtil::dumpStr(DAEUtil::addDaeFunction(
+        Inst::instantiateClass(Env::emptyCache(), InstanceHierarchy::emptyInstHierarchy, program,
+                               instroad::pathOf(model))
+            .dae));
+    EXPECT_NE(text.find("function l1.Medium.g"), std::string::npos) << text;
+    EXPECT_NE(text.find(body), std::string::npos) << text;
+  }
+}
+
 }  // namespace
