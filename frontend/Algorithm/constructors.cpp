@@ -131,7 +131,12 @@ Statement makeTupleAssignment(const std::vector<DAE::Exp>& lhs,
         std::vector<Types::Type> lhsTypes;
         lhsTypes.reserve(lhsProps.size());
         for (const Types::Properties& p : lhsProps) lhsTypes.push_back(Types::getPropType(p));
-        Types::matchTypeTupleCall(rhs, tt->elementTypes, lhsTypes);
+        // Fewer targets than outputs take the first outputs; the others are
+        // not assigned. More targets than outputs are refused.
+        std::vector<Types::Type> outputs = tt->elementTypes;
+        if (lhsTypes.size() < outputs.size())
+          outputs.erase(outputs.begin() + static_cast<long>(lhsTypes.size()), outputs.end());
+        Types::matchTypeTupleCall(rhs, outputs, lhsTypes);
         return STMT_TUPLE_ASSIGN{DAE::ET_OTHER{}, lhs, rhs};
       } catch (const Failure&) {
       }

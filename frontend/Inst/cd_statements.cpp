@@ -13,6 +13,7 @@
 #include "frontend/SCode.hpp"
 #include "frontend/Static.hpp"
 #include "frontend/Static/relation_scope.hpp"
+#include "runtime/ErrorRetry.hpp"
 #include "util/Debug.hpp"
 #include "util/Error.hpp"
 
@@ -480,16 +481,34 @@ StatementResult instForRange(const Env::Cache& cache, const Env::Env& env,
     fail();
   }
   r.exp = Static::enumerationLiteralArray(a->elementType, r.exp);
-  Env::Env loopEnv =
-      addForLoopScope(env, iterator, iteratorType ? *iteratorType : Static::enumerationVariableType(a->elementType));
-  if (rest.empty()) {
-    StatementsResult b = instAlgorithmitems(r.cache, loopEnv, pre, body, initial, implicit);
-    Algorithm::Statement s = Algorithm::makeFor(iterator, r.exp, r.prop, b.statements);
-    return StatementResult{std::move(b.cache), std::move(s), DAEUtil::joinDaes(r.dae, b.dae)};
+  const auto loop = [&](const Types::Type& type) {
+    Env::Env loopEnv = addForLoopScope(env, iterator, type);
+    if (rest.empty()) {
+      StatementsResult b = instAlgorithmitems(r.cache, loopEnv, pre, body, initial, implicit);
+      Algorithm::Statement s = Algorithm::makeFor(iterator, r.exp, r.prop, b.statements);
+      return StatementResult{std::move(b.cache), std::move(s), DAEUtil::joinDaes(r.dae, b.dae)};
+    }
+    StatementResult inner = instForStatement(r.cache, loopEnv, pre, rest, body, initial, implicit);
+    Algorithm::Statement s = Algorithm::makeFor(iterator, r.exp, r.prop, {inner.statement});
+    return StatementResult{std::move(inner.cache), std::move(s), DAEUtil::joinDaes(r.dae, inner.dae)};
+  };
+  const Types::Type type = iteratorType ? *iteratorType : Static::enumerationVariableType(a->elementType);
+  const Absyn::ARRAY* written = range.is<Absyn::ARRAY>();
+  if (written == nullptr || !written->arrayExp.empty()) return loop(type);
+  // {} has no elements to give the iterator a type: its Real element type
+  // is only the constructor's default. The loop runs no step, so a body
+  // that needs an Integer iterator (a position) is as valid as one that
+  // takes it as Real; when the body fails with a Real iterator, it is tried
+  // with an Integer one, and when that fails too the first messages stand.
+  ErrorQueue::setCheckpoint();
+  try {
+    StatementResult result = loop(type);
+    ErrorQueue::deleteCheckpoint();
+    return result;
+  } catch (const Failure&) {
   }
-  StatementResult inner = instForStatement(r.cache, loopEnv, pre, rest, body, initial, implicit);
-  Algorithm::Statement s = Algorithm::makeFor(iterator, r.exp, r.prop, {inner.statement});
-  return StatementResult{std::move(inner.cache), std::move(s), DAEUtil::joinDaes(r.dae, inner.dae)};
+  return ErrorQueue::retryAfterFailure(
+      [&] { return loop(Types::Type{Types::T_INTEGER{{}}, std::nullopt}); });
 }
 
 }  // namespace

@@ -136,6 +136,45 @@ TEST_F(AlgorithmTest, TupleAssignmentNamesAllTargets) {
   EXPECT_EQ(s.as<Algorithm::STMT_TUPLE_ASSIGN>().lhsExps.size(), 2u);
 }
 
+TEST_F(AlgorithmTest, TupleAssignmentTakesTheFirstOutputs) {
+  const DAE::Exp call = DAE::CALL{Absyn::IDENT{"f"}, {cref("x")}, true, false, DAE::ET_OTHER{},
+                                  DAE::InlineType::NO_INLINE};
+  const Types::Properties threeOutputs =
+      Types::PROP_TUPLE{Types::Type{Types::T_TUPLE{{realT(), realT(), intT()}}, std::nullopt},
+                        Types::TUPLE_CONST{{Types::SINGLE_CONST{Const::C_VAR}, Types::SINGLE_CONST{Const::C_VAR},
+                                            Types::SINGLE_CONST{Const::C_VAR}}}};
+  struct Row {
+    std::vector<Types::Type> targets;
+    bool accepted;
+  };
+  const std::vector<Row> rows{
+      {{realT(), realT()}, true},                          // the first two of three
+      {{realT()}, true},                                   // the first alone
+      {{realT(), realT(), intT()}, true},                  // all three
+      {{realT(), boolT()}, false},                         // the second has the wrong type
+      {{realT(), realT(), intT(), realT()}, false},        // one target more than outputs
+  };
+  for (const Row& row : rows) {
+    std::vector<DAE::Exp> lhs;
+    std::vector<Types::Properties> props;
+    const char* names[] = {"t0", "t1", "t2", "t3"};
+    for (size_t i = 0; i < row.targets.size(); ++i) {
+      lhs.push_back(cref(names[i]));
+      props.push_back(prop(row.targets[i]));
+    }
+    if (row.accepted) {
+      Algorithm::Statement s =
+          Algorithm::makeTupleAssignment(lhs, props, call, threeOutputs, SCode::Initial::NON_INITIAL);
+      EXPECT_EQ(s.as<Algorithm::STMT_TUPLE_ASSIGN>().lhsExps.size(), row.targets.size());
+    } else {
+      EXPECT_THROW(
+          Algorithm::makeTupleAssignment(lhs, props, call, threeOutputs, SCode::Initial::NON_INITIAL),
+          Failure);
+    }
+    EXPECT_EQ(messages(), "");
+  }
+}
+
 TEST_F(AlgorithmTest, ConditionsAndRanges) {
   // An Integer condition is refused with its type.
   EXPECT_THROW(Algorithm::makeIf(iconst(1), prop(intT(), Const::C_CONST), {}, {}, {}), Failure);
