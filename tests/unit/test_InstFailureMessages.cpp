@@ -4,10 +4,11 @@
 // records, conditions and ranges of the wrong type in equations, statements
 // and reductions, assert and terminate with arguments of the wrong type,
 // for-equations over elements that are neither Integers nor enumeration
-// literals, ranges of bounds no range takes, assignments to an expression
-// that is no component reference, class-extends definitions of a class no
-// base declares, and the order of a cause and the lookups that fail because
-// of it.
+// literals, ranges of bounds no range takes, nested loops whose inner range
+// reads the outer iterator, assignments to an expression that is no
+// component reference, class-extends definitions of a class no base
+// declares, and the order of a cause and the lookups that fail because of
+// it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -334,6 +335,72 @@ const Row rows[] = {
      "end M;\n",
      true,
      {}},
+    // The size of an inner range over the outer iterator is tried for and not
+    // found: it stays unknown, and what the evaluator said goes with the try.
+    {"nested loops over the outer iterator, failing on a position",
+     "model M\n"
+     "  Real x[3] = {1, 2, 3};\n"
+     "  Real y;\n"
+     "  Real z[2, 2];\n"
+     "equation\n"
+     "  for i in 1:2 loop\n"
+     "    for j in i:2 loop\n"
+     "      z[i, j] = i + j;\n"
+     "    end for;\n"
+     "  end for;\n"
+     "  z[2, 1] = 0;\n"
+     "algorithm\n"
+     "  for i in 1:2 loop\n"
+     "    for r in i:0.5:2 loop\n"
+     "      y := r;\n"
+     "    end for;\n"
+     "    for j in i:2 loop\n"
+     "      y := x[j - i];\n"
+     "    end for;\n"
+     "  end for;\n"
+     "end M;\n",
+     false,
+     {"Error: Illegal subscript [0] for dimensions 3"}},
+    {"nested loops over the outer iterator stay valid",
+     "model M\n"
+     "  Real y = 2;\n"
+     "  Real x[3] = {1, 2, 3};\n"
+     "  Real w;\n"
+     "  Real z[2, 2];\n"
+     "equation\n"
+     "  for i in 1:2 loop\n"
+     "    for j in i:2 loop\n"
+     "      z[i, j] = i + j;\n"
+     "    end for;\n"
+     "  end for;\n"
+     "  z[2, 1] = 0;\n"
+     "algorithm\n"
+     "  for i in 1:2 loop\n"
+     "    for r in i:0.5:2 loop\n"
+     "      w := r;\n"
+     "    end for;\n"
+     "    for j in i:2 loop\n"
+     "      w := x[j - i + 1];\n"
+     "    end for;\n"
+     "  end for;\n"
+     "end M;\n",
+     true,
+     {}},
+    // An enumeration range of unknown size has no type to fall back on: the
+    // evaluator's message is the cause and stays.
+    {"nested enumeration loop over the outer literal",
+     "model M\n"
+     "  type E = enumeration(a, b, c);\n"
+     "  Real x[E];\n"
+     "algorithm\n"
+     "  for e in E.a:E.c loop\n"
+     "    for f in e:E.c loop\n"
+     "      x[f] := 1;\n"
+     "    end for;\n"
+     "  end for;\n"
+     "end M;\n",
+     false,
+     {"Error: No constant value for variable e in scope M.$for loop scope$."}},
     {"assignment to an expression that is no component reference",
      "model M\n"
      "  Real a;\n"
