@@ -169,6 +169,12 @@ namespace {
 
 template <bool Max>
 Value extremum(const Value& a, const Value& b) {
+  // Literals of one enumeration are ordered by their positions.
+  if (const auto* x = a.is<Values::ENUM>()) {
+    const auto& y = b.as<Values::ENUM>();
+    if (x->names != y.names) fail();
+    return (Max ? y.index > x->index : y.index < x->index) ? b : a;
+  }
   if (const auto* x = a.is<Values::INTEGER>()) {
     const long y = b.as<Values::INTEGER>().integer;
     return Values::INTEGER{Max ? (x->integer > y ? x->integer : y) : (x->integer < y ? x->integer : y)};
@@ -182,7 +188,7 @@ Value extremum(const Value& a, const Value& b) {
 // the last to the first.
 template <bool Max>
 Value extremumOf(const Value& value) {
-  if (value.is<Values::INTEGER>() || value.is<Values::REAL>()) return value;
+  if (value.is<Values::INTEGER>() || value.is<Values::REAL>() || value.is<Values::ENUM>()) return value;
   const auto& elements = value.as<Values::ARRAY>().elements;
   if (elements.empty()) fail();
   Value m = extremumOf<Max>(elements.back());
@@ -195,7 +201,7 @@ Result minMax(const Env::Cache& cache, const Env::Env& env, const Args& args, bo
               const SymbolTable& st, ReportMode mode) {
   if (args.size() == 2) {
     auto [c1, a, t1] = detail::evalArg(cache, env, args[0], impl, st, mode);
-    if (!a.is<Values::INTEGER>() && !a.is<Values::REAL>()) fail();
+    if (!a.is<Values::INTEGER>() && !a.is<Values::REAL>() && !a.is<Values::ENUM>()) fail();
     auto [c2, b, t2] = detail::evalArg(c1, env, args[1], impl, st, mode);
     return {c2, extremum<Max>(a, b), st};
   }

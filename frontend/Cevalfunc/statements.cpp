@@ -42,21 +42,37 @@ Env::Env evaluateAssert(const Env::Env& env, const Absyn::FUNCTIONARGS& args) {
   fail();
 }
 
+// The types of a call's outputs; anything else fails.
+const std::vector<Types::Type>& outputTypes(const Types::Properties& props) {
+  return Types::getPropType(props).kind.as<Types::T_TUPLE>().elementTypes;
+}
+
 Env::Env evaluateAssign(const Env::Env& env, const Absyn::ALG_ASSIGN& a, const Table& table) {
   if (a.assignComponent.is<Absyn::CREF>()) {
     Types::Properties props = Types::PROP{{Types::T_NOTYPE{}, std::nullopt}, Types::Const::C_VAR};
     DAE::Exp typed = elaborate(env, a.value, false, &props);
-    if (!props.is<Types::PROP>()) fail();
+    // A call of several outputs gives the target its first.
+    const bool severalOutputs = !props.is<Types::PROP>();
+    if (severalOutputs) outputTypes(props);
     typed = replaceComplex(typed, table);
-    return setValue(evaluate(env, typed), env, a.assignComponent);
+    const Value v = evaluate(env, typed);
+    if (!severalOutputs) return setValue(v, env, a.assignComponent);
+    const std::vector<Value>& outputs = v.as<Values::TUPLE>().elements;
+    if (outputs.empty()) fail();
+    return setValue(outputs.front(), env, a.assignComponent);
   }
   const auto& targets = a.assignComponent.as<Absyn::TUPLE>().expressions;
   Types::Properties props = Types::PROP{{Types::T_NOTYPE{}, std::nullopt}, Types::Const::C_VAR};
   DAE::Exp typed = elaborate(env, a.value, true, &props);
   typed = replaceComplex(typed, table);
-  const auto& types = Types::getPropType(props).kind.as<Types::T_TUPLE>().elementTypes;
-  const Value v = evaluate(env, typed);
-  return setValues(targets, types, v.as<Values::TUPLE>().elements, env);
+  std::vector<Types::Type> types = outputTypes(props);
+  std::vector<Value> values = evaluate(env, typed).as<Values::TUPLE>().elements;
+  // Fewer targets than outputs take the first outputs; more are refused.
+  if (targets.size() < types.size() && types.size() == values.size()) {
+    types.resize(targets.size());
+    values.resize(targets.size());
+  }
+  return setValues(targets, types, values, env);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "frontend/Ceval.hpp"
 #include "frontend/Dump.hpp"
 #include "frontend/Inst.hpp"
+#include "frontend/Inst/equations.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/SCode.hpp"
 #include "frontend/Static.hpp"
@@ -38,7 +39,9 @@ Elaborated elabPrefixed(const Env::Cache& cache, const Env::Env& env, const Pref
 
 StatementResult instRefAssignment(const Env::Cache& cache, const Env::Env& env, const Prefix::Prefix& pre,
                                   const Absyn::ComponentRef& targetRef, const Absyn::Exp& value,
-                                  SCode::Initial initial, bool implicit);
+                                  SCode::Initial initial, bool implicit, bool& severalOutputs);
+StatementResult instAssignment(const Env::Cache& cache, const Env::Env& env, const Prefix::Prefix& pre,
+                               const Absyn::ALG_ASSIGN& a, SCode::Initial initial, bool implicit);
 bool isFunctionInput(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& ref);
 
 // A tuple target that takes an output into an input of the function being
@@ -211,9 +214,33 @@ StatementResult instAssignment(const Env::Cache& cache, const Env::Env& env,
   }
   if (auto r = tryRewrittenAssignment(cache, env, pre, a, targetRef->componentRef, initial, implicit))
     return std::move(*r);
+  bool severalOutputs = false;
+  ErrorQueue::setCheckpoint();
   try {
-    return instRefAssignment(cache, env, pre, targetRef->componentRef, value, initial, implicit);
+    StatementResult r =
+        instRefAssignment(cache, env, pre, targetRef->componentRef, value, initial, implicit, severalOutputs);
+    ErrorQueue::deleteCheckpoint();
+    return r;
   } catch (const Failure&) {
+  }
+  // A call of several outputs gives its first to a single target: the
+  // target is padded with wildcards, as an equation's left side is, and
+  // assigned as a tuple. When that fails too, the single assignment's
+  // messages stand.
+  if (!severalOutputs) {
+    ErrorQueue::deleteCheckpoint();
+  } else {
+    try {
+      return ErrorQueue::retryAfterFailure([&] {
+        auto [cache1, v, vprop, st, daeV] = Static::elabExp(cache, env, value, implicit, std::nullopt, true);
+        auto [cache2, lhs, lprop, access, daeL] =
+            Static::elabCref(cache1, env, targetRef->componentRef, implicit, false);
+        const Absyn::Exp padded = expandTupleEquationWithWild(target, lprop, vprop).first;
+        if (!padded.is<Absyn::TUPLE>()) fail();
+        return instAssignment(cache, env, pre, Absyn::ALG_ASSIGN{padded, value}, initial, implicit);
+      });
+    } catch (const Failure&) {
+    }
   }
   if (auto m = tryMatchStatement(cache, env, pre, a, implicit)) return std::move(*m);
   fail();
@@ -234,7 +261,7 @@ bool isFunctionInput(const Env::Cache& cache, const Env::Env& env, const Absyn::
 // An assignment to a component reference, in canonical form when it is one.
 StatementResult instRefAssignment(const Env::Cache& cache, const Env::Env& env, const Prefix::Prefix& pre,
                                   const Absyn::ComponentRef& targetRef, const Absyn::Exp& value,
-                                  SCode::Initial initial, bool implicit) {
+                                  SCode::Initial initial, bool implicit, bool& severalOutputs) {
   auto [cache1, lhs, lhsProp, access, daeL] =
       Static::elabCref(cache, env, targetRef, implicit, false);
   auto [cache2, lhs1] = Prefix::prefixExp(cache1, env, lhs, pre);
@@ -248,6 +275,7 @@ StatementResult instRefAssignment(const Env::Cache& cache, const Env::Env& env, 
     try {
       auto [cache3, canon] = Static::canonCref(cache2, env, c->componentRef, implicit);
       Elaborated v = elabPrefixed(cache3, env, pre, value, implicit);
+      severalOutputs = Types::isPropTuple(v.prop);
       Algorithm::Statement s = Algorithm::makeAssignment(DAE::CREF{canon, c->type}, lhsProp, v.exp,
                                                          v.prop, access, initial);
       return StatementResult{std::move(v.cache), std::move(s), DAEUtil::joinDaes(daeL, v.dae)};
@@ -255,6 +283,7 @@ StatementResult instRefAssignment(const Env::Cache& cache, const Env::Env& env, 
     }
   }
   Elaborated v = elabPrefixed(cache2, env, pre, value, implicit);
+  severalOutputs = Types::isPropTuple(v.prop);
   Algorithm::Statement s = Algorithm::makeAssignment(lhs1, lhsProp, v.exp, v.prop, access, initial);
   return StatementResult{std::move(v.cache), std::move(s), DAEUtil::joinDaes(daeL, v.dae)};
 }

@@ -56,7 +56,8 @@ BuiltinResult minMax(const Env::Cache& cache, const Env::Env& env,
                      const std::vector<Absyn::Exp>& args, bool impl, const std::string& name) {
   if (args.size() == 1) {
     callsDetail::TypedArg a = elabArg(cache, env, args.front(), impl);
-    const Types::Type u = Types::arrayElementType(a.type);
+    // Of literals of an enumeration, the result is any literal of it.
+    const Types::Type u = enumerationVariableType(Types::arrayElementType(a.type));
     return {std::move(a.cache), builtinCall(name, {a.exp}, Types::elabType(u)),
             Types::PROP{u, a.constness}, std::move(a.dae)};
   }
@@ -76,6 +77,15 @@ BuiltinResult minMax(const Env::Cache& cache, const Env::Env& env,
   if (Types::isInteger(x.type) && Types::isInteger(y.type))
     return {y.cache, builtinCall(name, {x.exp, y.exp}, Types::elabType(x.type)),
             Types::PROP{x.type, c}, DAEUtil::joinDaes(x.dae, y.dae)};
+  // Literals of one enumeration are ordered by their positions; the result
+  // is the enumeration's type, not that of either literal.
+  const auto* ex = x.type.kind.is<Types::T_ENUM>();
+  const auto* ey = y.type.kind.is<Types::T_ENUM>();
+  if (ex != nullptr && ey != nullptr && ex->names == ey->names) {
+    const Types::Type t = enumerationVariableType(x.type);
+    return {y.cache, builtinCall(name, {x.exp, y.exp}, Types::elabType(t)), Types::PROP{t, c},
+            DAEUtil::joinDaes(x.dae, y.dae)};
+  }
   fail();
 }
 

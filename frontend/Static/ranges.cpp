@@ -128,6 +128,12 @@ std::pair<Env::Cache, Types::Type> elabRangeType(const Env::Cache& cache, const 
     if (elementType.is<DAE::ET_INT>()) return {cache, rangeType(basic(Types::T_INTEGER{{}}), std::nullopt)};
     return {cache, rangeType(realType(), std::nullopt)};
   }
+  // Literals of one enumeration, from a bound known only when the range is
+  // run (an outer loop's iterator): the element is any literal of it.
+  if (const auto* en = elementType.is<DAE::ET_ENUM>()) {
+    ErrorQueue::rollBack();
+    return {cache, rangeType(basic(Types::T_ENUM{std::nullopt, en->path, en->names, {}}), std::nullopt)};
+  }
   ErrorQueue::deleteCheckpoint();
   if (ZubOptions::debugFlag("failtrace")) {
     Debug::fprint("failtrace", "- elab_range_type failed: ");

@@ -5,7 +5,8 @@
 // and reductions, assert and terminate with arguments of the wrong type,
 // for-equations over elements that are neither Integers nor enumeration
 // literals, ranges of bounds no range takes, nested loops whose inner range
-// reads the outer iterator, assignments to an expression that is no
+// reads the outer iterator, single targets of calls with several outputs,
+// min and max of enumeration literals, assignments to an expression that is no
 // component reference, class-extends definitions of a class no base
 // declares, and the order of a cause and the lookups that fail because of
 // it.
@@ -386,11 +387,13 @@ const Row rows[] = {
      "end M;\n",
      true,
      {}},
-    // An enumeration range of unknown size has no type to fall back on: the
-    // evaluator's message is the cause and stays.
+    // An enumeration range of unknown size runs over literals of its
+    // enumeration: the loop is valid, and what the evaluator said of the
+    // size goes with the try.
     {"nested enumeration loop over the outer literal",
      "model M\n"
      "  type E = enumeration(a, b, c);\n"
+     "  Real y = 2;\n"
      "  Real x[E];\n"
      "algorithm\n"
      "  for e in E.a:E.c loop\n"
@@ -399,8 +402,82 @@ const Row rows[] = {
      "    end for;\n"
      "  end for;\n"
      "end M;\n",
+     true,
+     {}},
+    // A single target takes the first of several outputs only where it
+    // could take that output alone; otherwise the single assignment's
+    // message stands.
+    {"single target of several outputs, the first of another type",
+     "model M\n"
+     "  function f\n"
+     "    input Real x;\n"
+     "    output Real y1;\n"
+     "    output Real y2;\n"
+     "  algorithm\n"
+     "    y1 := x;\n"
+     "    y2 := 2 * x;\n"
+     "  end f;\n"
+     "  Integer n;\n"
+     "algorithm\n"
+     "  n := f(time);\n"
+     "end M;\n",
      false,
-     {"Error: No constant value for variable e in scope M.$for loop scope$."}},
+     {"Error: Type mismatch in assignment in n := M.f(time) of Integer := (Real, Real)"}},
+    {"single target of several outputs, an array",
+     "model M\n"
+     "  function f\n"
+     "    input Real x;\n"
+     "    output Real y1;\n"
+     "    output Real y2;\n"
+     "  algorithm\n"
+     "    y1 := x;\n"
+     "    y2 := 2 * x;\n"
+     "  end f;\n"
+     "  Real v[2];\n"
+     "algorithm\n"
+     "  v := f(time);\n"
+     "end M;\n",
+     false,
+     {"Error: Type mismatch in assignment in v := M.f(time) of Real[2] := (Real, Real)"}},
+    {"single target of several outputs, an input of the function",
+     "model M\n"
+     "  function f\n"
+     "    input Real x;\n"
+     "    output Real y1;\n"
+     "    output Real y2;\n"
+     "  algorithm\n"
+     "    y1 := x;\n"
+     "    y2 := 2 * x;\n"
+     "  end f;\n"
+     "  function h\n"
+     "    input Real x;\n"
+     "    output Real y;\n"
+     "  algorithm\n"
+     "    x := f(x);\n"
+     "    y := x;\n"
+     "  end h;\n"
+     "  Real e = h(time);\n"
+     "end M;\n",
+     false,
+     {"Error: Trying to assign to readonly component in x := M.f(x)",
+      "Error: No matching function found for h(time) of type function(x:Real) => Real, candidates are "
+      "function(x:Real) => Real"}},
+    // min and max order literals of one enumeration only.
+    {"min of literals of two enumerations",
+     "model M\n"
+     "  type E = enumeration(a, b, c);\n"
+     "  type G = enumeration(x, y);\n"
+     "  E v = min(E.a, G.x);\n"
+     "end M;\n",
+     false,
+     {"Error: Wrong type or wrong number of arguments to min(E.a, G.x)'.", ""}},
+    {"max of a literal and an Integer",
+     "model M\n"
+     "  type E = enumeration(a, b, c);\n"
+     "  E v = max(E.a, 1);\n"
+     "end M;\n",
+     false,
+     {"Error: Wrong type or wrong number of arguments to max(E.a, 1)'.", ""}},
     {"assignment to an expression that is no component reference",
      "model M\n"
      "  Real a;\n"
