@@ -20,6 +20,12 @@ model L2 = L(c = 9);
 package Variants
   model L3 = L2(c = 10);
 end Variants;
+model M
+  model L4 = L(c = 16);
+  replaceable model LR = L(c = 17);
+  L4 x;
+  LR r;
+end M;
 model T
   L m[2](c = {3, 7});
   L e[2](each c = 5);
@@ -32,5 +38,7 @@ model T
   L2 xa[2](c = {11, 12});
   L2 xb(c = 15);
   Variants.L3 x3;
+  M mm;
+  M mr(redeclare model LR = L(c = 18));
   L y;
 end T;
