@@ -483,7 +483,124 @@ InstVarResult shortDefinitionElements(const ArrayWalk& w, const Env::Cache& cach
           first.type, rest.graph};
 }
 
+// The arrays of components whose elements are being instantiated, the
+// newest last: each under the reference text of the array (u[1].m), with
+// the array's modifier and dimensions, and once asked whether every element
+// gets the same modifier.
+struct ArrayUnderWay {
+  std::string key;
+  Types::Mod mod;
+  std::vector<DimExp> dims;
+  std::optional<bool> alike;
+};
+
+std::vector<ArrayUnderWay>& arraysUnderWay() {
+  static std::vector<ArrayUnderWay> arrays;
+  return arrays;
+}
+
+// The array of components named by key, registered while its elements
+// are instantiated.
+class ArrayRegistration {
+ public:
+  ArrayRegistration(std::string key, const Types::Mod& mod, std::vector<DimExp> dims) {
+    arraysUnderWay().push_back(ArrayUnderWay{std::move(key), mod, std::move(dims), std::nullopt});
+  }
+  ~ArrayRegistration() { arraysUnderWay().pop_back(); }
+  ArrayRegistration(const ArrayRegistration&) = delete;
+  ArrayRegistration& operator=(const ArrayRegistration&) = delete;
+};
+
+std::string indicesText(const std::vector<long>& indices) {
+  std::string text = "[";
+  for (size_t i = 0; i < indices.size(); ++i) {
+    if (i > 0) text += ",";
+    text += std::to_string(indices[i]);
+  }
+  return text + "]";
+}
+
+// The reference text of the component name under the prefix pre (u[1].m).
+std::string componentKey(const Prefix::Prefix& pre, const std::string& name) {
+  std::vector<const Prefix::PRE*> chain;
+  if (const Prefix::PREFIX* p = pre.is<Prefix::PREFIX>())
+    for (const Prefix::PRE* c = p->compPre.is<Prefix::PRE>(); c != nullptr; c = c->next.is<Prefix::PRE>())
+      chain.push_back(c);
+  std::string key;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    key += (*it)->name;
+    if (!(*it)->indices.empty()) key += indicesText((*it)->indices);
+    key += ".";
+  }
+  return key + name;
+}
+
+// Whether every element of the dimensions from k on gets the same modifier
+// out of mod. The elements' parts are taken as the walk takes them; a part
+// that cannot be taken counts as a difference.
+bool elementsAlike(const Types::Mod& mod, const std::vector<DimExp>& dims, size_t k) {
+  if (k == dims.size() || mod.is<Types::NOMOD>()) return true;
+  const DIMSIZE* d = dims[k].is<DIMSIZE>();
+  if (d == nullptr) return false;
+  if (d->size < 1) return true;
+  Types::Mod first = Mod::lookupIdxModification(mod, 1);
+  for (long i = 2; i <= d->size; ++i)
+    if (!(Mod::lookupIdxModification(mod, i) == first)) return false;
+  return elementsAlike(first, dims, k + 1);
+}
+
+// Whether the elements of the array under way named by key all get the
+// same modifier; false for an array that is not under way. Taking the parts
+// again adds no message: those of the walk itself stand.
+bool arrayElementsAlike(const std::string& key) {
+  std::vector<ArrayUnderWay>& arrays = arraysUnderWay();
+  for (size_t i = arrays.size(); i-- > 0;) {
+    ArrayUnderWay& a = arrays[i];
+    if (a.key != key) continue;
+    if (!a.alike) {
+      ErrorQueue::setCheckpoint();
+      try {
+        a.alike = elementsAlike(a.mod, a.dims, 0);
+      } catch (const Failure&) {
+        a.alike = false;
+      }
+      ErrorQueue::rollBack();
+    }
+    return *a.alike;
+  }
+  return false;
+}
+
 }  // namespace
+
+std::optional<Absyn::Path> componentInstancePath(const Prefix::Prefix& pre) {
+  const Prefix::PREFIX* p = pre.is<Prefix::PREFIX>();
+  if (p == nullptr) return std::nullopt;
+  std::vector<const Prefix::PRE*> chain;
+  for (const Prefix::PRE* c = p->compPre.is<Prefix::PRE>(); c != nullptr; c = c->next.is<Prefix::PRE>())
+    chain.push_back(c);
+  if (chain.empty()) return std::nullopt;
+  // Outermost first: each component's key is its reference text, which
+  // keeps the indices of the enclosing elements.
+  std::vector<std::string> names;
+  std::string key;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const Prefix::PRE& c = **it;
+    key += c.name;
+    std::string name = c.name;
+    if (!c.indices.empty()) {
+      // No class name has brackets: an element's path cannot name a class.
+      const std::string subs = indicesText(c.indices);
+      if (!arrayElementsAlike(key)) name += subs;
+      key += subs;
+    }
+    key += ".";
+    names.push_back(std::move(name));
+  }
+  Absyn::Path path = Absyn::IDENT{names.back()};
+  for (size_t i = names.size() - 1; i-- > 0;) path = Absyn::QUALIFIED{names[i], path};
+  return path;
+}
 
 InstVarResult instArray(const Env::Cache& cache, const Env::Env& env,
                         const InstanceHierarchy::InstanceHierarchy& ih,
@@ -549,6 +666,15 @@ InstVarResult instArray(const Env::Cache& cache, const Env::Env& env,
   std::optional<std::pair<Absyn::Path, SCode::Mod>> shortDef;
   if (auto d = cls->classDef.is<SCode::DERIVED>()) {
     if (auto tp = d->typeSpec.is<Absyn::TPATH>(); tp && tp->arrayDim) shortDef.emplace(tp->path, d->modifications);
+  }
+  // The whole array, from its first element: the scopes of its elements
+  // ask whether their modifiers differ. The elements of a short definition
+  // with dimensions take their parts of another modifier and stay apart.
+  std::optional<ArrayRegistration> registration;
+  if (index == 1 && indices.empty() && !shortDef && !cls->restriction.is<SCode::TYPE>()) {
+    std::vector<DimExp> all{dim};
+    all.insert(all.end(), dims.begin(), dims.end());
+    registration.emplace(componentKey(pre, name), mod, std::move(all));
   }
   // The elements from index to n, in order; each level of the walk is one
   // index. The environment and type are those of the first element.

@@ -106,6 +106,13 @@ InstVarResult instArray(const Env::Cache& cache, const Env::Env& env,
                         Absyn::InnerOuter innerOuter, bool finalPrefix,
                         const ConnectionGraph::ConnectionGraph& graph);
 
+// The path of the instance that the component prefix pre names, outermost
+// component first (u.l3), for naming what is declared in its class under a
+// modifier; empty for a prefix without components. An element of an array
+// is named with its indices (m[2], u[1].l3) unless every element of the
+// array is given the same modifier: then one path (m) serves them all.
+std::optional<Absyn::Path> componentInstancePath(const Prefix::Prefix& pre);
+
 // The binding the flat variable is declared with.
 std::optional<DAE::Exp> makeVariableBinding(const Types::Type& type, const Types::Mod& mod);
 // True when a modifier on an outer component differs from its inner's; the

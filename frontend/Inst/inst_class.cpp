@@ -23,20 +23,6 @@ bool isTopCall(CallingScope scope) { return scope == CallingScope::TOP_LEVEL_CAL
 
 namespace {
 
-// The path of the component that pre names, outermost first; empty for a
-// prefix without components and for an element of an array, whose
-// elements may each take another part of the modifier.
-std::optional<Absyn::Path> componentInstancePath(const Prefix::Prefix& pre) {
-  const Prefix::PREFIX* p = pre.is<Prefix::PREFIX>();
-  if (p == nullptr) return std::nullopt;
-  std::optional<Absyn::Path> path;
-  for (const Prefix::PRE* c = p->compPre.is<Prefix::PRE>(); c != nullptr; c = c->next.is<Prefix::PRE>()) {
-    if (!c->indices.empty()) return std::nullopt;
-    path = path ? Absyn::Path(Absyn::QUALIFIED{c->name, *path}) : Absyn::Path(Absyn::IDENT{c->name});
-  }
-  return path;
-}
-
 // The scope env1 of a component's class. Under a modifier the classes
 // declared in it may differ from those the class declares, so the scope is
 // marked with the component's path.

@@ -33,6 +33,14 @@ inline bool declaredFixed(const SCode::Class* enclosing, const std::string& name
   return false;
 }
 
+// Whether a short definition of this kind names a class whose scope may
+// hold packages of its own: a model, block, connector or class. A record
+// keeps the named record's path and a function is named where it is found.
+inline bool instanceClass(const SCode::Restriction& r) {
+  return r.is<SCode::MODEL>() || r.is<SCode::BLOCK>() || r.is<SCode::CONNECTOR>() ||
+         r.is<SCode::CLASS_>();
+}
+
 // The path that names a short definition from the top-level scope, and
 // whether it runs through the scope of an instance (m.Medium), which no
 // lookup from there reaches.
@@ -43,8 +51,10 @@ struct DefinitionPath {
 
 // The path that names the short definition whose scope is defEnv from the
 // top-level scope: its scope path, through a modified instance's own path
-// when it lies in one. Only a package has it, and only when each class on
-// the way lies in a package or is the class its enclosing class declares.
+// when it lies in one. Only a package or a class that components are
+// declared of has it (model L2 = L(c = 3)), and only when each class on
+// the way lies in a package or is the class its enclosing class declares;
+// a component of the latter given a modifier names it by its own path.
 // A replaceable class in a model may have been redeclared by a component's
 // modifier, and then the path names the class the model declares instead.
 // A class declared in the scope of an instance under a modifier (M m(c = 5),
@@ -68,8 +78,14 @@ inline std::optional<DefinitionPath> definitionPath(const Env::Env& defEnv, int 
     }
     const std::string& name = *defEnv[i]->scopeName;
     const Env::CLASS* self = classInFrame(defEnv, i + 1, name);
-    if (self == nullptr || (i == 0 && !self->classDef->restriction.is<SCode::PACKAGE>()))
-      return std::nullopt;
+    if (self == nullptr) return std::nullopt;
+    if (i == 0 && !self->classDef->restriction.is<SCode::PACKAGE>()) {
+      if (!instanceClass(self->classDef->restriction)) return std::nullopt;
+      // The class of a component given a modifier: the component's own
+      // path names the instance (x for L2 x(c = 5)).
+      if (const std::optional<Absyn::Path>& instance = defEnv[0]->componentPath)
+        return DefinitionPath{*instance, true};
+    }
     if (const std::optional<Absyn::Path>& instance = defEnv[i + 1]->componentPath) {
       Absyn::Path p = *instance;
       for (size_t j = i + 1; j-- > 0;) p = Absyn::joinPaths(p, Absyn::IDENT{*defEnv[j]->scopeName});
