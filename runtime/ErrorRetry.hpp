@@ -1,5 +1,6 @@
 // Attempts whose messages depend on how they end: a second attempt after a
-// first one failed, and an attempt whose failure leaves no messages.
+// first one failed, an attempt whose failure leaves no messages, and cases
+// tried in order until one takes the work.
 #pragma once
 
 #include <vector>
@@ -39,6 +40,70 @@ auto retryAfterFailure(Attempt&& second) -> decltype(second()) {
     putBack(first);
     throw;
   }
+}
+
+// A first attempt and, when it fails, a second one: the first attempt's
+// messages stay when it succeeds; when it fails they are held aside while
+// the second runs, as retryAfterFailure does, and are all that is left
+// when the second fails too.
+template <class First, class Second>
+auto attemptThenRetry(First&& first, Second&& second) -> decltype(first()) {
+  setCheckpoint();
+  try {
+    auto result = first();
+    deleteCheckpoint();
+    return result;
+  } catch (const Failure&) {
+  }
+  return retryAfterFailure(second);
+}
+
+namespace detail {
+
+// The later cases, tried in order under the checkpoint set before the
+// first of them; a case that fails leaves its messages in the queue.
+template <class Case, class... Rest>
+auto laterCase(Case&& c, Rest&&... rest) -> decltype(c()) {
+  if constexpr (sizeof...(Rest) == 0) {
+    return c();
+  } else {
+    try {
+      return c();
+    } catch (const Failure&) {
+    }
+    return laterCase(std::forward<Rest>(rest)...);
+  }
+}
+
+}  // namespace detail
+
+// Cases tried in order; what the first one that takes the work gives is
+// returned, and when none does the failure passes on. The first case's
+// messages stay when it takes the work, go when a later case takes it,
+// and come back when none does. The later cases' messages stay, those of
+// a later case that failed before the one that takes the work included;
+// when none takes it they follow the first case's.
+template <class First, class... Later>
+auto firstCaseTaking(First&& first, Later&&... later) -> decltype(first()) {
+  setCheckpoint();
+  try {
+    auto result = first();
+    deleteCheckpoint();
+    return result;
+  } catch (const Failure&) {
+  }
+  const std::vector<ErrorMessage> asFirst = takeSinceCheckpoint();
+  setCheckpoint();
+  try {
+    auto result = detail::laterCase(std::forward<Later>(later)...);
+    deleteCheckpoint();
+    return result;
+  } catch (const Failure&) {
+  }
+  const std::vector<ErrorMessage> asLater = takeSinceCheckpoint();
+  putBack(asFirst);
+  putBack(asLater);
+  fail();
 }
 
 }  // namespace ErrorQueue
