@@ -3,6 +3,8 @@
 // tried in order until one takes the work.
 #pragma once
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "runtime/ErrorQueue.hpp"
@@ -10,20 +12,33 @@
 
 namespace ErrorQueue {
 
-// An attempt that may fail with a fallback waiting: when it fails, the
-// messages it queued go with it and the failure passes on; when it succeeds,
-// they stay.
+namespace detail {
+
+// An attempt under a checkpoint of its own: its result when it succeeds,
+// the checkpoint gone; none when it fails, the checkpoint still set over
+// its messages.
 template <class Attempt>
-auto dropMessagesOnFailure(Attempt&& attempt) -> decltype(attempt()) {
+auto checkpointed(Attempt&& attempt) -> std::optional<decltype(attempt())> {
   setCheckpoint();
   try {
     auto result = attempt();
     deleteCheckpoint();
     return result;
   } catch (const Failure&) {
-    rollBack();
-    throw;
+    return std::nullopt;
   }
+}
+
+}  // namespace detail
+
+// An attempt that may fail with a fallback waiting: when it fails, the
+// messages it queued go with it and the failure passes on; when it succeeds,
+// they stay.
+template <class Attempt>
+auto dropMessagesOnFailure(Attempt&& attempt) -> decltype(attempt()) {
+  if (auto result = detail::checkpointed(attempt)) return std::move(*result);
+  rollBack();
+  fail();
 }
 
 // Called with the checkpoint of a failed first attempt still set: takes that
@@ -40,22 +55,6 @@ auto retryAfterFailure(Attempt&& second) -> decltype(second()) {
     putBack(first);
     throw;
   }
-}
-
-// A first attempt and, when it fails, a second one: the first attempt's
-// messages stay when it succeeds; when it fails they are held aside while
-// the second runs, as retryAfterFailure does, and are all that is left
-// when the second fails too.
-template <class First, class Second>
-auto attemptThenRetry(First&& first, Second&& second) -> decltype(first()) {
-  setCheckpoint();
-  try {
-    auto result = first();
-    deleteCheckpoint();
-    return result;
-  } catch (const Failure&) {
-  }
-  return retryAfterFailure(second);
 }
 
 namespace detail {
@@ -77,6 +76,16 @@ auto laterCase(Case&& c, Rest&&... rest) -> decltype(c()) {
 
 }  // namespace detail
 
+// A first attempt and, when it fails, a second one: the first attempt's
+// messages stay when it succeeds; when it fails they are held aside while
+// the second runs, as retryAfterFailure does, and are all that is left
+// when the second fails too.
+template <class First, class Second>
+auto attemptThenRetry(First&& first, Second&& second) -> decltype(first()) {
+  if (auto result = detail::checkpointed(first)) return std::move(*result);
+  return retryAfterFailure(second);
+}
+
 // Cases tried in order; what the first one that takes the work gives is
 // returned, and when none does the failure passes on. The first case's
 // messages stay when it takes the work, go when a later case takes it,
@@ -85,21 +94,10 @@ auto laterCase(Case&& c, Rest&&... rest) -> decltype(c()) {
 // when none takes it they follow the first case's.
 template <class First, class... Later>
 auto firstCaseTaking(First&& first, Later&&... later) -> decltype(first()) {
-  setCheckpoint();
-  try {
-    auto result = first();
-    deleteCheckpoint();
-    return result;
-  } catch (const Failure&) {
-  }
+  if (auto result = detail::checkpointed(first)) return std::move(*result);
   const std::vector<ErrorMessage> asFirst = takeSinceCheckpoint();
-  setCheckpoint();
-  try {
-    auto result = detail::laterCase(std::forward<Later>(later)...);
-    deleteCheckpoint();
-    return result;
-  } catch (const Failure&) {
-  }
+  if (auto result = detail::checkpointed([&] { return detail::laterCase(std::forward<Later>(later)...); }))
+    return std::move(*result);
   const std::vector<ErrorMessage> asLater = takeSinceCheckpoint();
   putBack(asFirst);
   putBack(asLater);
