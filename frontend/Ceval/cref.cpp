@@ -280,14 +280,8 @@ CacheValue cevalCrefBinding(const Env::Cache& cache, const Env::Env& env,
       // The expression names what the constant's own scope holds (a package
       // constant bound to v[1] + v[2], read from a model), which need not
       // mean anything here; the value found where it was declared stands in.
-      ErrorQueue::setCheckpoint();
-      try {
-        CacheValue r = selectFromExp(cache, env, cref, eq.exp, impl, mode);
-        ErrorQueue::deleteCheckpoint();
-        return r;
-      } catch (const Failure&) {
-      }
-      return ErrorQueue::retryAfterFailure(
+      return ErrorQueue::attemptThenRetry(
+          [&] { return selectFromExp(cache, env, cref, eq.exp, impl, mode); },
           [&] { return selectFromValue(cache, env, cref, *eq.value, impl, mode); });
     }
     case Types::Const::C_PARAM:

@@ -162,29 +162,26 @@ EnvResult getDerivedEnv(const Env::Cache& cache, const Env::Env& env,
       return EnvResult{std::move(cache2),
                        withInheritedFrames(env, markedBaseScope(env, baseEnv, extendsMod)), ih};
     };
-    ErrorQueue::setCheckpoint();
-    try {
-      EnvResult r = derive([&](const Env::Env& e, const Absyn::Path& p) {
-        return Lookup::lookupAndInstantiate(cache, e, p, extendsMod, true);
-      });
-      ErrorQueue::deleteCheckpoint();
-      return r;
-    } catch (const Failure&) {
-    }
     // The base's constants type an untyped binding in the base's scope, so
     // one that names what this scope holds (extends Base(k = my), my a
     // constant beside the clause) fails there. Typed here, where the clause
     // stands, it takes its value along. The failed attempt's messages are
     // held aside meanwhile: they go when this one succeeds (whose own
     // messages stay), and come back when it fails too.
-    return ErrorQueue::retryAfterFailure([&] {
-      auto elaborated = Mod::elabMod(cache, env, Prefix::NOPRE{}, extendsMod, true);
-      const Env::Cache& cache1 = std::get<0>(elaborated);
-      const auto& typed = std::get<1>(elaborated);
-      return derive([&](const Env::Env& e, const Absyn::Path& p) {
-        return Lookup::lookupAndInstantiate(cache1, e, p, typed, true);
-      });
-    });
+    return ErrorQueue::attemptThenRetry(
+        [&] {
+          return derive([&](const Env::Env& e, const Absyn::Path& p) {
+            return Lookup::lookupAndInstantiate(cache, e, p, extendsMod, true);
+          });
+        },
+        [&] {
+          auto elaborated = Mod::elabMod(cache, env, Prefix::NOPRE{}, extendsMod, true);
+          const Env::Cache& cache1 = std::get<0>(elaborated);
+          const auto& typed = std::get<1>(elaborated);
+          return derive([&](const Env::Env& e, const Absyn::Path& p) {
+            return Lookup::lookupAndInstantiate(cache1, e, p, typed, true);
+          });
+        });
   } catch (const Failure&) {
   }
   Debug::fprint("failtrace", "- Inst.getDerivedEnv failed\n");

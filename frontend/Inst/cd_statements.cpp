@@ -529,15 +529,8 @@ StatementResult instForRange(const Env::Cache& cache, const Env::Env& env,
   // that needs an Integer iterator (a position) is as valid as one that
   // takes it as Real; when the body fails with a Real iterator, it is tried
   // with an Integer one, and when that fails too the first messages stand.
-  ErrorQueue::setCheckpoint();
-  try {
-    StatementResult result = loop(type);
-    ErrorQueue::deleteCheckpoint();
-    return result;
-  } catch (const Failure&) {
-  }
-  return ErrorQueue::retryAfterFailure(
-      [&] { return loop(Types::Type{Types::T_INTEGER{{}}, std::nullopt}); });
+  return ErrorQueue::attemptThenRetry([&] { return loop(type); },
+                                      [&] { return loop(Types::Type{Types::T_INTEGER{{}}, std::nullopt}); });
 }
 
 }  // namespace

@@ -26,6 +26,21 @@ void report(Error::ErrorID id, const std::vector<std::string>& tokens) {
   }
 }
 
+// Whether the reference names a protected component of the class itself.
+bool protectedOwnComponent(const Env::Env& env, const DAE::ComponentRef& k) {
+  const auto* id = k.is<DAE::CREF_IDENT>();
+  if (id == nullptr) return false;
+  // The nearest frame that holds the name (a for-equation's scope holds
+  // only its iterator).
+  for (const auto& frame : env) {
+    const Env::Item* item = Env::avlTreeFind(frame->classesAndVars, id->ident);
+    if (item == nullptr) continue;
+    const Env::VAR* var = item->is<Env::VAR>();
+    return var != nullptr && var->variable.protected_;
+  }
+  return false;
+}
+
 bool differentFaces(const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
                     const DAE::ComponentRef& c1, const DAE::ComponentRef& c2) {
   try {
@@ -112,8 +127,8 @@ void checkConnectTypes(const Env::Env& env, const InstanceHierarchy::InstanceHie
 
 void assertDifferentFaces(const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
                           const DAE::ComponentRef& c1, const DAE::ComponentRef& c2) {
-  Connect::Face f1 = componentFace(env, ih, c1);
-  Connect::Face f2 = componentFace(env, ih, c2);
+  Connect::Face f1 = directionFace(env, ih, c1);
+  Connect::Face f2 = directionFace(env, ih, c2);
   if (f1 == f2) fail();
 }
 
@@ -130,6 +145,14 @@ Connect::Face componentFace(const Env::Env& env, const InstanceHierarchy::Instan
   } catch (const Failure&) {
   }
   return Connect::Face::INSIDE;
+}
+
+Connect::Face directionFace(const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
+                            const DAE::ComponentRef& cref) {
+  // The class sets its protected connectors as it sets the connectors of
+  // its components (connect(u, uInternal) with a public input u).
+  if (protectedOwnComponent(env, cref)) return Connect::Face::INSIDE;
+  return componentFace(env, ih, cref);
 }
 
 void validConnector(const Types::Type& type) {
@@ -266,7 +289,8 @@ ConnectResult connectVars(const Env::Cache& cache, const Env::Env& env,
                           const DAE::ComponentRef& c2, Connect::Face f2,
                           const std::vector<Types::Var>& vars2, SCode::Variability vt2,
                           Absyn::InnerOuter io1, Absyn::InnerOuter io2,
-                          const ConnectionGraph::ConnectionGraph& graph) {
+                          const ConnectionGraph::ConnectionGraph& graph,
+                          const DirectionFaces& directionFaces) {
   (void)vt1;
   (void)vt2;
   if (vars1.size() != vars2.size()) fail();
@@ -280,10 +304,10 @@ ConnectResult connectVars(const Env::Cache& cache, const Env::Env& env,
     // The references arrive with the instance prefix, which the class's
     // environment cannot resolve: a field has the face of its connector.
     checkConnectTypes(env, out.ih, r1, p.type, p.attributes, r2, q.type, q.attributes, io1, io2,
-                      std::make_pair(f1, f2));
+                      directionFaces.value_or(std::make_pair(f1, f2)));
     ConnectResult r = connectComponents(out.cache, env, out.ih, out.sets, Prefix::NOPRE{}, r1, f1, p.type,
                                         p.attributes.variability, r2, f2, q.type, q.attributes.variability,
-                                        p.attributes.flowPrefix, io1, io2, out.graph);
+                                        p.attributes.flowPrefix, io1, io2, out.graph, directionFaces);
     out.cache = r.cache;
     out.ih = r.ih;
     out.sets = r.sets;
@@ -302,7 +326,8 @@ ConnectResult connectArrayComponents(const Env::Cache& cache, const Env::Env& en
                                      const DAE::ComponentRef& c2, Connect::Face f2,
                                      const Types::Type& t2, SCode::Variability vt2, bool flow,
                                      Absyn::InnerOuter io1, Absyn::InnerOuter io2, long n, long i,
-                                     const ConnectionGraph::ConnectionGraph& graph) {
+                                     const ConnectionGraph::ConnectionGraph& graph,
+                                     const DirectionFaces& directionFaces) {
   // Elements i..n in index order, each tried once; past n (an empty array)
   // nothing is connected.
   ConnectResult out{cache, env, ih, sets, DAEUtil::emptyDae, graph};
@@ -311,7 +336,7 @@ ConnectResult connectArrayComponents(const Env::Cache& cache, const Env::Env& en
     DAE::ComponentRef e1 = Exp::replaceCrefSliceSub(c1, sub);
     DAE::ComponentRef e2 = Exp::replaceCrefSliceSub(c2, sub);
     ConnectResult r = connectComponents(out.cache, env, out.ih, out.sets, pre, e1, f1, t1, vt1, e2, f2, t2,
-                                        vt2, flow, io1, io2, out.graph);
+                                        vt2, flow, io1, io2, out.graph, directionFaces);
     out.cache = r.cache;
     out.ih = r.ih;
     out.sets = r.sets;

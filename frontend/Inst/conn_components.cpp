@@ -62,7 +62,8 @@ ConnectResult connectComponents(const Env::Cache& cache, const Env::Env& env,
                                 const DAE::ComponentRef& c2, Connect::Face f2,
                                 const Types::Type& t2, SCode::Variability vt2, bool flow,
                                 Absyn::InnerOuter io1, Absyn::InnerOuter io2,
-                                const ConnectionGraph::ConnectionGraph& graph) {
+                                const ConnectionGraph::ConnectionGraph& graph,
+                                const DirectionFaces& directionFaces) {
   auto prefixed = [&] {
     DAE::ComponentRef p1 = Prefix::prefixCref(pre, c1);
     DAE::ComponentRef p2 = Prefix::prefixCref(pre, c2);
@@ -143,7 +144,7 @@ ConnectResult connectComponents(const Env::Cache& cache, const Env::Env& env,
         const Types::Type& e1 = t1.kind.as<Types::T_ARRAY>().elementType;
         const Types::Type& e2 = t2.kind.as<Types::T_ARRAY>().elementType;
         ConnectResult r = connectArrayComponents(cache, env, ih, sets, pre, c1, f1, e1, vt1, c2, f2, e2, vt2,
-                                                 flow, io1, io2, *knownDim(t1), 1, graph);
+                                                 flow, io1, io2, *knownDim(t1), 1, graph, directionFaces);
         r.env = env;
         return r;
       }
@@ -180,7 +181,7 @@ ConnectResult connectComponents(const Env::Cache& cache, const Env::Env& env,
     try {
       auto [p1, p2] = prefixed();
       ConnectResult r = connectComponents(cache, env, ih, sets, pre, c1, f1, t1, vt1, c2, f2, t2, vt2, flow,
-                                          io1, io2, ConnectionGraph::NOUPDATE_EMPTY);
+                                          io1, io2, ConnectionGraph::NOUPDATE_EMPTY, directionFaces);
       DAE::ElementSource source = connectSource(r.env, pre, p1, p2);
       DAE::Exp zeros = Exp::makeRealArrayOfZeros(x1->equalityConstraint->second);
       DAE::Exp call = DAE::CALL{x1->equalityConstraint->first,
@@ -199,7 +200,7 @@ ConnectResult connectComponents(const Env::Cache& cache, const Env::Env& env,
   if (x1 && x1->baseType) {
     try {
       ConnectResult r = connectComponents(cache, env, ih, sets, pre, c1, f1, *x1->baseType, vt1, c2, f2, t2, vt2,
-                                          flow, io1, io2, graph);
+                                          flow, io1, io2, graph, directionFaces);
       r.env = env;
       return r;
     } catch (const Failure&) {
@@ -208,7 +209,7 @@ ConnectResult connectComponents(const Env::Cache& cache, const Env::Env& env,
   if (x2 && x2->baseType) {
     try {
       ConnectResult r = connectComponents(cache, env, ih, sets, pre, c1, f1, t1, vt1, c2, f2, *x2->baseType, vt2,
-                                          flow, io1, io2, graph);
+                                          flow, io1, io2, graph, directionFaces);
       r.env = env;
       return r;
     } catch (const Failure&) {
@@ -219,7 +220,7 @@ ConnectResult connectComponents(const Env::Cache& cache, const Env::Env& env,
     try {
       auto [p1, p2] = prefixed();
       ConnectResult r = connectVars(cache, env, ih, sets, p1, f1, x1->components, vt1, p2, f2, x2->components,
-                                    vt2, io1, io2, graph);
+                                    vt2, io1, io2, graph, directionFaces);
       r.env = env;
       return r;
     } catch (const Failure&) {

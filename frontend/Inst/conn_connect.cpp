@@ -23,21 +23,6 @@ std::pair<Env::Cache, DAE::ComponentRef> elabConnector(const Env::Cache& cache, 
   return {cache1, cref->componentRef};
 }
 
-// Whether the reference names a protected component of the class itself.
-bool protectedOwnComponent(const Env::Env& env, const DAE::ComponentRef& k) {
-  const auto* id = k.is<DAE::CREF_IDENT>();
-  if (id == nullptr) return false;
-  // The nearest frame that holds the name (a for-equation's scope holds
-  // only its iterator).
-  for (const auto& frame : env) {
-    const Env::Item* item = Env::avlTreeFind(frame->classesAndVars, id->ident);
-    if (item == nullptr) continue;
-    const Env::VAR* var = item->is<Env::VAR>();
-    return var != nullptr && var->variable.protected_;
-  }
-  return false;
-}
-
 }  // namespace
 
 void checkConstantVariability(const std::vector<Absyn::ComponentRef>& crefs, const Env::Cache& cache,
@@ -68,26 +53,20 @@ ConnectResult instConnect(const Env::Cache& cache, const Connect::Sets& sets, co
     validConnectorComponent(v2.cache, env, k2, v2.type);
     Absyn::InnerOuter io1 = v1.attributes.innerOuter, io2 = v2.attributes.innerOuter;
     // A connector of a basic type may have its direction from its class.
-    // The class's own protected connector of that kind is set by the class
-    // like a component's connector (connect(u, uInternal) with a public u),
-    // so it takes the inside face for the check.
     Types::Attributes a1 = v1.attributes, a2 = v2.attributes;
     a1.direction = connectorDirection(v2.cache, env, v1.type, a1.direction);
     a2.direction = connectorDirection(v2.cache, env, v2.type, a2.direction);
-    std::optional<std::pair<Connect::Face, Connect::Face>> faces;
-    if (a1.direction != v1.attributes.direction || a2.direction != v2.attributes.direction) {
-      auto face = [&](const DAE::ComponentRef& k) {
-        return protectedOwnComponent(env, k) ? Connect::Face::INSIDE : componentFace(env, ih, k);
-      };
-      faces = std::make_pair(face(k1), face(k2));
-    }
-    checkConnectTypes(env, ih, k1, v1.type, a1, k2, v2.type, a2, io1, io2, faces);
+    checkConnectTypes(env, ih, k1, v1.type, a1, k2, v2.type, a2, io1, io2);
     Connect::Face f1 = componentFace(env, ih, k1);
     Connect::Face f2 = componentFace(env, ih, k2);
     // The stored references take the types just elaborated.
     Connect::Sets sets1 = updateConnectionSetTypes(updateConnectionSetTypes(sets, e1), e2);
+    // The fields of structured connectors are checked with the faces their
+    // connectors had in the check above.
+    const std::pair<Connect::Face, Connect::Face> checked{directionFace(env, ih, k1), directionFace(env, ih, k2)};
     return connectComponents(v2.cache, env, ih, sets1, pre, k1, f1, v1.type, v1.attributes.variability, k2, f2,
-                             v2.type, v2.attributes.variability, v1.attributes.flowPrefix, io1, io2, graph);
+                             v2.type, v2.attributes.variability, v1.attributes.flowPrefix, io1, io2, graph,
+                             checked);
   } catch (const Failure&) {
   }
   try {

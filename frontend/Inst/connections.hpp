@@ -43,6 +43,11 @@ ConnectResult instConnect(const Env::Cache& cache, const Connect::Sets& sets, co
                           const Absyn::ComponentRef& c1, const Absyn::ComponentRef& c2, bool impl,
                           const ConnectionGraph::ConnectionGraph& graph);
 
+// The faces two connected connectors took in the check of their directions,
+// which their fields are checked with; none when they are the faces the
+// connection is recorded with.
+using DirectionFaces = std::optional<std::pair<Connect::Face, Connect::Face>>;
+
 // Records one accepted connection of two connector variables (references
 // relative to the class of pre): in the outer connections, the flow or
 // equality sets, as an assertion of two parameters, part by part for arrays
@@ -56,7 +61,8 @@ ConnectResult connectComponents(const Env::Cache& cache, const Env::Env& env,
                                 const DAE::ComponentRef& c2, Connect::Face f2,
                                 const Types::Type& t2, SCode::Variability vt2, bool flow,
                                 Absyn::InnerOuter io1, Absyn::InnerOuter io2,
-                                const ConnectionGraph::ConnectionGraph& graph);
+                                const ConnectionGraph::ConnectionGraph& graph,
+                                const DirectionFaces& directionFaces = std::nullopt);
 // Whether either prefix makes its connector outer.
 bool outerConnection(Absyn::InnerOuter io1, Absyn::InnerOuter io2);
 // Which of the two references stand for an outer connector.
@@ -71,7 +77,8 @@ ConnectResult connectArrayComponents(const Env::Cache& cache, const Env::Env& en
                                      const DAE::ComponentRef& c2, Connect::Face f2,
                                      const Types::Type& t2, SCode::Variability vt2, bool flow,
                                      Absyn::InnerOuter io1, Absyn::InnerOuter io2, long n, long i,
-                                     const ConnectionGraph::ConnectionGraph& graph);
+                                     const ConnectionGraph::ConnectionGraph& graph,
+                                     const DirectionFaces& directionFaces = std::nullopt);
 // The variables of two structured connectors, paired by position.
 ConnectResult connectVars(const Env::Cache& cache, const Env::Env& env,
                           const InstanceHierarchy::InstanceHierarchy& ih, const Connect::Sets& sets,
@@ -80,14 +87,15 @@ ConnectResult connectVars(const Env::Cache& cache, const Env::Env& env,
                           const DAE::ComponentRef& c2, Connect::Face f2,
                           const std::vector<Types::Var>& vars2, SCode::Variability vt2,
                           Absyn::InnerOuter io1, Absyn::InnerOuter io2,
-                          const ConnectionGraph::ConnectionGraph& graph);
+                          const ConnectionGraph::ConnectionGraph& graph,
+                          const DirectionFaces& directionFaces = std::nullopt);
 
 // ---------------------------------------------------------------------------
 // Connector checks.
 
 // Succeeds when the two may be connected (possibly with a message queued);
 // fails otherwise, after its messages. The faces of the two sides are
-// decided from the references, or taken from `faces` when given (the fields
+// decided by assertDifferentFaces, or taken from `faces` when given (the fields
 // of two connectors already connected have their connectors' faces).
 void checkConnectTypes(const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
                        const DAE::ComponentRef& c1, const Types::Type& t1,
@@ -95,12 +103,17 @@ void checkConnectTypes(const Env::Env& env, const InstanceHierarchy::InstanceHie
                        const Types::Type& t2, const Types::Attributes& attr2,
                        Absyn::InnerOuter io1, Absyn::InnerOuter io2,
                        std::optional<std::pair<Connect::Face, Connect::Face>> faces = std::nullopt);
-// Succeeds only when the two references have different faces.
+// Succeeds only when the two references have different directionFaces.
 void assertDifferentFaces(const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
                           const DAE::ComponentRef& c1, const DAE::ComponentRef& c2);
 // OUTSIDE for a connector of the class or one inside such a connector,
 // INSIDE for a connector of a component; fails for WILD.
 Connect::Face componentFace(const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
+                            const DAE::ComponentRef& cref);
+// The face a connector takes in the check of two inputs or two outputs:
+// its componentFace, but INSIDE for a protected connector of the class
+// itself, which the class sets as it sets its components' connectors.
+Connect::Face directionFace(const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
                             const DAE::ComponentRef& cref);
 // Fails, after message 48, when the type cannot be a connector.
 void validConnector(const Types::Type& type);

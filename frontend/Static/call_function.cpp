@@ -17,6 +17,7 @@
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
 #include "runtime/ErrorQueue.hpp"
+#include "runtime/ErrorRetry.hpp"
 #include "runtime/Union.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
@@ -343,30 +344,13 @@ BuiltinResult elabCallArgs(const Env::Cache& cache, const Env::Env& env, const A
   }
   // What the record constructor attempt said stands only when no later
   // case takes the call: a function is no record type to look for.
-  ErrorQueue::setCheckpoint();
   try {
-    BuiltinResult r = elabRecordConstructorCall(cache, env, fn, args, nargs, impl);
-    ErrorQueue::deleteCheckpoint();
-    return r;
+    return ErrorQueue::firstCaseTaking(
+        [&] { return elabRecordConstructorCall(cache, env, fn, args, nargs, impl); },
+        [&] { return elabMetarecordCall(cache, env, fn, args, nargs, impl); },
+        [&] { return elabFunctionCall(cache, env, fn, args, nargs, impl); });
   } catch (const Failure&) {
   }
-  const std::vector<ErrorQueue::ErrorMessage> asRecord = ErrorQueue::takeSinceCheckpoint();
-  ErrorQueue::setCheckpoint();
-  try {
-    BuiltinResult r = elabMetarecordCall(cache, env, fn, args, nargs, impl);
-    ErrorQueue::deleteCheckpoint();
-    return r;
-  } catch (const Failure&) {
-  }
-  try {
-    BuiltinResult r = elabFunctionCall(cache, env, fn, args, nargs, impl);
-    ErrorQueue::deleteCheckpoint();
-    return r;
-  } catch (const Failure&) {
-  }
-  const std::vector<ErrorQueue::ErrorMessage> asOthers = ErrorQueue::takeSinceCheckpoint();
-  ErrorQueue::putBack(asRecord);
-  ErrorQueue::putBack(asOthers);
   // Nothing fits: why, by the number of candidates, or the unknown name.
   const std::string name = Absyn::pathString(fn);
   try {

@@ -233,6 +233,69 @@ TEST_F(ErrorQueueTest, AttemptDropsOnlyItsOwnMessagesAndOnlyOnFailure) {
   EXPECT_EQ(ErrorQueue::printMessagesStr(), "Error: before\n");
 }
 
+// A case of a run: the message it queues, and whether it takes the work.
+struct Step {
+  const char* message;
+  bool takes;
+};
+int run(const Step& s, int value) {
+  ErrorQueue::addMessage(1, "TRANSLATION", "Error", s.message, {});
+  if (!s.takes) fail();
+  return value;
+}
+
+TEST_F(ErrorQueueTest, CasesInOrderKeepTheMessagesOfTheirRule) {
+  // What stays of each case's messages after "before", and which case's
+  // value comes back (0: none takes the work).
+  struct Row {
+    const char* what;
+    Step a, b, c;
+    int taken;
+    const char* left;
+  };
+  const Row threeCases[] = {
+      {"the first takes it", {"A", true}, {"B", true}, {"C", true}, 1, "Error: before\nError: A\n"},
+      {"the second takes it", {"A", false}, {"B", true}, {"C", true}, 2, "Error: before\nError: B\n"},
+      {"the third takes it, the second's messages stay", {"A", false}, {"B", false}, {"C", true}, 3,
+       "Error: before\nError: B\nError: C\n"},
+      {"none takes it: the first's messages lead", {"A", false}, {"B", false}, {"C", false}, 0,
+       "Error: before\nError: A\nError: B\nError: C\n"},
+  };
+  for (const Row& r : threeCases) {
+    SCOPED_TRACE(r.what);
+    ErrorQueue::resetState();
+    add("before");
+    int got = 0;
+    try {
+      got = ErrorQueue::firstCaseTaking([&] { return run(r.a, 1); }, [&] { return run(r.b, 2); },
+                                        [&] { return run(r.c, 3); });
+    } catch (const Failure&) {
+    }
+    EXPECT_EQ(got, r.taken);
+    EXPECT_EQ(ErrorQueue::printMessagesStr(), r.left);
+    EXPECT_TRUE(ErrorQueue::takeSinceCheckpoint().empty());  // no checkpoint left behind
+  }
+  // Two cases: when the second fails too, only the first's messages stand.
+  const Row twoCases[] = {
+      {"the first takes it", {"A", true}, {"B", true}, {}, 1, "Error: before\nError: A\n"},
+      {"the second takes it", {"A", false}, {"B", true}, {}, 2, "Error: before\nError: B\n"},
+      {"neither takes it", {"A", false}, {"B", false}, {}, 0, "Error: before\nError: A\n"},
+  };
+  for (const Row& r : twoCases) {
+    SCOPED_TRACE(r.what);
+    ErrorQueue::resetState();
+    add("before");
+    int got = 0;
+    try {
+      got = ErrorQueue::attemptThenRetry([&] { return run(r.a, 1); }, [&] { return run(r.b, 2); });
+    } catch (const Failure&) {
+    }
+    EXPECT_EQ(got, r.taken);
+    EXPECT_EQ(ErrorQueue::printMessagesStr(), r.left);
+    EXPECT_TRUE(ErrorQueue::takeSinceCheckpoint().empty());
+  }
+}
+
 TEST_F(ErrorQueueTest, CurrentComponent) {
   const std::vector<std::string> ab = {"A", "B"};
   const char* tmpl = "Class %s not found in scope %s.";

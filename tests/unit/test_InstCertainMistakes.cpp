@@ -4,8 +4,9 @@
 // always run (for-statement bodies of a known range among them) and in
 // when-equation bodies, one target given two values in an extends or
 // redeclare modifier, and two inputs or outputs connected whose direction
-// comes from their connector class. Each comes with a valid neighbour that
-// must still flatten, with what it must show.
+// comes from their connector class; a protected connector of the class is
+// inside for that check, whatever gives its direction. Each comes with a
+// valid neighbour that must still flatten, with what it must show.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -146,6 +147,15 @@ const Row rows[] = {
      "equation\n  connect(b1.y, b2.u);\n  connect(a, b1.u);\n  connect(b2.y, e);\n"
      "  connect(a, aInternal);\nend M;\n",
      true, {}, {"b1.y = b2.u;"}},
+
+    {"directions declared: a public connector to the class's protected one, fields too",
+     "model M\n"
+     "  connector RealC = Real;\n  connector Pin\n    input Real u;\n    output Real y;\n  end Pin;\n"
+     "  input RealC a, b;\n  Pin q;\nprotected\n  input RealC aInternal, bInternal;\n  Pin qInternal;\n"
+     "equation\n  connect(a, aInternal);\n  connect(q, qInternal);\n  connect(a, b);\n"
+     "  connect(aInternal, bInternal);\nend M;\n",
+     true, {twoOf("input", "a", "b"), twoOf("input", "aInternal", "bInternal")},
+     {"a = aInternal;", "q.u = qInternal.u;", "q.y = qInternal.y;"}},
 
     // Positions computed below 1.
     {"statement at the top of an algorithm",
