@@ -214,33 +214,27 @@ StatementResult instAssignment(const Env::Cache& cache, const Env::Env& env,
   }
   if (auto r = tryRewrittenAssignment(cache, env, pre, a, targetRef->componentRef, initial, implicit))
     return std::move(*r);
-  bool severalOutputs = false;
-  ErrorQueue::setCheckpoint();
-  try {
-    StatementResult r =
-        instRefAssignment(cache, env, pre, targetRef->componentRef, value, initial, implicit, severalOutputs);
-    ErrorQueue::deleteCheckpoint();
-    return r;
-  } catch (const Failure&) {
-  }
   // A call of several outputs gives its first to a single target: the
   // target is padded with wildcards, as an equation's left side is, and
   // assigned as a tuple. When that fails too, the single assignment's
   // messages stand.
-  if (!severalOutputs) {
-    ErrorQueue::deleteCheckpoint();
-  } else {
-    try {
-      return ErrorQueue::retryAfterFailure([&] {
-        auto [cache1, v, vprop, st, daeV] = Static::elabExp(cache, env, value, implicit, std::nullopt, true);
-        auto [cache2, lhs, lprop, access, daeL] =
-            Static::elabCref(cache1, env, targetRef->componentRef, implicit, false);
-        const Absyn::Exp padded = expandTupleEquationWithWild(target, lprop, vprop).first;
-        if (!padded.is<Absyn::TUPLE>()) fail();
-        return instAssignment(cache, env, pre, Absyn::ALG_ASSIGN{padded, value}, initial, implicit);
-      });
-    } catch (const Failure&) {
-    }
+  bool severalOutputs = false;
+  try {
+    return ErrorQueue::attemptThenRetry(
+        [&] {
+          return instRefAssignment(cache, env, pre, targetRef->componentRef, value, initial, implicit,
+                                   severalOutputs);
+        },
+        [&] {
+          if (!severalOutputs) fail();
+          auto [cache1, v, vprop, st, daeV] = Static::elabExp(cache, env, value, implicit, std::nullopt, true);
+          auto [cache2, lhs, lprop, access, daeL] =
+              Static::elabCref(cache1, env, targetRef->componentRef, implicit, false);
+          const Absyn::Exp padded = expandTupleEquationWithWild(target, lprop, vprop).first;
+          if (!padded.is<Absyn::TUPLE>()) fail();
+          return instAssignment(cache, env, pre, Absyn::ALG_ASSIGN{padded, value}, initial, implicit);
+        });
+  } catch (const Failure&) {
   }
   if (auto m = tryMatchStatement(cache, env, pre, a, implicit)) return std::move(*m);
   fail();
