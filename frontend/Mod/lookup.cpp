@@ -108,7 +108,21 @@ std::pair<Types::Mod, SubMods> lookupIdxModification2(const SubMods& subs, long 
 }
 
 Types::Mod lookupIdxModification3(const Types::Mod& mod, long idx) {
-  if (mod.is<Types::NOMOD>() || mod.is<Types::REDECL>()) return Types::NOMOD{};
+  if (mod.is<Types::NOMOD>()) return mod;
+  if (const auto* r = mod.is<Types::REDECL>()) {
+    // A redeclaration reaches every element of the array. A redeclared
+    // class has no part per element; a redeclared component's modifier is
+    // split like any other, and kept whole where its binding has no
+    // element for the index.
+    std::vector<std::pair<SCode::Element, Types::Mod>> elements;
+    elements.reserve(r->elements.size());
+    for (const auto& [element, m] : r->elements) {
+      std::optional<Types::Mod> part;
+      if (element.is<SCode::COMPONENT>()) part = tryCall([&] { return lookupIdxModification3(m, idx); });
+      elements.emplace_back(element, part ? *part : m);
+    }
+    return Types::REDECL{r->finalPrefix, std::move(elements)};
+  }
   const auto& m = mod.as<Types::MOD>();
   // A modifier marked each applies whole to every element.
   if (m.eachPrefix == Absyn::Each::EACH) return mod;

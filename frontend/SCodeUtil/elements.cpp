@@ -162,6 +162,20 @@ SCode::SubMod translateArg(const Absyn::ElementArg& arg) {
   std::vector<SCode::Element> elements =
       translateElementspec(r.constrainClass, r.finalItem, Absyn::InnerOuter::UNSPECIFIED,
                            std::nullopt, false, r.elementSpec, std::nullopt);
+  // In an array's modifier, a redeclared component's modifier is split over
+  // the elements unless the redeclaration is marked each; the mark is kept
+  // on the component's own modifier, which is what the split reads.
+  if (r.each_ == Absyn::Each::EACH)
+    for (SCode::Element& e : elements) {
+      const auto* c = e.is<SCode::COMPONENT>();
+      const auto* m = c ? c->modifications.is<SCode::MOD>() : nullptr;
+      if (!m) continue;
+      SCode::MOD marked = *m;
+      marked.eachPrefix = Absyn::Each::EACH;
+      SCode::COMPONENT comp = *c;
+      comp.modifications = std::move(marked);
+      e = std::move(comp);
+    }
   return SCode::NAMEMOD{name, SCode::REDECL{r.finalItem, std::move(elements)}};
 }
 
