@@ -30,6 +30,7 @@
 #include "frontend/ClassInf.hpp"
 #include "frontend/SCode.hpp"
 #include "frontend/Values.hpp"
+#include "runtime/SharedList.hpp"
 #include "runtime/Union.hpp"
 
 // ---------------------------------------------------------------------------
@@ -966,7 +967,9 @@ struct ELEMENT_SOURCE {
   std::vector<Absyn::Within> partOf;
   std::vector<std::optional<ComponentRef>> instances;
   std::vector<std::optional<std::pair<ComponentRef, ComponentRef>>> connects;
-  std::vector<Absyn::Path> types;
+  // Shared with the sources it was made from: every enclosing instance adds
+  // its class in front.
+  SharedList<Absyn::Path> types;
   bool operator==(const ELEMENT_SOURCE&) const = default;
 };
 inline const ELEMENT_SOURCE* ElementSource::operator->() const { return &as<ELEMENT_SOURCE>(); }

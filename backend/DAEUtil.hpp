@@ -99,7 +99,7 @@ const std::vector<Absyn::Within>& getElementSourcePartOfs(const DAE::ElementSour
 const std::vector<std::optional<DAE::ComponentRef>>& getElementSourceInstances(const DAE::ElementSource& source);
 const std::vector<std::optional<std::pair<DAE::ComponentRef, DAE::ComponentRef>>>& getElementSourceConnects(
     const DAE::ElementSource& source);
-const std::vector<Absyn::Path>& getElementSourceTypes(const DAE::ElementSource& source);
+const SharedList<Absyn::Path>& getElementSourceTypes(const DAE::ElementSource& source);
 std::vector<Absyn::Path> getClassList(const DAE::Element& element);
 // The source of any element.
 const DAE::ElementSource& getElementSource(const DAE::Element& element);

@@ -47,7 +47,7 @@ DAE::ElementSource addElementSourceConnectOpt(
 
 DAE::ElementSource addElementSourceType(const DAE::ElementSource& source, const Absyn::Path& type) {
   DAE::ELEMENT_SOURCE s = fields(source);
-  s.types.insert(s.types.begin(), type);
+  s.types = SharedList<Absyn::Path>::cons(type, std::move(s.types));
   return s;
 }
 
@@ -81,7 +81,7 @@ DAE::ElementSource mergeSources(const DAE::ElementSource& first, const DAE::Elem
   s.partOf.insert(s.partOf.end(), t.partOf.begin(), t.partOf.end());
   s.instances.insert(s.instances.end(), t.instances.begin(), t.instances.end());
   s.connects.insert(s.connects.end(), t.connects.begin(), t.connects.end());
-  s.types.insert(s.types.end(), t.types.begin(), t.types.end());
+  s.types = SharedList<Absyn::Path>::concat(s.types, t.types);
   return s;
 }
 
@@ -98,10 +98,10 @@ const std::vector<std::optional<std::pair<DAE::ComponentRef, DAE::ComponentRef>>
   return source->connects;
 }
 
-const std::vector<Absyn::Path>& getElementSourceTypes(const DAE::ElementSource& source) { return source->types; }
+const SharedList<Absyn::Path>& getElementSourceTypes(const DAE::ElementSource& source) { return source->types; }
 
 std::vector<Absyn::Path> getClassList(const DAE::Element& element) {
-  if (auto v = element.is<DAE::VAR>()) return v->source->types;
+  if (auto v = element.is<DAE::VAR>()) return v->source->types.toVector();
   return {};
 }
 

@@ -125,6 +125,27 @@ TEST_F(DAEUtilTest, SourcesPutNewEntriesInFront) {
   EXPECT_EQ(typed.elements[1], d.elements[1]);
 }
 
+// The class paths of enclosing instances go in front, one level at a time;
+// a source extended stays as it was, sources built apart with the same paths
+// are equal, and a merge keeps the first source's paths before the second's.
+TEST_F(DAEUtilTest, SourceTypesGatherNewestFirst) {
+  const ElementSource inner = DAEUtil::addElementSourceType(emptyElementSource, ident("A"));
+  const ElementSource outer = DAEUtil::addElementSourceType(inner, ident("B"));
+  EXPECT_EQ(outer->types.toVector(), (std::vector<Absyn::Path>{ident("B"), ident("A")}));
+  EXPECT_EQ(inner->types.toVector(), (std::vector<Absyn::Path>{ident("A")}));
+  const ElementSource apart = DAEUtil::addElementSourceType(
+      DAEUtil::addElementSourceType(emptyElementSource, ident("A")), ident("B"));
+  EXPECT_EQ(apart, outer);
+  EXPECT_NE(DAEUtil::addElementSourceType(inner, ident("C")), outer);
+  EXPECT_NE(inner, outer);
+  const ElementSource other = DAEUtil::addElementSourceType(emptyElementSource, ident("C"));
+  EXPECT_EQ(DAEUtil::mergeSources(outer, other)->types.toVector(),
+            (std::vector<Absyn::Path>{ident("B"), ident("A"), ident("C")}));
+  EXPECT_EQ(DAEUtil::mergeSources(other, outer)->types.toVector(),
+            (std::vector<Absyn::Path>{ident("C"), ident("B"), ident("A")}));
+  EXPECT_EQ(outer->types.toVector(), (std::vector<Absyn::Path>{ident("B"), ident("A")}));
+}
+
 TEST_F(DAEUtilTest, AttributesReadEveryKindsStart) {
   ENUM_ATTRIBUTES e{};
   e.start = integer(2);

@@ -1,4 +1,5 @@
 #include "runtime/Union.hpp"
+#include "runtime/SharedList.hpp"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,29 @@ TEST(Union, DeepChainReleasesWithoutDeepRecursion) {
   EXPECT_EQ(t.as<NODE>().right.as<LEAF>().value, 999999);
   t = LEAF{1};
   EXPECT_EQ(t.as<LEAF>().value, 1);
+}
+
+// Lists far longer than any stack could walk recursively compare, by
+// contents, and release in loops; a shared tail outlives the list it was
+// extended into.
+TEST(SharedList, LongListsCompareAndReleaseWithoutDeepRecursion) {
+  SharedList<long> a, b;
+  for (long i = 0; i < 1000000; ++i) {
+    a = SharedList<long>::cons(i, std::move(a));
+    b = SharedList<long>::cons(i, std::move(b));
+  }
+  EXPECT_EQ(a.size(), 1000000u);
+  EXPECT_EQ(a.front(), 999999);
+  EXPECT_EQ(a, b);
+  const SharedList<long> c = SharedList<long>::cons(-1, a);
+  EXPECT_NE(c, SharedList<long>::cons(-2, b));
+  EXPECT_NE(c, b);
+  a = SharedList<long>();
+  b = SharedList<long>();
+  EXPECT_EQ(*++c.begin(), 999999);
+  EXPECT_EQ(SharedList<long>::concat({1, 2}, {3}), (SharedList<long>{1, 2, 3}));
+  EXPECT_EQ((SharedList<long>{1, 2}).toVector(), (std::vector<long>{1, 2}));
+  EXPECT_NE((SharedList<long>{1, 2}), (SharedList<long>{1, 3}));
 }
 
 Tree deepChain(long depth) {
