@@ -15,6 +15,7 @@
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
 #include "runtime/Builtin.hpp"
+#include "runtime/Effects.hpp"
 #include "runtime/ErrorQueue.hpp"
 #include "util/Error.hpp"
 
@@ -251,6 +252,33 @@ bool isOwnBinding(const DAE::Exp& bound, const std::vector<std::vector<std::stri
   return false;
 }
 
+// The bindings written in a class that are being typed for one of its
+// elements, innermost last: the class's scope path, the element and the
+// binding.
+struct WrittenHere {
+  std::string scope;
+  std::string name;
+  Absyn::Exp binding;
+};
+
+std::vector<WrittenHere>& writtenHere() {
+  static thread_local std::vector<WrittenHere> bindings;
+  return bindings;
+}
+
+std::string writtenHereKey(const WrittenHere& w) { return w.scope + "/" + w.name; }
+
+// The binding written in env's class that the element name is being bound
+// to, if any.
+const Absyn::Exp* bindingWrittenHere(const Env::Env& env, const std::string& name) {
+  const std::vector<WrittenHere>& bindings = writtenHere();
+  if (bindings.empty()) return nullptr;
+  const std::string scope = Env::printEnvPathStr(env);
+  for (size_t k = bindings.size(); k-- > 0;)
+    if (bindings[k].name == name && bindings[k].scope == scope) return &bindings[k].binding;
+  return nullptr;
+}
+
 // The names a parameter of env's own frame is bound to when its binding has
 // no value and is the declaration's own, so written in the terms of env;
 // nothing for anything else: a binding with a value ends a chain, and one
@@ -263,17 +291,20 @@ std::vector<std::string> unvaluedBindingNames(const Env::Cache& cache, const Env
   std::optional<Lookup::IdentResult> found = Lookup::tryLookupIdentLocal(cache, env, name);
   if (!found || !found->declaration) return {};
   const auto* eq = found->variable.binding.is<Types::EQBOUND>();
-  const bool beingBound = eq == nullptr && found->variable.binding.is<Types::UNBOUND>() &&
-                          found->status == Env::InstStatus::TYPED &&
-                          !Mod::modEquation(found->declaration->second);
+  const bool typedUnbound = eq == nullptr && found->variable.binding.is<Types::UNBOUND>() &&
+                            found->status == Env::InstStatus::TYPED;
+  // A modifier of the class itself that binds the element.
+  const Absyn::Exp* written = typedUnbound ? bindingWrittenHere(env, name) : nullptr;
+  const bool beingBound = typedUnbound && (written != nullptr || !Mod::modEquation(found->declaration->second));
   if ((eq == nullptr && !beingBound) || (eq != nullptr && eq->value)) return {};
   const auto* comp = found->declaration->first.is<SCode::COMPONENT>();
   if (comp == nullptr || (comp->attributes.variability != SCode::Variability::PARAM &&
                           comp->attributes.variability != SCode::Variability::CONST))
     return {};
   const auto* own = comp->modifications.is<SCode::MOD>();
-  if (own == nullptr || !own->binding) return {};
-  auto refs = tryCall([&] { return Absyn::getCrefFromExp(own->binding->first, false); });
+  if (written == nullptr && (own == nullptr || !own->binding)) return {};
+  const Absyn::Exp& text = written != nullptr ? *written : own->binding->first;
+  auto refs = tryCall([&] { return Absyn::getCrefFromExp(text, false); });
   if (!refs) return {};
   std::vector<std::vector<std::string>> idents;
   for (const Absyn::ComponentRef& r : *refs) idents.push_back(refIdents(r));
@@ -334,6 +365,16 @@ bool reachesBindingCycle(const Env::Cache& cache, const Env::Env& env, const DAE
 }
 
 }  // namespace
+
+BindingWrittenHere::BindingWrittenHere(const Env::Env& env, const std::string& name, const Absyn::Exp& binding) {
+  writtenHere().push_back({Env::printEnvPathStr(env), name, binding});
+  Effects::guardEntered("written here", writtenHereKey(writtenHere().back()));
+}
+
+BindingWrittenHere::~BindingWrittenHere() {
+  Effects::guardLeft("written here", writtenHereKey(writtenHere().back()));
+  writtenHere().pop_back();
+}
 
 std::pair<Env::Cache, std::optional<Values::Value>> elabModValue(const Env::Cache& cache,
                                                                  const Env::Env& env,
