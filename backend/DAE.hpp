@@ -878,11 +878,21 @@ struct T_META_ARRAY {
 struct UNBOUND {
   bool operator==(const UNBOUND&) const = default;
 };
+// Where a parameter binding without a value was written: the path of the
+// scope it was typed in and the first names of the references it makes
+// there. No part of the binding itself: bindings alike compare equal
+// wherever they were written.
+struct BindingOrigin {
+  std::optional<std::string> scope;
+  std::vector<std::string> names;
+  bool operator==(const BindingOrigin&) const { return true; }
+};
 // An expression, its value once evaluated, and its constness.
 struct EQBOUND {
   DAE::Exp exp;
   std::optional<Values::Value> value;
   Const constness;
+  BindingOrigin origin{};
   bool operator==(const EQBOUND&) const = default;
 };
 struct VALBOUND {
@@ -948,6 +958,7 @@ struct TYPED {
   DAE::Exp exp;
   std::optional<Values::Value> value;
   Properties properties;
+  BindingOrigin origin{};
   bool operator==(const TYPED&) const = default;
 };
 struct UNTYPED {

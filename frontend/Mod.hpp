@@ -58,6 +58,18 @@ std::pair<Env::Cache, std::optional<Values::Value>> elabModValue(const Env::Cach
                                                                  const Env::Env& env,
                                                                  const DAE::Exp& exp,
                                                                  const Types::Properties& props);
+// While one lives, the element name of the class whose scope env is, entered
+// typed and unbound, is being bound to binding, a modifier written in that
+// class (extends Base(k = 2*k)) rather than the element's own declaration:
+// parameters bound to each other are then told through that binding.
+class BindingWrittenHere {
+ public:
+  BindingWrittenHere(const Env::Env& env, const std::string& name, const Absyn::Exp& binding);
+  ~BindingWrittenHere();
+  BindingWrittenHere(const BindingWrittenHere&) = delete;
+  BindingWrittenHere& operator=(const BindingWrittenHere&) = delete;
+};
+
 // Bindings stay untyped; index submodifiers get the index -1.
 Types::Mod elabUntypedMod(const SCode::Mod& mod, const Env::Env& env, const Prefix::Prefix& pre);
 SubMods elabUntypedSubmods(const std::vector<SCode::SubMod>& subs, const Env::Env& env,

@@ -543,6 +543,26 @@ std::tuple<Env::Cache, Types::Mod, DAE::DAElist> updateElementMod(const Env::Cac
   return Mod::updateMod(cache, env, pre, m, impl);
 }
 
+// The binding that an element's modifier from the element list gives a
+// parameter or constant when it names the element itself (extends Base(k =
+// 2*k)); nothing otherwise. That binding replaces the declaration's own, so
+// the element has no other value to be read with while it is typed.
+std::optional<Absyn::Exp> bindingNamingItself(const SCode::Element& el, const Types::Mod& m) {
+  const SCode::COMPONENT* comp = el.is<SCode::COMPONENT>();
+  const Types::MOD* mod = m.is<Types::MOD>();
+  if (comp == nullptr || mod == nullptr || !mod->eqModOption ||
+      !SCode::isParameterOrConst(comp->attributes.variability))
+    return std::nullopt;
+  const Types::UNTYPED* untyped = mod->eqModOption->is<Types::UNTYPED>();
+  if (untyped == nullptr) return std::nullopt;
+  auto refs = tryCall([&] { return Absyn::getCrefFromExp(untyped->exp, true); });
+  if (!refs || std::none_of(refs->begin(), refs->end(), [&](const Absyn::ComponentRef& r) {
+        return Absyn::crefFirstIdent(r) == comp->name;
+      }))
+    return std::nullopt;
+  return untyped->exp;
+}
+
 }  // namespace
 
 UpdateCompeltsModsResult updateCompeltsMods(
@@ -572,6 +592,12 @@ UpdateCompeltsModsResult updateCompeltsMods(
     const std::span<const ElementMod> rest(elements.data() + k + 1, elements.size() - k - 1);
     std::vector<Absyn::ComponentRef> deps = dependencies(el, m);
     std::vector<Absyn::ComponentRef> self = getCrefFromComp(el);
+    // Bound by its modifier to an expression naming itself, the element is
+    // no dependency of its own: brought up to date first, it would get the
+    // declaration's binding that the modifier replaces, and the modifier
+    // would be typed and evaluated with that value.
+    const std::optional<Absyn::Exp> selfBinding = bindingNamingItself(el, m);
+    if (selfBinding && !self.empty()) deps = removeCrefFromCrefs(deps, self.front());
     Types::Mod folded = Types::NOMOD{};
     folded = Mod::merge(folded, m, e, pre);
     // The modifiers the dependencies get from the rest of the list. The
@@ -638,6 +664,42 @@ UpdateCompeltsModsResult updateCompeltsMods(
     }
     UpdateComponentsResult u1 = updateComponentsInEnv(derived->cache, derived->env, derived->ih, depMods, deps,
                                                       ciState, early ? early->sets : s, impl);
+    if (selfBinding && !self.empty()) {
+      // As for a declaration whose own binding names itself, the element is
+      // entered typed and unbound while its modifier is typed there, and the
+      // modifier is the binding it is being bound to; then it is entered
+      // with that modifier for the siblings after it, whose messages go since
+      // they repeat those of the modifier.
+      const SCode::COMPONENT& comp = el.as<SCode::COMPONENT>();
+      const Absyn::TPATH* tp = comp.typeSpec.is<Absyn::TPATH>();
+      SelfReferenceResult entered =
+          tp ? removeSelfReferenceAndUpdate(u1.cache, u1.env, u1.ih, UnitAbsyn::noStore, self, comp.name, tp->path,
+                                            comp.attributes, comp.protectedPrefix, comp.innerOuter, comp.finalPrefix,
+                                            comp.info, ciState, Prefix::NOPRE{}, u1.sets, {}, impl)
+             : SelfReferenceResult{u1.cache, u1.env, u1.ih, UnitAbsyn::noStore, {}};
+      std::optional<Mod::BindingWrittenHere> here(std::in_place, entered.env, comp.name, *selfBinding);
+      auto [c3, m1, d3] = updateElementMod(entered.cache, entered.env, pre, el, m, impl);
+      here.reset();
+      const Types::Mod selfMod = getModsForDep(self.front(), std::span<const ElementMod>(&elements[k], 1));
+      const Types::Mod declMods = declarationDepMods(el, declRefs[k], rest, e, pre);
+      ErrorQueue::setCheckpoint();
+      std::optional<UpdateComponentsResult> withMod = tryCall([&] {
+        return updateComponentsInEnv(c3, entered.env, entered.ih, Mod::merge(selfMod, declMods, e, pre), self,
+                                     ciState, u1.sets, impl);
+      });
+      ErrorQueue::rollBack();
+      c = withMod ? withMod->cache : c3;
+      e = withMod ? withMod->env : entered.env;
+      h = withMod ? withMod->ih : entered.ih;
+      s = withMod ? withMod->sets : u1.sets;
+      out.emplace_back(el, m1);
+      DAE::DAElist d2 = withMod ? withMod->dae : DAEUtil::emptyDae;
+      if (early)
+        around.push_back({{d3}, {early->dae, u1.dae, d2}});
+      else
+        around.push_back({{d3}, {u1.dae, d2}});
+      continue;
+    }
     // An element that a later one names, and a constant, is entered typed
     // with the value its modifier gives it, which the environment does not
     // hold for an inherited element: a sibling after it whose modifier names

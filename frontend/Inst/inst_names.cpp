@@ -311,12 +311,12 @@ std::pair<Env::Cache, Types::Binding> makeBinding(const Env::Cache& cache, const
     }
     try {
       DAE::Exp converted = Types::matchType(typed->exp, own, type, true).first;
-      return {cache, Types::EQBOUND{Exp::simplify(converted), typed->value, constness}};
+      return {cache, Types::EQBOUND{Exp::simplify(converted), typed->value, constness, typed->origin}};
     } catch (const Failure&) {
     }
     try {
       DAE::Exp converted = Types::matchType(typed->exp, own, type, false).first;
-      return {cache, Types::EQBOUND{converted, typed->value, constness}};
+      return {cache, Types::EQBOUND{converted, typed->value, constness, typed->origin}};
     } catch (const Failure&) {
     }
     Error::addMessage(Error::MODIFIER_TYPE_MISMATCH_ERROR,

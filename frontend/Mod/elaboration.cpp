@@ -15,6 +15,7 @@
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
 #include "runtime/Builtin.hpp"
+#include "runtime/Effects.hpp"
 #include "runtime/ErrorQueue.hpp"
 #include "util/Error.hpp"
 
@@ -105,7 +106,8 @@ std::tuple<Env::Cache, Types::Mod, DAE::DAElist> elabMod(const Env::Cache& cache
   auto [cache3, value] = elabModValue(cache2, env, x1, props);
   auto [cache4, x2] = Prefix::prefixExp(cache3, env, x1, pre);
   return {cache4,
-          Types::MOD{m.finalPrefix, m.eachPrefix, subs1, Types::EqMod(Types::TYPED{x2, value, props})},
+          Types::MOD{m.finalPrefix, m.eachPrefix, subs1,
+                     Types::EqMod(Types::TYPED{x2, value, props, internal::bindingOrigin(env, x1, props, value)})},
           internal::joinDaes(dae1, dae2)};
 }
 
@@ -224,60 +226,70 @@ std::vector<std::string> refIdents(const Absyn::ComponentRef& ref) {
   return out;
 }
 
-// Whether a typed binding is the declaration's own one: it names what the
-// declaration names, all behind one instance prefix (none when it was made
-// for this scope itself). A binding given by an enclosing class's or an
-// extends clause's modifier names other things.
-bool isOwnBinding(const DAE::Exp& bound, const std::vector<std::vector<std::string>>& own) {
-  std::vector<std::vector<std::string>> typed;
-  for (const DAE::ComponentRef& r : Exp::getCrefFromExp(bound)) typed.push_back(Exp::crefIdents(r));
-  if (typed.empty() || own.empty()) return typed.empty() && own.empty();
-  const std::set<std::vector<std::string>> wanted(own.begin(), own.end());
-  const std::vector<std::string>& first = typed.front();
-  for (const std::vector<std::string>& o : wanted) {
-    if (first.size() < o.size()) continue;
-    // The prefix that the first reference has in front of o.
-    const size_t n = first.size() - o.size();
-    const auto prefixEnd = first.begin() + static_cast<std::ptrdiff_t>(n);
-    std::set<std::vector<std::string>> behind;
-    bool prefixed = true;
-    for (const std::vector<std::string>& t : typed) {
-      prefixed = t.size() >= n && std::equal(first.begin(), prefixEnd, t.begin());
-      if (!prefixed) break;
-      behind.emplace(t.begin() + static_cast<std::ptrdiff_t>(n), t.end());
-    }
-    if (prefixed && behind == wanted) return true;
-  }
-  return false;
+// The bindings written in a class that are being typed for one of its
+// elements, innermost last: the class's scope path, the element and the
+// binding.
+struct WrittenHere {
+  std::string scope;
+  std::string name;
+  Absyn::Exp binding;
+};
+
+std::vector<WrittenHere>& writtenHere() {
+  static thread_local std::vector<WrittenHere> bindings;
+  return bindings;
+}
+
+std::string writtenHereKey(const WrittenHere& w) { return w.scope + "/" + w.name; }
+
+// The binding written in env's class that the element name is being bound
+// to, if any.
+const Absyn::Exp* bindingWrittenHere(const Env::Env& env, const std::string& name) {
+  const std::vector<WrittenHere>& bindings = writtenHere();
+  if (bindings.empty()) return nullptr;
+  const std::string scope = Env::printEnvPathStr(env);
+  for (size_t k = bindings.size(); k-- > 0;)
+    if (bindings[k].name == name && bindings[k].scope == scope) return &bindings[k].binding;
+  return nullptr;
 }
 
 // The names a parameter of env's own frame is bound to when its binding has
-// no value and is the declaration's own, so written in the terms of env;
-// nothing for anything else: a binding with a value ends a chain, and one
-// given from outside names another scope's components. A parameter whose
-// own binding names the whole of itself is entered typed and unbound while
-// that binding is elaborated; unless a modifier from outside replaces the
-// binding, it is bound to itself.
+// no value and was written in env's class (the declaration's own, or a
+// modifier of an extends clause), so in the terms of env; nothing for
+// anything else: a binding with a value ends a chain, and one given from
+// outside names another scope's components. A parameter whose binding names
+// the whole of itself is entered typed and unbound while that binding is
+// elaborated; unless a modifier from outside replaces the binding, it is
+// bound to itself.
 std::vector<std::string> unvaluedBindingNames(const Env::Cache& cache, const Env::Env& env,
                                               const std::string& name) {
   std::optional<Lookup::IdentResult> found = Lookup::tryLookupIdentLocal(cache, env, name);
   if (!found || !found->declaration) return {};
   const auto* eq = found->variable.binding.is<Types::EQBOUND>();
-  const bool beingBound = eq == nullptr && found->variable.binding.is<Types::UNBOUND>() &&
-                          found->status == Env::InstStatus::TYPED &&
-                          !Mod::modEquation(found->declaration->second);
+  const bool typedUnbound = eq == nullptr && found->variable.binding.is<Types::UNBOUND>() &&
+                            found->status == Env::InstStatus::TYPED;
+  // A modifier of the class itself that binds the element.
+  const Absyn::Exp* written = typedUnbound ? bindingWrittenHere(env, name) : nullptr;
+  const bool beingBound = typedUnbound && (written != nullptr || !Mod::modEquation(found->declaration->second));
   if ((eq == nullptr && !beingBound) || (eq != nullptr && eq->value)) return {};
   const auto* comp = found->declaration->first.is<SCode::COMPONENT>();
   if (comp == nullptr || (comp->attributes.variability != SCode::Variability::PARAM &&
                           comp->attributes.variability != SCode::Variability::CONST))
     return {};
+  // A binding is followed where it was written in this scope: the
+  // declaration's own or a modifier of an extends clause of the class.
+  if (eq != nullptr) {
+    const Types::BindingOrigin& origin = eq->origin;
+    if (!origin.scope || *origin.scope != Env::printEnvPathStr(env)) return {};
+    return distinct(origin.names);
+  }
   const auto* own = comp->modifications.is<SCode::MOD>();
-  if (own == nullptr || !own->binding) return {};
-  auto refs = tryCall([&] { return Absyn::getCrefFromExp(own->binding->first, false); });
+  if (written == nullptr && (own == nullptr || !own->binding)) return {};
+  const Absyn::Exp& text = written != nullptr ? *written : own->binding->first;
+  auto refs = tryCall([&] { return Absyn::getCrefFromExp(text, false); });
   if (!refs) return {};
   std::vector<std::vector<std::string>> idents;
   for (const Absyn::ComponentRef& r : *refs) idents.push_back(refIdents(r));
-  if (eq != nullptr && !isOwnBinding(eq->exp, idents)) return {};
   std::vector<std::string> names;
   for (const std::vector<std::string>& i : idents)
     if (!i.empty()) names.push_back(i.front());
@@ -293,7 +305,7 @@ std::vector<std::string> unvaluedBindingNames(const Env::Cache& cache, const Env
 
 // Whether the parameters that exp names lead, through bindings without a
 // value written in env's own class, back to one of them: parameters bound to
-// each other. Only declarations are read, each in the scope it is written in.
+// each other. A binding is followed only in the scope it was written in.
 bool reachesBindingCycle(const Env::Cache& cache, const Env::Env& env, const DAE::Exp& exp) {
   std::vector<std::string> start;
   for (const DAE::ComponentRef& r : Exp::getCrefFromExp(exp)) {
@@ -334,6 +346,31 @@ bool reachesBindingCycle(const Env::Cache& cache, const Env::Env& env, const DAE
 }
 
 }  // namespace
+
+Types::BindingOrigin internal::bindingOrigin(const Env::Env& env, const DAE::Exp& exp,
+                                             const Types::Properties& props,
+                                             const std::optional<Values::Value>& value) {
+  if (value) return {};
+  std::optional<Types::Const> c = tryCall([&] { return Types::propAllConst(props); });
+  if (c != Types::Const::C_PARAM && c != Types::Const::C_CONST) return {};
+  Types::BindingOrigin origin{Env::printEnvPathStr(env), {}};
+  for (const DAE::ComponentRef& r : Exp::getCrefFromExp(exp)) {
+    std::vector<std::string> ids = Exp::crefIdents(r);
+    if (!ids.empty()) origin.names.push_back(ids.front());
+  }
+  origin.names = distinct(origin.names);
+  return origin;
+}
+
+BindingWrittenHere::BindingWrittenHere(const Env::Env& env, const std::string& name, const Absyn::Exp& binding) {
+  writtenHere().push_back({Env::printEnvPathStr(env), name, binding});
+  Effects::guardEntered("written here", writtenHereKey(writtenHere().back()));
+}
+
+BindingWrittenHere::~BindingWrittenHere() {
+  Effects::guardLeft("written here", writtenHereKey(writtenHere().back()));
+  writtenHere().pop_back();
+}
 
 std::pair<Env::Cache, std::optional<Values::Value>> elabModValue(const Env::Cache& cache,
                                                                  const Env::Env& env,

@@ -211,7 +211,7 @@ std::optional<Types::EqMod> indexEqmod(const std::optional<Types::EqMod>& bindin
     DAE::Exp e1 = internal::simplify(DAE::ASUB{typed.exp, {DAE::ICONST{i}}});
     std::optional<Values::Value> w;
     if (typed.value) w = ValuesUtil::nthArrayelt(*typed.value, i);
-    return indexEqmod(Types::EqMod(Types::TYPED{e1, w, Types::PROP{t1, prop.constness}}), rest);
+    return indexEqmod(Types::EqMod(Types::TYPED{e1, w, Types::PROP{t1, prop.constness}, typed.origin}), rest);
   } catch (const Failure&) {
     // A binding whose type has no array dimension left for the index.
     const auto* prop = t ? t->properties.is<Types::PROP>() : nullptr;

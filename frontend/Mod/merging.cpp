@@ -463,7 +463,7 @@ SubMods expandSlice(const std::vector<DAE::Exp>& elements,
       std::vector<DAE::Subscript> subs{DAE::INDEX{el}};
       subs.insert(subs.end(), remaining.begin(), remaining.end());
       Types::Mod elementMod = Types::MOD{m.finalPrefix, m.eachPrefix, {},
-                                         Types::EqMod(Types::TYPED{x1, value1, Types::PROP{t1, prop.constness}})};
+                                         Types::EqMod(Types::TYPED{x1, value1, Types::PROP{t1, prop.constness}, t.origin})};
       for (auto& s : makeIdxmods(subs, elementMod)) result.push_back(std::move(s));
       ++n;
     }

@@ -116,6 +116,8 @@ TEST(InstCompSnippets, ParameterCyclesReportedWhereTheyAre) {
   const std::string unset = "Warning: Parameter m has no value, and is fixed during initialization (fixed=true)";
   // The own binding is elaborated with the parameter still unbound.
   const std::string selfUnset = "Warning: Parameter a has no value, and is fixed during initialization (fixed=true)";
+  const std::string base =
+      "model P\n  parameter Real a = 1;\n  parameter Real b = 2;\n  Real y = a;\nend P;\n";
   struct Case {
     const char* name;
     std::string source;
@@ -142,6 +144,29 @@ TEST(InstCompSnippets, ParameterCyclesReportedWhereTheyAre) {
        "M", {selfUnset, noValue + "a in scope S."}},
       {"bound to itself, replaced by a modifier of the enclosing class",
        "model S\n  parameter Real a = 2*a;\nend S;\nmodel M\n  S s(a = 1);\nend M;\n", "M", {selfUnset}},
+      // The modifier of a class's own extends clause names the class's
+      // (inherited) components; the same text in an enclosing class's
+      // modifier names the enclosing class's.
+      {"bound to itself by the class's extends modifier", base + "model M\n  extends P(a = 2*a);\nend M;\n", "M",
+       {selfUnset, noValue + "a in scope M."}},
+      {"bound to itself by an extends modifier, in an instance",
+       base + "model M\n  extends P(a = 2*a);\nend M;\nmodel N\n  M m;\nend N;\n", "N",
+       {selfUnset, noValue + "a in scope M."}},
+      // Reported in the base class's scope as well, where the base is
+      // instantiated on its own.
+      {"bound to itself by the extends modifier of a base class",
+       base + "model B2\n  extends P(a = 2*a);\nend B2;\nmodel M\n  extends B2;\nend M;\n", "M",
+       {selfUnset, noValue + "a in scope B2.", selfUnset, noValue + "a in scope M."}},
+      {"bound by an extends modifier to each other", base + "model M\n  extends P(a = b, b = a);\nend M;\n", "M",
+       {noValue + "a in scope M."}},
+      {"extends modifier replaced by a modifier of the enclosing class",
+       base + "model M\n  extends P(a = 2*a);\nend M;\nmodel N\n  M m(a = 1);\nend N;\n", "N", {}},
+      {"extends modifier replaced by another extends modifier",
+       base + "model M\n  extends P(a = 2*a);\nend M;\nmodel N\n  extends M(a = 5);\nend N;\n", "N", {}},
+      {"the enclosing class's parameter of the same name",
+       base + "model Q\n  parameter Real a = 3;\n  P p(a = 2*a);\nend Q;\n", "Q", {}},
+      {"bound by an extends modifier to another parameter",
+       base + "model M\n  parameter Real c = 4;\n  extends P(a = 2*c);\nend M;\n", "M", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
