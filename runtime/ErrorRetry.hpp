@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -102,6 +103,53 @@ auto firstCaseTaking(First&& first, Later&&... later) -> decltype(first()) {
   putBack(asFirst);
   putBack(asLater);
   fail();
+}
+
+namespace detail {
+// Queues the trial's messages that are not errors and that the fallback's
+// own, queued since the newest checkpoint (which goes), do not repeat, in
+// front of the fallback's.
+inline void keepTrialNotes(const std::vector<ErrorMessage>& trial) {
+  const std::vector<ErrorMessage> own = takeSinceCheckpoint();
+  std::vector<ErrorMessage> kept;
+  for (const ErrorMessage& m : trial) {
+    if (m.severity == "Error") continue;
+    const std::string full = m.getFullMessage();
+    bool repeated = false;
+    for (const ErrorMessage& o : own) repeated = repeated || o.getFullMessage() == full;
+    if (!repeated) kept.push_back(m);
+  }
+  putBack(kept);
+  putBack(own);
+}
+}  // namespace detail
+
+// Called with the checkpoint of a failed trial still set, when the fallback
+// does the same work again on its own road: the trial's errors are those the
+// fallback meets again and reports itself, so they go when it succeeds or
+// fails with messages of its own. What else the trial said stays unless the
+// fallback says it too: work the trial did (a package constant set up) may
+// be reused, not done again. When the fallback fails without a word, all the
+// trial's messages come back.
+template <class Fallback>
+auto fallbackAfterTrial(Fallback&& fallback) -> decltype(fallback()) {
+  const std::vector<ErrorMessage> trial = takeSinceCheckpoint();
+  setCheckpoint();
+  try {
+    auto result = fallback();
+    detail::keepTrialNotes(trial);
+    return result;
+  } catch (const Failure&) {
+    std::vector<ErrorMessage> own = takeSinceCheckpoint();
+    if (own.empty()) {
+      putBack(trial);
+    } else {
+      setCheckpoint();
+      putBack(own);
+      detail::keepTrialNotes(trial);
+    }
+    throw;
+  }
 }
 
 }  // namespace ErrorQueue

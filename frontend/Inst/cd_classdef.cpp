@@ -16,6 +16,7 @@
 #include "frontend/UnitParserInterface.hpp"
 #include "util/Debug.hpp"
 #include "util/Error.hpp"
+#include "runtime/ErrorRetry.hpp"
 #include "runtime/OptionsMap.hpp"
 #include "util/Util.hpp"
 
@@ -248,26 +249,40 @@ InstClassResult instClassdef(const Env::Cache& cache, const Env::Env& env,
     // constants, that would evaluate every constant of the base (and the
     // functions their bindings call) before the package's own turn, and
     // leave the messages of that failed attempt behind.
-    if (!restriction.is<SCode::PACKAGE>() && parts->equations.empty() &&
-        parts->initialEquations.empty() && parts->algorithms.empty() &&
-        parts->initialAlgorithms.empty()) {
+    auto otherCases = [&]() -> InstClassResult {
       try {
-        if (std::optional<InstClassResult> r = instBasicTypeExtension(
-                cache, env, ih, store, mod, pre, csets, state, *parts, instDims, implicit, graph))
+        if (std::optional<InstClassResult> r =
+                instExternalObjectClass(cache, env, ih, store, *parts, implicit, graph))
           return std::move(*r);
       } catch (const Failure&) {
       }
-    }
-    try {
-      if (std::optional<InstClassResult> r =
-              instExternalObjectClass(cache, env, ih, store, *parts, implicit, graph))
-        return std::move(*r);
-    } catch (const Failure&) {
-    }
-    try {
       return instParts(cache, env, ih, store, mod, pre, csets, state, className, *parts, instDims,
                        implicit, graph, singleCref);
-    } catch (const Failure&) {
+    };
+    if (!restriction.is<SCode::PACKAGE>() && parts->equations.empty() &&
+        parts->initialEquations.empty() && parts->algorithms.empty() &&
+        parts->initialAlgorithms.empty()) {
+      // A failed trial of a base that is not a builtin class leaves its
+      // messages; the other cases instantiate that base again, in the
+      // class's own scope, and report the same faults themselves.
+      ErrorQueue::setCheckpoint();
+      try {
+        if (std::optional<InstClassResult> r = instBasicTypeExtension(
+                cache, env, ih, store, mod, pre, csets, state, *parts, instDims, implicit, graph)) {
+          ErrorQueue::deleteCheckpoint();
+          return std::move(*r);
+        }
+      } catch (const Failure&) {
+      }
+      try {
+        return ErrorQueue::fallbackAfterTrial(otherCases);
+      } catch (const Failure&) {
+      }
+    } else {
+      try {
+        return otherCases();
+      } catch (const Failure&) {
+      }
     }
   } else if (classDef.is<SCode::DERIVED>()) {
     try {

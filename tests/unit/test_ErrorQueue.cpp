@@ -296,6 +296,49 @@ TEST_F(ErrorQueueTest, CasesInOrderKeepTheMessagesOfTheirRule) {
   }
 }
 
+TEST_F(ErrorQueueTest, FallbackAfterTrialReportsOnce) {
+  // The trial's errors stand only when the fallback fails without a word;
+  // its other messages stay unless the fallback repeats them.
+  struct Case {
+    const char* what;
+    bool fallbackFails;
+    const char* fallbackSays;  // nullptr: nothing
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"fallback succeeds", false, "own",
+       "Error: before\nWarning: noted\nError: own\n"},
+      {"fallback succeeds and repeats the note", false, "noted", "Error: before\nWarning: noted\n"},
+      {"fallback fails with its own words", true, "own",
+       "Error: before\nWarning: noted\nError: own\n"},
+      {"fallback fails silently", true, nullptr,
+       "Error: before\nError: trial\nWarning: noted\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ErrorQueue::resetState();
+    add("before");
+    ErrorQueue::setCheckpoint();  // outer
+    ErrorQueue::setCheckpoint();  // the trial's
+    add("trial");
+    add("noted", "Warning");
+    auto fallback = [&]() -> int {
+      if (c.fallbackSays) add(c.fallbackSays, std::string(c.fallbackSays) == "noted" ? "Warning" : "Error");
+      if (c.fallbackFails) fail();
+      return 1;
+    };
+    if (c.fallbackFails)
+      EXPECT_THROW(ErrorQueue::fallbackAfterTrial(fallback), Failure);
+    else
+      EXPECT_EQ(ErrorQueue::fallbackAfterTrial(fallback), 1);
+    // Only the outer checkpoint is left, where it was set.
+    const std::vector<ErrorMessage> since = ErrorQueue::takeSinceCheckpoint();
+    ErrorQueue::putBack(since);
+    EXPECT_TRUE(ErrorQueue::takeSinceCheckpoint().empty());
+    EXPECT_EQ(ErrorQueue::printMessagesStr(), c.expected);
+  }
+}
+
 TEST_F(ErrorQueueTest, CurrentComponent) {
   const std::vector<std::string> ab = {"A", "B"};
   const char* tmpl = "Class %s not found in scope %s.";
