@@ -127,6 +127,9 @@ struct QueueState {
   std::vector<Reading> readings;
   std::vector<QueuedRead> queuedLog;
   std::vector<NewestRead> newestLog;
+  // The repeats dropped since the queue was last empty: the id, and the
+  // position of the newest message they repeated.
+  std::vector<std::pair<long, size_t>> dropped;
 };
 
 QueueState& state() {
@@ -157,12 +160,18 @@ bool newestIs(const std::string& fresh) {
 // Pushes a record unless it repeats the newest one (compared by full form).
 void queue(ErrorMessage&& msg) {
   QueueState& s = state();
+  if (s.messages.empty()) s.dropped.clear();
+  bool repeat = false;
   if (!s.readings.empty()) {
-    if (newestIs(msg.getFullMessage())) return;
+    repeat = newestIs(msg.getFullMessage());
   } else if (!s.messages.empty()) {
     std::string top = s.messages.back().getFullMessage();
     std::string fresh = msg.getFullMessage();
-    if (top == fresh) return;
+    repeat = top == fresh;
+  }
+  if (repeat) {
+    s.dropped.emplace_back(msg.id, s.messages.size() - 1);
+    return;
   }
   s.messages.push_back(std::move(msg));
 }
@@ -340,6 +349,20 @@ void noteCounted() {
   if (!state().readings.empty()) state().readings.back().counted = true;
 }
 }  // namespace
+
+QueueMark queueEnd() { return QueueMark{state().messages.size(), state().dropped.size()}; }
+
+bool queuedSince(const QueueMark& mark, long id) {
+  const QueueState& s = state();
+  for (size_t i = mark.messages; i < s.messages.size(); ++i)
+    if (s.messages[i].id == id) return true;
+  // A repeat of the newest message was dropped, and that message stays.
+  for (size_t i = mark.dropped; i < s.dropped.size(); ++i)
+    if (s.dropped[i].first == id && s.dropped[i].second < s.messages.size() &&
+        s.messages[s.dropped[i].second].id == id)
+      return true;
+  return false;
+}
 
 long getNumMessages() {
   noteCounted();

@@ -85,6 +85,17 @@ void clearMessages();
 // Whether a message of this full form is queued.
 bool isQueued(const std::string& fullMessage);
 
+// Where the queue ends now: a mark for queuedSince, not a reading of the
+// messages before it.
+struct QueueMark {
+  size_t messages = 0;
+  size_t dropped = 0;
+};
+QueueMark queueEnd();
+// Whether a message of this id arrived since the mark and is still queued
+// (not rolled back): queued after the mark, or dropped as a repeat of the
+// newest message.
+bool queuedSince(const QueueMark& mark, long id);
 long getNumMessages();
 long getNumErrorMessages();
 // All messages in full form, newest first, in braces; empties the queue.

@@ -205,6 +205,10 @@ void addMessage(ErrorID id, const std::vector<std::string>& tokens) {
   ErrorQueue::addMessage(id, messageTypeStr(type), severityStr(severity), message, tokens);
 }
 
+NoValueWatch::NoValueWatch() : mark_(ErrorQueue::queueEnd()) {}
+
+bool NoValueWatch::causeGiven() const { return ErrorQueue::queuedSince(mark_, NO_CONSTANT_BINDING); }
+
 void addSourceMessage(ErrorID id, const std::vector<std::string>& tokens, const Absyn::Info& info) {
   std::tuple<MessageType, Severity, std::string> row;
   try {

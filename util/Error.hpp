@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "frontend/Absyn.hpp"
+#include "runtime/ErrorQueue.hpp"
 
 namespace Error {
 
@@ -193,6 +194,19 @@ void initModule();
 // Queues the message id with its tokens; an id without a row appends an
 // internal-error text to the error buffer instead. Never fails.
 void addMessage(ErrorID id, const std::vector<std::string>& tokens);
+
+// Watches an attempt for the message that a constant has no value
+// (NO_CONSTANT_BINDING): when the attempt fails after giving it, a message
+// that the failure is all it would say restates that cause and is left out.
+class NoValueWatch {
+public:
+  NoValueWatch();
+  // Whether the message was queued since the watch began and still is.
+  bool causeGiven() const;
+
+private:
+  ErrorQueue::QueueMark mark_;
+};
 // As addMessage, with the source position attached.
 void addSourceMessage(ErrorID id, const std::vector<std::string>& tokens, const Absyn::Info& info);
 // Sets the current component that later messages carry (name and position);

@@ -107,6 +107,9 @@ struct DeclWalk {
         }
       }
       // The expression cases share one elaboration of the subscript.
+      // A constant without a value, reported as it was read, is all that an
+      // integer dimension without a value would say.
+      const Error::NoValueWatch noValue;
       auto [c1, e, props, st1, m1] = Static::elabExp(cache, env, e0, impl, st, doVect);
       const auto* prop = props.is<Types::PROP>();
       if (prop && isIntegerType(prop->type) && prop->constness != Types::Const::C_VAR) {
@@ -139,7 +142,7 @@ struct DeclWalk {
         } catch (const Failure&) {
         }
       }
-      if (prop) {
+      if (prop && !(isIntegerType(prop->type) && noValue.causeGiven())) {
         Error::addMessage(Error::ARRAY_DIMENSION_INTEGER,
                           {Exp::printExpStr(e), Types::unparseType(prop->type)});
       }

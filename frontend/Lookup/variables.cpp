@@ -211,30 +211,119 @@ std::optional<Types::Binding> elementPartBinding(const std::optional<Types::Mod>
   return Types::Binding(Types::EQBOUND{std::move(e), typed->value, Types::propAllConst(typed->properties)});
 }
 
+// The environment entry of the part that rest names in a component
+// environment; none when it holds no such component.
+const Env::VAR* partEntry(const Env::Env& componentEnv, const DAE::ComponentRef& rest) {
+  const Env::Env* env = &componentEnv;
+  for (const DAE::ComponentRef* part = &rest;;) {
+    const DAE::CREF_QUAL* q = part->is<DAE::CREF_QUAL>();
+    const std::string& id = q ? q->ident : part->as<DAE::CREF_IDENT>().ident;
+    if (env->empty()) return nullptr;
+    const Env::Item* item = Env::avlTreeFind(env->front()->classesAndVars, id);
+    const Env::VAR* var = item ? item->is<Env::VAR>() : nullptr;
+    if (var == nullptr || q == nullptr) return var;
+    env = &var->componentEnv;
+    part = &q->rest;
+  }
+}
+
+// Whether a modifier gives a part to a constant component of the
+// environment at any depth, or a binding to a structured one (which gives
+// its constants theirs). A constant read elsewhere stands as its value.
+bool givesConstant(const Types::Mod& mod, const Env::Env& env) {
+  if (mod.is<Types::REDECL>()) return true;
+  const Types::MOD* m = mod.is<Types::MOD>();
+  if (m == nullptr) return false;
+  for (const Types::SubMod& sub : m->subModLst) {
+    if (const Types::IDXMOD* idx = sub.is<Types::IDXMOD>()) {
+      if (givesConstant(idx->modification, env)) return true;
+      continue;
+    }
+    const Types::NAMEMOD& named = sub.as<Types::NAMEMOD>();
+    const Env::Item* item = env.empty() ? nullptr : Env::avlTreeFind(env.front()->classesAndVars, named.ident);
+    const Env::VAR* var = item ? item->is<Env::VAR>() : nullptr;
+    if (var == nullptr) continue;
+    if (var->variable.attributes.variability == SCode::Variability::CONST) return true;
+    if (!Types::isComplexType(Types::arrayElementType(var->variable.type))) continue;
+    const Types::MOD* part = named.modification.is<Types::MOD>();
+    if (part && part->eqModOption) return true;
+    if (givesConstant(named.modification, var->componentEnv)) return true;
+  }
+  return false;
+}
+
+// Whether the field that rest names has the same binding in every element
+// of an array of structured components, so that the one the shared
+// component environment holds (that of the first element) is each
+// element's: the array has no binding of its own, and no modifier or one
+// that gives no part on the way to the field nor to a constant (read as its
+// value where the field's binding names it); the field's binding, and its
+// declaration's when that binds it, read no other component (a field bound
+// to another field takes that field of each element, which may differ).
+bool sameInEveryElement(const Types::Var& var, const Env::Env& componentEnv,
+                        const std::optional<Types::Mod>& elementsMod, const DAE::ComponentRef& rest,
+                        const Types::Binding& fieldBinding) {
+  if (!var.binding.is<Types::UNBOUND>()) return false;
+  // Without a modifier every element is the first.
+  if (!elementsMod) return true;
+  const Types::EQBOUND* eq = fieldBinding.is<Types::EQBOUND>();
+  if (eq == nullptr || !Exp::getCrefFromExp(eq->exp).empty()) return false;
+  const Env::VAR* field = partEntry(componentEnv, rest);
+  if (field == nullptr || !field->declaration) return false;
+  const Types::MOD* declMod = field->declaration->second.is<Types::MOD>();
+  if (declMod && declMod->eqModOption) {
+    if (const Types::UNTYPED* u = declMod->eqModOption->is<Types::UNTYPED>();
+        u && !Absyn::getCrefFromExp(u->exp, true).empty())
+      return false;
+  } else if (const SCode::COMPONENT* c = field->declaration->first.is<SCode::COMPONENT>()) {
+    if (const SCode::MOD* own = c->modifications.is<SCode::MOD>();
+        own && own->binding && !Absyn::getCrefFromExp(own->binding->first, true).empty())
+      return false;
+  }
+  if (givesConstant(*elementsMod, componentEnv)) return false;
+  ErrorQueue::setCheckpoint();
+  std::optional<bool> given = tryCall([&] {
+    Types::Mod m = *elementsMod;
+    for (const DAE::ComponentRef* part = &rest;;) {
+      if (const DAE::CREF_IDENT* last = part->is<DAE::CREF_IDENT>())
+        return !Mod::lookupCompModification(m, last->ident).is<Types::NOMOD>();
+      const DAE::CREF_QUAL& q = part->as<DAE::CREF_QUAL>();
+      m = Mod::lookupCompModification(m, q.ident);
+      if (m.is<Types::NOMOD>()) return false;
+      part = &q.rest;
+    }
+  });
+  ErrorQueue::rollBack();
+  return given && !*given;
+}
+
 // For a component that the reference passes through on its way to a field:
 // nothing when the component is no array; otherwise whether the field's
 // binding the lookup gives is the one that the shared component environment
 // holds for all elements (true), or the field of the elements named, taken
 // from the value of the whole array or from the array's modifier (false).
 // Whether the modifier gives it is known to the caller at the first part.
-std::optional<bool> sharedByElements(const Types::Var& var, const std::optional<Types::Mod>& elementsMod,
+std::optional<bool> sharedByElements(const Types::Var& var, const Env::Env& componentEnv,
+                                     const std::optional<Types::Mod>& elementsMod,
                                      const std::vector<DAE::Subscript>& subs,
-                                     const DAE::ComponentRef& rest,
+                                     const DAE::ComponentRef& rest, const Types::Binding& fieldBinding,
                                      std::optional<bool> givenByModifier = std::nullopt) {
   if (!Types::isArray(var.type)) return std::nullopt;
   std::optional<Values::Value> whole = bindingValue(var.binding);
   if (whole && !subs.empty() && elementsField(*whole, subs, 0, rest)) return false;
-  if (givenByModifier) return !*givenByModifier;
-  return !elementPartBinding(elementsMod, var.type, subs, rest);
+  if (givenByModifier ? *givenByModifier : elementPartBinding(elementsMod, var.type, subs, rest).has_value())
+    return false;
+  return !sameInEveryElement(var, componentEnv, elementsMod, rest, fieldBinding);
 }
 
 // Whether the binding of the field that q names, through the variable v of
 // its first part, is that of the shared fields of an array of records at
 // some depth: it is then the binding of one element, not necessarily of the
 // elements named.
-bool fieldSharedByElements(const IdentResult& v, const DAE::CREF_QUAL& q, bool givenByModifier) {
+bool fieldSharedByElements(const IdentResult& v, const DAE::CREF_QUAL& q, const Types::Binding& fieldBinding,
+                           bool givenByModifier) {
   if (std::optional<bool> shared =
-          sharedByElements(v.variable, v.elementsMod, q.subscripts, q.rest, givenByModifier))
+          sharedByElements(v.variable, v.componentEnv, v.elementsMod, q.subscripts, q.rest, fieldBinding, givenByModifier))
     return *shared;
   const Env::Env* env = &v.componentEnv;
   const DAE::ComponentRef* part = &q.rest;
@@ -243,7 +332,8 @@ bool fieldSharedByElements(const IdentResult& v, const DAE::CREF_QUAL& q, bool g
     const Env::Item* item = Env::avlTreeFind(env->front()->classesAndVars, p->ident);
     const Env::VAR* var = item ? item->is<Env::VAR>() : nullptr;
     if (var == nullptr) return false;
-    if (std::optional<bool> shared = sharedByElements(var->variable, var->elementsMod, p->subscripts, p->rest))
+    if (std::optional<bool> shared =
+            sharedByElements(var->variable, var->componentEnv, var->elementsMod, p->subscripts, p->rest, fieldBinding))
       return *shared;
     env = &var->componentEnv;
     part = &p->rest;
@@ -547,7 +637,7 @@ LocalVarResult lookupVarF(const Env::Cache& cache, const Env::AvlTree& tree,
   else if (v.variable.attributes.variability == SCode::Variability::PARAM &&
            inner.attributes.variability < SCode::Variability::PARAM &&
            !(inner.binding.is<Types::UNBOUND>() && !v.variable.binding.is<Types::UNBOUND>()) &&
-           !fieldSharedByElements(v, q, givenByModifier))
+           !fieldSharedByElements(v, q, inner.binding, givenByModifier))
     inner.attributes.variability = SCode::Variability::PARAM;
   std::vector<DAE::ComponentRef> r = elabComponentRecursive(inner.exp);
   if (r.empty())

@@ -173,6 +173,9 @@ elabCall(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef
     } catch (const Failure&) {
     }
   }
+  // An argument that reads a constant without a value is reported as it
+  // is read: the operator's refusal would only restate it.
+  const Error::NoValueWatch noValue;
   try {
     auto [c, e, p, dae] = elabCallBuiltin(cache, env, fn, args, nargs, impl);
     return {std::move(c), std::move(e), std::move(p), symbolTable, std::move(dae)};
@@ -180,7 +183,7 @@ elabCall(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef
   }
   // An ordinary call, unless a built-in operator rejected its arguments.
   try {
-    if (hasBuiltInHandler(fn, args, nargs)) fail();
+    if (hasBuiltInHandler(fn, args, nargs, !noValue.causeGiven())) fail();
     const bool sei = ZubOptions::debugFlag("sei");
     const std::string fnText = sei ? Dump::printComponentRefStr(fn) : std::string();
     if (impl) {
@@ -254,10 +257,10 @@ BuiltinResult elabBuiltinIsRoot(const Env::Cache& cache, const Env::Env& env,
 }
 
 bool hasBuiltInHandler(const Absyn::ComponentRef& fn, const std::vector<Absyn::Exp>& args,
-                       const std::vector<Absyn::NamedArg>& nargs) {
+                       const std::vector<Absyn::NamedArg>& nargs, bool report) {
   if (!namesBuiltinOperator(fn)) return false;
   const auto* id = fn.is<Absyn::CREF_IDENT>();
-  Error::addMessage(Error::WRONG_TYPE_OR_NO_OF_ARGS, {callText(id->name, args, nargs) + "'.\n"});
+  if (report) Error::addMessage(Error::WRONG_TYPE_OR_NO_OF_ARGS, {callText(id->name, args, nargs) + "'.\n"});
   return true;
 }
 

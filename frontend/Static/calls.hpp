@@ -44,10 +44,10 @@ BuiltinResult elabCallBuiltin(const Env::Cache& cache, const Env::Env& env,
 BuiltinResult elabBuiltinIsRoot(const Env::Cache& cache, const Env::Env& env,
                                 const std::vector<Absyn::Exp>& args,
                                 const std::vector<Absyn::NamedArg>& nargs, bool impl);
-// True for a name with a built-in handler, after queueing the message that
-// the operator was called wrongly; false otherwise.
+// True for a name with a built-in handler, after queueing (when report is
+// set) the message that the operator was called wrongly; false otherwise.
 bool hasBuiltInHandler(const Absyn::ComponentRef& fn, const std::vector<Absyn::Exp>& args,
-                       const std::vector<Absyn::NamedArg>& nargs);
+                       const std::vector<Absyn::NamedArg>& nargs, bool report = true);
 
 // ---------------------------------------------------------------------------
 // Ordinary calls: functions, record constructors, component functions.

@@ -360,26 +360,51 @@ bool hasIndexWithoutLiteral(const DAE::ComponentRef& cr) {
   return false;
 }
 
+// The element of a record array constant's binding written element by
+// element that constant indices select; none for another subscript.
+std::optional<DAE::Exp> boundElement(DAE::Exp e, const std::vector<DAE::Subscript>& subs) {
+  for (const DAE::Subscript& s : subs) {
+    const DAE::INDEX* index = s.is<DAE::INDEX>();
+    const DAE::ICONST* i = index ? index->exp.is<DAE::ICONST>() : nullptr;
+    const DAE::ARRAY* a = e.is<DAE::ARRAY>();
+    if (i == nullptr || a == nullptr || i->value < 1 || i->value > static_cast<long>(a->elements.size()))
+      return std::nullopt;
+    DAE::Exp element = a->elements[static_cast<size_t>(i->value - 1)];
+    e = std::move(element);
+  }
+  return e;
+}
+
 // Whether the reference names a field, at any depth (also of an element of
-// an array field), of a record constant of this scope that stands as a
-// call: such a field has no value of its own, whatever default its record
-// class declares. Only a reference whose first part is a variable of the
-// scope is looked at.
+// an array field, or of one element of a record array constant bound to
+// calls element by element), of a record constant of this scope that stands
+// as a call: such a field has no value of its own, whatever default its
+// record class declares. Only a reference whose first part is a variable of
+// the scope is looked at.
 bool fieldOfKeptRecordCall(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cr) {
-  std::vector<std::string> idents;
+  std::vector<std::pair<std::string, std::vector<DAE::Subscript>>> parts;
   // A subscripted part is no record constant bound as a whole: the parts
   // up to it are looked at.
   for (const DAE::ComponentRef* c = &cr; const auto* q = c->is<DAE::CREF_QUAL>(); c = &q->rest) {
-    idents.push_back(q->ident);
+    parts.emplace_back(q->ident, q->subscripts);
     if (!q->subscripts.empty()) break;
   }
   std::optional<DAE::ComponentRef> prefix;
-  for (const std::string& id : idents) {
+  for (const auto& [id, subs] : parts) {
     DAE::ComponentRef last = DAE::CREF_IDENT{id, DAE::ET_OTHER{}, {}};
     prefix = prefix ? Exp::joinCrefs(*prefix, last) : last;
     std::optional<Lookup::VarResult> v = tryCall([&] { return Lookup::lookupVar(cache, env, *prefix); });
-    if (!v || v->attributes.variability != SCode::Variability::CONST || !Types::isRecord(v->type)) return false;
+    if (!v || v->attributes.variability != SCode::Variability::CONST) return false;
     const auto* eq = v->binding.is<Types::EQBOUND>();
+    if (!subs.empty() && Types::isArray(v->type)) {
+      // One element of a record array constant bound to calls.
+      if (eq == nullptr || eq->value || eq->constness != Const::C_CONST ||
+          !Types::isRecord(Types::arrayElementType(v->type)))
+        return false;
+      std::optional<DAE::Exp> element = boundElement(eq->exp, subs);
+      return element && element->is<DAE::CALL>() && Exp::getCrefFromExp(*element).empty();
+    }
+    if (!Types::isRecord(v->type)) return false;
     if (eq && keptRecordCall(*prefix, v->type, *eq)) return true;
   }
   return false;

@@ -531,3 +531,43 @@ TEST_F(ErrorQueueTest, InnerReadingSpoilsTheOuterOnes) {
     EXPECT_TRUE(ErrorQueue::endReads().spoiled) << c.what;
   }
 }
+
+TEST_F(ErrorQueueTest, ArrivalsSinceAMark) {
+  auto addId = [](long id, const std::string& text) { ErrorQueue::addMessage(id, "TRANSLATION", "Error", text, {}); };
+  struct Case {
+    const char* what;
+    void (*before)();
+    void (*after)();
+    bool arrived;
+  } cases[] = {
+      {"queued since the mark", [] {}, [] { ErrorQueue::addMessage(26, "TRANSLATION", "Error", "c", {}); }, true},
+      {"another id only", [] {}, [] { ErrorQueue::addMessage(5, "TRANSLATION", "Error", "c", {}); }, false},
+      {"only before the mark", [] { ErrorQueue::addMessage(26, "TRANSLATION", "Error", "c", {}); }, [] {}, false},
+      {"a repeat of the newest, dropped",
+       [] { ErrorQueue::addMessage(26, "TRANSLATION", "Error", "c", {}); },
+       [] { ErrorQueue::addMessage(26, "TRANSLATION", "Error", "c", {}); }, true},
+      {"queued, then rolled back",
+       [] { ErrorQueue::setCheckpoint(); },
+       [] {
+         ErrorQueue::addMessage(26, "TRANSLATION", "Error", "c", {});
+         ErrorQueue::rollBack();
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    ErrorQueue::resetState();
+    addId(1, "A");
+    c.before();
+    const ErrorQueue::QueueMark mark = ErrorQueue::queueEnd();
+    c.after();
+    EXPECT_EQ(ErrorQueue::queuedSince(mark, 26), c.arrived) << c.what;
+  }
+  // The message a dropped repeat repeated is rolled back: nothing arrived.
+  ErrorQueue::resetState();
+  ErrorQueue::setCheckpoint();
+  addId(26, "c");
+  const ErrorQueue::QueueMark mark = ErrorQueue::queueEnd();
+  addId(26, "c");
+  ErrorQueue::rollBack();
+  EXPECT_FALSE(ErrorQueue::queuedSince(mark, 26));
+}
