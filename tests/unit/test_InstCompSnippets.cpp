@@ -152,11 +152,11 @@ TEST(InstCompSnippets, ParameterCyclesReportedWhereTheyAre) {
       {"bound to itself by an extends modifier, in an instance",
        base + "model M\n  extends P(a = 2*a);\nend M;\nmodel N\n  M m;\nend N;\n", "N",
        {selfUnset, noValue + "a in scope M."}},
-      // Reported in the base class's scope as well, where the base is
-      // instantiated on its own.
+      // Reported once, in the scope of the class instantiated: the trial of
+      // the base on its own reports nothing that its class reports again.
       {"bound to itself by the extends modifier of a base class",
        base + "model B2\n  extends P(a = 2*a);\nend B2;\nmodel M\n  extends B2;\nend M;\n", "M",
-       {selfUnset, noValue + "a in scope B2.", selfUnset, noValue + "a in scope M."}},
+       {selfUnset, noValue + "a in scope M."}},
       {"bound by an extends modifier to each other", base + "model M\n  extends P(a = b, b = a);\nend M;\n", "M",
        {noValue + "a in scope M."}},
       {"extends modifier replaced by a modifier of the enclosing class",
