@@ -680,11 +680,12 @@ UpdateCompeltsModsResult updateCompeltsMods(
       std::optional<Mod::BindingWrittenHere> here(std::in_place, entered.env, comp.name, *selfBinding);
       auto [c3, m1, d3] = updateElementMod(entered.cache, entered.env, pre, el, m, impl);
       here.reset();
+      const Env::Cache& modCache = c3;
       const Types::Mod selfMod = getModsForDep(self.front(), std::span<const ElementMod>(&elements[k], 1));
       const Types::Mod declMods = declarationDepMods(el, declRefs[k], rest, e, pre);
       ErrorQueue::setCheckpoint();
       std::optional<UpdateComponentsResult> withMod = tryCall([&] {
-        return updateComponentsInEnv(c3, entered.env, entered.ih, Mod::merge(selfMod, declMods, e, pre), self,
+        return updateComponentsInEnv(modCache, entered.env, entered.ih, Mod::merge(selfMod, declMods, e, pre), self,
                                      ciState, u1.sets, impl);
       });
       ErrorQueue::rollBack();

@@ -116,10 +116,11 @@ Types::Mod lookupIdxModification3(const Types::Mod& mod, long idx) {
     // element for the index.
     std::vector<std::pair<SCode::Element, Types::Mod>> elements;
     elements.reserve(r->elements.size());
-    for (const auto& [element, m] : r->elements) {
+    for (const auto& entry : r->elements) {
+      const Types::Mod& m = entry.second;
       std::optional<Types::Mod> part;
-      if (element.is<SCode::COMPONENT>()) part = tryCall([&] { return lookupIdxModification3(m, idx); });
-      elements.emplace_back(element, part ? *part : m);
+      if (entry.first.is<SCode::COMPONENT>()) part = tryCall([&] { return lookupIdxModification3(m, idx); });
+      elements.emplace_back(entry.first, part ? *part : m);
     }
     return Types::REDECL{r->finalPrefix, std::move(elements)};
   }
