@@ -520,16 +520,21 @@ std::string indicesText(const std::vector<long>& indices) {
   return text + "]";
 }
 
-// The reference text of the component name under the prefix pre (u[1].m).
-std::string componentKey(const Prefix::Prefix& pre, const std::string& name) {
+// The components of the prefix pre, outermost first.
+std::vector<const Prefix::PRE*> componentChain(const Prefix::Prefix& pre) {
   std::vector<const Prefix::PRE*> chain;
   if (const Prefix::PREFIX* p = pre.is<Prefix::PREFIX>())
     for (const Prefix::PRE* c = p->compPre.is<Prefix::PRE>(); c != nullptr; c = c->next.is<Prefix::PRE>())
       chain.push_back(c);
+  return {chain.rbegin(), chain.rend()};
+}
+
+// The reference text of the component name under the prefix pre (u[1].m).
+std::string componentKey(const Prefix::Prefix& pre, const std::string& name) {
   std::string key;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    key += (*it)->name;
-    if (!(*it)->indices.empty()) key += indicesText((*it)->indices);
+  for (const Prefix::PRE* c : componentChain(pre)) {
+    key += c->name;
+    if (!c->indices.empty()) key += indicesText(c->indices);
     key += ".";
   }
   return key + name;
@@ -574,18 +579,14 @@ bool arrayElementsAlike(const std::string& key) {
 }  // namespace
 
 std::optional<Absyn::Path> componentInstancePath(const Prefix::Prefix& pre) {
-  const Prefix::PREFIX* p = pre.is<Prefix::PREFIX>();
-  if (p == nullptr) return std::nullopt;
-  std::vector<const Prefix::PRE*> chain;
-  for (const Prefix::PRE* c = p->compPre.is<Prefix::PRE>(); c != nullptr; c = c->next.is<Prefix::PRE>())
-    chain.push_back(c);
+  const std::vector<const Prefix::PRE*> chain = componentChain(pre);
   if (chain.empty()) return std::nullopt;
   // Outermost first: each component's key is its reference text, which
   // keeps the indices of the enclosing elements.
   std::vector<std::string> names;
   std::string key;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    const Prefix::PRE& c = **it;
+  for (const Prefix::PRE* element : chain) {
+    const Prefix::PRE& c = *element;
     key += c.name;
     std::string name = c.name;
     if (!c.indices.empty()) {
