@@ -112,9 +112,10 @@ void checkComputedPositions(const DAE::Exp& e) {
 
 namespace {
 
-// The iterators of the for statements around a statement whose values are
-// fixed for the pass being checked; the innermost last.
-using IteratorValues = std::vector<std::pair<std::string, long>>;
+// The iterators of the for statements around a statement, the innermost
+// last: each with its value fixed for the pass being checked, or none for
+// the one that stands for the middle of a long range (see Middle).
+using IteratorValues = std::vector<std::pair<std::string, std::optional<long>>>;
 
 // The reference with each position simplified.
 DAE::ComponentRef simplifiedPositions(const DAE::ComponentRef& cref) {
@@ -143,7 +144,8 @@ DAE::ComponentRef withLastIndices(const DAE::ComponentRef& cref, const std::vect
 }
 
 // e with the iterators given their values, simplified so that positions
-// computed from them are constants.
+// computed from them are constants. An iterator without a value stays a
+// name, and hides the outer ones of the same name.
 DAE::Exp withIterators(const DAE::Exp& e, const IteratorValues& values) {
   if (values.empty()) return e;
   DAE::Exp out = e;
@@ -152,8 +154,9 @@ DAE::Exp withIterators(const DAE::Exp& e, const IteratorValues& values) {
     const auto& [name, value] = values[k];
     if (std::find(done.begin(), done.end(), name) != done.end()) continue;  // shadowed
     done.push_back(name);
+    if (!value) continue;
     const DAE::Exp iterator = DAE::CREF{DAE::CREF_IDENT{name, DAE::ET_INT{}, {}}, DAE::ET_INT{}};
-    out = Exp::replaceExp(out, iterator, DAE::ICONST{value}).first;
+    out = Exp::replaceExp(out, iterator, DAE::ICONST{*value}).first;
   }
   // A subscripted reference x[i - 1] is taken as the reference x[0] it
   // names, with the dimensions of x.
@@ -174,28 +177,161 @@ DAE::Exp withIterators(const DAE::Exp& e, const IteratorValues& values) {
   return Exp::traverseExp(Exp::simplify(out), positions, 0).first;
 }
 
-void checkWith(const DAE::Exp& e, const IteratorValues& values) { checkComputedPositions(withIterators(e, values)); }
+// A position a*i + b in the iterator i. Coefficients are kept within the
+// range of a 64-bit integer, so that a*v + b of any value v is exact.
+struct Affine {
+  __int128 a = 0;
+  __int128 b = 0;
+};
 
-// Of a long range the values at its two ends are seen, where positions
-// computed from the iterator are most often out of bounds; what is refused
-// is still refused for a pass that runs.
+constexpr __int128 affineLimit = static_cast<__int128>(1) << 63;
+
+std::optional<Affine> affineIn(const DAE::Exp& e, const std::string& name) {
+  auto bounded = [](Affine f) -> std::optional<Affine> {
+    if (f.a > affineLimit || f.a < -affineLimit || f.b > affineLimit || f.b < -affineLimit) return std::nullopt;
+    return f;
+  };
+  if (const auto* k = e.is<DAE::ICONST>()) return Affine{0, k->value};
+  if (const auto* c = e.is<DAE::CREF>()) {
+    const auto* i = c->componentRef.is<DAE::CREF_IDENT>();
+    if (i != nullptr && i->ident == name && i->subscripts.empty()) return Affine{1, 0};
+    return std::nullopt;
+  }
+  if (const auto* u = e.is<DAE::UNARY>()) {
+    if (!u->op.is<DAE::UMINUS>() && !u->op.is<DAE::UPLUS>()) return std::nullopt;
+    std::optional<Affine> f = affineIn(u->operand, name);
+    if (!f || u->op.is<DAE::UPLUS>()) return f;
+    return Affine{-f->a, -f->b};
+  }
+  const auto* bin = e.is<DAE::BINARY>();
+  if (bin == nullptr) return std::nullopt;
+  const bool add = bin->op.is<DAE::ADD>(), sub = bin->op.is<DAE::SUB>(), mul = bin->op.is<DAE::MUL>();
+  if (!add && !sub && !mul) return std::nullopt;
+  std::optional<Affine> l = affineIn(bin->left, name);
+  if (!l) return std::nullopt;
+  std::optional<Affine> r = affineIn(bin->right, name);
+  if (!r) return std::nullopt;
+  if (add) return bounded({l->a + r->a, l->b + r->b});
+  if (sub) return bounded({l->a - r->a, l->b - r->b});
+  if (l->a != 0 && r->a != 0) return std::nullopt;  // i * i
+  const Affine& k = l->a == 0 ? *l : *r;
+  const Affine& f = l->a == 0 ? *r : *l;
+  return bounded({k.b * f.a, k.b * f.b});
+}
+
+// The positions, affine in the iterator of a long range, that the middle
+// of the range gives where a pass surely evaluates them.
+struct Middle {
+  std::string iterator;
+  std::vector<Affine> forms;
+};
+
+// Every position of the references in e that is surely evaluated, where
+// it is affine in the middle's iterator. The walk cuts what
+// checkComputedPositions cuts.
+void collectForms(const DAE::Exp& e, Middle& middle) {
+  auto cut = [](const std::pair<DAE::Exp, int>& p) -> std::pair<DAE::Exp, int> {
+    if (p.first.is<DAE::IFEXP>() || p.first.is<DAE::LBINARY>()) return {DAE::BCONST{true}, p.second};
+    return p;
+  };
+  const DAE::Exp decided = Exp::traverseExp(e, cut, 0).first;
+  auto take = [&middle](const DAE::Exp& position) {
+    if (std::optional<Affine> f = affineIn(position, middle.iterator)) middle.forms.push_back(*f);
+  };
+  auto look = [&](const std::pair<DAE::Exp, int>& p) -> std::pair<DAE::Exp, int> {
+    if (const auto* c = p.first.is<DAE::CREF>()) {
+      for (const DAE::ComponentRef* cur = &c->componentRef; cur != nullptr;) {
+        const std::vector<DAE::Subscript>* subs = nullptr;
+        const DAE::ComponentRef* next = nullptr;
+        if (const auto* q = cur->is<DAE::CREF_QUAL>()) {
+          subs = &q->subscripts;
+          next = &q->rest;
+        } else if (const auto* i = cur->is<DAE::CREF_IDENT>()) {
+          subs = &i->subscripts;
+        } else {
+          break;
+        }
+        for (const DAE::Subscript& sub : *subs)
+          if (const auto* index = sub.is<DAE::INDEX>()) take(index->exp);
+        cur = next;
+      }
+    } else if (const auto* a = p.first.is<DAE::ASUB>()) {
+      if (a->array.is<DAE::CREF>())
+        for (const DAE::Exp& x : a->subscripts) take(x);
+    }
+    return p;
+  };
+  Exp::traverseExp(decided, look, 0);
+}
+
+// Of a long range the values at its two ends are seen one pass each. Its
+// middle is seen in one pass where the iterator has no value: the
+// positions affine in it give the first value of the middle at which one
+// of them falls below 1, and only that value is then seen as a pass.
 constexpr long endsSeen = 32;
 
+__int128 floorDiv(__int128 n, __int128 d) {
+  __int128 q = n / d;
+  if ((n % d != 0) && ((n < 0) != (d < 0))) --q;
+  return q;
+}
+
 // The values of a range known from its text (integer constants, as a range
-// or an array) that are seen; none when it is not known.
-std::optional<std::vector<long>> knownRange(const DAE::Exp& range) {
+// or an array), each in the order the loop takes them.
+struct KnownRange {
+  std::vector<long> elements;  // of an array
+  bool isArray = false;
+  long first = 0;
+  long step = 1;
+  __int128 count = 0;
+  long at(__int128 k) const {
+    return isArray ? elements[static_cast<size_t>(k)] : static_cast<long>(first + k * step);
+  }
+  // The first k in [lo, hi) at which one of the forms is below 1.
+  std::optional<__int128> firstBelowOne(const std::vector<Affine>& forms, __int128 lo, __int128 hi) const {
+    if (forms.empty() || lo >= hi) return std::nullopt;
+    if (isArray) {
+      for (__int128 k = lo; k < hi; ++k)
+        for (const Affine& f : forms)
+          if (f.a * at(k) + f.b < 1) return k;
+      return std::nullopt;
+    }
+    // a*(first + k*step) + b = A*k + B, below 1 where A*k <= -B.
+    std::optional<__int128> best;
+    for (const Affine& f : forms) {
+      const __int128 A = f.a * step, B = f.a * first + f.b;
+      std::optional<__int128> k;
+      if (A == 0) {
+        if (B < 1) k = lo;
+      } else if (A > 0) {
+        if (lo <= floorDiv(-B, A)) k = lo;
+      } else {
+        const __int128 from = -floorDiv(-B, -A);  // the least k with k*(-A) >= B
+        k = from > lo ? from : lo;
+        if (*k >= hi) k.reset();
+      }
+      if (k && (!best || *k < *best)) best = k;
+    }
+    return best;
+  }
+};
+
+std::optional<KnownRange> knownRange(const DAE::Exp& range) {
   auto constant = [](const DAE::Exp& e) -> std::optional<long> {
     if (const auto* k = e.is<DAE::ICONST>()) return k->value;
+    const DAE::Exp s = Exp::simplify(e);
+    if (const auto* k = s.is<DAE::ICONST>()) return k->value;
     return std::nullopt;
   };
-  std::vector<long> out;
+  KnownRange out;
   if (const auto* a = range.is<DAE::ARRAY>()) {
+    out.isArray = true;
     for (const DAE::Exp& x : a->elements) {
       std::optional<long> v = constant(x);
       if (!v) return std::nullopt;
-      out.push_back(*v);
+      out.elements.push_back(*v);
     }
-    if (out.size() > static_cast<size_t>(2 * endsSeen)) out.erase(out.begin() + endsSeen, out.end() - endsSeen);
+    out.count = static_cast<__int128>(out.elements.size());
     return out;
   }
   const auto* r = range.is<DAE::RANGE>();
@@ -203,108 +339,232 @@ std::optional<std::vector<long>> knownRange(const DAE::Exp& range) {
   std::optional<long> first = constant(r->start), last = constant(r->stop);
   std::optional<long> step = r->step ? constant(*r->step) : std::optional<long>(1);
   if (!first || !last || !step || *step == 0) return std::nullopt;
+  out.first = *first;
+  out.step = *step;
   const __int128 span = static_cast<__int128>(*last) - *first;
   if ((span < 0 && *step > 0) || (span > 0 && *step < 0)) return out;
-  const __int128 count = span / *step + 1;
-  for (__int128 k = 0; k < count; ++k) {
-    if (k == endsSeen && count > 2 * endsSeen) k = count - endsSeen;
-    out.push_back(static_cast<long>(*first + k * *step));
-  }
+  out.count = span / *step + 1;
   return out;
 }
 
-enum class Ended { NO, BREAK, RETURN };
+// How a run of statements ended for the check: it ran to its end, it surely
+// left the loop it is in, it may have left that loop (what follows in the
+// loop is not certainly run, what follows the loop is), or it may have
+// left everything (a return, or a way out that is not followed).
+enum class Ended { NO, BREAK, MAYBE_BREAK, RETURN };
 
-Ended checkStatements(const std::vector<Algorithm::Statement>& statements, IteratorValues& values);
+bool mayLeave(const Algorithm::Statement& st, bool breaks);
 
-bool mayLeave(const Algorithm::Statement& st);
-
-bool mayLeaveAny(const std::vector<Algorithm::Statement>& statements) {
+bool mayLeaveAny(const std::vector<Algorithm::Statement>& statements, bool breaks) {
   for (const Algorithm::Statement& st : statements)
-    if (mayLeave(st)) return true;
+    if (mayLeave(st, breaks)) return true;
   return false;
 }
 
-bool mayLeaveElse(const Algorithm::Else& e) {
-  if (const auto* b = e.is<Algorithm::ELSEIF>()) return mayLeaveAny(b->statements) || mayLeaveElse(b->elseBranch);
-  if (const auto* b = e.is<Algorithm::ELSE>()) return mayLeaveAny(b->statements);
+bool mayLeaveElse(const Algorithm::Else& e, bool breaks) {
+  if (const auto* b = e.is<Algorithm::ELSEIF>())
+    return mayLeaveAny(b->statements, breaks) || mayLeaveElse(b->elseBranch, breaks);
+  if (const auto* b = e.is<Algorithm::ELSE>()) return mayLeaveAny(b->statements, breaks);
   return false;
 }
 
-// Whether a statement may leave the statements after it unrun: a return,
-// break or jump anywhere inside it (a break of an inner loop counts too).
-bool mayLeave(const Algorithm::Statement& st) {
-  if (const auto* a = st.is<Algorithm::STMT_IF>()) return mayLeaveAny(a->statements) || mayLeaveElse(a->elseBranch);
-  if (const auto* a = st.is<Algorithm::STMT_FOR>()) return mayLeaveAny(a->statements);
-  if (const auto* a = st.is<Algorithm::STMT_WHILE>()) return mayLeaveAny(a->statements);
+// Whether a statement may leave the statements after it unrun: a return or
+// jump anywhere inside it, and when breaks count, a break that leaves the
+// loop around the statement (not one of a loop inside it).
+bool mayLeave(const Algorithm::Statement& st, bool breaks) {
+  if (const auto* a = st.is<Algorithm::STMT_IF>())
+    return mayLeaveAny(a->statements, breaks) || mayLeaveElse(a->elseBranch, breaks);
+  if (const auto* a = st.is<Algorithm::STMT_FOR>()) return mayLeaveAny(a->statements, false);
+  if (const auto* a = st.is<Algorithm::STMT_WHILE>()) return mayLeaveAny(a->statements, false);
   if (const auto* a = st.is<Algorithm::STMT_WHEN>())
-    return mayLeaveAny(a->statements) || (a->elseWhen && mayLeave(*a->elseWhen));
-  return st.is<Algorithm::STMT_RETURN>() || st.is<Algorithm::STMT_BREAK>() || st.is<Algorithm::STMT_GOTO>() ||
-         st.is<Algorithm::STMT_TRY>() || st.is<Algorithm::STMT_CATCH>() || st.is<Algorithm::STMT_MATCHCASES>();
+    return mayLeaveAny(a->statements, breaks) || (a->elseWhen && mayLeave(*a->elseWhen, breaks));
+  if (st.is<Algorithm::STMT_BREAK>()) return breaks;
+  return st.is<Algorithm::STMT_RETURN>() || st.is<Algorithm::STMT_GOTO>() || st.is<Algorithm::STMT_TRY>() ||
+         st.is<Algorithm::STMT_CATCH>() || st.is<Algorithm::STMT_MATCHCASES>();
 }
 
-// A for statement whose range is known runs its body once for each value;
-// the body's own top is certainly run then.
-Ended checkFor(const Algorithm::STMT_FOR& f, IteratorValues& values) {
-  const DAE::Exp range = withIterators(f.range, values);
-  checkComputedPositions(range);
-  std::optional<std::vector<long>> known = knownRange(range);
-  if (!known) return Ended::NO;
-  for (long v : *known) {
-    values.emplace_back(f.iterator, v);
-    Ended e = checkStatements(f.statements, values);
-    values.pop_back();
-    if (e == Ended::RETURN) return e;
-    if (e == Ended::BREAK) break;
-  }
+// How a statement that is not followed inside ends what is certainly run.
+Ended unfollowed(const Algorithm::Statement& st) {
+  if (mayLeave(st, false)) return Ended::RETURN;
+  if (mayLeave(st, true)) return Ended::MAYBE_BREAK;
   return Ended::NO;
 }
 
-Ended checkStatements(const std::vector<Algorithm::Statement>& statements, IteratorValues& values) {
-  for (const Algorithm::Statement& st : statements) {
+// The condition's value when it is a known constant: a Boolean literal,
+// a comparison of two Integer literals (the iterators given their values)
+// and not, and, or of known conditions.
+std::optional<bool> knownCondition(const DAE::Exp& condition) {
+  if (const auto* b = condition.is<DAE::BCONST>()) return b->value;
+  if (const auto* r = condition.is<DAE::RELATION>()) {
+    const auto* l = r->left.is<DAE::ICONST>();
+    const auto* k = r->right.is<DAE::ICONST>();
+    if (l == nullptr || k == nullptr) return std::nullopt;
+    const long a = l->value, b = k->value;
+    if (r->op.is<DAE::LESS>()) return a < b;
+    if (r->op.is<DAE::LESSEQ>()) return a <= b;
+    if (r->op.is<DAE::GREATER>()) return a > b;
+    if (r->op.is<DAE::GREATEREQ>()) return a >= b;
+    if (r->op.is<DAE::EQUAL>()) return a == b;
+    if (r->op.is<DAE::NEQUAL>()) return a != b;
+    return std::nullopt;
+  }
+  if (const auto* u = condition.is<DAE::LUNARY>()) {
+    std::optional<bool> v = u->op.is<DAE::NOT>() ? knownCondition(u->operand) : std::nullopt;
+    if (v) return !*v;
+    return std::nullopt;
+  }
+  if (const auto* b = condition.is<DAE::LBINARY>()) {
+    std::optional<bool> l = knownCondition(b->left), r = knownCondition(b->right);
+    if (b->op.is<DAE::AND>()) {
+      if ((l && !*l) || (r && !*r)) return false;
+      if (l && r) return true;
+    } else if (b->op.is<DAE::OR>()) {
+      if ((l && *l) || (r && *r)) return true;
+      if (l && r) return false;
+    }
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// The walk over the statements that surely run. With a middle it refuses
+// nothing and gathers the positions of the pass that stands for the middle.
+struct Walk {
+  IteratorValues values;
+  Middle* middle = nullptr;
+
+  DAE::Exp see(const DAE::Exp& e) {
+    DAE::Exp given = withIterators(e, values);
+    if (middle != nullptr)
+      collectForms(given, *middle);
+    else
+      checkComputedPositions(given);
+    return given;
+  }
+
+  Ended statements(const std::vector<Algorithm::Statement>& sts) {
+    for (const Algorithm::Statement& st : sts) {
+      Ended e = statement(st);
+      if (e != Ended::NO) return e;
+    }
+    return Ended::NO;
+  }
+
+  // The branch of an if whose conditions are known, in order, up to one
+  // that is not.
+  Ended branches(const Algorithm::Statement& whole, const DAE::Exp& condition,
+                 const std::vector<Algorithm::Statement>& then, const Algorithm::Else& rest) {
+    std::optional<bool> known = knownCondition(see(condition));
+    if (!known) return unfollowed(whole);
+    if (*known) return statements(then);
+    if (const auto* b = rest.is<Algorithm::ELSEIF>()) return branches(whole, b->condition, b->statements, b->elseBranch);
+    if (const auto* b = rest.is<Algorithm::ELSE>()) return statements(b->statements);
+    return Ended::NO;
+  }
+
+  Ended statement(const Algorithm::Statement& st) {
     if (const auto* a = st.is<Algorithm::STMT_ASSIGN>()) {
-      checkWith(a->lhs, values);
-      checkWith(a->rhs, values);
+      see(a->lhs);
+      see(a->rhs);
     } else if (const auto* a = st.is<Algorithm::STMT_TUPLE_ASSIGN>()) {
-      for (const DAE::Exp& e : a->lhsExps) checkWith(e, values);
-      checkWith(a->rhs, values);
+      for (const DAE::Exp& e : a->lhsExps) see(e);
+      see(a->rhs);
     } else if (const auto* a = st.is<Algorithm::STMT_ASSIGN_ARR>()) {
-      checkWith(DAE::CREF{a->componentRef, a->type}, values);
-      checkWith(a->rhs, values);
+      see(DAE::CREF{a->componentRef, a->type});
+      see(a->rhs);
     } else if (const auto* a = st.is<Algorithm::STMT_NORETCALL>()) {
-      checkWith(a->callExp, values);
+      see(a->callExp);
     } else if (const auto* a = st.is<Algorithm::STMT_ASSERT>()) {
-      checkWith(a->condition, values);
+      see(a->condition);
     } else if (const auto* a = st.is<Algorithm::STMT_IF>()) {
-      checkWith(a->condition, values);
-      // What follows a branch that may leave is not certainly run.
-      if (mayLeave(st)) return Ended::RETURN;
+      return branches(st, a->condition, a->statements, a->elseBranch);
     } else if (const auto* a = st.is<Algorithm::STMT_WHILE>()) {
-      checkWith(a->condition, values);
-      if (mayLeave(st)) return Ended::RETURN;
+      return whileLoop(st, *a);
     } else if (st.is<Algorithm::STMT_WHEN>()) {
-      if (mayLeave(st)) return Ended::RETURN;
+      // A when body runs where its condition becomes true, which no known
+      // condition does in a pass; it is not followed.
+      return unfollowed(st);
     } else if (const auto* a = st.is<Algorithm::STMT_FOR>()) {
-      if (checkFor(*a, values) == Ended::RETURN) return Ended::RETURN;
+      return forLoop(*a);
     } else if (st.is<Algorithm::STMT_RETURN>()) {
       return Ended::RETURN;
     } else if (st.is<Algorithm::STMT_BREAK>()) {
       return Ended::BREAK;
+    } else if (mayLeave(st, true)) {
+      return Ended::RETURN;
     }
+    return Ended::NO;
   }
-  return Ended::NO;
-}
+
+  // A while loop whose condition is known false runs nothing; one known
+  // true runs its body at least once, and what follows it runs only when
+  // that pass surely breaks out.
+  Ended whileLoop(const Algorithm::Statement& st, const Algorithm::STMT_WHILE& w) {
+    std::optional<bool> known = knownCondition(see(w.condition));
+    if (!known) return unfollowed(st);
+    if (!*known) return Ended::NO;
+    Ended e = statements(w.statements);
+    return e == Ended::BREAK ? Ended::NO : Ended::RETURN;
+  }
+
+  // What follows a loop whose passes were left unseen from some pass on.
+  static Ended afterLoop(const Algorithm::STMT_FOR& f) {
+    return mayLeaveAny(f.statements, false) ? Ended::RETURN : Ended::NO;
+  }
+
+  // One pass of the body; true when the loop goes on after it. What the
+  // loop gives the statements after it is put in after.
+  bool pass(const Algorithm::STMT_FOR& f, long value, Ended& after) {
+    values.emplace_back(f.iterator, value);
+    Ended e = statements(f.statements);
+    values.pop_back();
+    if (e == Ended::NO) return true;
+    after = e == Ended::BREAK ? Ended::NO : e == Ended::RETURN ? Ended::RETURN : afterLoop(f);
+    return false;
+  }
+
+  // A for statement whose range is known runs its body once for each
+  // value; the body's own top is certainly run then.
+  Ended forLoop(const Algorithm::STMT_FOR& f) {
+    std::optional<KnownRange> known = knownRange(see(f.range));
+    if (!known) return afterLoop(f);
+    Ended after = Ended::NO;
+    const __int128 count = known->count;
+    const __int128 head = count > 2 * endsSeen ? endsSeen : count;
+    for (__int128 k = 0; k < head; ++k)
+      if (!pass(f, known->at(k), after)) return after;
+    if (head == count) return Ended::NO;
+    // The middle: no pass of it may leave the loop, or the passes after it
+    // are not certainly run.
+    if (middle != nullptr) {
+      // Already within a middle's pass: the rest of the range is seen
+      // only where no pass may leave the loop.
+      if (mayLeaveAny(f.statements, true)) return afterLoop(f);
+    } else {
+      Middle inner{f.iterator, {}};
+      Walk w{values, &inner};
+      w.values.emplace_back(f.iterator, std::nullopt);
+      if (w.statements(f.statements) != Ended::NO) return afterLoop(f);
+      if (std::optional<__int128> bad = known->firstBelowOne(inner.forms, head, count - endsSeen))
+        if (!pass(f, known->at(*bad), after)) return after;
+    }
+    for (__int128 k = count - endsSeen; k < count; ++k)
+      if (!pass(f, known->at(k), after)) return after;
+    return Ended::NO;
+  }
+};
 
 }  // namespace
 
-// Only the statements at the top of a section run whenever it does, and the
+// Only the statements at the top of a section run whenever it does, the
 // top of a for statement's body once for each value of a range known from
-// its text; those inside if, while and when may not, so of an if or while
+// its text, and the branch of an if or the body of a while whose condition
+// is a known constant; the rest of if, while and when may not, so of them
 // only the first condition is seen. A return ends what is certainly run, a
 // break the loop it is in.
 void checkStatementPositions(const std::vector<Algorithm::Statement>& statements) {
-  IteratorValues values;
-  checkStatements(statements, values);
+  Walk walk;
+  walk.statements(statements);
 }
 
 namespace {

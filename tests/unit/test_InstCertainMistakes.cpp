@@ -1,7 +1,8 @@
 // Mistakes that used to flatten without a message or with a false one:
 // named arguments to operators that read none, a tuple target that holds
 // an expression or a function input, positions below 1 in statements that
-// always run (for-statement bodies of a known range among them) and in
+// always run (for-statement bodies of a known range among them, over the
+// whole range, and branches whose condition is known) and in
 // when-equation bodies, one target given two values in an extends or
 // redeclare modifier, and two inputs or outputs connected whose direction
 // comes from their connector class; a protected connector of the class is
@@ -195,6 +196,60 @@ const Row rows[] = {
      "  for i in 1:2 loop\n    if n > 1 then\n      break;\n    end if;\n    y := x[i - 1];\n  end for;\n"
      "end M;\n",
      true, {}, {"  for i in {3,2} loop"}},
+    {"branch of an if whose conditions are known, after an elseif",
+     "model M\n  constant Integer k = 1;\n  Real x[3] = {1, 2, 3};\n  Real y;\n"
+     "algorithm\n  if k > 1 then\n    y := 1;\n  elseif k == 1 then\n    y := x[k - 1];\n  end if;\nend M;\n",
+     false, {belowOne}, {}},
+    {"branch known in one pass of a for statement",
+     "model M\n  Real x[3] = {1, 2, 3};\n  Real y;\n"
+     "algorithm\n  for i in 1:3 loop\n    if i == 2 and not i > 2 then\n      y := x[i - 2];\n    end if;\n"
+     "  end for;\nend M;\n",
+     false, {belowOne}, {}},
+    {"while statement whose condition is true",
+     "model M\n  constant Integer k = 1;\n  Real x[3] = {1, 2, 3};\n  Real y;\n"
+     "algorithm\n  while true loop\n    y := x[k - 1];\n    break;\n  end while;\nend M;\n",
+     false, {belowOne}, {}},
+    {"statement after a loop that may break",
+     "model M\n  constant Integer k = 1;\n  Real x[3] = {1, 2, 3};\n  Real y;\n"
+     "algorithm\n  for i in 1:3 loop\n    if time > 1 then\n      break;\n    end if;\n  end for;\n"
+     "  y := x[k - 1];\nend M;\n",
+     false, {belowOne}, {}},
+    // The first pass in the range's order whose position is below 1 is
+    // the one reported, also in the middle of a long range.
+    {"middle of a long range, position falling with the iterator",
+     "model M\n  Real x[3] = {1, 2, 3};\n  Real y;\n"
+     "algorithm\n  for i in 1:1000 loop\n    y := x[600 - i];\n  end for;\nend M;\n",
+     false, {belowOne}, {}},
+    {"middle of a long array of values",
+     "model M\n  Real x[3] = {1, 2, 3};\n  Real y;\n"
+     "algorithm\n  for i in {3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2} loop\n    y := x[i - 1];\n  end for;\nend M;\n",
+     false, {belowOne}, {}},
+    {"middle of a long range seen from an inner loop",
+     "model M\n  Real x[3] = {1, 2, 3};\n  Real y;\n"
+     "algorithm\n  for i in 1:1000 loop\n    for j in 1:2 loop\n      y := x[j + 600 - i];\n    end for;\n"
+     "  end for;\nend M;\n",
+     false, {belowOne}, {}},
+    {"middle of a long for-equation range",
+     "model M\n  Real x[3] = {1, 2, 3};\n  Real y[1000];\n"
+     "equation\n  for i in 1:1000 loop\n    y[i] = x[if i == 600 then i - 600 else 1];\n  end for;\nend M;\n",
+     false, {belowOne}, {}},
+    {"statements that a known condition or a break may keep from running",
+     "model M\n  constant Integer k = 1;\n  parameter Boolean b = true;\n  parameter Integer n = 2;\n"
+     "  Real x[3] = {1, 2, 3};\n  Real z[1000];\n  Real y;\n"
+     "algorithm\n"
+     "  if false then\n    y := x[k - 1];\n  elseif b then\n    y := x[k - 1];\n  end if;\n"
+     "  while false loop\n    y := x[k - 1];\n  end while;\n"
+     "  for i in 1:3 loop\n    if i == 3 then\n      break;\n    end if;\n    y := x[3 - i];\n  end for;\n"
+     "  for i in 1:1000 loop\n    if i == 500 then\n      break;\n    end if;\n    y := z[1000 - i];\n  end for;\n"
+     "  while true loop\n    if time > 1 then\n      break;\n    end if;\n  end while;\n"
+     "  y := x[k - 1];\n"
+     "end M;\n",
+     true, {}, {"  while true loop"}},
+    {"statement after a loop of unknown range that may return",
+     "model M\n  constant Integer k = 1;\n  parameter Integer n = 2;\n  Real x[3] = {1, 2, 3};\n  Real y;\n"
+     "algorithm\n  for i in 1:n loop\n    if time > 2 then\n      return;\n    end if;\n  end for;\n"
+     "  y := x[k - 1];\nend M;\n",
+     true, {}, {"  for i in 1:n loop"}},
     {"function statements run only when called",
      "model M\n"
      "  function g\n    input Real x[3];\n    output Real y;\n"
