@@ -170,7 +170,8 @@ bool crefNamedFromTop(const Env::Env& env, const DAE::ComponentRef& cref) {
 // evaluated tells whether the constant's binding was evaluated (and failed),
 // otherwise the ordinary evaluation is tried.
 CacheValue keptConstant(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cref,
-                        bool impl, ReportMode mode, bool& evaluated) {
+                        bool impl, ReportMode mode, bool& evaluated,
+                        std::optional<Error::NoValueWatch>& noValue) {
   ConstantValues& s = constantValues();
   if (s.depth == 0 || !crefNamedFromTop(env, cref)) fail();
   const std::vector<DAE::Subscript> subs = Exp::crefLastSubs(cref);
@@ -188,6 +189,7 @@ CacheValue keptConstant(const Env::Cache& cache, const Env::Env& env, const DAE:
     fail();
   const long writes = Effects::writes();
   evaluated = true;
+  noValue.emplace();
   auto [c1, v] = cevalCrefBinding(found.cache, env, stripped, found.binding, impl, mode);
   std::vector<long> sizes = Types::getDimensionSizes(found.type);
   if (Effects::writes() == writes && s.depth > 0) s.kept.insert_or_assign(key, KeptConstant{v, sizes});
@@ -239,13 +241,15 @@ CacheValue cevalCref(const Env::Cache& cache, const Env::Env& env, const DAE::Co
   } catch (const Failure&) {
   }
   // A binding whose evaluation told which constant has no value has told
-  // all there is: the reference is not reported again on top of it.
-  const Error::NoValueWatch noValue;
+  // all there is: the reference is not reported again on top of it. Only
+  // the evaluation is watched, not the lookup before it, which may
+  // instantiate a package and report its other constants.
+  std::optional<Error::NoValueWatch> noValue;
   // The binding of a constant evaluated there and failing fails here too:
   // it is not evaluated a second time.
   bool evaluated = false;
   try {
-    return keptConstant(cache, env, cref, impl, mode, evaluated);
+    return keptConstant(cache, env, cref, impl, mode, evaluated, noValue);
   } catch (const Failure&) {
   }
   bool cyclic = false;
@@ -255,6 +259,7 @@ CacheValue cevalCref(const Env::Cache& cache, const Env::Env& env, const DAE::Co
     if (!crefEqualValue(cref, found.binding)) {
       cyclic = bindingUnderway(env, cref);
       if (cyclic) fail();
+      noValue.emplace();
       return cevalCrefBinding(found.cache, env, cref, found.binding, impl, mode);
     }
   } catch (const Failure&) {
@@ -273,7 +278,7 @@ CacheValue cevalCref(const Env::Cache& cache, const Env::Env& env, const DAE::Co
     if (mode == ReportMode::REPORT)
       Error::addMessage(Error::LOOKUP_VARIABLE_ERROR, {crefText, Env::printEnvPathStr(env)});
   }
-  if (mode == ReportMode::REPORT && !partialRecord && !noValue.causeGiven()) {
+  if (mode == ReportMode::REPORT && !partialRecord && !(noValue && noValue->causeGiven())) {
     const std::string scope = Env::printEnvPathStr(env);
     Error::addMessage(Error::NO_CONSTANT_BINDING, {crefText, scope});
     Debug::fprintln("ceval", "-Ceval.cevalCref on: " + crefText +
