@@ -46,13 +46,39 @@ CacheValue selectFromValue(const Env::Cache& cache, const Env::Env& env,
                                 [&](const Env::Cache& c) { return CacheValue{c, v}; });
 }
 
+// The binding e is evaluated in expEnv, the subscripts of the reference in
+// env.
+CacheValue selectFromExpIn(const Env::Cache& cache, const Env::Env& env, const Env::Env& expEnv,
+                           const DAE::ComponentRef& cref, const DAE::Exp& e, bool impl,
+                           ReportMode mode) {
+  return selectByLastSubscripts(cache, env, cref, impl, mode, [&](const Env::Cache& c) {
+    auto [c1, v, ignored] = ceval(c, expEnv, e, impl, std::nullopt, std::nullopt, mode);
+    return CacheValue{c1, v};
+  });
+}
+
 CacheValue selectFromExp(const Env::Cache& cache, const Env::Env& env,
                          const DAE::ComponentRef& cref, const DAE::Exp& e, bool impl,
                          ReportMode mode) {
-  return selectByLastSubscripts(cache, env, cref, impl, mode, [&](const Env::Cache& c) {
-    auto [c1, v, ignored] = ceval(c, env, e, impl, std::nullopt, std::nullopt, mode);
-    return CacheValue{c1, v};
-  });
+  return selectFromExpIn(cache, env, env, cref, e, impl, mode);
+}
+
+// The scope a constant's binding was written in, when the reference names
+// a constant of another scope than env itself (a package constant P.c, or
+// c of an enclosing class): the names of the binding mean what they mean
+// there, not what env may give them.
+std::optional<Env::Env> bindingScope(const Env::Cache& cache, const Env::Env& env,
+                                     const DAE::ComponentRef& cref) {
+  ErrorQueue::setCheckpoint();
+  std::optional<Env::Env> scope;
+  try {
+    Lookup::VarResult found = Lookup::lookupVar(cache, env, Exp::crefStripLastSubs(cref));
+    if (!found.packageEnv.empty()) scope = std::move(found.packageEnv);
+    else if (!found.declaredIn.scope.empty()) scope = std::move(found.declaredIn.scope);
+  } catch (const Failure&) {
+  }
+  ErrorQueue::rollBack();
+  return scope;
 }
 
 // The references whose bindings are being evaluated, each with the scope
@@ -144,7 +170,8 @@ bool crefNamedFromTop(const Env::Env& env, const DAE::ComponentRef& cref) {
 // evaluated tells whether the constant's binding was evaluated (and failed),
 // otherwise the ordinary evaluation is tried.
 CacheValue keptConstant(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cref,
-                        bool impl, ReportMode mode, bool& evaluated) {
+                        bool impl, ReportMode mode, bool& evaluated,
+                        std::optional<Error::NoValueWatch>& noValue) {
   ConstantValues& s = constantValues();
   if (s.depth == 0 || !crefNamedFromTop(env, cref)) fail();
   const std::vector<DAE::Subscript> subs = Exp::crefLastSubs(cref);
@@ -162,6 +189,7 @@ CacheValue keptConstant(const Env::Cache& cache, const Env::Env& env, const DAE:
     fail();
   const long writes = Effects::writes();
   evaluated = true;
+  noValue.emplace();
   auto [c1, v] = cevalCrefBinding(found.cache, env, stripped, found.binding, impl, mode);
   std::vector<long> sizes = Types::getDimensionSizes(found.type);
   if (Effects::writes() == writes && s.depth > 0) s.kept.insert_or_assign(key, KeptConstant{v, sizes});
@@ -212,11 +240,16 @@ CacheValue cevalCref(const Env::Cache& cache, const Env::Env& env, const DAE::Co
       return {cache, Values::ENUM{*e->index, Exp::crefToPath(cref), e->names}};
   } catch (const Failure&) {
   }
+  // A binding whose evaluation told which constant has no value has told
+  // all there is: the reference is not reported again on top of it. Only
+  // the evaluation is watched, not the lookup before it, which may
+  // instantiate a package and report its other constants.
+  std::optional<Error::NoValueWatch> noValue;
   // The binding of a constant evaluated there and failing fails here too:
   // it is not evaluated a second time.
   bool evaluated = false;
   try {
-    return keptConstant(cache, env, cref, impl, mode, evaluated);
+    return keptConstant(cache, env, cref, impl, mode, evaluated, noValue);
   } catch (const Failure&) {
   }
   bool cyclic = false;
@@ -226,6 +259,7 @@ CacheValue cevalCref(const Env::Cache& cache, const Env::Env& env, const DAE::Co
     if (!crefEqualValue(cref, found.binding)) {
       cyclic = bindingUnderway(env, cref);
       if (cyclic) fail();
+      noValue.emplace();
       return cevalCrefBinding(found.cache, env, cref, found.binding, impl, mode);
     }
   } catch (const Failure&) {
@@ -244,7 +278,7 @@ CacheValue cevalCref(const Env::Cache& cache, const Env::Env& env, const DAE::Co
     if (mode == ReportMode::REPORT)
       Error::addMessage(Error::LOOKUP_VARIABLE_ERROR, {crefText, Env::printEnvPathStr(env)});
   }
-  if (mode == ReportMode::REPORT && !partialRecord) {
+  if (mode == ReportMode::REPORT && !partialRecord && !(noValue && noValue->causeGiven())) {
     const std::string scope = Env::printEnvPathStr(env);
     Error::addMessage(Error::NO_CONSTANT_BINDING, {crefText, scope});
     Debug::fprintln("ceval", "-Ceval.cevalCref on: " + crefText +
@@ -276,7 +310,11 @@ CacheValue cevalCrefBinding(const Env::Cache& cache, const Env::Env& env,
           r && cref.is<DAE::CREF_IDENT>() && mode == ReportMode::REPORT &&
           r->path == Absyn::Path(Absyn::IDENT{"array"}))
         Debug::fprintln("ceval", "#- Ceval.cevalCrefBinding: Array evaluation");
-      if (!eq.value) return selectFromExp(cache, env, cref, eq.exp, impl, mode);
+      if (!eq.value) {
+        if (std::optional<Env::Env> own = bindingScope(cache, env, cref))
+          return selectFromExpIn(cache, env, *own, cref, eq.exp, impl, mode);
+        return selectFromExp(cache, env, cref, eq.exp, impl, mode);
+      }
       // The expression names what the constant's own scope holds (a package
       // constant bound to v[1] + v[2], read from a model), which need not
       // mean anything here; the value found where it was declared stands in.

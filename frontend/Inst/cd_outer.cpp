@@ -75,6 +75,40 @@ bool callsOwnFunction(const SCode::Mod& mod, const std::vector<SCode::Element>& 
   return found;
 }
 
+// The constants of a class (elements) that the fields of component c read
+// when c's type is a class declared in the same class: a record R of a
+// package whose field binding reads the package's constant. The component's
+// own modifier does not name them.
+std::vector<Absyn::ComponentRef> readsOfOwnType(const SCode::COMPONENT& c,
+                                                const std::vector<SCode::Element>& elements) {
+  std::vector<Absyn::ComponentRef> out;
+  const auto* tp = c.typeSpec.is<Absyn::TPATH>();
+  const auto* id = tp != nullptr ? tp->path.is<Absyn::IDENT>() : nullptr;
+  if (id == nullptr) return out;
+  const SCode::PARTS* parts = nullptr;
+  for (const SCode::Element& e : elements)
+    if (const auto* cd = e.is<SCode::CLASSDEF>(); cd && cd->name == id->name)
+      parts = cd->class_->classDef.is<SCode::PARTS>();
+  if (parts == nullptr) return out;
+  auto declares = [](const std::vector<SCode::Element>& es, const std::string& name, bool classes) {
+    return std::any_of(es.begin(), es.end(), [&](const SCode::Element& e) {
+      if (const auto* comp = e.is<SCode::COMPONENT>()) return comp->name == name;
+      if (const auto* cd = e.is<SCode::CLASSDEF>()) return classes && cd->name == name;
+      return false;
+    });
+  };
+  for (const SCode::Element& f : parts->elements) {
+    const auto* field = f.is<SCode::COMPONENT>();
+    if (field == nullptr) continue;
+    for (const Absyn::ComponentRef& r : constantDependencies(field->modifications)) {
+      const std::string name = Absyn::crefFirstIdent(r);
+      if (!declares(parts->elements, name, true) && declares(elements, name, false))
+        out.push_back(Absyn::CREF_IDENT{name, {}});
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::vector<SCode::Element> extractConstantPlusDeps(
@@ -124,8 +158,10 @@ std::vector<SCode::Element> extractConstantPlusDeps2(
         others.insert(others.end(), seen.rbegin(), seen.rend());
         names1.insert(names1.begin(), c->name);
         out.push_back(e);
-        std::vector<SCode::Element> deps =
-            extractConstantPlusDeps3(constantDependencies(c->modifications), others, className, names1);
+        std::vector<Absyn::ComponentRef> reads = constantDependencies(c->modifications);
+        const std::vector<Absyn::ComponentRef> typeReads = readsOfOwnType(*c, elements);
+        reads.insert(reads.end(), typeReads.begin(), typeReads.end());
+        std::vector<SCode::Element> deps = extractConstantPlusDeps3(reads, others, className, names1);
         out.insert(out.end(), deps.begin(), deps.end());
         return out;
       }
