@@ -7,6 +7,7 @@
 #include "backend/Exp.hpp"
 #include "runtime/Effects.hpp"
 #include "frontend/Lookup/internal.hpp"
+#include "frontend/Ceval.hpp"
 #include "frontend/Mod.hpp"
 #include "runtime/ErrorQueue.hpp"
 #include "util/Util.hpp"
@@ -297,6 +298,120 @@ bool sameInEveryElement(const Types::Var& var, const Env::Env& componentEnv,
   return given && !*given;
 }
 
+// The references whose element bindings are being worked out, innermost
+// last: a binding that reads itself through other parts gives none.
+std::vector<std::string>& elementBindingsInWork() {
+  static std::vector<std::string> inWork;
+  return inWork;
+}
+
+// The binding of the field that rest names of the one element of an array
+// of structured components (named id in tree) that constant subscripts
+// select, when the field's binding as written in its class reads other parts
+// of the element (g = n + 1): the shared component environment holds the
+// first element's, yet the array's modifier may give those parts element by
+// element (arr(n = {1, 2}), each n = 3). The binding is typed and evaluated
+// again with each part read replaced by the value of the element's own part.
+// None when the array has a binding of its own or no modifier, the
+// subscripts name no single element, a part read has subscripts or no
+// value, or the binding does not evaluate in the record's scope.
+std::optional<Types::Binding> elementOwnBinding(const Env::Cache& cache, const Env::AvlTree& tree,
+                                                const Ident& id, const Env::VAR& var,
+                                                const std::vector<DAE::Subscript>& subs,
+                                                const DAE::ComponentRef& rest) {
+  if (!var.variable.binding.is<Types::UNBOUND>() || subs.empty() ||
+      static_cast<long>(subs.size()) != Types::ndims(var.variable.type))
+    return std::nullopt;
+  for (const DAE::Subscript& s : subs) {
+    const DAE::INDEX* index = s.is<DAE::INDEX>();
+    if (index == nullptr || !index->exp.is<DAE::ICONST>()) return std::nullopt;
+  }
+  const Env::VAR* field = partEntry(var.componentEnv, rest);
+  if (field == nullptr || !field->declaration) return std::nullopt;
+  // The binding as written: that of the field's modifier (a class modifier,
+  // record R2 = R(g = n)) or of its declaration.
+  std::optional<Absyn::Exp> written;
+  const Types::MOD* declMod = field->declaration->second.is<Types::MOD>();
+  if (declMod && declMod->eqModOption) {
+    const Types::UNTYPED* u = declMod->eqModOption->is<Types::UNTYPED>();
+    if (u == nullptr) return std::nullopt;
+    written = u->exp;
+  } else if (const SCode::COMPONENT* c = field->declaration->first.is<SCode::COMPONENT>()) {
+    if (const SCode::MOD* own = c->modifications.is<SCode::MOD>(); own && own->binding)
+      written = own->binding->first;
+  }
+  if (!written) return std::nullopt;
+  // The element (arr[2]), down to the record that holds the field.
+  DAE::ComponentRef element = DAE::CREF_IDENT{id, DAE::ExpType{DAE::ET_OTHER{}}, subs};
+  const Env::Env* holder = &var.componentEnv;
+  if (rest.is<DAE::CREF_QUAL>()) {
+    DAE::ComponentRef parent = Exp::crefStripLastIdent(rest);
+    const Env::VAR* p = partEntry(var.componentEnv, parent);
+    if (p == nullptr) return std::nullopt;
+    holder = &p->componentEnv;
+    element = Exp::joinCrefs(element, parent);
+  }
+  if (holder->empty()) return std::nullopt;
+  const std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(&tree)) + " " +
+                          Exp::printComponentRefStr(Exp::joinCrefs(element, rest));
+  std::vector<std::string>& inWork = elementBindingsInWork();
+  if (std::find(inWork.begin(), inWork.end(), key) != inWork.end()) return std::nullopt;
+  inWork.push_back(key);
+  bool readsParts = false, sound = true, allConstant = true;
+  auto replace = [&](const std::pair<Absyn::Exp, int>& p) -> std::pair<Absyn::Exp, int> {
+    const Absyn::CREF* c = p.first.is<Absyn::CREF>();
+    if (c == nullptr || !sound) return p;
+    // Names without subscripts only.
+    for (const Absyn::ComponentRef* r = &c->componentRef;;) {
+      if (const Absyn::CREF_IDENT* i = r->is<Absyn::CREF_IDENT>()) {
+        if (!i->subscripts.empty()) sound = false;
+        break;
+      }
+      const Absyn::CREF_QUAL* q = r->is<Absyn::CREF_QUAL>();
+      if (q == nullptr || !q->subScripts.empty()) {
+        sound = false;
+        break;
+      }
+      r = &q->componentRef;
+    }
+    if (!sound) return p;
+    DAE::ComponentRef part = Exp::toExpCref(c->componentRef);
+    if (partEntry(*holder, part) == nullptr) {
+      // A name that is no part of the record is left to the record's scope.
+      if (partEntry(*holder, Exp::crefFirstIdent(part)))
+        sound = false;
+      return p;
+    }
+    std::optional<Values::Value> value;
+    try {
+      LocalVarResult r = lookupVarF(cache, tree, Exp::joinCrefs(element, part));
+      value = bindingValue(r.binding);
+      if (const Types::EQBOUND* eq = r.binding.is<Types::EQBOUND>(); eq && eq->constness != Types::Const::C_CONST)
+        allConstant = false;
+    } catch (const Failure&) {
+    }
+    if (!value) {
+      sound = false;
+      return p;
+    }
+    readsParts = true;
+    return {Exp::unelabExp(Static::valueExp(*value)), p.second};
+  };
+  Absyn::Exp own = Absyn::traverseExp(*written, replace, 0).first;
+  inWork.pop_back();
+  if (!sound || !readsParts) return std::nullopt;
+  ErrorQueue::setCheckpoint();
+  std::optional<Values::Value> value = tryCall([&] {
+    auto [c1, e, props, st, dae] = Static::elabExp(cache, *holder, own, false, std::nullopt, false);
+    DAE::Exp typed = Types::matchType(e, Types::getPropType(props), field->variable.type, true).first;
+    return std::get<1>(Ceval::ceval(c1, *holder, typed, false, std::nullopt, std::nullopt, Ceval::ReportMode::QUIET));
+  });
+  ErrorQueue::rollBack();
+  if (!value) return std::nullopt;
+  return Types::Binding(Types::EQBOUND{Static::valueExp(*value), std::move(value),
+                                       allConstant ? Types::Const::C_CONST : Types::Const::C_PARAM});
+}
+
 // For a component that the reference passes through on its way to a field:
 // nothing when the component is no array; otherwise whether the field's
 // binding the lookup gives is the one that the shared component environment
@@ -332,6 +447,8 @@ bool fieldSharedByElements(const IdentResult& v, const DAE::CREF_QUAL& q, const 
     const Env::Item* item = Env::avlTreeFind(env->front()->classesAndVars, p->ident);
     const Env::VAR* var = item ? item->is<Env::VAR>() : nullptr;
     if (var == nullptr) return false;
+    if (elementOwnBinding(v.cache, env->front()->classesAndVars, p->ident, *var, p->subscripts, p->rest))
+      return false;
     if (std::optional<bool> shared =
             sharedByElements(var->variable, var->componentEnv, var->elementsMod, p->subscripts, p->rest, fieldBinding))
       return *shared;
@@ -625,6 +742,15 @@ LocalVarResult lookupVarF(const Env::Cache& cache, const Env::AvlTree& tree,
       inner.binding = std::move(*own);
       givenByModifier = true;
     }
+  // A field bound to other parts of the element has the binding that the
+  // element's own parts give it.
+  if (!givenByModifier && !q.subscripts.empty())
+    if (const Env::Item* item = Env::avlTreeFind(tree, q.ident))
+      if (const Env::VAR* var = item->is<Env::VAR>())
+        if (std::optional<Types::Binding> own = elementOwnBinding(cache, tree, q.ident, *var, q.subscripts, q.rest)) {
+          inner.binding = std::move(*own);
+          givenByModifier = true;
+        }
   // A field of a constant is a constant, one of a parameter a parameter.
   // Two fields of a parameter record stay as declared: one without a binding
   // of its own in a record bound as a whole, which that binding gives its
