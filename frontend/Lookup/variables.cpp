@@ -397,10 +397,13 @@ std::optional<Types::Binding> elementOwnBinding(const Env::Cache& cache, const E
     fromShared = true;
     written = tryCall([&] { return Exp::unelabExp(shared->exp); });
     if (!written) return std::nullopt;
-    for (const DAE::ComponentRef& c : Exp::getCrefFromExp(shared->exp))
-      if (std::optional<DAE::ComponentRef> part =
-              firstElementPart(c, id, subs.size(), parent ? &*parent : nullptr, *holder))
-        parts.emplace_back(Exp::unelabCref(c), *part);
+    // Every reference is one to a part of the first element: another (a
+    // part with subscripts) would be read there as the first element's.
+    for (const DAE::ComponentRef& c : Exp::getCrefFromExp(shared->exp)) {
+      std::optional<DAE::ComponentRef> part = firstElementPart(c, id, subs.size(), parent ? &*parent : nullptr, *holder);
+      if (!part) return std::nullopt;
+      parts.emplace_back(Exp::unelabCref(c), *part);
+    }
   } else {
     if (!holder->front()->baseClassFrames.empty()) return std::nullopt;
     if (const SCode::COMPONENT* c = field->declaration->first.is<SCode::COMPONENT>())
