@@ -7,6 +7,7 @@
 #include "backend/Exp.hpp"
 #include "runtime/Effects.hpp"
 #include "frontend/Lookup/internal.hpp"
+#include "frontend/Ceval.hpp"
 #include "frontend/Mod.hpp"
 #include "runtime/ErrorQueue.hpp"
 #include "util/Util.hpp"
@@ -297,6 +298,178 @@ bool sameInEveryElement(const Types::Var& var, const Env::Env& componentEnv,
   return given && !*given;
 }
 
+// The references whose element bindings are being worked out, innermost
+// last: a binding that reads itself through other parts gives none.
+std::vector<std::string>& elementBindingsInWork() {
+  static std::vector<std::string> inWork;
+  return inWork;
+}
+
+// Whether no part of the reference has subscripts.
+bool withoutSubscripts(const DAE::ComponentRef& cref) {
+  for (const DAE::ComponentRef* c = &cref;;) {
+    if (const DAE::CREF_IDENT* i = c->is<DAE::CREF_IDENT>()) return i->subscripts.empty();
+    const DAE::CREF_QUAL* q = c->is<DAE::CREF_QUAL>();
+    if (q == nullptr || !q->subscripts.empty()) return false;
+    c = &q->rest;
+  }
+}
+
+// The part of the element that a reference of the shared binding names: the
+// reference goes through the first element (arr[1].n, w.e[1].n) and the
+// parts down to the record holding the field; none for another reference.
+std::optional<DAE::ComponentRef> firstElementPart(const DAE::ComponentRef& cref, const Ident& id, size_t ndims,
+                                                  const DAE::ComponentRef* parent, const Env::Env& holder) {
+  for (const DAE::ComponentRef* c = &cref;;) {
+    const DAE::CREF_QUAL* q = c->is<DAE::CREF_QUAL>();
+    if (q == nullptr) return std::nullopt;
+    bool first = q->ident == id && q->subscripts.size() == ndims;
+    for (const DAE::Subscript& s : q->subscripts) {
+      const DAE::INDEX* index = s.is<DAE::INDEX>();
+      const DAE::ICONST* i = index ? index->exp.is<DAE::ICONST>() : nullptr;
+      if (i == nullptr || i->value != 1) first = false;
+    }
+    if (first) {
+      const DAE::ComponentRef* r = &q->rest;
+      for (const DAE::ComponentRef* pp = parent; pp != nullptr && r != nullptr;) {
+        const DAE::CREF_QUAL* pq = pp->is<DAE::CREF_QUAL>();
+        const Ident& pid = pq ? pq->ident : pp->as<DAE::CREF_IDENT>().ident;
+        const DAE::CREF_QUAL* rq = r->is<DAE::CREF_QUAL>();
+        if (rq == nullptr || rq->ident != pid) {
+          r = nullptr;
+          break;
+        }
+        r = &rq->rest;
+        pp = pq ? &pq->rest : nullptr;
+      }
+      if (r && withoutSubscripts(*r) && partEntry(holder, *r)) return *r;
+    }
+    c = &q->rest;
+  }
+}
+
+// The binding of the field that rest names of the one element of an array
+// of structured components (named id in tree) that constant subscripts
+// select, when the field's binding reads other parts of the element
+// (g = n + 1): the shared component environment holds the first element's,
+// yet the array's modifier may give those parts element by element
+// (arr(n = {1, 2}), each n = 3). The binding is typed and evaluated again
+// with each part read replaced by the value of the element's own part.
+// The shared binding gives the parts read; where constants were folded into
+// it, the binding as written in the record's declaration does, when the
+// record inherits nothing and that binding gives the first element's value.
+// None when the array has a binding of its own, the subscripts name no
+// single element, a part read has no value, or the binding does not
+// evaluate in the record's scope.
+std::optional<Types::Binding> elementOwnBinding(const Env::Cache& cache, const Env::AvlTree& tree,
+                                                const Ident& id, const Env::VAR& var,
+                                                const std::vector<DAE::Subscript>& subs,
+                                                const DAE::ComponentRef& rest) {
+  if (!var.variable.binding.is<Types::UNBOUND>() || subs.empty() ||
+      static_cast<long>(subs.size()) != Types::ndims(var.variable.type))
+    return std::nullopt;
+  for (const DAE::Subscript& s : subs) {
+    const DAE::INDEX* index = s.is<DAE::INDEX>();
+    if (index == nullptr || !index->exp.is<DAE::ICONST>()) return std::nullopt;
+  }
+  const Env::VAR* field = partEntry(var.componentEnv, rest);
+  if (field == nullptr || !field->declaration) return std::nullopt;
+  // The element (arr[2]), down to the record that holds the field.
+  DAE::ComponentRef element = DAE::CREF_IDENT{id, DAE::ExpType{DAE::ET_OTHER{}}, subs};
+  const Env::Env* holder = &var.componentEnv;
+  std::optional<DAE::ComponentRef> parent;
+  if (rest.is<DAE::CREF_QUAL>()) {
+    parent = Exp::crefStripLastIdent(rest);
+    const Env::VAR* p = partEntry(var.componentEnv, *parent);
+    if (p == nullptr) return std::nullopt;
+    holder = &p->componentEnv;
+    element = Exp::joinCrefs(element, *parent);
+  }
+  if (holder->empty()) return std::nullopt;
+  const Types::EQBOUND* shared = field->variable.binding.is<Types::EQBOUND>();
+  std::optional<Values::Value> sharedValue = bindingValue(field->variable.binding);
+  if (shared == nullptr && !sharedValue) return std::nullopt;
+  // Each part read, as a reference relative to the element (n, s.n).
+  std::vector<std::pair<Absyn::ComponentRef, DAE::ComponentRef>> parts;
+  std::optional<Absyn::Exp> written;
+  bool fromShared = false;
+  if (shared && !Exp::getCrefFromExp(shared->exp).empty()) {
+    fromShared = true;
+    written = tryCall([&] { return Exp::unelabExp(shared->exp); });
+    if (!written) return std::nullopt;
+    // Every reference is one to a part of the first element: another (a
+    // part with subscripts) would be read there as the first element's.
+    for (const DAE::ComponentRef& c : Exp::getCrefFromExp(shared->exp)) {
+      std::optional<DAE::ComponentRef> part = firstElementPart(c, id, subs.size(), parent ? &*parent : nullptr, *holder);
+      if (!part) return std::nullopt;
+      parts.emplace_back(Exp::unelabCref(c), *part);
+    }
+  } else {
+    if (!holder->front()->baseClassFrames.empty()) return std::nullopt;
+    if (const SCode::COMPONENT* c = field->declaration->first.is<SCode::COMPONENT>())
+      if (const SCode::MOD* own = c->modifications.is<SCode::MOD>(); own && own->binding)
+        written = own->binding->first;
+    const Types::MOD* declMod = field->declaration->second.is<Types::MOD>();
+    if (!written || (declMod && declMod->eqModOption)) return std::nullopt;
+    std::vector<Absyn::ComponentRef> read;
+    try {
+      read = Absyn::getCrefFromExp(*written, true);
+    } catch (const Failure&) {
+      return std::nullopt;
+    }
+    for (const Absyn::ComponentRef& r : read) {
+      DAE::ComponentRef part = Exp::toExpCref(r);
+      if (withoutSubscripts(part) && partEntry(*holder, part)) parts.emplace_back(r, part);
+      else if (partEntry(*holder, Exp::crefFirstIdent(part))) return std::nullopt;
+    }
+  }
+  if (parts.empty()) return std::nullopt;
+  const std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(&tree)) + " " +
+                          Exp::printComponentRefStr(Exp::joinCrefs(element, rest));
+  std::vector<std::string>& inWork = elementBindingsInWork();
+  if (std::find(inWork.begin(), inWork.end(), key) != inWork.end()) return std::nullopt;
+  inWork.push_back(key);
+  bool sound = true, allConstant = true;
+  auto replace = [&](const std::pair<Absyn::Exp, int>& p) -> std::pair<Absyn::Exp, int> {
+    const Absyn::CREF* c = p.first.is<Absyn::CREF>();
+    if (c == nullptr || !sound) return p;
+    auto it = std::find_if(parts.begin(), parts.end(), [&](const auto& e) { return e.first == c->componentRef; });
+    if (it == parts.end()) return p;
+    std::optional<Values::Value> value;
+    try {
+      LocalVarResult r = lookupVarF(cache, tree, Exp::joinCrefs(element, it->second));
+      value = bindingValue(r.binding);
+      if (const Types::EQBOUND* eq = r.binding.is<Types::EQBOUND>(); eq && eq->constness != Types::Const::C_CONST)
+        allConstant = false;
+    } catch (const Failure&) {
+    }
+    if (!value) {
+      sound = false;
+      return p;
+    }
+    return {Exp::unelabExp(Static::valueExp(*value)), p.second};
+  };
+  Absyn::Exp own = Absyn::traverseExp(*written, replace, 0).first;
+  inWork.pop_back();
+  if (!sound) return std::nullopt;
+  auto evaluate = [&](const Absyn::Exp& exp) {
+    return tryCall([&] {
+      auto [c1, e, props, st, dae] = Static::elabExp(cache, *holder, exp, false, std::nullopt, false);
+      DAE::Exp typed = Types::matchType(e, Types::getPropType(props), field->variable.type, true).first;
+      return std::get<1>(
+          Ceval::ceval(c1, *holder, typed, false, std::nullopt, std::nullopt, Ceval::ReportMode::QUIET));
+    });
+  };
+  ErrorQueue::setCheckpoint();
+  std::optional<Values::Value> value = evaluate(own);
+  // The declaration's binding, read in the first element, gives its value.
+  bool gives = fromShared || (value && sharedValue && evaluate(*written) == sharedValue);
+  ErrorQueue::rollBack();
+  if (!value || !gives) return std::nullopt;
+  return Types::Binding(Types::EQBOUND{Static::valueExp(*value), std::move(value),
+                                       allConstant ? Types::Const::C_CONST : Types::Const::C_PARAM});
+}
+
 // For a component that the reference passes through on its way to a field:
 // nothing when the component is no array; otherwise whether the field's
 // binding the lookup gives is the one that the shared component environment
@@ -332,6 +505,8 @@ bool fieldSharedByElements(const IdentResult& v, const DAE::CREF_QUAL& q, const 
     const Env::Item* item = Env::avlTreeFind(env->front()->classesAndVars, p->ident);
     const Env::VAR* var = item ? item->is<Env::VAR>() : nullptr;
     if (var == nullptr) return false;
+    if (elementOwnBinding(v.cache, env->front()->classesAndVars, p->ident, *var, p->subscripts, p->rest))
+      return false;
     if (std::optional<bool> shared =
             sharedByElements(var->variable, var->componentEnv, var->elementsMod, p->subscripts, p->rest, fieldBinding))
       return *shared;
@@ -625,6 +800,15 @@ LocalVarResult lookupVarF(const Env::Cache& cache, const Env::AvlTree& tree,
       inner.binding = std::move(*own);
       givenByModifier = true;
     }
+  // A field bound to other parts of the element has the binding that the
+  // element's own parts give it.
+  if (!givenByModifier && !q.subscripts.empty())
+    if (const Env::Item* item = Env::avlTreeFind(tree, q.ident))
+      if (const Env::VAR* var = item->is<Env::VAR>())
+        if (std::optional<Types::Binding> own = elementOwnBinding(cache, tree, q.ident, *var, q.subscripts, q.rest)) {
+          inner.binding = std::move(*own);
+          givenByModifier = true;
+        }
   // A field of a constant is a constant, one of a parameter a parameter.
   // Two fields of a parameter record stay as declared: one without a binding
   // of its own in a record bound as a whole, which that binding gives its
