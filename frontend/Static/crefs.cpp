@@ -402,10 +402,6 @@ std::optional<DAE::Exp> boundElement(DAE::Exp e, const std::vector<DAE::Subscrip
   return e;
 }
 
-// The call that one element of a record array constant stands as: the
-// element that constant indices on the reference's last part select of a
-// binding without a value written element by element, when it is a call
-// that names no component (as for a record constant bound to such a call).
 // Whether some element of a binding written element by element, depth
 // levels down, is a call that names no component.
 bool holdsKeptCall(const DAE::Exp& e, size_t depth) {
@@ -435,6 +431,10 @@ std::optional<Values::Value> callValue(const Env::Cache& cache, const Env::Env& 
   return value;
 }
 
+// The call that one element of a record array constant stands as: the
+// element that constant indices on the reference's last part select of a
+// binding without a value written element by element, when it is a call
+// that names no component (as for a record constant bound to such a call).
 std::optional<DAE::Exp> keptElementCall(const DAE::ComponentRef& cr, const Types::Type& type,
                                         const Types::EQBOUND& eq) {
   const std::vector<DAE::Subscript> subs = Exp::crefLastSubs(cr);
