@@ -402,6 +402,17 @@ std::optional<DAE::Exp> boundElement(DAE::Exp e, const std::vector<DAE::Subscrip
   return e;
 }
 
+// Whether the subscripts are indices, some of them without a constant value.
+bool variableIndices(const std::vector<DAE::Subscript>& subs) {
+  bool variable = false;
+  for (const DAE::Subscript& s : subs) {
+    const auto* index = s.is<DAE::INDEX>();
+    if (index == nullptr) return false;
+    variable = variable || !Exp::isConst(index->exp);
+  }
+  return variable;
+}
+
 // Whether some element of a binding written element by element, depth
 // levels down, is a call that names no component.
 bool holdsKeptCall(const DAE::Exp& e, size_t depth) {
@@ -473,7 +484,9 @@ bool fieldOfKeptRecordCall(const Env::Cache& cache, const Env::Env& env, const D
           !Types::isRecord(Types::arrayElementType(v->type)))
         return false;
       std::optional<DAE::Exp> element = boundElement(eq->exp, subs);
-      return element && element->is<DAE::CALL>() && Exp::getCrefFromExp(*element).empty();
+      // An index without a constant value may select any element.
+      if (!element) return variableIndices(subs) && holdsKeptCall(eq->exp, subs.size());
+      return element->is<DAE::CALL>() && Exp::getCrefFromExp(*element).empty();
     }
     if (!Types::isRecord(v->type)) return false;
     if (eq && keptRecordCall(*prefix, v->type, *eq)) return true;
