@@ -279,6 +279,10 @@ std::optional<DAE::Exp> constantElementsValue(const Env::Cache& cache, const Env
 struct ReportedReference : Failure {};
 
 bool fieldOfKeptRecordCall(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cr);
+std::optional<DAE::Exp> keptElementCall(const DAE::ComponentRef& cr, const Types::Type& type,
+                                        const Types::EQBOUND& eq);
+std::optional<Values::Value> callValue(const Env::Cache& cache, const Env::Env& env, const DAE::Exp& call);
+bool variableElementOfKeptCalls(const DAE::ComponentRef& cr, const Types::Type& type, const Types::EQBOUND& eq);
 
 CrefResult elabCrefVariable(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& cref, bool impl,
                             bool doVect) {
@@ -307,9 +311,20 @@ CrefResult elabCrefVariable(const Env::Cache& cache, const Env::Env& env, const 
   }
   // A record constant that stands as its call brings the call's functions.
   const auto* eq = v.binding.is<Types::EQBOUND>();
-  const bool kept = v.attributes.variability == SCode::Variability::CONST && eq &&
-                    keptRecordCall(cr, v.type, *eq) && exp == eq->exp;
-  const DAE::DAElist dae2 = kept ? DAEUtil::joinDaes(dae, functionsOfKeptCall(env, eq->exp)) : dae;
+  std::optional<DAE::Exp> kept;
+  if (v.attributes.variability == SCode::Variability::CONST && eq) {
+    if (keptRecordCall(cr, v.type, *eq) && exp == eq->exp)
+      kept = eq->exp;
+    else if (std::optional<DAE::Exp> call = keptElementCall(cr, v.type, *eq);
+             call && exp == *call && !callValue(cache2, env, *call))
+      kept = std::move(call);
+  }
+  if (v.attributes.variability == SCode::Variability::CONST && eq && subsConst == Const::C_VAR &&
+      variableElementOfKeptCalls(cr, v.type, *eq)) {
+    Error::addMessage(Error::NO_CONSTANT_BINDING, {Exp::printComponentRefStr(cr), Env::printEnvPathStr(env)});
+    throw ReportedReference{};
+  }
+  const DAE::DAElist dae2 = kept ? DAEUtil::joinDaes(dae, functionsOfKeptCall(env, *kept)) : dae;
   return {cache2, exp2, Types::PROP{v.type, constness}, accessibility, dae2};
 }
 
@@ -360,19 +375,86 @@ bool hasIndexWithoutLiteral(const DAE::ComponentRef& cr) {
   return false;
 }
 
+// The elements of the first dimension of a binding written element by
+// element (a matrix gives its rows); none for another binding.
+std::vector<DAE::Exp> boundElements(const DAE::Exp& e) {
+  if (const DAE::ARRAY* a = e.is<DAE::ARRAY>()) return a->elements;
+  std::vector<DAE::Exp> rows;
+  if (const DAE::MATRIX* m = e.is<DAE::MATRIX>())
+    for (const std::vector<DAE::MatrixEntry>& row : m->rows) {
+      DAE::ARRAY a{Exp::unliftArray(m->type), true, {}};
+      for (const DAE::MatrixEntry& entry : row) a.elements.push_back(entry.first);
+      rows.emplace_back(std::move(a));
+    }
+  return rows;
+}
+
 // The element of a record array constant's binding written element by
 // element that constant indices select; none for another subscript.
 std::optional<DAE::Exp> boundElement(DAE::Exp e, const std::vector<DAE::Subscript>& subs) {
   for (const DAE::Subscript& s : subs) {
     const DAE::INDEX* index = s.is<DAE::INDEX>();
     const DAE::ICONST* i = index ? index->exp.is<DAE::ICONST>() : nullptr;
-    const DAE::ARRAY* a = e.is<DAE::ARRAY>();
-    if (i == nullptr || a == nullptr || i->value < 1 || i->value > static_cast<long>(a->elements.size()))
-      return std::nullopt;
-    DAE::Exp element = a->elements[static_cast<size_t>(i->value - 1)];
-    e = std::move(element);
+    const std::vector<DAE::Exp> elements = boundElements(e);
+    if (i == nullptr || i->value < 1 || i->value > static_cast<long>(elements.size())) return std::nullopt;
+    e = elements[static_cast<size_t>(i->value - 1)];
   }
   return e;
+}
+
+// Whether the subscripts are indices, some of them without a constant value.
+bool variableIndices(const std::vector<DAE::Subscript>& subs) {
+  bool variable = false;
+  for (const DAE::Subscript& s : subs) {
+    const auto* index = s.is<DAE::INDEX>();
+    if (index == nullptr) return false;
+    variable = variable || !Exp::isConst(index->exp);
+  }
+  return variable;
+}
+
+// Whether some element of a binding written element by element, depth
+// levels down, is a call that names no component.
+bool holdsKeptCall(const DAE::Exp& e, size_t depth) {
+  if (depth == 0) return e.is<DAE::CALL>() && Exp::getCrefFromExp(e).empty();
+  for (const DAE::Exp& element : boundElements(e))
+    if (holdsKeptCall(element, depth - 1)) return true;
+  return false;
+}
+
+// Whether the reference is an element of a record array constant without a
+// value, bound element by element to calls some of which name no component,
+// that a subscript without a constant value selects: the flat model has no
+// name for the array, and no call stands for the element.
+bool variableElementOfKeptCalls(const DAE::ComponentRef& cr, const Types::Type& type, const Types::EQBOUND& eq) {
+  const std::vector<DAE::Subscript> subs = Exp::crefLastSubs(cr);
+  return !eq.value && eq.constness == Const::C_CONST && Types::isRecord(type) && !subs.empty() &&
+         Exp::crefSubs(cr).size() == subs.size() && holdsKeptCall(eq.exp, subs.size());
+}
+
+// The value of a call, tried quietly: none when the interpreter cannot run it.
+std::optional<Values::Value> callValue(const Env::Cache& cache, const Env::Env& env, const DAE::Exp& call) {
+  ErrorQueue::setCheckpoint();
+  std::optional<Values::Value> value = tryCall([&] {
+    return std::get<1>(Ceval::ceval(cache, env, call, false, std::nullopt, std::nullopt, Ceval::ReportMode::QUIET));
+  });
+  ErrorQueue::rollBack();
+  return value;
+}
+
+// The call that one element of a record array constant stands as: the
+// element that constant indices on the reference's last part select of a
+// binding without a value written element by element, when it is a call
+// that names no component (as for a record constant bound to such a call).
+std::optional<DAE::Exp> keptElementCall(const DAE::ComponentRef& cr, const Types::Type& type,
+                                        const Types::EQBOUND& eq) {
+  const std::vector<DAE::Subscript> subs = Exp::crefLastSubs(cr);
+  if (eq.value || eq.constness != Const::C_CONST || !Types::isRecord(type) || subs.empty() ||
+      Exp::crefSubs(cr).size() != subs.size())
+    return std::nullopt;
+  std::optional<DAE::Exp> element = boundElement(eq.exp, subs);
+  if (!element || !element->is<DAE::CALL>() || !Exp::getCrefFromExp(*element).empty()) return std::nullopt;
+  return element;
 }
 
 // Whether the reference names a field, at any depth (also of an element of
@@ -402,7 +484,9 @@ bool fieldOfKeptRecordCall(const Env::Cache& cache, const Env::Env& env, const D
           !Types::isRecord(Types::arrayElementType(v->type)))
         return false;
       std::optional<DAE::Exp> element = boundElement(eq->exp, subs);
-      return element && element->is<DAE::CALL>() && Exp::getCrefFromExp(*element).empty();
+      // An index without a constant value may select any element.
+      if (!element) return variableIndices(subs) && holdsKeptCall(eq->exp, subs.size());
+      return element->is<DAE::CALL>() && Exp::getCrefFromExp(*element).empty();
     }
     if (!Types::isRecord(v->type)) return false;
     if (eq && keptRecordCall(*prefix, v->type, *eq)) return true;
@@ -473,6 +557,15 @@ Cref2Result elabCref2Cases(const Env::Cache& cache, const Env::Env& env, const D
     // as that call: its name is declared in no flat model. Only a call that
     // names no component, since those would be read in the wrong scope.
     if (variability == V::CONST && keptRecordCall(cr, type, *eq)) return {cache, eq->exp, Const::C_CONST, RO};
+    // So does one element of a record array constant bound element by
+    // element, unless its own call runs (the array has no value when any
+    // of its calls does not).
+    if (variability == V::CONST)
+      if (std::optional<DAE::Exp> call = keptElementCall(cr, type, *eq)) {
+        if (std::optional<Values::Value> value = callValue(cache, env, *call))
+          return {cache, r.asType(*value), Const::C_CONST, RO};
+        return {cache, *call, Const::C_CONST, RO};
+      }
     if (variability == V::CONST) {
       try {
         return {cache, r.vectorised(std::nullopt), eq->constness, acc};

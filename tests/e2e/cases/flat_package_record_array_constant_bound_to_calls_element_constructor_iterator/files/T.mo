@@ -1,0 +1,12 @@
+// An element of a record array constant bound to calls the interpreter
+// cannot run, selected by the iterator of an array constructor, is
+// reported, not left as names the flat model never declares.
+package P
+  record R Real x; Real y; end R;
+  function f input Real a; input Real b; output R r; algorithm r.x := b; r.y := a; end f;
+  constant R fcs[2] = {f(1, 2), f(3, 4)};
+  constant R grid[2, 2] = {{f(1, 2), f(3, 4)}, {f(5, 6), f(7, 8)}};
+end P;
+model T
+  P.R b[2] = {P.fcs[j] for j in 1:2};
+end T;
