@@ -99,8 +99,16 @@ inline std::optional<DefinitionPath> definitionPath(const Env::Env& defEnv, int 
       if (const std::optional<Absyn::Path>& instance = defEnv[0]->componentPath)
         return DefinitionPath{*instance, true};
     }
-    if (const std::optional<Absyn::Path>& instance = defEnv[i + 1]->componentPath;
-        instance && !plainInComponent(defEnv[i + 1], name, *self)) {
+    if (const std::optional<Absyn::Path>& instance = defEnv[i + 1]->componentPath) {
+      if (plainInComponent(defEnv[i + 1], name, *self)) {
+        // Named as in a plain instance, where that gives it a path.
+        Env::FRAME plainFrame = *defEnv[i + 1];
+        plainFrame.componentPath.reset();
+        plainFrame.plainClasses.clear();
+        Env::Env plain = defEnv;
+        plain[i + 1] = Env::Frame(std::move(plainFrame));
+        if (std::optional<DefinitionPath> p = definitionPath(plain, depth + 1)) return p;
+      }
       Absyn::Path p = *instance;
       for (size_t j = i + 1; j-- > 0;) p = Absyn::joinPaths(p, Absyn::IDENT{*defEnv[j]->scopeName});
       return DefinitionPath{std::move(p), true};
