@@ -96,18 +96,13 @@ bool expNames(const Absyn::Exp& exp, Names& names) {
   return false;
 }
 
+// The names a type name reads; false for a type with type arguments.
 bool typeSpecNames(const Absyn::TypeSpec& ts, Names& names) {
-  const Absyn::Path* path = nullptr;
-  const std::optional<Absyn::ArrayDim>* dims = nullptr;
-  if (const Absyn::TPATH* t = ts.is<Absyn::TPATH>()) {
-    path = &t->path;
-    dims = &t->arrayDim;
-  } else {
-    return false;
-  }
+  const Absyn::TPATH* t = ts.is<Absyn::TPATH>();
+  if (t == nullptr) return false;
   // A path from the top-level scope names nothing of the class.
-  if (!path->is<Absyn::FULLYQUALIFIED>()) names.insert(Absyn::pathFirstIdent(*path));
-  return !*dims || subscriptNames(**dims, names);
+  if (!t->path.is<Absyn::FULLYQUALIFIED>()) names.insert(Absyn::pathFirstIdent(t->path));
+  return !t->arrayDim || subscriptNames(*t->arrayDim, names);
 }
 
 // The names a modifier of a declaration reads; false for a redeclaration.
