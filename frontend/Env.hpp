@@ -99,6 +99,9 @@ struct FRAME {
   // class declared in the scope may differ from the one the class declares
   // there, so a modified instance declared in it is named through this path.
   std::optional<Absyn::Path> componentPath = std::nullopt;
+  // The short class definitions declared in such a component's class that
+  // its modifier cannot change: they are named as in a plain instance.
+  std::vector<Ident> plainClasses = {};
   bool operator==(const FRAME&) const = default;
 };
 inline const FRAME* Frame::operator->() const { return &as<FRAME>(); }
@@ -242,8 +245,10 @@ Env markModifiedInstance(const Env& env, const std::optional<Absyn::Path>& insta
 // Whether the innermost marked frame of env that has an instance path has
 // one through a component's scope.
 bool instanceThroughComponent(const Env& env);
-// env with its innermost frame marked as the scope of the instance at path.
-Env markComponentScope(const Env& env, const Absyn::Path& path);
+// env with its innermost frame marked as the scope of the instance at path,
+// with the classes its modifier cannot change.
+Env markComponentScope(const Env& env, const Absyn::Path& path,
+                       std::vector<Ident> plainClasses = {});
 // The table of functions named through a component's scope
 // (m.Medium.g): the scope each was first found in and its class (a later
 // lookup may come from an instance cut down to one wanted element, which

@@ -235,10 +235,12 @@ bool instanceThroughComponent(const Env& env) {
   return false;
 }
 
-Env markComponentScope(const Env& env, const Absyn::Path& path) {
+Env markComponentScope(const Env& env, const Absyn::Path& path,
+                       std::vector<Ident> plainClasses) {
   if (env.empty()) fail();
   FRAME r = *env[0];
   r.componentPath = path;
+  r.plainClasses = std::move(plainClasses);
   return replaceFirst(env, std::move(r));
 }
 

@@ -112,6 +112,11 @@ InstVarResult instArray(const Env::Cache& cache, const Env::Env& env,
 // is named with its indices (m[2], u[1].l3) unless every element of the
 // array is given the same modifier: then one path (m) serves them all.
 std::optional<Absyn::Path> componentInstancePath(const Prefix::Prefix& pre);
+// The short class definitions declared in cls that a component of cls
+// given the modifier mod has just as a plain component of cls has them:
+// the modifier gives values only to elements that those definitions do not
+// read, directly or through the declarations of what they read.
+std::vector<std::string> classesOutOfReach(const Types::Mod& mod, const SCode::Class& cls);
 
 // The binding the flat variable is declared with.
 std::optional<DAE::Exp> makeVariableBinding(const Types::Type& type, const Types::Mod& mod);

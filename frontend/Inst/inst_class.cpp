@@ -25,12 +25,13 @@ namespace {
 
 // The scope env1 of a component's class. Under a modifier the classes
 // declared in it may differ from those the class declares, so the scope is
-// marked with the component's path.
+// marked with the component's path, and with the short definitions the
+// modifier cannot change.
 Env::Env componentScope(const Env::Env& env1, const Types::Mod& mod, const Prefix::Prefix& pre,
                         const SCode::Class& cls) {
   if (mod.is<Types::NOMOD>() || SCode::isFunctionOrExtFunction(cls->restriction)) return env1;
   std::optional<Absyn::Path> path = componentInstancePath(pre);
-  return path ? Env::markComponentScope(env1, *path) : env1;
+  return path ? Env::markComponentScope(env1, *path, classesOutOfReach(mod, cls)) : env1;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The scope of a class named by a short definition with a modifier.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 
 #include "frontend/Env.hpp"
@@ -33,6 +34,16 @@ inline bool declaredFixed(const SCode::Class* enclosing, const std::string& name
   return false;
 }
 
+// Whether the class entry self of name, in the scope of a component given
+// a modifier, is one the modifier cannot change: a short definition the
+// component's class declares itself.
+inline bool plainInComponent(const Env::Frame& component, const std::string& name,
+                             const Env::CLASS& self) {
+  if (self.inheritedFrom) return false;
+  const std::vector<std::string>& plain = component->plainClasses;
+  return std::find(plain.begin(), plain.end(), name) != plain.end();
+}
+
 // Whether a short definition of this kind names a class whose scope may
 // hold packages of its own: a model, block, connector or class. A record
 // keeps the named record's path and a function is named where it is found.
@@ -59,7 +70,9 @@ struct DefinitionPath {
 // modifier, and then the path names the class the model declares instead.
 // A class declared in the scope of an instance under a modifier (M m(c = 5),
 // or M extended by a model under one) is named through that instance (m.Medium):
-// the modifier may reach the definition's modifier or redeclare it. A class
+// the modifier may reach the definition's modifier or redeclare it. Where
+// it cannot (M m(x = 3), and the definition reads nothing that x reaches),
+// the class is named as in a plain instance of M. A class
 // inherited through an extends clause is named where the base declares it
 // (M.Medium for Medium of model T extends M), so that it has one name
 // whether a lookup finds it among the extending class's members or in the
@@ -87,6 +100,15 @@ inline std::optional<DefinitionPath> definitionPath(const Env::Env& defEnv, int 
         return DefinitionPath{*instance, true};
     }
     if (const std::optional<Absyn::Path>& instance = defEnv[i + 1]->componentPath) {
+      if (plainInComponent(defEnv[i + 1], name, *self)) {
+        // Named as in a plain instance, where that gives it a path.
+        Env::FRAME plainFrame = *defEnv[i + 1];
+        plainFrame.componentPath.reset();
+        plainFrame.plainClasses.clear();
+        Env::Env plain = defEnv;
+        plain[i + 1] = Env::Frame(std::move(plainFrame));
+        if (std::optional<DefinitionPath> p = definitionPath(plain, depth + 1)) return p;
+      }
       Absyn::Path p = *instance;
       for (size_t j = i + 1; j-- > 0;) p = Absyn::joinPaths(p, Absyn::IDENT{*defEnv[j]->scopeName});
       return DefinitionPath{std::move(p), true};
