@@ -2,6 +2,7 @@
 // stripping and printing.
 #include "frontend/ClassInf.hpp"
 #include "frontend/Prefix.hpp"
+#include "runtime/IdentityCache.hpp"
 #include "runtime/PrintBuffer.hpp"
 
 namespace Prefix {
@@ -38,6 +39,15 @@ DAE::ComponentRef buildCref(const PRE* pre, std::optional<DAE::ComponentRef> acc
   }
 }
 
+// The reference of the chain alone. Every variable, equation and connection
+// of a component asks for it, so it is built once while the chain is among
+// the recent ones.
+DAE::ComponentRef chainCref(const ComponentPrefix& chain) {
+  thread_local IdentityCache<ComponentPrefix, DAE::ComponentRef, 2048> recent;
+  if (const DAE::ComponentRef* cref = recent.find(chain)) return *cref;
+  return recent.put(chain, buildCref(&chain.as<PRE>(), std::nullopt));
+}
+
 const PRE& firstComponent(const Prefix& prefix) { return prefix.as<PREFIX>().compPre.as<PRE>(); }
 
 }  // namespace
@@ -52,7 +62,7 @@ Prefix prefixAdd(const std::string& name, const std::vector<long>& indices, cons
 DAE::ComponentRef prefixToCref2(const Prefix& prefix, const std::optional<DAE::ComponentRef>& acc) {
   const PREFIX* p = prefix.is<PREFIX>();
   const PRE* pre = p ? p->compPre.is<PRE>() : nullptr;
-  if (pre) return buildCref(pre, acc);
+  if (pre) return acc ? buildCref(pre, acc) : chainCref(p->compPre);
   if (!acc) fail();
   return *acc;
 }
@@ -61,7 +71,7 @@ std::optional<DAE::ComponentRef> prefixToCrefOpt2(const Prefix& prefix,
                                                   const std::optional<DAE::ComponentRef>& acc) {
   const PREFIX* p = prefix.is<PREFIX>();
   if (!p) return acc;
-  if (const PRE* pre = p->compPre.is<PRE>()) return buildCref(pre, acc);
+  if (const PRE* pre = p->compPre.is<PRE>()) return acc ? buildCref(pre, acc) : chainCref(p->compPre);
   if (!acc) fail();
   return acc;
 }

@@ -104,6 +104,24 @@ TEST(PrefixOps, References) {
   EXPECT_FALSE(succeeds([] { prefixToCref(NOPRE{}); }));
 }
 
+// The reference of a prefix alone is made once per prefix and shared; a
+// reference with a name after the prefix, a longer prefix, and a changed
+// copy of the prefix's record each get their own.
+TEST(PrefixOps, ReferenceOfAPrefixMadeOnce) {
+  Prefix::Prefix p = ab();
+  DAE::ComponentRef r = prefixToCref(p);
+  EXPECT_EQ(prefixToCref(p).identity(), r.identity());
+  EXPECT_EQ(prefixToCrefOpt(p)->identity(), r.identity());
+  EXPECT_EQ(Exp::printComponentRefStr(prefixCref(p, id("x", {DAE::INDEX{DAE::ICONST{1}}}))), "a.b[2,3].x[1]");
+  EXPECT_EQ(Exp::printComponentRefStr(prefixToCref(prefixAdd("c", {}, p, SCode::Variability::VAR))),
+            "a.b[2,3].c");
+  EXPECT_EQ(p, ab());
+  PRE renamed = p.as<PREFIX>().compPre.as<PRE>();
+  renamed.name = "z";
+  EXPECT_EQ(Exp::printComponentRefStr(prefixToCref(PREFIX{renamed, SCode::Variability::VAR})), "a.z[2,3]");
+  EXPECT_EQ(Exp::printComponentRefStr(r), "a.b[2,3]");
+}
+
 // A prefix stripped of its only component has no components: the
 // operations that need one fail, prefixCref hands its reference back.
 TEST(PrefixOps, PrefixWithoutComponents) {
