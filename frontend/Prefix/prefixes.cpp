@@ -2,7 +2,7 @@
 // stripping and printing.
 #include "frontend/ClassInf.hpp"
 #include "frontend/Prefix.hpp"
-#include "runtime/IdentityCache.hpp"
+#include "frontend/Prefix/shared_reference.hpp"
 #include "runtime/PrintBuffer.hpp"
 
 namespace Prefix {
@@ -39,18 +39,35 @@ DAE::ComponentRef buildCref(const PRE* pre, std::optional<DAE::ComponentRef> acc
   }
 }
 
-// The reference of the chain alone. Every variable, equation and connection
-// of a component asks for it, so it is built once while the chain is among
-// the recent ones.
+// The components of the instances being made, innermost last, each with
+// its reference once something asked for it.
+struct SharedChain {
+  ComponentPrefix chain;
+  std::optional<DAE::ComponentRef> cref;
+};
+thread_local std::vector<SharedChain> sharedChains;
+
+// The reference of the chain alone, shared while an instance of the chain
+// is being made.
 DAE::ComponentRef chainCref(const ComponentPrefix& chain) {
-  thread_local IdentityCache<ComponentPrefix, DAE::ComponentRef, 2048> recent;
-  if (const DAE::ComponentRef* cref = recent.find(chain)) return *cref;
-  return recent.put(chain, buildCref(&chain.as<PRE>(), std::nullopt));
+  for (auto it = sharedChains.rbegin(); it != sharedChains.rend(); ++it) {
+    if (!it->chain.sameNode(chain)) continue;
+    if (!it->cref) it->cref = buildCref(&chain.as<PRE>(), std::nullopt);
+    return *it->cref;
+  }
+  return buildCref(&chain.as<PRE>(), std::nullopt);
 }
 
 const PRE& firstComponent(const Prefix& prefix) { return prefix.as<PREFIX>().compPre.as<PRE>(); }
 
 }  // namespace
+
+SharedReference::SharedReference(const Prefix& prefix) {
+  const PREFIX* p = prefix.is<PREFIX>();
+  sharedChains.push_back({p ? p->compPre : ComponentPrefix(NOCOMPPRE{}), std::nullopt});
+}
+
+SharedReference::~SharedReference() { sharedChains.pop_back(); }
 
 Prefix prefixAdd(const std::string& name, const std::vector<long>& indices, const Prefix& prefix,
                  SCode::Variability classPrefix) {
