@@ -1,6 +1,8 @@
 // The component variable and the element walk of array components.
 #include "frontend/Inst.hpp"
 
+#include <algorithm>
+
 #include "backend/DAEUtil.hpp"
 #include "backend/Exp.hpp"
 #include "frontend/Connect.hpp"
@@ -581,6 +583,12 @@ bool arrayElementsAlike(const std::string& key) {
 std::optional<Absyn::Path> componentInstancePath(const Prefix::Prefix& pre) {
   const std::vector<const Prefix::PRE*> chain = componentChain(pre);
   if (chain.empty()) return std::nullopt;
+  // Without array elements the path is the component names.
+  if (std::all_of(chain.begin(), chain.end(), [](const Prefix::PRE* c) { return c->indices.empty(); })) {
+    Absyn::Path path = Absyn::IDENT{chain.back()->name};
+    for (size_t i = chain.size() - 1; i-- > 0;) path = Absyn::QUALIFIED{chain[i]->name, path};
+    return path;
+  }
   // Outermost first: each component's key is its reference text, which
   // keeps the indices of the enclosing elements.
   std::vector<std::string> names;

@@ -6,6 +6,7 @@
 #include "frontend/Connect.hpp"
 #include "frontend/ConnectionGraph.hpp"
 #include "frontend/Inst.hpp"
+#include "frontend/Prefix/shared_reference.hpp"
 #include "frontend/Types.hpp"
 #include "frontend/UnitAbsyn.hpp"
 #include "frontend/UnitAbsynBuilder.hpp"
@@ -46,6 +47,7 @@ ClassInstanceResult instClass(const Env::Cache& cache, const Env::Env& env,
                               const std::optional<Absyn::Path>& instance) {
   RuntimeOptions::enter("Inst.instClass");
   try {
+    const Prefix::SharedReference sharedReference(pre);
     const bool isFn = SCode::isFunctionOrExtFunction(cls->restriction);
     require(!cls->partialPrefix || isFn);
     const bool partialFunction = cls->partialPrefix && isFn;

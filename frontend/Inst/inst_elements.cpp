@@ -36,6 +36,22 @@ class CurrentComponent {
   CurrentComponent& operator=(const CurrentComponent&) = delete;
 };
 
+// The component's name under the prefix as messages give it (a.b.c, no
+// indices): the text of Prefix::prefixPath, written without building the path.
+std::string componentPathText(const std::string& name, const Prefix::Prefix& pre) {
+  const auto* p = pre.is<Prefix::PREFIX>();
+  if (!p) return name;
+  std::vector<const std::string*> names;
+  for (const Prefix::PRE* c = &p->compPre.as<Prefix::PRE>(); c; c = c->next.is<Prefix::PRE>())
+    names.push_back(&c->name);
+  std::string text;
+  for (auto it = names.rbegin(); it != names.rend(); ++it) {
+    text += **it;
+    text += '.';
+  }
+  return text += name;
+}
+
 Types::Attributes varAttributes(const SCode::Attributes& a, Absyn::InnerOuter io) {
   return Types::Attributes{a.flowPrefix, a.streamPrefix, a.accessibility, a.variability,
                            a.direction,  io};
@@ -168,7 +184,9 @@ InstElementResult instComponent(const Env::Cache& cache, const Env::Env& env,
   const bool alreadyDeclared = checkMultiplyDeclared(cache, env, mod, pre, sets, state,
                                                      ElementMod{comp1, cmod1}, instDims, impl);
   const ClassInf::State s1 = ClassInf::trans(state, ClassInf::Event::FOUND_COMPONENT);
-  const DAE::ComponentRef vn = Prefix::prefixCref(pre, DAE::CREF_IDENT{n, DAE::ET_OTHER{}, {}});
+  // The component's own reference, wanted only for a report or a record
+  // without a value.
+  const auto vn = [&] { return Prefix::prefixCref(pre, DAE::CREF_IDENT{n, DAE::ET_OTHER{}, {}}); };
 
   std::vector<Absyn::ComponentRef> refs = getCrefFromMod(m2);
   for (auto&& r : getCrefFromDim(comp.attributes.arrayDims)) refs.push_back(std::move(r));
@@ -207,7 +225,7 @@ InstElementResult instComponent(const Env::Cache& cache, const Env::Env& env,
   EnvResult derived2 = getDerivedEnv(red.cache, e2, red.ih, comp2.baseClassPath);
   Lookup::ClassResult cls = Lookup::lookupClass(derived2.cache, derived2.env, tp2.path, true);
   checkRecursiveDefinition(e2, tp2.path, s1, cls.cls);
-  checkProt(comp2.protectedPrefix, mm, vn);
+  if (comp2.protectedPrefix && !mm.is<Types::NOMOD>()) checkProt(comp2.protectedPrefix, mm, vn());
   std::optional<Types::EqMod> eq = Mod::modEquation(red.mod);
   // A function input's binding is only its default: its open dimensions stay
   // open, since a call may pass an argument of another size.
@@ -230,7 +248,7 @@ InstElementResult instComponent(const Env::Cache& cache, const Env::Env& env,
     ihInner = updateInstanceHierarchy(ihInner, pre, comp2.innerOuter, ElementMod{recorded, mod3});
   }
   // The fields of a record without a value have none either.
-  RecordWithoutValue fieldsWithoutValue(withoutValue ? std::optional<DAE::ComponentRef>(vn)
+  RecordWithoutValue fieldsWithoutValue(withoutValue ? std::optional<DAE::ComponentRef>(vn())
                                                      : std::nullopt);
   InstVarResult v = instVar(cacheU, cls.env, ihInner, self.store, s1, mod3, pre, red.sets,
                             comp2.name, cls.cls, comp2.attributes, comp2.protectedPrefix,
@@ -447,7 +465,7 @@ InstVarResult instVar(const Env::Cache& cache, const Env::Env& env,
                       const ConnectionGraph::ConnectionGraph& graph) {
   RuntimeOptions::enter("Inst.instVar");
   const std::string fullName =
-      Absyn::pathString(Prefix::prefixPath(Absyn::IDENT{name}, pre));
+      componentPathText(name, pre);
   CurrentComponent current(fullName, info);
   try {
     UsertypeDimensionsResult user =

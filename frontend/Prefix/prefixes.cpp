@@ -2,6 +2,7 @@
 // stripping and printing.
 #include "frontend/ClassInf.hpp"
 #include "frontend/Prefix.hpp"
+#include "frontend/Prefix/shared_reference.hpp"
 #include "runtime/PrintBuffer.hpp"
 
 namespace Prefix {
@@ -38,9 +39,35 @@ DAE::ComponentRef buildCref(const PRE* pre, std::optional<DAE::ComponentRef> acc
   }
 }
 
+// The components of the instances being made, innermost last, each with
+// its reference once something asked for it.
+struct SharedChain {
+  ComponentPrefix chain;
+  std::optional<DAE::ComponentRef> cref;
+};
+thread_local std::vector<SharedChain> sharedChains;
+
+// The reference of the chain alone, shared while an instance of the chain
+// is being made.
+DAE::ComponentRef chainCref(const ComponentPrefix& chain) {
+  for (auto it = sharedChains.rbegin(); it != sharedChains.rend(); ++it) {
+    if (!it->chain.sameNode(chain)) continue;
+    if (!it->cref) it->cref = buildCref(&chain.as<PRE>(), std::nullopt);
+    return *it->cref;
+  }
+  return buildCref(&chain.as<PRE>(), std::nullopt);
+}
+
 const PRE& firstComponent(const Prefix& prefix) { return prefix.as<PREFIX>().compPre.as<PRE>(); }
 
 }  // namespace
+
+SharedReference::SharedReference(const Prefix& prefix) {
+  const PREFIX* p = prefix.is<PREFIX>();
+  sharedChains.push_back({p ? p->compPre : ComponentPrefix(NOCOMPPRE{}), std::nullopt});
+}
+
+SharedReference::~SharedReference() { sharedChains.pop_back(); }
 
 Prefix prefixAdd(const std::string& name, const std::vector<long>& indices, const Prefix& prefix,
                  SCode::Variability classPrefix) {
@@ -52,7 +79,7 @@ Prefix prefixAdd(const std::string& name, const std::vector<long>& indices, cons
 DAE::ComponentRef prefixToCref2(const Prefix& prefix, const std::optional<DAE::ComponentRef>& acc) {
   const PREFIX* p = prefix.is<PREFIX>();
   const PRE* pre = p ? p->compPre.is<PRE>() : nullptr;
-  if (pre) return buildCref(pre, acc);
+  if (pre) return acc ? buildCref(pre, acc) : chainCref(p->compPre);
   if (!acc) fail();
   return *acc;
 }
@@ -61,7 +88,7 @@ std::optional<DAE::ComponentRef> prefixToCrefOpt2(const Prefix& prefix,
                                                   const std::optional<DAE::ComponentRef>& acc) {
   const PREFIX* p = prefix.is<PREFIX>();
   if (!p) return acc;
-  if (const PRE* pre = p->compPre.is<PRE>()) return buildCref(pre, acc);
+  if (const PRE* pre = p->compPre.is<PRE>()) return acc ? buildCref(pre, acc) : chainCref(p->compPre);
   if (!acc) fail();
   return acc;
 }

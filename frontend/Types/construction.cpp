@@ -8,6 +8,7 @@
 #include "backend/Exp.hpp"
 #include "frontend/ClassInf.hpp"
 #include "frontend/Types.hpp"
+#include "runtime/IdentityCache.hpp"
 #include "util/Debug.hpp"
 
 namespace Types {
@@ -50,9 +51,13 @@ DAE::ExpType elabTypeCases(const Type& t) {
   if (k.is<T_UNIONTYPE>() || k.is<T_METARECORD>()) return DAE::ET_UNIONTYPE{};
   if (const auto* c = k.is<T_COMPLEX>()) {
     if (c->baseType) return elabType(*c->baseType);
+    // It holds the expression types of all components at every depth, and a
+    // type nested n deep is asked for at each of the n levels around it.
+    thread_local IdentityCache<TType, DAE::ExpType, 512> recent;
+    if (const DAE::ExpType* et = recent.find(k)) return *et;
     std::vector<DAE::ExpVar> vars;
     for (const Var& v : c->components) vars.push_back(convertFromTypesToExpVar(v));
-    return DAE::ET_COMPLEX{ClassInf::getStateName(c->state), std::move(vars), c->state};
+    return recent.put(k, DAE::ET_COMPLEX{ClassInf::getStateName(c->state), std::move(vars), c->state});
   }
   if (k.is<T_FUNCTION>()) return DAE::ET_FUNCTION{};
   if (const auto* b = k.is<T_BOXED>()) return DAE::ET_BOXED{elabType(b->type)};

@@ -3,6 +3,7 @@
 // iterators and the iterators of reductions and value-block loops stay as
 // they are.
 #include "frontend/Prefix.hpp"
+#include "frontend/Prefix/shared_reference.hpp"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,35 @@ TEST(PrefixOps, References) {
   EXPECT_EQ(prefixToCrefOpt(ab()), prefixToCref(ab()));
   EXPECT_EQ(prefixCrefList(plainAb(), {id("x"), id("y")}).size(), 2u);
   EXPECT_FALSE(succeeds([] { prefixToCref(NOPRE{}); }));
+}
+
+// While an instance is made, the reference of its prefix alone is made once
+// and shared, also inside the scope of a nested instance. A reference with
+// a name after the prefix, a longer prefix, and a changed copy of the
+// prefix's record each get their own; outside a scope each call builds one.
+TEST(PrefixOps, ReferenceOfAPrefixSharedWhileItsInstanceIsMade) {
+  Prefix::Prefix p = ab();
+  Prefix::Prefix abc = prefixAdd("c", {}, p, SCode::Variability::VAR);
+  EXPECT_NE(prefixToCref(p).identity(), prefixToCref(p).identity());
+  SharedReference outer(p);
+  DAE::ComponentRef r = prefixToCref(p);
+  EXPECT_EQ(prefixToCref(p).identity(), r.identity());
+  EXPECT_EQ(prefixToCrefOpt(p)->identity(), r.identity());
+  {
+    SharedReference inner(abc);
+    EXPECT_EQ(prefixToCref(p).identity(), r.identity());
+    EXPECT_EQ(Exp::printComponentRefStr(prefixToCref(abc)), "a.b[2,3].c");
+    EXPECT_EQ(prefixToCref(abc).identity(), prefixToCref(abc).identity());
+  }
+  EXPECT_EQ(Exp::printComponentRefStr(prefixCref(p, id("x", {DAE::INDEX{DAE::ICONST{1}}}))), "a.b[2,3].x[1]");
+  PRE renamed = p.as<PREFIX>().compPre.as<PRE>();
+  renamed.name = "z";
+  EXPECT_EQ(Exp::printComponentRefStr(prefixToCref(PREFIX{renamed, SCode::Variability::VAR})), "a.z[2,3]");
+  EXPECT_EQ(prefixToCref(ab()), r);
+  EXPECT_EQ(Exp::printComponentRefStr(r), "a.b[2,3]");
+  // A scope of a prefix without components shares nothing and fails nothing.
+  SharedReference none(NOPRE{});
+  EXPECT_EQ(prefixToCref(p).identity(), r.identity());
 }
 
 // A prefix stripped of its only component has no components: the

@@ -121,6 +121,22 @@ TEST_F(TypesTest, ExpressionTypes) {
   EXPECT_EQ(elabType(ty(T_TUPLE{{I}})), DAE::ExpType(DAE::ET_OTHER{}));
 
   EXPECT_EQ(expTypetoTypesType(DAE::ET_ARRAY{DAE::ET_INT{}, {2, 3}}), arr(2, arr(3, I)));
+
+  // A structured type's expression type is made once and shared; a changed
+  // copy of the type gets its own, and the type still equals a fresh one.
+  const Type inner = record("In", {var("x", R)});
+  const Type outer = record("Out", {var("i", inner), var("n", I)});
+  const DAE::ExpType innerEt = DAE::ET_COMPLEX{Absyn::IDENT{"In"}, {DAE::ExpVar{"x", DAE::ET_REAL{}}},
+                                               ClassInf::RECORD{Absyn::IDENT{"In"}}};
+  const DAE::ExpType outerEt = elabType(outer);
+  EXPECT_EQ(outerEt, DAE::ExpType(DAE::ET_COMPLEX{Absyn::IDENT{"Out"},
+                                                  {DAE::ExpVar{"i", innerEt}, DAE::ExpVar{"n", DAE::ET_INT{}}},
+                                                  ClassInf::RECORD{Absyn::IDENT{"Out"}}}));
+  EXPECT_EQ(elabType(outer).identity(), outerEt.identity());
+  T_COMPLEX fewer = outer.kind.as<T_COMPLEX>();
+  fewer.components.pop_back();
+  EXPECT_EQ(elabType(ty(fewer)).as<DAE::ET_COMPLEX>().variables.size(), 1u);
+  EXPECT_EQ(outer, record("Out", {var("i", record("In", {var("x", R)})), var("n", I)}));
   flags({"+d=failtrace"});
   EXPECT_FALSE(succeeds([&] { expTypetoTypesType(DAE::ET_ARRAY{DAE::ET_INT{}, {2, std::nullopt}}); }));
   const std::string line = "-Types.expTypetoTypesType Conversion of all Exp types not yet implemented\n";
