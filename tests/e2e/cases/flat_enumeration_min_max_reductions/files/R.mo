@@ -2,6 +2,12 @@
 // enumeration's type, evaluated by the literals' positions.
 model R
   type E = enumeration(a, b, c);
+  function larger "in a function body"
+    input E u;
+    output E y = E.a;
+  algorithm
+    y := max(e for e in {E.b, u});
+  end larger;
   constant E m1 = min(e for e in {E.b, E.c});
   constant E m2 = max(e for e in E);
   constant E m3 = min(e for e in E.b:E.c);
@@ -9,6 +15,8 @@ model R
   constant E m5 = min(e for e in {E.c});
   constant Integer i = Integer(max(e for e in E.a:E.b));
   constant Boolean lt = min(e for e in E) < E.b;
+  constant E m6 = larger(E.c);
+  constant E m7 = larger(E.a);
   parameter E p = E.b;
   parameter E q = max(e for e in {p, E.a});
   E v;
