@@ -8,6 +8,12 @@ model R
   algorithm
     y := max(e for e in {E.b, u});
   end larger;
+  function bounded "ranges bounded by the input"
+    input E u;
+    output Integer n;
+  algorithm
+    n := Integer(max(e for e in E.a:u)) + 10*Integer(min(e for e in u:E.c));
+  end bounded;
   constant E m1 = min(e for e in {E.b, E.c});
   constant E m2 = max(e for e in E);
   constant E m3 = min(e for e in E.b:E.c);
@@ -17,6 +23,7 @@ model R
   constant Boolean lt = min(e for e in E) < E.b;
   constant E m6 = larger(E.c);
   constant E m7 = larger(E.a);
+  constant Integer j = bounded(E.b);
   parameter E p = E.b;
   parameter E q = max(e for e in {p, E.a});
   E v;
