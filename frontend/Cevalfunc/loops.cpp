@@ -1,6 +1,7 @@
 // for and while statements. A range start:step:stop is counted directly
 // (the counter is apart from the iterator variable, so assignments to the
-// iterator do not change the sequence); any other iterator expression is
+// iterator do not change the sequence), a range of enumeration literals gives
+// the literals from start to stop; any other iterator expression is
 // evaluated to an array whose elements are taken in order, and the name of an
 // enumeration type gives its literals in order. The loop scope
 // stays in front of the environment after the loop.
