@@ -49,8 +49,11 @@ model W
   constant Real k3 = all(1.0);
   constant Real k4 = caller(1.0);
   parameter Real p = middle(2.0);
-  Real a, c, d;
+  Real a, c, d, e1;
+  Integer n1;
   Real r = middle(time);
+equation
+  (e1, _, n1) = f3(leading(1.0));
 algorithm
   (a, _, c) := f3(middle(1.0));
   d := caller(2.0);
