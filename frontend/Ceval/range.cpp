@@ -147,14 +147,27 @@ Value combineNumbers(const Value& a, const Value& b, IntOp intOp, RealOp realOp)
   fail();
 }
 
+// Of two literals of one enumeration, the later (max) or the earlier by
+// position; null when neither is a literal. A literal against anything else
+// fails.
+const Value* laterLiteral(const Value& a, const Value& b, bool max) {
+  const auto* x = a.is<Values::ENUM>();
+  const auto* y = b.is<Values::ENUM>();
+  if (x == nullptr && y == nullptr) return nullptr;
+  if (x == nullptr || y == nullptr || x->names != y->names) fail();
+  return (max ? y->index > x->index : y->index < x->index) ? &b : &a;
+}
+
 }  // namespace
 
 Value valueAdd(const Value& a, const Value& b) { return combineNumbers(a, b, checkedAdd, realAdd); }
 Value valueMul(const Value& a, const Value& b) { return combineNumbers(a, b, checkedMul, realMul); }
 Value valueMax(const Value& a, const Value& b) {
+  if (const Value* e = laterLiteral(a, b, true)) return *e;
   return combineNumbers(a, b, [](long x, long y) { return x > y ? x : y; }, realMax);
 }
 Value valueMin(const Value& a, const Value& b) {
+  if (const Value* e = laterLiteral(a, b, false)) return *e;
   return combineNumbers(a, b, [](long x, long y) { return x < y ? x : y; }, realMin);
 }
 

@@ -129,8 +129,12 @@ Env::Env setValues(const std::vector<Absyn::Exp>& targets, const std::vector<Typ
   Env::Env env = env0;
   size_t k = 0;
   try {
-    for (; k < targets.size() && k < types.size() && k < values.size(); ++k)
+    for (; k < targets.size() && k < types.size() && k < values.size(); ++k) {
+      // A wildcard drops its output.
+      const auto* c = targets[k].is<Absyn::CREF>();
+      if (c != nullptr && c->componentRef.is<Absyn::WILD>()) continue;
       env = setValue(values[k], env, targets[k]);
+    }
     if (targets.size() != types.size() || targets.size() != values.size()) fail();
   } catch (const Failure&) {
     // One line for each target passed and one for the failing one.

@@ -6,6 +6,7 @@
 #include "frontend/Cevalfunc/internal.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
+#include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
 #include "util/Debug.hpp"
 #include "util/Util.hpp"
@@ -31,6 +32,17 @@ Env::Env detail::declare(const Env::Env& env, const std::string& name, const Typ
 }
 
 namespace {
+
+// The type of a variable holding the value: a literal's type names the
+// literal, which would make the variable read as that literal's name, so an
+// enumeration value (also as array elements) gives the enumeration's type.
+Types::Type withoutLiteralIndex(const Types::Type& type) {
+  if (const auto* a = type.kind.is<Types::T_ARRAY>())
+    return Types::Type{Types::T_ARRAY{a->dimension, withoutLiteralIndex(a->elementType)}, type.path};
+  return Static::enumerationVariableType(type);
+}
+
+Types::Type variableTypeOfValue(const Value& value) { return withoutLiteralIndex(Types::typeOfValue(value)); }
 
 Types::Type scalarType(const std::string& name) {
   if (name == "Real") return {Types::T_REAL{{}}, std::nullopt};
@@ -111,7 +123,7 @@ Env::Env extendEnvWithInputArgs(const Env::Env& env0, const std::vector<SCode::E
         } catch (const Failure&) {
         }
         try {
-          env = detail::declare(env, comp->name, Types::typeOfValue(argValues[next]),
+          env = detail::declare(env, comp->name, variableTypeOfValue(argValues[next]),
                                 Types::VALBOUND{argValues[next]}, {});
           ++next;
           continue;

@@ -1,6 +1,7 @@
 // for and while statements. A range start:step:stop is counted directly
 // (the counter is apart from the iterator variable, so assignments to the
-// iterator do not change the sequence); any other iterator expression is
+// iterator do not change the sequence), a range of enumeration literals gives
+// the literals from start to stop; any other iterator expression is
 // evaluated to an array whose elements are taken in order, and the name of an
 // enumeration type gives its literals in order. The loop scope
 // stays in front of the environment after the loop.
@@ -51,6 +52,23 @@ std::optional<EnumerationRange> enumerationRange(const Env::Env& env, const Absy
     r.literals.push_back(Values::ENUM{static_cast<long>(i) + 1,
                                       Absyn::joinPaths(enumeration, Absyn::IDENT{(*names)[i]}), *names});
   return r;
+}
+
+// The literals of a range first:stop of one enumeration, in order; none when
+// stop comes before first. A stop of another enumeration fails.
+std::vector<Value> literalsFrom(const Values::ENUM& first, const Value& stop) {
+  const auto* last = stop.is<Values::ENUM>();
+  if (last == nullptr || !first.path.is<Absyn::QUALIFIED>() || !last->path.is<Absyn::QUALIFIED>() ||
+      first.names != last->names || !(Absyn::stripLast(first.path) == Absyn::stripLast(last->path)))
+    fail();
+  const Absyn::Path enumeration = Absyn::stripLast(first.path);
+  std::vector<Value> literals;
+  for (long i = first.index; i <= last->index; ++i) {
+    std::optional<Value> literal = ValuesUtil::enumerationLiteral(enumeration, first.names, i);
+    if (!literal) fail();
+    literals.push_back(std::move(*literal));
+  }
+  return literals;
 }
 
 }  // namespace
@@ -126,14 +144,26 @@ Env::Env detail::evaluateFor(const Env::Env& env, const Absyn::ALG_FOR& statemen
   const Absyn::Exp& range = *statement.iterators[0].second;
   const auto& body = statement.forBody;
   if (const auto* r = range.is<Absyn::RANGE>()) {
+    std::optional<Value> first;
     try {
       const Value start = evaluateSingleExpression(r->start, env, std::nullopt, table);
-      const Env::Env env1 = addForLoopScope(env, name, start);
-      const Value stop = evaluateSingleExpression(r->stop, env1, std::nullopt, table);
-      const Value step =
-          r->step ? evaluateSingleExpression(*r->step, env1, std::nullopt, table) : Value(Values::INTEGER{1});
-      return evaluateForLoopRange(env1, name, body, start, step, stop, table);
+      if (start.is<Values::ENUM>() && !r->step) {
+        first = start;
+      } else {
+        const Env::Env env1 = addForLoopScope(env, name, start);
+        const Value stop = evaluateSingleExpression(r->stop, env1, std::nullopt, table);
+        const Value step =
+            r->step ? evaluateSingleExpression(*r->step, env1, std::nullopt, table) : Value(Values::INTEGER{1});
+        return evaluateForLoopRange(env1, name, body, start, step, stop, table);
+      }
     } catch (const Failure&) {
+    }
+    // A range of literals runs over the literals themselves, not over their
+    // positions; a failing body fails the loop.
+    if (first) {
+      const Env::Env env1 = addForLoopScope(env, name, *first);
+      const Value stop = evaluateSingleExpression(r->stop, env1, std::nullopt, table);
+      return evaluateForLoopArray(env1, name, literalsFrom(first->as<Values::ENUM>(), stop), body, table);
     }
   }
   // A name of an enumeration type runs over its literals; the iterator is of

@@ -59,6 +59,8 @@ Env::Env evaluateAssign(const Env::Env& env, const Absyn::ALG_ASSIGN& a, const T
     if (!severalOutputs) return setValue(v, env, a.assignComponent);
     const std::vector<Value>& outputs = v.as<Values::TUPLE>().elements;
     if (outputs.empty()) fail();
+    // A wildcard drops them all, as the padded tuple (_, _, ...) does.
+    if (a.assignComponent.as<Absyn::CREF>().componentRef.is<Absyn::WILD>()) return env;
     return setValue(outputs.front(), env, a.assignComponent);
   }
   const auto& targets = a.assignComponent.as<Absyn::TUPLE>().expressions;

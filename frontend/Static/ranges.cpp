@@ -131,8 +131,20 @@ std::pair<Env::Cache, Types::Type> elabRangeType(const Env::Cache& cache, const 
   // Literals of one enumeration, from a bound known only when the range is
   // run (an outer loop's iterator): the element is any literal of it.
   if (const auto* en = elementType.is<DAE::ET_ENUM>()) {
+    // The element names a literal of a bound that has a value, as a sized
+    // range's names its first, so that the literals can be made from it.
+    Absyn::Path literal = en->path;
+    for (const DAE::Exp* bound : {&start, &stop}) {
+      if (literal.is<Absyn::QUALIFIED>()) break;
+      try {
+        Env::Cache c = cache;
+        const Values::Value v = evaluate(c, env, *bound, impl);
+        if (const auto* e = v.is<Values::ENUM>(); e && e->path.is<Absyn::QUALIFIED>()) literal = e->path;
+      } catch (const Failure&) {
+      }
+    }
     ErrorQueue::rollBack();
-    return {cache, rangeType(basic(Types::T_ENUM{std::nullopt, en->path, en->names, {}}), std::nullopt)};
+    return {cache, rangeType(basic(Types::T_ENUM{std::nullopt, literal, en->names, {}}), std::nullopt)};
   }
   ErrorQueue::deleteCheckpoint();
   if (ZubOptions::debugFlag("failtrace")) {

@@ -6,10 +6,10 @@
 // for-equations over elements that are neither Integers nor enumeration
 // literals, ranges of bounds no range takes, nested loops whose inner range
 // reads the outer iterator, single targets of calls with several outputs,
-// min and max of enumeration literals, assignments to an expression that is no
-// component reference, class-extends definitions of a class no base
-// declares, and the order of a cause and the lookups that fail because of
-// it.
+// min and max of enumeration literals and their reductions, wildcard
+// targets, assignments to an expression that is no component reference,
+// class-extends definitions of a class no base declares, and the order of a
+// cause and the lookups that fail because of it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -478,6 +478,42 @@ const Row rows[] = {
      "end M;\n",
      false,
      {"Error: Wrong type or wrong number of arguments to max(E.a, 1)'.", ""}},
+    {"max reduction of literals bound to an Integer",
+     "model M\n"
+     "  type E = enumeration(a, b, c);\n"
+     "  constant Integer k = max(e for e in E);\n"
+     "end M;\n",
+     false,
+     {"Error: Type mismatch in modifier, expected type Integer, got modifier =M.E.c of type enumeration(a, b, c)"}},
+    {"min reduction over literals of two enumerations",
+     "model M\n"
+     "  type E = enumeration(a, b, c);\n"
+     "  type G = enumeration(x, y);\n"
+     "  constant E k = min(e for e in {E.a, G.x});\n"
+     "end M;\n",
+     false,
+     {"Error: Type mismatch in array expression. E.a is of type #DAE.T_ENUM# while the elements [G.x] are of type #DAE.T_ENUM#"}},
+    {"wildcard among more targets than outputs",
+     "model M\n"
+     "  function f\n"
+     "    input Real x;\n"
+     "    output Real a = x;\n"
+     "    output Real b = x;\n"
+     "  end f;\n"
+     "  function g\n"
+     "    input Real x;\n"
+     "    output Real y;\n"
+     "  protected\n"
+     "    Real c;\n"
+     "  algorithm\n"
+     "    (y, _, c) := f(x);\n"
+     "  end g;\n"
+     "  constant Real k = g(1);\n"
+     "end M;\n",
+     false,
+     {"Error: Tuple assignment only allowed when rhs is function call (in f(x))",
+      "Error: No matching function found for g(1) of type function(x:Integer) => Real, candidates are function(x:Real) => "
+      "Real"}},
     {"assignment to an expression that is no component reference",
      "model M\n"
      "  Real a;\n"
