@@ -58,12 +58,14 @@ std::pair<Env::Cache, std::optional<Values::Value>> elabModValue(const Env::Cach
                                                                  const Env::Env& env,
                                                                  const DAE::Exp& exp,
                                                                  const Types::Properties& props);
-// Parameters or constants bound to each other are reported where their
-// bindings are elaborated, and the instantiation goes on; a model whose
-// instantiation ends with such a report still queued (not taken back with a
-// trial) fails. The reports are forgotten when an instantiation starts.
-void forgetBindingCycles();
-bool bindingCycleReported();
+// Some faults of a model are reported where they are found, and the
+// instantiation goes on: parameters or constants bound to each other, a
+// constant without a value read as a name. A model whose instantiation ends
+// with such a report still queued (not taken back with a trial) fails. The
+// reports (their full texts) are forgotten when an instantiation starts.
+void noteFailingReport(const std::string& fullMessage);
+void forgetFailingReports();
+bool failingReportQueued();
 // While one lives, the element name of the class whose scope env is, entered
 // typed and unbound, is being bound to binding, a modifier written in that
 // class (extends Base(k = 2*k)) rather than the element's own declaration:

@@ -250,9 +250,8 @@ std::vector<WrittenHere>& listedHere() {
   return bindings;
 }
 
-// The messages that told of parameters bound to each other, since the
-// instantiation began.
-std::vector<std::string>& cycleReports() {
+// The messages of faults that the instantiation went past, since it began.
+std::vector<std::string>& failingReports() {
   static thread_local std::vector<std::string> reports;
   return reports;
 }
@@ -488,17 +487,19 @@ std::pair<Env::Cache, std::optional<Values::Value>> elabModValue(const Env::Cach
       // Kept, and noted: a model whose flattening ends with one of them
       // still queued fails.
       std::vector<ErrorQueue::ErrorMessage> kept = ErrorQueue::takeSinceCheckpoint();
-      for (const ErrorQueue::ErrorMessage& m : kept) cycleReports().push_back(m.getFullMessage());
+      for (const ErrorQueue::ErrorMessage& m : kept) noteFailingReport(m.getFullMessage());
       ErrorQueue::putBack(kept);
     }
     return {cache, std::nullopt};
   }
 }
 
-void forgetBindingCycles() { cycleReports().clear(); }
+void noteFailingReport(const std::string& fullMessage) { failingReports().push_back(fullMessage); }
 
-bool bindingCycleReported() {
-  return std::any_of(cycleReports().begin(), cycleReports().end(),
+void forgetFailingReports() { failingReports().clear(); }
+
+bool failingReportQueued() {
+  return std::any_of(failingReports().begin(), failingReports().end(),
                      [](const std::string& m) { return ErrorQueue::isQueued(m); });
 }
 
