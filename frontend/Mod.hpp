@@ -58,6 +58,14 @@ std::pair<Env::Cache, std::optional<Values::Value>> elabModValue(const Env::Cach
                                                                  const Env::Env& env,
                                                                  const DAE::Exp& exp,
                                                                  const Types::Properties& props);
+// Some faults of a model are reported where they are found, and the
+// instantiation goes on: parameters or constants bound to each other, a
+// constant without a value read as a name. A model whose instantiation ends
+// with such a report still queued (not taken back with a trial) fails. The
+// reports (their full texts) are forgotten when an instantiation starts.
+void noteFailingReport(const std::string& fullMessage);
+void forgetFailingReports();
+bool failingReportQueued();
 // While one lives, the element name of the class whose scope env is, entered
 // typed and unbound, is being bound to binding, a modifier written in that
 // class (extends Base(k = 2*k)) rather than the element's own declaration:
@@ -68,6 +76,33 @@ class BindingWrittenHere {
   ~BindingWrittenHere();
   BindingWrittenHere(const BindingWrittenHere&) = delete;
   BindingWrittenHere& operator=(const BindingWrittenHere&) = delete;
+};
+
+// While one lives, the parameters and constants of the class whose scope
+// env is that its element list binds by a modifier of an extends clause
+// (extends Base(a = b, b = a)) are told through those bindings while they
+// are not typed yet: one brought up to date before its turn may close a
+// cycle through another that still waits for its own.
+class ElementListBindings {
+ public:
+  ElementListBindings(const Env::Env& env, const std::vector<std::pair<std::string, Absyn::Exp>>& bindings);
+  ~ElementListBindings();
+  ElementListBindings(const ElementListBindings&) = delete;
+  ElementListBindings& operator=(const ElementListBindings&) = delete;
+
+ private:
+  size_t count_;
+};
+// While one lives, elements of the element list of env's class are brought
+// up to date as dependencies of an earlier one, ahead of their own turn: a
+// cycle that their bindings close is reported at that turn, in its order,
+// not here.
+class AheadOfTurn {
+ public:
+  explicit AheadOfTurn(const Env::Env& env);
+  ~AheadOfTurn();
+  AheadOfTurn(const AheadOfTurn&) = delete;
+  AheadOfTurn& operator=(const AheadOfTurn&) = delete;
 };
 
 // Bindings stay untyped; index submodifiers get the index -1.

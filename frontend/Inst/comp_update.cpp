@@ -563,6 +563,36 @@ std::optional<Absyn::Exp> bindingNamingItself(const SCode::Element& el, const Ty
   return untyped->exp;
 }
 
+// The parameters and constants of the list whose modifier binds them,
+// untyped, to an expression naming another parameter or constant of the
+// list: those that may be bound to each other through the modifiers.
+std::vector<std::pair<std::string, Absyn::Exp>> bindingsNamingSiblings(
+    const std::vector<std::pair<SCode::Element, Types::Mod>>& elements) {
+  std::vector<std::string> parameters;
+  for (const auto& [el, m] : elements)
+    if (const SCode::COMPONENT* comp = el.is<SCode::COMPONENT>();
+        comp != nullptr && SCode::isParameterOrConst(comp->attributes.variability))
+      parameters.push_back(comp->name);
+  std::vector<std::pair<std::string, Absyn::Exp>> out;
+  if (parameters.size() < 2) return out;
+  for (const auto& [el, m] : elements) {
+    const SCode::COMPONENT* comp = el.is<SCode::COMPONENT>();
+    const Types::MOD* mod = m.is<Types::MOD>();
+    if (comp == nullptr || mod == nullptr || !mod->eqModOption ||
+        !SCode::isParameterOrConst(comp->attributes.variability))
+      continue;
+    const Types::UNTYPED* untyped = mod->eqModOption->is<Types::UNTYPED>();
+    if (untyped == nullptr) continue;
+    auto refs = tryCall([&] { return Absyn::getCrefFromExp(untyped->exp, false); });
+    if (refs && std::any_of(refs->begin(), refs->end(), [&](const Absyn::ComponentRef& r) {
+          const std::string first = Absyn::crefFirstIdent(r);
+          return first != comp->name && std::find(parameters.begin(), parameters.end(), first) != parameters.end();
+        }))
+      out.emplace_back(comp->name, untyped->exp);
+  }
+  return out;
+}
+
 }  // namespace
 
 UpdateCompeltsModsResult updateCompeltsMods(
@@ -572,6 +602,8 @@ UpdateCompeltsModsResult updateCompeltsMods(
   // One element after the other; the flat models are joined as the list's
   // recursion would (each element's parts around those of the rest).
   const UpdatePrefixScope updating(pre);
+  const std::vector<std::pair<std::string, Absyn::Exp>> listedBindings = bindingsNamingSiblings(elements);
+  const Mod::ElementListBindings listed(env, listedBindings);
   Env::Cache c = cache;
   Env::Env e = env;
   InstanceHierarchy::InstanceHierarchy h = ih;
@@ -662,8 +694,11 @@ UpdateCompeltsModsResult updateCompeltsMods(
         return getDerivedEnv(early->cache, early->env, early->ih, base);
       });
     }
+    std::optional<Mod::AheadOfTurn> ahead;
+    if (!listedBindings.empty()) ahead.emplace(env);
     UpdateComponentsResult u1 = updateComponentsInEnv(derived->cache, derived->env, derived->ih, depMods, deps,
                                                       ciState, early ? early->sets : s, impl);
+    ahead.reset();
     if (selfBinding && !self.empty()) {
       // As for a declaration whose own binding names itself, the element is
       // entered typed and unbound while its modifier is typed there, and the

@@ -9,6 +9,7 @@
 #include "frontend/Inst/element_messages.hpp"
 #include "frontend/Inst/instantiation.hpp"
 #include "frontend/Lookup.hpp"
+#include "frontend/Mod.hpp"
 #include "frontend/UnitAbsynBuilder.hpp"
 #include "runtime/System.hpp"
 #include "runtime/ZubOptions.hpp"
@@ -42,6 +43,7 @@ EnvDaeResult instantiateClass(const Env::Cache& cache,
                               const SCode::Program& program, const Absyn::Path& path) {
   forgetElementMessages();
   forgetInstantiations();
+  Mod::forgetFailingReports();
   try {
     if (program.empty()) {
       Error::addMessage(Error::NO_CLASSES_LOADED, {});
@@ -63,6 +65,7 @@ EnvDaeResult instantiateClass(const Env::Cache& cache,
       // instantiating it) can be looked up.
       decls.env = Env::extendFrameC(decls.env, *target);
       EnvDaeResult r = instClassInProgram(decls.cache, decls.env, decls.ih, program, path);
+      if (Mod::failingReportQueued()) fail();
       return EnvDaeResult{r.cache, r.env, r.ih, asComponent(id->name, env, r.dae)};
     }
     if (path.is<Absyn::QUALIFIED>()) {
@@ -73,6 +76,7 @@ EnvDaeResult instantiateClass(const Env::Cache& cache,
           c.cache, c.env, decls.ih, UnitAbsynBuilder::emptyInstStore(), Types::NOMOD{},
           Prefix::NOPRE{}, Connect::emptySet, c.cls, {}, false, CallingScope::TOP_LEVEL_CALL,
           ConnectionGraph::EMPTY);
+      if (Mod::failingReportQueued()) fail();
       DAE::DAElist handled = ConnectionGraph::handleOverconstrainedConnections(r.graph, r.dae);
       return EnvDaeResult{r.cache, r.env, r.ih, asComponent(Absyn::pathString(path), env, handled)};
     }
@@ -86,6 +90,7 @@ ProgramResult instantiate(const Env::Cache& cache, const InstanceHierarchy::Inst
                           const SCode::Program& program) {
   forgetElementMessages();
   forgetInstantiations();
+  Mod::forgetFailingReports();
   SCode::Program models, functions;
   for (const SCode::Class& c : program) {
     if (isNotFunction(c)) models.push_back(c);
@@ -95,6 +100,7 @@ ProgramResult instantiate(const Env::Cache& cache, const InstanceHierarchy::Inst
   Env::Env env1 = Env::extendFrameClasses(env, program);
   EnvDaeResult f = instProgramImplicit(cache1, env1, ih, functions);
   ProgramResult m = instProgram(f.cache, f.env, f.ih, models);
+  if (Mod::failingReportQueued()) fail();
   return ProgramResult{m.cache, m.ih, DAEUtil::joinDaes(f.dae, m.dae)};
 }
 

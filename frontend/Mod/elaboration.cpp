@@ -107,7 +107,8 @@ std::tuple<Env::Cache, Types::Mod, DAE::DAElist> elabMod(const Env::Cache& cache
   auto [cache4, x2] = Prefix::prefixExp(cache3, env, x1, pre);
   return {cache4,
           Types::MOD{m.finalPrefix, m.eachPrefix, subs1,
-                     Types::EqMod(Types::TYPED{x2, value, props, internal::bindingOrigin(env, x1, props, value)})},
+                     Types::EqMod(Types::TYPED{x2, value, props,
+                                               internal::bindingOrigin(cache3, env, x1, props, value)})},
           internal::joinDaes(dae1, dae2)};
 }
 
@@ -242,6 +243,41 @@ std::vector<WrittenHere>& writtenHere() {
 
 std::string writtenHereKey(const WrittenHere& w) { return w.scope + "/" + w.name; }
 
+// The extends modifiers' bindings of the element lists being brought up to
+// date, innermost last.
+std::vector<WrittenHere>& listedHere() {
+  static thread_local std::vector<WrittenHere> bindings;
+  return bindings;
+}
+
+// The messages of faults that the instantiation went past, since it began.
+std::vector<std::string>& failingReports() {
+  static thread_local std::vector<std::string> reports;
+  return reports;
+}
+
+// The scopes whose element lists are brought up to date ahead of their
+// elements' turns, innermost last.
+std::vector<std::string>& aheadOfTurn() {
+  static thread_local std::vector<std::string> scopes;
+  return scopes;
+}
+
+bool updatedAheadOfTurn(const Env::Env& env) {
+  return !aheadOfTurn().empty() && aheadOfTurn().back() == Env::printEnvPathStr(env);
+}
+
+// The binding of an extends modifier that the element list of env's class
+// gives the element name, if any.
+const Absyn::Exp* bindingListedHere(const Env::Env& env, const std::string& name) {
+  const std::vector<WrittenHere>& bindings = listedHere();
+  if (bindings.empty()) return nullptr;
+  const std::string scope = Env::printEnvPathStr(env);
+  for (size_t k = bindings.size(); k-- > 0;)
+    if (bindings[k].name == name && bindings[k].scope == scope) return &bindings[k].binding;
+  return nullptr;
+}
+
 // The binding written in env's class that the element name is being bound
 // to, if any.
 const Absyn::Exp* bindingWrittenHere(const Env::Env& env, const std::string& name) {
@@ -251,6 +287,15 @@ const Absyn::Exp* bindingWrittenHere(const Env::Env& env, const std::string& nam
   for (size_t k = bindings.size(); k-- > 0;)
     if (bindings[k].name == name && bindings[k].scope == scope) return &bindings[k].binding;
   return nullptr;
+}
+
+// Whether name is a parameter or constant of env's own frame that is not
+// typed yet.
+bool untypedParameter(const Env::Cache& cache, const Env::Env& env, const std::string& name) {
+  std::optional<Lookup::IdentResult> found = Lookup::tryLookupIdentLocal(cache, env, name);
+  if (!found || !found->declaration || Env::isTyped(found->status)) return false;
+  const auto* comp = found->declaration->first.is<SCode::COMPONENT>();
+  return comp != nullptr && SCode::isParameterOrConst(comp->attributes.variability);
 }
 
 // The names a parameter of env's own frame is bound to when its binding has
@@ -265,6 +310,19 @@ std::vector<std::string> unvaluedBindingNames(const Env::Cache& cache, const Env
                                               const std::string& name) {
   std::optional<Lookup::IdentResult> found = Lookup::tryLookupIdentLocal(cache, env, name);
   if (!found || !found->declaration) return {};
+  if (!Env::isTyped(found->status)) {
+    // Not typed yet, it is followed through the binding that an extends
+    // modifier of the class gives it, which names env's components.
+    const auto* comp = found->declaration->first.is<SCode::COMPONENT>();
+    if (comp == nullptr || !SCode::isParameterOrConst(comp->attributes.variability)) return {};
+    const Absyn::Exp* listed = bindingListedHere(env, name);
+    if (listed == nullptr) return {};
+    auto refs = tryCall([&] { return Absyn::getCrefFromExp(*listed, false); });
+    if (!refs) return {};
+    std::vector<std::string> names;
+    for (const Absyn::ComponentRef& r : *refs) names.push_back(Absyn::crefFirstIdent(r));
+    return distinct(names);
+  }
   const auto* eq = found->variable.binding.is<Types::EQBOUND>();
   const bool typedUnbound = eq == nullptr && found->variable.binding.is<Types::UNBOUND>() &&
                             found->status == Env::InstStatus::TYPED;
@@ -347,19 +405,26 @@ bool reachesBindingCycle(const Env::Cache& cache, const Env::Env& env, const DAE
 
 }  // namespace
 
-Types::BindingOrigin internal::bindingOrigin(const Env::Env& env, const DAE::Exp& exp,
+Types::BindingOrigin internal::bindingOrigin(const Env::Cache& cache, const Env::Env& env, const DAE::Exp& exp,
                                              const Types::Properties& props,
                                              const std::optional<Values::Value>& value) {
   if (value) return {};
   std::optional<Types::Const> c = tryCall([&] { return Types::propAllConst(props); });
-  if (c != Types::Const::C_PARAM && c != Types::Const::C_CONST) return {};
-  Types::BindingOrigin origin{Env::printEnvPathStr(env), {}};
+  // A parameter not typed yet reads as a variable: a binding that names one
+  // (extends Base(a = b, b = a), b brought up to date while a waits for its
+  // turn) may still close a cycle through the bindings of an element list.
+  const bool readsUntyped = c == Types::Const::C_VAR && !listedHere().empty();
+  if (c != Types::Const::C_PARAM && c != Types::Const::C_CONST && !readsUntyped) return {};
+  std::vector<std::string> names;
   for (const DAE::ComponentRef& r : Exp::getCrefFromExp(exp)) {
     std::vector<std::string> ids = Exp::crefIdents(r);
-    if (!ids.empty()) origin.names.push_back(ids.front());
+    if (!ids.empty()) names.push_back(ids.front());
   }
-  origin.names = distinct(origin.names);
-  return origin;
+  names = distinct(names);
+  if (readsUntyped &&
+      std::none_of(names.begin(), names.end(), [&](const std::string& n) { return untypedParameter(cache, env, n); }))
+    return {};
+  return {Env::printEnvPathStr(env), std::move(names)};
 }
 
 BindingWrittenHere::BindingWrittenHere(const Env::Env& env, const std::string& name, const Absyn::Exp& binding) {
@@ -371,6 +436,28 @@ BindingWrittenHere::~BindingWrittenHere() {
   Effects::guardLeft("written here", writtenHereKey(writtenHere().back()));
   writtenHere().pop_back();
 }
+
+ElementListBindings::ElementListBindings(const Env::Env& env,
+                                         const std::vector<std::pair<std::string, Absyn::Exp>>& bindings)
+    : count_(bindings.size()) {
+  if (bindings.empty()) return;
+  const std::string scope = Env::printEnvPathStr(env);
+  for (const auto& [name, binding] : bindings) {
+    listedHere().push_back({scope, name, binding});
+    Effects::guardEntered("listed here", writtenHereKey(listedHere().back()));
+  }
+}
+
+ElementListBindings::~ElementListBindings() {
+  for (size_t k = 0; k < count_; ++k) {
+    Effects::guardLeft("listed here", writtenHereKey(listedHere().back()));
+    listedHere().pop_back();
+  }
+}
+
+AheadOfTurn::AheadOfTurn(const Env::Env& env) { aheadOfTurn().push_back(Env::printEnvPathStr(env)); }
+
+AheadOfTurn::~AheadOfTurn() { aheadOfTurn().pop_back(); }
 
 std::pair<Env::Cache, std::optional<Values::Value>> elabModValue(const Env::Cache& cache,
                                                                  const Env::Env& env,
@@ -392,12 +479,28 @@ std::pair<Env::Cache, std::optional<Values::Value>> elabModValue(const Env::Cach
     ErrorQueue::deleteCheckpoint();
     return {std::get<0>(result), std::get<1>(result)};
   } catch (const Failure&) {
-    if (parameter && !reachesBindingCycle(cache, env, exp))
-      ErrorQueue::rollBack();
-    else
+    if (!parameter) {
       ErrorQueue::deleteCheckpoint();
+    } else if (!reachesBindingCycle(cache, env, exp) || updatedAheadOfTurn(env)) {
+      ErrorQueue::rollBack();
+    } else {
+      // Kept, and noted: a model whose flattening ends with one of them
+      // still queued fails.
+      std::vector<ErrorQueue::ErrorMessage> kept = ErrorQueue::takeSinceCheckpoint();
+      for (const ErrorQueue::ErrorMessage& m : kept) noteFailingReport(m.getFullMessage());
+      ErrorQueue::putBack(kept);
+    }
     return {cache, std::nullopt};
   }
+}
+
+void noteFailingReport(const std::string& fullMessage) { failingReports().push_back(fullMessage); }
+
+void forgetFailingReports() { failingReports().clear(); }
+
+bool failingReportQueued() {
+  return std::any_of(failingReports().begin(), failingReports().end(),
+                     [](const std::string& m) { return ErrorQueue::isQueued(m); });
 }
 
 Types::Mod elabUntypedMod(const SCode::Mod& mod, const Env::Env& env, const Prefix::Prefix& pre) {

@@ -41,9 +41,11 @@ SubMods withoutKeptSides(const SubMods& subs);
 // Whether a binding is typed with the value of a plain record.
 bool bindsRecordValue(const std::optional<Types::EqMod>& binding);
 // Where a binding typed in env (before prefixing) was written, kept for a
-// parameter or constant binding without a value only.
-Types::BindingOrigin bindingOrigin(const Env::Env& env, const DAE::Exp& exp, const Types::Properties& props,
-                                   const std::optional<Values::Value>& value);
+// parameter or constant binding without a value only, and for one that
+// reads such an element of env's frame before it is typed (it is typed as a
+// variable then).
+Types::BindingOrigin bindingOrigin(const Env::Cache& cache, const Env::Env& env, const DAE::Exp& exp,
+                                   const Types::Properties& props, const std::optional<Values::Value>& value);
 
 // The name whose submodifiers are being elaborated or updated, for the
 // messages about its indexed entries (set while they are; none outside).

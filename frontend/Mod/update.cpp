@@ -144,7 +144,8 @@ std::tuple<Env::Cache, Types::Mod, DAE::DAElist> updateMod(const Env::Cache& cac
     }
     return {cache4,
             Types::MOD{m.finalPrefix, m.eachPrefix, subs1,
-                       Types::EqMod(Types::TYPED{x2, value, props, internal::bindingOrigin(env, x1, props, value)})},
+                       Types::EqMod(Types::TYPED{x2, value, props,
+                                               internal::bindingOrigin(cache3, env, x1, props, value)})},
             internal::joinDaes(dae1, dae2)};
   } catch (const Failure&) {
     if (ZubOptions::debugFlag("failtrace")) Debug::traceln("- Mod.updateMod failed mod: " + printModStr(mod));

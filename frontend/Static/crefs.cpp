@@ -11,6 +11,7 @@
 #include "frontend/Dump.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
+#include "frontend/Mod.hpp"
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
 #include "runtime/ErrorQueue.hpp"
@@ -635,7 +636,18 @@ Cref2Result elabCref2Cases(const Env::Cache& cache, const Env::Env& env, const D
   if (variability == V::CONST && unbound) {
     const std::string text = Exp::printComponentRefStr(cr);
     const std::string scope = Env::printEnvPathStr(env);
+    // The reference stands. A constant of a class (a package) is declared
+    // by no flat model: a model that keeps the reference fails.
+    const std::vector<std::string> ids = Exp::crefIdents(cr);
+    const bool ofClass = !ids.empty() && tryCall([&] {
+                                           return Lookup::lookupClass(cache, env, Absyn::IDENT{ids.front()}, false);
+                                         }).has_value();
+    ErrorQueue::setCheckpoint();
     Error::addMessage(Error::NO_CONSTANT_BINDING, {text, scope});
+    const std::vector<ErrorQueue::ErrorMessage> added = ErrorQueue::takeSinceCheckpoint();
+    if (ofClass)
+      for (const ErrorQueue::ErrorMessage& m : added) Mod::noteFailingReport(m.getFullMessage());
+    ErrorQueue::putBack(added);
     try {
       const DAE::Exp e = r.filled();
       Debug::fprintln("static", "- Static.elabCref2 failed on: " + text + " with no constant binding in scope: " + scope);

@@ -6,6 +6,8 @@
 // and of repeated checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "InstRoad.hpp"
 
 namespace {
@@ -92,23 +94,21 @@ TEST(InstCompSnippets, FlatModelsAndMessages) {
   }
 }
 
-// Two parameters bound to each other: the update ends, both keep their
-// bindings, and the values that cannot be computed are reported as such.
+// Two parameters bound to each other: the update ends, the values that
+// cannot be computed are reported as such, and the model fails.
 TEST(InstCompSnippets, ParametersBoundToEachOther) {
   instroad::resetCompiler();
-  Outcome o = flatten("model M\n  parameter Real a = b;\n  parameter Real b = a;\nend M;\n");
-  EXPECT_TRUE(o.ok);
-  EXPECT_EQ(o.flat, "fclass M\nparameter Real a = b;\nparameter Real b = a;\nend M;\n");
-  EXPECT_FALSE(o.messages.empty());
-  for (const std::string& m : o.messages)
-    EXPECT_TRUE(m == "Error: No constant value for variable a in scope M." ||
-                m == "Error: No constant value for variable b in scope M.")
-        << m;
+  Outcome o = flatten("model M\n  parameter Real a = b;\n  parameter Real b = a;\nend M;\n", "M");
+  EXPECT_FALSE(o.ok);
+  EXPECT_EQ(o.messages, (std::vector<std::string>{"Error: No constant value for variable b in scope M.",
+                                                  "Error: No constant value for variable a in scope M.",
+                                                  flatteningOf("M")}));
 }
 
 // Which parameters without a value are reported: those bound to each other,
 // in whatever instance, and those whose binding leads into such a cycle;
 // not a declared cycle that a modifier breaks, nor a mere missing value.
+// A model with a cycle fails; one with a mere missing value flattens.
 TEST(InstCompSnippets, ParameterCyclesReportedWhereTheyAre) {
   const std::string noValue = "Error: No constant value for variable ";
   const std::string pair = "model M\n  parameter Real a = b;\n  parameter Real b = a;\nend M;\n";
@@ -157,8 +157,26 @@ TEST(InstCompSnippets, ParameterCyclesReportedWhereTheyAre) {
       {"bound to itself by the extends modifier of a base class",
        base + "model B2\n  extends P(a = 2*a);\nend B2;\nmodel M\n  extends B2;\nend M;\n", "M",
        {selfUnset, noValue + "a in scope M."}},
+      // Bound to each other by the modifiers of an extends clause, they are
+      // reported as the same pair of declarations is.
       {"bound by an extends modifier to each other", base + "model M\n  extends P(a = b, b = a);\nend M;\n", "M",
-       {noValue + "a in scope M."}},
+       {noValue + "b in scope M.", noValue + "a in scope M."}},
+      {"bound by an extends modifier to each other, in an instance",
+       base + "model M\n  extends P(a = b, b = a);\nend M;\nmodel N\n  M m;\nend N;\n", "N",
+       {noValue + "b in scope M.", noValue + "a in scope M."}},
+      {"three bound by an extends modifier in a ring",
+       "model P3\n  parameter Real a = 1;\n  parameter Real b = 2;\n  parameter Real c = 3;\nend P3;\n"
+       "model M\n  extends P3(a = b, b = c, c = a);\nend M;\n",
+       "M", {noValue + "b in scope M.", noValue + "c in scope M.", noValue + "a in scope M."}},
+      {"a parameter reading a pair bound by an extends modifier",
+       base + "model M\n  parameter Real r = a;\n  extends P(a = b, b = a);\nend M;\n", "M",
+       {noValue + "b in scope M.", noValue + "a in scope M."}},
+      {"extends modifiers bound to each other, replaced by a modifier of the enclosing class",
+       base + "model M\n  extends P(a = b, b = a);\nend M;\nmodel N\n  M m(a = 1);\nend N;\n", "N", {}},
+      {"the enclosing class's parameters of the same names",
+       base + "model Q\n  parameter Real a = 3;\n  parameter Real b = 4;\n  P p(a = b, b = a);\nend Q;\n", "Q", {}},
+      {"bound by an extends modifier in a chain",
+       base + "model M\n  parameter Real m(start = 1);\n  extends P(a = b, b = m);\nend M;\n", "M", {unset}},
       {"extends modifier replaced by a modifier of the enclosing class",
        base + "model M\n  extends P(a = 2*a);\nend M;\nmodel N\n  M m(a = 1);\nend N;\n", "N", {}},
       {"extends modifier replaced by another extends modifier",
@@ -172,8 +190,12 @@ TEST(InstCompSnippets, ParameterCyclesReportedWhereTheyAre) {
     SCOPED_TRACE(c.name);
     instroad::resetCompiler();
     Outcome o = flatten(c.source, c.cls);
-    EXPECT_TRUE(o.ok);
-    EXPECT_EQ(o.messages, c.messages);
+    const bool cycle = std::any_of(c.messages.begin(), c.messages.end(),
+                                   [&](const std::string& m) { return m.starts_with(noValue); });
+    EXPECT_EQ(o.ok, !cycle);
+    std::vector<std::string> expected = c.messages;
+    if (cycle) expected.push_back(flatteningOf(c.cls));
+    EXPECT_EQ(o.messages, expected);
   }
 }
 

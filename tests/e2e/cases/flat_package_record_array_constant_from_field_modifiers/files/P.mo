@@ -14,7 +14,6 @@ package P
   end Base;
   constant Base.FC[2] each2(each name = "w", each mm = 0.018);
   constant Base.FC[2] split2(name = {"a", "b"}, mm = {1, 2}, each n = 3);
-  constant Base.FC[2] partial2(each name = "p");
   package Water
     extends Base(fc = each2);
   end Water;
@@ -29,5 +28,4 @@ model T
   Real viaExtends = P.Water.fc[2].mm;
   Real viaFunction = P.Mixed.mm2();
   Integer each3 = P.Mixed.fc[1].n;
-  Real unset = P.partial2[1].mm;
 end T;
