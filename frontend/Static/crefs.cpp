@@ -504,7 +504,7 @@ std::optional<DAE::Exp> keptElementCall(const DAE::ComponentRef& cr, const Types
 }
 
 // The binding of a whole record array constant without a value, or of the
-// part of it that constant indices select, bound element by element to
+// part of it that constant subscripts select, bound element by element to
 // calls that name no component: each element stands as its call, or as its
 // value when its call runs. None when some element is not such a call, or
 // when all of them run.
