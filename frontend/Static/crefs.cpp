@@ -1,6 +1,8 @@
 // Component references: lookup and typing of a reference, the array
 // addressing of variable subscripts, and the index expressions of an array
 // subscript expression.
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -284,6 +286,8 @@ std::optional<DAE::Exp> keptElementCall(const DAE::ComponentRef& cr, const Types
                                         const Types::EQBOUND& eq);
 std::optional<Values::Value> callValue(const Env::Cache& cache, const Env::Env& env, const DAE::Exp& call);
 bool variableElementOfKeptCalls(const DAE::ComponentRef& cr, const Types::Type& type, const Types::EQBOUND& eq);
+std::optional<DAE::Exp> keptElementCalls(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cr,
+                                         const Types::Type& type, const Types::EQBOUND& eq);
 
 CrefResult elabCrefVariable(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& cref, bool impl,
                             bool doVect) {
@@ -319,6 +323,8 @@ CrefResult elabCrefVariable(const Env::Cache& cache, const Env::Env& env, const 
     else if (std::optional<DAE::Exp> call = keptElementCall(cr, v.type, *eq);
              call && exp == *call && !callValue(cache2, env, *call))
       kept = std::move(call);
+    else if (std::optional<DAE::Exp> calls = keptElementCalls(cache2, env, cr, v.type, *eq); calls && exp == *calls)
+      kept = std::move(calls);
   }
   if (v.attributes.variability == SCode::Variability::CONST && eq && subsConst == Const::C_VAR &&
       variableElementOfKeptCalls(cr, v.type, *eq)) {
@@ -403,6 +409,45 @@ std::optional<DAE::Exp> boundElement(DAE::Exp e, const std::vector<DAE::Subscrip
   return e;
 }
 
+// The part of a binding written element by element that constant
+// subscripts select from the k-th on: an index picks one element, a slice
+// or a whole dimension an array of type type. None for another subscript.
+std::optional<DAE::Exp> boundPart(const DAE::Exp& e, const std::vector<DAE::Subscript>& subs, size_t k,
+                                  const DAE::ExpType& type) {
+  if (k == subs.size()) return e;
+  const std::vector<DAE::Exp> elements = boundElements(e);
+  const long size = static_cast<long>(elements.size());
+  std::vector<long> picked;
+  if (const auto* index = subs[k].is<DAE::INDEX>()) {
+    const auto* i = index->exp.is<DAE::ICONST>();
+    if (i == nullptr || i->value < 1 || i->value > size) return std::nullopt;
+    return boundPart(elements[static_cast<size_t>(i->value - 1)], subs, k + 1, type);
+  }
+  if (subs[k].is<DAE::WHOLEDIM>()) {
+    for (long i = 1; i <= size; ++i) picked.push_back(i);
+  } else if (const auto* slice = subs[k].is<DAE::SLICE>()) {
+    const auto* a = slice->exp.is<DAE::ARRAY>();
+    if (a == nullptr) return std::nullopt;
+    for (const DAE::Exp& x : a->elements) {
+      const auto* i = x.is<DAE::ICONST>();
+      if (i == nullptr) return std::nullopt;
+      picked.push_back(i->value);
+    }
+  } else {
+    return std::nullopt;
+  }
+  DAE::ARRAY out{type, true, {}};
+  for (long i : picked) {
+    if (i < 1 || i > size) return std::nullopt;
+    std::optional<DAE::Exp> part =
+        boundPart(elements[static_cast<size_t>(i - 1)], subs, k + 1, Exp::unliftArray(type));
+    if (!part) return std::nullopt;
+    out.scalar = out.scalar && !part->is<DAE::ARRAY>() && !part->is<DAE::MATRIX>();
+    out.elements.push_back(std::move(*part));
+  }
+  return out;
+}
+
 // Whether the subscripts are indices, some of them without a constant value.
 bool variableIndices(const std::vector<DAE::Subscript>& subs) {
   bool variable = false;
@@ -429,8 +474,9 @@ bool holdsKeptCall(const DAE::Exp& e, size_t depth) {
 // name for the array, and no call stands for the element.
 bool variableElementOfKeptCalls(const DAE::ComponentRef& cr, const Types::Type& type, const Types::EQBOUND& eq) {
   const std::vector<DAE::Subscript> subs = Exp::crefLastSubs(cr);
-  return !eq.value && eq.constness == Const::C_CONST && Types::isRecord(type) && !subs.empty() &&
-         Exp::crefSubs(cr).size() == subs.size() && holdsKeptCall(eq.exp, subs.size());
+  return !eq.value && eq.constness == Const::C_CONST && Types::isRecord(Types::arrayElementType(type)) &&
+         !subs.empty() && Exp::crefSubs(cr).size() == subs.size() &&
+         holdsKeptCall(eq.exp, subs.size() + static_cast<size_t>(Types::ndims(type)));
 }
 
 // The value of a call, tried quietly: none when the interpreter cannot run it.
@@ -458,6 +504,62 @@ std::optional<DAE::Exp> keptElementCall(const DAE::ComponentRef& cr, const Types
   return element;
 }
 
+// The binding of a whole record array constant without a value, or of the
+// part of it that constant subscripts select, bound element by element to
+// calls that name no component: each element stands as its call, or as its
+// value when its call runs. None when some element is not such a call, or
+// when all of them run.
+std::optional<DAE::Exp> keptElementCalls(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cr,
+                                         const Types::Type& type, const Types::EQBOUND& eq) {
+  const std::vector<DAE::Subscript> subs = Exp::crefLastSubs(cr);
+  const Types::Type element = Types::arrayElementType(type);
+  if (eq.value || eq.constness != Const::C_CONST || !Types::isArray(type) || !Types::isRecord(element) ||
+      Exp::crefSubs(cr).size() != subs.size())
+    return std::nullopt;
+  std::optional<DAE::Exp> part = boundPart(eq.exp, subs, 0, Types::elabType(type));
+  if (!part) return std::nullopt;
+  bool keptCall = false;
+  std::function<std::optional<DAE::Exp>(const DAE::Exp&, long)> kept =
+      [&](const DAE::Exp& e, long depth) -> std::optional<DAE::Exp> {
+    if (depth == 0) {
+      if (!e.is<DAE::CALL>() || !Exp::getCrefFromExp(e).empty()) return std::nullopt;
+      std::optional<Values::Value> value = callValue(cache, env, e);
+      if (!value) {
+        keptCall = true;
+        return e;
+      }
+      try {
+        return Types::matchType(valueExp(*value), Types::typeOfValue(*value), element, true).first;
+      } catch (const Failure&) {
+        return std::nullopt;
+      }
+    }
+    if (const auto* a = e.is<DAE::ARRAY>()) {
+      DAE::ARRAY out = *a;
+      for (DAE::Exp& x : out.elements) {
+        std::optional<DAE::Exp> k = kept(x, depth - 1);
+        if (!k) return std::nullopt;
+        x = std::move(*k);
+      }
+      return out;
+    }
+    if (const auto* m = e.is<DAE::MATRIX>(); m && depth == 2) {
+      DAE::MATRIX out = *m;
+      for (std::vector<DAE::MatrixEntry>& row : out.rows)
+        for (DAE::MatrixEntry& entry : row) {
+          std::optional<DAE::Exp> k = kept(entry.first, 0);
+          if (!k) return std::nullopt;
+          entry.first = std::move(*k);
+        }
+      return out;
+    }
+    return std::nullopt;
+  };
+  std::optional<DAE::Exp> out = kept(*part, Types::ndims(type));
+  if (!keptCall) return std::nullopt;
+  return out;
+}
+
 // Whether the reference names a field, at any depth (also of an element of
 // an array field, or of one element of a record array constant bound to
 // calls element by element), of a record constant of this scope that stands
@@ -479,15 +581,20 @@ bool fieldOfKeptRecordCall(const Env::Cache& cache, const Env::Env& env, const D
     std::optional<Lookup::VarResult> v = tryCall([&] { return Lookup::lookupVar(cache, env, *prefix); });
     if (!v || v->attributes.variability != SCode::Variability::CONST) return false;
     const auto* eq = v->binding.is<Types::EQBOUND>();
-    if (!subs.empty() && Types::isArray(v->type)) {
-      // One element of a record array constant bound to calls.
+    if (Types::isArray(v->type)) {
+      // One element, a part or the whole of a record array constant bound
+      // to calls.
       if (eq == nullptr || eq->value || eq->constness != Const::C_CONST ||
           !Types::isRecord(Types::arrayElementType(v->type)))
         return false;
-      std::optional<DAE::Exp> element = boundElement(eq->exp, subs);
+      const size_t dims = static_cast<size_t>(Types::ndims(v->type));
       // An index without a constant value may select any element.
-      if (!element) return variableIndices(subs) && holdsKeptCall(eq->exp, subs.size());
-      return element->is<DAE::CALL>() && Exp::getCrefFromExp(*element).empty();
+      if (variableIndices(subs)) return holdsKeptCall(eq->exp, dims);
+      size_t depth = dims - std::min(dims, subs.size());
+      for (const DAE::Subscript& s : subs)
+        if (!s.is<DAE::INDEX>()) ++depth;
+      std::optional<DAE::Exp> part = boundPart(eq->exp, subs, 0, Types::elabType(v->type));
+      return part && holdsKeptCall(*part, depth);
     }
     if (!Types::isRecord(v->type)) return false;
     if (eq && keptRecordCall(*prefix, v->type, *eq)) return true;
@@ -567,6 +674,10 @@ Cref2Result elabCref2Cases(const Env::Cache& cache, const Env::Env& env, const D
           return {cache, r.asType(*value), Const::C_CONST, RO};
         return {cache, *call, Const::C_CONST, RO};
       }
+    // And the whole array, or a part of it, element by element.
+    if (variability == V::CONST)
+      if (std::optional<DAE::Exp> calls = keptElementCalls(cache, env, cr, type, *eq))
+        return {cache, *calls, Const::C_CONST, RO};
     if (variability == V::CONST) {
       try {
         return {cache, r.vectorised(std::nullopt), eq->constness, acc};
