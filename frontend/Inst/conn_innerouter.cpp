@@ -49,31 +49,35 @@ std::pair<DAE::DAElist, ConnectionGraph::ConnectionGraph> handleInnerOuterEquati
   }
 }
 
+std::optional<DAE::ComponentRef> innerDeclarationOf(const InstanceHierarchy::TopInstance& top,
+                                                   const Prefix::Prefix& pre, const std::string& name) {
+  // Each candidate drops one more of the innermost components of the
+  // outer's prefix (a.b.w, then a.w, then w): the nearest enclosing
+  // instance that declares the name is the one searched first.
+  Prefix::Prefix current = pre;
+  for (;;) {
+    const auto* p = current.is<Prefix::PREFIX>();
+    const auto* innermost = p != nullptr ? p->compPre.is<Prefix::PRE>() : nullptr;
+    if (innermost == nullptr) return std::nullopt;
+    const Prefix::Prefix outer = Prefix::PREFIX{innermost->next, p->classPrefix};
+    DAE::ComponentRef candidate = Prefix::prefixCref(outer, nameRef(name));
+    if (InstanceHierarchy::Ops::lookup(candidate, top.ht) != nullptr) return candidate;
+    if (noComponents(outer)) return std::nullopt;
+    current = outer;
+  }
+}
+
 std::pair<SCode::Mod, Types::Mod> lookupModificationsOnInner(const InstanceHierarchy::TopInstance& top,
                                                              const Prefix::Prefix& pre,
                                                              const std::string& name) {
   const std::pair<SCode::Mod, Types::Mod> none{SCode::NOMOD{}, Types::NOMOD{}};
-  Prefix::Prefix current = pre;
-  // Each candidate is one identifier shorter than the one before; the name
-  // alone is the last.
-  for (;;) {
-    if (current.is<Prefix::NOPRE>()) return none;
-    Prefix::Prefix outer = current;
-    DAE::ComponentRef candidate = nameRef(name);
-    try {
-      outer = Prefix::prefixStripLast(current);
-      candidate = Prefix::prefixCref(outer, nameRef(name));
-    } catch (const Failure&) {
-      return none;
-    }
-    if (const auto* inst = InstanceHierarchy::Ops::lookup(candidate, top.ht)) {
-      auto comp = inst->first.is<SCode::COMPONENT>();
-      if (!comp || !Absyn::isInner(comp->innerOuter)) return none;
-      return {comp->modifications, inst->second};
-    }
-    if (noComponents(outer)) return none;
-    current = outer;
-  }
+  // The first candidate found ends the search, even when it is not inner.
+  const std::optional<DAE::ComponentRef> found = innerDeclarationOf(top, pre, name);
+  if (!found) return none;
+  const auto* inst = InstanceHierarchy::Ops::lookup(*found, top.ht);
+  auto comp = inst->first.is<SCode::COMPONENT>();
+  if (!comp || !Absyn::isInner(comp->innerOuter)) return none;
+  return {comp->modifications, inst->second};
 }
 
 std::pair<SCode::Mod, Types::Mod> handleOuterWithModificationOnInner(

@@ -147,6 +147,10 @@ std::pair<SCode::Mod, Types::Mod> handleOuterWithModificationOnInner(
     const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
     const Prefix::Prefix& pre, const std::string& name, Absyn::InnerOuter io,
     const SCode::Mod& smod, const Types::Mod& mod, bool impl);
+// The reference under which the hierarchy holds the declaration an outer
+// name of the instance pre stands for: the nearest enclosing instance's.
+std::optional<DAE::ComponentRef> innerDeclarationOf(const InstanceHierarchy::TopInstance& top,
+                                                   const Prefix::Prefix& pre, const std::string& name);
 std::pair<SCode::Mod, Types::Mod> lookupModificationsOnInner(
     const InstanceHierarchy::TopInstance& top, const Prefix::Prefix& pre, const std::string& name);
 // The hierarchy with an inner component entered under its full reference.

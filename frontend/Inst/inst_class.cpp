@@ -2,6 +2,8 @@
 // is declared, its contents instantiated, and the work that belongs to the
 // whole class (connection equations, zero-flow equations of unconnected
 // connectors, inner/outer checks and units at the top, its type).
+#include <algorithm>
+
 #include "backend/DAEUtil.hpp"
 #include "frontend/Connect.hpp"
 #include "frontend/ConnectionGraph.hpp"
@@ -24,13 +26,42 @@ bool isTopCall(CallingScope scope) { return scope == CallingScope::TOP_LEVEL_CAL
 
 namespace {
 
-// The scope env1 of a component's class. Under a modifier the classes
-// declared in it may differ from those the class declares, so the scope is
-// marked with the component's path, and with the short definitions the
-// modifier cannot change.
+// Whether an outer component that cls declares stands, in the instance pre,
+// for an inner of an enclosing instance rather than one of the top-level
+// scope, while cls holds a short definition with a modifier, which may read
+// it: the values of the definition's instance are then this instance's own.
+bool readsEnclosingInner(const InstanceHierarchy::InstanceHierarchy& ih, const Prefix::Prefix& pre,
+                         const SCode::Class& cls) {
+  const SCode::PARTS* parts = cls->classDef.is<SCode::PARTS>();
+  if (parts == nullptr || ih.empty()) return false;
+  auto modifiedDefinition = [](const SCode::Element& e) {
+    const SCode::CLASSDEF* cd = e.is<SCode::CLASSDEF>();
+    const SCode::DERIVED* d = cd != nullptr ? cd->class_->classDef.is<SCode::DERIVED>() : nullptr;
+    return d != nullptr && !d->modifications.is<SCode::NOMOD>();
+  };
+  if (std::none_of(parts->elements.begin(), parts->elements.end(), modifiedDefinition)) return false;
+  for (const SCode::Element& e : parts->elements) {
+    const SCode::COMPONENT* c = e.is<SCode::COMPONENT>();
+    if (c == nullptr || !Absyn::isOuter(c->innerOuter)) continue;
+    std::optional<DAE::ComponentRef> inner;
+    try {
+      inner = innerDeclarationOf(ih.front(), pre, c->name);
+    } catch (const Failure&) {
+    }
+    if (inner && !inner->is<DAE::CREF_IDENT>()) return true;
+  }
+  return false;
+}
+
+// The scope env1 of a component's class. Under a modifier, or with an outer
+// component standing for an enclosing instance's inner, the classes declared
+// in it may differ from those the class declares, so the scope is marked
+// with the component's path, and with the short definitions the modifier
+// cannot change (none without a modifier).
 Env::Env componentScope(const Env::Env& env1, const Types::Mod& mod, const Prefix::Prefix& pre,
-                        const SCode::Class& cls) {
-  if (mod.is<Types::NOMOD>() || SCode::isFunctionOrExtFunction(cls->restriction)) return env1;
+                        const SCode::Class& cls, const InstanceHierarchy::InstanceHierarchy& ih) {
+  if (SCode::isFunctionOrExtFunction(cls->restriction)) return env1;
+  if (mod.is<Types::NOMOD>() && !readsEnclosingInner(ih, pre, cls)) return env1;
   std::optional<Absyn::Path> path = componentInstancePath(pre);
   return path ? Env::markComponentScope(env1, *path, classesOutOfReach(mod, cls)) : env1;
 }
@@ -52,7 +83,7 @@ ClassInstanceResult instClass(const Env::Cache& cache, const Env::Env& env,
     require(!cls->partialPrefix || isFn);
     const bool partialFunction = cls->partialPrefix && isFn;
     Env::Env env1 = Env::openScope(env, cls->encapsulatedPrefix, cls->name);
-    env1 = instance ? Env::markComponentScope(env1, *instance) : componentScope(env1, mod, pre, cls);
+    env1 = instance ? Env::markComponentScope(env1, *instance) : componentScope(env1, mod, pre, cls, ih);
     ClassInf::State state = ClassInf::start(cls->restriction, Env::getEnvName(env1));
     InstClassResult r = instClassIn(cache, env1, ih, store, mod, pre, sets, state, cls, false,
                                     instDims, impl, graph, std::nullopt);

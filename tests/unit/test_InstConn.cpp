@@ -455,7 +455,7 @@ TEST_F(InnerOuterTest, InnerComponentsEnterTheHierarchy) {
   h = Inst::updateInstanceHierarchy(h, Prefix::NOPRE{}, IO::INNER, {comp("w", IO::INNER, finalMod()), typedFinal()});
   ASSERT_EQ(h.size(), 1u);
 
-  // An outer w inside a.b finds the inner w at the top through b.w, then w.
+  // An outer w inside a.b finds the inner w at the top through a.w, then w.
   auto found = Inst::lookupModificationsOnInner(h.front(), pre({"a", "b"}), "w");
   EXPECT_EQ(found.first, SCode::Mod(finalMod()));
   EXPECT_EQ(found.second, Types::Mod(typedFinal()));
@@ -463,9 +463,23 @@ TEST_F(InnerOuterTest, InnerComponentsEnterTheHierarchy) {
   EXPECT_EQ(Inst::lookupModificationsOnInner(h.front(), pre({"a", "b"}), "z").first, SCode::Mod(SCode::NOMOD{}));
   EXPECT_EQ(Inst::lookupModificationsOnInner(h.front(), Prefix::NOPRE{}, "w").second, Types::Mod(Types::NOMOD{}));
 
+  // The nearest enclosing instance's inner comes first: a.w for an outer in
+  // a.b, not b.w of another branch or the top's w.
+  InstanceHierarchy::InstanceHierarchy h1 =
+      Inst::updateInstanceHierarchy(h, pre({"b"}), IO::INNER, {comp("w", IO::INNER), typedFinal()});
+  h1 = Inst::updateInstanceHierarchy(h1, pre({"a"}), IO::INNER, {comp("w", IO::INNER), Types::NOMOD{}});
+  auto innerOf = [&](std::vector<std::string> outerFirst) {
+    std::optional<ComponentRef> r = Inst::innerDeclarationOf(h1.front(), pre(std::move(outerFirst)), "w");
+    return r ? ::Exp::printComponentRefStr(*r) : std::string("none");
+  };
+  EXPECT_EQ(innerOf({"a", "b"}), "a.w");
+  EXPECT_EQ(Inst::lookupModificationsOnInner(h1.front(), pre({"a", "b"}), "w").second, Types::Mod(Types::NOMOD{}));
+  EXPECT_EQ(innerOf({"b", "a"}), "b.w");
+  EXPECT_EQ(innerOf({"c", "a"}), "w");
+
   // The first candidate found ends the search, even when it is not inner.
   InstanceHierarchy::InstanceHierarchy h2 =
-      Inst::updateInstanceHierarchy(h, pre({"b"}), IO::INNER, {comp("w", IO::UNSPECIFIED), Types::NOMOD{}});
+      Inst::updateInstanceHierarchy(h, pre({"a"}), IO::INNER, {comp("w", IO::UNSPECIFIED), Types::NOMOD{}});
   EXPECT_EQ(Inst::lookupModificationsOnInner(h2.front(), pre({"a", "b"}), "w").first, SCode::Mod(SCode::NOMOD{}));
 
   // An outer component takes its inner's modifiers; others keep theirs.
