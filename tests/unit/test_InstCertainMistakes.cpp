@@ -260,6 +260,16 @@ const Row rows[] = {
      "model M\n  record R\n    Real x[3];\n  end R;\n  R r[2](each x = {1, 2, 3});\n  Real y;\n"
      "algorithm\n  for i in {1, 0} loop\n    y := r[i].x[1];\n  end for;\nend M;\n",
      false, {"Error: Illegal subscript [0] for dimensions 2"}, {}},
+    // A position read from a constant without a value: that cause is the
+    // only message.
+    {"position from a package constant without a value",
+     "package P\n  constant Integer ki;\n  constant Real arr[2] = {1, 2};\nend P;\n"
+     "model M\n  Real y;\nequation\n  y = P.arr[P.ki];\nend M;\n",
+     false, {"Error: No constant value for variable P.ki in scope M."}, {}},
+    {"position from a constant of the model without a value",
+     "model M\n  constant Integer ki;\n  Real x[2] = {1, 2};\n  Real y;\n"
+     "algorithm\n  y := x[ki];\nend M;\n",
+     false, {"Error: No constant value for variable ki in scope M."}, {}},
     {"statements that a known condition or a break may keep from running",
      "model M\n  constant Integer k = 1;\n  parameter Boolean b = true;\n  parameter Integer n = 2;\n"
      "  Real x[3] = {1, 2, 3};\n  Real z[1000];\n  Real y;\n"
