@@ -57,9 +57,26 @@ SectionResult instEquationList(const Env::Cache& cache, const Env::Env& env,
 
 namespace {
 
-// The first level of the reference with a position below 1 is reported.
+// The type a field is declared with in the record or class type of the
+// part before it, of elements or arrays of them; none where that type
+// does not list it.
+const DAE::ExpType* fieldType(const DAE::ExpType* outer, const std::string& name) {
+  if (outer == nullptr) return nullptr;
+  if (const auto* a = outer->is<DAE::ET_ARRAY>()) outer = &a->elementType;
+  const auto* c = outer->is<DAE::ET_COMPLEX>();
+  if (c == nullptr) return nullptr;
+  for (const DAE::ExpVar& v : c->variables)
+    if (v.name == name) return &v.type;
+  return nullptr;
+}
+
+// The first level of the reference with a position below 1 is reported,
+// with the dimensions that level declares. The type of a part after a
+// subscripted one may hold the dimensions before it too (r.x of r[2]
+// with x[3] as 2,3), so a field's own comes from the part before it.
 void checkPositionsInRef(const DAE::ComponentRef& cref) {
   const DAE::ComponentRef* cur = &cref;
+  const DAE::ExpType* outer = nullptr;
   while (true) {
     const DAE::ExpType* type = nullptr;
     const std::vector<DAE::Subscript>* subs = nullptr;
@@ -80,12 +97,15 @@ void checkPositionsInRef(const DAE::ComponentRef& cref) {
       if (k == nullptr || k->value >= 1) continue;
       std::string text;
       for (const DAE::Subscript& s : *subs) text += (text.empty() ? "" : ",") + Exp::printSubscriptStr(s);
-      const auto* a = type->is<DAE::ET_ARRAY>();
+      const DAE::ExpType* own = fieldType(outer, cur->is<DAE::CREF_QUAL>() ? cur->as<DAE::CREF_QUAL>().ident
+                                                                             : cur->as<DAE::CREF_IDENT>().ident);
+      const auto* a = (own != nullptr ? own : type)->is<DAE::ET_ARRAY>();
       Error::addMessage(Error::ILLEGAL_SUBSCRIPT,
                         {"[" + text + "]", a ? Types::printDimensionsStr(a->dimensions) : std::string()});
       fail();
     }
     if (next == nullptr) return;
+    outer = type;
     cur = next;
   }
 }
@@ -159,7 +179,9 @@ DAE::Exp withIterators(const DAE::Exp& e, const IteratorValues& values) {
     out = Exp::replaceExp(out, iterator, DAE::ICONST{*value}).first;
   }
   // A subscripted reference x[i - 1] is taken as the reference x[0] it
-  // names, with the dimensions of x.
+  // names, with the dimensions of x. That is done before the whole is
+  // simplified too, as simplifying x[i] with i known gives a reference
+  // typed as the element.
   auto positions = [](const std::pair<DAE::Exp, int>& p) -> std::pair<DAE::Exp, int> {
     if (const auto* c = p.first.is<DAE::CREF>())
       return {DAE::CREF{simplifiedPositions(c->componentRef), c->type}, p.second};
@@ -174,6 +196,7 @@ DAE::Exp withIterators(const DAE::Exp& e, const IteratorValues& values) {
     }
     return p;
   };
+  out = Exp::traverseExp(out, positions, 0).first;
   return Exp::traverseExp(Exp::simplify(out), positions, 0).first;
 }
 

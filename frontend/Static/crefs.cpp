@@ -789,6 +789,7 @@ std::tuple<Env::Cache, DAE::Exp, Types::Const, SCode::Accessibility> elabCref2(
 std::tuple<Env::Cache, DAE::Exp, Types::Properties, SCode::Accessibility, DAE::DAElist> elabCref(
     const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& cref, bool impl, bool doVect) {
   if (cref.is<Absyn::WILD>()) return elabCrefWild(cache);
+  const Error::NoValueWatch noValue;
   try {
     return elabCrefVariable(cache, env, cref, impl, doVect);
   } catch (const ReportedReference&) {
@@ -799,6 +800,9 @@ std::tuple<Env::Cache, DAE::Exp, Types::Properties, SCode::Accessibility, DAE::D
     return elabCrefFunction(cache, env, cref);
   } catch (const Failure&) {
   }
+  // A reference that fails for a constant without a value reads nothing
+  // more than that cause.
+  if (noValue.causeGiven()) fail();
   // Neither a variable nor a function: a plain name gets the class message,
   // then every name the variable message.
   if (std::optional<Absyn::Path> path = tryCall([&] { return Absyn::crefToPath(cref); })) {

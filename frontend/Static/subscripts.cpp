@@ -106,16 +106,25 @@ SubsResult elabSubscriptsDims2(const Env::Cache& cache, const Env::Env& env,
 std::tuple<Env::Cache, std::vector<DAE::Subscript>, Types::Const, DAE::DAElist> elabSubscriptsDims(
     const Env::Cache& cache, const Env::Env& env, const std::vector<Absyn::Subscript>& subscripts,
     const std::vector<Types::ArrayDim>& dims, bool impl) {
-  // Messages of the elaboration and evaluation of the subscripts never
-  // survive: the checkpoint is rolled back on both roads.
+  // Messages of the elaboration and evaluation of the subscripts do not
+  // survive, but for a constant without a value: that is the cause of the
+  // failure, and stands in place of the illegal-subscript message.
+  const Error::NoValueWatch noValue;
   ErrorQueue::setCheckpoint();
   std::optional<SubsResult> r;
   try {
     r = elabSubscriptsDims2(cache, env, subscripts, dims, impl);
   } catch (const Failure&) {
   }
-  ErrorQueue::rollBack();
+  std::vector<ErrorQueue::ErrorMessage> given = ErrorQueue::takeSinceCheckpoint();
   if (r) return std::move(*r);
+  for (const ErrorQueue::ErrorMessage& m : given)
+    if (m.id == Error::NO_CONSTANT_BINDING) {
+      ErrorQueue::putBack({m});
+      fail();
+    }
+  // The same cause given just before stands already.
+  if (noValue.causeGiven()) fail();
   Error::addMessage(Error::ILLEGAL_SUBSCRIPT, {Dump::printSubscriptsStr(subscripts), Types::printDimensionsStr(dims)});
   fail();
 }

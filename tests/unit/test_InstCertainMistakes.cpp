@@ -233,6 +233,43 @@ const Row rows[] = {
      "model M\n  Real x[3] = {1, 2, 3};\n  Real y[1000];\n"
      "equation\n  for i in 1:1000 loop\n    y[i] = x[if i == 600 then i - 600 else 1];\n  end for;\nend M;\n",
      false, {belowOne}, {}},
+    // The message names the dimensions of the level whose position is
+    // below 1, also for a plain iterator and a field of an array element.
+    {"plain iterator position in a for statement",
+     "model M\n  Real x[3] = {1, 2, 3};\n  Real y;\n"
+     "algorithm\n  for i in {1, 0} loop\n    y := x[i];\n  end for;\nend M;\n",
+     false, {belowOne}, {}},
+    {"plain iterator position in a for equation",
+     "model M\n  Real x[3] = {1, 2, 3};\n  Real y[2];\n"
+     "equation\n  for i in {1, 0} loop\n    y[i + 1] = x[i];\n  end for;\nend M;\n",
+     false, {belowOne}, {}},
+    {"plain iterator position, first of two",
+     "model M\n  Real x[3, 2] = {{1, 2}, {3, 4}, {5, 6}};\n  Real y;\n"
+     "algorithm\n  for i in {1, 0} loop\n    y := x[i, 1];\n  end for;\nend M;\n",
+     false, {"Error: Illegal subscript [0,1] for dimensions 3,2"}, {}},
+    {"field of an array element, position from both iterators",
+     "model M\n  record R\n    Real x[3];\n  end R;\n  R r[2](each x = {1, 2, 3});\n  Real y;\n"
+     "algorithm\n  for i in {1, 2} loop\n    for j in {1, 0} loop\n      y := r[i].x[j];\n"
+     "    end for;\n  end for;\nend M;\n",
+     false, {belowOne}, {}},
+    {"field of a component of an array, computed position in a for equation",
+     "model M\n  model S\n    Real x[3] = {1, 2, 3};\n  end S;\n  S s[2];\n  Real y[2];\n"
+     "equation\n  for j in {1, 0} loop\n    y[j + 1] = s[2].x[j - 1 + 1];\n  end for;\nend M;\n",
+     false, {belowOne}, {}},
+    {"array element of a record, plain iterator position",
+     "model M\n  record R\n    Real x[3];\n  end R;\n  R r[2](each x = {1, 2, 3});\n  Real y;\n"
+     "algorithm\n  for i in {1, 0} loop\n    y := r[i].x[1];\n  end for;\nend M;\n",
+     false, {"Error: Illegal subscript [0] for dimensions 2"}, {}},
+    // A position read from a constant without a value: that cause is the
+    // only message.
+    {"position from a package constant without a value",
+     "package P\n  constant Integer ki;\n  constant Real arr[2] = {1, 2};\nend P;\n"
+     "model M\n  Real y;\nequation\n  y = P.arr[P.ki];\nend M;\n",
+     false, {"Error: No constant value for variable P.ki in scope M."}, {}},
+    {"position from a constant of the model without a value",
+     "model M\n  constant Integer ki;\n  Real x[2] = {1, 2};\n  Real y;\n"
+     "algorithm\n  y := x[ki];\nend M;\n",
+     false, {"Error: No constant value for variable ki in scope M."}, {}},
     {"statements that a known condition or a break may keep from running",
      "model M\n  constant Integer k = 1;\n  parameter Boolean b = true;\n  parameter Integer n = 2;\n"
      "  Real x[3] = {1, 2, 3};\n  Real z[1000];\n  Real y;\n"
