@@ -975,11 +975,12 @@ namespace DAE {
 
 // The origin of an element; new entries are put in front.
 struct ELEMENT_SOURCE {
-  std::vector<Absyn::Within> partOf;
-  std::vector<std::optional<ComponentRef>> instances;
+  // The lists that every source has are shared with the sources made from
+  // it: every enclosing instance copies the sources of all the variables
+  // below it to add its class in front of types, and keeps its copy.
+  SharedList<Absyn::Within> partOf;
+  SharedList<std::optional<ComponentRef>> instances;
   std::vector<std::optional<std::pair<ComponentRef, ComponentRef>>> connects;
-  // Shared with the sources it was made from: every enclosing instance adds
-  // its class in front.
   SharedList<Absyn::Path> types;
   bool operator==(const ELEMENT_SOURCE&) const = default;
 };

@@ -95,8 +95,8 @@ DAE::ElementSource addElementSourceTypeOpt(const DAE::ElementSource& source, con
 DAE::DAElist addComponentType(const DAE::DAElist& dae, const Absyn::Path& type);
 DAE::DAElist addComponentTypeOpt(const DAE::DAElist& dae, const std::optional<Absyn::Path>& type);
 DAE::ElementSource mergeSources(const DAE::ElementSource& first, const DAE::ElementSource& second);
-const std::vector<Absyn::Within>& getElementSourcePartOfs(const DAE::ElementSource& source);
-const std::vector<std::optional<DAE::ComponentRef>>& getElementSourceInstances(const DAE::ElementSource& source);
+const SharedList<Absyn::Within>& getElementSourcePartOfs(const DAE::ElementSource& source);
+const SharedList<std::optional<DAE::ComponentRef>>& getElementSourceInstances(const DAE::ElementSource& source);
 const std::vector<std::optional<std::pair<DAE::ComponentRef, DAE::ComponentRef>>>& getElementSourceConnects(
     const DAE::ElementSource& source);
 const SharedList<Absyn::Path>& getElementSourceTypes(const DAE::ElementSource& source);

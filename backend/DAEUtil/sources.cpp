@@ -26,14 +26,14 @@ DAE::ElementSource addElementSourcePartOfOpt(const DAE::ElementSource& source,
 
 DAE::ElementSource addElementSourcePartOf(const DAE::ElementSource& source, const Absyn::Within& within) {
   DAE::ELEMENT_SOURCE s = fields(source);
-  s.partOf.insert(s.partOf.begin(), within);
+  s.partOf = SharedList<Absyn::Within>::cons(within, std::move(s.partOf));
   return s;
 }
 
 DAE::ElementSource addElementSourceInstanceOpt(const DAE::ElementSource& source,
                                                const std::optional<DAE::ComponentRef>& instance) {
   DAE::ELEMENT_SOURCE s = fields(source);
-  s.instances.insert(s.instances.begin(), instance);
+  s.instances = SharedList<std::optional<DAE::ComponentRef>>::cons(instance, std::move(s.instances));
   return s;
 }
 
@@ -78,18 +78,18 @@ DAE::DAElist addComponentTypeOpt(const DAE::DAElist& dae, const std::optional<Ab
 DAE::ElementSource mergeSources(const DAE::ElementSource& first, const DAE::ElementSource& second) {
   DAE::ELEMENT_SOURCE s = fields(first);
   const DAE::ELEMENT_SOURCE& t = *second.operator->();
-  s.partOf.insert(s.partOf.end(), t.partOf.begin(), t.partOf.end());
-  s.instances.insert(s.instances.end(), t.instances.begin(), t.instances.end());
+  s.partOf = SharedList<Absyn::Within>::concat(s.partOf, t.partOf);
+  s.instances = SharedList<std::optional<DAE::ComponentRef>>::concat(s.instances, t.instances);
   s.connects.insert(s.connects.end(), t.connects.begin(), t.connects.end());
   s.types = SharedList<Absyn::Path>::concat(s.types, t.types);
   return s;
 }
 
-const std::vector<Absyn::Within>& getElementSourcePartOfs(const DAE::ElementSource& source) {
+const SharedList<Absyn::Within>& getElementSourcePartOfs(const DAE::ElementSource& source) {
   return source->partOf;
 }
 
-const std::vector<std::optional<DAE::ComponentRef>>& getElementSourceInstances(const DAE::ElementSource& source) {
+const SharedList<std::optional<DAE::ComponentRef>>& getElementSourceInstances(const DAE::ElementSource& source) {
   return source->instances;
 }
 

@@ -110,13 +110,30 @@ TEST_F(DAEUtilTest, JoinsKeepOrderAndTheSecondFunction) {
 
 TEST_F(DAEUtilTest, SourcesPutNewEntriesInFront) {
   ElementSource s = DAEUtil::createElementSource(std::nullopt, std::nullopt, std::nullopt, std::nullopt);
-  EXPECT_EQ(s->partOf, (std::vector<Absyn::Within>{Absyn::TOP{}}));
-  EXPECT_EQ(s->instances.size(), 1u);
+  EXPECT_EQ(s->partOf.toVector(), (std::vector<Absyn::Within>{Absyn::TOP{}}));
+  EXPECT_EQ(s->instances.toVector(), (std::vector<std::optional<ComponentRef>>{std::nullopt}));
   EXPECT_TRUE(s->connects.empty() && s->types.empty());
   ElementSource t = DAEUtil::createElementSource(ident("P"), cr("a"), std::make_pair(cr("a"), cr("b")), ident("T"));
-  EXPECT_EQ(t->partOf, (std::vector<Absyn::Within>{Absyn::WITHIN{ident("P")}}));
+  EXPECT_EQ(t->partOf.toVector(), (std::vector<Absyn::Within>{Absyn::WITHIN{ident("P")}}));
   EXPECT_EQ(DAEUtil::mergeSources(t, emptyElementSource), t);
   EXPECT_EQ(DAEUtil::mergeSources(emptyElementSource, t), t);
+  // A merge keeps the first source's entries before the second's, and an
+  // entry added in front leaves the source it was added to as it was.
+  const ElementSource merged = DAEUtil::mergeSources(t, s);
+  EXPECT_EQ(merged->partOf.toVector(), (std::vector<Absyn::Within>{Absyn::WITHIN{ident("P")}, Absyn::TOP{}}));
+  EXPECT_EQ(merged->instances.toVector(), (std::vector<std::optional<ComponentRef>>{cr("a"), std::nullopt}));
+  EXPECT_EQ(DAEUtil::mergeSources(s, t)->instances.toVector(),
+            (std::vector<std::optional<ComponentRef>>{std::nullopt, cr("a")}));
+  const ElementSource inT = DAEUtil::addElementSourceInstanceOpt(DAEUtil::addElementSourcePartOf(t, Absyn::TOP{}), cr("b"));
+  EXPECT_EQ(inT->partOf.toVector(), (std::vector<Absyn::Within>{Absyn::TOP{}, Absyn::WITHIN{ident("P")}}));
+  EXPECT_EQ(inT->instances.toVector(), (std::vector<std::optional<ComponentRef>>{cr("b"), cr("a")}));
+  EXPECT_EQ(t->instances.toVector(), (std::vector<std::optional<ComponentRef>>{cr("a")}));
+  EXPECT_NE(inT, t);
+  EXPECT_EQ(inT, DAEUtil::addElementSourceInstanceOpt(
+                     DAEUtil::addElementSourcePartOf(
+                         DAEUtil::createElementSource(ident("P"), cr("a"), std::make_pair(cr("a"), cr("b")), ident("T")),
+                         Absyn::TOP{}),
+                     cr("b")));
   EXPECT_EQ(DAEUtil::addElementSourceTypeOpt(t, std::nullopt), t);
 
   DAElist d{{var("x"), COMP{"c", {var("y")}, emptyElementSource}}, DAEUtil::avlTreeNew()};
