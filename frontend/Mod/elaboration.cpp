@@ -267,10 +267,10 @@ bool updatedAheadOfTurn(const Env::Env& env) {
   return !aheadOfTurn().empty() && aheadOfTurn().back() == Env::printEnvPathStr(env);
 }
 
-// The binding of an extends modifier that the element list of env's class
-// gives the element name, if any.
-const Absyn::Exp* bindingListedHere(const Env::Env& env, const std::string& name) {
-  const std::vector<WrittenHere>& bindings = listedHere();
+// The newest of the bindings that gives the element name in env's class,
+// if any.
+const Absyn::Exp* newestBindingOf(const std::vector<WrittenHere>& bindings, const Env::Env& env,
+                                  const std::string& name) {
   if (bindings.empty()) return nullptr;
   const std::string scope = Env::printEnvPathStr(env);
   for (size_t k = bindings.size(); k-- > 0;)
@@ -278,15 +278,16 @@ const Absyn::Exp* bindingListedHere(const Env::Env& env, const std::string& name
   return nullptr;
 }
 
+// The binding of an extends modifier that the element list of env's class
+// gives the element name, if any.
+const Absyn::Exp* bindingListedHere(const Env::Env& env, const std::string& name) {
+  return newestBindingOf(listedHere(), env, name);
+}
+
 // The binding written in env's class that the element name is being bound
 // to, if any.
 const Absyn::Exp* bindingWrittenHere(const Env::Env& env, const std::string& name) {
-  const std::vector<WrittenHere>& bindings = writtenHere();
-  if (bindings.empty()) return nullptr;
-  const std::string scope = Env::printEnvPathStr(env);
-  for (size_t k = bindings.size(); k-- > 0;)
-    if (bindings[k].name == name && bindings[k].scope == scope) return &bindings[k].binding;
-  return nullptr;
+  return newestBindingOf(writtenHere(), env, name);
 }
 
 // Whether name is a parameter or constant of env's own frame that is not
