@@ -170,6 +170,8 @@ const std::vector<Message>& errorMessages() {
     {META_FUNCTION_TYPE_NO_PARTIAL_PREFIX, MessageType::TRANSLATION, Severity::ERROR, "%s is used as a function reference, but doesn't specify the partial prefix."},
     {WHEN_IN_FUNCTION, MessageType::TRANSLATION, Severity::ERROR, "In class %s, when statements not allowed in functions"},
     {DUPLICATE_COMPONENT_DECLARATION, MessageType::TRANSLATION, Severity::ERROR, "Component %s is declared more than once in one class."},
+    {RETURN_OUTSIDE_FUNCTION, MessageType::TRANSLATION, Severity::ERROR, "In class %s, return statements not allowed outside functions"},
+    {BREAK_OUTSIDE_LOOP, MessageType::TRANSLATION, Severity::ERROR, "In class %s, break statements not allowed outside loops"},
   };
   return table;
 }

@@ -184,8 +184,10 @@ inline constexpr ErrorID CLASS_NAME_VARIABLE = 102;
 inline constexpr ErrorID CONNECT_STREAM_TO_NONSTREAM = 109;
 inline constexpr ErrorID WHEN_IN_FUNCTION = 521;
 inline constexpr ErrorID DUPLICATE_COMPONENT_DECLARATION = 522;
+inline constexpr ErrorID RETURN_OUTSIDE_FUNCTION = 523;
+inline constexpr ErrorID BREAK_OUTSIDE_LOOP = 524;
 
-// The 149 rows in table order. Ids repeat: lookup takes the first row.
+// The 153 rows in table order. Ids repeat: lookup takes the first row.
 const std::vector<Message>& errorMessages();
 
 // Runs once, then initialises the modules Error uses (emptying the queue).

@@ -621,4 +621,65 @@ TEST(InstFailureMessages, EachMistakeIsNamed) {
   }
 }
 
+// A return leaves a function call and a break the loop around it: either one
+// anywhere else in an algorithm section fails the model, found however deep
+// it stands in branches; a loop or a function around it makes it valid.
+struct LeaveRow {
+  const char* name;
+  const char* source;
+  std::vector<std::string> messages;  // empty: the model flattens
+};
+
+const LeaveRow leaveRows[] = {
+    {"return in a branch of a model's algorithm",
+     "model M\n  Real y;\nalgorithm\n  y := 1;\n  if time > 1 then\n    return;\n  end if;\nend M;\n",
+     {"Error: In class M, return statements not allowed outside functions"}},
+    {"return inside a loop of a model's algorithm",
+     "model M\n  Real y;\nalgorithm\n  for i in 1:2 loop\n    y := i;\n    return;\n  end for;\nend M;\n",
+     {"Error: In class M, return statements not allowed outside functions"}},
+    {"return in an elsewhen branch of an initial algorithm",
+     "model M\n  Real y;\ninitial algorithm\n  when time > 1 then\n    y := 1;\n  elsewhen time > 2 then\n"
+     "    return;\n  end when;\nend M;\n",
+     {"Error: In class M, return statements not allowed outside functions"}},
+    {"return in an inherited section names the base class",
+     "model B\n  Real y;\nalgorithm\n  y := 1;\n  return;\nend B;\nmodel M\n  extends B;\nend M;\n",
+     {"Error: In class B, return statements not allowed outside functions"}},
+    {"return in a component's class",
+     "model B\n  Real y;\nalgorithm\n  y := 1;\n  return;\nend B;\nmodel M\n  B b;\nend M;\n",
+     {"Error: In class B, return statements not allowed outside functions"}},
+    {"break at the top of a model's algorithm",
+     "model M\n  Real y;\nalgorithm\n  y := 1;\n  break;\nend M;\n",
+     {"Error: In class M, break statements not allowed outside loops"}},
+    {"break in the else branch after a loop",
+     "model M\n  Real y;\nalgorithm\n  for i in 1:2 loop\n    y := i;\n  end for;\n  if time > 1 then\n"
+     "    y := 1;\n  else\n    break;\n  end if;\nend M;\n",
+     {"Error: In class M, break statements not allowed outside loops"}},
+    {"the first misplaced statement is the one named",
+     "model M\n  Real y;\nalgorithm\n  if time > 1 then\n    break;\n  end if;\n  return;\nend M;\n",
+     {"Error: In class M, break statements not allowed outside loops"}},
+    {"break outside a loop of a function",
+     "model M\n  function f\n    input Real x;\n    output Real y;\n  algorithm\n    y := x;\n"
+     "    if x > 1 then\n      break;\n    end if;\n  end f;\n  Real y = f(time);\nend M;\n",
+     {"Error: In class M.f, break statements not allowed outside loops",
+      "Error: No matching function found for f(time) of type function(x:Real) => Real, candidates are "
+      "function(x:Real) => Real"}},
+    {"breaks inside loops and returns of a function are valid",
+     "model M\n  function f\n    input Real x;\n    output Real y;\n  algorithm\n    y := x;\n"
+     "    while true loop\n      if y > 3 then\n        return;\n      end if;\n      y := y + 1;\n"
+     "    end while;\n  end f;\n  Real y;\nalgorithm\n  y := f(time);\n  for i in 1:3 loop\n"
+     "    while y > i loop\n      y := y - 1;\n      break;\n    end while;\n    if y > 2 then\n"
+     "      break;\n    end if;\n  end for;\nend M;\n",
+     {}},
+};
+
+TEST(InstFailureMessages, ReturnAndBreakOnlyWhereTheyLeaveSomething) {
+  for (const LeaveRow& row : leaveRows) {
+    SCOPED_TRACE(row.name);
+    instroad::resetCompiler();
+    instroad::Outcome o = instroad::flatten(row.source);
+    EXPECT_EQ(o.ok, row.messages.empty());
+    EXPECT_EQ(o.messages, row.messages);
+  }
+}
+
 }  // namespace
