@@ -281,6 +281,22 @@ std::optional<DAE::Exp> constantElementsValue(const Env::Cache& cache, const Env
 // the flat model, reported already: no other reading of the name is tried.
 struct ReportedReference : Failure {};
 
+// Whether no part of the reference carries a binding: the constant and
+// every component it is a part of were declared without one and got none
+// from a modifier. A part that cannot be looked up counts as bound.
+bool declaredWithoutValue(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cr) {
+  std::optional<DAE::ComponentRef> prefix;
+  for (const DAE::ComponentRef* c = &cr;;) {
+    const auto* q = c->is<DAE::CREF_QUAL>();
+    if (q == nullptr) return true;
+    DAE::ComponentRef last = DAE::CREF_IDENT{q->ident, DAE::ET_OTHER{}, {}};
+    prefix = prefix ? Exp::joinCrefs(*prefix, last) : last;
+    std::optional<Lookup::VarResult> v = tryCall([&] { return Lookup::lookupVar(cache, env, *prefix); });
+    if (!v || !v->binding.is<Types::UNBOUND>()) return false;
+    c = &q->rest;
+  }
+}
+
 bool fieldOfKeptRecordCall(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cr);
 std::optional<DAE::Exp> keptElementCall(const DAE::ComponentRef& cr, const Types::Type& type,
                                         const Types::EQBOUND& eq);
@@ -756,7 +772,9 @@ Cref2Result elabCref2Cases(const Env::Cache& cache, const Env::Env& env, const D
     ErrorQueue::setCheckpoint();
     Error::addMessage(Error::NO_CONSTANT_BINDING, {text, scope});
     const std::vector<ErrorQueue::ErrorMessage> added = ErrorQueue::takeSinceCheckpoint();
-    if (ofClass)
+    // So does a constant of the model declared without a value, when
+    // nothing around it (a record constant bound as a whole) gives one.
+    if (ofClass || declaredWithoutValue(cache, env, cr))
       for (const ErrorQueue::ErrorMessage& m : added) Mod::noteFailingReport(m.getFullMessage());
     ErrorQueue::putBack(added);
     try {

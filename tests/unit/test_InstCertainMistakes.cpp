@@ -282,11 +282,13 @@ const Row rows[] = {
      "  y := x[k - 1];\n"
      "end M;\n",
      true, {}, {"  while true loop"}},
+    // A model's algorithm has no call to return from: the return is the
+    // fault named, before any position.
     {"statement after a loop of unknown range that may return",
      "model M\n  constant Integer k = 1;\n  parameter Integer n = 2;\n  Real x[3] = {1, 2, 3};\n  Real y;\n"
      "algorithm\n  for i in 1:n loop\n    if time > 2 then\n      return;\n    end if;\n  end for;\n"
      "  y := x[k - 1];\nend M;\n",
-     true, {}, {"  for i in 1:n loop"}},
+     false, {"Error: In class M, return statements not allowed outside functions"}, {}},
     {"function statements run only when called",
      "model M\n"
      "  function g\n    input Real x[3];\n    output Real y;\n"

@@ -682,4 +682,35 @@ TEST(InstFailureMessages, ReturnAndBreakOnlyWhereTheyLeaveSomething) {
   }
 }
 
+// A constant of the model read where it has no value fails the model, as a
+// package constant does; one that a modifier or its record's default gives a
+// value, or that nothing reads, does not.
+TEST(InstFailureMessages, ModelConstantReadWithoutValue) {
+  const LeaveRow rows[] = {
+      {"plain constant", "model M\n  constant Real c;\n  Real x = c;\nend M;\n",
+       {"Error: No constant value for variable c in scope M."}},
+      {"element of an array constant", "model M\n  constant Real c[2];\n  Real x = c[1];\nend M;\n",
+       {"Error: No constant value for variable c[1] in scope M."}},
+      {"field of a record constant without a default",
+       "model M\n  record R\n    Real x;\n    Real y = 2;\n  end R;\n  constant R r;\n  Real x = r.x;\nend M;\n",
+       {"Error: No constant value for variable r.x in scope M."}},
+      {"instance that got no modifier",
+       "model A\n  constant Real c;\n  Real u = c;\nend A;\nmodel M\n  A a(c = 2);\n  A b;\nend M;\n",
+       {"Error: No constant value for variable c in scope A."}},
+      {"field given by the record's default",
+       "model M\n  record R\n    Real x;\n    Real y = 2;\n  end R;\n  constant R r;\n  Real y = r.y;\nend M;\n",
+       {}},
+      {"instance given a value by its modifier",
+       "model A\n  constant Real c;\n  Real u = c;\nend A;\nmodel M\n  A a(c = 2);\nend M;\n", {}},
+      {"constant nothing reads", "model M\n  constant Real c;\n  Real x = 1;\nend M;\n", {}},
+  };
+  for (const LeaveRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    instroad::resetCompiler();
+    instroad::Outcome o = instroad::flatten(row.source);
+    EXPECT_EQ(o.ok, row.messages.empty());
+    EXPECT_EQ(o.messages, row.messages);
+  }
+}
+
 }  // namespace
