@@ -47,7 +47,6 @@ model U
   function none "never assigned"
     input Integer i;
     output F y;
-  algorithm
   end none;
   function pair "one element assigned"
     input Integer i;
