@@ -8,6 +8,7 @@
 #include "frontend/Lookup.hpp"
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
+#include "frontend/ValuesUtil.hpp"
 #include "util/Debug.hpp"
 #include "util/Util.hpp"
 
@@ -85,6 +86,34 @@ Env::Env makeComplexFromValue(const Env::Env& env, const std::string& name, cons
   return detail::declare(env, name, type, Types::VALBOUND{v}, recordEnv);
 }
 
+// An enumeration type found by a name written in the function names its
+// enumeration by that name (E, or a short definition type A = E). The
+// enumeration's full name, that of its literals in the body, is given to the
+// type, so that the default value of a variable of that type is a literal of
+// the same enumeration.
+Types::Type qualifiedEnumeration(const Types::Type& type, const Absyn::Path& path, const Env::Env& env) {
+  const auto* e = type.kind.is<Types::T_ENUM>();
+  if (e == nullptr || e->index) return type;
+  try {
+    Lookup::ClassResult found = Lookup::lookupClass(Env::emptyCache(), env, path, false);
+    // A chain of short definitions ends at the enumeration; a chain that
+    // does not end keeps the name written.
+    for (int depth = 0; depth < 64; ++depth) {
+      if (found.cls->restriction.is<SCode::ENUMERATION_>()) {
+        const Absyn::Path full =
+            Absyn::joinPaths(Env::getEnvName(found.env), Absyn::IDENT{SCode::className(found.cls)});
+        return Types::Type{type.kind, full};
+      }
+      const auto* derived = found.cls->classDef.is<SCode::DERIVED>();
+      const auto* named = derived != nullptr ? derived->typeSpec.is<Absyn::TPATH>() : nullptr;
+      if (named == nullptr) break;
+      found = Lookup::lookupClass(Env::emptyCache(), found.env, named->path, false);
+    }
+  } catch (const Failure&) {
+  }
+  return type;
+}
+
 }  // namespace
 
 Env::Env extendEnvWithInputArgs(const Env::Env& env0, const std::vector<SCode::Element>& elements,
@@ -141,7 +170,7 @@ Env::Env extendEnvWithInputArgs(const Env::Env& env0, const std::vector<SCode::E
       } catch (const Failure&) {
       }
     }
-    const Types::Type type = getTypeFromName(tpath->path, env);
+    const Types::Type type = qualifiedEnumeration(getTypeFromName(tpath->path, env), tpath->path, env);
     const Types::Type sized = addDims(type, comp->attributes.arrayDims, env, table);
     const Types::Binding binding = makeBinding(comp->modifications, env, sized, table);
     if (!binding.is<Types::VALBOUND>()) fail();
@@ -243,8 +272,11 @@ Types::Binding makeBinding(const SCode::Mod& mod, const Env::Env& env, const Typ
 }
 
 Value instFunctionArray(const Types::Type& type, const std::optional<Value>& value) {
-  const auto [element, sizes] = Types::flattenArrayType(type);
+  auto [element, sizes] = Types::flattenArrayType(type);
   if (sizes.empty()) return typeOfValue(type);
+  // An array type holds its element's class path; an enumeration element
+  // needs it for its first literal.
+  if (!element.path && element.kind.is<Types::T_ENUM>()) element.path = type.path;
   return instFunctionArray2(std::vector<long>(sizes.rbegin(), sizes.rend()), element, value);
 }
 
@@ -258,6 +290,25 @@ Value instFunctionArray2(const std::vector<long>& dims, const Types::Type& eleme
   return v;
 }
 
+namespace {
+
+// An enumeration variable that nothing has assigned yet holds the first
+// literal, the enumeration's smallest value and the start value of such a
+// variable. The enumeration is named by the type's class path, or by the
+// kind's own path when the type came without one.
+std::optional<Value> firstLiteral(const Types::Type& type, const Types::T_ENUM& e) {
+  if (e.names.empty()) return std::nullopt;
+  std::optional<Absyn::Path> enumeration;
+  if (type.path)
+    enumeration = type.path->is<Absyn::FULLYQUALIFIED>() ? type.path->as<Absyn::FULLYQUALIFIED>().path : *type.path;
+  else if (const auto* id = e.path.is<Absyn::IDENT>(); id == nullptr || !id->name.empty())
+    enumeration = e.path;
+  if (!enumeration) return std::nullopt;
+  return ValuesUtil::enumerationLiteral(*enumeration, e.names, 1);
+}
+
+}  // namespace
+
 Value typeOfValue(const Types::Type& type) {
   const Types::TType& k = type.kind;
   if (k.is<Types::T_INTEGER>()) return Values::INTEGER{0};
@@ -266,6 +317,9 @@ Value typeOfValue(const Types::Type& type) {
   if (k.is<Types::T_BOOL>()) return Values::BOOL{false};
   if (const auto* e = k.is<Types::T_ENUM>(); e && e->index)
     return Values::ENUM{*e->index, e->path, e->names};
+  if (const auto* e = k.is<Types::T_ENUM>()) {
+    if (std::optional<Value> first = firstLiteral(type, *e)) return *first;
+  }
   if (const auto* c = k.is<Types::T_COMPLEX>()) {
     if (const auto* r = c->state.is<ClassInf::RECORD>()) return Values::RECORD{r->path, {}, {}, -1};
   }

@@ -150,6 +150,19 @@ DAE::DAElist instEqEquation(const DAE::Exp& lhs, const Types::Properties& lprop,
       if (const auto* pp = p.is<Types::PROP_TUPLE>()) return instEqEquation2(lhs, e2, pp->type, source, initial);
     } catch (const Failure&) {
     }
+    // The outputs of a call cannot be converted one by one as a tuple of
+    // values is: each output is matched to its target as a tuple assignment
+    // does, so that an Integer output may stand for a Real target whether or
+    // not the call is evaluated.
+    const auto* ltt = lt->type.kind.is<Types::T_TUPLE>();
+    const auto* rtt = rt->type.kind.is<Types::T_TUPLE>();
+    if (ltt && rtt && lhs.is<DAE::TUPLE>() && rhs.is<DAE::CALL>()) {
+      try {
+        Types::matchTypeTupleCall(rhs, rtt->elementTypes, ltt->elementTypes);
+        return instEqEquation2(lhs, rhs, lt->type, source, initial);
+      } catch (const Failure&) {
+      }
+    }
   }
   // Tuples that do not match, or a tuple against a single value (the result
   // of a function with several outputs bound to one variable): reported too,

@@ -88,6 +88,25 @@ std::pair<Env::Cache, Type> sizedRange(const Env::Cache& cache0, const Env::Env&
   return {cache, rangeType(realType(), realCount((e - sr) / d))};
 }
 
+// The element type of a range of literals. A function's variables name
+// their enumeration only by the class path of their type, which the
+// expression type does not keep; the element then names the enumeration's
+// first literal, as the element of a range with known bounds names a literal,
+// so that the literals can be made from it when the bounds are known.
+DAE::ExpType enumerationElementType(const Type& start, const Type& stop) {
+  const DAE::ExpType element = Types::elabType(start);
+  const auto* e = element.is<DAE::ET_ENUM>();
+  if (e == nullptr || e->path.is<Absyn::QUALIFIED>() || e->names.empty()) return element;
+  for (const Type* bound : {&start, &stop}) {
+    if (!bound->path) continue;
+    const Absyn::Path& p = *bound->path;
+    const Absyn::Path enumeration = p.is<Absyn::FULLYQUALIFIED>() ? p.as<Absyn::FULLYQUALIFIED>().path : p;
+    return DAE::ET_ENUM{e->index, Absyn::joinPaths(enumeration, Absyn::IDENT{e->names.front()}), e->names,
+                        e->variables};
+  }
+  return element;
+}
+
 }  // namespace
 
 std::tuple<DAE::Exp, std::optional<DAE::Exp>, DAE::Exp, DAE::ExpType> deoverloadRange(
@@ -101,7 +120,7 @@ std::tuple<DAE::Exp, std::optional<DAE::Exp>, DAE::Exp, DAE::ExpType> deoverload
     const auto* e1 = start.second.kind.is<Types::T_ENUM>();
     const auto* e2 = stop.second.kind.is<Types::T_ENUM>();
     if (e1 && e2 && e1->names == e2->names)
-      return {start.first, std::nullopt, stop.first, Types::elabType(start.second)};
+      return {start.first, std::nullopt, stop.first, enumerationElementType(start.second, stop.second)};
     auto [es, ts] = elabArglist({realType(), realType()}, {start, stop});
     if (es.size() != 2) fail();
     return {es[0], std::nullopt, es[1], DAE::ET_REAL{}};

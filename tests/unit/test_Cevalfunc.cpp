@@ -125,10 +125,20 @@ TEST_F(CevalfuncTest, DefaultValues) {
   const Types::Type record{Types::T_COMPLEX{ClassInf::RECORD{Absyn::IDENT{"R"}}, {}, std::nullopt, std::nullopt},
                            std::nullopt};
   EXPECT_EQ(Cevalfunc::typeOfValue(record), rec("R", {}, {}));
+  // An enumeration without a literal starts at its first literal, named by
+  // the type's class path, else by the kind's own path; without literal
+  // names (enumeration(:)) or any name of the enumeration there is none.
+  const Absyn::Path pe = Absyn::QUALIFIED{"P", Absyn::IDENT{"E"}};
+  EXPECT_EQ(Cevalfunc::typeOfValue({Types::T_ENUM{std::nullopt, Absyn::IDENT{""}, {"a", "b"}, {}}, pe}),
+            Value(Values::ENUM{1, Absyn::QUALIFIED{"P", Absyn::QUALIFIED{"E", Absyn::IDENT{"a"}}}, {"a", "b"}}));
+  EXPECT_EQ(Cevalfunc::typeOfValue({Types::T_ENUM{std::nullopt, Absyn::IDENT{"E"}, {"a"}, {}}, std::nullopt}),
+            Value(Values::ENUM{1, Absyn::QUALIFIED{"E", Absyn::IDENT{"a"}}, {"a"}}));
   ZubOptions::parseArgs({"+d=failtrace"});
-  EXPECT_THROW(Cevalfunc::typeOfValue({Types::T_ENUM{std::nullopt, Absyn::IDENT{"E"}, {"a"}, {}}, std::nullopt}),
-               Failure);
-  EXPECT_EQ(debugText(), "- Cevalfunc.typeOfValue failed might not be complete implemented\n");
+  for (const Types::Type& none : {Types::Type{Types::T_ENUM{std::nullopt, Absyn::IDENT{"E"}, {}, {}}, pe},
+                                  Types::Type{Types::T_ENUM{std::nullopt, Absyn::IDENT{""}, {"a"}, {}}, std::nullopt}}) {
+    EXPECT_THROW(Cevalfunc::typeOfValue(none), Failure);
+    EXPECT_EQ(debugText(), "- Cevalfunc.typeOfValue failed might not be complete implemented\n");
+  }
 
   const Types::Type m23{Types::T_ARRAY{2, Types::Type{Types::T_ARRAY{3, realType()}, std::nullopt}}, std::nullopt};
   EXPECT_EQ(Cevalfunc::instFunctionArray(m23, std::nullopt),

@@ -7,9 +7,10 @@
 // literals, ranges of bounds no range takes, nested loops whose inner range
 // reads the outer iterator, single targets of calls with several outputs,
 // min and max of enumeration literals and their reductions, wildcard
-// targets, assignments to an expression that is no component reference,
-// class-extends definitions of a class no base declares, and the order of a
-// cause and the lookups that fail because of it.
+// targets, tuple equations whose sides convert in opposite directions,
+// assignments to an expression that is no component reference, class-extends
+// definitions of a class no base declares, and the order of a cause and the
+// lookups that fail because of it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -514,6 +515,36 @@ const Row rows[] = {
      {"Error: Tuple assignment only allowed when rhs is function call (in f(x))",
       "Error: No matching function found for g(1) of type function(x:Integer) => Real, candidates are function(x:Real) => "
       "Real"}},
+    {"tuple equation converting a target one way and an output the other",
+     "model M\n"
+     "  function f3\n"
+     "    input Real x;\n"
+     "    output Real a = x;\n"
+     "    output Real b = 2*x;\n"
+     "    output Integer n = 3;\n"
+     "  end f3;\n"
+     "  Integer k;\n"
+     "  Real r;\n"
+     "equation\n"
+     "  (k, _, r) = f3(time);\n"
+     "end M;\n",
+     false,
+     {"Error: Type mismatch in equation (k,_,r)=M.f3(time) of type (Integer, #ANYTYPE#, Real)=(Real, Real, Integer)"}},
+    {"the same tuple equation with its call evaluated",
+     "model M\n"
+     "  function f3\n"
+     "    input Real x;\n"
+     "    output Real a = x;\n"
+     "    output Real b = 2*x;\n"
+     "    output Integer n = 3;\n"
+     "  end f3;\n"
+     "  Integer k;\n"
+     "  Real r;\n"
+     "equation\n"
+     "  (k, _, r) = f3(1.0);\n"
+     "end M;\n",
+     false,
+     {"Error: Type mismatch in equation (k,_,r)=(1.0,2.0,3) of type (Integer, #ANYTYPE#, Real)=(Real, Real, Integer)"}},
     {"assignment to an expression that is no component reference",
      "model M\n"
      "  Real a;\n"
