@@ -437,6 +437,7 @@ std::string stmtText(const Algorithm::Statement& s, long i) {
   // terminate() is a statement of the function's body like assert().
   if (auto t = s.is<STMT_TERMINATE>()) return ind + "terminate(" + expStr(t->message) + ");\n";
   if (s.is<STMT_BREAK>()) return ind + "break;\n";
+  if (s.is<STMT_RETURN>()) return ind + "return;\n";
   fail();
 }
 
@@ -538,7 +539,7 @@ void ppStmt(const Algorithm::Statement& s, long i) {
       indent(i), put("reinit("), put(bufExp(r->variable)), put(","), put(bufExp(r->value)), put(");\n");
       return;
     }
-    // A function's call statements and terminate() are printed, not
+    // A function's call statements, terminate() and return are printed, not
     // replaced by the line of an unprintable statement: the function text
     // of a flat model would lose them.
     if (auto c = s.is<STMT_NORETCALL>()) {
@@ -551,6 +552,10 @@ void ppStmt(const Algorithm::Statement& s, long i) {
     }
     if (s.is<STMT_BREAK>()) {
       indent(i), put("break;\n");
+      return;
+    }
+    if (s.is<STMT_RETURN>()) {
+      indent(i), put("return;\n");
       return;
     }
     fail();

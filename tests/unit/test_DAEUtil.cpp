@@ -477,15 +477,16 @@ TEST_F(DAEUtilTest, EquationAndStatementRows) {
   Statement assertion = STMT_ASSERT{bref("c"), SCONST{"m"}};
   EXPECT_EQ(DAEUtil::ppStatementStr(assertion), "  assert(c, \"m\");\n");
 
-  // Call statements and terminate() keep their text in both families, also
-  // inside an if-statement.
+  // Call statements, terminate() and return keep their text in both
+  // families, also inside an if-statement.
   Statement call = STMT_NORETCALL{CALL{ident("f"), {ref("a"), ref("b")}, false, false, ET_OTHER{}, InlineType::NO_INLINE}};
   Statement stop = STMT_TERMINATE{SCONST{"m"}};
-  Statement guarded = STMT_IF{bref("c"), {call, stop}, NOELSE{}};
-  EXPECT_EQ(DAEUtil::ppStatementStr(guarded), "  if c then\n    f(a,b);\n    terminate(\"m\");\n  end if;\n");
+  Statement guarded = STMT_IF{bref("c"), {call, stop, STMT_RETURN{}}, NOELSE{}};
+  const std::string guardedText = "  if c then\n    f(a,b);\n    terminate(\"m\");\n    return;\n  end if;\n";
+  EXPECT_EQ(DAEUtil::ppStatementStr(guarded), guardedText);
   PrintBuffer::clear();
   DAEUtil::ppStatement(guarded);
-  EXPECT_EQ(PrintBuffer::contents(), "  if c then\n    f(a,b);\n    terminate(\"m\");\n  end if;\n");
+  EXPECT_EQ(PrintBuffer::contents(), guardedText);
 }
 
 TEST_F(DAEUtilTest, FunctionsPrintTheirArrayInputsAndLeaveTheBuffer) {
