@@ -462,6 +462,15 @@ std::string crefLastIdent(const DAE::ComponentRef& cref);
 // reference) adds none.
 std::vector<std::string> crefIdents(const DAE::ComponentRef& cref);
 std::vector<DAE::Subscript> crefLastSubs(const DAE::ComponentRef& cref);
+// One level of a reference: a part's identifier, type and subscripts, as
+// they stand in the reference (which must outlive them).
+struct CrefLevel {
+  const std::string* ident;
+  const DAE::ExpType* type;
+  const std::vector<DAE::Subscript>* subscripts;
+};
+// The levels of the reference from the first part on; WILD adds none.
+std::vector<CrefLevel> crefLevels(const DAE::ComponentRef& cref);
 std::vector<DAE::Subscript> crefSubs(const DAE::ComponentRef& cref);
 DAE::ExpType crefLastType(const DAE::ComponentRef& cref);
 DAE::ExpType getEnumTypefromCref(const DAE::ComponentRef& cref);

@@ -125,6 +125,17 @@ std::vector<std::string> crefIdents(const ComponentRef& cref) {
 
 std::vector<Subscript> crefLastSubs(const ComponentRef& cref) { return parts(cref).last->subscripts; }
 
+std::vector<CrefLevel> crefLevels(const ComponentRef& cref) {
+  std::vector<CrefLevel> out;
+  const ComponentRef* c = &cref;
+  while (auto q = c->is<CREF_QUAL>()) {
+    out.push_back({&q->ident, &q->type, &q->subscripts});
+    c = &q->rest;
+  }
+  if (auto i = c->is<CREF_IDENT>()) out.push_back({&i->ident, &i->type, &i->subscripts});
+  return out;
+}
+
 std::vector<Subscript> crefSubs(const ComponentRef& cref) {
   Parts p = parts(cref);
   std::vector<Subscript> all;

@@ -75,38 +75,22 @@ const DAE::ExpType* fieldType(const DAE::ExpType* outer, const std::string& name
 // subscripted one may hold the dimensions before it too (r.x of r[2]
 // with x[3] as 2,3), so a field's own comes from the part before it.
 void checkPositionsInRef(const DAE::ComponentRef& cref) {
-  const DAE::ComponentRef* cur = &cref;
   const DAE::ExpType* outer = nullptr;
-  while (true) {
-    const DAE::ExpType* type = nullptr;
-    const std::vector<DAE::Subscript>* subs = nullptr;
-    const DAE::ComponentRef* next = nullptr;
-    if (const auto* q = cur->is<DAE::CREF_QUAL>()) {
-      type = &q->type;
-      subs = &q->subscripts;
-      next = &q->rest;
-    } else if (const auto* i = cur->is<DAE::CREF_IDENT>()) {
-      type = &i->type;
-      subs = &i->subscripts;
-    } else {
-      return;
-    }
-    for (const DAE::Subscript& sub : *subs) {
+  for (const Exp::CrefLevel& level : Exp::crefLevels(cref)) {
+    for (const DAE::Subscript& sub : *level.subscripts) {
       const auto* index = sub.is<DAE::INDEX>();
       const auto* k = index ? index->exp.is<DAE::ICONST>() : nullptr;
       if (k == nullptr || k->value >= 1) continue;
       std::string text;
-      for (const DAE::Subscript& s : *subs) text += (text.empty() ? "" : ",") + Exp::printSubscriptStr(s);
-      const DAE::ExpType* own = fieldType(outer, cur->is<DAE::CREF_QUAL>() ? cur->as<DAE::CREF_QUAL>().ident
-                                                                             : cur->as<DAE::CREF_IDENT>().ident);
-      const auto* a = (own != nullptr ? own : type)->is<DAE::ET_ARRAY>();
+      for (const DAE::Subscript& s : *level.subscripts)
+        text += (text.empty() ? "" : ",") + Exp::printSubscriptStr(s);
+      const DAE::ExpType* own = fieldType(outer, *level.ident);
+      const auto* a = (own != nullptr ? own : level.type)->is<DAE::ET_ARRAY>();
       Error::addMessage(Error::ILLEGAL_SUBSCRIPT,
                         {"[" + text + "]", a ? Types::printDimensionsStr(a->dimensions) : std::string()});
       fail();
     }
-    if (next == nullptr) return;
-    outer = type;
-    cur = next;
+    outer = level.type;
   }
 }
 
@@ -242,11 +226,119 @@ std::optional<Affine> affineIn(const DAE::Exp& e, const std::string& name) {
   return bounded({k.b * f.a, k.b * f.b});
 }
 
+__int128 floorDiv(__int128 n, __int128 d) {
+  __int128 q = n / d;
+  if ((n % d != 0) && ((n < 0) != (d < 0))) --q;
+  return q;
+}
+
+__int128 ceilDiv(__int128 n, __int128 d) { return -floorDiv(-n, d); }
+
+// A set of values of an iterator: closed intervals, apart and in
+// increasing order, within bounds no range reaches.
+using ValueSet = std::vector<std::pair<__int128, __int128>>;
+
+constexpr __int128 noBound = static_cast<__int128>(1) << 100;
+
+ValueSet everyValue() { return {{-noBound, noBound}}; }
+
+ValueSet between(__int128 lo, __int128 hi) {
+  lo = std::max(lo, -noBound);
+  hi = std::min(hi, noBound);
+  if (lo > hi) return {};
+  return {{lo, hi}};
+}
+
+ValueSet intersection(const ValueSet& a, const ValueSet& b) {
+  ValueSet out;
+  for (size_t i = 0, j = 0; i < a.size() && j < b.size();) {
+    const __int128 lo = std::max(a[i].first, b[j].first), hi = std::min(a[i].second, b[j].second);
+    if (lo <= hi) out.emplace_back(lo, hi);
+    if (a[i].second < b[j].second)
+      ++i;
+    else
+      ++j;
+  }
+  return out;
+}
+
+ValueSet complement(const ValueSet& a) {
+  ValueSet out;
+  __int128 from = -noBound;
+  for (const auto& [lo, hi] : a) {
+    if (lo > from) out.emplace_back(from, lo - 1);
+    from = hi + 1;
+  }
+  if (from <= noBound) out.emplace_back(from, noBound);
+  return out;
+}
+
+ValueSet unionOf(const ValueSet& a, const ValueSet& b) {
+  return complement(intersection(complement(a), complement(b)));
+}
+
+bool holds(const ValueSet& set, __int128 v) {
+  for (const auto& [lo, hi] : set)
+    if (lo <= v && v <= hi) return true;
+  return false;
+}
+
+// The values of the iterator for which the condition holds, where it is a
+// comparison of two sides affine in the iterator, or not, and, or of such.
+std::optional<ValueSet> valuesWhere(const DAE::Exp& condition, const std::string& iterator) {
+  if (const auto* b = condition.is<DAE::BCONST>()) return b->value ? everyValue() : ValueSet{};
+  if (const auto* r = condition.is<DAE::RELATION>()) {
+    std::optional<Affine> l = affineIn(r->left, iterator), k = affineIn(r->right, iterator);
+    if (!l || !k) return std::nullopt;
+    // a*i compared with b.
+    const __int128 a = l->a - k->a, b = k->b - l->b;
+    auto atMost = [a](__int128 m) {  // a*i <= m
+      if (a == 0) return m >= 0 ? everyValue() : ValueSet{};
+      return a > 0 ? between(-noBound, floorDiv(m, a)) : between(ceilDiv(m, a), noBound);
+    };
+    auto atLeast = [a](__int128 m) {  // a*i >= m
+      if (a == 0) return m <= 0 ? everyValue() : ValueSet{};
+      return a > 0 ? between(ceilDiv(m, a), noBound) : between(-noBound, floorDiv(m, a));
+    };
+    if (r->op.is<DAE::LESS>()) return atMost(b - 1);
+    if (r->op.is<DAE::LESSEQ>()) return atMost(b);
+    if (r->op.is<DAE::GREATER>()) return atLeast(b + 1);
+    if (r->op.is<DAE::GREATEREQ>()) return atLeast(b);
+    if (r->op.is<DAE::EQUAL>()) return intersection(atMost(b), atLeast(b));
+    if (r->op.is<DAE::NEQUAL>()) return complement(intersection(atMost(b), atLeast(b)));
+    return std::nullopt;
+  }
+  if (const auto* u = condition.is<DAE::LUNARY>()) {
+    if (!u->op.is<DAE::NOT>()) return std::nullopt;
+    std::optional<ValueSet> v = valuesWhere(u->operand, iterator);
+    if (!v) return std::nullopt;
+    return complement(*v);
+  }
+  if (const auto* b = condition.is<DAE::LBINARY>()) {
+    std::optional<ValueSet> l = valuesWhere(b->left, iterator);
+    if (!l) return std::nullopt;
+    std::optional<ValueSet> r = valuesWhere(b->right, iterator);
+    if (!r) return std::nullopt;
+    if (b->op.is<DAE::AND>()) return intersection(*l, *r);
+    if (b->op.is<DAE::OR>()) return unionOf(*l, *r);
+  }
+  return std::nullopt;
+}
+
+// A position affine in the iterator, with the values of the iterator for
+// which it is evaluated.
+struct Guarded {
+  Affine form;
+  ValueSet where;
+};
+
 // The positions, affine in the iterator of a long range, that the middle
-// of the range gives where a pass surely evaluates them.
+// of the range gives where a pass surely evaluates them; where holds the
+// values for which the branch being walked runs.
 struct Middle {
   std::string iterator;
-  std::vector<Affine> forms;
+  std::vector<Guarded> forms;
+  ValueSet where = everyValue();
 };
 
 // Every position of the references in e that is surely evaluated, where
@@ -259,25 +351,13 @@ void collectForms(const DAE::Exp& e, Middle& middle) {
   };
   const DAE::Exp decided = Exp::traverseExp(e, cut, 0).first;
   auto take = [&middle](const DAE::Exp& position) {
-    if (std::optional<Affine> f = affineIn(position, middle.iterator)) middle.forms.push_back(*f);
+    if (std::optional<Affine> f = affineIn(position, middle.iterator)) middle.forms.push_back({*f, middle.where});
   };
   auto look = [&](const std::pair<DAE::Exp, int>& p) -> std::pair<DAE::Exp, int> {
     if (const auto* c = p.first.is<DAE::CREF>()) {
-      for (const DAE::ComponentRef* cur = &c->componentRef; cur != nullptr;) {
-        const std::vector<DAE::Subscript>* subs = nullptr;
-        const DAE::ComponentRef* next = nullptr;
-        if (const auto* q = cur->is<DAE::CREF_QUAL>()) {
-          subs = &q->subscripts;
-          next = &q->rest;
-        } else if (const auto* i = cur->is<DAE::CREF_IDENT>()) {
-          subs = &i->subscripts;
-        } else {
-          break;
-        }
-        for (const DAE::Subscript& sub : *subs)
+      for (const Exp::CrefLevel& level : Exp::crefLevels(c->componentRef))
+        for (const DAE::Subscript& sub : *level.subscripts)
           if (const auto* index = sub.is<DAE::INDEX>()) take(index->exp);
-        cur = next;
-      }
     } else if (const auto* a = p.first.is<DAE::ASUB>()) {
       if (a->array.is<DAE::CREF>())
         for (const DAE::Exp& x : a->subscripts) take(x);
@@ -293,12 +373,6 @@ void collectForms(const DAE::Exp& e, Middle& middle) {
 // of them falls below 1, and only that value is then seen as a pass.
 constexpr long endsSeen = 32;
 
-__int128 floorDiv(__int128 n, __int128 d) {
-  __int128 q = n / d;
-  if ((n % d != 0) && ((n < 0) != (d < 0))) --q;
-  return q;
-}
-
 // The values of a range known from its text (integer constants, as a range
 // or an array), each in the order the loop takes them.
 struct KnownRange {
@@ -310,30 +384,40 @@ struct KnownRange {
   long at(__int128 k) const {
     return isArray ? elements[static_cast<size_t>(k)] : static_cast<long>(first + k * step);
   }
-  // The first k in [lo, hi) at which one of the forms is below 1.
-  std::optional<__int128> firstBelowOne(const std::vector<Affine>& forms, __int128 lo, __int128 hi) const {
+  // The first k in [lo, hi) at which one of the forms is evaluated and
+  // below 1.
+  std::optional<__int128> firstBelowOne(const std::vector<Guarded>& forms, __int128 lo, __int128 hi) const {
     if (forms.empty() || lo >= hi) return std::nullopt;
     if (isArray) {
       for (__int128 k = lo; k < hi; ++k)
-        for (const Affine& f : forms)
-          if (f.a * at(k) + f.b < 1) return k;
+        for (const Guarded& g : forms)
+          if (g.form.a * at(k) + g.form.b < 1 && holds(g.where, at(k))) return k;
       return std::nullopt;
     }
     // a*(first + k*step) + b = A*k + B, below 1 where A*k <= -B.
     std::optional<__int128> best;
-    for (const Affine& f : forms) {
-      const __int128 A = f.a * step, B = f.a * first + f.b;
-      std::optional<__int128> k;
+    for (const Guarded& g : forms) {
+      const __int128 A = g.form.a * step, B = g.form.a * first + g.form.b;
+      __int128 from = lo, to = hi - 1;
       if (A == 0) {
-        if (B < 1) k = lo;
+        if (B >= 1) continue;
       } else if (A > 0) {
-        if (lo <= floorDiv(-B, A)) k = lo;
+        to = std::min(to, floorDiv(-B, A));
       } else {
-        const __int128 from = -floorDiv(-B, -A);  // the least k with k*(-A) >= B
-        k = from > lo ? from : lo;
-        if (*k >= hi) k.reset();
+        from = std::max(from, ceilDiv(B, -A));  // the least k with k*(-A) >= B
       }
-      if (k && (!best || *k < *best)) best = k;
+      // The values in where, as the k that take them.
+      for (const auto& [v, w] : g.where) {
+        __int128 k0 = from, k1 = to;
+        if (step > 0) {
+          k0 = std::max(k0, ceilDiv(v - first, step));
+          k1 = std::min(k1, floorDiv(w - first, step));
+        } else {
+          k0 = std::max(k0, ceilDiv(w - first, step));
+          k1 = std::min(k1, floorDiv(v - first, step));
+        }
+        if (k0 <= k1 && (!best || k0 < *best)) best = k0;
+      }
     }
     return best;
   }
@@ -474,12 +558,33 @@ struct Walk {
   }
 
   // The branch of an if whose conditions are known, in order, up to one
-  // that is not.
+  // that is not. In the middle's pass a condition on its iterator may be
+  // known as the values for which it holds: each branch is walked for the
+  // values that take it. The passes then run alike only where no branch
+  // may leave the loop.
   Ended branches(const Algorithm::Statement& whole, const DAE::Exp& condition,
                  const std::vector<Algorithm::Statement>& then, const Algorithm::Else& rest) {
-    std::optional<bool> known = knownCondition(see(condition));
-    if (!known) return unfollowed(whole);
+    const DAE::Exp given = see(condition);
+    std::optional<bool> known = knownCondition(given);
+    if (!known) {
+      if (middle == nullptr || mayLeave(whole, true)) return unfollowed(whole);
+      std::optional<ValueSet> runs = valuesWhere(given, middle->iterator);
+      if (!runs) return unfollowed(whole);
+      const ValueSet outer = middle->where;
+      Ended e = Ended::NO;
+      middle->where = intersection(outer, *runs);
+      if (!middle->where.empty()) e = statements(then);
+      middle->where = intersection(outer, complement(*runs));
+      if (e == Ended::NO && !middle->where.empty()) e = otherwise(whole, rest);
+      middle->where = outer;
+      return e;
+    }
     if (*known) return statements(then);
+    return otherwise(whole, rest);
+  }
+
+  // The elseif or else part of an if whose earlier conditions are false.
+  Ended otherwise(const Algorithm::Statement& whole, const Algorithm::Else& rest) {
     if (const auto* b = rest.is<Algorithm::ELSEIF>()) return branches(whole, b->condition, b->statements, b->elseBranch);
     if (const auto* b = rest.is<Algorithm::ELSE>()) return statements(b->statements);
     return Ended::NO;

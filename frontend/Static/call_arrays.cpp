@@ -235,6 +235,36 @@ std::vector<DAE::Exp> elabCallReduction2(const DAE::Exp& exp,
   return out;
 }
 
+namespace {
+
+// An element whose positions became constants reads the array as the same
+// reference written with them does: x[i] with i = 2 as x[2], x's part
+// keeping x's type.
+DAE::Exp positionsAsReferences(const DAE::Exp& e) {
+  auto visit = [](const std::pair<DAE::Exp, int>& p) -> std::pair<DAE::Exp, int> {
+    const auto* a = p.first.is<DAE::ASUB>();
+    const auto* c = a ? a->array.is<DAE::CREF>() : nullptr;
+    if (c == nullptr) return p;
+    try {
+      for (const DAE::Subscript& s : Exp::crefLastSubs(c->componentRef))
+        if (!s.is<DAE::INDEX>()) return p;
+      std::vector<DAE::Subscript> subs;
+      for (const DAE::Exp& x : a->subscripts) {
+        DAE::Exp k = Exp::simplify(x);
+        if (!k.is<DAE::ICONST>()) return p;
+        subs.push_back(DAE::INDEX{std::move(k)});
+      }
+      DAE::ExpType type = Exp::unliftArrayX(c->type, static_cast<long>(subs.size()));
+      return {DAE::CREF{Exp::subscriptCref(c->componentRef, subs), std::move(type)}, p.second};
+    } catch (const Failure&) {
+      return p;
+    }
+  };
+  return Exp::traverseExp(e, visit, 0).first;
+}
+
+}  // namespace
+
 DAE::Exp expandArray(const DAE::Exp& exp, const std::vector<std::vector<Values::Value>>& values,
                      const std::vector<std::string>& names, bool scalar,
                      const DAE::ExpType& type) {
@@ -243,7 +273,8 @@ DAE::Exp expandArray(const DAE::Exp& exp, const std::vector<std::vector<Values::
   const std::vector<std::vector<Values::Value>> restValues(values.begin() + 1, values.end());
   const std::vector<std::string> restNames(names.begin() + 1, names.end());
   std::vector<DAE::Exp> elements = elabCallReduction2(exp, values.front(), names.front());
-  for (DAE::Exp& e : elements) e = expandArray(e, restValues, restNames, scalar, type);
+  for (DAE::Exp& e : elements)
+    e = restValues.empty() ? positionsAsReferences(e) : expandArray(e, restValues, restNames, scalar, type);
   return DAE::ARRAY{type, scalar, std::move(elements)};
 }
 

@@ -209,24 +209,12 @@ std::pair<Env::Cache, DAE::Exp> defaultFromArguments(const Env::Cache& cache, co
   // A reference's subscripts are not walked below, so an input read in one
   // of them is caught here.
   auto subscriptsReadInput = [&readsInput](const DAE::ComponentRef& r) {
-    const DAE::ComponentRef* cur = &r;
-    while (true) {
-      const std::vector<DAE::Subscript>* subs = nullptr;
-      const DAE::ComponentRef* next = nullptr;
-      if (const auto* q = cur->is<DAE::CREF_QUAL>()) {
-        subs = &q->subscripts;
-        next = &q->rest;
-      } else if (const auto* id = cur->is<DAE::CREF_IDENT>()) {
-        subs = &id->subscripts;
+    for (const Exp::CrefLevel& level : Exp::crefLevels(r))
+      for (const DAE::Subscript& sub : *level.subscripts) {
+        if (const auto* ix = sub.is<DAE::INDEX>(); ix && readsInput(ix->exp)) return true;
+        if (const auto* sl = sub.is<DAE::SLICE>(); sl && readsInput(sl->exp)) return true;
       }
-      if (subs)
-        for (const DAE::Subscript& sub : *subs) {
-          if (const auto* ix = sub.is<DAE::INDEX>(); ix && readsInput(ix->exp)) return true;
-          if (const auto* sl = sub.is<DAE::SLICE>(); sl && readsInput(sl->exp)) return true;
-        }
-      if (!next) return false;
-      cur = next;
-    }
+    return false;
   };
 
   // The walk's extra value says whether an input was read in a way that

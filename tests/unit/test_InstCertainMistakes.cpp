@@ -229,6 +229,52 @@ const Row rows[] = {
      "algorithm\n  for i in 1:1000 loop\n    for j in 1:2 loop\n      y := x[j + 600 - i];\n    end for;\n"
      "  end for;\nend M;\n",
      false, {belowOne}, {}},
+    // A condition on the iterator is known in the middle of a long range
+    // as the values for which it holds.
+    {"middle of a long range, branch taken at one value",
+     "model M\n  Real x[3] = {1, 2, 3};\n  Real y;\n"
+     "algorithm\n  for i in 1:1000 loop\n    if i == 500 then\n      y := x[i - 500];\n    end if;\n"
+     "  end for;\nend M;\n",
+     false, {belowOne}, {}},
+    {"middle of a long range, branch of two bounds",
+     "model M\n  Real x[3] = {1, 2, 3};\n  Real y;\n"
+     "algorithm\n  for i in 1:1000 loop\n    if i >= 400 and i < 402 then\n      y := x[i - 400];\n    end if;\n"
+     "  end for;\nend M;\n",
+     false, {belowOne}, {}},
+    {"middle of a long range, else of a condition that fails at one value",
+     "model M\n  Real x[3] = {1, 2, 3};\n  Real y;\n"
+     "algorithm\n  for i in 1:1000 loop\n    if i <> 700 then\n      y := x[1];\n    else\n      y := x[i - 700];\n"
+     "    end if;\n  end for;\nend M;\n",
+     false, {belowOne}, {}},
+    {"middle of a long range, elseif after a false first condition",
+     "model M\n  Real x[3] = {1, 2, 3};\n  Real y;\n"
+     "algorithm\n  for i in 1:1000 loop\n    if i < 600 or i > 900 then\n      y := x[1];\n"
+     "    elseif not i < 650 then\n      y := x[i - 650];\n    else\n      y := x[2];\n    end if;\n"
+     "  end for;\nend M;\n",
+     false, {belowOne}, {}},
+    {"middle of a falling range, first value in its order that takes the branch",
+     "model M\n  Real x[3] = {1, 2, 3};\n  Real y;\n"
+     "algorithm\n  for i in 1000:-1:1 loop\n    if i <= 600 then\n      y := x[i - 600];\n    end if;\n"
+     "  end for;\nend M;\n",
+     false, {belowOne}, {}},
+    {"middle of a long range, branch in an inner loop",
+     "model M\n  Real x[3] = {1, 2, 3};\n  Real y;\n"
+     "algorithm\n  for i in 1:1000 loop\n    for j in 1:2 loop\n      if i == 500 and j == 2 then\n"
+     "        y := x[i - 500];\n      end if;\n    end for;\n  end for;\nend M;\n",
+     false, {belowOne}, {}},
+    {"middle of a long range, branches that keep their positions",
+     "model M\n  Real x[3] = {1, 2, 3};\n  Real z[1000];\n  Real y;\n"
+     "algorithm\n"
+     "  for i in 1:1000 loop\n    if i > 500 then\n      y := z[i - 500];\n    end if;\n  end for;\n"
+     "  for i in 1:1000 loop\n    if i == 5000 then\n      y := z[i - 5000];\n    end if;\n  end for;\n"
+     "  for i in 1:1000 loop\n    if i * i == 250000 or i == 500 and time > 1 then\n"
+     "      y := x[i - 500];\n    end if;\n  end for;\n"
+     "  for i in 1:1000 loop\n    if i == 400 then\n      break;\n    end if;\n"
+     "    if i == 500 then\n      y := x[i - 500];\n    end if;\n  end for;\n"
+     "  for i in 1:1000 loop\n    if i == 400 then\n      return;\n    end if;\n"
+     "    if i == 500 then\n      y := x[i - 500];\n    end if;\n  end for;\n"
+     "end M;\n",
+     true, {}, {"    if i == 5000 then"}},
     {"middle of a long for-equation range",
      "model M\n  Real x[3] = {1, 2, 3};\n  Real y[1000];\n"
      "equation\n  for i in 1:1000 loop\n    y[i] = x[if i == 600 then i - 600 else 1];\n  end for;\nend M;\n",
@@ -260,6 +306,16 @@ const Row rows[] = {
      "model M\n  record R\n    Real x[3];\n  end R;\n  R r[2](each x = {1, 2, 3});\n  Real y;\n"
      "algorithm\n  for i in {1, 0} loop\n    y := r[i].x[1];\n  end for;\nend M;\n",
      false, {"Error: Illegal subscript [0] for dimensions 2"}, {}},
+    {"array constructor in a binding, plain iterator position",
+     "model M\n  Real x[2] = {1, 2};\n  Real y[2] = {x[i] for i in {1, 0}};\nend M;\n",
+     false, {"Error: Variable y: Illegal subscript [0] for dimensions 2"}, {}},
+    {"array constructor in a binding, computed position of two iterators",
+     "model M\n  Real x[3, 2] = {{1, 2}, {3, 4}, {5, 6}};\n"
+     "  Real y[2, 2] = {x[i - 1, j] for i in {2, 1}, j in {1, 2}};\nend M;\n",
+     false, {"Error: Variable y: Illegal subscript [0,1] for dimensions 3,2"}, {}},
+    {"array constructor in a binding, positions in range",
+     "model M\n  Real x[3] = {1, 2, 3};\n  Real y[2] = {x[i] + x[i - 1] for i in {3, 2}};\nend M;\n",
+     true, {}, {"Real y[1] = x[3] + x[2];", "Real y[2] = x[2] + x[1];"}},
     // A position read from a constant without a value: that cause is the
     // only message.
     {"position from a package constant without a value",
