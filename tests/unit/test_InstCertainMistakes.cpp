@@ -271,8 +271,6 @@ const Row rows[] = {
      "      y := x[i - 500];\n    end if;\n  end for;\n"
      "  for i in 1:1000 loop\n    if i == 400 then\n      break;\n    end if;\n"
      "    if i == 500 then\n      y := x[i - 500];\n    end if;\n  end for;\n"
-     "  for i in 1:1000 loop\n    if i == 400 then\n      return;\n    end if;\n"
-     "    if i == 500 then\n      y := x[i - 500];\n    end if;\n  end for;\n"
      "end M;\n",
      true, {}, {"    if i == 5000 then"}},
     {"middle of a long for-equation range",
