@@ -506,10 +506,13 @@ std::optional<DAE::Exp> keptElementCall(const DAE::ComponentRef& cr, const Types
 // The binding of a whole record array constant without a value, or of the
 // part of it that constant subscripts select, bound element by element to
 // calls that name no component: each element stands as its call, or as its
-// value when its call runs. None when some element is not such a call, or
-// when all of them run.
+// value when its call runs (a part whose calls all run has their values,
+// though the array as a whole has none). None when some element is not
+// such a call, or when the array has a value. The calls that stand are
+// added to kept.
 std::optional<DAE::Exp> keptElementCalls(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cr,
-                                         const Types::Type& type, const Types::EQBOUND& eq) {
+                                         const Types::Type& type, const Types::EQBOUND& eq,
+                                         std::vector<DAE::Exp>& kept) {
   const std::vector<DAE::Subscript> subs = Exp::crefLastSubs(cr);
   const Types::Type element = Types::arrayElementType(type);
   if (eq.value || eq.constness != Const::C_CONST || !Types::isArray(type) || !Types::isRecord(element) ||
@@ -517,14 +520,14 @@ std::optional<DAE::Exp> keptElementCalls(const Env::Cache& cache, const Env::Env
     return std::nullopt;
   std::optional<DAE::Exp> part = boundPart(eq.exp, subs, 0, Types::elabType(type));
   if (!part) return std::nullopt;
-  bool keptCall = false;
-  std::function<std::optional<DAE::Exp>(const DAE::Exp&, long)> kept =
+  std::vector<DAE::Exp> calls;
+  std::function<std::optional<DAE::Exp>(const DAE::Exp&, long)> standing =
       [&](const DAE::Exp& e, long depth) -> std::optional<DAE::Exp> {
     if (depth == 0) {
       if (!e.is<DAE::CALL>() || !Exp::getCrefFromExp(e).empty()) return std::nullopt;
       std::optional<Values::Value> value = callValue(cache, env, e);
       if (!value) {
-        keptCall = true;
+        calls.push_back(e);
         return e;
       }
       try {
@@ -536,7 +539,7 @@ std::optional<DAE::Exp> keptElementCalls(const Env::Cache& cache, const Env::Env
     if (const auto* a = e.is<DAE::ARRAY>()) {
       DAE::ARRAY out = *a;
       for (DAE::Exp& x : out.elements) {
-        std::optional<DAE::Exp> k = kept(x, depth - 1);
+        std::optional<DAE::Exp> k = standing(x, depth - 1);
         if (!k) return std::nullopt;
         x = std::move(*k);
       }
@@ -546,7 +549,7 @@ std::optional<DAE::Exp> keptElementCalls(const Env::Cache& cache, const Env::Env
       DAE::MATRIX out = *m;
       for (std::vector<DAE::MatrixEntry>& row : out.rows)
         for (DAE::MatrixEntry& entry : row) {
-          std::optional<DAE::Exp> k = kept(entry.first, 0);
+          std::optional<DAE::Exp> k = standing(entry.first, 0);
           if (!k) return std::nullopt;
           entry.first = std::move(*k);
         }
@@ -554,8 +557,9 @@ std::optional<DAE::Exp> keptElementCalls(const Env::Cache& cache, const Env::Env
     }
     return std::nullopt;
   };
-  std::optional<DAE::Exp> out = kept(*part, Types::ndims(type));
-  if (!keptCall) return std::nullopt;
+  std::optional<DAE::Exp> out = standing(*part, Types::ndims(type));
+  if (!out) return std::nullopt;
+  kept.insert(kept.end(), calls.begin(), calls.end());
   return out;
 }
 
@@ -674,10 +678,13 @@ Cref2Result elabCref2Cases(const Env::Cache& cache, const Env::Env& env, const D
           return {cache, r.asType(*value), Const::C_CONST, RO};
         return {cache, *call, Const::C_CONST, RO, {*call}};
       }
-    // And the whole array, or a part of it, element by element.
-    if (variability == V::CONST)
-      if (std::optional<DAE::Exp> calls = keptElementCalls(cache, env, cr, type, *eq))
-        return {cache, *calls, Const::C_CONST, RO, {*calls}};
+    // And the whole array, or a part of it, element by element; only the
+    // calls that stand bring their functions.
+    if (variability == V::CONST) {
+      std::vector<DAE::Exp> kept;
+      if (std::optional<DAE::Exp> calls = keptElementCalls(cache, env, cr, type, *eq, kept))
+        return {cache, *calls, Const::C_CONST, RO, std::move(kept)};
+    }
     if (variability == V::CONST) {
       try {
         return {cache, r.vectorised(std::nullopt), eq->constness, acc};
