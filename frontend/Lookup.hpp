@@ -53,15 +53,22 @@ struct VarResult {
   std::optional<DAE::Exp> exp;
   Env::Env packageEnv;
   Declaration declaredIn;
+  // For a field of one element of the first array of records the reference
+  // passes through: whether the element's own parts gave the field its
+  // binding (the element's binding); nullopt where the lookup did not work
+  // that out.
+  std::optional<bool> elementOwn = std::nullopt;
 };
 
-// The first five values of VarResult.
+// The first five values of VarResult, and whether the element's own parts
+// gave the binding.
 struct LocalVarResult {
   Env::Cache cache;
   Types::Attributes attributes;
   Types::Type type;
   Types::Binding binding;
   std::optional<DAE::Exp> exp;
+  std::optional<bool> elementOwn = std::nullopt;
 };
 
 // A variable found on the package route, with the environment it was found

@@ -493,8 +493,10 @@ std::optional<bool> sharedByElements(const Types::Var& var, const Env::Env& comp
 // its first part, is that of the shared fields of an array of records at
 // some depth: it is then the binding of one element, not necessarily of the
 // elements named.
+// The lookup of the rest tells in elementOwn, when it worked it out,
+// whether the element's own parts bound the field at the first array below.
 bool fieldSharedByElements(const IdentResult& v, const DAE::CREF_QUAL& q, const Types::Binding& fieldBinding,
-                           bool givenByModifier) {
+                           bool givenByModifier, std::optional<bool> elementOwn) {
   if (std::optional<bool> shared =
           sharedByElements(v.variable, v.componentEnv, v.elementsMod, q.subscripts, q.rest, fieldBinding, givenByModifier))
     return *shared;
@@ -505,8 +507,11 @@ bool fieldSharedByElements(const IdentResult& v, const DAE::CREF_QUAL& q, const 
     const Env::Item* item = Env::avlTreeFind(env->front()->classesAndVars, p->ident);
     const Env::VAR* var = item ? item->is<Env::VAR>() : nullptr;
     if (var == nullptr) return false;
-    if (elementOwnBinding(v.cache, env->front()->classesAndVars, p->ident, *var, p->subscripts, p->rest))
+    if (Types::isArray(var->variable.type) && elementOwn) {
+      if (*elementOwn) return false;
+    } else if (elementOwnBinding(v.cache, env->front()->classesAndVars, p->ident, *var, p->subscripts, p->rest)) {
       return false;
+    }
     if (std::optional<bool> shared =
             sharedByElements(var->variable, var->componentEnv, var->elementsMod, p->subscripts, p->rest, fieldBinding))
       return *shared;
@@ -709,8 +714,11 @@ std::optional<VarResult> detail::tryLookupVar(const Env::Cache& cache, const Env
       Declaration declaredIn;
       if (i > loopScopes(env))
         declaredIn = Declaration{detail::envFrom(env, i), Exp::crefIdents(cref).size()};
+      // Only a variable of the first scope is the one a caller finds again
+      // in that scope's frame.
       return VarResult{std::move(r.cache), std::move(r.attributes), std::move(r.type),
-                       std::move(r.binding), std::move(r.exp), {}, std::move(declaredIn)};
+                       std::move(r.binding), std::move(r.exp), {}, std::move(declaredIn),
+                       i == 0 ? r.elementOwn : std::nullopt};
     }
   } catch (const Failure&) {
   }
@@ -792,6 +800,9 @@ LocalVarResult lookupVarF(const Env::Cache& cache, const Env::AvlTree& tree,
       if (std::optional<DAE::Exp> arg = constructorFieldArgument(eq->exp, q.rest);
           arg && Exp::getCrefFromExp(*arg).empty())
         inner.binding = Types::EQBOUND{std::move(*arg), std::nullopt, Types::Const::C_CONST};
+  // What the rest's lookup found out for the first array below passes on
+  // through parts that are no arrays.
+  std::optional<bool> elementOwn = Types::isArray(v.variable.type) ? std::nullopt : inner.elementOwn;
   bool givenByModifier = false;
   if (v.elementsMod && !q.subscripts.empty() && !bindingValue(v.variable.binding))
     if (std::optional<Types::Binding> own =
@@ -804,11 +815,14 @@ LocalVarResult lookupVarF(const Env::Cache& cache, const Env::AvlTree& tree,
   // element's own parts give it.
   if (!givenByModifier && !q.subscripts.empty())
     if (const Env::Item* item = Env::avlTreeFind(tree, q.ident))
-      if (const Env::VAR* var = item->is<Env::VAR>())
-        if (std::optional<Types::Binding> own = elementOwnBinding(cache, tree, q.ident, *var, q.subscripts, q.rest)) {
+      if (const Env::VAR* var = item->is<Env::VAR>()) {
+        std::optional<Types::Binding> own = elementOwnBinding(cache, tree, q.ident, *var, q.subscripts, q.rest);
+        if (Types::isArray(v.variable.type)) elementOwn = own.has_value();
+        if (own) {
           inner.binding = std::move(*own);
           givenByModifier = true;
         }
+      }
   // A field of a constant is a constant, one of a parameter a parameter.
   // Two fields of a parameter record stay as declared: one without a binding
   // of its own in a record bound as a whole, which that binding gives its
@@ -821,12 +835,12 @@ LocalVarResult lookupVarF(const Env::Cache& cache, const Env::AvlTree& tree,
   else if (v.variable.attributes.variability == SCode::Variability::PARAM &&
            inner.attributes.variability < SCode::Variability::PARAM &&
            !(inner.binding.is<Types::UNBOUND>() && !v.variable.binding.is<Types::UNBOUND>()) &&
-           !fieldSharedByElements(v, q, inner.binding, givenByModifier))
+           !fieldSharedByElements(v, q, inner.binding, givenByModifier, inner.elementOwn))
     inner.attributes.variability = SCode::Variability::PARAM;
   std::vector<DAE::ComponentRef> r = elabComponentRecursive(inner.exp);
   if (r.empty())
     return LocalVarResult{std::move(inner.cache), std::move(inner.attributes),
-                          std::move(inner.type), std::move(inner.binding), std::nullopt};
+                          std::move(inner.type), std::move(inner.binding), std::nullopt, elementOwn};
   const Types::Type& declared = v.variable.type;
   Types::Type t1 = checkSubscripts(declared, q.subscripts);
   Types::Type combined = sliceDimensionType(t1, inner.type);
@@ -836,7 +850,7 @@ LocalVarResult lookupVarF(const Env::Cache& cache, const Env::AvlTree& tree,
   DAE::Exp e = DAE::CREF{DAE::CREF_QUAL{q.ident, std::move(tdecl), std::move(subs), r.front()},
                          std::move(te)};
   return LocalVarResult{std::move(inner.cache), std::move(inner.attributes), std::move(combined),
-                        std::move(inner.binding), std::move(e)};
+                        std::move(inner.binding), std::move(e), elementOwn};
 }
 
 IdentResult lookupVar2(const Env::Cache& cache, const Env::AvlTree& tree, const Ident& id) {

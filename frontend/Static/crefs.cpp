@@ -297,22 +297,32 @@ bool declaredWithoutValue(const Env::Cache& cache, const Env::Env& env, const DA
   }
 }
 
+// The expression of a variable's reference, with the calls of a record
+// constant's binding that stand in the expression for the constant (the
+// interpreter could not run them); their functions go with the reference.
+struct Cref2Result {
+  Env::Cache cache;
+  DAE::Exp exp;
+  Const constness;
+  SCode::Accessibility accessibility;
+  std::vector<DAE::Exp> keptCalls = {};
+};
+
 bool fieldOfKeptRecordCall(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cr);
-std::optional<DAE::Exp> keptElementCall(const DAE::ComponentRef& cr, const Types::Type& type,
-                                        const Types::EQBOUND& eq);
-std::optional<Values::Value> callValue(const Env::Cache& cache, const Env::Env& env, const DAE::Exp& call);
+Cref2Result elabCref2Kept(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cref,
+                          SCode::Accessibility accessibility, SCode::Variability variability,
+                          Absyn::InnerOuter innerOuter, const Types::Type& type, const Types::Binding& binding,
+                          bool doVect, const std::optional<DAE::Exp>& spliced);
 bool variableElementOfKeptCalls(const DAE::ComponentRef& cr, const Types::Type& type, const Types::EQBOUND& eq);
-std::optional<DAE::Exp> keptElementCalls(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cr,
-                                         const Types::Type& type, const Types::EQBOUND& eq);
 
 CrefResult elabCrefVariable(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& cref, bool impl,
                             bool doVect) {
   auto [cache1, cr0, subsConst, dae] = elabCrefSubs(cache, env, cref, Prefix::NOPRE{}, impl);
   const DAE::ComponentRef cr = crefHasEnd(cr0) ? replaceEnd(cr0, std::nullopt) : cr0;
   Lookup::VarResult v = Lookup::lookupVar(cache1, env, cr);
-  auto [cache2, exp, constness, accessibility] =
-      elabCref2(v.cache, env, cr, v.attributes.accessibility, v.attributes.variability, v.attributes.innerOuter,
-                v.type, v.binding, doVect, v.exp);
+  auto [cache2, exp, constness, accessibility, keptCalls] =
+      elabCref2Kept(v.cache, env, cr, v.attributes.accessibility, v.attributes.variability, v.attributes.innerOuter,
+                    v.type, v.binding, doVect, v.exp);
   DAE::Exp exp2 = makeASUBArrayAdressing(cref, cache2, env, impl, exp, v.exp);
   if (v.attributes.variability == SCode::Variability::CONST) {
     if (std::optional<DAE::Exp> value = constantElementsValue(cache2, env, exp2, v.type))
@@ -330,24 +340,15 @@ CrefResult elabCrefVariable(const Env::Cache& cache, const Env::Env& env, const 
     }
     exp2 = qualifyDeclared(exp2, cr, v.declaredIn);
   }
-  // A record constant that stands as its call brings the call's functions.
   const auto* eq = v.binding.is<Types::EQBOUND>();
-  std::optional<DAE::Exp> kept;
-  if (v.attributes.variability == SCode::Variability::CONST && eq) {
-    if (keptRecordCall(cr, v.type, *eq) && exp == eq->exp)
-      kept = eq->exp;
-    else if (std::optional<DAE::Exp> call = keptElementCall(cr, v.type, *eq);
-             call && exp == *call && !callValue(cache2, env, *call))
-      kept = std::move(call);
-    else if (std::optional<DAE::Exp> calls = keptElementCalls(cache2, env, cr, v.type, *eq); calls && exp == *calls)
-      kept = std::move(calls);
-  }
   if (v.attributes.variability == SCode::Variability::CONST && eq && subsConst == Const::C_VAR &&
       variableElementOfKeptCalls(cr, v.type, *eq)) {
     Error::addMessage(Error::NO_CONSTANT_BINDING, {Exp::printComponentRefStr(cr), Env::printEnvPathStr(env)});
     throw ReportedReference{};
   }
-  const DAE::DAElist dae2 = kept ? DAEUtil::joinDaes(dae, functionsOfKeptCall(env, *kept)) : dae;
+  // A record constant that stands as its calls brings their functions.
+  DAE::DAElist dae2 = dae;
+  for (const DAE::Exp& call : keptCalls) dae2 = DAEUtil::joinDaes(dae2, functionsOfKeptCall(env, call));
   return {cache2, exp2, Types::PROP{v.type, constness}, accessibility, dae2};
 }
 
@@ -360,8 +361,6 @@ CrefResult elabCrefFunction(const Env::Cache& cache, const Env::Env& env, const 
   return {cache1, DAE::CREF{cr, DAE::ET_FUNCTION_NAME{}}, Types::PROP{t2, Const::C_CONST},
           SCode::Accessibility::READ_ONLY, DAEUtil::emptyDae};
 }
-
-using Cref2Result = std::tuple<Env::Cache, DAE::Exp, Const, SCode::Accessibility>;
 
 // The typed reference of a variable in the forms its elaboration needs.
 struct VarRef {
@@ -523,10 +522,13 @@ std::optional<DAE::Exp> keptElementCall(const DAE::ComponentRef& cr, const Types
 // The binding of a whole record array constant without a value, or of the
 // part of it that constant subscripts select, bound element by element to
 // calls that name no component: each element stands as its call, or as its
-// value when its call runs. None when some element is not such a call, or
-// when all of them run.
+// value when its call runs (a part whose calls all run has their values,
+// though the array as a whole has none). None when some element is not
+// such a call, or when the array has a value. The calls that stand are
+// added to kept.
 std::optional<DAE::Exp> keptElementCalls(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cr,
-                                         const Types::Type& type, const Types::EQBOUND& eq) {
+                                         const Types::Type& type, const Types::EQBOUND& eq,
+                                         std::vector<DAE::Exp>& kept) {
   const std::vector<DAE::Subscript> subs = Exp::crefLastSubs(cr);
   const Types::Type element = Types::arrayElementType(type);
   if (eq.value || eq.constness != Const::C_CONST || !Types::isArray(type) || !Types::isRecord(element) ||
@@ -534,14 +536,14 @@ std::optional<DAE::Exp> keptElementCalls(const Env::Cache& cache, const Env::Env
     return std::nullopt;
   std::optional<DAE::Exp> part = boundPart(eq.exp, subs, 0, Types::elabType(type));
   if (!part) return std::nullopt;
-  bool keptCall = false;
-  std::function<std::optional<DAE::Exp>(const DAE::Exp&, long)> kept =
+  std::vector<DAE::Exp> calls;
+  std::function<std::optional<DAE::Exp>(const DAE::Exp&, long)> standing =
       [&](const DAE::Exp& e, long depth) -> std::optional<DAE::Exp> {
     if (depth == 0) {
       if (!e.is<DAE::CALL>() || !Exp::getCrefFromExp(e).empty()) return std::nullopt;
       std::optional<Values::Value> value = callValue(cache, env, e);
       if (!value) {
-        keptCall = true;
+        calls.push_back(e);
         return e;
       }
       try {
@@ -553,7 +555,7 @@ std::optional<DAE::Exp> keptElementCalls(const Env::Cache& cache, const Env::Env
     if (const auto* a = e.is<DAE::ARRAY>()) {
       DAE::ARRAY out = *a;
       for (DAE::Exp& x : out.elements) {
-        std::optional<DAE::Exp> k = kept(x, depth - 1);
+        std::optional<DAE::Exp> k = standing(x, depth - 1);
         if (!k) return std::nullopt;
         x = std::move(*k);
       }
@@ -563,7 +565,7 @@ std::optional<DAE::Exp> keptElementCalls(const Env::Cache& cache, const Env::Env
       DAE::MATRIX out = *m;
       for (std::vector<DAE::MatrixEntry>& row : out.rows)
         for (DAE::MatrixEntry& entry : row) {
-          std::optional<DAE::Exp> k = kept(entry.first, 0);
+          std::optional<DAE::Exp> k = standing(entry.first, 0);
           if (!k) return std::nullopt;
           entry.first = std::move(*k);
         }
@@ -571,8 +573,9 @@ std::optional<DAE::Exp> keptElementCalls(const Env::Cache& cache, const Env::Env
     }
     return std::nullopt;
   };
-  std::optional<DAE::Exp> out = kept(*part, Types::ndims(type));
-  if (!keptCall) return std::nullopt;
+  std::optional<DAE::Exp> out = standing(*part, Types::ndims(type));
+  if (!out) return std::nullopt;
+  kept.insert(kept.end(), calls.begin(), calls.end());
   return out;
 }
 
@@ -680,7 +683,8 @@ Cref2Result elabCref2Cases(const Env::Cache& cache, const Env::Env& env, const D
     // A record constant bound to a call the interpreter cannot run stands
     // as that call: its name is declared in no flat model. Only a call that
     // names no component, since those would be read in the wrong scope.
-    if (variability == V::CONST && keptRecordCall(cr, type, *eq)) return {cache, eq->exp, Const::C_CONST, RO};
+    if (variability == V::CONST && keptRecordCall(cr, type, *eq))
+      return {cache, eq->exp, Const::C_CONST, RO, {eq->exp}};
     // So does one element of a record array constant bound element by
     // element, unless its own call runs (the array has no value when any
     // of its calls does not).
@@ -688,12 +692,15 @@ Cref2Result elabCref2Cases(const Env::Cache& cache, const Env::Env& env, const D
       if (std::optional<DAE::Exp> call = keptElementCall(cr, type, *eq)) {
         if (std::optional<Values::Value> value = callValue(cache, env, *call))
           return {cache, r.asType(*value), Const::C_CONST, RO};
-        return {cache, *call, Const::C_CONST, RO};
+        return {cache, *call, Const::C_CONST, RO, {*call}};
       }
-    // And the whole array, or a part of it, element by element.
-    if (variability == V::CONST)
-      if (std::optional<DAE::Exp> calls = keptElementCalls(cache, env, cr, type, *eq))
-        return {cache, *calls, Const::C_CONST, RO};
+    // And the whole array, or a part of it, element by element; only the
+    // calls that stand bring their functions.
+    if (variability == V::CONST) {
+      std::vector<DAE::Exp> kept;
+      if (std::optional<DAE::Exp> calls = keptElementCalls(cache, env, cr, type, *eq, kept))
+        return {cache, *calls, Const::C_CONST, RO, std::move(kept)};
+    }
     if (variability == V::CONST) {
       try {
         return {cache, r.vectorised(std::nullopt), eq->constness, acc};
@@ -727,8 +734,8 @@ Cref2Result elabCref2Cases(const Env::Cache& cache, const Env::Env& env, const D
     if (const auto* other = eq->exp.is<DAE::CREF>()) {
       try {
         Lookup::VarResult v = Lookup::lookupVar(cache, env, other->componentRef);
-        return elabCref2(v.cache, env, other->componentRef, acc, v.attributes.variability, v.attributes.innerOuter,
-                         v.type, v.binding, doVect, v.exp);
+        return elabCref2Kept(v.cache, env, other->componentRef, acc, v.attributes.variability,
+                             v.attributes.innerOuter, v.type, v.binding, doVect, v.exp);
       } catch (const Failure&) {
       }
     }
@@ -787,12 +794,10 @@ Cref2Result elabCref2Cases(const Env::Cache& cache, const Env::Env& env, const D
   fail();
 }
 
-}  // namespace
-
-std::tuple<Env::Cache, DAE::Exp, Types::Const, SCode::Accessibility> elabCref2(
-    const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cref, SCode::Accessibility accessibility,
-    SCode::Variability variability, Absyn::InnerOuter innerOuter, const Types::Type& type,
-    const Types::Binding& binding, bool doVect, const std::optional<DAE::Exp>& spliced) {
+Cref2Result elabCref2Kept(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cref,
+                          SCode::Accessibility accessibility, SCode::Variability variability,
+                          Absyn::InnerOuter innerOuter, const Types::Type& type, const Types::Binding& binding,
+                          bool doVect, const std::optional<DAE::Exp>& spliced) {
   RuntimeOptions::enter("Static.elabCref2");
   try {
     return elabCref2Cases(cache, env, cref, accessibility, variability, innerOuter, type, binding, doVect, spliced);
@@ -802,6 +807,17 @@ std::tuple<Env::Cache, DAE::Exp, Types::Const, SCode::Accessibility> elabCref2(
     Debug::fprint("failtrace", "- Static.elabCref2 failed for: " + Exp::printComponentRefStr(cref) +
                                    "\n env:" + Env::printEnvStr(env));
   fail();
+}
+
+}  // namespace
+
+std::tuple<Env::Cache, DAE::Exp, Types::Const, SCode::Accessibility> elabCref2(
+    const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cref, SCode::Accessibility accessibility,
+    SCode::Variability variability, Absyn::InnerOuter innerOuter, const Types::Type& type,
+    const Types::Binding& binding, bool doVect, const std::optional<DAE::Exp>& spliced) {
+  Cref2Result r =
+      elabCref2Kept(cache, env, cref, accessibility, variability, innerOuter, type, binding, doVect, spliced);
+  return {std::move(r.cache), std::move(r.exp), r.constness, r.accessibility};
 }
 
 std::tuple<Env::Cache, DAE::Exp, Types::Properties, SCode::Accessibility, DAE::DAElist> elabCref(
