@@ -1,4 +1,5 @@
 #include "runtime/ErrorQueue.hpp"
+#include "runtime/ErrorQueueTexts.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -362,6 +363,18 @@ bool queuedSince(const QueueMark& mark, long id) {
         s.messages[s.dropped[i].second].id == id)
       return true;
   return false;
+}
+
+std::vector<std::string> queuedTextsSince(const QueueMark& mark, long id) {
+  const QueueState& s = state();
+  std::vector<std::string> out;
+  for (size_t i = mark.messages; i < s.messages.size(); ++i)
+    if (s.messages[i].id == id) out.push_back(s.messages[i].getFullMessage());
+  for (size_t i = mark.dropped; i < s.dropped.size(); ++i)
+    if (s.dropped[i].first == id && s.dropped[i].second < s.messages.size() &&
+        s.messages[s.dropped[i].second].id == id)
+      out.push_back(s.messages[s.dropped[i].second].getFullMessage());
+  return out;
 }
 
 long getNumMessages() {

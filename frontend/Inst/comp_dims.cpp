@@ -47,6 +47,26 @@ bool isOwnSize(const Absyn::Exp& e, const Absyn::ComponentRef& cref) {
   return arg && Absyn::crefEqual(cref, arg->componentRef);
 }
 
+// The frames whose components read as their enclosing component's
+// variability (see FieldsOfInstance), innermost last.
+thread_local std::vector<std::pair<Env::Frame, Types::Const>> fieldsOfInstances;
+
+// The constness a dimension that reads only components of env's innermost
+// frame has when that frame is the instance of a constant or parameter
+// component; nullopt otherwise.
+std::optional<Types::Const> ownFieldsConstness(const Env::Env& env, const DAE::Exp& e) {
+  if (env.empty() || fieldsOfInstances.empty() || !fieldsOfInstances.back().first.sameNode(env.front()))
+    return std::nullopt;
+  const std::vector<DAE::ComponentRef> crefs = Exp::getCrefFromExp(e);
+  if (crefs.empty()) return std::nullopt;
+  for (const DAE::ComponentRef& c : crefs) {
+    const std::vector<std::string> ids = Exp::crefIdents(c);
+    const Env::Item* item = ids.empty() ? nullptr : Env::avlTreeFind(env.front()->classesAndVars, ids.front());
+    if (item == nullptr || item->is<Env::VAR>() == nullptr) return std::nullopt;
+  }
+  return fieldsOfInstances.back().second;
+}
+
 struct DeclWalk {
   const Env::Env& env;
   const Absyn::ComponentRef& cref;
@@ -112,7 +132,10 @@ struct DeclWalk {
       const Error::NoValueWatch noValue;
       auto [c1, e, props, st1, m1] = Static::elabExp(cache, env, e0, impl, st, doVect);
       const auto* prop = props.is<Types::PROP>();
-      if (prop && isIntegerType(prop->type) && prop->constness != Types::Const::C_VAR) {
+      Types::Const constness = prop ? prop->constness : Types::Const::C_VAR;
+      if (prop && isIntegerType(prop->type) && constness == Types::Const::C_VAR)
+        constness = ownFieldsConstness(env, e).value_or(constness);
+      if (prop && isIntegerType(prop->type) && constness != Types::Const::C_VAR) {
         try {
           auto [c2, value, st2] = Ceval::ceval(c1, env, e, impl, st, std::nullopt, Ceval::ReportMode::REPORT);
           if (auto i = value.is<Values::INTEGER>()) {
@@ -122,7 +145,7 @@ struct DeclWalk {
         } catch (const Failure&) {
         }
       }
-      if (!impl && prop && isIntegerType(prop->type) && prop->constness == Types::Const::C_VAR) {
+      if (!impl && prop && isIntegerType(prop->type) && constness == Types::Const::C_VAR) {
         Error::addMessage(Error::DIMENSION_NOT_KNOWN, {Dump::printExpStr(e0)});
         fail();
       }
@@ -159,6 +182,20 @@ struct DeclWalk {
 };
 
 }  // namespace
+
+FieldsOfInstance::FieldsOfInstance(const Env::Env& env, const Prefix::Prefix& pre) {
+  const auto* p = pre.is<Prefix::PREFIX>();
+  if (env.empty() || p == nullptr || p->classPrefix == SCode::Variability::VAR ||
+      p->classPrefix == SCode::Variability::DISCRETE)
+    return;
+  fieldsOfInstances.emplace_back(env.front(), p->classPrefix == SCode::Variability::CONST ? Types::Const::C_CONST
+                                                                                          : Types::Const::C_PARAM);
+  pushed = true;
+}
+
+FieldsOfInstance::~FieldsOfInstance() {
+  if (pushed) fieldsOfInstances.pop_back();
+}
 
 ElabArraydimDeclResult elabArraydimDecl(const Env::Cache& cache, const Env::Env& env,
                                         const Absyn::ComponentRef& cref,

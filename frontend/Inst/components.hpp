@@ -228,6 +228,20 @@ ElabArraydimResult elabArraydimOpt(const Env::Cache& cache, const Env::Env& env,
                                    const std::optional<Types::EqMod>& eq, bool impl,
                                    const std::optional<Interactive::Symboltable>& st,
                                    bool doVect);
+// While it lives, the dimensions elaborated in the scope whose innermost
+// frame is that of env read the components of that frame, the fields of an
+// instance of a constant or parameter component, as constants or
+// parameters: such a field is as variable as its enclosing component, not
+// as its declaration alone says.
+struct FieldsOfInstance {
+  FieldsOfInstance(const Env::Env& env, const Prefix::Prefix& pre);
+  ~FieldsOfInstance();
+  FieldsOfInstance(const FieldsOfInstance&) = delete;
+  FieldsOfInstance& operator=(const FieldsOfInstance&) = delete;
+
+ private:
+  bool pushed = false;
+};
 ElabArraydimDeclResult elabArraydimDecl(const Env::Cache& cache, const Env::Env& env,
                                         const Absyn::ComponentRef& cref,
                                         const Absyn::ArrayDim& ad, bool impl,

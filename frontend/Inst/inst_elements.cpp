@@ -231,6 +231,7 @@ InstElementResult instComponent(const Env::Cache& cache, const Env::Env& env,
   // open, since a call may pass an argument of another size.
   const bool defaultOnly = s1.is<ClassInf::FUNCTION>() &&
                            comp2.attributes.direction == Absyn::Direction::INPUT;
+  const FieldsOfInstance fields(e4, pre);
   ElabArraydimResult dims =
       elabArraydim(cls.cache, e4, Absyn::CREF_IDENT{n, {}}, tp2.path, comp2.attributes.arrayDims,
                    defaultOnly ? std::nullopt : eq, impl, std::nullopt, true);

@@ -10,6 +10,7 @@
 #include "frontend/Ceval.hpp"
 #include "frontend/Mod.hpp"
 #include "runtime/ErrorQueue.hpp"
+#include "util/ScopedValue.hpp"
 #include "util/Util.hpp"
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
@@ -755,6 +756,32 @@ LocalVarResult lookupVarLocal(const Env::Cache& cache, const Env::Env& env,
   return Util::getOption(detail::tryLookupVarLocal(cache, env, cref));
 }
 
+namespace {
+
+// Set while the rest of a reference through a record constant is looked up
+// in the record's component environment: the records below it are parts of
+// the constant too.
+thread_local bool fieldsOfConstant = false;
+
+// The value of a field's binding that was typed as a variable's in the
+// record's own scope (Real a[n] = fill(1, n), n a sibling field), read in
+// that scope: in a record constant the fields it reads are constants. The
+// reader's scope gives those names nothing or another meaning.
+std::optional<Values::Value> ownScopeValue(const Env::Cache& cache, const Env::Env& componentEnv,
+                                           const Types::Binding& binding) {
+  const Types::EQBOUND* eq = binding.is<Types::EQBOUND>();
+  if (eq == nullptr || eq->value || eq->constness != Types::Const::C_VAR) return std::nullopt;
+  ErrorQueue::setCheckpoint();
+  std::optional<Values::Value> value = tryCall([&] {
+    return std::get<1>(
+        Ceval::ceval(cache, componentEnv, eq->exp, false, std::nullopt, std::nullopt, Ceval::ReportMode::QUIET));
+  });
+  ErrorQueue::rollBack();
+  return value;
+}
+
+}  // namespace
+
 LocalVarResult lookupVarF(const Env::Cache& cache, const Env::AvlTree& tree,
                           const DAE::ComponentRef& cref) {
   if (const DAE::CREF_IDENT* ci = cref.is<DAE::CREF_IDENT>()) {
@@ -770,7 +797,14 @@ LocalVarResult lookupVarF(const Env::Cache& cache, const Env::AvlTree& tree,
   }
   const DAE::CREF_QUAL& q = cref.as<DAE::CREF_QUAL>();
   IdentResult v = lookupVar2(cache, tree, q.ident);
-  VarResult inner = lookupVar(v.cache, v.componentEnv, q.rest);
+  const bool ofConstant = v.variable.attributes.variability == SCode::Variability::CONST || fieldsOfConstant;
+  VarResult inner = [&] {
+    Util::ScopedValue nested(fieldsOfConstant, ofConstant && q.rest.is<DAE::CREF_QUAL>());
+    return lookupVar(v.cache, v.componentEnv, q.rest);
+  }();
+  if (ofConstant && q.subscripts.empty() && q.rest.is<DAE::CREF_IDENT>())
+    if (std::optional<Values::Value> own = ownScopeValue(inner.cache, v.componentEnv, inner.binding))
+      inner.binding = Types::VALBOUND{std::move(*own)};
   // The component environment of an array of records holds one set of
   // fields for all elements: a field of one element (data[2].MM), or of
   // several (data[:].MM), of an array with a known value is bound to those

@@ -17,6 +17,7 @@
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
 #include "runtime/ErrorQueue.hpp"
+#include "runtime/ErrorQueueTexts.hpp"
 #include "runtime/RuntimeOptions.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
@@ -621,6 +622,14 @@ bool fieldOfKeptRecordCall(const Env::Cache& cache, const Env::Env& env, const D
   return false;
 }
 
+// Whether the reference's first name is a class: the reference names a
+// constant of a package, not a component of the model.
+bool ofClassConstant(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cr) {
+  const std::vector<std::string> ids = Exp::crefIdents(cr);
+  return !ids.empty() &&
+         tryCall([&] { return Lookup::lookupClass(cache, env, Absyn::IDENT{ids.front()}, false); }).has_value();
+}
+
 Cref2Result elabCref2Cases(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cr,
                            SCode::Accessibility acc, SCode::Variability variability, Absyn::InnerOuter innerOuter,
                            const Types::Type& type, const Types::Binding& binding, bool doVect,
@@ -646,19 +655,32 @@ Cref2Result elabCref2Cases(const Env::Cache& cache, const Env::Env& env, const D
     } catch (const Failure&) {
     }
   }
+  // The causes a constant of a class gave for having no value: noted as
+  // failing the model when the reference itself stands below.
+  std::vector<std::string> noValueCauses;
   if (variability == V::CONST) {
     // An index without a value yet (the iterator of an array constructor
     // in a function body, data[i]) is not a missing value of the constant:
     // such a reference is tried quietly, and stands as the reference below.
     const Ceval::ReportMode mode =
         hasIndexWithoutLiteral(cr) ? Ceval::ReportMode::QUIET : Ceval::ReportMode::REPORT;
+    const ErrorQueue::QueueMark mark = ErrorQueue::queueEnd();
     try {
       if (cr.is<DAE::CREF_QUAL>() && fieldOfKeptRecordCall(cache, env, cr)) fail();
       auto [cache1, v] = Ceval::cevalCrefBinding(cache, env, cr, binding, false, mode);
       return {cache1, r.asType(v), Const::C_CONST, RO};
     } catch (const Failure&) {
     }
+    // A constant of a class (a package) whose binding has no value, because
+    // a constant it reads has none, is declared by no flat model: a model
+    // that keeps the reference fails with that cause.
+    if (eq && ErrorQueue::queuedSince(mark, Error::NO_CONSTANT_BINDING) && ofClassConstant(cache, env, cr))
+      noValueCauses = ErrorQueue::queuedTextsSince(mark, Error::NO_CONSTANT_BINDING);
   }
+  auto standing = [&](Cref2Result result) {
+    for (const std::string& text : noValueCauses) Mod::noteFailingReport(text);
+    return result;
+  };
   if (variability == V::PARAM && valBound) {
     if (evalparam) {
       try {
@@ -703,7 +725,7 @@ Cref2Result elabCref2Cases(const Env::Cache& cache, const Env::Env& env, const D
     }
     if (variability == V::CONST) {
       try {
-        return {cache, r.vectorised(std::nullopt), eq->constness, acc};
+        return standing({cache, r.vectorised(std::nullopt), eq->constness, acc});
       } catch (const Failure&) {
       }
     }
@@ -714,7 +736,7 @@ Cref2Result elabCref2Cases(const Env::Cache& cache, const Env::Env& env, const D
       }
     }
     try {
-      return {cache, r.vectorised(std::nullopt), Const::C_VAR, acc};
+      return standing({cache, r.vectorised(std::nullopt), Const::C_VAR, acc});
     } catch (const Failure&) {
     }
   }
@@ -772,10 +794,7 @@ Cref2Result elabCref2Cases(const Env::Cache& cache, const Env::Env& env, const D
     const std::string scope = Env::printEnvPathStr(env);
     // The reference stands. A constant of a class (a package) is declared
     // by no flat model: a model that keeps the reference fails.
-    const std::vector<std::string> ids = Exp::crefIdents(cr);
-    const bool ofClass = !ids.empty() && tryCall([&] {
-                                           return Lookup::lookupClass(cache, env, Absyn::IDENT{ids.front()}, false);
-                                         }).has_value();
+    const bool ofClass = ofClassConstant(cache, env, cr);
     ErrorQueue::setCheckpoint();
     Error::addMessage(Error::NO_CONSTANT_BINDING, {text, scope});
     const std::vector<ErrorQueue::ErrorMessage> added = ErrorQueue::takeSinceCheckpoint();
