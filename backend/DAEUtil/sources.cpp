@@ -46,7 +46,7 @@ DAE::ElementSource addElementSourceConnectOpt(
 }
 
 DAE::ElementSource addElementSourceType(const DAE::ElementSource& source, const Absyn::Path& type) {
-  // Built in place: every enclosing instance adds its class to the sources
+  // Made straight from the old record: every enclosing instance adds its class to the sources
   // of all the variables below it.
   const DAE::ELEMENT_SOURCE& s = *source.operator->();
   return DAE::ELEMENT_SOURCE{s.partOf, s.instances, s.connects, SharedList<Absyn::Path>::cons(type, s.types)};
