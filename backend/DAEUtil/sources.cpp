@@ -46,9 +46,10 @@ DAE::ElementSource addElementSourceConnectOpt(
 }
 
 DAE::ElementSource addElementSourceType(const DAE::ElementSource& source, const Absyn::Path& type) {
-  DAE::ELEMENT_SOURCE s = fields(source);
-  s.types = SharedList<Absyn::Path>::cons(type, std::move(s.types));
-  return s;
+  // Made straight from the old record: every enclosing instance adds its class to the sources
+  // of all the variables below it.
+  const DAE::ELEMENT_SOURCE& s = *source.operator->();
+  return DAE::ELEMENT_SOURCE{s.partOf, s.instances, s.connects, SharedList<Absyn::Path>::cons(type, s.types)};
 }
 
 DAE::ElementSource addElementSourceTypeOpt(const DAE::ElementSource& source, const std::optional<Absyn::Path>& type) {
@@ -61,9 +62,10 @@ DAE::DAElist addComponentType(const DAE::DAElist& dae, const Absyn::Path& type) 
   out.elements.reserve(dae.elements.size());
   for (const DAE::Element& e : dae.elements) {
     if (auto v = e.is<DAE::VAR>()) {
+      DAE::ElementSource source = addElementSourceType(v->source, type);
       DAE::VAR nv = *v;
-      nv.source = addElementSourceType(v->source, type);
-      out.elements.push_back(std::move(nv));
+      nv.source = std::move(source);
+      out.elements.emplace_back(std::move(nv));
     } else {
       out.elements.push_back(e);
     }

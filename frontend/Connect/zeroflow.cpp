@@ -146,9 +146,14 @@ std::pair<Env::Cache, DAE::DAElist> unconnectedFlowEquations(
       // Without a component prefix the search gives no equations.
       const auto* p = prefix.is<Prefix::PREFIX>();
       if (!p || !p->compPre.is<Prefix::PRE>()) return {cache, DAE::DAElist{{}, DAEUtil::avlTreeNew()}};
-      DAE::ComponentRef pc = Prefix::prefixToCref(prefix);
       connected = getOuterConnectFlowVariables(sets, candidates, prefix);
-      for (const auto& v : getInsideFlowVariables(sets)) connected.push_back(Exp::crefStripPrefix(v, pc));
+      // The prefix's reference is made only when there is a member to strip
+      // it from: most instances have no inside flow members.
+      std::vector<DAE::ComponentRef> inside = getInsideFlowVariables(sets);
+      if (!inside.empty()) {
+        const DAE::ComponentRef pc = Prefix::prefixToCref(prefix);
+        for (const auto& v : inside) connected.push_back(Exp::crefStripPrefix(v, pc));
+      }
     }
     for (auto& c : connected) c = Exp::crefStripLastSubs(c);
     std::vector<DAE::ComponentRef> remaining = removeVariables(candidates, connected);

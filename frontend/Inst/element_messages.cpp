@@ -93,12 +93,24 @@ Prefix::Prefix& updatePrefix() {
 }
 
 void appendComponents(const Prefix::ComponentPrefix& cp, std::string& out) {
-  const Prefix::PRE* p = cp.is<Prefix::PRE>();
-  if (p == nullptr) return;
-  appendComponents(p->next, out);
-  out += p->name;
-  for (long i : p->indices) out += "[" + std::to_string(i) + "]";
-  out += ".";
+  // The chain runs innermost first; the text names the outermost first.
+  std::vector<const Prefix::PRE*> chain;
+  size_t length = 0;
+  for (const Prefix::PRE* p = cp.is<Prefix::PRE>(); p != nullptr; p = p->next.is<Prefix::PRE>()) {
+    chain.push_back(p);
+    length += p->name.size() + 1;
+  }
+  out.reserve(out.size() + length);
+  for (size_t k = chain.size(); k-- > 0;) {
+    const Prefix::PRE* p = chain[k];
+    out += p->name;
+    for (long i : p->indices) {
+      out += '[';
+      out += std::to_string(i);
+      out += ']';
+    }
+    out += '.';
+  }
 }
 
 }  // namespace

@@ -31,9 +31,9 @@ DAE::ComponentRef buildCref(const PRE* pre, std::optional<DAE::ComponentRef> acc
   for (;;) {
     std::vector<DAE::Subscript> subs = indexSubscripts(pre->indices);
     if (acc)
-      acc = DAE::ComponentRef(DAE::CREF_QUAL{pre->name, prefixPartType(), subs, *acc});
+      acc = DAE::ComponentRef(DAE::CREF_QUAL{pre->name, prefixPartType(), std::move(subs), std::move(*acc)});
     else
-      acc = DAE::ComponentRef(DAE::CREF_IDENT{pre->name, prefixPartType(), subs});
+      acc = DAE::ComponentRef(DAE::CREF_IDENT{pre->name, prefixPartType(), std::move(subs)});
     pre = pre->next.is<PRE>();
     if (!pre) return *acc;
   }

@@ -394,6 +394,8 @@ TEST_F(ZeroFlowTest, UnconnectedFlowVariablesGetZeroEquations) {
   Prefix::Prefix m = Prefix::prefixAdd("m", {}, Prefix::NOPRE{}, SCode::Variability::VAR);
   Sets ms = Connect::addFlow(Connect::emptySet, ref("m.a.p.i"), Face::INSIDE, ref("m.q.i"), Face::OUTSIDE, src());
   EXPECT_EQ(zeroFlow(ms, m, false), "equation\n  m.a.n.i = 0.0;\n");
+  // Without inside members nothing is connected: every one gets its equation.
+  EXPECT_EQ(zeroFlow(Connect::emptySet, m, false), "equation\n  m.a.n.i = 0.0;\n  m.a.p.i = 0.0;\n");
   // A deleted component's flow variables get none.
   EXPECT_EQ(zeroFlow(Connect::addDeletedComponent(false, ref("a"), s), Prefix::NOPRE{}, true), "equation\n  q.i = 0.0;\n");
 }
