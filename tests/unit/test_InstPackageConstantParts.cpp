@@ -59,9 +59,10 @@ const Row withoutValueRows[] = {
      {noNc},
      {},
      {}},
-    // The package's instantiation leaves its report on the other field.
-    {"field whose own binding has a value", "model T Real z = P.r.x; end T;\n", true,
-     {"Error: No constant value for variable nc in scope P.R."}, {"Real z = 1.0;"}, {}},
+    // The field read has a value, but the package's own record constant
+    // reads nc, which no modifier gives a value: that report fails the run.
+    {"field whose own binding has a value, sibling reading nc", "model T Real z = P.r.x; end T;\n", false,
+     {"Error: No constant value for variable nc in scope P.R."}, {}, {}},
 };
 
 TEST(InstPackageConstantParts, PartsOfBindingWithoutValueFailTheModel) {
