@@ -34,14 +34,18 @@ inline bool declaredFixed(const SCode::Class* enclosing, const std::string& name
   return false;
 }
 
+inline bool listed(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
 // Whether the class entry self of name, in the scope of a component given
 // a modifier, is one the modifier cannot change: a short definition the
 // component's class declares itself.
 inline bool plainInComponent(const Env::Frame& component, const std::string& name,
                              const Env::CLASS& self) {
   if (self.inheritedFrom) return false;
-  const std::vector<std::string>& plain = component->plainClasses;
-  return std::find(plain.begin(), plain.end(), name) != plain.end();
+  return listed(component->plainClasses, name) ||
+         (component->innerInstance && listed(component->innerClasses, name));
 }
 
 // Whether a short definition of this kind names a class whose scope may
@@ -102,12 +106,21 @@ inline std::optional<DefinitionPath> definitionPath(const Env::Env& defEnv, int 
     if (const std::optional<Absyn::Path>& instance = defEnv[i + 1]->componentPath) {
       if (plainInComponent(defEnv[i + 1], name, *self)) {
         // Named as in a plain instance, where that gives it a path.
+        // One that reads an outer element is named below the instance
+        // that declares the inners it reaches (w.O.Medium).
+        std::optional<Absyn::Path> owner;
+        if (listed(defEnv[i + 1]->innerClasses, name)) owner = defEnv[i + 1]->innerInstance;
         Env::FRAME plainFrame = *defEnv[i + 1];
         plainFrame.componentPath.reset();
         plainFrame.plainClasses.clear();
+        plainFrame.innerClasses.clear();
+        plainFrame.innerInstance.reset();
         Env::Env plain = defEnv;
         plain[i + 1] = Env::Frame(std::move(plainFrame));
-        if (std::optional<DefinitionPath> p = definitionPath(plain, depth + 1)) return p;
+        if (std::optional<DefinitionPath> p = definitionPath(plain, depth + 1)) {
+          if (!owner) return p;
+          return DefinitionPath{Absyn::joinPaths(*owner, p->path), true};
+        }
       }
       Absyn::Path p = *instance;
       for (size_t j = i + 1; j-- > 0;) p = Absyn::joinPaths(p, Absyn::IDENT{*defEnv[j]->scopeName});
