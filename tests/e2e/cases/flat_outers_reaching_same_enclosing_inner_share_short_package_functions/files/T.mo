@@ -39,6 +39,7 @@ model T
   inner parameter Real c = 3;
   W w1;
   W w2(c = 7);
+  W ws[2](c = {5, 6});
   O o4;
   O o5(x = 6);
   OI i3;
