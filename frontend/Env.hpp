@@ -102,6 +102,12 @@ struct FRAME {
   // The short class definitions declared in such a component's class that
   // its modifier cannot change: they are named as in a plain instance.
   std::vector<Ident> plainClasses = {};
+  // Those that read an outer element standing for an inner declared in an
+  // enclosing instance: named as in a plain instance, below the path of
+  // that instance (innerInstance), which every instance reaching the same
+  // inners shares.
+  std::vector<Ident> innerClasses = {};
+  std::optional<Absyn::Path> innerInstance = std::nullopt;
   bool operator==(const FRAME&) const = default;
 };
 inline const FRAME* Frame::operator->() const { return &as<FRAME>(); }
@@ -248,7 +254,8 @@ bool instanceThroughComponent(const Env& env);
 // env with its innermost frame marked as the scope of the instance at path,
 // with the classes its modifier cannot change.
 Env markComponentScope(const Env& env, const Absyn::Path& path,
-                       std::vector<Ident> plainClasses = {});
+                       std::vector<Ident> plainClasses = {}, std::vector<Ident> innerClasses = {},
+                       std::optional<Absyn::Path> innerInstance = std::nullopt);
 // The table of functions named through a component's scope
 // (m.Medium.g): the scope each was first found in and its class (a later
 // lookup may come from an instance cut down to one wanted element, which

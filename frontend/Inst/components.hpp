@@ -112,11 +112,23 @@ InstVarResult instArray(const Env::Cache& cache, const Env::Env& env,
 // is named with its indices (m[2], u[1].l3) unless every element of the
 // array is given the same modifier: then one path (m) serves them all.
 std::optional<Absyn::Path> componentInstancePath(const Prefix::Prefix& pre);
-// The short class definitions declared in cls that a component of cls
-// given the modifier mod has just as a plain component of cls has them:
-// the modifier gives values only to elements that those definitions do not
-// read, directly or through the declarations of what they read.
-std::vector<std::string> classesOutOfReach(const Types::Mod& mod, const SCode::Class& cls);
+// The short class definitions of cls (declared in it or in its bases) that
+// a component of cls given the modifier mod (or none) has just as a plain
+// component of cls has them: the modifier gives values only to elements
+// that those definitions do not read, directly or through the declarations
+// of what they read. Those that read an outer element are listed apart:
+// they are a plain component's only where the outer stands for the same
+// inner. env is the scope of cls, where its bases are looked up.
+struct OutOfReach {
+  std::vector<std::string> plain;
+  std::vector<std::string> throughOuter;
+};
+OutOfReach classesOutOfReach(const Env::Cache& cache, const Env::Env& env, const Types::Mod& mod,
+                             const SCode::Class& cls);
+// The elements of cls and of the bases found for it, cls's own first;
+// empty for a class that is not a list of elements.
+std::vector<const SCode::PARTS*> classAndBases(const Env::Cache& cache, const Env::Env& env,
+                                               const SCode::Class& cls);
 
 // The binding the flat variable is declared with.
 std::optional<DAE::Exp> makeVariableBinding(const Types::Type& type, const Types::Mod& mod);

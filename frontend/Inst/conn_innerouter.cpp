@@ -49,8 +49,8 @@ std::pair<DAE::DAElist, ConnectionGraph::ConnectionGraph> handleInnerOuterEquati
   }
 }
 
-std::optional<DAE::ComponentRef> innerDeclarationOf(const InstanceHierarchy::TopInstance& top,
-                                                   const Prefix::Prefix& pre, const std::string& name) {
+std::optional<std::pair<DAE::ComponentRef, Prefix::Prefix>> innerDeclarationWithOwner(
+    const InstanceHierarchy::TopInstance& top, const Prefix::Prefix& pre, const std::string& name) {
   // Each candidate drops one more of the innermost components of the
   // outer's prefix (a.b.w, then a.w, then w): the nearest enclosing
   // instance that declares the name is the one searched first.
@@ -61,10 +61,18 @@ std::optional<DAE::ComponentRef> innerDeclarationOf(const InstanceHierarchy::Top
     if (innermost == nullptr) return std::nullopt;
     const Prefix::Prefix outer = Prefix::PREFIX{innermost->next, p->classPrefix};
     DAE::ComponentRef candidate = Prefix::prefixCref(outer, nameRef(name));
-    if (InstanceHierarchy::Ops::lookup(candidate, top.ht) != nullptr) return candidate;
+    if (InstanceHierarchy::Ops::lookup(candidate, top.ht) != nullptr)
+      return std::pair{std::move(candidate), outer};
     if (noComponents(outer)) return std::nullopt;
     current = outer;
   }
+}
+
+std::optional<DAE::ComponentRef> innerDeclarationOf(const InstanceHierarchy::TopInstance& top,
+                                                   const Prefix::Prefix& pre, const std::string& name) {
+  auto found = innerDeclarationWithOwner(top, pre, name);
+  if (!found) return std::nullopt;
+  return std::move(found->first);
 }
 
 std::pair<SCode::Mod, Types::Mod> lookupModificationsOnInner(const InstanceHierarchy::TopInstance& top,

@@ -151,6 +151,9 @@ std::pair<SCode::Mod, Types::Mod> handleOuterWithModificationOnInner(
 // name of the instance pre stands for: the nearest enclosing instance's.
 std::optional<DAE::ComponentRef> innerDeclarationOf(const InstanceHierarchy::TopInstance& top,
                                                    const Prefix::Prefix& pre, const std::string& name);
+// The same reference with the prefix of the instance that declares it.
+std::optional<std::pair<DAE::ComponentRef, Prefix::Prefix>> innerDeclarationWithOwner(
+    const InstanceHierarchy::TopInstance& top, const Prefix::Prefix& pre, const std::string& name);
 std::pair<SCode::Mod, Types::Mod> lookupModificationsOnInner(
     const InstanceHierarchy::TopInstance& top, const Prefix::Prefix& pre, const std::string& name);
 // The hierarchy with an inner component entered under its full reference.

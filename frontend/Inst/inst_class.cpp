@@ -26,44 +26,79 @@ bool isTopCall(CallingScope scope) { return scope == CallingScope::TOP_LEVEL_CAL
 
 namespace {
 
-// Whether an outer component that cls declares stands, in the instance pre,
-// for an inner of an enclosing instance rather than one of the top-level
-// scope, while cls holds a short definition with a modifier, which may read
-// it: the values of the definition's instance are then this instance's own.
-bool readsEnclosingInner(const InstanceHierarchy::InstanceHierarchy& ih, const Prefix::Prefix& pre,
-                         const SCode::Class& cls) {
-  const SCode::PARTS* parts = cls->classDef.is<SCode::PARTS>();
-  if (parts == nullptr || ih.empty()) return false;
+size_t componentCount(const Prefix::Prefix& pre) {
+  size_t n = 0;
+  if (const Prefix::PREFIX* p = pre.is<Prefix::PREFIX>())
+    for (const Prefix::PRE* c = p->compPre.is<Prefix::PRE>(); c != nullptr; c = c->next.is<Prefix::PRE>())
+      ++n;
+  return n;
+}
+
+// The path of the enclosing instance that declares the inners the outer
+// components of the class (layers, the class's elements and its bases')
+// stand for in the instance pre, where one is not declared in the
+// top-level scope: the innermost of those instances. Every instance of the
+// class below it finds the same inners for all its outer components. Empty
+// when the class holds no short definition with a modifier, which could
+// read an outer one.
+std::optional<Absyn::Path> enclosingInnerInstance(const InstanceHierarchy::InstanceHierarchy& ih,
+                                                  const Prefix::Prefix& pre,
+                                                  const std::vector<const SCode::PARTS*>& layers) {
   auto modifiedDefinition = [](const SCode::Element& e) {
     const SCode::CLASSDEF* cd = e.is<SCode::CLASSDEF>();
     const SCode::DERIVED* d = cd != nullptr ? cd->class_->classDef.is<SCode::DERIVED>() : nullptr;
     return d != nullptr && !d->modifications.is<SCode::NOMOD>();
   };
-  if (std::none_of(parts->elements.begin(), parts->elements.end(), modifiedDefinition)) return false;
-  for (const SCode::Element& e : parts->elements) {
-    const SCode::COMPONENT* c = e.is<SCode::COMPONENT>();
-    if (c == nullptr || !Absyn::isOuter(c->innerOuter)) continue;
-    std::optional<DAE::ComponentRef> inner;
-    try {
-      inner = innerDeclarationOf(ih.front(), pre, c->name);
-    } catch (const Failure&) {
+  if (std::none_of(layers.begin(), layers.end(), [&](const SCode::PARTS* parts) {
+        return std::any_of(parts->elements.begin(), parts->elements.end(), modifiedDefinition);
+      }))
+    return std::nullopt;
+  std::optional<Prefix::Prefix> innermost;
+  size_t depth = 0;
+  for (const SCode::PARTS* parts : layers)
+    for (const SCode::Element& e : parts->elements) {
+      const SCode::COMPONENT* c = e.is<SCode::COMPONENT>();
+      if (c == nullptr || !Absyn::isOuter(c->innerOuter)) continue;
+      try {
+        auto found = innerDeclarationWithOwner(ih.front(), pre, c->name);
+        if (!found) continue;
+        const size_t n = componentCount(found->second);
+        if (n > depth) {
+          depth = n;
+          innermost = found->second;
+        }
+      } catch (const Failure&) {
+      }
     }
-    if (inner && !inner->is<DAE::CREF_IDENT>()) return true;
-  }
-  return false;
+  return innermost ? componentInstancePath(*innermost) : std::nullopt;
 }
 
 // The scope env1 of a component's class. Under a modifier, or with an outer
 // component standing for an enclosing instance's inner, the classes declared
 // in it may differ from those the class declares, so the scope is marked
-// with the component's path, and with the short definitions the modifier
-// cannot change (none without a modifier).
-Env::Env componentScope(const Env::Env& env1, const Types::Mod& mod, const Prefix::Prefix& pre,
-                        const SCode::Class& cls, const InstanceHierarchy::InstanceHierarchy& ih) {
+// with the component's path, with the short definitions the modifier
+// cannot change, and with those of them that read an outer component,
+// named through the instance declaring its inner when that is not the
+// top-level scope.
+Env::Env componentScope(const Env::Cache& cache, const Env::Env& env1, const Types::Mod& mod,
+                        const Prefix::Prefix& pre, const SCode::Class& cls,
+                        const InstanceHierarchy::InstanceHierarchy& ih) {
   if (SCode::isFunctionOrExtFunction(cls->restriction)) return env1;
-  if (mod.is<Types::NOMOD>() && !readsEnclosingInner(ih, pre, cls)) return env1;
+  // Only a component inside an instance can reach an inner below the
+  // top-level scope.
+  std::optional<Absyn::Path> innerInstance;
+  if (!ih.empty() && !InstanceHierarchy::Ops::isEmpty(ih.front().ht) && componentCount(pre) > 1)
+    innerInstance = enclosingInnerInstance(ih, pre, classAndBases(cache, env1, cls));
+  if (mod.is<Types::NOMOD>() && !innerInstance) return env1;
   std::optional<Absyn::Path> path = componentInstancePath(pre);
-  return path ? Env::markComponentScope(env1, *path, classesOutOfReach(mod, cls)) : env1;
+  if (!path) return env1;
+  OutOfReach out = classesOutOfReach(cache, env1, mod, cls);
+  if (!innerInstance) {
+    out.plain.insert(out.plain.end(), out.throughOuter.begin(), out.throughOuter.end());
+    return Env::markComponentScope(env1, *path, std::move(out.plain));
+  }
+  return Env::markComponentScope(env1, *path, std::move(out.plain), std::move(out.throughOuter),
+                                 innerInstance);
 }
 
 }  // namespace
@@ -83,7 +118,7 @@ ClassInstanceResult instClass(const Env::Cache& cache, const Env::Env& env,
     require(!cls->partialPrefix || isFn);
     const bool partialFunction = cls->partialPrefix && isFn;
     Env::Env env1 = Env::openScope(env, cls->encapsulatedPrefix, cls->name);
-    env1 = instance ? Env::markComponentScope(env1, *instance) : componentScope(env1, mod, pre, cls, ih);
+    env1 = instance ? Env::markComponentScope(env1, *instance) : componentScope(cache, env1, mod, pre, cls, ih);
     ClassInf::State state = ClassInf::start(cls->restriction, Env::getEnvName(env1));
     InstClassResult r = instClassIn(cache, env1, ih, store, mod, pre, sets, state, cls, false,
                                     instDims, impl, graph, std::nullopt);

@@ -34,14 +34,16 @@ inline bool declaredFixed(const SCode::Class* enclosing, const std::string& name
   return false;
 }
 
-// Whether the class entry self of name, in the scope of a component given
-// a modifier, is one the modifier cannot change: a short definition the
-// component's class declares itself.
-inline bool plainInComponent(const Env::Frame& component, const std::string& name,
-                             const Env::CLASS& self) {
-  if (self.inheritedFrom) return false;
-  const std::vector<std::string>& plain = component->plainClasses;
-  return std::find(plain.begin(), plain.end(), name) != plain.end();
+inline bool listed(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Whether the class entry of name, in the scope of a component given a
+// modifier, is one the modifier cannot change: a short definition the
+// component's class declares or inherits.
+inline bool plainInComponent(const Env::Frame& component, const std::string& name) {
+  return listed(component->plainClasses, name) ||
+         (component->innerInstance && listed(component->innerClasses, name));
 }
 
 // Whether a short definition of this kind names a class whose scope may
@@ -100,14 +102,23 @@ inline std::optional<DefinitionPath> definitionPath(const Env::Env& defEnv, int 
         return DefinitionPath{*instance, true};
     }
     if (const std::optional<Absyn::Path>& instance = defEnv[i + 1]->componentPath) {
-      if (plainInComponent(defEnv[i + 1], name, *self)) {
+      if (plainInComponent(defEnv[i + 1], name)) {
         // Named as in a plain instance, where that gives it a path.
+        // One that reads an outer element is named below the instance
+        // that declares the inners it reaches (w.O.Medium).
+        std::optional<Absyn::Path> owner;
+        if (listed(defEnv[i + 1]->innerClasses, name)) owner = defEnv[i + 1]->innerInstance;
         Env::FRAME plainFrame = *defEnv[i + 1];
         plainFrame.componentPath.reset();
         plainFrame.plainClasses.clear();
+        plainFrame.innerClasses.clear();
+        plainFrame.innerInstance.reset();
         Env::Env plain = defEnv;
         plain[i + 1] = Env::Frame(std::move(plainFrame));
-        if (std::optional<DefinitionPath> p = definitionPath(plain, depth + 1)) return p;
+        if (std::optional<DefinitionPath> p = definitionPath(plain, depth + 1)) {
+          if (!owner) return p;
+          return DefinitionPath{Absyn::joinPaths(*owner, p->path), true};
+        }
       }
       Absyn::Path p = *instance;
       for (size_t j = i + 1; j-- > 0;) p = Absyn::joinPaths(p, Absyn::IDENT{*defEnv[j]->scopeName});
@@ -121,7 +132,11 @@ inline std::optional<DefinitionPath> definitionPath(const Env::Env& defEnv, int 
       if (declared == nullptr || !(declared->classDef == self->classDef)) return std::nullopt;
       Env::Env through(defEnv.begin(), defEnv.begin() + static_cast<std::ptrdiff_t>(i) + 1);
       through.insert(through.end(), base.begin(), base.end());
-      return definitionPath(through, depth + 1);
+      // Its functions are instantiated in the scope they were found in,
+      // where the extending instance's values are at hand.
+      std::optional<DefinitionPath> r = definitionPath(through, depth + 1);
+      if (r) r->throughComponent = true;
+      return r;
     }
     // The top-level scope has no enclosing class: nothing replaces its classes.
     if (!defEnv[i + 1]->scopeName) continue;
@@ -158,23 +173,33 @@ inline Env::Env namedClassScope(const Env::Env& scopeEnv, const Env::Env& defEnv
 // env belongs to. Inside a component's scope, or under a modifier of the
 // clause, the classes the base declares may differ from its own: the
 // component's path, or the extending class's. Empty otherwise.
+inline bool extendsSetsNothing(const SCode::Mod& extendsMod) {
+  const SCode::MOD* m = extendsMod.is<SCode::MOD>();
+  return extendsMod.is<SCode::NOMOD>() || (m != nullptr && m->subModLst.empty() && !m->binding);
+}
+
 inline std::optional<Absyn::Path> baseScopeInstance(const Env::Env& env,
                                                     const SCode::Mod& extendsMod) {
   if (env.empty() || Env::inModifiedInstance(env)) return std::nullopt;
   if (const std::optional<Absyn::Path>& instance = env.front()->componentPath) return instance;
-  const SCode::MOD* m = extendsMod.is<SCode::MOD>();
-  if (extendsMod.is<SCode::NOMOD>() || (m != nullptr && m->subModLst.empty() && !m->binding))
-    return std::nullopt;
+  if (extendsSetsNothing(extendsMod)) return std::nullopt;
   return Env::getEnvPath(env);
 }
 
 // The base's scope baseEnv, marked with the path of its instance when it
-// has one.
+// has one. In a component's scope, a base extended without a modifier has
+// the short definitions the component's modifier cannot change as the
+// component's class has them.
 inline Env::Env markedBaseScope(const Env::Env& env, const Env::Env& baseEnv,
                                 const SCode::Mod& extendsMod) {
   if (baseEnv.empty()) return baseEnv;
   std::optional<Absyn::Path> instance = baseScopeInstance(env, extendsMod);
-  return instance ? Env::markComponentScope(baseEnv, *instance) : baseEnv;
+  if (!instance) return baseEnv;
+  if (!extendsSetsNothing(extendsMod) || !env.front()->componentPath)
+    return Env::markComponentScope(baseEnv, *instance);
+  const Env::FRAME& component = *env.front();
+  return Env::markComponentScope(baseEnv, *instance, component.plainClasses, component.innerClasses,
+                                 component.innerInstance);
 }
 
 }  // namespace Inst

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "frontend/Inst.hpp"
+#include "frontend/Lookup.hpp"
 
 namespace Inst {
 
@@ -124,8 +125,10 @@ bool modNames(const SCode::Mod& mod, Names& names) {
 
 // The names the component's modifier gives values to, when it does nothing
 // else: each part names an element and gives it a value, with no modifier
-// of its own, no redeclaration and no element index.
+// of its own, no redeclaration and no element index. No modifier sets
+// nothing.
 std::optional<Names> valuesSet(const Types::Mod& mod) {
+  if (mod.is<Types::NOMOD>()) return Names{};
   const Types::MOD* m = mod.is<Types::MOD>();
   if (m == nullptr || m->eqModOption) return std::nullopt;
   Names set;
@@ -142,70 +145,160 @@ std::optional<Names> valuesSet(const Types::Mod& mod) {
   return set;
 }
 
+// The elements of a class or of one of its bases, with the names that the
+// modifiers of the extends clauses leading to that base read: an element
+// of the base may take its value from them (extends Base(c = x)).
+struct Layer {
+  const SCode::PARTS* parts;
+  Names modReads;
+};
+
 struct ClassElements {
-  const SCode::PARTS* parts = nullptr;
-  bool hasBases = false;
-  const SCode::Element* find(const std::string& name) const {
-    for (const SCode::Element& e : parts->elements) {
-      if (const SCode::COMPONENT* c = e.is<SCode::COMPONENT>(); c && c->name == name) return &e;
-      if (const SCode::CLASSDEF* c = e.is<SCode::CLASSDEF>(); c && c->name == name) return &e;
-    }
-    return nullptr;
+  std::vector<Layer> layers;
+  // A base that could not be looked into: a name declared nowhere at hand
+  // may be one of its elements.
+  bool unknownBases = false;
+  struct Found {
+    const SCode::Element* element;
+    const Names* modReads;
+  };
+  std::optional<Found> find(const std::string& name) const {
+    for (const Layer& l : layers)
+      for (const SCode::Element& e : l.parts->elements) {
+        if (const SCode::COMPONENT* c = e.is<SCode::COMPONENT>(); c && c->name == name)
+          return Found{&e, &l.modReads};
+        if (const SCode::CLASSDEF* c = e.is<SCode::CLASSDEF>(); c && c->name == name)
+          return Found{&e, &l.modReads};
+      }
+    return std::nullopt;
   }
 };
 
-// Whether a modifier that sets the names in set may change the short
-// definition def of the class with elements cls: a name def reads is set,
-// or leads to a class of cls (whose bodies may read anything of it), or may
-// be inherited from a base, or is not looked into.
-bool reaches(const ClassElements& cls, const SCode::DERIVED& def, const Names& set) {
-  Names pending;
-  if (!typeSpecNames(def.typeSpec, pending) || !modNames(def.modifications, pending) ||
-      !subscriptNames(def.attributes.arrayDim, pending))
-    return true;
-  Names seen;
-  while (!pending.empty()) {
-    std::string name = *pending.begin();
-    pending.erase(pending.begin());
-    if (!seen.insert(name).second) continue;
-    if (set.count(name) != 0) return true;
-    const SCode::Element* e = cls.find(name);
-    if (e == nullptr) {
-      // Declared outside the class, where no modifier of the component
-      // reaches, unless a base declares it.
-      if (cls.hasBases) return true;
-      continue;
-    }
-    // An outer element takes its value from an inner one outside.
-    const SCode::COMPONENT* c = e->is<SCode::COMPONENT>();
-    if (c == nullptr || Absyn::isOuter(c->innerOuter)) return true;
-    Names more;
-    if (!typeSpecNames(c->typeSpec, more) || !modNames(c->modifications, more) ||
-        !subscriptNames(c->attributes.arrayDims, more) ||
-        (c->condition && !expNames(*c->condition, more)))
-      return true;
-    for (const std::string& n : more)
-      if (seen.count(n) == 0) pending.insert(n);
+bool declaresName(const SCode::PARTS& parts, const std::string& name) {
+  for (const SCode::Element& e : parts.elements) {
+    if (const SCode::COMPONENT* c = e.is<SCode::COMPONENT>(); c && c->name == name) return true;
+    if (const SCode::CLASSDEF* c = e.is<SCode::CLASSDEF>(); c && c->name == name) return true;
   }
   return false;
 }
 
+// Adds the class with elements parts, whose scope is env, and its bases,
+// each looked up in the scope of the class that extends it.
+void addLayers(const Env::Cache& cache, const Env::Env& env, const SCode::PARTS& parts,
+               const Names& reads, ClassElements& out, int depth) {
+  out.layers.push_back(Layer{&parts, reads});
+  for (const SCode::Element& e : parts.elements) {
+    const SCode::EXTENDS* x = e.is<SCode::EXTENDS>();
+    if (x == nullptr) continue;
+    Names more = reads;
+    // A base declared in the class itself, or one extended under a
+    // redeclaration, is not looked into.
+    if (depth > 32 || !modNames(x->modifications, more) || x->path.is<Absyn::FULLYQUALIFIED>() ||
+        declaresName(parts, Absyn::pathFirstIdent(x->path))) {
+      out.unknownBases = true;
+      continue;
+    }
+    try {
+      Lookup::ClassResult r = Lookup::lookupClass(cache, env, x->path, false);
+      const SCode::PARTS* base = r.cls->classDef.is<SCode::PARTS>();
+      if (base == nullptr) {
+        out.unknownBases = true;
+        continue;
+      }
+      addLayers(cache, Env::openScope(r.env, r.cls->encapsulatedPrefix, r.cls->name), *base, more,
+                out, depth + 1);
+    } catch (const Failure&) {
+      out.unknownBases = true;
+    }
+  }
+}
+
+enum class Reach { NONE, THROUGH_OUTER, REACHED };
+
+// Whether a modifier that sets the names in set may change the short
+// definition def of the class with elements cls: a name def reads is set,
+// or leads to a class of cls (whose bodies may read anything of it), or may
+// be inherited from a base not looked into, or is not looked into. A
+// definition the modifier cannot change that reads an outer element takes
+// values from the inner one outside. A definition declared in a base reads
+// what the extends modifiers leading to the base read, as well.
+Reach reaches(const ClassElements& cls, const SCode::DERIVED& def, const Names& set,
+              const Names& inheritedReads) {
+  // An inherited definition may also be changed by the extends modifiers.
+  Names pending = inheritedReads;
+  if (!typeSpecNames(def.typeSpec, pending) || !modNames(def.modifications, pending) ||
+      !subscriptNames(def.attributes.arrayDim, pending))
+    return Reach::REACHED;
+  Names seen;
+  bool outer = false;
+  while (!pending.empty()) {
+    std::string name = *pending.begin();
+    pending.erase(pending.begin());
+    if (!seen.insert(name).second) continue;
+    if (set.count(name) != 0) return Reach::REACHED;
+    std::optional<ClassElements::Found> found = cls.find(name);
+    if (!found) {
+      // Declared outside the class, where no modifier of the component
+      // reaches, unless a base not looked into declares it.
+      if (cls.unknownBases) return Reach::REACHED;
+      continue;
+    }
+    const SCode::COMPONENT* c = found->element->is<SCode::COMPONENT>();
+    if (c == nullptr) return Reach::REACHED;
+    // An outer element takes its value from an inner one outside, which
+    // no modifier of the component sets.
+    if (Absyn::isOuter(c->innerOuter)) {
+      outer = true;
+      continue;
+    }
+    Names more = *found->modReads;
+    if (!typeSpecNames(c->typeSpec, more) || !modNames(c->modifications, more) ||
+        !subscriptNames(c->attributes.arrayDims, more) ||
+        (c->condition && !expNames(*c->condition, more)))
+      return Reach::REACHED;
+    for (const std::string& n : more)
+      if (seen.count(n) == 0) pending.insert(n);
+  }
+  return outer ? Reach::THROUGH_OUTER : Reach::NONE;
+}
+
+ClassElements classElements(const Env::Cache& cache, const Env::Env& env, const SCode::PARTS& parts) {
+  ClassElements elements;
+  addLayers(cache, env, parts, Names{}, elements, 0);
+  return elements;
+}
+
 }  // namespace
 
-std::vector<std::string> classesOutOfReach(const Types::Mod& mod, const SCode::Class& cls) {
+std::vector<const SCode::PARTS*> classAndBases(const Env::Cache& cache, const Env::Env& env,
+                                               const SCode::Class& cls) {
+  const SCode::PARTS* parts = cls->classDef.is<SCode::PARTS>();
+  if (parts == nullptr) return {};
+  std::vector<const SCode::PARTS*> out;
+  for (const Layer& l : classElements(cache, env, *parts).layers) out.push_back(l.parts);
+  return out;
+}
+
+OutOfReach classesOutOfReach(const Env::Cache& cache, const Env::Env& env, const Types::Mod& mod,
+                             const SCode::Class& cls) {
   std::optional<Names> set = valuesSet(mod);
   const SCode::PARTS* parts = cls->classDef.is<SCode::PARTS>();
   if (!set || parts == nullptr) return {};
-  ClassElements elements{parts, false};
-  for (const SCode::Element& e : parts->elements)
-    if (e.is<SCode::EXTENDS>()) elements.hasBases = true;
-  std::vector<std::string> out;
-  for (const SCode::Element& e : parts->elements) {
-    const SCode::CLASSDEF* cd = e.is<SCode::CLASSDEF>();
-    if (cd == nullptr || set->count(cd->name) != 0) continue;
-    const SCode::DERIVED* d = cd->class_->classDef.is<SCode::DERIVED>();
-    if (d != nullptr && !reaches(elements, *d, *set)) out.push_back(cd->name);
-  }
+  const ClassElements elements = classElements(cache, env, *parts);
+  OutOfReach out;
+  Names done;
+  for (const Layer& l : elements.layers)
+    for (const SCode::Element& e : l.parts->elements) {
+      const SCode::CLASSDEF* cd = e.is<SCode::CLASSDEF>();
+      if (cd == nullptr || set->count(cd->name) != 0 || !done.insert(cd->name).second) continue;
+      const SCode::DERIVED* d = cd->class_->classDef.is<SCode::DERIVED>();
+      if (d == nullptr) continue;
+      switch (reaches(elements, *d, *set, l.modReads)) {
+        case Reach::NONE: out.plain.push_back(cd->name); break;
+        case Reach::THROUGH_OUTER: out.throughOuter.push_back(cd->name); break;
+        case Reach::REACHED: break;
+      }
+    }
   return out;
 }
 
