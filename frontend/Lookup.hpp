@@ -103,6 +103,20 @@ ClassResult lookupClass2(const Env::Cache& cache, const Env::Env& env, const Abs
                          bool msg);
 ClassResult lookupClassInEnv(const Env::Cache& cache, const Env::Env& env,
                              const Absyn::Path& path, bool msg);
+// Marks the class whose scope is env while the bases of its extends clauses
+// are looked up: a partial instantiation of that class on the way (to search
+// what it inherits for the base's name) needs those bases again and fails.
+class BaseLookup {
+ public:
+  explicit BaseLookup(const Env::Env& env);
+  BaseLookup(const BaseLookup&) = delete;
+  BaseLookup& operator=(const BaseLookup&) = delete;
+  ~BaseLookup();
+
+ private:
+  std::string key_;
+};
+
 // env is the environment whose innermost frame is frame.
 ClassResult lookupClassInFrame(const Env::Cache& cache, const Env::Frame& frame,
                                const Env::Env& env, const Ident& id);

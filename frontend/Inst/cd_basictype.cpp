@@ -37,6 +37,11 @@ BasictypeResult instBasictypeBaseclass(const Env::Cache& cache, const Env::Env& 
       auto [cache1, m1, dae1] = std::move(*elaborated);
       Types::Mod m2 = Mod::merge(mod, m1, env, Prefix::NOPRE{});
       Lookup::ClassResult found = Lookup::lookupClass(cache1, env, ext.path, true);
+      // A base that is being followed already (A extends B, B extends A) is
+      // no basic type; the instantiation of the class as it is reports the
+      // cycle.
+      RecursionChain chain;
+      chain.enter(found.env, found.cls->name);
       BasictypeResult r = instClassBasictype(found.cache, found.env, ih, store, m2,
                                              Prefix::NOPRE{}, Connect::emptySet, found.cls,
                                              instDims, baseScopeInstance(env, ext.modifications));

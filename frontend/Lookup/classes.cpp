@@ -190,6 +190,12 @@ class InProgress {
   std::string key_;
 };
 
+// The scopes of the classes whose bases are being looked up, by name.
+std::unordered_multiset<std::string>& basesLookedUp() {
+  static std::unordered_multiset<std::string> set;
+  return set;
+}
+
 Env::Cache keepInstantiatedFunctions(const Env::Cache& after, const Env::Cache& before) {
   return Env::CACHE{after->scopeTree, after->initialEnv, before->instantiatedFunctions};
 }
@@ -198,6 +204,10 @@ Env::Cache keepInstantiatedFunctions(const Env::Cache& after, const Env::Cache& 
 
 std::pair<Env::Cache, Env::Env> partialInstantiate(const Env::Cache& cache, const Env::Env& env,
                                                    const SCode::Class& cls, const Types::Mod& mod) {
+  if (!basesLookedUp().empty()) {
+    std::optional<Absyn::Path> scope = Env::getEnvPath(env);
+    if (basesLookedUp().count(scope ? Absyn::pathString(*scope) + "." + cls->name : cls->name)) fail();
+  }
   const Inst::FreshRecursionChain chain;
   Env::Env e1 = Env::openScope(env, cls->encapsulatedPrefix, cls->name);
   ClassInf::State st = ClassInf::start(cls->restriction, Env::getEnvName(e1));
@@ -222,6 +232,17 @@ std::pair<Env::Cache, Env::Env> implicitInstantiate(const Env::Cache& cache, con
 }
 
 }  // namespace detail
+
+BaseLookup::BaseLookup(const Env::Env& env) {
+  std::optional<Absyn::Path> scope = Env::getEnvPath(env);
+  if (scope) key_ = Absyn::pathString(*scope);
+  detail::basesLookedUp().insert(key_);
+}
+
+BaseLookup::~BaseLookup() {
+  auto it = detail::basesLookedUp().find(key_);
+  if (it != detail::basesLookedUp().end()) detail::basesLookedUp().erase(it);
+}
 
 ClassResult lookupClass(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& path,
                         bool msg) {
