@@ -104,8 +104,9 @@ ClassResult lookupClass2(const Env::Cache& cache, const Env::Env& env, const Abs
 ClassResult lookupClassInEnv(const Env::Cache& cache, const Env::Env& env,
                              const Absyn::Path& path, bool msg);
 // Marks the class whose scope is env while the bases of its extends clauses
-// are looked up: a partial instantiation of that class on the way (to search
-// what it inherits for the base's name) needs those bases again and fails.
+// are looked up. A base found only through the class itself (extends A.B in
+// A, where A's own bases are searched for B) needs that lookup again and
+// again: past a few such lookups of one class at once the next one fails.
 class BaseLookup {
  public:
   explicit BaseLookup(const Env::Env& env);

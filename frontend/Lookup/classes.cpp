@@ -190,7 +190,12 @@ class InProgress {
   std::string key_;
 };
 
-// The scopes of the classes whose bases are being looked up, by name.
+// The scopes of the classes whose bases are being looked up, by name, once
+// for each lookup under way. A lookup of the bases of a class may have to
+// look into the class itself again (and so up its bases), but not without
+// end.
+constexpr std::size_t maxNestedBaseLookups = 8;
+
 std::unordered_multiset<std::string>& basesLookedUp() {
   static std::unordered_multiset<std::string> set;
   return set;
@@ -204,10 +209,6 @@ Env::Cache keepInstantiatedFunctions(const Env::Cache& after, const Env::Cache& 
 
 std::pair<Env::Cache, Env::Env> partialInstantiate(const Env::Cache& cache, const Env::Env& env,
                                                    const SCode::Class& cls, const Types::Mod& mod) {
-  if (!basesLookedUp().empty()) {
-    std::optional<Absyn::Path> scope = Env::getEnvPath(env);
-    if (basesLookedUp().count(scope ? Absyn::pathString(*scope) + "." + cls->name : cls->name)) fail();
-  }
   const Inst::FreshRecursionChain chain;
   Env::Env e1 = Env::openScope(env, cls->encapsulatedPrefix, cls->name);
   ClassInf::State st = ClassInf::start(cls->restriction, Env::getEnvName(e1));
@@ -234,8 +235,10 @@ std::pair<Env::Cache, Env::Env> implicitInstantiate(const Env::Cache& cache, con
 }  // namespace detail
 
 BaseLookup::BaseLookup(const Env::Env& env) {
+  using detail::maxNestedBaseLookups;
   std::optional<Absyn::Path> scope = Env::getEnvPath(env);
   if (scope) key_ = Absyn::pathString(*scope);
+  if (detail::basesLookedUp().count(key_) >= maxNestedBaseLookups) fail();
   detail::basesLookedUp().insert(key_);
 }
 
