@@ -110,6 +110,21 @@ ClassResult lookupClass2(const Env::Cache& cache, const Env::Env& env, const Abs
                          bool msg);
 ClassResult lookupClassInEnv(const Env::Cache& cache, const Env::Env& env,
                              const Absyn::Path& path, bool msg);
+// Marks the class whose scope is env while the bases of its extends clauses
+// are looked up. A base found only through the class itself (extends A.B in
+// A, where A's own bases are searched for B) needs that lookup again and
+// again: past a few such lookups of one class at once the next one fails.
+class BaseLookup {
+ public:
+  explicit BaseLookup(const Env::Env& env);
+  BaseLookup(const BaseLookup&) = delete;
+  BaseLookup& operator=(const BaseLookup&) = delete;
+  ~BaseLookup();
+
+ private:
+  std::string key_;
+};
+
 // env is the environment whose innermost frame is frame.
 ClassResult lookupClassInFrame(const Env::Cache& cache, const Env::Frame& frame,
                                const Env::Env& env, const Ident& id);

@@ -1,6 +1,8 @@
 // Classes that extend a basic type (a new name for Real, possibly with
 // modifiers or dimensions): the class gets the base's type and variables and
 // instantiates no element of its own.
+#include <unordered_set>
+
 #include "backend/DAEUtil.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Inst/modified_instance.hpp"
@@ -12,6 +14,36 @@
 #include "util/Error.hpp"
 
 namespace Inst {
+
+namespace {
+
+// The bases being tried as basic types, once for each trial under way.
+constexpr std::size_t maxNestedTrials = 8;
+
+class BaseTried {
+ public:
+  BaseTried(const Env::Env& env, const SCode::Class& cls) {
+    std::optional<Absyn::Path> path = Env::getEnvPath(env);
+    key_ = path ? Absyn::pathString(*path) + "." + cls->name : cls->name;
+    if (tried().count(key_) >= maxNestedTrials) fail();
+    tried().insert(key_);
+  }
+  BaseTried(const BaseTried&) = delete;
+  BaseTried& operator=(const BaseTried&) = delete;
+  ~BaseTried() {
+    auto it = tried().find(key_);
+    if (it != tried().end()) tried().erase(it);
+  }
+
+ private:
+  static std::unordered_multiset<std::string>& tried() {
+    static std::unordered_multiset<std::string> set;
+    return set;
+  }
+  std::string key_;
+};
+
+}  // namespace
 
 BasictypeResult instBasictypeBaseclass(const Env::Cache& cache, const Env::Env& env,
                                        const InstanceHierarchy::InstanceHierarchy& ih,
@@ -37,6 +69,10 @@ BasictypeResult instBasictypeBaseclass(const Env::Cache& cache, const Env::Env& 
       auto [cache1, m1, dae1] = std::move(*elaborated);
       Types::Mod m2 = Mod::merge(mod, m1, env, Prefix::NOPRE{});
       Lookup::ClassResult found = Lookup::lookupClass(cache1, env, ext.path, true);
+      // A base tried as a basic type within its own trial many times over
+      // (A extends B, B extends A) is no basic type; the instantiation of the
+      // class as it is reports the cycle.
+      const BaseTried tried(found.env, found.cls);
       BasictypeResult r = instClassBasictype(found.cache, found.env, ih, store, m2,
                                              Prefix::NOPRE{}, Connect::emptySet, found.cls,
                                              instDims, baseScopeInstance(env, ext.modifications));

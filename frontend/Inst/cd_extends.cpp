@@ -174,6 +174,7 @@ BasePart expandBase(Env::Cache& cache, InstanceHierarchy::InstanceHierarchy& ih,
     if (auto ext = elements[j].is<SCode::EXTENDS>()) {
       bool found = true;
       try {
+        const Lookup::BaseLookup lookingUp(env);
         Lookup::lookupClass(cache, env, ext->path, false);
       } catch (const Failure&) {
         found = false;
@@ -437,7 +438,10 @@ PartialExtendsResult partialInstExtendsList(const Env::Cache& cache, const Env::
     if (ext == nullptr) continue;
     try {
       Absyn::Path p1 = removeSelfReference(className, ext->path);
+      std::optional<Lookup::BaseLookup> lookingUp;
+      lookingUp.emplace(env);
       Lookup::ClassResult found = Lookup::lookupClass(cache1, env, p1, false);
+      lookingUp.reset();
       const SCode::Class& c = found.cls;
       RecursionChain chain;
       chain.enter(found.env, c->name);

@@ -155,6 +155,10 @@ UpdateComponentsInEnv2Result fullUpdateWith(const Lookup::ClassResult& cls, cons
       eq = std::nullopt;
     ElabArraydimResult dims =
         elabArraydim(cache5, env2, dimRef, tpath->path, comp->attributes.arrayDims, eq, impl, std::nullopt, true);
+    // A component of the class being instantiated (inherited into a class
+    // nested in its base) is refused here as where it is declared, before it
+    // is instantiated without end.
+    checkRecursiveDefinition(env2, tpath->path, ciState, cls.cls);
     InstVarResult inst = instVar(dims.cache, cls.env, deps.ih, UnitAbsyn::noStore, ciState, finalMod, nopre,
                                  deps.sets, comp->name, cls.cls, comp->attributes, comp->protectedPrefix, dims.dims,
                                  {}, {}, qualified ? false : impl, std::nullopt, instIo, comp->finalPrefix,

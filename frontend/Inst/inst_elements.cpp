@@ -20,6 +20,9 @@
 #include "util/Error.hpp"
 #include "util/ScopedValue.hpp"
 
+#include <unordered_map>
+#include <unordered_set>
+
 namespace Inst {
 
 namespace {
@@ -453,6 +456,49 @@ InstElementResult instElement(const Env::Cache& cache, const Env::Env& env,
   fail();
 }
 
+namespace {
+
+// The classes of the components being instantiated, each with the number of
+// times it is on the way down from the top. Classes that hold each other
+// through components (model A B b; end A; model B A a; end B;) would be
+// instantiated without end, each level costing more than the last; the same
+// class this many times over is taken for such a cycle. A class found so is
+// refused at once wherever it is met inside itself again, so that the cases
+// tried on the way back up do not descend the whole way once more.
+constexpr int maxSameClassOnPath = 32;
+
+struct ComponentClassOnPath {
+  static std::unordered_map<std::string, int>& counts() {
+    static std::unordered_map<std::string, int> map;
+    return map;
+  }
+  static std::unordered_set<std::string>& cyclic() {
+    static std::unordered_set<std::string> set;
+    return set;
+  }
+  std::string key;
+  ComponentClassOnPath(const Env::Env& env, const SCode::Class& cls) {
+    std::optional<Absyn::Path> path = Env::getEnvPath(env);
+    key = path ? Absyn::pathString(*path) + "." + cls->name : cls->name;
+    int& n = counts()[key];
+    if (n >= maxSameClassOnPath || (n > 0 && cyclic().count(key) != 0)) {
+      cyclic().insert(key);
+      Error::addMessage(Error::RECURSIVE_DEFINITION, {key});
+      fail();
+    }
+    ++n;
+  }
+  ComponentClassOnPath(const ComponentClassOnPath&) = delete;
+  ComponentClassOnPath& operator=(const ComponentClassOnPath&) = delete;
+  ~ComponentClassOnPath() {
+    auto it = counts().find(key);
+    if (it != counts().end() && --it->second == 0) counts().erase(it);
+    if (counts().empty()) cyclic().clear();
+  }
+};
+
+}  // namespace
+
 InstVarResult instVar(const Env::Cache& cache, const Env::Env& env,
                       const InstanceHierarchy::InstanceHierarchy& ih,
                       const UnitAbsyn::InstStore& store, const ClassInf::State& state,
@@ -468,6 +514,7 @@ InstVarResult instVar(const Env::Cache& cache, const Env::Env& env,
   const std::string fullName =
       componentPathText(name, pre);
   CurrentComponent current(fullName, info);
+  const ComponentClassOnPath onPath(env, cls);
   try {
     UsertypeDimensionsResult user =
         getUsertypeDimensions(cache, env, mod, pre, cls, instDims, impl);

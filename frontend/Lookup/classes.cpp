@@ -190,6 +190,17 @@ class InProgress {
   std::string key_;
 };
 
+// The scopes of the classes whose bases are being looked up, by name, once
+// for each lookup under way. A lookup of the bases of a class may have to
+// look into the class itself again (and so up its bases), but not without
+// end.
+constexpr std::size_t maxNestedBaseLookups = 8;
+
+std::unordered_multiset<std::string>& basesLookedUp() {
+  static std::unordered_multiset<std::string> set;
+  return set;
+}
+
 Env::Cache keepInstantiatedFunctions(const Env::Cache& after, const Env::Cache& before) {
   return Env::CACHE{after->scopeTree, after->initialEnv, before->instantiatedFunctions};
 }
@@ -222,6 +233,19 @@ std::pair<Env::Cache, Env::Env> implicitInstantiate(const Env::Cache& cache, con
 }
 
 }  // namespace detail
+
+BaseLookup::BaseLookup(const Env::Env& env) {
+  using detail::maxNestedBaseLookups;
+  std::optional<Absyn::Path> scope = Env::getEnvPath(env);
+  if (scope) key_ = Absyn::pathString(*scope);
+  if (detail::basesLookedUp().count(key_) >= maxNestedBaseLookups) fail();
+  detail::basesLookedUp().insert(key_);
+}
+
+BaseLookup::~BaseLookup() {
+  auto it = detail::basesLookedUp().find(key_);
+  if (it != detail::basesLookedUp().end()) detail::basesLookedUp().erase(it);
+}
 
 ClassResult lookupClass(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& path,
                         bool msg) {

@@ -46,6 +46,24 @@ const Row rows[] = {
      "package A\n  model B\n    B b;\n  end B;\nend A;\n", "A.B", {}, false, "",
      {"Error: Class B has a recursive definition, i.e. contains an instance of itself",
       flatteningOf("A.B")}},
+    // Cycles through extends clauses and components end with the message,
+    // not with the stack used up.
+    // The two cycles of extends clauses alone end with the model's failure;
+    // the report of the cycle is taken back with the trials it was made in.
+    {"class extending itself",
+     "model A\n  extends A;\nend A;\n", "", {}, false, "", {}},
+    {"two classes extending each other",
+     "model A\n  extends B;\nend A;\nmodel B\n  extends A;\nend B;\n", "A", {}, false, "",
+     {flatteningOf("A")}},
+    {"component of a nested class that extends the enclosing one",
+     "model A\n  model B\n    extends A;\n  end B;\n  B b;\nend A;\n", "", {}, false, "",
+     {"Error: Class B has a recursive definition, i.e. contains an instance of itself"}},
+    {"component of a class that extends the component's own class",
+     "model A\n  B b;\nend A;\nmodel B\n  extends A;\nend B;\n", "A", {}, false, "",
+     {"Error: Class B has a recursive definition, i.e. contains an instance of itself", flatteningOf("A")}},
+    {"base named through the class itself",
+     "package D\n  model A\n    extends A.B;\n  end A;\nend D;\nmodel T\n  D.A e;\nend T;\n", "", {}, false,
+     "", {"Error: Variable e: Base class A.B not found in scope D.A"}},
     {"class inside a package is named by its dotted path",
      "package A\n  model B\n    Real x;\n  end B;\n  model C\n    B b;\n  end C;\nend A;\n", "A.C", {},
      true, "fclass A.C\nReal b.x;\nend A.C;\n", {}},
@@ -230,6 +248,30 @@ TEST(InstSnippets, ShortDefinitionCycleEnds) {
   EXPECT_TRUE(o.messages[0].ends_with(" has a recursive definition, i.e. contains an instance of itself"))
       << o.messages[0];
   EXPECT_EQ(o.messages[1], flatteningOf("M"));
+}
+
+// Classes holding each other through components: the same class many times
+// over on the way down is taken for the cycle it is and reported, quickly,
+// also when the cycle runs through an extends clause (which reports the class
+// at each level it was refused) and over three classes.
+TEST(InstSnippets, ComponentCycleThroughOtherClassesEnds) {
+  const char* sources[] = {
+      "model B\n  A a;\nend B;\nmodel A\n  B b;\nend A;\n",
+      "model B\n  A a;\nend B;\nmodel C\n  B b;\nend C;\nmodel A\n  extends C;\nend A;\n",
+      "model C\n  A a;\nend C;\nmodel B\n  C c;\nend B;\nmodel A\n  B b;\n  Real x;\nend A;\n",
+  };
+  for (const char* source : sources) {
+    instroad::resetCompiler();
+    Outcome o = flatten(source, "A");
+    EXPECT_FALSE(o.ok) << source;
+    ASSERT_GE(o.messages.size(), 2u) << source << testing::PrintToString(o.messages);
+    for (size_t i = 0; i + 1 < o.messages.size(); ++i) {
+      EXPECT_TRUE(o.messages[i].starts_with("Error: Variable b")) << o.messages[i];
+      EXPECT_TRUE(o.messages[i].ends_with(" has a recursive definition, i.e. contains an instance of itself"))
+          << o.messages[i];
+    }
+    EXPECT_EQ(o.messages.back(), flatteningOf("A"));
+  }
 }
 
 // The flat function of path, with its kind of inlining and its definitions

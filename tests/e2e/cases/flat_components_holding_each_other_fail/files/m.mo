@@ -1,0 +1,7 @@
+model B
+  A a;
+end B;
+model A
+  B b;
+  Real x = 1;
+end A;
