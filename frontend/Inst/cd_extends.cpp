@@ -85,6 +85,7 @@ struct BasePart {
   std::vector<SCode::Equation> initialEquations;
   std::vector<SCode::Algorithm> algorithms;
   std::vector<SCode::Algorithm> initialAlgorithms;
+  std::vector<std::pair<SCode::Mod, Env::Env>> shortMods;
 };
 
 // A replaceable class a base inherits, redeclared by the base's own extends
@@ -161,7 +162,8 @@ BasePart expandBase(Env::Cache& cache, InstanceHierarchy::InstanceHierarchy& ih,
                   mergeLists(eqs, own.equations, {}, equationHash),
                   mergeLists(ieqs, own.initialEquations, {}, equationHash),
                   mergeLists(algs, own.algorithms, {}, algorithmHash),
-                  mergeLists(ialgs, own.initialAlgorithms, {}, algorithmHash)};
+                  mergeLists(ialgs, own.initialAlgorithms, {}, algorithmHash),
+                  std::move(parts.shortMods)};
 }
 
 // A failure at element k: each extends clause from there back to the first
@@ -328,6 +330,21 @@ void qualifyBaseMod(SCode::Mod& extendsMod, const Absyn::Path& fullPath,
   extendsMod = std::move(q);
 }
 
+// The extends clause's own modifier over the modifiers of the short class
+// definitions its base class was reached through, the outer one winning at
+// each step. A short definition's modifier means what it meant where the
+// definition stands, so the names of the scopes around it are written out.
+Types::Mod baseModifier(const SCode::Mod& extendsMod,
+                        const std::vector<std::pair<SCode::Mod, Env::Env>>& shortMods,
+                        const Env::Env& env) {
+  Types::Mod out = Mod::elabUntypedMod(extendsMod, env, Prefix::NOPRE{});
+  for (const auto& [m, scope] : shortMods) {
+    Types::Mod inner = Mod::elabUntypedMod(qualifyEnclosingNames(m, scope, {}), env, Prefix::NOPRE{});
+    out = Mod::merge(out, inner, env, Prefix::NOPRE{});
+  }
+  return out;
+}
+
 // Elements that are not extends clauses are put in front of the rest in
 // runs, so a long list of them costs one pass: the run, gathered from the
 // back, goes in front of `into` in its source order and is emptied.
@@ -381,7 +398,7 @@ ExtendsResult instExtendsList(const Env::Cache& cache, const Env::Env& env,
     flush(r.inherited);
     BasePart& b = *bases[i];
     try {
-      Types::Mod extMod = Mod::elabUntypedMod(b.extendsMod, env, Prefix::NOPRE{});
+      Types::Mod extMod = baseModifier(b.extendsMod, b.shortMods, env);
       Types::Mod merged =
           Mod::merge(Mod::merge(mod, r.mod, env, Prefix::NOPRE{}), extMod, env, Prefix::NOPRE{});
       std::vector<ElementMod> all = std::move(b.elements);
@@ -431,6 +448,7 @@ PartialExtendsResult partialInstExtendsList(const Env::Cache& cache, const Env::
     SCode::Mod extendsMod;
     std::vector<ElementMod> components;
     Absyn::Path fullPath;
+    std::vector<std::pair<SCode::Mod, Env::Env>> shortMods;
   };
   std::vector<std::optional<PartialBase>> bases(elements.size());
   for (size_t i = 0; i < elements.size(); ++i) {
@@ -465,7 +483,8 @@ PartialExtendsResult partialInstExtendsList(const Env::Cache& cache, const Env::
       cache1 = std::move(own.cache);
       ih1 = std::move(own.ih);
       takeBaseRedeclarations(cache1, own.components, own.mod, scopeEnv1);
-      bases[i] = PartialBase{ext->modifications, std::move(own.components), fullPath};
+      bases[i] = PartialBase{ext->modifications, std::move(own.components), fullPath,
+                             std::move(parts.shortMods)};
     } catch (const Failure&) {
       reportFailure(cache1, env, elements, i, trace);
     }
@@ -485,7 +504,7 @@ PartialExtendsResult partialInstExtendsList(const Env::Cache& cache, const Env::
     }
     flush(r.components);
     try {
-      Types::Mod extMod = Mod::elabUntypedMod(bases[i]->extendsMod, env, Prefix::NOPRE{});
+      Types::Mod extMod = baseModifier(bases[i]->extendsMod, bases[i]->shortMods, env);
       Types::Mod merged =
           Mod::merge(Mod::merge(mod, r.mod, env, Prefix::NOPRE{}), extMod, env, Prefix::NOPRE{});
       std::vector<ElementMod> all = std::move(bases[i]->components);

@@ -95,16 +95,20 @@ DerivedClassesResult instDerivedClasses(const Env::Cache& cache, const Env::Env&
   Env::Env env1 = env;
   SCode::Class c = cls;
   RecursionChain chain;
+  std::vector<std::pair<SCode::Mod, Env::Env>> shortMods;
   try {
     while (true) {
       const SCode::ClassDef& def = c->classDef;
       if (auto p = def.is<SCode::PARTS>())
         return DerivedClassesResult{std::move(cache1),  std::move(env1),     ih,
                                     p->elements,        p->equations,        p->initialEquations,
-                                    p->algorithms,      p->initialAlgorithms};
+                                    p->algorithms,      p->initialAlgorithms, std::move(shortMods)};
       if (auto d = def.is<SCode::DERIVED>()) {
         const Absyn::TPATH* tp = d->typeSpec.is<Absyn::TPATH>();
         if (tp == nullptr) fail();
+        if (!d->modifications.is<SCode::NOMOD>())
+          shortMods.emplace_back(d->modifications,
+                                 Env::openScope(env1, c->encapsulatedPrefix, c->name));
         // The callers have entered the class they start from; each class a
         // short definition leads to is entered here, so that a chain that
         // comes back to one of them is reported.

@@ -165,6 +165,9 @@ struct DerivedClassesResult {
   std::vector<SCode::Equation> initialEquations;
   std::vector<SCode::Algorithm> algorithms;
   std::vector<SCode::Algorithm> initialAlgorithms;
+  // The modifiers of the short class definitions followed on the way, the
+  // outermost first, each with the scope its definition stands in.
+  std::vector<std::pair<SCode::Mod, Env::Env>> shortMods;
 };
 DerivedClassesResult instDerivedClasses(const Env::Cache& cache, const Env::Env& env,
                                         const InstanceHierarchy::InstanceHierarchy& ih,
