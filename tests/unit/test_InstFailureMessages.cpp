@@ -27,6 +27,13 @@ struct Row {
   std::vector<std::string> messages;  // every message, oldest first
 };
 
+// A tuple equation whose targets convert one way and whose Integer output
+// the other, with the call's argument given.
+#define TUPLE_EQUATION_OF(arg)                                                              \
+  "model M\n  function f3\n    input Real x;\n    output Real a = x;\n    output Real b = 2*x;\n" \
+  "    output Integer n = 3;\n  end f3;\n  Integer k;\n  Real r;\nequation\n"                  \
+  "  (k, _, r) = f3(" arg ");\nend M;\n"
+
 const Row rows[] = {
     {"call with more arguments than the function has inputs",
      "model M\n"
@@ -516,33 +523,11 @@ const Row rows[] = {
       "Error: No matching function found for g(1) of type function(x:Integer) => Real, candidates are function(x:Real) => "
       "Real"}},
     {"tuple equation converting a target one way and an output the other",
-     "model M\n"
-     "  function f3\n"
-     "    input Real x;\n"
-     "    output Real a = x;\n"
-     "    output Real b = 2*x;\n"
-     "    output Integer n = 3;\n"
-     "  end f3;\n"
-     "  Integer k;\n"
-     "  Real r;\n"
-     "equation\n"
-     "  (k, _, r) = f3(time);\n"
-     "end M;\n",
+     TUPLE_EQUATION_OF("time"),
      false,
      {"Error: Type mismatch in equation (k,_,r)=M.f3(time) of type (Integer, #ANYTYPE#, Real)=(Real, Real, Integer)"}},
     {"the same tuple equation with its call evaluated",
-     "model M\n"
-     "  function f3\n"
-     "    input Real x;\n"
-     "    output Real a = x;\n"
-     "    output Real b = 2*x;\n"
-     "    output Integer n = 3;\n"
-     "  end f3;\n"
-     "  Integer k;\n"
-     "  Real r;\n"
-     "equation\n"
-     "  (k, _, r) = f3(1.0);\n"
-     "end M;\n",
+     TUPLE_EQUATION_OF("1.0"),
      false,
      {"Error: Type mismatch in equation (k,_,r)=(1.0,2.0,3) of type (Integer, #ANYTYPE#, Real)=(Real, Real, Integer)"}},
     {"assignment to an expression that is no component reference",
