@@ -20,6 +20,7 @@
 #include "frontend/Absyn.hpp"
 #include "frontend/Env.hpp"
 #include "frontend/SCode.hpp"
+#include "util/ScopedValue.hpp"
 
 namespace Lookup {
 
@@ -119,10 +120,9 @@ class BaseLookup {
   explicit BaseLookup(const Env::Env& env);
   BaseLookup(const BaseLookup&) = delete;
   BaseLookup& operator=(const BaseLookup&) = delete;
-  ~BaseLookup();
 
  private:
-  std::string key_;
+  Util::ScopedCount<std::string> count_;
 };
 
 // env is the environment whose innermost frame is frame.

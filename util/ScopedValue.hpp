@@ -2,7 +2,9 @@
 // change when the scope is left, by return or by failure.
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -41,6 +43,30 @@ class ScopedPush {
 
  private:
   std::vector<T>* stack_ = nullptr;
+};
+
+// Holds one count of a key in a multiset while the guard lives, so that the
+// key's count is the number of its guards under way; a guard knows how many
+// were under way when it was taken.
+template <class Key>
+class ScopedCount {
+ public:
+  ScopedCount(std::unordered_multiset<Key>& set, Key key)
+      : set_(set), key_(std::move(key)), before_(set_.count(key_)) {
+    set_.insert(key_);
+  }
+  ~ScopedCount() {
+    if (auto it = set_.find(key_); it != set_.end()) set_.erase(it);
+  }
+  ScopedCount(const ScopedCount&) = delete;
+  ScopedCount& operator=(const ScopedCount&) = delete;
+
+  std::size_t before() const { return before_; }
+
+ private:
+  std::unordered_multiset<Key>& set_;
+  Key key_;
+  std::size_t before_;
 };
 
 }  // namespace Util

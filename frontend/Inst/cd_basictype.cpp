@@ -5,6 +5,7 @@
 
 #include "backend/DAEUtil.hpp"
 #include "frontend/Inst.hpp"
+#include "frontend/Inst/components.hpp"
 #include "frontend/Inst/modified_instance.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
@@ -12,6 +13,7 @@
 #include "runtime/Builtin.hpp"
 #include "runtime/ErrorQueue.hpp"
 #include "util/Error.hpp"
+#include "util/ScopedValue.hpp"
 
 namespace Inst {
 
@@ -20,28 +22,10 @@ namespace {
 // The bases being tried as basic types, once for each trial under way.
 constexpr std::size_t maxNestedTrials = 8;
 
-class BaseTried {
- public:
-  BaseTried(const Env::Env& env, const SCode::Class& cls) {
-    std::optional<Absyn::Path> path = Env::getEnvPath(env);
-    key_ = path ? Absyn::pathString(*path) + "." + cls->name : cls->name;
-    if (tried().count(key_) >= maxNestedTrials) fail();
-    tried().insert(key_);
-  }
-  BaseTried(const BaseTried&) = delete;
-  BaseTried& operator=(const BaseTried&) = delete;
-  ~BaseTried() {
-    auto it = tried().find(key_);
-    if (it != tried().end()) tried().erase(it);
-  }
-
- private:
-  static std::unordered_multiset<std::string>& tried() {
-    static std::unordered_multiset<std::string> set;
-    return set;
-  }
-  std::string key_;
-};
+std::unordered_multiset<std::string>& basesTried() {
+  static std::unordered_multiset<std::string> set;
+  return set;
+}
 
 }  // namespace
 
@@ -72,7 +56,8 @@ BasictypeResult instBasictypeBaseclass(const Env::Cache& cache, const Env::Env& 
       // A base tried as a basic type within its own trial many times over
       // (A extends B, B extends A) is no basic type; the instantiation of the
       // class as it is reports the cycle.
-      const BaseTried tried(found.env, found.cls);
+      const Util::ScopedCount<std::string> tried(basesTried(), classKeyIn(found.env, found.cls));
+      if (tried.before() >= maxNestedTrials) fail();
       BasictypeResult r = instClassBasictype(found.cache, found.env, ih, store, m2,
                                              Prefix::NOPRE{}, Connect::emptySet, found.cls,
                                              instDims, baseScopeInstance(env, ext.modifications));

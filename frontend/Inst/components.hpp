@@ -130,6 +130,10 @@ OutOfReach classesOutOfReach(const Env::Cache& cache, const Env::Env& env, const
 std::vector<const SCode::PARTS*> classAndBases(const Env::Cache& cache, const Env::Env& env,
                                                const SCode::Class& cls);
 
+// The full name of cls declared in the scope env, as a key of the guards
+// that count a class under way.
+std::string classKeyIn(const Env::Env& env, const SCode::Class& cls);
+
 // The binding the flat variable is declared with.
 std::optional<DAE::Exp> makeVariableBinding(const Types::Type& type, const Types::Mod& mod);
 // True when a modifier on an outer component differs from its inner's; the

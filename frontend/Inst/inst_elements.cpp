@@ -20,7 +20,6 @@
 #include "util/Error.hpp"
 #include "util/ScopedValue.hpp"
 
-#include <unordered_map>
 #include <unordered_set>
 
 namespace Inst {
@@ -456,6 +455,11 @@ InstElementResult instElement(const Env::Cache& cache, const Env::Env& env,
   fail();
 }
 
+std::string classKeyIn(const Env::Env& env, const SCode::Class& cls) {
+  std::optional<Absyn::Path> path = Env::getEnvPath(env);
+  return path ? Absyn::pathString(*path) + "." + cls->name : cls->name;
+}
+
 namespace {
 
 // The classes of the components being instantiated, each with the number of
@@ -465,35 +469,31 @@ namespace {
 // class this many times over is taken for such a cycle. A class found so is
 // refused at once wherever it is met inside itself again, so that the cases
 // tried on the way back up do not descend the whole way once more.
-constexpr int maxSameClassOnPath = 32;
+constexpr std::size_t maxSameClassOnPath = 32;
 
 struct ComponentClassOnPath {
-  static std::unordered_map<std::string, int>& counts() {
-    static std::unordered_map<std::string, int> map;
-    return map;
+  static std::unordered_multiset<std::string>& counts() {
+    static std::unordered_multiset<std::string> set;
+    return set;
   }
   static std::unordered_set<std::string>& cyclic() {
     static std::unordered_set<std::string> set;
     return set;
   }
-  std::string key;
-  ComponentClassOnPath(const Env::Env& env, const SCode::Class& cls) {
-    std::optional<Absyn::Path> path = Env::getEnvPath(env);
-    key = path ? Absyn::pathString(*path) + "." + cls->name : cls->name;
-    int& n = counts()[key];
+  Util::ScopedCount<std::string> count;
+  ComponentClassOnPath(const Env::Env& env, const SCode::Class& cls) : ComponentClassOnPath(classKeyIn(env, cls)) {}
+  explicit ComponentClassOnPath(const std::string& key) : count(counts(), key) {
+    const std::size_t n = count.before();
     if (n >= maxSameClassOnPath || (n > 0 && cyclic().count(key) != 0)) {
       cyclic().insert(key);
       Error::addMessage(Error::RECURSIVE_DEFINITION, {key});
       fail();
     }
-    ++n;
   }
   ComponentClassOnPath(const ComponentClassOnPath&) = delete;
   ComponentClassOnPath& operator=(const ComponentClassOnPath&) = delete;
   ~ComponentClassOnPath() {
-    auto it = counts().find(key);
-    if (it != counts().end() && --it->second == 0) counts().erase(it);
-    if (counts().empty()) cyclic().clear();
+    if (counts().size() == 1) cyclic().clear();
   }
 };
 

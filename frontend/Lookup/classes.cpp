@@ -234,17 +234,17 @@ std::pair<Env::Cache, Env::Env> implicitInstantiate(const Env::Cache& cache, con
 
 }  // namespace detail
 
-BaseLookup::BaseLookup(const Env::Env& env) {
-  using detail::maxNestedBaseLookups;
+namespace {
+
+std::string scopeKey(const Env::Env& env) {
   std::optional<Absyn::Path> scope = Env::getEnvPath(env);
-  if (scope) key_ = Absyn::pathString(*scope);
-  if (detail::basesLookedUp().count(key_) >= maxNestedBaseLookups) fail();
-  detail::basesLookedUp().insert(key_);
+  return scope ? Absyn::pathString(*scope) : std::string();
 }
 
-BaseLookup::~BaseLookup() {
-  auto it = detail::basesLookedUp().find(key_);
-  if (it != detail::basesLookedUp().end()) detail::basesLookedUp().erase(it);
+}  // namespace
+
+BaseLookup::BaseLookup(const Env::Env& env) : count_(detail::basesLookedUp(), scopeKey(env)) {
+  if (count_.before() >= detail::maxNestedBaseLookups) fail();
 }
 
 ClassResult lookupClass(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& path,
