@@ -353,27 +353,35 @@ void noteCounted() {
 
 QueueMark queueEnd() { return QueueMark{state().messages.size(), state().dropped.size()}; }
 
-bool queuedSince(const QueueMark& mark, long id) {
+namespace {
+
+// Calls take with each message of this id queued since the mark, and with
+// the newest message when a repeat of it was dropped since (that message
+// stays), until take returns true; true when it did.
+template <class Take>
+bool findQueuedSince(const QueueMark& mark, long id, Take take) {
   const QueueState& s = state();
   for (size_t i = mark.messages; i < s.messages.size(); ++i)
-    if (s.messages[i].id == id) return true;
-  // A repeat of the newest message was dropped, and that message stays.
+    if (s.messages[i].id == id && take(s.messages[i])) return true;
   for (size_t i = mark.dropped; i < s.dropped.size(); ++i)
     if (s.dropped[i].first == id && s.dropped[i].second < s.messages.size() &&
-        s.messages[s.dropped[i].second].id == id)
+        s.messages[s.dropped[i].second].id == id && take(s.messages[s.dropped[i].second]))
       return true;
   return false;
 }
 
+}  // namespace
+
+bool queuedSince(const QueueMark& mark, long id) {
+  return findQueuedSince(mark, id, [](const ErrorMessage&) { return true; });
+}
+
 std::vector<std::string> queuedTextsSince(const QueueMark& mark, long id) {
-  const QueueState& s = state();
   std::vector<std::string> out;
-  for (size_t i = mark.messages; i < s.messages.size(); ++i)
-    if (s.messages[i].id == id) out.push_back(s.messages[i].getFullMessage());
-  for (size_t i = mark.dropped; i < s.dropped.size(); ++i)
-    if (s.dropped[i].first == id && s.dropped[i].second < s.messages.size() &&
-        s.messages[s.dropped[i].second].id == id)
-      out.push_back(s.messages[s.dropped[i].second].getFullMessage());
+  findQueuedSince(mark, id, [&](const ErrorMessage& m) {
+    out.push_back(m.getFullMessage());
+    return false;
+  });
   return out;
 }
 
