@@ -47,16 +47,16 @@ std::string unparseWithin(const Absyn::Within& within) { return Dump::unparseWit
 
 // The session evaluator: the statements one after another against the table,
 // giving the collected reply text and the final table.
-std::pair<std::string, Interactive::Symboltable> evaluate(const Interactive::InteractiveStmts&,
-                                                          const Interactive::Symboltable&, bool) {
-  missing("Interactive.evaluate");
+std::pair<std::string, Interactive::Symboltable> evaluate(const Interactive::InteractiveStmts& statements,
+                                                          const Interactive::Symboltable& st, bool verbose) {
+  return Interactive::evaluate(statements, st, verbose);
 }
 
 std::pair<std::string, Interactive::Symboltable> evaluateCommandStatements(const std::string& command,
                                                                            const Interactive::Symboltable& st) {
   auto [statements, status] = Parser::parseExpString(command);
   require(status == "Ok");
-  auto result = evaluate(statements, st, false);
+  auto result = steps::evaluate(statements, st, false);
   Debug::fprint("dump", "\n--------------- Parsed expression ---------------\n");
   Debug::fcall("dump", [](const Interactive::InteractiveStmts& s) { Dump::dumpIstmt(s); }, statements);
   return result;
