@@ -165,6 +165,14 @@ Absyn::Class getClassInProgram(const std::string& name, const Absyn::Program& pr
 // (replacing a public class of the same name or appended); appends
 // "insert_class_in_class failed\n" to the print buffer and fails otherwise.
 Absyn::Class insertClassInClass(const Absyn::Class& cls, const Absyn::Within& within, const Absyn::Class& package);
+// The program placed inside the package the session variable "scope" names
+// (a quoted type name): a program without a within clause goes into it, one
+// with a within clause below it. Any other value of "scope", or none, leaves
+// the program as parsed.
+Absyn::Program addScope(const Absyn::Program& program, const std::vector<InteractiveVariable>& variables);
+// The session's variables after a scoped merge: unchanged.
+std::vector<InteractiveVariable> updateScope(const Absyn::Program& program,
+                                             const std::vector<InteractiveVariable>& variables);
 // TOP for a single name, WITHIN(path without its last name) otherwise.
 Absyn::Within buildWithin(const Absyn::Path& path);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontend/Inst.hpp"
+#include "frontend/Inst/instantiation.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/SCodeUtil.hpp"
 #include "runtime/Union.hpp"
@@ -126,6 +127,24 @@ Env::Env buildEnvFromSymboltable(const Symboltable& st) {
   const SCode::Program program = SCodeUtil::translateAbsyn2SCode(st.program);
   auto [cache, env] = Inst::makeEnvFromProgram(Env::emptyCache(), program, Absyn::IDENT{""});
   return addVarsToEnv(st.variables, std::move(env));
+}
+
+}  // namespace Interactive
+
+namespace Interactive {
+
+// Each class on its own: a function of the new input cannot use the other
+// classes of the same input, only the stored program and the variables.
+void typeCheckFunction(const Absyn::Program& program, const Symboltable& st) {
+  const auto& classes = program.as<Absyn::PROGRAM>().classes;
+  if (classes.empty()) fail();
+  for (const Absyn::Class& cls : classes) {
+    if (!cls->restriction.is<Absyn::R_FUNCTION>()) continue;
+    const Env::Env env = buildEnvFromSymboltable(st);
+    Inst::implicitFunctionInstantiation(Env::emptyCache(), env, InstanceHierarchy::emptyInstHierarchy,
+                                        Types::NOMOD{}, Prefix::NOPRE{}, Connect::emptySet,
+                                        SCodeUtil::translateClass(cls), {});
+  }
 }
 
 }  // namespace Interactive

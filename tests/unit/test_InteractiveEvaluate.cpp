@@ -9,6 +9,7 @@
 #include "InstRoad.hpp"
 #include "frontend/Types.hpp"
 #include "interactive/Interactive.hpp"
+#include "interactive/Interactive/variables.hpp"
 #include "parser/Parser.hpp"
 #include "runtime/ErrorQueue.hpp"
 #include "runtime/Settings.hpp"
@@ -143,6 +144,45 @@ TEST_F(EvaluateTest, TupleTargetsAndAssert) {
   EXPECT_EQ(Interactive::evaluateAlgStmt(assertCall(Absyn::BOOL{false}, Absyn::STRING{"boom"}), st).first, "boom");
   EXPECT_THROW(Interactive::evaluateAlgStmt(assertCall(Absyn::BOOL{false}, Absyn::INTEGER{1}), st), Failure);
   EXPECT_EQ(messages(), "");
+}
+
+}  // namespace
+
+namespace {
+
+Absyn::Program parseProgram(const std::string& text) {
+  auto [program, status] = Parser::parseString(text);
+  EXPECT_EQ(status, "Ok") << text;
+  return program;
+}
+
+TEST_F(EvaluateTest, FunctionCheckOfNewInput) {
+  EXPECT_NO_THROW(Interactive::typeCheckFunction(
+      parseProgram("model M Real x; end M; function f input Real a; output Real b; algorithm b := 2*a; end f;"), st));
+  EXPECT_THROW(Interactive::typeCheckFunction(
+                   parseProgram("model M end M; function g input Real a; output Real b; algorithm b := "
+                                "\"text\"; end g;"),
+                   st),
+               Failure);
+  EXPECT_NO_THROW(Interactive::typeCheckFunction(parseProgram("record R Real x; end R; package P end P;"), st));
+  EXPECT_THROW(Interactive::typeCheckFunction(parseProgram(""), st), Failure);
+  instroad::takeMessages();
+}
+
+TEST_F(EvaluateTest, ScopeOfNewClasses) {
+  const Absyn::Program plain = parseProgram("model M end M;");
+  const Absyn::Program within = parseProgram("within C; model M end M;");
+  EXPECT_EQ(Interactive::addScope(plain, st.variables), plain);
+  run("scope := 3");
+  EXPECT_EQ(Interactive::addScope(plain, st.variables), plain);
+  Symboltable scoped = st;
+  scoped.variables = {Interactive::IVAR{"scope", Values::CODE{Absyn::C_TYPENAME{instroad::pathOf("A.B")}},
+                                        std::make_shared<const Types::Type>(Types::typeOfValue(Values::INTEGER{0}))}};
+  auto withinOf = [](const Absyn::Program& p) {
+    return Absyn::pathString(p.as<Absyn::PROGRAM>().within_.as<Absyn::WITHIN>().path);
+  };
+  EXPECT_EQ(withinOf(Interactive::addScope(plain, scoped.variables)), "A.B");
+  EXPECT_EQ(withinOf(Interactive::addScope(within, scoped.variables)), "A.B.C");
 }
 
 }  // namespace
