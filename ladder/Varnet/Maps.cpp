@@ -57,7 +57,9 @@ void writeVariablesMap(OutFile& out) {
       const DictionaryEntry& e = s.dictionary[it->second];
       k = e.type1;
       t = e.type2;
-      p = k == 'I' ? (char)('1' + e.type3) : k == 'O' ? (char)('A' + e.type3) : '/';
+      // A port never bound (brick limits off) keeps its mark "/".
+      bool bound = s.settings.brickLimits;
+      p = k == 'I' && bound ? (char)('1' + e.type3) : k == 'O' && bound ? (char)('A' + e.type3) : '/';
       c = t == 'I' || t == 'R' ? e.type4 : '/';
       motorRange = e.motorRange;
     }
