@@ -57,20 +57,6 @@ static std::vector<std::string> lines(const std::string& text) {
   return out;
 }
 
-static void showDiff(const char* what, const std::string& expected, const std::string& actual) {
-  std::cerr << "--- " << what << " differs\n";
-  auto e = lines(expected), a = lines(actual);
-  size_t n = std::max(e.size(), a.size());
-  for (size_t i = 0; i < n; ++i) {
-    const std::string* el = i < e.size() ? &e[i] : nullptr;
-    const std::string* al = i < a.size() ? &a[i] : nullptr;
-    if (el && al && *el == *al) continue;
-    std::cerr << "line " << (i + 1) << ":\n  expected: " << (el ? "[" + *el + "]" : "<none>")
-              << "\n  actual:   " << (al ? "[" + *al + "]" : "<none>") << "\n";
-  }
-  if (e == a) std::cerr << "(differences in trailing newline or line endings)\n";
-}
-
 // Whether `actual` is `expected` with each @DATE@ standing for a date
 // "Www Mmm dd hh:mm:ss yyyy".
 static bool matchesWithDates(const std::string& expected, const std::string& actual) {
@@ -95,6 +81,21 @@ static bool matchesWithDates(const std::string& expected, const std::string& act
     e += key.size();
     a += n;
   }
+}
+
+static void showDiff(const char* what, const std::string& expected, const std::string& actual,
+                     bool dates = false) {
+  std::cerr << "--- " << what << " differs\n";
+  auto e = lines(expected), a = lines(actual);
+  size_t n = std::max(e.size(), a.size());
+  for (size_t i = 0; i < n; ++i) {
+    const std::string* el = i < e.size() ? &e[i] : nullptr;
+    const std::string* al = i < a.size() ? &a[i] : nullptr;
+    if (el && al && (dates ? matchesWithDates(*el, *al) : *el == *al)) continue;
+    std::cerr << "line " << (i + 1) << ":\n  expected: " << (el ? "[" + *el + "]" : "<none>")
+              << "\n  actual:   " << (al ? "[" + *al + "]" : "<none>") << "\n";
+  }
+  if (e == a) std::cerr << "(differences in trailing newline or line endings)\n";
 }
 
 int main(int argc, char** argv) {
@@ -205,7 +206,7 @@ int main(int argc, char** argv) {
         std::cerr << "--- output file missing: " << rel.string() << "\n";
         ok = false;
       } else if (!matchesWithDates(expected, actual)) {
-        showDiff(("file " + rel.string()).c_str(), expected, actual);
+        showDiff(("file " + rel.string()).c_str(), expected, actual, true);
         ok = false;
       }
     }
