@@ -366,6 +366,9 @@ void pruneUnusedVariables(int count);
 void allocateEdgeVariables(const RungList& rungs);
 void allocateEdgeCopies(const RungTree& tree);
 int edgeMemoryOf(const std::string& name);
+// The dictionary index of an edge copy's name ("$$" and the index), -1 for
+// any other name.
+int edgeCopyEntry(const std::string& variableName);
 void generateProgramBody(RungList& rungs);
 void generateRungLogic(const RungTree& tree);
 // One function-block leaf (its frame and expansion).

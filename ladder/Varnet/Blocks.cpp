@@ -1,6 +1,8 @@
 // The function blocks of a rung and the analog (motor) output sequence.
 #include "ladder/Varnet.hpp"
 
+#include <climits>
+
 namespace Varnet {
 
 using namespace Lasm;
@@ -131,7 +133,7 @@ void generateFunctionBlock(const RungNode& block) {
       } else if (type == Abs) {
         absv(o, p.source, p.value);
       } else {
-        setv(o, 4, p.value - 1);
+        setv(o, 4, p.value == LONG_MIN ? p.value : p.value - 1);
       }
       label(f);
       analogSlot = 3;

@@ -262,11 +262,11 @@ void readDictionary(RungList& rungs) {
       allocateEdgeVariables(rungs);
       bool first = true;
       for (size_t v = 0; v < s.variableNames.size(); ++v) {
-        const std::string& name = s.variableNames[v];
-        if (name.compare(0, 2, "$$") != 0) continue;
+        int entry = edgeCopyEntry(s.variableNames[v]);
+        if (entry < 0) continue;
         if (first) out.write("\t;ON-EDGE ACTIVE CONTACTS\n");
         first = false;
-        const DictionaryEntry& e = s.dictionary[std::stoi(name.substr(2))];
+        const DictionaryEntry& e = s.dictionary[entry];
         if (e.type1 == 'I')
           out.print("\tsetv %d,%d,%d\n", (int)v, 9, e.type3);
         else

@@ -66,7 +66,7 @@ std::string errorText(int code, const std::string& d, const BrickType& brick, co
     case -21:
       return "The initial value of the timer-variable \"" + d +
              "\" is out of the valid range.\nIt must be included between the values \"0\" and \"" +
-             std::to_string(brick.timerUnit * 32767 / 60000) + "\"[m].\nYou must check it in the " + w + " project's dictionary.\n";
+             std::to_string((long)((__int128)brick.timerUnit * 32767 / 60000)) + "\"[m].\nYou must check it in the " + w + " project's dictionary.\n";
     case -22:
       return "This version of Pendrak Converter is unable to convert the function\nblock \"" + d +
              "\".\n\nFunction blocks allowed are:\n" + blockList() + "\nThis " + w + " project can't be translated.\n";

@@ -256,6 +256,17 @@ void allocateEdgeVariables(const RungList& rungs) {
   }
 }
 
+int edgeCopyEntry(const std::string& variableName) {
+  if (variableName.size() < 3 || variableName.compare(0, 2, "$$") != 0) return -1;
+  long index = 0;
+  for (size_t i = 2; i < variableName.size(); ++i) {
+    if (variableName[i] < '0' || variableName[i] > '9') return -1;
+    index = index * 10 + (variableName[i] - '0');
+    if (index >= (long)state().dictionary.size()) return -1;
+  }
+  return (int)index;
+}
+
 int edgeMemoryOf(const std::string& name) {
   if (!name.empty() && name[0] == '#') return variableIndex("$" + name);
   return variableIndex("$$" + std::to_string(dictionaryIndex(name)));
@@ -332,11 +343,11 @@ void generateProgramBody(RungList& rungs) {
 
   bool first = true;
   for (size_t j = 0; j < s.variableNames.size(); ++j) {
-    const std::string& name = s.variableNames[j];
-    if (name.compare(0, 2, "$$") != 0) continue;
+    int entry = edgeCopyEntry(s.variableNames[j]);
+    if (entry < 0) continue;
     if (first) file.write("\t;BEGIN ON-EDGE ACTIVE CONTACTS UPDATE\n");
     first = false;
-    Operand x = operandOf(s.dictionary[std::stoi(name.substr(2))].name);
+    Operand x = operandOf(s.dictionary[entry].name);
     setv((long)j, x.source, x.value);
   }
   if (!first) file.write("\t;END ON-EDGE ACTIVE CONTACTS UPDATE\n");
