@@ -3,6 +3,8 @@
 // the program.
 #include "ladder/Varnet.hpp"
 
+#include <algorithm>
+
 namespace Varnet {
 
 using namespace Lasm;
@@ -222,15 +224,18 @@ void markUsedVariables(const RungList& rungs) {
 
 void pruneUnusedVariables(int count) {
   State& s = state();
-  std::vector<DictionaryEntry> kept;
-  for (int i = 0; i < count && i < (int)s.dictionary.size(); ++i) {
-    DictionaryEntry& e = s.dictionary[i];
-    if (e.used) {
-      kept.push_back(std::move(e));
-      continue;
-    }
-    if (!e.name.empty() && e.name == s.displayVariable) reportError(-27, e.name);
+  count = std::min(count, (int)s.dictionary.size());
+  // The display variable must be used; a second, unused declaration of a
+  // used name is only dropped.
+  for (int i = 0; i < count; ++i) {
+    const DictionaryEntry& e = s.dictionary[i];
+    if (e.used || e.name.empty() || e.name != s.displayVariable) continue;
+    auto first = s.dictionaryLookup.find(e.name);
+    if (first == s.dictionaryLookup.end() || !s.dictionary[first->second].used) reportError(-27, e.name);
   }
+  std::vector<DictionaryEntry> kept;
+  for (int i = 0; i < count; ++i)
+    if (s.dictionary[i].used) kept.push_back(std::move(s.dictionary[i]));
   s.dictionary = std::move(kept);
   indexDictionary();
 }
