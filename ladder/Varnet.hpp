@@ -154,6 +154,9 @@ struct ConversionStop {
 // The word that names the editor's projects in the messages.
 struct ReportStyle {
   std::string projectWord = "Ladder";
+  // The error file is named after the destination up to its first "."
+  // (else up to its extension).
+  bool errorFileFromFirstDot = false;
 };
 
 // The text of an error code, without the framing.

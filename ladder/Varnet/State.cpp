@@ -43,7 +43,12 @@ void indexDictionary() {
 }
 
 std::string variablesFileName() { return baseName(holder().settings.destinationName) + ".var"; }
-std::string errorFileName() { return baseName(holder().settings.destinationName) + ".ers"; }
+std::string errorFileName() {
+  const State& s = holder();
+  const std::string& destination = s.settings.destinationName;
+  if (s.style.errorFileFromFirstDot) return destination.substr(0, destination.find('.')) + ".ers";
+  return baseName(destination) + ".ers";
+}
 
 bool isRunInput(const std::string& path) {
   for (const std::string& input : holder().inputs)

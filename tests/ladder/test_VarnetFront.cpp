@@ -158,3 +158,19 @@ TEST(VarnetText, DecimalsSaturate) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VarnetErrors, ErrorFileNames) {
+  resetState();
+  state().settings.destinationName = "out.v2.lasm";
+  EXPECT_EQ(errorFileName(), "out.v2.ers");
+  EXPECT_EQ(variablesFileName(), "out.v2.var");
+  state().style.errorFileFromFirstDot = true;
+  EXPECT_EQ(errorFileName(), "out.ers");
+  resetState();
+  state().settings.destinationName = "plain";
+  EXPECT_EQ(errorFileName(), "plain.ers");
+}
+
+}  // namespace
