@@ -229,3 +229,89 @@ TEST(VarnetVariables, OrGroupNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// One dictionary record read from a file: its entry, or the error text.
+struct Record {
+  DictionaryEntry entry;
+  std::string error;
+};
+
+Record readRecord(const std::string& kind, const std::string& type, const std::string& value,
+                  const std::string& comment) {
+  std::string path = ::testing::TempDir() + "varnet_dictionary_test.xml";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "<d:dictionary>\n<d:" << kind << " type=\"" << type << "\" name=\"v\" value=\"" << value
+        << "\" comment=\"" << comment << "\"/>\n</d:dictionary>\n";
+  }
+  resetState();
+  std::vector<DictionaryEntry> entries;
+  Record r;
+  try {
+    readDictionaryFile(path, entries);
+    if (!entries.empty()) r.entry = entries.front();
+    if (!state().constants.empty()) r.entry.value = state().constants.front().value;
+  } catch (const ConversionStop& stop) {
+    r.error = stop.message.substr(stop.message.find("\n\n") + 2, 20);
+  }
+  std::remove(path.c_str());
+  return r;
+}
+
+TEST(VarnetDictionary, CommentCommands) {
+  const std::string syntax = "The syntax of the co", notAllowed = "A command in the com";
+  struct Case {
+    std::string kind, type, comment;
+    char type4;
+    long motorRange;
+    std::string error;
+  } cases[] = {
+      {"input", "I", "", 'R', -1, ""},
+      {"input", "I", "sensor |l|", 'L', -1, ""},
+      {"input", "R", "|T|", 'T', -1, ""},
+      {"input", "B", "|A|", 0, 0, notAllowed},
+      {"internal", "I", "|L|", 0, 0, notAllowed},
+      {"input", "I", "|L", 0, 0, syntax},
+      {"input", "B", "||", 0, 0, syntax},
+      {"input", "B", "|D|", '/', -1, ""},
+      {"input", "I", "|D|", '/', -1, ""},
+      {"output", "I", "|D|", 'M', 7, ""},
+      {"output", "I", "", 'M', 7, ""},
+      {"output", "R", "|M:32767|", 'M', 32767, ""},
+      {"output", "I", "|M:6|", 0, 0, "The motor's range in"},
+      {"output", "I", "|M:|", 0, 0, syntax},
+      {"output", "I", "|M:70", 0, 0, syntax},
+      {"output", "B", "|M:70|", 0, 0, notAllowed},
+      {"internal", "I", "|M:70|", 0, 0, notAllowed},
+      {"internal", "B", "|Q|", 0, 0, "A command in the com"},
+      {"internal", "I", "|Qx", 'Q', -1, ""},
+      {"internal", "B", "no command", '/', -1, ""},
+  };
+  for (const Case& c : cases) {
+    Record r = readRecord(c.kind, c.type, "0", c.comment);
+    EXPECT_EQ(r.error, c.error) << c.kind << " " << c.type << " " << c.comment;
+    if (!c.error.empty()) continue;
+    EXPECT_EQ(r.entry.type4, c.type4) << c.comment;
+    EXPECT_EQ(r.entry.motorRange, c.motorRange) << c.comment;
+  }
+  // "|Q|" is not a valid command; "|Qx" keeps the letter.
+  EXPECT_EQ(readRecord("internal", "B", "0", "|Q|").error.substr(0, 12), "A command in");
+}
+
+TEST(VarnetDictionary, ValuesAndTypes) {
+  EXPECT_EQ(readRecord("internal", "I", "-12", "").entry.value, -12);
+  EXPECT_EQ(readRecord("internal", "I", "4294967301", "").entry.value, 4294967301L);
+  EXPECT_EQ(readRecord("internal", "T", "1m30s", "").entry.value, 900);
+  EXPECT_EQ(readRecord("internal", "T", "500ms", "").entry.value, 5);
+  EXPECT_EQ(readRecord("internal", "T", "2h", "").error, "The initial value of");
+  EXPECT_EQ(readRecord("constant", "I", "1000", "").entry.value, 1000);
+  // A record of another data type is dropped.
+  Record message = readRecord("internal", "M", "0", "|Q|");
+  EXPECT_EQ(message.error, "");
+  EXPECT_EQ(message.entry.name, "");
+  EXPECT_EQ(readRecord("internal", "Boolean", "1", "").entry.type2, 'B');
+}
+
+}  // namespace
