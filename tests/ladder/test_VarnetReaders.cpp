@@ -52,7 +52,7 @@ TEST(VarnetScanner, ValueCutByEndOfFile) {
 
 // Writes a ladder file and reads it with the converter's reader.
 struct LadderFile : ::testing::Test {
-  std::string path = ::testing::TempDir() + "varnet_reader_test.xml";
+  std::string path = ::testing::TempDir() + "varnet_reader_test." + std::to_string(getpid()) + ".xml";
   RungList read(const std::string& body) {
     {
       std::ofstream out(path, std::ios::binary);
@@ -240,7 +240,7 @@ struct Record {
 
 Record readRecord(const std::string& kind, const std::string& type, const std::string& value,
                   const std::string& comment) {
-  std::string path = ::testing::TempDir() + "varnet_dictionary_test.xml";
+  std::string path = ::testing::TempDir() + "varnet_dictionary_test." + std::to_string(getpid()) + ".xml";
   {
     std::ofstream out(path, std::ios::binary);
     out << "<d:dictionary>\n<d:" << kind << " type=\"" << type << "\" name=\"v\" value=\"" << value
