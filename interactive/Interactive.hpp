@@ -90,6 +90,59 @@ std::vector<InteractiveVariable> addVarToVarlist(const std::string& name, const 
 Symboltable addVarToSymboltable(const std::string& name, const Values::Value& value,
                                 const Types::Type& type, const Symboltable& st);
 
+// The variable put in front of the list whatever names are there (a loop
+// variable hiding a session variable of its name).
+Symboltable appendVarToSymboltable(const std::string& name, const Values::Value& value,
+                                   const Types::Type& type, const Symboltable& st);
+// The list without the first variable of that name (at most one goes).
+std::vector<InteractiveVariable> deleteVarFromVarlist(const std::string& name,
+                                                      const std::vector<InteractiveVariable>& vars);
+Symboltable deleteVarFromSymboltable(const std::string& name, const Symboltable& st);
+// Each name set in turn with its value and type; fails when the values or the
+// types run out before the names. Values and types beyond the names are
+// ignored.
+Symboltable addVarsToSymboltable(const std::vector<std::string>& names, const std::vector<Values::Value>& values,
+                                 const std::vector<Types::Type>& types, const Symboltable& st);
+// The value of the first variable of that name; fails when there is none.
+Values::Value getVariableValue(const std::string& name, const std::vector<InteractiveVariable>& vars);
+// The names in list order, without the variable "$echo".
+std::vector<std::string> getVariableListStr(const std::vector<InteractiveVariable>& vars);
+
+// ---------------------------------------------------------------------------
+// Evaluation of interactive input against the session state.
+
+// The reply to the statements, one after the other, and the table the last
+// one left. Fails when there is no statement or a statement fails: the caller
+// keeps its table (what the statements before did outside the table stays).
+std::pair<std::string, Symboltable> evaluate(const InteractiveStmts& input, const Symboltable& st, bool verbose);
+// The reply to an input of exactly one statement.
+std::pair<std::string, Symboltable> evaluate2(const InteractiveStmts& input, const Symboltable& st);
+// The reply shown: none with echo off; a script shows every reply, a client
+// only those of input that does not end with a semicolon.
+std::string selectResultstr(const std::string& reply, bool semicolon, bool verbose, bool echo);
+// Echo is on unless the setting is 0.
+bool getEcho();
+// The value of the expression elaborated and evaluated against the table;
+// fails when either fails.
+std::pair<Values::Value, Symboltable> evaluateExpr(const Absyn::Exp& exp, const Symboltable& st);
+// The text of that value, or "" with the table unchanged when it fails.
+std::pair<std::string, Symboltable> evaluateExprToStr(const Absyn::Exp& exp, const Symboltable& st);
+
+// One algorithm statement: an assignment to a name or a tuple of names, if,
+// for, while or assert. Fails for any other form.
+std::pair<std::string, Symboltable> evaluateAlgStmt(const Absyn::AlgorithmItem& item, const Symboltable& st);
+// The statements in order, their replies dropped; the first failure fails the
+// list.
+Symboltable evaluateAlgStmtLst(const std::vector<Absyn::AlgorithmItem>& items, const Symboltable& st);
+// The text of the typed expression; fails when it does not elaborate.
+std::string stringRepresOfExpr(const Absyn::Exp& exp, const Symboltable& st);
+
+// The editor commands of the two command lists. Their bodies come with the
+// query and editing interfaces; until then each list fails, and the call is
+// evaluated as an expression.
+std::pair<std::string, Symboltable> evaluateGraphicalApi(const InteractiveStmts& input, const Symboltable& st);
+std::pair<std::string, Symboltable> evaluateGraphicalApi2(const InteractiveStmts& input, const Symboltable& st);
+
 // Merges the new program's classes into the stored program, first to last:
 // at top level a class of a stored name replaces it in place and a new class
 // goes in front; with a within clause each class is inserted into the package
@@ -112,6 +165,14 @@ Absyn::Class getClassInProgram(const std::string& name, const Absyn::Program& pr
 // (replacing a public class of the same name or appended); appends
 // "insert_class_in_class failed\n" to the print buffer and fails otherwise.
 Absyn::Class insertClassInClass(const Absyn::Class& cls, const Absyn::Within& within, const Absyn::Class& package);
+// The program placed inside the package the session variable "scope" names
+// (a quoted type name): a program without a within clause goes into it, one
+// with a within clause below it. Any other value of "scope", or none, leaves
+// the program as parsed.
+Absyn::Program addScope(const Absyn::Program& program, const std::vector<InteractiveVariable>& variables);
+// The session's variables after a scoped merge: unchanged.
+std::vector<InteractiveVariable> updateScope(const Absyn::Program& program,
+                                             const std::vector<InteractiveVariable>& variables);
 // TOP for a single name, WITHIN(path without its last name) otherwise.
 Absyn::Within buildWithin(const Absyn::Path& path);
 

@@ -1,6 +1,7 @@
 // The program store's merge and the class placement it needs.
 #include "interactive/Interactive.hpp"
 
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -11,6 +12,25 @@
 #include "runtime/Union.hpp"
 
 namespace Interactive {
+
+Absyn::Program addScope(const Absyn::Program& program, const std::vector<InteractiveVariable>& variables) {
+  std::optional<Absyn::Path> scope;
+  for (const InteractiveVariable& v : variables) {
+    if (v.name != "scope") continue;
+    if (const auto* code = v.value.is<Values::CODE>())
+      if (const auto* tn = code->code.is<Absyn::C_TYPENAME>()) scope = tn->path;
+    break;
+  }
+  if (!scope) return program;
+  const auto& p = program.as<Absyn::PROGRAM>();
+  if (const auto* w = p.within_.is<Absyn::WITHIN>())
+    return Absyn::PROGRAM{p.classes, Absyn::WITHIN{Absyn::joinPaths(*scope, w->path)}, p.globalBuildTimes};
+  return Absyn::PROGRAM{p.classes, Absyn::WITHIN{*scope}, p.globalBuildTimes};
+}
+
+std::vector<InteractiveVariable> updateScope(const Absyn::Program&, const std::vector<InteractiveVariable>& variables) {
+  return variables;
+}
 
 Symboltable emptySymboltable() {
   return SYMBOLTABLE{Absyn::PROGRAM{{}, Absyn::TOP{}, Absyn::TimeStamp{0.0, 0.0}}, {}};

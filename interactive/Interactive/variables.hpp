@@ -14,6 +14,11 @@ namespace Interactive {
 // be turned into an environment.
 Env::Env buildEnvFromSymboltable(const Symboltable& st);
 
+// Each function class of the program instantiated on its own in the
+// environment of the session; fails for a program without classes and at the
+// first function that does not instantiate. Other classes pass untouched.
+void typeCheckFunction(const Absyn::Program& program, const Symboltable& st);
+
 }  // namespace Interactive
 
 namespace Interactive {

@@ -6,6 +6,7 @@
 #include "frontend/DumpGraphviz.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/SCodeUtil.hpp"
+#include "interactive/Interactive/variables.hpp"
 #include "interactive/Main.hpp"
 #include "parser/Parser.hpp"
 #include "runtime/RuntimeOptions.hpp"
@@ -47,28 +48,23 @@ std::string unparseWithin(const Absyn::Within& within) { return Dump::unparseWit
 
 // The session evaluator: the statements one after another against the table,
 // giving the collected reply text and the final table.
-std::pair<std::string, Interactive::Symboltable> evaluate(const Interactive::InteractiveStmts&,
-                                                          const Interactive::Symboltable&, bool) {
-  missing("Interactive.evaluate");
+std::pair<std::string, Interactive::Symboltable> evaluate(const Interactive::InteractiveStmts& statements,
+                                                          const Interactive::Symboltable& st, bool verbose) {
+  return Interactive::evaluate(statements, st, verbose);
 }
 
 std::pair<std::string, Interactive::Symboltable> evaluateCommandStatements(const std::string& command,
                                                                            const Interactive::Symboltable& st) {
   auto [statements, status] = Parser::parseExpString(command);
   require(status == "Ok");
-  auto result = evaluate(statements, st, false);
+  auto result = steps::evaluate(statements, st, false);
   Debug::fprint("dump", "\n--------------- Parsed expression ---------------\n");
   Debug::fcall("dump", [](const Interactive::InteractiveStmts& s) { Dump::dumpIstmt(s); }, statements);
   return result;
 }
 
-void typeCheckFunction(const Absyn::Program& program, const Interactive::Symboltable&) {
-  // Only function classes are examined; a program of other classes passes
-  // without instantiating anything.
-  const auto& classes = program.as<Absyn::PROGRAM>().classes;
-  require(!classes.empty());
-  for (const auto& c : classes)
-    if (c->restriction.is<Absyn::R_FUNCTION>()) missing("Interactive.typeCheckFunction");
+void typeCheckFunction(const Absyn::Program& program, const Interactive::Symboltable& st) {
+  Interactive::typeCheckFunction(program, st);
 }
 
 Absyn::Program getTotalProgram(const Absyn::Path& path, const Absyn::Program& program) {
@@ -83,9 +79,9 @@ Absyn::Program transformFlatProgramInteractive(const Absyn::Program&) {
   missing("Interactive.transformFlatProgram");
 }
 
-// No session variables exist before the session evaluator, so the variable
-// "scope" is never set and the program stays as parsed.
-Absyn::Program addScope(const Absyn::Program& program, const Interactive::Symboltable&) { return program; }
+Absyn::Program addScope(const Absyn::Program& program, const Interactive::Symboltable& st) {
+  return Interactive::addScope(program, st.variables);
+}
 
 // --- model translation (simplified classes, instantiation, back end) ---------------
 

@@ -1,0 +1,45 @@
+// Benchmark of the session's statement interpreter: the script statement
+// `for i in 1:N loop x := x + i; end for` at N = 10^3 and 10^4, run on a
+// thread of the default 8 MiB stack (the loop must not grow the stack). Ten
+// times N should cost about ten times as much.
+//
+//   session_bench
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "frontend/Inst.hpp"
+#include "interactive/Interactive.hpp"
+#include "parser/Parser.hpp"
+#include "runtime/OptionsMap.hpp"
+#include "runtime/ZubOptions.hpp"
+
+namespace {
+
+double loop(long n) {
+  auto [statements, status] =
+      Parser::parseExpString("x := 0; for i in 1:" + std::to_string(n) + " loop x := x + i; end for; x");
+  if (status != "Ok") std::fprintf(stderr, "parse failed: %s\n", status.c_str());
+  const auto t0 = std::chrono::steady_clock::now();
+  auto [reply, st] = Interactive::evaluate(statements, Interactive::emptySymboltable(), false);
+  const auto t1 = std::chrono::steady_clock::now();
+  std::printf("for loop N=%-6ld reply %s", n, reply.substr(reply.rfind('\n', reply.size() - 2) + 1).c_str());
+  return std::chrono::duration<double>(t1 - t0).count();
+}
+
+}  // namespace
+
+int main() {
+  ZubOptions::resetState();
+  OptionsMap::initModule();
+  Inst::initModule();
+  std::thread worker([] {
+    for (long n : {1000L, 10000L}) {
+      const double s = loop(n);
+      std::printf("  %8.3f s\n", s);
+    }
+  });
+  worker.join();
+  return 0;
+}

@@ -1,0 +1,282 @@
+// The interpreter of interactive algorithm statements: assignments to
+// session variables, if, for and while statements and assert, each
+// expression elaborated and evaluated against the session state.
+#include <cmath>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "backend/Exp.hpp"
+#include "frontend/Ceval.hpp"
+#include "frontend/Dump.hpp"
+#include "frontend/Static.hpp"
+#include "frontend/Types.hpp"
+#include "frontend/ValuesUtil.hpp"
+#include "interactive/Interactive/variables.hpp"
+#include "util/Error.hpp"
+
+namespace Interactive {
+
+namespace {
+
+using Branches = std::vector<std::pair<Absyn::Exp, std::vector<Absyn::AlgorithmItem>>>;
+
+struct Elaborated {
+  Env::Env env;
+  Env::Cache cache;
+  DAE::Exp exp;
+  Types::Properties props;
+  Symboltable table;
+};
+
+Elaborated elaborate(const Env::Env& env, const Env::Cache& cache, const Absyn::Exp& exp, const Symboltable& st) {
+  auto [c, typed, props, table, dae] = Static::elabExp(cache, env, exp, true, st, true);
+  if (!table) fail();
+  return {env, c, typed, props, *table};
+}
+
+std::pair<Values::Value, Symboltable> evaluate(const Elaborated& e) {
+  auto [c, value, table] = Ceval::ceval(e.cache, e.env, e.exp, true, e.table, std::nullopt, Ceval::ReportMode::REPORT);
+  if (!table) fail();
+  return {value, *table};
+}
+
+Elaborated elaborate(const Absyn::Exp& exp, const Symboltable& st) {
+  return elaborate(buildEnvFromSymboltable(st), Env::emptyCache(), exp, st);
+}
+
+std::string getIdentFromTupleCrefexp(const Absyn::Exp& exp) {
+  if (const auto* c = exp.is<Absyn::CREF>())
+    if (const auto* id = c->componentRef.is<Absyn::CREF_IDENT>()) return id->name;
+  Error::addMessage(Error::INVALID_TUPLE_CONTENT, {Dump::printExpStr(exp)});
+  fail();
+}
+
+bool isTrue(const Values::Value& v) {
+  const auto* b = v.is<Values::BOOL>();
+  return b && b->boolean;
+}
+
+// Runs the body with the loop variable bound to the value, then removes the
+// variable again, which uncovers a session variable of its name.
+Symboltable runIteration(const std::string& name, const Values::Value& value,
+                         const std::vector<Absyn::AlgorithmItem>& body, const Symboltable& st) {
+  Symboltable t = appendVarToSymboltable(name, value, Types::typeOfValue(value), st);
+  t = evaluateAlgStmtLst(body, t);
+  return deleteVarFromSymboltable(name, t);
+}
+
+Symboltable evaluateForStmt(const std::string& name, const std::vector<Values::Value>& values,
+                            const std::vector<Absyn::AlgorithmItem>& body, const Symboltable& st) {
+  Symboltable t = st;
+  for (const Values::Value& v : values) t = runIteration(name, v, body, t);
+  return t;
+}
+
+bool isZeroStep(const Values::Value& step) {
+  if (const auto* i = step.is<Values::INTEGER>()) return i->integer == 0;
+  if (const auto* r = step.is<Values::REAL>()) return r->real == 0.0 || std::isnan(r->real);
+  return false;
+}
+
+bool isPositive(const Values::Value& step) {
+  if (const auto* i = step.is<Values::INTEGER>()) return i->integer > 0;
+  if (const auto* r = step.is<Values::REAL>()) return r->real > 0.0;
+  fail();
+}
+
+// The text of a range for its message: the typed expression's, or the
+// source text when it does not elaborate.
+std::string rangeText(const Absyn::Exp& range, const Symboltable& st) {
+  try {
+    return stringRepresOfExpr(range, st);
+  } catch (const Failure&) {
+    return Dump::printExpStr(range);
+  }
+}
+
+// A range loop that never builds the array. It stops at the first iteration
+// that does not run to its end and keeps the table from before that
+// iteration; messages it queued stay. A step that cannot move the value
+// (zero, not a number, or below the value's precision) would never end: it
+// is reported with the range's text and fails the statement.
+Symboltable evaluateForStmtRangeOpt(const std::string& name, const Values::Value& start, const Values::Value& step,
+                                    const Values::Value& stop, const std::vector<Absyn::AlgorithmItem>& body,
+                                    const Symboltable& st, const Absyn::Exp& range) {
+  auto stuck = [&] {
+    Error::addMessage(Error::NOT_ARRAY_TYPE_IN_FOR_STATEMENT, {rangeText(range, st)});
+    fail();
+  };
+  if (isZeroStep(step)) stuck();
+  const bool up = isPositive(step);
+  Values::Value value = start;
+  Symboltable t = st;
+  while (true) {
+    std::optional<Values::Value> nextValue;
+    try {
+      if (!(up ? ValuesUtil::safeLessEq(value, stop) : ValuesUtil::safeLessEq(stop, value))) return t;
+      Symboltable next = runIteration(name, value, body, t);
+      nextValue = ValuesUtil::safeIntRealOp(value, step, Exp::IntArithOp::INT_ADD);
+      t = std::move(next);
+    } catch (const Failure&) {
+      return t;
+    }
+    if (*nextValue == value) stuck();
+    value = std::move(*nextValue);
+  }
+}
+
+Symboltable evaluateIfStatementLst(const Branches& branches, const Symboltable& st) {
+  Symboltable t = st;
+  for (const auto& [condition, statements] : branches) {
+    auto [value, next] = evaluateExpr(condition, t);
+    t = std::move(next);
+    if (const auto* b = value.is<Values::BOOL>()) {
+      if (b->boolean) return evaluateAlgStmtLst(statements, t);
+      continue;
+    }
+    Error::addMessage(Error::IF_CONDITION_TYPE_ERROR,
+                      {stringRepresOfExpr(condition, t), Types::unparseType(Types::typeOfValue(value))});
+    fail();
+  }
+  return t;
+}
+
+Symboltable evaluateWhileStmt(const Values::Value& first, const Absyn::Exp& condition,
+                              const std::vector<Absyn::AlgorithmItem>& body, const Symboltable& st) {
+  Values::Value value = first;
+  Symboltable t = st;
+  while (true) {
+    if (const auto* b = value.is<Values::BOOL>()) {
+      if (!b->boolean) return t;
+    } else {
+      Error::addMessage(Error::WHILE_CONDITION_TYPE_ERROR,
+                        {stringRepresOfExpr(condition, t), Types::unparseType(Types::typeOfValue(value))});
+      fail();
+    }
+    // An iteration that fails is dropped, and the loop ends with the table
+    // from before it.
+    try {
+      Symboltable next = evaluateAlgStmtLst(body, t);
+      auto [v, afterCondition] = evaluateExpr(condition, next);
+      if (!v.is<Values::BOOL>()) {
+        Error::addMessage(Error::WHILE_CONDITION_TYPE_ERROR,
+                          {stringRepresOfExpr(condition, afterCondition), Types::unparseType(Types::typeOfValue(v))});
+        return t;
+      }
+      value = v;
+      t = std::move(afterCondition);
+    } catch (const Failure&) {
+      return t;
+    }
+  }
+}
+
+std::pair<std::string, Symboltable> evaluateFor(const Absyn::ALG_FOR& loop, const Symboltable& st) {
+  if (loop.iterators.size() != 1 || !loop.iterators.front().second) fail();
+  const std::string& name = loop.iterators.front().first;
+  const Absyn::Exp& range = *loop.iterators.front().second;
+  if (const auto* r = range.is<Absyn::RANGE>()) {
+    // Bounds that do not evaluate send the loop to the general form below.
+    std::optional<std::tuple<Values::Value, Values::Value, Values::Value, Symboltable>> bounds;
+    try {
+      auto [start, t1] = evaluateExpr(r->start, st);
+      Values::Value step = Values::INTEGER{1};
+      Symboltable t2 = t1;
+      if (r->step) std::tie(step, t2) = evaluateExpr(*r->step, t1);
+      auto [stop, t3] = evaluateExpr(r->stop, t2);
+      bounds.emplace(start, step, stop, t3);
+    } catch (const Failure&) {
+    }
+    if (bounds) {
+      auto& [start, step, stop, t] = *bounds;
+      return {"", evaluateForStmtRangeOpt(name, start, step, stop, loop.forBody, t, range)};
+    }
+  }
+  std::optional<std::pair<Values::Value, Symboltable>> evaluated;
+  try {
+    evaluated = evaluateExpr(range, st);
+  } catch (const Failure&) {
+  }
+  const auto* array = evaluated ? evaluated->first.is<Values::ARRAY>() : nullptr;
+  if (!array) {
+    Error::addMessage(Error::NOT_ARRAY_TYPE_IN_FOR_STATEMENT, {rangeText(range, st)});
+    fail();
+  }
+  return {"", evaluateForStmt(name, array->elements, loop.forBody, evaluated->second)};
+}
+
+std::pair<std::string, Symboltable> evaluateAssert(const Absyn::ALG_NORETCALL& call, const Symboltable& st) {
+  const auto* id = call.functionCall.is<Absyn::CREF_IDENT>();
+  const auto* args = call.functionArgs.is<Absyn::FUNCTIONARGS>();
+  if (!id || id->name != "assert" || !args || args->args.size() != 2) fail();
+  const Env::Env env = buildEnvFromSymboltable(st);
+  const Env::Cache cache = Env::emptyCache();
+  try {
+    auto [value, t] = evaluate(elaborate(env, cache, args->args[0], st));
+    if (isTrue(value)) return {"", t};
+  } catch (const Failure&) {
+  }
+  auto [message, t] = evaluate(elaborate(env, cache, args->args[1], st));
+  const auto* text = message.is<Values::STRING>();
+  if (!text) fail();
+  return {text->string, t};
+}
+
+}  // namespace
+
+std::string stringRepresOfExpr(const Absyn::Exp& exp, const Symboltable& st) {
+  return Exp::printExpStr(elaborate(exp, st).exp);
+}
+
+std::pair<std::string, Symboltable> evaluateAlgStmt(const Absyn::AlgorithmItem& item, const Symboltable& st) {
+  const auto* ai = item.is<Absyn::ALGORITHMITEM>();
+  if (!ai) fail();
+  const Absyn::Algorithm& alg = ai->algorithm_;
+  if (const auto* assign = alg.is<Absyn::ALG_ASSIGN>()) {
+    if (const auto* c = assign->assignComponent.is<Absyn::CREF>()) {
+      const auto* id = c->componentRef.is<Absyn::CREF_IDENT>();
+      if (!id || !id->subscripts.empty()) fail();
+      const Elaborated e = elaborate(assign->value, st);
+      const auto* prop = e.props.is<Types::PROP>();
+      if (!prop) fail();
+      auto [value, t] = evaluate(e);
+      return {ValuesUtil::valString(value), addVarToSymboltable(id->name, value, prop->type, t)};
+    }
+    if (const auto* tuple = assign->assignComponent.is<Absyn::TUPLE>()) {
+      const Elaborated e = elaborate(assign->value, st);
+      const Types::Type type = Types::getPropType(e.props);
+      const auto* tt = type.kind.is<Types::T_TUPLE>();
+      if (!tt) fail();
+      std::vector<std::string> names;
+      for (const Absyn::Exp& target : tuple->expressions) names.push_back(getIdentFromTupleCrefexp(target));
+      auto [value, t] = evaluate(e);
+      const auto* values = value.is<Values::TUPLE>();
+      if (!values) fail();
+      return {"", addVarsToSymboltable(names, values->elements, tt->elementTypes, t)};
+    }
+    fail();
+  }
+  if (const auto* i = alg.is<Absyn::ALG_IF>()) {
+    Branches branches{{i->ifExp, i->trueBranch}};
+    for (const auto& b : i->elseIfAlgorithmBranch) branches.push_back(b);
+    branches.emplace_back(Absyn::BOOL{true}, i->elseBranch);
+    return {"", evaluateIfStatementLst(branches, st)};
+  }
+  if (const auto* f = alg.is<Absyn::ALG_FOR>()) return evaluateFor(*f, st);
+  if (const auto* w = alg.is<Absyn::ALG_WHILE>()) {
+    auto [value, t] = evaluateExpr(w->boolExpr, st);
+    return {"", evaluateWhileStmt(value, w->boolExpr, w->whileBody, t)};
+  }
+  if (const auto* call = alg.is<Absyn::ALG_NORETCALL>()) return evaluateAssert(*call, st);
+  fail();
+}
+
+Symboltable evaluateAlgStmtLst(const std::vector<Absyn::AlgorithmItem>& items, const Symboltable& st) {
+  Symboltable t = st;
+  for (const Absyn::AlgorithmItem& item : items) t = evaluateAlgStmt(item, t).second;
+  return t;
+}
+
+}  // namespace Interactive
