@@ -19,10 +19,6 @@ Env::Env buildEnvFromSymboltable(const Symboltable& st);
 // first function that does not instantiate. Other classes pass untouched.
 void typeCheckFunction(const Absyn::Program& program, const Symboltable& st);
 
-}  // namespace Interactive
-
-namespace Interactive {
-
 // The stored program translated and declared over the built-in environment,
 // made once for asking the environments of several of its classes.
 struct ProgramEnv {
