@@ -6,6 +6,7 @@
 #include "frontend/DumpGraphviz.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/SCodeUtil.hpp"
+#include "interactive/Interactive/traversal.hpp"
 #include "interactive/Interactive/variables.hpp"
 #include "interactive/Main.hpp"
 #include "parser/Parser.hpp"
@@ -75,8 +76,8 @@ Absyn::Program getTotalProgramLastClass(const Absyn::Program& program) {
   return Interactive::getTotalProgramLastClass(program);
 }
 
-Absyn::Program transformFlatProgramInteractive(const Absyn::Program&) {
-  missing("Interactive.transformFlatProgram");
+Absyn::Program transformFlatProgramInteractive(const Absyn::Program& program) {
+  return Interactive::transformFlatProgram(program);
 }
 
 Absyn::Program addScope(const Absyn::Program& program, const Interactive::Symboltable& st) {
