@@ -1,0 +1,46 @@
+// The environment inside one class of the stored program, for commands that
+// look names up from within a class.
+#include "frontend/ClassInf.hpp"
+#include "frontend/Inst.hpp"
+#include "frontend/Inst/instantiation.hpp"
+#include "frontend/Inst/recursion_fresh.hpp"
+#include "frontend/Lookup.hpp"
+#include "frontend/SCodeUtil.hpp"
+#include "interactive/Interactive/variables.hpp"
+#include "util/Error.hpp"
+
+namespace Interactive {
+
+ProgramEnv makeProgramEnv(const Absyn::Program& program) {
+  const SCode::Program scode = SCodeUtil::translateAbsyn2SCode(program);
+  auto [cache, env] = Inst::makeEnvFromProgram(Env::emptyCache(), scode, Absyn::IDENT{""});
+  return {cache, env};
+}
+
+Env::Env getClassEnvIn(const ProgramEnv& programEnv, const Absyn::Path& path) {
+  try {
+    const Lookup::ClassResult found = Lookup::lookupClass(programEnv.cache, programEnv.env, path, false);
+    // A short definition of a type path: the scope it stands in.
+    if (const auto* d = found.cls->classDef.is<SCode::DERIVED>())
+      if (d->typeSpec.is<Absyn::TPATH>()) return found.env;
+    const Inst::FreshRecursionChain chain;
+    const Env::Env scope = Env::openScope(found.env, found.cls->encapsulatedPrefix, found.cls->name);
+    const ClassInf::State state = ClassInf::start(found.cls->restriction, Env::getEnvName(scope));
+    return Inst::partialInstClassIn(found.cache, scope, InstanceHierarchy::emptyInstHierarchy,
+                                    Types::NOMOD{}, Prefix::NOPRE{}, Connect::emptySet, state, found.cls,
+                                    false, {})
+        .env;
+  } catch (const Failure&) {
+    return {};
+  }
+}
+
+Env::Env getClassEnv(const Absyn::Program& program, const Absyn::Path& path) {
+  try {
+    return getClassEnvIn(makeProgramEnv(program), path);
+  } catch (const Failure&) {
+    return {};
+  }
+}
+
+}  // namespace Interactive

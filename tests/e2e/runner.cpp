@@ -10,6 +10,11 @@
 //   stdout    expected standard output (absent: must be empty)
 //   stderr    expected standard error (absent: must be empty)
 //   status    expected exit status (absent: 0)
+//   outfiles/ optional tree of files the working directory must hold
+//             afterwards, byte for byte; @DATE@ in them stands for a date
+//             written as "Mon Nov 08 14:03:09 2004"
+//   absent    optional list of files (one a line) that must not exist
+//             afterwards
 // In args, env and the expected texts, @WORK@ stands for the working
 // directory, @BIN@ for the bin folder and @CASE@ for the case folder.
 #include <sys/stat.h>
@@ -52,14 +57,41 @@ static std::vector<std::string> lines(const std::string& text) {
   return out;
 }
 
-static void showDiff(const char* what, const std::string& expected, const std::string& actual) {
+// Whether `actual` is `expected` with each @DATE@ standing for a date
+// "Www Mmm dd hh:mm:ss yyyy".
+static bool matchesWithDates(const std::string& expected, const std::string& actual) {
+  static const std::string key = "@DATE@";
+  static const char* shape = "Aaa Aaa 99 99:99:99 9999";
+  size_t e = 0, a = 0;
+  while (true) {
+    size_t at = expected.find(key, e);
+    size_t piece = (at == std::string::npos ? expected.size() : at) - e;
+    if (actual.compare(a, piece, expected, e, piece) != 0) return false;
+    e += piece;
+    a += piece;
+    if (at == std::string::npos) return a == actual.size();
+    size_t n = std::strlen(shape);
+    if (actual.size() - a < n) return false;
+    for (size_t i = 0; i < n; ++i) {
+      char c = actual[a + i], s = shape[i];
+      bool ok = s == 'A' ? (c >= 'A' && c <= 'Z') : s == 'a' ? (c >= 'a' && c <= 'z')
+              : s == '9' ? (c >= '0' && c <= '9') : c == s;
+      if (!ok) return false;
+    }
+    e += key.size();
+    a += n;
+  }
+}
+
+static void showDiff(const char* what, const std::string& expected, const std::string& actual,
+                     bool dates = false) {
   std::cerr << "--- " << what << " differs\n";
   auto e = lines(expected), a = lines(actual);
   size_t n = std::max(e.size(), a.size());
   for (size_t i = 0; i < n; ++i) {
     const std::string* el = i < e.size() ? &e[i] : nullptr;
     const std::string* al = i < a.size() ? &a[i] : nullptr;
-    if (el && al && *el == *al) continue;
+    if (el && al && (dates ? matchesWithDates(*el, *al) : *el == *al)) continue;
     std::cerr << "line " << (i + 1) << ":\n  expected: " << (el ? "[" + *el + "]" : "<none>")
               << "\n  actual:   " << (al ? "[" + *al + "]" : "<none>") << "\n";
   }
@@ -164,6 +196,28 @@ int main(int argc, char** argv) {
     ok = false;
   }
   std::error_code ec;
+  if (fs::exists(caseDir / "outfiles")) {
+    for (auto& entry : fs::recursive_directory_iterator(caseDir / "outfiles")) {
+      if (!entry.is_regular_file()) continue;
+      fs::path rel = fs::relative(entry.path(), caseDir / "outfiles");
+      std::string expected, actual;
+      readFile(entry.path(), expected);
+      if (!readFile(work / rel, actual)) {
+        std::cerr << "--- output file missing: " << rel.string() << "\n";
+        ok = false;
+      } else if (!matchesWithDates(expected, actual)) {
+        showDiff(("file " + rel.string()).c_str(), expected, actual, true);
+        ok = false;
+      }
+    }
+  }
+  std::string absentText;
+  if (readFile(caseDir / "absent", absentText))
+    for (auto& name : lines(absentText))
+      if (!name.empty() && fs::symlink_status(work / name, ec).type() != fs::file_type::not_found) {
+        std::cerr << "--- file must not exist: " << name << "\n";
+        ok = false;
+      }
   if (ok) fs::remove_all(tmpl, ec);
   else std::cerr << "(work directory kept: " << work << ")\n";
   return ok ? 0 : 1;

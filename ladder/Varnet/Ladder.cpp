@@ -1,0 +1,172 @@
+// The ladder reader: scans the ladder file and builds the rung list, each
+// rung with its binary tree and its coils and jumps.
+#include "ladder/Varnet.hpp"
+
+namespace Varnet {
+
+namespace {
+
+constexpr int kNoMarker = -100;
+
+// The reader's place in the file while it builds one rung.
+struct LadderReader {
+  explicit LadderReader(const std::string& p, std::string text) : path(p), in(std::move(text)) {}
+
+  std::string value() {
+    std::string v = readValue(in);
+    if (in.ended()) reportError(-24, path);
+    return v;
+  }
+  // Names, labels and types hold at most 16 characters.
+  static const std::string& bounded(const std::string& text) {
+    if (text.size() > kNameLength) reportError(-28, text);
+    return text;
+  }
+  // Elements of the logic stand inside a rung, before its queue.
+  void inLogic(const char* element) const {
+    if (!inRung || afterQueue || cursor == kNone) reportError(-28, element);
+  }
+
+  const std::string& path;
+  Scanner in;
+  RungList rungs;
+  ParseTree parse;
+  int cursor = kNone;
+  int slot = 0;
+  int depth = -1;
+  std::vector<int> markers = std::vector<int>(kMaxParallelDepth, kNoMarker);
+  bool afterParallel = false;
+  bool inRung = false;
+  bool afterQueue = false;
+};
+
+}  // namespace
+
+RungList readLadder() {
+  const std::string& path = state().settings.sourceName;
+  std::string text;
+  if (!readWholeFile(path, text)) reportError(-3, path);
+  LadderReader r(path, std::move(text));
+  while (true) {
+    int tag = scanTag(r.in, elementNames());
+    if (tag < 0) reportError(-24, path);
+    if (tag == EndLadderDiagram) break;
+    // A tag right after a parallel's start tag fixes where its first branch ends.
+    if (r.afterParallel) {
+      int marker = kNoMarker;
+      if (tag == Contact) marker = Contact;
+      else if (tag == FunctionBlock) marker = EndFunctionBlock;
+      else if (tag == Series) marker = EndSeries;
+      else if (tag == Parallel) marker = EndParallel;
+      r.markers[r.depth] = marker;
+    }
+    r.afterParallel = false;
+    switch (tag) {
+      case Rung: {
+        std::string label = LadderReader::bounded(r.value());
+        r.parse.clear();
+        r.cursor = r.parse.newParseNode(kNone);
+        appendRung(r.rungs, label);
+        r.depth = -1;
+        r.slot = 0;
+        r.inRung = true;
+        r.afterQueue = false;
+        break;
+      }
+      case Contact: {
+        r.inLogic("contact");
+        std::string type = LadderReader::bounded(r.value());
+        std::string variable = LadderReader::bounded(r.value());
+        r.cursor = r.parse.appendElement(r.cursor, Series);
+        r.parse.setKind(r.cursor, Contact);
+        r.parse.setSubtype(r.cursor, contactTypeIndex(type));
+        r.parse.setName(r.cursor, variable, 0);
+        break;
+      }
+      case FunctionBlock: {
+        r.inLogic("functionBlock");
+        std::string type = LadderReader::bounded(r.value());
+        int block = blockIndex(type);
+        if (block == (int)blockNames().size()) reportError(-22, type);
+        r.slot = 0;
+        r.cursor = r.parse.appendElement(r.cursor, Series);
+        r.parse.setKind(r.cursor, FunctionBlock);
+        r.parse.setSubtype(r.cursor, block);
+        break;
+      }
+      case Inputs:
+      case Outputs:
+        ++r.slot;
+        break;
+      case Connection: {
+        r.value();  // the connection's name is not used
+        std::string variable = LadderReader::bounded(r.value());
+        r.inLogic("connection");
+        if (r.slot >= kNameSlots) reportError(-28, "connection");
+        r.parse.setName(r.cursor, variable, r.slot);
+        ++r.slot;
+        break;
+      }
+      case Parallel: {
+        r.inLogic("parallel");
+        if (r.depth + 1 >= kMaxParallelDepth) reportError(-28, "parallel");
+        int n = r.parse.appendElement(r.cursor, Series);
+        r.parse.setKind(n, Parallel);
+        r.parse.openBranches(n);
+        r.cursor = r.parse.firstOf(n);
+        ++r.depth;
+        r.afterParallel = true;
+        break;
+      }
+      case EndParallel: {
+        int p = r.cursor == kNone ? kNone : r.parse.climbTo(r.cursor, Parallel);
+        if (p == kNone || r.depth < 0) reportError(-28, "parallel");
+        r.cursor = p;
+        --r.depth;
+        break;
+      }
+      case Queue: {
+        r.inLogic("queue");
+        int root = r.parse.climbTo(r.cursor, Queue);
+        setRungTree(r.rungs, toBinaryTree(r.parse, root));
+        r.slot = 0;
+        r.afterQueue = true;
+        r.cursor = kNone;
+        break;
+      }
+      case Coil: {
+        if (r.rungs.empty()) reportError(-28, "coil");
+        std::string type = LadderReader::bounded(r.value());
+        std::string variable = LadderReader::bounded(r.value());
+        if (r.slot >= kRungOutputs) reportError(-28, "coil");
+        setRungOutput(r.rungs, Coil, coilTypeIndex(type), variable.empty() ? kEmptyVariable : variable, r.slot);
+        ++r.slot;
+        break;
+      }
+      case Jump: {
+        if (r.rungs.empty()) reportError(-28, "jump");
+        std::string label = LadderReader::bounded(r.value());
+        if (r.slot >= kRungOutputs) reportError(-28, "jump");
+        setRungOutput(r.rungs, Jump, -1, label, r.slot);
+        ++r.slot;
+        break;
+      }
+      case EndRung:
+        r.cursor = kNone;
+        r.inRung = false;
+        break;
+      default:
+        break;
+    }
+    // The end of a parallel's first branch: the rest goes to its second branch.
+    if (r.depth >= 0 && tag == r.markers[r.depth]) {
+      int p = r.cursor == kNone ? kNone : r.parse.climbTo(r.cursor, Parallel);
+      if (p == kNone) reportError(-28, "parallel");
+      r.cursor = r.parse.appendElement(r.parse.enterSecond(p), Parallel);
+      r.markers[r.depth] = kNoMarker;
+    }
+  }
+  return std::move(r.rungs);
+}
+
+}  // namespace Varnet

@@ -1,0 +1,131 @@
+// The parse tree of the rung being read, its conversion into the rung's
+// binary AND/OR tree, and the rung list.
+#include "ladder/Varnet.hpp"
+
+namespace Varnet {
+
+int ParseTree::newParseNode(int parent) {
+  nodes_.emplace_back();
+  nodes_.back().parent = parent;
+  return (int)nodes_.size() - 1;
+}
+
+int ParseTree::insertAbove(int node) {
+  int parent = nodes_[node].parent;
+  int n = newParseNode(parent);
+  nodes_[n].first = node;
+  nodes_[node].parent = n;
+  if (parent != kNone) {
+    if (nodes_[parent].branchState == 0)
+      nodes_[parent].first = n;
+    else
+      nodes_[parent].second = n;
+  }
+  return n;
+}
+
+int ParseTree::enterSecond(int node) {
+  if (nodes_[node].branchState == 0) nodes_[node].branchState = 1;
+  return nodes_[node].second;
+}
+
+int ParseTree::appendElement(int cursor, int joinKind) {
+  if (nodes_[cursor].kind == -1) return cursor;
+  int join = insertAbove(cursor);
+  nodes_[join].kind = joinKind;
+  int second = newParseNode(join);
+  nodes_[join].second = second;
+  enterSecond(join);
+  if (joinKind == Parallel) nodes_[join].branchState = 2;
+  return second;
+}
+
+int ParseTree::openBranches(int node) {
+  int first = newParseNode(node);
+  nodes_[node].first = first;
+  int second = newParseNode(node);
+  nodes_[node].second = second;
+  return second;
+}
+
+int ParseTree::climbTo(int node, int kind) {
+  if (kind == Queue) {
+    while (node != kNone && nodes_[node].parent != kNone) node = nodes_[node].parent;
+    return node;
+  }
+  int start = node;
+  for (int n = node; n != kNone; n = nodes_[n].parent) {
+    bool match = nodes_[n].kind == kind && (kind != Parallel || nodes_[n].branchState != 2);
+    if (!match) continue;
+    if (kind == Parallel && n == start) {
+      start = kNone;  // a proper ancestor is sought: search on from the parent
+      continue;
+    }
+    return n;
+  }
+  return kNone;
+}
+
+RungTree toBinaryTree(ParseTree& parse, int root, bool negateNestedOr) {
+  RungTree tree;
+  if (root == kNone) {
+    parse.clear();
+    return tree;
+  }
+  tree.nodes.reserve(parse.size());
+  // Pre-order with an explicit stack: (parse node, binary parent, as left).
+  struct Item {
+    int node;
+    int parent;
+    bool left;
+  };
+  std::vector<Item> stack{{root, kNone, true}};
+  while (!stack.empty()) {
+    Item item = stack.back();
+    stack.pop_back();
+    ParseNode& p = parse.at(item.node);
+    RungNode r;
+    r.kind = p.kind;
+    r.subtype = p.subtype;
+    r.names = std::move(p.names);
+    int up = p.parent;
+    if (negateNestedOr && up != kNone && parse.at(up).kind == p.kind && p.kind == Parallel) r.kind = -r.kind;
+    int index = (int)tree.nodes.size();
+    tree.nodes.push_back(std::move(r));
+    if (item.parent == kNone)
+      tree.root = index;
+    else if (item.left)
+      tree.nodes[item.parent].left = index;
+    else
+      tree.nodes[item.parent].right = index;
+    if (p.second != kNone) stack.push_back({p.second, index, false});
+    if (p.first != kNone) stack.push_back({p.first, index, true});
+  }
+  parse.clear();
+  return tree;
+}
+
+void freeRungTree(RungTree& tree) {
+  tree.nodes.clear();
+  tree.nodes.shrink_to_fit();
+  tree.root = kNone;
+}
+
+RungRecord::RungRecord(std::string l, int outputSlots)
+    : label(std::move(l)), outputKinds(outputSlots, -1), outputTypes(outputSlots, -1), outputNames(outputSlots) {}
+
+void appendRung(RungList& rungs, const std::string& label, int outputSlots) { rungs.emplace_back(label, outputSlots); }
+
+void setRungTree(RungList& rungs, RungTree tree) {
+  if (!rungs.empty()) rungs.back().tree = std::move(tree);
+}
+
+void setRungOutput(RungList& rungs, int kind, int type, const std::string& name, int slot) {
+  if (rungs.empty() || slot < 0 || slot >= (int)rungs.back().outputKinds.size()) return;
+  RungRecord& r = rungs.back();
+  r.outputKinds[slot] = kind;
+  r.outputTypes[slot] = type;
+  r.outputNames[slot] = name;
+}
+
+}  // namespace Varnet
