@@ -6,6 +6,7 @@
 #include "frontend/Inst/recursion_fresh.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/SCodeUtil.hpp"
+#include "interactive/Interactive/dependencies.hpp"
 #include "interactive/Interactive/variables.hpp"
 #include "util/Error.hpp"
 
@@ -40,6 +41,42 @@ Env::Env getClassEnv(const Absyn::Program& program, const Absyn::Path& path) {
     return getClassEnvIn(makeProgramEnv(program), path);
   } catch (const Failure&) {
     return {};
+  }
+}
+
+}  // namespace Interactive
+
+namespace Interactive {
+
+Env::Env getClassEnvNoElaboration(const Absyn::Path& path, const Env::Env& env) {
+  const Lookup::ClassResult found = Lookup::lookupClass(Env::emptyCache(), env, path, false);
+  const Inst::FreshRecursionChain chain;
+  const Env::Env scope = Env::openScope(found.env, found.cls->encapsulatedPrefix, found.cls->name);
+  const ClassInf::State state = ClassInf::start(found.cls->restriction, Env::getEnvName(scope));
+  try {
+    return Inst::partialInstClassIn(found.cache, scope, InstanceHierarchy::emptyInstHierarchy, Types::NOMOD{},
+                                    Prefix::NOPRE{}, Connect::emptySet, state, found.cls, false, {})
+        .env;
+  } catch (const Failure&) {
+  }
+  return Inst::instClassIn(found.cache, scope, InstanceHierarchy::emptyInstHierarchy, UnitAbsyn::noStore,
+                           Types::NOMOD{}, Prefix::NOPRE{}, Connect::emptySet, state, found.cls, false, {}, false,
+                           ConnectionGraph::EMPTY, std::nullopt)
+      .env;
+}
+
+Env::Env getClassEnvNoElaborationScope(const Absyn::Program&, const std::optional<Absyn::Path>& path,
+                                       const Env::Env& env) {
+  if (!path) return env;
+  // Sought in the enclosing scopes, innermost first.
+  Env::Env e = env;
+  while (true) {
+    try {
+      return getClassEnvNoElaboration(*path, e);
+    } catch (const Failure&) {
+    }
+    if (e.empty()) fail();
+    e.erase(e.begin());
   }
 }
 

@@ -1,17 +1,124 @@
-// Extraction of the total program of a model.
-#include "interactive/Interactive.hpp"
+// The total program of a model: the model and the classes it needs. Under
+// the debug flag usedep the classes reached from the model are found by the
+// class dependency collection; otherwise, and whenever that analysis fails,
+// it is the whole program.
+#include "frontend/Ceval/compiled.hpp"
+#include "frontend/Inst.hpp"
+#include "frontend/Inst/instantiation.hpp"
+#include "frontend/SCodeUtil.hpp"
+#include "interactive/Interactive/dependencies.hpp"
 #include "runtime/Union.hpp"
 #include "runtime/ZubOptions.hpp"
+#include "util/Error.hpp"
 
 namespace Interactive {
 
 namespace {
 
-// The dependency road of the debug flag usedep: the classes the model reaches
-// through the simplified classes and the environment of the instantiation.
-// The instantiation's environment is not built yet, so the road fails and the
-// whole program is taken.
-Absyn::Program getTotalProgram2(const Absyn::Path&, const Absyn::Program&) { fail(); }
+std::optional<Absyn::Path> getClassScope(const Absyn::Path& path) {
+  if (const auto* fq = path.is<Absyn::FULLYQUALIFIED>()) return getClassScope(fq->path);
+  if (path.is<Absyn::IDENT>()) return std::nullopt;
+  return Absyn::stripLast(path);
+}
+
+Absyn::Path extendScope(const std::optional<Absyn::Path>& scope, const std::string& name) {
+  if (!scope) return Absyn::IDENT{name};
+  return Absyn::joinPaths(*scope, Absyn::IDENT{name});
+}
+
+struct Analysis {
+  const Absyn::Program& program;
+  Env::Env env;
+  AbsynDep::Depends table = AbsynDep::emptyDepends();
+
+  // The class's own uses, under its present path; its environment is the
+  // enclosing package's for a short definition, its own for any other class.
+  bool collectClass(const Absyn::Class& cls, const std::optional<Absyn::Path>& scope) {
+    const Absyn::Path classPath = extendScope(scope, cls->name);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      if (attempt == 0 && !cls->body.is<Absyn::DERIVED>()) continue;
+      try {
+        const AbsynDep::Depends marked = AbsynDep::addEmptyDependency(table, classPath);
+        const Env::Env classEnv = attempt == 0 ? getClassEnvNoElaborationScope(program, scope, env)
+                                               : getClassEnvNoElaborationScope(program, classPath, env);
+        table = buildClassDependsInClassDef(cls->body, classPath, Absyn::IDENT{cls->name}, marked, program, classEnv);
+        return true;
+      } catch (const Failure&) {
+      }
+    }
+    return false;
+  }
+
+  // Every path to analyse, on a stack of its own: a long chain of uses does
+  // not deepen the call stack. Each entry is analysed as the recursive
+  // definition would, in the same order.
+  void analyse(const Absyn::Path& start) {
+    std::vector<std::pair<Absyn::Path, bool>> work{{start, false}};  // (path, own collection done)
+    while (!work.empty()) {
+      auto [path0, done] = work.back();
+      work.pop_back();
+      Absyn::Path path = path0;
+      if (const auto* fq = path.is<Absyn::FULLYQUALIFIED>()) {
+        if (done) continue;  // the continuation fails for a fully qualified path
+        path = fq->path;
+      }
+      if (!done) {
+        if (AbsynDep::avlTreeFind(table.uses, path)) continue;
+        bool collected = false;
+        try {
+          const Absyn::Class cls = getPathedClassInProgram(path, program);
+          collected = collectClass(cls, getClassScope(path));
+        } catch (const Failure&) {
+        }
+        if (!collected) {
+          try {
+            const Absyn::ElementSpec element = getPathedComponentElementInProgram(path, program);
+            const Absyn::Path own = extendScope(getClassScope(path), Absyn::pathLastIdent(path));
+            table = buildClassDependsInEltSpec(false, element, own, path, table, program, env);
+            collected = true;
+          } catch (const Failure&) {
+          }
+        }
+        if (!collected) continue;
+      }
+      // The continuation: the classes the path uses, latest recorded first,
+      // then for a qualified path its enclosing package.
+      if (path.is<Absyn::QUALIFIED>()) work.push_back({Absyn::stripLast(path), false});
+      if (auto uses = AbsynDep::avlTreeFind(table.uses, path))
+        for (auto it = uses->rbegin(); it != uses->rend(); ++it) work.push_back({*it, false});
+    }
+  }
+};
+
+Absyn::Class createTopLevelTotalClass(const Absyn::Path& path) {
+  std::string name = Absyn::pathString(path);
+  for (char& c : name)
+    if (c == '.') c = '_';
+  const Absyn::ElementItem ext = Absyn::ELEMENTITEM{Absyn::ELEMENT{
+      false, std::nullopt, Absyn::InnerOuter::UNSPECIFIED, "", Absyn::EXTENDS{path, {}, std::nullopt}, Absyn::dummyInfo,
+      std::nullopt}};
+  return Absyn::CLASS{name, false, false, false, Absyn::R_MODEL{}, Absyn::PARTS{{Absyn::PUBLIC{{ext}}}, std::nullopt},
+                      Absyn::dummyInfo};
+}
+
+Absyn::Program getTotalModelOnTop(const Absyn::Program& program, const Absyn::Path& path) {
+  const auto& p = program.as<Absyn::PROGRAM>();
+  if (path.is<Absyn::FULLYQUALIFIED>()) fail();
+  if (path.is<Absyn::IDENT>()) return Absyn::PROGRAM{{getPathedClassInProgram(path, program)}, Absyn::TOP{}, p.globalBuildTimes};
+  return Absyn::PROGRAM{{createTopLevelTotalClass(path)}, Absyn::TOP{}, p.globalBuildTimes};
+}
+
+Absyn::Program getTotalProgram2(const Absyn::Path& path, const Absyn::Program& program) {
+  const SCode::Program scode = SCodeUtil::translateAbsyn2SCode(program);
+  const Env::Env env = Inst::makeEnvFromProgram(Env::emptyCache(), scode, Absyn::IDENT{""}).second;
+  Analysis a{program, env};
+  a.analyse(path);
+  AbsynDep::AvlTree used = AbsynDep::getUsesTransitive(a.table, path);
+  used = AbsynDep::avlTreeAdd(used, path, {});
+  const Absyn::Program extracted = extractProgram(program, used);
+  const Absyn::Program top = getTotalModelOnTop(program, path);
+  return updateProgram(extracted, top);
+}
 
 }  // namespace
 
