@@ -4,11 +4,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "frontend/Absyn.hpp"
 #include "frontend/Values.hpp"
+#include "interactive/AbsynDep.hpp"
 #include "runtime/Union.hpp"
 
 namespace Types {
@@ -66,14 +68,36 @@ struct IVAR {
 };
 using InteractiveVariable = IVAR;
 
-// The session state; so far the stored program and the session variables in
-// the order of their first assignment. The session's other fields
-// (dependency table, instantiated classes, compiled functions, loaded files)
-// come with the session evaluator.
+struct InstantiatedClass;
+struct CompiledCFunction;
+
+// One source file the session parsed: its name as given, when it was read
+// (seconds of calendar time) and the reply text of its top-level classes.
+struct LoadedFile {
+  std::string fileName;
+  double loadTime;
+  std::string topClassNames;
+  bool operator==(const LoadedFile&) const = default;
+};
+
+// The session state, seven fields in order: the stored program, the class
+// dependency table (always empty in a session), a spare option (always
+// empty), the classes the scripting commands instantiated, the session
+// variables in the order of their first assignment, the compiled and loaded
+// functions (newest first) and the files parsed so far. The instantiated
+// classes and compiled functions name the flat model, environments and types,
+// which this header's includers do not otherwise see: they are held as shared
+// lists (an empty handle is the empty list) read through
+// instantiatedClassesOf and compiledFunctionsOf.
 struct SYMBOLTABLE {
   Absyn::Program program;
+  AbsynDep::Depends depends = AbsynDep::emptyDepends();
+  std::optional<bool> spareOption;
+  std::shared_ptr<const std::vector<InstantiatedClass>> instantiatedClasses;
   std::vector<InteractiveVariable> variables;
-  bool operator==(const SYMBOLTABLE&) const = default;
+  std::shared_ptr<const std::vector<CompiledCFunction>> compiledFunctions;
+  std::vector<LoadedFile> loadedFiles;
+  bool operator==(const SYMBOLTABLE& other) const;
 };
 using Symboltable = SYMBOLTABLE;
 

@@ -7,6 +7,7 @@
 
 #include "frontend/Ceval.hpp"
 #include "frontend/Ceval/compiled.hpp"
+#include "interactive/Interactive/instantiated.hpp"
 #include "frontend/Ceval/later.hpp"
 #include "frontend/Static.hpp"
 #include "runtime/Builtin.hpp"
@@ -97,17 +98,11 @@ std::optional<long> reusableCompiledFunction(const std::vector<Interactive::Comp
 
 namespace {
 
-// The session's compiled functions; the symbol table does not keep them
-// yet, so every call of the session builds anew.
-std::vector<Interactive::CompiledCFunction> compiledFunctionsOf(const Interactive::Symboltable&) {
-  return {};
-}
-
 // Reuse (class from a file, or defined in the session) of the session's
 // compiled function.
 Result reuse(const Env::Cache& cache, const Absyn::Path& path, const std::vector<Values::Value>& args,
              const Interactive::Symboltable& st) {
-  const std::optional<long> index = reusableCompiledFunction(compiledFunctionsOf(st), st.program, path);
+  const std::optional<long> index = reusableCompiledFunction(Interactive::compiledFunctionsOf(st), st.program, path);
   if (!index) fail();
   Debug::fprintln("dynload", "CALL: About to execute function present in CF list: " + compiledFunctionName(path));
   return {cache, later::executeFunction(*index, args), st};
