@@ -228,8 +228,8 @@ static void print_value(void* x) {
     return;
   }
   qvx_uint_t h = QVX_GETHDR(x);
-  if (h == 0) {
-    fprintf(stderr, "{}");
+  if (h == 0) { /* the empty list, or NONE, whose header is 0 as well */
+    fprintf(stderr, x == qvx_mk_none() ? "NONE()" : "{}");
     return;
   }
   if (QVX_HDRISREAL(h)) {
