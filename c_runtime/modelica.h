@@ -519,8 +519,10 @@ void* qvx_alloc_words(size_t n); /* n pointer-sized words */
 typedef uintptr_t qvx_uint_t;
 typedef intptr_t qvx_sint_t;
 
-#define QVX_TAGPTR(p) ((void*)((char*)(p) + 3))
-#define QVX_UNTAGPTR(x) ((void*)((char*)(x)-3))
+/* Tagging goes through integers: compilers that check alignment would
+ * otherwise take the tagged word itself for the address of the load. */
+#define QVX_TAGPTR(p) ((void*)((qvx_uint_t)(p) + 3))
+#define QVX_UNTAGPTR(x) ((void*)((qvx_uint_t)(x)-3))
 /* Word i of a box whose header is at p: word 0 is the header, word 1 slot 0. */
 #define QVX_OFFSET(p, i) ((void*)((void**)(p) + (i)))
 #define QVX_FETCH(p) (*(void**)(p))
