@@ -563,8 +563,8 @@ void* qvx_mk_box9(int ctor, void* x0, void* x1, void* x2, void* x3, void* x4, vo
                   void* x6, void* x7, void* x8);
 /* slots, constructor, then the slot values. */
 void* qvx_mk_box_n(int slots, int ctor, ...);
-/* Generated code names boxes of more than 9 slots qvx_mk_box(slots, ctor, ...). */
-#define qvx_mk_box(...) qvx_mk_box_n(__VA_ARGS__)
+/* The same: generated code names boxes of more than 9 slots so. */
+void* qvx_mk_box(int slots, int ctor, ...);
 void* qvx_mk_box_arr(int slots, int ctor, void* const* args);
 void* qvx_alloc_box(int slots, int ctor);
 void qvx_set_real(void* cell, double d);
