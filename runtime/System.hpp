@@ -199,3 +199,7 @@ constexpr long MAX_PTR_INDEX = 10000;
 // The entry at index, for the compiled-function runtime to call through its
 // handle; fails for an index outside 0..MAX_PTR_INDEX-1.
 handle_entry* lookup_ptr(long index);
+// The checked lookup of the call bridge: the entry at index when it is a
+// function entry whose library is still loaded (a handle that outlived its
+// release is refused); fails otherwise.
+handle_entry* lookup_function_ptr(long index);

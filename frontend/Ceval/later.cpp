@@ -1,8 +1,9 @@
 // The one place where evaluation meets services that are not built yet
-// (scripting commands, code generation, the compiled-function runtime): each
-// fails with a note under "failtrace".
+// (scripting commands, code generation): each fails with a note under
+// "failtrace". Compiled functions run through the bridge of DynLoad.
 #include "frontend/Ceval/later.hpp"
 
+#include "runtime/DynLoad.hpp"
 #include "runtime/Union.hpp"
 #include "util/Debug.hpp"
 
@@ -37,8 +38,8 @@ std::pair<Env::Cache, std::string> cevalGenerateFunction(const Env::Cache&, cons
   unavailable("CevalScript.cevalGenerateFunction");
 }
 
-Values::Value executeFunction(long, const std::vector<Values::Value>&) {
-  unavailable("executeFunction");
+Values::Value executeFunction(long handle, const std::vector<Values::Value>& args) {
+  return DynLoad::executeFunction(handle, args);
 }
 
 }  // namespace Ceval::later

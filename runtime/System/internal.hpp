@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+struct handle_entry;
+
 namespace System::detail {
 
 // Empties the handle table, releasing libraries still loaded when asked to.
@@ -12,5 +14,7 @@ void clearHandleTable(bool releaseLoaded);
 void resetProcessState();
 // Resets the compiler settings to unset.
 void resetCompilerSettings();
+// The function entry at index while its library is loaded; fails otherwise.
+::handle_entry* liveFunctionEntry(long index);
 
 }  // namespace System::detail

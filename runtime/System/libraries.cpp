@@ -167,6 +167,21 @@ void freeLibrary(long libIndex) {
   releaseLibrary(libIndex);
 }
 
+namespace detail {
+
+handle_entry* liveFunctionEntry(long index) {
+  if (index < 0 || index >= MAX_PTR_INDEX || kind(index) != Kind::function) fail();
+  const long libIndex = entry(index).library_index;
+  const bool linked = libIndex >= 0 && libIndex < MAX_PTR_INDEX && kind(libIndex) == Kind::library &&
+                      table().generations[libIndex] == table().libraryGenerations[index];
+  if (!linked || !entry(index).handle) fail();
+  return &entry(index);
+}
+
+}  // namespace detail
+
 }  // namespace System
 
 handle_entry* lookup_ptr(long index) { return &System::entry(index); }
+
+handle_entry* lookup_function_ptr(long index) { return System::detail::liveFunctionEntry(index); }

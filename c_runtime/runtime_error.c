@@ -1,0 +1,162 @@
+/* The error exit of the runtime and of generated code, the checked Integer
+ * arithmetic and the range tests of generated loops, and the guarded call
+ * through which the compiler's bridge runs a compiled function. */
+#include <errno.h>
+#include <limits.h>
+#include <math.h>
+#include <setjmp.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "runtime_internal.h"
+
+/* The jump point of the innermost guarded call, or none. */
+static jmp_buf* guard_point = NULL;
+/* The text of the last error exit taken inside a guarded call. */
+static char* guard_text = NULL;
+
+/* The error exit with a text of its own heap block (null when the block
+ * could not be had): a guarded call keeps it, the process exit frees it. */
+static void error_exit_owned(char* text) MODELICA_NORETURN;
+static void error_exit_owned(char* text) {
+  if (guard_point) {
+    free(guard_text);
+    guard_text = text;
+    longjmp(*guard_point, 1);
+  }
+  fflush(stdout);
+  fprintf(stderr, "Error: %s\n", text ? text : "out of memory");
+  fflush(stderr);
+  free(text);
+  exit(1);
+}
+
+void modelica_runtime_error(const char* text) {
+  if (!text) text = "";
+  size_t n = strlen(text);
+  char* copy = (char*)malloc(n + 1);
+  if (copy) memcpy(copy, text, n + 1);
+  error_exit_owned(copy);
+}
+
+int call_compiled_function_guarded(modelica_wrapper_fn fn, type_description* inArgs,
+                                   type_description* outVar, const char** error_text) {
+  jmp_buf point;
+  jmp_buf* volatile outer = guard_point;
+  if (setjmp(point) == 0) {
+    guard_point = &point;
+    int status = fn(inArgs, outVar);
+    guard_point = outer;
+    return status;
+  }
+  guard_point = outer;
+  if (error_text) *error_text = guard_text ? guard_text : "out of memory";
+  return -1;
+}
+
+void rt_error(const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  int n = vsnprintf(NULL, 0, format, ap);
+  va_end(ap);
+  char* text = n < 0 ? NULL : (char*)malloc((size_t)n + 1);
+  if (text) {
+    va_start(ap, format);
+    vsnprintf(text, (size_t)n + 1, format, ap);
+    va_end(ap);
+  }
+  error_exit_owned(text);
+}
+
+void rt_failed_condition(const char* condition, const char* file, int line) {
+  rt_error("%s:%d: failed condition: %s", file, line, condition);
+}
+
+void* rt_malloc(size_t n) {
+  void* p = malloc(n ? n : 1);
+  if (!p) {
+    fprintf(stderr, "malloc(%u) failed: %s\n", (unsigned)n, strerror(errno));
+    fflush(stderr);
+    exit(1);
+  }
+  return p;
+}
+
+void* rt_realloc(void* old, size_t n) {
+  void* p = realloc(old, n ? n : 1);
+  if (!p) {
+    fprintf(stderr, "malloc(%u) failed: %s\n", (unsigned)n, strerror(errno));
+    fflush(stderr);
+    exit(1);
+  }
+  return p;
+}
+
+char* rt_strdup_n(const char* s, size_t n) {
+  char* p = (char*)rt_malloc(n + 1);
+  memcpy(p, s, n);
+  p[n] = '\0';
+  return p;
+}
+
+char* rt_format(const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  int n = vsnprintf(NULL, 0, format, ap);
+  va_end(ap);
+  if (n < 0) n = 0;
+  char* p = (char*)rt_malloc((size_t)n + 1);
+  va_start(ap, format);
+  vsnprintf(p, (size_t)n + 1, format, ap);
+  va_end(ap);
+  return p;
+}
+
+/* ---- checked Integer arithmetic ---------------------------------------- */
+
+modelica_integer checked_integer_add(modelica_integer a, modelica_integer b) {
+  modelica_integer r;
+  if (__builtin_add_overflow(a, b, &r)) modelica_runtime_error("Integer overflow");
+  return r;
+}
+
+modelica_integer checked_integer_sub(modelica_integer a, modelica_integer b) {
+  modelica_integer r;
+  if (__builtin_sub_overflow(a, b, &r)) modelica_runtime_error("Integer overflow");
+  return r;
+}
+
+modelica_integer checked_integer_mul(modelica_integer a, modelica_integer b) {
+  modelica_integer r;
+  if (__builtin_mul_overflow(a, b, &r)) modelica_runtime_error("Integer overflow");
+  return r;
+}
+
+modelica_integer checked_integer_div(modelica_integer a, modelica_integer b) {
+  if (b == 0) modelica_runtime_error("Integer division by zero");
+  if (a == INT32_MIN && b == -1) modelica_runtime_error("Integer overflow");
+  return a / b;
+}
+
+modelica_integer checked_integer_neg(modelica_integer a) {
+  if (a == INT32_MIN) modelica_runtime_error("Integer overflow");
+  return -a;
+}
+
+/* ---- loop tests --------------------------------------------------------- */
+
+modelica_boolean in_range_integer(modelica_integer i, modelica_integer start,
+                                  modelica_integer step, modelica_integer stop) {
+  if (step == 0) modelica_runtime_error("range with step 0");
+  if (step > 0) return start <= i && i <= stop;
+  return stop <= i && i <= start;
+}
+
+modelica_boolean in_range_real(modelica_real i, modelica_real start, modelica_real step,
+                               modelica_real stop) {
+  if (step == 0.0 || isnan(step)) modelica_runtime_error("range with step 0");
+  if (step > 0) return start <= i && i <= stop;
+  return stop <= i && i <= start;
+}

@@ -1,0 +1,35 @@
+/* Shared by the sources of the C runtime; not installed. */
+#ifndef C_RUNTIME_INTERNAL_H_
+#define C_RUNTIME_INTERNAL_H_
+
+#include <stddef.h>
+
+#include "modelica.h"
+
+#ifdef __FILE_NAME__
+#define RT_FILE __FILE_NAME__
+#else
+#define RT_FILE __FILE__
+#endif
+
+/* A requirement on the calling code: when it does not hold, the error exit
+ * names the condition with the source file and line. */
+#define RT_REQUIRE(cond)                                      \
+  do {                                                        \
+    if (!(cond)) rt_failed_condition(#cond, RT_FILE, __LINE__); \
+  } while (0)
+
+void rt_failed_condition(const char* condition, const char* file, int line) MODELICA_NORETURN;
+
+/* The error exit with a formatted text. */
+void rt_error(const char* format, ...) MODELICA_NORETURN __attribute__((format(printf, 1, 2)));
+
+/* Guarded heap blocks that the caller frees (free()). */
+void* rt_malloc(size_t n);
+void* rt_realloc(void* p, size_t n);
+char* rt_strdup_n(const char* s, size_t n);
+
+/* The text formatted into a new heap block of exactly its length. */
+char* rt_format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+#endif
