@@ -1,0 +1,248 @@
+// The unit check: arithmetic of specified units, unification against the
+// store, the consistency check with message 517, completeness, and the
+// whole road through instantiation with the option unitChecking set (the
+// messages 517, 518 and 519 and the deduced units in the flat model).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "InstRoad.hpp"
+#include "frontend/UnitAbsynBuilder.hpp"
+#include "frontend/UnitChecker.hpp"
+#include "runtime/OptionsMap.hpp"
+#include "runtime/UnitParserInterface.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "util/Error.hpp"
+
+namespace {
+
+using MMath::RATIONAL;
+using UnitAbsyn::Params;
+using UnitAbsyn::SPECUNIT;
+using UnitAbsyn::TYPEPARAMETER;
+
+Params params(std::vector<std::pair<RATIONAL, long>> ps) {
+  Params out;
+  for (auto [e, loc] : ps) out.emplace_back(e, TYPEPARAMETER{"t" + std::to_string(loc), loc});
+  return out;
+}
+
+// ---- arithmetic ------------------------------------------------------------
+
+TEST(UnitArithmetic, Vectors) {
+  using V = UnitChecker::UnitVec;
+  V three{{1, 1}, {2, 1}, {3, 1}};
+  EXPECT_EQ(UnitChecker::mulUnitVec(three, {}), three);
+  EXPECT_EQ(UnitChecker::divUnitVec({}, {{1, 1}, {2, 1}}), (V{{-1, 1}, {-2, 1}}));
+  EXPECT_EQ(UnitChecker::powUnitVec({{1, 1}, {-1, 1}}, {1, 2}), (V{{1, 2}, {1, -2}}));
+}
+
+TEST(UnitArithmetic, ParameterLists) {
+  // The merged pair keeps the first name; a zero sum goes.
+  Params p{{{1, 1}, TYPEPARAMETER{"a", 4}}, {{2, 1}, TYPEPARAMETER{"b", 5}}, {{1, 2}, TYPEPARAMETER{"c", 4}}};
+  EXPECT_EQ(UnitChecker::normalizeParamsExponents(p),
+            (Params{{{3, 2}, TYPEPARAMETER{"a", 4}}, {{2, 1}, TYPEPARAMETER{"b", 5}}}));
+  SPECUNIT a{params({{{1, 1}, 3}}), {}}, b{params({{{-1, 1}, 3}}), {}};
+  EXPECT_TRUE(UnitChecker::mulSpecUnit(a, b).typeParameters.empty());
+  SPECUNIT x{params({{{1, 1}, 7}}), {}}, y{params({{{1, 1}, 8}, {{1, 1}, 9}}), {}};
+  EXPECT_EQ(UnitChecker::divSpecUnit(x, y).typeParameters,
+            params({{{1, 1}, 7}, {{-1, 1}, 9}, {{-1, 1}, 8}}));
+  EXPECT_EQ(UnitChecker::negParamList(params({{{1, 1}, 1}, {{2, 1}, 2}}), {}),
+            params({{{-2, 1}, 2}, {{-1, 1}, 1}}));
+  UnitChecker::FoundParam none = UnitChecker::getParam({}, 3);
+  EXPECT_FALSE(none.found);
+  EXPECT_EQ(none.exponent, (RATIONAL{1, 1}));
+  // A power by zero keeps its pairs at 0/1 until a product drops them.
+  SPECUNIT z = UnitChecker::powSpecUnit(SPECUNIT{params({{{2, 1}, 3}}), {{1, 1}}}, {0, 1});
+  EXPECT_EQ(z.typeParameters, params({{{0, 1}, 3}}));
+  EXPECT_EQ(z.units, (UnitChecker::UnitVec{{0, 1}}));
+  EXPECT_TRUE(UnitChecker::mulSpecUnit(z, SPECUNIT{}).typeParameters.empty());
+}
+
+TEST(UnitArithmetic, Equality) {
+  EXPECT_TRUE(UnitChecker::isSpecUnitEq(SPECUNIT{{}, {{1, 1}}}, SPECUNIT{{}, {{1, 1}, {0, 1}, {0, 1}}}));
+  EXPECT_FALSE(UnitChecker::isSpecUnitEq(SPECUNIT{{}, {{1, 1}}}, SPECUNIT{{}, {{1, 1}, {0, 1}, {1, 1}}}));
+  EXPECT_TRUE(UnitChecker::isSpecUnitEq(SPECUNIT{params({{{1, 1}, 2}}), {{1, 1}}}, SPECUNIT{{}, {{1, 1}}}));
+}
+
+// ---- unification -------------------------------------------------------------
+
+class Unification : public testing::Test {
+ protected:
+  void SetUp() override {
+    OptionsMap::resetState();
+    OptionsMap::setOption("unitChecking", true);
+    ErrorQueue::resetState();
+    UnitParserInterface::resetState();
+  }
+  UnitAbsyn::Store store = UnitAbsynBuilder::emptyStore();
+  long addUnit(const UnitAbsyn::Unit& u) {
+    auto [s, loc] = UnitAbsynBuilder::add(u, store);
+    store = s;
+    return loc;
+  }
+  static UnitAbsyn::Unit unit(const std::string& text) {
+    return UnitAbsynBuilder::str2unit(text, std::nullopt);
+  }
+  static DAE::Exp name(const std::string& n) {
+    return DAE::CREF{DAE::CREF_IDENT{n, DAE::ET_OTHER{}, {}}, DAE::ET_OTHER{}};
+  }
+  static UnitAbsyn::UnitTerm loc(long l, const std::string& n) { return UnitAbsyn::LOC{l, name(n)}; }
+  static UnitAbsyn::UnitTerm eqn(UnitAbsyn::UnitTerm a, UnitAbsyn::UnitTerm b, const std::string& l,
+                                 const std::string& r) {
+    return UnitAbsyn::EQN{a, b, DAE::BINARY{name(l), DAE::SUB{DAE::ET_REAL{}}, name(r)}};
+  }
+};
+
+TEST_F(Unification, SolvesAnUnknownFromAKnownUnit) {
+  const long x = addUnit(UnitAbsyn::UNSPECIFIED{});
+  const long m = addUnit(unit("m"));
+  UnitAbsyn::InstStore out = UnitChecker::check({eqn(loc(x, "x"), loc(m, "y"), "x", "y")},
+                                                UnitAbsyn::INSTSTORE{store, HashTable::emptyHashTable(), std::nullopt});
+  const auto& s = out.as<UnitAbsyn::INSTSTORE>();
+  ASSERT_TRUE(s.result && s.result->is<UnitAbsyn::CONSISTENT>());
+  EXPECT_EQ(UnitAbsynBuilder::find(x, s.store), unit("m"));
+  EXPECT_TRUE(UnitChecker::isComplete(s.store));
+}
+
+TEST_F(Unification, TwoUnknownsAndCancellingUnknowns) {
+  const long j = addUnit(UnitAbsyn::UNSPECIFIED{});
+  const long k = addUnit(UnitAbsyn::UNSPECIFIED{});
+  auto [r, s] = UnitChecker::unify(SPECUNIT{params({{{1, 1}, j}}), {}}, SPECUNIT{params({{{1, 1}, k}}), {}}, store);
+  EXPECT_TRUE(r.is<UnitAbsyn::CONSISTENT>());
+  const SPECUNIT atK = UnitAbsynBuilder::find(k, s).as<UnitAbsyn::SPECIFIED>().specified;
+  EXPECT_EQ(atK.typeParameters, params({{{1, 1}, j}}));
+  EXPECT_TRUE(UnitAbsynBuilder::find(j, s).is<UnitAbsyn::UNSPECIFIED>());
+  EXPECT_FALSE(UnitChecker::isComplete(s));
+  // k times m against k times s: the unknowns cancel, nothing is compared.
+  const long k2 = addUnit(UnitAbsyn::UNSPECIFIED{});
+  const UnitChecker::UnitVec mv = unit("m").as<UnitAbsyn::SPECIFIED>().specified.units;
+  const UnitChecker::UnitVec sv = unit("s").as<UnitAbsyn::SPECIFIED>().specified.units;
+  auto [r2, s2] = UnitChecker::unify(SPECUNIT{params({{{1, 1}, k2}}), mv}, SPECUNIT{params({{{1, 1}, k2}}), sv}, store);
+  EXPECT_TRUE(r2.is<UnitAbsyn::CONSISTENT>());
+  EXPECT_TRUE(UnitAbsynBuilder::find(k2, s2).is<UnitAbsyn::UNSPECIFIED>());
+}
+
+TEST_F(Unification, InconsistencyStopsTheCheckWith517) {
+  const long x = addUnit(unit("m"));
+  const long t = addUnit(unit("s"));
+  const long z = addUnit(UnitAbsyn::UNSPECIFIED{});
+  std::vector<UnitAbsyn::UnitTerm> terms{eqn(loc(x, "x"), loc(t, "t"), "x", "t"),
+                                         eqn(loc(z, "z"), loc(x, "x"), "z", "x")};
+  UnitAbsyn::InstStore out =
+      UnitChecker::check(terms, UnitAbsyn::INSTSTORE{store, HashTable::emptyHashTable(), std::nullopt});
+  const auto& s = out.as<UnitAbsyn::INSTSTORE>();
+  ASSERT_TRUE(s.result && s.result->is<UnitAbsyn::INCONSISTENT>());
+  EXPECT_TRUE(UnitAbsynBuilder::find(z, s.store).is<UnitAbsyn::UNSPECIFIED>());
+  EXPECT_EQ(instroad::takeMessages(),
+            (std::vector<std::string>{"Warning: The system of units is inconsistent in term {x - t} with "
+                                      "the units m and s respectively."}));
+}
+
+TEST_F(Unification, OffAndNoStore) {
+  OptionsMap::setOption("unitChecking", false);
+  EXPECT_TRUE(UnitAbsyn::isNoStore(UnitChecker::check({}, UnitAbsyn::noStore)));
+  OptionsMap::setOption("unitChecking", true);
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(UnitChecker::check({}, UnitAbsyn::noStore), Failure);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "check failed\n");
+  UnitAbsyn::InstStore empty = UnitChecker::check({}, UnitAbsynBuilder::emptyInstStore());
+  EXPECT_TRUE(empty.as<UnitAbsyn::INSTSTORE>().result->is<UnitAbsyn::CONSISTENT>());
+  EXPECT_TRUE(UnitChecker::isComplete(UnitAbsynBuilder::emptyStore()));
+}
+
+TEST_F(Unification, LongChainOfUnknownsNormalisesWithoutRecursion) {
+  // Location i+1 holds the unknown of location i: a chain of 200000.
+  const long n = 200000;
+  addUnit(UnitAbsyn::UNSPECIFIED{});
+  for (long i = 1; i < n; ++i) addUnit(UnitAbsyn::SPECIFIED{SPECUNIT{params({{{1, 1}, i}}), {}}});
+  UnitAbsynBuilder::update(unit("m"), 1, store);
+  auto [u, s] = UnitChecker::normalize(n, store);
+  EXPECT_EQ(u, unit("m"));
+  EXPECT_TRUE(UnitChecker::isComplete(s));
+}
+
+// ---- the instantiation road --------------------------------------------------
+
+struct RoadRow {
+  const char* name;
+  const char* source;
+  std::vector<std::string> messages;
+  std::vector<std::string> flatLines;  // lines the flat model must hold
+};
+
+class Road : public testing::Test {
+ protected:
+  void SetUp() override {
+    instroad::resetCompiler();
+    UnitParserInterface::resetState();
+  }
+  // The model with unitChecking set as setOption sets it.
+  instroad::Outcome checked(const std::string& source) {
+    OptionsMap::setOption("unitChecking", true);
+    testing::internal::CaptureStderr();
+    instroad::Outcome o = instroad::flatten(source);
+    stderrText = testing::internal::GetCapturedStderr();
+    return o;
+  }
+  std::string stderrText;
+};
+
+const std::string kInconsistent =
+    "Warning: The system of units is inconsistent in term {x - t} with the units m and s respectively.";
+const std::string kConsistent = "Notification: The system of units is consistent.";
+const std::string kIncomplete =
+    "Notification: The system of units is incomplete. Please provide unit information to the model by "
+    "e.g. using types from the SIunits package.";
+
+TEST_F(Road, GoldenCases) {
+  const RoadRow rows[] = {
+      {"different units equated",
+       "model M\n  Real x(unit=\"m\");\n  Real t(unit=\"s\");\nequation\n  x = t;\nend M;\n",
+       {kInconsistent},
+       {}},
+      {"a unit deduced from a sum",
+       "model M\n  Real x(unit=\"m\");\n  Real y(unit=\"m\");\n  Real z;\nequation\n  x = 2*y;\n  z = x + y;\nend M;\n",
+       {kConsistent},
+       {"Real z(unit = \"m\");"}},
+      {"derived units of products and quotients",
+       "model M\n  Real f(unit=\"N\");\n  Real d(unit=\"m\");\n  Real t(unit=\"s\");\n  Real e;\n  Real p;\n  Real q;\n"
+       "equation\n  e = f*d;\n  p = e/t;\n  q = d/t;\nend M;\n",
+       {kConsistent},
+       {"Real e(unit = \"J\");", "Real p(unit = \"W\");", "Real q(unit = \"m.s-1\");"}},
+      {"a product of two unknowns",
+       "model M\n  Real x(unit=\"m\");\n  Real a;\n  Real b;\nequation\n  x = a*b;\nend M;\n",
+       {kIncomplete},
+       {"Real a;", "Real b;"}},
+      {"time has no unit: a product with it has no term, a difference takes the other side",
+       "model M\n  Real s(unit=\"m\");\n  Real v(unit=\"m/s\");\n  parameter Real t0(unit=\"s\") = 0;\n  Real w;\n"
+       "equation\n  s = v*time;\n  w = time - t0;\nend M;\n",
+       {kConsistent},
+       {"Real w(unit = \"s\");"}},
+      {"exponents in normal form on both sides",
+       "model M\n  Real a(unit=\"m(-1/2)\");\n  Real b(unit=\"m(1/2)\");\nequation\n  a = 1/b;\nend M;\n",
+       {kConsistent},
+       {}},
+  };
+  for (const RoadRow& r : rows) {
+    SCOPED_TRACE(r.name);
+    instroad::Outcome o = checked(r.source);
+    EXPECT_TRUE(o.ok);
+    EXPECT_EQ(o.messages, r.messages);
+    for (const std::string& line : r.flatLines)
+      EXPECT_NE(o.flat.find(line + "\n"), std::string::npos) << o.flat;
+    EXPECT_EQ(stderrText.find("error parsing unit"), std::string::npos) << stderrText;
+  }
+}
+
+TEST_F(Road, WithoutTheOptionNoneOfTheTexts) {
+  instroad::Outcome o = instroad::flatten(
+      "model M\n  Real x(unit=\"m\");\n  Real t(unit=\"s\");\n  Real z;\nequation\n  x = t;\n  z = x;\nend M;\n");
+  EXPECT_TRUE(o.ok);
+  EXPECT_TRUE(o.messages.empty());
+  EXPECT_NE(o.flat.find("Real z;\n"), std::string::npos);
+  EXPECT_EQ(o.printed, "");
+}
+
+}  // namespace
