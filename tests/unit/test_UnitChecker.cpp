@@ -4,12 +4,19 @@
 // messages 517, 518 and 519 and the deduced units in the flat model).
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "InstRoad.hpp"
 #include "frontend/UnitAbsynBuilder.hpp"
 #include "frontend/UnitChecker.hpp"
+#include "interactive/Main.hpp"
 #include "runtime/OptionsMap.hpp"
 #include "runtime/UnitParserInterface.hpp"
 #include "runtime/ZubOptions.hpp"
@@ -243,6 +250,116 @@ TEST_F(Road, WithoutTheOptionNoneOfTheTexts) {
   EXPECT_TRUE(o.messages.empty());
   EXPECT_NE(o.flat.find("Real z;\n"), std::string::npos);
   EXPECT_EQ(o.printed, "");
+}
+
+// ---- examples of the standard library ----------------------------------------
+
+namespace msl {
+
+// Runs f on a thread with a large stack, as the compiler runs.
+void onLargeStack(const std::function<void()>& f) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 512UL << 20);
+  pthread_t t;
+  auto body = [](void* p) -> void* {
+    (*static_cast<const std::function<void()>*>(p))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&t, &attr, body, const_cast<std::function<void()>*>(&f)), 0);
+  pthread_join(t, nullptr);
+  pthread_attr_destroy(&attr);
+}
+
+struct Flattened {
+  std::string out;
+  std::string err;
+  std::string messages;  // left in the queue
+};
+
+// `zub T.mo Modelica` for `model T extends <example>; end T;`, with or
+// without unitChecking.
+Flattened flattenExample(const std::string& lib, const std::string& example, bool unitChecking) {
+  const std::string dir = testing::TempDir() + "units_msl";
+  std::filesystem::create_directories(dir);
+  {
+    std::ofstream f(dir + "/T.mo");
+    f << "model T extends " << example << "; end T;\n";
+  }
+  const std::filesystem::path back = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  setenv("KESTOVALIBRARY", lib.c_str(), 1);
+  instroad::resetCompiler();
+  UnitParserInterface::resetState();
+  OptionsMap::setOption("unitChecking", unitChecking);
+  Flattened r;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  onLargeStack([] {
+    try {
+      Main::translateFile({"T.mo", "Modelica"});
+    } catch (const Failure&) {
+    }
+  });
+  r.err = testing::internal::GetCapturedStderr();
+  r.out = testing::internal::GetCapturedStdout();
+  r.messages = ErrorQueue::printMessagesStr();
+  std::filesystem::current_path(back);
+  return r;
+}
+
+// The equation section of a flat model.
+std::string equations(const std::string& flat) {
+  const size_t at = flat.find("\nequation\n");
+  return at == std::string::npos ? "" : flat.substr(at);
+}
+
+size_t count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+}  // namespace msl
+
+TEST(UnitsOnLibraryExamples, ConsistentAndUnchangedEquations) {
+  const char* src = std::getenv("ZUB_SOURCE_DIR");
+  const std::string lib = std::string(src ? src : "../..") + "/../../shared/msl/3.0.1";
+  if (!std::filesystem::exists(lib + "/Modelica")) GTEST_SKIP() << "no library at " << lib;
+  // The Cauer filter's coefficient c4 = 1/(1.179945^2*l2) is a
+  // capacitance computed from an inductance (the constant hides s2): the one
+  // inconsistency of these examples, and the check reports it.
+  const std::string cauer =
+      "The system of units is inconsistent in term {c4 - 1.0 / l2 / 1.392270203025} with the units F "
+      "and H-1 respectively.";
+  struct Example {
+    const char* name;
+    bool consistent;
+  };
+  for (const Example& ex :
+       {Example{"Modelica.Electrical.Analog.Examples.ChuaCircuit", true},
+        Example{"Modelica.Electrical.Analog.Examples.CauerLowPassAnalog", false},
+        Example{"Modelica.Mechanics.Rotational.Examples.First", true},
+        Example{"Modelica.Mechanics.Translational.Examples.Oscillator", true},
+        Example{"Modelica.Thermal.HeatTransfer.Examples.TwoMasses", true}}) {
+    const char* example = ex.name;
+    SCOPED_TRACE(example);
+    msl::Flattened plain = msl::flattenExample(lib, example, false);
+    msl::Flattened checked = msl::flattenExample(lib, example, true);
+    ASSERT_NE(plain.out.find("end T;"), std::string::npos) << plain.out.substr(0, 2000);
+    const std::string texts = checked.out + checked.messages;
+    EXPECT_EQ(msl::count(texts, "The system of units is inconsistent"), ex.consistent ? 0u : 1u)
+        << checked.messages;
+    if (!ex.consistent) EXPECT_EQ(msl::count(texts, cauer), 1u) << checked.messages;
+    EXPECT_EQ(msl::count(texts, "The system of units is consistent.") +
+                  msl::count(texts, "The system of units is incomplete."),
+              ex.consistent ? 1u : 0u)
+        << checked.messages;
+    EXPECT_EQ(msl::count(plain.out + plain.messages, "The system of units"), 0u);
+    EXPECT_EQ(checked.err.find("error parsing unit"), std::string::npos) << checked.err.substr(0, 2000);
+    EXPECT_EQ(msl::equations(checked.out.substr(0, checked.out.find("end T;"))),
+              msl::equations(plain.out.substr(0, plain.out.find("end T;"))));
+  }
 }
 
 }  // namespace
