@@ -15,7 +15,9 @@ bool unitChecking() { return OptionsMap::getOption("unitChecking"); }
 
 InstStore addVariable(const INSTSTORE& s, const UnitAbsyn::Unit& unit, const DAE::ComponentRef& cref) {
   auto [store, loc] = add(unit, s.store);
-  HashTable::HashTable ht = HashTable::add({cref, loc}, s.ht);
+  // A store made while the option was off has a table without buckets.
+  HashTable::HashTable ht = HashTable::add(
+      {cref, loc}, s.ht.bucketCount > 0 ? s.ht : HashTable::emptyHashTable());
   return INSTSTORE{std::move(store), std::move(ht), s.result};
 }
 
