@@ -256,13 +256,11 @@ TermResult checkTerm(const UnitTerm& term, const Store& store) {
         }
         TermResult& l = *f.left;
         TermResult& r = *result;
-        const size_t ctor = f.term->ctor();
         if (f.term->is<UnitAbsyn::MUL>()) {
           result = TermResult{chooseResult(l.result, r.result, consistent()), mulSpecUnit(l.unit, r.unit), s};
         } else if (f.term->is<UnitAbsyn::DIV>()) {
           result = TermResult{chooseResult(l.result, r.result, consistent()), divSpecUnit(l.unit, r.unit), s};
         } else {
-          (void)ctor;
           auto [r3, s3] = unify(l.unit, r.unit, s);
           result = TermResult{chooseResult(l.result, r.result, r3), l.unit, s3};
         }
