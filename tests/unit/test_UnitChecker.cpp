@@ -243,6 +243,18 @@ TEST_F(Road, GoldenCases) {
   }
 }
 
+TEST_F(Road, ACheckThatCannotBeDoneLeavesTheModelFlattened) {
+  // The exponent 10^36 exceeds the integers: the check of the term fails
+  // (the last equation's term is checked first, so z is never solved).
+  instroad::Outcome o = checked(
+      "model M\n  Real x(unit=\"m\");\n  Real y(unit=\"m\");\n  Real z;\nequation\n  z = x;\n"
+      "  x = (y^1.0e18)^1.0e18;\nend M;\n");
+  EXPECT_TRUE(o.ok);
+  EXPECT_TRUE(o.messages.empty());
+  EXPECT_NE(o.printed.find("check failed\n"), std::string::npos) << o.printed;
+  EXPECT_NE(o.flat.find("Real z;\n"), std::string::npos) << o.flat;
+}
+
 TEST_F(Road, WithoutTheOptionNoneOfTheTexts) {
   instroad::Outcome o = instroad::flatten(
       "model M\n  Real x(unit=\"m\");\n  Real t(unit=\"s\");\n  Real z;\nequation\n  x = t;\n  z = x;\nend M;\n");
