@@ -201,7 +201,7 @@ OptTerm buildExp(const Env::Env& env, const DAE::Exp& exp, bool divOrMul,
         result = buildLeaf(env, *cur, curFlag, ht, curStore);
         break;
       }
-      Frame f{cur, b, Combine::NONE, MMath::RATIONAL{1, 1}, curFlag, curStore};
+      Frame f{cur, b, Combine::NONE, MMath::RATIONAL{1, 1}, curFlag, curStore, false, std::nullopt};
       if (constantExponent(*b, f.exponent)) {
         f.how = Combine::POWER;
       } else {
