@@ -170,6 +170,18 @@ TEST_F(Unification, LongChainOfUnknownsNormalisesWithoutRecursion) {
   EXPECT_TRUE(UnitChecker::isComplete(s));
 }
 
+TEST_F(Unification, LongSumChecksWithoutRecursion) {
+  // x = y + y + ... + y with 300000 operands, y in metres: x is solved.
+  const long x = addUnit(UnitAbsyn::UNSPECIFIED{});
+  const long y = addUnit(unit("m"));
+  UnitAbsyn::UnitTerm sum = loc(y, "y");
+  for (int i = 0; i < 300000; ++i)
+    sum = UnitAbsyn::ADD{sum, loc(y, "y"), name("y")};
+  UnitChecker::TermResult r = UnitChecker::checkTerm(UnitAbsyn::EQN{loc(x, "x"), sum, name("x")}, store);
+  EXPECT_TRUE(r.result.is<UnitAbsyn::CONSISTENT>());
+  EXPECT_EQ(UnitAbsynBuilder::find(x, r.store), unit("m"));
+}
+
 // ---- the instantiation road --------------------------------------------------
 
 struct RoadRow {
