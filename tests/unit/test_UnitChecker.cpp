@@ -239,6 +239,16 @@ TEST_F(Road, GoldenCases) {
        "equation\n  s = v*time;\n  w = time - t0;\nend M;\n",
        {kConsistent},
        {"Real w(unit = \"s\");"}},
+      {"a function whose output has the unit of its input",
+       "function f\n  input Real u(unit=\"'p\");\n  output Real y(unit=\"'p\");\nalgorithm\n  y := u;\nend f;\n"
+       "model M\n  Real x(unit=\"m\");\n  Real t(unit=\"s\");\n  Real w;\nequation\n  x = f(t);\n  w = f(x);\nend M;\n",
+       {"Warning: The system of units is inconsistent in term {x - f(t)} with the units m and s respectively."},
+       {}},
+      {"a unit deduced through a function's type parameter",
+       "function f\n  input Real u(unit=\"'p\");\n  output Real y(unit=\"'p\");\nalgorithm\n  y := u;\nend f;\n"
+       "model M\n  Real x(unit=\"m/s\");\n  Real w;\nequation\n  w = f(x);\nend M;\n",
+       {kConsistent},
+       {"Real w(unit = \"m.s-1\");"}},
       {"exponents in normal form on both sides",
        "model M\n  Real a(unit=\"m(-1/2)\");\n  Real b(unit=\"m(1/2)\");\nequation\n  a = 1/b;\nend M;\n",
        {kConsistent},
