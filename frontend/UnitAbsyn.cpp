@@ -7,4 +7,6 @@ const InstStore& noStore = *new InstStore(NOSTORE{});
 
 bool isNoStore(const InstStore& store) { return store.is<NOSTORE>() != nullptr; }
 
+void initModule() {}
+
 }  // namespace UnitAbsyn

@@ -13,7 +13,7 @@
 #include "frontend/Static/relation_scope.hpp"
 #include "frontend/UnitAbsynBuilder.hpp"
 #include "frontend/UnitChecker.hpp"
-#include "frontend/UnitParserInterface.hpp"
+#include "runtime/UnitParserInterface.hpp"
 #include "util/Debug.hpp"
 #include "util/Error.hpp"
 #include "runtime/ErrorRetry.hpp"
@@ -216,10 +216,17 @@ InstClassResult instParts(const Env::Cache& cache, const Env::Env& env,
   if (!UnitAbsyn::isNoStore(store1) && OptionsMap::getOption("unitChecking")) {
     DAE::DAElist daeU = DAEUtil::joinDaeLst(
         {Connect::equations(csets3, pre), eqR.dae, ieqR.dae, algR.dae, ialgR.dae});
-    UnitAbsynBuilder::UnitTermsResult terms =
-        UnitAbsynBuilder::instBuildUnitTerms(env, daeU, daeElts, store1);
-    UnitAbsynBuilder::registerUnitWeights(ialgR.cache, env, daeElts);
-    storeOut = UnitChecker::check(terms.terms, terms.store);
+    // A unit check that cannot be done does not fail the class: it keeps
+    // the store of its variables, without a check result.
+    try {
+      UnitAbsynBuilder::UnitTermsResult terms =
+          UnitAbsynBuilder::instBuildUnitTerms(env, daeU, daeElts, store1);
+      UnitAbsynBuilder::registerUnitWeights(ialgR.cache, env, daeElts);
+      storeOut = UnitChecker::check(terms.terms, terms.store);
+    } catch (const Failure&) {
+      const UnitAbsyn::INSTSTORE& s = store1.as<UnitAbsyn::INSTSTORE>();
+      storeOut = UnitAbsyn::INSTSTORE{s.store, s.ht, std::nullopt};
+    }
   } else {
     storeOut = UnitAbsynBuilder::instBuildUnitTerms(env, DAEUtil::emptyDae, daeElts, store1).store;
   }

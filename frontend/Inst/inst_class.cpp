@@ -157,7 +157,7 @@ void reportUnitConsistency(bool topScope, const UnitAbsyn::InstStore& store) {
     if (!topScope) return;
     const UnitAbsyn::INSTSTORE* s = store.is<UnitAbsyn::INSTSTORE>();
     if (!s || !s->result || !s->result->is<UnitAbsyn::CONSISTENT>()) return;
-    if (UnitChecker::isComplete(store))
+    if (UnitChecker::isComplete(s->store))
       Error::addMessage(Error::CONSISTENT_UNITS, {});
     else
       Error::addMessage(Error::INCOMPLETE_UNITS, {});
@@ -255,17 +255,14 @@ DAE::DAElist updateDeducedUnits(bool topScope, const UnitAbsyn::InstStore& store
       const DAE::REAL_ATTRIBUTES& attr = v.attributes->as<DAE::REAL_ATTRIBUTES>();
       require(!attr.unit.has_value());
       DAE::ComponentRef cref = DAEUtil::varCref(e);
-      const std::pair<DAE::ComponentRef, long>* entry = nullptr;
-      for (const auto& p : s->table)
-        if (p.first == cref) {
-          entry = &p;
-          break;
-        }
-      require(entry && entry->second >= 0 &&
-              static_cast<size_t>(entry->second) < s->store.units.size());
-      const std::optional<UnitAbsyn::Unit>& unit = s->store.units[static_cast<size_t>(entry->second)];
-      require(unit.has_value());
-      std::string text = UnitAbsynBuilder::unit2str(*unit);
+      const long* loc = HashTable::Ops::lookup(cref, s->ht);
+      require(loc && *loc >= 1 && *loc <= static_cast<long>(s->store.storeVector.size()) &&
+              s->store.storeVector.get(*loc).has_value());
+      // Only a unit the check fully deduced is written: not an unspecified
+      // one, nor one that still holds unknowns.
+      UnitAbsyn::Unit unit = UnitChecker::normalize(*loc, s->store).first;
+      require(!UnitChecker::unitHasUnknown(unit));
+      std::string text = UnitAbsynBuilder::unit2str(unit);
       DAEUtil::OptAttributes attrs =
           DAEUtil::setUnitAttr(v.attributes, DAE::SCONST{text});
       elements.push_back(DAEUtil::setVariableAttributes(e, attrs));

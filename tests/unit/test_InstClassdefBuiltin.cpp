@@ -11,7 +11,7 @@
 #include "frontend/Dump.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Types.hpp"
-#include "frontend/UnitParserInterface.hpp"
+#include "runtime/UnitParserInterface.hpp"
 #include "runtime/ErrorQueue.hpp"
 #include "runtime/OptionsMap.hpp"
 #include "runtime/PrintBuffer.hpp"
@@ -347,9 +347,9 @@ TEST_F(InstClassdefBuiltin, UnitParserStack) {
   UnitParserInterface::rollback();
   UnitParserInterface::rollback();
   EXPECT_EQ(UnitParserInterface::stackDepth(), 0u);
-  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   EXPECT_THROW(UnitParserInterface::rollback(), Failure);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error, rollback on empty stack");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error, rollback on empty stack\n");
 }
 
 TEST_F(InstClassdefBuiltin, RecursionChain) {

@@ -9,7 +9,7 @@
 
 #include "frontend/Dump.hpp"
 #include "frontend/Inst.hpp"
-#include "frontend/UnitParserInterface.hpp"
+#include "runtime/UnitParserInterface.hpp"
 #include "runtime/ErrorQueue.hpp"
 #include "runtime/OptionsMap.hpp"
 #include "runtime/PrintBuffer.hpp"

@@ -1,0 +1,336 @@
+// The unit terms of a class: one EQN term per equation, definition and
+// binding of a single identifier, built from the terms of their sides.
+// Constants get locations of their own: dimensionless inside a product or a
+// quotient, unspecified elsewhere. Chains of operators are walked with an
+// explicit stack, so long sums cost no stack depth.
+#include "backend/Exp.hpp"
+#include "frontend/UnitAbsynBuilder.hpp"
+#include "runtime/Builtin.hpp"
+#include "runtime/OptionsMap.hpp"
+
+#include <algorithm>
+#include <iterator>
+
+namespace UnitAbsynBuilder {
+
+using UnitAbsyn::Store;
+using UnitAbsyn::UnitTerm;
+
+// The function-call case (calls.cpp).
+std::optional<ExpTerm> buildTermCall(const Env::Env& env, const DAE::Exp& exp, const DAE::CALL& call,
+                                     const HashTable::HashTable& ht, const Store& store);
+
+namespace {
+
+bool unitChecking() { return OptionsMap::getOption("unitChecking"); }
+
+DAE::Exp crefOther(const DAE::ComponentRef& cref) { return DAE::CREF{cref, DAE::ET_OTHER{}}; }
+
+DAE::Exp difference(const DAE::Exp& e1, const DAE::Exp& e2) {
+  return DAE::BINARY{e1, DAE::SUB{DAE::ET_REAL{}}, e2};
+}
+
+void append(std::vector<UnitTerm>& to, std::vector<UnitTerm>&& from) {
+  if (to.empty()) {
+    to = std::move(from);
+    return;
+  }
+  to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+}
+
+using OptTerm = std::optional<ExpTerm>;
+
+OptTerm buildExp(const Env::Env& env, const DAE::Exp& exp, bool divOrMul,
+                 const HashTable::HashTable& ht, const Store& store);
+
+OptTerm constantTerm(const DAE::Exp& exp, const std::string& text, bool divOrMul,
+                     const HashTable::HashTable& ht, const Store& store) {
+  const long n = tick();
+  DAE::ComponentRef key = DAE::CREF_IDENT{"$" + intString(n) + "_" + text, DAE::ET_OTHER{}, {}};
+  UnitAbsyn::Unit dimensionless = str2unit("1", std::nullopt);
+  UnitAbsyn::Unit unit = divOrMul ? dimensionless : UnitAbsyn::Unit(UnitAbsyn::UNSPECIFIED{});
+  auto [s1, i] = add(unit, store);
+  // The table that comes back is dropped: constants are never looked up.
+  HashTable::add({key, i}, ht);
+  return ExpTerm{UnitAbsyn::LOC{i, exp}, {}, std::move(s1)};
+}
+
+OptTerm arrayTerm(const Env::Env& env, const DAE::Exp& exp, const std::vector<DAE::Exp>& elements,
+                  const HashTable::HashTable& ht, const Store& store) {
+  try {
+    ExpListTerms list = buildTermExpList(env, elements, ht, store);
+    std::vector<UnitTerm> pairs = buildArrayElementTerms(list.terms, elements);
+    if (pairs.empty()) return std::nullopt;
+    ExpTerm out{pairs.front(), std::move(list.extraTerms), std::move(list.store)};
+    for (size_t i = 1; i < pairs.size(); ++i) out.extraTerms.push_back(std::move(pairs[i]));
+    return out;
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
+}
+
+// Every expression but the operators: constants, references, if-expressions,
+// calls, arrays and matrices; none for the other records.
+OptTerm buildLeaf(const Env::Env& env, const DAE::Exp& exp, bool divOrMul,
+                  const HashTable::HashTable& ht, const Store& store) {
+  if (const DAE::ICONST* c = exp.is<DAE::ICONST>())
+    return constantTerm(exp, intString(c->value), divOrMul, ht, store);
+  if (const DAE::RCONST* c = exp.is<DAE::RCONST>())
+    return constantTerm(exp, realString(c->value), divOrMul, ht, store);
+  if (const DAE::CREF* c = exp.is<DAE::CREF>()) {
+    const long* loc = HashTable::Ops::lookup(c->componentRef, ht);
+    if (!loc) return std::nullopt;
+    return ExpTerm{UnitAbsyn::LOC{*loc, exp}, {}, store};
+  }
+  if (const DAE::IFEXP* e = exp.is<DAE::IFEXP>()) {
+    OptTerm t = buildExp(env, e->thenBranch, false, ht, store);
+    if (!t) return std::nullopt;
+    OptTerm f = buildExp(env, e->elseBranch, false, ht, t->store);
+    if (!f) return std::nullopt;
+    ExpTerm out{UnitAbsyn::EQN{t->term, f->term, exp}, std::move(t->extraTerms), std::move(f->store)};
+    append(out.extraTerms, std::move(f->extraTerms));
+    return out;
+  }
+  if (const DAE::CALL* c = exp.is<DAE::CALL>()) return buildTermCall(env, exp, *c, ht, store);
+  if (const DAE::ARRAY* a = exp.is<DAE::ARRAY>()) {
+    print("vector =" + Exp::printExpStr(exp) + "\n");
+    return arrayTerm(env, exp, a->elements, ht, store);
+  }
+  if (const DAE::MATRIX* m = exp.is<DAE::MATRIX>()) {
+    print("Matrix =" + Exp::printExpStr(exp) + "\n");
+    std::vector<DAE::Exp> elements;
+    for (const auto& row : m->rows)
+      for (const DAE::MatrixEntry& entry : row) elements.push_back(entry.first);
+    return arrayTerm(env, exp, elements, ht, store);
+  }
+  return std::nullopt;
+}
+
+// How a binary expression combines the terms of its operands.
+enum class Combine { POWER, SUM, DIFFERENCE, PRODUCT, QUOTIENT, NONE };
+
+struct Frame {
+  const DAE::Exp* whole;
+  const DAE::BINARY* binary;
+  Combine how;
+  MMath::Rational exponent;
+  bool flag;  // the divOrMul of both operands
+  Store start;
+  bool leftDone = false;
+  OptTerm left;
+};
+
+// A power whose exponent is an integer constant or a whole real constant.
+bool constantExponent(const DAE::BINARY& b, MMath::Rational& exponent) {
+  if (!b.op.is<DAE::POW>()) return false;
+  if (const DAE::ICONST* k = b.right.is<DAE::ICONST>()) {
+    exponent = MMath::RATIONAL{k->value, 1};
+    return true;
+  }
+  if (const DAE::RCONST* r = b.right.is<DAE::RCONST>()) {
+    try {
+      const long k = realInt(r->value);
+      if (realEq(realSub(intReal(k), r->value), 0.0)) {
+        exponent = MMath::RATIONAL{k, 1};
+        return true;
+      }
+    } catch (const Failure&) {
+    }
+  }
+  return false;
+}
+
+// The term of a binary expression from the terms of its operands (each
+// operand is built once). Only a sum or a difference with one operand
+// without term takes the other operand's term; a product, quotient or power
+// then has none, as has every other operator.
+OptTerm combine(Frame& f, OptTerm right) {
+  OptTerm& left = f.left;
+  auto both = [&](UnitTerm term) -> OptTerm {
+    ExpTerm out{std::move(term), std::move(left->extraTerms), std::move(right->store)};
+    append(out.extraTerms, std::move(right->extraTerms));
+    return out;
+  };
+  switch (f.how) {
+    case Combine::POWER:
+      if (!left || !right) return std::nullopt;
+      return both(UnitAbsyn::POW{left->term, f.exponent, *f.whole});
+    case Combine::SUM:
+    case Combine::DIFFERENCE:
+      if (left && right) {
+        UnitTerm t = f.how == Combine::SUM
+                         ? UnitTerm(UnitAbsyn::ADD{left->term, right->term, *f.whole})
+                         : UnitTerm(UnitAbsyn::SUB{left->term, right->term, *f.whole});
+        return both(std::move(t));
+      }
+      if (left) return std::move(left);
+      return right;
+    case Combine::PRODUCT:
+      if (!left || !right) return std::nullopt;
+      return both(UnitAbsyn::MUL{left->term, right->term, *f.whole});
+    case Combine::QUOTIENT:
+      if (!left || !right) return std::nullopt;
+      return both(UnitAbsyn::DIV{left->term, right->term, *f.whole});
+    case Combine::NONE:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+OptTerm buildExp(const Env::Env& env, const DAE::Exp& exp, bool divOrMul,
+                 const HashTable::HashTable& ht, const Store& store) {
+  std::vector<Frame> stack;
+  const DAE::Exp* cur = &exp;
+  bool curFlag = divOrMul;
+  Store curStore = store;
+  for (;;) {
+    // Descend along left operands; a negation or a conversion has the term
+    // of its operand.
+    OptTerm result;
+    for (;;) {
+      if (const DAE::UNARY* u = cur->is<DAE::UNARY>()) {
+        cur = &u->operand;
+        continue;
+      }
+      if (const DAE::CAST* c = cur->is<DAE::CAST>()) {
+        cur = &c->operand;
+        continue;
+      }
+      const DAE::BINARY* b = cur->is<DAE::BINARY>();
+      if (!b) {
+        result = buildLeaf(env, *cur, curFlag, ht, curStore);
+        break;
+      }
+      Frame f{cur, b, Combine::NONE, MMath::RATIONAL{1, 1}, curFlag, curStore, false, std::nullopt};
+      if (constantExponent(*b, f.exponent)) {
+        f.how = Combine::POWER;
+      } else {
+        f.flag = Exp::operatorDivOrMul(b->op);
+        if (b->op.is<DAE::ADD>()) f.how = Combine::SUM;
+        if (b->op.is<DAE::SUB>()) f.how = Combine::DIFFERENCE;
+        if (b->op.is<DAE::MUL>()) f.how = Combine::PRODUCT;
+        if (b->op.is<DAE::DIV>()) f.how = Combine::QUOTIENT;
+      }
+      stack.push_back(std::move(f));
+      cur = &b->left;
+      curFlag = stack.back().flag;
+    }
+    // Ascend: a finished left operand starts its right one, a finished
+    // right operand completes its expression.
+    for (;;) {
+      if (stack.empty()) return result;
+      Frame& f = stack.back();
+      if (!f.leftDone) {
+        f.leftDone = true;
+        f.left = std::move(result);
+        curStore = f.left ? f.left->store : f.start;
+        cur = &f.binary->right;
+        curFlag = f.flag;
+        break;
+      }
+      result = combine(f, std::move(result));
+      stack.pop_back();
+    }
+  }
+}
+
+}  // namespace
+
+ExpTerm buildTermExp(const Env::Env& env, const DAE::Exp& exp, bool divOrMul,
+                     const HashTable::HashTable& ht, const Store& store) {
+  OptTerm t = buildExp(env, exp, divOrMul, ht, store);
+  if (!t) fail();
+  return std::move(*t);
+}
+
+ExpListTerms buildTermExpList(const Env::Env& env, const std::vector<DAE::Exp>& exps,
+                              const HashTable::HashTable& ht, const Store& store) {
+  ExpListTerms out{{}, {}, store};
+  out.terms.reserve(exps.size());
+  for (size_t i = 0; i < exps.size(); ++i) {
+    OptTerm t = buildExp(env, exps[i], false, ht, out.store);
+    if (!t) {
+      // One line per list level on the way out: the failing element first,
+      // back to the first element.
+      for (size_t j = i + 1; j-- > 0;)
+        print("buildTermExpList failed for exp" + Exp::printExpStr(exps[j]) + "\n");
+      fail();
+    }
+    out.terms.push_back(std::move(t->term));
+    append(out.extraTerms, std::move(t->extraTerms));
+    out.store = std::move(t->store);
+  }
+  return out;
+}
+
+std::vector<UnitTerm> buildArrayElementTerms(const std::vector<UnitTerm>& terms,
+                                             const std::vector<DAE::Exp>& exps) {
+  // Elements are paired 1-2, 3-4, ...; the list holds an odd last element's
+  // own term first, then the pairs from the last to the first.
+  const size_t pairs = terms.size() / 2;
+  if (exps.size() < 2 * pairs) fail();
+  std::vector<UnitTerm> out;
+  out.reserve(pairs + 1);
+  if (terms.size() % 2 == 1) out.push_back(terms.back());
+  for (size_t p = pairs; p-- > 0;) {
+    const DAE::Exp& e1 = exps[2 * p];
+    const DAE::Exp& e2 = exps[2 * p + 1];
+    DAE::Exp both = DAE::ARRAY{Exp::typeof(e1), true, {e1, e2}};
+    out.push_back(UnitAbsyn::EQN{terms[2 * p], terms[2 * p + 1], std::move(both)});
+  }
+  return out;
+}
+
+TermsResult buildTerms(const Env::Env& env, const DAE::DAElist& dae, const HashTable::HashTable& ht,
+                       const Store& store) {
+  TermsResult out{{}, store};
+  for (const DAE::Element& e : dae.elements) {
+    std::optional<DAE::Exp> lhs, rhs;
+    if (const DAE::VAR* v = e.is<DAE::VAR>()) {
+      if (v->componentRef.is<DAE::CREF_IDENT>() && v->binding) {
+        lhs = crefOther(v->componentRef);
+        rhs = *v->binding;
+      }
+    } else if (const DAE::DEFINE* d = e.is<DAE::DEFINE>()) {
+      lhs = crefOther(d->componentRef);
+      rhs = d->exp;
+    } else if (const DAE::EQUATION* q = e.is<DAE::EQUATION>()) {
+      lhs = q->lhs;
+      rhs = q->rhs;
+    } else if (const DAE::EQUEQUATION* q = e.is<DAE::EQUEQUATION>()) {
+      lhs = crefOther(q->cref1);
+      rhs = crefOther(q->cref2);
+    }
+    if (!lhs) continue;
+    OptTerm l = buildExp(env, *lhs, false, ht, out.store);
+    if (!l) continue;
+    OptTerm r = buildExp(env, *rhs, false, ht, l->store);
+    if (!r) continue;
+    out.terms.push_back(UnitAbsyn::EQN{l->term, r->term, difference(*lhs, *rhs)});
+    append(out.terms, std::move(l->extraTerms));
+    append(out.terms, std::move(r->extraTerms));
+    out.store = std::move(r->store);
+  }
+  return out;
+}
+
+UnitTermsResult instBuildUnitTerms(const Env::Env& env, const DAE::DAElist& dae1,
+                                   const DAE::DAElist& dae2, const UnitAbsyn::InstStore& instStore) {
+  if (!unitChecking()) return {UnitAbsyn::noStore, {}};
+  const UnitAbsyn::INSTSTORE* s = instStore.is<UnitAbsyn::INSTSTORE>();
+  if (!s) return {UnitAbsyn::noStore, {}};
+  try {
+    TermsResult t1 = buildTerms(env, dae1, s->ht, s->store);
+    TermsResult t2 = buildTerms(env, dae2, s->ht, t1.store);
+    Store s3 = createTypeParameterLocations(t2.store);
+    std::vector<UnitTerm> terms = std::move(t1.terms);
+    append(terms, std::move(t2.terms));
+    std::reverse(terms.begin(), terms.end());
+    return {UnitAbsyn::INSTSTORE{std::move(s3), s->ht, s->result}, std::move(terms)};
+  } catch (const Failure&) {
+  }
+  print("instBuildUnitTerms failed!!\n");
+  fail();
+}
+
+}  // namespace UnitAbsynBuilder
