@@ -75,6 +75,12 @@ void loadEdgeOperand(const std::string& n, int edge) {
   std::string e = std::string(1, edge == 1 ? kRising : kFalling) + n;
   char kind = kindOf(n);
   if (kind == 'C') {
+    // An edge on a name that is neither declared nor a constant reads
+    // nothing: it is reported as an undeclared contact is.
+    if (findConstant(n) == 0 && n != "NULL") {
+      tracef("Errore, variabile %s non riconosciuta!!\n", n.c_str());
+      reportOptimisedError(-2, n);
+    }
     addVariable(e);
     L::setv(findVariable(e, 1), 2, s.constantValues[findConstant(e)]);
     return;
