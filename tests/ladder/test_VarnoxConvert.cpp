@@ -121,6 +121,22 @@ TEST_F(Folder, BlocksInARow) {
   EXPECT_NE(code.find("\tsumv 4,2,3\n", first + 1), std::string::npos);
 }
 
+// Each rung below makes one recycled expression: the 1001st is refused, and
+// nothing but the error file is left.
+TEST_F(Folder, ThousandAndFirstRecycledExpression) {
+  std::vector<std::string> bodies(1001, hl("a") + "<p:parallel>" + kAdd + ll("c") + "</p:parallel>");
+  std::string ladder = "<p:ladderDiagram>";
+  for (size_t i = 0; i < bodies.size(); ++i)
+    ladder += "<p:rung label=\"r" + std::to_string(i) + "\"><p:body>" + bodies[i] + "</p:body><p:queue/></p:rung>";
+  put("p.xml", ladder + "</p:ladderDiagram>");
+  put("p_Dic.xml", "<d:dictionary></d:dictionary>");
+  EXPECT_EQ(Varnox::runMain({"varnox_04", (dir / "p.xml").string()}), 0);
+  EXPECT_EQ(Varnox::state().recycleTable.size(), 1000u);
+  EXPECT_NE(get("p.ers").find("In this project there's a rung too long!."), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir / "p.lasm"));
+  EXPECT_FALSE(fs::exists(dir / "p.con"));
+}
+
 TEST(VarnoxMaps, SlotsConstantsAndRecycleMaps) {
   Varnet::resetState();
   Varnox::resetState();
