@@ -74,11 +74,14 @@ void tracef(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // ---------------------------------------------------------------- dictionary
 
+// The port of an entry that no connection binds.
+inline constexpr int kNoPort = '/';
+
 struct Entry {
   std::string name;
   char type1 = 0;  // I, O, X
   char type2 = 0;  // B, I, R, T
-  int type3 = 0;   // port
+  int type3 = kNoPort;  // port once bound
   char type4 = 0;  // command letter
   long value = 0;
 };

@@ -47,7 +47,7 @@ void readCommand(Varnet::Scanner& in, Entry& e, bool own) {
       e.type4 = letter;
       return;
     case 'M': {
-      if (e.type2 == 'B' || e.type2 == 'T') reportError(-12, name);
+      if (e.type2 == 'B') reportError(-12, name);
       if (in.get() != ':') reportError(-11, name);
       std::string digits;
       while (in.peek() >= '0' && in.peek() <= '9') digits += (char)in.get();
@@ -229,7 +229,7 @@ void readVarnoxDictionary() {
     for (size_t j = i + 1; j < s.dictionary.size(); ++j) {
       const Entry& a = s.dictionary[i];
       const Entry& b = s.dictionary[j];
-      if (a.type1 != b.type1 || a.type3 != b.type3 || a.type1 == 'X') continue;
+      if (a.type1 != b.type1 || a.type3 != b.type3 || a.type1 == 'X' || a.type3 == kNoPort) continue;
       if (a.type1 == 'I') reportOptimisedError(-16, std::string(1, (char)('0' + a.type3)));
       reportOptimisedError(-15, std::string(1, (char)('A' + a.type3)));
     }

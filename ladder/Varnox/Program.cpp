@@ -275,7 +275,7 @@ void writeInitialisation(const RungList& rungs) {
   // I10: the brick's ports.
   long inputs = 0, outputs = 0;
   for (const Entry& e : s.entries) {
-    if (!inMap(e.name)) continue;
+    if (!inMap(e.name) || e.type3 == kNoPort) continue;
     if (e.type1 == 'I') {
       ++inputs;
       if (e.type3 < 0 || e.type3 >= set.brick.inputCount) reportOptimisedError(-23, e.name);
@@ -298,7 +298,9 @@ void writeInitialisation(const RungList& rungs) {
     for (long j = i + 1; j < upto; ++j) {
       const Entry& a = s.dictionary[i];
       const Entry& b = s.dictionary[j];
-      if (a.type1 == 'X' || a.type1 != b.type1 || a.type3 != b.type3 || !inMap(a.name) || !inMap(b.name)) continue;
+      if (a.type1 == 'X' || a.type1 != b.type1 || a.type3 != b.type3 || a.type3 == kNoPort || !inMap(a.name) ||
+          !inMap(b.name))
+        continue;
       reportOptimisedError(a.type1 == 'O' ? -15 : -16, std::to_string(a.type3));
     }
 }
