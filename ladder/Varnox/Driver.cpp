@@ -65,17 +65,17 @@ void convertLadder(const Varnet::CommandLine& cl) {
   v.inputs.push_back(cl.source);
   for (const std::string& path : Varnet::dictionaryFiles(cl.source)) v.inputs.push_back(path);
   v.inputs.push_back(Varnet::baseName(cl.source) + "_Con.xml");
-  s.traceName = Varnet::baseName(cl.source) + ".con";
-  const std::string outputs[] = {cl.destination, Varnet::variablesFileName(), Varnet::errorFileName(), s.traceName};
+  // The trace file's name is kept once this run has made it: a report
+  // before that deletes no file of that name.
+  std::string traceName = Varnet::baseName(cl.source) + ".con";
+  const std::string outputs[] = {cl.destination, Varnet::variablesFileName(), Varnet::errorFileName(), traceName};
   for (const std::string& name : outputs)
     if (Varnet::isRunInput(name)) reportOptimisedError(-7, name);
 
   std::string oldErrors = Varnet::baseName(cl.source) + ".ers";
   if (!Varnet::isRunInput(oldErrors)) Varnet::removeEntry(oldErrors);
-  if (!s.trace->create(s.traceName)) {
-    s.traceName.clear();  // nothing of this run to delete
-    reportOptimisedError(-7, Varnet::baseName(cl.source) + ".con");
-  }
+  if (!s.trace->create(traceName)) reportOptimisedError(-7, traceName);
+  s.traceName = traceName;
   trace("\n--------------------------------------------------------------------------------\n\n");
 
   addConstant("NULL");
