@@ -187,6 +187,18 @@ TEST(VarnoxMaps, VariableLimit) {
   }
 }
 
+TEST(VarnoxMaps, NoLimitsRefusesNoVariable) {
+  Varnet::resetState();
+  Varnox::resetState();
+  Varnox::state().trace->openMemory();
+  Varnox::settings().brickLimits = false;
+  Varnox::settings().brick.variableLimit = 256;
+  for (int i = 0; i < 300; ++i) Varnox::addVariable("v" + std::to_string(i));
+  EXPECT_EQ(Varnox::findVariable("v299", 1), 299);
+  // The listing after each addition covers all 512 slots.
+  EXPECT_NE(Varnox::state().trace->text().find("variabile v299 mappata 299;\n"), std::string::npos);
+}
+
 TEST(VarnoxDictionary, TimerTenths) {
   struct Case {
     const char* text;
