@@ -1,12 +1,13 @@
-// Benchmark: the ladder converter varnet_04 on generated ladders of N = 10^4
+// Benchmark: the ladder converters varnet_04 and varnox_04 on generated ladders of N = 10^4
 // and 10^5 rungs (labels, contacts, parallels, on-edge contacts, coils, a
 // function block every tenth rung, jumps), each with its dictionary and
 // connections file. It prints the best time of a few runs for each size and
-// the ratio of the two (about 10 when the cost grows linearly) and fails
-// when the ratio passes 12.
+// the ratio of the two (about 10 when the cost grows linearly) for each
+// converter, and fails when a ratio passes 12.
 //
-//   ladder_bench [path of varnet_04]   (default: ../bin/varnet_04 beside
-//                                       this program's folder)
+//   ladder_bench [path of varnet_04 [path of varnox_04]]
+//       (default: ../bin/varnet_04 and ../bin/varnox_04 beside this
+//       program's folder)
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,16 +70,9 @@ bool convert(const std::string& program, const fs::path& folder) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 && fs::exists(folder / "plant.lasm");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::string program = argc > 1 ? argv[1] : (fs::canonical("/proc/self/exe").parent_path().parent_path() / "bin/varnet_04").string();
-  if (!fs::exists(program)) {
-    std::fprintf(stderr, "ladder_bench: %s not found (build varnet_04 first)\n", program.c_str());
-    return 2;
-  }
-  fs::path folder = fs::temp_directory_path() / ("ladder_bench." + std::to_string(getpid()));
-  fs::create_directories(folder);
+// Times one converter on both sizes; gives the ratio, or -1 when a
+// conversion failed.
+double timeConverter(const char* name, const std::string& program, const fs::path& folder) {
   double times[2] = {0, 0};
   const int sizes[2] = {10000, 100000};
   for (int k = 0; k < 2; ++k) {
@@ -87,18 +81,42 @@ int main(int argc, char** argv) {
     for (int run = 0; run < 3; ++run) {
       auto start = Clock::now();
       if (!convert(program, folder)) {
-        std::fprintf(stderr, "ladder_bench: the conversion of %d rungs failed\n", sizes[k]);
-        fs::remove_all(folder);
-        return 2;
+        std::fprintf(stderr, "ladder_bench: %s: the conversion of %d rungs failed\n", name, sizes[k]);
+        return -1;
       }
       best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
     }
     times[k] = best;
-    std::printf("varnet_04 %6d rungs: %8.3f s  (%ld bytes of LASM)\n", sizes[k], best,
+    std::printf("%s %6d rungs: %8.3f s  (%ld bytes of LASM)\n", name, sizes[k], best,
                 (long)fs::file_size(folder / "plant.lasm"));
   }
-  fs::remove_all(folder);
   double ratio = times[1] / times[0];
-  std::printf("ratio 10^5 / 10^4: %.2f (within 12: %s)\n", ratio, ratio <= 12 ? "yes" : "no");
-  return ratio <= 12 ? 0 : 1;
+  std::printf("%s ratio 10^5 / 10^4: %.2f (within 12: %s)\n", name, ratio, ratio <= 12 ? "yes" : "no");
+  return ratio;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  fs::path bin = fs::canonical("/proc/self/exe").parent_path().parent_path() / "bin";
+  const char* names[2] = {"varnet_04", "varnox_04"};
+  std::string programs[2] = {argc > 1 ? argv[1] : (bin / names[0]).string(), argc > 2 ? argv[2] : (bin / names[1]).string()};
+  for (const std::string& program : programs)
+    if (!fs::exists(program)) {
+      std::fprintf(stderr, "ladder_bench: %s not found (build varnet_04 and varnox_04 first)\n", program.c_str());
+      return 2;
+    }
+  fs::path folder = fs::temp_directory_path() / ("ladder_bench." + std::to_string(getpid()));
+  fs::create_directories(folder);
+  bool fine = true;
+  for (int k = 0; k < 2; ++k) {
+    double ratio = timeConverter(names[k], programs[k], folder);
+    if (ratio < 0) {
+      fs::remove_all(folder);
+      return 2;
+    }
+    fine = fine && ratio <= 12;
+  }
+  fs::remove_all(folder);
+  return fine ? 0 : 1;
 }
