@@ -13,14 +13,13 @@ namespace Tpl::render_detail {
 // caller, and the next choice reads the state that piece left.
 class IterationPieces {
  public:
-  IterationPieces(const ITER_OPTIONS& options, const std::vector<const StringToken*>& elements);
-  // The next piece, or nullptr when the iteration is complete.
-  const StringToken* next(const RenderState& state);
+  IterationPieces(const ITER_OPTIONS& options, size_t count);
+  // The next piece, or nullptr when the iteration is complete; elements are
+  // the iteration's elements in writing order.
+  const StringToken* next(const RenderState& state, const StringToken* const* elements);
 
  private:
   const ITER_OPTIONS* options_;
-  // The elements' storage (it stays in place when the vector holding it moves).
-  const StringToken* const* elements_;
   size_t count_;
   int mode_;
   size_t index_ = 0;
@@ -31,9 +30,9 @@ class IterationPieces {
 // out, as a closed block of that type does, with an explicit stack for the
 // blocks nested inside.
 void renderBlock(std::string& out, RenderState& state, const BlockType& type,
-                 std::vector<const StringToken*> tokens);
+                 const std::vector<const StringToken*>& tokens);
 
-// The tokens of a list (newest first) in writing order.
-std::vector<const StringToken*> writingOrder(const Tokens& tokens);
+// Appends the tokens of a list (newest first) in writing order.
+void appendWritingOrder(std::vector<const StringToken*>& out, const Tokens& tokens);
 
 }  // namespace Tpl::render_detail

@@ -17,8 +17,7 @@ enum Mode {
 enum Phase { kBefore = 0, kAfterSeparator = 1, kElement = 2 };
 }  // namespace
 
-IterationPieces::IterationPieces(const ITER_OPTIONS& options, const std::vector<const StringToken*>& elements)
-    : options_(&options), elements_(elements.data()), count_(elements.size()) {
+IterationPieces::IterationPieces(const ITER_OPTIONS& options, size_t count) : options_(&options), count_(count) {
   const bool plain = options.alignNum == 0 && options.wrapWidth == 0;
   if (options.separator)
     mode_ = plain ? kSeparator : kSeparatorAlignWrap;
@@ -26,9 +25,8 @@ IterationPieces::IterationPieces(const ITER_OPTIONS& options, const std::vector<
     mode_ = plain ? kConcatenate : kAlignWrap;
 }
 
-const StringToken* IterationPieces::next(const RenderState& state) {
+const StringToken* IterationPieces::next(const RenderState& state, const StringToken* const* elements) {
   const ITER_OPTIONS& o = *options_;
-  const StringToken* const* elements = elements_;
   auto wrapDue = [&] { return o.wrapWidth > 0 && state.column >= o.wrapWidth; };
   for (;;) {
     if (index_ >= count_) return nullptr;

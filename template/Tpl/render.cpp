@@ -13,11 +13,11 @@ namespace Tpl {
 
 namespace render_detail {
 
-std::vector<const StringToken*> writingOrder(const Tokens& tokens) {
-  std::vector<const StringToken*> out(tokens.size());
+void appendWritingOrder(std::vector<const StringToken*>& out, const Tokens& tokens) {
+  const size_t start = out.size();
+  out.resize(start + tokens.size());
   size_t i = out.size();
   for (const StringToken& t : tokens) out[--i] = &t;
-  return out;
 }
 
 namespace {
@@ -68,9 +68,12 @@ void renderPlainToken(std::string& out, const StringToken& tok, RenderState& st)
   }
 }
 
+// The tokens of every open frame lie in one pool in writing order, each
+// frame's after those of the frames enclosing it.
 struct Frame {
   const BlockType* type;
-  std::vector<const StringToken*> tokens;  // writing order
+  size_t begin = 0;  // the frame's tokens in the pool
+  size_t end = 0;
   size_t next = 0;
   // The state in front of the block and the output's length there.
   long c0 = 0;
@@ -105,7 +108,7 @@ void enter(std::string& out, RenderState& st, Frame& f) {
       st.indent = f.c0 + t.as<BT_ANCHOR>().offset;
       return;
     case 5:
-      f.pieces = std::make_unique<IterationPieces>(t.as<BT_ITERATION>().options.as<ITER_OPTIONS>(), f.tokens);
+      f.pieces = std::make_unique<IterationPieces>(t.as<BT_ITERATION>().options.as<ITER_OPTIONS>(), f.end - f.begin);
       return;
     default:
       return;
@@ -133,29 +136,38 @@ void leave(std::string& out, RenderState& st, const Frame& f) {
 
 }  // namespace
 
-void renderBlock(std::string& out, RenderState& st, const BlockType& type, std::vector<const StringToken*> tokens) {
+void renderBlock(std::string& out, RenderState& st, const BlockType& type,
+                 const std::vector<const StringToken*>& tokens) {
+  std::vector<const StringToken*> pool(tokens);
   std::vector<Frame> stack;
   stack.emplace_back();
   stack.back().type = &type;
-  stack.back().tokens = std::move(tokens);
+  stack.back().end = pool.size();
+  stack.back().next = 0;
   enter(out, st, stack.back());
   while (!stack.empty()) {
     Frame& f = stack.back();
     const StringToken* tok = nullptr;
     if (f.pieces)
-      tok = f.pieces->next(st);
-    else if (f.next < f.tokens.size())
-      tok = f.tokens[f.next++];
+      tok = f.pieces->next(st, pool.data() + f.begin);
+    else if (f.next < f.end)
+      tok = pool[f.next++];
     if (!tok) {
       leave(out, st, f);
+      pool.resize(f.begin);
       stack.pop_back();
       continue;
     }
     if (const ST_BLOCK* b = tok->is<ST_BLOCK>()) {
+      const size_t begin = pool.size();
+      appendWritingOrder(pool, b->tokens);
       stack.emplace_back();
-      stack.back().type = &b->blockType;
-      stack.back().tokens = writingOrder(b->tokens);
-      enter(out, st, stack.back());
+      Frame& g = stack.back();
+      g.type = &b->blockType;
+      g.begin = begin;
+      g.next = begin;
+      g.end = pool.size();
+      enter(out, st, g);
       continue;
     }
     renderPlainToken(out, *tok, st);

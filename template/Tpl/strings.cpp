@@ -14,7 +14,9 @@ std::string textString(const Text& txt) {
   std::string out;
   RenderState st;
   static const BlockType plain = BT_PLAIN{};
-  render_detail::renderBlock(out, st, plain, render_detail::writingOrder(t.tokens));
+  std::vector<const StringToken*> tokens;
+  render_detail::appendWritingOrder(tokens, t.tokens);
+  render_detail::renderBlock(out, st, plain, tokens);
   return out;
 }
 
