@@ -186,8 +186,8 @@ std::vector<const StringToken*> pointers(const std::vector<StringToken>& tokens)
   return out;
 }
 const BlockType& plainType() {
-  static const BlockType plain = BT_PLAIN{};
-  return plain;
+  static const auto* plain = new BlockType(BT_PLAIN{});
+  return *plain;
 }
 }  // namespace
 

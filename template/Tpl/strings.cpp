@@ -13,10 +13,10 @@ std::string textString(const Text& txt) {
   }
   std::string out;
   RenderState st;
-  static const BlockType plain = BT_PLAIN{};
+  static const auto* plain = new BlockType(BT_PLAIN{});
   std::vector<const StringToken*> tokens;
   render_detail::appendWritingOrder(tokens, t.tokens);
-  render_detail::renderBlock(out, st, plain, tokens);
+  render_detail::renderBlock(out, st, *plain, tokens);
   return out;
 }
 

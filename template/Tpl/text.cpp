@@ -18,9 +18,10 @@ void initModule() {
   System::initModule();
 }
 
+// Built once and never destroyed, as every module constant holding values.
 const Text& emptyTxt() {
-  static const Text empty = MEM_TEXT{Tokens{}, BlockStack{}};
-  return empty;
+  static const auto* empty = new Text(MEM_TEXT{Tokens{}, BlockStack{}});
+  return *empty;
 }
 
 }  // namespace Tpl

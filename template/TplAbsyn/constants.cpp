@@ -1,5 +1,5 @@
 // The fixed values of the module: the implicit text and its pattern, and the
-// two option tables.
+// two option tables, each built once and never destroyed.
 #include "template/TplAbsyn.hpp"
 
 namespace TplAbsyn {
@@ -11,13 +11,13 @@ static_assert(ctorIndex<KXExp, KX_MATCH>() == 6);
 static_assert(ctorIndex<KXDeclaration, KX_FUN>() == 3);
 
 const std::pair<Ident, TypeSignature>& imlicitTxtArg() {
-  static const std::pair<Ident, TypeSignature> arg{imlicitTxt, TEXT_TYPE{}};
-  return arg;
+  static const auto* arg = new std::pair<Ident, TypeSignature>{imlicitTxt, TEXT_TYPE{}};
+  return *arg;
 }
 
 const MatchingExp& imlicitTxtMExp() {
-  static const MatchingExp m = BIND_MATCH{imlicitTxt};
-  return m;
+  static const auto* m = new MatchingExp(BIND_MATCH{imlicitTxt});
+  return *m;
 }
 
 namespace {
@@ -30,7 +30,7 @@ KXExp newLineToken() { return KX_STR_TOKEN{Tpl::ST_NEW_LINE{}}; }
 }  // namespace
 
 const std::vector<OptionValue>& nonSpecifiedIterOptions() {
-  static const std::vector<OptionValue> table{
+  static const auto* table = new std::vector<OptionValue>{
       option(indexOffsetOptionId, lit("0"), INTEGER_TYPE{}),
       option(emptyOptionId, lit("NONE"), optionalToken()),
       option(separatorOptionId, lit("NONE"), optionalToken()),
@@ -40,11 +40,11 @@ const std::vector<OptionValue>& nonSpecifiedIterOptions() {
       option(wrapWidthOptionId, lit("0"), INTEGER_TYPE{}),
       option(wrapSeparatorOptionId, newLineToken(), STRING_TOKEN_TYPE{}),
   };
-  return table;
+  return *table;
 }
 
 const std::vector<OptionValue>& defaultEscOptions() {
-  static const std::vector<OptionValue> table{
+  static const auto* table = new std::vector<OptionValue>{
       option(indexOffsetOptionId, lit("0"), INTEGER_TYPE{}),
       option(emptyOptionId,
              KX_FN_CALL{IDENT{"SOME"}, {KXExp(KX_STR_TOKEN{Tpl::ST_STRING{""}})}}, optionalToken()),
@@ -59,7 +59,7 @@ const std::vector<OptionValue>& defaultEscOptions() {
       option(relIndentOptionId, lit("0"), INTEGER_TYPE{}),
       option(anchorOptionId, lit("0"), INTEGER_TYPE{}),
   };
-  return table;
+  return *table;
 }
 
 }  // namespace TplAbsyn

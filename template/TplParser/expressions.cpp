@@ -10,13 +10,13 @@ namespace A = TplAbsyn;
 
 namespace detail {
 const TemplateExp& errorExp() {
-  static const TemplateExp e = A::ERROR_EXP{};
-  return e;
+  static const auto* e = new TemplateExp(A::ERROR_EXP{});
+  return *e;
 }
 TemplateExp stringConst(const std::string& s) { return A::TOKEN_TEXT{Tpl::ST_STRING{s}}; }
 const MatchingExp& itMatch() {
-  static const MatchingExp m = A::BIND_MATCH{"it"};
-  return m;
+  static const auto* m = new MatchingExp(A::BIND_MATCH{"it"});
+  return *m;
 }
 }  // namespace detail
 

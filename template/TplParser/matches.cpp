@@ -13,8 +13,8 @@ namespace A = TplAbsyn;
 namespace {
 
 const MatchingExp& errorPattern() {
-  static const MatchingExp m = A::LITERAL_MATCH{"#Error#", A::UNRESOLVED_TYPE{"#Error#"}};
-  return m;
+  static const auto* m = new MatchingExp(A::LITERAL_MATCH{"#Error#", A::UNRESOLVED_TYPE{"#Error#"}});
+  return *m;
 }
 
 // One case: its heads, each paired with the one body.
