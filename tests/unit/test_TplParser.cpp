@@ -167,7 +167,6 @@ TEST(TplParserPositions, EarlierPosition) {
   std::string text = "ab\ncd";
   Chars c = text;
   LineInfo start = makeStartLineInfo(c, "t.tpl");
-  Chars later = c.substr(3);
   LineInfo cur = start;
   Chars c2 = c.substr(2);
   ASSERT_TRUE(newLine(c2, cur));
@@ -175,14 +174,13 @@ TEST(TplParserPositions, EarlierPosition) {
   EXPECT_EQ(errorMessages(r), std::vector<std::string>{err(1, 2, "m")});
   EXPECT_EQ(r.lineNumber, 2);
   EXPECT_EQ(parseErrorPrevPositionOpt(c, start, cur, std::nullopt, true), cur);
-  (void)later;
 }
 
 TEST(TplParserPositions, MissingFilesAndDirectories) {
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / "zub_test_TplParser";
   fs::create_directories(dir / "d.tpl");
-  for (const std::string name : {(dir / "x.tpl").string(), (dir / "d.tpl").string()}) {
+  for (const std::string& name : {(dir / "x.tpl").string(), (dir / "d.tpl").string()}) {
     testing::internal::CaptureStdout();
     EXPECT_THROW(templPackageFromFile(name), Failure);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nQuillet parse error(s):\n" + name + ":1.1-1.1 Error:(parser)No such file '" + name + "'.(col 1)\n");
@@ -1126,4 +1124,49 @@ TEST(TplParserLong, LongLinesListsAndTails) {
   args += ")";
   r = run(args, [&](Chars& ch, LineInfo& li) { ASSERT_TRUE(expression(ch, li, '<', '>', false, e)); });
   EXPECT_EQ(e.as<A::FUN_CALL>().args.size(), 100001u);
+}
+
+// --- debug texts under failtrace ------------------------------------------------------------------------------
+
+TEST(TplParserFailtrace, Texts) {
+  ZubOptions::resetState();
+  ZubOptions::parseArgs({"+d=failtrace"});
+  auto traced = [](const std::string& text, const std::function<void(Chars&, LineInfo&)>& f) {
+    PrintBuffer::clearError();
+    run(text, f);
+    return PrintBuffer::errorContents();
+  };
+  std::vector<std::string> lines;
+  EXPECT_EQ(traced("x", [](Chars& c, LineInfo& li) { li = parseError(c, li, "m", false); }),
+            "TplParser.parseError msg: " + err(1, 1, "m") + "\n");
+  const std::string dq = "Unmatched \" \" quotes for a string constant - reached end of file.";
+  EXPECT_EQ(traced("\"ab", [&](Chars& c, LineInfo& li) { stringConstant(c, li, lines); }),
+            "Parse error - TplParser.doubleQuoteConst - " + dq + "\nTplParser.parseError msg: " + err(1, 1, dq) + "\n");
+  const std::string vq = "Unmatched %] ]% quotes for a verbatim string constant - reached end of file.";
+  EXPECT_EQ(traced("%[ab", [&](Chars& c, LineInfo& li) { stringConstant(c, li, lines); }),
+            "Parse error - TplParser.verbatimConst - " + vq + "\nTplParser.parseError msg: " + err(1, 1, vq) + "\n");
+  const std::string cq = "Unmatched \" \" comment - reached end of file.";
+  EXPECT_EQ(traced("\"ab", [](Chars& c, LineInfo& li) { stringComment(c, li); }),
+            "Parse error - TplParser.stringCommentRest - " + cq + "\nTplParser.parseError msg: " + err(1, 1, cq) + "\n");
+  EXPECT_EQ(traced("    x = <<\n    a\n  b>>", [](Chars& c, LineInfo& li) {
+              TemplateExp e;
+              c.remove_prefix(8);
+              templateExp(c, li, '<', '>', e);
+            }),
+            "Parse warning onTemplEnd() - indent level is under the level of the '<<' determined level.\n");
+  PrintBuffer::clearError();
+  Tpl::StringToken t;
+  EXPECT_FALSE(makeStrTokFromRevStrList({}, t));
+  EXPECT_EQ(PrintBuffer::errorContents(),
+            "Parse invalid operation error - TplParser.makeStrTokFromRevStrList failed (an empty string list passed?) .\n");
+  PrintBuffer::clearError();
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(templPackageFromFile("/nonexistent/x.tpl"), Failure);
+  testing::internal::GetCapturedStdout();
+  const std::string missing = "/nonexistent/x.tpl:1.1-1.1 Error:(parser)No such file '/nonexistent/x.tpl'.(col 1)";
+  EXPECT_EQ(PrintBuffer::errorContents(),
+            "TplParser.parseError msg: " + missing +
+                "\nParse error - TplParser.templPackageFromFile failed for file '/nonexistent/x.tpl'.\n");
+  ZubOptions::resetState();
+  PrintBuffer::clearError();
 }
