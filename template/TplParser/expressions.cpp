@@ -78,8 +78,6 @@ std::vector<A::EscapeOption> escapedOptions(Chars& chars, LineInfo& lineInfo, ch
   return out;
 }
 
-MatchingExp patternOrNone(Chars& chars, LineInfo& lineInfo) { return matchBinding(chars, lineInfo); }
-
 bool conditionExp(Chars& chars, LineInfo& lineInfo, char lesc, char resc, TemplateExp& exp) {
   if (!atKeyword(chars, "if")) return false;
   skip(chars, 2);
@@ -105,7 +103,7 @@ bool conditionExp(Chars& chars, LineInfo& lineInfo, char lesc, char resc, Templa
         interleave(chars, lineInfo);
         isNot = true;
       }
-      pattern = patternOrNone(chars, lineInfo);
+      pattern = matchBinding(chars, lineInfo);
     }
   }
   interleave(chars, lineInfo);

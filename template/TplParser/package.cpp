@@ -259,8 +259,10 @@ Ident argName_nonIt(Chars& chars, LineInfo& lineInfo) {
 }
 
 namespace {
-template <class ReadName, class Show>
-void endDef(Chars& chars, LineInfo& lineInfo, ReadName readName, Show show) {
+// The closing "end", the name (readName tells whether it is the expected one
+// and gives both names' texts otherwise) and the ";".
+template <class ReadName>
+void endDef(Chars& chars, LineInfo& lineInfo, ReadName readName) {
   if (!atKeyword(chars, "end")) {
     lineInfo = parseError(chars, lineInfo, "Expected 'end' keyword at the position.", true);
     return;
@@ -275,7 +277,6 @@ void endDef(Chars& chars, LineInfo& lineInfo, ReadName readName, Show show) {
         q, ql, lineInfo, "Unmatched ident for 'end'. Expected '" + expected + "', but '" + found + "' found instead.",
         false);
   }
-  (void)show;
   interleave(chars, lineInfo);
   semicolon(chars, lineInfo);
 }
@@ -290,8 +291,7 @@ void endDefPathIdent(Chars& chars, LineInfo& lineInfo, const PathIdent& expected
         e = pathString(expected);
         f = pathString(name);
         return false;
-      },
-      0);
+      });
 }
 
 void endDefIdent(Chars& chars, LineInfo& lineInfo, const Ident& expected) {
@@ -303,8 +303,7 @@ void endDefIdent(Chars& chars, LineInfo& lineInfo, const Ident& expected) {
         e = expected;
         f = name;
         return false;
-      },
-      0);
+      });
 }
 
 }  // namespace TplParser
