@@ -48,8 +48,9 @@ bool templPackage(Chars& chars, LineInfo& lineInfo, TemplatePackage& package) {
 
 namespace {
 
-// A "typeview" import at the position after the word and its white space.
-// Gives false when the import is to be read as an ordinary definition.
+// A "typeview" import at the position after the word and its white space:
+// read (the loop goes on), not an import after all (the word is read as an
+// ordinary definition), or the end of the definitions (no file name).
 enum class Import { Read, NotAnImport, EndsDefinitions };
 Import typeviewImport(Chars& chars, LineInfo& lineInfo, std::vector<TypeView>& astDefs) {
   const Chars p = chars;

@@ -1170,3 +1170,36 @@ TEST(TplParserFailtrace, Texts) {
   ZubOptions::resetState();
   PrintBuffer::clearError();
 }
+
+// Fragments of the language put together at random: every parse ends, never
+// reads past the text and leaves a suffix of it.
+TEST(TplParserRobustness, RandomFragments) {
+  const char* pieces[] = {"spackage", "P", "end", ";", "(", ")", "<<", ">>", "<", ">", "'", "\"", "%(", ")%", "\\n",
+                          "\\", "#", "=", "+=", "::=", "$$=", "$", ":", "::", ",", "case", "then", "match", "if",
+                          "else", "of", "is", "not", "SOME", "NONE", "_", "{", "}", "[", "]", "/*", "*/", "//",
+                          "\n", "\r\n", " ", "\t", "x", "1.5e3", "true", "typeview", "package", "record", "uniontype",
+                          "function", "input", "output", "replaceable", "type", "constant", "String", "list", "Option",
+                          "tuple", "[:]", "as", ".", "it"};
+  const size_t n = sizeof(pieces) / sizeof(pieces[0]);
+  unsigned long state = 12345;
+  auto next = [&] {
+    state = state * 6364136223846793005UL + 1442695040888963407UL;
+    return static_cast<size_t>(state >> 33);
+  };
+  for (int i = 0; i < 20000; ++i) {
+    std::string text = i % 2 ? "spackage P\n" : "";
+    const size_t len = next() % 40;
+    for (size_t k = 0; k < len; ++k) text += pieces[next() % n];
+    Chars c = text;
+    LineInfo li = makeStartLineInfo(c, "t.tpl");
+    TemplatePackage p;
+    ASSERT_TRUE(templPackage(c, li, p)) << text;
+    ASSERT_EQ(c.data() + c.size(), text.data() + text.size()) << text;
+    interleaveExpectEndOfFile(c, li);
+    TemplateExp e;
+    Chars c2 = Chars(text).substr(text.size() / 2);
+    LineInfo l2 = makeStartLineInfo(c2, "t.tpl");
+    expression(c2, l2, '<', '>', false, e);
+    ASSERT_EQ(c2.data() + c2.size(), text.data() + text.size()) << text;
+  }
+}
