@@ -4,6 +4,7 @@
 #include "template/Tpl.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -298,7 +299,7 @@ TEST(TplStrings, TokensAndTexts) {
 }
 
 TEST(TplStrings, TextFile) {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "zub_test_Tpl";
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("zub_test_Tpl_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   std::string file = (dir / "out.txt").string();
   std::filesystem::remove(file);

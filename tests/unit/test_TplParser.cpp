@@ -4,6 +4,7 @@
 #include "template/TplParser.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -178,7 +179,7 @@ TEST(TplParserPositions, EarlierPosition) {
 
 TEST(TplParserPositions, MissingFilesAndDirectories) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / "zub_test_TplParser";
+  fs::path dir = fs::temp_directory_path() / ("zub_test_TplParser_" + std::to_string(getpid()));
   fs::create_directories(dir / "d.tpl");
   for (const std::string& name : {(dir / "x.tpl").string(), (dir / "d.tpl").string()}) {
     testing::internal::CaptureStdout();
@@ -427,7 +428,7 @@ TEST(TplParserPackage, Recovery) {
 
 TEST(TplParserPackage, ImportedTypeViews) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / "zub_test_TplParser_views";
+  fs::path dir = fs::temp_directory_path() / ("zub_test_TplParser_views_" + std::to_string(getpid()));
   fs::create_directories(dir);
   std::string file = (dir / "v.tpl").string();
   std::ofstream(file) << "package A end A;\npackage B end B;\n x";
@@ -1061,7 +1062,7 @@ TEST(TplParserTypeViews, Packages) {
 
 TEST(TplParserTypeViews, Files) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / "zub_test_TplParser_files";
+  fs::path dir = fs::temp_directory_path() / ("zub_test_TplParser_files_" + std::to_string(getpid()));
   fs::create_directories(dir);
   std::ofstream(dir / "empty.tpl") << " // only a comment\n";
   std::ofstream(dir / "two.tpl") << "package A end A;\npackage B end B;\n";
