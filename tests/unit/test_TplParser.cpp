@@ -482,6 +482,13 @@ TEST(TplParserConstants, StringConstants) {
     EXPECT_EQ(lines, (std::vector<std::string>{"b", "a\n"}));
   });
   EXPECT_EQ(r.lineNumber, 2);
+  r = run("%[a\r\nb]% x", [](Chars& ch, LineInfo& li) {
+    std::vector<std::string> lines;
+    stringConstant(ch, li, lines);
+    EXPECT_EQ(lines, (std::vector<std::string>{"b", "a\n"}));
+  });
+  EXPECT_EQ(r.lineNumber, 2);
+  EXPECT_EQ(r.rest, " x");
   for (const char* s : {"%", "\\", "\\q", "x"}) {
     std::vector<std::string> lines;
     Outcome f = run(s, [&](Chars& ch, LineInfo& li) { EXPECT_FALSE(stringConstant(ch, li, lines)); });
