@@ -9,12 +9,15 @@
 // It prints the best time of a few runs for each size and the ratio of the
 // two (about 10 when the cost grows linearly). Rendering alone reads a text
 // that was just built: at N it is still in the caches, at 10N it is not,
-// which adds to its ratio.
+// which adds to its ratio; the line with the caches flushed before each run
+// compares like with like.
 //
 //   tpl_bench [scale]   (scale multiplies every N; default 1)
 #include <chrono>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 #include <functional>
 #include <string>
 
@@ -122,6 +125,25 @@ int main(int argc, char** argv) {
     auto t = std::make_shared<Text>(writeTokens(n));
     return [t] { sink += textString(*t).size(); };
   });
+  {
+    // Rendering from memory the caches do not hold, at both sizes.
+    std::vector<char> junk(256u << 20);
+    auto cold = [&](size_t n) {
+      Text t = writeTokens(n);
+      double bestTime = 1e30;
+      for (int r = 0; r < 3; ++r) {
+        for (size_t i = 0; i < junk.size(); i += 64) junk[i] = static_cast<char>(i + r);
+        auto a = Clock::now();
+        sink += textString(t).size();
+        bestTime = std::min(bestTime, std::chrono::duration<double>(Clock::now() - a).count());
+      }
+      return bestTime;
+    };
+    const size_t n = static_cast<size_t>(100000 * scale);
+    const double t1 = cold(n), t2 = cold(10 * n);
+    std::printf("%-40s N=%-8zu %9.2f ms   10N %9.2f ms   ratio %.2f\n", "render N tokens, caches flushed", n, t1 * 1e3,
+                t2 * 1e3, t2 / t1);
+  }
   measure("write and render N tokens", 100000, 3,
           [](size_t n) { return [n] { sink += textString(writeTokens(n)).size(); }; });
   measure("write and render N/10 nested blocks", 10000, 3, [](size_t n) { return [n] { sink += textString(nested(n)).size(); }; });
