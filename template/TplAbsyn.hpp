@@ -1,0 +1,505 @@
+// The template language Quillet: the syntax tree of a template package as
+// the template parser builds it, the output tree of Tarsk declarations the
+// translation makes from it, the scope frames and evaluated options the
+// translation threads, and the module's constants and option tables.
+//
+// All values are immutable and compared structurally; records keep their
+// defined order and field names.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "runtime/SharedList.hpp"
+#include "runtime/Union.hpp"
+#include "template/Tpl.hpp"
+
+namespace TplAbsyn {
+
+using Ident = std::string;
+
+// --- dotted names ---------------------------------------------------------------------
+struct IDENT;
+struct PATH_IDENT;
+// a.b.c is PATH_IDENT("a", PATH_IDENT("b", IDENT("c"))).
+struct PathIdent : Union<IDENT, PATH_IDENT> {
+  using Union::Union;
+};
+struct IDENT {
+  Ident ident;
+  bool operator==(const IDENT&) const = default;
+};
+struct PATH_IDENT {
+  Ident ident;
+  PathIdent path;
+  bool operator==(const PATH_IDENT&) const = default;
+};
+
+// --- type signatures ------------------------------------------------------------------
+struct LIST_TYPE;
+struct ARRAY_TYPE;
+struct OPTION_TYPE;
+struct TUPLE_TYPE;
+struct NAMED_TYPE;
+struct STRING_TYPE;
+struct TEXT_TYPE;
+struct STRING_TOKEN_TYPE;
+struct INTEGER_TYPE;
+struct REAL_TYPE;
+struct BOOLEAN_TYPE;
+struct UNRESOLVED_TYPE;
+struct TypeSignature : Union<LIST_TYPE, ARRAY_TYPE, OPTION_TYPE, TUPLE_TYPE, NAMED_TYPE, STRING_TYPE, TEXT_TYPE,
+                             STRING_TOKEN_TYPE, INTEGER_TYPE, REAL_TYPE, BOOLEAN_TYPE, UNRESOLVED_TYPE> {
+  using Union::Union;
+};
+struct LIST_TYPE {
+  TypeSignature ofType;
+  bool operator==(const LIST_TYPE&) const = default;
+};
+struct ARRAY_TYPE {
+  TypeSignature ofType;
+  bool operator==(const ARRAY_TYPE&) const = default;
+};
+struct OPTION_TYPE {
+  TypeSignature ofType;
+  bool operator==(const OPTION_TYPE&) const = default;
+};
+struct TUPLE_TYPE {
+  std::vector<TypeSignature> ofTypes;
+  bool operator==(const TUPLE_TYPE&) const = default;
+};
+struct NAMED_TYPE {
+  PathIdent name;
+  bool operator==(const NAMED_TYPE&) const = default;
+};
+struct STRING_TYPE {
+  bool operator==(const STRING_TYPE&) const = default;
+};
+struct TEXT_TYPE {
+  bool operator==(const TEXT_TYPE&) const = default;
+};
+struct STRING_TOKEN_TYPE {
+  bool operator==(const STRING_TOKEN_TYPE&) const = default;
+};
+struct INTEGER_TYPE {
+  bool operator==(const INTEGER_TYPE&) const = default;
+};
+struct REAL_TYPE {
+  bool operator==(const REAL_TYPE&) const = default;
+};
+struct BOOLEAN_TYPE {
+  bool operator==(const BOOLEAN_TYPE&) const = default;
+};
+struct UNRESOLVED_TYPE {
+  std::string reason;
+  bool operator==(const UNRESOLVED_TYPE&) const = default;
+};
+
+// Argument lists, record fields, locals: (name, type) in declaration order.
+using TypedIdents = std::vector<std::pair<Ident, TypeSignature>>;
+
+// --- match patterns -------------------------------------------------------------------
+struct BIND_AS_MATCH;
+struct BIND_MATCH;
+struct RECORD_MATCH;
+struct SOME_MATCH;
+struct NONE_MATCH;
+struct TUPLE_MATCH;
+struct LIST_MATCH;
+struct LIST_CONS_MATCH;
+struct STRING_MATCH;
+struct LITERAL_MATCH;
+struct REST_MATCH;
+struct MatchingExp : Union<BIND_AS_MATCH, BIND_MATCH, RECORD_MATCH, SOME_MATCH, NONE_MATCH, TUPLE_MATCH, LIST_MATCH,
+                           LIST_CONS_MATCH, STRING_MATCH, LITERAL_MATCH, REST_MATCH> {
+  using Union::Union;
+};
+struct BIND_AS_MATCH {
+  Ident bindIdent;
+  MatchingExp matchingExp;
+  bool operator==(const BIND_AS_MATCH&) const = default;
+};
+struct BIND_MATCH {
+  Ident bindIdent;
+  bool operator==(const BIND_MATCH&) const = default;
+};
+struct RECORD_MATCH {
+  PathIdent tagName;
+  std::vector<std::pair<Ident, MatchingExp>> fieldMatchings;
+  bool operator==(const RECORD_MATCH&) const = default;
+};
+struct SOME_MATCH {
+  MatchingExp value;
+  bool operator==(const SOME_MATCH&) const = default;
+};
+struct NONE_MATCH {
+  bool operator==(const NONE_MATCH&) const = default;
+};
+struct TUPLE_MATCH {
+  std::vector<MatchingExp> tupleArgs;
+  bool operator==(const TUPLE_MATCH&) const = default;
+};
+struct LIST_MATCH {
+  std::vector<MatchingExp> listElts;
+  bool operator==(const LIST_MATCH&) const = default;
+};
+struct LIST_CONS_MATCH {
+  MatchingExp head;
+  MatchingExp rest;
+  bool operator==(const LIST_CONS_MATCH&) const = default;
+};
+struct STRING_MATCH {
+  std::string value;
+  bool operator==(const STRING_MATCH&) const = default;
+};
+struct LITERAL_MATCH {
+  std::string value;
+  TypeSignature litType;
+  bool operator==(const LITERAL_MATCH&) const = default;
+};
+struct REST_MATCH {
+  bool operator==(const REST_MATCH&) const = default;
+};
+
+// --- template expressions -------------------------------------------------------------
+struct TEXT_BLOCK;
+struct TOKEN_TEXT;
+struct LITERAL_VALUE;
+struct SOFT_BREAK;
+struct BOUND_VALUE;
+struct FUN_CALL;
+struct IF_EXP;
+struct MATCH_EXP;
+struct MAP_EXP;
+struct ARG_LIST;
+struct ESCAPE_EXP;
+struct INDENT_BLOCK;
+struct TEXT_CREATE;
+struct TEXT_ADD;
+struct NORET_CALL;
+struct ERROR_EXP;
+struct TemplateExp : Union<TEXT_BLOCK, TOKEN_TEXT, LITERAL_VALUE, SOFT_BREAK, BOUND_VALUE, FUN_CALL, IF_EXP, MATCH_EXP,
+                           MAP_EXP, ARG_LIST, ESCAPE_EXP, INDENT_BLOCK, TEXT_CREATE, TEXT_ADD, NORET_CALL, ERROR_EXP> {
+  using Union::Union;
+};
+// One pattern with its template; a case written with several patterns is one
+// MatchCase per pattern, each with the same template.
+using MatchCase = std::pair<MatchingExp, TemplateExp>;
+// An option name with its value (none when written without one).
+using EscapeOption = std::pair<Ident, std::optional<TemplateExp>>;
+
+struct TEXT_BLOCK {
+  std::vector<TemplateExp> items;
+  std::string leftQuote;
+  std::string rightQuote;
+  bool operator==(const TEXT_BLOCK&) const = default;
+};
+struct TOKEN_TEXT {
+  Tpl::StringToken token;
+  bool operator==(const TOKEN_TEXT&) const = default;
+};
+struct LITERAL_VALUE {
+  std::string value;
+  TypeSignature litType;
+  bool operator==(const LITERAL_VALUE&) const = default;
+};
+struct SOFT_BREAK {
+  bool operator==(const SOFT_BREAK&) const = default;
+};
+struct BOUND_VALUE {
+  PathIdent boundPath;
+  bool operator==(const BOUND_VALUE&) const = default;
+};
+struct FUN_CALL {
+  PathIdent name;
+  std::vector<TemplateExp> args;
+  bool operator==(const FUN_CALL&) const = default;
+};
+struct IF_EXP {
+  bool isNot;
+  TemplateExp condition;
+  std::optional<MatchingExp> pattern;
+  TemplateExp thenExp;
+  std::optional<TemplateExp> elseExp;
+  bool operator==(const IF_EXP&) const = default;
+};
+struct MATCH_EXP {
+  TemplateExp matched;
+  std::vector<MatchCase> cases;
+  bool operator==(const MATCH_EXP&) const = default;
+};
+struct MAP_EXP {
+  TemplateExp argExp;
+  MatchingExp pattern;
+  TemplateExp mapExp;
+  bool operator==(const MAP_EXP&) const = default;
+};
+struct ARG_LIST {
+  std::vector<TemplateExp> parts;
+  bool operator==(const ARG_LIST&) const = default;
+};
+struct ESCAPE_EXP {
+  TemplateExp exp;
+  std::vector<EscapeOption> options;  // never empty
+  bool operator==(const ESCAPE_EXP&) const = default;
+};
+struct INDENT_BLOCK {
+  long width;
+  std::vector<TemplateExp> items;
+  bool operator==(const INDENT_BLOCK&) const = default;
+};
+struct TEXT_CREATE {
+  Ident name;
+  TemplateExp exp;
+  bool operator==(const TEXT_CREATE&) const = default;
+};
+struct TEXT_ADD {
+  Ident name;
+  TemplateExp exp;
+  bool operator==(const TEXT_ADD&) const = default;
+};
+struct NORET_CALL {
+  PathIdent name;
+  std::vector<TemplateExp> args;
+  bool operator==(const NORET_CALL&) const = default;
+};
+// Stands only where the parser reported an error; the translation fails on it.
+struct ERROR_EXP {
+  bool operator==(const ERROR_EXP&) const = default;
+};
+
+// --- type views and the template package ---------------------------------------------
+struct UNION_DEF;
+struct RECORD_DEF;
+struct ALIAS_DEF;
+struct FUNCTION_DEF;
+struct CONSTANT_DEF;
+struct TypeDefinition : Union<UNION_DEF, RECORD_DEF, ALIAS_DEF, FUNCTION_DEF, CONSTANT_DEF> {
+  using Union::Union;
+};
+struct UNION_DEF {
+  std::vector<std::pair<Ident, TypedIdents>> tags;
+  bool operator==(const UNION_DEF&) const = default;
+};
+struct RECORD_DEF {
+  TypedIdents fields;
+  bool operator==(const RECORD_DEF&) const = default;
+};
+struct ALIAS_DEF {
+  TypeSignature aliasOf;
+  bool operator==(const ALIAS_DEF&) const = default;
+};
+struct FUNCTION_DEF {
+  TypedIdents inArgs;
+  TypedIdents outArgs;
+  std::vector<Ident> typeVars;
+  bool operator==(const FUNCTION_DEF&) const = default;
+};
+struct CONSTANT_DEF {
+  TypeSignature constType;
+  bool operator==(const CONSTANT_DEF&) const = default;
+};
+
+// The type definitions of one imported package.
+struct TYPE_VIEW {
+  PathIdent importPackage;
+  bool isDefault;  // declared public, or with neither public nor protected
+  std::vector<std::pair<Ident, TypeDefinition>> types;
+  bool operator==(const TYPE_VIEW&) const = default;
+};
+using TypeView = TYPE_VIEW;
+
+struct TOKEN_CONSTANT;
+struct LITERAL_CONSTANT;
+struct TEMPLATE_FUNCTION;
+struct TemplateDefinition : Union<TOKEN_CONSTANT, LITERAL_CONSTANT, TEMPLATE_FUNCTION> {
+  using Union::Union;
+};
+struct TOKEN_CONSTANT {
+  Tpl::StringToken value;
+  bool operator==(const TOKEN_CONSTANT&) const = default;
+};
+struct LITERAL_CONSTANT {
+  std::string value;
+  TypeSignature litType;
+  bool operator==(const LITERAL_CONSTANT&) const = default;
+};
+struct TEMPLATE_FUNCTION {
+  TypedIdents args;  // without the implicit input text
+  std::string leftEscape;
+  std::string rightEscape;
+  TemplateExp body;
+  bool operator==(const TEMPLATE_FUNCTION&) const = default;
+};
+
+struct TEMPLATE_PACKAGE {
+  PathIdent name;
+  std::vector<TypeView> typeViews;                                 // declaration order
+  std::vector<std::pair<Ident, TemplateDefinition>> templateDefs;  // source order
+  bool operator==(const TEMPLATE_PACKAGE&) const = default;
+};
+using TemplatePackage = TEMPLATE_PACKAGE;
+
+// --- the output tree --------------------------------------------------------------------
+struct KX_ASSIGN;
+struct KX_FN_CALL;
+struct KX_IDENT;
+struct KX_STR_TOKEN;
+struct KX_STRING;
+struct KX_LITERAL;
+struct KX_MATCH;
+struct KXExp : Union<KX_ASSIGN, KX_FN_CALL, KX_IDENT, KX_STR_TOKEN, KX_STRING, KX_LITERAL, KX_MATCH> {
+  using Union::Union;
+};
+// (patterns, one per input of the function; the case's locals; its statements)
+using KXMatchCase = std::tuple<std::vector<MatchingExp>, TypedIdents, std::vector<KXExp>>;
+
+struct KX_ASSIGN {
+  std::vector<Ident> lhsArgs;
+  KXExp rhs;
+  bool operator==(const KX_ASSIGN&) const = default;
+};
+struct KX_FN_CALL {
+  PathIdent fnName;
+  std::vector<KXExp> args;
+  bool operator==(const KX_FN_CALL&) const = default;
+};
+struct KX_IDENT {
+  PathIdent ident;
+  bool operator==(const KX_IDENT&) const = default;
+};
+struct KX_STR_TOKEN {
+  Tpl::StringToken value;
+  bool operator==(const KX_STR_TOKEN&) const = default;
+};
+struct KX_STRING {
+  std::string value;
+  bool operator==(const KX_STRING&) const = default;
+};
+struct KX_LITERAL {
+  std::string value;
+  bool operator==(const KX_LITERAL&) const = default;
+};
+struct KX_MATCH {
+  std::vector<KXMatchCase> matchCases;
+  bool operator==(const KX_MATCH&) const = default;
+};
+
+// An evaluated option: its name, the output expression of its value and the
+// value's type.
+using OptionValue = std::pair<Ident, std::pair<KXExp, TypeSignature>>;
+
+// What a map carries from one mapped value to the next.
+struct MAP_CONTEXT {
+  MatchingExp ofPattern;              // as written, not yet typed or encoded
+  TemplateExp mapTemplate;            // the template written for each value
+  std::vector<OptionValue> iterOptions;
+  TypedIdents indexArgs;              // the index variables the previous value's template used
+  bool useIterFunctions;              // fixed at the first value
+  bool operator==(const MAP_CONTEXT&) const = default;
+};
+
+struct KX_IMPORT;
+struct KX_STR_TOKEN_DECL;
+struct KX_LITERAL_DECL;
+struct KX_FUN;
+struct KXDeclaration : Union<KX_IMPORT, KX_STR_TOKEN_DECL, KX_LITERAL_DECL, KX_FUN> {
+  using Union::Union;
+};
+struct KX_IMPORT {
+  bool isPublic;
+  PathIdent packageName;
+  bool operator==(const KX_IMPORT&) const = default;
+};
+struct KX_STR_TOKEN_DECL {
+  bool isPublic;
+  Ident name;
+  Tpl::StringToken value;
+  bool operator==(const KX_STR_TOKEN_DECL&) const = default;
+};
+struct KX_LITERAL_DECL {
+  bool isPublic;
+  Ident name;
+  std::string value;
+  TypeSignature litType;
+  bool operator==(const KX_LITERAL_DECL&) const = default;
+};
+struct KX_FUN {
+  bool isPublic;
+  Ident name;
+  TypedIdents inArgs;   // begins with ("txt", TEXT_TYPE)
+  TypedIdents outArgs;  // the texts given back, "txt" first
+  TypedIdents locals;   // newest first
+  std::vector<KXExp> statements;
+  // NONE for a translated template and a match helper; for a map helper the
+  // mapped value's type and the map description.
+  std::optional<std::pair<TypeSignature, MAP_CONTEXT>> mapOrigin;
+  bool operator==(const KX_FUN&) const = default;
+};
+
+struct KX_PACKAGE {
+  PathIdent name;
+  std::vector<KXDeclaration> kxDeclarations;  // output order
+  bool operator==(const KX_PACKAGE&) const = default;
+};
+using KXPackage = KX_PACKAGE;
+
+// --- scope environment --------------------------------------------------------------------
+struct FUNCTION_FRAME;
+struct CASE_FRAME;
+struct LOCAL_FRAME;
+struct ScopeFrame : Union<FUNCTION_FRAME, CASE_FRAME, LOCAL_FRAME> {
+  using Union::Union;
+};
+struct FUNCTION_FRAME {
+  TypedIdents args;  // encoded names
+  bool operator==(const FUNCTION_FRAME&) const = default;
+};
+struct CASE_FRAME {
+  MatchingExp pattern;  // typed and encoded
+  TypeSignature matchedType;
+  TypedIdents extraArgs;  // names from outer scopes the case body used
+  Ident itName;
+  bool operator==(const CASE_FRAME&) const = default;
+};
+struct LOCAL_FRAME {
+  Ident name;
+  TypeSignature localType;
+  bool operator==(const LOCAL_FRAME&) const = default;
+};
+// Innermost first.
+using ScopeEnv = SharedList<ScopeFrame>;
+
+// --- constants of the module -------------------------------------------------------------
+inline constexpr char imlicitTxt[] = "txt";
+inline constexpr char outPrefix[] = "out_";
+inline constexpr char emptyTxt[] = "emptyTxt";
+// ("txt", TEXT_TYPE): the first input of every generated function.
+const std::pair<Ident, TypeSignature>& imlicitTxtArg();
+// BIND_MATCH("txt"): the first pattern of every case of a generated match.
+const MatchingExp& imlicitTxtMExp();
+
+inline constexpr char indexOffsetOptionId[] = "indexOffset";
+inline constexpr char emptyOptionId[] = "empty";
+inline constexpr char separatorOptionId[] = "separator";
+inline constexpr char alignNumOptionId[] = "align";
+inline constexpr char alignNumOffsetOptionId[] = "alignOffset";
+inline constexpr char alignSeparatorOptionId[] = "alignSeparator";
+inline constexpr char wrapWidthOptionId[] = "wrap";
+inline constexpr char wrapSeparatorOptionId[] = "wrapSeparator";
+inline constexpr char indentOptionId[] = "indent";
+inline constexpr char absIndentOptionId[] = "absIndent";
+inline constexpr char relIndentOptionId[] = "relIndent";
+inline constexpr char anchorOptionId[] = "anchor";
+
+// The value of every iteration option a map does not set, in the field
+// order of Tpl::ITER_OPTIONS.
+const std::vector<OptionValue>& nonSpecifiedIterOptions();
+// The twelve options an escape knows, each with the value it takes when
+// written without one.
+const std::vector<OptionValue>& defaultEscOptions();
+
+}  // namespace TplAbsyn

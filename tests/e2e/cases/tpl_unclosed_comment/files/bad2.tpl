@@ -1,0 +1,4 @@
+spackage P
+  /* never closed
+t() ::= 'x'
+end P;

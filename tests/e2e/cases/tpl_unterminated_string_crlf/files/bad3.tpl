@@ -1,0 +1,3 @@
+spackage P
+c = "abc
+end P;
