@@ -527,3 +527,58 @@ TEST_F(CodegenTest, ExternalCalls) {
                    "convert_alloc_real_array_from_f77(&y_ext, &out.targ1);"}));
   EXPECT_EQ(t3, 2);
 }
+
+TEST_F(CodegenTest, FunctionDefinitions) {
+  const Absyn::Path f = Absyn::QUALIFIED{"P", Absyn::IDENT{"f"}};
+  const Types::Type ft{Types::T_FUNCTION{{{"x", realT()}}, realT(), InlineType::NO_INLINE}, f};
+  const std::vector<Element> body{var("x", VarDirection::INPUT, realT()), var("y", VarDirection::OUTPUT, realT()),
+                                  DAE::ALGORITHM{Algorithm::ALGORITHM{{assign(cr("y"), cr("x"))}}, emptyElementSource}};
+  // A derivative annotation adds a mapping entry after the body: the
+  // function is generated from its body.
+  const FunctionDefinition mapper = FUNCTION_DER_MAPPER{f, Absyn::IDENT{"df"}, 1, {}, std::nullopt, {}};
+  const Element fn = FUNCTION{f, {FUNCTION_DEF{body}, mapper}, ft, false, InlineType::NO_INLINE, emptyElementSource};
+  auto [fns, declared] = generateFunction(fn, {});
+  ASSERT_EQ(fns.size(), 2u);
+  EXPECT_EQ(d(fns[0]).name, "_P_f");
+  EXPECT_EQ(d(fns[0]).returnType, "P_f_rettype");
+  EXPECT_EQ(d(fns[0]).argumentDecls, (Lines{"modelica_real x"}));
+  EXPECT_EQ(d(fns[0]).statementLines, (Lines{"y = x;", "", "_return:"}));
+  EXPECT_EQ(d(fns[0]).cleanupLines,
+            (Lines{"tmp1.targ1 = y;", "restore_memory_state(tmp2);", "return tmp1;"}));
+  EXPECT_EQ(d(fns[1]).name, "in_P_f");
+  EXPECT_EQ(d(fns[1]).statementLines, (Lines{"out = _P_f(x);", "write_modelica_real(outVar, &out.targ1);", "return 0;"}));
+  // Partial functions give nothing; two bodies are no function.
+  const Element partial = FUNCTION{f, {FUNCTION_DEF{body}}, ft, true, InlineType::NO_INLINE, emptyElementSource};
+  EXPECT_TRUE(generateFunction(partial, {"R"}).first.empty());
+  const Element twice =
+      FUNCTION{f, {FUNCTION_DEF{body}, FUNCTION_DEF{body}}, ft, false, InlineType::NO_INLINE, emptyElementSource};
+  EXPECT_THROW(generateFunction(twice, {}), Failure);
+  // Without outputs the wrapper writes no result.
+  const Element noOut = FUNCTION{f, {FUNCTION_DEF{{var("x", VarDirection::INPUT, realT())}}},
+                                 Types::Type{Types::T_FUNCTION{{{"x", realT()}}, Types::Type{Types::T_NORETCALL{}, std::nullopt},
+                                                               InlineType::NO_INLINE},
+                                             f},
+                                 false, InlineType::NO_INLINE, emptyElementSource};
+  auto none = generateFunction(noOut, {}).first;
+  EXPECT_EQ(d(none[1]).statementLines, (Lines{"out = _P_f(x);", "write_noretcall(outVar);", "return 0;"}));
+  EXPECT_EQ(d(none[0]).returnStructLines, (Lines{"typedef struct P_f_rettype_s", "{", "} P_f_rettype;"}));
+}
+
+TEST_F(CodegenTest, RecordConstructor) {
+  const Absyn::Path r = Absyn::IDENT{"R"};
+  auto field = [](const std::string& n) {
+    return Types::Var{n, attrs(Absyn::Direction::BIDIR), false, realT(), Types::UNBOUND{}};
+  };
+  const Types::Type rt{Types::T_COMPLEX{ClassInf::RECORD{r}, {field("x"), field("y")}, std::nullopt, std::nullopt}, r};
+  const Element rc = RECORD_CONSTRUCTOR{
+      r, Types::Type{Types::T_FUNCTION{{{"x", realT()}, {"y", realT()}}, rt, InlineType::NO_INLINE}, r},
+      emptyElementSource};
+  auto [fns, declared] = generateFunction(rc, {"R"});
+  ASSERT_EQ(fns.size(), 1u);
+  EXPECT_EQ(d(fns[0]).returnStructLines,
+            (Lines{"#define R_rettype_1 targ1", "typedef struct R_rettype_s {", "struct R targ1;", "} R_rettype;"}));
+  EXPECT_EQ(d(fns[0]).variableDecls, (Lines{"R_rettype tmp1;", "struct R tmp2;"}));
+  EXPECT_EQ(d(fns[0]).statementLines, (Lines{"tmp2.x = x;", "tmp2.y = y;"}));
+  EXPECT_EQ(d(fns[0]).cleanupLines, (Lines{"tmp1.targ1 = tmp2;", "return tmp1;"}));
+  EXPECT_EQ(declared, (Lines{"R"}));
+}

@@ -197,3 +197,62 @@ TEST(CodegenCompileLibrary, VectorNorm) {
   Ran r = run(dir, dir + "/norm");
   EXPECT_EQ(r.out, "9 5 4.00052597412635\n");
 }
+
+// The whole functions file of one small function, through the front end.
+TEST(CodegenFunctionsFile, OneFunctionExactly) {
+  instroad::resetCompiler();
+  instroad::Outcome o = instroad::flatten(
+      // The front end writes the body as y := 1.0 + 2.0 * x.
+      "function f input Real x; output Real y; algorithm y := 2 * x + 1; end f;\n"
+      "model M Real z = f(time); end M;",
+      "M");
+  ASSERT_TRUE(o.ok);
+  EXPECT_EQ(functionsFile(o.dae),
+            "#ifdef __cplusplus\n"
+            "extern \"C\" {\n"
+            "#endif\n"
+            "/* header part */\n"
+            "#define f_rettype_1 targ1\n"
+            "typedef struct f_rettype_s\n"
+            "{\n"
+            "    modelica_real targ1; /* [] */\n"
+            "} f_rettype;\n"
+            "\n"
+            "DLLExport \n"
+            "f_rettype _f(modelica_real x);\n"
+            "\n"
+            "DLLExport \n"
+            "int in_f(type_description * inArgs, type_description * outVar);\n"
+            "/* End of header part */\n"
+            "\n"
+            "/* Body */\n"
+            "f_rettype _f(modelica_real x)\n"
+            "{\n"
+            "  f_rettype tmp1;\n"
+            "  state tmp2;\n"
+            "  modelica_real y;\n"
+            "  tmp2 = get_memory_state();\n"
+            "  y = (1.0 + (2.0 * x));\n"
+            "  \n"
+            "  _return:\n"
+            "  tmp1.targ1 = y;\n"
+            "  restore_memory_state(tmp2);\n"
+            "  return tmp1;\n"
+            "}\n"
+            "\n"
+            "int in_f(type_description * inArgs, type_description * outVar)\n"
+            "{\n"
+            "  modelica_real x;\n"
+            "  f_rettype out;\n"
+            "  if(read_modelica_real(&inArgs, &x)) return 1;\n"
+            "  out = _f(x);\n"
+            "  write_modelica_real(outVar, &out.targ1);\n"
+            "  return 0;\n"
+            "}\n"
+            "\n"
+            "/* End Body */\n"
+            "\n"
+            "#ifdef __cplusplus\n"
+            "}\n"
+            "#endif\n");
+}
