@@ -41,18 +41,24 @@ ComponentRef suffixCref(const ComponentRef& cref, const std::string& suffix) {
 
 std::string localName(const ComponentRef& cref) { return cname(suffixCref(cref, "_ext")); }
 
-// The local names of the function's output variables, in order: an output
-// argument's number is its position among them, which is the number of its
-// result field.
-struct Outputs {
-  std::vector<std::string> names;
-  long number(const ComponentRef& cref) const {
-    const std::string n = localName(cref);
-    for (size_t i = 0; i < names.size(); ++i)
-      if (names[i] == n) return static_cast<long>(i) + 1;
-    return -1;
-  }
-};
+}  // namespace
+
+namespace detail {
+
+long ExtOutputs::number(const ComponentRef& cref) const {
+  const std::string n = localName(cref);
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == n) return static_cast<long>(i) + 1;
+  return -1;
+}
+
+std::string extLocalName(const ComponentRef& cref) { return localName(cref); }
+
+}  // namespace detail
+
+namespace {
+
+using Outputs = detail::ExtOutputs;
 
 using Pair = std::pair<ExtArg, long>;
 
@@ -90,6 +96,17 @@ std::string arrayName(const ComponentRef& cref, const Types::Attributes& attr, c
   }
   return cname(cref);
 }
+
+}  // namespace
+
+namespace detail {
+std::string extArrayName(const ComponentRef& cref, const Types::Attributes& attr, const ExtOutputs& outs) {
+  return arrayName(cref, attr, outs);
+}
+std::string extArrayDataCall(const std::string& name, const Types::Type& type) { return arrayDataCall(name, type); }
+}  // namespace detail
+
+namespace {
 
 std::string arraySizeCall(const EXTARGSIZE& s, const Outputs& outs) {
   try {
@@ -226,9 +243,12 @@ void varcopySingle(const Pair& p, detail::Code& code) {
     Debug::fprint("failtrace", "#-- generate_extcall_varcopy_single failed\n");
     fail();
   }
-  if (isOutput(v->attributes) && !Types::isArray(v->type))
-    code.stmts.push_back("out.targ" + intString(p.second) + " = (" + generateSimpleType(v->type) + ")" +
-                         localName(v->componentRef) + ";");
+  if (isOutput(v->attributes) && !Types::isArray(v->type)) {
+    // C casts no structure: a record is copied as it stands.
+    const auto* c = v->type.kind.is<Types::T_COMPLEX>();
+    const std::string cast = c && c->state.is<ClassInf::RECORD>() ? "" : "(" + generateSimpleType(v->type) + ")";
+    code.stmts.push_back("out.targ" + intString(p.second) + " = " + cast + localName(v->componentRef) + ";");
+  }
 }
 
 void varcopySingleF77(const Pair& p, detail::Code& code) {
@@ -331,14 +351,17 @@ long genExtCall(const std::vector<Element>& vars, const ExternalDecl& decl, long
         for (const Pair& p : pairs) args.push_back(p.first);
       else
         args = decl.args;
-      if (lang == "Java") fail();
-      const std::string text = callText(decl.name, args, lang, outs);
-      if (ret.first.is<NOEXTARG>()) {
-        call.stmts.push_back(text + ";");
-      } else if (const auto* v = ret.first.is<EXTARG>(); v && !Types::isArray(v->type)) {
-        call.stmts.push_back(localName(v->componentRef) + " = " + text + ";");
+      if (lang == "Java") {
+        t = genJavaCall(decl, javaSimple(decl), outs, call, t);
       } else {
-        fail();
+        const std::string text = callText(decl.name, args, lang, outs);
+        if (ret.first.is<NOEXTARG>()) {
+          call.stmts.push_back(text + ";");
+        } else if (const auto* v = ret.first.is<EXTARG>(); v && !Types::isArray(v->type)) {
+          call.stmts.push_back(localName(v->componentRef) + " = " + text + ";");
+        } else {
+          fail();
+        }
       }
     } catch (const Failure&) {
       Debug::fprint("failtrace", "#-- generate_ext_call_fcall failed\n");

@@ -129,6 +129,23 @@ void genWriteOutvars(const std::vector<DAE::Element>& outputs, long index, Code&
 std::vector<std::string> invarNames(const std::vector<DAE::Element>& elements);
 long genExtCall(const std::vector<DAE::Element>& vars, const DAE::ExternalDecl& decl, long counter, Code& code);
 
+// The external call's helpers: the local names of the function's outputs,
+// in order (an output argument's number is its position among them, the
+// number of its result field), the local name "x_ext" of a variable, the
+// array an argument names and the data pointer of an array.
+struct ExtOutputs {
+  std::vector<std::string> names;
+  long number(const DAE::ComponentRef& cref) const;
+};
+std::string extLocalName(const DAE::ComponentRef& cref);
+std::string extArrayName(const DAE::ComponentRef& cref, const Types::Attributes& attr, const ExtOutputs& outs);
+std::string extArrayDataCall(const std::string& name, const Types::Type& type);
+// The simple mapping of a Java call: the annotation's JavaMapping = "simple".
+bool javaSimple(const DAE::ExternalDecl& decl);
+// The Java call of an external function through JNI: declarations and
+// statements between the argument copies and the result copies.
+long genJavaCall(const DAE::ExternalDecl& decl, bool simple, const ExtOutputs& outs, Code& code, long counter);
+
 // Contexts.
 Context withLoop(const Context& context, bool whileLoop);
 Context withMode(const Context& context, ExpMode mode);

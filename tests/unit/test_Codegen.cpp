@@ -582,3 +582,62 @@ TEST_F(CodegenTest, RecordConstructor) {
   EXPECT_EQ(d(fns[0]).cleanupLines, (Lines{"tmp1.targ1 = tmp2;", "return tmp1;"}));
   EXPECT_EQ(declared, (Lines{"R"}));
 }
+
+TEST_F(CodegenTest, JavaCalls) {
+  const std::vector<Element> vars{var("x", VarDirection::INPUT, realT()), var("y", VarDirection::OUTPUT, realT())};
+  ExternalDecl java{"pkg.Util.scale", {EXTARG{id("x"), attrs(Absyn::Direction::INPUT), realT()}},
+                    EXTARG{id("y"), attrs(Absyn::Direction::OUTPUT), realT()}, "Java", std::nullopt};
+  auto [f, t] = generateExtCall(vars, java, 1);
+  EXPECT_EQ(d(f).variableDecls, (Lines{"double x_ext;", "double y_ext;", "JNIEnv* __env = NULL;", "jclass __cls = NULL;",
+                                       "jmethodID __mid = NULL;", "jobject x_ext_java;", "jobject y_ext_java;"}));
+  EXPECT_EQ(d(f).statementLines,
+            (Lines{"x_ext = (double)x;", "__env = getJavaEnv();", "x_ext_java = NewJavaDouble(__env, x_ext);",
+                   "__cls = (*__env)->FindClass(__env, \"pkg/Util\");", "CHECK_FOR_JAVA_EXCEPTION(__env);",
+                   "__mid = (*__env)->GetStaticMethodID(__env, __cls, \"scale\",\"(Lorg/kestova/ModelicaReal;)"
+                   "Lorg/kestova/ModelicaReal;\");",
+                   "CHECK_FOR_JAVA_EXCEPTION(__env);",
+                   "y_ext_java = (*__env)->CallStaticObjectMethod(__env, __cls, __mid, x_ext_java);",
+                   "CHECK_FOR_JAVA_EXCEPTION(__env);", "y_ext = GetJavaDouble(__env, y_ext_java);",
+                   "(*__env)->DeleteLocalRef(__env, y_ext_java);", "(*__env)->DeleteLocalRef(__env, __cls);",
+                   "(*__env)->DeleteLocalRef(__env, x_ext_java);", "out.targ1 = (modelica_real)y_ext;"}));
+  // The simple mapping.
+  java.annotation_ = Absyn::ANNOTATION{{Absyn::MODIFICATION{
+      false, Absyn::Each::NON_EACH, Absyn::CREF_IDENT{"JavaMapping", {}},
+      Absyn::CLASSMOD{{}, Absyn::Exp(Absyn::STRING{"simple"})}, std::nullopt}}};
+  auto [g, t2] = generateExtCall(vars, java, 1);
+  EXPECT_EQ(d(g).statementLines,
+            (Lines{"x_ext = (double)x;", "__env = getJavaEnv();", "x_ext_java = x_ext;",
+                   "__cls = (*__env)->FindClass(__env, \"pkg/Util\");", "CHECK_FOR_JAVA_EXCEPTION(__env);",
+                   "__mid = (*__env)->GetStaticMethodID(__env, __cls, \"scale\",\"(D)D\");",
+                   "CHECK_FOR_JAVA_EXCEPTION(__env);",
+                   "y_ext_java = (*__env)->CallStaticDoubleMethod(__env, __cls, __mid, x_ext_java);",
+                   "CHECK_FOR_JAVA_EXCEPTION(__env);", "y_ext = y_ext_java;", "(*__env)->DeleteLocalRef(__env, __cls);",
+                   "out.targ1 = (modelica_real)y_ext;"}));
+  // A record output (the full mapping's worked example).
+  const Absyn::Path pr = Absyn::QUALIFIED{"P", Absyn::IDENT{"R"}};
+  auto field = [](const std::string& n) {
+    return Types::Var{n, attrs(Absyn::Direction::BIDIR), false, realT(), Types::UNBOUND{}};
+  };
+  const Types::Type rec{Types::T_COMPLEX{ClassInf::RECORD{pr}, {field("u"), field("v")}, std::nullopt, std::nullopt},
+                        pr};
+  const std::vector<Element> rvars{var("r", VarDirection::OUTPUT, rec)};
+  const ExternalDecl jr{"Q.m", {EXTARG{id("r"), attrs(Absyn::Direction::OUTPUT), rec}}, NOEXTARG{}, "Java",
+                        std::nullopt};
+  const Lines s = d(generateExtCall(rvars, jr, 1).first).statementLines;
+  const Lines before(s.begin() + 1, s.begin() + 11);
+  EXPECT_EQ(before, (Lines{"memset(&r_ext, '\\0', sizeof(r_ext)); /* Initialize struct */",
+                           "r_ext_java_temp_map = NewJavaMap(__env);", "r_ext_u_java = NewJavaDouble(__env, r_ext.u);",
+                           "AddObjectToJavaMap(__env, r_ext_java_temp_map, \"u\", r_ext_u_java);",
+                           "(*__env)->DeleteLocalRef(__env, r_ext_u_java);",
+                           "r_ext_v_java = NewJavaDouble(__env, r_ext.v);",
+                           "AddObjectToJavaMap(__env, r_ext_java_temp_map, \"v\", r_ext_v_java);",
+                           "(*__env)->DeleteLocalRef(__env, r_ext_v_java);",
+                           "r_ext_java = NewJavaRecord(__env,\"P.R\",-1,r_ext_java_temp_map);",
+                           "(*__env)->DeleteLocalRef(__env, r_ext_java_temp_map);"}));
+  const Lines after(s.end() - 8, s.end());
+  EXPECT_EQ(after, (Lines{"r_ext_u_java = GetObjectFromJavaMap(__env, r_ext_java, \"u\");",
+                          "r_ext.u = GetJavaDouble(__env, r_ext_u_java);", "(*__env)->DeleteLocalRef(__env, r_ext_u_java);",
+                          "r_ext_v_java = GetObjectFromJavaMap(__env, r_ext_java, \"v\");",
+                          "r_ext.v = GetJavaDouble(__env, r_ext_v_java);", "(*__env)->DeleteLocalRef(__env, r_ext_v_java);",
+                          "(*__env)->DeleteLocalRef(__env, r_ext_java);", "out.targ1 = r_ext;"}));
+}
