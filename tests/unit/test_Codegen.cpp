@@ -641,3 +641,26 @@ TEST_F(CodegenTest, JavaCalls) {
                           "r_ext.v = GetJavaDouble(__env, r_ext_v_java);", "(*__env)->DeleteLocalRef(__env, r_ext_v_java);",
                           "(*__env)->DeleteLocalRef(__env, r_ext_java);", "out.targ1 = r_ext;"}));
 }
+
+TEST_F(CodegenTest, ReductionsAndCalledFunctions) {
+  EXPECT_EQ(makeReductionFunction("max", tInt()), (std::pair<std::string, std::string>{"max", "(-2147483647 - 1)"}));
+  EXPECT_EQ(makeReductionFunction("min", tInt()), (std::pair<std::string, std::string>{"min", "2147483647"}));
+  EXPECT_EQ(makeReductionFunction("sum", tReal()), (std::pair<std::string, std::string>{"realAdd", "0"}));
+  EXPECT_THROW(makeReductionFunction("product", ET_BOOL{}), Failure);
+  // sum(i for i in 1:n) over Integers: a range loop whose body adds through
+  // the checked addition into the accumulator.
+  const DAE::Exp red = REDUCTION{path("sum"), cr("i", tInt()), "i",
+                                 RANGE{tArr(tInt(), {std::nullopt}), ic(1), std::nullopt, cr("n", tInt())}};
+  auto r = generateExpression(red, 1, funContext);
+  EXPECT_EQ(std::get<1>(r), "tmp2");
+  const Lines s = stmts(r);
+  ASSERT_EQ(s.size(), 10u);
+  EXPECT_EQ(s[4], "tmp1 = (modelica_integer)i;");
+  EXPECT_EQ(s[5], "tmp2 = checked_integer_add((modelica_integer)tmp2, (modelica_integer)tmp1);");
+  EXPECT_EQ(decls(r).back(), "modelica_integer tmp2=0;");
+  // Calls in pre-order; none inside subscripts.
+  const DAE::Exp e = call("f", {call("g", {cr("x")}), call("h", {ASUB{cr("v"), {call("k", {})}}})});
+  std::vector<std::string> names;
+  for (const DAE::Exp& c : getMatchingExps(e, matchCalls)) names.push_back(Absyn::pathString(c.as<CALL>().path));
+  EXPECT_EQ(names, (Lines{"f", "g", "h"}));
+}
