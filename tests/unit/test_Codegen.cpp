@@ -664,3 +664,49 @@ TEST_F(CodegenTest, ReductionsAndCalledFunctions) {
   for (const DAE::Exp& c : getMatchingExps(e, matchCalls)) names.push_back(Absyn::pathString(c.as<CALL>().path));
   EXPECT_EQ(names, (Lines{"f", "g", "h"}));
 }
+
+TEST_F(CodegenTest, IncludesAndAnEmptyFunctionsFile) {
+  auto arg = [](const std::string& name, Absyn::Exp value) -> Absyn::ElementArg {
+    return Absyn::MODIFICATION{false, Absyn::Each::NON_EACH, Absyn::CREF_IDENT{name, {}},
+                               Absyn::CLASSMOD{{}, std::move(value)}, std::nullopt};
+  };
+  const Absyn::Annotation ann{{arg("Library", Absyn::STRING{"m"}), arg("Include", Absyn::STRING{"#include \\\"ext.h\\\""})}};
+  EXPECT_EQ(generateExtFunctionIncludes(ann),
+            (std::pair<Lines, Lines>{Lines{"#include \"ext.h\""}, Lines{"m"}}));
+  EXPECT_EQ(generateExtFunctionIncludes(std::nullopt), (std::pair<Lines, Lines>{}));
+  const Absyn::Annotation odd{{arg("Include", Absyn::INTEGER{1})}};
+  EXPECT_EQ(generateExtFunctionIncludes(odd), (std::pair<Lines, Lines>{}));
+  PrintBuffer::clear();
+  EXPECT_TRUE(generateFunctions(DAElist{{var("x", VarDirection::INPUT, realT())}, DAEUtil::avlTreeNew()}, {}).empty());
+  EXPECT_EQ(PrintBuffer::contents(), "#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n#ifdef __cplusplus\n}\n#endif\n");
+}
+
+TEST_F(CodegenTest, ExternalWrappersDeclareTheirProtectedVariables) {
+  // function f input Real x; output Real y; protected Real w[2];
+  // external "C" y = g(x, w);
+  const Absyn::Path f = Absyn::IDENT{"f"};
+  const std::vector<Element> body{var("x", VarDirection::INPUT, realT()), var("y", VarDirection::OUTPUT, realT()),
+                                  var("w", VarDirection::BIDIR, realT(), {ix(2)})};
+  const ExternalDecl decl{"g",
+                          {EXTARG{id("x"), attrs(Absyn::Direction::INPUT), realT()},
+                           EXTARG{id("w"), attrs(Absyn::Direction::BIDIR), arrT(realT(), 2)}},
+                          EXTARG{id("y"), attrs(Absyn::Direction::OUTPUT), realT()}, "C", std::nullopt};
+  const Types::Type ft{Types::T_FUNCTION{{{"x", realT()}}, realT(), InlineType::NO_INLINE}, f};
+  auto fns = generateFunction(FUNCTION{f, {FUNCTION_EXT{body, decl}}, ft, false, InlineType::NO_INLINE,
+                                       emptyElementSource},
+                              {})
+                 .first;
+  ASSERT_EQ(fns.size(), 3u);
+  EXPECT_EQ(fns[0].as<C_EXTERNAL>().argumentDecls, (Lines{"double x", "double* w"}));
+  const C_DEFINITION& wrapper = d(fns[2]);
+  EXPECT_EQ(wrapper.name, "_f");
+  EXPECT_EQ(wrapper.variableDecls, (Lines{"f_rettype out;", "real_array w; /* [2] */", "double x_ext;", "double y_ext;"}));
+  EXPECT_EQ(wrapper.initLines, (Lines{"alloc_real_array(&w, 1, 2);"}));
+  EXPECT_EQ(wrapper.statementLines,
+            (Lines{"x_ext = (double)x;", "y_ext = g(x_ext, data_of_real_array(&(w)));", "out.targ1 = (modelica_real)y_ext;"}));
+  EXPECT_EQ(wrapper.cleanupLines, (Lines{"return out;"}));
+  const C_DEFINITION& rcw = d(fns[1]);
+  EXPECT_EQ(rcw.name, "in_f");
+  EXPECT_EQ(rcw.initLines, (Lines{"if(read_modelica_real(&inArgs, &x)) return 1;", "tmp1 = get_memory_state();",
+                                  "alloc_real_array(&w, 1, 2);"}));
+}
