@@ -245,9 +245,8 @@ long genVars(const std::vector<Element>& elements, Predicate predicate, long t, 
       t = genVar(elements[k], t, context, code);
     } catch (const Failure&) {
       Debug::fprint("failtrace", "- Codegen.generateVar failed\n");
-      // Every accepted level down to the failing element reports.
-      for (size_t l = 0; l <= k; ++l)
-        if (accepts(predicate, elements[l])) Debug::fprint("failtrace", "# Codegen.generateVars failed\n");
+      // Every level of the list down to the failing element reports.
+      for (size_t l = 0; l <= k; ++l) Debug::fprint("failtrace", "# Codegen.generateVars failed\n");
       fail();
     }
   }
