@@ -17,7 +17,9 @@
 #include "codegen/Codegen.hpp"
 #include "interactive/ClassLoader.hpp"
 #include "interactive/Interactive.hpp"
+#include "runtime/DynLoad.hpp"
 #include "runtime/PrintBuffer.hpp"
+#include "runtime/System.hpp"
 
 namespace {
 
@@ -255,4 +257,30 @@ TEST(CodegenFunctionsFile, OneFunctionExactly) {
             "#ifdef __cplusplus\n"
             "}\n"
             "#endif\n");
+}
+
+// The read-call-write wrappers of the generated functions, built into a
+// library of compiled functions and called through the bridge, as constant
+// evaluation calls them.
+TEST_F(CodegenCompile, WrappersThroughTheBridge) {
+  ASSERT_EQ(cBuild.status, 0) << cBuild.err;
+  std::ofstream(dir + "/codegen_lib.c") << "#include <math.h>\n#include \"modelica.h\"\n" << text;
+  Ran b = run(dir, "gcc -std=c99 -shared -fPIC -x c -I" + build + "/include " + dir + "/codegen_lib.c -x none " + dir +
+                       "/fsub.o " + build + "/lib/libc_runtime.a -lm -o " + dir + "/codegen_lib.so");
+  ASSERT_EQ(b.status, 0) << b.err;
+  const auto old = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  System::resetState();
+  const long lib = System::loadLibrary("codegen_lib");
+  auto call = [&](const std::string& f, const std::vector<Values::Value>& args) {
+    return DynLoad::executeFunction(System::lookupFunction(lib, "in_" + f), args);
+  };
+  EXPECT_EQ(call("P_times", {Values::INTEGER{6}, Values::INTEGER{7}}), Values::Value(Values::INTEGER{42}));
+  EXPECT_EQ(call("P_loopCode", {Values::INTEGER{3}, Values::INTEGER{-1}, Values::INTEGER{1}}),
+            Values::Value(Values::INTEGER{321}));
+  EXPECT_EQ(call("P_useTwo", {Values::REAL{2.0}}), Values::Value(Values::REAL{6.0}));
+  auto row = [](double a, double b) { return Values::Value(Values::ARRAY{{Values::REAL{a}, Values::REAL{b}}}); };
+  EXPECT_EQ(call("P_trace", {Values::ARRAY{{row(1, 2), row(3, 4)}}}), Values::Value(Values::REAL{5.0}));
+  System::resetState();
+  std::filesystem::current_path(old);
 }
