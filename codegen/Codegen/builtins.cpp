@@ -14,11 +14,6 @@ namespace detail {
 
 namespace {
 
-bool isIdent(const Absyn::Path& p, const std::string& name) {
-  const auto* id = p.is<Absyn::IDENT>();
-  return id && id->name == name;
-}
-
 // One temporary of the given type after the generated arguments, and the
 // statement made from the temporary's name and the argument texts.
 template <class F>
