@@ -83,9 +83,13 @@ void base_array_check_same_shape_except(int k, base_array_t* const* elements, in
 }
 
 int base_array_element_count(const base_array_t* a) {
+  for (int i = 0; i < a->ndims; ++i)
+    if (a->dim_size[i] == 0) return 0;
   long count = 1;
-  for (int i = 0; i < a->ndims; ++i) count *= a->dim_size[i];
-  if (count > INT32_MAX) rt_error("array of more than %d elements", (int)INT32_MAX);
+  for (int i = 0; i < a->ndims; ++i) {
+    count *= a->dim_size[i];
+    if (count > INT32_MAX) rt_error("array of more than %d elements", (int)INT32_MAX);
+  }
   return (int)count;
 }
 

@@ -519,8 +519,10 @@ void* qvx_alloc_words(size_t n); /* n pointer-sized words */
 typedef uintptr_t qvx_uint_t;
 typedef intptr_t qvx_sint_t;
 
-#define QVX_TAGPTR(p) ((void*)((char*)(p) + 3))
-#define QVX_UNTAGPTR(x) ((void*)((char*)(x)-3))
+/* Tagging goes through integers: compilers that check alignment would
+ * otherwise take the tagged word itself for the address of the load. */
+#define QVX_TAGPTR(p) ((void*)((qvx_uint_t)(p) + 3))
+#define QVX_UNTAGPTR(x) ((void*)((qvx_uint_t)(x)-3))
 /* Word i of a box whose header is at p: word 0 is the header, word 1 slot 0. */
 #define QVX_OFFSET(p, i) ((void*)((void**)(p) + (i)))
 #define QVX_FETCH(p) (*(void**)(p))
@@ -561,8 +563,8 @@ void* qvx_mk_box9(int ctor, void* x0, void* x1, void* x2, void* x3, void* x4, vo
                   void* x6, void* x7, void* x8);
 /* slots, constructor, then the slot values. */
 void* qvx_mk_box_n(int slots, int ctor, ...);
-/* Generated code names boxes of more than 9 slots qvx_mk_box(slots, ctor, ...). */
-#define qvx_mk_box(...) qvx_mk_box_n(__VA_ARGS__)
+/* The same: generated code names boxes of more than 9 slots so. */
+void* qvx_mk_box(int slots, int ctor, ...);
 void* qvx_mk_box_arr(int slots, int ctor, void* const* args);
 void* qvx_alloc_box(int slots, int ctor);
 void qvx_set_real(void* cell, double d);

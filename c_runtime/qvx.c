@@ -75,12 +75,25 @@ void* qvx_mk_box_arr(int slots, int ctor, void* const* args) {
   return box;
 }
 
-void* qvx_mk_box_n(int slots, int ctor, ...) {
+static void* box_from_list(int slots, int ctor, va_list ap) {
   void* box = qvx_alloc_box(slots, ctor);
   void** p = (void**)QVX_UNTAGPTR(box);
+  for (int i = 0; i < slots; ++i) p[1 + i] = va_arg(ap, void*);
+  return box;
+}
+
+void* qvx_mk_box_n(int slots, int ctor, ...) {
   va_list ap;
   va_start(ap, ctor);
-  for (int i = 0; i < slots; ++i) p[1 + i] = va_arg(ap, void*);
+  void* box = box_from_list(slots, ctor, ap);
+  va_end(ap);
+  return box;
+}
+
+void* qvx_mk_box(int slots, int ctor, ...) {
+  va_list ap;
+  va_start(ap, ctor);
+  void* box = box_from_list(slots, ctor, ap);
   va_end(ap);
   return box;
 }

@@ -153,3 +153,18 @@ DLLExport int in_echo(type_description* inArgs, type_description* outVar) {
   write_real_array(outVar, &a);
   return 0;
 }
+
+/* Results the bridge cannot turn into values: 0 an external object, 1 a
+ * meta-language box of no known shape (constructor 1 with three slots). */
+DLLExport int in_odd(type_description* inArgs, type_description* outVar) {
+  modelica_integer which;
+  if (read_modelica_integer(&inArgs, &which)) return 1;
+  if (which == 0) {
+    modelica_complex c = NULL;
+    write_modelica_complex(outVar, &c);
+  } else {
+    modelica_metatype m = qvx_mk_box3(1, qvx_mk_icon(0), qvx_mk_icon(0), qvx_mk_icon(0));
+    write_modelica_metatype(outVar, &m);
+  }
+  return 0;
+}

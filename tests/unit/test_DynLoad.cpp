@@ -151,6 +151,34 @@ TEST_F(DynLoadTest, RefusedArgumentsAndResults) {
   EXPECT_EQ(ErrorQueue::printMessagesStr(), "ERROR: systemimpl:value_to_type_desc failed\n\n");
 }
 
+TEST_F(DynLoadTest, ResultsWithoutValuesFailTheCall) {
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(fails("odd", {I(0)}));
+  EXPECT_TRUE(fails("odd", {I(1)}));
+  std::fflush(stdout);
+  std::fflush(stderr);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "qvx_to_value: 3 slots; ctor 1 - FAILED to detect the type\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            "Unable to parse returned values.\nUnable to parse returned values.\n");
+}
+
+TEST_F(DynLoadTest, MetaLanguageDataWithoutAForm) {
+  ::testing::internal::CaptureStdout();
+  EXPECT_TRUE(fails("meta", {L({A({R(1)})})}));
+  std::fflush(stdout);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Parsing of array inside uniontype failed\n");
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(fails("meta", {Values::OPTION{Values::ENUM{1, Absyn::IDENT{"e"}, {"e"}}}}));
+  EXPECT_TRUE(fails("meta", {L({Values::TUPLE{{R(1)}}})}));
+  std::fflush(stderr);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find(": enum,code unsupported in Tarsk data\n"), std::string::npos) << err;
+  EXPECT_NE(err.find(": Error, unknown type\n"), std::string::npos) << err;
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 0);
+}
+
 TEST_F(DynLoadTest, StaleAndWrongHandlesAreRefused) {
   const long f = function("add");
   EXPECT_EQ(DynLoad::executeFunction(f, {R(1), R(1)}), R(2));
