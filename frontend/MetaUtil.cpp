@@ -3,7 +3,10 @@
 #include "frontend/SCode.hpp"
 #include "frontend/SCodeUtil.hpp"
 #include "frontend/Types.hpp"
+#include "backend/Exp.hpp"
+#include "runtime/Builtin.hpp"
 #include "util/Debug.hpp"
+#include "util/ModUtil.hpp"
 #include "runtime/ZubOptions.hpp"
 
 namespace MetaUtil {
@@ -201,6 +204,94 @@ Types::Type fixMetaTuple(const Types::Properties& props) {
   const auto* t = pt.type.kind.is<Types::T_TUPLE>();
   if (t == nullptr) fail();
   return Types::Type{Types::T_METATUPLE{t->elementTypes}, pt.type.path};
+}
+
+// ---------------------------------------------------------------------------
+// C text of boxed values.
+
+namespace {
+
+// The C name of a dotted record path, as the record declarations write it:
+// each identifier with "_" doubled and made a C identifier, joined by "_". A
+// quoted identifier may hold a dot, so dots inside quotes do not split.
+std::string recordCName(const std::string& pathText) {
+  std::vector<std::string> parts(1);
+  bool quoted = false;
+  for (char c : pathText) {
+    if (c == '\'') quoted = !quoted;
+    if (c == '.' && !quoted) {
+      parts.emplace_back();
+      continue;
+    }
+    parts.back() += c;
+  }
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i) out += '_';
+    std::string doubled;
+    for (char c : parts[i]) {
+      doubled += c;
+      if (c == '_') doubled += '_';
+    }
+    out += ModUtil::cName(doubled);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string createConstantCExp2(const DAE::ExpType& type, const std::string& text) {
+  if (type.is<DAE::ET_INT>() || type.is<DAE::ET_BOOL>()) return "qvx_mk_icon(" + text + ")";
+  if (type.is<DAE::ET_REAL>()) return "qvx_mk_rcon(" + text + ")";
+  if (type.is<DAE::ET_STRING>()) return "qvx_mk_scon(" + text + ")";
+  if (const auto* c = type.is<DAE::ET_COMPLEX>()) {
+    try {
+      std::vector<std::string> texts;
+      std::vector<DAE::ExpType> types;
+      for (const DAE::ExpVar& v : c->variables) {
+        texts.push_back(text + "." + Exp::varName(v));
+        types.push_back(Exp::varType(v));
+      }
+      return listToBoxes(texts, types, -1, Absyn::pathString(c->path));
+    } catch (const Failure&) {
+    }
+  }
+  return text;
+}
+
+std::string createConstantCExp(const DAE::Exp& exp, const std::string& text) {
+  return createConstantCExp2(Exp::typeof(exp), text);
+}
+
+std::string createExpStr(const std::vector<std::string>& texts, const std::vector<DAE::ExpType>& types) {
+  if (texts.size() != types.size()) fail();
+  std::string out;
+  for (size_t i = 0; i < texts.size(); ++i) out += "," + createConstantCExp2(types[i], texts[i]);
+  return out;
+}
+
+std::string listToConsCell(const std::vector<std::string>& texts, const std::vector<DAE::Exp>& exps) {
+  if (texts.size() > exps.size()) fail();
+  // Built from the end, so long lists take no deep recursion.
+  std::string out = "qvx_mk_nil()";
+  for (size_t i = texts.size(); i-- > 0;) out = "qvx_mk_cons(" + createConstantCExp(exps[i], texts[i]) + "," + out + ")";
+  return out;
+}
+
+std::string listToBoxes(const std::vector<std::string>& texts, const std::vector<DAE::ExpType>& types, long index,
+                        const std::string& pathText) {
+  try {
+    const std::string args = intString(index + 3) + ",&" + recordCName(pathText) + "__desc" + createExpStr(texts, types);
+    return qvx_mk_box(static_cast<long>(types.size()) + 1, args);
+  } catch (const Failure&) {
+  }
+  Debug::fprint("failtrace", "- MetaUtil.listToBoxes failed\n");
+  fail();
+}
+
+std::string qvx_mk_box(long n, const std::string& args) {
+  if (n <= 9) return "qvx_mk_box" + intString(n) + "(" + args + ")";
+  return "qvx_mk_box(" + intString(n) + "," + args + ")";
 }
 
 }  // namespace MetaUtil

@@ -4,6 +4,7 @@
 // uniontype and the record's position in it.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "backend/DAE.hpp"
@@ -44,5 +45,27 @@ Absyn::TypeSpec typeConvert(const Types::Type& type);
 // Tarsk tuple of the same element types. Fails for tuple properties whose
 // type is not a tuple.
 Types::Type fixMetaTuple(const Types::Properties& props);
+
+// ---------------------------------------------------------------------------
+// C text that builds boxed Tarsk values at run time, from the C texts of the
+// parts.
+
+// The value boxed by its expression type: Integer and Boolean
+// "qvx_mk_icon(", Real "qvx_mk_rcon(", String "qvx_mk_scon(", a record its
+// fields boxed (listToBoxes, position -1); any other type unchanged.
+std::string createConstantCExp2(const DAE::ExpType& type, const std::string& text);
+// createConstantCExp2 by the expression's type; fails when it has none.
+std::string createConstantCExp(const DAE::Exp& exp, const std::string& text);
+// "," and the boxed text of each pair; fails for lists of different lengths.
+std::string createExpStr(const std::vector<std::string>& texts, const std::vector<DAE::ExpType>& types);
+// "qvx_mk_nil()" for no text, else nested "qvx_mk_cons(" cells of the boxed
+// elements; fails when a text has no expression.
+std::string listToConsCell(const std::vector<std::string>& texts, const std::vector<DAE::Exp>& exps);
+// The boxed record: position + 3, the record's description (named as the
+// record declarations name it) and the boxed fields.
+std::string listToBoxes(const std::vector<std::string>& texts, const std::vector<DAE::ExpType>& types, long index,
+                        const std::string& pathText);
+// "qvx_mk_box" n "(" args ")" for n up to 9, else "qvx_mk_box(" n "," args ")".
+std::string qvx_mk_box(long n, const std::string& args);
 
 }  // namespace MetaUtil

@@ -208,4 +208,11 @@ Absyn::Program getTotalProgram(const Absyn::Path& path, const Absyn::Program& pr
 // classes.
 Absyn::Program getTotalProgramLastClass(const Absyn::Program& program);
 
+// The modification of the first element argument, in order, that carries a
+// modification and whose reference equals the given one; for a dotted
+// reference a.rest an argument a with a class modification is searched for
+// rest in turn. Redeclarations never match. Fails when nothing matches.
+Absyn::Modification getModificationValue(const std::vector<Absyn::ElementArg>& args,
+                                         const Absyn::ComponentRef& cref);
+
 }  // namespace Interactive

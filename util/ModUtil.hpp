@@ -35,6 +35,12 @@ bool isOuter(Absyn::InnerOuter io);
 bool isPureOuter(Absyn::InnerOuter io);
 bool isUnspecified(Absyn::InnerOuter io);
 
+// One identifier as a C identifier: a name of letters, digits and "_" that
+// does not start with a digit is kept; otherwise every other character (and
+// a leading digit) becomes "_" followed by its two hexadecimal digits, so a
+// quoted name such as 'f g' gives _27f_20g_27.
+std::string cName(const std::string& ident);
+
 // Structural equality of two type specifications.
 bool typeSpecEqual(const Absyn::TypeSpec& a, const Absyn::TypeSpec& b);
 

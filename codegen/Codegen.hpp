@@ -1,0 +1,311 @@
+// C code for functions, statements, expressions and external-function
+// wrappers.
+//
+// Every piece of generated C is assembled in a C function text record
+// (`CFunction`): one C function whose declarations, initialisation lines,
+// statements and cleanup lines are held as separate lists until the function
+// is printed; the printers indent each line by the braces of the lines before
+// it. The generators of expressions and statements take a temporary counter
+// (the number of the next temporary "tmpN") and a code-generation context and
+// return a record, the C text of the value where there is one, and the
+// counter after the temporaries they drew. The function-definition generator
+// turns the function elements of a flat model into records (the C function,
+// its read-call-write wrapper, external declarations and wrappers, record
+// constructors), and `generateFunctions` writes the functions file into the
+// print buffer.
+//
+// The generated text calls the routines of the compiled-function runtime
+// (modelica.h). Integer arithmetic goes through its checked routines, so a
+// result outside the 32-bit `modelica_integer` range is a run-time error,
+// never a silent wrap.
+//
+// State: only the print buffer (the printers append to it; cPrintFunctionsStr
+// leaves it as found) and the declared-record list that one run of the
+// functions file threads through its steps.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "backend/DAE.hpp"
+#include "runtime/Union.hpp"
+
+namespace Codegen {
+
+// ---------------------------------------------------------------------------
+// The C function text record.
+
+// A C function with a body.
+struct C_DEFINITION {
+  std::string returnType;
+  std::string name;
+  std::vector<std::string> returnStructLines;
+  std::vector<std::string> argumentDecls;
+  std::vector<std::string> variableDecls;
+  std::vector<std::string> initLines;
+  std::vector<std::string> statementLines;
+  std::vector<std::string> cleanupLines;
+  bool operator==(const C_DEFINITION&) const = default;
+};
+// The declaration of an external function that generated code calls; an
+// empty name needs no prototype of its own.
+struct C_EXTERNAL {
+  std::string returnType;
+  std::string name;
+  std::vector<std::string> returnStructLines;
+  std::vector<std::string> argumentDecls;
+  std::vector<std::string> includeLines;
+  std::vector<std::string> libraryNames;
+  bool operator==(const C_EXTERNAL&) const = default;
+};
+struct CFunction : Union<C_DEFINITION, C_EXTERNAL> {
+  using Union::Union;
+};
+
+// ---------------------------------------------------------------------------
+// The code-generation context.
+
+struct SIM_CODE;
+struct FUNC_CODE;
+struct OUTSIDE_LOOP;
+struct INSIDE_FOR;
+struct INSIDE_WHILE;
+
+// Code inside the simulation (whenCode: when statements produce code and real
+// relations use the relation macros), or the body of a function.
+struct CodeKind : Union<SIM_CODE, FUNC_CODE> {
+  using Union::Union;
+};
+enum class ExpMode : uint8_t { MODE_NORMAL, MODE_EXTERNAL };
+struct LoopState : Union<OUTSIDE_LOOP, INSIDE_FOR, INSIDE_WHILE> {
+  using Union::Union;
+};
+
+struct SIM_CODE {
+  bool whenCode;
+  bool operator==(const SIM_CODE&) const = default;
+};
+struct FUNC_CODE {
+  bool operator==(const FUNC_CODE&) const = default;
+};
+struct OUTSIDE_LOOP {
+  bool operator==(const OUTSIDE_LOOP&) const = default;
+};
+struct INSIDE_FOR {
+  LoopState outer;
+  bool operator==(const INSIDE_FOR&) const = default;
+};
+struct INSIDE_WHILE {
+  LoopState outer;
+  bool operator==(const INSIDE_WHILE&) const = default;
+};
+
+struct GEN_CONTEXT {
+  CodeKind codeKind;
+  ExpMode expMode;
+  LoopState loopState;
+  bool operator==(const GEN_CONTEXT&) const = default;
+};
+using Context = GEN_CONTEXT;
+
+// Module constants (built once, never destroyed).
+extern const CFunction& cEmptyFunction;
+// SIM_CODE(true), normal expressions, outside any loop.
+extern const Context& simContext;
+// FUNC_CODE, normal expressions, outside any loop.
+extern const Context& funContext;
+// SIM_CODE(true), external expressions, outside any loop.
+extern const Context& extContext;
+
+// Runs once, then initialises the modules Codegen uses.
+void initModule();
+
+// ---------------------------------------------------------------------------
+// Building and combining records. All but cMakeFunction fail for C_EXTERNAL.
+
+CFunction cMakeFunction(const std::string& returnType, const std::string& name,
+                        const std::vector<std::string>& returnStructLines,
+                        const std::vector<std::string>& argumentDecls);
+CFunction cAddVariables(const CFunction& fn, const std::vector<std::string>& lines);
+CFunction cAddInits(const CFunction& fn, const std::vector<std::string>& lines);
+CFunction cAddStatements(const CFunction& fn, const std::vector<std::string>& lines);
+CFunction cAddCleanups(const CFunction& fn, const std::vector<std::string>& lines);
+CFunction cPrependStatements(const CFunction& fn, const std::vector<std::string>& lines);
+CFunction cMoveDeclsAndInitsToStatements(const CFunction& fn);
+CFunction cMoveStatementsToInits(const CFunction& fn);
+CFunction cAddBlockAroundStatements(const CFunction& fn);
+// The header fields of f1, each line list of f1 followed by that of f2.
+CFunction cMergeFn(const CFunction& f1, const CFunction& f2);
+// cEmptyFunction for none; the header of the first, the lists in order.
+CFunction cMergeFns(const std::vector<CFunction>& fns);
+
+// ---------------------------------------------------------------------------
+// Printing. Lines carry no indentation: a line starting with "}" stands two
+// blanks left of the level, one starting with "#" at the margin, and every
+// "{" and "}" of a line moves the level of the next line by 2.
+
+long cThisLevel(const std::string& line, long level);
+long cNextLevel(const std::string& line, long level);
+// Appends n blanks to the print buffer; nothing for n <= 0.
+void cPrintIndent(long n);
+long cPrintIndented(const std::string& line, long level);
+long cPrintIndentedList(const std::vector<std::string>& lines, long level);
+// A line that is blank after indentation contributes nothing.
+std::pair<long, std::string> cPrintIndentedListStr(const std::vector<std::string>& lines, long level);
+std::string addNewlineIfNotEmpty(const std::string& s);
+std::string cPrintDeclarations(const CFunction& fn);
+std::string cPrintStatements(const CFunction& fn);
+// The definitions; a record that cannot be printed is reported under
+// "failtrace" and skipped.
+void cPrintFunctions(const std::vector<CFunction>& fns);
+std::string cPrintFunctionsStr(const std::vector<CFunction>& fns);
+void cPrintFunctionHeaders(const std::vector<CFunction>& fns);
+// The include blocks of the external declarations; their library names.
+std::vector<std::string> cPrintFunctionIncludes(const std::vector<CFunction>& fns);
+
+// ---------------------------------------------------------------------------
+// Names and type words.
+
+bool isSimulationContext(const Context& context);
+// The path's identifiers, each with "_" doubled and as a C identifier
+// (ModUtil::cName), joined by "_".
+std::string generateFunctionName(const Absyn::Path& path);
+std::string generateReturnType(const Absyn::Path& path);
+// "integer", "real", "boolean", "string", "struct N", "complex", "fnptr",
+// "metatype"; an array type gives its element's word.
+std::string expShortTypeStr(const DAE::ExpType& type);
+// A record's "struct N"; else the short word with "_array" or behind
+// "modelica_".
+std::string expTypeStr(const DAE::ExpType& type, bool isArray);
+// The identifiers joined by "." (an enumeration literal: its index) and all
+// subscripts in order; fails for WILD.
+std::pair<std::string, std::vector<DAE::Subscript>> compRefCstr(const DAE::ComponentRef& cref);
+DAE::ComponentRef buildCrefFromAsub(const DAE::ComponentRef& cref, const std::vector<DAE::Exp>& indices);
+std::string generateSimpleType(const Types::Type& type);
+std::string generateType(const Types::Type& type, bool isArray);
+std::string generateTupleType(const std::vector<Types::Type>& types);
+// The C type of a type in an external call: "int", "double", "const char*",
+// "struct N", "void*", the element's type for arrays, "void *".
+std::string generateTypeExternal(const Types::Type& type);
+bool isArray(const DAE::Element& element);
+std::string dimString(const DAE::Subscript& sub);
+// (declaration, name, counter + 1).
+std::tuple<std::string, std::string, long> generateTempDecl(const std::string& type, long counter);
+std::tuple<std::string, std::string, long> generateTempDeclWithAssignment(const std::string& type, long counter,
+                                                                          const std::string& suffix,
+                                                                          const std::string& value);
+DAE::Exp makeCrefExpFromString(const std::string& name);
+DAE::Exp makeCrefExpFromStringType(const std::string& name, const DAE::ExpType& type);
+Algorithm::Statement makeAssignmentNoCheck(const DAE::Exp& target, const DAE::Exp& value);
+// The text of a C string literal's contents: backslash, double quote and
+// control characters escaped.
+std::string cStringText(const std::string& text);
+// A text safe inside a C comment ("*/" broken up).
+std::string cCommentText(const std::string& text);
+
+// ---------------------------------------------------------------------------
+// Expressions and statements.
+
+using ExpResult = std::tuple<CFunction, std::string, long>;
+using StmtResult = std::pair<CFunction, long>;
+
+// Fails, after queueing the internal error "code  generation of expression
+// ... failed", for an expression it cannot generate.
+ExpResult generateExpression(const DAE::Exp& exp, long counter, const Context& context);
+// The same, with the macros RELESS ... for a relation at the top.
+ExpResult generateExpression_new(const DAE::Exp& exp, long counter, const Context& context);
+std::tuple<CFunction, std::vector<std::string>, long> generateExpressions(const std::vector<DAE::Exp>& exps,
+                                                                          long counter, const Context& context);
+StmtResult generateAlgorithmStatement(const Algorithm::Statement& stmt, long counter, const Context& context);
+StmtResult generateAlgorithmStatements(const std::vector<Algorithm::Statement>& stmts, long counter,
+                                       const Context& context);
+// An ALGORITHM element.
+StmtResult generateAlgorithm(const DAE::Element& element, long counter, const Context& context);
+// (condition code, if chain, counter).
+std::tuple<CFunction, CFunction, long> generateAlgorithmWhenStatement(const Algorithm::Statement& stmt, long counter,
+                                                                      const Context& context);
+ExpResult generateWhenConditionExpression(long index, const DAE::Exp& condition, long counter, const Context& context);
+bool isRealTypedRelation(const DAE::Operator& op);
+// (name of the combining function, start value).
+std::pair<std::string, std::string> makeReductionFunction(const std::string& name, const DAE::ExpType& type);
+ExpResult generateScalarLhsCref(const DAE::ExpType& type, const DAE::ComponentRef& cref, long counter,
+                                const Context& context);
+ExpResult generateIndexSpec(const std::vector<DAE::Subscript>& subs, long counter, const Context& context);
+std::tuple<CFunction, std::vector<std::string>, long> generateIndices(const std::vector<DAE::Subscript>& subs,
+                                                                      long counter, const Context& context);
+bool subsToScalar(const std::vector<DAE::Subscript>& subs);
+
+// ---------------------------------------------------------------------------
+// Variables, records and functions.
+
+using Predicate = void (*)(const DAE::Element& element);
+// Succeeds for a variable or parameter that is an output or bidirectional.
+void isVarQ(const DAE::Element& element);
+void isRcwInput(const DAE::Element& element);
+void isRcwOutput(const DAE::Element& element);
+void isRcwBidir(const DAE::Element& element);
+// Declarations, allocations and bindings of the selected variables, each
+// variable's lines in the order size code, allocation, binding, all among the
+// initialisation lines.
+StmtResult generateVars(const std::vector<DAE::Element>& elements, Predicate predicate, long counter,
+                        const Context& context);
+StmtResult generateVarDecls(const std::vector<DAE::Element>& elements, Predicate predicate, long counter,
+                            const Context& context);
+StmtResult generateVarInits(const std::vector<DAE::Element>& elements, Predicate predicate, long index, long counter,
+                            const std::string& prefix, const Context& context);
+std::tuple<CFunction, std::vector<std::string>, long> generateSizeSubscripts(const std::string& name,
+                                                                             const std::vector<DAE::Subscript>& dims,
+                                                                             long counter, const Context& context);
+
+// (lines, declared-record list).
+std::pair<std::vector<std::string>, std::vector<std::string>> generateRecordDeclarations(
+    const Types::Type& type, const std::vector<std::string>& declared);
+std::vector<std::string> generateRecordDefinition(const Absyn::Path& path, const std::vector<std::string>& fields);
+std::pair<std::vector<std::string>, std::vector<std::string>> generateStructsForRecords(
+    const std::vector<DAE::Element>& elements, const std::vector<std::string>& declared);
+std::vector<std::string> generateResultStruct(const std::vector<DAE::Element>& outputs, const Absyn::Path& path);
+
+bool isBuiltinFunction(const Absyn::Path& path);
+std::string generateExtFunctionName(const std::string& name, const std::string& language);
+std::vector<std::string> generateExtFunctionArgs(const std::vector<DAE::ExtArg>& args, const std::string& language);
+std::string generateExtFunctionArg(const DAE::ExtArg& arg);
+std::string generateExtFunctionArgF77(const DAE::ExtArg& arg);
+// The call of the external function with its argument conversions, for the
+// inputs, then the outputs, then the bidirectional variables.
+StmtResult generateExtCall(const std::vector<DAE::Element>& vars, const DAE::ExternalDecl& decl, long counter);
+// (include lines, library names) of an external clause's annotation.
+std::pair<std::vector<std::string>, std::vector<std::string>> generateExtFunctionIncludes(
+    const std::optional<Absyn::Annotation>& annotation);
+
+// The C functions of one function element and of a list of them, with the
+// declared-record list threaded through.
+std::pair<std::vector<CFunction>, std::vector<std::string>> generateFunction(const DAE::Element& element,
+                                                                             const std::vector<std::string>& declared);
+std::pair<std::vector<CFunction>, std::vector<std::string>> generateFunctionsElist2(
+    const std::vector<DAE::Element>& elements, const std::vector<std::string>& declared);
+std::pair<std::vector<CFunction>, std::vector<std::string>> generateFunctionsElist(
+    const std::vector<DAE::Element>& elements, const std::vector<std::string>& declared);
+// Appends the functions file of the model's function elements to the print
+// buffer, with the declarations of the given record types; returns the
+// library names of the external functions.
+std::vector<std::string> generateFunctions(const DAE::DAElist& dae, const std::vector<Types::Type>& recordTypes);
+
+// ---------------------------------------------------------------------------
+// Called functions and uniontype paths.
+
+using Selector = std::vector<DAE::Exp> (*)(const DAE::Exp& exp);
+std::vector<DAE::Exp> getMatchingExps(const DAE::Exp& exp, Selector selector);
+std::vector<DAE::Exp> getMatchingExpsList(const std::vector<DAE::Exp>& exps, Selector selector);
+std::vector<DAE::Exp> matchCalls(const DAE::Exp& exp);
+std::vector<DAE::Exp> matchFnRefs(const DAE::Exp& exp);
+std::vector<DAE::Exp> matchValueblock(const DAE::Exp& exp);
+std::vector<DAE::Exp> matchMetarecordCalls(const DAE::Exp& exp);
+std::vector<DAE::Element> getDAEDeclsFromValueblocks(const std::vector<DAE::Exp>& exps);
+std::vector<Absyn::Path> getUniontypePaths(const std::vector<DAE::Element>& elements);
+std::vector<Absyn::Path> getUniontypePaths2(const std::vector<DAE::Element>& elements);
+
+}  // namespace Codegen

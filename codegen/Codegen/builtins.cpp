@@ -1,0 +1,203 @@
+// Built-in function calls that the generator writes itself, and the
+// combining functions of reductions.
+#include "backend/Exp.hpp"
+#include "codegen/Codegen.hpp"
+#include "codegen/Codegen/internal.hpp"
+#include "frontend/Types.hpp"
+#include "runtime/Builtin.hpp"
+
+namespace Codegen {
+
+using namespace DAE;
+
+namespace detail {
+
+namespace {
+
+// One temporary of the given type after the generated arguments, and the
+// statement made from the temporary's name and the argument texts.
+template <class F>
+long common(const std::vector<DAE::Exp>& args, const std::string& tempType, long t, const Context& context, Code& code,
+            std::string& out, F&& statement) {
+  std::vector<std::string> x;
+  t = genExps(args, t, context, code, x);
+  const std::string r = declareTemp(code, tempType, t++);
+  code.stmts.push_back(statement(r, x));
+  out += r;
+  return t;
+}
+
+long unboxRecord(const CALL& c, long t, const Context& context, Code& code, std::string& out) {
+  const Mark m = mark(code, out);
+  const long t0 = t;
+  try {
+    const std::string x = genExpText(c.arguments[0], t, context, code);
+    const Types::Type T = Types::expTypetoTypesType(c.type);
+    const auto& cx = T.kind.as<Types::T_COMPLEX>();
+    const auto& rec = cx.state.as<ClassInf::RECORD>();
+    std::vector<Types::Type> F, B;
+    for (const Types::Var& v : cx.components) {
+      F.push_back(v.type);
+      B.push_back(Types::boxIfUnboxedType(v.type));
+    }
+    std::vector<std::string> q;
+    std::vector<std::string> fetches;
+    std::vector<std::string> decls;
+    for (size_t j = 0; j < F.size(); ++j) {
+      q.push_back(tempName(t));
+      decls.push_back("modelica_metatype " + tempName(t) + ";");
+      fetches.push_back(tempName(t) + " = (QVX_FETCH(QVX_OFFSET(QVX_UNTAGPTR(" + x + ")," +
+                        intString(static_cast<long>(j) + 2) + ")));");
+      ++t;
+    }
+    std::vector<DAE::Exp> qexps;
+    for (const std::string& n : q) qexps.push_back(makeCrefExpFromString(n));
+    auto converted = std::get<0>(Types::matchTypeTuple(qexps, B, F, {}, Types::matchTypeRegular, true));
+    const std::string rt = generateSimpleType(T);
+    const std::string r = tempName(t);
+    decls.push_back(rt + " " + r + ";");
+    ++t;
+    std::vector<Algorithm::Statement> assigns;
+    for (size_t j = 0; j < cx.components.size(); ++j)
+      assigns.push_back(makeAssignmentNoCheck(makeCrefExpFromString(r + "." + cx.components[j].name), converted[j]));
+    const std::string p = Absyn::pathString(rec.path);
+    code.decls.insert(code.decls.end(), decls.begin(), decls.end());
+    code.stmts.push_back("/* Start unboxing record " + cCommentText(p) + " */");
+    code.stmts.insert(code.stmts.end(), fetches.begin(), fetches.end());
+    t = genStmts(assigns, t, funContext, code);
+    code.stmts.push_back("/* Finished unboxing record " + cCommentText(p) + " */");
+    out += r;
+    return t;
+  } catch (const Failure&) {
+    rollback(code, out, m);
+  }
+  out += "/* qvx_unbox_record failed: " + cCommentText(::Exp::typeString(c.type)) + "*/";
+  return t0;
+}
+
+}  // namespace
+
+long genBuiltin(const DAE::Exp& whole, long t, const Context& context, Code& code, std::string& out) {
+  const CALL& c = whole.as<CALL>();
+  const auto* id = c.path.is<Absyn::IDENT>();
+  if (!id || c.tuple || !c.builtin) fail();
+  const std::string& n = id->name;
+  const std::vector<DAE::Exp>& a = c.arguments;
+  auto words = [&]() {
+    const ExpType ty = ::Exp::typeof(a.at(0));
+    return std::pair<std::string, std::string>{expTypeStr(ty, false), expTypeStr(ty, true)};
+  };
+  const Mark m = mark(code, out);
+  try {
+    if (n == "delay") {
+      if (a.size() != 4 || !a[0].is<ICONST>()) fail();
+      const std::string k = intString(a[0].as<ICONST>().value);
+      return common({a[1], a[2]}, "modelica_real", t, context, code, out, [&](auto& r, auto& x) {
+        return r + " = delayImpl(" + k + ", " + x[0] + ", time, " + x[1] + ");";
+      });
+    }
+    if (n == "sum" && a.size() == 1) {
+      auto [S, A] = words();
+      return common(a, S, t, context, code, out,
+                    [&](auto& r, auto& x) { return r + " = sum_" + A + "(&" + x[0] + ");"; });
+    }
+    if (n == "transpose" && a.size() == 1) {
+      auto [S, A] = words();
+      return common(a, A, t, context, code, out,
+                    [&](auto& r, auto& x) { return "transpose_alloc_" + A + "(&" + x[0] + ",&" + r + ");"; });
+    }
+    if (n == "cross" && a.size() == 2) {
+      auto [S, A] = words();
+      return common(a, A, t, context, code, out, [&](auto& r, auto& x) {
+        return "cross_alloc_" + A + "(&" + x[0] + ",&" + x[1] + ",&" + r + ");";
+      });
+    }
+    if (n == "qvx_get_field") {
+      if (a.size() != 2 || !a[1].is<ICONST>()) fail();
+      const std::string i = intString(a[1].as<ICONST>().value);
+      return common({a[0]}, "modelica_metatype", t, context, code, out, [&](auto& r, auto& x) {
+        return r + " = QVX_FETCH(QVX_OFFSET(QVX_UNTAGPTR(" + x[0] + ")," + i + "));";
+      });
+    }
+    if (n == "qvx_unbox_record") {
+      if (a.size() != 1) fail();
+      return unboxRecord(c, t, context, code, out);
+    }
+    if (n == "String") {
+      if (a.size() != 4) fail();
+      const ExpType ty = ::Exp::typeof(a[0]);
+      const std::string S = expTypeStr(ty, false);
+      const std::string r = tempName(t++);
+      std::vector<std::string> x;
+      Code args;
+      t = genExps(a, t, context, args, x);
+      auto [L, isEnum] = ::Exp::printEnumLiteralArray(ty);
+      const std::string tn = tempName(t++);
+      append(code, args);
+      code.decls.push_back("modelica_string " + r + ";");
+      std::string v = x[0];
+      if (isEnum) {
+        code.decls.push_back("modelica_string " + tn + "[]=" + L + ";");
+        v += "," + tn;
+      }
+      code.stmts.push_back(S + "_to_modelica_string(&" + r + "," + v + "," + x[1] + "," + x[2] + "," + x[3] + ");");
+      out += r;
+      return t;
+    }
+    if (n == "identity" && a.size() == 1) {
+      auto [S, A] = words();
+      return common(a, A, t, context, code, out,
+                    [&](auto& r, auto& x) { return "identity_alloc_" + A + "(" + x[0] + ",&" + r + ");"; });
+    }
+    if (n == "promote" && a.size() == 2) {
+      auto [S, A] = words();
+      return common(a, A, t, context, code, out, [&](auto& r, auto& x) {
+        return "promote_alloc_" + A + "(&" + x[0] + "," + x[1] + ",&" + r + ");";
+      });
+    }
+    if (n == "abs" && a.size() == 1) {
+      auto [S, A] = words();
+      return common(a, S, t, context, code, out, [&](auto& r, auto& x) { return r + " = fabs(" + x[0] + ");"; });
+    }
+    if ((n == "min" || n == "max") && (a.size() == 1 || a.size() == 2)) {
+      auto [S, A] = words();
+      if (a.size() == 1)
+        return common(a, S, t, context, code, out,
+                      [&](auto& r, auto& x) { return r + " = " + n + "_" + A + "(&" + x[0] + ");"; });
+      return common(a, S, t, context, code, out, [&](auto& r, auto& x) {
+        return r + " = " + n + "(((modelica_real)(" + x[0] + ")),((modelica_real)(" + x[1] + ")));";
+      });
+    }
+    if (n == "pre" && a.size() == 1) {
+      const CREF* cr = &a[0].as<CREF>();
+      auto [S, A] = words();
+      auto [r, subs] = compRefCstr(cr->componentRef);
+      if (!subs.empty()) fail();
+      const std::string v = declareTemp(code, S, t++);
+      const std::string cast = S == "modelica_integer" ? "(modelica_integer)" : "";
+      code.stmts.push_back(v + " = " + cast + "pre(" + r + ");");
+      out += v;
+      return t;
+    }
+  } catch (const Failure&) {
+    rollback(code, out, m);
+    throw;
+  }
+  fail();
+}
+
+}  // namespace detail
+
+std::pair<std::string, std::string> makeReductionFunction(const std::string& name, const ExpType& type) {
+  const bool i = type.is<ET_INT>();
+  const bool r = type.is<ET_REAL>();
+  if (!i && !r) fail();
+  if (name == "product") return {i ? "intMul" : "realMul", "1"};
+  if (name == "sum") return {i ? "intAdd" : "realAdd", "0"};
+  // The Integer bounds are those of the 32-bit modelica_integer.
+  if (name == "max") return {"max", i ? "(-2147483647 - 1)" : "-1.e60"};
+  if (name == "min") return {"min", i ? "2147483647" : "1.e60"};
+  fail();
+}
+
+}  // namespace Codegen

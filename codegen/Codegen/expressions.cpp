@@ -1,0 +1,521 @@
+// The expression code generator: dispatch over the expression forms,
+// constants, conditional expressions, calls and casts, the reading of
+// component references, subscripts and index specifications, and the targets
+// of assignments.
+#include "backend/Exp.hpp"
+#include "codegen/Codegen.hpp"
+#include "codegen/Codegen/internal.hpp"
+#include "runtime/Builtin.hpp"
+#include "runtime/RuntimeOptions.hpp"
+#include "util/Debug.hpp"
+#include "util/Error.hpp"
+#include "util/ModUtil.hpp"
+#include "util/Util.hpp"
+
+namespace Codegen {
+
+using namespace DAE;
+
+bool subsToScalar(const std::vector<Subscript>& subs) {
+  for (const Subscript& s : subs)
+    if (!s.is<INDEX>()) return false;
+  return true;
+}
+
+namespace detail {
+
+namespace {
+
+constexpr long int32Max = 2147483647L;
+constexpr long int32Min = -2147483648L;
+
+// SCONST text: the literal already stands escaped as in the source; line
+// ends become escapes so that the C literal stays on one line.
+std::string stringLiteralText(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else
+      out += c;
+  }
+  return out;
+}
+
+long genRelationMacro(const RELATION& r, bool isNew, long t, const Context& context, Code& code, std::string& out) {
+  if (!whenCode(context) || !isRealTypedRelation(r.op)) fail();
+  std::string macro;
+  switch (r.op.ctor()) {
+    case ctorIndex<Operator, LESS>(): macro = isNew ? "RELESS" : "RELATIONLESS"; break;
+    case ctorIndex<Operator, LESSEQ>(): macro = isNew ? "RELESSEQ" : "RELATIONLESSEQ"; break;
+    case ctorIndex<Operator, GREATER>(): macro = isNew ? "REGREATER" : "RELATIONGREATER"; break;
+    case ctorIndex<Operator, GREATEREQ>(): macro = isNew ? "REGREATEREQ" : "RELATIONGREATEREQ"; break;
+    default: fail();
+  }
+  const std::string a = genExpText(r.left, t, context, code);
+  const std::string b = genExpText(r.right, t, context, code);
+  const std::string v = declareTemp(code, "modelica_boolean", t);
+  code.stmts.push_back(macro + "(" + v + "," + a + "," + b + ");");
+  out += v;
+  return t + 1;
+}
+
+long genIfExp(const IFEXP& e, long t, const Context& context, Code& code, std::string& out) {
+  const std::string cv = genExpText(e.condition, t, context, code);
+  const std::string cb = tempName(t++);
+  const ExpType type = ::Exp::typeof(e.thenBranch);
+  const std::string rt = expTypeStr(type, ::Exp::isArrayType(type));
+  const std::string r = tempName(t++);
+  code.stmts.push_back(cb + " = " + cv + ";");
+  code.stmts.push_back("if (" + cb + ") {");
+  code.decls.push_back("modelica_boolean " + cb + ";");
+  code.decls.push_back(rt + " " + r + ";");
+  const std::string tv = genExpText(e.thenBranch, t, context, code);
+  code.stmts.push_back(r + " = " + tv + ";");
+  code.stmts.push_back("}");
+  code.stmts.push_back("else {");
+  const std::string ev = genExpText(e.elseBranch, t, context, code);
+  code.stmts.push_back(r + " = " + ev + ";");
+  code.stmts.push_back("}");
+  out += r;
+  return t;
+}
+
+long genCall(const DAE::Exp& whole, long t, const Context& context, Code& code, std::string& out) {
+  const CALL& c = whole.as<CALL>();
+  if (c.tuple) {
+    std::vector<std::string> args;
+    t = genExps(c.arguments, t, context, code, args);
+    const std::string rt = generateReturnType(c.path);
+    const std::string f = generateFunctionName(c.path);
+    const std::string r = declareTemp(code, rt, t++);
+    code.stmts.push_back(r + " = _" + f + "(" + join(args, ", ") + ");");
+    out += r;
+    return t;
+  }
+  if (c.builtin) {
+    long t2 = t;
+    if (attempt(code, out, t2, [&] { t2 = genBuiltin(whole, t2, context, code, out); })) return t2;
+  }
+  const std::string prefix = c.builtin ? "" : "_";
+  if (c.type.is<ET_NORETCALL>()) {
+    long t2 = t;
+    if (attempt(code, out, t2, [&] {
+          std::vector<std::string> args;
+          t2 = genExps(c.arguments, t2, context, code, args);
+          generateReturnType(c.path);
+          const std::string f = generateFunctionName(c.path);
+          code.stmts.push_back(prefix + f + "(" + join(args, ", ") + ");");
+          out += "/* NORETCALL */";
+        }))
+      return t2;
+  }
+  std::vector<std::string> args;
+  t = genExps(c.arguments, t, context, code, args);
+  const std::string rt = generateReturnType(c.path);
+  const std::string f = generateFunctionName(c.path);
+  // A built-in function returns its value itself: the temporary has the C type
+  // of the call (no result structure is declared for it anywhere).
+  const std::string tempType = c.builtin ? expTypeStr(c.type, ::Exp::isArrayType(c.type)) : rt;
+  const std::string r = declareTemp(code, tempType, t++);
+  code.stmts.push_back(r + " = " + prefix + f + "(" + join(args, ", ") + ");");
+  out += c.builtin ? r : r + "." + rt + "_1";
+  return t;
+}
+
+long genCast(const CAST& c, long t, const Context& context, Code& code, std::string& out) {
+  if (c.type.is<ET_INT>()) {
+    out += "((modelica_int)";
+    t = genExp(c.operand, t, context, code, out);
+    out += ")";
+    return t;
+  }
+  if (c.type.is<ET_REAL>()) {
+    out += "((modelica_real)";
+    t = genExp(c.operand, t, context, code, out);
+    out += ")";
+    return t;
+  }
+  if (const auto* a = c.type.is<ET_ARRAY>()) {
+    const std::string at = expTypeStr(a->elementType, true);
+    const std::string r = tempName(t++);
+    const std::string x = genExpText(c.operand, t, context, code);
+    const std::string from = expShortTypeStr(::Exp::typeof(c.operand));
+    const std::string to = expShortTypeStr(a->elementType);
+    code.decls.push_back(at + " " + r + ";");
+    code.stmts.push_back("cast_" + from + "_array_to_" + to + "(&" + x + ",&" + r + ");");
+    out += r;
+    return t;
+  }
+  fail();
+}
+
+long dispatch(const DAE::Exp& e, bool isNew, long t, const Context& context, Code& code, std::string& out) {
+  switch (e.ctor()) {
+    case ctorIndex<DAE::Exp, ICONST>(): {
+      const long v = e.as<ICONST>().value;
+      // A literal outside the 32-bit modelica_integer is refused, never
+      // truncated.
+      if (v > int32Max || v < int32Min) fail();
+      out += intString(v);
+      return t;
+    }
+    case ctorIndex<DAE::Exp, RCONST>(): out += realString(e.as<RCONST>().value); return t;
+    case ctorIndex<DAE::Exp, BCONST>(): out += e.as<BCONST>().value ? "(1)" : "(0)"; return t;
+    case ctorIndex<DAE::Exp, SCONST>(): {
+      const std::string v = tempName(t);
+      code.stmts.push_back("init_modelica_string(&" + v + ",\"" + stringLiteralText(e.as<SCONST>().value) + "\");");
+      code.decls.push_back("modelica_string " + v + ";");
+      out += v;
+      return t + 1;
+    }
+    case ctorIndex<DAE::Exp, CREF>(): {
+      const CREF& c = e.as<CREF>();
+      return genRhsCref(c.componentRef, c.type, t, context, code, out);
+    }
+    case ctorIndex<DAE::Exp, BINARY>(): {
+      const BINARY& b = e.as<BINARY>();
+      return genBinary(b.left, b.op, b.right, t, context, code, out);
+    }
+    case ctorIndex<DAE::Exp, UNARY>(): {
+      const UNARY& u = e.as<UNARY>();
+      return genUnary(u.op, u.operand, t, context, code, out);
+    }
+    case ctorIndex<DAE::Exp, LBINARY>(): {
+      const LBINARY& b = e.as<LBINARY>();
+      return genLbinary(b.left, b.op, b.right, t, context, code, out);
+    }
+    case ctorIndex<DAE::Exp, LUNARY>(): {
+      const LUNARY& u = e.as<LUNARY>();
+      return genLunary(u.op, u.operand, t, context, code, out);
+    }
+    case ctorIndex<DAE::Exp, RELATION>(): {
+      const RELATION& r = e.as<RELATION>();
+      long t2 = t;
+      if (attempt(code, out, t2, [&] { t2 = genRelationMacro(r, isNew, t2, context, code, out); })) return t2;
+      return genRelation(r.left, r.op, r.right, t, context, code, out);
+    }
+    case ctorIndex<DAE::Exp, IFEXP>(): return genIfExp(e.as<IFEXP>(), t, context, code, out);
+    case ctorIndex<DAE::Exp, CALL>(): return genCall(e, t, context, code, out);
+    case ctorIndex<DAE::Exp, ARRAY>(): return genArray(e.as<ARRAY>(), t, context, code, out);
+    case ctorIndex<DAE::Exp, MATRIX>(): return genMatrix(e.as<MATRIX>(), t, context, code, out);
+    case ctorIndex<DAE::Exp, RANGE>(): return genRange(e.as<RANGE>(), t, context, code, out);
+    case ctorIndex<DAE::Exp, TUPLE>():
+      Debug::fprint("failtrace", "# Codegen.generateExpression: tuple not implemented\n");
+      fail();
+    case ctorIndex<DAE::Exp, CAST>(): return genCast(e.as<CAST>(), t, context, code, out);
+    case ctorIndex<DAE::Exp, ASUB>(): return genAsub(e, t, context, code, out);
+    case ctorIndex<DAE::Exp, SIZE>(): return genSize(e.as<SIZE>(), t, context, code, out);
+    case ctorIndex<DAE::Exp, REDUCTION>(): return genReduction(e.as<REDUCTION>(), t, context, code, out);
+    case ctorIndex<DAE::Exp, VALUEBLOCK>():
+    case ctorIndex<DAE::Exp, LIST>():
+    case ctorIndex<DAE::Exp, CONS>():
+    case ctorIndex<DAE::Exp, META_TUPLE>():
+    case ctorIndex<DAE::Exp, META_OPTION>():
+    case ctorIndex<DAE::Exp, METARECORDCALL>(): return genMeta(e, t, context, code, out);
+    default: fail();
+  }
+}
+
+long genExpTop(const DAE::Exp& e, bool isNew, long t, const Context& context, Code& code, std::string& out) {
+  RuntimeOptions::enter("Codegen.generateExpression");
+  const Mark m = mark(code, out);
+  try {
+    return dispatch(e, isNew, t, context, code, out);
+  } catch (const Failure&) {
+    rollback(code, out, m);
+  }
+  const std::string text = ::Exp::printExpStr(e);
+  if (ZubOptions::debugFlag("failtrace")) {
+    Debug::fprintln("failtrace", "# generateExpression failed");
+    Debug::fprintln("failtrace", text);
+    Debug::fprintln("failtrace", "");
+  }
+  Error::addMessage(Error::INTERNAL_ERROR, {"code  generation of expression " + text + " failed"});
+  fail();
+}
+
+}  // namespace
+
+long genExp(const DAE::Exp& exp, long counter, const Context& context, Code& code, std::string& out) {
+  return genExpTop(exp, false, counter, context, code, out);
+}
+
+std::string genExpText(const DAE::Exp& exp, long& counter, const Context& context, Code& code) {
+  std::string s;
+  counter = genExp(exp, counter, context, code, s);
+  return s;
+}
+
+long genExps(const std::vector<DAE::Exp>& exps, long t, const Context& context, Code& code,
+             std::vector<std::string>& texts) {
+  for (const DAE::Exp& e : exps) texts.push_back(genExpText(e, t, context, code));
+  return t;
+}
+
+// ---------------------------------------------------------------------------
+// Reading component references.
+
+long genScalarRhsCref(const std::string& name, const ExpType& type, const std::vector<Subscript>& subs, long t,
+                      const Context& context, Code& code, std::string& out) {
+  std::vector<std::string> idx;
+  long t2 = t;
+  const Mark m = mark(code, out);
+  try {
+    t2 = genIndices(subs, t, context, code, idx);
+  } catch (const Failure&) {
+    rollback(code, out, m);
+    // Each of the three forms tries the indices once.
+    for (int i = 0; i < 2; ++i) {
+      try {
+        std::vector<std::string> again;
+        genIndices(subs, t, context, code, again);
+      } catch (const Failure&) {
+      }
+      rollback(code, out, m);
+    }
+    Debug::fprint("failtrace", "-generate_scalar_rhs_cref failed\n");
+    fail();
+  }
+  const std::string a = expTypeStr(type, true);
+  if (idx.size() == 1)
+    out += "(*" + a + "_element_addr1(&" + name + ", 1, " + idx[0] + "))";
+  else if (idx.size() == 2)
+    out += "(*" + a + "_element_addr2(&" + name + ", 2, " + join(idx, ", ") + "))";
+  else
+    out += "(*" + a + "_element_addr(&" + name + ", " + intString(static_cast<long>(idx.size())) + ", " +
+           join(idx, ", ") + "))";
+  return t2;
+}
+
+namespace {
+
+long genArrayRhsCref(const std::string& name, const ExpType& type, const std::vector<Subscript>& subs, long t,
+                     const Context& context, Code& code, std::string& out) {
+  std::string spec;
+  t = genIndexSpec(subs, t, context, code, spec);
+  const std::string a = expTypeStr(type, true);
+  const std::string r = declareTemp(code, a, t++);
+  code.stmts.push_back("index_alloc_" + a + "(&" + name + ", &" + spec + ", &" + r + ");");
+  out += r;
+  return t;
+}
+
+long genRhsCrefGeneral(const ComponentRef& cref, const ExpType& type, long t, const Context& context, Code& code,
+                       std::string& out) {
+  auto [x, subs] = compRefCstr(cref);
+  if (subs.empty()) {
+    out += x;
+    return t;
+  }
+  if (subsToScalar(subs)) return genScalarRhsCref(x, type, subs, t, context, code, out);
+  return genArrayRhsCref(x, type, subs, t, context, code, out);
+}
+
+}  // namespace
+
+long genRhsCref(const ComponentRef& cref, const ExpType& type, long t, const Context& context, Code& code,
+                std::string& out) {
+  long t2 = t;
+  const bool done = attempt(code, out, t2, [&] {
+    switch (type.ctor()) {
+      case ctorIndex<ExpType, ET_INT>(): {
+        auto [x, subs] = compRefCstr(cref);
+        if (!subs.empty()) fail();
+        out += "(modelica_integer)" + x;
+        return;
+      }
+      case ctorIndex<ExpType, ET_ENUM>(): out += intString(::Exp::getEnumIndexfromCref(cref)); return;
+      case ctorIndex<ExpType, ET_ARRAY>(): {
+        if (!isSimulationContext(context)) fail();
+        const ET_ARRAY& a = type.as<ET_ARRAY>();
+        const std::string at = expTypeStr(a.elementType, true);
+        const std::string w = expShortTypeStr(a.elementType);
+        const std::string r = tempName(t2);
+        std::vector<std::string> sizes;
+        for (const auto& d : a.dimensions)
+          if (d) sizes.push_back(intString(*d));
+        const std::string x = compRefCstr(cref).first;
+        code.stmts.push_back(w + "_array_create(&" + r + ", &" + x + ", " +
+                             intString(static_cast<long>(a.dimensions.size())) + ", " + join(sizes, ", ") + ");");
+        code.inits.push_back(at + " " + r + ";");
+        out += r;
+        t2 += 1;
+        return;
+      }
+      case ctorIndex<ExpType, ET_FUNCTION>(): out += generateFunctionName(::Exp::crefToPath(cref)); return;
+      case ctorIndex<ExpType, ET_FUNCTION_NAME>():
+        out += "(modelica_fnptr)boxptr_" + generateFunctionName(::Exp::crefToPath(cref));
+        return;
+      default: fail();
+    }
+  });
+  if (done) return t2;
+  return genRhsCrefGeneral(cref, type, t, context, code, out);
+}
+
+// ---------------------------------------------------------------------------
+// Subscripts and index specifications.
+
+long genIndices(const std::vector<Subscript>& subs, long t, const Context& context, Code& code,
+                std::vector<std::string>& texts) {
+  // Each level of the list that fails reports: the first failing subscript
+  // once as an index, then once for itself and every level before it.
+  for (size_t k = 0; k < subs.size(); ++k) {
+    const auto* i = subs[k].is<INDEX>();
+    try {
+      if (!i) fail();
+      texts.push_back(genExpText(i->exp, t, context, code));
+    } catch (const Failure&) {
+      Debug::fprint("failtrace", "# generate_index failed\n");
+      for (size_t l = 0; l <= k; ++l) Debug::fprint("failtrace", "# generate_indices failed\n");
+      fail();
+    }
+  }
+  return t;
+}
+
+long genIndexSpec(const std::vector<Subscript>& subs, long t, const Context& context, Code& code, std::string& out) {
+  const Mark m = mark(code, out);
+  try {
+    // An empty specification would be "create_index_spec(&p, 0, );".
+    if (subs.empty()) fail();
+    std::vector<std::string> parts;
+    for (size_t k = 0; k < subs.size(); ++k) {
+      const Subscript& s = subs[k];
+      try {
+        if (s.is<WHOLEDIM>()) {
+          parts.push_back("(1)");
+          parts.push_back("(0)");
+          parts.push_back("'W'");
+        } else if (const auto* i = s.is<INDEX>()) {
+          const std::string x = genExpText(i->exp, t, context, code);
+          parts.push_back("(1)");
+          parts.push_back("make_index_array(1, " + x + ")");
+          parts.push_back("'S'");
+        } else {
+          const std::string x = genExpText(s.as<SLICE>().exp, t, context, code);
+          const std::string size = declareTemp(code, "modelica_integer", t++);
+          code.stmts.push_back(size + "=size_of_dimension_integer_array(" + x + ",1);");
+          parts.push_back(size);
+          parts.push_back("integer_array_make_index_array(&" + x + ")");
+          parts.push_back("'A'");
+        }
+      } catch (const Failure&) {
+        Debug::fprint("failtrace", "# generate_index_array failed\n");
+        for (size_t l = 0; l <= k; ++l) Debug::fprint("failtrace", "# generate_indices_array failed\n");
+        fail();
+      }
+    }
+    const std::string p = declareTemp(code, "index_spec_t", t++);
+    code.stmts.push_back("create_index_spec(&" + p + ", " + intString(static_cast<long>(subs.size())) + ", " +
+                         join(parts, ", ") + ");");
+    out += p;
+    return t;
+  } catch (const Failure&) {
+    rollback(code, out, m);
+    Debug::fprint("failtrace", "# generate_index_spec failed\n");
+    fail();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Targets of assignments.
+
+long genScalarLhsCref(const ExpType& type, const ComponentRef& cref, long t, const Context& context, Code& code,
+                      std::string& out) {
+  const Mark m = mark(code, out);
+  try {
+    auto [x, subs] = compRefCstr(cref);
+    if (subs.empty()) {
+      out += x;
+      return t;
+    }
+    try {
+      return genScalarRhsCref(x, type, subs, t, context, code, out);
+    } catch (const Failure&) {
+      rollback(code, out, m);
+    }
+    const auto* id = cref.is<CREF_IDENT>();
+    if (!id) fail();
+    Debug::fprintln("gcge", "generating cref ccode");
+    std::vector<std::string> idx;
+    t = genIndices(id->subscripts, t, context, code, idx);
+    const std::string a = expTypeStr(type, true);
+    const std::string form =
+        idx.size() == 1 ? "_element_addr1(&" : idx.size() == 2 ? "_element_addr2(&" : "_element_addr(&";
+    out += "(*" + a + form + ModUtil::cName(id->ident) + ", " + intString(static_cast<long>(idx.size())) + ", " +
+           join(idx, ", ") + "))";
+    return t;
+  } catch (const Failure&) {
+    rollback(code, out, m);
+  }
+  Debug::fprint("failtrace", "# generate_scalar_lhs_cref failed\n");
+  fail();
+}
+
+long genTupleLhsAssignment(const std::vector<DAE::Exp>& targets, const std::string& tuple, long position, long t,
+                           const Context& context, Code& code) {
+  for (const DAE::Exp& target : targets) {
+    const auto* c = target.is<CREF>();
+    if (!c) fail();
+    std::string x;
+    t = genScalarLhsCref(c->type, c->componentRef, t, context, code, x);
+    code.stmts.push_back(x + " = " + tuple + ".targ" + intString(position) + ";");
+    ++position;
+  }
+  return t;
+}
+
+}  // namespace detail
+
+// ---------------------------------------------------------------------------
+// The entries in record form.
+
+ExpResult generateExpression(const DAE::Exp& exp, long counter, const Context& context) {
+  detail::Code code;
+  std::string out;
+  counter = detail::genExp(exp, counter, context, code, out);
+  return {detail::definitionOf(code), out, counter};
+}
+
+ExpResult generateExpression_new(const DAE::Exp& exp, long counter, const Context& context) {
+  detail::Code code;
+  std::string out;
+  counter = detail::genExpTop(exp, true, counter, context, code, out);
+  return {detail::definitionOf(code), out, counter};
+}
+
+std::tuple<CFunction, std::vector<std::string>, long> generateExpressions(const std::vector<DAE::Exp>& exps, long counter,
+                                                                          const Context& context) {
+  detail::Code code;
+  std::vector<std::string> texts;
+  counter = detail::genExps(exps, counter, context, code, texts);
+  return {detail::definitionOf(code), texts, counter};
+}
+
+ExpResult generateScalarLhsCref(const ExpType& type, const ComponentRef& cref, long counter, const Context& context) {
+  detail::Code code;
+  std::string out;
+  counter = detail::genScalarLhsCref(type, cref, counter, context, code, out);
+  return {detail::definitionOf(code), out, counter};
+}
+
+ExpResult generateIndexSpec(const std::vector<Subscript>& subs, long counter, const Context& context) {
+  detail::Code code;
+  std::string out;
+  counter = detail::genIndexSpec(subs, counter, context, code, out);
+  return {detail::definitionOf(code), out, counter};
+}
+
+std::tuple<CFunction, std::vector<std::string>, long> generateIndices(const std::vector<Subscript>& subs,
+                                                                      long counter, const Context& context) {
+  detail::Code code;
+  std::vector<std::string> texts;
+  counter = detail::genIndices(subs, counter, context, code, texts);
+  return {detail::definitionOf(code), texts, counter};
+}
+
+}  // namespace Codegen

@@ -1,0 +1,269 @@
+// C names of functions, result structures and references; C type words of
+// expression types and of types; temporaries; small builders.
+#include "backend/DAEUtil.hpp"
+#include "backend/Exp.hpp"
+#include "codegen/Codegen.hpp"
+#include "codegen/Codegen/internal.hpp"
+#include "frontend/Types.hpp"
+#include "runtime/Builtin.hpp"
+#include "util/Debug.hpp"
+#include "util/ModUtil.hpp"
+
+namespace Codegen {
+
+using namespace DAE;
+
+namespace detail {
+// A quoted identifier of the model as a C identifier; every other identifier
+// is kept, so that references made from C text ("out.targ1", "tmp3.x") are
+// written back as they stand.
+std::string cIdent(const std::string& id) {
+  if (!id.empty() && id[0] == '\'') return ModUtil::cName(id);
+  return id;
+}
+}  // namespace detail
+using detail::cIdent;
+
+std::string generateFunctionName(const Absyn::Path& path) {
+  std::string out;
+  bool first = true;
+  const std::vector<std::string> lastFirst = Absyn::pathToStringList(path);
+  for (auto it = lastFirst.rbegin(); it != lastFirst.rend(); ++it) {
+    const std::string& id = *it;
+    if (!first) out += '_';
+    first = false;
+    std::string doubled;
+    for (char c : id) {
+      doubled += c;
+      if (c == '_') doubled += '_';
+    }
+    out += ModUtil::cName(doubled);
+  }
+  return out;
+}
+
+std::string generateReturnType(const Absyn::Path& path) { return generateFunctionName(path) + "_rettype"; }
+
+std::string expShortTypeStr(const ExpType& type) {
+  try {
+    switch (type.ctor()) {
+      case ctorIndex<ExpType, ET_INT>(): return "integer";
+      case ctorIndex<ExpType, ET_REAL>(): return "real";
+      case ctorIndex<ExpType, ET_BOOL>(): return "boolean";
+      case ctorIndex<ExpType, ET_STRING>(): return "string";
+      case ctorIndex<ExpType, ET_ENUM>(): return "integer";
+      case ctorIndex<ExpType, ET_COMPLEX>(): return "struct " + generateFunctionName(type.as<ET_COMPLEX>().path);
+      case ctorIndex<ExpType, ET_OTHER>(): return "complex";
+      case ctorIndex<ExpType, ET_ARRAY>(): return expShortTypeStr(type.as<ET_ARRAY>().elementType);
+      case ctorIndex<ExpType, ET_FUNCTION>():
+      case ctorIndex<ExpType, ET_FUNCTION_NAME>(): return "fnptr";
+      case ctorIndex<ExpType, ET_LIST>():
+      case ctorIndex<ExpType, ET_METATUPLE>():
+      case ctorIndex<ExpType, ET_METAOPTION>():
+      case ctorIndex<ExpType, ET_UNIONTYPE>():
+      case ctorIndex<ExpType, ET_BOXED>():
+      case ctorIndex<ExpType, ET_POLYMORPHIC>():
+      case ctorIndex<ExpType, ET_METATYPE>(): return "metatype";
+      default: break;
+    }
+  } catch (const Failure&) {
+  }
+  if (ZubOptions::debugFlag("failtrace"))
+    Debug::fprintln("failtrace", "- Codegen.expShortTypeStr failed: " + ::Exp::typeString(type));
+  fail();
+}
+
+std::string expTypeStr(const ExpType& type, bool isArray) {
+  if (type.is<ET_COMPLEX>()) {
+    try {
+      return expShortTypeStr(type);
+    } catch (const Failure&) {
+    }
+  }
+  if (isArray) return expShortTypeStr(type) + "_array";
+  return "modelica_" + expShortTypeStr(type);
+}
+
+std::pair<std::string, std::vector<Subscript>> compRefCstr(const ComponentRef& cref) {
+  try {
+    return {intString(::Exp::getEnumIndexfromCref(cref)), {}};
+  } catch (const Failure&) {
+  }
+  std::string text;
+  std::vector<Subscript> subs;
+  const ComponentRef* c = &cref;
+  for (;;) {
+    if (const auto* q = c->is<CREF_QUAL>()) {
+      text += cIdent(q->ident);
+      text += '.';
+      subs.insert(subs.end(), q->subscripts.begin(), q->subscripts.end());
+      c = &q->rest;
+      continue;
+    }
+    const auto& id = c->as<CREF_IDENT>();
+    text += cIdent(id.ident);
+    subs.insert(subs.end(), id.subscripts.begin(), id.subscripts.end());
+    return {text, subs};
+  }
+}
+
+ComponentRef buildCrefFromAsub(const ComponentRef& cref, const std::vector<DAE::Exp>& indices) {
+  if (indices.empty()) return cref;
+  std::vector<Subscript> subs;
+  for (const DAE::Exp& e : indices) subs.push_back(::Exp::makeIndexSubscript(e));
+  return ::Exp::subscriptCref(cref, subs);
+}
+
+std::string generateSimpleType(const Types::Type& type) {
+  using namespace Types;
+  const TType& k = type.kind;
+  if (k.is<T_INTEGER>()) return "modelica_integer";
+  if (k.is<T_REAL>()) return "modelica_real";
+  if (k.is<T_STRING>()) return "modelica_string";
+  if (k.is<T_BOOL>()) return "modelica_boolean";
+  if (k.is<T_ENUM>()) return "modelica_integer";
+  bool triedComplex = false;
+  if (const auto* c = k.is<T_COMPLEX>()) {
+    triedComplex = true;
+    try {
+      if (const auto* r = c->state.is<ClassInf::RECORD>()) return "struct " + generateFunctionName(r->path);
+      if (c->state.is<ClassInf::TYPE>() && c->components.empty() && c->baseType)
+        return generateSimpleType(*c->baseType);
+      if (c->state.is<ClassInf::EXTERNAL_OBJ>()) return "modelica_complex";
+    } catch (const Failure&) {
+    }
+  }
+  if (!triedComplex) {
+    if (k.is<T_FUNCTION>()) return "modelica_fnptr";
+    if (isBoxedType(type)) return "modelica_metatype";
+    try {
+      const Type e = arrayElementType(type);
+      if (e.kind.is<T_INTEGER>()) return "integer_array";
+      if (e.kind.is<T_REAL>()) return "real_array";
+      if (e.kind.is<T_STRING>()) return "string_array";
+      if (e.kind.is<T_BOOL>()) return "boolean_array";
+    } catch (const Failure&) {
+    }
+  }
+  if (ZubOptions::debugFlag("failtrace"))
+    Debug::fprint("failtrace", "#--Codegen.generateSimpleType failed: " + unparseType(type) + "\n");
+  fail();
+}
+
+std::string generateType(const Types::Type& type, bool isArray) {
+  if (isArray) return generateSimpleType(Types::Type{Types::T_ARRAY{std::nullopt, type}, std::nullopt});
+  if (const auto* t = type.kind.is<Types::T_TUPLE>()) {
+    try {
+      return generateTupleType(t->elementTypes);
+    } catch (const Failure&) {
+    }
+  }
+  return generateSimpleType(type);
+}
+
+std::string generateTupleType(const std::vector<Types::Type>& types) {
+  if (types.empty()) fail();
+  if (types.size() == 1) return generateSimpleType(types.front());
+  std::string out;
+  for (size_t i = 0; i + 1 < types.size(); ++i) out += "struct " + generateSimpleType(types[i]);
+  return out + generateSimpleType(types.back());
+}
+
+std::string generateTypeExternal(const Types::Type& type) {
+  using namespace Types;
+  const TType& k = type.kind;
+  try {
+    if (k.is<T_INTEGER>()) return "int";
+    if (k.is<T_REAL>()) return "double";
+    if (k.is<T_STRING>()) return "const char*";
+    if (k.is<T_BOOL>()) return "int";
+    if (const auto* c = k.is<T_COMPLEX>())
+      if (const auto* r = c->state.is<ClassInf::RECORD>()) return "struct " + generateFunctionName(r->path);
+    if (isBoxedType(type)) return "void*";
+    if (const auto* a = k.is<T_ARRAY>()) return generateTypeExternal(a->elementType);
+    if (const auto* c = k.is<T_COMPLEX>())
+      if (c->state.is<ClassInf::EXTERNAL_OBJ>()) return "void *";
+  } catch (const Failure&) {
+  }
+  Debug::fprint("failtrace", "#-- Codegen.generateTypeExternal failed\n");
+  fail();
+}
+
+bool isArray(const Element& element) {
+  const auto* v = element.is<VAR>();
+  if (!v) {
+    Debug::fprint("failtrace", "- Codegen.isArray failed\n");
+    fail();
+  }
+  if (ZubOptions::debugFlag("isarrdb")) {
+    try {
+      DAEUtil::dump2(DAElist{{element}, DAEUtil::avlTreeNew()});
+    } catch (const Failure&) {
+    }
+  }
+  return !v->dims.empty();
+}
+
+std::string dimString(const Subscript& sub) {
+  ::Exp::printSubscriptStr(sub);
+  if (const auto* i = sub.is<INDEX>())
+    if (const auto* c = i->exp.is<ICONST>()) return intString(c->value);
+  return ":";
+}
+
+std::tuple<std::string, std::string, long> generateTempDecl(const std::string& type, long counter) {
+  std::string name = detail::tempName(counter);
+  return {type + " " + name + ";", name, counter + 1};
+}
+
+std::tuple<std::string, std::string, long> generateTempDeclWithAssignment(const std::string& type, long counter,
+                                                                          const std::string& suffix,
+                                                                          const std::string& value) {
+  std::string name = detail::tempName(counter);
+  return {type + " " + name + suffix + "=" + value + ";", name, counter + 1};
+}
+
+DAE::Exp makeCrefExpFromString(const std::string& name) {
+  return CREF{CREF_IDENT{name, ET_OTHER{}, {}}, ET_OTHER{}};
+}
+
+DAE::Exp makeCrefExpFromStringType(const std::string& name, const ExpType& type) {
+  return CREF{CREF_IDENT{name, type, {}}, type};
+}
+
+Algorithm::Statement makeAssignmentNoCheck(const DAE::Exp& target, const DAE::Exp& value) {
+  return Algorithm::STMT_ASSIGN{ET_OTHER{}, target, value};
+}
+
+std::string cStringText(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '"': out += "\\\""; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20 || c == 0x7f) {
+          const char oct[5] = {'\\', static_cast<char>('0' + (c >> 6)), static_cast<char>('0' + ((c >> 3) & 7)),
+                               static_cast<char>('0' + (c & 7)), 0};
+          out += oct;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out;
+}
+
+std::string cCommentText(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    if (text[i] == '*' && i + 1 < text.size() && text[i + 1] == '/') out += ' ';
+  }
+  return out;
+}
+
+}  // namespace Codegen

@@ -1,0 +1,156 @@
+// Record declarations and descriptions, result structures of functions and
+// the record structures that a function's variables need.
+#include "backend/Exp.hpp"
+#include "codegen/Codegen.hpp"
+#include "codegen/Codegen/internal.hpp"
+#include "frontend/Types.hpp"
+#include "runtime/Builtin.hpp"
+#include "util/ModUtil.hpp"
+
+namespace Codegen {
+
+using namespace DAE;
+
+namespace {
+
+bool listed(const std::vector<std::string>& list, const std::string& name) {
+  for (const std::string& s : list)
+    if (s == name) return true;
+  return false;
+}
+
+std::string varDeclaration(const Types::Var& v) {
+  const std::string n = detail::cIdent(v.name);
+  try {
+    return generateSimpleType(v.type) + " " + n + ";";
+  } catch (const Failure&) {
+    return "/* " + cCommentText(n) + " is an odd member. */";
+  }
+}
+
+std::pair<std::vector<std::string>, std::vector<std::string>> nestedRecordDeclarations(
+    const std::vector<Types::Var>& fields, std::vector<std::string> declared) {
+  std::vector<std::string> lines;
+  for (const Types::Var& f : fields) {
+    const auto* c = f.type.kind.is<Types::T_COMPLEX>();
+    if (!c || !c->state.is<ClassInf::RECORD>()) continue;
+    auto [l, d] = generateRecordDeclarations(f.type, declared);
+    lines.insert(lines.end(), l.begin(), l.end());
+    declared = std::move(d);
+  }
+  return {lines, declared};
+}
+
+}  // namespace
+
+std::vector<std::string> generateRecordDefinition(const Absyn::Path& path, const std::vector<std::string>& fields) {
+  const std::string N = generateFunctionName(path);
+  const std::string S = cStringText(Absyn::pathString(path));
+  std::vector<std::string> quoted;
+  for (const std::string& f : fields) quoted.push_back(cStringText(f));
+  const std::string init = fields.empty() ? "{}" : "{\"" + detail::join(quoted, "\",\"") + "\"}";
+  return {"const char* " + N + "__desc__fields[] = " + init + ";",
+          "struct record_description " + N + "__desc = {",
+          "  \"" + N + "\", /* package_record__X */",
+          "  \"" + S + "\", /* package.record_X */",
+          "  " + N + "__desc__fields",
+          "};"};
+}
+
+std::pair<std::vector<std::string>, std::vector<std::string>> generateRecordDeclarations(
+    const Types::Type& type, const std::vector<std::string>& declared) {
+  if (const auto* c = type.kind.is<Types::T_COMPLEX>()) {
+    if (const auto* r = c->state.is<ClassInf::RECORD>()) {
+      if (!type.path) return {{}, declared};
+      try {
+        const std::string N = generateFunctionName(r->path);
+        if (listed(declared, N)) return {{}, declared};
+        std::vector<std::string> own{"struct " + N + " {"};
+        std::vector<std::string> names;
+        for (const Types::Var& v : c->components) {
+          own.push_back(varDeclaration(v));
+          names.push_back(v.name);
+        }
+        own.push_back("};");
+        std::vector<std::string> d1 = declared;
+        d1.insert(d1.begin(), N);
+        for (std::string& l : generateRecordDefinition(*type.path, names)) own.push_back(std::move(l));
+        auto [nested, d2] = nestedRecordDeclarations(c->components, d1);
+        nested.insert(nested.end(), own.begin(), own.end());
+        return {nested, d2};
+      } catch (const Failure&) {
+        return {{}, declared};
+      }
+    }
+  }
+  if (const auto* m = type.kind.is<Types::T_METARECORD>()) {
+    if (type.path) {
+      try {
+        const std::string N = generateFunctionName(*type.path);
+        if (listed(declared, N)) return {{}, declared};
+        std::vector<std::string> names;
+        for (const Types::Var& v : m->fields) names.push_back(v.name);
+        std::vector<std::string> own = generateRecordDefinition(*type.path, names);
+        std::vector<std::string> d1 = declared;
+        d1.insert(d1.begin(), N);
+        auto [nested, d2] = nestedRecordDeclarations(m->fields, d1);
+        nested.insert(nested.end(), own.begin(), own.end());
+        return {nested, d2};
+      } catch (const Failure&) {
+        return {{}, declared};
+      }
+    }
+  }
+  return {{"/* An odd record this. */"}, declared};
+}
+
+std::pair<std::vector<std::string>, std::vector<std::string>> generateStructsForRecords(
+    const std::vector<Element>& elements, const std::vector<std::string>& declared) {
+  std::vector<std::string> lines;
+  std::vector<std::string> d = declared;
+  for (const Element& e : elements) {
+    const auto* v = e.is<VAR>();
+    if (!v) continue;
+    const auto* c = v->type.kind.is<Types::T_COMPLEX>();
+    if (!c || !c->state.is<ClassInf::RECORD>()) continue;
+    try {
+      auto [l, d2] = generateRecordDeclarations(v->type, d);
+      lines.insert(lines.end(), l.begin(), l.end());
+      d = std::move(d2);
+    } catch (const Failure&) {
+    }
+  }
+  return {lines, d};
+}
+
+std::vector<std::string> generateResultStruct(const std::vector<Element>& outputs, const Absyn::Path& path) {
+  const std::string R = generateReturnType(path);
+  std::vector<std::string> decls;
+  std::vector<std::string> names;
+  long i = 1;
+  for (const Element& e : outputs) {
+    const auto* v = e.is<VAR>();
+    if (!v || v->kind != VarKind::VARIABLE || v->direction != VarDirection::OUTPUT) continue;
+    try {
+      const std::string type = generateType(v->type, isArray(e));
+      std::vector<std::string> dims;
+      for (const Subscript& d : v->dims) dims.push_back(dimString(d));
+      std::string line = type + " targ" + intString(i) + "; /* [" + detail::join(dims, ", ") + "] */";
+      if (v->binding) line += " /* " + cCommentText(::Exp::printExpStr(*v->binding)) + " */";
+      decls.push_back(line);
+      names.push_back("targ" + intString(i));
+      ++i;
+    } catch (const Failure&) {
+    }
+  }
+  std::vector<std::string> lines;
+  for (size_t k = 0; k < names.size(); ++k)
+    lines.push_back("#define " + R + "_" + intString(static_cast<long>(k) + 1) + " " + names[k]);
+  lines.push_back("typedef struct " + R + "_s");
+  lines.push_back("{");
+  for (const std::string& d : decls) lines.push_back("  " + d);
+  lines.push_back("} " + R + ";");
+  return lines;
+}
+
+}  // namespace Codegen

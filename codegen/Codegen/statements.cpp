@@ -1,0 +1,376 @@
+// C code of algorithm statements: assignments, if, while, for, when, assert,
+// return and break, and the statements of compiled pattern matching.
+#include "backend/Exp.hpp"
+#include "codegen/Codegen.hpp"
+#include "codegen/Codegen/internal.hpp"
+#include "runtime/Builtin.hpp"
+#include "runtime/RuntimeOptions.hpp"
+#include "util/Debug.hpp"
+#include "util/Error.hpp"
+
+namespace Codegen {
+
+using namespace DAE;
+using namespace Algorithm;
+
+namespace detail {
+
+namespace {
+
+long genElse(const Else& e, long t, const Context& context, Code& code);
+
+long genWhenCondition(long index, const DAE::Exp& condition, long t, const Context& context, Code& code,
+                      std::string& edge) {
+  const std::string x = genExpText(condition, t, context, code);
+  const std::string i = intString(index);
+  code.stmts.push_back("localData->helpVars[" + i + "] = " + x + ";");
+  edge = "edge(localData->helpVars[" + i + "])";
+  return t;
+}
+
+// The condition code of every branch of the chain goes to cond, the if chain
+// to body.
+long genWhen(const Statement& stmt, long t, const Context& context, Code& cond, Code& body) {
+  const STMT_WHEN& w = stmt.as<STMT_WHEN>();
+  std::string head;
+  Code c, b;
+  long t2 = t;
+  bool done = false;
+  if (const auto* arr = w.condition.is<ARRAY>()) {
+    std::string dummy;
+    done = attempt(c, dummy, t2, [&] {
+      if (arr->elements.size() != w.helpVarIndices.size()) fail();
+      std::vector<std::string> edges;
+      for (size_t k = 0; k < arr->elements.size(); ++k) {
+        std::string edge;
+        t2 = genWhenCondition(w.helpVarIndices[k], arr->elements[k], t2, context, c, edge);
+        edges.push_back(edge);
+      }
+      head = "if (" + join(edges, " || ") + ") {";
+    });
+  }
+  if (!done) {
+    if (w.helpVarIndices.empty()) fail();
+    std::string edge;
+    t2 = genWhenCondition(w.helpVarIndices.front(), w.condition, t, context, c, edge);
+    head = "if (" + edge + ") {";
+  }
+  b.stmts.push_back(head);
+  t2 = genStmts(w.statements, t2, context, b);
+  b.stmts.push_back(w.elseWhen ? "} else" : "}");
+  if (w.elseWhen) t2 = genWhen(*w.elseWhen, t2, context, c, b);
+  append(cond, c);
+  append(body, b);
+  return t2;
+}
+
+long genFor(const STMT_FOR& f, long t, const Context& context, Code& code) {
+  const Context body = withLoop(context, false);
+  // A loop over a range.
+  if (::Exp::isRange(f.range)) {
+    Code c;
+    std::string dummy;
+    long t2 = t;
+    const bool ok = attempt(c, dummy, t2, [&] {
+      const RANGE& r = f.range.as<RANGE>();
+      const std::string state = tempName(t2++);
+      const std::string iterType = expTypeStr(f.type, f.isArray);
+      const std::string shortType = expShortTypeStr(f.type);
+      const std::string startVar = tempName(t2++);
+      const std::string stepVar = tempName(t2++);
+      const std::string stopVar = tempName(t2++);
+      std::string startText, stepText, stopText;
+      try {
+        startText = genExpText(r.start, t2, context, c);
+        stepText = r.step ? genExpText(*r.step, t2, context, c) : "(1)";
+        stopText = genExpText(r.stop, t2, context, c);
+      } catch (const Failure&) {
+        Debug::fprint("failtrace", "# Codegen.generateRangeExpressions failed\n");
+        throw;
+      }
+      const std::string& i = f.iterator;
+      c.decls.push_back("state " + state + ";");
+      c.decls.push_back(iterType + " " + startVar + ";");
+      c.decls.push_back(iterType + " " + stepVar + ";");
+      c.decls.push_back(iterType + " " + stopVar + ";");
+      c.stmts.push_back(startVar + " = " + startText + "; " + stepVar + " = " + stepText + "; " + stopVar + " = " +
+                        stopText + ";");
+      c.stmts.push_back("{\n  " + iterType + " " + i + ";\n");
+      c.stmts.push_back("for (" + i + " = " + startVar + "; in_range_" + shortType + "(" + i + ", " + startVar +
+                        ", " + stepVar + ", " + stopVar + "); " + i + " += " + stepVar + ") {");
+      c.stmts.push_back(state + " = get_memory_state();");
+      t2 = genStmts(f.statements, t2, body, c);
+      c.stmts.push_back("restore_memory_state(" + state + ");");
+      // The last pass of a range that ends at the end of the 32-bit range:
+      // the increment must not overflow.
+      if (shortType == "integer" && !f.isArray)
+        c.stmts.push_back("if (" + stepVar + " > 0 ? " + i + " > 2147483647 - " + stepVar + " : " + i +
+                          " < (-2147483647 - 1) - " + stepVar + ") break;");
+      c.stmts.push_back("}");
+      c.stmts.push_back("} /* end for*/\n");
+    });
+    if (ok) {
+      append(code, c);
+      return t2;
+    }
+  }
+  // A loop over the elements of an array.
+  const std::string state = tempName(t++);
+  const std::string index = tempName(t++);
+  const std::string iterType = expTypeStr(f.type, f.isArray);
+  const std::string elem = tempName(t++);
+  const std::string arrayType = expTypeStr(f.type, true);
+  const std::string& i = f.iterator;
+  const std::string a = genExpText(f.range, t, context, code);
+  code.decls.push_back("state " + state + ";");
+  code.decls.push_back("int " + index + ";");
+  code.decls.push_back(iterType + " " + elem + ";");
+  code.stmts.push_back("{\n  " + iterType + " " + i + ";\n");
+  code.stmts.push_back("for (" + index + " = 1; " + index + " <= size_of_dimension_" + arrayType + "(" + a + ", 1); " +
+                       "++" + index + ") {");
+  code.stmts.push_back(state + " = get_memory_state();");
+  if (!f.isArray)
+    code.stmts.push_back(i + " = *(" + arrayType + "_element_addr1(&" + a + ", 1, " + index + "));");
+  else
+    // The slice goes to the iterator, the name the body refers to.
+    code.stmts.push_back("simple_index_alloc_" + iterType + "1(&" + a + ", " + index + ", &" + i + ");");
+  t = genStmts(f.statements, t, body, code);
+  code.stmts.push_back("restore_memory_state(" + state + ");");
+  code.stmts.push_back("}");
+  code.stmts.push_back("} /* end for*/\n");
+  return t;
+}
+
+long genMatchCases(const STMT_MATCHCASES& m, long t, const Context& context, Code& code) {
+  const std::string index = tempName(t++);
+  const std::string done = tempName(t++);
+  const Context inner = withLoop(context, false);
+  std::vector<Code> cases;
+  for (const DAE::Exp& e : m.caseExps) {
+    Code c;
+    std::string ignored;
+    t = genExp(e, t, inner, c, ignored);
+    cases.push_back(std::move(c));
+  }
+  // Zero cases pair the single number 0 with no case: no match.
+  if (cases.empty()) fail();
+  const std::string n = intString(static_cast<long>(cases.size()));
+  code.stmts.push_back("for (" + index + "=0; 0==" + done + " && " + index + "<" + n + ";" + index + "++) {");
+  code.stmts.push_back("try {");
+  code.stmts.push_back("switch (" + index + ") {");
+  for (size_t k = 0; k < cases.size(); ++k) {
+    code.stmts.push_back("case " + intString(static_cast<long>(k)) + ": {");
+    append(code, cases[k]);
+    code.stmts.push_back(done + " = 1;");
+    code.stmts.push_back("break;");
+    code.stmts.push_back("};");
+  }
+  code.stmts.push_back("} /* end matchcontinue switch */");
+  code.stmts.push_back("} catch (int i) {");
+  code.stmts.push_back("}");
+  code.stmts.push_back("} /* end matchcontinue for */");
+  code.stmts.push_back("if (0 == " + done + ") throw 1; /* Didn't end in a valid state */");
+  code.inits.push_back(done + " = 0;");
+  code.decls.push_back("modelica_integer " + index + "; /* loop index */");
+  code.decls.push_back("modelica_integer " + done + "; /* switch done? */");
+  return t;
+}
+
+long stmtCases(const Statement& s, long t, const Context& context, Code& code) {
+  std::string dummy;
+  switch (s.ctor()) {
+    case ctorIndex<Statement, STMT_ASSIGN>(): {
+      const STMT_ASSIGN& a = s.as<STMT_ASSIGN>();
+      const auto* c = a.lhs.is<CREF>();
+      if (c && c->componentRef.is<WILD>()) {
+        long t2 = t;
+        if (attempt(code, dummy, t2, [&] { genExpText(a.rhs, t2, context, code); })) return t2;
+      }
+      if (c) {
+        long t2 = t;
+        if (attempt(code, dummy, t2, [&] {
+              Debug::fprintln("cgas", "generate_algorithm_statement");
+              const std::string v = genExpText(a.rhs, t2, context, code);
+              std::string x;
+              t2 = genScalarLhsCref(a.type, c->componentRef, t2, context, code, x);
+              code.stmts.push_back(x + " = " + v + ";");
+            }))
+          return t2;
+      }
+      Debug::fprintln("cgas", "generate_algorithm_statement");
+      const std::string x = genExpText(a.lhs, t, context, code);
+      const std::string v = genExpText(a.rhs, t, context, code);
+      code.stmts.push_back(x + " = " + v + ";");
+      return t;
+    }
+    case ctorIndex<Statement, STMT_TUPLE_ASSIGN>(): {
+      const STMT_TUPLE_ASSIGN& a = s.as<STMT_TUPLE_ASSIGN>();
+      if (!a.rhs.is<CALL>()) fail();
+      const std::string r = genExpText(a.rhs, t, context, code);
+      return genTupleLhsAssignment(a.lhsExps, r, 1, t, context, code);
+    }
+    case ctorIndex<Statement, STMT_ASSIGN_ARR>(): {
+      const STMT_ASSIGN_ARR& a = s.as<STMT_ASSIGN_ARR>();
+      auto [x, subs] = compRefCstr(a.componentRef);
+      const std::string at = expTypeStr(a.type, true);
+      if (subs.empty()) {
+        const std::string suffix = isSimulationContext(context) ? "_mem" : "";
+        const std::string v = genExpText(a.rhs, t, context, code);
+        code.stmts.push_back("copy_" + at + "_data" + suffix + "(&" + v + ", &" + x + ");");
+        return t;
+      }
+      const std::string v = genExpText(a.rhs, t, context, code);
+      std::string spec;
+      t = genIndexSpec(subs, t, context, code, spec);
+      code.stmts.push_back("indexed_assign_" + at + "(&" + v + ", &" + x + ", &" + spec + ");");
+      return t;
+    }
+    case ctorIndex<Statement, STMT_IF>(): {
+      const STMT_IF& i = s.as<STMT_IF>();
+      const std::string c = genExpText(i.condition, t, context, code);
+      code.stmts.push_back("if (" + c + ") {");
+      t = genStmts(i.statements, t, context, code);
+      code.stmts.push_back("}");
+      return genElse(i.elseBranch, t, context, code);
+    }
+    case ctorIndex<Statement, STMT_FOR>(): return genFor(s.as<STMT_FOR>(), t, context, code);
+    case ctorIndex<Statement, STMT_WHILE>(): {
+      const STMT_WHILE& w = s.as<STMT_WHILE>();
+      code.stmts.push_back("while (1) {");
+      const std::string c = genExpText(w.condition, t, context, code);
+      code.stmts.push_back("if (!" + c + ") break;");
+      t = genStmts(w.statements, t, withLoop(context, true), code);
+      code.stmts.push_back("}");
+      return t;
+    }
+    case ctorIndex<Statement, STMT_WHEN>(): {
+      const auto* sim = context.codeKind.is<SIM_CODE>();
+      if (!sim) fail();
+      if (!sim->whenCode) return t;
+      Code cond, body;
+      t = genWhen(s, t, context, cond, body);
+      append(code, cond);
+      append(code, body);
+      return t;
+    }
+    case ctorIndex<Statement, STMT_ASSERT>(): {
+      const STMT_ASSERT& a = s.as<STMT_ASSERT>();
+      const Context ext = withMode(context, ExpMode::MODE_EXTERNAL);
+      const std::string c = genExpText(a.condition, t, ext, code);
+      const std::string m = genExpText(a.message, t, ext, code);
+      code.stmts.push_back("MODELICA_ASSERT(" + c + ", " + m + ");");
+      return t;
+    }
+    case ctorIndex<Statement, STMT_NORETCALL>(): {
+      genExpText(s.as<STMT_NORETCALL>().callExp, t, context, code);
+      return t;
+    }
+    case ctorIndex<Statement, STMT_RETURN>(): code.stmts.push_back("goto _return;"); return t;
+    case ctorIndex<Statement, STMT_BREAK>():
+      if (context.loopState.is<OUTSIDE_LOOP>()) Error::addMessage(Error::BREAK_OUT_OF_LOOP, {});
+      code.stmts.push_back("break;");
+      return t;
+    case ctorIndex<Statement, STMT_TRY>():
+      code.stmts.push_back("try {");
+      t = genStmts(s.as<STMT_TRY>().statements, t, context, code);
+      code.stmts.push_back("}");
+      return t;
+    case ctorIndex<Statement, STMT_CATCH>():
+      code.stmts.push_back("catch(int i) {");
+      t = genStmts(s.as<STMT_CATCH>().statements, t, context, code);
+      code.stmts.push_back("}");
+      return t;
+    case ctorIndex<Statement, STMT_THROW>(): code.stmts.push_back("throw 1;"); return t;
+    case ctorIndex<Statement, STMT_GOTO>(): code.stmts.push_back("goto " + s.as<STMT_GOTO>().labelName + ";"); return t;
+    case ctorIndex<Statement, STMT_LABEL>(): code.stmts.push_back(s.as<STMT_LABEL>().labelName + ":"); return t;
+    case ctorIndex<Statement, STMT_MATCHCASES>(): return genMatchCases(s.as<STMT_MATCHCASES>(), t, context, code);
+    default: fail();
+  }
+}
+
+long genElse(const Else& e, long t, const Context& context, Code& code) {
+  if (e.is<NOELSE>()) return t;
+  std::string dummy;
+  const Mark mm = mark(code, dummy);
+  try {
+    if (const auto* el = e.is<ELSE>()) {
+      code.stmts.push_back("else {");
+      t = genStmts(el->statements, t, context, code);
+      code.stmts.push_back("}");
+      return t;
+    }
+    const ELSEIF& ei = e.as<ELSEIF>();
+    code.stmts.push_back("else {");
+    const std::string c = genExpText(ei.condition, t, context, code);
+    code.stmts.push_back("if (" + c + ") {");
+    t = genStmts(ei.statements, t, context, code);
+    code.stmts.push_back("}");
+    t = genElse(ei.elseBranch, t, context, code);
+    code.stmts.push_back("}");
+    return t;
+  } catch (const Failure&) {
+    rollback(code, dummy, mm);
+  }
+  Debug::fprint("failtrace", "-Codegen.generateElse failed\n");
+  fail();
+}
+
+}  // namespace
+
+long genStmt(const Statement& stmt, long t, const Context& context, Code& code) {
+  RuntimeOptions::enter("Codegen.generateAlgorithmStatement");
+  std::string dummy;
+  const Mark m = mark(code, dummy);
+  try {
+    return stmtCases(stmt, t, context, code);
+  } catch (const Failure&) {
+    rollback(code, dummy, m);
+  }
+  Debug::fprint("failtrace", "# Codegen.generateAlgorithmStatement failed\n");
+  fail();
+}
+
+long genStmts(const std::vector<Statement>& stmts, long t, const Context& context, Code& code) {
+  for (const Statement& s : stmts) t = genStmt(s, t, context, code);
+  return t;
+}
+
+}  // namespace detail
+
+StmtResult generateAlgorithmStatement(const Statement& stmt, long counter, const Context& context) {
+  detail::Code code;
+  counter = detail::genStmt(stmt, counter, context, code);
+  return {detail::definitionOf(code), counter};
+}
+
+StmtResult generateAlgorithmStatements(const std::vector<Statement>& stmts, long counter, const Context& context) {
+  detail::Code code;
+  counter = detail::genStmts(stmts, counter, context, code);
+  return {detail::definitionOf(code), counter};
+}
+
+StmtResult generateAlgorithm(const Element& element, long counter, const Context& context) {
+  try {
+    const auto& a = element.as<DAE::ALGORITHM>();
+    return generateAlgorithmStatements(a.algorithm.statementLst, counter, context);
+  } catch (const Failure&) {
+  }
+  Debug::fprint("failtrace", "# Codegen.generateAlgorithm failed\n");
+  fail();
+}
+
+std::tuple<CFunction, CFunction, long> generateAlgorithmWhenStatement(const Statement& stmt, long counter,
+                                                                      const Context& context) {
+  detail::Code cond, body;
+  counter = detail::genWhen(stmt, counter, context, cond, body);
+  return {detail::definitionOf(cond), detail::definitionOf(body), counter};
+}
+
+ExpResult generateWhenConditionExpression(long index, const DAE::Exp& condition, long counter, const Context& context) {
+  detail::Code code;
+  std::string edge;
+  counter = detail::genWhenCondition(index, condition, counter, context, code, edge);
+  return {detail::definitionOf(code), edge, counter};
+}
+
+}  // namespace Codegen
