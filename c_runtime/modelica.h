@@ -71,6 +71,18 @@ modelica_integer checked_integer_mul(modelica_integer a, modelica_integer b);
 modelica_integer checked_integer_div(modelica_integer a, modelica_integer b);
 modelica_integer checked_integer_neg(modelica_integer a);
 
+/* The assert statement of a function body: when the condition is false the
+ * error exit with the message. */
+#define MODELICA_ASSERT(cond, msg) \
+  do {                             \
+    if (!(cond)) modelica_runtime_error(msg); \
+  } while (0)
+
+/* The two-argument max and min of generated code, on reals (Integer
+ * operands are converted by the caller). */
+static inline modelica_real max(modelica_real a, modelica_real b) { return a > b ? a : b; }
+static inline modelica_real min(modelica_real a, modelica_real b) { return a < b ? a : b; }
+
 /* Loop tests of for loops over start:step:stop: for a positive step true
  * while start <= i <= stop, for a negative one while stop <= i <= start; a
  * step of 0 (or NaN) takes the error exit "range with step 0". */

@@ -183,6 +183,10 @@ TEST_F(ArithDeathTest, ErrorExitsOfGeneratedArithmetic) {
   EXPECT_EXIT(checked_integer_div(INT_MIN, -1), exit1, "^Error: Integer overflow\n$");
   EXPECT_EXIT(checked_integer_neg(INT_MIN), exit1, "^Error: Integer overflow\n$");
   EXPECT_EXIT(checked_integer_div(1, 0), exit1, "^Error: Integer division by zero\n$");
+  EXPECT_EXIT(MODELICA_ASSERT(1 > 2, "boom"), exit1, "^Error: boom\n$");
+  MODELICA_ASSERT(2 > 1, "not reached");
+  EXPECT_EQ(max(1.5, -2.0), 1.5);
+  EXPECT_EQ(min(1.5, -2.0), -2.0);
   EXPECT_EXIT(in_range_integer(1, 1, 0, 3), exit1, "^Error: range with step 0\n$");
   EXPECT_EXIT(in_range_real(1, 1, 0, 3), exit1, "^Error: range with step 0\n$");
   EXPECT_EXIT(in_range_real(1, 1, NAN, 3), exit1, "^Error: range with step 0\n$");
