@@ -1,0 +1,45 @@
+// Structural analysis of the equation system: the helpers that need no
+// containers (flat positions, successors in the block graph).
+#include <gtest/gtest.h>
+
+#include "backend/DAELow/analysis.hpp"
+
+namespace {
+
+TEST(DAELowStructure, CalcPlace) {
+  const struct {
+    std::vector<long> subs, dims;
+    long place;
+  } rows[] = {
+      {{}, {}, 0},
+      {{7}, {}, 7},
+      {{7}, {2, 3}, 7},
+      {{2, 3}, {4, 5}, 13},
+      // Three subscripts fold row-major: (1*3 + 2)*4 + 3.
+      {{1, 2, 3}, {2, 3, 4}, 23},
+  };
+  for (const auto& r : rows) EXPECT_EQ(DAELow::calcPlace(r.subs, r.dims), r.place);
+  for (const auto& bad : {std::pair<std::vector<long>, std::vector<long>>{{2, 3}, {4}},
+                          std::pair<std::vector<long>, std::vector<long>>{{}, {4}},
+                          std::pair<std::vector<long>, std::vector<long>>{{1, 2, 3}, {2, 3}}}) {
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(DAELow::calcPlace(bad.first, bad.second), Failure);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "-calcPlace failed\n");
+  }
+}
+
+TEST(DAELowStructure, ReachableNodes) {
+  // Equation 1 computes x1 (a state used as itself by equation 2: -1),
+  // equation 2 computes x2, which equations 1 and 3 use.
+  DAELow::IncidenceMatrix m(std::vector<std::vector<long>>{{1, 2}, {-1, 2}, {2, 3}});
+  DAELow::IncidenceMatrixT mt(std::vector<std::vector<long>>{{1, -2}, {1, 2, 3}, {3}});
+  const std::vector<long> ass1{1, 2, 3}, ass2{1, 2, 3};
+  EXPECT_EQ(DAELow::reachableNodes(1, m, mt, ass1, ass2), (std::vector<long>{}));
+  EXPECT_EQ(DAELow::reachableNodes(2, m, mt, ass1, ass2), (std::vector<long>{1, 3}));
+  // An unmatched equation has no successors to compute.
+  EXPECT_THROW(DAELow::reachableNodes(1, m, mt, ass1, {0, 2, 3}), Failure);
+  // Nor does one whose variable row does not hold it.
+  EXPECT_THROW(DAELow::reachableNodes(3, m, mt, ass1, {1, 2, 1}), Failure);
+}
+
+}  // namespace
