@@ -31,4 +31,10 @@ long calcPlace(const std::vector<long>& subscripts, const std::vector<long>& dim
 std::vector<long> reachableNodes(long e, const IncidenceMatrix& m, const IncidenceMatrixT& mt,
                                  const std::vector<long>& ass1, const std::vector<long>& ass2);
 
+// The blocks of the matched equations in evaluation order, each in the
+// order its equations left the search stack (its root last); reports error
+// 63 and fails when the successors of an equation cannot be computed.
+std::vector<std::vector<long>> strongComponents(const IncidenceMatrix& m, const IncidenceMatrixT& mt,
+                                                const std::vector<long>& ass1, const std::vector<long>& ass2);
+
 }  // namespace DAELow

@@ -2,7 +2,10 @@
 // containers (flat positions, successors in the block graph).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "backend/DAELow/analysis.hpp"
+#include "runtime/ErrorQueue.hpp"
 
 namespace {
 
@@ -40,6 +43,57 @@ TEST(DAELowStructure, ReachableNodes) {
   EXPECT_THROW(DAELow::reachableNodes(1, m, mt, ass1, {0, 2, 3}), Failure);
   // Nor does one whose variable row does not hold it.
   EXPECT_THROW(DAELow::reachableNodes(3, m, mt, ass1, {1, 2, 1}), Failure);
+}
+
+}  // namespace
+
+namespace {
+
+// The transpose of a matrix written by hand (rows of signed variable
+// numbers), as many rows as equations.
+DAELow::IncidenceMatrixT transposed(const std::vector<std::vector<long>>& rows) {
+  std::vector<std::vector<long>> t(rows.size());
+  for (size_t v = 1; v <= rows.size(); ++v)
+    for (size_t e = 1; e <= rows.size(); ++e) {
+      const auto& r = rows[e - 1];
+      if (std::find(r.begin(), r.end(), static_cast<long>(v)) != r.end())
+        t[v - 1].push_back(static_cast<long>(e));
+      else if (std::find(r.begin(), r.end(), -static_cast<long>(v)) != r.end())
+        t[v - 1].push_back(-static_cast<long>(e));
+    }
+  return DAELow::IncidenceMatrixT(t);
+}
+
+TEST(DAELowStructure, StrongComponentsOrders) {
+  // Equation e computes variable e in every row below.
+  const struct {
+    std::vector<std::vector<long>> rows;
+    std::vector<std::vector<long>> blocks;
+  } rows[] = {
+      {{{1}, {1, 2}}, {{1}, {2}}},
+      {{{1, 2}, {1, 2}}, {{2, 1}}},
+      {{{1}, {1, 2}, {1, 2, 3}}, {{1}, {2}, {3}}},
+      {{{1}, {2}}, {{2}, {1}}},
+      // A state used as itself is known: no edge.
+      {{{1, -1}, {-1, 2}}, {{2}, {1}}},
+      {{{1, 3}, {2, 1}, {3, 2}}, {{3, 2, 1}}},
+      {{}, {}},
+  };
+  for (const auto& r : rows) {
+    std::vector<long> ass;
+    for (size_t i = 1; i <= r.rows.size(); ++i) ass.push_back(static_cast<long>(i));
+    DAELow::IncidenceMatrix m(r.rows);
+    EXPECT_EQ(DAELow::strongComponents(m, transposed(r.rows), ass, ass), r.blocks);
+  }
+}
+
+TEST(DAELowStructure, StrongComponentsOfAnUnmatchedEquationFail) {
+  ErrorQueue::clearMessages();
+  const std::vector<std::vector<long>> rows{{1}, {1, 2}};
+  EXPECT_THROW(DAELow::strongComponents(DAELow::IncidenceMatrix(rows), transposed(rows), {0, 2}, {0, 2}), Failure);
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 1);
+  EXPECT_NE(ErrorQueue::printMessagesStr().find("Internal error sorting equations(strong components failed)"),
+            std::string::npos);
 }
 
 }  // namespace
