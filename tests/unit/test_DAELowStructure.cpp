@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "backend/DAELow/analysis.hpp"
+#include "runtime/DAEExt.hpp"
 #include "runtime/ErrorQueue.hpp"
 
 namespace {
@@ -94,6 +95,83 @@ TEST(DAELowStructure, StrongComponentsOfAnUnmatchedEquationFail) {
   EXPECT_EQ(ErrorQueue::getNumMessages(), 1);
   EXPECT_NE(ErrorQueue::printMessagesStr().find("Internal error sorting equations(strong components failed)"),
             std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DAELowStructure, AssignmentGrowth) {
+  DAELow::Assignments a = DAELow::assignmentsCreate(3, 6, 0);
+  DAELow::Assignments b = DAELow::assignmentsExpand(a, 4);
+  EXPECT_EQ(b.size, 7);
+  EXPECT_EQ(b.capacity, 8);
+  EXPECT_EQ(DAELow::assignmentsVector(a).size(), 3u);
+  // A full vector of size 1 or 2 grows by one slot.
+  for (long n : {1L, 2L}) {
+    DAELow::Assignments full = DAELow::assignmentsCreate(n, n, 0);
+    DAELow::Assignments grown = DAELow::assignmentsExpand(full, 1);
+    EXPECT_EQ(grown.size, n + 1);
+    EXPECT_EQ(grown.capacity, n + 1);
+  }
+  // Writes inside the capacity are seen by every record of the array.
+  DAELow::Assignments c = DAELow::assignmentsCreate(2, 4, 0);
+  DAELow::Assignments d = DAELow::assignmentsAdd(c, 9);
+  EXPECT_EQ(c.entries.vec()[2], 9);
+  EXPECT_EQ(d.size, 3);
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(DAELow::assignmentsSetnth(c, 4, 1), Failure);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "-assignments_setnth failed\n");
+}
+
+struct Matched {
+  std::vector<long> ass1, ass2;
+};
+
+// Every equation searched in turn from cleared marks.
+std::optional<Matched> match(const std::vector<std::vector<long>>& rows) {
+  const long n = static_cast<long>(rows.size());
+  DAELow::Assignments a1 = DAELow::assignmentsCreate(n, 2 * n, 0), a2 = DAELow::assignmentsCreate(n, 2 * n, 0);
+  DAELow::IncidenceMatrix m(rows);
+  for (long e = 1; e <= n; ++e) {
+    DAEExt::initMarks();
+    try {
+      DAELow::pathFound(m, DAELow::IncidenceMatrixT(), e, a1, a2);
+    } catch (const Failure&) {
+      return std::nullopt;
+    }
+  }
+  return Matched{DAELow::assignmentsVector(a1), DAELow::assignmentsVector(a2)};
+}
+
+TEST(DAELowStructure, AugmentingPaths) {
+  // Equation 2 finds x taken and re-routes equation 1 to y.
+  std::optional<Matched> r = match({{1, 2}, {1}});
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->ass1, (std::vector<long>{2, 1}));
+  EXPECT_EQ(r->ass2, (std::vector<long>{2, 1}));
+  // A chain of re-routings three deep.
+  r = match({{1, 2}, {2, 3}, {3, 4}, {1}});
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->ass2, (std::vector<long>{2, 3, 4, 1}));
+  // States used as themselves take no part.
+  r = match({{-1, 2}, {1}});
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->ass2, (std::vector<long>{2, 1}));
+}
+
+TEST(DAELowStructure, SingularSearchMarksWhatItVisited) {
+  DAEExt::initMarks();
+  DAELow::Assignments a1 = DAELow::assignmentsCreate(2, 4, 0), a2 = DAELow::assignmentsCreate(2, 4, 0);
+  DAELow::IncidenceMatrix m(std::vector<std::vector<long>>{{1}, {1}});
+  DAELow::pathFound(m, DAELow::IncidenceMatrixT(), 1, a1, a2);
+  DAEExt::initMarks();
+  EXPECT_THROW(DAELow::pathFound(m, DAELow::IncidenceMatrixT(), 2, a1, a2), Failure);
+  EXPECT_EQ(DAEExt::getEMarks(), (std::vector<long>{2, 1}));
+  EXPECT_EQ(DAEExt::getVMarks(), (std::vector<long>{1}));
+  // The failed search changed no slot.
+  EXPECT_EQ(DAELow::assignmentsVector(a1), (std::vector<long>{1, 0}));
+  EXPECT_EQ(DAELow::assignmentsVector(a2), (std::vector<long>{1, 0}));
 }
 
 }  // namespace
