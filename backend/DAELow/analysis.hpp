@@ -63,6 +63,24 @@ void pathFound(const IncidenceMatrix& m, const IncidenceMatrixT& mt, long e, con
 // "vars_in_eqn failed, indx=" e and fails outside 1..length.
 std::vector<long> varsInEqn(const IncidenceMatrix& m, long e);
 
+// Row v of the transpose from the rows numbered from e on: +number where a
+// row holds v, else -number where it holds -v.
+std::vector<long> transposeRow(const std::vector<std::vector<long>>& rows, long v, long e);
+// As many rows as the matrix; equation numbers ascend, each at most once.
+IncidenceMatrixT transposeMatrix(const IncidenceMatrix& m);
+// Every entry by its absolute value, order and repeats kept.
+IncidenceMatrix absIncidenceMatrix(const IncidenceMatrix& m);
+// All entries, row after row.
+std::vector<long> varsIncidenceMatrix(const IncidenceMatrix& m);
+// Row v of the transpose by absolute values; prints
+// "eqnsForVarWithStates failed, indx=" v and fails outside it.
+std::vector<long> eqnsForVarWithStates(const IncidenceMatrixT& mt, long v);
+// The transposed rows of vars rebuilt after the rows of the changed
+// equations were: each from its old row, with the entries of the changed
+// equations taken from their new rows. Written in place where they fit.
+IncidenceMatrixT updateTransposedMatrix(const std::vector<long>& vars, const IncidenceMatrix& m,
+                                        const IncidenceMatrixT& mt, const std::vector<long>& changed);
+
 // The entries that are 0 or greater, order kept.
 std::vector<long> removeNegative(const std::vector<long>& l);
 

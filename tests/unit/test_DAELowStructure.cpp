@@ -175,3 +175,52 @@ TEST(DAELowStructure, SingularSearchMarksWhatItVisited) {
 }
 
 }  // namespace
+
+namespace {
+
+using Rows = std::vector<std::vector<long>>;
+
+TEST(DAELowStructure, TransposeAndForms) {
+  const struct {
+    Rows m, t;
+  } rows[] = {
+      {{{1, -2}, {2}}, {{1}, {-1, 2}}},
+      // + over -, each equation once.
+      {{{2, -2, 2}, {-1}}, {{-2}, {1}}},
+      // Two equations, three variables: variable 3 gets no row.
+      {{{1, 3}, {2, 3}}, {{1}, {2}}},
+      {{}, {}},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(DAELow::transposeMatrix(DAELow::IncidenceMatrix(r.m)).vec(), r.t);
+    for (long v = 1; v <= static_cast<long>(r.m.size()); ++v)
+      EXPECT_EQ(DAELow::transposeRow(r.m, v, 1), r.t[static_cast<size_t>(v - 1)]);
+  }
+  EXPECT_EQ(DAELow::absIncidenceMatrix(DAELow::IncidenceMatrix(Rows{{-1, 2, 1}})).vec(), (Rows{{1, 2, 1}}));
+  EXPECT_EQ(DAELow::varsInEqn(DAELow::IncidenceMatrix(Rows{{-1, 2, 2}}), 1), (std::vector<long>{2, 2}));
+  for (long bad : {0L, 2L}) {
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(DAELow::varsInEqn(DAELow::IncidenceMatrix(Rows{{1}}), bad), Failure);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "vars_in_eqn failed, indx=" + std::to_string(bad) + "\n");
+  }
+  EXPECT_EQ(DAELow::eqnsForVarWithStates(DAELow::IncidenceMatrixT(Rows{{-1, 3}}), 1), (std::vector<long>{1, 3}));
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(DAELow::eqnsForVarWithStates(DAELow::IncidenceMatrixT(Rows{{-1, 3}}), 7), Failure);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "eqnsForVarWithStates failed, indx=7\n");
+}
+
+TEST(DAELowStructure, TransposedRowsAfterAChange) {
+  // Equation 3 was appended with the row [2, 3].
+  DAELow::IncidenceMatrix m(Rows{{1}, {1, 2}, {2, 3}});
+  DAELow::IncidenceMatrixT mt(Rows{{1, 2}, {2}});
+  DAELow::IncidenceMatrixT out = DAELow::updateTransposedMatrix({2, 3}, m, mt, {3});
+  EXPECT_EQ(out.vec(), (Rows{{1, 2}, {2, 3}, {3}}));
+  // An equation that now holds a state only as itself: the row gets -e
+  // and keeps the other equations.
+  DAELow::IncidenceMatrix m2(Rows{{1, 2}, {-1, 2}, {1}});
+  DAELow::IncidenceMatrixT mt2(Rows{{1, 2, 3}, {1, 2}, {}});
+  EXPECT_EQ(DAELow::updateTransposedMatrix({1}, m2, mt2, {2}).vec(), (Rows{{1, -2, 3}, {1, 2}, {}}));
+  EXPECT_EQ(DAELow::updateTransposedMatrix({}, m2, mt2, {}).vec(), mt2.vec());
+}
+
+}  // namespace
