@@ -1,8 +1,30 @@
 // The equation system of a model: its containers, variable indexing and
-// text dumps.
+// text dumps, and the lowering of a flat model into it.
+//
+// Every record is an immutable value, except the arrays inside the
+// containers (the buckets and slots of Variables, the slots of EquationArray,
+// the arrays of array equations and algorithms): those are shared `Array`
+// handles. An update stores into the arrays of the record it is given and
+// returns a record that shares them; only growth copies. A holder of an
+// older record sees the stored slots but keeps its own counts.
+//
+// Numbering: variables and equations are numbered from 1 (the element at
+// position p has number p + 1); positions inside a container count from 0;
+// a variable's index is -1 until indices are assigned.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "backend/DAE.hpp"
+#include "frontend/Values.hpp"
+#include "runtime/Union.hpp"
 
 namespace DAELow {
 
@@ -19,5 +41,427 @@ inline const std::string rightParStr = "$rP";     // ")"
 inline const std::string commaStr = "$c";         // ","
 // The prefix of the identifier of a derivative.
 inline const std::string derivativeNamePrefix = "$DER";
+
+// ---------------------------------------------------------------------------
+// Element types, records in constructor order.
+
+#define ZUB_DAELOW_EMPTY_RECORD(R)             \
+  struct R {                                   \
+    bool operator==(const R&) const = default; \
+  }
+
+// The kind of a variable.
+ZUB_DAELOW_EMPTY_RECORD(VARIABLE);
+ZUB_DAELOW_EMPTY_RECORD(STATE);
+ZUB_DAELOW_EMPTY_RECORD(DUMMY_DER);
+ZUB_DAELOW_EMPTY_RECORD(DUMMY_STATE);
+ZUB_DAELOW_EMPTY_RECORD(DISCRETE);
+ZUB_DAELOW_EMPTY_RECORD(PARAM);
+ZUB_DAELOW_EMPTY_RECORD(CONST);
+// An external object of the class at the path.
+struct EXTOBJ {
+  Absyn::Path path;
+  bool operator==(const EXTOBJ&) const = default;
+};
+struct VarKind : Union<VARIABLE, STATE, DUMMY_DER, DUMMY_STATE, DISCRETE, PARAM, CONST, EXTOBJ> {
+  using Union::Union;
+};
+static_assert(VarKind::numCtors == 8);
+
+// The base type of a variable.
+ZUB_DAELOW_EMPTY_RECORD(REAL);
+ZUB_DAELOW_EMPTY_RECORD(INTEGER);
+ZUB_DAELOW_EMPTY_RECORD(BOOLEAN);
+ZUB_DAELOW_EMPTY_RECORD(STRING);
+struct ENUMERATION {
+  std::vector<std::string> names;
+  bool operator==(const ENUMERATION&) const = default;
+};
+struct EXTERNAL_OBJECT {
+  Absyn::Path fullClassName;
+  bool operator==(const EXTERNAL_OBJECT&) const = default;
+};
+struct Type : Union<REAL, INTEGER, BOOLEAN, STRING, ENUMERATION, EXTERNAL_OBJECT> {
+  using Union::Union;
+};
+static_assert(Type::numCtors == 6);
+
+#undef ZUB_DAELOW_EMPTY_RECORD
+
+// A variable of the equation system.
+struct Var {
+  DAE::ComponentRef varName;  // the current name, the key of lookups by reference
+  VarKind varKind;
+  DAE::VarDirection varDirection;
+  Type varType;
+  std::optional<DAE::Exp> bindExp;
+  std::optional<Values::Value> bindValue;
+  std::vector<DAE::Subscript> arryDim;
+  long index;                     // -1 until indices are assigned
+  DAE::ComponentRef origVarName;  // the name before renaming, the key of lookups by name
+  DAE::ElementSource source;
+  std::optional<DAE::VariableAttributes> values;
+  std::optional<SCode::Comment> comment;
+  DAE::Flow flowPrefix;
+  DAE::Stream streamPrefix;
+  bool operator==(const Var&) const = default;
+};
+
+// One assignment of a when-equation; elsewhenPart is the equation of the
+// next elsewhen branch.
+struct WHEN_EQ;
+struct WhenEquation : Union<WHEN_EQ> {
+  using Union::Union;
+  const WHEN_EQ* operator->() const;
+};
+struct WHEN_EQ {
+  long index;  // 0-based position of its when clause
+  DAE::ComponentRef left;
+  DAE::Exp right;
+  std::optional<WhenEquation> elsewhenPart;
+  bool operator==(const WHEN_EQ&) const = default;
+};
+inline const WHEN_EQ* WhenEquation::operator->() const { return &as<WHEN_EQ>(); }
+
+// An equation of the system.
+struct EQUATION {
+  DAE::Exp exp;
+  DAE::Exp scalar;
+  DAE::ElementSource source;
+  bool operator==(const EQUATION&) const = default;
+};
+// One element of the array equation at position index; the expressions are
+// the variables it involves.
+struct ARRAY_EQUATION {
+  long index;
+  std::vector<DAE::Exp> crefOrDerCref;
+  DAE::ElementSource source;
+  bool operator==(const ARRAY_EQUATION&) const = default;
+};
+struct SOLVED_EQUATION {
+  DAE::ComponentRef componentRef;
+  DAE::Exp exp;
+  DAE::ElementSource source;
+  bool operator==(const SOLVED_EQUATION&) const = default;
+};
+// exp = 0.
+struct RESIDUAL_EQUATION {
+  DAE::Exp exp;
+  DAE::ElementSource source;
+  bool operator==(const RESIDUAL_EQUATION&) const = default;
+};
+// One output of the algorithm at position index.
+struct ALGORITHM {
+  long index;
+  std::vector<DAE::Exp> in;
+  std::vector<DAE::Exp> out;
+  DAE::ElementSource source;
+  bool operator==(const ALGORITHM&) const = default;
+};
+struct WHEN_EQUATION {
+  WhenEquation whenEquation;
+  DAE::ElementSource source;
+  bool operator==(const WHEN_EQUATION&) const = default;
+};
+// One scalar part of an equation between records; lowering stores -1.
+struct COMPLEX_EQUATION {
+  long index;
+  DAE::Exp lhs;
+  DAE::Exp rhs;
+  DAE::ElementSource source;
+  bool operator==(const COMPLEX_EQUATION&) const = default;
+};
+struct Equation : Union<EQUATION, ARRAY_EQUATION, SOLVED_EQUATION, RESIDUAL_EQUATION, ALGORITHM,
+                        WHEN_EQUATION, COMPLEX_EQUATION> {
+  using Union::Union;
+};
+static_assert(Equation::numCtors == 7);
+
+// An array equation, kept whole.
+struct MultiDimEquation {
+  std::vector<long> dimSize;
+  DAE::Exp left;
+  DAE::Exp right;
+  DAE::ElementSource source;
+  bool operator==(const MultiDimEquation&) const = default;
+};
+
+struct ReinitStatement {
+  DAE::ComponentRef stateVar;
+  DAE::Exp value;
+  DAE::ElementSource source;
+  bool operator==(const ReinitStatement&) const = default;
+};
+
+// A when clause: an array condition stands for several conditions.
+struct WhenClause {
+  DAE::Exp condition;
+  std::vector<ReinitStatement> reinitStmtLst;
+  std::optional<long> elseClause;
+  bool operator==(const WhenClause&) const = default;
+};
+
+// A relation whose sign change is an event, with the numbers (from 1) of the
+// equations and when clauses it occurs in.
+struct ZeroCrossing {
+  DAE::Exp relation;
+  std::vector<long> occurEquLst;
+  std::vector<long> occurWhenLst;
+  bool operator==(const ZeroCrossing&) const = default;
+};
+
+struct EventInfo {
+  std::vector<WhenClause> whenClauseLst;
+  std::vector<ZeroCrossing> zeroCrossingLst;
+  bool operator==(const EventInfo&) const = default;
+};
+
+struct ExternalObjectClass {
+  Absyn::Path path;
+  DAE::Element constructor;
+  DAE::Element destructor;
+  DAE::ElementSource source;
+  bool operator==(const ExternalObjectClass&) const = default;
+};
+
+// ---------------------------------------------------------------------------
+// Containers.
+
+// A bucket entry: the reference a variable was added with and its position.
+struct RefIndexEntry {
+  DAE::ComponentRef cref;
+  long index;
+  bool operator==(const RefIndexEntry&) const = default;
+};
+// A name bucket entry: the printed original reference and the position.
+struct NameIndexEntry {
+  std::string str;
+  long index;
+  bool operator==(const NameIndexEntry&) const = default;
+};
+
+// One bucket of references: its entries in the order they were added (the
+// newest is searched first), with the entries of each printed text and the
+// entries whose subscripts are not all integer constants (a reference equal
+// to such an entry may print differently) indexed for the search.
+struct RefBucket {
+  std::vector<RefIndexEntry> entries;
+  std::unordered_map<std::string, std::vector<long>> byText;  // entry positions, oldest first
+  std::vector<long> irregular;                                 // entry positions, oldest first
+  bool operator==(const RefBucket& o) const { return entries == o.entries; }
+};
+// One bucket of names, entries in the order they were added.
+struct NameBucket {
+  std::vector<NameIndexEntry> entries;
+  std::unordered_map<std::string, long> newest;  // the newest entry of each text
+  bool operator==(const NameBucket& o) const { return entries == o.entries; }
+};
+
+// Positions 0 .. numberOfElements - 1 hold variables, the rest are empty.
+struct VariableArray {
+  long numberOfElements;
+  long arrSize;
+  Array<std::optional<Var>> varOptArr;
+  bool operator==(const VariableArray&) const = default;
+};
+
+// A set of variables in insertion order, indexed by reference and by name.
+struct Variables {
+  Array<RefBucket> crefIdxLstArr;
+  Array<NameBucket> strIdxLstArr;
+  VariableArray varArr;
+  long bucketSize;
+  long numberOfVars;
+  bool operator==(const Variables&) const = default;
+};
+
+// Slots 1 .. numberOfElement hold equations, the rest are empty.
+struct EquationArray {
+  long numberOfElement;
+  long arrSize;
+  Array<std::optional<Equation>> equOptArr;
+  bool operator==(const EquationArray&) const = default;
+};
+
+// The equation system.
+struct DAELow {
+  Variables orderedVars;
+  Variables knownVars;
+  Variables externalObjects;
+  EquationArray orderedEqs;
+  EquationArray removedEqs;
+  EquationArray initialEqs;
+  Array<MultiDimEquation> arrayEqs;
+  Array<Algorithm::Algorithm> algorithms;
+  EventInfo eventInfo;
+  std::vector<ExternalObjectClass> extObjClasses;
+  bool operator==(const DAELow&) const = default;
+};
+
+// ---------------------------------------------------------------------------
+// Binary tree of component references keyed by printed text (byte order),
+// each with an integer; used as a set. Insertion never changes a tree: it
+// returns a new one sharing the untouched parts. Balanced inside; listing
+// gives the order of the plain search tree that the insertion order builds.
+
+struct BinTreeNode;
+struct BinTree {
+  std::shared_ptr<const BinTreeNode> root;
+  bool empty() const { return root == nullptr; }
+};
+
+inline const BinTree emptyReferenceTree{};
+
+// Adds key -> value (the key with enumeration-literal subscripts turned into
+// their indices); an equal text keeps the stored key and takes the value.
+BinTree treeAdd(const BinTree& tree, const DAE::ComponentRef& key, long value);
+// The value under the printed key (not converted); fails when absent.
+long treeGet(const BinTree& tree, const DAE::ComponentRef& key);
+long treeGet2(const BinTree& tree, const std::string& keyText);
+std::optional<long> treeGetOpt(const BinTree& tree, const DAE::ComponentRef& key);
+// The keys and values in pre-order of the insertion-built search tree.
+std::pair<std::vector<DAE::ComponentRef>, std::vector<long>> bintreeToList(const BinTree& tree);
+// The number of keys.
+long treeSize(const BinTree& tree);
+
+// ---------------------------------------------------------------------------
+// Module constants.
+
+// The state $dummy (Real, fixed) added to a model without states, and its
+// equation der($dummy) = 0.0.
+const Var& dummyStateVar();
+const Equation& dummyStateEquation();
+
+// ---------------------------------------------------------------------------
+// Variable container.
+
+Variables emptyVars();
+// Replaces the variable of the same reference (one lookup hit) or appends it;
+// prints "-add_var failed\n" and fails when neither works.
+Variables addVar(const Var& v, const Variables& vars);
+Variables addVars(const std::vector<Var>& vs, const Variables& vars);
+// The last element is added first.
+Variables listVar(const std::vector<Var>& vs);
+std::vector<Var> varList(const Variables& vars);
+long varsSize(const Variables& vars);
+// The variables a reference names and their numbers: a scalar, or the
+// elements of a vector, a matrix or one matrix row. Fails when none.
+std::pair<std::vector<Var>, std::vector<long>> getVar(const DAE::ComponentRef& cr, const Variables& vars);
+std::optional<std::pair<std::vector<Var>, std::vector<long>>> getVarOpt(const DAE::ComponentRef& cr,
+                                                                      const Variables& vars);
+// The variable with number n (from 1).
+Var getVarAt(const Variables& vars, long n);
+std::pair<Var, long> getVarUsingName(const std::string& name, const Variables& vars);
+bool existsVar(const DAE::ComponentRef& cr, const Variables& vars);
+bool isVarKnown(const std::vector<Var>& vs, const DAE::ComponentRef& cr);
+long hashString(const std::string& s);
+long hashComponentRef(const DAE::ComponentRef& cr);
+std::vector<long> getArrayDim(const std::vector<DAE::Subscript>& subs);
+const Variables& daeVars(const DAELow& dlow);
+long systemSize(const DAELow& dlow);
+
+long vararrayLength(const VariableArray& arr);
+VariableArray vararrayAdd(const VariableArray& arr, const Var& v);
+// Position from 0.
+Var vararrayNth(const VariableArray& arr, long pos);
+VariableArray vararraySetnth(const VariableArray& arr, long pos, const Var& v);
+std::vector<Var> vararrayList(const VariableArray& arr);
+
+// ---------------------------------------------------------------------------
+// Equation arrays (positions from 0).
+
+EquationArray listEquation(const std::vector<Equation>& eqs);
+EquationArray equationAdd(const EquationArray& arr, const Equation& e);
+Equation equationNth(const EquationArray& arr, long pos);
+EquationArray equationSetnth(const EquationArray& arr, long pos, const Equation& e);
+std::vector<Equation> equationList(const EquationArray& arr);
+long equationSize(const EquationArray& arr);
+bool equationEqual(const Equation& e1, const Equation& e2);
+
+// ---------------------------------------------------------------------------
+// Variable accessors and predicates.
+
+const DAE::ComponentRef& varCref(const Var& v);
+const VarKind& varKind(const Var& v);
+const Type& varType(const Var& v);
+long varIndex(const Var& v);
+const DAE::ComponentRef& varOrigCref(const Var& v);
+std::string varOrigName(const Var& v);
+DAE::Exp varStartValue(const Var& v);
+bool varFixed(const Var& v);
+// Fails unless the Real attributes hold a real constant nominal value.
+double varNominal(const Var& v);
+DAE::StateSelect varStateSelect(const Var& v);
+DAE::ComponentRef varCrefPrefixStates(const Var& v);
+bool varEqual(const Var& a, const Var& b);
+
+bool isStateVar(const Var& v);
+bool isDummyStateVar(const Var& v);
+bool isParam(const Var& v);
+bool isExtObj(const Var& v);
+bool isRealParam(const Var& v);
+bool isStringParam(const Var& v);
+bool isNonRealParam(const Var& v);
+bool isInput(const Var& v);
+bool isOutput(const Var& v);
+bool isVarDiscrete(const Var& v);
+bool isKindDiscrete(const VarKind& kind);
+bool isNonState(const VarKind& kind);
+bool isVarOnTopLevelAndInput(const Var& v);
+bool isVarOnTopLevelAndOutput(const Var& v);
+// Succeed or fail.
+void isDiscrete(const VarKind& kind);
+void topLevelInput(const DAE::ComponentRef& cr, DAE::VarDirection dir, DAE::Flow flow);
+void topLevelOutput(const DAE::ComponentRef& cr, DAE::VarDirection dir, DAE::Flow flow);
+
+Var setVarKind(const Var& v, const VarKind& kind);
+// Fails for String and external-object variables.
+Var setVarFixed(const Var& v, bool fixed);
+DAE::ExpType makeExpType(const Type& t);
+Types::Type generateDaeType(const Type& t);
+
+// ---------------------------------------------------------------------------
+// Expressions and references of the system.
+
+std::vector<DAE::Exp> getAllExps(const DAELow& dlow);
+std::vector<DAE::Exp> getAllExpsVars(const Variables& vars);
+std::vector<DAE::Exp> getAllExpsVar(const Var& v);
+std::vector<DAE::Exp> getAllExpsSubscript(const DAE::Subscript& sub);
+std::vector<DAE::Exp> getAllExpsEqns(const EquationArray& eqns);
+std::vector<DAE::Exp> getAllExpsEqn(const Equation& eq);
+std::vector<DAE::Exp> getAllExpsArrayEqns(const std::vector<MultiDimEquation>& eqns);
+std::vector<DAE::Exp> getAllExpsArrayEqn(const MultiDimEquation& eq);
+std::vector<DAE::ComponentRef> equationsCrefs(const std::vector<Equation>& eqs);
+
+// ---------------------------------------------------------------------------
+// Sizes and parameter values.
+
+// (states, algebraic, parameters, zero crossings, external objects, String
+// algebraic, String parameters).
+std::tuple<long, long, long, long, long, long, long> calculateSizes(const DAELow& dlow);
+std::tuple<long, long, long> calculateVarSizes(const std::vector<Var>& vs, long states, long algebraic,
+                                               long stringAlgebraic);
+std::pair<long, long> calculateParamSizes(const std::vector<Var>& vs);
+// The known variables with their bindings evaluated (warnings to the print
+// buffer).
+DAELow calculateValues(const DAELow& dlow);
+
+// ---------------------------------------------------------------------------
+// Text dump (standard output).
+
+void dump(const DAELow& dlow);
+void dumpVars(const std::vector<Var>& vs);
+void dumpVars2(const std::vector<Var>& vs, long first);
+void dumpKind(const VarKind& kind);
+std::string dumpTypeStr(const Type& t);
+void dumpEqns(const std::vector<Equation>& eqs);
+void dumpEqns2(const std::vector<Equation>& eqs, long first);
+std::string equationStr(const Equation& eq);
+std::string dumpZcStr(const ZeroCrossing& zc);
+void dumpArrayEqns(const std::vector<MultiDimEquation>& eqs);
+void dumpAlgorithms(const std::vector<Algorithm::Algorithm>& algs);
+void dumpExtObjCls(const std::vector<ExternalObjectClass>& classes);
+
+// ---- Structural analysis (declared below by the analysis passes) ----
 
 }  // namespace DAELow
