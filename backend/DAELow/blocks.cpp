@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "backend/DAELow/analysis.hpp"
+#include "backend/DAELow.hpp"
 #include "runtime/Builtin.hpp"
 #include "runtime/DAEExt.hpp"
 #include "util/Error.hpp"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "backend/DAELow/analysis.hpp"
+#include "backend/DAELow.hpp"
 #include "util/Util.hpp"
 #include "runtime/Builtin.hpp"
 
@@ -141,6 +141,197 @@ IncidenceMatrixT updateTransposedMatrix(const std::vector<long>& vars, const Inc
   }
   print("DAELow.updateTransposedMatrix failed\n");
   fail();
+}
+
+}  // namespace DAELow
+
+namespace DAELow {
+
+namespace {
+
+bool isPlainCall(const DAE::CALL& c, const char* name) {
+  const auto* id = c.path.is<Absyn::IDENT>();
+  return id != nullptr && id->name == name;
+}
+
+// Scanning for the states of an equation: every state as a plain
+// variable, every other variable as a constant, without building that
+// container.
+thread_local bool statesOnly = false;
+
+// The entries of one expression, appended in scan order.
+void scanExp(const DAE::Exp& e, const Variables& vars, std::vector<long>& out) {
+  if (const auto* c = e.is<DAE::CREF>()) {
+    std::optional<std::pair<std::vector<Var>, std::vector<long>>> found = getVarOpt(c->componentRef, vars);
+    if (!found || found->first.empty()) return;
+    const VarKind& kind = found->first.front().varKind;
+    if (statesOnly) {
+      if (kind.is<STATE>()) out.insert(out.end(), found->second.begin(), found->second.end());
+      return;
+    }
+    if (kind.is<STATE>()) {
+      for (long v : found->second) out.push_back(-v);
+      return;
+    }
+    if (kind.is<VARIABLE>() || kind.is<DUMMY_DER>() || kind.is<DUMMY_STATE>() || kind.is<DISCRETE>())
+      out.insert(out.end(), found->second.begin(), found->second.end());
+    return;
+  }
+  if (const auto* b = e.is<DAE::BINARY>()) {
+    scanExp(b->left, vars, out);
+    scanExp(b->right, vars, out);
+    return;
+  }
+  if (const auto* b = e.is<DAE::LBINARY>()) {
+    scanExp(b->left, vars, out);
+    scanExp(b->right, vars, out);
+    return;
+  }
+  if (const auto* b = e.is<DAE::RELATION>()) {
+    scanExp(b->left, vars, out);
+    scanExp(b->right, vars, out);
+    return;
+  }
+  if (const auto* u = e.is<DAE::UNARY>()) return scanExp(u->operand, vars, out);
+  if (const auto* u = e.is<DAE::LUNARY>()) return scanExp(u->operand, vars, out);
+  if (const auto* i = e.is<DAE::IFEXP>()) {
+    scanExp(i->condition, vars, out);
+    scanExp(i->thenBranch, vars, out);
+    scanExp(i->elseBranch, vars, out);
+    return;
+  }
+  if (const auto* c = e.is<DAE::CALL>()) {
+    if (c->arguments.size() == 1 && c->arguments.front().is<DAE::CREF>()) {
+      const DAE::ComponentRef& r = c->arguments.front().as<DAE::CREF>().componentRef;
+      if (isPlainCall(*c, "der")) {
+        // A derivative counts for a state only; a name outside the
+        // variables is scanned as a plain argument (and gives nothing).
+        if (auto found = getVarOpt(r, vars)) {
+          if (!statesOnly && !found->first.empty() && found->first.front().varKind.is<STATE>())
+            out.insert(out.end(), found->second.begin(), found->second.end());
+          return;
+        }
+      } else if (isPlainCall(*c, "pre")) {
+        return;
+      }
+    }
+    for (const DAE::Exp& a : c->arguments) scanExp(a, vars, out);
+    return;
+  }
+  if (const auto* a = e.is<DAE::ARRAY>()) {
+    for (const DAE::Exp& x : a->elements) scanExp(x, vars, out);
+    return;
+  }
+  if (const auto* m = e.is<DAE::MATRIX>()) {
+    for (const auto& row : m->rows)
+      for (const DAE::MatrixEntry& x : row) scanExp(x.first, vars, out);
+    return;
+  }
+  if (const auto* t = e.is<DAE::TUPLE>()) {
+    for (const DAE::Exp& x : t->elements) scanExp(x, vars, out);
+    return;
+  }
+  if (const auto* c = e.is<DAE::CAST>()) return scanExp(c->operand, vars, out);
+  if (const auto* a = e.is<DAE::ASUB>()) return scanExp(a->array, vars, out);
+  if (const auto* r = e.is<DAE::REDUCTION>()) {
+    scanExp(r->body, vars, out);
+    scanExp(r->range, vars, out);
+  }
+}
+
+// The conditions of the when clause at a 0-based position: the elements of
+// an array condition, else the condition itself; fails outside the list.
+std::vector<DAE::Exp> whenConditions(const std::vector<WhenClause>& clauses, long index) {
+  if (index < 0 || static_cast<size_t>(index) >= clauses.size()) fail();
+  const DAE::Exp& c = clauses[static_cast<size_t>(index)].condition;
+  if (const auto* a = c.is<DAE::ARRAY>()) return a->elements;
+  return {c};
+}
+
+}  // namespace
+
+std::vector<long> incidenceRowExp(const DAE::Exp& e, const Variables& vars) {
+  std::vector<long> out;
+  scanExp(e, vars, out);
+  return out;
+}
+
+std::vector<long> incidenceRowMatrixExp(const std::vector<std::vector<DAE::MatrixEntry>>& rows,
+                                        const Variables& vars) {
+  std::vector<long> out;
+  for (const auto& row : rows)
+    for (const DAE::MatrixEntry& x : row) scanExp(x.first, vars, out);
+  return out;
+}
+
+std::vector<long> incidenceRow(const Variables& vars, const Equation& eq, const std::vector<WhenClause>& whenClauses) {
+  std::vector<long> out;
+  try {
+    if (const auto* q = eq.is<EQUATION>()) {
+      scanExp(q->exp, vars, out);
+      scanExp(q->scalar, vars, out);
+      return out;
+    }
+    if (const auto* q = eq.is<ARRAY_EQUATION>()) {
+      for (const DAE::Exp& x : q->crefOrDerCref) scanExp(x, vars, out);
+      return out;
+    }
+    if (const auto* q = eq.is<SOLVED_EQUATION>()) {
+      scanExp(DAE::CREF{q->componentRef, DAE::ET_OTHER{}}, vars, out);
+      scanExp(q->exp, vars, out);
+      return out;
+    }
+    if (const auto* q = eq.is<RESIDUAL_EQUATION>()) {
+      scanExp(q->exp, vars, out);
+      return out;
+    }
+    if (const auto* q = eq.is<ALGORITHM>()) {
+      for (const DAE::Exp& x : q->in) scanExp(x, vars, out);
+      for (const DAE::Exp& x : q->out) scanExp(x, vars, out);
+      return out;
+    }
+    if (const auto* q = eq.is<WHEN_EQUATION>()) {
+      const WHEN_EQ& w = q->whenEquation.as<WHEN_EQ>();
+      for (const DAE::Exp& c : whenConditions(whenClauses, w.index)) scanExp(c, vars, out);
+      scanExp(DAE::CREF{w.left, DAE::ET_OTHER{}}, vars, out);
+      scanExp(w.right, vars, out);
+      return out;
+    }
+    if (const auto* q = eq.is<COMPLEX_EQUATION>()) {
+      scanExp(q->lhs, vars, out);
+      scanExp(q->rhs, vars, out);
+      return out;
+    }
+  } catch (const Failure&) {
+  }
+  print("-incidence_row failed\n");
+  fail();
+}
+
+std::vector<long> incidenceRowStates(const Variables& vars, const Equation& eq) {
+  struct Mode {
+    Mode() { statesOnly = true; }
+    ~Mode() { statesOnly = false; }
+  } mode;
+  return incidenceRow(vars, eq, {});
+}
+
+IncidenceMatrix incidenceMatrix(const DAELow& dlow) {
+  const std::vector<Equation> eqs = equationList(dlow.orderedEqs);
+  const std::vector<WhenClause>& clauses = dlow.eventInfo.whenClauseLst;
+  // The rows are built last equation first; a failing row k prints one
+  // line for itself and each equation before it.
+  std::vector<std::vector<long>> rows(eqs.size());
+  for (size_t k = eqs.size(); k-- > 0;) {
+    try {
+      rows[k] = incidenceRow(dlow.orderedVars, eqs[k], clauses);
+    } catch (const Failure&) {
+      for (size_t j = 0; j <= k; ++j) print("incidence_matrix2 failed\n");
+      print("incidence_matrix failed\n");
+      fail();
+    }
+  }
+  return IncidenceMatrix(std::move(rows));
 }
 
 }  // namespace DAELow

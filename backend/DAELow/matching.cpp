@@ -1,8 +1,10 @@
 // Matching equations to variables by augmenting paths, with the growable
 // assignment vectors it works on.
-#include "backend/DAELow/analysis.hpp"
+#include "backend/DAELow.hpp"
 #include "runtime/Builtin.hpp"
 #include "runtime/DAEExt.hpp"
+#include "util/Debug.hpp"
+#include "util/Error.hpp"
 
 namespace DAELow {
 
@@ -138,6 +140,137 @@ void pathFound(const IncidenceMatrix& m, const IncidenceMatrixT& /*mt*/, long e,
     }
   }
   if (!found) fail();
+}
+
+}  // namespace DAELow
+
+namespace DAELow {
+
+namespace {
+
+// The lowering adds the state $dummy and der($dummy) = 0 to a model
+// without states; the size messages count the model's own.
+bool hasDummyState(const DAELow& dlow) {
+  return getVarOpt(DAE::CREF_IDENT{"$dummy", DAE::ET_REAL{}, {}}, dlow.orderedVars).has_value();
+}
+
+// One equation of a matching run: the run's inputs as they were when the
+// equation was reached, so that a later failure can try index reduction
+// there. A reduction frame marks the nested run that index reduction
+// started at that equation.
+struct Level {
+  DAELow dlow;
+  IncidenceMatrix m;
+  IncidenceMatrixT mt;
+  long r, c, i;
+  Assignments a1, a2;
+  bool reduction = false;
+};
+
+void reportSingular(const DAELow& dlow) {
+  const std::vector<long> eqns = DAEExt::getEMarks();
+  const std::vector<long> vars = DAEExt::getVMarks();
+  std::string eqText, varText;
+  try {
+    eqText = markedEqnsText(dlow, eqns);
+    varText = markedVarsText(dlow, vars);
+  } catch (const Failure&) {
+    fail();
+  }
+  Error::addMessage(Error::STRUCT_SINGULAR_SYSTEM, {eqText, varText});
+}
+
+}  // namespace
+
+void checkMatching(const DAELow& dlow, const MatchingOptions& opts) {
+  if (opts.sizeCheck == SizeCheckChoice::SKIP_SIZE_CHECK) return;
+  try {
+    const long e = equationSize(dlow.orderedEqs);
+    const long v = dlow.orderedVars.numberOfVars;
+    if (e == v) return;
+    const long shown = hasDummyState(dlow) ? 1 : 0;
+    const std::vector<std::string> tokens{intString(e - shown), intString(v - shown)};
+    Error::addMessage(e < v ? Error::UNDERDET_EQN_SYSTEM : Error::OVERDET_EQN_SYSTEM, tokens);
+  } catch (const Failure&) {
+  }
+  Debug::fprint("failtrace", "- DAELow.checkMatching failed\n");
+  fail();
+}
+
+MatchingResult matchingAlgorithm2(const DAELow& dlow, const IncidenceMatrix& m, const IncidenceMatrixT& mt, long r,
+                                  long c, long i, const Assignments& ass1, const Assignments& ass2,
+                                  const MatchingOptions& opts) {
+  // The equations are searched in turn. When one has no path, the pending
+  // equations are taken back from the latest: each tries index reduction
+  // (a nested run from that equation on the enlarged system), then reports
+  // the singularity with the marks as they stand.
+  std::vector<Level> pending;
+  Level cur{dlow, m, mt, r, c, i, ass1, ass2};
+  while (true) {
+    DAEExt::initMarks();
+    bool found = true;
+    try {
+      pathFound(cur.m, cur.mt, cur.i, cur.a1, cur.a2);
+    } catch (const Failure&) {
+      found = false;
+    }
+    if (found) {
+      if (cur.i >= cur.r) return MatchingResult{assignmentsVector(cur.a1), assignmentsVector(cur.a2), cur.dlow, cur.m, cur.mt};
+      pending.push_back(cur);
+      cur.i += 1;
+      continue;
+    }
+    // Back from the equation that failed: cur is the level to recover.
+    bool resumed = false;
+    while (!resumed) {
+      if (opts.indexReduction == IndexReductionChoice::WITH_INDEX_REDUCTION) {
+        try {
+          auto [S1, m1, mt1] = reduceIndexDummyDer(cur.dlow, cur.m, cur.mt, cur.r, cur.c);
+          const long r1 = S1.orderedVars.numberOfVars;
+          const long c1 = equationSize(S1.orderedEqs);
+          Assignments a1 = assignmentsExpand(cur.a1, r1 - cur.r);
+          Assignments a2 = assignmentsExpand(cur.a2, r1 - cur.r);
+          Level marker = cur;
+          marker.reduction = true;
+          pending.push_back(marker);
+          cur = Level{S1, m1, mt1, r1, c1, cur.i, a1, a2};
+          resumed = true;
+          break;
+        } catch (const Failure&) {
+        }
+      }
+      reportSingular(cur.dlow);
+      // The report of cur is done; the failure goes on to the equations
+      // before it, past the markers whose nested run it ends.
+      while (true) {
+        if (pending.empty()) fail();
+        Level up = pending.back();
+        pending.pop_back();
+        cur = up;
+        if (!up.reduction) break;
+        reportSingular(up.dlow);
+      }
+    }
+  }
+}
+
+MatchingResult matchingAlgorithm(const DAELow& dlow, const IncidenceMatrix& m, const IncidenceMatrixT& mt,
+                                 const MatchingOptions& opts) {
+  if (opts.rematch == RematchChoice::REMATCH) DAEExt::clearDifferentiated();
+  checkMatching(dlow, opts);
+  const long n = static_cast<long>(m.size());
+  const long k = static_cast<long>(mt.size());
+  if (!(n > 0 && k > 0)) fail();
+  MatchingResult first = matchingAlgorithm2(dlow, m, mt, n, k, 1, assignmentsCreate(n, 2 * n, 0),
+                                            assignmentsCreate(n, 2 * n, 0), opts);
+  if (opts.rematch == RematchChoice::SINGLE_PASS) return first;
+  // The system index reduction left is matched again on its own matrix.
+  IncidenceMatrix m2 = incidenceMatrix(first.dlow);
+  IncidenceMatrixT mt2 = transposeMatrix(m2);
+  const long n2 = static_cast<long>(m2.size());
+  const long k2 = static_cast<long>(mt2.size());
+  return matchingAlgorithm2(first.dlow, m2, mt2, n2, k2, 1, assignmentsCreate(n2, 2 * n2, 0),
+                            assignmentsCreate(n2, 2 * n2, 0), opts);
 }
 
 }  // namespace DAELow

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "backend/DAELow/analysis.hpp"
+#include "backend/DAELow.hpp"
 #include "runtime/DAEExt.hpp"
 #include "runtime/ErrorQueue.hpp"
 
