@@ -570,4 +570,220 @@ long countSimpleEquations(const EquationArray& eqns);
 
 // ---- Structural analysis (declared below by the analysis passes) ----
 
+// Row e (1-based) lists the variable numbers of equation e, one entry per
+// occurrence in scan order: +v, or -v for a state used as itself.
+using IncidenceMatrix = Array<std::vector<long>>;
+// Row v lists the equations that hold variable v: +e, or -e when the row
+// holds only -v. As many rows as the matrix it was built from.
+using IncidenceMatrixT = Array<std::vector<long>>;
+
+// A growable integer vector: size entries in use out of capacity slots;
+// slot k (1-based) holds the value for number k, 0 for none. Writes go into
+// the shared array in place; only growth past the capacity makes a new one.
+struct Assignments {
+  long size;
+  long capacity;
+  Array<long> entries;
+};
+
+// How a matching treats an equation without an augmenting path, the sizes
+// of the system, and the differentiated set.
+enum class IndexReductionChoice : uint8_t { WITH_INDEX_REDUCTION, WITHOUT_INDEX_REDUCTION };
+enum class SizeCheckChoice : uint8_t { SKIP_SIZE_CHECK, CHECK_SIZES };
+enum class RematchChoice : uint8_t { REMATCH, SINGLE_PASS };
+struct MatchingOptions {
+  IndexReductionChoice indexReduction;
+  SizeCheckChoice sizeCheck;
+  RematchChoice rematch;
+};
+
+Assignments assignmentsCreate(long n, long capacity, long initial);
+// Writes slot p + 1 in place; prints "-assignments_setnth failed\n" and
+// fails when it does not exist.
+Assignments assignmentsSetnth(const Assignments& a, long p, long x);
+// One more entry; a full vector grows by 40 percent of its size, at least
+// one slot. Prints "-assignments_add failed\n" and fails when it cannot.
+Assignments assignmentsAdd(const Assignments& a, long x);
+// n more entries of 0; fails for a negative n.
+Assignments assignmentsExpand(const Assignments& a, long n);
+// Slots 1..size as a new array.
+std::vector<long> assignmentsVector(const Assignments& a);
+
+// Slot v of the variable vector; fails outside 1..capacity.
+long getAssigned(long v, const Assignments& ass1, const Assignments& ass2);
+// Variable v is computed from equation e: both vectors written.
+void assign(long v, long e, const Assignments& ass1, const Assignments& ass2);
+// An augmenting path from equation e: a free variable of its row, or a
+// variable re-routed from the equation that holds it. Marks the visited
+// equations and variables; fails, changing no slot, when there is none.
+void pathFound(const IncidenceMatrix& m, const IncidenceMatrixT& mt, long e, const Assignments& ass1,
+               const Assignments& ass2);
+
+// The entries of row e that are 0 or greater, in row order; prints
+// "vars_in_eqn failed, indx=" e and fails outside 1..length.
+std::vector<long> varsInEqn(const IncidenceMatrix& m, long e);
+
+// One row per equation of the ordered equations, in equation order.
+// Prints its failure lines and fails when a row cannot be built.
+IncidenceMatrix incidenceMatrix(const DAELow& dlow);
+// The entries of one equation; prints "-incidence_row failed\n" and fails
+// when its case fails (a when clause outside the list).
+std::vector<long> incidenceRow(const Variables& vars, const Equation& eq, const std::vector<WhenClause>& whenClauses);
+std::vector<long> incidenceRowExp(const DAE::Exp& e, const Variables& vars);
+std::vector<long> incidenceRowMatrixExp(const std::vector<std::vector<DAE::MatrixEntry>>& rows,
+                                        const Variables& vars);
+// Row v of the transpose from the rows numbered from e on: +number where a
+// row holds v, else -number where it holds -v.
+std::vector<long> transposeRow(const std::vector<std::vector<long>>& rows, long v, long e);
+// As many rows as the matrix; equation numbers ascend, each at most once.
+IncidenceMatrixT transposeMatrix(const IncidenceMatrix& m);
+// Every entry by its absolute value, order and repeats kept.
+IncidenceMatrix absIncidenceMatrix(const IncidenceMatrix& m);
+// All entries, row after row.
+std::vector<long> varsIncidenceMatrix(const IncidenceMatrix& m);
+// Row v of the transpose by absolute values; prints
+// "eqnsForVarWithStates failed, indx=" v and fails outside it.
+std::vector<long> eqnsForVarWithStates(const IncidenceMatrixT& mt, long v);
+// The transposed rows of vars rebuilt after the rows of the changed
+// equations were: each from its old row, with the entries of the changed
+// equations taken from their new rows. Written in place where they fit.
+IncidenceMatrixT updateTransposedMatrix(const std::vector<long>& vars, const IncidenceMatrix& m,
+                                        const IncidenceMatrixT& mt, const std::vector<long>& changed);
+
+// The entries that are 0 or greater, order kept.
+std::vector<long> removeNegative(const std::vector<long>& l);
+
+// The flat position of an array element from its subscript values and the
+// sizes of its array: i for one subscript, i*d2 + j for two, and p*d_k + i_k
+// folded over the rest; prints "-calcPlace failed\n" and fails when there
+// are fewer sizes than subscripts (beyond the first).
+long calcPlace(const std::vector<long>& subscripts, const std::vector<long>& dimensions);
+
+// The other equations that use the variable equation e computes
+// (ass2[e]), ascending; fails (a text under failtrace) when they cannot be
+// computed.
+std::vector<long> reachableNodes(long e, const IncidenceMatrix& m, const IncidenceMatrixT& mt,
+                                 const std::vector<long>& ass1, const std::vector<long>& ass2);
+
+// The blocks of the matched equations in evaluation order, each in the
+// order its equations left the search stack (its root last); reports error
+// 63 and fails when the successors of an equation cannot be computed.
+std::vector<std::vector<long>> strongComponents(const IncidenceMatrix& m, const IncidenceMatrixT& mt,
+                                                const std::vector<long>& ass1, const std::vector<long>& ass2);
+
+// ---------------------------------------------------------------------------
+// Dummy derivatives.
+
+// The single identifier "der(" + printed reference + ")", no subscripts;
+// fails for a wildcard.
+DAE::ComponentRef createDummyVar(const DAE::ComponentRef& s);
+// A DUMMY_DER variable named name with the other fields of the variable of.
+Var dummyDerVar(const DAE::ComponentRef& name, const Var& of);
+// der(s) replaced by d; prints "-DAELow.replaceDummyDer2 failed\n" and
+// fails for solved, residual and complex equations.
+Equation replaceDummyDer2(const DAE::ComponentRef& s, const DAE::ComponentRef& d, const Equation& eq);
+std::vector<Equation> replaceDummyDerEqns(const std::vector<Equation>& eqs, const DAE::ComponentRef& s,
+                                          const DAE::ComponentRef& d);
+// Derivatives of variables that are no states, and second derivatives of
+// states, become DUMMY_DER variables (added to vars).
+std::pair<DAE::Exp, Variables> replaceDummyDerOthersExp(const DAE::Exp& x, const Variables& vars);
+std::pair<Equation, Variables> replaceDummyDerOthers(const Equation& eq, const Variables& vars);
+// d in place of der(s) in the listed equations (numbers from 1) and in the
+// initial equations; the matrices come back unchanged. Prints
+// "-replace_dummy_der failed\n" per element reached and fails.
+std::tuple<DAELow, IncidenceMatrix, IncidenceMatrixT> replaceDummyDer(const DAE::ComponentRef& s,
+                                                                       const DAE::ComponentRef& d,
+                                                                       const DAELow& dlow, const IncidenceMatrix& m,
+                                                                       const IncidenceMatrixT& mt,
+                                                                       const std::vector<long>& eqns);
+
+// ---------------------------------------------------------------------------
+// State-selection priorities: the candidate with the lowest becomes the
+// dummy state.
+
+struct PrioTuple {
+  DAE::ComponentRef cref;
+  long number;
+  double prio;
+};
+// never -10, avoid 0, default 10, prefer 50, always 100.
+double varStateSelectPrio(const Var& v);
+// p1 + p2 + p3: -1 for a constraint equation c = s1 + s2 over states, -1 for
+// a dummy state in the same component, 0.01 per variable of the same last
+// identifier.
+double varStateSelectHeuristicPrio(const Var& v, const Variables& vars, const EquationArray& eqs,
+                                   const IncidenceMatrixT& mt);
+double varStateSelectHeuristicPrio1(const DAE::ComponentRef& c, const std::vector<long>& eqns, const Variables& vars,
+                                    const EquationArray& eqs);
+double varStateSelectHeuristicPrio2(const DAE::ComponentRef& o, const Variables& vars);
+double varStateSelectHeuristicPrio3(const DAE::ComponentRef& o, const Variables& vars);
+bool isStateConstraintEquation(const DAE::ComponentRef& c, const Equation& q, const Variables& vars);
+bool varInSameComponent(const Var& w, const DAE::ComponentRef& o);
+bool varHasSameLastIdent(const Var& w, const DAE::ComponentRef& o);
+// One triple per candidate, in candidate order; fails when a lookup does.
+std::vector<PrioTuple> calculateVarPriorities(const std::vector<DAE::ComponentRef>& states,
+                                              const std::vector<long>& numbers, const Variables& vars,
+                                              const EquationArray& eqs, const IncidenceMatrixT& mt);
+// The lower priority; a on a tie.
+const PrioTuple& ssPrioTupleMin(const PrioTuple& a, const PrioTuple& b);
+
+// ---------------------------------------------------------------------------
+// Index reduction by dummy derivatives.
+
+// The row of eq over its states only: every state that occurs as itself,
+// as if the states were the only variables (the variable numbers kept).
+std::vector<long> incidenceRowStates(const Variables& vars, const Equation& eq);
+std::vector<long> statesInEqn(const Equation& eq, const Variables& vars);
+std::pair<std::vector<DAE::ComponentRef>, std::vector<long>> statesInVars(const Variables& vars,
+                                                                          const std::vector<long>& row);
+std::pair<std::vector<DAE::ComponentRef>, std::vector<long>> statesInEqns(const std::vector<long>& eqns,
+                                                                          const DAELow& dlow);
+// d/dt of both sides of an EQUATION, simplified, over the variables.
+Equation differentiateEquationTime(const Equation& eq, const Variables& vars);
+// The listed equations differentiated and appended, each recorded as
+// differentiated; the result lists new number, old number for each.
+std::pair<DAELow, std::vector<long>> differentiateEqns(const DAELow& dlow, const std::vector<long>& eqns);
+std::pair<DAE::ComponentRef, long> selectDummyState(const std::vector<DAE::ComponentRef>& states,
+                                                    const std::vector<long>& numbers, const Variables& vars,
+                                                    const EquationArray& eqs, const IncidenceMatrixT& mt);
+DAE::ComponentRef findState(const Variables& vars, const std::vector<DAE::ComponentRef>& crefs);
+DAELow propagateDummyFixedAttribute(const DAELow& dlow, const std::vector<long>& eqns, const DAE::ComponentRef& s);
+std::pair<DAE::ComponentRef, DAELow> newDummyVar(const DAE::ComponentRef& s, const DAELow& dlow);
+DAELow makeAlgebraic(const DAELow& dlow, const DAE::ComponentRef& s);
+// The rows of the changed equations rebuilt, then the transposed rows of
+// the variables they hold.
+std::pair<IncidenceMatrix, IncidenceMatrixT> updateIncidenceMatrix(const DAELow& dlow, const IncidenceMatrix& m,
+                                                                   const IncidenceMatrixT& mt,
+                                                                   const std::vector<long>& eqns);
+// One dummy state for the equations marked by the last failed path search.
+std::tuple<DAELow, IncidenceMatrix, IncidenceMatrixT> reduceIndexDummyDer(const DAELow& dlow, const IncidenceMatrix& m,
+                                                                          const IncidenceMatrixT& mt, long r, long c);
+
+// The tokens of the structural-singularity message: each equation's text
+// and ";\n"; each variable's name, "(", its number and "), ".
+std::string markedEqnsText(const DAELow& dlow, const std::vector<long>& eqns);
+std::string markedVarsText(const DAELow& dlow, const std::vector<long>& vars);
+// One line per equation, last number first; fails at an equation that is
+// neither an equation nor a when-equation.
+void printEquationsOf(const std::vector<long>& eqns, const DAELow& dlow);
+
+// ---------------------------------------------------------------------------
+// Matching.
+
+struct MatchingResult {
+  std::vector<long> ass1;  // variable -> equation
+  std::vector<long> ass2;  // equation -> variable
+  DAELow dlow;
+  IncidenceMatrix m;
+  IncidenceMatrixT mt;
+};
+// Adds message 32 or 33 and fails when the sizes differ (with CHECK_SIZES).
+void checkMatching(const DAELow& dlow, const MatchingOptions& opts);
+MatchingResult matchingAlgorithm(const DAELow& dlow, const IncidenceMatrix& m, const IncidenceMatrixT& mt,
+                                 const MatchingOptions& opts);
+// Equations i .. r matched in turn, with index reduction where allowed.
+MatchingResult matchingAlgorithm2(const DAELow& dlow, const IncidenceMatrix& m, const IncidenceMatrixT& mt, long r,
+                                  long c, long i, const Assignments& ass1, const Assignments& ass2,
+                                  const MatchingOptions& opts);
+
 }  // namespace DAELow
