@@ -568,6 +568,43 @@ void isVariable(const DAE::ComponentRef& cr, const Variables& vars, const Variab
 bool isTopLevelInputOrOutput(const DAE::ComponentRef& cr, const Variables& vars, const Variables& knownVars);
 long countSimpleEquations(const EquationArray& eqns);
 
+// ---------------------------------------------------------------------------
+// Index assignment and the names of generated code.
+
+// Every variable's index set and every name made the name of generated code.
+DAELow translateDae(const DAELow& dlow);
+// The three lists (each in visiting order) with their indices set.
+std::tuple<std::vector<Var>, std::vector<Var>, std::vector<Var>> calculateIndexes(const std::vector<Var>& vars,
+                                                                                  const std::vector<Var>& known,
+                                                                                  const std::vector<Var>& ext);
+
+// ---------------------------------------------------------------------------
+// Dumps of analysis results (the matrices are incidence matrices: one row
+// per equation or variable, indexed from 1).
+
+void dumpIncidenceMatrix(const Array<std::vector<long>>& m);
+void dumpIncidenceMatrixT(const Array<std::vector<long>>& mt);
+void dumpIncidenceMatrix2(const std::vector<std::vector<long>>& rows, long first);
+void dumpIncidenceRow(const std::vector<long>& row);
+void dumpMatching(const std::vector<long>& v);
+void dumpMatching2(const std::vector<long>& v, long pos);
+void dumpComponents(const std::vector<std::vector<long>>& blocks);
+void dumpComponents2(const std::vector<std::vector<long>>& blocks, long first);
+std::string dumpComponentsGraphStr(long n, const Array<std::vector<long>>& m, const Array<std::vector<long>>& mt,
+                                   const std::vector<long>& ass1, const std::vector<long>& ass2);
+std::string intListStr(const std::vector<long>& l);
+// Stops at the end of the shorter list.
+void dumpTearing(const std::vector<std::vector<long>>& residuals, const std::vector<std::vector<long>>& tearVars);
+using JacobianEntry = std::tuple<long, long, Equation>;
+std::string dumpJacobianStr(const std::optional<std::vector<JacobianEntry>>& jac);
+std::string dumpMarkedEqns(const DAELow& dlow, const std::vector<long>& eqns);
+std::string dumpMarkedVars(const DAELow& dlow, const std::vector<long>& vars);
+// The last number's equation first.
+void printEquations(const std::vector<long>& eqns, const DAELow& dlow);
+void printEquationNo(long eqn, const DAELow& dlow);
+void printEquation(const Equation& eq);
+void dumpDAELowEqnList(const std::vector<Equation>& eqns, const std::string& header, bool printTrees);
+
 // ---- Structural analysis (declared below by the analysis passes) ----
 
 // Row e (1-based) lists the variable numbers of equation e, one entry per
