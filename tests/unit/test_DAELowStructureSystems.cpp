@@ -1,0 +1,236 @@
+// Structural analysis on small equation systems: incidence rows, size
+// checks, matching with and without index reduction, one index-reduction
+// step, state-selection priorities and the blocks of the result.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "backend/DAELow.hpp"
+#include "backend/Exp.hpp"
+#include "runtime/DAEExt.hpp"
+#include "runtime/ErrorQueue.hpp"
+#include "runtime/PrintBuffer.hpp"
+#include "runtime/ZubOptions.hpp"
+
+namespace {
+
+using DAE::ComponentRef;
+using DAE::Exp;
+using DAELow::Equation;
+using DAELow::Var;
+using Rows = std::vector<std::vector<long>>;
+
+DAE::Subscript idx(long i) { return DAE::INDEX{DAE::ICONST{i}}; }
+ComponentRef cr(const std::string& n, std::vector<DAE::Subscript> subs = {}) {
+  return DAE::CREF_IDENT{n, DAE::ET_REAL{}, std::move(subs)};
+}
+Exp ref(const ComponentRef& c) { return DAE::CREF{c, DAE::ET_REAL{}}; }
+Exp ref(const std::string& n) { return ref(cr(n)); }
+Exp real(double v) { return DAE::RCONST{v}; }
+Exp call(const std::string& f, std::vector<Exp> args) {
+  return DAE::CALL{Absyn::IDENT{f}, std::move(args), false, true, DAE::ET_REAL{}, DAE::InlineType::NO_INLINE};
+}
+Exp der(const Exp& e) { return call("der", {e}); }
+Exp add(Exp a, Exp b) { return DAE::BINARY{std::move(a), DAE::ADD{DAE::ET_REAL{}}, std::move(b)}; }
+Exp mul(Exp a, Exp b) { return DAE::BINARY{std::move(a), DAE::MUL{DAE::ET_REAL{}}, std::move(b)}; }
+Exp neg(Exp a) { return DAE::UNARY{DAE::UMINUS{DAE::ET_REAL{}}, std::move(a)}; }
+Exp timeRef() { return ref("time"); }
+
+Var var(const ComponentRef& name, DAELow::VarKind kind = DAELow::VARIABLE{}, ComponentRef orig = cr("")) {
+  const bool ownOrig = DAE::ComponentRef(orig) == cr("");
+  return Var{name, kind, DAE::VarDirection::BIDIR, DAELow::REAL{}, std::nullopt, std::nullopt, {}, -1,
+             ownOrig ? name : orig, DAE::emptyElementSource, std::nullopt, std::nullopt,
+             DAE::Flow::NON_CONNECTOR, DAE::Stream::NON_STREAM_CONNECTOR};
+}
+Var state(const std::string& n) { return var(cr(n), DAELow::STATE{}); }
+Var alg(const std::string& n) { return var(cr(n)); }
+Equation eq(const Exp& l, const Exp& r) { return DAELow::EQUATION{l, r, DAE::emptyElementSource}; }
+
+DAELow::DAELow sys(const std::vector<Var>& vars, const std::vector<Equation>& eqs) {
+  return DAELow::DAELow{DAELow::addVars(vars, DAELow::emptyVars()), DAELow::emptyVars(), DAELow::emptyVars(),
+                        DAELow::listEquation(eqs), DAELow::listEquation({}), DAELow::listEquation({}),
+                        Array<DAELow::MultiDimEquation>(), Array<Algorithm::Algorithm>(), DAELow::EventInfo{}, {}};
+}
+
+const DAELow::MatchingOptions backEnd{DAELow::IndexReductionChoice::WITH_INDEX_REDUCTION,
+                                      DAELow::SizeCheckChoice::CHECK_SIZES, DAELow::RematchChoice::REMATCH};
+const DAELow::MatchingOptions noReduction{DAELow::IndexReductionChoice::WITHOUT_INDEX_REDUCTION,
+                                          DAELow::SizeCheckChoice::CHECK_SIZES, DAELow::RematchChoice::SINGLE_PASS};
+
+class Structure : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DAELow::initModule();
+    ZubOptions::resetState();
+    PrintBuffer::resetState();
+    ErrorQueue::clearMessages();
+    DAEExt::resetState();
+  }
+  std::string messages() { return ErrorQueue::printMessagesStr(); }
+};
+
+TEST_F(Structure, IncidenceRows) {
+  // Variables y (1), x (2, a state), z (3); p is not a variable.
+  DAELow::DAELow s = sys({alg("y"), state("x"), alg("z")},
+                         {eq(ref("y"), add(ref("y"), ref("x"))), eq(der(ref("x")), neg(ref("x"))),
+                          eq(ref("x"), mul(real(2), timeRef())),
+                          eq(add(call("pre", {ref("y")}), ref("p")), der(ref("y"))),
+                          eq(der(add(ref("x"), ref("y"))), real(0))});
+  DAELow::IncidenceMatrix m = DAELow::incidenceMatrix(s);
+  EXPECT_EQ(m.vec(), (Rows{{1, 1, -2}, {2, -2}, {-2}, {}, {-2, 1}}));
+  // Scan order of a when-equation: condition, assigned reference, value.
+  DAELow::EventInfo ev{{DAELow::WhenClause{DAE::RELATION{ref("y"), DAE::GREATER{DAE::ET_REAL{}}, real(0)}, {}, std::nullopt}}, {}};
+  Equation when = DAELow::WHEN_EQUATION{DAELow::WHEN_EQ{0, cr("z"), ref("x"), std::nullopt}, DAE::emptyElementSource};
+  EXPECT_EQ(DAELow::incidenceRow(s.orderedVars, when, ev.whenClauseLst), (std::vector<long>{1, 3, -2}));
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(DAELow::incidenceRow(s.orderedVars, when, {}), Failure);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "-incidence_row failed\n");
+  Equation algo = DAELow::ALGORITHM{0, {ref("z"), ref("x")}, {ref("y")}, DAE::emptyElementSource};
+  EXPECT_EQ(DAELow::incidenceRow(s.orderedVars, algo, {}), (std::vector<long>{3, -2, 1}));
+  // Only the states that occur as themselves.
+  EXPECT_EQ(DAELow::statesInEqn(DAELow::equationNth(s.orderedEqs, 1), s.orderedVars), (std::vector<long>{2}));
+  EXPECT_EQ(DAELow::statesInEqn(eq(der(ref("x")), ref("y")), s.orderedVars), (std::vector<long>{}));
+}
+
+TEST_F(Structure, SizeMessages) {
+  // der(x) = x*y alone: one equation, two variables; with $dummy and its
+  // equation both counts leave that pair out.
+  const struct {
+    std::vector<Var> vars;
+    std::vector<Equation> eqs;
+    std::string text;
+  } rows[] = {
+      {{state("x"), alg("y")}, {eq(der(ref("x")), mul(ref("x"), ref("y")))},
+       "Too few equations, underdetermined system. The model has 1 equation(s) and 2 variable(s)"},
+      {{state("$dummy"), alg("y")}, {eq(der(ref("$dummy")), real(0)), eq(call("sin", {ref("y")}), timeRef()),
+                                      eq(call("cos", {ref("y")}), timeRef())},
+       "Too many equations, overdetermined system. The model has 2 equation(s) and 1 variable(s)"},
+  };
+  for (const auto& r : rows) {
+    ErrorQueue::clearMessages();
+    EXPECT_THROW(DAELow::checkMatching(sys(r.vars, r.eqs), backEnd), Failure);
+    EXPECT_NE(messages().find(r.text), std::string::npos) << messages();
+  }
+  ErrorQueue::clearMessages();
+  DAELow::checkMatching(sys({alg("y")}, {}), DAELow::MatchingOptions{DAELow::IndexReductionChoice::WITH_INDEX_REDUCTION,
+                                                                     DAELow::SizeCheckChoice::SKIP_SIZE_CHECK,
+                                                                     DAELow::RematchChoice::REMATCH});
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 0);
+  // Equal sizes without equations pass the check, then fail silently.
+  EXPECT_THROW(DAELow::matchingAlgorithm(sys({}, {}), DAELow::IncidenceMatrix(), DAELow::IncidenceMatrixT(), backEnd),
+               Failure);
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 0);
+}
+
+TEST_F(Structure, SingularWithoutReduction) {
+  DAELow::DAELow s = sys({alg("x"), alg("y")}, {eq(ref("x"), real(1)), eq(ref("x"), real(2))});
+  DAELow::IncidenceMatrix m = DAELow::incidenceMatrix(s);
+  EXPECT_THROW(DAELow::matchingAlgorithm(s, m, DAELow::transposeMatrix(m), noReduction), Failure);
+  // The same message twice: the queue keeps one.
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 1);
+  EXPECT_NE(messages().find("Model is structurally singular, error found sorting equations x = 2.0;\nx = 1.0;\n for "
+                            "variables x(1), "),
+            std::string::npos)
+      << messages();
+}
+
+TEST_F(Structure, IndexTwoModelIsReducedAndSorted) {
+  // Real x; Real y; der(x) = y; x = time; as lowered: y is 1, x is 2.
+  DAELow::DAELow s = sys({alg("y"), state("x")}, {eq(ref("x"), timeRef()), eq(der(ref("x")), ref("y"))});
+  DAELow::IncidenceMatrix m = DAELow::incidenceMatrix(s);
+  EXPECT_EQ(m.vec(), (Rows{{-2}, {2, 1}}));
+  DAELow::MatchingResult r = DAELow::matchingAlgorithm(s, m, DAELow::transposeMatrix(m), backEnd);
+  EXPECT_EQ(r.m.vec(), (Rows{{2}, {3, 1}, {3}}));
+  EXPECT_EQ(r.ass1, (std::vector<long>{2, 1, 3}));
+  EXPECT_EQ(r.ass2, (std::vector<long>{2, 1, 3}));
+  EXPECT_EQ(DAELow::getVarAt(r.dlow.orderedVars, 2).varKind, DAELow::VarKind(DAELow::DUMMY_STATE{}));
+  const Var d = DAELow::getVarAt(r.dlow.orderedVars, 3);
+  EXPECT_EQ(::Exp::printComponentRefStr(d.varName), "der(x)");
+  EXPECT_EQ(d.varKind, DAELow::VarKind(DAELow::DUMMY_DER{}));
+  EXPECT_EQ(d.index, 0);
+  EXPECT_FALSE(DAELow::varFixed(d));
+  EXPECT_EQ(DAELow::equationNth(r.dlow.orderedEqs, 2), eq(ref(cr("der(x)")), real(1)));
+  EXPECT_EQ(DAELow::strongComponents(r.m, r.mt, r.ass1, r.ass2), (Rows{{3}, {2}, {1}}));
+  EXPECT_EQ(DAEExt::getDifferentiatedEqns(), (std::vector<long>{1}));
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 0);
+}
+
+TEST_F(Structure, NoStateToSelect) {
+  // Two equations for y alone, x a state: the diagnosis, then message 34.
+  DAELow::DAELow s = sys({state("x"), alg("y"), alg("z")},
+                         {eq(der(ref("x")), neg(ref("x"))), eq(call("sin", {ref("y")}), timeRef()),
+                          eq(call("cos", {ref("y")}), timeRef())});
+  DAELow::IncidenceMatrix m = DAELow::incidenceMatrix(s);
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(DAELow::matchingAlgorithm(s, m, DAELow::transposeMatrix(m), backEnd), Failure);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Error, no state to select\nDAE:"), std::string::npos) << out;
+  EXPECT_NE(out.find("eqns =\nno states found in equations:differentiated equations:"), std::string::npos) << out;
+  EXPECT_NE(out.find("-reduce_index_dummy_der failed\n"), std::string::npos);
+  EXPECT_NE(messages().find("cos(y) = time;\nsin(y) = time;\n for variables y(2), "), std::string::npos) << messages();
+}
+
+TEST_F(Structure, DifferentiationOrderAndDummyNames) {
+  // Six equations; the marks 5, 3 are differentiated into 7 and 8.
+  std::vector<Equation> eqs;
+  for (int k = 1; k <= 6; ++k) eqs.push_back(eq(ref("w"), mul(real(k), timeRef())));
+  DAELow::DAELow s = sys({alg("w")}, eqs);
+  auto [s1, r] = DAELow::differentiateEqns(s, {5, 3});
+  EXPECT_EQ(r, (std::vector<long>{7, 5, 8, 3}));
+  EXPECT_EQ(DAELow::equationSize(s1.orderedEqs), 8);
+  EXPECT_EQ(DAEExt::getDifferentiatedEqns(), (std::vector<long>{5, 3}));
+  // The state a.b[2], flattened into one identifier with its subscript.
+  EXPECT_EQ(::Exp::printComponentRefStr(DAELow::createDummyVar(cr("a.b", {idx(2)}))), "der(a.b[2])");
+  EXPECT_EQ(DAELow::createDummyVar(cr("a.b", {idx(2)})), cr("der(a.b[2])"));
+}
+
+TEST_F(Structure, DerivativesOfNonStates) {
+  DAELow::DAELow s = sys({state("x"), alg("y"), state("z")}, {});
+  auto [e1, v1] = DAELow::replaceDummyDerOthersExp(add(der(ref("y")), der(ref("y"))), s.orderedVars);
+  EXPECT_EQ(e1, add(ref("der(y)"), ref("der(y)")));
+  EXPECT_EQ(DAELow::varsSize(v1), 4);
+  auto [e2, v2] = DAELow::replaceDummyDerOthersExp(der(der(ref("z"))), s.orderedVars);
+  EXPECT_EQ(e2, ref("der(der(z))"));
+  auto [e3, v3] = DAELow::replaceDummyDerOthersExp(call("sin", {der(ref("y"))}), s.orderedVars);
+  EXPECT_EQ(e3, call("sin", {der(ref("y"))}));
+  EXPECT_EQ(DAELow::varsSize(v3), 3);
+  // An algorithm among the listed equations stops the replacement.
+  DAELow::DAELow t = sys({state("x")}, {DAELow::ALGORITHM{0, {}, {}, DAE::emptyElementSource}});
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(DAELow::replaceDummyDer(cr("x"), cr("der(x)"), t, DAELow::IncidenceMatrix(), DAELow::IncidenceMatrixT(), {1}),
+               Failure);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "-DAELow.replaceDummyDerOthers failed\n-replace_dummy_der failed\n");
+}
+
+TEST_F(Structure, Priorities) {
+  Var prefer = state("p");
+  DAE::REAL_ATTRIBUTES a{};
+  a.stateSelect = DAE::StateSelect::PREFER;
+  prefer.values = DAE::VariableAttributes(a);
+  // x = y + z over states gives -1; a.x beside the dummy state a.y -1;
+  // a.x and b.x share their last identifier.
+  DAELow::DAELow s = sys({state("x"), state("y"), state("z"), prefer, var(cr("a.x"), DAELow::STATE{}, DAE::CREF_QUAL{"a", DAE::ET_REAL{}, {}, cr("x")}),
+                          var(cr("a.y"), DAELow::DUMMY_STATE{}, DAE::CREF_QUAL{"a", DAE::ET_REAL{}, {}, cr("y")}),
+                          var(cr("b.x"), DAELow::STATE{}, DAE::CREF_QUAL{"b", DAE::ET_REAL{}, {}, cr("x")})},
+                         {eq(ref("x"), add(ref("y"), ref("z"))), eq(ref("y"), add(ref("z"), ref("q"))),
+                          eq(ref("p"), real(3)), eq(real(0), real(4)), eq(real(0), real(5)), eq(real(0), real(6)),
+                          eq(real(0), real(7))});
+  DAELow::IncidenceMatrix m = DAELow::incidenceMatrix(s);
+  DAELow::IncidenceMatrixT mt = DAELow::transposeMatrix(m);
+  EXPECT_EQ(DAELow::varStateSelectHeuristicPrio1(cr("x"), {1}, s.orderedVars, s.orderedEqs), -1.0);
+  EXPECT_EQ(DAELow::varStateSelectHeuristicPrio1(cr("y"), {2}, s.orderedVars, s.orderedEqs), 0.0);
+  EXPECT_EQ(DAELow::varStateSelectHeuristicPrio2(DAE::CREF_QUAL{"a", DAE::ET_REAL{}, {}, cr("x")}, s.orderedVars), -1.0);
+  EXPECT_EQ(DAELow::varStateSelectHeuristicPrio2(cr("x"), s.orderedVars), 0.0);
+  EXPECT_DOUBLE_EQ(DAELow::varStateSelectHeuristicPrio3(DAE::CREF_QUAL{"b", DAE::ET_REAL{}, {}, cr("x")}, s.orderedVars), 0.03);
+  std::vector<DAELow::PrioTuple> p =
+      DAELow::calculateVarPriorities({cr("z"), cr("p")}, {3, 4}, s.orderedVars, s.orderedEqs, mt);
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_DOUBLE_EQ(p[0].prio, 10.01);
+  EXPECT_DOUBLE_EQ(p[1].prio, 50.01);
+  auto [chosen, number] = DAELow::selectDummyState({cr("z"), cr("p")}, {3, 4}, s.orderedVars, s.orderedEqs, mt);
+  EXPECT_EQ(chosen, cr("z"));
+  EXPECT_EQ(number, 3);
+}
+
+}  // namespace
