@@ -462,6 +462,112 @@ void dumpArrayEqns(const std::vector<MultiDimEquation>& eqs);
 void dumpAlgorithms(const std::vector<Algorithm::Algorithm>& algs);
 void dumpExtObjCls(const std::vector<ExternalObjectClass>& classes);
 
+// ---------------------------------------------------------------------------
+// Lowering of a flat model.
+
+// The equation system of a flat model; addDummyState adds $dummy to a model
+// without states, simplify removes simple equations and expands der() of
+// expressions.
+DAELow lower(const DAE::DAElist& dae, bool addDummyState, bool simplify);
+// The ten results of walking the element list.
+struct Lowered {
+  Variables vars;
+  Variables knownVars;
+  Variables extVars;
+  std::vector<Equation> eqns;
+  std::vector<Equation> reqns;
+  std::vector<Equation> ieqns;
+  std::vector<MultiDimEquation> aeqns;
+  std::vector<Algorithm::Algorithm> algs;
+  std::vector<WhenClause> whenclauses;
+  std::vector<ExternalObjectClass> extObjClasses;
+};
+Lowered lower2(const DAE::DAElist& dae, const BinTree& states, const Variables& vars,
+               const Variables& knownVars, const Variables& extVars,
+               const std::vector<WhenClause>& whenclauses);
+std::pair<Variables, std::vector<Equation>> addDummyState(const Variables& vars, const std::vector<Equation>& eqns,
+                                                          bool add);
+bool hasNoStates(const BinTree& states);
+std::vector<Equation> sortEqn(const std::vector<Equation>& eqns);
+std::vector<Equation> lowerAlgorithms(const Variables& vars, const std::vector<Algorithm::Algorithm>& algs);
+std::vector<Equation> lowerMultidimeqns(const Variables& vars, const std::vector<MultiDimEquation>& aeqns);
+std::pair<std::vector<Equation>, long> lowerAlgorithms2(const Variables& vars,
+                                                         const std::vector<Algorithm::Algorithm>& algs, long first);
+std::pair<std::vector<Equation>, long> lowerMultidimeqns2(const Variables& vars,
+                                                           const std::vector<MultiDimEquation>& aeqns, long first);
+// (inputs, outputs) of a statement list.
+std::pair<std::vector<DAE::Exp>, std::vector<DAE::Exp>> lowerAlgorithmInputsOutputs(
+    const Variables& vars, const std::vector<Algorithm::Statement>& stmts);
+
+// Variables.
+bool isStateOrAlgvar(const DAE::Element& e);
+std::pair<Var, std::optional<DAE::Exp>> lowerVar(const DAE::Element& e, const BinTree& states);
+Type lowerType(const Types::Type& t);
+std::optional<DAE::Exp> lowerBinding(const std::optional<DAE::Exp>& binding);
+
+// Equations.
+Equation lowerEqn(const DAE::Element& e);
+std::vector<Equation> lowerComplexEqn(const DAE::Element& e);
+std::vector<Equation> lowerTupleAssignment(const std::vector<DAE::Exp>& lhs, const std::vector<DAE::Exp>& rhs,
+                                           const DAE::ElementSource& source);
+// (when-equations, variables, next clause index, clauses newest first).
+std::tuple<std::vector<Equation>, Variables, long, std::vector<WhenClause>> lowerWhenEqn(
+    const DAE::Element& e, long first, const std::vector<WhenClause>& clauses);
+
+// States and discreteness.
+BinTree states(const DAE::DAElist& dae, const BinTree& tree);
+BinTree statesExp(const DAE::Exp& e, const BinTree& tree);
+Variables detectImplicitDiscrete(const Variables& vars, const std::vector<Equation>& eqns);
+bool isDiscreteEquation(const Equation& eq, const Variables& vars, const Variables& knownVars);
+bool isDiscreteExp(const DAE::Exp& e, const Variables& vars, const Variables& knownVars);
+// The references to variables of vars and the der() calls of its states.
+std::vector<DAE::Exp> statesAndVarsExp(const DAE::Exp& e, const Variables& vars);
+
+// Classification.
+bool isAlgebraic(const DAE::Exp& e);
+// (algebraic, differential, algebraic array equations).
+std::tuple<std::vector<Equation>, std::vector<Equation>, std::vector<Equation>> extractAlgebraicAndDifferentialEqn(
+    const std::vector<Equation>& eqns);
+bool freeFromAnyVar(const DAE::Exp& e, const Variables& vars);
+
+// Expansion of der() of expressions.
+std::pair<DAE::Exp, Variables> expandDerExp(const std::pair<DAE::Exp, Variables>& in);
+Variables updateStatesVars(const Variables& vars, const std::vector<DAE::ComponentRef>& crefs);
+std::pair<std::vector<Algorithm::Statement>, Variables> expandDerOperatorStmts(
+    const std::vector<Algorithm::Statement>& stmts, const Variables& vars);
+std::pair<WhenEquation, Variables> expandDerOperatorWhenEqn(const WhenEquation& weq, const Variables& vars);
+std::pair<std::vector<Equation>, Variables> expandDerOperatorEqns(const std::vector<Equation>& eqns,
+                                                                  const Variables& vars);
+
+// Zero crossings and when clauses.
+std::vector<ZeroCrossing> findZeroCrossings(const Variables& vars, const Variables& knownVars,
+                                            const std::vector<Equation>& eqns,
+                                            const std::vector<MultiDimEquation>& aeqns,
+                                            const std::vector<WhenClause>& whenclauses,
+                                            const std::vector<Algorithm::Algorithm>& algs);
+std::vector<DAE::Exp> findZeroCrossings3(const DAE::Exp& e, const Variables& vars, const Variables& knownVars);
+std::vector<ZeroCrossing> makeZeroCrossings(const std::vector<DAE::Exp>& exps, const std::vector<long>& eqs,
+                                            const std::vector<long>& whens);
+std::vector<ZeroCrossing> mergeZeroCrossings(const std::vector<ZeroCrossing>& zcs);
+std::vector<long> zeroCrossingsEquations(const DAELow& dlow);
+std::vector<long> whenEquationsIndices(const EquationArray& eqns);
+std::vector<long> getZeroCrossingIndicesFromWhenClause(const DAELow& dlow, long whenClause);
+std::vector<DAE::Exp> getWhenCondition(const std::vector<WhenClause>& clauses, long index);
+std::pair<DAE::ComponentRef, DAE::Exp> getWhenEquationExpr(const WhenEquation& weq);
+
+// Delays and derivative names.
+DAE::DAElist processDelayExpressions(const DAE::DAElist& dae);
+std::pair<DAE::Exp, long> transformDelayExpressions(const DAE::Exp& e, long next);
+std::vector<DAE::Exp> findDelaySubExpressions(const DAE::Exp& e);
+std::pair<DAE::Exp, std::string> renameDerivativesExp(const std::pair<DAE::Exp, std::string>& in);
+
+// Simple equations.
+// (eliminated variable, its replacement, source); fails when not simple.
+std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource> simpleEquation(const Equation& eq, bool swap);
+void isVariable(const DAE::ComponentRef& cr, const Variables& vars, const Variables& knownVars);
+bool isTopLevelInputOrOutput(const DAE::ComponentRef& cr, const Variables& vars, const Variables& knownVars);
+long countSimpleEquations(const EquationArray& eqns);
+
 // ---- Structural analysis (declared below by the analysis passes) ----
 
 // Row e (1-based) lists the variable numbers of equation e, one entry per

@@ -1,5 +1,6 @@
 // The hand-over of the flat model to the back end.
 #include "interactive/Main.hpp"
+#include "backend/DAELow.hpp"
 #include "interactive/Main/steps.hpp"
 #include "runtime/Builtin.hpp"
 #include "runtime/RuntimeOptions.hpp"
@@ -18,7 +19,9 @@ void optimizeDae(const Env::Cache&, const Env::Env&, const SCode::Program&, cons
   if (!runBackendQ()) return;
   Debug::fcall("execstat", [](const std::string& s) { print(s); },
                "*** Main -> To lower dae at time: " + realString(clock_()) + "\n");
-  steps::lowerDae(dae);
+  DAELow::DAELow dlow = steps::lowerDae(dae);
+  Debug::fcall("dumpdaelow", [](const DAELow::DAELow& d) { DAELow::dump(d); }, dlow);
+  steps::optimizeLoweredDae(dlow);
 }
 
 }  // namespace Main

@@ -104,9 +104,13 @@ Instantiation instantiateClass(const SCode::Program& program, const Absyn::Path&
   return Instantiation{r.cache, r.env, r.dae};
 }
 
-// The equation-system back end is not built yet: a requested back end ends
-// the run as a failed one does.
-void lowerDae(const DAE::DAElist&) {
+// Both switches on: a dummy state for a model without states, simple
+// equations removed and der() of expressions expanded.
+DAELow::DAELow lowerDae(const DAE::DAElist& dae) { return DAELow::lower(dae, true, true); }
+
+// The structural analysis and code generation are not built yet: a
+// requested back end ends the run as a failed one does.
+void optimizeLoweredDae(const DAELow::DAELow&) {
   std::fputs("Error: the equation-system back end is not available in this build.\n", stderr);
   fail();
 }

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "backend/DAE.hpp"
+#include "backend/DAELow.hpp"
 #include "frontend/Absyn.hpp"
 #include "frontend/Env.hpp"
 #include "frontend/SCode.hpp"
@@ -82,7 +83,10 @@ Instantiation instantiateClass(const SCode::Program& program, const Absyn::Path&
 
 // The lowering of the flat model into an equation system, the back end's
 // first step.
-void lowerDae(const DAE::DAElist& dae);
+DAELow::DAELow lowerDae(const DAE::DAElist& dae);
+// The back end after the lowering: matching, index reduction, blocks and
+// the simulation code.
+void optimizeLoweredDae(const DAELow::DAELow& dlow);
 
 // --- templates and the CORBA server -----------------------------------------------
 void tplMain(const std::string& fileName);

@@ -10,6 +10,8 @@
 //   stdout    expected standard output (absent: must be empty)
 //   stderr    expected standard error (absent: must be empty)
 //   status    expected exit status (absent: 0)
+//   requires  optional paths, one a line, that must exist; when one is
+//             missing the case is skipped (exit status 77)
 // In args, env and the expected texts, @WORK@ stands for the working
 // directory, @BIN@ for the bin folder and @CASE@ for the case folder.
 #include <sys/stat.h>
@@ -88,6 +90,16 @@ int main(int argc, char** argv) {
     s = substitute(s, "@BIN@", binDir.string());
     return substitute(s, "@CASE@", caseDir.string());
   };
+
+  std::string requiresText;
+  if (readFile(caseDir / "requires", requiresText))
+    for (auto& l : lines(requiresText))
+      if (!l.empty() && !fs::exists(expand(l))) {
+        std::cout << "skipped: " << expand(l) << " not found\n";
+        std::error_code ignored;
+        fs::remove_all(tmpl, ignored);
+        return 77;
+      }
 
   std::string argsText;
   if (!readFile(caseDir / "args", argsText)) {
