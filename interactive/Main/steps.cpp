@@ -7,6 +7,10 @@
 #include "frontend/Inst.hpp"
 #include "frontend/SCodeUtil.hpp"
 #include "interactive/Main.hpp"
+#include "backend/TaskGraph.hpp"
+#include "runtime/TaskGraphBackend.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "util/Util.hpp"
 #include "parser/Parser.hpp"
 #include "runtime/RuntimeOptions.hpp"
 #include "runtime/Union.hpp"
@@ -108,9 +112,114 @@ Instantiation instantiateClass(const SCode::Program& program, const Absyn::Path&
 // equations removed and der() of expressions expanded.
 DAELow::DAELow lowerDae(const DAE::DAElist& dae) { return DAELow::lower(dae, true, true); }
 
-// The structural analysis and code generation are not built yet: a
-// requested back end ends the run as a failed one does.
-void optimizeLoweredDae(const DAELow::DAELow&) {
+namespace {
+
+void dumpRows(const std::vector<std::vector<long>>& rows) {
+  long k = 1;
+  for (const std::vector<long>& row : rows) {
+    std::string line = intString(k++) + ":";
+    for (long x : row) line += intString(x) + " ";
+    print(line + "\n");
+  }
+}
+
+std::string joined(const std::vector<long>& l, const std::string& sep) {
+  std::string out;
+  for (size_t i = 0; i < l.size(); ++i) {
+    if (i > 0) out += sep;
+    out += intString(l[i]);
+  }
+  return out;
+}
+
+}  // namespace
+
+Incidence incidenceMatrices(const DAELow::DAELow& dlow) {
+  DAELow::IncidenceMatrix m = DAELow::incidenceMatrix(dlow);
+  return Incidence{m, DAELow::transposeMatrix(m)};
+}
+
+void dumpIncidenceMatrices(const Incidence& inc) {
+  print("Incidence Matrix (row == equation)\n");
+  print("====================================\n");
+  print("number of rows: " + intString(static_cast<long>(inc.m.size())) + "\n");
+  dumpRows(inc.m.vec());
+  print("Transpose Incidence Matrix (row == var)\n");
+  print("=====================================\n");
+  print("number of rows: " + intString(static_cast<long>(inc.mt.size())) + "\n");
+  dumpRows(inc.mt.vec());
+}
+
+DAELow::MatchingResult matchingAlgorithm(const DAELow::DAELow& dlow, const Incidence& inc) {
+  return DAELow::matchingAlgorithm(dlow, inc.m, inc.mt,
+                                   DAELow::MatchingOptions{DAELow::IndexReductionChoice::WITH_INDEX_REDUCTION,
+                                                           DAELow::SizeCheckChoice::CHECK_SIZES,
+                                                           DAELow::RematchChoice::REMATCH});
+}
+
+void dumpMatched(const DAELow::MatchingResult& matched) {
+  dumpIncidenceMatrices(Incidence{matched.m, matched.mt});
+  DAELow::dump(matched.dlow);
+  print("Matching\n");
+  print("========\n");
+  print(intString(static_cast<long>(matched.ass1.size())) + " variables and equations\n");
+  for (size_t v = 0; v < matched.ass1.size(); ++v)
+    print("var " + intString(static_cast<long>(v + 1)) + " is solved in eqn " + intString(matched.ass1[v]) + "\n");
+}
+
+std::vector<std::vector<long>> strongComponents(const DAELow::MatchingResult& matched) {
+  return DAELow::strongComponents(matched.m, matched.mt, matched.ass1, matched.ass2);
+}
+
+void dumpComponents(const std::vector<std::vector<long>>& comps) {
+  print("Blocks\n");
+  print("=======\n");
+  for (const std::vector<long>& block : comps) print("{" + joined(block, ", ") + "}\n");
+}
+
+std::string componentsGraphStr(const DAELow::MatchingResult& matched) {
+  const long n = DAELow::systemSize(matched.dlow);
+  std::vector<std::string> parts;
+  for (long i = 1; i <= n; ++i) {
+    std::vector<std::string> edges;
+    for (long e : DAELow::reachableNodes(i, matched.m, matched.mt, matched.ass1, matched.ass2))
+      edges.push_back("{" + intString(i) + "," + intString(e) + "}");
+    parts.push_back("{" + Util::stringDelimitList(edges, ",") + "}");
+  }
+  return "{" + Util::stringDelimitList(parts, ",") + "}";
+}
+
+void skelp(const DAELow::MatchingResult& matched, const std::vector<std::vector<long>>& comps) {
+  if (ZubOptions::noProc() == 0) return;
+  try {
+    // The indices of the variables are assigned by the index assignment
+    // once it is there; the values of the known variables come first.
+    DAELow::DAELow indexed = DAELow::calculateValues(matched.dlow);
+    TaskGraph::buildTaskgraph(indexed, matched.ass1, matched.ass2, comps);
+    TaskGraphBackend::dumpGraph("model.viz");
+    const double l = ZubOptions::latency();
+    const double b = ZubOptions::bandwidth();
+    const double t1 = clock_();
+    TaskGraphBackend::merge(l, b);
+    const double t2 = clock_();
+    print("task merging took " + realString(t2 - t1) + " seconds\n");
+    TaskGraphBackend::dumpMergedGraph("merged_model.viz");
+    TaskGraphBackend::schedule(ZubOptions::noProc());
+    auto sizes = DAELow::calculateSizes(indexed);
+    print("=======\nnp =" + intString(std::get<2>(sizes)) + "=======\n");
+    TaskGraphBackend::generateCode(std::get<0>(sizes), std::get<1>(sizes), std::get<2>(sizes));
+    print("done\n");
+    return;
+  } catch (const Failure&) {
+  }
+  Debug::fprint("failtrace", "-skelp failed\n");
+  fail();
+}
+
+// The simulation-code generator is not built yet: +s ends the run as a
+// failed one does.
+void simcodegen(const DAELow::MatchingResult&, const std::vector<std::vector<long>>&) {
+  if (!ZubOptions::generateSimulationCode()) return;
   std::fputs("Error: the equation-system back end is not available in this build.\n", stderr);
   fail();
 }
