@@ -786,4 +786,16 @@ MatchingResult matchingAlgorithm2(const DAELow& dlow, const IncidenceMatrix& m, 
                                   long c, long i, const Assignments& ass1, const Assignments& ass2,
                                   const MatchingOptions& opts);
 
+// ---------------------------------------------------------------------------
+// State partition of the blocks.
+
+// The equations computing the variables row e uses as unknowns (entry v of
+// ass1 for each non-negative v, row order, repeats kept).
+std::vector<long> invReachableNodes(long e, const IncidenceMatrix& m, const std::vector<long>& ass1);
+// (dynamic blocks, output blocks), both in the blocks' order: a block is
+// dynamic when a state derivative depends on one of its equations.
+std::pair<std::vector<std::vector<long>>, std::vector<std::vector<long>>> generateStatePartition(
+    const std::vector<std::vector<long>>& blocks, const DAELow& dlow, const std::vector<long>& ass1,
+    const std::vector<long>& ass2, const IncidenceMatrix& m, const IncidenceMatrixT& mt);
+
 }  // namespace DAELow

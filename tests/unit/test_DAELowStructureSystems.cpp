@@ -234,3 +234,43 @@ TEST_F(Structure, Priorities) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Structure, StatePartition) {
+  // x (state, 1), a (2), y (3): der(x) = -a*x, a = 2*p, y = x.
+  DAELow::DAELow s = sys({state("x"), alg("a"), alg("y")},
+                         {eq(der(ref("x")), mul(neg(ref("a")), ref("x"))), eq(ref("a"), mul(real(2), ref("p"))),
+                          eq(ref("y"), ref("x"))});
+  DAELow::IncidenceMatrix m = DAELow::incidenceMatrix(s);
+  const std::vector<long> ass{1, 2, 3};
+  auto [dynamic, output] = DAELow::generateStatePartition({{3}, {2}, {1}}, s, ass, ass, m, DAELow::transposeMatrix(m));
+  EXPECT_EQ(dynamic, (Rows{{2}, {1}}));
+  EXPECT_EQ(output, (Rows{{3}}));
+  // Without states every block is an output block.
+  DAELow::DAELow t = sys({alg("a"), alg("y")}, {eq(ref("a"), real(1)), eq(ref("y"), ref("a"))});
+  DAELow::IncidenceMatrix mt = DAELow::incidenceMatrix(t);
+  auto [d2, o2] = DAELow::generateStatePartition({{1}, {2}}, t, {1, 2}, {1, 2}, mt, DAELow::transposeMatrix(mt));
+  EXPECT_TRUE(d2.empty());
+  EXPECT_EQ(o2, (Rows{{1}, {2}}));
+  // A block of which one equation is marked is dynamic as a whole; a
+  // dependency cycle ends.
+  DAELow::DAELow u = sys({state("x"), alg("a"), alg("b")},
+                         {eq(der(ref("x")), ref("a")), eq(ref("a"), ref("b")), eq(ref("b"), ref("a"))});
+  DAELow::IncidenceMatrix mu = DAELow::incidenceMatrix(u);
+  auto [d3, o3] = DAELow::generateStatePartition({{3, 2}, {1}}, u, {1, 2, 3}, {1, 2, 3}, mu, DAELow::transposeMatrix(mu));
+  EXPECT_EQ(d3, (Rows{{3, 2}, {1}}));
+  EXPECT_TRUE(o3.empty());
+}
+
+TEST_F(Structure, PartitionOfAnUnmatchedVariable) {
+  DAELow::DAELow s = sys({state("x"), alg("a")}, {eq(der(ref("x")), ref("a")), eq(ref("a"), real(1))});
+  DAELow::IncidenceMatrix m = DAELow::incidenceMatrix(s);
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(DAELow::generateStatePartition({{1}, {2}}, s, {0, 2}, {0, 2}, m, DAELow::transposeMatrix(m)), Failure);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "mark_state_equation2 failed, eqn:0array length =2\n-mark_state_equations failed\n"
+            "-generate_state_partition failed\n");
+}
+
+}  // namespace
