@@ -798,4 +798,56 @@ std::pair<std::vector<std::vector<long>>, std::vector<std::vector<long>>> genera
     const std::vector<std::vector<long>>& blocks, const DAELow& dlow, const std::vector<long>& ass1,
     const std::vector<long>& ass2, const IncidenceMatrix& m, const IncidenceMatrixT& mt);
 
+// ---------------------------------------------------------------------------
+// Residual forms and the symbolic Jacobian.
+
+}  // namespace DAELow
+namespace VarTransform {
+struct VariableReplacements;
+}  // namespace VarTransform
+namespace DAELow {
+
+// (equation number, variable number, RESIDUAL_EQUATION of the simplified
+// partial derivative).
+struct JacobianEntry {
+  long eqn;
+  long var;
+  Equation eq;
+};
+enum class JacobianType : uint8_t { JACOBIAN_CONSTANT, JACOBIAN_TIME_VARYING, JACOBIAN_NONLINEAR, NO_JACOBIAN };
+
+// lhs - rhs (typed like rhs), simplified; residual, array, algorithm and
+// when-equations unchanged; fails (a line under failtrace) otherwise.
+Equation equationToResidualForm(const Equation& eq);
+DAELow toResidualForm(const DAELow& dlow);
+DAE::Exp residualExp(const Equation& eq);
+// One entry per incidence, by ascending equation; within an equation in the
+// reverse of the first listing of its variables. Absent when any equation
+// cannot be differentiated (an algorithm, a when- or complex equation).
+std::optional<std::vector<JacobianEntry>> calculateJacobian(const Variables& vars, const EquationArray& eqns,
+                                                            const Array<MultiDimEquation>& ae, const IncidenceMatrix& m,
+                                                            const IncidenceMatrixT& mt, bool differentiateIfExp);
+std::optional<std::vector<JacobianEntry>> calculateJacobianRow(const Equation& eq, const Variables& vars,
+                                                               const Array<MultiDimEquation>& ae,
+                                                               const IncidenceMatrix& m, const IncidenceMatrixT& mt,
+                                                               long i, bool flag);
+std::optional<std::vector<JacobianEntry>> calculateJacobianRow2(const DAE::Exp& exp, const Variables& vars, long i,
+                                                                const std::vector<long>& numbers, bool flag);
+
+JacobianType analyzeJacobian(const DAELow& dlow, const std::optional<std::vector<JacobianEntry>>& jac);
+bool jacobianConstant(const std::vector<JacobianEntry>& entries);
+bool jacobianNonlinear(const DAELow& dlow, const std::vector<JacobianEntry>& entries);
+bool jacobianNonlinearExp(const DAELow& dlow, const DAE::Exp& e);
+bool containAnyVar(const std::vector<DAE::ComponentRef>& crefs, const Variables& vars);
+bool rhsConstant(const DAELow& dlow);
+bool rhsConstant2(const std::vector<Equation>& eqs, const DAELow& dlow);
+// The variable-free part of a residual, with its own sign, the if-branches
+// with every variable set to 0.0 included.
+DAE::Exp getEqnsysRhsExp(const DAE::Exp& e, const Variables& vars);
+std::vector<DAE::Exp> ifBranchesFreeFromVar(const std::vector<DAE::Exp>& terms, const Variables& vars);
+DAE::Exp ifBranchesFreeFromVar2(const DAE::Exp& e, const VarTransform::VariableReplacements& zeros);
+VarTransform::VariableReplacements makeZeroReplacements(const Variables& vars);
+// The first block holding equation n; fails when none does.
+std::vector<long> getEquationBlock(long n, const std::vector<std::vector<long>>& blocks);
+
 }  // namespace DAELow

@@ -274,3 +274,72 @@ TEST_F(Structure, PartitionOfAnUnmatchedVariable) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::pair<long, long>> positions(const std::vector<DAELow::JacobianEntry>& j) {
+  std::vector<std::pair<long, long>> out;
+  for (const auto& e : j) out.emplace_back(e.eqn, e.var);
+  return out;
+}
+
+TEST_F(Structure, JacobianOrdersAndNone) {
+  DAELow::DAELow s = sys({alg("a"), alg("b"), alg("c"), alg("d")},
+                         {eq(ref("c"), ref("a")), eq(ref("b"), mul(real(2), ref("d")))});
+  DAELow::IncidenceMatrix m(Rows{{3, 1}, {2, 4}});
+  auto j = DAELow::calculateJacobian(s.orderedVars, s.orderedEqs, s.arrayEqs, m, DAELow::transposeMatrix(m), false);
+  ASSERT_TRUE(j);
+  EXPECT_EQ(positions(*j), (std::vector<std::pair<long, long>>{{1, 1}, {1, 3}, {2, 4}, {2, 2}}));
+  // A repeated variable appears once, at its first listing.
+  DAELow::IncidenceMatrix m2(Rows{{3, 1, 3, 2}, {}});
+  auto j2 = DAELow::calculateJacobian(s.orderedVars, s.orderedEqs, s.arrayEqs, m2, DAELow::transposeMatrix(m2), false);
+  ASSERT_TRUE(j2);
+  EXPECT_EQ(positions(*j2), (std::vector<std::pair<long, long>>{{1, 2}, {1, 1}, {1, 3}}));
+  // A derivative that is zero keeps its entry; an algorithm gives none.
+  EXPECT_EQ(DAELow::equationToResidualForm(eq(ref("a"), mul(real(2), ref("b")))),
+            Equation(DAELow::RESIDUAL_EQUATION{::Exp::simplify(DAE::BINARY{ref("a"), DAE::SUB{DAE::ET_REAL{}},
+                                                                          mul(real(2), ref("b"))}),
+                                               DAE::emptyElementSource}));
+  DAELow::DAELow t = sys({alg("a")}, {DAELow::ALGORITHM{0, {}, {ref("a")}, DAE::emptyElementSource}});
+  DAELow::IncidenceMatrix mt(Rows{{1}});
+  EXPECT_FALSE(DAELow::calculateJacobian(t.orderedVars, t.orderedEqs, t.arrayEqs, mt, mt, false));
+  DAELow::DAELow e = sys({}, {});
+  auto je = DAELow::calculateJacobian(e.orderedVars, e.orderedEqs, e.arrayEqs, DAELow::IncidenceMatrix(),
+                                      DAELow::IncidenceMatrixT(), false);
+  ASSERT_TRUE(je);
+  EXPECT_TRUE(je->empty());
+  EXPECT_EQ(DAELow::analyzeJacobian(e, je), DAELow::JacobianType::JACOBIAN_CONSTANT);
+  EXPECT_EQ(DAELow::analyzeJacobian(e, std::nullopt), DAELow::JacobianType::NO_JACOBIAN);
+}
+
+TEST_F(Structure, JacobianClasses) {
+  auto classify = [](const std::vector<Equation>& eqs) {
+    DAELow::DAELow s = sys({alg("x"), alg("y")}, eqs);
+    DAELow::IncidenceMatrix m = DAELow::incidenceMatrix(s);
+    auto j = DAELow::calculateJacobian(s.orderedVars, s.orderedEqs, s.arrayEqs, m, DAELow::transposeMatrix(m), false);
+    return DAELow::analyzeJacobian(s, j);
+  };
+  const Exp lin = add(mul(real(2), ref("x")), mul(real(3), ref("y")));
+  EXPECT_EQ(classify({eq(lin, real(5)), eq(ref("x"), ref("y"))}), DAELow::JacobianType::JACOBIAN_CONSTANT);
+  EXPECT_EQ(classify({eq(lin, ref("p")), eq(ref("x"), ref("y"))}), DAELow::JacobianType::JACOBIAN_TIME_VARYING);
+  EXPECT_EQ(classify({eq(mul(ref("x"), ref("x")), real(5)), eq(ref("x"), ref("y"))}),
+            DAELow::JacobianType::JACOBIAN_NONLINEAR);
+  EXPECT_EQ(classify({eq(mul(call("sin", {timeRef()}), ref("x")), real(5)), eq(ref("x"), ref("y"))}),
+            DAELow::JacobianType::JACOBIAN_TIME_VARYING);
+}
+
+TEST_F(Structure, RightHandSides) {
+  DAELow::DAELow s = sys({alg("x")}, {});
+  const Exp c = DAE::RELATION{ref("p"), DAE::GREATER{DAE::ET_REAL{}}, real(0)};
+  const Exp ifx = DAE::IFEXP{c, add(ref("x"), real(1)), real(2)};
+  const Exp r = DAELow::getEqnsysRhsExp(add(add(ref("x"), real(3)), ifx), s.orderedVars);
+  EXPECT_EQ(r, ::Exp::simplify(add(real(3), DAE::IFEXP{c, add(real(0), real(1)), real(2)})));
+  // Terms without an if-expression inside give nothing.
+  EXPECT_TRUE(DAELow::ifBranchesFreeFromVar({ref("x"), real(5), mul(real(2), ref("x"))}, s.orderedVars).empty());
+  EXPECT_EQ(DAELow::ifBranchesFreeFromVar({neg(DAE::IFEXP{c, add(ref("x"), real(2)), real(1)})}, s.orderedVars),
+            (std::vector<Exp>{neg(DAE::IFEXP{c, add(real(0), real(2)), real(1)})}));
+  EXPECT_EQ(DAELow::getEquationBlock(3, {{1, 2}, {3, 4}, {3}}), (std::vector<long>{3, 4}));
+  EXPECT_THROW(DAELow::getEquationBlock(5, {{1, 2}}), Failure);
+}
+
+}  // namespace
