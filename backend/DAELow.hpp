@@ -850,4 +850,76 @@ VarTransform::VariableReplacements makeZeroReplacements(const Variables& vars);
 // The first block holding equation n; fails when none does.
 std::vector<long> getEquationBlock(long n, const std::vector<std::vector<long>>& blocks);
 
+// ---------------------------------------------------------------------------
+// Dumps of the analysis results (standard output).
+
+void dumpIncidenceMatrix(const IncidenceMatrix& m);
+void dumpIncidenceMatrixT(const IncidenceMatrixT& mt);
+void dumpMatching(const std::vector<long>& ass1);
+void dumpComponents(const std::vector<std::vector<long>>& blocks);
+// "{" per equation "{" its edges "{i,e}" joined by "," "}" joined by "," "}".
+std::string dumpComponentsGraphStr(long n, const IncidenceMatrix& m, const IncidenceMatrixT& mt,
+                                   const std::vector<long>& ass1, const std::vector<long>& ass2);
+// Each pair of lists, then an empty line; fails once both are walked.
+void dumpTearing(const std::vector<std::vector<long>>& residuals, const std::vector<std::vector<long>>& tearVars);
+
+// ---------------------------------------------------------------------------
+// Tearing.
+
+// The candidate of the most non-negative entries in selection (its row of
+// matrix), first of equal counts; bestIndex when none counts more than
+// bestCount. Excluded, non-positive and out-of-range candidates are skipped.
+long getMaxfromListList(const Array<std::vector<long>>& matrix, const std::vector<long>& candidates,
+                        const std::vector<long>& selection, long bestCount, long bestIndex,
+                        const std::vector<long>& excluded);
+// Entry e of ass2 for each equation of the block.
+std::vector<long> getTearingVars(const IncidenceMatrix& m, const std::vector<long>& ass1,
+                                 const std::vector<long>& ass2, const std::vector<long>& block);
+// The system with fresh arrays for its ordered variables and equations.
+DAELow copyDaeLowforTearing(const DAELow& dlow);
+
+// The two systems of a tearing step with the matrices and vectors of the
+// extended one as last matched.
+struct TearingState {
+  DAELow extended;
+  DAELow residualForm;
+  IncidenceMatrix m;
+  IncidenceMatrixT mt;
+  std::vector<long> ass1, ass2;
+};
+struct TearingAccumulators {
+  std::vector<long> residuals, tearingVars, tearingEqns;
+};
+struct TearingResult {
+  TearingState state;
+  TearingAccumulators acc;
+  std::vector<long> order;  // the block's own equations in re-sorted order
+};
+// One block torn: a residual equation, a tearing variable, the remaining
+// loops in turn. Fails when no residual equation is accepted.
+TearingResult tearingSystem2(const TearingState& s, const std::vector<long>& block, const std::vector<long>& cands,
+                             const std::vector<long>& excluded, const TearingAccumulators& acc);
+TearingResult tearingSystem3(const TearingState& s, const std::vector<long>& block, const std::vector<long>& cands,
+                             const std::vector<long>& excluded, long r, const TearingAccumulators& acc);
+// The blocks of a re-sorted system; loops holding an equation of outer are
+// torn (count tells how many were met).
+TearingResult tearingSystem4(const TearingState& s, const std::vector<std::vector<long>>& blocks,
+                             const TearingAccumulators& acc, const std::vector<long>& outer, long& count,
+                             std::vector<std::vector<long>>& blocksOut);
+
+struct TearingOutcome {
+  DAELow dlow;  // the residual-form system
+  IncidenceMatrix m;
+  IncidenceMatrixT mt;
+  std::vector<long> ass1, ass2;
+  std::vector<std::vector<long>> blocks;
+  std::vector<std::vector<long>> residuals;    // one list per block
+  std::vector<std::vector<long>> tearingVars;  // one list per block
+};
+// Under +d=tearing every block of several equations torn; the inputs with
+// two empty lists when not, or when one block cannot be torn.
+TearingOutcome tearingSystem(const DAELow& dlow, const IncidenceMatrix& m, const IncidenceMatrixT& mt,
+                             const std::vector<long>& ass1, const std::vector<long>& ass2,
+                             const std::vector<std::vector<long>>& blocks);
+
 }  // namespace DAELow

@@ -112,42 +112,14 @@ Instantiation instantiateClass(const SCode::Program& program, const Absyn::Path&
 // equations removed and der() of expressions expanded.
 DAELow::DAELow lowerDae(const DAE::DAElist& dae) { return DAELow::lower(dae, true, true); }
 
-namespace {
-
-void dumpRows(const std::vector<std::vector<long>>& rows) {
-  long k = 1;
-  for (const std::vector<long>& row : rows) {
-    std::string line = intString(k++) + ":";
-    for (long x : row) line += intString(x) + " ";
-    print(line + "\n");
-  }
-}
-
-std::string joined(const std::vector<long>& l, const std::string& sep) {
-  std::string out;
-  for (size_t i = 0; i < l.size(); ++i) {
-    if (i > 0) out += sep;
-    out += intString(l[i]);
-  }
-  return out;
-}
-
-}  // namespace
-
 Incidence incidenceMatrices(const DAELow::DAELow& dlow) {
   DAELow::IncidenceMatrix m = DAELow::incidenceMatrix(dlow);
   return Incidence{m, DAELow::transposeMatrix(m)};
 }
 
 void dumpIncidenceMatrices(const Incidence& inc) {
-  print("Incidence Matrix (row == equation)\n");
-  print("====================================\n");
-  print("number of rows: " + intString(static_cast<long>(inc.m.size())) + "\n");
-  dumpRows(inc.m.vec());
-  print("Transpose Incidence Matrix (row == var)\n");
-  print("=====================================\n");
-  print("number of rows: " + intString(static_cast<long>(inc.mt.size())) + "\n");
-  dumpRows(inc.mt.vec());
+  DAELow::dumpIncidenceMatrix(inc.m);
+  DAELow::dumpIncidenceMatrixT(inc.mt);
 }
 
 DAELow::MatchingResult matchingAlgorithm(const DAELow::DAELow& dlow, const Incidence& inc) {
@@ -160,33 +132,18 @@ DAELow::MatchingResult matchingAlgorithm(const DAELow::DAELow& dlow, const Incid
 void dumpMatched(const DAELow::MatchingResult& matched) {
   dumpIncidenceMatrices(Incidence{matched.m, matched.mt});
   DAELow::dump(matched.dlow);
-  print("Matching\n");
-  print("========\n");
-  print(intString(static_cast<long>(matched.ass1.size())) + " variables and equations\n");
-  for (size_t v = 0; v < matched.ass1.size(); ++v)
-    print("var " + intString(static_cast<long>(v + 1)) + " is solved in eqn " + intString(matched.ass1[v]) + "\n");
+  DAELow::dumpMatching(matched.ass1);
 }
 
 std::vector<std::vector<long>> strongComponents(const DAELow::MatchingResult& matched) {
   return DAELow::strongComponents(matched.m, matched.mt, matched.ass1, matched.ass2);
 }
 
-void dumpComponents(const std::vector<std::vector<long>>& comps) {
-  print("Blocks\n");
-  print("=======\n");
-  for (const std::vector<long>& block : comps) print("{" + joined(block, ", ") + "}\n");
-}
+void dumpComponents(const std::vector<std::vector<long>>& comps) { DAELow::dumpComponents(comps); }
 
 std::string componentsGraphStr(const DAELow::MatchingResult& matched) {
-  const long n = DAELow::systemSize(matched.dlow);
-  std::vector<std::string> parts;
-  for (long i = 1; i <= n; ++i) {
-    std::vector<std::string> edges;
-    for (long e : DAELow::reachableNodes(i, matched.m, matched.mt, matched.ass1, matched.ass2))
-      edges.push_back("{" + intString(i) + "," + intString(e) + "}");
-    parts.push_back("{" + Util::stringDelimitList(edges, ",") + "}");
-  }
-  return "{" + Util::stringDelimitList(parts, ",") + "}";
+  return DAELow::dumpComponentsGraphStr(DAELow::systemSize(matched.dlow), matched.m, matched.mt, matched.ass1,
+                                        matched.ass2);
 }
 
 void skelp(const DAELow::MatchingResult& matched, const std::vector<std::vector<long>>& comps) {

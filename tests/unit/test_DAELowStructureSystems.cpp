@@ -12,6 +12,7 @@
 #include "runtime/ErrorQueue.hpp"
 #include "runtime/PrintBuffer.hpp"
 #include "runtime/ZubOptions.hpp"
+#include "util/Error.hpp"
 
 namespace {
 
@@ -340,6 +341,76 @@ TEST_F(Structure, RightHandSides) {
             (std::vector<Exp>{neg(DAE::IFEXP{c, add(real(0), real(2)), real(1)})}));
   EXPECT_EQ(DAELow::getEquationBlock(3, {{1, 2}, {3, 4}, {3}}), (std::vector<long>{3, 4}));
   EXPECT_THROW(DAELow::getEquationBlock(5, {{1, 2}}), Failure);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Structure, TearingChoiceRule) {
+  DAELow::IncidenceMatrix m(Rows{{}, {}, {1, -2, 2}, {}, {1, 2, 7}});
+  EXPECT_EQ(DAELow::getMaxfromListList(m, {3, 5}, {1, 2}, 0, 0, {}), 3);
+  EXPECT_EQ(DAELow::getMaxfromListList(m, {3, 5}, {1, 2}, 0, 0, {3}), 5);
+  EXPECT_EQ(DAELow::getMaxfromListList(m, {0, -3, 9}, {1, 2}, 0, 0, {}), 0);
+  EXPECT_EQ(DAELow::getMaxfromListList(m, {3}, {4}, 0, 0, {}), 0);
+  // A copy's additions leave the original alone.
+  DAELow::DAELow s = sys({alg("x")}, {eq(ref("x"), real(1))});
+  DAELow::DAELow c = DAELow::copyDaeLowforTearing(s);
+  c.orderedVars = DAELow::addVar(alg("z"), c.orderedVars);
+  c.orderedEqs = DAELow::equationSetnth(c.orderedEqs, 0, eq(ref("x"), real(2)));
+  EXPECT_EQ(DAELow::varsSize(s.orderedVars), 1);
+  EXPECT_EQ(DAELow::equationNth(s.orderedEqs, 0), eq(ref("x"), real(1)));
+}
+
+TEST_F(Structure, WorkedTearingStepKeepsOlderMessages) {
+  ZubOptions::parseArgs({"+d=tearing"});
+  ErrorQueue::clearMessages();
+  Error::addMessage(Error::INTERNAL_ERROR, {"older"});
+  // x + y = 1, x - y = 0: one loop of two equations.
+  DAELow::DAELow s = sys({alg("x"), alg("y")}, {eq(add(ref("x"), ref("y")), real(1)),
+                                                eq(DAE::BINARY{ref("x"), DAE::SUB{DAE::ET_REAL{}}, ref("y")}, real(0))});
+  DAELow::IncidenceMatrix m = DAELow::incidenceMatrix(s);
+  DAELow::TearingOutcome t = DAELow::tearingSystem(s, m, DAELow::transposeMatrix(m), {1, 2}, {1, 2}, {{1, 2}});
+  EXPECT_EQ(t.residuals, (Rows{{1}}));
+  EXPECT_EQ(t.tearingVars, (Rows{{1}}));
+  EXPECT_EQ(t.blocks, (Rows{{2, 1}}));
+  EXPECT_EQ(t.ass1.size(), 2u);
+  EXPECT_EQ(DAELow::equationNth(t.dlow.orderedEqs, 0),
+            eq(DAE::BINARY{add(ref("x"), ref("y")), DAE::SUB{DAE::ET_REAL{}}, real(1)}, real(0)));
+  EXPECT_EQ(DAELow::equationSize(t.dlow.orderedEqs), 2);
+  EXPECT_EQ(DAELow::varsSize(t.dlow.orderedVars), 2);
+  // The input system is untouched.
+  EXPECT_EQ(DAELow::equationNth(s.orderedEqs, 0), eq(add(ref("x"), ref("y")), real(1)));
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 1);
+  EXPECT_NE(messages().find("older"), std::string::npos);
+}
+
+TEST_F(Structure, TearingRejections) {
+  // Without the flag nothing is torn.
+  DAELow::DAELow s = sys({alg("x"), alg("y")}, {eq(add(ref("x"), ref("y")), real(1)),
+                                                eq(DAE::BINARY{ref("x"), DAE::SUB{DAE::ET_REAL{}}, ref("y")}, real(0))});
+  DAELow::IncidenceMatrix m = DAELow::incidenceMatrix(s);
+  DAELow::TearingOutcome none = DAELow::tearingSystem(s, m, DAELow::transposeMatrix(m), {1, 2}, {1, 2}, {{1, 2}});
+  EXPECT_TRUE(none.residuals.empty());
+  EXPECT_EQ(none.blocks, (Rows{{1, 2}}));
+  // Qualified names only: every tearing variable is refused, so is the block;
+  // what the refused attempts queued is dropped, the older message stays.
+  ZubOptions::parseArgs({"+d=tearing"});
+  ErrorQueue::clearMessages();
+  Error::addMessage(Error::INTERNAL_ERROR, {"older"});
+  const ComponentRef ax = DAE::CREF_QUAL{"a", DAE::ET_REAL{}, {}, cr("x")};
+  const ComponentRef ay = DAE::CREF_QUAL{"a", DAE::ET_REAL{}, {}, cr("y")};
+  DAELow::DAELow q = sys({var(ax), var(ay)}, {eq(add(ref(ax), ref(ay)), real(1)),
+                                              eq(DAE::BINARY{ref(ax), DAE::SUB{DAE::ET_REAL{}}, ref(ay)}, real(0))});
+  DAELow::IncidenceMatrix mq = DAELow::incidenceMatrix(q);
+  DAELow::TearingOutcome r = DAELow::tearingSystem(q, mq, DAELow::transposeMatrix(mq), {1, 2}, {1, 2}, {{1, 2}});
+  EXPECT_TRUE(r.residuals.empty());
+  EXPECT_EQ(r.blocks, (Rows{{1, 2}}));
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 1);
+  // Only blocks of one equation: [0] lists.
+  DAELow::TearingOutcome single = DAELow::tearingSystem(s, m, DAELow::transposeMatrix(m), {1, 2}, {1, 2}, {{1}, {2}});
+  EXPECT_EQ(single.residuals, (Rows{{0}, {0}}));
+  EXPECT_EQ(single.tearingVars, (Rows{{0}, {0}}));
 }
 
 }  // namespace
