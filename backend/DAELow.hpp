@@ -823,4 +823,140 @@ MatchingResult matchingAlgorithm2(const DAELow& dlow, const IncidenceMatrix& m, 
                                   long c, long i, const Assignments& ass1, const Assignments& ass2,
                                   const MatchingOptions& opts);
 
+// ---------------------------------------------------------------------------
+// State partition of the blocks.
+
+// The equations computing the variables row e uses as unknowns (entry v of
+// ass1 for each non-negative v, row order, repeats kept).
+std::vector<long> invReachableNodes(long e, const IncidenceMatrix& m, const std::vector<long>& ass1);
+// (dynamic blocks, output blocks), both in the blocks' order: a block is
+// dynamic when a state derivative depends on one of its equations.
+std::pair<std::vector<std::vector<long>>, std::vector<std::vector<long>>> generateStatePartition(
+    const std::vector<std::vector<long>>& blocks, const DAELow& dlow, const std::vector<long>& ass1,
+    const std::vector<long>& ass2, const IncidenceMatrix& m, const IncidenceMatrixT& mt);
+
+// ---------------------------------------------------------------------------
+// Residual forms and the symbolic Jacobian.
+
+}  // namespace DAELow
+namespace VarTransform {
+struct VariableReplacements;
+}  // namespace VarTransform
+namespace DAELow {
+
+// (equation number, variable number, RESIDUAL_EQUATION of the simplified
+// partial derivative).
+struct JacobianEntry {
+  long eqn;
+  long var;
+  Equation eq;
+};
+enum class JacobianType : uint8_t { JACOBIAN_CONSTANT, JACOBIAN_TIME_VARYING, JACOBIAN_NONLINEAR, NO_JACOBIAN };
+
+// lhs - rhs (typed like rhs), simplified; residual, array, algorithm and
+// when-equations unchanged; fails (a line under failtrace) otherwise.
+Equation equationToResidualForm(const Equation& eq);
+DAELow toResidualForm(const DAELow& dlow);
+DAE::Exp residualExp(const Equation& eq);
+// One entry per incidence, by ascending equation; within an equation in the
+// reverse of the first listing of its variables. Absent when any equation
+// cannot be differentiated (an algorithm, a when- or complex equation).
+std::optional<std::vector<JacobianEntry>> calculateJacobian(const Variables& vars, const EquationArray& eqns,
+                                                            const Array<MultiDimEquation>& ae, const IncidenceMatrix& m,
+                                                            const IncidenceMatrixT& mt, bool differentiateIfExp);
+std::optional<std::vector<JacobianEntry>> calculateJacobianRow(const Equation& eq, const Variables& vars,
+                                                               const Array<MultiDimEquation>& ae,
+                                                               const IncidenceMatrix& m, const IncidenceMatrixT& mt,
+                                                               long i, bool flag);
+std::optional<std::vector<JacobianEntry>> calculateJacobianRow2(const DAE::Exp& exp, const Variables& vars, long i,
+                                                                const std::vector<long>& numbers, bool flag);
+
+JacobianType analyzeJacobian(const DAELow& dlow, const std::optional<std::vector<JacobianEntry>>& jac);
+bool jacobianConstant(const std::vector<JacobianEntry>& entries);
+bool jacobianNonlinear(const DAELow& dlow, const std::vector<JacobianEntry>& entries);
+bool jacobianNonlinearExp(const DAELow& dlow, const DAE::Exp& e);
+bool containAnyVar(const std::vector<DAE::ComponentRef>& crefs, const Variables& vars);
+bool rhsConstant(const DAELow& dlow);
+bool rhsConstant2(const std::vector<Equation>& eqs, const DAELow& dlow);
+// The variable-free part of a residual, with its own sign, the if-branches
+// with every variable set to 0.0 included.
+DAE::Exp getEqnsysRhsExp(const DAE::Exp& e, const Variables& vars);
+std::vector<DAE::Exp> ifBranchesFreeFromVar(const std::vector<DAE::Exp>& terms, const Variables& vars);
+DAE::Exp ifBranchesFreeFromVar2(const DAE::Exp& e, const VarTransform::VariableReplacements& zeros);
+VarTransform::VariableReplacements makeZeroReplacements(const Variables& vars);
+// The first block holding equation n; fails when none does.
+std::vector<long> getEquationBlock(long n, const std::vector<std::vector<long>>& blocks);
+
+// ---------------------------------------------------------------------------
+// Dumps of the analysis results (standard output).
+
+void dumpIncidenceMatrix(const IncidenceMatrix& m);
+void dumpIncidenceMatrixT(const IncidenceMatrixT& mt);
+void dumpMatching(const std::vector<long>& ass1);
+void dumpComponents(const std::vector<std::vector<long>>& blocks);
+// "{" per equation "{" its edges "{i,e}" joined by "," "}" joined by "," "}".
+std::string dumpComponentsGraphStr(long n, const IncidenceMatrix& m, const IncidenceMatrixT& mt,
+                                   const std::vector<long>& ass1, const std::vector<long>& ass2);
+// Each pair of lists, then an empty line; fails once both are walked.
+void dumpTearing(const std::vector<std::vector<long>>& residuals, const std::vector<std::vector<long>>& tearVars);
+
+// ---------------------------------------------------------------------------
+// Tearing.
+
+// The candidate of the most non-negative entries in selection (its row of
+// matrix), first of equal counts; bestIndex when none counts more than
+// bestCount. Excluded, non-positive and out-of-range candidates are skipped.
+long getMaxfromListList(const Array<std::vector<long>>& matrix, const std::vector<long>& candidates,
+                        const std::vector<long>& selection, long bestCount, long bestIndex,
+                        const std::vector<long>& excluded);
+// Entry e of ass2 for each equation of the block.
+std::vector<long> getTearingVars(const IncidenceMatrix& m, const std::vector<long>& ass1,
+                                 const std::vector<long>& ass2, const std::vector<long>& block);
+// The system with fresh arrays for its ordered variables and equations.
+DAELow copyDaeLowforTearing(const DAELow& dlow);
+
+// The two systems of a tearing step with the matrices and vectors of the
+// extended one as last matched.
+struct TearingState {
+  DAELow extended;
+  DAELow residualForm;
+  IncidenceMatrix m;
+  IncidenceMatrixT mt;
+  std::vector<long> ass1, ass2;
+};
+struct TearingAccumulators {
+  std::vector<long> residuals, tearingVars, tearingEqns;
+};
+struct TearingResult {
+  TearingState state;
+  TearingAccumulators acc;
+  std::vector<long> order;  // the block's own equations in re-sorted order
+};
+// One block torn: a residual equation, a tearing variable, the remaining
+// loops in turn. Fails when no residual equation is accepted.
+TearingResult tearingSystem2(const TearingState& s, const std::vector<long>& block, const std::vector<long>& cands,
+                             const std::vector<long>& excluded, const TearingAccumulators& acc);
+TearingResult tearingSystem3(const TearingState& s, const std::vector<long>& block, const std::vector<long>& cands,
+                             const std::vector<long>& excluded, long r, const TearingAccumulators& acc);
+// The blocks of a re-sorted system; loops holding an equation of outer are
+// torn (count tells how many were met).
+TearingResult tearingSystem4(const TearingState& s, const std::vector<std::vector<long>>& blocks,
+                             const TearingAccumulators& acc, const std::vector<long>& outer, long& count,
+                             std::vector<std::vector<long>>& blocksOut);
+
+struct TearingOutcome {
+  DAELow dlow;  // the residual-form system
+  IncidenceMatrix m;
+  IncidenceMatrixT mt;
+  std::vector<long> ass1, ass2;
+  std::vector<std::vector<long>> blocks;
+  std::vector<std::vector<long>> residuals;    // one list per block
+  std::vector<std::vector<long>> tearingVars;  // one list per block
+};
+// Under +d=tearing every block of several equations torn; the inputs with
+// two empty lists when not, or when one block cannot be torn.
+TearingOutcome tearingSystem(const DAELow& dlow, const IncidenceMatrix& m, const IncidenceMatrixT& mt,
+                             const std::vector<long>& ass1, const std::vector<long>& ass2,
+                             const std::vector<std::vector<long>>& blocks);
+
 }  // namespace DAELow
