@@ -595,8 +595,11 @@ std::string dumpComponentsGraphStr(long n, const Array<std::vector<long>>& m, co
 std::string intListStr(const std::vector<long>& l);
 // Stops at the end of the shorter list.
 void dumpTearing(const std::vector<std::vector<long>>& residuals, const std::vector<std::vector<long>>& tearVars);
-using JacobianEntry = std::tuple<long, long, Equation>;
+struct JacobianEntry;
+enum class JacobianType : uint8_t;
+// "{row,column}:" and the derivative of each entry, joined by ", ".
 std::string dumpJacobianStr(const std::optional<std::vector<JacobianEntry>>& jac);
+std::string jacobianTypeStr(JacobianType t);
 std::string dumpMarkedEqns(const DAELow& dlow, const std::vector<long>& eqns);
 std::string dumpMarkedVars(const DAELow& dlow, const std::vector<long>& vars);
 // The last number's equation first.

@@ -94,12 +94,22 @@ void dumpTearing(const std::vector<std::vector<long>>& residuals, const std::vec
 std::string dumpJacobianStr(const std::optional<std::vector<JacobianEntry>>& jac) {
   if (!jac) return "No analytic jacobian available\n";
   std::vector<std::string> texts;
-  for (const auto& [row, col, eq] : *jac) {
-    auto r = eq.is<RESIDUAL_EQUATION>();
+  for (const JacobianEntry& j : *jac) {
+    auto r = j.eq.is<RESIDUAL_EQUATION>();
     if (!r) fail();
-    texts.push_back("{" + std::to_string(row) + "," + std::to_string(col) + "}:" + Exp::printExpStr(r->exp));
+    texts.push_back("{" + std::to_string(j.eqn) + "," + std::to_string(j.var) + "}:" + Exp::printExpStr(r->exp));
   }
   return Util::stringDelimitList(texts, ", ");
+}
+
+std::string jacobianTypeStr(JacobianType t) {
+  switch (t) {
+    case JacobianType::JACOBIAN_CONSTANT: return "Jacobian Constant";
+    case JacobianType::JACOBIAN_TIME_VARYING: return "Jacobian Time varying";
+    case JacobianType::JACOBIAN_NONLINEAR: return "Jacobian Nonlinear";
+    case JacobianType::NO_JACOBIAN: break;
+  }
+  return "No analythic jacobian";
 }
 
 std::string dumpMarkedEqns(const DAELow& dlow, const std::vector<long>& eqns) {

@@ -242,6 +242,8 @@ TEST_F(Translate, AnalysisDumpsOfTheDefinedExample) {
   EXPECT_EQ(DAELow::dumpJacobianStr(std::vector<DAELow::JacobianEntry>{}), "");
   EXPECT_EQ(DAELow::dumpComponentsGraphStr(0, {}, {}, {}, {}), "{}");
   EXPECT_EQ(DAELow::intListStr({1, 2}), "{1,2}");
+  EXPECT_EQ(DAELow::jacobianTypeStr(DAELow::JacobianType::NO_JACOBIAN), "No analythic jacobian");
+  EXPECT_EQ(DAELow::jacobianTypeStr(DAELow::JacobianType::JACOBIAN_TIME_VARYING), "Jacobian Time varying");
 }
 
 TEST_F(Translate, MarkedEquationsAndVariables) {
