@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,27 +89,28 @@ struct Times {
   double lower, translate, sizes, values, dump, tree, adds;
 };
 
+// The results are kept until the end of a run, so that no timing includes
+// the release of an earlier result.
 Times run(long n) {
   Times t{};
   const DAE::DAElist dae = model(n);
-  DAELow::DAELow dlow = DAELow::lower(dae, true, true);  // warm the caches of the first run too
+  std::optional<DAELow::DAELow> dlow, indexed, valued;
   t.lower = seconds([&] { dlow = DAELow::lower(dae, true, true); });
-  DAELow::DAELow indexed = dlow;
-  t.translate = seconds([&] { indexed = DAELow::translateDae(dlow); });
-  t.sizes = seconds([&] { (void)DAELow::calculateSizes(indexed); });
-  t.values = seconds([&] { (void)DAELow::calculateValues(dlow); });
+  t.translate = seconds([&] { indexed = DAELow::translateDae(*dlow); });
+  t.sizes = seconds([&] { (void)DAELow::calculateSizes(*indexed); });
+  t.values = seconds([&] { valued = DAELow::calculateValues(*dlow); });
   PrintBuffer::clear();
   std::fflush(stdout);
   int saved = dup(1);
   int null = open("/dev/null", O_WRONLY);
   dup2(null, 1);
-  t.dump = seconds([&] { DAELow::dump(dlow); });
+  t.dump = seconds([&] { DAELow::dump(*dlow); });
   std::fflush(stdout);
   dup2(saved, 1);
   close(null);
   close(saved);
+  DAELow::BinTree tree = DAELow::emptyReferenceTree;
   t.tree = seconds([&] {
-    DAELow::BinTree tree = DAELow::emptyReferenceTree;
     char buf[32];
     for (long i = 0; i < n; ++i) {
       std::snprintf(buf, sizeof buf, "k%09ld", i);
@@ -116,8 +118,8 @@ Times run(long n) {
     }
     (void)DAELow::bintreeToList(tree);
   });
+  DAELow::Variables vs = DAELow::emptyVars();
   t.adds = seconds([&] {
-    DAELow::Variables vs = DAELow::emptyVars();
     const DAELow::Var base = DAELow::dummyStateVar();
     for (long i = 0; i < n; ++i) {
       DAELow::Var v = base;

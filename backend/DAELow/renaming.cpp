@@ -130,6 +130,7 @@ struct Renaming::Index {
 
 Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t)
     : sources(std::move(s)), targets(std::move(t)), index(std::make_shared<Index>()) {
+  index->pairsOf.reserve(sources.size());
   for (size_t k = 0; k < sources.size(); ++k) index->pairsOf[sources[k]].push_back(k);
 }
 
