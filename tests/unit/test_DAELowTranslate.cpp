@@ -241,6 +241,10 @@ TEST_F(Translate, AnalysisDumpsOfTheDefinedExample) {
   EXPECT_EQ(DAELow::dumpJacobianStr(std::nullopt), "No analytic jacobian available\n");
   EXPECT_EQ(DAELow::dumpJacobianStr(std::vector<DAELow::JacobianEntry>{}), "");
   EXPECT_EQ(DAELow::dumpComponentsGraphStr(0, {}, {}, {}, {}), "{}");
+  // Equation 1 solves variable 1, which equation 2 also uses.
+  Array<std::vector<long>> m(std::vector<std::vector<long>>{{1}, {1, 2}});
+  Array<std::vector<long>> mt(std::vector<std::vector<long>>{{1, 2}, {2}});
+  EXPECT_EQ(DAELow::dumpComponentsGraphStr(2, m, mt, {1, 2}, {1, 2}), "{{{1,2}},{}}");
   EXPECT_EQ(DAELow::intListStr({1, 2}), "{1,2}");
   EXPECT_EQ(DAELow::jacobianTypeStr(DAELow::JacobianType::NO_JACOBIAN), "No analythic jacobian");
   EXPECT_EQ(DAELow::jacobianTypeStr(DAELow::JacobianType::JACOBIAN_TIME_VARYING), "Jacobian Time varying");
