@@ -1,8 +1,30 @@
 // The equation system of a model: its containers, variable indexing and
-// text dumps.
+// text dumps, and the lowering of a flat model into it.
+//
+// Every record is an immutable value, except the arrays inside the
+// containers (the buckets and slots of Variables, the slots of EquationArray,
+// the arrays of array equations and algorithms): those are shared `Array`
+// handles. An update stores into the arrays of the record it is given and
+// returns a record that shares them; only growth copies. A holder of an
+// older record sees the stored slots but keeps its own counts.
+//
+// Numbering: variables and equations are numbered from 1 (the element at
+// position p has number p + 1); positions inside a container count from 0;
+// a variable's index is -1 until indices are assigned.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "backend/DAE.hpp"
+#include "frontend/Values.hpp"
+#include "runtime/Union.hpp"
 
 namespace DAELow {
 
@@ -19,5 +41,925 @@ inline const std::string rightParStr = "$rP";     // ")"
 inline const std::string commaStr = "$c";         // ","
 // The prefix of the identifier of a derivative.
 inline const std::string derivativeNamePrefix = "$DER";
+
+// ---------------------------------------------------------------------------
+// Element types, records in constructor order.
+
+#define ZUB_DAELOW_EMPTY_RECORD(R)             \
+  struct R {                                   \
+    bool operator==(const R&) const = default; \
+  }
+
+// The kind of a variable.
+ZUB_DAELOW_EMPTY_RECORD(VARIABLE);
+ZUB_DAELOW_EMPTY_RECORD(STATE);
+ZUB_DAELOW_EMPTY_RECORD(DUMMY_DER);
+ZUB_DAELOW_EMPTY_RECORD(DUMMY_STATE);
+ZUB_DAELOW_EMPTY_RECORD(DISCRETE);
+ZUB_DAELOW_EMPTY_RECORD(PARAM);
+ZUB_DAELOW_EMPTY_RECORD(CONST);
+// An external object of the class at the path.
+struct EXTOBJ {
+  Absyn::Path path;
+  bool operator==(const EXTOBJ&) const = default;
+};
+struct VarKind : Union<VARIABLE, STATE, DUMMY_DER, DUMMY_STATE, DISCRETE, PARAM, CONST, EXTOBJ> {
+  using Union::Union;
+};
+static_assert(VarKind::numCtors == 8);
+
+// The base type of a variable.
+ZUB_DAELOW_EMPTY_RECORD(REAL);
+ZUB_DAELOW_EMPTY_RECORD(INTEGER);
+ZUB_DAELOW_EMPTY_RECORD(BOOLEAN);
+ZUB_DAELOW_EMPTY_RECORD(STRING);
+struct ENUMERATION {
+  std::vector<std::string> names;
+  bool operator==(const ENUMERATION&) const = default;
+};
+struct EXTERNAL_OBJECT {
+  Absyn::Path fullClassName;
+  bool operator==(const EXTERNAL_OBJECT&) const = default;
+};
+struct Type : Union<REAL, INTEGER, BOOLEAN, STRING, ENUMERATION, EXTERNAL_OBJECT> {
+  using Union::Union;
+};
+static_assert(Type::numCtors == 6);
+
+#undef ZUB_DAELOW_EMPTY_RECORD
+
+// A variable of the equation system.
+struct Var {
+  DAE::ComponentRef varName;  // the current name, the key of lookups by reference
+  VarKind varKind;
+  DAE::VarDirection varDirection;
+  Type varType;
+  std::optional<DAE::Exp> bindExp;
+  std::optional<Values::Value> bindValue;
+  std::vector<DAE::Subscript> arryDim;
+  long index;                     // -1 until indices are assigned
+  DAE::ComponentRef origVarName;  // the name before renaming, the key of lookups by name
+  DAE::ElementSource source;
+  std::optional<DAE::VariableAttributes> values;
+  std::optional<SCode::Comment> comment;
+  DAE::Flow flowPrefix;
+  DAE::Stream streamPrefix;
+  bool operator==(const Var&) const = default;
+};
+
+// One assignment of a when-equation; elsewhenPart is the equation of the
+// next elsewhen branch.
+struct WHEN_EQ;
+struct WhenEquation : Union<WHEN_EQ> {
+  using Union::Union;
+  const WHEN_EQ* operator->() const;
+};
+struct WHEN_EQ {
+  long index;  // 0-based position of its when clause
+  DAE::ComponentRef left;
+  DAE::Exp right;
+  std::optional<WhenEquation> elsewhenPart;
+  bool operator==(const WHEN_EQ&) const = default;
+};
+inline const WHEN_EQ* WhenEquation::operator->() const { return &as<WHEN_EQ>(); }
+
+// An equation of the system.
+struct EQUATION {
+  DAE::Exp exp;
+  DAE::Exp scalar;
+  DAE::ElementSource source;
+  bool operator==(const EQUATION&) const = default;
+};
+// One element of the array equation at position index; the expressions are
+// the variables it involves.
+struct ARRAY_EQUATION {
+  long index;
+  std::vector<DAE::Exp> crefOrDerCref;
+  DAE::ElementSource source;
+  bool operator==(const ARRAY_EQUATION&) const = default;
+};
+struct SOLVED_EQUATION {
+  DAE::ComponentRef componentRef;
+  DAE::Exp exp;
+  DAE::ElementSource source;
+  bool operator==(const SOLVED_EQUATION&) const = default;
+};
+// exp = 0.
+struct RESIDUAL_EQUATION {
+  DAE::Exp exp;
+  DAE::ElementSource source;
+  bool operator==(const RESIDUAL_EQUATION&) const = default;
+};
+// One output of the algorithm at position index.
+struct ALGORITHM {
+  long index;
+  std::vector<DAE::Exp> in;
+  std::vector<DAE::Exp> out;
+  DAE::ElementSource source;
+  bool operator==(const ALGORITHM&) const = default;
+};
+struct WHEN_EQUATION {
+  WhenEquation whenEquation;
+  DAE::ElementSource source;
+  bool operator==(const WHEN_EQUATION&) const = default;
+};
+// One scalar part of an equation between records; lowering stores -1.
+struct COMPLEX_EQUATION {
+  long index;
+  DAE::Exp lhs;
+  DAE::Exp rhs;
+  DAE::ElementSource source;
+  bool operator==(const COMPLEX_EQUATION&) const = default;
+};
+struct Equation : Union<EQUATION, ARRAY_EQUATION, SOLVED_EQUATION, RESIDUAL_EQUATION, ALGORITHM,
+                        WHEN_EQUATION, COMPLEX_EQUATION> {
+  using Union::Union;
+};
+static_assert(Equation::numCtors == 7);
+
+// An array equation, kept whole.
+struct MultiDimEquation {
+  std::vector<long> dimSize;
+  DAE::Exp left;
+  DAE::Exp right;
+  DAE::ElementSource source;
+  bool operator==(const MultiDimEquation&) const = default;
+};
+
+struct ReinitStatement {
+  DAE::ComponentRef stateVar;
+  DAE::Exp value;
+  DAE::ElementSource source;
+  bool operator==(const ReinitStatement&) const = default;
+};
+
+// A when clause: an array condition stands for several conditions.
+struct WhenClause {
+  DAE::Exp condition;
+  std::vector<ReinitStatement> reinitStmtLst;
+  std::optional<long> elseClause;
+  bool operator==(const WhenClause&) const = default;
+};
+
+// A relation whose sign change is an event, with the numbers (from 1) of the
+// equations and when clauses it occurs in.
+struct ZeroCrossing {
+  DAE::Exp relation;
+  std::vector<long> occurEquLst;
+  std::vector<long> occurWhenLst;
+  bool operator==(const ZeroCrossing&) const = default;
+};
+
+struct EventInfo {
+  std::vector<WhenClause> whenClauseLst;
+  std::vector<ZeroCrossing> zeroCrossingLst;
+  bool operator==(const EventInfo&) const = default;
+};
+
+struct ExternalObjectClass {
+  Absyn::Path path;
+  DAE::Element constructor;
+  DAE::Element destructor;
+  DAE::ElementSource source;
+  bool operator==(const ExternalObjectClass&) const = default;
+};
+
+// ---------------------------------------------------------------------------
+// Containers.
+
+// A bucket entry: the reference a variable was added with and its position.
+struct RefIndexEntry {
+  DAE::ComponentRef cref;
+  long index;
+  bool operator==(const RefIndexEntry&) const = default;
+};
+// A name bucket entry: the printed original reference and the position.
+struct NameIndexEntry {
+  std::string str;
+  long index;
+  bool operator==(const NameIndexEntry&) const = default;
+};
+
+// One bucket of references: its entries in the order they were added (the
+// newest is searched first), with the entries of each printed text and the
+// entries whose subscripts are not all integer constants (a reference equal
+// to such an entry may print differently) indexed for the search.
+struct RefBucket {
+  std::vector<RefIndexEntry> entries;
+  std::unordered_map<std::string, std::vector<long>> byText;  // entry positions, oldest first
+  std::vector<long> irregular;                                 // entry positions, oldest first
+  bool operator==(const RefBucket& o) const { return entries == o.entries; }
+};
+// One bucket of names, entries in the order they were added.
+struct NameBucket {
+  std::vector<NameIndexEntry> entries;
+  std::unordered_map<std::string, long> newest;  // the newest entry of each text
+  bool operator==(const NameBucket& o) const { return entries == o.entries; }
+};
+
+// Positions 0 .. numberOfElements - 1 hold variables, the rest are empty.
+struct VariableArray {
+  long numberOfElements;
+  long arrSize;
+  Array<std::optional<Var>> varOptArr;
+  bool operator==(const VariableArray&) const = default;
+};
+
+// A set of variables in insertion order, indexed by reference and by name.
+struct Variables {
+  Array<RefBucket> crefIdxLstArr;
+  Array<NameBucket> strIdxLstArr;
+  VariableArray varArr;
+  long bucketSize;
+  long numberOfVars;
+  bool operator==(const Variables&) const = default;
+};
+
+// Slots 1 .. numberOfElement hold equations, the rest are empty.
+struct EquationArray {
+  long numberOfElement;
+  long arrSize;
+  Array<std::optional<Equation>> equOptArr;
+  bool operator==(const EquationArray&) const = default;
+};
+
+// The equation system.
+struct DAELow {
+  Variables orderedVars;
+  Variables knownVars;
+  Variables externalObjects;
+  EquationArray orderedEqs;
+  EquationArray removedEqs;
+  EquationArray initialEqs;
+  Array<MultiDimEquation> arrayEqs;
+  Array<Algorithm::Algorithm> algorithms;
+  EventInfo eventInfo;
+  std::vector<ExternalObjectClass> extObjClasses;
+  bool operator==(const DAELow&) const = default;
+};
+
+// ---------------------------------------------------------------------------
+// Binary tree of component references keyed by printed text (byte order),
+// each with an integer; used as a set. Insertion never changes a tree: it
+// returns a new one sharing the untouched parts. Balanced inside; listing
+// gives the order of the plain search tree that the insertion order builds.
+
+struct BinTreeNode;
+struct BinTree {
+  std::shared_ptr<const BinTreeNode> root;
+  bool empty() const { return root == nullptr; }
+};
+
+inline const BinTree emptyReferenceTree{};
+
+// Adds key -> value (the key with enumeration-literal subscripts turned into
+// their indices); an equal text keeps the stored key and takes the value.
+BinTree treeAdd(const BinTree& tree, const DAE::ComponentRef& key, long value);
+// The value under the printed key (not converted); fails when absent.
+long treeGet(const BinTree& tree, const DAE::ComponentRef& key);
+long treeGet2(const BinTree& tree, const std::string& keyText);
+std::optional<long> treeGetOpt(const BinTree& tree, const DAE::ComponentRef& key);
+// The keys and values in pre-order of the insertion-built search tree.
+std::pair<std::vector<DAE::ComponentRef>, std::vector<long>> bintreeToList(const BinTree& tree);
+// The number of keys.
+long treeSize(const BinTree& tree);
+
+// ---------------------------------------------------------------------------
+// Module constants.
+
+// The state $dummy (Real, fixed) added to a model without states, and its
+// equation der($dummy) = 0.0.
+const Var& dummyStateVar();
+const Equation& dummyStateEquation();
+
+// ---------------------------------------------------------------------------
+// Variable container.
+
+Variables emptyVars();
+// Replaces the variable of the same reference (one lookup hit) or appends it;
+// prints "-add_var failed\n" and fails when neither works.
+Variables addVar(const Var& v, const Variables& vars);
+Variables addVars(const std::vector<Var>& vs, const Variables& vars);
+// The last element is added first.
+Variables listVar(const std::vector<Var>& vs);
+std::vector<Var> varList(const Variables& vars);
+long varsSize(const Variables& vars);
+// The variables a reference names and their numbers: a scalar, or the
+// elements of a vector, a matrix or one matrix row. Fails when none.
+std::pair<std::vector<Var>, std::vector<long>> getVar(const DAE::ComponentRef& cr, const Variables& vars);
+std::optional<std::pair<std::vector<Var>, std::vector<long>>> getVarOpt(const DAE::ComponentRef& cr,
+                                                                      const Variables& vars);
+// The variable with number n (from 1).
+Var getVarAt(const Variables& vars, long n);
+std::pair<Var, long> getVarUsingName(const std::string& name, const Variables& vars);
+bool existsVar(const DAE::ComponentRef& cr, const Variables& vars);
+bool isVarKnown(const std::vector<Var>& vs, const DAE::ComponentRef& cr);
+long hashString(const std::string& s);
+long hashComponentRef(const DAE::ComponentRef& cr);
+std::vector<long> getArrayDim(const std::vector<DAE::Subscript>& subs);
+const Variables& daeVars(const DAELow& dlow);
+long systemSize(const DAELow& dlow);
+
+long vararrayLength(const VariableArray& arr);
+VariableArray vararrayAdd(const VariableArray& arr, const Var& v);
+// Position from 0.
+Var vararrayNth(const VariableArray& arr, long pos);
+VariableArray vararraySetnth(const VariableArray& arr, long pos, const Var& v);
+std::vector<Var> vararrayList(const VariableArray& arr);
+
+// ---------------------------------------------------------------------------
+// Equation arrays (positions from 0).
+
+EquationArray listEquation(const std::vector<Equation>& eqs);
+EquationArray equationAdd(const EquationArray& arr, const Equation& e);
+Equation equationNth(const EquationArray& arr, long pos);
+EquationArray equationSetnth(const EquationArray& arr, long pos, const Equation& e);
+std::vector<Equation> equationList(const EquationArray& arr);
+long equationSize(const EquationArray& arr);
+bool equationEqual(const Equation& e1, const Equation& e2);
+
+// ---------------------------------------------------------------------------
+// Variable accessors and predicates.
+
+const DAE::ComponentRef& varCref(const Var& v);
+const VarKind& varKind(const Var& v);
+const Type& varType(const Var& v);
+long varIndex(const Var& v);
+const DAE::ComponentRef& varOrigCref(const Var& v);
+std::string varOrigName(const Var& v);
+DAE::Exp varStartValue(const Var& v);
+bool varFixed(const Var& v);
+// Fails unless the Real attributes hold a real constant nominal value.
+double varNominal(const Var& v);
+DAE::StateSelect varStateSelect(const Var& v);
+DAE::ComponentRef varCrefPrefixStates(const Var& v);
+bool varEqual(const Var& a, const Var& b);
+
+bool isStateVar(const Var& v);
+bool isDummyStateVar(const Var& v);
+bool isParam(const Var& v);
+bool isExtObj(const Var& v);
+bool isRealParam(const Var& v);
+bool isStringParam(const Var& v);
+bool isNonRealParam(const Var& v);
+bool isInput(const Var& v);
+bool isOutput(const Var& v);
+bool isVarDiscrete(const Var& v);
+bool isKindDiscrete(const VarKind& kind);
+bool isNonState(const VarKind& kind);
+bool isVarOnTopLevelAndInput(const Var& v);
+bool isVarOnTopLevelAndOutput(const Var& v);
+// Succeed or fail.
+void isDiscrete(const VarKind& kind);
+void topLevelInput(const DAE::ComponentRef& cr, DAE::VarDirection dir, DAE::Flow flow);
+void topLevelOutput(const DAE::ComponentRef& cr, DAE::VarDirection dir, DAE::Flow flow);
+
+Var setVarKind(const Var& v, const VarKind& kind);
+// Fails for String and external-object variables.
+Var setVarFixed(const Var& v, bool fixed);
+DAE::ExpType makeExpType(const Type& t);
+Types::Type generateDaeType(const Type& t);
+
+// ---------------------------------------------------------------------------
+// Expressions and references of the system.
+
+std::vector<DAE::Exp> getAllExps(const DAELow& dlow);
+std::vector<DAE::Exp> getAllExpsVars(const Variables& vars);
+std::vector<DAE::Exp> getAllExpsVar(const Var& v);
+std::vector<DAE::Exp> getAllExpsSubscript(const DAE::Subscript& sub);
+std::vector<DAE::Exp> getAllExpsEqns(const EquationArray& eqns);
+std::vector<DAE::Exp> getAllExpsEqn(const Equation& eq);
+std::vector<DAE::Exp> getAllExpsArrayEqns(const std::vector<MultiDimEquation>& eqns);
+std::vector<DAE::Exp> getAllExpsArrayEqn(const MultiDimEquation& eq);
+std::vector<DAE::ComponentRef> equationsCrefs(const std::vector<Equation>& eqs);
+
+// ---------------------------------------------------------------------------
+// Sizes and parameter values.
+
+// (states, algebraic, parameters, zero crossings, external objects, String
+// algebraic, String parameters).
+std::tuple<long, long, long, long, long, long, long> calculateSizes(const DAELow& dlow);
+std::tuple<long, long, long> calculateVarSizes(const std::vector<Var>& vs, long states, long algebraic,
+                                               long stringAlgebraic);
+std::pair<long, long> calculateParamSizes(const std::vector<Var>& vs);
+// The known variables with their bindings evaluated (warnings to the print
+// buffer).
+DAELow calculateValues(const DAELow& dlow);
+
+// ---------------------------------------------------------------------------
+// Text dump (standard output).
+
+void dump(const DAELow& dlow);
+void dumpVars(const std::vector<Var>& vs);
+void dumpVars2(const std::vector<Var>& vs, long first);
+void dumpKind(const VarKind& kind);
+std::string dumpTypeStr(const Type& t);
+void dumpEqns(const std::vector<Equation>& eqs);
+void dumpEqns2(const std::vector<Equation>& eqs, long first);
+std::string equationStr(const Equation& eq);
+std::string dumpZcStr(const ZeroCrossing& zc);
+void dumpArrayEqns(const std::vector<MultiDimEquation>& eqs);
+void dumpAlgorithms(const std::vector<Algorithm::Algorithm>& algs);
+void dumpExtObjCls(const std::vector<ExternalObjectClass>& classes);
+
+// ---------------------------------------------------------------------------
+// Lowering of a flat model.
+
+// The equation system of a flat model; addDummyState adds $dummy to a model
+// without states, simplify removes simple equations and expands der() of
+// expressions.
+DAELow lower(const DAE::DAElist& dae, bool addDummyState, bool simplify);
+// The ten results of walking the element list.
+struct Lowered {
+  Variables vars;
+  Variables knownVars;
+  Variables extVars;
+  std::vector<Equation> eqns;
+  std::vector<Equation> reqns;
+  std::vector<Equation> ieqns;
+  std::vector<MultiDimEquation> aeqns;
+  std::vector<Algorithm::Algorithm> algs;
+  std::vector<WhenClause> whenclauses;
+  std::vector<ExternalObjectClass> extObjClasses;
+};
+Lowered lower2(const DAE::DAElist& dae, const BinTree& states, const Variables& vars,
+               const Variables& knownVars, const Variables& extVars,
+               const std::vector<WhenClause>& whenclauses);
+std::pair<Variables, std::vector<Equation>> addDummyState(const Variables& vars, const std::vector<Equation>& eqns,
+                                                          bool add);
+bool hasNoStates(const BinTree& states);
+std::vector<Equation> sortEqn(const std::vector<Equation>& eqns);
+std::vector<Equation> lowerAlgorithms(const Variables& vars, const std::vector<Algorithm::Algorithm>& algs);
+std::vector<Equation> lowerMultidimeqns(const Variables& vars, const std::vector<MultiDimEquation>& aeqns);
+std::pair<std::vector<Equation>, long> lowerAlgorithms2(const Variables& vars,
+                                                         const std::vector<Algorithm::Algorithm>& algs, long first);
+std::pair<std::vector<Equation>, long> lowerMultidimeqns2(const Variables& vars,
+                                                           const std::vector<MultiDimEquation>& aeqns, long first);
+// (inputs, outputs) of a statement list.
+std::pair<std::vector<DAE::Exp>, std::vector<DAE::Exp>> lowerAlgorithmInputsOutputs(
+    const Variables& vars, const std::vector<Algorithm::Statement>& stmts);
+
+// Variables.
+bool isStateOrAlgvar(const DAE::Element& e);
+std::pair<Var, std::optional<DAE::Exp>> lowerVar(const DAE::Element& e, const BinTree& states);
+Type lowerType(const Types::Type& t);
+std::optional<DAE::Exp> lowerBinding(const std::optional<DAE::Exp>& binding);
+
+// Equations.
+Equation lowerEqn(const DAE::Element& e);
+std::vector<Equation> lowerComplexEqn(const DAE::Element& e);
+std::vector<Equation> lowerTupleAssignment(const std::vector<DAE::Exp>& lhs, const std::vector<DAE::Exp>& rhs,
+                                           const DAE::ElementSource& source);
+// (when-equations, variables, next clause index, clauses newest first).
+std::tuple<std::vector<Equation>, Variables, long, std::vector<WhenClause>> lowerWhenEqn(
+    const DAE::Element& e, long first, const std::vector<WhenClause>& clauses);
+
+// States and discreteness.
+BinTree states(const DAE::DAElist& dae, const BinTree& tree);
+BinTree statesExp(const DAE::Exp& e, const BinTree& tree);
+Variables detectImplicitDiscrete(const Variables& vars, const std::vector<Equation>& eqns);
+bool isDiscreteEquation(const Equation& eq, const Variables& vars, const Variables& knownVars);
+bool isDiscreteExp(const DAE::Exp& e, const Variables& vars, const Variables& knownVars);
+// The references to variables of vars and the der() calls of its states.
+std::vector<DAE::Exp> statesAndVarsExp(const DAE::Exp& e, const Variables& vars);
+
+// Classification.
+bool isAlgebraic(const DAE::Exp& e);
+// (algebraic, differential, algebraic array equations).
+std::tuple<std::vector<Equation>, std::vector<Equation>, std::vector<Equation>> extractAlgebraicAndDifferentialEqn(
+    const std::vector<Equation>& eqns);
+bool freeFromAnyVar(const DAE::Exp& e, const Variables& vars);
+
+// Expansion of der() of expressions.
+std::pair<DAE::Exp, Variables> expandDerExp(const std::pair<DAE::Exp, Variables>& in);
+Variables updateStatesVars(const Variables& vars, const std::vector<DAE::ComponentRef>& crefs);
+std::pair<std::vector<Algorithm::Statement>, Variables> expandDerOperatorStmts(
+    const std::vector<Algorithm::Statement>& stmts, const Variables& vars);
+std::pair<WhenEquation, Variables> expandDerOperatorWhenEqn(const WhenEquation& weq, const Variables& vars);
+std::pair<std::vector<Equation>, Variables> expandDerOperatorEqns(const std::vector<Equation>& eqns,
+                                                                  const Variables& vars);
+
+// Zero crossings and when clauses.
+std::vector<ZeroCrossing> findZeroCrossings(const Variables& vars, const Variables& knownVars,
+                                            const std::vector<Equation>& eqns,
+                                            const std::vector<MultiDimEquation>& aeqns,
+                                            const std::vector<WhenClause>& whenclauses,
+                                            const std::vector<Algorithm::Algorithm>& algs);
+std::vector<DAE::Exp> findZeroCrossings3(const DAE::Exp& e, const Variables& vars, const Variables& knownVars);
+std::vector<ZeroCrossing> makeZeroCrossings(const std::vector<DAE::Exp>& exps, const std::vector<long>& eqs,
+                                            const std::vector<long>& whens);
+std::vector<ZeroCrossing> mergeZeroCrossings(const std::vector<ZeroCrossing>& zcs);
+std::vector<long> zeroCrossingsEquations(const DAELow& dlow);
+std::vector<long> whenEquationsIndices(const EquationArray& eqns);
+std::vector<long> getZeroCrossingIndicesFromWhenClause(const DAELow& dlow, long whenClause);
+std::vector<DAE::Exp> getWhenCondition(const std::vector<WhenClause>& clauses, long index);
+std::pair<DAE::ComponentRef, DAE::Exp> getWhenEquationExpr(const WhenEquation& weq);
+
+// Delays and derivative names.
+DAE::DAElist processDelayExpressions(const DAE::DAElist& dae);
+std::pair<DAE::Exp, long> transformDelayExpressions(const DAE::Exp& e, long next);
+std::vector<DAE::Exp> findDelaySubExpressions(const DAE::Exp& e);
+std::pair<DAE::Exp, std::string> renameDerivativesExp(const std::pair<DAE::Exp, std::string>& in);
+
+// Simple equations.
+// (eliminated variable, its replacement, source); fails when not simple.
+std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource> simpleEquation(const Equation& eq, bool swap);
+void isVariable(const DAE::ComponentRef& cr, const Variables& vars, const Variables& knownVars);
+bool isTopLevelInputOrOutput(const DAE::ComponentRef& cr, const Variables& vars, const Variables& knownVars);
+long countSimpleEquations(const EquationArray& eqns);
+
+// ---------------------------------------------------------------------------
+// Index assignment and the names of generated code.
+
+// Every variable's index set and every name made the name of generated code.
+DAELow translateDae(const DAELow& dlow);
+// The three lists (each in visiting order) with their indices set.
+std::tuple<std::vector<Var>, std::vector<Var>, std::vector<Var>> calculateIndexes(const std::vector<Var>& vars,
+                                                                                  const std::vector<Var>& known,
+                                                                                  const std::vector<Var>& ext);
+
+// ---------------------------------------------------------------------------
+// Dumps of analysis results (the matrices are incidence matrices: one row
+// per equation or variable, indexed from 1).
+
+void dumpIncidenceMatrix(const Array<std::vector<long>>& m);
+void dumpIncidenceMatrixT(const Array<std::vector<long>>& mt);
+void dumpIncidenceMatrix2(const std::vector<std::vector<long>>& rows, long first);
+void dumpIncidenceRow(const std::vector<long>& row);
+void dumpMatching(const std::vector<long>& v);
+void dumpMatching2(const std::vector<long>& v, long pos);
+void dumpComponents(const std::vector<std::vector<long>>& blocks);
+void dumpComponents2(const std::vector<std::vector<long>>& blocks, long first);
+std::string dumpComponentsGraphStr(long n, const Array<std::vector<long>>& m, const Array<std::vector<long>>& mt,
+                                   const std::vector<long>& ass1, const std::vector<long>& ass2);
+std::string intListStr(const std::vector<long>& l);
+// Stops at the end of the shorter list.
+void dumpTearing(const std::vector<std::vector<long>>& residuals, const std::vector<std::vector<long>>& tearVars);
+struct JacobianEntry;
+enum class JacobianType : uint8_t;
+// "{row,column}:" and the derivative of each entry, joined by ", ".
+std::string dumpJacobianStr(const std::optional<std::vector<JacobianEntry>>& jac);
+std::string jacobianTypeStr(JacobianType t);
+std::string dumpMarkedEqns(const DAELow& dlow, const std::vector<long>& eqns);
+std::string dumpMarkedVars(const DAELow& dlow, const std::vector<long>& vars);
+// The last number's equation first.
+void printEquations(const std::vector<long>& eqns, const DAELow& dlow);
+void printEquationNo(long eqn, const DAELow& dlow);
+void printEquation(const Equation& eq);
+void dumpDAELowEqnList(const std::vector<Equation>& eqns, const std::string& header, bool printTrees);
+
+// ---- Structural analysis (declared below by the analysis passes) ----
+
+// Row e (1-based) lists the variable numbers of equation e, one entry per
+// occurrence in scan order: +v, or -v for a state used as itself.
+using IncidenceMatrix = Array<std::vector<long>>;
+// Row v lists the equations that hold variable v: +e, or -e when the row
+// holds only -v. As many rows as the matrix it was built from.
+using IncidenceMatrixT = Array<std::vector<long>>;
+
+// A growable integer vector: size entries in use out of capacity slots;
+// slot k (1-based) holds the value for number k, 0 for none. Writes go into
+// the shared array in place; only growth past the capacity makes a new one.
+struct Assignments {
+  long size;
+  long capacity;
+  Array<long> entries;
+};
+
+// How a matching treats an equation without an augmenting path, the sizes
+// of the system, and the differentiated set.
+enum class IndexReductionChoice : uint8_t { WITH_INDEX_REDUCTION, WITHOUT_INDEX_REDUCTION };
+enum class SizeCheckChoice : uint8_t { SKIP_SIZE_CHECK, CHECK_SIZES };
+enum class RematchChoice : uint8_t { REMATCH, SINGLE_PASS };
+struct MatchingOptions {
+  IndexReductionChoice indexReduction;
+  SizeCheckChoice sizeCheck;
+  RematchChoice rematch;
+};
+
+Assignments assignmentsCreate(long n, long capacity, long initial);
+// Writes slot p + 1 in place; prints "-assignments_setnth failed\n" and
+// fails when it does not exist.
+Assignments assignmentsSetnth(const Assignments& a, long p, long x);
+// One more entry; a full vector grows by 40 percent of its size, at least
+// one slot. Prints "-assignments_add failed\n" and fails when it cannot.
+Assignments assignmentsAdd(const Assignments& a, long x);
+// n more entries of 0; fails for a negative n.
+Assignments assignmentsExpand(const Assignments& a, long n);
+// Slots 1..size as a new array.
+std::vector<long> assignmentsVector(const Assignments& a);
+
+// Slot v of the variable vector; fails outside 1..capacity.
+long getAssigned(long v, const Assignments& ass1, const Assignments& ass2);
+// Variable v is computed from equation e: both vectors written.
+void assign(long v, long e, const Assignments& ass1, const Assignments& ass2);
+// An augmenting path from equation e: a free variable of its row, or a
+// variable re-routed from the equation that holds it. Marks the visited
+// equations and variables; fails, changing no slot, when there is none.
+void pathFound(const IncidenceMatrix& m, const IncidenceMatrixT& mt, long e, const Assignments& ass1,
+               const Assignments& ass2);
+
+// The entries of row e that are 0 or greater, in row order; prints
+// "vars_in_eqn failed, indx=" e and fails outside 1..length.
+std::vector<long> varsInEqn(const IncidenceMatrix& m, long e);
+
+// One row per equation of the ordered equations, in equation order.
+// Prints its failure lines and fails when a row cannot be built.
+IncidenceMatrix incidenceMatrix(const DAELow& dlow);
+// The entries of one equation; prints "-incidence_row failed\n" and fails
+// when its case fails (a when clause outside the list).
+std::vector<long> incidenceRow(const Variables& vars, const Equation& eq, const std::vector<WhenClause>& whenClauses);
+std::vector<long> incidenceRowExp(const DAE::Exp& e, const Variables& vars);
+std::vector<long> incidenceRowMatrixExp(const std::vector<std::vector<DAE::MatrixEntry>>& rows,
+                                        const Variables& vars);
+// Row v of the transpose from the rows numbered from e on: +number where a
+// row holds v, else -number where it holds -v.
+std::vector<long> transposeRow(const std::vector<std::vector<long>>& rows, long v, long e);
+// As many rows as the matrix; equation numbers ascend, each at most once.
+IncidenceMatrixT transposeMatrix(const IncidenceMatrix& m);
+// Every entry by its absolute value, order and repeats kept.
+IncidenceMatrix absIncidenceMatrix(const IncidenceMatrix& m);
+// All entries, row after row.
+std::vector<long> varsIncidenceMatrix(const IncidenceMatrix& m);
+// Row v of the transpose by absolute values; prints
+// "eqnsForVarWithStates failed, indx=" v and fails outside it.
+std::vector<long> eqnsForVarWithStates(const IncidenceMatrixT& mt, long v);
+// The transposed rows of vars rebuilt after the rows of the changed
+// equations were: each from its old row, with the entries of the changed
+// equations taken from their new rows. Written in place where they fit.
+IncidenceMatrixT updateTransposedMatrix(const std::vector<long>& vars, const IncidenceMatrix& m,
+                                        const IncidenceMatrixT& mt, const std::vector<long>& changed);
+
+// The entries that are 0 or greater, order kept.
+std::vector<long> removeNegative(const std::vector<long>& l);
+
+// The flat position of an array element from its subscript values and the
+// sizes of its array: i for one subscript, i*d2 + j for two, and p*d_k + i_k
+// folded over the rest; prints "-calcPlace failed\n" and fails when there
+// are fewer sizes than subscripts (beyond the first).
+long calcPlace(const std::vector<long>& subscripts, const std::vector<long>& dimensions);
+
+// The other equations that use the variable equation e computes
+// (ass2[e]), ascending; fails (a text under failtrace) when they cannot be
+// computed.
+std::vector<long> reachableNodes(long e, const IncidenceMatrix& m, const IncidenceMatrixT& mt,
+                                 const std::vector<long>& ass1, const std::vector<long>& ass2);
+
+// The blocks of the matched equations in evaluation order, each in the
+// order its equations left the search stack (its root last); reports error
+// 63 and fails when the successors of an equation cannot be computed.
+std::vector<std::vector<long>> strongComponents(const IncidenceMatrix& m, const IncidenceMatrixT& mt,
+                                                const std::vector<long>& ass1, const std::vector<long>& ass2);
+
+// ---------------------------------------------------------------------------
+// Dummy derivatives.
+
+// The single identifier "der(" + printed reference + ")", no subscripts;
+// fails for a wildcard.
+DAE::ComponentRef createDummyVar(const DAE::ComponentRef& s);
+// A DUMMY_DER variable named name with the other fields of the variable of.
+Var dummyDerVar(const DAE::ComponentRef& name, const Var& of);
+// der(s) replaced by d; prints "-DAELow.replaceDummyDer2 failed\n" and
+// fails for solved, residual and complex equations.
+Equation replaceDummyDer2(const DAE::ComponentRef& s, const DAE::ComponentRef& d, const Equation& eq);
+std::vector<Equation> replaceDummyDerEqns(const std::vector<Equation>& eqs, const DAE::ComponentRef& s,
+                                          const DAE::ComponentRef& d);
+// Derivatives of variables that are no states, and second derivatives of
+// states, become DUMMY_DER variables (added to vars).
+std::pair<DAE::Exp, Variables> replaceDummyDerOthersExp(const DAE::Exp& x, const Variables& vars);
+std::pair<Equation, Variables> replaceDummyDerOthers(const Equation& eq, const Variables& vars);
+// d in place of der(s) in the listed equations (numbers from 1) and in the
+// initial equations; the matrices come back unchanged. Prints
+// "-replace_dummy_der failed\n" per element reached and fails.
+std::tuple<DAELow, IncidenceMatrix, IncidenceMatrixT> replaceDummyDer(const DAE::ComponentRef& s,
+                                                                       const DAE::ComponentRef& d,
+                                                                       const DAELow& dlow, const IncidenceMatrix& m,
+                                                                       const IncidenceMatrixT& mt,
+                                                                       const std::vector<long>& eqns);
+
+// ---------------------------------------------------------------------------
+// State-selection priorities: the candidate with the lowest becomes the
+// dummy state.
+
+struct PrioTuple {
+  DAE::ComponentRef cref;
+  long number;
+  double prio;
+};
+// never -10, avoid 0, default 10, prefer 50, always 100.
+double varStateSelectPrio(const Var& v);
+// p1 + p2 + p3: -1 for a constraint equation c = s1 + s2 over states, -1 for
+// a dummy state in the same component, 0.01 per variable of the same last
+// identifier.
+double varStateSelectHeuristicPrio(const Var& v, const Variables& vars, const EquationArray& eqs,
+                                   const IncidenceMatrixT& mt);
+double varStateSelectHeuristicPrio1(const DAE::ComponentRef& c, const std::vector<long>& eqns, const Variables& vars,
+                                    const EquationArray& eqs);
+double varStateSelectHeuristicPrio2(const DAE::ComponentRef& o, const Variables& vars);
+double varStateSelectHeuristicPrio3(const DAE::ComponentRef& o, const Variables& vars);
+bool isStateConstraintEquation(const DAE::ComponentRef& c, const Equation& q, const Variables& vars);
+bool varInSameComponent(const Var& w, const DAE::ComponentRef& o);
+bool varHasSameLastIdent(const Var& w, const DAE::ComponentRef& o);
+// One triple per candidate, in candidate order; fails when a lookup does.
+std::vector<PrioTuple> calculateVarPriorities(const std::vector<DAE::ComponentRef>& states,
+                                              const std::vector<long>& numbers, const Variables& vars,
+                                              const EquationArray& eqs, const IncidenceMatrixT& mt);
+// The lower priority; a on a tie.
+const PrioTuple& ssPrioTupleMin(const PrioTuple& a, const PrioTuple& b);
+
+// ---------------------------------------------------------------------------
+// Index reduction by dummy derivatives.
+
+// The row of eq over its states only: every state that occurs as itself,
+// as if the states were the only variables (the variable numbers kept).
+std::vector<long> incidenceRowStates(const Variables& vars, const Equation& eq);
+std::vector<long> statesInEqn(const Equation& eq, const Variables& vars);
+std::pair<std::vector<DAE::ComponentRef>, std::vector<long>> statesInVars(const Variables& vars,
+                                                                          const std::vector<long>& row);
+std::pair<std::vector<DAE::ComponentRef>, std::vector<long>> statesInEqns(const std::vector<long>& eqns,
+                                                                          const DAELow& dlow);
+// d/dt of both sides of an EQUATION, simplified, over the variables.
+Equation differentiateEquationTime(const Equation& eq, const Variables& vars);
+// The listed equations differentiated and appended, each recorded as
+// differentiated; the result lists new number, old number for each.
+std::pair<DAELow, std::vector<long>> differentiateEqns(const DAELow& dlow, const std::vector<long>& eqns);
+std::pair<DAE::ComponentRef, long> selectDummyState(const std::vector<DAE::ComponentRef>& states,
+                                                    const std::vector<long>& numbers, const Variables& vars,
+                                                    const EquationArray& eqs, const IncidenceMatrixT& mt);
+DAE::ComponentRef findState(const Variables& vars, const std::vector<DAE::ComponentRef>& crefs);
+DAELow propagateDummyFixedAttribute(const DAELow& dlow, const std::vector<long>& eqns, const DAE::ComponentRef& s);
+std::pair<DAE::ComponentRef, DAELow> newDummyVar(const DAE::ComponentRef& s, const DAELow& dlow);
+DAELow makeAlgebraic(const DAELow& dlow, const DAE::ComponentRef& s);
+// The rows of the changed equations rebuilt, then the transposed rows of
+// the variables they hold.
+std::pair<IncidenceMatrix, IncidenceMatrixT> updateIncidenceMatrix(const DAELow& dlow, const IncidenceMatrix& m,
+                                                                   const IncidenceMatrixT& mt,
+                                                                   const std::vector<long>& eqns);
+// One dummy state for the equations marked by the last failed path search.
+std::tuple<DAELow, IncidenceMatrix, IncidenceMatrixT> reduceIndexDummyDer(const DAELow& dlow, const IncidenceMatrix& m,
+                                                                          const IncidenceMatrixT& mt, long r, long c);
+
+// The tokens of the structural-singularity message: each equation's text
+// and ";\n"; each variable's name, "(", its number and "), ".
+std::string markedEqnsText(const DAELow& dlow, const std::vector<long>& eqns);
+std::string markedVarsText(const DAELow& dlow, const std::vector<long>& vars);
+// One line per equation, last number first; fails at an equation that is
+// neither an equation nor a when-equation.
+void printEquationsOf(const std::vector<long>& eqns, const DAELow& dlow);
+
+// ---------------------------------------------------------------------------
+// Matching.
+
+struct MatchingResult {
+  std::vector<long> ass1;  // variable -> equation
+  std::vector<long> ass2;  // equation -> variable
+  DAELow dlow;
+  IncidenceMatrix m;
+  IncidenceMatrixT mt;
+};
+// Adds message 32 or 33 and fails when the sizes differ (with CHECK_SIZES).
+void checkMatching(const DAELow& dlow, const MatchingOptions& opts);
+MatchingResult matchingAlgorithm(const DAELow& dlow, const IncidenceMatrix& m, const IncidenceMatrixT& mt,
+                                 const MatchingOptions& opts);
+// Equations i .. r matched in turn, with index reduction where allowed.
+MatchingResult matchingAlgorithm2(const DAELow& dlow, const IncidenceMatrix& m, const IncidenceMatrixT& mt, long r,
+                                  long c, long i, const Assignments& ass1, const Assignments& ass2,
+                                  const MatchingOptions& opts);
+
+// ---------------------------------------------------------------------------
+// State partition of the blocks.
+
+// The equations computing the variables row e uses as unknowns (entry v of
+// ass1 for each non-negative v, row order, repeats kept).
+std::vector<long> invReachableNodes(long e, const IncidenceMatrix& m, const std::vector<long>& ass1);
+// (dynamic blocks, output blocks), both in the blocks' order: a block is
+// dynamic when a state derivative depends on one of its equations.
+std::pair<std::vector<std::vector<long>>, std::vector<std::vector<long>>> generateStatePartition(
+    const std::vector<std::vector<long>>& blocks, const DAELow& dlow, const std::vector<long>& ass1,
+    const std::vector<long>& ass2, const IncidenceMatrix& m, const IncidenceMatrixT& mt);
+
+// ---------------------------------------------------------------------------
+// Residual forms and the symbolic Jacobian.
+
+}  // namespace DAELow
+namespace VarTransform {
+struct VariableReplacements;
+}  // namespace VarTransform
+namespace DAELow {
+
+// (equation number, variable number, RESIDUAL_EQUATION of the simplified
+// partial derivative).
+struct JacobianEntry {
+  long eqn;
+  long var;
+  Equation eq;
+};
+enum class JacobianType : uint8_t { JACOBIAN_CONSTANT, JACOBIAN_TIME_VARYING, JACOBIAN_NONLINEAR, NO_JACOBIAN };
+
+// lhs - rhs (typed like rhs), simplified; residual, array, algorithm and
+// when-equations unchanged; fails (a line under failtrace) otherwise.
+Equation equationToResidualForm(const Equation& eq);
+DAELow toResidualForm(const DAELow& dlow);
+DAE::Exp residualExp(const Equation& eq);
+// One entry per incidence, by ascending equation; within an equation in the
+// reverse of the first listing of its variables. Absent when any equation
+// cannot be differentiated (an algorithm, a when- or complex equation).
+std::optional<std::vector<JacobianEntry>> calculateJacobian(const Variables& vars, const EquationArray& eqns,
+                                                            const Array<MultiDimEquation>& ae, const IncidenceMatrix& m,
+                                                            const IncidenceMatrixT& mt, bool differentiateIfExp);
+std::optional<std::vector<JacobianEntry>> calculateJacobianRow(const Equation& eq, const Variables& vars,
+                                                               const Array<MultiDimEquation>& ae,
+                                                               const IncidenceMatrix& m, const IncidenceMatrixT& mt,
+                                                               long i, bool flag);
+std::optional<std::vector<JacobianEntry>> calculateJacobianRow2(const DAE::Exp& exp, const Variables& vars, long i,
+                                                                const std::vector<long>& numbers, bool flag);
+
+JacobianType analyzeJacobian(const DAELow& dlow, const std::optional<std::vector<JacobianEntry>>& jac);
+bool jacobianConstant(const std::vector<JacobianEntry>& entries);
+bool jacobianNonlinear(const DAELow& dlow, const std::vector<JacobianEntry>& entries);
+bool jacobianNonlinearExp(const DAELow& dlow, const DAE::Exp& e);
+bool containAnyVar(const std::vector<DAE::ComponentRef>& crefs, const Variables& vars);
+bool rhsConstant(const DAELow& dlow);
+bool rhsConstant2(const std::vector<Equation>& eqs, const DAELow& dlow);
+// The variable-free part of a residual, with its own sign, the if-branches
+// with every variable set to 0.0 included.
+DAE::Exp getEqnsysRhsExp(const DAE::Exp& e, const Variables& vars);
+std::vector<DAE::Exp> ifBranchesFreeFromVar(const std::vector<DAE::Exp>& terms, const Variables& vars);
+DAE::Exp ifBranchesFreeFromVar2(const DAE::Exp& e, const VarTransform::VariableReplacements& zeros);
+VarTransform::VariableReplacements makeZeroReplacements(const Variables& vars);
+// The first block holding equation n; fails when none does.
+std::vector<long> getEquationBlock(long n, const std::vector<std::vector<long>>& blocks);
+
+// ---------------------------------------------------------------------------
+// Dumps of the analysis results (standard output).
+
+void dumpIncidenceMatrix(const IncidenceMatrix& m);
+void dumpIncidenceMatrixT(const IncidenceMatrixT& mt);
+void dumpMatching(const std::vector<long>& ass1);
+void dumpComponents(const std::vector<std::vector<long>>& blocks);
+// "{" per equation "{" its edges "{i,e}" joined by "," "}" joined by "," "}".
+std::string dumpComponentsGraphStr(long n, const IncidenceMatrix& m, const IncidenceMatrixT& mt,
+                                   const std::vector<long>& ass1, const std::vector<long>& ass2);
+// Each pair of lists, then an empty line; fails once both are walked.
+void dumpTearing(const std::vector<std::vector<long>>& residuals, const std::vector<std::vector<long>>& tearVars);
+
+// ---------------------------------------------------------------------------
+// Tearing.
+
+// The candidate of the most non-negative entries in selection (its row of
+// matrix), first of equal counts; bestIndex when none counts more than
+// bestCount. Excluded, non-positive and out-of-range candidates are skipped.
+long getMaxfromListList(const Array<std::vector<long>>& matrix, const std::vector<long>& candidates,
+                        const std::vector<long>& selection, long bestCount, long bestIndex,
+                        const std::vector<long>& excluded);
+// Entry e of ass2 for each equation of the block.
+std::vector<long> getTearingVars(const IncidenceMatrix& m, const std::vector<long>& ass1,
+                                 const std::vector<long>& ass2, const std::vector<long>& block);
+// The system with fresh arrays for its ordered variables and equations.
+DAELow copyDaeLowforTearing(const DAELow& dlow);
+
+// The two systems of a tearing step with the matrices and vectors of the
+// extended one as last matched.
+struct TearingState {
+  DAELow extended;
+  DAELow residualForm;
+  IncidenceMatrix m;
+  IncidenceMatrixT mt;
+  std::vector<long> ass1, ass2;
+};
+struct TearingAccumulators {
+  std::vector<long> residuals, tearingVars, tearingEqns;
+};
+struct TearingResult {
+  TearingState state;
+  TearingAccumulators acc;
+  std::vector<long> order;  // the block's own equations in re-sorted order
+};
+// One block torn: a residual equation, a tearing variable, the remaining
+// loops in turn. Fails when no residual equation is accepted.
+TearingResult tearingSystem2(const TearingState& s, const std::vector<long>& block, const std::vector<long>& cands,
+                             const std::vector<long>& excluded, const TearingAccumulators& acc);
+TearingResult tearingSystem3(const TearingState& s, const std::vector<long>& block, const std::vector<long>& cands,
+                             const std::vector<long>& excluded, long r, const TearingAccumulators& acc);
+// The blocks of a re-sorted system; loops holding an equation of outer are
+// torn (count tells how many were met).
+TearingResult tearingSystem4(const TearingState& s, const std::vector<std::vector<long>>& blocks,
+                             const TearingAccumulators& acc, const std::vector<long>& outer, long& count,
+                             std::vector<std::vector<long>>& blocksOut);
+
+struct TearingOutcome {
+  DAELow dlow;  // the residual-form system
+  IncidenceMatrix m;
+  IncidenceMatrixT mt;
+  std::vector<long> ass1, ass2;
+  std::vector<std::vector<long>> blocks;
+  std::vector<std::vector<long>> residuals;    // one list per block
+  std::vector<std::vector<long>> tearingVars;  // one list per block
+};
+// Under +d=tearing every block of several equations torn; the inputs with
+// two empty lists when not, or when one block cannot be torn.
+TearingOutcome tearingSystem(const DAELow& dlow, const IncidenceMatrix& m, const IncidenceMatrixT& mt,
+                             const std::vector<long>& ass1, const std::vector<long>& ass2,
+                             const std::vector<std::vector<long>>& blocks);
 
 }  // namespace DAELow

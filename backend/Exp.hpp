@@ -661,4 +661,7 @@ DAE::Exp solve(const DAE::Exp& lhs, const DAE::Exp& rhs, const DAE::Exp& x);
 // when x is not a CREF or neither applies.
 DAE::Exp solve2(const DAE::Exp& lhs, const DAE::Exp& rhs, const DAE::Exp& x);
 
+// As terms, with products and quotients of sums multiplied out.
+std::vector<DAE::Exp> allTerms(const DAE::Exp& e);
+
 }  // namespace Exp

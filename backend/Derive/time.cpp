@@ -1,8 +1,9 @@
 // The derivative of a typed expression, and of an equation's two sides, with
 // respect to time. Whether a reference depends on time is answered by a
-// lookup (found, dummy state, not found); the entry points over the equation
-// system's containers wait for those containers.
+// lookup (found, dummy state, not found), which the entry points over the
+// equation system ask its variables.
 #include "backend/Derive.hpp"
+#include "backend/DAELow.hpp"
 #include "backend/Exp.hpp"
 #include "runtime/Builtin.hpp"
 #include "runtime/RuntimeOptions.hpp"
@@ -169,14 +170,14 @@ struct TimeDerivative {
   }
 };
 
-// The equation-system containers are not built yet: the entry over them
-// fails here until they are. Then the expression entry asks them through the
-// lookup (getVar: one DUMMY_STATE variable, found, or not found), and an
-// equation entry over their equations takes EQUATION through
-// differentiateEquationSidesTime and refuses the rest (an algorithm first printing "-differentiate_equation_time
-// on algorithm not impl yet.\n", every refusal then
-// "-differentiate_equation_time failed\n").
-[[noreturn]] void awaitEquationSystem() { fail(); }
+// A reference among the equation system's variables: a dummy state when
+// the lookup gives exactly one variable of that kind, else found.
+TimeVar classify(const DAE::ComponentRef& cr, const DAELow::Variables& vars) {
+  auto found = DAELow::getVarOpt(cr, vars);
+  if (!found) return TimeVar::NOT_FOUND;
+  if (found->first.size() == 1 && found->first.front().varKind.is<DAELow::DUMMY_STATE>()) return TimeVar::DUMMY_STATE;
+  return TimeVar::FOUND;
+}
 
 }  // namespace
 
@@ -196,6 +197,23 @@ std::pair<DAE::Exp, DAE::Exp> differentiateEquationSidesTime(const DAE::Exp& lhs
   }
 }
 
-DAE::Exp differentiateExpTime(const DAE::Exp&, const DAELow::Variables&) { awaitEquationSystem(); }
+DAE::Exp differentiateExpTime(const DAE::Exp& e, const DAELow::Variables& vars) {
+  return differentiateExpTime(e, [&vars](const DAE::ComponentRef& cr) { return classify(cr, vars); });
+}
+
+DAELow::Equation differentiateEquationTime(const DAELow::Equation& eq, const DAELow::Variables& vars) {
+  try {
+    if (auto e = eq.is<DAELow::EQUATION>()) {
+      DAE::Exp dl = differentiateExpTime(e->exp, vars);
+      DAE::Exp dr = differentiateExpTime(e->scalar, vars);
+      DAE::Exp sl = ::Exp::simplify(dl);
+      return DAELow::EQUATION{sl, ::Exp::simplify(dr), e->source};
+    }
+    if (eq.is<DAELow::ALGORITHM>()) ::print("-differentiate_equation_time on algorithm not impl yet.\n");
+  } catch (const Failure&) {
+  }
+  ::print("-differentiate_equation_time failed\n");
+  fail();
+}
 
 }  // namespace Derive

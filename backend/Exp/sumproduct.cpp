@@ -151,3 +151,51 @@ std::vector<DAE::Exp> inverseFactors(const std::vector<DAE::Exp>& fs) {
 }
 
 }  // namespace Exp
+
+namespace Exp {
+
+// The terms of a sum with products and quotients of sums multiplied out:
+// (a + b) * (c + d) gives a*c, b*c, a*d, b*d, grouped by the terms of the
+// second factor; a denominator is never split.
+std::vector<DAE::Exp> allTerms(const DAE::Exp& e) {
+  RuntimeOptions::enter("Exp.allTerms");
+  const auto* b = e.is<BINARY>();
+  if (b == nullptr) {
+    if (hasNoTermsOrFactors(e)) return {};
+    return {e};
+  }
+  auto expand = [](const std::vector<DAE::Exp>& ts, auto&& make) {
+    std::vector<DAE::Exp> out;
+    for (const DAE::Exp& t : ts) {
+      std::vector<DAE::Exp> sub = allTerms(make(t));
+      out.insert(out.end(), sub.begin(), sub.end());
+    }
+    return out;
+  };
+  if (b->op.is<ADD>() || b->op.is<SUB>()) {
+    try {
+      std::vector<DAE::Exp> out = allTerms(b->left);
+      std::vector<DAE::Exp> right = allTerms(b->right);
+      for (const DAE::Exp& t : right) out.push_back(b->op.is<SUB>() ? negate(t) : t);
+      return out;
+    } catch (const Failure&) {
+      return {};
+    }
+  }
+  if (b->op.is<MUL>()) {
+    std::vector<DAE::Exp> ts = allTerms(b->right);
+    if (ts.size() >= 2) return expand(ts, [&](const DAE::Exp& t) { return makeProduct(t, b->left); });
+    ts = allTerms(b->left);
+    if (ts.size() >= 2) return expand(ts, [&](const DAE::Exp& t) { return makeProduct(t, b->right); });
+    return {e};
+  }
+  if (b->op.is<DIV>()) {
+    std::vector<DAE::Exp> ts = allTerms(b->left);
+    if (ts.size() >= 2) return expand(ts, [&](const DAE::Exp& t) { return makeFraction(t, b->right); });
+    return {e};
+  }
+  if (b->op.is<POW>()) return {e};
+  return {};
+}
+
+}  // namespace Exp

@@ -1,6 +1,7 @@
 // Building and listing replacement sets.
 #include "backend/Exp.hpp"
 #include "backend/VarTransform.hpp"
+#include "runtime/Builtin.hpp"
 
 namespace VarTransform {
 
@@ -19,6 +20,69 @@ std::vector<DAE::ComponentRef> replacementTargets(const VariableReplacements& re
     out.insert(out.end(), crefs.begin(), crefs.end());
   }
   return out;
+}
+
+}  // namespace VarTransform
+
+namespace VarTransform {
+
+std::pair<std::vector<DAE::ComponentRef>, std::vector<DAE::Exp>> getAllReplacements(
+    const VariableReplacements& repl) {
+  std::pair<std::vector<DAE::ComponentRef>, std::vector<DAE::Exp>> out;
+  for (auto& [source, target] : HashTable2::hashTableList(repl.forwardTable)) {
+    out.first.push_back(std::move(source));
+    out.second.push_back(std::move(target));
+  }
+  return out;
+}
+
+std::vector<VariableReplacements> emptyReplacementsArray2(long n) {
+  if (n < 0) {
+    print("Internal error, emptyReplacementsArray2 called with negative n!");
+    fail();
+  }
+  std::vector<VariableReplacements> out;
+  out.reserve(static_cast<size_t>(n));
+  for (long i = 0; i < n; ++i) out.push_back(emptyReplacements());
+  return out;
+}
+
+Array<VariableReplacements> emptyReplacementsArray(long n) {
+  return Array<VariableReplacements>(emptyReplacementsArray2(n));
+}
+
+std::string printReplacementTupleStr(const std::pair<DAE::ComponentRef, DAE::Exp>& rule) {
+  return Exp::debugPrintComponentRefTypeStr(rule.first) + " -> " + Exp::debugPrintComponentRefExp(rule.second);
+}
+
+namespace {
+
+// The rules joined with "\n", no newline after the last one.
+std::string ruleLines(const std::vector<std::pair<DAE::ComponentRef, DAE::Exp>>& rules) {
+  std::string out;
+  for (size_t i = 0; i < rules.size(); ++i) {
+    if (i > 0) out += "\n";
+    out += printReplacementTupleStr(rules[i]);
+  }
+  return out;
+}
+
+}  // namespace
+
+void dumpReplacements(const VariableReplacements& repl) {
+  std::vector<std::pair<DAE::ComponentRef, DAE::Exp>> rules = HashTable2::hashTableList(repl.forwardTable);
+  print("Replacements: (");
+  print(intString(static_cast<long>(rules.size())));
+  print(")\n");
+  print("=============\n");
+  print(ruleLines(rules));
+  print("\n");
+}
+
+std::string dumpReplacementsStr(const VariableReplacements& repl) {
+  std::vector<std::pair<DAE::ComponentRef, DAE::Exp>> rules = HashTable2::hashTableList(repl.forwardTable);
+  return "Replacements: (" + intString(static_cast<long>(rules.size())) + ")\n=============\n" + ruleLines(rules) +
+         "\n";
 }
 
 }  // namespace VarTransform

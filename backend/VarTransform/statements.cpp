@@ -113,3 +113,21 @@ std::vector<Algorithm::Statement> replaceEquationsStmts(const std::vector<Algori
 }
 
 }  // namespace VarTransform
+
+namespace VarTransform {
+
+Algorithm::Else replaceEquationsElse(const Algorithm::Else& e, const VariableReplacements& repl,
+                                     std::optional<ReplaceCondition> cond) {
+  return Replacer{repl, cond}.elseBranch(e);
+}
+
+std::optional<Algorithm::Statement> replaceOptEquationsStmts(const std::optional<Algorithm::Statement>& s,
+                                                             const VariableReplacements& repl,
+                                                             std::optional<ReplaceCondition> cond) {
+  if (!s) return std::nullopt;
+  std::vector<Algorithm::Statement> l = Replacer{repl, cond}.stmts({*s});
+  if (l.size() != 1) fail();
+  return l.front();
+}
+
+}  // namespace VarTransform

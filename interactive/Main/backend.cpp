@@ -1,5 +1,6 @@
 // The hand-over of the flat model to the back end.
 #include "interactive/Main.hpp"
+#include "backend/DAELow.hpp"
 #include "interactive/Main/steps.hpp"
 #include "runtime/Builtin.hpp"
 #include "runtime/RuntimeOptions.hpp"
@@ -18,7 +19,22 @@ void optimizeDae(const Env::Cache&, const Env::Env&, const SCode::Program&, cons
   if (!runBackendQ()) return;
   Debug::fcall("execstat", [](const std::string& s) { print(s); },
                "*** Main -> To lower dae at time: " + realString(clock_()) + "\n");
-  steps::lowerDae(dae);
+  DAELow::DAELow dlow = steps::lowerDae(dae);
+  Debug::fcall("dumpdaelow", [](const DAELow::DAELow& d) { DAELow::dump(d); }, dlow);
+  steps::Incidence inc = steps::incidenceMatrices(dlow);
+  Debug::fcall("bltdump", [](const steps::Incidence& i) { steps::dumpIncidenceMatrices(i); }, inc);
+  Debug::fcall("execstat", [](const std::string& s) { print(s); },
+               "*** Main -> To run matching at time: " + realString(clock_()) + "\n");
+  DAELow::MatchingResult matched = steps::matchingAlgorithm(dlow, inc);
+  Debug::fcall("bltdump", [](const DAELow::MatchingResult& r) { steps::dumpMatched(r); }, matched);
+  std::vector<std::vector<long>> comps = steps::strongComponents(matched);
+  Debug::fcall("bltdump", [](const std::vector<std::vector<long>>& c) { steps::dumpComponents(c); }, comps);
+  std::string graph = steps::componentsGraphStr(matched);
+  Debug::fcall("dumpcompgraph", [](const std::string& s) { print(s); }, graph);
+  steps::skelp(matched, comps);
+  Debug::fcall("execstat", [](const std::string& s) { print(s); },
+               "*** Main -> To simcodegen at time: " + realString(clock_()) + "\n");
+  steps::simcodegen(matched, comps);
 }
 
 }  // namespace Main

@@ -9,6 +9,10 @@
 #include "interactive/Interactive/traversal.hpp"
 #include "interactive/Interactive/variables.hpp"
 #include "interactive/Main.hpp"
+#include "backend/TaskGraph.hpp"
+#include "runtime/TaskGraphBackend.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "util/Util.hpp"
 #include "parser/Parser.hpp"
 #include "runtime/RuntimeOptions.hpp"
 #include "runtime/Union.hpp"
@@ -102,9 +106,75 @@ Instantiation instantiateClass(const SCode::Program& program, const Absyn::Path&
   return Instantiation{r.cache, r.env, r.dae};
 }
 
-// The equation-system back end is not built yet: a requested back end ends
-// the run as a failed one does.
-void lowerDae(const DAE::DAElist&) {
+// Both switches on: a dummy state for a model without states, simple
+// equations removed and der() of expressions expanded.
+DAELow::DAELow lowerDae(const DAE::DAElist& dae) { return DAELow::lower(dae, true, true); }
+
+Incidence incidenceMatrices(const DAELow::DAELow& dlow) {
+  DAELow::IncidenceMatrix m = DAELow::incidenceMatrix(dlow);
+  return Incidence{m, DAELow::transposeMatrix(m)};
+}
+
+void dumpIncidenceMatrices(const Incidence& inc) {
+  DAELow::dumpIncidenceMatrix(inc.m);
+  DAELow::dumpIncidenceMatrixT(inc.mt);
+}
+
+DAELow::MatchingResult matchingAlgorithm(const DAELow::DAELow& dlow, const Incidence& inc) {
+  return DAELow::matchingAlgorithm(dlow, inc.m, inc.mt,
+                                   DAELow::MatchingOptions{DAELow::IndexReductionChoice::WITH_INDEX_REDUCTION,
+                                                           DAELow::SizeCheckChoice::CHECK_SIZES,
+                                                           DAELow::RematchChoice::REMATCH});
+}
+
+void dumpMatched(const DAELow::MatchingResult& matched) {
+  dumpIncidenceMatrices(Incidence{matched.m, matched.mt});
+  DAELow::dump(matched.dlow);
+  DAELow::dumpMatching(matched.ass1);
+}
+
+std::vector<std::vector<long>> strongComponents(const DAELow::MatchingResult& matched) {
+  return DAELow::strongComponents(matched.m, matched.mt, matched.ass1, matched.ass2);
+}
+
+void dumpComponents(const std::vector<std::vector<long>>& comps) { DAELow::dumpComponents(comps); }
+
+std::string componentsGraphStr(const DAELow::MatchingResult& matched) {
+  return DAELow::dumpComponentsGraphStr(DAELow::systemSize(matched.dlow), matched.m, matched.mt, matched.ass1,
+                                        matched.ass2);
+}
+
+void skelp(const DAELow::MatchingResult& matched, const std::vector<std::vector<long>>& comps) {
+  if (ZubOptions::noProc() == 0) return;
+  try {
+    // The indices of the variables are assigned by the index assignment
+    // once it is there; the values of the known variables come first.
+    DAELow::DAELow indexed = DAELow::calculateValues(matched.dlow);
+    TaskGraph::buildTaskgraph(indexed, matched.ass1, matched.ass2, comps);
+    TaskGraphBackend::dumpGraph("model.viz");
+    const double l = ZubOptions::latency();
+    const double b = ZubOptions::bandwidth();
+    const double t1 = clock_();
+    TaskGraphBackend::merge(l, b);
+    const double t2 = clock_();
+    print("task merging took " + realString(t2 - t1) + " seconds\n");
+    TaskGraphBackend::dumpMergedGraph("merged_model.viz");
+    TaskGraphBackend::schedule(ZubOptions::noProc());
+    auto sizes = DAELow::calculateSizes(indexed);
+    print("=======\nnp =" + intString(std::get<2>(sizes)) + "=======\n");
+    TaskGraphBackend::generateCode(std::get<0>(sizes), std::get<1>(sizes), std::get<2>(sizes));
+    print("done\n");
+    return;
+  } catch (const Failure&) {
+  }
+  Debug::fprint("failtrace", "-skelp failed\n");
+  fail();
+}
+
+// The simulation-code generator is not built yet: +s ends the run as a
+// failed one does.
+void simcodegen(const DAELow::MatchingResult&, const std::vector<std::vector<long>>&) {
+  if (!ZubOptions::generateSimulationCode()) return;
   std::fputs("Error: the equation-system back end is not available in this build.\n", stderr);
   fail();
 }

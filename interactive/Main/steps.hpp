@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "backend/DAE.hpp"
+#include "backend/DAELow.hpp"
 #include "frontend/Absyn.hpp"
 #include "frontend/Env.hpp"
 #include "frontend/SCode.hpp"
@@ -82,7 +83,25 @@ Instantiation instantiateClass(const SCode::Program& program, const Absyn::Path&
 
 // The lowering of the flat model into an equation system, the back end's
 // first step.
-void lowerDae(const DAE::DAElist& dae);
+DAELow::DAELow lowerDae(const DAE::DAElist& dae);
+// The structural analysis of the back end, one step each: the incidence
+// matrix and its transpose, their dumps, the matching with index reduction,
+// the matched system's dumps, the blocks, the block-graph text.
+struct Incidence {
+  DAELow::IncidenceMatrix m;
+  DAELow::IncidenceMatrixT mt;
+};
+Incidence incidenceMatrices(const DAELow::DAELow& dlow);
+void dumpIncidenceMatrices(const Incidence& inc);
+DAELow::MatchingResult matchingAlgorithm(const DAELow::DAELow& dlow, const Incidence& inc);
+void dumpMatched(const DAELow::MatchingResult& matched);
+std::vector<std::vector<long>> strongComponents(const DAELow::MatchingResult& matched);
+void dumpComponents(const std::vector<std::vector<long>>& comps);
+std::string componentsGraphStr(const DAELow::MatchingResult& matched);
+// The parallel-code road when +n= gives a processor count other than 0.
+void skelp(const DAELow::MatchingResult& matched, const std::vector<std::vector<long>>& comps);
+// The simulation code under +s; nothing without it.
+void simcodegen(const DAELow::MatchingResult& matched, const std::vector<std::vector<long>>& comps);
 
 // --- templates and the CORBA server -----------------------------------------------
 void tplMain(const std::string& fileName);

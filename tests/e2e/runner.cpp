@@ -15,6 +15,8 @@
 //             written as "Mon Nov 08 14:03:09 2004"
 //   absent    optional list of files (one a line) that must not exist
 //             afterwards
+//   requires  optional paths, one a line, that must exist; when one is
+//             missing the case is skipped (exit status 77)
 // In args, env and the expected texts, @WORK@ stands for the working
 // directory, @BIN@ for the bin folder and @CASE@ for the case folder.
 #include <sys/stat.h>
@@ -120,6 +122,16 @@ int main(int argc, char** argv) {
     s = substitute(s, "@BIN@", binDir.string());
     return substitute(s, "@CASE@", caseDir.string());
   };
+
+  std::string requiresText;
+  if (readFile(caseDir / "requires", requiresText))
+    for (auto& l : lines(requiresText))
+      if (!l.empty() && !fs::exists(expand(l))) {
+        std::cout << "skipped: " << expand(l) << " not found\n";
+        std::error_code ignored;
+        fs::remove_all(tmpl, ignored);
+        return 77;
+      }
 
   std::string argsText;
   if (!readFile(caseDir / "args", argsText)) {

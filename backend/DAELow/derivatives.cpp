@@ -1,0 +1,239 @@
+// The expansion of der() of expressions: each call is replaced by the
+// simplified time derivative of its argument, and the variables under der()
+// in the result become states. The variable container is threaded through
+// every expression in order.
+#include "backend/DAELow.hpp"
+#include "backend/Derive.hpp"
+#include "backend/Exp.hpp"
+#include "backend/DAELow/passes.hpp"
+#include "runtime/Builtin.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "util/Debug.hpp"
+
+namespace DAELow {
+
+namespace {
+
+bool isDerCall(const DAE::Exp& e) {
+  auto c = e.is<DAE::CALL>();
+  if (!c || c->arguments.size() != 1 || c->tuple || !c->builtin) return false;
+  auto i = c->path.is<Absyn::IDENT>();
+  return i && i->name == "der";
+}
+
+// Every der() call of e expanded.
+DAE::Exp traverse(const DAE::Exp& e, Variables& vars) {
+  auto r = Exp::traverseExp(e, expandDerExp, vars);
+  vars = std::move(r.second);
+  return std::move(r.first);
+}
+
+std::vector<DAE::Exp> expandDerExps(const std::vector<DAE::Exp>& es, Variables& vars) {
+  std::vector<DAE::Exp> out;
+  for (const DAE::Exp& e : es) {
+    auto r = expandDerExp({e, vars});
+    vars = std::move(r.second);
+    out.push_back(std::move(r.first));
+  }
+  return out;
+}
+
+Algorithm::Statement expandDerOperatorStmt(const Algorithm::Statement& s, Variables& vars);
+
+std::vector<Algorithm::Statement> expandStmts(const std::vector<Algorithm::Statement>& stmts, Variables& vars) {
+  std::vector<Algorithm::Statement> out;
+  out.reserve(stmts.size());
+  for (const Algorithm::Statement& s : stmts) out.push_back(expandDerOperatorStmt(s, vars));
+  return out;
+}
+
+Algorithm::Else expandElse(const Algorithm::Else& e, Variables& vars) {
+  if (auto ei = e.is<Algorithm::ELSEIF>()) {
+    DAE::Exp c = traverse(ei->condition, vars);
+    std::vector<Algorithm::Statement> ss = expandStmts(ei->statements, vars);
+    Algorithm::Else rest = expandElse(ei->elseBranch, vars);
+    return Algorithm::ELSEIF{c, ss, rest};
+  }
+  if (auto el = e.is<Algorithm::ELSE>()) return Algorithm::ELSE{expandStmts(el->statements, vars)};
+  return e;
+}
+
+// One statement; a failing step gives the statement and the container back
+// as they came.
+Algorithm::Statement expandDerOperatorStmt(const Algorithm::Statement& s, Variables& vars) {
+  Variables v = vars;
+  try {
+    Algorithm::Statement out = s;
+    if (auto a = s.is<Algorithm::STMT_ASSIGN>()) {
+      DAE::Exp rhs = traverse(a->rhs, v);
+      DAE::Exp lhs = traverse(a->lhs, v);
+      out = Algorithm::STMT_ASSIGN{a->type, lhs, rhs};
+    } else if (auto t = s.is<Algorithm::STMT_TUPLE_ASSIGN>()) {
+      DAE::Exp rhs = traverse(t->rhs, v);
+      std::vector<DAE::Exp> lhs = expandDerExps(t->lhsExps, v);
+      out = Algorithm::STMT_TUPLE_ASSIGN{t->type, lhs, rhs};
+    } else if (auto a = s.is<Algorithm::STMT_ASSIGN_ARR>()) {
+      out = Algorithm::STMT_ASSIGN_ARR{a->type, a->componentRef, traverse(a->rhs, v)};
+    } else if (auto i = s.is<Algorithm::STMT_IF>()) {
+      DAE::Exp c = traverse(i->condition, v);
+      std::vector<Algorithm::Statement> ss = expandStmts(i->statements, v);
+      Algorithm::Else el = expandElse(i->elseBranch, v);
+      out = Algorithm::STMT_IF{c, ss, el};
+    } else if (auto f = s.is<Algorithm::STMT_FOR>()) {
+      std::vector<Algorithm::Statement> ss = expandStmts(f->statements, v);
+      DAE::Exp range = traverse(f->range, v);
+      out = Algorithm::STMT_FOR{f->type, f->isArray, f->iterator, range, ss};
+    } else if (auto w = s.is<Algorithm::STMT_WHILE>()) {
+      std::vector<Algorithm::Statement> ss = expandStmts(w->statements, v);
+      out = Algorithm::STMT_WHILE{traverse(w->condition, v), ss};
+    } else if (auto w = s.is<Algorithm::STMT_WHEN>()) {
+      std::vector<Algorithm::Statement> ss = expandStmts(w->statements, v);
+      std::optional<Algorithm::Statement> elseWhen;
+      if (w->elseWhen) elseWhen = expandDerOperatorStmt(*w->elseWhen, v);
+      out = Algorithm::STMT_WHEN{traverse(w->condition, v), ss, elseWhen, w->helpVarIndices};
+    } else if (auto a = s.is<Algorithm::STMT_ASSERT>()) {
+      DAE::Exp c = traverse(a->condition, v);
+      out = Algorithm::STMT_ASSERT{c, traverse(a->message, v)};
+    } else if (auto t = s.is<Algorithm::STMT_TERMINATE>()) {
+      out = Algorithm::STMT_TERMINATE{traverse(t->message, v)};
+    } else if (auto r = s.is<Algorithm::STMT_REINIT>()) {
+      DAE::Exp variable = traverse(r->variable, v);
+      out = Algorithm::STMT_REINIT{variable, traverse(r->value, v)};
+    }
+    vars = std::move(v);
+    return out;
+  } catch (const Failure&) {
+    return s;
+  }
+}
+
+std::string eqnText(const Equation& e) { return equationStr(e); }
+
+Equation expandDerOperatorEqn(const Equation& eq, Variables& vars) {
+  try {
+    Variables v = vars;
+    Equation out = eq;
+    if (auto e = eq.is<EQUATION>()) {
+      DAE::Exp l = traverse(e->exp, v);
+      out = EQUATION{l, traverse(e->scalar, v), e->source};
+    } else if (auto s = eq.is<SOLVED_EQUATION>()) {
+      out = SOLVED_EQUATION{s->componentRef, traverse(s->exp, v), s->source};
+    } else if (auto r = eq.is<RESIDUAL_EQUATION>()) {
+      out = RESIDUAL_EQUATION{traverse(r->exp, v), r->source};
+    } else if (auto w = eq.is<WHEN_EQUATION>()) {
+      auto [weq, v2] = expandDerOperatorWhenEqn(w->whenEquation, v);
+      v = std::move(v2);
+      out = WHEN_EQUATION{weq, w->source};
+    } else if (auto c = eq.is<COMPLEX_EQUATION>()) {
+      DAE::Exp l = traverse(c->lhs, v);
+      out = COMPLEX_EQUATION{c->index, l, traverse(c->rhs, v), c->source};
+    }
+    vars = std::move(v);
+    return out;
+  } catch (const Failure&) {
+    if (ZubOptions::debugFlag("failtrace")) {
+      Debug::fprint("failtrace", "- DAELow.expandDerOperatorEqn, eqn =");
+      Debug::fprint("failtrace", eqnText(eq));
+      Debug::fprint("failtrace", " failed\n");
+    }
+    throw;
+  }
+}
+
+// A list operation whose n-th element fails writes its text n times: once
+// for each pending level.
+template <class T, class F>
+std::vector<T> expandList(const std::vector<T>& xs, Variables& vars, const char* failText, F&& one) {
+  std::vector<T> out;
+  out.reserve(xs.size());
+  for (size_t k = 0; k < xs.size(); ++k) {
+    try {
+      out.push_back(one(xs[k], vars));
+    } catch (const Failure&) {
+      for (size_t n = 0; n <= k; ++n) Debug::fprint("failtrace", failText);
+      throw;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::pair<DAE::Exp, Variables> expandDerExp(const std::pair<DAE::Exp, Variables>& in) {
+  if (!isDerCall(in.first)) return in;
+  try {
+    const DAE::Exp& arg = in.first.as<DAE::CALL>().arguments.front();
+    DAE::Exp d = Derive::differentiateExpTime(arg, in.second);
+    DAE::Exp s = Exp::simplify(d);
+    std::vector<DAE::ComponentRef> crefs = bintreeToList(statesExp(s, emptyReferenceTree)).first;
+    return {s, updateStatesVars(in.second, crefs)};
+  } catch (const Failure&) {
+    return in;
+  }
+}
+
+Variables updateStatesVars(const Variables& vars, const std::vector<DAE::ComponentRef>& crefs) {
+  Variables out = vars;
+  for (const DAE::ComponentRef& cr : crefs) {
+    std::optional<Variables> added;
+    if (auto f = getVarOpt(cr, out); f && !f->first.empty())
+      added = tryCall([&] { return addVar(setVarKind(f->first.front(), STATE{}), out); });
+    if (added)
+      out = std::move(*added);
+    else
+      ::print("Internal error, variable " + Exp::printComponentRefStr(cr) + "not found in variables.\n");
+  }
+  return out;
+}
+
+std::pair<std::vector<Algorithm::Statement>, Variables> expandDerOperatorStmts(
+    const std::vector<Algorithm::Statement>& stmts, const Variables& vars) {
+  Variables v = vars;
+  std::vector<Algorithm::Statement> out = expandStmts(stmts, v);
+  return {std::move(out), std::move(v)};
+}
+
+std::pair<WhenEquation, Variables> expandDerOperatorWhenEqn(const WhenEquation& weq, const Variables& vars) {
+  Variables v = vars;
+  if (!weq->elsewhenPart) {
+    DAE::Exp right = traverse(weq->right, v);
+    return {WHEN_EQ{weq->index, weq->left, right, std::nullopt}, std::move(v)};
+  }
+  ::print("A1\n");
+  DAE::Exp right = traverse(weq->right, v);
+  ::print("A2\n");
+  auto [elsePart, v2] = expandDerOperatorWhenEqn(*weq->elsewhenPart, v);
+  ::print("A3\n");
+  return {WHEN_EQ{weq->index, weq->left, right, elsePart}, std::move(v2)};
+}
+
+std::pair<std::vector<Equation>, Variables> expandDerOperatorEqns(const std::vector<Equation>& eqns,
+                                                                  const Variables& vars) {
+  Variables v = vars;
+  std::vector<Equation> out = expandList(eqns, v, "-DAELow.expandDerOperatorEqns failed\n", expandDerOperatorEqn);
+  return {std::move(out), std::move(v)};
+}
+
+// The four lists of the system expanded in order, the container threaded
+// through them: (equations, initial equations, array equations, algorithms).
+std::tuple<std::vector<Equation>, std::vector<Equation>, std::vector<MultiDimEquation>,
+           std::vector<Algorithm::Algorithm>, Variables>
+expandDerOperator(const Variables& vars, const std::vector<Equation>& eqns, const std::vector<Equation>& ieqns,
+                  const std::vector<MultiDimEquation>& aeqns, const std::vector<Algorithm::Algorithm>& algs) {
+  Variables v = vars;
+  std::vector<Equation> e1 = expandList(eqns, v, "-DAELow.expandDerOperatorEqns failed\n", expandDerOperatorEqn);
+  std::vector<Equation> e2 = expandList(ieqns, v, "-DAELow.expandDerOperatorEqns failed\n", expandDerOperatorEqn);
+  std::vector<MultiDimEquation> a = expandList(aeqns, v, "-DAELow.expandDerOperatorArrEqns failed\n",
+                                               [](const MultiDimEquation& m, Variables& vs) {
+                                                 DAE::Exp l = traverse(m.left, vs);
+                                                 DAE::Exp r = traverse(m.right, vs);
+                                                 return MultiDimEquation{m.dimSize, l, r, m.source};
+                                               });
+  std::vector<Algorithm::Algorithm> al = expandList(algs, v, "-DAELow.expandDerOperatorAlgs failed\n",
+                                                    [](const Algorithm::Algorithm& alg, Variables& vs) {
+                                                      return Algorithm::Algorithm{expandStmts(alg.statementLst, vs)};
+                                                    });
+  return {std::move(e1), std::move(e2), std::move(a), std::move(al), std::move(v)};
+}
+
+}  // namespace DAELow

@@ -1,0 +1,465 @@
+// The walk over the flat model's elements: every element lands in the
+// containers and lists of the system being built. Variables are classified
+// (ordered, known or external objects), equations lowered (simplified, their
+// references flattened), array equations and algorithms collected.
+//
+// Each element is added to what the elements after it gave (so variables
+// enter their containers in the reverse of the element order, equations
+// keep it). The elements after it are lowered once; then the element's
+// cases are tried on that result. A COMP's own list is lowered where the
+// COMP stands, before the elements after it, and the containers flow from
+// it into them.
+#include "backend/DAELow.hpp"
+#include "backend/DAELow/passes.hpp"
+#include "backend/DAEUtil.hpp"
+#include "backend/Exp.hpp"
+#include "frontend/Algorithm.hpp"
+#include "runtime/Builtin.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "util/Debug.hpp"
+#include "util/Error.hpp"
+
+#include <deque>
+
+namespace DAELow {
+
+namespace {
+
+DAE::Exp lowered(const DAE::Exp& simplified) { return Exp::stringifyCrefs(simplified); }
+
+// The flattened name: one identifier holding the printed reference without
+// its last subscripts, which stay subscripts.
+DAE::ComponentRef flattenedName(const DAE::ComponentRef& cr) {
+  std::vector<DAE::Subscript> subs = Exp::crefLastSubs(cr);
+  DAE::ComponentRef stripped = Exp::crefStripLastSubs(cr);
+  DAE::ExpType t = Exp::crefType(cr);
+  return DAE::CREF_IDENT{Exp::printComponentRefStr(stripped), t, subs};
+}
+
+bool isTopLevelInput(const DAE::ComponentRef& cr, DAE::VarDirection dir, DAE::Flow flow) {
+  return tryCall([&] {
+           topLevelInput(cr, dir, flow);
+           return true;
+         })
+      .has_value();
+}
+
+VarKind lowerVarkind(DAE::VarKind kind, const Types::Type& type, const DAE::ComponentRef& name,
+                     DAE::VarDirection dir, DAE::Flow flow, const BinTree& states,
+                     const std::optional<DAE::VariableAttributes>& attrs) {
+  if (kind == DAE::VarKind::VARIABLE) {
+    if (treeGetOpt(states, name)) return STATE{};
+    if (attrs)
+      if (auto r = attrs->is<DAE::REAL_ATTRIBUTES>(); r && r->stateSelect == DAE::StateSelect::ALWAYS)
+        return STATE{};
+    const bool input = isTopLevelInput(name, dir, flow);
+    if (input) fail();
+    if (type.kind.is<Types::T_INTEGER>() || type.kind.is<Types::T_BOOL>()) return DISCRETE{};
+    return VARIABLE{};
+  }
+  if (kind == DAE::VarKind::DISCRETE && !isTopLevelInput(name, dir, flow)) return DISCRETE{};
+  fail();
+}
+
+Var buildVar(const DAE::VAR& v, const DAE::ComponentRef& name, const VarKind& kind, const Type& type) {
+  return Var{name,   kind,     v.direction, type,         std::nullopt, std::nullopt, v.dims,
+             -1,     v.componentRef, v.source, v.attributes, v.comment, v.flow, v.stream};
+}
+
+std::optional<Var> lowerExtObjVar(const DAE::Element& e) {
+  auto v = e.is<DAE::VAR>();
+  if (!v) return std::nullopt;
+  auto c = v->type.kind.is<Types::T_COMPLEX>();
+  if (!c) return std::nullopt;
+  auto x = c->state.is<ClassInf::EXTERNAL_OBJ>();
+  if (!x) return std::nullopt;
+  return tryCall([&] {
+    std::optional<DAE::Exp> binding = lowerBinding(v->binding);
+    Type type = lowerType(v->type);
+    Var out = buildVar(*v, flattenedName(v->componentRef), EXTOBJ{x->path}, type);
+    out.bindExp = binding;
+    return out;
+  });
+}
+
+VarKind lowerKnownVarkind(DAE::VarKind kind, const DAE::ComponentRef& cr, DAE::VarDirection dir, DAE::Flow flow) {
+  switch (kind) {
+    case DAE::VarKind::VARIABLE:
+      if (isTopLevelInput(cr, dir, flow)) return VARIABLE{};
+      break;
+    case DAE::VarKind::PARAM:
+      return PARAM{};
+    case DAE::VarKind::CONST:
+      return CONST{};
+    default:
+      break;
+  }
+  ::print("lower_known_varkind failed\n");
+  fail();
+}
+
+Var lowerKnownVar(const DAE::Element& e) {
+  try {
+    const DAE::VAR& v = e.as<DAE::VAR>();
+    VarKind kind = lowerKnownVarkind(v.kind, v.componentRef, v.direction, v.flow);
+    std::optional<DAE::Exp> binding = lowerBinding(v.binding);
+    Type type = lowerType(v.type);
+    Var out = buildVar(v, flattenedName(v.componentRef), kind, type);
+    out.bindExp = binding;
+    return out;
+  } catch (const Failure&) {
+    ::print("-DAELow.lowerKnownVar failed\n");
+    throw;
+  }
+}
+
+MultiDimEquation lowerArrEqn(const DAE::ARRAY_EQUATION& a) {
+  DAE::Exp l = Exp::simplify(a.lhs);
+  DAE::Exp r = Exp::simplify(a.rhs);
+  DAE::Exp l2 = lowered(l);
+  DAE::Exp r2 = lowered(r);
+  return MultiDimEquation{a.dimensions, l2, r2, a.source};
+}
+
+// Fails, with error 98 queued, when the condition is the constant false.
+void checkAssertCondition(const DAE::Exp& condition, const DAE::Exp& message) {
+  if (!Exp::isConstFalse(condition)) return;
+  Error::addMessage(Error::ASSERT_CONSTANT_FALSE_ERROR, {Exp::printExpStr(message)});
+  fail();
+}
+
+Variables mergeVars(const Variables& from, const Variables& into) {
+  try {
+    return addVars(varList(from), into);
+  } catch (const Failure&) {
+    ::print("-merge_vars failed\n");
+    throw;
+  }
+}
+
+// The results of the elements after the one being lowered; contributions
+// go in front of the lists (the when-equations behind), so the lists are
+// double-ended while they are built.
+struct Acc {
+  Variables vars;
+  Variables knownVars;
+  Variables extVars;
+  std::deque<Equation> eqns;
+  std::deque<Equation> reqns;
+  std::deque<Equation> ieqns;
+  std::deque<MultiDimEquation> aeqns;
+  std::deque<Algorithm::Algorithm> algs;
+  std::deque<WhenClause> whenclauses;  // newest first
+  std::deque<ExternalObjectClass> extObjClasses;
+};
+
+template <class T>
+void prepend(std::deque<T>& list, const std::vector<T>& front) {
+  list.insert(list.begin(), front.begin(), front.end());
+}
+
+template <class T>
+void prepend(std::deque<T>& list, const T& front) {
+  list.push_front(front);
+}
+
+template <class T>
+std::vector<T> toVector(const std::deque<T>& d) {
+  return std::vector<T>(d.begin(), d.end());
+}
+
+Algorithm::Algorithm oneStatement(Algorithm::Statement s) { return Algorithm::Algorithm{{std::move(s)}}; }
+
+void report(const DAE::Element& e) {
+  if (ZubOptions::debugFlag("failtrace"))
+    Debug::fprintln("failtrace", "- DAELow.lower2 failed on: " + DAEUtil::dumpElementsStr({e}));
+}
+
+// The classification of a variable into one of the three containers.
+void lowerVariable(const DAE::Element& e, const BinTree& states, Acc& acc) {
+  if (std::optional<Var> x = lowerExtObjVar(e)) {
+    if (auto added = tryCall([&] { return addVar(*x, acc.extVars); })) {
+      acc.extVars = *added;
+      return;
+    }
+  }
+  if (isStateOrAlgvar(e)) {
+    auto lowered = tryCall([&] { return lowerVar(e, states); });
+    if (lowered) {
+      if (auto added = tryCall([&] { return addVar(lowered->first, acc.vars); })) {
+        acc.vars = *added;
+        if (lowered->second) {
+          const DAE::VAR& v = e.as<DAE::VAR>();
+          prepend(acc.eqns, Equation(EQUATION{DAE::CREF{v.componentRef, DAE::ET_OTHER{}}, *lowered->second, v.source}));
+        }
+        return;
+      }
+    }
+  }
+  Var k = lowerKnownVar(e);
+  acc.knownVars = addVar(k, acc.knownVars);
+}
+
+void lowerEquation(const DAE::EQUATION& q, const DAE::Element& e, Acc& acc) {
+  const auto* lt = q.lhs.is<DAE::TUPLE>();
+  const auto* rt = q.rhs.is<DAE::TUPLE>();
+  if (lt && q.rhs.is<DAE::CALL>()) {
+    prepend(acc.algs, oneStatement(Algorithm::STMT_TUPLE_ASSIGN{DAE::ET_OTHER{}, lt->elements, q.rhs}));
+    return;
+  }
+  if (rt && q.lhs.is<DAE::CALL>()) {
+    prepend(acc.algs, oneStatement(Algorithm::STMT_TUPLE_ASSIGN{DAE::ET_OTHER{}, rt->elements, q.lhs}));
+    return;
+  }
+  if (lt && rt) {
+    if (auto eqs = tryCall([&] { return lowerTupleAssignment(lt->elements, rt->elements, q.source); })) {
+      prepend(acc.eqns, *eqs);
+      return;
+    }
+  }
+  prepend(acc.eqns, lowerEqn(e));
+}
+
+void lowerWhen(const DAE::Element& e, Acc& acc) {
+  const long i = static_cast<long>(acc.whenclauses.size());
+  auto [weqs, vars, next, clauses] = lowerWhenEqnNew(e, i);
+  (void)next;
+  acc.vars = mergeVars(vars, acc.vars);
+  acc.eqns.insert(acc.eqns.end(), weqs.begin(), weqs.end());
+  prepend(acc.whenclauses, clauses);
+}
+
+// What element e adds to the result of the elements after it.
+void lowerElement(const DAE::Element& e, const BinTree& states, Acc& acc) {
+  switch (e.ctor()) {
+    case ctorIndex<DAE::Element, DAE::VAR>():
+      return lowerVariable(e, states, acc);
+    case ctorIndex<DAE::Element, DAE::EQUATION>():
+      return lowerEquation(e.as<DAE::EQUATION>(), e, acc);
+    case ctorIndex<DAE::Element, DAE::DEFINE>():
+    case ctorIndex<DAE::Element, DAE::EQUEQUATION>():
+      return prepend(acc.eqns, lowerEqn(e));
+    case ctorIndex<DAE::Element, DAE::INITIALEQUATION>():
+      return prepend(acc.ieqns, lowerEqn(e));
+    case ctorIndex<DAE::Element, DAE::ARRAY_EQUATION>():
+      return prepend(acc.aeqns, lowerArrEqn(e.as<DAE::ARRAY_EQUATION>()));
+    case ctorIndex<DAE::Element, DAE::COMPLEX_EQUATION>():
+      return prepend(acc.eqns, lowerComplexEqn(e));
+    case ctorIndex<DAE::Element, DAE::INITIAL_COMPLEX_EQUATION>():
+      return prepend(acc.ieqns, lowerComplexEqn(e));
+    case ctorIndex<DAE::Element, DAE::WHEN_EQUATION>():
+      if (e.as<DAE::WHEN_EQUATION>().elsewhen) fail();
+      return lowerWhen(e, acc);
+    case ctorIndex<DAE::Element, DAE::ALGORITHM>():
+      return prepend(acc.algs, e.as<DAE::ALGORITHM>().algorithm);
+    case ctorIndex<DAE::Element, DAE::ASSERT>(): {
+      const auto& a = e.as<DAE::ASSERT>();
+      return prepend(acc.algs, oneStatement(Algorithm::STMT_ASSERT{a.condition, a.message}));
+    }
+    case ctorIndex<DAE::Element, DAE::TERMINATE>():
+      return prepend(acc.algs, oneStatement(Algorithm::STMT_TERMINATE{e.as<DAE::TERMINATE>().message}));
+    case ctorIndex<DAE::Element, DAE::EXTOBJECTCLASS>(): {
+      const auto& c = e.as<DAE::EXTOBJECTCLASS>();
+      return prepend(acc.extObjClasses, ExternalObjectClass{c.path, c.constructor, c.destructor, c.source});
+    }
+    default:
+      fail();
+  }
+}
+
+// What an element does before the elements after it are lowered: an assert
+// checks its condition, an initial algorithm is dropped with error 35, an
+// if-equation fails with error 35. False when nothing remains to be done.
+bool beforeRest(const DAE::Element& e) {
+  if (auto a = e.is<DAE::ASSERT>()) {
+    checkAssertCondition(a->condition, a->message);
+    return true;
+  }
+  if (e.is<DAE::INITIALALGORITHM>()) {
+    Error::addMessage(Error::UNSUPPORTED_LANGUAGE_FEATURE,
+                      {"initial algorithm", "rewrite initial algorithms to initial equations"});
+    return false;
+  }
+  if (e.is<DAE::IF_EQUATION>() || e.is<DAE::INITIAL_IF_EQUATION>()) {
+    Error::addMessage(Error::UNSUPPORTED_LANGUAGE_FEATURE, {"if-equations", "rewrite equations using if-expressions"});
+    fail();
+  }
+  return true;
+}
+
+}  // namespace
+
+Lowered lower2(const DAE::DAElist& dae, const BinTree& states, const Variables& vars, const Variables& knownVars,
+               const Variables& extVars, const std::vector<WhenClause>& whenclauses) {
+  const std::vector<DAE::Element>& elements = dae.elements;
+  // Forward: what comes before the rest (checks, and the lists of COMPs,
+  // whose results the elements after them start from).
+  Acc acc{vars, knownVars, extVars, {}, {}, {}, {}, {}, {whenclauses.begin(), whenclauses.end()}, {}};
+  std::vector<std::optional<Lowered>> inner(elements.size());
+  std::vector<bool> pending(elements.size(), false);
+  for (size_t k = 0; k < elements.size(); ++k) {
+    const DAE::Element& e = elements[k];
+    try {
+      if (auto c = e.is<DAE::COMP>()) {
+        Lowered in = lower2(DAE::DAElist{c->elements, dae.functions}, states, acc.vars, acc.knownVars, acc.extVars,
+                            toVector(acc.whenclauses));
+        acc.vars = in.vars;
+        acc.knownVars = in.knownVars;
+        acc.extVars = in.extVars;
+        acc.whenclauses.assign(in.whenclauses.begin(), in.whenclauses.end());
+        inner[k] = std::move(in);
+      } else {
+        pending[k] = beforeRest(e);
+      }
+    } catch (const Failure&) {
+      for (size_t n = k + 1; n-- > 0;) report(elements[n]);
+      throw;
+    }
+  }
+  // Backward: each element added to what the elements after it gave.
+  for (size_t k = elements.size(); k-- > 0;) {
+    try {
+      if (inner[k]) {
+        const Lowered& in = *inner[k];
+        prepend(acc.eqns, in.eqns);
+        prepend(acc.reqns, in.reqns);
+        prepend(acc.ieqns, in.ieqns);
+        prepend(acc.aeqns, in.aeqns);
+        prepend(acc.algs, in.algs);
+        prepend(acc.extObjClasses, in.extObjClasses);
+      } else if (pending[k]) {
+        lowerElement(elements[k], states, acc);
+      }
+    } catch (const Failure&) {
+      for (size_t n = k + 1; n-- > 0;) report(elements[n]);
+      throw;
+    }
+  }
+  return Lowered{acc.vars,          acc.knownVars,      acc.extVars,        toVector(acc.eqns),
+                 toVector(acc.reqns), toVector(acc.ieqns), toVector(acc.aeqns), toVector(acc.algs),
+                 toVector(acc.whenclauses), toVector(acc.extObjClasses)};
+}
+
+std::vector<Equation> lowerAlgorithms(const Variables& vars, const std::vector<Algorithm::Algorithm>& algs) {
+  return lowerAlgorithms2(vars, algs, 0).first;
+}
+
+std::vector<Equation> lowerMultidimeqns(const Variables& vars, const std::vector<MultiDimEquation>& aeqns) {
+  return lowerMultidimeqns2(vars, aeqns, 0).first;
+}
+
+std::pair<std::vector<Equation>, long> lowerMultidimeqns2(const Variables& vars,
+                                                           const std::vector<MultiDimEquation>& aeqns, long first) {
+  std::vector<Equation> out;
+  long i = first;
+  for (const MultiDimEquation& a : aeqns) {
+    std::vector<DAE::Exp> refs = statesAndVarsExp(a.left, vars);
+    std::vector<DAE::Exp> right = statesAndVarsExp(a.right, vars);
+    refs.insert(refs.end(), right.begin(), right.end());
+    if (a.dimSize.empty()) {
+      Debug::fprint("failtrace", "- Util.listReduce failed on empty list!");
+      fail();
+    }
+    long n = 1;
+    for (long d : a.dimSize) n *= d;
+    for (long c = 0; c < n; ++c) out.push_back(ARRAY_EQUATION{i, refs, a.source});
+    ++i;
+  }
+  return {out, i};
+}
+
+// --- variables --------------------------------------------------------------
+
+bool isStateOrAlgvar(const DAE::Element& e) {
+  auto v = e.is<DAE::VAR>();
+  return v && (v->kind == DAE::VarKind::VARIABLE || v->kind == DAE::VarKind::DISCRETE);
+}
+
+std::pair<Var, std::optional<DAE::Exp>> lowerVar(const DAE::Element& e, const BinTree& states) {
+  const DAE::VAR& v = e.as<DAE::VAR>();
+  DAE::ComponentRef name = flattenedName(v.componentRef);
+  VarKind kind = lowerVarkind(v.kind, v.type, name, v.direction, v.flow, states, v.attributes);
+  std::optional<DAE::Exp> binding = lowerBinding(v.binding);
+  Type type = lowerType(v.type);
+  return {buildVar(v, name, kind, type), binding};
+}
+
+Type lowerType(const Types::Type& t) {
+  const Types::TType& k = t.kind;
+  if (k.is<Types::T_INTEGER>()) return INTEGER{};
+  if (k.is<Types::T_REAL>()) return REAL{};
+  if (k.is<Types::T_STRING>()) return STRING{};
+  if (k.is<Types::T_BOOL>()) return BOOLEAN{};
+  if (auto e = k.is<Types::T_ENUM>()) return ENUMERATION{e->names};
+  if (auto c = k.is<Types::T_COMPLEX>())
+    if (auto x = c->state.is<ClassInf::EXTERNAL_OBJ>()) return EXTERNAL_OBJECT{x->path};
+  fail();
+}
+
+std::optional<DAE::Exp> lowerBinding(const std::optional<DAE::Exp>& binding) {
+  if (!binding) return std::nullopt;
+  return Exp::stringifyCrefs(*binding);
+}
+
+// --- equations --------------------------------------------------------------
+
+Equation lowerEqn(const DAE::Element& e) {
+  DAE::Exp l = DAE::ICONST{0}, r = DAE::ICONST{0};
+  DAE::ElementSource source = DAE::emptyElementSource;
+  if (auto d = e.is<DAE::DEFINE>()) {
+    l = DAE::CREF{d->componentRef, DAE::ET_OTHER{}}, r = d->exp, source = d->source;
+  } else if (auto d = e.is<DAE::INITIALDEFINE>()) {
+    l = DAE::CREF{d->componentRef, DAE::ET_OTHER{}}, r = d->exp, source = d->source;
+  } else if (auto q = e.is<DAE::EQUATION>()) {
+    l = q->lhs, r = q->rhs, source = q->source;
+  } else if (auto q = e.is<DAE::EQUEQUATION>()) {
+    l = DAE::CREF{q->cref1, DAE::ET_OTHER{}}, r = DAE::CREF{q->cref2, DAE::ET_OTHER{}}, source = q->source;
+  } else if (auto q = e.is<DAE::INITIALEQUATION>()) {
+    l = q->lhs, r = q->rhs, source = q->source;
+  } else {
+    fail();
+  }
+  DAE::Exp ls = Exp::simplify(l);
+  DAE::Exp rs = Exp::simplify(r);
+  DAE::Exp lf = lowered(ls);
+  DAE::Exp rf = lowered(rs);
+  return EQUATION{lf, rf, source};
+}
+
+// An equation between records counts as one equation per scalar part. One
+// that cannot be lowered is reported and fails the lowering: dropping it
+// would leave the system an equation short.
+std::vector<Equation> lowerComplexEqn(const DAE::Element& e) {
+  try {
+    const DAE::Exp* lhs = nullptr;
+    const DAE::Exp* rhs = nullptr;
+    const DAE::ElementSource* source = nullptr;
+    if (auto c = e.is<DAE::COMPLEX_EQUATION>()) {
+      lhs = &c->lhs, rhs = &c->rhs, source = &c->source;
+    } else if (auto c = e.is<DAE::INITIAL_COMPLEX_EQUATION>()) {
+      lhs = &c->lhs, rhs = &c->rhs, source = &c->source;
+    } else {
+      fail();
+    }
+    DAE::Exp ls = Exp::simplify(*lhs);
+    DAE::Exp rs = Exp::simplify(*rhs);
+    DAE::Exp lf = lowered(ls);
+    DAE::Exp rf = lowered(rs);
+    const long n = Exp::sizeOf(Exp::typeof(*lhs));
+    return std::vector<Equation>(static_cast<size_t>(n < 0 ? 0 : n), COMPLEX_EQUATION{-1, lf, rf, *source});
+  } catch (const Failure&) {
+    ::print("- DAELow.lowerComplexEqn failed!\n");
+    throw;
+  }
+}
+
+std::vector<Equation> lowerTupleAssignment(const std::vector<DAE::Exp>& lhs, const std::vector<DAE::Exp>& rhs,
+                                           const DAE::ElementSource& source) {
+  if (lhs.size() != rhs.size()) fail();
+  std::vector<Equation> out;
+  out.reserve(lhs.size());
+  for (size_t k = 0; k < lhs.size(); ++k) out.push_back(lowerEqn(DAE::EQUATION{lhs[k], rhs[k], source}));
+  return out;
+}
+
+}  // namespace DAELow

@@ -1,0 +1,337 @@
+// The incidence matrix of the equation system, its transpose and the
+// small row helpers.
+#include <algorithm>
+#include <unordered_set>
+
+#include "backend/DAELow.hpp"
+#include "util/Util.hpp"
+#include "runtime/Builtin.hpp"
+
+namespace DAELow {
+
+std::vector<long> removeNegative(const std::vector<long>& l) {
+  std::vector<long> out;
+  out.reserve(l.size());
+  for (long x : l)
+    if (x >= 0) out.push_back(x);
+  return out;
+}
+
+}  // namespace DAELow
+
+namespace DAELow {
+
+std::vector<long> varsInEqn(const IncidenceMatrix& m, long e) {
+  if (e < 1 || static_cast<size_t>(e) > m.size()) {
+    print("vars_in_eqn failed, indx=" + intString(e) + "\n");
+    fail();
+  }
+  return removeNegative(m.get(e));
+}
+
+}  // namespace DAELow
+
+namespace DAELow {
+
+std::vector<long> transposeRow(const std::vector<std::vector<long>>& rows, long v, long e) {
+  std::vector<long> out;
+  long number = e;
+  for (const std::vector<long>& row : rows) {
+    bool pos = false, neg = false;
+    for (long x : row) {
+      if (x == v) pos = true;
+      if (x == -v) neg = true;
+    }
+    if (pos)
+      out.push_back(number);
+    else if (neg)
+      out.push_back(-number);
+    ++number;
+  }
+  return out;
+}
+
+IncidenceMatrixT transposeMatrix(const IncidenceMatrix& m) {
+  // One pass over all entries: row v gains +e or -e the first time row e
+  // mentions v, and a later +v in the same row turns -e into +e.
+  const std::vector<std::vector<long>>& rows = m.vec();
+  const size_t n = rows.size();
+  std::vector<std::vector<long>> out(n);
+  std::vector<long> lastRow(n + 1, 0);
+  for (size_t e = 1; e <= n; ++e) {
+    const long el = static_cast<long>(e);
+    for (long x : rows[e - 1]) {
+      const long v = x < 0 ? -x : x;
+      if (v < 1 || static_cast<size_t>(v) > n) continue;
+      std::vector<long>& t = out[static_cast<size_t>(v - 1)];
+      if (lastRow[static_cast<size_t>(v)] != el) {
+        lastRow[static_cast<size_t>(v)] = el;
+        t.push_back(x > 0 ? el : -el);
+      } else if (x > 0 && t.back() < 0) {
+        t.back() = el;
+      }
+    }
+  }
+  return IncidenceMatrixT(std::move(out));
+}
+
+IncidenceMatrix absIncidenceMatrix(const IncidenceMatrix& m) {
+  std::vector<std::vector<long>> rows = m.vec();
+  for (std::vector<long>& row : rows)
+    for (long& x : row) x = x < 0 ? -x : x;
+  return IncidenceMatrix(std::move(rows));
+}
+
+std::vector<long> varsIncidenceMatrix(const IncidenceMatrix& m) {
+  std::vector<long> out;
+  for (const std::vector<long>& row : m.vec()) out.insert(out.end(), row.begin(), row.end());
+  return out;
+}
+
+std::vector<long> eqnsForVarWithStates(const IncidenceMatrixT& mt, long v) {
+  if (v < 1 || static_cast<size_t>(v) > mt.size()) {
+    print("eqnsForVarWithStates failed, indx=" + intString(v) + "\n");
+    fail();
+  }
+  std::vector<long> out = mt.get(v);
+  for (long& x : out) x = x < 0 ? -x : x;
+  return out;
+}
+
+IncidenceMatrixT updateTransposedMatrix(const std::vector<long>& vars, const IncidenceMatrix& m,
+                                        const IncidenceMatrixT& mt, const std::vector<long>& changed) {
+  // A rebuilt row keeps the entries of the equations that did not change
+  // and takes those of the changed equations from their new rows.
+  std::unordered_set<long> changedSet(changed.begin(), changed.end());
+  std::vector<long> changedSorted(changedSet.begin(), changedSet.end());
+  std::sort(changedSorted.begin(), changedSorted.end());
+  IncidenceMatrixT out = mt;
+  std::unordered_set<long> done;
+  try {
+    for (long v : vars) {
+      if (!done.insert(v).second) continue;
+      std::vector<long> old = (v >= 1 && static_cast<size_t>(v) <= out.size()) ? out.get(v) : std::vector<long>{};
+      std::vector<long> fresh;
+      for (long e : changedSorted) {
+        if (e < 1 || static_cast<size_t>(e) > m.size()) continue;
+        bool pos = false, neg = false;
+        for (long x : m.get(e)) {
+          if (x == v) pos = true;
+          if (x == -v) neg = true;
+        }
+        if (pos)
+          fresh.push_back(e);
+        else if (neg)
+          fresh.push_back(-e);
+      }
+      std::vector<long> row;
+      row.reserve(old.size() + fresh.size());
+      size_t j = 0;
+      auto absOf = [](long x) { return x < 0 ? -x : x; };
+      for (long x : old) {
+        if (changedSet.count(absOf(x)) != 0) continue;
+        while (j < fresh.size() && absOf(fresh[j]) < absOf(x)) row.push_back(fresh[j++]);
+        row.push_back(x);
+      }
+      while (j < fresh.size()) row.push_back(fresh[j++]);
+      out = Util::arrayReplaceAtWithFill(row, v, out, std::vector<long>{});
+    }
+    return out;
+  } catch (const Failure&) {
+  }
+  print("DAELow.updateTransposedMatrix failed\n");
+  fail();
+}
+
+}  // namespace DAELow
+
+namespace DAELow {
+
+namespace {
+
+bool isPlainCall(const DAE::CALL& c, const char* name) {
+  const auto* id = c.path.is<Absyn::IDENT>();
+  return id != nullptr && id->name == name;
+}
+
+// Scanning for the states of an equation: every state as a plain
+// variable, every other variable as a constant, without building that
+// container.
+thread_local bool statesOnly = false;
+
+// The entries of one expression, appended in scan order.
+void scanExp(const DAE::Exp& e, const Variables& vars, std::vector<long>& out) {
+  if (const auto* c = e.is<DAE::CREF>()) {
+    std::optional<std::pair<std::vector<Var>, std::vector<long>>> found = getVarOpt(c->componentRef, vars);
+    if (!found || found->first.empty()) return;
+    const VarKind& kind = found->first.front().varKind;
+    if (statesOnly) {
+      if (kind.is<STATE>()) out.insert(out.end(), found->second.begin(), found->second.end());
+      return;
+    }
+    if (kind.is<STATE>()) {
+      for (long v : found->second) out.push_back(-v);
+      return;
+    }
+    if (kind.is<VARIABLE>() || kind.is<DUMMY_DER>() || kind.is<DUMMY_STATE>() || kind.is<DISCRETE>())
+      out.insert(out.end(), found->second.begin(), found->second.end());
+    return;
+  }
+  if (const auto* b = e.is<DAE::BINARY>()) {
+    scanExp(b->left, vars, out);
+    scanExp(b->right, vars, out);
+    return;
+  }
+  if (const auto* b = e.is<DAE::LBINARY>()) {
+    scanExp(b->left, vars, out);
+    scanExp(b->right, vars, out);
+    return;
+  }
+  if (const auto* b = e.is<DAE::RELATION>()) {
+    scanExp(b->left, vars, out);
+    scanExp(b->right, vars, out);
+    return;
+  }
+  if (const auto* u = e.is<DAE::UNARY>()) return scanExp(u->operand, vars, out);
+  if (const auto* u = e.is<DAE::LUNARY>()) return scanExp(u->operand, vars, out);
+  if (const auto* i = e.is<DAE::IFEXP>()) {
+    scanExp(i->condition, vars, out);
+    scanExp(i->thenBranch, vars, out);
+    scanExp(i->elseBranch, vars, out);
+    return;
+  }
+  if (const auto* c = e.is<DAE::CALL>()) {
+    if (c->arguments.size() == 1 && c->arguments.front().is<DAE::CREF>()) {
+      const DAE::ComponentRef& r = c->arguments.front().as<DAE::CREF>().componentRef;
+      if (isPlainCall(*c, "der")) {
+        // A derivative counts for a state only; a name outside the
+        // variables is scanned as a plain argument (and gives nothing).
+        if (auto found = getVarOpt(r, vars)) {
+          if (!statesOnly && !found->first.empty() && found->first.front().varKind.is<STATE>())
+            out.insert(out.end(), found->second.begin(), found->second.end());
+          return;
+        }
+      } else if (isPlainCall(*c, "pre")) {
+        return;
+      }
+    }
+    for (const DAE::Exp& a : c->arguments) scanExp(a, vars, out);
+    return;
+  }
+  if (const auto* a = e.is<DAE::ARRAY>()) {
+    for (const DAE::Exp& x : a->elements) scanExp(x, vars, out);
+    return;
+  }
+  if (const auto* m = e.is<DAE::MATRIX>()) {
+    for (const auto& row : m->rows)
+      for (const DAE::MatrixEntry& x : row) scanExp(x.first, vars, out);
+    return;
+  }
+  if (const auto* t = e.is<DAE::TUPLE>()) {
+    for (const DAE::Exp& x : t->elements) scanExp(x, vars, out);
+    return;
+  }
+  if (const auto* c = e.is<DAE::CAST>()) return scanExp(c->operand, vars, out);
+  if (const auto* a = e.is<DAE::ASUB>()) return scanExp(a->array, vars, out);
+  if (const auto* r = e.is<DAE::REDUCTION>()) {
+    scanExp(r->body, vars, out);
+    scanExp(r->range, vars, out);
+  }
+}
+
+// The conditions of the when clause at a 0-based position: the elements of
+// an array condition, else the condition itself; fails outside the list.
+std::vector<DAE::Exp> whenConditions(const std::vector<WhenClause>& clauses, long index) {
+  if (index < 0 || static_cast<size_t>(index) >= clauses.size()) fail();
+  const DAE::Exp& c = clauses[static_cast<size_t>(index)].condition;
+  if (const auto* a = c.is<DAE::ARRAY>()) return a->elements;
+  return {c};
+}
+
+}  // namespace
+
+std::vector<long> incidenceRowExp(const DAE::Exp& e, const Variables& vars) {
+  std::vector<long> out;
+  scanExp(e, vars, out);
+  return out;
+}
+
+std::vector<long> incidenceRowMatrixExp(const std::vector<std::vector<DAE::MatrixEntry>>& rows,
+                                        const Variables& vars) {
+  std::vector<long> out;
+  for (const auto& row : rows)
+    for (const DAE::MatrixEntry& x : row) scanExp(x.first, vars, out);
+  return out;
+}
+
+std::vector<long> incidenceRow(const Variables& vars, const Equation& eq, const std::vector<WhenClause>& whenClauses) {
+  std::vector<long> out;
+  try {
+    if (const auto* q = eq.is<EQUATION>()) {
+      scanExp(q->exp, vars, out);
+      scanExp(q->scalar, vars, out);
+      return out;
+    }
+    if (const auto* q = eq.is<ARRAY_EQUATION>()) {
+      for (const DAE::Exp& x : q->crefOrDerCref) scanExp(x, vars, out);
+      return out;
+    }
+    if (const auto* q = eq.is<SOLVED_EQUATION>()) {
+      scanExp(DAE::CREF{q->componentRef, DAE::ET_OTHER{}}, vars, out);
+      scanExp(q->exp, vars, out);
+      return out;
+    }
+    if (const auto* q = eq.is<RESIDUAL_EQUATION>()) {
+      scanExp(q->exp, vars, out);
+      return out;
+    }
+    if (const auto* q = eq.is<ALGORITHM>()) {
+      for (const DAE::Exp& x : q->in) scanExp(x, vars, out);
+      for (const DAE::Exp& x : q->out) scanExp(x, vars, out);
+      return out;
+    }
+    if (const auto* q = eq.is<WHEN_EQUATION>()) {
+      const WHEN_EQ& w = q->whenEquation.as<WHEN_EQ>();
+      for (const DAE::Exp& c : whenConditions(whenClauses, w.index)) scanExp(c, vars, out);
+      scanExp(DAE::CREF{w.left, DAE::ET_OTHER{}}, vars, out);
+      scanExp(w.right, vars, out);
+      return out;
+    }
+    if (const auto* q = eq.is<COMPLEX_EQUATION>()) {
+      scanExp(q->lhs, vars, out);
+      scanExp(q->rhs, vars, out);
+      return out;
+    }
+  } catch (const Failure&) {
+  }
+  print("-incidence_row failed\n");
+  fail();
+}
+
+std::vector<long> incidenceRowStates(const Variables& vars, const Equation& eq) {
+  struct Mode {
+    Mode() { statesOnly = true; }
+    ~Mode() { statesOnly = false; }
+  } mode;
+  return incidenceRow(vars, eq, {});
+}
+
+IncidenceMatrix incidenceMatrix(const DAELow& dlow) {
+  const std::vector<Equation> eqs = equationList(dlow.orderedEqs);
+  const std::vector<WhenClause>& clauses = dlow.eventInfo.whenClauseLst;
+  // The rows are built last equation first; a failing row k prints one
+  // line for itself and each equation before it.
+  std::vector<std::vector<long>> rows(eqs.size());
+  for (size_t k = eqs.size(); k-- > 0;) {
+    try {
+      rows[k] = incidenceRow(dlow.orderedVars, eqs[k], clauses);
+    } catch (const Failure&) {
+      for (size_t j = 0; j <= k; ++j) print("incidence_matrix2 failed\n");
+      print("incidence_matrix failed\n");
+      fail();
+    }
+  }
+  return IncidenceMatrix(std::move(rows));
+}
+
+}  // namespace DAELow

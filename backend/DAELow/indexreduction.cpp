@@ -1,0 +1,281 @@
+// Index reduction by dummy derivatives: the equations of a structurally
+// singular subset are differentiated, one of their states becomes a dummy
+// state and its derivative a new algebraic variable, and the incidence rows
+// of the changed equations are rebuilt.
+#include <algorithm>
+#include <unordered_set>
+
+#include "backend/DAELow.hpp"
+#include "backend/Derive.hpp"
+#include "backend/Exp.hpp"
+#include "runtime/Builtin.hpp"
+#include "runtime/DAEExt.hpp"
+#include "util/Debug.hpp"
+#include "util/Util.hpp"
+
+namespace DAELow {
+
+namespace {
+
+std::string numbersText(const std::vector<long>& l) {
+  std::vector<std::string> parts;
+  parts.reserve(l.size());
+  for (long x : l) parts.push_back(intString(x));
+  return Util::stringDelimitList(parts, ", ");
+}
+
+// The marked equations that were not differentiated before, order kept.
+std::vector<long> undifferentiated(const std::vector<long>& marks, const std::vector<long>& differentiated) {
+  std::unordered_set<long> d(differentiated.begin(), differentiated.end());
+  std::vector<long> out;
+  for (long e : marks)
+    if (d.count(e) == 0) out.push_back(e);
+  return out;
+}
+
+}  // namespace
+
+Equation differentiateEquationTime(const Equation& eq, const Variables& vars) {
+  if (const auto* q = eq.is<EQUATION>()) {
+    auto lookup = [&](const DAE::ComponentRef& cr) {
+      auto found = getVarOpt(cr, vars);
+      if (!found) return Derive::TimeVar::NOT_FOUND;
+      if (found->first.size() == 1 && found->first.front().varKind.is<DUMMY_STATE>())
+        return Derive::TimeVar::DUMMY_STATE;
+      return Derive::TimeVar::FOUND;
+    };
+    try {
+      auto [l, r] = Derive::differentiateEquationSidesTime(q->exp, q->scalar, lookup);
+      return EQUATION{l, r, q->source};
+    } catch (const Failure&) {
+      fail();  // the text is printed already
+    }
+  }
+  if (eq.is<ALGORITHM>()) print("-differentiate_equation_time on algorithm not impl yet.\n");
+  print("-differentiate_equation_time failed\n");
+  fail();
+}
+
+std::pair<DAELow, std::vector<long>> differentiateEqns(const DAELow& dlow, const std::vector<long>& eqns) {
+  DAELow S = dlow;
+  std::vector<long> result;
+  size_t k = 0;
+  try {
+    for (; k < eqns.size(); ++k) {
+      const long e = eqns[k];
+      Equation q = equationNth(S.orderedEqs, e - 1);
+      Equation q1 = differentiateEquationTime(q, S.orderedVars);
+      const std::string before = equationStr(q);
+      const std::string after = equationStr(q1);
+      Debug::fprint("bltdump", "High index problem, differentiated equation: ");
+      Debug::fprint("bltdump", before);
+      Debug::fprint("bltdump", " to ");
+      Debug::fprint("bltdump", after);
+      Debug::fprint("bltdump", "\n");
+      S.orderedEqs = equationAdd(S.orderedEqs, q1);
+      const long n = equationSize(S.orderedEqs);
+      DAEExt::markDifferentiated(e);
+      result.push_back(n);
+      result.push_back(e);
+    }
+    return {S, result};
+  } catch (const Failure&) {
+  }
+  for (size_t j = 0; j <= k && j < eqns.size(); ++j) print("-differentiate_eqns failed\n");
+  fail();
+}
+
+std::vector<long> statesInEqn(const Equation& eq, const Variables& vars) {
+  return incidenceRowStates(vars, eq);
+}
+
+std::pair<std::vector<DAE::ComponentRef>, std::vector<long>> statesInVars(const Variables& vars,
+                                                                          const std::vector<long>& row) {
+  std::pair<std::vector<DAE::ComponentRef>, std::vector<long>> out;
+  const long n = vars.varArr.numberOfElements;
+  for (long i : row) {
+    if (i < 1 || i > n) continue;
+    out.first.push_back(vararrayNth(vars.varArr, i - 1).varName);
+    out.second.push_back(i);
+  }
+  return out;
+}
+
+std::pair<std::vector<DAE::ComponentRef>, std::vector<long>> statesInEqns(const std::vector<long>& eqns,
+                                                                          const DAELow& dlow) {
+  // The states of the first equation come first; the rest is worked out
+  // first, last equation first, as the definition does.
+  std::vector<std::pair<std::vector<DAE::ComponentRef>, std::vector<long>>> parts(eqns.size());
+  size_t k = eqns.size();
+  try {
+    while (k-- > 0) {
+      Equation q = equationNth(dlow.orderedEqs, eqns[k] - 1);
+      parts[k] = statesInVars(dlow.orderedVars, statesInEqn(q, dlow.orderedVars));
+    }
+  } catch (const Failure&) {
+    for (size_t j = 0; j <= k; ++j) print("-DAELow.statesInEqns failed\n");
+    fail();
+  }
+  std::pair<std::vector<DAE::ComponentRef>, std::vector<long>> out;
+  for (auto& p : parts) {
+    out.first.insert(out.first.end(), p.first.begin(), p.first.end());
+    out.second.insert(out.second.end(), p.second.begin(), p.second.end());
+  }
+  return out;
+}
+
+std::pair<DAE::ComponentRef, long> selectDummyState(const std::vector<DAE::ComponentRef>& states,
+                                                    const std::vector<long>& numbers, const Variables& vars,
+                                                    const EquationArray& eqs, const IncidenceMatrixT& mt) {
+  try {
+    std::vector<PrioTuple> p = calculateVarPriorities(states, numbers, vars, eqs, mt);
+    if (p.empty()) {
+      Debug::fprint("failtrace", "-Util.listReduce failed on empty list\n");
+      fail();
+    }
+    const PrioTuple* best = &p.front();
+    for (size_t i = 1; i < p.size(); ++i) best = &ssPrioTupleMin(*best, p[i]);
+    return {best->cref, best->number};
+  } catch (const Failure&) {
+  }
+  if (states.empty()) print("Error, no state to select\nDAE:");
+  fail();
+}
+
+DAE::ComponentRef findState(const Variables& vars, const std::vector<DAE::ComponentRef>& crefs) {
+  for (const DAE::ComponentRef& cr : crefs) {
+    auto found = getVarOpt(cr, vars);
+    if (found && !found->first.empty() && found->first.front().varKind.is<STATE>()) return cr;
+  }
+  fail();
+}
+
+DAELow propagateDummyFixedAttribute(const DAELow& dlow, const std::vector<long>& eqns, const DAE::ComponentRef& s) {
+  try {
+    std::vector<Equation> eqs;
+    for (long e : eqns) eqs.push_back(equationNth(dlow.orderedEqs, e - 1));
+    std::vector<DAE::ComponentRef> crefs = equationsCrefs(eqs);
+    for (size_t i = 0; i < crefs.size(); ++i)
+      if (Exp::crefEqual(crefs[i], s)) {
+        crefs.erase(crefs.begin() + static_cast<long>(i));
+        break;
+      }
+    DAE::ComponentRef t = findState(dlow.orderedVars, crefs);
+    auto [sv, sn] = getVar(s, dlow.orderedVars);
+    if (sv.size() != 1) fail();
+    if (varFixed(sv.front())) return dlow;
+    auto [tv, tn] = getVar(t, dlow.orderedVars);
+    if (tv.size() != 1) fail();
+    DAELow out = dlow;
+    out.orderedVars = addVar(setVarFixed(tv.front(), false), dlow.orderedVars);
+    return out;
+  } catch (const Failure&) {
+  }
+  Debug::fprint("failtrace", "propagate_dummy_initial_equations failed\n");
+  return dlow;
+}
+
+std::pair<DAE::ComponentRef, DAELow> newDummyVar(const DAE::ComponentRef& s, const DAELow& dlow) {
+  try {
+    auto [found, numbers] = getVar(s, dlow.orderedVars);
+    if (found.empty()) fail();
+    DAE::ComponentRef d = createDummyVar(s);
+    Var v = setVarFixed(dummyDerVar(d, found.front()), false);
+    DAELow out = dlow;
+    out.orderedVars = addVar(v, dlow.orderedVars);
+    return {d, out};
+  } catch (const Failure&) {
+  }
+  print("-DAELow.newDummyVar failed!\n");
+  fail();
+}
+
+DAELow makeAlgebraic(const DAELow& dlow, const DAE::ComponentRef& s) {
+  try {
+    auto [found, numbers] = getVar(s, dlow.orderedVars);
+    if (found.empty()) fail();
+    DAELow out = dlow;
+    out.orderedVars = addVar(setVarKind(found.front(), DUMMY_STATE{}), dlow.orderedVars);
+    return out;
+  } catch (const Failure&) {
+  }
+  print("DAELow.makeAlgebraic failed\n");
+  fail();
+}
+
+std::pair<IncidenceMatrix, IncidenceMatrixT> updateIncidenceMatrix(const DAELow& dlow, const IncidenceMatrix& m,
+                                                                   const IncidenceMatrixT& mt,
+                                                                   const std::vector<long>& eqns) {
+  try {
+    IncidenceMatrix m1 = m;
+    std::vector<long> vars;
+    size_t k = 0;
+    try {
+      for (; k < eqns.size(); ++k) {
+        const long e = eqns[k];
+        Equation q = equationNth(dlow.orderedEqs, e - 1);
+        std::vector<long> row = incidenceRow(dlow.orderedVars, q, dlow.eventInfo.whenClauseLst);
+        m1 = Util::arrayReplaceAtWithFill(row, e, m1, std::vector<long>{});
+        std::vector<long> w = varsInEqn(m1, e);
+        vars.insert(vars.end(), w.begin(), w.end());
+      }
+    } catch (const Failure&) {
+      for (size_t j = 0; j <= k && j < eqns.size(); ++j) print("-update_incididence_matrix2 failed\n");
+      throw;
+    }
+    IncidenceMatrixT mt1 = updateTransposedMatrix(vars, m1, mt, eqns);
+    return {m1, mt1};
+  } catch (const Failure&) {
+  }
+  print("- DAELow.updateIncidenceMatrix failed\n");
+  fail();
+}
+
+std::tuple<DAELow, IncidenceMatrix, IncidenceMatrixT> reduceIndexDummyDer(const DAELow& dlow, const IncidenceMatrix& m,
+                                                                          const IncidenceMatrixT& mt, long /*r*/,
+                                                                          long /*c*/) {
+  try {
+    const std::vector<long> E = DAEExt::getEMarks();
+    const std::vector<long> E1 = undifferentiated(E, DAEExt::getDifferentiatedEqns());
+    auto [states, numbers] = statesInEqns(E, dlow);
+    auto [S1, R] = differentiateEqns(dlow, E1);
+    auto [s, k] = selectDummyState(states, numbers, S1.orderedVars, S1.orderedEqs, mt);
+    DAELow S2 = propagateDummyFixedAttribute(S1, E1, s);
+    auto [d, S3] = newDummyVar(s, S2);
+    const std::vector<long> Q = eqnsForVarWithStates(mt, k);
+    // The union puts the derivative equations not held by the state in
+    // front of its equations, as the list union does.
+    std::unordered_set<long> inQ(Q.begin(), Q.end());
+    std::vector<long> front;
+    for (long e : R)
+      if (inQ.insert(e).second) front.push_back(e);
+    std::vector<long> C(front.rbegin(), front.rend());
+    C.insert(C.end(), Q.begin(), Q.end());
+    auto [S4, m4, mt4] = replaceDummyDer(s, d, S3, m, mt, C);
+    DAELow S5 = makeAlgebraic(S4, s);
+    auto [m5, mt5] = updateIncidenceMatrix(S5, m4, mt4, C);
+    return {S5, m5, mt5};
+  } catch (const Failure&) {
+  }
+  // Diagnosis: the marked equations that hold no state.
+  try {
+    const std::vector<long> E1 = undifferentiated(DAEExt::getEMarks(), DAEExt::getDifferentiatedEqns());
+    print("eqns =");
+    print(numbersText(E1));
+    print("\n");
+    auto [states, numbers] = statesInEqns(E1, dlow);
+    if (!states.empty()) fail();
+    print("no states found in equations:");
+    printEquationsOf(E1, dlow);
+    print("differentiated equations:");
+    printEquationsOf(DAEExt::getDifferentiatedEqns(), dlow);
+    print("Variables :");
+    print(numbersText(DAEExt::getVMarks()));
+    print("\n");
+  } catch (const Failure&) {
+  }
+  print("-reduce_index_dummy_der failed\n");
+  fail();
+}
+
+}  // namespace DAELow

@@ -1,0 +1,92 @@
+// The lowering driver: the passes that turn a flat model into the equation
+// system, in their fixed order, on the plain road or the simplifying one
+// (simple equations removed, der() of expressions expanded).
+#include "backend/DAELow.hpp"
+#include "backend/DAELow/passes.hpp"
+#include "runtime/Builtin.hpp"
+
+namespace DAELow {
+
+namespace {
+
+template <class T>
+std::vector<T> concat(std::vector<T> a, const std::vector<T>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+}  // namespace
+
+std::pair<Variables, std::vector<Equation>> addDummyState(const Variables& vars, const std::vector<Equation>& eqns,
+                                                          bool add) {
+  if (!add) return {vars, eqns};
+  Variables v = addVar(dummyStateVar(), vars);
+  std::vector<Equation> e{dummyStateEquation()};
+  e.insert(e.end(), eqns.begin(), eqns.end());
+  return {v, e};
+}
+
+bool hasNoStates(const BinTree& states) { return states.empty(); }
+
+std::vector<Equation> sortEqn(const std::vector<Equation>& eqns) {
+  try {
+    auto [algebraic, differential, arrays] = extractAlgebraicAndDifferentialEqn(eqns);
+    return concat(concat(algebraic, differential), arrays);
+  } catch (const Failure&) {
+    ::print("sort_eqn failed \n");
+    throw;
+  }
+}
+
+DAELow lower(const DAE::DAElist& daeIn, bool addDummy, bool simplify) {
+  const DAE::DAElist dae = processDelayExpressions(daeIn);
+  const BinTree s = states(dae, emptyReferenceTree);
+  const Variables empty1 = emptyVars(), empty2 = emptyVars(), empty3 = emptyVars();
+  Lowered l = lower2(dae, s, empty1, empty2, empty3, {});
+  const bool noStates = hasNoStates(s);
+  auto [vars, eqns] = addDummyState(l.vars, l.eqns, noStates && addDummy);
+  std::vector<WhenClause> whenclauses(l.whenclauses.rbegin(), l.whenclauses.rend());
+  std::vector<Equation> algEqns = lowerAlgorithms(vars, l.algs);
+  std::vector<Equation> arrEqns = lowerMultidimeqns(vars, l.aeqns);
+  eqns = concat(arrEqns, concat(algEqns, eqns));
+
+  if (!simplify) {
+    Variables ordered = detectImplicitDiscrete(vars, eqns);
+    std::vector<Equation> sorted = sortEqn(eqns);
+    std::vector<ZeroCrossing> zcs = findZeroCrossings(ordered, l.knownVars, sorted, l.aeqns, whenclauses, l.algs);
+    EquationArray eqnArr = listEquation(sorted);
+    EquationArray reqnArr = listEquation(l.reqns);
+    EquationArray ieqnArr = listEquation(l.ieqns);
+    return DAELow{ordered,
+                  l.knownVars,
+                  l.extVars,
+                  eqnArr,
+                  reqnArr,
+                  ieqnArr,
+                  Array<MultiDimEquation>(l.aeqns),
+                  Array<Algorithm::Algorithm>(l.algs),
+                  EventInfo{whenclauses, zcs},
+                  l.extObjClasses};
+  }
+
+  SimpleRemoval r = removeSimpleEquations(eqns, l.reqns, l.ieqns, l.aeqns, vars, l.knownVars, s);
+  Variables discrete = detectImplicitDiscrete(r.vars, r.eqns);
+  std::vector<Equation> sorted = sortEqn(r.eqns);
+  auto [eqns2, ieqns2, aeqns2, algs2, vars2] = expandDerOperator(discrete, sorted, r.ieqns, r.aeqns, l.algs);
+  std::vector<ZeroCrossing> zcs = findZeroCrossings(vars2, r.knownVars, eqns2, aeqns2, whenclauses, algs2);
+  EquationArray eqnArr = listEquation(eqns2);
+  EquationArray reqnArr = listEquation(r.reqns);
+  EquationArray ieqnArr = listEquation(ieqns2);
+  return DAELow{vars2,
+                r.knownVars,
+                l.extVars,
+                eqnArr,
+                reqnArr,
+                ieqnArr,
+                Array<MultiDimEquation>(aeqns2),
+                Array<Algorithm::Algorithm>(algs2),
+                EventInfo{whenclauses, zcs},
+                l.extObjClasses};
+}
+
+}  // namespace DAELow

@@ -1,0 +1,130 @@
+// The split of the sorted blocks into those the state derivatives need
+// (dynamic) and the rest (output): every equation a state derivative
+// depends on is marked, walking the data flow back and stopping at states.
+#include "backend/DAELow.hpp"
+#include "backend/Exp.hpp"
+#include "runtime/Builtin.hpp"
+
+namespace DAELow {
+
+std::vector<long> invReachableNodes(long e, const IncidenceMatrix& m, const std::vector<long>& ass1) {
+  try {
+    std::vector<long> vars = removeNegative(m.get(e));
+    std::vector<long> out;
+    out.reserve(vars.size());
+    for (size_t k = 0; k < vars.size(); ++k) {
+      const long v = vars[k];
+      if (v < 1 || static_cast<size_t>(v) > ass1.size()) {
+        // The walk handles the rest of the list first: one line for the
+        // failing position and one for each before it.
+        for (size_t j = 0; j <= k; ++j) print("-inv_reachable_nodes2 failed\n");
+        fail();
+      }
+      out.push_back(ass1[static_cast<size_t>(v - 1)]);
+    }
+    return out;
+  } catch (const Failure&) {
+  }
+  print("-inv_reachable_nodes failed, eqn:" + intString(e) + "\n");
+  fail();
+}
+
+namespace {
+
+struct MarkFrame {
+  std::vector<long> deps;
+  size_t next = 0;
+};
+
+// Marks e and, depth first, everything it depends on. Fails only for an
+// equation outside the mark array; a failure below a marked equation ends
+// the walk of that equation's dependencies and is otherwise passed over.
+bool markFrom(long e, std::vector<long>& marks, const IncidenceMatrix& m, const std::vector<long>& ass1) {
+  auto inRange = [&](long x) { return x >= 1 && static_cast<size_t>(x) <= marks.size(); };
+  auto refuse = [&](long x) {
+    print("mark_state_equation2 failed, eqn:" + intString(x) + "array length =" +
+          intString(static_cast<long>(marks.size())) + "\n");
+  };
+  // Enters x: false when x is outside the array, else pushes its frame
+  // when it was not marked.
+  std::vector<MarkFrame> frames;
+  auto enter = [&](long x) -> bool {
+    if (!inRange(x)) {
+      refuse(x);
+      return false;
+    }
+    if (marks[static_cast<size_t>(x - 1)] != 0) return true;
+    marks[static_cast<size_t>(x - 1)] = 1;
+    try {
+      frames.push_back(MarkFrame{removeNegative(invReachableNodes(x, m, ass1))});
+    } catch (const Failure&) {
+    }
+    return true;
+  };
+  if (!enter(e)) return false;
+  while (!frames.empty()) {
+    MarkFrame& f = frames.back();
+    if (f.next >= f.deps.size()) {
+      frames.pop_back();
+      continue;
+    }
+    const long d = f.deps[f.next++];
+    if (!enter(d)) frames.pop_back();
+  }
+  return true;
+}
+
+void markStateEquation(const Var& v, const DAELow& dlow, std::vector<long>& marks, const IncidenceMatrix& m,
+                       const std::vector<long>& ass1) {
+  auto found = getVarOpt(v.varName, dlow.orderedVars);
+  if (!found) {
+    print("mark_state_equation var " + Exp::printComponentRefStr(v.varName) + "not found\n");
+    fail();
+  }
+  const std::vector<long>& numbers = found->second;
+  std::vector<long> eqns;
+  for (long i : numbers) {
+    if (i < 1 || static_cast<size_t>(i) > ass1.size()) {
+      if (numbers.size() == 1) print("mark_state_equation index =" + intString(i) + ", failed\n");
+      fail();
+    }
+    eqns.push_back(ass1[static_cast<size_t>(i - 1)]);
+  }
+  for (long e : eqns)
+    if (!markFrom(e, marks, m, ass1)) fail();
+}
+
+}  // namespace
+
+std::pair<std::vector<std::vector<long>>, std::vector<std::vector<long>>> generateStatePartition(
+    const std::vector<std::vector<long>>& blocks, const DAELow& dlow, const std::vector<long>& ass1,
+    const std::vector<long>& /*ass2*/, const IncidenceMatrix& m, const IncidenceMatrixT& /*mt*/) {
+  std::vector<long> marks(ass1.size(), 0);
+  try {
+    try {
+      for (const Var& v : varList(dlow.orderedVars))
+        if (isStateVar(v)) markStateEquation(v, dlow, marks, m, ass1);
+    } catch (const Failure&) {
+      print("-mark_state_equations failed\n");
+      throw;
+    }
+    std::pair<std::vector<std::vector<long>>, std::vector<std::vector<long>>> out;
+    for (const std::vector<long>& block : blocks) {
+      bool dynamic = false;
+      for (long e : block) {
+        if (e < 1 || static_cast<size_t>(e) > marks.size()) break;
+        if (marks[static_cast<size_t>(e - 1)] != 0) {
+          dynamic = true;
+          break;
+        }
+      }
+      (dynamic ? out.first : out.second).push_back(block);
+    }
+    return out;
+  } catch (const Failure&) {
+  }
+  print("-generate_state_partition failed\n");
+  fail();
+}
+
+}  // namespace DAELow

@@ -1,0 +1,140 @@
+// State-selection priorities of the candidates of index reduction, and the
+// flat position of an array element.
+#include <algorithm>
+
+#include "backend/DAELow.hpp"
+#include "backend/Exp.hpp"
+#include "runtime/Builtin.hpp"
+
+namespace DAELow {
+
+long calcPlace(const std::vector<long>& subscripts, const std::vector<long>& dimensions) {
+  if (subscripts.empty() && dimensions.empty()) return 0;
+  if (subscripts.size() == 1) return subscripts.front();
+  // Row-major position: the first size is never needed.
+  if (subscripts.size() >= 2 && dimensions.size() >= subscripts.size()) {
+    long p = subscripts[0];
+    for (size_t k = 1; k < subscripts.size(); ++k) p = p * dimensions[k] + subscripts[k];
+    return p;
+  }
+  print("-calcPlace failed\n");
+  fail();
+}
+
+}  // namespace DAELow
+
+namespace DAELow {
+
+double varStateSelectPrio(const Var& v) {
+  switch (varStateSelect(v)) {
+    case DAE::StateSelect::NEVER: return -10.0;
+    case DAE::StateSelect::AVOID: return 0.0;
+    case DAE::StateSelect::DEFAULT: return 10.0;
+    case DAE::StateSelect::PREFER: return 50.0;
+    case DAE::StateSelect::ALWAYS: return 100.0;
+  }
+  return -10.0;
+}
+
+bool isStateConstraintEquation(const DAE::ComponentRef& c, const Equation& q, const Variables& vars) {
+  const auto* eq = q.is<EQUATION>();
+  if (eq == nullptr) return false;
+  // c = e or e = c, e a sum of at least two terms over states only.
+  auto test = [&](const DAE::Exp& side, const DAE::Exp& other) -> std::optional<bool> {
+    const auto* r = side.is<DAE::CREF>();
+    if (r == nullptr || !Exp::crefEqual(c, r->componentRef)) return std::nullopt;
+    try {
+      if (Exp::terms(other).size() < 2) fail();
+      bool allStates = true;
+      for (const DAE::ComponentRef& cr : Exp::getCrefFromExp(other)) {
+        auto [found, numbers] = getVar(cr, vars);
+        for (const Var& v : found) allStates = allStates && isStateVar(v);
+      }
+      return allStates;
+    } catch (const Failure&) {
+      return std::nullopt;
+    }
+  };
+  if (std::optional<bool> r = test(eq->exp, eq->scalar)) return *r;
+  if (std::optional<bool> r = test(eq->scalar, eq->exp)) return *r;
+  return false;
+}
+
+double varStateSelectHeuristicPrio1(const DAE::ComponentRef& c, const std::vector<long>& eqns, const Variables& vars,
+                                    const EquationArray& eqs) {
+  for (long e : eqns) {
+    try {
+      if (isStateConstraintEquation(c, equationNth(eqs, e - 1), vars)) return -1.0;
+    } catch (const Failure&) {
+    }
+  }
+  return 0.0;
+}
+
+bool varInSameComponent(const Var& w, const DAE::ComponentRef& o) {
+  try {
+    return Exp::crefEqual(Exp::crefStripLastIdent(varOrigCref(w)), Exp::crefStripLastIdent(o));
+  } catch (const Failure&) {
+    return false;
+  }
+}
+
+bool varHasSameLastIdent(const Var& w, const DAE::ComponentRef& o) {
+  try {
+    return Exp::crefLastIdent(varOrigCref(w)) == Exp::crefLastIdent(o);
+  } catch (const Failure&) {
+    return false;
+  }
+}
+
+double varStateSelectHeuristicPrio2(const DAE::ComponentRef& o, const Variables& vars) {
+  for (const Var& w : varList(vars))
+    if (varInSameComponent(w, o) && isDummyStateVar(w)) return -1.0;
+  return 0.0;
+}
+
+double varStateSelectHeuristicPrio3(const DAE::ComponentRef& o, const Variables& vars) {
+  long n = 0;
+  for (const Var& w : varList(vars))
+    if (varHasSameLastIdent(w, o)) ++n;
+  return static_cast<double>(n) * 0.01;
+}
+
+double varStateSelectHeuristicPrio(const Var& v, const Variables& vars, const EquationArray& eqs,
+                                   const IncidenceMatrixT& mt) {
+  const DAE::ComponentRef& c = varCref(v);
+  auto [found, numbers] = getVar(c, vars);
+  if (numbers.empty()) fail();
+  std::vector<long> eqns = eqnsForVarWithStates(mt, numbers.front());
+  const DAE::ComponentRef& o = varOrigCref(v);
+  const double p1 = varStateSelectHeuristicPrio1(c, eqns, vars, eqs);
+  const double p2 = varStateSelectHeuristicPrio2(o, vars);
+  const double p3 = varStateSelectHeuristicPrio3(o, vars);
+  return (p1 + p2) + p3;
+}
+
+std::vector<PrioTuple> calculateVarPriorities(const std::vector<DAE::ComponentRef>& states,
+                                              const std::vector<long>& numbers, const Variables& vars,
+                                              const EquationArray& eqs, const IncidenceMatrixT& mt) {
+  if (states.size() != numbers.size()) fail();
+  std::vector<PrioTuple> out;
+  out.reserve(states.size());
+  // The tails are worked out first, as the definition does.
+  for (size_t k = states.size(); k-- > 0;) {
+    auto [found, nums] = getVar(states[k], vars);
+    if (found.empty()) fail();
+    const Var& v = found.front();
+    const double p = varStateSelectPrio(v) + varStateSelectHeuristicPrio(v, vars, eqs, mt);
+    out.push_back(PrioTuple{states[k], numbers[k], p});
+  }
+  std::reverse(out.begin(), out.end());
+  return out;
+}
+
+const PrioTuple& ssPrioTupleMin(const PrioTuple& a, const PrioTuple& b) {
+  if (a.prio < b.prio) return a;
+  if (b.prio < a.prio) return b;
+  return a;
+}
+
+}  // namespace DAELow

@@ -1,0 +1,147 @@
+// The removal of simple equations: each alias or constant equation whose
+// variable may be eliminated leaves the system as a solved equation, the
+// variable moves to the known variables and is replaced everywhere else;
+// then the derivative names are turned back into der() calls.
+#include "backend/DAELow.hpp"
+#include "backend/BackendVarTransform.hpp"
+#include "backend/DAELow/passes.hpp"
+#include "backend/Exp.hpp"
+#include "backend/VarTransform.hpp"
+#include "runtime/Builtin.hpp"
+#include "util/Debug.hpp"
+
+namespace DAELow {
+
+namespace {
+
+using Repl = VarTransform::VariableReplacements;
+
+std::vector<Equation> replaceEquations(const std::vector<Equation>& eqns, const Repl& repl) {
+  return BackendVarTransform::replaceEquations(eqns, repl);
+}
+
+std::vector<MultiDimEquation> replaceMultiDimEquations(const std::vector<MultiDimEquation>& aeqns, const Repl& repl) {
+  return BackendVarTransform::replaceMultiDimEquations(aeqns, repl);
+}
+
+struct Pass {
+  std::vector<Equation> kept;
+  std::vector<Equation> solved;
+  BinTree removed;
+  Repl repl;
+};
+
+// The checks on the variable of a simple equation, then the replacement.
+bool eliminate(const std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource>& simple, const Variables& vars,
+               const Variables& known, const BinTree& states, Pass& pass) {
+  const auto& [x, y, source] = simple;
+  auto c = x.is<DAE::CREF>();
+  if (!c) return false;
+  const DAE::ComponentRef& r = c->componentRef;
+  if (treeGetOpt(states, r)) return false;
+  if (!tryCall([&] {
+        isVariable(r, vars, known);
+        return true;
+      }))
+    return false;
+  if (isTopLevelInputOrOutput(r, vars, known)) return false;
+  std::optional<Repl> repl = tryCall([&] { return VarTransform::addReplacement(pass.repl, r, y); });
+  if (!repl) return false;
+  pass.repl = *repl;
+  pass.removed = treeAdd(pass.removed, r, 0);
+  pass.solved.push_back(SOLVED_EQUATION{r, y, source});
+  return true;
+}
+
+// One pass over the equations, each rewritten with the replacements found
+// before it; the containers are read as they were before the pass.
+Pass removeSimpleEquations2(const std::vector<Equation>& eqns, const Variables& vars, const Variables& known,
+                            const BinTree& states) {
+  Pass pass{{}, {}, emptyReferenceTree, VarTransform::emptyReplacements()};
+  for (const Equation& e : eqns) {
+    std::vector<Equation> one = replaceEquations({e}, pass.repl);
+    if (one.size() != 1) fail();
+    const Equation& e2 = one.front();
+    if (auto s = tryCall([&] { return simpleEquation(e2, false); }); s && eliminate(*s, vars, known, states, pass))
+      continue;
+    if (auto q = e2.is<EQUATION>()) {
+      Equation swapped = EQUATION{q->scalar, q->exp, q->source};
+      if (auto s = tryCall([&] { return simpleEquation(swapped, true); }); s && eliminate(*s, vars, known, states, pass))
+        continue;
+    }
+    pass.kept.push_back(e);
+  }
+  return pass;
+}
+
+std::pair<Variables, Variables> moveVariables(const Variables& vars, const Variables& known, const BinTree& removed) {
+  std::vector<Var> staying, moved;
+  for (const Var& v : varList(vars)) (treeGetOpt(removed, v.varName) ? moved : staying).push_back(v);
+  std::vector<Var> knownList = varList(known);
+  moved.insert(moved.end(), knownList.begin(), knownList.end());
+  return {addVars(staying, emptyVars()), addVars(moved, emptyVars())};
+}
+
+DAE::Exp renameDerivativesIn(const DAE::Exp& e, const std::string& prefix) {
+  return Exp::traverseExp(e, renameDerivativesExp, prefix).first;
+}
+
+std::vector<Equation> renameDerivatives(const std::vector<Equation>& eqns, const std::string& prefix) {
+  std::vector<Equation> out;
+  out.reserve(eqns.size());
+  for (const Equation& q : eqns) {
+    std::optional<Equation> r = tryCall([&]() -> std::optional<Equation> {
+      if (auto e = q.is<EQUATION>()) {
+        DAE::Exp a = renameDerivativesIn(e->exp, prefix);
+        return Equation(EQUATION{a, renameDerivativesIn(e->scalar, prefix), e->source});
+      }
+      if (auto s = q.is<SOLVED_EQUATION>())
+        return Equation(SOLVED_EQUATION{s->componentRef, renameDerivativesIn(s->exp, prefix), s->source});
+      if (auto c = q.is<COMPLEX_EQUATION>()) {
+        DAE::Exp a = renameDerivativesIn(c->lhs, prefix);
+        return Equation(COMPLEX_EQUATION{c->index, a, renameDerivativesIn(c->rhs, prefix), c->source});
+      }
+      return std::nullopt;
+    }).value_or(std::nullopt);
+    out.push_back(r ? *r : q);
+  }
+  return out;
+}
+
+std::vector<MultiDimEquation> renameMultiDimDerivatives(const std::vector<MultiDimEquation>& aeqns,
+                                                        const std::string& prefix) {
+  std::vector<MultiDimEquation> out;
+  for (const MultiDimEquation& m : aeqns) {
+    DAE::Exp a = renameDerivativesIn(m.left, prefix);
+    out.push_back(MultiDimEquation{m.dimSize, a, renameDerivativesIn(m.right, prefix), m.source});
+  }
+  return out;
+}
+
+}  // namespace
+
+SimpleRemoval removeSimpleEquations(const std::vector<Equation>& eqns, const std::vector<Equation>& reqns,
+                                    const std::vector<Equation>& ieqns, const std::vector<MultiDimEquation>& aeqns,
+                                    const Variables& vars, const Variables& knownVars, const BinTree& states) {
+  try {
+    Pass pass = removeSimpleEquations2(eqns, vars, knownVars, states);
+    Debug::fcall("dumprepl", [](const Repl& r) { VarTransform::dumpReplacements(r); }, pass.repl);
+    std::vector<Equation> kept = replaceEquations(pass.kept, pass.repl);
+    std::vector<Equation> solved = replaceEquations(pass.solved, pass.repl);
+    std::vector<Equation> initial = replaceEquations(ieqns, pass.repl);
+    std::vector<MultiDimEquation> arrays = replaceMultiDimEquations(aeqns, pass.repl);
+    auto [vars2, known2] = moveVariables(vars, knownVars, pass.removed);
+    const std::string prefix = derivativeNamePrefix + "$";
+    kept = renameDerivatives(kept, prefix);
+    solved = renameDerivatives(solved, prefix);
+    initial = renameDerivatives(initial, prefix);
+    arrays = renameMultiDimDerivatives(arrays, prefix);
+    solved.insert(solved.end(), reqns.begin(), reqns.end());
+    return SimpleRemoval{kept, solved, initial, arrays, vars2, known2};
+  } catch (const Failure&) {
+    ::print("-remove_simple_equations failed\n");
+    throw;
+  }
+}
+
+}  // namespace DAELow

@@ -1,0 +1,317 @@
+// Which references are states (the arguments of der() in the equations),
+// which variables and expressions are discrete, and which unknowns an
+// expression mentions.
+#include "backend/DAELow.hpp"
+#include "backend/Exp.hpp"
+#include "util/Debug.hpp"
+#include "util/Util.hpp"
+
+namespace DAELow {
+
+namespace {
+
+bool isSimpleCall(const DAE::CALL& c, const char* name) {
+  auto i = c.path.is<Absyn::IDENT>();
+  return i && i->name == name;
+}
+
+void searchList(const std::vector<DAE::Exp>& es, BinTree& tree) {
+  for (const DAE::Exp& e : es) tree = statesExp(e, tree);
+}
+
+// The element's own expressions.
+void statesOfElement(const DAE::Element& e, BinTree& tree) {
+  if (auto d = e.is<DAE::DEFINE>()) {
+    tree = statesExp(d->exp, tree);
+  } else if (auto d = e.is<DAE::INITIALDEFINE>()) {
+    tree = statesExp(d->exp, tree);
+  } else if (auto q = e.is<DAE::EQUATION>()) {
+    tree = statesExp(q->lhs, tree);
+    tree = statesExp(q->rhs, tree);
+  } else if (auto a = e.is<DAE::ARRAY_EQUATION>()) {
+    tree = statesExp(a->lhs, tree);
+    tree = statesExp(a->rhs, tree);
+  } else if (auto c = e.is<DAE::COMPLEX_EQUATION>()) {
+    tree = statesExp(c->lhs, tree);
+    tree = statesExp(c->rhs, tree);
+  } else if (auto i = e.is<DAE::INITIALEQUATION>()) {
+    tree = statesExp(i->lhs, tree);
+    tree = statesExp(i->rhs, tree);
+  }
+}
+
+// The elements of a list are searched from the last to the first, except
+// that a COMP's own list is searched where the COMP stands, before the
+// elements after it.
+void statesOfList(const std::vector<DAE::Element>& elements, BinTree& tree) {
+  std::vector<const DAE::Element*> pending;
+  for (const DAE::Element& e : elements) {
+    if (auto c = e.is<DAE::COMP>())
+      statesOfList(c->elements, tree);
+    else
+      pending.push_back(&e);
+  }
+  for (size_t k = pending.size(); k-- > 0;) statesOfElement(*pending[k], tree);
+}
+
+// The union of two lists as sets: b, preceded by the elements of a not yet
+// there, each put in front as a is walked.
+std::vector<DAE::Exp> unionExp(const std::vector<DAE::Exp>& a, const std::vector<DAE::Exp>& b) {
+  return Util::listUnionOnTrue(a, b, Exp::expEqual);
+}
+
+std::vector<DAE::Exp> unionOfLists(const std::vector<std::vector<DAE::Exp>>& lists) {
+  if (lists.empty()) return {};
+  std::vector<DAE::Exp> acc = lists.front();
+  for (size_t k = 1; k < lists.size(); ++k) acc = unionExp(acc, lists[k]);
+  return acc;
+}
+
+std::vector<DAE::Exp> unionOver(const std::vector<DAE::Exp>& es, const Variables& vars) {
+  std::vector<std::vector<DAE::Exp>> lists;
+  lists.reserve(es.size());
+  for (const DAE::Exp& e : es) lists.push_back(statesAndVarsExp(e, vars));
+  return unionOfLists(lists);
+}
+
+bool allDiscrete(const std::vector<DAE::Exp>& es, const Variables& vars, const Variables& known) {
+  bool all = true;
+  for (const DAE::Exp& e : es) all = isDiscreteExp(e, vars, known) && all;
+  return all;
+}
+
+bool isDiscreteCref(const DAE::ComponentRef& cr, const Variables& vars, const Variables& known) {
+  if (auto f = getVarOpt(cr, vars); f && !f->first.empty()) return isKindDiscrete(f->first.front().varKind);
+  auto ident = cr.is<DAE::CREF_IDENT>();
+  if (ident && ident->ident == "time") return false;
+  if (auto f = getVarOpt(cr, known); f && !f->first.empty()) {
+    if (isInput(f->first.front())) return false;
+    return isKindDiscrete(f->first.front().varKind);
+  }
+  return ident && ident->type.is<DAE::ET_ENUM>();
+}
+
+}  // namespace
+
+BinTree states(const DAE::DAElist& dae, const BinTree& tree) {
+  BinTree out = tree;
+  statesOfList(dae.elements, out);
+  return out;
+}
+
+BinTree statesExp(const DAE::Exp& e, const BinTree& tree) {
+  if (auto b = e.is<DAE::BINARY>()) return statesExp(b->right, statesExp(b->left, tree));
+  if (auto b = e.is<DAE::LBINARY>()) return statesExp(b->right, statesExp(b->left, tree));
+  if (auto b = e.is<DAE::RELATION>()) return statesExp(b->right, statesExp(b->left, tree));
+  if (auto u = e.is<DAE::UNARY>()) return statesExp(u->operand, tree);
+  if (auto u = e.is<DAE::LUNARY>()) return statesExp(u->operand, tree);
+  if (auto c = e.is<DAE::CAST>()) return statesExp(c->operand, tree);
+  if (auto i = e.is<DAE::IFEXP>())
+    return statesExp(i->elseBranch, statesExp(i->thenBranch, statesExp(i->condition, tree)));
+  if (auto c = e.is<DAE::CALL>()) {
+    if (isSimpleCall(*c, "der") && c->arguments.size() == 1)
+      if (auto r = c->arguments.front().is<DAE::CREF>()) {
+        try {
+          return treeAdd(tree, Exp::stringifyComponentRef(r->componentRef), 0);
+        } catch (const Failure&) {
+        }
+      }
+    BinTree out = tree;
+    searchList(c->arguments, out);
+    return out;
+  }
+  if (auto a = e.is<DAE::ARRAY>()) {
+    BinTree out = tree;
+    searchList(a->elements, out);
+    return out;
+  }
+  if (auto t = e.is<DAE::TUPLE>()) {
+    BinTree out = tree;
+    searchList(t->elements, out);
+    return out;
+  }
+  if (auto m = e.is<DAE::MATRIX>()) {
+    BinTree out = tree;
+    for (const auto& row : m->rows)
+      for (const DAE::MatrixEntry& entry : row) out = statesExp(entry.first, out);
+    return out;
+  }
+  if (auto a = e.is<DAE::ASUB>()) return statesExp(a->array, tree);
+  if (auto r = e.is<DAE::REDUCTION>()) return statesExp(r->range, statesExp(r->body, tree));
+  return tree;
+}
+
+Variables detectImplicitDiscrete(const Variables& vars, const std::vector<Equation>& eqns) {
+  Variables out = vars;
+  for (const Equation& e : eqns) {
+    auto w = e.is<WHEN_EQUATION>();
+    if (!w) continue;
+    std::optional<std::pair<std::vector<Var>, std::vector<long>>> f = getVarOpt(w->whenEquation->left, out);
+    if (!f || f->first.empty()) continue;
+    if (auto added = tryCall([&] { return addVar(setVarKind(f->first.front(), DISCRETE{}), out); })) out = *added;
+  }
+  return out;
+}
+
+bool isDiscreteEquation(const Equation& eq, const Variables& vars, const Variables& known) {
+  if (auto e = eq.is<EQUATION>()) return allDiscrete({e->exp, e->scalar}, vars, known);
+  if (auto a = eq.is<ARRAY_EQUATION>()) return allDiscrete(a->crefOrDerCref, vars, known);
+  if (auto s = eq.is<SOLVED_EQUATION>())
+    return allDiscrete({DAE::CREF{s->componentRef, DAE::ET_OTHER{}}, s->exp}, vars, known);
+  if (auto r = eq.is<RESIDUAL_EQUATION>()) return isDiscreteExp(r->exp, vars, known);
+  if (auto a = eq.is<ALGORITHM>()) return allDiscrete(a->in, vars, known);
+  if (eq.is<WHEN_EQUATION>()) return true;
+  const auto& c = eq.as<COMPLEX_EQUATION>();
+  return allDiscrete({c.lhs, c.rhs}, vars, known);
+}
+
+bool isDiscreteExp(const DAE::Exp& e, const Variables& vars, const Variables& known) {
+  try {
+    switch (e.ctor()) {
+      case ctorIndex<DAE::Exp, DAE::ICONST>():
+      case ctorIndex<DAE::Exp, DAE::RCONST>():
+      case ctorIndex<DAE::Exp, DAE::SCONST>():
+      case ctorIndex<DAE::Exp, DAE::BCONST>():
+      case ctorIndex<DAE::Exp, DAE::RELATION>():
+        return true;
+      case ctorIndex<DAE::Exp, DAE::CREF>():
+        return isDiscreteCref(e.as<DAE::CREF>().componentRef, vars, known);
+      case ctorIndex<DAE::Exp, DAE::BINARY>(): {
+        const auto& b = e.as<DAE::BINARY>();
+        return allDiscrete({b.left, b.right}, vars, known);
+      }
+      case ctorIndex<DAE::Exp, DAE::LBINARY>(): {
+        const auto& b = e.as<DAE::LBINARY>();
+        return allDiscrete({b.left, b.right}, vars, known);
+      }
+      case ctorIndex<DAE::Exp, DAE::UNARY>():
+        return isDiscreteExp(e.as<DAE::UNARY>().operand, vars, known);
+      case ctorIndex<DAE::Exp, DAE::LUNARY>():
+        return isDiscreteExp(e.as<DAE::LUNARY>().operand, vars, known);
+      case ctorIndex<DAE::Exp, DAE::CAST>():
+        return isDiscreteExp(e.as<DAE::CAST>().operand, vars, known);
+      case ctorIndex<DAE::Exp, DAE::IFEXP>(): {
+        const auto& i = e.as<DAE::IFEXP>();
+        return allDiscrete({i.condition, i.thenBranch, i.elseBranch}, vars, known);
+      }
+      case ctorIndex<DAE::Exp, DAE::CALL>(): {
+        const auto& c = e.as<DAE::CALL>();
+        if (auto id = c.path.is<Absyn::IDENT>()) {
+          static const char* const alwaysDiscrete[] = {"pre", "change", "edge", "floor", "ceil",
+                                                       "div", "mod",    "rem",  "abs",   "sign"};
+          for (const char* n : alwaysDiscrete)
+            if (id->name == n) return true;
+          if (id->name == "noEvent") return false;
+        }
+        return allDiscrete(c.arguments, vars, known);
+      }
+      case ctorIndex<DAE::Exp, DAE::ARRAY>():
+        return allDiscrete(e.as<DAE::ARRAY>().elements, vars, known);
+      case ctorIndex<DAE::Exp, DAE::TUPLE>():
+        return allDiscrete(e.as<DAE::TUPLE>().elements, vars, known);
+      case ctorIndex<DAE::Exp, DAE::MATRIX>(): {
+        bool all = true;
+        for (const auto& row : e.as<DAE::MATRIX>().rows)
+          for (const DAE::MatrixEntry& entry : row) all = isDiscreteExp(entry.first, vars, known) && all;
+        return all;
+      }
+      case ctorIndex<DAE::Exp, DAE::RANGE>(): {
+        const auto& r = e.as<DAE::RANGE>();
+        bool all = isDiscreteExp(r.start, vars, known);
+        if (r.step) all = isDiscreteExp(*r.step, vars, known) && all;
+        return isDiscreteExp(r.stop, vars, known) && all;
+      }
+      case ctorIndex<DAE::Exp, DAE::ASUB>():
+        return isDiscreteExp(e.as<DAE::ASUB>().array, vars, known);
+      case ctorIndex<DAE::Exp, DAE::SIZE>(): {
+        const auto& s = e.as<DAE::SIZE>();
+        bool all = isDiscreteExp(s.array, vars, known);
+        return (!s.dimension || isDiscreteExp(*s.dimension, vars, known)) && all;
+      }
+      case ctorIndex<DAE::Exp, DAE::REDUCTION>(): {
+        const auto& r = e.as<DAE::REDUCTION>();
+        return allDiscrete({r.body, r.range}, vars, known);
+      }
+      default:
+        return false;
+    }
+  } catch (const Failure&) {
+    return false;
+  }
+}
+
+std::vector<DAE::Exp> statesAndVarsExp(const DAE::Exp& e, const Variables& vars) {
+  try {
+    switch (e.ctor()) {
+      case ctorIndex<DAE::Exp, DAE::CREF>():
+        if (getVarOpt(e.as<DAE::CREF>().componentRef, vars)) return {e};
+        return {};
+      case ctorIndex<DAE::Exp, DAE::BINARY>(): {
+        const auto& b = e.as<DAE::BINARY>();
+        return unionExp(statesAndVarsExp(b.left, vars), statesAndVarsExp(b.right, vars));
+      }
+      case ctorIndex<DAE::Exp, DAE::LBINARY>(): {
+        const auto& b = e.as<DAE::LBINARY>();
+        return unionExp(statesAndVarsExp(b.left, vars), statesAndVarsExp(b.right, vars));
+      }
+      case ctorIndex<DAE::Exp, DAE::RELATION>(): {
+        const auto& b = e.as<DAE::RELATION>();
+        std::vector<DAE::Exp> out = statesAndVarsExp(b.left, vars);
+        std::vector<DAE::Exp> r = statesAndVarsExp(b.right, vars);
+        out.insert(out.end(), r.begin(), r.end());
+        return out;
+      }
+      case ctorIndex<DAE::Exp, DAE::UNARY>():
+        return statesAndVarsExp(e.as<DAE::UNARY>().operand, vars);
+      case ctorIndex<DAE::Exp, DAE::LUNARY>():
+        return statesAndVarsExp(e.as<DAE::LUNARY>().operand, vars);
+      case ctorIndex<DAE::Exp, DAE::CAST>():
+        return statesAndVarsExp(e.as<DAE::CAST>().operand, vars);
+      case ctorIndex<DAE::Exp, DAE::IFEXP>(): {
+        const auto& i = e.as<DAE::IFEXP>();
+        return unionOfLists({statesAndVarsExp(i.condition, vars), statesAndVarsExp(i.thenBranch, vars),
+                             statesAndVarsExp(i.elseBranch, vars)});
+      }
+      case ctorIndex<DAE::Exp, DAE::CALL>(): {
+        const auto& c = e.as<DAE::CALL>();
+        if (isSimpleCall(c, "der") && c.arguments.size() == 1)
+          if (auto r = c.arguments.front().is<DAE::CREF>())
+            if (auto f = getVarOpt(r->componentRef, vars)) {
+              if (!f->first.empty() && f->first.front().varKind.is<STATE>()) return {e};
+              return {};
+            }
+        return unionOver(c.arguments, vars);
+      }
+      case ctorIndex<DAE::Exp, DAE::PARTEVALFUNCTION>():
+        return unionOver(e.as<DAE::PARTEVALFUNCTION>().arguments, vars);
+      case ctorIndex<DAE::Exp, DAE::ARRAY>():
+        return unionOver(e.as<DAE::ARRAY>().elements, vars);
+      case ctorIndex<DAE::Exp, DAE::TUPLE>():
+        return unionOver(e.as<DAE::TUPLE>().elements, vars);
+      case ctorIndex<DAE::Exp, DAE::MATRIX>(): {
+        // The union of the later rows' result followed by the row's element
+        // lists, the last row first.
+        const auto& rows = e.as<DAE::MATRIX>().rows;
+        std::vector<DAE::Exp> acc;
+        for (size_t k = rows.size(); k-- > 0;) {
+          std::vector<std::vector<DAE::Exp>> lists{acc};
+          for (const DAE::MatrixEntry& entry : rows[k]) lists.push_back(statesAndVarsExp(entry.first, vars));
+          acc = unionOfLists(lists);
+        }
+        return acc;
+      }
+      case ctorIndex<DAE::Exp, DAE::ASUB>():
+        return statesAndVarsExp(e.as<DAE::ASUB>().array, vars);
+      case ctorIndex<DAE::Exp, DAE::REDUCTION>(): {
+        const auto& r = e.as<DAE::REDUCTION>();
+        return unionExp(statesAndVarsExp(r.body, vars), statesAndVarsExp(r.range, vars));
+      }
+      default:
+        return {};
+    }
+  } catch (const Failure&) {
+    return {};
+  }
+}
+
+}  // namespace DAELow

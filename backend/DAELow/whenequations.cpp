@@ -1,0 +1,124 @@
+// When-equations: one WHEN_EQUATION per assigned variable, one when clause
+// per assignment (and one for the reinit statements), else-when branches
+// merged into the equations of the first branch by variable.
+#include "backend/DAELow.hpp"
+#include "backend/DAELow/passes.hpp"
+#include "backend/Exp.hpp"
+#include "runtime/Builtin.hpp"
+#include "util/Error.hpp"
+
+namespace DAELow {
+
+namespace {
+
+DAE::Exp lowered(const DAE::Exp& e) { return Exp::stringifyCrefs(Exp::simplify(e)); }
+
+// The equations of one branch numbered from first, and its reinits.
+std::pair<std::vector<Equation>, std::vector<ReinitStatement>> lowerWhenEqn2(const std::vector<DAE::Element>& eqs,
+                                                                           long first) {
+  std::pair<std::vector<Equation>, std::vector<ReinitStatement>> out;
+  long i = first;
+  for (const DAE::Element& e : eqs) {
+    const DAE::Exp* lhs = nullptr;
+    const DAE::Exp* rhs = nullptr;
+    const DAE::ElementSource* source = nullptr;
+    if (auto q = e.is<DAE::EQUATION>()) {
+      lhs = &q->lhs, rhs = &q->rhs, source = &q->source;
+    } else if (auto c = e.is<DAE::COMPLEX_EQUATION>()) {
+      lhs = &c->lhs, rhs = &c->rhs, source = &c->source;
+    } else if (auto r = e.is<DAE::REINIT>()) {
+      out.second.push_back(ReinitStatement{Exp::stringifyComponentRef(r->componentRef), lowered(r->exp), r->source});
+      continue;
+    } else {
+      fail();
+    }
+    auto x = lhs->is<DAE::CREF>();
+    if (!x) fail();
+    out.first.push_back(
+        WHEN_EQUATION{WHEN_EQ{i, Exp::stringifyComponentRef(x->componentRef), lowered(*rhs), std::nullopt}, *source});
+    ++i;
+  }
+  return out;
+}
+
+std::vector<WhenClause> makeWhenClauses(long n, const DAE::Exp& condition, const std::vector<ReinitStatement>& reinits) {
+  return std::vector<WhenClause>(static_cast<size_t>(n), WhenClause{condition, reinits, std::nullopt});
+}
+
+// The equation of x taken out of eqs; error 95 when there is none.
+std::pair<WhenEquation, std::vector<Equation>> getWhenEquationFromVariable(const DAE::ComponentRef& x,
+                                                                           const std::vector<Equation>& eqs) {
+  for (size_t k = 0; k < eqs.size(); ++k) {
+    auto w = eqs[k].is<WHEN_EQUATION>();
+    if (!w) fail();
+    if (Exp::crefEqual(w->whenEquation->left, x)) {
+      std::vector<Equation> rest = eqs;
+      rest.erase(rest.begin() + static_cast<long>(k));
+      return {w->whenEquation, rest};
+    }
+  }
+  Error::addMessage(Error::DIFFERENT_VARIABLES_SOLVED_IN_ELSEWHEN, {});
+  fail();
+}
+
+std::tuple<std::vector<Equation>, long, std::vector<WhenClause>> mergeClauses(
+    const std::vector<Equation>& weqs, std::vector<Equation> elseEqs, const std::vector<WhenClause>& trueClauses,
+    const std::vector<WhenClause>& elseClauses, long next) {
+  std::vector<Equation> merged;
+  for (const Equation& e : weqs) {
+    auto w = e.is<WHEN_EQUATION>();
+    if (!w) fail();
+    const WHEN_EQ& we = w->whenEquation.as<WHEN_EQ>();
+    auto [elseWeq, rest] = getWhenEquationFromVariable(we.left, elseEqs);
+    merged.push_back(WHEN_EQUATION{WHEN_EQ{we.index, we.left, we.right, elseWeq}, w->source});
+    elseEqs = std::move(rest);
+  }
+  if (!elseEqs.empty()) fail();
+  std::vector<WhenClause> clauses = trueClauses;
+  clauses.insert(clauses.end(), elseClauses.begin(), elseClauses.end());
+  return {merged, next, clauses};
+}
+
+}  // namespace
+
+std::tuple<std::vector<Equation>, Variables, long, std::vector<WhenClause>> lowerWhenEqn(
+    const DAE::Element& e, long first, const std::vector<WhenClause>& clauses) {
+  auto [eqs, vars, next, fresh] = lowerWhenEqnNew(e, first);
+  fresh.insert(fresh.end(), clauses.begin(), clauses.end());
+  return {eqs, vars, next, fresh};
+}
+
+// The clauses before the when-equation only follow the new ones, so they
+// are left out here and joined by the caller.
+std::tuple<std::vector<Equation>, Variables, long, std::vector<WhenClause>> lowerWhenEqnNew(const DAE::Element& e,
+                                                                                          long first) {
+  auto w = e.is<DAE::WHEN_EQUATION>();
+  if (!w) fail();
+  try {
+    Variables vars = emptyVars();
+    if (!w->elsewhen) {
+      auto [weqs, reinits] = lowerWhenEqn2(w->equations, first);
+      const long neqs = static_cast<long>(weqs.size());
+      const long nreinit = reinits.empty() ? 0 : 1;
+      std::vector<WhenClause> out = makeWhenClauses(nreinit, w->condition, reinits);
+      std::vector<WhenClause> eqClauses = makeWhenClauses(neqs, w->condition, {});
+      out.insert(out.end(), eqClauses.begin(), eqClauses.end());
+      return {weqs, vars, first + neqs + nreinit, out};
+    }
+    auto [elseEqs, ignored, i2, elseClauses] = lowerWhenEqnNew(*w->elsewhen, first);
+    (void)ignored;
+    auto [weqs, reinits] = lowerWhenEqn2(w->equations, i2);
+    const long neqs = static_cast<long>(weqs.size());
+    const long nreinit = reinits.empty() ? 0 : 1;
+    std::vector<WhenClause> trueClauses = makeWhenClauses(nreinit, w->condition, reinits);
+    std::vector<WhenClause> eqClauses = makeWhenClauses(neqs, w->condition, {});
+    trueClauses.insert(trueClauses.end(), eqClauses.begin(), eqClauses.end());
+    auto [merged, next, all] = mergeClauses(weqs, elseEqs, trueClauses, elseClauses, i2 + neqs + nreinit);
+    return {merged, vars, next, all};
+  } catch (const Failure&) {
+    ::print("- DAELow.lowerWhenEqn: Error in lowerWhenEqn.\n");
+    throw;
+  }
+}
+
+}  // namespace DAELow

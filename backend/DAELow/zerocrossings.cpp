@@ -1,0 +1,280 @@
+// Zero crossings: the relations and sample() calls of the equations,
+// algorithms and when conditions whose change is an event, merged by
+// relation, and the queries on them and on when clauses.
+#include "backend/DAELow.hpp"
+#include "backend/Exp.hpp"
+#include "frontend/Algorithm.hpp"
+#include "runtime/Builtin.hpp"
+#include "util/Util.hpp"
+
+#include <unordered_map>
+
+namespace DAELow {
+
+namespace {
+
+using Found = std::vector<DAE::Exp>;  // newest first
+
+bool isCallOf(const DAE::Exp& e, const char* name) {
+  auto c = e.is<DAE::CALL>();
+  if (!c) return false;
+  auto i = c->path.is<Absyn::IDENT>();
+  return i && i->name == name;
+}
+
+struct Collector {
+  const Variables& vars;
+  const Variables& known;
+
+  Found prepend(const DAE::Exp& e, Found found) const {
+    found.insert(found.begin(), e);
+    return found;
+  }
+
+  // The visit of one node, after its parts were walked.
+  Found visit(const DAE::Exp& e, const Found& found) const {
+    if (auto r = e.is<DAE::RELATION>()) {
+      if (isDiscreteExp(r->left, vars, known) && isDiscreteExp(r->right, vars, known)) return found;
+      return prepend(e, found);
+    }
+    if (auto a = e.is<DAE::ARRAY>()) return arrayElements(a->elements, 0, found);
+    if (isCallOf(e, "sample")) return prepend(e, found);
+    return found;
+  }
+
+  // Each element searched again from the incoming list, the results one
+  // after the other.
+  Found arrayElements(const std::vector<DAE::Exp>& elements, size_t from, const Found& found) const {
+    Found out;
+    for (size_t k = from; k < elements.size(); ++k) {
+      Found f = walk(elements[k], found);
+      out.insert(out.end(), f.begin(), f.end());
+    }
+    out.insert(out.end(), found.begin(), found.end());
+    return out;
+  }
+
+  Found walkAll(const std::vector<DAE::Exp>& es, Found found) const {
+    for (const DAE::Exp& e : es) found = walk(e, found);
+    return found;
+  }
+
+  // The bottom-up walk of the expression traversal. What lies inside the
+  // arguments of noEvent() is not collected: the walk does not enter them.
+  Found walk(const DAE::Exp& e, Found found) const {
+    switch (e.ctor()) {
+      case ctorIndex<DAE::Exp, DAE::BINARY>(): {
+        const auto& b = e.as<DAE::BINARY>();
+        found = walk(b.right, walk(b.left, std::move(found)));
+        break;
+      }
+      case ctorIndex<DAE::Exp, DAE::LBINARY>(): {
+        const auto& b = e.as<DAE::LBINARY>();
+        found = walk(b.right, walk(b.left, std::move(found)));
+        break;
+      }
+      case ctorIndex<DAE::Exp, DAE::RELATION>(): {
+        const auto& b = e.as<DAE::RELATION>();
+        found = walk(b.right, walk(b.left, std::move(found)));
+        break;
+      }
+      case ctorIndex<DAE::Exp, DAE::UNARY>():
+        found = walk(e.as<DAE::UNARY>().operand, std::move(found));
+        break;
+      case ctorIndex<DAE::Exp, DAE::LUNARY>():
+        found = walk(e.as<DAE::LUNARY>().operand, std::move(found));
+        break;
+      case ctorIndex<DAE::Exp, DAE::IFEXP>(): {
+        const auto& i = e.as<DAE::IFEXP>();
+        found = walk(i.elseBranch, walk(i.thenBranch, walk(i.condition, std::move(found))));
+        break;
+      }
+      case ctorIndex<DAE::Exp, DAE::CALL>():
+        if (isCallOf(e, "noEvent")) return found;
+        found = walkAll(e.as<DAE::CALL>().arguments, std::move(found));
+        break;
+      case ctorIndex<DAE::Exp, DAE::PARTEVALFUNCTION>():
+        found = walkAll(e.as<DAE::PARTEVALFUNCTION>().arguments, std::move(found));
+        break;
+      case ctorIndex<DAE::Exp, DAE::ARRAY>():
+        found = walkAll(e.as<DAE::ARRAY>().elements, std::move(found));
+        break;
+      case ctorIndex<DAE::Exp, DAE::MATRIX>():
+        for (const auto& row : e.as<DAE::MATRIX>().rows)
+          for (const DAE::MatrixEntry& entry : row) found = walk(entry.first, std::move(found));
+        break;
+      case ctorIndex<DAE::Exp, DAE::RANGE>(): {
+        const auto& r = e.as<DAE::RANGE>();
+        found = walk(r.start, std::move(found));
+        if (r.step) found = walk(*r.step, std::move(found));
+        found = walk(r.stop, std::move(found));
+        break;
+      }
+      case ctorIndex<DAE::Exp, DAE::TUPLE>():
+        found = walkAll(e.as<DAE::TUPLE>().elements, std::move(found));
+        break;
+      case ctorIndex<DAE::Exp, DAE::CAST>():
+        found = walk(e.as<DAE::CAST>().operand, std::move(found));
+        break;
+      case ctorIndex<DAE::Exp, DAE::ASUB>(): {
+        const auto& a = e.as<DAE::ASUB>();
+        found = walkAll(a.subscripts, walk(a.array, std::move(found)));
+        break;
+      }
+      case ctorIndex<DAE::Exp, DAE::SIZE>(): {
+        const auto& s = e.as<DAE::SIZE>();
+        found = walk(s.array, std::move(found));
+        if (s.dimension) found = walk(*s.dimension, std::move(found));
+        break;
+      }
+      case ctorIndex<DAE::Exp, DAE::REDUCTION>(): {
+        const auto& r = e.as<DAE::REDUCTION>();
+        found = walk(r.range, walk(r.body, std::move(found)));
+        break;
+      }
+      default:
+        break;
+    }
+    return visit(e, found);
+  }
+};
+
+void appendZcs(std::vector<ZeroCrossing>& out, const std::vector<ZeroCrossing>& more) {
+  out.insert(out.end(), more.begin(), more.end());
+}
+
+// A hash that equal relations share: expEqual ignores the types of
+// references and the flags of calls, so those stay out of it.
+struct RelationKey {
+  size_t operator()(const DAE::Exp& e) const { return Exp::expHash(e); }
+};
+struct RelationEqual {
+  bool operator()(const DAE::Exp& a, const DAE::Exp& b) const { return Exp::expEqual(a, b); }
+};
+
+}  // namespace
+
+std::vector<DAE::Exp> findZeroCrossings3(const DAE::Exp& e, const Variables& vars, const Variables& knownVars) {
+  return Collector{vars, knownVars}.walk(e, {});
+}
+
+std::vector<ZeroCrossing> makeZeroCrossings(const std::vector<DAE::Exp>& exps, const std::vector<long>& eqs,
+                                            const std::vector<long>& whens) {
+  std::vector<ZeroCrossing> out;
+  out.reserve(exps.size());
+  for (const DAE::Exp& e : exps) out.push_back(ZeroCrossing{e, eqs, whens});
+  return out;
+}
+
+// The zero crossings of the equations, later equations first (an
+// algorithm's before those of the equations after it), then those of the
+// when conditions, the last clause first; then merged.
+std::vector<ZeroCrossing> findZeroCrossings(const Variables& vars, const Variables& knownVars,
+                                            const std::vector<Equation>& eqns,
+                                            const std::vector<MultiDimEquation>& aeqns,
+                                            const std::vector<WhenClause>& whenclauses,
+                                            const std::vector<Algorithm::Algorithm>& algs) {
+  auto Z = [&](const DAE::Exp& e) { return findZeroCrossings3(e, vars, knownVars); };
+  std::vector<ZeroCrossing> fromEqns;
+  for (size_t k = eqns.size(); k-- > 0;) {
+    const long i = static_cast<long>(k) + 1;
+    Equation e = eqns[k];
+    try {
+      if (auto a = e.is<ARRAY_EQUATION>()) {
+        if (a->index < 0 || static_cast<size_t>(a->index) >= aeqns.size()) fail();
+        const MultiDimEquation& m = aeqns[static_cast<size_t>(a->index)];
+        e = EQUATION{m.left, m.right, m.source};
+      }
+      if (auto q = e.is<EQUATION>()) {
+        std::vector<ZeroCrossing> l = makeZeroCrossings(Z(q->exp), {i}, {});
+        std::vector<ZeroCrossing> r = makeZeroCrossings(Z(q->scalar), {i}, {});
+        appendZcs(fromEqns, l);
+        appendZcs(fromEqns, r);
+      } else if (auto c = e.is<COMPLEX_EQUATION>()) {
+        std::vector<ZeroCrossing> l = makeZeroCrossings(Z(c->lhs), {i}, {});
+        std::vector<ZeroCrossing> r = makeZeroCrossings(Z(c->rhs), {i}, {});
+        appendZcs(fromEqns, l);
+        appendZcs(fromEqns, r);
+      } else if (auto s = e.is<SOLVED_EQUATION>()) {
+        appendZcs(fromEqns, makeZeroCrossings(Z(s->exp), {i}, {}));
+      } else if (auto r = e.is<RESIDUAL_EQUATION>()) {
+        appendZcs(fromEqns, makeZeroCrossings(Z(r->exp), {i}, {}));
+      } else if (auto al = e.is<ALGORITHM>()) {
+        if (al->index < 0 || static_cast<size_t>(al->index) >= algs.size()) fail();
+        std::vector<DAE::Exp> found;
+        for (const DAE::Exp& x : Algorithm::getAllExpsStmts(algs[static_cast<size_t>(al->index)].statementLst)) {
+          std::vector<DAE::Exp> z = Z(x);
+          found.insert(found.end(), z.begin(), z.end());
+        }
+        std::vector<ZeroCrossing> mine = makeZeroCrossings(found, {i}, {});
+        fromEqns.insert(fromEqns.begin(), mine.begin(), mine.end());
+      }
+    } catch (const Failure&) {
+      // The equation is skipped; it keeps its number.
+    }
+  }
+  for (size_t k = whenclauses.size(); k-- > 0;)
+    appendZcs(fromEqns, makeZeroCrossings(Z(whenclauses[k].condition), {}, {static_cast<long>(k) + 1}));
+  return mergeZeroCrossings(fromEqns);
+}
+
+std::vector<ZeroCrossing> mergeZeroCrossings(const std::vector<ZeroCrossing>& zcs) {
+  if (zcs.size() < 2) return zcs;
+  // Groups in the order of their first member; each member joins the
+  // accumulated record (its relation, the unions of the numbers).
+  std::unordered_map<DAE::Exp, size_t, RelationKey, RelationEqual> groupOf;
+  std::vector<ZeroCrossing> out;
+  for (const ZeroCrossing& z : zcs) {
+    auto [it, fresh] = groupOf.try_emplace(z.relation, out.size());
+    if (fresh) {
+      out.push_back(z);
+      continue;
+    }
+    ZeroCrossing& acc = out[it->second];
+    acc = ZeroCrossing{z.relation, Util::listUnion(z.occurEquLst, acc.occurEquLst),
+                       Util::listUnion(z.occurWhenLst, acc.occurWhenLst)};
+  }
+  return out;
+}
+
+std::vector<long> zeroCrossingsEquations(const DAELow& dlow) {
+  std::vector<std::vector<long>> lists;
+  for (const ZeroCrossing& z : dlow.eventInfo.zeroCrossingLst) lists.push_back(z.occurEquLst);
+  lists.push_back(whenEquationsIndices(dlow.orderedEqs));
+  return Util::listListUnion(lists);
+}
+
+std::vector<long> whenEquationsIndices(const EquationArray& eqns) {
+  std::vector<long> out;
+  const long n = equationSize(eqns);
+  for (long i = 1; i <= n; ++i) {
+    std::optional<Equation> e = tryCall([&] { return equationNth(eqns, i - 1); });
+    if (e && e->is<WHEN_EQUATION>()) out.push_back(i);
+  }
+  return out;
+}
+
+std::vector<long> getZeroCrossingIndicesFromWhenClause(const DAELow& dlow, long whenClause) {
+  std::vector<long> out;
+  const std::vector<ZeroCrossing>& zcs = dlow.eventInfo.zeroCrossingLst;
+  for (size_t p = 0; p < zcs.size(); ++p)
+    for (long w : zcs[p].occurWhenLst)
+      if (w == whenClause) {
+        out.push_back(static_cast<long>(p));
+        break;
+      }
+  return out;
+}
+
+std::vector<DAE::Exp> getWhenCondition(const std::vector<WhenClause>& clauses, long index) {
+  if (index < 0 || static_cast<size_t>(index) >= clauses.size()) fail();
+  const DAE::Exp& c = clauses[static_cast<size_t>(index)].condition;
+  if (auto a = c.is<DAE::ARRAY>()) return a->elements;
+  return {c};
+}
+
+std::pair<DAE::ComponentRef, DAE::Exp> getWhenEquationExpr(const WhenEquation& weq) {
+  return {weq->left, weq->right};
+}
+
+}  // namespace DAELow

@@ -1,0 +1,10 @@
+// Inside the task-graph module: the backend in use.
+#pragma once
+
+#include "backend/TaskGraph.hpp"
+
+namespace TaskGraph {
+
+Backend& backend();
+
+}  // namespace TaskGraph

@@ -1,0 +1,6 @@
+model D
+  Real y;
+equation
+  sin(y) = time;
+  cos(y) = time;
+end D;

@@ -1,0 +1,2 @@
+model E
+end E;

@@ -1,0 +1,5 @@
+model C
+  Real x, y;
+equation
+  der(x) = x*y;
+end C;

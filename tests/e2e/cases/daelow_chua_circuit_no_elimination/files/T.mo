@@ -1,0 +1,1 @@
+model T extends Modelica.Electrical.Analog.Examples.ChuaCircuit; end T;

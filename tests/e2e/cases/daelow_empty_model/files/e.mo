@@ -1,0 +1,1 @@
+model E end E;

@@ -1,0 +1,516 @@
+// The equation system's containers: growth and sharing of the variable and
+// equation arrays, lookups by reference (scalars, vectors, matrices, rows)
+// and by name, the reference tree's orders, the variable accessors, the
+// collectors, the sizes and the text dump.
+#include "backend/DAELow.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "backend/DAEUtil.hpp"
+#include "backend/Exp.hpp"
+#include "runtime/ErrorQueue.hpp"
+#include "runtime/PrintBuffer.hpp"
+#include "runtime/ZubOptions.hpp"
+
+namespace {
+
+using DAE::ComponentRef;
+namespace ExpM = ::Exp;
+using DAE::Exp;
+using DAELow::Equation;
+using DAELow::Var;
+using DAELow::Variables;
+
+DAE::Subscript idx(long i) { return DAE::INDEX{DAE::ICONST{i}}; }
+ComponentRef cr(const std::string& n, std::vector<DAE::Subscript> subs = {}) {
+  return DAE::CREF_IDENT{n, DAE::ET_REAL{}, std::move(subs)};
+}
+Exp ref(const std::string& n) { return DAE::CREF{cr(n), DAE::ET_REAL{}}; }
+Exp real(double v) { return DAE::RCONST{v}; }
+
+Var var(const ComponentRef& name, DAELow::VarKind kind = DAELow::VARIABLE{}, std::vector<DAE::Subscript> dims = {}) {
+  return Var{name,  kind,  DAE::VarDirection::BIDIR, DAELow::REAL{}, std::nullopt, std::nullopt,
+             dims,  -1,    name,  DAE::emptyElementSource, std::nullopt, std::nullopt,
+             DAE::Flow::NON_CONNECTOR, DAE::Stream::NON_STREAM_CONNECTOR};
+}
+Var var(const std::string& n, DAELow::VarKind kind = DAELow::VARIABLE{}) { return var(cr(n), kind); }
+
+std::vector<std::string> names(const std::vector<Var>& vs) {
+  std::vector<std::string> out;
+  for (const Var& v : vs) out.push_back(ExpM::printComponentRefStr(v.varName));
+  return out;
+}
+
+Equation eq(const Exp& l, const Exp& r) { return DAELow::EQUATION{l, r, DAE::emptyElementSource}; }
+
+class DAELowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DAELow::initModule();
+    ZubOptions::resetState();
+    PrintBuffer::resetState();
+  }
+};
+
+// --- variable container ------------------------------------------------------
+
+TEST_F(DAELowTest, VariableArrayGrowsByFortyPercent) {
+  Variables vs = DAELow::emptyVars();
+  std::vector<long> capacities;
+  for (int i = 0; i < 27; ++i) {
+    vs = DAELow::addVar(var("v" + std::to_string(i)), vs);
+    if (capacities.empty() || capacities.back() != vs.varArr.arrSize) capacities.push_back(vs.varArr.arrSize);
+  }
+  EXPECT_EQ(capacities, (std::vector<long>{10, 14, 19, 26, 36}));
+  EXPECT_EQ(DAELow::varsSize(vs), 27);
+}
+
+TEST_F(DAELowTest, OlderRecordSeesStoredSlotButKeepsItsCount) {
+  Variables a = DAELow::addVar(var("x"), DAELow::emptyVars());
+  Variables b = DAELow::addVar(var("y"), a);
+  EXPECT_EQ(a.numberOfVars, 1);
+  EXPECT_TRUE(a.varArr.varOptArr.sameArray(b.varArr.varOptArr));
+  ASSERT_TRUE(a.varArr.varOptArr.get(2).has_value());
+  EXPECT_EQ(names(DAELow::varList(a)), (std::vector<std::string>{"x"}));
+  // Reading at the count fails whatever the shared slot holds.
+  EXPECT_THROW(DAELow::vararrayNth(a.varArr, 1), Failure);
+  // The older record finds y through the shared buckets, yet cannot read it.
+  EXPECT_FALSE(DAELow::getVarOpt(cr("y"), a).has_value());
+}
+
+TEST_F(DAELowTest, ReplacingKeepsCountAndOrder) {
+  Variables vs = DAELow::addVars({var("a"), var("b"), var("c")}, DAELow::emptyVars());
+  vs = DAELow::addVar(var("b", DAELow::STATE{}), vs);
+  EXPECT_EQ(names(DAELow::varList(vs)), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(vs.numberOfVars, 3);
+  EXPECT_TRUE(DAELow::getVarAt(vs, 2).varKind.is<DAELow::STATE>());
+}
+
+TEST_F(DAELowTest, ListVarAddsTheLastFirst) {
+  EXPECT_EQ(names(DAELow::varList(DAELow::listVar({var("a"), var("b"), var("c")}))),
+            (std::vector<std::string>{"c", "b", "a"}));
+  EXPECT_EQ(names(DAELow::varList(DAELow::addVars({var("a"), var("b"), var("c")}, DAELow::emptyVars()))),
+            (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST_F(DAELowTest, GetVarExpandsVectorsMatricesAndRows) {
+  Variables vs = DAELow::emptyVars();
+  for (long i = 1; i <= 3; ++i) vs = DAELow::addVar(var(cr("x", {idx(i)}), DAELow::VARIABLE{}, {idx(3)}), vs);
+  for (long i = 1; i <= 2; ++i)
+    for (long j = 1; j <= 3; ++j)
+      vs = DAELow::addVar(var(cr("m", {idx(i), idx(j)}), DAELow::VARIABLE{}, {idx(2), idx(3)}), vs);
+  vs = DAELow::addVar(var("s"), vs);
+
+  struct Case {
+    ComponentRef ref;
+    std::vector<std::string> found;
+    std::vector<long> numbers;
+  };
+  const std::vector<Case> cases = {
+      {cr("s"), {"s"}, {10}},
+      {cr("x", {idx(2)}), {"x[2]"}, {2}},
+      {cr("x"), {"x[1]", "x[2]", "x[3]"}, {1, 2, 3}},
+      {cr("m"), {"m[1,1]", "m[1,2]", "m[1,3]", "m[2,1]", "m[2,2]", "m[2,3]"}, {4, 5, 6, 7, 8, 9}},
+      {cr("m", {idx(2)}), {"m[2,1]", "m[2,2]", "m[2,3]"}, {7, 8, 9}},
+  };
+  for (const Case& c : cases) {
+    auto [found, numbers] = DAELow::getVar(c.ref, vs);
+    EXPECT_EQ(names(found), c.found) << ExpM::printComponentRefStr(c.ref);
+    EXPECT_EQ(numbers, c.numbers) << ExpM::printComponentRefStr(c.ref);
+  }
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(DAELow::getVar(cr("nothing"), vs), Failure);
+  EXPECT_FALSE(DAELow::existsVar(cr("nothing"), vs));
+  EXPECT_TRUE(DAELow::existsVar(cr("x", {idx(1)}), vs));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST_F(DAELowTest, QualifiedAndIdentReferencesOfOneTextAreOneVariable) {
+  // A flattened name is one identifier holding the dotted text; the
+  // structured reference of the same text finds it.
+  Variables vs = DAELow::addVar(var("a.b"), DAELow::emptyVars());
+  ComponentRef q = DAE::CREF_QUAL{"a", DAE::ET_OTHER{}, {}, cr("b")};
+  EXPECT_EQ(DAELow::getVar(q, vs).second, (std::vector<long>{1}));
+  EXPECT_EQ(DAELow::getVarUsingName("a.b", vs).second, 1);
+  EXPECT_THROW(DAELow::getVarUsingName("a", vs), Failure);
+}
+
+TEST_F(DAELowTest, VarArrayPositionChecks) {
+  Variables vs = DAELow::addVar(var("a"), DAELow::emptyVars());
+  // Setting at the count (below the capacity) is accepted and not counted.
+  DAELow::VariableArray arr = DAELow::vararraySetnth(vs.varArr, 1, var("b"));
+  EXPECT_EQ(arr.numberOfElements, 1);
+  EXPECT_THROW(DAELow::vararrayNth(arr, 1), Failure);
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(DAELow::vararraySetnth(vs.varArr, 10, var("c")), Failure);
+  EXPECT_THROW(DAELow::getVarAt(vs, 0), Failure);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "-vararray_setnth failed\n");
+  EXPECT_EQ(DAELow::getArrayDim({idx(2), idx(3)}), (std::vector<long>{2, 3}));
+  EXPECT_THROW(DAELow::getArrayDim({DAE::WHOLEDIM{}}), Failure);
+  EXPECT_FALSE(DAELow::isVarKnown({}, cr("a")));
+}
+
+// --- equation arrays -----------------------------------------------------------
+
+TEST_F(DAELowTest, EquationArrayCapacities) {
+  const std::vector<std::pair<long, long>> fromList = {{0, 0}, {1, 1}, {2, 2}, {3, 4}, {4, 5}, {5, 7}, {10, 14}, {100, 140}};
+  for (auto [n, capacity] : fromList) {
+    std::vector<Equation> eqs(static_cast<size_t>(n), eq(ref("a"), real(1.0)));
+    DAELow::EquationArray arr = DAELow::listEquation(eqs);
+    EXPECT_EQ(arr.numberOfElement, n);
+    EXPECT_EQ(arr.arrSize, capacity) << n;
+  }
+  DAELow::EquationArray arr = DAELow::listEquation({});
+  std::vector<long> capacities{arr.arrSize};
+  for (int i = 0; i < 12; ++i) {
+    arr = DAELow::equationAdd(arr, eq(ref("a"), real(i)));
+    if (capacities.back() != arr.arrSize) capacities.push_back(arr.arrSize);
+  }
+  EXPECT_EQ(capacities, (std::vector<long>{0, 1, 2, 3, 4, 5, 7, 9, 12}));
+  EXPECT_EQ(DAELow::equationList(arr).size(), 12u);
+}
+
+TEST_F(DAELowTest, EquationArraySharingAndPositions) {
+  DAELow::EquationArray three = DAELow::listEquation({eq(ref("a"), real(1)), eq(ref("b"), real(2)), eq(ref("c"), real(3))});
+  DAELow::EquationArray four = DAELow::equationAdd(three, eq(ref("d"), real(4)));
+  EXPECT_EQ(DAELow::equationSize(three), 3);
+  EXPECT_TRUE(three.equOptArr.sameArray(four.equOptArr));
+  EXPECT_TRUE(three.equOptArr.get(4).has_value());
+  EXPECT_EQ(DAELow::equationAdd(four, eq(ref("e"), real(5))).arrSize, 5);
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(DAELow::equationNth(three, 3), Failure);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "equation_nth failed\n");
+  DAELow::EquationArray one = DAELow::listEquation({eq(ref("a"), real(1))});
+  EXPECT_EQ(DAELow::equationStr(DAELow::equationNth(one, 0)), "a = 1.0");
+  DAELow::EquationArray set = DAELow::equationSetnth(DAELow::listEquation({eq(ref("a"), real(1)), eq(ref("b"), real(2)),
+                                                                          eq(ref("c"), real(3))}),
+                                                     3, eq(ref("z"), real(0)));
+  EXPECT_EQ(DAELow::equationSize(set), 3);
+  EXPECT_EQ(DAELow::equationList(set).size(), 3u);
+}
+
+TEST_F(DAELowTest, EquationEqual) {
+  auto when = [](long index, double rhs) {
+    return Equation(DAELow::WHEN_EQUATION{DAELow::WHEN_EQ{index, cr("y"), real(rhs), std::nullopt}, DAE::emptyElementSource});
+  };
+  Equation complex = DAELow::COMPLEX_EQUATION{-1, ref("a"), ref("b"), DAE::emptyElementSource};
+  struct Case {
+    Equation a, b;
+    bool equal;
+  };
+  const std::vector<Case> cases = {
+      {eq(ref("a"), ref("b")), eq(ref("a"), ref("b")), true},
+      {eq(ref("a"), ref("b")), eq(ref("b"), ref("a")), false},
+      {when(1, 1.0), when(1, 2.0), true},
+      {when(1, 1.0), when(2, 1.0), false},
+      {eq(ref("a"), ref("b")), DAELow::RESIDUAL_EQUATION{ref("a"), DAE::emptyElementSource}, false},
+      {complex, complex, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DAELow::equationEqual(c.a, c.b), c.equal) << DAELow::equationStr(c.a);
+}
+
+// --- reference tree ------------------------------------------------------------
+
+std::vector<std::string> treeKeys(const DAELow::BinTree& t) {
+  std::vector<std::string> out;
+  for (const ComponentRef& k : DAELow::bintreeToList(t).first) out.push_back(ExpM::printComponentRefStr(k));
+  return out;
+}
+
+DAELow::BinTree treeOf(const std::vector<std::string>& keys) {
+  DAELow::BinTree t = DAELow::emptyReferenceTree;
+  for (const std::string& k : keys) t = DAELow::treeAdd(t, cr(k), 0);
+  return t;
+}
+
+TEST_F(DAELowTest, TreeListsInThePreOrderOfItsInsertionOrder) {
+  const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> cases = {
+      {{}, {}},
+      {{"b", "a", "c"}, {"b", "a", "c"}},
+      {{"a", "b", "c"}, {"a", "b", "c"}},
+      {{"c", "b", "a"}, {"c", "b", "a"}},
+      // d, then b's subtree (b, a, c), then f's (f, e, g).
+      {{"d", "f", "b", "c", "a", "g", "e"}, {"d", "b", "a", "c", "f", "e", "g"}},
+      // Byte order: upper case before lower case, "x[10]" before "x[2]".
+      {{"x[2]", "x[10]", "B", "a"}, {"x[2]", "x[10]", "B", "a"}},
+      {{"a", "a", "b"}, {"a", "b"}},
+  };
+  for (const auto& [inserted, listed] : cases) EXPECT_EQ(treeKeys(treeOf(inserted)), listed);
+}
+
+TEST_F(DAELowTest, TreeIsPersistentAndKeepsTheStoredKey) {
+  DAELow::BinTree one = treeOf({"m", "c"});
+  DAELow::BinTree two = DAELow::treeAdd(one, cr("x"), 7);
+  EXPECT_EQ(treeKeys(one), (std::vector<std::string>{"m", "c"}));
+  EXPECT_EQ(DAELow::treeGet(two, cr("x")), 7);
+  EXPECT_THROW(DAELow::treeGet(one, cr("x")), Failure);
+  EXPECT_THROW(DAELow::treeGet(DAELow::emptyReferenceTree, cr("x")), Failure);
+  // A structured reference of the same text is the same key.
+  DAELow::BinTree three = DAELow::treeAdd(two, DAE::CREF_QUAL{"m", DAE::ET_OTHER{}, {}, cr("n")}, 1);
+  three = DAELow::treeAdd(three, cr("m.n"), 5);
+  EXPECT_EQ(DAELow::treeSize(three), 4);
+  EXPECT_EQ(DAELow::treeGet(three, cr("m.n")), 5);
+  EXPECT_TRUE(DAELow::bintreeToList(three).first[3].is<DAE::CREF_QUAL>());
+}
+
+TEST_F(DAELowTest, TreeOfManySortedKeysListsThemInOrder) {
+  DAELow::BinTree t = DAELow::emptyReferenceTree;
+  std::vector<std::string> keys;
+  for (int i = 0; i < 2000; ++i) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "k%05d", i);
+    keys.push_back(buf);
+    t = DAELow::treeAdd(t, cr(buf), i);
+  }
+  EXPECT_EQ(treeKeys(t), keys);
+  std::vector<std::string> reversed(keys.rbegin(), keys.rend());
+  EXPECT_EQ(treeKeys(treeOf(reversed)), reversed);
+}
+
+// --- accessors -------------------------------------------------------------------
+
+TEST_F(DAELowTest, FixedStartNominalAndStateSelect) {
+  Var x = var("x", DAELow::STATE{});
+  EXPECT_TRUE(DAELow::varFixed(x));
+  EXPECT_EQ(DAELow::varStateSelect(x), DAE::StateSelect::DEFAULT);
+  EXPECT_EQ(DAELow::varStartValue(x), real(0.0));
+  EXPECT_THROW(DAELow::varNominal(x), Failure);
+
+  Var p = var("p", DAELow::PARAM{});
+  p.varType = DAELow::INTEGER{};
+  p.values = DAE::VariableAttributes(DAE::INT_ATTRIBUTES{std::nullopt, {std::nullopt, std::nullopt}, std::nullopt,
+                                                         Exp(DAE::BCONST{false}), std::nullopt, std::nullopt,
+                                                         std::nullopt});
+  EXPECT_FALSE(DAELow::varFixed(p));
+  Var q = var("q", DAELow::PARAM{});
+  q.values = DAE::VariableAttributes(DAE::REAL_ATTRIBUTES{std::nullopt, std::nullopt, std::nullopt,
+                                                          {std::nullopt, std::nullopt}, std::nullopt, ref("c"),
+                                                          real(2.5), DAE::StateSelect::PREFER, std::nullopt,
+                                                          std::nullopt, std::nullopt});
+  EXPECT_TRUE(DAELow::varFixed(q));  // not a constant: the kind decides
+  EXPECT_EQ(DAELow::varNominal(q), 2.5);
+  EXPECT_EQ(DAELow::varStateSelect(q), DAE::StateSelect::PREFER);
+  EXPECT_FALSE(DAELow::varFixed(var("v")));
+}
+
+TEST_F(DAELowTest, TopLevelRule) {
+  auto output = [](const ComponentRef& r, DAE::Flow flow) {
+    Var v = var(r);
+    v.varDirection = DAE::VarDirection::OUTPUT;
+    v.flowPrefix = flow;
+    return DAELow::isVarOnTopLevelAndOutput(v);
+  };
+  const ComponentRef pq = DAE::CREF_QUAL{"p", DAE::ET_OTHER{}, {}, cr("y")};
+  const ComponentRef abc = DAE::CREF_QUAL{"a", DAE::ET_OTHER{}, {}, DAE::CREF_QUAL{"b", DAE::ET_OTHER{}, {}, cr("c")}};
+  EXPECT_TRUE(output(cr("y"), DAE::Flow::NON_CONNECTOR));
+  EXPECT_TRUE(output(cr("p.y"), DAE::Flow::NON_FLOW));
+  EXPECT_TRUE(output(pq, DAE::Flow::NON_FLOW));
+  EXPECT_TRUE(output(pq, DAE::Flow::FLOW));
+  EXPECT_FALSE(output(cr("p.y"), DAE::Flow::NON_CONNECTOR));
+  EXPECT_FALSE(output(pq, DAE::Flow::NON_CONNECTOR));
+  EXPECT_FALSE(output(cr("a.b.c"), DAE::Flow::FLOW));
+  EXPECT_FALSE(output(abc, DAE::Flow::FLOW));
+  Var in = var("u");
+  EXPECT_FALSE(DAELow::isVarOnTopLevelAndInput(in));
+  in.varDirection = DAE::VarDirection::INPUT;
+  EXPECT_TRUE(DAELow::isVarOnTopLevelAndInput(in));
+}
+
+TEST_F(DAELowTest, PrefixStatesAndSetters) {
+  const ComponentRef ab = DAE::CREF_QUAL{"a", DAE::ET_OTHER{}, {}, cr("b")};
+  EXPECT_EQ(ExpM::printComponentRefStr(DAELow::varCrefPrefixStates(var("x", DAELow::STATE{}))), "$DERx");
+  EXPECT_EQ(ExpM::printComponentRefStr(DAELow::varCrefPrefixStates(var(ab, DAELow::STATE{}))), "$DERa.b");
+  EXPECT_EQ(ExpM::printComponentRefStr(DAELow::varCrefPrefixStates(var("$DERx", DAELow::STATE{}))), "$DERx");
+  EXPECT_EQ(ExpM::printComponentRefStr(DAELow::varCrefPrefixStates(var("x"))), "x");
+
+  Var i = var("i");
+  i.varType = DAELow::INTEGER{};
+  Var fixedI = DAELow::setVarFixed(i, true);
+  ASSERT_TRUE(fixedI.values.has_value());
+  EXPECT_EQ(*fixedI.values, DAE::VariableAttributes(DAE::INT_ATTRIBUTES{std::nullopt, {std::nullopt, std::nullopt},
+                                                                        std::nullopt, Exp(DAE::BCONST{true}),
+                                                                        std::nullopt, std::nullopt, std::nullopt}));
+  Var s = var("s");
+  s.varType = DAELow::STRING{};
+  EXPECT_THROW(DAELow::setVarFixed(s, true), Failure);
+  EXPECT_FALSE(DAELow::isNonState(DAELow::CONST{}));
+  EXPECT_TRUE(DAELow::isKindDiscrete(DAELow::PARAM{}));
+  EXPECT_FALSE(DAELow::isKindDiscrete(DAELow::EXTOBJ{Absyn::IDENT{"E"}}));
+  EXPECT_EQ(DAELow::makeExpType(DAELow::EXTERNAL_OBJECT{Absyn::IDENT{"E"}}), DAE::ExpType(DAE::ET_OTHER{}));
+  EXPECT_TRUE(DAELow::generateDaeType(DAELow::EXTERNAL_OBJECT{Absyn::IDENT{"E"}}).kind.is<Types::T_COMPLEX>());
+}
+
+// --- collectors and sizes -------------------------------------------------------
+
+TEST_F(DAELowTest, EquationsCrefsOrder) {
+  auto names = [](const std::vector<ComponentRef>& rs) {
+    std::vector<std::string> out;
+    for (const ComponentRef& r : rs) out.push_back(ExpM::printComponentRefStr(r));
+    return out;
+  };
+  EXPECT_EQ(names(DAELow::equationsCrefs({eq(ref("a"), ref("b")), eq(ref("c"), ref("d"))})),
+            (std::vector<std::string>{"c", "d", "a", "b"}));
+  EXPECT_EQ(names(DAELow::equationsCrefs({DAELow::SOLVED_EQUATION{cr("x"), ref("y"), DAE::emptyElementSource},
+                                          eq(ref("c"), ref("d"))})),
+            (std::vector<std::string>{"x", "c", "d", "y"}));
+  EXPECT_TRUE(DAELow::equationsCrefs({}).empty());
+  EXPECT_THROW(DAELow::equationsCrefs({DAELow::COMPLEX_EQUATION{-1, ref("a"), ref("b"), DAE::emptyElementSource}}),
+               Failure);
+}
+
+TEST_F(DAELowTest, AllExpsOfVariablesAndWhenEquations) {
+  Var p = var(cr("p"), DAELow::PARAM{}, {idx(3)});
+  p.bindExp = Exp(DAE::BINARY{DAE::ICONST{2}, DAE::MUL{DAE::ET_INT{}}, ref("q")});
+  std::vector<Exp> exps = DAELow::getAllExpsVar(p);
+  ASSERT_EQ(exps.size(), 3u);
+  EXPECT_EQ(ExpM::printExpStr(exps[0]), "2 * q");
+  EXPECT_EQ(exps[1], Exp(DAE::ICONST{3}));
+  EXPECT_EQ(exps[2], Exp(DAE::CREF{cr("p"), DAE::ET_OTHER{}}));
+
+  DAELow::WhenEquation inner = DAELow::WHEN_EQ{1, cr("y"), DAE::ICONST{2}, std::nullopt};
+  Equation w = DAELow::WHEN_EQUATION{DAELow::WHEN_EQ{0, cr("y"), DAE::ICONST{1}, inner}, DAE::emptyElementSource};
+  exps = DAELow::getAllExpsEqn(w);
+  ASSERT_EQ(exps.size(), 4u);
+  EXPECT_EQ(exps[0], Exp(DAE::CREF{cr("y"), DAE::ET_INT{}}));
+  EXPECT_EQ(exps[3], Exp(DAE::ICONST{2}));
+}
+
+TEST_F(DAELowTest, Sizes) {
+  Variables vars = DAELow::addVars({var("s1", DAELow::STATE{}), var("s2", DAELow::STATE{}), var("a"), var("b")},
+                                   DAELow::emptyVars());
+  Var str = var("t");
+  str.varType = DAELow::STRING{};
+  vars = DAELow::addVar(str, vars);
+  Var pa = var("pa", DAELow::PARAM{}), pb = var("pb", DAELow::PARAM{}), c = var("c", DAELow::CONST{});
+  pb.varType = DAELow::STRING{};
+  c.varType = DAELow::STRING{};
+  DAELow::DAELow dlow{vars, DAELow::addVars({pa, pb, c}, DAELow::emptyVars()), DAELow::emptyVars(),
+                      DAELow::listEquation({}), DAELow::listEquation({}), DAELow::listEquation({}),
+                      Array<DAELow::MultiDimEquation>(), Array<Algorithm::Algorithm>(), DAELow::EventInfo{}, {}};
+  EXPECT_EQ(DAELow::calculateSizes(dlow), std::make_tuple(2L, 2L, 1L, 0L, 0L, 1L, 1L));
+}
+
+TEST_F(DAELowTest, ParameterValues) {
+  Var p = var("p", DAELow::PARAM{}), q = var("q", DAELow::PARAM{}), r = var("r", DAELow::PARAM{});
+  p.bindExp = Exp(DAE::ICONST{2});
+  q.bindExp = Exp(DAE::BINARY{DAE::ICONST{2}, DAE::MUL{DAE::ET_INT{}}, DAE::CREF{cr("p"), DAE::ET_INT{}}});
+  r.bindExp = ref("nowhere");
+  DAELow::DAELow dlow{DAELow::emptyVars(), DAELow::addVars({p, q, r}, DAELow::emptyVars()), DAELow::emptyVars(),
+                      DAELow::listEquation({}), DAELow::listEquation({}), DAELow::listEquation({}),
+                      Array<DAELow::MultiDimEquation>(), Array<Algorithm::Algorithm>(), DAELow::EventInfo{}, {}};
+  DAELow::DAELow valued = DAELow::calculateValues(dlow);
+  std::vector<Var> known = DAELow::varList(valued.knownVars);
+  ASSERT_EQ(known.size(), 3u);
+  ASSERT_TRUE(known[0].bindValue.has_value());
+  EXPECT_EQ(*known[0].bindValue, Values::Value(Values::INTEGER{2}));
+  ASSERT_TRUE(known[1].bindValue.has_value());
+  EXPECT_EQ(*known[1].bindValue, Values::Value(Values::INTEGER{4}));
+  EXPECT_FALSE(known[2].bindValue.has_value());
+  EXPECT_NE(PrintBuffer::contents().find("Warning, ceval failed for parameter: r\n"), std::string::npos);
+}
+
+// --- dump -------------------------------------------------------------------------
+
+DAE::ElementSource sourceWithType(const std::string& type) {
+  return DAEUtil::addElementSourceType(DAE::emptyElementSource, Absyn::IDENT{type});
+}
+
+DAELow::DAELow emptySystem() {
+  return DAELow::DAELow{DAELow::emptyVars(), DAELow::emptyVars(), DAELow::emptyVars(),
+                        DAELow::listEquation({}), DAELow::listEquation({}), DAELow::listEquation({}),
+                        Array<DAELow::MultiDimEquation>(), Array<Algorithm::Algorithm>(), DAELow::EventInfo{}, {}};
+}
+
+TEST_F(DAELowTest, DumpOfTheDefinedExample) {
+  Var x = var("x", DAELow::STATE{});
+  x.source = sourceWithType("M");
+  x.index = 0;
+  x.values = DAE::VariableAttributes(DAE::REAL_ATTRIBUTES{std::nullopt, std::nullopt, std::nullopt,
+                                                          {std::nullopt, std::nullopt}, std::nullopt,
+                                                          Exp(DAE::BCONST{false}), std::nullopt, std::nullopt,
+                                                          std::nullopt, std::nullopt, std::nullopt});
+  Var y = var("y");
+  y.source = sourceWithType("M");
+  y.index = 1;
+  y.varDirection = DAE::VarDirection::OUTPUT;
+  Var p = var("p", DAELow::PARAM{});
+  p.source = sourceWithType("M");
+  p.varDirection = DAE::VarDirection::INPUT;
+  p.bindExp = ref("k");
+  DAELow::DAELow dlow = emptySystem();
+  dlow.orderedVars = DAELow::addVars({x, y}, DAELow::emptyVars());
+  dlow.knownVars = DAELow::addVars({p}, DAELow::emptyVars());
+  dlow.orderedEqs = DAELow::listEquation(
+      {eq(ref("x"), ref("y")), DAELow::SOLVED_EQUATION{cr("y"), ref("p"), DAE::emptyElementSource}});
+  testing::internal::CaptureStdout();
+  DAELow::dump(dlow);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Variables (2)\n"
+            "=========\n"
+            "1:  x:STATE M type: Real  indx = 0 fixed:false\n"
+            "2: output  y:VARIABLE M type: Real  indx = 1 fixed:false\n"
+            "\n"
+            "Known Variables (constants) (1)\n"
+            "=============================\n"
+            "1: input  p:PARAM= k M type: Real  indx = -1 fixed:true\n"
+            "External Objects (0)\n"
+            "=============================\n"
+            "Classes of External Objects (0)\n"
+            "=============================\n"
+            "\n"
+            "Equations (2)\n"
+            "=========\n"
+            "1 : x = y\n"
+            "2 : y := p\n"
+            "Simple Equations (0)\n"
+            "=========\n"
+            "Initial Equations (0)\n"
+            "=========\n"
+            "Zero Crossings :\n"
+            "===============\n"
+            "\n"
+            "Array Equations :\n"
+            "===============\n"
+            "Algorithms:\n"
+            "===============\n");
+}
+
+TEST_F(DAELowTest, DumpOfZeroCrossingsAndEquationKinds) {
+  DAELow::DAELow dlow = emptySystem();
+  Exp rel = DAE::RELATION{ref("x"), DAE::GREATER{DAE::ET_REAL{}}, real(1.0)};
+  dlow.eventInfo.zeroCrossingLst = {DAELow::ZeroCrossing{rel, {1, 3}, {}}, DAELow::ZeroCrossing{rel, {}, {2}}};
+  Var e = var("e");
+  e.varType = DAELow::ENUMERATION{{"a", "b"}};
+  e.arryDim = {idx(2)};
+  dlow.orderedVars = DAELow::addVar(e, dlow.orderedVars);
+  testing::internal::CaptureStdout();
+  DAELow::dump(dlow);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("1:  e:VARIABLE  type: enumeration(a, b)[2] indx = -1 fixed:false\n"), std::string::npos);
+  EXPECT_NE(out.find("===============\n"
+                     "x > 1.0 in equations [1,3] and when conditions []\n"
+                     ",\n"
+                     "x > 1.0 in equations [] and when conditions [2]\n"
+                     "\n"
+                     "Array Equations :\n"),
+            std::string::npos);
+  EXPECT_EQ(DAELow::equationStr(DAELow::RESIDUAL_EQUATION{ref("r"), DAE::emptyElementSource}), "r= 0");
+  EXPECT_EQ(DAELow::equationStr(DAELow::ALGORITHM{2, {}, {}, DAE::emptyElementSource}), "Algorithm no: 2");
+  EXPECT_EQ(DAELow::equationStr(DAELow::ARRAY_EQUATION{0, {ref("a"), ref("b")}, DAE::emptyElementSource}),
+            "Array eqn no: 0 for variables: a, b");
+  EXPECT_EQ(DAELow::equationStr(DAELow::WHEN_EQUATION{DAELow::WHEN_EQ{3, cr("y"), real(2.0), std::nullopt},
+                                                      DAE::emptyElementSource}),
+            "y := 2.0 when clause no: 3");
+}
+
+TEST_F(DAELowTest, DummyStateConstants) {
+  const Var& d = DAELow::dummyStateVar();
+  EXPECT_TRUE(d.varKind.is<DAELow::STATE>());
+  EXPECT_TRUE(DAELow::varFixed(d));
+  EXPECT_EQ(DAELow::equationStr(DAELow::dummyStateEquation()), "der($dummy) = 0.0");
+}
+
+}  // namespace
