@@ -502,4 +502,31 @@ const std::vector<OptionValue>& nonSpecifiedIterOptions();
 // written without one.
 const std::vector<OptionValue>& defaultEscOptions();
 
+
+
+// --- type views and signatures (template/TplAbsyn/types.cpp) ---------------------------
+// The parts joined with ".".
+std::string pathIdentString(const PathIdent& path);
+// The type's source form as the emitter writes it.
+std::string typeSignatureString(const TypeSignature& type);
+
+// --- identifier encoding and string forms (template/TplAbsyn/strings.cpp) ---------------
+// "_" and the identifier with every "_" doubled; "_0..." when it begins with "_".
+std::string encodeIdentNoPrefix(const Ident& id);
+// "i" and the encoded part: the name of a template identifier in generated code.
+std::string encodeIdent(const Ident& id);
+// The encoded parts of all path elements, concatenated.
+std::string encodePath(const PathIdent& path);
+// The encoded whole path, and the path with its first part encoded.
+std::pair<std::string, PathIdent> encodePathIdent(const PathIdent& path);
+// The expression as one of string type; fails for types without a string form.
+KXExp kxExpToString(const KXExp& exp, const TypeSignature& type);
+// The expression's source text as the emitter writes it.
+std::string kxExpString(const KXExp& exp);
+// A string list fits on one line: at most 4 strings and 10 bytes in all.
+bool canBeOnOneLine(const std::vector<std::string>& strList);
+// Every string is non-empty and made only of escapable characters.
+bool canBeEscapedUnquoted(const std::vector<std::string>& strList);
+bool canBeEscapedUnquotedChars(const std::vector<std::string>& chars);
+
 }  // namespace TplAbsyn
