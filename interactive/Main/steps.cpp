@@ -10,7 +10,7 @@
 #include "parser/Parser.hpp"
 #include "runtime/RuntimeOptions.hpp"
 #include "runtime/Union.hpp"
-#include "template/TplParser.hpp"
+#include "template/TplMain.hpp"
 #include "util/Debug.hpp"
 
 namespace Main::steps {
@@ -114,13 +114,8 @@ void lowerDae(const DAE::DAElist&) {
 
 // --- templates and the CORBA server ------------------------------------------------
 
-// Until the template translator is built, a template file is parsed (the
-// parser reports on standard output) and the run then ends as a failed one.
-void tplMain(const std::string& fileName) {
-  TplParser::templPackageFromFile(fileName);
-  std::fputs("Error: the template translator is not available in this build.\n", stderr);
-  fail();
-}
+// A template file translated into its ".mo" file.
+void tplMain(const std::string& fileName) { TplMain::main(fileName); }
 
 // A CORBA server that cannot start ends the process (the server never reports
 // a failed start to the driver); until the server is built that is every
