@@ -10,6 +10,8 @@
 //   stdout    expected standard output (absent: must be empty)
 //   stderr    expected standard error (absent: must be empty)
 //   status    expected exit status (absent: 0)
+//   written/  optional tree of files the run must leave in the working
+//             directory, each compared byte for byte
 // In args, env and the expected texts, @WORK@ stands for the working
 // directory, @BIN@ for the bin folder and @CASE@ for the case folder.
 #include <sys/stat.h>
@@ -162,6 +164,21 @@ int main(int argc, char** argv) {
   if (status != expectedStatus) {
     std::cerr << "--- exit status: expected " << expectedStatus << ", actual " << status << "\n";
     ok = false;
+  }
+  if (fs::exists(caseDir / "written")) {
+    for (const auto& e : fs::recursive_directory_iterator(caseDir / "written")) {
+      if (!e.is_regular_file()) continue;
+      const fs::path rel = fs::relative(e.path(), caseDir / "written");
+      std::string expected, actual;
+      readFile(e.path(), expected);
+      if (!readFile(work / rel, actual)) {
+        std::cerr << "--- file " << rel.string() << " was not written\n";
+        ok = false;
+      } else if (actual != expected) {
+        showDiff(("file " + rel.string()).c_str(), expected, actual);
+        ok = false;
+      }
+    }
   }
   std::error_code ec;
   if (ok) fs::remove_all(tmpl, ec);
