@@ -718,6 +718,60 @@ std::pair<TypeSignature, MatchingExp> lookupUpdateMExpDotPath(const Ident& encNa
 std::tuple<Ident, TypeSignature, ScopeEnv> resolveIt(const ScopeEnv& scope);
 Locals addLocalValue(const Ident& name, const TypeSignature& type, const Locals& locals);
 
+
+// --- patterns (template/TplAbsyn/patterns.cpp) -------------------------------------------
+// The pattern checked against the matched value's type and completed: a bare
+// record tag becomes a record pattern, tags get their package.
+MatchingExp typeCheckMatchingExp(const MatchingExp& pattern, const TypeSignature& type,
+                                 const std::vector<TypeView>& views);
+// Binding names encoded; tags and field names kept.
+MatchingExp encodeMatchingExp(const MatchingExp& pattern);
+// The names the pattern binds added to the locals, and its final form.
+std::pair<Locals, MatchingExp> localsFromMatchExp(const MatchingExp& pattern, const TypeSignature& type,
+                                                  const Locals& locals, const std::vector<TypeView>& views);
+MatchingExp makeBindAs(const Ident& name, const MatchingExp& pattern);
+std::vector<std::pair<Ident, MatchingExp>> updateFieldMatchingsForField(
+    const Ident& name, const Ident& field, const std::vector<std::pair<Ident, MatchingExp>>& fms);
+
+// --- match and condition helpers (template/TplAbsyn/matches.cpp) -------------------------
+// One translated case: its final pattern, the outer names it used, its
+// locals (newest first) and its statements in program order.
+struct ElabCase {
+  MatchingExp pattern;
+  TypedIdents usedExtraArgs;
+  TypedIdents locals;
+  std::vector<KXExp> stmts;
+};
+struct MatchFun {
+  std::vector<ArgValue> callArgs;
+  FunSignature fn;
+  ScopeEnv scope;
+  Decls decls;
+};
+MatchFun makeMatchFun(const ArgValue& value, const std::vector<MatchCase>& cases, const ScopeEnv& scope,
+                      const TemplatePackage& pkg, const Decls& decls);
+std::vector<ElabCase> addRestElabCase(std::vector<ElabCase> cases);
+bool isAlwaysMatched(const MatchingExp& pattern);
+Ident getMatchIdent(const KXExp& valueExp);
+KXMatchCase makeKXMatchCase(const ElabCase& c, const TypedIdents& extraArgs, const TypedIdents& passedTexts);
+MatchingExp makeExtraArgBinding(const std::pair<Ident, TypeSignature>& extraArg, const TypedIdents& usedArgs,
+                                const TypedIdents& passedTexts);
+ScopeEnv releaseImmediateLocalScope(const ScopeEnv& scope);
+std::vector<MatchCase> elabCasesFromCondition(const TypeSignature& condType, bool isNot,
+                                              const std::optional<MatchingExp>& pattern, const TemplateExp& thenExp,
+                                              const std::optional<TemplateExp>& elseExp);
+// The names the statements assign at their top level, newest first, added to acc.
+std::vector<Ident> getAssignedTexts(const std::vector<KXExp>& stmts, std::vector<Ident> acc);
+
+// --- maps (template/TplAbsyn/maps.cpp) ----------------------------------------------------
+StmtsResult statementsFromMapExp(bool isFirst, const std::vector<ArgValue>& values, const MAP_CONTEXT& ctx,
+                                 const TransState& st, const Ident& inTxt, const Ident& outTxt,
+                                 const TemplatePackage& pkg);
+bool shouldUseIterFunctions(bool isFirst, bool previous, bool isList, const TypedIdents& usedIndexArgs,
+                            const Options& options, size_t remaining);
+Ident getItNameFromArg(const KXExp& argExp, const TypeSignature& argType, const MatchingExp& pattern,
+                       const std::vector<TypeView>& views);
+
 // --- escape options and blocks (template/TplAbsyn/escapes.cpp) -----------------------------
 std::pair<Options, TransState> statementsFromEscOptions(const std::vector<EscapeOption>& escOptions,
                                                         const Options& evaluated, const TransState& st,

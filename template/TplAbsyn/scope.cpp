@@ -10,25 +10,6 @@ using namespace detail;
 namespace {
 ScopeEnv replaceFront(const ScopeEnv& scope, ScopeFrame frame) { return ScopeEnv::cons(std::move(frame), scope.tail()); }
 
-// The case's pattern field made to bind encName as well, or the pair
-// (field, BIND_MATCH(encName)) appended.
-std::vector<std::pair<Ident, MatchingExp>> updateFieldMatchingsForField(
-    const Ident& encName, const Ident& field, const std::vector<std::pair<Ident, MatchingExp>>& fms) {
-  std::vector<std::pair<Ident, MatchingExp>> r = fms;
-  for (auto& [f, m] : r) {
-    if (f != field) continue;
-    if (const auto* b = m.is<BIND_MATCH>(); b && b->bindIdent == encName) return r;
-    if (const auto* b = m.is<BIND_AS_MATCH>(); b && b->bindIdent == encName) return r;
-    if (m.is<REST_MATCH>())
-      m = BIND_MATCH{encName};
-    else
-      m = BIND_AS_MATCH{encName, m};
-    return r;
-  }
-  r.emplace_back(field, BIND_MATCH{encName});
-  return r;
-}
-
 std::pair<TypeSignature, std::vector<MatchingExp>> lookupUpdateMExpList(const Ident& encName,
                                                                         const PathIdent& encPath,
                                                                         const std::vector<MatchingExp>& patterns,

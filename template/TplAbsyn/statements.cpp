@@ -16,6 +16,18 @@ StmtsResult written(TransState st, KXExp stmt, const Ident& outTxt) {
   return {std::move(st), outTxt};
 }
 
+MAP_CONTEXT itMapContext(const Options& options) {
+  return MAP_CONTEXT{BIND_MATCH{"it"}, BOUND_VALUE{IDENT{"it"}}, options, {}, false};
+}
+
+// The cases made into a match helper, and its call in place of the match.
+StmtsResult fromMatch(const ArgValue& value, const std::vector<MatchCase>& cases, const TransState& st,
+                      const Ident& inTxt, const Ident& outTxt, const TemplatePackage& pkg) {
+  MatchFun m = makeMatchFun(value, cases, st.scope, pkg, st.decls);
+  FunStatement f = statementFromFun(m.callArgs, m.fn, inTxt, outTxt, st.locals, pkg);
+  return {TransState{KXStmts::cons(f.stmt, st.stmts), f.locals, m.scope, m.decls}, f.txt};
+}
+
 StmtsResult fromFunCall(const FUN_CALL& c, const Options& options, const TransState& st, const Ident& inTxt,
                         const Ident& outTxt, const TemplatePackage& pkg) {
   if (failtrace()) trace("\n FUN_CALL fname = " + pathIdentString(c.name) + "\n");
@@ -162,8 +174,30 @@ StmtsResult statementsFromExpCase(const TemplateExp& exp, const Options& options
   if (const auto* c = exp.is<TEXT_CREATE>()) return fromTextCreate(*c, options, st, inTxt, pkg);
   if (const auto* a = exp.is<TEXT_ADD>()) return fromTextAdd(*a, options, st, inTxt, pkg);
   if (const auto* n = exp.is<NORET_CALL>()) return fromNoretCall(*n, st, inTxt, outTxt, pkg);
-  // Conditions, matches and maps are made into helper functions, which this
-  // build does not make yet; the parser's error placeholder never translates.
+  if (const auto* i = exp.is<IF_EXP>()) {
+    warnIfSomeOptions(options);
+    auto [cond, st1] = statementsFromArg(i->condition, st, pkg);
+    auto [adapted, stmts2, locals2] = adaptTextToString(cond, st1.stmts, st1.locals, pkg);
+    TypeSignature dType = deAliasedType(adapted.second, viewsOf(pkg));
+    std::vector<MatchCase> cases = elabCasesFromCondition(dType, i->isNot, i->pattern, i->thenExp, i->elseExp);
+    return fromMatch(adapted, cases, TransState{stmts2, locals2, st1.scope, st1.decls}, inTxt, outTxt, pkg);
+  }
+  if (const auto* m = exp.is<MATCH_EXP>()) {
+    warnIfSomeOptions(options);
+    auto [value, st1] = statementsFromArg(m->matched, st, pkg);
+    auto [adapted, stmts2, locals2] = adaptTextToString(value, st1.stmts, st1.locals, pkg);
+    return fromMatch(adapted, m->cases, TransState{stmts2, locals2, st1.scope, st1.decls}, inTxt, outTxt, pkg);
+  }
+  if (const auto* m = exp.is<MAP_EXP>()) {
+    auto [values, st1] = statementsFromArgList(getExpListForMap(m->argExp), st, pkg);
+    return statementsFromMapExp(true, values, MAP_CONTEXT{m->pattern, m->mapExp, options, {}, false}, st1, inTxt,
+                                outTxt, pkg);
+  }
+  if (const auto* a = exp.is<ARG_LIST>()) {
+    auto [values, st1] = statementsFromArgList(a->parts, st, pkg);
+    return statementsFromMapExp(true, values, itMapContext(options), st1, inTxt, outTxt, pkg);
+  }
+  // The parser's error placeholder never translates.
   fail();
 }
 }  // namespace
@@ -212,9 +246,21 @@ StmtsResult addWriteCallFromKXExp(bool hasValue, const KXExp& valueExp, const Ty
       warnIfSomeOptions(options);
       return written(st, tplStatement("writeTok", {valueExp}, inTxt, outTxt), outTxt);
     }
-    // Lists (mapped) and options (matched) need helper functions, not made
-    // in this build: they go on to the string case, which refuses them.
   } catch (const Failure&) {
+  }
+  if (valueType.is<LIST_TYPE>()) {
+    try {
+      return statementsFromMapExp(true, {ArgValue{valueExp, valueType}}, itMapContext(options), st, inTxt, outTxt, pkg);
+    } catch (const Failure&) {
+    }
+  }
+  if (valueType.is<OPTION_TYPE>()) {
+    try {
+      warnIfSomeOptions(options);
+      return fromMatch(ArgValue{valueExp, valueType}, {{SOME_MATCH{BIND_MATCH{"val"}}, BOUND_VALUE{IDENT{"val"}}}}, st,
+                       inTxt, outTxt, pkg);
+    } catch (const Failure&) {
+    }
   }
   try {
     warnIfSomeOptions(options);
