@@ -273,7 +273,8 @@ TEST(TplTranslate, InlineOnlyOwnHelper) {
   // A template whose whole body is a match gets the helper's body.
   KXPackage m = transformAST(parse(std::string(kTypeView) +
                                    "t(U u) ::= match u case R() then 'r' case E() then 'e'\nend Q;\n"));
-  EXPECT_FALSE(hasFun(m, "fun_2"));
+  for (const KXDeclaration& d : m.kxDeclarations) EXPECT_EQ(d.is<KX_FUN>() ? 1 : 0, d.is<KX_IMPORT>() ? 0 : 1);
+  ASSERT_EQ(m.kxDeclarations.size(), 2u);  // the import and t: the helper fun_1 went into t
   const KX_FUN& t = fun(m, "t");
   ASSERT_EQ(t.statements.size(), 1u);
   const auto* match = t.statements[0].is<KX_MATCH>();
@@ -307,6 +308,70 @@ TEST(TplTranslate, MapsAndConditions) {
   EXPECT_NE(out.find("SOME(i_val)"), std::string::npos) << out;
   EXPECT_NE(out.find("           false )"), std::string::npos) << out;
   EXPECT_NE(out.find("i_i1 = Tpl.getIteri_i1(txt);"), std::string::npos) << out;
+}
+
+
+TEST(TplTranslate, PatternHelpers) {
+  EXPECT_EQ(makeBindAs("n", BIND_AS_MATCH{"a", BIND_MATCH{"b"}}),
+            MatchingExp(BIND_AS_MATCH{"a", BIND_AS_MATCH{"n", BIND_MATCH{"b"}}}));
+  EXPECT_EQ(makeBindAs("n", BIND_MATCH{"n"}), MatchingExp(BIND_MATCH{"n"}));
+  using FMs = std::vector<std::pair<Ident, MatchingExp>>;
+  EXPECT_EQ(updateFieldMatchingsForField("i_a_f", "f", {}), (FMs{{"f", BIND_MATCH{"i_a_f"}}}));
+  EXPECT_EQ(updateFieldMatchingsForField("i_a_f", "f", {{"f", STRING_MATCH{"s"}}}),
+            (FMs{{"f", BIND_AS_MATCH{"i_a_f", STRING_MATCH{"s"}}}}));
+  EXPECT_EQ(updateFieldMatchingsForField("i_a_f", "f", {{"f", BIND_MATCH{"i_a_f"}}}), (FMs{{"f", BIND_MATCH{"i_a_f"}}}));
+  EXPECT_TRUE(isAlwaysMatched(TUPLE_MATCH{{}}));
+  EXPECT_TRUE(isAlwaysMatched(BIND_AS_MATCH{"a", REST_MATCH{}}));
+  EXPECT_FALSE(isAlwaysMatched(RECORD_MATCH{P("R"), {}}));
+  EXPECT_EQ(getMatchIdent(id("i_x")), "i_x");
+  EXPECT_EQ(getMatchIdent(id("i_")), "it");
+  EXPECT_EQ(getMatchIdent(KX_LITERAL{"1"}), "it");
+  // Pattern bindings become locals, the newer first.
+  auto [locals, p] = localsFromMatchExp(encodeMatchingExp(BIND_AS_MATCH{"x", SOME_MATCH{BIND_MATCH{"y"}}}),
+                                        OPTION_TYPE{STRING_TYPE{}}, {}, {});
+  EXPECT_EQ(locals.toVector(), (TypedIdents{{"i_y", STRING_TYPE{}}, {"i_x", OPTION_TYPE{STRING_TYPE{}}}}));
+  // Locals: emptyTxt never, a second i0 not again, other duplicates again.
+  EXPECT_TRUE(addLocalValue("emptyTxt", TEXT_TYPE{}, {}).empty());
+  Locals l = addLocalValue("i0", INTEGER_TYPE{}, {});
+  EXPECT_EQ(addLocalValue("i0", INTEGER_TYPE{}, l).size(), 1u);
+  EXPECT_EQ(addLocalValue("a", INTEGER_TYPE{}, addLocalValue("a", STRING_TYPE{}, {})).size(), 2u);
+}
+
+TEST(TplTranslate, ConditionCases) {
+  const TemplateExp t = TOKEN_TEXT{Tpl::ST_STRING{"t"}};
+  const TemplateExp nothing = ARG_LIST{{}};
+  struct Case {
+    TypeSignature type;
+    MatchingExp falsePattern;
+  } cases[] = {{LIST_TYPE{STRING_TYPE{}}, LIST_MATCH{{}}},
+               {OPTION_TYPE{STRING_TYPE{}}, NONE_MATCH{}},
+               {STRING_TYPE{}, STRING_MATCH{""}},
+               {INTEGER_TYPE{}, LITERAL_MATCH{"0", INTEGER_TYPE{}}},
+               {REAL_TYPE{}, LITERAL_MATCH{"0.0", REAL_TYPE{}}},
+               {BOOLEAN_TYPE{}, LITERAL_MATCH{"false", BOOLEAN_TYPE{}}}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(elabCasesFromCondition(c.type, false, std::nullopt, t, std::nullopt),
+              (std::vector<MatchCase>{{c.falsePattern, nothing}, {REST_MATCH{}, t}}));
+    EXPECT_EQ(elabCasesFromCondition(c.type, true, std::nullopt, t, std::nullopt),
+              (std::vector<MatchCase>{{c.falsePattern, t}, {REST_MATCH{}, nothing}}));
+  }
+  EXPECT_THROW(elabCasesFromCondition(TUPLE_TYPE{{}}, false, std::nullopt, t, std::nullopt), Failure);
+  EXPECT_EQ(elabCasesFromCondition(TUPLE_TYPE{{}}, true, MatchingExp(REST_MATCH{}), t, std::nullopt),
+            (std::vector<MatchCase>{{REST_MATCH{}, nothing}, {REST_MATCH{}, t}}));
+}
+
+TEST(TplTranslate, ExtraArgumentsOfMatchHelpers) {
+  // A match in a template body takes the template's other arguments in
+  // their order; a Text assigned in a case is given back.
+  KXPackage p = transformAST(parse(std::string(kTypeView) +
+                                   "t(U u, String a, Text b) ::= match u case R() then <<<b><a>>> case E() then "
+                                   "<<<# b += 'x' #>>>\nend Q;\n"));
+  const KX_FUN& t = fun(p, "t");
+  EXPECT_EQ(t.inArgs, (TypedIdents{{"txt", TEXT_TYPE{}}, {"i_u", named(P("P", P("U")))}, {"i_a", STRING_TYPE{}},
+                                   {"i_b", TEXT_TYPE{}}}));
+  ASSERT_EQ(t.statements.size(), 1u);
+  ASSERT_NE(t.statements[0].is<KX_MATCH>(), nullptr);
+  EXPECT_EQ(t.outArgs, (TypedIdents{{"txt", TEXT_TYPE{}}, {"i_b", TEXT_TYPE{}}}));
 }
 
 }  // namespace
