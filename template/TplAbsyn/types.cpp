@@ -203,14 +203,17 @@ TypeSignature deAliasedType(const TypeSignature& type, const std::vector<TypeVie
   // Follows the chain of aliases; a name met again ends it (a cycle of
   // aliases), giving that named type.
   TypeSignature t = type;
-  std::unordered_set<std::string> seen;
+  std::unordered_set<std::string> seen;  // filled only once an alias is followed
+  bool followed = false;
   while (const auto* n = t.is<NAMED_TYPE>()) {
-    if (!seen.insert(pathIdentString(n->name)).second) return t;
+    if (followed && !seen.insert(pathIdentString(n->name)).second) return t;
     try {
       auto [pkg, id] = splitPackageAndIdent(n->name);
       auto [p, def] = getTypeInfo(pkg, id, views);
       const auto* a = def.is<ALIAS_DEF>();
       if (!a) return t;
+      if (!followed) seen.insert(pathIdentString(n->name));
+      followed = true;
       t = a->aliasOf;
     } catch (const Failure&) {
       return t;
