@@ -30,9 +30,11 @@ std::pair<Options, TransState> statementsFromEscOptions(const std::vector<Escape
                                                         const TemplatePackage& pkg) {
   Options ev = evaluated;
   TransState s = st;
+  size_t evaluatedHere = 0;  // the levels that trace when a later value fails
   for (const auto& [name, value] : escOptions) {
     const OptionValue* known = findOption(defaultEscOptions(), name);
     if (known && !findOption(ev, name)) {
+      ++evaluatedHere;
       if (!value) {
         ev.insert(ev.begin(), *known);
         continue;
@@ -47,7 +49,8 @@ std::pair<Options, TransState> statementsFromEscOptions(const std::vector<Escape
         s = std::move(s1);
         continue;
       } catch (const Failure&) {
-        if (failtrace()) trace(" -statementsFromEscOptions failed\n");
+        if (failtrace())
+          for (size_t k = 0; k < evaluatedHere; ++k) trace(" -statementsFromEscOptions failed\n");
         fail();
       }
     }
