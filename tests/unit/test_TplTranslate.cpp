@@ -255,7 +255,9 @@ TEST(TplTranslate, FailuresAndTraces) {
         EXPECT_NE(ft.text().find("-!!!statementsFromExp failed\n"), std::string::npos);
       }
     }
-    if (c.trace[0] == '\0') EXPECT_THROW(transformAST(parse(text)), Failure) << c.body;
+    if (c.trace[0] == '\0') {
+      EXPECT_THROW(transformAST(parse(text)), Failure) << c.body;
+    }
   }
   // A sequence whose fourth element fails traces the list failure four times.
   Failtrace ft;
