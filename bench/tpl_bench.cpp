@@ -4,7 +4,11 @@
 //   five deep, iterations with a separator, alignment and wrapping;
 // - a text nested N/10 blocks deep, written and rendered;
 // - a generated template package of N definitions (constants, templates with
-//   matches, maps, escapes with options and text variables) parsed.
+//   matches, maps, escapes with options and text variables) parsed;
+// - a translatable package of N definitions (each template calls the one
+//   before; maps, matches, escapes, constants) parsed, translated, emitted
+//   and rendered; a template of N lines and a match of N cases translated;
+//   a failing call nested N deep and templates over a cyclic alias.
 //
 // It prints the best time of a few runs for each size and the ratio of the
 // two (about 10 when the cost grows linearly). Rendering alone reads a text
@@ -22,6 +26,8 @@
 #include <string>
 
 #include "template/Tpl.hpp"
+#include "template/TplAbsyn.hpp"
+#include "template/TplCodegen.hpp"
 #include "template/TplParser.hpp"
 
 using namespace Tpl;
@@ -116,6 +122,44 @@ std::string package(size_t n) {
   return s;
 }
 
+// A package the translator takes whole: each template calls the one before,
+// with maps, matches, escapes and constants.
+std::string translatable(size_t n) {
+  std::string s = "spackage Gen\n\npackage Types\n  uniontype U\n    record A String s; end A;\n"
+                  "    record B Integer i; end B;\n  end U;\nend Types;\n\n"
+                  "t0(list<String> items, U u) ::= 'start'\n";
+  for (size_t i = 1; i < n; i += 3) {
+    const std::string k = std::to_string(i), prev = std::to_string(i - 1);
+    s += "c" + k + " = \"a\\nb\"\n";
+    s += "m" + k + "(U u) ::=\n  match u\n  case A(s = x) then x\n  case B then <<b<i>>>\n";
+    s += "t" + k + "(list<String> items, U u) ::= <<\n  <t" + prev + "(items, u)><m" + k +
+         "(u)><c" + k + ">\n  <items of it : '<it>!' ; separator = \", \"; wrap = 40>\n>>\n";
+    s += "t" + std::to_string(i + 2) + "(list<String> items, U u) ::= t" + std::to_string(i) + "(items, u)\n";
+  }
+  return s + "end Gen;\n";
+}
+
+TplAbsyn::TemplatePackage parsed(const std::string& text) {
+  TplParser::Chars c = text;
+  TplParser::LineInfo li = TplParser::makeStartLineInfo(c, "gen.tpl");
+  TplAbsyn::TemplatePackage p;
+  TplParser::templPackage(c, li, p);
+  if (!TplParser::errorMessages(li).empty()) {
+    std::printf("%s\n", TplParser::errorMessages(li)[0].c_str());
+    std::exit(1);
+  }
+  return p;
+}
+
+// The translation of a package, or nothing when it fails.
+size_t translated(const TplAbsyn::TemplatePackage& p) {
+  try {
+    return TplAbsyn::transformAST(p).kxDeclarations.size();
+  } catch (const Failure&) {
+    return 0;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -160,6 +204,49 @@ int main(int argc, char** argv) {
       }
       sink += p.templateDefs.size();
     };
+  });
+  measure("parse a translatable package", 10000, 3, [](size_t n) {
+    auto text = std::make_shared<std::string>(translatable(n));
+    return [text] { sink += parsed(*text).templateDefs.size(); };
+  });
+  measure("transformAST of N definitions", 10000, 3, [](size_t n) {
+    auto p = std::make_shared<TplAbsyn::TemplatePackage>(parsed(translatable(n)));
+    if (translated(*p) == 0) std::exit(1);
+    return [p] { sink += translated(*p); };
+  });
+  measure("kxPackage of N definitions", 10000, 3, [](size_t n) {
+    auto kx = std::make_shared<TplAbsyn::KXPackage>(TplAbsyn::transformAST(parsed(translatable(n))));
+    return [kx] { sink += TplCodegen::kxPackage(emptyTxt(), *kx).as<MEM_TEXT>().tokens.size(); };
+  });
+  measure("textString of N definitions", 10000, 3, [](size_t n) {
+    auto t = std::make_shared<Text>(TplCodegen::kxPackage(emptyTxt(), TplAbsyn::transformAST(parsed(translatable(n)))));
+    return [t] { sink += textString(*t).size(); };
+  });
+  measure("translate a template of N lines", 10000, 3, [](size_t n) {
+    std::string s = "spackage L\nt(String s) ::= <<\n";
+    for (size_t i = 0; i < n; ++i) s += "  line <s> " + std::to_string(i) + "\n";
+    auto p = std::make_shared<TplAbsyn::TemplatePackage>(parsed(s + ">>\nend L;\n"));
+    return [p] { sink += translated(*p); };
+  });
+  measure("translate a match of N cases", 1000, 3, [](size_t n) {
+    std::string s = "spackage M\nt(Integer k) ::= match k\n";
+    for (size_t i = 0; i < n; ++i) s += "  case " + std::to_string(i) + " then 'c" + std::to_string(i) + "'\n";
+    auto p = std::make_shared<TplAbsyn::TemplatePackage>(parsed(s + "end M;\n"));
+    return [p] { sink += translated(*p); };
+  });
+  measure("fail a call nested N deep", 40, 3, [](size_t n) {
+    std::string call = "x";
+    for (size_t i = 0; i < n; ++i) call = "f(" + call + ")";
+    auto p = std::make_shared<TplAbsyn::TemplatePackage>(
+        parsed("spackage F\nf(String s) ::= s\nt() ::= <<<" + call + ">>>\nend F;\n"));
+    return [p] { sink += translated(*p) + 1; };
+  });
+  measure("N templates writing a cyclic alias", 1000, 3, [](size_t n) {
+    std::string s = "spackage A\npackage P\n  type X = Y;\n  type Y = X;\nend P;\n";
+    for (size_t i = 0; i < n; ++i) s += "t" + std::to_string(i) + "(X v) ::= 'a'\n";
+    s += "w(X v) ::= v\nend A;\n";
+    auto p = std::make_shared<TplAbsyn::TemplatePackage>(parsed(s));
+    return [p] { sink += translated(*p) + 1; };
   });
   std::printf("(%zu)\n", sink % 10);
   return 0;

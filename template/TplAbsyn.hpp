@@ -470,8 +470,62 @@ struct LOCAL_FRAME {
   TypeSignature localType;
   bool operator==(const LOCAL_FRAME&) const = default;
 };
-// Innermost first.
-using ScopeEnv = SharedList<ScopeFrame>;
+// A list whose copies, extensions and tails share their cells: a change
+// near the head rebuilds only the cells before it.
+template <class T>
+class Chain {
+  struct Cell;
+  Union<Cell> cells_;  // empty for the empty list
+
+ public:
+  Chain() = default;
+  static Chain cons(T head, Chain rest) {
+    Chain c;
+    const size_t n = rest.size() + 1;
+    c.cells_ = Union<Cell>(Cell{std::move(head), std::move(rest), n});
+    return c;
+  }
+  bool empty() const noexcept { return cells_.empty(); }
+  size_t size() const noexcept { return empty() ? 0 : cells_.template is<Cell>()->size; }
+  // Both fail on the empty list.
+  const T& front() const {
+    if (empty()) fail();
+    return cells_.template as<Cell>().head;
+  }
+  const Chain& tail() const {
+    if (empty()) fail();
+    return cells_.template as<Cell>().rest;
+  }
+  // The entries, head first.
+  std::vector<T> toVector() const {
+    std::vector<T> v;
+    v.reserve(size());
+    for (const Chain* c = this; !c->empty(); c = &c->tail()) v.push_back(c->front());
+    return v;
+  }
+  friend bool operator==(const Chain& a, const Chain& b) {
+    if (a.size() != b.size()) return false;
+    const Chain* x = &a;
+    const Chain* y = &b;
+    while (!x->empty()) {
+      if (x->cells_.identity() == y->cells_.identity()) return true;
+      if (!(x->front() == y->front())) return false;
+      x = &x->tail();
+      y = &y->tail();
+    }
+    return true;
+  }
+};
+template <class T>
+struct Chain<T>::Cell {
+  T head;
+  Chain rest;
+  size_t size;
+  bool operator==(const Cell& o) const { return head == o.head && rest == o.rest; }
+};
+
+// The frames, innermost first.
+using ScopeEnv = Chain<ScopeFrame>;
 
 // --- constants of the module -------------------------------------------------------------
 inline constexpr char imlicitTxt[] = "txt";
@@ -501,5 +555,254 @@ const std::vector<OptionValue>& nonSpecifiedIterOptions();
 // The twelve options an escape knows, each with the value it takes when
 // written without one.
 const std::vector<OptionValue>& defaultEscOptions();
+
+
+
+// --- the translation state ---------------------------------------------------------------
+// What the translation of one template body threads, each list newest first:
+// a failed case drops its state at no cost, and a helper's number is the
+// kept size of the declaration list.
+using KXStmts = SharedList<KXExp>;
+using Locals = SharedList<std::pair<Ident, TypeSignature>>;
+using Decls = Chain<KXDeclaration>;
+using Options = std::vector<OptionValue>;  // newest first
+struct TransState {
+  KXStmts stmts;
+  Locals locals;
+  ScopeEnv scope;
+  Decls decls;
+};
+// A translated expression's state and the name that holds the current text.
+struct StmtsResult {
+  TransState state;
+  Ident txt;
+};
+// An argument value: its output expression and type.
+using ArgValue = std::pair<KXExp, TypeSignature>;
+// A callee as the generated code calls it.
+struct FunSignature {
+  PathIdent name;
+  TypedIdents inArgs;
+  TypedIdents outArgs;
+  std::vector<Ident> typeVars;
+};
+
+// --- translation driver (template/TplAbsyn/driver.cpp) ----------------------------------
+KXPackage transformAST(const TemplatePackage& pkg);
+Decls importDeclarations(const std::vector<TypeView>& views, Decls decls);
+std::pair<Ident, TypeSignature> encodeTypedIdent(const std::pair<Ident, TypeSignature>& arg);
+KXExp tplStatement(const std::string& op, std::vector<KXExp> args, const Ident& inTxt, const Ident& outTxt);
+// The statements in order with the output texts under their "out_" names,
+// followed by the closing assignments of the texts never assigned.
+std::vector<KXExp> addOutPrefixes(const std::vector<KXExp>& stmts, const TypedIdents& outArgs);
+// When the body is one call of the helper made last while it was translated
+// (declared after mark), with the same inputs and outputs: that helper's
+// statements and locals, and the list without it.
+struct InlineResult {
+  std::vector<KXExp> stmts;
+  TypedIdents locals;  // newest first
+  Decls decls;
+};
+InlineResult inlineLastFunIfSingleCall(const TypedIdents& inArgs, const TypedIdents& outArgs,
+                                       const std::vector<KXExp>& stmts, const TypedIdents& locals, const Decls& decls,
+                                       size_t declsBeforeBody);
+
+// --- type views and signatures (template/TplAbsyn/types.cpp) ---------------------------
+// (NONE, name) for one part, else (all parts but the last, the last).
+std::pair<std::optional<PathIdent>, Ident> splitPackageAndIdent(const PathIdent& path);
+PathIdent makePathIdent(const PathIdent& path, const Ident& last);
+// The parts joined with ".".
+std::string pathIdentString(const PathIdent& path);
+// Fails unless the option is NONE or holds an equal path.
+void checkPackageOpt(const PathIdent& pkg, const std::optional<PathIdent>& pkgOpt);
+// Tpl.Text is the text type; any other path a named type.
+TypeSignature convertNameTypeIfIntrinsic(const PathIdent& path);
+std::vector<TypeView> fullyQualifyASTDefs(const std::vector<TypeView>& views);
+TemplateDefinition fullyQualifyTemplateDef(const TemplateDefinition& def, const std::vector<TypeView>& views);
+// (the package of the view that defines it, the definition); fails when none does.
+std::pair<PathIdent, TypeDefinition> getTypeInfo(const std::optional<PathIdent>& pkg, const Ident& name,
+                                                 const std::vector<TypeView>& views);
+// Aliases followed; a cycle of aliases stops at the repeated name.
+TypeSignature deAliasedType(const TypeSignature& type, const std::vector<TypeView>& views);
+const TypedIdents& getFields(const Ident& tag, const TypeDefinition& def, const Ident& typeName);
+std::pair<TypedIdents, PathIdent> getFieldsForRecord(const TypeSignature& type, const PathIdent& tag,
+                                                     const std::vector<TypeView>& views);
+FunSignature getFunSignature(const PathIdent& name, const TemplatePackage& pkg);
+void ensureResolvedType(const PathIdent& path, const TypeSignature& type, const std::string& context);
+// The type's source form as the emitter writes it.
+std::string typeSignatureString(const TypeSignature& type);
+// The first template definition of the name, or null.
+const TemplateDefinition* lookupTemplateDef(const TemplatePackage& pkg, const Ident& name);
+
+// --- type equality and specialisation (template/TplAbsyn/typeEquality.cpp) --------------
+using TypeBindings = TypedIdents;  // newest first
+TypeBindings typesEqual(const TypeSignature& declared, const TypeSignature& actual,
+                        const std::vector<Ident>& typeVars, const TypeBindings& bindings,
+                        const std::vector<TypeView>& views);
+TypeBindings typesEqualList(const std::vector<TypeSignature>& declared, const std::vector<TypeSignature>& actual,
+                            const std::vector<Ident>& typeVars, const TypeBindings& bindings,
+                            const std::vector<TypeView>& views);
+void typesEqualConcrete(const TypeSignature& a, const TypeSignature& b, const std::vector<TypeView>& views);
+TypeSignature specializeType(const TypeSignature& type, const std::vector<Ident>& typeVars,
+                             const TypeBindings& bindings);
+
+// --- statements from template expressions (template/TplAbsyn/statements.cpp) -------------
+StmtsResult statementsFromExp(const TemplateExp& exp, const Options& options, const TransState& st,
+                              const Ident& inTxt, const Ident& outTxt, const TemplatePackage& pkg);
+StmtsResult statementsFromExpList(const std::vector<TemplateExp>& exps, const TransState& st, const Ident& inTxt,
+                                  const Ident& outTxt, const TemplatePackage& pkg);
+std::vector<TemplateExp> getExpListForMap(const TemplateExp& exp);
+StmtsResult addWriteCallFromKXExp(bool hasValue, const KXExp& valueExp, const TypeSignature& valueType,
+                                  const Options& options, const TransState& st, const Ident& inTxt,
+                                  const Ident& outTxt, const TemplatePackage& pkg);
+bool ensureNotUsingTheSameText(const PathIdent& path, const KXExp& valueExp, const TypeSignature& valueType,
+                               const Ident& inTxt);
+// The statements (in list order) as the emitter writes them.
+std::string stmtsString(const std::vector<KXExp>& stmts);
+
+// --- calls with text arguments (template/TplAbsyn/calls.cpp) ------------------------------
+std::pair<ArgValue, TransState> statementsFromArg(const TemplateExp& arg, const TransState& st,
+                                                  const TemplatePackage& pkg);
+std::pair<std::vector<ArgValue>, TransState> statementsFromArgList(const std::vector<TemplateExp>& args,
+                                                                   const TransState& st, const TemplatePackage& pkg);
+std::vector<TemplateExp> addImplicitArgument(const std::vector<TemplateExp>& args, const TypedIdents& inArgs,
+                                             const TypedIdents& outArgs, const TemplatePackage& pkg);
+bool areTextInOutArgs(const std::pair<Ident, TypeSignature>& in, const std::pair<Ident, TypeSignature>& out,
+                      const TemplatePackage& pkg);
+struct FunStatement {
+  bool hasValue;
+  KXExp stmt;
+  KXExp valueExp;
+  TypeSignature valueType;
+  Locals locals;
+  Ident txt;
+};
+FunStatement statementFromFun(const std::vector<ArgValue>& args, const FunSignature& fn, const Ident& inTxt,
+                              const Ident& outTxt, const Locals& locals, const TemplatePackage& pkg);
+std::vector<Ident> elabOutTextArgs(const std::vector<KXExp>& args, const TypedIdents& inArgs,
+                                   const TypedIdents& outArgs, const TemplatePackage& pkg);
+bool isText(const std::pair<Ident, TypeSignature>& arg);
+
+// --- argument adaptation (template/TplAbsyn/adaptation.cpp) --------------------------------
+std::pair<std::vector<KXExp>, TypeBindings> typeAdaptKXArgsForFun(const std::vector<ArgValue>& args,
+                                                                  const TypedIdents& params,
+                                                                  const std::vector<Ident>& typeVars,
+                                                                  const TypeBindings& bindings,
+                                                                  const std::vector<TypeView>& views);
+std::pair<KXExp, TypeBindings> typeAdaptKXArg(const KXExp& exp, const TypeSignature& argType,
+                                              const TypeSignature& paramType, const std::vector<Ident>& typeVars,
+                                              const TypeBindings& bindings, const std::vector<TypeView>& views);
+std::tuple<KXExp, KXStmts, Locals> typeAdaptKXOption(const KXExp& exp, const TypeSignature& expType,
+                                                     const TypeSignature& optionType, const KXStmts& stmts,
+                                                     const Locals& locals, const std::vector<TypeView>& views);
+std::tuple<KXExp, KXStmts, Locals> kxEnsureNonFunctionArg(const KXExp& exp, const TypeSignature& type,
+                                                          const KXStmts& stmts, const Locals& locals);
+std::tuple<ArgValue, KXStmts, Locals> adaptTextToString(const ArgValue& value, const KXStmts& stmts,
+                                                        const Locals& locals, const TemplatePackage& pkg);
+void warnIfSomeOptions(const Options& options);
+ArgValue makeKXExpFromTemplateConstant(const TemplateDefinition& def, const Ident& name);
+
+// --- scope and bound paths (template/TplAbsyn/scope.cpp) -----------------------------------
+// Never fails: an unresolvable path has an UNRESOLVED_TYPE with the reason.
+std::tuple<KXExp, TypeSignature, ScopeEnv> resolveBoundPath(const PathIdent& path, const ScopeEnv& scope,
+                                                            const TemplatePackage& pkg);
+std::tuple<Ident, TypeSignature, ScopeEnv> resolvePathInScopeEnv(const Ident& encName, const PathIdent& encPath,
+                                                                 const ScopeEnv& scope,
+                                                                 const std::vector<TypeView>& views);
+std::pair<TypeSignature, MatchingExp> lookupUpdateMatchingExp(const Ident& encName, const PathIdent& encPath,
+                                                              const MatchingExp& pattern, const TypeSignature& type,
+                                                              const std::vector<TypeView>& views);
+std::pair<TypeSignature, MatchingExp> lookupUpdateMExpDotPath(const Ident& encName, const PathIdent& rest,
+                                                              const MatchingExp& pattern, const TypeSignature& type,
+                                                              const std::vector<TypeView>& views);
+std::tuple<Ident, TypeSignature, ScopeEnv> resolveIt(const ScopeEnv& scope);
+Locals addLocalValue(const Ident& name, const TypeSignature& type, const Locals& locals);
+
+
+// --- patterns (template/TplAbsyn/patterns.cpp) -------------------------------------------
+// The pattern checked against the matched value's type and completed: a bare
+// record tag becomes a record pattern, tags get their package.
+MatchingExp typeCheckMatchingExp(const MatchingExp& pattern, const TypeSignature& type,
+                                 const std::vector<TypeView>& views);
+// Binding names encoded; tags and field names kept.
+MatchingExp encodeMatchingExp(const MatchingExp& pattern);
+// The names the pattern binds added to the locals, and its final form.
+std::pair<Locals, MatchingExp> localsFromMatchExp(const MatchingExp& pattern, const TypeSignature& type,
+                                                  const Locals& locals, const std::vector<TypeView>& views);
+MatchingExp makeBindAs(const Ident& name, const MatchingExp& pattern);
+std::vector<std::pair<Ident, MatchingExp>> updateFieldMatchingsForField(
+    const Ident& name, const Ident& field, const std::vector<std::pair<Ident, MatchingExp>>& fms);
+
+// --- match and condition helpers (template/TplAbsyn/matches.cpp) -------------------------
+// One translated case: its final pattern, the outer names it used, its
+// locals (newest first) and its statements in program order.
+struct ElabCase {
+  MatchingExp pattern;
+  TypedIdents usedExtraArgs;
+  TypedIdents locals;
+  std::vector<KXExp> stmts;
+};
+struct MatchFun {
+  std::vector<ArgValue> callArgs;
+  FunSignature fn;
+  ScopeEnv scope;
+  Decls decls;
+};
+MatchFun makeMatchFun(const ArgValue& value, const std::vector<MatchCase>& cases, const ScopeEnv& scope,
+                      const TemplatePackage& pkg, const Decls& decls);
+std::vector<ElabCase> addRestElabCase(std::vector<ElabCase> cases);
+bool isAlwaysMatched(const MatchingExp& pattern);
+Ident getMatchIdent(const KXExp& valueExp);
+KXMatchCase makeKXMatchCase(const ElabCase& c, const TypedIdents& extraArgs, const TypedIdents& passedTexts);
+MatchingExp makeExtraArgBinding(const std::pair<Ident, TypeSignature>& extraArg, const TypedIdents& usedArgs,
+                                const TypedIdents& passedTexts);
+ScopeEnv releaseImmediateLocalScope(const ScopeEnv& scope);
+std::vector<MatchCase> elabCasesFromCondition(const TypeSignature& condType, bool isNot,
+                                              const std::optional<MatchingExp>& pattern, const TemplateExp& thenExp,
+                                              const std::optional<TemplateExp>& elseExp);
+// The names the statements assign at their top level, newest first, added to acc.
+std::vector<Ident> getAssignedTexts(const std::vector<KXExp>& stmts, std::vector<Ident> acc);
+
+// --- maps (template/TplAbsyn/maps.cpp) ----------------------------------------------------
+StmtsResult statementsFromMapExp(bool isFirst, const std::vector<ArgValue>& values, const MAP_CONTEXT& ctx,
+                                 const TransState& st, const Ident& inTxt, const Ident& outTxt,
+                                 const TemplatePackage& pkg);
+bool shouldUseIterFunctions(bool isFirst, bool previous, bool isList, const TypedIdents& usedIndexArgs,
+                            const Options& options, size_t remaining);
+Ident getItNameFromArg(const KXExp& argExp, const TypeSignature& argType, const MatchingExp& pattern,
+                       const std::vector<TypeView>& views);
+
+// --- escape options and blocks (template/TplAbsyn/escapes.cpp) -----------------------------
+std::pair<Options, TransState> statementsFromEscOptions(const std::vector<EscapeOption>& escOptions,
+                                                        const Options& evaluated, const TransState& st,
+                                                        const TemplatePackage& pkg);
+struct BlockPush {
+  Options options;
+  KXStmts stmts;
+  std::vector<KXExp> pops;  // in opening order
+  Ident txt;
+};
+BlockPush pushPopBlock(BlockPush b, const Ident& optionName, const std::string& blockType, const Ident& outTxt);
+KXExp pushBlockStatement(const std::string& blockType, const KXExp& value, const Ident& inTxt, const Ident& outTxt);
+std::vector<KXExp> makeKXExpOptions(const Options& defaults, Options options);
+
+// --- identifier encoding and string forms (template/TplAbsyn/strings.cpp) ---------------
+// "_" and the identifier with every "_" doubled; "_0..." when it begins with "_".
+std::string encodeIdentNoPrefix(const Ident& id);
+// "i" and the encoded part: the name of a template identifier in generated code.
+std::string encodeIdent(const Ident& id);
+// The encoded parts of all path elements, concatenated.
+std::string encodePath(const PathIdent& path);
+// The encoded whole path, and the path with its first part encoded.
+std::pair<std::string, PathIdent> encodePathIdent(const PathIdent& path);
+// The expression as one of string type; fails for types without a string form.
+KXExp kxExpToString(const KXExp& exp, const TypeSignature& type);
+// The expression's source text as the emitter writes it.
+std::string kxExpString(const KXExp& exp);
+// A string list fits on one line: at most 4 strings and 10 bytes in all.
+bool canBeOnOneLine(const std::vector<std::string>& strList);
+// Every string is non-empty and made only of escapable characters.
+bool canBeEscapedUnquoted(const std::vector<std::string>& strList);
+bool canBeEscapedUnquotedChars(const std::vector<std::string>& chars);
 
 }  // namespace TplAbsyn

@@ -16,7 +16,7 @@
 #include "parser/Parser.hpp"
 #include "runtime/RuntimeOptions.hpp"
 #include "runtime/Union.hpp"
-#include "template/TplParser.hpp"
+#include "template/TplMain.hpp"
 #include "util/Debug.hpp"
 
 namespace Main::steps {
@@ -181,13 +181,8 @@ void simcodegen(const DAELow::MatchingResult&, const std::vector<std::vector<lon
 
 // --- templates and the CORBA server ------------------------------------------------
 
-// Until the template translator is built, a template file is parsed (the
-// parser reports on standard output) and the run then ends as a failed one.
-void tplMain(const std::string& fileName) {
-  TplParser::templPackageFromFile(fileName);
-  std::fputs("Error: the template translator is not available in this build.\n", stderr);
-  fail();
-}
+// A template file translated into its ".mo" file.
+void tplMain(const std::string& fileName) { TplMain::main(fileName); }
 
 // A CORBA server that cannot start ends the process (the server never reports
 // a failed start to the driver); until the server is built that is every

@@ -1,0 +1,52 @@
+// Parsing, translation, emission and the write of the result, with the
+// progress lines and the failure report.
+#include "template/TplMain.hpp"
+
+#include "runtime/Builtin.hpp"
+#include "runtime/PrintBuffer.hpp"
+#include "runtime/System.hpp"
+#include "runtime/Union.hpp"
+#include "template/Tpl.hpp"
+#include "template/TplAbsyn.hpp"
+#include "template/TplCodegen.hpp"
+#include "template/TplParser.hpp"
+
+namespace TplMain {
+
+void initModule() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  Tpl::initModule();
+  TplCodegen::initModule();
+}
+
+std::string outputFileName(const std::string& file) { return System::stringReplace(file + "*", ".tpl*", ".mo"); }
+
+void translateFile(const std::string& file) {
+  try {
+    print("\nProcessing file '" + file + "'\n");
+    const std::string out = outputFileName(file);
+    TplAbsyn::TemplatePackage pkg = TplParser::templPackageFromFile(file);
+    TplAbsyn::KXPackage kx = TplAbsyn::transformAST(pkg);
+    const std::string text = Tpl::textString(TplCodegen::kxPackage(Tpl::emptyTxt(), kx));
+    print("\nWriting result to file '" + out + "'\n");
+    System::writeFile(out, text);
+  } catch (const Failure&) {
+    print("\n### translation of file '" + file + "' failed!  ###\n");
+    print("### Error Buffer ###\n");
+    print(PrintBuffer::errorContents());
+    print("\n### End of Error Buffer ###\n");
+    PrintBuffer::clearError();
+    fail();
+  }
+}
+
+void main(const std::string& file) {
+  initModule();
+  translateFile(file);
+  const std::string buffer = PrintBuffer::errorContents();
+  if (!buffer.empty()) print("### Error Buffer ###\n" + buffer + "\n### End of Error Buffer ###\n");
+}
+
+}  // namespace TplMain

@@ -1,0 +1,9 @@
+stale content that is replaced whole
+stale content that is replaced whole
+stale content that is replaced whole
+stale content that is replaced whole
+stale content that is replaced whole
+stale content that is replaced whole
+stale content that is replaced whole
+stale content that is replaced whole
+stale content that is replaced whole

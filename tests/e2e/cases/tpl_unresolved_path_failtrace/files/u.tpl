@@ -1,0 +1,3 @@
+spackage P
+t(String s) ::= x
+end P;
