@@ -650,6 +650,10 @@ std::vector<long> eqnsForVarWithStates(const IncidenceMatrixT& mt, long v);
 IncidenceMatrixT updateTransposedMatrix(const std::vector<long>& vars, const IncidenceMatrix& m,
                                         const IncidenceMatrixT& mt, const std::vector<long>& changed);
 
+// Row pos (from 1) set in place; rows past the end are added to the shared
+// array, empty up to pos.
+Array<std::vector<long>> growAndSet(const Array<std::vector<long>>& a, long pos, std::vector<long> row);
+
 // The entries that are 0 or greater, order kept.
 std::vector<long> removeNegative(const std::vector<long>& l);
 
@@ -726,6 +730,37 @@ std::vector<PrioTuple> calculateVarPriorities(const std::vector<DAE::ComponentRe
                                               const EquationArray& eqs, const IncidenceMatrixT& mt);
 // The lower priority; a on a tie.
 const PrioTuple& ssPrioTupleMin(const PrioTuple& a, const PrioTuple& b);
+// While one lives, the heuristics answer from an index of the variables
+// kept up to date as variables are appended and states become dummy states
+// (noteDummyState), instead of walking all variables; a matching run holds
+// one.
+class PriorityIndexScope {
+ public:
+  PriorityIndexScope();
+  ~PriorityIndexScope();
+  PriorityIndexScope(const PriorityIndexScope&) = delete;
+  PriorityIndexScope& operator=(const PriorityIndexScope&) = delete;
+
+ private:
+  void* index_;
+  void* outer_;
+};
+// While one lives, index reduction keeps the differentiated equations of
+// the process-wide set in a table of its own as well (a matching run holds
+// one), so that it tests membership instead of listing the set.
+class DifferentiatedScope {
+ public:
+  DifferentiatedScope();
+  ~DifferentiatedScope();
+  DifferentiatedScope(const DifferentiatedScope&) = delete;
+  DifferentiatedScope& operator=(const DifferentiatedScope&) = delete;
+
+ private:
+  void* set_;
+  void* outer_;
+};
+// Variable number (from 1) of vars has just become a dummy state.
+void noteDummyState(const Variables& vars, long number);
 
 // ---------------------------------------------------------------------------
 // Index reduction by dummy derivatives.

@@ -206,6 +206,8 @@ MatchingResult matchingAlgorithm2(const DAELow& dlow, const IncidenceMatrix& m, 
   // the singularity with the marks as they stand.
   std::vector<Level> pending;
   Level cur{dlow, m, mt, r, c, i, ass1, ass2};
+  PriorityIndexScope priorities;
+  DifferentiatedScope differentiated;
   while (true) {
     DAEExt::initMarks();
     bool found = true;
