@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "backend/DAE.hpp"
+#include "backend/DAELow.hpp"
+#include "frontend/Algorithm.hpp"
 
 namespace Inline {
 
@@ -24,5 +26,20 @@ DAE::Exp getRhsExp(const std::vector<DAE::Element>& body);
 // The argument bound to an input (the reference without its subscripts);
 // fails (a line under failtrace) for any other reference.
 DAE::Exp getExpFromArgMap(const std::vector<std::pair<DAE::ComponentRef, DAE::Exp>>& map, const DAE::ComponentRef& cr);
+
+// The elements with every expression inlined, same length and order; an
+// element without a case (EQUEQUATION, RECORD_CONSTRUCTOR, ...) stays.
+std::vector<DAE::Element> inlineDAEElements(const std::vector<DAE::Element>& elements,
+                                            const std::vector<DAE::Element>& functions);
+// The calls inside the listed functions inlined from the list as passed.
+std::vector<DAE::Element> inlineCallsInFunctions(const std::vector<DAE::Element>& functions);
+Algorithm::Algorithm inlineAlgorithm(const Algorithm::Algorithm& section, const std::vector<DAE::Element>& functions);
+Algorithm::Statement inlineStatement(const Algorithm::Statement& s, const std::vector<DAE::Element>& functions);
+Algorithm::Else inlineElse(const Algorithm::Else& e, const std::vector<DAE::Element>& functions);
+// Every expression of the equation system inlined (bindings, equations of
+// every container, array equations, algorithms, when clauses, zero
+// crossings, external-object classes); fails (a line under failtrace) when
+// a step does.
+DAELow::DAELow inlineCalls(const std::vector<DAE::Element>& functions, const DAELow::DAELow& dlow);
 
 }  // namespace Inline

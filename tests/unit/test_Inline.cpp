@@ -83,3 +83,33 @@ TEST(Inline, Helpers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Inline, ElementsAndSystem) {
+  const std::vector<DAE::Element> fns{
+      function("f", {var("x", IN), var("y", OUT), algorithm({assign("y", mul(ref("x"), real(2)))})})};
+  const DAE::Exp c = call("f", {ref("a")});
+  const DAE::Exp d = mul(ref("a"), real(2));
+  const std::vector<DAE::Element> in{
+      DAE::EQUATION{c, ref("b"), DAE::emptyElementSource}, DAE::EQUEQUATION{cr("a"), cr("b"), DAE::emptyElementSource},
+      algorithm({Algorithm::STMT_FOR{DAE::ET_INT{}, false, "i", c, {assign("z", c)}}, Algorithm::STMT_BREAK{}})};
+  const std::vector<DAE::Element> out{
+      DAE::EQUATION{d, ref("b"), DAE::emptyElementSource}, DAE::EQUEQUATION{cr("a"), cr("b"), DAE::emptyElementSource},
+      algorithm({Algorithm::STMT_FOR{DAE::ET_INT{}, false, "i", d, {assign("z", d)}}, Algorithm::STMT_BREAK{}})};
+  EXPECT_EQ(Inline::inlineDAEElements(in, fns), out);
+  // The equation system: equations, when clauses and zero crossings.
+  DAELow::DAELow s{DAELow::emptyVars(), DAELow::emptyVars(), DAELow::emptyVars(),
+                   DAELow::listEquation({DAELow::EQUATION{c, ref("b"), DAE::emptyElementSource}}),
+                   DAELow::listEquation({}), DAELow::listEquation({}), Array<DAELow::MultiDimEquation>(),
+                   Array<Algorithm::Algorithm>(),
+                   DAELow::EventInfo{{DAELow::WhenClause{c, {}, std::nullopt}}, {DAELow::ZeroCrossing{c, {1}, {}}}}, {}};
+  DAELow::DAELow r = Inline::inlineCalls(fns, s);
+  EXPECT_EQ(DAELow::equationNth(r.orderedEqs, 0), DAELow::Equation(DAELow::EQUATION{d, ref("b"), DAE::emptyElementSource}));
+  EXPECT_EQ(r.eventInfo.whenClauseLst.front().condition, d);
+  EXPECT_EQ(r.eventInfo.zeroCrossingLst.front().relation, d);
+  // The input system keeps its call.
+  EXPECT_EQ(DAELow::equationNth(s.orderedEqs, 0), DAELow::Equation(DAELow::EQUATION{c, ref("b"), DAE::emptyElementSource}));
+}
+
+}  // namespace
