@@ -568,6 +568,46 @@ void isVariable(const DAE::ComponentRef& cr, const Variables& vars, const Variab
 bool isTopLevelInputOrOutput(const DAE::ComponentRef& cr, const Variables& vars, const Variables& knownVars);
 long countSimpleEquations(const EquationArray& eqns);
 
+// ---------------------------------------------------------------------------
+// Index assignment and the names of generated code.
+
+// Every variable's index set and every name made the name of generated code.
+DAELow translateDae(const DAELow& dlow);
+// The three lists (each in visiting order) with their indices set.
+std::tuple<std::vector<Var>, std::vector<Var>, std::vector<Var>> calculateIndexes(const std::vector<Var>& vars,
+                                                                                  const std::vector<Var>& known,
+                                                                                  const std::vector<Var>& ext);
+
+// ---------------------------------------------------------------------------
+// Dumps of analysis results (the matrices are incidence matrices: one row
+// per equation or variable, indexed from 1).
+
+void dumpIncidenceMatrix(const Array<std::vector<long>>& m);
+void dumpIncidenceMatrixT(const Array<std::vector<long>>& mt);
+void dumpIncidenceMatrix2(const std::vector<std::vector<long>>& rows, long first);
+void dumpIncidenceRow(const std::vector<long>& row);
+void dumpMatching(const std::vector<long>& v);
+void dumpMatching2(const std::vector<long>& v, long pos);
+void dumpComponents(const std::vector<std::vector<long>>& blocks);
+void dumpComponents2(const std::vector<std::vector<long>>& blocks, long first);
+std::string dumpComponentsGraphStr(long n, const Array<std::vector<long>>& m, const Array<std::vector<long>>& mt,
+                                   const std::vector<long>& ass1, const std::vector<long>& ass2);
+std::string intListStr(const std::vector<long>& l);
+// Stops at the end of the shorter list.
+void dumpTearing(const std::vector<std::vector<long>>& residuals, const std::vector<std::vector<long>>& tearVars);
+struct JacobianEntry;
+enum class JacobianType : uint8_t;
+// "{row,column}:" and the derivative of each entry, joined by ", ".
+std::string dumpJacobianStr(const std::optional<std::vector<JacobianEntry>>& jac);
+std::string jacobianTypeStr(JacobianType t);
+std::string dumpMarkedEqns(const DAELow& dlow, const std::vector<long>& eqns);
+std::string dumpMarkedVars(const DAELow& dlow, const std::vector<long>& vars);
+// The last number's equation first.
+void printEquations(const std::vector<long>& eqns, const DAELow& dlow);
+void printEquationNo(long eqn, const DAELow& dlow);
+void printEquation(const Equation& eq);
+void dumpDAELowEqnList(const std::vector<Equation>& eqns, const std::string& header, bool printTrees);
+
 // ---- Structural analysis (declared below by the analysis passes) ----
 
 // Row e (1-based) lists the variable numbers of equation e, one entry per
@@ -794,14 +834,6 @@ std::pair<IncidenceMatrix, IncidenceMatrixT> updateIncidenceMatrix(const DAELow&
 std::tuple<DAELow, IncidenceMatrix, IncidenceMatrixT> reduceIndexDummyDer(const DAELow& dlow, const IncidenceMatrix& m,
                                                                           const IncidenceMatrixT& mt, long r, long c);
 
-// The tokens of the structural-singularity message: each equation's text
-// and ";\n"; each variable's name, "(", its number and "), ".
-std::string markedEqnsText(const DAELow& dlow, const std::vector<long>& eqns);
-std::string markedVarsText(const DAELow& dlow, const std::vector<long>& vars);
-// One line per equation, last number first; fails at an equation that is
-// neither an equation nor a when-equation.
-void printEquationsOf(const std::vector<long>& eqns, const DAELow& dlow);
-
 // ---------------------------------------------------------------------------
 // Matching.
 
@@ -884,19 +916,6 @@ DAE::Exp ifBranchesFreeFromVar2(const DAE::Exp& e, const VarTransform::VariableR
 VarTransform::VariableReplacements makeZeroReplacements(const Variables& vars);
 // The first block holding equation n; fails when none does.
 std::vector<long> getEquationBlock(long n, const std::vector<std::vector<long>>& blocks);
-
-// ---------------------------------------------------------------------------
-// Dumps of the analysis results (standard output).
-
-void dumpIncidenceMatrix(const IncidenceMatrix& m);
-void dumpIncidenceMatrixT(const IncidenceMatrixT& mt);
-void dumpMatching(const std::vector<long>& ass1);
-void dumpComponents(const std::vector<std::vector<long>>& blocks);
-// "{" per equation "{" its edges "{i,e}" joined by "," "}" joined by "," "}".
-std::string dumpComponentsGraphStr(long n, const IncidenceMatrix& m, const IncidenceMatrixT& mt,
-                                   const std::vector<long>& ass1, const std::vector<long>& ass2);
-// Each pair of lists, then an empty line; fails once both are walked.
-void dumpTearing(const std::vector<std::vector<long>>& residuals, const std::vector<std::vector<long>>& tearVars);
 
 // ---------------------------------------------------------------------------
 // Tearing.

@@ -10,6 +10,7 @@
 // COMP stands, before the elements after it, and the containers flow from
 // it into them.
 #include "backend/DAELow.hpp"
+#include "backend/DAELow/passes.hpp"
 #include "backend/DAEUtil.hpp"
 #include "backend/Exp.hpp"
 #include "frontend/Algorithm.hpp"
@@ -17,6 +18,8 @@
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
 #include "util/Error.hpp"
+
+#include <deque>
 
 namespace DAELow {
 
@@ -134,14 +137,35 @@ Variables mergeVars(const Variables& from, const Variables& into) {
   }
 }
 
+// The results of the elements after the one being lowered; contributions
+// go in front of the lists (the when-equations behind), so the lists are
+// double-ended while they are built.
+struct Acc {
+  Variables vars;
+  Variables knownVars;
+  Variables extVars;
+  std::deque<Equation> eqns;
+  std::deque<Equation> reqns;
+  std::deque<Equation> ieqns;
+  std::deque<MultiDimEquation> aeqns;
+  std::deque<Algorithm::Algorithm> algs;
+  std::deque<WhenClause> whenclauses;  // newest first
+  std::deque<ExternalObjectClass> extObjClasses;
+};
+
 template <class T>
-void prepend(std::vector<T>& list, const std::vector<T>& front) {
+void prepend(std::deque<T>& list, const std::vector<T>& front) {
   list.insert(list.begin(), front.begin(), front.end());
 }
 
 template <class T>
-void prepend(std::vector<T>& list, const T& front) {
-  list.insert(list.begin(), front);
+void prepend(std::deque<T>& list, const T& front) {
+  list.push_front(front);
+}
+
+template <class T>
+std::vector<T> toVector(const std::deque<T>& d) {
+  return std::vector<T>(d.begin(), d.end());
 }
 
 Algorithm::Algorithm oneStatement(Algorithm::Statement s) { return Algorithm::Algorithm{{std::move(s)}}; }
@@ -152,7 +176,7 @@ void report(const DAE::Element& e) {
 }
 
 // The classification of a variable into one of the three containers.
-void lowerVariable(const DAE::Element& e, const BinTree& states, Lowered& acc) {
+void lowerVariable(const DAE::Element& e, const BinTree& states, Acc& acc) {
   if (std::optional<Var> x = lowerExtObjVar(e)) {
     if (auto added = tryCall([&] { return addVar(*x, acc.extVars); })) {
       acc.extVars = *added;
@@ -176,7 +200,7 @@ void lowerVariable(const DAE::Element& e, const BinTree& states, Lowered& acc) {
   acc.knownVars = addVar(k, acc.knownVars);
 }
 
-void lowerEquation(const DAE::EQUATION& q, const DAE::Element& e, Lowered& acc) {
+void lowerEquation(const DAE::EQUATION& q, const DAE::Element& e, Acc& acc) {
   const auto* lt = q.lhs.is<DAE::TUPLE>();
   const auto* rt = q.rhs.is<DAE::TUPLE>();
   if (lt && q.rhs.is<DAE::CALL>()) {
@@ -196,17 +220,17 @@ void lowerEquation(const DAE::EQUATION& q, const DAE::Element& e, Lowered& acc) 
   prepend(acc.eqns, lowerEqn(e));
 }
 
-void lowerWhen(const DAE::Element& e, Lowered& acc) {
+void lowerWhen(const DAE::Element& e, Acc& acc) {
   const long i = static_cast<long>(acc.whenclauses.size());
-  auto [weqs, vars, next, clauses] = lowerWhenEqn(e, i, acc.whenclauses);
+  auto [weqs, vars, next, clauses] = lowerWhenEqnNew(e, i);
   (void)next;
   acc.vars = mergeVars(vars, acc.vars);
   acc.eqns.insert(acc.eqns.end(), weqs.begin(), weqs.end());
-  acc.whenclauses = std::move(clauses);
+  prepend(acc.whenclauses, clauses);
 }
 
 // What element e adds to the result of the elements after it.
-void lowerElement(const DAE::Element& e, const BinTree& states, Lowered& acc) {
+void lowerElement(const DAE::Element& e, const BinTree& states, Acc& acc) {
   switch (e.ctor()) {
     case ctorIndex<DAE::Element, DAE::VAR>():
       return lowerVariable(e, states, acc);
@@ -270,7 +294,7 @@ Lowered lower2(const DAE::DAElist& dae, const BinTree& states, const Variables& 
   const std::vector<DAE::Element>& elements = dae.elements;
   // Forward: what comes before the rest (checks, and the lists of COMPs,
   // whose results the elements after them start from).
-  Lowered acc{vars, knownVars, extVars, {}, {}, {}, {}, {}, whenclauses, {}};
+  Acc acc{vars, knownVars, extVars, {}, {}, {}, {}, {}, {whenclauses.begin(), whenclauses.end()}, {}};
   std::vector<std::optional<Lowered>> inner(elements.size());
   std::vector<bool> pending(elements.size(), false);
   for (size_t k = 0; k < elements.size(); ++k) {
@@ -278,11 +302,11 @@ Lowered lower2(const DAE::DAElist& dae, const BinTree& states, const Variables& 
     try {
       if (auto c = e.is<DAE::COMP>()) {
         Lowered in = lower2(DAE::DAElist{c->elements, dae.functions}, states, acc.vars, acc.knownVars, acc.extVars,
-                            acc.whenclauses);
+                            toVector(acc.whenclauses));
         acc.vars = in.vars;
         acc.knownVars = in.knownVars;
         acc.extVars = in.extVars;
-        acc.whenclauses = in.whenclauses;
+        acc.whenclauses.assign(in.whenclauses.begin(), in.whenclauses.end());
         inner[k] = std::move(in);
       } else {
         pending[k] = beforeRest(e);
@@ -311,7 +335,9 @@ Lowered lower2(const DAE::DAElist& dae, const BinTree& states, const Variables& 
       throw;
     }
   }
-  return acc;
+  return Lowered{acc.vars,          acc.knownVars,      acc.extVars,        toVector(acc.eqns),
+                 toVector(acc.reqns), toVector(acc.ieqns), toVector(acc.aeqns), toVector(acc.algs),
+                 toVector(acc.whenclauses), toVector(acc.extObjClasses)};
 }
 
 std::vector<Equation> lowerAlgorithms(const Variables& vars, const std::vector<Algorithm::Algorithm>& algs) {

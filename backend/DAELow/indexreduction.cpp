@@ -295,9 +295,9 @@ std::tuple<DAELow, IncidenceMatrix, IncidenceMatrixT> reduceIndexDummyDer(const 
     auto [states, numbers] = statesInEqns(E1, dlow);
     if (!states.empty()) fail();
     print("no states found in equations:");
-    printEquationsOf(E1, dlow);
+    printEquations(E1, dlow);
     print("differentiated equations:");
-    printEquationsOf(DAEExt::getDifferentiatedEqns(), dlow);
+    printEquations(DAEExt::getDifferentiatedEqns(), dlow);
     print("Variables :");
     print(numbersText(DAEExt::getVMarks()));
     print("\n");

@@ -176,8 +176,8 @@ void reportSingular(const DAELow& dlow) {
   const std::vector<long> vars = DAEExt::getVMarks();
   std::string eqText, varText;
   try {
-    eqText = markedEqnsText(dlow, eqns);
-    varText = markedVarsText(dlow, vars);
+    eqText = dumpMarkedEqns(dlow, eqns);
+    varText = dumpMarkedVars(dlow, vars);
   } catch (const Failure&) {
     fail();
   }

@@ -15,6 +15,11 @@ std::tuple<std::vector<Equation>, std::vector<Equation>, std::vector<MultiDimEqu
 expandDerOperator(const Variables& vars, const std::vector<Equation>& eqns, const std::vector<Equation>& ieqns,
                   const std::vector<MultiDimEquation>& aeqns, const std::vector<Algorithm::Algorithm>& algs);
 
+// A when-equation's equations, the next clause number and its new clauses
+// (newest first), without the clauses before it.
+std::tuple<std::vector<Equation>, Variables, long, std::vector<WhenClause>> lowerWhenEqnNew(const DAE::Element& e,
+                                                                                          long first);
+
 // What the removal of simple equations gives.
 struct SimpleRemoval {
   std::vector<Equation> eqns;

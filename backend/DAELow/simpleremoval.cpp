@@ -3,6 +3,7 @@
 // variable moves to the known variables and is replaced everywhere else;
 // then the derivative names are turned back into der() calls.
 #include "backend/DAELow.hpp"
+#include "backend/BackendVarTransform.hpp"
 #include "backend/DAELow/passes.hpp"
 #include "backend/Exp.hpp"
 #include "backend/VarTransform.hpp"
@@ -15,68 +16,12 @@ namespace {
 
 using Repl = VarTransform::VariableReplacements;
 
-DAE::Exp replaced(const DAE::Exp& e, const Repl& repl) {
-  return Exp::simplify(VarTransform::replaceExp(e, repl, std::nullopt));
-}
-
-// The replacements applied to equations and array equations, every
-// rewritten expression simplified.
-std::optional<WhenEquation> replaceWhenEquation(const WhenEquation& w, const Repl& repl) {
-  std::optional<WhenEquation> elsePart;
-  if (w->elsewhenPart) {
-    elsePart = replaceWhenEquation(*w->elsewhenPart, repl);
-    if (!elsePart) return std::nullopt;
-  }
-  DAE::Exp e = replaced(w->right, repl);
-  DAE::Exp x = VarTransform::replaceExp(DAE::CREF{w->left, DAE::ET_OTHER{}}, repl, std::nullopt);
-  if (auto c = x.is<DAE::CREF>()) return WhenEquation(WHEN_EQ{w->index, c->componentRef, e, elsePart});
-  if (auto u = x.is<DAE::UNARY>(); u && u->op.is<DAE::UMINUS>())
-    if (auto c = u->operand.is<DAE::CREF>()) {
-      DAE::Exp e2 = VarTransform::replaceExp(w->right, repl, std::nullopt);
-      return WhenEquation(WHEN_EQ{w->index, c->componentRef, Exp::simplify(DAE::UNARY{u->op, e2}), elsePart});
-    }
-  return std::nullopt;
-}
-
 std::vector<Equation> replaceEquations(const std::vector<Equation>& eqns, const Repl& repl) {
-  std::vector<Equation> out;
-  out.reserve(eqns.size());
-  for (const Equation& q : eqns) {
-    std::optional<Equation> r = tryCall([&]() -> std::optional<Equation> {
-      if (auto e = q.is<EQUATION>()) {
-        DAE::Exp a = VarTransform::replaceExp(e->exp, repl, std::nullopt);
-        DAE::Exp b = VarTransform::replaceExp(e->scalar, repl, std::nullopt);
-        DAE::Exp a2 = Exp::simplify(a);
-        return Equation(EQUATION{a2, Exp::simplify(b), e->source});
-      }
-      if (auto a = q.is<ARRAY_EQUATION>()) {
-        std::vector<DAE::Exp> es;
-        for (const DAE::Exp& x : a->crefOrDerCref) es.push_back(VarTransform::replaceExp(x, repl, std::nullopt));
-        for (DAE::Exp& x : es) x = Exp::simplify(x);
-        return Equation(ARRAY_EQUATION{a->index, es, a->source});
-      }
-      if (auto s = q.is<SOLVED_EQUATION>())
-        return Equation(SOLVED_EQUATION{s->componentRef, replaced(s->exp, repl), s->source});
-      if (auto r = q.is<RESIDUAL_EQUATION>()) return Equation(RESIDUAL_EQUATION{replaced(r->exp, repl), r->source});
-      if (auto w = q.is<WHEN_EQUATION>()) {
-        if (auto we = replaceWhenEquation(w->whenEquation, repl)) return Equation(WHEN_EQUATION{*we, w->source});
-      }
-      return std::nullopt;
-    }).value_or(std::nullopt);
-    out.push_back(r ? *r : q);
-  }
-  return out;
+  return BackendVarTransform::replaceEquations(eqns, repl);
 }
 
 std::vector<MultiDimEquation> replaceMultiDimEquations(const std::vector<MultiDimEquation>& aeqns, const Repl& repl) {
-  std::vector<MultiDimEquation> out;
-  for (const MultiDimEquation& m : aeqns) {
-    DAE::Exp a = VarTransform::replaceExp(m.left, repl, std::nullopt);
-    DAE::Exp b = VarTransform::replaceExp(m.right, repl, std::nullopt);
-    DAE::Exp a2 = Exp::simplify(a);
-    out.push_back(MultiDimEquation{m.dimSize, a2, Exp::simplify(b), m.source});
-  }
-  return out;
+  return BackendVarTransform::replaceMultiDimEquations(aeqns, repl);
 }
 
 struct Pass {
@@ -180,6 +125,7 @@ SimpleRemoval removeSimpleEquations(const std::vector<Equation>& eqns, const std
                                     const Variables& vars, const Variables& knownVars, const BinTree& states) {
   try {
     Pass pass = removeSimpleEquations2(eqns, vars, knownVars, states);
+    Debug::fcall("dumprepl", [](const Repl& r) { VarTransform::dumpReplacements(r); }, pass.repl);
     std::vector<Equation> kept = replaceEquations(pass.kept, pass.repl);
     std::vector<Equation> solved = replaceEquations(pass.solved, pass.repl);
     std::vector<Equation> initial = replaceEquations(ieqns, pass.repl);

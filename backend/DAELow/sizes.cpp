@@ -6,14 +6,46 @@
 
 namespace DAELow {
 
+namespace {
+
+// The variables of a container in position order, read in place; fails on
+// an empty slot as listing them would.
+template <class F>
+void eachVar(const Variables& vars, F&& f) {
+  const VariableArray& arr = vars.varArr;
+  for (long p = 0; p < arr.numberOfElements; ++p) {
+    const std::optional<Var>& slot = arr.varOptArr.get(p + 1);
+    if (!slot) fail();
+    f(*slot);
+  }
+}
+
+void countVar(const Var& v, long& states, long& algebraic, long& stringAlgebraic) {
+  const VarKind& k = v.varKind;
+  if (k.is<STATE>())
+    ++states;
+  else if (k.is<VARIABLE>() || k.is<DISCRETE>() || k.is<DUMMY_DER>() || k.is<DUMMY_STATE>())
+    ++(v.varType.is<STRING>() ? stringAlgebraic : algebraic);
+}
+
+void countParam(const Var& v, long& p, long& q) {
+  if (isStringParam(v))
+    ++q;
+  else if (isParam(v))
+    ++p;
+}
+
+}  // namespace
+
 std::tuple<long, long, long, long, long, long, long> calculateSizes(const DAELow& dlow) {
-  const std::vector<Var> vars = varList(dlow.orderedVars);
-  const std::vector<Var> known = varList(dlow.knownVars);
-  const long extObjs = static_cast<long>(varList(dlow.externalObjects).size());
-  const auto [params, stringParams] = calculateParamSizes(known);
+  long extObjs = 0;
+  eachVar(dlow.externalObjects, [&](const Var&) { ++extObjs; });
+  long params = 0, stringParams = 0;
+  eachVar(dlow.knownVars, [&](const Var& v) { countParam(v, params, stringParams); });
   const long zeroCrossings = static_cast<long>(dlow.eventInfo.zeroCrossingLst.size());
-  auto [s, a, t] = calculateVarSizes(vars, 0, 0, 0);
-  std::tie(s, a, t) = calculateVarSizes(known, s, a, t);
+  long s = 0, a = 0, t = 0;
+  eachVar(dlow.orderedVars, [&](const Var& v) { countVar(v, s, a, t); });
+  eachVar(dlow.knownVars, [&](const Var& v) { countVar(v, s, a, t); });
   return {s, a, params, zeroCrossings, extObjs, t, stringParams};
 }
 
@@ -21,24 +53,13 @@ std::tuple<long, long, long, long, long, long, long> calculateSizes(const DAELow
 // state as a state.
 std::tuple<long, long, long> calculateVarSizes(const std::vector<Var>& vs, long states, long algebraic,
                                                long stringAlgebraic) {
-  for (const Var& v : vs) {
-    const VarKind& k = v.varKind;
-    if (k.is<STATE>())
-      ++states;
-    else if (k.is<VARIABLE>() || k.is<DISCRETE>() || k.is<DUMMY_DER>() || k.is<DUMMY_STATE>())
-      ++(v.varType.is<STRING>() ? stringAlgebraic : algebraic);
-  }
+  for (const Var& v : vs) countVar(v, states, algebraic, stringAlgebraic);
   return {states, algebraic, stringAlgebraic};
 }
 
 std::pair<long, long> calculateParamSizes(const std::vector<Var>& vs) {
   long p = 0, q = 0;
-  for (const Var& v : vs) {
-    if (isStringParam(v))
-      ++q;
-    else if (isParam(v))
-      ++p;
-  }
+  for (const Var& v : vs) countParam(v, p, q);
   return {p, q};
 }
 

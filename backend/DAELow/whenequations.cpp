@@ -2,6 +2,7 @@
 // per assignment (and one for the reinit statements), else-when branches
 // merged into the equations of the first branch by variable.
 #include "backend/DAELow.hpp"
+#include "backend/DAELow/passes.hpp"
 #include "backend/Exp.hpp"
 #include "runtime/Builtin.hpp"
 #include "util/Error.hpp"
@@ -82,6 +83,15 @@ std::tuple<std::vector<Equation>, long, std::vector<WhenClause>> mergeClauses(
 
 std::tuple<std::vector<Equation>, Variables, long, std::vector<WhenClause>> lowerWhenEqn(
     const DAE::Element& e, long first, const std::vector<WhenClause>& clauses) {
+  auto [eqs, vars, next, fresh] = lowerWhenEqnNew(e, first);
+  fresh.insert(fresh.end(), clauses.begin(), clauses.end());
+  return {eqs, vars, next, fresh};
+}
+
+// The clauses before the when-equation only follow the new ones, so they
+// are left out here and joined by the caller.
+std::tuple<std::vector<Equation>, Variables, long, std::vector<WhenClause>> lowerWhenEqnNew(const DAE::Element& e,
+                                                                                          long first) {
   auto w = e.is<DAE::WHEN_EQUATION>();
   if (!w) fail();
   try {
@@ -93,10 +103,9 @@ std::tuple<std::vector<Equation>, Variables, long, std::vector<WhenClause>> lowe
       std::vector<WhenClause> out = makeWhenClauses(nreinit, w->condition, reinits);
       std::vector<WhenClause> eqClauses = makeWhenClauses(neqs, w->condition, {});
       out.insert(out.end(), eqClauses.begin(), eqClauses.end());
-      out.insert(out.end(), clauses.begin(), clauses.end());
       return {weqs, vars, first + neqs + nreinit, out};
     }
-    auto [elseEqs, ignored, i2, elseClauses] = lowerWhenEqn(*w->elsewhen, first, clauses);
+    auto [elseEqs, ignored, i2, elseClauses] = lowerWhenEqnNew(*w->elsewhen, first);
     (void)ignored;
     auto [weqs, reinits] = lowerWhenEqn2(w->equations, i2);
     const long neqs = static_cast<long>(weqs.size());

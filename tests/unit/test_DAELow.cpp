@@ -11,6 +11,7 @@
 
 #include "backend/DAEUtil.hpp"
 #include "backend/Exp.hpp"
+#include "runtime/ErrorQueue.hpp"
 #include "runtime/PrintBuffer.hpp"
 #include "runtime/ZubOptions.hpp"
 
@@ -390,6 +391,25 @@ TEST_F(DAELowTest, Sizes) {
                       DAELow::listEquation({}), DAELow::listEquation({}), DAELow::listEquation({}),
                       Array<DAELow::MultiDimEquation>(), Array<Algorithm::Algorithm>(), DAELow::EventInfo{}, {}};
   EXPECT_EQ(DAELow::calculateSizes(dlow), std::make_tuple(2L, 2L, 1L, 0L, 0L, 1L, 1L));
+}
+
+TEST_F(DAELowTest, ParameterValues) {
+  Var p = var("p", DAELow::PARAM{}), q = var("q", DAELow::PARAM{}), r = var("r", DAELow::PARAM{});
+  p.bindExp = Exp(DAE::ICONST{2});
+  q.bindExp = Exp(DAE::BINARY{DAE::ICONST{2}, DAE::MUL{DAE::ET_INT{}}, DAE::CREF{cr("p"), DAE::ET_INT{}}});
+  r.bindExp = ref("nowhere");
+  DAELow::DAELow dlow{DAELow::emptyVars(), DAELow::addVars({p, q, r}, DAELow::emptyVars()), DAELow::emptyVars(),
+                      DAELow::listEquation({}), DAELow::listEquation({}), DAELow::listEquation({}),
+                      Array<DAELow::MultiDimEquation>(), Array<Algorithm::Algorithm>(), DAELow::EventInfo{}, {}};
+  DAELow::DAELow valued = DAELow::calculateValues(dlow);
+  std::vector<Var> known = DAELow::varList(valued.knownVars);
+  ASSERT_EQ(known.size(), 3u);
+  ASSERT_TRUE(known[0].bindValue.has_value());
+  EXPECT_EQ(*known[0].bindValue, Values::Value(Values::INTEGER{2}));
+  ASSERT_TRUE(known[1].bindValue.has_value());
+  EXPECT_EQ(*known[1].bindValue, Values::Value(Values::INTEGER{4}));
+  EXPECT_FALSE(known[2].bindValue.has_value());
+  EXPECT_NE(PrintBuffer::contents().find("Warning, ceval failed for parameter: r\n"), std::string::npos);
 }
 
 // --- dump -------------------------------------------------------------------------

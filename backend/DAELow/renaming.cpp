@@ -1,0 +1,465 @@
+// Renaming to the names of generated code: the two renaming tables (the
+// derivatives of states, the variables with the marker "%", the whole
+// arrays; then the marker dropped) and their application to every
+// expression, equation, array equation, algorithm, when clause, zero
+// crossing and variable of the system.
+//
+// A table applies its pairs one after another, each to the result of the
+// previous one. Applying it pair by pair walks every expression once per
+// pair; here an index from source to its pair numbers finds, in one walk,
+// the first pair whose source occurs in the expression, that pair is
+// applied, and the search goes on from the next pair number. Pairs whose
+// source does not occur change nothing, so the result is the same.
+#include "backend/DAELow.hpp"
+#include "backend/DAELow/translate.hpp"
+#include "backend/Exp.hpp"
+#include "runtime/Builtin.hpp"
+#include "util/Util.hpp"
+
+#include <unordered_map>
+
+namespace DAELow {
+
+namespace {
+
+std::string cName(const DAE::ComponentRef& cr) { return Util::modelicaStringToCStr(Exp::printComponentRefStr(cr), true); }
+
+DAE::Exp cref(const std::string& name, const DAE::ExpType& t) { return DAE::CREF{DAE::CREF_IDENT{name, t, {}}, t}; }
+
+// Every expression that replaceExp can match inside e.
+template <class F>
+void eachSubexpression(const DAE::Exp& e, F& f) {
+  f(e);
+  auto subs = [&](const std::vector<DAE::Subscript>& ss) {
+    for (const DAE::Subscript& s : ss) {
+      if (auto i = s.is<DAE::INDEX>()) eachSubexpression(i->exp, f);
+      if (auto l = s.is<DAE::SLICE>()) eachSubexpression(l->exp, f);
+    }
+  };
+  switch (e.ctor()) {
+    case ctorIndex<DAE::Exp, DAE::CREF>(): {
+      const auto& c = e.as<DAE::CREF>();
+      if (auto i = c.componentRef.is<DAE::CREF_IDENT>()) {
+        subs(i->subscripts);
+      } else if (auto q = c.componentRef.is<DAE::CREF_QUAL>()) {
+        subs(q->subscripts);
+        eachSubexpression(DAE::Exp(DAE::CREF{q->rest, c.type}), f);
+      }
+      break;
+    }
+    case ctorIndex<DAE::Exp, DAE::BINARY>():
+      eachSubexpression(e.as<DAE::BINARY>().left, f);
+      eachSubexpression(e.as<DAE::BINARY>().right, f);
+      break;
+    case ctorIndex<DAE::Exp, DAE::LBINARY>():
+      eachSubexpression(e.as<DAE::LBINARY>().left, f);
+      eachSubexpression(e.as<DAE::LBINARY>().right, f);
+      break;
+    case ctorIndex<DAE::Exp, DAE::RELATION>():
+      eachSubexpression(e.as<DAE::RELATION>().left, f);
+      eachSubexpression(e.as<DAE::RELATION>().right, f);
+      break;
+    case ctorIndex<DAE::Exp, DAE::UNARY>():
+      eachSubexpression(e.as<DAE::UNARY>().operand, f);
+      break;
+    case ctorIndex<DAE::Exp, DAE::LUNARY>():
+      eachSubexpression(e.as<DAE::LUNARY>().operand, f);
+      break;
+    case ctorIndex<DAE::Exp, DAE::IFEXP>(): {
+      const auto& i = e.as<DAE::IFEXP>();
+      eachSubexpression(i.condition, f);
+      eachSubexpression(i.thenBranch, f);
+      eachSubexpression(i.elseBranch, f);
+      break;
+    }
+    case ctorIndex<DAE::Exp, DAE::CALL>():
+      for (const DAE::Exp& a : e.as<DAE::CALL>().arguments) eachSubexpression(a, f);
+      break;
+    case ctorIndex<DAE::Exp, DAE::PARTEVALFUNCTION>():
+      for (const DAE::Exp& a : e.as<DAE::PARTEVALFUNCTION>().arguments) eachSubexpression(a, f);
+      break;
+    case ctorIndex<DAE::Exp, DAE::ARRAY>():
+      for (const DAE::Exp& a : e.as<DAE::ARRAY>().elements) eachSubexpression(a, f);
+      break;
+    case ctorIndex<DAE::Exp, DAE::MATRIX>():
+      for (const auto& row : e.as<DAE::MATRIX>().rows)
+        for (const DAE::MatrixEntry& m : row) eachSubexpression(m.first, f);
+      break;
+    case ctorIndex<DAE::Exp, DAE::RANGE>(): {
+      const auto& r = e.as<DAE::RANGE>();
+      eachSubexpression(r.start, f);
+      if (r.step) eachSubexpression(*r.step, f);
+      eachSubexpression(r.stop, f);
+      break;
+    }
+    case ctorIndex<DAE::Exp, DAE::TUPLE>():
+      for (const DAE::Exp& a : e.as<DAE::TUPLE>().elements) eachSubexpression(a, f);
+      break;
+    case ctorIndex<DAE::Exp, DAE::CAST>():
+      eachSubexpression(e.as<DAE::CAST>().operand, f);
+      break;
+    case ctorIndex<DAE::Exp, DAE::ASUB>():
+      eachSubexpression(e.as<DAE::ASUB>().array, f);
+      for (const DAE::Exp& a : e.as<DAE::ASUB>().subscripts) eachSubexpression(a, f);
+      break;
+    case ctorIndex<DAE::Exp, DAE::SIZE>():
+      eachSubexpression(e.as<DAE::SIZE>().array, f);
+      if (e.as<DAE::SIZE>().dimension) eachSubexpression(*e.as<DAE::SIZE>().dimension, f);
+      break;
+    case ctorIndex<DAE::Exp, DAE::REDUCTION>():
+      eachSubexpression(e.as<DAE::REDUCTION>().body, f);
+      eachSubexpression(e.as<DAE::REDUCTION>().range, f);
+      break;
+    default:
+      break;
+  }
+}
+
+struct ExpHash {
+  size_t operator()(const DAE::Exp& e) const { return Exp::expHash(e); }
+};
+struct ExpEq {
+  bool operator()(const DAE::Exp& a, const DAE::Exp& b) const { return Exp::expEqual(a, b); }
+};
+
+}  // namespace
+
+struct Renaming::Index {
+  std::unordered_map<DAE::Exp, std::vector<size_t>, ExpHash, ExpEq> pairsOf;  // ascending pair numbers
+};
+
+Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t)
+    : sources(std::move(s)), targets(std::move(t)), index(std::make_shared<Index>()) {
+  index->pairsOf.reserve(sources.size());
+  for (size_t k = 0; k < sources.size(); ++k) index->pairsOf[sources[k]].push_back(k);
+}
+
+DAE::Exp Renaming::apply(const DAE::Exp& e) const {
+  if (sources.size() != targets.size()) fail();
+  DAE::Exp out = e;
+  size_t after = 0;  // pair numbers below this are done
+  while (true) {
+    size_t next = sources.size();
+    auto look = [&](const DAE::Exp& x) {
+      auto it = index->pairsOf.find(x);
+      if (it == index->pairsOf.end()) return;
+      for (size_t k : it->second)
+        if (k >= after) {
+          if (k < next) next = k;
+          break;
+        }
+    };
+    eachSubexpression(out, look);
+    if (next == sources.size()) return out;
+    out = Exp::replaceExp(out, sources[next], targets[next]).first;
+    after = next + 1;
+  }
+}
+
+std::optional<DAE::Exp> Renaming::applyOpt(const std::optional<DAE::Exp>& e) const {
+  if (!e) return std::nullopt;
+  return apply(*e);
+}
+
+Renaming concatRenamings(const std::vector<std::pair<std::vector<DAE::Exp>, std::vector<DAE::Exp>>>& parts) {
+  std::vector<DAE::Exp> s, t;
+  for (const auto& [ps, pt] : parts) {
+    s.insert(s.end(), ps.begin(), ps.end());
+    t.insert(t.end(), pt.begin(), pt.end());
+  }
+  return Renaming(std::move(s), std::move(t));
+}
+
+// --- the tables ---------------------------------------------------------------
+
+BinTree statesEqns(const std::vector<Equation>& eqns, const BinTree& tree) {
+  // An equation's own references are taken after those of the equations
+  // behind it, an algorithm's before them.
+  BinTree t = tree;
+  std::vector<const Equation*> pending;
+  for (size_t k = 0; k < eqns.size(); ++k) {
+    const Equation& e = eqns[k];
+    if (auto a = e.is<ALGORITHM>()) {
+      for (const DAE::Exp& x : a->in) t = statesExp(x, t);
+      for (const DAE::Exp& x : a->out) t = statesExp(x, t);
+    } else if (e.is<EQUATION>() || e.is<ARRAY_EQUATION>()) {
+      pending.push_back(&e);
+    } else if (!e.is<WHEN_EQUATION>()) {
+      for (size_t n = 0; n <= k; ++n) ::print("-states_eqns failed\n");
+      fail();
+    }
+  }
+  for (size_t k = pending.size(); k-- > 0;) {
+    if (auto q = pending[k]->is<EQUATION>()) {
+      t = statesExp(q->exp, t);
+      t = statesExp(q->scalar, t);
+    } else {
+      for (const DAE::Exp& x : pending[k]->as<ARRAY_EQUATION>().crefOrDerCref) t = statesExp(x, t);
+    }
+  }
+  return t;
+}
+
+Renaming variableReplacements(const std::vector<Var>& all, const std::vector<Equation>& eqns) {
+  try {
+    const std::vector<DAE::ComponentRef> states = bintreeToList(statesEqns(eqns, emptyReferenceTree)).first;
+    std::pair<std::vector<DAE::Exp>, std::vector<DAE::Exp>> der, vars, arrays;
+    for (const DAE::ComponentRef& r : states) {
+      der.first.push_back(DAE::CALL{Absyn::IDENT{"der"}, {DAE::CREF{r, DAE::ET_REAL{}}}, false, true, DAE::ET_REAL{},
+                                    DAE::InlineType::NO_INLINE});
+      der.second.push_back(cref(derivativeNamePrefix + cName(r), DAE::ET_REAL{}));
+    }
+    for (const Var& v : all) {
+      const DAE::ExpType tp = makeExpType(v.varType);
+      vars.first.push_back(DAE::CREF{v.varName, tp});
+      vars.second.push_back(cref("%" + cName(v.varName), tp));
+    }
+    for (const Var& v : all) {
+      if (v.arryDim.empty() || !Exp::crefIsFirstArrayElt(v.varName)) continue;
+      auto pair = tryCall([&] {
+        DAE::ComponentRef a = Exp::crefStripLastSubs(v.varName);
+        std::vector<std::optional<long>> dims;
+        for (long d : Exp::subscriptsInt(v.arryDim)) dims.push_back(d);
+        const DAE::ExpType tp = makeExpType(v.varType);
+        return std::make_pair(DAE::Exp(DAE::CREF{a, tp}),
+                              DAE::Exp(DAE::CREF{DAE::CREF_IDENT{cName(a), tp, {}}, DAE::ET_ARRAY{tp, dims}}));
+      });
+      if (!pair) continue;
+      arrays.first.push_back(pair->first);
+      arrays.second.push_back(pair->second);
+    }
+    return concatRenamings({der, vars, arrays});
+  } catch (const Failure&) {
+    ::print("-variableReplacements failed\n");
+    throw;
+  }
+}
+
+namespace {
+
+void removeDollar(const std::vector<Var>& vs, std::vector<DAE::Exp>& s, std::vector<DAE::Exp>& t) {
+  for (size_t k = 0; k < vs.size(); ++k) {
+    const Var& v = vs[k];
+    auto i = v.varName.is<DAE::CREF_IDENT>();
+    bool failed = !i || !i->subscripts.empty();
+    if (!failed && (i->ident.empty() || i->ident[0] != '%')) {
+      ::print("Error, variable not prefixed with dollar sign.\n");
+      failed = true;
+    }
+    if (failed) {
+      for (size_t n = 0; n <= k; ++n) ::print("-variableReplacementsRemoveDollar failed\n");
+      fail();
+    }
+    const DAE::ExpType tp = makeExpType(v.varType);
+    const std::string m = i->ident.substr(1);
+    s.push_back(DAE::CREF{v.varName, tp});
+    t.push_back(cref(m, tp));
+    if (v.varKind.is<STATE>()) {
+      s.push_back(cref("%derivative" + m, tp));
+      t.push_back(cref(derivativeNamePrefix + m, tp));
+    }
+  }
+}
+
+}  // namespace
+
+Renaming variableReplacementsNoDollar(const std::vector<Var>& vars, const std::vector<Var>& known,
+                                      const std::vector<Var>& ext) {
+  try {
+    std::vector<DAE::Exp> s, t;
+    removeDollar(vars, s, t);
+    removeDollar(known, s, t);
+    removeDollar(ext, s, t);
+    return Renaming(std::move(s), std::move(t));
+  } catch (const Failure&) {
+    ::print("-variableReplacementsNoDollar failed\n");
+    throw;
+  }
+}
+
+// --- the passes -----------------------------------------------------------------
+
+namespace {
+
+DAE::ComponentRef renamedRef(const DAE::ComponentRef& r, const Renaming& ren) {
+  DAE::Exp x = ren.apply(DAE::CREF{r, DAE::ET_OTHER{}});
+  auto c = x.is<DAE::CREF>();
+  if (!c) fail();
+  return c->componentRef;
+}
+
+std::vector<DAE::Exp> applyAll(const std::vector<DAE::Exp>& es, const Renaming& ren) {
+  std::vector<DAE::Exp> out;
+  out.reserve(es.size());
+  for (const DAE::Exp& e : es) out.push_back(ren.apply(e));
+  return out;
+}
+
+WhenEquation renameWhen(const WhenEquation& w, const Renaming& ren) {
+  std::optional<WhenEquation> elsePart;
+  if (w->elsewhenPart) elsePart = renameWhen(*w->elsewhenPart, ren);
+  DAE::ComponentRef r = renamedRef(w->left, ren);
+  return WHEN_EQ{w->index, r, ren.apply(w->right), elsePart};
+}
+
+Equation renameEquation(const Equation& q, const Renaming& ren) {
+  if (auto e = q.is<EQUATION>()) {
+    DAE::Exp l = ren.apply(e->exp);
+    return EQUATION{l, ren.apply(e->scalar), e->source};
+  }
+  if (auto a = q.is<ARRAY_EQUATION>()) return ARRAY_EQUATION{a->index, applyAll(a->crefOrDerCref, ren), a->source};
+  if (auto s = q.is<SOLVED_EQUATION>()) {
+    DAE::ComponentRef r = renamedRef(s->componentRef, ren);
+    return SOLVED_EQUATION{r, ren.apply(s->exp), s->source};
+  }
+  if (auto a = q.is<ALGORITHM>()) {
+    std::vector<DAE::Exp> in = applyAll(a->in, ren);
+    return ALGORITHM{a->index, in, applyAll(a->out, ren), a->source};
+  }
+  if (auto w = q.is<WHEN_EQUATION>()) return WHEN_EQUATION{renameWhen(w->whenEquation, ren), w->source};
+  fail();
+}
+
+Algorithm::Statement renameStatement(const Algorithm::Statement& s, const Renaming& ren);
+
+std::vector<Algorithm::Statement> renameStatements(const std::vector<Algorithm::Statement>& ss, const Renaming& ren) {
+  std::vector<Algorithm::Statement> out;
+  out.reserve(ss.size());
+  for (const Algorithm::Statement& s : ss) out.push_back(renameStatement(s, ren));
+  return out;
+}
+
+Algorithm::Else renameElse(const Algorithm::Else& e, const Renaming& ren) {
+  if (auto ei = e.is<Algorithm::ELSEIF>()) {
+    Algorithm::Else inner = renameElse(ei->elseBranch, ren);
+    DAE::Exp c = ren.apply(ei->condition);
+    return Algorithm::ELSEIF{c, renameStatements(ei->statements, ren), inner};
+  }
+  if (auto el = e.is<Algorithm::ELSE>()) return Algorithm::ELSE{renameStatements(el->statements, ren)};
+  return e;
+}
+
+// A statement that cannot be rewritten is kept as it was, with a warning.
+Algorithm::Statement renameStatement(const Algorithm::Statement& s, const Renaming& ren) {
+  try {
+    if (auto a = s.is<Algorithm::STMT_ASSIGN>()) {
+      DAE::Exp l = ren.apply(a->lhs);
+      return Algorithm::STMT_ASSIGN{a->type, l, ren.apply(a->rhs)};
+    }
+    if (auto t = s.is<Algorithm::STMT_TUPLE_ASSIGN>()) {
+      std::vector<DAE::Exp> ls = applyAll(t->lhsExps, ren);
+      return Algorithm::STMT_TUPLE_ASSIGN{t->type, ls, ren.apply(t->rhs)};
+    }
+    if (auto a = s.is<Algorithm::STMT_ASSIGN_ARR>())
+      return Algorithm::STMT_ASSIGN_ARR{a->type, a->componentRef, ren.apply(a->rhs)};
+    if (auto i = s.is<Algorithm::STMT_IF>()) {
+      DAE::Exp c = ren.apply(i->condition);
+      std::vector<Algorithm::Statement> body = renameStatements(i->statements, ren);
+      return Algorithm::STMT_IF{c, body, renameElse(i->elseBranch, ren)};
+    }
+    if (auto f = s.is<Algorithm::STMT_FOR>()) {
+      DAE::Exp r = ren.apply(f->range);
+      return Algorithm::STMT_FOR{f->type, f->isArray, f->iterator, r, renameStatements(f->statements, ren)};
+    }
+    if (auto w = s.is<Algorithm::STMT_WHILE>()) {
+      DAE::Exp c = ren.apply(w->condition);
+      return Algorithm::STMT_WHILE{c, renameStatements(w->statements, ren)};
+    }
+    if (auto w = s.is<Algorithm::STMT_WHEN>()) {
+      std::optional<Algorithm::Statement> elseWhen;
+      if (w->elseWhen) elseWhen = renameStatement(*w->elseWhen, ren);
+      DAE::Exp c = ren.apply(w->condition);
+      return Algorithm::STMT_WHEN{c, renameStatements(w->statements, ren), elseWhen, w->helpVarIndices};
+    }
+    if (auto a = s.is<Algorithm::STMT_ASSERT>()) {
+      DAE::Exp c = ren.apply(a->condition);
+      return Algorithm::STMT_ASSERT{c, ren.apply(a->message)};
+    }
+  } catch (const Failure&) {
+  }
+  ::print("- DAELow.replaceVariablesInStmt: Warning moving to next element due to failure.\n");
+  return s;
+}
+
+std::optional<DAE::VariableAttributes> renameAttributes(const std::optional<DAE::VariableAttributes>& attrs,
+                                                        const Renaming& ren) {
+  if (!attrs) return std::nullopt;
+  auto mm = [&](const DAE::MinMax& p) { return DAE::MinMax{ren.applyOpt(p.first), ren.applyOpt(p.second)}; };
+  if (auto r = attrs->is<DAE::REAL_ATTRIBUTES>())
+    return DAE::VariableAttributes(DAE::REAL_ATTRIBUTES{ren.applyOpt(r->quantity), ren.applyOpt(r->unit),
+                                                        ren.applyOpt(r->displayUnit), mm(r->minMax), ren.applyOpt(r->start),
+                                                        ren.applyOpt(r->fixed), ren.applyOpt(r->nominal), r->stateSelect,
+                                                        ren.applyOpt(r->boundStartEquation), r->protectedFlag,
+                                                        r->finalFlag});
+  if (auto i = attrs->is<DAE::INT_ATTRIBUTES>())
+    return DAE::VariableAttributes(DAE::INT_ATTRIBUTES{ren.applyOpt(i->quantity), mm(i->minMax), ren.applyOpt(i->start),
+                                                       ren.applyOpt(i->fixed), ren.applyOpt(i->boundStartEquation),
+                                                       i->protectedFlag, i->finalFlag});
+  if (auto b = attrs->is<DAE::BOOL_ATTRIBUTES>())
+    return DAE::VariableAttributes(DAE::BOOL_ATTRIBUTES{ren.applyOpt(b->quantity), ren.applyOpt(b->start),
+                                                        ren.applyOpt(b->fixed), ren.applyOpt(b->boundStartEquation),
+                                                        b->protectedFlag, b->finalFlag});
+  if (auto s = attrs->is<DAE::STRING_ATTRIBUTES>())
+    return DAE::VariableAttributes(DAE::STRING_ATTRIBUTES{ren.applyOpt(s->quantity), ren.applyOpt(s->start),
+                                                          ren.applyOpt(s->boundStartEquation), s->protectedFlag,
+                                                          s->finalFlag});
+  const auto& e = attrs->as<DAE::ENUM_ATTRIBUTES>();
+  return DAE::VariableAttributes(DAE::ENUM_ATTRIBUTES{ren.applyOpt(e.quantity), mm(e.minMax), ren.applyOpt(e.start),
+                                                      ren.applyOpt(e.fixed), ren.applyOpt(e.boundStartEquation),
+                                                      e.protectedFlag, e.finalFlag});
+}
+
+}  // namespace
+
+std::vector<Equation> replaceVariables(const std::vector<Equation>& eqns, const Renaming& ren) {
+  std::vector<Equation> out;
+  out.reserve(eqns.size());
+  for (size_t k = 0; k < eqns.size(); ++k) {
+    try {
+      out.push_back(renameEquation(eqns[k], ren));
+    } catch (const Failure&) {
+      for (size_t n = 0; n <= k; ++n) ::print("-replaceVariables failed\n");
+      throw;
+    }
+  }
+  return out;
+}
+
+std::vector<Algorithm::Algorithm> replaceVariablesInAlg(const std::vector<Algorithm::Algorithm>& algs,
+                                                        const Renaming& ren) {
+  // The sections are worked from the last to the first.
+  std::vector<Algorithm::Algorithm> out(algs.size());
+  for (size_t k = algs.size(); k-- > 0;) out[k] = Algorithm::Algorithm{renameStatements(algs[k].statementLst, ren)};
+  return out;
+}
+
+ReinitStatement replaceVariableInReinit(const ReinitStatement& r, const Renaming& ren) {
+  DAE::Exp value = ren.apply(r.value);
+  return ReinitStatement{renamedRef(r.stateVar, ren), value, r.source};
+}
+
+Var transformVariable(const Var& v, const Renaming& ren, const std::string& prefix) {
+  Var out = v;
+  if (prefix == "%") {
+    out.varName = DAE::CREF_IDENT{"%" + cName(v.varName), DAE::ET_OTHER{}, {}};
+    out.origVarName = v.varName;
+  } else if (prefix.empty()) {
+    out.varName = DAE::CREF_IDENT{cName(v.origVarName), DAE::ET_OTHER{}, {}};
+  } else {
+    fail();
+  }
+  out.bindExp = ren.applyOpt(v.bindExp);
+  out.values = renameAttributes(v.values, ren);
+  return out;
+}
+
+std::vector<Var> transformVariables(const std::vector<Var>& vs, const Renaming& ren, const std::string& prefix) {
+  std::vector<Var> out;
+  out.reserve(vs.size());
+  // The rest is transformed before the variable in front of it.
+  for (size_t k = vs.size(); k-- > 0;) out.push_back(transformVariable(vs[k], ren, prefix));
+  std::reverse(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace DAELow

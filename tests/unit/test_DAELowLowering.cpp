@@ -1,0 +1,460 @@
+// The lowering of hand-built flat models: element order and containers,
+// simple-equation forms per elimination level, the removal pass, when
+// clauses, algorithms, zero crossings, delays, der() expansion and the
+// failure texts (each written once per pending element, not once per
+// retried case).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "backend/DAELow.hpp"
+#include "backend/DAEUtil.hpp"
+#include "backend/Derive.hpp"
+#include "backend/Exp.hpp"
+#include "frontend/Algorithm.hpp"
+#include "runtime/ErrorQueue.hpp"
+#include "runtime/PrintBuffer.hpp"
+#include "runtime/ZubOptions.hpp"
+
+namespace {
+
+namespace ExpM = ::Exp;
+using DAE::ComponentRef;
+using DAE::Element;
+using DAE::Exp;
+using DAELow::Equation;
+
+ComponentRef cr(const std::string& n) { return DAE::CREF_IDENT{n, DAE::ET_REAL{}, {}}; }
+Exp rx(const std::string& n) { return DAE::CREF{cr(n), DAE::ET_REAL{}}; }
+Exp real(double v) { return DAE::RCONST{v}; }
+Exp neg(const Exp& e) { return DAE::UNARY{DAE::UMINUS{DAE::ET_REAL{}}, e}; }
+Exp add(const Exp& a, const Exp& b) { return DAE::BINARY{a, DAE::ADD{DAE::ET_REAL{}}, b}; }
+Exp sub(const Exp& a, const Exp& b) { return DAE::BINARY{a, DAE::SUB{DAE::ET_REAL{}}, b}; }
+Exp mul(const Exp& a, const Exp& b) { return DAE::BINARY{a, DAE::MUL{DAE::ET_REAL{}}, b}; }
+Exp gt(const Exp& a, const Exp& b) { return DAE::RELATION{a, DAE::GREATER{DAE::ET_REAL{}}, b}; }
+Exp call(const std::string& f, std::vector<Exp> args, bool builtin = true) {
+  return DAE::CALL{Absyn::IDENT{f}, std::move(args), false, builtin, DAE::ET_REAL{}, DAE::InlineType::NO_INLINE};
+}
+Exp der(const Exp& e) { return call("der", {e}); }
+
+Types::Type realType() { return Types::Type{Types::T_REAL{{}}, std::nullopt}; }
+
+Element var(const std::string& n, DAE::VarKind kind = DAE::VarKind::VARIABLE,
+            DAE::VarDirection dir = DAE::VarDirection::BIDIR, std::optional<Exp> binding = std::nullopt) {
+  return DAE::VAR{cr(n),         kind,        dir,         DAE::VarProtection::PUBLIC, realType(), binding,
+                  {},            DAE::Flow::NON_CONNECTOR, DAE::Stream::NON_STREAM_CONNECTOR, DAE::emptyElementSource,
+                  std::nullopt,  std::nullopt, Absyn::InnerOuter::UNSPECIFIED};
+}
+Element eq(const Exp& l, const Exp& r) { return DAE::EQUATION{l, r, DAE::emptyElementSource}; }
+Equation leq(const Exp& l, const Exp& r) { return DAELow::EQUATION{l, r, DAE::emptyElementSource}; }
+
+DAE::DAElist dae(std::vector<Element> elements) { return DAE::DAElist{std::move(elements), DAEUtil::emptyDae.functions}; }
+
+std::vector<std::string> varNames(const DAELow::Variables& vs) {
+  std::vector<std::string> out;
+  for (const DAELow::Var& v : DAELow::varList(vs)) out.push_back(ExpM::printComponentRefStr(v.varName));
+  return out;
+}
+std::vector<std::string> eqnTexts(const std::vector<Equation>& eqs) {
+  std::vector<std::string> out;
+  for (const Equation& e : eqs) out.push_back(DAELow::equationStr(e));
+  return eqs.empty() ? out : out;
+}
+std::vector<std::string> eqnTexts(const DAELow::EquationArray& arr) { return eqnTexts(DAELow::equationList(arr)); }
+
+size_t count(const std::string& text, const std::string& piece) {
+  size_t n = 0;
+  for (size_t p = text.find(piece); p != std::string::npos; p = text.find(piece, p + piece.size())) ++n;
+  return n;
+}
+
+class Lowering : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DAELow::initModule();
+    ZubOptions::resetState();
+    PrintBuffer::resetState();
+    ErrorQueue::resetState();
+  }
+  void TearDown() override { ZubOptions::resetState(); }
+};
+
+// --- element order -------------------------------------------------------------
+
+TEST_F(Lowering, VariablesReverseAndEquationsKeepElementOrder) {
+  DAELow::DAELow d = DAELow::lower(dae({var("a"), var("b"), var("c"), var("p", DAE::VarKind::PARAM), eq(rx("a"), real(1)),
+                                        eq(rx("b"), mul(real(2), rx("c"))), eq(der(rx("c")), rx("a"))}),
+                                   false, false);
+  EXPECT_EQ(varNames(d.orderedVars), (std::vector<std::string>{"c", "b", "a"}));
+  EXPECT_EQ(varNames(d.knownVars), (std::vector<std::string>{"p"}));
+  EXPECT_EQ(eqnTexts(d.orderedEqs), (std::vector<std::string>{"a = 1.0", "b = 2.0 * c", "der(c) = a"}));
+  EXPECT_TRUE(DAELow::getVar(cr("c"), d.orderedVars).first.front().varKind.is<DAELow::STATE>());
+}
+
+TEST_F(Lowering, DummyStateOnlyWhenAskedAndStateless) {
+  DAELow::DAELow with = DAELow::lower(dae({var("v"), eq(rx("v"), real(2))}), true, false);
+  EXPECT_EQ(varNames(with.orderedVars), (std::vector<std::string>{"v", "$dummy"}));
+  EXPECT_EQ(eqnTexts(with.orderedEqs), (std::vector<std::string>{"v = 2.0", "der($dummy) = 0.0"}));
+  DAELow::DAELow without = DAELow::lower(dae({var("v"), eq(rx("v"), real(2))}), false, false);
+  EXPECT_EQ(varNames(without.orderedVars), (std::vector<std::string>{"v"}));
+  // der() of an expression leaves the set of states empty: the dummy comes
+  // even though the expansion then makes x and y states.
+  DAELow::DAELow expanded =
+      DAELow::lower(dae({var("x"), var("y"), eq(der(mul(rx("x"), rx("y"))), real(1)), eq(rx("y"), rx("x"))}), true,
+                    true);
+  EXPECT_EQ(DAELow::varsSize(expanded.orderedVars), 2);
+  EXPECT_TRUE(DAELow::getVar(cr("x"), expanded.orderedVars).first.front().varKind.is<DAELow::STATE>());
+  EXPECT_TRUE(DAELow::existsVar(cr("$dummy"), expanded.orderedVars));
+}
+
+TEST_F(Lowering, TupleEquationsAndInitialAlgorithm) {
+  Exp tuple = DAE::TUPLE{{rx("a"), rx("b")}};
+  DAELow::Lowered l = DAELow::lower2(
+      dae({eq(tuple, call("f", {rx("u")}, false)), eq(tuple, DAE::TUPLE{{rx("c"), rx("d")}}),
+           DAE::INITIALALGORITHM{Algorithm::Algorithm{}, DAE::emptyElementSource}}),
+      DAELow::emptyReferenceTree, DAELow::emptyVars(), DAELow::emptyVars(), DAELow::emptyVars(), {});
+  ASSERT_EQ(l.algs.size(), 1u);
+  EXPECT_TRUE(l.algs[0].statementLst[0].is<Algorithm::STMT_TUPLE_ASSIGN>());
+  EXPECT_EQ(eqnTexts(l.eqns), (std::vector<std::string>{"a = c", "b = d"}));
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 1);
+  EXPECT_NE(ErrorQueue::printMessagesStr().find("initial algorithm"), std::string::npos);
+}
+
+// A failing element after k tuple equations: the elements after it are not
+// retried per case, so each element is reported once and the walk stays
+// linear.
+TEST_F(Lowering, FailureAfterManyTupleEquationsReportsEachElementOnce) {
+  ZubOptions::parseArgs({"+d=failtrace"});
+  std::vector<Element> elements;
+  const int k = 40;
+  for (int i = 0; i < k; ++i)
+    elements.push_back(eq(DAE::TUPLE{{rx(std::string("a") + std::to_string(i))}}, DAE::TUPLE{{rx(std::string("b") + std::to_string(i))}}));
+  elements.push_back(DAE::NORETCALL{Absyn::IDENT{"g"}, {}, DAE::emptyElementSource});
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(DAELow::lower(dae(elements), false, false), Failure);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_EQ(count(PrintBuffer::errorContents(), "- DAELow.lower2 failed on: "), static_cast<size_t>(k + 1));
+}
+
+TEST_F(Lowering, IfEquationAndConstantFalseAssertFail) {
+  Element ifEq = DAE::IF_EQUATION{{rx("c")}, {{eq(rx("a"), real(1))}}, {eq(rx("a"), real(2))}, DAE::emptyElementSource};
+  EXPECT_THROW(DAELow::lower(dae({var("a"), ifEq}), false, false), Failure);
+  EXPECT_NE(ErrorQueue::printMessagesStr().find("if-equations"), std::string::npos);
+  ErrorQueue::resetState();
+  Element a = DAE::ASSERT{DAE::BCONST{false}, DAE::SCONST{"boom"}, DAE::emptyElementSource};
+  EXPECT_THROW(DAELow::lower(dae({var("a"), a}), false, false), Failure);
+  EXPECT_NE(ErrorQueue::printMessagesStr().find("assert triggered during translation: \"boom\""), std::string::npos);
+  Element ok = DAE::ASSERT{gt(rx("a"), real(0)), DAE::SCONST{"m"}, DAE::emptyElementSource};
+  DAELow::Lowered l = DAELow::lower2(dae({ok}), DAELow::emptyReferenceTree, DAELow::emptyVars(), DAELow::emptyVars(),
+                                     DAELow::emptyVars(), {});
+  ASSERT_EQ(l.algs.size(), 1u);
+  EXPECT_TRUE(l.algs[0].statementLst[0].is<Algorithm::STMT_ASSERT>());
+}
+
+// A complex equation that cannot be lowered fails the lowering instead of
+// leaving the system an equation short.
+TEST_F(Lowering, ComplexEquationThatCannotBeLoweredFails) {
+  Element bad = DAE::COMPLEX_EQUATION{DAE::TUPLE{{rx("q")}}, rx("r"),
+                                      DAE::emptyElementSource};
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(DAELow::lower(dae({var("x"), bad}), false, false), Failure);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "- DAELow.lowerComplexEqn failed!\n");
+}
+
+TEST_F(Lowering, TopLevelInputsAndDiscreteInputs) {
+  Element u = var("u", DAE::VarKind::VARIABLE, DAE::VarDirection::INPUT);
+  DAELow::Lowered l = DAELow::lower2(dae({u}), DAELow::emptyReferenceTree, DAELow::emptyVars(), DAELow::emptyVars(),
+                                     DAELow::emptyVars(), {});
+  EXPECT_EQ(varNames(l.knownVars), (std::vector<std::string>{"u"}));
+  EXPECT_TRUE(DAELow::varList(l.knownVars).front().varKind.is<DAELow::VARIABLE>());
+  Element d = var("d", DAE::VarKind::DISCRETE, DAE::VarDirection::INPUT);
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(DAELow::lower2(dae({d}), DAELow::emptyReferenceTree, DAELow::emptyVars(), DAELow::emptyVars(),
+                              DAELow::emptyVars(), {}),
+               Failure);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "lower_known_varkind failed\n-DAELow.lowerKnownVar failed\n");
+}
+
+// --- simple equations ------------------------------------------------------------
+
+TEST_F(Lowering, SimpleEquationFormsPerLevel) {
+  struct Row {
+    Equation e;
+    bool swap;
+    std::string levels;  // the result at levels 0, 1, 2, 3 ("-" when not simple)
+  };
+  Exp zero = real(0);
+  const std::vector<Row> rows = {
+      {leq(rx("a"), rx("b")), false, "-|a:=b|a:=b|-"},
+      {leq(sub(rx("a"), rx("b")), zero), false, "-|a:=b|a:=b|-"},
+      {leq(sub(rx("a"), rx("b")), zero), true, "-|b:=a|b:=a|-"},
+      {leq(zero, sub(rx("a"), rx("b"))), false, "-|a:=b|a:=b|-"},
+      {leq(zero, sub(rx("a"), rx("b"))), true, "-|-|-|-"},
+      {leq(add(rx("a"), rx("b")), zero), false, "-|-|a:=-b|-"},
+      {leq(add(rx("a"), rx("b")), zero), true, "-|-|b:=-a|-"},
+      {leq(zero, add(rx("a"), rx("b"))), true, "-|-|b:=-a|-"},
+      {leq(rx("a"), neg(rx("b"))), false, "-|-|a:=-b|-"},
+      {leq(neg(rx("a")), rx("b")), false, "-|-|a:=-b|-"},
+      {leq(neg(rx("a")), neg(rx("b"))), true, "-|-|a:=b|-"},
+      {leq(sub(neg(rx("a")), rx("b")), zero), false, "-|-|b:=-a|-"},
+      {leq(sub(neg(rx("a")), rx("b")), zero), true, "-|-|a:=-b|-"},
+      {leq(zero, sub(neg(rx("a")), rx("b"))), false, "-|-|b:=-a|-"},
+      {leq(rx("a"), real(2.5)), false, "-|-|a:=2.5|a:=2.5"},
+      {leq(neg(rx("a")), real(2.5)), false, "-|-|a:=-2.5|a:=-2.5"},
+      {leq(sub(rx("a"), rx("b")), real(1)), false, "-|-|-|-"},
+      {leq(mul(rx("a"), rx("b")), zero), false, "-|-|-|-"},
+      {leq(rx("a"), add(rx("b"), rx("c"))), false, "-|-|-|-"},
+      {DAELow::SOLVED_EQUATION{cr("a"), rx("b"), DAE::emptyElementSource}, false, "-|-|-|-"},
+  };
+  for (const Row& row : rows) {
+    std::string got;
+    for (long level = 0; level <= 3; ++level) {
+      ZubOptions::setEliminationLevel(level);
+      if (level) got += "|";
+      try {
+        auto [x, y, src] = DAELow::simpleEquation(row.e, row.swap);
+        got += ExpM::printExpStr(x) + ":=" + ExpM::printExpStr(y);
+      } catch (const Failure&) {
+        got += "-";
+      }
+    }
+    EXPECT_EQ(got, row.levels) << DAELow::equationStr(row.e) << " swap " << row.swap;
+  }
+}
+
+TEST_F(Lowering, CountSimpleEquationsUsesLevelTwoAndRestoresTheLevel) {
+  ZubOptions::setEliminationLevel(0);
+  DAELow::EquationArray arr = DAELow::listEquation(
+      {leq(rx("a"), rx("b")), leq(add(rx("a"), rx("b")), real(0)), leq(mul(rx("a"), rx("b")), real(0))});
+  EXPECT_EQ(DAELow::countSimpleEquations(arr), 2);
+  EXPECT_EQ(ZubOptions::eliminationLevel(), 0);
+}
+
+TEST_F(Lowering, RemovalKeepsStatesInputsAndOutputsAndMovesAliases) {
+  // a = b with a a state: b := a through the exchanged equation; p = x with
+  // p a parameter: x := p; y = u with y an output and u an input: kept.
+  Element y = var("y", DAE::VarKind::VARIABLE, DAE::VarDirection::OUTPUT);
+  Element u = var("u", DAE::VarKind::VARIABLE, DAE::VarDirection::INPUT);
+  DAELow::DAELow d = DAELow::lower(
+      dae({var("a"), var("b"), var("x"), var("p", DAE::VarKind::PARAM, DAE::VarDirection::BIDIR, real(1)), y, u,
+           eq(der(rx("a")), rx("b")), eq(rx("a"), rx("b")), eq(rx("p"), rx("x")), eq(rx("y"), rx("u"))}),
+      false, true);
+  EXPECT_EQ(eqnTexts(d.removedEqs), (std::vector<std::string>{"b := a", "x := p"}));
+  EXPECT_EQ(eqnTexts(d.orderedEqs), (std::vector<std::string>{"y = u", "der(a) = a"}));
+  EXPECT_EQ(varNames(d.orderedVars), (std::vector<std::string>{"y", "a"}));
+  EXPECT_EQ(varNames(d.knownVars), (std::vector<std::string>{"x", "b", "u", "p"}));
+}
+
+TEST_F(Lowering, RemovalChainsAndRenamesDerivativeNames) {
+  DAELow::DAELow d = DAELow::lower(dae({var("a"), var("b"), var("c"), var("$DER$c"), eq(rx("a"), rx("b")),
+                                        eq(rx("b"), rx("c")), eq(rx("$DER$c"), mul(real(2), rx("a")))}),
+                                   false, true);
+  EXPECT_EQ(eqnTexts(d.removedEqs), (std::vector<std::string>{"a := c", "b := c"}));
+  EXPECT_EQ(eqnTexts(d.orderedEqs), (std::vector<std::string>{"der(c) = 2.0 * c"}));
+}
+
+// --- when-equations and algorithms --------------------------------------------
+
+TEST_F(Lowering, WhenEquationsNumberTheirClausesFromTheEnd) {
+  Element w1 = DAE::WHEN_EQUATION{gt(rx("x"), real(1)), {eq(rx("a"), real(1))}, std::nullopt, DAE::emptyElementSource};
+  Element w2 = DAE::WHEN_EQUATION{gt(rx("x"), real(2)),
+                                  {eq(rx("b"), real(1)), DAE::REINIT{cr("x"), real(0), DAE::emptyElementSource}},
+                                  std::nullopt,
+                                  DAE::emptyElementSource};
+  DAELow::DAELow d = DAELow::lower(dae({var("x"), var("a"), var("b"), w1, eq(der(rx("x")), real(1)), w2}), false, false);
+  EXPECT_EQ(eqnTexts(d.orderedEqs),
+            (std::vector<std::string>{"b := 1.0 when clause no: 0", "a := 1.0 when clause no: 2", "der(x) = 1.0"}));
+  ASSERT_EQ(d.eventInfo.whenClauseLst.size(), 3u);
+  EXPECT_TRUE(d.eventInfo.whenClauseLst[0].reinitStmtLst.empty());
+  EXPECT_EQ(d.eventInfo.whenClauseLst[1].reinitStmtLst.size(), 1u);
+  EXPECT_EQ(ExpM::printExpStr(d.eventInfo.whenClauseLst[2].condition), "x > 1.0");
+  EXPECT_TRUE(DAELow::getVar(cr("a"), d.orderedVars).first.front().varKind.is<DAELow::DISCRETE>());
+}
+
+TEST_F(Lowering, ElsewhenBranchesMergeByVariable) {
+  Element inner = DAE::WHEN_EQUATION{gt(rx("c2"), real(0)), {eq(rx("y"), real(3)), eq(rx("x"), real(2))}, std::nullopt,
+                                     DAE::emptyElementSource};
+  Element outer = DAE::WHEN_EQUATION{gt(rx("c1"), real(0)), {eq(rx("x"), real(1)), eq(rx("y"), real(4))}, inner,
+                                     DAE::emptyElementSource};
+  auto [eqs, vars, next, clauses] = DAELow::lowerWhenEqn(outer, 0, {});
+  EXPECT_EQ(next, 4);
+  ASSERT_EQ(eqs.size(), 2u);
+  const DAELow::WhenEquation& x = eqs[0].as<DAELow::WHEN_EQUATION>().whenEquation;
+  EXPECT_EQ(x->index, 2);
+  ASSERT_TRUE(x->elsewhenPart.has_value());
+  EXPECT_EQ((*x->elsewhenPart)->index, 1);
+  EXPECT_EQ(ExpM::printExpStr((*x->elsewhenPart)->right), "2.0");
+  // Newest first: the first branch's clauses, then the else branch's.
+  ASSERT_EQ(clauses.size(), 4u);
+  EXPECT_EQ(ExpM::printExpStr(clauses[0].condition), "c1 > 0.0");
+  EXPECT_EQ(ExpM::printExpStr(clauses[3].condition), "c2 > 0.0");
+
+  Element otherVar = DAE::WHEN_EQUATION{gt(rx("c2"), real(0)), {eq(rx("z"), real(2))}, std::nullopt,
+                                        DAE::emptyElementSource};
+  Element bad = DAE::WHEN_EQUATION{gt(rx("c1"), real(0)), {eq(rx("x"), real(1))}, otherVar, DAE::emptyElementSource};
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(DAELow::lowerWhenEqn(bad, 0, {}), Failure);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "- DAELow.lowerWhenEqn: Error in lowerWhenEqn.\n");
+  EXPECT_NE(ErrorQueue::printMessagesStr().find("The same variables must me solved in elsewhen clause as in the when clause"),
+            std::string::npos);
+}
+
+TEST_F(Lowering, AlgorithmInputsAndOutputs) {
+  DAELow::Variables vars =
+      DAELow::addVars(DAELow::varList(DAELow::lower(dae({var("x"), var("y"), var("z"), eq(der(rx("z")), real(0))}),
+                                                    false, false)
+                                          .orderedVars),
+                      DAELow::emptyVars());
+  std::vector<Algorithm::Statement> stmts = {
+      Algorithm::STMT_ASSIGN{DAE::ET_REAL{}, rx("x"), add(rx("y"), der(rx("z")))},
+      Algorithm::STMT_ASSIGN{DAE::ET_REAL{}, rx("y"), rx("x")}};
+  auto [in, out] = DAELow::lowerAlgorithmInputsOutputs(vars, stmts);
+  std::vector<std::string> ins, outs;
+  for (const Exp& e : in) ins.push_back(ExpM::printExpStr(e));
+  for (const Exp& e : out) outs.push_back(ExpM::printExpStr(e));
+  EXPECT_EQ(ins, (std::vector<std::string>{"der(z)", "y", "x"}));
+  EXPECT_EQ(outs, (std::vector<std::string>{"x", "y"}));
+  auto [eqs, next] = DAELow::lowerAlgorithms2(vars, {Algorithm::Algorithm{stmts}, Algorithm::Algorithm{}}, 0);
+  EXPECT_EQ(eqnTexts(eqs), (std::vector<std::string>{"Algorithm no: 0", "Algorithm no: 0"}));
+  EXPECT_EQ(next, 2);
+}
+
+// --- zero crossings, delays, classification ---------------------------------
+
+TEST_F(Lowering, ZeroCrossingsAndTheirMerge) {
+  DAELow::Variables vars = DAELow::lower(dae({var("x"), var("y"), eq(der(rx("x")), rx("y")), eq(rx("y"), rx("x"))}),
+                                         false, false)
+                               .orderedVars;
+  DAELow::Variables none = DAELow::emptyVars();
+  auto texts = [&](const Exp& e) {
+    std::vector<std::string> out;
+    for (const Exp& z : DAELow::findZeroCrossings3(e, vars, none)) out.push_back(ExpM::printExpStr(z));
+    return out;
+  };
+  Exp a = gt(rx("x"), real(1)), c = gt(rx("y"), real(2));
+  EXPECT_EQ(texts(DAE::LBINARY{a, DAE::AND{}, call("noEvent", {c})}), (std::vector<std::string>{"x > 1.0"}));
+  EXPECT_EQ(texts(DAE::LBINARY{call("noEvent", {c}), DAE::AND{}, a}), (std::vector<std::string>{"x > 1.0"}));
+  EXPECT_EQ(texts(gt(real(1), real(2))), (std::vector<std::string>{}));
+  EXPECT_EQ(texts(call("sample", {real(0), real(0.1)})), (std::vector<std::string>{"sample(0.0,0.1)"}));
+
+  std::vector<DAELow::ZeroCrossing> merged = DAELow::mergeZeroCrossings(
+      {{a, {2}, {}}, {c, {3}, {}}, {a, {5}, {}}, {a, {7}, {1}}});
+  ASSERT_EQ(merged.size(), 2u);
+  EXPECT_EQ(merged[0].occurEquLst, (std::vector<long>{7, 5, 2}));
+  EXPECT_EQ(merged[0].occurWhenLst, (std::vector<long>{1}));
+  EXPECT_EQ(merged[1].occurEquLst, (std::vector<long>{3}));
+
+  std::vector<DAELow::ZeroCrossing> arr = DAELow::mergeZeroCrossings(DAELow::makeZeroCrossings(
+      DAELow::findZeroCrossings3(DAE::ARRAY{DAE::ET_BOOL{}, true, {a, gt(rx("x"), real(2))}}, vars, none), {1}, {}));
+  ASSERT_EQ(arr.size(), 2u);
+  EXPECT_EQ(ExpM::printExpStr(arr[0].relation), "x > 1.0");
+}
+
+TEST_F(Lowering, DelayNumberingAndCollection) {
+  Exp x = rx("x");
+  auto [e, next] = DAELow::transformDelayExpressions(call("delay", {call("delay", {x, real(1)}), real(2)}), 0);
+  EXPECT_EQ(ExpM::printExpStr(e), "delay(1,delay(0,x,1.0,1.0),2.0,2.0)");
+  EXPECT_EQ(next, 2);
+  auto [same, n2] = DAELow::transformDelayExpressions(call("delay", {x}), 5);
+  EXPECT_EQ(ExpM::printExpStr(same), "delay(x)");
+  EXPECT_EQ(n2, 5);
+  std::vector<Exp> found =
+      DAELow::findDelaySubExpressions(add(rx("a"), mul(call("delay", {x, real(1)}), call("delay", {rx("z"), real(2)}))));
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(ExpM::printExpStr(found[0]), "delay(z,2.0)");
+}
+
+TEST_F(Lowering, AlgebraicTestAndSort) {
+  Exp dx = der(rx("x"));
+  const std::vector<std::pair<Exp, bool>> cases = {
+      {dx, false},
+      {add(mul(real(2), rx("x")), rx("y")), true},
+      {mul(real(2), dx), false},
+      {neg(dx), false},
+      {DAE::IFEXP{rx("c"), dx, real(0)}, false},
+      {gt(dx, real(0)), false},
+      {call("sin", {dx}), true},
+      {DAE::ARRAY{DAE::ET_REAL{}, true, {dx}}, true},
+      {DAE::ASUB{dx, {DAE::ICONST{1}}}, false},
+      {DAE::RANGE{DAE::ET_REAL{}, real(1), dx, real(5)}, false},
+  };
+  for (const auto& [e, algebraic] : cases) EXPECT_EQ(DAELow::isAlgebraic(e), algebraic) << ExpM::printExpStr(e);
+  Equation w = DAELow::WHEN_EQUATION{DAELow::WHEN_EQ{0, cr("w"), real(1), std::nullopt}, DAE::emptyElementSource};
+  EXPECT_EQ(eqnTexts(DAELow::sortEqn({leq(dx, rx("v")), leq(rx("v"), mul(real(2), rx("x"))), w})),
+            (std::vector<std::string>{"v = 2.0 * x", "w := 1.0 when clause no: 0", "der(x) = v"}));
+}
+
+TEST_F(Lowering, StatesInsertionOrderAndDiscreteness) {
+  DAELow::BinTree t = DAELow::states(
+      dae({eq(der(rx("b")), real(0)), DAE::COMP{"c", {eq(der(rx("z")), real(0))}, DAE::emptyElementSource},
+           eq(der(rx("a")), der(rx("b")))}),
+      DAELow::emptyReferenceTree);
+  std::vector<std::string> keys;
+  for (const ComponentRef& k : DAELow::bintreeToList(t).first) keys.push_back(ExpM::printComponentRefStr(k));
+  // The COMP's list first, then the outer elements from the last: z, a, b
+  // inserted in that order list as z, a, b.
+  EXPECT_EQ(keys, (std::vector<std::string>{"z", "a", "b"}));
+
+  DAELow::Variables vars = DAELow::lower(dae({var("x"), var("i", DAE::VarKind::DISCRETE), eq(der(rx("x")), real(0))}),
+                                         false, false)
+                               .orderedVars;
+  DAELow::Variables none = DAELow::emptyVars();
+  EXPECT_TRUE(DAELow::isDiscreteExp(gt(rx("x"), real(0)), vars, none));
+  EXPECT_FALSE(DAELow::isDiscreteExp(call("noEvent", {call("pre", {rx("i")})}), vars, none));
+  EXPECT_TRUE(DAELow::isDiscreteExp(call("abs", {rx("x")}), vars, none));
+  EXPECT_TRUE(DAELow::isDiscreteExp(add(rx("i"), real(1)), vars, none));
+  EXPECT_FALSE(DAELow::isDiscreteExp(rx("time"), vars, none));
+  EXPECT_FALSE(DAELow::isDiscreteExp(rx("nowhere"), vars, none));
+}
+
+TEST_F(Lowering, StatesAndVarsUnionOrder) {
+  DAELow::Variables vars = DAELow::lower(dae({var("x"), var("y"), var("z"), var("s"), eq(der(rx("s")), real(0))}),
+                                         false, false)
+                               .orderedVars;
+  auto texts = [&](const Exp& e) {
+    std::vector<std::string> out;
+    for (const Exp& x : DAELow::statesAndVarsExp(e, vars)) out.push_back(ExpM::printExpStr(x));
+    return out;
+  };
+  EXPECT_EQ(texts(add(rx("x"), rx("x"))), (std::vector<std::string>{"x"}));
+  EXPECT_EQ(texts(gt(rx("x"), rx("x"))), (std::vector<std::string>{"x", "x"}));
+  EXPECT_EQ(texts(add(add(rx("x"), rx("y")), rx("z"))), (std::vector<std::string>{"y", "x", "z"}));
+  EXPECT_EQ(texts(add(der(rx("s")), rx("s"))), (std::vector<std::string>{"der(s)", "s"}));
+  EXPECT_EQ(texts(der(rx("x"))), (std::vector<std::string>{}));
+}
+
+// --- der() expansion and the time derivative ---------------------------------
+
+TEST_F(Lowering, TimeDerivativeOfEquations) {
+  DAELow::Variables vars = DAELow::lower(dae({var("x"), var("d"), eq(der(rx("x")), rx("d"))}), false, false).orderedVars;
+  DAELow::Var dummy = DAELow::getVar(cr("d"), vars).first.front();
+  vars = DAELow::addVar(DAELow::setVarKind(dummy, DAELow::DUMMY_STATE{}), vars);
+  Equation e = Derive::differentiateEquationTime(leq(mul(real(2), rx("x")), add(rx("d"), rx("p"))), vars);
+  EXPECT_EQ(DAELow::equationStr(e), "2.0 * der(x) = der(d)");
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(Derive::differentiateEquationTime(DAELow::ALGORITHM{0, {}, {}, DAE::emptyElementSource}, vars), Failure);
+  EXPECT_THROW(Derive::differentiateEquationTime(DAELow::SOLVED_EQUATION{cr("x"), real(1), DAE::emptyElementSource}, vars),
+               Failure);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "-differentiate_equation_time on algorithm not impl yet.\n-differentiate_equation_time failed\n"
+            "-differentiate_equation_time failed\n");
+}
+
+TEST_F(Lowering, ExpandDerOfAnExpressionMakesStates) {
+  DAELow::Variables vars = DAELow::lower(dae({var("x"), var("y"), eq(rx("x"), rx("y"))}), false, false).orderedVars;
+  auto [e, after] = DAELow::expandDerExp({der(mul(real(2), rx("x"))), vars});
+  EXPECT_EQ(ExpM::printExpStr(e), "2.0 * der(x)");
+  EXPECT_TRUE(DAELow::getVar(cr("x"), after).first.front().varKind.is<DAELow::STATE>());
+  EXPECT_FALSE(DAELow::getVar(cr("y"), after).first.front().varKind.is<DAELow::STATE>());
+  // Not built in: left alone.
+  auto [same, unchanged] = DAELow::expandDerExp({call("der", {mul(rx("x"), rx("y"))}, false), vars});
+  EXPECT_EQ(ExpM::printExpStr(same), "der(x * y)");
+  testing::internal::CaptureStdout();
+  DAELow::Variables v2 = DAELow::updateStatesVars(vars, {cr("q")});
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Internal error, variable qnot found in variables.\n");
+  EXPECT_EQ(DAELow::varsSize(v2), 2);
+}
+
+}  // namespace

@@ -1,0 +1,265 @@
+// Index assignment and the names of generated code: indices per class and
+// visiting order, array elements by place, the renaming tables, the one-walk
+// renaming against the pair-by-pair form, the renaming of every container;
+// and the dumps of analysis results.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "backend/DAELow.hpp"
+#include "backend/DAELow/translate.hpp"
+#include "backend/Exp.hpp"
+#include "runtime/OptionsMap.hpp"
+#include "runtime/PrintBuffer.hpp"
+#include "runtime/ZubOptions.hpp"
+
+namespace {
+
+namespace ExpM = ::Exp;
+using DAE::ComponentRef;
+using DAE::Exp;
+using DAELow::Equation;
+using DAELow::Var;
+
+DAE::Subscript idx(long i) { return DAE::INDEX{DAE::ICONST{i}}; }
+ComponentRef cr(const std::string& n, std::vector<DAE::Subscript> subs = {}) {
+  return DAE::CREF_IDENT{n, DAE::ET_REAL{}, std::move(subs)};
+}
+Exp rx(const ComponentRef& c) { return DAE::CREF{c, DAE::ET_REAL{}}; }
+Exp rx(const char* n) { return rx(cr(n)); }
+Exp real(double v) { return DAE::RCONST{v}; }
+Exp mul(const Exp& a, const Exp& b) { return DAE::BINARY{a, DAE::MUL{DAE::ET_REAL{}}, b}; }
+Exp der(const Exp& e) {
+  return DAE::CALL{Absyn::IDENT{"der"}, {e}, false, true, DAE::ET_REAL{}, DAE::InlineType::NO_INLINE};
+}
+Equation leq(const Exp& l, const Exp& r) { return DAELow::EQUATION{l, r, DAE::emptyElementSource}; }
+
+Var var(const ComponentRef& name, DAELow::VarKind kind = DAELow::VARIABLE{}, std::vector<DAE::Subscript> dims = {},
+        DAELow::Type type = DAELow::REAL{}) {
+  return Var{name, kind, DAE::VarDirection::BIDIR, type, std::nullopt, std::nullopt, dims, -1, name,
+             DAE::emptyElementSource, std::nullopt, std::nullopt, DAE::Flow::NON_CONNECTOR,
+             DAE::Stream::NON_STREAM_CONNECTOR};
+}
+Var var(const char* n, DAELow::VarKind kind = DAELow::VARIABLE{}) { return var(cr(n), kind); }
+
+DAELow::DAELow systemOf(std::vector<Var> vars, std::vector<Var> known, std::vector<Equation> eqs) {
+  return DAELow::DAELow{DAELow::addVars(vars, DAELow::emptyVars()), DAELow::addVars(known, DAELow::emptyVars()),
+                        DAELow::emptyVars(), DAELow::listEquation(eqs), DAELow::listEquation({}),
+                        DAELow::listEquation({}), Array<DAELow::MultiDimEquation>(), Array<Algorithm::Algorithm>(),
+                        DAELow::EventInfo{}, {}};
+}
+
+std::vector<std::string> namesAndIndexes(const DAELow::Variables& vs) {
+  std::vector<std::string> out;
+  for (const Var& v : DAELow::varList(vs))
+    out.push_back(ExpM::printComponentRefStr(v.varName) + "=" + std::to_string(v.index));
+  return out;
+}
+
+class Translate : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DAELow::initModule();
+    ZubOptions::resetState();
+    PrintBuffer::resetState();
+  }
+};
+
+TEST_F(Translate, IndicesPerClassInVisitingOrder) {
+  Var s = var("s", DAELow::STATE{});
+  Var q = var(cr("q"), DAELow::PARAM{}, {}, DAELow::STRING{});
+  DAELow::DAELow d = systemOf({var("x"), var("y"), var("z"), s},
+                              {var("p1", DAELow::PARAM{}), var("c", DAELow::CONST{}), var("p2", DAELow::PARAM{}), q,
+                               var("u")},
+                              {leq(der(rx("s")), rx("x"))});
+  DAELow::DAELow t = DAELow::translateDae(d);
+  // The visit starts at the last variable of a container; a constant reads
+  // the parameter counter without advancing it; a known VARIABLE counts with
+  // the algebraic ones, after those of the ordered variables.
+  EXPECT_EQ(namesAndIndexes(t.orderedVars), (std::vector<std::string>{"$x=2", "$y=1", "$z=0", "$s=0"}));
+  EXPECT_EQ(namesAndIndexes(t.knownVars), (std::vector<std::string>{"$p1=1", "$c=1", "$p2=0", "$q=0", "$u=3"}));
+  EXPECT_EQ(DAELow::equationStr(DAELow::equationNth(t.orderedEqs, 0)), "$DER$s = $x");
+}
+
+TEST_F(Translate, ArrayElementsAfterScalarsByPlace) {
+  std::vector<Var> vars;
+  for (long i : {3, 1, 2}) vars.push_back(var(cr("v", {idx(i)}), DAELow::VARIABLE{}, {idx(3)}));
+  vars.push_back(var("a"));
+  for (auto [i, j] : std::vector<std::pair<long, long>>{{2, 2}, {1, 2}, {2, 1}, {1, 1}})
+    vars.push_back(var(cr("m", {idx(i), idx(j)}), DAELow::VARIABLE{}, {idx(2), idx(2)}));
+  // Visited from the last: m[1,1], m[2,1], m[1,2], m[2,2], a, v[2], v[1], v[3].
+  auto [out, known, ext] = DAELow::calculateIndexes(std::vector<Var>(vars.rbegin(), vars.rend()), {}, {});
+  std::vector<std::string> got;
+  for (const Var& v : out) got.push_back(ExpM::printComponentRefStr(v.varName) + "=" + std::to_string(v.index));
+  EXPECT_EQ(got, (std::vector<std::string>{"m[1,1]=1", "m[2,1]=3", "m[1,2]=2", "m[2,2]=4", "a=0", "v[2]=6", "v[1]=5",
+                                           "v[3]=7"}));
+  // Interleaved arrays are numbered group by group.
+  std::vector<Var> mixed = {var(cr("a", {idx(1)}), DAELow::VARIABLE{}, {idx(2)}),
+                            var(cr("b", {idx(1)}), DAELow::VARIABLE{}, {idx(2)}),
+                            var(cr("a", {idx(2)}), DAELow::VARIABLE{}, {idx(2)}),
+                            var(cr("b", {idx(2)}), DAELow::VARIABLE{}, {idx(2)})};
+  auto [o2, k2, e2] = DAELow::calculateIndexes(mixed, {}, {});
+  std::vector<long> indexes;
+  for (const Var& v : o2) indexes.push_back(v.index);
+  EXPECT_EQ(indexes, (std::vector<long>{0, 2, 1, 3}));
+  // Three subscripts number in row-major order.
+  std::vector<Var> cube;
+  for (long i = 2; i >= 1; --i)
+    for (long j = 2; j >= 1; --j)
+      for (long k = 2; k >= 1; --k)
+        cube.push_back(var(cr("t", {idx(i), idx(j), idx(k)}), DAELow::VARIABLE{}, {idx(2), idx(2), idx(2)}));
+  testing::internal::CaptureStdout();
+  auto [o3, k3, e3] = DAELow::calculateIndexes(cube, {}, {});
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(ExpM::printComponentRefStr(o3.back().varName), "t[1,1,1]");
+  EXPECT_EQ(o3.back().index, 0);
+  EXPECT_EQ(o3.front().index, 7);
+}
+
+TEST_F(Translate, RenamingInOneWalkEqualsThePairByPairForm) {
+  // Pairs that feed each other: der(x) before x, a target that a later
+  // source matches, a source that only a rewritten parent forms.
+  std::vector<Exp> s = {der(rx("x")), rx("x"), rx("y"), rx("%$y"), rx("z"), der(rx("%$z"))};
+  std::vector<Exp> t = {rx("$DER$x"), rx("%$x"), rx("%$y"), rx("$y"), rx("%$z"), rx("w")};
+  DAELow::Renaming ren(s, t);
+  const std::vector<Exp> cases = {
+      mul(der(rx("x")), rx("x")),
+      mul(rx("y"), der(rx("y"))),
+      der(rx("z")),
+      DAE::CREF{cr("arr", {DAE::INDEX{rx("y")}}), DAE::ET_REAL{}},
+      real(1),
+  };
+  for (const Exp& e : cases) {
+    Exp sequential = e;
+    for (size_t k = 0; k < s.size(); ++k) sequential = ExpM::replaceExp(sequential, s[k], t[k]).first;
+    EXPECT_EQ(ExpM::printExpStr(ren.apply(e)), ExpM::printExpStr(sequential)) << ExpM::printExpStr(e);
+  }
+  EXPECT_EQ(ExpM::printExpStr(ren.apply(der(rx("z")))), "w");
+}
+
+TEST_F(Translate, TablesAndNames) {
+  Var v1 = var(cr("v", {idx(1)}), DAELow::VARIABLE{}, {idx(3)});
+  DAELow::Renaming first = DAELow::variableReplacements({var("x", DAELow::STATE{}), v1}, {leq(der(rx("x")), real(1))});
+  std::vector<std::string> pairs;
+  for (size_t k = 0; k < first.sources.size(); ++k)
+    pairs.push_back(ExpM::printExpStr(first.sources[k]) + "->" + ExpM::printExpStr(first.targets[k]));
+  EXPECT_EQ(pairs, (std::vector<std::string>{"der(x)->$DER$x", "x->%$x", "v[1]->%$v$lB1$rB", "v->$v"}));
+  EXPECT_EQ(first.targets[3].as<DAE::CREF>().type,
+            DAE::ExpType(DAE::ET_ARRAY{DAE::ET_REAL{}, {std::optional<long>(3)}}));
+
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(DAELow::variableReplacements({}, {leq(rx("a"), rx("b")),
+                                                 DAELow::SOLVED_EQUATION{cr("c"), real(1), DAE::emptyElementSource}}),
+               Failure);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "-states_eqns failed\n-states_eqns failed\n-variableReplacements failed\n");
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(DAELow::variableReplacementsNoDollar({var("x")}, {}, {}), Failure);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Error, variable not prefixed with dollar sign.\n-variableReplacementsRemoveDollar failed\n"
+            "-variableReplacementsNoDollar failed\n");
+}
+
+TEST_F(Translate, WholeSystemRenamed) {
+  Var x = var("x", DAELow::STATE{});
+  Var p = var("a.p", DAELow::PARAM{});
+  p.bindExp = mul(real(2), rx("x"));
+  DAELow::DAELow d = systemOf({x, var("y")}, {p}, {leq(der(rx("x")), mul(rx("a.p"), rx("y")))});
+  d.removedEqs = DAELow::listEquation({DAELow::SOLVED_EQUATION{cr("x"), rx("y"), DAE::emptyElementSource}});
+  d.eventInfo.whenClauseLst = {DAELow::WhenClause{DAE::RELATION{rx("y"), DAE::GREATER{DAE::ET_REAL{}}, real(1)},
+                                                  {DAELow::ReinitStatement{cr("x"), real(0), DAE::emptyElementSource}},
+                                                  std::nullopt}};
+  d.algorithms = Array<Algorithm::Algorithm>(std::vector<Algorithm::Algorithm>{Algorithm::Algorithm{
+      {Algorithm::STMT_ASSIGN{DAE::ET_REAL{}, rx("y"), rx("x")}, Algorithm::STMT_BREAK{},
+       Algorithm::STMT_ASSIGN_ARR{DAE::ET_REAL{}, cr("y"), rx("x")}}}});
+  testing::internal::CaptureStdout();
+  DAELow::DAELow t = DAELow::translateDae(d);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "- DAELow.replaceVariablesInStmt: Warning moving to next element due to failure.\n"
+            "- DAELow.replaceVariablesInStmt: Warning moving to next element due to failure.\n");
+  EXPECT_EQ(DAELow::equationStr(DAELow::equationNth(t.orderedEqs, 0)), "$DER$x = $a$Pp * $y");
+  // A solved state gets the variable's name, not the derivative's.
+  EXPECT_EQ(DAELow::equationStr(DAELow::equationNth(t.removedEqs, 0)), "$x := $y");
+  const Var kp = DAELow::varList(t.knownVars).front();
+  EXPECT_EQ(ExpM::printComponentRefStr(kp.varName), "$a$Pp");
+  EXPECT_EQ(ExpM::printExpStr(*kp.bindExp), "2.0 * $x");
+  EXPECT_EQ(ExpM::printComponentRefStr(kp.origVarName), "a.p");
+  EXPECT_EQ(ExpM::printExpStr(t.eventInfo.whenClauseLst[0].condition), "$y > 1.0");
+  EXPECT_EQ(ExpM::printComponentRefStr(t.eventInfo.whenClauseLst[0].reinitStmtLst[0].stateVar), "$x");
+  const auto& stmts = t.algorithms.vec()[0].statementLst;
+  EXPECT_EQ(ExpM::printExpStr(stmts[0].as<Algorithm::STMT_ASSIGN>().lhs), "$y");
+  // An array assignment keeps its target.
+  EXPECT_EQ(ExpM::printComponentRefStr(stmts[2].as<Algorithm::STMT_ASSIGN_ARR>().componentRef), "y");
+  EXPECT_EQ(ExpM::printExpStr(stmts[2].as<Algorithm::STMT_ASSIGN_ARR>().rhs), "$x");
+}
+
+TEST_F(Translate, NamesWithTheOptionOff) {
+  OptionsMap::setOption("translateDAEString", false);
+  DAELow::DAELow t = DAELow::translateDae(systemOf({var("x", DAELow::STATE{}), var("a.b")}, {},
+                                                   {leq(der(rx("x")), rx("a.b"))}));
+  OptionsMap::setOption("translateDAEString", true);
+  EXPECT_EQ(DAELow::equationStr(DAELow::equationNth(t.orderedEqs, 0)), "$DERx = a.b");
+  EXPECT_EQ(namesAndIndexes(t.orderedVars), (std::vector<std::string>{"x=0", "a.b=0"}));
+}
+
+// --- analysis dumps --------------------------------------------------------------
+
+TEST_F(Translate, AnalysisDumpsOfTheDefinedExample) {
+  testing::internal::CaptureStdout();
+  DAELow::dumpIncidenceMatrix(Array<std::vector<long>>(std::vector<std::vector<long>>{{1, -2}, {}, {2}}));
+  DAELow::dumpMatching({2, 1});
+  DAELow::dumpComponents({{2}, {1, 3}});
+  DAELow::dumpTearing({{3}}, {{2, 4}, {5}});
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Incidence Matrix (row == equation)\n"
+            "====================================\n"
+            "number of rows: 3\n"
+            "1:1 -2 \n"
+            "2:\n"
+            "3:2 \n"
+            "Matching\n"
+            "========\n"
+            "2 variables and equations\n"
+            "var 1 is solved in eqn 2\n"
+            "var 2 is solved in eqn 1\n"
+            "Blocks\n"
+            "=======\n"
+            "{2}\n"
+            "{1, 3}\n"
+            "ResidualEqns: 3\n"
+            "TearingVars: 2, 4\n"
+            "\n");
+  testing::internal::CaptureStdout();
+  DAELow::dumpIncidenceMatrixT(Array<std::vector<long>>());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Transpose Incidence Matrix (row == var)\n=====================================\nnumber of rows: 0\n");
+  EXPECT_EQ(DAELow::dumpJacobianStr(std::vector<DAELow::JacobianEntry>{
+                {1, 2, DAELow::RESIDUAL_EQUATION{rx("x"), DAE::emptyElementSource}},
+                {2, 2, DAELow::RESIDUAL_EQUATION{rx("y"), DAE::emptyElementSource}}}),
+            "{1,2}:x, {2,2}:y");
+  EXPECT_EQ(DAELow::dumpJacobianStr(std::nullopt), "No analytic jacobian available\n");
+  EXPECT_EQ(DAELow::dumpJacobianStr(std::vector<DAELow::JacobianEntry>{}), "");
+  EXPECT_EQ(DAELow::dumpComponentsGraphStr(0, {}, {}, {}, {}), "{}");
+  // Equation 1 solves variable 1, which equation 2 also uses.
+  Array<std::vector<long>> m(std::vector<std::vector<long>>{{1}, {1, 2}});
+  Array<std::vector<long>> mt(std::vector<std::vector<long>>{{1, 2}, {2}});
+  EXPECT_EQ(DAELow::dumpComponentsGraphStr(2, m, mt, {1, 2}, {1, 2}), "{{{1,2}},{}}");
+  EXPECT_EQ(DAELow::intListStr({1, 2}), "{1,2}");
+  EXPECT_EQ(DAELow::jacobianTypeStr(DAELow::JacobianType::NO_JACOBIAN), "No analythic jacobian");
+  EXPECT_EQ(DAELow::jacobianTypeStr(DAELow::JacobianType::JACOBIAN_TIME_VARYING), "Jacobian Time varying");
+}
+
+TEST_F(Translate, MarkedEquationsAndVariables) {
+  DAELow::DAELow d = systemOf({var("a"), var("b"), var("c")}, {}, {leq(rx("a"), real(1)), leq(rx("b"), rx("c"))});
+  EXPECT_EQ(DAELow::dumpMarkedEqns(d, {2, 1}), "b = c;\na = 1.0;\n");
+  EXPECT_EQ(DAELow::dumpMarkedVars(d, {3}), "c(3), ");
+  EXPECT_EQ(DAELow::dumpMarkedEqns(d, {}), "");
+  testing::internal::CaptureStdout();
+  DAELow::printEquations({1, 2}, d);
+  DAELow::printEquation(DAELow::WHEN_EQUATION{DAELow::WHEN_EQ{0, cr("w"), real(1), std::nullopt}, DAE::emptyElementSource});
+  DAELow::dumpDAELowEqnList({}, "head\n", false);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "b = c\na = 1.0\nw =  1.0\nhead\n===================\n");
+}
+
+}  // namespace
