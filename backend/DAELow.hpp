@@ -690,6 +690,10 @@ std::vector<long> eqnsForVarWithStates(const IncidenceMatrixT& mt, long v);
 IncidenceMatrixT updateTransposedMatrix(const std::vector<long>& vars, const IncidenceMatrix& m,
                                         const IncidenceMatrixT& mt, const std::vector<long>& changed);
 
+// Row pos (from 1) set in place; rows past the end are added to the shared
+// array, empty up to pos.
+Array<std::vector<long>> growAndSet(const Array<std::vector<long>>& a, long pos, std::vector<long> row);
+
 // The entries that are 0 or greater, order kept.
 std::vector<long> removeNegative(const std::vector<long>& l);
 
@@ -766,6 +770,37 @@ std::vector<PrioTuple> calculateVarPriorities(const std::vector<DAE::ComponentRe
                                               const EquationArray& eqs, const IncidenceMatrixT& mt);
 // The lower priority; a on a tie.
 const PrioTuple& ssPrioTupleMin(const PrioTuple& a, const PrioTuple& b);
+// While one lives, the heuristics answer from an index of the variables
+// kept up to date as variables are appended and states become dummy states
+// (noteDummyState), instead of walking all variables; a matching run holds
+// one.
+class PriorityIndexScope {
+ public:
+  PriorityIndexScope();
+  ~PriorityIndexScope();
+  PriorityIndexScope(const PriorityIndexScope&) = delete;
+  PriorityIndexScope& operator=(const PriorityIndexScope&) = delete;
+
+ private:
+  void* index_;
+  void* outer_;
+};
+// While one lives, index reduction keeps the differentiated equations of
+// the process-wide set in a table of its own as well (a matching run holds
+// one), so that it tests membership instead of listing the set.
+class DifferentiatedScope {
+ public:
+  DifferentiatedScope();
+  ~DifferentiatedScope();
+  DifferentiatedScope(const DifferentiatedScope&) = delete;
+  DifferentiatedScope& operator=(const DifferentiatedScope&) = delete;
+
+ private:
+  void* set_;
+  void* outer_;
+};
+// Variable number (from 1) of vars has just become a dummy state.
+void noteDummyState(const Variables& vars, long number);
 
 // ---------------------------------------------------------------------------
 // Index reduction by dummy derivatives.
@@ -798,14 +833,6 @@ std::pair<IncidenceMatrix, IncidenceMatrixT> updateIncidenceMatrix(const DAELow&
 // One dummy state for the equations marked by the last failed path search.
 std::tuple<DAELow, IncidenceMatrix, IncidenceMatrixT> reduceIndexDummyDer(const DAELow& dlow, const IncidenceMatrix& m,
                                                                           const IncidenceMatrixT& mt, long r, long c);
-
-// The tokens of the structural-singularity message: each equation's text
-// and ";\n"; each variable's name, "(", its number and "), ".
-std::string markedEqnsText(const DAELow& dlow, const std::vector<long>& eqns);
-std::string markedVarsText(const DAELow& dlow, const std::vector<long>& vars);
-// One line per equation, last number first; fails at an equation that is
-// neither an equation nor a when-equation.
-void printEquationsOf(const std::vector<long>& eqns, const DAELow& dlow);
 
 // ---------------------------------------------------------------------------
 // Matching.
@@ -889,19 +916,6 @@ DAE::Exp ifBranchesFreeFromVar2(const DAE::Exp& e, const VarTransform::VariableR
 VarTransform::VariableReplacements makeZeroReplacements(const Variables& vars);
 // The first block holding equation n; fails when none does.
 std::vector<long> getEquationBlock(long n, const std::vector<std::vector<long>>& blocks);
-
-// ---------------------------------------------------------------------------
-// Dumps of the analysis results (standard output).
-
-void dumpIncidenceMatrix(const IncidenceMatrix& m);
-void dumpIncidenceMatrixT(const IncidenceMatrixT& mt);
-void dumpMatching(const std::vector<long>& ass1);
-void dumpComponents(const std::vector<std::vector<long>>& blocks);
-// "{" per equation "{" its edges "{i,e}" joined by "," "}" joined by "," "}".
-std::string dumpComponentsGraphStr(long n, const IncidenceMatrix& m, const IncidenceMatrixT& mt,
-                                   const std::vector<long>& ass1, const std::vector<long>& ass2);
-// Each pair of lists, then an empty line; fails once both are walked.
-void dumpTearing(const std::vector<std::vector<long>>& residuals, const std::vector<std::vector<long>>& tearVars);
 
 // ---------------------------------------------------------------------------
 // Tearing.

@@ -15,7 +15,7 @@
 namespace VarTransform {
 
 // The rules (source to target) and, for each variable, the sources whose
-// targets mentioned it when they were stored. Both tables change in place:
+// targets mentioned it when they were stored (oldest first). Both tables change in place:
 // continue with the set an adding operation returns.
 struct VariableReplacements {
   HashTable2::HashTable forwardTable;

@@ -21,6 +21,16 @@ std::vector<long> removeNegative(const std::vector<long>& l) {
 
 namespace DAELow {
 
+Array<std::vector<long>> growAndSet(const Array<std::vector<long>>& a, long pos, std::vector<long> row) {
+  if (pos < 1) fail();
+  // Rows past the end are added to the shared array itself (amortised),
+  // so that index reduction does not copy the matrix for each new equation.
+  std::vector<std::vector<long>>& v = a.vec();
+  if (static_cast<size_t>(pos) > v.size()) v.resize(static_cast<size_t>(pos));
+  v[static_cast<size_t>(pos - 1)] = std::move(row);
+  return a;
+}
+
 std::vector<long> varsInEqn(const IncidenceMatrix& m, long e) {
   if (e < 1 || static_cast<size_t>(e) > m.size()) {
     print("vars_in_eqn failed, indx=" + intString(e) + "\n");
@@ -134,7 +144,7 @@ IncidenceMatrixT updateTransposedMatrix(const std::vector<long>& vars, const Inc
         row.push_back(x);
       }
       while (j < fresh.size()) row.push_back(fresh[j++]);
-      out = Util::arrayReplaceAtWithFill(row, v, out, std::vector<long>{});
+      out = growAndSet(out, v, std::move(row));
     }
     return out;
   } catch (const Failure&) {

@@ -24,16 +24,44 @@ std::string numbersText(const std::vector<long>& l) {
   return Util::stringDelimitList(parts, ", ");
 }
 
+// During a matching run the differentiated equations are also kept here,
+// so that each reduction tests membership instead of listing the set.
+thread_local std::unordered_set<long>* runDifferentiated = nullptr;
+
+void recordDifferentiated(long e) {
+  DAEExt::markDifferentiated(e);
+  if (runDifferentiated != nullptr) runDifferentiated->insert(e);
+}
+
 // The marked equations that were not differentiated before, order kept.
-std::vector<long> undifferentiated(const std::vector<long>& marks, const std::vector<long>& differentiated) {
-  std::unordered_set<long> d(differentiated.begin(), differentiated.end());
+std::vector<long> undifferentiated(const std::vector<long>& marks) {
   std::vector<long> out;
+  if (runDifferentiated != nullptr) {
+    for (long e : marks)
+      if (runDifferentiated->count(e) == 0) out.push_back(e);
+    return out;
+  }
+  const std::vector<long> differentiated = DAEExt::getDifferentiatedEqns();
+  std::unordered_set<long> d(differentiated.begin(), differentiated.end());
   for (long e : marks)
     if (d.count(e) == 0) out.push_back(e);
   return out;
 }
 
 }  // namespace
+
+DifferentiatedScope::DifferentiatedScope() : outer_(runDifferentiated) {
+  const std::vector<long> d = DAEExt::getDifferentiatedEqns();
+  set_ = new std::unordered_set<long>(d.begin(), d.end());
+  runDifferentiated = static_cast<std::unordered_set<long>*>(set_);
+}
+DifferentiatedScope::~DifferentiatedScope() {
+  // An outer run sees what this one differentiated.
+  auto* mine = static_cast<std::unordered_set<long>*>(set_);
+  runDifferentiated = static_cast<std::unordered_set<long>*>(outer_);
+  if (runDifferentiated != nullptr) runDifferentiated->insert(mine->begin(), mine->end());
+  delete mine;
+}
 
 Equation differentiateEquationTime(const Equation& eq, const Variables& vars) {
   if (const auto* q = eq.is<EQUATION>()) {
@@ -74,7 +102,7 @@ std::pair<DAELow, std::vector<long>> differentiateEqns(const DAELow& dlow, const
       Debug::fprint("bltdump", "\n");
       S.orderedEqs = equationAdd(S.orderedEqs, q1);
       const long n = equationSize(S.orderedEqs);
-      DAEExt::markDifferentiated(e);
+      recordDifferentiated(e);
       result.push_back(n);
       result.push_back(e);
     }
@@ -196,6 +224,7 @@ DAELow makeAlgebraic(const DAELow& dlow, const DAE::ComponentRef& s) {
     if (found.empty()) fail();
     DAELow out = dlow;
     out.orderedVars = addVar(setVarKind(found.front(), DUMMY_STATE{}), dlow.orderedVars);
+    noteDummyState(out.orderedVars, numbers.front());
     return out;
   } catch (const Failure&) {
   }
@@ -215,7 +244,7 @@ std::pair<IncidenceMatrix, IncidenceMatrixT> updateIncidenceMatrix(const DAELow&
         const long e = eqns[k];
         Equation q = equationNth(dlow.orderedEqs, e - 1);
         std::vector<long> row = incidenceRow(dlow.orderedVars, q, dlow.eventInfo.whenClauseLst);
-        m1 = Util::arrayReplaceAtWithFill(row, e, m1, std::vector<long>{});
+        m1 = growAndSet(m1, e, std::move(row));
         std::vector<long> w = varsInEqn(m1, e);
         vars.insert(vars.end(), w.begin(), w.end());
       }
@@ -236,7 +265,7 @@ std::tuple<DAELow, IncidenceMatrix, IncidenceMatrixT> reduceIndexDummyDer(const 
                                                                           long /*c*/) {
   try {
     const std::vector<long> E = DAEExt::getEMarks();
-    const std::vector<long> E1 = undifferentiated(E, DAEExt::getDifferentiatedEqns());
+    const std::vector<long> E1 = undifferentiated(E);
     auto [states, numbers] = statesInEqns(E, dlow);
     auto [S1, R] = differentiateEqns(dlow, E1);
     auto [s, k] = selectDummyState(states, numbers, S1.orderedVars, S1.orderedEqs, mt);
@@ -259,16 +288,16 @@ std::tuple<DAELow, IncidenceMatrix, IncidenceMatrixT> reduceIndexDummyDer(const 
   }
   // Diagnosis: the marked equations that hold no state.
   try {
-    const std::vector<long> E1 = undifferentiated(DAEExt::getEMarks(), DAEExt::getDifferentiatedEqns());
+    const std::vector<long> E1 = undifferentiated(DAEExt::getEMarks());
     print("eqns =");
     print(numbersText(E1));
     print("\n");
     auto [states, numbers] = statesInEqns(E1, dlow);
     if (!states.empty()) fail();
     print("no states found in equations:");
-    printEquationsOf(E1, dlow);
+    printEquations(E1, dlow);
     print("differentiated equations:");
-    printEquationsOf(DAEExt::getDifferentiatedEqns(), dlow);
+    printEquations(DAEExt::getDifferentiatedEqns(), dlow);
     print("Variables :");
     print(numbersText(DAEExt::getVMarks()));
     print("\n");

@@ -1,5 +1,7 @@
 // Matching equations to variables by augmenting paths, with the growable
 // assignment vectors it works on.
+#include <memory>
+
 #include "backend/DAELow.hpp"
 #include "runtime/Builtin.hpp"
 #include "runtime/DAEExt.hpp"
@@ -159,7 +161,9 @@ bool hasDummyState(const DAELow& dlow) {
 // there. A reduction frame marks the nested run that index reduction
 // started at that equation.
 struct Level {
-  DAELow dlow;
+  // Shared by the equations of one system: the record holds vectors (event
+  // information, external-object classes) that are not copied per equation.
+  std::shared_ptr<const DAELow> dlow;
   IncidenceMatrix m;
   IncidenceMatrixT mt;
   long r, c, i;
@@ -172,8 +176,8 @@ void reportSingular(const DAELow& dlow) {
   const std::vector<long> vars = DAEExt::getVMarks();
   std::string eqText, varText;
   try {
-    eqText = markedEqnsText(dlow, eqns);
-    varText = markedVarsText(dlow, vars);
+    eqText = dumpMarkedEqns(dlow, eqns);
+    varText = dumpMarkedVars(dlow, vars);
   } catch (const Failure&) {
     fail();
   }
@@ -205,7 +209,9 @@ MatchingResult matchingAlgorithm2(const DAELow& dlow, const IncidenceMatrix& m, 
   // (a nested run from that equation on the enlarged system), then reports
   // the singularity with the marks as they stand.
   std::vector<Level> pending;
-  Level cur{dlow, m, mt, r, c, i, ass1, ass2};
+  Level cur{std::make_shared<const DAELow>(dlow), m, mt, r, c, i, ass1, ass2};
+  PriorityIndexScope priorities;
+  DifferentiatedScope differentiated;
   while (true) {
     DAEExt::initMarks();
     bool found = true;
@@ -215,7 +221,7 @@ MatchingResult matchingAlgorithm2(const DAELow& dlow, const IncidenceMatrix& m, 
       found = false;
     }
     if (found) {
-      if (cur.i >= cur.r) return MatchingResult{assignmentsVector(cur.a1), assignmentsVector(cur.a2), cur.dlow, cur.m, cur.mt};
+      if (cur.i >= cur.r) return MatchingResult{assignmentsVector(cur.a1), assignmentsVector(cur.a2), *cur.dlow, cur.m, cur.mt};
       pending.push_back(cur);
       cur.i += 1;
       continue;
@@ -225,7 +231,7 @@ MatchingResult matchingAlgorithm2(const DAELow& dlow, const IncidenceMatrix& m, 
     while (!resumed) {
       if (opts.indexReduction == IndexReductionChoice::WITH_INDEX_REDUCTION) {
         try {
-          auto [S1, m1, mt1] = reduceIndexDummyDer(cur.dlow, cur.m, cur.mt, cur.r, cur.c);
+          auto [S1, m1, mt1] = reduceIndexDummyDer(*cur.dlow, cur.m, cur.mt, cur.r, cur.c);
           const long r1 = S1.orderedVars.numberOfVars;
           const long c1 = equationSize(S1.orderedEqs);
           Assignments a1 = assignmentsExpand(cur.a1, r1 - cur.r);
@@ -233,13 +239,13 @@ MatchingResult matchingAlgorithm2(const DAELow& dlow, const IncidenceMatrix& m, 
           Level marker = cur;
           marker.reduction = true;
           pending.push_back(marker);
-          cur = Level{S1, m1, mt1, r1, c1, cur.i, a1, a2};
+          cur = Level{std::make_shared<const DAELow>(S1), m1, mt1, r1, c1, cur.i, a1, a2};
           resumed = true;
           break;
         } catch (const Failure&) {
         }
       }
-      reportSingular(cur.dlow);
+      reportSingular(*cur.dlow);
       // The report of cur is done; the failure goes on to the equations
       // before it, past the markers whose nested run it ends.
       while (true) {
@@ -248,7 +254,7 @@ MatchingResult matchingAlgorithm2(const DAELow& dlow, const IncidenceMatrix& m, 
         pending.pop_back();
         cur = up;
         if (!up.reduction) break;
-        reportSingular(up.dlow);
+        reportSingular(*up.dlow);
       }
     }
   }

@@ -1,6 +1,7 @@
 // State-selection priorities of the candidates of index reduction, and the
 // flat position of an array element.
 #include <algorithm>
+#include <unordered_map>
 
 #include "backend/DAELow.hpp"
 #include "backend/Exp.hpp"
@@ -87,16 +88,115 @@ bool varHasSameLastIdent(const Var& w, const DAE::ComponentRef& o) {
   }
 }
 
+namespace {
+
+// Within one matching run the heuristics of every reduction ask the same
+// two questions of all variables: how many share a last identifier, and
+// whether a component holds a dummy state. The run keeps the answers by
+// variable position and brings them up to date as index reduction appends
+// variables and turns states into dummy states (the only changes to the
+// variables during a run).
+struct PriorityIndex {
+  long count = 0;
+  std::unordered_map<std::string, long> lastIdent;
+  std::unordered_map<std::string, long> dummyIn;
+  std::vector<std::optional<std::string>> prefixAt;
+  std::vector<char> dummyAt;
+
+  static std::optional<std::string> prefixOf(const DAE::ComponentRef& o) {
+    try {
+      return Exp::printComponentRefStr(Exp::crefStripLastIdent(o));
+    } catch (const Failure&) {
+      return std::nullopt;
+    }
+  }
+  static std::optional<std::string> lastOf(const DAE::ComponentRef& o) {
+    try {
+      return Exp::crefLastIdent(o);
+    } catch (const Failure&) {
+      return std::nullopt;
+    }
+  }
+
+  void sync(const Variables& vars) {
+    const long n = vars.varArr.numberOfElements;
+    const std::vector<std::optional<Var>>& slots = vars.varArr.varOptArr.vec();
+    for (; count < n && static_cast<size_t>(count) < slots.size(); ++count) {
+      const std::optional<Var>& v = slots[static_cast<size_t>(count)];
+      std::optional<std::string> prefix, last;
+      bool dummy = false;
+      if (v) {
+        prefix = prefixOf(v->origVarName);
+        last = lastOf(v->origVarName);
+        dummy = isDummyStateVar(*v);
+      }
+      if (last) ++lastIdent[*last];
+      if (prefix && dummy) ++dummyIn[*prefix];
+      prefixAt.push_back(prefix);
+      dummyAt.push_back(dummy ? 1 : 0);
+    }
+  }
+
+  // The variable at a 0-based position became a dummy state.
+  void noteDummyState(long pos) {
+    if (pos < 0 || pos >= count || dummyAt[static_cast<size_t>(pos)]) return;
+    dummyAt[static_cast<size_t>(pos)] = 1;
+    if (const std::optional<std::string>& p = prefixAt[static_cast<size_t>(pos)]) ++dummyIn[*p];
+  }
+};
+
+thread_local PriorityIndex* activeIndex = nullptr;
+
+}  // namespace
+
+PriorityIndexScope::PriorityIndexScope() : index_(new PriorityIndex), outer_(activeIndex) {
+  activeIndex = static_cast<PriorityIndex*>(index_);
+}
+PriorityIndexScope::~PriorityIndexScope() {
+  activeIndex = static_cast<PriorityIndex*>(outer_);
+  delete static_cast<PriorityIndex*>(index_);
+}
+
+void noteDummyState(const Variables& vars, long number) {
+  if (activeIndex == nullptr) return;
+  activeIndex->sync(vars);
+  activeIndex->noteDummyState(number - 1);
+}
+
 double varStateSelectHeuristicPrio2(const DAE::ComponentRef& o, const Variables& vars) {
-  for (const Var& w : varList(vars))
-    if (varInSameComponent(w, o) && isDummyStateVar(w)) return -1.0;
+  // A system of an earlier level of the matching holds fewer variables
+  // than the index: it is walked instead.
+  if (activeIndex != nullptr && vars.varArr.numberOfElements >= activeIndex->count) {
+    activeIndex->sync(vars);
+    std::optional<std::string> p = PriorityIndex::prefixOf(o);
+    if (!p) return 0.0;
+    auto it = activeIndex->dummyIn.find(*p);
+    return it != activeIndex->dummyIn.end() && it->second > 0 ? -1.0 : 0.0;
+  }
+  const long n = vars.varArr.numberOfElements;
+  const std::vector<std::optional<Var>>& slots = vars.varArr.varOptArr.vec();
+  for (long i = 0; i < n && static_cast<size_t>(i) < slots.size(); ++i)
+    if (slots[static_cast<size_t>(i)] && varInSameComponent(*slots[static_cast<size_t>(i)], o) &&
+        isDummyStateVar(*slots[static_cast<size_t>(i)]))
+      return -1.0;
   return 0.0;
 }
 
 double varStateSelectHeuristicPrio3(const DAE::ComponentRef& o, const Variables& vars) {
   long n = 0;
-  for (const Var& w : varList(vars))
-    if (varHasSameLastIdent(w, o)) ++n;
+  if (activeIndex != nullptr && vars.varArr.numberOfElements >= activeIndex->count) {
+    activeIndex->sync(vars);
+    std::optional<std::string> last = PriorityIndex::lastOf(o);
+    if (last) {
+      auto it = activeIndex->lastIdent.find(*last);
+      if (it != activeIndex->lastIdent.end()) n = it->second;
+    }
+    return static_cast<double>(n) * 0.01;
+  }
+  const long count = vars.varArr.numberOfElements;
+  const std::vector<std::optional<Var>>& slots = vars.varArr.varOptArr.vec();
+  for (long i = 0; i < count && static_cast<size_t>(i) < slots.size(); ++i)
+    if (slots[static_cast<size_t>(i)] && varHasSameLastIdent(*slots[static_cast<size_t>(i)], o)) ++n;
   return static_cast<double>(n) * 0.01;
 }
 

@@ -13,16 +13,19 @@ std::optional<DAE::Exp> findTarget(const VariableReplacements& repl, const DAE::
   return std::nullopt;
 }
 
-// The inverse table with source recorded under every reference of target,
-// in front of what each entry held.
+// The inverse table with source recorded under every reference of target.
+// An entry lists its sources oldest first, so that recording one more is
+// an append to the entry in place (the table is changed in place anyway);
+// the newest-first order of the listing is read backwards.
 HashTable3::HashTable addReplacementInv(const HashTable3::HashTable& inv, const DAE::ComponentRef& source,
                                         const DAE::Exp& target) {
   HashTable3::HashTable out = inv;
   for (const DAE::ComponentRef& v : Exp::getCrefFromExp(target)) {
-    std::vector<DAE::ComponentRef> sources{source};
-    if (const std::vector<DAE::ComponentRef>* old = HashTable3::Ops::lookup(v, out))
-      sources.insert(sources.end(), old->begin(), old->end());
-    out = HashTable3::add(std::make_pair(v, std::move(sources)), out);
+    if (const std::vector<DAE::ComponentRef>* old = HashTable3::Ops::lookup(v, out)) {
+      const_cast<std::vector<DAE::ComponentRef>*>(old)->push_back(source);
+      continue;
+    }
+    out = HashTable3::add(std::make_pair(v, std::vector<DAE::ComponentRef>{source}), out);
   }
   return out;
 }
@@ -59,7 +62,8 @@ VariableReplacements addReplacement(const VariableReplacements& repl,
   // it was given. A failing step ends this step and keeps what it did.
   if (const std::vector<DAE::ComponentRef>* found = HashTable3::Ops::lookup(source, r.inverseTable)) {
     try {
-      const std::vector<DAE::ComponentRef> mentioning = *found;
+      // Most recently recorded first.
+      const std::vector<DAE::ComponentRef> mentioning(found->rbegin(), found->rend());
       for (const DAE::ComponentRef& s : mentioning) {
         std::optional<DAE::Exp> old = findTarget(r, s);
         if (!old) break;

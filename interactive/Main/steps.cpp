@@ -147,9 +147,7 @@ std::string componentsGraphStr(const DAELow::MatchingResult& matched) {
 void skelp(const DAELow::MatchingResult& matched, const std::vector<std::vector<long>>& comps) {
   if (ZubOptions::noProc() == 0) return;
   try {
-    // The indices of the variables are assigned by the index assignment
-    // once it is there; the values of the known variables come first.
-    DAELow::DAELow indexed = DAELow::calculateValues(matched.dlow);
+    DAELow::DAELow indexed = DAELow::calculateValues(DAELow::translateDae(matched.dlow));
     TaskGraph::buildTaskgraph(indexed, matched.ass1, matched.ass2, comps);
     TaskGraphBackend::dumpGraph("model.viz");
     const double l = ZubOptions::latency();

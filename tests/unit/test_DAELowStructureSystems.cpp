@@ -414,3 +414,34 @@ TEST_F(Structure, TearingRejections) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Structure, DummyDerivativeReplacement) {
+  // der(x) + y = 0 and the initial equation der(x) = 0 take d in one call.
+  DAELow::DAELow s = sys({state("x"), alg("y"), alg("der(x)")}, {eq(add(der(ref("x")), ref("y")), real(0))});
+  s.initialEqs = DAELow::listEquation({eq(der(ref("x")), real(0))});
+  auto [s1, m1, mt1] = DAELow::replaceDummyDer(cr("x"), cr("der(x)"), s, DAELow::IncidenceMatrix(),
+                                                DAELow::IncidenceMatrixT(), {1});
+  EXPECT_EQ(DAELow::equationNth(s1.orderedEqs, 0), eq(add(ref("der(x)"), ref("y")), real(0)));
+  EXPECT_EQ(DAELow::equationNth(s1.initialEqs, 0), eq(ref("der(x)"), real(0)));
+  // An empty list leaves the initial equations as they are.
+  auto [s2, m2, mt2] = DAELow::replaceDummyDer(cr("x"), cr("der(x)"), s, DAELow::IncidenceMatrix(),
+                                                DAELow::IncidenceMatrixT(), {});
+  EXPECT_EQ(DAELow::equationNth(s2.initialEqs, 0), eq(der(ref("x")), real(0)));
+}
+
+TEST_F(Structure, FixedAttributeOfTheDummyState) {
+  // x explicitly not fixed: the first other state of the equation, y,
+  // becomes not fixed; with x fixed (the default of a state) nothing moves.
+  Var x = state("x");
+  x = DAELow::setVarFixed(x, false);
+  DAELow::DAELow s = sys({x, state("y")}, {eq(ref("x"), ref("y"))});
+  DAELow::DAELow out = DAELow::propagateDummyFixedAttribute(s, {1}, cr("x"));
+  EXPECT_FALSE(DAELow::varFixed(DAELow::getVarAt(out.orderedVars, 2)));
+  DAELow::DAELow t = sys({state("x"), state("y")}, {eq(ref("x"), ref("y"))});
+  DAELow::DAELow same = DAELow::propagateDummyFixedAttribute(t, {1}, cr("x"));
+  EXPECT_TRUE(DAELow::varFixed(DAELow::getVarAt(same.orderedVars, 2)));
+}
+
+}  // namespace

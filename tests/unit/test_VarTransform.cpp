@@ -67,7 +67,8 @@ TEST(VarTransform, InverseTableListsEveryMention) {
   EXPECT_EQ(VarTransform::replacementTargets(r).size(), 3u);
   const std::vector<DAE::ComponentRef>* inv = HashTable3::Ops::lookup(cr("v"), r.inverseTable);
   ASSERT_NE(inv, nullptr);
-  EXPECT_EQ(*inv, (std::vector<DAE::ComponentRef>{cr("b"), cr("a")}));
+  // Kept oldest first; the rules are rewritten newest first.
+  EXPECT_EQ(*inv, (std::vector<DAE::ComponentRef>{cr("a"), cr("b")}));
 }
 
 TEST(VarTransform, DumpText) {
