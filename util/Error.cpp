@@ -1,5 +1,7 @@
 #include "util/Error.hpp"
 
+#include <unordered_map>
+
 #include "runtime/Builtin.hpp"
 #include "runtime/ErrorQueue.hpp"
 #include "runtime/PrintBuffer.hpp"
@@ -206,6 +208,35 @@ void addMessage(ErrorID id, const std::vector<std::string>& tokens) {
   const auto& [type, severity, message] = row;
   ErrorQueue::addMessage(id, messageTypeStr(type), severityStr(severity), message, tokens);
 }
+
+namespace {
+// The full forms of the replaced attempts' messages, with how many copies.
+std::unordered_map<std::string, long>& replacedMessages() {
+  static std::unordered_map<std::string, long> table;
+  return table;
+}
+}  // namespace
+
+void markReplaced(const std::vector<ErrorQueue::ErrorMessage>& messages) {
+  for (const ErrorQueue::ErrorMessage& m : messages) ++replacedMessages()[m.getFullMessage()];
+}
+
+void dropReplacedSinceCheckpoint() {
+  std::vector<ErrorQueue::ErrorMessage> queued = ErrorQueue::takeSinceCheckpoint();
+  std::vector<ErrorQueue::ErrorMessage> kept;
+  kept.reserve(queued.size());
+  for (ErrorQueue::ErrorMessage& m : queued) {
+    const auto it = replacedMessages().find(m.getFullMessage());
+    if (it != replacedMessages().end() && it->second > 0) {
+      if (--it->second == 0) replacedMessages().erase(it);
+      continue;
+    }
+    kept.push_back(std::move(m));
+  }
+  ErrorQueue::putBack(kept);
+}
+
+void forgetReplaced() { replacedMessages().clear(); }
 
 NoValueWatch::NoValueWatch() : mark_(ErrorQueue::queueEnd()) {}
 

@@ -237,6 +237,19 @@ std::tuple<MessageType, Severity, std::string> lookupMessage(ErrorID id);
 std::tuple<MessageType, Severity, std::string> lookupMessage2(const std::vector<Message>& table,
                                                               ErrorID id);
 
+// Messages of attempts that a later case replaced. The queue keeps them, for
+// the report of a translation that fails after all; a translation that
+// succeeds drops them before it judges what is left, since they say nothing
+// of the model.
+// Notes the messages as said by an attempt that a later case replaced.
+void markReplaced(const std::vector<ErrorQueue::ErrorMessage>& messages);
+// The queued messages of the newest checkpoint, which goes, less one copy of
+// each noted as replaced (the notes they used go too); the rest are queued
+// again in their order.
+void dropReplacedSinceCheckpoint();
+// Forgets every note (the start of a translation, tests).
+void forgetReplaced();
+
 // "Error", "Warning", "Notification".
 std::string severityStr(Severity severity);
 // The constructor's name: "SYNTAX", "GRAMMAR", ...

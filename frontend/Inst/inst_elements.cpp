@@ -431,7 +431,7 @@ InstElementResult instElement(const Env::Cache& cache, const Env::Env& env,
           try {
             InstElementResult r = instComponent(cache, env, ih, store, mod, pre, sets, state, *comp,
                                                 tp->path, element.second, instDims, impl, graph);
-            dropRepeatsOfElement(key);
+            ownTurnSucceeded(key, dropRepeatsOfElement(key));
             return r;
           } catch (const Failure&) {
           }
@@ -440,7 +440,7 @@ InstElementResult instElement(const Env::Cache& cache, const Env::Env& env,
         InstElementResult r = instTypeExpressionComponent(cache, env, ih, store, mod, pre, sets,
                                                           state, *comp, element.second, instDims,
                                                           impl, graph);
-        dropRepeatsOfElement(key);
+        ownTurnSucceeded(key, dropRepeatsOfElement(key));
         return r;
       } catch (const Failure&) {
         dropRepeatsOfElement(key);

@@ -262,3 +262,30 @@ TEST_F(ErrorTest, CurrentComponentAndSourcePositions) {
 }
 
 }  // namespace
+
+// A replaced attempt's messages go when the translation that replaced them
+// succeeds: one queued copy per note, whatever their order, the others stay.
+TEST_F(ErrorTest, ReplacedAttemptMessagesGoOnePerNote) {
+  Error::forgetReplaced();
+  ErrorQueue::setCheckpoint();
+  Error::addMessage(Error::LOOKUP_ERROR, {"a", "M"});
+  ErrorQueue::setCheckpoint();
+  Error::addMessage(Error::LOOKUP_VARIABLE_ERROR, {"b", "M"});
+  Error::addMessage(Error::LOOKUP_ERROR, {"a", "N"});
+  const std::vector<ErrorQueue::ErrorMessage> attempt = ErrorQueue::takeSinceCheckpoint();
+  ErrorQueue::putBack(attempt);
+  Error::addMessage(Error::LOOKUP_ERROR, {"c", "M"});
+  Error::addMessage(Error::LOOKUP_VARIABLE_ERROR, {"b", "M"});
+  Error::markReplaced(attempt);
+  Error::dropReplacedSinceCheckpoint();
+  EXPECT_EQ(ErrorQueue::printMessagesStr(),
+            "Error: Class a not found in scope M.\n"
+            "Error: Class c not found in scope M.\n"
+            "Error: Variable b not found in scope M\n");
+  // The notes were used up.
+  ErrorQueue::setCheckpoint();
+  Error::addMessage(Error::LOOKUP_ERROR, {"a", "N"});
+  Error::dropReplacedSinceCheckpoint();
+  EXPECT_EQ(ErrorQueue::getNumErrorMessages(), 1);
+  Error::forgetReplaced();
+}
