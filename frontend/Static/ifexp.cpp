@@ -89,8 +89,9 @@ std::tuple<Env::Cache, DAE::Exp, Types::Properties> elabIfexp(
       } catch (const Failure&) {
       }
     }
-    const bool plainBoolean = boolKind && ct.kind.as<Types::T_BOOL>().attributes.empty() && !ct.path;
-    if (!plainBoolean)
+    // A Boolean condition with attributes (a Boolean variable) is no type
+    // error: only the branches can be at fault.
+    if (!boolKind)
       Error::addMessage(Error::IF_CONDITION_TYPE_ERROR, {Exp::printExpStr(cond), Types::unparseType(ct)});
     if (boolKind && !converted && !Types::semiEquivTypes(tt, ft))
       Error::addMessage(Error::TYPE_MISMATCH_IF_EXP, {Exp::printExpStr(thenExp), Types::unparseType(tt),
