@@ -174,6 +174,8 @@ const std::vector<Message>& errorMessages() {
     {DUPLICATE_COMPONENT_DECLARATION, MessageType::TRANSLATION, Severity::ERROR, "Component %s is declared more than once in one class."},
     {RETURN_OUTSIDE_FUNCTION, MessageType::TRANSLATION, Severity::ERROR, "In class %s, return statements not allowed outside functions"},
     {BREAK_OUTSIDE_LOOP, MessageType::TRANSLATION, Severity::ERROR, "In class %s, break statements not allowed outside loops"},
+    {CONNECT_IN_WHEN, MessageType::TRANSLATION, Severity::ERROR, "In class %s, connect(%s, %s) is not allowed inside a when-equation"},
+    {CONNECT_IN_VARYING_IF, MessageType::TRANSLATION, Severity::ERROR, "In class %s, connect(%s, %s) is not allowed inside an if-equation whose condition is not a parameter expression"},
   };
   return table;
 }

@@ -186,6 +186,8 @@ inline constexpr ErrorID WHEN_IN_FUNCTION = 521;
 inline constexpr ErrorID DUPLICATE_COMPONENT_DECLARATION = 522;
 inline constexpr ErrorID RETURN_OUTSIDE_FUNCTION = 523;
 inline constexpr ErrorID BREAK_OUTSIDE_LOOP = 524;
+inline constexpr ErrorID CONNECT_IN_WHEN = 525;
+inline constexpr ErrorID CONNECT_IN_VARYING_IF = 526;
 
 // The 153 rows in table order. Ids repeat: lookup takes the first row.
 const std::vector<Message>& errorMessages();
