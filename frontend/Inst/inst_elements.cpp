@@ -523,7 +523,9 @@ InstVarResult instVar(const Env::Cache& cache, const Env::Env& env,
       // those the type brings.
       std::vector<DimExp> allDims = dims;
       allDims.insert(allDims.end(), user.dims.begin(), user.dims.end());
-      return instVar2(user.cache, env, ih, store, state, mod, pre, sets, name, user.cls,
+      // The types' modifiers stay with the elements, under the component's.
+      const Types::Mod merged = Mod::merge(mod, user.mod, env, pre);
+      return instVar2(user.cache, env, ih, store, state, merged, pre, sets, name, user.cls,
                       propagateClassPrefix(attr, pre), protected_, allDims, indices, instDims, impl,
                       comment, innerOuter, finalPrefix, graph);
     }
