@@ -1,6 +1,7 @@
 #include "util/Error.hpp"
 
 #include <unordered_map>
+#include <vector>
 
 #include "runtime/Builtin.hpp"
 #include "runtime/ErrorQueue.hpp"
@@ -176,6 +177,7 @@ const std::vector<Message>& errorMessages() {
     {BREAK_OUTSIDE_LOOP, MessageType::TRANSLATION, Severity::ERROR, "In class %s, break statements not allowed outside loops"},
     {CONNECT_IN_WHEN, MessageType::TRANSLATION, Severity::ERROR, "In class %s, connect(%s, %s) is not allowed inside a when-equation"},
     {CONNECT_IN_VARYING_IF, MessageType::TRANSLATION, Severity::ERROR, "In class %s, connect(%s, %s) is not allowed inside an if-equation whose condition is not a parameter expression"},
+    {INTEGER_OVERFLOW, MessageType::TRANSLATION, Severity::ERROR, "Integer overflow in %s: the result leaves the Integer range"},
   };
   return table;
 }
@@ -239,6 +241,12 @@ void dropReplacedSinceCheckpoint() {
 }
 
 void forgetReplaced() { replacedMessages().clear(); }
+
+void rollBackKeepingFaults() {
+  std::vector<ErrorQueue::ErrorMessage> taken = ErrorQueue::takeSinceCheckpoint();
+  std::erase_if(taken, [](const ErrorQueue::ErrorMessage& m) { return m.id != INTEGER_OVERFLOW; });
+  ErrorQueue::putBack(taken);
+}
 
 NoValueWatch::NoValueWatch() : mark_(ErrorQueue::queueEnd()) {}
 

@@ -188,6 +188,7 @@ inline constexpr ErrorID RETURN_OUTSIDE_FUNCTION = 523;
 inline constexpr ErrorID BREAK_OUTSIDE_LOOP = 524;
 inline constexpr ErrorID CONNECT_IN_WHEN = 525;
 inline constexpr ErrorID CONNECT_IN_VARYING_IF = 526;
+inline constexpr ErrorID INTEGER_OVERFLOW = 527;
 
 // The 153 rows in table order. Ids repeat: lookup takes the first row.
 const std::vector<Message>& errorMessages();
@@ -251,6 +252,10 @@ void markReplaced(const std::vector<ErrorQueue::ErrorMessage>& messages);
 void dropReplacedSinceCheckpoint();
 // Forgets every note (the start of a translation, tests).
 void forgetReplaced();
+// Rolls back to the newest checkpoint, which goes, but keeps the messages
+// that are faults of the model whichever way it is evaluated (an Integer
+// overflow): an attempt that gives up on a value cannot take them back.
+void rollBackKeepingFaults();
 
 // "Error", "Warning", "Notification".
 std::string severityStr(Severity severity);
