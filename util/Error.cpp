@@ -178,6 +178,8 @@ const std::vector<Message>& errorMessages() {
     {CONNECT_IN_WHEN, MessageType::TRANSLATION, Severity::ERROR, "In class %s, connect(%s, %s) is not allowed inside a when-equation"},
     {CONNECT_IN_VARYING_IF, MessageType::TRANSLATION, Severity::ERROR, "In class %s, connect(%s, %s) is not allowed inside an if-equation whose condition is not a parameter expression"},
     {INTEGER_OVERFLOW, MessageType::TRANSLATION, Severity::ERROR, "Integer overflow in %s: the result leaves the Integer range"},
+    {NEGATIVE_SIZE, MessageType::TRANSLATION, Severity::ERROR, "Negative size %s in %s"},
+    {CROSS_ARGUMENTS, MessageType::TRANSLATION, Severity::ERROR, "The arguments of %s must be two vectors of 3 numbers, got %s and %s"},
   };
   return table;
 }

@@ -189,6 +189,8 @@ inline constexpr ErrorID BREAK_OUTSIDE_LOOP = 524;
 inline constexpr ErrorID CONNECT_IN_WHEN = 525;
 inline constexpr ErrorID CONNECT_IN_VARYING_IF = 526;
 inline constexpr ErrorID INTEGER_OVERFLOW = 527;
+inline constexpr ErrorID NEGATIVE_SIZE = 528;
+inline constexpr ErrorID CROSS_ARGUMENTS = 529;
 
 // The 153 rows in table order. Ids repeat: lookup takes the first row.
 const std::vector<Message>& errorMessages();
