@@ -15,6 +15,7 @@
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
 #include "frontend/ValuesUtil.hpp"
+#include "runtime/Builtin.hpp"
 #include "util/Debug.hpp"
 #include "util/Error.hpp"
 #include "util/Util.hpp"
@@ -185,7 +186,15 @@ SectionResult whenEquation(const EquationArgs& a, const SCode::EQ_WHEN& eq) {
   DAE::ElementSource source = equationSource(a.env, a.prefix);
   SectionResult body = instEquationList(cache2, a.env, a.ih, a.mod, a.prefix, a.sets, a.state, eq.equations,
                                          SCode::Initial::NON_INITIAL, a.impl, a.graph);
-  std::vector<DAE::ComponentRef> assigned = DAEUtil::verifyWhenEquation(body.dae.elements);
+  // The body's own elements are checked, a when-equation among them
+  // refused wherever it stands, the first place included.
+  std::vector<DAE::ComponentRef> assigned;
+  try {
+    assigned = DAEUtil::verifyWhenEquationStatements(body.dae.elements);
+  } catch (const Failure&) {
+    print("-verify_When_Equation FAILED\n");
+    throw;
+  }
   if (eq.elseBranches.empty()) {
     ClassInf::State state = instEquationCommonCiTrans(a.state, SCode::Initial::NON_INITIAL);
     DAE::DAElist own{{DAE::WHEN_EQUATION{condition, body.dae.elements, std::nullopt, source}}, body.dae.functions};
