@@ -1,5 +1,8 @@
 #include "util/Error.hpp"
 
+#include <unordered_map>
+#include <vector>
+
 #include "runtime/Builtin.hpp"
 #include "runtime/ErrorQueue.hpp"
 #include "runtime/PrintBuffer.hpp"
@@ -172,6 +175,11 @@ const std::vector<Message>& errorMessages() {
     {DUPLICATE_COMPONENT_DECLARATION, MessageType::TRANSLATION, Severity::ERROR, "Component %s is declared more than once in one class."},
     {RETURN_OUTSIDE_FUNCTION, MessageType::TRANSLATION, Severity::ERROR, "In class %s, return statements not allowed outside functions"},
     {BREAK_OUTSIDE_LOOP, MessageType::TRANSLATION, Severity::ERROR, "In class %s, break statements not allowed outside loops"},
+    {CONNECT_IN_WHEN, MessageType::TRANSLATION, Severity::ERROR, "In class %s, connect(%s, %s) is not allowed inside a when-equation"},
+    {CONNECT_IN_VARYING_IF, MessageType::TRANSLATION, Severity::ERROR, "In class %s, connect(%s, %s) is not allowed inside an if-equation whose condition is not a parameter expression"},
+    {INTEGER_OVERFLOW, MessageType::TRANSLATION, Severity::ERROR, "Integer overflow in %s: the result leaves the Integer range"},
+    {NEGATIVE_SIZE, MessageType::TRANSLATION, Severity::ERROR, "Negative size %s in %s"},
+    {CROSS_ARGUMENTS, MessageType::TRANSLATION, Severity::ERROR, "The arguments of %s must be two vectors of 3 numbers, got %s and %s"},
   };
   return table;
 }
@@ -205,6 +213,41 @@ void addMessage(ErrorID id, const std::vector<std::string>& tokens) {
   }
   const auto& [type, severity, message] = row;
   ErrorQueue::addMessage(id, messageTypeStr(type), severityStr(severity), message, tokens);
+}
+
+namespace {
+// The full forms of the replaced attempts' messages, with how many copies.
+std::unordered_map<std::string, long>& replacedMessages() {
+  static std::unordered_map<std::string, long> table;
+  return table;
+}
+}  // namespace
+
+void markReplaced(const std::vector<ErrorQueue::ErrorMessage>& messages) {
+  for (const ErrorQueue::ErrorMessage& m : messages) ++replacedMessages()[m.getFullMessage()];
+}
+
+void dropReplacedSinceCheckpoint() {
+  std::vector<ErrorQueue::ErrorMessage> queued = ErrorQueue::takeSinceCheckpoint();
+  std::vector<ErrorQueue::ErrorMessage> kept;
+  kept.reserve(queued.size());
+  for (ErrorQueue::ErrorMessage& m : queued) {
+    const auto it = replacedMessages().find(m.getFullMessage());
+    if (it != replacedMessages().end() && it->second > 0) {
+      if (--it->second == 0) replacedMessages().erase(it);
+      continue;
+    }
+    kept.push_back(std::move(m));
+  }
+  ErrorQueue::putBack(kept);
+}
+
+void forgetReplaced() { replacedMessages().clear(); }
+
+void rollBackKeepingFaults() {
+  std::vector<ErrorQueue::ErrorMessage> taken = ErrorQueue::takeSinceCheckpoint();
+  std::erase_if(taken, [](const ErrorQueue::ErrorMessage& m) { return m.id != INTEGER_OVERFLOW; });
+  ErrorQueue::putBack(taken);
 }
 
 NoValueWatch::NoValueWatch() : mark_(ErrorQueue::queueEnd()) {}

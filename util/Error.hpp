@@ -186,6 +186,11 @@ inline constexpr ErrorID WHEN_IN_FUNCTION = 521;
 inline constexpr ErrorID DUPLICATE_COMPONENT_DECLARATION = 522;
 inline constexpr ErrorID RETURN_OUTSIDE_FUNCTION = 523;
 inline constexpr ErrorID BREAK_OUTSIDE_LOOP = 524;
+inline constexpr ErrorID CONNECT_IN_WHEN = 525;
+inline constexpr ErrorID CONNECT_IN_VARYING_IF = 526;
+inline constexpr ErrorID INTEGER_OVERFLOW = 527;
+inline constexpr ErrorID NEGATIVE_SIZE = 528;
+inline constexpr ErrorID CROSS_ARGUMENTS = 529;
 
 // The 153 rows in table order. Ids repeat: lookup takes the first row.
 const std::vector<Message>& errorMessages();
@@ -236,6 +241,23 @@ std::vector<std::string> printMessagesStrLstSeverity(Severity severity);
 std::tuple<MessageType, Severity, std::string> lookupMessage(ErrorID id);
 std::tuple<MessageType, Severity, std::string> lookupMessage2(const std::vector<Message>& table,
                                                               ErrorID id);
+
+// Messages of attempts that a later case replaced. The queue keeps them, for
+// the report of a translation that fails after all; a translation that
+// succeeds drops them before it judges what is left, since they say nothing
+// of the model.
+// Notes the messages as said by an attempt that a later case replaced.
+void markReplaced(const std::vector<ErrorQueue::ErrorMessage>& messages);
+// The queued messages of the newest checkpoint, which goes, less one copy of
+// each noted as replaced (the notes they used go too); the rest are queued
+// again in their order.
+void dropReplacedSinceCheckpoint();
+// Forgets every note (the start of a translation, tests).
+void forgetReplaced();
+// Rolls back to the newest checkpoint, which goes, but keeps the messages
+// that are faults of the model whichever way it is evaluated (an Integer
+// overflow): an attempt that gives up on a value cannot take them back.
+void rollBackKeepingFaults();
 
 // "Error", "Warning", "Notification".
 std::string severityStr(Severity severity);

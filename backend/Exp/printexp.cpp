@@ -1,6 +1,7 @@
 // The infix printer: one line of text per expression, with the fewest
 // parentheses the priority rule allows. Every text is appended into one
 // growing string, so long operator chains print in linear time.
+#include <cmath>
 #include <string>
 
 #include "backend/Exp.hpp"
@@ -21,13 +22,32 @@ const char* const unknownText = "#UNKNOWN EXPRESSION# ----eee ";
 
 // Between the multiplication family (3) and the addition family (5).
 constexpr long signOperandPriority = 4;
+// What expPriority gives the power and the addition families.
+constexpr long powerPriority = 1;
+constexpr long additionPriority = 5;
 
 void writeExp(std::string& out, const DAE::Exp& e);
 
-// Appends x bracketed as parenthesize(S(x), q(x), p, right) decides.
+// Whether x prints with a leading minus sign of its own: a negative number,
+// also one converted to Real.
+bool negativeLiteral(const DAE::Exp& x) {
+  if (const auto* i = x.is<ICONST>()) return i->value < 0;
+  if (const auto* r = x.is<RCONST>()) return std::signbit(r->value);
+  if (const auto* c = x.is<CAST>(); c && c->type.is<ET_REAL>() && !ZubOptions::modelicaOutput()) {
+    if (const auto* i = c->operand.is<ICONST>()) return i->value < 0;
+    if (const auto* u = c->operand.is<UNARY>(); u && u->op.is<UMINUS>()) return u->operand.is<ICONST>();
+  }
+  return false;
+}
+
+// Appends x bracketed as parenthesize(S(x), q(x), p, right) decides. A
+// negative number is bracketed where a sign could not stand or would take
+// another meaning: the right operand of an arithmetic operator and the
+// base of a power (c - (-1.5), (-2.0) ^ x).
 void writeOperand(std::string& out, const DAE::Exp& x, long p, bool right) {
   const long q = expPriority(x);
-  const bool parens = q > p || (right && q == p);
+  const bool negativeOperand = negativeLiteral(x) && p <= additionPriority && (right || p == powerPriority);
+  const bool parens = q > p || (right && q == p) || negativeOperand;
   if (parens) out += '(';
   writeExp(out, x);
   if (parens) out += ')';

@@ -1,6 +1,7 @@
 // Replacing expressions inside expressions, replacing slice subscripts, and
 // the containment test.
 #include <algorithm>
+#include <optional>
 
 #include "backend/Exp.hpp"
 #include "backend/Exp/internal.hpp"
@@ -252,11 +253,45 @@ std::pair<std::vector<Subscript>, long> replaceExpSubs(const std::vector<Subscri
   return out;
 }
 
+namespace {
+
+// The index at a known position (from 1) of a slice's index vector written
+// out or as an Integer range; none when the slice is of another form. A
+// position past its end fails.
+std::optional<DAE::Exp> sliceElement(const DAE::Exp& slice, long position) {
+  if (const auto* a = slice.is<ARRAY>()) {
+    if (position < 1 || position > static_cast<long>(a->elements.size())) fail();
+    return a->elements[static_cast<size_t>(position - 1)];
+  }
+  if (const auto* r = slice.is<RANGE>()) {
+    const auto* start = r->start.is<ICONST>();
+    const auto* stop = r->stop.is<ICONST>();
+    const ICONST* step = r->step ? r->step->is<ICONST>() : nullptr;
+    if (!start || !stop || (r->step && !step)) return std::nullopt;
+    const long by = step ? step->value : 1;
+    if (by == 0 || position < 1) fail();
+    const long count = (by > 0 ? stop->value - start->value : start->value - stop->value) / (by > 0 ? by : -by) + 1;
+    if (position > count) fail();
+    return DAE::Exp(ICONST{start->value + (position - 1) * by});
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::vector<Subscript> replaceSliceSub(const std::vector<Subscript>& subs, const std::vector<Subscript>& newSubs) {
   for (size_t i = 0; i < subs.size(); ++i) {
-    if (!subs[i].is<SLICE>()) continue;
+    const SLICE* slice = subs[i].is<SLICE>();
+    if (!slice) continue;
     std::vector<Subscript> out(subs.begin(), subs.begin() + static_cast<long>(i));
-    out.insert(out.end(), newSubs.begin(), newSubs.end());
+    // A known position names the element of the slice that stands there:
+    // the k-th element of a[3:-1:1] is a[4 - k].
+    std::vector<Subscript> placed = newSubs;
+    if (!placed.empty())
+      if (const auto* ix = placed.front().is<INDEX>())
+        if (const auto* k = ix->exp.is<ICONST>())
+          if (std::optional<DAE::Exp> e = sliceElement(slice->exp, k->value)) placed.front() = INDEX{*e};
+    out.insert(out.end(), placed.begin(), placed.end());
     out.insert(out.end(), subs.begin() + static_cast<long>(i) + 1, subs.end());
     return out;
   }

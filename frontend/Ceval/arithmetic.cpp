@@ -60,8 +60,16 @@ Result rightFirst(const Env::Cache& cache, const SymbolTable& st, const DAE::BIN
 
 Result scalarOp(const Env::Cache& cache, const SymbolTable& st, const DAE::BINARY& b,
                 const Frame& f, Exp::IntArithOp op) {
-  return leftFirst(cache, st, b, f, [op](const Value& l, const Value& r) {
-    return ValuesUtil::safeIntRealOp(l, r, op);
+  return leftFirst(cache, st, b, f, [&b, op](const Value& l, const Value& r) {
+    Value v = ValuesUtil::safeIntRealOp(l, r, op);
+    // Integer operands whose exact result leaves the Integer range: no Real
+    // stands in for it, in either mode.
+    if (op != Exp::IntArithOp::INT_POW && l.is<Values::INTEGER>() && r.is<Values::INTEGER>() &&
+        v.is<Values::REAL>()) {
+      Error::addMessage(Error::INTEGER_OVERFLOW, {Exp::printExpStr(DAE::Exp(b))});
+      fail();
+    }
+    return v;
   });
 }
 

@@ -8,6 +8,7 @@
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
 #include "runtime/ErrorQueue.hpp"
+#include "util/Error.hpp"
 #include "runtime/OptionsMap.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
@@ -123,7 +124,7 @@ Value cevalUserFunc(const Env::Env& env, const DAE::Exp& callExp, const std::vec
     return result;
   } catch (const Failure&) {
   }
-  ErrorQueue::rollBack();
+  Error::rollBackKeepingFaults();
   OptionsMap::setOption("envCache", envCache);
 
   if (!ZubOptions::debugFlag("failtrace")) fail();

@@ -76,12 +76,36 @@ Sets addFlow(const Sets& sets, const DAE::ComponentRef& c1, Face f1, const DAE::
   return mergeFound(sets, e1, s1, e2, s2);
 }
 
+namespace {
+
+bool hasSlice(const DAE::ComponentRef& cref) {
+  for (const DAE::ComponentRef* c = &cref;;) {
+    const std::vector<DAE::Subscript>& subs =
+        c->is<DAE::CREF_IDENT>() ? c->as<DAE::CREF_IDENT>().subscripts
+        : c->is<DAE::CREF_QUAL>() ? c->as<DAE::CREF_QUAL>().subscripts
+                                  : std::vector<DAE::Subscript>{};
+    for (const DAE::Subscript& s : subs)
+      if (s.is<DAE::SLICE>()) return true;
+    const auto* q = c->is<DAE::CREF_QUAL>();
+    if (!q) return false;
+    c = &q->rest;
+  }
+}
+
+// An element of an array connector: of a slice, the slice's index at the
+// position; of a whole array, the position itself.
+DAE::ComponentRef arrayElement(const DAE::ComponentRef& cref, const std::vector<DAE::Subscript>& position) {
+  return hasSlice(cref) ? Exp::replaceCrefSliceSub(cref, position) : Exp::subscriptCref(cref, position);
+}
+
+}  // namespace
+
 Sets addArrayFlow(const Sets& sets, const DAE::ComponentRef& c1, Face f1,
                   const DAE::ComponentRef& c2, Face f2, long n, const DAE::ElementSource& source) {
   Sets out = sets;
   for (long i = n; i >= 1; --i) {
     std::vector<DAE::Subscript> sub{DAE::INDEX{DAE::ICONST{i}}};
-    out = addFlow(out, Exp::subscriptCref(c1, sub), f1, Exp::subscriptCref(c2, sub), f2, source);
+    out = addFlow(out, arrayElement(c1, sub), f1, arrayElement(c2, sub), f2, source);
   }
   return out;
 }

@@ -122,11 +122,13 @@ bool checkMultiplyDeclared(const Env::Cache& cache, const Env::Env& env, const T
 void checkMultipleElementsIdentical(const ElementMod& oldElement, const ElementMod& newElement) {
   const SCode::Element& o = oldElement.first;
   const SCode::Element& n = newElement.first;
-  if (SCode::elementEqual(o, n)) return;
-  // An outer declaration may repeat an element and add a modifier.
   const SCode::COMPONENT* oc = o.is<SCode::COMPONENT>();
   const SCode::COMPONENT* nc = n.is<SCode::COMPONENT>();
-  if (oc != nullptr && nc != nullptr && Absyn::isOuter(nc->innerOuter) &&
+  // Two declarations of a component are identical only with one type.
+  const bool sameType = oc == nullptr || nc == nullptr || oc->typeSpec == nc->typeSpec;
+  if (sameType && SCode::elementEqual(o, n)) return;
+  // An outer declaration may repeat an element and add a modifier.
+  if (sameType && oc != nullptr && nc != nullptr && Absyn::isOuter(nc->innerOuter) &&
       !Absyn::isInner(nc->innerOuter) && oc->baseClassPath == nc->baseClassPath) {
     SCode::COMPONENT unmodified = *nc;
     unmodified.modifications = SCode::NOMOD{};

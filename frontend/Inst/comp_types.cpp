@@ -29,6 +29,22 @@ struct TypeChain {
   }
 };
 
+// A modifier for one element, applied to each element of an array.
+Types::Mod eachElement(const Types::Mod& mod) {
+  const auto* m = mod.is<Types::MOD>();
+  if (!m) return mod;
+  Types::MOD out = *m;
+  if (out.eqModOption) out.eachPrefix = Absyn::Each::EACH;
+  for (Types::SubMod& sub : out.subModLst)
+    if (const auto* named = sub.is<Types::NAMEMOD>())
+      if (const auto* inner = named->modification.is<Types::MOD>()) {
+        Types::MOD each = *inner;
+        each.eachPrefix = Absyn::Each::EACH;
+        sub = Types::NAMEMOD{named->ident, each};
+      }
+  return out;
+}
+
 bool emptySections(const SCode::PARTS& p) {
   return p.equations.empty() && p.initialEquations.empty() && p.algorithms.empty() &&
          p.initialAlgorithms.empty();
@@ -81,7 +97,9 @@ UsertypeDimensionsResult usertypeDimensions(const Env::Cache& cache, const Env::
         // The type's own dimensions are outermost, the base type's after them.
         std::vector<DimExp> all = own2.dims;
         all.insert(all.end(), inner.dims.begin(), inner.dims.end());
-        return {own2.cache, std::move(all), inner.cls, DAEUtil::joinDaeLst({f1, inner.dae, own2.dae})};
+        const Types::Mod baseMod = own2.dims.empty() ? inner.mod : eachElement(inner.mod);
+        return {own2.cache, std::move(all), inner.cls, DAEUtil::joinDaeLst({f1, inner.dae, own2.dae}),
+                Mod::merge(m1, baseMod, env, pre)};
       } catch (const Failure&) {
         return nothing;
       }
@@ -103,7 +121,8 @@ UsertypeDimensionsResult usertypeDimensions(const Env::Cache& cache, const Env::
       UsertypeDimensionsResult inner =
           usertypeDimensions(base.cache, env, mods2, pre, base.cls, {}, impl, &here);
       ErrorQueue::deleteCheckpoint();
-      return {inner.cache, inner.dims, inner.cls, DAEUtil::joinDaes(f1, inner.dae)};
+      return {inner.cache, inner.dims, inner.cls, DAEUtil::joinDaes(f1, inner.dae),
+              Mod::merge(m1, inner.mod, env, pre)};
     } catch (const Failure&) {
       ErrorQueue::rollBack();
     }

@@ -260,8 +260,10 @@ UpdateComponentsInEnv2Result updateOne(const Env::Cache& cache, const Env::Env& 
     auto attempt = [&](bool qualified) {
       ErrorQueue::setCheckpoint();
       auto r = tryCall([&] { return fullUpdate(*found, env, ih, mod, ref, ciState, sets, impl, pending, path, qualified); });
-      if (comp)
+      if (comp && r)
         dropRepeatsOfElement(key);
+      else if (comp)
+        dropRepeatsOfFailedUpdate(key);
       else
         ErrorQueue::deleteCheckpoint();
       return r;

@@ -288,6 +288,10 @@ struct UsertypeDimensionsResult {
   std::vector<DimExp> dims;
   SCode::Class cls;
   DAE::DAElist dae;
+  // The modifiers of the types on the way to cls, for the whole array (a
+  // type's own modifier over those of its base, which apply to each element
+  // of the dimensions it adds); the component's modifier goes over it.
+  Types::Mod mod = Types::NOMOD{};
 };
 // The dimensions a user-defined type adds and the class finally
 // instantiated; always succeeds.

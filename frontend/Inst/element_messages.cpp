@@ -13,6 +13,7 @@
 #include "frontend/Inst.hpp"
 #include "frontend/Inst/element_messages.hpp"
 #include "runtime/ErrorQueue.hpp"
+#include "util/Error.hpp"
 
 namespace Inst {
 
@@ -127,7 +128,16 @@ std::string elementKey(const Prefix::Prefix& pre, const SCode::COMPONENT& comp) 
   return key;
 }
 
-void dropRepeatsOfElement(const std::string& key) {
+namespace {
+// Per component: the messages that failed late updates of it queued.
+std::unordered_map<std::string, std::vector<ErrorQueue::ErrorMessage>>& failedUpdates() {
+  static std::unordered_map<std::string, std::vector<ErrorQueue::ErrorMessage>> table;
+  return table;
+}
+
+// The attempt's messages less the repeats; the full forms of the repeats go
+// into repeated.
+std::vector<ErrorQueue::ErrorMessage> withoutRepeats(const std::string& key, std::vector<std::string>* repeated) {
   std::vector<ErrorQueue::ErrorMessage> fresh = ErrorQueue::takeSinceCheckpoint();
   std::vector<Earlier>& earlier = elementMessages()[key];
   // Only what earlier attempts queued counts, not this attempt's own.
@@ -139,13 +149,42 @@ void dropRepeatsOfElement(const std::string& key) {
     noteRead(key, full, earlier);
     const bool repeat = heldBefore(earlier, full, before) && ErrorQueue::isQueued(full);
     enter(earlier, full);
-    if (!repeat) kept.push_back(std::move(m));
+    if (!repeat)
+      kept.push_back(std::move(m));
+    else if (repeated)
+      repeated->push_back(std::move(full));
   }
+  return kept;
+}
+}  // namespace
+
+std::vector<std::string> dropRepeatsOfElement(const std::string& key) {
+  std::vector<std::string> repeated;
+  ErrorQueue::putBack(withoutRepeats(key, &repeated));
+  return repeated;
+}
+
+void dropRepeatsOfFailedUpdate(const std::string& key) {
+  std::vector<ErrorQueue::ErrorMessage> kept = withoutRepeats(key, nullptr);
   ErrorQueue::putBack(kept);
+  std::vector<ErrorQueue::ErrorMessage>& held = failedUpdates()[key];
+  held.insert(held.end(), kept.begin(), kept.end());
+}
+
+void ownTurnSucceeded(const std::string& key, const std::vector<std::string>& repeated) {
+  const auto it = failedUpdates().find(key);
+  if (it == failedUpdates().end()) return;
+  std::vector<ErrorQueue::ErrorMessage> replaced;
+  for (ErrorQueue::ErrorMessage& m : it->second)
+    if (std::find(repeated.begin(), repeated.end(), m.getFullMessage()) == repeated.end())
+      replaced.push_back(std::move(m));
+  failedUpdates().erase(it);
+  Error::markReplaced(replaced);
 }
 
 void forgetElementMessages() {
   elementMessages().clear();
+  failedUpdates().clear();
   for (Reading& reading : readings().underWay) reading.spoiled = true;
 }
 

@@ -22,7 +22,15 @@ std::string elementKey(const Prefix::Prefix& pre, const SCode::COMPONENT& comp);
 // the attempt still set: takes the attempt's messages, drops those that
 // repeat exactly a message an earlier attempt at the same component queued
 // and that is still queued, and queues the rest again.
-void dropRepeatsOfElement(const std::string& key);
+// Gives the full forms of the messages it dropped.
+std::vector<std::string> dropRepeatsOfElement(const std::string& key);
+// As dropRepeatsOfElement, after a late update of the component that
+// failed: what it queued is held for the component's own turn.
+void dropRepeatsOfFailedUpdate(const std::string& key);
+// After the component's own turn succeeded (it dropped the repeats given):
+// the messages that failed updates of it queued, and that the turn did not
+// say again, are noted as replaced.
+void ownTurnSucceeded(const std::string& key, const std::vector<std::string>& repeated);
 // Forgets the attempts (a new instantiation starts).
 void forgetElementMessages();
 // Forgets the failed class instantiations kept for repeats (a new

@@ -7,12 +7,15 @@
 #include "backend/DAEUtil.hpp"
 #include "backend/Exp.hpp"
 #include "frontend/Ceval.hpp"
+#include "frontend/Dump.hpp"
+#include "frontend/Env.hpp"
 #include "frontend/Connect.hpp"
 #include "frontend/ConnectionGraph.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
 #include "frontend/ValuesUtil.hpp"
+#include "runtime/Builtin.hpp"
 #include "util/Debug.hpp"
 #include "util/Error.hpp"
 #include "util/Util.hpp"
@@ -45,6 +48,36 @@ std::string branchText(const std::vector<SCode::EEquation>& branch) {
     }
   }
   return out;
+}
+
+// The first connect clause among the equations, nested ones included.
+const SCode::EQ_CONNECT* firstConnect(const std::vector<SCode::EEquation>& equations) {
+  for (const SCode::EEquation& eq : equations) {
+    if (const auto* c = eq.is<SCode::EQ_CONNECT>()) return c;
+    const SCode::EQ_CONNECT* found = nullptr;
+    if (const auto* i = eq.is<SCode::EQ_IF>()) {
+      for (const auto& branch : i->thenBranches)
+        if (!found) found = firstConnect(branch);
+      if (!found) found = firstConnect(i->elseBranch);
+    } else if (const auto* f = eq.is<SCode::EQ_FOR>()) {
+      found = firstConnect(f->equations);
+    } else if (const auto* w = eq.is<SCode::EQ_WHEN>()) {
+      found = firstConnect(w->equations);
+      for (const auto& branch : w->elseBranches)
+        if (!found) found = firstConnect(branch.second);
+    }
+    if (found) return found;
+  }
+  return nullptr;
+}
+
+// A connect clause where connections cannot stand (their sets hold for the
+// whole simulation) is refused, naming the clause and the class.
+void refuseConnect(const SCode::EQ_CONNECT* c, Error::ErrorID id, const Env::Env& env) {
+  if (!c) return;
+  Error::addMessage(id, {Absyn::optPathString(Env::getEnvPath(env)), Dump::printComponentRefStr(c->crefLeft),
+                         Dump::printComponentRefStr(c->crefRight)});
+  fail();
 }
 
 }  // namespace
@@ -126,6 +159,9 @@ SectionResult ifEquation(const EquationArgs& a, const SCode::EQ_IF& eq) {
     }
     fail();
   }
+  for (const std::vector<SCode::EEquation>& branch : eq.thenBranches)
+    refuseConnect(firstConnect(branch), Error::CONNECT_IN_VARYING_IF, a.env);
+  refuseConnect(firstConnect(eq.elseBranch), Error::CONNECT_IN_VARYING_IF, a.env);
   auto [cache2, prefixed] = Prefix::prefixExpList(cache1, a.env, conditions, a.prefix);
   DAE::ElementSource source = equationSource(a.env, a.prefix);
   bool initial = a.initial == SCode::Initial::INITIAL;
@@ -143,12 +179,22 @@ SectionResult ifEquation(const EquationArgs& a, const SCode::EQ_IF& eq) {
 SectionResult whenEquation(const EquationArgs& a, const SCode::EQ_WHEN& eq) {
   // When-equations stand only in ordinary sections.
   if (a.initial == SCode::Initial::INITIAL) fail();
+  refuseConnect(firstConnect(eq.equations), Error::CONNECT_IN_WHEN, a.env);
+  for (const auto& branch : eq.elseBranches) refuseConnect(firstConnect(branch.second), Error::CONNECT_IN_WHEN, a.env);
   Elaborated c = elabEquationExp(a.cache, a.env, eq.condition, a.impl, true);
   auto [cache2, condition] = Prefix::prefixExp(c.cache, a.env, c.exp, a.prefix);
   DAE::ElementSource source = equationSource(a.env, a.prefix);
   SectionResult body = instEquationList(cache2, a.env, a.ih, a.mod, a.prefix, a.sets, a.state, eq.equations,
                                          SCode::Initial::NON_INITIAL, a.impl, a.graph);
-  std::vector<DAE::ComponentRef> assigned = DAEUtil::verifyWhenEquation(body.dae.elements);
+  // The body's own elements are checked, a when-equation among them
+  // refused wherever it stands, the first place included.
+  std::vector<DAE::ComponentRef> assigned;
+  try {
+    assigned = DAEUtil::verifyWhenEquationStatements(body.dae.elements);
+  } catch (const Failure&) {
+    print("-verify_When_Equation FAILED\n");
+    throw;
+  }
   if (eq.elseBranches.empty()) {
     ClassInf::State state = instEquationCommonCiTrans(a.state, SCode::Initial::NON_INITIAL);
     DAE::DAElist own{{DAE::WHEN_EQUATION{condition, body.dae.elements, std::nullopt, source}}, body.dae.functions};

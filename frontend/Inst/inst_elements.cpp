@@ -431,7 +431,7 @@ InstElementResult instElement(const Env::Cache& cache, const Env::Env& env,
           try {
             InstElementResult r = instComponent(cache, env, ih, store, mod, pre, sets, state, *comp,
                                                 tp->path, element.second, instDims, impl, graph);
-            dropRepeatsOfElement(key);
+            ownTurnSucceeded(key, dropRepeatsOfElement(key));
             return r;
           } catch (const Failure&) {
           }
@@ -440,7 +440,7 @@ InstElementResult instElement(const Env::Cache& cache, const Env::Env& env,
         InstElementResult r = instTypeExpressionComponent(cache, env, ih, store, mod, pre, sets,
                                                           state, *comp, element.second, instDims,
                                                           impl, graph);
-        dropRepeatsOfElement(key);
+        ownTurnSucceeded(key, dropRepeatsOfElement(key));
         return r;
       } catch (const Failure&) {
         dropRepeatsOfElement(key);
@@ -523,7 +523,9 @@ InstVarResult instVar(const Env::Cache& cache, const Env::Env& env,
       // those the type brings.
       std::vector<DimExp> allDims = dims;
       allDims.insert(allDims.end(), user.dims.begin(), user.dims.end());
-      return instVar2(user.cache, env, ih, store, state, mod, pre, sets, name, user.cls,
+      // The types' modifiers stay with the elements, under the component's.
+      const Types::Mod merged = Mod::merge(mod, user.mod, env, pre);
+      return instVar2(user.cache, env, ih, store, state, merged, pre, sets, name, user.cls,
                       propagateClassPrefix(attr, pre), protected_, allDims, indices, instDims, impl,
                       comment, innerOuter, finalPrefix, graph);
     }

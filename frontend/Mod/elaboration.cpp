@@ -483,7 +483,7 @@ std::pair<Env::Cache, std::optional<Values::Value>> elabModValue(const Env::Cach
     if (!parameter) {
       ErrorQueue::deleteCheckpoint();
     } else if (!reachesBindingCycle(cache, env, exp) || updatedAheadOfTurn(env)) {
-      ErrorQueue::rollBack();
+      Error::rollBackKeepingFaults();
     } else {
       // Kept, and noted: a model whose flattening ends with one of them
       // still queued fails.

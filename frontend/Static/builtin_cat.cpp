@@ -70,6 +70,29 @@ Types::Type catResultType(const std::vector<Types::Properties>& props, long k) {
   return catLevel(t1, dims, 0, k);
 }
 
+// The type with Real elements in place of its innermost element type.
+Types::Type withRealElements(const Types::Type& t) {
+  if (const auto* a = t.kind.is<Types::T_ARRAY>())
+    return Types::Type{Types::T_ARRAY{a->dimension, withRealElements(a->elementType)}, t.path};
+  return realType();
+}
+
+// The arguments brought to one element type: Real when any is Real, each
+// converted as a binding would be; otherwise as they are.
+void promoteToReal(std::vector<DAE::Exp>& es, std::vector<Types::Properties>& props) {
+  std::vector<Types::Type> types;
+  for (const Types::Properties& p : props) types.push_back(Types::arrayElementType(Types::getPropType(p)));
+  if (!Types::containReal(types)) return;
+  for (size_t i = 0; i < es.size(); ++i) {
+    const Types::Type& t = Types::getPropType(props[i]);
+    if (Types::isRealOrSubTypeReal(Types::arrayElementType(t))) continue;
+    const Types::Properties expected = Types::PROP{withRealElements(t), Types::propAllConst(props[i])};
+    auto [e2, p2] = Types::matchProp(es[i], props[i], expected, true);
+    es[i] = std::move(e2);
+    props[i] = std::move(p2);
+  }
+}
+
 }  // namespace
 
 BuiltinResult elabBuiltinCat(const Env::Cache& cache, const Env::Env& env,
@@ -90,6 +113,8 @@ BuiltinResult elabBuiltinCat(const Env::Cache& cache, const Env::Env& env,
     auto [c3, es, props, st3, dae2] = elabExpList(c2, env, arrays, impl, std::nullopt, true);
     if (props.empty() || !catDimensionsAgree(props, k)) fail();
     if (!props.front().is<Types::PROP>()) fail();
+    // The result's element type is the one all arguments promote to.
+    promoteToReal(es, props);
     const Types::Const c = Types::constAnd(dp->constness, elabArrayConst(props));
     const Types::Type t = catResultType(props, k);
     std::vector<DAE::Exp> callArgs{dim};

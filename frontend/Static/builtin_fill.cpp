@@ -119,6 +119,10 @@ BuiltinResult elabBuiltinIdentity(const Env::Cache& cache, const Env::Env& env,
     auto [c2, v, st2] = Ceval::ceval(c, env, n, false, std::nullopt, std::nullopt,
                                      Ceval::ReportMode::REPORT);
     const long k = v.as<Values::INTEGER>().integer;
+    if (k < 0) {
+      Error::addMessage(Error::NEGATIVE_SIZE, {std::to_string(k), "identity(" + callsDetail::printAbsynExps(args) + ")"});
+      fail();
+    }
     return {std::move(c2), std::move(call),
             Types::PROP{arrayOf(k, arrayOf(k, integerType())), p.constness}, std::move(dae)};
   } catch (const Failure&) {

@@ -49,6 +49,11 @@ DAE::Exp expandReduction(const DAE::Exp& call, bool sum) {
   }
   for (const DAE::Exp& e : elements)
     if (!Exp::typeBuiltin(Exp::typeof(e))) return call;
+  // No elements: the zero or the one of the element type.
+  if (elements.empty()) {
+    const DAE::ExpType& t = call.as<DAE::CALL>().type;
+    if (t.is<DAE::ET_INT>()) return sum ? DAE::Exp(DAE::ICONST{0}) : DAE::Exp(DAE::ICONST{1});
+  }
   return sum ? Exp::makeSum(elements) : Exp::makeProductLst(elements);
 }
 

@@ -279,6 +279,21 @@ BuiltinResult elabBuiltinCross(const Env::Cache& cache, const Env::Env& env,
                                const std::vector<Absyn::NamedArg>&, bool impl) {
   if (args.size() != 2) fail();
   callsDetail::TypedArg x = elabArg(cache, env, args[0], impl);
+  {
+    // Two vectors of three numbers, sizes not known yet included.
+    const callsDetail::TypedArg y = elabArg(x.cache, env, args[1], impl);
+    auto vector3 = [](const Types::Type& t) {
+      const auto* a = t.kind.is<Types::T_ARRAY>();
+      if (!a || (a->dimension && *a->dimension != 3)) return false;
+      const Types::Type& e = a->elementType;
+      return Types::isRealOrSubTypeReal(e) || Types::isIntegerOrSubTypeInteger(e);
+    };
+    if (!vector3(x.type) || !vector3(y.type)) {
+      Error::addMessage(Error::CROSS_ARGUMENTS,
+                        {"cross", Types::unparseType(x.type), Types::unparseType(y.type)});
+      fail();
+    }
+  }
   const auto* xa = x.exp.is<DAE::ARRAY>();
   if (xa && xa->elements.size() == 3) {
     callsDetail::TypedArg y = elabArg(x.cache, env, args[1], impl);

@@ -10,6 +10,7 @@
 #include "runtime/ErrorRetry.hpp"
 #include "runtime/OptionsMap.hpp"
 #include "runtime/Union.hpp"
+#include "util/Error.hpp"
 
 namespace Static {
 
@@ -65,13 +66,14 @@ std::tuple<Env::Cache, DAE::Exp, Types::Properties> cevalIfConstant(
       if (hasUnknownDimension(Types::getPropType(props))) break;
       // Evaluation is tried for the value only: when it fails the expression
       // stays, and what the evaluator said on the way goes with the attempt.
+      ErrorQueue::setCheckpoint();
       try {
-        return ErrorQueue::dropMessagesOnFailure([&]() -> std::tuple<Env::Cache, DAE::Exp, Types::Properties> {
-          auto [c, v, st] =
-              Ceval::ceval(cache, env, exp, impl, std::nullopt, std::nullopt, Ceval::ReportMode::REPORT);
-          return {std::move(c), valueExp(v), props};
-        });
+        auto [c, v, st] =
+            Ceval::ceval(cache, env, exp, impl, std::nullopt, std::nullopt, Ceval::ReportMode::REPORT);
+        ErrorQueue::deleteCheckpoint();
+        return {std::move(c), valueExp(v), props};
       } catch (const Failure&) {
+        Error::rollBackKeepingFaults();
       }
       break;
     }

@@ -97,6 +97,10 @@ std::pair<Env::Cache, std::vector<DAE::Exp>> addDefaultArgs(const Env::Cache& ca
   try {
     r = Lookup::lookupClass(cache, env, fn, false);
   } catch (const Failure&) {
+    // A function without a class (a built-in one) has no defaults: every
+    // input must be given, or the values would stand in the wrong places.
+    for (const Slot& s : slots)
+      if (!s.value) fail();
     return {cache, args};
   }
   auto [c, filled] = fillDefaultSlots(r->cache, slots, r->cls, r->env, impl);

@@ -105,15 +105,24 @@ std::pair<Env::Cache, DAE::DAElist> instantiateDaeFunction(const Env::Cache& cac
     } catch (const Failure&) {
     }
   }
+  // The function instantiated before; what finding it out said is replaced
+  // when the function is instantiated now.
+  std::vector<ErrorQueue::ErrorMessage> lookedUp;
+  ErrorQueue::setCheckpoint();
   try {
     Lookup::ClassResult r = Lookup::lookupClass(cache, env, fn, false);
     auto [c, fq] = Inst::makeFullyQualified(r.cache, r.env, fn);
     Env::getCachedInstFunc(c, fq);
+    ErrorQueue::deleteCheckpoint();
     return {std::move(c), DAEUtil::emptyDae};
   } catch (const Failure&) {
+    lookedUp = ErrorQueue::takeSinceCheckpoint();
+    ErrorQueue::putBack(lookedUp);
   }
   try {
-    return instantiateFunction(cache, env, fn, cls);
+    std::pair<Env::Cache, DAE::DAElist> r = instantiateFunction(cache, env, fn, cls);
+    Error::markReplaced(lookedUp);
+    return r;
   } catch (const Failure&) {
     print("instantiateDaeFunction failed for " + Absyn::pathString(fn) + "\n");
     throw;

@@ -800,12 +800,17 @@ Cref2Result elabCref2Cases(const Env::Cache& cache, const Env::Env& env, const D
     const std::vector<ErrorQueue::ErrorMessage> added = ErrorQueue::takeSinceCheckpoint();
     // So does a constant of the model declared without a value, when
     // nothing around it (a record constant bound as a whole) gives one.
-    if (ofClass || declaredWithoutValue(cache, env, cr))
+    const bool failing = ofClass || declaredWithoutValue(cache, env, cr);
+    if (failing)
       for (const ErrorQueue::ErrorMessage& m : added) Mod::noteFailingReport(m.getFullMessage());
     ErrorQueue::putBack(added);
     try {
       const DAE::Exp e = r.filled();
       Debug::fprintln("static", "- Static.elabCref2 failed on: " + text + " with no constant binding in scope: " + scope);
+      // Otherwise the reference is the constant's place in the flat model,
+      // whose binding gives it: the message says why no value was put in,
+      // and fails nothing.
+      if (!failing) Error::markReplaced(added);
       return {cache, e, Const::C_CONST, acc};
     } catch (const Failure&) {
     }

@@ -241,32 +241,46 @@ ExpResult elabCode(const Env::Cache& cache, const Absyn::Code& code, const Symbo
   return {cache, DAE::CODE{code, Types::elabType(tp)}, Types::PROP{tp, Const::C_CONST}, st, DAEUtil::emptyDae};
 }
 
-// The branch that stands for the one not elaborated.
-DAE::Exp undefinedBranch() {
-  return DAE::CREF{DAE::CREF_IDENT{"$undefined", DAE::ET_OTHER{}, {}}, DAE::ET_OTHER{}};
-}
-
 ExpResult elabIfExp(const Env::Cache& cache, const Env::Env& env, const Absyn::IFEXP& ifexp, bool impl,
                     const SymbolTableOpt& st, bool doVect) {
   auto [cache1, cond, condProps, st1, dae1] = elabExp(cache, env, ifexp.ifExp, impl, st, doVect);
+  bool branchesTyped = false;
+  ErrorQueue::setCheckpoint();
   try {
     auto [cache2, t, trueProps, st2, dae2] = elabExp(cache1, env, ifexp.trueBranch, impl, st1, doVect);
     auto [cache3, e, elseProps, st3, dae3] = elabExp(cache2, env, ifexp.elseBranch, impl, st2, doVect);
+    branchesTyped = true;
     auto [cache4, exp2, props] = elabIfexp(cache3, env, cond, condProps, t, trueProps, e, elseProps, impl, st);
+    ErrorQueue::deleteCheckpoint();
     return {cache4, exp2, props, st3, DAEUtil::joinDaeLst({dae1, dae2, dae3})};
   } catch (const Failure&) {
   }
-  // A constant or parameter condition: only the chosen branch is elaborated.
-  if (!Types::isParameterOrConstant(Types::propAllConst(condProps))) fail();
-  auto [cache5, value, st0] =
-      Ceval::ceval(cache1, env, cond, impl, std::nullopt, std::nullopt, Ceval::ReportMode::QUIET);
-  const auto* b = value.is<Values::BOOL>();
-  if (!b) fail();
-  auto [cache6, branch, branchProps, st2, dae2] =
-      elabExp(cache5, env, b->boolean ? ifexp.trueBranch : ifexp.elseBranch, impl, st1, doVect);
-  DAE::Exp exp2 = b->boolean ? DAE::Exp(DAE::IFEXP{cond, branch, undefinedBranch()})
-                             : DAE::Exp(DAE::IFEXP{cond, undefinedBranch(), branch});
-  return {cache6, exp2, branchProps, st2, DAEUtil::joinDaes(dae1, dae2)};
+  // Branches that type but do not fit together are an error of the model,
+  // whichever branch a condition chooses. A branch that does not type is
+  // held aside: a constant or parameter condition that rules it out drops
+  // it with what it said.
+  std::vector<ErrorQueue::ErrorMessage> first = ErrorQueue::takeSinceCheckpoint();
+  if (branchesTyped) {
+    ErrorQueue::putBack(first);
+    first.clear();
+  }
+  ErrorQueue::setCheckpoint();
+  try {
+    if (!Types::isParameterOrConstant(Types::propAllConst(condProps))) fail();
+    auto [cache5, value, st0] =
+        Ceval::ceval(cache1, env, cond, impl, std::nullopt, std::nullopt, Ceval::ReportMode::QUIET);
+    const auto* b = value.is<Values::BOOL>();
+    if (!b) fail();
+    auto [cache6, branch, branchProps, st2, dae2] =
+        elabExp(cache5, env, b->boolean ? ifexp.trueBranch : ifexp.elseBranch, impl, st1, doVect);
+    ErrorQueue::deleteCheckpoint();
+    return {cache6, branch, branchProps, st2, DAEUtil::joinDaes(dae1, dae2)};
+  } catch (const Failure&) {
+    const std::vector<ErrorQueue::ErrorMessage> second = ErrorQueue::takeSinceCheckpoint();
+    ErrorQueue::putBack(first);
+    ErrorQueue::putBack(second);
+    throw;
+  }
 }
 
 ExpResult elabArrayExp(const Env::Cache& cache, const Env::Env& env, const std::vector<Absyn::Exp>& elements,

@@ -48,6 +48,25 @@ Folded foldIfexp(const Env::Cache& cache, const Env::Env& env, const DAE::Exp& c
   return {std::move(c->first), elseExp, elseType};
 }
 
+// The number of elements of a type whose dimensions are all known.
+std::optional<long> knownTotalSize(const Types::Type& t) {
+  long n = 1;
+  for (const Types::ArrayDim& d : Types::getDimensions(t)) {
+    if (!d) return std::nullopt;
+    n *= *d;
+  }
+  return n;
+}
+
+// Branches of one element type fit only with the same total size, where
+// both sizes are known.
+bool branchTypesFit(const Types::Type& tt, const Types::Type& ft) {
+  if (!Types::semiEquivTypes(tt, ft)) return false;
+  const std::optional<long> a = knownTotalSize(tt);
+  const std::optional<long> b = knownTotalSize(ft);
+  return !a || !b || *a == *b;
+}
+
 }  // namespace
 
 std::tuple<Env::Cache, DAE::Exp, Types::Properties> elabIfexp(
@@ -68,8 +87,16 @@ std::tuple<Env::Cache, DAE::Exp, Types::Properties> elabIfexp(
     bool converted = false;
     if (boolKind) {
       const Types::Const c = constIfexp(cond, pc->constness, pt->constness, pf->constness);
+      // Branches of different sizes: a constant condition chooses one.
+      if (Types::semiEquivTypes(tt, ft) && !branchTypesFit(tt, ft) && pc->constness == Types::Const::C_CONST) {
+        try {
+          Folded f = foldIfexp(cache, env, cond, pc->constness, thenExp, tt, elseExp, ft, tt, impl, symbolTable);
+          return {f.cache, f.exp, Types::PROP{f.type, c}};
+        } catch (const Failure&) {
+        }
+      }
       try {
-        if (!Types::semiEquivTypes(tt, ft)) fail();
+        if (!branchTypesFit(tt, ft)) fail();
         Folded f = foldIfexp(cache, env, cond, pc->constness, thenExp, tt, elseExp, ft, tt, impl, symbolTable);
         return {f.cache, f.exp, Types::PROP{f.type, c}};
       } catch (const Failure&) {
@@ -89,10 +116,11 @@ std::tuple<Env::Cache, DAE::Exp, Types::Properties> elabIfexp(
       } catch (const Failure&) {
       }
     }
-    const bool plainBoolean = boolKind && ct.kind.as<Types::T_BOOL>().attributes.empty() && !ct.path;
-    if (!plainBoolean)
+    // A Boolean condition with attributes (a Boolean variable) is no type
+    // error: only the branches can be at fault.
+    if (!boolKind)
       Error::addMessage(Error::IF_CONDITION_TYPE_ERROR, {Exp::printExpStr(cond), Types::unparseType(ct)});
-    if (boolKind && !converted && !Types::semiEquivTypes(tt, ft))
+    if (boolKind && !converted && !branchTypesFit(tt, ft))
       Error::addMessage(Error::TYPE_MISMATCH_IF_EXP, {Exp::printExpStr(thenExp), Types::unparseType(tt),
                                                       Exp::printExpStr(elseExp), Types::unparseType(ft)});
   }

@@ -17,6 +17,7 @@
 #include "runtime/Union.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
+#include "util/Error.hpp"
 
 namespace Main {
 namespace {
@@ -91,6 +92,10 @@ void dumpProgram(const Absyn::Program& program) {
 void finishModel(const steps::Instantiation& inst, const Env::Env& backendEnv, const SCode::Program& simplified,
                  const Absyn::Program& total) {
   timeLine("*** Main -> done instantiation at time: ");
+  // An instantiation that returned a flat model but left an error of the
+  // model in the queue has not translated the model: the road fails, and the
+  // last-resort report shows the messages.
+  require(ErrorQueue::getNumErrorMessages() == 0);
   Debug::fprint("beforefixmodout", "Explicit part:\n");
   const DAE::DAElist fixed = fixModelicaOutput(inst.dae);
   PrintBuffer::clear();
@@ -112,9 +117,28 @@ void finishModel(const steps::Instantiation& inst, const Env::Env& backendEnv, c
   const Absyn::Path className = Absyn::lastClassname(total);
   const std::string output = PrintBuffer::contents();
   if (!ZubOptions::quiet()) print(output);
+  // The warnings that the translation left follow the flat model.
+  const std::string warnings = ErrorQueue::printMessagesStr();
+  if (!warnings.empty()) print(warnings + "\n");
   timeLine("*** Main -> To optimizedae at time: ");
   optimizeDae(inst.cache, backendEnv, simplified, total, withoutIfEquations, withoutIfEquations, className);
   keepUntilExit(inst, backendEnv, simplified, total, fixed, withoutIfEquations);
+}
+
+// Runs an instantiation. When it succeeds, the messages of attempts that a
+// later case replaced are dropped: what is left is what the run reports.
+template <class Instantiate>
+steps::Instantiation judged(Instantiate instantiate) {
+  Error::forgetReplaced();
+  ErrorQueue::setCheckpoint();
+  try {
+    steps::Instantiation inst = instantiate();
+    Error::dropReplacedSinceCheckpoint();
+    return inst;
+  } catch (const Failure&) {
+    ErrorQueue::deleteCheckpoint();
+    throw;
+  }
 }
 
 // From the total program to the end of the road: simplified classes, then
@@ -127,10 +151,10 @@ void translateTotalProgram(const Absyn::Program& total, const std::optional<Absy
   Debug::fprint("info", "---instantiating\n");
   timeLine("*** Main -> To instantiate at time: ");
   if (className) {
-    const steps::Instantiation inst = steps::instantiateClass(simplified, *className);
+    const steps::Instantiation inst = judged([&] { return steps::instantiateClass(simplified, *className); });
     finishModel(inst, inst.env, simplified, total);
   } else {
-    finishModel(steps::instantiate(simplified), Env::Env{}, simplified, total);
+    finishModel(judged([&] { return steps::instantiate(simplified); }), Env::Env{}, simplified, total);
   }
 }
 

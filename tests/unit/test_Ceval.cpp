@@ -264,14 +264,29 @@ TEST_F(CevalTest, ScalarArithmetic) {
       {DAE::UNARY{DAE::UMINUS{tInt}, I(3)}, vi(-3)},
       {DAE::UNARY{DAE::UPLUS{tInt}, S("x")}, vs("x")},
       {DAE::UNARY{DAE::UMINUS_ARR{tInt}, array({I(1), R(2.5)})}, va({vi(-1), vr(-2.5)})},
-      // Past 64 bits an Integer operation gives a Real.
-      {bin(I(big), DAE::ADD{tInt}, I(1)), vr(9223372036854775808.0)},
+      {bin(I(big), DAE::SUB{tInt}, I(1)), vi(big - 1)},
   };
   for (const auto& c : cases) EXPECT_EQ(eval(c.exp), c.value) << Exp::printExpStr(c.exp);
   EXPECT_TRUE(fails(bin(S("ab"), DAE::SUB{tInt}, S("cd"))));
   EXPECT_TRUE(fails(DAE::UNARY{DAE::UPLUS_ARR{tInt}, array({I(1)})}));
   EXPECT_TRUE(fails(bin(array({I(1)}), DAE::POW_ARR{tInt}, I(2))));
   EXPECT_EQ(messages(), "");
+}
+
+// An Integer operation whose exact result leaves the 64-bit range gives no
+// Real in its place: it fails with a message naming the operation, in either
+// mode.
+TEST_F(CevalTest, IntegerOverflowIsReportedInBothModes) {
+  const long big = std::numeric_limits<long>::max();
+  const long least = std::numeric_limits<long>::min();
+  for (ReportMode mode : {ReportMode::REPORT, ReportMode::QUIET}) {
+    EXPECT_TRUE(fails(bin(I(big), DAE::ADD{tInt}, I(1)), mode));
+    EXPECT_EQ(messages(), "Error: Integer overflow in 9223372036854775807 + 1: the result leaves the Integer range\n");
+    EXPECT_TRUE(fails(bin(I(least), DAE::SUB{tInt}, I(1)), mode));
+    EXPECT_TRUE(fails(bin(I(big), DAE::MUL{tInt}, I(2)), mode));
+    EXPECT_TRUE(fails(bin(I(least), DAE::DIV{tInt}, I(-1)), mode));
+    messages();
+  }
 }
 
 TEST_F(CevalTest, DivisionByZeroIsReportedInBothModes) {

@@ -113,6 +113,14 @@ TEST_F(ExpTest, PrintExpStrPriorities) {
       {neg(pow(a, b)), "-a ^ b"},
       {neg(neg(a)), "-(-a)"},
       {rel(x, GREATER{tReal()}, neg(ic(1))), "x > (-1)"},
+      // A negative number is bracketed as a right operand of arithmetic and
+      // as the base of a power; elsewhere its sign reads as it should.
+      {sub(a, rc(-273.15)), "a - (-273.15)"},
+      {add(a, ic(-1)), "a + (-1)"},
+      {mul(a, CAST{tReal(), ic(-2)}), "a * (-2.0)"},
+      {pow(rc(-2.0), x), "(-2.0) ^ x"},
+      {mul(ic(-2), a), "-2 * a"},
+      {rel(x, GREATER{tReal()}, rc(-1.0)), "x > -1.0"},
       {rel(IFEXP{bc(true), a, b}, LESS{tReal()}, y), "(if true then a else b) < y"},
       {IFEXP{cr("c"), IFEXP{x, a, b}, y}, "if c then if x then a else b else y"},
       {IFEXP{cr("c"), TUPLE{{a, b}}, y}, "if c then ((a,b)) else y"},

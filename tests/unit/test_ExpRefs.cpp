@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ExpTestTrees.hpp"
@@ -224,6 +225,14 @@ TEST_F(ExpRefs, ReplaceListsAndSlices) {
   SLICE s{arr({ic(1), ic(2)})}, t{arr({ic(3)})};
   EXPECT_EQ(::Exp::replaceSliceSub({ix(1), s, t}, {ix(i)}), (Subs{ix(1), ix(i), t}));
   EXPECT_FALSE(succeeds([&] { ::Exp::replaceSliceSub({ix(1), WHOLEDIM{}}, {ix(i)}); }));
+  // A known position names the slice's index that stands there, for an
+  // index vector and for ranges of either direction; past the end it fails.
+  DAE::Exp down = RANGE{tInt(), ic(3), ic(-1), ic(1)}, up = RANGE{tInt(), ic(2), std::nullopt, ic(3)};
+  for (const auto& [slice, position, index] : std::vector<std::tuple<DAE::Exp, long, long>>{
+           {arr({ic(1), ic(3)}), 2, 3}, {down, 1, 3}, {down, 3, 1}, {up, 1, 2}, {up, 2, 3}})
+    EXPECT_EQ(::Exp::replaceSliceSub({SLICE{slice}}, {ix(ic(position))}), (Subs{ix(ic(index))})) << position;
+  for (const DAE::Exp& slice : {arr({ic(1), ic(3)}), down, up})
+    EXPECT_FALSE(succeeds([&] { ::Exp::replaceSliceSub({SLICE{slice}}, {ix(ic(4))}); }));
   ExpType r3 = tArr(tReal(), {3});
   EXPECT_EQ(::Exp::replaceCrefSliceSub(id("x", {}, r3), {ix(i)}), id("x", {ix(i)}, r3));
   EXPECT_EQ(::Exp::replaceCrefSliceSub(qual("a", id("b", {s})), {ix(i)}), qual("a", id("b", {ix(i)})));

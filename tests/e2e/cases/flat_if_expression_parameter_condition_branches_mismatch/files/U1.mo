@@ -1,0 +1,4 @@
+model U1
+  parameter Boolean b = true;
+  Real x = if b then 1 else "a";
+end U1;
