@@ -79,6 +79,7 @@ const std::vector<Fixture> fixtures = {
     {"InitialEquation", "InitialEquation", {}},
     {"Sample", "Sample", {}},
     {"BouncingBall", "BouncingBall", {}},
+    {"Mixed", "Mixed", {}},
     // A prefix that looks like an option is a file name.
     {"-x", "Decay", {}},
     // Failure roads.
@@ -96,6 +97,7 @@ const std::vector<Fixture> fixtures = {
     {"EndlessEvents", "Sample", {{".cpp", "  return needToIterate;", "  return 1;"}}},
     {"BlowUp", "Decay", {{".cpp", "  $DERu = (-u);\n  restore_memory_state(mem_state);\n  return 0;\n}\n\nint initial_function()",
                          "  $DERu = (u * u * u);\n  restore_memory_state(mem_state);\n  return 0;\n}\n\nint initial_function()"}}},
+    {"Inconsistent", "Mixed", {{".cpp", "on = tmp1;", "on = !tmp1;"}}},
     {"Broken", "Decay", {{".cpp", "int functionODE()", "int functionODE() syntax error here"}}},
 };
 
@@ -245,6 +247,9 @@ TEST_F(SimRuntime, Values) {
       {"BouncingBall", "h", 3.0, 0.00322, 5e-6},
       {"BouncingBall", "v", 3.0, 0.00721, 5e-6},
       {"BouncingBall", "flying", 2.55, 1.0, 0},
+      {"Mixed", "u", 1.0, 0.3679, 5e-5},
+      {"Mixed", "y", 1.0, 0.3679, 5e-5},
+      {"Mixed", "on", 1.0, 1.0, 0},
       {"BouncingBall", "flying", 2.556, 0.0, 0},
   };
   for (const Case& c : cases) {
@@ -308,6 +313,7 @@ TEST_F(SimRuntime, FailureRoads) {
       {"ModelError", "Error: the model signalled error 3 in functionODE at time 0"},
       {"RangeError", "Error: range with step 0"},
       {"EndlessEvents", "did not settle after 100 rounds"},
+      {"Inconsistent", "Error: mixed system of 1 discrete variables: no consistent combination of discrete values at time 0"},
       {"BlowUp", "Error: the integrator failed at time 0.4"},
   };
   for (const Case& c : cases) {
