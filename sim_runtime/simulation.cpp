@@ -277,6 +277,8 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
   long next = 1;
   const long maxEvents = 10000000L;
   long eventCount = 0;
+  long sameTimeEvents = 0;
+  double lastEventTime = std::numeric_limits<double>::quiet_NaN();
   while (next <= n) {
     double tout = gridTime(next);
     double ts = nextSampleTime(t);
@@ -309,6 +311,11 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
     outputs();
     if (event) {
       if (++eventCount > maxEvents) error("more than %ld events", maxEvents);
+      // Events that keep coming without time passing never end.
+      sameTimeEvents = t == lastEventTime ? sameTimeEvents + 1 : 0;
+      lastEventTime = t;
+      if (sameTimeEvents >= maxEventRounds)
+        error("more than %d events at time %.15g without time passing", maxEventRounds, t);
       // The output point at an event shows the values after it.
       eventIteration(d, pending);
       setSampleInstant(std::numeric_limits<double>::quiet_NaN());
