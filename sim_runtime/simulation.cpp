@@ -281,6 +281,13 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
   double lastEventTime = std::numeric_limits<double>::quiet_NaN();
   while (next <= n) {
     double tout = gridTime(next);
+    if (tout - t <= 1e-12 * (1 + std::fabs(tout))) {
+      // An event ended on this output point: the integrator cannot start a
+      // step of length zero, and the values are those after the event.
+      out.add(d);
+      ++next;
+      continue;
+    }
     double ts = nextSampleTime(t);
     bool toSample = ts <= tout + 1e-12 * (1 + std::fabs(tout)) && ts <= t1;
     double target = toSample ? std::min(ts, tout) : tout;
