@@ -1,0 +1,215 @@
+// Pre values, the event queue, sample clocks, delayed expressions and the
+// runtime's error exit.
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "sim_internal.hpp"
+
+int modelErrorCode = 0;
+int sim_verbose = 0;
+int inUpdate = 0;
+long sim_current_zero_crossing = -1;
+
+namespace sim {
+namespace {
+
+DATA* current = nullptr;
+bool initialPhase = false;
+
+// The pre value of each double slot of the record, by array.
+std::vector<double> preStates, preDerivatives, preAlgebraics, preParameters, preHelp;
+
+std::vector<long> events;
+std::vector<SampleClock> clocks;
+double sampleInstant = std::numeric_limits<double>::quiet_NaN();
+
+struct DelayBuffer {
+  std::vector<double> t, v;
+};
+std::vector<DelayBuffer> delays;
+
+// The pre slot of a slot of one of the record's arrays, or null.
+double* preSlot(const double* p) {
+  if (!current) return nullptr;
+  struct Area {
+    const double* base;
+    long n;
+    std::vector<double>* pre;
+  } areas[] = {
+      {current->states, current->nStates, &preStates},
+      {current->statesDerivatives, current->nStates, &preDerivatives},
+      {current->algebraics, current->nAlgebraic, &preAlgebraics},
+      {current->parameters, current->nParameters, &preParameters},
+      {current->helpVars, current->nHelpVars, &preHelp},
+  };
+  for (const Area& a : areas)
+    if (a.base && p >= a.base && p < a.base + a.n && (long)a.pre->size() == a.n)
+      return a.pre->data() + (p - a.base);
+  return nullptr;
+}
+
+}  // namespace
+
+void error(const char* format, ...) {
+  std::fflush(stdout);
+  std::fputs("Error: ", stderr);
+  va_list ap;
+  va_start(ap, format);
+  std::vfprintf(stderr, format, ap);
+  va_end(ap);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+  std::exit(1);
+}
+
+DATA* data() { return current; }
+void setData(DATA* d) { current = d; }
+
+void allocatePre(DATA* d) {
+  preStates.assign(d->nStates, 0.0);
+  preDerivatives.assign(d->nStates, 0.0);
+  preAlgebraics.assign(d->nAlgebraic, 0.0);
+  preParameters.assign(d->nParameters, 0.0);
+  preHelp.assign(d->nHelpVars, 0.0);
+}
+
+void savePre() {
+  auto copy = [](const double* from, std::vector<double>& to) {
+    if (from) std::copy(from, from + to.size(), to.begin());
+  };
+  copy(current->states, preStates);
+  copy(current->statesDerivatives, preDerivatives);
+  copy(current->algebraics, preAlgebraics);
+  copy(current->parameters, preParameters);
+  copy(current->helpVars, preHelp);
+}
+
+void setInitial(bool on) { initialPhase = on; }
+
+std::vector<long> takeEvents() {
+  std::vector<long> out;
+  out.swap(events);
+  return out;
+}
+
+const std::vector<SampleClock>& sampleClocks() { return clocks; }
+
+bool atInstant(const SampleClock& c, double t) {
+  if (std::isnan(t) || t < c.start - 1e-12 * (1 + std::fabs(c.start))) return false;
+  double k = std::round((t - c.start) / c.interval);
+  return std::fabs(t - (c.start + k * c.interval)) <= 1e-9 * (1 + std::fabs(t));
+}
+
+double nextSampleTime(double t) {
+  double best = std::numeric_limits<double>::infinity();
+  for (const SampleClock& c : clocks) {
+    double next;
+    if (t < c.start - 1e-9 * (1 + std::fabs(c.start))) {
+      next = c.start;
+    } else {
+      double k = std::floor((t - c.start) / c.interval) + 1;
+      next = c.start + k * c.interval;
+      // An instant within rounding of t is t itself: take the one after it.
+      if (next <= t + 1e-9 * (1 + std::fabs(t))) next = c.start + (k + 1) * c.interval;
+    }
+    best = std::min(best, next);
+  }
+  return best;
+}
+
+void setSampleInstant(double t) { sampleInstant = t; }
+
+void checkModelError(const char* where) {
+  if (modelErrorCode)
+    error("the model signalled error %d in %s at time %.15g", modelErrorCode, where,
+          current ? current->timeValue : 0.0);
+}
+
+}  // namespace sim
+
+using namespace sim;
+
+int initial() { return initialPhase ? 1 : 0; }
+
+double pre(const double& v) {
+  double* p = preSlot(&v);
+  return p ? *p : v;
+}
+
+bool edge(const double& v) { return v != 0.0 && pre(v) == 0.0; }
+
+bool change(const double& v) { return v != pre(v); }
+
+void save(const double& v) {
+  if (double* p = preSlot(&v)) *p = v;
+}
+
+void AddEvent(long index) {
+  if (std::find(events.begin(), events.end(), index) == events.end()) events.push_back(index);
+}
+
+double Less(double a, double b) { return b - a; }
+double LessEq(double a, double b) { return b - a; }
+double Greater(double a, double b) { return a - b; }
+double GreaterEq(double a, double b) { return a - b; }
+
+namespace {
+void registerClock(double start, double interval, long zc) {
+  if (!(interval > 0) || !std::isfinite(interval) || !std::isfinite(start))
+    sim::error("sample(%g, %g): the interval must be a positive number", start, interval);
+  for (SampleClock& c : clocks)
+    if (c.start == start && c.interval == interval) {
+      if (c.zeroCrossing < 0) c.zeroCrossing = zc;
+      return;
+    }
+  clocks.push_back({start, interval, zc});
+}
+}  // namespace
+
+// The sample clock's zero-crossing function never changes sign: its events
+// come from the clock's instants, at which the integrator stops.
+double Sample(double /*t*/, double start, double interval) {
+  registerClock(start, interval, sim_current_zero_crossing);
+  return 1.0;
+}
+
+bool sample(double start, double interval) {
+  registerClock(start, interval, -1);
+  for (const SampleClock& c : clocks)
+    if (c.start == start && c.interval == interval) return atInstant(c, sampleInstant);
+  return false;
+}
+
+void storeDelayedExpression(int k, double v) {
+  if (k < 0) sim::error("delay number %d is negative", k);
+  if ((size_t)k >= delays.size()) delays.resize((size_t)k + 1);
+  DelayBuffer& b = delays[(size_t)k];
+  double t = current ? current->timeValue : 0.0;
+  if (!b.t.empty() && t <= b.t.back()) {
+    // The same instant again (an event): the latest value holds from now on.
+    if (t == b.t.back()) b.v.back() = v;
+    return;
+  }
+  b.t.push_back(t);
+  b.v.push_back(v);
+}
+
+double delayImpl(int k, double x, double t, double d) {
+  if (d <= 0.0) return x;
+  if (k < 0 || (size_t)k >= delays.size() || delays[(size_t)k].t.empty()) return x;
+  const DelayBuffer& b = delays[(size_t)k];
+  double at = t - d;
+  if (at <= b.t.front()) return b.v.front();
+  if (at >= b.t.back()) return b.v.back();
+  size_t hi = (size_t)(std::upper_bound(b.t.begin(), b.t.end(), at) - b.t.begin());
+  size_t lo = hi - 1;
+  double w = (at - b.t[lo]) / (b.t[hi] - b.t[lo]);
+  return b.v[lo] + w * (b.v[hi] - b.v[lo]);
+}
+
+double extraPolate(const double& v) { return v; }
+double old(const double* v) { return *v; }

@@ -1,0 +1,190 @@
+// The initial-values file the simulation reads and the result file it
+// writes.
+#include <cerrno>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "sim_internal.hpp"
+
+namespace sim {
+namespace {
+
+struct Reader {
+  std::string path;
+  std::ifstream in;
+  long lineNo = 0;
+  std::string line;
+
+  void next(const char* what) {
+    if (!std::getline(in, line))
+      error("%s: line %ld (%s) is missing", path.c_str(), lineNo + 1, what);
+    ++lineNo;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+  }
+  [[noreturn]] void bad(const char* what) {
+    error("%s: line %ld: cannot read %s from \"%s\"", path.c_str(), lineNo, what, line.c_str());
+  }
+  // The text of the line before its " //" comment, blanks trimmed.
+  std::string valueText() {
+    size_t end = line.find("//");
+    std::string v = line.substr(0, end);
+    size_t a = v.find_first_not_of(" \t");
+    size_t b = v.find_last_not_of(" \t");
+    return a == std::string::npos ? std::string() : v.substr(a, b - a + 1);
+  }
+  double real(const char* what) {
+    std::string v = valueText();
+    if (v == "true") return 1.0;
+    if (v == "false") return 0.0;
+    if (v.empty()) bad(what);
+    char* end = nullptr;
+    errno = 0;
+    double d = std::strtod(v.c_str(), &end);
+    if (end == v.c_str() || *end != '\0') bad(what);
+    return d;
+  }
+  long count(const char* what) {
+    std::string v = valueText();
+    char* end = nullptr;
+    long n = std::strtol(v.c_str(), &end, 10);
+    if (v.empty() || *end != '\0' || n < 0) bad(what);
+    return n;
+  }
+  // A string value between double quotes, with its escapes.
+  std::string quoted(const char* what) {
+    size_t i = line.find_first_not_of(" \t");
+    if (i == std::string::npos || line[i] != '"') bad(what);
+    std::string out;
+    for (++i; i < line.size(); ++i) {
+      char c = line[i];
+      if (c == '"') return out;
+      if (c == '\\' && i + 1 < line.size()) {
+        char e = line[++i];
+        switch (e) {
+          case 'n': out += '\n'; break;
+          case 't': out += '\t'; break;
+          case 'r': out += '\r'; break;
+          case 'a': out += '\a'; break;
+          case 'b': out += '\b'; break;
+          case 'f': out += '\f'; break;
+          case 'v': out += '\v'; break;
+          case '0': out += '\0'; break;
+          default: out += e; break;  // \" \\ \' \?
+        }
+      } else {
+        out += c;
+      }
+    }
+    bad(what);
+  }
+};
+
+}  // namespace
+
+InitFile readInitFile(const std::string& path, DATA* d) {
+  Reader r;
+  r.path = path;
+  r.in.open(path, std::ios::binary);
+  if (!r.in) error("cannot open the initial-values file %s: %s", path.c_str(), std::strerror(errno));
+  InitFile f;
+  r.next("start value");
+  f.start = r.real("the start time");
+  r.next("stop value");
+  f.stop = r.real("the stop time");
+  r.next("step value");
+  f.step = r.real("the step");
+  r.next("tolerance");
+  f.tolerance = r.real("the tolerance");
+  r.next("method");
+  f.method = r.quoted("the method");
+  struct {
+    const char* what;
+    long expected;
+  } counts[] = {{"the number of states", d->nStates},
+                {"the number of algebraic variables", d->nAlgebraic},
+                {"the number of parameters", d->nParameters},
+                {"the number of string parameters", d->stringVariables.nParameters},
+                {"the number of string variables", d->stringVariables.nAlgebraic}};
+  for (auto& c : counts) {
+    r.next(c.what);
+    long n = r.count(c.what);
+    if (n != c.expected)
+      error("%s: line %ld: %s is %ld, the model has %ld", path.c_str(), r.lineNo, c.what, n,
+            c.expected);
+  }
+  auto reals = [&](double* to, long n, const char* what) {
+    for (long i = 0; i < n; ++i) {
+      r.next(what);
+      double v = r.real(what);
+      if (to) to[i] = v;
+    }
+  };
+  reals(d->states, d->nStates, "a state's start value");
+  reals(d->statesDerivatives, d->nStates, "a derivative's start value");
+  reals(d->algebraics, d->nAlgebraic, "an algebraic variable's start value");
+  reals(d->parameters, d->nParameters, "a parameter's value");
+  auto strings = [&](char** to, long n, const char* what) {
+    for (long i = 0; i < n; ++i) {
+      r.next(what);
+      std::string s = r.quoted(what);
+      if (to) {
+        char* copy = (char*)std::malloc(s.size() + 1);
+        if (!copy) error("out of memory");
+        std::memcpy(copy, s.data(), s.size());
+        copy[s.size()] = '\0';
+        to[i] = copy;
+      }
+    }
+  };
+  strings(d->stringVariables.algebraics, d->stringVariables.nAlgebraic, "a string variable's value");
+  strings(d->stringVariables.parameters, d->stringVariables.nParameters,
+          "a string parameter's value");
+  if (!(f.stop >= f.start) || !std::isfinite(f.start) || !std::isfinite(f.stop))
+    error("%s: the stop time %.15g is before the start time %.15g", path.c_str(), f.stop, f.start);
+  if (!(f.step > 0) || !std::isfinite(f.step)) error("%s: the step %.15g is not positive", path.c_str(), f.step);
+  if (!(f.tolerance > 0) || !std::isfinite(f.tolerance))
+    error("%s: the tolerance %.15g is not positive", path.c_str(), f.tolerance);
+  return f;
+}
+
+std::vector<std::string> resultNames(DATA* d) {
+  std::vector<std::string> names{"time"};
+  auto add = [&](char** table, long n, const char* group) {
+    for (long i = 0; i < n; ++i)
+      names.push_back(table && table[i] ? table[i] : std::string(group) + std::to_string(i));
+  };
+  add(d->statesNames, d->nStates, "state");
+  add(d->stateDerivativesNames, d->nStates, "derivative");
+  add(d->algebraicsNames, d->nAlgebraic, "algebraic");
+  add(d->parametersNames, d->nParameters, "parameter");
+  return names;
+}
+
+void Results::add(DATA* d) {
+  rows.push_back(d->timeValue);
+  for (long i = 0; i < d->nStates; ++i) rows.push_back(d->states[i]);
+  for (long i = 0; i < d->nStates; ++i) rows.push_back(d->statesDerivatives[i]);
+  for (long i = 0; i < d->nAlgebraic; ++i) rows.push_back(d->algebraics[i]);
+  for (long i = 0; i < d->nParameters; ++i) rows.push_back(d->parameters[i]);
+}
+
+void writeResults(const std::string& path, const Results& r, const std::string& model) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) error("cannot write the result file %s: %s", path.c_str(), std::strerror(errno));
+  size_t width = r.names.size();
+  size_t lines = width ? r.rows.size() / width : 0;
+  std::fprintf(f, "#Ptolemy Plot file\n#IntervalSize=%zu\nTitleText: %s\n\n", lines, model.c_str());
+  for (size_t v = 0; v < width; ++v) {
+    std::fprintf(f, "DataSet: %s\n", r.names[v].c_str());
+    for (size_t i = 0; i < lines; ++i)
+      std::fprintf(f, "%.15g, %.15g\n", r.rows[i * width], r.rows[i * width + v]);
+  }
+  if (std::fflush(f) != 0 || std::ferror(f) || std::fclose(f) != 0)
+    error("cannot write the result file %s", path.c_str());
+}
+
+}  // namespace sim

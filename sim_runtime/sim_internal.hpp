@@ -1,0 +1,66 @@
+// What the parts of the simulation runtime share: the data record, the
+// error exit, the pre values and the event queue, the sample clocks and the
+// delay buffers. One simulation per process.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "simulation_runtime.h"
+
+namespace sim {
+
+// Prints "Error: " and the text on standard error and ends the process
+// with status 1.
+[[noreturn]] void error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The record of the running simulation (set by run()).
+DATA* data();
+void setData(DATA* d);
+
+// Pre values: allocated for the record's sizes; savePre copies every slot.
+void allocatePre(DATA* d);
+void savePre();
+
+// The initialisation phase (initial() is true inside it).
+void setInitial(bool on);
+
+// Event queue of AddEvent, in the order the events were added, each once.
+std::vector<long> takeEvents();
+
+// Sample clocks seen by Sample or sample.
+struct SampleClock {
+  double start, interval;
+  long zeroCrossing;  // the crossing whose function registered it, or -1
+};
+const std::vector<SampleClock>& sampleClocks();
+// The first sample instant after t (or +infinity).
+double nextSampleTime(double t);
+// Marks the instant t as an active sample instant (or none with NaN).
+void setSampleInstant(double t);
+bool atInstant(const SampleClock& c, double t);
+
+// Checks modelErrorCode after model code ran outside a residual.
+void checkModelError(const char* where);
+
+// Settings and values of the initial-values file.
+struct InitFile {
+  double start = 0, stop = 1, step = 0.002, tolerance = 1e-6;
+  std::string method;
+};
+// Reads the file into the record; errors name the file and the line.
+InitFile readInitFile(const std::string& path, DATA* d);
+
+// Writes the result file: `lines` rows of time and values.
+struct Results {
+  std::vector<std::string> names;
+  std::vector<double> rows;  // row-major, names.size() values per row
+  void add(DATA* d);
+};
+std::vector<std::string> resultNames(DATA* d);
+void writeResults(const std::string& path, const Results& r, const std::string& model);
+
+// Runs the simulation of the record with the settings.
+void simulate(DATA* d, const InitFile& settings, Results& out);
+
+}  // namespace sim

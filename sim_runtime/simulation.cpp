@@ -1,0 +1,371 @@
+// The simulation: initialisation, the integration with IDA, events and the
+// output grid; and the program's entry.
+#include <ida/ida.h>
+#include <nvector/nvector_serial.h>
+#include <sunlinsol/sunlinsol_dense.h>
+#include <sunmatrix/sunmatrix_dense.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "sim_internal.hpp"
+
+namespace sim {
+namespace {
+
+const int maxEventRounds = 100;
+
+struct Solver {
+  DATA* d;
+  long neq;  // at least 1: a model without states integrates one dummy state
+  SUNContext ctx = nullptr;
+  void* mem = nullptr;
+  N_Vector yy = nullptr, yp = nullptr;
+  SUNMatrix A = nullptr;
+  SUNLinearSolver LS = nullptr;
+  std::vector<double> scratchDerivatives;
+};
+
+void toRecord(Solver& s, double t) {
+  double* y = N_VGetArrayPointer(s.yy);
+  for (long i = 0; i < s.d->nStates; ++i) s.d->states[i] = y[i];
+  s.d->timeValue = t;
+}
+
+void fromRecord(Solver& s) {
+  double* y = N_VGetArrayPointer(s.yy);
+  double* yp = N_VGetArrayPointer(s.yp);
+  for (long i = 0; i < s.neq; ++i) {
+    y[i] = i < s.d->nStates ? s.d->states[i] : 0.0;
+    yp[i] = i < s.d->nStates ? s.d->statesDerivatives[i] : 0.0;
+  }
+}
+
+// F(t, y, y') = f(t, y) - y'.
+int residual(double t, N_Vector yy, N_Vector yp, N_Vector rr, void* user) {
+  Solver& s = *static_cast<Solver*>(user);
+  DATA* d = s.d;
+  double* r = N_VGetArrayPointer(rr);
+  if (d->nStates == 0) {
+    r[0] = N_VGetArrayPointer(yp)[0];
+    return 0;
+  }
+  double* saved = d->statesDerivatives;
+  d->statesDerivatives = N_VGetArrayPointer(yp);
+  fortran_integer ires = 0;
+  double tt = t;
+  functionDAE_res(&tt, N_VGetArrayPointer(yy), N_VGetArrayPointer(yp), r, &ires, nullptr, nullptr);
+  d->statesDerivatives = saved;
+  for (long i = 0; i < d->nStates; ++i)
+    if (!std::isfinite(r[i])) return 1;
+  return ires < 0 ? 1 : 0;
+}
+
+int roots(double t, N_Vector yy, N_Vector /*yp*/, double* gout, void* user) {
+  Solver& s = *static_cast<Solver*>(user);
+  DATA* d = s.d;
+  double* savedStates = d->states;
+  double* savedDerivatives = d->statesDerivatives;
+  if (d->nStates > 0) d->states = N_VGetArrayPointer(yy);
+  s.scratchDerivatives.assign(savedDerivatives, savedDerivatives + d->nStates);
+  d->statesDerivatives = s.scratchDerivatives.data();
+  fortran_integer neq = (fortran_integer)d->nStates, ng = (fortran_integer)d->nZeroCrossing;
+  double tt = t;
+  function_zeroCrossing(&neq, &tt, d->states, &ng, gout, nullptr, nullptr);
+  d->states = savedStates;
+  d->statesDerivatives = savedDerivatives;
+  if (modelErrorCode) {
+    modelErrorCode = 0;
+    return 1;
+  }
+  return 0;
+}
+
+void check(int flag, const char* what) {
+  if (flag < 0) error("the integrator failed in %s (IDA status %d)", what, flag);
+}
+
+void outputs() {
+  functionODE();
+  checkModelError("functionODE");
+  functionDAE_output();
+  checkModelError("functionDAE_output");
+  functionDAE_output2();
+  checkModelError("functionDAE_output2");
+}
+
+// The event iteration at the record's time, with the events already queued.
+void eventIteration(DATA* d, std::vector<long> pending) {
+  for (int round = 0;; ++round) {
+    if (round >= maxEventRounds)
+      error("the event iteration at time %.15g did not settle after %d rounds", d->timeValue,
+            maxEventRounds);
+    savePre();
+    function_updateDependents();
+    checkModelError("function_updateDependents");
+    int again = checkForDiscreteVarChanges();
+    std::vector<long> queued = takeEvents();
+    for (long e : queued)
+      if (std::find(pending.begin(), pending.end(), e) == pending.end()) pending.push_back(e);
+    for (long e : pending) {
+      if (e < d->nZeroCrossing)
+        handleZeroCrossing(e);
+      else
+        function_when((int)(e - d->nZeroCrossing));
+      checkModelError(e < d->nZeroCrossing ? "handleZeroCrossing" : "function_when");
+    }
+    pending.clear();
+    function_updateDepend();
+    checkModelError("function_updateDepend");
+    // Events the handlers queued run in the next round.
+    pending = takeEvents();
+    if (!again && pending.empty()) break;
+  }
+  function_storeDelayed();
+  outputs();
+}
+
+// Least squares on the initial residuals over the free states and
+// parameters (Levenberg-Marquardt on a finite-difference Jacobian).
+void initialLeastSquares(DATA* d) {
+  std::vector<double*> free;
+  long nx = d->nStates, ny = d->nAlgebraic, np = d->nParameters;
+  if (d->initFixed) {
+    for (long i = 0; i < nx; ++i)
+      if (!d->initFixed[i]) free.push_back(&d->states[i]);
+    for (long i = 0; i < np; ++i)
+      if (!d->initFixed[2 * nx + ny + i]) free.push_back(&d->parameters[i]);
+  }
+  long nr = d->nInitialResiduals;
+  if (free.empty() || nr <= 0) return;
+  long nu = (long)free.size();
+  auto eval = [&](std::vector<double>& r) {
+    outputs();
+    initial_residual();
+    checkModelError("initial_residual");
+    r.assign(d->initialResiduals, d->initialResiduals + nr);
+    double s = 0;
+    for (double v : r) s += v * v;
+    return s;
+  };
+  std::vector<double> r, r2, J((size_t)nr * nu), x(nu);
+  double cost = eval(r);
+  double mu = 1e-3;
+  for (int it = 0; it < 200 && cost > 1e-24; ++it) {
+    for (long j = 0; j < nu; ++j) x[j] = *free[j];
+    for (long j = 0; j < nu; ++j) {
+      double h = 1e-7 * std::fmax(1.0, std::fabs(x[j]));
+      *free[j] = x[j] + h;
+      eval(r2);
+      *free[j] = x[j];
+      for (long i = 0; i < nr; ++i) J[i + (size_t)j * nr] = (r2[i] - r[i]) / h;
+    }
+    // Normal equations (J'J + mu diag) dx = -J'r.
+    std::vector<double> M((size_t)nu * nu), g(nu);
+    for (long a = 0; a < nu; ++a) {
+      double ga = 0;
+      for (long i = 0; i < nr; ++i) ga += J[i + (size_t)a * nr] * r[i];
+      g[a] = -ga;
+      for (long b = 0; b < nu; ++b) {
+        double s = 0;
+        for (long i = 0; i < nr; ++i) s += J[i + (size_t)a * nr] * J[i + (size_t)b * nr];
+        M[a + (size_t)b * nu] = s;
+      }
+    }
+    bool improved = false;
+    for (int k = 0; k < 40 && !improved; ++k) {
+      std::vector<double> Mk = M, dx = g;
+      for (long a = 0; a < nu; ++a) Mk[a + (size_t)a * nu] *= 1 + mu, Mk[a + (size_t)a * nu] += 1e-300;
+      // Gaussian elimination with partial pivoting on the small system.
+      std::vector<double> L = Mk;
+      bool ok = true;
+      for (long c = 0; c < nu && ok; ++c) {
+        long p = c;
+        for (long q = c + 1; q < nu; ++q)
+          if (std::fabs(L[q + c * nu]) > std::fabs(L[p + c * nu])) p = q;
+        if (L[p + c * nu] == 0) ok = false;
+        if (!ok) break;
+        for (long e = 0; e < nu; ++e) std::swap(L[c + e * nu], L[p + e * nu]);
+        std::swap(dx[c], dx[p]);
+        for (long q = c + 1; q < nu; ++q) {
+          double f = L[q + c * nu] / L[c + c * nu];
+          for (long e = c; e < nu; ++e) L[q + e * nu] -= f * L[c + e * nu];
+          dx[q] -= f * dx[c];
+        }
+      }
+      if (ok)
+        for (long c = nu - 1; c >= 0; --c) {
+          double s = dx[c];
+          for (long e = c + 1; e < nu; ++e) s -= L[c + e * nu] * dx[e];
+          dx[c] = s / L[c + c * nu];
+        }
+      if (ok) {
+        for (long j = 0; j < nu; ++j) *free[j] = x[j] + dx[j];
+        double c2 = eval(r2);
+        if (std::isfinite(c2) && c2 < cost) {
+          improved = true;
+          cost = c2;
+          r = r2;
+          mu = std::fmax(mu / 10, 1e-12);
+          break;
+        }
+      }
+      for (long j = 0; j < nu; ++j) *free[j] = x[j];
+      mu *= 10;
+    }
+    if (!improved) break;
+  }
+  eval(r);
+  for (double* p : free)
+    if (!std::isfinite(*p)) error("the initialisation found no finite solution");
+  if (!std::isfinite(cost)) error("the initial residuals are not finite");
+}
+
+}  // namespace
+
+void simulate(DATA* d, const InitFile& settings, Results& out) {
+  if (settings.method != "dassl")
+    error("unknown integration method \"%s\" (only \"dassl\" is supported)",
+          settings.method.c_str());
+  long n = std::lround((settings.stop - settings.start) / settings.step);
+  if (n < 1) n = 1;
+  if (n > 100000000L) error("too many output intervals (%ld)", n);
+  const double t0 = settings.start, t1 = settings.stop;
+  auto gridTime = [&](long i) { return i == n ? t1 : t0 + (double)i * (t1 - t0) / (double)n; };
+
+  d->timeValue = t0;
+  setInitial(true);
+  bound_parameters();
+  checkModelError("bound_parameters");
+  initial_function();
+  checkModelError("initial_function");
+  initialLeastSquares(d);
+  outputs();
+  // Pre values at the start are the start values.
+  savePre();
+  function_storeDelayed();
+  eventIteration(d, takeEvents());
+  setInitial(false);
+  // Sample instants at the start time belong to the initial event.
+  out.add(d);
+
+  Solver s;
+  s.d = d;
+  s.neq = std::max<long>(d->nStates, 1);
+  if (SUNContext_Create(nullptr, &s.ctx) != 0) error("cannot create the integrator's context");
+  s.yy = N_VNew_Serial(s.neq, s.ctx);
+  s.yp = N_VNew_Serial(s.neq, s.ctx);
+  if (!s.yy || !s.yp) error("out of memory");
+  fromRecord(s);
+  s.mem = IDACreate(s.ctx);
+  if (!s.mem) error("cannot create the integrator");
+  check(IDAInit(s.mem, residual, t0, s.yy, s.yp), "IDAInit");
+  check(IDASStolerances(s.mem, settings.tolerance, settings.tolerance), "IDASStolerances");
+  check(IDASetUserData(s.mem, &s), "IDASetUserData");
+  s.A = SUNDenseMatrix(s.neq, s.neq, s.ctx);
+  s.LS = SUNLinSol_Dense(s.yy, s.A, s.ctx);
+  if (!s.A || !s.LS) error("out of memory");
+  check(IDASetLinearSolver(s.mem, s.LS, s.A), "IDASetLinearSolver");
+  check(IDASetMaxNumSteps(s.mem, 100000), "IDASetMaxNumSteps");
+  long ng = d->nZeroCrossing;
+  if (ng > 0) check(IDARootInit(s.mem, (int)ng, roots), "IDARootInit");
+  std::vector<int> found(std::max<long>(ng, 1));
+
+  double t = t0;
+  long next = 1;
+  const long maxEvents = 10000000L;
+  long eventCount = 0;
+  long sameTimeEvents = 0;
+  double lastEventTime = std::numeric_limits<double>::quiet_NaN();
+  while (next <= n) {
+    double tout = gridTime(next);
+    if (tout - t <= 1e-12 * (1 + std::fabs(tout))) {
+      // An event ended on this output point: the integrator cannot start a
+      // step of length zero, and the values are those after the event.
+      out.add(d);
+      ++next;
+      continue;
+    }
+    double ts = nextSampleTime(t);
+    bool toSample = ts <= tout + 1e-12 * (1 + std::fabs(tout)) && ts <= t1;
+    double target = toSample ? std::min(ts, tout) : tout;
+    if (toSample && std::fabs(ts - tout) <= 1e-12 * (1 + std::fabs(tout))) target = tout;
+    check(IDASetStopTime(s.mem, target), "IDASetStopTime");
+    double tret = t;
+    int flag = IDASolve(s.mem, target, &tret, s.yy, s.yp, IDA_NORMAL);
+    if (flag < 0) error("the integrator failed at time %.15g (IDA status %d)", tret, flag);
+    toRecord(s, tret);
+    t = tret;
+    bool event = false;
+    std::vector<long> pending;
+    if (flag == IDA_ROOT_RETURN) {
+      check(IDAGetRootInfo(s.mem, found.data()), "IDAGetRootInfo");
+      for (long i = 0; i < ng; ++i)
+        if (found[i]) pending.push_back(i);
+      event = true;
+    }
+    bool reached = flag != IDA_ROOT_RETURN && std::fabs(t - target) <= 1e-12 * (1 + std::fabs(t));
+    if (reached) t = target, d->timeValue = t;
+    bool atSample = reached && toSample && std::fabs(target - ts) <= 1e-12 * (1 + std::fabs(ts));
+    if (atSample) {
+      setSampleInstant(t);
+      for (const SampleClock& c : sampleClocks())
+        if (c.zeroCrossing >= 0 && atInstant(c, t)) pending.push_back(c.zeroCrossing);
+      event = true;
+    }
+    outputs();
+    if (event) {
+      if (++eventCount > maxEvents) error("more than %ld events", maxEvents);
+      // Events that keep coming without time passing never end.
+      sameTimeEvents = t == lastEventTime ? sameTimeEvents + 1 : 0;
+      lastEventTime = t;
+      if (sameTimeEvents >= maxEventRounds)
+        error("more than %d events at time %.15g without time passing", maxEventRounds, t);
+      // The output point at an event shows the values after it.
+      eventIteration(d, pending);
+      setSampleInstant(std::numeric_limits<double>::quiet_NaN());
+      // Sample conditions fall back to false once their instant has passed.
+      function_updateDependents();
+      checkModelError("function_updateDependents");
+      savePre();
+      takeEvents();
+      outputs();
+      fromRecord(s);
+      check(IDAReInit(s.mem, t, s.yy, s.yp), "IDAReInit");
+    }
+    function_storeDelayed();
+    if (reached && target == tout) {
+      out.add(d);
+      ++next;
+    }
+  }
+  IDAFree(&s.mem);
+  SUNLinSolFree(s.LS);
+  SUNMatDestroy(s.A);
+  N_VDestroy(s.yy);
+  N_VDestroy(s.yp);
+  SUNContext_Free(&s.ctx);
+}
+
+}  // namespace sim
+
+int main(int argc, char** argv) {
+  if (argc < 1 || !argv[0] || !*argv[0]) sim::error("no program name to derive the file names from");
+  std::string prefix = argv[0];
+  if (prefix.size() > 4 && prefix.compare(prefix.size() - 4, 4, ".exe") == 0)
+    prefix.resize(prefix.size() - 4);
+  DATA* d = initializeDataStruc(ALL);
+  if (!d) sim::error("cannot allocate the simulation data");
+  setLocalData(d);
+  sim::setData(d);
+  sim::allocatePre(d);
+  sim::InitFile settings = sim::readInitFile(prefix + "_init.txt", d);
+  sim::Results results;
+  results.names = sim::resultNames(d);
+  sim::simulate(d, settings, results);
+  sim::writeResults(prefix + "_res.plt", results, d->modelName ? d->modelName : model_name);
+  deInitializeDataStruc(d, ALL);
+  return 0;
+}

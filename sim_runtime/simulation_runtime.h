@@ -1,0 +1,233 @@
+/* The simulation runtime that generated model files are compiled against.
+ *
+ * A model file ("M.cpp") is C++: it includes this header after "modelica.h",
+ * defines the model's functions below with C++ linkage and `model_name`,
+ * `model_dir` with C linkage, and is linked with libsim, which holds `main`
+ * and the numerical solver (IDA of SUNDIALS, method "dassl"). */
+#ifndef _SIMULATION_RUNTIME_H
+#define _SIMULATION_RUNTIME_H
+
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <vector>
+
+/* Integers passed through the solver's argument lists: 32 bits, as
+ * modelica_integer. */
+typedef int fortran_integer;
+
+/* Which parts of the data record initializeDataStruc allocates or sets. */
+typedef unsigned int DATA_FLAGS;
+enum {
+  STATES = 1u << 0,
+  STATESDERIVATIVES = 1u << 1,
+  HELPVARS = 1u << 2,
+  ALGEBRAICS = 1u << 3,
+  PARAMETERS = 1u << 4,
+  OUTPUTVARS = 1u << 5,
+  INPUTVARS = 1u << 6,
+  INITIALRESIDUALS = 1u << 7,
+  INITFIXED = 1u << 8,
+  MODELNAME = 1u << 9,
+  STATESNAMES = 1u << 10,
+  STATESDERIVATIVESNAMES = 1u << 11,
+  ALGEBRAICSNAMES = 1u << 12,
+  PARAMETERSNAMES = 1u << 13,
+  INPUTNAMES = 1u << 14,
+  OUTPUTNAMES = 1u << 15,
+  STATESCOMMENTS = 1u << 16,
+  STATESDERIVATIVESCOMMENTS = 1u << 17,
+  ALGEBRAICSCOMMENTS = 1u << 18,
+  PARAMETERSCOMMENTS = 1u << 19,
+  INPUTCOMMENTS = 1u << 20,
+  OUTPUTCOMMENTS = 1u << 21,
+  EXTERNALVARS = 1u << 22,
+  ALL = (1u << 23) - 1u
+};
+
+/* String variables of the model. */
+typedef struct {
+  long nAlgebraic;
+  long nParameters;
+  char** algebraics;
+  char** parameters;
+} string_variables;
+
+/* All run-time values of one simulation. */
+typedef struct DATA {
+  long nStates, nAlgebraic, nParameters, nInputVars, nOutputVars;
+  long nZeroCrossing, nInitialResiduals, nHelpVars;
+  string_variables stringVariables;
+
+  double* states;
+  double* oldStates;
+  double* oldStates2;
+  double* statesDerivatives;
+  double* oldStatesDerivatives;
+  double* oldStatesDerivatives2;
+  double* helpVars;
+  double* algebraics;
+  double* oldAlgebraics;
+  double* oldAlgebraics2;
+  double* parameters;
+  double* outputVars;
+  double* inputVars;
+  double* initialResiduals;
+  void** extObjs;
+
+  char* initFixed;
+  char* modelName;
+  char** statesNames;
+  char** stateDerivativesNames;
+  char** algebraicsNames;
+  char** parametersNames;
+  char** inputNames;
+  char** outputNames;
+  char** statesComments;
+  char** stateDerivativesComments;
+  char** algebraicsComments;
+  char** parametersComments;
+  char** inputComments;
+  char** outputComments;
+
+  double timeValue;
+} DATA;
+
+/* Set non-zero by model code that meets an error inside a residual. */
+extern int modelErrorCode;
+/* Verbose progress output of the runtime. */
+extern int sim_verbose;
+/* Non-zero while the dependent updates of an event run. */
+extern int inUpdate;
+/* True during the initialisation, before the first step. */
+int initial();
+
+/* Values before the current event of any slot of the data record: pre maps
+ * the slot's address to its pre slot (slots outside the record are their
+ * own pre value); save stores the slot's value as its pre value. */
+double pre(const double& v);
+bool edge(const double& v);
+bool change(const double& v);
+void save(const double& v);
+
+/* Queues an event: numbers below nZeroCrossing are zero crossings, the
+ * others when clauses (number - nZeroCrossing). */
+void AddEvent(long index);
+
+/* Zero-crossing functions: continuous, changing sign where the relation
+ * switches. */
+double Less(double a, double b);
+double LessEq(double a, double b);
+double Greater(double a, double b);
+double GreaterEq(double a, double b);
+/* Sample(t, start, interval) registers a sample clock for the crossing
+ * being evaluated; sample(start, interval) is true at its instants. */
+double Sample(double t, double start, double interval);
+bool sample(double start, double interval);
+extern long sim_current_zero_crossing;
+#define ZEROCROSSING(ind, exp) \
+  do {                                     \
+    sim_current_zero_crossing = (ind);     \
+    gout[ind] = (exp);                     \
+    sim_current_zero_crossing = -1;        \
+  } while (0)
+
+#define RELATIONLESS(res, x, y) (res) = ((x) < (y))
+#define RELATIONLESSEQ(res, x, y) (res) = ((x) <= (y))
+#define RELATIONGREATER(res, x, y) (res) = ((x) > (y))
+#define RELATIONGREATEREQ(res, x, y) (res) = ((x) >= (y))
+#define RELESS(res, x, y) (res) = ((x) < (y))
+#define RELESSEQ(res, x, y) (res) = ((x) <= (y))
+#define REGREATER(res, x, y) (res) = ((x) > (y))
+#define REGREATEREQ(res, x, y) (res) = ((x) >= (y))
+
+/* Delayed expressions: the model stores each delay's expression at output
+ * points and events; delayImpl interpolates it at t - d. */
+void storeDelayedExpression(int k, double v);
+double delayImpl(int k, double x, double t, double d);
+
+/* Linear systems: A is column-major, entries without a term stay 0. */
+#define declare_matrix(A, nrows, ncols)                                    \
+  std::vector<double> A##_storage((size_t)(nrows) * (size_t)(ncols), 0.0); \
+  double* A = A##_storage.data()
+#define declare_vector(b, n)                                \
+  std::vector<double> b##_storage((size_t)(n), 0.0);        \
+  double* b = b##_storage.data()
+#define set_matrix_elt(A, r, c, n, v) (A)[(size_t)(r) + (size_t)(c) * (size_t)(n)] = (v)
+#define set_vector_elt(b, i, v) (b)[i] = (v)
+#define get_vector_elt(b, i) ((b)[i])
+void solve_linear_equation_system(double* A, double* b, long n, long id);
+void solve_linear_equation_system_mixed(double* A, double* b, long n, long id);
+
+/* Nonlinear systems: the statements between start_nonlinear_system(n) and
+ * end_nonlinear_system() see the solver vectors nls_x and nls_xold. */
+typedef void (*sim_residual_fn)(int*, double*, double*, int*);
+#define start_nonlinear_system(n)                                   \
+  {                                                                 \
+    int nls_n = (n);                                                \
+    std::vector<double> nls_storage(2 * (size_t)nls_n + 1, 0.0);    \
+    double* nls_x = nls_storage.data();                             \
+    double* nls_xold = nls_x + nls_n;
+#define end_nonlinear_system() }
+#define solve_nonlinear_system(fn, id) sim_solve_nonlinear((fn), nls_n, nls_x, nls_xold, (id), 0)
+#define solve_nonlinear_system_mixed(fn, id) \
+  sim_solve_nonlinear((fn), nls_n, nls_x, nls_xold, (id), 1)
+void sim_solve_nonlinear(sim_residual_fn fn, int n, double* x, double* xold, long id, int mixed);
+double extraPolate(const double& v);
+double old(const double* v);
+
+/* Mixed systems: the statements between mixed_equation_system(n) and
+ * mixed_equation_system_end(n) run again, with the next combination of the
+ * discrete values (`values`, in order), until the discrete values computed
+ * from the continuous solution are those it was solved with. */
+#define mixed_equation_system(n)                                       \
+  {                                                                    \
+    int mixed_size = (n);                                              \
+    long mixed_next = 0;                                               \
+    int mixed_done = 0;                                                \
+    std::vector<double> mixed_storage(2 * (size_t)mixed_size + 1, 0.0); \
+    double* discrete_loc = mixed_storage.data();                       \
+    double* discrete_loc2 = discrete_loc + mixed_size;                 \
+    do {
+#define check_discrete_values(size, numValues)                                        \
+  mixed_done = sim_check_discrete_values((size), (numValues), values, loc_ptrs, discrete_loc, \
+                                         discrete_loc2, &mixed_next)
+#define mixed_equation_system_end(n) \
+  }                                  \
+  while (!mixed_done)                \
+    ;                                \
+  }
+int sim_check_discrete_values(int size, int numValues, const double* values, double** ptrs,
+                              const double* before, const double* after, long* next);
+
+/* The functions of the model file. */
+DATA* initializeDataStruc(DATA_FLAGS flags);
+void deInitializeDataStruc(DATA* data, DATA_FLAGS flags);
+void setLocalData(DATA* data);
+int functionODE();
+int functionDAE_res(double* t, double* x, double* xd, double* delta, fortran_integer* ires,
+                    double* rpar, fortran_integer* ipar);
+int functionDAE_output();
+int functionDAE_output2();
+int function_zeroCrossing(fortran_integer* neqm, double* t, double* x, fortran_integer* ng,
+                          double* gout, double* rpar, fortran_integer* ipar);
+int handleZeroCrossing(long index);
+int function_updateDependents();
+int function_updateDepend();
+int function_onlyZeroCrossings(double* gout, double* t);
+int function_storeDelayed();
+int function_when(int i);
+int initial_function();
+int initial_residual();
+int bound_parameters();
+int input_function();
+int output_function();
+int checkForDiscreteVarChanges();
+char* getName(double* ptr);
+extern "C" {
+extern char* model_name;
+extern char* model_dir;
+}
+
+#endif

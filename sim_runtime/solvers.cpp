@@ -1,0 +1,135 @@
+// The algebraic systems of model blocks: linear (LU with partial pivoting),
+// nonlinear (damped Newton on a finite-difference Jacobian) and the choice
+// of discrete values of mixed systems.
+#include <cmath>
+#include <vector>
+
+#include "sim_internal.hpp"
+
+namespace {
+
+double now() { return sim::data() ? sim::data()->timeValue : 0.0; }
+
+// Solves A x = b in place (b becomes x); false when A is singular.
+bool luSolve(std::vector<double>& a, double* b, long n) {
+  // a is column-major: element (r, c) at r + c*n.
+  for (long k = 0; k < n; ++k) {
+    long p = k;
+    double best = std::fabs(a[k + k * n]);
+    for (long r = k + 1; r < n; ++r)
+      if (std::fabs(a[r + k * n]) > best) best = std::fabs(a[r + k * n]), p = r;
+    if (!(best > 0.0) || !std::isfinite(best)) return false;
+    if (p != k) {
+      for (long c = 0; c < n; ++c) std::swap(a[k + c * n], a[p + c * n]);
+      std::swap(b[k], b[p]);
+    }
+    for (long r = k + 1; r < n; ++r) {
+      double f = a[r + k * n] / a[k + k * n];
+      if (f == 0.0) continue;
+      for (long c = k; c < n; ++c) a[r + c * n] -= f * a[k + c * n];
+      b[r] -= f * b[k];
+    }
+  }
+  // Pivots tiny against the largest entry count as singular.
+  double scale = 0.0;
+  for (double v : a) scale = std::fmax(scale, std::fabs(v));
+  for (long k = 0; k < n; ++k)
+    if (std::fabs(a[k + k * n]) <= 1e-14 * scale) return false;
+  for (long k = n - 1; k >= 0; --k) {
+    double s = b[k];
+    for (long c = k + 1; c < n; ++c) s -= a[k + c * n] * b[c];
+    b[k] = s / a[k + k * n];
+  }
+  return true;
+}
+
+void solveLinear(double* A, double* b, long n, long id) {
+  std::vector<double> a(A, A + n * n);
+  if (!luSolve(a, b, n)) sim::error("linear system %ld is singular at time %.15g", id, now());
+}
+
+}  // namespace
+
+void solve_linear_equation_system(double* A, double* b, long n, long id) {
+  solveLinear(A, b, n, id);
+}
+void solve_linear_equation_system_mixed(double* A, double* b, long n, long id) {
+  solveLinear(A, b, n, id);
+}
+
+void sim_solve_nonlinear(sim_residual_fn fn, int n, double* x, double* /*xold*/, long id,
+                         int /*mixed*/) {
+  if (n <= 0) return;
+  const int maxIterations = 100;
+  std::vector<double> f(n), f2(n), xt(n), jac((size_t)n * n), dx(n);
+  auto residual = [&](double* at, double* out) {
+    int nn = n, flag = 0;
+    fn(&nn, at, out, &flag);
+    for (int i = 0; i < n; ++i)
+      if (!std::isfinite(out[i])) return false;
+    return flag >= 0;
+  };
+  auto norm = [&](const std::vector<double>& v) {
+    double s = 0;
+    for (double e : v) s += e * e;
+    return std::sqrt(s);
+  };
+  if (!residual(x, f.data()))
+    sim::error("nonlinear system %ld: the residual cannot be evaluated at time %.15g", id, now());
+  for (int it = 0; it < maxIterations; ++it) {
+    double fn0 = norm(f);
+    double xscale = 0;
+    for (int i = 0; i < n; ++i) xscale = std::fmax(xscale, std::fabs(x[i]));
+    if (fn0 <= 1e-12 * (1 + xscale)) return;
+    for (int c = 0; c < n; ++c) {
+      xt.assign(x, x + n);
+      double h = 1e-7 * std::fmax(1.0, std::fabs(x[c]));
+      xt[c] += h;
+      if (!residual(xt.data(), f2.data()))
+        sim::error("nonlinear system %ld: the residual cannot be evaluated at time %.15g", id, now());
+      for (int r = 0; r < n; ++r) jac[r + (size_t)c * n] = (f2[r] - f[r]) / h;
+    }
+    for (int i = 0; i < n; ++i) dx[i] = -f[i];
+    if (!luSolve(jac, dx.data(), n))
+      sim::error("nonlinear system %ld: singular Jacobian at time %.15g", id, now());
+    // Damped step: halve until the residual decreases.
+    double lambda = 1.0;
+    bool better = false;
+    for (int k = 0; k < 30 && !better; ++k, lambda /= 2) {
+      for (int i = 0; i < n; ++i) xt[i] = x[i] + lambda * dx[i];
+      if (residual(xt.data(), f2.data()) && norm(f2) < fn0) better = true;
+    }
+    if (!better) break;
+    double step = 0;
+    for (int i = 0; i < n; ++i) {
+      step = std::fmax(step, std::fabs(xt[i] - x[i]) / (1 + std::fabs(xt[i])));
+      x[i] = xt[i];
+    }
+    f = f2;
+    if (step <= 1e-14) {
+      if (norm(f) <= 1e-8 * (1 + xscale)) return;
+      break;
+    }
+  }
+  double xscale = 0;
+  for (int i = 0; i < n; ++i) xscale = std::fmax(xscale, std::fabs(x[i]));
+  if (norm(f) <= 1e-10 * (1 + xscale)) return;
+  sim::error("nonlinear system %ld did not converge at time %.15g (residual norm %g)", id, now(),
+             norm(f));
+}
+
+int sim_check_discrete_values(int size, int numValues, const double* values, double** ptrs,
+                              const double* before, const double* after, long* next) {
+  bool same = true;
+  for (int i = 0; i < size; ++i)
+    if (before[i] != after[i]) same = false;
+  if (same) return 1;
+  long combinations = size > 0 ? numValues / size : 0;
+  if (*next >= combinations)
+    sim::error("mixed system of %d discrete variables: no consistent combination of discrete "
+               "values at time %.15g",
+               size, now());
+  for (int i = 0; i < size; ++i) *ptrs[i] = values[*next * size + i];
+  ++*next;
+  return 0;
+}
