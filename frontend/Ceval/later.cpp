@@ -3,6 +3,7 @@
 // fails with a note under "failtrace".
 #include "frontend/Ceval/later.hpp"
 
+#include "interactive/CevalScript.hpp"
 #include "runtime/Union.hpp"
 #include "util/Debug.hpp"
 
@@ -16,9 +17,9 @@ namespace {
 }  // namespace
 
 std::tuple<Env::Cache, Values::Value, Interactive::Symboltable> cevalInteractiveFunctions(
-    const Env::Cache&, const Env::Env&, const DAE::Exp&, const Interactive::Symboltable&,
-    ReportMode) {
-  unavailable("CevalScript.cevalInteractiveFunctions");
+    const Env::Cache& cache, const Env::Env& env, const DAE::Exp& exp, const Interactive::Symboltable& st,
+    ReportMode mode) {
+  return CevalScript::cevalInteractiveFunctions(cache, env, exp, st, mode);
 }
 
 std::pair<Env::Cache, Absyn::Exp> cevalAstExp(const Env::Cache&, const Env::Env&, const Absyn::Exp&,
