@@ -55,8 +55,19 @@ std::string defaultFilePrefix(const Absyn::Path& path);
 // when the class is not stored or has no file.
 std::string getFileDir(const Absyn::ComponentRef& cref, const Absyn::Program& program);
 
-// The start of a model makefile: the compiler, flags and installation
-// settings as make variables.
+// The start of a model makefile: the compilers, linker, file extensions,
+// flags and installation folders as make variables; fails when a setting or
+// the installation directory is not set.
 std::string generateMakefileHeader();
+// The quote character of command lines on Windows; "" elsewhere.
+std::string winCitation();
+// "noclean" for the literal true, "" for any other expression.
+std::string extractNoCleanCommand(const DAE::Exp& exp);
+std::string generateMakefilename(const std::string& prefix);
+// "OK" when the check reply holds "successfully", else "FAILED!".
+std::string failOrSuccess(const std::string& reply);
+// WITHIN of the path without its last name, TOP for a single name.
+Absyn::Within getWithinStatement(const Absyn::Path& path);
+Absyn::Path joinPaths(const std::string& name, const Absyn::Path& parent);
 
 }  // namespace CevalScript

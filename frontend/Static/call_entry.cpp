@@ -8,6 +8,7 @@
 #include "frontend/Dump.hpp"
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
+#include "interactive/CevalScript.hpp"
 #include "runtime/Union.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
@@ -208,11 +209,11 @@ InteractiveResult elabCommandWithArguments(const Env::Cache& cache0, const Env::
     Options o(cache, env, nargs, impl, st);
     std::vector<DAE::Exp> typed(10, DAE::Exp(DAE::BCONST{false}));
     typed[0] = classCode(path);
-    std::string prefix = Absyn::pathString(path);
+    std::string prefix = CevalScript::defaultFilePrefix(path);
     if (name == "simulate") {
       auto [c, flat] = elabUntypedCref(cache, env, args[0].as<Absyn::CREF>().componentRef, impl);
       cache = c;
-      prefix = Absyn::pathString(componentRefToPath(flat));
+      prefix = CevalScript::defaultFilePrefix(componentRefToPath(flat));
     }
     typed[1] = o.get("startTime", realType(), DAE::RCONST{0.0});
     typed[2] = o.get("stopTime", realType(), DAE::RCONST{1.0});
@@ -234,7 +235,7 @@ InteractiveResult elabCommandWithArguments(const Env::Cache& cache0, const Env::
     if (args.size() != 1) fail();
     const Absyn::Path path = classRefPath(args[0]);
     Options o(cache, env, nargs, impl, st);
-    DAE::Exp prefix = o.get("fileNamePrefix", stringType(), DAE::SCONST{Absyn::pathString(path)});
+    DAE::Exp prefix = o.get("fileNamePrefix", stringType(), DAE::SCONST{CevalScript::defaultFilePrefix(path)});
     if (name == "translateModel")
       return call({classCode(path), prefix}, DAE::ET_STRING{},
                   stringRecordType("SimulationObject", {"flatClass", "exeFile"}));
