@@ -59,6 +59,15 @@ std::string getFileDir(const Absyn::ComponentRef& cref, const Absyn::Program& pr
 // flags and installation folders as make variables; fails when a setting or
 // the installation directory is not set.
 std::string generateMakefileHeader();
+// Runs the installation's build script H/bin/Compile (H: the installation
+// directory without double quotes) on the prefix, with "noclean" as second
+// argument when the word is given, VORAZAZOVAV=H in its environment and its
+// output in prefix + ".log"; prefix + ".libs" holds the libraries first. No
+// shell is involved. On failure queues what it can find out (the build log,
+// a missing compile command or build script) and fails. fileDir is not used.
+void compileModel(const std::string& prefix, const std::vector<std::string>& libs, const std::string& fileDir,
+                  const std::string& noClean);
+
 // The quote character of command lines on Windows; "" elsewhere.
 std::string winCitation();
 // "noclean" for the literal true, "" for any other expression.

@@ -22,15 +22,16 @@ std::tuple<Env::Cache, Values::Value, Interactive::Symboltable> cevalInteractive
   return CevalScript::cevalInteractiveFunctions(cache, env, exp, st, mode);
 }
 
-std::pair<Env::Cache, Absyn::Exp> cevalAstExp(const Env::Cache&, const Env::Env&, const Absyn::Exp&,
-                                              bool, const SymbolTable&, ReportMode) {
-  unavailable("CevalScript.cevalAstExp");
+std::pair<Env::Cache, Absyn::Exp> cevalAstExp(const Env::Cache& cache, const Env::Env& env,
+                                              const Absyn::Exp& exp, bool impl, const SymbolTable& st,
+                                              ReportMode mode) {
+  return CevalScript::cevalAstExp(cache, env, exp, impl, st, mode);
 }
 
-std::pair<Env::Cache, Absyn::Element> cevalAstElt(const Env::Cache&, const Env::Env&,
-                                                  const Absyn::Element&, bool, const SymbolTable&,
-                                                  ReportMode) {
-  unavailable("CevalScript.cevalAstElt");
+std::pair<Env::Cache, Absyn::Element> cevalAstElt(const Env::Cache& cache, const Env::Env& env,
+                                                  const Absyn::Element& element, bool impl,
+                                                  const SymbolTable& st, ReportMode mode) {
+  return CevalScript::cevalAstElt(cache, env, element, impl, st, mode);
 }
 
 std::pair<Env::Cache, std::string> cevalGenerateFunction(const Env::Cache&, const Env::Env&,
