@@ -241,6 +241,19 @@ InteractiveResult elabCommandWithArguments(const Env::Cache& cache0, const Env::
                   stringRecordType("SimulationObject", {"flatClass", "exeFile"}));
     return call({classCode(path), prefix}, DAE::ET_OTHER{}, stringType());
   }
+  if (name == "dumpXMLDAE") {
+    if (args.size() != 1) fail();
+    const Absyn::Path path = classRefPath(args[0]);
+    Options o(cache, env, nargs, impl, st);
+    std::vector<DAE::Exp> typed{classCode(path)};
+    for (const char* flag :
+         {"asInSimulationCode", "addOriginalIncidenceMatrix", "addSolvingInfo", "addMathMLCode", "dumpResiduals"})
+      typed.push_back(o.get(flag, boolType(), DAE::BCONST{false}));
+    typed.push_back(o.get("fileNamePrefix", stringType(), DAE::SCONST{CevalScript::defaultFilePrefix(path)}));
+    typed.push_back(o.get("storeInTemp", boolType(), DAE::BCONST{false}));
+    static const Types::Type& vec2 = *new Types::Type{Types::T_ARRAY{2L, stringType()}, std::nullopt};
+    return call(std::move(typed), DAE::ET_OTHER{}, vec2);
+  }
   if (name == "instantiateModel") {
     if (args.size() != 1 || !noNamed) fail();
     const Absyn::Path path = classRefPath(args[0]);

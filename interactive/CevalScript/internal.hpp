@@ -60,5 +60,9 @@ BuiltModel buildModel(const Command& c);
 BuiltModel buildModelGrivel(const Command& c);
 Answer checkModel(const Command& c, const Absyn::Path& path);
 Answer translateModel(const Command& c, const Absyn::Path& path, const DAE::Exp& prefix);
+// (cache, table, XML text, the note naming the written file).
+std::tuple<Env::Cache, Interactive::Symboltable, std::string, std::string> dumpXMLDAE(const Command& c);
+Answer getIncidenceMatrix(const Command& c, const Absyn::Path& path, const DAE::Exp& prefix);
+Answer translateGraphics(const Command& c, const Absyn::Path& path);
 
 }  // namespace CevalScript::detail

@@ -91,6 +91,24 @@ std::optional<Answer> modelCommand(const std::string& name, const Command& c) {
     requireArity(c, 2);
     return translateModel(c, classArg(c, 0), c.args[1]);
   }
+  if (name == "dumpXMLDAE") {
+    requireArity(c, 8);
+    classArg(c, 0);
+    try {
+      auto [cache, st, xml, note] = dumpXMLDAE(c);
+      return Answer{cache, Values::ARRAY{{Values::STRING{xml}, Values::STRING{note}}}, st};
+    } catch (const Failure&) {
+    }
+    return c.answer(Values::ARRAY{{Values::STRING{"Xml dump error"}, Values::STRING{""}}});
+  }
+  if (name == "exportDAEtoMatlab") {
+    requireArity(c, 2);
+    return getIncidenceMatrix(c, classArg(c, 0), c.args[1]);
+  }
+  if (name == "translateGraphics") {
+    requireArity(c, 1);
+    return translateGraphics(c, classArg(c, 0));
+  }
   return std::nullopt;
 }
 

@@ -23,4 +23,10 @@ Answer translateModel(const Command&, const Absyn::Path&, const DAE::Exp&) {
   unavailable("CevalScript.translateModel");
 }
 
+std::tuple<Env::Cache, Interactive::Symboltable, std::string, std::string> dumpXMLDAE(const Command&) {
+  unavailable("XMLDump");
+}
+Answer getIncidenceMatrix(const Command&, const Absyn::Path&, const DAE::Exp&) { unavailable("DAEQuery"); }
+Answer translateGraphics(const Command&, const Absyn::Path&) { unavailable("Refactor"); }
+
 }  // namespace CevalScript::detail

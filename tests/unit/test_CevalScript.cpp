@@ -179,6 +179,15 @@ TEST_F(CevalScriptTest, TranslateModelTakesPrefixOption) {
   EXPECT_EQ(commandArgs("translateModel(P.M, fileNamePrefix=\"x\")"), (std::vector<DAE::Exp>{code("P.M"), s("x")}));
 }
 
+TEST_F(CevalScriptTest, XmlDumpTypesItsOptionsAndAnswersItsErrorPair) {
+  const std::vector<DAE::Exp> args = commandArgs("dumpXMLDAE(P.M, addSolvingInfo=true, storeInTemp=true)");
+  EXPECT_EQ(args, (std::vector<DAE::Exp>{code("P.M"), b(false), b(false), b(true), b(false), b(false), s("P.M"),
+                                         b(true)}));
+  EXPECT_EQ(run("dumpXMLDAE", args),
+            Values::Value(Values::ARRAY{{Values::STRING{"Xml dump error"}, Values::STRING{""}}}));
+  EXPECT_TRUE(fails("exportDAEtoMatlab", {code("P.M"), s("P.M")}));
+}
+
 TEST_F(CevalScriptTest, DefaultPrefixKeepsOnlyNameBytes) {
   struct Case {
     Absyn::Path path;
