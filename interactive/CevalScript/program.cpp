@@ -4,6 +4,7 @@
 // queue, timing.
 #include "frontend/Ceval.hpp"
 #include "frontend/Dump.hpp"
+#include "frontend/Types.hpp"
 #include "interactive/ClassLoader.hpp"
 #include "interactive/CevalScript/internal.hpp"
 #include "parser/Parser.hpp"
@@ -223,6 +224,19 @@ std::optional<Answer> programCommand(const std::string& name, const Command& c) 
     return c.answer(Values::BOOL{true});
   }
   if (name == "timing") return timing(c);
+  if (name == "typeOf") {
+    // The type of the session variable, printed as source.
+    requireArity(c, 1);
+    const auto* code = c.args[0].is<DAE::CODE>();
+    if (!code) fail();
+    const auto* var = code->code.is<Absyn::C_VARIABLENAME>();
+    if (!var) fail();
+    const auto* id = var->componentRef.is<Absyn::CREF_IDENT>();
+    if (!id) fail();
+    for (const Interactive::InteractiveVariable& v : c.st.variables)
+      if (v.name == id->name) return c.answer(Values::STRING{Types::unparseType(*v.type)});
+    fail();
+  }
   return std::nullopt;
 }
 
