@@ -49,12 +49,16 @@ std::optional<Answer> modelCommand(const std::string& name, const Command& c);
 
 // The services of later modules (pending.cpp): each fails with a note under
 // failtrace.
+// What a model build gives: the executable's prefix, the method, the table
+// and the initial-values file, and the directory the build ran in (the
+// temporary directory under storeInTemp, else the current one).
 struct BuiltModel {
   Env::Cache cache;
   std::string prefix;
   std::string method;
   Interactive::Symboltable st;
   std::string initFile;
+  std::string directory;
 };
 BuiltModel buildModel(const Command& c);
 BuiltModel buildModelGrivel(const Command& c);

@@ -9,6 +9,7 @@
 #include "runtime/ErrorQueue.hpp"
 #include "runtime/PrintBuffer.hpp"
 #include "runtime/Settings.hpp"
+#include "runtime/System.hpp"
 #include "runtime/Union.hpp"
 #include "util/Debug.hpp"
 
@@ -40,6 +41,37 @@ Answer instantiateModel(const Command& c) {
   return c.answer(Values::STRING{PrintBuffer::errorContents()});
 }
 
+const Types::Type& simulationResultType() {
+  static const Types::Type& t = *new Types::Type{
+      Types::T_COMPLEX{ClassInf::RECORD{Absyn::IDENT{"SimulationResult"}},
+                       {Types::Var{"resultFile",
+                                   Types::Attributes{false, false, static_cast<SCode::Accessibility>(1),
+                                                     SCode::Variability::VAR, Absyn::Direction::BIDIR,
+                                                     Absyn::InnerOuter::UNSPECIFIED},
+                                   false, Types::Type{Types::T_STRING{{}}, std::nullopt}, Types::UNBOUND{}}},
+                       std::nullopt, std::nullopt},
+      std::nullopt};
+  return t;
+}
+
+// Runs the built executable by its absolute path in the directory the build
+// ran in, with its output in output.log there (no shell); status 0 is
+// success. The result file lies beside it: named by the prefix alone when
+// that is the current directory, by its full path otherwise.
+Answer runSimulation(const Command& c, const BuiltModel& built) {
+  const std::string d = System::pathDelimiter();
+  const std::string cwd = System::pwd();
+  const std::string dir = built.directory.empty() ? cwd : built.directory;
+  const std::string exe = dir + d + built.prefix + System::getExeExt();
+  require(System::runProgram({exe}, dir + d + "output.log") == 0);
+  const std::string resultFile =
+      dir == cwd ? built.prefix + "_res.plt" : dir + d + built.prefix + "_res.plt";
+  const Values::Value value = simulationResult(resultFile);
+  Interactive::Symboltable st =
+      Interactive::addVarToSymboltable("currentSimulationResult", value, simulationResultType(), built.st);
+  return {built.cache, value, st};
+}
+
 Answer simulate(const Command& c) {
   requireArity(c, 10);
   const Absyn::Path& path = classArg(c, 0);
@@ -47,10 +79,7 @@ Answer simulate(const Command& c) {
     return c.answer(simulationResult("Simulation Failed. Model: " + Absyn::pathString(path) +
                                      " does not exists! Please load it first before simulation."));
   try {
-    BuiltModel built = buildModel(c);
-    (void)built;
-    // Running the executable comes with the model build.
-    fail();
+    return runSimulation(c, buildModel(c));
   } catch (const Failure&) {
   }
   try {
