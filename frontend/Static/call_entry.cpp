@@ -241,6 +241,19 @@ InteractiveResult elabCommandWithArguments(const Env::Cache& cache0, const Env::
                   stringRecordType("SimulationObject", {"flatClass", "exeFile"}));
     return call({classCode(path), prefix}, DAE::ET_OTHER{}, stringType());
   }
+  if (name == "setVariableFilter") {
+    // An array literal of variable names.
+    if (args.size() != 1 || !noNamed) fail();
+    const auto* array = args[0].is<Absyn::ARRAY>();
+    if (!array) fail();
+    std::vector<DAE::Exp> names;
+    for (const Absyn::Exp& e : array->arrayExp) {
+      const auto* c = e.is<Absyn::CREF>();
+      if (!c) fail();
+      names.push_back(DAE::CODE{Absyn::C_VARIABLENAME{c->componentRef}, DAE::ET_OTHER{}});
+    }
+    return call({DAE::ARRAY{DAE::ET_OTHER{}, false, std::move(names)}}, DAE::ET_BOOL{}, boolType());
+  }
   if (name == "dumpXMLDAE") {
     if (args.size() != 1) fail();
     const Absyn::Path path = classRefPath(args[0]);

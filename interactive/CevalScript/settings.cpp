@@ -1,6 +1,7 @@
 // The settings commands: compile command, directories, library path, plot
 // command, C compiler and linker, debug flags, simulation data sending, and
 // the version text.
+#include "frontend/Dump.hpp"
 #include "interactive/CevalScript/internal.hpp"
 #include "runtime/Settings.hpp"
 #include "runtime/System.hpp"
@@ -64,6 +65,22 @@ std::optional<Answer> settingsCommand(const std::string& name, const Command& c)
     } catch (const Failure&) {
       return c.answer(Values::BOOL{false});
     }
+  }
+  if (name == "setVariableFilter") {
+    // The names joined by "|" for the simulation's data sending.
+    requireArity(c, 1);
+    const auto* array = c.args[0].is<DAE::ARRAY>();
+    if (!array) fail();
+    std::string filter;
+    for (const DAE::Exp& e : array->elements) {
+      const auto* code = e.is<DAE::CODE>();
+      if (!code) fail();
+      const auto* var = code->code.is<Absyn::C_VARIABLENAME>();
+      if (!var) fail();
+      filter += (filter.empty() ? "" : "|") + Dump::printComponentRefStr(var->componentRef);
+    }
+    System::setVariableFilter(filter);
+    return c.answer(Values::BOOL{true});
   }
   if (name == "setDataPort") {
     requireArity(c, 1);

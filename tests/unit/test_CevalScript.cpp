@@ -236,6 +236,12 @@ TEST_F(CevalScriptTest, SettingsCommands) {
     EnvVar unset("KESTOVALIBRARY", nullptr);
     EXPECT_TRUE(fails("getSettings", {}));
   }
+  EnvVar filter("sendDataFilter", nullptr);
+  for (const auto& [text, joined] : std::vector<std::pair<std::string, std::string>>{
+           {"setVariableFilter({x, y.z})", "x|y.z"}, {"setVariableFilter({x})", "x"}, {"setVariableFilter({})", ""}}) {
+    EXPECT_EQ(run("setVariableFilter", commandArgs(text)), Values::Value(Values::BOOL{true})) << text;
+    EXPECT_EQ(std::string(std::getenv("sendDataFilter") ? std::getenv("sendDataFilter") : "?"), joined) << text;
+  }
 }
 
 TEST_F(CevalScriptTest, ProgramCommandsFailSoftly) {
