@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace System {
@@ -83,6 +84,13 @@ std::string readEnv(const std::string& name);
 // 0 when set, -1 otherwise (a name that is empty or holds "=" is refused).
 // The variable is always overwritten; the flag is accepted and ignored.
 long setEnv(const std::string& name, const std::string& value, bool overwrite);
+// Starts a program with an argument vector (no shell): args[0] is looked up
+// in PATH unless it holds a "/"; standard output and error go to logFile,
+// made anew; the environment is the process's own with the additions
+// (NAME, VALUE) set over it. The program's exit status, or -1 when it could
+// not be started or did not exit.
+int runProgram(const std::vector<std::string>& args, const std::string& logFile,
+               const std::vector<std::pair<std::string, std::string>>& environment = {});
 // Compiles file.c into file with the C compiler and C flags, started with an
 // argument vector (no shell); output and errors go to compilelog.txt.
 // Fails when a setting is unset or the compiler does not succeed.

@@ -3,6 +3,7 @@
 // "failtrace". Compiled functions run through the bridge of DynLoad.
 #include "frontend/Ceval/later.hpp"
 
+#include "interactive/CevalScript.hpp"
 #include "runtime/DynLoad.hpp"
 #include "runtime/Union.hpp"
 #include "util/Debug.hpp"
@@ -17,20 +18,21 @@ namespace {
 }  // namespace
 
 std::tuple<Env::Cache, Values::Value, Interactive::Symboltable> cevalInteractiveFunctions(
-    const Env::Cache&, const Env::Env&, const DAE::Exp&, const Interactive::Symboltable&,
-    ReportMode) {
-  unavailable("CevalScript.cevalInteractiveFunctions");
+    const Env::Cache& cache, const Env::Env& env, const DAE::Exp& exp, const Interactive::Symboltable& st,
+    ReportMode mode) {
+  return CevalScript::cevalInteractiveFunctions(cache, env, exp, st, mode);
 }
 
-std::pair<Env::Cache, Absyn::Exp> cevalAstExp(const Env::Cache&, const Env::Env&, const Absyn::Exp&,
-                                              bool, const SymbolTable&, ReportMode) {
-  unavailable("CevalScript.cevalAstExp");
+std::pair<Env::Cache, Absyn::Exp> cevalAstExp(const Env::Cache& cache, const Env::Env& env,
+                                              const Absyn::Exp& exp, bool impl, const SymbolTable& st,
+                                              ReportMode mode) {
+  return CevalScript::cevalAstExp(cache, env, exp, impl, st, mode);
 }
 
-std::pair<Env::Cache, Absyn::Element> cevalAstElt(const Env::Cache&, const Env::Env&,
-                                                  const Absyn::Element&, bool, const SymbolTable&,
-                                                  ReportMode) {
-  unavailable("CevalScript.cevalAstElt");
+std::pair<Env::Cache, Absyn::Element> cevalAstElt(const Env::Cache& cache, const Env::Env& env,
+                                                  const Absyn::Element& element, bool impl,
+                                                  const SymbolTable& st, ReportMode mode) {
+  return CevalScript::cevalAstElt(cache, env, element, impl, st, mode);
 }
 
 std::pair<Env::Cache, std::string> cevalGenerateFunction(const Env::Cache&, const Env::Env&,

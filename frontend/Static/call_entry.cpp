@@ -8,6 +8,7 @@
 #include "frontend/Dump.hpp"
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
+#include "interactive/CevalScript.hpp"
 #include "runtime/Union.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
@@ -128,20 +129,195 @@ std::optional<std::vector<DAE::Exp>> shapeArgs(Shape shape, const std::vector<Ab
   return std::nullopt;
 }
 
-// The scripting commands: the simplest are typed here; the others are
-// recognised and handed on to the scripting commands' typing, which does not
-// take them yet, so they go on as other calls do.
-std::tuple<Env::Cache, DAE::Exp, Types::Properties, std::optional<Interactive::Symboltable>>
-elabCallInteractive(const Env::Cache& cache, const std::string& name,
-                    const std::vector<Absyn::Exp>& args, const std::vector<Absyn::NamedArg>& nargs,
-                    const std::optional<Interactive::Symboltable>& symbolTable) {
+// A class reference's path; fails for an expression of another form and for
+// subscripts.
+Absyn::Path classRefPath(const Absyn::Exp& e) {
+  const auto* c = e.is<Absyn::CREF>();
+  if (!c) fail();
+  return Absyn::crefToPath(c->componentRef);
+}
+
+DAE::Exp classCode(const Absyn::Path& path) { return DAE::CODE{Absyn::C_TYPENAME{path}, DAE::ET_OTHER{}}; }
+
+const Types::Type& realType() { return callsDetail::realType(); }
+
+// A record type of String fields, as the simulation and translation
+// commands answer.
+Types::Type stringRecordType(const std::string& name, const std::vector<std::string>& fields) {
+  std::vector<Types::Var> vars;
+  for (const std::string& f : fields)
+    vars.push_back(Types::Var{f,
+                              Types::Attributes{false, false, static_cast<SCode::Accessibility>(1),
+                                                SCode::Variability::VAR, Absyn::Direction::BIDIR,
+                                                Absyn::InnerOuter::UNSPECIFIED},
+                              false, stringType(), Types::UNBOUND{}});
+  return Types::Type{Types::T_COMPLEX{ClassInf::RECORD{Absyn::IDENT{name}}, vars, std::nullopt, std::nullopt},
+                     std::nullopt};
+}
+
+// Reads options from the named arguments: the first argument of the option's
+// name whose value elaborates and converts to the option's type wins; else
+// the default. Unknown names and values of a wrong type are passed over.
+class Options {
+ public:
+  Options(Env::Cache& cache, const Env::Env& env, const std::vector<Absyn::NamedArg>& nargs, bool impl,
+          const std::optional<Interactive::Symboltable>& st)
+      : cache_(cache), env_(env), nargs_(nargs), impl_(impl), st_(st) {}
+
+  DAE::Exp get(const std::string& name, const Types::Type& type, const DAE::Exp& fallback) {
+    for (const Absyn::NamedArg& a : nargs_) {
+      if (a.argName != name) continue;
+      try {
+        auto [c, e, p, st, dae] = elabExp(cache_, env_, a.argValue, impl_, st_, true);
+        const auto* prop = p.template is<Types::PROP>();
+        if (!prop) continue;
+        auto [converted, t] = Types::matchType(e, prop->type, type, false);
+        cache_ = c;
+        return converted;
+      } catch (const Failure&) {
+      }
+    }
+    return fallback;
+  }
+
+ private:
+  Env::Cache& cache_;
+  const Env::Env& env_;
+  const std::vector<Absyn::NamedArg>& nargs_;
+  bool impl_;
+  const std::optional<Interactive::Symboltable>& st_;
+};
+
+using InteractiveResult =
+    std::tuple<Env::Cache, DAE::Exp, Types::Properties, std::optional<Interactive::Symboltable>>;
+
+// The commands with class references, options and typed expressions.
+InteractiveResult elabCommandWithArguments(const Env::Cache& cache0, const Env::Env& env, const std::string& name,
+                                           const std::vector<Absyn::Exp>& args,
+                                           const std::vector<Absyn::NamedArg>& nargs, bool impl,
+                                           const std::optional<Interactive::Symboltable>& st) {
+  constexpr Types::Const V = Types::Const::C_VAR;
+  Env::Cache cache = cache0;
+  auto call = [&](std::vector<DAE::Exp> typed, const DAE::ExpType& et, const Types::Type& type,
+                  Types::Const c = Types::Const::C_VAR) -> InteractiveResult {
+    return {cache, builtinCall(name, std::move(typed), et), Types::PROP{type, c}, st};
+  };
+  const bool noNamed = nargs.empty();
+  if (name == "simulate" || name == "buildModel" || name == "buildModelGrivel") {
+    if (args.size() != 1) fail();
+    const Absyn::Path path = classRefPath(args[0]);
+    Options o(cache, env, nargs, impl, st);
+    std::vector<DAE::Exp> typed(10, DAE::Exp(DAE::BCONST{false}));
+    typed[0] = classCode(path);
+    std::string prefix = CevalScript::defaultFilePrefix(path);
+    if (name == "simulate") {
+      auto [c, flat] = elabUntypedCref(cache, env, args[0].as<Absyn::CREF>().componentRef, impl);
+      cache = c;
+      prefix = CevalScript::defaultFilePrefix(componentRefToPath(flat));
+    }
+    typed[1] = o.get("startTime", realType(), DAE::RCONST{0.0});
+    typed[2] = o.get("stopTime", realType(), DAE::RCONST{1.0});
+    typed[3] = o.get("numberOfIntervals", integerType(), DAE::ICONST{500});
+    typed[4] = o.get("tolerance", realType(), DAE::RCONST{1e-06});
+    typed[5] = o.get("method", stringType(), DAE::SCONST{"dassl"});
+    if (name != "simulate") typed[9] = o.get("options", stringType(), DAE::SCONST{""});
+    typed[6] = o.get("fileNamePrefix", stringType(), DAE::SCONST{prefix});
+    typed[7] = o.get("storeInTemp", boolType(), DAE::BCONST{false});
+    if (name == "simulate") typed[9] = o.get("options", stringType(), DAE::SCONST{""});
+    typed[8] = o.get("noClean", boolType(), DAE::BCONST{false});
+    if (name == "simulate")
+      return call(std::move(typed), DAE::ET_OTHER{}, stringRecordType("SimulationResult", {"resultFile"}));
+    static const Types::Type& vec2 =
+        *new Types::Type{Types::T_ARRAY{2L, stringType()}, std::nullopt};
+    return call(std::move(typed), DAE::ET_OTHER{}, vec2);
+  }
+  if (name == "translateModel" || name == "exportDAEtoMatlab") {
+    if (args.size() != 1) fail();
+    const Absyn::Path path = classRefPath(args[0]);
+    Options o(cache, env, nargs, impl, st);
+    DAE::Exp prefix = o.get("fileNamePrefix", stringType(), DAE::SCONST{CevalScript::defaultFilePrefix(path)});
+    if (name == "translateModel")
+      return call({classCode(path), prefix}, DAE::ET_STRING{},
+                  stringRecordType("SimulationObject", {"flatClass", "exeFile"}));
+    return call({classCode(path), prefix}, DAE::ET_OTHER{}, stringType());
+  }
+  if (name == "setVariableFilter") {
+    // An array literal of variable names.
+    if (args.size() != 1 || !noNamed) fail();
+    const auto* array = args[0].is<Absyn::ARRAY>();
+    if (!array) fail();
+    std::vector<DAE::Exp> names;
+    for (const Absyn::Exp& e : array->arrayExp) {
+      const auto* c = e.is<Absyn::CREF>();
+      if (!c) fail();
+      names.push_back(DAE::CODE{Absyn::C_VARIABLENAME{c->componentRef}, DAE::ET_OTHER{}});
+    }
+    return call({DAE::ARRAY{DAE::ET_OTHER{}, false, std::move(names)}}, DAE::ET_BOOL{}, boolType());
+  }
+  if (name == "dumpXMLDAE") {
+    if (args.size() != 1) fail();
+    const Absyn::Path path = classRefPath(args[0]);
+    Options o(cache, env, nargs, impl, st);
+    std::vector<DAE::Exp> typed{classCode(path)};
+    for (const char* flag :
+         {"asInSimulationCode", "addOriginalIncidenceMatrix", "addSolvingInfo", "addMathMLCode", "dumpResiduals"})
+      typed.push_back(o.get(flag, boolType(), DAE::BCONST{false}));
+    typed.push_back(o.get("fileNamePrefix", stringType(), DAE::SCONST{CevalScript::defaultFilePrefix(path)}));
+    typed.push_back(o.get("storeInTemp", boolType(), DAE::BCONST{false}));
+    static const Types::Type& vec2 = *new Types::Type{Types::T_ARRAY{2L, stringType()}, std::nullopt};
+    return call(std::move(typed), DAE::ET_OTHER{}, vec2);
+  }
+  if (name == "instantiateModel") {
+    if (args.size() != 1 || !noNamed) fail();
+    const Absyn::Path path = classRefPath(args[0]);
+    auto [c, flat] = elabUntypedCref(cache, env, args[0].as<Absyn::CREF>().componentRef, impl);
+    cache = c;
+    return call({classCode(path)}, DAE::ET_STRING{}, stringType());
+  }
+  if (name == "checkModel" || name == "checkAllModelsRecursive" || name == "translateGraphics") {
+    if (args.size() != 1 || !noNamed) fail();
+    return call({classCode(classRefPath(args[0]))}, DAE::ET_STRING{}, stringType());
+  }
+  if (name == "generateCode") {
+    if (args.size() != 1 || !noNamed) fail();
+    return call({classCode(classRefPath(args[0]))}, DAE::ET_BOOL{}, boolType());
+  }
+  if (name == "list" || name == "loadModel" || name == "save") {
+    if (args.size() != 1 || !noNamed) fail();
+    const bool isList = name == "list";
+    return call({classCode(classRefPath(args[0]))}, isList ? DAE::ExpType(DAE::ET_STRING{}) : DAE::ET_BOOL{},
+                isList ? stringType() : boolType());
+  }
+  if (name == "saveModel" || name == "saveTotalModel") {
+    if (args.size() != 2 || !noNamed) fail();
+    const auto* file = args[0].is<Absyn::STRING>();
+    if (!file) fail();
+    return call({DAE::SCONST{file->value}, classCode(classRefPath(args[1]))}, DAE::ET_BOOL{}, boolType());
+  }
+  if (name == "echo" || name == "timing") {
+    if (args.size() != 1 || !noNamed) fail();
+    auto [c, e, p, st1, dae] = elabExp(cache, env, args[0], impl, st, true);
+    cache = c;
+    if (name == "echo") return call({e}, DAE::ET_STRING{}, boolType(), Types::Const::C_CONST);
+    return {cache, builtinCall(name, {e}, DAE::ET_REAL{}), Types::PROP{realType(), V}, st1};
+  }
+  fail();
+}
+
+// The scripting commands: the fixed shapes of the table first, then the
+// commands with class references, options and typed expressions.
+InteractiveResult elabCallInteractive(const Env::Cache& cache, const Env::Env& env, const std::string& name,
+                                      const std::vector<Absyn::Exp>& args,
+                                      const std::vector<Absyn::NamedArg>& nargs, bool impl,
+                                      const std::optional<Interactive::Symboltable>& symbolTable) {
+  if (!symbolTable) fail();
   for (const Command& c : typedCommands()) {
     if (name != c.name) continue;
     if (std::optional<std::vector<DAE::Exp>> typed = shapeArgs(c.shape, args, nargs))
       return {cache, builtinCall(name, std::move(*typed), c.expType),
               Types::PROP{*c.type, c.constness}, symbolTable};
   }
-  if (isDelegatedCommand(name)) fail();
+  if (isDelegatedCommand(name)) return elabCommandWithArguments(cache, env, name, args, nargs, impl, symbolTable);
   fail();
 }
 
@@ -168,7 +344,7 @@ elabCall(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef
          const std::optional<Interactive::Symboltable>& symbolTable) {
   if (const auto* id = fn.is<Absyn::CREF_IDENT>(); id && symbolTable) {
     try {
-      auto [c, e, p, st] = elabCallInteractive(cache, id->name, args, nargs, symbolTable);
+      auto [c, e, p, st] = elabCallInteractive(cache, env, id->name, args, nargs, impl, symbolTable);
       return {std::move(c), std::move(e), std::move(p), std::move(st), DAEUtil::emptyDae};
     } catch (const Failure&) {
     }

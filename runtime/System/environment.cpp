@@ -83,15 +83,30 @@ std::vector<std::string> expandWords(const std::string& text) {
   return words;
 }
 
-// Starts argv[0] (looked up in PATH) with standard output and error going to
-// logFile, which is made anew (replaceFile); the program's exit status, or -1
-// when it could not be run.
-int runLogged(const std::vector<std::string>& args, const std::string& logFile) {
+}  // namespace
+
+int runProgram(const std::vector<std::string>& args, const std::string& logFile,
+               const std::vector<std::pair<std::string, std::string>>& environment) {
   if (args.empty()) return -1;
   std::vector<char*> argv;
   argv.reserve(args.size() + 1);
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  // The child's environment: the process's own entries, those named in the
+  // additions replaced, then the additions.
+  std::vector<std::string> entries;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    bool replaced = false;
+    for (const auto& [name, value] : environment)
+      if (entry.compare(0, name.size() + 1, name + "=") == 0) replaced = true;
+    if (!replaced) entries.push_back(entry);
+  }
+  for (const auto& [name, value] : environment) entries.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  envp.reserve(entries.size() + 1);
+  for (std::string& e : entries) envp.push_back(e.data());
+  envp.push_back(nullptr);
   const int log = replaceFile(logFile);
   if (log < 0) return -1;
   posix_spawn_file_actions_t actions;
@@ -103,7 +118,7 @@ int runLogged(const std::vector<std::string>& args, const std::string& logFile) 
   posix_spawn_file_actions_adddup2(&actions, log, STDERR_FILENO);
   std::fflush(nullptr);
   pid_t pid;
-  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   ::close(log);
   if (rc != 0) return -1;
@@ -112,8 +127,6 @@ int runLogged(const std::vector<std::string>& args, const std::string& logFile) 
     if (errno != EINTR) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
-
-}  // namespace
 
 void detail::resetCompilerSettings() { settings() = CompilerSettings{}; }
 
@@ -176,7 +189,7 @@ void compileCFile(const std::string& fileName) {
   args.push_back("-o");
   args.push_back(output);
   for (std::string& w : expandWords(flags)) args.push_back(std::move(w));
-  require(runLogged(args, "compilelog.txt") == 0);
+  require(runProgram(args, "compilelog.txt") == 0);
 }
 
 }  // namespace System

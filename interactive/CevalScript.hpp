@@ -1,0 +1,82 @@
+// The scripting commands: the executor of the commands a user types at the
+// prompt, a client sends or a script holds (load, save, list, run a script,
+// settings, instantiate, simulate ...), and the evaluation of the escapes in
+// quoted syntax trees. The module keeps no state of its own: a command
+// changes the session's table, the settings, the environment, the current
+// directory, the message queue or the print and error buffers.
+#pragma once
+
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "frontend/Ceval.hpp"
+
+namespace CevalScript {
+
+using Ceval::ReportMode;
+using SymbolTable = std::optional<Interactive::Symboltable>;
+
+// Runs the scripting command the typed call names (a CALL of a single
+// identifier whose arguments the typing completed). Fails for another
+// expression, an unknown name, an argument list of no form of the command
+// and a failing command without a fall-back: constant evaluation then goes
+// on with its other ways.
+std::tuple<Env::Cache, Values::Value, Interactive::Symboltable> cevalInteractiveFunctions(
+    const Env::Cache& cache, const Env::Env& env, const DAE::Exp& exp,
+    const Interactive::Symboltable& st, ReportMode mode);
+
+// Quoted code with its escapes Eval(e) replaced by the quoted expression that
+// e evaluates to; an escape that does not evaluate to one stays. Fails for
+// the node kinds that cannot be searched (partial application, pattern
+// matching, list forms).
+std::pair<Env::Cache, Absyn::Exp> cevalAstExp(const Env::Cache& cache, const Env::Env& env,
+                                              const Absyn::Exp& exp, bool impl,
+                                              const SymbolTable& st, ReportMode mode);
+std::pair<Env::Cache, std::vector<Absyn::Exp>> cevalAstExpList(const Env::Cache& cache,
+                                                               const Env::Env& env,
+                                                               const std::vector<Absyn::Exp>& exps,
+                                                               bool impl, const SymbolTable& st,
+                                                               ReportMode mode);
+// A quoted component declaration with the escapes of its items' dimensions
+// and modifications replaced; fails for any other element.
+std::pair<Env::Cache, Absyn::Element> cevalAstElt(const Env::Cache& cache, const Env::Env& env,
+                                                  const Absyn::Element& element, bool impl,
+                                                  const SymbolTable& st, ReportMode mode);
+
+// The default file name prefix of a build: the class path's dotted text with
+// every byte outside [A-Za-z0-9_.] (and a leading ".") written as "_" and two
+// hex digits, so that no quoted class name can name a file elsewhere or read
+// as an option.
+std::string defaultFilePrefix(const Absyn::Path& path);
+
+// The directory of the file the class was loaded from, "/" separated, or ""
+// when the class is not stored or has no file.
+std::string getFileDir(const Absyn::ComponentRef& cref, const Absyn::Program& program);
+
+// The start of a model makefile: the compilers, linker, file extensions,
+// flags and installation folders as make variables; fails when a setting or
+// the installation directory is not set.
+std::string generateMakefileHeader();
+// Runs the installation's build script H/bin/Compile (H: the installation
+// directory without double quotes) on the prefix, with "noclean" as second
+// argument when the word is given, VORAZAZOVAV=H in its environment and its
+// output in prefix + ".log"; prefix + ".libs" holds the libraries first. No
+// shell is involved. On failure queues what it can find out (the build log,
+// a missing compile command or build script) and fails. fileDir is not used.
+void compileModel(const std::string& prefix, const std::vector<std::string>& libs, const std::string& fileDir,
+                  const std::string& noClean);
+
+// The quote character of command lines on Windows; "" elsewhere.
+std::string winCitation();
+// "noclean" for the literal true, "" for any other expression.
+std::string extractNoCleanCommand(const DAE::Exp& exp);
+std::string generateMakefilename(const std::string& prefix);
+// "OK" when the check reply holds "successfully", else "FAILED!".
+std::string failOrSuccess(const std::string& reply);
+// WITHIN of the path without its last name, TOP for a single name.
+Absyn::Within getWithinStatement(const Absyn::Path& path);
+Absyn::Path joinPaths(const std::string& name, const Absyn::Path& parent);
+
+}  // namespace CevalScript

@@ -1,0 +1,144 @@
+// The model commands: instantiating a stored class, simulating, building,
+// checking and translating it (the last through the services of
+// pending.cpp until they are built).
+#include "backend/DAEUtil.hpp"
+#include "frontend/Inst.hpp"
+#include "frontend/InstanceHierarchy.hpp"
+#include "frontend/SCodeUtil.hpp"
+#include "interactive/CevalScript/internal.hpp"
+#include "runtime/ErrorQueue.hpp"
+#include "runtime/PrintBuffer.hpp"
+#include "runtime/Settings.hpp"
+#include "runtime/System.hpp"
+#include "runtime/Union.hpp"
+#include "util/Debug.hpp"
+
+namespace CevalScript::detail {
+
+namespace {
+
+Values::Value simulationResult(const std::string& text) {
+  return Values::RECORD{Absyn::IDENT{"SimulationResult"}, {Values::STRING{text}}, {"resultFile"}, -1};
+}
+
+// The flat model's text; when instantiation fails the error buffer is left as
+// it was before and its text is the reply.
+Answer instantiateModel(const Command& c) {
+  requireArity(c, 1);
+  const Absyn::Path& path = classArg(c, 0);
+  if (!existClass(path, c.st)) return c.answer(Values::STRING{"Unknown model.\n"});
+  const Absyn::Program total = Interactive::getTotalProgram(path, c.st.program);
+  const SCode::Program simplified = SCodeUtil::translateAbsyn2SCode(total);
+  const std::string savedErrors = PrintBuffer::errorContents();
+  try {
+    Inst::EnvDaeResult r =
+        Inst::instantiateClass(c.cache, InstanceHierarchy::emptyInstHierarchy, simplified, path);
+    return {r.cache, Values::STRING{DAEUtil::dumpStr(r.dae)}, c.st};
+  } catch (const Failure&) {
+  }
+  PrintBuffer::clearError();
+  PrintBuffer::appendError(savedErrors);
+  return c.answer(Values::STRING{PrintBuffer::errorContents()});
+}
+
+const Types::Type& simulationResultType() {
+  static const Types::Type& t = *new Types::Type{
+      Types::T_COMPLEX{ClassInf::RECORD{Absyn::IDENT{"SimulationResult"}},
+                       {Types::Var{"resultFile",
+                                   Types::Attributes{false, false, static_cast<SCode::Accessibility>(1),
+                                                     SCode::Variability::VAR, Absyn::Direction::BIDIR,
+                                                     Absyn::InnerOuter::UNSPECIFIED},
+                                   false, Types::Type{Types::T_STRING{{}}, std::nullopt}, Types::UNBOUND{}}},
+                       std::nullopt, std::nullopt},
+      std::nullopt};
+  return t;
+}
+
+// Runs the built executable by its absolute path in the directory the build
+// ran in, with its output in output.log there (no shell); status 0 is
+// success. The result file lies beside it: named by the prefix alone when
+// that is the current directory, by its full path otherwise.
+Answer runSimulation(const Command& c, const BuiltModel& built) {
+  const std::string d = System::pathDelimiter();
+  const std::string cwd = System::pwd();
+  const std::string dir = built.directory.empty() ? cwd : built.directory;
+  const std::string exe = dir + d + built.prefix + System::getExeExt();
+  require(System::runProgram({exe}, dir + d + "output.log") == 0);
+  const std::string resultFile =
+      dir == cwd ? built.prefix + "_res.plt" : dir + d + built.prefix + "_res.plt";
+  const Values::Value value = simulationResult(resultFile);
+  Interactive::Symboltable st =
+      Interactive::addVarToSymboltable("currentSimulationResult", value, simulationResultType(), built.st);
+  return {built.cache, value, st};
+}
+
+Answer simulate(const Command& c) {
+  requireArity(c, 10);
+  const Absyn::Path& path = classArg(c, 0);
+  if (!existClass(path, c.st))
+    return c.answer(simulationResult("Simulation Failed. Model: " + Absyn::pathString(path) +
+                                     " does not exists! Please load it first before simulation."));
+  try {
+    return runSimulation(c, buildModel(c));
+  } catch (const Failure&) {
+  }
+  try {
+    Settings::getInstallationDirectoryPath();
+  } catch (const Failure&) {
+    return c.answer(simulationResult("Simulation Failed. Environment variable VORAZAZOVAV not set."));
+  }
+  return c.answer(simulationResult("Simulation failed.\n" + ErrorQueue::printMessagesStr()));
+}
+
+Answer buildModelCommand(const Command& c, bool grivel) {
+  requireArity(c, 10);
+  classArg(c, 0);
+  if (grivel) {
+    BuiltModel b = buildModelGrivel(c);
+    return {b.cache, Values::ARRAY{{Values::STRING{b.prefix}, Values::STRING{b.initFile}}}, b.st};
+  }
+  try {
+    BuiltModel b = buildModel(c);
+    return {b.cache, Values::ARRAY{{Values::STRING{b.prefix}, Values::STRING{b.initFile}}}, b.st};
+  } catch (const Failure&) {
+  }
+  return c.answer(Values::ARRAY{{Values::STRING{""}, Values::STRING{""}}});
+}
+
+}  // namespace
+
+std::optional<Answer> modelCommand(const std::string& name, const Command& c) {
+  if (name == "instantiateModel") return instantiateModel(c);
+  if (name == "simulate") return simulate(c);
+  if (name == "buildModel") return buildModelCommand(c, false);
+  if (name == "buildModelGrivel") return buildModelCommand(c, true);
+  if (name == "checkModel") {
+    requireArity(c, 1);
+    return checkModel(c, classArg(c, 0));
+  }
+  if (name == "translateModel") {
+    requireArity(c, 2);
+    return translateModel(c, classArg(c, 0), c.args[1]);
+  }
+  if (name == "dumpXMLDAE") {
+    requireArity(c, 8);
+    classArg(c, 0);
+    try {
+      auto [cache, st, xml, note] = dumpXMLDAE(c);
+      return Answer{cache, Values::ARRAY{{Values::STRING{xml}, Values::STRING{note}}}, st};
+    } catch (const Failure&) {
+    }
+    return c.answer(Values::ARRAY{{Values::STRING{"Xml dump error"}, Values::STRING{""}}});
+  }
+  if (name == "exportDAEtoMatlab") {
+    requireArity(c, 2);
+    return getIncidenceMatrix(c, classArg(c, 0), c.args[1]);
+  }
+  if (name == "translateGraphics") {
+    requireArity(c, 1);
+    return translateGraphics(c, classArg(c, 0));
+  }
+  return std::nullopt;
+}
+
+}  // namespace CevalScript::detail

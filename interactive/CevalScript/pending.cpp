@@ -1,0 +1,32 @@
+// The one place where the scripting commands meet services that are not
+// built yet (the equation-system back end, the simulation code generator):
+// each fails with a note under failtrace, so that its command takes its
+// failure case.
+#include "interactive/CevalScript/internal.hpp"
+
+#include "runtime/Union.hpp"
+#include "util/Debug.hpp"
+
+namespace CevalScript::detail {
+
+namespace {
+[[noreturn]] void unavailable(const std::string& service) {
+  Debug::fprintln("failtrace", "- CevalScript: " + service + " is not available yet");
+  fail();
+}
+}  // namespace
+
+BuiltModel buildModel(const Command&) { unavailable("CevalScript.buildModel"); }
+BuiltModel buildModelGrivel(const Command&) { unavailable("CevalScript.buildModelGrivel"); }
+Answer checkModel(const Command&, const Absyn::Path&) { unavailable("CevalScript.checkModel"); }
+Answer translateModel(const Command&, const Absyn::Path&, const DAE::Exp&) {
+  unavailable("CevalScript.translateModel");
+}
+
+std::tuple<Env::Cache, Interactive::Symboltable, std::string, std::string> dumpXMLDAE(const Command&) {
+  unavailable("XMLDump");
+}
+Answer getIncidenceMatrix(const Command&, const Absyn::Path&, const DAE::Exp&) { unavailable("DAEQuery"); }
+Answer translateGraphics(const Command&, const Absyn::Path&) { unavailable("Refactor"); }
+
+}  // namespace CevalScript::detail

@@ -1,0 +1,299 @@
+// The scripting commands: the typing of command calls (argument positions,
+// defaults and options), the executor's dispatch, the settings commands and
+// the build helpers.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "InstRoad.hpp"
+#include "frontend/Static.hpp"
+#include "interactive/CevalScript.hpp"
+#include "interactive/Interactive.hpp"
+#include "interactive/Interactive/variables.hpp"
+#include "parser/Parser.hpp"
+#include "runtime/ErrorQueue.hpp"
+#include "runtime/Settings.hpp"
+#include "runtime/System.hpp"
+
+namespace {
+
+using instroad::pathOf;
+
+// Sets an environment variable for the span of a test and puts back what it
+// was.
+class EnvVar {
+ public:
+  EnvVar(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  }
+  ~EnvVar() {
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+class CevalScriptTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    instroad::resetCompiler();
+    st = Interactive::emptySymboltable();
+  }
+
+  // The typed expression of a command text, or none when elaboration fails.
+  std::optional<Static::ExpResult> elab(const std::string& text) {
+    auto [statements, status] = Parser::parseExpString(text);
+    EXPECT_EQ(status, "Ok") << text;
+    const Absyn::Exp& exp = statements.statements.front().as<Interactive::IEXP>().expression;
+    try {
+      return Static::elabExp(Env::emptyCache(), Interactive::buildEnvFromSymboltable(st), exp, true, st, true);
+    } catch (const Failure&) {
+      return std::nullopt;
+    }
+  }
+  // The arguments of the typed command call; fails the test when the text
+  // is not typed as a command.
+  std::vector<DAE::Exp> commandArgs(const std::string& text) {
+    std::optional<Static::ExpResult> r = elab(text);
+    if (!r) {
+      ADD_FAILURE() << "not typed: " << text;
+      return {};
+    }
+    const auto* call = std::get<1>(*r).is<DAE::CALL>();
+    if (!call || !call->builtin) {
+      ADD_FAILURE() << "no command call: " << text;
+      return {};
+    }
+    return call->arguments;
+  }
+  bool typedAsCommand(const std::string& text) {
+    std::optional<Static::ExpResult> r = elab(text);
+    if (!r) return false;
+    const auto* call = std::get<1>(*r).is<DAE::CALL>();
+    return call && call->builtin;
+  }
+
+  // Runs the command call on the table.
+  Values::Value run(const std::string& name, std::vector<DAE::Exp> args) {
+    DAE::Exp call = DAE::CALL{Absyn::IDENT{name}, std::move(args), false, true, DAE::ET_OTHER{},
+                              DAE::InlineType::NO_INLINE};
+    auto [cache, value, table] = CevalScript::cevalInteractiveFunctions(
+        Env::emptyCache(), Env::Env{}, call, st, Ceval::ReportMode::REPORT);
+    st = table;
+    return value;
+  }
+  bool fails(const std::string& name, std::vector<DAE::Exp> args) {
+    try {
+      run(name, std::move(args));
+      return false;
+    } catch (const Failure&) {
+      return true;
+    }
+  }
+
+  Interactive::Symboltable st;
+};
+
+DAE::Exp code(const std::string& dotted) { return DAE::CODE{Absyn::C_TYPENAME{pathOf(dotted)}, DAE::ET_OTHER{}}; }
+DAE::Exp r(double v) { return DAE::RCONST{v}; }
+DAE::Exp i(long v) { return DAE::ICONST{v}; }
+DAE::Exp s(const std::string& v) { return DAE::SCONST{v}; }
+DAE::Exp b(bool v) { return DAE::BCONST{v}; }
+
+std::vector<DAE::Exp> simulationArgs(const std::string& cls, double stop, const std::string& prefix,
+                                     bool noClean = false, const std::string& options = "") {
+  return {code(cls), r(0.0), r(stop), i(500), r(1e-06), s("dassl"), s(prefix), b(false), b(noClean), s(options)};
+}
+
+TEST_F(CevalScriptTest, SimulationCommandsCarryTenArgumentsInFixedPositions) {
+  struct Case {
+    const char* text;
+    std::vector<DAE::Exp> args;
+  };
+  const std::vector<Case> cases = {
+      {"simulate(M)", simulationArgs("M", 1.0, "M")},
+      {"buildModel(P.M)", simulationArgs("P.M", 1.0, "P.M")},
+      {"simulate(M, options=\"-v\", noClean=true, fileNamePrefix=\"out\")",
+       simulationArgs("M", 1.0, "out", true, "-v")},
+      {"simulate(M, stopTime=2.0)", simulationArgs("M", 2.0, "M")},
+      // A value of the wrong type falls back to the default, an unknown name
+      // is ignored, and of two values the first that converts wins.
+      {"simulate(M, stopTime=\"late\")", simulationArgs("M", 1.0, "M")},
+      {"simulate(M, foo=1)", simulationArgs("M", 1.0, "M")},
+      {"simulate(M, numberOfIntervals=\"many\")", simulationArgs("M", 1.0, "M")},
+      {"simulate(M, stopTime=2.0, stopTime=3.0)", simulationArgs("M", 2.0, "M")},
+      {"simulate(M, stopTime=\"x\", stopTime=3.0)", simulationArgs("M", 3.0, "M")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(commandArgs(c.text), c.args) << c.text;
+}
+
+TEST_F(CevalScriptTest, IntegerOptionForRealConvertsToReal) {
+  const std::vector<DAE::Exp> args = commandArgs("simulate(M, stopTime=2)");
+  ASSERT_EQ(args.size(), 10u);
+  const auto [cache, v, table] =
+      Ceval::ceval(Env::emptyCache(), Env::Env{}, args[2], true, st, std::nullopt, Ceval::ReportMode::REPORT);
+  EXPECT_EQ(v, Values::Value(Values::REAL{2.0}));
+}
+
+TEST_F(CevalScriptTest, CommandsThatAreNotTyped) {
+  for (const char* text : {"list(P.M[1])", "instantiateModel(M, x=1)", "checkModel(M, x=1)", "loadFile(\"a.mo\", x=1)",
+                           "simulate(M, N)", "saveModel(f, M)", "loadModel(M[2])"})
+    EXPECT_FALSE(typedAsCommand(text)) << text;
+  for (const char* text : {"list()", "list(P.M)", "translateModel(M, x=1)", "loadModel(Modelica)",
+                           "saveModel(\"f.mo\", P.M)", "echo(false)", "instantiateModel(P.M)", "checkModel(M)"})
+    EXPECT_TRUE(typedAsCommand(text)) << text;
+}
+
+TEST_F(CevalScriptTest, TypedPropertiesOfCommands) {
+  auto props = [&](const std::string& text) {
+    std::optional<Static::ExpResult> res = elab(text);
+    EXPECT_TRUE(res) << text;
+    return res ? std::get<2>(*res).as<Types::PROP>() : Types::PROP{};
+  };
+  EXPECT_EQ(props("echo(true)").constness, Types::Const::C_CONST);
+  EXPECT_TRUE(props("echo(true)").type.kind.is<Types::T_BOOL>());
+  const Types::PROP sim = props("simulate(M)");
+  const auto* record = sim.type.kind.is<Types::T_COMPLEX>();
+  ASSERT_TRUE(record);
+  ASSERT_EQ(record->components.size(), 1u);
+  EXPECT_EQ(record->components[0].name, "resultFile");
+  const auto* vec = props("buildModel(M)").type.kind.is<Types::T_ARRAY>();
+  ASSERT_TRUE(vec);
+  EXPECT_EQ(vec->dimension, std::optional<long>(2));
+  EXPECT_TRUE(props("timing(1 + 2)").type.kind.is<Types::T_REAL>());
+}
+
+TEST_F(CevalScriptTest, TranslateModelTakesPrefixOption) {
+  EXPECT_EQ(commandArgs("translateModel(P.M)"), (std::vector<DAE::Exp>{code("P.M"), s("P.M")}));
+  EXPECT_EQ(commandArgs("translateModel(P.M, fileNamePrefix=\"x\")"), (std::vector<DAE::Exp>{code("P.M"), s("x")}));
+}
+
+TEST_F(CevalScriptTest, XmlDumpTypesItsOptionsAndAnswersItsErrorPair) {
+  const std::vector<DAE::Exp> args = commandArgs("dumpXMLDAE(P.M, addSolvingInfo=true, storeInTemp=true)");
+  EXPECT_EQ(args, (std::vector<DAE::Exp>{code("P.M"), b(false), b(false), b(true), b(false), b(false), s("P.M"),
+                                         b(true)}));
+  EXPECT_EQ(run("dumpXMLDAE", args),
+            Values::Value(Values::ARRAY{{Values::STRING{"Xml dump error"}, Values::STRING{""}}}));
+  EXPECT_TRUE(fails("exportDAEtoMatlab", {code("P.M"), s("P.M")}));
+}
+
+TEST_F(CevalScriptTest, DefaultPrefixKeepsOnlyNameBytes) {
+  struct Case {
+    Absyn::Path path;
+    const char* prefix;
+  };
+  const std::vector<Case> cases = {
+      {pathOf("P.M"), "P.M"},
+      {Absyn::IDENT{"'a/../b'"}, "_27a_2F.._2Fb_27"},
+      {Absyn::IDENT{"'-x'"}, "_27_2Dx_27"},
+      {Absyn::IDENT{".hidden"}, "_2Ehidden"},
+      {Absyn::QUALIFIED{"P", Absyn::IDENT{"'; touch x; '"}}, "P._27_3B_20touch_20x_3B_20_27"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CevalScript::defaultFilePrefix(c.path), c.prefix) << c.prefix;
+}
+
+TEST_F(CevalScriptTest, DispatchTakesExactNamesAndForms) {
+  EXPECT_EQ(run("getVersion", {}), Values::Value(Values::STRING{"1.5.0"}));
+  EXPECT_TRUE(fails("getVersion", {i(1)}));
+  EXPECT_TRUE(fails("Simulate", simulationArgs("M", 1.0, "M")));
+  EXPECT_TRUE(fails("deleteFile", {s("x")}));
+  EXPECT_TRUE(fails("cd", {i(1)}));
+  DAE::Exp qualified = DAE::CALL{pathOf("P.getVersion"), {}, false, true, DAE::ET_OTHER{}, DAE::InlineType::NO_INLINE};
+  EXPECT_THROW(CevalScript::cevalInteractiveFunctions(Env::emptyCache(), Env::Env{}, qualified, st,
+                                                     Ceval::ReportMode::REPORT),
+               Failure);
+}
+
+TEST_F(CevalScriptTest, SettingsCommands) {
+  EnvVar home("VORAZAZOVAV", "/opt/z");
+  EnvVar lib("KESTOVALIBRARY", "/opt/lib");
+  Settings::setCompileCommand("g++");
+  Settings::setTempDirectoryPath("/tmp/t");
+  Settings::setPlotCommand("");
+  EXPECT_EQ(run("getSettings", {}),
+            Values::Value(Values::STRING{"Compile command: g++\nTemp folder path: /tmp/t\nInstallation folder: "
+                                         "/opt/z\nPlot command: \nModelica path: /opt/lib\n"}));
+  // Paths and commands are un-escaped; the compiler setting is stored as
+  // given.
+  EXPECT_EQ(run("setCompileCommand", {s("cc \\\"a b\\\" c:\\\\x")}), Values::Value(Values::BOOL{true}));
+  EXPECT_EQ(Settings::getCompileCommand(), "cc \"a b\" c:\\x");
+  run("setCompiler", {s("cc \\\"q\\\"")});
+  EXPECT_EQ(System::getCCompiler(), "cc \\\"q\\\"");
+  EXPECT_EQ(run("setDebugFlags", {s("a,")}), Values::Value(Values::BOOL{false}));
+  EXPECT_EQ(run("setDebugFlags", {s("failtrace")}), Values::Value(Values::BOOL{true}));
+  {
+    EnvVar unset("KESTOVALIBRARY", nullptr);
+    EXPECT_TRUE(fails("getSettings", {}));
+  }
+  EnvVar filter("sendDataFilter", nullptr);
+  for (const auto& [text, joined] : std::vector<std::pair<std::string, std::string>>{
+           {"setVariableFilter({x, y.z})", "x|y.z"}, {"setVariableFilter({x})", "x"}, {"setVariableFilter({})", ""}}) {
+    EXPECT_EQ(run("setVariableFilter", commandArgs(text)), Values::Value(Values::BOOL{true})) << text;
+    EXPECT_EQ(std::string(std::getenv("sendDataFilter") ? std::getenv("sendDataFilter") : "?"), joined) << text;
+  }
+}
+
+TEST_F(CevalScriptTest, ProgramCommandsFailSoftly) {
+  EnvVar unset("KESTOVALIBRARY", nullptr);
+  EXPECT_EQ(run("loadModel", {code("Modelica")}), Values::Value(Values::BOOL{false}));
+  EXPECT_EQ(instroad::takeMessages(), (std::vector<std::string>{"Error: Class Modelica not found"}));
+  EXPECT_EQ(run("loadFile", {s("/no/such/file.mo")}), Values::Value(Values::BOOL{false}));
+  EXPECT_EQ(run("runScript", {s("/no/such/script.mos")}), Values::Value(Values::BOOL{false}));
+  EXPECT_TRUE(fails("list", {code("Nope")}));
+  EXPECT_EQ(run("list", {}), Values::Value(Values::STRING{""}));
+  EXPECT_EQ(run("clearMessages", {}), Values::Value(Values::BOOL{true}));
+}
+
+TEST_F(CevalScriptTest, FileDirOfAClass) {
+  auto [program, status] = Parser::parseString("package P model M end M; end P;");
+  ASSERT_EQ(status, "Ok");
+  Absyn::Program stored = program;
+  EXPECT_EQ(CevalScript::getFileDir(Absyn::pathToCref(pathOf("P.M")), stored), "");
+  {
+    EnvVar home("VORAZAZOVAV", "\"/opt/z\"");
+    EXPECT_EQ(CevalScript::getFileDir(Absyn::pathToCref(pathOf("Q")), stored), "/opt/z/work");
+  }
+  EnvVar unset("VORAZAZOVAV", nullptr);
+  EXPECT_EQ(CevalScript::getFileDir(Absyn::pathToCref(pathOf("Q")), stored), "");
+}
+
+TEST_F(CevalScriptTest, MakefileHeader) {
+  EnvVar home("VORAZAZOVAV", "\"/opt/z\"");
+  System::setCCompiler("gcc");
+  System::setCXXCompiler("g++");
+  System::setLinker("gcc -shared");
+  System::setCFlags("-O2");
+  System::setLDFlags("-lc_runtime");
+  EXPECT_EQ(CevalScript::generateMakefileHeader(),
+            "#Makefile generated by Kestova\n\nCC=gcc\nCXX=g++\nLINK=gcc -shared\nEXEEXT=\nDLLEXT=.so\n"
+            "CFLAGS= -I\"/opt/z/include\" -O2\nLDFLAGS= -L\"/opt/z/lib\" -lc_runtime\n");
+  EnvVar unset("VORAZAZOVAV", nullptr);
+  EXPECT_THROW(CevalScript::generateMakefileHeader(), Failure);
+}
+
+TEST_F(CevalScriptTest, SmallHelpers) {
+  EXPECT_EQ(CevalScript::extractNoCleanCommand(b(true)), "noclean");
+  EXPECT_EQ(CevalScript::extractNoCleanCommand(b(false)), "");
+  EXPECT_EQ(CevalScript::extractNoCleanCommand(s("true")), "");
+  EXPECT_EQ(CevalScript::failOrSuccess("Check of M completed successfully."), "OK");
+  EXPECT_EQ(CevalScript::failOrSuccess("Successfully"), "FAILED!");
+  EXPECT_EQ(CevalScript::failOrSuccess(""), "FAILED!");
+  EXPECT_EQ(CevalScript::getWithinStatement(pathOf("P.Q.M")), Absyn::Within(Absyn::WITHIN{pathOf("P.Q")}));
+  EXPECT_EQ(CevalScript::getWithinStatement(pathOf("M")), Absyn::Within(Absyn::TOP{}));
+  EXPECT_EQ(CevalScript::joinPaths("M", pathOf("P.Q")), pathOf("P.Q.M"));
+  EXPECT_EQ(CevalScript::winCitation(), "");
+  EXPECT_EQ(CevalScript::generateMakefilename("M"), "M.makefile");
+}
+
+}  // namespace
