@@ -113,8 +113,10 @@ Result reuse(const Env::Cache& cache, const Absyn::Path& path, const std::vector
 Result buildAndRun(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& path,
                    const std::vector<Values::Value>& args, const SymbolTable& st) {
   // The session's entries of the path are released here once the symbol
-  // table keeps them (releaseCompiledFunction refuses a stale one).
-  Settings::initModule();
+  // table keeps them (releaseCompiledFunction refuses a stale one). The
+  // settings are the session's as they stand (the driver set them up at
+  // start): setting them up again here would undo the user's compile command
+  // and temporary directory at every call.
   auto [cache1, name] = later::cevalGenerateFunction(cache, env, path, Settings::getTempDirectoryPath());
   // Loading the library from that directory, running it and recording it in
   // the session come with code generation.
