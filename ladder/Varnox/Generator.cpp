@@ -4,6 +4,7 @@
 // named after their expression text, so a recycled expression is saved once
 // and read back by name.
 #include "ladder/Varnox.hpp"
+#include "ladder/Varnox/TreeWalk.hpp"
 
 namespace Varnox {
 
@@ -115,24 +116,7 @@ void block(const RungNode& node) {
 }  // namespace
 
 void generateTreeCode(const RungTree& tree) {
-  if (tree.empty()) return;
-  // Post-order (right, left, node) with an explicit stack.
-  struct Item {
-    int n;
-    bool expanded;
-  };
-  std::vector<Item> todo{{tree.root, false}};
-  while (!todo.empty()) {
-    Item it = todo.back();
-    todo.pop_back();
-    if (it.n == kNone) continue;
-    const RungNode& node = tree.at(it.n);
-    if (!it.expanded) {
-      todo.push_back({it.n, true});
-      todo.push_back({node.left, false});
-      todo.push_back({node.right, false});
-      continue;
-    }
+  walkTree(tree, TreeOrder::RightLeftNode, [](const RungNode& node) {
     switch (node.kind) {
       case Varnet::Contact: contact(node); break;
       case Varnet::FunctionBlock: block(node); break;
@@ -140,7 +124,7 @@ void generateTreeCode(const RungTree& tree) {
       case Varnet::Parallel: combine(node); break;
       default: break;
     }
-  }
+  });
 }
 
 }  // namespace Varnox

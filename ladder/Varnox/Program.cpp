@@ -2,6 +2,7 @@
 // copies, the variables file, sensor and motor set-up, the rung frames with
 // coils and jumps, the end of the program and its trailer of boxes.
 #include "ladder/Varnox.hpp"
+#include "ladder/Varnox/TreeWalk.hpp"
 
 #include <cstdlib>
 
@@ -34,24 +35,8 @@ void traceConstants() {
 
 void findOnEdgeContact(const RungTree& tree) {
   State& s = state();
-  if (tree.empty()) return;
-  struct Item {
-    int n;
-    bool expanded;
-  };
-  std::vector<Item> todo{{tree.root, false}};
-  while (!todo.empty()) {
-    Item it = todo.back();
-    todo.pop_back();
-    if (it.n == kNone) continue;
-    const RungNode& node = tree.at(it.n);
-    if (!it.expanded) {
-      todo.push_back({node.right, false});
-      todo.push_back({it.n, true});
-      todo.push_back({node.left, false});
-      continue;
-    }
-    if (node.kind != Varnet::Contact || (node.subtype != 2 && node.subtype != 3)) continue;
+  walkTree(tree, TreeOrder::LeftNodeRight, [&s](const RungNode& node) {
+    if (node.kind != Varnet::Contact || (node.subtype != 2 && node.subtype != 3)) return;
     const std::string& name = node.names[0];
     if (kindOf(name) == 'C') {
       std::string edge = std::string(1, node.subtype == 2 ? kRising : kFalling) + name;
@@ -68,7 +53,7 @@ void findOnEdgeContact(const RungTree& tree) {
     } else {
       registerEdge("$$" + std::to_string(dictionaryIndex(name)));
     }
-  }
+  });
 }
 
 bool isEdgeCoil(int type) { return type == 2 || type == 3; }
