@@ -113,56 +113,62 @@ struct ITER_OPTIONS {
 // type of the block opened on it.
 using BlockEntry = std::pair<Tokens, BlockType>;
 
-// The open blocks, innermost first: a list whose copies, extensions and
-// tails share their cells (closing a block takes the tail in O(1)).
-struct BlockStackCell;
-class BlockStack {
-  Union<BlockStackCell> cells_;  // empty for the empty stack
+// A list whose copies, extensions and tails share their cells: a change
+// near the head rebuilds only the cells before it.
+template <class T>
+class Chain {
+  struct Cell;
+  Union<Cell> cells_;  // empty for the empty list
 
  public:
-  BlockStack() = default;
-  static BlockStack cons(BlockEntry head, BlockStack rest);
-  bool empty() const noexcept { return cells_.empty(); }
-  size_t size() const noexcept;
-  // Both fail on the empty stack.
-  const BlockEntry& front() const;
-  const BlockStack& tail() const;
-  friend bool operator==(const BlockStack& a, const BlockStack& b);
-};
-struct BlockStackCell {
-  BlockEntry head;
-  BlockStack rest;
-  size_t size;
-  bool operator==(const BlockStackCell& o) const { return head == o.head && rest == o.rest; }
-};
-inline BlockStack BlockStack::cons(BlockEntry head, BlockStack rest) {
-  BlockStack s;
-  const size_t n = rest.size() + 1;
-  s.cells_ = Union<BlockStackCell>(BlockStackCell{std::move(head), std::move(rest), n});
-  return s;
-}
-inline size_t BlockStack::size() const noexcept { return empty() ? 0 : cells_.is<BlockStackCell>()->size; }
-inline const BlockEntry& BlockStack::front() const {
-  if (empty()) fail();
-  return cells_.as<BlockStackCell>().head;
-}
-inline const BlockStack& BlockStack::tail() const {
-  if (empty()) fail();
-  return cells_.as<BlockStackCell>().rest;
-}
-inline bool operator==(const BlockStack& a, const BlockStack& b) {
-  // A loop over the entries, identity first.
-  if (a.size() != b.size()) return false;
-  const BlockStack* x = &a;
-  const BlockStack* y = &b;
-  while (!x->empty()) {
-    if (x->cells_.identity() == y->cells_.identity()) return true;
-    if (!(x->front() == y->front())) return false;
-    x = &x->tail();
-    y = &y->tail();
+  Chain() = default;
+  static Chain cons(T head, Chain rest) {
+    Chain c;
+    const size_t n = rest.size() + 1;
+    c.cells_ = Union<Cell>(Cell{std::move(head), std::move(rest), n});
+    return c;
   }
-  return true;
-}
+  bool empty() const noexcept { return cells_.empty(); }
+  size_t size() const noexcept { return empty() ? 0 : cells_.template is<Cell>()->size; }
+  // Both fail on the empty list.
+  const T& front() const {
+    if (empty()) fail();
+    return cells_.template as<Cell>().head;
+  }
+  const Chain& tail() const {
+    if (empty()) fail();
+    return cells_.template as<Cell>().rest;
+  }
+  // The entries, head first.
+  std::vector<T> toVector() const {
+    std::vector<T> v;
+    v.reserve(size());
+    for (const Chain* c = this; !c->empty(); c = &c->tail()) v.push_back(c->front());
+    return v;
+  }
+  friend bool operator==(const Chain& a, const Chain& b) {
+    if (a.size() != b.size()) return false;
+    const Chain* x = &a;
+    const Chain* y = &b;
+    while (!x->empty()) {
+      if (x->cells_.identity() == y->cells_.identity()) return true;
+      if (!(x->front() == y->front())) return false;
+      x = &x->tail();
+      y = &y->tail();
+    }
+    return true;
+  }
+};
+template <class T>
+struct Chain<T>::Cell {
+  T head;
+  Chain rest;
+  size_t size;
+  bool operator==(const Cell& o) const { return head == o.head && rest == o.rest; }
+};
+
+// The open blocks, innermost first (closing a block takes the tail in O(1)).
+using BlockStack = Chain<BlockEntry>;
 
 struct MEM_TEXT;
 struct Text : Union<MEM_TEXT> {

@@ -470,59 +470,7 @@ struct LOCAL_FRAME {
   TypeSignature localType;
   bool operator==(const LOCAL_FRAME&) const = default;
 };
-// A list whose copies, extensions and tails share their cells: a change
-// near the head rebuilds only the cells before it.
-template <class T>
-class Chain {
-  struct Cell;
-  Union<Cell> cells_;  // empty for the empty list
-
- public:
-  Chain() = default;
-  static Chain cons(T head, Chain rest) {
-    Chain c;
-    const size_t n = rest.size() + 1;
-    c.cells_ = Union<Cell>(Cell{std::move(head), std::move(rest), n});
-    return c;
-  }
-  bool empty() const noexcept { return cells_.empty(); }
-  size_t size() const noexcept { return empty() ? 0 : cells_.template is<Cell>()->size; }
-  // Both fail on the empty list.
-  const T& front() const {
-    if (empty()) fail();
-    return cells_.template as<Cell>().head;
-  }
-  const Chain& tail() const {
-    if (empty()) fail();
-    return cells_.template as<Cell>().rest;
-  }
-  // The entries, head first.
-  std::vector<T> toVector() const {
-    std::vector<T> v;
-    v.reserve(size());
-    for (const Chain* c = this; !c->empty(); c = &c->tail()) v.push_back(c->front());
-    return v;
-  }
-  friend bool operator==(const Chain& a, const Chain& b) {
-    if (a.size() != b.size()) return false;
-    const Chain* x = &a;
-    const Chain* y = &b;
-    while (!x->empty()) {
-      if (x->cells_.identity() == y->cells_.identity()) return true;
-      if (!(x->front() == y->front())) return false;
-      x = &x->tail();
-      y = &y->tail();
-    }
-    return true;
-  }
-};
-template <class T>
-struct Chain<T>::Cell {
-  T head;
-  Chain rest;
-  size_t size;
-  bool operator==(const Cell& o) const { return head == o.head && rest == o.rest; }
-};
+using Tpl::Chain;
 
 // The frames, innermost first.
 using ScopeEnv = Chain<ScopeFrame>;
