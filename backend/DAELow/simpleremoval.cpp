@@ -34,7 +34,9 @@ struct Pass {
 // The checks on the variable of a simple equation, then the replacement.
 bool eliminate(const std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource>& simple, const Variables& vars,
                const Variables& known, const BinTree& states, Pass& pass) {
-  const auto& [x, y, source] = simple;
+  const DAE::Exp& x = std::get<0>(simple);
+  const DAE::Exp& y = std::get<1>(simple);  // captured below: not a structured binding
+  const DAE::ElementSource& source = std::get<2>(simple);
   auto c = x.is<DAE::CREF>();
   if (!c) return false;
   const DAE::ComponentRef& r = c->componentRef;

@@ -122,7 +122,12 @@ DAELow translateDae(const DAELow& dlow) {
   std::reverse(v0.begin(), v0.end());
   std::reverse(k0.begin(), k0.end());
   std::reverse(e0.begin(), e0.end());
-  auto [vars, knvars, extvars] = calculateIndexes(v0, k0, e0);
+  // Plain variables, not a structured binding: the renaming pass below
+  // captures them.
+  auto [indexedVars, indexedKnvars, indexedExtvars] = calculateIndexes(v0, k0, e0);
+  auto vars = std::move(indexedVars);
+  auto knvars = std::move(indexedKnvars);
+  auto extvars = std::move(indexedExtvars);
   std::vector<Var> all = vars;
   all.insert(all.end(), knvars.begin(), knvars.end());
   all.insert(all.end(), extvars.begin(), extvars.end());

@@ -97,17 +97,23 @@ long genBuiltin(const DAE::Exp& whole, long t, const Context& context, Code& cod
       });
     }
     if (n == "sum" && a.size() == 1) {
-      auto [S, A] = words();
+      const auto sa = words();
+      const std::string& S = sa.first;
+      const std::string& A = sa.second;
       return common(a, S, t, context, code, out,
                     [&](auto& r, auto& x) { return r + " = sum_" + A + "(&" + x[0] + ");"; });
     }
     if (n == "transpose" && a.size() == 1) {
-      auto [S, A] = words();
+      const auto sa = words();
+      const std::string& S = sa.first;
+      const std::string& A = sa.second;
       return common(a, A, t, context, code, out,
                     [&](auto& r, auto& x) { return "transpose_alloc_" + A + "(&" + x[0] + ",&" + r + ");"; });
     }
     if (n == "cross" && a.size() == 2) {
-      auto [S, A] = words();
+      const auto sa = words();
+      const std::string& S = sa.first;
+      const std::string& A = sa.second;
       return common(a, A, t, context, code, out, [&](auto& r, auto& x) {
         return "cross_alloc_" + A + "(&" + x[0] + ",&" + x[1] + ",&" + r + ");";
       });
@@ -145,22 +151,30 @@ long genBuiltin(const DAE::Exp& whole, long t, const Context& context, Code& cod
       return t;
     }
     if (n == "identity" && a.size() == 1) {
-      auto [S, A] = words();
+      const auto sa = words();
+      const std::string& S = sa.first;
+      const std::string& A = sa.second;
       return common(a, A, t, context, code, out,
                     [&](auto& r, auto& x) { return "identity_alloc_" + A + "(" + x[0] + ",&" + r + ");"; });
     }
     if (n == "promote" && a.size() == 2) {
-      auto [S, A] = words();
+      const auto sa = words();
+      const std::string& S = sa.first;
+      const std::string& A = sa.second;
       return common(a, A, t, context, code, out, [&](auto& r, auto& x) {
         return "promote_alloc_" + A + "(&" + x[0] + "," + x[1] + ",&" + r + ");";
       });
     }
     if (n == "abs" && a.size() == 1) {
-      auto [S, A] = words();
+      const auto sa = words();
+      const std::string& S = sa.first;
+      const std::string& A = sa.second;
       return common(a, S, t, context, code, out, [&](auto& r, auto& x) { return r + " = fabs(" + x[0] + ");"; });
     }
     if ((n == "min" || n == "max") && (a.size() == 1 || a.size() == 2)) {
-      auto [S, A] = words();
+      const auto sa = words();
+      const std::string& S = sa.first;
+      const std::string& A = sa.second;
       if (a.size() == 1)
         return common(a, S, t, context, code, out,
                       [&](auto& r, auto& x) { return r + " = " + n + "_" + A + "(&" + x[0] + ");"; });
@@ -170,7 +184,9 @@ long genBuiltin(const DAE::Exp& whole, long t, const Context& context, Code& cod
     }
     if (n == "pre" && a.size() == 1) {
       const CREF* cr = &a[0].as<CREF>();
-      auto [S, A] = words();
+      const auto sa = words();
+      const std::string& S = sa.first;
+      const std::string& A = sa.second;
       auto [r, subs] = compRefCstr(cr->componentRef);
       if (!subs.empty()) fail();
       const std::string v = declareTemp(code, S, t++);

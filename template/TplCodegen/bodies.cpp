@@ -17,7 +17,10 @@ Text resultNames(const Text& txt, const TypedIdents& outArgs, const std::string&
 }
 
 Text matchCase(const Text& txt, const KXMatchCase& c, const TypedIdents& outArgs) {
-  const auto& [patterns, locals, statements] = c;
+  // Plain references, not a structured binding: the blocks below capture them.
+  const auto& patterns = std::get<0>(c);
+  const auto& locals = std::get<1>(c);
+  const auto& statements = std::get<2>(c);
   return block(nl(txt), BT_INDENT{2}, [&](Text t) {
     t = str(t, "case ( ");
     t = block(t, BT_ANCHOR{0}, [&](const Text& x) {
