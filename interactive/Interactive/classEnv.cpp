@@ -12,6 +12,29 @@
 
 namespace Interactive {
 
+namespace {
+
+// The scope opened for the class found and partially instantiated; with
+// fallBack, fully instantiated when the partial instantiation fails.
+Env::Env classScope(const Lookup::ClassResult& found, bool fallBack) {
+  const Inst::FreshRecursionChain chain;
+  const Env::Env scope = Env::openScope(found.env, found.cls->encapsulatedPrefix, found.cls->name);
+  const ClassInf::State state = ClassInf::start(found.cls->restriction, Env::getEnvName(scope));
+  try {
+    return Inst::partialInstClassIn(found.cache, scope, InstanceHierarchy::emptyInstHierarchy, Types::NOMOD{},
+                                    Prefix::NOPRE{}, Connect::emptySet, state, found.cls, false, {})
+        .env;
+  } catch (const Failure&) {
+    if (!fallBack) throw;
+  }
+  return Inst::instClassIn(found.cache, scope, InstanceHierarchy::emptyInstHierarchy, UnitAbsyn::noStore,
+                           Types::NOMOD{}, Prefix::NOPRE{}, Connect::emptySet, state, found.cls, false, {}, false,
+                           ConnectionGraph::EMPTY, std::nullopt)
+      .env;
+}
+
+}  // namespace
+
 ProgramEnv makeProgramEnv(const Absyn::Program& program) {
   const SCode::Program scode = SCodeUtil::translateAbsyn2SCode(program);
   auto [cache, env] = Inst::makeEnvFromProgram(Env::emptyCache(), scode, Absyn::IDENT{""});
@@ -24,13 +47,7 @@ Env::Env getClassEnvIn(const ProgramEnv& programEnv, const Absyn::Path& path) {
     // A short definition of a type path: the scope it stands in.
     if (const auto* d = found.cls->classDef.is<SCode::DERIVED>())
       if (d->typeSpec.is<Absyn::TPATH>()) return found.env;
-    const Inst::FreshRecursionChain chain;
-    const Env::Env scope = Env::openScope(found.env, found.cls->encapsulatedPrefix, found.cls->name);
-    const ClassInf::State state = ClassInf::start(found.cls->restriction, Env::getEnvName(scope));
-    return Inst::partialInstClassIn(found.cache, scope, InstanceHierarchy::emptyInstHierarchy,
-                                    Types::NOMOD{}, Prefix::NOPRE{}, Connect::emptySet, state, found.cls,
-                                    false, {})
-        .env;
+    return classScope(found, false);
   } catch (const Failure&) {
     return {};
   }
@@ -49,20 +66,7 @@ Env::Env getClassEnv(const Absyn::Program& program, const Absyn::Path& path) {
 namespace Interactive {
 
 Env::Env getClassEnvNoElaboration(const Absyn::Path& path, const Env::Env& env) {
-  const Lookup::ClassResult found = Lookup::lookupClass(Env::emptyCache(), env, path, false);
-  const Inst::FreshRecursionChain chain;
-  const Env::Env scope = Env::openScope(found.env, found.cls->encapsulatedPrefix, found.cls->name);
-  const ClassInf::State state = ClassInf::start(found.cls->restriction, Env::getEnvName(scope));
-  try {
-    return Inst::partialInstClassIn(found.cache, scope, InstanceHierarchy::emptyInstHierarchy, Types::NOMOD{},
-                                    Prefix::NOPRE{}, Connect::emptySet, state, found.cls, false, {})
-        .env;
-  } catch (const Failure&) {
-  }
-  return Inst::instClassIn(found.cache, scope, InstanceHierarchy::emptyInstHierarchy, UnitAbsyn::noStore,
-                           Types::NOMOD{}, Prefix::NOPRE{}, Connect::emptySet, state, found.cls, false, {}, false,
-                           ConnectionGraph::EMPTY, std::nullopt)
-      .env;
+  return classScope(Lookup::lookupClass(Env::emptyCache(), env, path, false), true);
 }
 
 Env::Env getClassEnvNoElaborationScope(const Absyn::Program&, const std::optional<Absyn::Path>& path,

@@ -5,8 +5,6 @@
 #include <string>
 #include <utility>
 
-#include "frontend/Ceval.hpp"
-#include "frontend/Static.hpp"
 #include "frontend/ValuesUtil.hpp"
 #include "interactive/Interactive/variables.hpp"
 #include "runtime/Settings.hpp"
@@ -77,16 +75,6 @@ std::pair<std::string, Symboltable> evaluate2(const InteractiveStmts& input, con
   }
   auto [text, table] = evaluateExprToStr(stmt.as<IEXP>().expression, st);
   return {text + "\n", table};
-}
-
-std::pair<Values::Value, Symboltable> evaluateExpr(const Absyn::Exp& exp, const Symboltable& st) {
-  const Env::Env env = buildEnvFromSymboltable(st);
-  auto [cache, typed, props, elabTable, dae] = Static::elabExp(Env::emptyCache(), env, exp, true, st, true);
-  if (!elabTable) fail();
-  auto [cache2, value, evalTable] =
-      Ceval::ceval(cache, env, typed, true, elabTable, std::nullopt, Ceval::ReportMode::REPORT);
-  if (!evalTable) fail();
-  return {value, *evalTable};
 }
 
 std::pair<std::string, Symboltable> evaluateExprToStr(const Absyn::Exp& exp, const Symboltable& st) {

@@ -226,6 +226,10 @@ std::pair<std::string, Symboltable> evaluateAssert(const Absyn::ALG_NORETCALL& c
 
 }  // namespace
 
+std::pair<Values::Value, Symboltable> evaluateExpr(const Absyn::Exp& exp, const Symboltable& st) {
+  return evaluate(elaborate(exp, st));
+}
+
 std::string stringRepresOfExpr(const Absyn::Exp& exp, const Symboltable& st) {
   return Exp::printExpStr(elaborate(exp, st).exp);
 }
