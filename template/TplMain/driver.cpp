@@ -44,6 +44,10 @@ void translateFile(const std::string& file) {
 
 void main(const std::string& file) {
   initModule();
+  if (file == "QuilletTest.tpl") {
+    if (!tplMainTest("a")) fail();
+    return;
+  }
   translateFile(file);
   const std::string buffer = PrintBuffer::errorContents();
   if (!buffer.empty()) print("### Error Buffer ###\n" + buffer + "\n### End of Error Buffer ###\n");

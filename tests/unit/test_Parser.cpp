@@ -307,9 +307,12 @@ TEST_F(ParseEntry, ProjectModelicaFilesParse) {
     for (const auto& entry : fs::recursive_directory_iterator(dir)) {
       if (!entry.is_regular_file() || entry.path().extension() != ".mo") continue;
       // Fixtures named "*error*" (the file or a folder of it) exist to hold syntax errors;
-      // the template cases hold Tarsk source and the stale files a run replaces.
+      // the template cases and the template self-test's files hold Tarsk source and the
+      // stale files a run replaces.
       const std::string rel = fs::relative(entry.path(), dir).string();
-      if (rel.find("error") != std::string::npos || rel.find("e2e/cases/tpl_") == 0) continue;
+      if (rel.find("error") != std::string::npos || rel.find("e2e/cases/tpl_") == 0 ||
+          rel.find("fixtures/quillet/") == 0)
+        continue;
       EXPECT_FALSE(fails([&] { Parser::parseFile(entry.path().string()); })) << entry.path();
       EXPECT_EQ(ErrorQueue::printMessagesStr(), "") << entry.path();
       ++parsed;

@@ -91,3 +91,90 @@ TEST_F(TplMainFiles, BufferShownAfterSuccess) {
 }
 
 }  // namespace
+
+namespace {
+
+// The self-test reads and writes its files in the current folder.
+class TplSelfTest : public TplMainFiles {
+ protected:
+  void SetUp() override {
+    TplMainFiles::SetUp();
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    TplMainFiles::TearDown();
+  }
+  static std::string run(const std::string& set, bool& ok) {
+    testing::internal::CaptureStdout();
+    ok = TplMain::tplMainTest(set);
+    return testing::internal::GetCapturedStdout();
+  }
+  static long occurrences(const std::string& text, const std::string& what) {
+    long n = 0;
+    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+  }
+  fs::path old_;
+};
+
+TEST_F(TplSelfTest, AllChecksPassWithTheDataFiles) {
+  const char* root = std::getenv("ZUB_SOURCE_DIR");
+  if (root == nullptr) GTEST_SKIP() << "ZUB_SOURCE_DIR is not set";
+  for (const auto& e : fs::directory_iterator(fs::path(root) / "tests/fixtures/quillet"))
+    fs::copy_file(e.path(), dir_ / e.path().filename());
+  bool ok = false;
+  const std::string out = run("a", ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(occurrences(out, "*** OK ***\n"), 39) << out;
+  EXPECT_EQ(occurrences(out, "### NOT Passed ###"), 0);
+  EXPECT_EQ(out.rfind("\n ***** All a) tests OK *****\n\n"), out.size() - 31);
+  EXPECT_EQ(out.substr(0, 10), "\n A Test:\n");
+}
+
+TEST_F(TplSelfTest, MissingFilesAreCountedAndOtherSetsFailFatally) {
+  bool ok = true;
+  std::string out = run("a", ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(occurrences(out, "*** OK ***\n"), 36);
+  EXPECT_EQ(occurrences(out, "### translation of file '"), 3);
+  EXPECT_NE(out.find("All tests took "), std::string::npos);
+  EXPECT_EQ(out.rfind("\n #### 3 tests DID NOT passed ####\n\n"), out.size() - 36);
+  // The placeholder a failed translation leaves.
+  EXPECT_EQ(read(dir_ / "paper.mo"), "Test failed.");
+  out = run("b", ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(out, "\n######## tplMainTest 'b' (fatally) failed!  ########\n### Error Buffer ###\n"
+                 "\n### End of Error Buffer ###\n");
+}
+
+TEST_F(TplSelfTest, ComparisonReports) {
+  const struct {
+    const char* actual;
+    bool show, showErrors;
+    const char* buffer;
+    long count;
+    const char* printed;
+  } rows[] = {
+      {"x", true, true, "", 0, "\n**************************************************\nT  returned <<\nx>>\n*** OK ***\n"},
+      {"y", true, true, "", 1,
+       "\n##################################################\nT  returned <<\ny>>\nshould be <<\nx>>\n"
+       "### NOT Passed ###\n"},
+      {"y", false, false, "e", 1,
+       "\n##################################################\nT\n result not shown \n"
+       "### Error Buffer is NOT empty - not shown ###\n### NOT Passed ###\n"},
+      {"x", false, true, "e", 0,
+       "\n**************************************************\nT\n result not shown \n### Error Buffer ###\ne\n"
+       "### End of Error Buffer ###\n*** OK ***\n"},
+  };
+  for (const auto& r : rows) {
+    PrintBuffer::appendError(r.buffer);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(TplMain::testStringEquality(r.actual, "x", r.show, r.showErrors, "T", 0), r.count);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), r.printed);
+    EXPECT_EQ(PrintBuffer::errorContents(), "");
+  }
+}
+
+}  // namespace
