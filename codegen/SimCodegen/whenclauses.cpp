@@ -1,0 +1,129 @@
+// When clauses: the cases of "function_when" (the clause's when-equations
+// and reinit assignments) and the reinit blocks of "function_updateDepend".
+#include "backend/Exp.hpp"
+#include "codegen/SimCodegen.hpp"
+#include "codegen/SimCodegen/equations_internal.hpp"
+#include "runtime/Builtin.hpp"
+
+namespace SimCodegen {
+
+using detail::at1;
+
+namespace {
+
+// The when-equation of block equation e when it belongs to clause i, with
+// its save line first; nothing for any other equation. A when-equation of
+// the clause whose assignment cannot be generated is an error: leaving it
+// out would run the clause without it.
+std::optional<std::pair<Codegen::CFunction, long>> buildWhenEquation(const DAE::DAElist& flatModel,
+                                                                     const DAELow::DAELow& dae,
+                                                                     const std::vector<long>& eqnToVar, long e, long i,
+                                                                     long cgId) {
+  const std::optional<DAELow::Equation> eqn = tryCall([&] { return DAELow::equationNth(dae.orderedEqs, e - 1); });
+  if (!eqn) return std::nullopt;
+  const auto* w = eqn->is<DAELow::WHEN_EQUATION>();
+  if (w == nullptr || w->whenEquation->index != i) return std::nullopt;
+  try {
+    const DAELow::Var var = DAELow::vararrayNth(dae.orderedVars.varArr, at1(eqnToVar, e) - 1);
+    const std::string s = Exp::printComponentRefStr(var.varName);
+    const std::string o = Exp::printComponentRefStr(var.origVarName);
+    auto [f, t1] = buildAssignment(flatModel, var.varName, w->whenEquation->right, o, cgId);
+    return std::make_pair(Codegen::cPrependStatements(f, {"save(" + s + ");\n"}), t1);
+  } catch (const Failure&) {
+    detail::internalError("buildWhenEquation failed");
+    throw;
+  }
+}
+
+std::pair<Codegen::CFunction, long> buildWhenBlocks(const DAE::DAElist& flatModel, const DAELow::DAELow& dae,
+                                                    const std::vector<long>& eqnToVar,
+                                                    const std::vector<std::vector<long>>& blocks, long i, long cgId) {
+  std::vector<Codegen::CFunction> codes;
+  for (const std::vector<long>& block : blocks) {
+    if (block.size() != 1) continue;
+    if (auto r = buildWhenEquation(flatModel, dae, eqnToVar, block.front(), i, cgId)) {
+      codes.push_back(r->first);
+      cgId = r->second;
+    }
+  }
+  return {Codegen::cMergeFns(codes), cgId};
+}
+
+// The edge tests of the helpers of a when clause's condition.
+std::tuple<Codegen::CFunction, long, std::string> generateHelpVarAssignTemp(const std::vector<HelpVarInfo>& helpVars,
+                                                                           long cgId, const DAE::Exp& condition) {
+  if (helpVars.empty()) return {Codegen::cEmptyFunction, cgId, ""};
+  if (const auto* a = condition.is<DAE::ARRAY>()) {
+    try {
+      return generateHelpVarAssignTempHelp(helpVars, cgId, a->elements);
+    } catch (const Failure&) {
+    }
+  }
+  return generateHelpVarAssignTempHelp(helpVars, cgId, {condition});
+}
+
+std::string reinitText(const DAELow::WhenClause& wc) {
+  std::string text;
+  for (const DAELow::ReinitStatement& r : wc.reinitStmtLst) text += buildReinitStr(r);
+  return text;
+}
+
+}  // namespace
+
+std::string buildReinitStr(const DAELow::ReinitStatement& reinit) {
+  return "    " + Exp::printComponentRefStr(reinit.stateVar) + " = " + printExpCppStr(reinit.value) + ";\n";
+}
+
+std::pair<Codegen::CFunction, long> generateWhenClauses2(const std::vector<DAELow::WhenClause>& whenClauses,
+                                                         long first, const DAE::DAElist& flatModel,
+                                                         const DAELow::DAELow& dae,
+                                                         const std::vector<long>& /*varToEqn*/,
+                                                         const std::vector<long>& eqnToVar,
+                                                         const std::vector<std::vector<long>>& blocks, long cgId) {
+  std::vector<Codegen::CFunction> cases;
+  for (size_t k = 0; k < whenClauses.size(); ++k) {
+    const DAELow::WhenClause& wc = whenClauses[k];
+    const long i = first + static_cast<long>(k);
+    const std::string label = " case " + intString(i) + ": //" + "when " + Exp::printExpStr(wc.condition) + "\n";
+    const std::string reinit = reinitText(wc);
+    auto [f, t1] = buildWhenBlocks(flatModel, dae, eqnToVar, blocks, i, cgId);
+    f = Codegen::cPrependStatements(f, {label});
+    cases.push_back(Codegen::cAddStatements(f, {reinit, "  break;\n"}));
+    cgId = t1;
+  }
+  return {Codegen::cMergeFns(cases), cgId};
+}
+
+std::pair<Codegen::CFunction, long> generateReinitStatmtHelp(long cgId,
+                                                             const std::vector<DAELow::WhenClause>& whenClauses,
+                                                             const std::vector<HelpVarInfo>& helpVars,
+                                                             const Codegen::CFunction& accumulated) {
+  std::vector<Codegen::CFunction> codes{accumulated};
+  for (const DAELow::WhenClause& wc : whenClauses) {
+    if (wc.reinitStmtLst.empty()) continue;
+    auto [f1, t1, c] = generateHelpVarAssignTemp(helpVars, cgId, wc.condition);
+    const std::string reinit = reinitText(wc);
+    codes.push_back(Codegen::cAddStatements(f1, {"if (" + c + ") {", reinit, "}else{", "}"}));
+    cgId = t1;
+  }
+  return {codes.size() == 1 ? accumulated : Codegen::cMergeFns(codes), cgId};
+}
+
+std::string generateWhenClauses(const std::vector<DAELow::WhenClause>& whenClauses, const DAE::DAElist& flatModel,
+                                const DAELow::DAELow& dae, const std::vector<long>& varToEqn,
+                                const std::vector<long>& eqnToVar, const std::vector<std::vector<long>>& blocks) {
+  try {
+    auto [cases, cg] = generateWhenClauses2(whenClauses, 0, flatModel, dae, varToEqn, eqnToVar, blocks, 0);
+    Codegen::CFunction f = Codegen::cMergeFns({detail::intFunction("function_when", {"int i"}), cases});
+    f = Codegen::cPrependStatements(f, {"switch(i) {"});
+    f = Codegen::cAddStatements(f, {"default: break;", "}"});
+    f = detail::withMemoryState(f);
+    f = Codegen::cAddCleanups(f, {"return 0;"});
+    return Codegen::cPrintFunctionsStr({f});
+  } catch (const Failure&) {
+    detail::internalError("generateWhenClauses failed");
+    throw;
+  }
+}
+
+}  // namespace SimCodegen
