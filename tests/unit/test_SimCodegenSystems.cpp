@@ -1,7 +1,7 @@
 // The C code of algebraic loops: the dispatcher, mixed, torn, linear,
 // array-equation, algorithm-section and nonlinear systems, from hand-built
-// equation systems; and a linear and a nonlinear loop compiled against the
-// simulation runtime and solved.
+// equation systems; and a linear, a nonlinear and a torn loop compiled
+// against the simulation runtime and solved.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -464,6 +464,44 @@ TEST_F(Systems, TornWorkedExample) {
   EXPECT_NE(PrintBuffer::errorContents().find("-generateTearingSystem failed \n"), std::string::npos);
 }
 
+TEST_F(Systems, TearingFlagThroughTheDispatcher) {
+  // Two loops of sin(x) and y = 2*x: as sin(x) + y = 1 the loop tears with y
+  // but leaves x to a nested system, whose residual function would mistake
+  // the tearing guess for its own unknown; it keeps the general form.
+  const struct {
+    std::vector<Equation> eqs;
+    bool torn;
+  } rows[] = {
+      {{eq(add(call("sin", {ref("x")}), ref("y")), real(1.0)), eq(ref("y"), mul(real(2.0), ref("x")))}, false},
+      {{eq(ref("y"), call("sin", {ref("x")})), eq(ref("x"), sub(real(1.0), ref("y")))}, true},
+  };
+  for (const auto& r : rows) {
+    const DAELow::DAELow dae = sys({var("x"), var("y")}, r.eqs);
+    ZubOptions::resetState();
+    testing::internal::CaptureStdout();
+    tickTo(30);
+    SimCodegen::BlockCode plain = SimCodegen::generateOdeSystem(DAE::DAElist{}, false, dae, {1, 2}, {1, 2}, {1, 2}, 0);
+    flags("tearing");
+    tickTo(30);
+    SimCodegen::BlockCode torn = SimCodegen::generateOdeSystem(DAE::DAElist{}, false, dae, {1, 2}, {1, 2}, {1, 2}, 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(stmts(plain.code).front(), "start_nonlinear_system(2);");
+    if (!r.torn) {
+      EXPECT_EQ(stmts(torn.code).front(), "start_nonlinear_system(2);");
+      EXPECT_EQ(torn.extra.size(), 1u);
+      continue;
+    }
+    // Torn with x: y follows from the guess, then the residual of x = 1 - y.
+    EXPECT_EQ(stmts(torn.code), (Lines{"start_nonlinear_system(1);", "nls_x[0] = extraPolate(x);",
+                                       "nls_xold[0] = old(&x);", "solve_nonlinear_system(residualFunc30, 30);",
+                                       "x = nls_x[0];", "end_nonlinear_system();"}));
+    ASSERT_EQ(torn.extra.size(), 1u);
+    EXPECT_EQ(def(torn.extra[0]).statementLines,
+              (Lines{"mem_state = get_memory_state();", "tmp0 = sin(xloc[0]);", "y = tmp0;",
+                     "    res[0] = (xloc[0] - (1.0 - y));"}));
+  }
+}
+
 TEST_F(Systems, DispatcherFailsOnABadEquationNumber) {
   flags("failtrace");
   const DAELow::DAELow dae = sys({var("x"), var("y")}, {eq(ref("x"), ref("y")), eq(ref("y"), real(1.0))});
@@ -496,16 +534,25 @@ TEST_F(Systems, GeneratedLoopsCompileAndSolve) {
   SimCodegen::BlockCode l = SimCodegen::generateOdeSystem(DAE::DAElist{}, false, lin, {1, 2}, {1, 2}, {1, 2}, 0);
   SimCodegen::BlockCode n = SimCodegen::generateOdeSystem(DAE::DAElist{}, false, nonlin, {1, 2}, {1, 2}, {1, 2}, l.cgId);
   ASSERT_EQ(n.extra.size(), 1u);
+  // Torn: s = sin(r) and r = 1 - s, with r as the tearing variable.
+  const DAELow::DAELow tornLoop =
+      sys({var("r"), var("s")}, {eq(ref("s"), call("sin", {ref("r")})), eq(ref("r"), sub(real(1.0), ref("s")))});
+  flags("tearing");
+  testing::internal::CaptureStdout();
+  SimCodegen::BlockCode t = SimCodegen::generateOdeSystem(DAE::DAElist{}, false, tornLoop, {1, 2}, {1, 2}, {1, 2}, n.cgId);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(t.extra.size(), 1u);
   std::vector<Codegen::CFunction> fns = n.extra;
-  fns.push_back(Codegen::cMergeFns({Codegen::cMakeFunction("void", "blocks", {}, {}), l.code, n.code}));
+  fns.insert(fns.end(), t.extra.begin(), t.extra.end());
+  fns.push_back(Codegen::cMergeFns({Codegen::cMakeFunction("void", "blocks", {}, {}), l.code, n.code, t.code}));
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("zub_systems_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   {
     std::ofstream out(dir / "loops.cpp");
     out << "#include \"modelica.h\"\n#include \"simulation_runtime.h\"\n"
-        << "double u = 2.0, x = 0, y = 0, p = 0, q = 1;\n"
+        << "double u = 2.0, x = 0, y = 0, p = 0, q = 1, r = 0, s = 0;\n"
         << Codegen::cPrintFunctionsStr(fns)
-        << "int main() { blocks(); printf(\"%.12f %.12f %.12f %.12f\\n\", x, y, p, q); return 0; }\n";
+        << "int main() { blocks(); printf(\"%.12f %.12f %.12f %.12f %.12f %.12f\\n\", x, y, p, q, r, s); return 0; }\n";
   }
   const std::string cmd = "cd '" + dir.string() + "' && g++ -std=c++17 -I'" + build + "/include' loops.cpp -L'" +
                           build + "/lib' -lsimcore -lc_runtime -lm -o loops 2> compile.log && ./loops > out.txt";
@@ -515,13 +562,15 @@ TEST_F(Systems, GeneratedLoopsCompileAndSolve) {
   ls << log.rdbuf();
   ASSERT_TRUE(rc != -1 && WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << ls.str();
   std::ifstream res(dir / "out.txt");
-  double x, y, p, q;
-  res >> x >> y >> p >> q;
+  double x, y, p, q, r, s;
+  res >> x >> y >> p >> q >> r >> s;
   // x = 0.75 u, y = 0.25 u; p^3 + p = 2 gives p = 1, q = sqrt(2).
   EXPECT_NEAR(x, 1.5, 1e-12);
   EXPECT_NEAR(y, 0.5, 1e-12);
   EXPECT_NEAR(p, 1.0, 1e-9);
   EXPECT_NEAR(q, std::sqrt(2.0), 1e-9);
+  EXPECT_NEAR(r + std::sin(r), 1.0, 1e-9);
+  EXPECT_NEAR(s, std::sin(r), 1e-9);
   std::filesystem::remove_all(dir);
 }
 
