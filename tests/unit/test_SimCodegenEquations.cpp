@@ -117,9 +117,10 @@ TEST_F(SimEqs, SolvedBlocksSkipDiscreteEquationsOfZeroCrossings) {
 }
 
 TEST_F(SimEqs, SolvedBlocksLateFailureIsReportedOnceAtOnce) {
-  // Thirty one-equation blocks, the last one impossible: the earlier
-  // blocks are not regenerated as systems for the failure of a later one,
-  // so the walk reports once.
+  // Twenty-nine one-equation blocks, then one that names no equation: the
+  // earlier blocks are not regenerated as systems for the failure of a later
+  // one (which took time exponential in their number), so the walk reports
+  // once.
   std::vector<DAELow::Var> vs;
   std::vector<DAELow::Equation> eqs;
   Blocks blocks;
@@ -127,13 +128,10 @@ TEST_F(SimEqs, SolvedBlocksLateFailureIsReportedOnceAtOnce) {
   for (long i = 1; i <= 29; ++i) {
     vs.push_back(var("y" + std::to_string(i)));
     eqs.push_back(eq(cr("y" + std::to_string(i)), cr("x")));
-  }
-  vs.push_back(var("w"));
-  eqs.push_back(DAELow::RESIDUAL_EQUATION{cr("w"), DAE::emptyElementSource});
-  for (long i = 1; i <= 30; ++i) {
     blocks.push_back({i});
     match.push_back(i);
   }
+  blocks.push_back({30});
   const auto dae = system(vs, eqs);
   testing::internal::CaptureStdout();
   EXPECT_THROW(SimCodegen::buildSolvedBlocks(noModel, dae, match, match, blocks, 0), Failure);
