@@ -62,6 +62,21 @@ std::tuple<Codegen::CFunction, long, std::string> generateHelpVarAssignTemp(cons
   return generateHelpVarAssignTempHelp(helpVars, cgId, {condition});
 }
 
+// Model text inside a "//" comment: line breaks become blanks, other
+// control bytes are escaped, so that the comment ends where the line does.
+std::string lineCommentText(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n' || c == '\r')
+      out += ' ';
+    else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+      out += Codegen::cStringText(std::string(1, c));
+    else
+      out += c;
+  }
+  return out;
+}
+
 std::string reinitText(const DAELow::WhenClause& wc) {
   std::string text;
   for (const DAELow::ReinitStatement& r : wc.reinitStmtLst) text += buildReinitStr(r);
@@ -84,7 +99,7 @@ std::pair<Codegen::CFunction, long> generateWhenClauses2(const std::vector<DAELo
   for (size_t k = 0; k < whenClauses.size(); ++k) {
     const DAELow::WhenClause& wc = whenClauses[k];
     const long i = first + static_cast<long>(k);
-    const std::string label = " case " + intString(i) + ": //" + "when " + Exp::printExpStr(wc.condition) + "\n";
+    const std::string label = " case " + intString(i) + ": //" + lineCommentText("when " + Exp::printExpStr(wc.condition)) + "\n";
     const std::string reinit = reinitText(wc);
     auto [f, t1] = buildWhenBlocks(flatModel, dae, eqnToVar, blocks, i, cgId);
     f = Codegen::cPrependStatements(f, {label});
