@@ -130,8 +130,6 @@ struct InitDataArrays {
 };
 void generateInitData3(const std::vector<DAELow::Var>& vars, InitDataArrays& arrays);
 void generateInitData4(const std::vector<DAELow::Var>& vars, InitDataArrays& arrays);
-// The printed expression when it is constant, else "0.0".
-std::string printExpOptStrIfConst(const std::optional<DAE::Exp>& e);
 
 // The makefile; fails (no message of its own) when it cannot be written or
 // the directory holds a line break.
@@ -155,9 +153,23 @@ struct VarNameTables {
   std::vector<std::string> inputNames, inputComments, outputNames, outputComments;
   std::vector<std::string> paramNames, paramComments, stringAlgNames, stringAlgComments, stringParamNames,
       stringParamComments;
-  std::vector<std::string> getNameLines, defineLines;
+  // A line of getName; an input or output line returns the entry that
+  // stands fromEnd places before the end of its list, completed when the
+  // lists are final.
+  struct NameLine {
+    std::string text;
+    long list = 0;  // 0: complete text, 1: input_names, 2: output_names
+    long fromEnd = 0;
+  };
+  std::vector<NameLine> getNameLines;
+  std::vector<std::string> defineLines;
 };
-void generateVarNamesAndComments2(const std::vector<DAELow::Var>& vars, VarNameTables& tables);
+// withInputs: the run adds top-level inputs (only the known variables'
+// run does, the ones input_function assigns).
+void generateVarNamesAndComments2(const std::vector<DAELow::Var>& vars, VarNameTables& tables,
+                                  bool withInputs = true);
+// The getName lines as text, with the input and output positions filled in.
+std::string getNameLinesText(const VarNameTables& tables);
 std::string generateCDeclForStringArray(const std::string& name, const std::string& elements, long count);
 std::string generateGetnameFunctionIf(const DAE::ComponentRef& cref, const DAELow::Type& type, long index,
                                       const std::string& arrayName);
