@@ -60,7 +60,14 @@ BlockCode generateOdeEquation(bool genDiscrete, const DAELow::DAELow& dae, const
                               long cgId, const WhenInputs* when) {
   const Codegen::Context context = detail::blockContext(genDiscrete);
   const ExpGenerator gen = when != nullptr ? &Codegen::generateExpression_new : &Codegen::generateExpression;
-  auto [eqn, var] = getEquationAndSolvedVar(e, dae.orderedEqs, dae.orderedVars, eqnToVar);
+  std::optional<std::pair<DAELow::Equation, DAELow::Var>> fetched =
+      tryCall([&] { return getEquationAndSolvedVar(e, dae.orderedEqs, dae.orderedVars, eqnToVar); });
+  if (!fetched) {
+    Debug::fprint("failtrace", "-SimCodegen.generateOdeEquation failed\n");
+    fail();
+  }
+  const DAELow::Equation& eqn = fetched->first;
+  const DAELow::Var& var = fetched->second;
   const DAE::ComponentRef& cr = var.varName;
   const DAELow::VarKind& kind = var.varKind;
   try {

@@ -21,16 +21,4 @@ Codegen::CFunction nonlinearSolverCode(long numResiduals, const Codegen::CFuncti
 BlockCode generateOdeSystem2Linear(bool mixed, const DAELow::DAELow& sub, const std::vector<DAELow::JacobianEntry>& jac,
                                    long cgId);
 
-// ---- Helpers of the equation and file code that these files call (their
-// definitions live with that code; eqs_pending.cpp holds stand-ins until it is
-// merged).
-std::pair<DAELow::Equation, DAELow::Var> getEquationAndSolvedVar(long e, const DAELow::EquationArray& eqns,
-                                                                 const DAELow::Variables& vars,
-                                                                 const std::vector<long>& eqnToVar);
-BlockCode buildSolvedBlocks(const DAE::DAElist& flatModel, const DAELow::DAELow& dae,
-                            const std::vector<long>& varToEqn, const std::vector<long>& eqnToVar,
-                            const std::vector<std::vector<long>>& blocks, long cgId);
-bool hasDiscreteVar(const std::vector<DAELow::Var>& vars);
-Codegen::CFunction addMemoryManagement(const Codegen::CFunction& fn);
-
 }  // namespace SimCodegen

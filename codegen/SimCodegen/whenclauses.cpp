@@ -35,13 +35,31 @@ std::optional<std::pair<Codegen::CFunction, long>> buildWhenEquation(const DAE::
   }
 }
 
-std::pair<Codegen::CFunction, long> buildWhenBlocks(const DAE::DAElist& flatModel, const DAELow::DAELow& dae,
-                                                    const std::vector<long>& eqnToVar,
-                                                    const std::vector<std::vector<long>>& blocks, long i, long cgId) {
-  std::vector<Codegen::CFunction> codes;
+// The equations of the one-equation blocks that are when-equations of the
+// clauses first .. first + n - 1, per clause in block order (one pass over
+// the blocks instead of one per clause).
+std::vector<std::vector<long>> whenEquationsByClause(const DAELow::DAELow& dae,
+                                                     const std::vector<std::vector<long>>& blocks, long first,
+                                                     size_t n) {
+  std::vector<std::vector<long>> out(n);
   for (const std::vector<long>& block : blocks) {
     if (block.size() != 1) continue;
-    if (auto r = buildWhenEquation(flatModel, dae, eqnToVar, block.front(), i, cgId)) {
+    const long e = block.front();
+    const std::optional<DAELow::Equation> eqn = tryCall([&] { return DAELow::equationNth(dae.orderedEqs, e - 1); });
+    const auto* w = eqn ? eqn->is<DAELow::WHEN_EQUATION>() : nullptr;
+    if (w == nullptr) continue;
+    const long i = w->whenEquation->index - first;
+    if (i >= 0 && static_cast<size_t>(i) < n) out[static_cast<size_t>(i)].push_back(e);
+  }
+  return out;
+}
+
+std::pair<Codegen::CFunction, long> buildWhenBlocks(const DAE::DAElist& flatModel, const DAELow::DAELow& dae,
+                                                    const std::vector<long>& eqnToVar, const std::vector<long>& eqns,
+                                                    long i, long cgId) {
+  std::vector<Codegen::CFunction> codes;
+  for (long e : eqns) {
+    if (auto r = buildWhenEquation(flatModel, dae, eqnToVar, e, i, cgId)) {
       codes.push_back(r->first);
       cgId = r->second;
     }
@@ -60,6 +78,21 @@ std::tuple<Codegen::CFunction, long, std::string> generateHelpVarAssignTemp(cons
     }
   }
   return generateHelpVarAssignTempHelp(helpVars, cgId, {condition});
+}
+
+// Model text inside a "//" comment: line breaks become blanks, other
+// control bytes are escaped, so that the comment ends where the line does.
+std::string lineCommentText(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n' || c == '\r')
+      out += ' ';
+    else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+      out += Codegen::cStringText(std::string(1, c));
+    else
+      out += c;
+  }
+  return out;
 }
 
 std::string reinitText(const DAELow::WhenClause& wc) {
@@ -81,12 +114,13 @@ std::pair<Codegen::CFunction, long> generateWhenClauses2(const std::vector<DAELo
                                                          const std::vector<long>& eqnToVar,
                                                          const std::vector<std::vector<long>>& blocks, long cgId) {
   std::vector<Codegen::CFunction> cases;
+  const std::vector<std::vector<long>> byClause = whenEquationsByClause(dae, blocks, first, whenClauses.size());
   for (size_t k = 0; k < whenClauses.size(); ++k) {
     const DAELow::WhenClause& wc = whenClauses[k];
     const long i = first + static_cast<long>(k);
-    const std::string label = " case " + intString(i) + ": //" + "when " + Exp::printExpStr(wc.condition) + "\n";
+    const std::string label = " case " + intString(i) + ": //" + lineCommentText("when " + Exp::printExpStr(wc.condition)) + "\n";
     const std::string reinit = reinitText(wc);
-    auto [f, t1] = buildWhenBlocks(flatModel, dae, eqnToVar, blocks, i, cgId);
+    auto [f, t1] = buildWhenBlocks(flatModel, dae, eqnToVar, byClause[k], i, cgId);
     f = Codegen::cPrependStatements(f, {label});
     cases.push_back(Codegen::cAddStatements(f, {reinit, "  break;\n"}));
     cgId = t1;

@@ -30,7 +30,7 @@ std::string dumpZeroCrossingStr(const DAE::Exp& relation) {
     if (id != nullptr && id->name == "sample" && c->arguments.size() == 2)
       return "Sample(*t," + printExpCppStr(c->arguments[0]) + "," + printExpCppStr(c->arguments[1]) + ")";
   }
-  return "/*Unknown zero crossing: " + printExpCppStr(relation) + " */";
+  return "/*Unknown zero crossing: " + Codegen::cCommentText(printExpCppStr(relation)) + " */";
 }
 
 // A variable that cannot be found ends the crossing's save lines there.
