@@ -601,6 +601,12 @@ const RoadModel roadModels[] = {
     {"Mixed",
      "model Mixed Real u(start = 1.0); Real y; Boolean on(start = true); equation y = if on then u else 0.0;"
      " on = y > 0.25; der(u) = -y; end Mixed;"},
+    // twice reaches sq only through its own body; q is a bound parameter.
+    {"Functions",
+     "function sq input Real a; output Real b; algorithm b := a * a; end sq;"
+     " function twice input Real a; output Real b; algorithm b := 2 * sq(a); end twice;"
+     " model Functions Real x(start = 1.0); parameter Real p = 3; parameter Real q = p * 2; Real y;"
+     " equation der(x) = -twice(x); y = sq(x) + q; end Functions;"},
 };
 
 class Road : public ::testing::Test {
@@ -691,6 +697,8 @@ TEST_F(Road, RuntimeTableModels) {
       {"Decay", "u", 0.3679, 5e-5},        {"BoundParameters", "u", 0.01832, 5e-6}, {"BoundParameters", "k2", 4.0, 0},
       {"Algebraic", "u", 0.4724, 5e-5},    {"Nonlinear", "u", 0.4610, 5e-5},       {"Delay", "y", 0.6065, 5e-5},
       {"InitialEquation", "u", 0.7358, 5e-5}, {"Sample", "n", 10.0, 0},
+      {"Functions", "x", 1.0 / 3.0, 5e-5},  // x' = -2 x^2: x = 1 / (1 + 2 t)
+      {"Functions", "y", 1.0 / 9.0 + 6.0, 5e-5},
       // Mixed builds and runs; its values (u(1) = 0.3679) wait for the
       // right-hand side of a linear block whose if-expression is free of the
       // unknowns, which is counted twice today (u(1) comes out as e^-2).
