@@ -166,6 +166,30 @@ TEST_F(SimEqs, RemovedEquations) {
                Failure);
 }
 
+std::string outputFunction(const std::string& name, const std::string& body) {
+  return "int " + name + "()\n{\n  state mem_state;\n  mem_state = get_memory_state();\n" + body +
+         "  restore_memory_state(mem_state);\n  return 0;\n}\n\n";
+}
+
+TEST_F(SimEqs, OutputFunctions) {
+  // y is continuous, d discrete; the removed equation a = b ends both.
+  const auto removed = DAELow::SOLVED_EQUATION{id("a"), cr("b"), DAE::emptyElementSource};
+  const auto dae = system({var("y"), var("d", DAELow::DISCRETE{})}, {eq(cr("y"), cr("x")), eq(cr("d"), cr("y"))}, {},
+                          {}, {removed});
+  const DAELow::IncidenceMatrix m = DAELow::incidenceMatrix(dae);
+  const DAELow::IncidenceMatrixT mt = DAELow::transposeMatrix(m);
+  EXPECT_EQ(SimCodegen::generateComputeOutput(noModel, dae, {1, 2}, {1, 2}, m, mt, {{2}, {1}}),
+            outputFunction("functionDAE_output", "  y = x;\n  a = b;\n") +
+                outputFunction("functionDAE_output2", "  d = y;\n  a = b;\n"));
+  // Without states the ODE function only keeps the memory state.
+  EXPECT_EQ(SimCodegen::generateOdeCode(noModel, dae, {1, 2}, {1, 2}, m, mt, {{1}, {2}}),
+            outputFunction("functionODE", ""));
+
+  const auto unsolved = system({}, {}, {}, {}, {eq(cr("a"), cr("b"))});
+  EXPECT_THROW(SimCodegen::generateComputeOutput(noModel, unsolved, {}, {}, m, mt, {}), Failure);
+  EXPECT_NE(ErrorQueue::printMessagesStr().find("Internal error generate_compute_output failed"), std::string::npos);
+}
+
 // ---------------------------------------------------------------------------
 // Sorted blocks.
 
@@ -473,6 +497,30 @@ TEST_F(SimEqs, ZeroCrossingRelationTexts) {
   // An equation whose variable cannot be found ends the save lines.
   const auto dae = system({var("u")}, {});
   EXPECT_EQ(SimCodegen::buildZeroCrossingEqns(dae, {1, 5, 1}, {1, 2, 3}, {}), (Lines{"  save(u);"}));
+}
+
+TEST_F(SimEqs, EventFunctionsOfAModelWithoutEvents) {
+  const auto dae = system({var("y")}, {eq(cr("y"), cr("x"))});
+  const std::string zc = SimCodegen::generateZeroCrossing({}, noModel, dae, {1}, {1}, {{1}}, {});
+  EXPECT_EQ(zc,
+            "int function_zeroCrossing(fortran_integer *neqm, double *t, double *x, fortran_integer *ng, double "
+            "*gout, double *rpar, fortran_integer* ipar)\n{\n  double timeBackup;\n  state mem_state;\n  mem_state = "
+            "get_memory_state();\n  timeBackup = localData->timeValue;\n  localData->timeValue = *t;\n  "
+            "functionODE();\n  functionDAE_output();\n  restore_memory_state(mem_state);\n  localData->timeValue = "
+            "timeBackup;\n  return 0;\n}\n\n"
+            "int handleZeroCrossing(long index)\n{\n  state mem_state;\n  mem_state = get_memory_state();\n  "
+            "switch(index) {\n    default: break;\n  }\n  restore_memory_state(mem_state);\n  return 0;\n}\n\n"
+            "int function_updateDependents()\n{\n  state mem_state;\n  inUpdate=initial()?0:1;\n  mem_state = "
+            "get_memory_state();\n  y = x;\n  restore_memory_state(mem_state);\n  inUpdate=0;\n  return 0;\n}\n\n");
+  const std::string upd = SimCodegen::generateUpdateDepended({}, {}, noModel, dae, {1}, {1}, {{1}}, {});
+  EXPECT_EQ(upd,
+            "int function_updateDepend()\n{\n  state mem_state;\n  inUpdate=initial()?0:1;\n  mem_state = "
+            "get_memory_state();\n  y = x;\n  restore_memory_state(mem_state);\n  inUpdate=0;\n  return 0;\n}\n\n"
+            "int function_onlyZeroCrossings(double *gout,double *t)\n{\n  state mem_state;\n  mem_state = "
+            "get_memory_state();\n  restore_memory_state(mem_state);\n  return 0;\n}\n\n");
+  EXPECT_EQ(SimCodegen::generateStoreDelayed(dae),
+            "int function_storeDelayed()\n{\n  state mem_state;\n  mem_state = get_memory_state();\n  "
+            "restore_memory_state(mem_state);\n  return 0;\n}\n\n");
 }
 
 // ---------------------------------------------------------------------------
