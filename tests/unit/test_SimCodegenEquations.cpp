@@ -424,6 +424,16 @@ TEST_F(SimEqs, WhenClauseCases) {
                              "  break;\n"}));
 }
 
+TEST_F(SimEqs, WhenLabelCommentStaysOnItsLine) {
+  // A condition whose text holds a line break and a tab.
+  DAELow::EventInfo events{{clause(rel(sc("a\nb\tc"), EQUAL{ET_STRING{}}, cr("s", ET_STRING{})))}, {}};
+  const auto dae = system({}, {}, events);
+  auto [f, cg] = SimCodegen::generateWhenClauses2(dae.eventInfo.whenClauseLst, 0, noModel, dae, {}, {}, {}, 0);
+  const std::string label = stmts(f).front();
+  EXPECT_EQ(label.find('\n'), label.size() - 1) << label;
+  EXPECT_EQ(label.find('\t'), std::string::npos) << label;
+}
+
 TEST_F(SimEqs, WhenClauseEquationThatFailsIsAnError) {
   DAELow::EventInfo events{{clause(boolRef("c"))}, {}};
   const auto dae = system({var("n", DAELow::DISCRETE{})}, {whenEq(0, "n", ic(4294967296L))}, events);
@@ -490,6 +500,8 @@ TEST_F(SimEqs, ZeroCrossingRelationTexts) {
       {rel(cr("a"), LESSEQ{tReal()}, rc(0.0)), "LessEq(a,0.0)"},
       {rel(cr("a"), GREATEREQ{tReal()}, cr("b")), "GreaterEq(a,b)"},
       {rel(cr("a"), EQUAL{tReal()}, cr("b")), "/*Unknown zero crossing: a == b */"},
+      // The text cannot end the comment early.
+      {rel(cr("s", ET_STRING{}), EQUAL{ET_STRING{}}, sc("*/x")), "/*Unknown zero crossing: s == \"* /x\" */"},
       {sample3, "/*Unknown zero crossing: sample(a,b,c) */"},
       {qualified, "/*Unknown zero crossing: M_sample(a,b) */"},
   };
