@@ -220,6 +220,20 @@ TEST_F(SimEqs, OdeBlocksOneEquationForms) {
   }
 }
 
+TEST_F(SimEqs, OdeBlocksUnsolvableEquationsBecomeNonlinearSystems) {
+  // z + exp(z) = x and der(x) = sin($DERx): neither unknown can be isolated;
+  // each block gets its residual function, in block order.
+  const auto dae = system({var("z"), var("x", DAELow::STATE{})},
+                          {eq(add(cr("z"), call("exp", {cr("z")})), cr("x")),
+                           eq(cr("$DERx"), call("sin", {cr("$DERx")}))});
+  SimCodegen::BlockCode b = SimCodegen::generateOdeBlocks(noModel, false, dae, {1, 2}, {1, 2}, {{1}, {2}}, 0);
+  ASSERT_EQ(b.extra.size(), 2u);
+  const std::string first = def(b.extra[0]).name, second = def(b.extra[1]).name;
+  EXPECT_EQ(first.rfind("residualFunc", 0), 0u) << first;
+  EXPECT_EQ(second.rfind("residualFunc", 0), 0u) << second;
+  EXPECT_LT(std::stol(first.substr(12)), std::stol(second.substr(12)));
+}
+
 TEST_F(SimEqs, OdeBlocksFailures) {
   flags({"+d=failtrace"});
   // A parameter matched to an equation, as the third block.
