@@ -531,7 +531,13 @@ TEST_F(Systems, GeneratedLoopsCompileAndSolve) {
   const DAELow::DAELow nonlin =
       sys({var("p"), var("q")}, {eq(add(mul(mul(ref("p"), ref("p")), ref("p")), ref("p")), ref("u")),
                                  eq(mul(ref("q"), ref("q")), add(ref("p"), real(1.0)))});
-  SimCodegen::BlockCode l = SimCodegen::generateOdeSystem(DAE::DAElist{}, false, lin, {1, 2}, {1, 2}, {1, 2}, 0);
+  // Linear with an if-expression free of the unknowns: g + h = (if u > 1
+  // then u else 0), g - h = 0.
+  const Exp ifU = DAE::IFEXP{greater(ref("u"), real(1.0)), ref("u"), real(0.0)};
+  const DAELow::DAELow linIf =
+      sys({var("g"), var("h")}, {eq(add(ref("g"), ref("h")), ifU), eq(sub(ref("g"), ref("h")), real(0.0))});
+  SimCodegen::BlockCode l0 = SimCodegen::generateOdeSystem(DAE::DAElist{}, false, linIf, {1, 2}, {1, 2}, {1, 2}, 0);
+  SimCodegen::BlockCode l = SimCodegen::generateOdeSystem(DAE::DAElist{}, false, lin, {1, 2}, {1, 2}, {1, 2}, l0.cgId);
   SimCodegen::BlockCode n = SimCodegen::generateOdeSystem(DAE::DAElist{}, false, nonlin, {1, 2}, {1, 2}, {1, 2}, l.cgId);
   ASSERT_EQ(n.extra.size(), 1u);
   // Torn: s = sin(r) and r = 1 - s, with r as the tearing variable.
@@ -544,15 +550,15 @@ TEST_F(Systems, GeneratedLoopsCompileAndSolve) {
   ASSERT_EQ(t.extra.size(), 1u);
   std::vector<Codegen::CFunction> fns = n.extra;
   fns.insert(fns.end(), t.extra.begin(), t.extra.end());
-  fns.push_back(Codegen::cMergeFns({Codegen::cMakeFunction("void", "blocks", {}, {}), l.code, n.code, t.code}));
+  fns.push_back(Codegen::cMergeFns({Codegen::cMakeFunction("void", "blocks", {}, {}), l0.code, l.code, n.code, t.code}));
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("zub_systems_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   {
     std::ofstream out(dir / "loops.cpp");
     out << "#include \"modelica.h\"\n#include \"simulation_runtime.h\"\n"
-        << "double u = 2.0, x = 0, y = 0, p = 0, q = 1, r = 0, s = 0;\n"
+        << "double u = 2.0, x = 0, y = 0, p = 0, q = 1, r = 0, s = 0, g = 0, h = 0;\n"
         << Codegen::cPrintFunctionsStr(fns)
-        << "int main() { blocks(); printf(\"%.12f %.12f %.12f %.12f %.12f %.12f\\n\", x, y, p, q, r, s); return 0; }\n";
+        << "int main() { blocks(); printf(\"%.12f %.12f %.12f %.12f %.12f %.12f %.12f %.12f\\n\", x, y, p, q, r, s, g, h); return 0; }\n";
   }
   const std::string cmd = "cd '" + dir.string() + "' && g++ -std=c++17 -I'" + build + "/include' loops.cpp -L'" +
                           build + "/lib' -lsimcore -lc_runtime -lm -o loops 2> compile.log && ./loops > out.txt";
@@ -562,8 +568,8 @@ TEST_F(Systems, GeneratedLoopsCompileAndSolve) {
   ls << log.rdbuf();
   ASSERT_TRUE(rc != -1 && WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << ls.str();
   std::ifstream res(dir / "out.txt");
-  double x, y, p, q, r, s;
-  res >> x >> y >> p >> q >> r >> s;
+  double x, y, p, q, r, s, g, h;
+  res >> x >> y >> p >> q >> r >> s >> g >> h;
   // x = 0.75 u, y = 0.25 u; p^3 + p = 2 gives p = 1, q = sqrt(2).
   EXPECT_NEAR(x, 1.5, 1e-12);
   EXPECT_NEAR(y, 0.5, 1e-12);
@@ -571,6 +577,8 @@ TEST_F(Systems, GeneratedLoopsCompileAndSolve) {
   EXPECT_NEAR(q, std::sqrt(2.0), 1e-9);
   EXPECT_NEAR(r + std::sin(r), 1.0, 1e-9);
   EXPECT_NEAR(s, std::sin(r), 1e-9);
+  EXPECT_NEAR(g, 1.0, 1e-12);
+  EXPECT_NEAR(h, 1.0, 1e-12);
   std::filesystem::remove_all(dir);
 }
 
