@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -579,6 +580,67 @@ TEST_F(Systems, GeneratedLoopsCompileAndSolve) {
   EXPECT_NEAR(s, std::sin(r), 1e-9);
   EXPECT_NEAR(g, 1.0, 1e-12);
   EXPECT_NEAR(h, 1.0, 1e-12);
+  std::filesystem::remove_all(dir);
+}
+
+// The value of a variable at t = 1 in a result file.
+std::optional<double> finalValue(const std::filesystem::path& plt, const std::string& name) {
+  std::ifstream in(plt);
+  std::string line;
+  bool inSet = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("DataSet: ", 0) == 0) inSet = line == "DataSet: " + name;
+    else if (inSet && line.rfind("1, ", 0) == 0) return std::stod(line.substr(3));
+  }
+  return std::nullopt;
+}
+
+TEST_F(Systems, ModelsWithLoopsBuildAndSimulate) {
+  // Through the whole road: zub +s, bin/Compile, the run, the values at t = 1.
+  const std::string build = env("ZUB_BUILD_DIR");
+  if (build.empty() || !std::filesystem::exists(build + "/bin/zub") || !std::filesystem::exists(build + "/bin/Compile"))
+    GTEST_SKIP() << "no compiler or runtime in the build tree";
+  const struct {
+    std::string name, text;
+    std::vector<std::pair<std::string, double>> values;
+    double tol;
+  } rows[] = {
+      // A linear loop (y, z) and a nonlinear one (w): x = 1 - t/2, w^3 + w = x.
+      {"Loops",
+       "model Loops\n  Real x(start = 1.0);\n  Real y;\n  Real z;\n  Real w(start = 0.5);\nequation\n"
+       "  der(x) = -y;\n  y + z = x;\n  y - z = 0.5 * time;\n  w * w * w + w = x;\nend Loops;\n",
+       {{"x", 0.5}, {"y", 0.5}, {"z", 0.0}, {"w", 0.42385379906978327}},
+       1e-6},
+      // A loop through a state's derivative: x = 3 - 2 exp(-t/2).
+      {"DerLoop",
+       "model DerLoop\n  Real x(start = 1.0);\n  Real y;\nequation\n  der(x) + y = 3.0;\n  y - der(x) = x;\n"
+       "end DerLoop;\n",
+       {{"x", 3 - 2 * std::exp(-0.5)}, {"y", (6 - 2 * std::exp(-0.5)) / 2}},
+       1e-4},
+      // A mixed loop: y = 0.5 x until y would pass 0.25, then y = x.
+      {"MixedLoop",
+       "model MixedLoop\n  Real x(start = 0.0);\n  Real y;\n  Boolean b;\nequation\n  der(x) = 1.0;\n"
+       "  y = if b then x else 0.5 * x;\n  b = y > 0.25;\nend MixedLoop;\n",
+       {{"x", 1.0}, {"y", 1.0}, {"b", 1.0}},
+       1e-6},
+  };
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("zub_systems_models_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  setenv("VORAZAZOVAV", build.c_str(), 1);
+  for (const auto& r : rows) {
+    std::ofstream(dir / (r.name + ".mo")) << r.text;
+    const std::string cmd = "cd '" + dir.string() + "' && '" + build + "/bin/zub' +s " + r.name + ".mo > " + r.name +
+                            ".out 2>&1 && '" + build + "/bin/Compile' " + r.name + " && ./" + r.name + " > " + r.name +
+                            ".run 2>&1";
+    const int rc = std::system(cmd.c_str());
+    ASSERT_TRUE(rc != -1 && WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << r.name << " in " << dir;
+    for (const auto& [var, value] : r.values) {
+      const std::optional<double> v = finalValue(dir / (r.name + "_res.plt"), var);
+      ASSERT_TRUE(v.has_value()) << r.name << "." << var;
+      EXPECT_NEAR(*v, value, r.tol) << r.name << "." << var;
+    }
+  }
   std::filesystem::remove_all(dir);
 }
 
