@@ -617,6 +617,20 @@ TEST_F(Systems, ModelsWithLoopsBuildAndSimulate) {
        "end DerLoop;\n",
        {{"x", 3 - 2 * std::exp(-0.5)}, {"y", (6 - 2 * std::exp(-0.5)) / 2}},
        1e-4},
+      // An array equation x = f(time) as a block of its own.
+      {"ArrayBlock",
+       "model ArrayBlock\n  function f\n    input Real u;\n    output Real y[2];\n  algorithm\n"
+       "    y := {u, 2*u};\n  end f;\n  Real x[2];\nequation\n  x = f(time);\nend ArrayBlock;\n",
+       {{"x[1]", 1.0}, {"x[2]", 2.0}},
+       1e-9},
+      // The same array equation inside a nonlinear loop: z + 2 z^2 = 1; the
+      // residual of x = f(z) reads the guesses of the elements of x.
+      {"ArrayLoop",
+       "model ArrayLoop\n  function f\n    input Real u;\n    output Real y[2];\n  algorithm\n"
+       "    y := {u, 2*u};\n  end f;\n  Real x[2];\n  Real z(start = 1.0);\nequation\n  x = f(z);\n"
+       "  z + x[1] * x[2] = 1.0;\nend ArrayLoop;\n",
+       {{"z", 0.5}, {"x[1]", 0.5}, {"x[2]", 1.0}},
+       1e-9},
       // A mixed loop: y = 0.5 x until y would pass 0.25, then y = x.
       {"MixedLoop",
        "model MixedLoop\n  Real x(start = 0.0);\n  Real y;\n  Boolean b;\nequation\n  der(x) = 1.0;\n"
