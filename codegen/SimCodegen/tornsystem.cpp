@@ -57,6 +57,10 @@ BlockCode generateTearingSystem(const DAE::DAElist& flatModel, const DAELow::DAE
     DAELow::DAELow replaced = sub;
     replaced.orderedEqs = DAELow::listEquation(generateTearingSystem1(eqns, repl));
     BlockCode solved = buildSolvedBlocks(flatModel, replaced, varToEqn, eqnToVar, solvedBlocks, cgId);
+    // A solved equation that needs a system of its own would read the
+    // tearing guesses as xloc inside that system's residual function, where
+    // xloc is its own unknowns: such a loop is not torn.
+    if (!solved.extra.empty()) fail();
     auto [residualCode, c2] = generateOdeSystem2NonlinearResiduals2(residuals, sub.arrayEqs, 0, repl, solved.cgId);
     const Codegen::CFunction body = Codegen::cMergeFns({solved.code, residualCode});
     const std::string t = intString(tick());
