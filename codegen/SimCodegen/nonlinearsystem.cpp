@@ -2,6 +2,7 @@
 // residual function that reads the unknowns from the solver's guess xloc and
 // writes res, and the statements that seed the solver, call it with that
 // function and copy the solution back into the unknowns.
+#include "backend/DAELow.hpp"
 #include "backend/Exp.hpp"
 #include "backend/VarTransform.hpp"
 #include "codegen/SimCodegen.hpp"
@@ -9,6 +10,43 @@
 #include "runtime/Builtin.hpp"
 
 namespace SimCodegen {
+
+namespace {
+
+// A whole-array reference of a one-dimensional array equation of n
+// elements, whose elements are all unknowns, as the vector of its element
+// references, so that the replacement reaches them (the unknowns are the
+// elements, never the whole array). An element is the reference with the
+// subscript, or, in translated names, the identifier followed by
+// "$lB" i "$rB".
+DAE::Exp expandUnknownArrays(const DAE::Exp& e, const VarTransform::VariableReplacements& repl, long n) {
+  auto isUnknown = [&](const DAE::ComponentRef& cr) {
+    return succeeds([&] { VarTransform::getReplacement(repl, cr); });
+  };
+  auto visit = [&](const std::pair<DAE::Exp, bool>& in) -> std::pair<DAE::Exp, bool> {
+    const auto* c = in.first.is<DAE::CREF>();
+    if (!c || !Exp::crefLastSubs(c->componentRef).empty()) return in;
+    const auto* id = c->componentRef.is<DAE::CREF_IDENT>();
+    std::vector<DAE::Exp> subscripted, translated;
+    for (long i = 1; i <= n; ++i) {
+      const DAE::ComponentRef el = Exp::subscriptCref(c->componentRef, {DAE::INDEX{DAE::ICONST{i}}});
+      if (isUnknown(el)) subscripted.push_back(DAE::CREF{el, DAE::ET_REAL{}});
+      if (id) {
+        const DAE::ComponentRef tr =
+            DAE::CREF_IDENT{id->ident + DAELow::leftBraketStr + intString(i) + DAELow::rightBraketStr, DAE::ET_REAL{}, {}};
+        if (isUnknown(tr)) translated.push_back(DAE::CREF{tr, DAE::ET_REAL{}});
+      }
+    }
+    const DAE::ExpType type = DAE::ET_ARRAY{DAE::ET_REAL{}, {n}};
+    if (static_cast<long>(subscripted.size()) == n) return {DAE::ARRAY{type, true, subscripted}, in.second};
+    if (static_cast<long>(translated.size()) == n) return {DAE::ARRAY{type, true, translated}, in.second};
+    return in;
+  };
+  if (n < 1) return e;
+  return Exp::traverseExp(e, visit, true).first;
+}
+
+}  // namespace
 
 Codegen::StmtResult generateOdeSystem2NonlinearResiduals2(const std::vector<DAELow::Equation>& eqns,
                                                           const Array<DAELow::MultiDimEquation>& arrayEqs,
@@ -42,8 +80,9 @@ Codegen::StmtResult generateOdeSystem2NonlinearResiduals2(const std::vector<DAEL
       std::vector<DAELow::Equation> rest(work.begin() + static_cast<long>(pos), work.end());
       rest = removeArrayEquationIndex(rest, index);
       const DAELow::MultiDimEquation& md = arrayEqs.get(index + 1);
-      const DAE::Exp left = VarTransform::replaceExp(md.left, repl, skipPreOperator);
-      const DAE::Exp right = VarTransform::replaceExp(md.right, repl, skipPreOperator);
+      const long n = md.dimSize.size() == 1 ? md.dimSize[0] : 0;
+      const DAE::Exp left = VarTransform::replaceExp(expandUnknownArrays(md.left, repl, n), repl, skipPreOperator);
+      const DAE::Exp right = VarTransform::replaceExp(expandUnknownArrays(md.right, repl, n), repl, skipPreOperator);
       auto [c1, lt, cg1] = Codegen::generateExpression(left, cgId, Codegen::simContext);
       auto [c2, rt, cg2] = Codegen::generateExpression(right, cg1, Codegen::simContext);
       parts.push_back(Codegen::cAddStatements(

@@ -166,6 +166,30 @@ TEST_F(SimEqs, RemovedEquations) {
                Failure);
 }
 
+std::string outputFunction(const std::string& name, const std::string& body) {
+  return "int " + name + "()\n{\n  state mem_state;\n  mem_state = get_memory_state();\n" + body +
+         "  restore_memory_state(mem_state);\n  return 0;\n}\n\n";
+}
+
+TEST_F(SimEqs, OutputFunctions) {
+  // y is continuous, d discrete; the removed equation a = b ends both.
+  const auto removed = DAELow::SOLVED_EQUATION{id("a"), cr("b"), DAE::emptyElementSource};
+  const auto dae = system({var("y"), var("d", DAELow::DISCRETE{})}, {eq(cr("y"), cr("x")), eq(cr("d"), cr("y"))}, {},
+                          {}, {removed});
+  const DAELow::IncidenceMatrix m = DAELow::incidenceMatrix(dae);
+  const DAELow::IncidenceMatrixT mt = DAELow::transposeMatrix(m);
+  EXPECT_EQ(SimCodegen::generateComputeOutput(noModel, dae, {1, 2}, {1, 2}, m, mt, {{2}, {1}}),
+            outputFunction("functionDAE_output", "  y = x;\n  a = b;\n") +
+                outputFunction("functionDAE_output2", "  d = y;\n  a = b;\n"));
+  // Without states the ODE function only keeps the memory state.
+  EXPECT_EQ(SimCodegen::generateOdeCode(noModel, dae, {1, 2}, {1, 2}, m, mt, {{1}, {2}}),
+            outputFunction("functionODE", ""));
+
+  const auto unsolved = system({}, {}, {}, {}, {eq(cr("a"), cr("b"))});
+  EXPECT_THROW(SimCodegen::generateComputeOutput(noModel, unsolved, {}, {}, m, mt, {}), Failure);
+  EXPECT_NE(ErrorQueue::printMessagesStr().find("Internal error generate_compute_output failed"), std::string::npos);
+}
+
 // ---------------------------------------------------------------------------
 // Sorted blocks.
 
@@ -194,6 +218,20 @@ TEST_F(SimEqs, OdeBlocksOneEquationForms) {
     SimCodegen::BlockCode b = SimCodegen::generateOdeBlocks(noModel, r.genDiscrete, dae, {1}, {1}, {{1}}, 0);
     EXPECT_EQ(b.code == Codegen::cEmptyFunction ? Lines{} : stmts(b.code), r.statements) << r.what;
   }
+}
+
+TEST_F(SimEqs, OdeBlocksUnsolvableEquationsBecomeNonlinearSystems) {
+  // z + exp(z) = x and der(x) = sin($DERx): neither unknown can be isolated;
+  // each block gets its residual function, in block order.
+  const auto dae = system({var("z"), var("x", DAELow::STATE{})},
+                          {eq(add(cr("z"), call("exp", {cr("z")})), cr("x")),
+                           eq(cr("$DERx"), call("sin", {cr("$DERx")}))});
+  SimCodegen::BlockCode b = SimCodegen::generateOdeBlocks(noModel, false, dae, {1, 2}, {1, 2}, {{1}, {2}}, 0);
+  ASSERT_EQ(b.extra.size(), 2u);
+  const std::string first = def(b.extra[0]).name, second = def(b.extra[1]).name;
+  EXPECT_EQ(first.rfind("residualFunc", 0), 0u) << first;
+  EXPECT_EQ(second.rfind("residualFunc", 0), 0u) << second;
+  EXPECT_LT(std::stol(first.substr(12)), std::stol(second.substr(12)));
 }
 
 TEST_F(SimEqs, OdeBlocksFailures) {
@@ -400,6 +438,16 @@ TEST_F(SimEqs, WhenClauseCases) {
                              "  break;\n"}));
 }
 
+TEST_F(SimEqs, WhenLabelCommentStaysOnItsLine) {
+  // A condition whose text holds a line break and a tab.
+  DAELow::EventInfo events{{clause(rel(sc("a\nb\tc"), EQUAL{ET_STRING{}}, cr("s", ET_STRING{})))}, {}};
+  const auto dae = system({}, {}, events);
+  auto [f, cg] = SimCodegen::generateWhenClauses2(dae.eventInfo.whenClauseLst, 0, noModel, dae, {}, {}, {}, 0);
+  const std::string label = stmts(f).front();
+  EXPECT_EQ(label.find('\n'), label.size() - 1) << label;
+  EXPECT_EQ(label.find('\t'), std::string::npos) << label;
+}
+
 TEST_F(SimEqs, WhenClauseEquationThatFailsIsAnError) {
   DAELow::EventInfo events{{clause(boolRef("c"))}, {}};
   const auto dae = system({var("n", DAELow::DISCRETE{})}, {whenEq(0, "n", ic(4294967296L))}, events);
@@ -466,6 +514,8 @@ TEST_F(SimEqs, ZeroCrossingRelationTexts) {
       {rel(cr("a"), LESSEQ{tReal()}, rc(0.0)), "LessEq(a,0.0)"},
       {rel(cr("a"), GREATEREQ{tReal()}, cr("b")), "GreaterEq(a,b)"},
       {rel(cr("a"), EQUAL{tReal()}, cr("b")), "/*Unknown zero crossing: a == b */"},
+      // The text cannot end the comment early.
+      {rel(cr("s", ET_STRING{}), EQUAL{ET_STRING{}}, sc("*/x")), "/*Unknown zero crossing: s == \"* /x\" */"},
       {sample3, "/*Unknown zero crossing: sample(a,b,c) */"},
       {qualified, "/*Unknown zero crossing: M_sample(a,b) */"},
   };
@@ -473,6 +523,30 @@ TEST_F(SimEqs, ZeroCrossingRelationTexts) {
   // An equation whose variable cannot be found ends the save lines.
   const auto dae = system({var("u")}, {});
   EXPECT_EQ(SimCodegen::buildZeroCrossingEqns(dae, {1, 5, 1}, {1, 2, 3}, {}), (Lines{"  save(u);"}));
+}
+
+TEST_F(SimEqs, EventFunctionsOfAModelWithoutEvents) {
+  const auto dae = system({var("y")}, {eq(cr("y"), cr("x"))});
+  const std::string zc = SimCodegen::generateZeroCrossing({}, noModel, dae, {1}, {1}, {{1}}, {});
+  EXPECT_EQ(zc,
+            "int function_zeroCrossing(fortran_integer *neqm, double *t, double *x, fortran_integer *ng, double "
+            "*gout, double *rpar, fortran_integer* ipar)\n{\n  double timeBackup;\n  state mem_state;\n  mem_state = "
+            "get_memory_state();\n  timeBackup = localData->timeValue;\n  localData->timeValue = *t;\n  "
+            "functionODE();\n  functionDAE_output();\n  restore_memory_state(mem_state);\n  localData->timeValue = "
+            "timeBackup;\n  return 0;\n}\n\n"
+            "int handleZeroCrossing(long index)\n{\n  state mem_state;\n  mem_state = get_memory_state();\n  "
+            "switch(index) {\n    default: break;\n  }\n  restore_memory_state(mem_state);\n  return 0;\n}\n\n"
+            "int function_updateDependents()\n{\n  state mem_state;\n  inUpdate=initial()?0:1;\n  mem_state = "
+            "get_memory_state();\n  y = x;\n  restore_memory_state(mem_state);\n  inUpdate=0;\n  return 0;\n}\n\n");
+  const std::string upd = SimCodegen::generateUpdateDepended({}, {}, noModel, dae, {1}, {1}, {{1}}, {});
+  EXPECT_EQ(upd,
+            "int function_updateDepend()\n{\n  state mem_state;\n  inUpdate=initial()?0:1;\n  mem_state = "
+            "get_memory_state();\n  y = x;\n  restore_memory_state(mem_state);\n  inUpdate=0;\n  return 0;\n}\n\n"
+            "int function_onlyZeroCrossings(double *gout,double *t)\n{\n  state mem_state;\n  mem_state = "
+            "get_memory_state();\n  restore_memory_state(mem_state);\n  return 0;\n}\n\n");
+  EXPECT_EQ(SimCodegen::generateStoreDelayed(dae),
+            "int function_storeDelayed()\n{\n  state mem_state;\n  mem_state = get_memory_state();\n  "
+            "restore_memory_state(mem_state);\n  return 0;\n}\n\n");
 }
 
 // ---------------------------------------------------------------------------

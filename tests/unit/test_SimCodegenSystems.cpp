@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -531,7 +532,13 @@ TEST_F(Systems, GeneratedLoopsCompileAndSolve) {
   const DAELow::DAELow nonlin =
       sys({var("p"), var("q")}, {eq(add(mul(mul(ref("p"), ref("p")), ref("p")), ref("p")), ref("u")),
                                  eq(mul(ref("q"), ref("q")), add(ref("p"), real(1.0)))});
-  SimCodegen::BlockCode l = SimCodegen::generateOdeSystem(DAE::DAElist{}, false, lin, {1, 2}, {1, 2}, {1, 2}, 0);
+  // Linear with an if-expression free of the unknowns: g + h = (if u > 1
+  // then u else 0), g - h = 0.
+  const Exp ifU = DAE::IFEXP{greater(ref("u"), real(1.0)), ref("u"), real(0.0)};
+  const DAELow::DAELow linIf =
+      sys({var("g"), var("h")}, {eq(add(ref("g"), ref("h")), ifU), eq(sub(ref("g"), ref("h")), real(0.0))});
+  SimCodegen::BlockCode l0 = SimCodegen::generateOdeSystem(DAE::DAElist{}, false, linIf, {1, 2}, {1, 2}, {1, 2}, 0);
+  SimCodegen::BlockCode l = SimCodegen::generateOdeSystem(DAE::DAElist{}, false, lin, {1, 2}, {1, 2}, {1, 2}, l0.cgId);
   SimCodegen::BlockCode n = SimCodegen::generateOdeSystem(DAE::DAElist{}, false, nonlin, {1, 2}, {1, 2}, {1, 2}, l.cgId);
   ASSERT_EQ(n.extra.size(), 1u);
   // Torn: s = sin(r) and r = 1 - s, with r as the tearing variable.
@@ -544,15 +551,15 @@ TEST_F(Systems, GeneratedLoopsCompileAndSolve) {
   ASSERT_EQ(t.extra.size(), 1u);
   std::vector<Codegen::CFunction> fns = n.extra;
   fns.insert(fns.end(), t.extra.begin(), t.extra.end());
-  fns.push_back(Codegen::cMergeFns({Codegen::cMakeFunction("void", "blocks", {}, {}), l.code, n.code, t.code}));
+  fns.push_back(Codegen::cMergeFns({Codegen::cMakeFunction("void", "blocks", {}, {}), l0.code, l.code, n.code, t.code}));
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("zub_systems_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   {
     std::ofstream out(dir / "loops.cpp");
     out << "#include \"modelica.h\"\n#include \"simulation_runtime.h\"\n"
-        << "double u = 2.0, x = 0, y = 0, p = 0, q = 1, r = 0, s = 0;\n"
+        << "double u = 2.0, x = 0, y = 0, p = 0, q = 1, r = 0, s = 0, g = 0, h = 0;\n"
         << Codegen::cPrintFunctionsStr(fns)
-        << "int main() { blocks(); printf(\"%.12f %.12f %.12f %.12f %.12f %.12f\\n\", x, y, p, q, r, s); return 0; }\n";
+        << "int main() { blocks(); printf(\"%.12f %.12f %.12f %.12f %.12f %.12f %.12f %.12f\\n\", x, y, p, q, r, s, g, h); return 0; }\n";
   }
   const std::string cmd = "cd '" + dir.string() + "' && g++ -std=c++17 -I'" + build + "/include' loops.cpp -L'" +
                           build + "/lib' -lsimcore -lc_runtime -lm -o loops 2> compile.log && ./loops > out.txt";
@@ -562,8 +569,8 @@ TEST_F(Systems, GeneratedLoopsCompileAndSolve) {
   ls << log.rdbuf();
   ASSERT_TRUE(rc != -1 && WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << ls.str();
   std::ifstream res(dir / "out.txt");
-  double x, y, p, q, r, s;
-  res >> x >> y >> p >> q >> r >> s;
+  double x, y, p, q, r, s, g, h;
+  res >> x >> y >> p >> q >> r >> s >> g >> h;
   // x = 0.75 u, y = 0.25 u; p^3 + p = 2 gives p = 1, q = sqrt(2).
   EXPECT_NEAR(x, 1.5, 1e-12);
   EXPECT_NEAR(y, 0.5, 1e-12);
@@ -571,6 +578,83 @@ TEST_F(Systems, GeneratedLoopsCompileAndSolve) {
   EXPECT_NEAR(q, std::sqrt(2.0), 1e-9);
   EXPECT_NEAR(r + std::sin(r), 1.0, 1e-9);
   EXPECT_NEAR(s, std::sin(r), 1e-9);
+  EXPECT_NEAR(g, 1.0, 1e-12);
+  EXPECT_NEAR(h, 1.0, 1e-12);
+  std::filesystem::remove_all(dir);
+}
+
+// The value of a variable at t = 1 in a result file.
+std::optional<double> finalValue(const std::filesystem::path& plt, const std::string& name) {
+  std::ifstream in(plt);
+  std::string line;
+  bool inSet = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("DataSet: ", 0) == 0) inSet = line == "DataSet: " + name;
+    else if (inSet && line.rfind("1, ", 0) == 0) return std::stod(line.substr(3));
+  }
+  return std::nullopt;
+}
+
+TEST_F(Systems, ModelsWithLoopsBuildAndSimulate) {
+  // Through the whole road: zub +s, bin/Compile, the run, the values at t = 1.
+  const std::string build = env("ZUB_BUILD_DIR");
+  if (build.empty() || !std::filesystem::exists(build + "/bin/zub") || !std::filesystem::exists(build + "/bin/Compile"))
+    GTEST_SKIP() << "no compiler or runtime in the build tree";
+  const struct {
+    std::string name, text;
+    std::vector<std::pair<std::string, double>> values;
+    double tol;
+  } rows[] = {
+      // A linear loop (y, z) and a nonlinear one (w): x = 1 - t/2, w^3 + w = x.
+      {"Loops",
+       "model Loops\n  Real x(start = 1.0);\n  Real y;\n  Real z;\n  Real w(start = 0.5);\nequation\n"
+       "  der(x) = -y;\n  y + z = x;\n  y - z = 0.5 * time;\n  w * w * w + w = x;\nend Loops;\n",
+       {{"x", 0.5}, {"y", 0.5}, {"z", 0.0}, {"w", 0.42385379906978327}},
+       1e-6},
+      // A loop through a state's derivative: x = 3 - 2 exp(-t/2).
+      {"DerLoop",
+       "model DerLoop\n  Real x(start = 1.0);\n  Real y;\nequation\n  der(x) + y = 3.0;\n  y - der(x) = x;\n"
+       "end DerLoop;\n",
+       {{"x", 3 - 2 * std::exp(-0.5)}, {"y", (6 - 2 * std::exp(-0.5)) / 2}},
+       1e-4},
+      // An array equation x = f(time) as a block of its own.
+      {"ArrayBlock",
+       "model ArrayBlock\n  function f\n    input Real u;\n    output Real y[2];\n  algorithm\n"
+       "    y := {u, 2*u};\n  end f;\n  Real x[2];\nequation\n  x = f(time);\nend ArrayBlock;\n",
+       {{"x[1]", 1.0}, {"x[2]", 2.0}},
+       1e-9},
+      // The same array equation inside a nonlinear loop: z + 2 z^2 = 1; the
+      // residual of x = f(z) reads the guesses of the elements of x.
+      {"ArrayLoop",
+       "model ArrayLoop\n  function f\n    input Real u;\n    output Real y[2];\n  algorithm\n"
+       "    y := {u, 2*u};\n  end f;\n  Real x[2];\n  Real z(start = 1.0);\nequation\n  x = f(z);\n"
+       "  z + x[1] * x[2] = 1.0;\nend ArrayLoop;\n",
+       {{"z", 0.5}, {"x[1]", 0.5}, {"x[2]", 1.0}},
+       1e-9},
+      // A mixed loop: y = 0.5 x until y would pass 0.25, then y = x.
+      {"MixedLoop",
+       "model MixedLoop\n  Real x(start = 0.0);\n  Real y;\n  Boolean b;\nequation\n  der(x) = 1.0;\n"
+       "  y = if b then x else 0.5 * x;\n  b = y > 0.25;\nend MixedLoop;\n",
+       {{"x", 1.0}, {"y", 1.0}, {"b", 1.0}},
+       1e-6},
+  };
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("zub_systems_models_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  setenv("VORAZAZOVAV", build.c_str(), 1);
+  for (const auto& r : rows) {
+    std::ofstream(dir / (r.name + ".mo")) << r.text;
+    const std::string cmd = "cd '" + dir.string() + "' && '" + build + "/bin/zub' +s " + r.name + ".mo > " + r.name +
+                            ".out 2>&1 && '" + build + "/bin/Compile' " + r.name + " && ./" + r.name + " > " + r.name +
+                            ".run 2>&1";
+    const int rc = std::system(cmd.c_str());
+    ASSERT_TRUE(rc != -1 && WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << r.name << " in " << dir;
+    for (const auto& [var, value] : r.values) {
+      const std::optional<double> v = finalValue(dir / (r.name + "_res.plt"), var);
+      ASSERT_TRUE(v.has_value()) << r.name << "." << var;
+      EXPECT_NEAR(*v, value, r.tol) << r.name << "." << var;
+    }
+  }
   std::filesystem::remove_all(dir);
 }
 
