@@ -699,9 +699,7 @@ TEST_F(Road, RuntimeTableModels) {
       {"InitialEquation", "u", 0.7358, 5e-5}, {"Sample", "n", 10.0, 0},
       {"Functions", "x", 1.0 / 3.0, 5e-5},  // x' = -2 x^2: x = 1 / (1 + 2 t)
       {"Functions", "y", 1.0 / 9.0 + 6.0, 5e-5},
-      // Mixed builds and runs; its values (u(1) = 0.3679) wait for the
-      // right-hand side of a linear block whose if-expression is free of the
-      // unknowns, which is counted twice today (u(1) comes out as e^-2).
+      {"Mixed", "u", 0.3679, 5e-5},        {"Mixed", "on", 1.0, 0},
   };
   for (const RoadModel& m : roadModels) {
     EXPECT_EQ(run(m.name, m.source), 0) << m.name << ":\n" << file(m.name, ".log") << slurp(work / m.name / "zub.out");
