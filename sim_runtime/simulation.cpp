@@ -109,6 +109,12 @@ void eventIteration(DATA* d, std::vector<long> pending) {
     std::vector<long> queued = takeEvents();
     for (long e : queued)
       if (std::find(pending.begin(), pending.end(), e) == pending.end()) pending.push_back(e);
+    // The sorted equations with their when-equations first, against the
+    // values before the event; then the handlers of the clauses that fired
+    // (their reinitialisations see what the equations computed, and no
+    // later pass of the equations undoes what a handler set).
+    function_updateDepend();
+    checkModelError("function_updateDepend");
     for (long e : pending) {
       if (e < d->nZeroCrossing)
         handleZeroCrossing(e);
@@ -117,8 +123,6 @@ void eventIteration(DATA* d, std::vector<long> pending) {
       checkModelError(e < d->nZeroCrossing ? "handleZeroCrossing" : "function_when");
     }
     pending.clear();
-    function_updateDepend();
-    checkModelError("function_updateDepend");
     // Events the handlers queued run in the next round.
     pending = takeEvents();
     if (!again && pending.empty()) break;

@@ -7,6 +7,7 @@
 #include "backend/DAEUtil.hpp"
 #include "backend/Exp.hpp"
 #include "backend/Inline.hpp"
+#include "backend/PartFn.hpp"
 #include "codegen/SimCodegen.hpp"
 #include "codegen/SimCodegen/filetext.hpp"
 #include "frontend/Inst.hpp"
@@ -239,18 +240,24 @@ FunctionsResult generateFunctions(const Env::Cache& cache, const Env::Env& env, 
   try {
     const std::vector<Absyn::Path> paths = getCalledFunctions(flatModel, dae);
     std::vector<DAE::Element> functions = generateFunctions2(program, paths);
+    // Calls passing partially applied functions become calls of specialised
+    // functions, in the bodies, the flat model and the equation system.
+    functions = PartFn::createPartEvalFunctions(functions);
+    auto [flat2, functions2] = PartFn::partEvalDAE(flatModel, functions);
+    auto [functions3, dae2] = PartFn::partEvalDAELow(functions2, dae);
+    functions = std::move(functions3);
     // Of equal definitions the last stays, at its place.
     functions = Util::listUnion(functions, functions);
     functions = Inline::inlineCallsInFunctions(functions);
     PrintBuffer::clear();
     Debug::fprintln("info", "Generating functions, call Codegen.\n");
-    const std::vector<std::string> extLibs = generateExternalObjectIncludes(dae).second;
+    const std::vector<std::string> extLibs = generateExternalObjectIncludes(dae2).second;
     auto [cache2, recordTypes] =
         Lookup::lookupMetarecordsRecursive(cache, env, Codegen::getUniontypePaths(functions), {});
     const std::vector<std::string> fnLibs =
         Codegen::generateFunctions(DAE::DAElist{functions, flatModel.functions}, recordTypes);
     PrintBuffer::writeToFile(fileName);
-    return FunctionsResult{cache2, Util::listUnion(extLibs, fnLibs), functions, dae, flatModel};
+    return FunctionsResult{cache2, Util::listUnion(extLibs, fnLibs), functions, dae2, flat2};
   } catch (const Failure&) {
   }
   filetext::internalError("Code generation of Modelica functions failed. ");
