@@ -438,6 +438,22 @@ TEST_F(SimEqs, WhenClauseCases) {
                              "  break;\n"}));
 }
 
+TEST_F(SimEqs, WhenClauseEquationsInBlockOrder) {
+  // Clause 1 owns equations 1 and 3 (blocks {3} before {1}); clause 0 owns
+  // equation 2.
+  DAELow::EventInfo events{{clause(boolRef("c0")), clause(boolRef("c1"))}, {}};
+  const auto dae = system({var("p", DAELow::DISCRETE{}), var("q", DAELow::DISCRETE{}), var("r", DAELow::DISCRETE{})},
+                          {whenEq(1, "p", cr("x")), whenEq(0, "q", cr("x")), whenEq(1, "r", cr("y"))}, events);
+  auto [f, cg] = SimCodegen::generateWhenClauses2(dae.eventInfo.whenClauseLst, 0, noModel, dae, {1, 2, 3}, {1, 2, 3},
+                                                  {{3}, {2}, {1}}, 0);
+  EXPECT_EQ(stmts(f), (Lines{" case 0: //when c0\n", "save(q);\n", "q = x;", "", "  break;\n", " case 1: //when c1\n",
+                             "save(r);\n", "r = y;", "save(p);\n", "p = x;", "", "  break;\n"}));
+  // Both when-equations of clause 1 get their own helper and line.
+  auto [text, help] = SimCodegen::buildWhenConditionChecks4({1, 3}, DAELow::equationList(dae.orderedEqs),
+                                                            dae.eventInfo.whenClauseLst, 0);
+  EXPECT_EQ(text, check(1, 1) + check(0, 1));
+}
+
 TEST_F(SimEqs, WhenLabelCommentStaysOnItsLine) {
   // A condition whose text holds a line break and a tab.
   DAELow::EventInfo events{{clause(rel(sc("a\nb\tc"), EQUAL{ET_STRING{}}, cr("s", ET_STRING{})))}, {}};
