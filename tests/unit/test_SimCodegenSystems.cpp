@@ -247,6 +247,7 @@ TEST_F(Systems, ArrayEquationCopies) {
   // x = f(u) in its four spellings: the value's text first, then x (a plain
   // name with identifiers left as they are; translated, x reads $x).
   OptionsMap::setOption("translateDAEString", false);
+  // Element references with their subscripts in the identifier text.
   auto elem = [](const std::string& n) { return ref(n); };
   const Exp vec = DAE::ARRAY{DAE::ET_REAL{}, true, {elem("x[1]"), elem("x[2]")}};
   const Exp f = call("f", {ref("u")});
