@@ -247,6 +247,7 @@ TEST_F(Systems, ArrayEquationCopies) {
   // x = f(u) in its four spellings: the value's text first, then x (a plain
   // name with identifiers left as they are; translated, x reads $x).
   OptionsMap::setOption("translateDAEString", false);
+  // Element references with their subscripts in the identifier text.
   auto elem = [](const std::string& n) { return ref(n); };
   const Exp vec = DAE::ARRAY{DAE::ET_REAL{}, true, {elem("x[1]"), elem("x[2]")}};
   const Exp f = call("f", {ref("u")});
@@ -362,6 +363,28 @@ TEST_F(Systems, MixedPossibleValues) {
   EXPECT_NE(messages().find("Mixed system of equations with dicrete variables of type Integer not supported. Try to "
                             "rewrite using Boolean variables."),
             std::string::npos);
+}
+
+TEST_F(Systems, MixedStoreAndCheckOfTwoVariables) {
+  // b1 = y > 0.5 and b2 = y < 0.2: stored last first; recomputed in list
+  // order, but the temporaries counted from the last element (b2 takes the
+  // counter first).
+  const std::vector<Var> vd{boolVar("b1"), boolVar("b2")};
+  const Exp less = DAE::RELATION{ref("y"), DAE::LESS{DAE::ET_REAL{}}, real(0.2)};
+  const std::vector<Equation> ed{eq(ref("b1"), greater(ref("y"), real(0.5))), eq(ref("b2"), less)};
+  EXPECT_EQ(stmts(SimCodegen::generateMixedSystemStoreDiscrete(vd, 0, 3).first),
+            (Lines{"discrete_loc[1] = b2;", "discrete_loc[0] = b1;"}));
+  auto [check, cg] = SimCodegen::generateMixedSystemDiscretePartCheck(ed, vd, 4, 8);
+  EXPECT_EQ(cg, 6);
+  EXPECT_EQ(stmts(check), (Lines{"RELATIONGREATER(tmp5,y,0.5);", "b1 = tmp5;", "discrete_loc2[0] = b1;",
+                                 "RELATIONLESS(tmp4,y,0.2);", "b2 = tmp4;", "discrete_loc2[1] = b2;", "{",
+                                 "double *loc_ptrs[2]={&b1, &b2};", "check_discrete_values(2,8);", "}"}));
+  // An element that cannot be solved: one line for it and one for each
+  // element before it.
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(SimCodegen::generateMixedSystemDiscretePartCheck({ed[0], residual(ref("b2"))}, vd, 0, 8), Failure);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "generate_mixed_system_discrete_part_check2 failed\ngenerate_mixed_system_discrete_part_check2 failed\n");
 }
 
 TEST_F(Systems, MixedBlockThroughTheDispatcher) {
