@@ -109,20 +109,21 @@ void eventIteration(DATA* d, std::vector<long> pending) {
     std::vector<long> queued = takeEvents();
     for (long e : queued)
       if (std::find(pending.begin(), pending.end(), e) == pending.end()) pending.push_back(e);
-    // The sorted equations with their when-equations first, against the
-    // values before the event; then the handlers of the clauses that fired
-    // (their reinitialisations see what the equations computed, and no
-    // later pass of the equations undoes what a handler set).
-    function_updateDepend();
-    checkModelError("function_updateDepend");
     for (long e : pending) {
-      if (e < d->nZeroCrossing)
+      if (e < d->nZeroCrossing) {
         handleZeroCrossing(e);
-      else
-        function_when((int)(e - d->nZeroCrossing));
-      checkModelError(e < d->nZeroCrossing ? "handleZeroCrossing" : "function_when");
+        checkModelError("handleZeroCrossing");
+      }
     }
     pending.clear();
+    // The sorted equations hold every when-equation and reinitialisation,
+    // each guarded by the rising edge of its condition against the values
+    // before the event: they alone act on the clauses that fired. (Running
+    // a clause's handler as well would apply it twice: a counter
+    // n = pre(n) + 1 would count two, and a later pass of the equations
+    // would reset a value the handler set.)
+    function_updateDepend();
+    checkModelError("function_updateDepend");
     // Events the handlers queued run in the next round.
     pending = takeEvents();
     if (!again && pending.empty()) break;

@@ -682,6 +682,9 @@ TEST_F(Road, BouncingBall) {
   // Impact at sqrt(2/g) = 0.451524 s, rebound with 0.7 * 4.42945 m/s.
   EXPECT_NEAR(last("BouncingBall", "h"), 0.22506, 1e-3);
   EXPECT_NEAR(last("BouncingBall", "v"), -2.27994, 1e-3);
+  // The value the when-equation set at the impact stays until the next one
+  // (at 1.0837 s): 0.7 * 4.42945.
+  EXPECT_NEAR(last("BouncingBall", "vNew"), 3.10061, 1e-3);
   ASSERT_EQ(run("BouncingBall", model, "+d=noevents"), 0);
   EXPECT_NE(file("BouncingBall", ".cpp", "+d=noevents").find("\n#define NG 0//number of zero crossing\n"),
             std::string::npos);
