@@ -94,12 +94,24 @@ Types::Type sliceDimensionType(const Types::Type& subscripted, const Types::Type
 
 std::vector<DAE::Subscript> addArrayDimensions(const Types::Type& declared, const Types::Type&,
                                                const std::vector<DAE::Subscript>& subs) {
+  std::vector<long> sizes;
   try {
-    if (Types::isArray(declared))
-      return expandWholeDimSubScript(subs, makeExpIntegerArray(Types::getDimensionSizes(declared)));
+    if (!Types::isArray(declared)) return subs;
+    sizes = Types::getDimensionSizes(declared);
   } catch (const Failure&) {
+    return subs;
   }
-  return subs;
+  // As expandWholeDimSubScript with the slices of all sizes, but a slice of
+  // positions is built only for a dimension that takes it: x[i] of a long
+  // array builds none.
+  std::vector<DAE::Subscript> r;
+  r.reserve(std::max(subs.size(), sizes.size()));
+  auto slice = [](long n) { return DAE::Subscript(DAE::SLICE{DAE::ARRAY{DAE::ET_INT{}, false, makeExpIntegerArray2(n, 1)}}); };
+  size_t i = 0;
+  for (; i < subs.size() && i < sizes.size(); ++i) r.push_back(subs[i].is<DAE::WHOLEDIM>() ? slice(sizes[i]) : subs[i]);
+  for (size_t j = i; j < sizes.size(); ++j) r.push_back(slice(sizes[j]));
+  for (size_t j = i; j < subs.size(); ++j) r.push_back(subs[j]);
+  return r;
 }
 
 std::vector<DAE::Subscript> expandWholeDimSubScript(const std::vector<DAE::Subscript>& subs,
