@@ -103,10 +103,26 @@ std::vector<DAE::Subscript> addArrayDimensions(const Types::Type& declared, cons
   }
   // As expandWholeDimSubScript with the slices of all sizes, but a slice of
   // positions is built only for a dimension that takes it: x[i] of a long
-  // array builds none.
+  // array builds none. The whole slice of a size is one immutable value: the
+  // last few are kept and shared, as the lookup of a plain name (x, before
+  // its subscripts are applied) asks for them again and again.
   std::vector<DAE::Subscript> r;
   r.reserve(std::max(subs.size(), sizes.size()));
-  auto slice = [](long n) { return DAE::Subscript(DAE::SLICE{DAE::ARRAY{DAE::ET_INT{}, false, makeExpIntegerArray2(n, 1)}}); };
+  auto slice = [](long n) {
+    struct Kept {
+      long size;
+      DAE::Subscript slice;
+    };
+    static constexpr size_t slots = 8;
+    static Kept* const kept = new Kept[slots]{};
+    static size_t next = 0;
+    for (size_t k = 0; k < slots; ++k)
+      if (!kept[k].slice.empty() && kept[k].size == n) return kept[k].slice;
+    DAE::Subscript made = DAE::SLICE{DAE::ARRAY{DAE::ET_INT{}, false, makeExpIntegerArray2(n, 1)}};
+    kept[next] = Kept{n, made};
+    next = (next + 1) % slots;
+    return made;
+  };
   size_t i = 0;
   for (; i < subs.size() && i < sizes.size(); ++i) r.push_back(subs[i].is<DAE::WHOLEDIM>() ? slice(sizes[i]) : subs[i]);
   for (size_t j = i; j < sizes.size(); ++j) r.push_back(slice(sizes[j]));
