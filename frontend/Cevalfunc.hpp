@@ -45,6 +45,18 @@ Values::Value convertOutputVarValues(const std::vector<Values::Value>& values);
 std::vector<Values::Value> getOutputVarValues(const std::vector<SCode::Element>& elements,
                                               const Env::Env& env);
 
+// The limits of one evaluation: an interpreted call nested deeper than
+// maxCallDepth calls, or an outermost call that runs more than maxPasses
+// calls and loop passes in all, is given up with a warning naming the
+// function, and fails as any call that cannot be evaluated.
+inline constexpr long maxCallDepth = 256;
+inline constexpr long maxPasses = 300000;
+// Lower limits in force until the reset (for tests, which should not run
+// for the seconds the limits allow).
+void setEvaluationLimits(long callDepth, long passes);
+// Forgets the depth and passes counted and restores the limits above.
+void resetEvaluationLimits();
+
 // ---------------------------------------------------------------------------
 // Function environment.
 

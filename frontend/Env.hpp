@@ -189,6 +189,12 @@ inline const CACHE* Cache::operator->() const { return &as<CACHE>(); }
 // Runs once, then initialises the modules Env uses.
 void initModule();
 
+// Whether two environments are equal, field for field, as the structural ==
+// tells; it compares each distinct pair of shared frames, tree nodes and
+// items once, so it costs the size of the graphs, not the number of their
+// paths.
+bool sameEnv(const Env& a, const Env& b);
+
 // ---------------------------------------------------------------------------
 // Constants.
 

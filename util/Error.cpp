@@ -180,6 +180,8 @@ const std::vector<Message>& errorMessages() {
     {INTEGER_OVERFLOW, MessageType::TRANSLATION, Severity::ERROR, "Integer overflow in %s: the result leaves the Integer range"},
     {NEGATIVE_SIZE, MessageType::TRANSLATION, Severity::ERROR, "Negative size %s in %s"},
     {CROSS_ARGUMENTS, MessageType::TRANSLATION, Severity::ERROR, "The arguments of %s must be two vectors of 3 numbers, got %s and %s"},
+    {EVALUATION_TOO_DEEP, MessageType::TRANSLATION, Severity::WARNING, "The evaluation of %s was given up: more than %s nested function calls"},
+    {EVALUATION_TOO_LONG, MessageType::TRANSLATION, Severity::WARNING, "The evaluation of %s was given up: more than %s calls and loop passes"},
   };
   return table;
 }
@@ -246,7 +248,8 @@ void forgetReplaced() { replacedMessages().clear(); }
 
 void rollBackKeepingFaults() {
   std::vector<ErrorQueue::ErrorMessage> taken = ErrorQueue::takeSinceCheckpoint();
-  std::erase_if(taken, [](const ErrorQueue::ErrorMessage& m) { return m.id != INTEGER_OVERFLOW; });
+  std::erase_if(taken, [](const ErrorQueue::ErrorMessage& m) { return m.id != INTEGER_OVERFLOW && m.id != EVALUATION_TOO_DEEP && m.id != EVALUATION_TOO_LONG;
+  });
   ErrorQueue::putBack(taken);
 }
 

@@ -191,6 +191,9 @@ inline constexpr ErrorID CONNECT_IN_VARYING_IF = 526;
 inline constexpr ErrorID INTEGER_OVERFLOW = 527;
 inline constexpr ErrorID NEGATIVE_SIZE = 528;
 inline constexpr ErrorID CROSS_ARGUMENTS = 529;
+// An interpreted function call given up: too deeply nested, or too long.
+inline constexpr ErrorID EVALUATION_TOO_DEEP = 570;
+inline constexpr ErrorID EVALUATION_TOO_LONG = 571;
 
 // The 153 rows in table order. Ids repeat: lookup takes the first row.
 const std::vector<Message>& errorMessages();
@@ -256,7 +259,8 @@ void dropReplacedSinceCheckpoint();
 void forgetReplaced();
 // Rolls back to the newest checkpoint, which goes, but keeps the messages
 // that are faults of the model whichever way it is evaluated (an Integer
-// overflow): an attempt that gives up on a value cannot take them back.
+// overflow, an evaluation given up at its limits): an attempt that gives up
+// on a value cannot take them back.
 void rollBackKeepingFaults();
 
 // "Error", "Warning", "Notification".

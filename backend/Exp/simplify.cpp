@@ -104,13 +104,36 @@ DAE::Exp simplifyCast(const DAE::Exp& e, const CAST& c) {
   return e;
 }
 
+// simplify1 of an array operand. The elements of one array are taken one by
+// one (x[1], x[2], ... of an array equation or of an array binding), each
+// time with the whole array as the operand: the last few operands are
+// remembered with their results by node, so a long array is simplified once
+// and not once per element. Under the traces every call runs, as each
+// prints its steps.
+DAE::Exp simplifiedOperand(const DAE::Exp& array) {
+  if (RuntimeOptions::traceFlag() || ZubOptions::debugFlag("failtrace")) return simplify1(array);
+  struct Entry {
+    DAE::Exp operand;
+    DAE::Exp result;
+  };
+  static constexpr size_t slots = 4;
+  static Entry* const entries = new Entry[slots];
+  static size_t next = 0;
+  for (size_t k = 0; k < slots; ++k)
+    if (!entries[k].operand.empty() && entries[k].operand.sameNode(array)) return entries[k].result;
+  DAE::Exp r = simplify1(array);
+  entries[next] = Entry{array, r};
+  next = (next + 1) % slots;
+  return r;
+}
+
 DAE::Exp simplifyAsubExp(const DAE::Exp& e, const ASUB& a) {
   if (a.subscripts.size() != 1) return e;
   auto ic = a.subscripts[0].is<ICONST>();
   if (!ic) return e;
   const long i = ic->value;
   // The array operand is simplified once and shared by the cases.
-  DAE::Exp s = simplify1(a.array);
+  DAE::Exp s = simplifiedOperand(a.array);
   if (auto arr = s.is<ARRAY>()) {
     if (i >= 1 && static_cast<unsigned long>(i) <= arr->elements.size())
       return arr->elements[static_cast<size_t>(i - 1)];

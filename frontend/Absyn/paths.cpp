@@ -184,7 +184,43 @@ ComponentRef pathToCref(const Path& path) {
   return pathToCref(path.as<FULLYQUALIFIED>().path);
 }
 
+namespace {
+
+const Path& withoutMarks(const Path& p) {
+  const Path* q = &p;
+  while (auto fq = q->is<FULLYQUALIFIED>()) q = &fq->path;
+  return *q;
+}
+
+bool marked(const Path& p) {
+  for (const Path* q = &p; !q->is<IDENT>(); q = &q->as<QUALIFIED>().path)
+    if (q->is<FULLYQUALIFIED>()) return true;
+  return false;
+}
+
+// Whether the identifiers of prefix begin those of path, the marks in front
+// of both aside: nullopt when a fully-qualified mark stands inside either.
+std::optional<bool> identifiersBegin(const Path& prefix, const Path& path) {
+  const Path* a = &withoutMarks(prefix);
+  const Path* b = &withoutMarks(path);
+  if (marked(*a) || marked(*b)) return std::nullopt;
+  while (true) {
+    const std::string& bName = b->is<QUALIFIED>() ? b->as<QUALIFIED>().name : b->as<IDENT>().name;
+    if (const auto* id = a->is<IDENT>()) return id->name == bName;
+    const auto& qa = a->as<QUALIFIED>();
+    const auto* qb = b->is<QUALIFIED>();
+    if (!qb || qa.name != bName) return false;
+    a = &qa.path;
+    b = &qb->path;
+  }
+}
+
+}  // namespace
+
+// The identifiers of both paths are walked from the front once; a path with
+// a mark inside is compared by stripping path's last identifiers in turn.
 bool pathPrefixOf(const Path& prefix, const Path& path) {
+  if (std::optional<bool> begins = identifiersBegin(prefix, path)) return *begins;
   Path p = path;
   while (true) {
     if (pathEqual(prefix, p)) return true;

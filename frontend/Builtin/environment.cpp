@@ -37,11 +37,20 @@ Env::Env addFunctions(Env::Env env, const internal::FunctionEntries& entries) {
 std::pair<Env::Cache, Env::Env> initialEnv(const Env::Cache& cache) {
   // A cached environment is returned whatever the grammar is now.
   if (cache->initialEnv) return {cache, *cache->initialEnv};
-  Env::Env env = classesFrame();
-  env = Env::extendFrameV(env, timeVar(), std::nullopt, Env::InstStatus::UNTYPED, Env::emptyEnv);
-  env = addFunctions(env, internal::functionEntries());
-  env = initialEnvTarsk(env);
-  return {Env::setCachedInitialEnv(cache, env), env};
+  // The environment is built from constant tables: it is built once for each
+  // grammar and shared by every cache that starts empty (every interpreted
+  // call starts from an empty cache).
+  static Env::Env& plain = *new Env::Env;
+  static Env::Env& withTarsk = *new Env::Env;
+  const bool tarsk = ZubOptions::acceptTarskGrammar();
+  Env::Env& built = tarsk ? withTarsk : plain;
+  if (built.empty()) {
+    Env::Env env = classesFrame();
+    env = Env::extendFrameV(env, timeVar(), std::nullopt, Env::InstStatus::UNTYPED, Env::emptyEnv);
+    env = addFunctions(env, internal::functionEntries());
+    built = initialEnvTarsk(env);
+  }
+  return {Env::setCachedInitialEnv(cache, built), built};
 }
 
 Env::Env initialEnvTarsk(const Env::Env& env) {

@@ -18,7 +18,7 @@ DAE::ComponentRef detail::identCref(const std::string& name) {
 namespace {
 
 Lookup::VarResult lookup(const Env::Env& env, const std::string& name) {
-  return Lookup::lookupVar(Env::emptyCache(), env, detail::identCref(name));
+  return Lookup::lookupVar(detail::freshCache(), env, detail::identCref(name));
 }
 
 Env::Env store(const Env::Env& env, const std::string& name, const Types::Type& type,
@@ -101,7 +101,7 @@ Env::Env setQualValue(const Env::Env& env, const Value& value, const Absyn::Comp
     try {
       const std::string name = Absyn::crefFirstIdent(cref);
       const Env::Env frame{env[k]};
-      Lookup::lookupVar(Env::emptyCache(), frame, detail::identCref(name));
+      Lookup::lookupVar(detail::freshCache(), frame, detail::identCref(name));
       const auto& q = cref.as<Absyn::CREF_QUAL>();
       if (!Absyn::crefIsIdent(q.componentRef)) fail();
       const Env::Item* item = Env::avlTreeFind(env[k]->classesAndVars, name);

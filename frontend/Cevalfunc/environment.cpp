@@ -95,7 +95,7 @@ Types::Type qualifiedEnumeration(const Types::Type& type, const Absyn::Path& pat
   const auto* e = type.kind.is<Types::T_ENUM>();
   if (e == nullptr || e->index) return type;
   try {
-    Lookup::ClassResult found = Lookup::lookupClass(Env::emptyCache(), env, path, false);
+    Lookup::ClassResult found = Lookup::lookupClass(detail::freshCache(), env, path, false);
     // A chain of short definitions ends at the enumeration; a chain that
     // does not end keeps the name written.
     for (int depth = 0; depth < 64; ++depth) {
@@ -107,7 +107,7 @@ Types::Type qualifiedEnumeration(const Types::Type& type, const Absyn::Path& pat
       const auto* derived = found.cls->classDef.is<SCode::DERIVED>();
       const auto* named = derived != nullptr ? derived->typeSpec.is<Absyn::TPATH>() : nullptr;
       if (named == nullptr) break;
-      found = Lookup::lookupClass(Env::emptyCache(), found.env, named->path, false);
+      found = Lookup::lookupClass(detail::freshCache(), found.env, named->path, false);
     }
   } catch (const Failure&) {
   }
@@ -225,7 +225,7 @@ Types::Type getTypeFromName(const Absyn::Path& path, const Env::Env& env) {
   try {
     // The type the name denotes; a record name denotes its constructor,
     // whose result is the record type.
-    const Lookup::TypeResult found = Lookup::lookupType(Env::emptyCache(), env, path, false);
+    const Lookup::TypeResult found = Lookup::lookupType(detail::freshCache(), env, path, false);
     if (const auto* f = found.type.kind.is<Types::T_FUNCTION>()) return f->resultType;
     return found.type;
   } catch (const Failure&) {
@@ -233,8 +233,8 @@ Types::Type getTypeFromName(const Absyn::Path& path, const Env::Env& env) {
   try {
     // Any other class, such as a type derived from a basic type
     // (type T = Real(unit = "K")): the type its instantiation gives.
-    const Lookup::ClassResult found = Lookup::lookupClass(Env::emptyCache(), env, path, false);
-    return Inst::instClass(Env::emptyCache(), found.env, InstanceHierarchy::emptyInstHierarchy,
+    const Lookup::ClassResult found = Lookup::lookupClass(detail::freshCache(), env, path, false);
+    return Inst::instClass(detail::freshCache(), found.env, InstanceHierarchy::emptyInstHierarchy,
                            UnitAbsyn::noStore, Types::NOMOD{}, Prefix::NOPRE{}, Connect::emptySet,
                            found.cls, {}, true, Inst::CallingScope::NESTED_CALL,
                            ConnectionGraph::EMPTY)

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "frontend/Cevalfunc.hpp"
+#include "frontend/Cevalfunc/internal.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
 #include "runtime/ErrorQueue.hpp"
@@ -29,7 +30,7 @@ std::vector<Value> getOutputVarValues(const std::vector<SCode::Element>& element
     if (!comp || comp->attributes.direction != Absyn::Direction::OUTPUT) continue;
     try {
       const Lookup::VarResult found =
-          Lookup::lookupVar(Env::emptyCache(), env, DAE::CREF_IDENT{comp->name, DAE::ET_OTHER{}, {}});
+          Lookup::lookupVar(detail::freshCache(), env, DAE::CREF_IDENT{comp->name, DAE::ET_OTHER{}, {}});
       if (const auto* v = found.binding.is<Types::VALBOUND>()) values.push_back(v->value);
     } catch (const Failure&) {
     }
@@ -80,7 +81,7 @@ Body functionBody(const Env::Env& env, const SCode::PARTS& parts, int depth) {
     } else if (!ext->modifications.is<SCode::NOMOD>()) {
       fail();
     }
-    const Lookup::ClassResult base = Lookup::lookupClass(Env::emptyCache(), env, ext->path, false);
+    const Lookup::ClassResult base = Lookup::lookupClass(detail::freshCache(), env, ext->path, false);
     const auto* baseParts = base.cls->classDef.is<SCode::PARTS>();
     if (!base.cls->restriction.is<SCode::FUNCTION>() || !baseParts) fail();
     Body b = functionBody(base.env, *baseParts, depth + 1);
@@ -108,13 +109,14 @@ Value cevalUserFunc(const Env::Env& env, const DAE::Exp& callExp, const std::vec
   // so a nested call does not switch it on for the rest of the outer one.
   const bool envCache = OptionsMap::getOption("envCache");
   try {
+    const detail::CallCount count(name);
     // The functions that the call's lookups and elaborations instantiate are
     // kept for reuse while calls are interpreted.
     const Inst::FunctionReuseSpan reuse;
     if (!OptionsMap::setOption("envCache", false)) fail();
     const Body body = functionBody(env, *parts, 0);
     const std::vector<Rule> rules = createReplacementRules(argValues, body.elements);
-    const Table table = generateHashMap(rules, HashTable2::emptyHashTable());
+    const Table table = generateHashMap(rules, HashTable2::Ops::emptyHashTableSized(detail::smallTableBuckets));
     const Env::Env scope = Env::openScope(env, false, "cevalfunc_" + name);
     const Env::Env declared = extendEnvWithInputArgs(scope, body.elements, argValues, call->arguments, table);
     const Env::Env final = evaluateAlgorithmsList(declared, body.algorithms, table);

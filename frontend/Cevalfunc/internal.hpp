@@ -16,6 +16,14 @@ Env::Env declare(const Env::Env& env, const std::string& name, const Types::Type
                  const Types::Binding& binding, const Env::Env& varEnv);
 // The reference of one identifier without subscripts, for lookups by name.
 DAE::ComponentRef identCref(const std::string& name);
+// The buckets of the short-lived tables of one statement or call, which
+// hold a few keys: making and freeing the usual thousand buckets for every
+// statement would cost more than their use. The bucket count changes no
+// result.
+inline constexpr long smallTableBuckets = 64;
+// An empty environment cache for one step of the interpreter (the cache is
+// off while a call runs), with a small table of instantiated functions.
+Env::Cache freshCache();
 
 }  // namespace Cevalfunc::detail
 
@@ -23,5 +31,26 @@ namespace Cevalfunc::detail {
 
 // The for statement: a range counted directly, or the elements of an array.
 Env::Env evaluateFor(const Env::Env& env, const Absyn::ALG_FOR& statement, const Table& table);
+
+}  // namespace Cevalfunc::detail
+
+namespace Cevalfunc::detail {
+
+// Counts one interpreted call of the function for as long as it runs; fails
+// with the warning of the limit exceeded.
+class CallCount {
+ public:
+  explicit CallCount(const std::string& function);
+  ~CallCount();
+  CallCount(const CallCount&) = delete;
+  CallCount& operator=(const CallCount&) = delete;
+
+ private:
+  const std::string* outer_;
+};
+
+// Counts one pass of a loop of the function running; fails with the warning
+// when the evaluation has run too long.
+void countLoopPass();
 
 }  // namespace Cevalfunc::detail

@@ -39,14 +39,14 @@ std::optional<EnumerationRange> enumerationRange(const Env::Env& env, const Absy
   const Absyn::Path path = Absyn::crefToPath(c->componentRef);
   std::optional<Lookup::ClassResult> found;
   try {
-    found = Lookup::lookupClass(Env::emptyCache(), env, path, false);
+    found = Lookup::lookupClass(detail::freshCache(), env, path, false);
   } catch (const Failure&) {
     return std::nullopt;
   }
   const std::optional<std::vector<SCode::Ident>> names = SCode::enumerationLiterals(found->cls);
   if (!names || names->empty()) return std::nullopt;
   const Absyn::Path enumeration = Absyn::joinPathsOpt(Env::getEnvPath(found->env), Absyn::IDENT{found->cls->name});
-  EnumerationRange r{Lookup::lookupType(Env::emptyCache(), env, path, false).type, {}};
+  EnumerationRange r{Lookup::lookupType(detail::freshCache(), env, path, false).type, {}};
   r.literals.reserve(names->size());
   for (size_t i = 0; i < names->size(); ++i)
     r.literals.push_back(Values::ENUM{static_cast<long>(i) + 1,
@@ -103,6 +103,7 @@ Env::Env evaluateForLoopRange(const Env::Env& env0, const std::string& iterator,
   Env::Env env = env0;
   Value v = value;
   while (up ? ValuesUtil::safeLessEq(v, stop) : ValuesUtil::safeLessEq(stop, v)) {
+    detail::countLoopPass();
     env = setValue(v, env, iteratorTarget(iterator));
     env = evaluateConditionalStatement2(body, env, table);
     Value next = ValuesUtil::safeIntRealOp(v, step, Exp::IntArithOp::INT_ADD);
@@ -120,6 +121,7 @@ Env::Env evaluateForLoopArray(const Env::Env& env0, const std::string& iterator,
                               const std::vector<Absyn::AlgorithmItem>& body, const Table& table) {
   Env::Env env = env0;
   for (const Value& v : values) {
+    detail::countLoopPass();
     env = setValue(v, env, iteratorTarget(iterator));
     env = evaluateConditionalStatement2(body, env, table);
   }
@@ -132,6 +134,7 @@ Env::Env evaluateConditionalStatement(const Value& value, const Absyn::Exp& cond
   Env::Env env = env0;
   Value v = value;
   while (v.as<Values::BOOL>().boolean) {
+    detail::countLoopPass();
     env = evaluateConditionalStatement2(body, env, table);
     v = evaluateSingleExpression(condition, env, std::nullopt, table);
   }
@@ -181,7 +184,7 @@ Env::Env detail::evaluateFor(const Env::Env& env, const Absyn::ALG_FOR& statemen
   } catch (const Failure&) {
   }
   if (!value) {
-    auto [c, typed, props, st, dae] = Static::elabExp(Env::emptyCache(), env, range, true, std::nullopt, true);
+    auto [c, typed, props, st, dae] = Static::elabExp(detail::freshCache(), env, range, true, std::nullopt, true);
     Error::addMessage(Error::NOT_ARRAY_TYPE_IN_FOR_STATEMENT, {Exp::printExpStr(typed)});
     fail();
   }

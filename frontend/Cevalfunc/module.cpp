@@ -4,6 +4,8 @@
 #include "frontend/Absyn.hpp"
 #include "frontend/Ceval.hpp"
 #include "frontend/Cevalfunc.hpp"
+#include "frontend/Cevalfunc/internal.hpp"
+#include "frontend/HashTable5.hpp"
 #include "frontend/Env.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/SCode.hpp"
@@ -36,6 +38,11 @@ void initModule() {
   Error::initModule();
   ErrorQueue::initModule();
   OptionsMap::initModule();
+}
+
+Env::Cache detail::freshCache() {
+  return Env::CACHE{Array<std::optional<Env::ScopeTree>>(1, std::nullopt), std::nullopt,
+                    HashTable5::Ops::emptyHashTableSized(smallTableBuckets)};
 }
 
 const std::string& loopScopeName() {

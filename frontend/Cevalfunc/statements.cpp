@@ -19,13 +19,13 @@ namespace {
 
 DAE::Exp elaborate(const Env::Env& env, const Absyn::Exp& e, bool doVect,
                    Types::Properties* props = nullptr) {
-  auto [c, typed, p, st, dae] = Static::elabExp(Env::emptyCache(), env, e, true, std::nullopt, doVect);
+  auto [c, typed, p, st, dae] = Static::elabExp(detail::freshCache(), env, e, true, std::nullopt, doVect);
   if (props) *props = p;
   return typed;
 }
 
 Value evaluate(const Env::Env& env, const DAE::Exp& typed) {
-  return std::get<1>(Ceval::ceval(Env::emptyCache(), env, typed, true, std::nullopt, std::nullopt,
+  return std::get<1>(Ceval::ceval(detail::freshCache(), env, typed, true, std::nullopt, std::nullopt,
                                   Ceval::ReportMode::REPORT));
 }
 

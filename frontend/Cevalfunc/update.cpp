@@ -2,6 +2,7 @@
 // and the conversion of an assigned number to the variable's kind.
 #include "frontend/Ceval.hpp"
 #include "frontend/Cevalfunc.hpp"
+#include "frontend/Cevalfunc/internal.hpp"
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
 #include "runtime/Builtin.hpp"
@@ -18,8 +19,8 @@ Value mergeValues(const Value& current, const Value& assigned,
   const std::vector<Absyn::Subscript> rest(subscripts.begin() + 1, subscripts.end());
   if (const auto* s = subscripts.front().is<Absyn::SUBSCRIPT>()) {
     auto [c, typed, props, st, dae] =
-        Static::elabExp(Env::emptyCache(), env, s->subScript, true, std::nullopt, false);
-    auto [c1, index, st1] = Ceval::ceval(Env::emptyCache(), env, typed, true, std::nullopt,
+        Static::elabExp(detail::freshCache(), env, s->subScript, true, std::nullopt, false);
+    auto [c1, index, st1] = Ceval::ceval(detail::freshCache(), env, typed, true, std::nullopt,
                                          std::nullopt, Ceval::ReportMode::REPORT);
     const long i = index.as<Values::INTEGER>().integer;
     if (i < 1 || i > static_cast<long>(elements.size())) fail();

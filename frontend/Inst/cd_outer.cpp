@@ -156,7 +156,7 @@ std::vector<SCode::Element> extractConstantPlusDeps2(
         std::vector<SCode::Element> others(elements.begin() + static_cast<long>(i) + 1,
                                            elements.end());
         others.insert(others.end(), seen.rbegin(), seen.rend());
-        names1.insert(names1.begin(), c->name);
+        names1.push_back(c->name);
         out.push_back(e);
         std::vector<Absyn::ComponentRef> reads = constantDependencies(c->modifications);
         const std::vector<Absyn::ComponentRef> typeReads = readsOfOwnType(*c, elements);
@@ -168,7 +168,9 @@ std::vector<SCode::Element> extractConstantPlusDeps2(
       seen.push_back(e);
       continue;
     }
-    if (auto cd = e.is<SCode::CLASSDEF>()) names1.insert(names1.begin(), cd->name);
+    // The names taken are only asked whether they hold a name: their order
+    // does not count, and a name is added at the end.
+    if (auto cd = e.is<SCode::CLASSDEF>()) names1.push_back(cd->name);
     seen.push_back(e);
     out.push_back(e);
   }

@@ -735,9 +735,10 @@ InstVarResult instArray(const Env::Cache& cache, const Env::Env& env,
       fail();
     }
   }
-  // Each level joins its element in front of the levels after it.
-  DAE::DAElist dae = tail;
-  for (size_t k = parts.size(); k-- > 0;) dae = DAEUtil::joinDaes(parts[k], dae);
+  // Each level joins its element in front of the levels after it: one join
+  // of all the parts in order, with the function trees folded from the right.
+  parts.push_back(tail);
+  const DAE::DAElist dae = DAEUtil::joinDaeLst(parts);
   return {c, firstEnv ? *firstEnv : env, h, s, dae, cs, firstType ? *firstType : noType, g};
 }
 

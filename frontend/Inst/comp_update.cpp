@@ -841,7 +841,7 @@ std::vector<SCode::Element> extractConstantPlusDeps3(const std::vector<Absyn::Co
     std::vector<SCode::Element> local = extractConstantPlusDeps2(
         elements, DAE::ComponentRef(DAE::CREF_IDENT{id->name, DAE::ET_OTHER{}, {}}), {}, className, names);
     std::vector<std::string> found = SCode::componentNamesFromElts(local);
-    names.insert(names.begin(), found.begin(), found.end());
+    names.insert(names.end(), found.begin(), found.end());
     out.insert(out.end(), local.begin(), local.end());
   }
   return out;

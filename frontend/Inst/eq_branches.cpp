@@ -176,15 +176,18 @@ SectionResult ifEquation(const EquationArgs& a, const SCode::EQ_IF& eq) {
   return {e.cache, b.env, e.ih, DAEUtil::joinDaes(own, dae1), a.sets, b.state, e.graph};
 }
 
-SectionResult whenEquation(const EquationArgs& a, const SCode::EQ_WHEN& eq) {
-  // When-equations stand only in ordinary sections.
-  if (a.initial == SCode::Initial::INITIAL) fail();
-  refuseConnect(firstConnect(eq.equations), Error::CONNECT_IN_WHEN, a.env);
-  for (const auto& branch : eq.elseBranches) refuseConnect(firstConnect(branch.second), Error::CONNECT_IN_WHEN, a.env);
-  Elaborated c = elabEquationExp(a.cache, a.env, eq.condition, a.impl, true);
+namespace {
+
+// The when-clause at position k of the chain (0: the when part, k: the k-th
+// elsewhen part) with the clauses after it as its else part. The clauses
+// are read in place: no level copies the rest of the chain.
+SectionResult whenClauses(const EquationArgs& a, const SCode::EQ_WHEN& eq, size_t k) {
+  const Absyn::Exp& conditionExp = k == 0 ? eq.condition : eq.elseBranches[k - 1].first;
+  const std::vector<SCode::EEquation>& equations = k == 0 ? eq.equations : eq.elseBranches[k - 1].second;
+  Elaborated c = elabEquationExp(a.cache, a.env, conditionExp, a.impl, true);
   auto [cache2, condition] = Prefix::prefixExp(c.cache, a.env, c.exp, a.prefix);
   DAE::ElementSource source = equationSource(a.env, a.prefix);
-  SectionResult body = instEquationList(cache2, a.env, a.ih, a.mod, a.prefix, a.sets, a.state, eq.equations,
+  SectionResult body = instEquationList(cache2, a.env, a.ih, a.mod, a.prefix, a.sets, a.state, equations,
                                          SCode::Initial::NON_INITIAL, a.impl, a.graph);
   // The body's own elements are checked, a when-equation among them
   // refused wherever it stands, the first place included.
@@ -195,16 +198,25 @@ SectionResult whenEquation(const EquationArgs& a, const SCode::EQ_WHEN& eq) {
     print("-verify_When_Equation FAILED\n");
     throw;
   }
-  if (eq.elseBranches.empty()) {
+  if (k == eq.elseBranches.size()) {
     ClassInf::State state = instEquationCommonCiTrans(a.state, SCode::Initial::NON_INITIAL);
     DAE::DAElist own{{DAE::WHEN_EQUATION{condition, body.dae.elements, std::nullopt, source}}, body.dae.functions};
     return {body.cache, body.env, body.ih, DAEUtil::joinDaes(own, c.dae), a.sets, state, body.graph};
   }
-  // The elsewhen chain as a when-equation of its own, from the second clause.
-  SCode::EQ_WHEN rest{eq.elseBranches.front().first, eq.elseBranches.front().second,
-                      {eq.elseBranches.begin() + 1, eq.elseBranches.end()}, std::nullopt};
-  SectionResult chain = instEquationCommon(body.cache, body.env, body.ih, a.mod, a.prefix, a.sets, a.state, rest,
-                                            SCode::Initial::NON_INITIAL, a.impl, body.graph);
+  // The elsewhen chain as a when-equation of its own, from the next clause.
+  // Under the failure trace it goes through the equation dispatch, which
+  // reports the failing rest of the chain as an equation of its own.
+  SectionResult chain = [&] {
+    if (ZubOptions::debugFlag("failtrace")) {
+      SCode::EQ_WHEN rest{eq.elseBranches[k].first, eq.elseBranches[k].second,
+                          {eq.elseBranches.begin() + static_cast<long>(k) + 1, eq.elseBranches.end()}, std::nullopt};
+      return instEquationCommon(body.cache, body.env, body.ih, a.mod, a.prefix, a.sets, a.state, rest,
+                                SCode::Initial::NON_INITIAL, a.impl, body.graph);
+    }
+    const EquationArgs next{body.cache, body.env, body.ih, a.mod,  a.prefix,
+                            a.sets,     a.state,  SCode::Initial::NON_INITIAL, a.impl, body.graph};
+    return whenClauses(next, eq, k + 1);
+  }();
   const std::vector<DAE::Element>& v = chain.dae.elements;
   if (v.empty()) fail();
   std::vector<DAE::ComponentRef> assignedElse = DAEUtil::verifyWhenEquation(v);
@@ -215,6 +227,17 @@ SectionResult whenEquation(const EquationArgs& a, const SCode::EQ_WHEN& eq) {
   DAE::DAElist own{{DAE::WHEN_EQUATION{condition, body.dae.elements, v.front(), source}},
                    joinedTrees({body.dae.functions, chain.dae.functions})};
   return {chain.cache, chain.env, chain.ih, DAEUtil::joinDaes(own, c.dae), a.sets, state, chain.graph};
+}
+
+}  // namespace
+
+SectionResult whenEquation(const EquationArgs& a, const SCode::EQ_WHEN& eq) {
+  // When-equations stand only in ordinary sections.
+  if (a.initial == SCode::Initial::INITIAL) fail();
+  // Every clause of the chain is checked here, once.
+  refuseConnect(firstConnect(eq.equations), Error::CONNECT_IN_WHEN, a.env);
+  for (const auto& branch : eq.elseBranches) refuseConnect(firstConnect(branch.second), Error::CONNECT_IN_WHEN, a.env);
+  return whenClauses(a, eq, 0);
 }
 
 }  // namespace eqcases

@@ -92,7 +92,10 @@ struct ConstantsSetUp {
   Prefix::Prefix pre;
   Connect::Sets sets;
   InstDims instDims;
-  bool operator==(const ConstantsSetUp&) const = default;
+  bool operator==(const ConstantsSetUp& o) const {
+    return cls == o.cls && mod == o.mod && pre == o.pre && sets == o.sets && instDims == o.instDims &&
+           Env::sameEnv(env, o.env);
+  }
 };
 
 // The set-ups of classes' constants for lookup, kept with the instantiation
@@ -248,7 +251,7 @@ bool sameCall(const FullInstanceInputs& a, const FullInstanceInputs& b) {
     if (a.ih[i].path != b.ih[i].path) return false;
   return a.cls == b.cls && a.mod == b.mod && a.pre == b.pre && a.sets == b.sets && a.state == b.state &&
          a.instDims == b.instDims && a.impl == b.impl && a.flag == b.flag && a.wanted == b.wanted &&
-         a.store == b.store && a.graph == b.graph && a.env == b.env;
+         a.store == b.store && a.graph == b.graph && Env::sameEnv(a.env, b.env);
 }
 
 // Repeats a kept failure of the call when one stands for it: true when the

@@ -112,6 +112,8 @@ struct ReuseState {
   std::unordered_map<ReuseKey, Reused, ReuseKeyHash> kept;
 };
 
+constexpr size_t maxKeptInSpan = 20000;
+
 ReuseState& reuseState() {
   static ReuseState s;
   return s;
@@ -185,6 +187,11 @@ EnvDaeResult implicitFunctionInstantiation(const Env::Cache& cache, const Env::E
       if (!std::binary_search(key->instantiated.begin(), key->instantiated.end(),
                               Absyn::printComponentRefStr(c)))
         recorded.push_back(c);
+    // A long evaluation meets fresh scopes with every interpreted call, and
+    // their results are never asked for again: past the bound the kept
+    // results are forgotten here too, not only when the span ends, so that
+    // memory stays bounded (a forgotten result is instantiated again).
+    if (s.kept.size() >= maxKeptInSpan) s.kept.clear();
     s.kept.emplace(std::move(*key), Reused{env, cls, r, std::move(recorded)});
   }
   return r;

@@ -94,12 +94,40 @@ Types::Type sliceDimensionType(const Types::Type& subscripted, const Types::Type
 
 std::vector<DAE::Subscript> addArrayDimensions(const Types::Type& declared, const Types::Type&,
                                                const std::vector<DAE::Subscript>& subs) {
+  std::vector<long> sizes;
   try {
-    if (Types::isArray(declared))
-      return expandWholeDimSubScript(subs, makeExpIntegerArray(Types::getDimensionSizes(declared)));
+    if (!Types::isArray(declared)) return subs;
+    sizes = Types::getDimensionSizes(declared);
   } catch (const Failure&) {
+    return subs;
   }
-  return subs;
+  // As expandWholeDimSubScript with the slices of all sizes, but a slice of
+  // positions is built only for a dimension that takes it: x[i] of a long
+  // array builds none. The whole slice of a size is one immutable value: the
+  // last few are kept and shared, as the lookup of a plain name (x, before
+  // its subscripts are applied) asks for them again and again.
+  std::vector<DAE::Subscript> r;
+  r.reserve(std::max(subs.size(), sizes.size()));
+  auto slice = [](long n) {
+    struct Kept {
+      long size;
+      DAE::Subscript slice;
+    };
+    static constexpr size_t slots = 8;
+    static Kept* const kept = new Kept[slots]{};
+    static size_t next = 0;
+    for (size_t k = 0; k < slots; ++k)
+      if (!kept[k].slice.empty() && kept[k].size == n) return kept[k].slice;
+    DAE::Subscript made = DAE::SLICE{DAE::ARRAY{DAE::ET_INT{}, false, makeExpIntegerArray2(n, 1)}};
+    kept[next] = Kept{n, made};
+    next = (next + 1) % slots;
+    return made;
+  };
+  size_t i = 0;
+  for (; i < subs.size() && i < sizes.size(); ++i) r.push_back(subs[i].is<DAE::WHOLEDIM>() ? slice(sizes[i]) : subs[i]);
+  for (size_t j = i; j < sizes.size(); ++j) r.push_back(slice(sizes[j]));
+  for (size_t j = i; j < subs.size(); ++j) r.push_back(subs[j]);
+  return r;
 }
 
 std::vector<DAE::Subscript> expandWholeDimSubScript(const std::vector<DAE::Subscript>& subs,

@@ -20,6 +20,51 @@ namespace Mod {
 
 namespace {
 
+// Whether updating the modifier gives it back as it is: every binding in it
+// typed, no subscripts kept as written, no entries kept apart for another
+// side, and no two neighbouring entries addressing the same element (those
+// the update merges). Such a modifier is the same after the update, with no
+// elements and the cache untouched, and it is given back at once: the
+// modifier of a class instance is updated again for each of its components.
+bool unchangedByUpdate(const Types::Mod& mod) {
+  if (mod.is<Types::NOMOD>() || mod.is<Types::REDECL>()) return true;
+  if (internal::keptSides(mod)) return false;
+  const auto& m = mod.as<Types::MOD>();
+  if (m.eqModOption && m.eqModOption->is<Types::UNTYPED>()) return false;
+  for (size_t k = 0; k < m.subModLst.size(); ++k) {
+    const Types::SubMod& s = m.subModLst[k];
+    const Types::NAMEMOD* n = s.is<Types::NAMEMOD>();
+    const Types::IDXMOD* i = n ? nullptr : &s.as<Types::IDXMOD>();
+    if (i && internal::keptSubscripts(i->modification)) return false;
+    if (!unchangedByUpdate(n ? n->modification : i->modification)) return false;
+    if (k + 1 < m.subModLst.size()) {
+      const Types::SubMod& next = m.subModLst[k + 1];
+      if (n) {
+        const Types::NAMEMOD* n2 = next.is<Types::NAMEMOD>();
+        if (n2 && n2->ident == n->ident) return false;
+      } else {
+        const Types::IDXMOD* i2 = next.is<Types::IDXMOD>();
+        if (i2 && i2->indices == i->indices) return false;
+      }
+    }
+  }
+  return true;
+}
+
+// The same test, remembered for the last modifier asked about (the
+// components of one instance ask about one modifier in turn).
+bool knownUnchangedByUpdate(const Types::Mod& mod) {
+  struct Last {
+    Types::Mod mod;
+    bool unchanged = false;
+  };
+  static Last& last = *new Last;
+  if (!last.mod.empty() && last.mod.sameNode(mod)) return last.unchanged;
+  const bool unchanged = unchangedByUpdate(mod);
+  last = Last{mod, unchanged};
+  return unchanged;
+}
+
 // The indices that subscripts kept as written stand for, evaluated where
 // the modifier is typed: each must be a constant or parameter integer
 // expression with a value. Anything else (a slice, a parameter with no
@@ -118,6 +163,8 @@ std::tuple<Env::Cache, Types::Mod, DAE::DAElist> updateMod(const Env::Cache& cac
                                                            const Types::Mod& mod, bool impl) {
   // Redeclarations are not looked into.
   if (mod.is<Types::REDECL>() || mod.is<Types::NOMOD>()) return {cache, mod, DAEUtil::emptyDae};
+  // Under the call trace every step of the update is shown.
+  if (!RuntimeOptions::traceFlag() && knownUnchangedByUpdate(mod)) return {cache, mod, DAEUtil::emptyDae};
   RuntimeOptions::enter("Mod.updateMod");
   if (std::optional<std::pair<Types::Mod, Types::Mod>> sides = internal::keptSides(mod))
     return updateKeptSides(cache, env, pre, mod, *sides, impl);

@@ -316,6 +316,10 @@ Cref2Result elabCref2Kept(const Env::Cache& cache, const Env::Env& env, const DA
                           bool doVect, const std::optional<DAE::Exp>& spliced);
 bool variableElementOfKeptCalls(const DAE::ComponentRef& cr, const Types::Type& type, const Types::EQBOUND& eq);
 
+template <class SubscriptsConst>
+DAE::Exp asubArrayAdressing(const Absyn::ComponentRef& cref, const DAE::Exp& exp,
+                            const std::optional<DAE::Exp>& spliced, SubscriptsConst&& subscriptsConst);
+
 CrefResult elabCrefVariable(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& cref, bool impl,
                             bool doVect) {
   auto [cache1, cr0, subsConst, dae] = elabCrefSubs(cache, env, cref, Prefix::NOPRE{}, impl);
@@ -324,7 +328,10 @@ CrefResult elabCrefVariable(const Env::Cache& cache, const Env::Env& env, const 
   auto [cache2, exp, constness, accessibility, keptCalls] =
       elabCref2Kept(v.cache, env, cr, v.attributes.accessibility, v.attributes.variability, v.attributes.innerOuter,
                     v.type, v.binding, doVect, v.exp);
-  DAE::Exp exp2 = makeASUBArrayAdressing(cref, cache2, env, impl, exp, v.exp);
+  // The subscripts of a plain name were elaborated by elabCrefSubs.
+  DAE::Exp exp2 = asubArrayAdressing(cref, exp, v.exp, [&](const Absyn::CREF_IDENT&) -> std::optional<Const> {
+    return subsConst;
+  });
   if (v.attributes.variability == SCode::Variability::CONST) {
     if (std::optional<DAE::Exp> value = constantElementsValue(cache2, env, exp2, v.type))
       return {cache2, *value, Types::PROP{v.type, constness}, accessibility, dae};
@@ -886,8 +893,15 @@ std::tuple<Env::Cache, DAE::Exp, Types::Properties, SCode::Accessibility, DAE::D
   fail();
 }
 
-DAE::Exp makeASUBArrayAdressing(const Absyn::ComponentRef& cref, const Env::Cache& cache, const Env::Env& env,
-                                bool impl, const DAE::Exp& exp, const std::optional<DAE::Exp>& spliced) {
+namespace {
+
+// makeASUBArrayAdressing with the constness of the written subscripts
+// given: a caller that has just elaborated them (elabCrefSubs) hands it on,
+// so that nested subscripts v[v[...]] are not elaborated again at every
+// level. subscriptsConst is called only when the answer is needed.
+template <class SubscriptsConst>
+DAE::Exp asubArrayAdressing(const Absyn::ComponentRef& cref, const DAE::Exp& exp,
+                            const std::optional<DAE::Exp>& spliced, SubscriptsConst&& subscriptsConst) {
   const auto* ce = exp.is<DAE::CREF>();
   // A constant replaced by its value is no longer a reference to the
   // variable: an enumeration literal stays the literal, and the reference
@@ -898,12 +912,8 @@ DAE::Exp makeASUBArrayAdressing(const Absyn::ComponentRef& cref, const Env::Cach
   // Variable subscripts on a plain name: an array-subscript expression of
   // the unsubscripted reference.
   if (const auto* aid = cref.is<Absyn::CREF_IDENT>(); aid && ident) {
-    bool variable = false;
-    try {
-      auto [c, subs, constness, dae] = elabSubscripts(cache, env, aid->subscripts, impl);
-      variable = constness == Const::C_VAR;
-    } catch (const Failure&) {
-    }
+    const std::optional<Const> constness = subscriptsConst(*aid);
+    const bool variable = constness && *constness == Const::C_VAR;
     if (variable) {
       if (std::optional<std::vector<DAE::Exp>> indices =
               tryCall([&] { return makeASUBArrayAdressing2(ident->subscripts); })) {
@@ -920,6 +930,19 @@ DAE::Exp makeASUBArrayAdressing(const Absyn::ComponentRef& cref, const Env::Cach
                      ce->type};
   if (ce->componentRef.is<DAE::CREF_QUAL>() && splicedCref) return *spliced;
   return exp;
+}
+
+}  // namespace
+
+DAE::Exp makeASUBArrayAdressing(const Absyn::ComponentRef& cref, const Env::Cache& cache, const Env::Env& env,
+                                bool impl, const DAE::Exp& exp, const std::optional<DAE::Exp>& spliced) {
+  return asubArrayAdressing(cref, exp, spliced, [&](const Absyn::CREF_IDENT& aid) -> std::optional<Const> {
+    try {
+      return std::get<2>(elabSubscripts(cache, env, aid.subscripts, impl));
+    } catch (const Failure&) {
+      return std::nullopt;
+    }
+  });
 }
 
 std::vector<DAE::Exp> makeASUBArrayAdressing2(const std::vector<DAE::Subscript>& subscripts) {

@@ -163,11 +163,23 @@ TEST(AbsynPaths, PrefixSuffixContains) {
       {P("A.B"), FQ("A.B.C"), true, false}, {P("C"), FQ("A.B.C"), false, true},
       {P("B"), P("A.B.C"), false, false},  {P("B"), P("A"), false, false},
       {P("B"), FQ("A"), false, false},
+      {FQ("A.B"), P("A.B.C"), true, false}, {P("A.C"), P("A.B.C"), false, false},
+      {P("A.B.D"), P("A.B.C"), false, false},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(pathPrefixOf(r.a, r.b), r.prefixOf) << pathString(r.a) << " / " << pathString(r.b);
     EXPECT_EQ(pathSuffixOf(r.a, r.b), r.suffixOf) << pathString(r.a) << " / " << pathString(r.b);
   }
+  // Long paths: the prefix of all but the last identifier, and one that
+  // differs in its last identifier only.
+  std::string longText = "P0", otherText = "P0";
+  for (int i = 1; i < 3000; ++i) {
+    longText += ".P" + std::to_string(i);
+    if (i < 2999) otherText += ".P" + std::to_string(i);
+  }
+  EXPECT_TRUE(pathPrefixOf(P(otherText), P(longText)));
+  EXPECT_FALSE(pathPrefixOf(P(otherText + "x"), P(longText)));
+  EXPECT_FALSE(pathPrefixOf(P(longText), P(otherText)));
   EXPECT_TRUE(pathContains(FQ("A.B.C"), P("B")));
   EXPECT_FALSE(pathContains(P("A.B.C"), P("D")));
   EXPECT_THROW(pathContains(P("A.B"), P("A.B")), Failure);

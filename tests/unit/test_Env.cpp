@@ -564,3 +564,67 @@ TEST_F(EnvTest, DumpOfEntries) {
   EXPECT_EQ(Env::printFrameVarsStr(Env::extendFrameT(topEnv(), "f", realType())[0]),
             "FRAME: unnamed (enc=false) \nclasses and vars:\n=============\n, \n\n\n");
 }
+
+namespace {
+
+// Environments built by the same steps without sharing a node: each class
+// points at the frame it was added to, so the frames form a graph with a
+// number of paths exponential in the number of classes.
+Env::Env classChain(long classes, long changedAt, const SCode::Class& changed, bool varInside = false) {
+  Env::Env e = Env::openScope(topEnv(), false, "P");
+  for (long i = 0; i < classes; ++i) {
+    const std::string name = "C" + std::to_string(i);
+    e = Env::extendFrameC(e, i == changedAt ? changed : cls(name));
+    if (varInside && i == changedAt) {
+      const Env::Env inner = Env::extendFrameV(Env::openScope(e, false, name), var("v", intType()),
+                                               std::nullopt, Env::InstStatus::TYPED, {});
+      e = Env::extendFrameV(e, realVar("x" + name), std::nullopt, Env::InstStatus::TYPED, inner);
+    } else {
+      e = Env::extendFrameV(e, realVar("x" + name), std::nullopt, Env::InstStatus::TYPED,
+                            Env::openScope(e, false, name));
+    }
+  }
+  return e;
+}
+
+}  // namespace
+
+TEST_F(EnvTest, SameEnvAgreesWithStructuralEqualityOnSharedGraphs) {
+  // Small enough for the structural comparison to answer as well.
+  const long k = 5;
+  const Env::Env a = classChain(k, -1, cls("unused"));
+  struct Case {
+    const char* what;
+    Env::Env other;
+  };
+  const Case cases[] = {
+      {"built again", classChain(k, -1, cls("unused"))},
+      {"first class another restriction", classChain(k, 0, cls("C0", SCode::PACKAGE{}))},
+      {"middle class another name", classChain(k, 2, cls("D2"))},
+      {"variable inside a component scope", classChain(k, 1, cls("C1"), true)},
+      {"one frame more", Env::openScope(a, false, "Q")},
+      {"innermost frame encapsulated", [&] {
+         Env::Env e = classChain(k, -1, cls("unused"));
+         Env::FRAME f = *e[0];
+         f.encapsulated = true;
+         e[0] = Env::Frame(std::move(f));
+         return e;
+       }()},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Env::sameEnv(a, c.other), a == c.other) << c.what;
+    EXPECT_EQ(Env::sameEnv(c.other, a), a == c.other) << c.what;
+  }
+  EXPECT_TRUE(Env::sameEnv(a, cases[0].other));
+  EXPECT_TRUE(Env::sameEnv(Env::emptyEnv, Env::emptyEnv));
+  EXPECT_FALSE(Env::sameEnv(a, Env::emptyEnv));
+}
+
+TEST_F(EnvTest, SameEnvComparesEachSharedPairOnce) {
+  // Far too many paths for a walk of each: an answer at all shows the
+  // shared pairs are remembered; a difference at the oldest class is found.
+  const long k = 200;
+  EXPECT_TRUE(Env::sameEnv(classChain(k, -1, cls("unused")), classChain(k, -1, cls("unused"))));
+  EXPECT_FALSE(Env::sameEnv(classChain(k, -1, cls("unused")), classChain(k, 0, cls("C0", SCode::PACKAGE{}))));
+  EXPECT_FALSE(Env::sameEnv(classChain(k, -1, cls("unused")), classChain(k, 0, cls("C0"), true)));
+}

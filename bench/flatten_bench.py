@@ -1,0 +1,244 @@
+#!/usr/bin/env python3
+"""Benchmark: flattening time of model shapes that grow with a size N.
+
+Each case writes a small model of size N (and of a larger size: 4N, or d+4
+for shapes whose cost could grow exponentially with a depth d) and runs
+`zub M.mo` on it as a user would, printing the wall time, the peak memory of
+the process and the ratio of the two times. A shape that flattens in about
+linear time shows a ratio near the size ratio.
+
+Usage: bench/flatten_bench.py [--zub PATH] [--timeout S] [--scale F] [CASE ...]
+"""
+import argparse
+import resource
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def medium_package(k):
+    """A medium package with k extra types seen through two redeclared instances."""
+    types = '\n'.join('  type T%d = Real(nominal = %d);' % (i, i) for i in range(1, k + 1))
+    return '''partial package PM
+  constant Integer nX = 0; constant Integer nXi = 0;
+  constant Real reference_X[nX] = fill(1, nX);
+  type MassFraction = Real(min = 0, max = 1, nominal = 0.1);
+  type AbsolutePressure = Real(min = 0);
+%s
+  replaceable partial model BaseProperties
+    AbsolutePressure p; MassFraction Xi[nXi](start = reference_X[1:nXi]);
+    MassFraction X[nX](start = reference_X);
+  equation Xi = X[1:nXi];
+  end BaseProperties;
+end PM;
+package Air extends PM; redeclare model extends BaseProperties equation p = 1; end BaseProperties; end Air;
+connector Port replaceable package Medium = PM; Medium.AbsolutePressure p; flow Real m_flow;
+  Medium.MassFraction Xi[Medium.nXi]; end Port;
+connector Port_a extends Port; end Port_a;
+model V replaceable package Medium = PM; Port_a port(redeclare package Medium = Medium);
+  Medium.BaseProperties medium(p = port.p, Xi = port.Xi); equation port.m_flow = 0; end V;
+model T V v1(redeclare package Medium = Air); V v2(redeclare package Medium = Air); end T;
+''' % types
+
+
+def modified_package(d):
+    """Constants bound to calls of functions of their own package, through a modifier."""
+    lines = ['package P', '  constant Real k = 1;',
+             '  function f0 input Real x; output Real y; algorithm y := k * x; end f0;',
+             '  constant Real c0 = f0(1);']
+    for i in range(1, d + 1):
+        lines.append('  function f%d input Real x; output Real y; algorithm y := f%d(x) + c%d; end f%d;'
+                     % (i, i - 1, i - 1, i))
+        lines.append('  constant Real c%d = f%d(1);' % (i, i))
+    lines.append('end P;')
+    lines.append('model T package M = P(k = 2); Real z = M.f%d(time); end T;' % d)
+    return '\n'.join(lines) + '\n'
+
+
+def fib(n):
+    return '''function fib input Integer n; output Integer y;
+algorithm
+  if n < 2 then y := n; else y := fib(n - 1) + fib(n - 2); end if;
+end fib;
+model T constant Integer k = fib(%d); Integer y = k; end T;
+''' % n
+
+
+def for_loop(n):
+    return 'model T Real x[%d]; equation for i in 1:%d loop x[i] = i; end for; end T;\n' % (n, n)
+
+
+def range_equation(n):
+    return 'model T Real x[%d]; equation x = 1:%d; end T;\n' % (n, n)
+
+
+def plain_array(n):
+    return 'model T Real x[%d]; end T;\n' % n
+
+
+def array_binding(n):
+    return 'model T Real x[%d](start = 1:%d); end T;\n' % (n, n)
+
+
+def modifier_list(n):
+    params = ' '.join('parameter Real p%d;' % i for i in range(1, n + 1))
+    mods = ', '.join('p%d = %d' % (i, i) for i in range(1, n + 1))
+    return 'model A %s end A;\nmodel T A a(%s); end T;\n' % (params, mods)
+
+
+def extends_modifier_list(n):
+    params = ' '.join('parameter Real p%d;' % i for i in range(1, n + 1))
+    mods = ', '.join('p%d = %d' % (i, i) for i in range(1, n + 1))
+    return 'model A %s end A;\nmodel T extends A(%s); end T;\n' % (params, mods)
+
+
+def enumeration(n):
+    lits = ', '.join('e%d' % i for i in range(1, n + 1))
+    return 'type E = enumeration(%s);\nmodel T E a = E.e1; E b = E.e2; E c = E.e%d; end T;\n' % (lits, n)
+
+
+RESISTOR = '''connector Pin Real v; flow Real i; end Pin;
+model R Pin p, n; parameter Real r = 1; equation p.v - n.v = r * p.i; p.i + n.i = 0; end R;
+'''
+
+
+def resistor_chain(n):
+    decl = ' '.join('R r%d;' % i for i in range(1, n + 1))
+    conns = ' '.join('connect(r%d.n, r%d.p);' % (i, i + 1) for i in range(1, n))
+    return RESISTOR + 'model T %s equation %s end T;\n' % (decl, conns)
+
+
+def unconnected_array(n):
+    return RESISTOR + 'model T R r[%d]; end T;\n' % n
+
+
+def elsewhen_chain(n):
+    branches = ''.join(' elsewhen time > %d then x = %d;' % (i, i) for i in range(2, n + 1))
+    return 'model T discrete Real x(start = 0); equation when time > 1 then x = 1;%s end when; end T;\n' % branches
+
+
+def distinct_sum(n):
+    terms = ' + '.join('x[%d]' % i for i in range(1, n + 1))
+    return 'model T Real x[%d] = fill(1, %d); Real s; equation s = %s; end T;\n' % (n, n, terms)
+
+
+def alternating_chain(d):
+    e = 'x'
+    for i in range(d):
+        e = ('x - (%s)' if i % 2 == 0 else 'z - (%s)') % e
+    return 'model T Real x = 1; Real z = 2; Real y; equation y = %s; end T;\n' % e
+
+
+def qualified_path(d):
+    opens = ''.join('package P%d ' % i for i in range(1, d + 1))
+    closes = ''.join(' end P%d;' % i for i in range(d, 0, -1))
+    path = '.'.join('P%d' % i for i in range(1, d + 1))
+    return '%s model M Real x = 1; end M;%s\nmodel T %s.M m; end T;\n' % (opens, closes, path)
+
+
+def package_constants(n):
+    models = '\n'.join('  model M%d Real x; end M%d;' % (i, i) for i in range(1, n + 1))
+    consts = '\n'.join('  constant Real k%d = %d;' % (i, i) for i in range(1, n + 1))
+    refs = ' '.join('parameter Real q%d = P.k%d;' % (i, n - i + 1) for i in range(1, n // 10 + 1))
+    return 'package P\n%s\n%s\nend P;\nmodel T %s end T;\n' % (models, consts, refs)
+
+
+def nested_failing_call(d):
+    return 'model T Real x = %sundefinedName%s; end T;\n' % ('sin(' * d, ')' * d)
+
+
+def nested_user_call(d):
+    return ('function g input Real x; output Real y; algorithm y := x; end g;\n'
+            'model T Real x = %strue%s; end T;\n' % ('g(' * d, ')' * d))
+
+
+def nested_subscripts(d):
+    return 'model T Integer v[2] = {1, 2}; Integer y = %s1%s; end T;\n' % ('v[' * d, ']' * d)
+
+
+# name: (generator, small size, large size)
+CASES = {
+    'medium_package': (medium_package, 4, 80),
+    'modified_package': (modified_package, 8, 16),
+    'fib': (fib, 15, 25),
+    'for_loop': (for_loop, 2000, 8000),
+    'range_equation': (range_equation, 2000, 8000),
+    'plain_array': (plain_array, 6000, 24000),
+    'array_binding': (array_binding, 2000, 8000),
+    'modifier_list': (modifier_list, 1000, 4000),
+    'extends_modifier_list': (extends_modifier_list, 1000, 4000),
+    'enumeration': (enumeration, 2000, 8000),
+    'resistor_chain': (resistor_chain, 500, 2000),
+    'unconnected_array': (unconnected_array, 500, 2000),
+    'elsewhen_chain': (elsewhen_chain, 1000, 4000),
+    'distinct_sum': (distinct_sum, 500, 2000),
+    'alternating_chain': (alternating_chain, 500, 2000),
+    'qualified_path': (qualified_path, 500, 2000),
+    'package_constants': (package_constants, 1000, 4000),
+    'nested_failing_call': (nested_failing_call, 8, 12),
+    'nested_user_call': (nested_user_call, 8, 12),
+    'nested_subscripts': (nested_subscripts, 14, 18),
+}
+
+
+MEMORY_LIMIT = 4 << 30  # bytes of address space for one run: a shape that blows up fails, not the machine
+
+
+def limit_memory():
+    resource.setrlimit(resource.RLIMIT_AS, (MEMORY_LIMIT, MEMORY_LIMIT))
+
+
+def run(zub, source, timeout):
+    """(seconds, peak memory in MB, ok) of one flattening; seconds is None on a time-out."""
+    with tempfile.TemporaryDirectory() as d:
+        path = os.path.join(d, 'M.mo')
+        with open(path, 'w') as f:
+            f.write(source)
+        start = time.monotonic()
+        p = subprocess.Popen([zub, 'M.mo'], cwd=d, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                             preexec_fn=limit_memory)
+        deadline = start + timeout
+        while True:
+            pid, status, usage = os.wait4(p.pid, os.WNOHANG)
+            if pid:
+                break
+            if time.monotonic() > deadline:
+                p.kill()
+                os.wait4(p.pid, 0)
+                return None, 0.0, False
+            time.sleep(0.005)
+        seconds = time.monotonic() - start
+        return seconds, usage.ru_maxrss / 1024.0, os.waitstatus_to_exitcode(status) == 0
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    ap = argparse.ArgumentParser()
+    ap.add_argument('--zub', default=os.path.join(here, '..', 'build', 'bin', 'zub'))
+    ap.add_argument('--timeout', type=float, default=60)
+    ap.add_argument('--scale', type=float, default=1.0, help='multiplies both sizes of every case')
+    ap.add_argument('cases', nargs='*')
+    args = ap.parse_args()
+    names = args.cases or list(CASES)
+    for name in names:
+        gen, small, large = CASES[name]
+        if args.scale != 1.0:
+            small, large = max(1, int(small * args.scale)), max(1, int(large * args.scale))
+        cells = []
+        times = []
+        for n in (small, large):
+            seconds, mb, ok = run(args.zub, gen(n), args.timeout)
+            times.append(seconds)
+            if seconds is None:
+                cells.append('%6d: >%.0f s' % (n, args.timeout))
+            else:
+                cells.append('%6d: %8.3f s %7.1f MB%s' % (n, seconds, mb, '' if ok else ' (failed)'))
+        ratio = '%.1f' % (times[1] / times[0]) if None not in times and times[0] > 0 else '-'
+        print('%-22s %s   %s   ratio %s' % (name, cells[0], cells[1], ratio))
+        sys.stdout.flush()
+
+
+if __name__ == '__main__':
+    main()
