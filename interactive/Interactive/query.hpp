@@ -38,4 +38,21 @@ std::string getElementInfo(const Absyn::ElementItem& item);
 std::string getElementType(const Absyn::ElementSpec& spec);
 std::string getImportString(const Absyn::Import& import);
 
+// The names set by (the text of one modifier of) the one extends clause of
+// the class whose base class, fully qualified, is the given path; "Error"
+// otherwise.
+std::string getExtendsModifierNames(const Absyn::ComponentRef& classRef, const Absyn::ComponentRef& baseRef,
+                                    const Absyn::Program& program);
+std::string getExtendsModifierValue(const Absyn::ComponentRef& classRef, const Absyn::ComponentRef& baseRef,
+                                    const Absyn::ComponentRef& modRef, const Absyn::Program& program);
+
+// The union of two lists: the second with only the last of equal elements,
+// each element of the first (first to last) put in front unless present.
+std::vector<std::string> listUnion(const std::vector<std::string>& first, const std::vector<std::string>& second);
+// The texts "names:type" of the declarations of the five visualisation
+// types, public before protected, one line each (an empty line for all other
+// elements, once); progress lines on standard output. Fails for a missing
+// class or a body without parts.
+std::string getElementsOfVisType(const Absyn::Path& path, const Absyn::Program& program);
+
 }  // namespace Interactive

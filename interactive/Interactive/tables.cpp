@@ -511,7 +511,10 @@ Reply componentProperties(const Call& c, const Symboltable& st) {
 
 const std::vector<Command>& secondTable() {
   static const std::vector<Command> table{
-      {"getExtendsModifierNames", {{{K::C, K::C}, Named::None, notAvailable()}}},
+      {"getExtendsModifierNames",
+       {{{K::C, K::C}, Named::None, query([](const Call& c, const Absyn::Program& p) {
+           return getExtendsModifierNames(c.cref(0), c.cref(1), p);
+         })}}},
       {"getComponentModifierNames",
        {{{K::C, K::C}, Named::None, query([](const Call& c, const Absyn::Program& p) {
            return getComponentModifierNames(c.cref(0), c.cref(1), p);
@@ -570,7 +573,9 @@ const std::vector<Command>& secondTable() {
       {"getAstAsCorbaString",
        {{{K::S}, Named::None, getAstAsCorbaString}, {{}, Named::None, getAstAsCorbaString}}},
       {"getDefinitions", {{{K::B}, Named::None, notAvailable()}}},
-      {"getElementsOfVisType", {{{K::C}, Named::Ignored, notAvailable()}}},
+      {"getElementsOfVisType",
+       {{{K::C}, Named::Ignored,
+         query([](const Call& c, const Absyn::Program& p) { return getElementsOfVisType(c.path(0), p); })}}},
       {"setComponentProperties",
        {{{K::C, K::C, K::AB5, K::AS1, K::AB2, K::AS1}, Named::None, componentProperties},
         {{K::C, K::C, K::AB4, K::AS1, K::AB2, K::AS1}, Named::None, componentProperties}}},
@@ -592,7 +597,10 @@ const std::vector<Command>& secondTable() {
        {{{K::C}, Named::None, query([](const Call& c, const Absyn::Program& p) {
            return getNamedAnnotation(c.path(0), p, "defaultComponentName", getDefaultComponentNameModStr);
          })}}},
-      {"getExtendsModifierValue", {{{K::C, K::C, K::C}, Named::None, notAvailable()}}},
+      {"getExtendsModifierValue",
+       {{{K::C, K::C, K::C}, Named::None, query([](const Call& c, const Absyn::Program& p) {
+           return getExtendsModifierValue(c.cref(0), c.cref(1), c.cref(2), p);
+         })}}},
       {"setExtendsModifierValue",
        {{{K::C, K::C, K::C, K::M}, Named::None, editing([](const Call& c, const Absyn::Program& p) {
            return setExtendsModifierValue(c.cref(0), c.cref(1), c.cref(2), c.mod(3), p);

@@ -518,6 +518,23 @@ TEST_F(Commands, Inheritance) {
       {"getNthInheritedClass(N, 1)", "Top\n"},
       {"getNthInheritedClass(Nope, 1)", "Error\n"},
   });
+  define(
+      "package Q"
+      "  model B parameter Real k = 1; parameter Real m = 1; end B;"
+      "  model E extends B(k = 3, m(start = 2) = 4); end E;"
+      "  model Twice extends B; extends B(k = 2); end Twice;"
+      "end Q;");
+  expectReplies({
+      // The base class is named by its fully qualified path.
+      {"getExtendsModifierNames(Q.E, Q.B)", "{k, m, m.start}\n"},
+      {"getExtendsModifierNames(Q.E, B)", "Error\n"},
+      {"getExtendsModifierValue(Q.E, Q.B, k)", " = 3\n"},
+      {"getExtendsModifierValue(Q.E, Q.B, m)", "(start = 2) = 4\n"},
+      {"getExtendsModifierValue(Q.E, Q.B, m.start)", " = 2\n"},
+      {"getExtendsModifierValue(Q.E, Q.B, x)", "Error\n"},
+      // Two clauses of the same base class are not told apart.
+      {"getExtendsModifierNames(Q.Twice, Q.B)", "Error\n"},
+  });
 }
 
 TEST_F(Commands, FallThroughAndArgumentShapes) {
@@ -587,6 +604,31 @@ TEST_F(Commands, NamedClassAnnotations) {
       {"getDefaultComponentPrefixes(Bare)", "\n"},
       {"getDefaultComponentName(Nope)", "\n"},
   });
+}
+
+TEST_F(Commands, ElementsOfVisualisationTypes) {
+  define(
+      "model V Tamblet.Position p1 \"first\"; Real x; Tamblet.PositionSize s1, s2;"
+      " protected Tamblet.Position p2; end V;"
+      "model Plain Real x; end Plain;");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run("getElementsOfVisType(V)"),
+            "p1,\"first\":Tamblet.Position\ns1,\"\", s2,\"\":Tamblet.PositionSize\n\np2,\"\":Tamblet.Position\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "names: p1,\"first\"\nnames: p1,\"first\"\nnames: x,\"\"\nnames: s1,\"\", s2,\"\"\n"
+            "names: s1,\"\", s2,\"\"\nnames: p2,\"\"\nnames: p2,\"\"\n"
+            "elementsofvistype:\np1,\"first\":Tamblet.Position\ns1,\"\", s2,\"\":Tamblet.PositionSize\n\n"
+            "p2,\"\":Tamblet.Position");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run("getElementsOfVisType(Plain)"), "\n");
+  testing::internal::GetCapturedStdout();
+}
+
+TEST(ListUnion, KeepsTheSecondListsLastEqualElement) {
+  using Interactive::listUnion;
+  EXPECT_EQ(listUnion({"a", "b", "c"}, {"b", "d"}), (V{"c", "a", "b", "d"}));
+  EXPECT_EQ(listUnion({}, {"x", "y", "x"}), (V{"y", "x"}));
+  EXPECT_EQ(listUnion({"a", "a"}, {}), (V{"a"}));
 }
 
 }  // namespace
