@@ -631,4 +631,47 @@ TEST(ListUnion, KeepsTheSecondListsLastEqualElement) {
   EXPECT_EQ(listUnion({"a", "a"}, {}), (V{"a"}));
 }
 
+TEST_F(Commands, AnnotationElaboration) {
+  auto mod = [](const std::string& name, std::vector<ElementArg> args, std::optional<Exp> binding = std::nullopt) {
+    return ElementArg(MODIFICATION{false, Each::NON_EACH, CREF_IDENT{name, {}}, CLASSMOD{std::move(args), binding},
+                                   std::nullopt});
+  };
+  const Program v2 = Interactive::modelicaAnnotationProgram("2.x");
+  // Class defaults, fifteen entries of the placement record.
+  EXPECT_EQ(Interactive::getAnnotationString(v2, {mod("Placement", {})}),
+            "true,0.0,0.0,1.0,1.0,false,false,0.0,0.0,0.0,1.0,1.0,false,false,0.0");
+  // An unbound last variable leaves a trailing comma.
+  EXPECT_EQ(Interactive::getAnnotationString(v2, {mod("CoordinateSystem", {})}), "-,-,-,");
+  // A graphics argument without "=" is no graphics expression.
+  EXPECT_EQ(Interactive::getAnnotationString(v2, {mod("Icon", {mod("graphics", {})})}), "-10.0,-10.0,10.0,10.0");
+  PrintBuffer::clear();
+  for (const std::vector<ElementArg>& bad :
+       {std::vector<ElementArg>{}, std::vector<ElementArg>{mod("Placement", {}), mod("Placement", {})},
+        std::vector<ElementArg>{mod("NoSuchRecord", {})}}) {
+    EXPECT_THROW(Interactive::getAnnotationString(v2, bad), Failure);
+    EXPECT_EQ(PrintBuffer::contents(), "Interactive.getAnnotationString failed!\n");
+    PrintBuffer::clear();
+  }
+  EXPECT_THROW(Interactive::getAnnotationString(Interactive::modelicaAnnotationProgram("1.x"), {mod("Placement", {})}),
+               Failure);
+  EXPECT_THROW(Interactive::modelicaAnnotationProgram("4.x"), Failure);
+  auto [others, graphics] =
+      Interactive::stripGraphicsModification({mod("a", {}), mod("graphics", {}), mod("graphics", {}), mod("b", {})});
+  EXPECT_EQ(others.size(), 3u);  // a, the second graphics, b
+  EXPECT_EQ(graphics.size(), 1u);
+}
+
+TEST_F(Commands, GuardedCommandsRollBackTheirMessages) {
+  define("model M Real x annotation(Placement(transformation(nosuch = 1))); end M;");
+  Error::addMessage(Error::LOOKUP_ERROR, {"Before", "here"});
+  expectReplies({
+      {"getNthComponentAnnotation(M, 1)", "{}\n"},
+      {"getComponentAnnotations(M)", "{{}}\n"},
+      {"getNthComponentAnnotation(Nope, 1)", "Error\n"},
+      {"getIconAnnotation(M)", "\n"},
+  });
+  // Only what was queued before the commands is left.
+  EXPECT_EQ(Error::printMessagesStr(), "Error: Class Before not found in scope here.\n");
+}
+
 }  // namespace
