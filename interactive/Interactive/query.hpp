@@ -93,4 +93,11 @@ std::string getNthInheritedClassMapAnnotation(const Absyn::ComponentRef& cref, c
 // The icon of the n-th connector's declared type, or "Error".
 std::string getNthConnectorIconAnnotation(const Absyn::ComponentRef& cref, const Absyn::Program& program, long n);
 
+// The definitions listing: a double quote, "(", one line per top-level class
+// (empty for a class that is not listed), an empty line, ")" and a double
+// quote; the print buffer holds the same text afterwards as before.
+std::string getDefinitions(const Absyn::Program& program, bool addFunctions);
+std::string getDefinitionsClass(const Absyn::Class& cls, bool addFunctions);
+std::string getDefinitionTypeSpecPathString(const Absyn::TypeSpec& typeSpec);
+
 }  // namespace Interactive

@@ -5,6 +5,7 @@
 #include "interactive/Interactive/query.hpp"
 #include "frontend/Inst.hpp"
 #include "interactive/Main.hpp"
+#include "parser/Parser.hpp"
 #include "runtime/OptionsMap.hpp"
 #include "runtime/ErrorQueue.hpp"
 #include "runtime/PrintBuffer.hpp"
@@ -672,6 +673,41 @@ TEST_F(Commands, GuardedCommandsRollBackTheirMessages) {
   });
   // Only what was queued before the commands is left.
   EXPECT_EQ(Error::printMessagesStr(), "Error: Class Before not found in scope here.\n");
+}
+
+TEST_F(Commands, DefinitionsListing) {
+  EXPECT_EQ(run("getDefinitions(true)"), "\"(\n\n)\"\n");
+  define(
+      "package P"
+      "  record R constant Real c = 1; Real v; Real w[2]; extends Base; end R;"
+      "  model M end M;"
+      "  function f input Real a; input Real[2] b[3]; output Real y; protected Real t; algorithm y := a; end f;"
+      "  type A2 = Real[2, 3];"
+      "end P;");
+  PrintBuffer::append("kept");
+  const std::string record = "(record R (Real v) (Real w) (extends Base) )";
+  EXPECT_EQ(run("getDefinitions(true)"), "\"(\n(package P\n" + record +
+                                             "\n\n(function f (input Real a) (input [2Real b) (output Real y) )\n"
+                                             "(type A2 [2Real )\n)\n\n)\"\n");
+  EXPECT_EQ(run("getDefinitions(false)"), "\"(\n(package P\n" + record + "\n\n\n(type A2 [2Real )\n)\n\n)\"\n");
+  EXPECT_EQ(PrintBuffer::contents(), "kept");
+  // Partial functions, uniontypes and polymorphic replaceable types.
+  auto [parsed, status] = Parser::parseString("partial function pf end pf; model N end N;");
+  ASSERT_EQ(status, "Ok");
+  EXPECT_EQ(Interactive::getDefinitionsClass(parsed->classes[0], false), "(partial function pf )");
+  EXPECT_EQ(Interactive::getDefinitionsClass(parsed->classes[1], true), "");
+  EXPECT_EQ(Interactive::getDefinitionsClass(cls("U", {}, "", R_UNIONTYPE{}), true), "(uniontype U )");
+  const TypeSpec listOfInt = TPATH_ARGS{IDENT{"List"}, {TPATH{IDENT{"Integer"}, std::nullopt}}, std::nullopt};
+  EXPECT_EQ(Interactive::getDefinitionTypeSpecPathString(listOfInt), "List<Integer>");
+  const Class poly = CLASS{"T", false, false, false, R_TYPE{},
+                           DERIVED{TPATH_ARGS{IDENT{"polymorphic"}, {TPATH{IDENT{"Any"}, std::nullopt}}, std::nullopt},
+                                   ATTR{false, false, Variability::VAR, Direction::BIDIR, {}}, {}, std::nullopt},
+                           dummyInfo};
+  const Class pkg = cls("Q", {PUBLIC{{ElementItem(ELEMENTITEM{ELEMENT{false, std::nullopt, InnerOuter::UNSPECIFIED, "??",
+                                                                        CLASSDEF{true, poly}, dummyInfo, std::nullopt}}),
+                                      classItem(cls("K", {}, "", R_RECORD{}), true)}}},
+                      "", R_PACKAGE{});
+  EXPECT_EQ(Interactive::getDefinitionsClass(pkg, false), "(package Q\n(replaceable type T)\n)");
 }
 
 }  // namespace
