@@ -361,6 +361,12 @@ TEST_F(Commands, ClassDescriptionsOfSessionClasses) {
       {"list(A)", "\"model A\nend A;\n\n\"\n"},
       {"getSourceFile(A)", "\n"},
       {"getSourceFile(Nope)", "Error\n"},
+      {"createModel(Pkg)", "true\n"},
+      {"newModel(Inner, Pkg)", "true\n"},
+      {"createModel(Pkg.Dotted)", "true\n"},
+      {"getClassNames(Pkg)", "{Inner,Dotted}\n"},
+      {"newModel(A.B, Pkg)", "\n"},
+      {"refactorClass(Nope)", "Failed in translatingNope to Modelica v2.0 graphicall annotations\n"},
   });
 }
 
