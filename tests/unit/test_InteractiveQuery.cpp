@@ -668,6 +668,20 @@ TEST_F(Commands, AnnotationElaboration) {
   EXPECT_EQ(graphics.size(), 1u);
 }
 
+TEST_F(Commands, ExtendsMaps) {
+  define("model B end B; model C extends B annotation(IconMap(primitivesVisible = false)); extends B; end C;");
+  expectReplies({
+      // No IconMap record under 2.x: the entry gives no text.
+      {"getNthInheritedClassIconMapAnnotation(C, 1)", "{B, {}}\n"},
+      {"setAnnotationVersion(\"3.x\")", "true\n"},
+      {"getNthInheritedClassIconMapAnnotation(C, 1)", "{B, 0.0,0.0,0.0,0.0,false}\n"},
+      {"getNthInheritedClassDiagramMapAnnotation(C, 1)", "{B, {}}\n"},
+      {"getNthInheritedClassIconMapAnnotation(C, 2)", "{B,{}}\n"},
+      {"getNthInheritedClassIconMapAnnotation(C, 3)", "{Error,{}}\n"},
+      {"getNthInheritedClassDiagramMapAnnotation(Nope, 1)", "{Error,{}}\n"},
+  });
+}
+
 TEST_F(Commands, GuardedCommandsRollBackTheirMessages) {
   define("model M Real x annotation(Placement(transformation(nosuch = 1))); end M;");
   Error::addMessage(Error::LOOKUP_ERROR, {"Before", "here"});
