@@ -99,6 +99,11 @@ std::vector<std::string> contentTexts(const std::vector<Absyn::ElementItem>& ite
 
 }  // namespace
 
+void printWithNewline(const std::string& text) {
+  PrintBuffer::append(text);
+  PrintBuffer::append("\n");
+}
+
 std::string getDefinitionTypeSpecPathString(const Absyn::TypeSpec& typeSpec) {
   if (const auto* tp = typeSpec.is<Absyn::TPATH>()) return Absyn::pathString(tp->path);
   const auto& ta = typeSpec.as<Absyn::TPATH_ARGS>();
@@ -145,10 +150,7 @@ std::string getDefinitions(const Absyn::Program& program, bool addFunctions) {
   std::string result;
   try {
     PrintBuffer::append("\"(\n");
-    for (const Absyn::Class& c : p->classes) {
-      PrintBuffer::append(getDefinitionsClass(c, addFunctions));
-      PrintBuffer::append("\n");
-    }
+    for (const Absyn::Class& c : p->classes) printWithNewline(getDefinitionsClass(c, addFunctions));
     PrintBuffer::append("\n)\"");
     result = PrintBuffer::contents();
   } catch (...) {

@@ -46,9 +46,6 @@ std::string getExtendsModifierNames(const Absyn::ComponentRef& classRef, const A
 std::string getExtendsModifierValue(const Absyn::ComponentRef& classRef, const Absyn::ComponentRef& baseRef,
                                     const Absyn::ComponentRef& modRef, const Absyn::Program& program);
 
-// The union of two lists: the second with only the last of equal elements,
-// each element of the first (first to last) put in front unless present.
-std::vector<std::string> listUnion(const std::vector<std::string>& first, const std::vector<std::string>& second);
 // The texts "names:type" of the declarations of the five visualisation
 // types, public before protected, one line each (an empty line for all other
 // elements, once); progress lines on standard output. Fails for a missing
@@ -93,6 +90,8 @@ std::string getNthInheritedClassMapAnnotation(const Absyn::ComponentRef& cref, c
 // The icon of the n-th connector's declared type, or "Error".
 std::string getNthConnectorIconAnnotation(const Absyn::ComponentRef& cref, const Absyn::Program& program, long n);
 
+// Appends the text and a line feed to the print buffer.
+void printWithNewline(const std::string& text);
 // The definitions listing: a double quote, "(", one line per top-level class
 // (empty for a class that is not listed), an empty line, ")" and a double
 // quote; the print buffer holds the same text afterwards as before.

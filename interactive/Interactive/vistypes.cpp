@@ -1,11 +1,11 @@
 // The components of a class whose types are the five visualisation types,
 // one text per declaration, for a viewer that animates a result.
-#include <algorithm>
 #include <cstdio>
 
 #include "frontend/Dump.hpp"
 #include "interactive/Interactive/query.hpp"
 #include "runtime/Union.hpp"
+#include "util/Util.hpp"
 
 namespace Interactive {
 
@@ -22,26 +22,7 @@ const Absyn::COMPONENTS* declarationOf(const Absyn::ElementItem& item) {
   return el ? el->specification.is<Absyn::COMPONENTS>() : nullptr;
 }
 
-bool contains(const std::vector<std::string>& list, const std::string& x) {
-  return std::find(list.begin(), list.end(), x) != list.end();
-}
-
 }  // namespace
-
-std::vector<std::string> listUnion(const std::vector<std::string>& first, const std::vector<std::string>& second) {
-  // The second list with only the last of equal elements, then each element
-  // of the first, first to last, put in front unless already present.
-  std::vector<std::string> tail;
-  for (auto it = second.rbegin(); it != second.rend(); ++it)
-    if (!contains(tail, *it)) tail.push_back(*it);
-  std::reverse(tail.begin(), tail.end());
-  std::vector<std::string> front;  // in the order they were put in front
-  for (const std::string& x : first)
-    if (!contains(tail, x) && !contains(front, x)) front.push_back(x);
-  std::reverse(front.begin(), front.end());
-  front.insert(front.end(), tail.begin(), tail.end());
-  return front;
-}
 
 std::string getElementName(const Absyn::ElementSpec& spec) {
   std::string names;
@@ -85,7 +66,7 @@ std::vector<std::string> constructVisTypesList(const std::vector<Absyn::ElementI
   for (const Absyn::ElementItem& item : items) texts.push_back(getNameFromElementIfVisType(item));
   std::vector<std::string> list;
   for (auto it = texts.rbegin(); it != texts.rend(); ++it)
-    list = it == texts.rbegin() ? std::vector<std::string>{*it} : listUnion(list, {*it});
+    list = it == texts.rbegin() ? std::vector<std::string>{*it} : Util::listUnion(list, std::vector<std::string>{*it});
   return list;
 }
 
@@ -95,7 +76,7 @@ std::string getElementsOfVisType(const Absyn::Path& path, const Absyn::Program& 
   const std::vector<std::string> pub = constructVisTypesList(getPublicList(parts));
   const std::vector<std::string> prot = constructVisTypesList(getProtectedList(parts));
   std::string text;
-  const std::vector<std::string> all = listUnion(pub, prot);
+  const std::vector<std::string> all = Util::listUnion(pub, prot);
   for (size_t i = 0; i < all.size(); ++i) text += (i ? "\n" : "") + all[i];
   print("elementsofvistype:\n" + text);
   return text;

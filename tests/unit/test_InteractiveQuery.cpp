@@ -12,6 +12,7 @@
 #include "runtime/Union.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Error.hpp"
+#include "util/Util.hpp"
 
 using namespace Absyn;
 
@@ -631,11 +632,12 @@ TEST_F(Commands, ElementsOfVisualisationTypes) {
   testing::internal::GetCapturedStdout();
 }
 
+// The order the visualisation-type listing relies on.
 TEST(ListUnion, KeepsTheSecondListsLastEqualElement) {
-  using Interactive::listUnion;
-  EXPECT_EQ(listUnion({"a", "b", "c"}, {"b", "d"}), (V{"c", "a", "b", "d"}));
-  EXPECT_EQ(listUnion({}, {"x", "y", "x"}), (V{"y", "x"}));
-  EXPECT_EQ(listUnion({"a", "a"}, {}), (V{"a"}));
+  using Util::listUnion;
+  EXPECT_EQ(listUnion(V{"a", "b", "c"}, V{"b", "d"}), (V{"c", "a", "b", "d"}));
+  EXPECT_EQ(listUnion(V{}, V{"x", "y", "x"}), (V{"y", "x"}));
+  EXPECT_EQ(listUnion(V{"a", "a"}, V{}), (V{"a"}));
 }
 
 TEST_F(Commands, AnnotationElaboration) {
