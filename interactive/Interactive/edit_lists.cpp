@@ -176,9 +176,32 @@ namespace {
 
 // The text of the defaultComponentPrefixes entry of the class's annotations,
 // "" when the class or the entry is missing.
+// The value of a defaultComponentPrefixes entry among the arguments.
+std::optional<std::string> prefixesEntry(const std::vector<Absyn::ElementArg>& args) {
+  for (const Absyn::ElementArg& arg : args) {
+    const auto* m = arg.is<Absyn::MODIFICATION>();
+    if (!m || !m->modification || !m->modification->expOption) continue;
+    const auto* id = m->componentRef.is<Absyn::CREF_IDENT>();
+    if (!id || id->name != "defaultComponentPrefixes") continue;
+    if (const auto* s = m->modification->expOption->is<Absyn::STRING>()) return s->value;
+  }
+  return std::nullopt;
+}
+
+// The annotation of a short class definition's comment.
+const Absyn::Annotation* commentAnnotation(const Absyn::ClassDef& body) {
+  const std::optional<Absyn::Comment>* c = nullptr;
+  if (const auto* d = body.is<Absyn::DERIVED>()) c = &d->comment;
+  if (const auto* e = body.is<Absyn::ENUMERATION>()) c = &e->comment;
+  if (!c || !*c || !(*c)->annotation_) return nullptr;
+  return &*(*c)->annotation_;
+}
+
 std::string defaultPrefixesText(const Absyn::Program& program, const Absyn::Path& typePath) {
   try {
     const Absyn::Class cls = getPathedClassInProgram(typePath, program);
+    if (const Absyn::Annotation* ann = commentAnnotation(cls->body))
+      if (auto text = prefixesEntry(ann->elementArgs)) return *text;
     const auto* parts = classParts(cls);
     if (!parts) return "";
     for (const Absyn::ClassPart& part : *parts) {
@@ -189,13 +212,7 @@ std::string defaultPrefixesText(const Absyn::Program& program, const Absyn::Path
       for (const Absyn::ElementItem& item : *items) {
         const auto* ann = item.is<Absyn::ANNOTATIONITEM>();
         if (!ann) continue;
-        for (const Absyn::ElementArg& arg : ann->annotation_.elementArgs) {
-          const auto* m = arg.is<Absyn::MODIFICATION>();
-          if (!m || !m->modification || !m->modification->expOption) continue;
-          const auto* id = m->componentRef.is<Absyn::CREF_IDENT>();
-          if (!id || id->name != "defaultComponentPrefixes") continue;
-          if (const auto* s = m->modification->expOption->is<Absyn::STRING>()) return s->value;
-        }
+        if (auto text = prefixesEntry(ann->annotation_.elementArgs)) return *text;
       }
     }
   } catch (const Failure&) {

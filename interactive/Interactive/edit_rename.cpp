@@ -1,0 +1,443 @@
+// Renaming a class and renaming a component across the stored program, with
+// the collection of every component declaration and extends clause that the
+// component rename derives its rules from.
+#include <unordered_set>
+#include <utility>
+
+#include "frontend/Inst/instantiation.hpp"
+#include "frontend/Lookup.hpp"
+#include "frontend/SCodeUtil.hpp"
+#include "interactive/Interactive.hpp"
+#include "interactive/Interactive/dependencies.hpp"
+#include "interactive/Interactive/edit.hpp"
+#include "interactive/Interactive/traversal.hpp"
+#include "runtime/Builtin.hpp"
+#include "util/Debug.hpp"
+#include "util/Error.hpp"
+#include "util/ModUtil.hpp"
+#include "util/Util.hpp"
+
+namespace Interactive {
+
+// ---------------------------------------------------------------------------
+// Renaming a class.
+
+Absyn::Path changeLastIdent(const Absyn::Path& p1, const Absyn::Path& p2) {
+  if (p1.is<Absyn::FULLYQUALIFIED>() || p2.is<Absyn::FULLYQUALIFIED>()) fail();
+  const Absyn::Path last = Absyn::IDENT{Absyn::pathLastIdent(p2)};
+  if (p1.is<Absyn::IDENT>()) return last;
+  return Absyn::joinPaths(Absyn::stripLast(p1), last);
+}
+
+namespace {
+
+struct ClassRename {
+  Absyn::Path oldPath, newPath;
+
+  // The path written as p, looked up from env, names the renamed class when
+  // q, qualified from where the class was found, is the old path. q is given
+  // the found class's name when byName.
+  bool denotes(const Absyn::Path& p, bool byName, const Env::Env& env, std::string* foundName = nullptr) const {
+    try {
+      const Lookup::ClassResult found = Lookup::lookupClass(Env::emptyCache(), env, p, false);
+      const Absyn::Path q = byName ? Absyn::Path(Absyn::IDENT{found.cls->name}) : p;
+      const Absyn::Path fq = Inst::makeFullyQualified(found.cache, found.env, q).second;
+      if (foundName) *foundName = found.cls->name;
+      return ModUtil::pathEqual(fq, oldPath);
+    } catch (const Failure&) {
+      return false;
+    }
+  }
+
+  std::pair<Absyn::ElementSpec, bool> spec(const Absyn::ElementSpec& s, const Env::Env& env) const {
+    try {
+      if (const auto* e = s.is<Absyn::EXTENDS>(); e && denotes(e->path, false, env))
+        return {Absyn::EXTENDS{changeLastIdent(e->path, newPath), e->elementArg, e->annotationOpt}, true};
+      if (const auto* i = s.is<Absyn::IMPORT>()) {
+        if (const auto* n = i->import_.is<Absyn::NAMED_IMPORT>(); n && denotes(n->path, false, env))
+          return {Absyn::IMPORT{Absyn::NAMED_IMPORT{n->name, changeLastIdent(n->path, newPath)}, i->comment}, true};
+        if (const auto* q = i->import_.is<Absyn::QUAL_IMPORT>(); q && denotes(q->path, false, env))
+          return {Absyn::IMPORT{Absyn::QUAL_IMPORT{changeLastIdent(q->path, newPath)}, i->comment}, true};
+      }
+      // A component type keeps the path as written with its last identifier
+      // replaced, as extends clauses do.
+      if (const auto* c = s.is<Absyn::COMPONENTS>())
+        if (const auto* t = c->typeSpec.is<Absyn::TPATH>(); t && denotes(t->path, true, env)) {
+          Absyn::COMPONENTS r = *c;
+          r.typeSpec = Absyn::TPATH{changeLastIdent(t->path, newPath), t->arrayDim};
+          return {r, true};
+        }
+    } catch (const Failure&) {
+    }
+    return {s, false};
+  }
+
+  std::pair<std::vector<Absyn::ElementItem>, bool> elements(const std::vector<Absyn::ElementItem>& items,
+                                                            const Env::Env& env) const {
+    std::vector<Absyn::ElementItem> out = items;
+    bool changed = false;
+    for (auto it = out.rbegin(); it != out.rend(); ++it) {
+      const auto* ei = it->is<Absyn::ELEMENTITEM>();
+      const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
+      if (!el) continue;
+      auto [s, c] = spec(el->specification, env);
+      if (!c) continue;
+      Absyn::ELEMENT ne = *el;
+      ne.specification = s;
+      *it = Absyn::ELEMENTITEM{ne};
+      changed = true;
+    }
+    return {out, changed};
+  }
+
+  std::pair<std::vector<Absyn::ClassPart>, bool> parts(const std::vector<Absyn::ClassPart>& ps,
+                                                       const Env::Env& env) const {
+    std::vector<Absyn::ClassPart> out = ps;
+    bool changed = false;
+    for (auto it = out.rbegin(); it != out.rend(); ++it) {
+      if (const auto* p = it->is<Absyn::PUBLIC>()) {
+        auto [items, c] = elements(p->contents, env);
+        *it = Absyn::PUBLIC{items};
+        changed = changed || c;
+      } else if (const auto* q = it->is<Absyn::PROTECTED>()) {
+        auto [items, c] = elements(q->contents, env);
+        *it = Absyn::PROTECTED{items};
+        changed = changed || c;
+      }
+    }
+    return {out, changed};
+  }
+
+  std::pair<Absyn::Class, bool> inClass(const Absyn::Class& cls, const Env::Env& env) const {
+    Absyn::CLASS c = cls.as<Absyn::CLASS>();
+    if (const auto* p = cls->body.is<Absyn::PARTS>()) {
+      auto [ps, changed] = parts(p->classParts, env);
+      c.body = Absyn::PARTS{ps, p->comment};
+      return {c, changed};
+    }
+    if (const auto* e = cls->body.is<Absyn::CLASS_EXTENDS>()) {
+      auto [ps, changed] = parts(e->parts, env);
+      Absyn::CLASS_EXTENDS ce = *e;
+      ce.parts = ps;
+      c.body = ce;
+      return {c, changed};
+    }
+    if (const auto* d = cls->body.is<Absyn::DERIVED>())
+      if (const auto* t = d->typeSpec.is<Absyn::TPATH>()) {
+        std::string name;
+        if (!denotes(t->path, true, env, &name)) return {cls, false};
+        Absyn::DERIVED r = *d;
+        r.typeSpec = Absyn::TPATH{changeLastIdent(Absyn::IDENT{name}, newPath), t->arrayDim};
+        c.body = r;
+        return {c, true};
+      }
+    return {cls, false};
+  }
+};
+
+struct RenameClassState {
+  std::vector<std::string> texts;  // in walk order
+  Env::Env env;
+};
+
+}  // namespace
+
+std::pair<std::string, Absyn::Program> renameClass(const Absyn::Program& program, const Absyn::ComponentRef& oldRef,
+                                                   const Absyn::ComponentRef& newRef) {
+  if (newRef.is<Absyn::CREF_QUAL>()) {
+    print(Absyn::pathString(Absyn::crefToPath(newRef)) + "\n");
+    return {"error", program};
+  }
+  const Absyn::Path oldPath = Absyn::crefToPath(oldRef);
+  const Absyn::Path newPath = oldRef.is<Absyn::CREF_QUAL>()
+                                  ? Absyn::joinPaths(Absyn::stripLast(oldPath), Absyn::crefToPath(newRef))
+                                  : Absyn::crefToPath(newRef);
+  const SCode::Program scode = SCodeUtil::translateAbsyn2SCode(program);
+  const Env::Env env = Inst::makeEnvFromProgram(Env::emptyCache(), scode, Absyn::IDENT{""}).second;
+  const ClassRename rename{oldPath, newPath};
+  auto visitor = [&](const ClassVisit<RenameClassState>& v) {
+    auto [cls, enclosing, st] = v;
+    if (edit::isReadOnly(cls->info)) return v;
+    const Absyn::Path classPath = enclosing ? Absyn::joinPaths(*enclosing, Absyn::IDENT{cls->name})
+                                            : Absyn::Path(Absyn::IDENT{cls->name});
+    if (ModUtil::pathEqual(oldPath, classPath)) {
+      st.texts.push_back(Absyn::pathString(newPath));
+      return ClassVisit<RenameClassState>{Absyn::renameClass(Absyn::pathLastIdent(newPath), cls), enclosing, st};
+    }
+    try {
+      const Env::Env classEnv = getClassEnvNoElaboration(classPath, st.env);
+      auto [changedClass, changed] = rename.inClass(cls, classEnv);
+      st.texts.push_back(changed ? Absyn::pathString(classPath) : "");
+      return ClassVisit<RenameClassState>{changedClass, enclosing, st};
+    } catch (const Failure&) {
+      return v;
+    }
+  };
+  auto [renamed, _, state] =
+      traverseClasses(program, std::nullopt, visitor, RenameClassState{{}, env}, true);
+  std::vector<std::string> texts(state.texts.rbegin(), state.texts.rend());
+  return {"{" + Util::stringDelimitListNonEmptyElts(texts, ",") + "}", renamed};
+}
+
+// ---------------------------------------------------------------------------
+// Component extraction. The entries are gathered in reverse (each addition at
+// the end stands for an addition in front) and turned round at the end.
+
+namespace {
+
+struct Collector {
+  std::vector<Component> reversed;
+
+  void add(Component entry) { reversed.push_back(std::move(entry)); }
+
+  void elementArgs(const Absyn::Path& path, const std::vector<Absyn::ElementArg>& args, const Env::Env& env) {
+    for (const Absyn::ElementArg& a : args) {
+      if (const auto* m = a.is<Absyn::MODIFICATION>()) {
+        modificationOption(path, m->modification, env);
+      } else {
+        const auto& r = a.as<Absyn::REDECLARATION>();
+        elementSpec(path, r.elementSpec, env);
+        if (r.constrainClass) elementSpec(path, r.constrainClass->elementSpec, env);
+      }
+    }
+  }
+
+  void modificationOption(const Absyn::Path& path, const std::optional<Absyn::Modification>& m,
+                          const Env::Env& env) {
+    if (m) elementArgs(path, m->elementArgLst, env);
+  }
+
+  // Never fails: a declaration whose type or base class is not found adds
+  // nothing.
+  void elementSpec(const Absyn::Path& path, const Absyn::ElementSpec& spec, const Env::Env& env) {
+    const size_t mark = reversed.size();
+    try {
+      if (const auto* e = spec.is<Absyn::EXTENDS>()) {
+        const Lookup::ClassResult found = Lookup::lookupClass(Env::emptyCache(), env, e->path, false);
+        const Absyn::Path base = Inst::makeFullyQualified(found.cache, found.env, e->path).second;
+        add(EXTENDS_ENTRY{path, base});
+        elementArgs(path, e->elementArg, env);
+        return;
+      }
+      const auto* c = spec.is<Absyn::COMPONENTS>();
+      const auto* t = c ? c->typeSpec.is<Absyn::TPATH>() : nullptr;
+      if (!t) return;
+      const Lookup::ClassResult found = Lookup::lookupClass(Env::emptyCache(), env, t->path, false);
+      const Absyn::Path type =
+          Inst::makeFullyQualified(found.cache, found.env, Absyn::IDENT{found.cls->name}).second;
+      for (auto it = c->components.rbegin(); it != c->components.rend(); ++it) {
+        add(COMPONENT_ENTRY{path, type, Absyn::CREF_IDENT{it->component.name, {}}});
+        modificationOption(path, it->component.modification, env);
+      }
+    } catch (const Failure&) {
+      reversed.resize(mark);
+    }
+  }
+
+  void elements(const Absyn::Path& path, const std::vector<Absyn::ElementItem>& items, const Env::Env& env) {
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+      const auto* ei = it->is<Absyn::ELEMENTITEM>();
+      const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
+      if (el) elementSpec(path, el->specification, env);
+    }
+  }
+
+  // The public and protected sections before the first section of another
+  // kind, the last first.
+  void classParts(const Absyn::Path& path, const std::vector<Absyn::ClassPart>& parts, const Env::Env& env) {
+    size_t n = 0;
+    while (n < parts.size() && (parts[n].is<Absyn::PUBLIC>() || parts[n].is<Absyn::PROTECTED>())) ++n;
+    for (size_t i = n; i-- > 0;) {
+      if (const auto* p = parts[i].is<Absyn::PUBLIC>())
+        elements(path, p->contents, env);
+      else
+        elements(path, parts[i].as<Absyn::PROTECTED>().contents, env);
+    }
+  }
+
+  void classDef(const Absyn::Path& path, const Absyn::ClassDef& body, const Env::Env& env) {
+    if (const auto* p = body.is<Absyn::PARTS>()) return classParts(path, p->classParts, env);
+    if (const auto* d = body.is<Absyn::DERIVED>(); d && d->typeSpec.is<Absyn::TPATH>())
+      return elementArgs(path, d->arguments, env);
+    if (const auto* e = body.is<Absyn::CLASS_EXTENDS>()) return classParts(path, e->parts, env);
+  }
+};
+
+struct ExtractState {
+  Collector* collector;
+  const Env::Env* env;
+};
+
+}  // namespace
+
+Components extractAllComponents(const Absyn::Program& program) {
+  const SCode::Program scode = SCodeUtil::translateAbsyn2SCode(program);
+  const Env::Env env = Inst::makeEnvFromProgram(Env::emptyCache(), scode, Absyn::IDENT{""}).second;
+  Collector collector;
+  auto visitor = [](const ClassVisit<ExtractState>& v) {
+    const auto& [cls, enclosing, st] = v;
+    if (edit::isReadOnly(cls->info)) return v;
+    try {
+      const Absyn::Path path = enclosing ? Absyn::joinPaths(*enclosing, Absyn::IDENT{cls->name})
+                                         : Absyn::Path(Absyn::IDENT{cls->name});
+      const Env::Env classEnv = getClassEnvNoElaboration(path, *st.env);
+      const Absyn::Path fq = Inst::makeFullyQualified(Env::emptyCache(), classEnv, path).second;
+      const size_t mark = st.collector->reversed.size();
+      Collector own;
+      own.classDef(fq, cls->body, classEnv);
+      // This class's entries stand in front of those gathered before.
+      st.collector->reversed.insert(st.collector->reversed.end(), own.reversed.begin(), own.reversed.end());
+      (void)mark;
+    } catch (const Failure&) {
+    }
+    return v;
+  };
+  traverseClasses(program, std::nullopt, visitor, ExtractState{&collector, &env}, true);
+  std::vector<Component> entries(collector.reversed.rbegin(), collector.reversed.rend());
+  const long count = static_cast<long>(entries.size());
+  return COMPONENT_LIST{std::move(entries), count};
+}
+
+bool emptyComponents(const Components& components) { return components.components.empty(); }
+
+Components addComponentToComponents(const Component& entry, const Components& components) {
+  std::vector<Component> l;
+  l.reserve(components.components.size() + 1);
+  l.push_back(entry);
+  l.insert(l.end(), components.components.begin(), components.components.end());
+  return COMPONENT_LIST{std::move(l), components.count + 1};
+}
+
+Component firstComponent(const Components& components) {
+  if (components.components.empty()) fail();
+  return components.components.front();
+}
+
+Components restComponents(const Components& components) {
+  if (components.components.empty()) return COMPONENT_LIST{{}, 0};
+  return COMPONENT_LIST{std::vector<Component>(components.components.begin() + 1, components.components.end()),
+                        components.count - 1};
+}
+
+void itemsContainCompname(const std::vector<Absyn::ComponentItem>& items, const std::string& name) {
+  for (const Absyn::ComponentItem& item : items)
+    if (item.component.name == name) return;
+  fail();
+}
+
+// ---------------------------------------------------------------------------
+// Renaming a component.
+
+Components getComponentsWithType(const Components& components, const Absyn::Path& path) {
+  std::vector<Component> kept;
+  for (const Component& c : components.components) {
+    if (const auto* e = c.is<COMPONENT_ENTRY>(); e && ModUtil::pathEqual(e->typePath, path)) kept.push_back(c);
+    if (const auto* e = c.is<EXTENDS_ENTRY>(); e && ModUtil::pathEqual(e->basePath, path)) kept.push_back(c);
+  }
+  const long count = static_cast<long>(kept.size());
+  return COMPONENT_LIST{std::move(kept), count};
+}
+
+ComponentReplacementRules joinComponentReplacementRules(const ComponentReplacementRules& r1,
+                                                        const ComponentReplacementRules& r2) {
+  std::vector<ComponentReplacement> l = Util::listUnion(r1.rules, r2.rules);
+  const long count = static_cast<long>(l.size());
+  return REPLACEMENT_RULES{std::move(l), count};
+}
+
+ComponentReplacementRules makeComponentsReplacementRulesFromComponents(const Components& components,
+                                                                       const Absyn::ComponentRef& oldRef,
+                                                                       const Absyn::ComponentRef& newRef) {
+  ComponentReplacementRules acc{{}, 0};
+  for (auto it = components.components.rbegin(); it != components.components.rend(); ++it) {
+    ComponentReplacement rule = it->is<COMPONENT_ENTRY>()
+                                    ? COMPONENT_REPLACEMENT{it->as<COMPONENT_ENTRY>().classPath,
+                                                            Absyn::joinCrefs(it->as<COMPONENT_ENTRY>().componentRef, oldRef),
+                                                            Absyn::joinCrefs(it->as<COMPONENT_ENTRY>().componentRef, newRef)}
+                                    : COMPONENT_REPLACEMENT{it->as<EXTENDS_ENTRY>().classPath, oldRef, newRef};
+    acc = joinComponentReplacementRules(acc, REPLACEMENT_RULES{{rule}, 1});
+  }
+  return acc;
+}
+
+ComponentReplacementRules getNewComponentreplacementsrulesForEachRule(const Components& components,
+                                                                      const ComponentReplacementRules& rules) {
+  if (rules.rules.empty()) return rules;
+  ComponentReplacementRules acc{{}, 0};
+  for (auto it = rules.rules.rbegin(); it != rules.rules.rend(); ++it) {
+    const Components users = getComponentsWithType(components, it->classPath);
+    acc = joinComponentReplacementRules(makeComponentsReplacementRulesFromComponents(users, it->oldRef, it->newRef),
+                                        acc);
+  }
+  return acc;
+}
+
+// Classes that hold components of each other's types derive ever longer
+// rules: the passes stop after as many as the collection has distinct class
+// paths, plus one, which an acyclic program never reaches before it settles.
+ComponentReplacementRules getComponentreplacementsrules(const Components& components,
+                                                        const ComponentReplacementRules& rules, long previous) {
+  std::unordered_set<std::string> classes;
+  for (const Component& c : components.components)
+    classes.insert(Absyn::pathString(c.is<COMPONENT_ENTRY>() ? c.as<COMPONENT_ENTRY>().classPath
+                                                             : c.as<EXTENDS_ENTRY>().classPath));
+  const long bound = static_cast<long>(classes.size()) + 1;
+  ComponentReplacementRules current = rules;
+  for (long pass = 0; current.count != previous && pass < bound; ++pass) {
+    previous = current.count;
+    current = joinComponentReplacementRules(getNewComponentreplacementsrulesForEachRule(components, current), current);
+  }
+  return current;
+}
+
+ComponentReplacementRules extractAllComponentreplacements(const Absyn::Program& program,
+                                                          const Absyn::ComponentRef& classRef,
+                                                          const Absyn::ComponentRef& oldRef,
+                                                          const Absyn::ComponentRef& newRef) {
+  const Components components = extractAllComponents(program);
+  const Absyn::Path path = Absyn::crefToPath(classRef);
+  const Absyn::Class cls = getPathedClassInProgram(path, program);
+  if (edit::isReadOnly(cls->info)) fail();
+  return getComponentreplacementsrules(components, REPLACEMENT_RULES{{COMPONENT_REPLACEMENT{path, oldRef, newRef}}, 1},
+                                       0);
+}
+
+Absyn::Program renameComponentFromComponentreplacements(const Absyn::Program& program,
+                                                        const ComponentReplacementRules& rules) {
+  Absyn::Program current = program;
+  for (const ComponentReplacement& rule : rules.rules) {
+    auto visitor = [&rule](const ClassVisit<bool>& v) {
+      const auto& [cls, enclosing, x] = v;
+      const Absyn::Path path = enclosing ? Absyn::joinPaths(*enclosing, Absyn::IDENT{cls->name})
+                                         : Absyn::Path(Absyn::IDENT{cls->name});
+      if (!ModUtil::pathEqual(rule.classPath, path)) return v;
+      return ClassVisit<bool>{renameComponentInClass(cls, rule.oldRef, rule.newRef), enclosing, x};
+    };
+    current = std::get<0>(traverseClasses(current, std::nullopt, visitor, false, true));
+  }
+  return current;
+}
+
+std::vector<std::string> extractRenamedClassesAsStringList(const ComponentReplacementRules& rules) {
+  std::vector<std::string> acc;
+  for (auto it = rules.rules.rbegin(); it != rules.rules.rend(); ++it)
+    acc = Util::listUnion(std::vector<std::string>{Absyn::pathString(it->classPath)}, acc);
+  return acc;
+}
+
+std::pair<std::string, Absyn::Program> renameComponent(const Absyn::Program& program,
+                                                       const Absyn::ComponentRef& classRef,
+                                                       const Absyn::ComponentRef& oldRef,
+                                                       const Absyn::ComponentRef& newRef) {
+  try {
+    const ComponentReplacementRules rules = extractAllComponentreplacements(program, classRef, oldRef, newRef);
+    const Absyn::Program renamed = renameComponentFromComponentreplacements(program, rules);
+    const std::vector<std::string> names = extractRenamedClassesAsStringList(rules);
+    return {"{" + Util::stringDelimitList(names, ",") + "}", renamed};
+  } catch (const Failure&) {
+    Debug::fprint("failtrace", "rename_component failed\n");
+    return {"error", program};
+  }
+}
+
+}  // namespace Interactive
