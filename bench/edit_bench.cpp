@@ -32,10 +32,10 @@ Absyn::Program parse(const std::string& text) {
   return program;
 }
 
-Absyn::ComponentRef cref(const std::string& dotted) {
+Absyn::ComponentRef refOf(const std::string& dotted) {
   const size_t dot = dotted.find('.');
   if (dot == std::string::npos) return Absyn::CREF_IDENT{dotted, {}};
-  return Absyn::CREF_QUAL{dotted.substr(0, dot), {}, cref(dotted.substr(dot + 1))};
+  return Absyn::CREF_QUAL{dotted.substr(0, dot), {}, refOf(dotted.substr(dot + 1))};
 }
 
 template <class F>
@@ -80,31 +80,44 @@ int main(int argc, char** argv) {
     const Absyn::Program top = parse(models(n));
     const std::string last = "M" + std::to_string(n - 1);
     std::printf("setParameterValue, %6ld top-level classes   %8.4f s\n", n, timed([&] {
-                  Interactive::setParameterValue(cref(last), cref("x"), Absyn::INTEGER{1}, top);
+                  Interactive::setParameterValue(refOf(last), refOf("x"), Absyn::INTEGER{1}, top);
                 }));
     const Absyn::Program pkg = parse(package(n));
     std::printf("addComponent, package of %6ld classes    %8.4f s\n", n, timed([&] {
-                  Interactive::addComponent("y", cref("Real"), cref("P." + last), {}, pkg);
+                  Interactive::addComponent("y", refOf("Real"), refOf("P." + last), {}, pkg);
                 }));
   }
   for (long n : {1000L, 10000L}) {
     const Absyn::Program p = parse(users(n));
     std::string reply;
-    const double t = timed([&] { reply = Interactive::renameComponent(p, cref("A"), cref("x"), cref("y")).first; });
+    const double t = timed([&] { reply = Interactive::renameComponent(p, refOf("A"), refOf("x"), refOf("y")).first; });
     std::printf("renameComponent, %6ld classes, %5ld users %8.3f s (%zu reply bytes)\n", n, n / 10, t, reply.size());
+    // Its steps: the collection, the rules, the walks.
+    Interactive::Components cs{{}, 0};
+    const double tc = timed([&] { cs = Interactive::extractAllComponents(p); });
+    Interactive::ComponentReplacementRules rules{{}, 0};
+    const double tr = timed([&] {
+      rules = Interactive::getComponentreplacementsrules(
+          cs, Interactive::REPLACEMENT_RULES{{Interactive::COMPONENT_REPLACEMENT{Absyn::IDENT{"A"}, refOf("x"), refOf("y")}}, 1},
+          0);
+    });
+    const double tw = timed([&] { Interactive::renameComponentFromComponentreplacements(p, rules); });
+    std::printf("  collection %.3f s, %ld rules %.3f s, walks %.3f s\n", tc, rules.count, tr, tw);
   }
   if (argc > 1) {
     Absyn::Program msl = parse("");
     std::printf("loading the library                        %8.3f s\n", timed([&] {
                   msl = ClassLoader::loadClass(Absyn::IDENT{"Modelica"}, argv[1]);
                 }));
-    const auto resistor = cref("Modelica.Electrical.Analog.Basic.Resistor");
+    const auto resistor = refOf("Modelica.Electrical.Analog.Basic.Resistor");
+    std::string r1, r2;
     std::printf("setParameterValue in the library            %8.4f s\n", timed([&] {
-                  Interactive::setParameterValue(resistor, cref("R"), Absyn::INTEGER{2}, msl);
+                  r1 = Interactive::setParameterValue(resistor, refOf("R"), Absyn::INTEGER{2}, msl).second;
                 }));
     std::printf("addComponent in the library                 %8.4f s\n", timed([&] {
-                  Interactive::addComponent("extra", cref("Real"), resistor, {}, msl);
+                  r2 = Interactive::addComponent("extra", refOf("Real"), resistor, {}, msl).second;
                 }));
+    std::printf("  replies %s, %s", r1.c_str(), r2.c_str());
   }
   ErrorQueue::clearMessages();
   return 0;

@@ -217,6 +217,214 @@ Absyn::Program getTotalProgramLastClass(const Absyn::Program& program);
 Absyn::Modification getModificationValue(const std::vector<Absyn::ElementArg>& args,
                                          const Absyn::ComponentRef& cref);
 
+// ---------------------------------------------------------------------------
+// Navigation of the stored program: read access that the command tables, the
+// session, the editing commands, the scripting commands and the code
+// generators share. Pure functions; "fails" throws Failure.
+
+// The class at the path, always from the top of the program (a leading dot is
+// ignored, the within clause never applies); the local classes of a class are
+// searched from its last section to its first. Fails when there is none.
+Absyn::Class getPathedClassInProgram(const Absyn::Path& path, const Absyn::Program& program);
+// Whether the reference converts to a path that names a class.
+bool existClass(const Absyn::ComponentRef& cref, const Absyn::Program& program);
+// The predefined class Integer, Real, String or Boolean; fails for any other
+// name.
+const Absyn::Class& predefinedClass(const std::string& name);
+// The type written inside the class at scope: looked for relative to each
+// enclosing class from the innermost outward, then in the whole program, then
+// among the predefined types; the class and the path it was found under.
+// Queues "Class %s not found in scope %s." once per scope level (outermost
+// first) and fails when it is found nowhere.
+std::pair<Absyn::Class, Absyn::Path> lookupClassdef(const Absyn::Path& path, const Absyn::Path& scope,
+                                                    const Absyn::Program& program);
+// The outermost class stored in the same file as the class at the path, as a
+// program with the within clause of its package.
+Absyn::Program getSurroundingPackage(const Absyn::Path& path, const Absyn::Program& program);
+// The public local class of that name (no constraining clause).
+Absyn::Class getInnerClass(const Absyn::Class& cls, const std::string& name);
+Absyn::Class getClassFromElementitemlist(const std::vector<Absyn::ElementItem>& items, const std::string& name);
+// The classes of the local class entries (no constraining clause): of a list
+// in order; of sections from the last section to the first.
+std::vector<Absyn::Class> getClassesInElts(const std::vector<Absyn::ElementItem>& items);
+std::vector<Absyn::Class> getClassesInParts(const std::vector<Absyn::ClassPart>& parts);
+// The COMPONENTS declaring the name in the class's public sections.
+Absyn::ElementSpec getComponentInClass(const Absyn::Class& cls, const std::string& name);
+// The first item of the list declaring the (unqualified) name: its element
+// item, element or COMPONENTS specification.
+const Absyn::ElementItem& getElementitemContainsName(const Absyn::ComponentRef& cref,
+                                                     const std::vector<Absyn::ElementItem>& items);
+Absyn::Element getElementContainsName(const Absyn::ComponentRef& cref, const std::vector<Absyn::ElementItem>& items);
+Absyn::ElementSpec getComponentsContainsName(const Absyn::ComponentRef& cref,
+                                             const std::vector<Absyn::ElementItem>& items);
+// The first component item of the reference's name; fails for a qualified
+// reference.
+Absyn::ComponentItem getCompitemNamed(const Absyn::ComponentRef& cref, const std::vector<Absyn::ComponentItem>& items);
+bool componentitemNamed(const Absyn::ComponentItem& item, const std::string& name);
+std::string getComponentitemName(const Absyn::ComponentItem& item);
+std::vector<Absyn::ComponentItem> getComponentitemsInElement(const Absyn::Element& element);
+Absyn::ElementItem getElementAnnotationInElements(const std::vector<Absyn::ElementItem>& items);
+// The items of all public (protected) sections in order.
+std::vector<Absyn::ElementItem> getPublicList(const std::vector<Absyn::ClassPart>& parts);
+std::vector<Absyn::ElementItem> getProtectedList(const std::vector<Absyn::ClassPart>& parts);
+// The items of the first equation section; fails when there is none.
+std::vector<Absyn::EquationItem> getEquationList(const std::vector<Absyn::ClassPart>& parts);
+// The items of the leading public and protected sections of the class.
+std::vector<Absyn::ElementItem> getElementitemsInClass(const Absyn::Class& cls);
+bool eltsHasLocalClass(const std::vector<Absyn::ElementItem>& items);
+bool partsHasLocalClass(const std::vector<Absyn::ClassPart>& parts);
+bool isReadOnly(const Absyn::Info& info);
+// Comments: of a class body quoted (two quotes when none) and unquoted, of an
+// equation item quoted, of an optional comment unquoted.
+std::string getClassComment(const Absyn::ClassDef& body);
+std::string getClassComment2(const Absyn::ClassDef& body);
+std::string getStringComment(const Absyn::EquationItem& item);
+std::string getStringComment2(const std::optional<Absyn::Comment>& comment);
+
+// ---------------------------------------------------------------------------
+// The model query interface: the bodies of the editor command tables.
+
+// Text helpers: the second argument when the condition holds, else the
+// third; the two strings joined by the delimiter, or the non-empty one, or "".
+std::string selectString(bool condition, const std::string& ifTrue, const std::string& ifFalse);
+std::string appendNonEmptyStrings(const std::string& first, const std::string& second, const std::string& delimiter);
+
+// Class kinds: the restriction keyword in double quotes (fails for a missing
+// class or a restriction without keyword), and predicates that answer false
+// for a missing class.
+std::string getClassRestriction(const Absyn::ComponentRef& cref, const Absyn::Program& program);
+bool isModel(const Absyn::ComponentRef& cref, const Absyn::Program& program);
+bool isBlock(const Absyn::ComponentRef& cref, const Absyn::Program& program);
+bool isRecord(const Absyn::ComponentRef& cref, const Absyn::Program& program);
+bool isConnector(const Absyn::ComponentRef& cref, const Absyn::Program& program);
+bool isClass(const Absyn::ComponentRef& cref, const Absyn::Program& program);
+bool isType(const Absyn::ComponentRef& cref, const Absyn::Program& program);
+bool isPackage(const Absyn::ComponentRef& cref, const Absyn::Program& program);
+bool isFunction(const Absyn::ComponentRef& cref, const Absyn::Program& program);
+bool isPrimitive(const Absyn::ComponentRef& cref, const Absyn::Program& program);
+// True for a type or predefined class, following short class definitions of
+// restriction class; fails otherwise, also on a cycle of such definitions.
+bool isPrimitiveClass(const Absyn::Class& cls, const Absyn::Program& program);
+
+// Class descriptions: fail for a missing class (getCrefInfo answers "Error").
+std::string getClassInformation(const Absyn::ComponentRef& cref, const Absyn::Program& program);
+std::string getClassAttributes(const Absyn::ComponentRef& cref, const Absyn::Program& program);
+std::string getCrefInfo(const Absyn::ComponentRef& cref, const Absyn::Program& program);
+std::string getClassDimensions(const Absyn::ClassDef& body);
+
+// Class name listings. The braced texts join names with "," and no blanks;
+// the path forms answer "Error" for a missing class or a body that lists
+// nothing (enumeration, overload, derivative, derived with type arguments).
+std::vector<std::string> getTopClassnamesInProgram(const Absyn::Program& program);
+std::string getTopClassnames(const Absyn::Program& program);
+std::vector<std::string> getTopPackagesInProgram(const Absyn::Program& program);
+std::string getTopPackages(const Absyn::Program& program);
+std::string getQualified(const std::string& name, const Absyn::Within& within);
+std::vector<std::string> getTopQualifiedClassnamesInProgram(const Absyn::Program& program);
+std::string getTopQualifiedClassnames(const Absyn::Program& program);
+std::vector<std::string> getClassnamesInElts(const std::vector<Absyn::ElementItem>& items);
+std::vector<std::string> getClassnamesInParts(const std::vector<Absyn::ClassPart>& parts);
+std::string getClassnamesInClass(const Absyn::Class& cls);
+std::string getClassnamesInPath(const Absyn::Path& path, const Absyn::Program& program);
+std::vector<std::string> getPackagesInElts(const std::vector<Absyn::ElementItem>& items);
+std::vector<std::string> getPackagesInParts(const std::vector<Absyn::ClassPart>& parts);
+std::string getPackagesInClass(const Absyn::Class& cls);
+std::string getPackagesInPath(const Absyn::Path& path, const Absyn::Program& program);
+// One line per class of the tree below the path, indented two more spaces
+// per level; never fails.
+std::string getClassNamesRecursive(const Absyn::Path& path, const Absyn::Program& program, const std::string& indent);
+// The program of the one class as Modelica text; fails for a missing class.
+std::string listClass(const Absyn::ComponentRef& cref, const Absyn::Program& program);
+// The file name of the class, or "Error".
+std::string getSourceFile(const Absyn::ComponentRef& cref, const Absyn::Program& program);
+
+// Components: elements of a class's sections and the texts of declarations.
+std::vector<Absyn::Element> getComponentsInElementitems(const std::vector<Absyn::ElementItem>& items);
+std::vector<Absyn::Element> getPublicComponentsInClass(const Absyn::Class& cls);
+std::vector<Absyn::Element> getProtectedComponentsInClass(const Absyn::Class& cls);
+std::vector<Absyn::Element> getComponentsInClass(const Absyn::Class& cls);
+std::vector<std::string> getComponentitemsName(const std::vector<Absyn::ComponentItem>& items);
+std::vector<std::string> getComponentitemsDimension(const std::vector<Absyn::ComponentItem>& items);
+std::string arrayDimensionStr(const std::optional<Absyn::ArrayDim>& dims);
+std::string attrDimensionStr(const Absyn::ElementAttributes& attr);
+std::string attrFlowStr(const Absyn::ElementAttributes& attr);
+std::string attrStreamStr(const Absyn::ElementAttributes& attr);
+std::string attrVariabilityStr(const Absyn::ElementAttributes& attr);
+std::string attrDirectionStr(const Absyn::ElementAttributes& attr);
+std::string innerOuterStr(Absyn::InnerOuter io);
+bool keywordReplaceable(const std::optional<Absyn::RedeclareKeywords>& keywords);
+std::vector<std::string> prefixTypename(const std::string& type, const std::vector<std::string>& texts);
+// Head k, ", ", the prefixes, ",{", the non-empty of dimension k and the
+// declaration's dimensions joined by ",", "}"; fails for lists of different
+// lengths.
+std::vector<std::string> suffixInfos(const std::vector<std::string>& heads, const std::vector<std::string>& dims,
+                                     const std::string& declDims, const std::string& prefixes);
+Absyn::Exp getVariableBindingInComponentitem(const Absyn::ComponentItem& item);
+// getComponents: every component, public before protected, or "Error".
+std::string getComponents(const Absyn::ComponentRef& cref, const Absyn::Program& program);
+// Counts (-1 for a short class definition; fails for enumerations, overloads,
+// derivatives and missing classes) and positions, from 1.
+long countComponentsInElts(const std::vector<Absyn::ElementItem>& items);
+long countComponents(const Absyn::Class& cls);
+long getComponentCount(const Absyn::ComponentRef& cref, const Absyn::Program& program);
+Absyn::Element getNthComponentInElementitems(const std::vector<Absyn::ElementItem>& items, long n);
+Absyn::Element getNthComponentInClass(const Absyn::Class& cls, long n);
+std::string getNthCompname(const std::vector<Absyn::ComponentItem>& items, long n);
+// "{type,name,\"comment\"}" of the n-th component, or "Error".
+std::string getNthComponent(const Absyn::ComponentRef& cref, const Absyn::Program& program, long n);
+// Component predicates (component first, class second); never fail.
+bool isProtected(const Absyn::ComponentRef& comp, const Absyn::ComponentRef& classRef, const Absyn::Program& program);
+bool isParameter(const Absyn::ComponentRef& comp, const Absyn::ComponentRef& classRef, const Absyn::Program& program);
+bool isConstant(const Absyn::ComponentRef& comp, const Absyn::ComponentRef& classRef, const Absyn::Program& program);
+bool isParameterElement(const Absyn::Element& element);
+std::string getParameterNames(const Absyn::ComponentRef& classRef, const Absyn::Program& program);
+
+// Modifiers and bindings, unparsed from the stored tree. The component is
+// the one item of its name in the class's leading element sections.
+// getComponentBinding: its binding, "" when it has none, "Error" when not
+// found.
+std::string getComponentBinding(const Absyn::ComponentRef& classRef, const Absyn::ComponentRef& compRef,
+                                const Absyn::Program& program);
+std::string getComponentitemsModification(const std::vector<Absyn::ComponentItem>& items);
+std::string getComponentModification(const Absyn::Element& element);
+std::string getNthComponentModification(const Absyn::ComponentRef& classRef, const Absyn::Program& program, long n);
+// The names a modification sets, depth first ("inertia.J").
+std::vector<std::string> getModificationNames(const std::vector<Absyn::ElementArg>& args);
+std::string getComponentModifierNames(const Absyn::ComponentRef& classRef, const Absyn::ComponentRef& compRef,
+                                      const Absyn::Program& program);
+std::string getComponentModifierValue(const Absyn::ComponentRef& classRef, const Absyn::ComponentRef& compRef,
+                                      const Absyn::ComponentRef& modRef, const Absyn::Program& program);
+
+// Connections: counted and numbered from 1 over the equation sections in
+// order, connect equations written directly in them only.
+long countConnectionsInEquations(const std::vector<Absyn::EquationItem>& items);
+long countConnectionsInClassparts(const std::vector<Absyn::ClassPart>& parts);
+std::string getConnectionCount(const Absyn::ComponentRef& cref, const Absyn::Program& program);
+Absyn::EquationItem getNthConnectionitemInClassparts(const std::vector<Absyn::ClassPart>& parts, long n);
+std::string getConnectionStr(const Absyn::Equation& eq);
+std::string getNthConnection(const Absyn::ComponentRef& cref, const Absyn::Program& program, long n);
+
+// Connectors: public components of connector classes, own and inherited
+// through public extends clauses, in declaration order; a class already on
+// the chain of classes being read (an inheritance cycle) contributes none.
+long countPublicConnectors(const Absyn::Path& classPath, const Absyn::Program& program, const Absyn::Class& cls);
+std::pair<std::string, Absyn::Path> getNthPublicConnectorStr(const Absyn::Path& classPath, const Absyn::Class& cls,
+                                                             const Absyn::Program& program, long n);
+std::string getConnectorCount(const Absyn::ComponentRef& cref, const Absyn::Program& program);
+std::string getNthConnector(const Absyn::ComponentRef& cref, const Absyn::Program& program, long n);
+
+// Inheritance: the extends clauses of a class, sections from the last to the
+// first.
+long getInheritanceCount(const Absyn::ComponentRef& cref, const Absyn::Program& program);
+std::string getNthInheritedClass(const Absyn::ComponentRef& cref, const Absyn::Program& program, long n);
+std::vector<Absyn::EXTENDS> getExtendsInParts(const std::vector<Absyn::ClassPart>& parts);
+// Fails for a body without sections.
+std::vector<Absyn::EXTENDS> getExtendsInClass(const Absyn::Class& cls);
+// As getExtendsInClass; a short class definition of a type path reads as one
+// extends clause with its arguments; other bodies give none.
+std::vector<Absyn::EXTENDS> getExtendsElementspecInClass(const Absyn::Class& cls);
+// Fails for a specification that is no extends clause.
+bool extendsElementspecNamed(const Absyn::ElementSpec& spec, const Absyn::Path& path);
 
 // ---------------------------------------------------------------------------
 // Loaded files: which source files the session parsed, when, and the names of

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frontend/Ceval.hpp"
+#include "interactive/Interactive.hpp"
 #include "interactive/Interactive/compiled.hpp"
 
 namespace Ceval {
@@ -36,11 +37,3 @@ std::optional<long> liveCompiledFunction(long handle);
 void releaseCompiledFunction(long handle);
 
 }  // namespace Ceval
-
-namespace Interactive {
-
-// The class the path names in the program, following packages through their
-// parts; fails when there is none.
-Absyn::Class getPathedClassInProgram(const Absyn::Path& path, const Absyn::Program& program);
-
-}  // namespace Interactive

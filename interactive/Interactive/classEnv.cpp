@@ -53,6 +53,11 @@ Env::Env getClassEnvIn(const ProgramEnv& programEnv, const Absyn::Path& path) {
   }
 }
 
+std::pair<Lookup::ClassResult, Env::Env> partialClassEnv(const ProgramEnv& programEnv, const Absyn::Path& path) {
+  const Lookup::ClassResult found = Lookup::lookupClass(programEnv.cache, programEnv.env, path, false);
+  return {found, classScope(found, false)};
+}
+
 Env::Env getClassEnv(const Absyn::Program& program, const Absyn::Path& path) {
   try {
     return getClassEnvIn(makeProgramEnv(program), path);

@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "frontend/Absyn.hpp"
-// getPathedClassInProgram, the class lookup by path from the top.
-#include "frontend/Ceval/compiled.hpp"
 #include "interactive/Interactive.hpp"
 
 namespace Interactive::edit {

@@ -1,7 +1,6 @@
 // Deleting a class of the stored program, top-level or inside another class.
 #include <utility>
 
-#include "frontend/Ceval/compiled.hpp"
 #include "interactive/Interactive.hpp"
 #include "util/Error.hpp"
 

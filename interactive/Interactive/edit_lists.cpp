@@ -2,7 +2,6 @@
 // written back as one section, and the helpers the editing commands share.
 #include <utility>
 
-#include "frontend/Ceval/compiled.hpp"
 #include "interactive/Interactive.hpp"
 #include "interactive/Interactive/edit.hpp"
 #include "util/Error.hpp"

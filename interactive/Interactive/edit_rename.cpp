@@ -328,6 +328,37 @@ void itemsContainCompname(const std::vector<Absyn::ComponentItem>& items, const 
 // ---------------------------------------------------------------------------
 // Renaming a component.
 
+namespace {
+
+// Util::listUnion's order (the new elements of l1 in front of l2 one by one,
+// then each element kept at its last occurrence) with hashed membership, so
+// that a union costs time in proportion to the lists' lengths.
+template <class T, class H>
+std::vector<T> orderedUnion(const std::vector<T>& l1, const std::vector<T>& l2, H hash) {
+  std::vector<T> rev(l2.rbegin(), l2.rend());
+  std::unordered_set<T, H> present(rev.begin(), rev.end(), rev.size() + l1.size(), hash);
+  for (const T& e : l1)
+    if (present.insert(e).second) rev.push_back(e);
+  std::unordered_set<T, H> seen(rev.size(), hash);
+  std::vector<T> outRev;
+  outRev.reserve(rev.size());
+  for (const T& h : rev)
+    if (seen.insert(h).second) outRev.push_back(h);
+  return std::vector<T>(outRev.rbegin(), outRev.rend());
+}
+
+// Equal rules hash alike: the texts ignore only what equality also compares
+// (subscripts, the fully-qualified mark), never what makes rules differ.
+struct RuleHash {
+  size_t operator()(const ComponentReplacement& r) const {
+    const std::hash<std::string> h;
+    return h(Absyn::pathString(r.classPath)) ^ (h(Absyn::printComponentRefStr(r.oldRef)) * 31) ^
+           (h(Absyn::printComponentRefStr(r.newRef)) * 1009);
+  }
+};
+
+}  // namespace
+
 Components getComponentsWithType(const Components& components, const Absyn::Path& path) {
   std::vector<Component> kept;
   for (const Component& c : components.components) {
@@ -340,7 +371,7 @@ Components getComponentsWithType(const Components& components, const Absyn::Path
 
 ComponentReplacementRules joinComponentReplacementRules(const ComponentReplacementRules& r1,
                                                         const ComponentReplacementRules& r2) {
-  std::vector<ComponentReplacement> l = Util::listUnion(r1.rules, r2.rules);
+  std::vector<ComponentReplacement> l = orderedUnion(r1.rules, r2.rules, RuleHash{});
   const long count = static_cast<long>(l.size());
   return REPLACEMENT_RULES{std::move(l), count};
 }
@@ -421,7 +452,7 @@ Absyn::Program renameComponentFromComponentreplacements(const Absyn::Program& pr
 std::vector<std::string> extractRenamedClassesAsStringList(const ComponentReplacementRules& rules) {
   std::vector<std::string> acc;
   for (auto it = rules.rules.rbegin(); it != rules.rules.rend(); ++it)
-    acc = Util::listUnion(std::vector<std::string>{Absyn::pathString(it->classPath)}, acc);
+    acc = orderedUnion(std::vector<std::string>{Absyn::pathString(it->classPath)}, acc, std::hash<std::string>{});
   return acc;
 }
 

@@ -86,9 +86,4 @@ std::pair<std::string, Symboltable> evaluateExprToStr(const Absyn::Exp& exp, con
   }
 }
 
-// The editor command lists are the query and editing interfaces' own; until
-// they exist no call is taken here.
-std::pair<std::string, Symboltable> evaluateGraphicalApi(const InteractiveStmts&, const Symboltable&) { fail(); }
-std::pair<std::string, Symboltable> evaluateGraphicalApi2(const InteractiveStmts&, const Symboltable&) { fail(); }
-
 }  // namespace Interactive

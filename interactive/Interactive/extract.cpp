@@ -74,25 +74,12 @@ Absyn::Program extractProgram(const Absyn::Program& program, const AbsynDep::Avl
 }
 
 Absyn::ElementSpec getPathedComponentElementInProgram(const Absyn::Path& path, const Absyn::Program& program) {
-  const auto* q = path.is<Absyn::QUALIFIED>();
-  if (!q) fail();
   const Absyn::Class cls = getPathedClassInProgram(Absyn::stripLast(path), program);
-  const std::string name = Absyn::pathLastIdent(path);
-  const auto* parts = cls->body.is<Absyn::PARTS>();
+  const std::vector<Absyn::ClassPart>* parts = nullptr;
+  if (const auto* p = cls->body.is<Absyn::PARTS>()) parts = &p->classParts;
+  if (const auto* p = cls->body.is<Absyn::CLASS_EXTENDS>()) parts = &p->parts;
   if (!parts) fail();
-  for (const Absyn::ClassPart& part : parts->classParts) {
-    const auto* pub = part.is<Absyn::PUBLIC>();
-    if (!pub) continue;
-    for (const Absyn::ElementItem& item : pub->contents) {
-      const auto* ei = item.is<Absyn::ELEMENTITEM>();
-      const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
-      const auto* comps = el ? el->specification.is<Absyn::COMPONENTS>() : nullptr;
-      if (!comps) continue;
-      for (const Absyn::ComponentItem& ci : comps->components)
-        if (ci.component.name == name) return Absyn::COMPONENTS{comps->attributes, comps->typeSpec, {ci}};
-    }
-  }
-  fail();
+  return getComponentsContainsName(Absyn::CREF_IDENT{Absyn::pathLastIdent(path), {}}, getPublicList(*parts));
 }
 
 }  // namespace Interactive

@@ -3,7 +3,6 @@
 // loaded files, and the program to save for a class of a file.
 #include <utility>
 
-#include "frontend/Ceval/compiled.hpp"
 #include "interactive/Interactive.hpp"
 #include "interactive/Interactive/dependencies.hpp"
 #include "interactive/Interactive/edit.hpp"
@@ -12,44 +11,6 @@
 #include "util/Error.hpp"
 
 namespace Interactive {
-
-namespace {
-
-// "{" the top-level names qualified by the program's within clause "}".
-std::string topQualifiedClassnames(const Absyn::Program& program) {
-  std::string text = "{";
-  for (const Absyn::Class& c : program->classes) {
-    if (text.size() > 1) text += ",";
-    if (const auto* w = program->within_.is<Absyn::WITHIN>())
-      text += Absyn::pathString(Absyn::joinPaths(w->path, Absyn::IDENT{c->name}));
-    else
-      text += c->name;
-  }
-  return text + "}";
-}
-
-// The outermost class that encloses the class at the path (or the class
-// itself) and is stored in the same file, as a one-class program placed by
-// its within clause.
-Absyn::Program getSurroundingPackage(const Absyn::Path& path, const Absyn::Program& program) {
-  Absyn::Path current = path;
-  Absyn::Class cls = getPathedClassInProgram(current, program);
-  while (!current.is<Absyn::IDENT>()) {
-    const Absyn::Path parent = Absyn::stripLast(current);
-    Absyn::Class parentClass = cls;
-    try {
-      parentClass = getPathedClassInProgram(parent, program);
-    } catch (const Failure&) {
-      break;
-    }
-    if (Absyn::classFilename(parentClass) != Absyn::classFilename(cls)) break;
-    current = parent;
-    cls = parentClass;
-  }
-  return Absyn::PROGRAM{{cls}, buildWithin(current), program->globalBuildTimes};
-}
-
-}  // namespace
 
 std::optional<std::string> getLoadedFileInfo(const std::string& fileName, const std::vector<LoadedFile>& files) {
   for (const LoadedFile& f : files) {
@@ -84,7 +45,7 @@ std::tuple<std::string, std::vector<LoadedFile>, Absyn::Program> checkLoadedFile
   }
   const Absyn::Program expanded = expandUnionTypes(*parsed);
   const Absyn::Program merged = qualifyAndUpdate ? updateProgram(expanded, program) : program;
-  const std::string text = topQualifiedClassnames(expanded);
+  const std::string text = getTopQualifiedClassnames(expanded);
   return {text, updateLoadedFiles(fileName, files, text, {}), merged};
 }
 

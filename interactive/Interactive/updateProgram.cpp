@@ -142,12 +142,14 @@ const Absyn::Class* classOfItem(const Absyn::ElementItem& item) {
   return cd ? &cd->class_ : nullptr;
 }
 
-// Which kind of section holds the first class item of the name, in the order
-// of the parts (the order in which a class path is looked up).
+// Which kind of section holds the class item of the name that a class path
+// names: the sections from the last to the first, as getPathedClassInProgram
+// looks local classes up.
 enum class Holder { Public, Protected, None };
 
 Holder holderOf(const std::vector<Absyn::ClassPart>& parts, const std::string& name) {
-  for (const Absyn::ClassPart& p : parts) {
+  for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+    const Absyn::ClassPart& p = *part;
     const std::vector<Absyn::ElementItem>* items = nullptr;
     Holder h = Holder::None;
     if (const auto* s = p.is<Absyn::PUBLIC>()) items = &s->contents, h = Holder::Public;
@@ -172,9 +174,10 @@ Absyn::Class editInnerClass(const Absyn::Class& inner, const Absyn::Class& outer
 
 // The class of the name among the classes of the enclosing class, in the
 // section that holds it; fails without a text when there is none.
-Absyn::Class getInnerClass(const Absyn::Class& outer, const std::string& name) {
+Absyn::Class innerClassInSection(const Absyn::Class& outer, const std::string& name) {
   const std::vector<Absyn::ClassPart>& parts = edit::requireParts(outer);
-  for (const Absyn::ClassPart& p : parts) {
+  for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+    const Absyn::ClassPart& p = *part;
     const std::vector<Absyn::ElementItem>* items = nullptr;
     if (const auto* s = p.is<Absyn::PUBLIC>()) items = &s->contents;
     if (const auto* s = p.is<Absyn::PROTECTED>()) items = &s->contents;
@@ -243,7 +246,7 @@ Absyn::Class insertClassInClass(const Absyn::Class& cls, const Absyn::Within& wi
     } catch (const Failure&) {
     }
   } else if (q && !q->path.is<Absyn::FULLYQUALIFIED>()) {
-    const Absyn::Class inner = getInnerClass(package, Absyn::pathFirstIdent(q->path));
+    const Absyn::Class inner = innerClassInSection(package, Absyn::pathFirstIdent(q->path));
     try {
       return replaceInnerClass(insertClassInClass(cls, Absyn::WITHIN{q->path}, inner), package);
     } catch (const Failure&) {

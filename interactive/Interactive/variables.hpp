@@ -4,6 +4,7 @@
 #pragma once
 
 #include "frontend/Env.hpp"
+#include "frontend/Lookup.hpp"
 #include "interactive/Interactive.hpp"
 
 namespace Interactive {
@@ -34,5 +35,9 @@ ProgramEnv makeProgramEnv(const Absyn::Program& program);
 // empty environment (the messages of the attempt stay queued).
 Env::Env getClassEnvIn(const ProgramEnv& programEnv, const Absyn::Path& path);
 Env::Env getClassEnv(const Absyn::Program& program, const Absyn::Path& path);
+// The class at the path looked up in the program's environment (no message),
+// and its own scope opened and partially instantiated; fails when either
+// step fails.
+std::pair<Lookup::ClassResult, Env::Env> partialClassEnv(const ProgramEnv& programEnv, const Absyn::Path& path);
 
 }  // namespace Interactive

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "InstRoad.hpp"
-#include "frontend/Ceval/compiled.hpp"
 #include "frontend/Dump.hpp"
 #include "interactive/Interactive.hpp"
 #include "parser/Parser.hpp"

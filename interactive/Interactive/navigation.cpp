@@ -1,0 +1,347 @@
+// Read access to the stored program that the whole system shares: classes by
+// path and by name, the sections and local classes of a class, component
+// declarations by name, the scope-walking type lookup, the outermost class of
+// a file and the comment texts. Every list is walked in place; nothing is
+// copied or rebuilt per lookup.
+#include "interactive/Interactive.hpp"
+
+#include "runtime/Union.hpp"
+#include "util/Error.hpp"
+
+namespace Interactive {
+
+namespace {
+
+const std::vector<Absyn::ClassPart>* sectionsOf(const Absyn::Class& cls) {
+  if (const auto* p = cls->body.is<Absyn::PARTS>()) return &p->classParts;
+  if (const auto* p = cls->body.is<Absyn::CLASS_EXTENDS>()) return &p->parts;
+  return nullptr;
+}
+
+const std::vector<Absyn::ElementItem>* elementSection(const Absyn::ClassPart& part) {
+  if (const auto* p = part.is<Absyn::PUBLIC>()) return &p->contents;
+  if (const auto* p = part.is<Absyn::PROTECTED>()) return &p->contents;
+  return nullptr;
+}
+
+// The class of a local class entry: a class definition without a
+// constraining clause.
+const Absyn::Class* localClassOf(const Absyn::ElementItem& item) {
+  const auto* ei = item.is<Absyn::ELEMENTITEM>();
+  if (!ei) return nullptr;
+  const auto* el = ei->element.is<Absyn::ELEMENT>();
+  if (!el || el->constrainClass) return nullptr;
+  const auto* cd = el->specification.is<Absyn::CLASSDEF>();
+  return cd ? &cd->class_ : nullptr;
+}
+
+// The name search of one candidate: a class-extends entry is found by its
+// base class name at once, by its own name only when nothing after it is
+// found; of several such fallbacks the last one wins.
+struct NameSearch {
+  const std::string& name;
+  const Absyn::Class* fallback = nullptr;
+  // True when the class is the result and the walk ends.
+  bool offer(const Absyn::Class& c) {
+    if (const auto* ce = c->body.is<Absyn::CLASS_EXTENDS>()) {
+      if (ce->baseClassName == name) return true;
+      if (c->name == name) fallback = &c;
+      return false;
+    }
+    return c->name == name;
+  }
+};
+
+// The local class of that name among the class's sections, taken from the
+// last section to the first and in item order within a section.
+const Absyn::Class* findLocalClass(const Absyn::Class& cls, const std::string& name) {
+  const auto* parts = sectionsOf(cls);
+  if (!parts) {
+    const auto* d = cls->body.is<Absyn::DERIVED>();
+    if (d && d->typeSpec.is<Absyn::TPATH>()) return nullptr;
+    fail();
+  }
+  NameSearch search{name};
+  for (auto part = parts->rbegin(); part != parts->rend(); ++part) {
+    const auto* items = elementSection(*part);
+    if (!items) continue;
+    for (const Absyn::ElementItem& item : *items)
+      if (const Absyn::Class* c = localClassOf(item); c && search.offer(*c)) return c;
+  }
+  return search.fallback;
+}
+
+const Absyn::Class* findTopClass(const std::string& name, const Absyn::Program& program) {
+  NameSearch search{name};
+  for (const Absyn::Class& c : program->classes)
+    if (search.offer(c)) return &c;
+  return search.fallback;
+}
+
+Absyn::Class makePredefined(const std::string& name, Absyn::Restriction r) {
+  return Absyn::CLASS{name, false, false, false, std::move(r), Absyn::PARTS{{}, std::nullopt},
+                      Absyn::INFO{"", false, 0, 0, 0, 0, Absyn::TIMESTAMP{0.0, 0.0}}};
+}
+
+}  // namespace
+
+const Absyn::Class& predefinedClass(const std::string& name) {
+  static const Absyn::Class integerClass = makePredefined("Integer", Absyn::R_PREDEFINED_INT{});
+  static const Absyn::Class realClass = makePredefined("Real", Absyn::R_PREDEFINED_REAL{});
+  static const Absyn::Class stringClass = makePredefined("String", Absyn::R_PREDEFINED_STRING{});
+  static const Absyn::Class booleanClass = makePredefined("Boolean", Absyn::R_PREDEFINED_BOOL{});
+  if (name == "Integer") return integerClass;
+  if (name == "Real") return realClass;
+  if (name == "String") return stringClass;
+  if (name == "Boolean") return booleanClass;
+  fail();
+}
+
+Absyn::Class getPathedClassInProgram(const Absyn::Path& path, const Absyn::Program& program) {
+  const Absyn::Path* p = &path;
+  while (const auto* fq = p->is<Absyn::FULLYQUALIFIED>()) p = &fq->path;
+  const auto* q = p->is<Absyn::QUALIFIED>();
+  const Absyn::Class* c = findTopClass(q ? q->name : p->as<Absyn::IDENT>().name, program);
+  if (!c) fail();
+  while (q) {
+    p = &q->path;
+    q = p->is<Absyn::QUALIFIED>();
+    // A fully qualified part below the top names nothing.
+    if (!q && !p->is<Absyn::IDENT>()) fail();
+    c = findLocalClass(*c, q ? q->name : p->as<Absyn::IDENT>().name);
+    if (!c) fail();
+  }
+  return *c;
+}
+
+bool existClass(const Absyn::ComponentRef& cref, const Absyn::Program& program) {
+  try {
+    getPathedClassInProgram(Absyn::crefToPath(cref), program);
+    return true;
+  } catch (const Failure&) {
+    return false;
+  }
+}
+
+std::vector<Absyn::Class> getClassesInElts(const std::vector<Absyn::ElementItem>& items) {
+  std::vector<Absyn::Class> out;
+  for (const Absyn::ElementItem& item : items)
+    if (const Absyn::Class* c = localClassOf(item)) out.push_back(*c);
+  return out;
+}
+
+std::vector<Absyn::Class> getClassesInParts(const std::vector<Absyn::ClassPart>& parts) {
+  std::vector<Absyn::Class> out;
+  for (auto part = parts.rbegin(); part != parts.rend(); ++part)
+    if (const auto* items = elementSection(*part))
+      for (const Absyn::ElementItem& item : *items)
+        if (const Absyn::Class* c = localClassOf(item)) out.push_back(*c);
+  return out;
+}
+
+std::pair<Absyn::Class, Absyn::Path> lookupClassdef(const Absyn::Path& path, const Absyn::Path& scope,
+                                                    const Absyn::Program& program) {
+  // Innermost scope first: at each level the type written relative to the
+  // class at that scope, with an optional leading self-reference.
+  std::vector<Absyn::Path> scopes{scope};
+  while (!scopes.back().is<Absyn::IDENT>()) {
+    try {
+      scopes.push_back(Absyn::stripLast(scopes.back()));
+    } catch (const Failure&) {
+      break;
+    }
+  }
+  for (const Absyn::Path& s : scopes) {
+    try {
+      const std::string n = Absyn::pathLastIdent(s);
+      Absyn::Path relative = path;
+      if (Absyn::pathFirstIdent(path) == n) relative = Absyn::stripFirst(path);
+      const Absyn::Path q = Absyn::joinPaths(s, relative);
+      return {getPathedClassInProgram(q, program), q};
+    } catch (const Failure&) {
+    }
+  }
+  try {
+    return {getPathedClassInProgram(path, program), path};
+  } catch (const Failure&) {
+  }
+  if (const auto* id = path.is<Absyn::IDENT>()) {
+    try {
+      return {predefinedClass(id->name), path};
+    } catch (const Failure&) {
+    }
+  }
+  // One message per scope level, the outermost first.
+  for (auto s = scopes.rbegin(); s != scopes.rend(); ++s)
+    Error::addMessage(Error::LOOKUP_ERROR, {Absyn::pathString(path), Absyn::pathString(*s)});
+  fail();
+}
+
+Absyn::Program getSurroundingPackage(const Absyn::Path& path, const Absyn::Program& program) {
+  Absyn::Path current = path;
+  Absyn::Class cls = getPathedClassInProgram(current, program);
+  while (!current.is<Absyn::IDENT>()) {
+    Absyn::Path outer = current;
+    Absyn::Class outerClass = cls;
+    try {
+      outer = Absyn::stripLast(current);
+      outerClass = getPathedClassInProgram(outer, program);
+    } catch (const Failure&) {
+      break;
+    }
+    if (Absyn::classFilename(outerClass) != Absyn::classFilename(cls)) break;
+    current = outer;
+    cls = outerClass;
+  }
+  return Absyn::PROGRAM{{cls}, buildWithin(current), program->globalBuildTimes};
+}
+
+Absyn::Class getClassFromElementitemlist(const std::vector<Absyn::ElementItem>& items, const std::string& name) {
+  for (const Absyn::ElementItem& item : items)
+    if (const Absyn::Class* c = localClassOf(item); c && (*c)->name == name) return *c;
+  fail();
+}
+
+Absyn::Class getInnerClass(const Absyn::Class& cls, const std::string& name) {
+  const auto* parts = sectionsOf(cls);
+  if (!parts) fail();
+  for (const Absyn::ClassPart& part : *parts)
+    if (const auto* pub = part.is<Absyn::PUBLIC>())
+      for (const Absyn::ElementItem& item : pub->contents)
+        if (const Absyn::Class* c = localClassOf(item); c && (*c)->name == name) return *c;
+  fail();
+}
+
+Absyn::ElementSpec getComponentInClass(const Absyn::Class& cls, const std::string& name) {
+  const auto* parts = sectionsOf(cls);
+  if (!parts) fail();
+  const Absyn::ComponentRef ref = Absyn::CREF_IDENT{name, {}};
+  for (const Absyn::ClassPart& part : *parts)
+    if (const auto* pub = part.is<Absyn::PUBLIC>()) {
+      try {
+        return getComponentsContainsName(ref, pub->contents);
+      } catch (const Failure&) {
+      }
+    }
+  fail();
+}
+
+const Absyn::ElementItem& getElementitemContainsName(const Absyn::ComponentRef& cref,
+                                                     const std::vector<Absyn::ElementItem>& items) {
+  const auto* id = cref.is<Absyn::CREF_IDENT>();
+  if (id)
+    for (const Absyn::ElementItem& item : items) {
+      const auto* ei = item.is<Absyn::ELEMENTITEM>();
+      const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
+      const auto* comps = el ? el->specification.is<Absyn::COMPONENTS>() : nullptr;
+      if (!comps) continue;
+      for (const Absyn::ComponentItem& ci : comps->components)
+        if (ci.component.name == id->name) return item;
+    }
+  fail();
+}
+
+Absyn::Element getElementContainsName(const Absyn::ComponentRef& cref, const std::vector<Absyn::ElementItem>& items) {
+  return getElementitemContainsName(cref, items).as<Absyn::ELEMENTITEM>().element;
+}
+
+Absyn::ElementSpec getComponentsContainsName(const Absyn::ComponentRef& cref,
+                                             const std::vector<Absyn::ElementItem>& items) {
+  return getElementContainsName(cref, items).as<Absyn::ELEMENT>().specification;
+}
+
+Absyn::ComponentItem getCompitemNamed(const Absyn::ComponentRef& cref, const std::vector<Absyn::ComponentItem>& items) {
+  if (const auto* id = cref.is<Absyn::CREF_IDENT>())
+    for (const Absyn::ComponentItem& ci : items)
+      if (ci.component.name == id->name) return ci;
+  fail();
+}
+
+bool componentitemNamed(const Absyn::ComponentItem& item, const std::string& name) {
+  return item.component.name == name;
+}
+
+std::string getComponentitemName(const Absyn::ComponentItem& item) { return item.component.name; }
+
+std::vector<Absyn::ComponentItem> getComponentitemsInElement(const Absyn::Element& element) {
+  if (const auto* el = element.is<Absyn::ELEMENT>())
+    if (const auto* comps = el->specification.is<Absyn::COMPONENTS>()) return comps->components;
+  return {};
+}
+
+Absyn::ElementItem getElementAnnotationInElements(const std::vector<Absyn::ElementItem>& items) {
+  for (const Absyn::ElementItem& item : items)
+    if (item.is<Absyn::ANNOTATIONITEM>()) return item;
+  fail();
+}
+
+std::vector<Absyn::ElementItem> getPublicList(const std::vector<Absyn::ClassPart>& parts) {
+  std::vector<Absyn::ElementItem> out;
+  for (const Absyn::ClassPart& part : parts)
+    if (const auto* p = part.is<Absyn::PUBLIC>()) out.insert(out.end(), p->contents.begin(), p->contents.end());
+  return out;
+}
+
+std::vector<Absyn::ElementItem> getProtectedList(const std::vector<Absyn::ClassPart>& parts) {
+  std::vector<Absyn::ElementItem> out;
+  for (const Absyn::ClassPart& part : parts)
+    if (const auto* p = part.is<Absyn::PROTECTED>()) out.insert(out.end(), p->contents.begin(), p->contents.end());
+  return out;
+}
+
+std::vector<Absyn::EquationItem> getEquationList(const std::vector<Absyn::ClassPart>& parts) {
+  for (const Absyn::ClassPart& part : parts)
+    if (const auto* e = part.is<Absyn::EQUATIONS>()) return e->contents;
+  fail();
+}
+
+std::vector<Absyn::ElementItem> getElementitemsInClass(const Absyn::Class& cls) {
+  std::vector<Absyn::ElementItem> out;
+  const auto* parts = sectionsOf(cls);
+  if (!parts) return out;
+  for (const Absyn::ClassPart& part : *parts) {
+    const auto* items = elementSection(part);
+    // The first section of another kind ends the walk.
+    if (!items) break;
+    out.insert(out.end(), items->begin(), items->end());
+  }
+  return out;
+}
+
+bool eltsHasLocalClass(const std::vector<Absyn::ElementItem>& items) {
+  for (const Absyn::ElementItem& item : items)
+    if (const auto* ei = item.is<Absyn::ELEMENTITEM>())
+      if (const auto* el = ei->element.is<Absyn::ELEMENT>())
+        if (el->specification.is<Absyn::CLASSDEF>()) return true;
+  return false;
+}
+
+bool partsHasLocalClass(const std::vector<Absyn::ClassPart>& parts) {
+  for (const Absyn::ClassPart& part : parts)
+    if (const auto* items = elementSection(part); items && eltsHasLocalClass(*items)) return true;
+  return false;
+}
+
+bool isReadOnly(const Absyn::Info& info) { return info.isReadOnly; }
+
+std::string getStringComment2(const std::optional<Absyn::Comment>& comment) {
+  if (comment && comment->comment) return *comment->comment;
+  return "";
+}
+
+std::string getClassComment2(const Absyn::ClassDef& body) {
+  if (const auto* p = body.is<Absyn::PARTS>()) return p->comment.value_or("");
+  if (const auto* p = body.is<Absyn::CLASS_EXTENDS>()) return p->comment.value_or("");
+  if (const auto* p = body.is<Absyn::DERIVED>()) return getStringComment2(p->comment);
+  if (const auto* p = body.is<Absyn::ENUMERATION>()) return getStringComment2(p->comment);
+  if (const auto* p = body.is<Absyn::OVERLOAD>()) return getStringComment2(p->comment);
+  return "";
+}
+
+std::string getClassComment(const Absyn::ClassDef& body) { return "\"" + getClassComment2(body) + "\""; }
+
+std::string getStringComment(const Absyn::EquationItem& item) {
+  return "\"" + getStringComment2(item.as<Absyn::EQUATIONITEM>().comment) + "\"";
+}
+
+}  // namespace Interactive

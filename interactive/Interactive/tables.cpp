@@ -1,0 +1,630 @@
+// The two command tables of the editor interface, as data: each command has
+// its name and its forms, a form the kinds of its positional arguments, its
+// rule for named arguments and the body that runs. A statement is a command
+// when it is one call of a single-identifier name; the first form of the
+// name whose arguments fit runs, and when it fails the table fails, so that
+// the call falls through to the next table and to ordinary evaluation.
+#include <functional>
+
+#include "frontend/Dump.hpp"
+#include "interactive/ClassLoader.hpp"
+#include "interactive/Interactive.hpp"
+#include "interactive/Interactive/query.hpp"
+#include "interactive/Refactor.hpp"
+#include "parser/Parser.hpp"
+#include "runtime/ErrorQueue.hpp"
+#include "runtime/OptionsMap.hpp"
+#include "runtime/PrintBuffer.hpp"
+#include "runtime/System.hpp"
+#include "runtime/Union.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "util/Error.hpp"
+
+namespace Interactive {
+
+namespace {
+
+using Reply = std::pair<std::string, Symboltable>;
+
+// Argument kinds: a reference (C), a single-identifier reference (N), a
+// string (S), an integer (I) or Boolean (B) literal, any expression (E), a
+// quoted modification (M), and arrays of Booleans or of one string.
+enum class Kind { C, N, S, I, B, E, M, AB4, AB5, AB2, AS1 };
+// Named arguments: must be absent, are not looked at, or go to the body.
+enum class Named { None, Ignored, Passed };
+
+// The arguments of one matched call.
+struct Call {
+  const std::vector<Absyn::Exp>& args;
+  const std::vector<Absyn::NamedArg>& named;
+
+  const Absyn::ComponentRef& cref(size_t i) const { return args[i].as<Absyn::CREF>().componentRef; }
+  std::string name(size_t i) const { return cref(i).as<Absyn::CREF_IDENT>().name; }
+  const std::string& str(size_t i) const { return args[i].as<Absyn::STRING>().value; }
+  long integer(size_t i) const { return args[i].as<Absyn::INTEGER>().value; }
+  bool flag(size_t i) const { return args[i].as<Absyn::BOOL>().value; }
+  const Absyn::Exp& exp(size_t i) const { return args[i]; }
+  const Absyn::Modification& mod(size_t i) const {
+    return args[i].as<Absyn::CODE>().code.as<Absyn::C_MODIFICATION>().modification;
+  }
+  const std::vector<Absyn::Exp>& array(size_t i) const { return args[i].as<Absyn::ARRAY>().arrayExp; }
+  Absyn::Path path(size_t i) const { return Absyn::crefToPath(cref(i)); }
+};
+
+using Body = std::function<Reply(const Call&, const Symboltable&)>;
+
+struct Form {
+  std::vector<Kind> kinds;
+  Named named;
+  Body body;
+  // Matches any positional arguments (a catch-all form).
+  bool anyArgs = false;
+};
+
+struct Command {
+  const char* name;
+  std::vector<Form> forms;
+};
+
+bool isArrayOf(const Absyn::Exp& e, size_t count, bool booleans) {
+  const auto* a = e.is<Absyn::ARRAY>();
+  if (!a || a->arrayExp.size() != count) return false;
+  for (const Absyn::Exp& x : a->arrayExp)
+    if (booleans ? !x.is<Absyn::BOOL>() : !x.is<Absyn::STRING>()) return false;
+  return true;
+}
+
+bool fits(Kind k, const Absyn::Exp& e) {
+  switch (k) {
+    case Kind::C: return e.is<Absyn::CREF>();
+    case Kind::N: {
+      const auto* c = e.is<Absyn::CREF>();
+      return c && c->componentRef.is<Absyn::CREF_IDENT>();
+    }
+    case Kind::S: return e.is<Absyn::STRING>();
+    case Kind::I: return e.is<Absyn::INTEGER>();
+    case Kind::B: return e.is<Absyn::BOOL>();
+    case Kind::E: return true;
+    case Kind::M: {
+      const auto* c = e.is<Absyn::CODE>();
+      return c && c->code.is<Absyn::C_MODIFICATION>();
+    }
+    case Kind::AB4: return isArrayOf(e, 4, true);
+    case Kind::AB5: return isArrayOf(e, 5, true);
+    case Kind::AB2: return isArrayOf(e, 2, true);
+    case Kind::AS1: return isArrayOf(e, 1, false);
+  }
+  return false;
+}
+
+bool matches(const Form& f, const Absyn::FUNCTIONARGS& fa) {
+  if (f.named == Named::None && !fa.argNames.empty()) return false;
+  if (f.anyArgs) return true;
+  if (fa.args.size() != f.kinds.size()) return false;
+  for (size_t i = 0; i < fa.args.size(); ++i)
+    if (!fits(f.kinds[i], fa.args[i])) return false;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Reply and state helpers.
+
+std::string boolText(bool b) { return b ? "true" : "false"; }
+
+Symboltable withProgram(const Symboltable& st, Absyn::Program program) {
+  Symboltable next = st;
+  next.program = std::move(program);
+  return next;
+}
+
+// After a rename: the stored program changes and the instantiated classes,
+// variables and compiled functions, which may name the old names, go.
+Symboltable renamed(const Symboltable& st, Absyn::Program program) {
+  Symboltable next = withProgram(st, std::move(program));
+  next.instantiatedClasses = nullptr;
+  next.variables.clear();
+  next.compiledFunctions = nullptr;
+  return next;
+}
+
+// A query that elaborates annotations: its messages never reach the client,
+// whether it succeeds or fails.
+Body guarded(Body body) {
+  return [body = std::move(body)](const Call& c, const Symboltable& st) -> Reply {
+    ErrorQueue::setCheckpoint();
+    try {
+      Reply r = body(c, st);
+      ErrorQueue::rollBack();
+      return r;
+    } catch (...) {
+      ErrorQueue::rollBack();
+      throw;
+    }
+  };
+}
+
+// The one marked place where a command whose query is not built yet fails,
+// so that its call falls through to ordinary evaluation.
+[[noreturn]] Reply queryNotAvailable() { fail(); }
+
+Body notAvailable() {
+  return [](const Call&, const Symboltable&) -> Reply { queryNotAvailable(); };
+}
+
+// A query on the stored program whose text is the reply; the state stays.
+template <typename F>
+Body query(F f) {
+  return [f](const Call& c, const Symboltable& st) -> Reply { return {f(c, st.program), st}; };
+}
+
+Absyn::Program oneClassProgram(const Absyn::Class& cls, Absyn::Within within) {
+  return Absyn::PROGRAM{{cls}, std::move(within), Absyn::TimeStamp{0.0, 0.0}};
+}
+
+Absyn::Class newModelClass(const std::string& name) {
+  return Absyn::CLASS{name,  false, false, false, Absyn::R_MODEL{}, Absyn::PARTS{{Absyn::PUBLIC{{}}}, std::nullopt},
+                      Absyn::dummyInfo};
+}
+
+// ---------------------------------------------------------------------------
+// Bodies of the first table that are more than a query call.
+
+Reply loadFileInteractive(const Call& c, const Symboltable& st) {
+  const std::string& file = c.str(0);
+  try {
+    const Absyn::Program loaded = ClassLoader::loadFile(file);
+    const Absyn::Program merged = updateProgram(loaded, st.program);
+    return {getTopClassnames(loaded), withProgram(st, merged)};
+  } catch (const Failure&) {
+  }
+  if (System::regularFileExists(file) != 0) return {"error", st};
+  try {
+    Parser::parseFile(file);
+  } catch (const Failure&) {
+    return {"error", st};
+  }
+  fail();
+}
+
+Reply getClassNames(const Call& c, const Symboltable& st) {
+  try {
+    if (c.args.empty()) return {getTopClassnames(st.program), st};
+    if (c.args.size() == 1 && c.args[0].is<Absyn::CREF>()) return {getClassnamesInPath(c.path(0), st.program), st};
+  } catch (const Failure&) {
+  }
+  return {"{}", st};
+}
+
+Reply createModel(const Call& c, const Symboltable& st) {
+  const Absyn::ComponentRef& ref = c.cref(0);
+  if (const auto* id = ref.is<Absyn::CREF_IDENT>())
+    return {"true", withProgram(st, updateProgram(oneClassProgram(newModelClass(id->name), Absyn::TOP{}), st.program))};
+  if (!ref.is<Absyn::CREF_QUAL>()) fail();
+  const Absyn::Path path = c.path(0);
+  const Absyn::Program one = oneClassProgram(newModelClass(Absyn::pathLastIdent(path)),
+                                             Absyn::WITHIN{Absyn::stripLast(path)});
+  return {"true", withProgram(st, updateProgram(one, st.program))};
+}
+
+Reply newModel(const Call& c, const Symboltable& st) {
+  const Absyn::Program one = oneClassProgram(newModelClass(c.name(0)), Absyn::WITHIN{c.path(1)});
+  return {"true", withProgram(st, updateProgram(one, st.program))};
+}
+
+Reply componentModifierValue(const Call& c, const Symboltable& st) {
+  const Absyn::ComponentRef& comp = c.cref(1);
+  const Absyn::Modification& mod = c.mod(2);
+  if (comp.is<Absyn::CREF_IDENT>()) {
+    if (mod.expOption) {
+      auto [program, reply] = setParameterValue(c.cref(0), comp, *mod.expOption, st.program);
+      return {reply, withProgram(st, program)};
+    }
+    if (!mod.elementArgLst.empty()) fail();
+    auto [program, reply] =
+        setComponentModifier(c.cref(0), comp, Absyn::CREF_IDENT{"", {}}, mod, st.program);
+    return {reply, withProgram(st, program)};
+  }
+  const auto& q = comp.as<Absyn::CREF_QUAL>();
+  auto [program, reply] = setComponentModifier(c.cref(0), Absyn::CREF_IDENT{q.name, {}}, q.componentRef, mod, st.program);
+  return {reply, withProgram(st, program)};
+}
+
+Reply refactorClass(const Call& c, const Symboltable& st) {
+  try {
+    const Absyn::Class cls = getPathedClassInProgram(c.path(0), st.program);
+    const Absyn::Class converted = Refactor::refactorGraphicalAnnotation(st.program, cls);
+    const Absyn::Program one = oneClassProgram(converted, Absyn::TOP{});
+    const Absyn::Program merged = updateProgram(one, st.program);
+    return {Dump::unparseStr(one), withProgram(st, merged)};
+  } catch (const Failure&) {
+    return {"Failed in translating" + Dump::printComponentRefStr(c.cref(0)) +
+                " to Modelica v2.0 graphicall annotations",
+            st};
+  }
+}
+
+Reply existModel(const Call& c, const Symboltable& st) {
+  const bool exists = existClass(c.cref(0), st.program);
+  const bool model = isModel(c.cref(0), st.program);
+  return {boolText(exists && model), st};
+}
+
+Reply existPackage(const Call& c, const Symboltable& st) {
+  const bool exists = existClass(c.cref(0), st.program);
+  const bool package = isPackage(c.cref(0), st.program);
+  return {boolText(exists && package), st};
+}
+
+template <bool (*Pred)(const Absyn::ComponentRef&, const Absyn::Program&)>
+Body predicate() {
+  return query([](const Call& c, const Absyn::Program& p) { return boolText(Pred(c.cref(0), p)); });
+}
+
+template <bool (*Pred)(const Absyn::ComponentRef&, const Absyn::ComponentRef&, const Absyn::Program&)>
+Body componentPredicate() {
+  return query([](const Call& c, const Absyn::Program& p) { return boolText(Pred(c.cref(0), c.cref(1), p)); });
+}
+
+// An editing operation replying (program, text).
+template <typename F>
+Body editing(F f) {
+  return [f](const Call& c, const Symboltable& st) -> Reply {
+    auto [program, reply] = f(c, st.program);
+    return {reply, withProgram(st, program)};
+  };
+}
+
+// An editing operation replying (text, program).
+template <typename F>
+Body editing2(F f) {
+  return [f](const Call& c, const Symboltable& st) -> Reply {
+    auto [reply, program] = f(c, st.program);
+    return {reply, withProgram(st, program)};
+  };
+}
+
+using K = Kind;
+
+const std::vector<Command>& firstTable() {
+  static const std::vector<Command> table{
+      {"getParameterValue",
+       {{{K::C, K::C}, Named::None,
+         query([](const Call& c, const Absyn::Program& p) { return getComponentBinding(c.cref(0), c.cref(1), p); })}}},
+      {"getParameterNames",
+       {{{K::C}, Named::None, query([](const Call& c, const Absyn::Program& p) { return getParameterNames(c.cref(0), p); })}}},
+      {"loadFileInteractive", {{{K::S}, Named::None, loadFileInteractive}}},
+      {"addComponent",
+       {{{K::N, K::C, K::C}, Named::Passed, [](const Call& c, const Symboltable& st) -> Reply {
+           auto [program, reply] = addComponent(c.name(0), c.cref(1), c.cref(2), c.named, st.program);
+           return {"true", withProgram(st, program)};
+         }}}},
+      {"deleteComponent",
+       {{{K::N, K::C}, Named::Ignored, [](const Call& c, const Symboltable& st) -> Reply {
+           auto [program, reply] = deleteComponent(c.name(0), c.cref(1), st.program);
+           return {"true", withProgram(st, program)};
+         }}}},
+      {"getComponentCount",
+       {{{K::C}, Named::Ignored,
+         query([](const Call& c, const Absyn::Program& p) { return std::to_string(getComponentCount(c.cref(0), p)); })}}},
+      {"getComponents",
+       {{{K::C}, Named::Ignored, query([](const Call& c, const Absyn::Program& p) { return getComponents(c.cref(0), p); })}}},
+      {"getNthComponentAnnotation", {{{K::C, K::I}, Named::Ignored, guarded(notAvailable())}}},
+      {"getInheritanceCount",
+       {{{K::C}, Named::Ignored,
+         query([](const Call& c, const Absyn::Program& p) { return std::to_string(getInheritanceCount(c.cref(0), p)); })}}},
+      {"getConnectionCount",
+       {{{K::C}, Named::Ignored, query([](const Call& c, const Absyn::Program& p) { return getConnectionCount(c.cref(0), p); })}}},
+      {"setConnectionComment",
+       {{{K::C, K::C, K::C, K::S}, Named::Ignored, editing([](const Call& c, const Absyn::Program& p) {
+           return setConnectionComment(c.cref(0), c.cref(1), c.cref(2), c.str(3), p);
+         })}}},
+      {"deleteConnection",
+       {{{K::C, K::C, K::C}, Named::Ignored, editing2([](const Call& c, const Absyn::Program& p) {
+           return deleteConnection(c.cref(2), c.cref(0), c.cref(1), p);
+         })}}},
+      {"getNthConnectionAnnotation", {{{K::C, K::I}, Named::Ignored, guarded(notAvailable())}}},
+      {"getNthConnector",
+       {{{K::C, K::I}, Named::Ignored,
+         query([](const Call& c, const Absyn::Program& p) { return getNthConnector(c.cref(0), p, c.integer(1)); })}}},
+      {"getIconAnnotation", {{{K::C}, Named::Ignored, guarded(notAvailable())}}},
+      {"getNthInheritedClassIconMapAnnotation", {{{K::C, K::I}, Named::Ignored, guarded(notAvailable())}}},
+      {"getDocumentationAnnotation",
+       {{{K::C}, Named::Ignored, guarded(query([](const Call& c, const Absyn::Program& p) {
+           return getNamedAnnotation(c.path(0), p, "Documentation", getDocumentationAnnotationString);
+         }))}}},
+      {"getClassNamesRecursive",
+       {{{K::C}, Named::Ignored, query([](const Call& c, const Absyn::Program& p) {
+           std::string text = getClassNamesRecursive(c.path(0), p, "  ");
+           PrintBuffer::clearError();
+           return text;
+         })}}},
+      {"refactorDiagramAnnotation", {{{K::C}, Named::Ignored, notAvailable()}}},
+      {"setClassNamesForSimulation",
+       {{{K::S}, Named::Ignored, [](const Call& c, const Symboltable& st) -> Reply {
+           System::setClassNamesForSimulation(c.str(0));
+           return {"true", st};
+         }}}},
+      {"getClassRestriction",
+       {{{K::C}, Named::Ignored, query([](const Call& c, const Absyn::Program& p) { return getClassRestriction(c.cref(0), p); })}}},
+      {"isType", {{{K::C}, Named::Ignored, predicate<isType>()}}},
+      {"isModel", {{{K::C}, Named::Ignored, predicate<isModel>()}}},
+      {"isBlock", {{{K::C}, Named::Ignored, predicate<isBlock>()}}},
+      {"isPackage", {{{K::C}, Named::Ignored, predicate<isPackage>()}}},
+      {"isParameter", {{{K::C, K::C}, Named::Ignored, componentPredicate<isParameter>()}}},
+      {"isConstant", {{{K::C, K::C}, Named::Ignored, componentPredicate<isConstant>()}}},
+      {"existModel", {{{K::C}, Named::Ignored, existModel}}},
+      {"renameClass",
+       {{{K::C, K::C}, Named::Ignored, [](const Call& c, const Symboltable& st) -> Reply {
+           auto [reply, program] = renameClass(st.program, c.cref(0), c.cref(1));
+           return {reply, renamed(st, program)};
+         }}}},
+      {"getCrefInfo",
+       {{{K::C}, Named::Ignored, query([](const Call& c, const Absyn::Program& p) { return getCrefInfo(c.cref(0), p); })}}},
+      {"list",
+       {{{K::C}, Named::Ignored, query([](const Call& c, const Absyn::Program& p) {
+           try {
+             return "\"" + listClass(c.cref(0), p) + "\"";
+           } catch (const Failure&) {
+             return std::string();
+           }
+         })}}},
+      {"setOption",
+       {{{K::N, K::B}, Named::Ignored, [](const Call& c, const Symboltable& st) -> Reply {
+           if (!OptionsMap::setOption(c.name(0), c.flag(1))) fail();
+           return {"true", st};
+         }}}},
+      {"getClassAttributes",
+       {{{K::C}, Named::Ignored, query([](const Call& c, const Absyn::Program& p) { return getClassAttributes(c.cref(0), p); })}}},
+      {"renameComponent",
+       {{{K::C, K::C, K::C}, Named::Ignored, [](const Call& c, const Symboltable& st) -> Reply {
+           auto [reply, program] = renameComponent(st.program, c.cref(0), c.cref(1), c.cref(2));
+           return {reply, renamed(st, program)};
+         }}}},
+      {"existPackage", {{{K::C}, Named::Ignored, existPackage}}},
+      {"existClass", {{{K::C}, Named::Ignored, predicate<existClass>()}}},
+      {"isProtected", {{{K::C, K::C}, Named::Ignored, componentPredicate<isProtected>()}}},
+      {"isClass", {{{K::C}, Named::Ignored, predicate<isClass>()}}},
+      {"isFunction", {{{K::C}, Named::Ignored, predicate<isFunction>()}}},
+      {"isRecord", {{{K::C}, Named::Ignored, predicate<isRecord>()}}},
+      {"isConnector", {{{K::C}, Named::Ignored, predicate<isConnector>()}}},
+      {"isPrimitive", {{{K::C}, Named::Ignored, predicate<isPrimitive>()}}},
+      {"setClassComment",
+       {{{K::C, K::S}, Named::Ignored,
+         editing([](const Call& c, const Absyn::Program& p) { return setClassComment(c.cref(0), c.str(1), p); })}}},
+      {"getClassInformation",
+       {{{K::C}, Named::Ignored, query([](const Call& c, const Absyn::Program& p) {
+           try {
+             return getClassInformation(c.cref(0), p);
+           } catch (const Failure&) {
+             return std::string("error");
+           }
+         })}}},
+      {"getClassNamesForSimulation",
+       {{{}, Named::Ignored, [](const Call&, const Symboltable& st) -> Reply {
+           return {System::getClassNamesForSimulation(), st};
+         }}}},
+      {"refactorIconAnnotation", {{{K::C}, Named::Ignored, notAvailable()}}},
+      {"refactorClass", {{{K::C}, Named::Ignored, refactorClass}}},
+      {"getClassNames", {{{}, Named::Ignored, getClassNames, true}}},
+      {"getPackages",
+       {{{K::C}, Named::Ignored, query([](const Call& c, const Absyn::Program& p) { return getPackagesInPath(c.path(0), p); })},
+        {{}, Named::Ignored, query([](const Call&, const Absyn::Program& p) { return getTopPackages(p) + "\n"; })}}},
+      {"getNthInheritedClassDiagramMapAnnotation", {{{K::C, K::I}, Named::Ignored, guarded(notAvailable())}}},
+      {"getDiagramAnnotation", {{{K::C}, Named::Ignored, guarded(notAvailable())}}},
+      {"getNthConnectorIconAnnotation", {{{K::C, K::I}, Named::Ignored, guarded(notAvailable())}}},
+      {"getConnectorCount",
+       {{{K::C}, Named::Ignored, query([](const Call& c, const Absyn::Program& p) { return getConnectorCount(c.cref(0), p); })}}},
+      {"updateConnection",
+       {{{K::C, K::C, K::C}, Named::Passed, [](const Call& c, const Symboltable& st) -> Reply {
+           const Absyn::Program afterDelete = deleteConnection(c.cref(2), c.cref(0), c.cref(1), st.program).second;
+           auto [reply, program] = addConnection(c.cref(2), c.cref(0), c.cref(1), c.named, afterDelete);
+           return {reply, withProgram(st, program)};
+         }}}},
+      {"addConnection",
+       {{{K::C, K::C, K::C}, Named::Passed, editing2([](const Call& c, const Absyn::Program& p) {
+           return addConnection(c.cref(2), c.cref(0), c.cref(1), c.named, p);
+         })}}},
+      {"getNthConnection",
+       {{{K::C, K::I}, Named::Ignored,
+         query([](const Call& c, const Absyn::Program& p) { return getNthConnection(c.cref(0), p, c.integer(1)); })}}},
+      {"getNthInheritedClass",
+       {{{K::C, K::I}, Named::Ignored,
+         query([](const Call& c, const Absyn::Program& p) { return getNthInheritedClass(c.cref(0), p, c.integer(1)); })}}},
+      {"getNthComponentModification",
+       {{{K::C, K::I}, Named::Ignored, query([](const Call& c, const Absyn::Program& p) {
+           return getNthComponentModification(c.cref(0), p, c.integer(1));
+         })}}},
+      {"getComponentAnnotations", {{{K::C}, Named::Ignored, guarded(notAvailable())}}},
+      {"getNthComponent",
+       {{{K::C, K::I}, Named::Ignored,
+         query([](const Call& c, const Absyn::Program& p) { return getNthComponent(c.cref(0), p, c.integer(1)); })}}},
+      {"addClassAnnotation",
+       {{{K::C}, Named::Passed, [](const Call& c, const Symboltable& st) -> Reply {
+           const Absyn::ComponentRef& ref = c.cref(0);
+           if (!ref.is<Absyn::CREF_IDENT>() && !ref.is<Absyn::CREF_QUAL>()) fail();
+           return {"true", withProgram(st, addClassAnnotation(ref, c.named, st.program))};
+         }}}},
+      {"updateComponent",
+       {{{K::N, K::C, K::C}, Named::Passed, [](const Call& c, const Symboltable& st) -> Reply {
+           const Absyn::ComponentRef& ref = c.cref(2);
+           if (!ref.is<Absyn::CREF_IDENT>() && !ref.is<Absyn::CREF_QUAL>()) fail();
+           auto [program, reply] = updateComponent(c.name(0), c.cref(1), ref, c.named, st.program);
+           return {reply, withProgram(st, program)};
+         }}}},
+      {"deleteClass",
+       {{{K::C}, Named::None, editing2([](const Call& c, const Absyn::Program& p) { return deleteClass(c.path(0), p); })}}},
+      {"newModel", {{{K::N, K::C}, Named::None, newModel}}},
+      {"createModel", {{{K::C}, Named::None, createModel}}},
+      {"setParameterValue",
+       {{{K::C, K::C, K::E}, Named::None, editing([](const Call& c, const Absyn::Program& p) {
+           return setParameterValue(c.cref(0), c.cref(1), c.exp(2), p);
+         })}}},
+      {"setComponentModifierValue", {{{K::C, K::C, K::M}, Named::None, componentModifierValue}}},
+  };
+  return table;
+}
+
+// ---------------------------------------------------------------------------
+// The second table.
+
+Reply loadFile(const Call& c, const Symboltable& st, bool qualified) {
+  const std::string& file = c.str(0);
+  if (System::regularFileExists(file) != 0) return {"error", st};
+  auto [reply, files, program] = checkLoadedFiles(file, st.loadedFiles, st.program, qualified);
+  // The session's list of loaded files is left as it was.
+  return {reply, withProgram(st, program)};
+}
+
+Reply getAstAsCorbaString(const Call& c, const Symboltable& st) {
+  PrintBuffer::clear();
+  if (c.args.empty()) {
+    Dump::getAstAsCorbaString(st.program);
+    std::string text = PrintBuffer::contents();
+    PrintBuffer::clear();
+    return {text, st};
+  }
+  try {
+    Dump::getAstAsCorbaString(st.program);
+    PrintBuffer::writeToFile(c.str(0));
+    PrintBuffer::clear();
+    return {"true", st};
+  } catch (const Failure&) {
+    PrintBuffer::clear();
+    return {"false", st};
+  }
+}
+
+Reply componentProperties(const Call& c, const Symboltable& st) {
+  const std::vector<Absyn::Exp>& f = c.array(2);
+  std::vector<bool> flags;
+  for (const Absyn::Exp& e : f) flags.push_back(e.as<Absyn::BOOL>().value);
+  // Four flags leave the third position false.
+  if (flags.size() == 4) flags.insert(flags.begin() + 2, false);
+  const std::vector<Absyn::Exp>& io = c.array(4);
+  auto [reply, program] = Interactive::setComponentProperties(
+      c.path(0), c.cref(1), flags[0], flags[1], flags[2], flags[3], flags[4],
+      c.array(3)[0].as<Absyn::STRING>().value,
+      {io[0].as<Absyn::BOOL>().value, io[1].as<Absyn::BOOL>().value}, c.array(5)[0].as<Absyn::STRING>().value,
+      st.program);
+  return {reply, withProgram(st, program)};
+}
+
+const std::vector<Command>& secondTable() {
+  static const std::vector<Command> table{
+      {"getExtendsModifierNames", {{{K::C, K::C}, Named::None, notAvailable()}}},
+      {"getComponentModifierNames",
+       {{{K::C, K::C}, Named::None, query([](const Call& c, const Absyn::Program& p) {
+           return getComponentModifierNames(c.cref(0), c.cref(1), p);
+         })}}},
+      {"getDefaultComponentPrefixes",
+       {{{K::C}, Named::None, query([](const Call& c, const Absyn::Program& p) {
+           return getNamedAnnotation(c.path(0), p, "defaultComponentPrefixes", getDefaultComponentPrefixesModStr);
+         })}}},
+      {"setSourceFile",
+       {{{K::C, K::S}, Named::None,
+         editing2([](const Call& c, const Absyn::Program& p) { return setSourceFile(c.cref(0), c.str(1), p); })}}},
+      {"getElementsInfo",
+       {{{K::C}, Named::Ignored, query([](const Call& c, const Absyn::Program& p) { return getElementsInfo(c.cref(0), p); })}}},
+      {"getEnvironmentVar",
+       {{{K::S}, Named::None, [](const Call& c, const Symboltable& st) -> Reply {
+           try {
+             return {System::readEnv(c.str(0)), st};
+           } catch (const Failure&) {
+             return {"error", st};
+           }
+         }}}},
+      {"setEnvironmentVar",
+       {{{K::S, K::S}, Named::None, [](const Call& c, const Symboltable& st) -> Reply {
+           return {System::setEnv(c.str(0), c.str(1), true) == 0 ? "Ok" : "error", st};
+         }}}},
+      {"loadFileInteractiveQualified",
+       {{{K::S}, Named::None, [](const Call& c, const Symboltable& st) { return loadFile(c, st, true); }}}},
+      {"setAnnotationVersion",
+       {{{K::S}, Named::None, [](const Call& c, const Symboltable& st) -> Reply {
+           try {
+             ZubOptions::setAnnotationVersion(c.str(0));
+             return {"true", st};
+           } catch (const Failure&) {
+             return {"false", st};
+           }
+         }}}},
+      {"setNoSimplify",
+       {{{K::B}, Named::None, [](const Call& c, const Symboltable& st) -> Reply {
+           ZubOptions::setNoSimplify(c.flag(0));
+           return {"NoSimplify = " + boolText(c.flag(0)), st};
+         }}}},
+      {"getErrorString",
+       {{{}, Named::None, [](const Call&, const Symboltable& st) -> Reply {
+           return {"\"" + Error::printMessagesStr() + "\"", st};
+         }}}},
+      {"parseFile",
+       {{{K::S}, Named::None, [](const Call& c, const Symboltable& st) { return loadFile(c, st, false); }}}},
+      {"getNoSimplify",
+       {{{}, Named::None, [](const Call&, const Symboltable& st) -> Reply {
+           return {"NoSimplify = " + boolText(ZubOptions::getNoSimplify()), st};
+         }}}},
+      {"getAnnotationVersion",
+       {{{}, Named::None, [](const Call&, const Symboltable& st) -> Reply {
+           return {"\"" + ZubOptions::getAnnotationVersion() + "\"", st};
+         }}}},
+      {"getAstAsCorbaString",
+       {{{K::S}, Named::None, getAstAsCorbaString}, {{}, Named::None, getAstAsCorbaString}}},
+      {"getDefinitions", {{{K::B}, Named::None, notAvailable()}}},
+      {"getElementsOfVisType", {{{K::C}, Named::Ignored, notAvailable()}}},
+      {"setComponentProperties",
+       {{{K::C, K::C, K::AB5, K::AS1, K::AB2, K::AS1}, Named::None, componentProperties},
+        {{K::C, K::C, K::AB4, K::AS1, K::AB2, K::AS1}, Named::None, componentProperties}}},
+      {"setComponentComment",
+       {{{K::C, K::C, K::S}, Named::None, editing([](const Call& c, const Absyn::Program& p) {
+           return setComponentComment(c.cref(0), c.cref(1), c.str(2), p);
+         })}}},
+      {"getSourceFile",
+       {{{K::C}, Named::None, query([](const Call& c, const Absyn::Program& p) { return getSourceFile(c.cref(0), p); })}}},
+      {"getComponentModifierValue",
+       {{{K::C, K::C}, Named::None, query([](const Call& c, const Absyn::Program& p) {
+           const Absyn::ComponentRef& r = c.cref(1);
+           if (const auto* id = r.is<Absyn::CREF_IDENT>())
+             return getComponentBinding(c.cref(0), Absyn::CREF_IDENT{id->name, {}}, p);
+           const auto& q = r.as<Absyn::CREF_QUAL>();
+           return getComponentModifierValue(c.cref(0), Absyn::CREF_IDENT{q.name, {}}, q.componentRef, p);
+         })}}},
+      {"getDefaultComponentName",
+       {{{K::C}, Named::None, query([](const Call& c, const Absyn::Program& p) {
+           return getNamedAnnotation(c.path(0), p, "defaultComponentName", getDefaultComponentNameModStr);
+         })}}},
+      {"getExtendsModifierValue", {{{K::C, K::C, K::C}, Named::None, notAvailable()}}},
+      {"setExtendsModifierValue",
+       {{{K::C, K::C, K::C, K::M}, Named::None, editing([](const Call& c, const Absyn::Program& p) {
+           return setExtendsModifierValue(c.cref(0), c.cref(1), c.cref(2), c.mod(3), p);
+         })}}},
+  };
+  return table;
+}
+
+Reply dispatch(const std::vector<Command>& table, const InteractiveStmts& input, const Symboltable& st) {
+  if (input.statements.size() != 1) fail();
+  const auto* e = input.statements.front().is<IEXP>();
+  const auto* call = e ? e->expression.is<Absyn::CALL>() : nullptr;
+  const auto* id = call ? call->function_.is<Absyn::CREF_IDENT>() : nullptr;
+  const auto* fa = call ? call->functionArgs.is<Absyn::FUNCTIONARGS>() : nullptr;
+  if (!id || !fa) fail();
+  for (const Command& command : table) {
+    if (id->name != command.name) continue;
+    for (const Form& form : command.forms)
+      if (matches(form, *fa)) return form.body(Call{fa->args, fa->argNames}, st);
+    fail();
+  }
+  fail();
+}
+
+}  // namespace
+
+std::pair<std::string, Symboltable> evaluateGraphicalApi(const InteractiveStmts& input, const Symboltable& st) {
+  return dispatch(firstTable(), input, st);
+}
+
+std::pair<std::string, Symboltable> evaluateGraphicalApi2(const InteractiveStmts& input, const Symboltable& st) {
+  return dispatch(secondTable(), input, st);
+}
+
+}  // namespace Interactive
