@@ -347,13 +347,45 @@ std::vector<T> orderedUnion(const std::vector<T>& l1, const std::vector<T>& l2, 
   return std::vector<T>(outRev.rbegin(), outRev.rend());
 }
 
-// Equal rules hash alike: the texts ignore only what equality also compares
-// (subscripts, the fully-qualified mark), never what makes rules differ.
+// Equal rules hash alike: the identifiers of the path and of both references
+// (what equality compares, less subscripts and the fully-qualified mark).
+void hashIdent(size_t& h, const std::string& ident) {
+  h ^= std::hash<std::string>{}(ident) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+}
+
+void hashPath(size_t& h, const Absyn::Path& path) {
+  const Absyn::Path* p = &path;
+  while (true) {
+    if (const auto* fq = p->is<Absyn::FULLYQUALIFIED>()) {
+      p = &fq->path;
+    } else if (const auto* q = p->is<Absyn::QUALIFIED>()) {
+      hashIdent(h, q->name);
+      p = &q->path;
+    } else {
+      hashIdent(h, p->as<Absyn::IDENT>().name);
+      return;
+    }
+  }
+}
+
+void hashCref(size_t& h, const Absyn::ComponentRef& cref) {
+  const Absyn::ComponentRef* c = &cref;
+  while (const auto* q = c->is<Absyn::CREF_QUAL>()) {
+    hashIdent(h, q->name);
+    c = &q->componentRef;
+  }
+  if (const auto* id = c->is<Absyn::CREF_IDENT>()) hashIdent(h, id->name);
+}
+
 struct RuleHash {
   size_t operator()(const ComponentReplacement& r) const {
-    const std::hash<std::string> h;
-    return h(Absyn::pathString(r.classPath)) ^ (h(Absyn::printComponentRefStr(r.oldRef)) * 31) ^
-           (h(Absyn::printComponentRefStr(r.newRef)) * 1009);
+    size_t h = 0;
+    hashPath(h, r.classPath);
+    hashIdent(h, "|");
+    hashCref(h, r.oldRef);
+    hashIdent(h, "|");
+    hashCref(h, r.newRef);
+    return h;
   }
 };
 
@@ -433,18 +465,95 @@ ComponentReplacementRules extractAllComponentreplacements(const Absyn::Program& 
                                        0);
 }
 
+namespace {
+
+// One rule applied as the walk over all classes would apply it: every class
+// whose path is the rule's class, in walk order (each class before its local
+// classes, public and protected sections in order). Subtrees whose path cannot
+// lead to the rule's class are not entered and classes that do not change are
+// shared, not rebuilt.
+struct RuleWalk {
+  const ComponentReplacement& rule;
+  std::vector<std::string> idents;  // of the rule's class path, the mark dropped
+
+  explicit RuleWalk(const ComponentReplacement& r) : rule(r) {
+    const Absyn::Path* p = &r.classPath;
+    while (true) {
+      if (const auto* fq = p->is<Absyn::FULLYQUALIFIED>()) {
+        p = &fq->path;
+      } else if (const auto* q = p->is<Absyn::QUALIFIED>()) {
+        idents.push_back(q->name);
+        p = &q->path;
+      } else {
+        idents.push_back(p->as<Absyn::IDENT>().name);
+        break;
+      }
+    }
+  }
+
+  // The class at the depth (its enclosing classes matched the path so far),
+  // or nullopt when nothing in it changes.
+  std::optional<Absyn::Class> visit(const Absyn::Class& cls, size_t depth) const {
+    if (depth >= idents.size() || cls->name != idents[depth]) return std::nullopt;
+    std::optional<Absyn::Class> changed;
+    if (depth + 1 == idents.size()) changed = renameComponentInClass(cls, rule.oldRef, rule.newRef);
+    const Absyn::Class& current = changed ? *changed : cls;
+    if (depth + 1 < idents.size())
+      if (auto inner = visitLocal(current, depth + 1)) changed = inner;
+    return changed;
+  }
+
+  std::optional<Absyn::Class> visitLocal(const Absyn::Class& cls, size_t depth) const {
+    const std::vector<Absyn::ClassPart>* parts = edit::classParts(cls);
+    if (!parts) return std::nullopt;
+    std::optional<std::vector<Absyn::ClassPart>> newParts;
+    for (size_t i = 0; i < parts->size(); ++i) {
+      const Absyn::ClassPart& part = (*parts)[i];
+      const std::vector<Absyn::ElementItem>* items = nullptr;
+      if (const auto* s = part.is<Absyn::PUBLIC>()) items = &s->contents;
+      if (const auto* s = part.is<Absyn::PROTECTED>()) items = &s->contents;
+      if (!items) continue;
+      std::optional<std::vector<Absyn::ElementItem>> newItems;
+      for (size_t k = 0; k < items->size(); ++k) {
+        const auto* ei = (*items)[k].is<Absyn::ELEMENTITEM>();
+        const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
+        const auto* cd = el ? el->specification.is<Absyn::CLASSDEF>() : nullptr;
+        if (!cd) continue;
+        std::optional<Absyn::Class> c = visit(cd->class_, depth);
+        if (!c) continue;
+        if (!newItems) newItems = *items;
+        Absyn::ELEMENT ne = *el;
+        ne.specification = Absyn::CLASSDEF{cd->replaceable_, *c};
+        (*newItems)[k] = Absyn::ELEMENTITEM{ne};
+      }
+      if (!newItems) continue;
+      if (!newParts) newParts = *parts;
+      if (part.is<Absyn::PUBLIC>())
+        (*newParts)[i] = Absyn::PUBLIC{std::move(*newItems)};
+      else
+        (*newParts)[i] = Absyn::PROTECTED{std::move(*newItems)};
+    }
+    if (!newParts) return std::nullopt;
+    return edit::withParts(cls, std::move(*newParts));
+  }
+};
+
+}  // namespace
+
 Absyn::Program renameComponentFromComponentreplacements(const Absyn::Program& program,
                                                         const ComponentReplacementRules& rules) {
   Absyn::Program current = program;
   for (const ComponentReplacement& rule : rules.rules) {
-    auto visitor = [&rule](const ClassVisit<bool>& v) {
-      const auto& [cls, enclosing, x] = v;
-      const Absyn::Path path = enclosing ? Absyn::joinPaths(*enclosing, Absyn::IDENT{cls->name})
-                                         : Absyn::Path(Absyn::IDENT{cls->name});
-      if (!ModUtil::pathEqual(rule.classPath, path)) return v;
-      return ClassVisit<bool>{renameComponentInClass(cls, rule.oldRef, rule.newRef), enclosing, x};
-    };
-    current = std::get<0>(traverseClasses(current, std::nullopt, visitor, false, true));
+    const RuleWalk walk(rule);
+    std::optional<std::vector<Absyn::Class>> classes;
+    const std::vector<Absyn::Class>& top = current->classes;
+    for (size_t i = 0; i < top.size(); ++i) {
+      std::optional<Absyn::Class> c = walk.visit(top[i], 0);
+      if (!c) continue;
+      if (!classes) classes = top;
+      (*classes)[i] = *c;
+    }
+    if (classes) current = Absyn::PROGRAM{std::move(*classes), current->within_, current->globalBuildTimes};
   }
   return current;
 }

@@ -807,6 +807,14 @@ TEST_F(Edit, RenameComponentEdges) {
   EXPECT_EQ(reply.front(), '{');
   EXPECT_NE(reply.find("A"), std::string::npos);
   EXPECT_CLASS(out, "A", "model A B b; Real y; end A;");
+  // Local classes, also protected ones, are reached below their package.
+  auto [r3, o3] = Interactive::renameComponent(
+      parse("package P model A Real x; equation x = 1; end A; protected model B A a; equation a.x = 2; end B; "
+            "end P; model A Real x; end A;"),
+      cr("P.A"), cr("x"), cr("y"));
+  EXPECT_EQ(r3, "{P.B,P.A}");
+  EXPECT_PROGRAM(o3, "package P model A Real y; equation y = 1; end A; protected model B A a; equation a.y = 2; "
+                     "end B; end P; model A Real x; end A;");
   // A read-only class or a missing one.
   const Program p = parse("model A Real x; end A;");
   EXPECT_EQ(Interactive::renameComponent(readOnly(p, "A"), cr("A"), cr("x"), cr("y")).first, "error");
