@@ -5,7 +5,8 @@
 // - renameComponent of a component of a type that N/10 of the N classes use
 //   (one rule per user, each applied by its own walk over all classes);
 // - the Modelica Standard Library 3.0.1 (given as the argument, the folder
-//   that holds Modelica/): setParameterValue and addComponent in a deep class.
+//   that holds Modelica/): setParameterValue and addComponent in a deep class,
+//   and renameComponent of the electrical pin's potential.
 // The edits should cost about ten times as much at ten times N, the rename no
 // more than a hundred times as much.
 //
@@ -118,6 +119,13 @@ int main(int argc, char** argv) {
                   r2 = Interactive::addComponent("extra", refOf("Real"), resistor, {}, msl).second;
                 }));
     std::printf("  replies %s, %s", r1.c_str(), r2.c_str());
+    std::string r3;
+    std::printf("renameComponent of the library's Pin.v       %8.3f s\n", timed([&] {
+                  r3 = Interactive::renameComponent(msl, refOf("Modelica.Electrical.Analog.Interfaces.Pin"),
+                                                    refOf("v"), refOf("u"))
+                           .first;
+                }));
+    std::printf("  reply of %zu bytes\n", r3.size());
   }
   ErrorQueue::clearMessages();
   return 0;
