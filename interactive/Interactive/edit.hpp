@@ -20,30 +20,11 @@ const std::vector<Absyn::ClassPart>& requireParts(const Absyn::Class& cls);
 // a body without parts.
 Absyn::Class withParts(const Absyn::Class& cls, std::vector<Absyn::ClassPart> parts);
 
-// The items of all public (protected) sections, in order.
-std::vector<Absyn::ElementItem> getPublicList(const std::vector<Absyn::ClassPart>& parts);
-std::vector<Absyn::ElementItem> getProtectedList(const std::vector<Absyn::ClassPart>& parts);
-
-// The first component item named as the one-identifier reference; fails for
-// another reference or when there is none.
-Absyn::ComponentItem getCompitemNamed(const Absyn::ComponentRef& cref, const std::vector<Absyn::ComponentItem>& items);
-// The element of the first declaration of the reference's name.
-Absyn::Element getElementContainsName(const Absyn::ComponentRef& cref, const std::vector<Absyn::ElementItem>& items);
-// The first item that declares the reference's name.
-Absyn::ElementItem getElementitemContainsName(const Absyn::ComponentRef& cref,
-                                              const std::vector<Absyn::ElementItem>& items);
-// The items of the first equation section; fails when there is none.
-std::vector<Absyn::EquationItem> getEquationList(const std::vector<Absyn::ClassPart>& parts);
-// The first annotation item's annotation; fails when there is none.
-Absyn::Annotation getElementAnnotationInElements(const std::vector<Absyn::ElementItem>& items);
-
 // The prefixes a new component of the type gets from the type's
 // defaultComponentPrefixes annotation: inner/outer, redeclare keywords and
 // attributes. Fails when the text names both inner and outer.
 std::tuple<Absyn::InnerOuter, std::optional<Absyn::RedeclareKeywords>, Absyn::ElementAttributes> getDefaultPrefixes(
     const Absyn::Program& program, const Absyn::Path& typePath);
-
-bool isReadOnly(const Absyn::Info& info);
 
 // The program with the changed class stored back at the place the within
 // clause names.

@@ -76,10 +76,10 @@ std::vector<Absyn::ElementItem> deleteComponentFromElementitems(const std::strin
 
 Absyn::Class deleteComponentFromClass(const std::string& name, const Absyn::Class& cls) {
   const std::vector<Absyn::ClassPart>& parts = edit::requireParts(cls);
-  const std::vector<Absyn::ElementItem> pub = edit::getPublicList(parts);
+  const std::vector<Absyn::ElementItem> pub = getPublicList(parts);
   std::vector<Absyn::ElementItem> left = deleteComponentFromElementitems(name, pub);
   if (left.size() + 1 == pub.size()) return edit::withParts(cls, replacePublicList(parts, left));
-  const std::vector<Absyn::ElementItem> pro = edit::getProtectedList(parts);
+  const std::vector<Absyn::ElementItem> pro = getProtectedList(parts);
   left = deleteComponentFromElementitems(name, pro);
   if (left.size() + 1 == pro.size()) return edit::withParts(cls, replaceProtectedList(parts, left));
   fail();
@@ -164,7 +164,7 @@ Absyn::ElementItem updatedDeclaration(const Absyn::Element& oldElement, const st
   const auto& el = oldElement.as<Absyn::ELEMENT>();
   const auto& comps = el.specification.as<Absyn::COMPONENTS>();
   const auto& tp = comps.typeSpec.as<Absyn::TPATH>();
-  const Absyn::ComponentItem old = edit::getCompitemNamed(edit::identRef(name), comps.components);
+  const Absyn::ComponentItem old = getCompitemNamed(edit::identRef(name), comps.components);
   const std::optional<Absyn::Comment> comment = annotationListToAbsynComment(args, old.comment);
   const std::optional<Absyn::Modification> mod = modificationToAbsyn(args, old.component.modification);
   Absyn::ELEMENT ne = el;
@@ -189,14 +189,14 @@ std::pair<Absyn::Program, std::string> updateComponent(const std::string& name, 
   const std::vector<Absyn::ClassPart>& beforeParts = before->body.as<Absyn::PARTS>().classParts;
   const Absyn::ComponentRef ref = edit::identRef(name);
   try {
-    const Absyn::Element old = edit::getElementContainsName(ref, edit::getPublicList(beforeParts));
+    const Absyn::Element old = getElementContainsName(ref, getPublicList(beforeParts));
     const Absyn::ElementItem item = updatedDeclaration(old, name, typePath, args);
     Absyn::Class target = after;
     if (isShared(old)) target = edit::withParts(after, splitShared<Absyn::PUBLIC>(edit::requireParts(after), name));
     return {edit::storeClass(addToPublic(target, item), found.within, deleted), "true"};
   } catch (const Failure&) {
   }
-  const Absyn::Element old = edit::getElementContainsName(ref, edit::getProtectedList(beforeParts));
+  const Absyn::Element old = getElementContainsName(ref, getProtectedList(beforeParts));
   const Absyn::ElementItem item = updatedDeclaration(old, name, typePath, args);
   Absyn::Class target = after;
   if (isShared(old)) target = edit::withParts(after, splitShared<Absyn::PROTECTED>(edit::requireParts(after), name));
@@ -259,7 +259,7 @@ Absyn::Element setPropertiesInElement(const Absyn::Element& element, const std::
   const auto* comps = el ? el->specification.is<Absyn::COMPONENTS>() : nullptr;
   if (!comps) return element;
   try {
-    edit::getCompitemNamed(edit::identRef(name), comps->components);
+    getCompitemNamed(edit::identRef(name), comps->components);
   } catch (const Failure&) {
     return element;
   }
@@ -297,7 +297,7 @@ std::optional<std::pair<std::vector<Absyn::ElementItem>, std::vector<Absyn::Elem
     const Properties& p) {
   Absyn::ElementItem found = Absyn::ANNOTATIONITEM{};
   try {
-    found = edit::getElementitemContainsName(edit::identRef(name), from);
+    found = getElementitemContainsName(edit::identRef(name), from);
   } catch (const Failure&) {
     return std::nullopt;
   }
@@ -309,7 +309,7 @@ std::optional<std::pair<std::vector<Absyn::ElementItem>, std::vector<Absyn::Elem
     left = takeOutOfSharedDeclaration(from, name);
     Absyn::ELEMENT one = el.as<Absyn::ELEMENT>();
     Absyn::COMPONENTS comps = one.specification.as<Absyn::COMPONENTS>();
-    comps.components = {edit::getCompitemNamed(edit::identRef(name), comps.components)};
+    comps.components = {getCompitemNamed(edit::identRef(name), comps.components)};
     one.specification = comps;
     moved = one;
   }
@@ -322,7 +322,7 @@ std::vector<Absyn::ClassPart> setPropertiesInClassparts(const std::vector<Absyn:
                                                         const std::string& name, bool protectedPrefix,
                                                         const Properties& p) {
   if (parts.empty()) return parts;
-  const std::vector<Absyn::ElementItem> pub = edit::getPublicList(parts), pro = edit::getProtectedList(parts);
+  const std::vector<Absyn::ElementItem> pub = getPublicList(parts), pro = getProtectedList(parts);
   if (!protectedPrefix) {
     if (auto moved = moveDeclaration(pro, pub, name, p))
       return replaceProtectedList(replacePublicList(parts, moved->second), moved->first);

@@ -25,7 +25,7 @@ std::vector<Absyn::ClassPart> replaceEquationList(const std::vector<Absyn::Class
 Absyn::Class addToEquation(const Absyn::Class& cls, const Absyn::EquationItem& item) {
   const std::vector<Absyn::ClassPart>& parts = edit::requireParts(cls);
   try {
-    std::vector<Absyn::EquationItem> items = edit::getEquationList(parts);
+    std::vector<Absyn::EquationItem> items = getEquationList(parts);
     items.insert(items.begin(), item);
     return edit::withParts(cls, replaceEquationList(parts, items));
   } catch (const Failure&) {
@@ -75,7 +75,7 @@ std::vector<Absyn::EquationItem> deleteEquationInEqlist(const std::vector<Absyn:
 Absyn::Class deleteEquationInClass(const Absyn::Class& cls, const Absyn::ComponentRef& c1,
                                    const Absyn::ComponentRef& c2) {
   const std::vector<Absyn::ClassPart>& parts = edit::requireParts(cls);
-  const std::vector<Absyn::EquationItem> items = edit::getEquationList(parts);
+  const std::vector<Absyn::EquationItem> items = getEquationList(parts);
   return edit::withParts(cls, replaceEquationList(parts, deleteEquationInEqlist(items, c1, c2)));
 }
 
@@ -265,8 +265,8 @@ std::pair<Absyn::Program, std::string> setConnectionComment(const Absyn::Compone
 Absyn::Class addClassAnnotationToClass(const Absyn::Class& cls, const std::vector<Absyn::NamedArg>& args) {
   const std::vector<Absyn::ClassPart>& parts = edit::requireParts(cls);
   try {
-    const std::vector<Absyn::ElementItem> items = edit::getPublicList(parts);
-    const Absyn::Annotation old = edit::getElementAnnotationInElements(items);
+    const std::vector<Absyn::ElementItem> items = getPublicList(parts);
+    const Absyn::Annotation old = getElementAnnotationInElements(items).as<Absyn::ANNOTATIONITEM>().annotation_;
     const Absyn::Annotation merged = mergeAnnotations(old, annotationListToAbsyn(args));
     return edit::withParts(cls, replacePublicList(parts, replaceElementAnnotationInElements(items, merged)));
   } catch (const Failure&) {

@@ -106,75 +106,8 @@ Absyn::Class withParts(const Absyn::Class& cls, std::vector<Absyn::ClassPart> pa
   return c;
 }
 
-std::vector<Absyn::ElementItem> getPublicList(const std::vector<Absyn::ClassPart>& parts) {
-  return sectionItems<Absyn::PUBLIC>(parts);
-}
-std::vector<Absyn::ElementItem> getProtectedList(const std::vector<Absyn::ClassPart>& parts) {
-  return sectionItems<Absyn::PROTECTED>(parts);
-}
-
-Absyn::ComponentItem getCompitemNamed(const Absyn::ComponentRef& cref,
-                                      const std::vector<Absyn::ComponentItem>& items) {
-  const auto* id = cref.is<Absyn::CREF_IDENT>();
-  if (!id) fail();
-  for (const Absyn::ComponentItem& item : items)
-    if (item.component.name == id->name) return item;
-  fail();
-}
-
 namespace {
 
-// The COMPONENTS declaration of an item, or nullptr.
-const Absyn::COMPONENTS* declarationOf(const Absyn::ElementItem& item) {
-  const auto* ei = item.is<Absyn::ELEMENTITEM>();
-  if (!ei) return nullptr;
-  const auto* el = ei->element.is<Absyn::ELEMENT>();
-  if (!el) return nullptr;
-  return el->specification.is<Absyn::COMPONENTS>();
-}
-
-bool declares(const Absyn::ElementItem& item, const Absyn::ComponentRef& cref) {
-  const Absyn::COMPONENTS* comps = declarationOf(item);
-  if (!comps) return false;
-  try {
-    getCompitemNamed(cref, comps->components);
-    return true;
-  } catch (const Failure&) {
-    return false;
-  }
-}
-
-}  // namespace
-
-Absyn::Element getElementContainsName(const Absyn::ComponentRef& cref, const std::vector<Absyn::ElementItem>& items) {
-  for (const Absyn::ElementItem& item : items)
-    if (declares(item, cref)) return item.as<Absyn::ELEMENTITEM>().element;
-  fail();
-}
-
-Absyn::ElementItem getElementitemContainsName(const Absyn::ComponentRef& cref,
-                                              const std::vector<Absyn::ElementItem>& items) {
-  for (const Absyn::ElementItem& item : items)
-    if (declares(item, cref)) return item;
-  fail();
-}
-
-std::vector<Absyn::EquationItem> getEquationList(const std::vector<Absyn::ClassPart>& parts) {
-  for (const Absyn::ClassPart& p : parts)
-    if (const auto* eq = p.is<Absyn::EQUATIONS>()) return eq->contents;
-  fail();
-}
-
-Absyn::Annotation getElementAnnotationInElements(const std::vector<Absyn::ElementItem>& items) {
-  for (const Absyn::ElementItem& item : items)
-    if (const auto* a = item.is<Absyn::ANNOTATIONITEM>()) return a->annotation_;
-  fail();
-}
-
-namespace {
-
-// The text of the defaultComponentPrefixes entry of the class's annotations,
-// "" when the class or the entry is missing.
 // The value of a defaultComponentPrefixes entry among the arguments.
 std::optional<std::string> prefixesEntry(const std::vector<Absyn::ElementArg>& args) {
   for (const Absyn::ElementArg& arg : args) {
@@ -196,6 +129,8 @@ const Absyn::Annotation* commentAnnotation(const Absyn::ClassDef& body) {
   return &*(*c)->annotation_;
 }
 
+// The text of the defaultComponentPrefixes entry of the class's annotations,
+// "" when the class or the entry is missing.
 std::string defaultPrefixesText(const Absyn::Program& program, const Absyn::Path& typePath) {
   try {
     const Absyn::Class cls = getPathedClassInProgram(typePath, program);
@@ -241,8 +176,6 @@ std::tuple<Absyn::InnerOuter, std::optional<Absyn::RedeclareKeywords>, Absyn::El
     var = Absyn::Variability::DISCRETE;
   return {io, redecl, Absyn::ATTR{false, false, var, Absyn::Direction::BIDIR, {}}};
 }
-
-bool isReadOnly(const Absyn::Info& info) { return info.isReadOnly; }
 
 Absyn::Program storeClass(const Absyn::Class& cls, const Absyn::Within& within, const Absyn::Program& program) {
   return updateProgram(Absyn::PROGRAM{{cls}, within, program->globalBuildTimes}, program);

@@ -157,7 +157,7 @@ std::pair<std::string, Absyn::Program> renameClass(const Absyn::Program& program
   const ClassRename rename{oldPath, newPath};
   auto visitor = [&](const ClassVisit<RenameClassState>& v) {
     auto [cls, enclosing, st] = v;
-    if (edit::isReadOnly(cls->info)) return v;
+    if (isReadOnly(cls->info)) return v;
     const Absyn::Path classPath = enclosing ? Absyn::joinPaths(*enclosing, Absyn::IDENT{cls->name})
                                             : Absyn::Path(Absyn::IDENT{cls->name});
     if (ModUtil::pathEqual(oldPath, classPath)) {
@@ -276,7 +276,7 @@ Components extractAllComponents(const Absyn::Program& program) {
   Collector collector;
   auto visitor = [](const ClassVisit<ExtractState>& v) {
     const auto& [cls, enclosing, st] = v;
-    if (edit::isReadOnly(cls->info)) return v;
+    if (isReadOnly(cls->info)) return v;
     try {
       const Absyn::Path path = enclosing ? Absyn::joinPaths(*enclosing, Absyn::IDENT{cls->name})
                                          : Absyn::Path(Absyn::IDENT{cls->name});
@@ -460,7 +460,7 @@ ComponentReplacementRules extractAllComponentreplacements(const Absyn::Program& 
   const Components components = extractAllComponents(program);
   const Absyn::Path path = Absyn::crefToPath(classRef);
   const Absyn::Class cls = getPathedClassInProgram(path, program);
-  if (edit::isReadOnly(cls->info)) fail();
+  if (isReadOnly(cls->info)) fail();
   return getComponentreplacementsrules(components, REPLACEMENT_RULES{{COMPONENT_REPLACEMENT{path, oldRef, newRef}}, 1},
                                        0);
 }

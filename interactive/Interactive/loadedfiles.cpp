@@ -89,7 +89,7 @@ std::vector<Absyn::ElementItem> removeClassDiffFiledInElementitemlist(const std:
 Absyn::Class removeInnerDiffFiledClass(const Absyn::Class& cls) {
   const std::vector<Absyn::ClassPart>& parts = edit::requireParts(cls);
   const std::vector<Absyn::ElementItem> kept =
-      removeClassDiffFiledInElementitemlist(edit::getPublicList(parts), Absyn::classFilename(cls));
+      removeClassDiffFiledInElementitemlist(getPublicList(parts), Absyn::classFilename(cls));
   return edit::withParts(cls, replacePublicList(parts, kept));
 }
 

@@ -168,8 +168,8 @@ template <class Op>
 Absyn::Class editInnerClass(const Absyn::Class& inner, const Absyn::Class& outer, Op&& op) {
   const std::vector<Absyn::ClassPart>& parts = edit::requireParts(outer);
   if (holderOf(parts, inner->name) == Holder::Protected)
-    return edit::withParts(outer, replaceProtectedList(parts, op(edit::getProtectedList(parts), inner)));
-  return edit::withParts(outer, replacePublicList(parts, op(edit::getPublicList(parts), inner)));
+    return edit::withParts(outer, replaceProtectedList(parts, op(getProtectedList(parts), inner)));
+  return edit::withParts(outer, replacePublicList(parts, op(getPublicList(parts), inner)));
 }
 
 // The class of the name among the classes of the enclosing class, in the
