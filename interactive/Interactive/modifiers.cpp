@@ -2,8 +2,12 @@
 // modification of the n-th component, the names a modification sets and the
 // text of one modifier, all unparsed from the stored tree.
 #include "frontend/Dump.hpp"
+#include "frontend/Inst/instantiation.hpp"
 #include "interactive/Interactive.hpp"
+#include "interactive/Interactive/query.hpp"
+#include "interactive/Interactive/variables.hpp"
 #include "runtime/Union.hpp"
+#include "util/ModUtil.hpp"
 
 namespace Interactive {
 
@@ -38,7 +42,45 @@ std::string delimited(const std::vector<std::string>& names, const std::string& 
   return out;
 }
 
+// The arguments of the one extends clause of the class whose base class,
+// made fully qualified in the class's environment, is the given path; none
+// or several fail.
+std::vector<Absyn::ElementArg> extendsArguments(const Absyn::ComponentRef& classRef, const Absyn::ComponentRef& baseRef,
+                                                const Absyn::Program& program) {
+  const Absyn::Path classPath = Absyn::crefToPath(classRef);
+  const Absyn::Class cls = getPathedClassInProgram(classPath, program);
+  const Absyn::Path base = Absyn::crefToPath(baseRef);
+  const Env::Env env = getClassEnv(program, classPath);
+  std::optional<std::vector<Absyn::ElementArg>> found;
+  for (const Absyn::EXTENDS& e : getExtendsElementspecInClass(cls)) {
+    const Absyn::Path qualified = Inst::makeFullyQualified(Env::emptyCache(), env, e.path).second;
+    if (!ModUtil::pathEqual(base, qualified)) continue;
+    if (found) fail();
+    found = e.elementArg;
+  }
+  if (!found) fail();
+  return *found;
+}
+
 }  // namespace
+
+std::string getExtendsModifierNames(const Absyn::ComponentRef& classRef, const Absyn::ComponentRef& baseRef,
+                                    const Absyn::Program& program) {
+  try {
+    return "{" + delimited(getModificationNames(extendsArguments(classRef, baseRef, program)), ", ") + "}";
+  } catch (const Failure&) {
+    return "Error";
+  }
+}
+
+std::string getExtendsModifierValue(const Absyn::ComponentRef& classRef, const Absyn::ComponentRef& baseRef,
+                                    const Absyn::ComponentRef& modRef, const Absyn::Program& program) {
+  try {
+    return Dump::unparseModificationStr(getModificationValue(extendsArguments(classRef, baseRef, program), modRef));
+  } catch (const Failure&) {
+    return "Error";
+  }
+}
 
 std::string getComponentBinding(const Absyn::ComponentRef& classRef, const Absyn::ComponentRef& compRef,
                                 const Absyn::Program& program) {

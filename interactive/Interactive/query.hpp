@@ -38,4 +38,65 @@ std::string getElementInfo(const Absyn::ElementItem& item);
 std::string getElementType(const Absyn::ElementSpec& spec);
 std::string getImportString(const Absyn::Import& import);
 
+// The names set by (the text of one modifier of) the one extends clause of
+// the class whose base class, fully qualified, is the given path; "Error"
+// otherwise.
+std::string getExtendsModifierNames(const Absyn::ComponentRef& classRef, const Absyn::ComponentRef& baseRef,
+                                    const Absyn::Program& program);
+std::string getExtendsModifierValue(const Absyn::ComponentRef& classRef, const Absyn::ComponentRef& baseRef,
+                                    const Absyn::ComponentRef& modRef, const Absyn::Program& program);
+
+// The texts "names:type" of the declarations of the five visualisation
+// types, public before protected, one line each (an empty line for all other
+// elements, once); progress lines on standard output. Fails for a missing
+// class or a body without parts.
+std::string getElementsOfVisType(const Absyn::Path& path, const Absyn::Program& program);
+
+// Annotation elaboration. The annotation program of the version "1.x",
+// "2.x" or "3.x", parsed per call; fails for any other version.
+Absyn::Program modelicaAnnotationProgram(const std::string& version);
+// The value text of the one annotation modification in the list: the
+// bindings of its record class instantiated with it, for Icon and Diagram
+// followed by "," and the elaborated graphics; fails (after a line in the
+// print buffer) when it cannot be elaborated.
+std::string getAnnotationString(const Absyn::Program& annotationProgram,
+                                const std::vector<Absyn::ElementArg>& annotationArgs);
+// (the other arguments, the first graphics argument alone); fails on a
+// redeclaration before it.
+std::pair<std::vector<Absyn::ElementArg>, std::vector<Absyn::ElementArg>> stripGraphicsModification(
+    const std::vector<Absyn::ElementArg>& args);
+// Class annotations: "{" value text "}"; getIconAnnotation "" when there is
+// none, getDiagramAnnotation "get_diagram_annotation failed!" for a missing
+// class.
+std::string getIconAnnotationInClass(const Absyn::Class& cls);
+std::string getIconAnnotation(const Absyn::Path& path, const Absyn::Program& program);
+std::string getDiagramAnnotationInClass(const Absyn::Class& cls);
+std::string getDiagramAnnotation(const Absyn::Path& path, const Absyn::Program& program);
+// Component placements; both fail for a missing class (and the n-th one for
+// a missing position).
+std::string getComponentAnnotations(const Absyn::ComponentRef& cref, const Absyn::Program& program);
+std::string getComponentitemsAnnotation(const std::vector<Absyn::ComponentItem>& items);
+std::string getComponentAnnotation(const Absyn::Element& element);
+std::string getNthComponentAnnotation(const Absyn::ComponentRef& cref, const Absyn::Program& program, long n);
+// The Line of a connect equation, elaborated as a call; "{}" on any failure.
+std::string getConnectionAnnotationStr(const Absyn::EquationItem& item);
+std::string getNthConnectionAnnotation(const Absyn::ComponentRef& cref, const Absyn::Program& program, long n);
+// Named arguments of the element arguments of the form name = value.
+Absyn::FunctionArgs createNamedArguments(const std::vector<Absyn::ElementArg>& args);
+// "{" base name ", " map text "}", "{" base name ",{}}" without annotation,
+// "{Error,{}}" for a missing class or position.
+std::string getNthInheritedClassMapAnnotation(const Absyn::ComponentRef& cref, const Absyn::Program& program, long n,
+                                              const char* mapName);
+// The icon of the n-th connector's declared type, or "Error".
+std::string getNthConnectorIconAnnotation(const Absyn::ComponentRef& cref, const Absyn::Program& program, long n);
+
+// Appends the text and a line feed to the print buffer.
+void printWithNewline(const std::string& text);
+// The definitions listing: a double quote, "(", one line per top-level class
+// (empty for a class that is not listed), an empty line, ")" and a double
+// quote; the print buffer holds the same text afterwards as before.
+std::string getDefinitions(const Absyn::Program& program, bool addFunctions);
+std::string getDefinitionsClass(const Absyn::Class& cls, bool addFunctions);
+std::string getDefinitionTypeSpecPathString(const Absyn::TypeSpec& typeSpec);
+
 }  // namespace Interactive

@@ -308,7 +308,14 @@ const std::vector<Command>& firstTable() {
          query([](const Call& c, const Absyn::Program& p) { return std::to_string(getComponentCount(c.cref(0), p)); })}}},
       {"getComponents",
        {{{K::C}, Named::Ignored, query([](const Call& c, const Absyn::Program& p) { return getComponents(c.cref(0), p); })}}},
-      {"getNthComponentAnnotation", {{{K::C, K::I}, Named::Ignored, guarded(notAvailable())}}},
+      {"getNthComponentAnnotation",
+       {{{K::C, K::I}, Named::Ignored, guarded(query([](const Call& c, const Absyn::Program& p) {
+           try {
+             return getNthComponentAnnotation(c.cref(0), p, c.integer(1));
+           } catch (const Failure&) {
+             return std::string("Error");
+           }
+         }))}}},
       {"getInheritanceCount",
        {{{K::C}, Named::Ignored,
          query([](const Call& c, const Absyn::Program& p) { return std::to_string(getInheritanceCount(c.cref(0), p)); })}}},
@@ -322,12 +329,20 @@ const std::vector<Command>& firstTable() {
        {{{K::C, K::C, K::C}, Named::Ignored, editing2([](const Call& c, const Absyn::Program& p) {
            return deleteConnection(c.cref(2), c.cref(0), c.cref(1), p);
          })}}},
-      {"getNthConnectionAnnotation", {{{K::C, K::I}, Named::Ignored, guarded(notAvailable())}}},
+      {"getNthConnectionAnnotation",
+       {{{K::C, K::I}, Named::Ignored, guarded(query([](const Call& c, const Absyn::Program& p) {
+           return getNthConnectionAnnotation(c.cref(0), p, c.integer(1));
+         }))}}},
       {"getNthConnector",
        {{{K::C, K::I}, Named::Ignored,
          query([](const Call& c, const Absyn::Program& p) { return getNthConnector(c.cref(0), p, c.integer(1)); })}}},
-      {"getIconAnnotation", {{{K::C}, Named::Ignored, guarded(notAvailable())}}},
-      {"getNthInheritedClassIconMapAnnotation", {{{K::C, K::I}, Named::Ignored, guarded(notAvailable())}}},
+      {"getIconAnnotation",
+       {{{K::C}, Named::Ignored,
+         guarded(query([](const Call& c, const Absyn::Program& p) { return getIconAnnotation(c.path(0), p); }))}}},
+      {"getNthInheritedClassIconMapAnnotation",
+       {{{K::C, K::I}, Named::Ignored, guarded(query([](const Call& c, const Absyn::Program& p) {
+           return getNthInheritedClassMapAnnotation(c.cref(0), p, c.integer(1), "IconMap");
+         }))}}},
       {"getDocumentationAnnotation",
        {{{K::C}, Named::Ignored, guarded(query([](const Call& c, const Absyn::Program& p) {
            return getNamedAnnotation(c.path(0), p, "Documentation", getDocumentationAnnotationString);
@@ -338,7 +353,11 @@ const std::vector<Command>& firstTable() {
            PrintBuffer::clearError();
            return text;
          })}}},
-      {"refactorDiagramAnnotation", {{{K::C}, Named::Ignored, notAvailable()}}},
+      {"refactorDiagramAnnotation",
+       {{{K::C}, Named::Ignored, query([](const Call& c, const Absyn::Program& p) {
+           const Absyn::Class cls = getPathedClassInProgram(c.path(0), p);
+           return getDiagramAnnotationInClass(Refactor::refactorGraphicalAnnotation(p, cls));
+         })}}},
       {"setClassNamesForSimulation",
        {{{K::S}, Named::Ignored, [](const Call& c, const Symboltable& st) -> Reply {
            System::setClassNamesForSimulation(c.str(0));
@@ -403,15 +422,27 @@ const std::vector<Command>& firstTable() {
        {{{}, Named::Ignored, [](const Call&, const Symboltable& st) -> Reply {
            return {System::getClassNamesForSimulation(), st};
          }}}},
-      {"refactorIconAnnotation", {{{K::C}, Named::Ignored, notAvailable()}}},
+      {"refactorIconAnnotation",
+       {{{K::C}, Named::Ignored, query([](const Call& c, const Absyn::Program& p) {
+           const Absyn::Class cls = getPathedClassInProgram(c.path(0), p);
+           return getIconAnnotationInClass(Refactor::refactorGraphicalAnnotation(p, cls));
+         })}}},
       {"refactorClass", {{{K::C}, Named::Ignored, refactorClass}}},
       {"getClassNames", {{{}, Named::Ignored, getClassNames, true}}},
       {"getPackages",
        {{{K::C}, Named::Ignored, query([](const Call& c, const Absyn::Program& p) { return getPackagesInPath(c.path(0), p); })},
         {{}, Named::Ignored, query([](const Call&, const Absyn::Program& p) { return getTopPackages(p) + "\n"; })}}},
-      {"getNthInheritedClassDiagramMapAnnotation", {{{K::C, K::I}, Named::Ignored, guarded(notAvailable())}}},
-      {"getDiagramAnnotation", {{{K::C}, Named::Ignored, guarded(notAvailable())}}},
-      {"getNthConnectorIconAnnotation", {{{K::C, K::I}, Named::Ignored, guarded(notAvailable())}}},
+      {"getNthInheritedClassDiagramMapAnnotation",
+       {{{K::C, K::I}, Named::Ignored, guarded(query([](const Call& c, const Absyn::Program& p) {
+           return getNthInheritedClassMapAnnotation(c.cref(0), p, c.integer(1), "DiagramMap");
+         }))}}},
+      {"getDiagramAnnotation",
+       {{{K::C}, Named::Ignored,
+         guarded(query([](const Call& c, const Absyn::Program& p) { return getDiagramAnnotation(c.path(0), p); }))}}},
+      {"getNthConnectorIconAnnotation",
+       {{{K::C, K::I}, Named::Ignored, guarded(query([](const Call& c, const Absyn::Program& p) {
+           return getNthConnectorIconAnnotation(c.cref(0), p, c.integer(1));
+         }))}}},
       {"getConnectorCount",
        {{{K::C}, Named::Ignored, query([](const Call& c, const Absyn::Program& p) { return getConnectorCount(c.cref(0), p); })}}},
       {"updateConnection",
@@ -434,7 +465,14 @@ const std::vector<Command>& firstTable() {
        {{{K::C, K::I}, Named::Ignored, query([](const Call& c, const Absyn::Program& p) {
            return getNthComponentModification(c.cref(0), p, c.integer(1));
          })}}},
-      {"getComponentAnnotations", {{{K::C}, Named::Ignored, guarded(notAvailable())}}},
+      {"getComponentAnnotations",
+       {{{K::C}, Named::Ignored, guarded(query([](const Call& c, const Absyn::Program& p) {
+           try {
+             return getComponentAnnotations(c.cref(0), p);
+           } catch (const Failure&) {
+             return std::string("Error");
+           }
+         }))}}},
       {"getNthComponent",
        {{{K::C, K::I}, Named::Ignored,
          query([](const Call& c, const Absyn::Program& p) { return getNthComponent(c.cref(0), p, c.integer(1)); })}}},
@@ -511,7 +549,10 @@ Reply componentProperties(const Call& c, const Symboltable& st) {
 
 const std::vector<Command>& secondTable() {
   static const std::vector<Command> table{
-      {"getExtendsModifierNames", {{{K::C, K::C}, Named::None, notAvailable()}}},
+      {"getExtendsModifierNames",
+       {{{K::C, K::C}, Named::None, query([](const Call& c, const Absyn::Program& p) {
+           return getExtendsModifierNames(c.cref(0), c.cref(1), p);
+         })}}},
       {"getComponentModifierNames",
        {{{K::C, K::C}, Named::None, query([](const Call& c, const Absyn::Program& p) {
            return getComponentModifierNames(c.cref(0), c.cref(1), p);
@@ -569,8 +610,12 @@ const std::vector<Command>& secondTable() {
          }}}},
       {"getAstAsCorbaString",
        {{{K::S}, Named::None, getAstAsCorbaString}, {{}, Named::None, getAstAsCorbaString}}},
-      {"getDefinitions", {{{K::B}, Named::None, notAvailable()}}},
-      {"getElementsOfVisType", {{{K::C}, Named::Ignored, notAvailable()}}},
+      {"getDefinitions",
+       {{{K::B}, Named::None,
+         query([](const Call& c, const Absyn::Program& p) { return getDefinitions(p, c.flag(0)); })}}},
+      {"getElementsOfVisType",
+       {{{K::C}, Named::Ignored,
+         query([](const Call& c, const Absyn::Program& p) { return getElementsOfVisType(c.path(0), p); })}}},
       {"setComponentProperties",
        {{{K::C, K::C, K::AB5, K::AS1, K::AB2, K::AS1}, Named::None, componentProperties},
         {{K::C, K::C, K::AB4, K::AS1, K::AB2, K::AS1}, Named::None, componentProperties}}},
@@ -592,7 +637,10 @@ const std::vector<Command>& secondTable() {
        {{{K::C}, Named::None, query([](const Call& c, const Absyn::Program& p) {
            return getNamedAnnotation(c.path(0), p, "defaultComponentName", getDefaultComponentNameModStr);
          })}}},
-      {"getExtendsModifierValue", {{{K::C, K::C, K::C}, Named::None, notAvailable()}}},
+      {"getExtendsModifierValue",
+       {{{K::C, K::C, K::C}, Named::None, query([](const Call& c, const Absyn::Program& p) {
+           return getExtendsModifierValue(c.cref(0), c.cref(1), c.cref(2), p);
+         })}}},
       {"setExtendsModifierValue",
        {{{K::C, K::C, K::C, K::M}, Named::None, editing([](const Call& c, const Absyn::Program& p) {
            return setExtendsModifierValue(c.cref(0), c.cref(1), c.cref(2), c.mod(3), p);

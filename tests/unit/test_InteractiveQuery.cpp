@@ -5,12 +5,14 @@
 #include "interactive/Interactive/query.hpp"
 #include "frontend/Inst.hpp"
 #include "interactive/Main.hpp"
+#include "parser/Parser.hpp"
 #include "runtime/OptionsMap.hpp"
 #include "runtime/ErrorQueue.hpp"
 #include "runtime/PrintBuffer.hpp"
 #include "runtime/Union.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Error.hpp"
+#include "util/Util.hpp"
 
 using namespace Absyn;
 
@@ -360,6 +362,12 @@ TEST_F(Commands, ClassDescriptionsOfSessionClasses) {
       {"list(A)", "\"model A\nend A;\n\n\"\n"},
       {"getSourceFile(A)", "\n"},
       {"getSourceFile(Nope)", "Error\n"},
+      {"createModel(Pkg)", "true\n"},
+      {"newModel(Inner, Pkg)", "true\n"},
+      {"createModel(Pkg.Dotted)", "true\n"},
+      {"getClassNames(Pkg)", "{Inner,Dotted}\n"},
+      {"newModel(A.B, Pkg)", "\n"},
+      {"refactorClass(Nope)", "Failed in translatingNope to Modelica v2.0 graphicall annotations\n"},
   });
 }
 
@@ -518,6 +526,23 @@ TEST_F(Commands, Inheritance) {
       {"getNthInheritedClass(N, 1)", "Top\n"},
       {"getNthInheritedClass(Nope, 1)", "Error\n"},
   });
+  define(
+      "package Q"
+      "  model B parameter Real k = 1; parameter Real m = 1; end B;"
+      "  model E extends B(k = 3, m(start = 2) = 4); end E;"
+      "  model Twice extends B; extends B(k = 2); end Twice;"
+      "end Q;");
+  expectReplies({
+      // The base class is named by its fully qualified path.
+      {"getExtendsModifierNames(Q.E, Q.B)", "{k, m, m.start}\n"},
+      {"getExtendsModifierNames(Q.E, B)", "Error\n"},
+      {"getExtendsModifierValue(Q.E, Q.B, k)", " = 3\n"},
+      {"getExtendsModifierValue(Q.E, Q.B, m)", "(start = 2) = 4\n"},
+      {"getExtendsModifierValue(Q.E, Q.B, m.start)", " = 2\n"},
+      {"getExtendsModifierValue(Q.E, Q.B, x)", "Error\n"},
+      // Two clauses of the same base class are not told apart.
+      {"getExtendsModifierNames(Q.Twice, Q.B)", "Error\n"},
+  });
 }
 
 TEST_F(Commands, FallThroughAndArgumentShapes) {
@@ -587,6 +612,124 @@ TEST_F(Commands, NamedClassAnnotations) {
       {"getDefaultComponentPrefixes(Bare)", "\n"},
       {"getDefaultComponentName(Nope)", "\n"},
   });
+}
+
+TEST_F(Commands, ElementsOfVisualisationTypes) {
+  define(
+      "model V Tamblet.Position p1 \"first\"; Real x; Tamblet.PositionSize s1, s2;"
+      " protected Tamblet.Position p2; end V;"
+      "model Plain Real x; end Plain;");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run("getElementsOfVisType(V)"),
+            "p1,\"first\":Tamblet.Position\ns1,\"\", s2,\"\":Tamblet.PositionSize\n\np2,\"\":Tamblet.Position\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "names: p1,\"first\"\nnames: p1,\"first\"\nnames: x,\"\"\nnames: s1,\"\", s2,\"\"\n"
+            "names: s1,\"\", s2,\"\"\nnames: p2,\"\"\nnames: p2,\"\"\n"
+            "elementsofvistype:\np1,\"first\":Tamblet.Position\ns1,\"\", s2,\"\":Tamblet.PositionSize\n\n"
+            "p2,\"\":Tamblet.Position");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run("getElementsOfVisType(Plain)"), "\n");
+  testing::internal::GetCapturedStdout();
+}
+
+// The order the visualisation-type listing relies on.
+TEST(ListUnion, KeepsTheSecondListsLastEqualElement) {
+  using Util::listUnion;
+  EXPECT_EQ(listUnion(V{"a", "b", "c"}, V{"b", "d"}), (V{"c", "a", "b", "d"}));
+  EXPECT_EQ(listUnion(V{}, V{"x", "y", "x"}), (V{"y", "x"}));
+  EXPECT_EQ(listUnion(V{"a", "a"}, V{}), (V{"a"}));
+}
+
+TEST_F(Commands, AnnotationElaboration) {
+  auto mod = [](const std::string& name, std::vector<ElementArg> args, std::optional<Exp> binding = std::nullopt) {
+    return ElementArg(MODIFICATION{false, Each::NON_EACH, CREF_IDENT{name, {}}, CLASSMOD{std::move(args), binding},
+                                   std::nullopt});
+  };
+  const Program v2 = Interactive::modelicaAnnotationProgram("2.x");
+  // Class defaults, fifteen entries of the placement record.
+  EXPECT_EQ(Interactive::getAnnotationString(v2, {mod("Placement", {})}),
+            "true,0.0,0.0,1.0,1.0,false,false,0.0,0.0,0.0,1.0,1.0,false,false,0.0");
+  // An unbound last variable leaves a trailing comma.
+  EXPECT_EQ(Interactive::getAnnotationString(v2, {mod("CoordinateSystem", {})}), "-,-,-,");
+  // A graphics argument without "=" is no graphics expression.
+  EXPECT_EQ(Interactive::getAnnotationString(v2, {mod("Icon", {mod("graphics", {})})}), "-10.0,-10.0,10.0,10.0");
+  PrintBuffer::clear();
+  for (const std::vector<ElementArg>& bad :
+       {std::vector<ElementArg>{}, std::vector<ElementArg>{mod("Placement", {}), mod("Placement", {})},
+        std::vector<ElementArg>{mod("NoSuchRecord", {})}}) {
+    EXPECT_THROW(Interactive::getAnnotationString(v2, bad), Failure);
+    EXPECT_EQ(PrintBuffer::contents(), "Interactive.getAnnotationString failed!\n");
+    PrintBuffer::clear();
+  }
+  EXPECT_THROW(Interactive::getAnnotationString(Interactive::modelicaAnnotationProgram("1.x"), {mod("Placement", {})}),
+               Failure);
+  EXPECT_THROW(Interactive::modelicaAnnotationProgram("4.x"), Failure);
+  auto [others, graphics] =
+      Interactive::stripGraphicsModification({mod("a", {}), mod("graphics", {}), mod("graphics", {}), mod("b", {})});
+  EXPECT_EQ(others.size(), 3u);  // a, the second graphics, b
+  EXPECT_EQ(graphics.size(), 1u);
+}
+
+TEST_F(Commands, ExtendsMaps) {
+  define("model B end B; model C extends B annotation(IconMap(primitivesVisible = false)); extends B; end C;");
+  expectReplies({
+      // No IconMap record under 2.x: the entry gives no text.
+      {"getNthInheritedClassIconMapAnnotation(C, 1)", "{B, {}}\n"},
+      {"setAnnotationVersion(\"3.x\")", "true\n"},
+      {"getNthInheritedClassIconMapAnnotation(C, 1)", "{B, 0.0,0.0,0.0,0.0,false}\n"},
+      {"getNthInheritedClassDiagramMapAnnotation(C, 1)", "{B, {}}\n"},
+      {"getNthInheritedClassIconMapAnnotation(C, 2)", "{B,{}}\n"},
+      {"getNthInheritedClassIconMapAnnotation(C, 3)", "{Error,{}}\n"},
+      {"getNthInheritedClassDiagramMapAnnotation(Nope, 1)", "{Error,{}}\n"},
+  });
+}
+
+TEST_F(Commands, GuardedCommandsRollBackTheirMessages) {
+  define("model M Real x annotation(Placement(transformation(nosuch = 1))); end M;");
+  Error::addMessage(Error::LOOKUP_ERROR, {"Before", "here"});
+  expectReplies({
+      {"getNthComponentAnnotation(M, 1)", "{}\n"},
+      {"getComponentAnnotations(M)", "{{}}\n"},
+      {"getNthComponentAnnotation(Nope, 1)", "Error\n"},
+      {"getIconAnnotation(M)", "\n"},
+  });
+  // Only what was queued before the commands is left.
+  EXPECT_EQ(Error::printMessagesStr(), "Error: Class Before not found in scope here.\n");
+}
+
+TEST_F(Commands, DefinitionsListing) {
+  EXPECT_EQ(run("getDefinitions(true)"), "\"(\n\n)\"\n");
+  define(
+      "package P"
+      "  record R constant Real c = 1; Real v; Real w[2]; extends Base; end R;"
+      "  model M end M;"
+      "  function f input Real a; input Real[2] b[3]; output Real y; protected Real t; algorithm y := a; end f;"
+      "  type A2 = Real[2, 3];"
+      "end P;");
+  PrintBuffer::append("kept");
+  const std::string record = "(record R (Real v) (Real w) (extends Base) )";
+  EXPECT_EQ(run("getDefinitions(true)"), "\"(\n(package P\n" + record +
+                                             "\n\n(function f (input Real a) (input [2Real b) (output Real y) )\n"
+                                             "(type A2 [2Real )\n)\n\n)\"\n");
+  EXPECT_EQ(run("getDefinitions(false)"), "\"(\n(package P\n" + record + "\n\n\n(type A2 [2Real )\n)\n\n)\"\n");
+  EXPECT_EQ(PrintBuffer::contents(), "kept");
+  // Partial functions, uniontypes and polymorphic replaceable types.
+  auto [parsed, status] = Parser::parseString("partial function pf end pf; model N end N;");
+  ASSERT_EQ(status, "Ok");
+  EXPECT_EQ(Interactive::getDefinitionsClass(parsed->classes[0], false), "(partial function pf )");
+  EXPECT_EQ(Interactive::getDefinitionsClass(parsed->classes[1], true), "");
+  EXPECT_EQ(Interactive::getDefinitionsClass(cls("U", {}, "", R_UNIONTYPE{}), true), "(uniontype U )");
+  const TypeSpec listOfInt = TPATH_ARGS{IDENT{"List"}, {TPATH{IDENT{"Integer"}, std::nullopt}}, std::nullopt};
+  EXPECT_EQ(Interactive::getDefinitionTypeSpecPathString(listOfInt), "List<Integer>");
+  const Class poly = CLASS{"T", false, false, false, R_TYPE{},
+                           DERIVED{TPATH_ARGS{IDENT{"polymorphic"}, {TPATH{IDENT{"Any"}, std::nullopt}}, std::nullopt},
+                                   ATTR{false, false, Variability::VAR, Direction::BIDIR, {}}, {}, std::nullopt},
+                           dummyInfo};
+  const Class pkg = cls("Q", {PUBLIC{{ElementItem(ELEMENTITEM{ELEMENT{false, std::nullopt, InnerOuter::UNSPECIFIED, "??",
+                                                                        CLASSDEF{true, poly}, dummyInfo, std::nullopt}}),
+                                      classItem(cls("K", {}, "", R_RECORD{}), true)}}},
+                      "", R_PACKAGE{});
+  EXPECT_EQ(Interactive::getDefinitionsClass(pkg, false), "(package Q\n(replaceable type T)\n)");
 }
 
 }  // namespace
