@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontend/Absyn.hpp"
+#include "frontend/Env.hpp"
 #include "interactive/Interactive.hpp"
 
 namespace Interactive::edit {
@@ -45,3 +46,12 @@ Absyn::ComponentRef identRef(const std::string& name);
 bool isEmptyRef(const Absyn::ComponentRef& cref);
 
 }  // namespace Interactive::edit
+
+namespace Interactive {
+
+// The extends clause with its base class named by its full path from the top
+// of the program, looked up from env (as written when nothing is found); fails
+// for any other specification.
+Absyn::ElementSpec makeExtendsFullyQualified(const Absyn::ElementSpec& spec, const Env::Env& env);
+
+}  // namespace Interactive

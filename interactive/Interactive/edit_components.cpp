@@ -396,6 +396,12 @@ std::vector<Absyn::ElementItem> setExtendsInItems(const std::vector<Absyn::Eleme
 
 }  // namespace
 
+Absyn::ElementSpec makeExtendsFullyQualified(const Absyn::ElementSpec& spec, const Env::Env& env) {
+  const auto& e = spec.as<Absyn::EXTENDS>();
+  return Absyn::EXTENDS{Inst::makeFullyQualified(Env::emptyCache(), env, e.path).second, e.elementArg,
+                        e.annotationOpt};
+}
+
 std::pair<Absyn::Program, std::string> setExtendsModifierValue(const Absyn::ComponentRef& classRef,
                                                                const Absyn::ComponentRef& baseRef,
                                                                const Absyn::ComponentRef& cref,

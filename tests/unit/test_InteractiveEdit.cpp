@@ -13,6 +13,8 @@
 #include "InstRoad.hpp"
 #include "frontend/Dump.hpp"
 #include "interactive/Interactive.hpp"
+#include "interactive/Interactive/edit.hpp"
+#include "interactive/Interactive/variables.hpp"
 #include "parser/Parser.hpp"
 #include "runtime/PrintBuffer.hpp"
 #include "util/ModUtil.hpp"
@@ -456,6 +458,13 @@ TEST_F(Edit, ExtendsModifiers) {
   auto [two, ok] = Interactive::setExtendsModifierValue(
       cr("C"), cr("B"), cr("x"), mod("= 4"), parse("model B Real x; end B; model C extends B; extends B(x = 1); end C;"));
   EXPECT_CLASS(two, "C", "model C extends B(x = 4); extends B(x = 4); end C;");
+  // An extends clause named from the top; any other element fails.
+  const Program p = parse(lib);
+  const Env::Env env = Interactive::getClassEnv(p, instroad::pathOf("P.A"));
+  const ElementSpec ext = EXTENDS{IDENT{"Base"}, mod("(x = 1)").elementArgLst, std::nullopt};
+  EXPECT_EQ(Interactive::makeExtendsFullyQualified(ext, env),
+            ElementSpec(EXTENDS{FULLYQUALIFIED{instroad::pathOf("P.Base")}, mod("(x = 1)").elementArgLst, std::nullopt}));
+  EXPECT_THROW(Interactive::makeExtendsFullyQualified(IMPORT{QUAL_IMPORT{IDENT{"B"}}, std::nullopt}, env), Failure);
 }
 
 // ---------------------------------------------------------------------------
