@@ -186,8 +186,9 @@ bool classInProgram(const std::string& name, const Absyn::Program& program);
 // The first top-level class of that name (a class extends matches by its base
 // class name as well); fails when there is none.
 Absyn::Class getClassInProgram(const std::string& name, const Absyn::Program& program);
-// The package with the class placed below it at the path of the within clause
-// (replacing a public class of the same name or appended); appends
+// The package with the class placed below it at the path of the within clause:
+// at each level a class of the same name is replaced in the section that holds
+// it, a new one is appended to the public elements; appends
 // "insert_class_in_class failed\n" to the print buffer and fails otherwise.
 Absyn::Class insertClassInClass(const Absyn::Class& cls, const Absyn::Within& within, const Absyn::Class& package);
 // The program placed inside the package the session variable "scope" names
@@ -426,35 +427,138 @@ std::vector<Absyn::EXTENDS> getExtendsElementspecInClass(const Absyn::Class& cls
 bool extendsElementspecNamed(const Absyn::ElementSpec& spec, const Absyn::Path& path);
 
 // ---------------------------------------------------------------------------
-// Operations of the model editing interface that the command tables call.
+// Loaded files: which source files the session parsed, when, and the names of
+// their top-level classes (Interactive/loadedfiles.cpp).
 
+// The commands parseFile and loadFileInteractiveQualified: "error" for a name
+// that is no regular file or a file that does not parse, else the file's
+// qualified top-level class names in braces; the second also merges the
+// file's classes into the stored program. The session's loaded-file list is
+// left as it was. Fails when a later step fails, so the call falls through.
+std::pair<std::string, Symboltable> parseFile(const std::string& fileName, const Symboltable& st);
+std::pair<std::string, Symboltable> loadFileInteractiveQualified(const std::string& fileName, const Symboltable& st);
+// (reply, loaded files, program) of one of the two commands.
+std::tuple<std::string, std::vector<LoadedFile>, Absyn::Program> checkLoadedFiles(
+    const std::string& fileName, const std::vector<LoadedFile>& files, const Absyn::Program& program,
+    bool qualifyAndUpdate);
+// The class names of a current record of the file (loaded after the file was
+// last modified), else nullopt.
+std::optional<std::string> getLoadedFileInfo(const std::string& fileName, const std::vector<LoadedFile>& files);
+// The new record first, then the records of the other files in reverse order
+// followed by acc.
+std::vector<LoadedFile> updateLoadedFiles(const std::string& fileName, const std::vector<LoadedFile>& files,
+                                          const std::string& topClassNames, const std::vector<LoadedFile>& acc);
+// The program to save for the class (the outermost enclosing class of the same
+// file, without public classes of other files) and the file's name.
+std::pair<Absyn::Program, std::string> getContainedClassAndFile(const Absyn::Path& path,
+                                                                const Absyn::Program& program);
+Absyn::Class removeInnerDiffFiledClass(const Absyn::Class& cls);
+std::vector<Absyn::ElementItem> removeClassDiffFiledInElementitemlist(const std::vector<Absyn::ElementItem>& items,
+                                                                      const std::string& fileName);
+
+// ---------------------------------------------------------------------------
+// The model editing interface: the editor commands that change the stored
+// program. Each command finds its class from the top of the program, rebuilds
+// the walked path and stores the class back through updateProgram. Results
+// are pairs in the order named by each comment.
+
+// Element lists. The public (protected) elements of a class are the items of
+// all its public (protected) sections in order; they are written back as one
+// section at the place of the first one (at the end when there is none).
+std::vector<Absyn::ClassPart> deletePublicList(const std::vector<Absyn::ClassPart>& parts);
+std::vector<Absyn::ClassPart> deleteProtectedList(const std::vector<Absyn::ClassPart>& parts);
+std::vector<Absyn::ClassPart> replacePublicList(const std::vector<Absyn::ClassPart>& parts,
+                                                const std::vector<Absyn::ElementItem>& items);
+std::vector<Absyn::ClassPart> replaceProtectedList(const std::vector<Absyn::ClassPart>& parts,
+                                                   const std::vector<Absyn::ElementItem>& items);
+// Fail for a class body without class parts.
+Absyn::Class addToPublic(const Absyn::Class& cls, const Absyn::ElementItem& item);
+Absyn::Class addToProtected(const Absyn::Class& cls, const Absyn::ElementItem& item);
+
+// Modification conversion.
+std::optional<Absyn::Modification> modificationToAbsyn(const std::vector<Absyn::NamedArg>& args,
+                                                       const std::optional<Absyn::Modification>& old);
+std::optional<Absyn::Modification> modificationToAbsyn2(const std::vector<Absyn::NamedArg>& args);
+// Fails (after a line in the print buffer) for anything but a record
+// constructor call.
+Absyn::ElementArg recordConstructorToModification(const Absyn::Exp& exp);
+Absyn::ElementArg namedargToModification(const Absyn::NamedArg& arg);
+std::optional<Absyn::Modification> createOptModificationFromEltargs(const std::vector<Absyn::ElementArg>& args,
+                                                                    const std::optional<Absyn::Exp>& binding);
+
+// setParameterValue: (program, "Ok") or (the program, "Error").
 std::pair<Absyn::Program, std::string> setParameterValue(const Absyn::ComponentRef& classRef,
                                                          const Absyn::ComponentRef& compRef,
                                                          const Absyn::Exp& value, const Absyn::Program& program);
+// setComponentModifierValue's roads 2 and 3 (road 1 is setParameterValue):
+// (program, "Ok") or (the program, "Error"). The empty reference CREF_IDENT("")
+// stands for the component itself.
 std::pair<Absyn::Program, std::string> setComponentModifier(const Absyn::ComponentRef& classRef,
                                                             const Absyn::ComponentRef& compRef,
                                                             const Absyn::ComponentRef& subRef,
                                                             const Absyn::Modification& mod,
                                                             const Absyn::Program& program);
+std::vector<Absyn::ElementArg> setSubmodifierInElementargs(const std::vector<Absyn::ElementArg>& args,
+                                                           const Absyn::ComponentRef& cref,
+                                                           const Absyn::Modification& mod);
+bool findCrefModification(const Absyn::ComponentRef& cref, const std::vector<Absyn::ElementArg>& args);
+// Fails unless the last argument is a modification of the name.
+std::vector<Absyn::ElementArg> removeModificationInElementargs(const std::vector<Absyn::ElementArg>& args,
+                                                               const Absyn::ComponentRef& cref);
+
+// Annotation and comment conversion of the named arguments "annotate" and
+// "comment".
+Absyn::Annotation annotationListToAbsyn(const std::vector<Absyn::NamedArg>& args);
+std::optional<std::string> commentToAbsyn(const std::vector<Absyn::NamedArg>& args);
+std::optional<Absyn::Comment> annotationListToAbsynComment2(const std::vector<Absyn::NamedArg>& args);
+std::optional<Absyn::Comment> annotationListToAbsynComment(const std::vector<Absyn::NamedArg>& args,
+                                                           const std::optional<Absyn::Comment>& old);
+// Fails when the old annotation holds a redeclaration.
+Absyn::Annotation mergeAnnotations(const Absyn::Annotation& oldAnn, const Absyn::Annotation& newAnn);
+std::vector<Absyn::ElementItem> replaceElementAnnotationInElements(const std::vector<Absyn::ElementItem>& items,
+                                                                   const Absyn::Annotation& ann);
+Absyn::FunctionArgs createFuncargsFromElementargs(const std::vector<Absyn::ElementArg>& args);
+
+// addComponent(name, type, class, named arguments): (program, "Ok\n"),
+// (the program, "false\n") for a missing class, (the program, "Error").
 std::pair<Absyn::Program, std::string> addComponent(const std::string& name, const Absyn::ComponentRef& typeRef,
                                                     const Absyn::ComponentRef& classRef,
                                                     const std::vector<Absyn::NamedArg>& args,
                                                     const Absyn::Program& program);
+// deleteComponent(name, class): (program, "true\n") when a declaration was
+// removed, else (the program, "false\n").
 std::pair<Absyn::Program, std::string> deleteComponent(const std::string& name, const Absyn::ComponentRef& classRef,
                                                        const Absyn::Program& program);
+// Fails when no declaration was removed.
+Absyn::Class deleteComponentFromClass(const std::string& name, const Absyn::Class& cls);
+std::vector<Absyn::ElementItem> deleteComponentFromElementitems(const std::string& name,
+                                                                const std::vector<Absyn::ElementItem>& items);
+// updateComponent(name, type, class, named arguments): (program, "true");
+// fails when the class or the declaration is missing.
 std::pair<Absyn::Program, std::string> updateComponent(const std::string& name, const Absyn::ComponentRef& typeRef,
                                                        const Absyn::ComponentRef& classRef,
                                                        const std::vector<Absyn::NamedArg>& args,
                                                        const Absyn::Program& program);
+// setComponentProperties: ("Ok", program) or ("Error", the program). The
+// inner/outer list holds {inner, outer}; the four-flag command form passes
+// stream false.
 std::pair<std::string, Absyn::Program> setComponentProperties(
     const Absyn::Path& classPath, const Absyn::ComponentRef& compRef, bool finalPrefix, bool flowPrefix,
     bool streamPrefix, bool protectedPrefix, bool replaceablePrefix, const std::string& variability,
     const std::vector<bool>& innerOuter, const std::string& causality, const Absyn::Program& program);
+
+// setExtendsModifierValue(class, base class, modifier, modification):
+// (program, "Ok") or (the program, "Error").
 std::pair<Absyn::Program, std::string> setExtendsModifierValue(const Absyn::ComponentRef& classRef,
                                                                const Absyn::ComponentRef& baseRef,
                                                                const Absyn::ComponentRef& cref,
                                                                const Absyn::Modification& mod,
                                                                const Absyn::Program& program);
+
+// Connections. addConnection: ("Ok", program); fails for a missing class or a
+// body without parts. deleteConnection: ("Ok", program) or ("Error", the
+// program). updateConnection: deleteConnection (its reply ignored), then
+// addConnection; fails when the add fails.
 std::pair<std::string, Absyn::Program> addConnection(const Absyn::ComponentRef& classRef,
                                                      const Absyn::ComponentRef& c1, const Absyn::ComponentRef& c2,
                                                      const std::vector<Absyn::NamedArg>& args,
@@ -463,6 +567,21 @@ std::pair<std::string, Absyn::Program> deleteConnection(const Absyn::ComponentRe
                                                         const Absyn::ComponentRef& c1,
                                                         const Absyn::ComponentRef& c2,
                                                         const Absyn::Program& program);
+std::pair<std::string, Absyn::Program> updateConnection(const Absyn::ComponentRef& classRef,
+                                                        const Absyn::ComponentRef& c1,
+                                                        const Absyn::ComponentRef& c2,
+                                                        const std::vector<Absyn::NamedArg>& args,
+                                                        const Absyn::Program& program);
+Absyn::Class addToEquation(const Absyn::Class& cls, const Absyn::EquationItem& item);
+Absyn::Class deleteEquationInClass(const Absyn::Class& cls, const Absyn::ComponentRef& c1,
+                                   const Absyn::ComponentRef& c2);
+std::vector<Absyn::EquationItem> deleteEquationInEqlist(const std::vector<Absyn::EquationItem>& items,
+                                                        const Absyn::ComponentRef& c1, const Absyn::ComponentRef& c2);
+std::vector<Absyn::ClassPart> replaceEquationList(const std::vector<Absyn::ClassPart>& parts,
+                                                  const std::vector<Absyn::EquationItem>& items);
+
+// Comments: (program, "Ok") or (the program, "Error"); a missing component or
+// connection is "Error".
 std::pair<Absyn::Program, std::string> setClassComment(const Absyn::ComponentRef& classRef, const std::string& text,
                                                        const Absyn::Program& program);
 std::pair<Absyn::Program, std::string> setComponentComment(const Absyn::ComponentRef& classRef,
@@ -472,19 +591,116 @@ std::pair<Absyn::Program, std::string> setConnectionComment(const Absyn::Compone
                                                             const Absyn::ComponentRef& c1,
                                                             const Absyn::ComponentRef& c2, const std::string& text,
                                                             const Absyn::Program& program);
+
+// addClassAnnotation: the new program (the command replies "true"); fails for
+// a missing class or a body without parts.
 Absyn::Program addClassAnnotation(const Absyn::ComponentRef& classRef, const std::vector<Absyn::NamedArg>& args,
                                   const Absyn::Program& program);
+Absyn::Class addClassAnnotationToClass(const Absyn::Class& cls, const std::vector<Absyn::NamedArg>& args);
+// setSourceFile: ("Ok", program) or ("Error", the program).
 std::pair<std::string, Absyn::Program> setSourceFile(const Absyn::ComponentRef& classRef, const std::string& fileName,
                                                      const Absyn::Program& program);
+
+// Classes. deleteClass: ("true", program) when the class was removed, else
+// ("false", the program).
 std::pair<std::string, Absyn::Program> deleteClass(const Absyn::Path& path, const Absyn::Program& program);
+std::vector<Absyn::Class> deleteClassFromList(const Absyn::Class& cls, const std::vector<Absyn::Class>& classes);
+// Remove or replace an inner class in the section that holds it (a new one
+// joins the public elements); fail, after a line in the print buffer, for an
+// enclosing class without parts.
+Absyn::Class removeInnerClass(const Absyn::Class& inner, const Absyn::Class& outer);
+Absyn::Class replaceInnerClass(const Absyn::Class& inner, const Absyn::Class& outer);
+std::vector<Absyn::ElementItem> removeClassInElementitemlist(const std::vector<Absyn::ElementItem>& items,
+                                                             const Absyn::Class& cls);
+std::vector<Absyn::ElementItem> replaceClassInElementitemlist(const std::vector<Absyn::ElementItem>& items,
+                                                              const Absyn::Class& cls);
+// The name appended to the path.
+Absyn::Path joinPaths(const std::string& name, const Absyn::Path& path);
+
+// renameClass(old, new): ("{...}", program), ("error", the program) for a
+// dotted new name; fails for references with subscripts. The session empties
+// its instantiated classes, variables and compiled functions afterwards.
 std::pair<std::string, Absyn::Program> renameClass(const Absyn::Program& program, const Absyn::ComponentRef& oldRef,
                                                    const Absyn::ComponentRef& newRef);
+// The last identifier of p1 replaced by that of p2; fails for a fully
+// qualified path.
+Absyn::Path changeLastIdent(const Absyn::Path& p1, const Absyn::Path& p2);
+
+// Component extraction: every component declaration and extends clause of the
+// writable classes, newest first, with fully qualified paths.
+struct COMPONENT_ENTRY {
+  Absyn::Path classPath;
+  Absyn::Path typePath;
+  Absyn::ComponentRef componentRef;
+  bool operator==(const COMPONENT_ENTRY&) const = default;
+};
+struct EXTENDS_ENTRY {
+  Absyn::Path classPath;
+  Absyn::Path basePath;
+  bool operator==(const EXTENDS_ENTRY&) const = default;
+};
+struct Component : Union<COMPONENT_ENTRY, EXTENDS_ENTRY> {
+  using Union::Union;
+};
+struct COMPONENT_LIST {
+  std::vector<Component> components;
+  long count;
+  bool operator==(const COMPONENT_LIST&) const = default;
+};
+using Components = COMPONENT_LIST;
+// Fails when the program cannot be translated or its environment built.
+Components extractAllComponents(const Absyn::Program& program);
+bool emptyComponents(const Components& components);
+Components addComponentToComponents(const Component& entry, const Components& components);
+Component firstComponent(const Components& components);
+Components restComponents(const Components& components);
+// Fails when no item declares the name.
+void itemsContainCompname(const std::vector<Absyn::ComponentItem>& items, const std::string& name);
+
+// Renaming a component inside one class (local classes are not entered).
+Absyn::Class renameComponentInClass(const Absyn::Class& cls, const Absyn::ComponentRef& oldRef,
+                                    const Absyn::ComponentRef& newRef);
+Absyn::ComponentRef replaceStartInComponentRef(const Absyn::ComponentRef& ref, const Absyn::ComponentRef& oldRef,
+                                               const Absyn::ComponentRef& newRef);
+
+// Renaming a component across the program.
+struct COMPONENT_REPLACEMENT {
+  Absyn::Path classPath;
+  Absyn::ComponentRef oldRef;
+  Absyn::ComponentRef newRef;
+  bool operator==(const COMPONENT_REPLACEMENT&) const = default;
+};
+using ComponentReplacement = COMPONENT_REPLACEMENT;
+struct REPLACEMENT_RULES {
+  std::vector<ComponentReplacement> rules;
+  long count;
+  bool operator==(const REPLACEMENT_RULES&) const = default;
+};
+using ComponentReplacementRules = REPLACEMENT_RULES;
+// renameComponent(class, old, new): ("{...}", program) or ("error", the
+// program). The session empties its instantiated classes, variables and
+// compiled functions afterwards, after "error" as well.
 std::pair<std::string, Absyn::Program> renameComponent(const Absyn::Program& program,
                                                        const Absyn::ComponentRef& classRef,
                                                        const Absyn::ComponentRef& oldRef,
                                                        const Absyn::ComponentRef& newRef);
-std::tuple<std::string, std::vector<LoadedFile>, Absyn::Program> checkLoadedFiles(
-    const std::string& fileName, const std::vector<LoadedFile>& files, const Absyn::Program& program,
-    bool qualifyAndUpdate);
+// The rules of the command; fails for a missing or read-only class.
+ComponentReplacementRules extractAllComponentreplacements(const Absyn::Program& program,
+                                                          const Absyn::ComponentRef& classRef,
+                                                          const Absyn::ComponentRef& oldRef,
+                                                          const Absyn::ComponentRef& newRef);
+ComponentReplacementRules getComponentreplacementsrules(const Components& components,
+                                                        const ComponentReplacementRules& rules, long previous);
+ComponentReplacementRules getNewComponentreplacementsrulesForEachRule(const Components& components,
+                                                                      const ComponentReplacementRules& rules);
+Components getComponentsWithType(const Components& components, const Absyn::Path& path);
+ComponentReplacementRules makeComponentsReplacementRulesFromComponents(const Components& components,
+                                                                       const Absyn::ComponentRef& oldRef,
+                                                                       const Absyn::ComponentRef& newRef);
+Absyn::Program renameComponentFromComponentreplacements(const Absyn::Program& program,
+                                                        const ComponentReplacementRules& rules);
+ComponentReplacementRules joinComponentReplacementRules(const ComponentReplacementRules& r1,
+                                                        const ComponentReplacementRules& r2);
+std::vector<std::string> extractRenamedClassesAsStringList(const ComponentReplacementRules& rules);
 
 }  // namespace Interactive

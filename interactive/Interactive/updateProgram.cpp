@@ -1,5 +1,6 @@
 // The program store's merge and the class placement it needs.
 #include "interactive/Interactive.hpp"
+#include "interactive/Interactive/edit.hpp"
 
 #include <optional>
 #include <unordered_map>
@@ -133,121 +134,126 @@ Absyn::Class getClassInProgram(const std::string& name, const Absyn::Program& pr
 
 namespace {
 
-Absyn::Class withBody(const Absyn::Class& c, Absyn::ClassDef body) {
-  Absyn::CLASS r = c.as<Absyn::CLASS>();
-  r.body = std::move(body);
-  return r;
-}
-
-// The public elements of a class's body, or nullptr for a body without parts.
-const std::vector<Absyn::ClassPart>* bodyParts(const Absyn::Class& c) {
-  if (auto p = c->body.is<Absyn::PARTS>()) return &p->classParts;
-  if (auto p = c->body.is<Absyn::CLASS_EXTENDS>()) return &p->parts;
-  return nullptr;
-}
-
-Absyn::Class withParts(const Absyn::Class& c, std::vector<Absyn::ClassPart> parts) {
-  if (auto p = c->body.is<Absyn::PARTS>()) return withBody(c, Absyn::PARTS{std::move(parts), p->comment});
-  auto e = c->body.as<Absyn::CLASS_EXTENDS>();
-  e.parts = std::move(parts);
-  return withBody(c, e);
-}
-
-// All public element items of the parts, in order.
-std::vector<Absyn::ElementItem> publicElements(const std::vector<Absyn::ClassPart>& parts) {
-  std::vector<Absyn::ElementItem> out;
-  for (const auto& p : parts)
-    if (auto pub = p.is<Absyn::PUBLIC>()) out.insert(out.end(), pub->contents.begin(), pub->contents.end());
-  return out;
-}
-
-// The parts with the first public section's elements replaced and every later
-// public section removed; a public section is appended when there is none.
-std::vector<Absyn::ClassPart> replacePublicList(const std::vector<Absyn::ClassPart>& parts,
-                                                std::vector<Absyn::ElementItem> elements) {
-  std::vector<Absyn::ClassPart> out;
-  bool placed = false;
-  for (const auto& p : parts) {
-    if (p.is<Absyn::PUBLIC>()) {
-      if (!placed) {
-        out.push_back(Absyn::PUBLIC{elements});
-        placed = true;
-      }
-      continue;
-    }
-    out.push_back(p);
-  }
-  if (!placed) out.push_back(Absyn::PUBLIC{std::move(elements)});
-  return out;
-}
-
 // The class defined by an element item, if it is a class definition.
 const Absyn::Class* classOfItem(const Absyn::ElementItem& item) {
-  auto ei = item.is<Absyn::ELEMENTITEM>();
-  if (!ei) return nullptr;
-  auto el = ei->element.is<Absyn::ELEMENT>();
-  if (!el) return nullptr;
-  auto cd = el->specification.is<Absyn::CLASSDEF>();
+  const auto* ei = item.is<Absyn::ELEMENTITEM>();
+  const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
+  const auto* cd = el ? el->specification.is<Absyn::CLASSDEF>() : nullptr;
   return cd ? &cd->class_ : nullptr;
 }
 
-Absyn::ElementItem withClassOfItem(const Absyn::ElementItem& item, const Absyn::Class& cls) {
-  Absyn::ELEMENT el = item.as<Absyn::ELEMENTITEM>().element.as<Absyn::ELEMENT>();
-  Absyn::CLASSDEF cd = el.specification.as<Absyn::CLASSDEF>();
-  cd.class_ = cls;
-  el.specification = cd;
-  return Absyn::ELEMENTITEM{el};
+// Which kind of section holds the class item of the name that a class path
+// names: the sections from the last to the first, as getPathedClassInProgram
+// looks local classes up.
+enum class Holder { Public, Protected, None };
+
+Holder holderOf(const std::vector<Absyn::ClassPart>& parts, const std::string& name) {
+  for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+    const Absyn::ClassPart& p = *part;
+    const std::vector<Absyn::ElementItem>* items = nullptr;
+    Holder h = Holder::None;
+    if (const auto* s = p.is<Absyn::PUBLIC>()) items = &s->contents, h = Holder::Public;
+    if (const auto* s = p.is<Absyn::PROTECTED>()) items = &s->contents, h = Holder::Protected;
+    if (!items) continue;
+    for (const Absyn::ElementItem& item : *items)
+      if (const Absyn::Class* c = classOfItem(item); c && (*c)->name == name) return h;
+  }
+  return Holder::None;
 }
 
-Absyn::ElementItem newClassItem(const Absyn::Class& cls) {
-  return Absyn::ELEMENTITEM{Absyn::ELEMENT{false, std::nullopt, Absyn::InnerOuter::UNSPECIFIED, "??",
-                                           Absyn::CLASSDEF{false, cls}, cls->info, std::nullopt}};
+// The enclosing class with the list operation applied to the elements of the
+// section kind that holds the inner class (the public elements when none
+// does).
+template <class Op>
+Absyn::Class editInnerClass(const Absyn::Class& inner, const Absyn::Class& outer, Op&& op) {
+  const std::vector<Absyn::ClassPart>& parts = edit::requireParts(outer);
+  if (holderOf(parts, inner->name) == Holder::Protected)
+    return edit::withParts(outer, replaceProtectedList(parts, op(getProtectedList(parts), inner)));
+  return edit::withParts(outer, replacePublicList(parts, op(getPublicList(parts), inner)));
 }
 
-// Places cls among the public elements of package: replacing the first class
-// element of the same name, else appended as a new class element.
-Absyn::Class placeInPackage(const Absyn::Class& cls, const Absyn::Class& package) {
-  const auto* parts = bodyParts(package);
-  require(parts != nullptr);
-  std::vector<Absyn::ElementItem> elements = publicElements(*parts);
-  bool replaced = false;
-  for (auto& item : elements)
-    if (const Absyn::Class* c = classOfItem(item); c && (*c)->name == cls->name) {
-      item = withClassOfItem(item, cls);
-      replaced = true;
-      break;
+// The class of the name among the classes of the enclosing class, in the
+// section that holds it; fails without a text when there is none.
+Absyn::Class innerClassInSection(const Absyn::Class& outer, const std::string& name) {
+  const std::vector<Absyn::ClassPart>& parts = edit::requireParts(outer);
+  for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+    const Absyn::ClassPart& p = *part;
+    const std::vector<Absyn::ElementItem>* items = nullptr;
+    if (const auto* s = p.is<Absyn::PUBLIC>()) items = &s->contents;
+    if (const auto* s = p.is<Absyn::PROTECTED>()) items = &s->contents;
+    if (!items) continue;
+    for (const Absyn::ElementItem& item : *items) {
+      const auto& el = item.is<Absyn::ELEMENTITEM>();
+      const Absyn::Class* c = classOfItem(item);
+      if (c && (*c)->name == name && !el->element.as<Absyn::ELEMENT>().constrainClass) return *c;
     }
-  if (!replaced) elements.push_back(newClassItem(cls));
-  return withParts(package, replacePublicList(*parts, std::move(elements)));
-}
-
-// The path below the package: IDENT (the package itself) or QUALIFIED.
-Absyn::Class insertBelow(const Absyn::Class& cls, const Absyn::Path& path, const Absyn::Class& package) {
-  if (path.is<Absyn::IDENT>()) return placeInPackage(cls, package);
-  const auto& q = path.as<Absyn::QUALIFIED>();
-  const Absyn::Path& rest = q.path;
-  const std::string inner = Absyn::pathFirstIdent(rest);
-  const auto* parts = bodyParts(package);
-  require(parts != nullptr);
-  for (const auto& item : publicElements(*parts))
-    if (const Absyn::Class* c = classOfItem(item); c && (*c)->name == inner) {
-      Absyn::Class updated = insertBelow(cls, rest, *c);
-      return placeInPackage(updated, package);
-    }
+  }
   fail();
 }
 
 }  // namespace
 
-Absyn::Class insertClassInClass(const Absyn::Class& cls, const Absyn::Within& within, const Absyn::Class& package) {
+std::vector<Absyn::ElementItem> removeClassInElementitemlist(const std::vector<Absyn::ElementItem>& items,
+                                                             const Absyn::Class& cls) {
+  std::vector<Absyn::ElementItem> out = items;
+  for (auto it = out.begin(); it != out.end(); ++it)
+    if (const Absyn::Class* c = classOfItem(*it); c && (*c)->name == cls->name) {
+      out.erase(it);
+      break;
+    }
+  return out;
+}
+
+std::vector<Absyn::ElementItem> replaceClassInElementitemlist(const std::vector<Absyn::ElementItem>& items,
+                                                              const Absyn::Class& cls) {
+  std::vector<Absyn::ElementItem> out = items;
+  for (Absyn::ElementItem& item : out)
+    if (const Absyn::Class* c = classOfItem(item); c && (*c)->name == cls->name) {
+      Absyn::ELEMENT el = item.as<Absyn::ELEMENTITEM>().element.as<Absyn::ELEMENT>();
+      el.specification = Absyn::CLASSDEF{el.specification.as<Absyn::CLASSDEF>().replaceable_, cls};
+      item = Absyn::ELEMENTITEM{el};
+      return out;
+    }
+  out.push_back(Absyn::ELEMENTITEM{Absyn::ELEMENT{false, std::nullopt, Absyn::InnerOuter::UNSPECIFIED, "",
+                                                  Absyn::CLASSDEF{false, cls}, Absyn::dummyInfo, std::nullopt}});
+  return out;
+}
+
+Absyn::Class removeInnerClass(const Absyn::Class& inner, const Absyn::Class& outer) {
   try {
-    const auto& w = within.as<Absyn::WITHIN>();
-    require(!w.path.is<Absyn::FULLYQUALIFIED>());
-    return insertBelow(cls, w.path, package);
+    return editInnerClass(inner, outer, removeClassInElementitemlist);
   } catch (const Failure&) {
-    PrintBuffer::append("insert_class_in_class failed\n");
+    PrintBuffer::append("Failed in removeInnerClass\n");
     throw;
   }
+}
+
+Absyn::Class replaceInnerClass(const Absyn::Class& inner, const Absyn::Class& outer) {
+  try {
+    return editInnerClass(inner, outer, replaceClassInElementitemlist);
+  } catch (const Failure&) {
+    PrintBuffer::append("Failed in replaceInnerClass\n");
+    throw;
+  }
+}
+
+Absyn::Class insertClassInClass(const Absyn::Class& cls, const Absyn::Within& within, const Absyn::Class& package) {
+  const auto* w = within.is<Absyn::WITHIN>();
+  const auto* q = w ? w->path.is<Absyn::QUALIFIED>() : nullptr;
+  if (w && w->path.is<Absyn::IDENT>()) {
+    try {
+      return replaceInnerClass(cls, package);
+    } catch (const Failure&) {
+    }
+  } else if (q && !q->path.is<Absyn::FULLYQUALIFIED>()) {
+    const Absyn::Class inner = innerClassInSection(package, Absyn::pathFirstIdent(q->path));
+    try {
+      return replaceInnerClass(insertClassInClass(cls, Absyn::WITHIN{q->path}, inner), package);
+    } catch (const Failure&) {
+    }
+  }
+  PrintBuffer::append("insert_class_in_class failed\n");
+  fail();
 }
 
 Absyn::Program insertClassInProgram(const Absyn::Class& cls, const Absyn::Within& within,

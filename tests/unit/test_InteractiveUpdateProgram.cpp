@@ -118,7 +118,8 @@ TEST_F(UpdateProgram, MissingInnerPackage) {
   Program r = Interactive::updateProgram(program({model("C")}, WITHIN{QUALIFIED{"P", IDENT{"Z"}}}), stored);
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(r, stored);
-  EXPECT_EQ(PrintBuffer::contents(), "insert_class_in_class failed\nFurther program merging not implemented yet\n");
+  // A missing inner class fails the insertion at once, without a line of its own.
+  EXPECT_EQ(PrintBuffer::contents(), "Further program merging not implemented yet\n");
 }
 
 TEST_F(UpdateProgram, Helpers) {

@@ -1,0 +1,132 @@
+// Benchmark of the editing commands on the stored program:
+// - a program of N = 10^3 and 10^4 top-level models, and a package of N models:
+//   setParameterValue on the last class, and addComponent into the package's
+//   last class (a walk of the classes on the path and of the top-level list);
+// - renameComponent of a component of a type that N/10 of the N classes use
+//   (one rule per user, each applied by its own walk over all classes);
+// - the Modelica Standard Library 3.0.1 (given as the argument, the folder
+//   that holds Modelica/): setParameterValue and addComponent in a deep class,
+//   and renameComponent of the electrical pin's potential.
+// The edits should cost about ten times as much at ten times N, the rename no
+// more than a hundred times as much.
+//
+//   edit_bench [msl-folder]
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "frontend/Inst.hpp"
+#include "interactive/ClassLoader.hpp"
+#include "interactive/Interactive.hpp"
+#include "parser/Parser.hpp"
+#include "runtime/ErrorQueue.hpp"
+#include "runtime/OptionsMap.hpp"
+#include "runtime/ZubOptions.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+Absyn::Program parse(const std::string& text) {
+  auto [program, status] = Parser::parseString(text);
+  if (status != "Ok") std::fprintf(stderr, "parse failed: %s\n", status.c_str());
+  return program;
+}
+
+Absyn::ComponentRef refOf(const std::string& dotted) {
+  const size_t dot = dotted.find('.');
+  if (dot == std::string::npos) return Absyn::CREF_IDENT{dotted, {}};
+  return Absyn::CREF_QUAL{dotted.substr(0, dot), {}, refOf(dotted.substr(dot + 1))};
+}
+
+template <class F>
+double timed(F&& f) {
+  const auto t0 = Clock::now();
+  f();
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+std::string models(long n) {
+  std::string t;
+  for (long i = 0; i < n; ++i) t += "model M" + std::to_string(i) + " Real x; end M" + std::to_string(i) + ";\n";
+  return t;
+}
+
+std::string package(long n) {
+  std::string t = "package P\n";
+  for (long i = 0; i < n; ++i) t += "  model M" + std::to_string(i) + " Real x; end M" + std::to_string(i) + ";\n";
+  return t + "end P;\n";
+}
+
+// Every tenth class holds a component of the type A.
+std::string users(long n) {
+  std::string t = "model A Real x; equation x = 1; end A;\n";
+  for (long i = 1; i < n; ++i) {
+    const std::string name = "U" + std::to_string(i);
+    if (i % 10 == 0)
+      t += "model " + name + " A a; equation a.x = 2; end " + name + ";\n";
+    else
+      t += "model " + name + " Real y; end " + name + ";\n";
+  }
+  return t;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ZubOptions::resetState();
+  OptionsMap::initModule();
+  Inst::initModule();
+  for (long n : {1000L, 10000L}) {
+    const Absyn::Program top = parse(models(n));
+    const std::string last = "M" + std::to_string(n - 1);
+    std::printf("setParameterValue, %6ld top-level classes   %8.4f s\n", n, timed([&] {
+                  Interactive::setParameterValue(refOf(last), refOf("x"), Absyn::INTEGER{1}, top);
+                }));
+    const Absyn::Program pkg = parse(package(n));
+    std::printf("addComponent, package of %6ld classes    %8.4f s\n", n, timed([&] {
+                  Interactive::addComponent("y", refOf("Real"), refOf("P." + last), {}, pkg);
+                }));
+  }
+  for (long n : {1000L, 10000L}) {
+    const Absyn::Program p = parse(users(n));
+    std::string reply;
+    const double t = timed([&] { reply = Interactive::renameComponent(p, refOf("A"), refOf("x"), refOf("y")).first; });
+    std::printf("renameComponent, %6ld classes, %5ld users %8.3f s (%zu reply bytes)\n", n, n / 10, t, reply.size());
+    // Its steps: the collection, the rules, the walks.
+    Interactive::Components cs{{}, 0};
+    const double tc = timed([&] { cs = Interactive::extractAllComponents(p); });
+    Interactive::ComponentReplacementRules rules{{}, 0};
+    const double tr = timed([&] {
+      rules = Interactive::getComponentreplacementsrules(
+          cs, Interactive::REPLACEMENT_RULES{{Interactive::COMPONENT_REPLACEMENT{Absyn::IDENT{"A"}, refOf("x"), refOf("y")}}, 1},
+          0);
+    });
+    const double tw = timed([&] { Interactive::renameComponentFromComponentreplacements(p, rules); });
+    std::printf("  collection %.3f s, %ld rules %.3f s, walks %.3f s\n", tc, rules.count, tr, tw);
+  }
+  if (argc > 1) {
+    Absyn::Program msl = parse("");
+    std::printf("loading the library                        %8.3f s\n", timed([&] {
+                  msl = ClassLoader::loadClass(Absyn::IDENT{"Modelica"}, argv[1]);
+                }));
+    const auto resistor = refOf("Modelica.Electrical.Analog.Basic.Resistor");
+    std::string r1, r2;
+    std::printf("setParameterValue in the library            %8.4f s\n", timed([&] {
+                  r1 = Interactive::setParameterValue(resistor, refOf("R"), Absyn::INTEGER{2}, msl).second;
+                }));
+    std::printf("addComponent in the library                 %8.4f s\n", timed([&] {
+                  r2 = Interactive::addComponent("extra", refOf("Real"), resistor, {}, msl).second;
+                }));
+    std::printf("  replies %s, %s", r1.c_str(), r2.c_str());
+    std::string r3;
+    std::printf("renameComponent of the library's Pin.v       %8.3f s\n", timed([&] {
+                  r3 = Interactive::renameComponent(msl, refOf("Modelica.Electrical.Analog.Interfaces.Pin"),
+                                                    refOf("v"), refOf("u"))
+                           .first;
+                }));
+    std::printf("  reply of %zu bytes\n", r3.size());
+  }
+  ErrorQueue::clearMessages();
+  return 0;
+}

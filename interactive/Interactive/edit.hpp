@@ -1,0 +1,57 @@
+// Helpers shared by the editing commands: the walk down to a class's parts and
+// element lists and the write-back of a changed class into the stored program.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "frontend/Absyn.hpp"
+#include "frontend/Env.hpp"
+#include "interactive/Interactive.hpp"
+
+namespace Interactive::edit {
+
+// The class parts of a PARTS or CLASS_EXTENDS body; nullptr for another body.
+const std::vector<Absyn::ClassPart>* classParts(const Absyn::Class& cls);
+// The class parts, failing for a body without parts.
+const std::vector<Absyn::ClassPart>& requireParts(const Absyn::Class& cls);
+// The class with the parts of its body replaced (other fields kept); fails for
+// a body without parts.
+Absyn::Class withParts(const Absyn::Class& cls, std::vector<Absyn::ClassPart> parts);
+
+// The prefixes a new component of the type gets from the type's
+// defaultComponentPrefixes annotation: inner/outer, redeclare keywords and
+// attributes. Fails when the text names both inner and outer.
+std::tuple<Absyn::InnerOuter, std::optional<Absyn::RedeclareKeywords>, Absyn::ElementAttributes> getDefaultPrefixes(
+    const Absyn::Program& program, const Absyn::Path& typePath);
+
+// The program with the changed class stored back at the place the within
+// clause names.
+Absyn::Program storeClass(const Absyn::Class& cls, const Absyn::Within& within, const Absyn::Program& program);
+// The class path of a reference (fails for subscripts), the class it names
+// and the within clause for storing it back.
+struct FoundClass {
+  Absyn::Path path;
+  Absyn::Within within;
+  Absyn::Class cls;
+};
+FoundClass findClass(const Absyn::ComponentRef& classRef, const Absyn::Program& program);
+FoundClass findClass(const Absyn::Path& path, const Absyn::Program& program);
+
+// A one-identifier reference without subscripts.
+Absyn::ComponentRef identRef(const std::string& name);
+// Whether the reference is the empty one (CREF_IDENT("", {})).
+bool isEmptyRef(const Absyn::ComponentRef& cref);
+
+}  // namespace Interactive::edit
+
+namespace Interactive {
+
+// The extends clause with its base class named by its full path from the top
+// of the program, looked up from env (as written when nothing is found); fails
+// for any other specification.
+Absyn::ElementSpec makeExtendsFullyQualified(const Absyn::ElementSpec& spec, const Env::Env& env);
+
+}  // namespace Interactive

@@ -1,0 +1,583 @@
+// Renaming a class and renaming a component across the stored program, with
+// the collection of every component declaration and extends clause that the
+// component rename derives its rules from.
+#include <unordered_set>
+#include <utility>
+
+#include "frontend/Inst/instantiation.hpp"
+#include "frontend/Lookup.hpp"
+#include "frontend/SCodeUtil.hpp"
+#include "interactive/Interactive.hpp"
+#include "interactive/Interactive/dependencies.hpp"
+#include "interactive/Interactive/edit.hpp"
+#include "interactive/Interactive/traversal.hpp"
+#include "runtime/Builtin.hpp"
+#include "util/Debug.hpp"
+#include "util/Error.hpp"
+#include "util/ModUtil.hpp"
+#include "util/Util.hpp"
+
+namespace Interactive {
+
+// ---------------------------------------------------------------------------
+// Renaming a class.
+
+Absyn::Path changeLastIdent(const Absyn::Path& p1, const Absyn::Path& p2) {
+  if (p1.is<Absyn::FULLYQUALIFIED>() || p2.is<Absyn::FULLYQUALIFIED>()) fail();
+  const Absyn::Path last = Absyn::IDENT{Absyn::pathLastIdent(p2)};
+  if (p1.is<Absyn::IDENT>()) return last;
+  return Absyn::joinPaths(Absyn::stripLast(p1), last);
+}
+
+namespace {
+
+struct ClassRename {
+  Absyn::Path oldPath, newPath;
+
+  // The path written as p, looked up from env, names the renamed class when
+  // q, qualified from where the class was found, is the old path. q is given
+  // the found class's name when byName.
+  bool denotes(const Absyn::Path& p, bool byName, const Env::Env& env, std::string* foundName = nullptr) const {
+    try {
+      const Lookup::ClassResult found = Lookup::lookupClass(Env::emptyCache(), env, p, false);
+      const Absyn::Path q = byName ? Absyn::Path(Absyn::IDENT{found.cls->name}) : p;
+      const Absyn::Path fq = Inst::makeFullyQualified(found.cache, found.env, q).second;
+      if (foundName) *foundName = found.cls->name;
+      return ModUtil::pathEqual(fq, oldPath);
+    } catch (const Failure&) {
+      return false;
+    }
+  }
+
+  std::pair<Absyn::ElementSpec, bool> spec(const Absyn::ElementSpec& s, const Env::Env& env) const {
+    try {
+      if (const auto* e = s.is<Absyn::EXTENDS>(); e && denotes(e->path, false, env))
+        return {Absyn::EXTENDS{changeLastIdent(e->path, newPath), e->elementArg, e->annotationOpt}, true};
+      if (const auto* i = s.is<Absyn::IMPORT>()) {
+        if (const auto* n = i->import_.is<Absyn::NAMED_IMPORT>(); n && denotes(n->path, false, env))
+          return {Absyn::IMPORT{Absyn::NAMED_IMPORT{n->name, changeLastIdent(n->path, newPath)}, i->comment}, true};
+        if (const auto* q = i->import_.is<Absyn::QUAL_IMPORT>(); q && denotes(q->path, false, env))
+          return {Absyn::IMPORT{Absyn::QUAL_IMPORT{changeLastIdent(q->path, newPath)}, i->comment}, true};
+      }
+      // A component type keeps the path as written with its last identifier
+      // replaced, as extends clauses do.
+      if (const auto* c = s.is<Absyn::COMPONENTS>())
+        if (const auto* t = c->typeSpec.is<Absyn::TPATH>(); t && denotes(t->path, true, env)) {
+          Absyn::COMPONENTS r = *c;
+          r.typeSpec = Absyn::TPATH{changeLastIdent(t->path, newPath), t->arrayDim};
+          return {r, true};
+        }
+    } catch (const Failure&) {
+    }
+    return {s, false};
+  }
+
+  std::pair<std::vector<Absyn::ElementItem>, bool> elements(const std::vector<Absyn::ElementItem>& items,
+                                                            const Env::Env& env) const {
+    std::vector<Absyn::ElementItem> out = items;
+    bool changed = false;
+    for (auto it = out.rbegin(); it != out.rend(); ++it) {
+      const auto* ei = it->is<Absyn::ELEMENTITEM>();
+      const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
+      if (!el) continue;
+      auto [s, c] = spec(el->specification, env);
+      if (!c) continue;
+      Absyn::ELEMENT ne = *el;
+      ne.specification = s;
+      *it = Absyn::ELEMENTITEM{ne};
+      changed = true;
+    }
+    return {out, changed};
+  }
+
+  std::pair<std::vector<Absyn::ClassPart>, bool> parts(const std::vector<Absyn::ClassPart>& ps,
+                                                       const Env::Env& env) const {
+    std::vector<Absyn::ClassPart> out = ps;
+    bool changed = false;
+    for (auto it = out.rbegin(); it != out.rend(); ++it) {
+      if (const auto* p = it->is<Absyn::PUBLIC>()) {
+        auto [items, c] = elements(p->contents, env);
+        *it = Absyn::PUBLIC{items};
+        changed = changed || c;
+      } else if (const auto* q = it->is<Absyn::PROTECTED>()) {
+        auto [items, c] = elements(q->contents, env);
+        *it = Absyn::PROTECTED{items};
+        changed = changed || c;
+      }
+    }
+    return {out, changed};
+  }
+
+  std::pair<Absyn::Class, bool> inClass(const Absyn::Class& cls, const Env::Env& env) const {
+    Absyn::CLASS c = cls.as<Absyn::CLASS>();
+    if (const auto* p = cls->body.is<Absyn::PARTS>()) {
+      auto [ps, changed] = parts(p->classParts, env);
+      c.body = Absyn::PARTS{ps, p->comment};
+      return {c, changed};
+    }
+    if (const auto* e = cls->body.is<Absyn::CLASS_EXTENDS>()) {
+      auto [ps, changed] = parts(e->parts, env);
+      Absyn::CLASS_EXTENDS ce = *e;
+      ce.parts = ps;
+      c.body = ce;
+      return {c, changed};
+    }
+    if (const auto* d = cls->body.is<Absyn::DERIVED>())
+      if (const auto* t = d->typeSpec.is<Absyn::TPATH>()) {
+        std::string name;
+        if (!denotes(t->path, true, env, &name)) return {cls, false};
+        Absyn::DERIVED r = *d;
+        r.typeSpec = Absyn::TPATH{changeLastIdent(Absyn::IDENT{name}, newPath), t->arrayDim};
+        c.body = r;
+        return {c, true};
+      }
+    return {cls, false};
+  }
+};
+
+struct RenameClassState {
+  std::vector<std::string> texts;  // in walk order
+  Env::Env env;
+};
+
+}  // namespace
+
+std::pair<std::string, Absyn::Program> renameClass(const Absyn::Program& program, const Absyn::ComponentRef& oldRef,
+                                                   const Absyn::ComponentRef& newRef) {
+  if (newRef.is<Absyn::CREF_QUAL>()) {
+    print(Absyn::pathString(Absyn::crefToPath(newRef)) + "\n");
+    return {"error", program};
+  }
+  const Absyn::Path oldPath = Absyn::crefToPath(oldRef);
+  const Absyn::Path newPath = oldRef.is<Absyn::CREF_QUAL>()
+                                  ? Absyn::joinPaths(Absyn::stripLast(oldPath), Absyn::crefToPath(newRef))
+                                  : Absyn::crefToPath(newRef);
+  const SCode::Program scode = SCodeUtil::translateAbsyn2SCode(program);
+  const Env::Env env = Inst::makeEnvFromProgram(Env::emptyCache(), scode, Absyn::IDENT{""}).second;
+  const ClassRename rename{oldPath, newPath};
+  auto visitor = [&](const ClassVisit<RenameClassState>& v) {
+    auto [cls, enclosing, st] = v;
+    if (isReadOnly(cls->info)) return v;
+    const Absyn::Path classPath = enclosing ? Absyn::joinPaths(*enclosing, Absyn::IDENT{cls->name})
+                                            : Absyn::Path(Absyn::IDENT{cls->name});
+    if (ModUtil::pathEqual(oldPath, classPath)) {
+      st.texts.push_back(Absyn::pathString(newPath));
+      return ClassVisit<RenameClassState>{Absyn::renameClass(Absyn::pathLastIdent(newPath), cls), enclosing, st};
+    }
+    try {
+      const Env::Env classEnv = getClassEnvNoElaboration(classPath, st.env);
+      auto [changedClass, changed] = rename.inClass(cls, classEnv);
+      st.texts.push_back(changed ? Absyn::pathString(classPath) : "");
+      return ClassVisit<RenameClassState>{changedClass, enclosing, st};
+    } catch (const Failure&) {
+      return v;
+    }
+  };
+  auto [renamed, _, state] =
+      traverseClasses(program, std::nullopt, visitor, RenameClassState{{}, env}, true);
+  std::vector<std::string> texts(state.texts.rbegin(), state.texts.rend());
+  return {"{" + Util::stringDelimitListNonEmptyElts(texts, ",") + "}", renamed};
+}
+
+// ---------------------------------------------------------------------------
+// Component extraction. The entries are gathered in reverse (each addition at
+// the end stands for an addition in front) and turned round at the end.
+
+namespace {
+
+struct Collector {
+  std::vector<Component> reversed;
+
+  void add(Component entry) { reversed.push_back(std::move(entry)); }
+
+  void elementArgs(const Absyn::Path& path, const std::vector<Absyn::ElementArg>& args, const Env::Env& env) {
+    for (const Absyn::ElementArg& a : args) {
+      if (const auto* m = a.is<Absyn::MODIFICATION>()) {
+        modificationOption(path, m->modification, env);
+      } else {
+        const auto& r = a.as<Absyn::REDECLARATION>();
+        elementSpec(path, r.elementSpec, env);
+        if (r.constrainClass) elementSpec(path, r.constrainClass->elementSpec, env);
+      }
+    }
+  }
+
+  void modificationOption(const Absyn::Path& path, const std::optional<Absyn::Modification>& m,
+                          const Env::Env& env) {
+    if (m) elementArgs(path, m->elementArgLst, env);
+  }
+
+  // Never fails: a declaration whose type or base class is not found adds
+  // nothing.
+  void elementSpec(const Absyn::Path& path, const Absyn::ElementSpec& spec, const Env::Env& env) {
+    const size_t mark = reversed.size();
+    try {
+      if (const auto* e = spec.is<Absyn::EXTENDS>()) {
+        const Lookup::ClassResult found = Lookup::lookupClass(Env::emptyCache(), env, e->path, false);
+        const Absyn::Path base = Inst::makeFullyQualified(found.cache, found.env, e->path).second;
+        add(EXTENDS_ENTRY{path, base});
+        elementArgs(path, e->elementArg, env);
+        return;
+      }
+      const auto* c = spec.is<Absyn::COMPONENTS>();
+      const auto* t = c ? c->typeSpec.is<Absyn::TPATH>() : nullptr;
+      if (!t) return;
+      const Lookup::ClassResult found = Lookup::lookupClass(Env::emptyCache(), env, t->path, false);
+      const Absyn::Path type =
+          Inst::makeFullyQualified(found.cache, found.env, Absyn::IDENT{found.cls->name}).second;
+      for (auto it = c->components.rbegin(); it != c->components.rend(); ++it) {
+        add(COMPONENT_ENTRY{path, type, Absyn::CREF_IDENT{it->component.name, {}}});
+        modificationOption(path, it->component.modification, env);
+      }
+    } catch (const Failure&) {
+      reversed.resize(mark);
+    }
+  }
+
+  void elements(const Absyn::Path& path, const std::vector<Absyn::ElementItem>& items, const Env::Env& env) {
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+      const auto* ei = it->is<Absyn::ELEMENTITEM>();
+      const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
+      if (el) elementSpec(path, el->specification, env);
+    }
+  }
+
+  // The public and protected sections before the first section of another
+  // kind, the last first.
+  void classParts(const Absyn::Path& path, const std::vector<Absyn::ClassPart>& parts, const Env::Env& env) {
+    size_t n = 0;
+    while (n < parts.size() && (parts[n].is<Absyn::PUBLIC>() || parts[n].is<Absyn::PROTECTED>())) ++n;
+    for (size_t i = n; i-- > 0;) {
+      if (const auto* p = parts[i].is<Absyn::PUBLIC>())
+        elements(path, p->contents, env);
+      else
+        elements(path, parts[i].as<Absyn::PROTECTED>().contents, env);
+    }
+  }
+
+  void classDef(const Absyn::Path& path, const Absyn::ClassDef& body, const Env::Env& env) {
+    if (const auto* p = body.is<Absyn::PARTS>()) return classParts(path, p->classParts, env);
+    if (const auto* d = body.is<Absyn::DERIVED>(); d && d->typeSpec.is<Absyn::TPATH>())
+      return elementArgs(path, d->arguments, env);
+    if (const auto* e = body.is<Absyn::CLASS_EXTENDS>()) return classParts(path, e->parts, env);
+  }
+};
+
+struct ExtractState {
+  Collector* collector;
+  const Env::Env* env;
+};
+
+}  // namespace
+
+Components extractAllComponents(const Absyn::Program& program) {
+  const SCode::Program scode = SCodeUtil::translateAbsyn2SCode(program);
+  const Env::Env env = Inst::makeEnvFromProgram(Env::emptyCache(), scode, Absyn::IDENT{""}).second;
+  Collector collector;
+  auto visitor = [](const ClassVisit<ExtractState>& v) {
+    const auto& [cls, enclosing, st] = v;
+    if (isReadOnly(cls->info)) return v;
+    try {
+      const Absyn::Path path = enclosing ? Absyn::joinPaths(*enclosing, Absyn::IDENT{cls->name})
+                                         : Absyn::Path(Absyn::IDENT{cls->name});
+      const Env::Env classEnv = getClassEnvNoElaboration(path, *st.env);
+      const Absyn::Path fq = Inst::makeFullyQualified(Env::emptyCache(), classEnv, path).second;
+      const size_t mark = st.collector->reversed.size();
+      Collector own;
+      own.classDef(fq, cls->body, classEnv);
+      // This class's entries stand in front of those gathered before.
+      st.collector->reversed.insert(st.collector->reversed.end(), own.reversed.begin(), own.reversed.end());
+      (void)mark;
+    } catch (const Failure&) {
+    }
+    return v;
+  };
+  traverseClasses(program, std::nullopt, visitor, ExtractState{&collector, &env}, true);
+  std::vector<Component> entries(collector.reversed.rbegin(), collector.reversed.rend());
+  const long count = static_cast<long>(entries.size());
+  return COMPONENT_LIST{std::move(entries), count};
+}
+
+bool emptyComponents(const Components& components) { return components.components.empty(); }
+
+Components addComponentToComponents(const Component& entry, const Components& components) {
+  std::vector<Component> l;
+  l.reserve(components.components.size() + 1);
+  l.push_back(entry);
+  l.insert(l.end(), components.components.begin(), components.components.end());
+  return COMPONENT_LIST{std::move(l), components.count + 1};
+}
+
+Component firstComponent(const Components& components) {
+  if (components.components.empty()) fail();
+  return components.components.front();
+}
+
+Components restComponents(const Components& components) {
+  if (components.components.empty()) return COMPONENT_LIST{{}, 0};
+  return COMPONENT_LIST{std::vector<Component>(components.components.begin() + 1, components.components.end()),
+                        components.count - 1};
+}
+
+void itemsContainCompname(const std::vector<Absyn::ComponentItem>& items, const std::string& name) {
+  for (const Absyn::ComponentItem& item : items)
+    if (item.component.name == name) return;
+  fail();
+}
+
+// ---------------------------------------------------------------------------
+// Renaming a component.
+
+namespace {
+
+// Util::listUnion's order (the new elements of l1 in front of l2 one by one,
+// then each element kept at its last occurrence) with hashed membership, so
+// that a union costs time in proportion to the lists' lengths.
+template <class T, class H>
+std::vector<T> orderedUnion(const std::vector<T>& l1, const std::vector<T>& l2, H hash) {
+  std::vector<T> rev(l2.rbegin(), l2.rend());
+  std::unordered_set<T, H> present(rev.begin(), rev.end(), rev.size() + l1.size(), hash);
+  for (const T& e : l1)
+    if (present.insert(e).second) rev.push_back(e);
+  std::unordered_set<T, H> seen(rev.size(), hash);
+  std::vector<T> outRev;
+  outRev.reserve(rev.size());
+  for (const T& h : rev)
+    if (seen.insert(h).second) outRev.push_back(h);
+  return std::vector<T>(outRev.rbegin(), outRev.rend());
+}
+
+// Equal rules hash alike: the identifiers of the path and of both references
+// (what equality compares, less subscripts and the fully-qualified mark).
+void hashIdent(size_t& h, const std::string& ident) {
+  h ^= std::hash<std::string>{}(ident) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+}
+
+void hashPath(size_t& h, const Absyn::Path& path) {
+  const Absyn::Path* p = &path;
+  while (true) {
+    if (const auto* fq = p->is<Absyn::FULLYQUALIFIED>()) {
+      p = &fq->path;
+    } else if (const auto* q = p->is<Absyn::QUALIFIED>()) {
+      hashIdent(h, q->name);
+      p = &q->path;
+    } else {
+      hashIdent(h, p->as<Absyn::IDENT>().name);
+      return;
+    }
+  }
+}
+
+void hashCref(size_t& h, const Absyn::ComponentRef& cref) {
+  const Absyn::ComponentRef* c = &cref;
+  while (const auto* q = c->is<Absyn::CREF_QUAL>()) {
+    hashIdent(h, q->name);
+    c = &q->componentRef;
+  }
+  if (const auto* id = c->is<Absyn::CREF_IDENT>()) hashIdent(h, id->name);
+}
+
+struct RuleHash {
+  size_t operator()(const ComponentReplacement& r) const {
+    size_t h = 0;
+    hashPath(h, r.classPath);
+    hashIdent(h, "|");
+    hashCref(h, r.oldRef);
+    hashIdent(h, "|");
+    hashCref(h, r.newRef);
+    return h;
+  }
+};
+
+}  // namespace
+
+Components getComponentsWithType(const Components& components, const Absyn::Path& path) {
+  std::vector<Component> kept;
+  for (const Component& c : components.components) {
+    if (const auto* e = c.is<COMPONENT_ENTRY>(); e && ModUtil::pathEqual(e->typePath, path)) kept.push_back(c);
+    if (const auto* e = c.is<EXTENDS_ENTRY>(); e && ModUtil::pathEqual(e->basePath, path)) kept.push_back(c);
+  }
+  const long count = static_cast<long>(kept.size());
+  return COMPONENT_LIST{std::move(kept), count};
+}
+
+ComponentReplacementRules joinComponentReplacementRules(const ComponentReplacementRules& r1,
+                                                        const ComponentReplacementRules& r2) {
+  std::vector<ComponentReplacement> l = orderedUnion(r1.rules, r2.rules, RuleHash{});
+  const long count = static_cast<long>(l.size());
+  return REPLACEMENT_RULES{std::move(l), count};
+}
+
+ComponentReplacementRules makeComponentsReplacementRulesFromComponents(const Components& components,
+                                                                       const Absyn::ComponentRef& oldRef,
+                                                                       const Absyn::ComponentRef& newRef) {
+  ComponentReplacementRules acc{{}, 0};
+  for (auto it = components.components.rbegin(); it != components.components.rend(); ++it) {
+    ComponentReplacement rule = it->is<COMPONENT_ENTRY>()
+                                    ? COMPONENT_REPLACEMENT{it->as<COMPONENT_ENTRY>().classPath,
+                                                            Absyn::joinCrefs(it->as<COMPONENT_ENTRY>().componentRef, oldRef),
+                                                            Absyn::joinCrefs(it->as<COMPONENT_ENTRY>().componentRef, newRef)}
+                                    : COMPONENT_REPLACEMENT{it->as<EXTENDS_ENTRY>().classPath, oldRef, newRef};
+    acc = joinComponentReplacementRules(acc, REPLACEMENT_RULES{{rule}, 1});
+  }
+  return acc;
+}
+
+ComponentReplacementRules getNewComponentreplacementsrulesForEachRule(const Components& components,
+                                                                      const ComponentReplacementRules& rules) {
+  if (rules.rules.empty()) return rules;
+  ComponentReplacementRules acc{{}, 0};
+  for (auto it = rules.rules.rbegin(); it != rules.rules.rend(); ++it) {
+    const Components users = getComponentsWithType(components, it->classPath);
+    acc = joinComponentReplacementRules(makeComponentsReplacementRulesFromComponents(users, it->oldRef, it->newRef),
+                                        acc);
+  }
+  return acc;
+}
+
+// Classes that hold components of each other's types derive ever longer
+// rules: the passes stop after as many as the collection has distinct class
+// paths, plus one, which an acyclic program never reaches before it settles.
+ComponentReplacementRules getComponentreplacementsrules(const Components& components,
+                                                        const ComponentReplacementRules& rules, long previous) {
+  std::unordered_set<std::string> classes;
+  for (const Component& c : components.components)
+    classes.insert(Absyn::pathString(c.is<COMPONENT_ENTRY>() ? c.as<COMPONENT_ENTRY>().classPath
+                                                             : c.as<EXTENDS_ENTRY>().classPath));
+  const long bound = static_cast<long>(classes.size()) + 1;
+  ComponentReplacementRules current = rules;
+  for (long pass = 0; current.count != previous && pass < bound; ++pass) {
+    previous = current.count;
+    current = joinComponentReplacementRules(getNewComponentreplacementsrulesForEachRule(components, current), current);
+  }
+  return current;
+}
+
+ComponentReplacementRules extractAllComponentreplacements(const Absyn::Program& program,
+                                                          const Absyn::ComponentRef& classRef,
+                                                          const Absyn::ComponentRef& oldRef,
+                                                          const Absyn::ComponentRef& newRef) {
+  const Components components = extractAllComponents(program);
+  const Absyn::Path path = Absyn::crefToPath(classRef);
+  const Absyn::Class cls = getPathedClassInProgram(path, program);
+  if (isReadOnly(cls->info)) fail();
+  return getComponentreplacementsrules(components, REPLACEMENT_RULES{{COMPONENT_REPLACEMENT{path, oldRef, newRef}}, 1},
+                                       0);
+}
+
+namespace {
+
+// One rule applied as the walk over all classes would apply it: every class
+// whose path is the rule's class, in walk order (each class before its local
+// classes, public and protected sections in order). Subtrees whose path cannot
+// lead to the rule's class are not entered and classes that do not change are
+// shared, not rebuilt.
+struct RuleWalk {
+  const ComponentReplacement& rule;
+  std::vector<std::string> idents;  // of the rule's class path, the mark dropped
+
+  explicit RuleWalk(const ComponentReplacement& r) : rule(r) {
+    const Absyn::Path* p = &r.classPath;
+    while (true) {
+      if (const auto* fq = p->is<Absyn::FULLYQUALIFIED>()) {
+        p = &fq->path;
+      } else if (const auto* q = p->is<Absyn::QUALIFIED>()) {
+        idents.push_back(q->name);
+        p = &q->path;
+      } else {
+        idents.push_back(p->as<Absyn::IDENT>().name);
+        break;
+      }
+    }
+  }
+
+  // The class at the depth (its enclosing classes matched the path so far),
+  // or nullopt when nothing in it changes.
+  std::optional<Absyn::Class> visit(const Absyn::Class& cls, size_t depth) const {
+    if (depth >= idents.size() || cls->name != idents[depth]) return std::nullopt;
+    std::optional<Absyn::Class> changed;
+    if (depth + 1 == idents.size()) changed = renameComponentInClass(cls, rule.oldRef, rule.newRef);
+    const Absyn::Class& current = changed ? *changed : cls;
+    if (depth + 1 < idents.size())
+      if (auto inner = visitLocal(current, depth + 1)) changed = inner;
+    return changed;
+  }
+
+  std::optional<Absyn::Class> visitLocal(const Absyn::Class& cls, size_t depth) const {
+    const std::vector<Absyn::ClassPart>* parts = edit::classParts(cls);
+    if (!parts) return std::nullopt;
+    std::optional<std::vector<Absyn::ClassPart>> newParts;
+    for (size_t i = 0; i < parts->size(); ++i) {
+      const Absyn::ClassPart& part = (*parts)[i];
+      const std::vector<Absyn::ElementItem>* items = nullptr;
+      if (const auto* s = part.is<Absyn::PUBLIC>()) items = &s->contents;
+      if (const auto* s = part.is<Absyn::PROTECTED>()) items = &s->contents;
+      if (!items) continue;
+      std::optional<std::vector<Absyn::ElementItem>> newItems;
+      for (size_t k = 0; k < items->size(); ++k) {
+        const auto* ei = (*items)[k].is<Absyn::ELEMENTITEM>();
+        const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
+        const auto* cd = el ? el->specification.is<Absyn::CLASSDEF>() : nullptr;
+        if (!cd) continue;
+        std::optional<Absyn::Class> c = visit(cd->class_, depth);
+        if (!c) continue;
+        if (!newItems) newItems = *items;
+        Absyn::ELEMENT ne = *el;
+        ne.specification = Absyn::CLASSDEF{cd->replaceable_, *c};
+        (*newItems)[k] = Absyn::ELEMENTITEM{ne};
+      }
+      if (!newItems) continue;
+      if (!newParts) newParts = *parts;
+      if (part.is<Absyn::PUBLIC>())
+        (*newParts)[i] = Absyn::PUBLIC{std::move(*newItems)};
+      else
+        (*newParts)[i] = Absyn::PROTECTED{std::move(*newItems)};
+    }
+    if (!newParts) return std::nullopt;
+    return edit::withParts(cls, std::move(*newParts));
+  }
+};
+
+}  // namespace
+
+Absyn::Program renameComponentFromComponentreplacements(const Absyn::Program& program,
+                                                        const ComponentReplacementRules& rules) {
+  Absyn::Program current = program;
+  for (const ComponentReplacement& rule : rules.rules) {
+    const RuleWalk walk(rule);
+    std::optional<std::vector<Absyn::Class>> classes;
+    const std::vector<Absyn::Class>& top = current->classes;
+    for (size_t i = 0; i < top.size(); ++i) {
+      std::optional<Absyn::Class> c = walk.visit(top[i], 0);
+      if (!c) continue;
+      if (!classes) classes = top;
+      (*classes)[i] = *c;
+    }
+    if (classes) current = Absyn::PROGRAM{std::move(*classes), current->within_, current->globalBuildTimes};
+  }
+  return current;
+}
+
+std::vector<std::string> extractRenamedClassesAsStringList(const ComponentReplacementRules& rules) {
+  std::vector<std::string> acc;
+  for (auto it = rules.rules.rbegin(); it != rules.rules.rend(); ++it)
+    acc = orderedUnion(std::vector<std::string>{Absyn::pathString(it->classPath)}, acc, std::hash<std::string>{});
+  return acc;
+}
+
+std::pair<std::string, Absyn::Program> renameComponent(const Absyn::Program& program,
+                                                       const Absyn::ComponentRef& classRef,
+                                                       const Absyn::ComponentRef& oldRef,
+                                                       const Absyn::ComponentRef& newRef) {
+  try {
+    const ComponentReplacementRules rules = extractAllComponentreplacements(program, classRef, oldRef, newRef);
+    const Absyn::Program renamed = renameComponentFromComponentreplacements(program, rules);
+    const std::vector<std::string> names = extractRenamedClassesAsStringList(rules);
+    return {"{" + Util::stringDelimitList(names, ",") + "}", renamed};
+  } catch (const Failure&) {
+    Debug::fprint("failtrace", "rename_component failed\n");
+    return {"error", program};
+  }
+}
+
+}  // namespace Interactive

@@ -1,0 +1,105 @@
+// The files the session parsed: the commands that parse a file (and merge its
+// classes) and answer with its qualified top-level class names, the list of
+// loaded files, and the program to save for a class of a file.
+#include <utility>
+
+#include "interactive/Interactive.hpp"
+#include "interactive/Interactive/dependencies.hpp"
+#include "interactive/Interactive/edit.hpp"
+#include "interactive/Main/steps.hpp"
+#include "runtime/System.hpp"
+#include "util/Error.hpp"
+
+namespace Interactive {
+
+std::optional<std::string> getLoadedFileInfo(const std::string& fileName, const std::vector<LoadedFile>& files) {
+  for (const LoadedFile& f : files) {
+    if (f.fileName != fileName) continue;
+    const std::optional<double> modified = System::getFileModificationTime(fileName);
+    if (!modified) return std::nullopt;
+    if (f.loadTime > *modified) return f.topClassNames;
+  }
+  return std::nullopt;
+}
+
+std::vector<LoadedFile> updateLoadedFiles(const std::string& fileName, const std::vector<LoadedFile>& files,
+                                          const std::string& topClassNames, const std::vector<LoadedFile>& acc) {
+  std::vector<LoadedFile> out;
+  out.reserve(files.size() + acc.size() + 1);
+  out.push_back(LoadedFile{fileName, System::getCurrentTime(), topClassNames});
+  for (auto it = files.rbegin(); it != files.rend(); ++it)
+    if (it->fileName != fileName) out.push_back(*it);
+  out.insert(out.end(), acc.begin(), acc.end());
+  return out;
+}
+
+std::tuple<std::string, std::vector<LoadedFile>, Absyn::Program> checkLoadedFiles(
+    const std::string& fileName, const std::vector<LoadedFile>& files, const Absyn::Program& program,
+    bool qualifyAndUpdate) {
+  if (std::optional<std::string> text = getLoadedFileInfo(fileName, files)) return {*text, files, program};
+  std::optional<Absyn::Program> parsed;
+  try {
+    parsed = Main::steps::parseFile(fileName);
+  } catch (const Failure&) {
+    return {"error", files, program};
+  }
+  const Absyn::Program expanded = expandUnionTypes(*parsed);
+  const Absyn::Program merged = qualifyAndUpdate ? updateProgram(expanded, program) : program;
+  const std::string text = getTopQualifiedClassnames(expanded);
+  return {text, updateLoadedFiles(fileName, files, text, {}), merged};
+}
+
+namespace {
+
+std::pair<std::string, Symboltable> loadedFileCommand(const std::string& fileName, const Symboltable& st,
+                                                      bool qualifyAndUpdate) {
+  if (System::regularFileExists(fileName) != 0) return {"error", st};
+  auto [reply, files, program] = checkLoadedFiles(fileName, st.loadedFiles, st.program, qualifyAndUpdate);
+  // The session's list stays as it was: a stored record would let a later
+  // load of the unchanged file answer without merging its classes.
+  Symboltable next = st;
+  next.program = program;
+  return {reply, next};
+}
+
+}  // namespace
+
+std::pair<std::string, Symboltable> parseFile(const std::string& fileName, const Symboltable& st) {
+  return loadedFileCommand(fileName, st, false);
+}
+
+std::pair<std::string, Symboltable> loadFileInteractiveQualified(const std::string& fileName, const Symboltable& st) {
+  return loadedFileCommand(fileName, st, true);
+}
+
+std::vector<Absyn::ElementItem> removeClassDiffFiledInElementitemlist(const std::vector<Absyn::ElementItem>& items,
+                                                                      const std::string& fileName) {
+  std::vector<Absyn::ElementItem> out;
+  out.reserve(items.size());
+  for (const Absyn::ElementItem& item : items) {
+    const auto* ei = item.is<Absyn::ELEMENTITEM>();
+    const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
+    const auto* cd = el ? el->specification.is<Absyn::CLASSDEF>() : nullptr;
+    if (cd && Absyn::classFilename(cd->class_) != fileName) continue;
+    out.push_back(item);
+  }
+  return out;
+}
+
+Absyn::Class removeInnerDiffFiledClass(const Absyn::Class& cls) {
+  const std::vector<Absyn::ClassPart>& parts = edit::requireParts(cls);
+  const std::vector<Absyn::ElementItem> kept =
+      removeClassDiffFiledInElementitemlist(getPublicList(parts), Absyn::classFilename(cls));
+  return edit::withParts(cls, replacePublicList(parts, kept));
+}
+
+std::pair<Absyn::Program, std::string> getContainedClassAndFile(const Absyn::Path& path,
+                                                                const Absyn::Program& program) {
+  const std::string fileName = Absyn::classFilename(getPathedClassInProgram(path, program));
+  const Absyn::Program surrounding = getSurroundingPackage(path, program);
+  std::vector<Absyn::Class> cleaned;
+  for (const Absyn::Class& c : surrounding->classes) cleaned.push_back(removeInnerDiffFiledClass(c));
+  return {Absyn::PROGRAM{std::move(cleaned), surrounding->within_, surrounding->globalBuildTimes}, fileName};
+}
+
+}  // namespace Interactive

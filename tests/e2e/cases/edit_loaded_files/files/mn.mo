@@ -1,0 +1,5 @@
+within P;
+model M
+end M;
+model N
+end N;

@@ -1,0 +1,879 @@
+// The editing commands on the stored program. Programs are written as Modelica
+// text and compared as printed source with the expected text, also parsed.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "InstRoad.hpp"
+#include "frontend/Dump.hpp"
+#include "interactive/Interactive.hpp"
+#include "interactive/Interactive/edit.hpp"
+#include "interactive/Interactive/variables.hpp"
+#include "parser/Parser.hpp"
+#include "runtime/PrintBuffer.hpp"
+#include "util/ModUtil.hpp"
+
+using namespace Absyn;
+using Interactive::Symboltable;
+
+namespace {
+
+Program parse(const std::string& text) {
+  auto [p, status] = Parser::parseString(text);
+  EXPECT_EQ(status, "Ok") << text;
+  return p;
+}
+
+std::string src(const Program& p) { return Dump::unparseStr(p); }
+
+// The program printed as the expected text, also parsed, prints.
+#define EXPECT_PROGRAM(program, text) EXPECT_EQ(src(program), src(parse(text)))
+
+// The class at the dotted path printed alone.
+std::string classSrc(const Program& p, const std::string& dotted) {
+  return src(PROGRAM{{Interactive::getPathedClassInProgram(instroad::pathOf(dotted), p)}, TOP{}, p->globalBuildTimes});
+}
+#define EXPECT_CLASS(program, path, text) EXPECT_EQ(classSrc(program, path), src(parse(text)))
+
+// A dotted name as a reference; "" is the empty reference.
+ComponentRef cr(const std::string& dotted) {
+  const size_t dot = dotted.find('.');
+  if (dot == std::string::npos) return CREF_IDENT{dotted, {}};
+  return CREF_QUAL{dotted.substr(0, dot), {}, cr(dotted.substr(dot + 1))};
+}
+
+// The modification written after a name: "(start = 1) = 2", "= 5", "()".
+Modification mod(const std::string& text) {
+  if (text == "()") return CLASSMOD{{}, std::nullopt};
+  const Program p = parse("model M_ Real m_" + text + "; end M_;");
+  const auto& parts = p->classes[0]->body.as<PARTS>().classParts;
+  const auto& el = parts[0].as<PUBLIC>().contents[0].as<ELEMENTITEM>().element.as<ELEMENT>();
+  return *el.specification.as<COMPONENTS>().components[0].component.modification;
+}
+
+// The arguments of a call written as text, such as f(binding = 2).
+FUNCTIONARGS callArgs(const std::string& call) {
+  auto [stmts, status] = Parser::parseExpString(call);
+  EXPECT_EQ(status, "Ok") << call;
+  return stmts.statements[0].as<Interactive::IEXP>().expression.as<CALL>().functionArgs.as<FUNCTIONARGS>();
+}
+std::vector<NamedArg> named(const std::string& call) { return callArgs(call).argNames; }
+Exp expr(const std::string& text) { return callArgs("f(" + text + ")").args[0]; }
+
+class Edit : public ::testing::Test {
+ protected:
+  void SetUp() override { instroad::resetCompiler(); }
+};
+
+// ---------------------------------------------------------------------------
+// Element lists.
+
+ElementItem item(const std::string& name) {
+  return ELEMENTITEM{ELEMENT{false, std::nullopt, InnerOuter::UNSPECIFIED, "component",
+                             COMPONENTS{ATTR{false, false, Variability::VAR, Direction::BIDIR, {}},
+                                        TPATH{IDENT{"Real"}, std::nullopt},
+                                        {COMPONENTITEM{COMPONENT{name, {}, std::nullopt}, std::nullopt, std::nullopt}}},
+                             dummyInfo, std::nullopt}};
+}
+ClassPart pub(std::vector<std::string> names) {
+  std::vector<ElementItem> items;
+  for (auto& n : names) items.push_back(item(n));
+  return PUBLIC{items};
+}
+ClassPart pro(std::vector<std::string> names) {
+  std::vector<ElementItem> items;
+  for (auto& n : names) items.push_back(item(n));
+  return PROTECTED{items};
+}
+const ClassPart eqs = EQUATIONS{{}};
+Class cls(ClassDef body) { return CLASS{"M", false, false, false, R_MODEL{}, std::move(body), dummyInfo}; }
+
+TEST_F(Edit, ElementListsMergeIntoOneSection) {
+  struct Row {
+    std::vector<ClassPart> parts;
+    std::vector<ClassPart> afterAdd;
+  };
+  const std::vector<Row> rows = {
+      {{pub({"a"}), pro({"b"}), eqs, pub({"c"})}, {pub({"a", "c", "d"}), pro({"b"}), eqs}},
+      {{pro({"b"}), eqs}, {pro({"b"}), eqs, pub({"d"})}},
+      {{}, {pub({"d"})}},
+  };
+  for (const Row& r : rows) {
+    const Class added = Interactive::addToPublic(cls(PARTS{r.parts, "c"}), item("d"));
+    EXPECT_EQ(added, cls(PARTS{r.afterAdd, "c"}));
+  }
+  EXPECT_EQ(Interactive::replacePublicList({pub({"a"}), pub({"c"})}, {}), (std::vector<ClassPart>{PUBLIC{{}}}));
+  const std::vector<ClassPart> noProtected = {pub({"a"}), eqs, pub({"c"})};
+  EXPECT_EQ(Interactive::deleteProtectedList(noProtected), noProtected);
+  EXPECT_EQ(Interactive::deletePublicList(noProtected), (std::vector<ClassPart>{eqs}));
+  EXPECT_EQ(Interactive::addToProtected(cls(PARTS{{pub({"a"}), pro({"b"}), pro({"c"})}, std::nullopt}), item("d")),
+            cls(PARTS{{pub({"a"}), pro({"b", "c", "d"})}, std::nullopt}));
+  // A class extension keeps its base, modifications and comment.
+  const Class ext = cls(CLASS_EXTENDS{"B", {}, "doc", {pro({"b"})}});
+  EXPECT_EQ(Interactive::addToPublic(ext, item("d")), cls(CLASS_EXTENDS{"B", {}, "doc", {pro({"b"}), pub({"d"})}}));
+  // Bodies without parts fail.
+  const Class derived = cls(DERIVED{TPATH{IDENT{"Real"}, std::nullopt}, ATTR{false, false, Variability::VAR,
+                                                                             Direction::BIDIR, {}},
+                                    {}, std::nullopt});
+  EXPECT_THROW(Interactive::addToPublic(derived, item("d")), Failure);
+  EXPECT_THROW(Interactive::addToProtected(cls(OVERLOAD{{}, std::nullopt}), item("d")), Failure);
+}
+
+// ---------------------------------------------------------------------------
+// Modification conversion.
+
+TEST_F(Edit, ModificationArguments) {
+  const Modification keep = mod("(k = 1)");
+  struct Row {
+    std::string call;
+    std::optional<std::string> result;  // nullopt: the kept one
+  };
+  const std::vector<Row> rows = {
+      {"f(binding = 2, modification = Code((a = 1)))", "= 2"},
+      {"f(modification = Code((a = 1)), binding = 2)", "(a = 1)"},
+      {"f(modification = 3, binding = 4)", "= 4"},
+      {"f(modification = 3, comment = \"c\")", std::nullopt},
+      {"f()", std::nullopt},
+  };
+  for (const Row& r : rows) {
+    auto m = Interactive::modificationToAbsyn(named(r.call), keep);
+    ASSERT_TRUE(m) << r.call;
+    EXPECT_EQ(*m, r.result ? mod(*r.result) : keep) << r.call;
+  }
+  EXPECT_EQ(Interactive::modificationToAbsyn2({}), std::nullopt);
+  EXPECT_EQ(Interactive::createOptModificationFromEltargs({}, std::nullopt), std::nullopt);
+  EXPECT_EQ(Interactive::createOptModificationFromEltargs({}, expr("3")), mod("= 3"));
+}
+
+TEST_F(Edit, RecordConstructorsBecomeModifications) {
+  // R(S(a=1), b=2): the positional record first, then the named arguments.
+  const ElementArg r = Interactive::recordConstructorToModification(expr("R(S(a = 1), b = 2)"));
+  EXPECT_EQ(r, mod("(R(S(a = 1), b = 2))").elementArgLst[0]);
+  // A named argument that is a call with positional arguments stays a binding.
+  EXPECT_EQ(Interactive::namedargToModification(named("f(x = R(1))")[0]), mod("(x = R(1))").elementArgLst[0]);
+  EXPECT_EQ(Interactive::namedargToModification(named("f(x = R(y = 1))")[0]), mod("(x(y = 1))").elementArgLst[0]);
+  EXPECT_EQ(PrintBuffer::contents(), "");
+  for (const char* bad : {"R(1, 2)", "3", "R(1)"}) {
+    PrintBuffer::clear();
+    EXPECT_THROW(Interactive::recordConstructorToModification(expr(bad)), Failure) << bad;
+    const std::string text = PrintBuffer::contents();
+    EXPECT_EQ(text.rfind("Interactive.recordConstructorToModification failed, exp=", 0), 0u) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Parameter values and component modifiers, through the commands.
+
+TEST_F(Edit, ParameterValues) {
+  const std::string m = "model A Real x(start = 1) = 2; Real a, b; protected Real p; end A;";
+  struct Row {
+    std::string comp, value, reply, after;
+  };
+  const std::vector<Row> rows = {
+      {"x", "5", "Ok", "model A Real x(start = 1) = 5; Real a, b; protected Real p; end A;"},
+      {"b", "2 * p", "Ok", "model A Real x(start = 1) = 2; Real a, b = 2 * p; protected Real p; end A;"},
+      {"p", "\"s\"", "Ok", "model A Real x(start = 1) = 2; Real a, b; protected Real p = \"s\"; end A;"},
+      {"q", "1", "Ok", m},
+      {"a.b", "1", "Error", m},
+  };
+  for (const Row& r : rows) {
+    auto [p, reply] = Interactive::setParameterValue(cr("A"), cr(r.comp), expr(r.value), parse(m));
+    EXPECT_EQ(reply, r.reply) << r.comp;
+    EXPECT_PROGRAM(p, r.after);
+  }
+  const Program withSubscript = parse(m);
+  EXPECT_EQ(Interactive::setParameterValue(CREF_IDENT{"x", {SUBSCRIPT{expr("1")}}}, cr("x"), expr("1"),
+                                           withSubscript)
+                .second,
+            "Error");
+  EXPECT_EQ(Interactive::setParameterValue(cr("B"), cr("x"), expr("1"), withSubscript).second, "Error");
+  EXPECT_EQ(Interactive::setParameterValue(cr("T"), cr("x"), expr("1"), parse("type T = Real;")).second,
+            "Error");
+}
+
+TEST_F(Edit, ComponentModifierRoads) {
+  // decl before, sub-modifier reference of component r (or "" for r itself),
+  // modification, decl after. Road 1 (a binding of r itself) is the parameter
+  // value above.
+  struct Row {
+    std::string before, sub, modification, after;
+  };
+  const std::vector<Row> rows = {
+      {"R r(R = 1)", "R", "= 10", "R r(R = 10)"},
+      {"R r", "R", "= 10", "R r(R = 10)"},
+      {"R r(start = 1) = 2", "", "()", "R r(start = 1)"},
+      {"R r = 2", "", "()", "R r"},
+      {"R r(y = 1)", "z", "= 3", "R r(y = 1, z = 3)"},
+      {"R r(a(b = 1))", "a.b", "= 5", "R r(a(b = 5))"},
+      {"R r(a(b = 1))", "a.b", "()", "R r(a)"},
+      {"R r(a(b = 1) = x)", "a.b", "()", "R r(a = x)"},
+      {"R r(x.a = 1, x.b = 2)", "x", "()", "R r(x.b = 2)"},
+      {"R r(x(start = 1) = 3)", "x", "(start = 2)", "R r(x(start = 2))"},
+      {"R r(final x = 1)", "x", "= 2", "R r(final x = 2)"},
+      {"R r(x(start = 1) = 3)", "x", "= 4", "R r(x(start = 1) = 4)"},
+      {"R r(x(start = 1) = 3)", "x", "()", "R r(x(start = 1))"},
+      {"R r(x = 3)", "x", "()", "R r"},
+      {"R r(x)", "x", "()", "R r(x())"},
+      {"R r(x.y = 1)", "x.y", "()", "R r"},
+      {"R r", "x", "()", "R r"},
+  };
+  for (const Row& r : rows) {
+    const Program p = parse("model A " + r.before + "; end A;");
+    auto [out, reply] = Interactive::setComponentModifier(cr("A"), cr("r"), cr(r.sub), mod(r.modification), p);
+    EXPECT_EQ(reply, "Ok") << r.before;
+    EXPECT_PROGRAM(out, "model A " + r.after + "; end A;") << r.before << " / " << r.sub;
+  }
+  // Only the named component of a declaration changes; a name declared in a
+  // public and a protected section changes in both.
+  auto [both, ok] = Interactive::setComponentModifier(
+      cr("A"), cr("b"), cr("s"), mod("= 1"), parse("model A R a, b; protected R b; end A;"));
+  EXPECT_PROGRAM(both, "model A R a, b(s = 1); protected R b(s = 1); end A;");
+  const Program e = parse("type E = enumeration(a, b);");
+  EXPECT_EQ(Interactive::setComponentModifier(cr("E"), cr("r"), cr("x"), mod("= 1"), e).second, "Error");
+  EXPECT_EQ(Interactive::setComponentModifier(cr("A"), cr("r.x"), cr("x"), mod("= 1"), e).second, "Error");
+}
+
+TEST_F(Edit, RemoveModificationIsAMembershipTest) {
+  EXPECT_THROW(Interactive::removeModificationInElementargs(mod("(x = 1, y = 2)").elementArgLst, cr("x")),
+               Failure);
+  EXPECT_EQ(Interactive::removeModificationInElementargs(mod("(y = 2, x = 1)").elementArgLst, cr("x")),
+            mod("(y = 2)").elementArgLst);
+  EXPECT_EQ(Interactive::removeModificationInElementargs(mod("(x = 2, y = 2, x = 1)").elementArgLst, cr("x")),
+            mod("(y = 2)").elementArgLst);
+  EXPECT_THROW(Interactive::removeModificationInElementargs({}, cr("x")), Failure);
+  EXPECT_TRUE(Interactive::findCrefModification(cr("a.b"), mod("(x = 1, a.b = 2)").elementArgLst));
+  EXPECT_FALSE(Interactive::findCrefModification(cr("a"), mod("(a.b = 2)").elementArgLst));
+}
+
+// ---------------------------------------------------------------------------
+// Annotations and comments.
+
+TEST_F(Edit, AnnotationAndCommentArguments) {
+  using Interactive::annotationListToAbsynComment;
+  const Comment old = COMMENT{ANNOTATION{mod("(Icon(x = 1))").elementArgLst}, "old"};
+  struct Row {
+    std::string call;
+    std::optional<Comment> result;
+  };
+  const std::vector<Row> rows = {
+      {"f()", old},
+      {"f(annotate = 3, annotate = Line(points = 1))", COMMENT{ANNOTATION{mod("(Line(points = 1))").elementArgLst},
+                                                               std::nullopt}},
+      {"f(comment = \"\", comment = \"later\")", COMMENT{std::nullopt, "later"}},
+      {"f(comment = 3)", old},
+      {"f(comment = \"only\")", COMMENT{std::nullopt, "only"}},
+      {"f(annotate = Line(a = 1), comment = \"t\")", COMMENT{ANNOTATION{mod("(Line(a = 1))").elementArgLst}, "t"}},
+  };
+  for (const Row& r : rows) EXPECT_EQ(annotationListToAbsynComment(named(r.call), old), r.result) << r.call;
+  EXPECT_EQ(Interactive::annotationListToAbsynComment2({}), std::nullopt);
+  EXPECT_EQ(Interactive::annotationListToAbsyn({}), ANNOTATION{});
+}
+
+TEST_F(Edit, AnnotationMergeOrder) {
+  auto ann = [](const std::string& m) { return ANNOTATION{mod(m).elementArgLst}; };
+  EXPECT_EQ(Interactive::mergeAnnotations(ann("(Icon(a = 1), Diagram(b = 1), Documentation(c = 1))"),
+                                          ann("(Diagram(b = 2))")),
+            ann("(Icon(a = 1), Documentation(c = 1), Diagram(b = 2))"));
+  EXPECT_EQ(Interactive::mergeAnnotations(ann("(Icon(a = 1))"), ANNOTATION{}), ann("(Icon(a = 1))"));
+  EXPECT_EQ(Interactive::mergeAnnotations(ANNOTATION{}, ann("(Icon(a = 2))")), ann("(Icon(a = 2))"));
+  EXPECT_THROW(Interactive::mergeAnnotations(ann("(redeclare Real x)"), ann("(Icon(a = 2))")), Failure);
+  // Only values with a one-identifier name and a binding become arguments.
+  const FunctionArgs fa = Interactive::createFuncargsFromElementargs(mod("(x = 1, y(start = 2), z = 3, a.b = 4)").elementArgLst);
+  EXPECT_EQ(fa, FunctionArgs(FUNCTIONARGS{{}, {NAMEDARG{"x", expr("1")}, NAMEDARG{"z", expr("3")}}}));
+}
+
+// ---------------------------------------------------------------------------
+// Adding, deleting and updating components.
+
+TEST_F(Edit, AddComponent) {
+  const Program p = parse(
+      "package P type T = Real annotation(defaultComponentPrefixes = \"inner replaceable\"); "
+      "type Q = Real annotation(defaultComponentPrefixes = \"parameter\"); "
+      "type IO = Real annotation(defaultComponentPrefixes = \"inner outer\"); "
+      "package B model M Real a; protected Real b; end M; end B; end P; "
+      "model N protected Real z; end N;");
+  struct Row {
+    std::string name, type, cls, call, reply, inM, inN;
+  };
+  const std::string m0 = "model M Real a; protected Real b; end M;", n0 = "model N protected Real z; end N;";
+  const std::vector<Row> rows = {
+      {"x", "Real", "P.B.M", "f()", "Ok\n", "model M Real a; Real x; protected Real b; end M;", n0},
+      {"x", "Real", "N", "f(binding = 2, comment = \"gain\")", "Ok\n", m0,
+       "model N Real x = 2 \"gain\"; protected Real z; end N;"},
+      {"t", "P.T", "P.B.M", "f()", "Ok\n", "model M Real a; inner replaceable P.T t; protected Real b; end M;", n0},
+      {"q", "P.Q", "P.B.M", "f()", "Ok\n", "model M Real a; parameter P.Q q; protected Real b; end M;", n0},
+      {"i", "P.IO", "P.B.M", "f()", "Error", m0, n0},
+      {"a", "Real", "P.B.M", "f()", "Ok\n", "model M Real a; Real a; protected Real b; end M;", n0},
+      {"x", "Real", "Missing", "f()", "false\n", m0, n0},
+      {"x", "Real", "P.T", "f()", "Error", m0, n0},
+  };
+  for (const Row& r : rows) {
+    auto [out, reply] = Interactive::addComponent(r.name, cr(r.type), cr(r.cls), named(r.call), p);
+    EXPECT_EQ(reply, r.reply) << r.name << " " << r.type;
+    EXPECT_CLASS(out, "P.B.M", r.inM) << r.name;
+    EXPECT_CLASS(out, "N", r.inN) << r.name;
+    if (r.reply != "Ok\n") EXPECT_EQ(out, p);
+  }
+  // The new declaration's element: no name, the program's build times.
+  const Program timed = PROGRAM{{parse("model N end N;")->classes[0]}, TOP{}, TimeStamp{4.0, 5.0}};
+  const Program added = Interactive::addComponent("x", cr("Real"), cr("N"), {}, timed).first;
+  const auto& el = added->classes[0]->body.as<PARTS>().classParts[0].as<PUBLIC>().contents[0].as<ELEMENTITEM>()
+                       .element.as<ELEMENT>();
+  EXPECT_EQ(el.name, "");
+  EXPECT_EQ(el.info, (Info{"", false, 0, 0, 0, 0, TimeStamp{4.0, 5.0}}));
+}
+
+TEST_F(Edit, DeleteComponent) {
+  struct Row {
+    std::string before, name, reply, after;
+  };
+  const std::vector<Row> rows = {
+      {"model M Real x; Real y; protected Real z; end M;", "x", "true\n",
+       "model M Real y; protected Real z; end M;"},
+      {"model M Real a; protected Real z; public Real x; end M;", "x", "true\n",
+       "model M Real a; protected Real z; end M;"},
+      {"model M Real x, y; end M;", "x", "false\n", "model M Real x, y; end M;"},
+      {"model M Real x = 1; Real x = 2; end M;", "x", "true\n", "model M Real x = 2; end M;"},
+      {"model M Real a; public Real b; protected Real x; end M;", "x", "true\n",
+       "model M Real a; public Real b; protected end M;"},
+      {"model M Real a; protected Real x; public Real x; end M;", "x", "true\n",
+       "model M Real a; protected Real x; end M;"},
+  };
+  for (const Row& r : rows) {
+    auto [out, reply] = Interactive::deleteComponent(r.name, cr("M"), parse(r.before));
+    EXPECT_EQ(reply, r.reply) << r.before;
+    EXPECT_PROGRAM(out, r.after);
+  }
+  const Program nested = parse("package A package B model M Real x; end M; end B; end A;");
+  EXPECT_PROGRAM(Interactive::deleteComponent("x", cr("A.B.M"), nested).first,
+                 "package A package B model M end M; end B; end A;");
+  EXPECT_EQ(Interactive::deleteComponent("x", cr("Q"), nested).second, "false\n");
+}
+
+TEST_F(Edit, UpdateComponent) {
+  struct Row {
+    std::string before, call, after;
+  };
+  const std::vector<Row> rows = {
+      {"model M Real x = 1 \"d\"; Real y; end M;", "f()", "model M Real y; Integer x = 1 \"d\"; end M;"},
+      {"model M Real x = 1 \"d\"; Real y; end M;", "f(comment = \"e\")",
+       "model M Real y; Integer x = 1 \"e\"; end M;"},
+      {"model M Real a; protected Real x; Real b; public Real c; protected Real d; end M;", "f(binding = 3)",
+       "model M Real a; protected Real b; Real d; Integer x = 3; public Real c; end M;"},
+      {"model M parameter Real[3] x; end M;", "f()", "model M parameter Integer[3] x; end M;"},
+      {"model M Real x[3]; end M;", "f()", "model M Integer x; end M;"},
+      // One name of a shared declaration: the others stay where they are.
+      {"model M Real w, x, y; Real z; end M;", "f()", "model M Real w, y; Real z; Integer x; end M;"},
+  };
+  for (const Row& r : rows) {
+    auto [out, reply] = Interactive::updateComponent("x", cr("Integer"), cr("M"), named(r.call), parse(r.before));
+    EXPECT_EQ(reply, "true");
+    EXPECT_PROGRAM(out, r.after) << r.before;
+  }
+  const Program nested = parse("package A package B model M Real x; Real y; end M; end B; end A;");
+  EXPECT_PROGRAM(Interactive::updateComponent("x", cr("Integer"), cr("A.B.M"), {}, nested).first,
+                 "package A package B model M Real y; Integer x; end M; end B; end A;");
+  EXPECT_THROW(Interactive::updateComponent("q", cr("Integer"), cr("A.B.M"), {}, nested), Failure);
+  EXPECT_THROW(Interactive::updateComponent("x", cr("Integer"), cr("Z"), {}, nested), Failure);
+  EXPECT_THROW(Interactive::updateComponent("x", cr("Integer"), cr("C"),
+                                            {}, parse("model B Real x; end B; model C extends B; end C;")),
+               Failure);
+}
+
+TEST_F(Edit, ComponentProperties) {
+  struct Row {
+    std::string before;
+    bool final_, flow, stream, protected_, replaceable;
+    std::string variability;
+    bool inner, outer;
+    std::string causality, reply, after;
+  };
+  const std::vector<Row> rows = {
+      {"model M Real x; Real y; end M;", false, false, false, true, false, "", false, false, "", "Ok",
+       "model M Real y; protected Real x; end M;"},
+      {"model M Real a; protected Real x; end M;", false, false, false, false, false, "", false, false, "", "Ok",
+       "model M Real a; Real x; protected end M;"},
+      {"model M Real x[2](start = 1) \"c\"; end M;", false, false, false, false, false, "parameter", false, false,
+       "input", "Ok", "model M parameter input Real x[2](start = 1) \"c\"; end M;"},
+      {"model M redeclare Real x; end M;", false, false, false, false, true, "", false, false, "", "Ok",
+       "model M redeclare replaceable Real x; end M;"},
+      {"model M redeclare replaceable Real x; end M;", false, false, false, false, false, "", false, false, "", "Ok",
+       "model M redeclare Real x; end M;"},
+      {"model M parameter Real x; end M;", true, false, false, false, false, "Parameter", true, true, "", "Ok",
+       "model M final inner outer parameter Real x; end M;"},
+      {"model M Real y; end M;", true, false, false, false, false, "", false, false, "", "Ok",
+       "model M Real y; end M;"},
+      {"model M flow Real x; end M;", false, false, false, false, false, "", false, true, "output", "Ok",
+       "model M outer output Real x; end M;"},
+      // One name of a shared declaration moves alone.
+      {"model M Real x, y; end M;", false, false, false, true, false, "", false, false, "", "Ok",
+       "model M Real y; protected Real x; end M;"},
+  };
+  for (const Row& r : rows) {
+    auto [reply, out] = Interactive::setComponentProperties(
+        IDENT{"M"}, cr("x"), r.final_, r.flow, r.stream, r.protected_, r.replaceable, r.variability,
+        {r.inner, r.outer}, r.causality, parse(r.before));
+    EXPECT_EQ(reply, r.reply) << r.before;
+    EXPECT_PROGRAM(out, r.after) << r.before;
+  }
+  EXPECT_EQ(Interactive::setComponentProperties(IDENT{"M"}, cr("a.b"), false, false, false, false, false, "",
+                                                {false, false}, "", parse("model M Real a; end M;"))
+                .first,
+            "Error");
+  // A class extension is changed in its parts.
+  auto [reply, ext] = Interactive::setComponentProperties(
+      IDENT{"M"}, cr("x"), false, false, false, false, false, "constant", {false, false}, "",
+      parse("model B end B; model M extends B; Real x; end M;"));
+  EXPECT_PROGRAM(ext, "model B end B; model M extends B; constant Real x; end M;");
+}
+
+TEST_F(Edit, ExtendsModifiers) {
+  const std::string lib = "package P model Base Real x; Real y; Real c; end Base; "
+                          "model A extends Base(x = 1); end A; end P; model B Real x; end B; ";
+  struct Row {
+    std::string cls, base, ref, modification, reply, after;
+  };
+  const std::vector<Row> rows = {
+      {"P.A", "P.Base", "x", "= 2", "Ok", "model A extends Base(x = 2); end A;"},
+      {"P.A", "P.Base", "y", "= 3", "Ok", "model A extends Base(x = 1, y = 3); end A;"},
+      {"P.A", "P.Base", "x", "()", "Ok", "model A extends Base; end A;"},
+      {"P.A", "Base", "x", "= 2", "Ok", "model A extends Base(x = 1); end A;"},
+      {"P.A", "P.Base", "c.d", "= 5", "Ok", "model A extends Base(x = 1, c.d = 5); end A;"},
+      {"P.Z", "P.Base", "x", "= 2", "Error", "model A extends Base(x = 1); end A;"},
+  };
+  for (const Row& r : rows) {
+    auto [out, reply] = Interactive::setExtendsModifierValue(cr(r.cls), cr(r.base), cr(r.ref),
+                                                            mod(r.modification), parse(lib));
+    EXPECT_EQ(reply, r.reply) << r.cls << " " << r.base;
+    EXPECT_CLASS(out, "P.A", r.after);
+  }
+  // Both clauses of the base class change.
+  auto [two, ok] = Interactive::setExtendsModifierValue(
+      cr("C"), cr("B"), cr("x"), mod("= 4"), parse("model B Real x; end B; model C extends B; extends B(x = 1); end C;"));
+  EXPECT_CLASS(two, "C", "model C extends B(x = 4); extends B(x = 4); end C;");
+  // An extends clause named from the top; any other element fails.
+  const Program p = parse(lib);
+  const Env::Env env = Interactive::getClassEnv(p, instroad::pathOf("P.A"));
+  const ElementSpec ext = EXTENDS{IDENT{"Base"}, mod("(x = 1)").elementArgLst, std::nullopt};
+  EXPECT_EQ(Interactive::makeExtendsFullyQualified(ext, env),
+            ElementSpec(EXTENDS{FULLYQUALIFIED{instroad::pathOf("P.Base")}, mod("(x = 1)").elementArgLst, std::nullopt}));
+  EXPECT_THROW(Interactive::makeExtendsFullyQualified(IMPORT{QUAL_IMPORT{IDENT{"B"}}, std::nullopt}, env), Failure);
+}
+
+// ---------------------------------------------------------------------------
+// Connections, comments, class annotations and source files.
+
+TEST_F(Edit, Connections) {
+  const std::string two = "model M Real a, b; equation a = 1; equation b = 2; end M;";
+  auto [r1, p1] = Interactive::addConnection(cr("M"), cr("a.p"), cr("b.n"), {}, parse(two));
+  EXPECT_EQ(r1, "Ok");
+  EXPECT_PROGRAM(p1, "model M Real a, b; equation connect(a.p, b.n); a = 1; equation b = 2; end M;");
+  auto [r2, p2] = Interactive::addConnection(cr("M"), cr("a"), cr("b"), named("f(x = 1)"),
+                                             parse("model M algorithm x := 1; end M;"));
+  EXPECT_PROGRAM(p2, "model M algorithm x := 1; equation connect(a, b); end M;");
+  // Annotation and comment together; a class inside a package stays there.
+  auto [r3, p3] = Interactive::addConnection(cr("P.M"), cr("a"), cr("b"),
+                                             named("f(annotate = Line(points = 1), comment = \"w\")"),
+                                             parse("package P model M end M; end P;"));
+  EXPECT_PROGRAM(p3, "package P model M equation connect(a, b) \"w\" annotation(Line(points = 1)); end M; end P;");
+  EXPECT_THROW(Interactive::addConnection(cr("T"), cr("a"), cr("b"), {}, parse("type T = Real;")), Failure);
+  EXPECT_THROW(Interactive::addConnection(cr("Z"), cr("a"), cr("b"), {}, parse(two)), Failure);
+
+  const std::string dup = "model M equation connect(a, b); connect(b, a); connect(a, b); connect(a[1], b); "
+                          "equation connect(a, b); end M;";
+  struct Row {
+    std::string c1, c2, reply, after;
+  };
+  const std::vector<Row> rows = {
+      {"a", "b", "Ok", "model M equation connect(b, a); connect(a[1], b); equation connect(a, b); end M;"},
+      {"x", "y", "Ok", dup},
+  };
+  for (const Row& r : rows) {
+    auto [reply, out] = Interactive::deleteConnection(cr("M"), cr(r.c1), cr(r.c2), parse(dup));
+    EXPECT_EQ(reply, r.reply);
+    EXPECT_PROGRAM(out, r.after);
+  }
+  EXPECT_EQ(Interactive::deleteConnection(cr("M"), cr("a"), cr("b"), parse("model M end M;")).first, "Error");
+  // An update moves the connection to the front with its new comment; with no
+  // equation section the delete step's error is ignored.
+  auto [r4, p4] = Interactive::updateConnection(cr("M"), cr("a"), cr("b"), named("f(comment = \"new\")"),
+                                                parse("model M equation x = 1; connect(a, b) \"old\"; end M;"));
+  EXPECT_EQ(r4, "Ok");
+  EXPECT_PROGRAM(p4, "model M equation connect(a, b) \"new\"; x = 1; end M;");
+  auto [r5, p5] = Interactive::updateConnection(cr("M"), cr("a"), cr("b"), {}, parse("model M end M;"));
+  EXPECT_EQ(r5, "Ok");
+  EXPECT_PROGRAM(p5, "model M equation connect(a, b); end M;");
+}
+
+TEST_F(Edit, Comments) {
+  struct Row {
+    std::string before, after;
+  };
+  const std::vector<std::pair<std::string, Row>> classRows = {
+      {"", {"model M \"old\" end M;", "model M end M;"}},
+      {"new", {"model M \"old\" end M;", "model M \"new\" end M;"}},
+      {"", {"type M = enumeration(a, b);", "type M = enumeration(a, b) \"\";"}},
+      {"t", {"type M = Real \"x\" annotation(A(b = 1));", "type M = Real \"t\" annotation(A(b = 1));"}},
+  };
+  for (const auto& [text, r] : classRows) {
+    auto [out, reply] = Interactive::setClassComment(cr("M"), text, parse(r.before));
+    EXPECT_EQ(reply, "Ok");
+    EXPECT_PROGRAM(out, r.after);
+  }
+  const Program m = parse("model M Real a, b; protected Real c; end M;");
+  EXPECT_PROGRAM(Interactive::setComponentComment(cr("M"), cr("b"), "bee", m).first,
+                 "model M Real a, b \"bee\"; protected Real c; end M;");
+  EXPECT_PROGRAM(Interactive::setComponentComment(cr("M"), cr("c"), "see", m).first,
+                 "model M Real a, b; protected Real c \"see\"; end M;");
+  EXPECT_EQ(Interactive::setComponentComment(cr("M"), CREF_IDENT{"a", {SUBSCRIPT{expr("1")}}}, "t", m).second,
+            "Error");
+  EXPECT_EQ(Interactive::setComponentComment(cr("M"), cr("z"), "t", m).second, "Error");
+
+  const Program c = parse("model M equation x = 1; equation connect(a, b) \"t\" annotation(L(p = 1)); "
+                          "connect(a, b); connect(b, c); end M;");
+  EXPECT_PROGRAM(Interactive::setConnectionComment(cr("M"), cr("a"), cr("b"), "", c).first,
+                 "model M equation x = 1; equation connect(a, b) annotation(L(p = 1)); connect(a, b); "
+                 "connect(b, c); end M;");
+  EXPECT_PROGRAM(Interactive::setConnectionComment(cr("M"), cr("b"), cr("c"), "u", c).first,
+                 "model M equation x = 1; equation connect(a, b) \"t\" annotation(L(p = 1)); connect(a, b); "
+                 "connect(b, c) \"u\"; end M;");
+  EXPECT_EQ(Interactive::setConnectionComment(cr("M"), cr("c"), cr("b"), "u", c).second, "Error");
+}
+
+TEST_F(Edit, ClassAnnotationsAndSourceFile) {
+  struct Row {
+    std::string before, call, after;
+  };
+  const std::vector<Row> rows = {
+      {"model M Real x; end M;", "f(annotate = Icon(a = 1))", "model M Real x; annotation(Icon(a = 1)); end M;"},
+      {"model M annotation(Icon(a = 1), Documentation(d = 1)); end M;", "f(annotate = Icon(a = 2))",
+       "model M annotation(Documentation(d = 1), Icon(a = 2)); end M;"},
+      {"model M annotation(Icon(a = 1)); end M;", "f()", "model M annotation(Icon(a = 1)); end M;"},
+      {"model M end M;", "f()", "model M annotation(); end M;"},
+      {"model M Real x; annotation(Icon(a = 1)); protected Real p; public Real y; end M;",
+       "f(annotate = Diagram(b = 1))",
+       "model M Real x; annotation(Icon(a = 1), Diagram(b = 1)); Real y; protected Real p; end M;"},
+      {"model M equation annotation(Icon(a = 1)); end M;", "f(annotate = Icon(a = 2))",
+       "model M annotation(Icon(a = 2)); equation annotation(Icon(a = 1)); end M;"},
+  };
+  for (const Row& r : rows) EXPECT_PROGRAM(Interactive::addClassAnnotation(cr("M"), named(r.call), parse(r.before)), r.after);
+  EXPECT_THROW(Interactive::addClassAnnotation(cr("T"), {}, parse("type T = Real;")), Failure);
+  EXPECT_THROW(Interactive::addClassAnnotation(cr("Z"), {}, parse("type T = Real;")), Failure);
+
+  const Program loaded = PROGRAM{{CLASS{"M", false, false, false, R_MODEL{}, PARTS{{}, std::nullopt},
+                                        Info{"a.mo", true, 1, 2, 3, 4, TimeStamp{1.0, 1.0}}}},
+                                  TOP{}, TimeStamp{7.0, 8.0}};
+  auto [reply, out] = Interactive::setSourceFile(cr("M"), "b.mo", loaded);
+  EXPECT_EQ(reply, "Ok");
+  EXPECT_EQ(out->classes[0]->info, (Info{"b.mo", false, 0, 0, 0, 0, TimeStamp{7.0, 8.0}}));
+  EXPECT_EQ(Interactive::setSourceFile(cr("Z"), "b.mo", loaded).first, "Error");
+}
+
+// ---------------------------------------------------------------------------
+// Classes.
+
+TEST_F(Edit, DeleteClass) {
+  struct Row {
+    std::string path, reply, after;
+  };
+  const std::string p = "model A end A; package P model A end A; model C end C; equation x = 1; public model D end D; "
+                        "package Q model A end A; end Q; protected model H end H; end P; model a end a;";
+  const std::vector<Row> rows = {
+      {"A", "true",
+       "package P model A end A; model C end C; equation x = 1; public model D end D; "
+       "package Q model A end A; end Q; protected model H end H; end P; model a end a;"},
+      {"X", "false", p},
+      {"P.A", "true",
+       "model A end A; package P model C end C; model D end D; package Q model A end A; end Q; equation x = 1; "
+       "protected model H end H; end P; model a end a;"},
+      {"P.Q.A", "true",
+       "model A end A; package P model A end A; model C end C; model D end D; package Q end Q; equation x = 1; "
+       "protected model H end H; end P; model a end a;"},
+      // A protected class is removed from its section.
+      {"P.H", "true",
+       "model A end A; package P model A end A; model C end C; equation x = 1; public model D end D; "
+       "package Q model A end A; end Q; protected end P; model a end a;"},
+      {"P.Z", "false", p},
+  };
+  for (const Row& r : rows) {
+    auto [reply, out] = Interactive::deleteClass(instroad::pathOf(r.path), parse(p));
+    EXPECT_EQ(reply, r.reply) << r.path;
+    EXPECT_PROGRAM(out, r.after) << r.path;
+  }
+}
+
+TEST_F(Edit, ProtectedClassesAreEditedInPlace) {
+  // An edit below a protected class goes back into that class, not into a new
+  // public one.
+  const Program p = parse("package P protected package Q model M Real x; end M; end Q; end P;");
+  auto [out, reply] = Interactive::setParameterValue(cr("P.Q.M"), cr("x"), expr("1"), p);
+  EXPECT_EQ(reply, "Ok");
+  EXPECT_PROGRAM(out, "package P protected package Q model M Real x = 1; end M; end Q; end P;");
+  // A new class joins the public elements (the parser gives every class a
+  // leading public section); the item has no name and no position.
+  const Class placed = Interactive::insertClassInClass(parse("model N end N;")->classes[0], WITHIN{IDENT{"P"}},
+                                                       p->classes[0]);
+  EXPECT_EQ(classSrc(PROGRAM{{placed}, TOP{}, TimeStamp{0, 0}}, "P"),
+            src(parse("package P model N end N; protected package Q model M Real x; end M; end Q; end P;")));
+  const auto& itemEl = placed->body.as<PARTS>().classParts[0].as<PUBLIC>().contents[0].as<ELEMENTITEM>()
+                           .element.as<ELEMENT>();
+  EXPECT_EQ(itemEl.name, "");
+  EXPECT_EQ(itemEl.info, dummyInfo);
+  EXPECT_THROW(Interactive::insertClassInClass(placed, TOP{}, p->classes[0]), Failure);
+  EXPECT_EQ(PrintBuffer::contents(), "insert_class_in_class failed\n");
+  PrintBuffer::clear();
+  EXPECT_THROW(Interactive::replaceInnerClass(placed, parse("type T = Real;")->classes[0]), Failure);
+  EXPECT_EQ(PrintBuffer::contents(), "Failed in replaceInnerClass\n");
+  EXPECT_EQ(Interactive::joinPaths("C", instroad::pathOf("A.B")), instroad::pathOf("A.B.C"));
+}
+
+TEST_F(Edit, RenameClass) {
+  const std::string p = "model A Real x; end A; model M extends A; A a; end M; "
+                        "package Q import A; import X = A; import A.*; end Q; type T = A; model N Real y; end N;";
+  testing::internal::CaptureStdout();
+  auto [reply, out] = Interactive::renameClass(parse(p), cr("A"), cr("B"));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(reply, "{T,Q,M,B}");
+  EXPECT_PROGRAM(out, "model B Real x; end B; model M extends B; B a; end M; "
+                      "package Q import B; import X = B; import A.*; end Q; type T = B; model N Real y; end N;");
+  // Inside a package, a dotted path keeps its qualification.
+  auto [r2, o2] = Interactive::renameClass(
+      parse("package P model A end A; model U extends P.A; end U; end P;"), cr("P.A"), cr("B"));
+  EXPECT_EQ(r2, "{P.U,P.B}");
+  EXPECT_PROGRAM(o2, "package P model B end B; model U extends P.B; end U; end P;");
+  // A dotted new name.
+  testing::internal::CaptureStdout();
+  const Program unchanged = parse(p);
+  auto [r3, o3] = Interactive::renameClass(unchanged, cr("A"), cr("P.B"));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "P.B\n");
+  EXPECT_EQ(r3, "error");
+  EXPECT_EQ(o3, unchanged);
+  EXPECT_EQ(Interactive::renameClass(unchanged, cr("Nope"), cr("B")).first, "{}");
+  EXPECT_EQ(Interactive::changeLastIdent(instroad::pathOf("A.B.C"), instroad::pathOf("X.Y")), instroad::pathOf("A.B.Y"));
+  EXPECT_EQ(Interactive::changeLastIdent(IDENT{"A"}, instroad::pathOf("X.Y")), Path(IDENT{"Y"}));
+  EXPECT_THROW(Interactive::changeLastIdent(FULLYQUALIFIED{IDENT{"A"}}, IDENT{"B"}), Failure);
+}
+
+// Classes marked read-only (hand-built: under root every file is writable).
+Program readOnly(const Program& p, const std::string& name) {
+  std::vector<Class> classes;
+  for (const Class& c : p->classes) {
+    CLASS k = c.as<CLASS>();
+    if (k.name == name) k.info.isReadOnly = true;
+    classes.push_back(k);
+  }
+  return PROGRAM{classes, p->within_, p->globalBuildTimes};
+}
+
+TEST_F(Edit, RenameClassSkipsReadOnlyClasses) {
+  const Program p = readOnly(readOnly(parse("model A end A; model M extends A; end M; model R extends A; end R;"), "A"),
+                             "R");
+  auto [reply, out] = Interactive::renameClass(p, cr("A"), cr("B"));
+  EXPECT_EQ(reply, "{M}");
+  EXPECT_PROGRAM(out, "model A end A; model M extends B; end M; model R extends A; end R;");
+}
+
+// ---------------------------------------------------------------------------
+// Component extraction and renaming.
+
+std::string entryText(const Interactive::Component& c) {
+  if (const auto* e = c.is<Interactive::COMPONENT_ENTRY>())
+    return ModUtil::pathString(e->classPath) + ":" + ModUtil::pathString(e->typePath) + ":" +
+           printComponentRefStr(e->componentRef);
+  const auto& x = c.as<Interactive::EXTENDS_ENTRY>();
+  return ModUtil::pathString(x.classPath) + "<" + ModUtil::pathString(x.basePath);
+}
+
+TEST_F(Edit, ComponentExtraction) {
+  const Program p = parse(
+      "model A Real x; end A; model B A a1, a2; Missing m; A a3[3]; end B; "
+      "package P model C end C; model D C c; equation x = 1; protected C after; end D; end P; "
+      "model E extends A(redeclare Real x); end E;");
+  const Interactive::Components cs = Interactive::extractAllComponents(p);
+  std::vector<std::string> texts;
+  for (const auto& c : cs.components) texts.push_back(entryText(c));
+  EXPECT_EQ(texts, (std::vector<std::string>{"E:Real:x", "E<A", "P.D:P.C:c", "B:A:a1", "B:A:a2", "B:A:a3",
+                                             "A:Real:x"}));
+  EXPECT_EQ(cs.count, 7);
+  const auto& first = cs.components.back().as<Interactive::COMPONENT_ENTRY>();
+  EXPECT_TRUE(first.classPath.is<FULLYQUALIFIED>());
+  EXPECT_TRUE(first.typePath.is<FULLYQUALIFIED>());
+  EXPECT_EQ(Interactive::extractAllComponents(readOnly(parse("model A Real x; end A;"), "A")),
+            (Interactive::COMPONENT_LIST{{}, 0}));
+  EXPECT_NO_THROW(Interactive::itemsContainCompname(
+      parse("model M Real x, y; end M;")->classes[0]->body.as<PARTS>().classParts[0].as<PUBLIC>().contents[0]
+          .as<ELEMENTITEM>().element.as<ELEMENT>().specification.as<COMPONENTS>().components,
+      "y"));
+}
+
+TEST_F(Edit, StartReplacement) {
+  struct Row {
+    std::string ref, oldRef, newRef, result;
+  };
+  const std::vector<Row> rows = {
+      {"x", "x", "y", "y"},       {"x.v", "x", "y", "y.v"},   {"xx", "x", "y", "xx"},
+      {"a.x.v", "a.x", "a.y", "a.y.v"}, {"a.w", "a.x", "a.y", "a.w"}, {"a", "a.x", "a.y", "a"},
+      {"x.v", "x", "a.y", "x.v"},
+  };
+  for (const Row& r : rows)
+    EXPECT_EQ(Interactive::replaceStartInComponentRef(cr(r.ref), cr(r.oldRef), cr(r.newRef)), cr(r.result))
+        << r.ref;
+  // Subscripts of the reference stay at their identifiers.
+  const ComponentRef sub = CREF_QUAL{"a", {}, CREF_QUAL{"x", {SUBSCRIPT{expr("2")}}, cr("v")}};
+  EXPECT_EQ(Interactive::replaceStartInComponentRef(sub, cr("a.x"), cr("a.y")),
+            ComponentRef(CREF_QUAL{"a", {}, CREF_QUAL{"y", {SUBSCRIPT{expr("2")}}, cr("v")}}));
+}
+
+TEST_F(Edit, RenameInsideAClass) {
+  struct Row {
+    std::string before, after, printed;
+  };
+  const std::vector<Row> rows = {
+      {"model M Real x, z; equation x = 2 * x; end M;", "model M Real y, z; equation y = 2 * y; end M;", ""},
+      {"model M equation x = sin(x); end M;", "model M equation y = sin(x); end M;",
+       "-rename_component_in_exp for Absyn.CALL not implemented yet\n"},
+      {"model M equation x[2].v = xx + x2; connect(x.p, a.n); end M;",
+       "model M equation y[2].v = xx + x2; connect(y.p, a.n); end M;", ""},
+      {"model M equation for i in 1:x loop x = i; end for; for i in 1:2, j in 1:3 loop x = i; end for; end M;",
+       "model M equation for i in 1:y loop y = i; end for; for i in 1:2, j in 1:3 loop x = i; end for; end M;",
+       "-rename_component_in_equation failed\n"},
+      {"model M Real x = x; protected Real x(start = x); end M;",
+       "model M Real y = x; protected Real y(start = x); end M;", ""},
+      {"model M equation when x > 1 then x = 1; elsewhen x < 0 then x = 2; end when; f(x); end M;",
+       "model M equation when y > 1 then y = 1; elsewhen y < 0 then y = 2; end when; f(x); end M;",
+       "-rename_component_in_equation EQ_NORETCALL not implemented yet\n"},
+  };
+  for (const Row& r : rows) {
+    testing::internal::CaptureStdout();
+    const Class out = Interactive::renameComponentInClass(parse(r.before)->classes[0], cr("x"), cr("y"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), r.printed) << r.before;
+    EXPECT_PROGRAM((PROGRAM{{out}, TOP{}, TimeStamp{0, 0}}), r.after);
+  }
+  // An equation that holds an expression of the pattern grammar stays whole;
+  // each level down to it writes its line.
+  const Exp bad = ARRAY{{expr("1"), expr("2"), AS{"y", expr("x")}}};
+  const Class withAs = CLASS{"M", false, false, false, R_MODEL{},
+                             PARTS{{EQUATIONS{{EQUATIONITEM{EQ_EQUALS{expr("x"), bad}, std::nullopt}}}}, std::nullopt},
+                             dummyInfo};
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Interactive::renameComponentInClass(withAs, cr("x"), cr("y")), withAs);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "-rename_component_in_exp failed\n-rename_component_in_exp_list failed\n"
+            "-rename_component_in_exp_list failed\n-rename_component_in_exp_list failed\n"
+            "-rename_component_in_exp failed\n-rename_component_in_equation failed\n");
+  const Class e = parse("type E = enumeration(x);")->classes[0];
+  EXPECT_EQ(Interactive::renameComponentInClass(e, cr("x"), cr("y")), e);
+}
+
+TEST_F(Edit, RenameComponentRulesAndReplies) {
+  const std::string ab = "model A Real x; equation x = 1; end A; model B A a; equation a.x = 2; end B; ";
+  struct Row {
+    std::string program, reply, after;
+  };
+  const std::vector<Row> rows = {
+      {ab, "{B,A}", "model A Real y; equation y = 1; end A; model B A a; equation a.y = 2; end B;"},
+      {ab + "model C B b; equation b.a.x = 3; end C;", "{C,B,A}",
+       "model A Real y; equation y = 1; end A; model B A a; equation a.y = 2; end B; "
+       "model C B b; equation b.a.y = 3; end C;"},
+      {ab + "model D extends A; Real x; equation x = 4; end D; model F A a1, a2; equation a1.x = a2.x; end F;",
+       "{B,D,F,A}",
+       "model A Real y; equation y = 1; end A; model B A a; equation a.y = 2; end B; "
+       "model D extends A; Real y; equation y = 4; end D; model F A a1, a2; equation a1.y = a2.y; end F;"},
+  };
+  for (const Row& r : rows) {
+    auto [reply, out] = Interactive::renameComponent(parse(r.program), cr("A"), cr("x"), cr("y"));
+    EXPECT_EQ(reply, r.reply);
+    EXPECT_PROGRAM(out, r.after);
+  }
+  // The worked example's rules, in order.
+  using Interactive::COMPONENT_REPLACEMENT;
+  const auto rules = Interactive::extractAllComponentreplacements(parse(ab), cr("A"), cr("x"), cr("y"));
+  ASSERT_EQ(rules.count, 2);
+  EXPECT_TRUE(ModUtil::pathEqual(rules.rules[0].classPath, IDENT{"B"}));
+  EXPECT_EQ(rules.rules[0].oldRef, cr("a.x"));
+  EXPECT_EQ(rules.rules[1], (COMPONENT_REPLACEMENT{IDENT{"A"}, cr("x"), cr("y")}));
+  EXPECT_EQ(Interactive::extractRenamedClassesAsStringList(Interactive::REPLACEMENT_RULES{
+                {COMPONENT_REPLACEMENT{IDENT{"A"}, cr("x"), cr("y")}, COMPONENT_REPLACEMENT{IDENT{"B"}, cr("x"), cr("y")},
+                 COMPONENT_REPLACEMENT{IDENT{"A"}, cr("u"), cr("v")}},
+                3}),
+            (std::vector<std::string>{"B", "A"}));
+  EXPECT_EQ(Interactive::extractRenamedClassesAsStringList(Interactive::REPLACEMENT_RULES{{}, 0}),
+            std::vector<std::string>{});
+}
+
+TEST_F(Edit, RenameComponentEdges) {
+  // Classes holding components of each other's types: the rules stop growing
+  // after a bounded number of passes, and the rename completes.
+  const Program cycle = parse("model A B b; Real x; end A; model B A a; end B;");
+  auto [reply, out] = Interactive::renameComponent(cycle, cr("A"), cr("x"), cr("y"));
+  EXPECT_EQ(reply.front(), '{');
+  EXPECT_NE(reply.find("A"), std::string::npos);
+  EXPECT_CLASS(out, "A", "model A B b; Real y; end A;");
+  // Local classes, also protected ones, are reached below their package.
+  auto [r3, o3] = Interactive::renameComponent(
+      parse("package P model A Real x; equation x = 1; end A; protected model B A a; equation a.x = 2; end B; "
+            "end P; model A Real x; end A;"),
+      cr("P.A"), cr("x"), cr("y"));
+  EXPECT_EQ(r3, "{P.B,P.A}");
+  EXPECT_PROGRAM(o3, "package P model A Real y; equation y = 1; end A; protected model B A a; equation a.y = 2; "
+                     "end B; end P; model A Real x; end A;");
+  // A read-only class or a missing one.
+  const Program p = parse("model A Real x; end A;");
+  EXPECT_EQ(Interactive::renameComponent(readOnly(p, "A"), cr("A"), cr("x"), cr("y")).first, "error");
+  EXPECT_EQ(Interactive::renameComponent(p, cr("Z"), cr("x"), cr("y")).first, "error");
+  // A read-only user is not rewritten.
+  const Program users = readOnly(parse("model A Real x; end A; model B A a; equation a.x = 1; end B;"), "B");
+  auto [r2, o2] = Interactive::renameComponent(users, cr("A"), cr("x"), cr("y"));
+  EXPECT_EQ(r2, "{A}");
+  EXPECT_CLASS(o2, "B", "model B A a; equation a.x = 1; end B;");
+}
+
+// ---------------------------------------------------------------------------
+// Loaded files.
+
+TEST_F(Edit, LoadedFiles) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("zub_edit_loaded_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string file = (dir / "MN.mo").string();
+  std::ofstream(file) << "within P;\nmodel M end M;\nmodel N end N;\n";
+  const std::string bad = (dir / "bad.mo").string();
+  std::ofstream(bad) << "model end;\n";
+  Symboltable st = Interactive::emptySymboltable();
+  st.program = parse("package P end P;");
+  auto [r1, s1] = Interactive::parseFile(file, st);
+  EXPECT_EQ(r1, "{P.M,P.N}");
+  EXPECT_EQ(s1.program, st.program);
+  EXPECT_TRUE(s1.loadedFiles.empty());
+  auto [r2, s2] = Interactive::loadFileInteractiveQualified(file, st);
+  EXPECT_EQ(r2, "{P.M,P.N}");
+  EXPECT_EQ(classSrc(s2.program, "P.N"), src(parse("model N end N;")));
+  EXPECT_TRUE(s2.loadedFiles.empty());
+  EXPECT_EQ(Interactive::parseFile(dir.string(), st).first, "error");
+  EXPECT_EQ(Interactive::parseFile((dir / "none.mo").string(), st).first, "error");
+  EXPECT_EQ(Interactive::parseFile(bad, st).first, "error");
+  // The list keeps one record per file, the new one first.
+  using Interactive::LoadedFile;
+  const std::vector<LoadedFile> files = {{"f1", 1, "a"}, {"f2", 2, "b"}, {"f3", 3, "c"}};
+  const auto updated = Interactive::updateLoadedFiles("f2", files, "n", {});
+  ASSERT_EQ(updated.size(), 3u);
+  EXPECT_EQ(updated[0].fileName, "f2");
+  EXPECT_EQ(updated[0].topClassNames, "n");
+  EXPECT_EQ(updated[1].fileName, "f3");
+  EXPECT_EQ(updated[2].fileName, "f1");
+  // A record newer than the file answers without parsing.
+  EXPECT_EQ(Interactive::getLoadedFileInfo(file, {{file, 4e9, "{X}"}}), std::optional<std::string>("{X}"));
+  EXPECT_EQ(Interactive::getLoadedFileInfo(file, {{file, 1.0, "{X}"}}), std::nullopt);
+  EXPECT_EQ(Interactive::getLoadedFileInfo((dir / "none.mo").string(), {{(dir / "none.mo").string(), 4e9, "{X}"}}),
+            std::nullopt);
+  fs::remove_all(dir);
+}
+
+}  // namespace
