@@ -1,0 +1,364 @@
+// The scripting commands that read simulation results and plot them: the
+// data sets, interval counts and values at times of a hand-written result
+// file, the plot replies by case order with a test sender that reports
+// delivery or not, the plot file for a fake doPlot, and the fixed texts of
+// compiled-function files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "InstRoad.hpp"
+#include "interactive/CevalScript.hpp"
+#include "interactive/Interactive.hpp"
+#include "interactive/Interactive/variables.hpp"
+#include "runtime/Settings.hpp"
+#include "runtime/System.hpp"
+#include "runtime/ZubOptions.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using instroad::pathOf;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void put(const fs::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary);
+  out << text;
+}
+
+// x = 10 t^2 at the points 0, 1, 2 (so 25 at 1.5 by the straight line), y
+// = 5 + t.
+const char* const resultText =
+    "#Ptolemy Plot file\n#IntervalSize=3\nTitleText: M\n"
+    "DataSet: time\n0,0\n1,1\n2,2\n"
+    "DataSet: x\n0,0\n1,10\n2,40\n"
+    "DataSet: y\n0,5\n1,6\n2,7\n";
+
+DAE::Exp code(const std::string& dotted) { return DAE::CODE{Absyn::C_TYPENAME{pathOf(dotted)}, DAE::ET_OTHER{}}; }
+DAE::Exp var(const std::string& name) {
+  return DAE::CODE{Absyn::C_VARIABLENAME{Absyn::CREF_IDENT{name, {}}}, DAE::ET_OTHER{}};
+}
+DAE::Exp vars(const std::vector<std::string>& names) {
+  std::vector<DAE::Exp> codes;
+  for (const std::string& n : names) codes.push_back(var(n));
+  return DAE::ARRAY{DAE::ET_OTHER{}, false, codes};
+}
+DAE::Exp r(double v) { return DAE::RCONST{v}; }
+DAE::Exp i(long v) { return DAE::ICONST{v}; }
+DAE::Exp s(const std::string& v) { return DAE::SCONST{v}; }
+DAE::Exp b(bool v) { return DAE::BCONST{v}; }
+DAE::Exp reals(const std::vector<double>& xs) {
+  std::vector<DAE::Exp> es;
+  for (double x : xs) es.push_back(r(x));
+  return DAE::ARRAY{DAE::ET_REAL{}, true, es};
+}
+// The eleven plot options at their defaults.
+std::vector<DAE::Exp> options() {
+  return {s("linear"), s("Plot by Kestova"), b(true), b(true), b(false), b(false),
+          s("time"),   s(""),                b(false), reals({0, 0}), reals({0, 0})};
+}
+std::vector<DAE::Exp> with(std::vector<DAE::Exp> front, const std::vector<DAE::Exp>& back) {
+  front.insert(front.end(), back.begin(), back.end());
+  return front;
+}
+
+Values::Value realArray(const std::vector<double>& xs) {
+  std::vector<Values::Value> vs;
+  for (double x : xs) vs.push_back(Values::REAL{x});
+  return Values::ARRAY{vs};
+}
+
+class ResultCommandsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    instroad::resetCompiler();
+    st = Interactive::emptySymboltable();
+    char tmpl[] = "/tmp/zub-results-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(tmpl));
+    root = tmpl;
+    fs::create_directories(root / "work");
+    fs::create_directories(root / "tmp");
+    fs::create_directories(root / "home" / "bin");
+    oldDir = fs::current_path();
+    fs::current_path(root / "work");
+    put(root / "work" / "M_res.plt", resultText);
+    Settings::setTempDirectoryPath((root / "tmp").string());
+    if (const char* old = std::getenv("VORAZAZOVAV")) oldHome = old;
+    ::setenv("VORAZAZOVAV", (root / "home").string().c_str(), 1);
+    System::setPlotSender([this](const System::PlotSend& p) {
+      sent.push_back(p);
+      return deliver;
+    });
+  }
+  void TearDown() override {
+    System::setPlotSender({});
+    fs::current_path(oldDir);
+    if (oldHome)
+      ::setenv("VORAZAZOVAV", oldHome->c_str(), 1);
+    else
+      ::unsetenv("VORAZAZOVAV");
+    fs::remove_all(root);
+  }
+
+  // The session after a simulation whose result file is the name given.
+  void simulated(const std::string& resultFile) {
+    const Values::Value record =
+        Values::RECORD{Absyn::IDENT{"SimulationResult"}, {Values::STRING{resultFile}}, {"resultFile"}, -1};
+    st = Interactive::addVarToSymboltable("currentSimulationResult", record,
+                                          Types::Type{Types::T_NOTYPE{}, std::nullopt}, st);
+  }
+
+  Values::Value run(const std::string& name, std::vector<DAE::Exp> args) {
+    DAE::Exp call = DAE::CALL{Absyn::IDENT{name}, std::move(args), false, true, DAE::ET_OTHER{},
+                              DAE::InlineType::NO_INLINE};
+    // The session's variables are seen through its environment.
+    auto [cache, value, table] = CevalScript::cevalInteractiveFunctions(
+        Env::emptyCache(), Interactive::buildEnvFromSymboltable(st), call, st, Ceval::ReportMode::REPORT);
+    st = table;
+    return value;
+  }
+  bool fails(const std::string& name, std::vector<DAE::Exp> args) {
+    try {
+      run(name, std::move(args));
+      return false;
+    } catch (const Failure&) {
+      return true;
+    }
+  }
+  std::vector<std::string> messages() { return instroad::takeMessages(); }
+  // The names of the data sets of the last plot sent, in order.
+  std::vector<std::string> sentNames() {
+    std::vector<std::string> names;
+    std::istringstream in(sent.back().data);
+    for (std::string line; std::getline(in, line);)
+      if (line.compare(0, 9, "DataSet: ") == 0) names.push_back(line.substr(9));
+    return names;
+  }
+
+  Interactive::Symboltable st;
+  fs::path root, oldDir;
+  std::optional<std::string> oldHome;
+  std::vector<System::PlotSend> sent;
+  bool deliver = true;
+};
+
+TEST_F(ResultCommandsTest, ReadSimulationResultTakesTheFilesOwnSizeOrAnEqualOne) {
+  const Values::Value xy = Values::ARRAY{{realArray({0, 10, 40}), realArray({5, 6, 7})}};
+  EXPECT_EQ(run("readSimulationResult", {s("M_res.plt"), vars({"x", "y"}), i(0)}), xy);
+  EXPECT_EQ(run("readSimulationResult", {s("M_res.plt"), vars({"x", "y"}), i(3)}), xy);
+  // An absolute name is read as given.
+  EXPECT_EQ(run("readSimulationResult", {s((root / "work" / "M_res.plt").string()), vars({"y"}), i(0)}),
+            (Values::Value{Values::ARRAY{{realArray({5, 6, 7})}}}));
+  EXPECT_TRUE(messages().empty());
+
+  const std::vector<std::vector<DAE::Exp>> refused = {
+      {s("M_res.plt"), vars({"x"}), i(4)},      // another size than the file's
+      {s("M_res.plt"), vars({"nope"}), i(0)},   // a name the file does not hold
+      {s("none.plt"), vars({"x"}), i(0)},       // no file
+      {s("M_res.plt"), vars({"x"}), s("0")},    // a size that is no Integer
+  };
+  for (const auto& args : refused) {
+    EXPECT_TRUE(fails("readSimulationResult", args));
+    const std::vector<std::string> m = messages();
+    ASSERT_FALSE(m.empty());
+    EXPECT_NE(m.back().find("Error reading simulation result."), std::string::npos) << m.back();
+  }
+  // A call of another shape fails without a message.
+  EXPECT_TRUE(fails("readSimulationResult", {s("M_res.plt"), var("x"), i(0)}));
+  EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(ResultCommandsTest, ReadSimulationResultSize) {
+  EXPECT_EQ(run("readSimulationResultSize", {s("M_res.plt")}), (Values::Value{Values::INTEGER{3}}));
+  EXPECT_EQ(run("readSimulationResultSize", {s((root / "work" / "M_res.plt").string())}),
+            (Values::Value{Values::INTEGER{3}}));
+  EXPECT_EQ(run("readSimulationResultSize", {s("none.plt")}), (Values::Value{Values::INTEGER{0}}));
+  EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(ResultCommandsTest, ValInterpolatesTheCurrentResult) {
+  // Before any simulation every query fails.
+  EXPECT_TRUE(fails("val", {var("x"), r(1.5)}));
+  EXPECT_EQ(run("val", {vars({"x"})}), (Values::Value{Values::STRING{"Error, check variable name and time variables"}}));
+
+  simulated("M_res.plt");
+  EXPECT_EQ(run("val", {var("x"), r(1.5)}), (Values::Value{Values::REAL{25.0}}));
+  EXPECT_EQ(run("val", {var("x"), i(1)}), (Values::Value{Values::REAL{10.0}}));
+  // Times in the order given, not sorted; Integer and Real elements.
+  EXPECT_EQ(run("val", {var("y"), DAE::ARRAY{DAE::ET_REAL{}, true, {r(1.5), i(0)}}}), realArray({6.5, 5.0}));
+  EXPECT_EQ(run("val", {var("y"), DAE::ARRAY{DAE::ET_REAL{}, true, {}}}), realArray({}));
+  EXPECT_TRUE(fails("val", {var("nope"), r(1.0)}));
+  EXPECT_TRUE(fails("val", {var("x"), s("1.0")}));
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(fails("val", {var("x"), r(3.0)}));  // after the last point
+  testing::internal::GetCapturedStdout();
+
+  // The full path a storeInTemp run records.
+  fs::rename(root / "work" / "M_res.plt", root / "tmp" / "M_res.plt");
+  simulated((root / "tmp" / "M_res.plt").string());
+  EXPECT_EQ(run("val", {var("x"), r(2.0)}), (Values::Value{Values::REAL{40.0}}));
+}
+
+TEST_F(ResultCommandsTest, PlotRepliesByCaseOrder) {
+  const auto plotOf = [](const std::vector<std::string>& names) { return with({vars(names)}, options()); };
+  const Values::Value yes = Values::BOOL{true};
+  const auto text = [](const char* t) { return Values::Value{Values::STRING{t}}; };
+
+  EXPECT_EQ(run("plot", plotOf({"x"})), text("No simulation result to plot."));
+  simulated("M_res.plt");
+  EXPECT_EQ(run("plot", plotOf({"x"})), yes);
+  EXPECT_EQ(sentNames(), (std::vector<std::string>{"x"}));  // time is the axis, unnamed
+  EXPECT_EQ(sent.back().title, "Plot by Kestova");
+  EXPECT_EQ(sent.back().range, "{0.0,0.0} {0.0,0.0}");
+  // With "time" given, the given order stands: x becomes the axis.
+  EXPECT_EQ(run("plot", plotOf({"x", "time"})), yes);
+  EXPECT_EQ(sentNames(), (std::vector<std::string>{"time"}));
+  EXPECT_EQ(run("plot", plotOf({"nope"})), text("Error reading the simulation result."));
+  // No viewer reached is no plot.
+  deliver = false;
+  EXPECT_EQ(run("plot", plotOf({"x"})), text("Unknown error while plotting"));
+  // The class form reads the class's own result file and fails on a failed send.
+  EXPECT_TRUE(fails("plot", with({code("M"), vars({"x"})}, options())));
+  deliver = true;
+  EXPECT_EQ(run("plot", with({code("M"), vars({"x"})}, options())), yes);
+  EXPECT_EQ(run("plot", with({code("Other"), vars({"x"})}, options())), text("Error reading the simulation result."));
+  // A removed result file.
+  fs::remove(root / "work" / "M_res.plt");
+  EXPECT_EQ(run("plot", plotOf({"x"})), text("Error reading the simulation result."));
+}
+
+TEST_F(ResultCommandsTest, PlotAllSendsEveryDataSetOfTheFile) {
+  EXPECT_TRUE(fails("plotAll", options()));  // no simulation: no reply text
+  simulated("M_res.plt");
+  EXPECT_EQ(run("plotAll", options()), (Values::Value{Values::BOOL{true}}));
+  EXPECT_EQ(sentNames(), (std::vector<std::string>{"x", "y"}));
+  put(root / "work" / "Empty_res.plt", "#IntervalSize=1\n0,1\n");
+  EXPECT_EQ(run("plotAll", with({code("Empty")}, options())),
+            (Values::Value{Values::STRING{"Error reading the simulation result."}}));
+  deliver = false;
+  EXPECT_TRUE(fails("plotAll", with({code("M")}, options())));
+}
+
+TEST_F(ResultCommandsTest, ParametricPlotsCountNamesAndResults) {
+  const auto text = [](const char* t) { return Values::Value{Values::STRING{t}}; };
+  // plotParametric2 reports the name count before a missing result.
+  EXPECT_EQ(run("plotParametric2", {var("x")}), text("Error: Less than two variables given to plotParametric."));
+  EXPECT_EQ(run("plotParametric2", {var("x"), var("y")}), text("No simulation result to plot."));
+  // plotParametric's typed form of one variable.
+  EXPECT_EQ(run("plotParametric", with({vars({"x"})}, options())), text("Unknown error while plotting"));
+  // Its list of names alone is never plotted; a missing result comes first.
+  EXPECT_EQ(run("plotParametric", {var("x")}), text("No simulation result to plot."));
+  simulated("M_res.plt");
+  EXPECT_EQ(run("plotParametric", {var("x")}), text("Error: Less than two variables given to plotParametric."));
+  EXPECT_EQ(run("plotParametric", {var("x"), var("nope")}), text("Error reading the simulation result."));
+  EXPECT_EQ(run("plotParametric", {var("x"), var("y")}), text("Unknown error while plotting"));
+  EXPECT_EQ(run("plotParametric", with({vars({"x", "y"})}, options())), (Values::Value{Values::BOOL{true}}));
+  EXPECT_EQ(sentNames(), (std::vector<std::string>{"y"}));  // x is the axis
+}
+
+// A doPlot that records its arguments and exits with the status in the
+// file "status" of the working directory.
+TEST_F(ResultCommandsTest, ScriptPlotsWriteToTheTemporaryDirectory) {
+  const fs::path doPlot = root / "home" / "bin" / "doPlot";
+  put(doPlot, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> " + (root / "args.txt").string() +
+                  "\nif [ -f status ]; then exit $(cat status); fi\nexit 0\n");
+  ::chmod(doPlot.c_str(), 0755);
+  const auto text = [](const char* t) { return Values::Value{Values::STRING{t}}; };
+
+  EXPECT_EQ(run("plot2", {vars({"x"})}), text("No simulation result to plot."));
+  simulated("M_res.plt");
+  EXPECT_EQ(run("plot2", {vars({"x"})}), (Values::Value{Values::BOOL{true}}));
+  EXPECT_EQ(run("plotParametric2", {var("x"), var("y")}), (Values::Value{Values::BOOL{true}}));
+  std::vector<std::string> files;
+  std::istringstream in(slurp(root / "args.txt"));
+  for (std::string line; std::getline(in, line);) files.push_back(line);
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_NE(files[0], files[1]);
+  for (const std::string& f : files) {
+    EXPECT_EQ(fs::path(f).parent_path(), root / "tmp");
+    EXPECT_EQ(fs::path(f).filename().string().rfind("tmpPlot_", 0), 0u) << f;
+  }
+  EXPECT_NE(slurp(files[0]).find("DataSet: x\n0.0,0.0\n1.0,10.0\n2.0,40.0\n"), std::string::npos);
+
+  // A script that ends non-zero plotted nothing.
+  put(root / "work" / "status", "3\n");
+  EXPECT_EQ(run("plot2", {vars({"x"})}), text("Unknown error while plotting"));
+  EXPECT_EQ(run("plotParametric2", {var("x"), var("y")}), text("Unknown error while plotting"));
+  fs::remove(root / "work" / "status");
+  EXPECT_EQ(run("plot2", {vars({"nope"})}), text("Error reading the simulation result."));
+
+  // No installation: nothing is written.
+  ::unsetenv("VORAZAZOVAV");
+  const size_t before = static_cast<size_t>(std::distance(fs::directory_iterator(root / "tmp"), {}));
+  EXPECT_EQ(run("plot2", {vars({"x"})}), text("Unknown error while plotting"));
+  EXPECT_EQ(static_cast<size_t>(std::distance(fs::directory_iterator(root / "tmp"), {})), before);
+  // No file of the plots lands in the current directory.
+  for (const auto& e : fs::directory_iterator(root / "work"))
+    EXPECT_EQ(e.path().filename().string().rfind("tmpPlot_", 0), std::string::npos) << e.path();
+}
+
+// Shell characters in the installation directory reach the script as part of
+// its path, never a shell.
+TEST_F(ResultCommandsTest, ScriptPlotRunsNoShell) {
+  const fs::path home = root / "h; touch hacked; \"x";
+  fs::create_directories(home / "bin");
+  put(home / "bin" / "doPlot", "#!/bin/sh\nexit 0\n");
+  ::chmod((home / "bin" / "doPlot").c_str(), 0755);
+  ::setenv("VORAZAZOVAV", home.string().c_str(), 1);
+  simulated("M_res.plt");
+  EXPECT_EQ(run("plot2", {vars({"x"})}), (Values::Value{Values::BOOL{true}}));
+  EXPECT_FALSE(fs::exists(root / "work" / "hacked"));
+  EXPECT_FALSE(fs::exists(root / "tmp" / "hacked"));
+}
+
+TEST(CompiledFunctionTexts, HeaderAndMakefile) {
+  instroad::resetCompiler();
+  const std::string header = CevalScript::functionFileHeader();
+  std::vector<std::string> lines;
+  std::istringstream in(header);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 19u);
+  EXPECT_EQ(header.back(), '\n');
+  for (size_t empty : {5u, 11u, 18u, 19u}) EXPECT_EQ(lines[empty - 1], "") << empty;
+  EXPECT_EQ(lines[0], "#include \"modelica.h\"");
+  EXPECT_EQ(lines[6], "  #define DLLExport   __declspec( dllexport )");
+  EXPECT_EQ(lines[12],
+            "  #define MODELICA_ASSERT(cond,msg) { if (!(cond)) fprintf(stderr,\"Modelica Assert: %s!\\n\", msg); }");
+  EXPECT_EQ(lines[15],
+            "  #define MODELICA_TERMINATE(msg) { fprintf(stderr,\"Modelica Terminate: %s!\\n\", msg); fflush(stderr); }");
+
+  ::setenv("VORAZAZOVAV", "/opt/k", 1);
+  const std::string makefile = CevalScript::functionMakefile("P_f", {"-la", "-lb", "-la", "-lc"});
+  const std::string tail =
+      "\n.PHONY: P_f\nP_f: P_f.c\n\t $(LINK) $(CFLAGS) -o P_f$(DLLEXT) P_f.c $(LDFLAGS) -lb -la -lc -lm \n";
+  EXPECT_EQ(makefile, CevalScript::generateMakefileHeader() + tail);
+  EXPECT_EQ(CevalScript::functionMakefile("f", {}),
+            CevalScript::generateMakefileHeader() + "\n.PHONY: f\nf: f.c\n\t $(LINK) $(CFLAGS) -o f$(DLLEXT) f.c $(LDFLAGS)  -lm \n");
+  ::unsetenv("VORAZAZOVAV");
+}
+
+TEST(CompiledFunctionTexts, NogenWritesNothing) {
+  instroad::resetCompiler({"+d=nogen"});
+  char tmpl[] = "/tmp/zub-nogen-XXXXXX";
+  ASSERT_TRUE(::mkdtemp(tmpl));
+  EXPECT_THROW(CevalScript::cevalGenerateFunction(Env::emptyCache(), Env::Env{}, pathOf("f"), tmpl), Failure);
+  EXPECT_TRUE(fs::is_empty(tmpl));
+  fs::remove_all(tmpl);
+  instroad::resetCompiler();
+}
+
+}  // namespace
