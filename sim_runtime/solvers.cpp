@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "modelica.h"
 #include "sim_internal.hpp"
 
 namespace {
@@ -132,4 +133,14 @@ int sim_check_discrete_values(int size, int numValues, const double* values, dou
   for (int i = 0; i < size; ++i) *ptrs[i] = values[*next * size + i];
   ++*next;
   return 0;
+}
+
+void sub_real_array_data_mem(const struct base_array_s* a, const struct base_array_s* b, double* res) {
+  const int n = base_array_element_count(a);
+  if (n != base_array_element_count(b))
+    sim::error("array equation: the sides have %d and %d elements at time %.15g", n, base_array_element_count(b),
+               now());
+  const double* x = static_cast<const double*>(a->data);
+  const double* y = static_cast<const double*>(b->data);
+  for (int i = 0; i < n; ++i) res[i] = x[i] - y[i];
 }

@@ -14,8 +14,9 @@ DAE::DAElist fixModelicaOutput(const DAE::DAElist& dae) {
   return dae;
 }
 
-void optimizeDae(const Env::Cache&, const Env::Env&, const SCode::Program&, const Absyn::Program&,
-                 const DAE::DAElist& dae, const DAE::DAElist&, const Absyn::Path&) {
+void optimizeDae(const Env::Cache& cache, const Env::Env& env, const SCode::Program& simplified,
+                 const Absyn::Program& program, const DAE::DAElist& dae, const DAE::DAElist& functionsDae,
+                 const Absyn::Path& className) {
   if (!runBackendQ()) return;
   Debug::fcall("execstat", [](const std::string& s) { print(s); },
                "*** Main -> To lower dae at time: " + realString(clock_()) + "\n");
@@ -34,7 +35,8 @@ void optimizeDae(const Env::Cache&, const Env::Env&, const SCode::Program&, cons
   steps::skelp(matched, comps);
   Debug::fcall("execstat", [](const std::string& s) { print(s); },
                "*** Main -> To simcodegen at time: " + realString(clock_()) + "\n");
-  steps::simcodegen(matched, comps);
+  steps::simcodegen(steps::SimcodegenInput{cache, env, simplified, program, functionsDae, className}, matched,
+                    comps);
 }
 
 }  // namespace Main

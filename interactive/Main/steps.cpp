@@ -9,7 +9,11 @@
 #include "interactive/Interactive/traversal.hpp"
 #include "interactive/Interactive/variables.hpp"
 #include "interactive/Main.hpp"
+#include "backend/Inline.hpp"
 #include "backend/TaskGraph.hpp"
+#include "codegen/SimCodegen.hpp"
+#include "interactive/CevalScript.hpp"
+#include "runtime/PrintBuffer.hpp"
 #include "runtime/TaskGraphBackend.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Util.hpp"
@@ -169,12 +173,32 @@ void skelp(const DAELow::MatchingResult& matched, const std::vector<std::vector<
   fail();
 }
 
-// The simulation-code generator is not built yet: +s ends the run as a
-// failed one does.
-void simcodegen(const DAELow::MatchingResult&, const std::vector<std::vector<long>>&) {
+void simcodegen(const SimcodegenInput& in, const DAELow::MatchingResult& matched,
+                const std::vector<std::vector<long>>& comps) {
   if (!ZubOptions::generateSimulationCode()) return;
-  std::fputs("Error: the equation-system back end is not available in this build.\n", stderr);
-  fail();
+  auto stamp = [](const std::string& text) {
+    Debug::fcall("execstat", [](const std::string& s) { print(s); }, text + realString(clock_()) + "\n");
+  };
+  stamp("*** Main -> entering simcodgen: ");
+  PrintBuffer::clearError();
+  PrintBuffer::clear();
+  stamp("*** Main -> simcodgen -> translateDae: ");
+  const DAELow::DAELow indexed = DAELow::calculateValues(DAELow::translateDae(matched.dlow));
+  Debug::fcall("dumpindxdae", [](const DAELow::DAELow& d) { DAELow::dump(d); }, indexed);
+  // The printed class name is the stem; bytes outside [A-Za-z0-9_.] (a
+  // quoted name) are encoded, so that the name cannot reach another file,
+  // break the model file's include line or the makefile's recipe.
+  const std::string cname = CevalScript::defaultFilePrefix(in.className);
+  const std::string dir = CevalScript::getFileDir(Absyn::pathToCref(in.className), in.program);
+  stamp("*** Main -> simcodgen -> generateFunctions: ");
+  const SimCodegen::FunctionsResult fr = SimCodegen::generateFunctions(
+      in.cache, in.env, in.simplified, in.functionsDae, indexed, in.className, cname + "_functions.cpp");
+  const DAELow::DAELow inlined = Inline::inlineCalls(fr.functions, fr.dae);
+  SimCodegen::generateSimulationCode(fr.flatModel, inlined, matched.ass1, matched.ass2, matched.m, matched.mt, comps,
+                                     in.className, cname + ".cpp", cname + "_functions.cpp", dir);
+  SimCodegen::generateInitData(inlined, in.className, cname, cname + "_init.txt", 0.0, 1.0, 500.0, 1e-06, "dassl",
+                               "");
+  SimCodegen::generateMakefile(cname + ".makefile", cname, fr.libs, dir);
 }
 
 // --- templates and the CORBA server ------------------------------------------------

@@ -100,8 +100,19 @@ void dumpComponents(const std::vector<std::vector<long>>& comps);
 std::string componentsGraphStr(const DAELow::MatchingResult& matched);
 // The parallel-code road when +n= gives a processor count other than 0.
 void skelp(const DAELow::MatchingResult& matched, const std::vector<std::vector<long>>& comps);
-// The simulation code under +s; nothing without it.
-void simcodegen(const DAELow::MatchingResult& matched, const std::vector<std::vector<long>>& comps);
+// The simulation code under +s; nothing without it. Writes the functions
+// file, the model file, the initial-values file and the makefile of the
+// class (stem: the class path's dotted text, other bytes encoded).
+struct SimcodegenInput {
+  const Env::Cache& cache;
+  const Env::Env& env;
+  const SCode::Program& simplified;
+  const Absyn::Program& program;
+  const DAE::DAElist& functionsDae;
+  const Absyn::Path& className;
+};
+void simcodegen(const SimcodegenInput& in, const DAELow::MatchingResult& matched,
+                const std::vector<std::vector<long>>& comps);
 
 // --- templates and the CORBA server -----------------------------------------------
 void tplMain(const std::string& fileName);

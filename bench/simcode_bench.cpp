@@ -1,0 +1,109 @@
+// Simulation-code generation costs, setup untimed: the chain
+// der(x[i]) = x[i-1] - x[i] of N states (x[1] decays alone) from the sorted,
+// indexed equation system to the four files (functions file, model file,
+// initial-values file, makefile) in a scratch folder. Prints the times for
+// N = 10^3 and 10^4 and their ratio (near-linear is about 10).
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "backend/DAELow.hpp"
+#include "backend/Inline.hpp"
+#include "codegen/SimCodegen.hpp"
+#include "runtime/OptionsMap.hpp"
+#include "runtime/RuntimeOptions.hpp"
+#include "runtime/Settings.hpp"
+#include "runtime/System.hpp"
+#include "util/Error.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using DAE::Exp;
+
+DAE::ComponentRef cr(long i) { return DAE::CREF_IDENT{"x", DAE::ET_REAL{}, {DAE::INDEX{DAE::ICONST{i}}}}; }
+Exp vref(long i) { return DAE::CREF{cr(i), DAE::ET_REAL{}}; }
+Exp der(const Exp& e) {
+  return DAE::CALL{Absyn::IDENT{"der"}, {e}, false, true, DAE::ET_REAL{}, DAE::InlineType::NO_INLINE};
+}
+
+DAELow::DAELow chain(long n) {
+  std::vector<DAELow::Var> vars;
+  std::vector<DAELow::Equation> eqs;
+  for (long i = 1; i <= n; ++i) {
+    DAE::REAL_ATTRIBUTES a{};
+    a.start = Exp{DAE::RCONST{1.0}};
+    vars.push_back(DAELow::Var{cr(i), DAELow::STATE{}, DAE::VarDirection::BIDIR, DAELow::REAL{}, std::nullopt,
+                               std::nullopt, {DAE::INDEX{DAE::ICONST{n}}}, -1, cr(i), DAE::emptyElementSource,
+                               DAE::VariableAttributes{a}, std::nullopt, DAE::Flow::NON_CONNECTOR,
+                               DAE::Stream::NON_STREAM_CONNECTOR});
+    const Exp rhs = i == 1 ? Exp{DAE::UNARY{DAE::UMINUS{DAE::ET_REAL{}}, vref(1)}}
+                           : Exp{DAE::BINARY{vref(i - 1), DAE::SUB{DAE::ET_REAL{}}, vref(i)}};
+    eqs.push_back(DAELow::EQUATION{der(vref(i)), rhs, DAE::emptyElementSource});
+  }
+  return DAELow::DAELow{DAELow::addVars(vars, DAELow::emptyVars()), DAELow::emptyVars(), DAELow::emptyVars(),
+                        DAELow::listEquation(eqs), DAELow::listEquation({}), DAELow::listEquation({}),
+                        Array<DAELow::MultiDimEquation>(), Array<Algorithm::Algorithm>(), DAELow::EventInfo{}, {}};
+}
+
+template <class F>
+double seconds(F&& f) {
+  auto t0 = Clock::now();
+  f();
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+void body(const std::vector<std::string>&) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "zub_simcode_bench";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  System::cd(dir.string());
+  // The makefile header names the installation; the compiler settings are
+  // the program's defaults.
+  OptionsMap::initModule();
+  System::initModule();
+  Settings::setInstallationDirectoryPath(dir.string());
+  const long sizes[2] = {1000, 10000};
+  double t[2] = {};
+  for (int k = 0; k < 2; ++k) {
+    const long n = sizes[k];
+    const DAELow::DAELow lowered = chain(n);
+    const DAELow::IncidenceMatrix m = DAELow::incidenceMatrix(lowered);
+    const DAELow::MatchingResult r = DAELow::matchingAlgorithm(
+        lowered, m, DAELow::transposeMatrix(m),
+        DAELow::MatchingOptions{DAELow::IndexReductionChoice::WITH_INDEX_REDUCTION,
+                                DAELow::SizeCheckChoice::CHECK_SIZES, DAELow::RematchChoice::REMATCH});
+    const auto blocks = DAELow::strongComponents(r.m, r.mt, r.ass1, r.ass2);
+    const DAELow::DAELow indexed = DAELow::calculateValues(DAELow::translateDae(r.dlow));
+    const Absyn::Path name = Absyn::IDENT{"Chain"};
+    const char* step = "functions file";
+    try {
+    t[k] = seconds([&] {
+      const SimCodegen::FunctionsResult f = SimCodegen::generateFunctions(
+          Env::emptyCache(), {}, {}, DAE::DAElist{}, indexed, name, "Chain_functions.cpp");
+      const DAELow::DAELow inlined = Inline::inlineCalls(f.functions, f.dae);
+      step = "model file";
+      SimCodegen::generateSimulationCode(f.flatModel, inlined, r.ass1, r.ass2, r.m, r.mt, blocks, name, "Chain.cpp",
+                                         "Chain_functions.cpp", "");
+      step = "initial values";
+      SimCodegen::generateInitData(inlined, name, "Chain", "Chain_init.txt", 0.0, 1.0, 500.0, 1e-06, "dassl", "");
+      step = "makefile";
+      SimCodegen::generateMakefile("Chain.makefile", "Chain", f.libs, "");
+    });
+    } catch (const Failure&) {
+      std::printf("N=%ld: the %s failed\n%s", n, step, Error::printMessagesStr().c_str());
+      return;
+    }
+    std::printf("N=%ld: model file %ju bytes\n", n, static_cast<uintmax_t>(fs::file_size(dir / "Chain.cpp")));
+  }
+  std::printf("%-30s %12s %12s %8s\n", "operation", "N=10^3 (s)", "N=10^4 (s)", "ratio");
+  std::printf("%-30s %12.5f %12.5f %8.1f\n", "chain: the four files", t[0], t[1], t[0] > 0 ? t[1] / t[0] : 0.0);
+  fs::remove_all(dir);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { RuntimeOptions::runCompiler(argc, argv, body); }

@@ -1,0 +1,105 @@
+// The initialisation functions of the model file: initial_residual (the
+// residuals of the initialisation problem), bound_parameters and
+// initial_function.
+#include "backend/DAEUtil.hpp"
+#include "backend/Exp.hpp"
+#include "codegen/SimCodegen.hpp"
+#include "codegen/SimCodegen/filetext.hpp"
+#include "util/Util.hpp"
+
+namespace SimCodegen {
+
+std::vector<DAELow::Equation> generateInitialEquationsFromStart(const std::vector<DAELow::Var>& vars) {
+  std::vector<DAELow::Equation> out;
+  for (const DAELow::Var& v : vars) {
+    if (!DAELow::varFixed(v) || !DAEUtil::hasStartAttr(v.values)) continue;
+    out.push_back(DAELow::EQUATION{DAE::CREF{v.varName, DAE::ET_OTHER{}}, DAEUtil::getStartAttr(v.values), v.source});
+  }
+  return out;
+}
+
+std::pair<Codegen::CFunction, long> generateInitialResidualEqn(const std::vector<DAELow::Equation>& eqs, long cgId) {
+  std::vector<Codegen::CFunction> parts;
+  for (const DAELow::Equation& eq : eqs) {
+    const auto* r = eq.is<DAELow::RESIDUAL_EQUATION>();
+    if (!r) continue;  // only residual forms carry a residual
+    // A residual whose code cannot be generated fails the step: without it
+    // the runtime would drive the other residuals only.
+    try {
+      auto [fn, value, next] = Codegen::generateExpression(r->exp, cgId, Codegen::simContext);
+      const bool isString = Exp::typeof(r->exp).is<DAE::ET_STRING>() != nullptr;
+      const std::string stmt = isString ? "localData->initialResiduals[i++] = 0;//" + value + ";"
+                                        : "localData->initialResiduals[i++] = " + value + ";";
+      parts.push_back(Codegen::cAddStatements(fn, {stmt}));
+      cgId = next;
+    } catch (const Failure&) {
+      filetext::internalError("generateInitialResidualEqn failed");
+      fail();
+    }
+  }
+  return {Codegen::cMergeFns(parts), cgId};
+}
+
+std::pair<std::string, long> generateInitialValueCode2(const DAELow::DAELow& dae, const std::vector<long>& eqnToVar,
+                                                       const DAELow::DAELow& daeWithHelpVars) {
+  try {
+    const Codegen::CFunction head = Codegen::cMakeFunction("int", "initial_residual", {}, {});
+    const std::vector<DAELow::Var> vars = DAELow::varList(dae.orderedVars);
+    const std::vector<DAELow::Equation> eqs = DAELow::equationList(dae.orderedEqs);
+    const std::vector<DAELow::Equation> removed = DAELow::equationList(dae.removedEqs);
+    const std::vector<DAELow::Equation> initial = DAELow::equationList(dae.initialEqs);
+    const std::vector<DAELow::Equation> fromStart = generateInitialEquationsFromStart(vars);
+    const std::vector<DAELow::Equation> continuous = selectContinuousEquations(eqs, 1, eqnToVar, daeWithHelpVars);
+    const long nr = static_cast<long>(continuous.size() + removed.size() + initial.size() + fromStart.size());
+    auto residuals = [](const std::vector<DAELow::Equation>& l) {
+      std::vector<DAELow::Equation> out;
+      out.reserve(l.size());
+      for (const DAELow::Equation& e : l) out.push_back(DAELow::equationToResidualForm(e));
+      return out;
+    };
+    const std::vector<DAELow::Equation> r1 = residuals(continuous);
+    const std::vector<DAELow::Equation> r2 = residuals(removed);
+    const std::vector<DAELow::Equation> r3 = residuals(initial);
+    const std::vector<DAELow::Equation> r4 = residuals(fromStart);
+    auto [c1, id1] = generateInitialResidualEqn(r1, 0);
+    auto [c2, id2] = generateInitialResidualEqn(r2, id1);
+    auto [c3, id3] = generateInitialResidualEqn(r3, id2);
+    auto [c4, id4] = generateInitialResidualEqn(r4, id3);
+    (void)id4;
+    Codegen::CFunction fn = Codegen::cMergeFns({head, c1, c2, c3, c4});
+    fn = Codegen::cAddVariables(fn, {"int i=0;"});
+    fn = addMemoryManagement(fn);
+    fn = Codegen::cAddCleanups(fn, {"return 0;"});
+    return {Codegen::cPrintFunctionsStr({fn}), nr};
+  } catch (const Failure&) {
+  }
+  // Generation must not succeed with an initial_residual the model file
+  // cannot link.
+  filetext::internalError("generate_initial_value_code2 failed");
+  fail();
+}
+
+std::string generateInitialBoundParameterCode(const DAELow::DAELow& dae) {
+  const Codegen::CFunction head = Codegen::cMakeFunction("int", "bound_parameters", {}, {""});
+  auto [assignments, id] = generateParameterAssignments(DAELow::varList(dae.knownVars), 0);
+  (void)id;
+  Codegen::CFunction fn = addMemoryManagement(assignments);
+  fn = Codegen::cAddCleanups(fn, {"return 0;"});
+  return Codegen::cPrintFunctionsStr({Codegen::cMergeFns({head, fn})});
+}
+
+std::string generateInitialValueCode(const DAELow::DAELow& dae) {
+  // A start value or binding whose code fails makes the step fail (the
+  // generators queue their error), not an initial_function without it.
+  const std::vector<DAELow::Var> vars = DAELow::varList(dae.orderedVars);
+  const std::vector<DAELow::Var> known = DAELow::varList(dae.knownVars);
+  auto [startVars, id1] = generateInitialAssignmentsFromStart(vars, 0);
+  auto [startKnown, id2] = generateInitialAssignmentsFromStart(known, id1);
+  auto [params, id3] = generateParameterAssignments(known, id2);
+  (void)id3;
+  const Codegen::CFunction head =
+      Codegen::cAddCleanups(Codegen::cMakeFunction("int", "initial_function", {}, {""}), {"return 0;"});
+  return Codegen::cPrintFunctionsStr({Codegen::cMergeFns({head, params, startVars, startKnown})});
+}
+
+}  // namespace SimCodegen

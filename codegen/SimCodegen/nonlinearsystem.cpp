@@ -1,0 +1,182 @@
+// The code of an algebraic loop solved by the runtime's nonlinear solver: a
+// residual function that reads the unknowns from the solver's guess xloc and
+// writes res, and the statements that seed the solver, call it with that
+// function and copy the solution back into the unknowns.
+#include "backend/DAELow.hpp"
+#include "backend/Exp.hpp"
+#include "backend/VarTransform.hpp"
+#include "codegen/SimCodegen.hpp"
+#include "codegen/SimCodegen/systems.hpp"
+#include "runtime/Builtin.hpp"
+
+namespace SimCodegen {
+
+namespace {
+
+// A whole-array reference of a one-dimensional array equation of n
+// elements, whose elements are all unknowns, as the vector of its element
+// references, so that the replacement reaches them (the unknowns are the
+// elements, never the whole array). An element is the reference with the
+// subscript, or, in translated names, the identifier followed by
+// "$lB" i "$rB".
+DAE::Exp expandUnknownArrays(const DAE::Exp& e, const VarTransform::VariableReplacements& repl, long n) {
+  auto isUnknown = [&](const DAE::ComponentRef& cr) {
+    return succeeds([&] { VarTransform::getReplacement(repl, cr); });
+  };
+  auto visit = [&](const std::pair<DAE::Exp, bool>& in) -> std::pair<DAE::Exp, bool> {
+    const auto* c = in.first.is<DAE::CREF>();
+    if (!c || !Exp::crefLastSubs(c->componentRef).empty()) return in;
+    const auto* id = c->componentRef.is<DAE::CREF_IDENT>();
+    std::vector<DAE::Exp> subscripted, translated;
+    for (long i = 1; i <= n; ++i) {
+      const DAE::ComponentRef el = Exp::subscriptCref(c->componentRef, {DAE::INDEX{DAE::ICONST{i}}});
+      if (isUnknown(el)) subscripted.push_back(DAE::CREF{el, DAE::ET_REAL{}});
+      if (id) {
+        const DAE::ComponentRef tr =
+            DAE::CREF_IDENT{id->ident + DAELow::leftBraketStr + intString(i) + DAELow::rightBraketStr, DAE::ET_REAL{}, {}};
+        if (isUnknown(tr)) translated.push_back(DAE::CREF{tr, DAE::ET_REAL{}});
+      }
+    }
+    const DAE::ExpType type = DAE::ET_ARRAY{DAE::ET_REAL{}, {n}};
+    if (static_cast<long>(subscripted.size()) == n) return {DAE::ARRAY{type, true, subscripted}, in.second};
+    if (static_cast<long>(translated.size()) == n) return {DAE::ARRAY{type, true, translated}, in.second};
+    return in;
+  };
+  if (n < 1) return e;
+  return Exp::traverseExp(e, visit, true).first;
+}
+
+}  // namespace
+
+Codegen::StmtResult generateOdeSystem2NonlinearResiduals2(const std::vector<DAELow::Equation>& eqns,
+                                                          const Array<DAELow::MultiDimEquation>& arrayEqs,
+                                                          long first, const VarTransform::VariableReplacements& repl,
+                                                          long cgId) {
+  std::vector<Codegen::CFunction> parts;
+  std::vector<DAELow::Equation> work = eqns;
+  size_t pos = 0;
+  long i = first;
+  while (pos < work.size()) {
+    const DAELow::Equation& eq = work[pos];
+    if (const auto* e = eq.is<DAELow::EQUATION>()) {
+      const DAE::Exp r = Exp::simplify(DAE::BINARY{e->exp, DAE::SUB{Exp::typeof(e->exp)}, e->scalar});
+      const DAE::Exp r2 = VarTransform::replaceExp(r, repl, skipPreOperator);
+      auto [c, v, cg] = Codegen::generateExpression(r2, cgId, Codegen::simContext);
+      parts.push_back(Codegen::cAddStatements(c, {"    res[" + intString(i) + "] = " + v + ";"}));
+      cgId = cg;
+      ++i;
+      ++pos;
+    } else if (const auto* re = eq.is<DAELow::RESIDUAL_EQUATION>()) {
+      const DAE::Exp r2 = VarTransform::replaceExp(Exp::simplify(re->exp), repl, skipPreOperator);
+      auto [c, v, cg] = Codegen::generateExpression(r2, cgId, Codegen::simContext);
+      parts.push_back(Codegen::cAddStatements(c, {"    res[" + intString(i) + "] = " + v + ";"}));
+      cgId = cg;
+      ++i;
+      ++pos;
+    } else if (const auto* a = eq.is<DAELow::ARRAY_EQUATION>()) {
+      // One statement fills the residuals of all entries of the array
+      // equation; its other entries leave the list.
+      const long index = a->index;
+      std::vector<DAELow::Equation> rest(work.begin() + static_cast<long>(pos), work.end());
+      rest = removeArrayEquationIndex(rest, index);
+      const DAELow::MultiDimEquation& md = arrayEqs.get(index + 1);
+      const long n = md.dimSize.size() == 1 ? md.dimSize[0] : 0;
+      const DAE::Exp left = VarTransform::replaceExp(expandUnknownArrays(md.left, repl, n), repl, skipPreOperator);
+      const DAE::Exp right = VarTransform::replaceExp(expandUnknownArrays(md.right, repl, n), repl, skipPreOperator);
+      auto [c1, lt, cg1] = Codegen::generateExpression(left, cgId, Codegen::simContext);
+      auto [c2, rt, cg2] = Codegen::generateExpression(right, cg1, Codegen::simContext);
+      parts.push_back(Codegen::cAddStatements(
+          Codegen::cMergeFns({c1, c2}),
+          {"sub_real_array_data_mem(&" + lt + ", &" + rt + ", &res[" + intString(i) + "]);"}));
+      if (md.dimSize.empty()) fail();
+      long size = 1;
+      for (long d : md.dimSize) size = intMul(size, d);
+      cgId = cg2;
+      i += size;
+      work = std::move(rest);
+      pos = 0;
+    } else {
+      fail();
+    }
+  }
+  return {Codegen::cMergeFns(parts), cgId};
+}
+
+namespace {
+
+// The walk shared by the seeding and the copy-back: the statements of each
+// unknown, the last unknown's first. A failure prints text once for the
+// failing unknown and once for each before it.
+template <class F>
+Codegen::StmtResult perUnknownFromLast(const std::vector<DAE::ComponentRef>& unknowns, long first, long cgId,
+                                       const std::string& failText, F&& lines) {
+  std::vector<std::string> stmts;
+  for (size_t j = unknowns.size(); j-- > 0;) {
+    try {
+      const std::string s = Exp::printComponentRefStr(unknowns[j]);
+      for (std::string& l : lines(s, first + static_cast<long>(j))) stmts.push_back(std::move(l));
+    } catch (const Failure&) {
+      for (size_t k = 0; k <= j; ++k) print(failText);
+      throw;
+    }
+  }
+  return {Codegen::cAddStatements(Codegen::cEmptyFunction, stmts), cgId};
+}
+
+}  // namespace
+
+Codegen::StmtResult generateOdeSystem2NonlinearSetvector(const std::vector<DAE::ComponentRef>& unknowns, long first,
+                                                         long cgId) {
+  return perUnknownFromLast(unknowns, first, cgId, "generateOdeSystem2NonlinearSetvector failed\n",
+                            [](const std::string& s, long i) {
+                              return std::vector<std::string>{"nls_x[" + intString(i) + "] = extraPolate(" + s + ");",
+                                                              "nls_xold[" + intString(i) + "] = old(&" + s + ");"};
+                            });
+}
+
+Codegen::StmtResult generateOdeSystem2NonlinearStoreResults(const std::vector<DAE::ComponentRef>& unknowns,
+                                                            long first, long cgId) {
+  return perUnknownFromLast(unknowns, first, cgId, "-generateOdeSystem2NonlinearStoreResults failed\n",
+                            [](const std::string& s, long i) {
+                              return std::vector<std::string>{s + " = nls_x[" + intString(i) + "];"};
+                            });
+}
+
+Codegen::StmtResult generateOdeSystem2NonlinearCall(bool mixed, const std::string& k, long cgId) {
+  const std::string fn = mixed ? "solve_nonlinear_system_mixed(residualFunc" : "solve_nonlinear_system(residualFunc";
+  return {Codegen::cAddStatements(Codegen::cEmptyFunction, {fn + k + ", " + k + ");"}), cgId};
+}
+
+Codegen::CFunction residualFunctionHeader(const std::string& k) {
+  return Codegen::cMakeFunction("void", "residualFunc" + k, {},
+                                {"int *n", "double* xloc", "double* res", "int* iflag"});
+}
+
+Codegen::CFunction nonlinearSolverCode(long numResiduals, const Codegen::CFunction& seed,
+                                       const Codegen::CFunction& call, const Codegen::CFunction& store) {
+  return Codegen::cMergeFns(
+      {Codegen::cAddStatements(Codegen::cEmptyFunction, {"start_nonlinear_system(" + intString(numResiduals) + ");"}),
+       seed, call, store, Codegen::cAddStatements(Codegen::cEmptyFunction, {"end_nonlinear_system();"})});
+}
+
+BlockCode generateOdeSystem2NonlinearResiduals(bool mixed, const std::vector<DAE::ComponentRef>& unknowns,
+                                               const std::vector<DAELow::Equation>& eqns,
+                                               const Array<DAELow::MultiDimEquation>& arrayEqs, long cgId) {
+  try {
+    const VarTransform::VariableReplacements repl = makeResidualReplacements(unknowns);
+    auto [body, cg1] = generateOdeSystem2NonlinearResiduals2(eqns, arrayEqs, 0, repl, cgId);
+    // The number is drawn only once the residual statements exist.
+    const std::string k = intString(tick());
+    const Codegen::CFunction residual =
+        addMemoryManagement(Codegen::cMergeFns({residualFunctionHeader(k), body}));
+    auto [seed, cg2] = generateOdeSystem2NonlinearSetvector(unknowns, 0, cg1);
+    auto [call, cg3] = generateOdeSystem2NonlinearCall(mixed, k, cg2);
+    auto [store, cg4] = generateOdeSystem2NonlinearStoreResults(unknowns, 0, cg3);
+    return {nonlinearSolverCode(static_cast<long>(eqns.size()), seed, call, store), cg4, {residual}};
+  } catch (const Failure&) {
+  }
+  print("generate_ode_system2_nonlinear_residuals failed\n");
+  fail();
+}
+
+}  // namespace SimCodegen

@@ -1,0 +1,136 @@
+// Zero crossings: their evaluations and handler cases, the functions of the
+// model file around them ("function_zeroCrossing", "handleZeroCrossing",
+// "function_updateDependents", "function_updateDepend",
+// "function_onlyZeroCrossings"), and the switch that turns event code off.
+#include "backend/Exp.hpp"
+#include "codegen/SimCodegen.hpp"
+#include "codegen/SimCodegen/equations_internal.hpp"
+#include "runtime/Builtin.hpp"
+#include "runtime/ZubOptions.hpp"
+
+namespace SimCodegen {
+
+using detail::at1;
+
+bool useZerocrossing() { return !ZubOptions::debugFlag("noevents"); }
+
+std::string dumpZeroCrossingStr(const DAE::Exp& relation) {
+  if (const auto* r = relation.is<DAE::RELATION>()) {
+    const std::string a = printExpCppStr(r->left);
+    const std::string b = printExpCppStr(r->right);
+    const char* name = r->op.is<DAE::LESS>()        ? "Less"
+                       : r->op.is<DAE::LESSEQ>()    ? "LessEq"
+                       : r->op.is<DAE::GREATER>()   ? "Greater"
+                       : r->op.is<DAE::GREATEREQ>() ? "GreaterEq"
+                                                    : nullptr;
+    if (name != nullptr) return std::string(name) + "(" + a + "," + b + ")";
+  }
+  if (const auto* c = relation.is<DAE::CALL>()) {
+    const auto* id = c->path.is<Absyn::IDENT>();
+    if (id != nullptr && id->name == "sample" && c->arguments.size() == 2)
+      return "Sample(*t," + printExpCppStr(c->arguments[0]) + "," + printExpCppStr(c->arguments[1]) + ")";
+  }
+  return "/*Unknown zero crossing: " + Codegen::cCommentText(printExpCppStr(relation)) + " */";
+}
+
+// A variable that cannot be found ends the crossing's save lines there.
+std::vector<std::string> buildZeroCrossingEqns(const DAELow::DAELow& dae, const std::vector<long>& eqnToVar,
+                                               const std::vector<long>& equations,
+                                               const std::vector<std::vector<long>>& /*blocks*/) {
+  std::vector<std::string> saves;
+  for (long e : equations) {
+    const std::optional<DAELow::Var> x =
+        tryCall([&] { return DAELow::getVarAt(dae.orderedVars, at1(eqnToVar, e)); });
+    if (!x) break;
+    saves.push_back("  save(" + Exp::printComponentRefStr(x->varName) + ");");
+  }
+  return saves;
+}
+
+ZeroCrossingCode generateZeroCrossing2(const std::vector<DAELow::ZeroCrossing>& zeroCrossings, long first,
+                                       const DAELow::DAELow& dae, const std::vector<long>& eqnToVar,
+                                       const std::vector<std::vector<long>>& blocks, long cgIdA, long cgIdB) {
+  ZeroCrossingCode out{Codegen::cEmptyFunction, cgIdA, Codegen::cEmptyFunction, cgIdB, {}};
+  if (zeroCrossings.empty() || !useZerocrossing()) return out;
+  std::vector<std::string> evaluations;
+  std::vector<std::string> cases;
+  for (size_t k = 0; k < zeroCrossings.size(); ++k) {
+    const DAELow::ZeroCrossing& zc = zeroCrossings[k];
+    const std::string is = intString(first + static_cast<long>(k));
+    evaluations.push_back("ZEROCROSSING(" + is + "," + dumpZeroCrossingStr(zc.relation) + ");");
+    cases.push_back("case " + is + ":");
+    for (const std::string& s : buildZeroCrossingEqns(dae, eqnToVar, zc.occurEquLst, blocks)) cases.push_back(s);
+    cases.push_back("  break;\n");
+  }
+  out.evaluations = Codegen::cAddStatements(Codegen::cEmptyFunction, evaluations);
+  out.handlers = Codegen::cAddStatements(Codegen::cEmptyFunction, cases);
+  return out;
+}
+
+std::string generateZeroCrossing(const std::vector<DAELow::ZeroCrossing>& zeroCrossings,
+                                 const DAE::DAElist& flatModel, const DAELow::DAELow& dae,
+                                 const std::vector<long>& varToEqn, const std::vector<long>& eqnToVar,
+                                 const std::vector<std::vector<long>>& blocks,
+                                 const std::vector<HelpVarInfo>& helpVars) {
+  try {
+    BlockCode b = generateOdeBlocks(flatModel, true, dae, varToEqn, eqnToVar, blocks, 0);
+    ZeroCrossingCode z = generateZeroCrossing2(zeroCrossings, 0, dae, eqnToVar, blocks, 0, 0);
+    auto [help, cgHelp] = generateHelpVarAssignments(helpVars, b.cgId);
+    std::vector<Codegen::CFunction> aux = z.extra;
+    aux.insert(aux.end(), b.extra.begin(), b.extra.end());
+
+    Codegen::CFunction upd = detail::withMemoryState(detail::intFunction("function_updateDependents", {""}));
+    upd = Codegen::cAddInits(upd, {"inUpdate=initial()?0:1;"});
+    upd = Codegen::cAddCleanups(upd, {"inUpdate=0;", "return 0;"});
+    upd = Codegen::cMergeFns({upd, b.code, help});
+
+    Codegen::CFunction zcf = detail::intFunction(
+        "function_zeroCrossing", {"fortran_integer *neqm", "double *t", "double *x", "fortran_integer *ng",
+                                  "double *gout", "double *rpar", "fortran_integer* ipar"});
+    zcf = Codegen::cAddVariables(zcf, {"double timeBackup;"});
+    zcf = Codegen::cAddStatements(zcf, {"timeBackup = localData->timeValue;", "localData->timeValue = *t;",
+                                        "functionODE();", "functionDAE_output();"});
+    Codegen::CFunction hzc = detail::intFunction("handleZeroCrossing", {"long index"});
+    hzc = Codegen::cPrependStatements(hzc, {"switch(index) {"});
+    hzc = Codegen::cAddCleanups(hzc, {"default: break;", "}"});
+    hzc = detail::withMemoryState(hzc);
+    zcf = detail::withMemoryState(zcf);
+    hzc = Codegen::cAddCleanups(hzc, {"return 0;"});
+    zcf = Codegen::cAddCleanups(zcf, {"localData->timeValue = timeBackup;", "return 0;"});
+    zcf = Codegen::cMergeFns({zcf, z.evaluations});
+    hzc = Codegen::cMergeFns({hzc, z.handlers});
+    return Codegen::cPrintFunctionsStr(aux) + Codegen::cPrintFunctionsStr({zcf, hzc, upd});
+  } catch (const Failure&) {
+    detail::internalError("generate_zero_crossing failed");
+    throw;
+  }
+}
+
+std::string generateUpdateDepended(const std::vector<DAELow::ZeroCrossing>& zeroCrossings,
+                                   const std::vector<DAELow::WhenClause>& whenClauses, const DAE::DAElist& flatModel,
+                                   const DAELow::DAELow& dae, const std::vector<long>& varToEqn,
+                                   const std::vector<long>& eqnToVar, const std::vector<std::vector<long>>& blocks,
+                                   const std::vector<HelpVarInfo>& helpVars) {
+  try {
+    BlockCode b = generateOdeBlocks_new(flatModel, true, dae, varToEqn, eqnToVar, blocks, 0, helpVars);
+    ZeroCrossingCode z = generateZeroCrossing2(zeroCrossings, 0, dae, eqnToVar, blocks, b.cgId, b.cgId);
+    auto [reinit, cgReinit] = generateReinitStatmtHelp(z.cgIdA, whenClauses, helpVars, Codegen::cEmptyFunction);
+
+    Codegen::CFunction upd = detail::withMemoryState(detail::intFunction("function_updateDepend", {""}));
+    upd = Codegen::cAddInits(upd, {"inUpdate=initial()?0:1;"});
+    upd = Codegen::cAddCleanups(upd, {"inUpdate=0;", "return 0;"});
+    upd = Codegen::cMergeFns({upd, b.code, reinit});
+
+    Codegen::CFunction only = detail::withMemoryState(detail::intFunction("function_onlyZeroCrossings",
+                                                                          {"double *gout,double *t"}));
+    only = Codegen::cMergeFns({only, z.evaluations});
+    only = Codegen::cAddCleanups(only, {"return 0;"});
+    return Codegen::cPrintFunctionsStr(b.extra) + Codegen::cPrintFunctionsStr({upd, only}) +
+           Codegen::cPrintFunctionsStr(z.extra);
+  } catch (const Failure&) {
+    detail::internalError("generate_update_depended failed");
+    throw;
+  }
+}
+
+}  // namespace SimCodegen

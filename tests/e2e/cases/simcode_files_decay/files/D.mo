@@ -1,0 +1,1 @@
+model D Real x(start = 1.0); equation der(x) = -x; end D;
