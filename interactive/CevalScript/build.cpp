@@ -99,7 +99,7 @@ BuiltModel build(const Command& c, Compile&& compile, bool grivel) {
   const Command settled{s.cache, c.env, c.args, t.st, c.mode};
   auto [cache1, prefix] = extractFilePrefix(settled, c.args[6]);
   generateInitData(t.dlow, path, prefix, s.initFile, s.startTime, s.stopTime, s.numberOfIntervals, s.tolerance,
-                   s.method);
+                   s.method, s.options);
   Debug::fprintln("dynload", "buildModel: about to compile model " + prefix + ", " + t.fileDir);
   compile(prefix, t.libs, t.fileDir);
   if (grivel) return BuiltModel{cache1, prefix, "", t.st, "", directory};

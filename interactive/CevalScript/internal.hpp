@@ -105,8 +105,8 @@ struct SimulationSettings {
 };
 SimulationSettings calculateSimulationSettings(const Command& c);
 
-// The simulation-code generator's writers (pending.cpp until it lands).
-// The functions file (the cache, libraries, function definitions, changed
+// The simulation-code generator's writers (generator.cpp). The functions
+// file (the cache, libraries, function definitions, changed
 // system and flat model), then inlining, the model file and the makefile:
 // gives the cache, the libraries and the system after inlining.
 struct GeneratedModel {
@@ -124,7 +124,7 @@ GeneratedModel generateModelFiles(const Env::Cache& cache, const Env::Env& env, 
 // The initial-values file.
 void generateInitData(const DAELow::DAELow& dlow, const Absyn::Path& path, const std::string& prefix,
                       const std::string& initFile, double startTime, double stopTime, double intervals,
-                      double tolerance, const std::string& method);
+                      double tolerance, const std::string& method, const std::string& options);
 // (cache, table, XML text, the note naming the written file).
 std::tuple<Env::Cache, Interactive::Symboltable, std::string, std::string> dumpXMLDAE(const Command& c);
 Answer getIncidenceMatrix(const Command& c, const Absyn::Path& path, const DAE::Exp& prefix);

@@ -1,6 +1,6 @@
 // The one place where the scripting commands meet services that are not
-// built yet (the simulation code generator, the XML dump, the incidence
-// matrix and the graphics translation):
+// built yet (the XML dump, the incidence matrix and the graphics
+// translation):
 // each fails with a note under failtrace, so that its command takes its
 // failure case.
 #include "interactive/CevalScript/internal.hpp"
@@ -17,15 +17,6 @@ namespace {
 }
 }  // namespace
 
-GeneratedModel generateModelFiles(const Env::Cache&, const Env::Env&, const SCode::Program&, const DAE::DAElist&,
-                                  const DAELow::DAELow&, const DAELow::MatchingResult&,
-                                  const std::vector<std::vector<long>>&, const Absyn::Path&, const ModelFiles&) {
-  unavailable("SimCodegen (functions file, model file, makefile)");
-}
-void generateInitData(const DAELow::DAELow&, const Absyn::Path&, const std::string&, const std::string&, double,
-                      double, double, double, const std::string&) {
-  unavailable("SimCodegen.generateInitData");
-}
 
 std::tuple<Env::Cache, Interactive::Symboltable, std::string, std::string> dumpXMLDAE(const Command&) {
   unavailable("XMLDump");

@@ -1,8 +1,9 @@
-// The scripting commands that read simulation results and plot them: the
+// The scripting commands of model builds, simulation results and plots: the
 // data sets, interval counts and values at times of a hand-written result
 // file, the plot replies by case order with a test sender that reports
-// delivery or not, the plot file for a fake doPlot, and the fixed texts of
-// compiled-function files.
+// delivery or not, the plot file for a fake doPlot, checks, builds and
+// simulations with a fake Compile, and the fixed texts of compiled-function
+// files.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "interactive/CevalScript.hpp"
 #include "interactive/Interactive.hpp"
 #include "interactive/Interactive/variables.hpp"
+#include "parser/Parser.hpp"
 #include "runtime/Settings.hpp"
 #include "runtime/System.hpp"
 #include "runtime/ZubOptions.hpp"
@@ -323,6 +325,154 @@ TEST_F(ResultCommandsTest, ScriptPlotRunsNoShell) {
   EXPECT_EQ(run("plot2", {vars({"x"})}), (Values::Value{Values::BOOL{true}}));
   EXPECT_FALSE(fs::exists(root / "work" / "hacked"));
   EXPECT_FALSE(fs::exists(root / "tmp" / "hacked"));
+}
+
+// A check lowers at elimination level 0 and puts the level in force back; a
+// failed check replies the queued messages; the session is returned
+// unchanged.
+TEST_F(ResultCommandsTest, CheckModelRestoresTheEliminationLevel) {
+  auto [program, status] = Parser::parseString(
+      "model Ok Real x(start = 1); equation der(x) = -x; end Ok;\n"
+      "model Bad Real x = undefinedName; end Bad;\n");
+  ASSERT_EQ(status, "Ok");
+  st.program = program;
+  const Interactive::Symboltable before = st;
+  ZubOptions::setEliminationLevel(2);
+  const Values::Value ok = run("checkModel", {code("Ok")});
+  EXPECT_NE(ok.as<Values::STRING>().string.find("Class Ok has 1 equation(s) and 1 variable(s)."), std::string::npos);
+  EXPECT_EQ(ZubOptions::eliminationLevel(), 2);
+  const Values::Value bad = run("checkModel", {code("Bad")});
+  EXPECT_EQ(bad.as<Values::STRING>().string.rfind("Error: ", 0), 0u) << bad.as<Values::STRING>().string;
+  EXPECT_EQ(ZubOptions::eliminationLevel(), 2);
+  EXPECT_TRUE(st == before);
+}
+
+// Model builds in a scratch installation root whose fake Compile notes its
+// arguments and directory, exits with the status in the file "status" of
+// the root (0 when absent) and, on success, leaves an executable P that
+// writes P_res.plt in the directory it runs in.
+class BuildCommandsTest : public ResultCommandsTest {
+ protected:
+  void SetUp() override {
+    ResultCommandsTest::SetUp();
+    const fs::path compile = root / "home" / "bin" / "Compile";
+    put(compile, "#!/bin/sh\n"
+                 "printf '%s\\n' \"$@\" >> \"" + (root / "compile.txt").string() + "\"\n"
+                 "pwd >> \"" + (root / "dirs.txt").string() + "\"\n"
+                 "if [ -f \"" + (root / "status").string() + "\" ]; then echo build failed; exit $(cat \"" +
+                 (root / "status").string() + "\"); fi\n"
+                 "printf '#!/bin/sh\\necho ran > \"%s_res.plt\"\\n' \"$1\" > \"./$1\"\n"
+                 "chmod 755 \"./$1\"\n");
+    ::chmod(compile.c_str(), 0755);
+    auto [program, status] = Parser::parseString(
+        "package P model M Real x(start = 1); equation der(x) = -x; end M; end P;\n"
+        "model M Real x(start = 1); equation der(x) = -x; end M;\n"
+        "model 'a; touch t1; \"' Real x(start = 1); equation der(x) = -x; end 'a; touch t1; \"';\n");
+    ASSERT_EQ(status, "Ok");
+    st.program = program;
+  }
+  static std::vector<DAE::Exp> buildArgs(const std::string& cls, const std::string& prefix, double stop = 1.0,
+                                         long intervals = 500, bool toTemp = false, DAE::Exp noClean = b(false)) {
+    return {code(cls), r(0.0), r(stop), i(intervals), r(1e-06), s("dassl"), s(prefix), b(toTemp), noClean, s("")};
+  }
+  static Values::Value pair(const std::string& a, const std::string& c) {
+    return Values::ARRAY{{Values::STRING{a}, Values::STRING{c}}};
+  }
+  std::string compiled() {
+    std::string text = slurp(root / "compile.txt");
+    fs::remove(root / "compile.txt");
+    return text;
+  }
+  std::string resultFile(const Values::Value& record) {
+    return record.as<Values::RECORD>().values.at(0).as<Values::STRING>().string;
+  }
+};
+
+TEST_F(BuildCommandsTest, BuildModelWritesTheFilesOfThePrefix) {
+  EXPECT_EQ(run("buildModel", buildArgs("P.M", "P.M")), pair("P.M", "P.M_init.txt"));
+  for (const char* f : {"P.M.cpp", "P.M_functions.cpp", "P.M.makefile", "P.M_init.txt", "P.M.libs"})
+    EXPECT_TRUE(fs::exists(root / "work" / f)) << f;
+  EXPECT_EQ(compiled(), "P.M\n");
+  EXPECT_EQ(slurp(root / "work" / "P.M_init.txt").rfind("0.0 // start value\n1.0 // stop value\n", 0), 0u);
+  // A second build translates and writes the new stop time; the literal true
+  // of noClean reaches the script, an expression that is true does not.
+  EXPECT_EQ(run("buildModel", buildArgs("P.M", "P.M", 2.0, 500, false, b(true))), pair("P.M", "P.M_init.txt"));
+  EXPECT_EQ(slurp(root / "work" / "P.M_init.txt").rfind("0.0 // start value\n2.0 // stop value\n", 0), 0u);
+  EXPECT_EQ(compiled(), "P.M\nnoclean\n");
+  EXPECT_EQ(run("buildModel", buildArgs("P.M", "P.M", 1.0, 500, false, DAE::LUNARY{DAE::NOT{}, b(false)})),
+            pair("P.M", "P.M_init.txt"));
+  EXPECT_EQ(compiled(), "P.M\n");
+  // No intervals: the initial-values file cannot be written; the code files stay.
+  fs::remove(root / "work" / "M.cpp");
+  EXPECT_EQ(run("buildModel", buildArgs("M", "M", 1.0, 0)), pair("", ""));
+  EXPECT_TRUE(fs::exists(root / "work" / "M.cpp"));
+  EXPECT_EQ(compiled(), "");
+  EXPECT_EQ(run("buildModel", buildArgs("Nope", "Nope")), pair("", ""));
+  EXPECT_TRUE(fails("buildModelGrivel", buildArgs("Nope", "Nope")));
+}
+
+TEST_F(BuildCommandsTest, BuildsComeBackToTheirDirectory) {
+  put(root / "status", "1\n");
+  EXPECT_EQ(run("buildModel", buildArgs("M", "M", 1.0, 500, true)), pair("", ""));
+  EXPECT_EQ(fs::current_path(), root / "work");
+  EXPECT_EQ(slurp(root / "dirs.txt"), (root / "tmp").string() + "\n");
+  EXPECT_EQ(compiled(), "M\n");
+  fs::remove(root / "status");
+  EXPECT_EQ(run("buildModelGrivel", buildArgs("M", "M", 1.0, 500, true, b(true))), pair("M", ""));
+  EXPECT_EQ(fs::current_path(), root / "work");
+  EXPECT_EQ(compiled(), "M\nM\nnoclean\n");  // first without, then with the word
+  EXPECT_FALSE(fs::exists(root / "work" / "M.cpp"));
+}
+
+TEST_F(BuildCommandsTest, SimulateAnswersItsFourRecords) {
+  const auto simulate = [this](const std::string& cls, const std::string& prefix, bool toTemp = false) {
+    return resultFile(run("simulate", buildArgs(cls, prefix, 1.0, 500, toTemp)));
+  };
+  EXPECT_EQ(simulate("Nope", "Nope"),
+            "Simulation Failed. Model: Nope does not exists! Please load it first before simulation.");
+  EXPECT_TRUE(fails("val", {var("x"), r(0.0)}));
+  EXPECT_EQ(simulate("M", "M"), "M_res.plt");
+  EXPECT_EQ(slurp(root / "work" / "M_res.plt"), "ran\n");
+  EXPECT_TRUE(fs::exists(root / "work" / "output.log"));
+  const std::string current = resultFile(std::get<Values::Value>(
+      Ceval::ceval(Env::emptyCache(), Interactive::buildEnvFromSymboltable(st),
+                   DAE::CREF{DAE::CREF_IDENT{"currentSimulationResult", DAE::ET_OTHER{}, {}}, DAE::ET_OTHER{}}, true,
+                   st, std::nullopt, Ceval::ReportMode::QUIET)));
+  EXPECT_EQ(current, "M_res.plt");
+
+  put(root / "status", "2\n");
+  const std::string failed = simulate("M", "M");
+  EXPECT_EQ(failed.rfind("Simulation failed.\n", 0), 0u) << failed;
+  EXPECT_NE(failed.find("Buildlog: build failed"), std::string::npos) << failed;
+  EXPECT_TRUE(messages().empty());
+  ::unsetenv("VORAZAZOVAV");
+  EXPECT_EQ(simulate("M", "M"), "Simulation Failed. Environment variable VORAZAZOVAV not set.");
+}
+
+// Under storeInTemp the build and the run stay in the temporary directory
+// and the result is named by its full path; a quoted class name reaches
+// files and the build script only in its encoded form.
+TEST_F(BuildCommandsTest, SimulateInTheTemporaryDirectoryAndWithoutAShell) {
+  const std::vector<fs::path> before{fs::directory_iterator(root / "work"), {}};
+  EXPECT_EQ(resultFile(run("simulate", buildArgs("M", "M", 1.0, 500, true))), (root / "tmp" / "M_res.plt").string());
+  EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(root / "work"), {}), before);
+  EXPECT_TRUE(fs::exists(root / "tmp" / "output.log"));
+  EXPECT_TRUE(fails("val", {var("x"), r(0.0)}));  // the fake result holds no data
+
+  const std::string quoted = "'a; touch t1; \"'";
+  const std::string prefix = CevalScript::defaultFilePrefix(Absyn::IDENT{quoted});
+  EXPECT_EQ(resultFile(run("simulate", buildArgs(quoted, prefix))), prefix + "_res.plt");
+  EXPECT_FALSE(fs::exists(root / "work" / "t1"));
+  EXPECT_EQ(compiled(), "M\n" + prefix + "\n");
+
+  const fs::path odd = root / "w; touch t2; \"";
+  fs::create_directories(odd);
+  fs::current_path(odd);
+  EXPECT_EQ(resultFile(run("simulate", buildArgs("M", "M"))), "M_res.plt");
+  EXPECT_EQ(slurp(odd / "M_res.plt"), "ran\n");
+  fs::current_path(root / "work");
+  EXPECT_FALSE(fs::exists(odd / "t2"));
+  EXPECT_FALSE(fs::exists(root / "t2"));
 }
 
 TEST(CompiledFunctionTexts, HeaderAndMakefile) {
