@@ -272,6 +272,27 @@ TEST_F(ResultCommandsTest, ParametricPlotsCountNamesAndResults) {
   EXPECT_EQ(sentNames(), (std::vector<std::string>{"y"}));  // x is the axis
 }
 
+// Without a test sender the plot data sender reaches no viewer yet: the plot
+// is not delivered and says so on standard error.
+TEST_F(ResultCommandsTest, PlotWithoutViewerIsNoPlot) {
+  System::setPlotSender({});
+  simulated("M_res.plt");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run("plot", with({vars({"x"})}, options())),
+            (Values::Value{Values::STRING{"Unknown error while plotting"}}));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("could not connect to Plot Viewer"), std::string::npos);
+  EXPECT_FALSE(System::plotDelivered());
+}
+
+// A library is loaded from the directory it was built in by absolute path
+// only; names that reach another directory are refused.
+TEST_F(ResultCommandsTest, LibrariesLoadFromTheirDirectory) {
+  for (const auto& [dir, name] : std::vector<std::pair<std::string, std::string>>{
+           {"relative", "f"}, {"", "f"}, {(root / "tmp").string(), "../f"}, {(root / "tmp").string(), "a/f"},
+           {(root / "tmp").string(), "missing"}})
+    EXPECT_THROW(System::loadLibraryFrom(dir, name), Failure) << dir << " " << name;
+}
+
 // A doPlot that records its arguments and exits with the status in the
 // file "status" of the working directory.
 TEST_F(ResultCommandsTest, ScriptPlotsWriteToTheTemporaryDirectory) {
