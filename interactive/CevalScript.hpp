@@ -70,10 +70,6 @@ std::pair<Env::Cache, std::string> cevalGenerateFunction(const Env::Cache& cache
 // returned holds the paths collected.
 std::tuple<Env::Cache, DAE::DAElist, std::vector<Absyn::Path>> cevalGenerateFunctionDAEs(
     const Env::Cache& cache, const Absyn::Path& path, const Env::Env& env, const std::vector<Absyn::Path>& visited);
-// The user functions the flat definition calls, each once in the order met,
-// the function itself left out.
-std::vector<Absyn::Path> getCalledFunctionsInFunction(const Absyn::Path& path, const std::vector<Absyn::Path>& visited,
-                                                      const DAE::DAElist& dae);
 // The 19 lines every function file begins with, and the makefile of the
 // function library N (repeated libraries keep their last place).
 const std::string& functionFileHeader();

@@ -7,6 +7,7 @@
 
 #include "backend/DAEUtil.hpp"
 #include "codegen/Codegen.hpp"
+#include "codegen/SimCodegen.hpp"
 #include "frontend/Ceval/compiled.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/InstanceHierarchy.hpp"
@@ -36,20 +37,6 @@ std::vector<Absyn::Path> consPath(const Absyn::Path& path, std::vector<Absyn::Pa
 }
 
 }  // namespace
-
-std::vector<Absyn::Path> getCalledFunctionsInFunction(const Absyn::Path& path, const std::vector<Absyn::Path>& visited,
-                                                      const DAE::DAElist& dae) {
-  const std::vector<DAE::Exp> calls =
-      Codegen::getMatchingExpsList(DAEUtil::getAllExps(DAEUtil::daeElements(dae)), Codegen::matchCalls);
-  std::vector<Absyn::Path> paths;
-  for (const DAE::Exp& e : calls) {
-    const DAE::CALL& call = e.as<DAE::CALL>();
-    if (call.builtin || ModUtil::pathEqual(call.path, path) || visitedPath(call.path, paths)) continue;
-    paths.push_back(call.path);
-  }
-  (void)visited;
-  return paths;
-}
 
 std::tuple<Env::Cache, DAE::DAElist, std::vector<Absyn::Path>> cevalGenerateFunctionDAEs(
     const Env::Cache& cache, const Absyn::Path& path, const Env::Env& env, const std::vector<Absyn::Path>& visited);
@@ -93,7 +80,7 @@ std::tuple<Env::Cache, DAE::DAElist, std::vector<Absyn::Path>> cevalGenerateFunc
         Inst::implicitFunctionInstantiation(found.cache, found.env, InstanceHierarchy::emptyInstHierarchy,
                                             Types::NOMOD{}, Prefix::NOPRE{}, Connect::emptySet, found.cls, {});
     Debug::fprint("ceval", "/*- CevalScript.cevalGenerateFunctionDAEs getting functions: ");
-    const std::vector<Absyn::Path> called = getCalledFunctionsInFunction(path, visited, inst.dae);
+    const std::vector<Absyn::Path> called = SimCodegen::getCalledFunctionsInFunction(path, visited, inst.dae);
     const std::vector<Absyn::Path> self = consPath(path, visited);
     std::vector<Absyn::Path> rest;
     for (const Absyn::Path& p : called)
