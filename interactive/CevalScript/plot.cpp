@@ -87,6 +87,27 @@ std::vector<std::string> argumentNames(const Command& c) {
   return names;
 }
 
+// The later cases of plot and plot2 (variables first): why the variables of
+// the current result were not plotted.
+Answer notPlotted(const Command& c) {
+  try {
+    const std::vector<std::string> names = withTime(variableNames(c.args[0]));
+    auto [cache, file] = currentResultFile(c, c.mode);
+    try {
+      read(file, names);
+    } catch (const Failure&) {
+      return {cache, Values::STRING{"Error reading the simulation result."}, c.st};
+    }
+  } catch (const Failure&) {
+  }
+  try {
+    withTime(variableNames(c.args[0]));
+    if (!resultExists(c)) return reply(c, "No simulation result to plot.");
+  } catch (const Failure&) {
+  }
+  return reply(c, "Unknown error while plotting");
+}
+
 Answer plotWithClass(const Command& c) {
   const Absyn::Path& path = classArg(c, 0);
   const std::vector<std::string> names = withTime(variableNames(c.args[1]));
@@ -112,22 +133,7 @@ Answer plot(const Command& c) {
     return plotted(cache, c);
   } catch (const Failure&) {
   }
-  try {
-    const std::vector<std::string> names = withTime(variableNames(c.args[0]));
-    auto [cache, file] = currentResultFile(c, c.mode);
-    try {
-      read(file, names);
-    } catch (const Failure&) {
-      return {cache, Values::STRING{"Error reading the simulation result."}, c.st};
-    }
-  } catch (const Failure&) {
-  }
-  try {
-    withTime(variableNames(c.args[0]));
-    if (!resultExists(c)) return reply(c, "No simulation result to plot.");
-  } catch (const Failure&) {
-  }
-  return reply(c, "Unknown error while plotting");
+  return notPlotted(c);
 }
 
 // The data-set names of a result file, in file order; the names text puts a
@@ -168,22 +174,7 @@ Answer plot2(const Command& c) {
     return plotted(cache, c);
   } catch (const Failure&) {
   }
-  try {
-    const std::vector<std::string> names = withTime(variableNames(c.args[0]));
-    auto [cache, file] = currentResultFile(c, c.mode);
-    try {
-      read(file, names);
-    } catch (const Failure&) {
-      return {cache, Values::STRING{"Error reading the simulation result."}, c.st};
-    }
-  } catch (const Failure&) {
-  }
-  try {
-    withTime(variableNames(c.args[0]));
-    if (!resultExists(c)) return reply(c, "No simulation result to plot.");
-  } catch (const Failure&) {
-  }
-  return reply(c, "Unknown error while plotting");
+  return notPlotted(c);
 }
 
 // The typed forms: (class, variables, options) and (variables, options).
