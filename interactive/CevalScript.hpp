@@ -45,6 +45,36 @@ std::pair<Env::Cache, Absyn::Element> cevalAstElt(const Env::Cache& cache, const
                                                   const Absyn::Element& element, bool impl,
                                                   const SymbolTable& st, ReportMode mode);
 
+// The value at the time of the variable in the result file of the session's
+// currentSimulationResult, interpolated linearly; fails without a table,
+// without a current result, for a name or "time" the file does not hold and
+// for a time outside the result. The array form answers an ARRAY of REAL,
+// one per time in their order.
+std::pair<Env::Cache, double> cevalVal(const Env::Cache& cache, const Env::Env& env, const SymbolTable& st,
+                                       double time, const std::string& name);
+std::pair<Env::Cache, Values::Value> cevalValArray(const Env::Cache& cache, const Env::Env& env,
+                                                   const SymbolTable& st, const std::vector<double>& times,
+                                                   const std::string& name);
+
+// Compiled functions. cevalGenerateFunction writes N.c (the fixed header,
+// then the C code of the function, every function it calls and the record
+// types they need) and N.makefile into the directory ("" for the current
+// one), and builds the shared library N.so there with the build script; N is
+// Ceval::compiledFunctionName of the path. The process is back in its
+// directory on every exit. Fails under the flag nogen, for the constructor
+// or destructor of an external object, and when a step fails.
+std::pair<Env::Cache, std::string> cevalGenerateFunction(const Env::Cache& cache, const Env::Env& env,
+                                                         const Absyn::Path& path, const std::string& directory);
+// The flat definitions of the function and, depth first, of the functions it
+// calls, each once (visited: the paths already collected); the visited list
+// returned holds the paths collected.
+std::tuple<Env::Cache, DAE::DAElist, std::vector<Absyn::Path>> cevalGenerateFunctionDAEs(
+    const Env::Cache& cache, const Absyn::Path& path, const Env::Env& env, const std::vector<Absyn::Path>& visited);
+// The 19 lines every function file begins with, and the makefile of the
+// function library N (repeated libraries keep their last place).
+const std::string& functionFileHeader();
+std::string functionMakefile(const std::string& name, const std::vector<std::string>& libs);
+
 // The default file name prefix of a build: the class path's dotted text with
 // every byte outside [A-Za-z0-9_.] (and a leading ".") written as "_" and two
 // hex digits, so that no quoted class name can name a file elsewhere or read

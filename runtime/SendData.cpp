@@ -36,13 +36,19 @@ std::vector<std::string> dataSetNames(const std::string& file) {
 
 }  // namespace
 
-void send_ptolemy_plot(const std::string&, const std::string&, const std::string&,
+// No plot viewer is reached yet: every plot reports that and is not
+// delivered.
+bool send_ptolemy_plot(const std::string&, const std::string&, const std::string&,
                        const std::string&, const std::string&, long, long, long, long, long,
                        const std::string&) {
   reportNoViewer();
+  return false;
 }
 
-void send_ptolemy_plot2(const std::string&, const std::string&) { reportNoViewer(); }
+bool send_ptolemy_plot2(const std::string&, const std::string&) {
+  reportNoViewer();
+  return false;
+}
 
 long count_ptolemy_variable_names(const std::string& file) {
   long n = 0;

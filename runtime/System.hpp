@@ -11,6 +11,7 @@
 
 #include <any>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -137,6 +138,9 @@ std::string subDirectoriesWithFile(const std::string& dir, const std::string& na
 // The index of the new library entry. Fails when the library cannot be loaded
 // or the table is full.
 long loadLibrary(const std::string& name);
+// The same for <directory>/<name>.so, the directory an absolute path (the
+// one the library was built in).
+long loadLibraryFrom(const std::string& directory, const std::string& name);
 // The index of a new function entry for the named export of library entry
 // libIndex. Fails when there is no such export or the table is full.
 long lookupFunction(long libIndex, const std::string& name);
@@ -171,11 +175,25 @@ std::string getCurrentTimeStr();
 // (0, 0) before the first point; prints a warning and fails outside it.
 double getVariableValue(double t, const std::vector<double>& times,
                         const std::vector<double>& values);
-// Plot hand-off to the plot data sender.
-void sendPtolemyplotDataset(const std::string& a1, const std::string& a2, const std::string& a3,
+// Plot hand-off to the plot data sender: the plot text, interpolation,
+// title, legend, grid, logX, logY, x label, y label, points and the range
+// text; the visualisation variant the text and the plot text. Each answers
+// whether a plot viewer received the plot, and plotDelivered() tells it
+// afterwards to callers that reach the hand-off through another module.
+bool sendPtolemyplotDataset(const std::string& a1, const std::string& a2, const std::string& a3,
                             bool a4, bool a5, bool a6, bool a7, const std::string& a8,
                             const std::string& a9, bool a10, const std::string& a11);
-void sendPtolemyplotDataset2(const std::string& a1, const std::string& a2);
+bool sendPtolemyplotDataset2(const std::string& a1, const std::string& a2);
+bool plotDelivered();
+// One plot as the hand-off gives it to the sender (visual: the variant of
+// sendPtolemyplotDataset2, with data and text only).
+struct PlotSend {
+  bool visual = false;
+  std::string data, interpolation, title, xLabel, yLabel, range, text;
+  bool legend = false, grid = false, logX = false, logY = false, points = false;
+};
+// Replaces the plot data sender (tests); an empty function restores it.
+void setPlotSender(std::function<bool(const PlotSend&)> sender);
 // " name1 name2 ..." of the data sets of a plot file; fails when none.
 std::string getVariableNames(const std::string& file);
 void enableSendData(bool enable);

@@ -9,6 +9,8 @@
 #include "frontend/Ceval/compiled.hpp"
 #include "interactive/Interactive/instantiated.hpp"
 #include "frontend/Ceval/later.hpp"
+#include "frontend/Dump.hpp"
+#include "interactive/Interactive.hpp"
 #include "frontend/Static.hpp"
 #include "runtime/Builtin.hpp"
 #include "runtime/Settings.hpp"
@@ -108,20 +110,53 @@ Result reuse(const Env::Cache& cache, const Absyn::Path& path, const std::vector
   return {cache, later::executeFunction(*index, args), st};
 }
 
-// Build and run; in the session the entries of the path are removed (their
-// handles released) first.
+// The function's class stamped with the build time, merged into the stored
+// program with the program's build time; the session's list gets the new
+// entry in front.
+Interactive::Symboltable recordBuild(const Interactive::Symboltable& st, std::vector<Interactive::CompiledCFunction> list,
+                                     const Absyn::Path& path, long handle, double buildTime) {
+  const Absyn::Class cls = Interactive::getPathedClassInProgram(path, st.program);
+  if (!cls->restriction.is<Absyn::R_FUNCTION>()) fail();
+  const Absyn::Info info = Absyn::setBuildTimeInInfo(buildTime, cls->info);
+  const Absyn::TimeStamp times = Absyn::setTimeStampBuild(st.program->globalBuildTimes, buildTime);
+  const Absyn::Within within = Interactive::buildWithin(path);
+  Debug::fprintln("dynload", "Updating build time for function path: " + Absyn::pathString(path) +
+                                 " within: " + Dump::unparseWithin(0, within) + "\n");
+  const Absyn::Class stamped = Absyn::CLASS{cls->name, cls->partialPrefix, cls->finalPrefix, cls->encapsulatedPrefix,
+                                            cls->restriction, cls->body, info};
+  Interactive::Symboltable out = st;
+  out.program = Interactive::updateProgram(Absyn::PROGRAM{{stamped}, within, times}, st.program);
+  list.insert(list.begin(), Interactive::CompiledCFunction{path, Types::Type{Types::T_NOTYPE{}, path}, handle,
+                                                           buildTime, Absyn::getFileNameFromInfo(info)});
+  return Interactive::withCompiledFunctions(out, std::move(list));
+}
+
+// Build and run: the library is generated and built in the private
+// temporary directory and loaded from there by its absolute path. In the
+// session the entries of the path are removed (their handles released)
+// first, and the loaded function stays in the list; without a session both
+// handles are released after the call.
 Result buildAndRun(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& path,
                    const std::vector<Values::Value>& args, const SymbolTable& st) {
-  // The session's entries of the path are released here once the symbol
-  // table keeps them (releaseCompiledFunction refuses a stale one). The
-  // settings are the session's as they stand (the driver set them up at
+  // The settings are the session's as they stand (the driver set them up at
   // start): setting them up again here would undo the user's compile command
   // and temporary directory at every call.
-  auto [cache1, name] = later::cevalGenerateFunction(cache, env, path, Settings::getTempDirectoryPath());
-  // Loading the library from that directory, running it and recording it in
-  // the session come with code generation.
+  std::vector<Interactive::CompiledCFunction> list;
+  if (st) list = Interactive::removeCf(path, Interactive::compiledFunctionsOf(*st));
+  const std::string directory = Settings::getTempDirectoryPath();
+  auto [cache1, name] = later::cevalGenerateFunction(cache, env, path, directory);
   Debug::fprintln("dynload", "cevalCallFunction: about to execute " + name);
-  fail();
+  const long library = System::loadLibraryFrom(directory, name);
+  const long function = System::lookupFunction(library, "in_" + name);
+  const Values::Value value = later::executeFunction(function, args);
+  if (!st) {
+    System::freeFunction(function);
+    System::freeLibrary(library);
+    return {cache1, value, std::nullopt};
+  }
+  System::freeLibrary(library);
+  const long handle = holdCompiledFunction(function);
+  return {cache1, value, recordBuild(*st, std::move(list), path, handle, System::getCurrentTime())};
 }
 
 }  // namespace

@@ -1,21 +1,13 @@
-// The one place where evaluation meets services that are not built yet
-// (scripting commands, code generation): each fails with a note under
-// "failtrace". Compiled functions run through the bridge of DynLoad.
+// Where evaluation meets the scripting commands and the generation of
+// compiled functions (interactive/CevalScript). Compiled functions run
+// through the bridge of DynLoad.
 #include "frontend/Ceval/later.hpp"
 
 #include "interactive/CevalScript.hpp"
 #include "runtime/DynLoad.hpp"
 #include "runtime/Union.hpp"
-#include "util/Debug.hpp"
 
 namespace Ceval::later {
-
-namespace {
-[[noreturn]] void unavailable(const std::string& service) {
-  Debug::fprintln("failtrace", "- Ceval: " + service + " is not available yet");
-  fail();
-}
-}  // namespace
 
 std::tuple<Env::Cache, Values::Value, Interactive::Symboltable> cevalInteractiveFunctions(
     const Env::Cache& cache, const Env::Env& env, const DAE::Exp& exp, const Interactive::Symboltable& st,
@@ -35,9 +27,9 @@ std::pair<Env::Cache, Absyn::Element> cevalAstElt(const Env::Cache& cache, const
   return CevalScript::cevalAstElt(cache, env, element, impl, st, mode);
 }
 
-std::pair<Env::Cache, std::string> cevalGenerateFunction(const Env::Cache&, const Env::Env&,
-                                                         const Absyn::Path&, const std::string&) {
-  unavailable("CevalScript.cevalGenerateFunction");
+std::pair<Env::Cache, std::string> cevalGenerateFunction(const Env::Cache& cache, const Env::Env& env,
+                                                         const Absyn::Path& path, const std::string& directory) {
+  return CevalScript::cevalGenerateFunction(cache, env, path, directory);
 }
 
 Values::Value executeFunction(long handle, const std::vector<Values::Value>& args) {

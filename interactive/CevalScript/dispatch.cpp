@@ -41,6 +41,8 @@ std::tuple<Env::Cache, Values::Value, Interactive::Symboltable> cevalInteractive
   if (auto a = detail::programCommand(id->name, c)) return std::move(*a);
   if (auto a = detail::settingsCommand(id->name, c)) return std::move(*a);
   if (auto a = detail::modelCommand(id->name, c)) return std::move(*a);
+  if (auto a = detail::resultCommand(id->name, c)) return std::move(*a);
+  if (auto a = detail::plotCommand(id->name, c)) return std::move(*a);
   fail();
 }
 

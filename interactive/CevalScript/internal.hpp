@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "backend/DAELow.hpp"
 #include "interactive/CevalScript.hpp"
 #include "interactive/Interactive.hpp"
 
@@ -46,6 +47,20 @@ bool existClass(const Absyn::Path& path, const Interactive::Symboltable& st);
 std::optional<Answer> programCommand(const std::string& name, const Command& c);
 std::optional<Answer> settingsCommand(const std::string& name, const Command& c);
 std::optional<Answer> modelCommand(const std::string& name, const Command& c);
+std::optional<Answer> resultCommand(const std::string& name, const Command& c);
+std::optional<Answer> plotCommand(const std::string& name, const Command& c);
+
+// Simulation results shared by the result and plot commands.
+// The printed name of a code-quoted variable name; fails for another form.
+std::string variableName(const DAE::Exp& exp);
+// The names of an array of code-quoted variable names, in order.
+std::vector<std::string> variableNames(const DAE::Exp& array);
+// The path of a result file the user names: an absolute name as given, any
+// other joined to the current directory.
+std::string resultFilePath(const std::string& name);
+// The result file of the session's currentSimulationResult (a record of one
+// string), evaluated in the mode given; fails when there is none.
+std::pair<Env::Cache, std::string> currentResultFile(const Command& c, ReportMode mode);
 
 // The services of later modules (pending.cpp): each fails with a note under
 // failtrace.
@@ -63,7 +78,53 @@ struct BuiltModel {
 BuiltModel buildModel(const Command& c);
 BuiltModel buildModelGrivel(const Command& c);
 Answer checkModel(const Command& c, const Absyn::Path& path);
-Answer translateModel(const Command& c, const Absyn::Path& path, const DAE::Exp& prefix);
+// A class translated into the code files of the prefix the expression
+// evaluates to, in the current directory: the reply, the session as it came
+// in, the equation system after inlining, the link libraries and the
+// directory of the class's file.
+struct Translation {
+  Env::Cache cache;
+  Values::Value value;
+  Interactive::Symboltable st;
+  DAELow::DAELow dlow;
+  std::vector<std::string> libs;
+  std::string fileDir;
+};
+Translation translateModel(const Command& c, const Absyn::Path& path, const DAE::Exp& prefix, bool addDummy);
+// The prefix the expression evaluates to (a String); fails otherwise.
+std::pair<Env::Cache, std::string> extractFilePrefix(const Command& c, const DAE::Exp& prefix);
+// The settings of a build call, its arguments evaluated in the order
+// fileNamePrefix, startTime, stopTime, numberOfIntervals, tolerance, method,
+// options; fails (with a line in the error buffer) for a call of another
+// shape or an argument of the wrong kind.
+struct SimulationSettings {
+  Env::Cache cache;
+  std::string initFile;
+  double startTime, stopTime, numberOfIntervals, tolerance;
+  std::string method, options;
+};
+SimulationSettings calculateSimulationSettings(const Command& c);
+
+// The simulation-code generator's writers (generator.cpp). The functions
+// file (the cache, libraries, function definitions, changed
+// system and flat model), then inlining, the model file and the makefile:
+// gives the cache, the libraries and the system after inlining.
+struct GeneratedModel {
+  Env::Cache cache;
+  std::vector<std::string> libs;
+  DAELow::DAELow dlow;
+};
+struct ModelFiles {
+  std::string prefix, modelFile, functionsFile, makefile, fileDir;
+};
+GeneratedModel generateModelFiles(const Env::Cache& cache, const Env::Env& env, const SCode::Program& program,
+                                  const DAE::DAElist& dae, const DAELow::DAELow& indexed,
+                                  const DAELow::MatchingResult& matched, const std::vector<std::vector<long>>& comps,
+                                  const Absyn::Path& path, const ModelFiles& files);
+// The initial-values file.
+void generateInitData(const DAELow::DAELow& dlow, const Absyn::Path& path, const std::string& prefix,
+                      const std::string& initFile, double startTime, double stopTime, double intervals,
+                      double tolerance, const std::string& method, const std::string& options);
 // (cache, table, XML text, the note naming the written file).
 std::tuple<Env::Cache, Interactive::Symboltable, std::string, std::string> dumpXMLDAE(const Command& c);
 Answer getIncidenceMatrix(const Command& c, const Absyn::Path& path, const DAE::Exp& prefix);

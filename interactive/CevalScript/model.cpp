@@ -118,7 +118,8 @@ std::optional<Answer> modelCommand(const std::string& name, const Command& c) {
   }
   if (name == "translateModel") {
     requireArity(c, 2);
-    return translateModel(c, classArg(c, 0), c.args[1]);
+    Translation t = translateModel(c, classArg(c, 0), c.args[1], true);
+    return Answer{t.cache, t.value, t.st};
   }
   if (name == "dumpXMLDAE") {
     requireArity(c, 8);
@@ -133,6 +134,11 @@ std::optional<Answer> modelCommand(const std::string& name, const Command& c) {
   if (name == "exportDAEtoMatlab") {
     requireArity(c, 2);
     return getIncidenceMatrix(c, classArg(c, 0), c.args[1]);
+  }
+  if (name == "generateCode") {
+    requireArity(c, 1);
+    auto [cache, library] = cevalGenerateFunction(c.cache, c.env, classArg(c, 0), "");
+    return Answer{cache, Values::BOOL{true}, c.st};
   }
   if (name == "translateGraphics") {
     requireArity(c, 1);

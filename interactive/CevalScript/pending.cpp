@@ -1,5 +1,6 @@
 // The one place where the scripting commands meet services that are not
-// built yet (the equation-system back end, the simulation code generator):
+// built yet (the XML dump, the incidence matrix and the graphics
+// translation):
 // each fails with a note under failtrace, so that its command takes its
 // failure case.
 #include "interactive/CevalScript/internal.hpp"
@@ -16,12 +17,6 @@ namespace {
 }
 }  // namespace
 
-BuiltModel buildModel(const Command&) { unavailable("CevalScript.buildModel"); }
-BuiltModel buildModelGrivel(const Command&) { unavailable("CevalScript.buildModelGrivel"); }
-Answer checkModel(const Command&, const Absyn::Path&) { unavailable("CevalScript.checkModel"); }
-Answer translateModel(const Command&, const Absyn::Path&, const DAE::Exp&) {
-  unavailable("CevalScript.translateModel");
-}
 
 std::tuple<Env::Cache, Interactive::Symboltable, std::string, std::string> dumpXMLDAE(const Command&) {
   unavailable("XMLDump");

@@ -106,11 +106,10 @@ void detail::clearHandleTable(bool releaseLoaded) {
   }
 }
 
-long loadLibrary(const std::string& name) {
-  if (!validLibraryName(name)) fail();
-  std::string dir = pwd();
-  if (dir.empty()) fail();
-  std::string file = dir + "/" + name + getDllExt();
+namespace {
+
+// Opens the file and enters it into the table.
+long openLibrary(const std::string& file) {
   void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     std::fflush(stderr);
@@ -128,6 +127,20 @@ long loadLibrary(const std::string& name) {
     std::fflush(stderr);
   }
   return index;
+}
+
+}  // namespace
+
+long loadLibrary(const std::string& name) {
+  if (!validLibraryName(name)) fail();
+  std::string dir = pwd();
+  if (dir.empty()) fail();
+  return openLibrary(dir + "/" + name + getDllExt());
+}
+
+long loadLibraryFrom(const std::string& directory, const std::string& name) {
+  if (!validLibraryName(name) || directory.empty() || directory.front() != '/') fail();
+  return openLibrary(directory + "/" + name + getDllExt());
 }
 
 long lookupFunction(long libIndex, const std::string& name) {

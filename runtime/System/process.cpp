@@ -40,7 +40,22 @@ std::string fixed6(double x) {
 
 void detail::resetProcessState() { state() = ProcessState{}; }
 
+namespace {
+
+struct PlotHandOff {
+  std::function<bool(const PlotSend&)> sender;
+  bool delivered = false;
+};
+
+PlotHandOff& plotHandOff() {
+  static auto* h = new PlotHandOff;
+  return *h;
+}
+
+}  // namespace
+
 void resetState() {
+  plotHandOff() = PlotHandOff{};
   detail::clearHandleTable(true);
   detail::resetCompilerSettings();
   detail::resetProcessState();
@@ -126,16 +141,53 @@ double getVariableValue(double t, const std::vector<double>& times,
   fail();
 }
 
-void sendPtolemyplotDataset(const std::string& a1, const std::string& a2, const std::string& a3,
-                            bool a4, bool a5, bool a6, bool a7, const std::string& a8,
-                            const std::string& a9, bool a10, const std::string& a11) {
-  send_ptolemy_plot(a1, a3, a8, a9, a2, a4 ? 1 : 0, a5 ? 1 : 0, a6 ? 1 : 0, a7 ? 1 : 0,
-                    a10 ? 1 : 0, a11);
+namespace {
+
+bool handOff(const PlotSend& plot) {
+  PlotHandOff& h = plotHandOff();
+  h.delivered = false;
+  if (h.sender)
+    h.delivered = h.sender(plot);
+  else if (plot.visual)
+    h.delivered = send_ptolemy_plot2(plot.data, plot.text);
+  else
+    h.delivered = send_ptolemy_plot(plot.data, plot.title, plot.xLabel, plot.yLabel, plot.interpolation,
+                                    plot.legend ? 1 : 0, plot.grid ? 1 : 0, plot.logX ? 1 : 0,
+                                    plot.logY ? 1 : 0, plot.points ? 1 : 0, plot.range);
+  return h.delivered;
 }
 
-void sendPtolemyplotDataset2(const std::string& a1, const std::string& a2) {
-  send_ptolemy_plot2(a1, a2);
+}  // namespace
+
+bool sendPtolemyplotDataset(const std::string& a1, const std::string& a2, const std::string& a3,
+                            bool a4, bool a5, bool a6, bool a7, const std::string& a8,
+                            const std::string& a9, bool a10, const std::string& a11) {
+  PlotSend plot;
+  plot.data = a1;
+  plot.interpolation = a2;
+  plot.title = a3;
+  plot.legend = a4;
+  plot.grid = a5;
+  plot.logX = a6;
+  plot.logY = a7;
+  plot.xLabel = a8;
+  plot.yLabel = a9;
+  plot.points = a10;
+  plot.range = a11;
+  return handOff(plot);
 }
+
+bool sendPtolemyplotDataset2(const std::string& a1, const std::string& a2) {
+  PlotSend plot;
+  plot.visual = true;
+  plot.data = a1;
+  plot.text = a2;
+  return handOff(plot);
+}
+
+bool plotDelivered() { return plotHandOff().delivered; }
+
+void setPlotSender(std::function<bool(const PlotSend&)> sender) { plotHandOff().sender = std::move(sender); }
 
 std::string getVariableNames(const std::string& file) {
   long size = count_ptolemy_variable_names(file);

@@ -1,0 +1,135 @@
+// Building a model: the class translated into code files, its simulation
+// settings evaluated, the initial-values file written and the build script
+// run, in the temporary directory under storeInTemp. The process is back in
+// its directory on every exit. No build time is recorded, so every call
+// translates and builds afresh.
+#include "frontend/ValuesUtil.hpp"
+#include "interactive/CevalScript/internal.hpp"
+#include "runtime/ErrorQueue.hpp"
+#include "runtime/PrintBuffer.hpp"
+#include "runtime/Settings.hpp"
+#include "runtime/System.hpp"
+#include "runtime/Union.hpp"
+#include "util/Debug.hpp"
+
+namespace CevalScript::detail {
+
+SimulationSettings calculateSimulationSettings(const Command& c) {
+  try {
+    requireArity(c, 10);
+    classArg(c, 0);
+    SimulationSettings s{c.cache, "", 0, 0, 0, 0, "", ""};
+    Interactive::Symboltable st = c.st;
+    // Evaluates one argument with the cache and table the one before left.
+    auto eval = [&](size_t i) {
+      auto [cache, v, table] = Ceval::ceval(s.cache, c.env, c.args[i], true, st, std::nullopt, c.mode);
+      if (!table) fail();
+      s.cache = cache;
+      st = *table;
+      return v;
+    };
+    auto text = [](const Values::Value& v) -> std::string {
+      const auto* str = v.is<Values::STRING>();
+      if (!str) fail();
+      return str->string;
+    };
+    auto number = [](const Values::Value& v) {
+      if (!v.is<Values::REAL>() && !v.is<Values::INTEGER>()) fail();
+      return ValuesUtil::valueReal(v);
+    };
+    const std::string prefix = text(eval(6));
+    s.startTime = number(eval(1));
+    s.stopTime = number(eval(2));
+    const Values::Value intervals = eval(3);
+    const auto* n = intervals.is<Values::INTEGER>();
+    if (!n) fail();
+    s.numberOfIntervals = static_cast<double>(n->integer);
+    s.tolerance = number(eval(4));
+    s.method = text(eval(5));
+    s.options = text(eval(9));
+    s.initFile = prefix + "_init.txt";
+    return s;
+  } catch (const Failure&) {
+  }
+  PrintBuffer::appendError("#- Ceval.calculateSimulationSettings failed\n");
+  fail();
+}
+
+namespace {
+
+// Back to the directory of the start on every exit of the scope.
+class ReturnToDirectory {
+ public:
+  ReturnToDirectory() : dir_(System::pwd()) {}
+  ~ReturnToDirectory() { System::cd(dir_); }
+  ReturnToDirectory(const ReturnToDirectory&) = delete;
+  ReturnToDirectory& operator=(const ReturnToDirectory&) = delete;
+
+ private:
+  std::string dir_;
+};
+
+// With true, into the temporary directory of the settings; a missing
+// setting or a failed change leaves the process where it is.
+void changeToTempDirectory(bool toTemp) {
+  if (!toTemp) return;
+  try {
+    System::cd(Settings::getTempDirectoryPath());
+  } catch (const Failure&) {
+  }
+}
+
+// The steps both builds share up to the initial-values file, with the
+// process in the build directory; compile runs the build script.
+template <class Compile>
+BuiltModel build(const Command& c, Compile&& compile, bool grivel) {
+  requireArity(c, 10);
+  const Absyn::Path& path = classArg(c, 0);
+  storedClass(path, c.st);
+  ErrorQueue::getMessagesStr();
+  auto [cache0, v, table] = Ceval::ceval(c.cache, c.env, c.args[7], true, c.st, std::nullopt, c.mode);
+  const auto* toTemp = v.is<Values::BOOL>();
+  if (!toTemp || !table) fail();
+  ReturnToDirectory back;
+  changeToTempDirectory(toTemp->boolean);
+  const std::string directory = System::pwd();
+  Translation t = translateModel(c, path, c.args[6], true);
+  const Command translated{t.cache, c.env, c.args, t.st, c.mode};
+  SimulationSettings s = calculateSimulationSettings(translated);
+  const Command settled{s.cache, c.env, c.args, t.st, c.mode};
+  auto [cache1, prefix] = extractFilePrefix(settled, c.args[6]);
+  generateInitData(t.dlow, path, prefix, s.initFile, s.startTime, s.stopTime, s.numberOfIntervals, s.tolerance,
+                   s.method, s.options);
+  Debug::fprintln("dynload", "buildModel: about to compile model " + prefix + ", " + t.fileDir);
+  compile(prefix, t.libs, t.fileDir);
+  if (grivel) return BuiltModel{cache1, prefix, "", t.st, "", directory};
+  return BuiltModel{cache1, prefix, s.method, t.st, s.initFile, directory};
+}
+
+}  // namespace
+
+BuiltModel buildModel(const Command& c) {
+  const std::string noClean = extractNoCleanCommand(c.args.size() == 10 ? c.args[8] : DAE::Exp(DAE::BCONST{false}));
+  return build(
+      c,
+      [&](const std::string& prefix, const std::vector<std::string>& libs, const std::string& dir) {
+        compileModel(prefix, libs, dir, noClean);
+        Debug::fprintln("dynload", "buildModel: Compiling done.");
+      },
+      false);
+}
+
+// The build script runs twice: without and then with the noclean word.
+BuiltModel buildModelGrivel(const Command& c) {
+  const std::string noClean = extractNoCleanCommand(c.args.size() == 10 ? c.args[8] : DAE::Exp(DAE::BCONST{false}));
+  return build(
+      c,
+      [&](const std::string& prefix, const std::vector<std::string>& libs, const std::string& dir) {
+        compileModel(prefix, libs, dir, "");
+        Debug::fprintln("dynload", "buildModel: Compiling done.");
+        compileModel(prefix, libs, dir, noClean);
+      },
+      true);
+}
+
+}  // namespace CevalScript::detail

@@ -1,0 +1,194 @@
+// Compiled functions: a Modelica function and every function it calls
+// collected as flat definitions, written as one C file with its makefile and
+// built into a shared library by the installation's build script, in the
+// directory the caller names (the private temporary directory for
+// evaluation, the current one for generateCode).
+#include <optional>
+
+#include "backend/DAEUtil.hpp"
+#include "codegen/Codegen.hpp"
+#include "codegen/SimCodegen.hpp"
+#include "frontend/Ceval/compiled.hpp"
+#include "frontend/Inst.hpp"
+#include "frontend/InstanceHierarchy.hpp"
+#include "frontend/Lookup.hpp"
+#include "frontend/Static.hpp"
+#include "interactive/CevalScript/internal.hpp"
+#include "runtime/PrintBuffer.hpp"
+#include "runtime/System.hpp"
+#include "runtime/Union.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "util/Debug.hpp"
+#include "util/ModUtil.hpp"
+
+namespace CevalScript {
+
+namespace {
+
+bool visitedPath(const Absyn::Path& path, const std::vector<Absyn::Path>& visited) {
+  for (const Absyn::Path& p : visited)
+    if (ModUtil::pathEqual(p, path)) return true;
+  return false;
+}
+
+std::vector<Absyn::Path> consPath(const Absyn::Path& path, std::vector<Absyn::Path> list) {
+  list.insert(list.begin(), path);
+  return list;
+}
+
+}  // namespace
+
+std::tuple<Env::Cache, DAE::DAElist, std::vector<Absyn::Path>> cevalGenerateFunctionDAEs(
+    const Env::Cache& cache, const Absyn::Path& path, const Env::Env& env, const std::vector<Absyn::Path>& visited);
+
+namespace {
+
+// The functions of the list collected in order, the visited list threaded
+// through (a loop over the list).
+std::tuple<Env::Cache, DAE::DAElist, std::vector<Absyn::Path>> cevalGenerateFunctionDAEsList(
+    const Env::Cache& cache, const std::vector<Absyn::Path>& paths, const Env::Env& env,
+    const std::vector<Absyn::Path>& visited) {
+  Env::Cache c = cache;
+  std::vector<Absyn::Path> seen = visited;
+  std::vector<DAE::DAElist> daes;
+  for (const Absyn::Path& p : paths) {
+    auto [c1, dae, seen1] = cevalGenerateFunctionDAEs(c, p, env, seen);
+    c = c1;
+    seen = std::move(seen1);
+    daes.push_back(std::move(dae));
+  }
+  DAE::DAElist joined = DAEUtil::emptyDae;
+  for (auto it = daes.rbegin(); it != daes.rend(); ++it) joined = DAEUtil::joinDaes(*it, joined);
+  return {c, joined, seen};
+}
+
+}  // namespace
+
+std::tuple<Env::Cache, DAE::DAElist, std::vector<Absyn::Path>> cevalGenerateFunctionDAEs(
+    const Env::Cache& cache, const Absyn::Path& path, const Env::Env& env, const std::vector<Absyn::Path>& visited) {
+  if (visitedPath(path, visited)) return {cache, DAEUtil::emptyDae, visited};
+  if (ZubOptions::debugFlag("nogen")) {
+    Debug::fprintln("failtrace", "/*- CevalScript.cevalGenerateFunctionDAEs failed( " + Absyn::pathString(path) +
+                                     " ) set \"nogen\" flag to false */");
+    fail();
+  }
+  try {
+    Debug::fprintln("ceval", "/*- CevalScript.cevalGenerateFunctionDAEs starting*/");
+    const Lookup::ClassResult found = Lookup::lookupClass(cache, env, path, false);
+    Debug::fprintln("ceval", "/*- CevalScript.cevalGenerateFunctionDAEs instantiating*/");
+    const Inst::EnvDaeResult inst =
+        Inst::implicitFunctionInstantiation(found.cache, found.env, InstanceHierarchy::emptyInstHierarchy,
+                                            Types::NOMOD{}, Prefix::NOPRE{}, Connect::emptySet, found.cls, {});
+    Debug::fprint("ceval", "/*- CevalScript.cevalGenerateFunctionDAEs getting functions: ");
+    const std::vector<Absyn::Path> called = SimCodegen::getCalledFunctionsInFunction(path, visited, inst.dae);
+    const std::vector<Absyn::Path> self = consPath(path, visited);
+    std::vector<Absyn::Path> rest;
+    for (const Absyn::Path& p : called)
+      if (!visitedPath(p, self)) rest.push_back(p);
+    std::string restText;
+    for (const Absyn::Path& p : rest) restText += (restText.empty() ? "" : ", ") + Absyn::pathString(p);
+    Debug::fprintln("ceval", restText + "*/");
+    auto [cache3, daeRest, visited3] = cevalGenerateFunctionDAEsList(inst.cache, rest, env, self);
+    Debug::fprint("ceval", "/*- CevalScript.cevalGenerateFunctionDAEs prefixing dae */");
+    return {cache3, DAEUtil::joinDaes(ModUtil::stringPrefixParams(inst.dae), daeRest), consPath(path, visited3)};
+  } catch (const Failure&) {
+  }
+  Debug::fprintln("failtrace", "/*- CevalScript.cevalGenerateFunctionDAEs failed( " + Absyn::pathString(path) + " )*/");
+  fail();
+}
+
+const std::string& functionFileHeader() {
+  static const std::string& header = *new std::string(
+      "#include \"modelica.h\"\n"
+      "#include <stdio.h>\n"
+      "#include <stdlib.h>\n"
+      "#include <errno.h>\n"
+      "\n"
+      "#if defined(_MSC_VER)\n"
+      "  #define DLLExport   __declspec( dllexport )\n"
+      "#else\n"
+      "  #define DLLExport /* nothing */\n"
+      "#endif\n"
+      "\n"
+      "#if !defined(MODELICA_ASSERT)\n"
+      "  #define MODELICA_ASSERT(cond,msg) { if (!(cond)) fprintf(stderr,\"Modelica Assert: %s!\\n\", msg); }\n"
+      "#endif\n"
+      "#if !defined(MODELICA_TERMINATE)\n"
+      "  #define MODELICA_TERMINATE(msg) { fprintf(stderr,\"Modelica Terminate: %s!\\n\", msg); fflush(stderr); }\n"
+      "#endif\n"
+      "\n"
+      "\n");
+  return header;
+}
+
+std::vector<std::string> removeRepeatedLibraries(const std::vector<std::string>& libs) {
+  std::vector<std::string> kept;
+  for (size_t i = 0; i < libs.size(); ++i) {
+    bool later = false;
+    for (size_t j = i + 1; j < libs.size() && !later; ++j) later = libs[j] == libs[i];
+    if (!later) kept.push_back(libs[i]);
+  }
+  return kept;
+}
+
+std::string functionMakefile(const std::string& name, const std::vector<std::string>& libs) {
+  const std::string cFile = name + ".c";
+  std::string joined;
+  for (const std::string& l : removeRepeatedLibraries(libs)) joined += (joined.empty() ? "" : " ") + l;
+  return generateMakefileHeader() + "\n.PHONY: " + name + "\n" + name + ": " + cFile + "\n" + "\t $(LINK)" +
+         " $(CFLAGS)" + " -o " + name + "$(DLLEXT) " + cFile + " $(LDFLAGS)" + " " + joined + " -lm \n";
+}
+
+namespace {
+
+// Changes into a directory for the span of a scope and back on every exit;
+// an empty name stays where it is.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::string& dir) {
+    if (dir.empty()) return;
+    previous_ = System::pwd();
+    if (System::cd(dir) != 0) fail();
+  }
+  ~InDirectory() {
+    if (previous_) System::cd(*previous_);
+  }
+  InDirectory(const InDirectory&) = delete;
+  InDirectory& operator=(const InDirectory&) = delete;
+
+ private:
+  std::optional<std::string> previous_;
+};
+
+}  // namespace
+
+std::pair<Env::Cache, std::string> cevalGenerateFunction(const Env::Cache& cache, const Env::Env& env,
+                                                         const Absyn::Path& path, const std::string& directory) {
+  if (ZubOptions::debugFlag("nogen")) fail();
+  auto [cache1, external] = Static::isExternalObjectFunction(cache, env, path);
+  if (external) fail();
+  const std::string name = Ceval::compiledFunctionName(path);
+  try {
+    InDirectory in(directory);
+    Debug::fprintln("ceval", "/*- CevalScript.cevalGenerateFunction starting " + name + " */");
+    auto [cache2, dae, visited] = cevalGenerateFunctionDAEs(cache1, path, env, {});
+    auto [cache3, recordTypes] =
+        Lookup::lookupMetarecordsRecursive(cache2, env, Codegen::getUniontypePaths(DAEUtil::daeElements(dae)), {});
+    const std::string cFile = name + ".c";
+    PrintBuffer::clear();
+    Debug::fprintln("ceval", "/*- CevalScript.cevalGenerateFunction generating function string */");
+    PrintBuffer::append(functionFileHeader());
+    const std::vector<std::string> libs = Codegen::generateFunctions(dae, recordTypes);
+    System::writeFile(cFile, PrintBuffer::contents());
+    PrintBuffer::clear();
+    Debug::fprintln("dynload", "CevalScript.cevalGenerateFunction: generating makefile for " + name);
+    System::writeFile(generateMakefilename(name), functionMakefile(name, libs));
+    compileModel(name, {}, "", "");
+    return {cache3, name};
+  } catch (const Failure&) {
+  }
+  Debug::fprint("failtrace", "/*- CevalScript.cevalGenerateFunction failed(" + name + ")*/\n");
+  fail();
+}
+
+}  // namespace CevalScript

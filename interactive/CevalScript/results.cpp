@@ -1,0 +1,187 @@
+// The simulation-result commands: the data sets of variables in a result
+// file, the file's interval count, and the value of a variable of the last
+// simulation at given times.
+#include <optional>
+
+#include "backend/Exp.hpp"
+#include "frontend/ValuesUtil.hpp"
+#include "interactive/CevalScript/internal.hpp"
+#include "runtime/SimulationResults.hpp"
+#include "runtime/System.hpp"
+#include "runtime/Union.hpp"
+#include "util/Error.hpp"
+
+namespace CevalScript {
+
+namespace detail {
+
+std::string variableName(const DAE::Exp& exp) {
+  const auto* code = exp.is<DAE::CODE>();
+  if (!code) fail();
+  const auto* var = code->code.is<Absyn::C_VARIABLENAME>();
+  if (!var) fail();
+  return Exp::printExpStr(DAE::CREF{Exp::toExpCref(var->componentRef), DAE::ET_OTHER{}});
+}
+
+std::vector<std::string> variableNames(const DAE::Exp& array) {
+  const auto* a = array.is<DAE::ARRAY>();
+  if (!a) fail();
+  std::vector<std::string> names;
+  names.reserve(a->elements.size());
+  for (const DAE::Exp& e : a->elements) names.push_back(variableName(e));
+  return names;
+}
+
+// An absolute name is used as given: joined to the current directory it
+// would name no file (a storeInTemp run records its result by full path).
+std::string resultFilePath(const std::string& name) {
+  if (!name.empty() && name.front() == '/') return name;
+  std::string dir = System::pwd();
+  for (char& ch : dir)
+    if (ch == '\\') ch = '/';
+  return dir + System::pathDelimiter() + name;
+}
+
+namespace {
+
+const DAE::Exp& currentSimulationResultRef() {
+  static const DAE::Exp& e = *new DAE::Exp{
+      DAE::CREF{DAE::CREF_IDENT{"currentSimulationResult", DAE::ET_OTHER{}, {}}, DAE::ET_OTHER{}}};
+  return e;
+}
+
+// The file name of a record of exactly one string value.
+const std::string& resultFileOf(const Values::Value& v) {
+  const auto* rec = v.is<Values::RECORD>();
+  if (!rec || rec->values.size() != 1) fail();
+  const auto* s = rec->values.front().is<Values::STRING>();
+  if (!s) fail();
+  return s->string;
+}
+
+}  // namespace
+
+std::pair<Env::Cache, std::string> currentResultFile(const Command& c, ReportMode mode) {
+  auto [cache, v, st] = Ceval::ceval(c.cache, c.env, currentSimulationResultRef(), true, c.st, std::nullopt, mode);
+  return {cache, resultFileOf(v)};
+}
+
+namespace {
+
+// The numbers of the one data set of the name in the file.
+std::vector<double> dataSet(const std::string& file, const std::string& name) {
+  const Values::Value data = SimulationResults::readPtolemyplotDataset(file, {name}, 0);
+  const auto* sets = data.is<Values::ARRAY>();
+  if (!sets || sets->elements.size() != 1) fail();
+  const auto* numbers = sets->elements.front().is<Values::ARRAY>();
+  if (!numbers) fail();
+  return ValuesUtil::valueReals(numbers->elements);
+}
+
+Answer readSimulationResult(const Command& c) {
+  requireArity(c, 3);
+  const std::string& file = stringArg(c, 0);
+  if (!c.args[1].is<DAE::ARRAY>()) fail();
+  try {
+    auto [cache, v, st] = Ceval::ceval(c.cache, c.env, c.args[2], true, c.st, std::nullopt, c.mode);
+    const auto* size = v.is<Values::INTEGER>();
+    if (!size || !st) fail();
+    const std::vector<std::string> names = variableNames(c.args[1]);
+    const Values::Value data = SimulationResults::readPtolemyplotDataset(resultFilePath(file), names, size->integer);
+    return {cache, data, *st};
+  } catch (const Failure&) {
+  }
+  Error::addMessage(Error::SCRIPT_READ_SIM_RES_ERROR, {});
+  fail();
+}
+
+Answer readSimulationResultSize(const Command& c) {
+  requireArity(c, 1);
+  const std::string& file = stringArg(c, 0);
+  try {
+    return c.answer(SimulationResults::readPtolemyplotDatasetSize(resultFilePath(file)));
+  } catch (const Failure&) {
+  }
+  Error::addMessage(Error::SCRIPT_READ_SIM_RES_SIZE_ERROR, {});
+  fail();
+}
+
+Answer val(const Command& c) {
+  if (c.args.size() == 1 && c.args[0].is<DAE::ARRAY>())
+    return c.answer(Values::STRING{"Error, check variable name and time variables"});
+  requireArity(c, 2);
+  const std::string name = variableName(c.args[0]);
+  auto [cache, time, st] = Ceval::ceval(c.cache, c.env, c.args[1], true, c.st, std::nullopt, c.mode);
+  if (!st) fail();
+  if (const auto* r = time.is<Values::REAL>()) {
+    auto [cache1, value] = cevalVal(cache, c.env, st, r->real, name);
+    return {cache1, Values::REAL{value}, *st};
+  }
+  if (const auto* i = time.is<Values::INTEGER>()) {
+    auto [cache1, value] = cevalVal(cache, c.env, st, static_cast<double>(i->integer), name);
+    return {cache1, Values::REAL{value}, *st};
+  }
+  if (const auto* a = time.is<Values::ARRAY>()) {
+    std::vector<double> times;
+    times.reserve(a->elements.size());
+    for (const Values::Value& t : a->elements) times.push_back(ValuesUtil::valueReal(t));
+    auto [cache1, values] = cevalValArray(cache, c.env, st, times, name);
+    return {cache1, values, *st};
+  }
+  fail();
+}
+
+}  // namespace
+
+std::optional<Answer> resultCommand(const std::string& name, const Command& c) {
+  if (name == "readSimulationResult") return readSimulationResult(c);
+  if (name == "readSimulationResultSize") return readSimulationResultSize(c);
+  if (name == "val") return val(c);
+  return std::nullopt;
+}
+
+}  // namespace detail
+
+namespace {
+
+// The cache of the evaluation and the timeline of the variable in the
+// current result: (times, values).
+struct Timeline {
+  Env::Cache cache;
+  std::vector<double> times;
+  std::vector<double> values;
+};
+
+Timeline currentTimeline(const Env::Cache& cache, const Env::Env& env, const SymbolTable& st,
+                         const std::string& name) {
+  if (!st) fail();
+  const std::vector<DAE::Exp> noArguments;
+  const detail::Command c{cache, env, noArguments, *st, ReportMode::QUIET};
+  auto [cache1, file] = detail::currentResultFile(c, ReportMode::QUIET);
+  std::vector<double> values = detail::dataSet(file, name);
+  std::vector<double> times = detail::dataSet(file, "time");
+  return {cache1, std::move(times), std::move(values)};
+}
+
+}  // namespace
+
+std::pair<Env::Cache, double> cevalVal(const Env::Cache& cache, const Env::Env& env, const SymbolTable& st,
+                                       double time, const std::string& name) {
+  const Timeline line = currentTimeline(cache, env, st, name);
+  return {line.cache, System::getVariableValue(time, line.times, line.values)};
+}
+
+// The file is read once for all the times (each point of the definition reads
+// it again, with the same numbers).
+std::pair<Env::Cache, Values::Value> cevalValArray(const Env::Cache& cache, const Env::Env& env,
+                                                   const SymbolTable& st, const std::vector<double>& times,
+                                                   const std::string& name) {
+  if (times.empty()) return {cache, Values::ARRAY{{}}};
+  const Timeline line = currentTimeline(cache, env, st, name);
+  std::vector<Values::Value> values;
+  values.reserve(times.size());
+  for (double t : times) values.push_back(Values::REAL{System::getVariableValue(t, line.times, line.values)});
+  return {line.cache, Values::ARRAY{std::move(values)}};
+}
+
+}  // namespace CevalScript

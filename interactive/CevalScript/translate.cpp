@@ -1,0 +1,66 @@
+// The translation of a class into simulation code: instantiated, lowered,
+// matched, sorted and indexed, then written by the simulation-code
+// generator as the model file, the functions file and the makefile of the
+// file prefix, in the current directory.
+#include "backend/DAELow.hpp"
+#include "backend/DAEUtil.hpp"
+#include "frontend/Inst.hpp"
+#include "frontend/InstanceHierarchy.hpp"
+#include "frontend/SCodeUtil.hpp"
+#include "interactive/CevalScript/internal.hpp"
+#include "runtime/Union.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "util/Debug.hpp"
+
+namespace CevalScript::detail {
+
+std::pair<Env::Cache, std::string> extractFilePrefix(const Command& c, const DAE::Exp& prefix) {
+  auto [cache, v, st] = Ceval::ceval(c.cache, c.env, prefix, true, c.st, std::nullopt, c.mode);
+  const auto* s = v.is<Values::STRING>();
+  if (!s || !st) fail();
+  return {cache, s->string};
+}
+
+Translation translateModel(const Command& c, const Absyn::Path& path, const DAE::Exp& prefixExp, bool addDummy) {
+  // The template road is not built: with tplmode the translation fails.
+  if (ZubOptions::debugFlag("tplmode")) fail();
+  auto [cache1, prefix] = extractFilePrefix(c, prefixExp);
+  const Absyn::Program total = Interactive::getTotalProgram(path, c.st.program);
+  const SCode::Program simplified = SCodeUtil::translateAbsyn2SCode(total);
+  Inst::EnvDaeResult inst = Inst::instantiateClass(cache1, InstanceHierarchy::emptyInstHierarchy, simplified, path);
+  const DAE::DAElist dae = DAEUtil::transformIfEqToExpr(inst.dae, false);
+  const DAELow::DAELow dlow = DAELow::lower(dae, addDummy, true);
+  if (ZubOptions::debugFlag("bltdump")) {
+    Debug::fprint("bltdump", "Lowered DAE:\n");
+    Debug::fcall("bltdump", [](const DAELow::DAELow& d) { DAELow::dump(d); }, dlow);
+  }
+  const DAELow::IncidenceMatrix m = DAELow::incidenceMatrix(dlow);
+  const DAELow::IncidenceMatrixT mt = DAELow::transposeMatrix(m);
+  const DAELow::MatchingResult matched = DAELow::matchingAlgorithm(
+      dlow, m, mt,
+      DAELow::MatchingOptions{DAELow::IndexReductionChoice::WITH_INDEX_REDUCTION, DAELow::SizeCheckChoice::CHECK_SIZES,
+                              DAELow::RematchChoice::REMATCH});
+  const std::vector<std::vector<long>> comps =
+      DAELow::strongComponents(matched.m, matched.mt, matched.ass1, matched.ass2);
+  const DAELow::DAELow indexed = DAELow::calculateValues(DAELow::translateDae(matched.dlow));
+  if (ZubOptions::debugFlag("bltdump")) {
+    Debug::fprint("bltdump", "indexed DAE:\n");
+    DAELow::dumpIncidenceMatrix(matched.m);
+    DAELow::dumpIncidenceMatrixT(matched.mt);
+    DAELow::dump(indexed);
+    DAELow::dumpMatching(matched.ass1);
+  }
+  ModelFiles files;
+  files.prefix = prefix;
+  files.modelFile = prefix + ".cpp";
+  Debug::fprintln("dynload", "translateModel: Generating simulation code and functions.");
+  files.functionsFile = prefix + "_functions.cpp";
+  files.makefile = generateMakefilename(prefix);
+  files.fileDir = getFileDir(Absyn::pathToCref(path), c.st.program);
+  GeneratedModel generated =
+      generateModelFiles(inst.cache, inst.env, simplified, dae, indexed, matched, comps, path, files);
+  return Translation{generated.cache, Values::STRING{"The model has been translated"}, c.st,
+                     std::move(generated.dlow), std::move(generated.libs), files.fileDir};
+}
+
+}  // namespace CevalScript::detail

@@ -1,0 +1,6 @@
+function g
+  input Real x;
+  output Real y;
+algorithm
+  y := x * x;
+end g;
