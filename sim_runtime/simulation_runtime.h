@@ -176,9 +176,9 @@ typedef void (*sim_residual_fn)(int*, double*, double*, int*);
 void sim_solve_nonlinear(sim_residual_fn fn, int n, double* x, double* xold, long id, int mixed);
 double extraPolate(const double& v);
 double old(const double* v);
-/* The residuals of an array equation a = b inside a residual function:
- * res[i] = a[i] - b[i] for every element, in storage order. */
-void sub_real_array_data_mem(const struct base_array_s* a, const struct base_array_s* b, double* res);
+/* The residuals of an array equation a = b inside a residual function,
+ * res[i] = a[i] - b[i] in storage order, come from the C runtime's
+ * sub_real_array_data_mem (modelica.h). */
 
 /* Mixed systems: the statements between mixed_equation_system(n) and
  * mixed_equation_system_end(n) run again, with the next combination of the

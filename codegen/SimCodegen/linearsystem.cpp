@@ -36,26 +36,6 @@ bool skipPreOperator(const DAE::Exp& e) {
   return true;
 }
 
-namespace {
-
-// The unknown-free part of a residual: its terms free of the unknowns, and
-// of the other terms the if-branches with the unknowns set to 0.0. (The
-// equation system's own getEqnsysRhsExp adds the if-branches of the free
-// terms a second time.)
-DAE::Exp unknownFreePart(const DAE::Exp& e, const DAELow::Variables& vars) {
-  try {
-    std::vector<DAE::Exp> parts, withUnknowns;
-    for (const DAE::Exp& t : Exp::allTerms(e)) (DAELow::freeFromAnyVar(t, vars) ? parts : withUnknowns).push_back(t);
-    for (const DAE::Exp& t : DAELow::ifBranchesFreeFromVar(withUnknowns, vars)) parts.push_back(t);
-    return Exp::simplify(Exp::makeSum(parts));
-  } catch (const Failure&) {
-  }
-  Debug::fprint("failtrace", "-get_eqnsys_rhs_exp failed\n");
-  fail();
-}
-
-}  // namespace
-
 Codegen::CFunction generateOdeSystem2Declaration(long n, long k) {
   const std::string ks = intString(k), ns = intString(n);
   return Codegen::cAddStatements(Codegen::cEmptyFunction,
@@ -111,7 +91,7 @@ Codegen::StmtResult generateOdeSystem2PopulateB2(const std::vector<DAELow::Equat
       } else {
         fail();
       }
-      const DAE::Exp v = Exp::simplify(DAE::UNARY{DAE::UMINUS{t}, unknownFreePart(residual, vars)});
+      const DAE::Exp v = Exp::simplify(DAE::UNARY{DAE::UMINUS{t}, DAELow::getEqnsysRhsExp(residual, vars)});
       auto [f, text, cg] = Codegen::generateExpression(v, cgId, Codegen::simContext);
       parts.push_back(Codegen::cAddStatements(
           f, {"set_vector_elt(b" + intString(k) + "," + intString(row + static_cast<long>(j)) + ", " + text + ");"}));

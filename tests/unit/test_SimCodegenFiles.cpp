@@ -602,6 +602,32 @@ const RoadModel roadModels[] = {
      "model Mixed Real u(start = 1.0); Real y; Boolean on(start = true); equation y = if on then u else 0.0;"
      " on = y > 0.25; der(u) = -y; end Mixed;"},
     // twice reaches sq only through its own body; q is a bound parameter.
+    // Both branches fire once: the first at 0.3, the else-when at 0.6.
+    {"ElseWhen",
+     "model ElseWhen Real x(start = 0); discrete Real y(start = 0); discrete Integer k(start = 0);"
+     " equation der(x) = 1; when x > 0.3 then y = 1; k = pre(k) + 1; elsewhen x > 0.6 then y = 2;"
+     " k = pre(k) + 10; end when; end ElseWhen;"},
+    // The root lies on an output point, where x is exactly 0.5.
+    {"ExactRoot",
+     "model ExactRoot Real x(start = 0); discrete Integer n(start = 0); equation der(x) = 1;"
+     " when x > 0.5 then n = pre(n) + 1; end when; end ExactRoot;"},
+    {"AlgorithmWhen",
+     "model AlgorithmWhen Real x(start = 0); discrete Integer c(start = 0); equation der(x) = 1;"
+     " algorithm when sample(0.1, 0.1) then c := pre(c) + 1; end when; end AlgorithmWhen;"},
+    {"QuotedNames",
+     "model QuotedNames Real 'p q'(start = 1); Real 'a.b'; Real 'a$Pb'; equation der('p q') = -'p q';"
+     " 'a.b' = 2 * 'p q'; 'a$Pb' = 3 * 'p q'; end QuotedNames;"},
+    // A two-dimensional array equation in a nonlinear loop: A * A = diag(y, 2 y)
+    // with y = u, so der(u) = -sqrt(u) and u = (1 - t / 2)^2.
+    {"MatrixLoop",
+     "function h input Real X[2,2]; input Real u; output Real Y[2,2]; algorithm Y := X - X * X + [u, 0; 0, 2 * u];"
+     " end h; model MatrixLoop Real u(start = 1.0); Real y; Real A[2,2](each start = 0.5); equation A = h(A, y);"
+     " y = u * (1 + A[1,2]); der(u) = -A[1,1]; end MatrixLoop;"},
+    // A linear system whose right-hand side holds an if-expression free of
+    // the unknowns: y = 2 x / 3.
+    {"LinearIf",
+     "model LinearIf Real x(start = 1.0); Real y; Real z; equation y + z = if time > 2 then x else 0.5 * x;"
+     " y - 2 * z = x; der(x) = -y; end LinearIf;"},
     {"Functions",
      "function sq input Real a; output Real b; algorithm b := a * a; end sq;"
      " function twice input Real a; output Real b; algorithm b := 2 * sq(a); end twice;"
@@ -703,6 +729,11 @@ TEST_F(Road, RuntimeTableModels) {
       {"Functions", "x", 1.0 / 3.0, 5e-5},  // x' = -2 x^2: x = 1 / (1 + 2 t)
       {"Functions", "y", 1.0 / 9.0 + 6.0, 5e-5},
       {"Mixed", "u", 0.3679, 5e-5},        {"Mixed", "on", 1.0, 0},
+      {"ElseWhen", "y", 2.0, 0},           {"ElseWhen", "k", 11.0, 0},
+      {"ExactRoot", "n", 1.0, 0},          {"AlgorithmWhen", "c", 10.0, 0},
+      {"QuotedNames", "'a.b'", 2 * 0.36788, 1e-4}, {"QuotedNames", "'a$Pb'", 3 * 0.36788, 1e-4},
+      {"MatrixLoop", "u", 0.25, 5e-5},     {"MatrixLoop", "A[2,2]", 0.70711, 5e-5},
+      {"LinearIf", "x", 0.51342, 5e-5},    // exp(-2/3)
   };
   for (const RoadModel& m : roadModels) {
     EXPECT_EQ(run(m.name, m.source), 0) << m.name << ":\n" << file(m.name, ".log") << slurp(work / m.name / "zub.out");
