@@ -628,6 +628,15 @@ const RoadModel roadModels[] = {
     {"LinearIf",
      "model LinearIf Real x(start = 1.0); Real y; Real z; equation y + z = if time > 2 then x else 0.5 * x;"
      " y - 2 * z = x; der(x) = -y; end LinearIf;"},
+    // The built-in operators the library uses in equations.
+    {"Operators",
+     "model Operators Real x(start = 1.0); Real y; equation der(x) = -smooth(1, noEvent(if x > 0.5 then x else x))"
+     " * sign(x) + semiLinear(x, 0, 1); y = semiLinear(-x, 2, 3); end Operators;"},
+    // An enumeration parameter: the initial-values file names its literal
+    // in a comment after the value.
+    {"Enumeration",
+     "type E = enumeration(a, b, c); model Enumeration parameter E e = E.b; Real x(start = 1.0);"
+     " equation der(x) = if e == E.b then -x else x; end Enumeration;"},
     {"Functions",
      "function sq input Real a; output Real b; algorithm b := a * a; end sq;"
      " function twice input Real a; output Real b; algorithm b := 2 * sq(a); end twice;"
@@ -734,6 +743,8 @@ TEST_F(Road, RuntimeTableModels) {
       {"QuotedNames", "'a.b'", 2 * 0.36788, 1e-4}, {"QuotedNames", "'a$Pb'", 3 * 0.36788, 1e-4},
       {"MatrixLoop", "u", 0.25, 5e-5},     {"MatrixLoop", "A[2,2]", 0.70711, 5e-5},
       {"LinearIf", "x", 0.51342, 5e-5},    // exp(-2/3)
+      {"Operators", "x", 0.3679, 5e-5},    {"Operators", "y", -3 * 0.3679, 2e-4},
+      {"Enumeration", "x", 0.3679, 5e-5},
   };
   for (const RoadModel& m : roadModels) {
     EXPECT_EQ(run(m.name, m.source), 0) << m.name << ":\n" << file(m.name, ".log") << slurp(work / m.name / "zub.out");
