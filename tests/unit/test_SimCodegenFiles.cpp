@@ -662,16 +662,20 @@ class Road : public ::testing::Test {
   }
   // Generates, builds and runs one model in its own folder; the exit status
   // of the first step that fails, else 0.
+  // libraries: the names of libraries to load after the file, with their
+  // path in KESTOVALIBRARY.
   static int run(const std::string& name, const std::string& source, const std::string& flags = "",
-                 std::string stem = "") {
+                 std::string stem = "", const std::string& libraries = "", const std::string& libraryPath = "") {
     if (stem.empty()) stem = name;
     const fs::path dir = work / folder(name, flags);
     fs::create_directories(dir);
     std::ofstream(dir / (name + ".mo")) << source << "\n";
-    const std::string env = "cd '" + dir.string() + "' && VORAZAZOVAV='" + build +
-                            "' SENDDATALIBS='-lsendData -lQt6Network -lQt6Core' MODELICAUSERCFLAGS= ";
+    std::string env = "cd '" + dir.string() + "' && VORAZAZOVAV='" + build +
+                      "' SENDDATALIBS='-lsendData -lQt6Network -lQt6Core' MODELICAUSERCFLAGS= ";
+    if (!libraryPath.empty()) env += "KESTOVALIBRARY='" + libraryPath + "' ";
     for (const std::string& step :
-         {"'" + build + "/bin/zub' +s " + flags + " " + name + ".mo >zub.out 2>&1", "'" + build + "/bin/Compile' " + stem,
+         {"'" + build + "/bin/zub' +s " + flags + " " + name + ".mo " + libraries + " >zub.out 2>&1",
+          "'" + build + "/bin/Compile' " + stem,
           "./" + stem + " >run.out 2>&1"}) {
       const int rc = std::system((env + step).c_str());
       if (!WIFEXITED(rc) || WEXITSTATUS(rc) != 0) return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -681,9 +685,10 @@ class Road : public ::testing::Test {
   static std::string file(const std::string& name, const std::string& ending, const std::string& flags = "") {
     return slurp(work / folder(name, flags) / (name + ending));
   }
-  // The last value of the named data set (the row at the stop time).
-  static double last(const std::string& name, const std::string& set) {
-    std::istringstream in(file(name, "_res.plt"));
+  // The last value of the named data set (the row at the stop time); stem
+  // names the files when they are not named after the folder.
+  static double last(const std::string& name, const std::string& set, const std::string& stem = "") {
+    std::istringstream in(stem.empty() ? file(name, "_res.plt") : slurp(work / name / (stem + "_res.plt")));
     std::string line, current;
     double value = NAN;
     while (std::getline(in, line)) {
@@ -760,6 +765,27 @@ TEST_F(Road, QuotedClassNameCompiles) {
       << slurp(work / "Q" / "zub.out");
   const std::string m = slurp(work / "Q" / "_27q_22m_27.cpp");
   EXPECT_NE(m.find("  char *model_name=\"'q\\\"m'\";\n"), std::string::npos);
+}
+
+// A library example: a drive train with an ideal gear, a spring and a
+// damper. The files are named after the library, the last class loaded.
+TEST_F(Road, LibraryDriveTrain) {
+  if (!available()) GTEST_SKIP() << "zub and the runtime are not built";
+  const char* src = std::getenv("ZUB_SOURCE_DIR");
+  ASSERT_NE(src, nullptr);
+  const fs::path lib = fs::path(src) / ".." / ".." / "shared" / "msl" / "3.0.1";
+  if (!fs::exists(lib / "Modelica" / "package.mo")) GTEST_SKIP() << "the library is not at " << lib;
+  ASSERT_EQ(run("First", "model First extends Modelica.Mechanics.Rotational.Examples.First; end First;", "", "Modelica",
+                "Modelica", fs::canonical(lib).string()),
+            0)
+      << slurp(work / "First" / "zub.out") << slurp(work / "First" / "Modelica.log");
+  const double phi2 = last("First", "inertia2.phi", "Modelica");
+  const double w2 = last("First", "inertia2.w", "Modelica");
+  const double w3 = last("First", "inertia3.w", "Modelica");
+  EXPECT_NEAR(phi2, 0.16233, 2e-3);
+  EXPECT_NEAR(w3, -0.13815, 2e-3);
+  // The gear and the spring tie the two inertias together.
+  EXPECT_NEAR(12 * w2 + 2 * w3 + 10 * phi2, 0.0, 1e-3);
 }
 
 }  // namespace
