@@ -155,11 +155,33 @@ BlockCode generateOdeSystem2Linear(bool mixed, const DAELow::DAELow& sub, const 
   return {Codegen::cMergeFns({decl, ab, call, collect}), cg2, {}};
 }
 
+namespace {
+
+// A block of one array equation whose value side (the side opposite the
+// whole-array reference) reads its own unknowns, as in A = f(A, u): it is a
+// loop, not an assignment, and an assignment would read the stored values.
+bool arrayEquationReadsItsUnknowns(const DAELow::DAELow& sub) {
+  const std::vector<DAELow::Equation> eqns = DAELow::equationList(sub.orderedEqs);
+  if (eqns.empty()) return false;
+  const auto* a = eqns.front().is<DAELow::ARRAY_EQUATION>();
+  if (!a) return false;
+  const DAELow::MultiDimEquation& md = sub.arrayEqs.get(a->index + 1);
+  const DAE::Exp* value = md.left.is<DAE::CREF>() ? &md.right : md.right.is<DAE::CREF>() ? &md.left : nullptr;
+  if (!value) return false;
+  const std::vector<DAELow::Var> vars = DAELow::varList(sub.orderedVars);
+  for (const DAE::ComponentRef& cr : Exp::getCrefFromExp(*value))
+    for (const DAELow::Var& v : vars)
+      if (Exp::crefEqual(cr, v.varName)) return true;
+  return false;
+}
+
+}  // namespace
+
 BlockCode generateOdeSystem2(bool mixed, bool genDiscrete, const DAELow::DAELow& sub,
                              const std::optional<std::vector<DAELow::JacobianEntry>>& jac,
                              DAELow::JacobianType jacType, long cgId) {
   using JT = DAELow::JacobianType;
-  if (singleArrayEquation(sub)) {
+  if (singleArrayEquation(sub) && !arrayEquationReadsItsUnknowns(sub)) {
     try {
       auto [code, cg] = generateSingleArrayEqnCode(sub, cgId);
       return {code, cg, {}};

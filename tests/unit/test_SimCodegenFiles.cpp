@@ -623,6 +623,12 @@ const RoadModel roadModels[] = {
      "function h input Real X[2,2]; input Real u; output Real Y[2,2]; algorithm Y := X - X * X + [u, 0; 0, 2 * u];"
      " end h; model MatrixLoop Real u(start = 1.0); Real y; Real A[2,2](each start = 0.5); equation A = h(A, y);"
      " y = u * (1 + A[1,2]); der(u) = -A[1,1]; end MatrixLoop;"},
+    // The same loop as one array equation alone: A = h(A, u) reads its own
+    // unknowns and is no assignment.
+    {"MatrixSelfLoop",
+     "function h input Real X[2,2]; input Real u; output Real Y[2,2]; algorithm Y := X - X * X + [u, 0; 0, 2 * u];"
+     " end h; model MatrixSelfLoop Real u(start = 1.0); Real A[2,2](each start = 0.5); equation A = h(A, u);"
+     " der(u) = -A[1,1]; end MatrixSelfLoop;"},
     // A linear system whose right-hand side holds an if-expression free of
     // the unknowns: y = 2 x / 3.
     {"LinearIf",
@@ -747,6 +753,7 @@ TEST_F(Road, RuntimeTableModels) {
       {"ExactRoot", "n", 1.0, 0},          {"AlgorithmWhen", "c", 10.0, 0},
       {"QuotedNames", "'a.b'", 2 * 0.36788, 1e-4}, {"QuotedNames", "'a$Pb'", 3 * 0.36788, 1e-4},
       {"MatrixLoop", "u", 0.25, 5e-5},     {"MatrixLoop", "A[2,2]", 0.70711, 5e-5},
+      {"MatrixSelfLoop", "u", 0.25, 5e-5}, {"MatrixSelfLoop", "A[2,2]", 0.70711, 5e-5},
       {"LinearIf", "x", 0.51342, 5e-5},    // exp(-2/3)
       {"Operators", "x", 0.3679, 5e-5},    {"Operators", "y", -3 * 0.3679, 2e-4},
       {"Enumeration", "x", 0.3679, 5e-5},
