@@ -41,6 +41,11 @@ inline const std::string rightParStr = "$rP";     // ")"
 inline const std::string commaStr = "$c";         // ","
 // The prefix of the identifier of a derivative.
 inline const std::string derivativeNamePrefix = "$DER";
+// The identifier of a variable name (the printed reference) in generated
+// code: the replacements above, and every other character that a C
+// identifier cannot hold (the quotes, spaces and symbols of quoted names,
+// and "$" itself) as "$x" and two hex digits.
+std::string generatedName(const std::string& name);
 
 // ---------------------------------------------------------------------------
 // Element types, records in constructor order.

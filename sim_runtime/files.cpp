@@ -28,10 +28,22 @@ struct Reader {
   [[noreturn]] void bad(const char* what) {
     error("%s: line %ld: cannot read %s from \"%s\"", path.c_str(), lineNo, what, line.c_str());
   }
-  // The text of the line before its " //" comment, blanks trimmed.
+  // The text of the line before its " //" comment, without "/* */"
+  // comments (an enumeration value carries its literal's name in one),
+  // blanks trimmed.
   std::string valueText() {
-    size_t end = line.find("//");
-    std::string v = line.substr(0, end);
+    std::string v;
+    for (size_t i = 0; i < line.size();) {
+      if (line.compare(i, 2, "//") == 0) break;
+      if (line.compare(i, 2, "/*") == 0) {
+        size_t close = line.find("*/", i + 2);
+        if (close == std::string::npos) bad("a value (the comment is not closed)");
+        i = close + 2;
+        v += ' ';
+        continue;
+      }
+      v += line[i++];
+    }
     size_t a = v.find_first_not_of(" \t");
     size_t b = v.find_last_not_of(" \t");
     return a == std::string::npos ? std::string() : v.substr(a, b - a + 1);

@@ -87,6 +87,50 @@ void check(int flag, const char* what) {
   if (flag < 0) error("the integrator failed in %s (IDA status %d)", what, flag);
 }
 
+// A root is reported where a zero-crossing function is zero or has just
+// changed sign: at an exact root a strict relation (x > 0.5 with x = 0.5)
+// is still false and the event would be lost. Moves the record to the
+// first point just past the root where every function found has its new
+// sign: inside the step the integrator has made (interpolated), or, when
+// the step ended at the root, a short linear extrapolation along the
+// derivatives, never past the stop time; stays at the root when no
+// such point is found.
+void passRoots(Solver& s, double troot, double stop, const std::vector<int>& found) {
+  DATA* d = s.d;
+  const long ng = d->nZeroCrossing;
+  double tn = troot;
+  if (IDAGetCurrentTime(s.mem, &tn) != IDA_SUCCESS) tn = troot;
+  const bool inside = tn > troot;
+  const double scale = 1 + std::fabs(troot);
+  const double limit = inside ? tn : std::min(stop, troot + 1e-6 * scale);
+  if (!(limit > troot)) return;
+  N_Vector y = N_VClone(s.yy), yp = N_VClone(s.yp);
+  if (!y || !yp) error("out of memory");
+  std::vector<double> g(std::max<long>(ng, 1));
+  for (double delta = 1e-14 * scale;; delta *= 10) {
+    const double tp = std::min(troot + delta, limit);
+    if (inside) {
+      if (IDAGetDky(s.mem, tp, 0, y) != IDA_SUCCESS || IDAGetDky(s.mem, tp, 1, yp) != IDA_SUCCESS) break;
+    } else {
+      N_VLinearSum(1.0, s.yy, tp - troot, s.yp, y);
+      N_VScale(1.0, s.yp, yp);
+    }
+    if (roots(tp, y, yp, g.data(), &s) != 0) break;
+    bool passed = true;
+    for (long i = 0; i < ng && passed; ++i)
+      if (found[i] != 0 && !(g[i] * found[i] > 0)) passed = false;
+    if (passed) {
+      N_VScale(1.0, y, s.yy);
+      N_VScale(1.0, yp, s.yp);
+      toRecord(s, tp);
+      break;
+    }
+    if (tp >= limit) break;
+  }
+  N_VDestroy(y);
+  N_VDestroy(yp);
+}
+
 void outputs() {
   functionODE();
   checkModelError("functionODE");
@@ -103,12 +147,9 @@ void eventIteration(DATA* d, std::vector<long> pending) {
       error("the event iteration at time %.15g did not settle after %d rounds", d->timeValue,
             maxEventRounds);
     savePre();
-    function_updateDependents();
-    checkModelError("function_updateDependents");
-    int again = checkForDiscreteVarChanges();
-    std::vector<long> queued = takeEvents();
-    for (long e : queued)
-      if (std::find(pending.begin(), pending.end(), e) == pending.end()) pending.push_back(e);
+    // The handlers save the values before the event: they run before the
+    // equations of this round change them (saving after an algorithm's
+    // c := pre(c) + 1 had run would make the next pass count again).
     for (long e : pending) {
       if (e < d->nZeroCrossing) {
         handleZeroCrossing(e);
@@ -116,6 +157,14 @@ void eventIteration(DATA* d, std::vector<long> pending) {
       }
     }
     pending.clear();
+    function_updateDependents();
+    checkModelError("function_updateDependents");
+    int again = checkForDiscreteVarChanges();
+    // Zero crossings queued by the equations are handled in the next round.
+    std::vector<long> crossings;
+    for (long e : takeEvents())
+      if (e < d->nZeroCrossing && std::find(crossings.begin(), crossings.end(), e) == crossings.end())
+        crossings.push_back(e);
     // The sorted equations hold every when-equation and reinitialisation,
     // each guarded by the rising edge of its condition against the values
     // before the event: they alone act on the clauses that fired. (Running
@@ -126,6 +175,8 @@ void eventIteration(DATA* d, std::vector<long> pending) {
     checkModelError("function_updateDepend");
     // Events the handlers queued run in the next round.
     pending = takeEvents();
+    for (long e : crossings)
+      if (std::find(pending.begin(), pending.end(), e) == pending.end()) pending.push_back(e);
     if (!again && pending.empty()) break;
   }
   function_storeDelayed();
@@ -310,6 +361,8 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
       for (long i = 0; i < ng; ++i)
         if (found[i]) pending.push_back(i);
       event = true;
+      passRoots(s, tret, t1, found);
+      t = d->timeValue;
     }
     bool reached = flag != IDA_ROOT_RETURN && std::fabs(t - target) <= 1e-12 * (1 + std::fabs(t));
     if (reached) t = target, d->timeValue = t;

@@ -106,6 +106,18 @@ int initial();
 /* Values before the current event of any slot of the data record: pre maps
  * the slot's address to its pre slot (slots outside the record are their
  * own pre value); save stores the slot's value as its pre value. */
+/* noEvent(e) and smooth(p, e) are e in the code: the relations inside them
+ * were kept out of the zero crossings when the model was lowered. */
+template <class T>
+inline T noEvent(T e) { return e; }
+template <class P, class T>
+inline T smooth(P, T e) { return e; }
+/* sign(v): 1, 0 or -1. */
+inline double sign(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
+/* semiLinear(x, k1, k2): k1 * x for x >= 0, else k2 * x. */
+inline double semiLinear(double x, double positiveSlope, double negativeSlope) {
+  return x >= 0 ? positiveSlope * x : negativeSlope * x;
+}
 double pre(const double& v);
 bool edge(const double& v);
 bool change(const double& v);
@@ -176,9 +188,9 @@ typedef void (*sim_residual_fn)(int*, double*, double*, int*);
 void sim_solve_nonlinear(sim_residual_fn fn, int n, double* x, double* xold, long id, int mixed);
 double extraPolate(const double& v);
 double old(const double* v);
-/* The residuals of an array equation a = b inside a residual function:
- * res[i] = a[i] - b[i] for every element, in storage order. */
-void sub_real_array_data_mem(const struct base_array_s* a, const struct base_array_s* b, double* res);
+/* The residuals of an array equation a = b inside a residual function,
+ * res[i] = a[i] - b[i] in storage order, come from the C runtime's
+ * sub_real_array_data_mem (modelica.h). */
 
 /* Mixed systems: the statements between mixed_equation_system(n) and
  * mixed_equation_system_end(n) run again, with the next combination of the

@@ -135,12 +135,3 @@ int sim_check_discrete_values(int size, int numValues, const double* values, dou
   return 0;
 }
 
-void sub_real_array_data_mem(const struct base_array_s* a, const struct base_array_s* b, double* res) {
-  const int n = base_array_element_count(a);
-  if (n != base_array_element_count(b))
-    sim::error("array equation: the sides have %d and %d elements at time %.15g", n, base_array_element_count(b),
-               now());
-  const double* x = static_cast<const double*>(a->data);
-  const double* y = static_cast<const double*>(b->data);
-  for (int i = 0; i < n; ++i) res[i] = x[i] - y[i];
-}

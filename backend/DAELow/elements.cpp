@@ -248,7 +248,6 @@ void lowerElement(const DAE::Element& e, const BinTree& states, Acc& acc) {
     case ctorIndex<DAE::Element, DAE::INITIAL_COMPLEX_EQUATION>():
       return prepend(acc.ieqns, lowerComplexEqn(e));
     case ctorIndex<DAE::Element, DAE::WHEN_EQUATION>():
-      if (e.as<DAE::WHEN_EQUATION>().elsewhen) fail();
       return lowerWhen(e, acc);
     case ctorIndex<DAE::Element, DAE::ALGORITHM>():
       return prepend(acc.algs, e.as<DAE::ALGORITHM>().algorithm);

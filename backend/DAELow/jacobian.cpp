@@ -195,11 +195,12 @@ std::vector<DAE::Exp> ifBranchesFreeFromVar(const std::vector<DAE::Exp>& terms, 
 
 DAE::Exp getEqnsysRhsExp(const DAE::Exp& e, const Variables& vars) {
   try {
-    std::vector<DAE::Exp> terms = Exp::allTerms(e);
-    std::vector<DAE::Exp> parts;
-    for (const DAE::Exp& t : terms)
-      if (freeFromAnyVar(t, vars)) parts.push_back(t);
-    std::vector<DAE::Exp> ifTerms = ifBranchesFreeFromVar(terms, vars);
+    // The terms free of the variables, and of the others the if-branches
+    // with the variables set to zero: a free if-expression is among the
+    // free terms already and must not count twice.
+    std::vector<DAE::Exp> parts, withVars;
+    for (const DAE::Exp& t : Exp::allTerms(e)) (freeFromAnyVar(t, vars) ? parts : withVars).push_back(t);
+    std::vector<DAE::Exp> ifTerms = ifBranchesFreeFromVar(withVars, vars);
     parts.insert(parts.end(), ifTerms.begin(), ifTerms.end());
     return Exp::simplify(Exp::makeSum(parts));
   } catch (const Failure&) {

@@ -14,15 +14,41 @@
 #include "backend/DAELow/translate.hpp"
 #include "backend/Exp.hpp"
 #include "runtime/Builtin.hpp"
+#include "runtime/OptionsMap.hpp"
 #include "util/Util.hpp"
 
 #include <unordered_map>
 
 namespace DAELow {
 
+std::string generatedName(const std::string& name) {
+  // Names are left as they are when the translation is switched off.
+  bool translate = true;
+  try {
+    translate = OptionsMap::getOption("translateDAEString");
+  } catch (const Failure&) {
+  }
+  if (!translate) return Util::modelicaStringToCStr(name, true);
+  static const char hex[] = "0123456789abcdef";
+  std::string escaped;
+  escaped.reserve(name.size());
+  for (unsigned char c : name) {
+    const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                      c == '.' || c == '[' || c == ']' || c == '(' || c == ')' || c == ',';
+    if (kept) {
+      escaped += static_cast<char>(c);
+    } else {
+      escaped += "$x";
+      escaped += hex[c >> 4];
+      escaped += hex[c & 15];
+    }
+  }
+  return Util::modelicaStringToCStr(escaped, true);
+}
+
 namespace {
 
-std::string cName(const DAE::ComponentRef& cr) { return Util::modelicaStringToCStr(Exp::printComponentRefStr(cr), true); }
+std::string cName(const DAE::ComponentRef& cr) { return generatedName(Exp::printComponentRefStr(cr)); }
 
 DAE::Exp cref(const std::string& name, const DAE::ExpType& t) { return DAE::CREF{DAE::CREF_IDENT{name, t, {}}, t}; }
 

@@ -103,8 +103,8 @@ Codegen::StmtResult generateSingleArrayEqnCode(const DAELow::DAELow& sub, long c
     const DAELow::MultiDimEquation& md = sub.arrayEqs.get(a->index + 1);
     const std::vector<DAELow::Var> vars = DAELow::varList(sub.orderedVars);
     if (vars.empty()) fail();
-    const std::string s = Util::modelicaStringToCStr(
-        Exp::printComponentRefStr(Exp::crefStripLastSubs(DAELow::varOrigCref(vars.front()))), true);
+    const std::string s = DAELow::generatedName(
+        Exp::printComponentRefStr(Exp::crefStripLastSubs(DAELow::varOrigCref(vars.front()))));
     const DAE::ComponentRef v = DAE::CREF_IDENT{s, DAE::ET_OTHER{}, {}};
     auto [l, r] = solveTrivialArrayEquation(v, md.left, md.right);
     return generateSingleArrayEqnCode2(v, v, l, r, cgId);

@@ -36,26 +36,6 @@ bool skipPreOperator(const DAE::Exp& e) {
   return true;
 }
 
-namespace {
-
-// The unknown-free part of a residual: its terms free of the unknowns, and
-// of the other terms the if-branches with the unknowns set to 0.0. (The
-// equation system's own getEqnsysRhsExp adds the if-branches of the free
-// terms a second time.)
-DAE::Exp unknownFreePart(const DAE::Exp& e, const DAELow::Variables& vars) {
-  try {
-    std::vector<DAE::Exp> parts, withUnknowns;
-    for (const DAE::Exp& t : Exp::allTerms(e)) (DAELow::freeFromAnyVar(t, vars) ? parts : withUnknowns).push_back(t);
-    for (const DAE::Exp& t : DAELow::ifBranchesFreeFromVar(withUnknowns, vars)) parts.push_back(t);
-    return Exp::simplify(Exp::makeSum(parts));
-  } catch (const Failure&) {
-  }
-  Debug::fprint("failtrace", "-get_eqnsys_rhs_exp failed\n");
-  fail();
-}
-
-}  // namespace
-
 Codegen::CFunction generateOdeSystem2Declaration(long n, long k) {
   const std::string ks = intString(k), ns = intString(n);
   return Codegen::cAddStatements(Codegen::cEmptyFunction,
@@ -111,7 +91,7 @@ Codegen::StmtResult generateOdeSystem2PopulateB2(const std::vector<DAELow::Equat
       } else {
         fail();
       }
-      const DAE::Exp v = Exp::simplify(DAE::UNARY{DAE::UMINUS{t}, unknownFreePart(residual, vars)});
+      const DAE::Exp v = Exp::simplify(DAE::UNARY{DAE::UMINUS{t}, DAELow::getEqnsysRhsExp(residual, vars)});
       auto [f, text, cg] = Codegen::generateExpression(v, cgId, Codegen::simContext);
       parts.push_back(Codegen::cAddStatements(
           f, {"set_vector_elt(b" + intString(k) + "," + intString(row + static_cast<long>(j)) + ", " + text + ");"}));
@@ -175,11 +155,33 @@ BlockCode generateOdeSystem2Linear(bool mixed, const DAELow::DAELow& sub, const 
   return {Codegen::cMergeFns({decl, ab, call, collect}), cg2, {}};
 }
 
+namespace {
+
+// A block of one array equation whose value side (the side opposite the
+// whole-array reference) reads its own unknowns, as in A = f(A, u): it is a
+// loop, not an assignment, and an assignment would read the stored values.
+bool arrayEquationReadsItsUnknowns(const DAELow::DAELow& sub) {
+  const std::vector<DAELow::Equation> eqns = DAELow::equationList(sub.orderedEqs);
+  if (eqns.empty()) return false;
+  const auto* a = eqns.front().is<DAELow::ARRAY_EQUATION>();
+  if (!a) return false;
+  const DAELow::MultiDimEquation& md = sub.arrayEqs.get(a->index + 1);
+  const DAE::Exp* value = md.left.is<DAE::CREF>() ? &md.right : md.right.is<DAE::CREF>() ? &md.left : nullptr;
+  if (!value) return false;
+  const std::vector<DAELow::Var> vars = DAELow::varList(sub.orderedVars);
+  for (const DAE::ComponentRef& cr : Exp::getCrefFromExp(*value))
+    for (const DAELow::Var& v : vars)
+      if (Exp::crefEqual(cr, v.varName)) return true;
+  return false;
+}
+
+}  // namespace
+
 BlockCode generateOdeSystem2(bool mixed, bool genDiscrete, const DAELow::DAELow& sub,
                              const std::optional<std::vector<DAELow::JacobianEntry>>& jac,
                              DAELow::JacobianType jacType, long cgId) {
   using JT = DAELow::JacobianType;
-  if (singleArrayEquation(sub)) {
+  if (singleArrayEquation(sub) && !arrayEquationReadsItsUnknowns(sub)) {
     try {
       auto [code, cg] = generateSingleArrayEqnCode(sub, cgId);
       return {code, cg, {}};

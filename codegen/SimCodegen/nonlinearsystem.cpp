@@ -9,40 +9,74 @@
 #include "codegen/SimCodegen/systems.hpp"
 #include "runtime/Builtin.hpp"
 
+#include <functional>
+
 namespace SimCodegen {
 
 namespace {
 
-// A whole-array reference of a one-dimensional array equation of n
-// elements, whose elements are all unknowns, as the vector of its element
-// references, so that the replacement reaches them (the unknowns are the
-// elements, never the whole array). An element is the reference with the
-// subscript, or, in translated names, the identifier followed by
-// "$lB" i "$rB".
-DAE::Exp expandUnknownArrays(const DAE::Exp& e, const VarTransform::VariableReplacements& repl, long n) {
+// A whole-array reference of an array equation with the dimensions dims,
+// whose elements are all unknowns, as the array of its element references
+// (nested by dimension, row-major), so that the replacement reaches them
+// (the unknowns are the elements, never the whole array; the stored array
+// would hold the values before the solver's guess). An element is the
+// reference with the subscripts, or, in translated names, the identifier
+// followed by "$lB" i "$c" j ... "$rB".
+DAE::Exp expandUnknownArrays(const DAE::Exp& e, const VarTransform::VariableReplacements& repl,
+                             const std::vector<long>& dims) {
+  if (dims.empty()) return e;
+  for (long d : dims)
+    if (d < 1) return e;
   auto isUnknown = [&](const DAE::ComponentRef& cr) {
     return succeeds([&] { VarTransform::getReplacement(repl, cr); });
   };
+  // Builds the elements below the subscripts chosen so far; fails when an
+  // element is not an unknown.
+  struct Builder {
+    const std::vector<long>& dims;
+    const DAE::ComponentRef& whole;
+    const DAE::CREF_IDENT* id;
+    bool translated;
+    const std::function<bool(const DAE::ComponentRef&)>& isUnknown;
+    DAE::Exp build(std::vector<long>& subs) const {
+      const size_t level = subs.size();
+      if (level == dims.size()) {
+        DAE::ComponentRef el = whole;
+        if (translated) {
+          std::string name = id->ident + DAELow::leftBraketStr;
+          for (size_t k = 0; k < subs.size(); ++k) name += (k ? DAELow::commaStr : "") + intString(subs[k]);
+          el = DAE::CREF_IDENT{name + DAELow::rightBraketStr, DAE::ET_REAL{}, {}};
+        } else {
+          std::vector<DAE::Subscript> ss;
+          for (long i : subs) ss.push_back(DAE::INDEX{DAE::ICONST{i}});
+          el = Exp::subscriptCref(whole, ss);
+        }
+        if (!isUnknown(el)) fail();
+        return DAE::CREF{el, DAE::ET_REAL{}};
+      }
+      std::vector<DAE::Exp> items;
+      for (long i = 1; i <= dims[level]; ++i) {
+        subs.push_back(i);
+        items.push_back(build(subs));
+        subs.pop_back();
+      }
+      const std::vector<std::optional<long>> rest(dims.begin() + static_cast<long>(level), dims.end());
+      return DAE::ARRAY{DAE::ET_ARRAY{DAE::ET_REAL{}, rest}, level + 1 == dims.size(), items};
+    }
+  };
+  const std::function<bool(const DAE::ComponentRef&)> unknown = isUnknown;
   auto visit = [&](const std::pair<DAE::Exp, bool>& in) -> std::pair<DAE::Exp, bool> {
     const auto* c = in.first.is<DAE::CREF>();
     if (!c || !Exp::crefLastSubs(c->componentRef).empty()) return in;
     const auto* id = c->componentRef.is<DAE::CREF_IDENT>();
-    std::vector<DAE::Exp> subscripted, translated;
-    for (long i = 1; i <= n; ++i) {
-      const DAE::ComponentRef el = Exp::subscriptCref(c->componentRef, {DAE::INDEX{DAE::ICONST{i}}});
-      if (isUnknown(el)) subscripted.push_back(DAE::CREF{el, DAE::ET_REAL{}});
-      if (id) {
-        const DAE::ComponentRef tr =
-            DAE::CREF_IDENT{id->ident + DAELow::leftBraketStr + intString(i) + DAELow::rightBraketStr, DAE::ET_REAL{}, {}};
-        if (isUnknown(tr)) translated.push_back(DAE::CREF{tr, DAE::ET_REAL{}});
-      }
+    for (bool translated : {false, true}) {
+      if (translated && !id) continue;
+      std::vector<long> subs;
+      const Builder b{dims, c->componentRef, id, translated, unknown};
+      if (auto r = tryCall([&] { return b.build(subs); })) return {*r, in.second};
     }
-    const DAE::ExpType type = DAE::ET_ARRAY{DAE::ET_REAL{}, {n}};
-    if (static_cast<long>(subscripted.size()) == n) return {DAE::ARRAY{type, true, subscripted}, in.second};
-    if (static_cast<long>(translated.size()) == n) return {DAE::ARRAY{type, true, translated}, in.second};
     return in;
   };
-  if (n < 1) return e;
   return Exp::traverseExp(e, visit, true).first;
 }
 
@@ -80,9 +114,9 @@ Codegen::StmtResult generateOdeSystem2NonlinearResiduals2(const std::vector<DAEL
       std::vector<DAELow::Equation> rest(work.begin() + static_cast<long>(pos), work.end());
       rest = removeArrayEquationIndex(rest, index);
       const DAELow::MultiDimEquation& md = arrayEqs.get(index + 1);
-      const long n = md.dimSize.size() == 1 ? md.dimSize[0] : 0;
-      const DAE::Exp left = VarTransform::replaceExp(expandUnknownArrays(md.left, repl, n), repl, skipPreOperator);
-      const DAE::Exp right = VarTransform::replaceExp(expandUnknownArrays(md.right, repl, n), repl, skipPreOperator);
+      const DAE::Exp left = VarTransform::replaceExp(expandUnknownArrays(md.left, repl, md.dimSize), repl, skipPreOperator);
+      const DAE::Exp right =
+          VarTransform::replaceExp(expandUnknownArrays(md.right, repl, md.dimSize), repl, skipPreOperator);
       auto [c1, lt, cg1] = Codegen::generateExpression(left, cgId, Codegen::simContext);
       auto [c2, rt, cg2] = Codegen::generateExpression(right, cg1, Codegen::simContext);
       parts.push_back(Codegen::cAddStatements(

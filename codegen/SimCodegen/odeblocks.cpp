@@ -34,21 +34,39 @@ BlockCode solveAndAssign(const DAE::ComponentRef& cr, const DAE::Exp& lhs, const
   return {Codegen::cAddStatements(code, {Exp::printComponentRefStr(cr) + " = " + text + ";"}), cg1, {}};
 }
 
-// A when-equation under the helper variables of its clause's conditions.
+// A when-equation under the helper variables of its clause's conditions;
+// its else-when branches follow as "else if" in chain order (the first
+// branch whose condition rises acts), and without one the variable keeps
+// its value before the event. Every branch's helpers are assigned first,
+// whichever branch acts, so that their edges stay right.
 std::pair<Codegen::CFunction, long> generateWhenEquation(const DAELow::WHEN_EQUATION& w,
                                                          const std::vector<DAELow::WhenClause>& whenClauses,
                                                          const std::vector<HelpVarInfo>& helpVars, long cgId,
                                                          const Codegen::Context& context) {
   try {
-    const DAELow::WHEN_EQ& we = w.whenEquation.as<DAELow::WHEN_EQ>();
-    const std::vector<DAE::Exp> conditions = getConditionList(whenClauses, we.index);
-    auto [helpCode, cg1, condText] = generateHelpVarAssignTempHelp(helpVars, cgId, conditions);
-    auto [expCode, text, cg2] = Codegen::generateExpression_new(we.right, cg1, context);
-    const std::string name = Exp::printComponentRefStr(we.left);
-    Codegen::CFunction code =
-        Codegen::cMergeFns({Codegen::cAddStatements(helpCode, {"if (" + condText + ") {"}), expCode});
-    code = Codegen::cAddStatements(code, {name + "=" + text + ";", "}else{", name + "= pre(" + name + ");", "}"});
-    return {code, cg2};
+    const DAELow::WHEN_EQ& first = w.whenEquation.as<DAELow::WHEN_EQ>();
+    const std::string name = Exp::printComponentRefStr(first.left);
+    std::vector<Codegen::CFunction> helpCodes;
+    std::vector<std::string> condTexts;
+    std::vector<const DAELow::WHEN_EQ*> branches;
+    for (const DAELow::WHEN_EQ* we = &first; we != nullptr;
+         we = we->elsewhenPart ? &we->elsewhenPart->as<DAELow::WHEN_EQ>() : nullptr) {
+      auto [helpCode, cg1, condText] = generateHelpVarAssignTempHelp(helpVars, cgId, getConditionList(whenClauses, we->index));
+      helpCodes.push_back(helpCode);
+      condTexts.push_back(condText);
+      branches.push_back(we);
+      cgId = cg1;
+    }
+    Codegen::CFunction code = Codegen::cMergeFns(helpCodes);
+    for (size_t k = 0; k < branches.size(); ++k) {
+      auto [expCode, text, cg2] = Codegen::generateExpression_new(branches[k]->right, cgId, context);
+      cgId = cg2;
+      code = Codegen::cAddStatements(code, {(k == 0 ? "if (" : "}else if (") + condTexts[k] + ") {"});
+      code = Codegen::cMergeFns({code, expCode});
+      code = Codegen::cAddStatements(code, {name + "=" + text + ";"});
+    }
+    code = Codegen::cAddStatements(code, {"}else{", name + "= pre(" + name + ");", "}"});
+    return {code, cgId};
   } catch (const Failure&) {
     // Dropping the equation would leave its variable unassigned at events.
     detail::internalError("generateWhenEquation failed");

@@ -68,7 +68,7 @@ std::string generateArrayDefine(const DAE::ComponentRef& origCref, const std::ve
                                 long index, const std::string& storage) {
   if (dims.empty() || !Exp::crefIsFirstArrayElt(origCref)) return "";
   const std::string n =
-      Util::modelicaStringToCStr(Exp::printComponentRefStr(Exp::crefStripLastSubs(origCref)), true);
+      DAELow::generatedName(Exp::printComponentRefStr(Exp::crefStripLastSubs(origCref)));
   return "#define " + n + " " + storage + "[" + intString(index) + "]\n";
 }
 

@@ -301,6 +301,21 @@ TEST_F(Lowering, ElsewhenBranchesMergeByVariable) {
             std::string::npos);
 }
 
+TEST_F(Lowering, LowerTakesWhenEquationsWithElsewhenBranches) {
+  Element inner = DAE::WHEN_EQUATION{gt(rx("x"), real(2)), {eq(rx("y"), real(2))}, std::nullopt, DAE::emptyElementSource};
+  Element outer = DAE::WHEN_EQUATION{gt(rx("x"), real(1)), {eq(rx("y"), real(1))}, inner, DAE::emptyElementSource};
+  DAELow::DAELow d = DAELow::lower(dae({var("x"), var("y"), eq(der(rx("x")), real(1)), outer}), false, false);
+  EXPECT_EQ(eqnTexts(d.orderedEqs), (std::vector<std::string>{"y := 1.0 when clause no: 1", "der(x) = 1.0"}));
+  const DAELow::WhenEquation& y = DAELow::equationList(d.orderedEqs)[0].as<DAELow::WHEN_EQUATION>().whenEquation;
+  ASSERT_TRUE(y->elsewhenPart.has_value());
+  EXPECT_EQ((*y->elsewhenPart)->index, 0);
+  EXPECT_EQ(ExpM::printExpStr((*y->elsewhenPart)->right), "2.0");
+  ASSERT_EQ(d.eventInfo.whenClauseLst.size(), 2u);
+  EXPECT_EQ(ExpM::printExpStr(d.eventInfo.whenClauseLst[0].condition), "x > 2.0");
+  EXPECT_EQ(ExpM::printExpStr(d.eventInfo.whenClauseLst[1].condition), "x > 1.0");
+  EXPECT_TRUE(DAELow::getVar(cr("y"), d.orderedVars).first.front().varKind.is<DAELow::DISCRETE>());
+}
+
 TEST_F(Lowering, AlgorithmInputsAndOutputs) {
   DAELow::Variables vars =
       DAELow::addVars(DAELow::varList(DAELow::lower(dae({var("x"), var("y"), var("z"), eq(der(rx("z")), real(0))}),

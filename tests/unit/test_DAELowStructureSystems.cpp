@@ -335,6 +335,9 @@ TEST_F(Structure, RightHandSides) {
   const Exp ifx = DAE::IFEXP{c, add(ref("x"), real(1)), real(2)};
   const Exp r = DAELow::getEqnsysRhsExp(add(add(ref("x"), real(3)), ifx), s.orderedVars);
   EXPECT_EQ(r, ::Exp::simplify(add(real(3), DAE::IFEXP{c, add(real(0), real(1)), real(2)})));
+  // An if-expression free of the variables counts once, as a free term.
+  const Exp freeIf = DAE::IFEXP{c, ref("p"), mul(real(0.5), ref("p"))};
+  EXPECT_EQ(DAELow::getEqnsysRhsExp(add(ref("x"), freeIf), s.orderedVars), ::Exp::simplify(freeIf));
   // Terms without an if-expression inside give nothing.
   EXPECT_TRUE(DAELow::ifBranchesFreeFromVar({ref("x"), real(5), mul(real(2), ref("x"))}, s.orderedVars).empty());
   EXPECT_EQ(DAELow::ifBranchesFreeFromVar({neg(DAE::IFEXP{c, add(ref("x"), real(2)), real(1)})}, s.orderedVars),

@@ -194,6 +194,26 @@ TEST_F(Translate, WholeSystemRenamed) {
   EXPECT_EQ(ExpM::printExpStr(stmts[2].as<Algorithm::STMT_ASSIGN_ARR>().rhs), "$x");
 }
 
+TEST_F(Translate, GeneratedNamesAreCIdentifiers) {
+  struct Case {
+    const char* name;
+    const char* expected;
+  } cases[] = {
+      {"a.b[1,2]", "$a$Pb$lB1$c2$rB"},
+      {"'p q'", "$$x27p$x20q$x27"},
+      // A quoted name may hold the replacement texts themselves: its "$"
+      // is escaped, so it cannot meet the name of a.b.
+      {"'a$Pb'", "$$x27a$x24Pb$x27"},
+      {"'a.b'", "$$x27a$Pb$x27"},
+      {"der('x+y')", "$DER$$x27x$x2by$x27"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DAELow::generatedName(c.name), c.expected) << c.name;
+  OptionsMap::setOption("translateDAEString", false);
+  const std::string off = DAELow::generatedName("'p q'");
+  OptionsMap::setOption("translateDAEString", true);
+  EXPECT_EQ(off, "'p q'");
+}
+
 TEST_F(Translate, NamesWithTheOptionOff) {
   OptionsMap::setOption("translateDAEString", false);
   DAELow::DAELow t = DAELow::translateDae(systemOf({var("x", DAELow::STATE{}), var("a.b")}, {},

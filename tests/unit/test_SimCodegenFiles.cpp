@@ -602,6 +602,47 @@ const RoadModel roadModels[] = {
      "model Mixed Real u(start = 1.0); Real y; Boolean on(start = true); equation y = if on then u else 0.0;"
      " on = y > 0.25; der(u) = -y; end Mixed;"},
     // twice reaches sq only through its own body; q is a bound parameter.
+    // Both branches fire once: the first at 0.3, the else-when at 0.6.
+    {"ElseWhen",
+     "model ElseWhen Real x(start = 0); discrete Real y(start = 0); discrete Integer k(start = 0);"
+     " equation der(x) = 1; when x > 0.3 then y = 1; k = pre(k) + 1; elsewhen x > 0.6 then y = 2;"
+     " k = pre(k) + 10; end when; end ElseWhen;"},
+    // The root lies on an output point, where x is exactly 0.5.
+    {"ExactRoot",
+     "model ExactRoot Real x(start = 0); discrete Integer n(start = 0); equation der(x) = 1;"
+     " when x > 0.5 then n = pre(n) + 1; end when; end ExactRoot;"},
+    {"AlgorithmWhen",
+     "model AlgorithmWhen Real x(start = 0); discrete Integer c(start = 0); equation der(x) = 1;"
+     " algorithm when sample(0.1, 0.1) then c := pre(c) + 1; end when; end AlgorithmWhen;"},
+    {"QuotedNames",
+     "model QuotedNames Real 'p q'(start = 1); Real 'a.b'; Real 'a$Pb'; equation der('p q') = -'p q';"
+     " 'a.b' = 2 * 'p q'; 'a$Pb' = 3 * 'p q'; end QuotedNames;"},
+    // A two-dimensional array equation in a nonlinear loop: A * A = diag(y, 2 y)
+    // with y = u, so der(u) = -sqrt(u) and u = (1 - t / 2)^2.
+    {"MatrixLoop",
+     "function h input Real X[2,2]; input Real u; output Real Y[2,2]; algorithm Y := X - X * X + [u, 0; 0, 2 * u];"
+     " end h; model MatrixLoop Real u(start = 1.0); Real y; Real A[2,2](each start = 0.5); equation A = h(A, y);"
+     " y = u * (1 + A[1,2]); der(u) = -A[1,1]; end MatrixLoop;"},
+    // The same loop as one array equation alone: A = h(A, u) reads its own
+    // unknowns and is no assignment.
+    {"MatrixSelfLoop",
+     "function h input Real X[2,2]; input Real u; output Real Y[2,2]; algorithm Y := X - X * X + [u, 0; 0, 2 * u];"
+     " end h; model MatrixSelfLoop Real u(start = 1.0); Real A[2,2](each start = 0.5); equation A = h(A, u);"
+     " der(u) = -A[1,1]; end MatrixSelfLoop;"},
+    // A linear system whose right-hand side holds an if-expression free of
+    // the unknowns: y = 2 x / 3.
+    {"LinearIf",
+     "model LinearIf Real x(start = 1.0); Real y; Real z; equation y + z = if time > 2 then x else 0.5 * x;"
+     " y - 2 * z = x; der(x) = -y; end LinearIf;"},
+    // The built-in operators the library uses in equations.
+    {"Operators",
+     "model Operators Real x(start = 1.0); Real y; equation der(x) = -smooth(1, noEvent(if x > 0.5 then x else x))"
+     " * sign(x) + semiLinear(x, 0, 1); y = semiLinear(-x, 2, 3); end Operators;"},
+    // An enumeration parameter: the initial-values file names its literal
+    // in a comment after the value.
+    {"Enumeration",
+     "type E = enumeration(a, b, c); model Enumeration parameter E e = E.b; Real x(start = 1.0);"
+     " equation der(x) = if e == E.b then -x else x; end Enumeration;"},
     {"Functions",
      "function sq input Real a; output Real b; algorithm b := a * a; end sq;"
      " function twice input Real a; output Real b; algorithm b := 2 * sq(a); end twice;"
@@ -627,16 +668,20 @@ class Road : public ::testing::Test {
   }
   // Generates, builds and runs one model in its own folder; the exit status
   // of the first step that fails, else 0.
+  // libraries: the names of libraries to load after the file, with their
+  // path in KESTOVALIBRARY.
   static int run(const std::string& name, const std::string& source, const std::string& flags = "",
-                 std::string stem = "") {
+                 std::string stem = "", const std::string& libraries = "", const std::string& libraryPath = "") {
     if (stem.empty()) stem = name;
     const fs::path dir = work / folder(name, flags);
     fs::create_directories(dir);
     std::ofstream(dir / (name + ".mo")) << source << "\n";
-    const std::string env = "cd '" + dir.string() + "' && VORAZAZOVAV='" + build +
-                            "' SENDDATALIBS='-lsendData -lQt6Network -lQt6Core' MODELICAUSERCFLAGS= ";
+    std::string env = "cd '" + dir.string() + "' && VORAZAZOVAV='" + build +
+                      "' SENDDATALIBS='-lsendData -lQt6Network -lQt6Core' MODELICAUSERCFLAGS= ";
+    if (!libraryPath.empty()) env += "KESTOVALIBRARY='" + libraryPath + "' ";
     for (const std::string& step :
-         {"'" + build + "/bin/zub' +s " + flags + " " + name + ".mo >zub.out 2>&1", "'" + build + "/bin/Compile' " + stem,
+         {"'" + build + "/bin/zub' +s " + flags + " " + name + ".mo " + libraries + " >zub.out 2>&1",
+          "'" + build + "/bin/Compile' " + stem,
           "./" + stem + " >run.out 2>&1"}) {
       const int rc = std::system((env + step).c_str());
       if (!WIFEXITED(rc) || WEXITSTATUS(rc) != 0) return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -646,9 +691,10 @@ class Road : public ::testing::Test {
   static std::string file(const std::string& name, const std::string& ending, const std::string& flags = "") {
     return slurp(work / folder(name, flags) / (name + ending));
   }
-  // The last value of the named data set (the row at the stop time).
-  static double last(const std::string& name, const std::string& set) {
-    std::istringstream in(file(name, "_res.plt"));
+  // The last value of the named data set (the row at the stop time); stem
+  // names the files when they are not named after the folder.
+  static double last(const std::string& name, const std::string& set, const std::string& stem = "") {
+    std::istringstream in(stem.empty() ? file(name, "_res.plt") : slurp(work / name / (stem + "_res.plt")));
     std::string line, current;
     double value = NAN;
     while (std::getline(in, line)) {
@@ -703,6 +749,14 @@ TEST_F(Road, RuntimeTableModels) {
       {"Functions", "x", 1.0 / 3.0, 5e-5},  // x' = -2 x^2: x = 1 / (1 + 2 t)
       {"Functions", "y", 1.0 / 9.0 + 6.0, 5e-5},
       {"Mixed", "u", 0.3679, 5e-5},        {"Mixed", "on", 1.0, 0},
+      {"ElseWhen", "y", 2.0, 0},           {"ElseWhen", "k", 11.0, 0},
+      {"ExactRoot", "n", 1.0, 0},          {"AlgorithmWhen", "c", 10.0, 0},
+      {"QuotedNames", "'a.b'", 2 * 0.36788, 1e-4}, {"QuotedNames", "'a$Pb'", 3 * 0.36788, 1e-4},
+      {"MatrixLoop", "u", 0.25, 5e-5},     {"MatrixLoop", "A[2,2]", 0.70711, 5e-5},
+      {"MatrixSelfLoop", "u", 0.25, 5e-5}, {"MatrixSelfLoop", "A[2,2]", 0.70711, 5e-5},
+      {"LinearIf", "x", 0.51342, 5e-5},    // exp(-2/3)
+      {"Operators", "x", 0.3679, 5e-5},    {"Operators", "y", -3 * 0.3679, 2e-4},
+      {"Enumeration", "x", 0.3679, 5e-5},
   };
   for (const RoadModel& m : roadModels) {
     EXPECT_EQ(run(m.name, m.source), 0) << m.name << ":\n" << file(m.name, ".log") << slurp(work / m.name / "zub.out");
@@ -718,6 +772,27 @@ TEST_F(Road, QuotedClassNameCompiles) {
       << slurp(work / "Q" / "zub.out");
   const std::string m = slurp(work / "Q" / "_27q_22m_27.cpp");
   EXPECT_NE(m.find("  char *model_name=\"'q\\\"m'\";\n"), std::string::npos);
+}
+
+// A library example: a drive train with an ideal gear, a spring and a
+// damper. The files are named after the library, the last class loaded.
+TEST_F(Road, LibraryDriveTrain) {
+  if (!available()) GTEST_SKIP() << "zub and the runtime are not built";
+  const char* src = std::getenv("ZUB_SOURCE_DIR");
+  ASSERT_NE(src, nullptr);
+  const fs::path lib = fs::path(src) / ".." / ".." / "shared" / "msl" / "3.0.1";
+  if (!fs::exists(lib / "Modelica" / "package.mo")) GTEST_SKIP() << "the library is not at " << lib;
+  ASSERT_EQ(run("First", "model First extends Modelica.Mechanics.Rotational.Examples.First; end First;", "", "Modelica",
+                "Modelica", fs::canonical(lib).string()),
+            0)
+      << slurp(work / "First" / "zub.out") << slurp(work / "First" / "Modelica.log");
+  const double phi2 = last("First", "inertia2.phi", "Modelica");
+  const double w2 = last("First", "inertia2.w", "Modelica");
+  const double w3 = last("First", "inertia3.w", "Modelica");
+  EXPECT_NEAR(phi2, 0.16233, 2e-3);
+  EXPECT_NEAR(w3, -0.13815, 2e-3);
+  // The gear and the spring tie the two inertias together.
+  EXPECT_NEAR(12 * w2 + 2 * w3 + 10 * phi2, 0.0, 1e-3);
 }
 
 }  // namespace
