@@ -191,6 +191,8 @@ inline constexpr ErrorID CONNECT_IN_VARYING_IF = 526;
 inline constexpr ErrorID INTEGER_OVERFLOW = 527;
 inline constexpr ErrorID NEGATIVE_SIZE = 528;
 inline constexpr ErrorID CROSS_ARGUMENTS = 529;
+inline constexpr ErrorID RANGE_STEP_ZERO = 530;
+inline constexpr ErrorID RANGE_TOO_LARGE = 531;
 
 // The 153 rows in table order. Ids repeat: lookup takes the first row.
 const std::vector<Message>& errorMessages();
@@ -256,7 +258,7 @@ void dropReplacedSinceCheckpoint();
 void forgetReplaced();
 // Rolls back to the newest checkpoint, which goes, but keeps the messages
 // that are faults of the model whichever way it is evaluated (an Integer
-// overflow): an attempt that gives up on a value cannot take them back.
+// overflow, a range that never ends or does not fit in memory): an attempt that gives up on a value cannot take them back.
 void rollBackKeepingFaults();
 
 // "Error", "Warning", "Notification".
