@@ -557,6 +557,10 @@ TEST_F(ExpTest, TermsAndFactors) {
   EXPECT_EQ(::Exp::terms(neg(add(a, b))), (std::vector<DAE::Exp>{neg(add(a, b))}));
   EXPECT_TRUE(::Exp::terms(bc(true)).empty());
   EXPECT_TRUE(::Exp::terms(bin(a, ADD_ARR{tReal()}, b)).empty());
+  // A scalar product is a term of its sum, also when products are expanded.
+  const DAE::Exp dot = bin(a, MUL_SCALAR_PRODUCT{tReal()}, b);
+  EXPECT_EQ(::Exp::terms(add(c, dot)), (std::vector<DAE::Exp>{c, dot}));
+  EXPECT_EQ(::Exp::allTerms(add(c, dot)), (std::vector<DAE::Exp>{c, dot}));
   // The negated term has no type (its then-branch is a tuple): the whole list
   // is empty.
   EXPECT_TRUE(::Exp::terms(sub(a, IFEXP{bc(true), TUPLE{{b}}, b})).empty());
