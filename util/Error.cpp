@@ -180,6 +180,8 @@ const std::vector<Message>& errorMessages() {
     {INTEGER_OVERFLOW, MessageType::TRANSLATION, Severity::ERROR, "Integer overflow in %s: the result leaves the Integer range"},
     {NEGATIVE_SIZE, MessageType::TRANSLATION, Severity::ERROR, "Negative size %s in %s"},
     {CROSS_ARGUMENTS, MessageType::TRANSLATION, Severity::ERROR, "The arguments of %s must be two vectors of 3 numbers, got %s and %s"},
+    {RANGE_STEP_ZERO, MessageType::TRANSLATION, Severity::ERROR, "The range %s has step zero and never reaches its end"},
+    {RANGE_TOO_LARGE, MessageType::TRANSLATION, Severity::ERROR, "The range %s has more elements than memory can hold"},
     {EVALUATION_TOO_DEEP, MessageType::TRANSLATION, Severity::WARNING, "The evaluation of %s was given up: more than %s nested function calls"},
     {EVALUATION_TOO_LONG, MessageType::TRANSLATION, Severity::WARNING, "The evaluation of %s was given up: more than %s calls and loop passes"},
   };
@@ -248,7 +250,9 @@ void forgetReplaced() { replacedMessages().clear(); }
 
 void rollBackKeepingFaults() {
   std::vector<ErrorQueue::ErrorMessage> taken = ErrorQueue::takeSinceCheckpoint();
-  std::erase_if(taken, [](const ErrorQueue::ErrorMessage& m) { return m.id != INTEGER_OVERFLOW && m.id != EVALUATION_TOO_DEEP && m.id != EVALUATION_TOO_LONG;
+  std::erase_if(taken, [](const ErrorQueue::ErrorMessage& m) {
+    return m.id != INTEGER_OVERFLOW && m.id != RANGE_STEP_ZERO && m.id != RANGE_TOO_LARGE &&
+           m.id != EVALUATION_TOO_DEEP && m.id != EVALUATION_TOO_LONG;
   });
   ErrorQueue::putBack(taken);
 }

@@ -191,11 +191,13 @@ inline constexpr ErrorID CONNECT_IN_VARYING_IF = 526;
 inline constexpr ErrorID INTEGER_OVERFLOW = 527;
 inline constexpr ErrorID NEGATIVE_SIZE = 528;
 inline constexpr ErrorID CROSS_ARGUMENTS = 529;
+inline constexpr ErrorID RANGE_STEP_ZERO = 530;
+inline constexpr ErrorID RANGE_TOO_LARGE = 531;
 // An interpreted function call given up: too deeply nested, or too long.
 inline constexpr ErrorID EVALUATION_TOO_DEEP = 570;
 inline constexpr ErrorID EVALUATION_TOO_LONG = 571;
 
-// The 153 rows in table order. Ids repeat: lookup takes the first row.
+// The 162 rows in table order. Ids repeat: lookup takes the first row.
 const std::vector<Message>& errorMessages();
 
 // Runs once, then initialises the modules Error uses (emptying the queue).
@@ -259,8 +261,9 @@ void dropReplacedSinceCheckpoint();
 void forgetReplaced();
 // Rolls back to the newest checkpoint, which goes, but keeps the messages
 // that are faults of the model whichever way it is evaluated (an Integer
-// overflow, an evaluation given up at its limits): an attempt that gives up
-// on a value cannot take them back.
+// overflow, a range that never ends or does not fit in memory, an evaluation
+// given up at its limits): an attempt that gives up on a value cannot take
+// them back.
 void rollBackKeepingFaults();
 
 // "Error", "Warning", "Notification".

@@ -612,18 +612,47 @@ std::string dumpInitialalgorithmsStr(const std::vector<DAE::Element>& elements) 
 // ---------------------------------------------------------------------------
 // Functions, record constructors and external-object classes.
 
-std::string printRecordConstructorInputsStr(const Types::Type& type) {
-  if (auto f = type.kind.is<Types::T_FUNCTION>()) return printRecordConstructorInputsStr(f->resultType);
-  const Types::T_COMPLEX& c = type.kind.as<Types::T_COMPLEX>();
+namespace {
+
+std::string recordFieldStr(const std::string& prefix, const Types::Var& v) {
+  std::string out = prefix + Types::unparseType(v.type) + " " + v.name;
+  if (auto b = v.binding.is<Types::EQBOUND>()) out += " = " + expStr(b->exp);
+  if (auto b = v.binding.is<Types::VALBOUND>()) out += " = " + ValuesUtil::valString(b->value);
+  return out + ";\n";
+}
+
+// Whether the record field is an input of the constructor whose type this
+// is: every field is, but for a final field bound in its record.
+bool constructorInput(const Types::Type& type, const std::string& field) {
+  const auto* f = type.kind.is<Types::T_FUNCTION>();
+  if (f == nullptr) return true;
+  for (const Types::FuncArg& a : f->arguments)
+    if (a.first == field) return true;
+  return false;
+}
+
+const Types::T_COMPLEX& recordOf(const Types::Type& type) {
+  if (auto f = type.kind.is<Types::T_FUNCTION>()) return f->resultType.kind.as<Types::T_COMPLEX>();
+  return type.kind.as<Types::T_COMPLEX>();
+}
+
+// The fields that the constructor computes from their bindings.
+std::string printRecordConstructorProtectedStr(const Types::Type& type) {
   std::string out;
-  for (const Types::Var& v : c.components) {
-    out += "input " + Types::unparseType(v.type) + " " + v.name;
-    if (auto b = v.binding.is<Types::EQBOUND>()) out += " = " + expStr(b->exp);
-    if (auto b = v.binding.is<Types::VALBOUND>()) out += " = " + ValuesUtil::valString(b->value);
-    out += ";\n";
-  }
+  for (const Types::Var& v : recordOf(type).components)
+    if (!constructorInput(type, v.name)) out += recordFieldStr("", v);
+  return out.empty() ? out : "protected\n" + out;
+}
+
+}  // namespace
+
+std::string printRecordConstructorInputsStr(const Types::Type& type) {
+  std::string out;
+  for (const Types::Var& v : recordOf(type).components)
+    if (constructorInput(type, v.name)) out += recordFieldStr("input ", v);
   return out;
 }
+
 
 void dumpFunction(const DAE::Element& element) {
   quietly([&] {
@@ -647,6 +676,7 @@ void dumpFunction(const DAE::Element& element) {
       put(" \"Automatically generated record constructor for " + n + "\"\n");
       put(printRecordConstructorInputsStr(r->type));
       put("output " + Absyn::pathLastIdent(r->path) + " res;\n");
+      put(printRecordConstructorProtectedStr(r->type));
       put("end " + n + ";\n\n");
     }
   });

@@ -1,6 +1,8 @@
 // The rules of the scalar arithmetic operators and the two reshaping steps of
 // the second pass: constants folded and placed first, like terms and factors
 // joined.
+#include <cmath>
+
 #include "backend/Exp.hpp"
 #include "util/Debug.hpp"
 
@@ -92,16 +94,31 @@ DAE::Exp divRules(const DAE::Exp& whole, const ExpType& ty, const DAE::Exp& e1, 
   return whole;
 }
 
+bool integerExponent(const DAE::Exp& e) {
+  if (auto r = e.is<RCONST>()) return std::isfinite(r->value) && r->value == std::floor(r->value);
+  auto t = tryCall([&] { return typeof(e); });
+  return t && t->is<ET_INT>();
+}
+
 DAE::Exp powRules(const DAE::Exp& whole, const ExpType& ty, const DAE::Exp& e1, const DAE::Exp& e2) {
   if (isConstOne(s1(e2))) return e1;
+  // x ^ -1 is 1 / x divided as Reals: an Integer base is cast, so that the
+  // quotient is never an Integer division.
   if (isConstMinusOne(e2)) {
-    if (auto one = tryCall([&] { return makeConstOne(ty); })) return BINARY{*one, DIV{ET_REAL{}}, e1};
+    if (tryCall([&] { return makeConstOne(ty); })) {
+      auto t = tryCall([&] { return typeof(e1); });
+      const DAE::Exp base = t && t->is<ET_INT>() ? DAE::Exp(CAST{ET_REAL{}, e1}) : e1;
+      return BINARY{RCONST{1.0}, DIV{ET_REAL{}}, base};
+    }
   }
   if (isZero(e2)) {
     if (auto t = tryCall([&] { return typeof(e1); }); t && (t->is<ET_INT>() || t->is<ET_REAL>()))
       return createConstOne(*t);
   }
   if (isConstOne(e1)) return e1;
+  // (a * b) ^ c = a ^ c * b ^ c holds for negative factors only when c is
+  // an Integer.
+  if (!integerExponent(e2)) return whole;
   std::vector<DAE::Exp> fs = factors(e1);
   if (fs.size() >= 3) {
     if (auto r = tryCall([&] { return makeProductLst(simplifyBinaryDistributePow(fs, e2)); })) return *r;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 
@@ -39,6 +40,18 @@ inline bool isRelationFamily(const DAE::Operator& op) {
   size_t c = op.ctor();
   return c >= ctorIndex<DAE::Operator, DAE::LESS>() && c <= ctorIndex<DAE::Operator, DAE::NEQUAL>();
 }
+
+// The operator text of the expression printers: element-wise operators keep
+// their dot (v .* w, s ./ v, v .^ 2, s .+ v), which the shared symbol table
+// leaves out for the code generators; the rest as binopSymbol gives them.
+std::string printedBinopSymbol(const DAE::Operator& op);
+
+// Whether the text of e starts with a sign: a negative number (also one
+// converted to Real), a unary sign, or an operator expression whose left
+// operand, printed without brackets (as bracketsLeft(parent, left) of the
+// printer says), starts with one. Such an operand right of a binary operator
+// needs brackets: a - (-2.0 * b).
+bool startsWithSign(const DAE::Exp& e, bool (*bracketsLeft)(const DAE::BINARY& parent, const DAE::Exp& left));
 
 // expEqual with the failtrace flag already read (`full`: every comparison of
 // a row is made, for the quoted-code lines it may write).

@@ -2,6 +2,9 @@
 // print buffer piece by piece, parentheses decided by the priority of the
 // surrounding operator (larger binds tighter). Text written by a case that
 // then fails stays in the buffer, before the unknown text.
+#include <cmath>
+#include <optional>
+
 #include "backend/Exp.hpp"
 #include "backend/Exp/internal.hpp"
 #include "runtime/Builtin.hpp"
@@ -12,6 +15,7 @@
 namespace Exp {
 
 using namespace DAE;
+using detail::printedBinopSymbol;
 
 namespace {
 
@@ -37,19 +41,48 @@ struct SinkScope {
 };
 
 // An operand stays the operand of its operator inside a fresh parenthesis
-// too: (a - b) / c within a power keeps the inner one.
-void infix(const DAE::Exp& e1, const std::string& sym, long own, const DAE::Exp& e2, long outer) {
+// too: (a - b) / c within a power keeps the inner one. The operands are
+// printed under their own priorities, by default the operator's.
+void infix(const DAE::Exp& e1, const std::string& sym, long own, const DAE::Exp& e2, long outer,
+           std::optional<long> leftPriority = std::nullopt, std::optional<long> rightPriority = std::nullopt) {
   printLeftpar(outer, own);
-  printExp2(e1, own);
+  printExp2(e1, leftPriority.value_or(own));
   out(sym);
-  printExp2(e2, own);
+  printExp2(e2, rightPriority.value_or(own));
   printRightpar(outer, own);
 }
 
-void prefix(const std::string& sym, long own, const DAE::Exp& e, long outer) {
+// A binary left operand is bracketed under an operator that binds tighter;
+// a sign or a number never is (the base of a power aside).
+bool bracketsLeft(const BINARY& parent, const DAE::Exp& left) {
+  const auto* b = left.is<BINARY>();
+  if (b == nullptr) return false;
+  auto outer = tryCall([&] { return binopPriority(parent.op); });
+  auto own = tryCall([&] { return binopPriority(b->op); });
+  return outer && own && *outer > *own;
+}
+
+bool startsWithSign(const DAE::Exp& x) { return detail::startsWithSign(x, bracketsLeft); }
+
+// Above every operator: the operand is always bracketed.
+constexpr long bracketedPriority = 100;
+// The priority of a sign: a negative number under a sign or a tighter
+// operator (the base of a power) is bracketed.
+constexpr long signPriority = 37;
+
+void number(const std::string& text, bool negative, long outer) {
+  if (negative && outer >= signPriority) {
+    out("(" + text + ")");
+    return;
+  }
+  out(text);
+}
+
+void prefix(const std::string& sym, long own, const DAE::Exp& e, long outer,
+            std::optional<long> operandPriority = std::nullopt) {
   printLeftpar(outer, own);
   out(sym);
-  printExp2(e, own);
+  printExp2(e, operandPriority.value_or(own));
   printRightpar(outer, own);
 }
 
@@ -68,8 +101,10 @@ void asub(const ASUB& a, long outer, const std::string& indices) {
 
 void printCase(const DAE::Exp& e, long outer) {
   switch (e.ctor()) {
-    case ctorIndex<DAE::Exp, ICONST>(): out(intString(e.as<ICONST>().value)); return;
-    case ctorIndex<DAE::Exp, RCONST>(): out(realString(e.as<RCONST>().value)); return;
+    case ctorIndex<DAE::Exp, ICONST>(): number(intString(e.as<ICONST>().value), e.as<ICONST>().value < 0, outer); return;
+    case ctorIndex<DAE::Exp, RCONST>():
+      number(realString(e.as<RCONST>().value), std::signbit(e.as<RCONST>().value), outer);
+      return;
     case ctorIndex<DAE::Exp, SCONST>(): out("\"" + e.as<SCONST>().value + "\""); return;
     case ctorIndex<DAE::Exp, BCONST>(): out(e.as<BCONST>().value ? "true" : "false"); return;
     case ctorIndex<DAE::Exp, CREF>(): printComponentRef(e.as<CREF>().componentRef); return;
@@ -88,20 +123,32 @@ void printCase(const DAE::Exp& e, long outer) {
           }
         }
       }
-      const std::string sym = binopSymbol(b.op);
-      infix(b.left, sym, binopPriority(b.op), b.right, outer);
+      const std::string sym = printedBinopSymbol(b.op);
+      const long own = binopPriority(b.op);
+      // Neither operand of a power is a power without brackets, and its
+      // base is no signed number; a right operand that starts with a sign is
+      // bracketed.
+      const bool power = detail::isPowFamily(b.op);
+      const long left = power ? own + 1 : own;
+      const long right = startsWithSign(b.right) ? bracketedPriority : power ? own + 1 : own;
+      infix(b.left, sym, own, b.right, outer, left, right);
       return;
     }
     case ctorIndex<DAE::Exp, UNARY>(): {
       const UNARY& u = e.as<UNARY>();
       const std::string sym = unaryopSymbol(u.op);
-      prefix(sym, unaryopPriority(u.op), u.operand, outer);
+      // A sign before a sign is bracketed: -(-x).
+      const long own = unaryopPriority(u.op);
+      prefix(sym, own, u.operand, outer, startsWithSign(u.operand) ? bracketedPriority : own);
       return;
     }
     case ctorIndex<DAE::Exp, LBINARY>(): {
       const LBINARY& b = e.as<LBINARY>();
       const std::string sym = lbinopSymbol(b.op);
-      infix(b.left, sym, lbinopPriority(b.op), b.right, outer);
+      // And binds tighter than or: an or under an and is bracketed.
+      const long own = lbinopPriority(b.op);
+      const long operands = b.op.is<AND>() ? own + 1 : own;
+      infix(b.left, sym, own, b.right, outer, operands, operands);
       return;
     }
     case ctorIndex<DAE::Exp, LUNARY>(): {
@@ -184,7 +231,8 @@ void printCase(const DAE::Exp& e, long outer) {
         return;
       }
       if (modelica) {
-        printExp(c.operand);
+        // The operand alone, bracketed as it would be in the cast's place.
+        printExp2(c.operand, outer);
         return;
       }
       out("Real(");

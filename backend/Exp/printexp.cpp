@@ -28,26 +28,29 @@ constexpr long additionPriority = 5;
 
 void writeExp(std::string& out, const DAE::Exp& e);
 
-// Whether x prints with a leading minus sign of its own: a negative number,
-// also one converted to Real.
-bool negativeLiteral(const DAE::Exp& x) {
-  if (const auto* i = x.is<ICONST>()) return i->value < 0;
-  if (const auto* r = x.is<RCONST>()) return std::signbit(r->value);
-  if (const auto* c = x.is<CAST>(); c && c->type.is<ET_REAL>() && !ZubOptions::modelicaOutput()) {
-    if (const auto* i = c->operand.is<ICONST>()) return i->value < 0;
-    if (const auto* u = c->operand.is<UNARY>(); u && u->op.is<UMINUS>()) return u->operand.is<ICONST>();
-  }
-  return false;
+// Appends x bracketed as parenthesize(S(x), q(x), p, right) decides. An
+// operand whose text starts with a sign is bracketed where a sign could not
+// stand or would take another meaning: the right operand of an arithmetic
+// operator and the base of a power (c - (-1.5), c * (-2.0 * x), (-2.0) ^ x).
+// A power is no operand of another power without brackets: (a ^ b) ^ c.
+long binaryPriority(const Operator& op) {
+  if (isPowFamily(op)) return 1;
+  if (isDivFamily(op)) return 2;
+  if (isMulFamily(op)) return 3;
+  if (isAddFamily(op) || isSubFamily(op)) return 5;
+  return 13;
 }
 
-// Appends x bracketed as parenthesize(S(x), q(x), p, right) decides. A
-// negative number is bracketed where a sign could not stand or would take
-// another meaning: the right operand of an arithmetic operator and the
-// base of a power (c - (-1.5), (-2.0) ^ x).
+bool bracketsLeft(const BINARY& parent, const DAE::Exp& left) {
+  return expPriority(left) > binaryPriority(parent.op);
+}
+
+bool startsWithSign(const DAE::Exp& x) { return detail::startsWithSign(x, bracketsLeft); }
+
 void writeOperand(std::string& out, const DAE::Exp& x, long p, bool right) {
   const long q = expPriority(x);
-  const bool negativeOperand = negativeLiteral(x) && p <= additionPriority && (right || p == powerPriority);
-  const bool parens = q > p || (right && q == p) || negativeOperand;
+  const bool signedOperand = p <= additionPriority && (right || p == powerPriority) && startsWithSign(x);
+  const bool parens = q > p || (q == p && (right || p == powerPriority)) || signedOperand;
   if (parens) out += '(';
   writeExp(out, x);
   if (parens) out += ')';
@@ -106,7 +109,7 @@ void writeCase(std::string& out, const DAE::Exp& e) {
     case ctorIndex<DAE::Exp, CREF>(): appendComponentRefStr(out, e.as<CREF>().componentRef); return;
     case ctorIndex<DAE::Exp, BINARY>(): {
       const BINARY& b = e.as<BINARY>();
-      const std::string sym = binopSymbol(b.op);
+      const std::string sym = printedBinopSymbol(b.op);
       writeOperand(out, b.left, p, false);
       out += sym;
       writeOperand(out, b.right, p, true);
@@ -118,6 +121,13 @@ void writeCase(std::string& out, const DAE::Exp& e) {
       // tighter than a sum (a sum, another sign, a relation) is bracketed,
       // so -(a + b) keeps its parentheses; a product or a power is not.
       out += unaryopSymbol(u.op);
+      // A sign before a sign is bracketed: -(-x).
+      if (startsWithSign(u.operand)) {
+        out += '(';
+        writeExp(out, u.operand);
+        out += ')';
+        return;
+      }
       writeOperand(out, u.operand, signOperandPriority, false);
       return;
     }
@@ -319,17 +329,16 @@ long expPriority(const DAE::Exp& exp) {
     case ctorIndex<DAE::Exp, PARTEVALFUNCTION>():
     case ctorIndex<DAE::Exp, ARRAY>():
     case ctorIndex<DAE::Exp, MATRIX>():
-    case ctorIndex<DAE::Exp, CAST>():
     case ctorIndex<DAE::Exp, ASUB>():
     case ctorIndex<DAE::Exp, END>(): return 0;
-    case ctorIndex<DAE::Exp, BINARY>(): {
-      const Operator& op = exp.as<BINARY>().op;
-      if (isPowFamily(op)) return 1;
-      if (isDivFamily(op)) return 2;
-      if (isMulFamily(op)) return 3;
-      if (isAddFamily(op) || isSubFamily(op)) return 5;
-      return 13;
+    case ctorIndex<DAE::Exp, CAST>(): {
+      // Modelica output prints a conversion to Real as its operand alone,
+      // which then brackets as the operand does.
+      const CAST& c = exp.as<CAST>();
+      if (c.type.is<ET_REAL>() && ZubOptions::modelicaOutput()) return expPriority(c.operand);
+      return 0;
     }
+    case ctorIndex<DAE::Exp, BINARY>(): return binaryPriority(exp.as<BINARY>().op);
     case ctorIndex<DAE::Exp, UNARY>(): return isSignFamily(exp.as<UNARY>().op) ? 6 : 13;
     case ctorIndex<DAE::Exp, RELATION>(): return isRelationFamily(exp.as<RELATION>().op) ? 6 : 13;
     case ctorIndex<DAE::Exp, LUNARY>(): return exp.as<LUNARY>().op.is<NOT>() ? 7 : 13;

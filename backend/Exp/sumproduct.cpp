@@ -36,7 +36,10 @@ void collectTerms(const DAE::Exp& e, std::vector<DAE::Exp>& out) {
         for (const auto& t : sub) out.push_back(negate(t));  // may fail
         return;
       }
-      if (b->op.is<MUL>() || b->op.is<DIV>() || b->op.is<POW>()) out.push_back(*x);
+      // A product, a quotient, a power and the scalar product of two
+      // vectors are one term each.
+      if (b->op.is<MUL>() || b->op.is<DIV>() || b->op.is<POW>() || b->op.is<MUL_SCALAR_PRODUCT>())
+        out.push_back(*x);
       return;
     }
     if (!hasNoTermsOrFactors(*x)) out.push_back(*x);
@@ -194,7 +197,7 @@ std::vector<DAE::Exp> allTerms(const DAE::Exp& e) {
     if (ts.size() >= 2) return expand(ts, [&](const DAE::Exp& t) { return makeFraction(t, b->right); });
     return {e};
   }
-  if (b->op.is<POW>()) return {e};
+  if (b->op.is<POW>() || b->op.is<MUL_SCALAR_PRODUCT>()) return {e};
   return {};
 }
 

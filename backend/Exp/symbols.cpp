@@ -1,6 +1,9 @@
 // Operator symbols and the operator priorities of the print-buffer printer
 // (larger binds tighter).
+#include <cmath>
+
 #include "backend/Exp.hpp"
+#include "backend/Exp/internal.hpp"
 #include "runtime/ZubOptions.hpp"
 
 namespace Exp {
@@ -79,6 +82,44 @@ std::string binopSymbol2(const Operator& op) {
   else if (auto d = op.is<DIV>()) typed = " /<", type = &d->type;
   if (typed) return typed + typeString(*type) + "> ";
   return arithSymbol(family(op));
+}
+
+std::string detail::printedBinopSymbol(const Operator& op) {
+  switch (op.ctor()) {
+    case ctorIndex<Operator, MUL_ARR>(): return " .* ";
+    case ctorIndex<Operator, DIV_ARR>():
+    case ctorIndex<Operator, DIV_SCALAR_ARRAY>(): return " ./ ";
+    case ctorIndex<Operator, POW_ARR2>():
+    case ctorIndex<Operator, POW_ARRAY_SCALAR>():
+    case ctorIndex<Operator, POW_SCALAR_ARRAY>(): return " .^ ";
+    case ctorIndex<Operator, ADD_SCALAR_ARRAY>():
+    case ctorIndex<Operator, ADD_ARRAY_SCALAR>(): return " .+ ";
+    case ctorIndex<Operator, SUB_SCALAR_ARRAY>():
+    case ctorIndex<Operator, SUB_ARRAY_SCALAR>(): return " .- ";
+    default: return binopSymbol(op);
+  }
+}
+
+bool detail::startsWithSign(const DAE::Exp& e, bool (*bracketsLeft)(const DAE::BINARY&, const DAE::Exp&)) {
+  const DAE::Exp* x = &e;
+  while (true) {
+    if (const auto* i = x->is<ICONST>()) return i->value < 0;
+    if (const auto* r = x->is<RCONST>()) return std::signbit(r->value);
+    if (x->is<UNARY>()) return true;
+    if (const auto* c = x->is<CAST>()) {
+      // Outside Modelica output a cast prints as Real(...), or as the Real
+      // text of an Integer literal.
+      if (!ZubOptions::modelicaOutput() && !c->operand.is<ICONST>() && !c->operand.is<UNARY>()) return false;
+      x = &c->operand;
+      continue;
+    }
+    // The base of a power is bracketed when it starts with a sign.
+    if (const auto* b = x->is<BINARY>(); b && !detail::isPowFamily(b->op) && !bracketsLeft(*b, b->left)) {
+      x = &b->left;
+      continue;
+    }
+    return false;
+  }
 }
 
 std::string unaryopSymbol(const Operator& op) {

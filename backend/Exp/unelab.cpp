@@ -134,32 +134,34 @@ std::vector<Absyn::Subscript> unelabSubscripts(const std::vector<Subscript>& sub
   return out;
 }
 
+// The element-wise operators keep their dot: v .* w read back as v * w
+// would be a scalar product.
 Absyn::Operator unelabOperator(const Operator& op) {
   using AO = Absyn::Operator;
   switch (op.ctor()) {
     case ctorIndex<Operator, ADD>():
-    case ctorIndex<Operator, ADD_ARR>():
+    case ctorIndex<Operator, ADD_ARR>(): return AO::ADD;
     case ctorIndex<Operator, ADD_SCALAR_ARRAY>():
-    case ctorIndex<Operator, ADD_ARRAY_SCALAR>(): return AO::ADD;
+    case ctorIndex<Operator, ADD_ARRAY_SCALAR>(): return AO::ADD_EW;
     case ctorIndex<Operator, SUB>():
-    case ctorIndex<Operator, SUB_ARR>():
+    case ctorIndex<Operator, SUB_ARR>(): return AO::SUB;
     case ctorIndex<Operator, SUB_SCALAR_ARRAY>():
-    case ctorIndex<Operator, SUB_ARRAY_SCALAR>(): return AO::SUB;
+    case ctorIndex<Operator, SUB_ARRAY_SCALAR>(): return AO::SUB_EW;
     case ctorIndex<Operator, MUL>():
-    case ctorIndex<Operator, MUL_ARR>():
     case ctorIndex<Operator, MUL_SCALAR_ARRAY>():
     case ctorIndex<Operator, MUL_ARRAY_SCALAR>():
     case ctorIndex<Operator, MUL_SCALAR_PRODUCT>():
     case ctorIndex<Operator, MUL_MATRIX_PRODUCT>(): return AO::MUL;
+    case ctorIndex<Operator, MUL_ARR>(): return AO::MUL_EW;
     case ctorIndex<Operator, DIV>():
+    case ctorIndex<Operator, DIV_ARRAY_SCALAR>(): return AO::DIV;
     case ctorIndex<Operator, DIV_ARR>():
-    case ctorIndex<Operator, DIV_ARRAY_SCALAR>():
-    case ctorIndex<Operator, DIV_SCALAR_ARRAY>(): return AO::DIV;
+    case ctorIndex<Operator, DIV_SCALAR_ARRAY>(): return AO::DIV_EW;
     case ctorIndex<Operator, POW>():
+    case ctorIndex<Operator, POW_ARR>(): return AO::POW;
     case ctorIndex<Operator, POW_ARRAY_SCALAR>():
     case ctorIndex<Operator, POW_SCALAR_ARRAY>():
-    case ctorIndex<Operator, POW_ARR>():
-    case ctorIndex<Operator, POW_ARR2>(): return AO::POW;
+    case ctorIndex<Operator, POW_ARR2>(): return AO::POW_EW;
     case ctorIndex<Operator, UMINUS>():
     case ctorIndex<Operator, UMINUS_ARR>(): return AO::UMINUS;
     case ctorIndex<Operator, UPLUS>():

@@ -288,11 +288,15 @@ std::string realDigitsString(double x, long digits) {
 // call without a constant value rather than building a huge text.
 constexpr long maxStringPadding = 1L << 24;
 
+// What elaboration fills in when the call names no significantDigits.
+constexpr long defaultSignificantDigits = 6;
+
 }  // namespace
 
 // String(value, minimumLength, leftJustified, significantDigits): elaboration
 // always supplies all four. An Integer, Boolean or enumeration literal gives
-// its text, a Real its significantDigits significant digits; the text is
+// its text, a Real the text of the Real itself, or its significantDigits
+// significant digits when the call gives another number; the text is
 // padded with spaces to minimumLength, after it when leftJustified, before it
 // otherwise.
 Result cevalBuiltinString(const Env::Cache& cache, const Env::Env& env, const Args& args, bool impl,
@@ -318,7 +322,10 @@ Result cevalBuiltinString(const Env::Cache& cache, const Env::Env& env, const Ar
     auto [c4, digitsValue, t4] = detail::evalArg(c3, env, args[3], impl, st, mode);
     const auto* digits = digitsValue.is<Values::INTEGER>();
     if (!digits || digits->integer < 1) fail();
-    text = realDigitsString(r->real, digits->integer);
+    // The default number of digits gives the Real's own text (2.0 stays
+    // "2.0"); another number gives that many significant digits.
+    text = digits->integer == defaultSignificantDigits ? realString(r->real)
+                                                        : realDigitsString(r->real, digits->integer);
     c = c4;
   } else {
     fail();

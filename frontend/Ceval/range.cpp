@@ -2,7 +2,11 @@
 // adds the step to the previous value, so rounding accumulates as users of
 // the language expect); a range that could never end fails instead. A
 // reduction evaluates its body for the last iterator value first and
-// combines the values from the right.
+// combines the values from the right. A range of more values than memory
+// holds, or one whose zero step never reaches its stop, is refused with a
+// message before any value is built.
+#include <unistd.h>
+
 #include <cmath>
 
 #include "backend/Exp.hpp"
@@ -10,10 +14,46 @@
 #include "frontend/Ceval/internal.hpp"
 #include "frontend/ValuesUtil.hpp"
 #include "runtime/Builtin.hpp"
+#include "util/Error.hpp"
 
 namespace Ceval {
 
 using Values::Value;
+
+namespace {
+
+// The most range values that physical memory can hold.
+double maxRangeValues() {
+  static const double limit = [] {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0) return 1e9;
+    return static_cast<double>(pages) * static_cast<double>(pageSize) / static_cast<double>(sizeof(Value));
+  }();
+  return limit;
+}
+
+// The number of values of start:step:stop, as a double so that no count
+// overflows; 0 for an empty range.
+double integerRangeCount(long start, long step, long stop) {
+  if (start == stop) return 1.0;
+  if (step == 0 || (step > 0) != (stop > start)) return 0.0;
+  const unsigned long span = step > 0 ? static_cast<unsigned long>(stop) - static_cast<unsigned long>(start)
+                                      : static_cast<unsigned long>(start) - static_cast<unsigned long>(stop);
+  const unsigned long magnitude = step > 0 ? static_cast<unsigned long>(step) : 0UL - static_cast<unsigned long>(step);
+  return static_cast<double>(span / magnitude) + 1.0;
+}
+
+double realRangeCount(double start, double step, double stop) {
+  if (std::isnan(start) || std::isnan(step) || std::isnan(stop)) return 0.0;
+  if (realEq(start, stop)) return 1.0;
+  if (step == 0.0 || (step > 0.0) != (stop > start)) return 0.0;
+  return std::floor((stop - start) / step) + 1.0;
+}
+
+bool zeroStepNeverEnds(double start, double step, double stop) { return step == 0.0 && start < stop; }
+
+}  // namespace
 
 std::vector<Value> cevalRange(long start, long step, long stop) {
   if (start == stop) return {Values::INTEGER{start}};
@@ -29,14 +69,10 @@ std::vector<Value> cevalRange2(long start, long step, long stop) {
     if (start > stop) return {};
     fail();
   }
+  const double count = integerRangeCount(start, step, stop);
+  if (count > maxRangeValues()) fail();
   std::vector<Value> values;
-  if (step > 0 ? start <= stop : start >= stop) {
-    const unsigned long span = step > 0 ? static_cast<unsigned long>(stop) - static_cast<unsigned long>(start)
-                                        : static_cast<unsigned long>(start) - static_cast<unsigned long>(stop);
-    const unsigned long magnitude = step > 0 ? static_cast<unsigned long>(step)
-                                             : 0UL - static_cast<unsigned long>(step);
-    values.reserve(span / magnitude + 1);
-  }
+  values.reserve(static_cast<size_t>(count));
   for (long v = start; step < 0 ? v >= stop : v <= stop;) {
     values.push_back(Values::INTEGER{v});
     // The sequence ends where the next value would leave the Integer range.
@@ -59,11 +95,10 @@ std::vector<Value> cevalRangeReal2(double start, double step, double stop) {
   if (std::isnan(start) || std::isnan(step) || std::isnan(stop) || std::isinf(start) ||
       std::isinf(stop) || step == 0.0)
     fail();
+  const double count = realRangeCount(start, step, stop);
+  if (!(count <= maxRangeValues())) fail();
   std::vector<Value> values;
-  if ((step > 0.0) == (stop > start)) {
-    const double count = std::floor((stop - start) / step) + 1.0;
-    if (count > 0.0 && count < 1e8) values.reserve(static_cast<size_t>(count) + 1);
-  }
+  values.reserve(static_cast<size_t>(count) + 1);
   for (double v = start; step < 0.0 ? !realLt(v, stop) : !realGt(v, stop);) {
     values.push_back(Values::REAL{v});
     const double next = realAdd(v, step);
@@ -89,6 +124,19 @@ const R& operandOf(Env::Cache& cache, SymbolTable& st, const Env::Env& env, cons
   return *r;
 }
 
+// A range that could never be built fails with its message, whatever the
+// report mode: no other way of evaluating it does better.
+void checkRange(const DAE::RANGE& range, bool zeroStep, double count) {
+  if (zeroStep) {
+    Error::addMessage(Error::RANGE_STEP_ZERO, {Exp::printExpStr(DAE::Exp(range))});
+    fail();
+  }
+  if (!(count <= maxRangeValues())) {
+    Error::addMessage(Error::RANGE_TOO_LARGE, {Exp::printExpStr(DAE::Exp(range))});
+    fail();
+  }
+}
+
 }  // namespace
 
 Result detail::cevalRangeExp(const Env::Cache& cache, const Env::Env& env, const DAE::RANGE& range,
@@ -102,6 +150,7 @@ Result detail::cevalRangeExp(const Env::Cache& cache, const Env::Env& env, const
     long step = 1;
     if (range.step) step = operandOf<Values::INTEGER>(c, st, env, *range.step, impl, endSize, mode, s).integer;
     const long stop = operandOf<Values::INTEGER>(c, st, env, range.stop, impl, endSize, mode, b).integer;
+    checkRange(range, zeroStepNeverEnds(start, step, stop), integerRangeCount(start, step, stop));
     return {c, Values::ARRAY{cevalRange(start, step, stop)}, st};
   }
   if (range.type.is<DAE::ET_REAL>()) {
@@ -109,6 +158,7 @@ Result detail::cevalRangeExp(const Env::Cache& cache, const Env::Env& env, const
     double step = 1.0;
     if (range.step) step = operandOf<Values::REAL>(c, st, env, *range.step, impl, endSize, mode, s).real;
     const double stop = operandOf<Values::REAL>(c, st, env, range.stop, impl, endSize, mode, b).real;
+    checkRange(range, zeroStepNeverEnds(start, step, stop), realRangeCount(start, step, stop));
     return {c, Values::ARRAY{cevalRangeReal(start, step, stop)}, st};
   }
   if (range.type.is<DAE::ET_ENUM>() && !range.step) {

@@ -167,8 +167,11 @@ DAE::DAElist handleOverconstrainedConnections(const ConnectionGraph& graph, cons
       Debug::fprintln("cgraph", PrintBuffer::contents());
     }
     Debug::fprintln("cgraph", "\n");
-    DAE::DAElist out{evalIsRoot(result.roots, dae.elements), dae.functions};
-    out.elements.insert(out.elements.end(), result.broken.begin(), result.broken.end());
+    // The equations of the broken connections, and the constraint functions
+    // they call among the flat model's functions.
+    const DAE::DAElist broken = DAEUtil::addDaeFunction(DAE::DAElist{result.broken, dae.functions});
+    DAE::DAElist out{evalIsRoot(result.roots, dae.elements), broken.functions};
+    out.elements.insert(out.elements.end(), broken.elements.begin(), broken.elements.end());
     return out;
   } catch (const Failure&) {
     Debug::fprintln("cgraph", "- ConnectionGraph.handleOverconstrainedConnections failed");

@@ -34,14 +34,24 @@ bool isSign(Operator op) {
          op == Operator::UMINUS_EW;
 }
 
-// A text that starts with a sign: a signed prefix expression or a negative
-// number literal. Such a text may only stand at the start of an arithmetic
-// expression, so it needs parentheses after a binary operator or a sign.
+// A text that starts with a sign: a signed prefix expression, a negative
+// number literal, or an operator expression printed without parentheses whose
+// left operand starts with one (-2 * b). Such a text may only stand at the
+// start of an arithmetic expression, so it needs parentheses after a binary
+// operator or a sign.
 bool startsWithSign(const Exp& e) {
-  if (const UNARY* u = e.is<UNARY>()) return isSign(u->op);
-  if (const INTEGER* i = e.is<INTEGER>()) return i->value < 0;
-  if (const REAL* r = e.is<REAL>()) return realString(r->value)[0] == '-';
-  return false;
+  const Exp* x = &e;
+  while (true) {
+    if (const UNARY* u = x->is<UNARY>()) return isSign(u->op);
+    if (const INTEGER* i = x->is<INTEGER>()) return i->value < 0;
+    if (const REAL* r = x->is<REAL>()) return realString(r->value)[0] == '-';
+    // The base of a power is bracketed when it starts with a sign.
+    if (const BINARY* b = x->is<BINARY>(); b && !isPower(b->op) && expPriority(b->exp1) <= expPriority(*x)) {
+      x = &b->exp1;
+      continue;
+    }
+    return false;
+  }
 }
 
 // The source text of a real literal: the usual 15 significant digits, and

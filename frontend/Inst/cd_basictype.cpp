@@ -53,9 +53,11 @@ BasictypeResult instBasictypeBaseclass(const Env::Cache& cache, const Env::Env& 
       auto [cache1, m1, dae1] = std::move(*elaborated);
       Types::Mod m2 = Mod::merge(mod, m1, env, Prefix::NOPRE{});
       Lookup::ClassResult found = Lookup::lookupClass(cache1, env, ext.path, true);
-      // A base tried as a basic type within its own trial many times over
-      // (A extends B, B extends A) is no basic type; the instantiation of the
+      // The trial follows the extends clause: a base already being followed
+      // (A extends B, B extends A) ends it at once; the instantiation of the
       // class as it is reports the cycle.
+      RecursionChain chain;
+      chain.enter(found.env, found.cls->name);
       const Util::ScopedCount<std::string> tried(basesTried(), classKeyIn(found.env, found.cls));
       if (tried.before() >= maxNestedTrials) fail();
       BasictypeResult r = instClassBasictype(found.cache, found.env, ih, store, m2,
@@ -110,6 +112,8 @@ BasictypeResult instBasictypeBaseclass2(const Env::Cache& cache, const Env::Env&
     const SCode::EXTENDS& ext = extendsClauses.front().as<SCode::EXTENDS>();
     auto [cache1, m1, dae1] = Mod::elabMod(cache, env, Prefix::NOPRE{}, ext.modifications, true);
     Lookup::ClassResult found = Lookup::lookupClass(cache1, env, ext.path, true);
+    RecursionChain chain;
+    chain.enter(found.env, found.cls->name);
     SCode::Class c = SCode::classSetPartial(found.cls, false);
     ClassInstanceResult r =
         instClass(found.cache, found.env, ih, store, m1, Prefix::NOPRE{}, Connect::emptySet, c,

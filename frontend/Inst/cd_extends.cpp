@@ -119,11 +119,20 @@ void takeBaseRedeclarations(Env::Cache& cache, std::vector<ElementMod>& inherite
   }
 }
 
+// The path of a base as it is looked up: without the instantiated class's
+// own name in front. A clause that names that class alone (reached through a
+// cycle of extends, or a class extending itself) is looked up as written, so
+// that the chain of bases being followed reports the cycle.
+Absyn::Path basePath(const std::string& className, const Absyn::Path& path) {
+  if (const auto* id = path.is<Absyn::IDENT>(); id && id->name == className) return path;
+  return removeSelfReference(className, path);
+}
+
 BasePart expandBase(Env::Cache& cache, InstanceHierarchy::InstanceHierarchy& ih,
                     const Env::Env& env, const Types::Mod& mod, const SCode::EXTENDS& ext,
                     const ClassInf::State& state, const std::string& className, bool implicit,
                     const Prefix::Prefix* repeatsAt) {
-  Absyn::Path p1 = removeSelfReference(className, ext.path);
+  Absyn::Path p1 = basePath(className, ext.path);
   Lookup::ClassResult found = Lookup::lookupClass(cache, env, p1, false);
   const SCode::Class& c = found.cls;
   // A base class that is being expanded already is a cycle of extends.
@@ -455,7 +464,7 @@ PartialExtendsResult partialInstExtendsList(const Env::Cache& cache, const Env::
     const SCode::EXTENDS* ext = elements[i].is<SCode::EXTENDS>();
     if (ext == nullptr) continue;
     try {
-      Absyn::Path p1 = removeSelfReference(className, ext->path);
+      Absyn::Path p1 = basePath(className, ext->path);
       std::optional<Lookup::BaseLookup> lookingUp;
       lookingUp.emplace(env);
       Lookup::ClassResult found = Lookup::lookupClass(cache1, env, p1, false);

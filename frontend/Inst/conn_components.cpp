@@ -3,8 +3,10 @@
 #include "backend/DAEUtil.hpp"
 #include "backend/Exp.hpp"
 #include "frontend/Inst.hpp"
+#include "frontend/Lookup.hpp"
 #include "frontend/Types.hpp"
 #include "runtime/Builtin.hpp"
+#include "runtime/ErrorQueue.hpp"
 #include "util/Error.hpp"
 
 namespace Inst {
@@ -53,6 +55,30 @@ std::pair<bool, bool> referOuter(Absyn::InnerOuter io1, Absyn::InnerOuter io2) {
   if (io1 == Absyn::InnerOuter::INNEROUTER && io2 == Absyn::InnerOuter::OUTER) return {false, true};
   return {outerPrefix(io1), outerPrefix(io2)};
 }
+
+namespace {
+
+// The function elements of an overconstrained type's equalityConstraint
+// function, instantiated where the type is declared; none when the function
+// cannot be found from here (the call then names it as before).
+std::vector<DAE::Element> equalityConstraintFunction(const Env::Cache& cache, const Env::Env& env,
+                                                     const Absyn::Path& function) {
+  ErrorQueue::setCheckpoint();
+  auto elements = tryCall([&] {
+    const Lookup::ClassResult found = Lookup::lookupClass(cache, env, function, false);
+    return implicitFunctionInstantiation(found.cache, found.env, InstanceHierarchy::emptyInstHierarchy,
+                                         Types::NOMOD{}, Prefix::NOPRE{}, Connect::emptySet, found.cls, {})
+        .dae.elements;
+  });
+  if (!elements) {
+    ErrorQueue::rollBack();
+    return {};
+  }
+  ErrorQueue::deleteCheckpoint();
+  return std::move(*elements);
+}
+
+}  // namespace
 
 ConnectResult connectComponents(const Env::Cache& cache, const Env::Env& env,
                                 const InstanceHierarchy::InstanceHierarchy& ih,
@@ -191,6 +217,10 @@ ConnectResult connectComponents(const Env::Cache& cache, const Env::Env& env,
                                 DAE::ET_REAL{},
                                 DAE::InlineType::NO_INLINE};
       std::vector<DAE::Element> breaking{DAE::EQUATION{zeros, call, source}};
+      // When the connection is broken its equation calls the constraint
+      // function, which then goes into the flat model as any called function.
+      for (DAE::Element& f : equalityConstraintFunction(r.cache, env, x1->equalityConstraint->first))
+        breaking.push_back(std::move(f));
       r.graph = ConnectionGraph::addConnection(graph, p1, p2, breaking);
       return r;
     } catch (const Failure&) {

@@ -100,8 +100,17 @@ std::vector<SCode::Element> buildRecordConstructorElts(
       const Types::Mod merged = Mod::merge(componentMod, selected, env, Prefix::NOPRE{});
       SCode::COMPONENT input = c;
       input.attributes.variability = SCode::Variability::VAR;
-      input.attributes.direction = Absyn::Direction::INPUT;
       input.modifications = Mod::unelabMod(merged);
+      // A final field bound in its class cannot be given another value: it
+      // is no input but a protected variable of the constructor, computed
+      // from its binding.
+      const auto* bound = input.modifications.is<SCode::MOD>();
+      if (c.finalPrefix && bound != nullptr && bound->binding) {
+        input.protectedPrefix = true;
+        input.attributes.direction = Absyn::Direction::BIDIR;
+      } else {
+        input.attributes.direction = Absyn::Direction::INPUT;
+      }
       inputs.push_back(std::move(input));
     } catch (const Failure&) {
       // Each level of the element list that the failure passes reports it.

@@ -25,20 +25,25 @@ Types::Mod lookupCompModification2(const SubMods& subs, const std::string& name)
 }
 
 // The field of a plain record binding, as a constant binding with the outer
-// modifier's flags; fails when no position matches.
+// modifier's flags; fails when the value or the type has no such field. The
+// value's fields are found by name: a record built by a constructor that
+// computes a final field itself holds only the fields it was given.
 Types::Mod lookupComplexCompModification2(const std::vector<Values::Value>& values,
                                           const std::vector<std::string>& names,
                                           const std::vector<Types::Var>& vars,
                                           const std::string& name, bool finalPrefix,
                                           Absyn::Each each) {
-  size_t n = std::min({values.size(), names.size(), vars.size()});
-  for (size_t i = 0; i < n; ++i) {
-    if (names[i] != vars[i].name || vars[i].name != name) continue;
+  const size_t n = std::min(values.size(), names.size());
+  const Types::Var* var = nullptr;
+  for (const Types::Var& v : vars)
+    if (v.name == name) var = &v;
+  for (size_t i = 0; var != nullptr && i < n; ++i) {
+    if (names[i] != name) continue;
     std::optional<DAE::Exp> e = tryCall([&] { return Static::valueExp(values[i]); });
     if (!e) continue;
     return Types::MOD{finalPrefix, each, {},
                       Types::EqMod(Types::TYPED{*e, values[i],
-                                                Types::PROP{vars[i].type, Types::Const::C_CONST}})};
+                                                Types::PROP{var->type, Types::Const::C_CONST}})};
   }
   fail();
 }

@@ -14,16 +14,6 @@
 
 namespace Static {
 
-namespace {
-
-bool hasUnknownDimension(const Types::Type& t) {
-  for (const std::optional<long>& d : Types::flattenArrayTypeOpt(t).second)
-    if (!d) return true;
-  return false;
-}
-
-}  // namespace
-
 std::tuple<Env::Cache, DAE::Exp, Types::Properties> cevalIfConstant(
     const Env::Cache& cache, const DAE::Exp& exp, const Types::Properties& props,
     Types::Const constness, bool impl, const Env::Env& env) {
@@ -61,9 +51,9 @@ std::tuple<Env::Cache, DAE::Exp, Types::Properties> cevalIfConstant(
         } catch (const Failure&) {
         }
       }
-      // An array constant whose size could not be determined (a range
-      // beyond the 64-bit range, a zero step) is not unrolled into a value.
-      if (hasUnknownDimension(Types::getPropType(props))) break;
+      // A constant of a size known only from its value (a function that
+      // sizes its output from an input) folds as any other; a range too large
+      // to build fails at once with its message.
       // Evaluation is tried for the value only: when it fails the expression
       // stays, and what the evaluator said on the way goes with the attempt.
       ErrorQueue::setCheckpoint();

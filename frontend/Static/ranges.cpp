@@ -1,6 +1,7 @@
 // Ranges: the common element type of the bounds, and the array type of the
 // range, sized when the bounds evaluate. Sizes are computed in checked
-// 64-bit arithmetic; a size past that range is left unknown.
+// 64-bit arithmetic; a size past that range is left unknown. A constant
+// range whose zero step never reaches its stop is an error.
 #include <cmath>
 #include <limits>
 #include <string>
@@ -11,6 +12,7 @@
 #include "frontend/Types.hpp"
 #include "runtime/ErrorQueue.hpp"
 #include "runtime/ZubOptions.hpp"
+#include "util/Error.hpp"
 #include "util/Debug.hpp"
 
 namespace Static {
@@ -44,6 +46,19 @@ long realCount(double x) {
   return n < 0 ? 0 : n;
 }
 
+// Thrown by the sizing of a range whose step is zero while its start lies
+// below its stop: the additions never reach the end.
+struct ZeroStep {};
+
+// The size of a range with step zero: one value when start equals stop,
+// none when start lies past it.
+template <class T>
+long zeroStepCount(T start, T stop) {
+  if (start == stop) return 1;
+  if (start > stop) return 0;
+  throw ZeroStep{};
+}
+
 Values::Value evaluate(Env::Cache& cache, const Env::Env& env, const DAE::Exp& e, bool impl) {
   auto [c, v, st] = Ceval::ceval(cache, env, e, impl, std::nullopt, std::nullopt, Ceval::ReportMode::REPORT);
   cache = c;
@@ -71,7 +86,7 @@ std::pair<Env::Cache, Type> sizedRange(const Env::Cache& cache0, const Env::Env&
   if (const auto* si = s.is<Values::INTEGER>()) {
     const long d = evaluate(cache, env, *step, impl).as<Values::INTEGER>().integer;
     const long e = evaluate(cache, env, stop, impl).as<Values::INTEGER>().integer;
-    if (d == 0) fail();
+    if (d == 0) return {cache, rangeType(basic(Types::T_INTEGER{{}}), zeroStepCount(si->integer, e))};
     long diff = 0;
     if (__builtin_sub_overflow(e, si->integer, &diff)) fail();
     // Floor division: the quotient rounded towards minus infinity.
@@ -84,7 +99,7 @@ std::pair<Env::Cache, Type> sizedRange(const Env::Cache& cache0, const Env::Env&
   const double sr = s.as<Values::REAL>().real;
   const double d = evaluate(cache, env, *step, impl).as<Values::REAL>().real;
   const double e = evaluate(cache, env, stop, impl).as<Values::REAL>().real;
-  if (d == 0.0) fail();
+  if (d == 0.0) return {cache, rangeType(realType(), zeroStepCount(sr, e))};
   return {cache, rangeType(realType(), realCount((e - sr) / d))};
 }
 
@@ -141,6 +156,10 @@ std::pair<Env::Cache, Types::Type> elabRangeType(const Env::Cache& cache, const 
     ErrorQueue::deleteCheckpoint();
     return sized;
   } catch (const Failure&) {
+  } catch (const ZeroStep&) {
+    ErrorQueue::rollBack();
+    Error::addMessage(Error::RANGE_STEP_ZERO, {Exp::printExpStr(DAE::RANGE{elementType, start, step, stop})});
+    fail();
   }
   if (elementType.is<DAE::ET_INT>() || elementType.is<DAE::ET_REAL>()) {
     ErrorQueue::rollBack();

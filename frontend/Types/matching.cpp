@@ -194,8 +194,11 @@ Properties matchWithPromote(const Properties& p1, const Properties& p2, bool pro
       else if (r2) attrs = r2->attributes;
       return PROP{Type{T_REAL{std::move(attrs)}, t2.path}, constAnd(c1, c2)};
     }
-    // 7. Equal scalar types without promotion.
-    if (!promote && !isArray(t1) && !isArray(t2) && t1 == t2) return PROP{t1, constAnd(c1, c2)};
+    // 7. Equal scalar types without promotion. The attributes of a declared
+    // component (an Integer parameter's) and the class paths are no part of
+    // the comparison: an Integer matrix joins with Integer literals.
+    if (!promote && !isArray(t1) && !isArray(t2) && (t1 == t2 || equivtypes(t1, t2)))
+      return PROP{t1, constAnd(c1, c2)};
   }
   Debug::fprint("failtrace", "-matchWithPromote failed\n");
   fail();

@@ -453,6 +453,31 @@ TEST_F(CevalTest, RealRanges) {
             va(ints({2, 3, 4})));
 }
 
+// A range that could never be built is refused before any value is made,
+// with its message in either report mode.
+TEST_F(CevalTest, RangesThatCannotBeBuiltAreReported) {
+  const long big = std::numeric_limits<long>::max();
+  const struct {
+    DAE::Exp range;
+    std::string message;
+  } cases[] = {
+      {range(tInt, I(1), I(0), I(3)), "Error: The range 1:0:3 has step zero and never reaches its end\n"},
+      {range(tReal, R(0.0), R(0.0), R(1.0)), "Error: The range 0.0:0.0:1.0 has step zero and never reaches its end\n"},
+      {range(tInt, I(0), std::nullopt, I(big)),
+       "Error: The range 0:9223372036854775807 has more elements than memory can hold\n"},
+      {range(tReal, R(0.0), R(1e-300), R(1.0)), "Error: The range 0.0:1e-300:1.0 has more elements than memory can hold\n"},
+  };
+  for (ReportMode mode : {ReportMode::REPORT, ReportMode::QUIET})
+    for (const auto& c : cases) {
+      EXPECT_TRUE(fails(c.range, mode));
+      EXPECT_EQ(messages(), c.message);
+    }
+  // A zero step that is at its stop, or past it, is no fault.
+  EXPECT_EQ(eval(range(tInt, I(3), I(0), I(3))), va(ints({3})));
+  EXPECT_EQ(eval(range(tInt, I(4), I(0), I(3))), va({}));
+  EXPECT_EQ(messages(), "");
+}
+
 TEST_F(CevalTest, Reductions) {
   auto red = [](const std::string& name, const DAE::Exp& body, const DAE::Exp& r) {
     return DAE::Exp(DAE::REDUCTION{Absyn::IDENT{name}, body, "i", r});

@@ -175,8 +175,11 @@ TEST_F(CevalBuiltinTest, StringAndEnumerations) {
   EXPECT_EQ(eval(str(I(42))), vs("42"));
   EXPECT_EQ(eval(str(I(-7))), vs("-7"));
   EXPECT_EQ(eval(str(B(true))), vs("true"));
-  EXPECT_EQ(eval(str(R(2.0))), vs("2"));
+  // The default digits give the Real's own text.
+  EXPECT_EQ(eval(str(R(2.0))), vs("2.0"));
+  EXPECT_EQ(eval(str(R(1.0 / 3.0))), vs("0.333333333333333"));
   EXPECT_EQ(eval(str(R(1.0e20))), vs("1e+20"));
+  EXPECT_EQ(eval(str(R(-1.5e10))), vs("-15000000000.0"));
   EXPECT_EQ(eval(call("String", {R(3.14159265), I(0), B(true), I(3)})), vs("3.14"));
   EXPECT_EQ(eval(call("String", {R(-2.5), I(6), B(false), I(6)})), vs("  -2.5"));
   EXPECT_EQ(eval(call("String", {I(7), I(3), B(true), I(6)})), vs("7  "));

@@ -221,6 +221,8 @@ TEST_F(DumpTest, ExpressionTextKeepsGroupingThatPrioritiesLose) {
       {"negation right of sum", bin(a, ADD, un(UMINUS, b)), "a + ( -b)"},
       {"negative literal right of difference", bin(a, SUB, num(-3)), "a - (-3)"},
       {"negative literal as base", bin(num(-2), POW, num(2)), "(-2) ^ 2"},
+      {"product led by a negative literal right of difference", bin(a, SUB, bin(num(-2), MUL, b)), "a - (-2 * b)"},
+      {"negative literal left of product", bin(num(-2), MUL, b), "-2 * b"},
       {"not not", LUNARY{NOT, LUNARY{NOT, a}}, "not (not a)"},
       {"right and", lbin(a, AND, lbin(b, AND, c)), "a and (b and c)"},
       {"right or", lbin(a, OR, lbin(b, OR, c)), "a or (b or c)"},

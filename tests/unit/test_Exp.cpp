@@ -557,6 +557,10 @@ TEST_F(ExpTest, TermsAndFactors) {
   EXPECT_EQ(::Exp::terms(neg(add(a, b))), (std::vector<DAE::Exp>{neg(add(a, b))}));
   EXPECT_TRUE(::Exp::terms(bc(true)).empty());
   EXPECT_TRUE(::Exp::terms(bin(a, ADD_ARR{tReal()}, b)).empty());
+  // A scalar product is a term of its sum, also when products are expanded.
+  const DAE::Exp dot = bin(a, MUL_SCALAR_PRODUCT{tReal()}, b);
+  EXPECT_EQ(::Exp::terms(add(c, dot)), (std::vector<DAE::Exp>{c, dot}));
+  EXPECT_EQ(::Exp::allTerms(add(c, dot)), (std::vector<DAE::Exp>{c, dot}));
   // The negated term has no type (its then-branch is a tuple): the whole list
   // is empty.
   EXPECT_TRUE(::Exp::terms(sub(a, IFEXP{bc(true), TUPLE{{b}}, b})).empty());
@@ -887,6 +891,67 @@ TEST_F(ExpTest, PrintBufferPrinterBesideInfixPrinter) {
   EXPECT_EQ(buffered(cr(qual("a", WILD{}))), "a__#UNKNOWN EXPRESSION# ----eee ");
   PrintBuffer::clear();
   EXPECT_FALSE(succeeds([] { ::Exp::printComponentRef(WILD{}); }));
+}
+
+// Both printer families bracket what precedence and associativity need (a
+// power is no operand of a power, a sign follows no binary operator, and
+// binds tighter than or) and keep the element-wise operators, so that the
+// text reads back as the same expression.
+TEST_F(ExpTest, PrintersReadBackAsTheSameExpression) {
+  DAE::Exp a = cr("a"), b = cr("b"), c = cr("c"), x = cr("x"), v = cr("v"), w = cr("w"), s = cr("s");
+  const DAE::Exp k = cr("k", tInt());
+  struct Row {
+    DAE::Exp e;
+    std::string buffer, infix;
+  };
+  const std::vector<Row> rows = {
+      {pow(pow(a, b), c), "(a ^ b) ^ c", "(a ^ b) ^ c"},
+      {pow(a, pow(b, c)), "a ^ (b ^ c)", "a ^ (b ^ c)"},
+      {pow(rc(-2.0), x), "(-2.0) ^ x", "(-2.0) ^ x"},
+      {pow(neg(a), x), "(-a) ^ x", "(-a) ^ x"},
+      {pow(x, ic(-1)), "x ^ (-1)", "x ^ (-1)"},
+      {sub(a, mul(rc(-2.0), b)), "a - (-2.0 * b)", "a - (-2.0 * b)"},
+      {add(a, div(ic(-1), b)), "a + (-1 / b)", "a + (-1 / b)"},
+      {mul(a, rc(-0.5)), "a * (-0.5)", "a * (-0.5)"},
+      {mul(rc(-0.5), a), "-0.5 * a", "-0.5 * a"},
+      {neg(neg(a)), "-(-a)", "-(-a)"},
+      {neg(rc(-2.0)), "-(-2.0)", "-(-2.0)"},
+      {rel(x, GREATER{tReal()}, rc(-1.0)), "x > -1.0", "x > -1.0"},
+      {LBINARY{LBINARY{a, OR{}, b}, AND{}, c}, "(a OR b) AND c", "(a OR b) AND c"},
+      {LBINARY{a, AND{}, LBINARY{b, OR{}, c}}, "a AND (b OR c)", "a AND (b OR c)"},
+      {LBINARY{a, OR{}, LBINARY{b, AND{}, c}}, "a OR b AND c", "a OR b AND c"},
+      {LUNARY{NOT{}, LBINARY{a, OR{}, b}}, " NOT (a OR b)", " NOT (a OR b)"},
+      {bin(v, MUL_ARR{tReal()}, w), "v .* w", "v .* w"},
+      {bin(v, DIV_ARR{tReal()}, w), "v ./ w", "v ./ w"},
+      {bin(s, DIV_SCALAR_ARRAY{tReal()}, v), "s ./ v", "s ./ v"},
+      {bin(v, DIV_ARRAY_SCALAR{tReal()}, s), "v / s", "v / s"},
+      {bin(v, POW_ARR2{tReal()}, w), "v .^ w", "v .^ w"},
+      {bin(v, POW_ARRAY_SCALAR{tReal()}, rc(2.0)), "v .^ 2.0", "v .^ 2.0"},
+      {bin(s, POW_SCALAR_ARRAY{tReal()}, v), "s .^ v", "s .^ v"},
+      {bin(s, ADD_SCALAR_ARRAY{tReal()}, v), "s .+ v", "s .+ v"},
+      {bin(v, SUB_ARRAY_SCALAR{tReal()}, s), "v .- s", "v .- s"},
+      {bin(v, ADD_ARR{tReal()}, w), "v + w", "v + w"},
+      {bin(v, MUL_SCALAR_PRODUCT{tReal()}, w), "v * w", "v * w"},
+      {bin(v, POW_ARR{tReal()}, ic(2)), "v ^ 2", "v ^ 2"},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(buffered(r.e), r.buffer) << r.infix;
+    EXPECT_EQ(::Exp::printExpStr(r.e), r.infix) << r.buffer;
+  }
+  // Modelica output drops a cast but keeps the brackets of its operand.
+  flags({"+m"});
+  const DAE::Exp k1 = CAST{tReal(), bin(k, ADD{tInt()}, ic(1))};
+  const DAE::Exp k2 = CAST{tReal(), bin(k, MUL{tInt()}, ic(2))};
+  const std::vector<Row> modelica = {
+      {div(x, k1), "x / (k + 1)", "x / (k + 1)"},
+      {pow(rc(2.0), k2), "2.0 ^ (k * 2)", "2.0 ^ (k * 2)"},
+      {mul(a, CAST{tReal(), ic(-2)}), "a * (-2)", "a * (-2)"},
+      {add(a, k1), "a + k + 1", "a + (k + 1)"},
+  };
+  for (const auto& r : modelica) {
+    EXPECT_EQ(buffered(r.e), r.buffer) << r.infix;
+    EXPECT_EQ(::Exp::printExpStr(r.e), r.infix) << r.buffer;
+  }
 }
 
 TEST_F(ExpTest, ArraySizeHelpers) {

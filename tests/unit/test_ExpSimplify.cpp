@@ -106,21 +106,27 @@ TEST_F(ExpSimplifyTest, PowRules) {
       {pow(x, ic(1)), "x"},
       {pow(x, add(rc(0.5), rc(0.5))), "x"},
       {pow(x, ic(-1)), "1.0 / x"},
-      {ipow(i, ic(-1)), "1 / i"},
+      // An Integer base is divided as a Real.
+      {ipow(i, ic(-1)), "1.0 / Real(i)"},
       {pow(x, rc(0.0)), "1.0"},
       {ipow(i, ic(0)), "1"},
       {pow(ic(1), x), "1"},
       {pow(mul(a, b), c), "(a * b) ^ c"},
-      {pow(mul(mul(a, b), x), c), "a ^ c * (b ^ c * x ^ c)"},
-      {pow(mul(mul(a, ic(1)), x), c), "(a * x) ^ c"},
+      // Only an Integer exponent is distributed over three factors: with
+      // a Real one, two negative factors would give NaN.
+      {pow(mul(mul(a, b), x), c), "(a * b * x) ^ c"},
+      {pow(mul(mul(a, b), x), rc(0.5)), "(a * b * x) ^ 0.5"},
+      {pow(mul(mul(a, b), x), i), "a ^ i * (b ^ i * x ^ i)"},
+      {pow(mul(mul(a, b), x), rc(2.0)), "a ^ 2.0 * (b ^ 2.0 * x ^ 2.0)"},
+      {pow(mul(mul(a, ic(1)), x), i), "(a * x) ^ i"},
   });
   // A constant one among the factors is left out.
   EXPECT_EQ(::Exp::simplifyBinaryDistributePow({a, ic(1), b}, c), (std::vector<DAE::Exp>{pow(a, c), pow(b, c)}));
   EXPECT_FALSE(succeeds([&] { ::Exp::simplifyBinaryDistributePow({a, TUPLE{{b}}}, c); }));
   // The powers of a distributed product carry the type of their own base.
-  DAE::Exp p = ::Exp::simplify1(pow(mul(mul(i, b), x), c));
+  DAE::Exp p = ::Exp::simplify1(pow(mul(mul(i, b), x), ic(2)));
   ASSERT_TRUE(p.is<BINARY>());
-  EXPECT_EQ(p.as<BINARY>().left, bin(i, POW{tInt()}, c));
+  EXPECT_EQ(p.as<BINARY>().left, bin(i, POW{tInt()}, ic(2)));
 }
 
 TEST_F(ExpSimplifyTest, RelationsAndLogicKeepTheirFormArrayOperatorsDistribute) {
@@ -154,7 +160,7 @@ TEST_F(ExpSimplifyTest, FoldsIn64Bits) {
       {imul(ic(4294967296), ic(4294967296)), "4294967296 * 4294967296"},
       {idiv(ic(7), ic(0)), "7 / 0"},
       {div(rc(7.0), rc(0.0)), "7.0 / 0.0"},
-      {ipow(ic(0), ic(-1)), "1 / 0"},
+      {ipow(ic(0), ic(-1)), "1.0 / 0.0"},
   });
   // The quotient of the smallest Integer by -1 is not folded; the minus the
   // division by -1 becomes is kept as well.

@@ -48,13 +48,13 @@ const Row rows[] = {
       flatteningOf("A.B")}},
     // Cycles through extends clauses and components end with the message,
     // not with the stack used up.
-    // The two cycles of extends clauses alone end with the model's failure;
-    // the report of the cycle is taken back with the trials it was made in.
+    // Cycles of extends clauses alone end with the report of the cycle.
     {"class extending itself",
-     "model A\n  extends A;\nend A;\n", "", {}, false, "", {}},
+     "model A\n  extends A;\nend A;\n", "", {}, false, "",
+     {"Error: Class A has a recursive definition, i.e. contains an instance of itself"}},
     {"two classes extending each other",
      "model A\n  extends B;\nend A;\nmodel B\n  extends A;\nend B;\n", "A", {}, false, "",
-     {flatteningOf("A")}},
+     {"Error: Class B has a recursive definition, i.e. contains an instance of itself", flatteningOf("A")}},
     {"component of a nested class that extends the enclosing one",
      "model A\n  model B\n    extends A;\n  end B;\n  B b;\nend A;\n", "", {}, false, "",
      {"Error: Class B has a recursive definition, i.e. contains an instance of itself"}},

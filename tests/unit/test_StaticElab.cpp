@@ -204,7 +204,8 @@ TEST_F(StaticElab, RangeSizes) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"1:5", "Integer[5]"},     {"3:3", "Integer[1]"},     {"4:3", "Integer[0]"},
       {"5:1", "Integer[0]"},     {"1:2:6", "Integer[3]"},   {"6:-2:1", "Integer[3]"},
-      {"1:2:0", "Integer[0]"},   {"1:0:5", "Integer[:]"},   {"1.0:0.5:2.0", "Real[3]"},
+      {"1:2:0", "Integer[0]"},   {"1:0:1", "Integer[1]"},   {"2:0:1", "Integer[0]"},
+      {"1.0:0.0:1.0", "Real[1]"}, {"1.0:0.5:2.0", "Real[3]"},
       {"0.0:0.3:1.0", "Real[4]"}, {"0.5:2.7", "Real[3]"},   {"1:2.5", "Real[2]"},
       {"1:u", "Integer[:]"},     {"x:3", "Real[:]"},
       // Sizes past the 64-bit range stay unknown.
@@ -218,6 +219,13 @@ TEST_F(StaticElab, RangeSizes) {
   }
   EXPECT_FALSE(elaborates("false:true"));
   EXPECT_FALSE(elaborates("\"a\":\"b\""));
+  messages();
+  // A zero step short of the stop never ends: an error of the range. With a
+  // stop known only when the model runs, the size is unknown.
+  EXPECT_FALSE(elaborates("1:0:5"));
+  EXPECT_EQ(messages(), "Error: The range 1:0:5 has step zero and never reaches its end\n");
+  EXPECT_TRUE(elaborates("0.0:0.0:x"));
+  EXPECT_EQ(messages(), "");
 }
 
 TEST_F(StaticElab, ArraysAndReductions) {

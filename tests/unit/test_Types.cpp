@@ -419,6 +419,10 @@ TEST_F(TypesTest, MatchWithPromote) {
       {"two-element array and scalar", arr(2, R), R, false, std::nullopt},
       {"extends Real", extending(R), R, true, R},
       {"two Booleans promoted", B, B, true, std::nullopt},
+      // A declared Integer carries attributes and a path; literals do not.
+      {"Integer with attributes and a literal", tyP(T_INTEGER{{var("start", I)}}, "p"), I, false,
+       tyP(T_INTEGER{{var("start", I)}}, "p")},
+      {"Boolean and Integer unpromoted", B, iP, false, std::nullopt},
   };
   for (const Case& c : cases) {
     auto r = tryCall([&] { return matchWithPromote(PROP{c.a, Const::C_CONST}, PROP{c.b, Const::C_PARAM}, c.promote); });

@@ -1,0 +1,11 @@
+package P
+  type T
+    extends U;
+  end T;
+  type U
+    extends T;
+  end U;
+end P;
+model M
+  P.T t;
+end M;

@@ -1,0 +1,8 @@
+model A
+  extends B;
+  Real x;
+end A;
+model B
+  extends A;
+  Real y;
+end B;
