@@ -3,6 +3,10 @@
 // pendulums through index reduction; one algebraic ring of N equations torn
 // in one step; N chained alias rules added to a replacement set. Prints the
 // times for N = 10^3 and 10^4 and their ratio (near-linear is about 10).
+// Each case runs three times on a fresh setup and the fastest run counts,
+// so that one disturbance on a shared machine does not decide a ratio.
+//
+//   structure_bench [chain|pendulums|ring|alias]   (default: all four)
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -102,54 +106,60 @@ double seconds(F&& f) {
   return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-void body(const std::vector<std::string>&) {
+void body(const std::vector<std::string>& args) {
+  const std::string only = args.empty() ? "" : args[0];
+  auto want = [&](const char* c) { return only.empty() || only == c; };
   const long sizes[2] = {1000, 10000};
   double t[4][2] = {};
   const char* names[4] = {"chain: incidence..partition", "pendulums: index reduction", "ring: tearing",
                           "alias chain: addReplacement"};
-  for (int k = 0; k < 2; ++k) {
-    const long n = sizes[k];
-    {
-      DAELow::DAELow s = chain(n);
-      size_t dynamic = 0;
-      t[0][k] = seconds([&] {
+  for (int k = 0; k < 2; ++k)
+    for (int rep = 0; rep < 3; ++rep) {
+      const long n = sizes[k];
+      double once[4] = {};
+      if (want("chain")) {
+        DAELow::DAELow s = chain(n);
+        size_t dynamic = 0;
+        once[0] = seconds([&] {
+          DAELow::IncidenceMatrix m = DAELow::incidenceMatrix(s);
+          DAELow::IncidenceMatrixT mt = DAELow::transposeMatrix(m);
+          DAELow::MatchingResult r = DAELow::matchingAlgorithm(s, m, mt, backEnd);
+          auto blocks = DAELow::strongComponents(r.m, r.mt, r.ass1, r.ass2);
+          dynamic = DAELow::generateStatePartition(blocks, r.dlow, r.ass1, r.ass2, r.m, r.mt).first.size();
+        });
+        if (rep == 0) std::printf("N=%ld chain: %zu dynamic blocks\n", n, dynamic);
+      }
+      if (want("pendulums")) {
+        DAELow::DAELow s = pendulums(n);
         DAELow::IncidenceMatrix m = DAELow::incidenceMatrix(s);
         DAELow::IncidenceMatrixT mt = DAELow::transposeMatrix(m);
-        DAELow::MatchingResult r = DAELow::matchingAlgorithm(s, m, mt, backEnd);
+        long vars = 0;
+        once[1] = seconds([&] { vars = DAELow::matchingAlgorithm(s, m, mt, backEnd).dlow.orderedVars.numberOfVars; });
+        if (rep == 0) std::printf("N=%ld pendulums: %ld variables after reduction\n", n, vars);
+      }
+      if (want("ring")) {
+        ZubOptions::parseArgs({"+d=tearing"});
+        DAELow::DAELow s = ring(n);
+        DAELow::IncidenceMatrix m = DAELow::absIncidenceMatrix(DAELow::incidenceMatrix(s));
+        DAELow::IncidenceMatrixT mt = DAELow::transposeMatrix(m);
+        DAELow::MatchingResult r = DAELow::matchingAlgorithm(s, m, mt, single);
         auto blocks = DAELow::strongComponents(r.m, r.mt, r.ass1, r.ass2);
-        dynamic = DAELow::generateStatePartition(blocks, r.dlow, r.ass1, r.ass2, r.m, r.mt).first.size();
-      });
-      std::printf("N=%ld chain: %zu dynamic blocks\n", n, dynamic);
+        size_t torn = 0;
+        once[2] = seconds([&] { torn = DAELow::tearingSystem(s, r.m, r.mt, r.ass1, r.ass2, blocks).residuals.size(); });
+        if (rep == 0) std::printf("N=%ld ring: %zu blocks, %zu torn lists\n", n, blocks.size(), torn);
+      }
+      if (want("alias")) {
+        // Each new rule's target already has its rule: a_i -> a_{i+1}, added
+        // from the end of the chain.
+        VarTransform::VariableReplacements repl = VarTransform::emptyReplacements();
+        once[3] = seconds([&] {
+          for (long i = n; i >= 1; --i)
+            repl = VarTransform::addReplacement(repl, cr("a" + std::to_string(i)), vref("a" + std::to_string(i + 1)));
+        });
+      }
+      for (int i = 0; i < 4; ++i)
+        if (rep == 0 || once[i] < t[i][k]) t[i][k] = once[i];
     }
-    {
-      DAELow::DAELow s = pendulums(n);
-      DAELow::IncidenceMatrix m = DAELow::incidenceMatrix(s);
-      DAELow::IncidenceMatrixT mt = DAELow::transposeMatrix(m);
-      long vars = 0;
-      t[1][k] = seconds([&] { vars = DAELow::matchingAlgorithm(s, m, mt, backEnd).dlow.orderedVars.numberOfVars; });
-      std::printf("N=%ld pendulums: %ld variables after reduction\n", n, vars);
-    }
-    {
-      ZubOptions::parseArgs({"+d=tearing"});
-      DAELow::DAELow s = ring(n);
-      DAELow::IncidenceMatrix m = DAELow::absIncidenceMatrix(DAELow::incidenceMatrix(s));
-      DAELow::IncidenceMatrixT mt = DAELow::transposeMatrix(m);
-      DAELow::MatchingResult r = DAELow::matchingAlgorithm(s, m, mt, single);
-      auto blocks = DAELow::strongComponents(r.m, r.mt, r.ass1, r.ass2);
-      size_t torn = 0;
-      t[2][k] = seconds([&] { torn = DAELow::tearingSystem(s, r.m, r.mt, r.ass1, r.ass2, blocks).residuals.size(); });
-      std::printf("N=%ld ring: %zu blocks, %zu torn lists\n", n, blocks.size(), torn);
-    }
-    {
-      // Each new rule's target already has its rule: a_i -> a_{i+1}, added
-      // from the end of the chain.
-      VarTransform::VariableReplacements repl = VarTransform::emptyReplacements();
-      t[3][k] = seconds([&] {
-        for (long i = n; i >= 1; --i)
-          repl = VarTransform::addReplacement(repl, cr("a" + std::to_string(i)), vref("a" + std::to_string(i + 1)));
-      });
-    }
-  }
   std::printf("%-30s %12s %12s %8s\n", "operation", "N=10^3 (s)", "N=10^4 (s)", "ratio");
   for (int i = 0; i < 4; ++i)
     std::printf("%-30s %12.5f %12.5f %8.1f\n", names[i], t[i][0], t[i][1], t[i][0] > 0 ? t[i][1] / t[i][0] : 0.0);

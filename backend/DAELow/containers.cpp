@@ -148,10 +148,30 @@ std::optional<Found> getArrayVar2(const std::vector<DAE::Subscript>& dims, const
   return std::nullopt;
 }
 
+// Whether the bucket of a regular reference with this text has an entry
+// that could equal it: one of the same text or one of irregular subscripts.
+bool mayHold(const Variables& vars, const std::string& text) {
+  const RefBucket& b = refBucket(vars, text);
+  return !b.irregular.empty() || b.byText.find(text) != b.byText.end();
+}
+
+// A regular reference whose last identifier has no subscripts: its first
+// element's text is its own text with the subscripts appended, so a probe
+// that no entry can answer is skipped without building the reference.
+bool plainLast(const DAE::ComponentRef& r) {
+  const DAE::ComponentRef* c = &r;
+  while (auto q = c->is<DAE::CREF_QUAL>()) c = &q->rest;
+  auto i = c->is<DAE::CREF_IDENT>();
+  return i != nullptr && i->subscripts.empty() && crefRegular(r);
+}
+
 std::optional<Found> getArrayVar(const DAE::ComponentRef& r, const Variables& vars) {
   if (r.is<DAE::WILD>()) return std::nullopt;
+  const bool plain = plainLast(r);
+  const std::string text = plain ? Exp::printComponentRefStr(r) : std::string();
   for (long n = 1; n <= 2; ++n) {
     std::vector<DAE::Subscript> ones(static_cast<size_t>(n), indexSub(1));
+    if (plain && !mayHold(vars, text + Exp::printComponentRef2Str("", ones))) continue;
     DAE::ComponentRef first = Exp::subscriptCref(r, ones);
     std::optional<std::pair<Var, long>> v = lookupScalar(first, vars);
     if (!v) continue;

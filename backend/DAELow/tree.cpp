@@ -10,11 +10,20 @@
 #include "backend/DAELow.hpp"
 #include "backend/Exp.hpp"
 
+#include <string_view>
+
 namespace DAELow {
 
-struct BinTreeNode {
+// A key and its text, shared by every copy of its node that a persistent
+// insertion makes along the path it rebuilds.
+struct BinTreeKey {
   DAE::ComponentRef key;
   std::string text;
+};
+
+struct BinTreeNode {
+  std::shared_ptr<const BinTreeKey> key;
+  std::string_view text;  // the key's text, owned by key
   long value;
   long seq;  // insertion number of the key
   long height;
@@ -31,40 +40,38 @@ long height(const NodePtr& n) { return n ? n->height : 0; }
 long size(const NodePtr& n) { return n ? n->size : 0; }
 
 NodePtr make(const BinTreeNode& from, NodePtr left, NodePtr right) {
-  auto n = std::make_shared<BinTreeNode>(BinTreeNode{from.key, from.text, from.value, from.seq, 0, 0,
-                                                     std::move(left), std::move(right)});
-  n->height = 1 + std::max(height(n->left), height(n->right));
-  n->size = 1 + size(n->left) + size(n->right);
-  return n;
+  const long h = 1 + std::max(height(left), height(right));
+  const long sz = 1 + size(left) + size(right);
+  return std::make_shared<const BinTreeNode>(
+      BinTreeNode{from.key, from.text, from.value, from.seq, h, sz, std::move(left), std::move(right)});
 }
 
-NodePtr rotateRight(const NodePtr& n) {
-  const NodePtr& l = n->left;
-  return make(*l, l->left, make(*n, l->right, n->right));
-}
-
-NodePtr rotateLeft(const NodePtr& n) {
-  const NodePtr& r = n->right;
-  return make(*r, make(*n, n->left, r->left), r->right);
-}
-
+// The node from over left and right, rebalanced by a single or double
+// rotation when one side is two levels higher; each rebuilt node is made once.
 NodePtr balance(const BinTreeNode& from, NodePtr left, NodePtr right) {
   const long hl = height(left), hr = height(right);
   if (hl > hr + 1) {
-    if (height(left->right) > height(left->left)) left = rotateLeft(left);
-    return rotateRight(make(from, std::move(left), std::move(right)));
+    if (height(left->right) > height(left->left)) {
+      const NodePtr& lr = left->right;
+      return make(*lr, make(*left, left->left, lr->left), make(from, lr->right, std::move(right)));
+    }
+    return make(*left, left->left, make(from, left->right, std::move(right)));
   }
   if (hr > hl + 1) {
-    if (height(right->left) > height(right->right)) right = rotateRight(right);
-    return rotateLeft(make(from, std::move(left), std::move(right)));
+    if (height(right->left) > height(right->right)) {
+      const NodePtr& rl = right->left;
+      return make(*rl, make(from, std::move(left), rl->left), make(*right, rl->right, right->right));
+    }
+    return make(*right, make(from, std::move(left), right->left), right->right);
   }
   return make(from, std::move(left), std::move(right));
 }
 
 NodePtr insert(const NodePtr& n, const DAE::ComponentRef& key, const std::string& text, long value, long seq) {
   if (!n) {
-    auto leaf = std::make_shared<BinTreeNode>(BinTreeNode{key, text, value, seq, 1, 1, nullptr, nullptr});
-    return leaf;
+    auto k = std::make_shared<const BinTreeKey>(BinTreeKey{key, text});
+    const std::string_view t = k->text;
+    return std::make_shared<const BinTreeNode>(BinTreeNode{std::move(k), t, value, seq, 1, 1, nullptr, nullptr});
   }
   const int c = n->text.compare(text);
   if (c == 0) {
@@ -148,7 +155,7 @@ std::pair<std::vector<DAE::ComponentRef>, std::vector<long>> bintreeToList(const
   while (!pending.empty()) {
     const long i = pending.back();
     pending.pop_back();
-    out.first.push_back(sorted[static_cast<size_t>(i)]->key);
+    out.first.push_back(sorted[static_cast<size_t>(i)]->key->key);
     out.second.push_back(sorted[static_cast<size_t>(i)]->value);
     if (greater[static_cast<size_t>(i)] >= 0) pending.push_back(greater[static_cast<size_t>(i)]);
     if (smaller[static_cast<size_t>(i)] >= 0) pending.push_back(smaller[static_cast<size_t>(i)]);

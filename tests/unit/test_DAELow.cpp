@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,39 @@ TEST_F(DAELowTest, GetVarExpandsVectorsMatricesAndRows) {
   EXPECT_FALSE(DAELow::existsVar(cr("nothing"), vs));
   EXPECT_TRUE(DAELow::existsVar(cr("x", {idx(1)}), vs));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// A vector under a qualified name, its elements stored structured or as
+// one flattened identifier, found by its name in both text modes (+m prints
+// "a__v_L1_R" for a.v[1]); a name that only starts like it finds nothing.
+// The element texts that a lookup builds must be the texts the elements
+// were stored under.
+TEST_F(DAELowTest, GetVarExpandsQualifiedVectorsInBothTextModes) {
+  for (const char* mode : {"", "+m"}) {
+    ZubOptions::resetState();
+    if (*mode) ZubOptions::parseArgs({mode});
+    auto qual = [](const std::string& a, const ComponentRef& rest) {
+      return ComponentRef(DAE::CREF_QUAL{a, DAE::ET_OTHER{}, {}, rest});
+    };
+    Variables vs = DAELow::emptyVars();
+    for (long i = 1; i <= 2; ++i) vs = DAELow::addVar(var(qual("a", cr("v", {idx(i)})), DAELow::VARIABLE{}, {idx(2)}), vs);
+    vs = DAELow::addVar(var(cr("b.w", {idx(1)}), DAELow::VARIABLE{}, {idx(1)}), vs);
+    vs = DAELow::addVar(var(qual("c", cr("u", {idx(1), idx(1)})), DAELow::VARIABLE{}, {idx(1), idx(1)}), vs);
+    std::vector<std::pair<ComponentRef, std::vector<long>>> cases = {
+        {qual("a", cr("v")), {1, 2}},
+        {cr("b.w"), {3}},
+        {qual("c", cr("u")), {4}},
+    };
+    // Only the dotted text names the flattened identifier structured.
+    if (!*mode) cases.push_back({qual("b", cr("w")), {3}});
+    for (const auto& [ref, numbers] : cases) {
+      auto found = DAELow::getVarOpt(ref, vs);
+      ASSERT_TRUE(found.has_value()) << mode << " " << ExpM::printComponentRefStr(ref);
+      EXPECT_EQ(found->second, numbers) << mode << " " << ExpM::printComponentRefStr(ref);
+    }
+    EXPECT_FALSE(DAELow::getVarOpt(qual("a", cr("vv")), vs).has_value()) << mode;
+    EXPECT_FALSE(DAELow::getVarOpt(cr("a"), vs).has_value()) << mode;
+  }
 }
 
 TEST_F(DAELowTest, QualifiedAndIdentReferencesOfOneTextAreOneVariable) {
@@ -268,6 +302,44 @@ TEST_F(DAELowTest, TreeOfManySortedKeysListsThemInOrder) {
   EXPECT_EQ(treeKeys(t), keys);
   std::vector<std::string> reversed(keys.rbegin(), keys.rend());
   EXPECT_EQ(treeKeys(treeOf(reversed)), reversed);
+}
+
+// Keys in a scattered order force the double rotations of the balanced
+// tree; the listing must still be the pre-order of the plain search tree
+// built in insertion order (built here node by node), and every key found.
+TEST_F(DAELowTest, TreeOfScatteredKeysMatchesThePlainSearchTree) {
+  struct Plain {
+    std::string key;
+    std::unique_ptr<Plain> smaller, greater;
+  };
+  std::unique_ptr<Plain> root;
+  DAELow::BinTree t = DAELow::emptyReferenceTree;
+  const int n = 1500;
+  for (int i = 0; i < n; ++i) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "k%05d", (i * 677) % n);
+    std::unique_ptr<Plain>* at = &root;
+    while (*at) at = std::string(buf) < (*at)->key ? &(*at)->smaller : &(*at)->greater;
+    *at = std::make_unique<Plain>(Plain{buf, nullptr, nullptr});
+    t = DAELow::treeAdd(t, cr(buf), i);
+  }
+  std::vector<std::string> expected;
+  std::vector<const Plain*> pending{root.get()};
+  while (!pending.empty()) {
+    const Plain* p = pending.back();
+    pending.pop_back();
+    if (!p) continue;
+    expected.push_back(p->key);
+    pending.push_back(p->greater.get());
+    pending.push_back(p->smaller.get());
+  }
+  EXPECT_EQ(treeKeys(t), expected);
+  EXPECT_EQ(DAELow::treeSize(t), n);
+  for (int i = 0; i < n; ++i) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "k%05d", (i * 677) % n);
+    ASSERT_EQ(DAELow::treeGet(t, cr(buf)), i) << buf;
+  }
 }
 
 // --- accessors -------------------------------------------------------------------
