@@ -703,6 +703,17 @@ class Road : public ::testing::Test {
     }
     return value;
   }
+  // Every value of the named data set in order.
+  static std::vector<double> series(const std::string& folder, const std::string& stem, const std::string& set) {
+    std::istringstream in(slurp(work / folder / (stem + "_res.plt")));
+    std::string line, current;
+    std::vector<double> values;
+    while (std::getline(in, line)) {
+      if (line.rfind("DataSet: ", 0) == 0) current = line.substr(9);
+      else if (current == set && line.find(", ") != std::string::npos) values.push_back(std::stod(line.substr(line.find(", ") + 2)));
+    }
+    return values;
+  }
 };
 fs::path Road::work;
 std::string Road::build;
@@ -734,6 +745,48 @@ TEST_F(Road, BouncingBall) {
   ASSERT_EQ(run("BouncingBall", model, "+d=noevents"), 0);
   EXPECT_NE(file("BouncingBall", ".cpp", "+d=noevents").find("\n#define NG 0//number of zero crossing\n"),
             std::string::npos);
+}
+
+// The ball to rest: after the 18th impact (2.5537 s) the rebound is below
+// 0.01, flying turns false and v stays at its last rebound while the ball
+// creeps up. Each impact sets vNew to 0.7 times the speed it hit with, which
+// is the previous rebound: the values vNew takes fall by 0.7 each, and the
+// last one, 0.7^18 of the first impact's speed, tells the number of impacts.
+TEST_F(Road, BouncingBallToRest) {
+  if (!available()) GTEST_SKIP() << "zub and the runtime are not built";
+  const char* src = std::getenv("ZUB_SOURCE_DIR");
+  ASSERT_NE(src, nullptr);
+  const std::string model = slurp(fs::path(src) / "examples" / "BouncingBall.mo");
+  ASSERT_EQ(run("BallToRest", model, "", "BouncingBall"), 0) << slurp(work / "BallToRest" / "zub.out");
+  // The stop value is the second line of the initial-values file.
+  const fs::path init = work / "BallToRest" / "BouncingBall_init.txt";
+  std::istringstream lines(slurp(init));
+  std::string text, line;
+  for (int k = 0; std::getline(lines, line); ++k) text += (k == 1 ? "3.0 // stop value" : line) + "\n";
+  std::ofstream(init) << text;
+  ASSERT_EQ(std::system(("cd '" + (work / "BallToRest").string() + "' && ./BouncingBall >run.out 2>&1").c_str()), 0)
+      << slurp(work / "BallToRest" / "run.out");
+  const auto t = series("BallToRest", "BouncingBall", "time");
+  const auto vNew = series("BallToRest", "BouncingBall", "vNew");
+  const auto flying = series("BallToRest", "BouncingBall", "flying");
+  ASSERT_FALSE(t.empty());
+  EXPECT_DOUBLE_EQ(t.back(), 3.0);
+  EXPECT_NEAR(last("BallToRest", "h", "BouncingBall"), 0.00322, 1e-3);
+  EXPECT_NEAR(last("BallToRest", "v", "BouncingBall"), 0.00721, 1e-3);
+  EXPECT_NEAR(last("BallToRest", "flying", "BouncingBall"), 0.0, 1e-3);
+  ASSERT_EQ(vNew.size(), t.size());
+  ASSERT_EQ(flying.size(), t.size());
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i] < 2.55) EXPECT_EQ(flying[i], 1.0) << "flying(" << t[i] << ")";
+    if (t[i] > 2.556) EXPECT_EQ(flying[i], 0.0) << "flying(" << t[i] << ")";
+  }
+  std::vector<double> rebounds;
+  for (double x : vNew)
+    if (x != 0.0 && (rebounds.empty() || x != rebounds.back())) rebounds.push_back(x);
+  ASSERT_GE(rebounds.size(), 10u);
+  EXPECT_NEAR(rebounds.front(), 3.10061, 1e-3);
+  for (size_t k = 1; k < rebounds.size(); ++k) EXPECT_NEAR(rebounds[k] / rebounds[k - 1], 0.7, 1e-3) << "impact " << k + 1;
+  EXPECT_NEAR(rebounds.back(), 4.42945 * std::pow(0.7, 18), 2e-5);
 }
 
 TEST_F(Road, RuntimeTableModels) {
