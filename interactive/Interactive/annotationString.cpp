@@ -11,6 +11,7 @@
 #include "frontend/Mod.hpp"
 #include "frontend/SCodeUtil.hpp"
 #include "frontend/Static.hpp"
+#include "interactive/Interactive/edit.hpp"
 #include "interactive/Interactive/query.hpp"
 #include "runtime/PrintBuffer.hpp"
 #include "runtime/Union.hpp"
@@ -190,16 +191,10 @@ const std::vector<Absyn::ElementArg>* derivedAnnotation(const Absyn::Class& cls)
   return &d->comment->annotation_->elementArgs;
 }
 
-const std::vector<Absyn::ClassPart>* sectionsOf(const Absyn::Class& cls) {
-  if (const auto* p = cls->body.is<Absyn::PARTS>()) return &p->classParts;
-  if (const auto* p = cls->body.is<Absyn::CLASS_EXTENDS>()) return &p->parts;
-  return nullptr;
-}
-
 }  // namespace
 
 std::string getIconAnnotationInClass(const Absyn::Class& cls) {
-  if (const auto* parts = sectionsOf(cls)) return "{" + layerAnnotationStr(iconAnnotationFromParts(*parts), "Icon") + "}";
+  if (const auto* parts = edit::classParts(cls)) return "{" + layerAnnotationStr(iconAnnotationFromParts(*parts), "Icon") + "}";
   if (const auto* args = derivedAnnotation(cls)) return "{" + layerAnnotationStr(*args, "Icon") + "}";
   fail();
 }
@@ -215,7 +210,7 @@ std::string getIconAnnotation(const Absyn::Path& path, const Absyn::Program& pro
 std::string getDiagramAnnotationInClass(const Absyn::Class& cls) {
   try {
     if (const auto* args = derivedAnnotation(cls)) return "{" + layerAnnotationStr(*args, "Diagram") + "}";
-    const auto* parts = sectionsOf(cls);
+    const auto* parts = edit::classParts(cls);
     if (!parts) return "";
     std::vector<Absyn::ElementItem> items = getPublicList(*parts);
     const std::vector<Absyn::ElementItem> prot = getProtectedList(*parts);
@@ -352,7 +347,7 @@ std::string getConnectionAnnotationStr(const Absyn::EquationItem& item) {
   const Absyn::MODIFICATION* m = namedModification(args.front(), "Line");
   if (!m || !m->modification || m->modification->expOption) fail();
   const Absyn::Program annotationProgram = modelicaAnnotationProgram(ZubOptions::getAnnotationVersion());
-  const Absyn::FunctionArgs fargs = createNamedArguments(m->modification->elementArgLst);
+  const Absyn::FunctionArgs fargs = createFuncargsFromElementargs(m->modification->elementArgLst);
   const SCode::Program scode = SCodeUtil::translateAbsyn2SCode(annotationProgram);
   auto [cache, env] = Inst::makeEnvFromProgram(Env::emptyCache(), scode, Absyn::IDENT{""});
   auto [cache2, exp, props] =
@@ -364,22 +359,12 @@ std::string getConnectionAnnotationStr(const Absyn::EquationItem& item) {
 std::string getNthConnectionAnnotation(const Absyn::ComponentRef& cref, const Absyn::Program& program, long n) {
   try {
     const Absyn::Class cls = getPathedClassInProgram(Absyn::crefToPath(cref), program);
-    const auto* parts = sectionsOf(cls);
+    const auto* parts = edit::classParts(cls);
     if (!parts) fail();
     return "{" + getConnectionAnnotationStr(getNthConnectionitemInClassparts(*parts, n)) + "}";
   } catch (const Failure&) {
     return "{}";
   }
-}
-
-Absyn::FunctionArgs createNamedArguments(const std::vector<Absyn::ElementArg>& args) {
-  std::vector<Absyn::NamedArg> named;
-  for (const Absyn::ElementArg& a : args) {
-    const Absyn::MODIFICATION* m = namedModification(a);
-    if (m && m->modification && m->modification->expOption)
-      named.push_back(Absyn::NAMEDARG{m->componentRef.as<Absyn::CREF_IDENT>().name, *m->modification->expOption});
-  }
-  return Absyn::FUNCTIONARGS{{}, named};
 }
 
 std::string getNthInheritedClassMapAnnotation(const Absyn::ComponentRef& cref, const Absyn::Program& program, long n,

@@ -6,18 +6,13 @@
 
 #include "frontend/Dump.hpp"
 #include "interactive/Interactive.hpp"
+#include "interactive/Interactive/edit.hpp"
 #include "interactive/Interactive/variables.hpp"
 #include "runtime/Union.hpp"
 
 namespace Interactive {
 
 namespace {
-
-const std::vector<Absyn::ClassPart>* sectionsOf(const Absyn::Class& cls) {
-  if (const auto* p = cls->body.is<Absyn::PARTS>()) return &p->classParts;
-  if (const auto* p = cls->body.is<Absyn::CLASS_EXTENDS>()) return &p->parts;
-  return nullptr;
-}
 
 std::string boolText(bool b) { return b ? "true" : "false"; }
 
@@ -70,12 +65,12 @@ std::vector<Absyn::Element> getComponentsInElementitems(const std::vector<Absyn:
 }
 
 std::vector<Absyn::Element> getPublicComponentsInClass(const Absyn::Class& cls) {
-  const auto* parts = sectionsOf(cls);
+  const auto* parts = edit::classParts(cls);
   return parts ? getComponentsInElementitems(getPublicList(*parts)) : std::vector<Absyn::Element>{};
 }
 
 std::vector<Absyn::Element> getProtectedComponentsInClass(const Absyn::Class& cls) {
-  const auto* parts = sectionsOf(cls);
+  const auto* parts = edit::classParts(cls);
   return parts ? getComponentsInElementitems(getProtectedList(*parts)) : std::vector<Absyn::Element>{};
 }
 
@@ -243,7 +238,7 @@ long countComponentsInElts(const std::vector<Absyn::ElementItem>& items) {
 }
 
 long countComponents(const Absyn::Class& cls) {
-  if (const auto* parts = sectionsOf(cls)) {
+  if (const auto* parts = edit::classParts(cls)) {
     long n = 0;
     for (const Absyn::ClassPart& part : *parts) {
       if (const auto* p = part.is<Absyn::PUBLIC>()) n += countInElts(p->contents);
@@ -279,7 +274,7 @@ Absyn::Element getNthComponentInElementitems(const std::vector<Absyn::ElementIte
 }
 
 Absyn::Element getNthComponentInClass(const Absyn::Class& cls, long n) {
-  const auto* parts = sectionsOf(cls);
+  const auto* parts = edit::classParts(cls);
   if (!parts) fail();
   for (const Absyn::ClassPart& part : *parts) {
     if (const auto* p = part.is<Absyn::PUBLIC>()) {
@@ -349,7 +344,7 @@ std::optional<Absyn::ElementSpec> declarationIn(const Absyn::ComponentRef& comp,
                                                 const Absyn::Program& program, bool inProtected) {
   try {
     const Absyn::Class cls = getPathedClassInProgram(Absyn::crefToPath(classRef), program);
-    const auto* parts = sectionsOf(cls);
+    const auto* parts = edit::classParts(cls);
     if (!parts) return std::nullopt;
     const auto* id = comp.is<Absyn::CREF_IDENT>();
     if (!id) return std::nullopt;

@@ -4,6 +4,7 @@
 // a file and the comment texts. Every list is walked in place; nothing is
 // copied or rebuilt per lookup.
 #include "interactive/Interactive.hpp"
+#include "interactive/Interactive/edit.hpp"
 
 #include "runtime/Union.hpp"
 #include "util/Error.hpp"
@@ -11,12 +12,6 @@
 namespace Interactive {
 
 namespace {
-
-const std::vector<Absyn::ClassPart>* sectionsOf(const Absyn::Class& cls) {
-  if (const auto* p = cls->body.is<Absyn::PARTS>()) return &p->classParts;
-  if (const auto* p = cls->body.is<Absyn::CLASS_EXTENDS>()) return &p->parts;
-  return nullptr;
-}
 
 const std::vector<Absyn::ElementItem>* elementSection(const Absyn::ClassPart& part) {
   if (const auto* p = part.is<Absyn::PUBLIC>()) return &p->contents;
@@ -55,7 +50,7 @@ struct NameSearch {
 // The local class of that name among the class's sections, taken from the
 // last section to the first and in item order within a section.
 const Absyn::Class* findLocalClass(const Absyn::Class& cls, const std::string& name) {
-  const auto* parts = sectionsOf(cls);
+  const auto* parts = edit::classParts(cls);
   if (!parts) {
     const auto* d = cls->body.is<Absyn::DERIVED>();
     if (d && d->typeSpec.is<Absyn::TPATH>()) return nullptr;
@@ -203,7 +198,7 @@ Absyn::Class getClassFromElementitemlist(const std::vector<Absyn::ElementItem>& 
 }
 
 Absyn::Class getInnerClass(const Absyn::Class& cls, const std::string& name) {
-  const auto* parts = sectionsOf(cls);
+  const auto* parts = edit::classParts(cls);
   if (!parts) fail();
   for (const Absyn::ClassPart& part : *parts)
     if (const auto* pub = part.is<Absyn::PUBLIC>())
@@ -213,7 +208,7 @@ Absyn::Class getInnerClass(const Absyn::Class& cls, const std::string& name) {
 }
 
 Absyn::ElementSpec getComponentInClass(const Absyn::Class& cls, const std::string& name) {
-  const auto* parts = sectionsOf(cls);
+  const auto* parts = edit::classParts(cls);
   if (!parts) fail();
   const Absyn::ComponentRef ref = Absyn::CREF_IDENT{name, {}};
   for (const Absyn::ClassPart& part : *parts)
@@ -297,7 +292,7 @@ std::vector<Absyn::EquationItem> getEquationList(const std::vector<Absyn::ClassP
 
 std::vector<Absyn::ElementItem> getElementitemsInClass(const Absyn::Class& cls) {
   std::vector<Absyn::ElementItem> out;
-  const auto* parts = sectionsOf(cls);
+  const auto* parts = edit::classParts(cls);
   if (!parts) return out;
   for (const Absyn::ClassPart& part : *parts) {
     const auto* items = elementSection(part);

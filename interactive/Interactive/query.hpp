@@ -81,8 +81,6 @@ std::string getNthComponentAnnotation(const Absyn::ComponentRef& cref, const Abs
 // The Line of a connect equation, elaborated as a call; "{}" on any failure.
 std::string getConnectionAnnotationStr(const Absyn::EquationItem& item);
 std::string getNthConnectionAnnotation(const Absyn::ComponentRef& cref, const Absyn::Program& program, long n);
-// Named arguments of the element arguments of the form name = value.
-Absyn::FunctionArgs createNamedArguments(const std::vector<Absyn::ElementArg>& args);
 // "{" base name ", " map text "}", "{" base name ",{}}" without annotation,
 // "{Error,{}}" for a missing class or position.
 std::string getNthInheritedClassMapAnnotation(const Absyn::ComponentRef& cref, const Absyn::Program& program, long n,

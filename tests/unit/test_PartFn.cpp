@@ -4,6 +4,7 @@
 // function-valued input redirected.
 #include <gtest/gtest.h>
 
+#include "ExpTestTrees.hpp"
 #include "backend/Exp.hpp"
 #include "backend/PartFn.hpp"
 #include "runtime/PrintBuffer.hpp"
@@ -11,15 +12,9 @@
 
 namespace {
 
-class PartFnTest : public testing::Test {
+class PartFnTest : public exptest::FreshState {
  protected:
-  void SetUp() override { reset(); }
-  void TearDown() override { reset(); }
-  static void reset() {
-    ZubOptions::resetState();
-    PrintBuffer::resetState();
-  }
-  static void failtrace() { ZubOptions::parseArgs({"+d=failtrace"}); }
+  static void failtrace() { flags({"+d=failtrace"}); }
 };
 
 const DAE::VarDirection IN = DAE::VarDirection::INPUT, OUT = DAE::VarDirection::OUTPUT;
