@@ -155,7 +155,7 @@ TEST_F(CodegenCompile, FunctionsGiveTheirResults) {
 // through the front end and the generator, on the library's own example.
 TEST(CodegenCompileLibrary, VectorNorm) {
   const std::string build = env("ZUB_BUILD_DIR");
-  const std::string msl = env("ZUB_SOURCE_DIR") + "/../../shared/msl/3.0.1";
+  const std::string msl = env("ZUB_SOURCE_DIR") + "/../shared/msl/3.0.1";
   if (!std::filesystem::exists(msl + "/Modelica/package.mo")) GTEST_SKIP() << "no library at " << msl;
   const std::string dir = std::filesystem::current_path().string() + "/codegen_norm";
   std::filesystem::remove_all(dir);

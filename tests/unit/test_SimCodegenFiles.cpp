@@ -833,7 +833,7 @@ TEST_F(Road, LibraryDriveTrain) {
   if (!available()) GTEST_SKIP() << "zub and the runtime are not built";
   const char* src = std::getenv("ZUB_SOURCE_DIR");
   ASSERT_NE(src, nullptr);
-  const fs::path lib = fs::path(src) / ".." / ".." / "shared" / "msl" / "3.0.1";
+  const fs::path lib = fs::path(src) / ".." / "shared" / "msl" / "3.0.1";
   if (!fs::exists(lib / "Modelica" / "package.mo")) GTEST_SKIP() << "the library is not at " << lib;
   ASSERT_EQ(run("First", "model First extends Modelica.Mechanics.Rotational.Examples.First; end First;", "", "Modelica",
                 "Modelica", fs::canonical(lib).string()),

@@ -358,7 +358,7 @@ size_t count(const std::string& text, const std::string& what) {
 
 TEST(UnitsOnLibraryExamples, ConsistentAndUnchangedEquations) {
   const char* src = std::getenv("ZUB_SOURCE_DIR");
-  const std::string lib = std::string(src ? src : "../..") + "/../../shared/msl/3.0.1";
+  const std::string lib = std::string(src ? src : "../..") + "/../shared/msl/3.0.1";
   if (!std::filesystem::exists(lib + "/Modelica")) GTEST_SKIP() << "no library at " << lib;
   // The Cauer filter's coefficient c4 = 1/(1.179945^2*l2) is a
   // capacitance computed from an inductance (the constant hides s2): the one
