@@ -329,8 +329,10 @@ CrefResult elabCrefVariable(const Env::Cache& cache, const Env::Env& env, const 
       elabCref2Kept(v.cache, env, cr, v.attributes.accessibility, v.attributes.variability, v.attributes.innerOuter,
                     v.type, v.binding, doVect, v.exp);
   // The subscripts of a plain name were elaborated by elabCrefSubs.
+  // A plain copy: not every compiler lets a lambda capture a structured binding.
+  const auto plainConst = subsConst;
   DAE::Exp exp2 = asubArrayAdressing(cref, exp, v.exp, [&](const Absyn::CREF_IDENT&) -> std::optional<Const> {
-    return subsConst;
+    return plainConst;
   });
   if (v.attributes.variability == SCode::Variability::CONST) {
     if (std::optional<DAE::Exp> value = constantElementsValue(cache2, env, exp2, v.type))
