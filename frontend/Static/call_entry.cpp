@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "backend/DAEUtil.hpp"
+#include "frontend/Ceval.hpp"
 #include "frontend/Dump.hpp"
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
@@ -191,6 +192,143 @@ class Options {
 using InteractiveResult =
     std::tuple<Env::Cache, DAE::Exp, Types::Properties, std::optional<Interactive::Symboltable>>;
 
+// Quotes each expression as a variable name, as written (subscripts kept);
+// fails for one that is no component reference.
+std::vector<DAE::Exp> elabVariablenames(const std::vector<Absyn::Exp>& exps) {
+  std::vector<DAE::Exp> codes;
+  codes.reserve(exps.size());
+  for (const Absyn::Exp& e : exps) {
+    const auto* c = e.is<Absyn::CREF>();
+    if (!c) fail();
+    codes.push_back(DAE::CODE{Absyn::C_VARIABLENAME{c->componentRef}, DAE::ET_OTHER{}});
+  }
+  return codes;
+}
+
+DAE::Exp variableArray(std::vector<DAE::Exp> codes) { return DAE::ARRAY{DAE::ET_OTHER{}, false, std::move(codes)}; }
+
+// The variables of a plot: one reference or the elements of an array
+// literal of references; fails for any other form.
+DAE::Exp plotVariables(const Absyn::Exp& e) {
+  if (e.is<Absyn::CREF>()) return variableArray(elabVariablenames({e}));
+  if (const auto* a = e.is<Absyn::ARRAY>()) return variableArray(elabVariablenames(a->arrayExp));
+  fail();
+}
+
+bool allRefs(const std::vector<Absyn::Exp>& args) {
+  for (const Absyn::Exp& e : args)
+    if (!e.is<Absyn::CREF>()) return false;
+  return true;
+}
+
+// The eleven plot options in their fixed order, appended to typed.
+void appendPlotOptions(Options& o, std::vector<DAE::Exp>& typed) {
+  static const Types::Type& real2 = *new Types::Type{Types::T_ARRAY{2L, realType()}, std::nullopt};
+  const DAE::Exp range = DAE::ARRAY{DAE::ET_REAL{}, false, {DAE::RCONST{0.0}, DAE::RCONST{0.0}}};
+  typed.push_back(o.get("interpolation", stringType(), DAE::SCONST{"linear"}));
+  typed.push_back(o.get("title", stringType(), DAE::SCONST{"Plot by Kestova"}));
+  for (const char* flag : {"legend", "grid"}) typed.push_back(o.get(flag, boolType(), DAE::BCONST{true}));
+  for (const char* flag : {"logX", "logY"}) typed.push_back(o.get(flag, boolType(), DAE::BCONST{false}));
+  typed.push_back(o.get("xLabel", stringType(), DAE::SCONST{"time"}));
+  typed.push_back(o.get("yLabel", stringType(), DAE::SCONST{""}));
+  typed.push_back(o.get("points", boolType(), DAE::BCONST{false}));
+  typed.push_back(o.get("xRange", real2, range));
+  typed.push_back(o.get("yRange", real2, range));
+}
+
+// The plot family, val, and readSimulationResult; none when the name is no
+// command of theirs.
+std::optional<InteractiveResult> elabPlotOrResultCommand(const Env::Cache& cache0, const Env::Env& env,
+                                                         const std::string& name,
+                                                         const std::vector<Absyn::Exp>& args,
+                                                         const std::vector<Absyn::NamedArg>& nargs, bool impl,
+                                                         const std::optional<Interactive::Symboltable>& st) {
+  constexpr Types::Const V = Types::Const::C_VAR;
+  Env::Cache cache = cache0;
+  auto plotCall = [&](std::vector<DAE::Exp> typed) -> InteractiveResult {
+    return {cache, builtinCall(name, std::move(typed), DAE::ET_BOOL{}), Types::PROP{boolType(), V}, st};
+  };
+  const bool noNamed = nargs.empty();
+  if (name == "plot") {
+    if (args.empty() || args.size() > 2) fail();
+    std::vector<DAE::Exp> typed;
+    if (args.size() == 2) {
+      if (!args[1].is<Absyn::CREF>() && !args[1].is<Absyn::ARRAY>()) fail();
+      typed.push_back(classCode(classRefPath(args[0])));
+    }
+    typed.push_back(plotVariables(args.back()));
+    Options o(cache, env, nargs, impl, st);
+    appendPlotOptions(o, typed);
+    return plotCall(std::move(typed));
+  }
+  if (name == "plot2") {
+    if (args.size() != 1 || !noNamed) fail();
+    return plotCall({plotVariables(args[0])});
+  }
+  if (name == "plotAll") {
+    if (args.size() > 1) fail();
+    std::vector<DAE::Exp> typed;
+    if (args.size() == 1) typed.push_back(classCode(classRefPath(args[0])));
+    Options o(cache, env, nargs, impl, st);
+    appendPlotOptions(o, typed);
+    return plotCall(std::move(typed));
+  }
+  if (name == "plotParametric") {
+    // Two variables, or a class and two variables, with options; else any
+    // number of variables alone, whatever the named arguments.
+    if ((args.size() == 2 || args.size() == 3) && allRefs(args)) {
+      try {
+        std::vector<DAE::Exp> typed;
+        if (args.size() == 3) typed.push_back(classCode(classRefPath(args[0])));
+        typed.push_back(variableArray(elabVariablenames({args[args.size() - 2], args.back()})));
+        Options o(cache, env, nargs, impl, st);
+        appendPlotOptions(o, typed);
+        return plotCall(std::move(typed));
+      } catch (const Failure&) {
+        cache = cache0;
+      }
+    }
+    return plotCall(elabVariablenames(args));
+  }
+  if (name == "plotParametric2") {
+    if (!noNamed) fail();
+    return plotCall(elabVariablenames(args));
+  }
+  if (name == "visualize") {
+    if (args.size() != 1) fail();
+    return plotCall({classCode(classRefPath(args[0]))});
+  }
+  if (name == "val") {
+    if (args.size() != 2 || !noNamed) fail();
+    std::vector<DAE::Exp> var = elabVariablenames({args[0]});
+    // The time is typed as a value of its own, not instantiated on demand;
+    // an Integer time stays an Integer.
+    auto [c, time, p, st1, dae] = elabExp(cache, env, args[1], false, st, true);
+    Types::integerOrReal(Types::arrayElementType(Types::getPropType(p)));
+    return InteractiveResult{c, builtinCall(name, {std::move(var.front()), std::move(time)}, DAE::ET_REAL{}),
+                             Types::PROP{realType(), V}, st};
+  }
+  if (name == "readSimulationResult") {
+    // Named arguments are accepted and not read.
+    if (args.size() != 3) fail();
+    const auto* file = args[0].is<Absyn::STRING>();
+    const auto* vars = args[1].is<Absyn::ARRAY>();
+    if (!file || !vars) fail();
+    std::vector<DAE::Exp> codes = elabVariablenames(vars->arrayExp);
+    auto [c, count, p, st1, dae] = elabExp(cache, env, args[2], false, st, true);
+    auto [c1, v, st2] = Ceval::ceval(c, env, count, false, st1, std::nullopt, Ceval::ReportMode::REPORT);
+    const auto* n = v.is<Values::INTEGER>();
+    if (!n) fail();
+    const long m = static_cast<long>(codes.size());
+    const Types::Type row{Types::T_ARRAY{n->integer, realType()}, std::nullopt};
+    const Types::Type matrix{Types::T_ARRAY{m, row}, std::nullopt};
+    DAE::Exp call = builtinCall(name, {DAE::SCONST{file->value}, variableArray(std::move(codes)), std::move(count)},
+                                DAE::ET_ARRAY{DAE::ET_REAL{}, {m, n->integer}});
+    return InteractiveResult{c1, std::move(call), Types::PROP{matrix, V}, st};
+  }
+  return std::nullopt;
+}
+
 // The commands with class references, options and typed expressions.
 InteractiveResult elabCommandWithArguments(const Env::Cache& cache0, const Env::Env& env, const std::string& name,
                                            const std::vector<Absyn::Exp>& args,
@@ -246,14 +384,9 @@ InteractiveResult elabCommandWithArguments(const Env::Cache& cache0, const Env::
     if (args.size() != 1 || !noNamed) fail();
     const auto* array = args[0].is<Absyn::ARRAY>();
     if (!array) fail();
-    std::vector<DAE::Exp> names;
-    for (const Absyn::Exp& e : array->arrayExp) {
-      const auto* c = e.is<Absyn::CREF>();
-      if (!c) fail();
-      names.push_back(DAE::CODE{Absyn::C_VARIABLENAME{c->componentRef}, DAE::ET_OTHER{}});
-    }
-    return call({DAE::ARRAY{DAE::ET_OTHER{}, false, std::move(names)}}, DAE::ET_BOOL{}, boolType());
+    return call({variableArray(elabVariablenames(array->arrayExp))}, DAE::ET_BOOL{}, boolType());
   }
+  if (auto typed = elabPlotOrResultCommand(cache, env, name, args, nargs, impl, st)) return std::move(*typed);
   if (name == "dumpXMLDAE") {
     if (args.size() != 1) fail();
     const Absyn::Path path = classRefPath(args[0]);

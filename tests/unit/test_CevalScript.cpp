@@ -14,6 +14,7 @@
 #include "interactive/Interactive/variables.hpp"
 #include "parser/Parser.hpp"
 #include "runtime/ErrorQueue.hpp"
+#include "runtime/PrintBuffer.hpp"
 #include "runtime/Settings.hpp"
 #include "runtime/System.hpp"
 
@@ -172,6 +173,136 @@ TEST_F(CevalScriptTest, TypedPropertiesOfCommands) {
   ASSERT_TRUE(vec);
   EXPECT_EQ(vec->dimension, std::optional<long>(2));
   EXPECT_TRUE(props("timing(1 + 2)").type.kind.is<Types::T_REAL>());
+}
+
+DAE::Exp var(const std::string& text) {
+  auto [statements, status] = Parser::parseExpString(text);
+  EXPECT_EQ(status, "Ok") << text;
+  const Absyn::Exp& e = statements.statements.front().as<Interactive::IEXP>().expression;
+  return DAE::CODE{Absyn::C_VARIABLENAME{e.as<Absyn::CREF>().componentRef}, DAE::ET_OTHER{}};
+}
+DAE::Exp vars(const std::vector<std::string>& texts) {
+  std::vector<DAE::Exp> codes;
+  for (const std::string& t : texts) codes.push_back(var(t));
+  return DAE::ARRAY{DAE::ET_OTHER{}, false, codes};
+}
+// The eleven plot options, the title given.
+std::vector<DAE::Exp> plotOptions(const std::string& title = "Plot by Kestova") {
+  const DAE::Exp range = DAE::ARRAY{DAE::ET_REAL{}, false, {r(0.0), r(0.0)}};
+  return {s("linear"), s(title), b(true), b(true), b(false), b(false), s("time"), s(""), b(false), range, range};
+}
+std::vector<DAE::Exp> with(std::vector<DAE::Exp> front, const std::vector<DAE::Exp>& back) {
+  front.insert(front.end(), back.begin(), back.end());
+  return front;
+}
+
+TEST_F(CevalScriptTest, PlotAndResultCommandsCarryTheirArgumentsInFixedPositions) {
+  struct Case {
+    const char* text;
+    std::vector<DAE::Exp> args;
+  };
+  const std::vector<Case> cases = {
+      {"plot(x)", with({vars({"x"})}, plotOptions())},
+      {"plot({x, y[2]})", with({vars({"x", "y[2]"})}, plotOptions())},
+      {"plot({})", with({vars({})}, plotOptions())},
+      {"plot(P.M, x)", with({code("P.M"), vars({"x"})}, plotOptions())},
+      {"plot(M, {x, a.b})", with({code("M"), vars({"x", "a.b"})}, plotOptions())},
+      // The first value of the option's name that has its type wins; other
+      // names are not looked at.
+      {"plot(x, title = 1, title = \"T\")", with({vars({"x"})}, plotOptions("T"))},
+      {"plot(x, title = 1)", with({vars({"x"})}, plotOptions())},
+      {"plot(x, foo = 1)", with({vars({"x"})}, plotOptions())},
+      {"plot2(x)", {vars({"x"})}},
+      {"plot2({})", {vars({})}},
+      {"plotAll()", plotOptions()},
+      {"plotAll(P.M, title = \"T\")", with({code("P.M")}, plotOptions("T"))},
+      {"plotParametric(x, y)", with({vars({"x", "y"})}, plotOptions())},
+      {"plotParametric(M, x, y)", with({code("M"), vars({"x", "y"})}, plotOptions())},
+      // Any other count of references: the codes alone, named arguments
+      // accepted; a subscripted class makes the three references codes too.
+      {"plotParametric(a)", {var("a")}},
+      {"plotParametric()", {}},
+      {"plotParametric(a, b, c, d, title = \"T\")", {var("a"), var("b"), var("c"), var("d")}},
+      {"plotParametric(M[1], x, y)", {var("M[1]"), var("x"), var("y")}},
+      {"plotParametric2(a, b, c)", {var("a"), var("b"), var("c")}},
+      {"visualize(P.M, title = \"T\")", {code("P.M")}},
+      {"setVariableFilter({x, y.z})", {vars({"x", "y.z"})}},
+      // An Integer time stays an Integer.
+      {"val(x, 1)", {var("x"), i(1)}},
+      {"val(a.b[2], 0.5)", {var("a.b[2]"), r(0.5)}},
+      {"readSimulationResult(\"r.plt\", {x, y}, 10, foo = \"ignored\")", {s("r.plt"), vars({"x", "y"}), i(10)}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(commandArgs(c.text), c.args) << c.text;
+}
+
+TEST_F(CevalScriptTest, PlotAndResultCommandsThatAreNotTyped) {
+  for (const char* text :
+       {"plot(\"x\")", "plot(M, \"x\")", "plot(M, x, y)", "plot()", "plotAll(\"M\")", "plotAll(M, N)",
+        "plot2(x, title = \"T\")", "plot2({x, 1})", "plotParametric2(x, title = \"T\")", "plotParametric(x, 1)",
+        "setVariableFilter({x}, title = \"T\")", "val(x, 1.0, title = \"T\")", "val(x, \"t\")", "val(x, true)",
+        "val(x)", "val(\"x\", 1.0)", "plot(M[1], x)", "plotAll(M[1])", "visualize(M[1])", "visualize()",
+        "readSimulationResult(\"r.plt\", {x}, 10.0)", "readSimulationResult(\"r.plt\", {x, 1}, 10)",
+        "readSimulationResult(\"r.plt\", x, 10)", "readSimulationResult(f, {x}, 10)"})
+    EXPECT_FALSE(typedAsCommand(text)) << text;
+}
+
+TEST_F(CevalScriptTest, PlotAndResultCommandTypes) {
+  // The call's expression type and the properties.
+  auto typed = [&](const std::string& text) -> std::pair<DAE::ExpType, Types::PROP> {
+    std::optional<Static::ExpResult> res = elab(text);
+    if (!res) {
+      ADD_FAILURE() << "not typed: " << text;
+      return {DAE::ET_OTHER{}, Types::PROP{}};
+    }
+    return {std::get<1>(*res).as<DAE::CALL>().type, std::get<2>(*res).as<Types::PROP>()};
+  };
+  for (const char* text : {"plot(x)", "plotAll()", "plot2(x)", "plotParametric(a)", "visualize(M)"}) {
+    const auto [type, prop] = typed(text);
+    EXPECT_EQ(type, DAE::ExpType(DAE::ET_BOOL{})) << text;
+    EXPECT_TRUE(prop.type.kind.is<Types::T_BOOL>()) << text;
+    EXPECT_EQ(prop.constness, Types::Const::C_VAR) << text;
+  }
+  for (const char* text : {"val(x, 1)", "val(x, 0.5)", "val(x, {0.5, 1})"}) {
+    const auto [type, prop] = typed(text);
+    EXPECT_EQ(type, DAE::ExpType(DAE::ET_REAL{})) << text;
+    EXPECT_TRUE(prop.type.kind.is<Types::T_REAL>()) << text;
+    EXPECT_EQ(prop.constness, Types::Const::C_VAR) << text;
+  }
+  // m variables by n points, n evaluated from the count expression.
+  const auto [type, prop] = typed("readSimulationResult(\"r.plt\", {x, y}, 2 * 5)");
+  EXPECT_EQ(type, DAE::ExpType(DAE::ET_ARRAY{DAE::ET_REAL{}, {2L, 10L}}));
+  const auto* rows = prop.type.kind.is<Types::T_ARRAY>();
+  ASSERT_TRUE(rows);
+  EXPECT_EQ(rows->dimension, std::optional<long>(2));
+  const auto* row = rows->elementType.kind.is<Types::T_ARRAY>();
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->dimension, std::optional<long>(10));
+  EXPECT_TRUE(row->elementType.kind.is<Types::T_REAL>());
+}
+
+// The call trace tells an elaboration with implicit instantiation ("elab_call
+// 3") from one without ("elab_call 4: f"): val's time and
+// readSimulationResult's count are typed without it, whatever the session
+// passes, while echo hands the session's flag on.
+TEST_F(CevalScriptTest, ValTimeAndResultCountAreTypedWithoutImplicitInstantiation) {
+  instroad::resetCompiler({"+d=sei"});
+  auto [program, status] = Parser::parseString(
+      "function f input Real x; output Real y; algorithm y := 2 * x; end f;"
+      "function n input Integer k; output Integer m; algorithm m := k + 1; end n;");
+  ASSERT_EQ(status, "Ok");
+  st.program = program;
+  auto trace = [&](const std::string& text) {
+    PrintBuffer::clearError();
+    EXPECT_TRUE(typedAsCommand(text)) << text;
+    return PrintBuffer::errorContents();
+  };
+  const std::string val = trace("val(x, f(1.0))");
+  EXPECT_NE(val.find("elab_call 4: f"), std::string::npos) << val;
+  EXPECT_EQ(val.find("elab_call 3"), std::string::npos) << val;
+  const std::string count = trace("readSimulationResult(\"r.plt\", {x}, n(2))");
+  EXPECT_NE(count.find("elab_call 4: n"), std::string::npos) << count;
+  EXPECT_EQ(count.find("elab_call 3"), std::string::npos) << count;
+  EXPECT_NE(trace("echo(f(1.0))").find("elab_call 3"), std::string::npos);
 }
 
 TEST_F(CevalScriptTest, TranslateModelTakesPrefixOption) {

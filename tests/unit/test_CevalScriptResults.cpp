@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "InstRoad.hpp"
+#include "frontend/Static.hpp"
 #include "interactive/CevalScript.hpp"
 #include "interactive/Interactive.hpp"
 #include "interactive/Interactive/variables.hpp"
@@ -141,6 +142,18 @@ class ResultCommandsTest : public testing::Test {
       return true;
     }
   }
+  // Types the command text as the session does and runs the typed call.
+  Values::Value runTyped(const std::string& text) {
+    auto [statements, status] = Parser::parseExpString(text);
+    EXPECT_EQ(status, "Ok") << text;
+    const Absyn::Exp& exp = statements.statements.front().as<Interactive::IEXP>().expression;
+    const Env::Env env = Interactive::buildEnvFromSymboltable(st);
+    auto [cache, call, props, table, dae] = Static::elabExp(Env::emptyCache(), env, exp, true, st, true);
+    auto [cache1, value, table1] = CevalScript::cevalInteractiveFunctions(cache, env, call, *table,
+                                                                          Ceval::ReportMode::REPORT);
+    st = table1;
+    return value;
+  }
   std::vector<std::string> messages() { return instroad::takeMessages(); }
   // The names of the data sets of the last plot sent, in order.
   std::vector<std::string> sentNames() {
@@ -213,6 +226,35 @@ TEST_F(ResultCommandsTest, ValInterpolatesTheCurrentResult) {
   fs::rename(root / "work" / "M_res.plt", root / "tmp" / "M_res.plt");
   simulated((root / "tmp" / "M_res.plt").string());
   EXPECT_EQ(run("val", {var("x"), r(2.0)}), (Values::Value{Values::REAL{40.0}}));
+}
+
+// The typed calls reach the executor's branches with their arguments where
+// it reads them.
+TEST_F(ResultCommandsTest, TypedCallsRunOnTheResult) {
+  simulated("M_res.plt");
+  EXPECT_EQ(runTyped("val(x, 1.5)"), (Values::Value{Values::REAL{25.0}}));
+  EXPECT_EQ(runTyped("val(x, 1)"), (Values::Value{Values::REAL{10.0}}));
+  EXPECT_EQ(runTyped("val(y, {1.5, 0})"), realArray({6.5, 5.0}));
+  EXPECT_EQ(runTyped("readSimulationResult(\"M_res.plt\", {x, y}, 3)"),
+            (Values::Value{Values::ARRAY{{realArray({0, 10, 40}), realArray({5, 6, 7})}}}));
+  EXPECT_EQ(runTyped("readSimulationResultSize(\"M_res.plt\")"), (Values::Value{Values::INTEGER{3}}));
+
+  const Values::Value yes = Values::BOOL{true};
+  EXPECT_EQ(runTyped("plot(x, title = \"T\", logY = true, xRange = {0, 2})"), yes);
+  EXPECT_EQ(sentNames(), (std::vector<std::string>{"x"}));
+  EXPECT_EQ(sent.back().title, "T");
+  EXPECT_TRUE(sent.back().logY);
+  EXPECT_FALSE(sent.back().logX);
+  EXPECT_EQ(sent.back().range, "{0.0,2.0} {0.0,0.0}");
+  EXPECT_EQ(runTyped("plot(M, {x, y})"), yes);
+  EXPECT_EQ(sentNames(), (std::vector<std::string>{"x", "y"}));
+  EXPECT_EQ(runTyped("plotAll()"), yes);
+  EXPECT_EQ(runTyped("plotAll(M)"), yes);
+  EXPECT_EQ(runTyped("plotParametric(x, y)"), yes);
+  EXPECT_EQ(sentNames(), (std::vector<std::string>{"y"}));
+  EXPECT_EQ(runTyped("plotParametric(M, x, y)"), yes);
+  EXPECT_EQ(runTyped("plotParametric(x)"),
+            (Values::Value{Values::STRING{"Error: Less than two variables given to plotParametric."}}));
 }
 
 TEST_F(ResultCommandsTest, PlotRepliesByCaseOrder) {
