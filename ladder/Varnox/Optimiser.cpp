@@ -128,6 +128,29 @@ int recycle(ParseTree& t, int slot, int rc, int result, bool parallelCase) {
   return result;
 }
 
+// The first enable of the rung, from the tree of node n: a copy of that
+// tree with an empty node ending its first series spine (the recycled
+// source), stored as the recycle tree and copied again as the enable root;
+// then the tree is cut or branched.
+struct FirstEnable {
+  int source;
+  int enRoot;
+  int cut;
+};
+FirstEnable firstEnable(ParseTree& t, State& s, int n) {
+  traceTitled(t, "Albero iniziale:\n", rootOf(t, n));
+  int c = copyTree(t, rootOf(t, n));
+  while (t.at(c).second != kNone && t.at(c).kind != Parallel) c = t.at(c).second;
+  int empty = t.newParseNode(c);
+  t.at(c).second = empty;
+  c = rootOf(t, spliceParent(t, empty));
+  traceTitled(t, "Albero recycle:\n", c);
+  s.recycleTree = copyTree(t, c);
+  s.enRoot = copyTree(t, c);
+  traceTitled(t, "Albero pre-cutOrBranch:\n", rootOf(t, n));
+  return {c, s.enRoot, cutOrBranch(t, rootOf(t, n))};
+}
+
 }  // namespace
 
 int pruneTree(ParseTree& t, int slot) {
@@ -175,38 +198,27 @@ int pruneTree(ParseTree& t, int slot) {
     t.at(S).second = fresh;
     t.at(x).parent = kNone;
     if (s.enRoot == kNone) {  // A2a
-      traceTitled(t, "Albero iniziale:\n", rootOf(t, S));
-      int c = copyTree(t, rootOf(t, S));
-      while (t.at(c).second != kNone && t.at(c).kind != Parallel) c = t.at(c).second;
-      int empty = t.newParseNode(c);
-      t.at(c).second = empty;
-      c = rootOf(t, spliceParent(t, empty));
-      traceTitled(t, "Albero recycle:\n", c);
-      s.recycleTree = copyTree(t, c);
-      int h = copyTree(t, c);
-      s.enRoot = h;
-      traceTitled(t, "Albero pre-cutOrBranch:\n", rootOf(t, S));
-      int cut = cutOrBranch(t, rootOf(t, S));
+      const FirstEnable fe = firstEnable(t, s, S);
       int result;
-      if (cut != kNone) {
-        traceTitled(t, "Albero post-cutOrBranch:\n", rootOf(t, cut));
-        int e = copyTree(t, rootOf(t, cut));
+      if (fe.cut != kNone) {
+        traceTitled(t, "Albero post-cutOrBranch:\n", rootOf(t, fe.cut));
+        int e = copyTree(t, rootOf(t, fe.cut));
         e = secondSpineEnd(t, e);
         int E = appendAfter(t, e, Series);
         traceTitled(t, "Albero pre-aggancio:\n", rootOf(t, slot));
         int j = t.at(E).parent;
         if (j != kNone) {
-          t.at(j).second = h;
-          t.at(h).parent = j;
+          t.at(j).second = fe.enRoot;
+          t.at(fe.enRoot).parent = j;
         }
-        result = rootOf(t, h);
+        result = rootOf(t, fe.enRoot);
         traceTitled(t, "Albero en:\n", result);
       } else {
         trace("L'albero post-cutOrBranch: e' null.\n");
         trace("\n");
-        result = rootOf(t, h);
+        result = rootOf(t, fe.enRoot);
       }
-      return recycle(t, slot, c, result, true);
+      return recycle(t, slot, fe.source, result, true);
     }
     makeReference(t, s.enRoot);  // A2b
     int e = copyTree(t, rootOf(t, S));
@@ -307,36 +319,25 @@ int pruneTree(ParseTree& t, int slot) {
   int par = t.at(x).parent;
   if (par != kNone && t.at(par).first == x && t.at(par).second != kNone) x = spliceParent(t, t.at(par).second);
   if (s.enRoot == kNone) {  // B2a
-    traceTitled(t, "Albero iniziale:\n", rootOf(t, x));
-    int c = copyTree(t, rootOf(t, x));
-    while (t.at(c).second != kNone && t.at(c).kind != Parallel) c = t.at(c).second;
-    int empty = t.newParseNode(c);
-    t.at(c).second = empty;
-    c = rootOf(t, spliceParent(t, empty));
-    traceTitled(t, "Albero recycle:\n", c);
-    s.recycleTree = copyTree(t, c);
-    int h = copyTree(t, c);
-    s.enRoot = h;
-    traceTitled(t, "Albero pre-cutOrBranch:\n", rootOf(t, x));
-    int cut = cutOrBranch(t, rootOf(t, x));
+    const FirstEnable fe = firstEnable(t, s, x);
     int result;
-    if (cut != kNone) {
-      traceTitled(t, "Albero post-cutOrBranch:\n", rootOf(t, cut));
-      int e = secondSpineEnd(t, copyTree(t, rootOf(t, cut)));
+    if (fe.cut != kNone) {
+      traceTitled(t, "Albero post-cutOrBranch:\n", rootOf(t, fe.cut));
+      int e = secondSpineEnd(t, copyTree(t, rootOf(t, fe.cut)));
       int E = appendAfter(t, e, Series);
       int j = t.at(E).parent;
       if (j != kNone) {
-        t.at(j).second = h;
-        t.at(h).parent = j;
+        t.at(j).second = fe.enRoot;
+        t.at(fe.enRoot).parent = j;
       }
-      result = rootOf(t, h);
+      result = rootOf(t, fe.enRoot);
     } else {
       trace("Albero post-cutOrBranch e' null.\n");
       trace("\n");
-      result = rootOf(t, h);
+      result = rootOf(t, fe.enRoot);
     }
     traceTitled(t, "Albero en:\n", result);
-    return recycle(t, slot, c, result, false);
+    return recycle(t, slot, fe.source, result, false);
   }
   makeReference(t, s.enRoot);  // B2b
   int e = copyTree(t, rootOf(t, x));
