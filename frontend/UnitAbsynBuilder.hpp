@@ -10,10 +10,12 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "backend/DAE.hpp"
+#include "frontend/Absyn.hpp"
 #include "frontend/Env.hpp"
 #include "frontend/HashTable.hpp"
 #include "frontend/SCode.hpp"
@@ -155,6 +157,21 @@ struct FlatModelTerms {
 };
 FlatModelTerms buildUnitTerms(const Env::Env& env, const DAE::DAElist& dae);
 UnitAbsyn::Unit selectConstantUnit(const std::optional<DAE::Operator>& parent);
+
+// The defineunits of a whole program handed to the unit parser (not on the
+// instantiation road): each class's own, or the built-in SI list for a class
+// that declares none. Failures are absorbed class by class.
+void registerUnits(const Absyn::Program& program);
+// A visit of the program's class walk: (class, enclosing path, extra value),
+// returned unchanged.
+using ClassVisit = std::tuple<Absyn::Class, std::optional<Absyn::Path>, long>;
+ClassVisit registerUnitInClass(const ClassVisit& visit);
+// Base units (no definition) and queued derived units, in order; stops at
+// the first element that is no defineunit, writing "registerDefineunits
+// failed", and fails.
+void registerDefineunits2(const std::vector<Absyn::Element>& elements);
+// The built-in list as syntax-tree defineunits with "exp" and "weight" arguments.
+const std::vector<Absyn::Element>& builtinAbsynDefineunits();
 
 // ---- printing ------------------------------------------------------------
 

@@ -12,6 +12,8 @@
 #include "ExpTestTrees.hpp"
 #include "backend/Exp.hpp"
 #include "frontend/UnitAbsynBuilder.hpp"
+#include "interactive/Interactive.hpp"
+#include "parser/Parser.hpp"
 #include "runtime/Builtin.hpp"
 #include "runtime/OptionsMap.hpp"
 #include "runtime/UnitParserInterface.hpp"
@@ -349,6 +351,95 @@ TEST_F(Units, BuiltinListAndPrinters) {
   testing::internal::CaptureStdout();
   B::printInstStore(UnitAbsyn::noStore);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// ---- program-wide defineunit registration ----------------------------------------
+
+class ProgramUnits : public testing::Test {
+ protected:
+  void SetUp() override { UnitParserInterface::resetToEmptyParser(); }
+  void TearDown() override { UnitParserInterface::resetState(); }
+  static Absyn::Program parse(const std::string& text) {
+    auto [program, status] = Parser::parseString(text);
+    EXPECT_EQ(status, "Ok") << text;
+    return program;
+  }
+  // The number of base units the current parser has ("m" must be known).
+  static size_t baseCount() { return UnitParserInterface::str2unit("m").expNums.size(); }
+  static bool parses(const std::string& text) {
+    testing::internal::CaptureStderr();
+    bool ok = true;
+    try {
+      UnitParserInterface::str2unit(text);
+    } catch (const Failure&) {
+      ok = false;
+    }
+    testing::internal::GetCapturedStderr();
+    return ok;
+  }
+};
+
+TEST_F(ProgramUnits, ClassesRegisterTheirOwnDefineunits) {
+  testing::internal::CaptureStdout();
+  B::registerUnits(parse(
+      "model A\n  defineunit m;\n  defineunit s;\n  defineunit v(exp = \"m/s\", weight = 2.0);\n"
+      "  Real x;\nend A;\n"));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(UnitParserInterface::str2unit("m/s2").expNums, (std::vector<long>{1, -2}));
+  // Derived units wait for a commit; nothing of the SI list came in.
+  EXPECT_FALSE(parses("v"));
+  EXPECT_FALSE(parses("kg"));
+  UnitParserInterface::commit();
+  EXPECT_EQ(UnitParserInterface::str2unit("v").expNums, (std::vector<long>{1, -1}));
+}
+
+TEST_F(ProgramUnits, ClassesWithoutDefineunitsRegisterTheBuiltinList) {
+  testing::internal::CaptureStdout();
+  B::registerUnits(parse("model A\n  Real x;\nend A;\n"));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(baseCount(), 7u);
+  EXPECT_FALSE(parses("N"));
+  UnitParserInterface::commit();
+  EXPECT_EQ(UnitParserInterface::str2unit("N").expNums, (std::vector<long>{1, 1, -2, 0, 0, 0, 0}));
+  EXPECT_EQ(UnitParserInterface::str2unit("Wb/m2").expNums,
+            UnitParserInterface::str2unit("T").expNums);
+  EXPECT_EQ(UnitParserInterface::str2unit("kat").expNums, (std::vector<long>{0, 0, -1, 0, 0, 1, 0}));
+  // Registration adds no prefixes.
+  EXPECT_FALSE(parses("km"));
+
+  // The syntax-tree form holds the same 28 units with the two weights.
+  const std::vector<Absyn::Element>& list = B::builtinAbsynDefineunits();
+  ASSERT_EQ(list.size(), 28u);
+  const auto& hz = list[9].as<Absyn::DEFINEUNIT>();
+  EXPECT_EQ(hz.name, "Hz");
+  ASSERT_EQ(hz.args.size(), 2u);
+  EXPECT_EQ(hz.args[0], (Absyn::NamedArg(Absyn::NAMEDARG{"exp", Absyn::STRING{"s-1"}})));
+  EXPECT_EQ(hz.args[1], (Absyn::NamedArg(Absyn::NAMEDARG{"weight", Absyn::REAL{0.8}})));
+  EXPECT_TRUE(list[0].as<Absyn::DEFINEUNIT>().args.empty());
+}
+
+TEST_F(ProgramUnits, LocalClassesAreVisited) {
+  // P registers its one unit, its local class Q the seven SI base units.
+  B::registerUnits(parse("package P\n  defineunit m;\n  model Q\n    Real x;\n  end Q;\nend P;\n"));
+  EXPECT_EQ(baseCount(), 8u);
+}
+
+TEST_F(ProgramUnits, RegistrationStopsAtAnElementThatIsNoDefineunit) {
+  Absyn::Program p = parse("model A\n  defineunit m;\n  Real x;\n  defineunit s;\nend A;\n");
+  std::vector<Absyn::Element> elements;
+  for (const Absyn::ElementItem& item :
+       Interactive::getElementitemsInClass(p.as<Absyn::PROGRAM>().classes.front()))
+    elements.push_back(item.as<Absyn::ELEMENTITEM>().element);
+  ASSERT_EQ(elements.size(), 3u);
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(B::registerDefineunits2(elements), Failure);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "registerDefineunits failed\n");
+  EXPECT_TRUE(parses("m"));
+  EXPECT_FALSE(parses("s"));
+  // The class walk picks out the defineunits, so the same class registers both.
+  UnitParserInterface::resetToEmptyParser();
+  B::registerUnits(p);
+  EXPECT_TRUE(parses("m.s"));
 }
 
 // ---- the parser interface --------------------------------------------------------------
