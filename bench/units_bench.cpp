@@ -111,7 +111,9 @@ void instantiate(long n) {
     try {
       DAE::DAElist dae =
           Inst::instantiate(Env::emptyCache(), InstanceHierarchy::emptyInstHierarchy, scode).dae;
-      elements = DAEUtil::daeElements(dae).size();
+      // The model's elements, inside its one component.
+      for (const DAE::Element& e : DAEUtil::daeElements(dae))
+        elements += e.is<DAE::COMP>() ? e.as<DAE::COMP>().elements.size() : 1;
       ok = true;
     } catch (const Failure&) {
     }
