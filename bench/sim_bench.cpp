@@ -1,11 +1,15 @@
-// The simulation runtime against the same model hand-written on IDA: the
+// The simulation road against the same model hand-written on IDA: the
 // chain der(x[1]) = -x[1], der(x[i]) = x[i-1] - x[i] - 0.1*x[i]^3 for N = 50
-// and 500, as a model file in the generator's shape built by bin/Compile,
-// and as bench/sim_bench/chain_ida.c built with the makefile header's flags.
-// Both run the same options, output grid and result file; the median of 5
-// runs of each is printed with their ratio (target: within 1.2x) and the
-// values of x[N] at the end (equal to 1e-6).
-// Usage (from the build folder): bench/sim_bench [stop time, default 200]
+// and 500, written as a Modelica class, turned into C++ by `zub +s` and built
+// by bin/Compile against the runtime; and bench/sim_bench/chain_ida.c built
+// with the generated makefile's header (its compiler and flags). Both run
+// the same options, output grid and result file, alternating, 5 runs each;
+// the medians, the median of the pairwise ratios (target: within 1.2x) and
+// the values of x[N] at the end (equal to 1e-6) are printed. The grids make
+// runs of about 1 s: N = 500 on the default grid (0 to 1, 500 intervals);
+// N = 50 integrates in a few hundredths of a second on it, so its grid is
+// 10^4 intervals of the same step (0 to 20).
+// Usage (from the build folder): bench/sim_bench
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -32,54 +36,29 @@ std::string slurp(const fs::path& p) {
   return s.str();
 }
 
-void replace(std::string& text, const std::string& from, const std::string& to) {
-  size_t at = text.find(from);
-  if (at == std::string::npos) {
-    std::fprintf(stderr, "sim_bench: the model template lacks \"%s\"\n", from.c_str());
-    std::exit(1);
-  }
-  text.replace(at, from.size(), to);
+[[noreturn]] void die(const std::string& what) {
+  std::fprintf(stderr, "sim_bench: %s\n", what.c_str());
+  std::exit(1);
 }
 
-void replaceAll(std::string& text, const std::string& from, const std::string& to) {
-  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
-    text.replace(at, from.size(), to);
+std::string chainClass(long n) {
+  return "model Chain\n  parameter Integer N = " + std::to_string(n) +
+         ";\n  Real x[N](each start = 1.0);\nequation\n  der(x[1]) = -x[1];\n"
+         "  for i in 2:N loop\n    der(x[i]) = x[i-1] - x[i] - 0.1*x[i]^3;\n  end for;\nend Chain;\n";
 }
 
-// The chain's model file, made from the one-state fixture Decay.cpp.
-std::string chainModel(const std::string& decay, long n) {
-  std::string t = decay;
-  replaceAll(t, "Decay", "Chain");
-  replace(t, "#define NX 1\n", "#define NX " + std::to_string(n) + "\n");
-  std::string names, dnames, comments, defines, fixed, attr, ode;
-  for (long i = 1; i <= n; ++i) {
-    std::string sep = i > 1 ? ", " : "";
-    std::string id = "x_" + std::to_string(i), idx = std::to_string(i - 1);
-    names += sep + "\"x[" + std::to_string(i) + "]\"";
-    dnames += sep + "\"der(x[" + std::to_string(i) + "])\"";
-    comments += sep + "\"\"";
-    defines += "#define " + id + " localData->states[" + idx + "]\n#define $DER" + id +
-               " localData->statesDerivatives[" + idx + "]\n";
-    fixed += sep + "1/*x[" + std::to_string(i) + "]*/";
-    attr += sep + "/*x[" + std::to_string(i) + "]:*/1+0";
-    if (i == 1)
-      ode += "  $DERx_1 = (-x_1);\n";
-    else
-      ode += "  $DER" + id + " = ((x_" + std::to_string(i - 1) + " - " + id + ") - (0.1 * ((" + id +
-             " * " + id + ") * " + id + ")));\n";
+// The generated initial-values file with the run's stop time and step (the
+// first three lines are the start, stop and step values).
+std::string withGrid(const std::string& init, double stop, double step) {
+  size_t at = 0;
+  for (int line = 0; line < 3; ++line) {
+    at = init.find('\n', at);
+    if (at == std::string::npos) die("the generated initial-values file has fewer than three lines");
+    ++at;
   }
-  for (long i = 1; i <= n; ++i) fixed += ", 1/*default*/";
-  std::string size = std::to_string(n);
-  replace(t, "char* state_names[1]={\"u\"};", "char* state_names[" + size + "]={" + names + "};");
-  replace(t, "char* derivative_names[1]={\"der(u)\"};", "char* derivative_names[" + size + "]={" + dnames + "};");
-  replace(t, "char* state_comments[1]={ \"amount\"};", "char* state_comments[" + size + "]={" + comments + "};");
-  replace(t, "char* derivative_comments[1]={ \"amount\"};", "char* derivative_comments[" + size + "]={" + comments + "};");
-  replace(t, "#define u localData->states[0]\n#define $DERu localData->statesDerivatives[0]\n", defines);
-  replace(t, "  if( &$DERu == ptr ) return derivative_names[0];\n  if( &u == ptr ) return state_names[0];\n", "");
-  replace(t, "1/*u*/, 1/*default*/", fixed);
-  replace(t, "/*u:*/1+0", attr);
-  replaceAll(t, "  $DERu = (-u);\n", ode);
-  return t;
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "0.0 // start value\n%.15g // stop value\n%.15g // step value\n", stop, step);
+  return buf + init.substr(at);
 }
 
 int run(const std::string& command) {
@@ -87,18 +66,15 @@ int run(const std::string& command) {
   return raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
-double medianSeconds(const std::string& command) {
-  std::vector<double> times;
-  for (int k = 0; k < 5; ++k) {
-    auto start = std::chrono::steady_clock::now();
-    if (run(command) != 0) {
-      std::fprintf(stderr, "sim_bench: %s failed\n", command.c_str());
-      std::exit(1);
-    }
-    times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::sort(times.begin(), times.end());
-  return times[2];
+double seconds(const std::string& command) {
+  auto start = std::chrono::steady_clock::now();
+  if (run(command) != 0) die(command + " failed");
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
 }
 
 double lastValue(const fs::path& file, const std::string& name) {
@@ -109,7 +85,7 @@ double lastValue(const fs::path& file, const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  double stop = argc > 1 ? std::atof(argv[1]) : 200.0;
+  (void)argc;
   const char* src = std::getenv("ZUB_SOURCE_DIR");
   fs::path build = fs::absolute(fs::path(argv[0])).parent_path().parent_path();
   fs::path source = src ? fs::path(src) : build.parent_path();
@@ -117,46 +93,49 @@ int main(int argc, char** argv) {
   fs::remove_all(work);
   fs::create_directories(work);
   const std::string root = build.string();
+  ::setenv("VORAZAZOVAV", root.c_str(), 1);
   ::setenv("SENDDATALIBS", "-lsendData -lQt6Network -lQt6Core", 1);
   ::setenv("MODELICAUSERCFLAGS", "", 1);
-  const std::string header = "#Makefile generated by Kestova\n\nCC=gcc\nCXX=g++\nLINK=gcc -shared -export-dynamic\n"
-                             "EXEEXT=\nDLLEXT=.so\nCFLAGS= -I\"" + root + "/include\" -msse2 -mfpmath=sse ${MODELICAUSERCFLAGS}\n"
-                             "LDFLAGS= -L\"" + root + "/lib\" -lc_runtime\n";
-  std::string decay = slurp(source / "tests" / "fixtures" / "sim" / "Decay.cpp");
-  std::string functions = slurp(source / "tests" / "fixtures" / "sim" / "Decay_functions.cpp");
-  for (long n : {50L, 500L}) {
-    fs::path dir = work / ("N" + std::to_string(n));
+  struct Case {
+    long n;
+    double stop;
+    long intervals;
+  } cases[] = {{50, 20.0, 10000}, {500, 1.0, 500}};
+  for (const Case& c : cases) {
+    fs::path dir = work / ("N" + std::to_string(c.n));
     fs::create_directories(dir);
-    std::ofstream(dir / "Chain.cpp") << chainModel(decay, n);
-    std::ofstream(dir / "Chain_functions.cpp") << functions;
-    std::ostringstream init;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", stop / 500);
-    init << "0.0 // start value\n" << stop << " // stop value\n" << buf << " // step value\n1e-06 // tolerance\n"
-         << "\"dassl\" // method\n" << n << " // n states\n0 // n alg vars\n0 //n parameters\n"
-         << "0 // n string-parameters\n0 // n string variables\n";
-    for (long i = 1; i <= n; ++i) init << "1.0 // x[" << i << "]\n";
-    for (long i = 1; i <= n; ++i) init << "0.0" << (i < n ? "\n" : "");
-    std::ofstream(dir / "Chain_init.txt") << init.str();
-    std::ofstream(dir / "Chain.makefile")
-        << header << "\n.PHONY: Chain\nChain: Chain.cpp\n\t $(CXX) $(CFLAGS) -I. -o Chain$(EXEEXT) Chain.cpp"
-        << " -lsim $(LDFLAGS) -lf2c ${SENDDATALIBS} \n";
+    std::ofstream(dir / "Chain.mo") << chainClass(c.n);
+    std::string cd = "cd '" + dir.string() + "' && ";
+    if (run(cd + "'" + root + "/bin/zub' +s Chain.mo > zub.log 2>&1") != 0)
+      die("zub +s failed (see " + (dir / "zub.log").string() + ")");
+    std::string init = slurp(dir / "Chain_init.txt"), makefile = slurp(dir / "Chain.makefile");
+    std::ofstream(dir / "Chain_init.txt") << withGrid(init, c.stop, c.stop / (double)c.intervals);
+    size_t target = makefile.find(".PHONY");
+    if (target == std::string::npos) die("the generated makefile has no target");
     std::ofstream(dir / "Ref.makefile")
-        << header << "\nRef: " << (source / "bench" / "sim_bench" / "chain_ida.c").string()
+        << makefile.substr(0, target) << "Ref: " << (source / "bench" / "sim_bench" / "chain_ida.c").string()
         << "\n\t $(CC) $(CFLAGS) -o Ref$(EXEEXT) $< -lsundials_ida -lsundials_nvecserial"
         << " -lsundials_sunlinsoldense -lsundials_sunmatrixdense -lm\n";
-    std::string cd = "cd '" + dir.string() + "' && ";
     if (run(cd + "'" + root + "/bin/Compile' Chain") != 0 ||
-        run(cd + "make -s -f ./Ref.makefile Ref > Ref.log 2>&1") != 0) {
-      std::fprintf(stderr, "sim_bench: building N = %ld failed (see %s)\n", n, dir.c_str());
-      return 1;
+        run(cd + "make -s -f ./Ref.makefile Ref > Ref.log 2>&1") != 0)
+      die("building N = " + std::to_string(c.n) + " failed (see " + dir.string() + ")");
+    const std::string model = cd + "./Chain";
+    const std::string ref = cd + "./Ref " + std::to_string(c.n) + " " + std::to_string(c.stop) + " " +
+                            std::to_string(c.intervals) + " 1e-06 Ref_res.plt";
+    seconds(model);
+    seconds(ref);
+    std::vector<double> a, b, ratio;
+    for (int k = 0; k < 5; ++k) {
+      a.push_back(seconds(model));
+      b.push_back(seconds(ref));
+      ratio.push_back(a.back() / b.back());
     }
-    double model = medianSeconds(cd + "./Chain");
-    double ref = medianSeconds(cd + "./Ref " + std::to_string(n) + " " + std::to_string(stop) + " 500 1e-06 Ref_res.plt");
-    std::string last = "x[" + std::to_string(n) + "]";
-    double a = lastValue(dir / "Chain_res.plt", last), b = lastValue(dir / "Ref_res.plt", last);
-    std::printf("N = %4ld: runtime %.3f s, hand-written %.3f s, ratio %.2f; %s(end) %.10g vs %.10g (%s)\n", n,
-                model, ref, model / ref, last.c_str(), a, b, std::fabs(a - b) <= 1e-6 ? "equal" : "DIFFERENT");
+    std::string last = "x[" + std::to_string(c.n) + "]";
+    double va = lastValue(dir / "Chain_res.plt", last), vb = lastValue(dir / "Ref_res.plt", last);
+    std::printf("N = %4ld (0 to %g, %ld intervals): generated %.3f s, hand-written %.3f s, ratio %.2f;"
+                " %s(end) %.10g vs %.10g (%s)\n",
+                c.n, c.stop, c.intervals, median(a), median(b), median(ratio), last.c_str(), va, vb,
+                std::fabs(va - vb) <= 1e-6 ? "equal" : "DIFFERENT");
   }
   return 0;
 }

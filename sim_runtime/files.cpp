@@ -1,6 +1,7 @@
 // The initial-values file the simulation reads and the result file it
 // writes.
 #include <cerrno>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -184,18 +185,52 @@ void Results::add(DATA* d) {
   for (long i = 0; i < d->nParameters; ++i) rows.push_back(d->parameters[i]);
 }
 
+// Numbers are written as "%.15g" in the C locale; std::to_chars gives
+// the same text without printf's multi-precision digit loop, which took
+// most of the writing time of a large model. The time column's text is
+// made once per line and reused by every set.
 void writeResults(const std::string& path, const Results& r, const std::string& model) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) error("cannot write the result file %s: %s", path.c_str(), std::strerror(errno));
   size_t width = r.names.size();
   size_t lines = width ? r.rows.size() / width : 0;
   std::fprintf(f, "#Ptolemy Plot file\n#IntervalSize=%zu\nTitleText: %s\n\n", lines, model.c_str());
-  for (size_t v = 0; v < width; ++v) {
-    std::fprintf(f, "DataSet: %s\n", r.names[v].c_str());
-    for (size_t i = 0; i < lines; ++i)
-      std::fprintf(f, "%.15g, %.15g\n", r.rows[i * width], r.rows[i * width + v]);
+  auto number = [](char* at, char* end, double v) {
+    std::to_chars_result c = std::to_chars(at, end, v, std::chars_format::general, 15);
+    if (c.ec != std::errc()) error("cannot format the result value %.15g", v);
+    return c.ptr;
+  };
+  // "%.15g" of a double needs at most 24 bytes ("-1.23456789012345e-308").
+  const size_t field = 32;
+  std::vector<char> times(lines * field);
+  std::vector<unsigned char> timeLength(lines);
+  for (size_t i = 0; i < lines; ++i) {
+    char* at = times.data() + i * field;
+    timeLength[i] = (unsigned char)(number(at, at + field, r.rows[i * width]) - at);
   }
-  if (std::fflush(f) != 0 || std::ferror(f) || std::fclose(f) != 0)
+  std::vector<char> buffer(1 << 16);
+  size_t used = 0;
+  bool ok = true;
+  auto flush = [&] {
+    if (used && std::fwrite(buffer.data(), 1, used, f) != used) ok = false;
+    used = 0;
+  };
+  for (size_t v = 0; v < width && ok; ++v) {
+    std::fprintf(f, "DataSet: %s\n", r.names[v].c_str());
+    for (size_t i = 0; i < lines; ++i) {
+      if (buffer.size() - used < 2 * field + 4) flush();
+      char* at = buffer.data() + used;
+      std::memcpy(at, times.data() + i * field, timeLength[i]);
+      at += timeLength[i];
+      *at++ = ',';
+      *at++ = ' ';
+      at = number(at, at + field, r.rows[i * width + v]);
+      *at++ = '\n';
+      used = (size_t)(at - buffer.data());
+    }
+    flush();
+  }
+  if (!ok || std::fflush(f) != 0 || std::ferror(f) || std::fclose(f) != 0)
     error("cannot write the result file %s", path.c_str());
 }
 

@@ -1,6 +1,7 @@
 /* The chain der(x[1]) = -x[1], der(x[i]) = x[i-1] - x[i] - 0.1*x[i]^3
  * hand-written on IDA with the options of the simulation runtime (rtol =
- * atol = tolerance, dense solver), its output grid and its result file.
+ * atol = tolerance, dense solver), its output grid and its result file
+ * (time, the states, their derivatives and the parameter N).
  * Usage: chain_ida N stop intervals tolerance result-file */
 #include <ida/ida.h>
 #include <nvector/nvector_serial.h>
@@ -65,6 +66,8 @@ int main(int argc, char** argv) {
     else fprintf(f, "DataSet: der(x[%ld])\n", v - N);
     for (long k = 0; k <= n; ++k) fprintf(f, "%.15g, %.15g\n", rows[k * width], rows[k * width + v]);
   }
+  fprintf(f, "DataSet: N\n");
+  for (long k = 0; k <= n; ++k) fprintf(f, "%.15g, %.15g\n", rows[k * width], (double)N);
   fclose(f);
   return 0;
 }

@@ -2,6 +2,9 @@
 // the debug flag usedep the classes reached from the model are found by the
 // class dependency collection; otherwise, and whenever that analysis fails,
 // it is the whole program.
+#include <memory>
+#include <unordered_map>
+
 #include "frontend/Ceval/compiled.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Inst/instantiation.hpp"
@@ -26,10 +29,95 @@ Absyn::Path extendScope(const std::optional<Absyn::Path>& scope, const std::stri
   return Absyn::joinPaths(*scope, Absyn::IDENT{name});
 }
 
+// The classes of the program by path, found as getPathedClassInProgram
+// finds them, each class's local classes indexed by name on its first
+// lookup: the analysis looks up every class it reaches, and a scan of a
+// package's list for each of them made the whole quadratic in its size.
+class ClassIndex {
+ public:
+  explicit ClassIndex(const Absyn::Program& program) : program_(program) {}
+
+  // The class at the path, or null where getPathedClassInProgram fails.
+  const Absyn::Class* find(const Absyn::Path& path) {
+    const Absyn::Path* p = &path;
+    while (const auto* fq = p->is<Absyn::FULLYQUALIFIED>()) p = &fq->path;
+    const auto* q = p->is<Absyn::QUALIFIED>();
+    if (!top_) top_ = build(program_->classes);
+    const Absyn::Class* c = top_->find(q ? q->name : p->as<Absyn::IDENT>().name);
+    while (c && q) {
+      p = &q->path;
+      q = p->is<Absyn::QUALIFIED>();
+      // A fully qualified part below the top names nothing.
+      if (!q && !p->is<Absyn::IDENT>()) return nullptr;
+      c = local(*c).find(q ? q->name : p->as<Absyn::IDENT>().name);
+    }
+    return c;
+  }
+
+ private:
+  // A list's classes by name in the lookup's order: a class-extends entry
+  // answers its base class name at once, as any other class its own name,
+  // the first in walk order winning; a class-extends entry answers its own
+  // name only where nothing answers at once, the last such one winning.
+  struct Names {
+    std::unordered_map<std::string, const Absyn::Class*> first, fallback;
+    void offer(const Absyn::Class& c) {
+      if (const auto* ce = c->body.is<Absyn::CLASS_EXTENDS>()) {
+        first.emplace(ce->baseClassName, &c);
+        fallback[c->name] = &c;
+      } else {
+        first.emplace(c->name, &c);
+      }
+    }
+    const Absyn::Class* find(const std::string& name) const {
+      if (auto it = first.find(name); it != first.end()) return it->second;
+      if (auto it = fallback.find(name); it != fallback.end()) return it->second;
+      return nullptr;
+    }
+  };
+
+  static std::unique_ptr<Names> build(const std::vector<Absyn::Class>& classes) {
+    auto names = std::make_unique<Names>();
+    for (const Absyn::Class& c : classes) names->offer(c);
+    return names;
+  }
+
+  // The local classes of a class: its sections from the last to the first,
+  // items in order, class definitions without a constraining clause. A body
+  // without sections has none.
+  const Names& local(const Absyn::Class& cls) {
+    auto [it, added] = locals_.try_emplace(&cls);
+    if (!added) return *it->second;
+    it->second = std::make_unique<Names>();
+    const std::vector<Absyn::ClassPart>* parts = nullptr;
+    if (const auto* b = cls->body.is<Absyn::PARTS>()) parts = &b->classParts;
+    if (const auto* b = cls->body.is<Absyn::CLASS_EXTENDS>()) parts = &b->parts;
+    if (!parts) return *it->second;
+    for (auto part = parts->rbegin(); part != parts->rend(); ++part) {
+      const std::vector<Absyn::ElementItem>* items = nullptr;
+      if (const auto* pub = part->is<Absyn::PUBLIC>()) items = &pub->contents;
+      if (const auto* pro = part->is<Absyn::PROTECTED>()) items = &pro->contents;
+      if (!items) continue;
+      for (const Absyn::ElementItem& item : *items) {
+        const auto* ei = item.is<Absyn::ELEMENTITEM>();
+        const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
+        if (!el || el->constrainClass) continue;
+        if (const auto* cd = el->specification.is<Absyn::CLASSDEF>()) it->second->offer(cd->class_);
+      }
+    }
+    return *it->second;
+  }
+
+  const Absyn::Program& program_;
+  std::unique_ptr<Names> top_;
+  std::unordered_map<const Absyn::Class*, std::unique_ptr<Names>> locals_;
+};
+
 struct Analysis {
   const Absyn::Program& program;
   Env::Env env;
   AbsynDep::Depends table = AbsynDep::emptyDepends();
+  ClassIndex classes{program};
 
   // The class's own uses, under its present path; its environment is the
   // enclosing package's for a short definition, its own for any other class.
@@ -65,17 +153,17 @@ struct Analysis {
       if (!done) {
         if (AbsynDep::avlTreeFind(table.uses, path)) continue;
         bool collected = false;
-        try {
-          const Absyn::Class cls = getPathedClassInProgram(path, program);
-          collected = collectClass(cls, getClassScope(path));
-        } catch (const Failure&) {
-        }
-        if (!collected) {
+        if (const Absyn::Class* cls = classes.find(path)) collected = collectClass(*cls, getClassScope(path));
+        // A package constant: a component of the class named by the rest
+        // (looked up in the stored program only where that class exists).
+        if (!collected && path.is<Absyn::QUALIFIED>()) {
           try {
-            const Absyn::ElementSpec element = getPathedComponentElementInProgram(path, program);
-            const Absyn::Path own = extendScope(getClassScope(path), Absyn::pathLastIdent(path));
-            table = buildClassDependsInEltSpec(false, element, own, path, table, program, env);
-            collected = true;
+            if (classes.find(Absyn::stripLast(path))) {
+              const Absyn::ElementSpec element = getPathedComponentElementInProgram(path, program);
+              const Absyn::Path own = extendScope(getClassScope(path), Absyn::pathLastIdent(path));
+              table = buildClassDependsInEltSpec(false, element, own, path, table, program, env);
+              collected = true;
+            }
           } catch (const Failure&) {
           }
         }

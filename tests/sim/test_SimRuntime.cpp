@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -82,6 +83,8 @@ const std::vector<Fixture> fixtures = {
     {"Mixed", "Mixed", {}},
     // A prefix that looks like an option is a file name.
     {"-x", "Decay", {}},
+    // A parameter whose value needs the exponent form and rounding.
+    {"ResultText", "BoundParameters", {{"_init.txt", "2.0 // k", "-1.234567890123456789e-300 // k"}}},
     // Failure roads.
     {"BadMethod", "Decay", {{"_init.txt", "\"dassl\"", "\"euler\""}}},
     {"MissingLine", "Decay", {{"_init.txt", "1.0 // u\n0.0", "1.0 // u"}}},
@@ -295,6 +298,36 @@ TEST_F(SimRuntime, OutputGrid) {
               Values::Value(Values::INTEGER{501}))
         << m;
   }
+}
+
+// The result file's text: "%.15g" numbers, the time's text repeated in
+// every set, each line read back giving the same text.
+TEST_F(SimRuntime, ResultText) {
+  ASSERT_EQ(run("ResultText").runStatus, 0) << run("ResultText").err;
+  std::string text = slurp(result("ResultText"));
+  for (const char* part : {"#Ptolemy Plot file\n#IntervalSize=501\nTitleText: BoundParameters\n\nDataSet: time\n0, 0\n0.002, 0.002\n",
+                           "\n0.998, 0.998\n1, 1\nDataSet: u\n0, 1\n",
+                           "\nDataSet: k\n0, -1.23456789012346e-300\n0.002, -1.23456789012346e-300\n",
+                           "\nDataSet: k2\n0, -2.46913578024691e-300\n",
+                           "\n0.5, -2.46913578024691e-300\n"})
+    EXPECT_NE(text.find(part), std::string::npos) << part;
+  EXPECT_EQ(text.substr(text.size() - 27), "\n1, -2.46913578024691e-300\n");
+  std::istringstream in(text);
+  std::string line;
+  long numbers = 0;
+  while (std::getline(in, line)) {
+    size_t comma = line.find(", ");
+    if (line.empty() || line[0] == '#' || line.compare(0, 8, "DataSet:") == 0 || line.compare(0, 10, "TitleText:") == 0)
+      continue;
+    ASSERT_NE(comma, std::string::npos) << line;
+    for (const std::string& field : {line.substr(0, comma), line.substr(comma + 2)}) {
+      char back[64];
+      std::snprintf(back, sizeof back, "%.15g", std::strtod(field.c_str(), nullptr));
+      EXPECT_EQ(field, back);
+      ++numbers;
+    }
+  }
+  EXPECT_EQ(numbers, 2 * 501 * 5);
 }
 
 // Every failure: a message on standard error naming the cause, a non-zero

@@ -76,6 +76,34 @@ TEST(InteractiveTotalProgram, ClassesTheModelReaches) {
   instroad::takeMessages();
 }
 
+// Classes found by path as the stored program's lookup finds them: sections
+// from the last to the first (of two local classes of one name the later
+// section's), local classes of nested packages, package constants. The
+// extraction lists the classes kept last to first, the model last.
+TEST(InteractiveTotalProgram, ClassesFoundByPath) {
+  instroad::resetCompiler({"+d=usedep"});
+  const Absyn::Program p = parse(R"(
+package P
+  model A U u; end A;
+  package Inner
+    model B W w; end B;
+    constant Real k = 3;
+  end Inner;
+protected
+  model A V v; end A;
+end P;
+model U Real u; end U;
+model V Real v; end V;
+model W Real w; end W;
+model M P.A a; P.Inner.B b; end M;
+model N Real x = P.Inner.k; end N;
+)");
+  EXPECT_EQ(names(Interactive::getTotalProgram(pathOf("M"), p)), "W,V,P,M");
+  EXPECT_EQ(names(Interactive::getTotalProgram(pathOf("P.Inner.B"), p)), "W,P,P_Inner_B");
+  EXPECT_EQ(names(Interactive::getTotalProgram(pathOf("N"), p)), "P,N");
+  instroad::takeMessages();
+}
+
 TEST(InteractiveTotalProgram, UsesOfOneClass) {
   instroad::resetCompiler();
   const Absyn::Program p = parse(R"(
