@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "interactive/CevalScript.hpp"
 #include "interactive/Interactive.hpp"
 #include "interactive/Interactive/instantiated.hpp"
+#include "interactive/Interactive/traversal.hpp"
 #include "interactive/Interactive/variables.hpp"
 #include "parser/Parser.hpp"
 #include "runtime/ErrorQueue.hpp"
@@ -588,6 +590,85 @@ TEST_F(SessionCommandTest, JacobianOfTheLoweredSystemKeepsTheInstantiation) {
   EXPECT_FALSE(text->string.empty());
   EXPECT_EQ(instantiatedPaths(), (std::vector<Absyn::Path>{pathOf("M")}));
   EXPECT_TRUE(commandFails("jacobian(Nope)"));
+}
+
+// A scratch directory that the test may enter; the process is back where it
+// was and the directory gone afterwards.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() : back_(System::pwd()) {
+    char tmpl[] = "/tmp/zub-script-XXXXXX";
+    if (::mkdtemp(tmpl)) path_ = tmpl;
+  }
+  ~ScratchDirectory() {
+    System::cd(back_);
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string back_;
+  std::string path_;
+};
+
+TEST_F(SessionCommandTest, LoadModelForgetsTheInstantiatedClassesLoadFileKeepsThem) {
+  ScratchDirectory dir;
+  ASSERT_FALSE(dir.path().empty());
+  System::writeFile(dir.path() + "/L.mo", "package L model K Real k; equation k = 1; end K; end L;");
+  System::writeFile(dir.path() + "/F.mo", "model F end F;");
+  EnvVar lib("KESTOVALIBRARY", dir.path().c_str());
+  load("model M Real x; equation x = 1; end M;");
+  command("instantiateModel(M)");
+  EXPECT_EQ(command("loadFile(\"" + dir.path() + "/F.mo\")"), Values::Value(Values::BOOL{true}));
+  EXPECT_EQ(instantiatedPaths(), (std::vector<Absyn::Path>{pathOf("M")}));
+  EXPECT_EQ(command("loadModel(L)"), Values::Value(Values::BOOL{true}));
+  EXPECT_TRUE(instantiatedPaths().empty());
+  EXPECT_NO_THROW(Interactive::getPathedClassInProgram(pathOf("L.K"), st.program));
+  // A failed load keeps them.
+  command("instantiateModel(M)");
+  EXPECT_EQ(command("loadModel(Nope)"), Values::Value(Values::BOOL{false}));
+  EXPECT_EQ(instantiatedPaths(), (std::vector<Absyn::Path>{pathOf("M")}));
+  instroad::takeMessages();
+}
+
+TEST_F(SessionCommandTest, TemporaryDirectoryAndFilePrefix) {
+  ScratchDirectory dir;
+  ASSERT_FALSE(dir.path().empty());
+  const std::string start = System::pwd();
+  Settings::setTempDirectoryPath(dir.path() + "/missing");
+  CevalScript::changeToTempDirectory(true);
+  EXPECT_EQ(System::pwd(), start);
+  Settings::setTempDirectoryPath(dir.path());
+  CevalScript::changeToTempDirectory(false);
+  EXPECT_EQ(System::pwd(), start);
+  CevalScript::changeToTempDirectory(true);
+  EXPECT_EQ(System::pwd(), dir.path());
+  auto prefix = [&](const DAE::Exp& e) {
+    return CevalScript::extractFilePrefix(Env::emptyCache(), Env::Env{}, e, st, Ceval::ReportMode::REPORT).second;
+  };
+  EXPECT_EQ(prefix(s("out")), "out");
+  EXPECT_THROW(prefix(i(1)), Failure);
+}
+
+// The build-time stamp goes to the class the target names, by its enclosing
+// path and name; a class of the same name elsewhere keeps its stamp.
+TEST_F(SessionCommandTest, BuildTimeVisitorStampsTheTargetOnly) {
+  load("package P model M end M; end P; package Q model M end M; end Q; model M end M;");
+  auto stamp = [&](const std::string& path, const Absyn::Program& program) {
+    return Interactive::getPathedClassInProgram(pathOf(path), program)->info.buildTimes.lastBuildTime;
+  };
+  for (const char* target : {"P.M", "M"}) {
+    auto [program, enclosing, extra] =
+        Interactive::traverseClasses(st.program, std::nullopt, CevalScript::setBuildTimeVisitor, pathOf(target), false);
+    for (const char* path : {"P", "P.M", "Q", "Q.M", "M"}) {
+      if (std::string(path) == target)
+        EXPECT_GT(stamp(path, program), 0.0) << target;
+      else
+        EXPECT_EQ(stamp(path, program), stamp(path, st.program)) << target << " " << path;
+    }
+    EXPECT_EQ(Absyn::Program(program)->classes.size(), 3u);
+  }
 }
 
 }  // namespace
