@@ -9,9 +9,9 @@
 #include "frontend/Lookup.hpp"
 #include "frontend/SCodeUtil.hpp"
 #include "frontend/Static.hpp"
+#include "frontend/Types.hpp"
 #include "interactive/CevalScript/internal.hpp"
 #include "interactive/Interactive/instantiated.hpp"
-#include "frontend/Types.hpp"
 #include "runtime/Union.hpp"
 
 namespace CevalScript {
@@ -45,9 +45,8 @@ struct AttributeBinding {
   Types::Type type;
 };
 
-AttributeBinding attributeBinding(const Env::Cache& cache, const Env::Env& env,
-                                                       const DAE::ComponentRef& varRef, const std::string& name,
-                                                       const DAE::ComponentRef& attribute) {
+AttributeBinding attributeBinding(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& varRef,
+                                  const std::string& name, const DAE::ComponentRef& attribute) {
   try {
     Lookup::VarResult v = Lookup::lookupVar(cache, env, attribute);
     return {v.cache, v.binding, v.type};
