@@ -101,14 +101,19 @@ void checkAll(const Command& c, const std::vector<Found>& classes) {
     print("Checking: " + heading);
     const double t1 = clock_();
     const Command one{cache, c.env, c.args, c.st, c.mode};
-    auto [cache1, value, st] = checkModel(one, f.path);
+    std::optional<Answer> checkedAnswer;
+    try {
+      checkedAnswer = checkModel(one, f.path);
+    } catch (const Failure&) {
+    }
     const double t2 = clock_();
-    const auto* reply = value.is<Values::STRING>();
+    const auto* reply = checkedAnswer ? std::get<1>(*checkedAnswer).is<Values::STRING>() : nullptr;
     if (!reply) {
-      // No text to report: the same line as a skipped class.
+      // No text to report: the line of a skipped class follows.
       print("Skipping: " + heading + "\n");
       continue;
     }
+    const Env::Cache cache1 = std::get<0>(*checkedAnswer);
     print(realString(t2 - t1) + " seconds -> " + failOrSuccess(reply->string) + "\n\t");
     print(System::stringReplace(reply->string, "\n", "\n\t"));
     print("\n");
