@@ -2,6 +2,7 @@
 // the attribute's binding in the environment of the class's instantiation,
 // the one the session stored or a new one, which is then stored.
 #include "backend/Exp.hpp"
+#include "frontend/Ceval.hpp"
 #include "frontend/ClassInf.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Inst/instantiation.hpp"
@@ -43,13 +44,16 @@ struct AttributeBinding {
   Env::Cache cache;
   Types::Binding binding;
   Types::Type type;
+  // Whether the attribute was read from the type of an array variable or
+  // of an element of one, which holds the first element's attributes only.
+  bool ofArray;
 };
 
 AttributeBinding attributeBinding(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& varRef,
                                   const std::string& name, const DAE::ComponentRef& attribute) {
   try {
     Lookup::VarResult v = Lookup::lookupVar(cache, env, attribute);
-    return {v.cache, v.binding, v.type};
+    return {v.cache, v.binding, v.type, false};
   } catch (const Failure&) {
   }
   const Lookup::VarResult v = Lookup::lookupVar(cache, env, varRef);
@@ -61,32 +65,115 @@ AttributeBinding attributeBinding(const Env::Cache& cache, const Env::Env& env, 
   else if (const auto* t = element.kind.is<Types::T_STRING>()) attributes = &t->attributes;
   if (!attributes) fail();
   for (const Types::Var& a : *attributes)
-    if (a.name == name) return {v.cache, a.binding, a.type};
+    if (a.name == name)
+      return {v.cache, a.binding, a.type,
+              v.type.kind.is<Types::T_ARRAY>() || Exp::printComponentRefStr(varRef).find('[') != std::string::npos};
   fail();
+}
+
+// Integers written for a Real attribute (min = -1) as the Reals they stand
+// for, in arrays too.
+Values::Value asReal(const Values::Value& value) {
+  if (const auto* i = value.is<Values::INTEGER>()) return Values::REAL{static_cast<double>(i->integer)};
+  if (const auto* a = value.is<Values::ARRAY>()) {
+    std::vector<Values::Value> elements;
+    elements.reserve(a->elements.size());
+    for (const Values::Value& e : a->elements) elements.push_back(asReal(e));
+    return Values::ARRAY{std::move(elements)};
+  }
+  return value;
+}
+
+// The expression of the named attribute among a flat variable's attributes;
+// none when it is not given.
+std::optional<DAE::Exp> flatAttribute(const DAE::VAR& var, const std::string& name) {
+  if (!var.attributes) return std::nullopt;
+  return var.attributes->visit([&](const auto& a) -> std::optional<DAE::Exp> {
+    if constexpr (requires { a.unit; }) {
+      if (name == "unit") return a.unit;
+      if (name == "displayUnit") return a.displayUnit;
+      if (name == "nominal") return a.nominal;
+    }
+    if constexpr (requires { a.minMax; }) {
+      if (name == "min") return a.minMax.first;
+      if (name == "max") return a.minMax.second;
+    }
+    if constexpr (requires { a.fixed; }) {
+      if (name == "fixed") return a.fixed;
+    }
+    if (name == "quantity") return a.quantity;
+    if (name == "start") return a.start;
+    return std::nullopt;
+  });
+}
+
+void flatVariables(const std::vector<DAE::Element>& elements, std::vector<const DAE::VAR*>& out) {
+  for (const DAE::Element& e : elements) {
+    if (const auto* v = e.is<DAE::VAR>()) out.push_back(v);
+    if (const auto* c = e.is<DAE::COMP>()) flatVariables(c->elements, out);
+  }
+}
+
+// The attribute of an array variable's elements from the flat model: the
+// one element the reference names with all its indices, or each element of
+// the array it names, in order. Fails when an element does not give the
+// attribute or its value cannot be evaluated.
+std::pair<Env::Cache, Values::Value> elementAttributes(const Env::Cache& cache,
+                                                       const Interactive::InstantiatedClass& inst,
+                                                       const DAE::ComponentRef& varRef, const std::string& name) {
+  std::vector<const DAE::VAR*> vars;
+  flatVariables(inst.flatModel.elements, vars);
+  const std::string wanted = Exp::printComponentRefStr(varRef);
+  std::vector<const DAE::VAR*> picked;
+  for (const DAE::VAR* v : vars) {
+    const std::string text = Exp::printComponentRefStr(v->componentRef);
+    if (text == wanted) {
+      picked = {v};
+      break;
+    }
+    if (text.size() > wanted.size() && text.compare(0, wanted.size(), wanted) == 0 && text[wanted.size()] == '[')
+      picked.push_back(v);
+  }
+  if (picked.empty()) fail();
+  Env::Cache c = cache;
+  std::vector<Values::Value> values;
+  for (const DAE::VAR* v : picked) {
+    const std::optional<DAE::Exp> exp = flatAttribute(*v, name);
+    if (!exp) fail();
+    auto [c1, value, st] = Ceval::ceval(c, inst.env, *exp, false, std::nullopt, std::nullopt, Ceval::ReportMode::QUIET);
+    c = c1;
+    values.push_back(value);
+  }
+  if (picked.size() == 1 && Exp::printComponentRefStr(picked.front()->componentRef) == wanted)
+    return {c, values.front()};
+  return {c, Values::ARRAY{std::move(values)}};
 }
 
 // The printed expression of an equation binding when printed is set, else
 // the value of the binding; fails for a binding of the other kind or one
 // without a value.
-std::pair<Env::Cache, Values::Value> boundAttribute(const Env::Cache& cache, const Env::Env& env,
+std::pair<Env::Cache, Values::Value> boundAttribute(const Env::Cache& cache, const Interactive::InstantiatedClass& inst,
                                                     const DAE::ComponentRef& varRef, const std::string& name,
                                                     const DAE::ComponentRef& attribute, bool printed) {
-  auto [c, binding, type] = attributeBinding(cache, env, varRef, name, attribute);
+  auto [c, binding, type, ofArray] = attributeBinding(cache, inst.env, varRef, name, attribute);
+  const bool real = Types::arrayElementType(type).kind.is<Types::T_REAL>() != nullptr;
   if (printed) {
+    // The expression as written (for an array, that of its first element).
     const auto* eq = binding.is<Types::EQBOUND>();
     if (!eq) fail();
     return {c, Values::STRING{Exp::printExpStr(eq->exp)}};
   }
+  if (ofArray) {
+    auto [c1, value] = elementAttributes(c, inst, varRef, name);
+    return {c1, real ? asReal(value) : value};
+  }
   // Instantiation keeps an attribute's expression with the value it
-  // evaluated to: that value is the attribute's value. An Integer written
-  // for a Real attribute (min = -1) answers as the Real it stands for.
+  // evaluated to: that value is the attribute's value.
   std::optional<Values::Value> value;
   if (const auto* val = binding.is<Types::VALBOUND>()) value = val->value;
   if (const auto* eq = binding.is<Types::EQBOUND>()) value = eq->value;
   if (!value) fail();
-  if (const auto* i = value->is<Values::INTEGER>(); i && type.kind.is<Types::T_REAL>())
-    return {c, Values::REAL{static_cast<double>(i->integer)}};
-  return {c, *value};
+  return {c, real ? asReal(*value) : *value};
 }
 
 }  // namespace
@@ -119,13 +206,13 @@ std::tuple<Env::Cache, Values::Value, Interactive::Symboltable> getBuiltinAttrib
   auto answer = [&](bool printed) -> std::optional<std::tuple<Env::Cache, Values::Value, Interactive::Symboltable>> {
     try {
       const Interactive::InstantiatedClass found = Interactive::getInstantiatedClass(stored, path);
-      auto [c, v] = boundAttribute(cache, found.env, varRef, attribute, attributeRef, printed);
+      auto [c, v] = boundAttribute(cache, found, varRef, attribute, attributeRef, printed);
       return std::tuple{c, v, st};
     } catch (const Failure&) {
     }
     try {
       const Interactive::InstantiatedClass& inst = instantiated();
-      auto [c, v] = boundAttribute(freshCache, inst.env, varRef, attribute, attributeRef, printed);
+      auto [c, v] = boundAttribute(freshCache, inst, varRef, attribute, attributeRef, printed);
       return std::tuple{c, v, Interactive::withInstantiatedClasses(st, Interactive::addInstantiatedClass(stored, inst))};
     } catch (const Failure&) {
     }

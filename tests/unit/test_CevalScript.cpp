@@ -495,7 +495,8 @@ TEST_F(SessionCommandTest, AttributeQueriesAndJacobianAreTypedAsUntypedReference
 }
 
 const char* const attributeModel =
-    "model M parameter Real k = 2;"
+    "model Sub Real v(unit = \"V\"); equation der(v) = 1; end Sub;"
+    "model M parameter Real k = 2; Sub s;"
     "  Real x(unit = \"m\", displayUnit = \"mm\", quantity = \"Length\", start = 1.5, fixed = true, min = -1,"
     "         max = 10, nominal = 3, stateSelect = StateSelect.prefer);"
     "  Real y[2](start = {k, 1}, stateSelect = if k > 1 then StateSelect.always else StateSelect.never);"
@@ -521,6 +522,10 @@ TEST_F(SessionCommandTest, AttributeQueriesAnswerTheBoundValue) {
       // The state selection answers the expression as written.
       {"getStateSelect(M, x)", Values::STRING{"StateSelect.prefer"}},
       {"getStateSelect(M, y)", Values::STRING{"if k > 1.0 then StateSelect.always else StateSelect.never"}},
+      // A variable of a component, and the elements' attribute of an array.
+      {"getUnit(M, s.v)", Values::STRING{"V"}},
+      {"getStart(M, y[2])", Values::REAL{1.0}},
+      {"getStart(M, y)", Values::ARRAY{{Values::REAL{2.0}, Values::REAL{1.0}}}},
   };
   for (const Case& c : cases) EXPECT_EQ(command(c.text), c.value) << c.text;
   // No attribute given, no variable of the name, a subscripted class: no
