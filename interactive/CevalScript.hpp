@@ -98,6 +98,34 @@ std::string generateMakefileHeader();
 void compileModel(const std::string& prefix, const std::vector<std::string>& libs, const std::string& fileDir,
                   const std::string& noClean);
 
+// The value of the named built-in attribute ("unit", "start", "stateSelect"
+// ...) of the variable in the class: read from the class's instantiation the
+// session stored, else from a new one, which the table returned then holds.
+// For "stateSelect" an attribute given as an expression answers its printed
+// text; every other answer is a value binding's value. Fails when the class
+// reference has subscripts on its last part, the class cannot be
+// instantiated, the attribute names no variable or its binding is of the
+// other kind; the table is then unchanged.
+std::tuple<Env::Cache, Values::Value, Interactive::Symboltable> getBuiltinAttribute(
+    const Env::Cache& cache, const DAE::ComponentRef& classRef, const DAE::ComponentRef& varRef,
+    const std::string& attribute, const Interactive::Symboltable& st);
+
+// The file prefix the expression evaluates to, implicitly with the table;
+// fails unless the value is a String and a table comes back.
+std::pair<Env::Cache, std::string> extractFilePrefix(const Env::Cache& cache, const Env::Env& env,
+                                                     const DAE::Exp& prefix, const Interactive::Symboltable& st,
+                                                     ReportMode mode);
+// With true, into the temporary directory of the settings; a missing
+// setting or a failed change leaves the process where it is. Never fails.
+void changeToTempDirectory(bool toTemp);
+
+// The class visitor of a build: the class the target path names (a local
+// class by its enclosing path and name, a top-level one by its name) gets
+// the current time as its build time; every other class comes back as it
+// was. Never fails.
+std::tuple<Absyn::Class, std::optional<Absyn::Path>, Absyn::Path> setBuildTimeVisitor(
+    const std::tuple<Absyn::Class, std::optional<Absyn::Path>, Absyn::Path>& visit);
+
 // The quote character of command lines on Windows; "" elsewhere.
 std::string winCitation();
 // "noclean" for the literal true, "" for any other expression.

@@ -189,6 +189,18 @@ class Options {
   const std::optional<Interactive::Symboltable>& st_;
 };
 
+// The result type of an attribute query, or none for another name.
+const Types::Type* attributeQueryType(const std::string& name) {
+  static const Types::Type& stateSelect = *new Types::Type{
+      Types::T_ENUM{std::nullopt, Absyn::IDENT{""}, {"never", "avoid", "default", "prefer", "always"}, {}},
+      std::nullopt};
+  if (name == "getUnit" || name == "getDisplayUnit" || name == "getQuantity") return &stringType();
+  if (name == "getMin" || name == "getMax" || name == "getStart" || name == "getNominal") return &realType();
+  if (name == "getFixed") return &boolType();
+  if (name == "getStateSelect") return &stateSelect;
+  return nullptr;
+}
+
 using InteractiveResult =
     std::tuple<Env::Cache, DAE::Exp, Types::Properties, std::optional<Interactive::Symboltable>>;
 
@@ -410,6 +422,28 @@ InteractiveResult elabCommandWithArguments(const Env::Cache& cache0, const Env::
   if (name == "checkModel" || name == "checkAllModelsRecursive" || name == "translateGraphics") {
     if (args.size() != 1 || !noNamed) fail();
     return call({classCode(classRefPath(args[0]))}, DAE::ET_STRING{}, stringType());
+  }
+  if (const Types::Type* type = attributeQueryType(name)) {
+    // The class, then the variable, both as untyped references; nothing is
+    // looked up before the query runs.
+    if (args.size() != 2 || !noNamed) fail();
+    const auto* cls = args[0].is<Absyn::CREF>();
+    const auto* var = args[1].is<Absyn::CREF>();
+    if (!cls || !var) fail();
+    auto [c1, clsRef] = elabUntypedCref(cache, env, cls->componentRef, impl);
+    auto [c2, varRef] = elabUntypedCref(c1, env, var->componentRef, impl);
+    cache = c2;
+    return call({DAE::CREF{clsRef, DAE::ET_OTHER{}}, DAE::CREF{varRef, DAE::ET_OTHER{}}}, DAE::ET_STRING{}, *type);
+  }
+  if (name == "jacobian") {
+    // Named arguments are accepted and not read; the reference is not
+    // looked up.
+    if (args.size() != 1) fail();
+    const auto* ref = args[0].is<Absyn::CREF>();
+    if (!ref) fail();
+    auto [c, flat] = elabUntypedCref(cache, env, ref->componentRef, impl);
+    cache = c;
+    return call({DAE::CREF{flat, DAE::ET_OTHER{}}}, DAE::ET_STRING{}, stringType());
   }
   if (name == "generateCode") {
     if (args.size() != 1 || !noNamed) fail();

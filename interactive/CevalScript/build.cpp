@@ -12,6 +12,18 @@
 #include "runtime/Union.hpp"
 #include "util/Debug.hpp"
 
+namespace CevalScript {
+
+void changeToTempDirectory(bool toTemp) {
+  if (!toTemp) return;
+  try {
+    System::cd(Settings::getTempDirectoryPath());
+  } catch (const Failure&) {
+  }
+}
+
+}  // namespace CevalScript
+
 namespace CevalScript::detail {
 
 SimulationSettings calculateSimulationSettings(const Command& c) {
@@ -68,16 +80,6 @@ class ReturnToDirectory {
  private:
   std::string dir_;
 };
-
-// With true, into the temporary directory of the settings; a missing
-// setting or a failed change leaves the process where it is.
-void changeToTempDirectory(bool toTemp) {
-  if (!toTemp) return;
-  try {
-    System::cd(Settings::getTempDirectoryPath());
-  } catch (const Failure&) {
-  }
-}
 
 // The steps both builds share up to the initial-values file, with the
 // process in the build directory; compile runs the build script.

@@ -43,6 +43,7 @@ std::tuple<Env::Cache, Values::Value, Interactive::Symboltable> cevalInteractive
   if (auto a = detail::modelCommand(id->name, c)) return std::move(*a);
   if (auto a = detail::resultCommand(id->name, c)) return std::move(*a);
   if (auto a = detail::plotCommand(id->name, c)) return std::move(*a);
+  if (auto a = detail::attributeCommand(id->name, c)) return std::move(*a);
   fail();
 }
 

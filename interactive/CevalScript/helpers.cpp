@@ -9,6 +9,7 @@
 #include "runtime/Settings.hpp"
 #include "runtime/System.hpp"
 #include "runtime/Union.hpp"
+#include "util/ModUtil.hpp"
 
 namespace CevalScript {
 
@@ -88,6 +89,17 @@ std::string failOrSuccess(const std::string& reply) {
 Absyn::Within getWithinStatement(const Absyn::Path& path) {
   if (path.is<Absyn::IDENT>()) return Absyn::TOP{};
   return Absyn::WITHIN{Absyn::stripLast(path)};
+}
+
+std::tuple<Absyn::Class, std::optional<Absyn::Path>, Absyn::Path> setBuildTimeVisitor(
+    const std::tuple<Absyn::Class, std::optional<Absyn::Path>, Absyn::Path>& visit) {
+  const auto& [cls, enclosing, target] = visit;
+  const Absyn::Path own = enclosing ? Absyn::joinPaths(*enclosing, Absyn::IDENT{cls->name})
+                                    : Absyn::Path(Absyn::IDENT{cls->name});
+  if (!ModUtil::pathEqual(own, target)) return visit;
+  Absyn::CLASS stamped = cls.as<Absyn::CLASS>();
+  stamped.info.buildTimes = Absyn::setTimeStampBool(stamped.info.buildTimes, false);
+  return {Absyn::Class(stamped), enclosing, target};
 }
 
 Absyn::Path joinPaths(const std::string& name, const Absyn::Path& parent) {

@@ -49,6 +49,7 @@ std::optional<Answer> settingsCommand(const std::string& name, const Command& c)
 std::optional<Answer> modelCommand(const std::string& name, const Command& c);
 std::optional<Answer> resultCommand(const std::string& name, const Command& c);
 std::optional<Answer> plotCommand(const std::string& name, const Command& c);
+std::optional<Answer> attributeCommand(const std::string& name, const Command& c);
 
 // Simulation results shared by the result and plot commands.
 // The printed name of a code-quoted variable name; fails for another form.
@@ -78,6 +79,9 @@ struct BuiltModel {
 BuiltModel buildModel(const Command& c);
 BuiltModel buildModelGrivel(const Command& c);
 Answer checkModel(const Command& c, const Absyn::Path& path);
+// Every class of the class's tree checked in turn, with a line on standard
+// output for each; the reply "done", or "Error checking: " and the path.
+Answer checkAllModelsRecursive(const Command& c, const Absyn::Path& path);
 // A class translated into the code files of the prefix the expression
 // evaluates to, in the current directory: the reply, the session as it came
 // in, the equation system after inlining, the link libraries and the

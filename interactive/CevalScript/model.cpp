@@ -3,15 +3,20 @@
 // pending.cpp until they are built).
 #include "backend/DAEUtil.hpp"
 #include "frontend/Inst.hpp"
+#include "frontend/Inst/instantiation.hpp"
+#include "frontend/Lookup.hpp"
+#include "frontend/Static.hpp"
 #include "frontend/InstanceHierarchy.hpp"
 #include "frontend/SCodeUtil.hpp"
 #include "interactive/CevalScript/internal.hpp"
+#include "interactive/Interactive/instantiated.hpp"
 #include "runtime/ErrorQueue.hpp"
 #include "runtime/PrintBuffer.hpp"
 #include "runtime/Settings.hpp"
 #include "runtime/System.hpp"
 #include "runtime/Union.hpp"
 #include "util/Debug.hpp"
+#include "util/ModUtil.hpp"
 
 namespace CevalScript::detail {
 
@@ -19,6 +24,12 @@ namespace {
 
 Values::Value simulationResult(const std::string& text) {
   return Values::RECORD{Absyn::IDENT{"SimulationResult"}, {Values::STRING{text}}, {"resultFile"}, -1};
+}
+
+Interactive::Symboltable storeInstantiated(const Interactive::Symboltable& st,
+                                           const Interactive::InstantiatedClass& entry) {
+  return Interactive::withInstantiatedClasses(
+      st, Interactive::addInstantiatedClass(Interactive::instantiatedClassesOf(st), entry));
 }
 
 // The flat model's text; when instantiation fails the error buffer is left as
@@ -33,7 +44,7 @@ Answer instantiateModel(const Command& c) {
   try {
     Inst::EnvDaeResult r =
         Inst::instantiateClass(c.cache, InstanceHierarchy::emptyInstHierarchy, simplified, path);
-    return {r.cache, Values::STRING{DAEUtil::dumpStr(r.dae)}, c.st};
+    return {r.cache, Values::STRING{DAEUtil::dumpStr(r.dae)}, storeInstantiated(c.st, {path, r.dae, r.env})};
   } catch (const Failure&) {
   }
   PrintBuffer::clearError();
@@ -105,6 +116,44 @@ Answer buildModelCommand(const Command& c, bool grivel) {
   return c.answer(Values::ARRAY{{Values::STRING{""}, Values::STRING{""}}});
 }
 
+// The scope a class is found in from the top of its total program, added
+// to the print buffer ("Found class " and the path, two line ends); the
+// reply is the whole buffer, which stays as it is. Fails when the class is
+// not found or is found in the global scope.
+Answer lookupClass(const Command& c) {
+  requireArity(c, 1);
+  const auto* ref = c.args[0].is<DAE::CREF>();
+  if (!ref) fail();
+  const Absyn::Path path = Static::componentRefToPath(ref->componentRef);
+  const Absyn::Program total = Interactive::getTotalProgram(path, c.st.program);
+  const SCode::Program simplified = SCodeUtil::translateAbsyn2SCode(total);
+  auto [cache, env] = Inst::makeEnvFromProgram(c.cache, simplified, Absyn::IDENT{""});
+  const Lookup::ClassResult found = Lookup::lookupClass(cache, env, path, true);
+  const std::optional<Absyn::Path> scope = Env::getEnvPath(found.env);
+  if (!scope) fail();
+  PrintBuffer::append("Found class " + ModUtil::pathString(*scope) + "\n\n");
+  return c.answer(Values::STRING{PrintBuffer::contents()});
+}
+
+// The symbolic Jacobian of the class's lowered equations with respect to
+// its unknowns, as text; the instantiation is stored in the session.
+Answer jacobian(const Command& c) {
+  requireArity(c, 1);
+  const auto* ref = c.args[0].is<DAE::CREF>();
+  if (!ref) fail();
+  const Absyn::Path path = Static::componentRefToPath(ref->componentRef);
+  const Absyn::Program total = Interactive::getTotalProgram(path, c.st.program);
+  const SCode::Program simplified = SCodeUtil::translateAbsyn2SCode(total);
+  Inst::EnvDaeResult r = Inst::instantiateClass(c.cache, InstanceHierarchy::emptyInstHierarchy, simplified, path);
+  const DAE::DAElist dae = DAEUtil::transformIfEqToExpr(r.dae, false);
+  const Interactive::Symboltable st = storeInstantiated(c.st, {path, dae, r.env});
+  const DAELow::DAELow dlow = DAELow::lower(dae, false, true);
+  const DAELow::IncidenceMatrix m = DAELow::incidenceMatrix(dlow);
+  const DAELow::IncidenceMatrixT mt = DAELow::transposeMatrix(m);
+  const auto jac = DAELow::calculateJacobian(dlow.orderedVars, dlow.orderedEqs, dlow.arrayEqs, m, mt, false);
+  return {r.cache, Values::STRING{DAELow::dumpJacobianStr(jac)}, st};
+}
+
 }  // namespace
 
 std::optional<Answer> modelCommand(const std::string& name, const Command& c) {
@@ -139,6 +188,12 @@ std::optional<Answer> modelCommand(const std::string& name, const Command& c) {
     requireArity(c, 1);
     auto [cache, library] = cevalGenerateFunction(c.cache, c.env, classArg(c, 0), "");
     return Answer{cache, Values::BOOL{true}, c.st};
+  }
+  if (name == "lookupClass") return lookupClass(c);
+  if (name == "jacobian") return jacobian(c);
+  if (name == "checkAllModelsRecursive") {
+    requireArity(c, 1);
+    return checkAllModelsRecursive(c, classArg(c, 0));
   }
   if (name == "translateGraphics") {
     requireArity(c, 1);

@@ -7,6 +7,7 @@
 #include "frontend/Types.hpp"
 #include "interactive/ClassLoader.hpp"
 #include "interactive/CevalScript/internal.hpp"
+#include "interactive/Interactive/instantiated.hpp"
 #include "parser/Parser.hpp"
 #include "runtime/Builtin.hpp"
 #include "runtime/ErrorQueue.hpp"
@@ -32,7 +33,8 @@ Answer loadModel(const Command& c) {
   try {
     const std::string libraryPath = Settings::getModelicaPath();
     const Absyn::Program loaded = ClassLoader::loadClass(path, libraryPath);
-    Interactive::Symboltable st = c.st;
+    // The classes instantiated before may name replaced classes: forgotten.
+    Interactive::Symboltable st = Interactive::withInstantiatedClasses(c.st, {});
     st.program = Interactive::updateProgram(loaded, c.st.program);
     return c.answer(Values::BOOL{true}, st);
   } catch (const Failure&) {
@@ -206,9 +208,8 @@ std::optional<Answer> programCommand(const std::string& name, const Command& c) 
     return c.answer(Values::BOOL{true}, st);
   }
   if (name == "clearCache") {
-    // The session keeps no instantiated classes yet: nothing to forget.
     requireArity(c, 0);
-    return c.answer(Values::BOOL{true});
+    return c.answer(Values::BOOL{true}, Interactive::withInstantiatedClasses(c.st, {}));
   }
   if (name == "getErrorString" || name == "getMessagesString") {
     requireArity(c, 0);

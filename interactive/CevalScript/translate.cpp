@@ -12,13 +12,23 @@
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
 
-namespace CevalScript::detail {
+namespace CevalScript {
 
-std::pair<Env::Cache, std::string> extractFilePrefix(const Command& c, const DAE::Exp& prefix) {
-  auto [cache, v, st] = Ceval::ceval(c.cache, c.env, prefix, true, c.st, std::nullopt, c.mode);
+std::pair<Env::Cache, std::string> extractFilePrefix(const Env::Cache& cache0, const Env::Env& env,
+                                                     const DAE::Exp& prefix, const Interactive::Symboltable& table,
+                                                     ReportMode mode) {
+  auto [cache, v, st] = Ceval::ceval(cache0, env, prefix, true, table, std::nullopt, mode);
   const auto* s = v.is<Values::STRING>();
   if (!s || !st) fail();
   return {cache, s->string};
+}
+
+}  // namespace CevalScript
+
+namespace CevalScript::detail {
+
+std::pair<Env::Cache, std::string> extractFilePrefix(const Command& c, const DAE::Exp& prefix) {
+  return CevalScript::extractFilePrefix(c.cache, c.env, prefix, c.st, c.mode);
 }
 
 Translation translateModel(const Command& c, const Absyn::Path& path, const DAE::Exp& prefixExp, bool addDummy) {

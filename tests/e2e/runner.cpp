@@ -18,7 +18,8 @@
 //   requires  optional paths, one a line, that must exist; when one is
 //             missing the case is skipped (exit status 77)
 // In args, env and the expected texts, @WORK@ stands for the working
-// directory, @BIN@ for the bin folder and @CASE@ for the case folder.
+// directory, @BIN@ for the bin folder and @CASE@ for the case folder. In the
+// expected standard output @REAL@ stands for a number as Real text (timings).
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -82,6 +83,25 @@ static bool matchesWithDates(const std::string& expected, const std::string& act
     }
     e += key.size();
     a += n;
+  }
+}
+
+// Whether `actual` is `expected` with each @REAL@ standing for a number
+// written as digits, ".", "e", "+" and "-".
+static bool matchesWithReals(const std::string& expected, const std::string& actual) {
+  static const std::string key = "@REAL@";
+  size_t e = 0, a = 0;
+  while (true) {
+    size_t at = expected.find(key, e);
+    size_t piece = (at == std::string::npos ? expected.size() : at) - e;
+    if (actual.compare(a, piece, expected, e, piece) != 0) return false;
+    e += piece;
+    a += piece;
+    if (at == std::string::npos) return a == actual.size();
+    size_t start = a;
+    while (a < actual.size() && std::strchr("0123456789.eE+-", actual[a]) != nullptr) ++a;
+    if (a == start) return false;
+    e += key.size();
   }
 }
 
@@ -195,7 +215,7 @@ int main(int argc, char** argv) {
   int expectedStatus = readFile(caseDir / "status", statusText) ? std::atoi(statusText.c_str()) : 0;
 
   bool ok = true;
-  if (actualOut != expectedOut) {
+  if (actualOut != expectedOut && !matchesWithReals(expectedOut, actualOut)) {
     showDiff("standard output", expectedOut, actualOut);
     ok = false;
   }

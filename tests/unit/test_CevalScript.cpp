@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "frontend/Static.hpp"
 #include "interactive/CevalScript.hpp"
 #include "interactive/Interactive.hpp"
+#include "interactive/Interactive/instantiated.hpp"
+#include "interactive/Interactive/traversal.hpp"
 #include "interactive/Interactive/variables.hpp"
 #include "parser/Parser.hpp"
 #include "runtime/ErrorQueue.hpp"
@@ -425,6 +428,252 @@ TEST_F(CevalScriptTest, SmallHelpers) {
   EXPECT_EQ(CevalScript::joinPaths("M", pathOf("P.Q")), pathOf("P.Q.M"));
   EXPECT_EQ(CevalScript::winCitation(), "");
   EXPECT_EQ(CevalScript::generateMakefilename("M"), "M.makefile");
+}
+
+}  // namespace
+
+namespace {
+
+class SessionCommandTest : public CevalScriptTest {
+ protected:
+  void load(const std::string& text) {
+    auto [program, status] = Parser::parseString(text);
+    ASSERT_EQ(status, "Ok");
+    st.program = program;
+  }
+  // Types the command text and runs it.
+  Values::Value command(const std::string& text) {
+    const std::string name = text.substr(0, text.find('('));
+    return run(name, commandArgs(text));
+  }
+  bool commandFails(const std::string& text) {
+    try {
+      command(text);
+      return false;
+    } catch (const Failure&) {
+      return true;
+    }
+  }
+  std::vector<Absyn::Path> instantiatedPaths() const {
+    std::vector<Absyn::Path> paths;
+    for (const Interactive::InstantiatedClass& c : Interactive::instantiatedClassesOf(st)) paths.push_back(c.path);
+    return paths;
+  }
+};
+
+DAE::Exp untyped(const std::string& text) {
+  auto [statements, status] = Parser::parseExpString(text);
+  EXPECT_EQ(status, "Ok") << text;
+  const Absyn::Exp& e = statements.statements.front().as<Interactive::IEXP>().expression;
+  auto [cache, flat] = Static::elabUntypedCref(Env::emptyCache(), Env::Env{}, e.as<Absyn::CREF>().componentRef, true);
+  return DAE::CREF{flat, DAE::ET_OTHER{}};
+}
+
+TEST_F(SessionCommandTest, AttributeQueriesAndJacobianAreTypedAsUntypedReferences) {
+  EXPECT_EQ(commandArgs("getUnit(P.M, a.b[2])"), (std::vector<DAE::Exp>{untyped("P.M"), untyped("a.b[2]")}));
+  EXPECT_EQ(commandArgs("jacobian(a.b[1], foo = 1)"), (std::vector<DAE::Exp>{untyped("a.b[1]")}));
+  for (const char* text : {"getUnit(M, x, y = 1)", "getUnit(M)", "getStart(M, \"x\")", "getMin(\"M\", x)",
+                           "jacobian(\"M\")", "jacobian(M, N)"})
+    EXPECT_FALSE(typedAsCommand(text)) << text;
+  // The properties' type of each query.
+  auto type = [&](const std::string& text) {
+    std::optional<Static::ExpResult> res = elab(text);
+    EXPECT_TRUE(res) << text;
+    if (res) EXPECT_EQ(std::get<1>(*res).as<DAE::CALL>().type, DAE::ExpType(DAE::ET_STRING{})) << text;
+    return res ? std::get<2>(*res).as<Types::PROP>().type : Types::Type{Types::T_NOTYPE{}, std::nullopt};
+  };
+  for (const char* q : {"getUnit", "getDisplayUnit", "getQuantity"})
+    EXPECT_TRUE(type(std::string(q) + "(M, x)").kind.is<Types::T_STRING>()) << q;
+  for (const char* q : {"getMin", "getMax", "getStart", "getNominal"})
+    EXPECT_TRUE(type(std::string(q) + "(M, x)").kind.is<Types::T_REAL>()) << q;
+  EXPECT_TRUE(type("getFixed(M, x)").kind.is<Types::T_BOOL>());
+  const auto* e = type("getStateSelect(M, x)").kind.is<Types::T_ENUM>();
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->names, (std::vector<std::string>{"never", "avoid", "default", "prefer", "always"}));
+  EXPECT_FALSE(e->index);
+  EXPECT_TRUE(type("jacobian(M)").kind.is<Types::T_STRING>());
+}
+
+const char* const attributeModel =
+    "model Sub Real v(unit = \"V\"); equation der(v) = 1; end Sub;"
+    "model M parameter Real k = 2; Sub s;"
+    "  Real x(unit = \"m\", displayUnit = \"mm\", quantity = \"Length\", start = 1.5, fixed = true, min = -1,"
+    "         max = 10, nominal = 3, stateSelect = StateSelect.prefer);"
+    "  Real y[2](start = {k, 1}, stateSelect = if k > 1 then StateSelect.always else StateSelect.never);"
+    "  Real z;"
+    "equation der(x) = -x; der(y) = -y; z = x; end M;";
+
+TEST_F(SessionCommandTest, AttributeQueriesAnswerTheBoundValue) {
+  load(attributeModel);
+  struct Case {
+    const char* text;
+    Values::Value value;
+  };
+  const std::vector<Case> cases = {
+      {"getUnit(M, x)", Values::STRING{"m"}},
+      {"getDisplayUnit(M, x)", Values::STRING{"mm"}},
+      {"getQuantity(M, x)", Values::STRING{"Length"}},
+      {"getStart(M, x)", Values::REAL{1.5}},
+      // An Integer written for a Real attribute is its Real.
+      {"getMin(M, x)", Values::REAL{-1.0}},
+      {"getMax(M, x)", Values::REAL{10.0}},
+      {"getNominal(M, x)", Values::REAL{3.0}},
+      {"getFixed(M, x)", Values::BOOL{true}},
+      // The state selection answers the expression as written.
+      {"getStateSelect(M, x)", Values::STRING{"StateSelect.prefer"}},
+      {"getStateSelect(M, y)", Values::STRING{"if k > 1.0 then StateSelect.always else StateSelect.never"}},
+      // A variable of a component, and the elements' attribute of an array.
+      {"getUnit(M, s.v)", Values::STRING{"V"}},
+      {"getStart(M, y[2])", Values::REAL{1.0}},
+      {"getStart(M, y)", Values::ARRAY{{Values::REAL{2.0}, Values::REAL{1.0}}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(command(c.text), c.value) << c.text;
+  // No attribute given, no variable of the name, a subscripted class: no
+  // answer, and the session keeps what it had.
+  const Interactive::Symboltable before = st;
+  for (const char* text : {"getUnit(M, z)", "getUnit(M, nope)", "getUnit(M[1], x)", "getUnit(Nope, x)",
+                           "getUnit(M, x.unit)"})
+    EXPECT_TRUE(commandFails(text)) << text;
+  EXPECT_TRUE(st == before);
+}
+
+// The first query instantiates the class and keeps it: later queries read
+// the kept instantiation (the class changed in the program since is not
+// seen) until clearCache forgets it; a failed query keeps nothing.
+TEST_F(SessionCommandTest, AttributeQueriesInstantiateOnce) {
+  load("model M Real x(unit = \"m\"); equation der(x) = -x; end M; model N Real v; equation v = 1; end N;");
+  EXPECT_TRUE(commandFails("getUnit(N, v)"));
+  EXPECT_TRUE(instantiatedPaths().empty());
+  EXPECT_EQ(command("getUnit(M, x)"), Values::Value(Values::STRING{"m"}));
+  EXPECT_EQ(instantiatedPaths(), (std::vector<Absyn::Path>{pathOf("M")}));
+  load("model M Real x(unit = \"km\", start = 4); equation der(x) = -x; end M;");
+  EXPECT_EQ(command("getUnit(M, x)"), Values::Value(Values::STRING{"m"}));
+  // An attribute the kept instantiation lacks is read from a new one.
+  EXPECT_EQ(command("getStart(M, x)"), Values::Value(Values::REAL{4.0}));
+  EXPECT_EQ(command("getUnit(M, x)"), Values::Value(Values::STRING{"km"}));
+  EXPECT_EQ(instantiatedPaths(), (std::vector<Absyn::Path>{pathOf("M")}));
+  EXPECT_EQ(run("clearCache", {}), Values::Value(Values::BOOL{true}));
+  EXPECT_TRUE(instantiatedPaths().empty());
+}
+
+TEST_F(SessionCommandTest, InstantiatedClassesOfTheSession) {
+  load("package P model M Real x; equation x = 1; end M; end P; model Bad Real y; equation y = q; end Bad;");
+  command("instantiateModel(P.M)");
+  command("instantiateModel(P.M)");
+  command("instantiateModel(Bad)");
+  EXPECT_EQ(instantiatedPaths(), (std::vector<Absyn::Path>{pathOf("P.M")}));
+  // The check keeps nothing; clear forgets everything.
+  command("checkModel(Bad)");
+  EXPECT_EQ(instantiatedPaths(), (std::vector<Absyn::Path>{pathOf("P.M")}));
+  command("clear()");
+  EXPECT_TRUE(instantiatedPaths().empty());
+  EXPECT_TRUE(st == Interactive::emptySymboltable());
+}
+
+// lookupClass adds "Found class " and the scope the class was found in to
+// the print buffer and answers the whole buffer; a class of the global scope
+// or one that is not there gives no answer.
+TEST_F(SessionCommandTest, LookupClassReportsTheScopeInThePrintBuffer) {
+  load("package P model M end M; package Q model N end N; end Q; end P; model Top end Top;");
+  PrintBuffer::clear();
+  PrintBuffer::append("earlier\n");
+  EXPECT_EQ(run("lookupClass", {untyped("P.M")}), Values::Value(Values::STRING{"earlier\nFound class P\n\n"}));
+  EXPECT_EQ(run("lookupClass", {untyped("P.Q.N")}),
+            Values::Value(Values::STRING{"earlier\nFound class P\n\nFound class P.Q\n\n"}));
+  EXPECT_TRUE(fails("lookupClass", {untyped("Top")}));
+  EXPECT_TRUE(fails("lookupClass", {untyped("P.Nope")}));
+  EXPECT_TRUE(fails("lookupClass", {code("P.M")}));
+  EXPECT_EQ(PrintBuffer::contents(), "earlier\nFound class P\n\nFound class P.Q\n\n");
+  PrintBuffer::clear();
+}
+
+TEST_F(SessionCommandTest, JacobianOfTheLoweredSystemKeepsTheInstantiation) {
+  load("model M Real x; Real y; equation x = 2 * time; y = 3 * x; end M;");
+  const Values::Value v = command("jacobian(M)");
+  const auto* text = v.is<Values::STRING>();
+  ASSERT_TRUE(text);
+  EXPECT_FALSE(text->string.empty());
+  EXPECT_EQ(instantiatedPaths(), (std::vector<Absyn::Path>{pathOf("M")}));
+  EXPECT_TRUE(commandFails("jacobian(Nope)"));
+}
+
+// A scratch directory that the test may enter; the process is back where it
+// was and the directory gone afterwards.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() : back_(System::pwd()) {
+    char tmpl[] = "/tmp/zub-script-XXXXXX";
+    if (::mkdtemp(tmpl)) path_ = tmpl;
+  }
+  ~ScratchDirectory() {
+    System::cd(back_);
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string back_;
+  std::string path_;
+};
+
+TEST_F(SessionCommandTest, LoadModelForgetsTheInstantiatedClassesLoadFileKeepsThem) {
+  ScratchDirectory dir;
+  ASSERT_FALSE(dir.path().empty());
+  System::writeFile(dir.path() + "/L.mo", "package L model K Real k; equation k = 1; end K; end L;");
+  System::writeFile(dir.path() + "/F.mo", "model F end F;");
+  EnvVar lib("KESTOVALIBRARY", dir.path().c_str());
+  load("model M Real x; equation x = 1; end M;");
+  command("instantiateModel(M)");
+  EXPECT_EQ(command("loadFile(\"" + dir.path() + "/F.mo\")"), Values::Value(Values::BOOL{true}));
+  EXPECT_EQ(instantiatedPaths(), (std::vector<Absyn::Path>{pathOf("M")}));
+  EXPECT_EQ(command("loadModel(L)"), Values::Value(Values::BOOL{true}));
+  EXPECT_TRUE(instantiatedPaths().empty());
+  EXPECT_NO_THROW(Interactive::getPathedClassInProgram(pathOf("L.K"), st.program));
+  // A failed load keeps them.
+  command("instantiateModel(M)");
+  EXPECT_EQ(command("loadModel(Nope)"), Values::Value(Values::BOOL{false}));
+  EXPECT_EQ(instantiatedPaths(), (std::vector<Absyn::Path>{pathOf("M")}));
+  instroad::takeMessages();
+}
+
+TEST_F(SessionCommandTest, TemporaryDirectoryAndFilePrefix) {
+  ScratchDirectory dir;
+  ASSERT_FALSE(dir.path().empty());
+  const std::string start = System::pwd();
+  Settings::setTempDirectoryPath(dir.path() + "/missing");
+  CevalScript::changeToTempDirectory(true);
+  EXPECT_EQ(System::pwd(), start);
+  Settings::setTempDirectoryPath(dir.path());
+  CevalScript::changeToTempDirectory(false);
+  EXPECT_EQ(System::pwd(), start);
+  CevalScript::changeToTempDirectory(true);
+  EXPECT_EQ(System::pwd(), dir.path());
+  auto prefix = [&](const DAE::Exp& e) {
+    return CevalScript::extractFilePrefix(Env::emptyCache(), Env::Env{}, e, st, Ceval::ReportMode::REPORT).second;
+  };
+  EXPECT_EQ(prefix(s("out")), "out");
+  EXPECT_THROW(prefix(i(1)), Failure);
+}
+
+// The build-time stamp goes to the class the target names, by its enclosing
+// path and name; a class of the same name elsewhere keeps its stamp.
+TEST_F(SessionCommandTest, BuildTimeVisitorStampsTheTargetOnly) {
+  load("package P model M end M; end P; package Q model M end M; end Q; model M end M;");
+  auto stamp = [&](const std::string& path, const Absyn::Program& program) {
+    return Interactive::getPathedClassInProgram(pathOf(path), program)->info.buildTimes.lastBuildTime;
+  };
+  for (const char* target : {"P.M", "M"}) {
+    auto [program, enclosing, extra] =
+        Interactive::traverseClasses(st.program, std::nullopt, CevalScript::setBuildTimeVisitor, pathOf(target), false);
+    for (const char* path : {"P", "P.M", "Q", "Q.M", "M"}) {
+      if (std::string(path) == target)
+        EXPECT_GT(stamp(path, program), 0.0) << target;
+      else
+        EXPECT_EQ(stamp(path, program), stamp(path, st.program)) << target << " " << path;
+    }
+    EXPECT_EQ(Absyn::Program(program)->classes.size(), 3u);
+  }
 }
 
 }  // namespace
