@@ -193,7 +193,7 @@ TEST(CodegenCompileLibrary, VectorNorm) {
                                     "_Modelica_Math_Vectors_norm(v, 10.5).targ1);\n"
                                     "  return 0;\n"
                                     "}\n";
-  Ran b = run(dir, "gcc -std=c99 -x c -I" + build + "/include " + dir + "/norm.c " + build +
+  Ran b = run(dir, "gcc -std=c99 -x c -I" + build + "/include " + dir + "/norm.c -x none " + build +
                        "/lib/libc_runtime.a -lm -o " + dir + "/norm");
   ASSERT_EQ(b.status, 0) << b.err << text;
   Ran r = run(dir, dir + "/norm");

@@ -131,6 +131,39 @@ TEST_F(CallBuiltins, BuiltinFunctionsAndVectorisation) {
   EXPECT_NE(big.text.find("sin(w[25])}"), std::string::npos) << big.text;
 }
 
+TEST_F(CallBuiltins, VectorisationOverUnknownSizes) {
+  // Inputs of unknown size, as inside a function: an element call for each
+  // index of the argument, and a reduction of such a vector reduces over the
+  // same range.
+  declare("u", arr(std::nullopt, realT()));
+  declare("m", arr(std::nullopt, arr(std::nullopt, realT())));
+  struct Case {
+    const char* call;
+    const char* text;
+    const char* shape;
+  };
+  const Case cases[] = {
+      {"abs(u)", "<reduction>array(abs(u[i]) for i in 1:(size(u,1)))", "Real[:] C_VAR"},
+      {"sin(u)", "<reduction>array(sin(u[i]) for i in 1:(size(u,1)))", "Real[:] C_VAR"},
+      {"max(abs(u))", "<reduction>max(abs(u[i]) for i in 1:(size(u,1)))", "Real C_VAR"},
+      {"min(abs(u))", "<reduction>min(abs(u[i]) for i in 1:(size(u,1)))", "Real C_VAR"},
+      {"sum(abs(u))", "<reduction>sum(abs(u[i]) for i in 1:(size(u,1)))", "Real C_VAR"},
+      {"product(abs(u))", "<reduction>product(abs(u[i]) for i in 1:(size(u,1)))", "Real C_VAR"},
+      // The divisor names i: the iterator takes another name.
+      {"div(u, i)", "<reduction>array(div(u[i1],Real(i)) for i1 in 1:(size(u,1)))", "Real[:] C_VAR"},
+      // A matrix is not reduced over one range: the call stays.
+      {"max(abs(m))",
+       "max(<reduction>array(<reduction>array(abs(m[i][i1]) for i1 in 1:(size(m[i],1))) for i in 1:(size(m,1))))",
+       "Real C_VAR"},
+  };
+  for (const Case& c : cases) {
+    const Typed t = elab(c.call);
+    EXPECT_EQ(t.text, c.text) << c.call;
+    EXPECT_EQ(shape(t.props), c.shape) << c.call;
+  }
+  EXPECT_EQ(messages(), "");
+}
+
 TEST_F(CallBuiltins, WrongCallsAreReported) {
   struct Case {
     const char* call;
