@@ -194,7 +194,8 @@ BuiltinResult elabBuiltinSign(const Env::Cache& cache, const Env::Env& env,
   if (args.size() != 1) fail();
   callsDetail::TypedArg a = elabArg(cache, env, args.front(), impl);
   Types::integerOrReal(Types::arrayElementType(a.type));
-  BuiltinResult r = elabCallArgs(a.cache, env, Absyn::IDENT{"sign"}, args, {}, impl, callsDetail::argumentSymbolTable());
+  BuiltinResult r =
+      elabCallArgs(a.cache, env, Absyn::IDENT{"sign"}, args, {}, impl, callsDetail::argumentSymbolTable());
   std::get<2>(r).as<Types::PROP>();
   return r;
 }

@@ -70,14 +70,16 @@ class CallBuiltins : public ::testing::Test {
                             Env::InstStatus::TYPED, {});
   }
 
-  // The call in the text, typed by the call entry.
-  Typed elab(const std::string& text, bool impl = false) {
+  // The call in the text, typed by the call entry (in a session when a
+  // symbol table is given).
+  Typed elab(const std::string& text, bool impl = false,
+             const std::optional<Interactive::Symboltable>& session = std::nullopt) {
     auto [stmts, reply] = Parser::parseExpString(text);
     EXPECT_EQ(reply, "Ok") << text;
     const auto& call = stmts.statements.at(0).as<Interactive::IEXP>().expression.as<Absyn::CALL>();
     const auto& fargs = call.functionArgs.as<Absyn::FUNCTIONARGS>();
     auto [c, e, p, st, dae] =
-        Static::elabCall(cache, env, call.function_, fargs.args, fargs.argNames, impl, std::nullopt);
+        Static::elabCall(cache, env, call.function_, fargs.args, fargs.argNames, impl, session);
     return Typed{Exp::printExpStr(e), p};
   }
   // The messages a call that fails leaves, one line each.
@@ -162,6 +164,22 @@ TEST_F(CallBuiltins, VectorisationOverUnknownSizes) {
     EXPECT_EQ(shape(t.props), c.shape) << c.call;
   }
   EXPECT_EQ(messages(), "");
+}
+
+TEST_F(CallBuiltins, ArgumentsAreTypedInTheCallsSession) {
+  // In a session a scripting command inside the arguments of a built-in
+  // operator or function is that command, at any depth; in a model the same
+  // call is no command.
+  const std::optional<Interactive::Symboltable> session = Interactive::emptySymboltable();
+  const char* const calls[] = {"abs(val(x, 0.3))", "sqrt(abs(val(x, 0.3)))", "max(val(x, 0.3), 1.0)",
+                               "sin(2 * val(x, 0.3))"};
+  for (const char* c : calls) {
+    const Typed t = elab(c, false, session);
+    EXPECT_EQ(shape(t.props), "Real C_VAR") << c;
+    EXPECT_NE(t.text.find("val("), std::string::npos) << c << ": " << t.text;
+  }
+  EXPECT_EQ(messages(), "");
+  EXPECT_THROW(elab("abs(val(x, 0.3))"), Failure);
 }
 
 TEST_F(CallBuiltins, WrongCallsAreReported) {
