@@ -177,9 +177,8 @@ TEST(CodegenCompileLibrary, VectorNorm) {
     ok = false;
   }
   testing::internal::GetCapturedStdout();
-  // The front end does not flatten every library function yet (a vectorised
-  // call of abs, for one): the case waits for it.
-  if (!ok) GTEST_SKIP() << "T does not flatten: " << testing::PrintToString(instroad::takeMessages());
+  // The function's body calls abs on its input of unknown size.
+  ASSERT_TRUE(ok) << "T does not flatten: " << testing::PrintToString(instroad::takeMessages());
   const std::string text = functionsFile(dae);
   ASSERT_NE(text.find("_Modelica_Math_Vectors_norm("), std::string::npos) << text;
   std::ofstream(dir + "/norm.c") << "#include <math.h>\n#include <stdio.h>\n#include \"modelica.h\"\n"
