@@ -99,7 +99,7 @@ BuiltinResult elabBuiltinCat(const Env::Cache& cache, const Env::Env& env,
                              const std::vector<Absyn::Exp>& args,
                              const std::vector<Absyn::NamedArg>&, bool impl) {
   if (args.empty()) fail();
-  auto [c1, dim, dprops, st, dae1] = elabExp(cache, env, args.front(), impl, std::nullopt, true);
+  auto [c1, dim, dprops, st, dae1] = elabExp(cache, env, args.front(), impl, callsDetail::argumentSymbolTable(), true);
   const auto* dp = dprops.is<Types::PROP>();
   if (!dp || !dp->type.kind.is<Types::T_INTEGER>()) {
     Error::addMessage(Error::ARGUMENT_MUST_BE_INTEGER, {"First", "cat"});
@@ -110,7 +110,7 @@ BuiltinResult elabBuiltinCat(const Env::Cache& cache, const Env::Env& env,
     auto [c2, v, st2] = Ceval::ceval(c1, env, dim, false, std::nullopt, std::nullopt,
                                      Ceval::ReportMode::REPORT);
     const long k = v.as<Values::INTEGER>().integer;
-    auto [c3, es, props, st3, dae2] = elabExpList(c2, env, arrays, impl, std::nullopt, true);
+    auto [c3, es, props, st3, dae2] = elabExpList(c2, env, arrays, impl, callsDetail::argumentSymbolTable(), true);
     if (props.empty() || !catDimensionsAgree(props, k)) fail();
     if (!props.front().is<Types::PROP>()) fail();
     // The result's element type is the one all arguments promote to.
@@ -124,7 +124,7 @@ BuiltinResult elabBuiltinCat(const Env::Cache& cache, const Env::Env& env,
   } catch (const Failure&) {
   }
   try {
-    auto [c3, es, props, st3, dae2] = elabExpList(c1, env, arrays, impl, std::nullopt, true);
+    auto [c3, es, props, st3, dae2] = elabExpList(c1, env, arrays, impl, callsDetail::argumentSymbolTable(), true);
     long k = 0;
     try {
       const auto [c4, v, st4] = Ceval::ceval(c3, env, dim, false, std::nullopt, std::nullopt,
@@ -142,7 +142,7 @@ BuiltinResult elabBuiltinCat(const Env::Cache& cache, const Env::Env& env,
 BuiltinResult elabBuiltinArray(const Env::Cache& cache, const Env::Env& env,
                                const std::vector<Absyn::Exp>& args,
                                const std::vector<Absyn::NamedArg>&, bool impl) {
-  auto [c, es, props, st, dae] = elabExpList(cache, env, args, impl, std::nullopt, true);
+  auto [c, es, props, st, dae] = elabExpList(cache, env, args, impl, callsDetail::argumentSymbolTable(), true);
   if (props.empty()) fail();
   if (!sameDimensions(props)) {
     Error::addMessage(Error::DIFFERENT_DIM_SIZE_IN_ARGUMENTS, {"array"});

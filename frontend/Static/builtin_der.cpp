@@ -62,7 +62,7 @@ BuiltinResult elabBuiltinDer(const Env::Cache& cache, const Env::Env& env,
         callsDetail::TypedArg v = elabArg(cache, env, args.front(), impl);
         if (Types::isRealOrSubTypeReal(Types::arrayElementType(v.type))) {
           BuiltinResult r =
-              elabCallArgs(cache, env, Absyn::IDENT{"der"}, args, {}, impl, std::nullopt);
+              elabCallArgs(cache, env, Absyn::IDENT{"der"}, args, {}, impl, callsDetail::argumentSymbolTable());
           const auto* p = std::get<2>(r).is<Types::PROP>();
           if (p && p->constness == Types::Const::C_VAR) return r;
         }

@@ -49,7 +49,7 @@ BuiltinResult elabBuiltinPre(const Env::Cache& cache, const Env::Env& env,
   bool notVariable = false;
   if (args.size() == 1) {
     try {
-      auto [c, e, props, st, dae] = elabExp(cache, env, args.front(), impl, std::nullopt, true);
+      auto [c, e, props, st, dae] = elabExp(cache, env, args.front(), impl, callsDetail::argumentSymbolTable(), true);
       if (const auto* p = props.is<Types::PROP>()) {
         // A parameter or constant has no left limit of its own (a constant's
         // reference has already become its value).
@@ -227,7 +227,7 @@ BuiltinResult elabBuiltinNoevent(const Env::Cache& cache, const Env::Env& env,
                                  const std::vector<Absyn::Exp>& args,
                                  const std::vector<Absyn::NamedArg>&, bool impl) {
   if (args.size() != 1) fail();
-  auto [c, e, props, st, dae] = elabExp(cache, env, args.front(), impl, std::nullopt, true);
+  auto [c, e, props, st, dae] = elabExp(cache, env, args.front(), impl, callsDetail::argumentSymbolTable(), true);
   return {std::move(c), builtinCall("noEvent", {e}, DAE::ET_BOOL{}), std::move(props),
           std::move(dae)};
 }

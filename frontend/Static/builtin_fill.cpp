@@ -64,10 +64,10 @@ BuiltinResult elabBuiltinFill(const Env::Cache& cache, const Env::Env& env,
                               const std::vector<Absyn::NamedArg>&, bool impl) {
   try {
     if (args.empty()) fail();
-    auto [c1, s, sprop, st1, dae1] = elabExp(cache, env, args.front(), impl, std::nullopt, true);
+    auto [c1, s, sprop, st1, dae1] = elabExp(cache, env, args.front(), impl, callsDetail::argumentSymbolTable(), true);
     auto [c2, sizes, sizeProps, st2, dae2] =
         elabExpList(c1, env, std::vector<Absyn::Exp>(args.begin() + 1, args.end()), impl,
-                    std::nullopt, true);
+                    callsDetail::argumentSymbolTable(), true);
     const Types::Type sty = Types::getPropType(sprop);
     auto [c3, values] =
         Ceval::cevalList(c2, env, sizes, impl, std::nullopt, Ceval::ReportMode::REPORT);
@@ -107,7 +107,7 @@ BuiltinResult elabBuiltinIdentity(const Env::Cache& cache, const Env::Env& env,
                                   const std::vector<Absyn::NamedArg>&, bool impl) {
   if (args.size() != 1) fail();
   try {
-    auto [c, n, props, st, dae] = elabExp(cache, env, args.front(), impl, std::nullopt, true);
+    auto [c, n, props, st, dae] = elabExp(cache, env, args.front(), impl, callsDetail::argumentSymbolTable(), true);
     const auto& p = props.as<Types::PROP>();
     p.type.kind.as<Types::T_INTEGER>();
     DAE::Exp call = builtinCall("identity", {n}, DAE::ET_INT{});

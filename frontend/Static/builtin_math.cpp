@@ -26,7 +26,7 @@ BuiltinResult typedCall(const Env::Env& env, const std::vector<Absyn::Exp>& args
                         const std::string& name) {
   if (!predicate(Types::arrayElementType(a.type))) fail();
   auto [c, e, p, dae] =
-      elabCallArgs(a.cache, env, Absyn::IDENT{name}, args, {}, impl, std::nullopt);
+      elabCallArgs(a.cache, env, Absyn::IDENT{name}, args, {}, impl, callsDetail::argumentSymbolTable());
   p.as<Types::PROP>();
   return {std::move(c), std::move(e), std::move(p), DAEUtil::joinDaes(a.dae, dae)};
 }
@@ -75,7 +75,7 @@ BuiltinResult twoNumbers(const Env::Cache& cache, const Env::Env& env,
   callsDetail::TypedArg y = elabArg(x.cache, env, args[1], impl);
   Types::integerOrReal(Types::arrayElementType(x.type));
   Types::integerOrReal(Types::arrayElementType(y.type));
-  return elabCallArgs(y.cache, env, Absyn::IDENT{name}, args, {}, impl, std::nullopt);
+  return elabCallArgs(y.cache, env, Absyn::IDENT{name}, args, {}, impl, callsDetail::argumentSymbolTable());
 }
 
 }  // namespace
@@ -194,7 +194,8 @@ BuiltinResult elabBuiltinSign(const Env::Cache& cache, const Env::Env& env,
   if (args.size() != 1) fail();
   callsDetail::TypedArg a = elabArg(cache, env, args.front(), impl);
   Types::integerOrReal(Types::arrayElementType(a.type));
-  BuiltinResult r = elabCallArgs(a.cache, env, Absyn::IDENT{"sign"}, args, {}, impl, std::nullopt);
+  BuiltinResult r =
+      elabCallArgs(a.cache, env, Absyn::IDENT{"sign"}, args, {}, impl, callsDetail::argumentSymbolTable());
   std::get<2>(r).as<Types::PROP>();
   return r;
 }

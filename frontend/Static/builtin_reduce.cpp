@@ -37,6 +37,7 @@ std::optional<BuiltinResult> scalarReduction(const callsDetail::TypedArg& a,
 // A literal array or matrix whose elements are all scalars is expanded into
 // the sum or product of its elements; anything else keeps the call.
 DAE::Exp expandReduction(const DAE::Exp& call, bool sum) {
+  if (!call.is<DAE::CALL>()) return call;
   const DAE::Exp& arg = call.as<DAE::CALL>().arguments.front();
   std::vector<DAE::Exp> elements;
   if (const auto* a = arg.is<DAE::ARRAY>()) {
@@ -57,13 +58,26 @@ DAE::Exp expandReduction(const DAE::Exp& call, bool sum) {
   return sum ? Exp::makeSum(elements) : Exp::makeProductLst(elements);
 }
 
+// The reduction of a one-dimensional array constructor kept as such (a call
+// vectorised over a dimension of unknown size): the reduction over the
+// constructor's range, max(abs(v)) as max(abs(v[i]) for i in 1:size(v, 1)).
+DAE::Exp reduceConstructor(const DAE::Exp& call, const Types::Type& argType) {
+  const auto& c = call.as<DAE::CALL>();
+  const auto* r = c.arguments.front().is<DAE::REDUCTION>();
+  if (!r) return call;
+  const auto* id = r->path.is<Absyn::IDENT>();
+  const auto* a = argType.kind.is<Types::T_ARRAY>();
+  if (!id || id->name != "array" || !a || Types::isArray(a->elementType)) return call;
+  return DAE::REDUCTION{c.path, r->body, r->iterator, r->range};
+}
+
 BuiltinResult minMax(const Env::Cache& cache, const Env::Env& env,
                      const std::vector<Absyn::Exp>& args, bool impl, const std::string& name) {
   if (args.size() == 1) {
     callsDetail::TypedArg a = elabArg(cache, env, args.front(), impl);
     // Of literals of an enumeration, the result is any literal of it.
     const Types::Type u = enumerationVariableType(Types::arrayElementType(a.type));
-    return {std::move(a.cache), builtinCall(name, {a.exp}, Types::elabType(u)),
+    return {std::move(a.cache), reduceConstructor(builtinCall(name, {a.exp}, Types::elabType(u)), a.type),
             Types::PROP{u, a.constness}, std::move(a.dae)};
   }
   if (args.size() != 2) fail();
@@ -112,7 +126,7 @@ BuiltinResult elabBuiltinSum(const Env::Cache& cache, const Env::Env& env,
   if (args.size() != 1) fail();
   callsDetail::TypedArg a = elabArg(cache, env, args.front(), impl);
   const Types::Type u = Types::flattenArrayType(a.type).first;
-  const DAE::Exp call = builtinCall("sum", {a.exp}, Types::elabType(u));
+  const DAE::Exp call = reduceConstructor(builtinCall("sum", {a.exp}, Types::elabType(u)), a.type);
   return {std::move(a.cache), expandReduction(call, true), Types::PROP{u, a.constness},
           std::move(a.dae)};
 }
@@ -127,7 +141,7 @@ BuiltinResult elabBuiltinProduct(const Env::Cache& cache, const Env::Env& env,
     return *r;
   if (!a.type.kind.is<Types::T_ARRAY>()) fail();
   const Types::Type u = Types::arrayElementType(a.type);
-  const DAE::Exp call = builtinCall("product", {a.exp}, Types::elabType(u));
+  const DAE::Exp call = reduceConstructor(builtinCall("product", {a.exp}, Types::elabType(u)), a.type);
   return {std::move(a.cache), expandReduction(call, false), Types::PROP{u, a.constness},
           std::move(a.dae)};
 }

@@ -56,7 +56,7 @@ BuiltinResult elabBuiltinRooted(const Env::Cache& cache, const Env::Env& env,
                                 const std::vector<Absyn::Exp>& args,
                                 const std::vector<Absyn::NamedArg>& nargs, bool) {
   if (args.size() != 1 || !nargs.empty()) fail();
-  auto [c, e, p, st, dae] = elabExp(cache, env, args.front(), false, std::nullopt, false);
+  auto [c, e, p, st, dae] = elabExp(cache, env, args.front(), false, callsDetail::argumentSymbolTable(), false);
   return {std::move(c), DAE::BCONST{true},
           Types::PROP{callsDetail::boolType(), Types::Const::C_CONST}, std::move(dae)};
 }

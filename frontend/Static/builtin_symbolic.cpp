@@ -74,7 +74,7 @@ BuiltinResult elabBuiltinSimplify(const Env::Cache& cache, const Env::Env&,
     if (!isReal && typeName->value != "Integer") fail();
     const Types::Type& type = isReal ? realType() : integerType();
     const Env::Env env = symbolicEnv({args[0]}, type);
-    auto [cache1, e, props, st, dae] = elabExp(cache, env, args[0], impl, std::nullopt, true);
+    auto [cache1, e, props, st, dae] = elabExp(cache, env, args[0], impl, callsDetail::argumentSymbolTable(), true);
     const DAE::ExpType et = isReal ? DAE::ExpType{DAE::ET_REAL{}} : DAE::ExpType{DAE::ET_INT{}};
     return {std::move(cache1), builtinCall("simplify", {e}, et), std::move(props),
             DAEUtil::emptyDae};
@@ -90,8 +90,8 @@ BuiltinResult elabBuiltinDifferentiate(const Env::Cache& cache, const Env::Env&,
   try {
     if (args.size() != 2) fail();
     const Env::Env env = symbolicEnv(args, realType());
-    auto [cache1, e, props1, st1, dae1] = elabExp(cache, env, args[0], impl, std::nullopt, true);
-    auto [cache2, v, props2, st2, dae2] = elabExp(cache1, env, args[1], impl, std::nullopt, true);
+    auto [cache1, e, props1, st1, dae1] = elabExp(cache, env, args[0], impl, callsDetail::argumentSymbolTable(), true);
+    auto [cache2, v, props2, st2, dae2] = elabExp(cache1, env, args[1], impl, callsDetail::argumentSymbolTable(), true);
     return {std::move(cache2), builtinCall("differentiate", {e, v}, DAE::ET_REAL{}),
             std::move(props2), DAEUtil::emptyDae};
   } catch (const Failure&) {

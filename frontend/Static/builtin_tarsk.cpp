@@ -100,8 +100,8 @@ BuiltinResult elabBuiltinIfExp(const Env::Cache& cache, const Env::Env& env,
     try {
       callsDetail::TypedArg c = elabArg(cache, env, args[0], impl);
       if (!c.type.kind.is<Types::T_BOOL>()) fail();
-      auto [c1, a, pa, st1, da] = elabExp(c.cache, env, args[1], impl, std::nullopt, true);
-      auto [c2, b, pb, st2, db] = elabExp(c1, env, args[2], impl, std::nullopt, true);
+      auto [c1, a, pa, st1, da] = elabExp(c.cache, env, args[1], impl, callsDetail::argumentSymbolTable(), true);
+      auto [c2, b, pb, st2, db] = elabExp(c1, env, args[2], impl, callsDetail::argumentSymbolTable(), true);
       const Types::Type anyBoxed{Types::T_BOXED{callsDetail::noType()}, std::nullopt};
       auto [a2, ta] = Types::matchType(a, Types::getPropType(pa), anyBoxed, true);
       auto [b2, tb] = Types::matchType(b, Types::getPropType(pb), anyBoxed, true);
@@ -124,7 +124,7 @@ BuiltinResult elabBuiltinClock(const Env::Cache& cache, const Env::Env& env,
     try {
       const Absyn::Exp call = Absyn::CALL{Absyn::CREF_IDENT{"qvx_clock", {}},
                                           Absyn::FUNCTIONARGS{{}, {}}};
-      auto [c, e, p, st, dae] = elabExp(cache, env, call, impl, std::nullopt, true);
+      auto [c, e, p, st, dae] = elabExp(cache, env, call, impl, callsDetail::argumentSymbolTable(), true);
       return {std::move(c), std::move(e), std::move(p), DAEUtil::emptyDae};
     } catch (const Failure&) {
     }

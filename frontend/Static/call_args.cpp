@@ -57,7 +57,7 @@ struct TypedArgument {
 std::optional<TypedArgument> typeArgument(const Env::Cache& cache, const Env::Env& env,
                                           const Absyn::Exp& arg, bool impl, bool requireProp) {
   try {
-    auto [c, e, props, st, dae] = elabExp(cache, env, arg, impl, std::nullopt, true);
+    auto [c, e, props, st, dae] = elabExp(cache, env, arg, impl, callsDetail::argumentSymbolTable(), true);
     if (requireProp && !props.is<Types::PROP>()) return std::nullopt;
     const Types::Type t = Types::getPropType(props);
     const Types::Const k = Types::propAllConst(props);

@@ -42,7 +42,7 @@ const Types::Type& noType() {
 
 TypedArg elabArg(const Env::Cache& cache, const Env::Env& env, const Absyn::Exp& exp, bool impl,
                  bool doVect) {
-  auto [c, e, props, st, dae] = elabExp(cache, env, exp, impl, std::nullopt, doVect);
+  auto [c, e, props, st, dae] = elabExp(cache, env, exp, impl, callsDetail::argumentSymbolTable(), doVect);
   const auto* p = props.is<Types::PROP>();
   if (!p) fail();
   return TypedArg{std::move(c), std::move(e), p->type, p->constness, std::move(dae)};

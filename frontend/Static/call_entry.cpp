@@ -509,6 +509,9 @@ std::tuple<Env::Cache, DAE::Exp, Types::Properties, std::optional<Interactive::S
 elabCall(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& fn,
          const std::vector<Absyn::Exp>& args, const std::vector<Absyn::NamedArg>& nargs, bool impl,
          const std::optional<Interactive::Symboltable>& symbolTable) {
+  // The arguments of a built-in operator or a called function are typed
+  // with the call's own symbol table.
+  const callsDetail::ArgumentSymbolTable scope(symbolTable);
   if (const auto* id = fn.is<Absyn::CREF_IDENT>(); id && symbolTable) {
     try {
       auto [c, e, p, st] = elabCallInteractive(cache, env, id->name, args, nargs, impl, symbolTable);

@@ -1,5 +1,6 @@
 // Vectorised calls: a scalar function called with arguments of higher rank
 // becomes the array of its element calls.
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -63,11 +64,70 @@ std::vector<DAE::Exp> elementArgs(const std::vector<DAE::Exp>& args,
   return out;
 }
 
-DAE::Exp vectorizeElement(const DAE::Exp& e, const DAE::ExpType& et, long n,
-                          const std::vector<Slot>& slots) {
-  if (e.is<DAE::ARRAY>()) return vectorizeCallArray(e, et, n, slots);
-  if (e.is<DAE::CALL>()) return vectorizeCallScalar(e, et, n, slots);
-  fail();
+// A name for the iterator of a call vectorised over an unknown dimension
+// that no argument of the call mentions, so that the element call reads only
+// what the call read: "i", else "i1", "i2", ...
+std::string freshIterator(const std::vector<DAE::Exp>& args) {
+  std::string text;
+  for (const DAE::Exp& a : args) text += Exp::printExpStr(a) + " ";
+  auto mentioned = [&text](const std::string& name) {
+    auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+      const size_t end = at + name.size();
+      if ((at == 0 || !isWord(text[at - 1])) && (end >= text.size() || !isWord(text[end]))) return true;
+    }
+    return false;
+  };
+  std::string name = "i";
+  for (long k = 1; mentioned(name); ++k) name = "i" + std::to_string(k);
+  return name;
+}
+
+// A call vectorised over a dimension whose size is known only when the call
+// runs (an input v[:] inside a function): the array of the element calls as
+// an array constructor over 1:size(a, 1), a the first vectorised argument.
+DAE::Exp vectorizeCallUnknown(const DAE::Exp& exp, const std::vector<Slot>& slots) {
+  const auto* call = exp.is<DAE::CALL>();
+  if (!call || call->arguments.size() > slots.size()) fail();
+  size_t k = 0;
+  while (k < call->arguments.size() && slots[k].vectorDims.empty()) ++k;
+  if (k == call->arguments.size()) fail();
+  const std::string iter = freshIterator(call->arguments);
+  const DAE::Exp index = DAE::CREF{DAE::CREF_IDENT{iter, DAE::ET_INT{}, {}}, DAE::ET_INT{}};
+  DAE::CALL element = *call;
+  for (size_t j = 0; j < element.arguments.size(); ++j)
+    if (!slots[j].vectorDims.empty())
+      element.arguments[j] = Exp::simplify(DAE::ASUB{call->arguments[j], {index}});
+  const DAE::Exp range = DAE::RANGE{DAE::ET_INT{}, DAE::ICONST{1}, std::nullopt,
+                                    DAE::SIZE{call->arguments[k], DAE::Exp(DAE::ICONST{1})}};
+  return DAE::REDUCTION{Absyn::IDENT{"array"}, std::move(element), iter, range};
+}
+
+bool isArrayReduction(const DAE::Exp& e) {
+  const auto* r = e.is<DAE::REDUCTION>();
+  if (!r) return false;
+  const auto* id = r->path.is<Absyn::IDENT>();
+  return id && id->name == "array";
+}
+
+// One more dimension expanded inside every element call of e: a literal
+// array element by element, an array constructor in its body, a call into
+// its element calls.
+DAE::Exp vectorizeLevel(const DAE::Exp& e, const DAE::ExpType& et, const Types::ArrayDim& dim,
+                        const std::vector<Slot>& slots) {
+  if (e.is<DAE::ARRAY>()) {
+    const auto& a = e.as<DAE::ARRAY>();
+    std::vector<DAE::Exp> elements;
+    elements.reserve(a.elements.size());
+    for (const DAE::Exp& x : a.elements) elements.push_back(vectorizeLevel(x, et, dim, slots));
+    return DAE::ARRAY{a.type, Exp::typeBuiltin(et), std::move(elements)};
+  }
+  if (isArrayReduction(e)) {
+    const auto& r = e.as<DAE::REDUCTION>();
+    return DAE::REDUCTION{r.path, vectorizeLevel(r.body, et, dim, slots), r.iterator, r.range};
+  }
+  if (!e.is<DAE::CALL>()) fail();
+  return dim ? vectorizeCallScalar(e, et, *dim, slots) : vectorizeCallUnknown(e, slots);
 }
 
 }  // namespace
@@ -94,12 +154,8 @@ DAE::Exp vectorizeCallScalar(const DAE::Exp& exp, const DAE::ExpType& elementTyp
 
 DAE::Exp vectorizeCallArray(const DAE::Exp& exp, const DAE::ExpType& elementType, long size,
                             const std::vector<Slot>& slots) {
-  const auto& a = exp.as<DAE::ARRAY>();
-  std::vector<DAE::Exp> elements;
-  elements.reserve(a.elements.size());
-  for (const DAE::Exp& e : a.elements)
-    elements.push_back(vectorizeElement(e, elementType, size, slots));
-  return DAE::ARRAY{a.type, Exp::typeBuiltin(elementType), std::move(elements)};
+  exp.as<DAE::ARRAY>();
+  return vectorizeLevel(exp, elementType, size, slots);
 }
 
 std::pair<DAE::Exp, Types::Properties> vectorizeCall(const DAE::Exp& call,
@@ -109,18 +165,18 @@ std::pair<DAE::Exp, Types::Properties> vectorizeCall(const DAE::Exp& call,
                                                      const Types::Properties& props) {
   if (dims.empty()) return {call, props};
   // The outermost dimension first; each level expands the next dimension
-  // inside every element, and the type is lifted innermost first.
+  // inside every element, and the type is lifted innermost first. A level of
+  // unknown size becomes an array constructor whose body is expanded by the
+  // levels inside it.
   try {
-    if (!dims.front() || !(call.is<DAE::ARRAY>() || call.is<DAE::CALL>())) fail();
-    const long n = *dims.front();
+    if (!(call.is<DAE::ARRAY>() || call.is<DAE::CALL>() || isArrayReduction(call))) fail();
     const DAE::ExpType et = Types::elabType(resultType);
-    const DAE::Exp e1 = call.is<DAE::ARRAY>() ? vectorizeCallArray(call, et, n, slots)
-                                              : vectorizeCallScalar(call, et, n, slots);
+    const DAE::Exp e1 = vectorizeLevel(call, et, dims.front(), slots);
     auto [e2, p2] = vectorizeCall(e1, resultType,
                                   std::vector<Types::ArrayDim>(dims.begin() + 1, dims.end()),
                                   slots, props);
     const auto& p = p2.as<Types::PROP>();
-    return {std::move(e2), Types::PROP{Types::liftArray(p.type, n), p.constness}};
+    return {std::move(e2), Types::PROP{Types::liftArray(p.type, dims.front()), p.constness}};
   } catch (const Failure&) {
     Debug::fprint("failtrace", "-vectorize_call failed\n");
     throw;

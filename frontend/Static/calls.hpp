@@ -435,6 +435,23 @@ DAE::Exp builtinCall(const std::string& name, std::vector<DAE::Exp> args,
 // The syntax-tree expressions as source text, joined with the separator.
 std::string printAbsynExps(const std::vector<Absyn::Exp>& exps, const std::string& sep = ", ");
 
+// The session symbol table of the innermost expression or call being typed:
+// the arguments of built-in operators and called functions are typed with
+// it, so that a scripting command is recognised inside them (abs(val(h,
+// 0.3)) in a script) and never inside a model. Absent outside any.
+const std::optional<Interactive::Symboltable>& argumentSymbolTable();
+// Makes the table current while it lives; the one before comes back after.
+class ArgumentSymbolTable {
+ public:
+  explicit ArgumentSymbolTable(const std::optional<Interactive::Symboltable>& st);
+  ~ArgumentSymbolTable();
+  ArgumentSymbolTable(const ArgumentSymbolTable&) = delete;
+  ArgumentSymbolTable& operator=(const ArgumentSymbolTable&) = delete;
+
+ private:
+  const std::optional<Interactive::Symboltable>* before_;
+};
+
 }  // namespace callsDetail
 
 }  // namespace Static

@@ -505,6 +505,7 @@ bool reducesIterators(const Absyn::ComponentRef& fn) {
 ExpResult elabExp(const Env::Cache& cache, const Env::Env& env, const Absyn::Exp& exp, bool impl,
                   const SymbolTableOpt& symbolTable, bool doVect) {
   RuntimeOptions::enter("Static.elabExp");
+  const callsDetail::ArgumentSymbolTable scope(symbolTable);
   try {
     return elabExpCases(cache, env, exp, impl, symbolTable, doVect);
   } catch (const Failure&) {

@@ -6,6 +6,8 @@
 #include "backend/Exp.hpp"
 #include "frontend/ValuesUtil.hpp"
 #include "interactive/CevalScript/internal.hpp"
+// The visualisation types of a class (the query interface's own header).
+#include "interactive/Interactive/query.hpp"
 #include "runtime/Builtin.hpp"
 #include "runtime/Settings.hpp"
 #include "runtime/SimulationResults.hpp"
@@ -108,6 +110,28 @@ Answer notPlotted(const Command& c) {
   return reply(c, "Unknown error while plotting");
 }
 
+// plot and plot2 of variables of the current result: the data read once
+// and delivered. A result that cannot be read is answered at once (what the
+// later cases would answer), so that the reader reports a missing variable
+// once; any other failure goes on to those cases.
+template <class Deliver>
+Answer plotCurrentResult(const Command& c, Deliver deliver) {
+  try {
+    const std::vector<std::string> names = withTime(variableNames(c.args[0]));
+    auto [cache, file] = currentResultFile(c, c.mode);
+    Values::Value data;
+    try {
+      data = read(file, names);
+    } catch (const Failure&) {
+      return {cache, Values::STRING{"Error reading the simulation result."}, c.st};
+    }
+    deliver(data, names);
+    return plotted(cache, c);
+  } catch (const Failure&) {
+  }
+  return notPlotted(c);
+}
+
 Answer plotWithClass(const Command& c) {
   const Absyn::Path& path = classArg(c, 0);
   const std::vector<std::string> names = withTime(variableNames(c.args[1]));
@@ -126,14 +150,9 @@ Answer plot(const Command& c) {
   if (c.args.size() == 13) return plotWithClass(c);
   const PlotOptions o = plotOptions(c, 1);
   if (!c.args[0].is<DAE::ARRAY>()) fail();
-  try {
-    const std::vector<std::string> names = withTime(variableNames(c.args[0]));
-    auto [cache, file] = currentResultFile(c, c.mode);
-    send(read(file, names), names, o);
-    return plotted(cache, c);
-  } catch (const Failure&) {
-  }
-  return notPlotted(c);
+  return plotCurrentResult(c, [&o](const Values::Value& data, const std::vector<std::string>& names) {
+    send(data, names, o);
+  });
 }
 
 // The data-set names of a result file, in file order; the names text puts a
@@ -167,14 +186,7 @@ Answer plotAll(const Command& c) {
 
 Answer plot2(const Command& c) {
   requireArity(c, 1);
-  try {
-    const std::vector<std::string> names = withTime(variableNames(c.args[0]));
-    auto [cache, file] = currentResultFile(c, c.mode);
-    script(read(file, names), names);
-    return plotted(cache, c);
-  } catch (const Failure&) {
-  }
-  return notPlotted(c);
+  return plotCurrentResult(c, script);
 }
 
 // The typed forms: (class, variables, options) and (variables, options).
@@ -256,6 +268,21 @@ Answer plotParametric2(const Command& c) {
   return reply(c, "Unknown error while plotting");
 }
 
+// The data sets that the class's elements of the visualisation types name
+// in its result file, handed to the sender's visualisation variant; fails
+// when any step fails, a viewer not reached included.
+Answer visualize(const Command& c) {
+  requireArity(c, 1);
+  const Absyn::Path& path = classArg(c, 0);
+  print("visualize(model)\n");
+  const std::string text = Interactive::getElementsOfVisType(path, c.st.program);
+  const std::string file = classResultFile(path);
+  const std::vector<std::string> names = withTime(SimulationResults::readPtolemyplotVariables(file, text));
+  ValuesUtil::sendPtolemyplotDataset2(read(file, names), names, text, plotTitleLine);
+  require(System::plotDelivered());
+  return c.answer(Values::BOOL{true});
+}
+
 }  // namespace
 
 std::optional<Answer> plotCommand(const std::string& name, const Command& c) {
@@ -264,6 +291,7 @@ std::optional<Answer> plotCommand(const std::string& name, const Command& c) {
   if (name == "plot2") return plot2(c);
   if (name == "plotParametric") return plotParametric(c);
   if (name == "plotParametric2") return plotParametric2(c);
+  if (name == "visualize") return visualize(c);
   return std::nullopt;
 }
 

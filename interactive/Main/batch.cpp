@@ -90,7 +90,7 @@ void dumpProgram(const Absyn::Program& program) {
 // Steps after instantiation: the flat-model output into the print buffer,
 // printed unless quiet, then the back end.
 void finishModel(const steps::Instantiation& inst, const Env::Env& backendEnv, const SCode::Program& simplified,
-                 const Absyn::Program& total) {
+                 const Absyn::Program& total, const std::optional<Absyn::Path>& given) {
   timeLine("*** Main -> done instantiation at time: ");
   // An instantiation that returned a flat model but left an error of the
   // model in the queue has not translated the model: the road fails, and the
@@ -114,7 +114,9 @@ void finishModel(const steps::Instantiation& inst, const Env::Env& backendEnv, c
   Debug::fcall("daedumpdebug", [](const DAE::DAElist& d) { DAEUtil::dumpDebug(d); }, fixed);
   Debug::fcall("daedumpgraphv", [](const DAE::DAElist& d) { DAEUtil::dumpGraphviz(d); }, fixed);
   const DAE::DAElist withoutIfEquations = DAEUtil::transformIfEqToExpr(fixed, false);
-  const Absyn::Path className = Absyn::lastClassname(total);
+  // The class translated names the code files; the last class of the total
+  // program is a library's when the model uses one.
+  const Absyn::Path className = given ? *given : Absyn::lastClassname(total);
   const std::string output = PrintBuffer::contents();
   if (!ZubOptions::quiet()) print(output);
   // The warnings that the translation left follow the flat model.
@@ -152,9 +154,9 @@ void translateTotalProgram(const Absyn::Program& total, const std::optional<Absy
   timeLine("*** Main -> To instantiate at time: ");
   if (className) {
     const steps::Instantiation inst = judged([&] { return steps::instantiateClass(simplified, *className); });
-    finishModel(inst, inst.env, simplified, total);
+    finishModel(inst, inst.env, simplified, total, className);
   } else {
-    finishModel(judged([&] { return steps::instantiate(simplified); }), Env::Env{}, simplified, total);
+    finishModel(judged([&] { return steps::instantiate(simplified); }), Env::Env{}, simplified, total, std::nullopt);
   }
 }
 

@@ -177,9 +177,8 @@ TEST(CodegenCompileLibrary, VectorNorm) {
     ok = false;
   }
   testing::internal::GetCapturedStdout();
-  // The front end does not flatten every library function yet (a vectorised
-  // call of abs, for one): the case waits for it.
-  if (!ok) GTEST_SKIP() << "T does not flatten: " << testing::PrintToString(instroad::takeMessages());
+  // The function's body calls abs on its input of unknown size.
+  ASSERT_TRUE(ok) << "T does not flatten: " << testing::PrintToString(instroad::takeMessages());
   const std::string text = functionsFile(dae);
   ASSERT_NE(text.find("_Modelica_Math_Vectors_norm("), std::string::npos) << text;
   std::ofstream(dir + "/norm.c") << "#include <math.h>\n#include <stdio.h>\n#include \"modelica.h\"\n"
@@ -193,7 +192,7 @@ TEST(CodegenCompileLibrary, VectorNorm) {
                                     "_Modelica_Math_Vectors_norm(v, 10.5).targ1);\n"
                                     "  return 0;\n"
                                     "}\n";
-  Ran b = run(dir, "gcc -std=c99 -x c -I" + build + "/include " + dir + "/norm.c " + build +
+  Ran b = run(dir, "gcc -std=c99 -x c -I" + build + "/include " + dir + "/norm.c -x none " + build +
                        "/lib/libc_runtime.a -lm -o " + dir + "/norm");
   ASSERT_EQ(b.status, 0) << b.err << text;
   Ran r = run(dir, dir + "/norm");

@@ -70,14 +70,16 @@ class CallBuiltins : public ::testing::Test {
                             Env::InstStatus::TYPED, {});
   }
 
-  // The call in the text, typed by the call entry.
-  Typed elab(const std::string& text, bool impl = false) {
+  // The call in the text, typed by the call entry (in a session when a
+  // symbol table is given).
+  Typed elab(const std::string& text, bool impl = false,
+             const std::optional<Interactive::Symboltable>& session = std::nullopt) {
     auto [stmts, reply] = Parser::parseExpString(text);
     EXPECT_EQ(reply, "Ok") << text;
     const auto& call = stmts.statements.at(0).as<Interactive::IEXP>().expression.as<Absyn::CALL>();
     const auto& fargs = call.functionArgs.as<Absyn::FUNCTIONARGS>();
     auto [c, e, p, st, dae] =
-        Static::elabCall(cache, env, call.function_, fargs.args, fargs.argNames, impl, std::nullopt);
+        Static::elabCall(cache, env, call.function_, fargs.args, fargs.argNames, impl, session);
     return Typed{Exp::printExpStr(e), p};
   }
   // The messages a call that fails leaves, one line each.
@@ -129,6 +131,55 @@ TEST_F(CallBuiltins, BuiltinFunctionsAndVectorisation) {
   const Typed big = elab("sin(w)");
   EXPECT_EQ(shape(big.props), "Real[25] C_VAR");
   EXPECT_NE(big.text.find("sin(w[25])}"), std::string::npos) << big.text;
+}
+
+TEST_F(CallBuiltins, VectorisationOverUnknownSizes) {
+  // Inputs of unknown size, as inside a function: an element call for each
+  // index of the argument, and a reduction of such a vector reduces over the
+  // same range.
+  declare("u", arr(std::nullopt, realT()));
+  declare("m", arr(std::nullopt, arr(std::nullopt, realT())));
+  struct Case {
+    const char* call;
+    const char* text;
+    const char* shape;
+  };
+  const Case cases[] = {
+      {"abs(u)", "<reduction>array(abs(u[i]) for i in 1:(size(u,1)))", "Real[:] C_VAR"},
+      {"sin(u)", "<reduction>array(sin(u[i]) for i in 1:(size(u,1)))", "Real[:] C_VAR"},
+      {"max(abs(u))", "<reduction>max(abs(u[i]) for i in 1:(size(u,1)))", "Real C_VAR"},
+      {"min(abs(u))", "<reduction>min(abs(u[i]) for i in 1:(size(u,1)))", "Real C_VAR"},
+      {"sum(abs(u))", "<reduction>sum(abs(u[i]) for i in 1:(size(u,1)))", "Real C_VAR"},
+      {"product(abs(u))", "<reduction>product(abs(u[i]) for i in 1:(size(u,1)))", "Real C_VAR"},
+      // The divisor names i: the iterator takes another name.
+      {"div(u, i)", "<reduction>array(div(u[i1],Real(i)) for i1 in 1:(size(u,1)))", "Real[:] C_VAR"},
+      // A matrix is not reduced over one range: the call stays.
+      {"max(abs(m))",
+       "max(<reduction>array(<reduction>array(abs(m[i][i1]) for i1 in 1:(size(m[i],1))) for i in 1:(size(m,1))))",
+       "Real C_VAR"},
+  };
+  for (const Case& c : cases) {
+    const Typed t = elab(c.call);
+    EXPECT_EQ(t.text, c.text) << c.call;
+    EXPECT_EQ(shape(t.props), c.shape) << c.call;
+  }
+  EXPECT_EQ(messages(), "");
+}
+
+TEST_F(CallBuiltins, ArgumentsAreTypedInTheCallsSession) {
+  // In a session a scripting command inside the arguments of a built-in
+  // operator or function is that command, at any depth; in a model the same
+  // call is no command.
+  const std::optional<Interactive::Symboltable> session = Interactive::emptySymboltable();
+  const char* const calls[] = {"abs(val(x, 0.3))", "sqrt(abs(val(x, 0.3)))", "max(val(x, 0.3), 1.0)",
+                               "sin(2 * val(x, 0.3))"};
+  for (const char* c : calls) {
+    const Typed t = elab(c, false, session);
+    EXPECT_EQ(shape(t.props), "Real C_VAR") << c;
+    EXPECT_NE(t.text.find("val("), std::string::npos) << c << ": " << t.text;
+  }
+  EXPECT_EQ(messages(), "");
+  EXPECT_THROW(elab("abs(val(x, 0.3))"), Failure);
 }
 
 TEST_F(CallBuiltins, WrongCallsAreReported) {

@@ -126,13 +126,50 @@ TEST_F(CallShapes, VectorisedCallsExpandOutermostFirst) {
   // No dimensions: unchanged, whatever the properties.
   const Types::Properties tuple = Types::PROP_TUPLE{realT(), Types::SINGLE_CONST{}};
   EXPECT_EQ(Static::vectorizeCall(call, realT(), {}, slots, tuple).first, call);
-  // An unknown dimension, tuple properties: no vectorisation.
-  EXPECT_THROW(Static::vectorizeCall(call, realT(), {std::nullopt}, slots, prop(realT())), Failure);
+  // Tuple properties: no vectorisation.
   EXPECT_THROW(Static::vectorizeCall(call, realT(), {2L}, slots, tuple), Failure);
   // Size 0: no element calls, a dimension of size 0.
   auto [e0, p0] = Static::vectorizeCall(call, realT(), {0L}, slots, prop(realT()));
   EXPECT_TRUE(e0.as<DAE::ARRAY>().elements.empty());
   EXPECT_EQ(p0, prop(arr(0, realT())));
+}
+
+TEST_F(CallShapes, VectorisedCallsOverUnknownSizesBecomeArrayConstructors) {
+  // g(x, y) with x of unknown sizes for the Real input a, y a Real for b: a
+  // level of unknown size runs over 1:size of the argument at that level, a
+  // known level inside or around it expands as usual, and no iterator
+  // hides a name that an argument reads.
+  const Type xu = arr(std::nullopt, arr(std::nullopt, realT()));
+  struct Case {
+    std::vector<Types::ArrayDim> dims;
+    const char* second;  // the unvectorised argument's name
+    const char* text;
+    Type type;
+  };
+  const Case cases[] = {
+      {{std::nullopt}, "y", "<reduction>array(g(x[i],y) for i in 1:(size(x,1)))", arr(std::nullopt, realT())},
+      {{std::nullopt}, "i", "<reduction>array(g(x[i1],i) for i1 in 1:(size(x,1)))", arr(std::nullopt, realT())},
+      {{2L, std::nullopt},
+       "y",
+       "{<reduction>array(g(x[1][i],y) for i in 1:(size(x[1],1))),"
+       "<reduction>array(g(x[2][i],y) for i in 1:(size(x[2],1)))}",
+       arr(2, arr(std::nullopt, realT()))},
+      {{std::nullopt, 2L}, "y", "<reduction>array({g(x[i][1],y),g(x[i][2],y)} for i in 1:(size(x,1)))",
+       arr(std::nullopt, arr(2, realT()))},
+      {{std::nullopt, std::nullopt},
+       "y",
+       "<reduction>array(<reduction>array(g(x[i][i1],y) for i1 in 1:(size(x[i],1))) for i in 1:(size(x,1)))",
+       xu},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Static::Slot> slots{Static::Slot{{"a", realT()}, true, cref("x", xu), c.dims},
+                                          Static::Slot{{"b", realT()}, true, cref(c.second, realT()), {}}};
+    const DAE::Exp call = DAE::CALL{Absyn::IDENT{"g"}, {cref("x", xu), cref(c.second, realT())}, false,
+                                    false, DAE::ET_REAL{}, DAE::InlineType::NO_INLINE};
+    auto [e, p] = Static::vectorizeCall(call, realT(), c.dims, slots, prop(realT(), Types::Const::C_PARAM));
+    EXPECT_EQ(str(e), c.text);
+    EXPECT_EQ(p, prop(c.type, Types::Const::C_PARAM)) << c.text;
+  }
 }
 
 TEST_F(CallShapes, SameDimensions) {

@@ -241,9 +241,10 @@ TEST_F(StaticElab, ArraysAndReductions) {
       {"{i * j for i in 1:2, j in 1:3}", "{{1,2,3},{2,4,6}} : Integer[2, 3] C_VAR"},
       {"sum(v[i] for i in 1:n)", "<reduction>sum(v[i] for i in 1:n) : Real C_VAR"},
       // An array constructor kept as a reduction is an array, and a
-      // reduction over it sees one.
+      // reduction over it reduces over the constructor's range.
       {"{v[i] for i in 1:n}", "<reduction>array(v[i] for i in 1:n) : Real[:] C_VAR"},
-      {"sum({v[i] for i in 1:n})", "sum(<reduction>array(v[i] for i in 1:n)) : Real C_VAR"},
+      {"sum({v[i] for i in 1:n})", "<reduction>sum(v[i] for i in 1:n) : Real C_VAR"},
+      {"max({v[i] for i in 1:n})", "<reduction>max(v[i] for i in 1:n) : Real C_VAR"},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(typed(text), expected) << text;
   // A range over a variable is not unrolled, and the attempt leaves no
