@@ -13,6 +13,9 @@
 #include "InstRoad.hpp"
 #include "frontend/Dump.hpp"
 #include "interactive/Interactive.hpp"
+#include "frontend/Inst.hpp"
+#include "frontend/SCodeUtil.hpp"
+#include "interactive/Interactive/dependencies.hpp"
 #include "interactive/Interactive/edit.hpp"
 #include "interactive/Interactive/variables.hpp"
 #include "parser/Parser.hpp"
@@ -319,7 +322,9 @@ TEST_F(Edit, AddComponent) {
     EXPECT_EQ(reply, r.reply) << r.name << " " << r.type;
     EXPECT_CLASS(out, "P.B.M", r.inM) << r.name;
     EXPECT_CLASS(out, "N", r.inN) << r.name;
-    if (r.reply != "Ok\n") EXPECT_EQ(out, p);
+    if (r.reply != "Ok\n") {
+      EXPECT_EQ(out, p);
+    }
   }
   // The new declaration's element: no name, the program's build times.
   const Program timed = PROGRAM{{parse("model N end N;")->classes[0]}, TOP{}, TimeStamp{4.0, 5.0}};
@@ -632,6 +637,36 @@ TEST_F(Edit, ProtectedClassesAreEditedInPlace) {
   EXPECT_THROW(Interactive::replaceInnerClass(placed, parse("type T = Real;")->classes[0]), Failure);
   EXPECT_EQ(PrintBuffer::contents(), "Failed in replaceInnerClass\n");
   EXPECT_EQ(Interactive::joinPaths("C", instroad::pathOf("A.B")), instroad::pathOf("A.B.C"));
+}
+
+// Import paths are qualified from the environment of the class that holds
+// them, exactly as the other paths of the dependency collection are.
+TEST_F(Edit, ClassPathHelpers) {
+  const Program p = parse("package P model A end A; package Q import P.A; import B = P.A; import P.*; end Q; end P;");
+  const Env::Env env =
+      Inst::makeEnvFromProgram(Env::emptyCache(), SCodeUtil::translateAbsyn2SCode(p), IDENT{""}).second;
+  const Env::Env inP = Interactive::getClassEnvNoElaboration(IDENT{"P"}, env);
+  struct Row {
+    const Env::Env* env;
+    std::string path, qualified;  // qualified "" when the path stays as written
+  };
+  const std::vector<Row> rows = {{&env, "P.A", "P.A"}, {&inP, "A", "P.A"}, {&inP, "Q", "P.Q"}, {&env, "Z", ""},
+                                 {&inP, "A.Nope", ""}};
+  for (const Row& r : rows) {
+    const Path path = instroad::pathOf(r.path);
+    const Path expected = r.qualified.empty() ? path : Path(FULLYQUALIFIED{instroad::pathOf(r.qualified)});
+    EXPECT_EQ(Interactive::absynCheckFullyQualified(path, *r.env), expected) << r.path;
+    EXPECT_EQ(Interactive::absynCheckFullyQualified(path, *r.env), Interactive::absynMakeFullyQualified(path, *r.env));
+  }
+  // The collection records each import clause's package or class by its full
+  // path.
+  const Class q = Interactive::getPathedClassInProgram(instroad::pathOf("P.Q"), p);
+  const Env::Env inQ = Interactive::getClassEnvNoElaborationScope(p, instroad::pathOf("P.Q"), env);
+  const AbsynDep::Depends d = Interactive::buildClassDependsInClassDef(q->body, instroad::pathOf("P.Q"), IDENT{"Q"},
+                                                                      AbsynDep::emptyDepends(), p, inQ);
+  std::string uses;
+  for (const auto& e : AbsynDep::avlTreeToList(d.uses)) uses += AbsynDep::printKeyValueTupleStr(e);
+  EXPECT_EQ(uses, "P.Q -> {P,P.A}");
 }
 
 TEST_F(Edit, RenameClass) {
