@@ -3,7 +3,8 @@
 //   setParameterValue on the last class, and addComponent into the package's
 //   last class (a walk of the classes on the path and of the top-level list);
 // - renameComponent of a component of a type that N/10 of the N classes use
-//   (one rule per user, each applied by its own walk over all classes);
+//   (one rule per user, each applied to the classes its path names), with its
+//   steps timed apart: the collection, the rule derivation and the walks;
 // - the Modelica Standard Library 3.0.1 (given as the argument, the folder
 //   that holds Modelica/): setParameterValue and addComponent in a deep class,
 //   and renameComponent of the electrical pin's potential.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "InstRoad.hpp"
@@ -21,6 +22,7 @@
 #include "parser/Parser.hpp"
 #include "runtime/PrintBuffer.hpp"
 #include "util/ModUtil.hpp"
+#include "util/Util.hpp"
 
 using namespace Absyn;
 using Interactive::Symboltable;
@@ -841,6 +843,110 @@ TEST_F(Edit, RenameComponentRulesAndReplies) {
             (std::vector<std::string>{"B", "A"}));
   EXPECT_EQ(Interactive::extractRenamedClassesAsStringList(Interactive::REPLACEMENT_RULES{{}, 0}),
             std::vector<std::string>{});
+}
+
+// The rule derivation written out as its recursive definition, list unions
+// and all: the reference that the derivation must match rule for rule, in
+// order.
+namespace reference {
+
+using Interactive::Component;
+using Interactive::ComponentReplacement;
+using Rules = Interactive::ComponentReplacementRules;
+
+Rules join(const Rules& r1, const Rules& r2) {
+  std::vector<ComponentReplacement> l = Util::listUnion(r1.rules, r2.rules);
+  const long n = static_cast<long>(l.size());
+  return {std::move(l), n};
+}
+
+Rules fromUsers(const std::vector<Component>& users, size_t i, const ComponentRef& o, const ComponentRef& n) {
+  if (i == users.size()) return {{}, 0};
+  const Component& c = users[i];
+  const ComponentReplacement rule =
+      c.is<Interactive::COMPONENT_ENTRY>()
+          ? ComponentReplacement{c.as<Interactive::COMPONENT_ENTRY>().classPath,
+                                 joinCrefs(c.as<Interactive::COMPONENT_ENTRY>().componentRef, o),
+                                 joinCrefs(c.as<Interactive::COMPONENT_ENTRY>().componentRef, n)}
+          : ComponentReplacement{c.as<Interactive::EXTENDS_ENTRY>().classPath, o, n};
+  return join(fromUsers(users, i + 1, o, n), Rules{{rule}, 1});
+}
+
+std::vector<Component> users(const std::vector<Component>& cs, const Path& path) {
+  std::vector<Component> out;
+  for (const Component& c : cs)
+    if (const auto* e = c.is<Interactive::COMPONENT_ENTRY>(); e ? ModUtil::pathEqual(e->typePath, path)
+                                                                 : ModUtil::pathEqual(
+                                                                       c.as<Interactive::EXTENDS_ENTRY>().basePath, path))
+      out.push_back(c);
+  return out;
+}
+
+Rules forEachRule(const std::vector<Component>& cs, const Rules& rules, size_t i) {
+  if (i == rules.rules.size()) return {{}, rules.count - static_cast<long>(i)};
+  const ComponentReplacement& r = rules.rules[i];
+  return join(fromUsers(users(cs, r.classPath), 0, r.oldRef, r.newRef), forEachRule(cs, rules, i + 1));
+}
+
+Rules fixedPoint(const std::vector<Component>& cs, const Rules& rules, long previous, long passes) {
+  if (rules.count == previous || passes == 0) return rules;
+  return fixedPoint(cs, join(forEachRule(cs, rules, 0), rules), rules.count, passes - 1);
+}
+
+}  // namespace reference
+
+// Collections of classes C0..Ck that hold components of each other's types
+// and extend each other, with repeated entries and paths with and without the
+// fully-qualified mark, drawn from a fixed seed; acyclic ones and cyclic ones.
+TEST_F(Edit, RuleDerivationMatchesItsDefinition) {
+  unsigned long seed = 12345;
+  auto next = [&](unsigned long n) {
+    seed = seed * 6364136223846793005UL + 1442695040888963407UL;
+    return (seed >> 33) % n;
+  };
+  auto classPath = [&](unsigned long i) {
+    const Path p = i % 3 == 0 ? Path(QUALIFIED{"P", IDENT{"C" + std::to_string(i)}}) : Path(IDENT{"C" + std::to_string(i)});
+    return next(2) ? Path(FULLYQUALIFIED{p}) : p;
+  };
+  const char* const names[] = {"a", "b", "c"};
+  for (int round = 0; round < 300; ++round) {
+    const bool cyclic = round % 4 == 3;
+    // Cycles multiply the rules at each pass: they are kept small.
+    const unsigned long k = cyclic ? 2 + next(3) : 2 + next(7);
+    std::vector<Interactive::Component> cs;
+    const unsigned long entries = cyclic ? 1 + next(k + 1) : k + next(2 * k);
+    for (unsigned long e = 0; e < entries; ++e) {
+      const unsigned long user = 1 + next(k - 1);
+      const unsigned long used = cyclic ? next(k) : next(user);
+      if (next(4) == 0)
+        cs.push_back(Interactive::EXTENDS_ENTRY{classPath(user), classPath(used)});
+      else
+        cs.push_back(Interactive::COMPONENT_ENTRY{classPath(user), classPath(used), cr(names[next(3)])});
+    }
+    std::unordered_set<std::string> distinct;
+    for (const auto& c : cs)
+      distinct.insert(ModUtil::pathString(c.is<Interactive::COMPONENT_ENTRY>()
+                                              ? c.as<Interactive::COMPONENT_ENTRY>().classPath
+                                              : c.as<Interactive::EXTENDS_ENTRY>().classPath));
+    const Interactive::Components components{cs, static_cast<long>(cs.size())};
+    const reference::Rules start{{Interactive::COMPONENT_REPLACEMENT{classPath(next(2)), cr("x"), cr("y")}}, 1};
+    const reference::Rules expected =
+        reference::fixedPoint(cs, start, 0, static_cast<long>(distinct.size()) + 1);
+    const reference::Rules rules = Interactive::getComponentreplacementsrules(components, start, 0);
+    ASSERT_EQ(rules, expected) << "round " << round;
+
+    // The single steps on the derived list, and the reply's class list.
+    EXPECT_EQ(Interactive::getNewComponentreplacementsrulesForEachRule(components, rules),
+              reference::forEachRule(cs, rules, 0))
+        << "round " << round;
+    EXPECT_EQ(Interactive::makeComponentsReplacementRulesFromComponents(components, cr("x"), cr("y")),
+              reference::fromUsers(cs, 0, cr("x"), cr("y")))
+        << "round " << round;
+    std::vector<std::string> classes;
+    for (auto it = rules.rules.rbegin(); it != rules.rules.rend(); ++it)
+      classes = Util::listUnion(std::vector<std::string>{ModUtil::pathString(it->classPath)}, classes);
+    EXPECT_EQ(Interactive::extractRenamedClassesAsStringList(rules), classes) << "round " << round;
+  }
 }
 
 TEST_F(Edit, RenameComponentEdges) {
