@@ -1,6 +1,7 @@
 // Renaming a class and renaming a component across the stored program, with
 // the collection of every component declaration and extends clause that the
 // component rename derives its rules from.
+#include <algorithm>
 #include <list>
 #include <unordered_map>
 #include <unordered_set>
@@ -518,8 +519,12 @@ ComponentReplacementRules getNewComponentreplacementsrulesForEachRule(const Comp
 // rules it adds are the new ones, the last first.
 //
 // Classes that hold components of each other's types derive ever longer
-// rules: the passes stop after as many as the collection has distinct class
-// paths, plus one, which an acyclic program never reaches before it settles.
+// rules, and more of them at each pass where a class holds two: the passes
+// stop after as many as there are distinct classes among those the rules'
+// classes reach through their users (and no more than the collection's
+// distinct class paths), plus one. An acyclic program never reaches that
+// bound before it settles: a chain of users from a rule's class holds each
+// class once.
 ComponentReplacementRules getComponentreplacementsrules(const Components& components,
                                                         const ComponentReplacementRules& rules, long previous) {
   if (rules.count == previous) return rules;
@@ -527,8 +532,21 @@ ComponentReplacementRules getComponentreplacementsrules(const Components& compon
   for (const Component& c : components.components)
     classes.insert(Absyn::pathString(c.is<COMPONENT_ENTRY>() ? c.as<COMPONENT_ENTRY>().classPath
                                                              : c.as<EXTENDS_ENTRY>().classPath));
-  const long bound = static_cast<long>(classes.size()) + 1;
   const UsersIndex index(components);
+  std::unordered_set<Absyn::Path, PathHash, PathEqual> reached;
+  std::vector<Absyn::Path> todo;
+  for (const ComponentReplacement& rule : rules.rules)
+    if (reached.insert(rule.classPath).second) todo.push_back(rule.classPath);
+  while (!todo.empty()) {
+    const Absyn::Path path = std::move(todo.back());
+    todo.pop_back();
+    for (const Component* c : index.users(path)) {
+      const Absyn::Path& user = c->is<COMPONENT_ENTRY>() ? c->as<COMPONENT_ENTRY>().classPath
+                                                         : c->as<EXTENDS_ENTRY>().classPath;
+      if (reached.insert(user).second) todo.push_back(user);
+    }
+  }
+  const long bound = static_cast<long>(std::min(classes.size(), reached.size())) + 1;
 
   // The first pass takes the list as given (it may repeat rules).
   RuleSet derived;

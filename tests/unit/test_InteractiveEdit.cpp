@@ -923,15 +923,21 @@ TEST_F(Edit, RuleDerivationMatchesItsDefinition) {
       else
         cs.push_back(Interactive::COMPONENT_ENTRY{classPath(user), classPath(used), cr(names[next(3)])});
     }
+    auto userClass = [](const Interactive::Component& c) {
+      return ModUtil::pathString(c.is<Interactive::COMPONENT_ENTRY>() ? c.as<Interactive::COMPONENT_ENTRY>().classPath
+                                                                      : c.as<Interactive::EXTENDS_ENTRY>().classPath);
+    };
     std::unordered_set<std::string> distinct;
-    for (const auto& c : cs)
-      distinct.insert(ModUtil::pathString(c.is<Interactive::COMPONENT_ENTRY>()
-                                              ? c.as<Interactive::COMPONENT_ENTRY>().classPath
-                                              : c.as<Interactive::EXTENDS_ENTRY>().classPath));
+    for (const auto& c : cs) distinct.insert(userClass(c));
     const Interactive::Components components{cs, static_cast<long>(cs.size())};
     const reference::Rules start{{Interactive::COMPONENT_REPLACEMENT{classPath(next(2)), cr("x"), cr("y")}}, 1};
+    // The passes: the classes reached from the start through users, plus one.
+    std::vector<std::string> reached = {ModUtil::pathString(start.rules[0].classPath)};
+    for (size_t i = 0; i < reached.size(); ++i)
+      for (const auto& c : reference::users(cs, instroad::pathOf(reached[i])))
+        if (std::find(reached.begin(), reached.end(), userClass(c)) == reached.end()) reached.push_back(userClass(c));
     const reference::Rules expected =
-        reference::fixedPoint(cs, start, 0, static_cast<long>(distinct.size()) + 1);
+        reference::fixedPoint(cs, start, 0, static_cast<long>(std::min(distinct.size(), reached.size())) + 1);
     const reference::Rules rules = Interactive::getComponentreplacementsrules(components, start, 0);
     ASSERT_EQ(rules, expected) << "round " << round;
 
@@ -957,6 +963,17 @@ TEST_F(Edit, RenameComponentEdges) {
   EXPECT_EQ(reply.front(), '{');
   EXPECT_NE(reply.find("A"), std::string::npos);
   EXPECT_CLASS(out, "A", "model A B b; Real y; end A;");
+  // A class holding two components of the other doubles the rules at every
+  // second pass: the passes count the classes the cycle reaches (A, B), not
+  // the sixty other classes of the program. Rules: (A, x), then (B, a.x),
+  // then (A, b1.a.x) and (A, b2.a.x), then (B, a.b1.a.x) and (B, a.b2.a.x).
+  std::string others;
+  for (int i = 0; i < 60; ++i) others += "model O" + std::to_string(i) + " Real v; end O" + std::to_string(i) + "; ";
+  const Program doubling = parse("model A B b1, b2; Real x; end A; model B A a; end B; " + others);
+  EXPECT_EQ(Interactive::extractAllComponentreplacements(doubling, cr("A"), cr("x"), cr("y")).count, 6);
+  auto [r4, o4] = Interactive::renameComponent(doubling, cr("A"), cr("x"), cr("y"));
+  EXPECT_EQ(r4, "{B,A}");
+  EXPECT_CLASS(o4, "A", "model A B b1, b2; Real y; end A;");
   // Local classes, also protected ones, are reached below their package.
   auto [r3, o3] = Interactive::renameComponent(
       parse("package P model A Real x; equation x = 1; end A; protected model B A a; equation a.x = 2; end B; "
