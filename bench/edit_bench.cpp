@@ -127,6 +127,21 @@ int main(int argc, char** argv) {
                            .first;
                 }));
     std::printf("  reply of %zu bytes\n", r3.size());
+    Interactive::Components cs{{}, 0};
+    const double tc = timed([&] { cs = Interactive::extractAllComponents(msl); });
+    Interactive::ComponentReplacementRules rules{{}, 0};
+    const double tr = timed([&] {
+      rules = Interactive::getComponentreplacementsrules(
+          cs,
+          Interactive::REPLACEMENT_RULES{
+              {Interactive::COMPONENT_REPLACEMENT{
+                  Absyn::crefToPath(refOf("Modelica.Electrical.Analog.Interfaces.Pin")), refOf("v"), refOf("u")}},
+              1},
+          0);
+    });
+    const double tw = timed([&] { Interactive::renameComponentFromComponentreplacements(msl, rules); });
+    std::printf("  collection %.3f s (%ld entries), %ld rules %.3f s, walks %.3f s\n", tc, cs.count, rules.count, tr,
+                tw);
   }
   ErrorQueue::clearMessages();
   return 0;
