@@ -639,6 +639,7 @@ TEST_F(Edit, ProtectedClassesAreEditedInPlace) {
   EXPECT_THROW(Interactive::replaceInnerClass(placed, parse("type T = Real;")->classes[0]), Failure);
   EXPECT_EQ(PrintBuffer::contents(), "Failed in replaceInnerClass\n");
   EXPECT_EQ(Interactive::joinPaths("C", instroad::pathOf("A.B")), instroad::pathOf("A.B.C"));
+  EXPECT_EQ(Interactive::joinPaths("C", IDENT{"A"}), instroad::pathOf("A.C"));
 }
 
 // Import paths are qualified from the environment of the class that holds
