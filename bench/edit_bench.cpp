@@ -3,7 +3,8 @@
 //   setParameterValue on the last class, and addComponent into the package's
 //   last class (a walk of the classes on the path and of the top-level list);
 // - renameComponent of a component of a type that N/10 of the N classes use
-//   (one rule per user, each applied by its own walk over all classes);
+//   (one rule per user, each applied to the classes its path names), with its
+//   steps timed apart: the collection, the rule derivation and the walks;
 // - the Modelica Standard Library 3.0.1 (given as the argument, the folder
 //   that holds Modelica/): setParameterValue and addComponent in a deep class,
 //   and renameComponent of the electrical pin's potential.
@@ -126,6 +127,21 @@ int main(int argc, char** argv) {
                            .first;
                 }));
     std::printf("  reply of %zu bytes\n", r3.size());
+    Interactive::Components cs{{}, 0};
+    const double tc = timed([&] { cs = Interactive::extractAllComponents(msl); });
+    Interactive::ComponentReplacementRules rules{{}, 0};
+    const double tr = timed([&] {
+      rules = Interactive::getComponentreplacementsrules(
+          cs,
+          Interactive::REPLACEMENT_RULES{
+              {Interactive::COMPONENT_REPLACEMENT{
+                  Absyn::crefToPath(refOf("Modelica.Electrical.Analog.Interfaces.Pin")), refOf("v"), refOf("u")}},
+              1},
+          0);
+    });
+    const double tw = timed([&] { Interactive::renameComponentFromComponentreplacements(msl, rules); });
+    std::printf("  collection %.3f s (%ld entries), %ld rules %.3f s, walks %.3f s\n", tc, cs.count, rules.count, tr,
+                tw);
   }
   ErrorQueue::clearMessages();
   return 0;

@@ -8,6 +8,7 @@
 
 #include "frontend/Inst/instantiation.hpp"
 #include "interactive/Interactive/dependencies.hpp"
+#include "interactive/Interactive/edit.hpp"
 #include "runtime/Builtin.hpp"
 #include "util/Error.hpp"
 
@@ -138,7 +139,7 @@ struct Collect {
       if (const auto* q = i.is<Absyn::QUAL_IMPORT>()) path = q->path;
       if (const auto* u = i.is<Absyn::UNQUAL_IMPORT>()) path = u->path;
       p();
-      record(qualify(path));
+      record(absynCheckFullyQualified(path, env));
       return;
     }
     if (const auto* c = spec.is<Absyn::COMPONENTS>()) {

@@ -54,4 +54,9 @@ namespace Interactive {
 // for any other specification.
 Absyn::ElementSpec makeExtendsFullyQualified(const Absyn::ElementSpec& spec, const Env::Env& env);
 
+// The path of an import clause named from the top of the program, looked up
+// from env with a fresh cache (as written when nothing is found); qualifies
+// exactly as absynMakeFullyQualified does for the other paths of a class.
+Absyn::Path absynCheckFullyQualified(const Absyn::Path& path, const Env::Env& env);
+
 }  // namespace Interactive

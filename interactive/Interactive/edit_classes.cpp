@@ -1,7 +1,10 @@
-// Deleting a class of the stored program, top-level or inside another class.
+// Deleting a class of the stored program, top-level or inside another class,
+// and the class path helpers.
 #include <utility>
 
+#include "frontend/Inst/instantiation.hpp"
 #include "interactive/Interactive.hpp"
+#include "interactive/Interactive/edit.hpp"
 #include "util/Error.hpp"
 
 namespace Interactive {
@@ -38,6 +41,10 @@ std::pair<std::string, Absyn::Program> deleteClass(const Absyn::Path& path, cons
 
 Absyn::Path joinPaths(const std::string& name, const Absyn::Path& path) {
   return Absyn::joinPaths(path, Absyn::IDENT{name});
+}
+
+Absyn::Path absynCheckFullyQualified(const Absyn::Path& path, const Env::Env& env) {
+  return Inst::makeFullyQualified(Env::emptyCache(), env, path).second;
 }
 
 }  // namespace Interactive

@@ -1,6 +1,9 @@
 // Renaming a class and renaming a component across the stored program, with
 // the collection of every component declaration and extends clause that the
 // component rename derives its rules from.
+#include <algorithm>
+#include <list>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -391,6 +394,85 @@ struct RuleHash {
 
 }  // namespace
 
+namespace {
+
+struct PathHash {
+  size_t operator()(const Absyn::Path& p) const {
+    size_t h = 0;
+    hashPath(h, p);
+    return h;
+  }
+};
+struct PathEqual {
+  bool operator()(const Absyn::Path& a, const Absyn::Path& b) const { return ModUtil::pathEqual(a, b); }
+};
+
+using RuleSet = std::unordered_set<ComponentReplacement, RuleHash>;
+
+// The entries of the collection that use each class (as a component type or
+// a base class), in collection order.
+class UsersIndex {
+ public:
+  explicit UsersIndex(const Components& components) {
+    for (const Component& c : components.components) {
+      if (const auto* e = c.is<COMPONENT_ENTRY>()) byClass_[e->typePath].push_back(&c);
+      if (const auto* e = c.is<EXTENDS_ENTRY>()) byClass_[e->basePath].push_back(&c);
+    }
+  }
+  const std::vector<const Component*>& users(const Absyn::Path& path) const {
+    static const std::vector<const Component*> none;
+    const auto it = byClass_.find(path);
+    return it == byClass_.end() ? none : it->second;
+  }
+
+ private:
+  std::unordered_map<Absyn::Path, std::vector<const Component*>, PathHash, PathEqual> byClass_;
+};
+
+ComponentReplacement ruleFor(const Component& c, const Absyn::ComponentRef& oldRef, const Absyn::ComponentRef& newRef) {
+  if (const auto* e = c.is<COMPONENT_ENTRY>())
+    return COMPONENT_REPLACEMENT{e->classPath, Absyn::joinCrefs(e->componentRef, oldRef),
+                                 Absyn::joinCrefs(e->componentRef, newRef)};
+  return COMPONENT_REPLACEMENT{c.as<EXTENDS_ENTRY>().classPath, oldRef, newRef};
+}
+
+// The rules of the users, each joined behind the rules of the users after it:
+// joining a list with one rule turns the list round (less that rule) and puts
+// the rule last. The list is kept linked with its direction as a flag, so
+// each step costs the same whatever the list's length.
+std::vector<ComponentReplacement> rulesFromUsers(const std::vector<const Component*>& users,
+                                                 const Absyn::ComponentRef& oldRef,
+                                                 const Absyn::ComponentRef& newRef) {
+  std::list<ComponentReplacement> held;  // turned round when `turned`
+  std::unordered_map<ComponentReplacement, std::list<ComponentReplacement>::iterator, RuleHash> where;
+  bool turned = false;
+  for (auto it = users.rbegin(); it != users.rend(); ++it) {
+    ComponentReplacement rule = ruleFor(**it, oldRef, newRef);
+    if (const auto found = where.find(rule); found != where.end()) {
+      held.erase(found->second);
+      where.erase(found);
+    }
+    turned = !turned;
+    const auto at = held.insert(turned ? held.begin() : held.end(), rule);
+    where.emplace(std::move(rule), at);
+  }
+  if (turned) return {held.rbegin(), held.rend()};
+  return {held.begin(), held.end()};
+}
+
+// The rules derived from each rule of the list, each list joined in front of
+// those of the rules after it, kept back to front (a join puts the new rules
+// of the left list in front, the last new one first). Rules in `derived` are
+// taken as already there, and the new ones are added to it.
+void deriveInto(const std::vector<ComponentReplacement>& rules, const UsersIndex& index, RuleSet& derived,
+                std::vector<ComponentReplacement>& reversed) {
+  for (auto it = rules.rbegin(); it != rules.rend(); ++it)
+    for (ComponentReplacement& rule : rulesFromUsers(index.users(it->classPath), it->oldRef, it->newRef))
+      if (derived.insert(rule).second) reversed.push_back(std::move(rule));
+}
+
+}  // namespace
+
 Components getComponentsWithType(const Components& components, const Absyn::Path& path) {
   std::vector<Component> kept;
   for (const Component& c : components.components) {
@@ -411,44 +493,86 @@ ComponentReplacementRules joinComponentReplacementRules(const ComponentReplaceme
 ComponentReplacementRules makeComponentsReplacementRulesFromComponents(const Components& components,
                                                                        const Absyn::ComponentRef& oldRef,
                                                                        const Absyn::ComponentRef& newRef) {
-  ComponentReplacementRules acc{{}, 0};
-  for (auto it = components.components.rbegin(); it != components.components.rend(); ++it) {
-    ComponentReplacement rule = it->is<COMPONENT_ENTRY>()
-                                    ? COMPONENT_REPLACEMENT{it->as<COMPONENT_ENTRY>().classPath,
-                                                            Absyn::joinCrefs(it->as<COMPONENT_ENTRY>().componentRef, oldRef),
-                                                            Absyn::joinCrefs(it->as<COMPONENT_ENTRY>().componentRef, newRef)}
-                                    : COMPONENT_REPLACEMENT{it->as<EXTENDS_ENTRY>().classPath, oldRef, newRef};
-    acc = joinComponentReplacementRules(acc, REPLACEMENT_RULES{{rule}, 1});
-  }
-  return acc;
+  std::vector<const Component*> users;
+  users.reserve(components.components.size());
+  for (const Component& c : components.components) users.push_back(&c);
+  std::vector<ComponentReplacement> l = rulesFromUsers(users, oldRef, newRef);
+  const long count = static_cast<long>(l.size());
+  return REPLACEMENT_RULES{std::move(l), count};
 }
 
 ComponentReplacementRules getNewComponentreplacementsrulesForEachRule(const Components& components,
                                                                       const ComponentReplacementRules& rules) {
   if (rules.rules.empty()) return rules;
-  ComponentReplacementRules acc{{}, 0};
-  for (auto it = rules.rules.rbegin(); it != rules.rules.rend(); ++it) {
-    const Components users = getComponentsWithType(components, it->classPath);
-    acc = joinComponentReplacementRules(makeComponentsReplacementRulesFromComponents(users, it->oldRef, it->newRef),
-                                        acc);
-  }
-  return acc;
+  const UsersIndex index(components);
+  RuleSet derived;
+  std::vector<ComponentReplacement> reversed;
+  deriveInto(rules.rules, index, derived, reversed);
+  const long count = static_cast<long>(reversed.size());
+  return REPLACEMENT_RULES{{reversed.rbegin(), reversed.rend()}, count};
 }
 
+// Each pass derives the rules of every rule gathered so far and joins them in
+// front of the list. The rules derived from the older rules are those of the
+// pass before and are all in the list already, so a pass only derives from
+// the rules the pass before added, in front of what was derived before; the
+// rules it adds are the new ones, the last first.
+//
 // Classes that hold components of each other's types derive ever longer
-// rules: the passes stop after as many as the collection has distinct class
-// paths, plus one, which an acyclic program never reaches before it settles.
+// rules, and more of them at each pass where a class holds two: the passes
+// stop after as many as there are distinct classes among those the rules'
+// classes reach through their users (and no more than the collection's
+// distinct class paths), plus one. An acyclic program never reaches that
+// bound before it settles: a chain of users from a rule's class holds each
+// class once.
 ComponentReplacementRules getComponentreplacementsrules(const Components& components,
                                                         const ComponentReplacementRules& rules, long previous) {
+  if (rules.count == previous) return rules;
   std::unordered_set<std::string> classes;
   for (const Component& c : components.components)
     classes.insert(Absyn::pathString(c.is<COMPONENT_ENTRY>() ? c.as<COMPONENT_ENTRY>().classPath
                                                              : c.as<EXTENDS_ENTRY>().classPath));
-  const long bound = static_cast<long>(classes.size()) + 1;
-  ComponentReplacementRules current = rules;
-  for (long pass = 0; current.count != previous && pass < bound; ++pass) {
+  const UsersIndex index(components);
+  std::unordered_set<Absyn::Path, PathHash, PathEqual> reached;
+  std::vector<Absyn::Path> todo;
+  for (const ComponentReplacement& rule : rules.rules)
+    if (reached.insert(rule.classPath).second) todo.push_back(rule.classPath);
+  while (!todo.empty()) {
+    const Absyn::Path path = std::move(todo.back());
+    todo.pop_back();
+    for (const Component* c : index.users(path)) {
+      const Absyn::Path& user = c->is<COMPONENT_ENTRY>() ? c->as<COMPONENT_ENTRY>().classPath
+                                                         : c->as<EXTENDS_ENTRY>().classPath;
+      if (reached.insert(user).second) todo.push_back(user);
+    }
+  }
+  const long bound = static_cast<long>(std::min(classes.size(), reached.size())) + 1;
+
+  // The first pass takes the list as given (it may repeat rules).
+  RuleSet derived;
+  std::vector<ComponentReplacement> reversed;
+  deriveInto(rules.rules, index, derived, reversed);
+  ComponentReplacementRules current =
+      joinComponentReplacementRules(REPLACEMENT_RULES{{reversed.rbegin(), reversed.rend()}, 0}, rules);
+  previous = rules.count;
+  RuleSet present(current.rules.begin(), current.rules.end(), current.rules.size(), RuleHash{});
+  // The rules the first pass added are those in front of the given ones.
+  const RuleSet given(rules.rules.begin(), rules.rules.end(), rules.rules.size(), RuleHash{});
+  size_t added = 0;
+  while (added < current.rules.size() && !given.count(current.rules[added])) ++added;
+  for (long pass = 1; current.count != previous && pass < bound; ++pass) {
     previous = current.count;
-    current = joinComponentReplacementRules(getNewComponentreplacementsrulesForEachRule(components, current), current);
+    const std::vector<ComponentReplacement> newest(current.rules.begin(),
+                                                   current.rules.begin() + static_cast<long>(added));
+    reversed.clear();
+    deriveInto(newest, index, derived, reversed);
+    std::vector<ComponentReplacement> joined;
+    for (ComponentReplacement& rule : reversed)
+      if (present.insert(rule).second) joined.push_back(std::move(rule));
+    added = joined.size();
+    joined.insert(joined.end(), current.rules.begin(), current.rules.end());
+    const long count = static_cast<long>(joined.size());
+    current = REPLACEMENT_RULES{std::move(joined), count};
   }
   return current;
 }
@@ -540,29 +664,38 @@ struct RuleWalk {
 
 }  // namespace
 
+// The top-level classes a rule's walk can change are those named by the first
+// identifier of its class path: they are found by name, in program order.
 Absyn::Program renameComponentFromComponentreplacements(const Absyn::Program& program,
                                                         const ComponentReplacementRules& rules) {
-  Absyn::Program current = program;
+  if (rules.rules.empty()) return program;
+  std::vector<Absyn::Class> classes = program->classes;
+  std::unordered_map<std::string, std::vector<size_t>> byName;
+  for (size_t i = 0; i < classes.size(); ++i) byName[classes[i]->name].push_back(i);
+  bool changed = false;
   for (const ComponentReplacement& rule : rules.rules) {
     const RuleWalk walk(rule);
-    std::optional<std::vector<Absyn::Class>> classes;
-    const std::vector<Absyn::Class>& top = current->classes;
-    for (size_t i = 0; i < top.size(); ++i) {
-      std::optional<Absyn::Class> c = walk.visit(top[i], 0);
-      if (!c) continue;
-      if (!classes) classes = top;
-      (*classes)[i] = *c;
-    }
-    if (classes) current = Absyn::PROGRAM{std::move(*classes), current->within_, current->globalBuildTimes};
+    const auto named = byName.find(walk.idents.front());
+    if (named == byName.end()) continue;
+    for (const size_t i : named->second)
+      if (std::optional<Absyn::Class> c = walk.visit(classes[i], 0)) {
+        classes[i] = std::move(*c);
+        changed = true;
+      }
   }
-  return current;
+  if (!changed) return program;
+  return Absyn::PROGRAM{std::move(classes), program->within_, program->globalBuildTimes};
 }
 
+// Each class once, at the place of its last rule.
 std::vector<std::string> extractRenamedClassesAsStringList(const ComponentReplacementRules& rules) {
-  std::vector<std::string> acc;
-  for (auto it = rules.rules.rbegin(); it != rules.rules.rend(); ++it)
-    acc = orderedUnion(std::vector<std::string>{Absyn::pathString(it->classPath)}, acc, std::hash<std::string>{});
-  return acc;
+  std::unordered_set<std::string> seen;
+  std::vector<std::string> reversed;
+  for (auto it = rules.rules.rbegin(); it != rules.rules.rend(); ++it) {
+    std::string s = Absyn::pathString(it->classPath);
+    if (seen.insert(s).second) reversed.push_back(std::move(s));
+  }
+  return {reversed.rbegin(), reversed.rend()};
 }
 
 std::pair<std::string, Absyn::Program> renameComponent(const Absyn::Program& program,

@@ -8,16 +8,21 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "InstRoad.hpp"
 #include "frontend/Dump.hpp"
 #include "interactive/Interactive.hpp"
+#include "frontend/Inst.hpp"
+#include "frontend/SCodeUtil.hpp"
+#include "interactive/Interactive/dependencies.hpp"
 #include "interactive/Interactive/edit.hpp"
 #include "interactive/Interactive/variables.hpp"
 #include "parser/Parser.hpp"
 #include "runtime/PrintBuffer.hpp"
 #include "util/ModUtil.hpp"
+#include "util/Util.hpp"
 
 using namespace Absyn;
 using Interactive::Symboltable;
@@ -319,7 +324,9 @@ TEST_F(Edit, AddComponent) {
     EXPECT_EQ(reply, r.reply) << r.name << " " << r.type;
     EXPECT_CLASS(out, "P.B.M", r.inM) << r.name;
     EXPECT_CLASS(out, "N", r.inN) << r.name;
-    if (r.reply != "Ok\n") EXPECT_EQ(out, p);
+    if (r.reply != "Ok\n") {
+      EXPECT_EQ(out, p);
+    }
   }
   // The new declaration's element: no name, the program's build times.
   const Program timed = PROGRAM{{parse("model N end N;")->classes[0]}, TOP{}, TimeStamp{4.0, 5.0}};
@@ -632,6 +639,37 @@ TEST_F(Edit, ProtectedClassesAreEditedInPlace) {
   EXPECT_THROW(Interactive::replaceInnerClass(placed, parse("type T = Real;")->classes[0]), Failure);
   EXPECT_EQ(PrintBuffer::contents(), "Failed in replaceInnerClass\n");
   EXPECT_EQ(Interactive::joinPaths("C", instroad::pathOf("A.B")), instroad::pathOf("A.B.C"));
+  EXPECT_EQ(Interactive::joinPaths("C", IDENT{"A"}), instroad::pathOf("A.C"));
+}
+
+// Import paths are qualified from the environment of the class that holds
+// them, exactly as the other paths of the dependency collection are.
+TEST_F(Edit, ClassPathHelpers) {
+  const Program p = parse("package P model A end A; package Q import P.A; import B = P.A; import P.*; end Q; end P;");
+  const Env::Env env =
+      Inst::makeEnvFromProgram(Env::emptyCache(), SCodeUtil::translateAbsyn2SCode(p), IDENT{""}).second;
+  const Env::Env inP = Interactive::getClassEnvNoElaboration(IDENT{"P"}, env);
+  struct Row {
+    const Env::Env* env;
+    std::string path, qualified;  // qualified "" when the path stays as written
+  };
+  const std::vector<Row> rows = {{&env, "P.A", "P.A"}, {&inP, "A", "P.A"}, {&inP, "Q", "P.Q"}, {&env, "Z", ""},
+                                 {&inP, "A.Nope", ""}};
+  for (const Row& r : rows) {
+    const Path path = instroad::pathOf(r.path);
+    const Path expected = r.qualified.empty() ? path : Path(FULLYQUALIFIED{instroad::pathOf(r.qualified)});
+    EXPECT_EQ(Interactive::absynCheckFullyQualified(path, *r.env), expected) << r.path;
+    EXPECT_EQ(Interactive::absynCheckFullyQualified(path, *r.env), Interactive::absynMakeFullyQualified(path, *r.env));
+  }
+  // The collection records each import clause's package or class by its full
+  // path.
+  const Class q = Interactive::getPathedClassInProgram(instroad::pathOf("P.Q"), p);
+  const Env::Env inQ = Interactive::getClassEnvNoElaborationScope(p, instroad::pathOf("P.Q"), env);
+  const AbsynDep::Depends d = Interactive::buildClassDependsInClassDef(q->body, instroad::pathOf("P.Q"), IDENT{"Q"},
+                                                                      AbsynDep::emptyDepends(), p, inQ);
+  std::string uses;
+  for (const auto& e : AbsynDep::avlTreeToList(d.uses)) uses += AbsynDep::printKeyValueTupleStr(e);
+  EXPECT_EQ(uses, "P.Q -> {P,P.A}");
 }
 
 TEST_F(Edit, RenameClass) {
@@ -808,6 +846,116 @@ TEST_F(Edit, RenameComponentRulesAndReplies) {
             std::vector<std::string>{});
 }
 
+// The rule derivation written out as its recursive definition, list unions
+// and all: the reference that the derivation must match rule for rule, in
+// order.
+namespace reference {
+
+using Interactive::Component;
+using Interactive::ComponentReplacement;
+using Rules = Interactive::ComponentReplacementRules;
+
+Rules join(const Rules& r1, const Rules& r2) {
+  std::vector<ComponentReplacement> l = Util::listUnion(r1.rules, r2.rules);
+  const long n = static_cast<long>(l.size());
+  return {std::move(l), n};
+}
+
+Rules fromUsers(const std::vector<Component>& users, size_t i, const ComponentRef& o, const ComponentRef& n) {
+  if (i == users.size()) return {{}, 0};
+  const Component& c = users[i];
+  const ComponentReplacement rule =
+      c.is<Interactive::COMPONENT_ENTRY>()
+          ? ComponentReplacement{c.as<Interactive::COMPONENT_ENTRY>().classPath,
+                                 joinCrefs(c.as<Interactive::COMPONENT_ENTRY>().componentRef, o),
+                                 joinCrefs(c.as<Interactive::COMPONENT_ENTRY>().componentRef, n)}
+          : ComponentReplacement{c.as<Interactive::EXTENDS_ENTRY>().classPath, o, n};
+  return join(fromUsers(users, i + 1, o, n), Rules{{rule}, 1});
+}
+
+std::vector<Component> users(const std::vector<Component>& cs, const Path& path) {
+  std::vector<Component> out;
+  for (const Component& c : cs)
+    if (const auto* e = c.is<Interactive::COMPONENT_ENTRY>(); e ? ModUtil::pathEqual(e->typePath, path)
+                                                                 : ModUtil::pathEqual(
+                                                                       c.as<Interactive::EXTENDS_ENTRY>().basePath, path))
+      out.push_back(c);
+  return out;
+}
+
+Rules forEachRule(const std::vector<Component>& cs, const Rules& rules, size_t i) {
+  if (i == rules.rules.size()) return {{}, rules.count - static_cast<long>(i)};
+  const ComponentReplacement& r = rules.rules[i];
+  return join(fromUsers(users(cs, r.classPath), 0, r.oldRef, r.newRef), forEachRule(cs, rules, i + 1));
+}
+
+Rules fixedPoint(const std::vector<Component>& cs, const Rules& rules, long previous, long passes) {
+  if (rules.count == previous || passes == 0) return rules;
+  return fixedPoint(cs, join(forEachRule(cs, rules, 0), rules), rules.count, passes - 1);
+}
+
+}  // namespace reference
+
+// Collections of classes C0..Ck that hold components of each other's types
+// and extend each other, with repeated entries and paths with and without the
+// fully-qualified mark, drawn from a fixed seed; acyclic ones and cyclic ones.
+TEST_F(Edit, RuleDerivationMatchesItsDefinition) {
+  unsigned long seed = 12345;
+  auto next = [&](unsigned long n) {
+    seed = seed * 6364136223846793005UL + 1442695040888963407UL;
+    return (seed >> 33) % n;
+  };
+  auto classPath = [&](unsigned long i) {
+    const Path p = i % 3 == 0 ? Path(QUALIFIED{"P", IDENT{"C" + std::to_string(i)}}) : Path(IDENT{"C" + std::to_string(i)});
+    return next(2) ? Path(FULLYQUALIFIED{p}) : p;
+  };
+  const char* const names[] = {"a", "b", "c"};
+  for (int round = 0; round < 300; ++round) {
+    const bool cyclic = round % 4 == 3;
+    // Cycles multiply the rules at each pass: they are kept small.
+    const unsigned long k = cyclic ? 2 + next(3) : 2 + next(7);
+    std::vector<Interactive::Component> cs;
+    const unsigned long entries = cyclic ? 1 + next(k + 1) : k + next(2 * k);
+    for (unsigned long e = 0; e < entries; ++e) {
+      const unsigned long user = 1 + next(k - 1);
+      const unsigned long used = cyclic ? next(k) : next(user);
+      if (next(4) == 0)
+        cs.push_back(Interactive::EXTENDS_ENTRY{classPath(user), classPath(used)});
+      else
+        cs.push_back(Interactive::COMPONENT_ENTRY{classPath(user), classPath(used), cr(names[next(3)])});
+    }
+    auto userClass = [](const Interactive::Component& c) {
+      return ModUtil::pathString(c.is<Interactive::COMPONENT_ENTRY>() ? c.as<Interactive::COMPONENT_ENTRY>().classPath
+                                                                      : c.as<Interactive::EXTENDS_ENTRY>().classPath);
+    };
+    std::unordered_set<std::string> distinct;
+    for (const auto& c : cs) distinct.insert(userClass(c));
+    const Interactive::Components components{cs, static_cast<long>(cs.size())};
+    const reference::Rules start{{Interactive::COMPONENT_REPLACEMENT{classPath(next(2)), cr("x"), cr("y")}}, 1};
+    // The passes: the classes reached from the start through users, plus one.
+    std::vector<std::string> reached = {ModUtil::pathString(start.rules[0].classPath)};
+    for (size_t i = 0; i < reached.size(); ++i)
+      for (const auto& c : reference::users(cs, instroad::pathOf(reached[i])))
+        if (std::find(reached.begin(), reached.end(), userClass(c)) == reached.end()) reached.push_back(userClass(c));
+    const reference::Rules expected =
+        reference::fixedPoint(cs, start, 0, static_cast<long>(std::min(distinct.size(), reached.size())) + 1);
+    const reference::Rules rules = Interactive::getComponentreplacementsrules(components, start, 0);
+    ASSERT_EQ(rules, expected) << "round " << round;
+
+    // The single steps on the derived list, and the reply's class list.
+    EXPECT_EQ(Interactive::getNewComponentreplacementsrulesForEachRule(components, rules),
+              reference::forEachRule(cs, rules, 0))
+        << "round " << round;
+    EXPECT_EQ(Interactive::makeComponentsReplacementRulesFromComponents(components, cr("x"), cr("y")),
+              reference::fromUsers(cs, 0, cr("x"), cr("y")))
+        << "round " << round;
+    std::vector<std::string> classes;
+    for (auto it = rules.rules.rbegin(); it != rules.rules.rend(); ++it)
+      classes = Util::listUnion(std::vector<std::string>{ModUtil::pathString(it->classPath)}, classes);
+    EXPECT_EQ(Interactive::extractRenamedClassesAsStringList(rules), classes) << "round " << round;
+  }
+}
+
 TEST_F(Edit, RenameComponentEdges) {
   // Classes holding components of each other's types: the rules stop growing
   // after a bounded number of passes, and the rename completes.
@@ -816,6 +964,17 @@ TEST_F(Edit, RenameComponentEdges) {
   EXPECT_EQ(reply.front(), '{');
   EXPECT_NE(reply.find("A"), std::string::npos);
   EXPECT_CLASS(out, "A", "model A B b; Real y; end A;");
+  // A class holding two components of the other doubles the rules at every
+  // second pass: the passes count the classes the cycle reaches (A, B), not
+  // the sixty other classes of the program. Rules: (A, x), then (B, a.x),
+  // then (A, b1.a.x) and (A, b2.a.x), then (B, a.b1.a.x) and (B, a.b2.a.x).
+  std::string others;
+  for (int i = 0; i < 60; ++i) others += "model O" + std::to_string(i) + " Real v; end O" + std::to_string(i) + "; ";
+  const Program doubling = parse("model A B b1, b2; Real x; end A; model B A a; end B; " + others);
+  EXPECT_EQ(Interactive::extractAllComponentreplacements(doubling, cr("A"), cr("x"), cr("y")).count, 6);
+  auto [r4, o4] = Interactive::renameComponent(doubling, cr("A"), cr("x"), cr("y"));
+  EXPECT_EQ(r4, "{B,A}");
+  EXPECT_CLASS(o4, "A", "model A B b1, b2; Real y; end A;");
   // Local classes, also protected ones, are reached below their package.
   auto [r3, o3] = Interactive::renameComponent(
       parse("package P model A Real x; equation x = 1; end A; protected model B A a; equation a.x = 2; end B; "
