@@ -200,7 +200,7 @@ TEST_F(CodegenTest, ConstantsAndOperators) {
       {UNARY{UPLUS{tReal()}, cr("x")}, "x"},
       {UNARY{UMINUS{ET_BOOL{}}, cr("b")}, "(-(b))"},
       {rel(cr("x"), LESS{tReal()}, cr("y")), "(x < y)"},
-      {rel(cr("a"), EQUAL{ET_BOOL{}}, cr("b")), "((!a && !b) || (a && b))"},
+      {rel(cr("a", ET_BOOL{}), EQUAL{ET_BOOL{}}, cr("b", ET_BOOL{})), "((!a && !b) || (a && b))"},
       {rel(cr("s"), NEQUAL{ET_STRING{}}, cr("t")), "(strcmp(s,t))"},
       {rel(cr("p"), EQUAL{ET_BOXED{tInt()}}, cr("q")), "qvx_boxes_equal(p,q)"},
       // Reals may be compared for equality in functions.
@@ -229,6 +229,11 @@ TEST_F(CodegenTest, FailingExpressionsQueueTheInternalError) {
   EXPECT_THROW(generateExpression(rel(cr("p"), EQUAL{tReal()}, cr("q")), 1, simContext), Failure);
   EXPECT_EQ(PrintBuffer::errorContents(), "# Reals can't be compared with ==\n");
   EXPECT_THROW(generateExpression(END{}, 1, funContext), Failure);
+  // The assertion that two connected Real parameters agree carries a Boolean
+  // operator between Real operands: the numbers are compared, also in
+  // simulation code (the Boolean form would take 1.0 and 2.0 as equal).
+  EXPECT_EQ(std::get<1>(generateExpression(rel(cr("p"), EQUAL{ET_BOOL{}}, cr("q")), 1, simContext)), "(p == q)");
+  EXPECT_EQ(std::get<1>(generateExpression(rel(cr("p"), NEQUAL{ET_BOOL{}}, cr("q")), 1, simContext)), "(p != q)");
   EXPECT_THROW(generateExpression(bin(cr("a"), UMINUS{tReal()}, cr("b")), 1, funContext), Failure);
 }
 
