@@ -85,9 +85,13 @@ long genIfExp(const IFEXP& e, long t, const Context& context, Code& code, std::s
 
 long genCall(const DAE::Exp& whole, long t, const Context& context, Code& code, std::string& out) {
   const CALL& c = whole.as<CALL>();
+  auto callArgs = [&](long& t2, std::vector<std::string>& args) {
+    for (size_t k = 0; k < c.arguments.size(); ++k)
+      args.push_back(genCallArgument(c.path, k, c.arguments[k], t2, context, code));
+  };
   if (c.tuple) {
     std::vector<std::string> args;
-    t = genExps(c.arguments, t, context, code, args);
+    callArgs(t, args);
     const std::string rt = generateReturnType(c.path);
     const std::string f = generateFunctionName(c.path);
     const std::string r = declareTemp(code, rt, t++);
@@ -104,7 +108,7 @@ long genCall(const DAE::Exp& whole, long t, const Context& context, Code& code, 
     long t2 = t;
     if (attempt(code, out, t2, [&] {
           std::vector<std::string> args;
-          t2 = genExps(c.arguments, t2, context, code, args);
+          callArgs(t2, args);
           generateReturnType(c.path);
           const std::string f = generateFunctionName(c.path);
           code.stmts.push_back(prefix + f + "(" + join(args, ", ") + ");");
@@ -113,7 +117,7 @@ long genCall(const DAE::Exp& whole, long t, const Context& context, Code& code, 
       return t2;
   }
   std::vector<std::string> args;
-  t = genExps(c.arguments, t, context, code, args);
+  callArgs(t, args);
   const std::string rt = generateReturnType(c.path);
   const std::string f = generateFunctionName(c.path);
   // A built-in function returns its value itself: the temporary has the C type

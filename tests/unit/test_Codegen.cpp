@@ -306,7 +306,7 @@ TEST_F(CodegenTest, ExpressionsWithTemporaries) {
     auto r = generateExpression(ASUB{ASUB{m, {ic(1)}}, {ic(3)}}, 4, funContext);
     EXPECT_EQ(stmts(r), (Lines{"tmp4 = get_memory_state();", "tmp5 = real_get_2D(&m, 0, 2);",
                                "restore_memory_state(tmp4);"}));
-    EXPECT_EQ(decls(r), (Lines{"state tmp4;", "modelica_real tmp5;"}));
+    EXPECT_EQ(decls(r), (Lines{"struct state_s tmp4;", "modelica_real tmp5;"}));
   }
   {  // A slice.
     auto r = generateExpression(cr(id("x", {WHOLEDIM{}, ix(2)})), 3, funContext);
@@ -407,7 +407,7 @@ TEST_F(CodegenTest, ForLoops) {
                                   {stmtBreak}};
   auto r = generateAlgorithmStatement(loop, 1, funContext);
   EXPECT_EQ(d(r.first).variableDecls,
-            (Lines{"state tmp1;", "modelica_integer tmp2;", "modelica_integer tmp3;", "modelica_integer tmp4;"}));
+            (Lines{"struct state_s tmp1;", "modelica_integer tmp2;", "modelica_integer tmp3;", "modelica_integer tmp4;"}));
   EXPECT_EQ(d(r.first).statementLines,
             (Lines{"tmp2 = (modelica_integer)s; tmp3 = (1); tmp4 = (modelica_integer)e;", "{\n  modelica_integer i;\n",
                    "for (i = tmp2; in_range_integer(i, tmp2, tmp3, tmp4); i += tmp3) {", "tmp1 = get_memory_state();",
