@@ -65,7 +65,10 @@ long genRelationMacro(const RELATION& r, bool isNew, long t, const Context& cont
 long genIfExp(const IFEXP& e, long t, const Context& context, Code& code, std::string& out) {
   const std::string cv = genExpText(e.condition, t, context, code);
   const std::string cb = tempName(t++);
-  const ExpType type = ::Exp::typeof(e.thenBranch);
+  // The temporary takes the type of a branch that knows its own: an
+  // operator built by a rewriting pass may carry none.
+  ExpType type = ::Exp::typeof(e.thenBranch);
+  if (type.is<ET_OTHER>()) type = ::Exp::typeof(e.elseBranch);
   const std::string rt = expTypeStr(type, ::Exp::isArrayType(type));
   const std::string r = tempName(t++);
   code.stmts.push_back(cb + " = " + cv + ";");

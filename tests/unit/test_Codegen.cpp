@@ -330,6 +330,11 @@ TEST_F(CodegenTest, ExpressionsWithTemporaries) {
     EXPECT_EQ(stmts(r), (Lines{"tmp1 = c;", "if (tmp1) {", "tmp2 = x;", "}", "else {", "tmp2 = y;", "}"}));
     EXPECT_EQ(decls(r), (Lines{"modelica_boolean tmp1;", "modelica_real tmp2;"}));
   }
+  {  // A then-branch whose operator knows no type (a residual rewritten by
+     // simplification): the temporary takes the else-branch's type.
+    auto r = generateExpression(IFEXP{cr("c", ET_BOOL{}), UNARY{UMINUS{ET_OTHER{}}, cr("x")}, cr("y")}, 1, simContext);
+    EXPECT_EQ(decls(r), (Lines{"modelica_boolean tmp1;", "modelica_real tmp2;"}));
+  }
 }
 
 TEST_F(CodegenTest, TarskValues) {
