@@ -828,20 +828,22 @@ TEST_F(Road, QuotedClassNameCompiles) {
 }
 
 // A library example: a drive train with an ideal gear, a spring and a
-// damper. The files are named after the library, the last class loaded.
+// damper. The files are named after the class translated, not after the
+// library that was loaded with it.
 TEST_F(Road, LibraryDriveTrain) {
   if (!available()) GTEST_SKIP() << "zub and the runtime are not built";
   const char* src = std::getenv("ZUB_SOURCE_DIR");
   ASSERT_NE(src, nullptr);
   const fs::path lib = fs::path(src) / ".." / "shared" / "msl" / "3.0.1";
   if (!fs::exists(lib / "Modelica" / "package.mo")) GTEST_SKIP() << "the library is not at " << lib;
-  ASSERT_EQ(run("First", "model First extends Modelica.Mechanics.Rotational.Examples.First; end First;", "", "Modelica",
+  ASSERT_EQ(run("First", "model First extends Modelica.Mechanics.Rotational.Examples.First; end First;", "", "",
                 "Modelica", fs::canonical(lib).string()),
             0)
-      << slurp(work / "First" / "zub.out") << slurp(work / "First" / "Modelica.log");
-  const double phi2 = last("First", "inertia2.phi", "Modelica");
-  const double w2 = last("First", "inertia2.w", "Modelica");
-  const double w3 = last("First", "inertia3.w", "Modelica");
+      << slurp(work / "First" / "zub.out") << slurp(work / "First" / "First.log");
+  EXPECT_FALSE(fs::exists(work / "First" / "Modelica.cpp"));
+  const double phi2 = last("First", "inertia2.phi");
+  const double w2 = last("First", "inertia2.w");
+  const double w3 = last("First", "inertia3.w");
   EXPECT_NEAR(phi2, 0.16233, 2e-3);
   EXPECT_NEAR(w3, -0.13815, 2e-3);
   // The gear and the spring tie the two inertias together.
