@@ -3,6 +3,7 @@
 #include "interactive/CevalScript/internal.hpp"
 
 #include "frontend/Ceval/compiled.hpp"
+#include "frontend/SCodeUtil.hpp"
 #include "runtime/Union.hpp"
 
 namespace CevalScript::detail {
@@ -45,6 +46,10 @@ Absyn::Program oneClassProgram(const Absyn::Class& cls) {
 
 Absyn::Class storedClass(const Absyn::Path& path, const Interactive::Symboltable& st) {
   return Interactive::getPathedClassInProgram(path, st.program);
+}
+
+SCode::Program totalSCodeProgram(const Absyn::Path& path, const Interactive::Symboltable& st) {
+  return SCodeUtil::translateAbsyn2SCode(Interactive::getTotalProgram(path, st.program));
 }
 
 bool existClass(const Absyn::Path& path, const Interactive::Symboltable& st) {

@@ -23,8 +23,7 @@ namespace {
 // its own inside the environment of the whole program.
 Interactive::InstantiatedClass instantiateForQuery(const Env::Cache& cache, const Absyn::Path& path,
                                                    const Interactive::Symboltable& st, Env::Cache& cacheOut) {
-  const Absyn::Program total = Interactive::getTotalProgram(path, st.program);
-  const SCode::Program simplified = SCodeUtil::translateAbsyn2SCode(total);
+  const SCode::Program simplified = detail::totalSCodeProgram(path, st);
   auto [cache1, programEnv] = Inst::makeEnvFromProgram(cache, simplified, Absyn::IDENT{""});
   const Lookup::ClassResult found = Lookup::lookupClass(cache1, programEnv, path, true);
   const Env::Env scope = Env::openScope(found.env, found.cls->encapsulatedPrefix, found.cls->name);

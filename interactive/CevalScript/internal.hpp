@@ -41,6 +41,9 @@ Absyn::Program oneClassProgram(const Absyn::Class& cls);
 // The stored class the path names; fails when there is none.
 Absyn::Class storedClass(const Absyn::Path& path, const Interactive::Symboltable& st);
 bool existClass(const Absyn::Path& path, const Interactive::Symboltable& st);
+// The class with the classes it uses, from the session's program, in the
+// form instantiation reads.
+SCode::Program totalSCodeProgram(const Absyn::Path& path, const Interactive::Symboltable& st);
 
 // The branches, by concern; each fails when the call has no form of its
 // command.

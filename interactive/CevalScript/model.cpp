@@ -38,8 +38,7 @@ Answer instantiateModel(const Command& c) {
   requireArity(c, 1);
   const Absyn::Path& path = classArg(c, 0);
   if (!existClass(path, c.st)) return c.answer(Values::STRING{"Unknown model.\n"});
-  const Absyn::Program total = Interactive::getTotalProgram(path, c.st.program);
-  const SCode::Program simplified = SCodeUtil::translateAbsyn2SCode(total);
+  const SCode::Program simplified = totalSCodeProgram(path, c.st);
   const std::string savedErrors = PrintBuffer::errorContents();
   try {
     Inst::EnvDaeResult r =
@@ -125,8 +124,7 @@ Answer lookupClass(const Command& c) {
   const auto* ref = c.args[0].is<DAE::CREF>();
   if (!ref) fail();
   const Absyn::Path path = Static::componentRefToPath(ref->componentRef);
-  const Absyn::Program total = Interactive::getTotalProgram(path, c.st.program);
-  const SCode::Program simplified = SCodeUtil::translateAbsyn2SCode(total);
+  const SCode::Program simplified = totalSCodeProgram(path, c.st);
   auto [cache, env] = Inst::makeEnvFromProgram(c.cache, simplified, Absyn::IDENT{""});
   const Lookup::ClassResult found = Lookup::lookupClass(cache, env, path, true);
   const std::optional<Absyn::Path> scope = Env::getEnvPath(found.env);
@@ -142,8 +140,7 @@ Answer jacobian(const Command& c) {
   const auto* ref = c.args[0].is<DAE::CREF>();
   if (!ref) fail();
   const Absyn::Path path = Static::componentRefToPath(ref->componentRef);
-  const Absyn::Program total = Interactive::getTotalProgram(path, c.st.program);
-  const SCode::Program simplified = SCodeUtil::translateAbsyn2SCode(total);
+  const SCode::Program simplified = totalSCodeProgram(path, c.st);
   Inst::EnvDaeResult r = Inst::instantiateClass(c.cache, InstanceHierarchy::emptyInstHierarchy, simplified, path);
   const DAE::DAElist dae = DAEUtil::transformIfEqToExpr(r.dae, false);
   const Interactive::Symboltable st = storeInstantiated(c.st, {path, dae, r.env});

@@ -35,8 +35,7 @@ Translation translateModel(const Command& c, const Absyn::Path& path, const DAE:
   // The template road is not built: with tplmode the translation fails.
   if (ZubOptions::debugFlag("tplmode")) fail();
   auto [cache1, prefix] = extractFilePrefix(c, prefixExp);
-  const Absyn::Program total = Interactive::getTotalProgram(path, c.st.program);
-  const SCode::Program simplified = SCodeUtil::translateAbsyn2SCode(total);
+  const SCode::Program simplified = totalSCodeProgram(path, c.st);
   Inst::EnvDaeResult inst = Inst::instantiateClass(cache1, InstanceHierarchy::emptyInstHierarchy, simplified, path);
   const DAE::DAElist dae = DAEUtil::transformIfEqToExpr(inst.dae, false);
   const DAELow::DAELow dlow = DAELow::lower(dae, addDummy, true);

@@ -60,11 +60,12 @@ static std::vector<std::string> lines(const std::string& text) {
   return out;
 }
 
-// Whether `actual` is `expected` with each @DATE@ standing for a date
-// "Www Mmm dd hh:mm:ss yyyy".
-static bool matchesWithDates(const std::string& expected, const std::string& actual) {
-  static const std::string key = "@DATE@";
-  static const char* shape = "Aaa Aaa 99 99:99:99 9999";
+// Whether `actual` is `expected` with each `key` standing for a piece of
+// text that `skip` accepts: `skip` is given the text and the position where
+// the piece starts and returns where it ends, or npos when it does not fit.
+template <class Skip>
+static bool matchesWithPlaceholders(const std::string& expected, const std::string& actual, const std::string& key,
+                                    Skip skip) {
   size_t e = 0, a = 0;
   while (true) {
     size_t at = expected.find(key, e);
@@ -73,36 +74,37 @@ static bool matchesWithDates(const std::string& expected, const std::string& act
     e += piece;
     a += piece;
     if (at == std::string::npos) return a == actual.size();
+    a = skip(actual, a);
+    if (a == std::string::npos) return false;
+    e += key.size();
+  }
+}
+
+// Whether `actual` is `expected` with each @DATE@ standing for a date
+// "Www Mmm dd hh:mm:ss yyyy".
+static bool matchesWithDates(const std::string& expected, const std::string& actual) {
+  return matchesWithPlaceholders(expected, actual, "@DATE@", [](const std::string& text, size_t a) {
+    static const char* shape = "Aaa Aaa 99 99:99:99 9999";
     size_t n = std::strlen(shape);
-    if (actual.size() - a < n) return false;
+    if (text.size() - a < n) return std::string::npos;
     for (size_t i = 0; i < n; ++i) {
-      char c = actual[a + i], s = shape[i];
+      char c = text[a + i], s = shape[i];
       bool ok = s == 'A' ? (c >= 'A' && c <= 'Z') : s == 'a' ? (c >= 'a' && c <= 'z')
               : s == '9' ? (c >= '0' && c <= '9') : c == s;
-      if (!ok) return false;
+      if (!ok) return std::string::npos;
     }
-    e += key.size();
-    a += n;
-  }
+    return a + n;
+  });
 }
 
 // Whether `actual` is `expected` with each @REAL@ standing for a number
 // written as digits, ".", "e", "+" and "-".
 static bool matchesWithReals(const std::string& expected, const std::string& actual) {
-  static const std::string key = "@REAL@";
-  size_t e = 0, a = 0;
-  while (true) {
-    size_t at = expected.find(key, e);
-    size_t piece = (at == std::string::npos ? expected.size() : at) - e;
-    if (actual.compare(a, piece, expected, e, piece) != 0) return false;
-    e += piece;
-    a += piece;
-    if (at == std::string::npos) return a == actual.size();
+  return matchesWithPlaceholders(expected, actual, "@REAL@", [](const std::string& text, size_t a) {
     size_t start = a;
-    while (a < actual.size() && std::strchr("0123456789.eE+-", actual[a]) != nullptr) ++a;
-    if (a == start) return false;
-    e += key.size();
-  }
+    while (a < text.size() && std::strchr("0123456789.eE+-", text[a]) != nullptr) ++a;
+    return a == start ? std::string::npos : a;
+  });
 }
 
 static void showDiff(const char* what, const std::string& expected, const std::string& actual,
