@@ -294,6 +294,12 @@ std::pair<std::vector<CFunction>, std::vector<std::string>> generateFunctionsEli
 // library names of the external functions.
 std::vector<std::string> generateFunctions(const DAE::DAElist& dae, const std::vector<Types::Type>& recordTypes);
 
+// The input types of the functions of one run (set by `generateFunctions`
+// for its functions and kept for the model code that follows): a record
+// argument of a call is built as the callee's input structure.
+void setFunctionSignatures(const std::vector<DAE::Element>& functions);
+void resetFunctionSignatures();
+
 // ---------------------------------------------------------------------------
 // Called functions and uniontype paths.
 

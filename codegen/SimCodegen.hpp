@@ -211,6 +211,10 @@ std::pair<std::vector<std::string>, long> generateInputFunctionCode2(const std::
 std::pair<std::vector<std::string>, long> generateOutputFunctionCode2(const std::vector<DAELow::Var>& vars,
                                                                       long first);
 std::pair<Codegen::CFunction, long> generateParameterAssignments(const std::vector<DAELow::Var>& vars, long cgId);
+// bound_parameters: the non-constant bindings and the non-constant start
+// values of unbound parameters, each after the parameters it reads.
+std::pair<Codegen::CFunction, long> generateBoundParameterAssignments(const std::vector<DAELow::Var>& known,
+                                                                      long cgId);
 std::pair<Codegen::CFunction, long> generateInitialAssignmentsFromStart(const std::vector<DAELow::Var>& vars,
                                                                         long cgId);
 std::pair<Codegen::CFunction, long> generateAlgorithmAsserts2(const std::vector<Algorithm::Algorithm>& algorithms,

@@ -44,6 +44,31 @@ bool luSolve(std::vector<double>& a, double* b, long n) {
   return true;
 }
 
+// The step of a rank-deficient Jacobian J (column-major): the solution of
+// (J'J + mu I) dx = -J'f with a small mu, close to the least-norm
+// Gauss-Newton step. A consistent system whose unknown is free (a flow of
+// zero multiplying it) keeps that unknown and solves for the others.
+bool regularizedStep(const std::vector<double>& jac, const std::vector<double>& f, std::vector<double>& dx, long n) {
+  std::vector<double> m((size_t)(n * n), 0.0);
+  double largest = 0.0;
+  for (long r = 0; r < n; ++r)
+    for (long c = 0; c < n; ++c) {
+      double s = 0.0;
+      for (long k = 0; k < n; ++k) s += jac[k + r * n] * jac[k + c * n];
+      m[r + c * n] = s;
+      if (r == c) largest = std::fmax(largest, s);
+    }
+  if (!(largest > 0.0) || !std::isfinite(largest)) return false;
+  const double mu = 1e-10 * largest;
+  for (long k = 0; k < n; ++k) m[k + k * n] += mu;
+  for (long r = 0; r < n; ++r) {
+    double s = 0.0;
+    for (long k = 0; k < n; ++k) s += jac[k + r * n] * f[k];
+    dx[r] = -s;
+  }
+  return luSolve(m, dx.data(), n);
+}
+
 void solveLinear(double* A, double* b, long n, long id) {
   std::vector<double> a(A, A + n * n);
   if (!luSolve(a, b, n)) sim::error("linear system %ld is singular at time %.15g", id, now());
@@ -90,8 +115,9 @@ void sim_solve_nonlinear(sim_residual_fn fn, int n, double* x, double* /*xold*/,
         sim::error("nonlinear system %ld: the residual cannot be evaluated at time %.15g", id, now());
       for (int r = 0; r < n; ++r) jac[r + (size_t)c * n] = (f2[r] - f[r]) / h;
     }
+    std::vector<double> jacCopy = jac;
     for (int i = 0; i < n; ++i) dx[i] = -f[i];
-    if (!luSolve(jac, dx.data(), n))
+    if (!luSolve(jacCopy, dx.data(), n) && !regularizedStep(jac, f, dx, n))
       sim::error("nonlinear system %ld: singular Jacobian at time %.15g", id, now());
     // Damped step: halve until the residual decreases.
     double lambda = 1.0;

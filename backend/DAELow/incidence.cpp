@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "backend/DAELow.hpp"
+#include "backend/Exp.hpp"
 #include "util/Util.hpp"
 #include "runtime/Builtin.hpp"
 
@@ -173,7 +174,13 @@ thread_local bool statesOnly = false;
 void scanExp(const DAE::Exp& e, const Variables& vars, std::vector<long>& out) {
   if (const auto* c = e.is<DAE::CREF>()) {
     std::optional<std::pair<std::vector<Var>, std::vector<long>>> found = getVarOpt(c->componentRef, vars);
-    if (!found || found->first.empty()) return;
+    if (!found || found->first.empty()) {
+      // A whole record (a call's argument) reads each of its fields.
+      if (const auto* rec = c->type.is<DAE::ET_COMPLEX>())
+        for (const DAE::ExpVar& f : rec->variables)
+          scanExp(DAE::CREF{Exp::joinCrefs(c->componentRef, DAE::CREF_IDENT{f.name, f.type, {}}), f.type}, vars, out);
+      return;
+    }
     const VarKind& kind = found->first.front().varKind;
     if (statesOnly) {
       if (kind.is<STATE>()) out.insert(out.end(), found->second.begin(), found->second.end());

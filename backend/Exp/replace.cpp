@@ -67,20 +67,40 @@ struct Replacer {
     return out;
   }
 
+  // The reference with the replacement applied inside the subscripts of
+  // every part, outermost first; count grows by the replacements made.
+  ComponentRef crefSubscripts(const ComponentRef& cref, long& count) {
+    struct Part {
+      const std::string* ident;
+      const DAE::ExpType* type;
+      std::vector<Subscript> subs;
+    };
+    std::vector<Part> parts;
+    const ComponentRef* at = &cref;
+    while (const auto* q = at->is<CREF_QUAL>()) {
+      auto [subs, k] = subscripts(q->subscripts);
+      count += k;
+      parts.push_back(Part{&q->ident, &q->type, std::move(subs)});
+      at = &q->rest;
+    }
+    const CREF_IDENT& last = at->as<CREF_IDENT>();
+    auto [subs, k] = subscripts(last.subscripts);
+    count += k;
+    ComponentRef out = CREF_IDENT{last.ident, last.type, std::move(subs)};
+    for (size_t i = parts.size(); i-- > 0;)
+      out = CREF_QUAL{*parts[i].ident, *parts[i].type, std::move(parts[i].subs), std::move(out)};
+    return out;
+  }
+
   std::pair<DAE::Exp, long> descend(const DAE::Exp& e) {
     long n = 0;
     switch (e.ctor()) {
       case ctorIndex<DAE::Exp, CREF>(): {
+        // Only the subscripts of each part are searched: the source matches
+        // a whole reference, never the tail of a longer one (a rule for `x`
+        // leaves `a.x` alone).
         const CREF& c = e.as<CREF>();
-        if (auto i = c.componentRef.is<CREF_IDENT>()) {
-          auto [subs, k] = subscripts(i->subscripts);
-          return {CREF{CREF_IDENT{i->ident, i->type, std::move(subs)}, c.type}, k};
-        }
-        const CREF_QUAL& q = c.componentRef.as<CREF_QUAL>();
-        auto [subs, k1] = subscripts(q.subscripts);
-        auto [rest, k2] = replace(CREF{q.rest, c.type});
-        const CREF& r = rest.as<CREF>();
-        return {CREF{CREF_QUAL{q.ident, q.type, std::move(subs), r.componentRef}, c.type}, k1 + k2};
+        return {CREF{crefSubscripts(c.componentRef, n), c.type}, n};
       }
       case ctorIndex<DAE::Exp, BINARY>(): {
         const BINARY& b = e.as<BINARY>();

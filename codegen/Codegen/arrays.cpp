@@ -122,7 +122,7 @@ long elementRead(const DAE::Exp& y, const std::vector<long>& indices, long t, co
   std::string read = v + " = " + sw + routines[indices.size()] + yv;
   for (long i : indices) read += ", " + intString(i - 1);
   read += ");";
-  code.decls.push_back("state " + s + ";");
+  code.decls.push_back(std::string(kMemoryStateType) + " " + s + ";");
   code.decls.push_back(ct + " " + v + ";");
   code.stmts.insert(code.stmts.begin() + static_cast<long>(stmtStart), s + " = get_memory_state();");
   code.stmts.push_back(read);
@@ -177,7 +177,7 @@ long genAsub(const DAE::Exp& whole, long t, const Context& context, Code& code, 
           const std::string sw = expShortTypeStr(r->type);
           const std::string v = tempName(t2++);
           const std::string iv = genExpText(as.subscripts[0], t2, context, code);
-          code.decls.push_back("state " + s + ";");
+          code.decls.push_back(std::string(kMemoryStateType) + " " + s + ";");
           code.decls.push_back(ct + " " + v + ";");
           code.stmts.insert(code.stmts.begin() + static_cast<long>(stmtStart), s + " = get_memory_state();");
           // The element routines count from 0.

@@ -65,7 +65,10 @@ long genRelationMacro(const RELATION& r, bool isNew, long t, const Context& cont
 long genIfExp(const IFEXP& e, long t, const Context& context, Code& code, std::string& out) {
   const std::string cv = genExpText(e.condition, t, context, code);
   const std::string cb = tempName(t++);
-  const ExpType type = ::Exp::typeof(e.thenBranch);
+  // The temporary takes the type of a branch that knows its own: an
+  // operator built by a rewriting pass may carry none.
+  ExpType type = ::Exp::typeof(e.thenBranch);
+  if (type.is<ET_OTHER>()) type = ::Exp::typeof(e.elseBranch);
   const std::string rt = expTypeStr(type, ::Exp::isArrayType(type));
   const std::string r = tempName(t++);
   code.stmts.push_back(cb + " = " + cv + ";");
@@ -85,9 +88,13 @@ long genIfExp(const IFEXP& e, long t, const Context& context, Code& code, std::s
 
 long genCall(const DAE::Exp& whole, long t, const Context& context, Code& code, std::string& out) {
   const CALL& c = whole.as<CALL>();
+  auto callArgs = [&](long& t2, std::vector<std::string>& args) {
+    for (size_t k = 0; k < c.arguments.size(); ++k)
+      args.push_back(genCallArgument(c.path, k, c.arguments[k], t2, context, code));
+  };
   if (c.tuple) {
     std::vector<std::string> args;
-    t = genExps(c.arguments, t, context, code, args);
+    callArgs(t, args);
     const std::string rt = generateReturnType(c.path);
     const std::string f = generateFunctionName(c.path);
     const std::string r = declareTemp(code, rt, t++);
@@ -104,7 +111,7 @@ long genCall(const DAE::Exp& whole, long t, const Context& context, Code& code, 
     long t2 = t;
     if (attempt(code, out, t2, [&] {
           std::vector<std::string> args;
-          t2 = genExps(c.arguments, t2, context, code, args);
+          callArgs(t2, args);
           generateReturnType(c.path);
           const std::string f = generateFunctionName(c.path);
           code.stmts.push_back(prefix + f + "(" + join(args, ", ") + ");");
@@ -113,7 +120,7 @@ long genCall(const DAE::Exp& whole, long t, const Context& context, Code& code, 
       return t2;
   }
   std::vector<std::string> args;
-  t = genExps(c.arguments, t, context, code, args);
+  callArgs(t, args);
   const std::string rt = generateReturnType(c.path);
   const std::string f = generateFunctionName(c.path);
   // A built-in function returns its value itself: the temporary has the C type

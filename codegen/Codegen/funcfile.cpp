@@ -72,6 +72,7 @@ void functionBodies(const DAElist& dae) {
 
 std::vector<std::string> generateFunctions(const DAElist& dae, const std::vector<Types::Type>& recordTypes) {
   try {
+    setFunctionSignatures(dae.elements);
     PrintBuffer::append("#ifdef __cplusplus\n");
     PrintBuffer::append("extern \"C\" {\n");
     PrintBuffer::append("#endif\n");

@@ -132,7 +132,7 @@ std::vector<CFunction> functionReferenceWrapperBody(const Absyn::Path& path, con
           makeCrefExpFromString(result + "." + Rb + "_" + intString(static_cast<long>(k) + 1)), boxedResults[k]));
     t = detail::genStmts(assigns, t, funContext, code);
     const std::string state = detail::tempName(t++);
-    code.decls.push_back("state " + state + ";");
+    code.decls.push_back(std::string(detail::kMemoryStateType) + " " + state + ";");
     code.inits.insert(code.inits.begin(), state + " = get_memory_state();");
     code.cleanups.push_back("restore_memory_state(" + state + ");");
     code.cleanups.push_back("return " + result + ";");
@@ -155,7 +155,7 @@ CFunction functionBody(const Absyn::Path& path, const std::vector<Element>& elem
   t = detail::genAllocOutvars(outputs, returnDecl, returnVar, 1, t, funContext, code);
   const std::string state = detail::tempName(t++);
   code.decls.insert(code.decls.end(), funRefStructs.begin(), funRefStructs.end());
-  code.decls.push_back("state " + state + ";");
+  code.decls.push_back(std::string(detail::kMemoryStateType) + " " + state + ";");
   code.inits.push_back(state + " = get_memory_state();");
   t = detail::genVars(elements, isVarQ, t, funContext, code);
   for (const Element& e : elements) {
@@ -239,7 +239,7 @@ CFunction readCallWriteExternal(const std::string& F, const std::vector<Element>
     Code code;
     detail::append(code, locals);
     detail::append(code, reads);
-    code.decls.push_back("state " + state + ";");
+    code.decls.push_back(std::string(detail::kMemoryStateType) + " " + state + ";");
     code.inits.push_back(state + " = get_memory_state();");
     detail::append(code, storage);
     detail::append(code, bidir);

@@ -48,6 +48,10 @@ CFunction definitionOf(const std::string& returnType, const std::string& name,
                        const Code& code);
 // The text "tmp" followed by the counter.
 std::string tempName(long counter);
+// The type of a saved memory-pool state: the runtime's structure named by
+// its tag, which a function variable called `state` cannot hide.
+inline const char* const kMemoryStateType = "struct state_s";
+
 // Appends "type tmpN;" to the declarations and returns the name.
 std::string declareTemp(Code& code, const std::string& type, long counter);
 
@@ -74,6 +78,11 @@ long genExp(const DAE::Exp& exp, long counter, const Context& context, Code& cod
 std::string genExpText(const DAE::Exp& exp, long& counter, const Context& context, Code& code);
 long genExps(const std::vector<DAE::Exp>& exps, long counter, const Context& context, Code& code,
              std::vector<std::string>& texts);
+// The text of argument `position` of a call of `callee`: a record argument
+// of another class than the callee's input, or a record variable of
+// simulation code, becomes a temporary of the input's structure.
+std::string genCallArgument(const Absyn::Path& callee, size_t position, const DAE::Exp& arg, long& counter,
+                            const Context& context, Code& code);
 long genBinary(const DAE::Exp& left, const DAE::Operator& op, const DAE::Exp& right, long counter,
                const Context& context, Code& code, std::string& out);
 long genUnary(const DAE::Operator& op, const DAE::Exp& operand, long counter, const Context& context, Code& code,

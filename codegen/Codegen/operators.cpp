@@ -286,6 +286,19 @@ long relationCases(const DAE::Exp& left, const Operator& op, const DAE::Exp& rig
         }
         return two([&](const std::string& a, const std::string& b) { return "(" + a + (eq ? " == " : " != ") + b + ")"; });
       }
+      // An operator typed Boolean between two Real operands (the front end
+      // types the assertion that two connected parameters agree so) compares
+      // the numbers: the Boolean form would take any two non-zero values as
+      // equal.
+      auto real = [](const DAE::Exp& e) {
+        try {
+          return Exp::typeof(e).is<ET_REAL>() != nullptr;
+        } catch (const Failure&) {
+          return false;
+        }
+      };
+      if (boolean && real(left) && real(right))
+        return two([&](const std::string& a, const std::string& b) { return "(" + a + (eq ? " == " : " != ") + b + ")"; });
       if (boolean) {
         if (eq)
           return two([](const std::string& a, const std::string& b) {

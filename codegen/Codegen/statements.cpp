@@ -89,7 +89,7 @@ long genFor(const STMT_FOR& f, long t, const Context& context, Code& code) {
         throw;
       }
       const std::string& i = f.iterator;
-      c.decls.push_back("state " + state + ";");
+      c.decls.push_back(std::string(kMemoryStateType) + " " + state + ";");
       c.decls.push_back(iterType + " " + startVar + ";");
       c.decls.push_back(iterType + " " + stepVar + ";");
       c.decls.push_back(iterType + " " + stopVar + ";");
@@ -122,7 +122,7 @@ long genFor(const STMT_FOR& f, long t, const Context& context, Code& code) {
   const std::string arrayType = expTypeStr(f.type, true);
   const std::string& i = f.iterator;
   const std::string a = genExpText(f.range, t, context, code);
-  code.decls.push_back("state " + state + ";");
+  code.decls.push_back(std::string(kMemoryStateType) + " " + state + ";");
   code.decls.push_back("int " + index + ";");
   code.decls.push_back(iterType + " " + elem + ";");
   code.stmts.push_back("{\n  " + iterType + " " + i + ";\n");

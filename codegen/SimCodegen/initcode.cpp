@@ -81,7 +81,7 @@ std::pair<std::string, long> generateInitialValueCode2(const DAELow::DAELow& dae
 
 std::string generateInitialBoundParameterCode(const DAELow::DAELow& dae) {
   const Codegen::CFunction head = Codegen::cMakeFunction("int", "bound_parameters", {}, {""});
-  auto [assignments, id] = generateParameterAssignments(DAELow::varList(dae.knownVars), 0);
+  auto [assignments, id] = generateBoundParameterAssignments(DAELow::varList(dae.knownVars), 0);
   (void)id;
   Codegen::CFunction fn = addMemoryManagement(assignments);
   fn = Codegen::cAddCleanups(fn, {"return 0;"});

@@ -200,7 +200,7 @@ TEST_F(CodegenTest, ConstantsAndOperators) {
       {UNARY{UPLUS{tReal()}, cr("x")}, "x"},
       {UNARY{UMINUS{ET_BOOL{}}, cr("b")}, "(-(b))"},
       {rel(cr("x"), LESS{tReal()}, cr("y")), "(x < y)"},
-      {rel(cr("a"), EQUAL{ET_BOOL{}}, cr("b")), "((!a && !b) || (a && b))"},
+      {rel(cr("a", ET_BOOL{}), EQUAL{ET_BOOL{}}, cr("b", ET_BOOL{})), "((!a && !b) || (a && b))"},
       {rel(cr("s"), NEQUAL{ET_STRING{}}, cr("t")), "(strcmp(s,t))"},
       {rel(cr("p"), EQUAL{ET_BOXED{tInt()}}, cr("q")), "qvx_boxes_equal(p,q)"},
       // Reals may be compared for equality in functions.
@@ -229,6 +229,11 @@ TEST_F(CodegenTest, FailingExpressionsQueueTheInternalError) {
   EXPECT_THROW(generateExpression(rel(cr("p"), EQUAL{tReal()}, cr("q")), 1, simContext), Failure);
   EXPECT_EQ(PrintBuffer::errorContents(), "# Reals can't be compared with ==\n");
   EXPECT_THROW(generateExpression(END{}, 1, funContext), Failure);
+  // The assertion that two connected Real parameters agree carries a Boolean
+  // operator between Real operands: the numbers are compared, also in
+  // simulation code (the Boolean form would take 1.0 and 2.0 as equal).
+  EXPECT_EQ(std::get<1>(generateExpression(rel(cr("p"), EQUAL{ET_BOOL{}}, cr("q")), 1, simContext)), "(p == q)");
+  EXPECT_EQ(std::get<1>(generateExpression(rel(cr("p"), NEQUAL{ET_BOOL{}}, cr("q")), 1, simContext)), "(p != q)");
   EXPECT_THROW(generateExpression(bin(cr("a"), UMINUS{tReal()}, cr("b")), 1, funContext), Failure);
 }
 
@@ -301,7 +306,7 @@ TEST_F(CodegenTest, ExpressionsWithTemporaries) {
     auto r = generateExpression(ASUB{ASUB{m, {ic(1)}}, {ic(3)}}, 4, funContext);
     EXPECT_EQ(stmts(r), (Lines{"tmp4 = get_memory_state();", "tmp5 = real_get_2D(&m, 0, 2);",
                                "restore_memory_state(tmp4);"}));
-    EXPECT_EQ(decls(r), (Lines{"state tmp4;", "modelica_real tmp5;"}));
+    EXPECT_EQ(decls(r), (Lines{"struct state_s tmp4;", "modelica_real tmp5;"}));
   }
   {  // A slice.
     auto r = generateExpression(cr(id("x", {WHOLEDIM{}, ix(2)})), 3, funContext);
@@ -323,6 +328,11 @@ TEST_F(CodegenTest, ExpressionsWithTemporaries) {
   {  // if-expression.
     auto r = generateExpression(IFEXP{cr("c", ET_BOOL{}), cr("x"), cr("y")}, 1, funContext);
     EXPECT_EQ(stmts(r), (Lines{"tmp1 = c;", "if (tmp1) {", "tmp2 = x;", "}", "else {", "tmp2 = y;", "}"}));
+    EXPECT_EQ(decls(r), (Lines{"modelica_boolean tmp1;", "modelica_real tmp2;"}));
+  }
+  {  // A then-branch whose operator knows no type (a residual rewritten by
+     // simplification): the temporary takes the else-branch's type.
+    auto r = generateExpression(IFEXP{cr("c", ET_BOOL{}), UNARY{UMINUS{ET_OTHER{}}, cr("x")}, cr("y")}, 1, simContext);
     EXPECT_EQ(decls(r), (Lines{"modelica_boolean tmp1;", "modelica_real tmp2;"}));
   }
 }
@@ -402,7 +412,7 @@ TEST_F(CodegenTest, ForLoops) {
                                   {stmtBreak}};
   auto r = generateAlgorithmStatement(loop, 1, funContext);
   EXPECT_EQ(d(r.first).variableDecls,
-            (Lines{"state tmp1;", "modelica_integer tmp2;", "modelica_integer tmp3;", "modelica_integer tmp4;"}));
+            (Lines{"struct state_s tmp1;", "modelica_integer tmp2;", "modelica_integer tmp3;", "modelica_integer tmp4;"}));
   EXPECT_EQ(d(r.first).statementLines,
             (Lines{"tmp2 = (modelica_integer)s; tmp3 = (1); tmp4 = (modelica_integer)e;", "{\n  modelica_integer i;\n",
                    "for (i = tmp2; in_range_integer(i, tmp2, tmp3, tmp4); i += tmp3) {", "tmp1 = get_memory_state();",

@@ -230,7 +230,7 @@ TEST(CodegenFunctionsFile, OneFunctionExactly) {
             "f_rettype _f(modelica_real x)\n"
             "{\n"
             "  f_rettype tmp1;\n"
-            "  state tmp2;\n"
+            "  struct state_s tmp2;\n"
             "  modelica_real y;\n"
             "  tmp2 = get_memory_state();\n"
             "  y = (1.0 + (2.0 * x));\n"

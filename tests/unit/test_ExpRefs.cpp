@@ -190,9 +190,16 @@ TEST_F(ExpRefs, ReplaceExpCounts) {
   EXPECT_EQ(::Exp::replaceExp(cr(qual("a", qual("b", id("c")), {}, tReal())), i, ic(2)).second, 0);
   EXPECT_EQ(::Exp::replaceExp(cr(qual("a", qual("b", id("c"), {ix(i)}))), i, ic(2)).first,
             cr(qual("a", qual("b", id("c"), {ix(2)}))));
-  // The rest of a qualified reference is matched as a CREF of its own.
-  EXPECT_EQ(::Exp::replaceExp(cr(qual("a", id("b"))), b, c), (std::pair<DAE::Exp, long>{cr(qual("a", id("c"))), 1}));
-  EXPECT_EQ(::Exp::replaceExp(cr(qual("a", id("b"))), b, ic(3)), (std::pair<DAE::Exp, long>{cr(qual("a", id("b"))), 0}));
+  // A source matches whole references only, never the tail of a longer one:
+  // a rule for medium.rho leaves a.medium.rho alone, while a subscript of
+  // any part is still searched.
+  DAE::Exp rho = cr(qual("medium", id("rho")));
+  DAE::Exp tail = cr(qual("a", qual("medium", id("rho"))));
+  EXPECT_EQ(::Exp::replaceExp(cr(qual("a", id("b"))), b, c), (std::pair<DAE::Exp, long>{cr(qual("a", id("b"))), 0}));
+  EXPECT_EQ(::Exp::replaceExp(tail, rho, cr("$medium$Prho")), (std::pair<DAE::Exp, long>{tail, 0}));
+  EXPECT_EQ(::Exp::replaceExp(rho, rho, cr("$medium$Prho")), (std::pair<DAE::Exp, long>{cr("$medium$Prho"), 1}));
+  EXPECT_EQ(::Exp::replaceExp(cr(qual("a", qual("b", id("c", {ix(i)}), {ix(i)}), {ix(i)})), i, ic(2)),
+            (std::pair<DAE::Exp, long>{cr(qual("a", qual("b", id("c", {ix(2)}), {ix(2)}), {ix(2)})), 3}));
   // Empty argument lists fall back (the reduction over no counts fails).
   DAE::Exp f = call("f", {}), asub = ASUB{a, {}};
   EXPECT_EQ(::Exp::replaceExp(f, a, b), (std::pair<DAE::Exp, long>{f, 0}));
