@@ -225,8 +225,12 @@ long genReduction(const REDUCTION& r, long t, const Context& context, Code& code
   DAE::Exp combined = id->name == "sum"       ? DAE::Exp(BINARY{A, ADD{et}, X})
                  : id->name == "product" ? DAE::Exp(BINARY{A, MUL{et}, X})
                                          : DAE::Exp(CALL{Absyn::IDENT{g}, {A, X}, false, true, et, InlineType::NO_INLINE});
+  // The iterator takes the type of the range's elements: an Integer
+  // iterator would truncate a Real range and its step.
+  const ExpType rangeType = ::Exp::arrayEltType(::Exp::typeof(r.range));
+  const ExpType iteratorType = rangeType.is<ET_REAL>() ? rangeType : ExpType(ET_INT{});
   const Algorithm::Statement loop =
-      Algorithm::STMT_FOR{ET_INT{}, false, r.iterator, r.range,
+      Algorithm::STMT_FOR{iteratorType, false, r.iterator, r.range,
                           {Algorithm::STMT_ASSIGN{et, X, r.body}, Algorithm::STMT_ASSIGN{et, A, combined}}};
   const size_t before = code.stmts.size();
   t = genStmt(loop, t, context, code);

@@ -32,10 +32,19 @@ std::vector<std::optional<long>> allDimensions(const ExpType& type) {
   return dims;
 }
 
-// The type of a value: that of an array constructor is its element's type
-// with one more dimension in front (the expression type of a reduction is
+// The type of a value where the expression type says otherwise: a relation
+// is Boolean (its operator carries the operands' type), a subscripted array
+// loses one dimension per index, and an array constructor is its element's
+// type with one more dimension in front (a reduction's expression type is
 // that of its body).
 ExpType valueType(const DAE::Exp& e) {
+  if (e.is<RELATION>()) return ET_BOOL{};
+  if (const auto* s = e.is<ASUB>()) {
+    ExpType t = valueType(s->array);
+    for (const DAE::Exp& i : s->subscripts)
+      if (!::Exp::typeof(i).is<ET_ARRAY>()) t = ::Exp::unliftArray(t);
+    return t;
+  }
   const auto* r = e.is<REDUCTION>();
   const auto* id = r ? r->path.is<Absyn::IDENT>() : nullptr;
   if (!id || id->name != "array") return ::Exp::typeof(e);

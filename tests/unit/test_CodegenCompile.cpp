@@ -162,7 +162,9 @@ TEST_F(CodegenCompile, ArrayConstructorsOfReductions) {
       "absMat 2 3: 1 5 2 3 4 6\n"
       "maxAbs 6\n"
       "pairs 3 2: 1 10 -2 -20 3 30\n"
-      "sums 6\n";
+      "sums 6\n"
+      "positives 2\n"
+      "realSum 2.5\n";
   for (const std::string prog : {"/prog_c", "/prog_cpp"}) {
     Ran r = run(dir, dir + prog + " arrays");
     EXPECT_EQ(r.status, 0) << prog << r.err;
