@@ -87,7 +87,7 @@ long genSize(const SIZE& s, long t, const Context& context, Code& code, std::str
     fail();
   }
   const auto* c = s.array.is<CREF>();
-  if (!c) fail();
+  if (!c) return genSubscriptedSize(s, t, context, code, out);
   const std::string r = genExpText(s.array, t, context, code);
   // A signed modelica_integer, so that 1 - size(a, 1) and comparisons of
   // sizes keep their sign.
@@ -200,6 +200,7 @@ long genAsub(const DAE::Exp& whole, long t, const Context& context, Code& code, 
       for (; k >= 1; --k)
         if (attempt(code, out, t2, [&] { t2 = nestedRead(whole, k, t2, context, code, out); })) return t2;
     }
+    if (attempt(code, out, t2, [&] { t2 = genSubscriptedRead(whole, t2, context, code, out); })) return t2;
   } else if (c0) {
     if (attempt(code, out, t2, [&] { t2 = elementRead(as.array, {*c0}, t2, context, code, out); })) return t2;
   }
@@ -211,6 +212,7 @@ long genAsub(const DAE::Exp& whole, long t, const Context& context, Code& code, 
 long genReduction(const REDUCTION& r, long t, const Context& context, Code& code, std::string& out) {
   const auto* id = r.path.is<Absyn::IDENT>();
   if (!id) fail();
+  if (id->name == "array") return genArrayReduction(r, t, context, code, out);
   const ExpType et = ::Exp::unliftArray(::Exp::typeof(r.body));
   const std::string ct = expTypeStr(et, false);
   auto [g, start] = makeReductionFunction(id->name, et);
@@ -223,10 +225,18 @@ long genReduction(const REDUCTION& r, long t, const Context& context, Code& code
   DAE::Exp combined = id->name == "sum"       ? DAE::Exp(BINARY{A, ADD{et}, X})
                  : id->name == "product" ? DAE::Exp(BINARY{A, MUL{et}, X})
                                          : DAE::Exp(CALL{Absyn::IDENT{g}, {A, X}, false, true, et, InlineType::NO_INLINE});
+  // The iterator takes the type of the range's elements: an Integer
+  // iterator would truncate a Real range and its step.
+  const ExpType rangeType = ::Exp::arrayEltType(::Exp::typeof(r.range));
+  const ExpType iteratorType = rangeType.is<ET_REAL>() ? rangeType : ExpType(ET_INT{});
   const Algorithm::Statement loop =
-      Algorithm::STMT_FOR{ET_INT{}, false, r.iterator, r.range,
+      Algorithm::STMT_FOR{iteratorType, false, r.iterator, r.range,
                           {Algorithm::STMT_ASSIGN{et, X, r.body}, Algorithm::STMT_ASSIGN{et, A, combined}}};
+  const size_t before = code.stmts.size();
   t = genStmt(loop, t, context, code);
+  // The declaration's start value holds once per call: a reduction inside a
+  // loop (or inside another reduction) starts again on every pass.
+  code.stmts.insert(code.stmts.begin() + static_cast<long>(before), a + " = " + start + ";");
   code.decls.push_back(ct + " " + x + ";");
   code.decls.push_back(ct + " " + a + "=" + start + ";");
   out += a;

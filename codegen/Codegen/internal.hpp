@@ -11,6 +11,7 @@
 // again and again.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,12 @@ long genRange(const DAE::RANGE& r, long counter, const Context& context, Code& c
 long genSize(const DAE::SIZE& s, long counter, const Context& context, Code& code, std::string& out);
 long genAsub(const DAE::Exp& whole, long counter, const Context& context, Code& code, std::string& out);
 long genReduction(const DAE::REDUCTION& r, long counter, const Context& context, Code& code, std::string& out);
+// The array constructor array(e for i in range) of a reduction.
+long genArrayReduction(const DAE::REDUCTION& r, long counter, const Context& context, Code& code, std::string& out);
+// size(x[i]..[j], d) and the element x[i]..[j] of a component reference x
+// subscripted by nested scalar indices.
+long genSubscriptedSize(const DAE::SIZE& s, long counter, const Context& context, Code& code, std::string& out);
+long genSubscriptedRead(const DAE::Exp& whole, long counter, const Context& context, Code& code, std::string& out);
 long genMeta(const DAE::Exp& exp, long counter, const Context& context, Code& code, std::string& out);
 long genRhsCref(const DAE::ComponentRef& cref, const DAE::ExpType& type, long counter, const Context& context,
                 Code& code, std::string& out);
@@ -115,6 +122,10 @@ long genIndexSpec(const std::vector<DAE::Subscript>& subs, long counter, const C
 // Statements.
 long genStmt(const Algorithm::Statement& stmt, long counter, const Context& context, Code& code);
 long genStmts(const std::vector<Algorithm::Statement>& stmts, long counter, const Context& context, Code& code);
+// A for statement whose body ends with the code of tail, which receives the
+// counter and the body's context and returns the counter after its code.
+using LoopTail = std::function<long(long, const Context&, Code&)>;
+long genLoop(const Algorithm::STMT_FOR& loop, long counter, const Context& context, Code& code, const LoopTail& tail);
 long genTupleLhsAssignment(const std::vector<DAE::Exp>& targets, const std::string& tuple, long position,
                            long counter, const Context& context, Code& code);
 

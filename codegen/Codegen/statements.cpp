@@ -64,7 +64,7 @@ long genWhen(const Statement& stmt, long t, const Context& context, Code& cond, 
   return t2;
 }
 
-long genFor(const STMT_FOR& f, long t, const Context& context, Code& code) {
+long genFor(const STMT_FOR& f, long t, const Context& context, Code& code, const LoopTail* tail = nullptr) {
   const Context body = withLoop(context, false);
   // A loop over a range.
   if (::Exp::isRange(f.range)) {
@@ -100,6 +100,7 @@ long genFor(const STMT_FOR& f, long t, const Context& context, Code& code) {
                         ", " + stepVar + ", " + stopVar + "); " + i + " += " + stepVar + ") {");
       c.stmts.push_back(state + " = get_memory_state();");
       t2 = genStmts(f.statements, t2, body, c);
+      if (tail) t2 = (*tail)(t2, body, c);
       c.stmts.push_back("restore_memory_state(" + state + ");");
       // The last pass of a range that ends at the end of the 32-bit range:
       // the increment must not overflow.
@@ -135,6 +136,7 @@ long genFor(const STMT_FOR& f, long t, const Context& context, Code& code) {
     // The slice goes to the iterator, the name the body refers to.
     code.stmts.push_back("simple_index_alloc_" + iterType + "1(&" + a + ", " + index + ", &" + i + ");");
   t = genStmts(f.statements, t, body, code);
+  if (tail) t = (*tail)(t, body, code);
   code.stmts.push_back("restore_memory_state(" + state + ");");
   code.stmts.push_back("}");
   code.stmts.push_back("} /* end for*/\n");
@@ -316,6 +318,10 @@ long genElse(const Else& e, long t, const Context& context, Code& code) {
 }
 
 }  // namespace
+
+long genLoop(const STMT_FOR& loop, long t, const Context& context, Code& code, const LoopTail& tail) {
+  return genFor(loop, t, context, code, &tail);
+}
 
 long genStmt(const Statement& stmt, long t, const Context& context, Code& code) {
   RuntimeOptions::enter("Codegen.generateAlgorithmStatement");

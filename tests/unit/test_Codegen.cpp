@@ -664,15 +664,78 @@ TEST_F(CodegenTest, ReductionsAndCalledFunctions) {
   auto r = generateExpression(red, 1, funContext);
   EXPECT_EQ(std::get<1>(r), "tmp2");
   const Lines s = stmts(r);
-  ASSERT_EQ(s.size(), 10u);
-  EXPECT_EQ(s[4], "tmp1 = (modelica_integer)i;");
-  EXPECT_EQ(s[5], "tmp2 = checked_integer_add((modelica_integer)tmp2, (modelica_integer)tmp1);");
+  ASSERT_EQ(s.size(), 11u);
+  // The accumulator starts again wherever the reduction is evaluated (inside
+  // a loop on every pass), not only at its declaration.
+  EXPECT_EQ(s[0], "tmp2 = 0;");
+  EXPECT_EQ(s[5], "tmp1 = (modelica_integer)i;");
+  EXPECT_EQ(s[6], "tmp2 = checked_integer_add((modelica_integer)tmp2, (modelica_integer)tmp1);");
   EXPECT_EQ(decls(r).back(), "modelica_integer tmp2=0;");
   // Calls in pre-order; none inside subscripts.
   const DAE::Exp e = call("f", {call("g", {cr("x")}), call("h", {ASUB{cr("v"), {call("k", {})}}})});
   std::vector<std::string> names;
   for (const DAE::Exp& c : getMatchingExps(e, matchCalls)) names.push_back(Absyn::pathString(c.as<CALL>().path));
   EXPECT_EQ(names, (Lines{"f", "g", "h"}));
+}
+
+// array(y for i in 1:n): the bound evaluated once, a loop counting the passes,
+// the array allocated from the count, a loop storing each element.
+TEST_F(CodegenTest, ArrayConstructorOfAReduction) {
+  const DAE::Exp range = RANGE{tArr(tInt(), {std::nullopt}), ic(1), std::nullopt, cr("n", tInt())};
+  auto r = generateExpression(REDUCTION{path("array"), cr("y"), "i", range}, 1, funContext);
+  EXPECT_EQ(std::get<1>(r), "tmp7");
+  EXPECT_EQ(std::get<2>(r), 13);
+  const std::string guard = " > 0 ? i > 2147483647 - ";
+  EXPECT_EQ(stmts(r), (Lines{"tmp1 = (modelica_integer)n;",
+                             "tmp2 = 0;",
+                             "tmp4 = 1; tmp5 = (1); tmp6 = (modelica_integer)tmp1;",
+                             "{\n  modelica_integer i;\n",
+                             "for (i = tmp4; in_range_integer(i, tmp4, tmp5, tmp6); i += tmp5) {",
+                             "tmp3 = get_memory_state();",
+                             "tmp2 = checked_integer_add(tmp2, 1);",
+                             "restore_memory_state(tmp3);",
+                             "if (tmp5" + guard + "tmp5 : i < (-2147483647 - 1) - tmp5) break;",
+                             "}",
+                             "} /* end for*/\n",
+                             "alloc_real_array(&tmp7, 1, tmp2);",
+                             "tmp8 = 0;",
+                             "tmp10 = 1; tmp11 = (1); tmp12 = (modelica_integer)tmp1;",
+                             "{\n  modelica_integer i;\n",
+                             "for (i = tmp10; in_range_integer(i, tmp10, tmp11, tmp12); i += tmp11) {",
+                             "tmp9 = get_memory_state();",
+                             "tmp8 = tmp8 + 1;",
+                             "(*real_array_element_addr1(&tmp7, 1, tmp8)) = y;",
+                             "restore_memory_state(tmp9);",
+                             "if (tmp11" + guard + "tmp11 : i < (-2147483647 - 1) - tmp11) break;",
+                             "}",
+                             "} /* end for*/\n"}));
+  EXPECT_EQ(decls(r)[6], "real_array tmp7;");
+  // Elements that are vectors of unknown size: the first one is measured,
+  // every one checked against it and copied into its row.
+  const DAE::Exp v = cr("v", tArr(tReal(), {std::nullopt}));
+  const Lines rows = stmts(generateExpression(REDUCTION{path("array"), v, "i", range}, 1, funContext));
+  auto has = [&](const std::string& line) { return std::find(rows.begin(), rows.end(), line) != rows.end(); };
+  EXPECT_TRUE(has("tmp3 = size_of_dimension_real_array(v, 1);"));
+  EXPECT_TRUE(has("alloc_real_array(&tmp8, 2, tmp2, tmp3);"));
+  EXPECT_TRUE(has("if (size_of_dimension_real_array(v, 1) != tmp3) modelica_runtime_error(\"array constructor elements "
+                  "differ in size\");"));
+  EXPECT_TRUE(has("copy_real_array_data_mem(&v, data_of_real_array(&tmp8) + (size_t)(tmp10 - 1) * tmp9);"));
+  // String elements would point into memory the loop gives back.
+  ErrorQueue::resetState();
+  EXPECT_THROW(generateExpression(REDUCTION{path("array"), cr("s", ET_STRING{}), "i", range}, 1, funContext), Failure);
+}
+
+// Nested subscripts of a matrix by the iterators of an array constructor.
+TEST_F(CodegenTest, NestedSubscriptsOfAComponentReference) {
+  const DAE::Exp m = cr("m", tArr(tReal(), {std::nullopt, std::nullopt}));
+  const DAE::Exp row = ASUB{m, {cr("i", tInt())}};
+  auto s = generateExpression(SIZE{row, ic(1)}, 0, funContext);
+  EXPECT_EQ(stmts(s), (Lines{"tmp0 = size_of_dimension_real_array(m,2);"}));
+  auto d = generateExpression(SIZE{row, cr("k", tInt())}, 0, funContext);
+  EXPECT_EQ(stmts(d), (Lines{"tmp0 = size_of_dimension_real_array(m,((modelica_integer)k + 1));"}));
+  auto e = generateExpression(ASUB{row, {cr("j", tInt())}}, 0, funContext);
+  EXPECT_EQ(std::get<1>(e), "(*real_array_element_addr2(&m, 2, (modelica_integer)i, (modelica_integer)j))");
+  EXPECT_TRUE(stmts(e).empty());
 }
 
 TEST_F(CodegenTest, IncludesAndAnEmptyFunctionsFile) {

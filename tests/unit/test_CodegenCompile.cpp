@@ -71,7 +71,7 @@ class CodegenCompile : public testing::Test {
     const std::string fixtures = source + "/tests/fixtures/codegen";
     instroad::resetCompiler();
     instroad::Outcome o = instroad::flatten(readFile(fixtures + "/P.mo"), "T");
-    ASSERT_TRUE(o.ok);
+    ASSERT_TRUE(o.ok) << testing::PrintToString(o.messages);
     text = functionsFile(o.dae);
     std::ofstream(dir + "/funcs.c") << "#include <math.h>\n#include \"modelica.h\"\n"
                                     << text << readFile(fixtures + "/main.c");
@@ -147,6 +147,49 @@ TEST_F(CodegenCompile, FunctionsGiveTheirResults) {
     EXPECT_EQ(r.status, 0) << prog << r.err;
     EXPECT_EQ(r.out, expected) << prog;
   }
+}
+
+TEST_F(CodegenCompile, ArrayConstructorsOfReductions) {
+  ASSERT_EQ(cBuild.status, 0) << cBuild.err;
+  ASSERT_EQ(cppBuild.status, 0) << cppBuild.err;
+  // abs on a vector {1, -2, 3} and a 2x3 matrix {{1, -5, 2}, {-3, 4, -6}} of
+  // unknown size, operators on the result, elements of a known size.
+  const std::string expected =
+      "abs 1 2 3\n"
+      "twiceAbs 2 4 6\n"
+      "absPlus 2 0 6\n"
+      "absInt 1 2\n"
+      "absMat 2 3: 1 5 2 3 4 6\n"
+      "maxAbs 6\n"
+      "pairs 3 2: 1 10 -2 -20 3 30\n"
+      "sums 6\n"
+      "positives 2\n"
+      "realSum 2.5\n";
+  for (const std::string prog : {"/prog_c", "/prog_cpp"}) {
+    Ran r = run(dir, dir + prog + " arrays");
+    EXPECT_EQ(r.status, 0) << prog << r.err;
+    EXPECT_EQ(r.out, expected) << prog;
+  }
+  struct Case {
+    std::string args, out;
+  };
+  // The elements in the order of the range: {i + 1 for i in a:s:b} as digits.
+  const Case cases[] = {{"order 1 1 3", "234\n"},  {"order 3 -1 1", "432\n"}, {"order 5 -2 1", "642\n"},
+                        {"order 1 1 0", "0\n"},    {"order 3 1 1", "0\n"},    {"copies 3", "9\n"},
+                        {"copies 0", "0\n"},       {"ragged 1", "1\n"}};
+  for (const Case& c : cases) {
+    Ran r = run(dir, dir + "/prog_c " + c.args);
+    EXPECT_EQ(r.status, 0) << c.args << r.err;
+    EXPECT_EQ(r.out, c.out) << c.args;
+  }
+  Ran zero = run(dir, dir + "/prog_c order 1 0 3");
+  EXPECT_EQ(zero.status, 1);
+  EXPECT_EQ(zero.err, "Error: range with step 0\n");
+  // {v[1:i] for i in 1:2}: elements of two sizes.
+  Ran ragged = run(dir, dir + "/prog_c ragged 2");
+  EXPECT_EQ(ragged.status, 1);
+  EXPECT_EQ(ragged.err, "Error: array constructor elements differ in size\n");
+  EXPECT_EQ(ragged.out, "");
 }
 
 }  // namespace
