@@ -1,6 +1,5 @@
 // The one place where the scripting commands meet services that are not
-// built yet (the XML dump, the incidence matrix and the graphics
-// translation):
+// built yet (the XML dump and the incidence matrix):
 // each fails with a note under failtrace, so that its command takes its
 // failure case.
 #include "interactive/CevalScript/internal.hpp"
@@ -22,6 +21,5 @@ std::tuple<Env::Cache, Interactive::Symboltable, std::string, std::string> dumpX
   unavailable("XMLDump");
 }
 Answer getIncidenceMatrix(const Command&, const Absyn::Path&, const DAE::Exp&) { unavailable("DAEQuery"); }
-Answer translateGraphics(const Command&, const Absyn::Path&) { unavailable("Refactor"); }
 
 }  // namespace CevalScript::detail
