@@ -54,8 +54,9 @@ Types::Type sizedByValue(const Types::Type& t, const Values::Value& v) {
 }
 
 // A function whose output sizes depend on its inputs (output Real y[n] for an
-// input n) gives a call result of unknown size. A call with constant
-// arguments is evaluated, and the value's sizes become the result's; a call
+// input n) gives a call result of unknown size. A call with constant or
+// parameter arguments is evaluated, and the value's sizes become the
+// result's, as a parameter's value fixes a declared size; a call
 // that cannot be evaluated keeps its declared sizes, and what the attempt
 // queued or wrote is dropped.
 std::optional<Types::Type> resultSizesByValue(const Env::Cache& cache, const Env::Env& env,
@@ -357,7 +358,7 @@ BuiltinResult elabFunctionCall(const Env::Cache& cache, const Env::Env& env,
   DAE::Exp e = std::move(e0);
   Types::Properties props2 = std::move(p0);
   auto [c4, fdae] = instantiateDaeFunction(c3, env, p, builtin, std::nullopt);
-  if (!impl && !builtin && !tuple && r.vectorDims.empty() && k == Types::Const::C_CONST &&
+  if (!impl && !builtin && !tuple && r.vectorDims.empty() && k != Types::Const::C_VAR &&
       e.is<DAE::CALL>() && hasUnknownDimension(r.resultType)) {
     if (auto sized = resultSizesByValue(c4, env, e, r.resultType)) {
       DAE::CALL sizedCall = e.as<DAE::CALL>();

@@ -15,4 +15,6 @@ model Sized
   G g(f = gen(a = 1, n = 3));
   G h(f = gen(2));
   parameter Real w[:, 2] = gen(1, 1);
+  parameter Integer m = 2;
+  parameter Real u[:, 2] = gen(0.5, m);
 end Sized;
