@@ -16,9 +16,7 @@
 #include "frontend/SCodeUtil.hpp"
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
-#include "frontend/Ceval.hpp"
 #include "runtime/ErrorQueue.hpp"
-#include "runtime/PrintBuffer.hpp"
 #include "runtime/ErrorRetry.hpp"
 #include "runtime/Union.hpp"
 #include "runtime/ZubOptions.hpp"
@@ -33,55 +31,6 @@ Absyn::Path deoverloadFuncname(const Absyn::Path& fn, const Types::Type& type) {
 }
 
 namespace {
-
-// Whether an array type has a level of unknown size.
-bool hasUnknownDimension(const Types::Type& t) {
-  for (const Types::Type* l = &t; const auto* a = l->kind.is<Types::T_ARRAY>(); l = &a->elementType)
-    if (!a->dimension) return true;
-  return false;
-}
-
-// The type with each unknown size taken from the value at its level; fails
-// when the value does not have the type's shape.
-Types::Type sizedByValue(const Types::Type& t, const Values::Value& v) {
-  const auto* a = t.kind.is<Types::T_ARRAY>();
-  if (!a) return t;
-  const auto& arr = v.as<Values::ARRAY>();
-  const long n = static_cast<long>(arr.elements.size());
-  if (a->dimension && *a->dimension != n) fail();
-  if (n == 0) return Types::Type{Types::T_ARRAY{n, a->elementType}, t.path};
-  return Types::Type{Types::T_ARRAY{n, sizedByValue(a->elementType, arr.elements.front())}, t.path};
-}
-
-// A function whose output sizes depend on its inputs (output Real y[n] for an
-// input n) gives a call result of unknown size. A call with constant or
-// parameter arguments is evaluated, and the value's sizes become the
-// result's, as a parameter's value fixes a declared size; a call
-// that cannot be evaluated keeps its declared sizes, and what the attempt
-// queued or wrote is dropped.
-std::optional<Types::Type> resultSizesByValue(const Env::Cache& cache, const Env::Env& env,
-                                              const DAE::Exp& call, const Types::Type& type) {
-  const std::string printed = PrintBuffer::contents();
-  const std::string errors = PrintBuffer::errorContents();
-  ErrorQueue::setCheckpoint();
-  std::optional<Types::Type> sized;
-  try {
-    auto [c, v, st] = Ceval::ceval(cache, env, call, false, std::nullopt, std::nullopt,
-                                   Ceval::ReportMode::QUIET);
-    sized = sizedByValue(type, v);
-  } catch (const Failure&) {
-  }
-  ErrorQueue::rollBack();
-  if (PrintBuffer::contents() != printed) {
-    PrintBuffer::clear();
-    PrintBuffer::append(printed);
-  }
-  if (PrintBuffer::errorContents() != errors) {
-    PrintBuffer::clearError();
-    PrintBuffer::appendError(errors);
-  }
-  return sized;
-}
 
 bool isConnectionsIsRoot(const Absyn::Path& p) {
   const auto* q = p.is<Absyn::QUALIFIED>();
@@ -352,21 +301,10 @@ BuiltinResult elabFunctionCall(const Env::Cache& cache, const Env::Env& env,
   const DAE::ExpType et = Types::elabType(r.resultType);
   auto [c3, callArgs] = addDefaultArgs(c2, env, r.args, p, r.slots, impl);
   const DAE::InlineType inl = r.functionType.kind.as<Types::T_FUNCTION>().inlineType;
-  auto [e0, p0] =
+  auto [e, props2] =
       vectorizeCall(DAE::CALL{p, std::move(callArgs), tuple, builtin, et, inl}, r.resultType,
                     r.vectorDims, r.slots, props);
-  DAE::Exp e = std::move(e0);
-  Types::Properties props2 = std::move(p0);
   auto [c4, fdae] = instantiateDaeFunction(c3, env, p, builtin, std::nullopt);
-  if (!impl && !builtin && !tuple && r.vectorDims.empty() && k != Types::Const::C_VAR &&
-      e.is<DAE::CALL>() && hasUnknownDimension(r.resultType)) {
-    if (auto sized = resultSizesByValue(c4, env, e, r.resultType)) {
-      DAE::CALL sizedCall = e.as<DAE::CALL>();
-      sizedCall.type = Types::elabType(*sized);
-      e = std::move(sizedCall);
-      props2 = getProperties(*sized, elabConsts(*sized, k));
-    }
-  }
   return {std::move(c4), std::move(e), std::move(props2), DAEUtil::joinDaes(fdae, r.dae)};
 }
 
