@@ -69,13 +69,30 @@ BuiltinResult elabBuiltinFill(const Env::Cache& cache, const Env::Env& env,
         elabExpList(c1, env, std::vector<Absyn::Exp>(args.begin() + 1, args.end()), impl,
                     callsDetail::argumentSymbolTable(), true);
     const Types::Type sty = Types::getPropType(sprop);
-    auto [c3, values] =
-        Ceval::cevalList(c2, env, sizes, impl, std::nullopt, Ceval::ReportMode::REPORT);
     std::vector<Types::Properties> all{sprop};
     all.insert(all.end(), sizeProps.begin(), sizeProps.end());
     const Types::Const k = Types::elabTypePropToConst(all);
-    auto [e, p] = elabBuiltinFill2(s, sty, values, k);
-    return {std::move(c3), std::move(e), std::move(p), DAEUtil::joinDaes(dae1, dae2)};
+    try {
+      auto [c3, values] =
+          Ceval::cevalList(c2, env, sizes, impl, std::nullopt, Ceval::ReportMode::REPORT);
+      auto [e, p] = elabBuiltinFill2(s, sty, values, k);
+      return {std::move(c3), std::move(e), std::move(p), DAEUtil::joinDaes(dae1, dae2)};
+    } catch (const Failure&) {
+      // Inside a function a size may be known only when the function runs,
+      // as in ones(size(u, 1)) for an input u[:]: the call stays a call of
+      // fill, with a dimension of unknown size for every size argument.
+      if (!impl || sizes.empty()) throw;
+      std::vector<DAE::Exp> callArgs{s};
+      Types::Type t = sty;
+      for (size_t i = 0; i < sizes.size(); ++i) {
+        const Types::Type& st = Types::getPropType(sizeProps[i]);
+        if (!st.kind.is<Types::T_INTEGER>()) throw;
+        callArgs.push_back(sizes[i]);
+        t = arrayOf(std::nullopt, t);
+      }
+      return {c2, builtinCall("fill", std::move(callArgs), Types::elabType(t)), Types::PROP{t, k},
+              DAEUtil::joinDaes(dae1, dae2)};
+    }
   } catch (const Failure&) {
   }
   if (ZubOptions::debugFlag("failtrace")) {

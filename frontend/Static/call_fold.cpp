@@ -14,6 +14,42 @@
 
 namespace Static {
 
+namespace {
+
+// Whether an array type has a level of unknown size.
+bool hasUnknownDimension(const Types::Type& t) {
+  for (const Types::Type* l = &t; const auto* a = l->kind.is<Types::T_ARRAY>(); l = &a->elementType)
+    if (!a->dimension) return true;
+  return false;
+}
+
+// The type with each unknown size taken from the value at its level; fails
+// when the value does not have the type's shape.
+Types::Type sizedByValue(const Types::Type& t, const Values::Value& v) {
+  const auto* a = t.kind.is<Types::T_ARRAY>();
+  if (!a) return t;
+  const auto& arr = v.as<Values::ARRAY>();
+  const long n = static_cast<long>(arr.elements.size());
+  if (a->dimension && *a->dimension != n) fail();
+  if (n == 0) return Types::Type{Types::T_ARRAY{n, a->elementType}, t.path};
+  return Types::Type{Types::T_ARRAY{n, sizedByValue(a->elementType, arr.elements.front())}, t.path};
+}
+
+// The properties of a folded constant: a type of unknown size (a function
+// that sizes its output from an input) takes the sizes of the value, as a
+// parameter call takes the type of its value.
+Types::Properties sizedProperties(const Types::Properties& props, const Values::Value& v) {
+  const auto* p = props.is<Types::PROP>();
+  if (!p || !hasUnknownDimension(p->type)) return props;
+  try {
+    return Types::PROP{sizedByValue(p->type, v), p->constness};
+  } catch (const Failure&) {
+    return props;
+  }
+}
+
+}  // namespace
+
 std::tuple<Env::Cache, DAE::Exp, Types::Properties> cevalIfConstant(
     const Env::Cache& cache, const DAE::Exp& exp, const Types::Properties& props,
     Types::Const constness, bool impl, const Env::Env& env) {
@@ -61,7 +97,7 @@ std::tuple<Env::Cache, DAE::Exp, Types::Properties> cevalIfConstant(
         auto [c, v, st] =
             Ceval::ceval(cache, env, exp, impl, std::nullopt, std::nullopt, Ceval::ReportMode::REPORT);
         ErrorQueue::deleteCheckpoint();
-        return {std::move(c), valueExp(v), props};
+        return {std::move(c), valueExp(v), sizedProperties(props, v)};
       } catch (const Failure&) {
         Error::rollBackKeepingFaults();
       }

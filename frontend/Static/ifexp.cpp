@@ -67,6 +67,17 @@ bool branchTypesFit(const Types::Type& tt, const Types::Type& ft) {
   return !a || !b || *a == *b;
 }
 
+// Whether the branches' element types agree, Integer and Real counting as
+// one, whatever their sizes.
+bool elementTypesAgree(const Types::Type& tt, const Types::Type& ft) {
+  if (Types::semiEquivTypes(tt, ft)) return true;
+  if (Types::ndims(tt) != Types::ndims(ft)) return false;
+  const Types::Type a = Types::arrayElementType(tt);
+  const Types::Type b = Types::arrayElementType(ft);
+  auto numeric = [](const Types::Type& t) { return t.kind.is<Types::T_INTEGER>() || t.kind.is<Types::T_REAL>(); };
+  return numeric(a) && numeric(b);
+}
+
 }  // namespace
 
 std::tuple<Env::Cache, DAE::Exp, Types::Properties> elabIfexp(
@@ -87,8 +98,11 @@ std::tuple<Env::Cache, DAE::Exp, Types::Properties> elabIfexp(
     bool converted = false;
     if (boolKind) {
       const Types::Const c = constIfexp(cond, pc->constness, pt->constness, pf->constness);
-      // Branches of different sizes: a constant condition chooses one.
-      if (Types::semiEquivTypes(tt, ft) && !branchTypesFit(tt, ft) && pc->constness == Types::Const::C_CONST) {
+      // Branches of different sizes (an Integer one beside a Real one too): a
+      // constant condition chooses one.
+      const std::optional<long> nt = knownTotalSize(tt);
+      const std::optional<long> nf = knownTotalSize(ft);
+      if (elementTypesAgree(tt, ft) && nt && nf && *nt != *nf && pc->constness == Types::Const::C_CONST) {
         try {
           Folded f = foldIfexp(cache, env, cond, pc->constness, thenExp, tt, elseExp, ft, tt, impl, symbolTable);
           return {f.cache, f.exp, Types::PROP{f.type, c}};

@@ -180,7 +180,19 @@ DAE::Exp liftExpType(const DAE::Exp& e, const ArrayDim& dim) {
   const DAE::CAST* cast = e.is<DAE::CAST>();
   if (!cast) return e;
   try {
-    return DAE::CAST{Exp::liftArrayR(cast->type, dim), cast->operand};
+    DAE::ExpType lifted = Exp::liftArrayR(cast->type, dim);
+    // A fill call whose sizes are known only at run time converts its
+    // repeated value instead, so the result stays a fill call.
+    const auto* call = cast->operand.is<DAE::CALL>();
+    const auto* arr = lifted.is<DAE::ET_ARRAY>();
+    if (call && call->builtin && arr && arr->elementType.is<DAE::ET_REAL>() &&
+        Absyn::pathString(call->path) == "fill" &&
+        arr->dimensions.size() + 1 == call->arguments.size()) {
+      std::vector<DAE::Exp> args = call->arguments;
+      args.front() = DAE::CAST{DAE::ET_REAL{}, args.front()};
+      return DAE::CALL{call->path, std::move(args), call->tuple, true, std::move(lifted), call->inlineType};
+    }
+    return DAE::CAST{std::move(lifted), cast->operand};
   } catch (const Failure&) {
     return e;
   }

@@ -23,7 +23,7 @@ model T
   // the open dimension.
   Friction literal(f_pos = [0, 1; 1, 2]);
   Friction fixedSize(f_pos = table3(2.0));
-  // The result size of this call depends on an input, so its type leaves
-  // the first dimension open and the declaration cannot be sized.
+  // The result size of this call depends on an input; its arguments are
+  // constant, so its value sizes the declaration.
   Friction fromInput(f_pos = table(2.0, n = 3));
 end T;
