@@ -78,9 +78,17 @@ Result interpretCall(const Env::Cache& cache, const Env::Env& env, const DAE::Ex
   // A result is kept only when the lookup, the instantiation and the call
   // wrote nothing: a kept result writes nothing either.
   const long writes = Effects::writes();
-  try {
-    cevalIsExternalObjectConstructor(cache, path, env);
-  } catch (const Failure&) {
+  // The constructor of an external object is not interpreted.
+  if (Absyn::pathLastIdent(path) == "constructor") {
+    bool constructor = false;
+    try {
+      cevalIsExternalObjectConstructor(cache, path, env);
+      constructor = true;
+    } catch (const Failure&) {
+    }
+    if (constructor) fail();
+  }
+  {
     const Lookup::ClassResult found = Lookup::lookupClass(cache, env, path, true);
     const SCode::Class& cls = found.cls;
     if (cls->partialPrefix || !cls->restriction.is<SCode::FUNCTION>()) fail();
@@ -94,7 +102,6 @@ Result interpretCall(const Env::Cache& cache, const Env::Env& env, const DAE::Ex
     if (key && Effects::writes() == writes) keptCalls().results[*key].emplace_back(argValues, v);
     return {found.cache, v, st};
   }
-  fail();  // the constructor of an external object is not interpreted
 }
 
 // The record built by the constructor of the call's record type.
@@ -109,16 +116,35 @@ Result recordConstructor(const Env::Cache& cache, const DAE::CALL& call,
   return {cache, Values::RECORD{call.path, argValues, std::move(names), -1}, st};
 }
 
+// The value of a known external function of the class (an external
+// function named as its external declaration) on the arguments.
+Value knownExternal(const SCode::Class& cls, const std::vector<Value>& argValues) {
+  if (!cls->restriction.is<SCode::EXTFUNCTION>()) fail();
+  const auto& parts = cls->classDef.as<SCode::PARTS>();
+  if (!parts.externalDecl) fail();
+  const std::optional<std::string>& externalName = parts.externalDecl->funcName;
+  isKnownExternalFunc(cls->name, externalName);
+  return cevalKnownExternalFuncs2(cls->name, externalName, argValues);
+}
+
 }  // namespace
 
 Result cevalCallFunction(const Env::Cache& cache, const Env::Env& env, const DAE::Exp& callExp,
                          const std::vector<Value>& argValues, bool impl, const SymbolTable& st) {
   const auto* call = callExp.is<DAE::CALL>();
   if (!call) fail();
+  // A known external function is computed directly; the class is looked
+  // up once for the test, and only an external function goes on.
+  std::optional<Lookup::ClassResult> found;
   try {
-    auto [c1, v] = cevalKnownExternalFuncs(cache, env, call->path, argValues);
-    return {c1, v, st};
+    found = Lookup::lookupClass(cache, env, call->path, false);
   } catch (const Failure&) {
+  }
+  if (found && found->cls->restriction.is<SCode::EXTFUNCTION>()) {
+    try {
+      return {found->cache, knownExternal(found->cls, argValues), st};
+    } catch (const Failure&) {
+    }
   }
   try {
     return interpretCall(cache, env, callExp, call->path, argValues, st);
@@ -134,13 +160,7 @@ Result cevalCallFunction(const Env::Cache& cache, const Env::Env& env, const DAE
 CacheValue cevalKnownExternalFuncs(const Env::Cache& cache, const Env::Env& env,
                                    const Absyn::Path& path, const std::vector<Value>& argValues) {
   const Lookup::ClassResult found = Lookup::lookupClass(cache, env, path, false);
-  const SCode::Class& cls = found.cls;
-  if (!cls->restriction.is<SCode::EXTFUNCTION>()) fail();
-  const auto& parts = cls->classDef.as<SCode::PARTS>();
-  if (!parts.externalDecl) fail();
-  const std::optional<std::string>& externalName = parts.externalDecl->funcName;
-  isKnownExternalFunc(cls->name, externalName);
-  return {found.cache, cevalKnownExternalFuncs2(cls->name, externalName, argValues)};
+  return {found.cache, knownExternal(found.cls, argValues)};
 }
 
 void isKnownExternalFunc(const std::string& name, const std::optional<std::string>& externalName) {

@@ -1,6 +1,7 @@
 // Helpers shared by the files of the function interpreter.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "frontend/Cevalfunc.hpp"
@@ -52,5 +53,25 @@ class CallCount {
 // Counts one pass of a loop of the function running; fails with the warning
 // when the evaluation has run too long.
 void countLoopPass();
+
+}  // namespace Cevalfunc::detail
+
+namespace Cevalfunc::detail {
+
+// The calls and loop passes the evaluation under way has run so far.
+long passesSoFar();
+
+// An expression of a body as elaboration made it.
+struct Elaboration {
+  DAE::Exp typed = DAE::ICONST{0};
+  Types::Properties props = Types::PROP{{Types::T_NOTYPE{}, std::nullopt}, Types::Const::C_VAR};
+};
+// The elaboration of exp in env, as elaborate gives it: the one kept from an
+// earlier elaboration of the same expression in alike scopes, or elaborate's
+// result, kept when it had no effect beyond its result.
+Elaboration keptElaboration(const Env::Env& env, const Absyn::Exp& exp, bool doVect,
+                            const std::function<Elaboration()>& elaborate);
+// Forgets the kept elaborations (when the outermost call ends).
+void forgetElaborations();
 
 }  // namespace Cevalfunc::detail
