@@ -22,6 +22,9 @@ DAE::ComponentRef identCref(const std::string& name);
 // statement would cost more than their use. The bucket count changes no
 // result.
 inline constexpr long smallTableBuckets = 64;
+// The functions one step of the interpreter instantiates are a few at most:
+// the fresh cache of a step takes one bucket.
+inline constexpr long stepCacheBuckets = 1;
 // An empty environment cache for one step of the interpreter (the cache is
 // off while a call runs), with a small table of instantiated functions.
 Env::Cache freshCache();

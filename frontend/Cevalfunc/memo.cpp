@@ -24,14 +24,6 @@ bool interpreterScopeName(const std::optional<std::string>& name) {
   return name && (*name == loopScopeName() || name->compare(0, 10, "cevalfunc_") == 0);
 }
 
-// The number of frames in front of env that the interpreter opened (the
-// call's scope and its loop scopes).
-size_t interpreterFrames(const Env::Env& env) {
-  size_t k = 0;
-  while (k < env.size() && interpreterScopeName(env[k]->scopeName)) ++k;
-  return k;
-}
-
 bool sameShapeEnv(const Env::Env& a, const Env::Env& b, size_t frames);
 
 bool sameShapeBinding(const Types::Var& a, const Types::Var& b) {
@@ -128,17 +120,36 @@ bool sameOuterFrames(const Env::Env& a, const Env::Env& b, size_t own) {
 
 }  // namespace
 
+}  // namespace Cevalfunc::detail
+
+namespace Cevalfunc {
+
+size_t interpreterScopes(const Env::Env& env) {
+  size_t k = 0;
+  while (k < env.size() && detail::interpreterScopeName(env[k]->scopeName)) ++k;
+  return k;
+}
+
+bool alikeScopes(const Env::Env& a, const Env::Env& b) {
+  const size_t own = interpreterScopes(a);
+  return own == interpreterScopes(b) && detail::sameOuterFrames(a, b, own) && detail::sameShapeEnv(a, b, own);
+}
+
+}  // namespace Cevalfunc
+
+namespace Cevalfunc::detail {
+
 Elaboration keptElaboration(const Env::Env& env, const Absyn::Exp& exp, bool doVect,
                             const std::function<Elaboration()>& elaborate) {
   if (ZubOptions::debugFlag("failtrace")) return elaborate();
-  const size_t own = interpreterFrames(env);
+  const size_t own = interpreterScopes(env);
   const Key key{exp.identity(), doVect, Effects::guardsHeld(), env.size(),
                 own < env.size() ? env[own].identity() : nullptr};
   Memo& m = memo();
   auto it = m.kept.find(key);
   if (it != m.kept.end())
     for (const Kept& k : it->second)
-      if (k.own == own && sameOuterFrames(k.env, env, own) && sameShapeEnv(k.env, env, own)) return k.result;
+      if (k.own == own && alikeScopes(k.env, env)) return k.result;
   const long writes = Effects::writes();
   const long passes = passesSoFar();
   ErrorQueue::beginReads();
