@@ -57,12 +57,21 @@ bool sameShapeTree(const std::optional<Env::AvlTree>& a, const std::optional<Env
   return sameShapeTree(x.left, y.left) && sameShapeTree(x.right, y.right);
 }
 
+// Every field of a frame but its tree is compared as it is; a field added
+// to frames must be added here.
+static_assert(sizeof(Env::FRAME) == 280, "compare the new field of Env::FRAME in sameShapeFrame");
+
 bool sameShapeFrame(const Env::Frame& a, const Env::Frame& b) {
   if (a.sameNode(b)) return true;
-  if (!sameShapeTree(a->classesAndVars, b->classesAndVars)) return false;
-  Env::FRAME rest = *a;
-  rest.classesAndVars = b->classesAndVars;
-  return rest == *b;
+  const Env::FRAME& x = *a;
+  const Env::FRAME& y = *b;
+  return x.scopeName == y.scopeName && x.encapsulated == y.encapsulated &&
+         x.modifiedInstance == y.modifiedInstance && x.instanceThroughComponent == y.instanceThroughComponent &&
+         x.imports == y.imports && x.baseClassFrames == y.baseClassFrames &&
+         sameShapeTree(x.classesAndVars, y.classesAndVars) && x.functionTypes == y.functionTypes &&
+         x.connectionRefs == y.connectionRefs && x.unitDefinitions == y.unitDefinitions &&
+         x.instancePath == y.instancePath && x.componentPath == y.componentPath &&
+         x.plainClasses == y.plainClasses && x.innerClasses == y.innerClasses && x.innerInstance == y.innerInstance;
 }
 
 // The first frames of a and b (both at least that long) alike but for the

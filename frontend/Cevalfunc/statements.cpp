@@ -28,6 +28,11 @@ DAE::Exp elaborate(const Env::Env& env, const Absyn::Exp& e, bool doVect,
 }
 
 Value evaluate(const Env::Env& env, const DAE::Exp& typed) {
+  // A literal is its own value (the else branch's true): no cache is made
+  // for it.
+  if (const auto* b = typed.is<DAE::BCONST>()) return Values::BOOL{b->value};
+  if (const auto* i = typed.is<DAE::ICONST>()) return Values::INTEGER{i->value};
+  if (const auto* r = typed.is<DAE::RCONST>()) return Values::REAL{r->value};
   return std::get<1>(Ceval::ceval(detail::freshCache(), env, typed, true, std::nullopt, std::nullopt,
                                   Ceval::ReportMode::REPORT));
 }
