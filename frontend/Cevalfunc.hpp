@@ -56,6 +56,10 @@ inline constexpr long maxPasses = 300000;
 void setEvaluationLimits(long callDepth, long passes);
 // Forgets the depth and passes counted and restores the limits above.
 void resetEvaluationLimits();
+// The calls and loop passes the evaluation under way has counted so far: a
+// step kept for reuse must not have counted any, so that the limits count
+// the same with it.
+long evaluationPasses();
 
 // The number of scopes in front of env that the interpreter opened (a
 // call's scope and its loop scopes).

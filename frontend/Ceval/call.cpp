@@ -72,8 +72,8 @@ std::optional<std::string> keptCallKey(const Env::Env& env, const Absyn::Path& p
 // outer frames, the call's own scopes alike but for the values of their
 // variables) names the same function, and its lookup and instantiation
 // give the same: a kept one is taken when they queued, read and wrote
-// nothing and left the caller's cache as it was. Kept while an interpreted
-// call runs; forgotten when the outermost ends.
+// nothing, ran no interpreted call and left the caller's cache as it was.
+// Kept while an interpreted call runs; forgotten when the outermost ends.
 struct Callee {
   SCode::Class cls;
   Env::Env fenv;
@@ -134,7 +134,8 @@ std::optional<Callee> keptCallee(const CalleeKey& key, const Env::Env& env) {
 // effects that keep it from being kept.
 class CalleeWatch {
  public:
-  explicit CalleeWatch(std::optional<CalleeKey> key) : key_(std::move(key)), writes_(Effects::writes()) {
+  explicit CalleeWatch(std::optional<CalleeKey> key)
+      : key_(std::move(key)), writes_(Effects::writes()), passes_(Cevalfunc::evaluationPasses()) {
     if (key_) ErrorQueue::beginReads();
   }
   ~CalleeWatch() {
@@ -149,7 +150,8 @@ class CalleeWatch {
     const ErrorQueue::QueueReads reads = ErrorQueue::endReads();
     std::optional<CalleeKey> key = std::move(key_);
     key_.reset();
-    if (!sameCache || Effects::writes() != writes_ || reads.spoiled || !reads.queued.empty() ||
+    if (!sameCache || Effects::writes() != writes_ || Cevalfunc::evaluationPasses() != passes_ || reads.spoiled ||
+        !reads.queued.empty() ||
         !reads.newest.empty() || !reads.added.empty())
       return;
     Callees& c = callees();
@@ -169,6 +171,7 @@ class CalleeWatch {
  private:
   std::optional<CalleeKey> key_;
   long writes_;
+  long passes_;
 };
 
 // Counts the interpreted calls running; the kept callees are forgotten when

@@ -52,6 +52,8 @@ detail::CallCount::~CallCount() {
 
 long detail::passesSoFar() { return budget.passes; }
 
+long evaluationPasses() { return budget.passes; }
+
 void detail::countLoopPass() {
   if (++budget.passes > budget.passLimit && budget.function)
     giveUp(Error::EVALUATION_TOO_LONG, *budget.function, budget.passLimit);
