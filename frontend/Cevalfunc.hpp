@@ -56,6 +56,19 @@ inline constexpr long maxPasses = 300000;
 void setEvaluationLimits(long callDepth, long passes);
 // Forgets the depth and passes counted and restores the limits above.
 void resetEvaluationLimits();
+// The calls and loop passes the evaluation under way has counted so far: a
+// step kept for reuse must not have counted any, so that the limits count
+// the same with it.
+long evaluationPasses();
+
+// The number of scopes in front of env that the interpreter opened (a
+// call's scope and its loop scopes).
+size_t interpreterScopes(const Env::Env& env);
+// Whether a and b read alike for elaboration and lookup: the same frames
+// (by identity) around the interpreter's scopes, and those scopes alike but
+// for the values their variables hold (the interpreter's variables are of
+// variability VAR, whose references stand for themselves).
+bool alikeScopes(const Env::Env& a, const Env::Env& b);
 
 // ---------------------------------------------------------------------------
 // Function environment.

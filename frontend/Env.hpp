@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -166,9 +167,14 @@ struct ScopeTree : Union<SCOPE_NODE> {
 };
 struct SCOPE_NODE {
   Ident nodeName;
-  Env nodeEnv;
+  // Shared by the copies of the node that a store makes on its way down to
+  // a new scope, so that a store costs the depth of the path, not the sizes
+  // of the environments along it.
+  std::shared_ptr<const Env> nodeEnv;
   std::vector<ScopeTree> children;
-  bool operator==(const SCOPE_NODE&) const = default;
+  bool operator==(const SCOPE_NODE& o) const {
+    return nodeName == o.nodeName && (nodeEnv == o.nodeEnv || *nodeEnv == *o.nodeEnv) && children == o.children;
+  }
 };
 inline const SCOPE_NODE* ScopeTree::operator->() const { return &as<SCOPE_NODE>(); }
 

@@ -6,6 +6,7 @@
 
 #include "backend/Exp.hpp"
 #include "frontend/Ceval.hpp"
+#include "frontend/Ceval/internal.hpp"
 #include "frontend/ValuesUtil.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
@@ -84,7 +85,10 @@ static_assert(builtinTable.size() == 57);
 
 }  // namespace
 
-BuiltinFunction cevalBuiltinHandler(const std::string& name) {
+namespace {
+
+// The handler of the name, or null (after the debug note) when there is none.
+BuiltinFunction findBuiltinHandler(const std::string& name) {
   for (const BuiltinEntry& e : builtinTable) {
     if (e.name != name) continue;
     if (e.tarskOnly && !ZubOptions::acceptTarskGrammar()) break;
@@ -92,7 +96,30 @@ BuiltinFunction cevalBuiltinHandler(const std::string& name) {
   }
   Debug::fprint("ceval", "No Ceval.cevalBuiltinHandler found for: ");
   Debug::fprintln("ceval", name);
+  return nullptr;
+}
+
+}  // namespace
+
+BuiltinFunction cevalBuiltinHandler(const std::string& name) {
+  if (BuiltinFunction f = findBuiltinHandler(name)) return f;
   fail();
+}
+
+std::optional<Result> detail::tryCevalBuiltinCall(const Env::Cache& cache, const Env::Env& env, const DAE::Exp& exp,
+                                                  const DAE::CALL& call, bool impl, const SymbolTable& st,
+                                                  ReportMode mode) {
+  if (const BuiltinFunction f = findBuiltinHandler(Absyn::pathString(call.path))) {
+    try {
+      return f(cache, env, call.arguments, impl, st, mode);
+    } catch (const Failure&) {
+    }
+  }
+  // A call marked builtin that the table does not evaluate is called like
+  // any function, outside the interactive session.
+  if (!call.builtin || st) return std::nullopt;
+  auto [c1, args] = cevalList(cache, env, call.arguments, impl, st, mode);
+  return cevalCallFunction(c1, env, exp, args, impl, std::nullopt);
 }
 
 Result cevalBuiltin(const Env::Cache& cache, const Env::Env& env, const DAE::Exp& exp, bool impl,
@@ -103,16 +130,8 @@ Result cevalBuiltin(const Env::Cache& cache, const Env::Env& env, const DAE::Exp
   }
   const auto* call = exp.is<DAE::CALL>();
   if (!call) fail();
-  try {
-    const BuiltinFunction f = cevalBuiltinHandler(Absyn::pathString(call->path));
-    return f(cache, env, call->arguments, impl, st, mode);
-  } catch (const Failure&) {
-  }
-  // A call marked builtin that the table does not evaluate is called like
-  // any function, outside the interactive session.
-  if (!call->builtin || st) fail();
-  auto [c1, args] = cevalList(cache, env, call->arguments, impl, st, mode);
-  return cevalCallFunction(c1, env, exp, args, impl, std::nullopt);
+  if (std::optional<Result> r = detail::tryCevalBuiltinCall(cache, env, exp, *call, impl, st, mode)) return *r;
+  fail();
 }
 
 std::string getValueString(const DAE::Exp& exp) {

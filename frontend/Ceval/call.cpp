@@ -16,6 +16,7 @@
 #include "frontend/Types.hpp"
 #include "runtime/Builtin.hpp"
 #include "runtime/Effects.hpp"
+#include "runtime/ErrorQueue.hpp"
 #include "runtime/System.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/ModUtil.hpp"
@@ -64,10 +65,136 @@ std::optional<std::string> keptCallKey(const Env::Env& env, const Absyn::Path& p
   return Absyn::pathString(*p);
 }
 
-// The interpreted body of a user function.
+// The function classes that calls name from the scopes of an interpreted
+// call, with the function scopes their instantiation gave, by the printed
+// path, the size of the scopes, the first frame around the call's own
+// scopes and the guards held. A call met again in alike scopes (the same
+// outer frames, the call's own scopes alike but for the values of their
+// variables) names the same function, and its lookup and instantiation
+// give the same: a kept one is taken when they queued, read and wrote
+// nothing, ran no interpreted call and left the caller's cache as it was.
+// Kept while an interpreted call runs; forgotten when the outermost ends.
+struct Callee {
+  SCode::Class cls;
+  Env::Env fenv;
+};
+
+struct CalleeKey {
+  std::string path;
+  size_t size;
+  const void* outer;
+  std::uint64_t guards;
+  bool operator==(const CalleeKey&) const = default;
+};
+
+struct CalleeKeyHash {
+  size_t operator()(const CalleeKey& k) const {
+    return (std::hash<std::string>{}(k.path) * 31 + std::hash<const void*>{}(k.outer)) * 31 + k.size +
+           k.guards * 0x9e3779b97f4a7c15ULL;
+  }
+};
+
+struct KeptCallee {
+  Env::Env env;  // the scopes of the call, which stay alive with it
+  Callee callee;
+};
+
+struct Callees {
+  long depth = 0;
+  size_t count = 0;
+  std::unordered_map<CalleeKey, std::vector<KeptCallee>, CalleeKeyHash> kept;
+};
+
+Callees& callees() {
+  static Callees c;
+  return c;
+}
+
+constexpr size_t maxKeptCallees = 20000;
+constexpr size_t maxCalleeShapes = 8;
+
+std::optional<CalleeKey> calleeKey(const Env::Env& env, const Absyn::Path& path) {
+  if (callees().depth == 0 || ZubOptions::debugFlag("failtrace")) return std::nullopt;
+  const size_t own = Cevalfunc::interpreterScopes(env);
+  if (own == 0 || Absyn::pathLastIdent(path) == "constructor") return std::nullopt;
+  return CalleeKey{Absyn::pathString(path), env.size(), own < env.size() ? env[own].identity() : nullptr,
+                   Effects::guardsHeld()};
+}
+
+std::optional<Callee> keptCallee(const CalleeKey& key, const Env::Env& env) {
+  Callees& c = callees();
+  auto it = c.kept.find(key);
+  if (it == c.kept.end()) return std::nullopt;
+  for (const KeptCallee& k : it->second)
+    if (Cevalfunc::alikeScopes(k.env, env)) return k.callee;
+  return std::nullopt;
+}
+
+// Watches the lookups and the instantiation of a call's function for the
+// effects that keep it from being kept.
+class CalleeWatch {
+ public:
+  explicit CalleeWatch(std::optional<CalleeKey> key)
+      : key_(std::move(key)), writes_(Effects::writes()), passes_(Cevalfunc::evaluationPasses()) {
+    if (key_) ErrorQueue::beginReads();
+  }
+  ~CalleeWatch() {
+    if (key_) ErrorQueue::discardReads();
+  }
+  CalleeWatch(const CalleeWatch&) = delete;
+  CalleeWatch& operator=(const CalleeWatch&) = delete;
+  // The lookups and the instantiation are done: the callee is kept if they
+  // had no effect.
+  void done(const Env::Env& env, bool sameCache, const Callee& callee) {
+    if (!key_) return;
+    const ErrorQueue::QueueReads reads = ErrorQueue::endReads();
+    std::optional<CalleeKey> key = std::move(key_);
+    key_.reset();
+    if (!sameCache || Effects::writes() != writes_ || Cevalfunc::evaluationPasses() != passes_ || reads.spoiled ||
+        !reads.queued.empty() ||
+        !reads.newest.empty() || !reads.added.empty())
+      return;
+    Callees& c = callees();
+    if (c.count >= maxKeptCallees) {
+      c.kept.clear();
+      c.count = 0;
+    }
+    std::vector<KeptCallee>& alike = c.kept[*key];
+    if (alike.size() >= maxCalleeShapes) {
+      c.count -= alike.size();
+      alike.clear();
+    }
+    alike.push_back(KeptCallee{env, callee});
+    ++c.count;
+  }
+
+ private:
+  std::optional<CalleeKey> key_;
+  long writes_;
+  long passes_;
+};
+
+// Counts the interpreted calls running; the kept callees are forgotten when
+// the outermost ends.
+class CalleeSpan {
+ public:
+  CalleeSpan() { ++callees().depth; }
+  ~CalleeSpan() {
+    Callees& c = callees();
+    if (--c.depth == 0) {
+      c.kept.clear();
+      c.count = 0;
+    }
+  }
+  CalleeSpan(const CalleeSpan&) = delete;
+  CalleeSpan& operator=(const CalleeSpan&) = delete;
+};
+
+// The interpreted body of a user function: the function found and
+// instantiated, or the kept one.
 Result interpretCall(const Env::Cache& cache, const Env::Env& env, const DAE::Exp& callExp,
                      const Absyn::Path& path, const std::vector<Value>& argValues,
-                     const SymbolTable& st) {
+                     const SymbolTable& st, const std::optional<Callee>& kept, CalleeWatch* watch) {
   if (ZubOptions::debugFlag("noevalfunc")) fail();
   const std::optional<std::string> key = keptCallKey(env, path);
   if (key) {
@@ -78,9 +205,22 @@ Result interpretCall(const Env::Cache& cache, const Env::Env& env, const DAE::Ex
   // A result is kept only when the lookup, the instantiation and the call
   // wrote nothing: a kept result writes nothing either.
   const long writes = Effects::writes();
-  try {
-    cevalIsExternalObjectConstructor(cache, path, env);
-  } catch (const Failure&) {
+  // The constructor of an external object is not interpreted (no kept
+  // callee is named so).
+  if (!kept && Absyn::pathLastIdent(path) == "constructor") {
+    bool constructor = false;
+    try {
+      cevalIsExternalObjectConstructor(cache, path, env);
+      constructor = true;
+    } catch (const Failure&) {
+    }
+    if (constructor) fail();
+  }
+  std::optional<Callee> callee = kept;
+  std::optional<Env::Cache> resultCache;
+  if (callee) {
+    resultCache = cache;
+  } else {
     const Lookup::ClassResult found = Lookup::lookupClass(cache, env, path, true);
     const SCode::Class& cls = found.cls;
     if (cls->partialPrefix || !cls->restriction.is<SCode::FUNCTION>()) fail();
@@ -89,12 +229,15 @@ Result interpretCall(const Env::Cache& cache, const Env::Env& env, const DAE::Ex
                                             InstanceHierarchy::emptyInstHierarchy, Types::NOMOD{},
                                             Prefix::NOPRE{}, Connect::emptySet, cls, {})
             .env;
-    const detail::ConstantValueSpan constants;
-    Value v = Cevalfunc::cevalUserFunc(fenv, callExp, argValues, cls, {});
-    if (key && Effects::writes() == writes) keptCalls().results[*key].emplace_back(argValues, v);
-    return {found.cache, v, st};
+    callee = Callee{cls, fenv};
+    resultCache = found.cache;
+    if (watch) watch->done(env, found.cache.sameNode(cache), *callee);
   }
-  fail();  // the constructor of an external object is not interpreted
+  const detail::ConstantValueSpan constants;
+  const CalleeSpan span;
+  Value v = Cevalfunc::cevalUserFunc(callee->fenv, callExp, argValues, callee->cls, {});
+  if (key && Effects::writes() == writes) keptCalls().results[*key].emplace_back(argValues, v);
+  return {*resultCache, v, st};
 }
 
 // The record built by the constructor of the call's record type.
@@ -109,20 +252,49 @@ Result recordConstructor(const Env::Cache& cache, const DAE::CALL& call,
   return {cache, Values::RECORD{call.path, argValues, std::move(names), -1}, st};
 }
 
+// The value of a known external function of the class (an external
+// function named as its external declaration) on the arguments.
+Value knownExternal(const SCode::Class& cls, const std::vector<Value>& argValues) {
+  if (!cls->restriction.is<SCode::EXTFUNCTION>()) fail();
+  const auto& parts = cls->classDef.as<SCode::PARTS>();
+  if (!parts.externalDecl) fail();
+  const std::optional<std::string>& externalName = parts.externalDecl->funcName;
+  isKnownExternalFunc(cls->name, externalName);
+  return cevalKnownExternalFuncs2(cls->name, externalName, argValues);
+}
+
 }  // namespace
 
 Result cevalCallFunction(const Env::Cache& cache, const Env::Env& env, const DAE::Exp& callExp,
                          const std::vector<Value>& argValues, bool impl, const SymbolTable& st) {
   const auto* call = callExp.is<DAE::CALL>();
   if (!call) fail();
-  try {
-    auto [c1, v] = cevalKnownExternalFuncs(cache, env, call->path, argValues);
-    return {c1, v, st};
-  } catch (const Failure&) {
-  }
-  try {
-    return interpretCall(cache, env, callExp, call->path, argValues, st);
-  } catch (const Failure&) {
+  const std::optional<CalleeKey> key = calleeKey(env, call->path);
+  if (std::optional<Callee> kept = key ? keptCallee(*key, env) : std::nullopt) {
+    // A kept callee is a function with a body: no known external one.
+    try {
+      return interpretCall(cache, env, callExp, call->path, argValues, st, kept, nullptr);
+    } catch (const Failure&) {
+    }
+  } else {
+    CalleeWatch watch(key);
+    // A known external function is computed directly; the class is looked
+    // up once for the test, and only an external function goes on.
+    std::optional<Lookup::ClassResult> found;
+    try {
+      found = Lookup::lookupClass(cache, env, call->path, false);
+    } catch (const Failure&) {
+    }
+    if (found && found->cls->restriction.is<SCode::EXTFUNCTION>()) {
+      try {
+        return {found->cache, knownExternal(found->cls, argValues), st};
+      } catch (const Failure&) {
+      }
+    }
+    try {
+      return interpretCall(cache, env, callExp, call->path, argValues, st, std::nullopt, &watch);
+    } catch (const Failure&) {
+    }
   }
   try {
     return recordConstructor(cache, *call, argValues, st);
@@ -134,13 +306,7 @@ Result cevalCallFunction(const Env::Cache& cache, const Env::Env& env, const DAE
 CacheValue cevalKnownExternalFuncs(const Env::Cache& cache, const Env::Env& env,
                                    const Absyn::Path& path, const std::vector<Value>& argValues) {
   const Lookup::ClassResult found = Lookup::lookupClass(cache, env, path, false);
-  const SCode::Class& cls = found.cls;
-  if (!cls->restriction.is<SCode::EXTFUNCTION>()) fail();
-  const auto& parts = cls->classDef.as<SCode::PARTS>();
-  if (!parts.externalDecl) fail();
-  const std::optional<std::string>& externalName = parts.externalDecl->funcName;
-  isKnownExternalFunc(cls->name, externalName);
-  return {found.cache, cevalKnownExternalFuncs2(cls->name, externalName, argValues)};
+  return {found.cache, knownExternal(found.cls, argValues)};
 }
 
 void isKnownExternalFunc(const std::string& name, const std::optional<std::string>& externalName) {

@@ -248,9 +248,13 @@ CacheValue cevalCref(const Env::Cache& cache, const Env::Env& env, const DAE::Co
   // The binding of a constant evaluated there and failing fails here too:
   // it is not evaluated a second time.
   bool evaluated = false;
-  try {
-    return keptConstant(cache, env, cref, impl, mode, evaluated, noValue);
-  } catch (const Failure&) {
+  // Only a constant named from the top-level scope while a span lives can
+  // be kept: any other reference goes on without trying (and failing).
+  if (constantValues().depth > 0 && crefNamedFromTop(env, cref)) {
+    try {
+      return keptConstant(cache, env, cref, impl, mode, evaluated, noValue);
+    } catch (const Failure&) {
+    }
   }
   bool cyclic = false;
   try {

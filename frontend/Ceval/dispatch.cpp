@@ -44,7 +44,7 @@ Result cevalCallExp(const Env::Cache& cache, const Env::Env& env, const DAE::Exp
                     const DAE::CALL& call, bool impl, const SymbolTable& st,
                     const std::optional<long>& endSize, ReportMode mode) {
   try {
-    return cevalBuiltin(cache, env, exp, impl, st, endSize, mode);
+    if (std::optional<Result> r = detail::tryCevalBuiltinCall(cache, env, exp, call, impl, st, mode)) return *r;
   } catch (const Failure&) {
   }
   if (Absyn::pathString(call.path) != "Connection.isRoot") {

@@ -45,4 +45,11 @@ class ConstantValueSpan {
   ~ConstantValueSpan();
 };
 
+// A call evaluated by the table of builtin functions, or (when marked
+// builtin) as a function: none when neither way applies. The first
+// attempt of every call, so the usual miss does not fail.
+std::optional<Result> tryCevalBuiltinCall(const Env::Cache& cache, const Env::Env& env, const DAE::Exp& exp,
+                                          const DAE::CALL& call, bool impl, const SymbolTable& st,
+                                          ReportMode mode);
+
 }  // namespace Ceval::detail

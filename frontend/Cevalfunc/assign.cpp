@@ -43,7 +43,6 @@ Env::Env setPlain(const Value& value, const Env::Env& env, const Absyn::CREF_IDE
   const Value& current = found.binding.as<Types::VALBOUND>().value;
   const Value merged = mergeValues(current, value, ref.subscripts, env, found.type);
   try {
-    lookup(env, ref.name);
     return store(env, ref.name, found.type, merged, {});
   } catch (const Failure&) {
     Debug::fprint("failtrace", "- Cevalfunc.updateVarinEnv failed\n");

@@ -139,17 +139,23 @@ Env::Env extendEnvWithInputArgs(const Env::Env& env0, const std::vector<SCode::E
     const Absyn::Direction dir = comp->attributes.direction;
     if (dir == Absyn::Direction::INPUT) {
       if (next < argValues.size() && next < argExps.size()) {
-        try {
-          env = makeComplexForEnv(env, comp->name, argExps[next], argValues[next]);
-          ++next;
-          continue;
-        } catch (const Failure&) {
+        // Only a record value takes one of the record cases.
+        const bool record = argValues[next].is<Values::RECORD>() != nullptr;
+        if (record && argExps[next].is<DAE::CALL>()) {
+          try {
+            env = makeComplexForEnv(env, comp->name, argExps[next], argValues[next]);
+            ++next;
+            continue;
+          } catch (const Failure&) {
+          }
         }
-        try {
-          env = makeComplexFromValue(env, comp->name, tpath->path, argValues[next]);
-          ++next;
-          continue;
-        } catch (const Failure&) {
+        if (record) {
+          try {
+            env = makeComplexFromValue(env, comp->name, tpath->path, argValues[next]);
+            ++next;
+            continue;
+          } catch (const Failure&) {
+          }
         }
         try {
           env = detail::declare(env, comp->name, variableTypeOfValue(argValues[next]),

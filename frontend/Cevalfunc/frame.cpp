@@ -25,12 +25,16 @@ Value convertOutputVarValues(const std::vector<Value>& values) {
 
 std::vector<Value> getOutputVarValues(const std::vector<SCode::Element>& elements, const Env::Env& env) {
   std::vector<Value> values;
+  // An output is declared in the call's scope: its lookup instantiates
+  // nothing, so one fresh cache serves them all.
+  std::optional<Env::Cache> cache;
   for (const SCode::Element& el : elements) {
     const auto* comp = el.is<SCode::COMPONENT>();
     if (!comp || comp->attributes.direction != Absyn::Direction::OUTPUT) continue;
+    if (!cache) cache = detail::freshCache();
     try {
       const Lookup::VarResult found =
-          Lookup::lookupVar(detail::freshCache(), env, DAE::CREF_IDENT{comp->name, DAE::ET_OTHER{}, {}});
+          Lookup::lookupVar(*cache, env, DAE::CREF_IDENT{comp->name, DAE::ET_OTHER{}, {}});
       if (const auto* v = found.binding.is<Types::VALBOUND>()) values.push_back(v->value);
     } catch (const Failure&) {
     }
@@ -116,7 +120,11 @@ Value cevalUserFunc(const Env::Env& env, const DAE::Exp& callExp, const std::vec
     if (!OptionsMap::setOption("envCache", false)) fail();
     const Body body = functionBody(env, *parts, 0);
     const std::vector<Rule> rules = createReplacementRules(argValues, body.elements);
-    const Table table = generateHashMap(rules, HashTable2::Ops::emptyHashTableSized(detail::smallTableBuckets));
+    // Without rules the table stays empty and is only read: one shared
+    // empty table serves every such call.
+    static const auto* noRules = new Table(HashTable2::Ops::emptyHashTableSized(1));
+    const Table table =
+        rules.empty() ? *noRules : generateHashMap(rules, HashTable2::Ops::emptyHashTableSized(detail::smallTableBuckets));
     const Env::Env scope = Env::openScope(env, false, "cevalfunc_" + name);
     const Env::Env declared = extendEnvWithInputArgs(scope, body.elements, argValues, call->arguments, table);
     const Env::Env final = evaluateAlgorithmsList(declared, body.algorithms, table);

@@ -1,6 +1,7 @@
 // Helpers shared by the files of the function interpreter.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "frontend/Cevalfunc.hpp"
@@ -21,6 +22,9 @@ DAE::ComponentRef identCref(const std::string& name);
 // statement would cost more than their use. The bucket count changes no
 // result.
 inline constexpr long smallTableBuckets = 64;
+// The functions one step of the interpreter instantiates are a few at most:
+// the fresh cache of a step takes one bucket.
+inline constexpr long stepCacheBuckets = 1;
 // An empty environment cache for one step of the interpreter (the cache is
 // off while a call runs), with a small table of instantiated functions.
 Env::Cache freshCache();
@@ -52,5 +56,25 @@ class CallCount {
 // Counts one pass of a loop of the function running; fails with the warning
 // when the evaluation has run too long.
 void countLoopPass();
+
+}  // namespace Cevalfunc::detail
+
+namespace Cevalfunc::detail {
+
+// The calls and loop passes the evaluation under way has run so far.
+long passesSoFar();
+
+// An expression of a body as elaboration made it.
+struct Elaboration {
+  DAE::Exp typed = DAE::ICONST{0};
+  Types::Properties props = Types::PROP{{Types::T_NOTYPE{}, std::nullopt}, Types::Const::C_VAR};
+};
+// The elaboration of exp in env, as elaborate gives it: the one kept from an
+// earlier elaboration of the same expression in alike scopes, or elaborate's
+// result, kept when it had no effect beyond its result.
+Elaboration keptElaboration(const Env::Env& env, const Absyn::Exp& exp, bool doVect,
+                            const std::function<Elaboration()>& elaborate);
+// Forgets the kept elaborations (when the outermost call ends).
+void forgetElaborations();
 
 }  // namespace Cevalfunc::detail

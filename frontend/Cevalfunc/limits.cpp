@@ -47,7 +47,12 @@ detail::CallCount::CallCount(const std::string& function) : outer_(budget.functi
 detail::CallCount::~CallCount() {
   --budget.depth;
   budget.function = outer_;
+  if (budget.depth == 0) forgetElaborations();
 }
+
+long detail::passesSoFar() { return budget.passes; }
+
+long evaluationPasses() { return budget.passes; }
 
 void detail::countLoopPass() {
   if (++budget.passes > budget.passLimit && budget.function)

@@ -42,7 +42,7 @@ void initModule() {
 
 Env::Cache detail::freshCache() {
   return Env::CACHE{Array<std::optional<Env::ScopeTree>>(1, std::nullopt), std::nullopt,
-                    HashTable5::Ops::emptyHashTableSized(smallTableBuckets)};
+                    HashTable5::Ops::emptyHashTableSized(stepCacheBuckets)};
 }
 
 const std::string& loopScopeName() {

@@ -94,6 +94,8 @@ std::pair<DAE::Exp, Table> qualReplacer(const std::pair<DAE::Exp, Table>& expTab
 }
 
 DAE::Exp replaceComplex(const DAE::Exp& exp, const Table& table) {
+  // Without rules (no record argument) nothing is replaced.
+  if (HashTable2::Ops::isEmpty(table)) return exp;
   try {
     return Exp::traverseExp(exp, qualReplacer, table).first;
   } catch (const Failure&) {

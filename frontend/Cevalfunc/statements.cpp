@@ -19,12 +19,20 @@ namespace {
 
 DAE::Exp elaborate(const Env::Env& env, const Absyn::Exp& e, bool doVect,
                    Types::Properties* props = nullptr) {
-  auto [c, typed, p, st, dae] = Static::elabExp(detail::freshCache(), env, e, true, std::nullopt, doVect);
-  if (props) *props = p;
-  return typed;
+  detail::Elaboration r = detail::keptElaboration(env, e, doVect, [&] {
+    auto [c, typed, p, st, dae] = Static::elabExp(detail::freshCache(), env, e, true, std::nullopt, doVect);
+    return detail::Elaboration{typed, p};
+  });
+  if (props) *props = r.props;
+  return r.typed;
 }
 
 Value evaluate(const Env::Env& env, const DAE::Exp& typed) {
+  // A literal is its own value (the else branch's true): no cache is made
+  // for it.
+  if (const auto* b = typed.is<DAE::BCONST>()) return Values::BOOL{b->value};
+  if (const auto* i = typed.is<DAE::ICONST>()) return Values::INTEGER{i->value};
+  if (const auto* r = typed.is<DAE::RCONST>()) return Values::REAL{r->value};
   return std::get<1>(Ceval::ceval(detail::freshCache(), env, typed, true, std::nullopt, std::nullopt,
                                   Ceval::ReportMode::REPORT));
 }
@@ -125,31 +133,44 @@ Value evaluateSingleExpression(const Absyn::Exp& exp, const Env::Env& env,
   fail();
 }
 
+namespace {
+
+// Whether the branch of the condition is taken; a condition that is not
+// Boolean is reported and fails.
+bool ifBranch(const Absyn::Exp& condition, const std::vector<Absyn::AlgorithmItem>&, const Env::Env& env,
+              const Table& table) {
+  const Value v = evaluateSingleExpression(condition, env, std::nullopt, table);
+  const auto* b = v.is<Values::BOOL>();
+  if (!b) {
+    const DAE::Exp typed = elaborate(env, condition, false);
+    Error::addMessage(Error::IF_CONDITION_TYPE_ERROR,
+                      {Exp::printExpStr(typed), Types::unparseType(Types::typeOfValue(v))});
+    fail();
+  }
+  return b->boolean;
+}
+
+}  // namespace
+
 Env::Env evaluateIfStatementLst(
     const std::vector<std::pair<Absyn::Exp, std::vector<Absyn::AlgorithmItem>>>& branches,
     const Env::Env& env, const Table& table) {
-  for (const auto& [condition, items] : branches) {
-    const Value v = evaluateSingleExpression(condition, env, std::nullopt, table);
-    const auto* b = v.is<Values::BOOL>();
-    if (!b) {
-      const DAE::Exp typed = elaborate(env, condition, false);
-      Error::addMessage(Error::IF_CONDITION_TYPE_ERROR,
-                        {Exp::printExpStr(typed), Types::unparseType(Types::typeOfValue(v))});
-      fail();
-    }
-    if (b->boolean) return evaluateConditionalStatement2(items, env, table);
-  }
+  for (const auto& [condition, items] : branches)
+    if (ifBranch(condition, items, env, table)) return evaluateConditionalStatement2(items, env, table);
   return env;
 }
 
 Env::Env evaluateAlgorithm(const Env::Env& env, const Absyn::Algorithm& statement, const Table& table) {
   if (const auto* a = statement.is<Absyn::ALG_ASSIGN>()) return evaluateAssign(env, *a, table);
   if (const auto* i = statement.is<Absyn::ALG_IF>()) {
-    std::vector<std::pair<Absyn::Exp, std::vector<Absyn::AlgorithmItem>>> branches;
-    branches.emplace_back(i->ifExp, i->trueBranch);
-    branches.insert(branches.end(), i->elseIfAlgorithmBranch.begin(), i->elseIfAlgorithmBranch.end());
-    branches.emplace_back(Absyn::BOOL{true}, i->elseBranch);
-    return evaluateIfStatementLst(branches, env, table);
+    // The else branch is a last branch whose condition is true: one shared
+    // node, so that its kept elaboration serves every pass.
+    static const auto* alwaysTrue = new Absyn::Exp(Absyn::BOOL{true});
+    if (ifBranch(i->ifExp, i->trueBranch, env, table)) return evaluateConditionalStatement2(i->trueBranch, env, table);
+    for (const auto& [condition, items] : i->elseIfAlgorithmBranch)
+      if (ifBranch(condition, items, env, table)) return evaluateConditionalStatement2(items, env, table);
+    if (ifBranch(*alwaysTrue, i->elseBranch, env, table)) return evaluateConditionalStatement2(i->elseBranch, env, table);
+    return env;
   }
   if (const auto* f = statement.is<Absyn::ALG_FOR>()) return detail::evaluateFor(env, *f, table);
   if (const auto* w = statement.is<Absyn::ALG_WHILE>()) {

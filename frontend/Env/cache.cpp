@@ -16,7 +16,7 @@ namespace {
 bool envCacheOn() { return OptionsMap::getOption("envCache"); }
 
 ScopeTree scopeNode(const Ident& name, const Env& env, std::vector<ScopeTree> children) {
-  return SCOPE_NODE{name, env, std::move(children)};
+  return SCOPE_NODE{name, std::make_shared<const Env>(env), std::move(children)};
 }
 
 ScopeTree withChildren(const ScopeTree& t, std::vector<ScopeTree> children) {
@@ -78,7 +78,7 @@ std::vector<ScopeTree> cacheAddEnv2From(const Absyn::Path& path,
 const Env* cacheGetEnv3Find(const Absyn::Path& path, const std::vector<ScopeTree>& children) {
   for (const ScopeTree& c : children) {
     if (const Absyn::IDENT* id = path.is<Absyn::IDENT>()) {
-      if (c->nodeName == id->name) return &c->nodeEnv;
+      if (c->nodeName == id->name) return c->nodeEnv.get();
     } else if (const Absyn::QUALIFIED* q = path.is<Absyn::QUALIFIED>()) {
       if (c->nodeName == q->name)
         if (const Env* e = cacheGetEnv3Find(q->path, c->children)) return e;

@@ -3,8 +3,10 @@
 // whole class (connection equations, zero-flow equations of unconnected
 // connectors, inner/outer checks and units at the top, its type).
 #include <algorithm>
+#include <unordered_map>
 
 #include "backend/DAEUtil.hpp"
+#include "backend/Exp.hpp"
 #include "frontend/Connect.hpp"
 #include "frontend/ConnectionGraph.hpp"
 #include "frontend/Inst.hpp"
@@ -217,6 +219,57 @@ DAE::DAElist updateTypesInUnconnectedConnectors(const DAE::DAElist& zeroFlow,
   // belongs to (when one part of the reference is a connector) gets its
   // variables' types updated. The equations are walked in a loop: a step
   // that fails here has no alternative that could succeed later.
+  // The connectors, in the order of their equations. When every equation
+  // names a reference on one side, each variable is updated by the
+  // connectors that are prefixes of its reference, in that order, in one
+  // walk of the model: a connector is a prefix only of references that
+  // start with its first identifier, and an update of a variable by a
+  // prefix never fails. Otherwise the equations are walked one by one.
+  const std::vector<DAE::Element>& equations = DAEUtil::daeElements(zeroFlow);
+  const bool allNameReferences = std::all_of(equations.begin(), equations.end(), [](const DAE::Element& e) {
+    const DAE::EQUATION* eq = e.is<DAE::EQUATION>();
+    return eq && (eq->lhs.is<DAE::CREF>() || eq->rhs.is<DAE::CREF>());
+  });
+  auto firstIdent = [](const DAE::ComponentRef& c) -> const std::string& {
+    if (const auto* q = c.is<DAE::CREF_QUAL>()) return q->ident;
+    return c.as<DAE::CREF_IDENT>().ident;
+  };
+  if (allNameReferences) {
+    std::unordered_map<std::string, std::vector<DAE::ComponentRef>> byFirst;
+    for (const DAE::Element& e : equations) {
+      if (DAEUtil::daeElements(dae).empty()) print(" error in updateTypesInUnconnectedConnectors\n");
+      const DAE::EQUATION& eq = e.as<DAE::EQUATION>();
+      for (const DAE::Exp* side : {&eq.lhs, &eq.rhs}) {
+        const DAE::CREF* c = side->is<DAE::CREF>();
+        if (!c) continue;
+        try {
+          DAE::ComponentRef connector = extractConnectorPrefix(c->componentRef);
+          byFirst[firstIdent(connector)].push_back(std::move(connector));
+          break;
+        } catch (const Failure&) {
+        }
+      }
+    }
+    if (byFirst.empty()) return dae;
+    DAE::DAElist out{{}, dae.functions};
+    out.elements.reserve(dae.elements.size());
+    for (const DAE::Element& e : dae.elements) {
+      const DAE::VAR* v = e.is<DAE::VAR>();
+      auto it = v ? byFirst.find(firstIdent(v->componentRef)) : byFirst.end();
+      if (it == byFirst.end()) {
+        out.elements.push_back(e);
+        continue;
+      }
+      DAE::Element updated = e;
+      for (const DAE::ComponentRef& connector : it->second) {
+        const DAE::ComponentRef& cref = updated.as<DAE::VAR>().componentRef;
+        if (Exp::crefPrefixOf(connector, cref))
+          updated = DAEUtil::replaceCrefInVar(updateCrefTypesWithConnectorPrefix(connector, cref), updated);
+      }
+      out.elements.push_back(std::move(updated));
+    }
+    return out;
+  }
   DAE::DAElist current = dae;
   for (const DAE::Element& e : DAEUtil::daeElements(zeroFlow)) {
     if (DAEUtil::daeElements(current).empty())

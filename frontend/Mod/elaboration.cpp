@@ -3,6 +3,7 @@
 // syntax until the components they name exist).
 #include <algorithm>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 
 #include "backend/DAEUtil.hpp"
@@ -504,7 +505,63 @@ bool failingReportQueued() {
                      [](const std::string& m) { return ErrorQueue::isQueued(m); });
 }
 
+namespace {
+
+// Whether the untyped elaboration of the modifier reads neither the scope
+// nor the prefix: every level names distinct components (nothing to merge)
+// and holds no redeclaration or subscripted modifier.
+bool readsNoScope(const SCode::Mod& mod) {
+  if (mod.is<SCode::NOMOD>()) return true;
+  const auto* m = mod.is<SCode::MOD>();
+  if (m == nullptr) return false;
+  std::set<std::string_view> names;
+  for (const SCode::SubMod& s : m->subModLst) {
+    const auto* n = s.is<SCode::NAMEMOD>();
+    if (n == nullptr || !names.insert(n->ident).second || !readsNoScope(n->modification)) return false;
+  }
+  return true;
+}
+
+// The untyped elaborations of long modifiers that read no scope, by the
+// modifier's node: a base class's modifier is elaborated again for every
+// component the class declares. The node stays alive with its result.
+struct KeptUntyped {
+  SCode::Mod mod;
+  Types::Mod result;
+};
+constexpr size_t longModifier = 16;
+constexpr size_t maxKeptUntyped = 4096;
+
+std::unordered_map<const void*, KeptUntyped>& keptUntyped() {
+  static std::unordered_map<const void*, KeptUntyped> kept;
+  return kept;
+}
+
+Types::Mod elabUntypedModOnce(const SCode::Mod& mod, const Env::Env& env, const Prefix::Prefix& pre);
+
+}  // namespace
+
+void internal::forgetUntypedModifiers() { keptUntyped().clear(); }
+
 Types::Mod elabUntypedMod(const SCode::Mod& mod, const Env::Env& env, const Prefix::Prefix& pre) {
+  const auto* m = mod.is<SCode::MOD>();
+  if (m == nullptr || m->subModLst.size() < longModifier) return elabUntypedModOnce(mod, env, pre);
+  auto& kept = keptUntyped();
+  if (auto it = kept.find(mod.identity()); it != kept.end()) return it->second.result;
+  if (!readsNoScope(mod)) return elabUntypedModOnce(mod, env, pre);
+  const long writes = Effects::writes();
+  const long messages = ErrorQueue::getNumMessages();
+  Types::Mod result = elabUntypedModOnce(mod, env, pre);
+  if (Effects::writes() == writes && ErrorQueue::getNumMessages() == messages) {
+    if (kept.size() >= maxKeptUntyped) kept.clear();
+    kept.emplace(mod.identity(), KeptUntyped{mod, result});
+  }
+  return result;
+}
+
+namespace {
+
+Types::Mod elabUntypedModOnce(const SCode::Mod& mod, const Env::Env& env, const Prefix::Prefix& pre) {
   if (mod.is<SCode::NOMOD>()) return Types::NOMOD{};
   try {
     if (auto r = mod.is<SCode::REDECL>()) return Types::REDECL{r->finalPrefix, Inst::addNomod(r->elements)};
@@ -520,6 +577,8 @@ Types::Mod elabUntypedMod(const SCode::Mod& mod, const Env::Env& env, const Pref
     throw;
   }
 }
+
+}  // namespace
 
 SubMods elabUntypedSubmods(const std::vector<SCode::SubMod>& subs, const Env::Env& env,
                            const Prefix::Prefix& pre) {

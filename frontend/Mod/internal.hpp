@@ -93,4 +93,7 @@ inline DAE::DAElist joinDaes(const DAE::DAElist& a, const DAE::DAElist& b) {
 // simplified.
 inline DAE::Exp simplify(const DAE::Exp& e) { return Exp::simplify1(e); }
 
+// Forgets the kept untyped elaborations of long modifiers.
+void forgetUntypedModifiers();
+
 }  // namespace Mod::internal

@@ -315,6 +315,7 @@ TEST_F(CevalfuncTest, CallOfAFunctionWithoutStatements) {
 #include "frontend/Inst.hpp"
 #include "frontend/SCodeUtil.hpp"
 #include "frontend/Static.hpp"
+#include "frontend/ValuesUtil.hpp"
 #include "parser/Parser.hpp"
 #include "runtime/Effects.hpp"
 
@@ -396,6 +397,34 @@ TEST_F(CevalfuncRoadTest, CalleesMetAgainAreNotInstantiatedAgain) {
   EXPECT_GT(Inst::FunctionReuseSpan::reused() - before, inFirst);
   EXPECT_EQ(ErrorQueue::getNumMessages(), 0);
   EXPECT_TRUE(OptionsMap::getOption("envCache"));
+}
+
+// An expression's elaboration is taken again only in scopes of the same
+// shape: the sizes and number kinds of the inputs change what it is (size(x,
+// 1) is a number of the type), the values of the variables do not. Calls one
+// after another, nested in one evaluation, and passes of one loop all see
+// their own arguments.
+TEST_F(CevalfuncRoadTest, KeptElaborationsFollowTheShapeOfTheScope) {
+  load(
+      "function total input Real x[:]; output Real s = 0; algorithm"
+      " for i in 1:size(x, 1) loop s := s + x[i]; end for; end total;"
+      "function next input Real x; output Real y; algorithm y := x + 1; end next;"
+      "function both input Real a; output Real y; algorithm y := total({a, a, a}) + total({a}) + next(a); end both;"
+      "record R Real a; Real b; end R;"
+      "function diff input R r; output Real d; algorithm d := r.a - r.b; end diff;"
+      "function steps input Integer n; output Real s = 0; protected Real x[n]; algorithm"
+      " for i in 1:n loop x[i] := i; end for; s := total(x); end steps;");
+  EXPECT_EQ(interpret("total", {va({vr(1), vr(2)})}), vr(3));
+  EXPECT_EQ(interpret("total", {va({vr(1), vr(2), vr(3)})}), vr(6));
+  EXPECT_EQ(interpret("total", {va({})}), vr(0));
+  EXPECT_EQ(ValuesUtil::printValStr(interpret("next", {vi(3)})), "4.0");
+  EXPECT_EQ(interpret("next", {vr(2.5)}), vr(3.5));
+  EXPECT_EQ(interpret("both", {vr(2)}), vr(11));
+  EXPECT_EQ(interpret("diff", {rec("R", {vr(5), vr(3)}, {"a", "b"})}), vr(2));
+  EXPECT_EQ(interpret("diff", {rec("R", {vr(1), vr(4)}, {"a", "b"})}), vr(-3));
+  EXPECT_EQ(interpret("steps", {vi(3)}), vr(6));
+  EXPECT_EQ(interpret("steps", {vi(4)}), vr(10));
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 0);
 }
 
 // The guards in progress read as a multiset of keys: the order they were
