@@ -245,20 +245,42 @@ struct NameIndexEntry {
   bool operator==(const NameIndexEntry&) const = default;
 };
 
+// The entries of a bucket by the hash of their text: the newest entry of
+// each hash in an open-addressing table, every entry linked to the previous
+// entry of its hash. Different texts of one hash only lengthen a chain: a
+// search compares what it finds.
+struct TextIndex {
+  struct Slot {
+    uint64_t hash;
+    long entry;  // -1: empty
+  };
+  std::vector<Slot> slots;     // empty, or a power of two at most half full
+  std::vector<long> previous;  // per entry: the previous entry of its hash, or -1
+  long used = 0;               // slots in use
+  // The newest entry of the hash, or -1.
+  long newest(uint64_t hash) const;
+  // The previous entry of the same hash, or -1.
+  long before(long entry) const { return previous[static_cast<size_t>(entry)]; }
+  // Records the next entry (previous.size()) under the hash.
+  void add(uint64_t hash);
+};
+// The hash a TextIndex keys a text by.
+uint64_t textHash(const std::string& text);
+
 // One bucket of references: its entries in the order they were added (the
 // newest is searched first), with the entries of each printed text and the
 // entries whose subscripts are not all integer constants (a reference equal
 // to such an entry may print differently) indexed for the search.
 struct RefBucket {
   std::vector<RefIndexEntry> entries;
-  std::unordered_map<std::string, std::vector<long>> byText;  // entry positions, oldest first
-  std::vector<long> irregular;                                 // entry positions, oldest first
+  TextIndex byText;             // every entry by the hash of its printed reference
+  std::vector<long> irregular;  // entry positions, oldest first
   bool operator==(const RefBucket& o) const { return entries == o.entries; }
 };
 // One bucket of names, entries in the order they were added.
 struct NameBucket {
   std::vector<NameIndexEntry> entries;
-  std::unordered_map<std::string, long> newest;  // the newest entry of each text
+  TextIndex byText;  // every entry by the hash of its text
   bool operator==(const NameBucket& o) const { return entries == o.entries; }
 };
 

@@ -62,17 +62,20 @@ std::optional<long> findInBucket(const RefBucket& bucket, const DAE::ComponentRe
       if (Exp::crefEqual(entries[k].cref, cr)) return entries[k].index;
     return std::nullopt;
   }
-  static const std::vector<long> none;
-  auto it = bucket.byText.find(text);
-  const std::vector<long>& same = it == bucket.byText.end() ? none : it->second;
+  // The entries of the text's hash and the irregular entries, newest first:
+  // an entry of another text of the same hash is regular and so unequal.
+  const TextIndex& index = bucket.byText;
+  long same = index.newest(textHash(text));
   const std::vector<long>& odd = bucket.irregular;
-  size_t a = same.size(), b = odd.size();
-  while (a > 0 || b > 0) {
+  size_t b = odd.size();
+  while (same >= 0 || b > 0) {
     long k;
-    if (b == 0 || (a > 0 && same[a - 1] > odd[b - 1]))
-      k = same[--a];
-    else
+    if (b == 0 || (same >= 0 && same > odd[b - 1])) {
+      k = same;
+      same = index.before(same);
+    } else {
       k = odd[--b];
+    }
     if (Exp::crefEqual(entries[static_cast<size_t>(k)].cref, cr)) return entries[static_cast<size_t>(k)].index;
   }
   return std::nullopt;
@@ -152,7 +155,7 @@ std::optional<Found> getArrayVar2(const std::vector<DAE::Subscript>& dims, const
 // that could equal it: one of the same text or one of irregular subscripts.
 bool mayHold(const Variables& vars, const std::string& text) {
   const RefBucket& b = refBucket(vars, text);
-  return !b.irregular.empty() || b.byText.find(text) != b.byText.end();
+  return !b.irregular.empty() || b.byText.newest(textHash(text)) >= 0;
 }
 
 // A regular reference whose last identifier has no subscripts: its first
@@ -187,6 +190,45 @@ std::optional<Found> getVarFull(const DAE::ComponentRef& cr, const Variables& va
 
 }  // namespace
 
+// --- the text index of a bucket ------------------------------------------------
+
+uint64_t textHash(const std::string& text) { return std::hash<std::string>{}(text); }
+
+long TextIndex::newest(uint64_t hash) const {
+  if (slots.empty()) return -1;
+  const size_t mask = slots.size() - 1;
+  for (size_t i = static_cast<size_t>(hash) & mask;; i = (i + 1) & mask) {
+    const Slot& s = slots[i];
+    if (s.entry < 0) return -1;
+    if (s.hash == hash) return s.entry;
+  }
+}
+
+void TextIndex::add(uint64_t hash) {
+  if (2 * (used + 1) > static_cast<long>(slots.size())) {
+    std::vector<Slot> old = std::move(slots);
+    slots.assign(old.empty() ? 8 : 2 * old.size(), Slot{0, -1});
+    const size_t mask = slots.size() - 1;
+    for (const Slot& s : old)
+      if (s.entry >= 0) {
+        size_t i = static_cast<size_t>(s.hash) & mask;
+        while (slots[i].entry >= 0) i = (i + 1) & mask;
+        slots[i] = s;
+      }
+  }
+  const long entry = static_cast<long>(previous.size());
+  const size_t mask = slots.size() - 1;
+  size_t i = static_cast<size_t>(hash) & mask;
+  while (slots[i].entry >= 0 && slots[i].hash != hash) i = (i + 1) & mask;
+  if (slots[i].entry >= 0) {
+    previous.push_back(slots[i].entry);
+  } else {
+    previous.push_back(-1);
+    ++used;
+  }
+  slots[i] = Slot{hash, entry};
+}
+
 // --- variables ---------------------------------------------------------------
 
 Variables emptyVars() {
@@ -209,11 +251,11 @@ Variables addVar(const Var& v, const Variables& vars) {
     RefBucket& rb = vars.crefIdxLstArr.vec()[static_cast<size_t>(bucketOf(text, vars.bucketSize))];
     const long entry = static_cast<long>(rb.entries.size());
     rb.entries.push_back(RefIndexEntry{v.varName, pos});
-    rb.byText[text].push_back(entry);
+    rb.byText.add(textHash(text));
     if (!crefRegular(v.varName)) rb.irregular.push_back(entry);
     const std::string name = Exp::printComponentRefStr(v.origVarName);
     NameBucket& nb = vars.strIdxLstArr.vec()[static_cast<size_t>(bucketOf(name, vars.bucketSize))];
-    nb.newest[name] = static_cast<long>(nb.entries.size());
+    nb.byText.add(textHash(name));
     nb.entries.push_back(NameIndexEntry{name, pos});
     return Variables{vars.crefIdxLstArr, vars.strIdxLstArr, *arr, vars.bucketSize, arr->numberOfElements};
   }
@@ -258,9 +300,10 @@ Var getVarAt(const Variables& vars, long n) {
 
 std::pair<Var, long> getVarUsingName(const std::string& name, const Variables& vars) {
   const NameBucket& nb = vars.strIdxLstArr.get(bucketOf(name, vars.bucketSize) + 1);
-  auto it = nb.newest.find(name);
-  if (it == nb.newest.end()) fail();
-  const long pos = nb.entries[static_cast<size_t>(it->second)].index;
+  long e = nb.byText.newest(textHash(name));
+  while (e >= 0 && nb.entries[static_cast<size_t>(e)].str != name) e = nb.byText.before(e);
+  if (e < 0) fail();
+  const long pos = nb.entries[static_cast<size_t>(e)].index;
   Var v = vararrayNth(vars.varArr, pos);
   if (Exp::printComponentRefStr(v.origVarName) != name) fail();
   return {v, pos + 1};
