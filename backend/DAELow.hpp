@@ -376,6 +376,10 @@ long varsSize(const Variables& vars);
 std::pair<std::vector<Var>, std::vector<long>> getVar(const DAE::ComponentRef& cr, const Variables& vars);
 std::optional<std::pair<std::vector<Var>, std::vector<long>>> getVarOpt(const DAE::ComponentRef& cr,
                                                                       const Variables& vars);
+// The numbers getVar gives, the variables left in place; varAtNumber reads
+// one (it fails for a number that holds no variable).
+std::optional<std::vector<long>> getVarNumbers(const DAE::ComponentRef& cr, const Variables& vars);
+const Var& varAtNumber(const Variables& vars, long n);
 // The variable with number n (from 1).
 Var getVarAt(const Variables& vars, long n);
 std::pair<Var, long> getVarUsingName(const std::string& name, const Variables& vars);

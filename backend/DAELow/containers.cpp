@@ -87,21 +87,31 @@ const RefBucket& refBucket(const Variables& vars, const std::string& text) {
 
 // The scalar lookup: the newest equal entry, whose variable must carry that
 // reference itself.
-std::optional<std::pair<Var, long>> lookupScalar(const DAE::ComponentRef& cr, const Variables& vars) {
+// The variable at a position, read in place: null where vararrayNth fails
+// (with its line for an empty slot).
+const Var* varAt(const VariableArray& arr, long pos) {
+  if (pos >= arr.numberOfElements || pos < 0 || pos >= static_cast<long>(arr.varOptArr.size())) return nullptr;
+  const std::optional<Var>& slot = arr.varOptArr.vec()[static_cast<size_t>(pos)];
+  if (slot) return &*slot;
+  ::print("vararray_nth has NONE!!!\n");
+  return nullptr;
+}
+
+// The scalar lookup: the newest equal entry, whose variable must carry that
+// reference itself; the variable in place and its number.
+std::optional<std::pair<const Var*, long>> lookupScalar(const DAE::ComponentRef& cr, const Variables& vars) {
   const std::string text = Exp::printComponentRefStr(cr);
   std::optional<long> pos = findInBucket(refBucket(vars, text), cr, text);
   if (!pos) return std::nullopt;
-  std::optional<Var> v = tryCall([&] { return vararrayNth(vars.varArr, *pos); });
-  if (!v || !Exp::crefEqual(v->varName, cr)) return std::nullopt;
-  return std::make_pair(*v, *pos + 1);
+  const Var* v = varAt(vars.varArr, *pos);
+  if (v == nullptr || !Exp::crefEqual(v->varName, cr)) return std::nullopt;
+  return std::make_pair(v, *pos + 1);
 }
 
-using Found = std::pair<std::vector<Var>, std::vector<long>>;
+// The numbers of the variables found; they are read in place, not copied.
+using Found = std::vector<long>;
 
-void append(Found& into, const Found& more) {
-  into.first.insert(into.first.end(), more.first.begin(), more.first.end());
-  into.second.insert(into.second.end(), more.second.begin(), more.second.end());
-}
+void append(Found& into, const Found& more) { into.insert(into.end(), more.begin(), more.end()); }
 
 std::optional<long> intIndex(const DAE::Subscript& s) {
   if (auto i = s.is<DAE::INDEX>())
@@ -176,16 +186,24 @@ std::optional<Found> getArrayVar(const DAE::ComponentRef& r, const Variables& va
     std::vector<DAE::Subscript> ones(static_cast<size_t>(n), indexSub(1));
     if (plain && !mayHold(vars, text + Exp::printComponentRef2Str("", ones))) continue;
     DAE::ComponentRef first = Exp::subscriptCref(r, ones);
-    std::optional<std::pair<Var, long>> v = lookupScalar(first, vars);
+    std::optional<std::pair<const Var*, long>> v = lookupScalar(first, vars);
     if (!v) continue;
-    if (auto f = getArrayVar2(v->first.arryDim, r, vars)) return f;
+    if (auto f = getArrayVar2(v->first->arryDim, r, vars)) return f;
   }
   return std::nullopt;
 }
 
 std::optional<Found> getVarFull(const DAE::ComponentRef& cr, const Variables& vars) {
-  if (auto v = lookupScalar(Exp::convertEnumCref(cr), vars)) return Found{{v->first}, {v->second}};
+  if (auto v = lookupScalar(Exp::convertEnumCref(cr), vars)) return Found{v->second};
   return getArrayVar(cr, vars);
+}
+
+// The variables of the numbers found, copied.
+std::pair<std::vector<Var>, std::vector<long>> withVars(const Found& numbers, const Variables& vars) {
+  std::vector<Var> vs;
+  vs.reserve(numbers.size());
+  for (long n : numbers) vs.push_back(*vars.varArr.varOptArr.vec()[static_cast<size_t>(n - 1)]);
+  return {std::move(vs), numbers};
 }
 
 }  // namespace
@@ -240,8 +258,8 @@ Variables emptyVars() {
 
 Variables addVar(const Var& v, const Variables& vars) {
   // Replace the one variable the reference names.
-  if (std::optional<Found> f = getVarFull(v.varName, vars); f && f->second.size() == 1) {
-    if (auto arr = tryCall([&] { return vararraySetnth(vars.varArr, f->second.front() - 1, v); }))
+  if (std::optional<Found> f = getVarFull(v.varName, vars); f && f->size() == 1) {
+    if (auto arr = tryCall([&] { return vararraySetnth(vars.varArr, f->front() - 1, v); }))
       return Variables{vars.crefIdxLstArr, vars.strIdxLstArr, *arr, vars.bucketSize, vars.numberOfVars};
   }
   // Append it.
@@ -281,11 +299,23 @@ long varsSize(const Variables& vars) { return vars.numberOfVars; }
 
 std::optional<std::pair<std::vector<Var>, std::vector<long>>> getVarOpt(const DAE::ComponentRef& cr,
                                                                       const Variables& vars) {
+  std::optional<Found> f = getVarFull(cr, vars);
+  if (!f) return std::nullopt;
+  return withVars(*f, vars);
+}
+
+std::optional<std::vector<long>> getVarNumbers(const DAE::ComponentRef& cr, const Variables& vars) {
   return getVarFull(cr, vars);
 }
 
+const Var& varAtNumber(const Variables& vars, long n) {
+  const Var* v = n >= 1 ? varAt(vars.varArr, n - 1) : nullptr;
+  if (v == nullptr) fail();
+  return *v;
+}
+
 std::pair<std::vector<Var>, std::vector<long>> getVar(const DAE::ComponentRef& cr, const Variables& vars) {
-  if (auto f = getVarFull(cr, vars)) return *f;
+  if (auto f = getVarFull(cr, vars)) return withVars(*f, vars);
   fail();
 }
 
@@ -345,18 +375,35 @@ long systemSize(const DAELow& dlow) { return equationSize(dlow.orderedEqs); }
 
 // --- the growable variable array --------------------------------------------
 
+namespace {
+
+// A stored variable takes the one shared node of its kind and of its type
+// where these have no fields, so that stored variables do not each hold two
+// nodes of their own and copying one touches two nodes less.
+void shareEmptyRecords(Var& v) {
+  static const VarKind kinds[] = {VARIABLE{}, STATE{}, DUMMY_DER{}, DUMMY_STATE{}, DISCRETE{}, PARAM{}, CONST{}};
+  static const Type types[] = {REAL{}, INTEGER{}, BOOLEAN{}, STRING{}};
+  if (const size_t k = v.varKind.ctor(); k < std::size(kinds)) v.varKind = kinds[k];
+  if (const size_t t = v.varType.ctor(); t < std::size(types)) v.varType = types[t];
+}
+
+}  // namespace
+
 long vararrayLength(const VariableArray& arr) { return arr.numberOfElements; }
 
 VariableArray vararrayAdd(const VariableArray& arr, const Var& v) {
   const long n = arr.numberOfElements, c = arr.arrSize;
   if (n < c) {
-    arr.varOptArr.vec()[static_cast<size_t>(n)] = v;
+    std::optional<Var>& slot = arr.varOptArr.vec()[static_cast<size_t>(n)];
+    slot = v;
+    shareEmptyRecords(*slot);
     return VariableArray{n + 1, c, arr.varOptArr};
   }
   const long e = growth(c);
   std::vector<std::optional<Var>> grown = arr.varOptArr.vec();
   grown.resize(static_cast<size_t>(c + e));
   grown[static_cast<size_t>(n)] = v;
+  shareEmptyRecords(*grown[static_cast<size_t>(n)]);
   return VariableArray{n + 1, c + e, Array<std::optional<Var>>(std::move(grown))};
 }
 
@@ -373,7 +420,9 @@ VariableArray vararraySetnth(const VariableArray& arr, long pos, const Var& v) {
     ::print("-vararray_setnth failed\n");
     fail();
   }
-  arr.varOptArr.vec()[static_cast<size_t>(pos)] = v;
+  std::optional<Var>& slot = arr.varOptArr.vec()[static_cast<size_t>(pos)];
+  slot = v;
+  shareEmptyRecords(*slot);
   return VariableArray{arr.numberOfElements, arr.arrSize, arr.varOptArr};
 }
 
