@@ -112,6 +112,68 @@ struct Var {
   bool operator==(const Var&) const = default;
 };
 
+// A slot of the variable array: empty, or a variable in a node of its own
+// shared by the copies of the slot, so that copying an array of slots (when
+// it grows, or for a copy of the system) copies one handle per variable
+// instead of its fields. Written through, a shared node is copied first:
+// every other holder keeps the variable it saw. Reads as an optional.
+class VarSlot {
+ public:
+  VarSlot() noexcept = default;
+  VarSlot(std::nullopt_t) noexcept {}
+  VarSlot(const Var& v) : node_(new Node{1, v}) {}
+  VarSlot(Var&& v) : node_(new Node{1, std::move(v)}) {}
+  VarSlot(const VarSlot& o) noexcept : node_(o.node_) {
+    if (node_) ++node_->refs;
+  }
+  VarSlot(VarSlot&& o) noexcept : node_(o.node_) { o.node_ = nullptr; }
+  VarSlot& operator=(const VarSlot& o) noexcept {
+    if (o.node_) ++o.node_->refs;
+    release();
+    node_ = o.node_;
+    return *this;
+  }
+  VarSlot& operator=(VarSlot&& o) noexcept {
+    if (this != &o) {
+      release();
+      node_ = o.node_;
+      o.node_ = nullptr;
+    }
+    return *this;
+  }
+  ~VarSlot() { release(); }
+
+  bool has_value() const noexcept { return node_ != nullptr; }
+  explicit operator bool() const noexcept { return node_ != nullptr; }
+  const Var& operator*() const noexcept { return node_->var; }
+  const Var* operator->() const noexcept { return &node_->var; }
+  Var& operator*() { return own(); }
+  Var* operator->() { return &own(); }
+  friend bool operator==(const VarSlot& a, const VarSlot& b) {
+    if (a.node_ == b.node_) return true;
+    return a.node_ && b.node_ && a.node_->var == b.node_->var;
+  }
+
+ private:
+  struct Node {
+    long refs;
+    Var var;
+  };
+  Node* node_ = nullptr;
+  void release() noexcept {
+    if (node_ && --node_->refs == 0) delete node_;
+    node_ = nullptr;
+  }
+  Var& own() {
+    if (node_->refs > 1) {
+      Node* copy = new Node{1, node_->var};
+      --node_->refs;
+      node_ = copy;
+    }
+    return node_->var;
+  }
+};
+
 // One assignment of a when-equation; elsewhenPart is the equation of the
 // next elsewhen branch.
 struct WHEN_EQ;
@@ -288,7 +350,7 @@ struct NameBucket {
 struct VariableArray {
   long numberOfElements;
   long arrSize;
-  Array<std::optional<Var>> varOptArr;
+  Array<VarSlot> varOptArr;
   bool operator==(const VariableArray&) const = default;
 };
 

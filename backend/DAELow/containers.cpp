@@ -91,7 +91,7 @@ const RefBucket& refBucket(const Variables& vars, const std::string& text) {
 // (with its line for an empty slot).
 const Var* varAt(const VariableArray& arr, long pos) {
   if (pos >= arr.numberOfElements || pos < 0 || pos >= static_cast<long>(arr.varOptArr.size())) return nullptr;
-  const std::optional<Var>& slot = arr.varOptArr.vec()[static_cast<size_t>(pos)];
+  const VarSlot& slot = arr.varOptArr.vec()[static_cast<size_t>(pos)];
   if (slot) return &*slot;
   ::print("vararray_nth has NONE!!!\n");
   return nullptr;
@@ -202,7 +202,8 @@ std::optional<Found> getVarFull(const DAE::ComponentRef& cr, const Variables& va
 std::pair<std::vector<Var>, std::vector<long>> withVars(const Found& numbers, const Variables& vars) {
   std::vector<Var> vs;
   vs.reserve(numbers.size());
-  for (long n : numbers) vs.push_back(*vars.varArr.varOptArr.vec()[static_cast<size_t>(n - 1)]);
+  const std::vector<VarSlot>& slots = vars.varArr.varOptArr.vec();
+  for (long n : numbers) vs.push_back(*slots[static_cast<size_t>(n - 1)]);
   return {std::move(vs), numbers};
 }
 
@@ -250,7 +251,7 @@ void TextIndex::add(uint64_t hash) {
 // --- variables ---------------------------------------------------------------
 
 Variables emptyVars() {
-  VariableArray arr{0, initialVarCapacity, Array<std::optional<Var>>(static_cast<size_t>(initialVarCapacity), std::nullopt)};
+  VariableArray arr{0, initialVarCapacity, Array<VarSlot>(static_cast<size_t>(initialVarCapacity), std::nullopt)};
   return Variables{Array<RefBucket>(static_cast<size_t>(initialBucketCount), RefBucket{}),
                    Array<NameBucket>(static_cast<size_t>(initialBucketCount), NameBucket{}), arr,
                    initialBucketCount, 0};
@@ -377,14 +378,16 @@ long systemSize(const DAELow& dlow) { return equationSize(dlow.orderedEqs); }
 
 namespace {
 
-// A stored variable takes the one shared node of its kind and of its type
-// where these have no fields, so that stored variables do not each hold two
-// nodes of their own and copying one touches two nodes less.
-void shareEmptyRecords(Var& v) {
+// The slot of a stored variable, which takes the one shared node of its
+// kind and of its type where these have no fields, so that stored variables
+// do not each hold two nodes of their own.
+VarSlot stored(const Var& v) {
   static const VarKind kinds[] = {VARIABLE{}, STATE{}, DUMMY_DER{}, DUMMY_STATE{}, DISCRETE{}, PARAM{}, CONST{}};
   static const Type types[] = {REAL{}, INTEGER{}, BOOLEAN{}, STRING{}};
-  if (const size_t k = v.varKind.ctor(); k < std::size(kinds)) v.varKind = kinds[k];
-  if (const size_t t = v.varType.ctor(); t < std::size(types)) v.varType = types[t];
+  Var s = v;
+  if (const size_t k = s.varKind.ctor(); k < std::size(kinds)) s.varKind = kinds[k];
+  if (const size_t t = s.varType.ctor(); t < std::size(types)) s.varType = types[t];
+  return VarSlot(std::move(s));
 }
 
 }  // namespace
@@ -394,22 +397,19 @@ long vararrayLength(const VariableArray& arr) { return arr.numberOfElements; }
 VariableArray vararrayAdd(const VariableArray& arr, const Var& v) {
   const long n = arr.numberOfElements, c = arr.arrSize;
   if (n < c) {
-    std::optional<Var>& slot = arr.varOptArr.vec()[static_cast<size_t>(n)];
-    slot = v;
-    shareEmptyRecords(*slot);
+    arr.varOptArr.vec()[static_cast<size_t>(n)] = stored(v);
     return VariableArray{n + 1, c, arr.varOptArr};
   }
   const long e = growth(c);
-  std::vector<std::optional<Var>> grown = arr.varOptArr.vec();
+  std::vector<VarSlot> grown = arr.varOptArr.vec();
   grown.resize(static_cast<size_t>(c + e));
-  grown[static_cast<size_t>(n)] = v;
-  shareEmptyRecords(*grown[static_cast<size_t>(n)]);
-  return VariableArray{n + 1, c + e, Array<std::optional<Var>>(std::move(grown))};
+  grown[static_cast<size_t>(n)] = stored(v);
+  return VariableArray{n + 1, c + e, Array<VarSlot>(std::move(grown))};
 }
 
 Var vararrayNth(const VariableArray& arr, long pos) {
   if (pos >= arr.numberOfElements) fail();
-  const std::optional<Var>& slot = arr.varOptArr.get(pos + 1);
+  const VarSlot& slot = arr.varOptArr.get(pos + 1);
   if (slot) return *slot;
   ::print("vararray_nth has NONE!!!\n");
   fail();
@@ -420,9 +420,7 @@ VariableArray vararraySetnth(const VariableArray& arr, long pos, const Var& v) {
     ::print("-vararray_setnth failed\n");
     fail();
   }
-  std::optional<Var>& slot = arr.varOptArr.vec()[static_cast<size_t>(pos)];
-  slot = v;
-  shareEmptyRecords(*slot);
+  arr.varOptArr.vec()[static_cast<size_t>(pos)] = stored(v);
   return VariableArray{arr.numberOfElements, arr.arrSize, arr.varOptArr};
 }
 
@@ -430,7 +428,7 @@ std::vector<Var> vararrayList(const VariableArray& arr) {
   std::vector<Var> out;
   out.reserve(static_cast<size_t>(arr.numberOfElements));
   for (long p = 0; p < arr.numberOfElements; ++p) {
-    const std::optional<Var>& slot = arr.varOptArr.get(p + 1);
+    const VarSlot& slot = arr.varOptArr.get(p + 1);
     if (!slot) fail();
     out.push_back(*slot);
   }

@@ -82,6 +82,28 @@ TEST_F(DAELowTest, OlderRecordSeesStoredSlotButKeepsItsCount) {
   EXPECT_FALSE(DAELow::getVarOpt(cr("y"), a).has_value());
 }
 
+TEST_F(DAELowTest, GrownArrayAndCopiedSlotsAreIndependentOfTheOldOnes) {
+  // Ten variables fill the first capacity; the eleventh grows a new array.
+  Variables old = DAELow::emptyVars();
+  for (int i = 0; i < 10; ++i) old = DAELow::addVar(var("v" + std::to_string(i)), old);
+  Variables grown = DAELow::addVar(var("w"), old);
+  ASSERT_FALSE(grown.varArr.varOptArr.sameArray(old.varArr.varOptArr));
+  grown = DAELow::addVar(var("v3", DAELow::STATE{}), grown);
+  EXPECT_TRUE(DAELow::getVarAt(grown, 4).varKind.is<DAELow::STATE>());
+  EXPECT_TRUE(DAELow::getVarAt(old, 4).varKind.is<DAELow::VARIABLE>());
+  // A slot written through after copying leaves the copy's variable alone.
+  DAELow::VarSlot a = var("p");
+  DAELow::VarSlot b = a;
+  b->index = 7;
+  EXPECT_EQ(a->index, -1);
+  EXPECT_EQ(b->index, 7);
+  EXPECT_FALSE(a == b);
+  b->index = -1;
+  EXPECT_TRUE(a == b);
+  EXPECT_FALSE(DAELow::VarSlot() == a);
+  EXPECT_TRUE(DAELow::VarSlot() == DAELow::VarSlot(std::nullopt));
+}
+
 TEST_F(DAELowTest, ReplacingKeepsCountAndOrder) {
   Variables vs = DAELow::addVars({var("a"), var("b"), var("c")}, DAELow::emptyVars());
   vs = DAELow::addVar(var("b", DAELow::STATE{}), vs);
