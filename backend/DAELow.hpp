@@ -112,6 +112,68 @@ struct Var {
   bool operator==(const Var&) const = default;
 };
 
+// A slot of the variable array: empty, or a variable in a node of its own
+// shared by the copies of the slot, so that copying an array of slots (when
+// it grows, or for a copy of the system) copies one handle per variable
+// instead of its fields. Written through, a shared node is copied first:
+// every other holder keeps the variable it saw. Reads as an optional.
+class VarSlot {
+ public:
+  VarSlot() noexcept = default;
+  VarSlot(std::nullopt_t) noexcept {}
+  VarSlot(const Var& v) : node_(new Node{1, v}) {}
+  VarSlot(Var&& v) : node_(new Node{1, std::move(v)}) {}
+  VarSlot(const VarSlot& o) noexcept : node_(o.node_) {
+    if (node_) ++node_->refs;
+  }
+  VarSlot(VarSlot&& o) noexcept : node_(o.node_) { o.node_ = nullptr; }
+  VarSlot& operator=(const VarSlot& o) noexcept {
+    if (o.node_) ++o.node_->refs;
+    release();
+    node_ = o.node_;
+    return *this;
+  }
+  VarSlot& operator=(VarSlot&& o) noexcept {
+    if (this != &o) {
+      release();
+      node_ = o.node_;
+      o.node_ = nullptr;
+    }
+    return *this;
+  }
+  ~VarSlot() { release(); }
+
+  bool has_value() const noexcept { return node_ != nullptr; }
+  explicit operator bool() const noexcept { return node_ != nullptr; }
+  const Var& operator*() const noexcept { return node_->var; }
+  const Var* operator->() const noexcept { return &node_->var; }
+  Var& operator*() { return own(); }
+  Var* operator->() { return &own(); }
+  friend bool operator==(const VarSlot& a, const VarSlot& b) {
+    if (a.node_ == b.node_) return true;
+    return a.node_ && b.node_ && a.node_->var == b.node_->var;
+  }
+
+ private:
+  struct Node {
+    long refs;
+    Var var;
+  };
+  Node* node_ = nullptr;
+  void release() noexcept {
+    if (node_ && --node_->refs == 0) delete node_;
+    node_ = nullptr;
+  }
+  Var& own() {
+    if (node_->refs > 1) {
+      Node* copy = new Node{1, node_->var};
+      --node_->refs;
+      node_ = copy;
+    }
+    return node_->var;
+  }
+};
+
 // One assignment of a when-equation; elsewhenPart is the equation of the
 // next elsewhen branch.
 struct WHEN_EQ;
@@ -245,20 +307,42 @@ struct NameIndexEntry {
   bool operator==(const NameIndexEntry&) const = default;
 };
 
+// The entries of a bucket by the hash of their text: the newest entry of
+// each hash in an open-addressing table, every entry linked to the previous
+// entry of its hash. Different texts of one hash only lengthen a chain: a
+// search compares what it finds.
+struct TextIndex {
+  struct Slot {
+    uint64_t hash;
+    long entry;  // -1: empty
+  };
+  std::vector<Slot> slots;     // empty, or a power of two at most half full
+  std::vector<long> previous;  // per entry: the previous entry of its hash, or -1
+  long used = 0;               // slots in use
+  // The newest entry of the hash, or -1.
+  long newest(uint64_t hash) const;
+  // The previous entry of the same hash, or -1.
+  long before(long entry) const { return previous[static_cast<size_t>(entry)]; }
+  // Records the next entry (previous.size()) under the hash.
+  void add(uint64_t hash);
+};
+// The hash a TextIndex keys a text by.
+uint64_t textHash(const std::string& text);
+
 // One bucket of references: its entries in the order they were added (the
 // newest is searched first), with the entries of each printed text and the
 // entries whose subscripts are not all integer constants (a reference equal
 // to such an entry may print differently) indexed for the search.
 struct RefBucket {
   std::vector<RefIndexEntry> entries;
-  std::unordered_map<std::string, std::vector<long>> byText;  // entry positions, oldest first
-  std::vector<long> irregular;                                 // entry positions, oldest first
+  TextIndex byText;             // every entry by the hash of its printed reference
+  std::vector<long> irregular;  // entry positions, oldest first
   bool operator==(const RefBucket& o) const { return entries == o.entries; }
 };
 // One bucket of names, entries in the order they were added.
 struct NameBucket {
   std::vector<NameIndexEntry> entries;
-  std::unordered_map<std::string, long> newest;  // the newest entry of each text
+  TextIndex byText;  // every entry by the hash of its text
   bool operator==(const NameBucket& o) const { return entries == o.entries; }
 };
 
@@ -266,7 +350,7 @@ struct NameBucket {
 struct VariableArray {
   long numberOfElements;
   long arrSize;
-  Array<std::optional<Var>> varOptArr;
+  Array<VarSlot> varOptArr;
   bool operator==(const VariableArray&) const = default;
 };
 
@@ -354,6 +438,10 @@ long varsSize(const Variables& vars);
 std::pair<std::vector<Var>, std::vector<long>> getVar(const DAE::ComponentRef& cr, const Variables& vars);
 std::optional<std::pair<std::vector<Var>, std::vector<long>>> getVarOpt(const DAE::ComponentRef& cr,
                                                                       const Variables& vars);
+// The numbers getVar gives, the variables left in place; varAtNumber reads
+// one (it fails for a number that holds no variable).
+std::optional<std::vector<long>> getVarNumbers(const DAE::ComponentRef& cr, const Variables& vars);
+const Var& varAtNumber(const Variables& vars, long n);
 // The variable with number n (from 1).
 Var getVarAt(const Variables& vars, long n);
 std::pair<Var, long> getVarUsingName(const std::string& name, const Variables& vars);

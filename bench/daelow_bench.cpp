@@ -7,8 +7,9 @@
 // - DAELow.dump (written to /dev/null);
 // - a reference tree of N sorted keys, and N adds to a variable container.
 //
-// Each size runs three times and the fastest time of each figure counts, so
-// that one disturbance on a shared machine does not decide a ratio.
+// Each size runs three times, the two sizes in turn, and the fastest time of
+// each figure counts, so that one disturbance on a shared machine does not
+// decide a ratio.
 //
 //   daelow_bench [first N]   (default 10000)
 #include <algorithm>
@@ -139,17 +140,17 @@ Times run(long n) {
 int main(int argc, char** argv) {
   DAELow::initModule();
   const long first = argc > 1 ? std::atol(argv[1]) : 10000;
-  auto best = [](long n) {
-    Times t = run(n);
-    for (int rep = 1; rep < 3; ++rep) {
-      const Times u = run(n);
-      t = Times{std::min(t.lower, u.lower), std::min(t.translate, u.translate), std::min(t.sizes, u.sizes),
-                std::min(t.values, u.values),  std::min(t.dump, u.dump),           std::min(t.tree, u.tree),
-                std::min(t.adds, u.adds)};
-    }
-    return t;
+  auto faster = [](const Times& t, const Times& u) {
+    return Times{std::min(t.lower, u.lower), std::min(t.translate, u.translate), std::min(t.sizes, u.sizes),
+                 std::min(t.values, u.values),  std::min(t.dump, u.dump),           std::min(t.tree, u.tree),
+                 std::min(t.adds, u.adds)};
   };
-  const Times a = best(first), b = best(first * 10);
+  // The two sizes in turn, so that a slow spell of the machine meets both.
+  Times a = run(first), b = run(first * 10);
+  for (int rep = 1; rep < 3; ++rep) {
+    a = faster(a, run(first));
+    b = faster(b, run(first * 10));
+  }
   const char* names[] = {"lower", "translateDae", "calculateSizes", "calculateValues", "dump", "tree", "container adds"};
   const double ta[] = {a.lower, a.translate, a.sizes, a.values, a.dump, a.tree, a.adds};
   const double tb[] = {b.lower, b.translate, b.sizes, b.values, b.dump, b.tree, b.adds};

@@ -3,8 +3,9 @@
 // pendulums through index reduction; one algebraic ring of N equations torn
 // in one step; N chained alias rules added to a replacement set. Prints the
 // times for N = 10^3 and 10^4 and their ratio (near-linear is about 10).
-// Each case runs three times on a fresh setup and the fastest run counts,
-// so that one disturbance on a shared machine does not decide a ratio.
+// Each case runs three times on a fresh setup, the two sizes in turn, and
+// the fastest run counts, so that one disturbance on a shared machine does
+// not decide a ratio.
 //
 //   structure_bench [chain|pendulums|ring|alias]   (default: all four)
 #include <chrono>
@@ -113,8 +114,9 @@ void body(const std::vector<std::string>& args) {
   double t[4][2] = {};
   const char* names[4] = {"chain: incidence..partition", "pendulums: index reduction", "ring: tearing",
                           "alias chain: addReplacement"};
-  for (int k = 0; k < 2; ++k)
-    for (int rep = 0; rep < 3; ++rep) {
+  // The two sizes in turn, so that a slow spell of the machine meets both.
+  for (int rep = 0; rep < 3; ++rep)
+    for (int k = 0; k < 2; ++k) {
       const long n = sizes[k];
       double once[4] = {};
       if (want("chain")) {

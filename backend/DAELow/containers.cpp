@@ -62,17 +62,20 @@ std::optional<long> findInBucket(const RefBucket& bucket, const DAE::ComponentRe
       if (Exp::crefEqual(entries[k].cref, cr)) return entries[k].index;
     return std::nullopt;
   }
-  static const std::vector<long> none;
-  auto it = bucket.byText.find(text);
-  const std::vector<long>& same = it == bucket.byText.end() ? none : it->second;
+  // The entries of the text's hash and the irregular entries, newest first:
+  // an entry of another text of the same hash is regular and so unequal.
+  const TextIndex& index = bucket.byText;
+  long same = index.newest(textHash(text));
   const std::vector<long>& odd = bucket.irregular;
-  size_t a = same.size(), b = odd.size();
-  while (a > 0 || b > 0) {
+  size_t b = odd.size();
+  while (same >= 0 || b > 0) {
     long k;
-    if (b == 0 || (a > 0 && same[a - 1] > odd[b - 1]))
-      k = same[--a];
-    else
+    if (b == 0 || (same >= 0 && same > odd[b - 1])) {
+      k = same;
+      same = index.before(same);
+    } else {
       k = odd[--b];
+    }
     if (Exp::crefEqual(entries[static_cast<size_t>(k)].cref, cr)) return entries[static_cast<size_t>(k)].index;
   }
   return std::nullopt;
@@ -84,21 +87,31 @@ const RefBucket& refBucket(const Variables& vars, const std::string& text) {
 
 // The scalar lookup: the newest equal entry, whose variable must carry that
 // reference itself.
-std::optional<std::pair<Var, long>> lookupScalar(const DAE::ComponentRef& cr, const Variables& vars) {
+// The variable at a position, read in place: null where vararrayNth fails
+// (with its line for an empty slot).
+const Var* varAt(const VariableArray& arr, long pos) {
+  if (pos >= arr.numberOfElements || pos < 0 || pos >= static_cast<long>(arr.varOptArr.size())) return nullptr;
+  const VarSlot& slot = arr.varOptArr.vec()[static_cast<size_t>(pos)];
+  if (slot) return &*slot;
+  ::print("vararray_nth has NONE!!!\n");
+  return nullptr;
+}
+
+// The scalar lookup: the newest equal entry, whose variable must carry that
+// reference itself; the variable in place and its number.
+std::optional<std::pair<const Var*, long>> lookupScalar(const DAE::ComponentRef& cr, const Variables& vars) {
   const std::string text = Exp::printComponentRefStr(cr);
   std::optional<long> pos = findInBucket(refBucket(vars, text), cr, text);
   if (!pos) return std::nullopt;
-  std::optional<Var> v = tryCall([&] { return vararrayNth(vars.varArr, *pos); });
-  if (!v || !Exp::crefEqual(v->varName, cr)) return std::nullopt;
-  return std::make_pair(*v, *pos + 1);
+  const Var* v = varAt(vars.varArr, *pos);
+  if (v == nullptr || !Exp::crefEqual(v->varName, cr)) return std::nullopt;
+  return std::make_pair(v, *pos + 1);
 }
 
-using Found = std::pair<std::vector<Var>, std::vector<long>>;
+// The numbers of the variables found; they are read in place, not copied.
+using Found = std::vector<long>;
 
-void append(Found& into, const Found& more) {
-  into.first.insert(into.first.end(), more.first.begin(), more.first.end());
-  into.second.insert(into.second.end(), more.second.begin(), more.second.end());
-}
+void append(Found& into, const Found& more) { into.insert(into.end(), more.begin(), more.end()); }
 
 std::optional<long> intIndex(const DAE::Subscript& s) {
   if (auto i = s.is<DAE::INDEX>())
@@ -152,7 +165,7 @@ std::optional<Found> getArrayVar2(const std::vector<DAE::Subscript>& dims, const
 // that could equal it: one of the same text or one of irregular subscripts.
 bool mayHold(const Variables& vars, const std::string& text) {
   const RefBucket& b = refBucket(vars, text);
-  return !b.irregular.empty() || b.byText.find(text) != b.byText.end();
+  return !b.irregular.empty() || b.byText.newest(textHash(text)) >= 0;
 }
 
 // A regular reference whose last identifier has no subscripts: its first
@@ -173,24 +186,72 @@ std::optional<Found> getArrayVar(const DAE::ComponentRef& r, const Variables& va
     std::vector<DAE::Subscript> ones(static_cast<size_t>(n), indexSub(1));
     if (plain && !mayHold(vars, text + Exp::printComponentRef2Str("", ones))) continue;
     DAE::ComponentRef first = Exp::subscriptCref(r, ones);
-    std::optional<std::pair<Var, long>> v = lookupScalar(first, vars);
+    std::optional<std::pair<const Var*, long>> v = lookupScalar(first, vars);
     if (!v) continue;
-    if (auto f = getArrayVar2(v->first.arryDim, r, vars)) return f;
+    if (auto f = getArrayVar2(v->first->arryDim, r, vars)) return f;
   }
   return std::nullopt;
 }
 
 std::optional<Found> getVarFull(const DAE::ComponentRef& cr, const Variables& vars) {
-  if (auto v = lookupScalar(Exp::convertEnumCref(cr), vars)) return Found{{v->first}, {v->second}};
+  if (auto v = lookupScalar(Exp::convertEnumCref(cr), vars)) return Found{v->second};
   return getArrayVar(cr, vars);
+}
+
+// The variables of the numbers found, copied.
+std::pair<std::vector<Var>, std::vector<long>> withVars(const Found& numbers, const Variables& vars) {
+  std::vector<Var> vs;
+  vs.reserve(numbers.size());
+  const std::vector<VarSlot>& slots = vars.varArr.varOptArr.vec();
+  for (long n : numbers) vs.push_back(*slots[static_cast<size_t>(n - 1)]);
+  return {std::move(vs), numbers};
 }
 
 }  // namespace
 
+// --- the text index of a bucket ------------------------------------------------
+
+uint64_t textHash(const std::string& text) { return std::hash<std::string>{}(text); }
+
+long TextIndex::newest(uint64_t hash) const {
+  if (slots.empty()) return -1;
+  const size_t mask = slots.size() - 1;
+  for (size_t i = static_cast<size_t>(hash) & mask;; i = (i + 1) & mask) {
+    const Slot& s = slots[i];
+    if (s.entry < 0) return -1;
+    if (s.hash == hash) return s.entry;
+  }
+}
+
+void TextIndex::add(uint64_t hash) {
+  if (2 * (used + 1) > static_cast<long>(slots.size())) {
+    std::vector<Slot> old = std::move(slots);
+    slots.assign(old.empty() ? 8 : 2 * old.size(), Slot{0, -1});
+    const size_t mask = slots.size() - 1;
+    for (const Slot& s : old)
+      if (s.entry >= 0) {
+        size_t i = static_cast<size_t>(s.hash) & mask;
+        while (slots[i].entry >= 0) i = (i + 1) & mask;
+        slots[i] = s;
+      }
+  }
+  const long entry = static_cast<long>(previous.size());
+  const size_t mask = slots.size() - 1;
+  size_t i = static_cast<size_t>(hash) & mask;
+  while (slots[i].entry >= 0 && slots[i].hash != hash) i = (i + 1) & mask;
+  if (slots[i].entry >= 0) {
+    previous.push_back(slots[i].entry);
+  } else {
+    previous.push_back(-1);
+    ++used;
+  }
+  slots[i] = Slot{hash, entry};
+}
+
 // --- variables ---------------------------------------------------------------
 
 Variables emptyVars() {
-  VariableArray arr{0, initialVarCapacity, Array<std::optional<Var>>(static_cast<size_t>(initialVarCapacity), std::nullopt)};
+  VariableArray arr{0, initialVarCapacity, Array<VarSlot>(static_cast<size_t>(initialVarCapacity), std::nullopt)};
   return Variables{Array<RefBucket>(static_cast<size_t>(initialBucketCount), RefBucket{}),
                    Array<NameBucket>(static_cast<size_t>(initialBucketCount), NameBucket{}), arr,
                    initialBucketCount, 0};
@@ -198,8 +259,8 @@ Variables emptyVars() {
 
 Variables addVar(const Var& v, const Variables& vars) {
   // Replace the one variable the reference names.
-  if (std::optional<Found> f = getVarFull(v.varName, vars); f && f->second.size() == 1) {
-    if (auto arr = tryCall([&] { return vararraySetnth(vars.varArr, f->second.front() - 1, v); }))
+  if (std::optional<Found> f = getVarFull(v.varName, vars); f && f->size() == 1) {
+    if (auto arr = tryCall([&] { return vararraySetnth(vars.varArr, f->front() - 1, v); }))
       return Variables{vars.crefIdxLstArr, vars.strIdxLstArr, *arr, vars.bucketSize, vars.numberOfVars};
   }
   // Append it.
@@ -209,11 +270,11 @@ Variables addVar(const Var& v, const Variables& vars) {
     RefBucket& rb = vars.crefIdxLstArr.vec()[static_cast<size_t>(bucketOf(text, vars.bucketSize))];
     const long entry = static_cast<long>(rb.entries.size());
     rb.entries.push_back(RefIndexEntry{v.varName, pos});
-    rb.byText[text].push_back(entry);
+    rb.byText.add(textHash(text));
     if (!crefRegular(v.varName)) rb.irregular.push_back(entry);
     const std::string name = Exp::printComponentRefStr(v.origVarName);
     NameBucket& nb = vars.strIdxLstArr.vec()[static_cast<size_t>(bucketOf(name, vars.bucketSize))];
-    nb.newest[name] = static_cast<long>(nb.entries.size());
+    nb.byText.add(textHash(name));
     nb.entries.push_back(NameIndexEntry{name, pos});
     return Variables{vars.crefIdxLstArr, vars.strIdxLstArr, *arr, vars.bucketSize, arr->numberOfElements};
   }
@@ -239,11 +300,23 @@ long varsSize(const Variables& vars) { return vars.numberOfVars; }
 
 std::optional<std::pair<std::vector<Var>, std::vector<long>>> getVarOpt(const DAE::ComponentRef& cr,
                                                                       const Variables& vars) {
+  std::optional<Found> f = getVarFull(cr, vars);
+  if (!f) return std::nullopt;
+  return withVars(*f, vars);
+}
+
+std::optional<std::vector<long>> getVarNumbers(const DAE::ComponentRef& cr, const Variables& vars) {
   return getVarFull(cr, vars);
 }
 
+const Var& varAtNumber(const Variables& vars, long n) {
+  const Var* v = n >= 1 ? varAt(vars.varArr, n - 1) : nullptr;
+  if (v == nullptr) fail();
+  return *v;
+}
+
 std::pair<std::vector<Var>, std::vector<long>> getVar(const DAE::ComponentRef& cr, const Variables& vars) {
-  if (auto f = getVarFull(cr, vars)) return *f;
+  if (auto f = getVarFull(cr, vars)) return withVars(*f, vars);
   fail();
 }
 
@@ -258,9 +331,10 @@ Var getVarAt(const Variables& vars, long n) {
 
 std::pair<Var, long> getVarUsingName(const std::string& name, const Variables& vars) {
   const NameBucket& nb = vars.strIdxLstArr.get(bucketOf(name, vars.bucketSize) + 1);
-  auto it = nb.newest.find(name);
-  if (it == nb.newest.end()) fail();
-  const long pos = nb.entries[static_cast<size_t>(it->second)].index;
+  long e = nb.byText.newest(textHash(name));
+  while (e >= 0 && nb.entries[static_cast<size_t>(e)].str != name) e = nb.byText.before(e);
+  if (e < 0) fail();
+  const long pos = nb.entries[static_cast<size_t>(e)].index;
   Var v = vararrayNth(vars.varArr, pos);
   if (Exp::printComponentRefStr(v.origVarName) != name) fail();
   return {v, pos + 1};
@@ -302,24 +376,40 @@ long systemSize(const DAELow& dlow) { return equationSize(dlow.orderedEqs); }
 
 // --- the growable variable array --------------------------------------------
 
+namespace {
+
+// The slot of a stored variable, which takes the one shared node of its
+// kind and of its type where these have no fields, so that stored variables
+// do not each hold two nodes of their own.
+VarSlot stored(const Var& v) {
+  static const VarKind kinds[] = {VARIABLE{}, STATE{}, DUMMY_DER{}, DUMMY_STATE{}, DISCRETE{}, PARAM{}, CONST{}};
+  static const Type types[] = {REAL{}, INTEGER{}, BOOLEAN{}, STRING{}};
+  Var s = v;
+  if (const size_t k = s.varKind.ctor(); k < std::size(kinds)) s.varKind = kinds[k];
+  if (const size_t t = s.varType.ctor(); t < std::size(types)) s.varType = types[t];
+  return VarSlot(std::move(s));
+}
+
+}  // namespace
+
 long vararrayLength(const VariableArray& arr) { return arr.numberOfElements; }
 
 VariableArray vararrayAdd(const VariableArray& arr, const Var& v) {
   const long n = arr.numberOfElements, c = arr.arrSize;
   if (n < c) {
-    arr.varOptArr.vec()[static_cast<size_t>(n)] = v;
+    arr.varOptArr.vec()[static_cast<size_t>(n)] = stored(v);
     return VariableArray{n + 1, c, arr.varOptArr};
   }
   const long e = growth(c);
-  std::vector<std::optional<Var>> grown = arr.varOptArr.vec();
+  std::vector<VarSlot> grown = arr.varOptArr.vec();
   grown.resize(static_cast<size_t>(c + e));
-  grown[static_cast<size_t>(n)] = v;
-  return VariableArray{n + 1, c + e, Array<std::optional<Var>>(std::move(grown))};
+  grown[static_cast<size_t>(n)] = stored(v);
+  return VariableArray{n + 1, c + e, Array<VarSlot>(std::move(grown))};
 }
 
 Var vararrayNth(const VariableArray& arr, long pos) {
   if (pos >= arr.numberOfElements) fail();
-  const std::optional<Var>& slot = arr.varOptArr.get(pos + 1);
+  const VarSlot& slot = arr.varOptArr.get(pos + 1);
   if (slot) return *slot;
   ::print("vararray_nth has NONE!!!\n");
   fail();
@@ -330,7 +420,7 @@ VariableArray vararraySetnth(const VariableArray& arr, long pos, const Var& v) {
     ::print("-vararray_setnth failed\n");
     fail();
   }
-  arr.varOptArr.vec()[static_cast<size_t>(pos)] = v;
+  arr.varOptArr.vec()[static_cast<size_t>(pos)] = stored(v);
   return VariableArray{arr.numberOfElements, arr.arrSize, arr.varOptArr};
 }
 
@@ -338,7 +428,7 @@ std::vector<Var> vararrayList(const VariableArray& arr) {
   std::vector<Var> out;
   out.reserve(static_cast<size_t>(arr.numberOfElements));
   for (long p = 0; p < arr.numberOfElements; ++p) {
-    const std::optional<Var>& slot = arr.varOptArr.get(p + 1);
+    const VarSlot& slot = arr.varOptArr.get(p + 1);
     if (!slot) fail();
     out.push_back(*slot);
   }

@@ -173,25 +173,25 @@ thread_local bool statesOnly = false;
 // The entries of one expression, appended in scan order.
 void scanExp(const DAE::Exp& e, const Variables& vars, std::vector<long>& out) {
   if (const auto* c = e.is<DAE::CREF>()) {
-    std::optional<std::pair<std::vector<Var>, std::vector<long>>> found = getVarOpt(c->componentRef, vars);
-    if (!found || found->first.empty()) {
+    std::optional<std::vector<long>> found = getVarNumbers(c->componentRef, vars);
+    if (!found || found->empty()) {
       // A whole record (a call's argument) reads each of its fields.
       if (const auto* rec = c->type.is<DAE::ET_COMPLEX>())
         for (const DAE::ExpVar& f : rec->variables)
           scanExp(DAE::CREF{Exp::joinCrefs(c->componentRef, DAE::CREF_IDENT{f.name, f.type, {}}), f.type}, vars, out);
       return;
     }
-    const VarKind& kind = found->first.front().varKind;
+    const VarKind& kind = varAtNumber(vars, found->front()).varKind;
     if (statesOnly) {
-      if (kind.is<STATE>()) out.insert(out.end(), found->second.begin(), found->second.end());
+      if (kind.is<STATE>()) out.insert(out.end(), found->begin(), found->end());
       return;
     }
     if (kind.is<STATE>()) {
-      for (long v : found->second) out.push_back(-v);
+      for (long v : *found) out.push_back(-v);
       return;
     }
     if (kind.is<VARIABLE>() || kind.is<DUMMY_DER>() || kind.is<DUMMY_STATE>() || kind.is<DISCRETE>())
-      out.insert(out.end(), found->second.begin(), found->second.end());
+      out.insert(out.end(), found->begin(), found->end());
     return;
   }
   if (const auto* b = e.is<DAE::BINARY>()) {
@@ -223,9 +223,9 @@ void scanExp(const DAE::Exp& e, const Variables& vars, std::vector<long>& out) {
       if (isPlainCall(*c, "der")) {
         // A derivative counts for a state only; a name outside the
         // variables is scanned as a plain argument (and gives nothing).
-        if (auto found = getVarOpt(r, vars)) {
-          if (!statesOnly && !found->first.empty() && found->first.front().varKind.is<STATE>())
-            out.insert(out.end(), found->second.begin(), found->second.end());
+        if (auto found = getVarNumbers(r, vars)) {
+          if (!statesOnly && !found->empty() && varAtNumber(vars, found->front()).varKind.is<STATE>())
+            out.insert(out.end(), found->begin(), found->end());
           return;
         }
       } else if (isPlainCall(*c, "pre")) {

@@ -120,9 +120,9 @@ struct PriorityIndex {
 
   void sync(const Variables& vars) {
     const long n = vars.varArr.numberOfElements;
-    const std::vector<std::optional<Var>>& slots = vars.varArr.varOptArr.vec();
+    const std::vector<VarSlot>& slots = vars.varArr.varOptArr.vec();
     for (; count < n && static_cast<size_t>(count) < slots.size(); ++count) {
-      const std::optional<Var>& v = slots[static_cast<size_t>(count)];
+      const VarSlot& v = slots[static_cast<size_t>(count)];
       std::optional<std::string> prefix, last;
       bool dummy = false;
       if (v) {
@@ -174,7 +174,7 @@ double varStateSelectHeuristicPrio2(const DAE::ComponentRef& o, const Variables&
     return it != activeIndex->dummyIn.end() && it->second > 0 ? -1.0 : 0.0;
   }
   const long n = vars.varArr.numberOfElements;
-  const std::vector<std::optional<Var>>& slots = vars.varArr.varOptArr.vec();
+  const std::vector<VarSlot>& slots = vars.varArr.varOptArr.vec();
   for (long i = 0; i < n && static_cast<size_t>(i) < slots.size(); ++i)
     if (slots[static_cast<size_t>(i)] && varInSameComponent(*slots[static_cast<size_t>(i)], o) &&
         isDummyStateVar(*slots[static_cast<size_t>(i)]))
@@ -194,7 +194,7 @@ double varStateSelectHeuristicPrio3(const DAE::ComponentRef& o, const Variables&
     return static_cast<double>(n) * 0.01;
   }
   const long count = vars.varArr.numberOfElements;
-  const std::vector<std::optional<Var>>& slots = vars.varArr.varOptArr.vec();
+  const std::vector<VarSlot>& slots = vars.varArr.varOptArr.vec();
   for (long i = 0; i < count && static_cast<size_t>(i) < slots.size(); ++i)
     if (slots[static_cast<size_t>(i)] && varHasSameLastIdent(*slots[static_cast<size_t>(i)], o)) ++n;
   return static_cast<double>(n) * 0.01;

@@ -141,23 +141,48 @@ void eachSubexpression(const DAE::Exp& e, F& f) {
   }
 }
 
-struct ExpHash {
-  size_t operator()(const DAE::Exp& e) const { return Exp::expHash(e); }
-};
-struct ExpEq {
-  bool operator()(const DAE::Exp& a, const DAE::Exp& b) const { return Exp::expEqual(a, b); }
-};
-
 }  // namespace
 
+// The pairs by source: one open-addressing table of the classes of equal
+// sources, each with its first and last pair, and the pairs of a class
+// chained in ascending order.
 struct Renaming::Index {
-  std::unordered_map<DAE::Exp, std::vector<size_t>, ExpHash, ExpEq> pairsOf;  // ascending pair numbers
+  struct Slot {
+    size_t hash;
+    long first;  // -1: empty
+    long last;
+  };
+  std::vector<Slot> slots;  // a power of two, at most half full
+  std::vector<long> next;   // per pair: the next pair of an equal source, or -1
+
+  // The slot of the class of x: its own, or the empty one it would take.
+  size_t slotOf(const DAE::Exp& x, size_t hash, const std::vector<DAE::Exp>& sources) const {
+    const size_t mask = slots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      const Slot& s = slots[i];
+      if (s.first < 0) return i;
+      if (s.hash == hash && Exp::expEqual(sources[static_cast<size_t>(s.first)], x)) return i;
+    }
+  }
 };
 
 Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t)
     : sources(std::move(s)), targets(std::move(t)), index(std::make_shared<Index>()) {
-  index->pairsOf.reserve(sources.size());
-  for (size_t k = 0; k < sources.size(); ++k) index->pairsOf[sources[k]].push_back(k);
+  size_t size = 8;
+  while (size < 2 * sources.size()) size *= 2;
+  index->slots.assign(size, Index::Slot{0, -1, -1});
+  index->next.assign(sources.size(), -1);
+  for (size_t k = 0; k < sources.size(); ++k) {
+    const size_t hash = Exp::expHash(sources[k]);
+    Index::Slot& slot = index->slots[index->slotOf(sources[k], hash, sources)];
+    const long pair = static_cast<long>(k);
+    if (slot.first < 0)
+      slot = Index::Slot{hash, pair, pair};
+    else {
+      index->next[static_cast<size_t>(slot.last)] = pair;
+      slot.last = pair;
+    }
+  }
 }
 
 DAE::Exp Renaming::apply(const DAE::Exp& e) const {
@@ -167,11 +192,10 @@ DAE::Exp Renaming::apply(const DAE::Exp& e) const {
   while (true) {
     size_t next = sources.size();
     auto look = [&](const DAE::Exp& x) {
-      auto it = index->pairsOf.find(x);
-      if (it == index->pairsOf.end()) return;
-      for (size_t k : it->second)
-        if (k >= after) {
-          if (k < next) next = k;
+      const Index::Slot& slot = index->slots[index->slotOf(x, Exp::expHash(x), sources)];
+      for (long k = slot.first; k >= 0; k = index->next[static_cast<size_t>(k)])
+        if (static_cast<size_t>(k) >= after) {
+          if (static_cast<size_t>(k) < next) next = static_cast<size_t>(k);
           break;
         }
     };

@@ -97,24 +97,24 @@ std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource> simpleEquation(const Equation
 }
 
 void isVariable(const DAE::ComponentRef& cr, const Variables& vars, const Variables& knownVars) {
-  if (auto f = getVarOpt(cr, vars); f && !f->first.empty()) {
-    const VarKind& k = f->first.front().varKind;
+  if (auto f = getVarNumbers(cr, vars); f && !f->empty()) {
+    const VarKind& k = varAtNumber(vars, f->front()).varKind;
     if (k.is<VARIABLE>() || k.is<STATE>() || k.is<DUMMY_STATE>() || k.is<DUMMY_DER>()) return;
   }
-  if (auto f = getVarOpt(cr, knownVars); f && !f->first.empty()) {
-    const VarKind& k = f->first.front().varKind;
+  if (auto f = getVarNumbers(cr, knownVars); f && !f->empty()) {
+    const VarKind& k = varAtNumber(knownVars, f->front()).varKind;
     if (k.is<VARIABLE>() || k.is<DUMMY_DER>() || k.is<DUMMY_STATE>()) return;
   }
   fail();
 }
 
 bool isTopLevelInputOrOutput(const DAE::ComponentRef& cr, const Variables& vars, const Variables& knownVars) {
-  if (auto f = getVarOpt(cr, vars); f && !f->first.empty()) {
-    const Var& v = f->first.front();
+  if (auto f = getVarNumbers(cr, vars); f && !f->empty()) {
+    const Var& v = varAtNumber(vars, f->front());
     if (v.varDirection == DAE::VarDirection::OUTPUT && v.origVarName.is<DAE::CREF_IDENT>()) return true;
   }
-  if (auto f = getVarOpt(cr, knownVars); f && !f->first.empty())
-    if (f->first.front().varDirection == DAE::VarDirection::INPUT) return true;
+  if (auto f = getVarNumbers(cr, knownVars); f && !f->empty())
+    if (varAtNumber(knownVars, f->front()).varDirection == DAE::VarDirection::INPUT) return true;
   return false;
 }
 

@@ -14,7 +14,7 @@ template <class F>
 void eachVar(const Variables& vars, F&& f) {
   const VariableArray& arr = vars.varArr;
   for (long p = 0; p < arr.numberOfElements; ++p) {
-    const std::optional<Var>& slot = arr.varOptArr.get(p + 1);
+    const VarSlot& slot = arr.varOptArr.get(p + 1);
     if (!slot) fail();
     f(*slot);
   }

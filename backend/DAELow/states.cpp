@@ -81,12 +81,13 @@ bool allDiscrete(const std::vector<DAE::Exp>& es, const Variables& vars, const V
 }
 
 bool isDiscreteCref(const DAE::ComponentRef& cr, const Variables& vars, const Variables& known) {
-  if (auto f = getVarOpt(cr, vars); f && !f->first.empty()) return isKindDiscrete(f->first.front().varKind);
+  if (auto f = getVarNumbers(cr, vars); f && !f->empty()) return isKindDiscrete(varAtNumber(vars, f->front()).varKind);
   auto ident = cr.is<DAE::CREF_IDENT>();
   if (ident && ident->ident == "time") return false;
-  if (auto f = getVarOpt(cr, known); f && !f->first.empty()) {
-    if (isInput(f->first.front())) return false;
-    return isKindDiscrete(f->first.front().varKind);
+  if (auto f = getVarNumbers(cr, known); f && !f->empty()) {
+    const Var& v = varAtNumber(known, f->front());
+    if (isInput(v)) return false;
+    return isKindDiscrete(v.varKind);
   }
   return ident && ident->type.is<DAE::ET_ENUM>();
 }
@@ -244,7 +245,7 @@ std::vector<DAE::Exp> statesAndVarsExp(const DAE::Exp& e, const Variables& vars)
   try {
     switch (e.ctor()) {
       case ctorIndex<DAE::Exp, DAE::CREF>():
-        if (getVarOpt(e.as<DAE::CREF>().componentRef, vars)) return {e};
+        if (getVarNumbers(e.as<DAE::CREF>().componentRef, vars)) return {e};
         return {};
       case ctorIndex<DAE::Exp, DAE::BINARY>(): {
         const auto& b = e.as<DAE::BINARY>();
@@ -276,8 +277,8 @@ std::vector<DAE::Exp> statesAndVarsExp(const DAE::Exp& e, const Variables& vars)
         const auto& c = e.as<DAE::CALL>();
         if (isSimpleCall(c, "der") && c.arguments.size() == 1)
           if (auto r = c.arguments.front().is<DAE::CREF>())
-            if (auto f = getVarOpt(r->componentRef, vars)) {
-              if (!f->first.empty() && f->first.front().varKind.is<STATE>()) return {e};
+            if (auto f = getVarNumbers(r->componentRef, vars)) {
+              if (!f->empty() && varAtNumber(vars, f->front()).varKind.is<STATE>()) return {e};
               return {};
             }
         return unionOver(c.arguments, vars);

@@ -47,7 +47,7 @@ DAELow copyDaeLowforTearing(const DAELow& dlow) {
   const long ce = dlow.orderedEqs.arrSize;
   Array<RefBucket> refs(static_cast<size_t>(std::max(cv, 0L)), RefBucket{});
   Array<NameBucket> names(static_cast<size_t>(std::max(cv, 0L)), NameBucket{});
-  Array<std::optional<Var>> vars(static_cast<size_t>(std::max(cv, 0L)), std::nullopt);
+  Array<VarSlot> vars(static_cast<size_t>(std::max(cv, 0L)), std::nullopt);
   Array<std::optional<Equation>> eqs(static_cast<size_t>(std::max(ce, 0L)), std::nullopt);
   refs = Util::arrayCopy(v.crefIdxLstArr, refs);
   names = Util::arrayCopy(v.strIdxLstArr, names);

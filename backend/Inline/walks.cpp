@@ -174,12 +174,12 @@ DAELow::Equation inlineEq(const DAELow::Equation& q, const Fns& f) {
 }
 
 DAELow::Variables inlineVariables(const DAELow::Variables& vars, const Fns& f) {
-  std::vector<std::optional<DAELow::Var>> slots = vars.varArr.varOptArr.vec();
-  for (std::optional<DAELow::Var>& v : slots)
+  std::vector<DAELow::VarSlot> slots = vars.varArr.varOptArr.vec();
+  for (DAELow::VarSlot& v : slots)
     if (v && v->bindExp) v->bindExp = inlineExp(*v->bindExp, f);
   DAELow::Variables out = vars;
   out.varArr = DAELow::VariableArray{vars.varArr.numberOfElements, vars.varArr.arrSize,
-                                     Array<std::optional<DAELow::Var>>(std::move(slots))};
+                                     Array<DAELow::VarSlot>(std::move(slots))};
   return out;
 }
 

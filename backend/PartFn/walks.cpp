@@ -335,10 +335,10 @@ auto traced(const char* message, F&& f) -> decltype(f()) {
 
 std::pair<DAELow::Variables, Functions> partEvalVars(const DAELow::Variables& vars, const Functions& fns) {
   return traced("- PartFn.partEvalVars failed", [&] {
-    std::vector<std::optional<DAELow::Var>> slots = vars.varArr.varOptArr.vec();
+    std::vector<DAELow::VarSlot> slots = vars.varArr.varOptArr.vec();
     Functions f = fns;
     traced("- PartFn.partEvalVarLst failed", [&] {
-      for (std::optional<DAELow::Var>& v : slots) {
+      for (DAELow::VarSlot& v : slots) {
         if (!v) continue;
         auto [b, f2] = elabExpOption(v->bindExp, f);
         v->bindExp = std::move(b);
@@ -348,7 +348,7 @@ std::pair<DAELow::Variables, Functions> partEvalVars(const DAELow::Variables& va
     });
     DAELow::Variables out = vars;
     out.varArr = DAELow::VariableArray{vars.varArr.numberOfElements, vars.varArr.arrSize,
-                                       Array<std::optional<DAELow::Var>>(std::move(slots))};
+                                       Array<DAELow::VarSlot>(std::move(slots))};
     return std::pair<DAELow::Variables, Functions>{std::move(out), std::move(f)};
   });
 }

@@ -82,6 +82,28 @@ TEST_F(DAELowTest, OlderRecordSeesStoredSlotButKeepsItsCount) {
   EXPECT_FALSE(DAELow::getVarOpt(cr("y"), a).has_value());
 }
 
+TEST_F(DAELowTest, GrownArrayAndCopiedSlotsAreIndependentOfTheOldOnes) {
+  // Ten variables fill the first capacity; the eleventh grows a new array.
+  Variables old = DAELow::emptyVars();
+  for (int i = 0; i < 10; ++i) old = DAELow::addVar(var("v" + std::to_string(i)), old);
+  Variables grown = DAELow::addVar(var("w"), old);
+  ASSERT_FALSE(grown.varArr.varOptArr.sameArray(old.varArr.varOptArr));
+  grown = DAELow::addVar(var("v3", DAELow::STATE{}), grown);
+  EXPECT_TRUE(DAELow::getVarAt(grown, 4).varKind.is<DAELow::STATE>());
+  EXPECT_TRUE(DAELow::getVarAt(old, 4).varKind.is<DAELow::VARIABLE>());
+  // A slot written through after copying leaves the copy's variable alone.
+  DAELow::VarSlot a = var("p");
+  DAELow::VarSlot b = a;
+  b->index = 7;
+  EXPECT_EQ(a->index, -1);
+  EXPECT_EQ(b->index, 7);
+  EXPECT_FALSE(a == b);
+  b->index = -1;
+  EXPECT_TRUE(a == b);
+  EXPECT_FALSE(DAELow::VarSlot() == a);
+  EXPECT_TRUE(DAELow::VarSlot() == DAELow::VarSlot(std::nullopt));
+}
+
 TEST_F(DAELowTest, ReplacingKeepsCountAndOrder) {
   Variables vs = DAELow::addVars({var("a"), var("b"), var("c")}, DAELow::emptyVars());
   vs = DAELow::addVar(var("b", DAELow::STATE{}), vs);
@@ -170,6 +192,46 @@ TEST_F(DAELowTest, QualifiedAndIdentReferencesOfOneTextAreOneVariable) {
   EXPECT_EQ(DAELow::getVar(q, vs).second, (std::vector<long>{1}));
   EXPECT_EQ(DAELow::getVarUsingName("a.b", vs).second, 1);
   EXPECT_THROW(DAELow::getVarUsingName("a", vs), Failure);
+}
+
+TEST_F(DAELowTest, TextIndexChainsEntriesOfOneHashAndProbesPastOthers) {
+  // Hashes 5, 13 and 21 share a start slot in every table size up to 8, so
+  // they probe past each other; 5 comes back after the others (a chain of
+  // two), and the table grows three times with every chain intact.
+  DAELow::TextIndex index;
+  const uint64_t hashes[] = {5, 13, 5, 21, 1, 2, 3, 4, 6, 7, 9, 5};
+  for (uint64_t h : hashes) index.add(h);
+  EXPECT_EQ(index.slots.size(), 32u);
+  EXPECT_EQ(index.used, 10);
+  EXPECT_EQ(index.newest(5), 11);
+  EXPECT_EQ(index.before(11), 2);
+  EXPECT_EQ(index.before(2), 0);
+  EXPECT_EQ(index.before(0), -1);
+  EXPECT_EQ(index.newest(13), 1);
+  EXPECT_EQ(index.before(1), -1);
+  EXPECT_EQ(index.newest(21), 3);
+  EXPECT_EQ(index.newest(9), 10);
+  EXPECT_EQ(index.newest(29), -1);
+  EXPECT_EQ(DAELow::TextIndex{}.newest(5), -1);
+}
+
+TEST_F(DAELowTest, LookupsFindTheNewestEntryAmongMany) {
+  // Enough names for every bucket's index to grow; a name added again (an
+  // element of another text first) is found at its newest position.
+  Variables vs = DAELow::emptyVars();
+  for (long i = 0; i < 300; ++i) vs = DAELow::addVar(var("v" + std::to_string(i)), vs);
+  for (long i = 0; i < 300; i += 37) {
+    EXPECT_EQ(DAELow::getVar(cr("v" + std::to_string(i)), vs).second, (std::vector<long>{i + 1}));
+    EXPECT_EQ(DAELow::getVarUsingName("v" + std::to_string(i), vs).second, i + 1);
+  }
+  EXPECT_FALSE(DAELow::getVarOpt(cr("v300"), vs));
+  EXPECT_THROW(DAELow::getVarUsingName("v300", vs), Failure);
+  // A variable whose name differs from its reference: found by its name.
+  Var w = var("w");
+  w.origVarName = cr("v7");
+  vs = DAELow::addVar(w, vs);
+  EXPECT_EQ(DAELow::getVarUsingName("v7", vs).second, 301);
+  EXPECT_EQ(DAELow::getVar(cr("v7"), vs).second, (std::vector<long>{8}));
 }
 
 TEST_F(DAELowTest, VarArrayPositionChecks) {

@@ -138,6 +138,27 @@ TEST_F(Translate, RenamingInOneWalkEqualsThePairByPairForm) {
   EXPECT_EQ(ExpM::printExpStr(ren.apply(der(rx("z")))), "w");
 }
 
+TEST_F(Translate, RenamingWithRepeatedSourcesEqualsThePairByPairForm) {
+  // x twice: its later pair catches the x that the pair of u brings back;
+  // forty more pairs fill the table so that sources probe past each other.
+  std::vector<Exp> s = {rx("x"), rx("u"), rx("x"), rx("v")};
+  std::vector<Exp> t = {rx("a"), rx("x"), rx("b"), rx("u")};
+  for (int i = 0; i < 40; ++i) {
+    s.push_back(rx(cr("p" + std::to_string(i))));
+    t.push_back(rx(cr(i % 2 == 0 ? std::string("x") : "q" + std::to_string(i))));
+  }
+  DAELow::Renaming ren(s, t);
+  const std::vector<Exp> cases = {mul(rx("x"), rx("u")), mul(rx("v"), rx("x")), mul(rx("p0"), rx("p1")),
+                                  mul(rx("p38"), rx("p39")), rx("w")};
+  for (const Exp& e : cases) {
+    Exp sequential = e;
+    for (size_t k = 0; k < s.size(); ++k) sequential = ExpM::replaceExp(sequential, s[k], t[k]).first;
+    EXPECT_EQ(ExpM::printExpStr(ren.apply(e)), ExpM::printExpStr(sequential)) << ExpM::printExpStr(e);
+  }
+  EXPECT_EQ(ExpM::printExpStr(ren.apply(mul(rx("x"), rx("u")))), "a * b");
+  EXPECT_EQ(ExpM::printExpStr(ren.apply(rx("p0"))), "x");
+}
+
 TEST_F(Translate, TablesAndNames) {
   Var v1 = var(cr("v", {idx(1)}), DAELow::VARIABLE{}, {idx(3)});
   DAELow::Renaming first = DAELow::variableReplacements({var("x", DAELow::STATE{}), v1}, {leq(der(rx("x")), real(1))});
