@@ -86,6 +86,16 @@ class CodegenCompile : public testing::Test {
   }
   static inline std::string build, source, dir, text;
   static inline Ran cBuild, cppBuild;
+
+  // The C and the C++ build of the fixture program, run with one argument,
+  // both succeed and print the expected lines.
+  static void expectBothPrograms(const std::string& arg, const std::string& expected) {
+    for (const std::string prog : {"/prog_c", "/prog_cpp"}) {
+      Ran r = run(dir, dir + prog + " " + arg);
+      EXPECT_EQ(r.status, 0) << prog << r.err;
+      EXPECT_EQ(r.out, expected) << prog;
+    }
+  }
 };
 
 TEST_F(CodegenCompile, CompilesAsCAndCxx) {
@@ -142,11 +152,7 @@ TEST_F(CodegenCompile, FunctionsGiveTheirResults) {
       "square 9\n"
       "quoted 2\n"
       "comment a */ b\n";
-  for (const std::string prog : {"/prog_c", "/prog_cpp"}) {
-    Ran r = run(dir, dir + prog + " all");
-    EXPECT_EQ(r.status, 0) << prog << r.err;
-    EXPECT_EQ(r.out, expected) << prog;
-  }
+  expectBothPrograms("all", expected);
 }
 
 TEST_F(CodegenCompile, ArrayConstructorsOfReductions) {
@@ -165,11 +171,7 @@ TEST_F(CodegenCompile, ArrayConstructorsOfReductions) {
       "sums 6\n"
       "positives 2\n"
       "realSum 2.5\n";
-  for (const std::string prog : {"/prog_c", "/prog_cpp"}) {
-    Ran r = run(dir, dir + prog + " arrays");
-    EXPECT_EQ(r.status, 0) << prog << r.err;
-    EXPECT_EQ(r.out, expected) << prog;
-  }
+  expectBothPrograms("arrays", expected);
   struct Case {
     std::string args, out;
   };
