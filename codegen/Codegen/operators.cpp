@@ -292,7 +292,7 @@ long relationCases(const DAE::Exp& left, const Operator& op, const DAE::Exp& rig
       // equal.
       auto real = [](const DAE::Exp& e) {
         try {
-          return Exp::typeof(e).is<ET_REAL>() != nullptr;
+          return ::Exp::typeof(e).is<ET_REAL>() != nullptr;
         } catch (const Failure&) {
           return false;
         }
