@@ -158,6 +158,10 @@ def nested_subscripts(d):
     return 'model T Integer v[2] = {1, 2}; Integer y = %s1%s; end T;\n' % ('v[' * d, ']' * d)
 
 
+def nested_failing_subscripts(d):
+    return 'model T Integer v[2] = {1, 2}; Integer y = %sundefinedName%s; end T;\n' % ('v[' * d, ']' * d)
+
+
 # name: (generator, small size, large size)
 CASES = {
     'medium_package': (medium_package, 4, 80),
@@ -180,6 +184,7 @@ CASES = {
     'nested_failing_call': (nested_failing_call, 8, 12),
     'nested_user_call': (nested_user_call, 8, 12),
     'nested_subscripts': (nested_subscripts, 14, 18),
+    'nested_failing_subscripts': (nested_failing_subscripts, 14, 18),
 }
 
 

@@ -57,7 +57,9 @@ struct TypedArgument {
 std::optional<TypedArgument> typeArgument(const Env::Cache& cache, const Env::Env& env,
                                           const Absyn::Exp& arg, bool impl, bool requireProp) {
   try {
-    auto [c, e, props, st, dae] = elabExp(cache, env, arg, impl, callsDetail::argumentSymbolTable(), true);
+    // Typed once for all the roads of the call (callsDetail::CallArguments).
+    auto [c, e, props, dae] =
+        callsDetail::typeCallArgument(cache, env, arg, impl, callsDetail::argumentSymbolTable());
     if (requireProp && !props.is<Types::PROP>()) return std::nullopt;
     const Types::Type t = Types::getPropType(props);
     const Types::Const k = Types::propAllConst(props);

@@ -320,7 +320,7 @@ bool argumentsElaborate(const Env::Cache& cache, const Env::Env& env,
   bool ok = true;
   for (const Absyn::Exp& e : all) {
     try {
-      elabExp(cache, env, e, impl, std::nullopt, true);
+      callsDetail::typeCallArgument(cache, env, e, impl, std::nullopt);
     } catch (const Failure&) {
       ok = false;
       break;
@@ -336,6 +336,7 @@ BuiltinResult elabCallArgs(const Env::Cache& cache, const Env::Env& env, const A
                            const std::vector<Absyn::Exp>& args,
                            const std::vector<Absyn::NamedArg>& nargs, bool impl,
                            const std::optional<Interactive::Symboltable>& symbolTable) {
+  callsDetail::CallArguments typedArgs(env, impl, args, nargs);
   try {
     return elabGraphicsRecordCall(cache, env, fn, args, nargs, impl);
   } catch (const Failure&) {
@@ -356,6 +357,7 @@ BuiltinResult elabCallArgs(const Env::Cache& cache, const Env::Env& env, const A
   } catch (const Failure&) {
   }
   // Nothing fits: why, by the number of candidates, or the unknown name.
+  typedArgs.reportingOnly();
   const std::string name = Absyn::pathString(fn);
   try {
     auto [c, candidates] = Lookup::lookupFunctionsInEnv(cache, env, fn);

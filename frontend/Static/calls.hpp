@@ -452,6 +452,57 @@ class ArgumentSymbolTable {
   const std::optional<Interactive::Symboltable>* before_;
 };
 
+// The arguments of the call under elaboration, typed once for all the roads
+// that try the call: each candidate function type, the record constructor
+// and the function, and the report of why nothing fits. A road that types an
+// argument again gets what its first typing gave instead: a failure always
+// (what it queued and wrote stands once, where the first typing put it); a
+// success when the road starts from the same cache, or when it only reports
+// and drops the cache. A success that wrote output or queued a message is
+// not kept: doing it again writes or queues it again. The calls nest; each
+// one's arguments are its own.
+class CallArguments {
+ public:
+  CallArguments(const Env::Env& env, bool impl, const std::vector<Absyn::Exp>& args,
+                const std::vector<Absyn::NamedArg>& nargs);
+  ~CallArguments();
+  CallArguments(const CallArguments&) = delete;
+  CallArguments& operator=(const CallArguments&) = delete;
+  // The roads from here on only tell why the call fails: what they type is
+  // not returned with its cache.
+  void reportingOnly() { reporting_ = true; }
+
+  // One argument's typing: what elabExp gives, without the symbol table.
+  struct Typed {
+    Env::Cache cache;
+    DAE::Exp exp;
+    Types::Properties props;
+    DAE::DAElist dae;
+  };
+  struct Entry;
+
+ private:
+  friend Typed typeCallArgument(const Env::Cache& cache, const Env::Env& env, const Absyn::Exp& arg,
+                                bool impl, const std::optional<Interactive::Symboltable>& st);
+  // The entry of an argument of this call, or null for any other expression
+  // or another scope.
+  Entry* entryOf(const Env::Env& env, bool impl, const Absyn::Exp& arg);
+
+  const Env::Env* env_;
+  bool impl_;
+  const std::vector<Absyn::Exp>* args_;
+  const std::vector<Absyn::NamedArg>* nargs_;
+  bool reporting_ = false;
+  std::vector<Entry> entries_;
+  CallArguments* outer_;
+};
+
+// elabExp(cache, env, arg, impl, st, true) for an argument of the innermost
+// call under way, as CallArguments tells; for any other expression the
+// typing itself. Fails as the typing fails.
+CallArguments::Typed typeCallArgument(const Env::Cache& cache, const Env::Env& env, const Absyn::Exp& arg,
+                                      bool impl, const std::optional<Interactive::Symboltable>& st);
+
 }  // namespace callsDetail
 
 }  // namespace Static

@@ -16,6 +16,7 @@
 #include "frontend/Mod.hpp"
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
+#include "runtime/Effects.hpp"
 #include "runtime/ErrorQueue.hpp"
 #include "runtime/ErrorQueueTexts.hpp"
 #include "runtime/RuntimeOptions.hpp"
@@ -320,9 +321,55 @@ template <class SubscriptsConst>
 DAE::Exp asubArrayAdressing(const Absyn::ComponentRef& cref, const DAE::Exp& exp,
                             const std::optional<DAE::Exp>& spliced, SubscriptsConst&& subscriptsConst);
 
+using CrefSubsResult = std::tuple<Env::Cache, DAE::ComponentRef, Const, DAE::DAElist>;
+
+// The reference's parts and subscripts typed (elabCrefSubs without a
+// prefix) by the variable reading of elabCref, kept for its report of a
+// reference that nothing takes: typing them again there, with the same
+// cache, could only give the same result and queue at most the one message
+// that the first typing left, a repeat of the newest message, which the
+// queue drops. So the report takes the kept result when the first typing
+// wrote nothing, left at most one message and nothing was queued since.
+// Otherwise it types them again. Without this a reference nested in the
+// subscript of another (v[v[...]] that fails) is typed 2^d times.
+class CrefSubsOnce {
+ public:
+  CrefSubsResult type(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& cref, bool impl) {
+    if (typed_ && Effects::writes() == writesAfter_) {
+      const ErrorQueue::QueueMark now = ErrorQueue::queueEnd();
+      if (now.messages == end_.messages && now.dropped == end_.dropped) {
+        if (!result_) fail();
+        return *result_;
+      }
+    }
+    const long writes = Effects::writes();
+    const ErrorQueue::QueueMark before = ErrorQueue::queueEnd();
+    auto keep = [&] {
+      end_ = ErrorQueue::queueEnd();
+      writesAfter_ = Effects::writes();
+      typed_ = writesAfter_ == writes && end_.messages <= before.messages + 1;
+    };
+    try {
+      result_ = elabCrefSubs(cache, env, cref, Prefix::NOPRE{}, impl);
+    } catch (const Failure&) {
+      result_.reset();
+      keep();
+      throw;
+    }
+    keep();
+    return *result_;
+  }
+
+ private:
+  bool typed_ = false;
+  std::optional<CrefSubsResult> result_;
+  ErrorQueue::QueueMark end_;
+  long writesAfter_ = 0;
+};
+
 CrefResult elabCrefVariable(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& cref, bool impl,
-                            bool doVect) {
-  auto [cache1, cr0, subsConst, dae] = elabCrefSubs(cache, env, cref, Prefix::NOPRE{}, impl);
+                            bool doVect, CrefSubsOnce& subsOnce) {
+  auto [cache1, cr0, subsConst, dae] = subsOnce.type(cache, env, cref, impl);
   const DAE::ComponentRef cr = crefHasEnd(cr0) ? replaceEnd(cr0, std::nullopt) : cr0;
   Lookup::VarResult v = Lookup::lookupVar(cache1, env, cr);
   auto [cache2, exp, constness, accessibility, keptCalls] =
@@ -857,8 +904,9 @@ std::tuple<Env::Cache, DAE::Exp, Types::Properties, SCode::Accessibility, DAE::D
     const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& cref, bool impl, bool doVect) {
   if (cref.is<Absyn::WILD>()) return elabCrefWild(cache);
   const Error::NoValueWatch noValue;
+  CrefSubsOnce subsOnce;
   try {
-    return elabCrefVariable(cache, env, cref, impl, doVect);
+    return elabCrefVariable(cache, env, cref, impl, doVect, subsOnce);
   } catch (const ReportedReference&) {
     fail();
   } catch (const Failure&) {
@@ -882,7 +930,7 @@ std::tuple<Env::Cache, DAE::Exp, Types::Properties, SCode::Accessibility, DAE::D
   // rejects it, and that is reported as for any variable not found.
   bool found = false;
   try {
-    const auto subs = elabCrefSubs(cache, env, cref, Prefix::NOPRE{}, impl);
+    const auto subs = subsOnce.type(cache, env, cref, impl);
     const Env::Cache& c1 = std::get<0>(subs);
     const DAE::ComponentRef& cr0 = std::get<1>(subs);
     const DAE::ComponentRef cr = crefHasEnd(cr0) ? replaceEnd(cr0, std::nullopt) : cr0;

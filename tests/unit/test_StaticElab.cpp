@@ -195,6 +195,42 @@ TEST_F(StaticElab, SubscriptsOnlyTheDimensionMessageSurvives) {
   EXPECT_EQ(messages(), "Error: Subscript is not an integer or integer array in r which is of type Real\n");
 }
 
+// A failing argument nested in calls or subscripts is typed and reported
+// once, not again on every road of each level around it (which cost and
+// reported 2^d typings). Under failtrace each typing of the unknown name
+// writes one trace line, so the trace counts the typings.
+TEST_F(StaticElab, NestedFailuresAreTypedOnce) {
+  declare("v", arrayOf(intT, {2}));
+  const std::string unknownY = "Error: Class y not found in scope M.\nError: Variable y not found in scope M\n";
+  struct Row {
+    const char* text;
+    std::string messages;
+  };
+  const std::vector<Row> rows = {
+      {"sin(y)", unknownY},
+      {"sin(sin(sin(sin(y))))", unknownY},
+      // The failing argument first or last of several.
+      {"atan2(sin(sin(y)), 1.0)", unknownY},
+      {"atan2(1.0, atan2(1.0, atan2(1.0, y)))", unknownY},
+      {"v[v[v[y]]]", "Error: Illegal subscript [v[v[y]]] for dimensions 2\nError: Variable v[v[v[y]]] not found in scope M\n"},
+  };
+  for (const Row& r : rows) {
+    EXPECT_FALSE(elaborates(r.text)) << r.text;
+    EXPECT_EQ(messages(), r.messages) << r.text;
+  }
+  ZubOptions::parseArgs({"+d=failtrace"});
+  for (const char* text : {"sin(sin(sin(sin(y))))", "atan2(1.0, atan2(1.0, atan2(1.0, y)))"}) {
+    PrintBuffer::clearError();
+    EXPECT_FALSE(elaborates(text)) << text;
+    EXPECT_EQ(messages(), unknownY) << text;
+    const std::string trace = PrintBuffer::errorContents();
+    const std::string typing = "- Static.elabExp failed: y\n";
+    size_t count = 0;
+    for (size_t at = trace.find(typing); at != std::string::npos; at = trace.find(typing, at + 1)) ++count;
+    EXPECT_EQ(count, 1u) << text << "\n" << trace;
+  }
+}
+
 TEST_F(StaticElab, RangeSizes) {
   declare("u", intT, SCode::Variability::PARAM);
   declare("x", realT);

@@ -1,0 +1,100 @@
+// The arguments of the call under elaboration, typed once for all the roads
+// that try it. Without this, a call nested in the argument of another call
+// is typed again on each road of the outer one, and a nesting of depth d
+// costs (and reports) 2^d typings of the innermost argument.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "frontend/Static.hpp"
+#include "runtime/Effects.hpp"
+#include "runtime/ErrorQueue.hpp"
+#include "runtime/Union.hpp"
+
+namespace Static::callsDetail {
+
+namespace {
+
+CallArguments* innermost = nullptr;
+
+bool sameTable(const std::optional<Interactive::Symboltable>& a, const Interactive::Symboltable* b) {
+  return a ? &*a == b : b == nullptr;
+}
+
+}  // namespace
+
+struct CallArguments::Entry {
+  enum class State : uint8_t { UNTYPED, TYPED, FAILED };
+  State state = State::UNTYPED;
+  // What the typing was given beyond the argument: the session table, the
+  // recursion guards in progress and, for a success, the cache.
+  const Interactive::Symboltable* table = nullptr;
+  std::uint64_t guards = 0;
+  std::optional<Env::Cache> cacheIn;
+  std::optional<Typed> typed;
+};
+
+CallArguments::CallArguments(const Env::Env& env, bool impl, const std::vector<Absyn::Exp>& args,
+                             const std::vector<Absyn::NamedArg>& nargs)
+    : env_(&env), impl_(impl), args_(&args), nargs_(&nargs), outer_(innermost) {
+  innermost = this;
+}
+
+CallArguments::~CallArguments() { innermost = outer_; }
+
+CallArguments::Entry* CallArguments::entryOf(const Env::Env& env, bool impl, const Absyn::Exp& arg) {
+  if (&env != env_ || impl != impl_) return nullptr;
+  const size_t n = args_->size();
+  const size_t none = n + nargs_->size();
+  size_t at = none;
+  for (size_t i = 0; i < n && at == none; ++i)
+    if ((*args_)[i].sameNode(arg)) at = i;
+  for (size_t i = 0; i < nargs_->size() && at == none; ++i)
+    if ((*nargs_)[i].argValue.sameNode(arg)) at = n + i;
+  if (at == none) return nullptr;
+  if (entries_.empty()) entries_.resize(none);
+  return &entries_[at];
+}
+
+CallArguments::Typed typeCallArgument(const Env::Cache& cache, const Env::Env& env, const Absyn::Exp& arg,
+                                      bool impl, const std::optional<Interactive::Symboltable>& st) {
+  CallArguments* call = innermost;
+  CallArguments::Entry* entry = call ? call->entryOf(env, impl, arg) : nullptr;
+  if (!entry) {
+    auto [c, e, p, st1, dae] = elabExp(cache, env, arg, impl, st, true);
+    return {std::move(c), std::move(e), std::move(p), std::move(dae)};
+  }
+  using State = CallArguments::Entry::State;
+  const std::uint64_t guards = Effects::guardsHeld();
+  if (entry->state != State::UNTYPED && sameTable(st, entry->table) && entry->guards == guards) {
+    if (entry->state == State::FAILED) fail();
+    if (call->reporting_ || entry->cacheIn->sameNode(cache)) return *entry->typed;
+  }
+  const long writes = Effects::writes();
+  const ErrorQueue::QueueMark before = ErrorQueue::queueEnd();
+  auto keep = [&](State state) {
+    entry->state = state;
+    entry->table = st ? &*st : nullptr;
+    entry->guards = guards;
+  };
+  try {
+    auto [c, e, p, st1, dae] = elabExp(cache, env, arg, impl, st, true);
+    CallArguments::Typed typed{std::move(c), std::move(e), std::move(p), std::move(dae)};
+    const ErrorQueue::QueueMark after = ErrorQueue::queueEnd();
+    if (Effects::writes() == writes && after.messages == before.messages && after.dropped == before.dropped) {
+      keep(State::TYPED);
+      entry->cacheIn = cache;
+      entry->typed = typed;
+    }
+    return typed;
+  } catch (const Failure&) {
+    // What the failure queued and wrote stands once, as a single pass over
+    // the call gives it.
+    keep(State::FAILED);
+    entry->cacheIn.reset();
+    entry->typed.reset();
+    throw;
+  }
+}
+
+}  // namespace Static::callsDetail
