@@ -275,8 +275,9 @@ SCode::Mod qualifyEnclosingNames(const SCode::Mod& mod, const Env::Env& env,
     }
   }
   if (out.binding) {
-    // Names bound by reduction iterators are left as they are.
-    std::unordered_set<std::string> bound = names;
+    // Names bound by reduction iterators are left as they are (kept apart
+    // from the class's names, which are not copied for each binding).
+    std::unordered_set<std::string> bound;
     auto iterators = [&](const std::pair<Absyn::Exp, int>& p) {
       if (const Absyn::CALL* call = p.first.is<Absyn::CALL>())
         if (const Absyn::FOR_ITER_FARG* f = call->functionArgs.is<Absyn::FOR_ITER_FARG>())
@@ -292,7 +293,8 @@ SCode::Mod qualifyEnclosingNames(const SCode::Mod& mod, const Env::Env& env,
       const Absyn::CREF_IDENT* i = r.is<Absyn::CREF_IDENT>();
       const std::string* first = q ? &q->name : i ? &i->name : nullptr;
       if (first == nullptr) return p;
-      std::optional<Absyn::Path> scope = enclosingScope(env, *first, bound);
+      if (bound.count(*first) > 0) return p;
+      std::optional<Absyn::Path> scope = enclosingScope(env, *first, names);
       if (!scope) return p;
       return {Absyn::CREF{Absyn::joinCrefs(Absyn::pathToCref(*scope), r)}, p.second};
     };

@@ -1,6 +1,9 @@
 // The parts of a modifier that concern one component, one class path or
 // one element of an array component.
 #include <algorithm>
+#include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "backend/Exp.hpp"
 #include "frontend/Mod.hpp"
@@ -8,6 +11,7 @@
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
 #include "frontend/ValuesUtil.hpp"
+#include "runtime/IdentityCache.hpp"
 #include "runtime/PrintBuffer.hpp"
 #include "runtime/RuntimeOptions.hpp"
 #include "runtime/ZubOptions.hpp"
@@ -22,6 +26,39 @@ Types::Mod lookupCompModification2(const SubMods& subs, const std::string& name)
   for (const auto& s : subs)
     if (auto n = s.is<Types::NAMEMOD>(); n && n->ident == name) return n->modification;
   return Types::NOMOD{};
+}
+
+// The position of the first named entry of each name in a long entry list:
+// each component of an instance looks its own entry up in the instance's
+// modifier, and a modifier of n entries would otherwise cost n per
+// component. Kept for the modifiers asked about lately, by node, from the
+// second time a modifier is asked about on (one asked about once, as a
+// modifier made anew for each lookup is, is searched as it stands).
+using NamedPositions = std::unordered_map<std::string, size_t>;
+constexpr size_t kIndexedEntries = 16;
+
+const NamedPositions* namedPositions(const Types::Mod& mod, const SubMods& subs) {
+  using Recent = IdentityCache<Types::Mod, std::shared_ptr<const NamedPositions>, 16>;
+  static Recent& recent = *new Recent;
+  const std::shared_ptr<const NamedPositions>* known = recent.find(mod);
+  if (!known) {
+    recent.put(mod, nullptr);
+    return nullptr;
+  }
+  if (*known) return known->get();
+  auto positions = std::make_shared<NamedPositions>();
+  positions->reserve(subs.size());
+  for (size_t k = 0; k < subs.size(); ++k)
+    if (auto n = subs[k].is<Types::NAMEMOD>()) positions->emplace(n->ident, k);
+  return recent.put(mod, std::move(positions)).get();
+}
+
+Types::Mod namedEntry(const Types::Mod& mod, const SubMods& subs, const std::string& name) {
+  const NamedPositions* positions = subs.size() > kIndexedEntries ? namedPositions(mod, subs) : nullptr;
+  if (!positions) return lookupCompModification2(subs, name);
+  const auto at = positions->find(name);
+  if (at == positions->end()) return Types::NOMOD{};
+  return subs[at->second].as<Types::NAMEMOD>().modification;
 }
 
 // The field of a plain record binding, as a constant binding with the outer
@@ -151,7 +188,7 @@ Types::Mod lookupIdxModification3(const Types::Mod& mod, long idx) {
 Types::Mod lookupCompModification(const Types::Mod& mod, const std::string& name) {
   const auto* m = mod.is<Types::MOD>();
   if (!m) return Types::NOMOD{};
-  Types::Mod fromSubs = lookupCompModification2(m->subModLst, name);
+  Types::Mod fromSubs = namedEntry(mod, m->subModLst, name);
   Types::Mod fromBinding =
       lookupComplexCompModification(m->eqModOption, name, m->finalPrefix, m->eachPrefix);
   return checkDuplicateModifications(fromSubs, fromBinding);

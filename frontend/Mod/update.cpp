@@ -10,6 +10,7 @@
 #include "frontend/Static.hpp"
 #include "runtime/Builtin.hpp"
 #include "runtime/ErrorQueue.hpp"
+#include "runtime/IdentityCache.hpp"
 #include "runtime/PrintBuffer.hpp"
 #include "runtime/RuntimeOptions.hpp"
 #include "runtime/ZubOptions.hpp"
@@ -51,18 +52,13 @@ bool unchangedByUpdate(const Types::Mod& mod) {
   return true;
 }
 
-// The same test, remembered for the last modifier asked about (the
-// components of one instance ask about one modifier in turn).
+// The same test, remembered for the modifiers asked about lately (the
+// components of one instance ask about one modifier in turn, and about the
+// modifiers of the instances around it in between).
 bool knownUnchangedByUpdate(const Types::Mod& mod) {
-  struct Last {
-    Types::Mod mod;
-    bool unchanged = false;
-  };
-  static Last& last = *new Last;
-  if (!last.mod.empty() && last.mod.sameNode(mod)) return last.unchanged;
-  const bool unchanged = unchangedByUpdate(mod);
-  last = Last{mod, unchanged};
-  return unchanged;
+  static IdentityCache<Types::Mod, bool, 64>& recent = *new IdentityCache<Types::Mod, bool, 64>;
+  if (const bool* unchanged = recent.find(mod)) return *unchanged;
+  return recent.put(mod, unchangedByUpdate(mod));
 }
 
 // The indices that subscripts kept as written stand for, evaluated where

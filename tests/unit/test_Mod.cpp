@@ -225,6 +225,29 @@ TEST_F(ModTest, LookupByComponentAndPath) {
   EXPECT_FALSE(Mod::modEquation(NOMOD{}).has_value());
 }
 
+// A long modifier asked about again and again (once per component of its
+// instance) is looked up by an index from the second time on: the answers
+// stay those of the search in order.
+TEST_F(ModTest, LookupInLongModifiers) {
+  auto m = [](long v) { return bind(typedInt(v)); };
+  SubMods entries = {idx({1}, m(0))};
+  for (long k = 1; k <= 40; ++k) entries.push_back(named("p" + std::to_string(k), m(k)));
+  entries.push_back(named("p5", m(500)));
+  entries.push_back(named("q", subs({named("r", m(7))})));
+  const Types::Mod mod = subs(entries);
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(Mod::lookupCompModification(mod, "p1"), m(1)) << round;
+    EXPECT_EQ(Mod::lookupCompModification(mod, "p40"), m(40)) << round;
+    EXPECT_EQ(Mod::lookupCompModification(mod, "p5"), m(5)) << round;  // the first wins
+    EXPECT_EQ(Mod::lookupCompModification(mod, "p41"), Types::Mod(NOMOD{})) << round;
+    EXPECT_EQ(Mod::lookupModificationP(mod, Absyn::QUALIFIED{"q", Absyn::IDENT{"r"}}), m(7)) << round;
+  }
+  // An equal modifier of another node gives the same answers.
+  const Types::Mod copy = subs(entries);
+  EXPECT_EQ(Mod::lookupCompModification(copy, "p5"), m(5));
+  EXPECT_EQ(Mod::lookupCompModification(copy, "p5"), m(5));
+}
+
 TEST_F(ModTest, LookupByIndex) {
   auto m = [](long v) { return bind(typedInt(v)); };
   Types::Mod forTwo = subs({idx({2}, m(7))});
