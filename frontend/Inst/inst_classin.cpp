@@ -14,6 +14,7 @@
 #include "frontend/Inst.hpp"
 #include "frontend/Inst/element_messages.hpp"
 #include "frontend/Inst/modified_instance.hpp"
+#include "frontend/Inst/recursion_fresh.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
 #include "frontend/Static.hpp"
@@ -151,6 +152,28 @@ struct ConstantsSetUps {
 };
 
 ConstantsSetUps constantsSetUps;
+
+// The scope of a package declared in scope, with the constants that the
+// lookups through it have taken so far.
+struct PackageForConstants {
+  SCode::Class cls;
+  Env::Env scope;
+  Env::Env instance;
+  std::unordered_set<std::string> taken;
+  // The package's components by name, and the names of its classes.
+  std::unordered_map<std::string, SCode::Element> components;
+  std::unordered_set<std::string> classNames;
+};
+
+struct PackagesForConstants {
+  // By the printed path of the package.
+  std::unordered_map<std::string, std::vector<PackageForConstants>> byPath;
+  // The packages a constant is being added to: a lookup made meanwhile
+  // through the same package builds its own instance.
+  std::unordered_set<std::string> growing;
+};
+
+PackagesForConstants packagesForConstants;
 
 // The tag of an incomplete scope: the constants under way in the classes
 // around it, with the numbers of the set-ups it names.
@@ -746,7 +769,10 @@ PartialInstResult partialInstClassIn(const Env::Cache& cache, const Env::Env& en
   fail();
 }
 
-void forgetIncompleteScopes() { constantsSetUps.forget(); }
+void forgetIncompleteScopes() {
+  constantsSetUps.forget();
+  packagesForConstants.byPath.clear();
+}
 
 PartialInstResult instPartialPackageConstant(const Env::Cache& cache, const Env::Env& env,
                                              const SCode::Class& cls,
@@ -980,6 +1006,237 @@ PartialInstResult partialInstClassdef(const Env::Cache& cache, const Env::Env& e
     fail();
   }
   fail();
+}
+
+// ---------------------------------------------------------------------------
+// One scope of a plain package for the lookups of its constants.
+
+namespace {
+
+constexpr size_t kPackagesPerPath = 4;
+
+// Whether lookups through a package declared in scope may share its
+// instance now: not under the traces, nor while constants of some class are
+// under way (their scopes stay out of the caches), nor inside an instance
+// under a modifier.
+bool sharesPackagesNow(const Env::Env& scope) {
+  if (ZubOptions::debugFlag("noCache") || ZubOptions::debugFlag("failtrace") ||
+      ZubOptions::debugFlag("insttr") || constantsUnderWay() || Env::inModifiedInstance(scope))
+    return false;
+  for (const Env::Frame& f : scope)
+    if (f->componentPath) return false;
+  return true;
+}
+
+// Whether the instance of cls for one wanted constant is its classes, that
+// constant and the constants it reads, whatever the constant: a package
+// that is not partial, with no base classes and every class, import and
+// unit definition before its first component, and only constants of
+// distinct names.
+bool plainPackage(const SCode::Class& cls) {
+  if (!cls->restriction.is<SCode::PACKAGE>() || cls->partialPrefix) return false;
+  const SCode::PARTS* parts = cls->classDef.is<SCode::PARTS>();
+  if (parts == nullptr || !parts->equations.empty() || !parts->initialEquations.empty() ||
+      !parts->algorithms.empty() || !parts->initialAlgorithms.empty() || parts->externalDecl)
+    return false;
+  bool componentSeen = false;
+  std::unordered_set<std::string> names;
+  for (const SCode::Element& e : parts->elements) {
+    if (const SCode::COMPONENT* c = e.is<SCode::COMPONENT>()) {
+      if (c->attributes.variability != SCode::Variability::CONST || !names.insert(c->name).second)
+        return false;
+      componentSeen = true;
+      continue;
+    }
+    if (componentSeen || e.is<SCode::EXTENDS>()) return false;
+    if (const SCode::CLASSDEF* cd = e.is<SCode::CLASSDEF>();
+        cd != nullptr && cd->class_->classDef.is<SCode::CLASS_EXTENDS>())
+      return false;
+  }
+  return true;
+}
+
+std::string packageKey(const Env::Env& scope, const SCode::Class& cls) {
+  return Absyn::pathString(Absyn::joinPathsOpt(Env::getEnvPath(scope), Absyn::IDENT{cls->name}));
+}
+
+// Whether a constant's declaration, beside its modifier, reads no name: no
+// condition and no dimension that names anything. Only the modifier's
+// references (and the fields of a type of the package) tell the constants
+// an instance for one constant takes with it; one whose dimension reads
+// another (v[n]) finds n there only when n was taken for itself, and so it
+// is left to an instance of its own.
+bool declarationReadsNothing(const SCode::COMPONENT& c) {
+  if (c.condition) return false;
+  auto readsNothing = [](const std::vector<Absyn::Subscript>& subs) {
+    for (const Absyn::Subscript& sub : subs)
+      if (const Absyn::SUBSCRIPT* x = sub.is<Absyn::SUBSCRIPT>())
+        if (!Absyn::getCrefFromExp(x->subScript, true).empty()) return false;
+    return true;
+  };
+  const Absyn::TPATH* tp = c.typeSpec.is<Absyn::TPATH>();
+  if (tp == nullptr) return false;
+  try {
+    return readsNothing(c.attributes.arrayDims) && (!tp->arrayDim || readsNothing(*tp->arrayDim));
+  } catch (const Failure&) {
+    return false;
+  }
+}
+
+// The constant named id of a kept package, alone, when it reads nothing:
+// its modifier names no reference and calls nothing, and its type is no
+// class of the package. The instance for it then holds no other constant.
+std::optional<SCode::Element> readsNothing(const PackageForConstants& kept, const std::string& id) {
+  auto it = kept.components.find(id);
+  if (it == kept.components.end()) return std::nullopt;
+  const SCode::COMPONENT& c = it->second.as<SCode::COMPONENT>();
+  if (const Absyn::TPATH* tp = c.typeSpec.is<Absyn::TPATH>())
+    if (kept.classNames.count(Absyn::pathFirstIdent(tp->path)) > 0) return std::nullopt;
+  try {
+    if (!getCrefFromMod(c.modifications).empty()) return std::nullopt;
+    if (const SCode::MOD* m = c.modifications.is<SCode::MOD>(); m != nullptr && m->binding) {
+      Absyn::getCrefFromExp(m->binding->first, true);
+      bool calls = false;
+      auto visit = [&](const std::pair<Absyn::Exp, int>& p) {
+        if (p.first.is<Absyn::CALL>()) calls = true;
+        return p;
+      };
+      Absyn::traverseExp(m->binding->first, visit, 0);
+      if (calls) return std::nullopt;
+    }
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
+  return it->second;
+}
+
+// The components an instance of cls for wanted instantiates, in the order
+// it instantiates them; none when it instantiates the whole class (a
+// constant bound to a call of the class's own function) or wanted is not
+// one of its components.
+std::optional<std::vector<SCode::Element>> componentsFor(const SCode::Class& cls,
+                                                         const DAE::ComponentRef& wanted) {
+  const DAE::CREF_IDENT* id = wanted.is<DAE::CREF_IDENT>();
+  if (id == nullptr) return std::nullopt;
+  const std::vector<SCode::Element>& elements = cls->classDef.as<SCode::PARTS>().elements;
+  std::vector<SCode::Element> found;
+  try {
+    found = extractConstantPlusDeps(elements, wanted, {}, cls->name);
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
+  if (found.size() == elements.size()) return std::nullopt;
+  std::vector<SCode::Element> components;
+  bool hasWanted = false;
+  for (const SCode::Element& e : found)
+    if (const SCode::COMPONENT* c = e.is<SCode::COMPONENT>()) {
+      hasWanted = hasWanted || c->name == id->ident;
+      components.push_back(e);
+    }
+  if (!hasWanted) return std::nullopt;
+  return components;
+}
+
+PackageForConstants* keptPackage(const Env::Env& scope, const SCode::Class& cls,
+                                 const std::string& key) {
+  auto it = packagesForConstants.byPath.find(key);
+  if (it == packagesForConstants.byPath.end()) return nullptr;
+  for (PackageForConstants& p : it->second)
+    if (p.cls == cls && Env::sameEnv(p.scope, scope)) return &p;
+  return nullptr;
+}
+
+class Growing {
+ public:
+  explicit Growing(std::string key) : key_(std::move(key)) {
+    packagesForConstants.growing.insert(key_);
+  }
+  Growing(const Growing&) = delete;
+  Growing& operator=(const Growing&) = delete;
+  ~Growing() { packagesForConstants.growing.erase(key_); }
+
+ private:
+  std::string key_;
+};
+
+}  // namespace
+
+std::optional<std::pair<Env::Cache, Env::Env>> packageWithConstant(const Env::Cache& cache,
+                                                                   const Env::Env& scope,
+                                                                   const SCode::Class& cls,
+                                                                   const DAE::ComponentRef& wanted) {
+  if (packagesForConstants.byPath.empty() || !sharesPackagesNow(scope)) return std::nullopt;
+  const DAE::CREF_IDENT* id = wanted.is<DAE::CREF_IDENT>();
+  if (id == nullptr) return std::nullopt;
+  const std::string key = packageKey(scope, cls);
+  if (packagesForConstants.growing.count(key) > 0) return std::nullopt;
+  PackageForConstants* kept = keptPackage(scope, cls, key);
+  if (kept == nullptr) return std::nullopt;
+  std::optional<std::vector<SCode::Element>> components;
+  if (kept->taken.count(id->ident) > 0) components.emplace();
+  else if (std::optional<SCode::Element> alone = readsNothing(*kept, id->ident))
+    components = std::vector<SCode::Element>{*alone};
+  else components = componentsFor(cls, wanted);
+  if (!components) return std::nullopt;
+  std::vector<SCode::Element> missing;
+  for (const SCode::Element& e : *components) {
+    const SCode::COMPONENT& c = e.as<SCode::COMPONENT>();
+    if (kept->taken.count(c.name) > 0) continue;
+    // A type of the package (a short one above all) may read constants
+    // that the search for what the constant reads does not see.
+    if (!declarationReadsNothing(c) ||
+        kept->classNames.count(Absyn::pathFirstIdent(c.typeSpec.as<Absyn::TPATH>().path)) > 0)
+      return std::nullopt;
+    missing.push_back(e);
+  }
+  if (missing.empty()) return std::make_pair(cache, kept->instance);
+  // The constants are instantiated into the kept scope as the package's
+  // instance for the constant instantiates them after its classes.
+  const Env::Env instance = kept->instance;
+  const Growing growing(key);
+  const FreshRecursionChain chain;
+  const ClassInf::State state = ClassInf::start(cls->restriction, Env::getEnvName(instance));
+  const std::vector<ElementMod> list = addNomod(missing);
+  ErrorQueue::setCheckpoint();
+  try {
+    EnvDaeResult entered =
+        addComponentsToEnv(cache, instance, InstanceHierarchy::emptyInstHierarchy, Types::NOMOD{},
+                           Prefix::NOPRE{}, Connect::emptySet, state, list, list, {}, {}, false);
+    InstElementResult inst = instElementList(
+        entered.cache, entered.env, entered.ih, UnitAbsyn::noStore, Types::NOMOD{}, Prefix::NOPRE{},
+        Connect::emptySet, ClassInf::trans(state, ClassInf::Event::NEWDEF), list, {}, false,
+        ConnectionGraph::EMPTY);
+    ErrorQueue::deleteCheckpoint();
+    // The lookups made meanwhile may have changed the table.
+    if (PackageForConstants* p = keptPackage(scope, cls, key)) {
+      p->instance = inst.env;
+      for (const SCode::Element& e : missing) p->taken.insert(e.as<SCode::COMPONENT>().name);
+    }
+    return std::make_pair(
+        Env::Cache(Env::CACHE{inst.cache->scopeTree, inst.cache->initialEnv, cache->instantiatedFunctions}),
+        std::move(inst.env));
+  } catch (const Failure&) {
+    ErrorQueue::rollBack();
+  }
+  return std::nullopt;
+}
+
+void keepPackageForConstants(const Env::Env& scope, const SCode::Class& cls,
+                             const DAE::ComponentRef& wanted, const Env::Env& instance) {
+  if (!sharesPackagesNow(scope) || !plainPackage(cls)) return;
+  const std::string key = packageKey(scope, cls);
+  if (packagesForConstants.growing.count(key) > 0 || keptPackage(scope, cls, key) != nullptr) return;
+  std::optional<std::vector<SCode::Element>> components = componentsFor(cls, wanted);
+  if (!components) return;
+  PackageForConstants kept{cls, scope, instance, {}, {}, {}};
+  for (const SCode::Element& e : *components) kept.taken.insert(e.as<SCode::COMPONENT>().name);
+  for (const SCode::Element& e : cls->classDef.as<SCode::PARTS>().elements) {
+    if (const SCode::COMPONENT* c = e.is<SCode::COMPONENT>()) kept.components.emplace(c->name, e);
+    else if (const SCode::CLASSDEF* cd = e.is<SCode::CLASSDEF>()) kept.classNames.insert(cd->name);
+  }
+  std::vector<PackageForConstants>& list = packagesForConstants.byPath[key];
+  if (list.size() >= kPackagesPerPath) list.erase(list.begin());
+  list.push_back(std::move(kept));
 }
 
 }  // namespace Inst

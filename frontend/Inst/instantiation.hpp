@@ -241,6 +241,21 @@ PartialInstResult instPartialPackageConstant(const Env::Cache& cache, const Env:
 // Forgets the scopes kept from set-ups of classes' constants for lookup:
 // called when the instantiation cache is emptied.
 void forgetIncompleteScopes();
+// The lookups of a plain package's constants one by one (P.k1, P.k2, ...)
+// share one scope of the package, declared in scope: the first lookup's
+// instance of the package for its constant is kept (keepPackageForConstants),
+// and each later one adds its constant, and what that reads, to it
+// (packageWithConstant) instead of building the package's classes again.
+// None when the package has no kept scope here, is not plain (it extends,
+// holds classes after its constants, or lies in an instance under a
+// modifier) or the constant cannot be added; the caller then instantiates
+// the package for the constant as usual.
+std::optional<std::pair<Env::Cache, Env::Env>> packageWithConstant(const Env::Cache& cache,
+                                                                   const Env::Env& scope,
+                                                                   const SCode::Class& cls,
+                                                                   const DAE::ComponentRef& wanted);
+void keepPackageForConstants(const Env::Env& scope, const SCode::Class& cls,
+                             const DAE::ComponentRef& wanted, const Env::Env& instance);
 PartialInstResult partialInstClassIn_dispatch(const Env::Cache& cache, const Env::Env& env,
                                               const InstanceHierarchy::InstanceHierarchy& ih,
                                               const Types::Mod& mod, const Prefix::Prefix& pre,

@@ -59,6 +59,24 @@ std::optional<ClassResult> fromCachedScope(const Env::Cache& cache,
   return std::nullopt;
 }
 
+// A class named through the modified instance that env lies in (T.M.f0
+// for a function of package M = P(k = 2), named so while M's constants are
+// instantiated): the class that the instance's scope declares, found from
+// that scope. From the top-level scope the instance would be built again
+// inside itself, without the constants under way, for every such name.
+std::optional<ClassResult> inEnclosingModifiedInstance(const Env::Cache& cache, const Env::Env& env,
+                                                       const Absyn::Path& path, bool msg) {
+  for (size_t i = 0; i < env.size(); ++i) {
+    if (!env[i]->modifiedInstance) continue;
+    const std::optional<Absyn::Path>& instance = env[i]->instancePath;
+    if (!instance || !Absyn::pathPrefixOf(*instance, path) ||
+        Absyn::pathString(*instance) == Absyn::pathString(path))
+      return std::nullopt;
+    return tryLookupClass2(cache, detail::envFrom(env, i), Absyn::removePrefix(*instance, path), msg);
+  }
+  return std::nullopt;
+}
+
 // Whether lookupClassInFrame could find id in the frame: a class of that name
 // in it, or base classes or imports to search.
 bool frameMayHoldClass(const Env::Frame& f, const Ident& id) {
@@ -263,6 +281,9 @@ ClassResult lookupClass2(const Env::Cache& cache, const Env::Env& env, const Abs
     // A function named through a component's scope is found where it was named.
     if (std::optional<std::pair<Env::Env, SCode::Class>> f = Env::findInstanceFunction(path))
       return ClassResult{cache, f->second, f->first};
+    // So is a class named through the modified instance the scope lies in.
+    if (std::optional<ClassResult> r = inEnclosingModifiedInstance(cache, env, fq->path, msg))
+      return std::move(*r);
     // 2. Relative to the current scope, then 3. from the global frame.
     auto [isPrefix, rest] = scopePrefixOf(env, fq->path);
     if (isPrefix)

@@ -238,7 +238,14 @@ std::optional<PackageVarResult> qualifiedCases(const Env::Cache& cache, const En
             wanted = detail::identCref(inner->ident);
             break;
           }
+    // A plain package's constants looked up one by one share one scope of
+    // the package, which each lookup adds its constant to.
+    if (restIsIdent)
+      if (std::optional<std::pair<Env::Cache, Env::Env>> grown =
+              Inst::packageWithConstant(c.cache, c.env, c.cls, q.rest))
+        return detail::tryLookupVarInPackages(grown->first, grown->second, q.rest);
     auto [cache2, e2] = detail::implicitInstantiate(c.cache, c.env, c.cls, wanted);
+    if (restIsIdent) Inst::keepPackageForConstants(c.env, c.cls, q.rest, e2);
     return detail::tryLookupVarInPackages(cache2, e2, q.rest);
   });
 }

@@ -106,4 +106,62 @@ TEST(InstPackageConstantParts, RecordFieldsSizedBySiblings) {
   for (const Row& row : recordRows) check(records, row);
 }
 
+// The constants of a plain package read one by one share one scope of the
+// package, which each reference adds its constant to. Each reference reads
+// as it reads in an instance of the package for it alone, as under
+// +d=insttr, where nothing is shared: the same flat text and messages.
+struct SharedRow {
+  const char* name;
+  const char* source;  // its last class is the model
+  bool ok;
+  std::vector<std::string> present;  // lines of the flat text
+};
+
+const SharedRow sharedRows[] = {
+    {"constants read in another order than declared, each reading the one before",
+     "package P\n  constant Real a = 1;\n  constant Real b = a + 1;\n  constant Real c = b * 3;\nend P;\n"
+     "model T Real x = P.c; Real y = P.a; Real z = P.b; Real w = P.c; end T;\n",
+     true, {"Real x = 6.0;", "Real y = 1.0;", "Real z = 2.0;", "Real w = 6.0;"}},
+    {"a constant reading another through the package's own name",
+     "package P\n  constant Real a = 1;\n  constant Real b = P.a * 4;\nend P;\n"
+     "model T Real y = P.a; Real x = P.b; end T;\n",
+     true, {"Real y = 1.0;", "Real x = 4.0;"}},
+    {"packages and a nested package with constants of one name",
+     "package P\n  constant Real a = 1;\nend P;\n"
+     "package Q\n  constant Real a = 5;\n  constant Real b = P.a + a;\n"
+     "  package Inner\n    constant Real a = 7;\n  end Inner;\nend Q;\n"
+     "model T Real x = P.a; Real y = Q.a; Real z = Q.b; Real w = Q.Inner.a; Real u = P.a; end T;\n",
+     true, {"Real x = 1.0;", "Real y = 5.0;", "Real z = 6.0;", "Real w = 7.0;", "Real u = 1.0;"}},
+    {"a failing constant between readable ones",
+     "package P\n  constant Real a = 1;\n  constant Real bad = undefinedName;\n  constant Real c = a * 3;\nend P;\n"
+     "model T Real x = P.a; Real y = P.c; Real z = P.bad; end T;\n",
+     false, {}},
+    // Its own instance does not hold n, whatever was read before it.
+    {"a dimension reading a constant read before",
+     "package P\n  constant Integer n = 2;\n  constant Real v[n] = {1, 2};\nend P;\n"
+     "model T Real x = P.n; Real y = P.v[2]; end T;\n",
+     false, {}},
+    {"a type of the package reading a constant read before",
+     "package P\n  type L = Real(start = s0);\n  constant Real s0 = 2;\n  constant Real a = 1;\n  constant L d = 3;\nend P;\n"
+     "model T Real x = P.a; Real y = P.s0; Real z = P.d; end T;\n",
+     false, {}},
+};
+
+TEST(InstPackageConstantParts, ConstantsReadOneByOneReadAsInTheirOwnInstances) {
+  for (const SharedRow& row : sharedRows) {
+    SCOPED_TRACE(row.name);
+    instroad::resetCompiler();
+    const instroad::Outcome shared = instroad::flatten(row.source);
+    instroad::resetCompiler({"+d=insttr"});
+    const instroad::Outcome alone = instroad::flatten(row.source);
+    instroad::resetCompiler();
+    EXPECT_EQ(shared.ok, row.ok);
+    EXPECT_EQ(shared.ok, alone.ok);
+    EXPECT_EQ(shared.flat, alone.flat);
+    EXPECT_EQ(shared.messages, alone.messages);
+    for (const std::string& line : row.present)
+      EXPECT_NE(shared.flat.find(line + "\n"), std::string::npos) << shared.flat;
+  }
+}
+
 }  // namespace
