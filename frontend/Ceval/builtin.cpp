@@ -3,6 +3,7 @@
 // the call's argument expressions unevaluated.
 #include <array>
 #include <string_view>
+#include <unordered_map>
 
 #include "backend/Exp.hpp"
 #include "frontend/Ceval.hpp"
@@ -87,12 +88,22 @@ static_assert(builtinTable.size() == 57);
 
 namespace {
 
+// The first entry of each name, by name (every call evaluated asks).
+const std::unordered_map<std::string_view, const BuiltinEntry*>& builtinsByName() {
+  static const auto* byName = [] {
+    auto* m = new std::unordered_map<std::string_view, const BuiltinEntry*>();
+    for (const BuiltinEntry& e : builtinTable) m->emplace(e.name, &e);
+    return m;
+  }();
+  return *byName;
+}
+
 // The handler of the name, or null (after the debug note) when there is none.
 BuiltinFunction findBuiltinHandler(const std::string& name) {
-  for (const BuiltinEntry& e : builtinTable) {
-    if (e.name != name) continue;
-    if (e.tarskOnly && !ZubOptions::acceptTarskGrammar()) break;
-    return e.function;
+  const auto& byName = builtinsByName();
+  if (auto it = byName.find(name); it != byName.end()) {
+    const BuiltinEntry& e = *it->second;
+    if (!e.tarskOnly || ZubOptions::acceptTarskGrammar()) return e.function;
   }
   Debug::fprint("ceval", "No Ceval.cevalBuiltinHandler found for: ");
   Debug::fprintln("ceval", name);

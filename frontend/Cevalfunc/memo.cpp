@@ -158,7 +158,9 @@ Elaboration keptElaboration(const Env::Env& env, const Absyn::Exp& exp, bool doV
   auto it = m.kept.find(key);
   if (it != m.kept.end())
     for (const Kept& k : it->second)
-      if (k.own == own && alikeScopes(k.env, env)) return k.result;
+      // Both have own interpreter scopes in front (the key's outer frame
+      // is the frame behind them).
+      if (k.own == own && sameOuterFrames(k.env, env, own) && sameShapeEnv(k.env, env, own)) return k.result;
   const long writes = Effects::writes();
   const long passes = passesSoFar();
   ErrorQueue::beginReads();

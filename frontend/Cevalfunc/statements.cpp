@@ -20,7 +20,7 @@ namespace {
 DAE::Exp elaborate(const Env::Env& env, const Absyn::Exp& e, bool doVect,
                    Types::Properties* props = nullptr) {
   detail::Elaboration r = detail::keptElaboration(env, e, doVect, [&] {
-    auto [c, typed, p, st, dae] = Static::elabExp(detail::freshCache(), env, e, true, std::nullopt, doVect);
+    auto [c, typed, p, st, dae] = Static::elabExp(detail::StepCache(), env, e, true, std::nullopt, doVect);
     return detail::Elaboration{typed, p};
   });
   if (props) *props = r.props;
@@ -33,7 +33,7 @@ Value evaluate(const Env::Env& env, const DAE::Exp& typed) {
   if (const auto* b = typed.is<DAE::BCONST>()) return Values::BOOL{b->value};
   if (const auto* i = typed.is<DAE::ICONST>()) return Values::INTEGER{i->value};
   if (const auto* r = typed.is<DAE::RCONST>()) return Values::REAL{r->value};
-  return std::get<1>(Ceval::ceval(detail::freshCache(), env, typed, true, std::nullopt, std::nullopt,
+  return std::get<1>(Ceval::ceval(detail::StepCache(), env, typed, true, std::nullopt, std::nullopt,
                                   Ceval::ReportMode::REPORT));
 }
 
