@@ -308,7 +308,9 @@ CacheValue cevalCrefBinding(const Env::Cache& cache, const Env::Env& env,
     fail();
   }
   if (const auto* vb = binding.is<Types::VALBOUND>()) {
-    Debug::fprint("tcvt", "+++++++ Ceval.cevalCrefBinding DAE.VALBOUND\n");
+    // The note's text is made only when it is written (every read of a
+    // variable with a value passes here).
+    if (ZubOptions::debugFlag("tcvt")) Debug::fprint("tcvt", "+++++++ Ceval.cevalCrefBinding DAE.VALBOUND\n");
     return selectFromValue(cache, env, cref, vb->value, impl, mode);
   }
   const auto& eq = binding.as<Types::EQBOUND>();

@@ -129,13 +129,16 @@ Value cevalUserFunc(const Env::Env& env, const DAE::Exp& callExp, const std::vec
   ErrorQueue::setCheckpoint();
   // The cache is off while the call runs and back to what it was after it,
   // so a nested call does not switch it on for the rest of the outer one.
-  const bool envCache = OptionsMap::getOption("envCache");
+  // Inside another call it is off already, and setting it again changes
+  // nothing.
+  static const auto* option = new std::string("envCache");
+  const bool envCache = OptionsMap::getOption(*option);
   try {
     const detail::CallCount count(name);
     // The functions that the call's lookups and elaborations instantiate are
     // kept for reuse while calls are interpreted.
     const Inst::FunctionReuseSpan reuse;
-    if (!OptionsMap::setOption("envCache", false)) fail();
+    if (envCache && !OptionsMap::setOption(*option, false)) fail();
     // Most functions are their own body: it is read in place, not copied.
     std::optional<Body> built;
     if (!ownBody(*parts)) built = functionBody(env, *parts, 0);
@@ -152,12 +155,12 @@ Value cevalUserFunc(const Env::Env& env, const DAE::Exp& callExp, const std::vec
     const Env::Env final = evaluateAlgorithmsList(declared, algorithms, table);
     const Value result = convertOutputVarValues(getOutputVarValues(elements, final));
     ErrorQueue::rollBack();
-    OptionsMap::setOption("envCache", envCache);
+    if (envCache) OptionsMap::setOption(*option, envCache);
     return result;
   } catch (const Failure&) {
   }
   Error::rollBackKeepingFaults();
-  OptionsMap::setOption("envCache", envCache);
+  if (envCache) OptionsMap::setOption(*option, envCache);
 
   if (!ZubOptions::debugFlag("failtrace")) fail();
   try {

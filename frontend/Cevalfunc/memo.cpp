@@ -8,6 +8,8 @@
 // names with the same types. Only an elaboration that queued, read or wrote
 // nothing, ran no interpreted call and held the same recursion guards is
 // kept; the kept ones are forgotten when the outermost call ends.
+#include <array>
+#include <cstdint>
 #include <unordered_map>
 
 #include "frontend/Cevalfunc.hpp"
@@ -59,10 +61,39 @@ bool sameShapeTree(const std::optional<Env::AvlTree>& a, const std::optional<Env
 
 // Every field of a frame but its tree is compared as it is; a field added
 // to frames must be added here.
-static_assert(sizeof(Env::FRAME) == 280, "compare the new field of Env::FRAME in sameShapeFrame");
+static_assert(sizeof(Env::FRAME) == 280, "compare the new field of Env::FRAME in sameShapeFrameFields");
+
+bool sameShapeFrameFields(const Env::Frame& a, const Env::Frame& b);
+
+// Recent comparisons of two frames, by the second frame's node, with both
+// frames held so that their nodes are not freed and taken by others: the
+// steps of a call compare the call's frame with the same kept frame again
+// and again, and the calls nested in a step come between.
+struct ComparedFrames {
+  Env::Frame a;
+  Env::Frame b;
+  bool same = false;
+};
+constexpr size_t comparedSlots = 256;
+
+std::array<ComparedFrames, comparedSlots>& comparedFrames() {
+  static auto* slots = new std::array<ComparedFrames, comparedSlots>();
+  return *slots;
+}
 
 bool sameShapeFrame(const Env::Frame& a, const Env::Frame& b) {
   if (a.sameNode(b)) return true;
+  const auto node = reinterpret_cast<std::uintptr_t>(b.identity());
+  ComparedFrames& slot = comparedFrames()[(node >> 4) % comparedSlots];
+  if (slot.a.sameNode(a) && slot.b.sameNode(b)) return slot.same;
+  const bool same = sameShapeFrameFields(a, b);
+  // The slot is found again: the comparison may have compared other frames
+  // on the way.
+  comparedFrames()[(node >> 4) % comparedSlots] = ComparedFrames{a, b, same};
+  return same;
+}
+
+bool sameShapeFrameFields(const Env::Frame& a, const Env::Frame& b) {
   const Env::FRAME& x = *a;
   const Env::FRAME& y = *b;
   return x.scopeName == y.scopeName && x.encapsulated == y.encapsulated &&
@@ -196,6 +227,7 @@ void forgetElaborations() {
   Memo& m = memo();
   m.kept.clear();
   m.count = 0;
+  comparedFrames().fill(ComparedFrames{});
 }
 
 }  // namespace Cevalfunc::detail

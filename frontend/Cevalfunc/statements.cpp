@@ -163,14 +163,12 @@ Env::Env evaluateIfStatementLst(
 Env::Env evaluateAlgorithm(const Env::Env& env, const Absyn::Algorithm& statement, const Table& table) {
   if (const auto* a = statement.is<Absyn::ALG_ASSIGN>()) return evaluateAssign(env, *a, table);
   if (const auto* i = statement.is<Absyn::ALG_IF>()) {
-    // The else branch is a last branch whose condition is true: one shared
-    // node, so that its kept elaboration serves every pass.
-    static const auto* alwaysTrue = new Absyn::Exp(Absyn::BOOL{true});
     if (ifBranch(i->ifExp, i->trueBranch, env, table)) return evaluateConditionalStatement2(i->trueBranch, env, table);
     for (const auto& [condition, items] : i->elseIfAlgorithmBranch)
       if (ifBranch(condition, items, env, table)) return evaluateConditionalStatement2(items, env, table);
-    if (ifBranch(*alwaysTrue, i->elseBranch, env, table)) return evaluateConditionalStatement2(i->elseBranch, env, table);
-    return env;
+    // The else branch is a last branch whose condition is the literal true,
+    // which elaborates and evaluates to true without an effect: it is taken.
+    return evaluateConditionalStatement2(i->elseBranch, env, table);
   }
   if (const auto* f = statement.is<Absyn::ALG_FOR>()) return detail::evaluateFor(env, *f, table);
   if (const auto* w = statement.is<Absyn::ALG_WHILE>()) {
