@@ -162,6 +162,11 @@ class Declarations {
     tree_ = std::move(t);
     pending_ = true;
   }
+  // The environment with the variables declared, taken out.
+  Env::Env take() {
+    env();
+    return std::move(env_);
+  }
   // The environment given, as declaring in it made it.
   void set(Env::Env env) {
     env_ = std::move(env);
@@ -260,7 +265,7 @@ Env::Env extendEnvWithInputArgs(const Env::Env& env0, const std::vector<SCode::E
     if (!binding.is<Types::VALBOUND>()) fail();
     decls.declare(comp->name, sized, binding);
   }
-  return decls.env();
+  return decls.take();
 }
 
 Env::Env makeComplexEnv(const Env::Env& env0, const std::vector<Types::Var>& fields) {

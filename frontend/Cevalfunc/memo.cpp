@@ -65,7 +65,7 @@ static_assert(sizeof(Env::FRAME) == 280, "compare the new field of Env::FRAME in
 
 bool sameShapeFrameFields(const Env::Frame& a, const Env::Frame& b);
 
-// Recent comparisons of two frames, by the second frame's node, with both
+// Recent comparisons of two frames, by the frames' nodes, with both
 // frames held so that their nodes are not freed and taken by others: the
 // steps of a call compare the call's frame with the same kept frame again
 // and again, and the calls nested in a step come between.
@@ -83,13 +83,13 @@ std::array<ComparedFrames, comparedSlots>& comparedFrames() {
 
 bool sameShapeFrame(const Env::Frame& a, const Env::Frame& b) {
   if (a.sameNode(b)) return true;
-  const auto node = reinterpret_cast<std::uintptr_t>(b.identity());
-  ComparedFrames& slot = comparedFrames()[(node >> 4) % comparedSlots];
+  const size_t at = ((reinterpret_cast<std::uintptr_t>(a.identity()) >> 4) * 31 +
+                     (reinterpret_cast<std::uintptr_t>(b.identity()) >> 4)) %
+                    comparedSlots;
+  const ComparedFrames& slot = comparedFrames()[at];
   if (slot.a.sameNode(a) && slot.b.sameNode(b)) return slot.same;
   const bool same = sameShapeFrameFields(a, b);
-  // The slot is found again: the comparison may have compared other frames
-  // on the way.
-  comparedFrames()[(node >> 4) % comparedSlots] = ComparedFrames{a, b, same};
+  comparedFrames()[at] = ComparedFrames{a, b, same};
   return same;
 }
 

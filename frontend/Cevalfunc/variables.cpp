@@ -9,13 +9,16 @@
 namespace Cevalfunc {
 
 const Types::Var* interpreterVariable(const Env::Env& env, const std::string& name) {
-  const size_t own = interpreterScopes(env);
-  for (size_t k = 0; k < own; ++k) {
-    const Env::FRAME& frame = *env[k];
+  // The leading loop scopes and the call's scope behind them: the lookup
+  // looks through loop scopes to the first other scope only.
+  for (const Env::Frame& f : env) {
+    const Env::FRAME& frame = *f;
+    if (!frame.scopeName) return nullptr;
+    const bool loop = *frame.scopeName == loopScopeName();
+    if (!loop && frame.scopeName->compare(0, 10, "cevalfunc_") != 0) return nullptr;
     if (const Env::Item* item = Env::avlTreeFind(frame.classesAndVars, name))
       if (const auto* var = item->is<Env::VAR>()) return &var->variable;
-    // The lookup looks through loop scopes to the first other scope only.
-    if (!frame.scopeName || *frame.scopeName != Env::forScopeName) break;
+    if (!loop) return nullptr;
   }
   return nullptr;
 }
