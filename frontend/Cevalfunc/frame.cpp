@@ -124,7 +124,11 @@ Value cevalUserFunc(const Env::Env& env, const DAE::Exp& callExp, const std::vec
   if (!call || cls->partialPrefix || !cls->restriction.is<SCode::FUNCTION>()) fail();
   const auto* parts = cls->classDef.is<SCode::PARTS>();
   if (!parts) fail();
-  const std::string name = Absyn::pathString(call->path);
+  // A path of one identifier (f, or .f) prints as the identifier.
+  const Absyn::Path* plain = &call->path;
+  if (const auto* fq = plain->is<Absyn::FULLYQUALIFIED>()) plain = &fq->path;
+  const auto* id = plain->is<Absyn::IDENT>();
+  const std::string name = id ? id->name : Absyn::pathString(call->path);
 
   ErrorQueue::setCheckpoint();
   // The cache is off while the call runs and back to what it was after it,
