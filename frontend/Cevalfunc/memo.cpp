@@ -68,13 +68,14 @@ bool sameShapeFrameFields(const Env::Frame& a, const Env::Frame& b);
 // Recent comparisons of two frames, by the frames' nodes, with both
 // frames held so that their nodes are not freed and taken by others: the
 // steps of a call compare the call's frame with the same kept frame again
-// and again, and the calls nested in a step come between.
+// and again. A few only: a frame held holds its variables' values, and a
+// loop over a long array makes a new frame with each pass.
 struct ComparedFrames {
   Env::Frame a;
   Env::Frame b;
   bool same = false;
 };
-constexpr size_t comparedSlots = 256;
+constexpr size_t comparedSlots = 8;
 
 std::array<ComparedFrames, comparedSlots>& comparedFrames() {
   static auto* slots = new std::array<ComparedFrames, comparedSlots>();
