@@ -3,7 +3,8 @@
 // 1:N, element-wise addition of two N-element arrays, linspace with N points,
 // and an interpreted loop `for i in 1:N loop s := s + i; end for` over a
 // function environment. It prints the best time of a few runs for each size
-// and the ratio of the two (about 10 when the cost grows linearly).
+// and the ratio of the two (about 10 when the cost grows linearly). Last, the
+// time per interpreted call of a recursive function.
 //
 //   ceval_bench [scale]   (scale multiplies every N; default 1)
 #include <pthread.h>
@@ -13,15 +14,18 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontend/Builtin.hpp"
 #include "frontend/Ceval.hpp"
 #include "frontend/Cevalfunc.hpp"
 #include "frontend/Lookup.hpp"
+#include "frontend/SCodeUtil.hpp"
 #include "frontend/Static.hpp"
 #include "runtime/ErrorQueue.hpp"
 #include "runtime/OptionsMap.hpp"
+#include "parser/Parser.hpp"
 
 using Clock = std::chrono::steady_clock;
 using Values::Value;
@@ -65,6 +69,47 @@ DAE::Exp range(long n) { return DAE::RANGE{DAE::ET_INT{}, DAE::ICONST{1}, std::n
 DAE::Exp call(const std::string& name, std::vector<DAE::Exp> args) {
   return DAE::CALL{Absyn::IDENT{name}, std::move(args), false, true, DAE::ET_OTHER{},
                    DAE::InlineType::NORMAL_INLINE};
+}
+
+// The recursive fib(d) interpreted through the real road (parsed, looked
+// up, instantiated, every call's body run), for d = 15, 20 and 25: 1973,
+// 21891 and 242785 calls. The time per call stays about the same when the
+// cost of a call does not grow with the calls made.
+void interpretedCalls() {
+  auto [program, status] = Parser::parseString(
+      "function fib input Integer n; output Integer y; algorithm"
+      " if n < 2 then y := n; else y := fib(n - 1) + fib(n - 2); end if; end fib;");
+  if (status != "Ok") {
+    std::printf("interpreted calls: the function does not parse\n");
+    return;
+  }
+  SCodeUtil::initModule();
+  const SCode::Program classes = SCodeUtil::translateAbsyn2SCode(program);
+  auto [c, builtin] = Builtin::initialEnv(Env::emptyCache());
+  const Env::Env declared = Env::extendFrameClasses(builtin, classes);
+  const Env::Env top = Env::updateEnvClasses(declared, declared);
+  for (long d : {15L, 20L, 25L}) {
+    // fib(d) makes 2 fib(d + 1) - 1 calls.
+    long f0 = 0, f1 = 1;
+    for (long k = 0; k <= d; ++k) f0 = std::exchange(f1, f0 + f1);
+    const long calls = 2 * f0 - 1;
+    const DAE::Exp e = DAE::CALL{Absyn::IDENT{"fib"}, {DAE::ICONST{d}}, false, false, DAE::ET_INT{},
+                                 DAE::InlineType::NORMAL_INLINE};
+    try {
+      const double t = best(
+          [&] {
+            sink += static_cast<size_t>(
+                std::get<1>(Ceval::ceval(c, top, e, false, std::nullopt, std::nullopt, Ceval::ReportMode::REPORT))
+                    .as<Values::INTEGER>()
+                    .integer);
+          },
+          d < 25 ? 3 : 1);
+      std::printf("interpreted fib(%ld), %7ld calls   %9.2f ms   %6.2f us a call\n", d, calls, t * 1e3,
+                  t * 1e6 / static_cast<double>(calls));
+    } catch (const Failure&) {
+      std::printf("interpreted fib(%ld) failed\n", d);
+    }
+  }
 }
 
 void* benchmarks(void*) {
@@ -111,6 +156,7 @@ void* benchmarks(void*) {
       sink += out.size();
     };
   });
+  interpretedCalls();
   return nullptr;
 }
 

@@ -69,6 +69,12 @@ size_t interpreterScopes(const Env::Env& env);
 // for the values their variables hold (the interpreter's variables are of
 // variability VAR, whose references stand for themselves).
 bool alikeScopes(const Env::Env& a, const Env::Env& b);
+// The variable that a lookup of the plain name (without subscripts) finds in
+// the interpreter's scopes in front of env: in the leading loop scopes or the
+// call's scope, the first of them that declares a variable of that name.
+// Null when none of them does; the lookup then goes on to the scopes around
+// them. Valid while env lives.
+const Types::Var* interpreterVariable(const Env::Env& env, const std::string& name);
 
 // ---------------------------------------------------------------------------
 // Function environment.

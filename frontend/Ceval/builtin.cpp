@@ -3,6 +3,7 @@
 // the call's argument expressions unevaluated.
 #include <array>
 #include <string_view>
+#include <unordered_map>
 
 #include "backend/Exp.hpp"
 #include "frontend/Ceval.hpp"
@@ -87,15 +88,29 @@ static_assert(builtinTable.size() == 57);
 
 namespace {
 
+// The first entry of each name, by name (every call evaluated asks).
+const std::unordered_map<std::string_view, const BuiltinEntry*>& builtinsByName() {
+  static const auto* byName = [] {
+    auto* m = new std::unordered_map<std::string_view, const BuiltinEntry*>();
+    for (const BuiltinEntry& e : builtinTable) m->emplace(e.name, &e);
+    return m;
+  }();
+  return *byName;
+}
+
 // The handler of the name, or null (after the debug note) when there is none.
-BuiltinFunction findBuiltinHandler(const std::string& name) {
-  for (const BuiltinEntry& e : builtinTable) {
-    if (e.name != name) continue;
-    if (e.tarskOnly && !ZubOptions::acceptTarskGrammar()) break;
-    return e.function;
+BuiltinFunction findBuiltinHandler(std::string_view name) {
+  const auto& byName = builtinsByName();
+  if (auto it = byName.find(name); it != byName.end()) {
+    const BuiltinEntry& e = *it->second;
+    if (!e.tarskOnly || ZubOptions::acceptTarskGrammar()) return e.function;
   }
-  Debug::fprint("ceval", "No Ceval.cevalBuiltinHandler found for: ");
-  Debug::fprintln("ceval", name);
+  // The note's texts are made only when it is written (every call of a
+  // user function evaluated passes here).
+  if (ZubOptions::debugFlag("ceval")) {
+    Debug::fprint("ceval", "No Ceval.cevalBuiltinHandler found for: ");
+    Debug::fprintln("ceval", std::string(name));
+  }
   return nullptr;
 }
 
@@ -109,7 +124,8 @@ BuiltinFunction cevalBuiltinHandler(const std::string& name) {
 std::optional<Result> detail::tryCevalBuiltinCall(const Env::Cache& cache, const Env::Env& env, const DAE::Exp& exp,
                                                   const DAE::CALL& call, bool impl, const SymbolTable& st,
                                                   ReportMode mode) {
-  if (const BuiltinFunction f = findBuiltinHandler(Absyn::pathString(call.path))) {
+  const std::string* id = singleIdent(call.path);
+  if (const BuiltinFunction f = id ? findBuiltinHandler(*id) : findBuiltinHandler(Absyn::pathString(call.path))) {
     try {
       return f(cache, env, call.arguments, impl, st, mode);
     } catch (const Failure&) {

@@ -51,12 +51,14 @@ KeptCalls& keptCalls() {
 }
 
 std::optional<std::string> keptCallKey(const Env::Env& env, const Absyn::Path& path) {
-  if (env.empty() || ZubOptions::debugFlag("failtrace") || Env::inModifiedInstance(env))
-    return std::nullopt;
+  // A plain name is no path from the top-level scope: that is told first.
   const Absyn::Path* p = &path;
   if (const auto* fq = p->is<Absyn::FULLYQUALIFIED>()) p = &fq->path;
   const auto* qual = p->is<Absyn::QUALIFIED>();
-  if (qual == nullptr || !detail::namedFromTop(env, qual->name)) return std::nullopt;
+  if (qual == nullptr) return std::nullopt;
+  if (env.empty() || ZubOptions::debugFlag("failtrace") || Env::inModifiedInstance(env))
+    return std::nullopt;
+  if (!detail::namedFromTop(env, qual->name)) return std::nullopt;
   KeptCalls& k = keptCalls();
   if (!k.top || !k.top->sameNode(env.back())) {
     k.results.clear();
@@ -117,7 +119,8 @@ std::optional<CalleeKey> calleeKey(const Env::Env& env, const Absyn::Path& path)
   if (callees().depth == 0 || ZubOptions::debugFlag("failtrace")) return std::nullopt;
   const size_t own = Cevalfunc::interpreterScopes(env);
   if (own == 0 || Absyn::pathLastIdent(path) == "constructor") return std::nullopt;
-  return CalleeKey{Absyn::pathString(path), env.size(), own < env.size() ? env[own].identity() : nullptr,
+  const std::string* id = detail::singleIdent(path);
+  return CalleeKey{id ? *id : Absyn::pathString(path), env.size(), own < env.size() ? env[own].identity() : nullptr,
                    Effects::guardsHeld()};
 }
 

@@ -6,6 +6,7 @@
 
 #include "frontend/Ceval.hpp"
 #include "frontend/Ceval/internal.hpp"
+#include "frontend/Cevalfunc.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Types.hpp"
 #include "runtime/ErrorQueue.hpp"
@@ -259,12 +260,19 @@ CacheValue cevalCref(const Env::Cache& cache, const Env::Env& env, const DAE::Co
   bool cyclic = false;
   try {
     if (evaluated) fail();
-    const Lookup::VarResult found = Lookup::lookupVar(cache, env, cref);
-    if (!crefEqualValue(cref, found.binding)) {
+    // A variable of an interpreted call is read from its frame, as the
+    // lookup would find it there (with the cache as it was).
+    const Types::Var* local = nullptr;
+    if (const auto* id = cref.is<DAE::CREF_IDENT>(); id && id->subscripts.empty())
+      local = Cevalfunc::interpreterVariable(env, id->ident);
+    std::optional<Lookup::VarResult> looked;
+    if (!local) looked = Lookup::lookupVar(cache, env, cref);
+    const Types::Binding& binding = local ? local->binding : looked->binding;
+    if (!crefEqualValue(cref, binding)) {
       cyclic = bindingUnderway(env, cref);
       if (cyclic) fail();
       noValue.emplace();
-      return cevalCrefBinding(found.cache, env, cref, found.binding, impl, mode);
+      return cevalCrefBinding(local ? cache : looked->cache, env, cref, binding, impl, mode);
     }
   } catch (const Failure&) {
   }
@@ -300,7 +308,9 @@ CacheValue cevalCrefBinding(const Env::Cache& cache, const Env::Env& env,
     fail();
   }
   if (const auto* vb = binding.is<Types::VALBOUND>()) {
-    Debug::fprint("tcvt", "+++++++ Ceval.cevalCrefBinding DAE.VALBOUND\n");
+    // The note's text is made only when it is written (every read of a
+    // variable with a value passes here).
+    if (ZubOptions::debugFlag("tcvt")) Debug::fprint("tcvt", "+++++++ Ceval.cevalCrefBinding DAE.VALBOUND\n");
     return selectFromValue(cache, env, cref, vb->value, impl, mode);
   }
   const auto& eq = binding.as<Types::EQBOUND>();

@@ -47,7 +47,8 @@ Result cevalCallExp(const Env::Cache& cache, const Env::Env& env, const DAE::Exp
     if (std::optional<Result> r = detail::tryCevalBuiltinCall(cache, env, exp, call, impl, st, mode)) return *r;
   } catch (const Failure&) {
   }
-  if (Absyn::pathString(call.path) != "Connection.isRoot") {
+  const std::string* id = detail::singleIdent(call.path);
+  if (id ? *id != "Connection.isRoot" : Absyn::pathString(call.path) != "Connection.isRoot") {
     try {
       auto [cache1, args] = cevalList(cache, env, call.arguments, impl, st, mode);
       return cevalCallFunction(cache1, env, exp, args, impl, st);

@@ -8,6 +8,16 @@
 
 namespace Ceval::detail {
 
+// The identifier of a path of one identifier (f, or .f), which is also the
+// path printed; null for a longer path. Calls of functions by a plain name
+// need no printing.
+inline const std::string* singleIdent(const Absyn::Path& path) {
+  const Absyn::Path* p = &path;
+  if (const auto* fq = p->is<Absyn::FULLYQUALIFIED>()) p = &fq->path;
+  const auto* id = p->is<Absyn::IDENT>();
+  return id ? &id->name : nullptr;
+}
+
 // The value of one argument expression, evaluated with endSize NONE.
 Result evalArg(const Env::Cache& cache, const Env::Env& env, const DAE::Exp& exp, bool impl,
                const SymbolTable& st, ReportMode mode);

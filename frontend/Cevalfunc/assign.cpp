@@ -17,8 +17,18 @@ DAE::ComponentRef detail::identCref(const std::string& name) {
 
 namespace {
 
-Lookup::VarResult lookup(const Env::Env& env, const std::string& name) {
-  return Lookup::lookupVar(detail::freshCache(), env, detail::identCref(name));
+// The type and binding of the variable that a lookup of the name finds: a
+// variable of the interpreter's scopes read from its frame, any other
+// looked up.
+struct Found {
+  Types::Type type;
+  Types::Binding binding;
+};
+
+Found lookup(const Env::Env& env, const std::string& name) {
+  if (const Types::Var* v = interpreterVariable(env, name)) return Found{v->type, v->binding};
+  Lookup::VarResult r = Lookup::lookupVar(detail::freshCache(), env, detail::identCref(name));
+  return Found{std::move(r.type), std::move(r.binding)};
 }
 
 Env::Env store(const Env::Env& env, const std::string& name, const Types::Type& type,
@@ -31,7 +41,7 @@ Env::Env store(const Env::Env& env, const std::string& name, const Types::Type& 
 Env::Env setRecord(const Value& value, const Env::Env& env, const std::string& name) {
   const auto& record = value.as<Values::RECORD>();
   if (record.index != -1) fail();
-  const Lookup::VarResult found = lookup(env, name);
+  const Found found = lookup(env, name);
   const auto& complex = found.type.kind.as<Types::T_COMPLEX>();
   const std::vector<Types::Var> fields = setValuesInRecord(complex.components, record.names, record.values);
   const Env::Env recordEnv = makeComplexEnv({Env::newFrame(false)}, fields);
@@ -39,7 +49,7 @@ Env::Env setRecord(const Value& value, const Env::Env& env, const std::string& n
 }
 
 Env::Env setPlain(const Value& value, const Env::Env& env, const Absyn::CREF_IDENT& ref) {
-  const Lookup::VarResult found = lookup(env, ref.name);
+  const Found found = lookup(env, ref.name);
   const Value& current = found.binding.as<Types::VALBOUND>().value;
   const Value merged = mergeValues(current, value, ref.subscripts, env, found.type);
   try {

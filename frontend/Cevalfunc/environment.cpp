@@ -86,6 +86,13 @@ Env::Env makeComplexFromValue(const Env::Env& env, const std::string& name, cons
   return detail::declare(env, name, type, Types::VALBOUND{v}, recordEnv);
 }
 
+// Whether makeBinding evaluates a binding of the modifier (and reads the
+// environment): otherwise it gives the type's default.
+bool bindingRead(const SCode::Mod& mod) {
+  const auto* m = mod.is<SCode::MOD>();
+  return m != nullptr && m->binding.has_value();
+}
+
 // An enumeration type found by a name written in the function names its
 // enumeration by that name (E, or a short definition type A = E). The
 // enumeration's full name, that of its literals in the body, is given to the
@@ -116,20 +123,91 @@ Types::Type qualifiedEnumeration(const Types::Type& type, const Absyn::Path& pat
 
 }  // namespace
 
+namespace {
+
+// The variables declared one after the other into the innermost frame. The
+// frame and the environment around it are made only when a declaration
+// reads the environment (a binding, a size, a type looked up by name) and
+// at the end: a variable of a basic type with its default or its argument
+// value reads nothing, and making an environment for each variable would
+// cost more than the rest of a short call. The frames made are those that
+// declaring the variables one at a time would make.
+class Declarations {
+ public:
+  explicit Declarations(const Env::Env& env) : env_(env) {
+    if (!env.empty()) tree_ = env[0]->classesAndVars;
+  }
+  // The environment with the variables declared so far.
+  const Env::Env& env() {
+    if (pending_) {
+      Env::FRAME f = *env_[0];
+      f.classesAndVars = tree_;
+      env_[0] = Env::Frame(std::move(f));
+      pending_ = false;
+    }
+    return env_;
+  }
+  // As detail::declare does it.
+  void declare(const std::string& name, const Types::Type& type, const Types::Binding& binding) {
+    if (env_.empty()) fail();
+    Env::AvlTree t;
+    try {
+      t = Env::avlTreeAdd(tree_, name,
+                          Env::VAR{Types::Var{name, detail::functionVarAttributes(), false, type, binding},
+                                   std::nullopt, Env::InstStatus::TYPED, {}, std::nullopt});
+    } catch (const Failure&) {
+      if (Env::avlTreeFind(tree_, name)) return;
+      fail();
+    }
+    tree_ = std::move(t);
+    pending_ = true;
+  }
+  // The environment with the variables declared, taken out.
+  Env::Env take() {
+    env();
+    return std::move(env_);
+  }
+  // The environment given, as declaring in it made it.
+  void set(Env::Env env) {
+    env_ = std::move(env);
+    if (!env_.empty()) tree_ = env_[0]->classesAndVars;
+    pending_ = false;
+  }
+
+ private:
+  Env::Env env_;
+  Env::AvlTree tree_;
+  bool pending_ = false;
+};
+
+// The type a name denotes, as getTypeFromName gives it; a basic type's
+// name reads no environment.
+Types::Type typeNamed(const Absyn::Path& path, Declarations& decls) {
+  if (const auto* id = path.is<Absyn::IDENT>()) {
+    try {
+      return scalarType(id->name);
+    } catch (const Failure&) {
+    }
+  }
+  return getTypeFromName(path, decls.env());
+}
+
+}  // namespace
+
 Env::Env extendEnvWithInputArgs(const Env::Env& env0, const std::vector<SCode::Element>& elements,
                                 const std::vector<Value>& argValues,
                                 const std::vector<DAE::Exp>& argExps, const Table& table) {
   // Each element is declared by the first of its cases that succeeds; a
   // later element that cannot be declared fails the whole walk (it does not
   // send earlier inputs back to other cases).
-  Env::Env env = env0;
+  Declarations decls(env0);
   size_t next = 0;  // the next argument value and expression
   for (const SCode::Element& el : elements) {
     if (el.is<SCode::EXTENDS>()) continue;
     // An import declares no variable; it is entered into the call's scope so
     // that the names it brings in resolve in the body.
     if (const auto* imp = el.is<SCode::IMPORT>()) {
-      env = Env::extendFrameI(env, imp->import_);
+      decls.set(Env::extendFrameI(decls.env(), imp->import_));
       continue;
     }
     const auto* comp = el.is<SCode::COMPONENT>();
@@ -143,7 +221,7 @@ Env::Env extendEnvWithInputArgs(const Env::Env& env0, const std::vector<SCode::E
         const bool record = argValues[next].is<Values::RECORD>() != nullptr;
         if (record && argExps[next].is<DAE::CALL>()) {
           try {
-            env = makeComplexForEnv(env, comp->name, argExps[next], argValues[next]);
+            decls.set(makeComplexForEnv(decls.env(), comp->name, argExps[next], argValues[next]));
             ++next;
             continue;
           } catch (const Failure&) {
@@ -151,15 +229,14 @@ Env::Env extendEnvWithInputArgs(const Env::Env& env0, const std::vector<SCode::E
         }
         if (record) {
           try {
-            env = makeComplexFromValue(env, comp->name, tpath->path, argValues[next]);
+            decls.set(makeComplexFromValue(decls.env(), comp->name, tpath->path, argValues[next]));
             ++next;
             continue;
           } catch (const Failure&) {
           }
         }
         try {
-          env = detail::declare(env, comp->name, variableTypeOfValue(argValues[next]),
-                                Types::VALBOUND{argValues[next]}, {});
+          decls.declare(comp->name, variableTypeOfValue(argValues[next]), Types::VALBOUND{argValues[next]});
           ++next;
           continue;
         } catch (const Failure&) {
@@ -168,21 +245,27 @@ Env::Env extendEnvWithInputArgs(const Env::Env& env0, const std::vector<SCode::E
       Debug::fprint("failtrace", "- Cevalfunc.extendEnvWithInputArgs with input variable failed\n");
     } else if (dir == Absyn::Direction::BIDIR) {
       try {
-        const Types::Type type = getTypeFromName(tpath->path, env);
+        const Types::Type type = typeNamed(tpath->path, decls);
         if (!type.kind.is<Types::T_COMPLEX>()) fail();
-        const Types::Binding binding = makeBinding(comp->modifications, env, type, table);
-        env = detail::declare(env, comp->name, type, binding, {});
+        const Types::Binding binding = makeBinding(comp->modifications, decls.env(), type, table);
+        decls.declare(comp->name, type, binding);
         continue;
       } catch (const Failure&) {
       }
     }
-    const Types::Type type = qualifiedEnumeration(getTypeFromName(tpath->path, env), tpath->path, env);
-    const Types::Type sized = addDims(type, comp->attributes.arrayDims, env, table);
-    const Types::Binding binding = makeBinding(comp->modifications, env, sized, table);
+    Types::Type type = typeNamed(tpath->path, decls);
+    // Only an enumeration named without its literal looks its name up.
+    if (const auto* e = type.kind.is<Types::T_ENUM>(); e && !e->index)
+      type = qualifiedEnumeration(type, tpath->path, decls.env());
+    const Types::Type sized =
+        comp->attributes.arrayDims.empty() ? type : addDims(type, comp->attributes.arrayDims, decls.env(), table);
+    const Types::Binding binding = bindingRead(comp->modifications)
+                                       ? makeBinding(comp->modifications, decls.env(), sized, table)
+                                       : makeBinding(comp->modifications, Env::emptyEnv, sized, table);
     if (!binding.is<Types::VALBOUND>()) fail();
-    env = detail::declare(env, comp->name, sized, binding, {});
+    decls.declare(comp->name, sized, binding);
   }
-  return env;
+  return decls.take();
 }
 
 Env::Env makeComplexEnv(const Env::Env& env0, const std::vector<Types::Var>& fields) {

@@ -27,11 +27,15 @@ std::vector<Value> getOutputVarValues(const std::vector<SCode::Element>& element
   std::vector<Value> values;
   // An output is declared in the call's scope: its lookup instantiates
   // nothing, so one fresh cache serves them all.
-  std::optional<Env::Cache> cache;
+  std::optional<detail::StepCache> cache;
   for (const SCode::Element& el : elements) {
     const auto* comp = el.is<SCode::COMPONENT>();
     if (!comp || comp->attributes.direction != Absyn::Direction::OUTPUT) continue;
-    if (!cache) cache = detail::freshCache();
+    if (const Types::Var* v = interpreterVariable(env, comp->name)) {
+      if (const auto* b = v->binding.is<Types::VALBOUND>()) values.push_back(b->value);
+      continue;
+    }
+    if (!cache) cache.emplace();
     try {
       const Lookup::VarResult found =
           Lookup::lookupVar(*cache, env, DAE::CREF_IDENT{comp->name, DAE::ET_OTHER{}, {}});
@@ -98,6 +102,20 @@ Body functionBody(const Env::Env& env, const SCode::PARTS& parts, int depth) {
   return body;
 }
 
+// Whether the function's own declarations and sections are its body as
+// they are: no extends clause, and no two declarations of one name.
+bool ownBody(const SCode::PARTS& parts) {
+  for (size_t k = 0; k < parts.elements.size(); ++k) {
+    const SCode::Element& el = parts.elements[k];
+    if (el.is<SCode::EXTENDS>()) return false;
+    const auto* comp = el.is<SCode::COMPONENT>();
+    if (!comp) continue;
+    for (size_t j = 0; j < k; ++j)
+      if (const auto* c = parts.elements[j].is<SCode::COMPONENT>(); c && c->name == comp->name) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 Value cevalUserFunc(const Env::Env& env, const DAE::Exp& callExp, const std::vector<Value>& argValues,
@@ -106,36 +124,47 @@ Value cevalUserFunc(const Env::Env& env, const DAE::Exp& callExp, const std::vec
   if (!call || cls->partialPrefix || !cls->restriction.is<SCode::FUNCTION>()) fail();
   const auto* parts = cls->classDef.is<SCode::PARTS>();
   if (!parts) fail();
-  const std::string name = Absyn::pathString(call->path);
+  // A path of one identifier (f, or .f) prints as the identifier.
+  const Absyn::Path* plain = &call->path;
+  if (const auto* fq = plain->is<Absyn::FULLYQUALIFIED>()) plain = &fq->path;
+  const auto* id = plain->is<Absyn::IDENT>();
+  const std::string name = id ? id->name : Absyn::pathString(call->path);
 
   ErrorQueue::setCheckpoint();
   // The cache is off while the call runs and back to what it was after it,
   // so a nested call does not switch it on for the rest of the outer one.
-  const bool envCache = OptionsMap::getOption("envCache");
+  // Inside another call it is off already, and setting it again changes
+  // nothing.
+  static const auto* option = new std::string("envCache");
+  const bool envCache = OptionsMap::getOption(*option);
   try {
     const detail::CallCount count(name);
     // The functions that the call's lookups and elaborations instantiate are
     // kept for reuse while calls are interpreted.
     const Inst::FunctionReuseSpan reuse;
-    if (!OptionsMap::setOption("envCache", false)) fail();
-    const Body body = functionBody(env, *parts, 0);
-    const std::vector<Rule> rules = createReplacementRules(argValues, body.elements);
+    if (envCache && !OptionsMap::setOption(*option, false)) fail();
+    // Most functions are their own body: it is read in place, not copied.
+    std::optional<Body> built;
+    if (!ownBody(*parts)) built = functionBody(env, *parts, 0);
+    const std::vector<SCode::Element>& elements = built ? built->elements : parts->elements;
+    const std::vector<SCode::Algorithm>& algorithms = built ? built->algorithms : parts->algorithms;
+    const std::vector<Rule> rules = createReplacementRules(argValues, elements);
     // Without rules the table stays empty and is only read: one shared
     // empty table serves every such call.
     static const auto* noRules = new Table(HashTable2::Ops::emptyHashTableSized(1));
     const Table table =
         rules.empty() ? *noRules : generateHashMap(rules, HashTable2::Ops::emptyHashTableSized(detail::smallTableBuckets));
     const Env::Env scope = Env::openScope(env, false, "cevalfunc_" + name);
-    const Env::Env declared = extendEnvWithInputArgs(scope, body.elements, argValues, call->arguments, table);
-    const Env::Env final = evaluateAlgorithmsList(declared, body.algorithms, table);
-    const Value result = convertOutputVarValues(getOutputVarValues(body.elements, final));
+    const Env::Env declared = extendEnvWithInputArgs(scope, elements, argValues, call->arguments, table);
+    const Env::Env final = evaluateAlgorithmsList(declared, algorithms, table);
+    const Value result = convertOutputVarValues(getOutputVarValues(elements, final));
     ErrorQueue::rollBack();
-    OptionsMap::setOption("envCache", envCache);
+    if (envCache) OptionsMap::setOption(*option, envCache);
     return result;
   } catch (const Failure&) {
   }
   Error::rollBackKeepingFaults();
-  OptionsMap::setOption("envCache", envCache);
+  if (envCache) OptionsMap::setOption(*option, envCache);
 
   if (!ZubOptions::debugFlag("failtrace")) fail();
   try {

@@ -28,6 +28,24 @@ inline constexpr long stepCacheBuckets = 1;
 // An empty environment cache for one step of the interpreter (the cache is
 // off while a call runs), with a small table of instantiated functions.
 Env::Cache freshCache();
+// The empty cache of one step for as long as the step runs: a cache that
+// is still empty when the step ends, its tables as they were made, serves a
+// later step, which sees it as a fresh one (making and freeing a fresh cache
+// for each step costs more than a short step). A step that instantiates a
+// function changes the tables, and its cache is dropped.
+class StepCache {
+ public:
+  StepCache();
+  ~StepCache();
+  StepCache(const StepCache&) = delete;
+  StepCache& operator=(const StepCache&) = delete;
+  operator const Env::Cache&() const { return cache_; }
+
+ private:
+  Env::Cache cache_;
+};
+// Drops the caches kept for later steps (when the outermost call ends).
+void forgetSpareCaches();
 
 }  // namespace Cevalfunc::detail
 

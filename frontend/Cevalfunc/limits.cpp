@@ -47,7 +47,10 @@ detail::CallCount::CallCount(const std::string& function) : outer_(budget.functi
 detail::CallCount::~CallCount() {
   --budget.depth;
   budget.function = outer_;
-  if (budget.depth == 0) forgetElaborations();
+  if (budget.depth == 0) {
+    forgetElaborations();
+    forgetSpareCaches();
+  }
 }
 
 long detail::passesSoFar() { return budget.passes; }

@@ -184,7 +184,7 @@ Env::Env detail::evaluateFor(const Env::Env& env, const Absyn::ALG_FOR& statemen
   } catch (const Failure&) {
   }
   if (!value) {
-    auto [c, typed, props, st, dae] = Static::elabExp(detail::freshCache(), env, range, true, std::nullopt, true);
+    auto [c, typed, props, st, dae] = Static::elabExp(detail::StepCache(), env, range, true, std::nullopt, true);
     Error::addMessage(Error::NOT_ARRAY_TYPE_IN_FOR_STATEMENT, {Exp::printExpStr(typed)});
     fail();
   }

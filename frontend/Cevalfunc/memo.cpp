@@ -8,6 +8,8 @@
 // names with the same types. Only an elaboration that queued, read or wrote
 // nothing, ran no interpreted call and held the same recursion guards is
 // kept; the kept ones are forgotten when the outermost call ends.
+#include <array>
+#include <cstdint>
 #include <unordered_map>
 
 #include "frontend/Cevalfunc.hpp"
@@ -59,10 +61,40 @@ bool sameShapeTree(const std::optional<Env::AvlTree>& a, const std::optional<Env
 
 // Every field of a frame but its tree is compared as it is; a field added
 // to frames must be added here.
-static_assert(sizeof(Env::FRAME) == 280, "compare the new field of Env::FRAME in sameShapeFrame");
+static_assert(sizeof(Env::FRAME) == 280, "compare the new field of Env::FRAME in sameShapeFrameFields");
+
+bool sameShapeFrameFields(const Env::Frame& a, const Env::Frame& b);
+
+// Recent comparisons of two frames, by the frames' nodes, with both
+// frames held so that their nodes are not freed and taken by others: the
+// steps of a call compare the call's frame with the same kept frame again
+// and again. A few only: a frame held holds its variables' values, and a
+// loop over a long array makes a new frame with each pass.
+struct ComparedFrames {
+  Env::Frame a;
+  Env::Frame b;
+  bool same = false;
+};
+constexpr size_t comparedSlots = 8;
+
+std::array<ComparedFrames, comparedSlots>& comparedFrames() {
+  static auto* slots = new std::array<ComparedFrames, comparedSlots>();
+  return *slots;
+}
 
 bool sameShapeFrame(const Env::Frame& a, const Env::Frame& b) {
   if (a.sameNode(b)) return true;
+  const size_t at = ((reinterpret_cast<std::uintptr_t>(a.identity()) >> 4) * 31 +
+                     (reinterpret_cast<std::uintptr_t>(b.identity()) >> 4)) %
+                    comparedSlots;
+  const ComparedFrames& slot = comparedFrames()[at];
+  if (slot.a.sameNode(a) && slot.b.sameNode(b)) return slot.same;
+  const bool same = sameShapeFrameFields(a, b);
+  comparedFrames()[at] = ComparedFrames{a, b, same};
+  return same;
+}
+
+bool sameShapeFrameFields(const Env::Frame& a, const Env::Frame& b) {
   const Env::FRAME& x = *a;
   const Env::FRAME& y = *b;
   return x.scopeName == y.scopeName && x.encapsulated == y.encapsulated &&
@@ -158,7 +190,9 @@ Elaboration keptElaboration(const Env::Env& env, const Absyn::Exp& exp, bool doV
   auto it = m.kept.find(key);
   if (it != m.kept.end())
     for (const Kept& k : it->second)
-      if (k.own == own && alikeScopes(k.env, env)) return k.result;
+      // Both have own interpreter scopes in front (the key's outer frame
+      // is the frame behind them).
+      if (k.own == own && sameOuterFrames(k.env, env, own) && sameShapeEnv(k.env, env, own)) return k.result;
   const long writes = Effects::writes();
   const long passes = passesSoFar();
   ErrorQueue::beginReads();
@@ -194,6 +228,7 @@ void forgetElaborations() {
   Memo& m = memo();
   m.kept.clear();
   m.count = 0;
+  comparedFrames().fill(ComparedFrames{});
 }
 
 }  // namespace Cevalfunc::detail

@@ -1,4 +1,7 @@
-// The module initialiser and the name of the for-loop scope.
+// The module initialiser, the name of the for-loop scope and the empty
+// caches of the steps.
+#include <vector>
+
 #include "backend/DAE.hpp"
 #include "backend/Exp.hpp"
 #include "frontend/Absyn.hpp"
@@ -43,6 +46,55 @@ void initModule() {
 Env::Cache detail::freshCache() {
   return Env::CACHE{Array<std::optional<Env::ScopeTree>>(1, std::nullopt), std::nullopt,
                     HashTable5::Ops::emptyHashTableSized(stepCacheBuckets)};
+}
+
+namespace {
+
+// The empty caches of finished steps, for the steps to come: as many as
+// steps have run at once, up to a bound.
+constexpr size_t maxSpareCaches = 64;
+
+std::vector<Env::Cache>& spareCaches() {
+  static auto* spare = new std::vector<Env::Cache>();
+  return *spare;
+}
+
+// Whether the cache is as freshCache makes it: no scope tree, no initial
+// environment, and a table of instantiated functions that no handle has
+// added to (every addition leaves its pair in the shared buckets and its
+// entry in the shared slots).
+bool asMade(const Env::Cache& cache) {
+  const Env::CACHE& c = *cache;
+  if (c.initialEnv || c.scopeTree.size() != 1 || c.scopeTree.vec().front()) return false;
+  const HashTable5::HashTable& t = c.instantiatedFunctions;
+  if (t.entryCount != 0 || t.entries.count != 0 || t.bucketCount != detail::stepCacheBuckets ||
+      t.buckets.size() != static_cast<size_t>(detail::stepCacheBuckets) ||
+      t.entries.capacity != static_cast<long>(t.entries.slots.size()))
+    return false;
+  // A slot is written only with a pair pushed to its bucket, or for a key
+  // found in a bucket: empty buckets leave the slots as they were made.
+  for (const auto& bucket : t.buckets.vec())
+    if (!bucket.empty()) return false;
+  return t.entries.slots.vec().empty() || !t.entries.slots.vec().front();
+}
+
+}  // namespace
+
+void detail::forgetSpareCaches() { spareCaches().clear(); }
+
+detail::StepCache::StepCache() {
+  std::vector<Env::Cache>& spare = spareCaches();
+  if (spare.empty()) {
+    cache_ = freshCache();
+    return;
+  }
+  cache_ = std::move(spare.back());
+  spare.pop_back();
+}
+
+detail::StepCache::~StepCache() {
+  std::vector<Env::Cache>& spare = spareCaches();
+  if (spare.size() < maxSpareCaches && asMade(cache_)) spare.push_back(std::move(cache_));
 }
 
 const std::string& loopScopeName() {

@@ -19,8 +19,14 @@ namespace {
 
 DAE::Exp elaborate(const Env::Env& env, const Absyn::Exp& e, bool doVect,
                    Types::Properties* props = nullptr) {
-  detail::Elaboration r = detail::keptElaboration(env, e, doVect, [&] {
-    auto [c, typed, p, st, dae] = Static::elabExp(detail::freshCache(), env, e, true, std::nullopt, doVect);
+  // One pointer captured: the elaboration is held without an allocation.
+  struct Arguments {
+    const Env::Env& env;
+    const Absyn::Exp& e;
+    bool doVect;
+  } args{env, e, doVect};
+  detail::Elaboration r = detail::keptElaboration(env, e, doVect, [a = &args] {
+    auto [c, typed, p, st, dae] = Static::elabExp(detail::StepCache(), a->env, a->e, true, std::nullopt, a->doVect);
     return detail::Elaboration{typed, p};
   });
   if (props) *props = r.props;
@@ -33,7 +39,7 @@ Value evaluate(const Env::Env& env, const DAE::Exp& typed) {
   if (const auto* b = typed.is<DAE::BCONST>()) return Values::BOOL{b->value};
   if (const auto* i = typed.is<DAE::ICONST>()) return Values::INTEGER{i->value};
   if (const auto* r = typed.is<DAE::RCONST>()) return Values::REAL{r->value};
-  return std::get<1>(Ceval::ceval(detail::freshCache(), env, typed, true, std::nullopt, std::nullopt,
+  return std::get<1>(Ceval::ceval(detail::StepCache(), env, typed, true, std::nullopt, std::nullopt,
                                   Ceval::ReportMode::REPORT));
 }
 
@@ -87,33 +93,37 @@ Env::Env evaluateAssign(const Env::Env& env, const Absyn::ALG_ASSIGN& a, const T
 
 }  // namespace
 
+// Each step gives the environment the next one runs in; the one given is
+// not copied for the first.
 Env::Env evaluateAlgorithmsList(const Env::Env& env0, const std::vector<SCode::Algorithm>& sections,
                                 const Table& table) {
-  Env::Env env = env0;
-  for (const SCode::Algorithm& s : sections) env = evaluateAlgorithms(env, s.statements, table);
+  if (sections.empty()) return env0;
+  Env::Env env = evaluateAlgorithms(env0, sections.front().statements, table);
+  for (size_t k = 1; k < sections.size(); ++k) env = evaluateAlgorithms(env, sections[k].statements, table);
   return env;
 }
 
 Env::Env evaluateAlgorithms(const Env::Env& env0, const std::vector<Absyn::Algorithm>& statements,
                             const Table& table) {
-  Env::Env env = env0;
+  if (statements.empty()) return env0;
   size_t k = 0;
   try {
-    for (; k < statements.size(); ++k) env = evaluateAlgorithm(env, statements[k], table);
+    Env::Env env = evaluateAlgorithm(env0, statements.front(), table);
+    for (k = 1; k < statements.size(); ++k) env = evaluateAlgorithm(env, statements[k], table);
+    return env;
   } catch (const Failure&) {
     // One line for the failing statement and one for each before it.
     for (size_t l = 0; l <= k; ++l) Debug::fprint("failtrace", "- Cevalfunc.evaluateAlgorithms failed\n");
     fail();
   }
-  return env;
 }
 
 Env::Env evaluateConditionalStatement2(const std::vector<Absyn::AlgorithmItem>& items,
                                        const Env::Env& env0, const Table& table) {
-  Env::Env env = env0;
+  std::optional<Env::Env> env;
   for (const Absyn::AlgorithmItem& item : items)
-    if (const auto* i = item.is<Absyn::ALGORITHMITEM>()) env = evaluateAlgorithm(env, i->algorithm_, table);
-  return env;
+    if (const auto* i = item.is<Absyn::ALGORITHMITEM>()) env = evaluateAlgorithm(env ? *env : env0, i->algorithm_, table);
+  return env ? std::move(*env) : env0;
 }
 
 Value evaluateSingleExpression(const Absyn::Exp& exp, const Env::Env& env,
@@ -163,14 +173,12 @@ Env::Env evaluateIfStatementLst(
 Env::Env evaluateAlgorithm(const Env::Env& env, const Absyn::Algorithm& statement, const Table& table) {
   if (const auto* a = statement.is<Absyn::ALG_ASSIGN>()) return evaluateAssign(env, *a, table);
   if (const auto* i = statement.is<Absyn::ALG_IF>()) {
-    // The else branch is a last branch whose condition is true: one shared
-    // node, so that its kept elaboration serves every pass.
-    static const auto* alwaysTrue = new Absyn::Exp(Absyn::BOOL{true});
     if (ifBranch(i->ifExp, i->trueBranch, env, table)) return evaluateConditionalStatement2(i->trueBranch, env, table);
     for (const auto& [condition, items] : i->elseIfAlgorithmBranch)
       if (ifBranch(condition, items, env, table)) return evaluateConditionalStatement2(items, env, table);
-    if (ifBranch(*alwaysTrue, i->elseBranch, env, table)) return evaluateConditionalStatement2(i->elseBranch, env, table);
-    return env;
+    // The else branch is a last branch whose condition is the literal true,
+    // which elaborates and evaluates to true without an effect: it is taken.
+    return evaluateConditionalStatement2(i->elseBranch, env, table);
   }
   if (const auto* f = statement.is<Absyn::ALG_FOR>()) return detail::evaluateFor(env, *f, table);
   if (const auto* w = statement.is<Absyn::ALG_WHILE>()) {

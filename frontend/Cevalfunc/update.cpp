@@ -19,8 +19,8 @@ Value mergeValues(const Value& current, const Value& assigned,
   const std::vector<Absyn::Subscript> rest(subscripts.begin() + 1, subscripts.end());
   if (const auto* s = subscripts.front().is<Absyn::SUBSCRIPT>()) {
     auto [c, typed, props, st, dae] =
-        Static::elabExp(detail::freshCache(), env, s->subScript, true, std::nullopt, false);
-    auto [c1, index, st1] = Ceval::ceval(detail::freshCache(), env, typed, true, std::nullopt,
+        Static::elabExp(detail::StepCache(), env, s->subScript, true, std::nullopt, false);
+    auto [c1, index, st1] = Ceval::ceval(detail::StepCache(), env, typed, true, std::nullopt,
                                          std::nullopt, Ceval::ReportMode::REPORT);
     const long i = index.as<Values::INTEGER>().integer;
     if (i < 1 || i > static_cast<long>(elements.size())) fail();

@@ -13,6 +13,7 @@
 #include "frontend/Builtin.hpp"
 #include "frontend/Ceval.hpp"
 #include "frontend/Cevalfunc.hpp"
+#include "frontend/Cevalfunc/internal.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Types.hpp"
 #include "runtime/ErrorQueue.hpp"
@@ -304,6 +305,108 @@ TEST_F(CevalfuncTest, CallOfAFunctionWithoutStatements) {
   EXPECT_EQ(Cevalfunc::cevalUserFunc(env, call, {vi(1)}, f, {}), Value(Values::TUPLE{{vi(0), vr(0.0)}}));
   EXPECT_TRUE(OptionsMap::getOption("envCache"));
   EXPECT_EQ(ErrorQueue::getNumMessages(), 1);
+}
+
+// A plain name that the leading loop scopes or the call's scope declare is
+// read from the frame, as the lookup finds it there; any other name is left
+// to the lookup (null).
+TEST_F(CevalfuncTest, InterpreterVariablesAreReadWhereTheLookupFindsThem) {
+  const std::vector<SCode::Element> elements{comp("x", Absyn::Direction::INPUT, "Integer"),
+                                             comp("y", Absyn::Direction::OUTPUT)};
+  const Env::Env call = Cevalfunc::extendEnvWithInputArgs(env, elements, {vi(2)}, {DAE::ICONST{2}},
+                                                           HashTable2::emptyHashTable());
+  // An iterator holds its type's default until a pass sets it.
+  const Env::Env loop = Cevalfunc::setValue(vi(7), Cevalfunc::addForLoopScope(call, "i", vi(1)),
+                                            Absyn::CREF{Absyn::CREF_IDENT{"i", {}}});
+  const Env::Env inner = Cevalfunc::addForLoopScope(loop, "x", vr(0.5));
+  const Env::Env plain = Env::openScope(call, false, std::string("M"));
+  struct Case {
+    const Env::Env* scope;
+    std::string name;
+    std::optional<Value> value;  // none: left to the lookup
+  };
+  const std::vector<Case> cases{
+      {&call, "x", vi(2)},        {&call, "y", vr(0.0)},   {&loop, "i", vi(7)},
+      {&loop, "x", vi(2)},        {&inner, "x", vr(0.0)},  {&inner, "i", vi(7)},
+      {&call, "time", std::nullopt},  // a variable of the scopes around the call
+      {&call, "nothing", std::nullopt},
+      {&plain, "x", std::nullopt},  // behind a scope of another kind
+      {&env, "x", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const Types::Var* v = Cevalfunc::interpreterVariable(*c.scope, c.name);
+    ASSERT_EQ(v != nullptr, c.value.has_value()) << c.name;
+    if (!v) continue;
+    const Lookup::VarResult found =
+        Lookup::lookupVar(Env::emptyCache(), *c.scope, DAE::CREF_IDENT{c.name, DAE::ET_OTHER{}, {}});
+    EXPECT_EQ(v->binding, found.binding) << c.name;
+    EXPECT_EQ(v->type, found.type) << c.name;
+    EXPECT_EQ(v->binding.as<Types::VALBOUND>().value, *c.value) << c.name;
+  }
+}
+
+// Declarations that read the variables before them (a size, a binding) see
+// them declared; the environment is the one that declaring the variables
+// one at a time makes.
+TEST_F(CevalfuncTest, DeclarationsReadTheVariablesBeforeThem) {
+  const Absyn::Exp n = Absyn::CREF{Absyn::CREF_IDENT{"n", {}}};
+  // Real v[n]; Integer m = n + 1;
+  SCode::COMPONENT v = comp("v", Absyn::Direction::OUTPUT).as<SCode::COMPONENT>();
+  v.attributes.arrayDims = {Absyn::SUBSCRIPT{n}};
+  SCode::COMPONENT m = comp("m", Absyn::Direction::BIDIR, "Integer").as<SCode::COMPONENT>();
+  m.modifications = SCode::MOD{
+      false, Absyn::Each::NON_EACH, {},
+      std::make_pair(Absyn::Exp(Absyn::BINARY{n, Absyn::Operator::ADD, Absyn::INTEGER{1}}), false)};
+  const std::vector<SCode::Element> elements{comp("n", Absyn::Direction::INPUT, "Integer"), v, m,
+                                             comp("s", Absyn::Direction::OUTPUT, "String")};
+  const Env::Env e = Cevalfunc::extendEnvWithInputArgs(env, elements, {vi(3)}, {DAE::ICONST{3}},
+                                                        HashTable2::emptyHashTable());
+  EXPECT_EQ(valueOf(e, "v"), va({vr(0.0), vr(0.0), vr(0.0)}));
+  EXPECT_EQ(valueOf(e, "m"), vi(4));
+  EXPECT_EQ(valueOf(e, "s"), vs(""));
+  // One declaration at a time: each in the environment the last one gave.
+  Env::Env one = env;
+  for (const SCode::Element& el : elements)
+    one = Cevalfunc::extendEnvWithInputArgs(one, {el}, el.as<SCode::COMPONENT>().name == "n" ? std::vector<Value>{vi(3)}
+                                                                                            : std::vector<Value>{},
+                                            {DAE::ICONST{3}}, HashTable2::emptyHashTable());
+  EXPECT_TRUE(Env::sameEnv(e, one));
+  EXPECT_EQ(e.size(), env.size());
+}
+
+// A step's cache that the step left as it was made serves a later step; a
+// cache held by a running step is not handed to a step nested in it, and one
+// that a function was entered into is not handed out again.
+TEST_F(CevalfuncTest, StepCachesServeLaterStepsOnlyAsMade) {
+  using Cevalfunc::detail::StepCache;
+  auto node = [](const StepCache& s) { return static_cast<const Env::Cache&>(s).identity(); };
+  Cevalfunc::detail::forgetSpareCaches();
+  const void* first = nullptr;
+  {
+    const StepCache outer;
+    first = node(outer);
+    const StepCache nested;
+    EXPECT_NE(node(nested), first);
+  }
+  // The caches handed out stay alive here, so that no other takes a node's
+  // address.
+  std::vector<Env::Cache> held;
+  const void* changed = nullptr;
+  {
+    const StepCache again;
+    EXPECT_EQ(node(again), first);
+    held.push_back(again);
+    held.push_back(Env::addCachedInstFunc(again, Absyn::IDENT{"f"}));
+    changed = node(again);
+  }
+  for (int k = 0; k < 3; ++k) {
+    const StepCache later;
+    EXPECT_NE(node(later), changed);
+    held.push_back(later);
+    EXPECT_THROW(Env::getCachedInstFunc(later, Absyn::IDENT{"f"}), Failure);
+    EXPECT_EQ(Env::printCacheStr(later), "EMPTY CACHE\n");
+  }
+  Cevalfunc::detail::forgetSpareCaches();
 }
 
 }  // namespace
