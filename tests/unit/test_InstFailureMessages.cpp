@@ -105,8 +105,6 @@ const Row rows[] = {
      "end M;\n",
      false,
      {"Error: Class u not found in scope M.",
-      "Error: Variable u not found in scope M",
-      "Error: Class u not found in scope M.",
       "Error: Variable u not found in scope M"}},
     {"subscript on a scalar field of a constant record array",
      "model M\n"
