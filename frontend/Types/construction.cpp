@@ -173,15 +173,19 @@ Type unliftArray(const Type& t) {
 Type makeEnumerationType(const std::optional<Absyn::Path>& path, const std::vector<Var>& literals) {
   const Absyn::Path empty = Absyn::IDENT{""};
   if (literals.empty()) return Type{T_ENUM{std::nullopt, empty, {}, {}}, path};
-  std::vector<std::string> names;
-  for (const Var& v : literals) names.push_back(getVarName(v));
+  std::vector<std::string> list;
+  list.reserve(literals.size());
+  for (const Var& v : literals) list.push_back(getVarName(v));
+  // One list for the type and every literal type.
+  const DAE::EnumNames names(std::move(list));
   std::vector<Var> lits = makeEnumerationType1(path, literals, names, 1);
-  return Type{T_ENUM{std::nullopt, empty, std::move(names), std::move(lits)}, path};
+  return Type{T_ENUM{std::nullopt, empty, names, std::move(lits)}, path};
 }
 
 std::vector<Var> makeEnumerationType1(const std::optional<Absyn::Path>& path, const std::vector<Var>& literals,
-                                      const std::vector<std::string>& names, long firstIndex) {
+                                      const DAE::EnumNames& names, long firstIndex) {
   std::vector<Var> out;
+  out.reserve(literals.size());
   long index = firstIndex;
   for (const Var& v : literals) {
     Var lit = v;
