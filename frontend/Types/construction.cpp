@@ -32,9 +32,16 @@ DAE::ExpType elabTypeCases(const Type& t) {
   if (k.is<T_STRING>()) return DAE::ET_STRING{};
   if (k.is<T_BOOL>()) return DAE::ET_BOOL{};
   if (const auto* e = k.is<T_ENUM>()) {
+    if (e->literals.empty()) return DAE::ET_ENUM{e->index, e->path, e->names, {}};
+    // The expression type of an enumeration holds one variable per literal,
+    // and every reference to a component of the type asks for it: the
+    // references to one type share one expression type.
+    thread_local IdentityCache<TType, DAE::ExpType, 256> recent;
+    if (const DAE::ExpType* et = recent.find(k)) return *et;
     std::vector<DAE::ExpVar> vars;
+    vars.reserve(e->literals.size());
     for (const Var& v : e->literals) vars.push_back(convertFromTypesToExpVar(v));
-    return DAE::ET_ENUM{e->index, e->path, e->names, std::move(vars)};
+    return recent.put(k, DAE::ET_ENUM{e->index, e->path, e->names, std::move(vars)});
   }
   if (k.is<T_ARRAY>()) {
     DAE::ExpType elt = elabType(arrayElementType(t));

@@ -171,6 +171,9 @@ TEST_F(TypesTest, EnumerationAndFunctionTypes) {
   ASSERT_EQ(et.as<DAE::ET_ENUM>().variables.size(), 3u);
   EXPECT_TRUE(et.as<DAE::ET_ENUM>().variables[1].type.as<DAE::ET_ENUM>().names.sameList(k.names));
   EXPECT_TRUE(expTypetoTypesType(et).kind.as<T_ENUM>().names.sameList(k.names));
+  // Asked again for the same type (every reference to a component of it),
+  // the expression type with its literal variables is not made again.
+  EXPECT_TRUE(elabType(e).sameNode(et));
   EXPECT_TRUE(makeEnumerationType(std::nullopt, {}).kind.as<T_ENUM>().names.empty());
 
   Var in = var("x", R), hidden = var("h", I), out = var("y", R);
