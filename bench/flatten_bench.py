@@ -99,6 +99,14 @@ def enumeration(n):
     return 'type E = enumeration(%s);\nmodel T E a = E.e1; E b = E.e2; E c = E.e%d; end T;\n' % (lits, n)
 
 
+def enumeration_references(n):
+    """N literals and N/10 equations that each read a component of the enumeration."""
+    lits = ', '.join('e%d' % i for i in range(1, n + 1))
+    m = max(1, n // 10)
+    eqs = ' '.join('t[%d] = a == E.e%d;' % (i, i) for i in range(1, m + 1))
+    return 'type E = enumeration(%s);\nmodel T E a = E.e1; Boolean t[%d]; equation %s end T;\n' % (lits, m, eqs)
+
+
 RESISTOR = '''connector Pin Real v; flow Real i; end Pin;
 model R Pin p, n; parameter Real r = 1; equation p.v - n.v = r * p.i; p.i + n.i = 0; end R;
 '''
@@ -174,6 +182,7 @@ CASES = {
     'modifier_list': (modifier_list, 1000, 4000),
     'extends_modifier_list': (extends_modifier_list, 1000, 4000),
     'enumeration': (enumeration, 2000, 8000),
+    'enumeration_references': (enumeration_references, 2000, 8000),
     'resistor_chain': (resistor_chain, 500, 2000),
     'unconnected_array': (unconnected_array, 500, 2000),
     'elsewhen_chain': (elsewhen_chain, 1000, 4000),

@@ -107,7 +107,7 @@ Type liftArrayRight(const Type& t, const ArrayDim& d);
 Type unliftArray(const Type& t);
 Type makeEnumerationType(const std::optional<Absyn::Path>& path, const std::vector<Var>& literals);
 std::vector<Var> makeEnumerationType1(const std::optional<Absyn::Path>& path, const std::vector<Var>& literals,
-                                      const std::vector<std::string>& names, long firstIndex);
+                                      const DAE::EnumNames& names, long firstIndex);
 Type makeFunctionType(const std::optional<Absyn::Path>& path, const std::vector<Var>& vars,
                       DAE::InlineType inlineType);
 Type makeReturnType(const std::vector<Var>& outputs);

@@ -32,9 +32,16 @@ DAE::ExpType elabTypeCases(const Type& t) {
   if (k.is<T_STRING>()) return DAE::ET_STRING{};
   if (k.is<T_BOOL>()) return DAE::ET_BOOL{};
   if (const auto* e = k.is<T_ENUM>()) {
+    if (e->literals.empty()) return DAE::ET_ENUM{e->index, e->path, e->names, {}};
+    // The expression type of an enumeration holds one variable per literal,
+    // and every reference to a component of the type asks for it: the
+    // references to one type share one expression type.
+    thread_local IdentityCache<TType, DAE::ExpType, 256> recent;
+    if (const DAE::ExpType* et = recent.find(k)) return *et;
     std::vector<DAE::ExpVar> vars;
+    vars.reserve(e->literals.size());
     for (const Var& v : e->literals) vars.push_back(convertFromTypesToExpVar(v));
-    return DAE::ET_ENUM{e->index, e->path, e->names, std::move(vars)};
+    return recent.put(k, DAE::ET_ENUM{e->index, e->path, e->names, std::move(vars)});
   }
   if (k.is<T_ARRAY>()) {
     DAE::ExpType elt = elabType(arrayElementType(t));
@@ -173,15 +180,19 @@ Type unliftArray(const Type& t) {
 Type makeEnumerationType(const std::optional<Absyn::Path>& path, const std::vector<Var>& literals) {
   const Absyn::Path empty = Absyn::IDENT{""};
   if (literals.empty()) return Type{T_ENUM{std::nullopt, empty, {}, {}}, path};
-  std::vector<std::string> names;
-  for (const Var& v : literals) names.push_back(getVarName(v));
+  std::vector<std::string> list;
+  list.reserve(literals.size());
+  for (const Var& v : literals) list.push_back(getVarName(v));
+  // One list for the type and every literal type.
+  const DAE::EnumNames names(std::move(list));
   std::vector<Var> lits = makeEnumerationType1(path, literals, names, 1);
-  return Type{T_ENUM{std::nullopt, empty, std::move(names), std::move(lits)}, path};
+  return Type{T_ENUM{std::nullopt, empty, names, std::move(lits)}, path};
 }
 
 std::vector<Var> makeEnumerationType1(const std::optional<Absyn::Path>& path, const std::vector<Var>& literals,
-                                      const std::vector<std::string>& names, long firstIndex) {
+                                      const DAE::EnumNames& names, long firstIndex) {
   std::vector<Var> out;
+  out.reserve(literals.size());
   long index = firstIndex;
   for (const Var& v : literals) {
     Var lit = v;

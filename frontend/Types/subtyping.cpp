@@ -47,7 +47,7 @@ bool subtype(const Type& t1, const Type& t2) {
       // variable of an enumeration type matches it as a literal does.
       const auto& n1 = e1->names;
       const auto& n2 = e2->names;
-      if (n2.empty()) return true;
+      if (n2.empty() || n1.sameList(n2)) return true;
       size_t i = 0;
       for (; i < n1.size(); ++i) {
         if (i >= n2.size()) return false;

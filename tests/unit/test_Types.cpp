@@ -162,7 +162,19 @@ TEST_F(TypesTest, EnumerationAndFunctionTypes) {
     const auto& lit = k.literals[static_cast<size_t>(i)].type.kind.as<T_ENUM>();
     EXPECT_EQ(lit.index, i + 1);
     EXPECT_EQ(lit.names, k.names);
+    // Every literal type holds the type's own list, not a copy of it.
+    EXPECT_TRUE(lit.names.sameList(k.names));
   }
+  // The expression types of the type and of a literal keep that list too.
+  const DAE::ExpType et = elabType(e);
+  EXPECT_TRUE(et.as<DAE::ET_ENUM>().names.sameList(k.names));
+  ASSERT_EQ(et.as<DAE::ET_ENUM>().variables.size(), 3u);
+  EXPECT_TRUE(et.as<DAE::ET_ENUM>().variables[1].type.as<DAE::ET_ENUM>().names.sameList(k.names));
+  EXPECT_TRUE(expTypetoTypesType(et).kind.as<T_ENUM>().names.sameList(k.names));
+  // Asked again for the same type (every reference to a component of it),
+  // the expression type with its literal variables is not made again.
+  EXPECT_TRUE(elabType(e).sameNode(et));
+  EXPECT_TRUE(makeEnumerationType(std::nullopt, {}).kind.as<T_ENUM>().names.empty());
 
   Var in = var("x", R), hidden = var("h", I), out = var("y", R);
   in.attributes.direction = Absyn::Direction::INPUT;
@@ -179,6 +191,38 @@ TEST_F(TypesTest, EnumerationAndFunctionTypes) {
 
 // ---------------------------------------------------------------------------
 // Subtyping and supertypes.
+
+// A shared list of literal names compares as the list of strings it holds.
+TEST_F(TypesTest, EnumerationNamesCompareByContents) {
+  const DAE::EnumNames abc{"a", "b", "c"};
+  const DAE::EnumNames copy = abc;
+  struct Case {
+    DAE::EnumNames a, b;
+    bool equal;
+  };
+  const Case cases[] = {
+      {abc, copy, true},
+      {abc, DAE::EnumNames{"a", "b", "c"}, true},
+      {abc, DAE::EnumNames{"a", "b"}, false},
+      {abc, DAE::EnumNames{"a", "c", "b"}, false},
+      {abc, DAE::EnumNames{}, false},
+      {DAE::EnumNames{}, DAE::EnumNames(std::vector<std::string>{}), true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.a == c.b, c.equal) << c.a.size() << " " << c.b.size();
+    EXPECT_EQ(c.a.vec() == c.b.vec(), c.equal);
+  }
+  EXPECT_TRUE(copy.sameList(abc));
+  EXPECT_FALSE(DAE::EnumNames(abc.vec()).sameList(abc));
+  EXPECT_EQ(abc.size(), 3u);
+  EXPECT_EQ(abc.front() + abc[1] + abc.back(), "abc");
+  EXPECT_EQ(std::vector<std::string>(abc.begin(), abc.end()), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_TRUE(DAE::EnumNames{}.vec().empty());
+  // Enumeration types of equal names and literals are equal whether or not
+  // they share one list.
+  EXPECT_EQ(enumT({"a", "b"}), enumT({"a", "b"}));
+  EXPECT_NE(enumT({"a", "b"}), enumT({"a"}));
+}
 
 TEST_F(TypesTest, SubtypePairs) {
   const Type xy = record("A", {var("x", R), var("y", R)});
