@@ -1,0 +1,295 @@
+// What the simplification knows of nodes across calls: the last few
+// expressions that are their own simplified form, and long sums in normal
+// form with an index of their terms, so that adding a term to such a sum
+// costs the new term and not the whole sum again.
+//
+// A node that is its own result stays so: the rules read nothing but the
+// tree (the options that change them are the trace and failtrace, under
+// which nothing here is used). Each table holds its nodes, so an address is
+// never taken by another node while it is listed.
+#include <deque>
+#include <memory>
+#include <unordered_map>
+
+#include "backend/Exp.hpp"
+#include "backend/Exp/internal.hpp"
+#include "runtime/RuntimeOptions.hpp"
+#include "runtime/ZubOptions.hpp"
+
+namespace Exp {
+
+using namespace DAE;
+
+namespace {
+
+// The index of a known sum: its terms in order, and each term's base (the
+// term without its constant coefficient) by its hash, to find the terms a new
+// one would join. `pass1`: every term is its own result of simplify1 and none
+// is a negation, so that the sum is its own result of simplify1 too (no rule
+// of an addition applies to non-constant operands that are not negations).
+struct SumIndex {
+  std::deque<DAE::Exp> terms;
+  std::unordered_multimap<size_t, DAE::Exp> bases;
+  bool pass1 = true;
+};
+
+struct Fixed {
+  DAE::Exp node;
+  bool pass1 = false, pass2 = false;
+};
+
+struct Known {
+  DAE::Exp node;
+  std::shared_ptr<SumIndex> index;
+};
+
+// A few slots each: the front end hands the result of one call to the next.
+constexpr size_t fixedSlots = 8;
+constexpr size_t sumSlots = 4;
+
+struct Memory {
+  Fixed fixed[fixedSlots];
+  size_t nextFixed = 0;
+  Known sums[sumSlots];
+  size_t nextSum = 0;
+};
+
+Memory& memory() {
+  static Memory* const m = new Memory;
+  return *m;
+}
+
+Known* findSum(const DAE::Exp& e) {
+  for (Known& k : memory().sums)
+    if (!k.node.empty() && k.node.sameNode(e)) return &k;
+  return nullptr;
+}
+
+void enterSum(const DAE::Exp& e, std::shared_ptr<SumIndex> index) {
+  Memory& m = memory();
+  m.sums[m.nextSum] = Known{e, std::move(index)};
+  m.nextSum = (m.nextSum + 1) % sumSlots;
+}
+
+// Drops the entry of a sum whose index moves on to a longer sum.
+void dropSum(Known* k) {
+  if (k) *k = Known{};
+}
+
+bool isAdd(const DAE::Exp& e) {
+  auto b = e.is<BINARY>();
+  return b && b->op.is<ADD>();
+}
+
+// Whether the right-nested spine of additions of e has at least n operators.
+bool spineAtLeast(const DAE::Exp& e, size_t n) {
+  const DAE::Exp* x = &e;
+  for (size_t k = 0; k < n; ++k) {
+    auto b = x->is<BINARY>();
+    if (!b || !b->op.is<ADD>()) return false;
+    x = &b->right;
+  }
+  return true;
+}
+
+struct Term {
+  DAE::Exp base;
+  size_t hash;
+  bool pass1;
+};
+
+bool isNegation(const DAE::Exp& e) {
+  auto u = e.is<UNARY>();
+  return u && u->op.is<UMINUS>();
+}
+
+// A term that the normal form of a sum gives back as it is: its own only
+// term, not constant, its own result of simplify2, and the same tree after
+// the coefficient is taken off and put back as simplifyAdd does.
+std::optional<Term> stableTerm(const DAE::Exp& t) {
+  std::vector<DAE::Exp> ts = terms(t);
+  if (ts.size() != 1 || !ts[0].sameNode(t)) return std::nullopt;
+  if (isConst(t)) return std::nullopt;
+  if ((t.is<BINARY>() || t.is<UNARY>()) && !detail::sameTree(simplify2(t), t)) return std::nullopt;
+  const CoeffPair p = simplifyBinaryAddCoeff2(t);
+  auto back = tryCall([&] { return simplifyAddMakeMul(simplifyAddJoinTerms({p})); });
+  if (!back || back->size() != 1 || !detail::sameTree((*back)[0], t)) return std::nullopt;
+  const bool pass1 = !isNegation(t) && detail::sameTree(simplify1(t), t);
+  return Term{p.first, expHash(p.first), pass1};
+}
+
+bool equalBases(const DAE::Exp& earlier, const DAE::Exp& later) {
+  try {
+    return expEqual(earlier, later);
+  } catch (const Failure&) {
+    return false;
+  }
+}
+
+// Whether a base would join one of the index's: `after` when the base comes
+// after the index's terms in the sum, else before them.
+bool joinsIndex(const SumIndex& index, const Term& t, bool after) {
+  auto range = index.bases.equal_range(t.hash);
+  for (auto it = range.first; it != range.second; ++it)
+    if (after ? equalBases(it->second, t.base) : equalBases(t.base, it->second)) return true;
+  return false;
+}
+
+// Enters a term's base; the term itself goes to the front or the back of the
+// list as it stands in the sum.
+void add(SumIndex& index, const Term& t) {
+  index.bases.emplace(t.hash, t.base);
+  index.pass1 = index.pass1 && t.pass1;
+}
+
+bool scalarSum(const DAE::Exp& e) {
+  auto t = tryCall([&] { return typeof(e); });
+  return t && (t->is<ET_INT>() || t->is<ET_REAL>());
+}
+
+// The index of e when e is a long sum in normal form (see knownSum), checked
+// term by term; nothing otherwise.
+std::shared_ptr<SumIndex> checkedSum(const DAE::Exp& e) {
+  if (!spineAtLeast(e, detail::sumChainMin - 1) || !scalarSum(e)) return nullptr;
+  const std::vector<DAE::Exp> ts = terms(e);
+  if (ts.size() < detail::sumChainMin) return nullptr;
+  auto rebuilt = tryCall([&] { return makeSum(ts); });
+  if (!rebuilt || !detail::sameTree(*rebuilt, e)) return nullptr;
+  auto index = std::make_shared<SumIndex>();
+  index->bases.reserve(ts.size());
+  for (const DAE::Exp& t : ts) {
+    auto st = stableTerm(t);
+    if (!st || joinsIndex(*index, *st, true)) return nullptr;
+    add(*index, *st);
+  }
+  index->terms.assign(ts.begin(), ts.end());
+  return index;
+}
+
+// The known sum e, checked and entered when it is not listed yet.
+Known* knownOrChecked(const DAE::Exp& e) {
+  if (Known* k = findSum(e)) return k;
+  if (!isAdd(e)) return nullptr;
+  auto index = checkedSum(e);
+  if (!index) return nullptr;
+  enterSum(e, std::move(index));
+  return findSum(e);
+}
+
+// Terms ls[0 .. n-1] put before the sum r, as makeSum builds them followed
+// by r's terms: r is shared.
+template <class List>
+DAE::Exp prepend(const List& ls, size_t n, const DAE::Exp& r) {
+  DAE::Exp acc = r;
+  for (size_t k = n; k-- > 0;) {
+    ExpType t = typeof(acc);
+    acc = BINARY{ls[k], ADD{std::move(t)}, acc};
+  }
+  return acc;
+}
+
+}  // namespace
+
+namespace detail {
+
+bool shortcutsOn() { return !RuntimeOptions::traceFlag() && !ZubOptions::debugFlag("failtrace"); }
+
+bool knownFixed(const DAE::Exp& e, int pass) {
+  for (const Fixed& f : memory().fixed)
+    if (!f.node.empty() && f.node.sameNode(e) && (pass == 1 ? f.pass1 : f.pass2)) return shortcutsOn();
+  if (pass == 1)
+    if (Known* k = findSum(e); k && k->index->pass1) return shortcutsOn();
+  return false;
+}
+
+void noteFixed(const DAE::Exp& e, int pass) {
+  if (!e.is<BINARY>() && !e.is<UNARY>()) return;
+  Memory& m = memory();
+  for (Fixed& f : m.fixed) {
+    if (!f.node.empty() && f.node.sameNode(e)) {
+      (pass == 1 ? f.pass1 : f.pass2) = true;
+      return;
+    }
+  }
+  Fixed& f = m.fixed[m.nextFixed];
+  f = Fixed{e, pass == 1, pass == 2};
+  m.nextFixed = (m.nextFixed + 1) % fixedSlots;
+}
+
+bool knownSum(const DAE::Exp& e) { return findSum(e) && shortcutsOn(); }
+
+std::optional<DAE::Exp> joinSums(const DAE::Exp& l, const DAE::Exp& r) {
+  // Cheap refusals first: a sum is known or checked only when long.
+  const bool lLong = findSum(l) || spineAtLeast(l, detail::sumChainMin - 1);
+  const bool rLong = findSum(r) || spineAtLeast(r, detail::sumChainMin - 1);
+  if ((!lLong && !rLong) || !shortcutsOn()) return std::nullopt;
+  Known* lk = lLong ? knownOrChecked(l) : nullptr;
+  Known* rk = rLong ? knownOrChecked(r) : nullptr;
+  if (!lk && !rk) return std::nullopt;
+  try {
+    if (lk && rk) {
+      if (lk == rk) return std::nullopt;  // x + x joins
+      // Each term of the shorter sum is looked up in the longer one's index.
+      SumIndex& li = *lk->index;
+      SumIndex& ri = *rk->index;
+      const bool lShorter = li.terms.size() <= ri.terms.size();
+      const std::deque<DAE::Exp>& shortTerms = lShorter ? li.terms : ri.terms;
+      std::vector<Term> moved;
+      moved.reserve(shortTerms.size());
+      for (const DAE::Exp& t : shortTerms) {
+        const CoeffPair p = simplifyBinaryAddCoeff2(t);
+        moved.push_back(Term{p.first, expHash(p.first), lShorter ? li.pass1 : ri.pass1});
+        if (joinsIndex(lShorter ? ri : li, moved.back(), !lShorter)) return std::nullopt;
+      }
+      const DAE::Exp result = prepend(li.terms, li.terms.size(), r);
+      std::shared_ptr<SumIndex> index = lShorter ? rk->index : lk->index;
+      for (const Term& t : moved) add(*index, t);
+      if (lShorter)
+        index->terms.insert(index->terms.begin(), li.terms.begin(), li.terms.end());
+      else
+        index->terms.insert(index->terms.end(), ri.terms.begin(), ri.terms.end());
+      dropSum(lk);
+      dropSum(rk);
+      enterSum(result, std::move(index));
+      return result;
+    }
+    if (rk) {
+      // A term put before a known sum: the sum is shared.
+      auto t = stableTerm(l);
+      if (!t || joinsIndex(*rk->index, *t, false)) return std::nullopt;
+      const DAE::Exp result = prepend(std::vector<DAE::Exp>{l}, 1, r);
+      std::shared_ptr<SumIndex> index = rk->index;
+      add(*index, *t);
+      index->terms.push_front(l);
+      dropSum(rk);
+      enterSum(result, std::move(index));
+      return result;
+    }
+    // A term put after a known sum: the sum is made again with it last, the
+    // last pair as makeSum makes it.
+    auto t = stableTerm(r);
+    if (!t || joinsIndex(*lk->index, *t, true)) return std::nullopt;
+    std::deque<DAE::Exp>& ts = lk->index->terms;
+    const DAE::Exp result = prepend(ts, ts.size() - 1, makeSum({ts.back(), r}));
+    std::shared_ptr<SumIndex> index = lk->index;
+    add(*index, *t);
+    index->terms.push_back(r);
+    dropSum(lk);
+    if (scalarSum(result)) enterSum(result, std::move(index));
+    return result;
+  } catch (const Failure&) {
+    // The rules meet the same failure and give what they give for it.
+    return std::nullopt;
+  }
+}
+
+}  // namespace detail
+
+void resetSimplifyMemory() {
+  Memory& m = memory();
+  for (Fixed& f : m.fixed) f = Fixed{};
+  for (Known& k : m.sums) k = Known{};
+  m.nextFixed = m.nextSum = 0;
+}
+
+}  // namespace Exp
