@@ -71,11 +71,6 @@ void enterSum(const DAE::Exp& e, std::shared_ptr<SumIndex> index) {
   m.nextSum = (m.nextSum + 1) % sumSlots;
 }
 
-// Drops the entry of a sum whose index moves on to a longer sum.
-void dropSum(Known* k) {
-  if (k) *k = Known{};
-}
-
 bool isAdd(const DAE::Exp& e) {
   auto b = e.is<BINARY>();
   return b && b->op.is<ADD>();
@@ -166,14 +161,17 @@ std::shared_ptr<SumIndex> checkedSum(const DAE::Exp& e) {
   return index;
 }
 
-// The known sum e, checked and entered when it is not listed yet.
-Known* knownOrChecked(const DAE::Exp& e) {
-  if (Known* k = findSum(e)) return k;
+// The index of the known sum e, taken out of the list (so that a nested call
+// meeting e again checks it anew rather than changing this index), or made
+// by checking e; null when e is not a known sum.
+std::shared_ptr<SumIndex> takeSum(const DAE::Exp& e) {
+  if (Known* k = findSum(e)) {
+    std::shared_ptr<SumIndex> index = std::move(k->index);
+    *k = Known{};
+    return index;
+  }
   if (!isAdd(e)) return nullptr;
-  auto index = checkedSum(e);
-  if (!index) return nullptr;
-  enterSum(e, std::move(index));
-  return findSum(e);
+  return checkedSum(e);
 }
 
 // Terms ls[0 .. n-1] put before the sum r, as makeSum builds them followed
@@ -219,68 +217,74 @@ void noteFixed(const DAE::Exp& e, int pass) {
 bool knownSum(const DAE::Exp& e) { return findSum(e) && shortcutsOn(); }
 
 std::optional<DAE::Exp> joinSums(const DAE::Exp& l, const DAE::Exp& r) {
-  // Cheap refusals first: a sum is known or checked only when long.
+  // Cheap refusals first: a sum is known or checked only when long; a sum
+  // added to itself joins every term.
   const bool lLong = findSum(l) || spineAtLeast(l, detail::sumChainMin - 1);
   const bool rLong = findSum(r) || spineAtLeast(r, detail::sumChainMin - 1);
-  if ((!lLong && !rLong) || !shortcutsOn()) return std::nullopt;
-  Known* lk = lLong ? knownOrChecked(l) : nullptr;
-  Known* rk = rLong ? knownOrChecked(r) : nullptr;
-  if (!lk && !rk) return std::nullopt;
+  if ((!lLong && !rLong) || l.sameNode(r) || !shortcutsOn()) return std::nullopt;
+  std::shared_ptr<SumIndex> li = lLong ? takeSum(l) : nullptr;
+  std::shared_ptr<SumIndex> ri = rLong ? takeSum(r) : nullptr;
+  if (!li && !ri) return std::nullopt;
+  // Whatever the outcome, each index goes back to the list with its sum or
+  // with the sum made of both.
+  std::optional<DAE::Exp> result;
+  std::shared_ptr<SumIndex> joined;
   try {
-    if (lk && rk) {
-      if (lk == rk) return std::nullopt;  // x + x joins
+    if (li && ri) {
       // Each term of the shorter sum is looked up in the longer one's index.
-      SumIndex& li = *lk->index;
-      SumIndex& ri = *rk->index;
-      const bool lShorter = li.terms.size() <= ri.terms.size();
-      const std::deque<DAE::Exp>& shortTerms = lShorter ? li.terms : ri.terms;
+      const bool lShorter = li->terms.size() <= ri->terms.size();
+      const SumIndex& shorter = lShorter ? *li : *ri;
+      SumIndex& longer = lShorter ? *ri : *li;
       std::vector<Term> moved;
-      moved.reserve(shortTerms.size());
-      for (const DAE::Exp& t : shortTerms) {
+      moved.reserve(shorter.terms.size());
+      bool joins = false;
+      for (const DAE::Exp& t : shorter.terms) {
         const CoeffPair p = simplifyBinaryAddCoeff2(t);
-        moved.push_back(Term{p.first, expHash(p.first), lShorter ? li.pass1 : ri.pass1});
-        if (joinsIndex(lShorter ? ri : li, moved.back(), !lShorter)) return std::nullopt;
+        moved.push_back(Term{p.first, expHash(p.first), shorter.pass1});
+        if ((joins = joinsIndex(longer, moved.back(), !lShorter))) break;
       }
-      const DAE::Exp result = prepend(li.terms, li.terms.size(), r);
-      std::shared_ptr<SumIndex> index = lShorter ? rk->index : lk->index;
-      for (const Term& t : moved) add(*index, t);
-      if (lShorter)
-        index->terms.insert(index->terms.begin(), li.terms.begin(), li.terms.end());
-      else
-        index->terms.insert(index->terms.end(), ri.terms.begin(), ri.terms.end());
-      dropSum(lk);
-      dropSum(rk);
-      enterSum(result, std::move(index));
-      return result;
-    }
-    if (rk) {
+      if (!joins) {
+        result = prepend(li->terms, li->terms.size(), r);
+        for (const Term& t : moved) add(longer, t);
+        if (lShorter)
+          longer.terms.insert(longer.terms.begin(), li->terms.begin(), li->terms.end());
+        else
+          longer.terms.insert(longer.terms.end(), ri->terms.begin(), ri->terms.end());
+        joined = lShorter ? ri : li;
+      }
+    } else if (ri) {
       // A term put before a known sum: the sum is shared.
       auto t = stableTerm(l);
-      if (!t || joinsIndex(*rk->index, *t, false)) return std::nullopt;
-      const DAE::Exp result = prepend(std::vector<DAE::Exp>{l}, 1, r);
-      std::shared_ptr<SumIndex> index = rk->index;
-      add(*index, *t);
-      index->terms.push_front(l);
-      dropSum(rk);
-      enterSum(result, std::move(index));
-      return result;
+      if (t && !joinsIndex(*ri, *t, false)) {
+        result = prepend(std::vector<DAE::Exp>{l}, 1, r);
+        add(*ri, *t);
+        ri->terms.push_front(l);
+        joined = ri;
+      }
+    } else {
+      // A term put after a known sum: the sum is made again with it last,
+      // the last pair as makeSum makes it.
+      auto t = stableTerm(r);
+      if (t && !joinsIndex(*li, *t, true)) {
+        const std::deque<DAE::Exp>& ts = li->terms;
+        result = prepend(ts, ts.size() - 1, makeSum({ts.back(), r}));
+        add(*li, *t);
+        li->terms.push_back(r);
+        joined = li;
+      }
     }
-    // A term put after a known sum: the sum is made again with it last, the
-    // last pair as makeSum makes it.
-    auto t = stableTerm(r);
-    if (!t || joinsIndex(*lk->index, *t, true)) return std::nullopt;
-    std::deque<DAE::Exp>& ts = lk->index->terms;
-    const DAE::Exp result = prepend(ts, ts.size() - 1, makeSum({ts.back(), r}));
-    std::shared_ptr<SumIndex> index = lk->index;
-    add(*index, *t);
-    index->terms.push_back(r);
-    dropSum(lk);
-    if (scalarSum(result)) enterSum(result, std::move(index));
-    return result;
   } catch (const Failure&) {
     // The rules meet the same failure and give what they give for it.
-    return std::nullopt;
+    result.reset();
+    joined.reset();
   }
+  if (result) {
+    if (scalarSum(*result)) enterSum(*result, std::move(joined));
+    return result;
+  }
+  if (li) enterSum(l, std::move(li));
+  if (ri) enterSum(r, std::move(ri));
+  return std::nullopt;
 }
 
 }  // namespace detail
