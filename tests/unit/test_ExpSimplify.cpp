@@ -575,6 +575,15 @@ TEST_F(ExpSimplifyTest, LongSumsSimplifyAsWithoutShortcuts) {
         for (long k = 39; k >= 1; --k) e = ::Exp::simplify(sub(xk(k), e));
         return ::Exp::simplify(add(e, elaborated(refs(1, 20))));
       },
+      // A known sum simplified again, and as the operand of other rules.
+      [&] { return ::Exp::simplify(::Exp::simplify(elaborated(with(xs, 10, mul(rc(0.5), xk(3)))))); },
+      [&] { return ::Exp::simplify(add(elaborated(xs), rc(1.0))); },
+      [&] { return ::Exp::simplify(add(rc(1.0), elaborated(xs))); },
+      [&] { return ::Exp::simplify(sub(elaborated(xs), xk(3))); },
+      [&] { return ::Exp::simplify(sub(xk(3), elaborated(xs))); },
+      [&] { return ::Exp::simplify(mul(elaborated(xs), rc(2.0))); },
+      [&] { return ::Exp::simplify(div(elaborated(xs), rc(4.0))); },
+      [&] { return ::Exp::simplify(add(elaborated(xs), neg(elaborated(refs(1, 20))))); },
       // A long sum inside a product and under a sign.
       [&] { return ::Exp::simplify(mul(cr("p"), add(elaborated(refs(1, 20)), xk(21)))); },
       [&] { return ::Exp::simplify(neg(add(elaborated(refs(1, 20)), xk(21)))); },
