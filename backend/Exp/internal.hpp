@@ -103,7 +103,8 @@ void noteFixed(const DAE::Exp& e, int pass);
 // Whether e is a sum in normal form known by its terms: the right-nested
 // chain that makeSum builds of at least `sumChainMin` terms, none constant,
 // each its own result of simplify2 and of the coefficient round trip of
-// simplifyAdd, no two joined. simplify2 gives such a sum back unchanged.
+// simplifyAdd, no two joined, perhaps after one non-zero number. simplify2
+// gives such a sum back unchanged.
 bool knownSum(const DAE::Exp& e);
 inline constexpr size_t sumChainMin = 15;
 

@@ -27,7 +27,12 @@ namespace {
 // one would join. `pass1`: every term is its own result of simplify1 and none
 // is a negation, so that the sum is its own result of simplify1 too (no rule
 // of an addition applies to non-constant operands that are not negations).
+//
+// A sum may also begin with one constant, a non-zero Integer or Real number
+// (`head`): the rules put the folded constants of a sum first, then the other
+// terms as makeSum nests them (`body`), the addition typed as the body.
 struct SumIndex {
+  DAE::Exp head;
   std::deque<DAE::Exp> terms;
   std::unordered_multimap<size_t, DAE::Exp> bases;
   bool pass1 = true;
@@ -142,14 +147,35 @@ bool scalarSum(const DAE::Exp& e) {
   return t && (t->is<ET_INT>() || t->is<ET_REAL>());
 }
 
+bool headConstant(const DAE::Exp& c) { return (c.is<ICONST>() || c.is<RCONST>()) && !isZero(c); }
+
+// The sum of a constant and a body as the rules make it.
+DAE::Exp withHead(const DAE::Exp& head, const DAE::Exp& body) {
+  if (head.empty()) return body;
+  return BINARY{head, ADD{typeof(body)}, body};
+}
+
+// The terms after the constant.
+const DAE::Exp& bodyOf(const DAE::Exp& sum, const SumIndex& index) {
+  return index.head.empty() ? sum : sum.as<BINARY>().right;
+}
+
 // The index of e when e is a long sum in normal form (see knownSum), checked
 // term by term; nothing otherwise.
 std::shared_ptr<SumIndex> checkedSum(const DAE::Exp& e) {
-  if (!spineAtLeast(e, detail::sumChainMin - 1) || !scalarSum(e)) return nullptr;
-  const std::vector<DAE::Exp> ts = terms(e);
+  DAE::Exp head;
+  const DAE::Exp* body = &e;
+  if (auto b = e.is<BINARY>(); b && b->op.is<ADD>() && headConstant(b->left)) {
+    head = b->left;
+    body = &b->right;
+    if (!(b->op == Operator(ADD{typeof(*body)}))) return nullptr;
+  }
+  const DAE::Exp& chain = *body;
+  if (!spineAtLeast(chain, detail::sumChainMin - 1) || !scalarSum(chain)) return nullptr;
+  const std::vector<DAE::Exp> ts = terms(chain);
   if (ts.size() < detail::sumChainMin) return nullptr;
   auto rebuilt = tryCall([&] { return makeSum(ts); });
-  if (!rebuilt || !detail::sameTree(*rebuilt, e)) return nullptr;
+  if (!rebuilt || !detail::sameTree(*rebuilt, chain)) return nullptr;
   auto index = std::make_shared<SumIndex>();
   index->bases.reserve(ts.size());
   for (const DAE::Exp& t : ts) {
@@ -158,6 +184,7 @@ std::shared_ptr<SumIndex> checkedSum(const DAE::Exp& e) {
     add(*index, *st);
   }
   index->terms.assign(ts.begin(), ts.end());
+  index->head = head;
   return index;
 }
 
@@ -225,6 +252,15 @@ std::optional<DAE::Exp> joinSums(const DAE::Exp& l, const DAE::Exp& r) {
   std::shared_ptr<SumIndex> li = lLong ? takeSum(l) : nullptr;
   std::shared_ptr<SumIndex> ri = rLong ? takeSum(r) : nullptr;
   if (!li && !ri) return std::nullopt;
+  // Constants of both sides are folded by the rules.
+  const bool twoConstants = li && ri ? !li->head.empty() && !ri->head.empty()
+                            : li    ? !li->head.empty() && isConst(r)
+                                    : !ri->head.empty() && isConst(l);
+  if (twoConstants) {
+    if (li) enterSum(l, std::move(li));
+    if (ri) enterSum(r, std::move(ri));
+    return std::nullopt;
+  }
   // Whatever the outcome, each index goes back to the list with its sum or
   // with the sum made of both.
   std::optional<DAE::Exp> result;
@@ -244,7 +280,9 @@ std::optional<DAE::Exp> joinSums(const DAE::Exp& l, const DAE::Exp& r) {
         if ((joins = joinsIndex(longer, moved.back(), !lShorter))) break;
       }
       if (!joins) {
-        result = prepend(li->terms, li->terms.size(), r);
+        const DAE::Exp head = li->head.empty() ? ri->head : li->head;
+        result = withHead(head, prepend(li->terms, li->terms.size(), bodyOf(r, *ri)));
+        longer.head = head;
         for (const Term& t : moved) add(longer, t);
         if (lShorter)
           longer.terms.insert(longer.terms.begin(), li->terms.begin(), li->terms.end());
@@ -252,11 +290,20 @@ std::optional<DAE::Exp> joinSums(const DAE::Exp& l, const DAE::Exp& r) {
           longer.terms.insert(longer.terms.end(), ri->terms.begin(), ri->terms.end());
         joined = lShorter ? ri : li;
       }
+    } else if (ri && headConstant(l) && ri->head.empty()) {
+      // A constant and a known sum: the constant comes first.
+      result = withHead(l, r);
+      ri->head = l;
+      joined = ri;
+    } else if (li && headConstant(r) && li->head.empty()) {
+      result = withHead(r, l);
+      li->head = r;
+      joined = li;
     } else if (ri) {
       // A term put before a known sum: the sum is shared.
       auto t = stableTerm(l);
       if (t && !joinsIndex(*ri, *t, false)) {
-        result = prepend(std::vector<DAE::Exp>{l}, 1, r);
+        result = withHead(ri->head, prepend(std::vector<DAE::Exp>{l}, 1, bodyOf(r, *ri)));
         add(*ri, *t);
         ri->terms.push_front(l);
         joined = ri;
@@ -267,7 +314,7 @@ std::optional<DAE::Exp> joinSums(const DAE::Exp& l, const DAE::Exp& r) {
       auto t = stableTerm(r);
       if (t && !joinsIndex(*li, *t, true)) {
         const std::deque<DAE::Exp>& ts = li->terms;
-        result = prepend(ts, ts.size() - 1, makeSum({ts.back(), r}));
+        result = withHead(li->head, prepend(ts, ts.size() - 1, makeSum({ts.back(), r})));
         add(*li, *t);
         li->terms.push_back(r);
         joined = li;
