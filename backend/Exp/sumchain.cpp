@@ -203,13 +203,14 @@ std::shared_ptr<SumIndex> takeSum(const DAE::Exp& e) {
 
 // Terms ls[0 .. n-1] put before the sum r, as makeSum builds them followed
 // by r's terms: r is shared.
+// Every addition is typed as r (an addition is typed as its operator), so
+// they share one operator.
 template <class List>
 DAE::Exp prepend(const List& ls, size_t n, const DAE::Exp& r) {
+  if (n == 0) return r;
+  const Operator op = ADD{typeof(r)};
   DAE::Exp acc = r;
-  for (size_t k = n; k-- > 0;) {
-    ExpType t = typeof(acc);
-    acc = BINARY{ls[k], ADD{std::move(t)}, acc};
-  }
+  for (size_t k = n; k-- > 0;) acc = BINARY{ls[k], op, std::move(acc)};
   return acc;
 }
 
