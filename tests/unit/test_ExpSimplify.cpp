@@ -584,6 +584,15 @@ TEST_F(ExpSimplifyTest, LongSumsSimplifyAsWithoutShortcuts) {
       [&] { return ::Exp::simplify(mul(elaborated(xs), rc(2.0))); },
       [&] { return ::Exp::simplify(div(elaborated(xs), rc(4.0))); },
       [&] { return ::Exp::simplify(add(elaborated(xs), neg(elaborated(refs(1, 20))))); },
+      // A term holding the very sum it is added to.
+      [&] {
+        DAE::Exp s = elaborated(xs);
+        return ::Exp::simplify(add(s, mul(cr("p"), s)));
+      },
+      [&] {
+        DAE::Exp s = elaborated(xs);
+        return ::Exp::simplify(add(mul(cr("p"), add(s, xk(41))), s));
+      },
       // A long sum inside a product and under a sign.
       [&] { return ::Exp::simplify(mul(cr("p"), add(elaborated(refs(1, 20)), xk(21)))); },
       [&] { return ::Exp::simplify(neg(add(elaborated(refs(1, 20)), xk(21)))); },
