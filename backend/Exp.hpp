@@ -267,6 +267,10 @@ DAE::Exp simplify2(const DAE::Exp& e);
 // simplify1, timed on the processor clock: a pass over 0.01 s prints the
 // time, the expression and its result on standard output.
 DAE::Exp simplify1time(const DAE::Exp& e);
+// Forgets what the simplification knows of nodes across calls (expressions
+// that are their own simplified form, long sums in normal form): for tests;
+// the knowledge never changes a result, only its cost.
+void resetSimplifyMemory();
 // The rules of a unary operator; whole is the rebuilt expression, e its
 // simplified operand.
 DAE::Exp simplifyUnary(const DAE::Exp& whole, const DAE::Operator& op, const DAE::Exp& e);

@@ -3,7 +3,10 @@
 // distinct factors, each through Exp.simplify, for N = 10^3 and 10^4, with
 // their ratio (the second pass normalises every level of a chain, so
 // quadratic, about 100, is the bound), and a nest of sums in products of
-// depth N/50, each level as in polynomials written for evaluation.
+// depth N/50, each level as in polynomials written for evaluation. Then the
+// shapes as the front end elaborates them, every level simplified with the
+// previous level's result as its operand: a sum of N/4 distinct references
+// x[1] + x[2] + ... and a chain x - (z - (x - (z - ...))) of depth N/4.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -19,7 +22,7 @@ using Clock = std::chrono::steady_clock;
 
 DAE::Exp ref(long i) { return CREF{CREF_IDENT{"x", ET_REAL{}, {INDEX{ICONST{i}}}}, ET_REAL{}}; }
 
-enum class Term { REF, SCALED, CHOICE, NEST };
+enum class Term { REF, SCALED, CHOICE, NEST, LEVELS, ALTERNATING };
 
 // The i-th term: x[i], 0.5 * x[i], or if c[i] then x[i] else 0.5 * x[i].
 DAE::Exp term(long i, Term kind) {
@@ -31,6 +34,20 @@ DAE::Exp term(long i, Term kind) {
 }
 
 DAE::Exp nest(long n);
+
+// The result of simplifying every level of a chain as the front end does.
+DAE::Exp levels(long n, Term kind) {
+  if (kind == Term::LEVELS) {
+    DAE::Exp e = ::Exp::simplify(ref(1));
+    for (long i = 2; i <= n; ++i) e = ::Exp::simplify(BINARY{e, ADD{ET_REAL{}}, ref(i)});
+    return e;
+  }
+  const DAE::Exp x = CREF{CREF_IDENT{"x", ET_REAL{}, {}}, ET_REAL{}};
+  const DAE::Exp z = CREF{CREF_IDENT{"z", ET_REAL{}, {}}, ET_REAL{}};
+  DAE::Exp e = BINARY{x, SUB{ET_REAL{}}, z};
+  for (long i = 1; i <= n; ++i) e = ::Exp::simplify(BINARY{i % 2 == 0 ? x : z, SUB{ET_REAL{}}, e});
+  return e;
+}
 
 DAE::Exp chain(long n, const Operator& op, Term kind) {
   if (kind == Term::NEST) return nest(n);
@@ -71,17 +88,23 @@ void body(const std::vector<std::string>& args) {
     Term kind;
     long per = 1;  // the size is N / per
   };
-  const Case cases[4] = {{"sum of N terms", ADD{ET_REAL{}}, Term::SCALED},
+  const Case cases[6] = {{"sum of N terms", ADD{ET_REAL{}}, Term::SCALED},
                          {"sum of N if-expressions", ADD{ET_REAL{}}, Term::CHOICE},
                          {"product of N factors", MUL{ET_REAL{}}, Term::REF},
-                         {"nest of depth N/50", MUL{ET_REAL{}}, Term::NEST, 50}};
+                         {"nest of depth N/50", MUL{ET_REAL{}}, Term::NEST, 50},
+                         {"levels of a sum of N/4", ADD{ET_REAL{}}, Term::LEVELS, 4},
+                         {"levels of a chain of N/4", SUB{ET_REAL{}}, Term::ALTERNATING, 4}};
   for (const Case& c : cases) {
     if (args.size() > 2 && std::string(c.name).find(args[2]) == std::string::npos) continue;
     double t[2];
     for (int k = 0; k < 2; ++k) {
-      DAE::Exp e = chain(sizes[k] / c.per, c.op, c.kind);
+      const bool byLevel = c.kind == Term::LEVELS || c.kind == Term::ALTERNATING;
+      DAE::Exp e = byLevel ? DAE::Exp{} : chain(sizes[k] / c.per, c.op, c.kind);
       size_t size = 0;
-      t[k] = seconds([&] { size = ::Exp::printExpStr(::Exp::simplify(e)).size(); });
+      t[k] = seconds([&] {
+        const DAE::Exp r = byLevel ? levels(sizes[k] / c.per, c.kind) : ::Exp::simplify(e);
+        size = ::Exp::printExpStr(r).size();
+      });
       if (size == 0) std::printf("empty result\n");
       std::printf("%s N=%ld: %.3f s\n", c.name, sizes[k], t[k]);
       std::fflush(stdout);

@@ -87,4 +87,37 @@ class SimplifyScope {
 // expHash(e), remembered by node within the current SimplifyScope.
 size_t termHash(const DAE::Exp& e);
 
+// What the simplification knows of nodes across calls (sumchain.cpp). The
+// front end simplifies every operator it elaborates, its operands being
+// results of the calls just made: so a long sum or chain is not simplified
+// anew at every level. None of it is used while tracing or writing
+// failtrace, whose output shows every call.
+bool shortcutsOn();
+
+// Whether e is one of the last few top-level inputs found to be their own
+// result of simplify1 (pass 1) or of simplify2 (pass 2); noteFixed records
+// one (operator nodes only).
+bool knownFixed(const DAE::Exp& e, int pass);
+void noteFixed(const DAE::Exp& e, int pass);
+
+// Whether e is a sum in normal form known by its terms: the right-nested
+// chain that makeSum builds of at least `sumChainMin` terms, none constant,
+// each its own result of simplify2 and of the coefficient round trip of
+// simplifyAdd, no two joined, perhaps after one non-zero number. simplify2
+// gives such a sum back unchanged.
+bool knownSum(const DAE::Exp& e);
+inline constexpr size_t sumChainMin = 15;
+
+// simplify2 of l + r, where l and r are results of simplify2, when one is a
+// known sum and the other a known sum or a single term that joins none of
+// its terms: the same tree as the rules give, made without normalising the
+// terms again; nothing when the rules must run.
+std::optional<DAE::Exp> joinSums(const DAE::Exp& l, const DAE::Exp& r);
+
+// Equal as trees down to the bits of every real constant: only expressions
+// equal in this sense are sure to simplify and print alike. Kinds other than
+// constants, references and the arithmetic operators count as equal only
+// when they share the node.
+bool sameTree(const DAE::Exp& a, const DAE::Exp& b);
+
 }  // namespace Exp::detail

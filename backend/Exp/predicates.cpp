@@ -7,8 +7,35 @@ namespace Exp {
 
 using namespace DAE;
 
+namespace {
+
+// Whether e is a leaf of an operator tree that isConst answers false for at
+// once: a reference that is not an enumeration literal, a call, an array ...
+bool nonConstLeaf(const DAE::Exp& e) {
+  switch (e.ctor()) {
+    case ctorIndex<DAE::Exp, ICONST>():
+    case ctorIndex<DAE::Exp, RCONST>():
+    case ctorIndex<DAE::Exp, SCONST>():
+    case ctorIndex<DAE::Exp, BCONST>():
+    case ctorIndex<DAE::Exp, BINARY>():
+    case ctorIndex<DAE::Exp, UNARY>():
+    case ctorIndex<DAE::Exp, CAST>(): return false;
+    case ctorIndex<DAE::Exp, CREF>(): {
+      auto en = e.as<CREF>().type.is<ET_ENUM>();
+      return !(en && en->index.has_value());
+    }
+    default: return true;
+  }
+}
+
+}  // namespace
+
 bool isConst(const DAE::Exp& e) {
-  // A chain of operators is walked in a loop on its left side.
+  // A chain of operators is walked in a loop on its left side. A right
+  // operand that is plainly not constant answers at once, so that a
+  // left-nested chain (a sum as written, x[1] + x[2] + ...) is not walked
+  // to its first term at every level; the trace keeps the walk it shows.
+  const bool quick = !RuntimeOptions::traceFlag();
   const DAE::Exp* x = &e;
   while (true) {
     switch (x->ctor()) {
@@ -23,6 +50,7 @@ bool isConst(const DAE::Exp& e) {
       case ctorIndex<DAE::Exp, BINARY>(): {
         // Sums built from term lists nest to the right: loop on that side.
         const BINARY& b = x->as<BINARY>();
+        if (quick && nonConstLeaf(b.right)) return false;
         RuntimeOptions::enter("Exp.isConst");
         if (!isConst(b.left)) return false;
         x = &b.right;

@@ -177,26 +177,6 @@ double realOp(const Operator& op, double a, double b) {
   return realPow(a, b);
 }
 
-// Equal as trees down to the bits of every real constant: only expressions
-// equal in this sense are sure to simplify alike. Kinds other than the
-// arithmetic ones count as equal only when they share the node.
-bool sameTree(const DAE::Exp& a, const DAE::Exp& b) {
-  if (a.sameNode(b)) return true;
-  if (a.ctor() != b.ctor()) return false;
-  if (auto x = a.is<BINARY>()) {
-    const BINARY& y = b.as<BINARY>();
-    return x->op == y.op && sameTree(x->left, y.left) && sameTree(x->right, y.right);
-  }
-  if (auto x = a.is<UNARY>()) {
-    const UNARY& y = b.as<UNARY>();
-    return x->op == y.op && sameTree(x->operand, y.operand);
-  }
-  if (auto x = a.is<RCONST>()) return std::memcmp(&x->value, &b.as<RCONST>().value, sizeof(double)) == 0;
-  if (auto x = a.is<ICONST>()) return x->value == b.as<ICONST>().value;
-  if (auto x = a.is<CREF>()) return *x == b.as<CREF>();
-  return false;
-}
-
 DAE::Exp simplify2Node(const DAE::Exp& e);
 
 // Whether an operand is itself an operation: only then is a result worth
@@ -211,38 +191,88 @@ bool hasCompoundOperand(const DAE::Exp& e) {
 
 }  // namespace
 
-DAE::Exp simplify(const DAE::Exp& e) {
-  if (ZubOptions::getNoSimplify()) return simplify1(e);
-  return simplify2(simplify1(e));
+// A pair of nodes entered in the open scope's memory as input and result of
+// simplify2 are the same tree: the walk stops there, so that comparing the
+// levels of a chain one after another costs each level once.
+bool detail::sameTree(const DAE::Exp& a, const DAE::Exp& b) {
+  if (a.sameNode(b)) return true;
+  if (a.ctor() != b.ctor()) return false;
+  if (auto x = a.is<BINARY>()) {
+    const BINARY& y = b.as<BINARY>();
+    if (auto* m = SimplifyScope::memory(); m && m->fixedPoints) {
+      if (auto it = m->fixedPoints->find(b.identity()); it != m->fixedPoints->end() && it->second.second.sameNode(a))
+        return true;
+    }
+    return x->op == y.op && sameTree(x->left, y.left) && sameTree(x->right, y.right);
+  }
+  if (auto x = a.is<UNARY>()) {
+    const UNARY& y = b.as<UNARY>();
+    return x->op == y.op && sameTree(x->operand, y.operand);
+  }
+  if (auto x = a.is<RCONST>()) return std::memcmp(&x->value, &b.as<RCONST>().value, sizeof(double)) == 0;
+  if (auto x = a.is<ICONST>()) return x->value == b.as<ICONST>().value;
+  if (auto x = a.is<CREF>()) return *x == b.as<CREF>();
+  return false;
 }
+
+DAE::Exp simplify(const DAE::Exp& e) {
+  const DAE::Exp first = simplify1(e);
+  // A result that is its own input is remembered for the next calls: the
+  // front end simplifies an operator whose operands it has just simplified.
+  const bool shortcuts = detail::shortcutsOn();
+  if (shortcuts && first.sameNode(e)) detail::noteFixed(e, 1);
+  if (ZubOptions::getNoSimplify()) return first;
+  DAE::Exp r = simplify2(first);
+  if (shortcuts && r.sameNode(first)) detail::noteFixed(first, 2);
+  return r;
+}
+
+namespace {
+
+// The expression rebuilt from its operands, or the expression itself when
+// the operands are its own: a pass that changes nothing gives its input back.
+template <class R>
+DAE::Exp rebuiltBinary(const DAE::Exp& e, const R& b, const DAE::Exp& l, const DAE::Exp& r) {
+  if (l.sameNode(b.left) && r.sameNode(b.right)) return e;
+  return R{l, b.op, r};
+}
+template <class R>
+DAE::Exp rebuiltUnary(const DAE::Exp& e, const R& u, const DAE::Exp& x) {
+  if (x.sameNode(u.operand)) return e;
+  return R{u.op, x};
+}
+
+}  // namespace
 
 DAE::Exp simplify1(const DAE::Exp& e) {
   RuntimeOptions::enter("Exp.simplify1");
   if (auto c = e.is<CREF>()) return simplifyCref(e, *c);
   if (auto b = e.is<BINARY>()) {
+    if (detail::knownFixed(e, 1)) return e;
     if (isBinaryArrayOperator(b->op))
       if (auto r = tryCall([&] { return simplifyBinaryArray(b->left, b->op, b->right); })) return *r;
     DAE::Exp l = simplify1(b->left);
     DAE::Exp r = simplify1(b->right);
-    return simplifyBinary(BINARY{l, b->op, r}, b->op, l, r);
+    return simplifyBinary(rebuiltBinary(e, *b, l, r), b->op, l, r);
   }
   if (auto u = e.is<UNARY>()) {
+    if (detail::knownFixed(e, 1)) return e;
     DAE::Exp x = simplify1(u->operand);
-    return simplifyUnary(UNARY{u->op, x}, u->op, x);
+    return simplifyUnary(rebuiltUnary(e, *u, x), u->op, x);
   }
   if (auto b = e.is<LBINARY>()) {
     DAE::Exp l = simplify1(b->left);
     DAE::Exp r = simplify1(b->right);
-    return simplifyBinary(LBINARY{l, b->op, r}, b->op, l, r);
+    return simplifyBinary(rebuiltBinary(e, *b, l, r), b->op, l, r);
   }
   if (auto b = e.is<RELATION>()) {
     DAE::Exp l = simplify1(b->left);
     DAE::Exp r = simplify1(b->right);
-    return simplifyBinary(RELATION{l, b->op, r}, b->op, l, r);
+    return simplifyBinary(rebuiltBinary(e, *b, l, r), b->op, l, r);
   }
   if (auto u = e.is<LUNARY>()) {
     DAE::Exp x = simplify1(u->operand);
-    return simplifyUnary(LUNARY{u->op, x}, u->op, x);
+    return simplifyUnary(rebuiltUnary(e, *u, x), u->op, x);
   }
   if (auto f = e.is<IFEXP>()) return simplifyIf(*f);
   if (auto c = e.is<CALL>()) return simplifyCall(*c);
@@ -279,6 +309,7 @@ DAE::Exp simplify2(const DAE::Exp& e) {
   RuntimeOptions::enter("Exp.simplify2");
   detail::SimplifyScope scope;
   if (!e.is<UNARY>() && !e.is<BINARY>()) return e;
+  if (detail::knownFixed(e, 2) || detail::knownSum(e)) return e;
   auto& fixedPoints = detail::SimplifyScope::memory()->fixedPoints;
   if (!fixedPoints || !hasCompoundOperand(e)) return simplify2Node(e);
   const void* key = e.identity();
@@ -287,7 +318,7 @@ DAE::Exp simplify2(const DAE::Exp& e) {
   // A result that is the same tree as its input is entered for both nodes;
   // other results are not kept: a long chain's intermediate sums would stay
   // alive to no use.
-  if (r.sameNode(e) || sameTree(r, e)) {
+  if (r.sameNode(e) || detail::sameTree(r, e)) {
     fixedPoints->emplace(key, std::make_pair(e, r));
     fixedPoints->emplace(r.identity(), std::make_pair(r, r));
   }
@@ -297,12 +328,15 @@ DAE::Exp simplify2(const DAE::Exp& e) {
 namespace {
 
 DAE::Exp simplify2Node(const DAE::Exp& e) {
-  if (auto u = e.is<UNARY>()) return UNARY{u->op, simplify2(u->operand)};
+  if (auto u = e.is<UNARY>()) return rebuiltUnary(e, *u, simplify2(u->operand));
   if (auto b = e.is<BINARY>()) {
     auto t = tryCall([&] { return typeof(e); });
     if (t && (t->is<ET_INT>() || t->is<ET_REAL>())) {
-      DAE::Exp rebuilt = BINARY{simplify2(b->left), b->op, simplify2(b->right)};
-      return simplifyBinaryCoeff(simplifyBinarySortConstants(rebuilt));
+      DAE::Exp l = simplify2(b->left);
+      DAE::Exp r = simplify2(b->right);
+      if (b->op.is<ADD>())
+        if (auto joined = detail::joinSums(l, r)) return *joined;
+      return simplifyBinaryCoeff(simplifyBinarySortConstants(rebuiltBinary(e, *b, l, r)));
     }
   }
   return e;

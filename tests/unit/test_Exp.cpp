@@ -489,6 +489,13 @@ TEST_F(ExpTest, Predicates) {
   EXPECT_FALSE(::Exp::isConst(call("f", {ic(1)})));
   EXPECT_TRUE(::Exp::isConst(enumLit));
   EXPECT_FALSE(::Exp::isConst(cr("E", ET_ENUM{std::nullopt, path("E"), {"a"}, {}})));
+  // Left-nested operators answer from the right operand as well: constant
+  // only when every leaf is.
+  EXPECT_TRUE(::Exp::isConst(bin(bin(ic(1), ADD{tInt()}, ic(2)), ADD{tInt()}, enumLit)));
+  EXPECT_TRUE(::Exp::isConst(bin(bin(ic(1), ADD{tInt()}, neg(ic(2))), ADD{tInt()}, CAST{tInt(), rc(1.0)})));
+  EXPECT_FALSE(::Exp::isConst(bin(bin(ic(1), ADD{tInt()}, ic(2)), ADD{tInt()}, x)));
+  EXPECT_FALSE(::Exp::isConst(bin(bin(x, ADD{tInt()}, ic(2)), ADD{tInt()}, ic(3))));
+  EXPECT_FALSE(::Exp::isConst(bin(bin(ic(1), ADD{tInt()}, ic(2)), ADD{tInt()}, neg(x))));
   EXPECT_TRUE(::Exp::isNotConst(x));
   EXPECT_TRUE(::Exp::isZero(rc(-0.0)));
   EXPECT_TRUE(::Exp::isZero(neg(CAST{tReal(), ic(0)})));

@@ -3,6 +3,7 @@
 // sums and products and the +noSimplify switch.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -468,6 +469,162 @@ TEST_F(ExpSimplifyTest, NestsOfSumsInProductsSimplifyAsWithoutRemembering) {
   }
   flags({"+d=failtrace"});
   for (size_t k = 0; k < rows.size(); ++k) EXPECT_EQ(::Exp::printExpStr(::Exp::simplify(rows[k].first)), remembered[k]);
+}
+
+// ---------------------------------------------------------------------------
+// Long sums and chains, simplified level by level as the front end does
+
+DAE::Exp xk(long k) { return cr(id("x", {ix(k)})); }
+DAE::Exp yk(long k) { return cr(id("y", {ix(k)})); }
+DAE::Exp ik(long k) { return cr(id("i", {ix(k)}, tInt()), tInt()); }
+
+// The terms summed as the front end elaborates a + b + c ...: each partial
+// sum is simplified and its result is the left operand of the next level.
+DAE::Exp elaborated(const std::vector<DAE::Exp>& ts, const Operator& op = ADD{ET_REAL{}}) {
+  DAE::Exp s = ::Exp::simplify(ts[0]);
+  for (size_t k = 1; k < ts.size(); ++k) s = ::Exp::simplify(bin(s, op, ::Exp::simplify(ts[k])));
+  return s;
+}
+
+std::vector<DAE::Exp> refs(long from, long to, DAE::Exp (*make)(long) = xk) {
+  std::vector<DAE::Exp> out;
+  for (long k = from; k <= to; ++k) out.push_back(make(k));
+  return out;
+}
+
+std::vector<DAE::Exp> with(std::vector<DAE::Exp> ts, size_t at, DAE::Exp t) {
+  ts.insert(ts.begin() + static_cast<long>(at), std::move(t));
+  return ts;
+}
+
+std::vector<DAE::Exp> mapped(const std::vector<DAE::Exp>& ts, DAE::Exp (*f)(const DAE::Exp&)) {
+  std::vector<DAE::Exp> out;
+  for (const auto& t : ts) out.push_back(f(t));
+  return out;
+}
+
+DAE::Exp rightNested(const std::vector<DAE::Exp>& ts) {
+  DAE::Exp s = ts.back();
+  for (size_t k = ts.size() - 1; k-- > 0;) s = add(ts[k], s);
+  return s;
+}
+
+TEST_F(ExpSimplifyTest, LongSumsSimplifyAsWithoutShortcuts) {
+  ::Exp::resetSimplifyMemory();
+  // The sum of 40 distinct references is kept in the order written, nested
+  // to the right.
+  std::string expected = "x[39] + x[40]";
+  for (long k = 38; k >= 1; --k) expected = "x[" + std::to_string(k) + "] + (" + expected + ")";
+  EXPECT_EQ(::Exp::printExpStr(elaborated(refs(1, 40))), expected);
+
+  // Each shape is simplified twice (the second time the first's results are
+  // known), then with failtrace on, which takes no shortcut.
+  const std::vector<DAE::Exp> xs = refs(1, 40);
+  const auto twice = [](const DAE::Exp& t) { return add(t, t); };
+  const auto ints = [] {
+    std::vector<DAE::Exp> ts = refs(1, 30, ik);
+    ts[20] = bin(ic(2), MUL{tInt()}, ik(21));
+    ts[25] = bin(ik(26), MUL{tInt()}, ic(3));
+    return ts;
+  };
+  const std::vector<std::function<DAE::Exp()>> shapes = {
+      [&] { return elaborated(with(xs, 30, xk(7))); },                       // a term met again late
+      [&] { return elaborated(with(xs, 30, mul(rc(0.5), xk(7)))); },         // ... with a coefficient
+      [&] { return elaborated(with(xs, 20, rc(2.5))); },                     // a constant inside
+      [&] { return elaborated(with(with(xs, 20, rc(2.5)), 35, ic(-1))); },   // two constants
+      [&] { return elaborated(with(xs, 0, rc(1.0))); },                      // a constant first
+      [&] { return elaborated(with(xs, 39, rc(0.0))); },                     // a zero
+      [&] { return elaborated(mapped(xs, [](const DAE::Exp& t) { return mul(rc(0.5), t); })); },
+      [&] { return elaborated(mapped(xs, [](const DAE::Exp& t) { return mul(t, rc(3.0)); })); },
+      [&] { return elaborated(mapped(xs, [](const DAE::Exp& t) { return mul(rc(-0.0), t); })); },
+      [&] { return elaborated(mapped(xs, [](const DAE::Exp& t) { return neg(t); })); },
+      [&] { return elaborated(mapped(xs, [](const DAE::Exp& t) { return call("sin", {t}); })); },
+      [&] { return elaborated(mapped(xs, [](const DAE::Exp& t) { return mul(t, cr("p")); })); },
+      [&] { return elaborated(with(xs, 25, twice(xk(3)))); },
+      [&] { return elaborated(with(xs, 25, neg(xk(3)))); },
+      [&] { return elaborated(with(xs, 25, sub(cr("p"), xk(3)))); },
+      [&] { return elaborated(xs, SUB{ET_REAL{}}); },
+      [&] { return elaborated(ints(), ADD{tInt()}); },
+      [&] { return elaborated(with(ints(), 28, ik(21)), ADD{tInt()}); },
+      // Sums of two long sums: apart, sharing a term, the same sum twice.
+      [&] { return ::Exp::simplify(add(elaborated(refs(1, 20)), elaborated(refs(1, 20, yk)))); },
+      [&] { return ::Exp::simplify(add(elaborated(refs(1, 20)), elaborated(refs(15, 35)))); },
+      [&] { return ::Exp::simplify(add(elaborated(refs(1, 3)), elaborated(refs(1, 20, yk)))); },
+      [&] {
+        DAE::Exp s = elaborated(refs(1, 20));
+        return ::Exp::simplify(add(s, s));
+      },
+      [&] { return ::Exp::simplify(add(cr("p"), elaborated(refs(1, 20)))); },
+      [&] { return ::Exp::simplify(add(xk(20), elaborated(refs(1, 20)))); },
+      // Whole sums in one call, nested either way.
+      [&] { return ::Exp::simplify(rightNested(with(xs, 33, xk(2)))); },
+      [&] { return ::Exp::simplify(rightNested(with(xs, 10, rc(4.0)))); },
+      [&] {
+        DAE::Exp s = xs[0];
+        for (size_t k = 1; k < xs.size(); ++k) s = add(s, xs[k]);
+        return ::Exp::simplify(add(s, xk(1)));
+      },
+      // Alternating chains, and sums of them.
+      [&] {
+        DAE::Exp e = sub(xk(1), cr("z"));
+        for (long k = 0; k < 40; ++k) e = ::Exp::simplify(sub(k % 2 == 0 ? cr("z") : xk(1), e));
+        return ::Exp::simplify(add(neg(e), xk(1)));
+      },
+      [&] {
+        DAE::Exp e = xk(40);
+        for (long k = 39; k >= 1; --k) e = ::Exp::simplify(sub(xk(k), e));
+        return ::Exp::simplify(add(e, elaborated(refs(1, 20))));
+      },
+      // A known sum simplified again, and as the operand of other rules.
+      [&] { return ::Exp::simplify(::Exp::simplify(elaborated(with(xs, 10, mul(rc(0.5), xk(3)))))); },
+      [&] { return ::Exp::simplify(add(elaborated(xs), rc(1.0))); },
+      [&] { return ::Exp::simplify(add(rc(1.0), elaborated(xs))); },
+      [&] { return ::Exp::simplify(sub(elaborated(xs), xk(3))); },
+      [&] { return ::Exp::simplify(sub(xk(3), elaborated(xs))); },
+      [&] { return ::Exp::simplify(mul(elaborated(xs), rc(2.0))); },
+      [&] { return ::Exp::simplify(div(elaborated(xs), rc(4.0))); },
+      [&] { return ::Exp::simplify(add(elaborated(xs), neg(elaborated(refs(1, 20))))); },
+      // A term holding the very sum it is added to.
+      [&] {
+        DAE::Exp s = elaborated(xs);
+        return ::Exp::simplify(add(s, mul(cr("p"), s)));
+      },
+      [&] {
+        DAE::Exp s = elaborated(xs);
+        return ::Exp::simplify(add(mul(cr("p"), add(s, xk(41))), s));
+      },
+      // A long sum inside a product and under a sign.
+      [&] { return ::Exp::simplify(mul(cr("p"), add(elaborated(refs(1, 20)), xk(21)))); },
+      [&] { return ::Exp::simplify(neg(add(elaborated(refs(1, 20)), xk(21)))); },
+  };
+  std::vector<std::string> texts;
+  for (const auto& shape : shapes) {
+    const std::string first = ::Exp::printExpStr(shape());
+    EXPECT_EQ(::Exp::printExpStr(shape()), first);
+    texts.push_back(first);
+  }
+  testing::internal::CaptureStdout();
+  flags({"+d=failtrace"});
+  std::vector<std::string> plain;
+  for (const auto& shape : shapes) plain.push_back(::Exp::printExpStr(shape()));
+  testing::internal::GetCapturedStdout();
+  for (size_t k = 0; k < shapes.size(); ++k) EXPECT_EQ(texts[k], plain[k]) << "shape " << k;
+  // Two of them by hand: the late term joins the first, the constant comes first.
+  EXPECT_EQ(texts[0].substr(0, 40), "x[1] + (x[2] + (x[3] + (x[4] + (x[5] + (");
+  EXPECT_NE(texts[0].find("(x[6] + (2.0 * x[7] + (x[8] + "), std::string::npos);
+  EXPECT_EQ(texts[2].substr(0, 22), "2.5 + (x[1] + (x[2] + ");
+}
+
+TEST_F(ExpSimplifyTest, AlternatingChainKeepsItsShape) {
+  // x - (z - (x - (z - ...))) elaborated from the inside: every level is
+  // its own simplified form.
+  const DAE::Exp z = cr("z");
+  DAE::Exp e = sub(x, z);
+  for (int k = 0; k < 4; ++k) e = ::Exp::simplify(sub(k % 2 == 0 ? z : x, e));
+  EXPECT_EQ(::Exp::printExpStr(e), "x - (z - (x - (z - (x - z))))");
+  EXPECT_EQ(::Exp::printExpStr(::Exp::simplify(sub(x, e))), "x - (x - (z - (x - (z - (x - z)))))");
+  // A level that does simplify: the operand met again.
+  EXPECT_EQ(::Exp::printExpStr(::Exp::simplify(sub(e, e))), "0.0");
 }
 
 TEST_F(ExpSimplifyTest, Simplify1TimeGivesTheFirstPass) {
