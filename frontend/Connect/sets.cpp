@@ -256,9 +256,10 @@ std::string printSetsStr(const Sets& sets) {
   }
   s += ", ";
   s += " connect crs: {";
-  for (size_t i = 0; i < sets.connectionRefs.size(); ++i) {
+  std::vector<DAE::ComponentRef> refs = sets.connectionRefs.toVector();
+  for (size_t i = 0; i < refs.size(); ++i) {
     if (i) s += ", ";
-    s += Exp::printComponentRefStr(sets.connectionRefs[i]);
+    s += Exp::printComponentRefStr(refs[i]);
   }
   s += "}";
   s += ", deleted comps: ";
