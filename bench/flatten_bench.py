@@ -114,6 +114,16 @@ def unconnected_array(n):
     return RESISTOR + 'model T R r[%d]; end T;\n' % n
 
 
+def resistor_array_chain(n):
+    return RESISTOR + ('model T R r[%d]; equation for i in 1:%d loop connect(r[i].n, r[i + 1].p); end for; end T;\n'
+                       % (n, n - 1))
+
+
+def array_connect_chain(n):
+    conns = ' '.join('connect(r[%d].n, r[%d].p);' % (i, i + 1) for i in range(1, n))
+    return RESISTOR + 'model T R r[%d]; equation %s end T;\n' % (n, conns)
+
+
 def elsewhen_chain(n):
     branches = ''.join(' elsewhen time > %d then x = %d;' % (i, i) for i in range(2, n + 1))
     return 'model T discrete Real x(start = 0); equation when time > 1 then x = 1;%s end when; end T;\n' % branches
@@ -180,6 +190,8 @@ CASES = {
     'nested_failing_call': (nested_failing_call, 8, 12),
     'nested_user_call': (nested_user_call, 8, 12),
     'nested_subscripts': (nested_subscripts, 14, 18),
+    'resistor_array_chain': (resistor_array_chain, 500, 2000),
+    'array_connect_chain': (array_connect_chain, 500, 2000),
 }
 
 

@@ -1,14 +1,22 @@
 // The list of connect-equation references: the references by position, and
-// an index from the first identifier of each (cut at its first '.' or '[')
-// to the positions holding it.
+// an index of the positions by the first identifier of each reference (cut at
+// its first '.' or '['), and within one identifier by the integer constants
+// subscripting a qualified reference's first part.
 //
-// Two references that Exp::crefEqual or Exp::crefPrefixOf (with a single
-// identifier as the prefix) relate have the same cut first identifier: the
-// identifiers are compared as they are, or as the texts of the references,
-// which begin with the first identifier followed by '.', '[' or nothing. Only
-// the references of that key are therefore tested. The texts of the Modelica
-// output mode join the parts differently, so there every reference is tested.
+// Two references that Exp::crefEqual relates, or Exp::crefPrefixOf with a
+// prefix of one part, have the same cut first identifier: the identifiers are
+// compared as they are, or the texts of the references, which begin with the
+// first identifier followed by '.', '[' or nothing. A reference whose first
+// identifier is plain (no '.' or '[') and subscripted by integer constants
+// only (or not at all) is related only to references with the same constants
+// there, or to references of other forms: the constants are compared as
+// expressions, a single identifier is compared with a qualified reference by
+// their texts, of which only the qualified one holds a '.', and an
+// enumeration literal subscript is not of that form. So only those positions
+// are tested. The texts of the Modelica output mode join the parts
+// differently: there every reference is tested.
 #include <algorithm>
+#include <optional>
 
 #include "backend/Exp.hpp"
 #include "frontend/Connect.hpp"
@@ -17,31 +25,85 @@
 
 namespace Connect {
 
+namespace {
+
+// Where a reference is listed: its cut first identifier, and the constants
+// of its first part when it is of the indexed form.
+struct Placement {
+  std::string ident;
+  std::optional<std::vector<long>> indices;
+  bool operator==(const Placement&) const = default;
+};
+
+using Positions = SharedList<long>;  // the largest first
+using IndexKey = std::pair<std::string, std::vector<long>>;
+
+// The identifier and subscripts of a reference's first part; null for WILD.
+const std::string* firstPart(const DAE::ComponentRef& cref, const std::vector<DAE::Subscript>*& subs) {
+  if (auto q = cref.is<DAE::CREF_QUAL>()) {
+    subs = &q->subscripts;
+    return &q->ident;
+  }
+  if (auto i = cref.is<DAE::CREF_IDENT>()) {
+    subs = &i->subscripts;
+    return &i->ident;
+  }
+  return nullptr;
+}
+
+std::optional<std::vector<long>> constantIndices(const std::vector<DAE::Subscript>& subs) {
+  std::vector<long> out;
+  out.reserve(subs.size());
+  for (const DAE::Subscript& s : subs) {
+    const auto* index = s.is<DAE::INDEX>();
+    const auto* value = index ? index->exp.is<DAE::ICONST>() : nullptr;
+    if (!value) return std::nullopt;
+    out.push_back(value->value);
+  }
+  return out;
+}
+
+Placement placementOf(const DAE::ComponentRef& cref) {
+  const std::vector<DAE::Subscript>* subs = nullptr;
+  const std::string* ident = firstPart(cref, subs);
+  if (!ident) return {};
+  size_t cut = ident->find_first_of(".[");
+  Placement p{ident->substr(0, cut), std::nullopt};
+  if (cut == std::string::npos) p.indices = constantIndices(*subs);
+  return p;
+}
+
+}  // namespace
+
 struct RefList::Impl {
   PersistentMap<long, DAE::ComponentRef> refs;
-  // Per key, the positions holding it, the largest first.
-  PersistentMap<std::string, SharedList<long>> index;
+  // Every position by identifier; those not of the indexed form by
+  // identifier; those of the indexed form by identifier and constants.
+  PersistentMap<std::string, Positions> all;
+  PersistentMap<std::string, Positions> general;
+  PersistentMap<IndexKey, Positions> indexed;
 };
 
 namespace {
 
-std::string keyOf(const DAE::ComponentRef& cref) {
-  const std::string* ident = nullptr;
-  if (auto q = cref.is<DAE::CREF_QUAL>()) ident = &q->ident;
-  else if (auto i = cref.is<DAE::CREF_IDENT>()) ident = &i->ident;
-  if (!ident) return std::string();
-  return ident->substr(0, ident->find_first_of(".["));
+template <class K>
+void addTo(PersistentMap<K, Positions>& map, const K& key, long pos) {
+  const Positions* old = map.find(key);
+  map = map.insert(key, (old ? *old : Positions()).pushFront(pos));
 }
 
-void addToIndex(RefList::Impl& impl, const std::string& key, long pos) {
-  const SharedList<long>* old = impl.index.find(key);
-  impl.index = impl.index.insert(key, (old ? *old : SharedList<long>()).pushFront(pos));
+void list(RefList::Impl& impl, const Placement& p, long pos) {
+  addTo(impl.all, p.ident, pos);
+  if (p.indices)
+    addTo(impl.indexed, IndexKey{p.ident, *p.indices}, pos);
+  else
+    addTo(impl.general, p.ident, pos);
 }
 
 void append(RefList::Impl& impl, const DAE::ComponentRef& cref) {
   long pos = static_cast<long>(impl.refs.size());
   impl.refs = impl.refs.insert(pos, cref);
-  addToIndex(impl, keyOf(cref), pos);
+  list(impl, placementOf(cref), pos);
 }
 
 // The positions that may hold a reference related to cref, ascending.
@@ -52,10 +114,17 @@ std::vector<long> candidates(const RefList::Impl& impl, const DAE::ComponentRef&
     for (size_t i = 0; i < impl.refs.size(); ++i) out.push_back(static_cast<long>(i));
     return out;
   }
-  const SharedList<long>* positions = impl.index.find(keyOf(cref));
-  if (!positions) return out;
-  out.assign(positions->begin(), positions->end());
-  // A position may also be listed out of order, under a second key.
+  Placement p = placementOf(cref);
+  auto take = [&](const Positions* positions) {
+    if (positions) out.insert(out.end(), positions->begin(), positions->end());
+  };
+  if (p.indices) {
+    take(impl.general.find(p.ident));
+    take(impl.indexed.find(IndexKey{p.ident, *p.indices}));
+  } else {
+    take(impl.all.find(p.ident));
+  }
+  // A position may be listed twice, when an update changed its placement.
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
@@ -105,10 +174,10 @@ RefList RefList::update(const DAE::ComponentRef& cref) const {
     if (!Exp::crefEqual(old, cref) || old == cref) continue;
     if (!impl) impl = std::make_shared<Impl>(*impl_);
     impl->refs = impl->refs.insert(pos, cref);
-    // Equal references have equal keys, except in the texts of the Modelica
-    // output mode: there the position is listed under the new key as well.
-    std::string key = keyOf(cref);
-    if (key != keyOf(old)) addToIndex(*impl, key, pos);
+    // Equal references may be of different forms: the position is then
+    // listed where the new one belongs as well.
+    Placement p = placementOf(cref);
+    if (!(p == placementOf(old))) list(*impl, p, pos);
   }
   if (!impl) return *this;
   return RefList(std::shared_ptr<const Impl>(std::move(impl)));
