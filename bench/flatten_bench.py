@@ -124,6 +124,11 @@ def array_connect_chain(n):
     return RESISTOR + 'model T R r[%d]; equation %s end T;\n' % (n, conns)
 
 
+def deleted_components(n):
+    decl = ' '.join('R r%d if false;' % i for i in range(1, n + 1))
+    return RESISTOR + 'model T %s R z; end T;\n' % decl
+
+
 def elsewhen_chain(n):
     branches = ''.join(' elsewhen time > %d then x = %d;' % (i, i) for i in range(2, n + 1))
     return 'model T discrete Real x(start = 0); equation when time > 1 then x = 1;%s end when; end T;\n' % branches
@@ -192,6 +197,7 @@ CASES = {
     'nested_subscripts': (nested_subscripts, 14, 18),
     'resistor_array_chain': (resistor_array_chain, 500, 2000),
     'array_connect_chain': (array_connect_chain, 500, 2000),
+    'deleted_components': (deleted_components, 500, 2000),
 }
 
 

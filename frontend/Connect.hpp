@@ -140,13 +140,36 @@ class RefList {
   std::shared_ptr<const Impl> impl_;
 };
 
+// The conditional components whose condition is false, the newest first.
+// Copies share their storage; whether one of them is a prefix of a reference
+// is answered through an index by first identifier.
+class DeletedList {
+ public:
+  DeletedList();
+  DeletedList(std::initializer_list<DAE::ComponentRef> crefs);
+  size_t size() const;
+  bool empty() const;
+  // Newest first.
+  std::vector<DAE::ComponentRef> toVector() const;
+  DeletedList pushFront(const DAE::ComponentRef& cref) const;
+  // Whether Exp::crefPrefixOf(d, cref) holds for one of them, d.
+  bool covers(const DAE::ComponentRef& cref) const;
+  friend bool operator==(const DeletedList& a, const DeletedList& b);
+
+  struct Impl;
+
+ private:
+  explicit DeletedList(std::shared_ptr<const Impl> impl);
+  std::shared_ptr<const Impl> impl_;
+};
+
 // The connection sets of one class instance (record SETS).
 struct Sets {
   SetList setList;
   // References of the connect equations; only carried along here.
   RefList connectionRefs;
   // Conditional components whose condition is false, the newest first.
-  std::vector<DAE::ComponentRef> deletedComponents;
+  DeletedList deletedComponents;
   // Connections of outer connectors, the newest first.
   std::vector<OuterConnect> outerConnections;
   bool operator==(const Sets&) const = default;

@@ -21,6 +21,7 @@
 #include "backend/Exp.hpp"
 #include "frontend/Connect.hpp"
 #include "frontend/Connect/PersistentMap.hpp"
+#include "frontend/Connect/ident_key.hpp"
 #include "runtime/ZubOptions.hpp"
 
 namespace Connect {
@@ -67,9 +68,8 @@ Placement placementOf(const DAE::ComponentRef& cref) {
   const std::vector<DAE::Subscript>* subs = nullptr;
   const std::string* ident = firstPart(cref, subs);
   if (!ident) return {};
-  size_t cut = ident->find_first_of(".[");
-  Placement p{ident->substr(0, cut), std::nullopt};
-  if (cut == std::string::npos) p.indices = constantIndices(*subs);
+  Placement p{identKey(cref), std::nullopt};
+  if (p.ident.size() == ident->size()) p.indices = constantIndices(*subs);
   return p;
 }
 

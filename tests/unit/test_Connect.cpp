@@ -207,6 +207,26 @@ TEST_F(ConnectTest, DeletedComponentsLeaveNoEquations) {
   EXPECT_EQ(text(Connect::equations(s, Prefix::NOPRE{})), "equation\ncd.p = g;\n");
 }
 
+TEST_F(ConnectTest, DeletedComponentsCoverTheReferencesUnderThem) {
+  const Connect::DeletedList deleted{ref("r[2]"), ref("a"), CREF_IDENT{"x.y", ET_OTHER{}, {}},
+                                     CREF_IDENT{"m__n", ET_OTHER{}, {}}};
+  ASSERT_EQ(deleted.size(), 4u);
+  EXPECT_EQ(::Exp::printComponentRefStr(deleted.toVector().front()), "r[2]");
+  const std::vector<std::pair<ComponentRef, bool>> cases{
+      {ref("r[2].p"), true},  {ref("r[2]"), true},   {ref("r[1].p"), false},
+      {ref("r.p"), false},    {ref("a.b.c"), true},  {ref("ab.c"), false},
+      // A single identifier holding a text is compared by its text.
+      {CREF_IDENT{"a.z", ET_OTHER{}, {}}, false},    {ref("x.y"), true},
+      {ref("x.y.z"), false},  {ref("m.n"), false},
+  };
+  for (const auto& [cref, covered] : cases)
+    EXPECT_EQ(deleted.covers(cref), covered) << ::Exp::printComponentRefStr(cref);
+  EXPECT_FALSE(Connect::DeletedList{}.covers(ref("a")));
+  // The texts of the Modelica output mode join the parts by "__".
+  ZubOptions::parseArgs({"+m"});
+  EXPECT_TRUE(deleted.covers(ref("m.n")));
+}
+
 TEST_F(ConnectTest, ZeroFlowEquationsOfArraysRowMajor) {
   Exp zero = RCONST{0.0};
   EXPECT_EQ(DAEUtil::dumpElementsStr(Connect::generateZeroflowArrayEquations(ref("f"), {3}, zero)),
