@@ -129,6 +129,13 @@ def deleted_components(n):
     return RESISTOR + 'model T %s R z; end T;\n' % decl
 
 
+def outer_connections(n):
+    decl = ' '.join('M m%d;' % i for i in range(1, n + 1))
+    return ('connector Pin Real v; flow Real i; end Pin;\n'
+            'model M outer Pin w; Pin p; equation connect(w, p); end M;\n'
+            'model T inner Pin w; %s end T;\n' % decl)
+
+
 def elsewhen_chain(n):
     branches = ''.join(' elsewhen time > %d then x = %d;' % (i, i) for i in range(2, n + 1))
     return 'model T discrete Real x(start = 0); equation when time > 1 then x = 1;%s end when; end T;\n' % branches
@@ -198,6 +205,7 @@ CASES = {
     'resistor_array_chain': (resistor_array_chain, 500, 2000),
     'array_connect_chain': (array_connect_chain, 500, 2000),
     'deleted_components': (deleted_components, 500, 2000),
+    'outer_connections': (outer_connections, 250, 1000),
 }
 
 
