@@ -122,6 +122,28 @@ def unconnected_array(n):
     return RESISTOR + 'model T R r[%d]; end T;\n' % n
 
 
+def resistor_array_chain(n):
+    return RESISTOR + ('model T R r[%d]; equation for i in 1:%d loop connect(r[i].n, r[i + 1].p); end for; end T;\n'
+                       % (n, n - 1))
+
+
+def array_connect_chain(n):
+    conns = ' '.join('connect(r[%d].n, r[%d].p);' % (i, i + 1) for i in range(1, n))
+    return RESISTOR + 'model T R r[%d]; equation %s end T;\n' % (n, conns)
+
+
+def deleted_components(n):
+    decl = ' '.join('R r%d if false;' % i for i in range(1, n + 1))
+    return RESISTOR + 'model T %s R z; end T;\n' % decl
+
+
+def outer_connections(n):
+    decl = ' '.join('M m%d;' % i for i in range(1, n + 1))
+    return ('connector Pin Real v; flow Real i; end Pin;\n'
+            'model M outer Pin w; Pin p; equation connect(w, p); end M;\n'
+            'model T inner Pin w; %s end T;\n' % decl)
+
+
 def elsewhen_chain(n):
     branches = ''.join(' elsewhen time > %d then x = %d;' % (i, i) for i in range(2, n + 1))
     return 'model T discrete Real x(start = 0); equation when time > 1 then x = 1;%s end when; end T;\n' % branches
@@ -194,6 +216,10 @@ CASES = {
     'nested_user_call': (nested_user_call, 8, 12),
     'nested_subscripts': (nested_subscripts, 14, 18),
     'nested_failing_subscripts': (nested_failing_subscripts, 14, 18),
+    'resistor_array_chain': (resistor_array_chain, 500, 2000),
+    'array_connect_chain': (array_connect_chain, 500, 2000),
+    'deleted_components': (deleted_components, 500, 2000),
+    'outer_connections': (outer_connections, 250, 1000),
 }
 
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -110,13 +111,65 @@ class SetList {
   std::shared_ptr<const Impl> impl_;
 };
 
+// The references of the connect equations, oldest first. Copies share their
+// storage; appending, replacing the references equal to one, and taking those
+// under a component go through an index by first identifier, so none of them
+// walks the whole list.
+class RefList {
+ public:
+  RefList();
+  RefList(std::initializer_list<DAE::ComponentRef> refs);
+  explicit RefList(const std::vector<DAE::ComponentRef>& refs);
+  size_t size() const;
+  bool empty() const;
+  // The reference at position i (0 is the oldest); i must be below size().
+  DAE::ComponentRef operator[](size_t i) const;
+  std::vector<DAE::ComponentRef> toVector() const;
+  RefList pushBack(const DAE::ComponentRef& cref) const;
+  // Each reference equal to cref by Exp::crefEqual replaced by cref (its
+  // types).
+  RefList update(const DAE::ComponentRef& cref) const;
+  // The references that Exp::crefPrefixOf(prefix, _) holds for, in order.
+  RefList withPrefix(const DAE::ComponentRef& prefix) const;
+  friend bool operator==(const RefList& a, const RefList& b);
+
+  struct Impl;
+
+ private:
+  explicit RefList(std::shared_ptr<const Impl> impl);
+  std::shared_ptr<const Impl> impl_;
+};
+
+// The conditional components whose condition is false, the newest first.
+// Copies share their storage; whether one of them is a prefix of a reference
+// is answered through an index by first identifier.
+class DeletedList {
+ public:
+  DeletedList();
+  DeletedList(std::initializer_list<DAE::ComponentRef> crefs);
+  size_t size() const;
+  bool empty() const;
+  // Newest first.
+  std::vector<DAE::ComponentRef> toVector() const;
+  DeletedList pushFront(const DAE::ComponentRef& cref) const;
+  // Whether Exp::crefPrefixOf(d, cref) holds for one of them, d.
+  bool covers(const DAE::ComponentRef& cref) const;
+  friend bool operator==(const DeletedList& a, const DeletedList& b);
+
+  struct Impl;
+
+ private:
+  explicit DeletedList(std::shared_ptr<const Impl> impl);
+  std::shared_ptr<const Impl> impl_;
+};
+
 // The connection sets of one class instance (record SETS).
 struct Sets {
   SetList setList;
   // References of the connect equations; only carried along here.
-  std::vector<DAE::ComponentRef> connectionRefs;
+  RefList connectionRefs;
   // Conditional components whose condition is false, the newest first.
-  std::vector<DAE::ComponentRef> deletedComponents;
+  DeletedList deletedComponents;
   // Connections of outer connectors, the newest first.
   std::vector<OuterConnect> outerConnections;
   bool operator==(const Sets&) const = default;
@@ -223,7 +276,7 @@ bool outerConnectionMatches(const OuterConnect& oc, const DAE::ComponentRef& c1,
 
 struct OuterConnectToSetsResult {
   SetList sets;
-  std::vector<DAE::ComponentRef> connectionRefs;
+  RefList connectionRefs;
   bool added;
 };
 // Adds the other connector of a resolved outer connection to each set that
@@ -232,6 +285,6 @@ OuterConnectToSetsResult addOuterConnectToSets(const DAE::ComponentRef& c1,
                                                const DAE::ComponentRef& c2, Absyn::InnerOuter io1,
                                                Absyn::InnerOuter io2, Face f1, Face f2,
                                                const SetList& sets,
-                                               const std::vector<DAE::ComponentRef>& connectionRefs);
+                                               const RefList& connectionRefs);
 
 }  // namespace Connect

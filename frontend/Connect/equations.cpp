@@ -96,20 +96,33 @@ SetList removeComponentInSets(const DAE::ComponentRef& deleted, const SetList& s
 }
 
 DAE::DAElist equations(const Sets& sets, const Prefix::Prefix&) {
-  SetList list = sets.setList;
-  size_t handled = 0;
-  try {
-    for (const auto& d : sets.deletedComponents) {
-      list = removeComponentInSets(d, list);
-      ++handled;
+  // The members under any deleted component leave their sets (which stay,
+  // possibly empty), in one pass through the index of the deleted ones.
+  Sets rest = sets;
+  rest.deletedComponents = DeletedList();
+  if (!sets.deletedComponents.empty() && !sets.setList.empty()) {
+    std::vector<Set> out;
+    for (const auto& set : sets.setList.toVector()) {
+      if (auto e = set.is<EQU>()) {
+        EQU kept;
+        for (const auto& m : e->members)
+          if (!sets.deletedComponents.covers(m.cref)) kept.members.push_back(m);
+        out.push_back(kept);
+      } else {
+        FLOW kept;
+        for (const auto& m : set.as<FLOW>().members)
+          if (!sets.deletedComponents.covers(m.cref)) kept.members.push_back(m);
+        out.push_back(kept);
+      }
     }
-    Sets rest = sets;
-    rest.setList = list;
-    rest.deletedComponents.clear();
+    rest.setList = SetList(out);
+  }
+  try {
     return equations2(rest);
   } catch (const Failure&) {
-    // Once for each level of the deleted-component walk reached.
-    for (size_t i = 0; i <= handled; ++i) Debug::fprint("failtrace", "Connect.equations failed\n");
+    // Once for each level of the deleted-component walk.
+    for (size_t i = 0; i <= sets.deletedComponents.size(); ++i)
+      Debug::fprint("failtrace", "Connect.equations failed\n");
     throw;
   }
 }

@@ -56,7 +56,7 @@ OuterConnectToSetsResult addOuterConnectToSets(const DAE::ComponentRef& c1,
                                                const DAE::ComponentRef& c2, Absyn::InnerOuter io1,
                                                Absyn::InnerOuter io2, Face f1, Face f2,
                                                const SetList& sets,
-                                               const std::vector<DAE::ComponentRef>& connectionRefs) {
+                                               const RefList& connectionRefs) {
   bool outer1 = outerPrefix(io1), outer2 = outerPrefix(io2);
   if (outer1 && outer2) {
     // Reported once for the connection, not once per set; no sets, no report.

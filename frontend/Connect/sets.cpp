@@ -145,7 +145,7 @@ Sets addMultiArrayEqu(const Sets& sets, const DAE::ComponentRef& c1, const DAE::
 Sets addDeletedComponent(bool cond, const DAE::ComponentRef& cref, const Sets& sets) {
   if (cond) return sets;
   Sets out = sets;
-  out.deletedComponents.insert(out.deletedComponents.begin(), cref);
+  out.deletedComponents = out.deletedComponents.pushFront(cref);
   return out;
 }
 
@@ -256,15 +256,17 @@ std::string printSetsStr(const Sets& sets) {
   }
   s += ", ";
   s += " connect crs: {";
-  for (size_t i = 0; i < sets.connectionRefs.size(); ++i) {
+  std::vector<DAE::ComponentRef> refs = sets.connectionRefs.toVector();
+  for (size_t i = 0; i < refs.size(); ++i) {
     if (i) s += ", ";
-    s += Exp::printComponentRefStr(sets.connectionRefs[i]);
+    s += Exp::printComponentRefStr(refs[i]);
   }
   s += "}";
   s += ", deleted comps: ";
-  for (size_t i = 0; i < sets.deletedComponents.size(); ++i) {
+  std::vector<DAE::ComponentRef> deleted = sets.deletedComponents.toVector();
+  for (size_t i = 0; i < deleted.size(); ++i) {
     if (i) s += ",";
-    s += Exp::printComponentRefStr(sets.deletedComponents[i]);
+    s += Exp::printComponentRefStr(deleted[i]);
   }
   s += ", outer connections:";
   for (const auto& oc : sets.outerConnections) {

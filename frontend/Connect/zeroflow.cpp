@@ -82,18 +82,15 @@ std::vector<DAE::ComponentRef> removeVariables(const std::vector<DAE::ComponentR
 
 std::vector<DAE::ComponentRef> removeUnconnectedDeletedComponents(
     const std::vector<DAE::ComponentRef>& flowVars, const Sets& sets, const Prefix::Prefix& prefix) {
-  std::vector<DAE::ComponentRef> vars = flowVars;
-  for (const auto& d : sets.deletedComponents) {
-    std::vector<DAE::ComponentRef> kept;
-    for (const auto& v : vars) {
-      bool under = prefix.is<Prefix::NOPRE>()
-                       ? Exp::crefPrefixOf(d, v)
-                       : Exp::crefPrefixOf(d, Exp::joinCrefs(Prefix::prefixToCref(prefix), v));
-      if (!under) kept.push_back(v);
-    }
-    vars = std::move(kept);
+  if (sets.deletedComponents.empty()) return flowVars;
+  std::vector<DAE::ComponentRef> kept;
+  for (const auto& v : flowVars) {
+    bool under = prefix.is<Prefix::NOPRE>()
+                     ? sets.deletedComponents.covers(v)
+                     : sets.deletedComponents.covers(Exp::joinCrefs(Prefix::prefixToCref(prefix), v));
+    if (!under) kept.push_back(v);
   }
-  return vars;
+  return kept;
 }
 
 std::vector<DAE::Element> generateZeroflowArrayEquations(const DAE::ComponentRef& cref,

@@ -205,9 +205,7 @@ Connect::Sets filterConnectionSetCrefs(const Connect::Sets& csets, const Prefix:
   if (pre.is<Prefix::NOPRE>()) return csets;
   DAE::ComponentRef p = Prefix::prefixToCref(Prefix::prefixFirst(pre));
   Connect::Sets out = csets;
-  out.connectionRefs.clear();
-  for (const DAE::ComponentRef& r : csets.connectionRefs)
-    if (Exp::crefPrefixOf(p, r)) out.connectionRefs.push_back(r);
+  out.connectionRefs = csets.connectionRefs.withPrefix(p);
   return out;
 }
 
@@ -221,7 +219,7 @@ std::pair<Env::Env, InstanceHierarchy::InstanceHierarchy> addConnectionSetToEnv(
                                    ? Prefix::prefixToCref(pre)
                                    : DAE::ComponentRef(DAE::CREF_IDENT{"", DAE::ET_OTHER{}, {}});
   Env::FRAME f = *env.front();
-  f.connectionRefs = Env::ConnectionRefs{csets.connectionRefs, std::move(instance)};
+  f.connectionRefs = Env::ConnectionRefs{csets.connectionRefs.toVector(), std::move(instance)};
   Env::Env out = env;
   out.front() = Env::Frame(std::move(f));
   return {std::move(out), ih};

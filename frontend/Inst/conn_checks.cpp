@@ -274,7 +274,7 @@ std::vector<DAE::ComponentRef> updateConnectionSetTypesCrefs(const std::vector<D
 Connect::Sets updateConnectionSetTypes(const Connect::Sets& sets, const DAE::ComponentRef& cref) {
   try {
     Connect::Sets out = sets;
-    out.connectionRefs = updateConnectionSetTypesCrefs(sets.connectionRefs, cref);
+    out.connectionRefs = sets.connectionRefs.update(cref);
     return out;
   } catch (const Failure&) {
     Debug::fprint("failtrace", "- updateConnectionSetTypes failed");

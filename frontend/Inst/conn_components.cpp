@@ -134,9 +134,7 @@ ConnectResult connectComponents(const Env::Cache& cache, const Env::Env& env,
     // Two parameters or constants: their values must agree.
     try {
       auto [p1, p2] = prefixed();
-      bool kept = true;
-      for (const auto& d : sets.deletedComponents) kept = kept && Exp::crefNotPrefixOf(d, p1);
-      for (const auto& d : sets.deletedComponents) kept = kept && Exp::crefNotPrefixOf(d, p2);
+      bool kept = !sets.deletedComponents.covers(p1) && !sets.deletedComponents.covers(p2);
       if (kept && Types::basicType(t1) && Types::basicType(t2)) {
         DAE::ElementSource source = connectSource(env, pre, p1, p2);
         DAE::Exp cond = DAE::RELATION{DAE::CREF{p1, DAE::ET_REAL{}}, DAE::EQUAL{DAE::ET_BOOL{}},

@@ -50,7 +50,7 @@ Connect::SetList connectIntoNewSets(const Env::Cache& cache, const Env::Env& env
 OuterConnectionsResult retrieveOuterConnections2(
     const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
     const Prefix::Prefix& pre, const std::vector<Connect::OuterConnect>& outerConnects,
-    const Connect::SetList& sets, const std::vector<DAE::ComponentRef>& connectionRefs,
+    const Connect::SetList& sets, const Connect::RefList& connectionRefs,
     bool topCall) {
   OuterConnectionsResult out{{}, sets, connectionRefs, {}};
   for (const auto& oc : outerConnects) {
@@ -144,8 +144,7 @@ Connect::Sets addConnectionCrefs(const Connect::Sets& sets, const std::vector<SC
     try {
       DAE::ComponentRef c1 = Exp::toExpCref(c->crefLeft);
       DAE::ComponentRef c2 = Exp::toExpCref(c->crefRight);
-      out.connectionRefs.push_back(c1);
-      out.connectionRefs.push_back(c2);
+      out.connectionRefs = out.connectionRefs.pushBack(c1).pushBack(c2);
     } catch (const Failure&) {
     }
   }

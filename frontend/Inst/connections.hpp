@@ -202,7 +202,7 @@ std::pair<DAE::ComponentRef, DAE::ComponentRef> stripCommonCrefPart(const DAE::C
 struct OuterConnectionsResult {
   std::vector<Connect::OuterConnect> outerConnects;
   Connect::SetList sets;
-  std::vector<DAE::ComponentRef> connectionRefs;
+  Connect::RefList connectionRefs;
   // Always empty.
   std::vector<DAE::ComponentRef> extra;
 };
@@ -211,7 +211,7 @@ struct OuterConnectionsResult {
 OuterConnectionsResult retrieveOuterConnections2(
     const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
     const Prefix::Prefix& pre, const std::vector<Connect::OuterConnect>& outerConnects,
-    const Connect::SetList& sets, const std::vector<DAE::ComponentRef>& connectionRefs,
+    const Connect::SetList& sets, const Connect::RefList& connectionRefs,
     bool topCall);
 // INSIDE or OUTSIDE of a connector reference from its types.
 Connect::Face componentFaceType(const DAE::ComponentRef& cref);

@@ -3,6 +3,8 @@
 // whole class (connection equations, zero-flow equations of unconnected
 // connectors, inner/outer checks and units at the top, its type).
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <unordered_map>
 
 #include "backend/DAEUtil.hpp"
@@ -213,6 +215,35 @@ Types::Type fixInstClassType(const SCode::Class& cls, const Types::Type& type,
   return type;
 }
 
+namespace {
+
+// The connectors of one first identifier: those whose first part is
+// subscripted by integer constants only (or not at all) by those constants,
+// the others in general. A connector of the first kind is a prefix only of
+// variables whose first part has the same subscripts.
+struct ConnectorBucket {
+  std::vector<size_t> general;
+  std::map<std::vector<long>, std::vector<size_t>> byIndices;
+};
+
+// The integer constants subscripting the first part of a qualified
+// reference; nothing for a single identifier or another subscript.
+std::optional<std::vector<long>> indexKey(const DAE::ComponentRef& cref) {
+  const auto* q = cref.is<DAE::CREF_QUAL>();
+  if (!q) return std::nullopt;
+  std::vector<long> key;
+  key.reserve(q->subscripts.size());
+  for (const DAE::Subscript& s : q->subscripts) {
+    const auto* index = s.is<DAE::INDEX>();
+    const auto* value = index ? index->exp.is<DAE::ICONST>() : nullptr;
+    if (!value) return std::nullopt;
+    key.push_back(value->value);
+  }
+  return key;
+}
+
+}  // namespace
+
 DAE::DAElist updateTypesInUnconnectedConnectors(const DAE::DAElist& zeroFlow,
                                                 const DAE::DAElist& dae) {
   // Each equation names a flow variable on one side; the connector it
@@ -235,7 +266,8 @@ DAE::DAElist updateTypesInUnconnectedConnectors(const DAE::DAElist& zeroFlow,
     return c.as<DAE::CREF_IDENT>().ident;
   };
   if (allNameReferences) {
-    std::unordered_map<std::string, std::vector<DAE::ComponentRef>> byFirst;
+    std::vector<DAE::ComponentRef> connectors;
+    std::unordered_map<std::string, ConnectorBucket> byFirst;
     for (const DAE::Element& e : equations) {
       if (DAEUtil::daeElements(dae).empty()) print(" error in updateTypesInUnconnectedConnectors\n");
       const DAE::EQUATION& eq = e.as<DAE::EQUATION>();
@@ -244,7 +276,12 @@ DAE::DAElist updateTypesInUnconnectedConnectors(const DAE::DAElist& zeroFlow,
         if (!c) continue;
         try {
           DAE::ComponentRef connector = extractConnectorPrefix(c->componentRef);
-          byFirst[firstIdent(connector)].push_back(std::move(connector));
+          ConnectorBucket& bucket = byFirst[firstIdent(connector)];
+          if (auto key = indexKey(connector))
+            bucket.byIndices[*key].push_back(connectors.size());
+          else
+            bucket.general.push_back(connectors.size());
+          connectors.push_back(std::move(connector));
           break;
         } catch (const Failure&) {
         }
@@ -253,6 +290,7 @@ DAE::DAElist updateTypesInUnconnectedConnectors(const DAE::DAElist& zeroFlow,
     if (byFirst.empty()) return dae;
     DAE::DAElist out{{}, dae.functions};
     out.elements.reserve(dae.elements.size());
+    static const std::vector<size_t> none;
     for (const DAE::Element& e : dae.elements) {
       const DAE::VAR* v = e.is<DAE::VAR>();
       auto it = v ? byFirst.find(firstIdent(v->componentRef)) : byFirst.end();
@@ -260,11 +298,30 @@ DAE::DAElist updateTypesInUnconnectedConnectors(const DAE::DAElist& zeroFlow,
         out.elements.push_back(e);
         continue;
       }
+      // The connectors that may be prefixes of the variable, in their order:
+      // the general ones and those of the variable's first indices, merged.
+      const ConnectorBucket& bucket = it->second;
+      auto indexed = [&](const DAE::ComponentRef& cref) -> const std::vector<size_t>& {
+        auto key = indexKey(cref);
+        if (!key) return none;
+        auto found = bucket.byIndices.find(*key);
+        return found == bucket.byIndices.end() ? none : found->second;
+      };
       DAE::Element updated = e;
-      for (const DAE::ComponentRef& connector : it->second) {
+      const std::vector<size_t>& general = bucket.general;
+      const std::vector<size_t>* byIndex = &indexed(v->componentRef);
+      size_t g = 0, k = 0;
+      while (g < general.size() || k < byIndex->size()) {
+        const bool takeGeneral = k == byIndex->size() || (g < general.size() && general[g] < (*byIndex)[k]);
+        const size_t next = takeGeneral ? general[g++] : (*byIndex)[k++];
+        const DAE::ComponentRef& connector = connectors[next];
         const DAE::ComponentRef& cref = updated.as<DAE::VAR>().componentRef;
-        if (Exp::crefPrefixOf(connector, cref))
-          updated = DAEUtil::replaceCrefInVar(updateCrefTypesWithConnectorPrefix(connector, cref), updated);
+        if (!Exp::crefPrefixOf(connector, cref)) continue;
+        updated = DAEUtil::replaceCrefInVar(updateCrefTypesWithConnectorPrefix(connector, cref), updated);
+        // The update takes the connector's subscripts: the later connectors
+        // are those of the indices the variable has now.
+        byIndex = &indexed(updated.as<DAE::VAR>().componentRef);
+        k = static_cast<size_t>(std::upper_bound(byIndex->begin(), byIndex->end(), next) - byIndex->begin());
       }
       out.elements.push_back(std::move(updated));
     }

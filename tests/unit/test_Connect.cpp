@@ -10,6 +10,7 @@
 
 #include "backend/DAEUtil.hpp"
 #include "backend/Exp.hpp"
+#include "frontend/Inst.hpp"
 #include "runtime/ErrorQueue.hpp"
 #include "runtime/PrintBuffer.hpp"
 #include "runtime/ZubOptions.hpp"
@@ -206,6 +207,26 @@ TEST_F(ConnectTest, DeletedComponentsLeaveNoEquations) {
   EXPECT_EQ(text(Connect::equations(s, Prefix::NOPRE{})), "equation\ncd.p = g;\n");
 }
 
+TEST_F(ConnectTest, DeletedComponentsCoverTheReferencesUnderThem) {
+  const Connect::DeletedList deleted{ref("r[2]"), ref("a"), CREF_IDENT{"x.y", ET_OTHER{}, {}},
+                                     CREF_IDENT{"m__n", ET_OTHER{}, {}}};
+  ASSERT_EQ(deleted.size(), 4u);
+  EXPECT_EQ(::Exp::printComponentRefStr(deleted.toVector().front()), "r[2]");
+  const std::vector<std::pair<ComponentRef, bool>> cases{
+      {ref("r[2].p"), true},  {ref("r[2]"), true},   {ref("r[1].p"), false},
+      {ref("r.p"), false},    {ref("a.b.c"), true},  {ref("ab.c"), false},
+      // A single identifier holding a text is compared by its text.
+      {CREF_IDENT{"a.z", ET_OTHER{}, {}}, false},    {ref("x.y"), true},
+      {ref("x.y.z"), false},  {ref("m.n"), false},
+  };
+  for (const auto& [cref, covered] : cases)
+    EXPECT_EQ(deleted.covers(cref), covered) << ::Exp::printComponentRefStr(cref);
+  EXPECT_FALSE(Connect::DeletedList{}.covers(ref("a")));
+  // The texts of the Modelica output mode join the parts by "__".
+  ZubOptions::parseArgs({"+m"});
+  EXPECT_TRUE(deleted.covers(ref("m.n")));
+}
+
 TEST_F(ConnectTest, ZeroFlowEquationsOfArraysRowMajor) {
   Exp zero = RCONST{0.0};
   EXPECT_EQ(DAEUtil::dumpElementsStr(Connect::generateZeroflowArrayEquations(ref("f"), {3}, zero)),
@@ -339,6 +360,69 @@ TEST_F(ConnectTest, OldValuesStayWhenDerivedListsChange) {
   EXPECT_EQ(shape(Connect::addEqu(v, ref("y"), ref("w"), src())), (Lines{"E{y, w}", "E{z}", "E{x}"}));
 }
 
+// The first part of the reference typed Integer, which the texts below mark.
+ComponentRef typed(const ComponentRef& c) {
+  if (auto q = c.is<CREF_QUAL>()) return CREF_QUAL{q->ident, ET_INT{}, q->subscripts, q->rest};
+  const auto& i = c.as<CREF_IDENT>();
+  return CREF_IDENT{i.ident, ET_INT{}, i.subscripts};
+}
+// Each reference's text, with "*" when its first part is typed Integer.
+Lines texts(const Connect::RefList& refs) {
+  Lines out;
+  for (const auto& c : refs.toVector()) {
+    const ExpType& t = c.is<CREF_QUAL>() ? c.as<CREF_QUAL>().type : c.as<CREF_IDENT>().type;
+    out.push_back(::Exp::printComponentRefStr(c) + (t.is<ET_INT>() ? "*" : ""));
+  }
+  return out;
+}
+
+TEST_F(ConnectTest, ConnectReferencesTakeTypesAndAreTakenByPrefix) {
+  // A single identifier holding the text of a qualified reference, and an
+  // enumeration literal as a subscript: both equal other forms.
+  ComponentRef text = CREF_IDENT{"r[2].p", ET_REAL{}, {}};
+  ComponentRef literal = CREF_QUAL{"E", ET_OTHER{}, {}, CREF_IDENT{"b", ET_ENUM{2, Absyn::IDENT{"E"}, {"a", "b"}, {}}, {}}};
+  ComponentRef x_b = CREF_IDENT{"x", ET_REAL{}, {INDEX{CREF{literal, ET_OTHER{}}}}};
+  const Connect::RefList base{ref("r[1].n"), ref("r[2].p"), ref("r[2].n"), text, ref("a.p"), x_b, ref("r[2].n")};
+  const Lines plain{"r[1].n", "r[2].p", "r[2].n", "r[2].p", "a.p", "x[E.b]", "r[2].n"};
+  ASSERT_EQ(texts(base), plain);
+
+  struct Case {
+    ComponentRef cref;
+    Lines updated;
+    Lines taken;
+  };
+  const std::vector<Case> cases{
+      // An equal reference is its own prefix.
+      {ref("r[2].n"), {"r[1].n", "r[2].p", "r[2].n*", "r[2].p", "a.p", "x[E.b]", "r[2].n*"}, {"r[2].n", "r[2].n"}},
+      {ref("r[2].p"), {"r[1].n", "r[2].p*", "r[2].n", "r[2].p*", "a.p", "x[E.b]", "r[2].n"}, {"r[2].p", "r[2].p"}},
+      {text, {"r[1].n", "r[2].p*", "r[2].n", "r[2].p*", "a.p", "x[E.b]", "r[2].n"}, {"r[2].p", "r[2].p"}},
+      // The prefix r[2] takes the references under it, not the text.
+      {ref("r[2]"), plain, {"r[2].p", "r[2].n", "r[2].n"}},
+      {ref("r[1].n"), {"r[1].n*", "r[2].p", "r[2].n", "r[2].p", "a.p", "x[E.b]", "r[2].n"}, {"r[1].n"}},
+      {ref("x[2]"), {"r[1].n", "r[2].p", "r[2].n", "r[2].p", "a.p", "x[2]*", "r[2].n"}, {"x[E.b]"}},
+      {ref("a"), plain, {"a.p"}},
+      {ref("r"), plain, {}},
+      {ref("r[3]"), plain, {}},
+  };
+  for (const Case& c : cases) {
+    const std::string name = ::Exp::printComponentRefStr(c.cref);
+    EXPECT_EQ(texts(base.update(typed(c.cref))), c.updated) << name;
+    EXPECT_EQ(texts(base.withPrefix(c.cref)), c.taken) << name;
+  }
+  // The list itself never changes, and a longer copy keeps its references.
+  Connect::RefList longer = base.pushBack(ref("r[2].n"));
+  EXPECT_EQ(texts(longer.update(typed(ref("r[2].n")))).back(), "r[2].n*");
+  EXPECT_EQ(texts(base), plain);
+  EXPECT_EQ(longer.size(), 8u);
+  EXPECT_EQ(texts(Connect::RefList{}.update(ref("a"))), Lines{});
+
+  // In the Modelica output mode the parts of a text are joined by "__".
+  const Connect::RefList joined{CREF_IDENT{"a__p", ET_REAL{}, {}}, ref("b.p")};
+  EXPECT_EQ(texts(joined.update(typed(ref("a.p")))), (Lines{"a__p", "b.p"}));
+  ZubOptions::parseArgs({"+m"});
+  EXPECT_EQ(texts(joined.update(typed(ref("a.p")))), (Lines{"a__p*", "b__p"}));
+}
+
 }  // namespace
 
 namespace {
@@ -407,6 +491,66 @@ TEST_F(ZeroFlowTest, AnOuterConnectionAtTheTopKeepsTheOtherEquations) {
                                        Absyn::InnerOuter::OUTER, Absyn::InnerOuter::UNSPECIFIED, Face::OUTSIDE,
                                        Face::INSIDE, src());
   EXPECT_EQ(zeroFlow(s, Prefix::NOPRE{}, true), "equation\n  q.i = 0.0;\n  a.p.i = 0.0;\n");
+}
+
+// The types of a reference's parts: "C" for a connector class C, "I" for
+// Integer, "-" for others.
+std::string partTypes(const ComponentRef& cref) {
+  std::string out;
+  auto name = [](const ExpType& t) -> std::string {
+    if (auto c = t.is<ET_COMPLEX>()) return Absyn::pathString(c->path);
+    return t.is<ET_INT>() ? "I" : "-";
+  };
+  const ComponentRef* c = &cref;
+  for (; auto q = c->is<CREF_QUAL>(); c = &q->rest) out += name(q->type) + ".";
+  return out + name(c->as<CREF_IDENT>().type);
+}
+
+ExpType connectorT(const std::string& cls) {
+  return ET_COMPLEX{Absyn::IDENT{cls}, {}, ClassInf::CONNECTOR{Absyn::IDENT{cls}, false}};
+}
+
+DAE::Element zeroEquation(const ComponentRef& cref) {
+  return EQUATION{CREF{cref, ET_REAL{}}, RCONST{0.0}, emptyElementSource};
+}
+
+DAE::Element plainVar(const ComponentRef& cref) {
+  return VAR{cref, VarKind::VARIABLE, VarDirection::BIDIR, VarProtection::PUBLIC,
+             Types::Type{Types::T_REAL{{}}, std::nullopt}, std::nullopt, {}, Flow::NON_CONNECTOR,
+             Stream::NON_STREAM_CONNECTOR, emptyElementSource, std::nullopt, std::nullopt,
+             Absyn::InnerOuter::UNSPECIFIED};
+}
+
+TEST_F(ConnectTest, UnconnectedConnectorsGiveTheirVariablesTheirTypes) {
+  // s[k].p.<leaf>, s's part typed as given, p a Pin connector.
+  auto element = [](long k, const char* leaf, const ExpType& s, const ExpType& p) -> ComponentRef {
+    return CREF_QUAL{"s", s, {INDEX{ICONST{k}}}, CREF_QUAL{"p", p, {}, CREF_IDENT{leaf, ET_REAL{}, {}}}};
+  };
+  // r.c.i: r a connector A, or r a component whose c is a connector B.
+  const ComponentRef viaA = CREF_QUAL{"r", connectorT("A"), {}, ref("c.i")};
+  const ComponentRef viaB = CREF_QUAL{"r", ET_OTHER{}, {}, CREF_QUAL{"c", connectorT("B"), {}, ref("i")}};
+  DAElist dae{{plainVar(element(1, "v", ET_OTHER{}, ET_OTHER{})), plainVar(element(2, "v", ET_OTHER{}, ET_OTHER{})),
+               plainVar(element(3, "v", ET_OTHER{}, ET_OTHER{})), plainVar(ref("r.c.i"))},
+              DAEUtil::avlTreeNew()};
+  // The elements' connectors reach only their own element's variables; the
+  // two connectors of r both reach r.c.i, the later one's types last.
+  struct Case {
+    std::vector<ComponentRef> unconnected;
+    Lines types;
+  };
+  const std::vector<Case> cases{
+      {{element(3, "i", ET_INT{}, connectorT("Pin")), element(1, "i", ET_INT{}, connectorT("Pin")), viaA, viaB},
+       {"I.Pin.-", "-.-.-", "I.Pin.-", "-.B.-"}},
+      {{viaB, viaA, element(2, "i", ET_INT{}, connectorT("Pin"))}, {"-.-.-", "I.Pin.-", "-.-.-", "A.B.-"}},
+  };
+  for (const Case& c : cases) {
+    DAElist zeroFlow{{}, DAEUtil::avlTreeNew()};
+    for (const auto& u : c.unconnected) zeroFlow.elements.push_back(zeroEquation(u));
+    DAElist out = Inst::updateTypesInUnconnectedConnectors(zeroFlow, dae);
+    Lines types;
+    for (const auto& e : out.elements) types.push_back(partTypes(e.as<VAR>().componentRef));
+    EXPECT_EQ(types, c.types);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,61 @@
+// The list of deleted conditional components: the components newest first,
+// and an index of them by identKey, which a reference they are a prefix of
+// shares (in the Modelica output mode every one is tested).
+#include "backend/Exp.hpp"
+#include "frontend/Connect.hpp"
+#include "frontend/Connect/PersistentMap.hpp"
+#include "frontend/Connect/ident_key.hpp"
+#include "runtime/ZubOptions.hpp"
+
+namespace Connect {
+
+struct DeletedList::Impl {
+  SharedList<DAE::ComponentRef> all;
+  PersistentMap<std::string, SharedList<DAE::ComponentRef>> byKey;
+};
+
+DeletedList::DeletedList() = default;
+
+DeletedList::DeletedList(std::shared_ptr<const Impl> impl) : impl_(std::move(impl)) {}
+
+DeletedList::DeletedList(std::initializer_list<DAE::ComponentRef> crefs) {
+  // The first given is the newest.
+  std::vector<DAE::ComponentRef> v(crefs);
+  DeletedList out;
+  for (auto it = v.rbegin(); it != v.rend(); ++it) out = out.pushFront(*it);
+  impl_ = out.impl_;
+}
+
+size_t DeletedList::size() const { return impl_ ? impl_->all.size() : 0; }
+
+bool DeletedList::empty() const { return size() == 0; }
+
+std::vector<DAE::ComponentRef> DeletedList::toVector() const {
+  return impl_ ? impl_->all.toVector() : std::vector<DAE::ComponentRef>{};
+}
+
+DeletedList DeletedList::pushFront(const DAE::ComponentRef& cref) const {
+  auto impl = impl_ ? std::make_shared<Impl>(*impl_) : std::make_shared<Impl>();
+  impl->all = impl->all.pushFront(cref);
+  std::string key = identKey(cref);
+  const SharedList<DAE::ComponentRef>* old = impl->byKey.find(key);
+  impl->byKey = impl->byKey.insert(key, (old ? *old : SharedList<DAE::ComponentRef>()).pushFront(cref));
+  return DeletedList(std::shared_ptr<const Impl>(std::move(impl)));
+}
+
+bool DeletedList::covers(const DAE::ComponentRef& cref) const {
+  if (!impl_) return false;
+  const SharedList<DAE::ComponentRef>* candidates =
+      ZubOptions::modelicaOutput() ? &impl_->all : impl_->byKey.find(identKey(cref));
+  if (!candidates) return false;
+  for (const DAE::ComponentRef& d : *candidates)
+    if (Exp::crefPrefixOf(d, cref)) return true;
+  return false;
+}
+
+bool operator==(const DeletedList& a, const DeletedList& b) {
+  if (a.impl_ == b.impl_) return true;
+  return a.toVector() == b.toVector();
+}
+
+}  // namespace Connect

@@ -1,0 +1,202 @@
+// The list of connect-equation references: the references by position, and
+// an index of the positions by the first identifier of each reference (cut at
+// its first '.' or '['), and within one identifier by the integer constants
+// subscripting a qualified reference's first part.
+//
+// Two references that Exp::crefEqual relates, or Exp::crefPrefixOf with a
+// prefix of one part, have the same cut first identifier: the identifiers are
+// compared as they are, or the texts of the references, which begin with the
+// first identifier followed by '.', '[' or nothing. A reference whose first
+// identifier is plain (no '.' or '[') and subscripted by integer constants
+// only (or not at all) is related only to references with the same constants
+// there, or to references of other forms: the constants are compared as
+// expressions, a single identifier is compared with a qualified reference by
+// their texts, of which only the qualified one holds a '.', and an
+// enumeration literal subscript is not of that form. So only those positions
+// are tested. The texts of the Modelica output mode join the parts
+// differently: there every reference is tested.
+#include <algorithm>
+#include <optional>
+
+#include "backend/Exp.hpp"
+#include "frontend/Connect.hpp"
+#include "frontend/Connect/PersistentMap.hpp"
+#include "frontend/Connect/ident_key.hpp"
+#include "runtime/ZubOptions.hpp"
+
+namespace Connect {
+
+namespace {
+
+// Where a reference is listed: its cut first identifier, and the constants
+// of its first part when it is of the indexed form.
+struct Placement {
+  std::string ident;
+  std::optional<std::vector<long>> indices;
+  bool operator==(const Placement&) const = default;
+};
+
+using Positions = SharedList<long>;  // the largest first
+using IndexKey = std::pair<std::string, std::vector<long>>;
+
+// The identifier and subscripts of a reference's first part; null for WILD.
+const std::string* firstPart(const DAE::ComponentRef& cref, const std::vector<DAE::Subscript>*& subs) {
+  if (auto q = cref.is<DAE::CREF_QUAL>()) {
+    subs = &q->subscripts;
+    return &q->ident;
+  }
+  if (auto i = cref.is<DAE::CREF_IDENT>()) {
+    subs = &i->subscripts;
+    return &i->ident;
+  }
+  return nullptr;
+}
+
+std::optional<std::vector<long>> constantIndices(const std::vector<DAE::Subscript>& subs) {
+  std::vector<long> out;
+  out.reserve(subs.size());
+  for (const DAE::Subscript& s : subs) {
+    const auto* index = s.is<DAE::INDEX>();
+    const auto* value = index ? index->exp.is<DAE::ICONST>() : nullptr;
+    if (!value) return std::nullopt;
+    out.push_back(value->value);
+  }
+  return out;
+}
+
+Placement placementOf(const DAE::ComponentRef& cref) {
+  const std::vector<DAE::Subscript>* subs = nullptr;
+  const std::string* ident = firstPart(cref, subs);
+  if (!ident) return {};
+  Placement p{identKey(cref), std::nullopt};
+  if (p.ident.size() == ident->size()) p.indices = constantIndices(*subs);
+  return p;
+}
+
+}  // namespace
+
+struct RefList::Impl {
+  PersistentMap<long, DAE::ComponentRef> refs;
+  // Every position by identifier; those not of the indexed form by
+  // identifier; those of the indexed form by identifier and constants.
+  PersistentMap<std::string, Positions> all;
+  PersistentMap<std::string, Positions> general;
+  PersistentMap<IndexKey, Positions> indexed;
+};
+
+namespace {
+
+template <class K>
+void addTo(PersistentMap<K, Positions>& map, const K& key, long pos) {
+  const Positions* old = map.find(key);
+  map = map.insert(key, (old ? *old : Positions()).pushFront(pos));
+}
+
+void list(RefList::Impl& impl, const Placement& p, long pos) {
+  addTo(impl.all, p.ident, pos);
+  if (p.indices)
+    addTo(impl.indexed, IndexKey{p.ident, *p.indices}, pos);
+  else
+    addTo(impl.general, p.ident, pos);
+}
+
+void append(RefList::Impl& impl, const DAE::ComponentRef& cref) {
+  long pos = static_cast<long>(impl.refs.size());
+  impl.refs = impl.refs.insert(pos, cref);
+  list(impl, placementOf(cref), pos);
+}
+
+// The positions that may hold a reference related to cref, ascending.
+std::vector<long> candidates(const RefList::Impl& impl, const DAE::ComponentRef& cref) {
+  std::vector<long> out;
+  if (ZubOptions::modelicaOutput()) {
+    out.reserve(impl.refs.size());
+    for (size_t i = 0; i < impl.refs.size(); ++i) out.push_back(static_cast<long>(i));
+    return out;
+  }
+  Placement p = placementOf(cref);
+  auto take = [&](const Positions* positions) {
+    if (positions) out.insert(out.end(), positions->begin(), positions->end());
+  };
+  if (p.indices) {
+    take(impl.general.find(p.ident));
+    take(impl.indexed.find(IndexKey{p.ident, *p.indices}));
+  } else {
+    take(impl.all.find(p.ident));
+  }
+  // A position may be listed twice, when an update changed its placement.
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+}  // namespace
+
+RefList::RefList() = default;
+
+RefList::RefList(std::shared_ptr<const Impl> impl) : impl_(std::move(impl)) {}
+
+RefList::RefList(std::initializer_list<DAE::ComponentRef> refs)
+    : RefList(std::vector<DAE::ComponentRef>(refs)) {}
+
+RefList::RefList(const std::vector<DAE::ComponentRef>& refs) {
+  if (refs.empty()) return;
+  auto impl = std::make_shared<Impl>();
+  for (const auto& r : refs) append(*impl, r);
+  impl_ = std::move(impl);
+}
+
+size_t RefList::size() const { return impl_ ? impl_->refs.size() : 0; }
+
+bool RefList::empty() const { return size() == 0; }
+
+DAE::ComponentRef RefList::operator[](size_t i) const { return *impl_->refs.find(static_cast<long>(i)); }
+
+std::vector<DAE::ComponentRef> RefList::toVector() const {
+  std::vector<DAE::ComponentRef> out;
+  if (!impl_) return out;
+  out.reserve(impl_->refs.size());
+  impl_->refs.forEach([&](long, const DAE::ComponentRef& c) { out.push_back(c); });
+  return out;
+}
+
+RefList RefList::pushBack(const DAE::ComponentRef& cref) const {
+  auto impl = impl_ ? std::make_shared<Impl>(*impl_) : std::make_shared<Impl>();
+  append(*impl, cref);
+  return RefList(std::shared_ptr<const Impl>(std::move(impl)));
+}
+
+RefList RefList::update(const DAE::ComponentRef& cref) const {
+  if (!impl_) return *this;
+  std::shared_ptr<Impl> impl;
+  for (long pos : candidates(*impl_, cref)) {
+    const DAE::ComponentRef& old = *impl_->refs.find(pos);
+    if (!Exp::crefEqual(old, cref) || old == cref) continue;
+    if (!impl) impl = std::make_shared<Impl>(*impl_);
+    impl->refs = impl->refs.insert(pos, cref);
+    // Equal references may be of different forms: the position is then
+    // listed where the new one belongs as well.
+    Placement p = placementOf(cref);
+    if (!(p == placementOf(old))) list(*impl, p, pos);
+  }
+  if (!impl) return *this;
+  return RefList(std::shared_ptr<const Impl>(std::move(impl)));
+}
+
+RefList RefList::withPrefix(const DAE::ComponentRef& prefix) const {
+  if (!impl_) return *this;
+  auto impl = std::make_shared<Impl>();
+  for (long pos : candidates(*impl_, prefix)) {
+    const DAE::ComponentRef& r = *impl_->refs.find(pos);
+    if (Exp::crefPrefixOf(prefix, r)) append(*impl, r);
+  }
+  if (impl->refs.empty()) return RefList();
+  return RefList(std::shared_ptr<const Impl>(std::move(impl)));
+}
+
+bool operator==(const RefList& a, const RefList& b) {
+  if (a.impl_ == b.impl_) return true;
+  return a.toVector() == b.toVector();
+}
+
+}  // namespace Connect
