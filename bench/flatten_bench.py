@@ -158,6 +158,12 @@ def nested_subscripts(d):
     return 'model T Integer v[2] = {1, 2}; Integer y = %s1%s; end T;\n' % ('v[' * d, ']' * d)
 
 
+def extends_chain(d):
+    models = ['model A1 Real x1; end A1;']
+    models += ['model A%d extends A%d; Real x%d; end A%d;' % (i, i - 1, i, i) for i in range(2, d + 1)]
+    return '\n'.join(models) + '\n'
+
+
 # name: (generator, small size, large size)
 CASES = {
     'medium_package': (medium_package, 4, 80),
@@ -180,6 +186,7 @@ CASES = {
     'nested_failing_call': (nested_failing_call, 8, 12),
     'nested_user_call': (nested_user_call, 8, 12),
     'nested_subscripts': (nested_subscripts, 14, 18),
+    'extends_chain': (extends_chain, 250, 1000),
 }
 
 

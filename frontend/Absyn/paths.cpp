@@ -150,10 +150,25 @@ Path typeSpecPath(const TypeSpec& typeSpec) {
 
 Path makeIdentPathFromString(const std::string& name) { return IDENT{name}; }
 
+// The identifiers of first go in front of second, the marks of full
+// qualification in first left out; built from the back in a loop, as paths
+// can be long.
 Path joinPaths(const Path& first, const Path& second) {
-  if (auto n = first.is<IDENT>()) return QUALIFIED{n->name, second};
-  if (auto q = first.is<QUALIFIED>()) return QUALIFIED{q->name, joinPaths(q->path, second)};
-  return joinPaths(first.as<FULLYQUALIFIED>().path, second);
+  std::vector<const Ident*> names;
+  for (const Path* p = &first;;) {
+    if (auto q = p->is<QUALIFIED>()) {
+      names.push_back(&q->name);
+      p = &q->path;
+    } else if (auto n = p->is<IDENT>()) {
+      names.push_back(&n->name);
+      break;
+    } else {
+      p = &p->as<FULLYQUALIFIED>().path;
+    }
+  }
+  Path out = second;
+  for (size_t i = names.size(); i-- > 0;) out = QUALIFIED{*names[i], std::move(out)};
+  return out;
 }
 
 Path joinPathsOpt(const std::optional<Path>& first, const Path& second) {
