@@ -17,7 +17,21 @@ using ModUtil::pathEqual;
 std::string pathString(const Path& path) { return pathString2(path, "."); }
 
 std::string pathString2(const Path& path, const std::string& separator) {
+  // Sized first: a long path would otherwise grow the text again and again.
+  size_t length = 0;
+  for (const Path* p = &path;;) {
+    if (auto fq = p->is<FULLYQUALIFIED>()) {
+      p = &fq->path;
+    } else if (auto q = p->is<QUALIFIED>()) {
+      length += q->name.size() + separator.size();
+      p = &q->path;
+    } else {
+      length += p->as<IDENT>().name.size();
+      break;
+    }
+  }
   std::string out;
+  out.reserve(length);
   const Path* p = &path;
   while (true) {
     if (auto fq = p->is<FULLYQUALIFIED>()) {
