@@ -192,6 +192,12 @@ def nested_failing_subscripts(d):
     return 'model T Integer v[2] = {1, 2}; Integer y = %sundefinedName%s; end T;\n' % ('v[' * d, ']' * d)
 
 
+def extends_chain(d):
+    models = ['model A1 Real x1; end A1;']
+    models += ['model A%d extends A%d; Real x%d; end A%d;' % (i, i - 1, i, i) for i in range(2, d + 1)]
+    return '\n'.join(models) + '\n'
+
+
 # name: (generator, small size, large size)
 CASES = {
     'medium_package': (medium_package, 4, 80),
@@ -220,6 +226,7 @@ CASES = {
     'array_connect_chain': (array_connect_chain, 500, 2000),
     'deleted_components': (deleted_components, 500, 2000),
     'outer_connections': (outer_connections, 250, 1000),
+    'extends_chain': (extends_chain, 250, 1000),
 }
 
 

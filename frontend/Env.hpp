@@ -72,6 +72,22 @@ enum class InstStatus : uint8_t { UNTYPED, TYPED, INSTANTIATED };
 // of the instance that owns the scope.
 using ConnectionRefs = std::pair<std::vector<DAE::ComponentRef>, DAE::ComponentRef>;
 
+// What getEnvPath remembers in a frame that it met as an enclosing scope:
+// the paths of the scopes directly inside it. It is no part of the frame's
+// value: a copied frame starts without it and frames compare equal whatever
+// it holds.
+struct ScopeMemo;
+struct ScopeMemoSlot {
+  mutable std::shared_ptr<ScopeMemo> memo;
+  ScopeMemoSlot() = default;
+  ScopeMemoSlot(const ScopeMemoSlot&) noexcept {}
+  ScopeMemoSlot& operator=(const ScopeMemoSlot&) noexcept {
+    memo.reset();
+    return *this;
+  }
+  bool operator==(const ScopeMemoSlot&) const { return true; }
+};
+
 struct FRAME {
   std::optional<Ident> scopeName;
   AvlTree classesAndVars;
@@ -79,21 +95,21 @@ struct FRAME {
   std::vector<Item> imports;
   std::vector<Frame> baseClassFrames;
   ConnectionRefs connectionRefs;
-  bool encapsulated;
   std::vector<SCode::Element> unitDefinitions;
+  bool encapsulated;
   // The scope of a class instantiated through a short definition with a
   // modifier (package W = P(k = 1)): it carries the path of the class it
   // names but not that class's values, so neither it nor any scope inside
   // it is stored in or read from the cache by that path.
   bool modifiedInstance = false;
-  // The path of such a scope through the short definition (W), when the
-  // definition has one: functions instantiated inside the instance are
-  // named by it, apart from those of the class it names.
-  std::optional<Absyn::Path> instancePath = std::nullopt;
-  // Whether instancePath runs through an instance path (below): no lookup
-  // from the top-level scope reaches it, so the functions named by it are
-  // kept in the table of instance functions.
+  // Whether instancePath (below) runs through an instance path (further
+  // below): no lookup from the top-level scope reaches it, so the functions
+  // named by it are kept in the table of instance functions.
   bool instanceThroughComponent = false;
+  // The path of a modified instance's scope through the short definition
+  // (W), when the definition has one: functions instantiated inside the
+  // instance are named by it, apart from those of the class it names.
+  std::optional<Absyn::Path> instancePath = std::nullopt;
   // The scope of a class instantiated for a component under a modifier
   // (M m(c = 5)), or of a base class extended under a modifier in a model:
   // the path of that instance (m, or T for model T extends M(c = 5)). A
@@ -109,6 +125,7 @@ struct FRAME {
   // inners shares.
   std::vector<Ident> innerClasses = {};
   std::optional<Absyn::Path> innerInstance = std::nullopt;
+  ScopeMemoSlot scopeMemo = {};
   bool operator==(const FRAME&) const = default;
 };
 inline const FRAME* Frame::operator->() const { return &as<FRAME>(); }

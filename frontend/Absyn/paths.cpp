@@ -17,7 +17,21 @@ using ModUtil::pathEqual;
 std::string pathString(const Path& path) { return pathString2(path, "."); }
 
 std::string pathString2(const Path& path, const std::string& separator) {
+  // Sized first: a long path would otherwise grow the text again and again.
+  size_t length = 0;
+  for (const Path* p = &path;;) {
+    if (auto fq = p->is<FULLYQUALIFIED>()) {
+      p = &fq->path;
+    } else if (auto q = p->is<QUALIFIED>()) {
+      length += q->name.size() + separator.size();
+      p = &q->path;
+    } else {
+      length += p->as<IDENT>().name.size();
+      break;
+    }
+  }
   std::string out;
+  out.reserve(length);
   const Path* p = &path;
   while (true) {
     if (auto fq = p->is<FULLYQUALIFIED>()) {
@@ -150,10 +164,25 @@ Path typeSpecPath(const TypeSpec& typeSpec) {
 
 Path makeIdentPathFromString(const std::string& name) { return IDENT{name}; }
 
+// The identifiers of first go in front of second, the marks of full
+// qualification in first left out; built from the back in a loop, as paths
+// can be long.
 Path joinPaths(const Path& first, const Path& second) {
-  if (auto n = first.is<IDENT>()) return QUALIFIED{n->name, second};
-  if (auto q = first.is<QUALIFIED>()) return QUALIFIED{q->name, joinPaths(q->path, second)};
-  return joinPaths(first.as<FULLYQUALIFIED>().path, second);
+  std::vector<const Ident*> names;
+  for (const Path* p = &first;;) {
+    if (auto q = p->is<QUALIFIED>()) {
+      names.push_back(&q->name);
+      p = &q->path;
+    } else if (auto n = p->is<IDENT>()) {
+      names.push_back(&n->name);
+      break;
+    } else {
+      p = &p->as<FULLYQUALIFIED>().path;
+    }
+  }
+  Path out = second;
+  for (size_t i = names.size(); i-- > 0;) out = QUALIFIED{*names[i], std::move(out)};
+  return out;
 }
 
 Path joinPathsOpt(const std::optional<Path>& first, const Path& second) {

@@ -53,9 +53,10 @@ class GraphEquality {
     return nodes(a, b, [&] {
       // Every field of the frame is named here: a field added to FRAME stops
       // this from compiling until it is compared as well.
+      // The scope-path memo is no part of the value.
       const auto& [scopeName, classesAndVars, functionTypes, imports, baseClassFrames, connectionRefs,
-                   encapsulated, unitDefinitions, modifiedInstance, instancePath, instanceThroughComponent,
-                   componentPath, plainClasses, innerClasses, innerInstance] = *a;
+                   unitDefinitions, encapsulated, modifiedInstance, instanceThroughComponent, instancePath,
+                   componentPath, plainClasses, innerClasses, innerInstance, scopeMemo] = *a;
       const FRAME& o = *b;
       if (scopeName != o.scopeName || encapsulated != o.encapsulated ||
           modifiedInstance != o.modifiedInstance || instanceThroughComponent != o.instanceThroughComponent ||

@@ -40,8 +40,8 @@ void initModule() {
 }
 
 Frame newFrame(bool encapsulated) {
-  return FRAME{std::nullopt, avlTreeNew(), avlTreeNew(), {}, {}, {{}, emptyCref()},
-               encapsulated, {}};
+  return FRAME{std::nullopt, avlTreeNew(), avlTreeNew(), {}, {}, {{}, emptyCref()}, {},
+               encapsulated};
 }
 
 Env openScope(const Env& env, bool encapsulated, const std::optional<Ident>& name) {
@@ -205,18 +205,6 @@ std::optional<AvlTree> updateEnvClassesInTreeOpt(const std::optional<AvlTree>& t
 Env updateEnvClasses(const Env& env, const Env& classEnv) {
   if (env.empty()) fail();
   return replaceFirst(env, withTree(env[0], updateEnvClassesInTree(env[0]->classesAndVars, classEnv)));
-}
-
-std::optional<Absyn::Path> getEnvPath(const Env& env) {
-  // Named frames above one unnamed outermost frame.
-  if (env.empty() || env.back()->scopeName) return std::nullopt;
-  const size_t n = env.size() - 1;
-  if (n == 0) return std::nullopt;
-  for (size_t i = 0; i < n; ++i)
-    if (!env[i]->scopeName) return std::nullopt;
-  Absyn::Path p = Absyn::IDENT{*env[0]->scopeName};
-  for (size_t i = 1; i < n; ++i) p = Absyn::QUALIFIED{*env[i]->scopeName, p};
-  return p;
 }
 
 Env markModifiedInstance(const Env& env, const std::optional<Absyn::Path>& instancePath,

@@ -367,6 +367,55 @@ void prependRun(std::vector<ElementMod>& run, std::vector<ElementMod>& into) {
   run.clear();
 }
 
+// Whether a modifier has nothing to hand out to components: none, or one
+// without submodifiers and without a binding.
+bool handsOutNothing(const Types::Mod& mod) {
+  if (mod.is<Types::NOMOD>()) return true;
+  const Types::MOD* m = mod.is<Types::MOD>();
+  return m != nullptr && m->subModLst.empty() && !m->eqModOption;
+}
+
+// updateComponents for one level of the list. With nothing to hand out the
+// elements keep their modifiers (an import's is none) and the modifier is
+// left as it is, so the list is kept instead of rebuilt: a long chain of
+// bases would rebuild all it inherits at every level. An element
+// updateComponents refuses goes there, which reports it.
+std::pair<std::vector<ElementMod>, Types::Mod> distributeModifier(std::vector<ElementMod> all,
+                                                                  const Types::Mod& merged,
+                                                                  const Env::Env& env) {
+  if (!handsOutNothing(merged)) return updateComponents(all, merged, env);
+  for (const ElementMod& e : all) {
+    const SCode::Element& el = e.first;
+    if (!el.is<SCode::COMPONENT>() && !el.is<SCode::IMPORT>() && !el.is<SCode::EXTENDS>() &&
+        !el.is<SCode::CLASSDEF>())
+      return updateComponents(all, merged, env);
+  }
+  for (ElementMod& e : all)
+    if (e.first.is<SCode::IMPORT>()) e.second = Types::NOMOD{};
+  return {std::move(all), merged};
+}
+
+// Whether an extends modifier has names that qualifyEnclosingNames may
+// write out: submodifiers or a binding.
+bool namesSomething(const SCode::Mod& mod) {
+  const SCode::MOD* m = mod.is<SCode::MOD>();
+  return m != nullptr && (!m->subModLst.empty() || m->binding);
+}
+
+// Writes out the enclosing names of the bases' extends modifiers. The names
+// the class holds are gathered only when a modifier names something: a
+// long chain of bases would gather all it inherits at every level.
+template <class Base, class Elements>
+void qualifyBaseMods(std::vector<std::optional<Base>>& bases, const std::vector<SCode::Element>& elements,
+                     const Env::Env& env, Elements&& elementsOf) {
+  bool named = false;
+  for (const std::optional<Base>& b : bases) named = named || (b && namesSomething(b->extendsMod));
+  if (!named) return;
+  const std::unordered_set<std::string> names = heldNames(elements, bases, elementsOf);
+  for (std::optional<Base>& b : bases)
+    if (b) qualifyBaseMod(b->extendsMod, b->fullPath, elementsOf(*b), env, names);
+}
+
 }  // namespace
 
 ExtendsResult instExtendsList(const Env::Cache& cache, const Env::Env& env,
@@ -393,11 +442,7 @@ ExtendsResult instExtendsList(const Env::Cache& cache, const Env::Env& env,
       reportFailure(cache1, env, elements, i, trace);
     }
   }
-  const std::unordered_set<std::string> names = heldNames(
-      elements, bases,
-      [](const BasePart& b) -> const std::vector<ElementMod>& { return b.elements; });
-  for (std::optional<BasePart>& b : bases)
-    if (b) qualifyBaseMod(b->extendsMod, b->fullPath, b->elements, env, names);
+  qualifyBaseMods(bases, elements, env, [](auto& b) -> auto& { return b.elements; });
   ExtendsResult r{cache1, env, ih1, mod, {}, {}, {}, {}, {}};
   std::vector<ElementMod> run;
   auto flush = [&](std::vector<ElementMod>& into) { prependRun(run, into); };
@@ -414,7 +459,7 @@ ExtendsResult instExtendsList(const Env::Cache& cache, const Env::Env& env,
           Mod::merge(Mod::merge(mod, r.mod, env, Prefix::NOPRE{}), extMod, env, Prefix::NOPRE{});
       std::vector<ElementMod> all = std::move(b.elements);
       all.insert(all.end(), r.inherited.begin(), r.inherited.end());
-      auto [updated, remaining] = updateComponents(all, merged, env);
+      auto [updated, remaining] = distributeModifier(std::move(all), merged, env);
       r.inherited = std::move(updated);
       r.mod = std::move(remaining);
       r.equations = mergeLists(b.equations, {}, r.equations, equationHash);
@@ -500,11 +545,7 @@ PartialExtendsResult partialInstExtendsList(const Env::Cache& cache, const Env::
       reportFailure(cache1, env, elements, i, trace);
     }
   }
-  const std::unordered_set<std::string> names = heldNames(
-      elements, bases,
-      [](const PartialBase& b) -> const std::vector<ElementMod>& { return b.components; });
-  for (std::optional<PartialBase>& b : bases)
-    if (b) qualifyBaseMod(b->extendsMod, b->fullPath, b->components, env, names);
+  qualifyBaseMods(bases, elements, env, [](auto& b) -> auto& { return b.components; });
   PartialExtendsResult r{cache1, env, ih1, mod, {}};
   std::vector<ElementMod> run;
   auto flush = [&](std::vector<ElementMod>& into) { prependRun(run, into); };
@@ -520,7 +561,7 @@ PartialExtendsResult partialInstExtendsList(const Env::Cache& cache, const Env::
           Mod::merge(Mod::merge(mod, r.mod, env, Prefix::NOPRE{}), extMod, env, Prefix::NOPRE{});
       std::vector<ElementMod> all = std::move(bases[i]->components);
       all.insert(all.end(), r.components.begin(), r.components.end());
-      auto [updated, remaining] = updateComponents(all, merged, env);
+      auto [updated, remaining] = distributeModifier(std::move(all), merged, env);
       r.components = std::move(updated);
       r.mod = std::move(remaining);
     } catch (const Failure&) {

@@ -139,6 +139,8 @@ TEST(AbsynPaths, RemovePrefix) {
 TEST(AbsynPaths, Building) {
   EXPECT_EQ(makeIdentPathFromString("x"), P("x"));
   EXPECT_EQ(joinPaths(FQ("A"), P("B")), P("A.B"));
+  // The marks of the first path go, wherever they stand.
+  EXPECT_EQ(joinPaths(Path(QUALIFIED{"A", FQ("B.C")}), P("D")), P("A.B.C.D"));
   Path markInside = joinPaths(P("A"), FQ("B"));
   EXPECT_EQ(markInside, Path(QUALIFIED{"A", FQ("B")}));
   EXPECT_EQ(joinPathsOpt(std::nullopt, P("B")), P("B"));
@@ -150,6 +152,19 @@ TEST(AbsynPaths, Building) {
   EXPECT_EQ(pathAppendList({P("A"), P("B.C"), P("D")}), P("A.B.C.D"));
   EXPECT_EQ(pathReplaceIdent(FQ("A.B"), "Z"), FQ("A.Z"));
   EXPECT_EQ(pathToCref(FQ("a.b")), ComponentRef(CREF_QUAL{"a", {}, CREF_IDENT{"b", {}}}));
+}
+
+TEST(AbsynPaths, JoiningALongPathTakesNoDeepRecursion) {
+  const size_t n = 300000;
+  Path first = IDENT{"x" + std::to_string(n)};
+  for (size_t i = n - 1; i > 0; --i) first = QUALIFIED{"x" + std::to_string(i), first};
+  const Path joined = joinPaths(FULLYQUALIFIED{first}, P("y.z"));
+  size_t count = 0;
+  const Path* p = &joined;
+  for (; p->is<QUALIFIED>(); p = &p->as<QUALIFIED>().path) ++count;
+  EXPECT_EQ(count, n + 1);
+  EXPECT_EQ(p->as<IDENT>().name, "z");
+  EXPECT_EQ(pathFirstIdent(joined), "x1");
 }
 
 TEST(AbsynPaths, PrefixSuffixContains) {

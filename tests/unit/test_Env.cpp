@@ -167,6 +167,61 @@ TEST_F(EnvTest, ScopePathsNameTheFramesAboveTheTopFrame) {
   EXPECT_EQ(Env::printEnvPathStr(Env::emptyEnv), "<global scope>");
 }
 
+// A frame keeps the paths of the scopes directly inside it; what it keeps
+// must follow where the frame sits, however the frames are combined.
+TEST_F(EnvTest, ScopePathsFollowTheFramesAround) {
+  const Env::Env top = topEnv();
+  const Env::Env ab = Env::openScope(Env::openScope(top, false, "A"), false, "B");
+  const Env::Env xy = Env::openScope(Env::openScope(top, false, "X"), false, "Y");
+  const Env::Env abc = Env::openScope(ab, false, "C");
+  // The frames B and C under X.Y, then again under A, in turn.
+  const Env::Env xyb = {ab[0], xy[0], xy[1], top[0]};
+  const Env::Env xybc = {abc[0], ab[0], xy[0], xy[1], top[0]};
+  const Env::Env bc = {abc[0], ab[0], top[0]};
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(Env::printEnvPathStr(abc), "A.B.C");
+    EXPECT_EQ(Env::printEnvPathStr(xybc), "X.Y.B.C");
+    EXPECT_EQ(Absyn::pathString(*Env::getEnvPath(xyb)), "X.Y.B");
+    EXPECT_EQ(Absyn::pathString(*Env::getEnvPath(abc)), "A.B.C");
+    EXPECT_EQ(Absyn::pathString(*Env::getEnvPath(bc)), "B.C");
+    EXPECT_EQ(Absyn::pathString(*Env::getEnvPath(xybc)), "X.Y.B.C");
+  }
+  // Sibling scopes, and a changed innermost frame, under the same frames.
+  EXPECT_EQ(Env::printEnvPathStr(Env::openScope(ab, false, "D")), "A.B.D");
+  EXPECT_EQ(Env::printEnvPathStr(Env::extendFrameC(abc, cls("K"))), "A.B.C");
+  // A copied frame is a new node: its scopes get paths of their own.
+  const Env::Env copied = Env::extendFrameC(ab, cls("K"));
+  EXPECT_EQ(Env::printEnvPathStr(Env::openScope(copied, false, "E")), "A.B.E");
+  // An unnamed frame inside, or a named outermost frame: no path, even for
+  // frames that have been met as enclosing scopes.
+  EXPECT_FALSE(Env::getEnvPath(Env::Env{abc[0], top[0], ab[0], top[0]}));
+  EXPECT_FALSE(Env::getEnvPath(Env::Env{abc[0], ab[0]}));
+  EXPECT_EQ(Env::printEnvPathStr(Env::Env{abc[0], ab[0]}), "<global scope>");
+  // What a frame keeps is no part of its value.
+  const Env::Env fresh = Env::openScope(Env::openScope(top, false, "A"), false, "B");
+  EXPECT_TRUE(*ab[0] == *fresh[0]);
+  EXPECT_TRUE(ab == fresh);
+  EXPECT_TRUE(Env::sameEnv(ab, fresh));
+}
+
+TEST_F(EnvTest, DeepScopePathsAreWholeAndShared) {
+  const size_t depth = 3000;
+  Env::Env e = topEnv();
+  std::string expected;
+  for (size_t i = 1; i <= depth; ++i) {
+    e = Env::openScope(e, false, "P" + std::to_string(i));
+    expected += (i > 1 ? "." : "") + ("P" + std::to_string(i));
+  }
+  EXPECT_EQ(Env::printEnvPathStr(e), expected);
+  const std::optional<Absyn::Path> p = Env::getEnvPath(e);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(Absyn::pathString(*p), expected);
+  EXPECT_TRUE(Env::getEnvPath(e)->sameNode(*p));
+  // The scope one level out, asked after the inner one.
+  const Env::Env outer(e.begin() + 1, e.end());
+  EXPECT_EQ(Absyn::pathString(*Env::getEnvPath(outer)), expected.substr(0, expected.rfind('.')));
+}
+
 TEST_F(EnvTest, GetEnvNameTracesUnderFailtrace) {
   ZubOptions::parseArgs({"+d=failtrace"});
   EXPECT_THROW(Env::getEnvName(Env::emptyEnv), Failure);
