@@ -183,8 +183,11 @@ std::optional<Found> getArrayVar(const DAE::ComponentRef& r, const Variables& va
   if (r.is<DAE::WILD>()) return std::nullopt;
   const bool plain = plainLast(r);
   const std::string text = plain ? Exp::printComponentRefStr(r) : std::string();
+  // The subscripts [1] and [1,1], made once (their text follows the output
+  // mode, so it is printed at each use).
+  static const std::vector<DAE::Subscript> onesOf[2] = {{indexSub(1)}, {indexSub(1), indexSub(1)}};
   for (long n = 1; n <= 2; ++n) {
-    std::vector<DAE::Subscript> ones(static_cast<size_t>(n), indexSub(1));
+    const std::vector<DAE::Subscript>& ones = onesOf[n - 1];
     if (plain && !mayHold(vars, text + Exp::printComponentRef2Str("", ones))) continue;
     DAE::ComponentRef first = Exp::subscriptCref(r, ones);
     std::optional<std::pair<const Var*, long>> v = lookupScalar(first, vars);
