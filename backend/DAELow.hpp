@@ -333,18 +333,42 @@ uint64_t textHash(const std::string& text);
 // newest is searched first), with the entries of each printed text and the
 // entries whose subscripts are not all integer constants (a reference equal
 // to such an entry may print differently) indexed for the search.
-struct RefBucket {
+//
+// A bucket's contents are shared by the copies of the bucket (a working copy
+// of a system copies every bucket) and copied on the first write through a
+// bucket that shares them, so that a copy costs one handle and an empty
+// bucket one null handle.
+template <class Contents>
+class SharedBucket {
+  std::shared_ptr<Contents> body_;  // null: empty
+
+ public:
+  const Contents& read() const {
+    static const Contents empty{};
+    return body_ ? *body_ : empty;
+  }
+  // The contents of this bucket alone, for writing.
+  Contents& write() {
+    if (!body_)
+      body_ = std::make_shared<Contents>();
+    else if (body_.use_count() > 1)
+      body_ = std::make_shared<Contents>(*body_);
+    return *body_;
+  }
+  bool operator==(const SharedBucket& o) const { return read().entries == o.read().entries; }
+};
+struct RefBucketContents {
   std::vector<RefIndexEntry> entries;
   TextIndex byText;             // every entry by the hash of its printed reference
   std::vector<long> irregular;  // entry positions, oldest first
-  bool operator==(const RefBucket& o) const { return entries == o.entries; }
 };
+using RefBucket = SharedBucket<RefBucketContents>;
 // One bucket of names, entries in the order they were added.
-struct NameBucket {
+struct NameBucketContents {
   std::vector<NameIndexEntry> entries;
   TextIndex byText;  // every entry by the hash of its text
-  bool operator==(const NameBucket& o) const { return entries == o.entries; }
 };
+using NameBucket = SharedBucket<NameBucketContents>;
 
 // Positions 0 .. numberOfElements - 1 hold variables, the rest are empty.
 struct VariableArray {
@@ -429,6 +453,8 @@ Variables emptyVars();
 // prints "-add_var failed\n" and fails when neither works.
 Variables addVar(const Var& v, const Variables& vars);
 Variables addVars(const std::vector<Var>& vs, const Variables& vars);
+// The same, taking the variables out of vs.
+Variables addVars(std::vector<Var>&& vs, const Variables& vars);
 // The last element is added first.
 Variables listVar(const std::vector<Var>& vs);
 std::vector<Var> varList(const Variables& vars);

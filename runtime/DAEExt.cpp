@@ -1,5 +1,6 @@
 #include "runtime/DAEExt.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -9,8 +10,54 @@ namespace DAEExt {
 
 namespace {
 
+// A set of numbers marked during a search and cleared between searches:
+// a flag per number for the numbers of a system (0 up to a bound) and the
+// list of those marked, so that marking, testing and clearing touch no
+// node of their own; any other number goes to an ordered set.
+class MarkSet {
+  static constexpr long denseLimit = 1L << 26;
+  std::vector<char> flags_;
+  std::vector<long> marked_;  // the dense numbers marked, in marking order
+  std::set<long> others_;
+
+ public:
+  void insert(long x) {
+    if (x < 0 || x >= denseLimit) {
+      others_.insert(x);
+      return;
+    }
+    const size_t i = static_cast<size_t>(x);
+    if (i >= flags_.size()) flags_.resize(std::max(i + 1, 2 * flags_.size()), 0);
+    if (flags_[i]) return;
+    flags_[i] = 1;
+    marked_.push_back(x);
+  }
+  bool contains(long x) const {
+    if (x < 0 || x >= denseLimit) return others_.count(x) != 0;
+    const size_t i = static_cast<size_t>(x);
+    return i < flags_.size() && flags_[i] != 0;
+  }
+  void clear() {
+    for (long x : marked_) flags_[static_cast<size_t>(x)] = 0;
+    marked_.clear();
+    others_.clear();
+  }
+  std::vector<long> increasing() const {
+    std::vector<long> out;
+    out.reserve(marked_.size() + others_.size());
+    for (long x : others_)
+      if (x < 0) out.push_back(x);
+    std::vector<long> dense = marked_;
+    std::sort(dense.begin(), dense.end());
+    out.insert(out.end(), dense.begin(), dense.end());
+    for (long x : others_)
+      if (x >= 0) out.push_back(x);
+    return out;
+  }
+};
+
 struct State {
-  std::set<long> vMarks, eMarks, differentiated;
+  MarkSet vMarks, eMarks, differentiated;
   std::vector<long> number, lowLink, v, f;
 };
 
@@ -19,7 +66,11 @@ State& state() {
   return s;
 }
 
-std::vector<long> decreasing(const std::set<long>& s) { return std::vector<long>(s.rbegin(), s.rend()); }
+std::vector<long> decreasing(const MarkSet& s) {
+  std::vector<long> out = s.increasing();
+  std::reverse(out.begin(), out.end());
+  return out;
+}
 
 void initVector(std::vector<long>& vec, long n) {
   if (n <= 0) return;
@@ -39,9 +90,9 @@ void setGrowing(std::vector<long>& vec, long i, long x) {
   vec[static_cast<size_t>(i - 1)] = x;
 }
 
-void dump(const char* title, const char* prefix, const std::set<long>& s) {
+void dump(const char* title, const char* prefix, const MarkSet& s) {
   std::printf("%s\n================\n", title);
-  for (long x : s) std::printf("%s%ld\n", prefix, x);
+  for (long x : s.increasing()) std::printf("%s%ld\n", prefix, x);
   std::fflush(stdout);
 }
 
@@ -56,8 +107,8 @@ void initMarks() {
 }
 void vMark(long v) { state().vMarks.insert(v); }
 void eMark(long e) { state().eMarks.insert(e); }
-bool getVMark(long v) { return state().vMarks.count(v) != 0; }
-bool getEMark(long e) { return state().eMarks.count(e) != 0; }
+bool getVMark(long v) { return state().vMarks.contains(v); }
+bool getEMark(long e) { return state().eMarks.contains(e); }
 std::vector<long> getVMarks() { return decreasing(state().vMarks); }
 std::vector<long> getEMarks() { return decreasing(state().eMarks); }
 void markDifferentiated(long e) { state().differentiated.insert(e); }

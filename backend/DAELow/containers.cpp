@@ -55,7 +55,8 @@ bool crefRegular(const DAE::ComponentRef& cr) {
 
 // The position held by the newest entry of the bucket whose reference
 // equals cr.
-std::optional<long> findInBucket(const RefBucket& bucket, const DAE::ComponentRef& cr, const std::string& text) {
+std::optional<long> findInBucket(const RefBucket& rb, const DAE::ComponentRef& cr, const std::string& text) {
+  const RefBucketContents& bucket = rb.read();
   const std::vector<RefIndexEntry>& entries = bucket.entries;
   if (!crefRegular(cr)) {
     for (size_t k = entries.size(); k-- > 0;)
@@ -164,7 +165,7 @@ std::optional<Found> getArrayVar2(const std::vector<DAE::Subscript>& dims, const
 // Whether the bucket of a regular reference with this text has an entry
 // that could equal it: one of the same text or one of irregular subscripts.
 bool mayHold(const Variables& vars, const std::string& text) {
-  const RefBucket& b = refBucket(vars, text);
+  const RefBucketContents& b = refBucket(vars, text).read();
   return !b.irregular.empty() || b.byText.newest(textHash(text)) >= 0;
 }
 
@@ -182,8 +183,11 @@ std::optional<Found> getArrayVar(const DAE::ComponentRef& r, const Variables& va
   if (r.is<DAE::WILD>()) return std::nullopt;
   const bool plain = plainLast(r);
   const std::string text = plain ? Exp::printComponentRefStr(r) : std::string();
+  // The subscripts [1] and [1,1], made once (their text follows the output
+  // mode, so it is printed at each use).
+  static const std::vector<DAE::Subscript> onesOf[2] = {{indexSub(1)}, {indexSub(1), indexSub(1)}};
   for (long n = 1; n <= 2; ++n) {
-    std::vector<DAE::Subscript> ones(static_cast<size_t>(n), indexSub(1));
+    const std::vector<DAE::Subscript>& ones = onesOf[n - 1];
     if (plain && !mayHold(vars, text + Exp::printComponentRef2Str("", ones))) continue;
     DAE::ComponentRef first = Exp::subscriptCref(r, ones);
     std::optional<std::pair<const Var*, long>> v = lookupScalar(first, vars);
@@ -257,23 +261,34 @@ Variables emptyVars() {
                    initialBucketCount, 0};
 }
 
-Variables addVar(const Var& v, const Variables& vars) {
+namespace {
+
+VarSlot stored(const Var& v);
+VarSlot stored(Var&& v);
+VariableArray vararrayAddSlot(const VariableArray& arr, VarSlot slot);
+
+// addVar of a variable that is copied (const Var&) or taken (Var&&) into
+// its slot.
+template <class V>
+Variables addVarTo(V&& v, const Variables& vars) {
   // Replace the one variable the reference names.
   if (std::optional<Found> f = getVarFull(v.varName, vars); f && f->size() == 1) {
     if (auto arr = tryCall([&] { return vararraySetnth(vars.varArr, f->front() - 1, v); }))
       return Variables{vars.crefIdxLstArr, vars.strIdxLstArr, *arr, vars.bucketSize, vars.numberOfVars};
   }
   // Append it.
-  if (auto arr = tryCall([&] { return vararrayAdd(vars.varArr, v); })) {
+  const DAE::ComponentRef ref = v.varName;
+  const std::string name = Exp::printComponentRefStr(v.origVarName);
+  if (auto arr = tryCall([&] { return vararrayAddSlot(vars.varArr, stored(std::forward<V>(v))); })) {
     const long pos = vars.varArr.numberOfElements;
-    const std::string text = Exp::printComponentRefStr(v.varName);
-    RefBucket& rb = vars.crefIdxLstArr.vec()[static_cast<size_t>(bucketOf(text, vars.bucketSize))];
+    const std::string text = Exp::printComponentRefStr(ref);
+    RefBucketContents& rb = vars.crefIdxLstArr.vec()[static_cast<size_t>(bucketOf(text, vars.bucketSize))].write();
     const long entry = static_cast<long>(rb.entries.size());
-    rb.entries.push_back(RefIndexEntry{v.varName, pos});
+    const bool regular = crefRegular(ref);
+    rb.entries.push_back(RefIndexEntry{ref, pos});
     rb.byText.add(textHash(text));
-    if (!crefRegular(v.varName)) rb.irregular.push_back(entry);
-    const std::string name = Exp::printComponentRefStr(v.origVarName);
-    NameBucket& nb = vars.strIdxLstArr.vec()[static_cast<size_t>(bucketOf(name, vars.bucketSize))];
+    if (!regular) rb.irregular.push_back(entry);
+    NameBucketContents& nb = vars.strIdxLstArr.vec()[static_cast<size_t>(bucketOf(name, vars.bucketSize))].write();
     nb.byText.add(textHash(name));
     nb.entries.push_back(NameIndexEntry{name, pos});
     return Variables{vars.crefIdxLstArr, vars.strIdxLstArr, *arr, vars.bucketSize, arr->numberOfElements};
@@ -282,9 +297,20 @@ Variables addVar(const Var& v, const Variables& vars) {
   fail();
 }
 
+}  // namespace
+
+Variables addVar(const Var& v, const Variables& vars) { return addVarTo(v, vars); }
+
 Variables addVars(const std::vector<Var>& vs, const Variables& vars) {
   Variables out = vars;
-  for (const Var& v : vs) out = addVar(v, out);
+  for (const Var& v : vs) out = addVarTo(v, out);
+  return out;
+}
+
+Variables addVars(std::vector<Var>&& vs, const Variables& vars) {
+  Variables out = vars;
+  for (Var& v : vs) out = addVarTo(std::move(v), out);
+  vs.clear();
   return out;
 }
 
@@ -330,7 +356,7 @@ Var getVarAt(const Variables& vars, long n) {
 }
 
 std::pair<Var, long> getVarUsingName(const std::string& name, const Variables& vars) {
-  const NameBucket& nb = vars.strIdxLstArr.get(bucketOf(name, vars.bucketSize) + 1);
+  const NameBucketContents& nb = vars.strIdxLstArr.get(bucketOf(name, vars.bucketSize) + 1).read();
   long e = nb.byText.newest(textHash(name));
   while (e >= 0 && nb.entries[static_cast<size_t>(e)].str != name) e = nb.byText.before(e);
   if (e < 0) fail();
@@ -381,31 +407,36 @@ namespace {
 // The slot of a stored variable, which takes the one shared node of its
 // kind and of its type where these have no fields, so that stored variables
 // do not each hold two nodes of their own.
-VarSlot stored(const Var& v) {
+VarSlot stored(Var&& v) {
   static const VarKind kinds[] = {VARIABLE{}, STATE{}, DUMMY_DER{}, DUMMY_STATE{}, DISCRETE{}, PARAM{}, CONST{}};
   static const Type types[] = {REAL{}, INTEGER{}, BOOLEAN{}, STRING{}};
-  Var s = v;
-  if (const size_t k = s.varKind.ctor(); k < std::size(kinds)) s.varKind = kinds[k];
-  if (const size_t t = s.varType.ctor(); t < std::size(types)) s.varType = types[t];
-  return VarSlot(std::move(s));
+  if (const size_t k = v.varKind.ctor(); k < std::size(kinds)) v.varKind = kinds[k];
+  if (const size_t t = v.varType.ctor(); t < std::size(types)) v.varType = types[t];
+  return VarSlot(std::move(v));
+}
+
+VarSlot stored(const Var& v) { return stored(Var(v)); }
+
+VariableArray vararrayAddSlot(const VariableArray& arr, VarSlot slot) {
+  const long n = arr.numberOfElements, c = arr.arrSize;
+  if (n < c) {
+    arr.varOptArr.vec()[static_cast<size_t>(n)] = std::move(slot);
+    return VariableArray{n + 1, c, arr.varOptArr};
+  }
+  const long e = growth(c);
+  std::vector<VarSlot> grown;
+  grown.reserve(static_cast<size_t>(c + e));
+  grown = arr.varOptArr.vec();
+  grown.resize(static_cast<size_t>(c + e));
+  grown[static_cast<size_t>(n)] = std::move(slot);
+  return VariableArray{n + 1, c + e, Array<VarSlot>(std::move(grown))};
 }
 
 }  // namespace
 
 long vararrayLength(const VariableArray& arr) { return arr.numberOfElements; }
 
-VariableArray vararrayAdd(const VariableArray& arr, const Var& v) {
-  const long n = arr.numberOfElements, c = arr.arrSize;
-  if (n < c) {
-    arr.varOptArr.vec()[static_cast<size_t>(n)] = stored(v);
-    return VariableArray{n + 1, c, arr.varOptArr};
-  }
-  const long e = growth(c);
-  std::vector<VarSlot> grown = arr.varOptArr.vec();
-  grown.resize(static_cast<size_t>(c + e));
-  grown[static_cast<size_t>(n)] = stored(v);
-  return VariableArray{n + 1, c + e, Array<VarSlot>(std::move(grown))};
-}
+VariableArray vararrayAdd(const VariableArray& arr, const Var& v) { return vararrayAddSlot(arr, stored(v)); }
 
 Var vararrayNth(const VariableArray& arr, long pos) {
   if (pos >= arr.numberOfElements) fail();

@@ -251,6 +251,13 @@ BinTree statesEqns(const std::vector<Equation>& eqns, const BinTree& tree) {
 }
 
 Renaming variableReplacements(const std::vector<Var>& all, const std::vector<Equation>& eqns) {
+  std::vector<const Var*> refs;
+  refs.reserve(all.size());
+  for (const Var& v : all) refs.push_back(&v);
+  return variableReplacementsOf(refs, eqns);
+}
+
+Renaming variableReplacementsOf(const std::vector<const Var*>& all, const std::vector<Equation>& eqns) {
   try {
     const std::vector<DAE::ComponentRef> states = bintreeToList(statesEqns(eqns, emptyReferenceTree)).first;
     std::pair<std::vector<DAE::Exp>, std::vector<DAE::Exp>> der, vars, arrays;
@@ -259,12 +266,16 @@ Renaming variableReplacements(const std::vector<Var>& all, const std::vector<Equ
                                     DAE::InlineType::NO_INLINE});
       der.second.push_back(cref(derivativeNamePrefix + cName(r), DAE::ET_REAL{}));
     }
-    for (const Var& v : all) {
+    vars.first.reserve(all.size());
+    vars.second.reserve(all.size());
+    for (const Var* p : all) {
+      const Var& v = *p;
       const DAE::ExpType tp = makeExpType(v.varType);
       vars.first.push_back(DAE::CREF{v.varName, tp});
       vars.second.push_back(cref("%" + cName(v.varName), tp));
     }
-    for (const Var& v : all) {
+    for (const Var* p : all) {
+      const Var& v = *p;
       if (v.arryDim.empty() || !Exp::crefIsFirstArrayElt(v.varName)) continue;
       auto pair = tryCall([&] {
         DAE::ComponentRef a = Exp::crefStripLastSubs(v.varName);
@@ -488,28 +499,40 @@ ReinitStatement replaceVariableInReinit(const ReinitStatement& r, const Renaming
   return ReinitStatement{renamedRef(r.stateVar, ren), value, r.source};
 }
 
-Var transformVariable(const Var& v, const Renaming& ren, const std::string& prefix) {
-  Var out = v;
+namespace {
+
+// The variable given, renamed in place.
+void transformOwned(Var& v, const Renaming& ren, const std::string& prefix) {
   if (prefix == "%") {
-    out.varName = DAE::CREF_IDENT{"%" + cName(v.varName), DAE::ET_OTHER{}, {}};
-    out.origVarName = v.varName;
+    DAE::ComponentRef renamed = DAE::CREF_IDENT{"%" + cName(v.varName), DAE::ET_OTHER{}, {}};
+    v.origVarName = std::move(v.varName);
+    v.varName = std::move(renamed);
   } else if (prefix.empty()) {
-    out.varName = DAE::CREF_IDENT{cName(v.origVarName), DAE::ET_OTHER{}, {}};
+    v.varName = DAE::CREF_IDENT{cName(v.origVarName), DAE::ET_OTHER{}, {}};
   } else {
     fail();
   }
-  out.bindExp = ren.applyOpt(v.bindExp);
-  out.values = renameAttributes(v.values, ren);
+  v.bindExp = ren.applyOpt(v.bindExp);
+  v.values = renameAttributes(v.values, ren);
+}
+
+}  // namespace
+
+Var transformVariable(const Var& v, const Renaming& ren, const std::string& prefix) {
+  Var out = v;
+  transformOwned(out, ren, prefix);
   return out;
 }
 
 std::vector<Var> transformVariables(const std::vector<Var>& vs, const Renaming& ren, const std::string& prefix) {
-  std::vector<Var> out;
-  out.reserve(vs.size());
-  // The rest is transformed before the variable in front of it.
-  for (size_t k = vs.size(); k-- > 0;) out.push_back(transformVariable(vs[k], ren, prefix));
-  std::reverse(out.begin(), out.end());
+  std::vector<Var> out = vs;
+  transformVariablesInPlace(out, ren, prefix);
   return out;
+}
+
+void transformVariablesInPlace(std::vector<Var>& vs, const Renaming& ren, const std::string& prefix) {
+  // The rest is transformed before the variable in front of it.
+  for (size_t k = vs.size(); k-- > 0;) transformOwned(vs[k], ren, prefix);
 }
 
 }  // namespace DAELow

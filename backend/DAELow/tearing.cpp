@@ -1,7 +1,7 @@
 // Tearing of algebraic loops: one residual equation and one tearing
 // variable per loop, chosen greedily by incidence counts and tried out on
 // working copies of the system, with the loops that remain torn in turn.
-#include <unordered_set>
+#include <algorithm>
 
 #include "backend/DAELow.hpp"
 #include "runtime/Builtin.hpp"
@@ -12,18 +12,51 @@
 
 namespace DAELow {
 
+namespace {
+
+// A set of equation or variable numbers built once and asked often: a bit
+// per number when the numbers are dense (they are numbers of one system),
+// else a sorted list. One allocation either way.
+class NumberSet {
+  std::vector<bool> bits_;
+  std::vector<long> sorted_;
+  bool dense_ = true;
+
+ public:
+  explicit NumberSet(const std::vector<long>& xs) {
+    long lo = 0, hi = -1;
+    for (long x : xs) {
+      lo = std::min(lo, x);
+      hi = std::max(hi, x);
+    }
+    dense_ = lo >= 0 && hi < 4 * static_cast<long>(xs.size()) + 64;
+    if (dense_) {
+      bits_.assign(static_cast<size_t>(hi + 1), false);
+      for (long x : xs) bits_[static_cast<size_t>(x)] = true;
+    } else {
+      sorted_ = xs;
+      std::sort(sorted_.begin(), sorted_.end());
+    }
+  }
+  bool contains(long x) const {
+    if (dense_) return x >= 0 && static_cast<size_t>(x) < bits_.size() && bits_[static_cast<size_t>(x)];
+    return std::binary_search(sorted_.begin(), sorted_.end(), x);
+  }
+};
+
+}  // namespace
+
 long getMaxfromListList(const Array<std::vector<long>>& matrix, const std::vector<long>& candidates,
                         const std::vector<long>& selection, long bestCount, long bestIndex,
                         const std::vector<long>& excluded) {
-  const std::unordered_set<long> sel(selection.begin(), selection.end());
-  const std::unordered_set<long> exc(excluded.begin(), excluded.end());
+  const NumberSet sel(selection), exc(excluded);
   long c = bestCount, b = bestIndex;
   for (long v : candidates) {
-    if (v <= 0 || exc.count(v) != 0) continue;
+    if (v <= 0 || exc.contains(v)) continue;
     if (static_cast<size_t>(v) > matrix.size()) continue;
     long n = 0;
     for (long x : matrix.get(v))
-      if (x >= 0 && sel.count(x) != 0) ++n;
+      if (x >= 0 && sel.contains(x)) ++n;
     if (n > c) b = v;
     c = std::max(n, c);
   }
@@ -68,10 +101,10 @@ const MatchingOptions tearingOptions{IndexReductionChoice::WITHOUT_INDEX_REDUCTI
 bool dumpOn() { return ZubOptions::debugFlag("tearingdump"); }
 
 std::vector<long> selectMembers(const std::vector<long>& row, const std::vector<long>& of) {
-  const std::unordered_set<long> s(of.begin(), of.end());
+  const NumberSet s(of);
   std::vector<long> out;
   for (long x : row)
-    if (s.count(x) != 0) out.push_back(x);
+    if (s.contains(x)) out.push_back(x);
   return out;
 }
 
@@ -125,12 +158,12 @@ TearingResult tearingSystem2(const TearingState& s, const std::vector<long>& blo
 TearingResult tearingSystem4(const TearingState& s, const std::vector<std::vector<long>>& blocks,
                              const TearingAccumulators& acc, const std::vector<long>& outer, long& count,
                              std::vector<std::vector<long>>& blocksOut) {
-  const std::unordered_set<long> outerSet(outer.begin(), outer.end());
+  const NumberSet outerSet(outer);
   TearingState cur = s;
   TearingAccumulators a = acc;
   for (const std::vector<long>& b : blocks) {
     bool touches = false;
-    for (long e : b) touches = touches || outerSet.count(e) != 0;
+    for (long e : b) touches = touches || outerSet.contains(e);
     if (b.size() > 1 && touches) {
       ++count;
       try {
@@ -209,11 +242,11 @@ TearingResult tearingSystem3(const TearingState& s, const std::vector<long>& blo
       if (!(count == 0 || (nested.acc.residuals.size() > acc.residuals.size() &&
                            nested.acc.tearingVars.size() > acc.tearingVars.size())))
         fail();
-      const std::unordered_set<long> own(block.begin(), block.end());
+      const NumberSet own(block);
       std::vector<long> order;
       for (const std::vector<long>& b : blocksOut)
         for (long e : b)
-          if (own.count(e) != 0) order.push_back(e);
+          if (own.contains(e)) order.push_back(e);
       nested.acc.tearingVars.insert(nested.acc.tearingVars.begin(), t);
       nested.order = std::move(order);
       ErrorQueue::deleteCheckpoint();

@@ -90,27 +90,32 @@ std::vector<Entry> orderArrayElements(std::vector<Entry> entries) {
 std::tuple<std::vector<Var>, std::vector<Var>, std::vector<Var>> calculateIndexes(const std::vector<Var>& vars,
                                                                                   const std::vector<Var>& known,
                                                                                   const std::vector<Var>& ext) {
+  return calculateIndexesOwned(vars, known, ext);
+}
+
+std::tuple<std::vector<Var>, std::vector<Var>, std::vector<Var>> calculateIndexesOwned(std::vector<Var> vars,
+                                                                                       std::vector<Var> known,
+                                                                                       std::vector<Var> ext) {
   try {
     std::vector<Entry> scalars, arrays;
-    const std::vector<Var>* lists[] = {&vars, &known, &ext};
+    std::vector<Var>* lists[] = {&vars, &known, &ext};
+    scalars.reserve(vars.size() + known.size() + ext.size());
     for (int c = 0; c < 3; ++c)
       for (size_t i = 0; i < lists[c]->size(); ++i) {
-        Entry e{(*lists[c])[i], c, static_cast<long>(i)};
+        Entry e{std::move((*lists[c])[i]), c, static_cast<long>(i)};
         (e.var.arryDim.empty() ? scalars : arrays).push_back(std::move(e));
       }
     std::vector<Entry> visit = std::move(scalars);
     for (Entry& e : orderArrayElements(std::move(arrays))) visit.push_back(std::move(e));
+    // Every entry goes back to its own list and position.
     long counters[11] = {0};
-    std::vector<Var> out[3] = {std::vector<Var>(vars.size(), dummyStateVar()),
-                               std::vector<Var>(known.size(), dummyStateVar()),
-                               std::vector<Var>(ext.size(), dummyStateVar())};
     for (Entry& e : visit) {
       auto [c, advance] = counterOf(e.var);
       e.var.index = counters[c];
       if (advance) ++counters[c];
-      out[e.list][static_cast<size_t>(e.position)] = std::move(e.var);
+      (*lists[e.list])[static_cast<size_t>(e.position)] = std::move(e.var);
     }
-    return {std::move(out[0]), std::move(out[1]), std::move(out[2])};
+    return {std::move(vars), std::move(known), std::move(ext)};
   } catch (const Failure&) {
     ::print("-calculate_indexes failed\n");
     throw;
@@ -124,13 +129,10 @@ DAELow translateDae(const DAELow& dlow) {
   std::reverse(e0.begin(), e0.end());
   // Plain variables, not a structured binding: the renaming pass below
   // captures them.
-  auto [indexedVars, indexedKnvars, indexedExtvars] = calculateIndexes(v0, k0, e0);
+  auto [indexedVars, indexedKnvars, indexedExtvars] = calculateIndexesOwned(std::move(v0), std::move(k0), std::move(e0));
   auto vars = std::move(indexedVars);
   auto knvars = std::move(indexedKnvars);
   auto extvars = std::move(indexedExtvars);
-  std::vector<Var> all = vars;
-  all.insert(all.end(), knvars.begin(), knvars.end());
-  all.insert(all.end(), extvars.begin(), extvars.end());
   std::vector<Equation> eqns = equationList(dlow.orderedEqs);
   std::vector<Equation> reqns = equationList(dlow.removedEqs);
   std::vector<Equation> ieqns = equationList(dlow.initialEqs);
@@ -155,19 +157,28 @@ DAELow translateDae(const DAELow& dlow) {
       w = WhenClause{c, rs, w.elseClause};
     }
     for (ZeroCrossing& z : zcs) z = ZeroCrossing{ren.apply(z.relation), z.occurEquLst, z.occurWhenLst};
-    vars = transformVariables(vars, ren, prefix);
-    knvars = transformVariables(knvars, ren, prefix);
-    extvars = transformVariables(extvars, ren, prefix);
+    transformVariablesInPlace(vars, ren, prefix);
+    transformVariablesInPlace(knvars, ren, prefix);
+    transformVariablesInPlace(extvars, ren, prefix);
   };
-  pass(variableReplacements(all, eqns), "%");
+  {
+    // The ordered, then the known variables, then the external objects.
+    std::vector<const Var*> all;
+    all.reserve(vars.size() + knvars.size() + extvars.size());
+    for (const std::vector<Var>* l : {&vars, &knvars, &extvars})
+      for (const Var& v : *l) all.push_back(&v);
+    Renaming first = variableReplacementsOf(all, eqns);
+    all.clear();
+    pass(first, "%");
+  }
   pass(variableReplacementsNoDollar(vars, knvars, extvars), "");
 
   std::reverse(vars.begin(), vars.end());
   std::reverse(knvars.begin(), knvars.end());
   std::reverse(extvars.begin(), extvars.end());
-  Variables ordered = addVars(vars, emptyVars());
-  Variables knownVars = addVars(knvars, emptyVars());
-  Variables extObjs = addVars(extvars, emptyVars());
+  Variables ordered = addVars(std::move(vars), emptyVars());
+  Variables knownVars = addVars(std::move(knvars), emptyVars());
+  Variables extObjs = addVars(std::move(extvars), emptyVars());
   EquationArray eqArr = listEquation(eqns);
   EquationArray reqArr = listEquation(reqns);
   EquationArray ieqArr = listEquation(ieqns);

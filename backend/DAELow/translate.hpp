@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "backend/DAELow.hpp"
@@ -26,6 +27,8 @@ struct Renaming {
 BinTree statesEqns(const std::vector<Equation>& eqns, const BinTree& tree);
 // Derivatives of states, then every variable ("%" names), then whole arrays.
 Renaming variableReplacements(const std::vector<Var>& all, const std::vector<Equation>& eqns);
+// The same table over variables held elsewhere.
+Renaming variableReplacementsOf(const std::vector<const Var*>& all, const std::vector<Equation>& eqns);
 // The marker dropped, and "%derivative" names of states made "$DER" names.
 Renaming variableReplacementsNoDollar(const std::vector<Var>& vars, const std::vector<Var>& known,
                                       const std::vector<Var>& ext);
@@ -37,5 +40,11 @@ ReinitStatement replaceVariableInReinit(const ReinitStatement& r, const Renaming
 // New one-part names: "%" and the C name of the reference, or (prefix "")
 // the C name of the original reference.
 std::vector<Var> transformVariables(const std::vector<Var>& vs, const Renaming& ren, const std::string& prefix);
+// transformVariables on the variables themselves, which it renames.
+void transformVariablesInPlace(std::vector<Var>& vs, const Renaming& ren, const std::string& prefix);
+// calculateIndexes of lists it may take apart.
+std::tuple<std::vector<Var>, std::vector<Var>, std::vector<Var>> calculateIndexesOwned(std::vector<Var> vars,
+                                                                                       std::vector<Var> known,
+                                                                                       std::vector<Var> ext);
 
 }  // namespace DAELow

@@ -37,6 +37,23 @@ TEST_F(DAEExtTest, MarksAreSetsListedDecreasing) {
   EXPECT_EQ(DAEExt::getDifferentiatedEqns(), Longs{});
 }
 
+TEST_F(DAEExtTest, MarksOfAnyNumberKeepOneOrder) {
+  // Numbers of a system and numbers far outside it (negative, beyond any
+  // system) are listed in one decreasing order; a cleared mark can be set again.
+  const long far = 1L << 40;
+  for (long x : {7L, -2L, far, 0L, 7L, 3L}) DAEExt::eMark(x);
+  EXPECT_EQ(DAEExt::getEMarks(), (Longs{far, 7, 3, 0, -2}));
+  EXPECT_TRUE(DAEExt::getEMark(far));
+  EXPECT_TRUE(DAEExt::getEMark(-2));
+  EXPECT_FALSE(DAEExt::getEMark(-3));
+  EXPECT_FALSE(DAEExt::getEMark(100000));
+  DAEExt::initMarks();
+  EXPECT_FALSE(DAEExt::getEMark(7));
+  EXPECT_FALSE(DAEExt::getEMark(far));
+  DAEExt::eMark(3);
+  EXPECT_EQ(DAEExt::getEMarks(), (Longs{3}));
+}
+
 TEST_F(DAEExtTest, NumberAndLowLinkVectors) {
   DAEExt::initNumber(6);
   for (long i = 1; i <= 6; ++i) DAEExt::setNumber(i, 10 * i);

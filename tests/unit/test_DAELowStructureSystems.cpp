@@ -363,6 +363,19 @@ TEST_F(Structure, TearingChoiceRule) {
   c.orderedEqs = DAELow::equationSetnth(c.orderedEqs, 0, eq(ref("x"), real(2)));
   EXPECT_EQ(DAELow::varsSize(s.orderedVars), 1);
   EXPECT_EQ(DAELow::equationNth(s.orderedEqs, 0), eq(ref("x"), real(1)));
+  // Each side's lookups see only its own additions, through both bucket
+  // arrays.
+  s.orderedVars = DAELow::addVar(alg("w"), s.orderedVars);
+  c.orderedVars = DAELow::addVar(alg("u"), c.orderedVars);
+  EXPECT_FALSE(DAELow::getVarOpt(cr("z"), s.orderedVars));
+  EXPECT_FALSE(DAELow::getVarOpt(cr("u"), s.orderedVars));
+  EXPECT_THROW(DAELow::getVarUsingName("u", s.orderedVars), Failure);
+  EXPECT_EQ(DAELow::getVar(cr("w"), s.orderedVars).second, (std::vector<long>{2}));
+  EXPECT_FALSE(DAELow::getVarOpt(cr("w"), c.orderedVars));
+  EXPECT_THROW(DAELow::getVarUsingName("w", c.orderedVars), Failure);
+  EXPECT_EQ(DAELow::getVar(cr("u"), c.orderedVars).second, (std::vector<long>{3}));
+  EXPECT_EQ(DAELow::getVarUsingName("z", c.orderedVars).second, 2);
+  EXPECT_EQ(DAELow::getVar(cr("x"), c.orderedVars).second, (std::vector<long>{1}));
 }
 
 TEST_F(Structure, WorkedTearingStepKeepsOlderMessages) {
