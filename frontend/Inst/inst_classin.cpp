@@ -774,6 +774,26 @@ void forgetIncompleteScopes() {
   packagesForConstants.byPath.clear();
 }
 
+namespace {
+
+// The elements declared into the scope of a class of the given restriction
+// and instantiated there, without modifier, prefix or connection sets.
+InstElementResult instElementsWithoutModifier(const Env::Cache& cache, const Env::Env& scope,
+                                              const SCode::Restriction& restriction,
+                                              const std::vector<SCode::Element>& elements, bool impl) {
+  const ClassInf::State state = ClassInf::start(restriction, Env::getEnvName(scope));
+  const std::vector<ElementMod> list = addNomod(elements);
+  EnvDaeResult entered =
+      addComponentsToEnv(cache, scope, InstanceHierarchy::emptyInstHierarchy, Types::NOMOD{},
+                         Prefix::NOPRE{}, Connect::emptySet, state, list, list, {}, {}, false);
+  return instElementList(entered.cache, entered.env, entered.ih, UnitAbsyn::noStore, Types::NOMOD{},
+                         Prefix::NOPRE{}, Connect::emptySet,
+                         ClassInf::trans(state, ClassInf::Event::NEWDEF), list, {}, impl,
+                         ConnectionGraph::EMPTY);
+}
+
+}  // namespace
+
 PartialInstResult instPartialPackageConstant(const Env::Cache& cache, const Env::Env& env,
                                              const SCode::Class& cls,
                                              const SCode::Element& constant) {
@@ -781,15 +801,7 @@ PartialInstResult instPartialPackageConstant(const Env::Cache& cache, const Env:
   const ConstantsUnderWay underWay(Env::printEnvPathStr(env));
   if (underWay.holds(constant)) fail();
   const ConstantsUnderWay::Entry entry(underWay, constant);
-  const ClassInf::State state = ClassInf::start(cls->restriction, Env::getEnvName(env));
-  const std::vector<ElementMod> list = addNomod({constant});
-  EnvDaeResult entered =
-      addComponentsToEnv(cache, env, InstanceHierarchy::emptyInstHierarchy, Types::NOMOD{},
-                         Prefix::NOPRE{}, Connect::emptySet, state, list, list, {}, {}, false);
-  InstElementResult inst = instElementList(
-      entered.cache, entered.env, entered.ih, UnitAbsyn::noStore, Types::NOMOD{}, Prefix::NOPRE{},
-      Connect::emptySet, ClassInf::trans(state, ClassInf::Event::NEWDEF), list, {}, true,
-      ConnectionGraph::EMPTY);
+  InstElementResult inst = instElementsWithoutModifier(cache, env, cls->restriction, {constant}, true);
   return PartialInstResult{inst.cache, inst.env, inst.ih, inst.state};
 }
 
@@ -1195,17 +1207,9 @@ std::optional<std::pair<Env::Cache, Env::Env>> packageWithConstant(const Env::Ca
   const Env::Env instance = kept->instance;
   const Growing growing(key);
   const FreshRecursionChain chain;
-  const ClassInf::State state = ClassInf::start(cls->restriction, Env::getEnvName(instance));
-  const std::vector<ElementMod> list = addNomod(missing);
   ErrorQueue::setCheckpoint();
   try {
-    EnvDaeResult entered =
-        addComponentsToEnv(cache, instance, InstanceHierarchy::emptyInstHierarchy, Types::NOMOD{},
-                           Prefix::NOPRE{}, Connect::emptySet, state, list, list, {}, {}, false);
-    InstElementResult inst = instElementList(
-        entered.cache, entered.env, entered.ih, UnitAbsyn::noStore, Types::NOMOD{}, Prefix::NOPRE{},
-        Connect::emptySet, ClassInf::trans(state, ClassInf::Event::NEWDEF), list, {}, false,
-        ConnectionGraph::EMPTY);
+    InstElementResult inst = instElementsWithoutModifier(cache, instance, cls->restriction, missing, false);
     ErrorQueue::deleteCheckpoint();
     // The lookups made meanwhile may have changed the table.
     if (PackageForConstants* p = keptPackage(scope, cls, key)) {
