@@ -11,23 +11,43 @@
 
 namespace DAELow {
 
-std::vector<long> reachableNodes(long e, const IncidenceMatrix& /*m*/, const IncidenceMatrixT& mt,
-                                 const std::vector<long>& /*ass1*/, const std::vector<long>& ass2) {
+namespace {
+
+// The row of the transposed matrix that holds the successors of e: those
+// of the variable e solves, without e itself (its first entry). Null with
+// the failtrace lines of reachableNodes when e has none.
+const std::vector<long>* successorRow(long e, const IncidenceMatrixT& mt, const std::vector<long>& ass2) {
   try {
     if (e < 1 || static_cast<size_t>(e) > ass2.size()) fail();
-    const long v = ass2[static_cast<size_t>(e - 1)];
-    std::vector<long> l = removeNegative(mt.get(v));
-    for (size_t i = 0; i < l.size(); ++i) {
-      if (l[i] != e) continue;
-      l.erase(l.begin() + static_cast<long>(i));
-      return l;
-    }
+    const std::vector<long>& row = mt.get(ass2[static_cast<size_t>(e - 1)]);
+    for (long x : row)
+      if (x == e) return &row;
   } catch (const Failure&) {
   }
   Debug::fprint("failtrace", "-reachable_nodes failed, eqn: ");
   Debug::fprint("failtrace", intString(e));
   Debug::fprint("failtrace", "\n");
-  fail();
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<long> reachableNodes(long e, const IncidenceMatrix& /*m*/, const IncidenceMatrixT& mt,
+                                 const std::vector<long>& /*ass1*/, const std::vector<long>& ass2) {
+  const std::vector<long>* row = successorRow(e, mt, ass2);
+  if (row == nullptr) fail();
+  std::vector<long> l;
+  l.reserve(row->size());
+  bool skipped = false;
+  for (long x : *row) {
+    if (x < 0) continue;
+    if (x == e && !skipped) {
+      skipped = true;
+      continue;
+    }
+    l.push_back(x);
+  }
+  return l;
 }
 
 }  // namespace DAELow
@@ -36,12 +56,29 @@ namespace DAELow {
 
 namespace {
 
-// One visit under way: the equation, its successors and how far the walk
-// over them has come.
+// One visit under way: the equation, the row of its successors (read in
+// place: negative entries and the first entry of the equation itself are
+// passed over) and how far the walk over it has come.
 struct Frame {
   long v;
-  std::vector<long> successors;
+  const std::vector<long>* successors;
   size_t next = 0;
+  bool selfSkipped = false;
+  // The next successor into w; false at the end of the row.
+  bool advance(long& w) {
+    const std::vector<long>& row = *successors;
+    while (next < row.size()) {
+      const long x = row[next++];
+      if (x < 0) continue;
+      if (x == v && !selfSkipped) {
+        selfSkipped = true;
+        continue;
+      }
+      w = x;
+      return true;
+    }
+    return false;
+  }
 };
 
 // Tarjan's search from equation root, an explicit stack of visits in place
@@ -57,22 +94,21 @@ void strongConnect(long root, const IncidenceMatrix& m, const IncidenceMatrixT& 
     DAEExt::setLowLink(v, counter);
     stack.push_back(v);
     onStack[static_cast<size_t>(v)] = 1;
-    try {
-      return Frame{v, reachableNodes(v, m, mt, ass1, ass2)};
-    } catch (const Failure&) {
+    const std::vector<long>* row = successorRow(v, mt, ass2);
+    if (row == nullptr) {
       Debug::fprint("failtrace", "-strong_connect failed\n");
       stack.pop_back();
       onStack[static_cast<size_t>(v)] = 0;
       --counter;
-      throw;
+      fail();
     }
+    return Frame{v, row};
   };
   std::vector<Frame> frames;
   frames.push_back(enter(root));
   while (!frames.empty()) {
     Frame& f = frames.back();
-    if (f.next < f.successors.size()) {
-      const long w = f.successors[f.next++];
+    if (long w = 0; f.advance(w)) {
       const long v = f.v;
       if (DAEExt::getNumber(w) == 0) {
         try {

@@ -281,48 +281,60 @@ std::vector<long> incidenceRowMatrixExp(const std::vector<std::vector<DAE::Matri
   return out;
 }
 
-std::vector<long> incidenceRow(const Variables& vars, const Equation& eq, const std::vector<WhenClause>& whenClauses) {
-  std::vector<long> out;
+namespace {
+
+// The entries of one equation appended to out; prints its line and fails
+// as incidenceRow does.
+void appendIncidenceRow(const Variables& vars, const Equation& eq, const std::vector<WhenClause>& whenClauses,
+                        std::vector<long>& out) {
   try {
     if (const auto* q = eq.is<EQUATION>()) {
       scanExp(q->exp, vars, out);
       scanExp(q->scalar, vars, out);
-      return out;
+      return;
     }
     if (const auto* q = eq.is<ARRAY_EQUATION>()) {
       for (const DAE::Exp& x : q->crefOrDerCref) scanExp(x, vars, out);
-      return out;
+      return;
     }
     if (const auto* q = eq.is<SOLVED_EQUATION>()) {
       scanExp(DAE::CREF{q->componentRef, DAE::ET_OTHER{}}, vars, out);
       scanExp(q->exp, vars, out);
-      return out;
+      return;
     }
     if (const auto* q = eq.is<RESIDUAL_EQUATION>()) {
       scanExp(q->exp, vars, out);
-      return out;
+      return;
     }
     if (const auto* q = eq.is<ALGORITHM>()) {
       for (const DAE::Exp& x : q->in) scanExp(x, vars, out);
       for (const DAE::Exp& x : q->out) scanExp(x, vars, out);
-      return out;
+      return;
     }
     if (const auto* q = eq.is<WHEN_EQUATION>()) {
       const WHEN_EQ& w = q->whenEquation.as<WHEN_EQ>();
       for (const DAE::Exp& c : whenConditions(whenClauses, w.index)) scanExp(c, vars, out);
       scanExp(DAE::CREF{w.left, DAE::ET_OTHER{}}, vars, out);
       scanExp(w.right, vars, out);
-      return out;
+      return;
     }
     if (const auto* q = eq.is<COMPLEX_EQUATION>()) {
       scanExp(q->lhs, vars, out);
       scanExp(q->rhs, vars, out);
-      return out;
+      return;
     }
   } catch (const Failure&) {
   }
   print("-incidence_row failed\n");
   fail();
+}
+
+}  // namespace
+
+std::vector<long> incidenceRow(const Variables& vars, const Equation& eq, const std::vector<WhenClause>& whenClauses) {
+  std::vector<long> out;
+  appendIncidenceRow(vars, eq, whenClauses, out);
+  return out;
 }
 
 std::vector<long> incidenceRowStates(const Variables& vars, const Equation& eq) {
@@ -334,19 +346,32 @@ std::vector<long> incidenceRowStates(const Variables& vars, const Equation& eq) 
 }
 
 IncidenceMatrix incidenceMatrix(const DAELow& dlow) {
-  const std::vector<Equation> eqs = equationList(dlow.orderedEqs);
+  // The equations are read in place; an empty slot fails first, as the
+  // equation list does.
+  const EquationArray& arr = dlow.orderedEqs;
+  const size_t n = static_cast<size_t>(std::max(arr.numberOfElement, 0L));
+  const std::vector<std::optional<Equation>>& slots = arr.equOptArr.vec();
+  for (size_t p = 0; p < n; ++p)
+    if (p >= slots.size() || !slots[p]) {
+      ::print("equation_list failed\n");
+      fail();
+    }
   const std::vector<WhenClause>& clauses = dlow.eventInfo.whenClauseLst;
   // The rows are built last equation first; a failing row k prints one
-  // line for itself and each equation before it.
-  std::vector<std::vector<long>> rows(eqs.size());
-  for (size_t k = eqs.size(); k-- > 0;) {
+  // line for itself and each equation before it. Each row is scanned into
+  // one buffer and then takes exactly its own size.
+  std::vector<std::vector<long>> rows(n);
+  std::vector<long> scratch;
+  for (size_t k = n; k-- > 0;) {
+    scratch.clear();
     try {
-      rows[k] = incidenceRow(dlow.orderedVars, eqs[k], clauses);
+      appendIncidenceRow(dlow.orderedVars, *slots[k], clauses, scratch);
     } catch (const Failure&) {
       for (size_t j = 0; j <= k; ++j) print("incidence_matrix2 failed\n");
       print("incidence_matrix failed\n");
       fail();
     }
+    rows[k].assign(scratch.begin(), scratch.end());
   }
   return IncidenceMatrix(std::move(rows));
 }

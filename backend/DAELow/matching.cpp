@@ -68,9 +68,11 @@ void assign(long v, long e, const Assignments& ass1, const Assignments& ass2) {
 
 namespace {
 
-// The first free variable of the list is taken by e.
-bool assignFirstUnassigned(long e, const std::vector<long>& vars, const Assignments& ass1, const Assignments& ass2) {
-  for (long v : vars) {
+// The first free variable of the row (its variables, states left out) is
+// taken by e.
+bool assignFirstUnassigned(long e, const std::vector<long>& row, const Assignments& ass1, const Assignments& ass2) {
+  for (long v : row) {
+    if (v < 0) continue;
     try {
       if (getAssigned(v, ass1, ass2) != 0) continue;
       assign(v, e, ass1, ass2);
@@ -81,8 +83,15 @@ bool assignFirstUnassigned(long e, const std::vector<long>& vars, const Assignme
   return false;
 }
 
-// One equation of the path under way: the unmarked variables of its row
-// (filtered once, when the equation is entered) and the next one to try.
+// The row of e in place, with the message of varsInEqn when there is none.
+const std::vector<long>& rowOf(const IncidenceMatrix& m, long e) {
+  if (e < 1 || static_cast<size_t>(e) > m.size()) {
+    print("vars_in_eqn failed, indx=" + intString(e) + "\n");
+    fail();
+  }
+  return m.get(e);
+}
+
 struct PathFrame {
   long e;
   std::vector<long> candidates;
@@ -98,13 +107,14 @@ void pathFound(const IncidenceMatrix& m, const IncidenceMatrixT& /*mt*/, long e,
   // that holds each. The recursion of the path is a stack of frames.
   // Returns true when e took a free variable; otherwise pushes its frame.
   std::vector<PathFrame> frames;
+  // The row is read in place: the search writes only assignments and marks.
   auto enter = [&](long eq) -> bool {
     DAEExt::eMark(eq);
-    std::vector<long> vars = varsInEqn(m, eq);
-    if (assignFirstUnassigned(eq, vars, ass1, ass2)) return true;
+    const std::vector<long>& row = rowOf(m, eq);
+    if (assignFirstUnassigned(eq, row, ass1, ass2)) return true;
     std::vector<long> unmarked;
-    for (long v : vars)
-      if (!DAEExt::getVMark(v)) unmarked.push_back(v);
+    for (long v : row)
+      if (v >= 0 && !DAEExt::getVMark(v)) unmarked.push_back(v);
     frames.push_back(PathFrame{eq, std::move(unmarked)});
     return false;
   };
@@ -169,6 +179,46 @@ struct Level {
   long r, c, i;
   Assignments a1, a2;
   bool reduction = false;
+  // The equations i, i + 1, ..., i + run - 1 of one system, each reached
+  // with the same inputs: one record for them all.
+  long run = 1;
+};
+
+bool sameAssignments(const Assignments& a, const Assignments& b) {
+  return a.size == b.size && a.capacity == b.capacity && a.entries.sameArray(b.entries);
+}
+
+// The equations matched so far, latest on top.
+class PendingLevels {
+  std::vector<Level> levels_;
+
+ public:
+  bool empty() const { return levels_.empty(); }
+  void push(const Level& l) {
+    if (!levels_.empty() && !l.reduction) {
+      Level& top = levels_.back();
+      if (!top.reduction && top.i + top.run == l.i && top.r == l.r && top.c == l.c && top.dlow == l.dlow &&
+          top.m.sameArray(l.m) && top.mt.sameArray(l.mt) && sameAssignments(top.a1, l.a1) &&
+          sameAssignments(top.a2, l.a2)) {
+        ++top.run;
+        return;
+      }
+    }
+    levels_.push_back(l);
+    levels_.back().run = 1;
+  }
+  Level pop() {
+    Level& top = levels_.back();
+    Level out = top;
+    out.run = 1;
+    if (top.run > 1) {
+      out.i = top.i + top.run - 1;
+      --top.run;
+    } else {
+      levels_.pop_back();
+    }
+    return out;
+  }
 };
 
 void reportSingular(const DAELow& dlow) {
@@ -208,7 +258,7 @@ MatchingResult matchingAlgorithm2(const DAELow& dlow, const IncidenceMatrix& m, 
   // equations are taken back from the latest: each tries index reduction
   // (a nested run from that equation on the enlarged system), then reports
   // the singularity with the marks as they stand.
-  std::vector<Level> pending;
+  PendingLevels pending;
   Level cur{std::make_shared<const DAELow>(dlow), m, mt, r, c, i, ass1, ass2};
   PriorityIndexScope priorities;
   DifferentiatedScope differentiated;
@@ -222,7 +272,7 @@ MatchingResult matchingAlgorithm2(const DAELow& dlow, const IncidenceMatrix& m, 
     }
     if (found) {
       if (cur.i >= cur.r) return MatchingResult{assignmentsVector(cur.a1), assignmentsVector(cur.a2), *cur.dlow, cur.m, cur.mt};
-      pending.push_back(cur);
+      pending.push(cur);
       cur.i += 1;
       continue;
     }
@@ -238,7 +288,7 @@ MatchingResult matchingAlgorithm2(const DAELow& dlow, const IncidenceMatrix& m, 
           Assignments a2 = assignmentsExpand(cur.a2, r1 - cur.r);
           Level marker = cur;
           marker.reduction = true;
-          pending.push_back(marker);
+          pending.push(marker);
           cur = Level{std::make_shared<const DAELow>(S1), m1, mt1, r1, c1, cur.i, a1, a2};
           resumed = true;
           break;
@@ -250,8 +300,7 @@ MatchingResult matchingAlgorithm2(const DAELow& dlow, const IncidenceMatrix& m, 
       // before it, past the markers whose nested run it ends.
       while (true) {
         if (pending.empty()) fail();
-        Level up = pending.back();
-        pending.pop_back();
+        Level up = pending.pop();
         cur = up;
         if (!up.reduction) break;
         reportSingular(*up.dlow);

@@ -7,33 +7,61 @@
 
 namespace DAELow {
 
-std::vector<long> invReachableNodes(long e, const IncidenceMatrix& m, const std::vector<long>& ass1) {
+namespace {
+
+// The row of e when every variable in it (states left out) has an entry in
+// ass1; otherwise the lines of invReachableNodes and a failure.
+const std::vector<long>& checkedRow(long e, const IncidenceMatrix& m, const std::vector<long>& ass1) {
   try {
-    std::vector<long> vars = removeNegative(m.get(e));
-    std::vector<long> out;
-    out.reserve(vars.size());
-    for (size_t k = 0; k < vars.size(); ++k) {
-      const long v = vars[k];
+    const std::vector<long>& row = m.get(e);
+    size_t k = 0;
+    for (long v : row) {
+      if (v < 0) continue;
       if (v < 1 || static_cast<size_t>(v) > ass1.size()) {
         // The walk handles the rest of the list first: one line for the
         // failing position and one for each before it.
         for (size_t j = 0; j <= k; ++j) print("-inv_reachable_nodes2 failed\n");
         fail();
       }
-      out.push_back(ass1[static_cast<size_t>(v - 1)]);
+      ++k;
     }
-    return out;
+    return row;
   } catch (const Failure&) {
   }
   print("-inv_reachable_nodes failed, eqn:" + intString(e) + "\n");
   fail();
 }
 
+}  // namespace
+
+std::vector<long> invReachableNodes(long e, const IncidenceMatrix& m, const std::vector<long>& ass1) {
+  const std::vector<long>& row = checkedRow(e, m, ass1);
+  std::vector<long> out;
+  out.reserve(row.size());
+  for (long v : row)
+    if (v >= 0) out.push_back(ass1[static_cast<size_t>(v - 1)]);
+  return out;
+}
+
 namespace {
 
+// An equation under way: its row, read in place; each variable in it
+// (states left out) leads to the equation assigned to it, when that number
+// is not negative.
 struct MarkFrame {
-  std::vector<long> deps;
+  const std::vector<long>* row;
   size_t next = 0;
+  bool advance(long& d, const std::vector<long>& ass1) {
+    while (next < row->size()) {
+      const long v = (*row)[next++];
+      if (v < 0) continue;
+      const long x = ass1[static_cast<size_t>(v - 1)];
+      if (x < 0) continue;
+      d = x;
+      return true;
+    }
+    return false;
+  }
 };
 
 // Marks e and, depth first, everything it depends on. Fails only for an
@@ -56,19 +84,18 @@ bool markFrom(long e, std::vector<long>& marks, const IncidenceMatrix& m, const 
     if (marks[static_cast<size_t>(x - 1)] != 0) return true;
     marks[static_cast<size_t>(x - 1)] = 1;
     try {
-      frames.push_back(MarkFrame{removeNegative(invReachableNodes(x, m, ass1))});
+      frames.push_back(MarkFrame{&checkedRow(x, m, ass1)});
     } catch (const Failure&) {
     }
     return true;
   };
   if (!enter(e)) return false;
   while (!frames.empty()) {
-    MarkFrame& f = frames.back();
-    if (f.next >= f.deps.size()) {
+    long d = 0;
+    if (!frames.back().advance(d, ass1)) {
       frames.pop_back();
       continue;
     }
-    const long d = f.deps[f.next++];
     if (!enter(d)) frames.pop_back();
   }
   return true;
@@ -76,22 +103,19 @@ bool markFrom(long e, std::vector<long>& marks, const IncidenceMatrix& m, const 
 
 void markStateEquation(const Var& v, const DAELow& dlow, std::vector<long>& marks, const IncidenceMatrix& m,
                        const std::vector<long>& ass1) {
-  auto found = getVarOpt(v.varName, dlow.orderedVars);
+  const std::optional<std::vector<long>> found = getVarNumbers(v.varName, dlow.orderedVars);
   if (!found) {
     print("mark_state_equation var " + Exp::printComponentRefStr(v.varName) + "not found\n");
     fail();
   }
-  const std::vector<long>& numbers = found->second;
-  std::vector<long> eqns;
-  for (long i : numbers) {
+  const std::vector<long>& numbers = *found;
+  for (long i : numbers)
     if (i < 1 || static_cast<size_t>(i) > ass1.size()) {
       if (numbers.size() == 1) print("mark_state_equation index =" + intString(i) + ", failed\n");
       fail();
     }
-    eqns.push_back(ass1[static_cast<size_t>(i - 1)]);
-  }
-  for (long e : eqns)
-    if (!markFrom(e, marks, m, ass1)) fail();
+  for (long i : numbers)
+    if (!markFrom(ass1[static_cast<size_t>(i - 1)], marks, m, ass1)) fail();
 }
 
 }  // namespace
@@ -102,8 +126,15 @@ std::pair<std::vector<std::vector<long>>, std::vector<std::vector<long>>> genera
   std::vector<long> marks(ass1.size(), 0);
   try {
     try {
-      for (const Var& v : varList(dlow.orderedVars))
-        if (isStateVar(v)) markStateEquation(v, dlow, marks, m, ass1);
+      // The variables in place; every slot is checked first, as the list
+      // of them would be.
+      const VariableArray& arr = dlow.orderedVars.varArr;
+      const std::vector<VarSlot>& slots = arr.varOptArr.vec();
+      const size_t count = static_cast<size_t>(std::max(arr.numberOfElements, 0L));
+      for (size_t p = 0; p < count; ++p)
+        if (p >= slots.size() || !slots[p]) fail();
+      for (size_t p = 0; p < count; ++p)
+        if (isStateVar(*slots[p])) markStateEquation(*slots[p], dlow, marks, m, ass1);
     } catch (const Failure&) {
       print("-mark_state_equations failed\n");
       throw;

@@ -74,22 +74,36 @@ std::vector<long> getTearingVars(const IncidenceMatrix& /*m*/, const std::vector
   return out;
 }
 
+namespace {
+
+// A fresh array of size n whose first elements are those of source (the
+// rest default), as Util::arrayCopy into a new array gives.
+template <class T>
+Array<T> copiedArray(const Array<T>& source, long n, const T& fill) {
+  const size_t size = static_cast<size_t>(std::max(n, 0L));
+  if (source.size() > size) return Util::arrayCopy(source, Array<T>(size, fill));
+  std::vector<T> out;
+  out.reserve(size);
+  out.assign(source.vec().begin(), source.vec().end());
+  out.resize(size, fill);
+  return Array<T>(std::move(out));
+}
+
+EquationArray copiedEquations(const EquationArray& eqs) {
+  return EquationArray{eqs.numberOfElement, eqs.arrSize, copiedArray(eqs.equOptArr, eqs.arrSize, {})};
+}
+
+}  // namespace
+
 DAELow copyDaeLowforTearing(const DAELow& dlow) {
   const Variables& v = dlow.orderedVars;
   const long cv = v.varArr.arrSize;
-  const long ce = dlow.orderedEqs.arrSize;
-  Array<RefBucket> refs(static_cast<size_t>(std::max(cv, 0L)), RefBucket{});
-  Array<NameBucket> names(static_cast<size_t>(std::max(cv, 0L)), NameBucket{});
-  Array<VarSlot> vars(static_cast<size_t>(std::max(cv, 0L)), std::nullopt);
-  Array<std::optional<Equation>> eqs(static_cast<size_t>(std::max(ce, 0L)), std::nullopt);
-  refs = Util::arrayCopy(v.crefIdxLstArr, refs);
-  names = Util::arrayCopy(v.strIdxLstArr, names);
-  vars = Util::arrayCopy(v.varArr.varOptArr, vars);
-  eqs = Util::arrayCopy(dlow.orderedEqs.equOptArr, eqs);
   DAELow out = dlow;
-  out.orderedVars = Variables{refs, names, VariableArray{v.varArr.numberOfElements, v.varArr.arrSize, vars},
+  out.orderedVars = Variables{copiedArray(v.crefIdxLstArr, cv, RefBucket{}), copiedArray(v.strIdxLstArr, cv, NameBucket{}),
+                              VariableArray{v.varArr.numberOfElements, v.varArr.arrSize,
+                                            copiedArray(v.varArr.varOptArr, cv, VarSlot{})},
                               v.bucketSize, v.numberOfVars};
-  out.orderedEqs = EquationArray{dlow.orderedEqs.numberOfElement, dlow.orderedEqs.arrSize, eqs};
+  out.orderedEqs = copiedEquations(dlow.orderedEqs);
   return out;
 }
 
@@ -193,7 +207,11 @@ TearingResult tearingSystem3(const TearingState& s, const std::vector<long>& blo
       if (t <= 0) fail();
       if (dumpOn()) print("\nTearingVar: " + intString(t) + "\n");
       DAELow xc = copyDaeLowforTearing(s.extended);
-      DAELow yc = copyDaeLowforTearing(s.residualForm);
+      // The residual form changes only in its equations: its variables
+      // are shared (tearing writes no variable of it; the form tearingSystem
+      // starts from is a copy of its own).
+      DAELow yc = s.residualForm;
+      yc.orderedEqs = copiedEquations(s.residualForm.orderedEqs);
       const Var x = vararrayNth(xc.orderedVars.varArr, t - 1);
       const auto* id = x.varName.is<DAE::CREF_IDENT>();
       if (id == nullptr) fail();
