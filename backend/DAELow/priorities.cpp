@@ -45,11 +45,12 @@ bool isStateConstraintEquation(const DAE::ComponentRef& c, const Equation& q, co
     const auto* r = side.is<DAE::CREF>();
     if (r == nullptr || !Exp::crefEqual(c, r->componentRef)) return std::nullopt;
     try {
-      if (Exp::terms(other).size() < 2) fail();
+      if (Exp::terms(other).size() < 2) return std::nullopt;
       bool allStates = true;
       for (const DAE::ComponentRef& cr : Exp::getCrefFromExp(other)) {
-        auto [found, numbers] = getVar(cr, vars);
-        for (const Var& v : found) allStates = allStates && isStateVar(v);
+        const std::optional<std::vector<long>> numbers = getVarNumbers(cr, vars);
+        if (!numbers) return std::nullopt;
+        for (long n : *numbers) allStates = allStates && isStateVar(varAtNumber(vars, n));
       }
       return allStates;
     } catch (const Failure&) {
@@ -72,9 +73,28 @@ double varStateSelectHeuristicPrio1(const DAE::ComponentRef& c, const std::vecto
   return 0.0;
 }
 
-bool varInSameComponent(const Var& w, const DAE::ComponentRef& o) {
+namespace {
+
+// The reference without its last identifier; none for a reference that is
+// not qualified (tested first: a failure costs far more than the test).
+std::optional<DAE::ComponentRef> strippedLastIdent(const DAE::ComponentRef& o) {
+  if (!o.is<DAE::CREF_QUAL>()) return std::nullopt;
   try {
-    return Exp::crefEqual(Exp::crefStripLastIdent(varOrigCref(w)), Exp::crefStripLastIdent(o));
+    return Exp::crefStripLastIdent(o);
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+bool varInSameComponent(const Var& w, const DAE::ComponentRef& o) {
+  const std::optional<DAE::ComponentRef> a = strippedLastIdent(varOrigCref(w));
+  if (!a) return false;
+  const std::optional<DAE::ComponentRef> b = strippedLastIdent(o);
+  if (!b) return false;
+  try {
+    return Exp::crefEqual(*a, *b);
   } catch (const Failure&) {
     return false;
   }
@@ -104,8 +124,10 @@ struct PriorityIndex {
   std::vector<char> dummyAt;
 
   static std::optional<std::string> prefixOf(const DAE::ComponentRef& o) {
+    const std::optional<DAE::ComponentRef> p = strippedLastIdent(o);
+    if (!p) return std::nullopt;
     try {
-      return Exp::printComponentRefStr(Exp::crefStripLastIdent(o));
+      return Exp::printComponentRefStr(*p);
     } catch (const Failure&) {
       return std::nullopt;
     }
