@@ -231,7 +231,12 @@ TearingResult tearingSystem3(const TearingState& s, const std::vector<long>& blo
       const long k = equationSize(xc.orderedEqs);
       const DAELow x1 = xc;
       const IncidenceMatrix ms = incidenceMatrix(x1);
-      const IncidenceMatrix ma = absIncidenceMatrix(ms);
+      // Without states the matrix is its own absolute form: the matching
+      // here only reads it (no index reduction appends to it).
+      bool signedEntries = false;
+      for (const std::vector<long>& row : ms.vec())
+        for (long x : row) signedEntries = signedEntries || x < 0;
+      const IncidenceMatrix ma = signedEntries ? absIncidenceMatrix(ms) : ms;
       const IncidenceMatrixT maT = transposeMatrix(ma);
       const long ne = static_cast<long>(ma.size());
       const long nv = static_cast<long>(maT.size());
