@@ -60,6 +60,14 @@ const DAE::ComponentRef* plainDerArgument(const DAE::Exp& e) {
   return nullptr;
 }
 
+// The first variable a reference names, read in place; fails when it names
+// none.
+const Var& firstVar(const DAE::ComponentRef& r, const Variables& vars) {
+  const std::optional<std::vector<long>> numbers = getVarNumbers(r, vars);
+  if (!numbers || numbers->empty()) fail();
+  return varAtNumber(vars, numbers->front());
+}
+
 }  // namespace
 
 Equation replaceDummyDer2(const DAE::ComponentRef& s, const DAE::ComponentRef& d, const Equation& eq) {
@@ -125,18 +133,18 @@ std::pair<DAE::Exp, Variables> replaceDummyDerOthersExp(const DAE::Exp& x, const
       if (id != nullptr && id->name == "der" && c->arguments.size() == 1) {
         // der(der(r)) of a state r: the variable der(der(r)).
         if (const DAE::ComponentRef* r = plainDerArgument(c->arguments.front())) {
-          auto [found, numbers] = getVar(*r, v);
-          if (found.front().varKind.is<STATE>()) {
+          const Var& found = firstVar(*r, v);
+          if (found.varKind.is<STATE>()) {
             DAE::ComponentRef n = createDummyVar(createDummyVar(*r));
-            return {DAE::CREF{n, DAE::ET_REAL{}}, addVar(dummyDerVar(n, found.front()), v)};
+            return {DAE::CREF{n, DAE::ET_REAL{}}, addVar(dummyDerVar(n, found), v)};
           }
         }
         if (const DAE::ComponentRef* r = plainDerArgument(x)) {
-          auto [found, numbers] = getVar(*r, v);
-          const VarKind& k = found.front().varKind;
+          const Var& found = firstVar(*r, v);
+          const VarKind& k = found.varKind;
           if (k.is<VARIABLE>() || k.is<DUMMY_DER>()) {
             DAE::ComponentRef n = createDummyVar(*r);
-            return {DAE::CREF{n, DAE::ET_REAL{}}, addVar(dummyDerVar(n, found.front()), v)};
+            return {DAE::CREF{n, DAE::ET_REAL{}}, addVar(dummyDerVar(n, found), v)};
           }
         }
       }

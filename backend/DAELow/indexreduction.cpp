@@ -10,6 +10,7 @@
 #include "backend/Exp.hpp"
 #include "runtime/Builtin.hpp"
 #include "runtime/DAEExt.hpp"
+#include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
 #include "util/Util.hpp"
 
@@ -65,10 +66,11 @@ DifferentiatedScope::~DifferentiatedScope() {
 
 Equation differentiateEquationTime(const Equation& eq, const Variables& vars) {
   if (const auto* q = eq.is<EQUATION>()) {
+    // The variables are read in place, not copied.
     auto lookup = [&](const DAE::ComponentRef& cr) {
-      auto found = getVarOpt(cr, vars);
+      const std::optional<std::vector<long>> found = getVarNumbers(cr, vars);
       if (!found) return Derive::TimeVar::NOT_FOUND;
-      if (found->first.size() == 1 && found->first.front().varKind.is<DUMMY_STATE>())
+      if (found->size() == 1 && varAtNumber(vars, found->front()).varKind.is<DUMMY_STATE>())
         return Derive::TimeVar::DUMMY_STATE;
       return Derive::TimeVar::FOUND;
     };
@@ -93,13 +95,16 @@ std::pair<DAELow, std::vector<long>> differentiateEqns(const DAELow& dlow, const
       const long e = eqns[k];
       Equation q = equationNth(S.orderedEqs, e - 1);
       Equation q1 = differentiateEquationTime(q, S.orderedVars);
-      const std::string before = equationStr(q);
-      const std::string after = equationStr(q1);
-      Debug::fprint("bltdump", "High index problem, differentiated equation: ");
-      Debug::fprint("bltdump", before);
-      Debug::fprint("bltdump", " to ");
-      Debug::fprint("bltdump", after);
-      Debug::fprint("bltdump", "\n");
+      // The texts are built only when they are printed.
+      if (ZubOptions::debugFlag("bltdump")) {
+        const std::string before = equationStr(q);
+        const std::string after = equationStr(q1);
+        Debug::fprint("bltdump", "High index problem, differentiated equation: ");
+        Debug::fprint("bltdump", before);
+        Debug::fprint("bltdump", " to ");
+        Debug::fprint("bltdump", after);
+        Debug::fprint("bltdump", "\n");
+      }
       S.orderedEqs = equationAdd(S.orderedEqs, q1);
       const long n = equationSize(S.orderedEqs);
       recordDifferentiated(e);
@@ -172,8 +177,8 @@ std::pair<DAE::ComponentRef, long> selectDummyState(const std::vector<DAE::Compo
 
 DAE::ComponentRef findState(const Variables& vars, const std::vector<DAE::ComponentRef>& crefs) {
   for (const DAE::ComponentRef& cr : crefs) {
-    auto found = getVarOpt(cr, vars);
-    if (found && !found->first.empty() && found->first.front().varKind.is<STATE>()) return cr;
+    const std::optional<std::vector<long>> found = getVarNumbers(cr, vars);
+    if (found && !found->empty() && varAtNumber(vars, found->front()).varKind.is<STATE>()) return cr;
   }
   fail();
 }
