@@ -169,13 +169,17 @@ TearingResult tearingSystem2(const TearingState& s, const std::vector<long>& blo
   }
 }
 
-TearingResult tearingSystem4(const TearingState& s, const std::vector<std::vector<long>>& blocks,
-                             const TearingAccumulators& acc, const std::vector<long>& outer, long& count,
-                             std::vector<std::vector<long>>& blocksOut) {
+namespace {
+
+// tearingSystem4 on blocks it may take apart: a block left as it is moves
+// into blocksOut.
+TearingResult tearBlocks(const TearingState& s, std::vector<std::vector<long>>&& blocks, const TearingAccumulators& acc,
+                         const std::vector<long>& outer, long& count, std::vector<std::vector<long>>& blocksOut) {
   const NumberSet outerSet(outer);
   TearingState cur = s;
   TearingAccumulators a = acc;
-  for (const std::vector<long>& b : blocks) {
+  blocksOut.reserve(blocksOut.size() + blocks.size());
+  for (std::vector<long>& b : blocks) {
     bool touches = false;
     for (long e : b) touches = touches || outerSet.contains(e);
     if (b.size() > 1 && touches) {
@@ -190,9 +194,17 @@ TearingResult tearingSystem4(const TearingState& s, const std::vector<std::vecto
       } catch (const Failure&) {
       }
     }
-    blocksOut.push_back(b);
+    blocksOut.push_back(std::move(b));
   }
   return TearingResult{cur, a, {}};
+}
+
+}  // namespace
+
+TearingResult tearingSystem4(const TearingState& s, const std::vector<std::vector<long>>& blocks,
+                             const TearingAccumulators& acc, const std::vector<long>& outer, long& count,
+                             std::vector<std::vector<long>>& blocksOut) {
+  return tearBlocks(s, std::vector<std::vector<long>>(blocks), acc, outer, count, blocksOut);
 }
 
 TearingResult tearingSystem3(const TearingState& s, const std::vector<long>& block, const std::vector<long>& cands,
@@ -258,9 +270,9 @@ TearingResult tearingSystem3(const TearingState& s, const std::vector<long>& blo
       y1.orderedEqs = yc.orderedEqs;
       long count = 0;
       std::vector<std::vector<long>> blocksOut;
-      TearingResult nested = tearingSystem4(
-          TearingState{matched.dlow, y1, matched.m, matched.mt, matched.ass1, matched.ass2}, blocks, acc, block, count,
-          blocksOut);
+      TearingResult nested =
+          tearBlocks(TearingState{matched.dlow, y1, matched.m, matched.mt, matched.ass1, matched.ass2},
+                     std::move(blocks), acc, block, count, blocksOut);
       nested.acc.tearingEqns.insert(nested.acc.tearingEqns.begin(), k);
       if (!(count == 0 || (nested.acc.residuals.size() > acc.residuals.size() &&
                            nested.acc.tearingVars.size() > acc.tearingVars.size())))
