@@ -187,6 +187,8 @@ TEST(DAELowStructure, TransposeAndForms) {
       {{{1, -2}, {2}}, {{1}, {-1, 2}}},
       // + over -, each equation once.
       {{{2, -2, 2}, {-1}}, {{-2}, {1}}},
+      // - before + in one row: + wins in either order.
+      {{{-1, 1, -2}, {-2, 2, 1}}, {{1, 2}, {-1, 2}}},
       // Two equations, three variables: variable 3 gets no row.
       {{{1, 3}, {2, 3}}, {{1}, {2}}},
       {{}, {}},
