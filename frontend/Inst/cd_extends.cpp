@@ -398,10 +398,28 @@ std::pair<std::vector<ElementMod>, Types::Mod> distributeModifier(std::vector<El
 }
 
 // Whether an extends modifier has names that qualifyEnclosingNames may
-// write out: submodifiers or a binding.
+// write out: a binding, at any depth, that holds a component reference.
+// Literal values alone (extends Base(x(start = 1))) name nothing.
 bool namesSomething(const SCode::Mod& mod) {
   const SCode::MOD* m = mod.is<SCode::MOD>();
-  return m != nullptr && (!m->subModLst.empty() || m->binding);
+  if (m == nullptr) return false;
+  if (m->binding) {
+    bool refers = false;
+    auto find = [&](const std::pair<Absyn::Exp, int>& p) {
+      if (p.first.is<Absyn::CREF>()) refers = true;
+      return p;
+    };
+    Absyn::traverseExp(m->binding->first, find, 0);
+    if (refers) return true;
+  }
+  for (const SCode::SubMod& sub : m->subModLst) {
+    if (const SCode::NAMEMOD* n = sub.is<SCode::NAMEMOD>()) {
+      if (namesSomething(n->modification)) return true;
+    } else if (namesSomething(sub.as<SCode::IDXMOD>().modification)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // Writes out the enclosing names of the bases' extends modifiers. The names
