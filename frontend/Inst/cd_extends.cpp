@@ -630,6 +630,8 @@ ExtendsResult instExtendsAndClassExtendsList(const Env::Cache& cache, const Env:
                                              const Prefix::Prefix* repeatsAt) {
   ExtendsResult r =
       instExtendsList(cache, env, ih, mod, extendsClauses, state, className, implicit, repeatsAt);
+  // Without class-extends definitions the lists stay as they are, uncopied.
+  if (classExtends.empty()) return r;
   auto [mod2, inherited] = instClassExtendsList(env, r.mod, classExtends, r.inherited);
   r.mod = std::move(mod2);
   r.inherited = std::move(inherited);
@@ -744,6 +746,7 @@ PartialExtendsResult partialInstExtendsAndClassExtendsList(
     const std::string& className, bool implicit) {
   PartialExtendsResult r =
       partialInstExtendsList(cache, env, ih, mod, elements, state, className, implicit);
+  if (classExtends.empty()) return r;
   auto [mod2, components] = instClassExtendsList(env, r.mod, classExtends, r.components);
   r.mod = std::move(mod2);
   r.components = std::move(components);
