@@ -198,6 +198,30 @@ def extends_chain(d):
     return '\n'.join(models) + '\n'
 
 
+def extends_chain_modifiers(d):
+    """A chain of d classes whose extends clauses each modify the component before."""
+    models = ['model A1 Real x1; end A1;']
+    models += ['model A%d extends A%d(x%d(start = 1)); Real x%d; end A%d;' % (i, i - 1, i - 1, i, i)
+               for i in range(2, d + 1)]
+    return '\n'.join(models) + '\n'
+
+
+def extends_chain_equations(d):
+    models = ['model A1 Real x1; equation x1 = 1; end A1;']
+    models += ['model A%d extends A%d; Real x%d; equation x%d = x%d; end A%d;' % (i, i - 1, i, i, i - 1, i)
+               for i in range(2, d + 1)]
+    return '\n'.join(models) + '\n'
+
+
+def extends_chain_wide(d):
+    """A chain of d classes of ten components each."""
+    def comps(i):
+        return ' '.join('Real x%d_%d;' % (i, j) for j in range(1, 11))
+    models = ['model A1 %s end A1;' % comps(1)]
+    models += ['model A%d extends A%d; %s end A%d;' % (i, i - 1, comps(i), i) for i in range(2, d + 1)]
+    return '\n'.join(models) + '\n'
+
+
 # name: (generator, small size, large size)
 CASES = {
     'medium_package': (medium_package, 4, 80),
@@ -227,6 +251,9 @@ CASES = {
     'deleted_components': (deleted_components, 500, 2000),
     'outer_connections': (outer_connections, 250, 1000),
     'extends_chain': (extends_chain, 250, 1000),
+    'extends_chain_modifiers': (extends_chain_modifiers, 125, 500),
+    'extends_chain_equations': (extends_chain_equations, 250, 1000),
+    'extends_chain_wide': (extends_chain_wide, 250, 1000),
 }
 
 

@@ -27,6 +27,20 @@ std::unordered_multiset<std::string>& basesTried() {
   return set;
 }
 
+// Whether the instance of a class is a structured one whatever its body
+// holds: a class with its own parts under a restriction that starts no
+// basic-type state ends as a complex, function or package type (the state
+// only moves on from the restriction's own), never as a basic type or an
+// array. A short class definition takes the state of the class it names,
+// so it is not among them.
+bool neverBasicType(const SCode::Class& cls) {
+  if (!cls->classDef.is<SCode::PARTS>()) return false;
+  const SCode::Restriction& r = cls->restriction;
+  return r.is<SCode::CLASS_>() || r.is<SCode::MODEL>() || r.is<SCode::RECORD>() ||
+         r.is<SCode::BLOCK>() || r.is<SCode::CONNECTOR>() || r.is<SCode::PACKAGE>() ||
+         r.is<SCode::FUNCTION>() || r.is<SCode::EXTFUNCTION>();
+}
+
 }  // namespace
 
 BasictypeResult instBasictypeBaseclass(const Env::Cache& cache, const Env::Env& env,
@@ -114,6 +128,10 @@ BasictypeResult instBasictypeBaseclass2(const Env::Cache& cache, const Env::Env&
     Lookup::ClassResult found = Lookup::lookupClass(cache1, env, ext.path, true);
     RecursionChain chain;
     chain.enter(found.env, found.cls->name);
+    // A base that cannot be a basic type is not instantiated to find out: in
+    // a chain of classes each extending the one before, every level would
+    // instantiate all the levels below it.
+    if (neverBasicType(found.cls)) fail();
     SCode::Class c = SCode::classSetPartial(found.cls, false);
     ClassInstanceResult r =
         instClass(found.cache, found.env, ih, store, m1, Prefix::NOPRE{}, Connect::emptySet, c,

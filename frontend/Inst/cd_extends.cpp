@@ -9,6 +9,7 @@
 // clauses, which thread the cache and the instance hierarchy); the second
 // pass combines the results from the last element back to the first, as each
 // clause merges its base's part over what the rest of the list left.
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -16,6 +17,7 @@
 #include "frontend/Inst/modified_instance.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
+#include "runtime/ErrorQueue.hpp"
 #include "util/Debug.hpp"
 #include "util/Error.hpp"
 #include "util/ModUtil.hpp"
@@ -396,10 +398,28 @@ std::pair<std::vector<ElementMod>, Types::Mod> distributeModifier(std::vector<El
 }
 
 // Whether an extends modifier has names that qualifyEnclosingNames may
-// write out: submodifiers or a binding.
+// write out: a binding, at any depth, that holds a component reference.
+// Literal values alone (extends Base(x(start = 1))) name nothing.
 bool namesSomething(const SCode::Mod& mod) {
   const SCode::MOD* m = mod.is<SCode::MOD>();
-  return m != nullptr && (!m->subModLst.empty() || m->binding);
+  if (m == nullptr) return false;
+  if (m->binding) {
+    bool refers = false;
+    auto find = [&](const std::pair<Absyn::Exp, int>& p) {
+      if (p.first.is<Absyn::CREF>()) refers = true;
+      return p;
+    };
+    Absyn::traverseExp(m->binding->first, find, 0);
+    if (refers) return true;
+  }
+  for (const SCode::SubMod& sub : m->subModLst) {
+    if (const SCode::NAMEMOD* n = sub.is<SCode::NAMEMOD>()) {
+      if (namesSomething(n->modification)) return true;
+    } else if (namesSomething(sub.as<SCode::IDXMOD>().modification)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // Writes out the enclosing names of the bases' extends modifiers. The names
@@ -416,7 +436,132 @@ void qualifyBaseMods(std::vector<std::optional<Base>>& bases, const std::vector<
     if (b) qualifyBaseMod(b->extendsMod, b->fullPath, elementsOf(*b), env, names);
 }
 
+// What the expansion of one base gives on the partial road, kept for the
+// rest of one instantiation: a chain of classes each extending the one
+// before is expanded again for every class of the chain (each inherited
+// element's scope is its declaring base, partially instantiated), and each
+// expansion would walk every base below it. An expansion is kept only when
+// it queued no message and read none of the queue, so that a repeat has
+// nothing to say either; the environment cache it filled is not kept, which
+// costs only lookups.
+struct ExpandedBase {
+  // The inputs (with an empty instance hierarchy, as lookups give it): the
+  // base's scope with its local classes, the modifier that reaches the base,
+  // its marked elements, and the instantiated class's name, which the
+  // expansion reads only in base paths qualified by it (see firstNames).
+  Env::Env scope;
+  Types::Mod mod;
+  std::vector<SCode::Element> nested;
+  std::vector<SCode::Element> classExtends;
+  bool implicit;
+  std::string className;
+  // The first names of the qualified base paths met at any depth of the
+  // expansion: a class of one of these names may read its own name there.
+  std::vector<std::string> firstNames;
+  // The outputs.
+  InstanceHierarchy::InstanceHierarchy ihOut;
+  std::vector<ElementMod> components;
+};
+
+struct ExpandedBases {
+  // By the full path of the base.
+  std::unordered_map<std::string, std::vector<ExpandedBase>> byPath;
+  // The first names of qualified base paths gathered by the expansions under
+  // way, innermost last.
+  std::vector<std::vector<std::string>> gathering;
+};
+
+ExpandedBases& expandedBases() {
+  static ExpandedBases bases;
+  return bases;
+}
+
+// The expansions kept per base: a base extended under a few modifiers or
+// from a few scopes keeps one for each, a newer one replacing the oldest.
+constexpr size_t maxExpansionsPerBase = 4;
+
+void addFirstName(std::vector<std::string>& names, const std::string& name) {
+  if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+}
+
+void noteBasePath(const Absyn::Path& path) {
+  std::vector<std::vector<std::string>>& g = expandedBases().gathering;
+  if (!g.empty() && path.is<Absyn::QUALIFIED>()) addFirstName(g.back(), Absyn::pathFirstIdent(path));
+}
+
+bool readsNothing(const ErrorQueue::QueueReads& reads) {
+  return !reads.spoiled && reads.queued.empty() && reads.newest.empty() && reads.added.empty();
+}
+
+// A kept expansion of the base for these inputs, or none.
+const ExpandedBase* keptExpansion(const std::string& path, const Env::Env& scope,
+                                  const Types::Mod& mod, const std::vector<SCode::Element>& nested,
+                                  const std::vector<SCode::Element>& classExtends, bool implicit,
+                                  const std::string& className) {
+  auto it = expandedBases().byPath.find(path);
+  if (it == expandedBases().byPath.end()) return nullptr;
+  for (const ExpandedBase& b : it->second) {
+    if (b.implicit != implicit || !(b.mod == mod) || !(b.nested == nested) ||
+        !(b.classExtends == classExtends))
+      continue;
+    if (b.className != className) {
+      const auto names = [&](const std::string& n) {
+        return std::find(b.firstNames.begin(), b.firstNames.end(), n) != b.firstNames.end();
+      };
+      if (names(b.className) || names(className)) continue;
+    }
+    if (!Env::sameEnv(b.scope, scope)) continue;
+    return &b;
+  }
+  return nullptr;
+}
+
+void keepExpansion(const std::string& path, ExpandedBase b) {
+  std::vector<ExpandedBase>& kept = expandedBases().byPath[path];
+  if (kept.size() >= maxExpansionsPerBase) kept.erase(kept.begin());
+  kept.push_back(std::move(b));
+}
+
+// Gathers the first names of qualified base paths and reads the message
+// queue for the span of one expansion; the names go to the expansion around
+// it as well.
+class ExpansionReading {
+ public:
+  ExpansionReading() {
+    expandedBases().gathering.emplace_back();
+    ErrorQueue::beginReads();
+  }
+  ExpansionReading(const ExpansionReading&) = delete;
+  ExpansionReading& operator=(const ExpansionReading&) = delete;
+  ~ExpansionReading() {
+    if (!ended_) {
+      ErrorQueue::discardReads();
+      end();
+    }
+  }
+  // Ends the reading: whether the expansion read or queued nothing, and the
+  // names it gathered.
+  std::pair<bool, std::vector<std::string>> finish() {
+    const bool clean = readsNothing(ErrorQueue::endReads());
+    return {clean, end()};
+  }
+
+ private:
+  std::vector<std::string> end() {
+    ended_ = true;
+    std::vector<std::vector<std::string>>& g = expandedBases().gathering;
+    std::vector<std::string> names = std::move(g.back());
+    g.pop_back();
+    if (!g.empty())
+      for (const std::string& n : names) addFirstName(g.back(), n);
+    return names;
+  }
+  bool ended_ = false;
+};
+
 }  // namespace
+
+void forgetExpandedBases() { expandedBases().byPath.clear(); }
 
 ExtendsResult instExtendsList(const Env::Cache& cache, const Env::Env& env,
                               const InstanceHierarchy::InstanceHierarchy& ih,
@@ -485,6 +630,8 @@ ExtendsResult instExtendsAndClassExtendsList(const Env::Cache& cache, const Env:
                                              const Prefix::Prefix* repeatsAt) {
   ExtendsResult r =
       instExtendsList(cache, env, ih, mod, extendsClauses, state, className, implicit, repeatsAt);
+  // Without class-extends definitions the lists stay as they are, uncopied.
+  if (classExtends.empty()) return r;
   auto [mod2, inherited] = instClassExtendsList(env, r.mod, classExtends, r.inherited);
   r.mod = std::move(mod2);
   r.inherited = std::move(inherited);
@@ -511,6 +658,7 @@ PartialExtendsResult partialInstExtendsList(const Env::Cache& cache, const Env::
     const SCode::EXTENDS* ext = elements[i].is<SCode::EXTENDS>();
     if (ext == nullptr) continue;
     try {
+      noteBasePath(ext->path);
       Absyn::Path p1 = basePath(className, ext->path);
       std::optional<Lookup::BaseLookup> lookingUp;
       lookingUp.emplace(env);
@@ -534,11 +682,30 @@ PartialExtendsResult partialInstExtendsList(const Env::Cache& cache, const Env::
       std::vector<SCode::Element> classExtends;
       for (const SCode::Element& e : marked)
         (SCode::isNotElementClassExtends(e) ? nested : classExtends).push_back(e);
+      const std::string key = Absyn::pathString(fullPath);
+      const ExpandedBase* kept =
+          ih2.empty() ? keptExpansion(key, scopeEnv1, outerMod, nested, classExtends, implicit, className)
+                      : nullptr;
+      if (kept != nullptr) {
+        cache1 = std::move(cache4);
+        ih1 = kept->ihOut;
+        std::vector<std::vector<std::string>>& g = expandedBases().gathering;
+        if (!g.empty())
+          for (const std::string& n : kept->firstNames) addFirstName(g.back(), n);
+        bases[i] = PartialBase{ext->modifications, kept->components, fullPath,
+                               std::move(parts.shortMods)};
+        continue;
+      }
+      ExpansionReading reading;
       PartialExtendsResult own = partialInstExtendsAndClassExtendsList(
           cache4, scopeEnv1, ih2, outerMod, nested, classExtends, state, className, implicit);
       cache1 = std::move(own.cache);
       ih1 = std::move(own.ih);
       takeBaseRedeclarations(cache1, own.components, own.mod, scopeEnv1);
+      auto [clean, firstNames] = reading.finish();
+      if (clean && ih2.empty())
+        keepExpansion(key, ExpandedBase{scopeEnv1, outerMod, nested, classExtends, implicit,
+                                        className, std::move(firstNames), ih1, own.components});
       bases[i] = PartialBase{ext->modifications, std::move(own.components), fullPath,
                              std::move(parts.shortMods)};
     } catch (const Failure&) {
@@ -579,6 +746,7 @@ PartialExtendsResult partialInstExtendsAndClassExtendsList(
     const std::string& className, bool implicit) {
   PartialExtendsResult r =
       partialInstExtendsList(cache, env, ih, mod, elements, state, className, implicit);
+  if (classExtends.empty()) return r;
   auto [mod2, components] = instClassExtendsList(env, r.mod, classExtends, r.components);
   r.mod = std::move(mod2);
   r.components = std::move(components);

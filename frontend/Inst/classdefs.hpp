@@ -142,6 +142,9 @@ PartialExtendsResult partialInstExtendsAndClassExtendsList(
     const Types::Mod& mod, const std::vector<SCode::Element>& elements,
     const std::vector<SCode::Element>& classExtends, const ClassInf::State& state,
     const std::string& className, bool implicit);
+// Forgets the base expansions the partial road keeps for the rest of one
+// instantiation.
+void forgetExpandedBases();
 PartialExtendsResult partialInstExtendsList(const Env::Cache& cache, const Env::Env& env,
                                             const InstanceHierarchy::InstanceHierarchy& ih,
                                             const Types::Mod& mod,

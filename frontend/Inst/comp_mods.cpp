@@ -247,10 +247,32 @@ std::pair<std::vector<std::pair<SCode::Element, Types::Mod>>, Types::Mod> update
   std::vector<std::pair<SCode::Element, Types::Mod>> out;
   out.reserve(elements.size());
   Types::Mod left = mod;
+  // A modifier of named parts without a binding reaches only the components
+  // it names: the others keep what they hold, and the modifier stays as it
+  // is for them. A long list of inherited elements under a modifier of a
+  // few parts costs a look at each name, not a lookup and a removal.
+  std::unordered_set<std::string> named;
+  const Types::MOD* plain = mod.is<Types::MOD>();
+  if (plain != nullptr && !plain->eqModOption) {
+    for (const Types::SubMod& sub : plain->subModLst) {
+      const Types::NAMEMOD* n = sub.is<Types::NAMEMOD>();
+      if (n == nullptr) {
+        plain = nullptr;
+        break;
+      }
+      named.insert(n->ident);
+    }
+  } else {
+    plain = nullptr;
+  }
   for (size_t k = 0; k < elements.size(); ++k) {
     const auto& [el, stored] = elements[k];
     try {
       if (auto c = el.is<SCode::COMPONENT>()) {
+        if (plain != nullptr && named.count(c->name) == 0) {
+          out.emplace_back(el, stored);
+          continue;
+        }
         Types::Mod part = Mod::lookupCompModification(left, c->name);
         Types::Mod merged = Mod::merge(part, stored, env, Prefix::NOPRE{});
         left = Types::removeMod(left, c->name);

@@ -35,6 +35,7 @@ void forgetInstantiations() {
   System::addToRoots("instantiationCache", emptyInstHashTable());
   forgetIncompleteScopes();
   forgetFailedInstances();
+  forgetExpandedBases();
   Env::forgetInstanceFunctions();
 }
 
