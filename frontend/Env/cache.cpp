@@ -10,7 +10,6 @@
 // TreeIndex), so that a store or a find costs the length of the names it
 // follows, each step a hash lookup, not a scan of the children, and a scope
 // path met again costs one identity test.
-#include <array>
 #include <functional>
 #include <string_view>
 #include <unordered_map>
@@ -50,11 +49,13 @@ struct TreeIndex {
     }
   };
   std::unordered_map<ChildKey, const SCOPE_NODE*, ChildKeyHash> children;
-  // Qualified paths recently stored or found, by the identity of the path's
-  // node: the scope path of an environment is one shared value while its
-  // frames stay. The slot holds the path, so that its address is not reused
-  // while the slot names it. What a slot says stays true: nodes are only
-  // added, never changed or removed.
+  // Qualified paths stored or found, by the identity of the path's node:
+  // the scope path of an environment is one shared value while its frames
+  // stay. A slot holds its path, so that the address is not reused while
+  // the slot names it; a path whose slot another one took is searched from
+  // the root again. The slots grow with the tree, twice its nodes at most.
+  // What a slot says stays true: nodes are only added, never changed or
+  // removed.
   struct Resolved {
     Absyn::Path path;
     // The path's node.
@@ -64,12 +65,39 @@ struct TreeIndex {
     // making on or never.
     bool reachable = false;
   };
-  std::array<Resolved, 64> resolved;
+  std::vector<Resolved> resolved = std::vector<Resolved>(64);
 
-  Resolved* slotOf(const Absyn::Path& path) {
-    const void* id = path.identity();
-    Resolved& r = resolved[(reinterpret_cast<uintptr_t>(id) >> 4) % resolved.size()];
-    return &r;
+  // A path has two slots side by side.
+  size_t slotIndex(const void* id) const {
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(id) * 0x9e3779b97f4a7c15ULL) >> 32) &
+           (resolved.size() - 2);
+  }
+  // The slot that holds path, or null.
+  const Resolved* find(const Absyn::Path& path) const {
+    const size_t i = slotIndex(path.identity());
+    for (size_t j = i; j < i + 2; ++j)
+      if (resolved[j].node && resolved[j].path.sameNode(path)) return &resolved[j];
+    return nullptr;
+  }
+  // A new path takes a free slot of its two, or the first, whose path
+  // moves to the second.
+  void put(Resolved r) {
+    const size_t i = slotIndex(r.path.identity());
+    for (size_t j = i; j < i + 2; ++j)
+      if (!resolved[j].node || resolved[j].path.sameNode(r.path)) {
+        resolved[j] = std::move(r);
+        return;
+      }
+    resolved[i + 1] = std::move(resolved[i]);
+    resolved[i] = std::move(r);
+  }
+  // Called for every node added: four slots a node.
+  void grow() {
+    if (children.size() * 4 <= resolved.size()) return;
+    std::vector<Resolved> old = std::move(resolved);
+    resolved = std::vector<Resolved>(old.size() * 2);
+    for (Resolved& r : old)
+      if (r.node) put(std::move(r));
   }
 };
 
@@ -112,7 +140,10 @@ const SCOPE_NODE& addChild(TreeIndex* index, const SCOPE_NODE& node, const Ident
   std::vector<ScopeTree>& children = const_cast<SCOPE_NODE&>(node).children;
   children.push_back(SCOPE_NODE{name, std::make_shared<const Env>(env), {}});
   const SCOPE_NODE& c = *children.back();
-  if (index) index->children.emplace(TreeIndex::ChildKey{&node, c.nodeName}, &c);
+  if (index) {
+    index->children.emplace(TreeIndex::ChildKey{&node, c.nodeName}, &c);
+    index->grow();
+  }
   return c;
 }
 
@@ -127,11 +158,10 @@ bool plainPath(const Absyn::Path& path) {
 // made with the empty environment; an existing node keeps its environment.
 void addInPlace(const ScopeTree& root, const Absyn::Path& path, const Env& env) {
   TreeIndex* index = indexOf(root);
-  TreeIndex::Resolved* slot = nullptr;
-  if (index && path.is<Absyn::QUALIFIED>()) {
-    slot = index->slotOf(path);
+  const bool slotted = index && path.is<Absyn::QUALIFIED>();
+  if (slotted) {
     // Stored before: the first store stays.
-    if (slot->node && slot->path.sameNode(path)) return;
+    if (index->find(path)) return;
   }
   const SCOPE_NODE* node = &*root;
   // Whether each node on the way so far is the first child of the one
@@ -145,7 +175,8 @@ void addInPlace(const ScopeTree& root, const Absyn::Path& path, const Env& env) 
     p = &q->path;
   }
   node = &addChild(index, *node, p->as<Absyn::IDENT>().name, env);
-  if (slot) *slot = TreeIndex::Resolved{path, node, firstChildren};
+  // (The slots may have grown on the way.)
+  if (slotted) index->put(TreeIndex::Resolved{path, node, firstChildren});
 }
 
 // Stores env (of n named frames) under its scope path below the root, as
@@ -182,7 +213,7 @@ void addLinked(const ScopeTree& root, const Env& env, size_t n) {
     if (k + 1 < n) {
       const internal::ScopeEntry e = internal::scopeEntry(env, k, n);
       *e.link = internal::CacheLink{index->tree, &c, firstChildren};
-      *index->slotOf(*e.path) = TreeIndex::Resolved{*e.path, &c, reachable};
+      index->put(TreeIndex::Resolved{*e.path, &c, reachable});
     }
     node = &c;
   }
@@ -193,11 +224,9 @@ void addLinked(const ScopeTree& root, const Env& env, size_t n) {
 // there is none.
 const SCOPE_NODE* resolveScope(const ScopeTree& root, const Absyn::Path& scope) {
   TreeIndex* index = indexOf(root);
-  TreeIndex::Resolved* slot = nullptr;
-  if (index && scope.is<Absyn::QUALIFIED>()) {
-    slot = index->slotOf(scope);
-    if (slot->node && slot->path.sameNode(scope)) return slot->reachable ? slot->node : nullptr;
-  }
+  const bool slotted = index && scope.is<Absyn::QUALIFIED>();
+  if (slotted)
+    if (const TreeIndex::Resolved* r = index->find(scope)) return r->reachable ? r->node : nullptr;
   const SCOPE_NODE* node = &*root;
   const Absyn::Path* p = &scope;
   while (const Absyn::QUALIFIED* q = p->is<Absyn::QUALIFIED>()) {
@@ -208,7 +237,7 @@ const SCOPE_NODE* resolveScope(const ScopeTree& root, const Absyn::Path& scope) 
   const Absyn::IDENT* id = p->is<Absyn::IDENT>();
   if (id == nullptr) return nullptr;
   node = childNamed(index, *node, id->name);
-  if (node && slot) *slot = TreeIndex::Resolved{scope, node, true};
+  if (node && slotted) index->put(TreeIndex::Resolved{scope, node, true});
   return node;
 }
 
