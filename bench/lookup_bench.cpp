@@ -7,7 +7,10 @@
 //   from the environment cache, with the option envCache on and off;
 // - 10,000 lookups of a class of the top scope from 20 nested scopes, each
 //   with an import and a base class that do not hold it: the scopes passed
-//   on the way out should cost no more than a search of their own names.
+//   on the way out should cost no more than a search of their own names;
+// - the environment cache alone: scopes nested 500 and 2000 deep, 1,000 and
+//   10,000 top-level classes, stored and found (past the copy of the
+//   environment a find hands out, a find should cost the same at every size).
 //
 //   lookup_bench
 #include <algorithm>
@@ -183,6 +186,52 @@ void classOfTopScopeThroughScopes(long lookups) {
               lookups, depth, seconds(t0, t1) * 1e6 / static_cast<double>(lookups), found);
 }
 
+// The environment cache alone: the scopes of classes nested depth deep
+// stored one after the other, each then found from the scope around it by
+// the path that scope's environment gives; and n top-level classes with one
+// class inside each, stored and found. A find hands out a copy of the
+// environment stored (as many frames as the depth) and a store walks the
+// environment's frames and copies them: past that, neither should grow with
+// the depth or with n.
+void cacheStoresAndFinds(long depth, long n) {
+  std::vector<Env::Env> scopes{Env::openScope(Env::emptyEnv, false, std::nullopt)};
+  for (long i = 1; i <= depth; ++i)
+    scopes.push_back(Env::openScope(scopes.back(), false, "P" + std::to_string(i)));
+  Env::Cache cache = Env::emptyCache();
+  const auto t0 = Clock::now();
+  for (size_t i = 1; i < scopes.size(); ++i) cache = Env::addCachedEnv(cache, "", scopes[i]);
+  const auto t1 = Clock::now();
+  std::vector<Absyn::Path> paths;
+  for (size_t i = 1; i + 1 < scopes.size(); ++i) paths.push_back(*Env::getEnvPath(scopes[i]));
+  long found = 0;
+  const auto t2 = Clock::now();
+  for (size_t i = 0; i < paths.size(); ++i)
+    found += Env::cacheFind(paths[i], Absyn::IDENT{"P" + std::to_string(i + 2)}, cache).has_value();
+  const auto t3 = Clock::now();
+  std::printf("cache, scopes %5ld deep: store %8.1f ns, find %6.1f ns, %ld of %zu found\n", depth,
+              seconds(t0, t1) * 1e9 / static_cast<double>(depth),
+              seconds(t2, t3) * 1e9 / static_cast<double>(paths.size()), found, paths.size());
+
+  const Env::Env top = scopes.front();
+  std::vector<Env::Env> inner;
+  for (long i = 0; i < n; ++i)
+    inner.push_back(Env::openScope(Env::openScope(top, false, "A" + std::to_string(i)), false, "B"));
+  cache = Env::emptyCache();
+  const auto t4 = Clock::now();
+  for (const Env::Env& e : inner) {
+    cache = Env::addCachedEnv(cache, "", Env::Env(e.begin() + 1, e.end()));
+    cache = Env::addCachedEnv(cache, "", e);
+  }
+  const auto t5 = Clock::now();
+  found = 0;
+  for (long i = 0; i < n; ++i)
+    found += Env::cacheFind(Absyn::IDENT{"A" + std::to_string(i)}, Absyn::IDENT{"B"}, cache).has_value();
+  const auto t6 = Clock::now();
+  std::printf("cache, %6ld top-level classes: store %6.1f ns, find %6.1f ns, %ld found\n", n,
+              seconds(t4, t5) * 1e9 / static_cast<double>(2 * n),
+              seconds(t5, t6) * 1e9 / static_cast<double>(n), found);
+}
+
 }  // namespace
 
 int main() {
@@ -194,5 +243,7 @@ int main() {
   deepPackageReferences(true, 1000);
   deepPackageReferences(false, 1000);
   classOfTopScopeThroughScopes(10000);
+  cacheStoresAndFinds(500, 1000);
+  cacheStoresAndFinds(2000, 10000);
   return 0;
 }

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "frontend/Env.hpp"
+#include "frontend/Env/internal.hpp"
 #include "runtime/PrintBuffer.hpp"
 
 namespace Env {
@@ -22,6 +23,7 @@ struct ScopeMemo {
   struct Inner {
     Absyn::Path path;
     std::optional<std::string> text;
+    internal::CacheLink link = {};
   };
   std::unordered_map<Ident, Inner> inner;
 };
@@ -65,7 +67,7 @@ ScopeMemo::Inner& innerEntry(const Env& env, size_t i, size_t n) {
                              : memoOf(env, j + 2).inner.at(nameOf(env, j + 1)).path;
   for (size_t k = j + 1; k-- > i;) {
     p = Absyn::joinPaths(p, Absyn::IDENT{nameOf(env, k)});
-    memoOf(env, k + 1).inner.emplace(nameOf(env, k), ScopeMemo::Inner{p, std::nullopt});
+    memoOf(env, k + 1).inner.emplace(nameOf(env, k), ScopeMemo::Inner{p, std::nullopt, {}});
   }
   return memoOf(env, i + 1).inner.at(nameOf(env, i));
 }
@@ -81,6 +83,13 @@ std::optional<std::string> envPathText(const Env& env) {
 }
 
 }  // namespace
+
+size_t internal::namedFrames(const Env& env) { return settleMemos(env); }
+
+internal::ScopeEntry internal::scopeEntry(const Env& env, size_t i, size_t n) {
+  ScopeMemo::Inner& e = innerEntry(env, i, n);
+  return {&e.path, &e.link};
+}
 
 std::optional<Absyn::Path> getEnvPath(const Env& env) {
   const size_t n = settleMemos(env);

@@ -407,6 +407,80 @@ TEST_F(EnvTest, AQualifiedScopeFollowsOnlyTheFirstChild) {
             "$global\n A\n  X\n\n C\n  Y\n\n  D\n   E\n");
 }
 
+// Stores and finds go by the scope path values of the environments (and
+// remember them): a path met again must give what a search from the root
+// gives, the first-child rule included.
+TEST_F(EnvTest, ScopesMetAgainAreFoundAsFromTheRoot) {
+  Env::Cache c = Env::emptyCache();
+  const Env::Env a = Env::openScope(topEnv(), false, "A");
+  const Env::Env cd = Env::openScope(Env::openScope(topEnv(), false, "C"), false, "D");
+  const Env::Env cde = Env::openScope(cd, false, "E");
+  c = Env::addCachedEnv(c, "A", a);
+  c = Env::addCachedEnv(c, "D", cd);
+  c = Env::addCachedEnv(c, "E", cde);
+  // The store of C.D.E went through C.D: one node each.
+  EXPECT_EQ(Env::printCacheTreeStr(*c->scopeTree.get(1), 0), "$global\n A\n\n C\n  D\n   E\n");
+  // C is not the first top-level scope: C.D is never a scope to read from,
+  // by the path value the stores used or by an equal one.
+  const Absyn::Path scope = *Env::getEnvPath(cd);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_FALSE(Env::cacheFind(scope, path("E"), c));
+    EXPECT_FALSE(Env::cacheFind(path("C.D"), path("E"), c));
+  }
+  EXPECT_EQ(Env::cacheGet(path("C"), path("D.E"), c), cde);
+  // Below the first top-level scope a qualified scope is read.
+  const Env::Env ax = Env::openScope(a, false, "X");
+  const Env::Env axy = Env::openScope(ax, false, "Y");
+  c = Env::addCachedEnv(c, "Y", axy);
+  const Absyn::Path ax1 = *Env::getEnvPath(ax);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(Env::cacheGet(ax1, path("Y"), c), axy);
+  // X was made on the way with the empty environment; a later store of it
+  // keeps that, also by the path value the store of X.Y used.
+  c = Env::addCachedEnv(c, "X", ax);
+  EXPECT_EQ(Env::cacheGet(path("A"), path("X"), c), Env::emptyEnv);
+  EXPECT_EQ(Env::cacheGet(path("A"), path("X.Y"), c), axy);
+}
+
+TEST_F(EnvTest, ManySiblingsKeepTheirOrderAndTheFirstStore) {
+  Env::Cache c = Env::emptyCache();
+  std::vector<std::string> names;
+  for (int i = 9; i >= 0; --i) names.push_back("S" + std::to_string(i));
+  const Env::Env p = Env::openScope(topEnv(), false, "P");
+  for (const std::string& n : names) {
+    c = Env::addCachedEnv(c, n, Env::openScope(topEnv(), false, n));
+    c = Env::addCachedEnv(c, n, Env::openScope(p, false, n));
+  }
+  // A second store under each name, through another path value, changes
+  // nothing.
+  for (const std::string& n : names) {
+    c = Env::addCachedEnv(c, n, Env::openScope(Env::openScope(topEnv(), true, "P"), true, n));
+    c = Env::cacheAdd(path("P." + n), c, Env::emptyEnv);
+  }
+  for (const std::string& n : names) {
+    EXPECT_EQ(Env::cacheGet(path("P"), path(n), c), Env::openScope(p, false, n)) << n;
+    EXPECT_FALSE(Env::cacheFind(path(n), path("P"), c)) << n;
+  }
+  // P came second, with the store of P.S9.
+  EXPECT_EQ(Env::printCacheTreeStr(*c->scopeTree.get(1), 0),
+            "$global\n S9\n\n P\n  S9\n\n  S8\n\n  S7\n\n  S6\n\n  S5\n\n  S4\n\n  S3\n\n"
+            "  S2\n\n  S1\n\n  S0\n\n S8\n\n S7\n\n S6\n\n S5\n\n S4\n\n S3\n\n S2\n\n S1\n\n S0\n");
+}
+
+// The scopes of one environment stored into two caches: each cache gets its
+// own nodes.
+TEST_F(EnvTest, AnEnvironmentStoredInTwoCaches) {
+  const Env::Env ab = Env::openScope(Env::openScope(topEnv(), false, "A"), false, "B");
+  const Env::Env abc = Env::openScope(ab, false, "C");
+  const Env::Cache c1 = Env::addCachedEnv(Env::emptyCache(), "B", ab);
+  const Env::Cache c2 = Env::addCachedEnv(Env::emptyCache(), "C", abc);
+  Env::addCachedEnv(c1, "C", abc);
+  EXPECT_EQ(Env::cacheGet(path("A"), path("B"), c1), ab);
+  EXPECT_EQ(Env::cacheGet(path("A.B"), path("C"), c1), abc);
+  EXPECT_EQ(Env::cacheGet(path("A"), path("B"), c2), Env::emptyEnv);
+  EXPECT_EQ(Env::cacheGet(path("A.B"), path("C"), c2), abc);
+  EXPECT_EQ(Env::printCacheTreeStr(*c2->scopeTree.get(1), 0), "$global\n A\n  B\n   C\n");
+}
+
 TEST_F(EnvTest, TheOptionSwitchesStoringAndFindingAtEveryCall) {
   Env::Cache c = Env::emptyCache();
   const Env::Env a = Env::openScope(Env::openScope(topEnv(), false, "P"), false, "A");
