@@ -380,10 +380,13 @@ struct RefBucketContents {
   std::vector<long> irregular;  // entry positions, oldest first
 };
 using RefBucket = SharedBucket<RefBucketContents>;
-// One bucket of names, entries in the order they were added.
+// One bucket of names, entries in the order they were added. Only a search
+// by name reads the index by text: it covers the entries before `indexed`,
+// and a search first brings it up to date, so that adding costs no probe.
 struct NameBucketContents {
   std::vector<NameIndexEntry> entries;
-  TextIndex byText;  // every entry by the hash of its text
+  mutable TextIndex byText;  // the entries before `indexed` by the hash of their text
+  mutable size_t indexed = 0;
 };
 using NameBucket = SharedBucket<NameBucketContents>;
 

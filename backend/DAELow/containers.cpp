@@ -346,7 +346,6 @@ Variables addVarTo(V&& v, const Variables& vars, Growth g = {}) {
     if (!regular) rb.irregular.push_back(entry);
     markArrayName(vars, text);
     NameBucketContents& nb = vars.strIdxLstArr.vec()[static_cast<size_t>(bucketOf(name, vars.bucketSize))].write();
-    nb.byText.add(textHash(name));
     nb.entries.push_back(NameIndexEntry{name, pos});
     return Variables{vars.crefIdxLstArr, vars.strIdxLstArr, *arr, vars.bucketSize, arr->numberOfElements};
   }
@@ -428,6 +427,7 @@ Var getVarAt(const Variables& vars, long n) {
 
 std::pair<Var, long> getVarUsingName(const std::string& name, const Variables& vars) {
   const NameBucketContents& nb = vars.strIdxLstArr.get(bucketOf(name, vars.bucketSize) + 1).read();
+  for (; nb.indexed < nb.entries.size(); ++nb.indexed) nb.byText.add(textHash(nb.entries[nb.indexed].str));
   long e = nb.byText.newest(textHash(name));
   while (e >= 0 && nb.entries[static_cast<size_t>(e)].str != name) e = nb.byText.before(e);
   if (e < 0) fail();
