@@ -308,23 +308,40 @@ struct NameIndexEntry {
 };
 
 // The entries of a bucket by the hash of their text: the newest entry of
-// each hash in an open-addressing table, every entry linked to the previous
-// entry of its hash. Different texts of one hash only lengthen a chain: a
-// search compares what it finds.
+// each hash in one open-addressing table of 8-byte slots (the low half of
+// the hash and the entry), every entry linked to the previous entry of its
+// hash. Different texts of one stored half only lengthen a chain: a search
+// compares what it finds. A slot also carries two marks for its text: some
+// entry's text is it followed by the subscripts [1], or by [1,1] (the first
+// element of an array of one or two dimensions), so that a search for an
+// array's first element is answered by the probe for the array's own name.
 struct TextIndex {
   struct Slot {
-    uint64_t hash;
-    long entry;  // -1: empty
+    uint32_t tag;   // the low half of the hash
+    uint32_t word;  // 0: empty; else (newest entry + 1) << 2 | marks
   };
-  std::vector<Slot> slots;     // empty, or a power of two at most half full
-  std::vector<long> previous;  // per entry: the previous entry of its hash, or -1
-  long used = 0;               // slots in use
+  struct Probe {
+    long entry;  // the newest entry of the hash, or -1
+    bool firstOfVector;
+    bool firstOfMatrix;
+  };
+  std::vector<Slot> slots;        // empty, or a power of two at most half full
+  std::vector<int32_t> previous;  // per entry: the previous entry of its hash, or -1
+  long used = 0;                  // slots in use
+  // The newest entry and the marks of the hash.
+  Probe find(uint64_t hash) const;
   // The newest entry of the hash, or -1.
-  long newest(uint64_t hash) const;
+  long newest(uint64_t hash) const { return find(hash).entry; }
   // The previous entry of the same hash, or -1.
   long before(long entry) const { return previous[static_cast<size_t>(entry)]; }
   // Records the next entry (previous.size()) under the hash.
   void add(uint64_t hash);
+  // Marks the hash's text as the name of an array whose first element of
+  // one (dims 1) or two (dims 2) subscripts is an entry.
+  void markFirstElement(uint64_t hash, int dims);
+
+ private:
+  Slot& slotFor(uint64_t hash);
 };
 // The hash a TextIndex keys a text by.
 uint64_t textHash(const std::string& text);
@@ -363,10 +380,13 @@ struct RefBucketContents {
   std::vector<long> irregular;  // entry positions, oldest first
 };
 using RefBucket = SharedBucket<RefBucketContents>;
-// One bucket of names, entries in the order they were added.
+// One bucket of names, entries in the order they were added. Only a search
+// by name reads the index by text: it covers the entries before `indexed`,
+// and a search first brings it up to date, so that adding costs no probe.
 struct NameBucketContents {
   std::vector<NameIndexEntry> entries;
-  TextIndex byText;  // every entry by the hash of its text
+  mutable TextIndex byText;  // the entries before `indexed` by the hash of their text
+  mutable size_t indexed = 0;
 };
 using NameBucket = SharedBucket<NameBucketContents>;
 

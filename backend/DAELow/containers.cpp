@@ -8,9 +8,13 @@
 // reference of that kind is searched by walking the whole bucket.
 #include "backend/DAELow.hpp"
 #include "backend/Exp.hpp"
+#include "backend/DAELow/translate.hpp"
 #include "runtime/Builtin.hpp"
 #include "runtime/System.hpp"
+#include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
+
+#include <type_traits>
 
 namespace DAELow {
 
@@ -122,6 +126,20 @@ std::optional<long> intIndex(const DAE::Subscript& s) {
 
 DAE::Subscript indexSub(long i) { return DAE::INDEX{DAE::ICONST{i}}; }
 
+// The subscripts [1] (dims 1) and [1,1] (dims 2).
+const std::vector<DAE::Subscript>& firstSubscripts(long dims) {
+  static const std::vector<DAE::Subscript> ones[2] = {{indexSub(1)}, {indexSub(1), indexSub(1)}};
+  return ones[dims - 1];
+}
+
+// Their text, which follows the output mode: printed once for each mode.
+const std::string& firstSubscriptsText(long dims) {
+  static std::optional<std::string> texts[2][2];
+  std::optional<std::string>& t = texts[ZubOptions::modelicaOutput() ? 1 : 0][dims - 1];
+  if (!t) t = Exp::printComponentRef2Str("", firstSubscripts(dims));
+  return *t;
+}
+
 std::optional<Found> getVarFull(const DAE::ComponentRef& cr, const Variables& vars);
 
 // Every element reference looked up in order; nullopt when one is missing.
@@ -162,13 +180,6 @@ std::optional<Found> getArrayVar2(const std::vector<DAE::Subscript>& dims, const
   return std::nullopt;
 }
 
-// Whether the bucket of a regular reference with this text has an entry
-// that could equal it: one of the same text or one of irregular subscripts.
-bool mayHold(const Variables& vars, const std::string& text) {
-  const RefBucketContents& b = refBucket(vars, text).read();
-  return !b.irregular.empty() || b.byText.newest(textHash(text)) >= 0;
-}
-
 // A regular reference whose last identifier has no subscripts: its first
 // element's text is its own text with the subscripts appended, so a probe
 // that no entry can answer is skipped without building the reference.
@@ -182,14 +193,21 @@ bool plainLast(const DAE::ComponentRef& r) {
 std::optional<Found> getArrayVar(const DAE::ComponentRef& r, const Variables& vars) {
   if (r.is<DAE::WILD>()) return std::nullopt;
   const bool plain = plainLast(r);
-  const std::string text = plain ? Exp::printComponentRefStr(r) : std::string();
-  // The subscripts [1] and [1,1], made once (their text follows the output
-  // mode, so it is printed at each use).
-  static const std::vector<DAE::Subscript> onesOf[2] = {{indexSub(1)}, {indexSub(1), indexSub(1)}};
+  // The marks of the array's name: whether some entry is its text followed
+  // by [1] or by [1,1].
+  TextIndex::Probe name{-1, true, true};
+  std::string text;
+  if (plain) {
+    text = Exp::printComponentRefStr(r);
+    name = refBucket(vars, text).read().byText.find(textHash(text));
+  }
   for (long n = 1; n <= 2; ++n) {
-    const std::vector<DAE::Subscript>& ones = onesOf[n - 1];
-    if (plain && !mayHold(vars, text + Exp::printComponentRef2Str("", ones))) continue;
-    DAE::ComponentRef first = Exp::subscriptCref(r, ones);
+    // Unmarked, only an entry of irregular subscripts in the element's
+    // bucket could equal the element.
+    if (plain && !(n == 1 ? name.firstOfVector : name.firstOfMatrix) &&
+        refBucket(vars, text + firstSubscriptsText(n)).read().irregular.empty())
+      continue;
+    DAE::ComponentRef first = Exp::subscriptCref(r, firstSubscripts(n));
     std::optional<std::pair<const Var*, long>> v = lookupScalar(first, vars);
     if (!v) continue;
     if (auto f = getArrayVar2(v->first->arryDim, r, vars)) return f;
@@ -217,39 +235,56 @@ std::pair<std::vector<Var>, std::vector<long>> withVars(const Found& numbers, co
 
 uint64_t textHash(const std::string& text) { return std::hash<std::string>{}(text); }
 
-long TextIndex::newest(uint64_t hash) const {
-  if (slots.empty()) return -1;
+namespace {
+constexpr uint32_t firstOfVectorMark = 1, firstOfMatrixMark = 2, marks = 3;
+}  // namespace
+
+TextIndex::Probe TextIndex::find(uint64_t hash) const {
+  if (slots.empty()) return {-1, false, false};
+  const uint32_t tag = static_cast<uint32_t>(hash);
   const size_t mask = slots.size() - 1;
-  for (size_t i = static_cast<size_t>(hash) & mask;; i = (i + 1) & mask) {
+  for (size_t i = tag & mask;; i = (i + 1) & mask) {
     const Slot& s = slots[i];
-    if (s.entry < 0) return -1;
-    if (s.hash == hash) return s.entry;
+    if (s.word == 0) return {-1, false, false};
+    if (s.tag == tag)
+      return {static_cast<long>(s.word >> 2) - 1, (s.word & firstOfVectorMark) != 0, (s.word & firstOfMatrixMark) != 0};
   }
 }
 
-void TextIndex::add(uint64_t hash) {
+TextIndex::Slot& TextIndex::slotFor(uint64_t hash) {
   if (2 * (used + 1) > static_cast<long>(slots.size())) {
     std::vector<Slot> old = std::move(slots);
-    slots.assign(old.empty() ? 8 : 2 * old.size(), Slot{0, -1});
+    slots.assign(old.empty() ? 8 : 2 * old.size(), Slot{0, 0});
     const size_t mask = slots.size() - 1;
     for (const Slot& s : old)
-      if (s.entry >= 0) {
-        size_t i = static_cast<size_t>(s.hash) & mask;
-        while (slots[i].entry >= 0) i = (i + 1) & mask;
+      if (s.word != 0) {
+        size_t i = s.tag & mask;
+        while (slots[i].word != 0) i = (i + 1) & mask;
         slots[i] = s;
       }
   }
-  const long entry = static_cast<long>(previous.size());
+  const uint32_t tag = static_cast<uint32_t>(hash);
   const size_t mask = slots.size() - 1;
-  size_t i = static_cast<size_t>(hash) & mask;
-  while (slots[i].entry >= 0 && slots[i].hash != hash) i = (i + 1) & mask;
-  if (slots[i].entry >= 0) {
-    previous.push_back(slots[i].entry);
-  } else {
-    previous.push_back(-1);
+  size_t i = tag & mask;
+  while (slots[i].word != 0 && slots[i].tag != tag) i = (i + 1) & mask;
+  if (slots[i].word == 0) {
+    slots[i].tag = tag;
     ++used;
   }
-  slots[i] = Slot{hash, entry};
+  return slots[i];
+}
+
+void TextIndex::add(uint64_t hash) {
+  const long entry = static_cast<long>(previous.size());
+  // An entry number is kept in 30 bits of its slot.
+  if (entry + 1 >= (1L << 30)) fail();
+  Slot& s = slotFor(hash);
+  previous.push_back(static_cast<int32_t>(static_cast<long>(s.word >> 2) - 1));
+  s.word = static_cast<uint32_t>((entry + 1) << 2) | (s.word & marks);
+}
+
+void TextIndex::markFirstElement(uint64_t hash, int dims) {
+  slotFor(hash).word |= dims == 1 ? firstOfVectorMark : firstOfMatrixMark;
 }
 
 // --- variables ---------------------------------------------------------------
@@ -263,14 +298,35 @@ Variables emptyVars() {
 
 namespace {
 
+// When the text is an array's name followed by [1] or [1,1], marks that name
+// in its bucket (see getArrayVar).
+void markArrayName(const Variables& vars, const std::string& text) {
+  for (long n = 1; n <= 2; ++n) {
+    const std::string& ones = firstSubscriptsText(n);
+    if (text.size() < ones.size() || text.compare(text.size() - ones.size(), ones.size(), ones) != 0) continue;
+    const std::string name = text.substr(0, text.size() - ones.size());
+    RefBucketContents& b = vars.crefIdxLstArr.vec()[static_cast<size_t>(bucketOf(name, vars.bucketSize))].write();
+    b.byText.markFirstElement(textHash(name), static_cast<int>(n));
+  }
+}
+
 VarSlot stored(const Var& v);
 VarSlot stored(Var&& v);
-VariableArray vararrayAddSlot(const VariableArray& arr, VarSlot slot);
+
+// How an append to a full array grows it: into a new array (the given one
+// stays as its other holders see it) with room reserved for `more` appends
+// to follow; or, for an array that nothing else holds (one that a bulk add
+// made itself), in place.
+struct Growth {
+  size_t more = 0;
+  bool inPlace = false;
+};
+VariableArray vararrayAddSlot(const VariableArray& arr, VarSlot slot, Growth g = {});
 
 // addVar of a variable that is copied (const Var&) or taken (Var&&) into
 // its slot.
 template <class V>
-Variables addVarTo(V&& v, const Variables& vars) {
+Variables addVarTo(V&& v, const Variables& vars, Growth g = {}) {
   // Replace the one variable the reference names.
   if (std::optional<Found> f = getVarFull(v.varName, vars); f && f->size() == 1) {
     if (auto arr = tryCall([&] { return vararraySetnth(vars.varArr, f->front() - 1, v); }))
@@ -279,7 +335,7 @@ Variables addVarTo(V&& v, const Variables& vars) {
   // Append it.
   const DAE::ComponentRef ref = v.varName;
   const std::string name = Exp::printComponentRefStr(v.origVarName);
-  if (auto arr = tryCall([&] { return vararrayAddSlot(vars.varArr, stored(std::forward<V>(v))); })) {
+  if (auto arr = tryCall([&] { return vararrayAddSlot(vars.varArr, stored(std::forward<V>(v)), g); })) {
     const long pos = vars.varArr.numberOfElements;
     const std::string text = Exp::printComponentRefStr(ref);
     RefBucketContents& rb = vars.crefIdxLstArr.vec()[static_cast<size_t>(bucketOf(text, vars.bucketSize))].write();
@@ -288,8 +344,8 @@ Variables addVarTo(V&& v, const Variables& vars) {
     rb.entries.push_back(RefIndexEntry{ref, pos});
     rb.byText.add(textHash(text));
     if (!regular) rb.irregular.push_back(entry);
+    markArrayName(vars, text);
     NameBucketContents& nb = vars.strIdxLstArr.vec()[static_cast<size_t>(bucketOf(name, vars.bucketSize))].write();
-    nb.byText.add(textHash(name));
     nb.entries.push_back(NameIndexEntry{name, pos});
     return Variables{vars.crefIdxLstArr, vars.strIdxLstArr, *arr, vars.bucketSize, arr->numberOfElements};
   }
@@ -297,26 +353,40 @@ Variables addVarTo(V&& v, const Variables& vars) {
   fail();
 }
 
+// The variables added in turn (from the last, backwards, when reversed):
+// the first growth makes the array that the rest then grow in place.
+template <class Vs>
+Variables addAll(Vs& vs, const Variables& vars, bool reversed) {
+  Variables out = vars;
+  const size_t count = vs.size();
+  for (size_t i = 0; i < count; ++i) {
+    auto& v = vs[reversed ? count - 1 - i : i];
+    const Growth g{count - 1 - i, !out.varArr.varOptArr.sameArray(vars.varArr.varOptArr)};
+    if constexpr (std::is_const_v<Vs>)
+      out = addVarTo(v, out, g);
+    else
+      out = addVarTo(std::move(v), out, g);
+  }
+  return out;
+}
+
 }  // namespace
 
 Variables addVar(const Var& v, const Variables& vars) { return addVarTo(v, vars); }
 
-Variables addVars(const std::vector<Var>& vs, const Variables& vars) {
-  Variables out = vars;
-  for (const Var& v : vs) out = addVarTo(v, out);
-  return out;
-}
+Variables addVars(const std::vector<Var>& vs, const Variables& vars) { return addAll(vs, vars, false); }
 
 Variables addVars(std::vector<Var>&& vs, const Variables& vars) {
-  Variables out = vars;
-  for (Var& v : vs) out = addVarTo(std::move(v), out);
+  Variables out = addAll(vs, vars, false);
   vs.clear();
   return out;
 }
 
-Variables listVar(const std::vector<Var>& vs) {
-  Variables out = emptyVars();
-  for (size_t k = vs.size(); k-- > 0;) out = addVar(vs[k], out);
+Variables listVar(const std::vector<Var>& vs) { return addAll(vs, emptyVars(), true); }
+
+Variables listVarOwned(std::vector<Var>&& vs) {
+  Variables out = addAll(vs, emptyVars(), true);
+  vs.clear();
   return out;
 }
 
@@ -357,6 +427,7 @@ Var getVarAt(const Variables& vars, long n) {
 
 std::pair<Var, long> getVarUsingName(const std::string& name, const Variables& vars) {
   const NameBucketContents& nb = vars.strIdxLstArr.get(bucketOf(name, vars.bucketSize) + 1).read();
+  for (; nb.indexed < nb.entries.size(); ++nb.indexed) nb.byText.add(textHash(nb.entries[nb.indexed].str));
   long e = nb.byText.newest(textHash(name));
   while (e >= 0 && nb.entries[static_cast<size_t>(e)].str != name) e = nb.byText.before(e);
   if (e < 0) fail();
@@ -417,16 +488,26 @@ VarSlot stored(Var&& v) {
 
 VarSlot stored(const Var& v) { return stored(Var(v)); }
 
-VariableArray vararrayAddSlot(const VariableArray& arr, VarSlot slot) {
+VariableArray vararrayAddSlot(const VariableArray& arr, VarSlot slot, Growth g) {
   const long n = arr.numberOfElements, c = arr.arrSize;
   if (n < c) {
     arr.varOptArr.vec()[static_cast<size_t>(n)] = std::move(slot);
     return VariableArray{n + 1, c, arr.varOptArr};
   }
   const long e = growth(c);
+  if (g.inPlace) {
+    std::vector<VarSlot>& slots = arr.varOptArr.vec();
+    slots.resize(static_cast<size_t>(c + e));
+    slots[static_cast<size_t>(n)] = std::move(slot);
+    return VariableArray{n + 1, c + e, arr.varOptArr};
+  }
+  // The capacity the appends to follow would grow to.
+  long room = c + e;
+  while (room < n + 1 + static_cast<long>(g.more)) room += growth(room);
+  const std::vector<VarSlot>& old = arr.varOptArr.vec();
   std::vector<VarSlot> grown;
-  grown.reserve(static_cast<size_t>(c + e));
-  grown = arr.varOptArr.vec();
+  grown.reserve(static_cast<size_t>(room));
+  grown.insert(grown.end(), old.begin(), old.end());
   grown.resize(static_cast<size_t>(c + e));
   grown[static_cast<size_t>(n)] = std::move(slot);
   return VariableArray{n + 1, c + e, Array<VarSlot>(std::move(grown))};
@@ -468,12 +549,32 @@ std::vector<Var> vararrayList(const VariableArray& arr) {
 
 // --- equation arrays ---------------------------------------------------------
 
-EquationArray listEquation(const std::vector<Equation>& eqs) {
+namespace {
+
+template <class Eqs>
+EquationArray listEquationFrom(Eqs& eqs) {
   const long n = static_cast<long>(eqs.size());
   const long capacity = static_cast<long>(static_cast<double>(n) * 1.4);
-  std::vector<std::optional<Equation>> slots(static_cast<size_t>(capacity));
-  for (size_t k = 0; k < eqs.size(); ++k) slots[k] = eqs[k];
+  std::vector<std::optional<Equation>> slots;
+  slots.reserve(static_cast<size_t>(capacity));
+  for (auto& e : eqs) {
+    if constexpr (std::is_const_v<Eqs>)
+      slots.emplace_back(e);
+    else
+      slots.emplace_back(std::move(e));
+  }
+  slots.resize(static_cast<size_t>(capacity));
   return EquationArray{n, capacity, Array<std::optional<Equation>>(std::move(slots))};
+}
+
+}  // namespace
+
+EquationArray listEquation(const std::vector<Equation>& eqs) { return listEquationFrom(eqs); }
+
+EquationArray listEquationOwned(std::vector<Equation>&& eqs) {
+  EquationArray out = listEquationFrom(eqs);
+  eqs.clear();
+  return out;
 }
 
 EquationArray equationAdd(const EquationArray& arr, const Equation& e) {

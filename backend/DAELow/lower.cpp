@@ -3,6 +3,7 @@
 // (simple equations removed, der() of expressions expanded).
 #include "backend/DAELow.hpp"
 #include "backend/DAELow/passes.hpp"
+#include "backend/DAELow/translate.hpp"
 #include "runtime/Builtin.hpp"
 
 namespace DAELow {
@@ -54,19 +55,16 @@ DAELow lower(const DAE::DAElist& daeIn, bool addDummy, bool simplify) {
     Variables ordered = detectImplicitDiscrete(vars, eqns);
     std::vector<Equation> sorted = sortEqn(eqns);
     std::vector<ZeroCrossing> zcs = findZeroCrossings(ordered, l.knownVars, sorted, l.aeqns, whenclauses, l.algs);
-    EquationArray eqnArr = listEquation(sorted);
-    EquationArray reqnArr = listEquation(l.reqns);
-    EquationArray ieqnArr = listEquation(l.ieqns);
     return DAELow{ordered,
                   l.knownVars,
                   l.extVars,
-                  eqnArr,
-                  reqnArr,
-                  ieqnArr,
-                  Array<MultiDimEquation>(l.aeqns),
-                  Array<Algorithm::Algorithm>(l.algs),
-                  EventInfo{whenclauses, zcs},
-                  l.extObjClasses};
+                  listEquationOwned(std::move(sorted)),
+                  listEquationOwned(std::move(l.reqns)),
+                  listEquationOwned(std::move(l.ieqns)),
+                  Array<MultiDimEquation>(std::move(l.aeqns)),
+                  Array<Algorithm::Algorithm>(std::move(l.algs)),
+                  EventInfo{std::move(whenclauses), std::move(zcs)},
+                  std::move(l.extObjClasses)};
   }
 
   SimpleRemoval r = removeSimpleEquations(eqns, l.reqns, l.ieqns, l.aeqns, vars, l.knownVars, s);
@@ -74,19 +72,16 @@ DAELow lower(const DAE::DAElist& daeIn, bool addDummy, bool simplify) {
   std::vector<Equation> sorted = sortEqn(r.eqns);
   auto [eqns2, ieqns2, aeqns2, algs2, vars2] = expandDerOperator(discrete, sorted, r.ieqns, r.aeqns, l.algs);
   std::vector<ZeroCrossing> zcs = findZeroCrossings(vars2, r.knownVars, eqns2, aeqns2, whenclauses, algs2);
-  EquationArray eqnArr = listEquation(eqns2);
-  EquationArray reqnArr = listEquation(r.reqns);
-  EquationArray ieqnArr = listEquation(ieqns2);
   return DAELow{vars2,
                 r.knownVars,
                 l.extVars,
-                eqnArr,
-                reqnArr,
-                ieqnArr,
-                Array<MultiDimEquation>(aeqns2),
-                Array<Algorithm::Algorithm>(algs2),
-                EventInfo{whenclauses, zcs},
-                l.extObjClasses};
+                listEquationOwned(std::move(eqns2)),
+                listEquationOwned(std::move(r.reqns)),
+                listEquationOwned(std::move(ieqns2)),
+                Array<MultiDimEquation>(std::move(aeqns2)),
+                Array<Algorithm::Algorithm>(std::move(algs2)),
+                EventInfo{std::move(whenclauses), std::move(zcs)},
+                std::move(l.extObjClasses)};
 }
 
 }  // namespace DAELow

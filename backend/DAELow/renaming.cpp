@@ -144,44 +144,53 @@ void eachSubexpression(const DAE::Exp& e, F& f) {
 }  // namespace
 
 // The pairs by source: one open-addressing table of the classes of equal
-// sources, each with its first and last pair, and the pairs of a class
-// chained in ascending order.
+// sources (8-byte slots: the low half of the hash and the first pair), the
+// pairs of a class chained in ascending order, and the record kinds the
+// sources have (an expression of another kind equals none of them).
 struct Renaming::Index {
   struct Slot {
-    size_t hash;
-    long first;  // -1: empty
-    long last;
+    uint32_t tag;   // the low half of the hash
+    int32_t first;  // -1: empty
   };
-  std::vector<Slot> slots;  // a power of two, at most half full
-  std::vector<long> next;   // per pair: the next pair of an equal source, or -1
+  std::vector<Slot> slots;   // a power of two, at most half full
+  std::vector<int32_t> next;  // per pair: the next pair of an equal source, or -1
+  uint64_t kinds = 0;        // bit k: some source has constructor k
+
+  bool mayMatch(const DAE::Exp& x) const { return x.ctor() < 64 && ((kinds >> x.ctor()) & 1) != 0; }
 
   // The slot of the class of x: its own, or the empty one it would take.
   size_t slotOf(const DAE::Exp& x, size_t hash, const std::vector<DAE::Exp>& sources) const {
+    const uint32_t tag = static_cast<uint32_t>(hash);
     const size_t mask = slots.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    for (size_t i = tag & mask;; i = (i + 1) & mask) {
       const Slot& s = slots[i];
       if (s.first < 0) return i;
-      if (s.hash == hash && Exp::expEqual(sources[static_cast<size_t>(s.first)], x)) return i;
+      if (s.tag == tag && Exp::expEqual(sources[static_cast<size_t>(s.first)], x)) return i;
     }
   }
 };
 
 Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t)
     : sources(std::move(s)), targets(std::move(t)), index(std::make_shared<Index>()) {
+  // Pair numbers are kept in 31 bits.
+  if (sources.size() >= (size_t{1} << 31)) fail();
   size_t size = 8;
   while (size < 2 * sources.size()) size *= 2;
-  index->slots.assign(size, Index::Slot{0, -1, -1});
+  index->slots.assign(size, Index::Slot{0, -1});
   index->next.assign(sources.size(), -1);
+  std::vector<int32_t> last(size, -1);  // per slot: the last pair of its class
   for (size_t k = 0; k < sources.size(); ++k) {
-    const size_t hash = Exp::expHash(sources[k]);
-    Index::Slot& slot = index->slots[index->slotOf(sources[k], hash, sources)];
-    const long pair = static_cast<long>(k);
+    const DAE::Exp& x = sources[k];
+    if (x.ctor() < 64) index->kinds |= uint64_t{1} << x.ctor();
+    const size_t hash = Exp::expHash(x);
+    const size_t at = index->slotOf(x, hash, sources);
+    Index::Slot& slot = index->slots[at];
+    const int32_t pair = static_cast<int32_t>(k);
     if (slot.first < 0)
-      slot = Index::Slot{hash, pair, pair};
-    else {
-      index->next[static_cast<size_t>(slot.last)] = pair;
-      slot.last = pair;
-    }
+      slot = Index::Slot{static_cast<uint32_t>(hash), pair};
+    else
+      index->next[static_cast<size_t>(last[at])] = pair;
+    last[at] = pair;
   }
 }
 
@@ -192,6 +201,7 @@ DAE::Exp Renaming::apply(const DAE::Exp& e) const {
   while (true) {
     size_t next = sources.size();
     auto look = [&](const DAE::Exp& x) {
+      if (!index->mayMatch(x)) return;
       const Index::Slot& slot = index->slots[index->slotOf(x, Exp::expHash(x), sources)];
       for (long k = slot.first; k >= 0; k = index->next[static_cast<size_t>(k)])
         if (static_cast<size_t>(k) >= after) {

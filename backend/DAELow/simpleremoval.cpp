@@ -10,6 +10,8 @@
 #include "runtime/Builtin.hpp"
 #include "util/Debug.hpp"
 
+#include <algorithm>
+
 namespace DAELow {
 
 namespace {
@@ -76,12 +78,25 @@ Pass removeSimpleEquations2(const std::vector<Equation>& eqns, const Variables& 
   return pass;
 }
 
+// Each variable copied once, read in place; fails on an empty slot as
+// listing the container would.
+template <class F>
+void eachVar(const Variables& vars, F&& f) {
+  const VariableArray& arr = vars.varArr;
+  for (long p = 0; p < arr.numberOfElements; ++p) {
+    const VarSlot& slot = arr.varOptArr.get(p + 1);
+    if (!slot) fail();
+    f(*slot);
+  }
+}
+
 std::pair<Variables, Variables> moveVariables(const Variables& vars, const Variables& known, const BinTree& removed) {
   std::vector<Var> staying, moved;
-  for (const Var& v : varList(vars)) (treeGetOpt(removed, v.varName) ? moved : staying).push_back(v);
-  std::vector<Var> knownList = varList(known);
-  moved.insert(moved.end(), knownList.begin(), knownList.end());
-  return {addVars(staying, emptyVars()), addVars(moved, emptyVars())};
+  eachVar(vars, [&](const Var& v) { (treeGetOpt(removed, v.varName) ? moved : staying).push_back(v); });
+  moved.reserve(moved.size() + static_cast<size_t>(std::max(known.varArr.numberOfElements, 0L)));
+  eachVar(known, [&](const Var& v) { moved.push_back(v); });
+  Variables s = addVars(std::move(staying), emptyVars());
+  return {s, addVars(std::move(moved), emptyVars())};
 }
 
 DAE::Exp renameDerivativesIn(const DAE::Exp& e, const std::string& prefix) {
@@ -139,7 +154,7 @@ SimpleRemoval removeSimpleEquations(const std::vector<Equation>& eqns, const std
     initial = renameDerivatives(initial, prefix);
     arrays = renameMultiDimDerivatives(arrays, prefix);
     solved.insert(solved.end(), reqns.begin(), reqns.end());
-    return SimpleRemoval{kept, solved, initial, arrays, vars2, known2};
+    return SimpleRemoval{std::move(kept), std::move(solved), std::move(initial), std::move(arrays), vars2, known2};
   } catch (const Failure&) {
     ::print("-remove_simple_equations failed\n");
     throw;

@@ -10,16 +10,17 @@
 #include "util/Debug.hpp"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
 
 namespace DAELow {
 
 namespace {
 
+// A variable of one of the three lists, by its place.
 struct Entry {
-  Var var;
-  int list;       // 0 ordered, 1 known, 2 external objects
-  long position;  // in the visiting order of its container
+  int list;         // 0 ordered, 1 known, 2 external objects
+  size_t position;  // in the visiting order of its container
 };
 
 // (counter, advanced) of a variable's class.
@@ -38,33 +39,38 @@ std::optional<long> placeOf(const Var& v) {
   return tryCall([&] { return calcPlace(getArrayDim(v.varName.as<DAE::CREF_IDENT>().subscripts), getArrayDim(v.arryDim)); });
 }
 
+using Lists = std::vector<Var>* const[3];
+
 // The array elements grouped by identifier, the groups in the order of their
 // first entries; a group holds its later entries in order, then its first.
 // Then each group ordered by place (an entry whose place cannot be compared
 // keeps its place in the group). Fails, with two or more elements, when one
 // has a reference that is not a single identifier.
-std::vector<Entry> orderArrayElements(std::vector<Entry> entries) {
+std::vector<Entry> orderArrayElements(const std::vector<Entry>& entries, const Lists& lists) {
+  auto varOf = [&](const Entry& e) -> const Var& { return (*lists[e.list])[e.position]; };
   if (entries.size() >= 2)
     for (const Entry& e : entries)
-      if (!e.var.varName.is<DAE::CREF_IDENT>()) fail();
-  std::vector<std::string> order;
-  std::unordered_map<std::string, std::vector<Entry>> groups;
-  for (Entry& e : entries) {
-    const std::string& id = e.var.varName.is<DAE::CREF_IDENT>() ? e.var.varName.as<DAE::CREF_IDENT>().ident : "";
+      if (!varOf(e).varName.is<DAE::CREF_IDENT>()) fail();
+  std::vector<std::string_view> order;
+  std::unordered_map<std::string_view, std::vector<Entry>> groups;
+  for (const Entry& e : entries) {
+    const DAE::ComponentRef& name = varOf(e).varName;
+    const std::string_view id = name.is<DAE::CREF_IDENT>() ? std::string_view(name.as<DAE::CREF_IDENT>().ident) : "";
     auto [it, fresh] = groups.try_emplace(id);
     if (fresh) order.push_back(id);
-    it->second.push_back(std::move(e));
+    it->second.push_back(e);
   }
   std::vector<Entry> out;
   out.reserve(entries.size());
-  for (const std::string& id : order) {
-    std::vector<Entry>& g = groups[id];
+  for (const std::string_view id : order) {
+    std::vector<Entry>& g = groups.find(id)->second;
     std::rotate(g.begin(), g.begin() + 1, g.end());
     // Ascending place, stable. When some place cannot be computed, each
     // entry, from the last, goes after the nearest following entry of a
     // smaller place, or to the group's front.
     std::vector<std::optional<long>> place;
-    for (const Entry& e : g) place.push_back(placeOf(e.var));
+    place.reserve(g.size());
+    for (const Entry& e : g) place.push_back(placeOf(varOf(e)));
     std::vector<size_t> idx;
     if (std::all_of(place.begin(), place.end(), [](const auto& p) { return p.has_value(); })) {
       for (size_t k = 0; k < g.size(); ++k) idx.push_back(k);
@@ -80,7 +86,20 @@ std::vector<Entry> orderArrayElements(std::vector<Entry> entries) {
         idx.insert(idx.begin() + static_cast<long>(at), k);
       }
     }
-    for (size_t k : idx) out.push_back(std::move(g[k]));
+    for (size_t k : idx) out.push_back(g[k]);
+  }
+  return out;
+}
+
+// The variables of a container, the last first.
+std::vector<Var> reversedVarList(const Variables& vars) {
+  const VariableArray& arr = vars.varArr;
+  std::vector<Var> out;
+  out.reserve(static_cast<size_t>(std::max(arr.numberOfElements, 0L)));
+  for (long p = arr.numberOfElements; p-- > 0;) {
+    const VarSlot& slot = arr.varOptArr.get(p + 1);
+    if (!slot) fail();
+    out.push_back(*slot);
   }
   return out;
 }
@@ -97,23 +116,21 @@ std::tuple<std::vector<Var>, std::vector<Var>, std::vector<Var>> calculateIndexe
                                                                                        std::vector<Var> known,
                                                                                        std::vector<Var> ext) {
   try {
-    std::vector<Entry> scalars, arrays;
-    std::vector<Var>* lists[] = {&vars, &known, &ext};
-    scalars.reserve(vars.size() + known.size() + ext.size());
+    // The scalars in list order, then the array elements ordered; each
+    // variable is numbered where it stands.
+    const Lists lists = {&vars, &known, &ext};
+    std::vector<Entry> visit, arrays;
+    visit.reserve(vars.size() + known.size() + ext.size());
     for (int c = 0; c < 3; ++c)
-      for (size_t i = 0; i < lists[c]->size(); ++i) {
-        Entry e{std::move((*lists[c])[i]), c, static_cast<long>(i)};
-        (e.var.arryDim.empty() ? scalars : arrays).push_back(std::move(e));
-      }
-    std::vector<Entry> visit = std::move(scalars);
-    for (Entry& e : orderArrayElements(std::move(arrays))) visit.push_back(std::move(e));
-    // Every entry goes back to its own list and position.
+      for (size_t i = 0; i < lists[c]->size(); ++i)
+        ((*lists[c])[i].arryDim.empty() ? visit : arrays).push_back(Entry{c, i});
+    for (const Entry& e : orderArrayElements(arrays, lists)) visit.push_back(e);
     long counters[11] = {0};
-    for (Entry& e : visit) {
-      auto [c, advance] = counterOf(e.var);
-      e.var.index = counters[c];
+    for (const Entry& e : visit) {
+      Var& v = (*lists[e.list])[e.position];
+      auto [c, advance] = counterOf(v);
+      v.index = counters[c];
       if (advance) ++counters[c];
-      (*lists[e.list])[static_cast<size_t>(e.position)] = std::move(e.var);
     }
     return {std::move(vars), std::move(known), std::move(ext)};
   } catch (const Failure&) {
@@ -123,10 +140,8 @@ std::tuple<std::vector<Var>, std::vector<Var>, std::vector<Var>> calculateIndexe
 }
 
 DAELow translateDae(const DAELow& dlow) {
-  std::vector<Var> v0 = varList(dlow.orderedVars), k0 = varList(dlow.knownVars), e0 = varList(dlow.externalObjects);
-  std::reverse(v0.begin(), v0.end());
-  std::reverse(k0.begin(), k0.end());
-  std::reverse(e0.begin(), e0.end());
+  std::vector<Var> v0 = reversedVarList(dlow.orderedVars), k0 = reversedVarList(dlow.knownVars),
+                   e0 = reversedVarList(dlow.externalObjects);
   // Plain variables, not a structured binding: the renaming pass below
   // captures them.
   auto [indexedVars, indexedKnvars, indexedExtvars] = calculateIndexesOwned(std::move(v0), std::move(k0), std::move(e0));
@@ -173,24 +188,19 @@ DAELow translateDae(const DAELow& dlow) {
   }
   pass(variableReplacementsNoDollar(vars, knvars, extvars), "");
 
-  std::reverse(vars.begin(), vars.end());
-  std::reverse(knvars.begin(), knvars.end());
-  std::reverse(extvars.begin(), extvars.end());
-  Variables ordered = addVars(std::move(vars), emptyVars());
-  Variables knownVars = addVars(std::move(knvars), emptyVars());
-  Variables extObjs = addVars(std::move(extvars), emptyVars());
-  EquationArray eqArr = listEquation(eqns);
-  EquationArray reqArr = listEquation(reqns);
-  EquationArray ieqArr = listEquation(ieqns);
+  // Back in container order: added from the last to the first.
+  Variables ordered = listVarOwned(std::move(vars));
+  Variables knownVars = listVarOwned(std::move(knvars));
+  Variables extObjs = listVarOwned(std::move(extvars));
   DAELow out{ordered,
              knownVars,
              extObjs,
-             eqArr,
-             reqArr,
-             ieqArr,
-             Array<MultiDimEquation>(aeqns),
-             Array<Algorithm::Algorithm>(algs),
-             EventInfo{whens, zcs},
+             listEquationOwned(std::move(eqns)),
+             listEquationOwned(std::move(reqns)),
+             listEquationOwned(std::move(ieqns)),
+             Array<MultiDimEquation>(std::move(aeqns)),
+             Array<Algorithm::Algorithm>(std::move(algs)),
+             EventInfo{std::move(whens), std::move(zcs)},
              dlow.extObjClasses};
   Debug::fcall("dumpindxdae", [](const DAELow& d) { dump(d); }, out);
   return out;

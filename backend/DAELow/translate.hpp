@@ -42,6 +42,9 @@ ReinitStatement replaceVariableInReinit(const ReinitStatement& r, const Renaming
 std::vector<Var> transformVariables(const std::vector<Var>& vs, const Renaming& ren, const std::string& prefix);
 // transformVariables on the variables themselves, which it renames.
 void transformVariablesInPlace(std::vector<Var>& vs, const Renaming& ren, const std::string& prefix);
+// listVar and listEquation of lists they take apart.
+Variables listVarOwned(std::vector<Var>&& vs);
+EquationArray listEquationOwned(std::vector<Equation>&& eqs);
 // calculateIndexes of lists it may take apart.
 std::tuple<std::vector<Var>, std::vector<Var>, std::vector<Var>> calculateIndexesOwned(std::vector<Var> vars,
                                                                                        std::vector<Var> known,

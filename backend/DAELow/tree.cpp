@@ -10,85 +10,122 @@
 #include "backend/DAELow.hpp"
 #include "backend/Exp.hpp"
 
-#include <string_view>
+#include <algorithm>
+#include <cstdint>
 
 namespace DAELow {
 
 // A key and its text, shared by every copy of its node that a persistent
 // insertion makes along the path it rebuilds.
 struct BinTreeKey {
+  long refs;
   DAE::ComponentRef key;
   std::string text;
 };
 
+// A node of 64 bytes with counts of its own (not atomic: a tree lives on
+// the compiler's thread); the tree's root handle holds one count.
 struct BinTreeNode {
-  std::shared_ptr<const BinTreeKey> key;
-  std::string_view text;  // the key's text, owned by key
+  mutable int32_t refs;
+  int32_t height;
   long value;
   long seq;  // insertion number of the key
-  long height;
   long size;
-  std::shared_ptr<const BinTreeNode> left;   // smaller texts
-  std::shared_ptr<const BinTreeNode> right;  // greater texts
+  BinTreeKey* key;
+  const BinTreeNode* left;   // smaller texts, one count held
+  const BinTreeNode* right;  // greater texts, one count held
 };
 
 namespace {
 
-using NodePtr = std::shared_ptr<const BinTreeNode>;
+void releaseNode(const BinTreeNode* n) noexcept {
+  if (!n || --n->refs > 0) return;
+  releaseNode(n->left);
+  releaseNode(n->right);
+  if (--n->key->refs == 0) delete n->key;
+  delete n;
+}
 
-long height(const NodePtr& n) { return n ? n->height : 0; }
-long size(const NodePtr& n) { return n ? n->size : 0; }
+// One count of a node.
+class NodeRef {
+  const BinTreeNode* p_ = nullptr;
 
-NodePtr make(const BinTreeNode& from, NodePtr left, NodePtr right) {
-  const long h = 1 + std::max(height(left), height(right));
-  const long sz = 1 + size(left) + size(right);
-  return std::make_shared<const BinTreeNode>(
-      BinTreeNode{from.key, from.text, from.value, from.seq, h, sz, std::move(left), std::move(right)});
+ public:
+  NodeRef() = default;
+  explicit NodeRef(const BinTreeNode* adopted) noexcept : p_(adopted) {}
+  NodeRef(const NodeRef&) = delete;
+  NodeRef& operator=(const NodeRef&) = delete;
+  NodeRef(NodeRef&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+  ~NodeRef() { releaseNode(p_); }
+  const BinTreeNode* get() const noexcept { return p_; }
+  const BinTreeNode* operator->() const noexcept { return p_; }
+  const BinTreeNode* release() noexcept {
+    const BinTreeNode* p = p_;
+    p_ = nullptr;
+    return p;
+  }
+};
+
+// A new count of a node held elsewhere.
+NodeRef share(const BinTreeNode* n) {
+  if (n) ++n->refs;
+  return NodeRef(n);
+}
+
+long height(const BinTreeNode* n) { return n ? n->height : 0; }
+long size(const BinTreeNode* n) { return n ? n->size : 0; }
+
+NodeRef make(const BinTreeNode& from, NodeRef left, NodeRef right) {
+  const long h = 1 + std::max(height(left.get()), height(right.get()));
+  const long sz = 1 + size(left.get()) + size(right.get());
+  ++from.key->refs;
+  return NodeRef(new BinTreeNode{1, static_cast<int32_t>(h), from.value, from.seq, sz, from.key, left.release(),
+                                 right.release()});
 }
 
 // The node from over left and right, rebalanced by a single or double
 // rotation when one side is two levels higher; each rebuilt node is made once.
-NodePtr balance(const BinTreeNode& from, NodePtr left, NodePtr right) {
-  const long hl = height(left), hr = height(right);
+NodeRef balance(const BinTreeNode& from, NodeRef left, NodeRef right) {
+  const long hl = height(left.get()), hr = height(right.get());
   if (hl > hr + 1) {
     if (height(left->right) > height(left->left)) {
-      const NodePtr& lr = left->right;
-      return make(*lr, make(*left, left->left, lr->left), make(from, lr->right, std::move(right)));
+      const BinTreeNode* lr = left->right;
+      return make(*lr, make(*left.get(), share(left->left), share(lr->left)), make(from, share(lr->right), std::move(right)));
     }
-    return make(*left, left->left, make(from, left->right, std::move(right)));
+    return make(*left.get(), share(left->left), make(from, share(left->right), std::move(right)));
   }
   if (hr > hl + 1) {
     if (height(right->left) > height(right->right)) {
-      const NodePtr& rl = right->left;
-      return make(*rl, make(from, std::move(left), rl->left), make(*right, rl->right, right->right));
+      const BinTreeNode* rl = right->left;
+      return make(*rl, make(from, std::move(left), share(rl->left)), make(*right.get(), share(rl->right), share(right->right)));
     }
-    return make(*right, make(from, std::move(left), right->left), right->right);
+    return make(*right.get(), make(from, std::move(left), share(right->left)), share(right->right));
   }
   return make(from, std::move(left), std::move(right));
 }
 
-NodePtr insert(const NodePtr& n, const DAE::ComponentRef& key, const std::string& text, long value, long seq) {
+NodeRef insert(const BinTreeNode* n, const DAE::ComponentRef& key, const std::string& text, long value, long seq) {
   if (!n) {
-    auto k = std::make_shared<const BinTreeKey>(BinTreeKey{key, text});
-    const std::string_view t = k->text;
-    return std::make_shared<const BinTreeNode>(BinTreeNode{std::move(k), t, value, seq, 1, 1, nullptr, nullptr});
+    auto k = std::make_unique<BinTreeKey>(BinTreeKey{1, key, text});
+    NodeRef leaf(new BinTreeNode{1, 1, value, seq, 1, k.get(), nullptr, nullptr});
+    k.release();
+    return leaf;
   }
-  const int c = n->text.compare(text);
+  const int c = n->key->text.compare(text);
   if (c == 0) {
     BinTreeNode kept = *n;
     kept.value = value;
-    return make(kept, n->left, n->right);
+    return make(kept, share(n->left), share(n->right));
   }
-  if (c > 0) return balance(*n, insert(n->left, key, text, value, seq), n->right);
-  return balance(*n, n->left, insert(n->right, key, text, value, seq));
+  if (c > 0) return balance(*n, insert(n->left, key, text, value, seq), share(n->right));
+  return balance(*n, share(n->left), insert(n->right, key, text, value, seq));
 }
 
-const BinTreeNode* find(const NodePtr& root, const std::string& text) {
-  const BinTreeNode* n = root.get();
+const BinTreeNode* find(const BinTreeNode* n, const std::string& text) {
   while (n) {
-    const int c = n->text.compare(text);
+    const int c = n->key->text.compare(text);
     if (c == 0) return n;
-    n = c > 0 ? n->left.get() : n->right.get();
+    n = c > 0 ? n->left : n->right;
   }
   return nullptr;
 }
@@ -98,11 +135,12 @@ const BinTreeNode* find(const NodePtr& root, const std::string& text) {
 BinTree treeAdd(const BinTree& tree, const DAE::ComponentRef& key, long value) {
   const DAE::ComponentRef k = Exp::convertEnumCref(key);
   const std::string text = Exp::printComponentRefStr(k);
-  return BinTree{insert(tree.root, k, text, value, size(tree.root))};
+  NodeRef root = insert(tree.root.get(), k, text, value, size(tree.root.get()));
+  return BinTree{std::shared_ptr<const BinTreeNode>(root.release(), [](const BinTreeNode* n) { releaseNode(n); })};
 }
 
 long treeGet2(const BinTree& tree, const std::string& keyText) {
-  if (const BinTreeNode* n = find(tree.root, keyText)) return n->value;
+  if (const BinTreeNode* n = find(tree.root.get(), keyText)) return n->value;
   fail();
 }
 
@@ -111,26 +149,26 @@ long treeGet(const BinTree& tree, const DAE::ComponentRef& key) {
 }
 
 std::optional<long> treeGetOpt(const BinTree& tree, const DAE::ComponentRef& key) {
-  if (const BinTreeNode* n = find(tree.root, Exp::printComponentRefStr(key))) return n->value;
+  if (const BinTreeNode* n = find(tree.root.get(), Exp::printComponentRefStr(key))) return n->value;
   return std::nullopt;
 }
 
-long treeSize(const BinTree& tree) { return size(tree.root); }
+long treeSize(const BinTree& tree) { return size(tree.root.get()); }
 
 std::pair<std::vector<DAE::ComponentRef>, std::vector<long>> bintreeToList(const BinTree& tree) {
   // The keys in text order.
   std::vector<const BinTreeNode*> sorted;
-  sorted.reserve(static_cast<size_t>(size(tree.root)));
+  sorted.reserve(static_cast<size_t>(size(tree.root.get())));
   std::vector<const BinTreeNode*> walk;
   for (const BinTreeNode* n = tree.root.get(); n || !walk.empty();) {
     while (n) {
       walk.push_back(n);
-      n = n->left.get();
+      n = n->left;
     }
     n = walk.back();
     walk.pop_back();
     sorted.push_back(n);
-    n = n->right.get();
+    n = n->right;
   }
   // The insertion-built tree over them: the earliest key of every range is
   // that range's root.

@@ -104,6 +104,40 @@ TEST_F(DAELowTest, GrownArrayAndCopiedSlotsAreIndependentOfTheOldOnes) {
   EXPECT_TRUE(DAELow::VarSlot() == DAELow::VarSlot(std::nullopt));
 }
 
+// Adding a list at once grows the array as adding its variables one by one
+// would (the same counts, capacities, slots and lookups), a replaced name
+// included; the given record keeps its count and sees the slots written
+// before the first growth, which leaves its array behind.
+TEST_F(DAELowTest, BulkAddsEqualOneByOneAdds) {
+  Variables base = DAELow::emptyVars();
+  for (int i = 0; i < 6; ++i) base = DAELow::addVar(var("b" + std::to_string(i)), base);
+  std::vector<Var> more;
+  for (int i = 0; i < 40; ++i) more.push_back(var("m" + std::to_string(i)));
+  more.push_back(var("m7", DAELow::STATE{}));  // replaces m7
+  Variables single = base;
+  for (const Var& v : more) single = DAELow::addVar(v, single);
+  for (bool moved : {false, true}) {
+    std::vector<Var> list = more;
+    Variables bulk = moved ? DAELow::addVars(std::move(list), base) : DAELow::addVars(list, base);
+    EXPECT_EQ(bulk.varArr.arrSize, single.varArr.arrSize);
+    EXPECT_EQ(bulk.varArr.arrSize, 50);  // 10, 14, 19, 26, 36, 50
+    EXPECT_EQ(bulk.varArr.varOptArr.size(), 50u);
+    EXPECT_TRUE(bulk == single);
+    EXPECT_EQ(DAELow::getVar(cr("m7"), bulk).second, (std::vector<long>{14}));
+    EXPECT_TRUE(DAELow::getVarAt(bulk, 14).varKind.is<DAELow::STATE>());
+    EXPECT_EQ(base.numberOfVars, 6);
+    EXPECT_FALSE(base.varArr.varOptArr.sameArray(bulk.varArr.varOptArr));
+    EXPECT_EQ(base.varArr.varOptArr.size(), 10u);
+    ASSERT_TRUE(base.varArr.varOptArr.get(10).has_value());
+    EXPECT_EQ(ExpM::printComponentRefStr(base.varArr.varOptArr.get(10)->varName), "m3");
+  }
+  // listVar adds from the last: the same as the reversed list added in turn.
+  std::vector<Var> reversed(more.rbegin(), more.rend());
+  Variables byOne = DAELow::emptyVars();
+  for (const Var& v : reversed) byOne = DAELow::addVar(v, byOne);
+  EXPECT_TRUE(DAELow::listVar(more) == byOne);
+}
+
 TEST_F(DAELowTest, ReplacingKeepsCountAndOrder) {
   Variables vs = DAELow::addVars({var("a"), var("b"), var("c")}, DAELow::emptyVars());
   vs = DAELow::addVar(var("b", DAELow::STATE{}), vs);
@@ -213,6 +247,56 @@ TEST_F(DAELowTest, TextIndexChainsEntriesOfOneHashAndProbesPastOthers) {
   EXPECT_EQ(index.newest(9), 10);
   EXPECT_EQ(index.newest(29), -1);
   EXPECT_EQ(DAELow::TextIndex{}.newest(5), -1);
+}
+
+TEST_F(DAELowTest, TextIndexMarksFirstElementsOfArrayNames) {
+  // A mark takes a slot of its own or joins an entry's; marks and entries
+  // keep each other through later entries and through growth.
+  DAELow::TextIndex index;
+  index.markFirstElement(5, 1);
+  auto p = index.find(5);
+  EXPECT_EQ(p.entry, -1);
+  EXPECT_TRUE(p.firstOfVector);
+  EXPECT_FALSE(p.firstOfMatrix);
+  index.add(5);
+  index.add(13);
+  index.markFirstElement(13, 2);
+  for (uint64_t h = 100; h < 120; ++h) index.add(h);
+  index.add(5);
+  EXPECT_EQ(index.slots.size(), 64u);
+  p = index.find(5);
+  EXPECT_EQ(p.entry, 22);
+  EXPECT_TRUE(p.firstOfVector);
+  EXPECT_FALSE(p.firstOfMatrix);
+  EXPECT_EQ(index.before(22), 0);
+  p = index.find(13);
+  EXPECT_EQ(p.entry, 1);
+  EXPECT_FALSE(p.firstOfVector);
+  EXPECT_TRUE(p.firstOfMatrix);
+  p = index.find(100);
+  EXPECT_EQ(p.entry, 2);
+  EXPECT_FALSE(p.firstOfVector || p.firstOfMatrix);
+  p = index.find(21);
+  EXPECT_EQ(p.entry, -1);
+  EXPECT_FALSE(p.firstOfVector || p.firstOfMatrix);
+}
+
+// An array whose elements are stored after a scalar of its own name, one
+// given with subscripts that are not integer constants, and elements of
+// one dimension beside those of two: each lookup finds what was stored.
+TEST_F(DAELowTest, ArrayLookupsThroughMarksAndIrregularEntries) {
+  Variables vs = DAELow::emptyVars();
+  vs = DAELow::addVar(var("y"), vs);
+  for (long i = 1; i <= 2; ++i) vs = DAELow::addVar(var(cr("y", {idx(i)}), DAELow::VARIABLE{}, {idx(2)}), vs);
+  for (long j = 1; j <= 2; ++j)
+    vs = DAELow::addVar(var(cr("z", {idx(1), idx(j)}), DAELow::VARIABLE{}, {idx(1), idx(2)}), vs);
+  const ComponentRef odd = cr("w", {DAE::INDEX{ref("k")}});
+  vs = DAELow::addVar(var(odd, DAELow::VARIABLE{}, {idx(1)}), vs);
+  EXPECT_EQ(DAELow::getVar(cr("y"), vs).second, (std::vector<long>{1}));
+  EXPECT_EQ(DAELow::getVar(cr("z"), vs).second, (std::vector<long>{4, 5}));
+  EXPECT_EQ(DAELow::getVar(odd, vs).second, (std::vector<long>{6}));
+  EXPECT_FALSE(DAELow::getVarOpt(cr("w"), vs).has_value());
+  EXPECT_FALSE(DAELow::getVarOpt(cr("zz"), vs).has_value());
 }
 
 TEST_F(DAELowTest, LookupsFindTheNewestEntryAmongMany) {
