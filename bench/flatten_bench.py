@@ -198,6 +198,18 @@ def extends_chain(d):
     return '\n'.join(models) + '\n'
 
 
+def nested_builtin_call(d):
+    return 'model T Real x = %stime%s; end T;\n' % ('abs(' * d, ')' * d)
+
+
+def nested_integer_builtin(d):
+    return 'model T Integer i = 3; Integer x = %si%s; end T;\n' % ('abs(' * d, ')' * d)
+
+
+def nested_two_argument_builtin(d):
+    return 'model T Integer i = 3; Integer x = %si%s; end T;\n' % ('div(' * d, ', 2)' * d)
+
+
 # name: (generator, small size, large size)
 CASES = {
     'medium_package': (medium_package, 4, 80),
@@ -227,6 +239,9 @@ CASES = {
     'deleted_components': (deleted_components, 500, 2000),
     'outer_connections': (outer_connections, 250, 1000),
     'extends_chain': (extends_chain, 250, 1000),
+    'nested_builtin_call': (nested_builtin_call, 10, 14),
+    'nested_integer_builtin': (nested_integer_builtin, 10, 14),
+    'nested_two_argument_builtin': (nested_two_argument_builtin, 10, 14),
 }
 
 
