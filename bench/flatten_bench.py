@@ -210,6 +210,14 @@ def nested_two_argument_builtin(d):
     return 'model T Integer i = 3; Integer x = %si%s; end T;\n' % ('div(' * d, ', 2)' * d)
 
 
+def nested_constructor_warning(d):
+    """Array constructors nested d deep around a parameter without value (a warning)."""
+    e = 'p'
+    for _ in range(d):
+        e = '{%s}*1' % e
+    return 'model T parameter Real p; Real y[%s] = %s; end T;\n' % (','.join(['1'] * d), e)
+
+
 # name: (generator, small size, large size)
 CASES = {
     'medium_package': (medium_package, 4, 80),
@@ -242,6 +250,7 @@ CASES = {
     'nested_builtin_call': (nested_builtin_call, 10, 14),
     'nested_integer_builtin': (nested_integer_builtin, 10, 14),
     'nested_two_argument_builtin': (nested_two_argument_builtin, 10, 14),
+    'nested_constructor_warning': (nested_constructor_warning, 5, 9),
 }
 
 
