@@ -218,6 +218,19 @@ def nested_constructor_warning(d):
     return 'model T parameter Real p; Real y[%s] = %s; end T;\n' % (','.join(['1'] * d), e)
 
 
+def enumeration_loop(n):
+    """A loop over a whole enumeration of N literals."""
+    lits = ', '.join('e%d' % i for i in range(1, n + 1))
+    return ('type E = enumeration(%s);\n'
+            'model T Real x[E]; equation for e in E loop x[e] = Integer(e); end for; end T;\n' % lits)
+
+
+def enumeration_array(n):
+    """An array of N/10 components of an enumeration type of N literals."""
+    lits = ', '.join('e%d' % i for i in range(1, n + 1))
+    return 'type E = enumeration(%s);\nmodel T E a[%d]; end T;\n' % (lits, max(1, n // 10))
+
+
 # name: (generator, small size, large size)
 CASES = {
     'medium_package': (medium_package, 4, 80),
@@ -251,6 +264,8 @@ CASES = {
     'nested_integer_builtin': (nested_integer_builtin, 10, 14),
     'nested_two_argument_builtin': (nested_two_argument_builtin, 10, 14),
     'nested_constructor_warning': (nested_constructor_warning, 5, 9),
+    'enumeration_loop': (enumeration_loop, 500, 2000),
+    'enumeration_array': (enumeration_array, 1000, 4000),
 }
 
 
