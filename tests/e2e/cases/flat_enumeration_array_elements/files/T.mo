@@ -6,4 +6,5 @@ model T
   E b[2](start = {E.two, E.three});
   parameter E c[2] = {E.one, E.three};
   E d[2, 2];
+  E f[3](start = {E.one, E.one, E.two});
 end T;
