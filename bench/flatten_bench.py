@@ -222,6 +222,39 @@ def extends_chain_wide(d):
     return '\n'.join(models) + '\n'
 
 
+def nested_builtin_call(d):
+    return 'model T Real x = %stime%s; end T;\n' % ('abs(' * d, ')' * d)
+
+
+def nested_integer_builtin(d):
+    return 'model T Integer i = 3; Integer x = %si%s; end T;\n' % ('abs(' * d, ')' * d)
+
+
+def nested_two_argument_builtin(d):
+    return 'model T Integer i = 3; Integer x = %si%s; end T;\n' % ('div(' * d, ', 2)' * d)
+
+
+def nested_constructor_warning(d):
+    """Array constructors nested d deep around a parameter without value (a warning)."""
+    e = 'p'
+    for _ in range(d):
+        e = '{%s}*1' % e
+    return 'model T parameter Real p; Real y[%s] = %s; end T;\n' % (','.join(['1'] * d), e)
+
+
+def enumeration_loop(n):
+    """A loop over a whole enumeration of N literals."""
+    lits = ', '.join('e%d' % i for i in range(1, n + 1))
+    return ('type E = enumeration(%s);\n'
+            'model T Real x[E]; equation for e in E loop x[e] = Integer(e); end for; end T;\n' % lits)
+
+
+def enumeration_array(n):
+    """An array of N/10 components of an enumeration type of N literals."""
+    lits = ', '.join('e%d' % i for i in range(1, n + 1))
+    return 'type E = enumeration(%s);\nmodel T E a[%d]; end T;\n' % (lits, max(1, n // 10))
+
+
 # name: (generator, small size, large size)
 CASES = {
     'medium_package': (medium_package, 4, 80),
@@ -254,6 +287,12 @@ CASES = {
     'extends_chain_modifiers': (extends_chain_modifiers, 125, 500),
     'extends_chain_equations': (extends_chain_equations, 250, 1000),
     'extends_chain_wide': (extends_chain_wide, 250, 1000),
+    'nested_builtin_call': (nested_builtin_call, 10, 14),
+    'nested_integer_builtin': (nested_integer_builtin, 10, 14),
+    'nested_two_argument_builtin': (nested_two_argument_builtin, 10, 14),
+    'nested_constructor_warning': (nested_constructor_warning, 5, 9),
+    'enumeration_loop': (enumeration_loop, 500, 2000),
+    'enumeration_array': (enumeration_array, 1000, 4000),
 }
 
 

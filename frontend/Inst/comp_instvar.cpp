@@ -13,6 +13,7 @@
 #include "frontend/Types.hpp"
 #include "frontend/UnitAbsyn.hpp"
 #include "frontend/UnitAbsynBuilder.hpp"
+#include "runtime/Effects.hpp"
 #include "runtime/ErrorQueue.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
@@ -52,6 +53,102 @@ DAE::ComponentRef scalarCref(const Prefix::Prefix& pre, const std::string& name,
 }
 
 std::vector<long> reversed(const std::vector<long>& v) { return std::vector<long>(v.rbegin(), v.rend()); }
+
+// The arrays of a component of an enumeration type whose elements are being
+// instantiated, the newest last. The class of an enumeration of N literals
+// costs O(N) to instantiate, and each element instantiated it again: an
+// array of M elements cost O(M N). The first element's instance of the class
+// is kept and, once the second element's has been found the same, given to
+// the elements after it that have the same class modifier, as long as
+// instantiating it changed nothing else (no message, no output, no element
+// of the flat model, the walk's hierarchy, sets and graph as given, the
+// store as given or none).
+struct EnumerationArray {
+  SCode::Class cls;
+  const Env::Env* env;
+  bool impl;
+  struct Kept {
+    Types::Mod mod;
+    InstDims instDims;
+    ClassInstanceResult instance;
+    // Whether the instance gave the store it was given back, else no store.
+    bool storeKept;
+  };
+  std::optional<Kept> kept;
+  bool verified = false;
+  bool off = false;
+};
+
+std::vector<EnumerationArray*>& enumerationArrays() {
+  static std::vector<EnumerationArray*> arrays;
+  return arrays;
+}
+
+class EnumerationArrayRegistration {
+ public:
+  EnumerationArrayRegistration(const SCode::Class& cls, const Env::Env& env, bool impl) : array_{cls, &env, impl, std::nullopt} {
+    enumerationArrays().push_back(&array_);
+  }
+  ~EnumerationArrayRegistration() { enumerationArrays().pop_back(); }
+  EnumerationArrayRegistration(const EnumerationArrayRegistration&) = delete;
+  EnumerationArrayRegistration& operator=(const EnumerationArrayRegistration&) = delete;
+
+ private:
+  EnumerationArray array_;
+};
+
+bool emptyDae(const DAE::DAElist& dae) {
+  return DAEUtil::daeElements(dae).empty() && !DAEUtil::daeFunctionTree(dae)->value;
+}
+
+// instClass for an element of a component, from the kept instance where the
+// innermost array of an enumeration type under way has one for it.
+ClassInstanceResult elementClassInstance(const Env::Cache& cache, const Env::Env& env,
+                                         const InstanceHierarchy::InstanceHierarchy& ih,
+                                         const UnitAbsyn::InstStore& store, const Types::Mod& classMod,
+                                         const Prefix::Prefix& pre, const Connect::Sets& sets,
+                                         const SCode::Class& cls, const InstDims& instDims, bool impl,
+                                         const ConnectionGraph::ConnectionGraph& graph) {
+  auto plain = [&] {
+    return instClass(cache, env, ih, store, classMod, pre, sets, cls, instDims, impl, CallingScope::NESTED_CALL,
+                     graph);
+  };
+  std::vector<EnumerationArray*>& arrays = enumerationArrays();
+  EnumerationArray* a = arrays.empty() ? nullptr : arrays.back();
+  if (!a || a->off || !a->cls.sameNode(cls) || a->env != &env || a->impl != impl) return plain();
+  const bool same = a->kept && a->kept->mod == classMod && a->kept->instDims == instDims;
+  if (same && a->verified) {
+    ClassInstanceResult r = a->kept->instance;
+    r.cache = cache;
+    r.ih = ih;
+    if (a->kept->storeKept) r.store = store;
+    r.sets = sets;
+    r.graph = graph;
+    return r;
+  }
+  const long writes = Effects::writes();
+  const ErrorQueue::QueueMark before = ErrorQueue::queueEnd();
+  ClassInstanceResult r = plain();
+  const ErrorQueue::QueueMark after = ErrorQueue::queueEnd();
+  // Without unit checking every store comes back as no store.
+  const bool storeKept = r.store == store;
+  const bool clean = Effects::writes() == writes && after.messages == before.messages &&
+                     after.dropped == before.dropped && emptyDae(r.dae) && ih.empty() && r.ih.empty() &&
+                     (storeKept || r.store.is<UnitAbsyn::NOSTORE>()) && r.sets == sets && r.graph == graph;
+  if (!clean) {
+    a->off = true;
+  } else if (!a->kept) {
+    a->kept = EnumerationArray::Kept{classMod, instDims, r, storeKept};
+  } else if (same && !a->verified) {
+    const ClassInstanceResult& k = a->kept->instance;
+    // The first element may turn a store into none; the second, given
+    // the store the walk threads on from then, tells the rule.
+    a->verified = r.type == k.type && r.state == k.state && r.derivedAttr == k.derivedAttr;
+    a->kept->storeKept = storeKept;
+    if (!a->verified) a->off = true;
+  }
+  return r;
+}
 
 // The binding equations of a record component as a whole: those whose left
 // side is the component itself, not one of its fields. When the binding has
@@ -343,8 +440,8 @@ InstVarResult instVarScalar(const Env::Cache& cache, const Env::Env& env,
   std::vector<long> rev = reversed(indices);
   Prefix::Prefix pre2 = Prefix::prefixAdd(name, rev, pre, attr.variability);
   Types::Mod classMod = extractEnumerationClassModifier(mod, cls);
-  ClassInstanceResult c = instClass(cache, env, ih, store, classMod, pre2, sets, cls, instDims, impl,
-                                    CallingScope::NESTED_CALL, graph);
+  ClassInstanceResult c =
+      elementClassInstance(cache, env, ih, store, classMod, pre2, sets, cls, instDims, impl, graph);
   DAE::DAElist inner = propagateAttributes(c.dae, attr.direction, io, attr.variability);
   DAE::ComponentRef cref = scalarCref(pre, name, rev, c.type, instDims);
   DAE::ElementSource source = sourceOf(env, pre);
@@ -685,6 +782,10 @@ InstVarResult instArray(const Env::Cache& cache, const Env::Env& env,
     all.insert(all.end(), dims.begin(), dims.end());
     registration.emplace(componentKey(pre, name), mod, std::move(all));
   }
+  // The elements of an array of an enumeration type share one instance of
+  // the enumeration where they can.
+  std::optional<EnumerationArrayRegistration> enumeration;
+  if (index == 1 && !shortDef && dims.empty() && SCode::enumerationLiterals(cls)) enumeration.emplace(cls, env, impl);
   // The elements from index to n, in order; each level of the walk is one
   // index. The environment and type are those of the first element.
   Env::Cache c = cache;

@@ -299,38 +299,58 @@ struct TypedElements {
   // Some element returned another symbol table, which the conversion to
   // Real would have passed on to the next element.
   bool tableChanged = false;
+  // What typing each element queued, set aside.
+  std::vector<std::vector<ErrorQueue::ErrorMessage>> messages;
 };
 
-std::optional<TypedElements> typeElements(const Env::Cache& cache, const Env::Env& env,
-                                          const std::vector<Absyn::Exp>& elements, bool impl,
-                                          const SymbolTableOpt& symbolTable, bool doVect) {
-  TypedElements t{cache, {}, {}, {}};
-  t.exps.reserve(elements.size());
-  t.props.reserve(elements.size());
-  t.daes.reserve(elements.size());
-  try {
-    for (const Absyn::Exp& element : elements) {
-      auto [c, e, p, st, dae] = elabExp(t.cache, env, element, impl, symbolTable, doVect);
-      t.tableChanged = t.tableChanged || !(st == symbolTable);
-      t.cache = std::move(c);
-      t.exps.push_back(std::move(e));
-      t.props.push_back(std::move(p));
-      t.daes.push_back(std::move(dae));
-    }
-  } catch (const Failure&) {
-    return std::nullopt;
-  }
-  return t;
-}
-
-// The elements typed with their messages set aside.
+// The elements typed with their messages set aside, element by element;
+// messages gets all of them in order.
 std::optional<TypedElements> typeElementsAside(const Env::Cache& cache, const Env::Env& env,
                                                const std::vector<Absyn::Exp>& elements, bool impl,
                                                const SymbolTableOpt& symbolTable, bool doVect,
                                                std::vector<ErrorQueue::ErrorMessage>& messages) {
-  std::optional<TypedElements> typed;
-  messages = messagesAside([&] { typed = typeElements(cache, env, elements, impl, symbolTable, doVect); });
-  return typed;
+  TypedElements t{cache, {}, {}, {}, false, {}};
+  t.exps.reserve(elements.size());
+  t.props.reserve(elements.size());
+  t.daes.reserve(elements.size());
+  t.messages.reserve(elements.size());
+  messages.clear();
+  bool ok = true;
+  for (const Absyn::Exp& element : elements) {
+    t.messages.push_back(messagesAside([&] {
+      try {
+        auto [c, e, p, st, dae] = elabExp(t.cache, env, element, impl, symbolTable, doVect);
+        t.tableChanged = t.tableChanged || !(st == symbolTable);
+        t.cache = std::move(c);
+        t.exps.push_back(std::move(e));
+        t.props.push_back(std::move(p));
+        t.daes.push_back(std::move(dae));
+      } catch (const Failure&) {
+        ok = false;
+      }
+    }));
+    messages.insert(messages.end(), t.messages.back().begin(), t.messages.back().end());
+    if (!ok) return std::nullopt;
+  }
+  return t;
+}
+
+template <class Kind>
+bool elementOfKind(const Types::Properties& props) {
+  const auto* p = props.is<Types::PROP>();
+  return p && Types::arrayElementType(p->type).kind.is<Kind>();
+}
+
+// The step that looks for an element of the kind, each element typed alone
+// until one has it, played from the elements typed already: what typing
+// each element queued is queued again. Whether one has it.
+template <class Kind>
+bool replayHasElementKind(const TypedElements& t) {
+  for (size_t i = 0; i < t.props.size(); ++i) {
+    ErrorQueue::putBack(t.messages[i]);
+    if (elementOfKind<Kind>(t.props[i])) return true;
+  }
+  return false;
 }
 
 // Integers and Reals mixed: everything converted to the type of the first
@@ -415,6 +435,21 @@ std::tuple<Env::Cache, std::vector<DAE::Exp>, Types::Properties, DAE::DAElist> e
     if (std::optional<ArrayResult> r = realArray(*typed, elements)) return std::move(*r);
     if (std::optional<ArrayResult> r = sameTypeArray(*typed)) return std::move(*r);
     // The elements do not agree: typed again for the message that says so.
+    return elabArrayOneType(cache, env, elements, impl, symbolTable, doVect);
+  }
+  if (typed && !typed->tableChanged) {
+    // The elements queued messages: the steps are played from the typed
+    // elements, each typing's messages queued where the step types it
+    // again, so that a constructor nested in another is not typed again
+    // by each step around it.
+    if (replayHasElementKind<Types::T_INTEGER>(*typed) && replayHasElementKind<Types::T_REAL>(*typed)) {
+      ErrorQueue::putBack(typing);
+      if (std::optional<ArrayResult> r = realArray(*typed, elements)) return std::move(*r);
+    }
+    if (std::optional<ArrayResult> r = sameTypeArray(*typed)) {
+      ErrorQueue::putBack(typing);
+      return std::move(*r);
+    }
     return elabArrayOneType(cache, env, elements, impl, symbolTable, doVect);
   }
   if (succeeds([&] { elabArrayHasMixedIntReals(cache, env, elements, impl, symbolTable, doVect); })) {

@@ -46,10 +46,12 @@ BuiltinResult elabBuiltinDer(const Env::Cache& cache, const Env::Env& env,
                              const std::vector<Absyn::Exp>& args,
                              const std::vector<Absyn::NamedArg>&, bool impl) {
   if (args.size() == 1) {
-    // An argument that is no subtype of Real is reported.
+    // An argument that is no subtype of Real is reported. Typed as the
+    // call as a function types it (expanding whole arrays changes no
+    // type), so that the typing serves both.
     std::optional<callsDetail::TypedArg> a;
     try {
-      a = elabArg(cache, env, args.front(), impl, false);
+      a = elabArg(cache, env, args.front(), impl);
     } catch (const Failure&) {
     }
     if (a && !Types::isRealOrSubTypeReal(a->type)) {

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "backend/DAEUtil.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/SCode.hpp"
 #include "frontend/Static.hpp"
@@ -20,15 +19,17 @@ namespace {
 
 using Predicate = bool (*)(const Types::Type&);
 
-// The argument, already typed, must pass the predicate; then the call.
-BuiltinResult typedCall(const Env::Env& env, const std::vector<Absyn::Exp>& args,
+// The argument, typed from the cache, must pass the predicate; then the
+// call, from the same cache: it finds the argument typed (CallArguments),
+// and what the argument brought comes with it.
+BuiltinResult typedCall(const Env::Cache& cache, const Env::Env& env, const std::vector<Absyn::Exp>& args,
                         const callsDetail::TypedArg& a, bool impl, Predicate predicate,
                         const std::string& name) {
   if (!predicate(Types::arrayElementType(a.type))) fail();
-  auto [c, e, p, dae] =
-      elabCallArgs(a.cache, env, Absyn::IDENT{name}, args, {}, impl, callsDetail::argumentSymbolTable());
-  p.as<Types::PROP>();
-  return {std::move(c), std::move(e), std::move(p), DAEUtil::joinDaes(a.dae, dae)};
+  BuiltinResult r =
+      elabCallArgs(cache, env, Absyn::IDENT{name}, args, {}, impl, callsDetail::argumentSymbolTable());
+  std::get<2>(r).as<Types::PROP>();
+  return r;
 }
 
 // One argument whose element type passes the predicate, then the call.
@@ -36,19 +37,20 @@ BuiltinResult verifyBuiltInHandlerType(const Env::Cache& cache, const Env::Env& 
                                        const std::vector<Absyn::Exp>& args, bool impl,
                                        Predicate predicate, const std::string& name) {
   if (args.size() != 1) fail();
-  return typedCall(env, args, elabArg(cache, env, args.front(), impl), impl, predicate, name);
+  return typedCall(cache, env, args, elabArg(cache, env, args.front(), impl), impl, predicate, name);
 }
 
-// The Real guard first, then the Integer one.
+// The Real guard first, then the Integer one: the argument typed once picks
+// the guard it passes.
 BuiltinResult realThenInteger(const Env::Cache& cache, const Env::Env& env,
                               const std::vector<Absyn::Exp>& args, bool impl,
                               const std::string& name) {
   if (args.size() != 1) fail();
-  try {
-    return verifyBuiltInHandlerType(cache, env, args, impl, Types::isRealOrSubTypeReal, name);
-  } catch (const Failure&) {
-  }
-  return verifyBuiltInHandlerType(cache, env, args, impl, Types::isIntegerOrSubTypeInteger, name);
+  const callsDetail::TypedArg a = elabArg(cache, env, args.front(), impl);
+  const Predicate guard = Types::isRealOrSubTypeReal(Types::arrayElementType(a.type))
+                              ? Types::isRealOrSubTypeReal
+                              : Types::isIntegerOrSubTypeInteger;
+  return typedCall(cache, env, args, a, impl, guard, name);
 }
 
 bool isEnumeration(const Types::Type& t) { return Types::isEnumeration(t); }
@@ -75,7 +77,9 @@ BuiltinResult twoNumbers(const Env::Cache& cache, const Env::Env& env,
   callsDetail::TypedArg y = elabArg(x.cache, env, args[1], impl);
   Types::integerOrReal(Types::arrayElementType(x.type));
   Types::integerOrReal(Types::arrayElementType(y.type));
-  return elabCallArgs(y.cache, env, Absyn::IDENT{name}, args, {}, impl, callsDetail::argumentSymbolTable());
+  // From the first cache: the call finds both arguments typed, and the
+  // functions they call come with it.
+  return elabCallArgs(cache, env, Absyn::IDENT{name}, args, {}, impl, callsDetail::argumentSymbolTable());
 }
 
 }  // namespace
@@ -185,7 +189,7 @@ BuiltinResult elabBuiltinIntegerEnum(const Env::Cache& cache, const Env::Env& en
   if (countsEnumerationLiterals(a.cache, env, a.type))
     return {std::move(a.cache), std::move(a.exp), Types::PROP{Types::Type{Types::T_INTEGER{{}}, std::nullopt}, a.constness},
             std::move(a.dae)};
-  return typedCall(env, args, a, impl, isEnumeration, "Integer");
+  return typedCall(cache, env, args, a, impl, isEnumeration, "Integer");
 }
 
 BuiltinResult elabBuiltinSign(const Env::Cache& cache, const Env::Env& env,
@@ -194,10 +198,7 @@ BuiltinResult elabBuiltinSign(const Env::Cache& cache, const Env::Env& env,
   if (args.size() != 1) fail();
   callsDetail::TypedArg a = elabArg(cache, env, args.front(), impl);
   Types::integerOrReal(Types::arrayElementType(a.type));
-  BuiltinResult r =
-      elabCallArgs(a.cache, env, Absyn::IDENT{"sign"}, args, {}, impl, callsDetail::argumentSymbolTable());
-  std::get<2>(r).as<Types::PROP>();
-  return r;
+  return typedCall(cache, env, args, a, impl, [](const Types::Type&) { return true; }, "sign");
 }
 
 BuiltinResult elabBuiltinDiv(const Env::Cache& cache, const Env::Env& env,

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "backend/DAEUtil.hpp"
 #include "frontend/Static.hpp"
 #include "frontend/Types.hpp"
 #include "runtime/Union.hpp"
@@ -36,10 +35,12 @@ BuiltinResult elabBuiltinString(const Env::Cache& cache, const Env::Env& env,
   std::vector<Slot> slots{Slot{{"x", x.type}, false, std::nullopt, {}}};
   const std::vector<Slot>& format = stringFormatSlots();
   slots.insert(slots.end(), format.begin(), format.end());
-  InputArgsResult in = elabInputArgs(x.cache, env, args, nargs, slots, true, impl, {});
+  // From the first cache: the slots find the value typed (CallArguments),
+  // and what it brought comes with them.
+  InputArgsResult in = elabInputArgs(cache, env, args, nargs, slots, true, impl, {});
   const Types::Const c = calculateConstantness(in.consts);
   return {std::move(in.cache), builtinCall("String", std::move(in.exps), DAE::ET_STRING{}),
-          Types::PROP{callsDetail::stringType(), c}, DAEUtil::joinDaes(x.dae, in.dae)};
+          Types::PROP{callsDetail::stringType(), c}, std::move(in.dae)};
 }
 
 BuiltinResult elabBuiltinCardinality(const Env::Cache& cache, const Env::Env& env,

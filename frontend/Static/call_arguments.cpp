@@ -36,8 +36,21 @@ struct CallArguments::Entry {
 
 CallArguments::CallArguments(const Env::Env& env, bool impl, const std::vector<Absyn::Exp>& args,
                              const std::vector<Absyn::NamedArg>& nargs)
-    : env_(&env), impl_(impl), args_(&args), nargs_(&nargs), outer_(innermost) {
+    : env_(&env), impl_(impl), args_(&args), nargs_(&nargs), entries_(&ownEntries_), outer_(innermost) {
+  if (outer_ && outer_->covers(env, impl, args, nargs)) entries_ = outer_->entries_;
   innermost = this;
+}
+
+bool CallArguments::covers(const Env::Env& env, bool impl, const std::vector<Absyn::Exp>& args,
+                           const std::vector<Absyn::NamedArg>& nargs) const {
+  if (&env != env_ || impl != impl_ || args.size() != args_->size() || nargs.size() != nargs_->size())
+    return false;
+  for (size_t i = 0; i < args.size(); ++i)
+    if (!args[i].sameNode((*args_)[i])) return false;
+  for (size_t i = 0; i < nargs.size(); ++i)
+    if (nargs[i].argName != (*nargs_)[i].argName || !nargs[i].argValue.sameNode((*nargs_)[i].argValue))
+      return false;
+  return true;
 }
 
 CallArguments::~CallArguments() { innermost = outer_; }
@@ -52,8 +65,8 @@ CallArguments::Entry* CallArguments::entryOf(const Env::Env& env, bool impl, con
   for (size_t i = 0; i < nargs_->size() && at == none; ++i)
     if ((*nargs_)[i].argValue.sameNode(arg)) at = n + i;
   if (at == none) return nullptr;
-  if (entries_.empty()) entries_.resize(none);
-  return &entries_[at];
+  if (entries_->empty()) entries_->resize(none);
+  return &(*entries_)[at];
 }
 
 CallArguments::Typed typeCallArgument(const Env::Cache& cache, const Env::Env& env, const Absyn::Exp& arg,

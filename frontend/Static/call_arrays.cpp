@@ -178,7 +178,8 @@ ArrayIteratorsResult elabArrayIterators(const Env::Cache& cache, const Env::Env&
                          {},
                          {},
                          callsDetail::noType(),
-                         DAEUtil::emptyDae};
+                         DAEUtil::emptyDae,
+                         {}};
   r.values.resize(iterators.size());
   r.names.resize(iterators.size());
   r.elementTypes.resize(iterators.size(), callsDetail::noType());

@@ -42,7 +42,14 @@ const Types::Type& noType() {
 
 TypedArg elabArg(const Env::Cache& cache, const Env::Env& env, const Absyn::Exp& exp, bool impl,
                  bool doVect) {
-  auto [c, e, props, st, dae] = elabExp(cache, env, exp, impl, callsDetail::argumentSymbolTable(), doVect);
+  if (doVect) {
+    // An argument of the call under way is typed once for all its roads.
+    auto [c, e, props, dae] = typeCallArgument(cache, env, exp, impl, argumentSymbolTable());
+    const auto* p = props.is<Types::PROP>();
+    if (!p) fail();
+    return TypedArg{std::move(c), std::move(e), p->type, p->constness, std::move(dae)};
+  }
+  auto [c, e, props, st, dae] = elabExp(cache, env, exp, impl, argumentSymbolTable(), doVect);
   const auto* p = props.is<Types::PROP>();
   if (!p) fail();
   return TypedArg{std::move(c), std::move(e), p->type, p->constness, std::move(dae)};

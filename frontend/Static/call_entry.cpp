@@ -563,6 +563,9 @@ BuiltinResult elabCallBuiltin(const Env::Cache& cache, const Env::Env& env,
   const auto* id = fn.is<Absyn::CREF_IDENT>();
   const bool plain = id && id->subscripts.empty();
   if (plain && (nargs.empty() || takesNamedArguments(id->name))) {
+    // The handler's roads, and its typing of the call as the declared
+    // function, type each argument once.
+    const callsDetail::CallArguments typedArgs(env, impl, args, nargs);
     try {
       return elabBuiltinHandler(id->name)(cache, env, args, nargs, impl);
     } catch (const Failure&) {

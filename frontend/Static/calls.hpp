@@ -460,7 +460,9 @@ class ArgumentSymbolTable {
 // success when the road starts from the same cache, or when it only reports
 // and drops the cache. A success that wrote output or queued a message is
 // not kept: doing it again writes or queues it again. The calls nest; each
-// one's arguments are its own.
+// one's arguments are its own, except that a call of the same arguments in
+// the same scope nested right in another (a built-in operator's handler
+// typing the call as the declared function) shares what the other typed.
 class CallArguments {
  public:
   CallArguments(const Env::Env& env, bool impl, const std::vector<Absyn::Exp>& args,
@@ -488,12 +490,18 @@ class CallArguments {
   // or another scope.
   Entry* entryOf(const Env::Env& env, bool impl, const Absyn::Exp& arg);
 
+  // Whether this call has these arguments, in this scope.
+  bool covers(const Env::Env& env, bool impl, const std::vector<Absyn::Exp>& args,
+              const std::vector<Absyn::NamedArg>& nargs) const;
+
   const Env::Env* env_;
   bool impl_;
   const std::vector<Absyn::Exp>* args_;
   const std::vector<Absyn::NamedArg>* nargs_;
   bool reporting_ = false;
-  std::vector<Entry> entries_;
+  std::vector<Entry> ownEntries_;
+  // ownEntries_, or those of the enclosing call this one shares.
+  std::vector<Entry>* entries_;
   CallArguments* outer_;
 };
 

@@ -213,22 +213,54 @@ TEST_F(StaticElab, NestedFailuresAreTypedOnce) {
       {"atan2(sin(sin(y)), 1.0)", unknownY},
       {"atan2(1.0, atan2(1.0, atan2(1.0, y)))", unknownY},
       {"v[v[v[y]]]", "Error: Illegal subscript [v[v[y]]] for dimensions 2\nError: Variable v[v[v[y]]] not found in scope M\n"},
+      // Built-in operators with a typing rule of their own: each level
+      // refuses its argument once, after the unknown name (the refusal's
+      // text ends in a line break of its own).
+      {"abs(sqrt(y))", unknownY + "Error: Wrong type or wrong number of arguments to sqrt(y)'.\n\n"
+                                  "Error: Wrong type or wrong number of arguments to abs(sqrt(y))'.\n\n"},
+      {"div(abs(y), 2)", unknownY + "Error: Wrong type or wrong number of arguments to abs(y)'.\n\n"
+                                    "Error: Wrong type or wrong number of arguments to div(abs(y), 2)'.\n\n"},
   };
   for (const Row& r : rows) {
     EXPECT_FALSE(elaborates(r.text)) << r.text;
     EXPECT_EQ(messages(), r.messages) << r.text;
   }
   ZubOptions::parseArgs({"+d=failtrace"});
-  for (const char* text : {"sin(sin(sin(sin(y))))", "atan2(1.0, atan2(1.0, atan2(1.0, y)))"}) {
+  for (const char* text : {"sin(sin(sin(sin(y))))", "atan2(1.0, atan2(1.0, atan2(1.0, y)))", "abs(abs(abs(y)))",
+                           "sign(der(sqrt(y)))"}) {
     PrintBuffer::clearError();
     EXPECT_FALSE(elaborates(text)) << text;
-    EXPECT_EQ(messages(), unknownY) << text;
+    EXPECT_EQ(messages().substr(0, unknownY.size()), unknownY) << text;
     const std::string trace = PrintBuffer::errorContents();
     const std::string typing = "- Static.elabExp failed: y\n";
     size_t count = 0;
     for (size_t at = trace.find(typing); at != std::string::npos; at = trace.find(typing, at + 1)) ++count;
     EXPECT_EQ(count, 1u) << text << "\n" << trace;
   }
+}
+
+// The operators that type their argument, guard its type and then type the
+// call as the declared function give what one typing gives, on the Real and
+// on the Integer road.
+TEST_F(StaticElab, NestedBuiltinOperatorsTypeAsBefore) {
+  declare("x", realT);
+  declare("i", intT);
+  declare("v", arrayOf(realT, {2}));
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"abs(abs(abs(x)))", "abs(abs(abs(x))) : Real C_VAR"},
+      {"abs(abs(abs(i)))", "abs(abs(abs(i))) : Integer C_VAR"},
+      // sign is declared on Real; sqrt's output has the unit of a root.
+      {"sqrt(abs(sign(x)))", "sqrt(abs(sign(x))) : Real(unit=\"'p(1/2)\") C_VAR"},
+      {"sign(sign(i))", "sign(sign(Real(i))) : Real C_VAR"},
+      {"div(div(i, 2), div(i, 3))", "div(div(i,2),div(i,3)) : Integer C_VAR"},
+      {"floor(ceil(abs(x)))", "floor(ceil(abs(x))) : Real C_VAR"},
+      {"integer(abs(x))", "integer(abs(x)) : Integer C_VAR"},
+      {"abs(v)", "{abs(v[1]),abs(v[2])} : Real[2] C_VAR"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(typed(text), expected) << text;
+  EXPECT_EQ(messages(), "");
+  // Neither guard takes a String or a Boolean.
+  for (const char* text : {"abs(\"a\")", "sqrt(true)", "abs(abs(true))"}) EXPECT_FALSE(elaborates(text)) << text;
 }
 
 TEST_F(StaticElab, RangeSizes) {
