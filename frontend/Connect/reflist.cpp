@@ -75,7 +75,12 @@ Placement placementOf(const DAE::ComponentRef& cref) {
 
 }  // namespace
 
+// A list taken from another by withPrefix is kept as a plain vector (flat)
+// until an operation needs its index, which is then built once: most such
+// lists are only read whole, by cardinality.
 struct RefList::Impl {
+  std::optional<std::vector<DAE::ComponentRef>> flat;
+  mutable std::shared_ptr<const Impl> built;
   PersistentMap<long, DAE::ComponentRef> refs;
   // Every position by identifier; those not of the indexed form by
   // identifier; those of the indexed form by identifier and constants.
@@ -130,6 +135,18 @@ std::vector<long> candidates(const RefList::Impl& impl, const DAE::ComponentRef&
   return out;
 }
 
+// The list with its index: the list itself, or the one built from its
+// vector.
+const RefList::Impl& withIndex(const RefList::Impl& impl) {
+  if (!impl.flat) return impl;
+  if (!impl.built) {
+    auto made = std::make_shared<RefList::Impl>();
+    for (const auto& r : *impl.flat) append(*made, r);
+    impl.built = std::move(made);
+  }
+  return *impl.built;
+}
+
 }  // namespace
 
 RefList::RefList() = default;
@@ -146,33 +163,41 @@ RefList::RefList(const std::vector<DAE::ComponentRef>& refs) {
   impl_ = std::move(impl);
 }
 
-size_t RefList::size() const { return impl_ ? impl_->refs.size() : 0; }
+size_t RefList::size() const {
+  if (!impl_) return 0;
+  return impl_->flat ? impl_->flat->size() : impl_->refs.size();
+}
 
 bool RefList::empty() const { return size() == 0; }
 
-DAE::ComponentRef RefList::operator[](size_t i) const { return *impl_->refs.find(static_cast<long>(i)); }
+DAE::ComponentRef RefList::operator[](size_t i) const {
+  if (impl_->flat) return (*impl_->flat)[i];
+  return *impl_->refs.find(static_cast<long>(i));
+}
 
 std::vector<DAE::ComponentRef> RefList::toVector() const {
   std::vector<DAE::ComponentRef> out;
   if (!impl_) return out;
+  if (impl_->flat) return *impl_->flat;
   out.reserve(impl_->refs.size());
   impl_->refs.forEach([&](long, const DAE::ComponentRef& c) { out.push_back(c); });
   return out;
 }
 
 RefList RefList::pushBack(const DAE::ComponentRef& cref) const {
-  auto impl = impl_ ? std::make_shared<Impl>(*impl_) : std::make_shared<Impl>();
+  auto impl = impl_ ? std::make_shared<Impl>(withIndex(*impl_)) : std::make_shared<Impl>();
   append(*impl, cref);
   return RefList(std::shared_ptr<const Impl>(std::move(impl)));
 }
 
 RefList RefList::update(const DAE::ComponentRef& cref) const {
   if (!impl_) return *this;
+  const Impl& source = withIndex(*impl_);
   std::shared_ptr<Impl> impl;
-  for (long pos : candidates(*impl_, cref)) {
-    const DAE::ComponentRef& old = *impl_->refs.find(pos);
+  for (long pos : candidates(source, cref)) {
+    const DAE::ComponentRef& old = *source.refs.find(pos);
     if (!Exp::crefEqual(old, cref) || old == cref) continue;
-    if (!impl) impl = std::make_shared<Impl>(*impl_);
+    if (!impl) impl = std::make_shared<Impl>(source);
     impl->refs = impl->refs.insert(pos, cref);
     // Equal references may be of different forms: the position is then
     // listed where the new one belongs as well.
@@ -185,12 +210,15 @@ RefList RefList::update(const DAE::ComponentRef& cref) const {
 
 RefList RefList::withPrefix(const DAE::ComponentRef& prefix) const {
   if (!impl_) return *this;
-  auto impl = std::make_shared<Impl>();
-  for (long pos : candidates(*impl_, prefix)) {
-    const DAE::ComponentRef& r = *impl_->refs.find(pos);
-    if (Exp::crefPrefixOf(prefix, r)) append(*impl, r);
+  const Impl& source = withIndex(*impl_);
+  std::vector<DAE::ComponentRef> taken;
+  for (long pos : candidates(source, prefix)) {
+    const DAE::ComponentRef& r = *source.refs.find(pos);
+    if (Exp::crefPrefixOf(prefix, r)) taken.push_back(r);
   }
-  if (impl->refs.empty()) return RefList();
+  if (taken.empty()) return RefList();
+  auto impl = std::make_shared<Impl>();
+  impl->flat = std::move(taken);
   return RefList(std::shared_ptr<const Impl>(std::move(impl)));
 }
 
