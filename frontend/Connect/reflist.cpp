@@ -81,6 +81,18 @@ Placement placementOf(const DAE::ComponentRef& cref) {
 struct RefList::Impl {
   std::optional<std::vector<DAE::ComponentRef>> flat;
   mutable std::shared_ptr<const Impl> built;
+  // Per identKey, the reference of the last update of these references by
+  // a reference of that key, and the last position it saw: up to it, no
+  // position related to it holds a reference it would change. A later
+  // update by an equal reference looks only after it (the same connector is
+  // typed again by every instance of a class). An update changes only
+  // positions of its own key.
+  struct UpdateSeen {
+    DAE::ComponentRef cref;
+    long upTo;
+    bool all;
+  };
+  mutable PersistentMap<std::string, UpdateSeen> seen;
   PersistentMap<long, DAE::ComponentRef> refs;
   // Every position by identifier; those not of the indexed form by
   // identifier; those of the indexed form by identifier and constants.
@@ -111,17 +123,23 @@ void append(RefList::Impl& impl, const DAE::ComponentRef& cref) {
   list(impl, placementOf(cref), pos);
 }
 
-// The positions that may hold a reference related to cref, ascending.
-std::vector<long> candidates(const RefList::Impl& impl, const DAE::ComponentRef& cref) {
+// The positions after `after` that may hold a reference related to cref,
+// ascending. A list of positions is newest first, and the positions above
+// `after` were listed after every position up to it when `after` comes from
+// the last update (see RefList::update); otherwise `after` is -1.
+std::vector<long> candidates(const RefList::Impl& impl, const DAE::ComponentRef& cref, long after = -1) {
   std::vector<long> out;
   if (ZubOptions::modelicaOutput()) {
-    out.reserve(impl.refs.size());
-    for (size_t i = 0; i < impl.refs.size(); ++i) out.push_back(static_cast<long>(i));
+    for (long i = after + 1; i < static_cast<long>(impl.refs.size()); ++i) out.push_back(i);
     return out;
   }
   Placement p = placementOf(cref);
   auto take = [&](const Positions* positions) {
-    if (positions) out.insert(out.end(), positions->begin(), positions->end());
+    if (!positions) return;
+    for (long pos : *positions) {
+      if (pos <= after) break;
+      out.push_back(pos);
+    }
   };
   if (p.indices) {
     take(impl.general.find(p.ident));
@@ -193,8 +211,12 @@ RefList RefList::pushBack(const DAE::ComponentRef& cref) const {
 RefList RefList::update(const DAE::ComponentRef& cref) const {
   if (!impl_) return *this;
   const Impl& source = withIndex(*impl_);
+  const bool all = ZubOptions::modelicaOutput();
+  const std::string key = identKey(cref);
+  const Impl::UpdateSeen* last = source.seen.find(key);
+  const bool again = last && last->all == all && last->cref == cref;
   std::shared_ptr<Impl> impl;
-  for (long pos : candidates(source, cref)) {
+  for (long pos : candidates(source, cref, again ? last->upTo : -1)) {
     const DAE::ComponentRef& old = *source.refs.find(pos);
     if (!Exp::crefEqual(old, cref) || old == cref) continue;
     if (!impl) impl = std::make_shared<Impl>(source);
@@ -204,6 +226,8 @@ RefList RefList::update(const DAE::ComponentRef& cref) const {
     Placement p = placementOf(cref);
     if (!(p == placementOf(old))) list(*impl, p, pos);
   }
+  const Impl& result = impl ? *impl : source;
+  result.seen = result.seen.insert(key, Impl::UpdateSeen{cref, static_cast<long>(source.refs.size()) - 1, all});
   if (!impl) return *this;
   return RefList(std::shared_ptr<const Impl>(std::move(impl)));
 }

@@ -490,6 +490,21 @@ TEST_F(ConnectTest, ConnectReferencesTakeTypesAndAreTakenByPrefix) {
   EXPECT_EQ(longer.size(), 8u);
   EXPECT_EQ(texts(Connect::RefList{}.update(ref("a"))), Lines{});
 
+  // As every instance of a class adds its references and types them: those
+  // added since an update are typed by an equal reference again, a
+  // reference typed otherwise retypes all, and a list taken under a prefix
+  // and grown is typed as well.
+  Connect::RefList grown;
+  for (int k = 0; k < 3; ++k)
+    grown = grown.pushBack(ref("w")).pushBack(ref("p[1]")).update(typed(ref("w"))).update(typed(ref("p[1]")));
+  EXPECT_EQ(texts(grown), (Lines{"w*", "p[1]*", "w*", "p[1]*", "w*", "p[1]*"}));
+  EXPECT_EQ(texts(grown.update(ref("w"))), (Lines{"w", "p[1]*", "w", "p[1]*", "w", "p[1]*"}));
+  const Connect::RefList taken = grown.withPrefix(ref("w")).pushBack(ref("w"));
+  EXPECT_EQ(texts(taken), (Lines{"w*", "w*", "w*", "w"}));
+  EXPECT_EQ(texts(taken.update(typed(ref("w")))), (Lines{"w*", "w*", "w*", "w*"}));
+  EXPECT_EQ(texts(taken.update(ref("w")).pushBack(ref("w")).update(typed(ref("w")))),
+            (Lines{"w*", "w*", "w*", "w*", "w*"}));
+
   // In the Modelica output mode the parts of a text are joined by "__".
   const Connect::RefList joined{CREF_IDENT{"a__p", ET_REAL{}, {}}, ref("b.p")};
   EXPECT_EQ(texts(joined.update(typed(ref("a.p")))), (Lines{"a__p", "b.p"}));
