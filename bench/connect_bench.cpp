@@ -2,8 +2,11 @@
 // potential v and a flow i), recorded into connection sets and turned into
 // their equations, and a connection graph of N connections in a chain with a
 // definite root at its start and a potential root at its end, whose roots
-// and broken connections are chosen. Times per connection in microseconds;
-// 10^3 and 10^4 should cost about the same per connection.
+// and broken connections are chosen; and N connections of an outer pin w
+// with c[k].p, recorded as outer connections and then carried into the sets
+// of the pin that w stands for, as where its inner is declared. Times per
+// connection in microseconds; 10^3 and 10^4 should cost about the same per
+// connection.
 //
 //   connect_bench [N ...]
 #include <chrono>
@@ -55,13 +58,37 @@ int run(long n) {
   ConnectionGraph::ResultGraph result = ConnectionGraph::findResultGraph(g);
   const auto t4 = Clock::now();
 
+  using IO = Absyn::InnerOuter;
+  const DAE::ComponentRef w = DAE::CREF_IDENT{"w", DAE::ET_OTHER{}, {}};
+  Connect::Sets outer = Connect::emptySet;
+  for (long k = 1; k <= n; ++k) {
+    DAE::ComponentRef p = DAE::CREF_QUAL{"c", DAE::ET_OTHER{}, {DAE::Subscript(DAE::INDEX{DAE::ICONST{k}})},
+                                         DAE::CREF_IDENT{"p", DAE::ET_OTHER{}, {}}};
+    outer = Connect::addOuterConnection(Prefix::NOPRE{}, outer, w, p, IO::OUTER, IO::UNSPECIFIED,
+                                        Connect::Face::OUTSIDE, Connect::Face::INSIDE, DAE::emptyElementSource);
+  }
+  const auto t5 = Clock::now();
+  const DAE::ComponentRef wv = DAE::CREF_QUAL{"w", DAE::ET_OTHER{}, {}, DAE::CREF_IDENT{"v", DAE::ET_REAL{}, {}}};
+  const DAE::ComponentRef wi = DAE::CREF_QUAL{"w", DAE::ET_OTHER{}, {}, DAE::CREF_IDENT{"i", DAE::ET_REAL{}, {}}};
+  Connect::Sets inner = Connect::addEqu(Connect::emptySet, wv, pinVar(0, "p", "v"), DAE::emptyElementSource);
+  inner = Connect::addFlow(inner, wi, Connect::Face::OUTSIDE, pinVar(0, "p", "i"), Connect::Face::INSIDE,
+                           DAE::emptyElementSource);
+  Connect::SetList carried = inner.setList;
+  for (const Connect::OuterConnect& oc : outer.outerConnections)
+    carried = Connect::addOuterConnectToSets(oc.ref1, oc.ref2, oc.innerOuter1, oc.innerOuter2, oc.face1,
+                                             oc.face2, carried, {})
+                  .sets;
+  const auto t6 = Clock::now();
+
   if (eqs.elements.size() != static_cast<size_t>(2 * n) || sets.setList.size() != static_cast<size_t>(2 * n) ||
-      result.roots.size() != 1) {
+      result.roots.size() != 1 || outer.outerConnections.size() != static_cast<size_t>(n) || carried.size() != 2) {
     std::fprintf(stderr, "connect_bench: wrong result for N=%ld\n", n);
     return 1;
   }
-  std::printf("N=%-7ld sets %7.2f us/conn   equations %7.2f us/conn   graph %7.2f us/conn   roots %7.2f us/conn\n",
-              n, usPer(t0, t1, n), usPer(t1, t2, n), usPer(t2, t3, n), usPer(t3, t4, n));
+  std::printf("N=%-7ld sets %7.2f us/conn   equations %7.2f us/conn   graph %7.2f us/conn   roots %7.2f us/conn"
+              "   outer %7.2f us/conn   carried %7.2f us/conn\n",
+              n, usPer(t0, t1, n), usPer(t1, t2, n), usPer(t2, t3, n), usPer(t3, t4, n), usPer(t4, t5, n),
+              usPer(t5, t6, n));
   return 0;
 }
 

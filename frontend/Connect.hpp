@@ -7,8 +7,10 @@
 // as it was, so a failing case leaves the caller's sets untouched.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +19,7 @@
 
 #include "backend/DAE.hpp"
 #include "frontend/Absyn.hpp"
+#include "frontend/Connect/RefList.hpp"
 #include "frontend/Connect/SharedList.hpp"
 #include "frontend/Env.hpp"
 #include "frontend/Prefix.hpp"
@@ -77,6 +80,65 @@ struct OuterConnect {
 };
 using OUTER_CONNECTION = OuterConnect;
 
+// The outer connections, newest first. Copies share their nodes: putting a
+// connection in front takes constant time and leaves the list it was put on
+// as it was, and whether a connection of two references is there is answered
+// through an index by their first identifiers.
+class OuterList {
+  struct Node;
+
+ public:
+  OuterList();
+  // The connections in list order (the first is the newest).
+  OuterList(std::initializer_list<OuterConnect> connections);
+  explicit OuterList(const std::vector<OuterConnect>& connections);
+  size_t size() const;
+  bool empty() const;
+  // The connection at position i (0 is the newest); i must be below size().
+  const OuterConnect& operator[](size_t i) const;
+  std::vector<OuterConnect> toVector() const;
+  OuterList pushFront(const OuterConnect& connection) const;
+  // The list without its first n connections; n must be at most size().
+  OuterList drop(size_t n) const;
+  // Whether a connection of c1 and c2, in either order, is on the list
+  // (outerConnectionMatches).
+  bool holds(const DAE::ComponentRef& c1, const DAE::ComponentRef& c2) const;
+  // The connections in front of tail when the list ends in connections equal
+  // to tail's: the first size() - tail.size() of them.
+  std::optional<std::vector<OuterConnect>> before(const OuterList& tail) const;
+
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = OuterConnect;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const OuterConnect*;
+    using reference = const OuterConnect&;
+    const_iterator() = default;
+    explicit const_iterator(const Node* node) : node_(node) {}
+    reference operator*() const;
+    pointer operator->() const { return &**this; }
+    const_iterator& operator++();
+    const_iterator operator++(int) {
+      const_iterator old = *this;
+      ++*this;
+      return old;
+    }
+    bool operator==(const const_iterator& o) const { return node_ == o.node_; }
+
+   private:
+    const Node* node_ = nullptr;
+  };
+  const_iterator begin() const;
+  const_iterator end() const { return const_iterator(); }
+
+  friend bool operator==(const OuterList& a, const OuterList& b);
+
+ private:
+  explicit OuterList(std::shared_ptr<const Node> head);
+  std::shared_ptr<const Node> head_;
+};
+
 // The list of sets, the most recently created or merged first. Copies share
 // their storage; the first set holding a reference is found through an
 // index, so building sets is not quadratic in their number.
@@ -102,41 +164,17 @@ class SetList {
   std::optional<Entry> findEntry(const DAE::ComponentRef& cref) const;
   // The list without the set of that key.
   SetList removeKey(long key) const;
+  // The sets with their keys, in list order.
+  std::vector<Entry> entries() const;
+  // The set of that key replaced by set, which holds the members the old
+  // one held and one more, added.
+  SetList replaceKeyAdding(long key, const Set& set, const DAE::ComponentRef& added) const;
   friend bool operator==(const SetList& a, const SetList& b);
 
   struct Impl;
 
  private:
   explicit SetList(std::shared_ptr<const Impl> impl);
-  std::shared_ptr<const Impl> impl_;
-};
-
-// The references of the connect equations, oldest first. Copies share their
-// storage; appending, replacing the references equal to one, and taking those
-// under a component go through an index by first identifier, so none of them
-// walks the whole list.
-class RefList {
- public:
-  RefList();
-  RefList(std::initializer_list<DAE::ComponentRef> refs);
-  explicit RefList(const std::vector<DAE::ComponentRef>& refs);
-  size_t size() const;
-  bool empty() const;
-  // The reference at position i (0 is the oldest); i must be below size().
-  DAE::ComponentRef operator[](size_t i) const;
-  std::vector<DAE::ComponentRef> toVector() const;
-  RefList pushBack(const DAE::ComponentRef& cref) const;
-  // Each reference equal to cref by Exp::crefEqual replaced by cref (its
-  // types).
-  RefList update(const DAE::ComponentRef& cref) const;
-  // The references that Exp::crefPrefixOf(prefix, _) holds for, in order.
-  RefList withPrefix(const DAE::ComponentRef& prefix) const;
-  friend bool operator==(const RefList& a, const RefList& b);
-
-  struct Impl;
-
- private:
-  explicit RefList(std::shared_ptr<const Impl> impl);
   std::shared_ptr<const Impl> impl_;
 };
 
@@ -171,7 +209,7 @@ struct Sets {
   // Conditional components whose condition is false, the newest first.
   DeletedList deletedComponents;
   // Connections of outer connectors, the newest first.
-  std::vector<OuterConnect> outerConnections;
+  OuterList outerConnections;
   bool operator==(const Sets&) const = default;
 };
 using SETS = Sets;

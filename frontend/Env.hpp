@@ -18,6 +18,7 @@
 
 #include "backend/DAE.hpp"
 #include "frontend/Absyn.hpp"
+#include "frontend/Connect/RefList.hpp"
 #include "frontend/HashTable5.hpp"
 #include "frontend/SCode.hpp"
 #include "runtime/Union.hpp"
@@ -69,8 +70,9 @@ using AvlEntry = AVL_ENTRY;
 enum class InstStatus : uint8_t { UNTYPED, TYPED, INSTANTIATED };
 
 // The component references of a scope's connect equations and the reference
-// of the instance that owns the scope.
-using ConnectionRefs = std::pair<std::vector<DAE::ComponentRef>, DAE::ComponentRef>;
+// of the instance that owns the scope. The list is shared with the
+// connection sets it was taken from, so a frame copy does not copy it.
+using ConnectionRefs = std::pair<Connect::RefList, DAE::ComponentRef>;
 
 // What getEnvPath remembers in a frame that it met as an enclosing scope:
 // the paths of the scopes directly inside it. It is no part of the frame's

@@ -13,7 +13,8 @@ using Args = std::vector<DAE::Exp>;
 long cevalCardinality(const Env::Env& env, const DAE::ComponentRef& c) {
   const Env::Env scope = Env::stripForLoopScope(env);
   if (scope.empty()) fail();
-  const auto& [refs, scopeRef] = scope.front()->connectionRefs;
+  const DAE::ComponentRef& scopeRef = scope.front()->connectionRefs.second;
+  const std::vector<DAE::ComponentRef> refs = scope.front()->connectionRefs.first.toVector();
   const DAE::ComponentRef owner = DAE::CREF_IDENT{Exp::crefLastIdent(scopeRef), DAE::ET_OTHER{}, {}};
   // References of this scope's connect equations that name c within the
   // owner, and single identifiers equal to c; each counted once.

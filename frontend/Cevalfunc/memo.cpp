@@ -61,7 +61,7 @@ bool sameShapeTree(const std::optional<Env::AvlTree>& a, const std::optional<Env
 
 // Every field of a frame but its tree is compared as it is; a field added
 // to frames must be added here.
-static_assert(sizeof(Env::FRAME) == 280, "compare the new field of Env::FRAME in sameShapeFrameFields");
+static_assert(sizeof(Env::FRAME) == 272, "compare the new field of Env::FRAME in sameShapeFrameFields");
 
 bool sameShapeFrameFields(const Env::Frame& a, const Env::Frame& b);
 

@@ -1,5 +1,7 @@
 // Connections of outer connectors: recorded where they are written and
 // added to the sets where the inner declaration is found.
+#include <optional>
+
 #include "backend/Exp.hpp"
 #include "frontend/Connect.hpp"
 #include "util/Error.hpp"
@@ -15,22 +17,22 @@ bool outerPrefix(Absyn::InnerOuter io) {
 // The member of the first of members under outerRef carried over to the
 // other connector: otherRef followed by what the member has below outerRef.
 template <class Member>
-bool carryOver(std::vector<Member>& members, const DAE::ComponentRef& outerRef,
-               const DAE::ComponentRef& otherRef, Face otherFace) {
+std::optional<DAE::ComponentRef> carryOver(std::vector<Member>& members, const DAE::ComponentRef& outerRef,
+                                           const DAE::ComponentRef& otherRef, Face otherFace) {
   for (const auto& m : members) {
     if (!Exp::crefPrefixOf(outerRef, m.cref)) continue;
     Member added = m;
     try {
       added.cref = Exp::joinCrefs(otherRef, Exp::crefStripPrefix(m.cref, outerRef));
     } catch (const Failure&) {
-      return false;
+      return std::nullopt;
     }
     if constexpr (std::is_same_v<Member, FlowMember>) added.face = otherFace;
     (void)otherFace;
     members.insert(members.begin(), added);
-    return true;
+    return members.front().cref;
   }
-  return false;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -44,11 +46,9 @@ bool outerConnectionMatches(const OuterConnect& oc, const DAE::ComponentRef& c1,
 Sets addOuterConnection(const Prefix::Prefix& scope, const Sets& sets, const DAE::ComponentRef& c1,
                         const DAE::ComponentRef& c2, Absyn::InnerOuter io1, Absyn::InnerOuter io2,
                         Face f1, Face f2, const DAE::ElementSource& source) {
-  for (const auto& oc : sets.outerConnections)
-    if (outerConnectionMatches(oc, c1, c2)) return sets;
+  if (sets.outerConnections.holds(c1, c2)) return sets;
   Sets out = sets;
-  out.outerConnections.insert(out.outerConnections.begin(),
-                              OuterConnect{scope, c1, io1, f1, c2, io2, f2, source});
+  out.outerConnections = out.outerConnections.pushFront(OuterConnect{scope, c1, io1, f1, c2, io2, f2, source});
   return out;
 }
 
@@ -69,27 +69,25 @@ OuterConnectToSetsResult addOuterConnectToSets(const DAE::ComponentRef& c1,
   const DAE::ComponentRef& outerRef = outer1 ? c1 : c2;
   const DAE::ComponentRef& otherRef = outer1 ? c2 : c1;
   Face otherFace = outer1 ? f2 : f1;
+  // Only the sets that take the connector are replaced, each in its place.
   bool added = false;
-  std::vector<Set> out;
-  for (const auto& set : sets.toVector()) {
-    if (auto e = set.is<EQU>()) {
+  SetList out = sets;
+  for (const SetList::Entry& entry : sets.entries()) {
+    if (auto e = entry.set.is<EQU>()) {
       EQU changed = *e;
-      if (carryOver(changed.members, outerRef, otherRef, otherFace)) {
+      if (auto member = carryOver(changed.members, outerRef, otherRef, otherFace)) {
         added = true;
-        out.push_back(changed);
-        continue;
+        out = out.replaceKeyAdding(entry.key, Set(std::move(changed)), *member);
       }
     } else {
-      FLOW changed = set.as<FLOW>();
-      if (carryOver(changed.members, outerRef, otherRef, otherFace)) {
+      FLOW changed = entry.set.as<FLOW>();
+      if (auto member = carryOver(changed.members, outerRef, otherRef, otherFace)) {
         added = true;
-        out.push_back(changed);
-        continue;
+        out = out.replaceKeyAdding(entry.key, Set(std::move(changed)), *member);
       }
     }
-    out.push_back(set);
   }
-  return {added ? SetList(out) : sets, connectionRefs, added};
+  return {added ? out : sets, connectionRefs, added};
 }
 
 }  // namespace Connect

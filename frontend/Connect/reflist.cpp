@@ -75,7 +75,24 @@ Placement placementOf(const DAE::ComponentRef& cref) {
 
 }  // namespace
 
+// A list taken from another by withPrefix is kept as a plain vector (flat)
+// until an operation needs its index, which is then built once: most such
+// lists are only read whole, by cardinality.
 struct RefList::Impl {
+  std::optional<std::vector<DAE::ComponentRef>> flat;
+  mutable std::shared_ptr<const Impl> built;
+  // Per identKey, the reference of the last update of these references by
+  // a reference of that key, and the last position it saw: up to it, no
+  // position related to it holds a reference it would change. A later
+  // update by an equal reference looks only after it (the same connector is
+  // typed again by every instance of a class). An update changes only
+  // positions of its own key.
+  struct UpdateSeen {
+    DAE::ComponentRef cref;
+    long upTo;
+    bool all;
+  };
+  mutable PersistentMap<std::string, UpdateSeen> seen;
   PersistentMap<long, DAE::ComponentRef> refs;
   // Every position by identifier; those not of the indexed form by
   // identifier; those of the indexed form by identifier and constants.
@@ -106,17 +123,23 @@ void append(RefList::Impl& impl, const DAE::ComponentRef& cref) {
   list(impl, placementOf(cref), pos);
 }
 
-// The positions that may hold a reference related to cref, ascending.
-std::vector<long> candidates(const RefList::Impl& impl, const DAE::ComponentRef& cref) {
+// The positions after `after` that may hold a reference related to cref,
+// ascending. A list of positions is newest first, and the positions above
+// `after` were listed after every position up to it when `after` comes from
+// the last update (see RefList::update); otherwise `after` is -1.
+std::vector<long> candidates(const RefList::Impl& impl, const DAE::ComponentRef& cref, long after = -1) {
   std::vector<long> out;
   if (ZubOptions::modelicaOutput()) {
-    out.reserve(impl.refs.size());
-    for (size_t i = 0; i < impl.refs.size(); ++i) out.push_back(static_cast<long>(i));
+    for (long i = after + 1; i < static_cast<long>(impl.refs.size()); ++i) out.push_back(i);
     return out;
   }
   Placement p = placementOf(cref);
   auto take = [&](const Positions* positions) {
-    if (positions) out.insert(out.end(), positions->begin(), positions->end());
+    if (!positions) return;
+    for (long pos : *positions) {
+      if (pos <= after) break;
+      out.push_back(pos);
+    }
   };
   if (p.indices) {
     take(impl.general.find(p.ident));
@@ -128,6 +151,18 @@ std::vector<long> candidates(const RefList::Impl& impl, const DAE::ComponentRef&
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
+}
+
+// The list with its index: the list itself, or the one built from its
+// vector.
+const RefList::Impl& withIndex(const RefList::Impl& impl) {
+  if (!impl.flat) return impl;
+  if (!impl.built) {
+    auto made = std::make_shared<RefList::Impl>();
+    for (const auto& r : *impl.flat) append(*made, r);
+    impl.built = std::move(made);
+  }
+  return *impl.built;
 }
 
 }  // namespace
@@ -146,51 +181,68 @@ RefList::RefList(const std::vector<DAE::ComponentRef>& refs) {
   impl_ = std::move(impl);
 }
 
-size_t RefList::size() const { return impl_ ? impl_->refs.size() : 0; }
+size_t RefList::size() const {
+  if (!impl_) return 0;
+  return impl_->flat ? impl_->flat->size() : impl_->refs.size();
+}
 
 bool RefList::empty() const { return size() == 0; }
 
-DAE::ComponentRef RefList::operator[](size_t i) const { return *impl_->refs.find(static_cast<long>(i)); }
+DAE::ComponentRef RefList::operator[](size_t i) const {
+  if (impl_->flat) return (*impl_->flat)[i];
+  return *impl_->refs.find(static_cast<long>(i));
+}
 
 std::vector<DAE::ComponentRef> RefList::toVector() const {
   std::vector<DAE::ComponentRef> out;
   if (!impl_) return out;
+  if (impl_->flat) return *impl_->flat;
   out.reserve(impl_->refs.size());
   impl_->refs.forEach([&](long, const DAE::ComponentRef& c) { out.push_back(c); });
   return out;
 }
 
 RefList RefList::pushBack(const DAE::ComponentRef& cref) const {
-  auto impl = impl_ ? std::make_shared<Impl>(*impl_) : std::make_shared<Impl>();
+  auto impl = impl_ ? std::make_shared<Impl>(withIndex(*impl_)) : std::make_shared<Impl>();
   append(*impl, cref);
   return RefList(std::shared_ptr<const Impl>(std::move(impl)));
 }
 
 RefList RefList::update(const DAE::ComponentRef& cref) const {
   if (!impl_) return *this;
+  const Impl& source = withIndex(*impl_);
+  const bool all = ZubOptions::modelicaOutput();
+  const std::string key = identKey(cref);
+  const Impl::UpdateSeen* last = source.seen.find(key);
+  const bool again = last && last->all == all && last->cref == cref;
   std::shared_ptr<Impl> impl;
-  for (long pos : candidates(*impl_, cref)) {
-    const DAE::ComponentRef& old = *impl_->refs.find(pos);
+  for (long pos : candidates(source, cref, again ? last->upTo : -1)) {
+    const DAE::ComponentRef& old = *source.refs.find(pos);
     if (!Exp::crefEqual(old, cref) || old == cref) continue;
-    if (!impl) impl = std::make_shared<Impl>(*impl_);
+    if (!impl) impl = std::make_shared<Impl>(source);
     impl->refs = impl->refs.insert(pos, cref);
     // Equal references may be of different forms: the position is then
     // listed where the new one belongs as well.
     Placement p = placementOf(cref);
     if (!(p == placementOf(old))) list(*impl, p, pos);
   }
+  const Impl& result = impl ? *impl : source;
+  result.seen = result.seen.insert(key, Impl::UpdateSeen{cref, static_cast<long>(source.refs.size()) - 1, all});
   if (!impl) return *this;
   return RefList(std::shared_ptr<const Impl>(std::move(impl)));
 }
 
 RefList RefList::withPrefix(const DAE::ComponentRef& prefix) const {
   if (!impl_) return *this;
-  auto impl = std::make_shared<Impl>();
-  for (long pos : candidates(*impl_, prefix)) {
-    const DAE::ComponentRef& r = *impl_->refs.find(pos);
-    if (Exp::crefPrefixOf(prefix, r)) append(*impl, r);
+  const Impl& source = withIndex(*impl_);
+  std::vector<DAE::ComponentRef> taken;
+  for (long pos : candidates(source, prefix)) {
+    const DAE::ComponentRef& r = *source.refs.find(pos);
+    if (Exp::crefPrefixOf(prefix, r)) taken.push_back(r);
   }
-  if (impl->refs.empty()) return RefList();
+  if (taken.empty()) return RefList();
+  auto impl = std::make_shared<Impl>();
+  impl->flat = std::move(taken);
   return RefList(std::shared_ptr<const Impl>(std::move(impl)));
 }
 

@@ -58,15 +58,17 @@ bool holds(const Set& set, const DAE::ComponentRef& cref) {
 
 std::string keyText(const DAE::ComponentRef& cref) { return Exp::printComponentRefStr(cref); }
 
+void addMemberToIndex(SetList::Impl& impl, const DAE::ComponentRef& c, long key) {
+  std::string text = keyText(c);
+  const std::vector<long>* old = impl.index.find(text);
+  std::vector<long> keys = old ? *old : std::vector<long>{};
+  if (std::find(keys.begin(), keys.end(), key) != keys.end()) return;
+  keys.insert(std::upper_bound(keys.begin(), keys.end(), key, std::greater<long>()), key);
+  impl.index = impl.index.insert(text, keys);
+}
+
 void addToIndex(SetList::Impl& impl, const Set& set, long key) {
-  forEachMember(set, [&](const DAE::ComponentRef& c) {
-    std::string text = keyText(c);
-    const std::vector<long>* old = impl.index.find(text);
-    std::vector<long> keys = old ? *old : std::vector<long>{};
-    if (std::find(keys.begin(), keys.end(), key) != keys.end()) return;
-    keys.insert(std::upper_bound(keys.begin(), keys.end(), key, std::greater<long>()), key);
-    impl.index = impl.index.insert(text, keys);
-  });
+  forEachMember(set, [&](const DAE::ComponentRef& c) { addMemberToIndex(impl, c, key); });
 }
 
 void removeFromIndex(SetList::Impl& impl, const Set& set, long key) {
@@ -149,6 +151,22 @@ SetList SetList::removeKey(long key) const {
   removeFromIndex(*impl, *s, key);
   impl->sets = impl->sets.erase(key);
   if (impl->sets.empty()) return SetList();
+  return SetList(std::shared_ptr<const Impl>(std::move(impl)));
+}
+
+std::vector<SetList::Entry> SetList::entries() const {
+  std::vector<Entry> out;
+  if (!impl_) return out;
+  out.reserve(impl_->sets.size());
+  impl_->sets.forEach([&](long key, const Set& s) { out.push_back(Entry{key, s}); });
+  return out;
+}
+
+SetList SetList::replaceKeyAdding(long key, const Set& set, const DAE::ComponentRef& added) const {
+  if (!impl_ || !impl_->sets.find(key)) return *this;
+  auto impl = std::make_shared<Impl>(*impl_);
+  impl->sets = impl->sets.insert(key, set);
+  addMemberToIndex(*impl, added, key);
   return SetList(std::shared_ptr<const Impl>(std::move(impl)));
 }
 

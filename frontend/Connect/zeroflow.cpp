@@ -4,8 +4,10 @@
 #include "backend/DAEUtil.hpp"
 #include "backend/Exp.hpp"
 #include "frontend/Connect.hpp"
+#include "frontend/Connect/ident_key.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Types.hpp"
+#include "runtime/ZubOptions.hpp"
 
 namespace Connect {
 
@@ -39,12 +41,35 @@ DAE::ComponentRef removePrefixOnNonOuter(const DAE::ComponentRef& cref, Absyn::I
 std::vector<DAE::ComponentRef> getOuterConnectFlowVariables(
     const Sets& sets, const std::vector<DAE::ComponentRef>& flowVars, const Prefix::Prefix& prefix) {
   std::vector<DAE::ComponentRef> out;
+  if (sets.outerConnections.empty()) return out;
+  // A reference is a prefix of, or equal to, only references of its own
+  // identKey, except in the Modelica output mode: the variables, and those
+  // taken, are grouped by it, in their order.
+  const bool grouped = !ZubOptions::modelicaOutput();
+  std::unordered_map<std::string, std::vector<size_t>> varsByKey;
+  std::unordered_map<std::string, std::vector<size_t>> takenByKey;
+  if (grouped)
+    for (size_t i = 0; i < flowVars.size(); ++i) varsByKey[identKey(flowVars[i])].push_back(i);
+  std::vector<size_t> everyVar;
+  std::vector<size_t> everyTaken;
   auto addUnder = [&](const DAE::ComponentRef& ref) {
-    for (const auto& v : flowVars) {
+    const std::vector<size_t>* vars = &everyVar;
+    if (grouped) {
+      auto it = varsByKey.find(identKey(ref));
+      if (it == varsByKey.end()) return;
+      vars = &it->second;
+    } else if (everyVar.size() != flowVars.size()) {
+      for (size_t i = everyVar.size(); i < flowVars.size(); ++i) everyVar.push_back(i);
+    }
+    for (size_t i : *vars) {
+      const DAE::ComponentRef& v = flowVars[i];
       if (!Exp::crefPrefixOf(ref, v)) continue;
+      std::vector<size_t>& taken = grouped ? takenByKey[identKey(v)] : everyTaken;
       bool present = false;
-      for (const auto& o : out) present = present || Exp::crefEqual(o, v);
-      if (!present) out.push_back(v);
+      for (size_t j : taken) present = present || Exp::crefEqual(out[j], v);
+      if (present) continue;
+      taken.push_back(out.size());
+      out.push_back(v);
     }
   };
   for (const auto& oc : sets.outerConnections) {

@@ -131,7 +131,7 @@ void printEnv(const Env& env) { PrintBuffer::append(printEnvStr(env)); }
 void printEnvConnectionCrefs(const Env& env) {
   if (env.empty()) fail();
   std::vector<std::string> crefs;
-  for (const DAE::ComponentRef& c : env[0]->connectionRefs.first)
+  for (const DAE::ComponentRef& c : env[0]->connectionRefs.first.toVector())
     crefs.push_back(Exp::printComponentRefStr(c));
   std::string s = printEnvPathStr(env);
   s += " :   ";

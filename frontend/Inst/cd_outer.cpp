@@ -219,7 +219,7 @@ std::pair<Env::Env, InstanceHierarchy::InstanceHierarchy> addConnectionSetToEnv(
                                    ? Prefix::prefixToCref(pre)
                                    : DAE::ComponentRef(DAE::CREF_IDENT{"", DAE::ET_OTHER{}, {}});
   Env::FRAME f = *env.front();
-  f.connectionRefs = Env::ConnectionRefs{csets.connectionRefs.toVector(), std::move(instance)};
+  f.connectionRefs = Env::ConnectionRefs{csets.connectionRefs, std::move(instance)};
   Env::Env out = env;
   out.front() = Env::Frame(std::move(f));
   return {std::move(out), ih};
@@ -251,8 +251,17 @@ Connect::Sets changeOuterReferences2(const Connect::Sets& csets,
                                      const std::vector<DAE::ComponentRef>& sources,
                                      const std::vector<DAE::ComponentRef>& targets) {
   if (csets.outerConnections.empty() || targets.empty()) return csets;
+  const std::vector<Connect::OuterConnect> old = csets.outerConnections.toVector();
+  const std::vector<Connect::OuterConnect> changed = changeOuterReferences3(old, repl, sources, targets);
+  // The connections after the last one changed stay the same nodes: an
+  // instance tells the connections recorded inside it from those it was
+  // given by the nodes it was given.
+  size_t n = changed.size();
+  while (n > 0 && changed[n - 1] == old[n - 1]) --n;
+  if (n == 0) return csets;
   Connect::Sets out = csets;
-  out.outerConnections = changeOuterReferences3(csets.outerConnections, repl, sources, targets);
+  out.outerConnections = csets.outerConnections.drop(n);
+  for (size_t i = n; i-- > 0;) out.outerConnections = out.outerConnections.pushFront(changed[i]);
   return out;
 }
 

@@ -1,12 +1,17 @@
 // Inner and outer components: the instance hierarchy of inner components,
 // the modifiers and flat models of outer ones, and the outer connections
 // renamed after the replacement of outer references.
+#include <algorithm>
+#include <unordered_map>
+
 #include "backend/DAEUtil.hpp"
 #include "backend/Exp.hpp"
+#include "frontend/Connect/ident_key.hpp"
 #include "frontend/Dump.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Mod.hpp"
 #include "runtime/Builtin.hpp"
+#include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
 #include "util/Error.hpp"
 
@@ -195,17 +200,57 @@ VarTransform::VariableReplacements buildInnerOuterRepl(const std::vector<DAE::El
   return out;
 }
 
+namespace {
+
+// changeOuterReferences4 over the positions of the sources that can have
+// cref as prefix, ascending: a prefix of a reference has its identKey (in
+// the Modelica output mode every position is given).
+DAE::ComponentRef changeOuterReference(const DAE::ComponentRef& cref,
+                                       const std::vector<DAE::ComponentRef>& sources,
+                                       const std::vector<DAE::ComponentRef>& targets,
+                                       const std::unordered_map<std::string, std::vector<size_t>>& byKey,
+                                       const std::vector<size_t>* every) {
+  const std::vector<size_t>* positions = every;
+  if (!positions) {
+    auto it = byKey.find(Connect::identKey(cref));
+    if (it == byKey.end()) fail();
+    positions = &it->second;
+  }
+  for (size_t i : *positions) {
+    if (!Exp::crefPrefixOf(cref, sources[i])) continue;
+    DAE::ComponentRef common = extractCommonPart(cref, targets[i]);
+    if (Exp::crefIsIdent(common)) fail();
+    return DAEUtil::nameInnerouterUniqueCref(common);
+  }
+  fail();
+}
+
+}  // namespace
+
 std::vector<Connect::OuterConnect> changeOuterReferences3(
     const std::vector<Connect::OuterConnect>& outerConnects, const VarTransform::VariableReplacements&,
     const std::vector<DAE::ComponentRef>& sources, const std::vector<DAE::ComponentRef>& targets) {
   std::vector<Connect::OuterConnect> out;
   out.reserve(outerConnects.size());
+  const size_t n = std::min(sources.size(), targets.size());
+  std::unordered_map<std::string, std::vector<size_t>> byKey;
+  std::vector<size_t> every;
+  const bool grouped = !ZubOptions::modelicaOutput();
+  for (size_t i = 0; i < n; ++i) {
+    if (grouped)
+      byKey[Connect::identKey(sources[i])].push_back(i);
+    else
+      every.push_back(i);
+  }
+  auto change = [&](const DAE::ComponentRef& cref) {
+    return changeOuterReference(cref, sources, targets, byKey, grouped ? nullptr : &every);
+  };
   for (const auto& oc : outerConnects) {
     Connect::OuterConnect changed = oc;
     bool done = false;
     if (Absyn::isOuter(oc.innerOuter1)) {
       try {
-        DAE::ComponentRef r = changeOuterReferences4(Prefix::prefixCref(oc.scope, oc.ref1), sources, targets);
+        DAE::ComponentRef r = change(Prefix::prefixCref(oc.scope, oc.ref1));
         if (!Exp::crefEqual(Exp::crefFirstIdent(r), Exp::crefFirstIdent(oc.ref1))) {
           changed.ref1 = r;
           changed.innerOuter1 = Absyn::InnerOuter::INNER;
@@ -216,7 +261,7 @@ std::vector<Connect::OuterConnect> changeOuterReferences3(
     }
     if (!done && Absyn::isOuter(oc.innerOuter2)) {
       try {
-        DAE::ComponentRef r = changeOuterReferences4(Prefix::prefixCref(oc.scope, oc.ref2), sources, targets);
+        DAE::ComponentRef r = change(Prefix::prefixCref(oc.scope, oc.ref2));
         if (!Exp::crefEqual(Exp::crefFirstIdent(r), Exp::crefFirstIdent(oc.ref2))) {
           changed.ref2 = r;
           changed.innerOuter2 = Absyn::InnerOuter::INNER;

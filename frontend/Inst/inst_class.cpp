@@ -131,7 +131,14 @@ ClassInstanceResult instClass(const Env::Cache& cache, const Env::Env& env,
     const bool top = isTopCall(callingScope);
     reportUnitConsistency(top, r.store);
     checkMissingInnerDecl(tagged, top);
-    Connect::Sets resolved = retrieveOuterConnections(cache1, r.env, r.ih, pre, r.sets, top);
+    // Only the outer connections recorded inside this instance are resolved
+    // here and count for its unconnected connectors: those it was given were
+    // recorded in other instances, whose references are relative to them.
+    Connect::Sets own = r.sets;
+    if (std::optional<std::vector<Connect::OuterConnect>> recorded =
+            r.sets.outerConnections.before(sets.outerConnections))
+      own.outerConnections = Connect::OuterList(*recorded);
+    Connect::Sets resolved = retrieveOuterConnections(cache1, r.env, r.ih, pre, own, top);
     DAE::DAElist connectEqs = Connect::equations(resolved, pre);
     auto [cache2, zeroFlow] =
         Connect::unconnectedFlowEquations(cache1, resolved, r.dae, r.env, pre, top, {});
@@ -186,10 +193,11 @@ Connect::Sets retrieveOuterConnections(const Env::Cache& cache, const Env::Env& 
                                        const InstanceHierarchy::InstanceHierarchy& ih,
                                        const Prefix::Prefix& pre, const Connect::Sets& sets,
                                        bool topScope) {
+  if (sets.outerConnections.empty()) return sets;
   OuterConnectionsResult r = retrieveOuterConnections2(
-      cache, env, ih, pre, sets.outerConnections, sets.setList, sets.connectionRefs, topScope);
+      cache, env, ih, pre, sets.outerConnections.toVector(), sets.setList, sets.connectionRefs, topScope);
   return Connect::Sets{std::move(r.sets), std::move(r.connectionRefs), sets.deletedComponents,
-                       std::move(r.outerConnects)};
+                       Connect::OuterList(r.outerConnects)};
 }
 
 DAE::DAElist renameUniqueVarsInTopScope(bool topScope, const DAE::DAElist& dae) {

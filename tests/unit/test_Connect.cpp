@@ -311,6 +311,80 @@ TEST_F(ConnectTest, OuterConnectionsRecordedOnceAndCarriedIntoSets) {
   EXPECT_EQ(Error::getNumMessages(), 0);
 }
 
+// The outer-connection list: newest first, shared tails, matches found in
+// either order and through references of other forms, and the part of a
+// list recorded in front of a given one.
+TEST_F(ConnectTest, OuterListSharesTailsAndFindsMatches) {
+  using IO = Absyn::InnerOuter;
+  auto oc = [](const std::string& a, const std::string& b) {
+    return Connect::OuterConnect{Prefix::NOPRE{}, ref(a), IO::OUTER, Face::OUTSIDE,
+                                 ref(b), IO::UNSPECIFIED, Face::INSIDE, src()};
+  };
+  auto names = [](const std::vector<Connect::OuterConnect>& v) {
+    Lines out;
+    for (const auto& c : v) out.push_back(::Exp::printComponentRefStr(c.ref2));
+    return out;
+  };
+  const Connect::OuterList given{oc("w", "a.p"), oc("w", "b.p")};
+  Connect::OuterList grown = given.pushFront(oc("w", "c.p")).pushFront(oc("v", "d[2].p"));
+  ASSERT_EQ(grown.size(), 4u);
+  EXPECT_EQ(names(grown.toVector()), (Lines{"d[2].p", "c.p", "a.p", "b.p"}));
+  EXPECT_EQ(::Exp::printComponentRefStr(grown[1].ref2), "c.p");
+  EXPECT_EQ(given.size(), 2u);
+
+  EXPECT_TRUE(grown.holds(ref("c.p"), ref("w")));
+  EXPECT_TRUE(grown.holds(ref("w"), ref("b.p")));
+  EXPECT_TRUE(grown.holds(ref("d[2].p"), ref("v")));
+  // The same reference written as one identifier holding its text.
+  EXPECT_TRUE(grown.holds(ref("v"), CREF_IDENT{"d[2].p", ET_OTHER{}, {}}));
+  EXPECT_FALSE(grown.holds(ref("w"), ref("d[2].p")));
+  EXPECT_FALSE(grown.holds(ref("w"), ref("d[1].p")));
+  EXPECT_FALSE(given.holds(ref("w"), ref("c.p")));
+  EXPECT_FALSE(Connect::OuterList().holds(ref("w"), ref("a.p")));
+  // A reference subscripted by a variable is found by itself only.
+  const ComponentRef byVar = CREF_QUAL{"d", ET_OTHER{}, {INDEX{CREF{ref("i"), ET_INT{}}}}, ref("p")};
+  Connect::OuterList general = grown.pushFront(Connect::OuterConnect{Prefix::NOPRE{}, ref("v"), IO::OUTER,
+                                                                     Face::OUTSIDE, byVar, IO::UNSPECIFIED,
+                                                                     Face::INSIDE, src()});
+  EXPECT_TRUE(general.holds(byVar, ref("v")));
+  EXPECT_TRUE(general.holds(ref("v"), ref("d[2].p")));
+  EXPECT_FALSE(general.holds(ref("v"), ref("d[3].p")));
+  EXPECT_FALSE(grown.holds(ref("v"), byVar));
+
+  // The connections recorded in front of a list it grew from, or of an
+  // equal copy of it; none for a list it does not end in.
+  EXPECT_EQ(names(*grown.before(given)), (Lines{"d[2].p", "c.p"}));
+  EXPECT_EQ(names(*grown.before(Connect::OuterList{oc("w", "a.p"), oc("w", "b.p")})), (Lines{"d[2].p", "c.p"}));
+  EXPECT_EQ(grown.before(grown)->size(), 0u);
+  EXPECT_EQ(grown.before(Connect::OuterList())->size(), 4u);
+  EXPECT_EQ(grown.before(Connect::OuterList{oc("w", "b.p")})->size(), 3u);
+  EXPECT_FALSE(grown.before(Connect::OuterList{oc("w", "x.p"), oc("w", "b.p")}).has_value());
+  EXPECT_FALSE(given.before(grown).has_value());
+
+  EXPECT_EQ(grown.drop(2), given);
+  EXPECT_EQ(grown.drop(2).before(given)->size(), 0u);
+  EXPECT_FALSE(grown == given);
+  EXPECT_FALSE(given == (Connect::OuterList{oc("w", "a.p"), oc("w", "x.p")}));
+
+  // In the Modelica output mode references are matched one by one.
+  ZubOptions::parseArgs({"+m"});
+  EXPECT_TRUE(grown.holds(ref("c.p"), ref("w")));
+  EXPECT_FALSE(grown.holds(ref("c.p"), ref("v")));
+}
+
+TEST_F(ConnectTest, LongOuterListsAreBuiltAndFreedWithoutDeepCalls) {
+  using IO = Absyn::InnerOuter;
+  Connect::OuterList list;
+  for (long i = 0; i < 200000; ++i)
+    list = list.pushFront(Connect::OuterConnect{Prefix::NOPRE{}, ref("w"), IO::OUTER, Face::OUTSIDE,
+                                                CREF_IDENT{"m", ET_OTHER{}, {INDEX{ICONST{i}}}},
+                                                IO::UNSPECIFIED, Face::INSIDE, src()});
+  EXPECT_EQ(list.size(), 200000u);
+  EXPECT_TRUE(list.holds(ref("w"), ref("m[17]")));
+  list = Connect::OuterList();
+  EXPECT_TRUE(list.empty());
+}
+
 TEST_F(ConnectTest, TwoOuterConnectorsReportedOncePerConnection) {
   using IO = Absyn::InnerOuter;
   Sets t = Connect::addEqu(Connect::emptySet, ref("c.v"), ref("y.v"), src());
@@ -415,6 +489,21 @@ TEST_F(ConnectTest, ConnectReferencesTakeTypesAndAreTakenByPrefix) {
   EXPECT_EQ(texts(base), plain);
   EXPECT_EQ(longer.size(), 8u);
   EXPECT_EQ(texts(Connect::RefList{}.update(ref("a"))), Lines{});
+
+  // As every instance of a class adds its references and types them: those
+  // added since an update are typed by an equal reference again, a
+  // reference typed otherwise retypes all, and a list taken under a prefix
+  // and grown is typed as well.
+  Connect::RefList grown;
+  for (int k = 0; k < 3; ++k)
+    grown = grown.pushBack(ref("w")).pushBack(ref("p[1]")).update(typed(ref("w"))).update(typed(ref("p[1]")));
+  EXPECT_EQ(texts(grown), (Lines{"w*", "p[1]*", "w*", "p[1]*", "w*", "p[1]*"}));
+  EXPECT_EQ(texts(grown.update(ref("w"))), (Lines{"w", "p[1]*", "w", "p[1]*", "w", "p[1]*"}));
+  const Connect::RefList taken = grown.withPrefix(ref("w")).pushBack(ref("w"));
+  EXPECT_EQ(texts(taken), (Lines{"w*", "w*", "w*", "w"}));
+  EXPECT_EQ(texts(taken.update(typed(ref("w")))), (Lines{"w*", "w*", "w*", "w*"}));
+  EXPECT_EQ(texts(taken.update(ref("w")).pushBack(ref("w")).update(typed(ref("w")))),
+            (Lines{"w*", "w*", "w*", "w*", "w*"}));
 
   // In the Modelica output mode the parts of a text are joined by "__".
   const Connect::RefList joined{CREF_IDENT{"a__p", ET_REAL{}, {}}, ref("b.p")};
