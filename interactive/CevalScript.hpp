@@ -71,7 +71,7 @@ std::pair<Env::Cache, std::string> cevalGenerateFunction(const Env::Cache& cache
 // directory, settings and an equal environment, in the same state of the
 // message queue) gives the outcome of the first again with its effects (its
 // messages queued again in order, its buffer text), without generating or
-// building again; a library is taken again only while its file stands.
+// building again; a library is taken again only while its file is there.
 std::pair<Env::Cache, std::string> cevalGenerateFunctionOnce(const Env::Cache& cache, const Env::Env& env,
                                                              const Absyn::Path& path, const std::string& directory);
 // Forgets the generations kept (every command; tests).

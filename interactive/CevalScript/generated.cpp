@@ -13,8 +13,9 @@
 // the text of the error buffer, the component attempts it recorded and the
 // current component it left. One that wrote anything else (debug output,
 // standard output) or ran interpreted passes is not kept. A library built
-// is given again only while its file is still there and the last one
-// written under its name. A scripting command forgets everything kept: it
+// is given again only while its file is still there and was written last
+// for the same function (two paths can have one C name: a_.b and a._b). A
+// scripting command forgets everything kept: it
 // may change the definitions, the settings or the files a build reads.
 #include <cstdint>
 #include <optional>
@@ -101,7 +102,7 @@ struct Memo {
   // By path and directory.
   std::unordered_map<std::string, std::vector<Kept>> kept;
   size_t count = 0;
-  // The library file of each generation, and the path generated last.
+  // By library file, the path generated into it last.
   std::unordered_map<std::string, std::string> written;
 };
 

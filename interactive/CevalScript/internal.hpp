@@ -160,7 +160,7 @@ std::pair<Env::Cache, std::string> generateFunctionLibrary(const Env::Cache& cac
                                                            const std::string& name, int& clears,
                                                            GenerationReads* reads);
 // Notes that the library of the function is about to be generated in the
-// directory ("" for the current one): a library kept from another function
+// directory ("" for the current one): a library kept for another function
 // of the same C name no longer stands.
 void noteGeneratedLibrary(const Absyn::Path& path, const std::string& directory);
 
