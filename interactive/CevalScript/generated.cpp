@@ -87,7 +87,7 @@ struct Kept {
   Inst::ElementReads elementReads;
   bool componentChanged = false;
   ErrorQueue::CurrentComponent componentAfter;
-  // The print buffer: cleared so many times, then this text appended.
+  // The print buffer: cleared (so many times), then this text appended.
   int clears = 0;
   std::string printed;
   std::string errorText;
@@ -181,7 +181,10 @@ const Kept* keptFor(const std::vector<Kept>& alike, const Env::Cache& cache, con
 
 // The kept generation's effects made again; its outcome.
 Env::Cache repeat(const Kept& k, const Env::Cache& cache) {
-  for (int i = 0; i < k.clears; ++i) PrintBuffer::clear();
+  // Clearing an empty buffer changes nothing: the repeat then writes
+  // nothing there, so that a computation around it that wrote nothing else
+  // may be kept as any other.
+  if (k.clears > 0 && PrintBuffer::length() > 0) PrintBuffer::clear();
   if (!k.printed.empty()) PrintBuffer::append(k.printed);
   Inst::applyElementReads(k.elementReads);
   ErrorQueue::putBack(k.reads.added);
@@ -306,7 +309,7 @@ std::pair<Env::Cache, std::string> cevalGenerateFunctionOnce(const Env::Cache& c
   const std::string file = libraryFile(directory, name);
   const BuildSettings settings = buildSettings();
   if (auto it = memo().kept.find(key); it != memo().kept.end())
-    if (const Kept* k = keptFor(it->second, cache1, env, settings, file, pathText)) 
+    if (const Kept* k = keptFor(it->second, cache1, env, settings, file, pathText))
       return {repeat(*k, cache1), name};
   memo().written[file] = pathText;
   int clears = 0;

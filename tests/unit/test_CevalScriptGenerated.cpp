@@ -19,6 +19,7 @@
 #include "InstRoad.hpp"
 #include "frontend/Inst.hpp"
 #include "interactive/CevalScript.hpp"
+#include "runtime/Effects.hpp"
 #include "runtime/ErrorQueue.hpp"
 #include "runtime/PrintBuffer.hpp"
 #include "runtime/Settings.hpp"
@@ -124,6 +125,14 @@ TEST_F(GeneratedFunctionTest, FailedBuildIsGivenAgainWithItsEffects) {
   EXPECT_FALSE(generate(envOf(twice)));
   EXPECT_EQ(runs(), "P_f\n");
   EXPECT_EQ(messages(), buildLog);
+  EXPECT_EQ(errorText(), buildFailed);
+  // With the print buffer empty the repeat writes nothing there (clearing
+  // it would change nothing), only the error text.
+  PrintBuffer::clear();
+  const long writes = Effects::writes();
+  EXPECT_FALSE(generate(env));
+  EXPECT_EQ(Effects::writes() - writes, 1);
+  EXPECT_EQ(errorText(), buildFailed);
 }
 
 TEST_F(GeneratedFunctionTest, WhatCouldChangeTheOutcomeBuildsAgain) {
