@@ -1,9 +1,10 @@
 // The scripting commands: the executor of the commands a user types at the
 // prompt, a client sends or a script holds (load, save, list, run a script,
 // settings, instantiate, simulate ...), and the evaluation of the escapes in
-// quoted syntax trees. The module keeps no state of its own: a command
-// changes the session's table, the settings, the environment, the current
-// directory, the message queue or the print and error buffers.
+// quoted syntax trees. A command changes the session's table, the settings,
+// the environment, the current directory, the message queue or the print and
+// error buffers; the module's own state is the function libraries generated
+// for evaluations without a session, which every command forgets.
 #pragma once
 
 #include <string>
@@ -65,6 +66,16 @@ std::pair<Env::Cache, Values::Value> cevalValArray(const Env::Cache& cache, cons
 // or destructor of an external object, and when a step fails.
 std::pair<Env::Cache, std::string> cevalGenerateFunction(const Env::Cache& cache, const Env::Env& env,
                                                          const Absyn::Path& path, const std::string& directory);
+// As cevalGenerateFunction, for an evaluation without a session: a call
+// that repeats one made since the last command (the same function,
+// directory, settings and an equal environment, in the same state of the
+// message queue) gives the outcome of the first again with its effects (its
+// messages queued again in order, its buffer text), without generating or
+// building again; a library is taken again only while its file is there.
+std::pair<Env::Cache, std::string> cevalGenerateFunctionOnce(const Env::Cache& cache, const Env::Env& env,
+                                                             const Absyn::Path& path, const std::string& directory);
+// Forgets the generations kept (every command; tests).
+void forgetGeneratedFunctions();
 // The flat definitions of the function and, depth first, of the functions it
 // calls, each once (visited: the paths already collected); the visited list
 // returned holds the paths collected.

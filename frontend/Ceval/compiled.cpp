@@ -132,7 +132,9 @@ Interactive::Symboltable recordBuild(const Interactive::Symboltable& st, std::ve
 }
 
 // Build and run: the library is generated and built in the private
-// temporary directory and loaded from there by its absolute path. In the
+// temporary directory and loaded from there by its absolute path (without a
+// session, a generation repeated within one translation is not made
+// again: CevalScript::cevalGenerateFunctionOnce). In the
 // session the entries of the path are removed (their handles released)
 // first, and the loaded function stays in the list; without a session both
 // handles are released after the call.
@@ -144,7 +146,8 @@ Result buildAndRun(const Env::Cache& cache, const Env::Env& env, const Absyn::Pa
   std::vector<Interactive::CompiledCFunction> list;
   if (st) list = Interactive::removeCf(path, Interactive::compiledFunctionsOf(*st));
   const std::string directory = Settings::getTempDirectoryPath();
-  auto [cache1, name] = later::cevalGenerateFunction(cache, env, path, directory);
+  auto [cache1, name] = st ? later::cevalGenerateFunction(cache, env, path, directory)
+                            : later::cevalGenerateFunctionOnce(cache, env, path, directory);
   Debug::fprintln("dynload", "cevalCallFunction: about to execute " + name);
   const long library = System::loadLibraryFrom(directory, name);
   const long function = System::lookupFunction(library, "in_" + name);

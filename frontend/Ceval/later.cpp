@@ -32,6 +32,11 @@ std::pair<Env::Cache, std::string> cevalGenerateFunction(const Env::Cache& cache
   return CevalScript::cevalGenerateFunction(cache, env, path, directory);
 }
 
+std::pair<Env::Cache, std::string> cevalGenerateFunctionOnce(const Env::Cache& cache, const Env::Env& env,
+                                                             const Absyn::Path& path, const std::string& directory) {
+  return CevalScript::cevalGenerateFunctionOnce(cache, env, path, directory);
+}
+
 Values::Value executeFunction(long handle, const std::vector<Values::Value>& args) {
   return DynLoad::executeFunction(handle, args);
 }

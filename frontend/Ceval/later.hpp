@@ -30,6 +30,10 @@ std::pair<Env::Cache, std::string> cevalGenerateFunction(const Env::Cache& cache
                                                          const Env::Env& env,
                                                          const Absyn::Path& path,
                                                          const std::string& directory);
+// The same for an evaluation without a session: a repeat of a generation
+// made since the last command gives its outcome again without building.
+std::pair<Env::Cache, std::string> cevalGenerateFunctionOnce(const Env::Cache& cache, const Env::Env& env,
+                                                             const Absyn::Path& path, const std::string& directory);
 // Calls the looked-up function on the argument values.
 Values::Value executeFunction(long handle, const std::vector<Values::Value>& args);
 

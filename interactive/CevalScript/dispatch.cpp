@@ -37,6 +37,9 @@ std::tuple<Env::Cache, Values::Value, Interactive::Symboltable> cevalInteractive
   if (!call) fail();
   const auto* id = call->path.is<Absyn::IDENT>();
   if (!id || !commandNames().count(id->name)) fail();
+  // A command may change the definitions, the settings or the files that a
+  // generated function's build reads.
+  forgetGeneratedFunctions();
   const detail::Command c{cache, env, call->arguments, st, mode};
   if (auto a = detail::programCommand(id->name, c)) return std::move(*a);
   if (auto a = detail::settingsCommand(id->name, c)) return std::move(*a);

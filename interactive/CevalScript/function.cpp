@@ -38,21 +38,22 @@ std::vector<Absyn::Path> consPath(const Absyn::Path& path, std::vector<Absyn::Pa
 
 }  // namespace
 
-std::tuple<Env::Cache, DAE::DAElist, std::vector<Absyn::Path>> cevalGenerateFunctionDAEs(
-    const Env::Cache& cache, const Absyn::Path& path, const Env::Env& env, const std::vector<Absyn::Path>& visited);
-
 namespace {
+
+std::tuple<Env::Cache, DAE::DAElist, std::vector<Absyn::Path>> generateFunctionDAEs(
+    const Env::Cache& cache, const Absyn::Path& path, const Env::Env& env, const std::vector<Absyn::Path>& visited,
+    detail::GenerationReads* reads);
 
 // The functions of the list collected in order, the visited list threaded
 // through (a loop over the list).
-std::tuple<Env::Cache, DAE::DAElist, std::vector<Absyn::Path>> cevalGenerateFunctionDAEsList(
+std::tuple<Env::Cache, DAE::DAElist, std::vector<Absyn::Path>> generateFunctionDAEsList(
     const Env::Cache& cache, const std::vector<Absyn::Path>& paths, const Env::Env& env,
-    const std::vector<Absyn::Path>& visited) {
+    const std::vector<Absyn::Path>& visited, detail::GenerationReads* reads) {
   Env::Cache c = cache;
   std::vector<Absyn::Path> seen = visited;
   std::vector<DAE::DAElist> daes;
   for (const Absyn::Path& p : paths) {
-    auto [c1, dae, seen1] = cevalGenerateFunctionDAEs(c, p, env, seen);
+    auto [c1, dae, seen1] = generateFunctionDAEs(c, p, env, seen, reads);
     c = c1;
     seen = std::move(seen1);
     daes.push_back(std::move(dae));
@@ -62,10 +63,21 @@ std::tuple<Env::Cache, DAE::DAElist, std::vector<Absyn::Path>> cevalGenerateFunc
   return {c, joined, seen};
 }
 
-}  // namespace
+Lookup::ClassResult lookupFunction(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& path,
+                                   detail::GenerationReads* reads) {
+  try {
+    Lookup::ClassResult found = Lookup::lookupClass(cache, env, path, false);
+    if (reads) reads->lookups.push_back(detail::FunctionLookup{path, found});
+    return found;
+  } catch (const Failure&) {
+    if (reads) reads->lookups.push_back(detail::FunctionLookup{path, std::nullopt});
+    throw;
+  }
+}
 
-std::tuple<Env::Cache, DAE::DAElist, std::vector<Absyn::Path>> cevalGenerateFunctionDAEs(
-    const Env::Cache& cache, const Absyn::Path& path, const Env::Env& env, const std::vector<Absyn::Path>& visited) {
+std::tuple<Env::Cache, DAE::DAElist, std::vector<Absyn::Path>> generateFunctionDAEs(
+    const Env::Cache& cache, const Absyn::Path& path, const Env::Env& env, const std::vector<Absyn::Path>& visited,
+    detail::GenerationReads* reads) {
   if (visitedPath(path, visited)) return {cache, DAEUtil::emptyDae, visited};
   if (ZubOptions::debugFlag("nogen")) {
     Debug::fprintln("failtrace", "/*- CevalScript.cevalGenerateFunctionDAEs failed( " + Absyn::pathString(path) +
@@ -74,7 +86,7 @@ std::tuple<Env::Cache, DAE::DAElist, std::vector<Absyn::Path>> cevalGenerateFunc
   }
   try {
     Debug::fprintln("ceval", "/*- CevalScript.cevalGenerateFunctionDAEs starting*/");
-    const Lookup::ClassResult found = Lookup::lookupClass(cache, env, path, false);
+    const Lookup::ClassResult found = lookupFunction(cache, env, path, reads);
     Debug::fprintln("ceval", "/*- CevalScript.cevalGenerateFunctionDAEs instantiating*/");
     const Inst::EnvDaeResult inst =
         Inst::implicitFunctionInstantiation(found.cache, found.env, InstanceHierarchy::emptyInstHierarchy,
@@ -88,13 +100,20 @@ std::tuple<Env::Cache, DAE::DAElist, std::vector<Absyn::Path>> cevalGenerateFunc
     std::string restText;
     for (const Absyn::Path& p : rest) restText += (restText.empty() ? "" : ", ") + Absyn::pathString(p);
     Debug::fprintln("ceval", restText + "*/");
-    auto [cache3, daeRest, visited3] = cevalGenerateFunctionDAEsList(inst.cache, rest, env, self);
+    auto [cache3, daeRest, visited3] = generateFunctionDAEsList(inst.cache, rest, env, self, reads);
     Debug::fprint("ceval", "/*- CevalScript.cevalGenerateFunctionDAEs prefixing dae */");
     return {cache3, DAEUtil::joinDaes(ModUtil::stringPrefixParams(inst.dae), daeRest), consPath(path, visited3)};
   } catch (const Failure&) {
   }
   Debug::fprintln("failtrace", "/*- CevalScript.cevalGenerateFunctionDAEs failed( " + Absyn::pathString(path) + " )*/");
   fail();
+}
+
+}  // namespace
+
+std::tuple<Env::Cache, DAE::DAElist, std::vector<Absyn::Path>> cevalGenerateFunctionDAEs(
+    const Env::Cache& cache, const Absyn::Path& path, const Env::Env& env, const std::vector<Absyn::Path>& visited) {
+  return generateFunctionDAEs(cache, path, env, visited, nullptr);
 }
 
 const std::string& functionFileHeader() {
@@ -162,29 +181,51 @@ class InDirectory {
 
 }  // namespace
 
-std::pair<Env::Cache, std::string> cevalGenerateFunction(const Env::Cache& cache, const Env::Env& env,
-                                                         const Absyn::Path& path, const std::string& directory) {
+namespace detail {
+
+std::pair<Env::Cache, std::string> generateFunctionLibrary(const Env::Cache& cache, const Env::Env& env,
+                                                           const Absyn::Path& path, const std::string& directory,
+                                                           const std::string& name, int& clears,
+                                                           GenerationReads* reads) {
+  InDirectory in(directory);
+  Debug::fprintln("ceval", "/*- CevalScript.cevalGenerateFunction starting " + name + " */");
+  auto [cache2, dae, visited] = generateFunctionDAEs(cache, path, env, {}, reads);
+  const std::vector<Absyn::Path> uniontypes = Codegen::getUniontypePaths(DAEUtil::daeElements(dae));
+  if (reads && !uniontypes.empty()) reads->otherReads = true;
+  auto [cache3, recordTypes] = Lookup::lookupMetarecordsRecursive(cache2, env, uniontypes, {});
+  const std::string cFile = name + ".c";
+  PrintBuffer::clear();
+  ++clears;
+  Debug::fprintln("ceval", "/*- CevalScript.cevalGenerateFunction generating function string */");
+  PrintBuffer::append(functionFileHeader());
+  const std::vector<std::string> libs = Codegen::generateFunctions(dae, recordTypes);
+  System::writeFile(cFile, PrintBuffer::contents());
+  PrintBuffer::clear();
+  ++clears;
+  Debug::fprintln("dynload", "CevalScript.cevalGenerateFunction: generating makefile for " + name);
+  System::writeFile(generateMakefilename(name), functionMakefile(name, libs));
+  compileModel(name, {}, "", "");
+  return {cache3, name};
+}
+
+void externalObjectCheck(Env::Cache& cache, const Env::Env& env, const Absyn::Path& path) {
   if (ZubOptions::debugFlag("nogen")) fail();
   auto [cache1, external] = Static::isExternalObjectFunction(cache, env, path);
   if (external) fail();
+  cache = cache1;
+}
+
+}  // namespace detail
+
+std::pair<Env::Cache, std::string> cevalGenerateFunction(const Env::Cache& cache, const Env::Env& env,
+                                                         const Absyn::Path& path, const std::string& directory) {
+  Env::Cache cache1 = cache;
+  detail::externalObjectCheck(cache1, env, path);
   const std::string name = Ceval::compiledFunctionName(path);
+  detail::noteGeneratedLibrary(path, directory);
+  int clears = 0;
   try {
-    InDirectory in(directory);
-    Debug::fprintln("ceval", "/*- CevalScript.cevalGenerateFunction starting " + name + " */");
-    auto [cache2, dae, visited] = cevalGenerateFunctionDAEs(cache1, path, env, {});
-    auto [cache3, recordTypes] =
-        Lookup::lookupMetarecordsRecursive(cache2, env, Codegen::getUniontypePaths(DAEUtil::daeElements(dae)), {});
-    const std::string cFile = name + ".c";
-    PrintBuffer::clear();
-    Debug::fprintln("ceval", "/*- CevalScript.cevalGenerateFunction generating function string */");
-    PrintBuffer::append(functionFileHeader());
-    const std::vector<std::string> libs = Codegen::generateFunctions(dae, recordTypes);
-    System::writeFile(cFile, PrintBuffer::contents());
-    PrintBuffer::clear();
-    Debug::fprintln("dynload", "CevalScript.cevalGenerateFunction: generating makefile for " + name);
-    System::writeFile(generateMakefilename(name), functionMakefile(name, libs));
-    compileModel(name, {}, "", "");
-    return {cache3, name};
+    return detail::generateFunctionLibrary(cache1, env, path, directory, name, clears, nullptr);
   } catch (const Failure&) {
   }
   Debug::fprint("failtrace", "/*- CevalScript.cevalGenerateFunction failed(" + name + ")*/\n");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backend/DAELow.hpp"
+#include "frontend/Lookup.hpp"
 #include "interactive/CevalScript.hpp"
 #include "interactive/Interactive.hpp"
 
@@ -136,5 +137,31 @@ void generateInitData(const DAELow::DAELow& dlow, const Absyn::Path& path, const
 std::tuple<Env::Cache, Interactive::Symboltable, std::string, std::string> dumpXMLDAE(const Command& c);
 Answer getIncidenceMatrix(const Command& c, const Absyn::Path& path, const DAE::Exp& prefix);
 Answer translateGraphics(const Command& c, const Absyn::Path& path);
+
+// What a generation read of the environment of its call: the look-ups of
+// the functions in order, each with its class and scope or failed, and
+// whether it read the environment otherwise (record types of union types).
+struct FunctionLookup {
+  Absyn::Path path;
+  std::optional<Lookup::ClassResult> found;
+};
+struct GenerationReads {
+  std::vector<FunctionLookup> lookups;
+  bool otherReads = false;
+};
+// The steps of cevalGenerateFunction (function.cpp): the checks first, which
+// fail under nogen and for the functions of an external object and leave
+// the cache as the check gives it; then the library generated and built,
+// counting the clears of the print buffer it makes and noting its reads of
+// the environment where reads is given.
+void externalObjectCheck(Env::Cache& cache, const Env::Env& env, const Absyn::Path& path);
+std::pair<Env::Cache, std::string> generateFunctionLibrary(const Env::Cache& cache, const Env::Env& env,
+                                                           const Absyn::Path& path, const std::string& directory,
+                                                           const std::string& name, int& clears,
+                                                           GenerationReads* reads);
+// Notes that the library of the function is about to be generated in the
+// directory ("" for the current one): a library kept for another function
+// of the same C name no longer stands.
+void noteGeneratedLibrary(const Absyn::Path& path, const std::string& directory);
 
 }  // namespace CevalScript::detail
