@@ -77,6 +77,8 @@ std::optional<KeptCallKey> keptCallKey(const Env::Env& env, const Absyn::Path& p
   if (env.empty() || ZubOptions::debugFlag("failtrace")) return std::nullopt;
   std::optional<std::string> instance;
   if (Env::inModifiedInstance(env)) {
+    // Under the instantiation trace nothing of an instance is shared.
+    if (ZubOptions::debugFlag("insttr")) return std::nullopt;
     instance = Inst::modifiedInstanceKey(env);
     if (!instance) return std::nullopt;
   }
