@@ -161,7 +161,8 @@ std::optional<ReuseKey> reuseKey(const Env::Cache& cache, const Env::Env& env,
 // an instantiation that wrote, queued and recorded nothing, read no earlier
 // message or component attempt, met no binding under way and left the
 // guards and the current component as it found them is kept. The keys of
-// one set of instance notes are kept; with the next the table starts anew.
+// one set of instance notes and one top-level scope are kept; with the next
+// the table starts anew.
 struct KeptFunction {
   SCode::Class cls;
   std::vector<std::string> instantiated;
@@ -174,6 +175,8 @@ struct KeptFunction {
 
 struct KeptFunctions {
   std::string notes;
+  // The top-level scope they belong to: another program forgets them.
+  std::optional<Env::Frame> top;
   std::unordered_map<std::string, std::vector<KeptFunction>> byKey;
 };
 
@@ -203,9 +206,10 @@ std::optional<std::string> keptFunctionKey(const Env::Env& env,
   if (!instance) return std::nullopt;
   KeptFunctions& k = keptFunctions();
   const std::string notes = instance->substr(0, instance->find('#'));
-  if (notes != k.notes || k.byKey.size() >= maxKeyedFunctions) {
+  if (notes != k.notes || !k.top || !k.top->sameNode(env.back()) || k.byKey.size() >= maxKeyedFunctions) {
     k.byKey.clear();
     k.notes = notes;
+    k.top = env.back();
   }
   return *instance + "\n" + cls->name;
 }
