@@ -138,6 +138,31 @@ bool recordWithFieldValues(const Types::Type& type);
 // expression is a reference equal to cref.
 bool crefEqualValue(const DAE::ComponentRef& cref, const Types::Binding& binding);
 
+// The bindings whose cycle guard an evaluation asked about (is the binding of
+// this reference in this scope being evaluated already?), noted while a
+// reading is under way: a result kept for reuse stands for the computation
+// only where the same questions get the same answers. Readings nest; each
+// notes what the readings inside it note.
+struct BindingRead {
+  DAE::ComponentRef cref;
+  // The names of the scope's frames, innermost first: scopes are told
+  // apart by them.
+  std::vector<std::optional<std::string>> scope;
+};
+struct BindingReads {
+  std::vector<BindingRead> asked;
+  // Some question was answered yes: the computation met a binding under way.
+  bool metUnderway = false;
+};
+void beginBindingReads();
+// Ends the innermost reading.
+BindingReads endBindingReads();
+// Whether none of the bindings asked about is under way now.
+bool bindingReadsHold(const BindingReads& reads);
+// Notes the questions of a kept computation in the readings under way, as
+// the computation would have asked them.
+void replayBindingReads(const BindingReads& reads);
+
 // The part of the value that the subscripts select; dims are the sizes of
 // the value's dimensions, outermost first.
 CacheValue cevalSubscriptValue(const Env::Cache& cache, const Env::Env& env,

@@ -40,9 +40,22 @@ constexpr std::array<std::string_view, 13> knownExternalNames{
 // scope: when it changes (another program), they are forgotten. Inside a
 // modified instance (package W = P(k = 1)) the path of P's function names
 // a body that sees W's values, so no result is kept or taken there.
+// A call made inside a modified instance that its path names
+// (Inst::modifiedInstanceKey) is kept under that instance and the scope
+// in it: every scope of the instance, whichever frames it was built in,
+// holds the same classes and values. Its result is kept only when the
+// call queued and read no message, met no binding under way, and is taken
+// only where none of the bindings it asked about is under way.
+struct KeptInstanceCall {
+  std::vector<Value> args;
+  Value result;
+  BindingReads bindings;
+};
+
 struct KeptCalls {
   std::optional<Env::Frame> top;
   std::unordered_map<std::string, std::vector<std::pair<std::vector<Value>, Value>>> results;
+  std::unordered_map<std::string, std::vector<KeptInstanceCall>> inInstances;
 };
 
 KeptCalls& keptCalls() {
@@ -50,22 +63,65 @@ KeptCalls& keptCalls() {
   return k;
 }
 
-std::optional<std::string> keptCallKey(const Env::Env& env, const Absyn::Path& path) {
+struct KeptCallKey {
+  std::string text;
+  bool inInstance = false;
+};
+
+std::optional<KeptCallKey> keptCallKey(const Env::Env& env, const Absyn::Path& path) {
   // A plain name is no path from the top-level scope: that is told first.
   const Absyn::Path* p = &path;
   if (const auto* fq = p->is<Absyn::FULLYQUALIFIED>()) p = &fq->path;
   const auto* qual = p->is<Absyn::QUALIFIED>();
   if (qual == nullptr) return std::nullopt;
-  if (env.empty() || ZubOptions::debugFlag("failtrace") || Env::inModifiedInstance(env))
-    return std::nullopt;
+  if (env.empty() || ZubOptions::debugFlag("failtrace")) return std::nullopt;
+  std::optional<std::string> instance;
+  if (Env::inModifiedInstance(env)) {
+    // Under the instantiation trace nothing of an instance is shared.
+    if (ZubOptions::debugFlag("insttr")) return std::nullopt;
+    instance = Inst::modifiedInstanceKey(env);
+    if (!instance) return std::nullopt;
+  }
   if (!detail::namedFromTop(env, qual->name)) return std::nullopt;
   KeptCalls& k = keptCalls();
   if (!k.top || !k.top->sameNode(env.back())) {
     k.results.clear();
+    k.inInstances.clear();
     k.top = env.back();
   }
-  return Absyn::pathString(*p);
+  if (!instance) return KeptCallKey{Absyn::pathString(*p)};
+  return KeptCallKey{*instance + "\n" + Absyn::pathString(*p), true};
 }
+
+// Reads the bindings asked about and the messages while a call in a
+// modified instance runs.
+class InstanceCallReading {
+ public:
+  InstanceCallReading() {
+    ErrorQueue::beginReads();
+    beginBindingReads();
+  }
+  ~InstanceCallReading() {
+    if (ended_) return;
+    endBindingReads();
+    ErrorQueue::discardReads();
+  }
+  InstanceCallReading(const InstanceCallReading&) = delete;
+  InstanceCallReading& operator=(const InstanceCallReading&) = delete;
+  // The bindings asked about, when the call may be kept.
+  std::optional<BindingReads> end() {
+    ended_ = true;
+    BindingReads bindings = endBindingReads();
+    const ErrorQueue::QueueReads reads = ErrorQueue::endReads();
+    if (bindings.metUnderway || reads.spoiled || !reads.queued.empty() || !reads.newest.empty() ||
+        !reads.added.empty())
+      return std::nullopt;
+    return bindings;
+  }
+
+ private:
+  bool ended_ = false;
+};
 
 // The function classes that calls name from the scopes of an interpreted
 // call, with the function scopes their instantiation gave, by the printed
@@ -199,12 +255,22 @@ Result interpretCall(const Env::Cache& cache, const Env::Env& env, const DAE::Ex
                      const Absyn::Path& path, const std::vector<Value>& argValues,
                      const SymbolTable& st, const std::optional<Callee>& kept, CalleeWatch* watch) {
   if (ZubOptions::debugFlag("noevalfunc")) fail();
-  const std::optional<std::string> key = keptCallKey(env, path);
-  if (key) {
-    if (auto it = keptCalls().results.find(*key); it != keptCalls().results.end())
+  const std::optional<KeptCallKey> key = keptCallKey(env, path);
+  if (key && !key->inInstance) {
+    if (auto it = keptCalls().results.find(key->text); it != keptCalls().results.end())
       for (const auto& [args, result] : it->second)
         if (args == argValues) return {cache, result, st};
   }
+  if (key && key->inInstance) {
+    if (auto it = keptCalls().inInstances.find(key->text); it != keptCalls().inInstances.end())
+      for (const KeptInstanceCall& kept : it->second)
+        if (kept.args == argValues && bindingReadsHold(kept.bindings)) {
+          replayBindingReads(kept.bindings);
+          return {cache, kept.result, st};
+        }
+  }
+  std::optional<InstanceCallReading> reading;
+  if (key && key->inInstance) reading.emplace();
   // A result is kept only when the lookup, the instantiation and the call
   // wrote nothing: a kept result writes nothing either.
   const long writes = Effects::writes();
@@ -239,7 +305,13 @@ Result interpretCall(const Env::Cache& cache, const Env::Env& env, const DAE::Ex
   const detail::ConstantValueSpan constants;
   const CalleeSpan span;
   Value v = Cevalfunc::cevalUserFunc(callee->fenv, callExp, argValues, callee->cls, {});
-  if (key && Effects::writes() == writes) keptCalls().results[*key].emplace_back(argValues, v);
+  if (key && !key->inInstance && Effects::writes() == writes)
+    keptCalls().results[key->text].emplace_back(argValues, v);
+  if (reading) {
+    std::optional<BindingReads> bindings = reading->end();
+    if (bindings && Effects::writes() == writes)
+      keptCalls().inInstances[key->text].push_back(KeptInstanceCall{argValues, v, std::move(*bindings)});
+  }
   return {*resultCache, v, st};
 }
 

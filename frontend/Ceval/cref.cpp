@@ -98,11 +98,52 @@ bool sameScope(const Env::Env& a, const Env::Env& b) {
   return true;
 }
 
+// The questions of bindingUnderway while readings are under way: one log
+// shared by the readings, each of which starts at a position in it.
+struct BindingReadLog {
+  std::vector<BindingRead> asked;
+  std::vector<size_t> starts;
+  // The number of questions answered yes, and where each reading began.
+  long met = 0;
+  std::vector<long> metAtStart;
+};
+
+BindingReadLog& bindingReadLog() {
+  static BindingReadLog log;
+  return log;
+}
+
+std::vector<std::optional<std::string>> scopeNames(const Env::Env& env) {
+  std::vector<std::optional<std::string>> names;
+  names.reserve(env.size());
+  for (const Env::Frame& f : env) names.push_back(f->scopeName);
+  return names;
+}
+
+bool underwayNow(const DAE::ComponentRef& cref, const std::vector<std::optional<std::string>>& scope) {
+  for (const auto& [env, underway] : bindingsUnderway) {
+    if (env->size() != scope.size() || !Exp::crefEqual(*underway, cref)) continue;
+    bool same = true;
+    for (size_t i = 0; same && i < scope.size(); ++i) same = (*env)[i]->scopeName == scope[i];
+    if (same) return true;
+  }
+  return false;
+}
+
 bool bindingUnderway(const Env::Env& env, const DAE::ComponentRef& cref) {
   if (env.empty()) return false;
-  for (const auto& [scope, underway] : bindingsUnderway)
-    if (Exp::crefEqual(*underway, cref) && sameScope(*scope, env)) return true;
-  return false;
+  bool underway = false;
+  for (const auto& [scope, held] : bindingsUnderway)
+    if (Exp::crefEqual(*held, cref) && sameScope(*scope, env)) {
+      underway = true;
+      break;
+    }
+  BindingReadLog& log = bindingReadLog();
+  if (!log.starts.empty()) {
+    log.asked.push_back(BindingRead{cref, scopeNames(env)});
+    if (underway) ++log.met;
+  }
+  return underway;
 }
 
 // Marks the binding of cref in env as underway while it lives; both are
@@ -208,6 +249,47 @@ bool detail::namedFromTop(const Env::Env& env, const std::string& name) {
   for (size_t i = 0; i + 1 < env.size(); ++i)
     if (hidesTopName(*env[i], name, c->classDef)) return false;
   return true;
+}
+
+void beginBindingReads() {
+  BindingReadLog& log = bindingReadLog();
+  log.starts.push_back(log.asked.size());
+  log.metAtStart.push_back(log.met);
+}
+
+BindingReads endBindingReads() {
+  BindingReadLog& log = bindingReadLog();
+  BindingReads reads;
+  const size_t start = log.starts.back();
+  reads.metUnderway = log.met != log.metAtStart.back();
+  log.starts.pop_back();
+  log.metAtStart.pop_back();
+  // The same question asked again is noted once.
+  std::unordered_map<std::string, bool> seen;
+  for (size_t i = start; i < log.asked.size(); ++i) {
+    const BindingRead& r = log.asked[i];
+    std::string key = Exp::printComponentRefStr(r.cref);
+    for (const std::optional<std::string>& n : r.scope) key += n ? "\n." + *n : std::string("\n");
+    if (seen.emplace(std::move(key), true).second) reads.asked.push_back(r);
+  }
+  if (log.starts.empty()) {
+    log.asked.clear();
+    log.met = 0;
+  }
+  return reads;
+}
+
+bool bindingReadsHold(const BindingReads& reads) {
+  if (bindingsUnderway.empty()) return true;
+  for (const BindingRead& r : reads.asked)
+    if (underwayNow(r.cref, r.scope)) return false;
+  return true;
+}
+
+void replayBindingReads(const BindingReads& reads) {
+  BindingReadLog& log = bindingReadLog();
+  if (log.starts.empty()) return;
+  log.asked.insert(log.asked.end(), reads.asked.begin(), reads.asked.end());
 }
 
 detail::ConstantValueSpan::ConstantValueSpan() { ++constantValues().depth; }

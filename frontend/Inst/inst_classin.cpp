@@ -360,7 +360,10 @@ Connect::Sets emptiedSets(const Connect::Sets& sets) {
 
 }  // namespace
 
-void forgetFailedInstances() { failedInstances().clear(); }
+void forgetFailedInstances() {
+  failedInstances().clear();
+  forgetModifiedInstances();
+}
 
 InstClassResult instClassIn(const Env::Cache& cache, const Env::Env& env,
                             const InstanceHierarchy::InstanceHierarchy& ih,

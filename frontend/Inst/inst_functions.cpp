@@ -9,13 +9,16 @@
 #include "backend/DAEUtil.hpp"
 #include "frontend/Connect.hpp"
 #include "frontend/ConnectionGraph.hpp"
+#include "frontend/Ceval.hpp"
 #include "frontend/Inst.hpp"
+#include "frontend/Inst/element_messages.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
 #include "frontend/Types.hpp"
 #include "frontend/UnitAbsyn.hpp"
 #include "frontend/UnitAbsynBuilder.hpp"
 #include "runtime/Effects.hpp"
+#include "runtime/ErrorQueue.hpp"
 #include "runtime/OptionsMap.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
@@ -147,6 +150,147 @@ std::optional<ReuseKey> reuseKey(const Env::Cache& cache, const Env::Env& env,
   return key;
 }
 
+// The functions instantiated in a modified instance that its path names
+// (modifiedInstanceKey), by that key, the scope inside the instance and the
+// function's name: every scope of the instance holds the same classes and
+// values, whichever frames it was built in. Kept with the class (compared
+// by value), the names of the functions the cache records as instantiated,
+// the recursion guards held and whether the environment cache is on, all
+// of which must be the same at a reuse, and the bindings whose cycle guard
+// the instantiation asked about, none of which may be under way then. Only
+// an instantiation that wrote, queued and recorded nothing, read no earlier
+// message or component attempt, met no binding under way and left the
+// guards and the current component as it found them is kept. The keys of
+// one set of instance notes and one top-level scope are kept; with the next
+// the table starts anew.
+struct KeptFunction {
+  SCode::Class cls;
+  std::vector<std::string> instantiated;
+  std::uint64_t guards;
+  bool envCache;
+  Ceval::BindingReads bindings;
+  EnvDaeResult result;
+  std::vector<Absyn::ComponentRef> recorded;
+};
+
+struct KeptFunctions {
+  std::string notes;
+  // The top-level scope they belong to: another program forgets them.
+  std::optional<Env::Frame> top;
+  std::unordered_map<std::string, std::vector<KeptFunction>> byKey;
+};
+
+constexpr size_t maxKeptPerKey = 8;
+constexpr size_t maxKeyedFunctions = 20000;
+
+KeptFunctions& keptFunctions() {
+  static KeptFunctions k;
+  return k;
+}
+
+// The key of an instantiation that may be kept: in a modified instance
+// named by its path, a call without modifier, prefix, hierarchy, sets or
+// dimensions, and nothing traced.
+std::optional<std::string> keptFunctionKey(const Env::Env& env,
+                                           const InstanceHierarchy::InstanceHierarchy& ih,
+                                           const Types::Mod& mod, const Prefix::Prefix& pre,
+                                           const Connect::Sets& sets, const SCode::Class& cls,
+                                           const InstDims& instDims) {
+  if (ZubOptions::debugFlag("noCache") || ZubOptions::debugFlag("failtrace") ||
+      ZubOptions::debugFlag("insttr") || !Env::inModifiedInstance(env))
+    return std::nullopt;
+  if (!mod.is<Types::NOMOD>() || !pre.is<Prefix::NOPRE>() || !ih.empty() || !instDims.empty() ||
+      !(sets == Connect::emptySet))
+    return std::nullopt;
+  std::optional<std::string> instance = modifiedInstanceKey(env);
+  if (!instance) return std::nullopt;
+  KeptFunctions& k = keptFunctions();
+  const std::string notes = instance->substr(0, instance->find('#'));
+  if (notes != k.notes || !k.top || !k.top->sameNode(env.back()) || k.byKey.size() >= maxKeyedFunctions) {
+    k.byKey.clear();
+    k.notes = notes;
+    k.top = env.back();
+  }
+  return *instance + "\n" + cls->name;
+}
+
+// Watches one instantiation for what keeps it from being kept.
+class FunctionWatch {
+ public:
+  FunctionWatch()
+      : writes_(Effects::writes()), guards_(Effects::guardsHeld()), component_(ErrorQueue::currentComponent()) {
+    ErrorQueue::beginReads();
+    beginElementReads();
+    Ceval::beginBindingReads();
+  }
+  ~FunctionWatch() {
+    if (ended_) return;
+    Ceval::endBindingReads();
+    discardElementReads();
+    ErrorQueue::discardReads();
+  }
+  FunctionWatch(const FunctionWatch&) = delete;
+  FunctionWatch& operator=(const FunctionWatch&) = delete;
+  // The bindings asked about, when the instantiation may be kept.
+  std::optional<Ceval::BindingReads> succeeded() {
+    ended_ = true;
+    Ceval::BindingReads bindings = Ceval::endBindingReads();
+    const ElementReads elements = endElementReads();
+    const ErrorQueue::QueueReads reads = ErrorQueue::endReads();
+    if (Effects::writes() != writes_ || Effects::guardsHeld() != guards_ ||
+        !(ErrorQueue::currentComponent() == component_) || bindings.metUnderway || elements.spoiled ||
+        !elements.seen.empty() || !elements.touched.empty() || reads.spoiled || !reads.queued.empty() ||
+        !reads.newest.empty() || !reads.added.empty())
+      return std::nullopt;
+    return bindings;
+  }
+
+ private:
+  long writes_;
+  std::uint64_t guards_;
+  ErrorQueue::CurrentComponent component_;
+  bool ended_ = false;
+};
+
+// The instantiation, or the kept one that stands for it.
+EnvDaeResult keptFunctionInstantiation(const Env::Cache& cache, const Env::Env& env,
+                                       const InstanceHierarchy::InstanceHierarchy& ih,
+                                       const Types::Mod& mod, const Prefix::Prefix& pre,
+                                       const Connect::Sets& sets, const SCode::Class& cls,
+                                       const InstDims& instDims) {
+  const std::optional<std::string> key = keptFunctionKey(env, ih, mod, pre, sets, cls, instDims);
+  if (!key) return instantiateFunctionClass(cache, env, ih, mod, pre, sets, cls, instDims);
+  const std::vector<std::string> instantiated = recordedNames(cache->instantiatedFunctions);
+  const bool envCache = OptionsMap::getOption("envCache");
+  KeptFunctions& k = keptFunctions();
+  if (auto it = k.byKey.find(*key); it != k.byKey.end()) {
+    const std::uint64_t guards = Effects::guardsHeld();
+    for (const KeptFunction& f : it->second) {
+      if (f.guards != guards || f.envCache != envCache || f.instantiated != instantiated || !(f.cls == cls) ||
+          !Ceval::bindingReadsHold(f.bindings))
+        continue;
+      Ceval::replayBindingReads(f.bindings);
+      HashTable5::HashTable functions = cache->instantiatedFunctions;
+      for (const Absyn::ComponentRef& c : f.recorded) functions = HashTable5::add({c, 0}, functions);
+      return EnvDaeResult{Env::CACHE{cache->scopeTree, f.result.cache->initialEnv, functions}, f.result.env,
+                          f.result.ih, f.result.dae};
+    }
+  }
+  FunctionWatch watch;
+  EnvDaeResult r = instantiateFunctionClass(cache, env, ih, mod, pre, sets, cls, instDims);
+  std::optional<Ceval::BindingReads> bindings = watch.succeeded();
+  if (!bindings) return r;
+  std::vector<Absyn::ComponentRef> recorded;
+  for (const Absyn::ComponentRef& c : HashTable5::hashTableKeyList(r.cache->instantiatedFunctions))
+    if (!std::binary_search(instantiated.begin(), instantiated.end(), Absyn::printComponentRefStr(c)))
+      recorded.push_back(c);
+  std::vector<KeptFunction>& alike = k.byKey[*key];
+  if (alike.size() >= maxKeptPerKey) alike.erase(alike.begin());
+  alike.push_back(KeptFunction{cls, instantiated, Effects::guardsHeld(), envCache, std::move(*bindings), r,
+                               std::move(recorded)});
+  return r;
+}
+
 }  // namespace
 
 FunctionReuseSpan::FunctionReuseSpan() { ++reuseState().depth; }
@@ -166,7 +310,7 @@ EnvDaeResult implicitFunctionInstantiation(const Env::Cache& cache, const Env::E
                                            const Connect::Sets& sets, const SCode::Class& cls,
                                            const InstDims& instDims) {
   std::optional<ReuseKey> key = reuseKey(cache, env, ih, mod, pre, sets, cls, instDims);
-  if (!key) return instantiateFunctionClass(cache, env, ih, mod, pre, sets, cls, instDims);
+  if (!key) return keptFunctionInstantiation(cache, env, ih, mod, pre, sets, cls, instDims);
   ReuseState& s = reuseState();
   if (auto it = s.kept.find(*key); it != s.kept.end()) {
     // The cache as the instantiation would leave it: the caller's, with the
@@ -180,7 +324,7 @@ EnvDaeResult implicitFunctionInstantiation(const Env::Cache& cache, const Env::E
                         kept.env, kept.ih, kept.dae};
   }
   const long writes = Effects::writes();
-  EnvDaeResult r = instantiateFunctionClass(cache, env, ih, mod, pre, sets, cls, instDims);
+  EnvDaeResult r = keptFunctionInstantiation(cache, env, ih, mod, pre, sets, cls, instDims);
   if (Effects::writes() == writes) {
     std::vector<Absyn::ComponentRef> recorded;
     for (const Absyn::ComponentRef& c : HashTable5::hashTableKeyList(r.cache->instantiatedFunctions))

@@ -455,6 +455,18 @@ std::pair<Env::Cache, std::vector<DimExp>> elabComponentArraydimFromEnv(
 // ---------------------------------------------------------------------------
 // Class declarations and functions.
 
+// A key naming the modified instance that env lies in, with the scope of
+// env inside it, when the instance can be told by its path: it is named by
+// a class path (T.M for package M = P(k = 2) in T), not through a
+// component, and every scope marked with that path so far was of the same
+// class under the same modifier (by value). The key names the marks made
+// since the instance information was last forgotten: a path marked
+// otherwise later gives no key, and the earlier keys are never given again.
+std::optional<std::string> modifiedInstanceKey(const Env::Env& env);
+// Forgets the modified instances noted (with the failed class
+// instantiations, when an instantiation starts).
+void forgetModifiedInstances();
+
 // The one redeclared class of a REDECL modifier that redeclares exactly one
 // element, a class; null otherwise.
 const SCode::CLASSDEF* singleRedeclaredClass(const Types::Mod& m);

@@ -10,6 +10,11 @@
 
 namespace Inst {
 
+// Notes that the scope of cls under mod was marked as the modified instance
+// named by path (see namedClassScope and modifiedInstanceKey).
+void noteModifiedInstance(const Absyn::Path& path, bool throughComponent, const SCode::Class& cls,
+                          const Types::Mod& mod);
+
 // The entry of the class declared under name in the scope at frame i of env
 // (found in frame i + 1), or null.
 inline const Env::CLASS* classInFrame(const Env::Env& env, size_t i, const std::string& name) {
@@ -166,6 +171,7 @@ inline Env::Env namedClassScope(const Env::Env& scopeEnv, const Env::Env& defEnv
   if (setsNothing) return Env::markModifiedInstance(scopeEnv, std::nullopt);
   std::optional<DefinitionPath> p = definitionPath(defEnv);
   if (!p) return Env::markModifiedInstance(scopeEnv, std::nullopt);
+  noteModifiedInstance(p->path, p->throughComponent, cls, mod);
   return Env::markModifiedInstance(scopeEnv, p->path, p->throughComponent);
 }
 

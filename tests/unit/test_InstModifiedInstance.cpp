@@ -1,0 +1,100 @@
+// Packages and classes under a modifier (package M = P(k = 2)) whose
+// constants are bound to calls of their own functions: each instance reads
+// its own values, a call made in an instance is evaluated once for it, and
+// the flat text and messages are those of +d=insttr, where nothing of an
+// instance is shared.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "InstRoad.hpp"
+#include "frontend/Cevalfunc.hpp"
+
+namespace {
+
+// A package whose constant ci is bound to fi(1), fi calling f(i-1) and
+// reading c(i-1), read through M = P(k = 2) by z = M.fD(time).
+std::string chain(int depth) {
+  std::string s = "package P\n  constant Real k = 1;\n"
+                  "  function f0 input Real x; output Real y; algorithm y := k * x; end f0;\n"
+                  "  constant Real c0 = f0(1);\n";
+  for (int i = 1; i <= depth; ++i) {
+    const std::string n = std::to_string(i), p = std::to_string(i - 1);
+    s += "  function f" + n + " input Real x; output Real y; algorithm y := f" + p + "(x) + c" + p +
+         "; end f" + n + ";\n  constant Real c" + n + " = f" + n + "(1);\n";
+  }
+  return s + "end P;\nmodel T package M = P(k = 2); Real z = M.f" + std::to_string(depth) +
+         "(time); end T;\n";
+}
+
+struct Row {
+  const char* name;
+  std::string source;  // its last class is the model
+  std::vector<std::string> present;  // lines of the flat text
+};
+
+TEST(InstModifiedInstance, InstancesReadTheirOwnValuesAsWithoutSharing) {
+  const Row rows[] = {
+      // c0 = 2, c1 = f0(1) + c0 = 4, c2 = 8 with k = 2.
+      {"a chain of constants bound to calls", chain(3),
+       {"  y := 2.0 * x;", "  y := 2.0 + T.M.f0(x);", "  y := 4.0 + T.M.f1(x);",
+        "  y := 8.0 + T.M.f2(x);", "Real z = T.M.f3(time);"}},
+      {"two instances of one package under other modifiers",
+       "package P\n  constant Real k = 1;\n"
+       "  function f0 input Real x; output Real y; algorithm y := k * x; end f0;\n"
+       "  constant Real c0 = f0(1);\n"
+       "  function f1 input Real x; output Real y; algorithm y := f0(x) + c0; end f1;\n"
+       "  constant Real c1 = f1(1);\nend P;\n"
+       "model T package M = P(k = 2); package N = P(k = 3);\n"
+       "  Real z = M.f1(time); Real w = N.f1(time); Real u = M.c1 + N.c1; end T;\n",
+       {"  y := 2.0 + T.M.f0(x);", "  y := 3.0 + T.N.f0(x);", "Real u = 10.0;"}},
+      // The short definition's path marks both instances, under two
+      // modifiers: it tells neither.
+      {"one short definition under two modifiers",
+       "model L constant Real c = 1;\n"
+       "  function f input Real x; output Real y; algorithm y := c * x; end f;\n"
+       "  Real v = f(2); end L;\n"
+       "model L2 = L(c = 3);\nmodel T L2 a; L2 b(c = 5); end T;\n",
+       {"Real a.v = 6.0;", "Real b.v = 10.0;"}},
+      {"a constant whose function reads it",
+       "package P\n  constant Real k = 1;\n"
+       "  function f input Real x; output Real y; algorithm y := k * x + c; end f;\n"
+       "  constant Real c = f(1);\n"
+       "  function g input Real x; output Real y; algorithm y := f(x) + 1; end g;\nend P;\n"
+       "model T package M = P(k = 2); Real z = M.g(time); Real w = M.c; end T;\n",
+       {"  y := 1.0 + T.M.f(x);", "Real z = T.M.g(time);"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    instroad::resetCompiler();
+    const instroad::Outcome shared = instroad::flatten(row.source);
+    instroad::resetCompiler({"+d=insttr"});
+    const instroad::Outcome alone = instroad::flatten(row.source);
+    instroad::resetCompiler();
+    EXPECT_TRUE(shared.ok);
+    EXPECT_EQ(shared.ok, alone.ok);
+    EXPECT_EQ(shared.flat, alone.flat);
+    EXPECT_EQ(shared.messages, alone.messages);
+    EXPECT_EQ(shared.messages, std::vector<std::string>{});
+    for (const std::string& line : row.present)
+      EXPECT_NE(shared.flat.find(line + "\n"), std::string::npos) << shared.flat;
+  }
+}
+
+// Each call of the instance is evaluated once: the evaluation of c12 stays
+// far inside a budget of calls that evaluating every binding at each read
+// (thousands of calls at this depth) would exceed.
+TEST(InstModifiedInstance, CallsOfAnInstanceEvaluatedOnce) {
+  instroad::resetCompiler();
+  Cevalfunc::setEvaluationLimits(Cevalfunc::maxCallDepth, 200);
+  const instroad::Outcome o = instroad::flatten(chain(12));
+  Cevalfunc::resetEvaluationLimits();
+  EXPECT_TRUE(o.ok);
+  EXPECT_EQ(o.messages, std::vector<std::string>{});
+  // c11 = 2^12
+  EXPECT_NE(o.flat.find("  y := 4096.0 + T.M.f11(x);\n"), std::string::npos) << o.flat;
+  EXPECT_NE(o.flat.find("Real z = T.M.f12(time);\n"), std::string::npos) << o.flat;
+}
+
+}  // namespace
