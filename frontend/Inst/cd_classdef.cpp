@@ -281,6 +281,17 @@ InstClassResult instClassdef(const Env::Cache& cache, const Env::Env& env,
         }
       } catch (const Failure&) {
       }
+      // A base of basic type beside components of the class's own is
+      // reported by the trial alone: that report stays whatever the other
+      // cases make of the class.
+      std::vector<ErrorQueue::ErrorMessage> trial = ErrorQueue::takeSinceCheckpoint();
+      std::vector<ErrorQueue::ErrorMessage> kept;
+      std::vector<ErrorQueue::ErrorMessage> rest;
+      for (ErrorQueue::ErrorMessage& m : trial)
+        (m.id == Error::INHERIT_BASIC_WITH_COMPS ? kept : rest).push_back(std::move(m));
+      ErrorQueue::putBack(kept);
+      ErrorQueue::setCheckpoint();
+      ErrorQueue::putBack(rest);
       try {
         return ErrorQueue::fallbackAfterTrial(otherCases);
       } catch (const Failure&) {

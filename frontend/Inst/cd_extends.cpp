@@ -458,6 +458,13 @@ struct ExpandedBase {
   // The first names of the qualified base paths met at any depth of the
   // expansion: a class of one of these names may read its own name there.
   std::vector<std::string> firstNames;
+  // Whether every base at every depth is a class of its own parts named by
+  // a plain name, with no local classes, class-extends definitions or short
+  // definitions on the way: nothing of such an expansion reads the mark that
+  // the extending instance puts on the base's scope, so it serves the base
+  // extended from any instance. The scope without that mark.
+  bool markFree;
+  Env::Env unmarkedScope;
   // The outputs.
   InstanceHierarchy::InstanceHierarchy ihOut;
   std::vector<ElementMod> components;
@@ -469,6 +476,9 @@ struct ExpandedBases {
   // The first names of qualified base paths gathered by the expansions under
   // way, innermost last.
   std::vector<std::vector<std::string>> gathering;
+  // Whether each expansion under way is free of the marks so far, innermost
+  // last.
+  std::vector<bool> markFree;
 };
 
 ExpandedBases& expandedBases() {
@@ -489,6 +499,12 @@ void noteBasePath(const Absyn::Path& path) {
   if (!g.empty() && path.is<Absyn::QUALIFIED>()) addFirstName(g.back(), Absyn::pathFirstIdent(path));
 }
 
+// The expansion under way may read the mark of a scope.
+void noteMarkRead() {
+  std::vector<bool>& free = expandedBases().markFree;
+  if (!free.empty()) free.back() = false;
+}
+
 bool readsNothing(const ErrorQueue::QueueReads& reads) {
   return !reads.spoiled && reads.queued.empty() && reads.newest.empty() && reads.added.empty();
 }
@@ -497,7 +513,8 @@ bool readsNothing(const ErrorQueue::QueueReads& reads) {
 const ExpandedBase* keptExpansion(const std::string& path, const Env::Env& scope,
                                   const Types::Mod& mod, const std::vector<SCode::Element>& nested,
                                   const std::vector<SCode::Element>& classExtends, bool implicit,
-                                  const std::string& className) {
+                                  const std::string& className,
+                                  const std::optional<Env::Env>& unmarkedScope) {
   auto it = expandedBases().byPath.find(path);
   if (it == expandedBases().byPath.end()) return nullptr;
   for (const ExpandedBase& b : it->second) {
@@ -510,7 +527,11 @@ const ExpandedBase* keptExpansion(const std::string& path, const Env::Env& scope
       };
       if (names(b.className) || names(className)) continue;
     }
-    if (!Env::sameEnv(b.scope, scope)) continue;
+    if (b.markFree && unmarkedScope) {
+      if (!Env::sameEnv(b.unmarkedScope, *unmarkedScope)) continue;
+    } else if (!Env::sameEnv(b.scope, scope)) {
+      continue;
+    }
     return &b;
   }
   return nullptr;
@@ -529,6 +550,7 @@ class ExpansionReading {
  public:
   ExpansionReading() {
     expandedBases().gathering.emplace_back();
+    expandedBases().markFree.push_back(true);
     ErrorQueue::beginReads();
   }
   ExpansionReading(const ExpansionReading&) = delete;
@@ -543,8 +565,11 @@ class ExpansionReading {
   // names it gathered.
   std::pair<bool, std::vector<std::string>> finish() {
     const bool clean = readsNothing(ErrorQueue::endReads());
+    markFree_ = expandedBases().markFree.back();
     return {clean, end()};
   }
+  // Whether the expansion read no scope mark (after finish).
+  bool markFree() const { return markFree_; }
 
  private:
   std::vector<std::string> end() {
@@ -554,9 +579,14 @@ class ExpansionReading {
     g.pop_back();
     if (!g.empty())
       for (const std::string& n : names) addFirstName(g.back(), n);
+    std::vector<bool>& free = expandedBases().markFree;
+    const bool wasFree = free.back();
+    free.pop_back();
+    if (!wasFree) noteMarkRead();
     return names;
   }
   bool ended_ = false;
+  bool markFree_ = false;
 };
 
 }  // namespace
@@ -683,8 +713,15 @@ PartialExtendsResult partialInstExtendsList(const Env::Cache& cache, const Env::
       for (const SCode::Element& e : marked)
         (SCode::isNotElementClassExtends(e) ? nested : classExtends).push_back(e);
       const std::string key = Absyn::pathString(fullPath);
+      const bool plainLevel = c->classDef.is<SCode::PARTS>() && parts.shortMods.empty() &&
+                              split.classDefs.empty() && classExtends.empty() &&
+                              ext->path.is<Absyn::IDENT>() && p1.is<Absyn::IDENT>();
+      if (!plainLevel) noteMarkRead();
+      std::optional<Env::Env> unmarked;
+      if (plainLevel) unmarked = Env::openScope(parts.env, c->encapsulatedPrefix, c->name);
       const ExpandedBase* kept =
-          ih2.empty() ? keptExpansion(key, scopeEnv1, outerMod, nested, classExtends, implicit, className)
+          ih2.empty() ? keptExpansion(key, scopeEnv1, outerMod, nested, classExtends, implicit,
+                                      className, unmarked)
                       : nullptr;
       if (kept != nullptr) {
         cache1 = std::move(cache4);
@@ -692,6 +729,7 @@ PartialExtendsResult partialInstExtendsList(const Env::Cache& cache, const Env::
         std::vector<std::vector<std::string>>& g = expandedBases().gathering;
         if (!g.empty())
           for (const std::string& n : kept->firstNames) addFirstName(g.back(), n);
+        if (!kept->markFree) noteMarkRead();
         bases[i] = PartialBase{ext->modifications, kept->components, fullPath,
                                std::move(parts.shortMods)};
         continue;
@@ -703,9 +741,12 @@ PartialExtendsResult partialInstExtendsList(const Env::Cache& cache, const Env::
       ih1 = std::move(own.ih);
       takeBaseRedeclarations(cache1, own.components, own.mod, scopeEnv1);
       auto [clean, firstNames] = reading.finish();
-      if (clean && ih2.empty())
+      if (clean && ih2.empty()) {
+        const bool free = plainLevel && reading.markFree();
         keepExpansion(key, ExpandedBase{scopeEnv1, outerMod, nested, classExtends, implicit,
-                                        className, std::move(firstNames), ih1, own.components});
+                                        className, std::move(firstNames), free,
+                                        free ? *unmarked : Env::Env{}, ih1, own.components});
+      }
       bases[i] = PartialBase{ext->modifications, std::move(own.components), fullPath,
                              std::move(parts.shortMods)};
     } catch (const Failure&) {

@@ -1,0 +1,7 @@
+type V
+  extends Real(unit = "V");
+  Real z;
+end V;
+model T
+  V v;
+end T;
