@@ -1,6 +1,11 @@
 // Unique names of inner/outer variables: the references of one of the two
 // sets an inner-outer component stands for carry "$unique$outer$" in front of
 // their last identifier.
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "backend/DAEUtil.hpp"
 #include "backend/Exp.hpp"
 #include "runtime/Builtin.hpp"
@@ -111,6 +116,89 @@ std::vector<DAE::Element> removeVariableList(const DAE::ComponentRef& name, cons
   return out;
 }
 
+// A reference's text without what its brackets hold: references that
+// crefEqual calls equal (a text identifier against its parts, subscripts
+// written as enumeration literals or as numbers) have the same key.
+std::string removalKey(const DAE::ComponentRef& cref) {
+  const std::string text = Exp::printComponentRefStr(cref);
+  std::string key;
+  key.reserve(text.size());
+  long depth = 0;
+  for (char ch : text) {
+    if (ch == '[') ++depth;
+    if (depth == 0) key += ch;
+    if (ch == ']' && depth > 0) --depth;
+  }
+  return key;
+}
+
+// Removing several distinct references in one walk: each name removes, in a
+// list, the first variable it equals and, in every component before that
+// variable, what it removes there, exactly as one removeVariableList per
+// name in turn does (removals by different names do not move each other's
+// first matches). A variable equal to several active names is taken by the
+// first of them in the given order, as the first of the sequential walks
+// would take it.
+class BatchRemoval {
+ public:
+  explicit BatchRemoval(const std::vector<DAE::ComponentRef>& names) : names_(names), matched_(names.size(), false) {
+    for (size_t k = 0; k < names.size(); ++k) byKey_[removalKey(names[k])].push_back(k);
+    active_ = names.size();
+  }
+
+  // Whether two of the names are equal: then the order of the walks matters
+  // and the caller walks once per name.
+  bool hasRepeats() const {
+    for (const auto& [key, ks] : byKey_)
+      for (size_t a = 0; a < ks.size(); ++a)
+        for (size_t b = a + 1; b < ks.size(); ++b)
+          if (Exp::crefEqual(names_[ks[a]], names_[ks[b]]) || Exp::crefEqual(names_[ks[b]], names_[ks[a]])) return true;
+    return false;
+  }
+
+  std::vector<DAE::Element> run(const std::vector<DAE::Element>& elements) {
+    std::vector<DAE::Element> out;
+    out.reserve(elements.size());
+    std::vector<size_t> matchedHere;
+    size_t i = 0;
+    for (; i < elements.size() && active_ > 0; ++i) {
+      const DAE::Element& e = elements[i];
+      if (auto c = e.is<DAE::COMP>()) {
+        out.push_back(DAE::COMP{c->name, run(c->elements), c->source});
+        continue;
+      }
+      if (auto v = e.is<DAE::VAR>()) {
+        if (std::optional<size_t> k = firstActiveMatch(v->componentRef)) {
+          matched_[*k] = true;
+          --active_;
+          matchedHere.push_back(*k);
+          continue;
+        }
+      }
+      out.push_back(e);
+    }
+    out.insert(out.end(), elements.begin() + static_cast<std::ptrdiff_t>(i), elements.end());
+    // The enclosing list has not met these names' variables yet.
+    for (size_t k : matchedHere) matched_[k] = false;
+    active_ += matchedHere.size();
+    return out;
+  }
+
+ private:
+  std::optional<size_t> firstActiveMatch(const DAE::ComponentRef& cref) const {
+    auto it = byKey_.find(removalKey(cref));
+    if (it == byKey_.end()) return std::nullopt;
+    for (size_t k : it->second)
+      if (!matched_[k] && Exp::crefEqual(cref, names_[k])) return k;
+    return std::nullopt;
+  }
+
+  const std::vector<DAE::ComponentRef>& names_;
+  std::unordered_map<std::string, std::vector<size_t>> byKey_;
+  std::vector<bool> matched_;
+  size_t active_ = 0;
+};
+
 }  // namespace
 
 std::pair<DAE::Exp, long> nameUniqueVisitor(const DAE::Exp& exp, long extra) {
@@ -144,6 +232,13 @@ DAE::DAElist removeVariable(const DAE::ComponentRef& name, const DAE::DAElist& d
 }
 
 DAE::DAElist removeVariables(const DAE::DAElist& dae, const std::vector<DAE::ComponentRef>& names) {
+  if (names.size() > 1) {
+    try {
+      BatchRemoval batch(names);
+      if (!batch.hasRepeats()) return DAE::DAElist{batch.run(dae.elements), dae.functions};
+    } catch (const Failure&) {
+    }
+  }
   DAE::DAElist out = dae;
   for (const DAE::ComponentRef& n : names) out = removeVariable(n, out);
   return out;

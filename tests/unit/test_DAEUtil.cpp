@@ -299,6 +299,44 @@ TEST_F(DAEUtilTest, InnerOuterNaming) {
             (std::vector<Element>{var("x"), eq(ref("x"), ref("y"))}));
 }
 
+// Removing several references at once gives what removing them one after
+// the other gives: in each list the first equal variable goes, and every
+// component before it is searched too; names that are equal (repeats, a text
+// identifier against its parts) keep the one-by-one order.
+TEST_F(DAEUtilTest, RemovingVariablesAtOnceEqualsOneByOne) {
+  auto comp = [](const std::string& n, std::vector<Element> els) { return Element(COMP{n, std::move(els), emptyElementSource}); };
+  VAR ab = var("b");
+  ab.componentRef = qual("a", cr("b"));
+  VAR abText = var("a.b", real(3));
+  VAR x2 = var("x");
+  x2.componentRef = cr("x", {INDEX{integer(2)}});
+  const std::vector<Element> els{var("x"), comp("c", {var("y"), var("x", real(1)), comp("d", {var("y", real(2))})}),
+                                 var("y"), Element(ab), var("z"), comp("e", {var("x", real(4)), var("z", real(5))}),
+                                 Element(abText), Element(x2), var("y", real(6))};
+  const DAElist dae{els, DAEUtil::avlTreeNew()};
+  const std::vector<std::vector<ComponentRef>> rows{
+      {cr("x"), cr("y")},
+      {cr("y"), cr("x"), cr("z")},
+      {cr("z"), cr("w")},
+      {cr("y"), cr("y"), cr("x")},
+      {qual("a", cr("b")), cr("a.b")},
+      {cr("x", {INDEX{integer(2)}}), cr("x")},
+      {cr("w"), cr("v")},
+  };
+  for (const auto& names : rows) {
+    DAElist oneByOne = dae;
+    for (const ComponentRef& n : names) oneByOne = DAEUtil::removeVariable(n, oneByOne);
+    EXPECT_EQ(DAEUtil::removeVariables(dae, names).elements, oneByOne.elements);
+  }
+  // Written out: the top x comes first, so x goes from the top list only; y
+  // goes from c (which comes before the top y), where its first y ends the
+  // search and d keeps its y, and then from the top list; e keeps its x.
+  EXPECT_EQ(DAEUtil::removeVariables(dae, {cr("x"), cr("y")}).elements,
+            (std::vector<Element>{comp("c", {var("x", real(1)), comp("d", {var("y", real(2))})}), Element(ab), var("z"),
+                                  comp("e", {var("x", real(4)), var("z", real(5))}), Element(abText), Element(x2),
+                                  var("y", real(6))}));
+}
+
 TEST_F(DAEUtilTest, InnerAndOuterVarsAsThePredicatesFindThem) {
   auto withIo = [](const std::string& n, Absyn::InnerOuter io) {
     VAR v = var(n);
