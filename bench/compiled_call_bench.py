@@ -13,10 +13,10 @@ Usage: bench/compiled_call_bench.py [--zub PATH] [--n N] [--timeout S]
 """
 import argparse
 import os
-import subprocess
 import sys
-import tempfile
-import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import flatten_bench  # noqa: E402
 
 
 def model(n):
@@ -27,25 +27,11 @@ model T A a[%d]; end T;
 
 
 def run(zub, source, timeout):
-    """(seconds, peak memory in MB); seconds is None on a time-out."""
+    """(seconds, peak memory in MB) without the installation variable; seconds is None on a time-out."""
     env = dict(os.environ)
     env.pop('VORAZAZOVAV', None)
-    with tempfile.TemporaryDirectory() as d:
-        with open(os.path.join(d, 'M.mo'), 'w') as f:
-            f.write(source)
-        start = time.monotonic()
-        p = subprocess.Popen([zub, 'M.mo'], cwd=d, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = start + timeout
-        while True:
-            pid, _, usage = os.wait4(p.pid, os.WNOHANG)
-            if pid:
-                break
-            if time.monotonic() > deadline:
-                p.kill()
-                os.wait4(p.pid, 0)
-                return None, 0.0
-            time.sleep(0.005)
-        return time.monotonic() - start, usage.ru_maxrss / 1024.0
+    seconds, mb, _ = flatten_bench.run(zub, source, timeout, env)
+    return seconds, mb
 
 
 def main():

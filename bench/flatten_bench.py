@@ -303,14 +303,15 @@ def limit_memory():
     resource.setrlimit(resource.RLIMIT_AS, (MEMORY_LIMIT, MEMORY_LIMIT))
 
 
-def run(zub, source, timeout):
-    """(seconds, peak memory in MB, ok) of one flattening; seconds is None on a time-out."""
+def run(zub, source, timeout, env=None):
+    """(seconds, peak memory in MB, ok) of one flattening; seconds is None on a time-out.
+    env: the environment of zub (None: this process's)."""
     with tempfile.TemporaryDirectory() as d:
         path = os.path.join(d, 'M.mo')
         with open(path, 'w') as f:
             f.write(source)
         start = time.monotonic()
-        p = subprocess.Popen([zub, 'M.mo'], cwd=d, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+        p = subprocess.Popen([zub, 'M.mo'], cwd=d, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                              preexec_fn=limit_memory)
         deadline = start + timeout
         while True:

@@ -5,6 +5,7 @@
 #include "backend/DAELow.hpp"
 #include "backend/BackendVarTransform.hpp"
 #include "backend/DAELow/passes.hpp"
+#include "backend/DAELow/varwalk.hpp"
 #include "backend/Exp.hpp"
 #include "backend/VarTransform.hpp"
 #include "runtime/Builtin.hpp"
@@ -76,18 +77,6 @@ Pass removeSimpleEquations2(const std::vector<Equation>& eqns, const Variables& 
     pass.kept.push_back(e);
   }
   return pass;
-}
-
-// Each variable copied once, read in place; fails on an empty slot as
-// listing the container would.
-template <class F>
-void eachVar(const Variables& vars, F&& f) {
-  const VariableArray& arr = vars.varArr;
-  for (long p = 0; p < arr.numberOfElements; ++p) {
-    const VarSlot& slot = arr.varOptArr.get(p + 1);
-    if (!slot) fail();
-    f(*slot);
-  }
 }
 
 std::pair<Variables, Variables> moveVariables(const Variables& vars, const Variables& known, const BinTree& removed) {

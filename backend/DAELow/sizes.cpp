@@ -2,23 +2,12 @@
 // variables, parameters, zero crossings, external objects, and the String
 // algebraic variables and parameters.
 #include "backend/DAELow.hpp"
+#include "backend/DAELow/varwalk.hpp"
 #include "runtime/Builtin.hpp"
 
 namespace DAELow {
 
 namespace {
-
-// The variables of a container in position order, read in place; fails on
-// an empty slot as listing them would.
-template <class F>
-void eachVar(const Variables& vars, F&& f) {
-  const VariableArray& arr = vars.varArr;
-  for (long p = 0; p < arr.numberOfElements; ++p) {
-    const VarSlot& slot = arr.varOptArr.get(p + 1);
-    if (!slot) fail();
-    f(*slot);
-  }
-}
 
 void countVar(const Var& v, long& states, long& algebraic, long& stringAlgebraic) {
   const VarKind& k = v.varKind;
