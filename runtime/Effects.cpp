@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string_view>
+#include <vector>
 
 namespace Effects {
 
@@ -13,6 +14,28 @@ long& writeCount() {
 }
 
 long& appendCount() {
+  static long n = 0;
+  return n;
+}
+
+long& clearCount() {
+  static long n = 0;
+  return n;
+}
+
+// The watches open, innermost last: whether each has read text from before
+// it. Those at index uncoveredFrom() and above began after the last clear.
+std::vector<bool>& watches() {
+  static std::vector<bool> w;
+  return w;
+}
+
+size_t& uncoveredFrom() {
+  static size_t i = 0;
+  return i;
+}
+
+long& quietDepth() {
   static long n = 0;
   return n;
 }
@@ -46,6 +69,33 @@ void appended() { ++appendCount(); }
 
 long appends() { return appendCount(); }
 
+void cleared() {
+  ++clearCount();
+  uncoveredFrom() = watches().size();
+}
+
+long clears() { return clearCount(); }
+
+void printRead() {
+  if (quietDepth() > 0) return;
+  std::vector<bool>& w = watches();
+  for (size_t i = uncoveredFrom(); i < w.size(); ++i) w[i] = true;
+}
+
+void beginPrintWatch() { watches().push_back(false); }
+
+bool endPrintWatch() {
+  std::vector<bool>& w = watches();
+  if (w.empty()) return true;
+  const bool saw = w.back();
+  w.pop_back();
+  if (uncoveredFrom() > w.size()) uncoveredFrom() = w.size();
+  return saw;
+}
+
+QuietPrintReads::QuietPrintReads() { ++quietDepth(); }
+QuietPrintReads::~QuietPrintReads() { --quietDepth(); }
+
 void guardEntered(std::string_view tag, std::string_view key) { heldSum() += keyHash(tag, key); }
 
 void guardLeft(std::string_view tag, std::string_view key) { heldSum() -= keyHash(tag, key); }
@@ -55,6 +105,10 @@ std::uint64_t guardsHeld() { return heldSum(); }
 void reset() {
   writeCount() = 0;
   appendCount() = 0;
+  clearCount() = 0;
+  watches().clear();
+  uncoveredFrom() = 0;
+  quietDepth() = 0;
   heldSum() = 0;
 }
 

@@ -20,6 +20,31 @@ long writes();
 void appended();
 // The number of those appends so far.
 long appends();
+// Called by the print buffer's clear as well: a computation whose only
+// writes are appends to the print buffer and clears of it can be repeated
+// by a clear and the text appended after its last clear.
+void cleared();
+// The number of those clears so far.
+long clears();
+
+// Called by every read of the print buffer's text or length. A watch tells
+// whether a read in it may have seen text written before the watch began:
+// a read with no clear between the watch's start and the read. Watches
+// nest; each begun is ended exactly once, innermost first.
+void printRead();
+void beginPrintWatch();
+// Ends the innermost watch: true when a read in it saw text from before it.
+bool endPrintWatch();
+// While one is alive, reads of the print buffer are not counted: for the
+// code that keeps and repeats results, whose own reads only measure what
+// the computation wrote.
+class QuietPrintReads {
+ public:
+  QuietPrintReads();
+  ~QuietPrintReads();
+  QuietPrintReads(const QuietPrintReads&) = delete;
+  QuietPrintReads& operator=(const QuietPrintReads&) = delete;
+};
 
 // A recursion guard took or released a key. Several guards may hold equal
 // keys: each guard passes a tag of its own.

@@ -75,16 +75,21 @@ void append(const std::string& text) {
   Effects::appended();
   require(printBuffer().append(text.data(), text.size())); }
 
-std::string contents() { return printBuffer().text(); }
+std::string contents() {
+  Effects::printRead();
+  return printBuffer().text();
+}
 
 void clear() {
   Effects::wrote();
+  Effects::cleared();
   printBuffer().clear();
 }
 
 void writeToFile(const std::string& fileName) {
   std::FILE* f = std::fopen(fileName.c_str(), "w");
   require(f != nullptr);
+  Effects::printRead();
   const std::string text = printBuffer().text();
   bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   ok = std::fclose(f) == 0 && ok;
@@ -112,7 +117,10 @@ void clearError() {
 
 size_t capacity() { return printBuffer().capacity(); }
 size_t errorCapacity() { return errorBuffer().capacity(); }
-size_t length() { return printBuffer().length(); }
+size_t length() {
+  Effects::printRead();
+  return printBuffer().length();
+}
 size_t errorLength() { return errorBuffer().length(); }
 
 }  // namespace PrintBuffer

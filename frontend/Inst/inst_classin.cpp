@@ -247,7 +247,10 @@ struct FailedInstance {
   ErrorQueue::CurrentComponent componentAfter;
   ErrorQueue::QueueReads reads;
   ElementReads elementReads;
-  // What the call appended to the print buffer, its only writes.
+  // Whether the call cleared the print buffer, and what it appended after
+  // its last clear (or in all, without one): with the clears, its only
+  // writes.
+  bool cleared;
   std::string printed;
 };
 
@@ -289,6 +292,11 @@ bool repeatsFailure(const std::string& key, const FullInstanceInputs& in) {
     if (!ErrorQueue::readsHold(f.reads) || !elementReadsHold(f.elementReads)) continue;
     applyElementReads(f.elementReads);
     ErrorQueue::putBack(f.reads.added);
+    if (f.cleared) {
+      // Clearing an empty buffer changes nothing, and writes nothing there.
+      Effects::QuietPrintReads quiet;
+      if (PrintBuffer::length() > 0) PrintBuffer::clear();
+    }
     if (!f.printed.empty()) PrintBuffer::append(f.printed);
     ErrorQueue::restoreCurrentComponent(f.componentAfter);
     return true;
@@ -302,18 +310,32 @@ bool repeatsFailure(const std::string& key, const FullInstanceInputs& in) {
 // values change) is taken when it has failed, so that a call that succeeds
 // pays for no more than the readings.
 class FailureReading {
+  static size_t quietLength() {
+    Effects::QuietPrintReads quiet;
+    return PrintBuffer::length();
+  }
+  // The text appended after the last clear, or since the start without one.
+  std::string printedAfter(bool cleared) const {
+    if (!cleared && Effects::appends() == appends_) return std::string();
+    Effects::QuietPrintReads quiet;
+    return cleared ? PrintBuffer::contents() : PrintBuffer::contents().substr(printedBefore_);
+  }
+
  public:
   FailureReading()
       : guards_(Effects::guardsHeld()),
         component_(ErrorQueue::currentComponent()),
         writes_(Effects::writes()),
         appends_(Effects::appends()),
-        printedBefore_(PrintBuffer::length()) {
+        clears_(Effects::clears()),
+        printedBefore_(quietLength()) {
+    Effects::beginPrintWatch();
     ErrorQueue::beginReads();
     beginElementReads();
   }
   ~FailureReading() {
     if (ended_) return;
+    Effects::endPrintWatch();
     discardElementReads();
     ErrorQueue::discardReads();
   }
@@ -321,13 +343,18 @@ class FailureReading {
   FailureReading& operator=(const FailureReading&) = delete;
   void succeeded() {
     ended_ = true;
+    Effects::endPrintWatch();
     discardElementReads();
     ErrorQueue::discardReads();
   }
   void failed(const Absyn::Path& key, FullInstanceInputs inputs) {
     ended_ = true;
-    if (Effects::writes() - writes_ != Effects::appends() - appends_ || Effects::guardsHeld() != guards_ ||
-        !keepsFailures()) {
+    // A read of the print buffer that may have seen text from before the
+    // call makes the call depend on that text.
+    const bool readBefore = Effects::endPrintWatch();
+    const long clears = Effects::clears() - clears_;
+    if (readBefore || Effects::writes() - writes_ != Effects::appends() - appends_ + clears ||
+        Effects::guardsHeld() != guards_ || !keepsFailures()) {
       discardElementReads();
       ErrorQueue::discardReads();
       return;
@@ -339,8 +366,7 @@ class FailureReading {
     if (kept.size() >= 8) kept.erase(kept.begin());
     kept.push_back(FailedInstance{std::move(inputs), guards_, elementKeyContext(), component_,
                                   ErrorQueue::currentComponent(), std::move(reads), std::move(elementReads),
-                                  Effects::appends() == appends_ ? std::string()
-                                                                 : PrintBuffer::contents().substr(printedBefore_)});
+                                  clears > 0, printedAfter(clears > 0)});
   }
 
  private:
@@ -348,6 +374,7 @@ class FailureReading {
   ErrorQueue::CurrentComponent component_;
   long writes_;
   long appends_;
+  long clears_;
   size_t printedBefore_;
   bool ended_ = false;
 };

@@ -184,7 +184,10 @@ Env::Cache repeat(const Kept& k, const Env::Cache& cache) {
   // Clearing an empty buffer changes nothing: the repeat then writes
   // nothing there, so that a computation around it that wrote nothing else
   // may be kept as any other.
-  if (k.clears > 0 && PrintBuffer::length() > 0) PrintBuffer::clear();
+  if (k.clears > 0) {
+    Effects::QuietPrintReads quiet;
+    if (PrintBuffer::length() > 0) PrintBuffer::clear();
+  }
   if (!k.printed.empty()) PrintBuffer::append(k.printed);
   Inst::applyElementReads(k.elementReads);
   ErrorQueue::putBack(k.reads.added);
@@ -198,6 +201,11 @@ Env::Cache repeat(const Kept& k, const Env::Cache& cache) {
 
 // Watches one generation for its effects.
 class Reading {
+  static size_t quietLength() {
+    Effects::QuietPrintReads quiet;
+    return PrintBuffer::length();
+  }
+
  public:
   Reading()
       : guards_(Effects::guardsHeld()),
@@ -206,7 +214,7 @@ class Reading {
         writes_(Effects::writes()),
         appends_(Effects::appends()),
         passes_(Cevalfunc::evaluationPasses()),
-        printed_(PrintBuffer::length()),
+        printed_(quietLength()),
         errorBefore_(PrintBuffer::errorLength()) {
     ErrorQueue::beginReads();
     Inst::beginElementReads();
@@ -232,6 +240,7 @@ class Reading {
     const bool errorGrew = PrintBuffer::errorLength() > errorBefore_;
     const long known = clears + (errorGrew ? 1 : 0);
     if (Effects::writes() - writes_ - (Effects::appends() - appends_) != known) return std::nullopt;
+    Effects::QuietPrintReads quiet;
     if (clears == 0 && PrintBuffer::length() < printed_) return std::nullopt;
     std::string errorText = errorGrew ? PrintBuffer::errorContents().substr(errorBefore_) : std::string();
     Kept k;

@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
+#include "runtime/Effects.hpp"
 #include "runtime/Union.hpp"
 #include "runtime/ZubOptions.hpp"
 
@@ -90,6 +92,58 @@ TEST_F(PrintBufferTest, WriteToFile) {
   EXPECT_EQ(PrintBuffer::contents(), "line 1\nline 2\n");
   std::remove(path.c_str());
   EXPECT_THROW(PrintBuffer::writeToFile("/nonexistent-dir/x/y.txt"), Failure);
+}
+
+// Clears are counted apart from appends, and a watch tells whether a read of
+// the buffer in it may have seen text from before it: a read with no clear
+// between the watch's start and the read. The watches nest.
+TEST_F(PrintBufferTest, WatchesSeeReadsOfEarlierText) {
+  Effects::reset();
+  PrintBuffer::append("before");
+  struct Case {
+    const char* name;
+    std::function<void()> body;
+    bool sawEarlier;
+  };
+  const Case cases[] = {
+      {"nothing read", [] { PrintBuffer::append("x"); }, false},
+      {"contents read", [] { (void)PrintBuffer::contents(); }, true},
+      {"length read", [] { (void)PrintBuffer::length(); }, true},
+      {"read, then clear", [] { (void)PrintBuffer::length(); PrintBuffer::clear(); }, true},
+      {"clear, then read", [] { PrintBuffer::clear(); PrintBuffer::append("y"); (void)PrintBuffer::contents(); }, false},
+      {"quiet read", [] { Effects::QuietPrintReads q; (void)PrintBuffer::contents(); }, false},
+  };
+  for (const Case& c : cases) {
+    Effects::beginPrintWatch();
+    c.body();
+    EXPECT_EQ(Effects::endPrintWatch(), c.sawEarlier) << c.name;
+  }
+
+  // A clear inside an inner watch covers the outer one too; a watch begun
+  // after that clear is not covered by it.
+  const long clears = Effects::clears();
+  const long appends = Effects::appends();
+  Effects::beginPrintWatch();
+  Effects::beginPrintWatch();
+  PrintBuffer::clear();
+  EXPECT_FALSE(Effects::endPrintWatch());
+  Effects::beginPrintWatch();
+  (void)PrintBuffer::length();
+  EXPECT_TRUE(Effects::endPrintWatch());
+  EXPECT_FALSE(Effects::endPrintWatch());
+  EXPECT_EQ(Effects::clears() - clears, 1);
+  EXPECT_EQ(Effects::appends() - appends, 0);
+
+  // An inner watch that ended lets a later read reach only the outer one,
+  // which began before the clear.
+  PrintBuffer::append("z");
+  Effects::beginPrintWatch();
+  PrintBuffer::clear();
+  Effects::beginPrintWatch();
+  EXPECT_FALSE(Effects::endPrintWatch());
+  (void)PrintBuffer::contents();
+  EXPECT_FALSE(Effects::endPrintWatch());
+  Effects::reset();
 }
 
 }  // namespace
