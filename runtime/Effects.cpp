@@ -1,5 +1,7 @@
 #include "runtime/Effects.hpp"
 
+#include "runtime/PrintBuffer.hpp"
+
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -95,6 +97,11 @@ bool endPrintWatch() {
 
 QuietPrintReads::QuietPrintReads() { ++quietDepth(); }
 QuietPrintReads::~QuietPrintReads() { --quietDepth(); }
+
+std::size_t quietPrintLength() {
+  QuietPrintReads quiet;
+  return PrintBuffer::length();
+}
 
 void guardEntered(std::string_view tag, std::string_view key) { heldSum() += keyHash(tag, key); }
 

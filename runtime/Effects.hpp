@@ -5,6 +5,7 @@
 // computation wrote nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -45,6 +46,8 @@ class QuietPrintReads {
   QuietPrintReads(const QuietPrintReads&) = delete;
   QuietPrintReads& operator=(const QuietPrintReads&) = delete;
 };
+// The print buffer's length, read quietly: a kept result's own measuring.
+std::size_t quietPrintLength();
 
 // A recursion guard took or released a key. Several guards may hold equal
 // keys: each guard passes a tag of its own.

@@ -310,10 +310,6 @@ bool repeatsFailure(const std::string& key, const FullInstanceInputs& in) {
 // values change) is taken when it has failed, so that a call that succeeds
 // pays for no more than the readings.
 class FailureReading {
-  static size_t quietLength() {
-    Effects::QuietPrintReads quiet;
-    return PrintBuffer::length();
-  }
   // The text appended after the last clear, or since the start without one.
   std::string printedAfter(bool cleared) const {
     if (!cleared && Effects::appends() == appends_) return std::string();
@@ -328,7 +324,7 @@ class FailureReading {
         writes_(Effects::writes()),
         appends_(Effects::appends()),
         clears_(Effects::clears()),
-        printedBefore_(quietLength()) {
+        printedBefore_(Effects::quietPrintLength()) {
     Effects::beginPrintWatch();
     ErrorQueue::beginReads();
     beginElementReads();

@@ -201,11 +201,6 @@ Env::Cache repeat(const Kept& k, const Env::Cache& cache) {
 
 // Watches one generation for its effects.
 class Reading {
-  static size_t quietLength() {
-    Effects::QuietPrintReads quiet;
-    return PrintBuffer::length();
-  }
-
  public:
   Reading()
       : guards_(Effects::guardsHeld()),
@@ -214,7 +209,7 @@ class Reading {
         writes_(Effects::writes()),
         appends_(Effects::appends()),
         passes_(Cevalfunc::evaluationPasses()),
-        printed_(quietLength()),
+        printed_(Effects::quietPrintLength()),
         errorBefore_(PrintBuffer::errorLength()) {
     ErrorQueue::beginReads();
     Inst::beginElementReads();
