@@ -36,48 +36,9 @@
 
 namespace DAE {
 
-// The literal names of one enumeration, in declaration order: one immutable
-// list shared by the enumeration type, the type of each of its literals and
-// the expression types made from them, so that a type of N literals and its N
-// literal types take memory in proportion to N. Copies are handles; equality
-// is identity first, then by contents (as the list of strings it stands for).
-class EnumNames {
-  struct Names {
-    std::vector<std::string> names;
-    bool operator==(const Names&) const = default;
-  };
-  Union<Names> names_;  // empty for no names
-
-  static const std::vector<std::string>& none() {
-    static const std::vector<std::string>& v = *new std::vector<std::string>();
-    return v;
-  }
-
- public:
-  using const_iterator = std::vector<std::string>::const_iterator;
-
-  EnumNames() = default;
-  EnumNames(std::vector<std::string> names) {  // NOLINT: a list of names is its names
-    if (!names.empty()) names_ = Union<Names>(Names{std::move(names)});
-  }
-  EnumNames(std::initializer_list<std::string> names) : EnumNames(std::vector<std::string>(names)) {}
-
-  const std::vector<std::string>& vec() const { return names_.empty() ? none() : names_.as<Names>().names; }
-  operator const std::vector<std::string>&() const { return vec(); }  // NOLINT
-
-  size_t size() const { return vec().size(); }
-  bool empty() const noexcept { return names_.empty(); }
-  const std::string& operator[](size_t i) const { return vec()[i]; }
-  const std::string& front() const { return vec().front(); }
-  const std::string& back() const { return vec().back(); }
-  const_iterator begin() const { return vec().begin(); }
-  const_iterator end() const { return vec().end(); }
-
-  // True when both are one list (the cheap test).
-  bool sameList(const EnumNames& o) const noexcept { return names_.sameNode(o.names_); }
-
-  friend bool operator==(const EnumNames& a, const EnumNames& b) { return a.names_ == b.names_; }
-};
+// The literal names of one enumeration (defined with the values, which hold
+// them too).
+using EnumNames = Values::EnumNames;
 
 }  // namespace DAE
 

@@ -249,6 +249,15 @@ def enumeration_loop(n):
             'model T Real x[E]; equation for e in E loop x[e] = Integer(e); end for; end T;\n' % lits)
 
 
+def enumeration_function_loop(n):
+    """A function evaluated at translation time that loops over a whole enumeration of N literals."""
+    lits = ', '.join('e%d' % i for i in range(1, n + 1))
+    return ('type E = enumeration(%s);\n'
+            'function f input Integer k; output Integer y; algorithm y := 0;'
+            ' for e in E loop y := y + Integer(e); end for; end f;\n'
+            'model T constant Integer c = f(1); Integer z = c; end T;\n' % lits)
+
+
 def enumeration_array(n):
     """An array of N/10 components of an enumeration type of N literals."""
     lits = ', '.join('e%d' % i for i in range(1, n + 1))
@@ -293,6 +302,7 @@ CASES = {
     'nested_constructor_warning': (nested_constructor_warning, 5, 9),
     'enumeration_loop': (enumeration_loop, 500, 2000),
     'enumeration_array': (enumeration_array, 1000, 4000),
+    'enumeration_function_loop': (enumeration_function_loop, 2000, 8000),
 }
 
 

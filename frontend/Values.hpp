@@ -5,6 +5,7 @@
 // values by constructor index relies on it. The operations are in ValuesUtil.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,50 @@ struct RECORD;
 struct OPTION;
 struct CODE;
 struct NORETCALL;
+
+// The literal names of one enumeration, in declaration order: one immutable
+// list shared by the enumeration type, the type of each of its literals, the
+// expression types made from them and every literal value, so that a type of
+// N literals and its N literal types and values take memory in proportion to
+// N. Copies are handles; equality is identity first, then by contents (as the
+// list of strings it stands for).
+class EnumNames {
+  struct Names {
+    std::vector<std::string> names;
+    bool operator==(const Names&) const = default;
+  };
+  Union<Names> names_;  // empty for no names
+
+  static const std::vector<std::string>& none() {
+    static const std::vector<std::string>& v = *new std::vector<std::string>();
+    return v;
+  }
+
+ public:
+  using const_iterator = std::vector<std::string>::const_iterator;
+
+  EnumNames() = default;
+  EnumNames(std::vector<std::string> names) {  // NOLINT: a list of names is its names
+    if (!names.empty()) names_ = Union<Names>(Names{std::move(names)});
+  }
+  EnumNames(std::initializer_list<std::string> names) : EnumNames(std::vector<std::string>(names)) {}
+
+  const std::vector<std::string>& vec() const { return names_.empty() ? none() : names_.as<Names>().names; }
+  operator const std::vector<std::string>&() const { return vec(); }  // NOLINT
+
+  size_t size() const { return vec().size(); }
+  bool empty() const noexcept { return names_.empty(); }
+  const std::string& operator[](size_t i) const { return vec()[i]; }
+  const std::string& front() const { return vec().front(); }
+  const std::string& back() const { return vec().back(); }
+  const_iterator begin() const { return vec().begin(); }
+  const_iterator end() const { return vec().end(); }
+
+  // True when both are one list (the cheap test).
+  bool sameList(const EnumNames& o) const noexcept { return names_.sameNode(o.names_); }
+
+  friend bool operator==(const EnumNames& a, const EnumNames& b) { return a.names_ == b.names_; }
+};
 
 struct Value : Union<INTEGER, REAL, STRING, BOOL, ENUM, ARRAY, LIST, META_ARRAY, TUPLE, META_TUPLE,
                      RECORD, OPTION, CODE, NORETCALL> {
@@ -56,7 +101,7 @@ struct BOOL {
 struct ENUM {
   long index;
   Absyn::Path path;
-  std::vector<std::string> names;
+  EnumNames names;
   bool operator==(const ENUM&) const = default;
 };
 // A Modelica array; a matrix is an ARRAY of row ARRAYs.

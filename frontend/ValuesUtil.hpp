@@ -30,9 +30,10 @@ const std::vector<Values::Value>& arrayValues(const Values::Value& v);
 // An ARRAY of INTEGER values in the same order.
 Values::Value intlistToValue(const std::vector<long>& ints);
 // The literal at position (from 1) of the enumeration at path with these
-// literal names; none for a position out of range.
-std::optional<Values::Value> enumerationLiteral(const Absyn::Path& enumeration,
-                                                const std::vector<std::string>& names, long position);
+// literal names (the literal holds that list); none for a position out of
+// range.
+std::optional<Values::Value> enumerationLiteral(const Absyn::Path& enumeration, const Values::EnumNames& names,
+                                                long position);
 // true for ARRAY; false for INTEGER, REAL, STRING, BOOL, LIST, TUPLE,
 // META_TUPLE and RECORD; fails for ENUM, META_ARRAY, OPTION, CODE, NORETCALL.
 bool isArray(const Values::Value& v);

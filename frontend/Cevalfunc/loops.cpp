@@ -48,9 +48,10 @@ std::optional<EnumerationRange> enumerationRange(const Env::Env& env, const Absy
   const Absyn::Path enumeration = Absyn::joinPathsOpt(Env::getEnvPath(found->env), Absyn::IDENT{found->cls->name});
   EnumerationRange r{Lookup::lookupType(detail::freshCache(), env, path, false).type, {}};
   r.literals.reserve(names->size());
+  const Values::EnumNames shared(*names);  // one list for every literal
   for (size_t i = 0; i < names->size(); ++i)
     r.literals.push_back(Values::ENUM{static_cast<long>(i) + 1,
-                                      Absyn::joinPaths(enumeration, Absyn::IDENT{(*names)[i]}), *names});
+                                      Absyn::joinPaths(enumeration, Absyn::IDENT{(*names)[i]}), shared});
   return r;
 }
 

@@ -21,8 +21,7 @@ Value intlistToValue(const std::vector<long>& ints) {
   return ARRAY{std::move(elements)};
 }
 
-std::optional<Value> enumerationLiteral(const Absyn::Path& enumeration, const std::vector<std::string>& names,
-                                        long position) {
+std::optional<Value> enumerationLiteral(const Absyn::Path& enumeration, const EnumNames& names, long position) {
   if (position < 1 || static_cast<size_t>(position) > names.size()) return std::nullopt;
   return ENUM{position, Absyn::joinPaths(enumeration, Absyn::IDENT{names[static_cast<size_t>(position) - 1]}), names};
 }

@@ -242,6 +242,8 @@ TEST_F(CevalTest, EnumerationLiteralIsItsOwnValue) {
   const DAE::ExpType lit = DAE::ET_ENUM{2, Absyn::IDENT{"E"}, {"a", "b", "c"}, {}};
   const DAE::Exp e = DAE::CREF{DAE::CREF_QUAL{"E", lit, {}, DAE::CREF_IDENT{"b", lit, {}}}, lit};
   EXPECT_EQ(eval(e), Value(Values::ENUM{2, Absyn::QUALIFIED{"E", Absyn::IDENT{"b"}}, {"a", "b", "c"}}));
+  // The value holds the type's list of names, not a copy.
+  EXPECT_TRUE(eval(e).as<Values::ENUM>().names.sameList(lit.as<DAE::ET_ENUM>().names));
 }
 
 // ---------------------------------------------------------------------------

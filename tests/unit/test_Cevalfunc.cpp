@@ -135,6 +135,12 @@ TEST_F(CevalfuncTest, DefaultValues) {
             Value(Values::ENUM{1, Absyn::QUALIFIED{"P", Absyn::QUALIFIED{"E", Absyn::IDENT{"a"}}}, {"a", "b"}}));
   EXPECT_EQ(Cevalfunc::typeOfValue({Types::T_ENUM{std::nullopt, Absyn::IDENT{"E"}, {"a"}, {}}, std::nullopt}),
             Value(Values::ENUM{1, Absyn::QUALIFIED{"E", Absyn::IDENT{"a"}}, {"a"}}));
+  // The value of a type or of a literal type holds the type's list of names.
+  const DAE::EnumNames ab{"a", "b"};
+  for (const std::optional<long> index : {std::optional<long>(), std::optional<long>(2)})
+    EXPECT_TRUE(Cevalfunc::typeOfValue({Types::T_ENUM{index, Absyn::QUALIFIED{"E", Absyn::IDENT{"b"}}, ab, {}}, pe})
+                    .as<Values::ENUM>()
+                    .names.sameList(ab));
   ZubOptions::parseArgs({"+d=failtrace"});
   for (const Types::Type& none : {Types::Type{Types::T_ENUM{std::nullopt, Absyn::IDENT{"E"}, {}, {}}, pe},
                                   Types::Type{Types::T_ENUM{std::nullopt, Absyn::IDENT{""}, {"a"}, {}}, std::nullopt}}) {

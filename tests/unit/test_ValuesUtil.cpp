@@ -104,6 +104,42 @@ TEST_F(ValuesUtilTest, ArrayAndRecordPredicates) {
   }
 }
 
+// The literal at a position holds the list it was made from (no copy of it),
+// is named after its enumeration, and compares with literals made from an
+// equal list as literals of one enumeration.
+TEST_F(ValuesUtilTest, EnumerationLiteralsShareTheirNames) {
+  const EnumNames names{"red", "green", "blue"};
+  const struct {
+    long position;
+    std::optional<std::string> text;
+  } cases[] = {
+      {1, "1 /* ENUM: Colors.red */"},
+      {3, "3 /* ENUM: Colors.blue */"},
+      {0, std::nullopt},
+      {4, std::nullopt},
+      {-1, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.position);
+    const std::optional<Value> v = ValuesUtil::enumerationLiteral(path("Colors"), names, c.position);
+    ASSERT_EQ(v.has_value(), c.text.has_value());
+    if (!v) continue;
+    EXPECT_EQ(ValuesUtil::valString(*v), *c.text);
+    EXPECT_TRUE(v->as<ENUM>().names.sameList(names));
+    EXPECT_EQ(v->as<ENUM>().index, c.position);
+  }
+  EXPECT_FALSE(ValuesUtil::enumerationLiteral(path("E"), EnumNames{}, 1).has_value());
+
+  const Value green = *ValuesUtil::enumerationLiteral(path("Colors"), names, 2);
+  EXPECT_EQ(green, Value(ENUM{2, path("Colors", "green"), {"red", "green", "blue"}}));
+  EXPECT_NE(green, Value(ENUM{2, path("Colors", "green"), {"red", "green"}}));
+  EXPECT_NE(green, Value(ENUM{2, path("Colors", "green"), {"red", "blue", "green"}}));
+  EXPECT_NE(green, *ValuesUtil::enumerationLiteral(path("Colors"), names, 3));
+  // A copy of a literal keeps the one list.
+  const Value copy = green;
+  EXPECT_TRUE(copy.as<ENUM>().names.sameList(names));
+}
+
 TEST_F(ValuesUtilTest, ScalarAccessors) {
   EXPECT_TRUE(ValuesUtil::isZero(R(-0.0)));
   EXPECT_TRUE(ValuesUtil::isZero(I(0)));
