@@ -4,8 +4,11 @@
 // costs (and reports) 2^d typings of the innermost argument.
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
+#include "frontend/Inst.hpp"
+#include "frontend/Inst/element_messages.hpp"
 #include "frontend/Static.hpp"
 #include "runtime/Effects.hpp"
 #include "runtime/ErrorQueue.hpp"
@@ -26,10 +29,13 @@ bool sameTable(const std::optional<Interactive::Symboltable>& a, const Interacti
 // before it out, dropped none as a repeat of one before it (a later watch
 // of that message would miss the drop), queued only notes and warnings
 // (an error may be marked as replaced by what comes after it, which
-// queuing it again would not mark) and no syntax error, and instantiated
-// nothing (it left the cache as it was).
-bool saysAgain(const ErrorQueue::QueueReads& reads, const Env::Cache& cacheIn, const Env::Cache& cacheOut) {
-  if (reads.spoiled || !cacheOut.sameNode(cacheIn)) return false;
+// queuing it again would not mark) and no syntax error, instantiated no
+// function (it left the cache as it was) and recorded no messages of
+// components.
+bool saysAgain(const ErrorQueue::QueueReads& reads, const Inst::ElementReads& elementReads,
+               const Env::Cache& cacheIn, const Env::Cache& cacheOut) {
+  if (reads.spoiled || elementReads.spoiled || !elementReads.seen.empty() || !cacheOut.sameNode(cacheIn))
+    return false;
   for (const auto& [full, same] : reads.newest)
     if (same) return false;
   for (const ErrorQueue::ErrorMessage& m : reads.added)
@@ -37,18 +43,25 @@ bool saysAgain(const ErrorQueue::QueueReads& reads, const Env::Cache& cacheIn, c
   return true;
 }
 
-// A reading of the message queue over one typing; given up unless ended.
+// A reading of the message queue and of the messages of components over
+// one typing; given up unless ended.
 class MessageReading {
  public:
-  MessageReading() { ErrorQueue::beginReads(); }
+  MessageReading() {
+    ErrorQueue::beginReads();
+    Inst::beginElementReads();
+  }
   ~MessageReading() {
-    if (!ended_) ErrorQueue::discardReads();
+    if (ended_) return;
+    Inst::discardElementReads();
+    ErrorQueue::discardReads();
   }
   MessageReading(const MessageReading&) = delete;
   MessageReading& operator=(const MessageReading&) = delete;
-  ErrorQueue::QueueReads end() {
+  std::pair<ErrorQueue::QueueReads, Inst::ElementReads> end() {
     ended_ = true;
-    return ErrorQueue::endReads();
+    Inst::ElementReads elements = Inst::endElementReads();
+    return {ErrorQueue::endReads(), std::move(elements)};
   }
 
  private:
@@ -153,11 +166,11 @@ CallArguments::Typed typeCallArgument(const Env::Cache& cache, const Env::Env& e
   try {
     auto [c, e, p, st1, dae] = elabExp(cache, env, arg, impl, st, true);
     CallArguments::Typed typed{std::move(c), std::move(e), std::move(p), std::move(dae)};
-    ErrorQueue::QueueReads reads = reading.end();
+    auto [reads, elementReads] = reading.end();
     const ErrorQueue::QueueMark after = ErrorQueue::queueEnd();
     if (Effects::writes() == writes && Effects::guardsHeld() == guards) {
       const bool quiet = after.messages == before.messages && after.dropped == before.dropped;
-      if (quiet || saysAgain(reads, cache, typed.cache)) {
+      if (quiet || saysAgain(reads, elementReads, cache, typed.cache)) {
         keep(State::TYPED);
         entry->cacheIn = cache;
         entry->typed = typed;
