@@ -242,6 +242,11 @@ def nested_constructor_warning(d):
     return 'model T parameter Real p; Real y[%s] = %s; end T;\n' % (','.join(['1'] * d), e)
 
 
+def nested_warning_call(d):
+    """Sums of scalars nested d deep: every level's argument is typed with a warning."""
+    return 'model T Real x = %stime%s; end T;\n' % ('sum(abs(' * d, '))' * d)
+
+
 def enumeration_loop(n):
     """A loop over a whole enumeration of N literals."""
     lits = ', '.join('e%d' % i for i in range(1, n + 1))
@@ -300,6 +305,7 @@ CASES = {
     'nested_integer_builtin': (nested_integer_builtin, 10, 14),
     'nested_two_argument_builtin': (nested_two_argument_builtin, 10, 14),
     'nested_constructor_warning': (nested_constructor_warning, 5, 9),
+    'nested_warning_call': (nested_warning_call, 8, 12),
     'enumeration_loop': (enumeration_loop, 500, 2000),
     'enumeration_array': (enumeration_array, 1000, 4000),
     'enumeration_function_loop': (enumeration_function_loop, 2000, 8000),

@@ -222,8 +222,22 @@ DAE::DAElist removeInnerAttr(const DAE::ComponentRef& name, const DAE::DAElist& 
 }
 
 DAE::DAElist removeInnerAttrs(const DAE::DAElist& dae, const std::vector<DAE::ComponentRef>& names) {
+  // A name equal to one before it changes nothing: the first walk with it
+  // took the inner prefix off each list's first variable it names (or split
+  // it), a walk for another name only takes prefixes off, and a variable it
+  // adds that the name matches has none. Each name is walked once, in the
+  // order of first appearance (the targets of many outer references are
+  // mostly the same inner variables).
+  std::unordered_map<std::string, std::vector<size_t>> seen;
   DAE::DAElist out = dae;
-  for (const DAE::ComponentRef& n : names) out = removeInnerAttr(n, out);
+  for (size_t k = 0; k < names.size(); ++k) {
+    std::vector<size_t>& alike = seen[Exp::printComponentRefStr(names[k])];
+    bool repeated = false;
+    for (size_t j : alike) repeated = repeated || names[j] == names[k];
+    if (repeated) continue;
+    alike.push_back(k);
+    out = removeInnerAttr(names[k], out);
+  }
   return out;
 }
 

@@ -75,11 +75,19 @@ Placement placementOf(const DAE::ComponentRef& cref) {
 
 }  // namespace
 
-// A list taken from another by withPrefix is kept as a plain vector (flat)
-// until an operation needs its index, which is then built once: most such
-// lists are only read whole, by cardinality.
+// A list taken from another by withPrefix is kept as the list it is taken
+// from and the prefix until it is read, when its references are taken once
+// (an instance's frame gets such a list for each of its components, and
+// most are never read); then as a plain vector (flat) until an operation
+// needs its index, which is then built once: most such lists are only read
+// whole, by cardinality.
 struct RefList::Impl {
-  std::optional<std::vector<DAE::ComponentRef>> flat;
+  struct Taking {
+    std::shared_ptr<const Impl> from;
+    DAE::ComponentRef prefix;
+  };
+  mutable std::optional<Taking> taking;
+  mutable std::optional<std::vector<DAE::ComponentRef>> flat;
   mutable std::shared_ptr<const Impl> built;
   // Per identKey, the reference of the last update of these references by
   // a reference of that key, and the last position it saw: up to it, no
@@ -153,9 +161,22 @@ std::vector<long> candidates(const RefList::Impl& impl, const DAE::ComponentRef&
   return out;
 }
 
+// The references under the prefix, in order.
+std::vector<DAE::ComponentRef> takeUnder(const RefList::Impl& source, const DAE::ComponentRef& prefix);
+
+// The list with its references taken, when it is taken from another.
+const RefList::Impl& taken(const RefList::Impl& impl) {
+  if (impl.taking) {
+    impl.flat = takeUnder(*impl.taking->from, impl.taking->prefix);
+    impl.taking.reset();
+  }
+  return impl;
+}
+
 // The list with its index: the list itself, or the one built from its
 // vector.
 const RefList::Impl& withIndex(const RefList::Impl& impl) {
+  taken(impl);
   if (!impl.flat) return impl;
   if (!impl.built) {
     auto made = std::make_shared<RefList::Impl>();
@@ -183,12 +204,14 @@ RefList::RefList(const std::vector<DAE::ComponentRef>& refs) {
 
 size_t RefList::size() const {
   if (!impl_) return 0;
+  taken(*impl_);
   return impl_->flat ? impl_->flat->size() : impl_->refs.size();
 }
 
 bool RefList::empty() const { return size() == 0; }
 
 DAE::ComponentRef RefList::operator[](size_t i) const {
+  taken(*impl_);
   if (impl_->flat) return (*impl_->flat)[i];
   return *impl_->refs.find(static_cast<long>(i));
 }
@@ -196,6 +219,7 @@ DAE::ComponentRef RefList::operator[](size_t i) const {
 std::vector<DAE::ComponentRef> RefList::toVector() const {
   std::vector<DAE::ComponentRef> out;
   if (!impl_) return out;
+  taken(*impl_);
   if (impl_->flat) return *impl_->flat;
   out.reserve(impl_->refs.size());
   impl_->refs.forEach([&](long, const DAE::ComponentRef& c) { out.push_back(c); });
@@ -232,22 +256,33 @@ RefList RefList::update(const DAE::ComponentRef& cref) const {
   return RefList(std::shared_ptr<const Impl>(std::move(impl)));
 }
 
-RefList RefList::withPrefix(const DAE::ComponentRef& prefix) const {
-  if (!impl_) return *this;
-  const Impl& source = withIndex(*impl_);
-  std::vector<DAE::ComponentRef> taken;
+namespace {
+
+std::vector<DAE::ComponentRef> takeUnder(const RefList::Impl& from, const DAE::ComponentRef& prefix) {
+  const RefList::Impl& source = withIndex(from);
+  std::vector<DAE::ComponentRef> out;
   for (long pos : candidates(source, prefix)) {
     const DAE::ComponentRef& r = *source.refs.find(pos);
-    if (Exp::crefPrefixOf(prefix, r)) taken.push_back(r);
+    if (Exp::crefPrefixOf(prefix, r)) out.push_back(r);
   }
-  if (taken.empty()) return RefList();
+  return out;
+}
+
+}  // namespace
+
+RefList RefList::withPrefix(const DAE::ComponentRef& prefix) const {
+  if (!impl_) return *this;
   auto impl = std::make_shared<Impl>();
-  impl->flat = std::move(taken);
+  impl->taking = Impl::Taking{impl_, prefix};
   return RefList(std::shared_ptr<const Impl>(std::move(impl)));
 }
 
 bool operator==(const RefList& a, const RefList& b) {
   if (a.impl_ == b.impl_) return true;
+  // Taken alike from one list, and neither read yet.
+  if (a.impl_ && b.impl_ && a.impl_->taking && b.impl_->taking && a.impl_->taking->from == b.impl_->taking->from &&
+      a.impl_->taking->prefix == b.impl_->taking->prefix)
+    return true;
   return a.toVector() == b.toVector();
 }
 

@@ -4,8 +4,11 @@
 // costs (and reports) 2^d typings of the innermost argument.
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
+#include "frontend/Inst.hpp"
+#include "frontend/Inst/element_messages.hpp"
 #include "frontend/Static.hpp"
 #include "runtime/Effects.hpp"
 #include "runtime/ErrorQueue.hpp"
@@ -21,7 +24,60 @@ bool sameTable(const std::optional<Interactive::Symboltable>& a, const Interacti
   return a ? &*a == b : b == nullptr;
 }
 
+// Whether a success that queued messages does all it did again by queuing
+// them again: it read no count of the messages and took none of those
+// before it out, dropped none as a repeat of one before it (a later watch
+// of that message would miss the drop), queued only notes and warnings
+// (an error may be marked as replaced by what comes after it, which
+// queuing it again would not mark) and no syntax error, instantiated no
+// function (it left the cache as it was) and recorded no messages of
+// components.
+bool saysAgain(const ErrorQueue::QueueReads& reads, const Inst::ElementReads& elementReads,
+               const Env::Cache& cacheIn, const Env::Cache& cacheOut) {
+  if (reads.spoiled || elementReads.spoiled || !elementReads.seen.empty() || !cacheOut.sameNode(cacheIn))
+    return false;
+  for (const auto& [full, same] : reads.newest)
+    if (same) return false;
+  for (const ErrorQueue::ErrorMessage& m : reads.added)
+    if (m.severity == "Error" || m.messageType == "SYNTAX") return false;
+  return true;
+}
+
+// A reading of the message queue and of the messages of components over
+// one typing; given up unless ended.
+class MessageReading {
+ public:
+  MessageReading() {
+    ErrorQueue::beginReads();
+    Inst::beginElementReads();
+  }
+  ~MessageReading() {
+    if (ended_) return;
+    Inst::discardElementReads();
+    ErrorQueue::discardReads();
+  }
+  MessageReading(const MessageReading&) = delete;
+  MessageReading& operator=(const MessageReading&) = delete;
+  std::pair<ErrorQueue::QueueReads, Inst::ElementReads> end() {
+    ended_ = true;
+    Inst::ElementReads elements = Inst::endElementReads();
+    return {ErrorQueue::endReads(), std::move(elements)};
+  }
+
+ private:
+  bool ended_ = false;
+};
+
 }  // namespace
+
+// What a successful typing said: the messages it queued and what it read of
+// the messages before it, and the current component the messages carry
+// before and after it.
+struct Said {
+  ErrorQueue::QueueReads reads;
+  ErrorQueue::CurrentComponent before;
+  ErrorQueue::CurrentComponent after;
+};
 
 struct CallArguments::Entry {
   enum class State : uint8_t { UNTYPED, TYPED, FAILED };
@@ -32,6 +88,9 @@ struct CallArguments::Entry {
   std::uint64_t guards = 0;
   std::optional<Env::Cache> cacheIn;
   std::optional<Typed> typed;
+  // For a success that queued messages: what it said, said again by each
+  // road that takes the success.
+  std::optional<Said> said;
 };
 
 CallArguments::CallArguments(const Env::Env& env, bool impl, const std::vector<Absyn::Exp>& args,
@@ -81,23 +140,44 @@ CallArguments::Typed typeCallArgument(const Env::Cache& cache, const Env::Env& e
   const std::uint64_t guards = Effects::guardsHeld();
   if (entry->state != State::UNTYPED && sameTable(st, entry->table) && entry->guards == guards) {
     if (entry->state == State::FAILED) fail();
-    if (call->reporting_ || entry->cacheIn->sameNode(cache)) return *entry->typed;
+    if (entry->said) {
+      // Said again where the typing would say it: from the same cache, with
+      // the same current component and the same answers to its reads.
+      const Said& said = *entry->said;
+      if (entry->cacheIn->sameNode(cache) && ErrorQueue::currentComponent() == said.before &&
+          ErrorQueue::readsHold(said.reads)) {
+        ErrorQueue::putBack(said.reads.added);
+        ErrorQueue::restoreCurrentComponent(said.after);
+        return *entry->typed;
+      }
+    } else if (call->reporting_ || entry->cacheIn->sameNode(cache)) {
+      return *entry->typed;
+    }
   }
   const long writes = Effects::writes();
   const ErrorQueue::QueueMark before = ErrorQueue::queueEnd();
+  ErrorQueue::CurrentComponent componentBefore = ErrorQueue::currentComponent();
   auto keep = [&](State state) {
     entry->state = state;
     entry->table = st ? &*st : nullptr;
     entry->guards = guards;
   };
+  MessageReading reading;
   try {
     auto [c, e, p, st1, dae] = elabExp(cache, env, arg, impl, st, true);
     CallArguments::Typed typed{std::move(c), std::move(e), std::move(p), std::move(dae)};
+    auto [reads, elementReads] = reading.end();
     const ErrorQueue::QueueMark after = ErrorQueue::queueEnd();
-    if (Effects::writes() == writes && after.messages == before.messages && after.dropped == before.dropped) {
-      keep(State::TYPED);
-      entry->cacheIn = cache;
-      entry->typed = typed;
+    if (Effects::writes() == writes && Effects::guardsHeld() == guards) {
+      const bool quiet = after.messages == before.messages && after.dropped == before.dropped;
+      if (quiet || saysAgain(reads, elementReads, cache, typed.cache)) {
+        keep(State::TYPED);
+        entry->cacheIn = cache;
+        entry->typed = typed;
+        entry->said.reset();
+        if (!quiet)
+          entry->said = Said{std::move(reads), std::move(componentBefore), ErrorQueue::currentComponent()};
+      }
     }
     return typed;
   } catch (const Failure&) {
@@ -106,6 +186,7 @@ CallArguments::Typed typeCallArgument(const Env::Cache& cache, const Env::Env& e
     keep(State::FAILED);
     entry->cacheIn.reset();
     entry->typed.reset();
+    entry->said.reset();
     throw;
   }
 }

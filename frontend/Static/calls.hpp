@@ -458,8 +458,11 @@ class ArgumentSymbolTable {
 // argument again gets what its first typing gave instead: a failure always
 // (what it queued and wrote stands once, where the first typing put it); a
 // success when the road starts from the same cache, or when it only reports
-// and drops the cache. A success that wrote output or queued a message is
-// not kept: doing it again writes or queues it again. The calls nest; each
+// and drops the cache. A success that queued notes or warnings is given
+// again with its messages, queued again in order, to a road from the same
+// cache whose queue answers what the typing read of it as it did then; a
+// success that wrote output, queued an error or instantiated something
+// besides is not kept: doing it again does it again. The calls nest; each
 // one's arguments are its own, except that a call of the same arguments in
 // the same scope nested right in another (a built-in operator's handler
 // typing the call as the declared function) shares what the other typed.

@@ -483,6 +483,16 @@ TEST_F(ConnectTest, ConnectReferencesTakeTypesAndAreTakenByPrefix) {
     EXPECT_EQ(texts(base.update(typed(c.cref))), c.updated) << name;
     EXPECT_EQ(texts(base.withPrefix(c.cref)), c.taken) << name;
   }
+  // A list taken under a prefix is taken when first read: lists taken alike
+  // are equal unread, a list taken from a taken one takes from what that
+  // one holds, and one that takes nothing is empty.
+  EXPECT_EQ(base.withPrefix(ref("r[2]")), base.withPrefix(ref("r[2]")));
+  EXPECT_EQ(base.withPrefix(ref("r[2]")), (Connect::RefList{ref("r[2].p"), ref("r[2].n"), ref("r[2].n")}));
+  EXPECT_FALSE(base.withPrefix(ref("r[2]")) == base.withPrefix(ref("a")));
+  EXPECT_EQ(texts(base.withPrefix(ref("r[2]")).withPrefix(ref("r[2].n"))), (Lines{"r[2].n", "r[2].n"}));
+  EXPECT_TRUE(base.withPrefix(ref("r")).empty());
+  EXPECT_EQ(base.withPrefix(ref("r")), Connect::RefList{});
+  EXPECT_EQ(Connect::RefList{}.withPrefix(ref("r")).size(), 0u);
   // The list itself never changes, and a longer copy keeps its references.
   Connect::RefList longer = base.pushBack(ref("r[2].n"));
   EXPECT_EQ(texts(longer.update(typed(ref("r[2].n")))).back(), "r[2].n*");

@@ -337,6 +337,46 @@ TEST_F(DAEUtilTest, RemovingVariablesAtOnceEqualsOneByOne) {
                                   var("y", real(6))}));
 }
 
+// Taking the inner prefix off for several names gives what taking it off
+// one name after the other gives, also when names repeat among others (as
+// the targets of many outer references do): an inner variable loses its
+// prefix, an inner outer one is split in two once, and in each list the
+// first variable named ends the search.
+TEST_F(DAEUtilTest, RemovingInnerAttributesOfRepeatedNamesEqualsOneByOne) {
+  auto withIo = [](VAR v, Absyn::InnerOuter io) {
+    v.innerOuter = io;
+    return Element(v);
+  };
+  auto comp = [](const std::string& n, std::vector<Element> els) { return Element(COMP{n, std::move(els), emptyElementSource}); };
+  const Absyn::InnerOuter inner = Absyn::InnerOuter::INNER, both = Absyn::InnerOuter::INNEROUTER;
+  const std::vector<Element> els{
+      comp("c", {withIo(var("x", real(1)), both), withIo(var("y"), inner), withIo(var("x", real(2)), inner)}),
+      withIo(var("x", real(3)), inner), withIo(var("y", real(4)), both), withIo(var("x", real(5)), inner),
+      comp("d", {withIo(var("y", real(6)), inner)})};
+  const DAElist dae{els, DAEUtil::avlTreeNew()};
+  const std::vector<std::vector<ComponentRef>> rows{
+      {cr("x"), cr("x")},
+      {cr("x"), cr("y"), cr("x"), cr("y"), cr("y")},
+      {cr("y"), cr("$unique$outer$y"), cr("y"), cr("$unique$outer$y"), cr("x")},
+      {cr("$unique$outer$x"), cr("x"), cr("$unique$outer$x")},
+  };
+  for (const auto& names : rows) {
+    DAElist oneByOne = dae;
+    for (const ComponentRef& n : names) oneByOne = DAEUtil::removeInnerAttr(n, oneByOne);
+    EXPECT_EQ(DAEUtil::removeInnerAttrs(dae, names), oneByOne) << names.size();
+  }
+  // Written out for x twice: c's inner outer x is split, the top inner x
+  // loses its prefix, and the later x and d keep theirs.
+  VAR marked = var("$unique$outer$x", real(1));
+  VAR outer = var("x");
+  outer.innerOuter = Absyn::InnerOuter::OUTER;
+  EXPECT_EQ(DAEUtil::removeInnerAttrs(dae, {cr("x"), cr("x")}).elements,
+            (std::vector<Element>{comp("c", {Element(marked), Element(outer), withIo(var("y"), inner),
+                                             withIo(var("x", real(2)), inner)}),
+                                  var("x", real(3)), withIo(var("y", real(4)), both), withIo(var("x", real(5)), inner),
+                                  comp("d", {withIo(var("y", real(6)), inner)})}));
+}
+
 TEST_F(DAEUtilTest, InnerAndOuterVarsAsThePredicatesFindThem) {
   auto withIo = [](const std::string& n, Absyn::InnerOuter io) {
     VAR v = var(n);

@@ -13,6 +13,7 @@
 #include "runtime/ErrorQueue.hpp"
 #include "runtime/OptionsMap.hpp"
 #include "runtime/PrintBuffer.hpp"
+#include "runtime/RuntimeOptions.hpp"
 #include "runtime/ZubOptions.hpp"
 
 namespace {
@@ -261,6 +262,65 @@ TEST_F(StaticElab, NestedBuiltinOperatorsTypeAsBefore) {
   EXPECT_EQ(messages(), "");
   // Neither guard takes a String or a Boolean.
   for (const char* text : {"abs(\"a\")", "sqrt(true)", "abs(abs(true))"}) EXPECT_FALSE(elaborates(text)) << text;
+}
+
+// An argument whose typing succeeds with a warning is typed once per level,
+// and each road that takes it queues its warnings again, as typing it again
+// did: sum(abs(a)) types a once as abs's argument and twice more as the
+// argument of each declared abs, so the warnings of a level are those of the
+// level inside three times, then its own (a repeat of the newest message is
+// dropped). The trace of elabExp's entries counts the typings.
+TEST_F(StaticElab, NestedWarningsAreTypedOnceAndSaidAsBefore) {
+  declare("x", realT);
+  auto warning = [](const std::string& arg) {
+    return "Warning: Function \"sum\" has scalar as argument in sum(" + arg + ")\n";
+  };
+  struct Row {
+    int depth;
+    std::string expression;
+    std::string messages;
+  };
+  // The queue's text of these lines in order, a repeat of the line before
+  // left out.
+  auto queued = [](const std::vector<std::string>& lines) {
+    std::string out;
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (i == 0 || lines[i] != lines[i - 1]) out += lines[i];
+    return out;
+  };
+  std::vector<Row> rows = {{0, "sum(x)", warning("x")}};
+  std::string e = "x";
+  std::vector<std::string> said;
+  for (int d = 1; d <= 6; ++d) {
+    e = "abs(" + e + ")";
+    const std::vector<std::string> inner = said;
+    said.clear();
+    for (int road = 0; road < 3; ++road) said.insert(said.end(), inner.begin(), inner.end());
+    said.push_back(warning(e));
+    e = "sum(" + e + ")";
+    rows.push_back({d, e, queued(said)});
+  }
+  ASSERT_EQ(rows[2].messages, warning("abs(x)") + warning("abs(sum(abs(x)))"));
+  for (const Row& r : rows) {
+    RuntimeOptions::setTraceFlag(true);
+    testing::internal::CaptureStderr();
+    std::string result;
+    try {
+      result = typed(r.expression);
+    } catch (...) {
+    }
+    RuntimeOptions::setTraceFlag(false);
+    const std::string trace = testing::internal::GetCapturedStderr();
+    std::string abs = "x";
+    for (int d = 0; d < r.depth; ++d) abs = "abs(" + abs + ")";
+    EXPECT_EQ(result, abs + " : Real C_VAR") << r.expression;
+    EXPECT_EQ(messages(), r.messages) << r.expression;
+    size_t typings = 0;
+    for (size_t at = trace.find("Static.elabExp\n"); at != std::string::npos; at = trace.find("Static.elabExp\n", at + 1))
+      ++typings;
+    // A few typings a level, not three times those of the level inside.
+    EXPECT_LE(typings, 4u * static_cast<size_t>(r.depth) + 8) << r.expression;
+  }
 }
 
 TEST_F(StaticElab, RangeSizes) {
