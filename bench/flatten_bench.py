@@ -57,6 +57,11 @@ def modified_package(d):
     return '\n'.join(lines) + '\n'
 
 
+def plain_package(d):
+    """The package of modified_package read through a short class definition without modifier."""
+    return modified_package(d).replace('package M = P(k = 2);', 'package M = P;')
+
+
 def fib(n):
     return '''function fib input Integer n; output Integer y;
 algorithm
@@ -259,6 +264,7 @@ def enumeration_array(n):
 CASES = {
     'medium_package': (medium_package, 4, 80),
     'modified_package': (modified_package, 8, 16),
+    'plain_package': (plain_package, 8, 16),
     'fib': (fib, 15, 25),
     'for_loop': (for_loop, 2000, 8000),
     'range_equation': (range_equation, 2000, 8000),
