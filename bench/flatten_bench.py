@@ -57,6 +57,17 @@ def modified_package(d):
     return '\n'.join(lines) + '\n'
 
 
+def plain_package(d):
+    """The package of modified_package read through a short class definition without modifier.
+
+    Its output grows with the depth itself: the failed instantiations of P's
+    functions print a line each, about four times as many per two levels
+    (depth 8: 812 lines, 12: 14842), so no flattening that prints the same
+    text runs in linear time; the sizes keep today's large one inside the
+    time-out."""
+    return modified_package(d).replace('package M = P(k = 2);', 'package M = P;')
+
+
 def fib(n):
     return '''function fib input Integer n; output Integer y;
 algorithm
@@ -273,6 +284,7 @@ def enumeration_array(n):
 CASES = {
     'medium_package': (medium_package, 4, 80),
     'modified_package': (modified_package, 8, 16),
+    'plain_package': (plain_package, 6, 12),
     'fib': (fib, 15, 25),
     'for_loop': (for_loop, 2000, 8000),
     'range_equation': (range_equation, 2000, 8000),

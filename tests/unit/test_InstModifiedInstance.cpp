@@ -5,6 +5,7 @@
 // instance is shared.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,27 @@ std::string chain(int depth) {
   }
   return s + "end P;\nmodel T package M = P(k = 2); Real z = M.f" + std::to_string(depth) +
          "(time); end T;\n";
+}
+
+// The same package read through package M = P, without modifier.
+std::string plainChain(int depth) {
+  std::string s = chain(depth);
+  const std::string modified = "package M = P(k = 2);";
+  return s.replace(s.find(modified), modified.size(), "package M = P;");
+}
+
+// Where two texts first differ, by line: long printed texts are not shown
+// whole in a failure.
+std::string firstDifference(const std::string& a, const std::string& b) {
+  std::istringstream ia(a), ib(b);
+  std::string la, lb;
+  for (int line = 1;; ++line) {
+    const bool ea = !std::getline(ia, la), eb = !std::getline(ib, lb);
+    if (ea && eb) return "";
+    if (ea != eb || la != lb)
+      return "line " + std::to_string(line) + ": \"" + (ea ? "<end>" : la) + "\" against \"" +
+             (eb ? "<end>" : lb) + "\"";
+  }
 }
 
 struct Row {
@@ -95,6 +117,37 @@ TEST(InstModifiedInstance, CallsOfAnInstanceEvaluatedOnce) {
   // c11 = 2^12
   EXPECT_NE(o.flat.find("  y := 4096.0 + T.M.f11(x);\n"), std::string::npos) << o.flat;
   EXPECT_NE(o.flat.find("Real z = T.M.f12(time);\n"), std::string::npos) << o.flat;
+}
+
+// Through a short definition without modifier the functions are P's own
+// (k = 1: c0 = 1, c1 = 2, ..., c7 = 128), and the flat text, the
+// messages and the failures the lookups print on the way are those of
+// +d=insttr, where nothing is kept.
+TEST(InstModifiedInstance, PlainPackageAsWithoutSharing) {
+  const struct {
+    int depth;
+    std::vector<std::string> present;
+  } rows[] = {
+      {2, {"  y := 2.0 + P.f1(x);", "Real z = P.f2(time);"}},
+      {8, {"  y := 128.0 + P.f7(x);", "Real z = P.f8(time);"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.depth);
+    const std::string source = plainChain(row.depth);
+    instroad::resetCompiler();
+    const instroad::Outcome shared = instroad::flatten(source);
+    instroad::resetCompiler({"+d=insttr"});
+    const instroad::Outcome alone = instroad::flatten(source);
+    instroad::resetCompiler();
+    EXPECT_TRUE(shared.ok);
+    EXPECT_EQ(shared.ok, alone.ok);
+    EXPECT_EQ(shared.flat, alone.flat);
+    EXPECT_EQ(shared.messages, alone.messages);
+    EXPECT_EQ(firstDifference(shared.printed, alone.printed), "");
+    EXPECT_NE(shared.printed.find("instantiateDaeFunction failed for P.f0\n"), std::string::npos);
+    for (const std::string& line : row.present)
+      EXPECT_NE(shared.flat.find(line + "\n"), std::string::npos) << shared.flat;
+  }
 }
 
 }  // namespace
