@@ -9,9 +9,6 @@
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>
 #endif
-#if __has_include(<valgrind/valgrind.h>)
-#include <valgrind/valgrind.h>
-#endif
 
 #include <algorithm>
 #include <atomic>
@@ -19,8 +16,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <atomic>
 #include <new>
 
 #include "interactive/Main.hpp"
@@ -240,84 +236,6 @@ struct Seconds {
 }  // namespace
 
 Params& params() { return paramsStorage(); }
-
-namespace {
-
-// Whether the C library's allocator is replaced or watched by a tool that
-// must keep the process it started: the sanitizers and valgrind.
-bool allocatorIsWatched() {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-  return true;
-#endif
-#endif
-#ifdef RUNNING_ON_VALGRIND
-  if (RUNNING_ON_VALGRIND) return true;
-#endif
-  const char* preload = std::getenv("LD_PRELOAD");
-  return preload && std::strstr(preload, "vgpreload");
-}
-
-// Whether the kernel can back a heap with transparent huge pages when the
-// allocator asks for them.
-bool hugePagesOnRequest() {
-  std::ifstream in("/sys/kernel/mm/transparent_hugepage/enabled");
-  std::string mode;
-  if (!std::getline(in, mode)) return false;
-  return mode.find("[never]") == std::string::npos;
-}
-
-// Whether argv is this process's own command line, so that running the
-// program again with it repeats this start (and not that of a test or a tool
-// that calls the program entry with arguments of its own).
-bool isOwnCommandLine(int argc, char** argv) {
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  const std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::string expected;
-  for (int i = 0; i < argc; ++i) {
-    expected += argv[i];
-    expected += '\0';
-  }
-  return !cmdline.empty() && cmdline == expected;
-}
-
-constexpr char tunablesName[] = "GLIBC_TUNABLES";
-constexpr char hugePagesTunable[] = "glibc.malloc.hugetlb";
-
-// Runs the program again, once, with the C library's allocator set to ask
-// the kernel for huge pages (the GLIBC_TUNABLES setting glibc.malloc.hugetlb=1
-// appended to any tunables already set), which it reads only at the start of
-// a process. Nothing is done when the setting is present already, under the
-// sanitizers or valgrind, when the kernel gives no huge pages, or when argv
-// is not the process's own command line; a failed start goes on silently.
-// The program entry calls it first, before any output or thread.
-void useHugePages(int argc, char** argv) {
-  const char* tunables = std::getenv(tunablesName);
-  // The tunable already set (by this start's earlier run, or by the user)
-  // decides.
-  if (tunables) {
-    const std::string t = std::string(":") + tunables;
-    if (t.find(std::string(":") + hugePagesTunable + "=") != std::string::npos) return;
-  }
-  if (allocatorIsWatched() || !hugePagesOnRequest() || !isOwnCommandLine(argc, argv)) return;
-  std::string setting = std::string(tunablesName) + "=";
-  if (tunables && *tunables) setting += std::string(tunables) + ":";
-  setting += std::string(hugePagesTunable) + "=1";
-  std::vector<char*> env;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, tunablesName, sizeof tunablesName - 1) != 0 || (*e)[sizeof tunablesName - 1] != '=')
-      env.push_back(*e);
-  env.push_back(setting.data());
-  env.push_back(nullptr);
-  std::fflush(nullptr);
-  execve("/proc/self/exe", argv, env.data());
-  // Not run again: go on with the allocator's usual pages.
-}
-
-}  // namespace
-
 
 void setUpProcess() {
   // The compiler thread and the library loader's parse workers allocate from
@@ -655,7 +573,6 @@ void* compilerThread(void* raw) {
 [[noreturn]] void runProgram(int argc, char** argv) { runCompiler(argc, argv, runDriver); }
 
 [[noreturn]] void runCompiler(int argc, char** argv, void (*body)(const std::vector<std::string>&)) {
-  useHugePages(argc, argv);
   installOutOfMemoryHandler();
   std::vector<std::string> argList(argv, argv + argc);
   ReadResult r = readOptions(argList);
