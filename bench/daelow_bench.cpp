@@ -11,6 +11,9 @@
 // each figure counts, so that one disturbance on a shared machine does not
 // decide a ratio.
 //
+// It runs through the program entry (its process set-up and compiler
+// thread), as the compiler does.
+//
 //   daelow_bench [first N]   (default 10000)
 #include <algorithm>
 #include <chrono>
@@ -24,6 +27,7 @@
 #include "backend/DAEUtil.hpp"
 #include "backend/Exp.hpp"
 #include "runtime/PrintBuffer.hpp"
+#include "runtime/RuntimeOptions.hpp"
 #include "runtime/Union.hpp"
 
 #include <fcntl.h>
@@ -135,11 +139,12 @@ Times run(long n) {
   return t;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Runs on the compiler thread after the program entry's process set-up, so
+// that the figures are those of the compiler's own heap and stack; a ratio
+// over the bound ends the program with status 1.
+void body(const std::vector<std::string>& args) {
   DAELow::initModule();
-  const long first = argc > 1 ? std::atol(argv[1]) : 10000;
+  const long first = !args.empty() ? std::atol(args[0].c_str()) : 10000;
   auto faster = [](const Times& t, const Times& u) {
     return Times{std::min(t.lower, u.lower), std::min(t.translate, u.translate), std::min(t.sizes, u.sizes),
                  std::min(t.values, u.values),  std::min(t.dump, u.dump),           std::min(t.tree, u.tree),
@@ -160,5 +165,10 @@ int main(int argc, char** argv) {
     std::printf("%-16s N=%ld %.4fs  N=%ld %.4fs  ratio %.1f\n", names[k], first, ta[k], first * 10, tb[k], ratio);
     if (ratio > 12 && tb[k] > 0.05) ok = false;
   }
-  return ok ? 0 : 1;
+  std::fflush(stdout);
+  if (!ok) runtime_exit(1);
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { RuntimeOptions::runCompiler(argc, argv, body); }

@@ -8,6 +8,7 @@
 // reference of that kind is searched by walking the whole bucket.
 #include "backend/DAELow.hpp"
 #include "backend/Exp.hpp"
+#include "backend/DAELow/lookup.hpp"
 #include "backend/DAELow/translate.hpp"
 #include "runtime/Builtin.hpp"
 #include "runtime/System.hpp"
@@ -403,6 +404,19 @@ std::optional<std::pair<std::vector<Var>, std::vector<long>>> getVarOpt(const DA
 
 std::optional<std::vector<long>> getVarNumbers(const DAE::ComponentRef& cr, const Variables& vars) {
   return getVarFull(cr, vars);
+}
+
+bool getVarNumbersInto(const DAE::ComponentRef& cr, const Variables& vars, std::vector<long>& into) {
+  into.clear();
+  // As getVarFull, the scalar's number without a list of its own.
+  if (auto v = lookupScalar(Exp::convertEnumCref(cr), vars)) {
+    into.push_back(v->second);
+    return true;
+  }
+  std::optional<Found> f = getArrayVar(cr, vars);
+  if (!f) return false;
+  into = std::move(*f);
+  return true;
 }
 
 const Var& varAtNumber(const Variables& vars, long n) {

@@ -5,6 +5,7 @@
 
 #include "backend/DAELow.hpp"
 #include "backend/Exp.hpp"
+#include "backend/DAELow/lookup.hpp"
 #include "util/Util.hpp"
 #include "runtime/Builtin.hpp"
 
@@ -185,28 +186,35 @@ bool isPlainCall(const DAE::CALL& c, const char* name) {
 // container.
 thread_local bool statesOnly = false;
 
+// The numbers of one lookup of scanExp, kept from lookup to lookup; each
+// use ends before the scan goes on.
+std::vector<long>& lookupScratch() {
+  thread_local std::vector<long> found;
+  return found;
+}
+
 // The entries of one expression, appended in scan order.
 void scanExp(const DAE::Exp& e, const Variables& vars, std::vector<long>& out) {
   if (const auto* c = e.is<DAE::CREF>()) {
-    std::optional<std::vector<long>> found = getVarNumbers(c->componentRef, vars);
-    if (!found || found->empty()) {
+    std::vector<long>& found = lookupScratch();
+    if (!getVarNumbersInto(c->componentRef, vars, found) || found.empty()) {
       // A whole record (a call's argument) reads each of its fields.
       if (const auto* rec = c->type.is<DAE::ET_COMPLEX>())
         for (const DAE::ExpVar& f : rec->variables)
           scanExp(DAE::CREF{Exp::joinCrefs(c->componentRef, DAE::CREF_IDENT{f.name, f.type, {}}), f.type}, vars, out);
       return;
     }
-    const VarKind& kind = varAtNumber(vars, found->front()).varKind;
+    const VarKind& kind = varAtNumber(vars, found.front()).varKind;
     if (statesOnly) {
-      if (kind.is<STATE>()) out.insert(out.end(), found->begin(), found->end());
+      if (kind.is<STATE>()) out.insert(out.end(), found.begin(), found.end());
       return;
     }
     if (kind.is<STATE>()) {
-      for (long v : *found) out.push_back(-v);
+      for (long v : found) out.push_back(-v);
       return;
     }
     if (kind.is<VARIABLE>() || kind.is<DUMMY_DER>() || kind.is<DUMMY_STATE>() || kind.is<DISCRETE>())
-      out.insert(out.end(), found->begin(), found->end());
+      out.insert(out.end(), found.begin(), found.end());
     return;
   }
   if (const auto* b = e.is<DAE::BINARY>()) {
@@ -238,9 +246,9 @@ void scanExp(const DAE::Exp& e, const Variables& vars, std::vector<long>& out) {
       if (isPlainCall(*c, "der")) {
         // A derivative counts for a state only; a name outside the
         // variables is scanned as a plain argument (and gives nothing).
-        if (auto found = getVarNumbers(r, vars)) {
-          if (!statesOnly && !found->empty() && varAtNumber(vars, found->front()).varKind.is<STATE>())
-            out.insert(out.end(), found->begin(), found->end());
+        if (std::vector<long>& found = lookupScratch(); getVarNumbersInto(r, vars, found)) {
+          if (!statesOnly && !found.empty() && varAtNumber(vars, found.front()).varKind.is<STATE>())
+            out.insert(out.end(), found.begin(), found.end());
           return;
         }
       } else if (isPlainCall(*c, "pre")) {

@@ -3,6 +3,7 @@
 // depends on is marked, walking the data flow back and stopping at states.
 #include "backend/DAELow.hpp"
 #include "backend/Exp.hpp"
+#include "backend/DAELow/lookup.hpp"
 #include "runtime/Builtin.hpp"
 
 namespace DAELow {
@@ -67,7 +68,9 @@ struct MarkFrame {
 // Marks e and, depth first, everything it depends on. Fails only for an
 // equation outside the mark array; a failure below a marked equation ends
 // the walk of that equation's dependencies and is otherwise passed over.
-bool markFrom(long e, std::vector<long>& marks, const IncidenceMatrix& m, const std::vector<long>& ass1) {
+// `frames` is the walk's stack, which the caller keeps from walk to walk.
+bool markFrom(long e, std::vector<long>& marks, const IncidenceMatrix& m, const std::vector<long>& ass1,
+              std::vector<MarkFrame>& frames) {
   auto inRange = [&](long x) { return x >= 1 && static_cast<size_t>(x) <= marks.size(); };
   auto refuse = [&](long x) {
     print("mark_state_equation2 failed, eqn:" + intString(x) + "array length =" +
@@ -75,7 +78,7 @@ bool markFrom(long e, std::vector<long>& marks, const IncidenceMatrix& m, const 
   };
   // Enters x: false when x is outside the array, else pushes its frame
   // when it was not marked.
-  std::vector<MarkFrame> frames;
+  frames.clear();
   auto enter = [&](long x) -> bool {
     if (!inRange(x)) {
       refuse(x);
@@ -101,21 +104,26 @@ bool markFrom(long e, std::vector<long>& marks, const IncidenceMatrix& m, const 
   return true;
 }
 
+// The lists of the state walks, kept from one state to the next.
+struct MarkScratch {
+  std::vector<long> numbers;
+  std::vector<MarkFrame> frames;
+};
+
 void markStateEquation(const Var& v, const DAELow& dlow, std::vector<long>& marks, const IncidenceMatrix& m,
-                       const std::vector<long>& ass1) {
-  const std::optional<std::vector<long>> found = getVarNumbers(v.varName, dlow.orderedVars);
-  if (!found) {
+                       const std::vector<long>& ass1, MarkScratch& scratch) {
+  if (!getVarNumbersInto(v.varName, dlow.orderedVars, scratch.numbers)) {
     print("mark_state_equation var " + Exp::printComponentRefStr(v.varName) + "not found\n");
     fail();
   }
-  const std::vector<long>& numbers = *found;
+  const std::vector<long>& numbers = scratch.numbers;
   for (long i : numbers)
     if (i < 1 || static_cast<size_t>(i) > ass1.size()) {
       if (numbers.size() == 1) print("mark_state_equation index =" + intString(i) + ", failed\n");
       fail();
     }
   for (long i : numbers)
-    if (!markFrom(ass1[static_cast<size_t>(i - 1)], marks, m, ass1)) fail();
+    if (!markFrom(ass1[static_cast<size_t>(i - 1)], marks, m, ass1, scratch.frames)) fail();
 }
 
 }  // namespace
@@ -133,8 +141,9 @@ std::pair<std::vector<std::vector<long>>, std::vector<std::vector<long>>> genera
       const size_t count = static_cast<size_t>(std::max(arr.numberOfElements, 0L));
       for (size_t p = 0; p < count; ++p)
         if (p >= slots.size() || !slots[p]) fail();
+      MarkScratch scratch;
       for (size_t p = 0; p < count; ++p)
-        if (isStateVar(*slots[p])) markStateEquation(*slots[p], dlow, marks, m, ass1);
+        if (isStateVar(*slots[p])) markStateEquation(*slots[p], dlow, marks, m, ass1, scratch);
     } catch (const Failure&) {
       print("-mark_state_equations failed\n");
       throw;

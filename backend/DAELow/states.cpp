@@ -3,6 +3,7 @@
 // expression mentions.
 #include "backend/DAELow.hpp"
 #include "backend/Exp.hpp"
+#include "backend/DAELow/lookup.hpp"
 #include "util/Debug.hpp"
 #include "util/Util.hpp"
 
@@ -80,12 +81,20 @@ bool allDiscrete(const std::vector<DAE::Exp>& es, const Variables& vars, const V
   return all;
 }
 
+// The numbers of one lookup here, kept from lookup to lookup; each use ends
+// before the next lookup.
+std::vector<long>& lookupScratch() {
+  thread_local std::vector<long> found;
+  return found;
+}
+
 bool isDiscreteCref(const DAE::ComponentRef& cr, const Variables& vars, const Variables& known) {
-  if (auto f = getVarNumbers(cr, vars); f && !f->empty()) return isKindDiscrete(varAtNumber(vars, f->front()).varKind);
+  std::vector<long>& f = lookupScratch();
+  if (getVarNumbersInto(cr, vars, f) && !f.empty()) return isKindDiscrete(varAtNumber(vars, f.front()).varKind);
   auto ident = cr.is<DAE::CREF_IDENT>();
   if (ident && ident->ident == "time") return false;
-  if (auto f = getVarNumbers(cr, known); f && !f->empty()) {
-    const Var& v = varAtNumber(known, f->front());
+  if (getVarNumbersInto(cr, known, f) && !f.empty()) {
+    const Var& v = varAtNumber(known, f.front());
     if (isInput(v)) return false;
     return isKindDiscrete(v.varKind);
   }
@@ -245,7 +254,7 @@ std::vector<DAE::Exp> statesAndVarsExp(const DAE::Exp& e, const Variables& vars)
   try {
     switch (e.ctor()) {
       case ctorIndex<DAE::Exp, DAE::CREF>():
-        if (getVarNumbers(e.as<DAE::CREF>().componentRef, vars)) return {e};
+        if (getVarNumbersInto(e.as<DAE::CREF>().componentRef, vars, lookupScratch())) return {e};
         return {};
       case ctorIndex<DAE::Exp, DAE::BINARY>(): {
         const auto& b = e.as<DAE::BINARY>();
@@ -277,8 +286,8 @@ std::vector<DAE::Exp> statesAndVarsExp(const DAE::Exp& e, const Variables& vars)
         const auto& c = e.as<DAE::CALL>();
         if (isSimpleCall(c, "der") && c.arguments.size() == 1)
           if (auto r = c.arguments.front().is<DAE::CREF>())
-            if (auto f = getVarNumbers(r->componentRef, vars)) {
-              if (!f->empty() && varAtNumber(vars, f->front()).varKind.is<STATE>()) return {e};
+            if (std::vector<long>& f = lookupScratch(); getVarNumbersInto(r->componentRef, vars, f)) {
+              if (!f.empty() && varAtNumber(vars, f.front()).varKind.is<STATE>()) return {e};
               return {};
             }
         return unionOver(c.arguments, vars);

@@ -3,6 +3,7 @@
 // and by name, the reference tree's orders, the variable accessors, the
 // collectors, the sizes and the text dump.
 #include "backend/DAELow.hpp"
+#include "backend/DAELow/lookup.hpp"
 
 #include <gtest/gtest.h>
 
@@ -297,6 +298,35 @@ TEST_F(DAELowTest, ArrayLookupsThroughMarksAndIrregularEntries) {
   EXPECT_EQ(DAELow::getVar(odd, vs).second, (std::vector<long>{6}));
   EXPECT_FALSE(DAELow::getVarOpt(cr("w"), vs).has_value());
   EXPECT_FALSE(DAELow::getVarOpt(cr("zz"), vs).has_value());
+}
+
+// The kept-list lookup of the analysis passes gives what getVarNumbers
+// gives (scalar, vector, matrix, irregular element, missing), whatever the
+// list held before.
+TEST_F(DAELowTest, LookupIntoAKeptListEqualsGetVarNumbers) {
+  Variables vs = DAELow::emptyVars();
+  vs = DAELow::addVar(var("y"), vs);
+  for (long i = 1; i <= 2; ++i) vs = DAELow::addVar(var(cr("y", {idx(i)}), DAELow::VARIABLE{}, {idx(2)}), vs);
+  for (long j = 1; j <= 2; ++j)
+    vs = DAELow::addVar(var(cr("z", {idx(1), idx(j)}), DAELow::VARIABLE{}, {idx(1), idx(2)}), vs);
+  const ComponentRef odd = cr("w", {DAE::INDEX{ref("k")}});
+  vs = DAELow::addVar(var(odd, DAELow::VARIABLE{}, {idx(1)}), vs);
+  const struct {
+    ComponentRef ref;
+    std::optional<std::vector<long>> numbers;
+  } cases[] = {{cr("y"), std::vector<long>{1}},
+               {cr("y", {idx(2)}), std::vector<long>{3}},
+               {cr("z"), std::vector<long>{4, 5}},
+               {odd, std::vector<long>{6}},
+               {cr("w"), std::nullopt},
+               {cr("zz"), std::nullopt}};
+  std::vector<long> kept{99, 98, 97};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::Exp::printComponentRefStr(c.ref));
+    EXPECT_EQ(DAELow::getVarNumbers(c.ref, vs), c.numbers);
+    EXPECT_EQ(DAELow::getVarNumbersInto(c.ref, vs, kept), c.numbers.has_value());
+    EXPECT_EQ(kept, c.numbers.value_or(std::vector<long>{}));
+  }
 }
 
 TEST_F(DAELowTest, LookupsFindTheNewestEntryAmongMany) {
