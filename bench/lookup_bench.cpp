@@ -132,8 +132,8 @@ void deepPackageReferences(bool cacheOn, long references) {
   const Env::Env model = Env::openScope(top, false, "M");
   // The cache is keyed by scope path as seen from the model's scope.
   for (const Env::Env& s : scopes) {
-    Env::Env relative = s;
-    relative.insert(relative.end() - 1, model[0]);
+    const Env::Env relative(s.begin(), s.begin() + static_cast<long>(s.size() - 1),
+                            Env::Env(model[0], Env::Env{s.back()}));
     cache = Env::addCachedEnv(cache, "", relative);
   }
   long found = 0;

@@ -9,7 +9,11 @@
 // not change.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
+#include <type_traits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,8 +48,103 @@ struct Frame : Union<FRAME> {
   const FRAME& operator*() const { return as<FRAME>(); }
 };
 
-// Innermost frame first; the empty list is the empty environment.
-using Env = std::vector<Frame>;
+struct ENV_NODE;
+
+// The stack of scopes, innermost frame first; the empty stack is the empty
+// environment. A persistent list: a copy is one handle, opening a scope adds
+// one node in front of the shared rest, and replacing the innermost frame
+// makes one new node. Read like a sequence of frames. Indexing walks from
+// the innermost frame, or on from the frame indexed last when that lies
+// before: a loop over the indices costs one step a frame.
+class Env {
+ public:
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Frame;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const Frame*;
+    using reference = const Frame&;
+    const_iterator() noexcept = default;
+    // At the innermost frame of env (the end when env is empty).
+    explicit const_iterator(const Env* env) noexcept : env_(env && !env->empty() ? env : nullptr) {}
+    reference operator*() const noexcept;
+    pointer operator->() const noexcept { return &**this; }
+    const_iterator& operator++() noexcept;
+    const_iterator operator++(int) noexcept {
+      const_iterator r = *this;
+      ++*this;
+      return r;
+    }
+    // Advances n frames (n >= 0).
+    const_iterator operator+(difference_type n) const noexcept {
+      const_iterator r = *this;
+      while (n-- > 0) ++r;
+      return r;
+    }
+    bool operator==(const const_iterator&) const = default;
+    // The environment from this frame outwards (empty at the end).
+    const Env& env() const noexcept;
+    const ENV_NODE* node() const noexcept;
+
+   private:
+    const Env* env_ = nullptr;
+  };
+  using iterator = const_iterator;
+  using value_type = Frame;
+  using size_type = size_t;
+  using reference = const Frame&;
+  using const_reference = const Frame&;
+
+  Env() noexcept = default;
+  Env(std::initializer_list<Frame> frames);
+  // The frames first .. last: the shared rest of an environment when last
+  // is its end.
+  Env(const_iterator first, const_iterator last);
+  template <class It>
+    requires(!std::is_same_v<It, const_iterator>)
+  Env(It first, It last) : Env(fromFrames(std::vector<Frame>(first, last))) {}
+  explicit Env(const std::vector<Frame>& frames) : Env(fromFrames(frames)) {}
+  // frame in front of rest; rest is shared.
+  Env(Frame frame, const Env& rest);
+  // The frames first .. last in front of rest.
+  Env(const_iterator first, const_iterator last, const Env& rest);
+
+  bool empty() const noexcept { return node_.empty(); }
+  size_t size() const noexcept;
+  // These fail on the empty environment; operator[] and from fail past the
+  // end.
+  const Frame& front() const;
+  const Frame& back() const;
+  const Frame& operator[](size_t i) const;
+  const_iterator begin() const noexcept;
+  const_iterator end() const noexcept { return const_iterator(); }
+  // The environment from frame i outwards (empty for i = size()).
+  Env from(size_t i) const;
+  // Without the innermost frame; the empty environment stays empty.
+  Env rest() const;
+  // The innermost frame replaced by frame.
+  Env withFront(Frame frame) const;
+  // Frame i replaced by frame: the frames in front of it get new nodes.
+  Env withFrame(size_t i, Frame frame) const;
+  // The frames as a vector, innermost first.
+  std::vector<Frame> frames() const { return std::vector<Frame>(begin(), end()); }
+  const ENV_NODE* node() const noexcept;
+  bool sameNode(const Env& o) const noexcept { return node_.sameNode(o.node_); }
+  // Frame for frame, as the frames' own ==; shared rests are equal at once.
+  friend bool operator==(const Env& a, const Env& b);
+
+ private:
+  static Env fromFrames(const std::vector<Frame>& frames);
+  // The handle of frame i (i >= 1) in the node before it, for indexing.
+  const Env& at(size_t i) const;
+  Union<ENV_NODE> node_;
+  // The frame indexed last (past 0): its position and the handle that holds
+  // it in the node before it, reachable from node_. Meaningless once node_
+  // is empty (moved from).
+  mutable size_t cursorIndex_ = 0;
+  mutable const Env* cursor_ = nullptr;
+};
 
 // What a frame holds under a name.
 struct Item : Union<VAR, CLASS, TYPE, IMPORT> {
@@ -74,28 +173,12 @@ enum class InstStatus : uint8_t { UNTYPED, TYPED, INSTANTIATED };
 // connection sets it was taken from, so a frame copy does not copy it.
 using ConnectionRefs = std::pair<Connect::RefList, DAE::ComponentRef>;
 
-// What getEnvPath remembers in a frame that it met as an enclosing scope:
-// the paths of the scopes directly inside it. It is no part of the frame's
-// value: a copied frame starts without it and frames compare equal whatever
-// it holds.
-struct ScopeMemo;
-struct ScopeMemoSlot {
-  mutable std::shared_ptr<ScopeMemo> memo;
-  ScopeMemoSlot() = default;
-  ScopeMemoSlot(const ScopeMemoSlot&) noexcept {}
-  ScopeMemoSlot& operator=(const ScopeMemoSlot&) noexcept {
-    memo.reset();
-    return *this;
-  }
-  bool operator==(const ScopeMemoSlot&) const { return true; }
-};
-
 struct FRAME {
   std::optional<Ident> scopeName;
   AvlTree classesAndVars;
   AvlTree functionTypes;
   std::vector<Item> imports;
-  std::vector<Frame> baseClassFrames;
+  Env baseClassFrames;
   ConnectionRefs connectionRefs;
   std::vector<SCode::Element> unitDefinitions;
   bool encapsulated;
@@ -127,10 +210,56 @@ struct FRAME {
   // inners shares.
   std::vector<Ident> innerClasses = {};
   std::optional<Absyn::Path> innerInstance = std::nullopt;
-  ScopeMemoSlot scopeMemo = {};
   bool operator==(const FRAME&) const = default;
 };
 inline const FRAME* Frame::operator->() const { return &as<FRAME>(); }
+
+// What getEnvPath remembers in a node met as an enclosing scope: the paths
+// of the scopes directly inside it. A node's outer nodes never change, so
+// what it remembers holds as long as it lives.
+struct ScopeMemo;
+
+inline const Env emptyEnv{};
+
+struct ENV_NODE {
+  Frame frame;
+  Env next;
+  size_t size;
+  // The outermost node of the list.
+  const ENV_NODE* last;
+  // The number of named frames when the list is named frames above one
+  // unnamed outermost frame, else 0.
+  size_t namedFrames;
+  // Whether some frame of the list is the scope of a modified instance.
+  bool inModifiedInstance;
+  // Whether some frame of the list has a component path.
+  bool inComponentScope;
+  mutable std::shared_ptr<ScopeMemo> memo = nullptr;
+};
+
+inline const ENV_NODE* Env::node() const noexcept {
+  return node_.empty() ? nullptr : &node_.as<ENV_NODE>();
+}
+inline const ENV_NODE* Env::const_iterator::node() const noexcept {
+  return env_ ? env_->node() : nullptr;
+}
+inline const Env& Env::const_iterator::env() const noexcept { return env_ ? *env_ : emptyEnv; }
+inline const Frame& Env::const_iterator::operator*() const noexcept { return env_->node()->frame; }
+inline Env::const_iterator& Env::const_iterator::operator++() noexcept {
+  env_ = &env_->node()->next;
+  if (env_->empty()) env_ = nullptr;
+  return *this;
+}
+inline size_t Env::size() const noexcept { return node_.empty() ? 0 : node()->size; }
+inline Env::const_iterator Env::begin() const noexcept { return const_iterator(this); }
+inline const Frame& Env::front() const {
+  if (empty()) fail();
+  return node()->frame;
+}
+inline const Frame& Env::back() const {
+  if (empty()) fail();
+  return node()->last->frame;
+}
 
 // The declaring element of a variable with its modifier.
 using Declaration = std::pair<SCode::Element, Types::Mod>;
@@ -223,7 +352,6 @@ bool sameEnv(const Env& a, const Env& b);
 // ---------------------------------------------------------------------------
 // Constants.
 
-inline const Env emptyEnv{};
 inline const char* const forScopeName = "$for loop scope$";
 inline const char* const valueBlockScopeName = "$valueblock scope$";
 
@@ -308,6 +436,14 @@ std::optional<Absyn::Path> getCacheScopePath(const Env& env);
 // path.
 std::optional<Absyn::Path> getInstancePath(const Env& env);
 bool isTyped(InstStatus status);
+// A number for the text of a path, the same for every path of that text:
+// a key for tables of paths that costs no text of the path's length. 0 is
+// the number of the absent path. The numbers hold for the life of the
+// process (the table of them grows with the distinct paths numbered).
+long pathTextNumber(const std::optional<Absyn::Path>& path);
+// The number of the text of getInstancePath(env); for a plain scope path
+// taken from the memos of env's scopes.
+long instancePathNumber(const Env& env);
 
 // ---------------------------------------------------------------------------
 // The frame-content tree.

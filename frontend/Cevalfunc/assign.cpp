@@ -122,9 +122,7 @@ Env::Env setQualValue(const Env::Env& env, const Value& value, const Absyn::Comp
           f.classesAndVars, name,
           Env::VAR{withFieldValue(var.variable, fieldEnv, Absyn::crefFirstIdent(q.componentRef)), var.declaration,
                    var.status, fieldEnv, std::nullopt});
-      Env::Env out = env;
-      out[k] = Env::Frame(std::move(f));
-      return out;
+      return env.withFrame(k, Env::Frame(std::move(f)));
     } catch (const Failure&) {
       Debug::fprint("failtrace", "- Cevalfunc.setQualValue failed\n");
     }

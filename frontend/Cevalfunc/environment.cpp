@@ -142,7 +142,7 @@ class Declarations {
     if (pending_) {
       Env::FRAME f = *env_[0];
       f.classesAndVars = tree_;
-      env_[0] = Env::Frame(std::move(f));
+      env_ = env_.withFront(Env::Frame(std::move(f)));
       pending_ = false;
     }
     return env_;

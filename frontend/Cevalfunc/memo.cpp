@@ -61,7 +61,7 @@ bool sameShapeTree(const std::optional<Env::AvlTree>& a, const std::optional<Env
 
 // Every field of a frame but its tree is compared as it is; a field added
 // to frames must be added here.
-static_assert(sizeof(Env::FRAME) == 272, "compare the new field of Env::FRAME in sameShapeFrameFields");
+static_assert(sizeof(Env::FRAME) == 256, "compare the new field of Env::FRAME in sameShapeFrameFields");
 
 bool sameShapeFrameFields(const Env::Frame& a, const Env::Frame& b);
 
@@ -109,8 +109,10 @@ bool sameShapeFrameFields(const Env::Frame& a, const Env::Frame& b) {
 // The first frames of a and b (both at least that long) alike but for the
 // values of their variables.
 bool sameShapeEnv(const Env::Env& a, const Env::Env& b, size_t frames) {
-  for (size_t k = 0; k < frames; ++k)
-    if (!sameShapeFrame(a[k], b[k])) return false;
+  Env::Env::const_iterator i = a.begin();
+  Env::Env::const_iterator j = b.begin();
+  for (size_t k = 0; k < frames; ++k, ++i, ++j)
+    if (!sameShapeFrame(*i, *j)) return false;
   return true;
 }
 

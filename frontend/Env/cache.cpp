@@ -191,27 +191,36 @@ void addLinked(const ScopeTree& root, const Env& env, size_t n) {
   }
   const SCOPE_NODE* node = &*root;
   bool firstChildren = true;
+  // The nodes of env's scopes from the innermost outwards, up to the first
+  // with a link into this tree (or all named ones).
+  std::vector<const ENV_NODE*> scopes;
   size_t j = 0;
-  for (; j + 1 < n; ++j) {
-    const internal::CacheLink& link = *internal::scopeEntry(env, j, n).link;
+  const ENV_NODE* e = env.node();
+  for (; j + 1 < n; ++j, e = e->next.node()) {
+    const internal::CacheLink& link = *internal::scopeEntry(e).link;
     if (link.tree == index->tree) {
       node = link.node;
       firstChildren = link.firstChildren;
       break;
     }
+    scopes.push_back(e);
   }
-  if (j + 1 >= n) j = n;
-  // node is the scope env[j..] (the root for j = n); the ones inside it
-  // follow.
+  if (j + 1 >= n) {
+    j = n;
+    scopes.push_back(e);
+  }
+  // node is the scope of frames j.. (the root for j = n); the ones inside
+  // it follow.
   for (size_t k = j; k-- > 0;) {
-    const Ident& name = *env[k]->scopeName;
+    const ENV_NODE* s = scopes[k];
+    const Ident& name = *s->frame->scopeName;
     const SCOPE_NODE& c = addChild(index, *node, name, k == 0 ? env : emptyEnv);
     // A find for this scope reaches it when the scopes above it are first
     // children.
     const bool reachable = firstChildren;
     firstChildren = firstChildren && &*node->children.front() == &c;
     if (k + 1 < n) {
-      const internal::ScopeEntry e = internal::scopeEntry(env, k, n);
+      const internal::ScopeEntry e = internal::scopeEntry(s);
       *e.link = internal::CacheLink{index->tree, &c, firstChildren};
       index->put(TreeIndex::Resolved{*e.path, &c, reachable});
     }
@@ -356,8 +365,7 @@ Cache addCachedEnv(const Cache& cache, const std::string& id, const Env& env) {
   // there would hand its values to every plain use of that class.
   if (inModifiedInstance(env)) return cache;
   // So does the scope of a component or base instantiated under a modifier.
-  for (const Frame& f : env)
-    if (f->componentPath) return cache;
+  if (!env.empty() && env.node()->inComponentScope) return cache;
   if (const size_t n = internal::namedFrames(env)) {
     if (!cache->scopeTree.get(1)) cache->scopeTree.set(1, newRoot());
     addLinked(*cache->scopeTree.get(1), env, n);

@@ -25,8 +25,8 @@ class GraphEquality {
  public:
   bool envs(const Env& a, const Env& b) {
     if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-      if (!frames(a[i], b[i])) return false;
+    for (Env::const_iterator i = a.begin(), j = b.begin(); i != a.end() && !i.env().sameNode(j.env()); ++i, ++j)
+      if (!frames(*i, *j)) return false;
     return true;
   }
 
@@ -53,10 +53,9 @@ class GraphEquality {
     return nodes(a, b, [&] {
       // Every field of the frame is named here: a field added to FRAME stops
       // this from compiling until it is compared as well.
-      // The scope-path memo is no part of the value.
       const auto& [scopeName, classesAndVars, functionTypes, imports, baseClassFrames, connectionRefs,
                    unitDefinitions, encapsulated, modifiedInstance, instanceThroughComponent, instancePath,
-                   componentPath, plainClasses, innerClasses, innerInstance, scopeMemo] = *a;
+                   componentPath, plainClasses, innerClasses, innerInstance] = *a;
       const FRAME& o = *b;
       if (scopeName != o.scopeName || encapsulated != o.encapsulated ||
           modifiedInstance != o.modifiedInstance || instanceThroughComponent != o.instanceThroughComponent ||
@@ -67,8 +66,9 @@ class GraphEquality {
       if (imports.size() != o.imports.size() || baseClassFrames.size() != o.baseClassFrames.size()) return false;
       for (size_t i = 0; i < imports.size(); ++i)
         if (!items(imports[i], o.imports[i])) return false;
-      for (size_t i = 0; i < baseClassFrames.size(); ++i)
-        if (!frames(baseClassFrames[i], o.baseClassFrames[i])) return false;
+      for (Env::const_iterator i = baseClassFrames.begin(), j = o.baseClassFrames.begin(); i != baseClassFrames.end();
+           ++i, ++j)
+        if (!frames(*i, *j)) return false;
       return connectionRefs == o.connectionRefs && unitDefinitions == o.unitDefinitions;
     });
   }
@@ -113,7 +113,10 @@ class GraphEquality {
 bool sameEnv(const Env& a, const Env& b) {
   if (a.size() != b.size()) return false;
   bool allShared = true;
-  for (size_t i = 0; i < a.size() && allShared; ++i) allShared = a[i].sameNode(b[i]);
+  for (Env::const_iterator i = a.begin(), j = b.begin(); i != a.end() && allShared; ++i, ++j) {
+    if (i.env().sameNode(j.env())) break;
+    allShared = i->sameNode(*j);
+  }
   if (allShared) return true;
   return GraphEquality().envs(a, b);
 }

@@ -21,15 +21,108 @@ Frame withTree(const Frame& f, AvlTree classesAndVars) {
 }
 
 // env with its innermost frame replaced.
-Env replaceFirst(const Env& env, Frame first) {
-  Env r = env;
-  r[0] = std::move(first);
-  return r;
+Env replaceFirst(const Env& env, Frame first) { return env.withFront(std::move(first)); }
+
+// The number of named frames of the list frame, rest (see ENV_NODE).
+size_t namedFramesOf(const Frame& frame, const Env& rest) {
+  if (rest.empty() || !frame->scopeName) return 0;
+  const ENV_NODE* n = rest.node();
+  if (n->size == 1) return n->frame->scopeName ? 0 : 1;
+  return n->namedFrames ? n->namedFrames + 1 : 0;
 }
 
 DAE::ComponentRef emptyCref() { return DAE::CREF_IDENT{"", DAE::ET_OTHER{}, {}}; }
 
 }  // namespace
+
+Env::Env(Frame frame, const Env& rest)
+    : node_(ENV_NODE{frame, rest, rest.size() + 1, rest.empty() ? nullptr : rest.node()->last,
+                     namedFramesOf(frame, rest),
+                     frame->modifiedInstance || (!rest.empty() && rest.node()->inModifiedInstance),
+                     frame->componentPath || (!rest.empty() && rest.node()->inComponentScope)}) {
+  ENV_NODE& n = const_cast<ENV_NODE&>(node_.as<ENV_NODE>());
+  if (n.last == nullptr) n.last = &n;
+}
+
+Env Env::fromFrames(const std::vector<Frame>& frames) {
+  Env r;
+  for (size_t i = frames.size(); i-- > 0;) r = Env(frames[i], r);
+  return r;
+}
+
+Env::Env(std::initializer_list<Frame> frames) {
+  for (size_t i = frames.size(); i-- > 0;) *this = Env(frames.begin()[i], *this);
+}
+
+Env::Env(const_iterator first, const_iterator last) {
+  if (last == const_iterator()) {
+    *this = first.env();
+    return;
+  }
+  *this = Env(std::vector<Frame>(first, last));
+}
+
+Env::Env(const_iterator first, const_iterator last, const Env& rest) {
+  std::vector<Frame> frames(first, last);
+  *this = rest;
+  for (size_t i = frames.size(); i-- > 0;) *this = Env(frames[i], *this);
+}
+
+Env Env::withFrame(size_t i, Frame frame) const {
+  std::vector<Frame> front;
+  const Env* e = this;
+  for (; !e->empty() && front.size() < i; e = &e->node()->next) front.push_back(e->front());
+  if (e->empty()) fail();
+  Env r(std::move(frame), e->rest());
+  for (size_t k = front.size(); k-- > 0;) r = Env(front[k], r);
+  return r;
+}
+
+const Env& Env::at(size_t i) const {
+  if (empty()) fail();
+  if (i == 0) return *this;
+  const Env* e;
+  size_t k;
+  if (cursor_ != nullptr && cursorIndex_ <= i) {
+    e = cursor_;
+    k = cursorIndex_;
+  } else {
+    e = &node()->next;
+    k = 1;
+  }
+  for (; k < i && !e->empty(); ++k) e = &e->node()->next;
+  if (k < i) fail();
+  cursor_ = e;
+  cursorIndex_ = i;
+  return *e;
+}
+
+const Frame& Env::operator[](size_t i) const {
+  const Env& e = at(i);
+  if (e.empty()) fail();
+  return e.node()->frame;
+}
+
+Env Env::from(size_t i) const {
+  if (i == 0) return *this;
+  return at(i);
+}
+
+Env Env::rest() const { return empty() ? Env() : node()->next; }
+
+Env Env::withFront(Frame frame) const {
+  if (empty()) fail();
+  return Env(std::move(frame), node()->next);
+}
+
+bool operator==(const Env& a, const Env& b) {
+  if (a.size() != b.size()) return false;
+  const ENV_NODE* x = a.node();
+  const ENV_NODE* y = b.node();
+  for (; x != y; x = x->next.node(), y = y->next.node())
+    if (!(x->frame == y->frame)) return false;
+  return true;
+}
 
 void initModule() {
   if (initialised) return;
@@ -47,11 +140,7 @@ Frame newFrame(bool encapsulated) {
 Env openScope(const Env& env, bool encapsulated, const std::optional<Ident>& name) {
   FRAME f = *newFrame(encapsulated);
   f.scopeName = name;
-  Env r;
-  r.reserve(env.size() + 1);
-  r.push_back(std::move(f));
-  r.insert(r.end(), env.begin(), env.end());
-  return r;
+  return Env(Frame(std::move(f)), env);
 }
 
 Frame topFrame(const Env& env) {
@@ -60,14 +149,13 @@ Frame topFrame(const Env& env) {
 }
 
 Env enclosingScopeEnv(const Env& env) {
-  if (env.empty()) return {};
-  return Env(env.begin() + 1, env.end());
+  return env.rest();
 }
 
 Env stripForLoopScope(const Env& env) {
-  size_t i = 0;
-  while (i < env.size() && env[i]->scopeName && *env[i]->scopeName == forScopeName) ++i;
-  return Env(env.begin() + static_cast<long>(i), env.end());
+  Env::const_iterator i = env.begin();
+  while (i != env.end() && (*i)->scopeName && *(*i)->scopeName == forScopeName) ++i;
+  return Env(i, env.end());
 }
 
 Env extendFrameC(const Env& env, const SCode::Class& cls,
@@ -158,7 +246,7 @@ Env extendFrameDefunit(const Env& env, const SCode::Element& element) {
 Env addBcFrame(const Env& env, const Env& baseEnv) {
   if (env.empty() || baseEnv.empty()) fail();
   FRAME r = *env[0];
-  r.baseClassFrames.insert(r.baseClassFrames.begin(), baseEnv[0]);
+  r.baseClassFrames = Env(baseEnv[0], r.baseClassFrames);
   return replaceFirst(env, std::move(r));
 }
 
@@ -166,12 +254,15 @@ Env updateFrameV(const Env& env, const Types::Var& variable, InstStatus status,
                  const Env& componentEnv, const std::optional<Types::Mod>& elementsMod) {
   // The innermost frame that holds a variable of that name is updated; the
   // frames in front of it are kept as they are.
-  for (size_t i = 0; i < env.size(); ++i) {
-    const Frame& f = env[i];
+  std::vector<Frame> front;
+  for (Env::const_iterator i = env.begin(); i != env.end(); ++i) {
+    const Frame& f = *i;
     const Item* old = avlTreeFind(f->classesAndVars, variable.name);
-    if (!old) continue;
-    const VAR* v = old->is<VAR>();
-    if (!v) continue;
+    const VAR* v = old ? old->is<VAR>() : nullptr;
+    if (!v) {
+      front.push_back(f);
+      continue;
+    }
     AvlTree t;
     try {
       t = avlTreeAdd(f->classesAndVars, variable.name,
@@ -179,8 +270,8 @@ Env updateFrameV(const Env& env, const Types::Var& variable, InstStatus status,
     } catch (const Failure&) {
       return env;
     }
-    Env r = env;
-    r[i] = withTree(f, std::move(t));
+    Env r(withTree(f, std::move(t)), i.env().rest());
+    for (size_t k = front.size(); k-- > 0;) r = Env(front[k], r);
     return r;
   }
   return env;
@@ -278,11 +369,7 @@ std::optional<std::pair<Env, SCode::Class>> findInstanceFunction(const Absyn::Pa
   return it->second;
 }
 
-bool inModifiedInstance(const Env& env) {
-  for (const Frame& f : env)
-    if (f->modifiedInstance) return true;
-  return false;
-}
+bool inModifiedInstance(const Env& env) { return !env.empty() && env.node()->inModifiedInstance; }
 
 std::optional<Absyn::Path> getCacheScopePath(const Env& env) {
   if (inModifiedInstance(env)) return std::nullopt;
@@ -290,13 +377,18 @@ std::optional<Absyn::Path> getCacheScopePath(const Env& env) {
 }
 
 std::optional<Absyn::Path> getInstancePath(const Env& env) {
-  for (size_t i = 0; i < env.size(); ++i) {
-    if (!env[i]->modifiedInstance) continue;
-    if (!env[i]->instancePath) break;
-    Absyn::Path p = *env[i]->instancePath;
-    for (size_t j = i; j-- > 0;) {
-      if (!env[j]->scopeName) return std::nullopt;
-      p = Absyn::joinPaths(p, Absyn::IDENT{*env[j]->scopeName});
+  if (!inModifiedInstance(env)) return getEnvPath(env);
+  std::vector<const Frame*> inner;
+  for (const Frame& f : env) {
+    if (!f->modifiedInstance) {
+      inner.push_back(&f);
+      continue;
+    }
+    if (!f->instancePath) break;
+    Absyn::Path p = *f->instancePath;
+    for (size_t j = inner.size(); j-- > 0;) {
+      if (!(*inner[j])->scopeName) return std::nullopt;
+      p = Absyn::joinPaths(p, Absyn::IDENT{*(*inner[j])->scopeName});
     }
     return p;
   }

@@ -20,16 +20,16 @@ struct CacheLink {
   bool firstChildren = false;
 };
 
-// The number of named frames of env: 0 when env has no scope path. The
-// memos of the frames are made to hold for env on the way.
+// The number of named frames of env: 0 when env has no scope path.
 size_t namedFrames(const Env& env);
 
-// The memo entry of the scope env[i..], for i + 1 < n = namedFrames(env)
-// (the top-level scope env[n - 1..] has none): its path and cache link.
+// The memo entry of the scope whose innermost node is node, for a node of
+// at least two named frames (the scope right inside the top-level scope has
+// none): its path and cache link.
 struct ScopeEntry {
   const Absyn::Path* path;
   CacheLink* link;
 };
-ScopeEntry scopeEntry(const Env& env, size_t i, size_t n);
+ScopeEntry scopeEntry(const ENV_NODE* node);
 
 }  // namespace Env::internal

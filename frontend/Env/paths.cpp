@@ -3,11 +3,10 @@
 // Lookup and instantiation ask for the path of the scope they work in at
 // nearly every step, and a path of D scopes is D nodes: built afresh each
 // time, a class D packages deep costs time and memory quadratic in D. So a
-// frame met as an enclosing scope keeps, in its memo, the paths of the
-// scopes directly inside it by name; the path of a scope is then found in
-// the memo of the frame around it and shared by every caller. A memo holds
-// only while the frame sits under the same enclosing frames: it names the
-// memo of the frame around it, and one that names another is remade.
+// node of an environment met as an enclosing scope keeps, in its memo, the
+// paths of the scopes directly inside it by name; the path of a scope is
+// then found in the memo of the node around it and shared by every caller.
+// The nodes outside a node never change, so a memo holds while it lives.
 #include <unordered_map>
 
 #include "frontend/Env.hpp"
@@ -17,12 +16,11 @@
 namespace Env {
 
 struct ScopeMemo {
-  // The memo of the next frame outwards; null right inside the top-level
-  // frame.
-  std::shared_ptr<ScopeMemo> outer;
   struct Inner {
     Absyn::Path path;
-    std::optional<std::string> text;
+    // pathTextNumber(path).
+    long number;
+    std::optional<std::string> text = std::nullopt;
     internal::CacheLink link = {};
   };
   std::unordered_map<Ident, Inner> inner;
@@ -30,72 +28,123 @@ struct ScopeMemo {
 
 namespace {
 
-ScopeMemo& memoOf(const Env& env, size_t i) { return *env[i]->scopeMemo.memo; }
-
-const Ident& nameOf(const Env& env, size_t i) { return *env[i]->scopeName; }
-
-// The number of named frames of env: 0 unless env is named frames above one
-// unnamed outermost frame. On the way the memos of env[1] .. env[n - 1] are
-// made to hold for env: each names the memo of the frame around it. Only a
-// named frame gets a memo, so a frame whose memo holds needs no look at its
-// name.
-size_t settleMemos(const Env& env) {
-  if (env.empty() || env.back()->scopeName) return 0;
-  const size_t n = env.size() - 1;
-  const std::shared_ptr<ScopeMemo>* outer = nullptr;
-  for (size_t i = n; i-- > 1;) {
-    std::shared_ptr<ScopeMemo>& m = env[i]->scopeMemo.memo;
-    if (!m || m->outer.get() != (outer ? outer->get() : nullptr)) {
-      if (!env[i]->scopeName) return 0;
-      m = std::make_shared<ScopeMemo>();
-      if (outer) m->outer = *outer;
+// The numbers of path texts: by the number of the text without its last
+// identifier and that identifier.
+struct TextNumbers {
+  struct Key {
+    long prefix;
+    std::string name;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const noexcept {
+      return std::hash<std::string>()(k.name) ^ (static_cast<size_t>(k.prefix) * 0x9e3779b97f4a7c15ULL);
     }
-    outer = &m;
+  };
+  std::unordered_map<Key, long, KeyHash> numbers;
+
+  long number(long prefix, const std::string& name) {
+    auto [it, added] = numbers.try_emplace(Key{prefix, name}, 0);
+    if (added) it->second = static_cast<long>(numbers.size());
+    return it->second;
   }
-  return n > 0 && env[0]->scopeName ? n : 0;
+};
+
+// Never emptied: a number handed out may be held in any table of keys.
+TextNumbers& textNumbers() {
+  static TextNumbers* t = new TextNumbers();
+  return *t;
 }
 
-// The entry of the scope env[i..] in the memo of env[i + 1] (i + 1 < n, the
-// memos settled). Missing entries further out are made on the way, from
-// the outermost missing one inwards.
-ScopeMemo::Inner& innerEntry(const Env& env, size_t i, size_t n) {
-  auto found = memoOf(env, i + 1).inner.find(nameOf(env, i));
-  if (found != memoOf(env, i + 1).inner.end()) return found->second;
-  size_t j = i;
-  while (j + 2 < n && !memoOf(env, j + 2).inner.count(nameOf(env, j + 1))) ++j;
-  Absyn::Path p = j + 2 == n ? Absyn::Path(Absyn::IDENT{nameOf(env, j + 1)})
-                             : memoOf(env, j + 2).inner.at(nameOf(env, j + 1)).path;
-  for (size_t k = j + 1; k-- > i;) {
-    p = Absyn::joinPaths(p, Absyn::IDENT{nameOf(env, k)});
-    memoOf(env, k + 1).inner.emplace(nameOf(env, k), ScopeMemo::Inner{p, std::nullopt, {}});
+ScopeMemo& memoOf(const ENV_NODE* n) {
+  if (!n->memo) n->memo = std::make_shared<ScopeMemo>();
+  return *n->memo;
+}
+
+const Ident& nameOf(const ENV_NODE* n) { return *n->frame->scopeName; }
+
+// The entry of the scope at node n (n->namedFrames >= 2) in the memo of the
+// node around it. Missing entries further out are made on the way, from the
+// outermost missing one inwards.
+ScopeMemo::Inner& innerEntry(const ENV_NODE* n) {
+  {
+    ScopeMemo& m = memoOf(n->next.node());
+    auto found = m.inner.find(nameOf(n));
+    if (found != m.inner.end()) return found->second;
   }
-  return memoOf(env, i + 1).inner.at(nameOf(env, i));
+  // The nodes from n outwards whose entries are missing.
+  std::vector<const ENV_NODE*> missing{n};
+  const ScopeMemo::Inner* known = nullptr;
+  for (const ENV_NODE* o = n->next.node(); o->namedFrames >= 2; o = o->next.node()) {
+    ScopeMemo& m = memoOf(o->next.node());
+    auto found = m.inner.find(nameOf(o));
+    if (found != m.inner.end()) {
+      known = &found->second;
+      break;
+    }
+    missing.push_back(o);
+  }
+  // The path of the scope around the outermost missing one.
+  const ENV_NODE* around = missing.back()->next.node();
+  Absyn::Path p = known ? known->path : Absyn::Path(Absyn::IDENT{nameOf(around)});
+  long number = known ? known->number : textNumbers().number(0, nameOf(around));
+  ScopeMemo::Inner* e = nullptr;
+  for (size_t k = missing.size(); k-- > 0;) {
+    p = Absyn::joinPaths(p, Absyn::IDENT{nameOf(missing[k])});
+    number = textNumbers().number(number, nameOf(missing[k]));
+    e = &memoOf(missing[k]->next.node()).inner.emplace(nameOf(missing[k]), ScopeMemo::Inner{p, number}).first->second;
+  }
+  return *e;
 }
 
 // The dotted text of env's scope path; nullopt for the top-level scope.
 std::optional<std::string> envPathText(const Env& env) {
-  const size_t n = settleMemos(env);
+  const size_t n = internal::namedFrames(env);
   if (n == 0) return std::nullopt;
-  if (n == 1) return nameOf(env, 0);
-  ScopeMemo::Inner& e = innerEntry(env, 0, n);
+  if (n == 1) return nameOf(env.node());
+  ScopeMemo::Inner& e = innerEntry(env.node());
   if (!e.text) e.text = Absyn::pathString(e.path);
   return *e.text;
 }
 
 }  // namespace
 
-size_t internal::namedFrames(const Env& env) { return settleMemos(env); }
+size_t internal::namedFrames(const Env& env) { return env.empty() ? 0 : env.node()->namedFrames; }
 
-internal::ScopeEntry internal::scopeEntry(const Env& env, size_t i, size_t n) {
-  ScopeMemo::Inner& e = innerEntry(env, i, n);
+internal::ScopeEntry internal::scopeEntry(const ENV_NODE* node) {
+  ScopeMemo::Inner& e = innerEntry(node);
   return {&e.path, &e.link};
 }
 
 std::optional<Absyn::Path> getEnvPath(const Env& env) {
-  const size_t n = settleMemos(env);
+  const size_t n = internal::namedFrames(env);
   if (n == 0) return std::nullopt;
-  if (n == 1) return Absyn::IDENT{nameOf(env, 0)};
-  return innerEntry(env, 0, n).path;
+  if (n == 1) return Absyn::IDENT{nameOf(env.node())};
+  return innerEntry(env.node()).path;
+}
+
+long pathTextNumber(const std::optional<Absyn::Path>& path) {
+  if (!path) return 0;
+  // The text leaves out the marks of fully qualified parts.
+  long number = 0;
+  for (const Absyn::Path* p = &*path;;) {
+    if (const Absyn::FULLYQUALIFIED* fq = p->is<Absyn::FULLYQUALIFIED>()) {
+      p = &fq->path;
+    } else if (const Absyn::QUALIFIED* q = p->is<Absyn::QUALIFIED>()) {
+      number = textNumbers().number(number, q->name);
+      p = &q->path;
+    } else {
+      return textNumbers().number(number, p->as<Absyn::IDENT>().name);
+    }
+  }
+}
+
+long instancePathNumber(const Env& env) {
+  if (inModifiedInstance(env)) return pathTextNumber(getInstancePath(env));
+  const size_t n = internal::namedFrames(env);
+  if (n == 0) return 0;
+  if (n == 1) return textNumbers().number(0, nameOf(env.node()));
+  return innerEntry(env.node()).number;
 }
 
 std::string printEnvPathStr(const Env& env) {

@@ -41,8 +41,7 @@ ExternalObjectResult instantiateExternalObject(const Env::Cache& cache, const En
     // is defined.
     Env::Env rest(env.begin() + 1, env.end());
     rest = Env::extendFrameT(rest, className, c.type);
-    Env::Env env1{env.front()};
-    env1.insert(env1.end(), rest.begin(), rest.end());
+    Env::Env env1(env.front(), rest);
     DAE::ElementSource source = DAEUtil::addElementSourcePartOfOpt(DAE::emptyElementSource, path);
     DAE::DAElist dae{{DAE::EXTOBJECTCLASS{*path, c.function, d.function, source}},
                      DAEUtil::avlTreeNew()};

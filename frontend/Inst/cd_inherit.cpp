@@ -134,11 +134,9 @@ DerivedClassesResult instDerivedClasses(const Env::Cache& cache, const Env::Env&
 namespace {
 
 Env::Env withInheritedFrames(const Env::Env& env, const Env::Env& baseFrames) {
-  Env::Env out = env;
-  Env::FRAME f = *out.front();
+  Env::FRAME f = *env.front();
   f.baseClassFrames = baseFrames;
-  out.front() = Env::Frame(std::move(f));
-  return out;
+  return env.withFront(Env::Frame(std::move(f)));
 }
 
 }  // namespace

@@ -220,9 +220,7 @@ std::pair<Env::Env, InstanceHierarchy::InstanceHierarchy> addConnectionSetToEnv(
                                    : DAE::ComponentRef(DAE::CREF_IDENT{"", DAE::ET_OTHER{}, {}});
   Env::FRAME f = *env.front();
   f.connectionRefs = Env::ConnectionRefs{csets.connectionRefs, std::move(instance)};
-  Env::Env out = env;
-  out.front() = Env::Frame(std::move(f));
-  return {std::move(out), ih};
+  return {env.withFront(Env::Frame(std::move(f))), ih};
 }
 
 std::tuple<DAE::DAElist, Connect::Sets, ConnectionGraph::ConnectionGraph> changeOuterReferences(

@@ -39,19 +39,31 @@ namespace {
 // A class inside the scope of a component under a modifier (or of a base
 // extended under one) may see other values than the class its path names:
 // it is keyed through the instance's path, under a name no class has.
+// The cache compares keys by their text; a key stands for that path's text
+// by the number of the text of the path in front of the class name, so
+// that it is two identifiers long however deep the scope lies.
 Absyn::Path cacheKey(const Env::Env& env, const SCode::Class& cls) {
-  const Absyn::Path own = Absyn::IDENT{SCode::className(cls)};
-  for (size_t i = 1; i < env.size(); ++i) {
-    if (env[i]->modifiedInstance || !env[i]->scopeName) break;
-    if (!env[i]->componentPath) continue;
-    Absyn::Path p = Absyn::QUALIFIED{"$instance", *env[i]->componentPath};
-    for (size_t j = i; j-- > 1;) {
-      if (!env[j]->scopeName) return Absyn::joinPathsOpt(Env::getInstancePath(env), own);
-      p = Absyn::joinPaths(p, Absyn::IDENT{*env[j]->scopeName});
+  const std::string own = SCode::className(cls);
+  const auto key = [&](long scope) {
+    return Absyn::Path(Absyn::QUALIFIED{"$scope" + std::to_string(scope), Absyn::IDENT{own}});
+  };
+  // The names of the frames from 1 inwards of the one at hand.
+  std::vector<const std::string*> inner;
+  Env::Env::const_iterator it = env.begin();
+  if (it != env.end()) ++it;
+  if (it != env.end() && !it.node()->inComponentScope) it = env.end();
+  for (; it != env.end(); ++it) {
+    const Env::Frame& f = *it;
+    if (f->modifiedInstance || !f->scopeName) break;
+    if (!f->componentPath) {
+      inner.push_back(&*f->scopeName);
+      continue;
     }
-    return Absyn::joinPaths(p, own);
+    Absyn::Path p = Absyn::QUALIFIED{"$instance", *f->componentPath};
+    for (size_t j = inner.size(); j-- > 0;) p = Absyn::joinPaths(p, Absyn::IDENT{*inner[j]});
+    return key(Env::pathTextNumber(p));
   }
-  return Absyn::joinPathsOpt(Env::getInstancePath(env), own);
+  return key(Env::instancePathNumber(env));
 }
 
 // The items stored for key when there are any and the cache is switched on.

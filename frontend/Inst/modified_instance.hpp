@@ -118,8 +118,7 @@ inline std::optional<DefinitionPath> definitionPath(const Env::Env& defEnv, int 
         plainFrame.plainClasses.clear();
         plainFrame.innerClasses.clear();
         plainFrame.innerInstance.reset();
-        Env::Env plain = defEnv;
-        plain[i + 1] = Env::Frame(std::move(plainFrame));
+        Env::Env plain = defEnv.withFrame(i + 1, Env::Frame(std::move(plainFrame)));
         if (std::optional<DefinitionPath> p = definitionPath(plain, depth + 1)) {
           if (!owner) return p;
           return DefinitionPath{Absyn::joinPaths(*owner, p->path), true};
@@ -135,8 +134,7 @@ inline std::optional<DefinitionPath> definitionPath(const Env::Env& defEnv, int 
       if (base.empty() || depth > 64) return std::nullopt;
       const Env::CLASS* declared = classInFrame(base, 0, name);
       if (declared == nullptr || !(declared->classDef == self->classDef)) return std::nullopt;
-      Env::Env through(defEnv.begin(), defEnv.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-      through.insert(through.end(), base.begin(), base.end());
+      Env::Env through(defEnv.begin(), defEnv.begin() + static_cast<std::ptrdiff_t>(i) + 1, base);
       // Its functions are instantiated in the scope they were found in,
       // where the extending instance's values are at hand.
       std::optional<DefinitionPath> r = definitionPath(through, depth + 1);

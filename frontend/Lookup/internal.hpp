@@ -18,17 +18,11 @@ inline Env::Env singleFrame(const Env::Frame& f) { return Env::Env{f}; }
 inline Env::Env globalEnv(const Env::Env& env) { return singleFrame(Env::topFrame(env)); }
 
 // The environment from frame i outwards.
-inline Env::Env envFrom(const Env::Env& env, size_t i) {
-  return Env::Env(env.begin() + static_cast<long>(i), env.end());
-}
+inline Env::Env envFrom(const Env::Env& env, size_t i) { return env.from(i); }
 
 // frame in front of rest.
 inline Env::Env consEnv(const Env::Frame& frame, const Env::Env& rest) {
-  Env::Env r;
-  r.reserve(rest.size() + 1);
-  r.push_back(frame);
-  r.insert(r.end(), rest.begin(), rest.end());
-  return r;
+  return Env::Env(frame, rest);
 }
 
 inline DAE::ComponentRef identCref(const Ident& id) {

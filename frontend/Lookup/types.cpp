@@ -31,9 +31,7 @@ bool isRecord(const SCode::Class& c) { return c->restriction.is<SCode::RECORD>()
 
 // Frames 0..i-1 of env in front of found.
 Env::Env withFramesBefore(const Env::Env& env, size_t i, const Env::Env& found) {
-  Env::Env r(env.begin(), env.begin() + static_cast<long>(i));
-  r.insert(r.end(), found.begin(), found.end());
-  return r;
+  return Env::Env(env.begin(), env.begin() + static_cast<long>(i), found);
 }
 
 template <class F>

@@ -741,9 +741,10 @@ std::optional<LocalVarResult> detail::tryLookupVarLocal(const Env::Cache& cache,
                                                         const Env::Env& env,
                                                         const DAE::ComponentRef& cref) {
   // Frames of loop iterators are looked through.
-  for (const Env::Frame& f : env) {
+  for (Env::Env::const_iterator i = env.begin(); i != env.end(); ++i) {
+    const Env::Frame& f = *i;
     if (std::optional<LocalVarResult> r = tryLookupVarF(cache, f->classesAndVars, cref)) {
-      bindElementField(detail::envFrom(env, static_cast<size_t>(&f - env.data())), cref, *r);
+      bindElementField(i.env(), cref, *r);
       return r;
     }
     if (!f->scopeName || *f->scopeName != Env::forScopeName) break;

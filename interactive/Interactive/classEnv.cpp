@@ -85,7 +85,7 @@ Env::Env getClassEnvNoElaborationScope(const Absyn::Program&, const std::optiona
     } catch (const Failure&) {
     }
     if (e.empty()) fail();
-    e.erase(e.begin());
+    e = e.rest();
   }
 }
 

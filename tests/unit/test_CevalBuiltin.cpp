@@ -315,8 +315,7 @@ TEST_F(CevalBuiltinTest, CardinalityCountsEachReferenceOnce) {
   auto id = [](const std::string& n) { return DAE::ComponentRef(DAE::CREF_IDENT{n, DAE::ET_OTHER{}, {}}); };
   Env::FRAME f = *env.front();
   f.connectionRefs.first = {id("c"), id("a"), id("c"), id("b")};
-  Env::Env e = env;
-  e.front() = Env::Frame(f);
+  Env::Env e = env.withFront(Env::Frame(f));
   const DAE::Exp c = DAE::CREF{id("c"), DAE::ET_OTHER{}};
   EXPECT_EQ(std::get<1>(Ceval::ceval(cache, e, call("cardinality", {c}), false, std::nullopt,
                                      std::nullopt, ReportMode::REPORT)),

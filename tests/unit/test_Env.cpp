@@ -237,6 +237,79 @@ TEST_F(EnvTest, TopFrameIsTheOutermost) {
   EXPECT_TRUE(Env::enclosingScopeEnv(Env::emptyEnv).empty());
 }
 
+// The environment is a shared list: a copy, a scope opened in front and
+// the environments from a frame outwards all share the nodes behind.
+TEST_F(EnvTest, EnvironmentsShareTheirOuterFrames) {
+  const Env::Env top = topEnv();
+  const Env::Env a = Env::openScope(top, false, "A");
+  const Env::Env ab = Env::openScope(a, false, "B");
+  const Env::Env abc = Env::openScope(ab, false, "C");
+  ASSERT_EQ(abc.size(), 4u);
+  EXPECT_TRUE(abc.from(1).sameNode(ab));
+  EXPECT_TRUE(Env::enclosingScopeEnv(abc).sameNode(ab));
+  EXPECT_TRUE(abc.from(4).empty());
+  EXPECT_THROW(abc.from(5), Failure);
+  EXPECT_TRUE(Env::Env(abc.begin() + 2, abc.end()).sameNode(a));
+  // Indexing forwards, backwards, and past the end.
+  const std::vector<std::string> names = {"C", "B", "A"};
+  for (size_t i : {0, 1, 2, 1, 0, 2}) EXPECT_EQ(*abc[i]->scopeName, names[i]);
+  EXPECT_FALSE(abc[3]->scopeName);
+  EXPECT_THROW(abc[4], Failure);
+  EXPECT_THROW(Env::emptyEnv[0], Failure);
+  EXPECT_THROW(Env::emptyEnv.front(), Failure);
+  EXPECT_TRUE(abc.back().sameNode(top.front()));
+  EXPECT_EQ(abc.frames().size(), 4u);
+  // A frame replaced: new nodes in front of it, the rest shared.
+  const Env::Frame other = Env::openScope(top, true, "X").front();
+  const Env::Env replaced = abc.withFrame(1, other);
+  EXPECT_TRUE(replaced[0].sameNode(abc[0]));
+  EXPECT_TRUE(replaced[1].sameNode(other));
+  EXPECT_TRUE(replaced.from(2).sameNode(a));
+  EXPECT_EQ(Env::printEnvPathStr(replaced), "A.X.C");
+  EXPECT_TRUE(abc.withFront(other).from(1).sameNode(ab));
+  EXPECT_THROW(Env::emptyEnv.withFront(other), Failure);
+  // Frames taken from one list in front of another.
+  const Env::Env spliced(abc.begin(), abc.begin() + 2, a);
+  EXPECT_EQ(spliced.size(), 4u);
+  EXPECT_TRUE(spliced.from(2).sameNode(a));
+  EXPECT_EQ(Env::printEnvPathStr(spliced), "A.B.C");
+  // Equal frame for frame, whether or not the nodes are shared.
+  const Env::Env rebuilt{abc[0], abc[1], abc[2], abc[3]};
+  EXPECT_FALSE(rebuilt.sameNode(abc));
+  EXPECT_TRUE(rebuilt == abc);
+  EXPECT_FALSE(ab == abc);
+  EXPECT_FALSE(replaced == abc);
+}
+
+// The number of a path's text: one number for one text, also for texts
+// built in other ways, and for the instance path of an environment.
+TEST_F(EnvTest, PathTextNumbersFollowTheText) {
+  const Absyn::Path ab = Absyn::QUALIFIED{"A", Absyn::IDENT{"B"}};
+  const Absyn::Path abAgain = Absyn::joinPaths(Absyn::IDENT{"A"}, Absyn::IDENT{"B"});
+  const Absyn::Path fq = Absyn::FULLYQUALIFIED{ab};
+  const Absyn::Path ba = Absyn::QUALIFIED{"B", Absyn::IDENT{"A"}};
+  EXPECT_EQ(Env::pathTextNumber(std::nullopt), 0);
+  EXPECT_EQ(Env::pathTextNumber(ab), Env::pathTextNumber(abAgain));
+  EXPECT_EQ(Env::pathTextNumber(ab), Env::pathTextNumber(fq));
+  EXPECT_NE(Env::pathTextNumber(ab), Env::pathTextNumber(ba));
+  EXPECT_NE(Env::pathTextNumber(ab), Env::pathTextNumber(Absyn::Path(Absyn::IDENT{"A"})));
+  EXPECT_NE(Env::pathTextNumber(ab), 0);
+  const Env::Env top = topEnv();
+  const Env::Env abEnv = Env::openScope(Env::openScope(top, false, "A"), false, "B");
+  EXPECT_EQ(Env::instancePathNumber(abEnv), Env::pathTextNumber(ab));
+  EXPECT_EQ(Env::instancePathNumber(Env::openScope(top, false, "A")),
+            Env::pathTextNumber(Absyn::Path(Absyn::IDENT{"A"})));
+  EXPECT_EQ(Env::instancePathNumber(top), 0);
+  // Inside a modified instance the instance's path stands for the scopes
+  // around it: W.B for B inside package W = A(k = 1).
+  const Env::Env w = Env::markModifiedInstance(Env::openScope(top, false, "A"), Absyn::IDENT{"W"});
+  const Env::Env wb = Env::openScope(w, false, "B");
+  EXPECT_TRUE(Env::inModifiedInstance(wb));
+  EXPECT_FALSE(Env::inModifiedInstance(abEnv));
+  EXPECT_EQ(Env::instancePathNumber(wb), Env::pathTextNumber(Absyn::QUALIFIED{"W", Absyn::IDENT{"B"}}));
+  EXPECT_EQ(Env::instancePathNumber(wb), Env::pathTextNumber(Env::getInstancePath(wb)));
+}
+
 TEST_F(EnvTest, StripForLoopScopeDropsOnlyLeadingLoopFrames) {
   Env::Env e = Env::openScope(topEnv(), false, "M");
   e = Env::openScope(e, false, std::string(Env::forScopeName));
@@ -736,8 +809,7 @@ TEST_F(EnvTest, SameEnvAgreesWithStructuralEqualityOnSharedGraphs) {
          Env::Env e = classChain(k, -1, cls("unused"));
          Env::FRAME f = *e[0];
          f.encapsulated = true;
-         e[0] = Env::Frame(std::move(f));
-         return e;
+         return e.withFront(Env::Frame(std::move(f)));
        }()},
   };
   for (const Case& c : cases) {

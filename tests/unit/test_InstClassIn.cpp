@@ -42,6 +42,12 @@ class InstClassIn : public ::testing::Test {
   }
 };
 
+// The key of class name in the scope at scopePath: the number of that
+// path's text and the name.
+Absyn::Path instKey(const std::string& scopePath, const std::string& name) {
+  return Absyn::QUALIFIED{"$scope" + std::to_string(Env::pathTextNumber(path(scopePath))), Absyn::IDENT{name}};
+}
+
 const Types::Mod someMod = Types::MOD{false, Absyn::Each::NON_EACH, {}, std::nullopt};
 
 TEST_F(InstClassIn, StoredFullItemIsReturnedForEqualInputs) {
@@ -58,8 +64,8 @@ TEST_F(InstClassIn, StoredFullItemIsReturnedForEqualInputs) {
   Inst::FullInstanceInputs in{storedCache, env,  {},    UnitAbsyn::noStore, Types::NOMOD{},
                               Prefix::NOPRE{}, Connect::emptySet, state, m,  false,
                               {},          false, ConnectionGraph::EMPTY, std::nullopt};
-  // The key is the path of the class's own scope joined with its name.
-  store(path("M.M"), {Inst::InstCacheItem(Inst::FULL_INSTANCE{in, out}), std::nullopt});
+  // The key is the path of the class's own scope with its name.
+  store(instKey("M", "M"), {Inst::InstCacheItem(Inst::FULL_INSTANCE{in, out}), std::nullopt});
 
   const Env::Cache mine = Env::emptyCache();
   auto call = [&](const Types::Mod& mod) {
@@ -93,7 +99,7 @@ TEST_F(InstClassIn, StoredPartialItemIsReturnedForEqualInputs) {
   Inst::PartialInstanceInputs in{Env::emptyCache(), env,   {}, Types::NOMOD{}, Prefix::NOPRE{},
                                  Connect::emptySet, state, p,  false,          {}};
   Inst::PartialInstResult out{Env::emptyCache(), storedEnv, {}, state};
-  store(path("P.P"), {std::nullopt, Inst::InstCacheItem(Inst::PARTIAL_INSTANCE{in, out})});
+  store(instKey("P", "P"), {std::nullopt, Inst::InstCacheItem(Inst::PARTIAL_INSTANCE{in, out})});
   const Env::Cache mine = Env::emptyCache();
   Inst::PartialInstResult r = Inst::partialInstClassIn(mine, env, {}, Types::NOMOD{},
                                                        Prefix::NOPRE{}, Connect::emptySet, state,

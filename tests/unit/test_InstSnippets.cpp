@@ -339,14 +339,18 @@ TEST(InstSnippets, FunctionElements) {
   }
 }
 
-// The entry of the cache table under key, or nullptr.
-const Inst::InstCacheValue* cached(const std::string& key) {
+// The entry of the cache table for the class name in the scope at
+// scopePath (its key: the number of that path's text and the name), or
+// nullptr.
+const Inst::InstCacheValue* cached(const std::string& scopePath, const std::string& name) {
+  const Absyn::Path key =
+      Absyn::QUALIFIED{"$scope" + std::to_string(Env::pathTextNumber(instroad::pathOf(scopePath))), Absyn::IDENT{name}};
   std::any slot = System::getFromRoots("instantiationCache");
   const Inst::InstHashTable* t = std::any_cast<Inst::InstHashTable>(&slot);
   if (!t) return nullptr;
   static Inst::InstHashTable kept;
   kept = *t;
-  const std::any* value = Inst::InstHashOps::lookup(instroad::pathOf(key), kept);
+  const std::any* value = Inst::InstHashOps::lookup(key, kept);
   return value ? std::any_cast<Inst::InstCacheValue>(value) : nullptr;
 }
 
@@ -358,8 +362,8 @@ TEST(InstSnippets, SecondEqualInstantiationIsTheStoredOne) {
   const Env::Cache first = Env::emptyCache();
   Inst::EnvDaeResult r1 = Inst::instantiateClass(first, InstanceHierarchy::emptyInstHierarchy, program,
                                                  instroad::pathOf("M"));
-  // The key of a class is its scope's path joined with its name.
-  const Inst::InstCacheValue* item = cached("M.M");
+  // The key of a class is its scope's path with its name.
+  const Inst::InstCacheValue* item = cached("M", "M");
   ASSERT_NE(item, nullptr);
   ASSERT_TRUE((*item)[0].has_value());
   ASSERT_NE((*item)[0]->is<Inst::FULL_INSTANCE>(), nullptr);
