@@ -56,7 +56,10 @@ enum class DeleteAbsent : uint8_t {
 
 constexpr long kBucketCount = 1000;
 constexpr long kInitialCapacity = 100;
-constexpr long kMaxLoad = 2;
+// Pairs per bucket before the bucket array spreads: a bucket's pairs are
+// one contiguous vector whose hashes are compared first, so a walk of a few
+// costs less than the allocations of many small buckets.
+constexpr long kMaxLoad = 16;
 
 // A well-mixed 64-bit hash of a whole key text. The bucket index is taken
 // from it, so that texts that differ in one digit (x[1] ... x[99999]) spread
@@ -215,7 +218,11 @@ struct Ops {
     if (old.empty() || positions <= kMaxLoad * static_cast<long>(old.size())) return;
     size_t n = old.size() * 2;
     while (positions > kMaxLoad * static_cast<long>(n)) n *= 2;
+    std::vector<size_t> sizes(n, 0);
+    for (const Bucket& b : old)
+      for (const BucketEntry& p : b) ++sizes[bucketIndexOfHash(p.textHash, static_cast<long>(n))];
     std::vector<Bucket> spread(n);
+    for (size_t k = 0; k < n; ++k) spread[k].reserve(sizes[k]);
     for (Bucket& b : old)
       for (BucketEntry& p : b) spread[bucketIndexOfHash(p.textHash, static_cast<long>(n))].push_back(std::move(p));
     old.swap(spread);

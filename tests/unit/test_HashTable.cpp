@@ -166,30 +166,31 @@ TEST(HashTable, SpreadingBucketsChangesNoAnswer) {
   EXPECT_EQ(wide, std::vector<size_t>(wide.size(), 4096u));
   EXPECT_EQ(never, history(HashTable5::Ops::emptyHashTableSized(1), &narrow));
   EXPECT_EQ(never, history(HashTable5::Ops::emptyHashTableSized(5), nullptr));
-  // From one bucket to the first power of two that holds 93 keys two to a
-  // bucket, seen alike by every copy.
-  EXPECT_EQ(narrow, std::vector<size_t>(narrow.size(), 64u));
+  // From one bucket to the first power of two that holds 93 keys sixteen to
+  // a bucket, seen alike by every copy.
+  EXPECT_EQ(narrow, std::vector<size_t>(narrow.size(), 8u));
 }
 
-// The usual table keeps its thousand buckets up to 2000 keys, then doubles;
-// listings keep the order of first additions.
-TEST(HashTable, UsualTableDoublesPastTwoKeysPerBucket) {
+// The usual table keeps its thousand buckets up to 16000 keys, then
+// doubles; listings keep the order of first additions.
+TEST(HashTable, UsualTableDoublesPastSixteenKeysPerBucket) {
+  constexpr long full = 16000;
   HT5 t = HashTable5::emptyHashTable();
-  for (long i = 0; i < 2000; ++i) t = HashTable5::add({sub("x", i), i}, t);
+  for (long i = 0; i < full; ++i) t = HashTable5::add({sub("x", i), i}, t);
   EXPECT_EQ(t.buckets.size(), 1000u);
   const HT5 before = t;
-  t = HashTable5::add({sub("x", 2000), 2000}, t);
+  t = HashTable5::add({sub("x", full), full}, t);
   EXPECT_EQ(t.buckets.size(), 2000u);
   EXPECT_EQ(t.bucketCount, 2000);
   EXPECT_TRUE(before.buckets.sameArray(t.buckets));
   std::vector<std::pair<A::ComponentRef, long>> list = HashTable5::hashTableList(t);
-  ASSERT_EQ(list.size(), 2001u);
-  for (long i = 0; i <= 2000; ++i) {
+  ASSERT_EQ(list.size(), static_cast<size_t>(full + 1));
+  for (long i = 0; i <= full; ++i) {
     EXPECT_EQ(list[static_cast<size_t>(i)].second, i);
     EXPECT_EQ(HashTable5::get1(sub("x", i), t), (std::pair<long, long>{i, i}));
   }
-  EXPECT_FALSE(HashTable5::Ops::find(sub("x", 2000), before));
-  EXPECT_EQ(HashTable5::get(sub("x", 1999), before), 1999);
+  EXPECT_FALSE(HashTable5::Ops::find(sub("x", full), before));
+  EXPECT_EQ(HashTable5::get(sub("x", full - 1), before), full - 1);
 }
 
 TEST(HashTable, GrowthFrom100To140KeepsEveryPosition) {
