@@ -1,7 +1,10 @@
 // The symbolic partial derivative of a typed expression with respect to one
 // variable. The result is the raw tree of the rule that applied; callers
 // simplify it where they need a small form.
+#include <type_traits>
+
 #include "backend/Derive.hpp"
+#include "backend/Derive/internal.hpp"
 #include "backend/Exp.hpp"
 #include "runtime/RuntimeOptions.hpp"
 #include "runtime/Union.hpp"
@@ -13,23 +16,6 @@ namespace Derive {
 namespace {
 
 using namespace DAE;
-
-// A path naming an elementary function: the bare short name, or the
-// library name below Modelica.Math; a fully qualified path is looked
-// through.
-void recognise(const Absyn::Path& path, const char* shortName, const char* libraryName) {
-  if (auto f = path.is<Absyn::FULLYQUALIFIED>()) return recognise(f->path, shortName, libraryName);
-  if (auto i = path.is<Absyn::IDENT>()) {
-    require(i->name == shortName);
-    return;
-  }
-  auto q = path.is<Absyn::QUALIFIED>();
-  require(q && q->name == "Modelica");
-  auto q2 = q->path.is<Absyn::QUALIFIED>();
-  require(q2 && q2->name == "Math");
-  auto last = q2->path.is<Absyn::IDENT>();
-  require(last && last->name == libraryName);
-}
 
 DAE::Exp rc(double v) { return RCONST{v}; }
 DAE::Exp bin(const DAE::Exp& a, const Operator& op, const DAE::Exp& b) { return BINARY{a, op, b}; }
@@ -44,7 +30,7 @@ DAE::Exp plainBuiltin(const char* name, std::vector<DAE::Exp> args, const ExpTyp
 }
 
 template <class F>
-std::optional<DAE::Exp> attempt(F&& f) {
+auto attempt(F&& f) -> std::optional<std::invoke_result_t<F>> {
   try {
     return f();
   } catch (const Failure&) {
@@ -53,13 +39,20 @@ std::optional<DAE::Exp> attempt(F&& f) {
 }
 
 bool contains(const DAE::Exp& e, const ComponentRef& x, const ExpType& t) { return ::Exp::expContains(e, CREF{x, t}); }
+// contains where a rule asks it: its failure (an expression it cannot
+// search) makes the rule not apply.
+std::optional<bool> holds(const DAE::Exp& e, const ComponentRef& x, const ExpType& t) {
+  return attempt([&] { return contains(e, x, t); });
+}
 
 // The chain rule of a one-argument elementary function.
 std::optional<DAE::Exp> elementary(const CALL& c, const DAE::Exp& u, const ComponentRef& x, bool ifFlag) {
+  // A rule applies to its own function of an argument that holds x; only
+  // the argument's derivative can then fail.
   const auto rule = [&](const char* shortName, const char* libraryName, auto&& build) -> std::optional<DAE::Exp> {
+    if (!detail::namesFunction(c.path, shortName, libraryName)) return std::nullopt;
+    if (std::optional<bool> h = holds(u, x, real); !h || !*h) return std::nullopt;
     return attempt([&] {
-      recognise(c.path, shortName, libraryName);
-      require(contains(u, x, real));
       const DAE::Exp du = differentiateExp(u, x, ifFlag);
       return DAE::Exp(build(du));
     });
@@ -145,14 +138,15 @@ std::optional<DAE::Exp> recordRules(const DAE::Exp& e, const ComponentRef& x, bo
       const DAE::Exp one = rc(1.0);
       if (auto c = e1.is<CREF>(); c && ::Exp::crefEqual(c->componentRef, x) && !contains(e2, x, tp))
         return bin(e2, MUL{tp}, bin(e1, POW{tp}, bin(e2, SUB{tp}, one)));
-      if (auto r = attempt([&] {
-            DAE::Exp de1 = d(e1);
-            require(!contains(e2, x, tp));
-            return bin(bin(de1, MUL{tp}, e2), MUL{tp}, bin(e1, POW{tp}, bin(e2, SUB{tp}, one)));
-          }))
-        return r;
+      // The base's derivative is taken first, whether or not the exponent
+      // holds x.
+      if (auto de1 = attempt([&] { return d(e1); })) {
+        if (std::optional<bool> h = holds(e2, x, tp); h && !*h)
+          return bin(bin(*de1, MUL{tp}, e2), MUL{tp}, bin(e1, POW{tp}, bin(e2, SUB{tp}, one)));
+      }
+      if (std::optional<bool> h = holds(e1, x, tp); !h || *h) return std::nullopt;
+      if (std::optional<bool> h = holds(e2, x, tp); !h || !*h) return std::nullopt;
       return attempt([&] {
-        require(!contains(e1, x, tp) && contains(e2, x, tp));
         DAE::Exp de2 = d(e2);
         return bin(de2, MUL{tp}, bin(e, MUL{tp}, plainBuiltin("log", {e1}, tp)));
       });
@@ -201,6 +195,24 @@ std::optional<DAE::Exp> recordRules(const DAE::Exp& e, const ComponentRef& x, bo
   return std::nullopt;
 }
 
+}  // namespace
+
+bool detail::namesFunction(const Absyn::Path& path, const char* shortName, const char* libraryName) {
+  const Absyn::Path* p = &path;
+  while (auto f = p->is<Absyn::FULLYQUALIFIED>()) p = &f->path;
+  if (auto i = p->is<Absyn::IDENT>()) return i->name == shortName;
+  auto q = p->is<Absyn::QUALIFIED>();
+  if (!q || q->name != "Modelica") return false;
+  auto q2 = q->path.is<Absyn::QUALIFIED>();
+  if (!q2 || q2->name != "Math") return false;
+  auto last = q2->path.is<Absyn::IDENT>();
+  return last && last->name == libraryName;
+}
+
+namespace {
+void recognise(const Absyn::Path& path, const char* shortName, const char* libraryName) {
+  require(detail::namesFunction(path, shortName, libraryName));
+}
 }  // namespace
 
 void isSin(const Absyn::Path& p) { recognise(p, "sin", "sin"); }

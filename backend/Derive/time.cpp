@@ -4,6 +4,7 @@
 // equation system ask its variables.
 #include "backend/Derive.hpp"
 #include "backend/DAELow.hpp"
+#include "backend/Derive/internal.hpp"
 #include "backend/Exp.hpp"
 #include "runtime/Builtin.hpp"
 #include "runtime/RuntimeOptions.hpp"
@@ -74,30 +75,32 @@ struct TimeDerivative {
   }
 
   std::optional<DAE::Exp> elementary(const CALL& c, const DAE::Exp& u) const {
-    const auto rule = [&](void (*recogniser)(const Absyn::Path&), auto&& build) -> std::optional<DAE::Exp> {
+    // A rule applies to its own function; only the argument's derivative
+    // can then fail.
+    const auto rule = [&](const char* shortName, const char* libraryName, auto&& build) -> std::optional<DAE::Exp> {
+      if (!detail::namesFunction(c.path, shortName, libraryName)) return std::nullopt;
       return attempt([&] {
-        recogniser(c.path);
         DAE::Exp du = d(u);
         return DAE::Exp(build(du));
       });
     };
     const auto s = [&] { return plainBuiltin("sqrt", {bin(RCONST{1.0}, SUB{real}, bin(u, MUL{real}, u))}); };
-    if (auto r = rule(isSin, [&](const DAE::Exp& du) { return bin(du, MUL{real}, plainBuiltin("cos", {u})); }))
+    if (auto r = rule("sin", "sin", [&](const DAE::Exp& du) { return bin(du, MUL{real}, plainBuiltin("cos", {u})); }))
       return r;
-    if (auto r = rule(isCos, [&](const DAE::Exp& du) {
+    if (auto r = rule("cos", "cos", [&](const DAE::Exp& du) {
           return DAE::Exp(UNARY{UMINUS{real}, bin(du, MUL{real}, plainBuiltin("sin", {u}))});
         }))
       return r;
-    if (auto r = rule(isACos, [&](const DAE::Exp& du) { return DAE::Exp(UNARY{UMINUS{real}, bin(du, DIV{real}, s())}); }))
+    if (auto r = rule("arccos", "acos", [&](const DAE::Exp& du) { return DAE::Exp(UNARY{UMINUS{real}, bin(du, DIV{real}, s())}); }))
       return r;
-    if (auto r = rule(isASin, [&](const DAE::Exp& du) { return bin(du, DIV{real}, s()); })) return r;
-    if (auto r = rule(isATan, [&](const DAE::Exp& du) {
+    if (auto r = rule("arcsin", "asin", [&](const DAE::Exp& du) { return bin(du, DIV{real}, s()); })) return r;
+    if (auto r = rule("arctan", "atan", [&](const DAE::Exp& du) {
           return bin(du, DIV{real}, bin(RCONST{1.0}, ADD{real}, bin(u, MUL{real}, u)));
         }))
       return r;
-    if (auto r = rule(isExp, [&](const DAE::Exp& du) { return bin(du, MUL{real}, plainBuiltin(c.path, {u})); }))
+    if (auto r = rule("exp", "exp", [&](const DAE::Exp& du) { return bin(du, MUL{real}, plainBuiltin(c.path, {u})); }))
       return r;
-    return rule(isLog, [&](const DAE::Exp& du) { return bin(du, DIV{real}, u); });
+    return rule("log", "log", [&](const DAE::Exp& du) { return bin(du, DIV{real}, u); });
   }
 
   std::optional<DAE::Exp> rules(const DAE::Exp& e) const {

@@ -1,8 +1,11 @@
 // Element-wise array operators distributed over array literals, subscripts
 // pushed into array expressions, and products of vector and matrix literals.
 // A rule that does not apply fails, and the simplifier goes on with its next
-// rule; nothing is reported.
+// rule; nothing is reported. The simplifier itself asks the forms that give
+// nothing for a rule that does not apply, so that a common operand (a
+// reference, a call) is not a thrown failure at every node.
 #include "backend/Exp.hpp"
+#include "backend/Exp/internal.hpp"
 #include "runtime/Union.hpp"
 #include "runtime/RuntimeOptions.hpp"
 #include "util/Debug.hpp"
@@ -212,21 +215,47 @@ bool isBinaryArrayOperator(const Operator& op) {
          op.is<MUL_MATRIX_PRODUCT>();
 }
 
-DAE::Exp simplifyBinaryArray(const DAE::Exp& e1, const Operator& op, const DAE::Exp& e2) {
+namespace {
+
+// simplifyVectorScalar's rule applies: one operand an array literal or a
+// matrix.
+bool vectorScalarApplies(const DAE::Exp& x, const DAE::Exp& y) {
+  return x.is<ARRAY>() || x.is<MATRIX>() || y.is<ARRAY>() || y.is<MATRIX>();
+}
+
+// simplifyScalarProduct's rule applies: two array literals, or one and a
+// matrix.
+bool scalarProductApplies(const DAE::Exp& e1, const DAE::Exp& e2) {
+  const bool a1 = e1.is<ARRAY>(), a2 = e2.is<ARRAY>();
+  return (a1 && a2) || (a1 && e2.is<MATRIX>()) || (a2 && e1.is<MATRIX>());
+}
+
+// simplifyVectorBinary's rule applies: two array literals of one non-zero
+// length.
+bool vectorBinaryApplies(const DAE::Exp& x, const DAE::Exp& y) {
+  auto ax = x.is<ARRAY>();
+  auto ay = y.is<ARRAY>();
+  return ax && ay && !ax->elements.empty() && ax->elements.size() == ay->elements.size();
+}
+
+}  // namespace
+
+std::optional<DAE::Exp> detail::binaryArray(const DAE::Exp& e1, const Operator& op, const DAE::Exp& e2) {
   if (op.is<ADD_ARR>() || op.is<SUB_ARR>()) {
     const bool add = op.is<ADD_ARR>();
     const ExpType& ty = add ? op.as<ADD_ARR>().type : op.as<SUB_ARR>().type;
-    if (auto r = attempt([&] {
+    if (auto r = attempt([&]() -> std::optional<DAE::Exp> {
           const ExpType tp = typeof(e1);
           DAE::Exp a = simplify1(e1);
           DAE::Exp b = simplify1(e2);
+          if (!vectorBinaryApplies(a, b)) return std::nullopt;
           return simplifyVectorBinary(a, add ? Operator(ADD{tp}) : Operator(SUB{tp}), b);
         }))
       return *r;
     DAE::Exp b = simplify1(e2);
     const DAE::Exp* negated = nullptr;
     if (auto u = b.is<UNARY>(); u && (u->op.is<UMINUS_ARR>() || u->op.is<UMINUS>())) negated = &u->operand;
-    require(negated != nullptr);
+    if (negated == nullptr) return std::nullopt;
     DAE::Exp a = simplify1(e1);
     return BINARY{a, add ? Operator(SUB_ARR{ty}) : Operator(ADD_ARR{ty}), *negated};
   }
@@ -234,9 +263,10 @@ DAE::Exp simplifyBinaryArray(const DAE::Exp& e1, const Operator& op, const DAE::
     const DAE::Exp& arrayOperand = rule->arrayRight ? e2 : e1;
     const DAE::Exp& s = rule->arrayRight ? e1 : e2;
     const DAE::Exp a = simplify1(arrayOperand);
-    const auto build = [&](const ExpType& te) {
+    const auto build = [&](const ExpType& te) -> std::optional<DAE::Exp> {
       const ExpType ts = typeof(s);
       const Operator elementOp = typeBuiltin(te) ? scalarOp(rule->scalar, ts) : elementArrayOp(op, te);
+      if (!vectorScalarApplies(s, a)) return std::nullopt;
       return rule->scalarFirst ? simplifyVectorScalar(s, elementOp, a) : simplifyVectorScalar(a, elementOp, s);
     };
     // The elements of a matrix literal take the operator of the type with
@@ -246,56 +276,81 @@ DAE::Exp simplifyBinaryArray(const DAE::Exp& e1, const Operator& op, const DAE::
     }
     return build(unliftArray(typeof(a)));
   }
-  if (op.is<MUL_SCALAR_PRODUCT>()) return simplifyScalarProduct(e1, e2);
-  if (op.is<MUL_MATRIX_PRODUCT>()) {
-    if (auto r = attempt([&] { return simplifyMatrixProduct(e1, e2); })) return *r;
+  if (op.is<MUL_SCALAR_PRODUCT>()) {
+    if (!scalarProductApplies(e1, e2)) return std::nullopt;
     return simplifyScalarProduct(e1, e2);
   }
+  if (op.is<MUL_MATRIX_PRODUCT>()) {
+    if (e1.is<MATRIX>() && e2.is<MATRIX>()) {
+      if (auto r = attempt([&] { return simplifyMatrixProduct(e1, e2); })) return *r;
+    }
+    if (!scalarProductApplies(e1, e2)) return std::nullopt;
+    return simplifyScalarProduct(e1, e2);
+  }
+  return std::nullopt;
+}
+
+DAE::Exp simplifyBinaryArray(const DAE::Exp& e1, const Operator& op, const DAE::Exp& e2) {
+  if (auto r = detail::binaryArray(e1, op, e2)) return *r;
   fail();
 }
 
-DAE::Exp simplifyAsub(const DAE::Exp& e, long i) {
+std::optional<DAE::Exp> detail::asub(const DAE::Exp& e, long i) {
   RuntimeOptions::enter("Exp.simplifyAsub");
   if (e.is<CREF>()) return simplify1(ASUB{e, {ICONST{i}}});
   if (auto a = e.is<ARRAY>()) {
-    require(i >= 1 && static_cast<unsigned long>(i) <= a->elements.size());
+    if (i < 1 || static_cast<unsigned long>(i) > a->elements.size()) return std::nullopt;
     return a->elements[static_cast<size_t>(i - 1)];
   }
   if (auto m = e.is<MATRIX>()) {
-    require(i >= 1 && static_cast<unsigned long>(i) <= m->rows.size());
+    if (i < 1 || static_cast<unsigned long>(i) > m->rows.size()) return std::nullopt;
     const auto& row = m->rows[static_cast<size_t>(i - 1)];
     bool scalar = true;
     for (const auto& entry : row) scalar = scalar && entry.second;
     return ARRAY{unliftArray(m->type), scalar, rowExps(row)};
   }
   if (auto f = e.is<IFEXP>()) {
-    DAE::Exp a = simplifyAsub(f->thenBranch, i);
-    DAE::Exp b = simplifyAsub(f->elseBranch, i);
-    return IFEXP{f->condition, a, b};
+    std::optional<DAE::Exp> a = asub(f->thenBranch, i);
+    if (!a) return std::nullopt;
+    std::optional<DAE::Exp> b = asub(f->elseBranch, i);
+    if (!b) return std::nullopt;
+    return IFEXP{f->condition, *a, *b};
   }
   if (auto u = e.is<UNARY>()) {
-    require(u->op.is<UMINUS_ARR>() || u->op.is<UPLUS_ARR>());
-    DAE::Exp x = simplifyAsub(u->operand, i);
-    const ExpType t = typeof(x);
-    return simplify1(UNARY{elementOperator(u->op, *elementScalar(u->op), t), x});
+    if (!u->op.is<UMINUS_ARR>() && !u->op.is<UPLUS_ARR>()) return std::nullopt;
+    std::optional<DAE::Exp> x = asub(u->operand, i);
+    if (!x) return std::nullopt;
+    const ExpType t = typeof(*x);
+    return simplify1(UNARY{elementOperator(u->op, *elementScalar(u->op), t), *x});
   }
   if (auto b = e.is<BINARY>()) {
     if (b->op.is<ADD_ARR>() || b->op.is<SUB_ARR>() || b->op.is<MUL_ARR>() || b->op.is<DIV_ARR>() ||
         b->op.is<POW_ARR2>()) {
-      DAE::Exp x1 = simplifyAsub(b->left, i);
-      DAE::Exp x2 = simplifyAsub(b->right, i);
-      const ExpType t = typeof(x1);
-      return simplify1(BINARY{x1, elementOperator(b->op, *elementScalar(b->op), t), x2});
+      std::optional<DAE::Exp> x1 = asub(b->left, i);
+      if (!x1) return std::nullopt;
+      std::optional<DAE::Exp> x2 = asub(b->right, i);
+      if (!x2) return std::nullopt;
+      const ExpType t = typeof(*x1);
+      return simplify1(BINARY{*x1, elementOperator(b->op, *elementScalar(b->op), t), *x2});
     }
     if (auto rule = arrayScalarRule(b->op)) {
-      DAE::Exp x = simplifyAsub(rule->arrayRight ? b->right : b->left, i);
+      std::optional<DAE::Exp> x = asub(rule->arrayRight ? b->right : b->left, i);
+      if (!x) return std::nullopt;
       DAE::Exp s = simplify1(rule->arrayRight ? b->left : b->right);
-      const ExpType t = typeof(x);
+      const ExpType t = typeof(*x);
       const Operator elementOp = elementOperator(b->op, rule->scalar, t);
-      return simplify1(rule->arrayRight ? BINARY{s, elementOp, x} : BINARY{x, elementOp, s});
+      return simplify1(rule->arrayRight ? BINARY{s, elementOp, *x} : BINARY{*x, elementOp, s});
     }
-    if (b->op.is<MUL_MATRIX_PRODUCT>()) return simplifyAsub(simplifyMatrixProduct(b->left, b->right), i);
+    if (b->op.is<MUL_MATRIX_PRODUCT>()) {
+      if (!b->left.is<MATRIX>() || !b->right.is<MATRIX>()) return std::nullopt;
+      return asub(simplifyMatrixProduct(b->left, b->right), i);
+    }
   }
+  return std::nullopt;
+}
+
+DAE::Exp simplifyAsub(const DAE::Exp& e, long i) {
+  if (auto r = detail::asub(e, i)) return *r;
   fail();
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "backend/Exp.hpp"
+#include "backend/Exp/internal.hpp"
 #include "util/Debug.hpp"
 
 namespace Exp {
@@ -140,7 +141,7 @@ std::vector<DAE::Exp> mapS2(std::vector<DAE::Exp> l) {
 
 DAE::Exp simplifyBinary(const DAE::Exp& whole, const Operator& op, const DAE::Exp& e1, const DAE::Exp& e2) {
   if (isConst(e1) && isConst(e2)) {
-    if (auto r = tryCall([&] { return simplifyBinaryConst(op, e1, e2); })) return *r;
+    if (auto r = tryCall([&] { return detail::binaryConst(op, e1, e2); }); r && *r) return **r;
   }
   if (op.is<ADD>()) return addRules(whole, opType(op), e1, e2);
   if (op.is<SUB>()) return subRules(whole, opType(op), e1, e2);

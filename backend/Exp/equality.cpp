@@ -154,6 +154,16 @@ bool identSubsEqualsText(const std::string& text, const std::string& ident,
   return text == ident + "[" + printListStr(subs, printSubscriptStr, ",") + "]";
 }
 
+// getEnumIndexfromCref, or nothing where it fails.
+std::optional<long> enumIndexOf(const ComponentRef& cref) {
+  const ComponentRef* c = &cref;
+  while (auto q = c->is<CREF_QUAL>()) c = &q->rest;
+  const CREF_IDENT* i = c->is<CREF_IDENT>();
+  const ET_ENUM* e = i ? i->type.is<ET_ENUM>() : nullptr;
+  if (!e) return std::nullopt;
+  return e->index;
+}
+
 // The reference with its single enumeration-literal subscript converted, or
 // nothing when convertEnumCref would return it unchanged.
 std::optional<ComponentRef> convertedEnumCref(const ComponentRef& cref) {
@@ -163,7 +173,7 @@ std::optional<ComponentRef> convertedEnumCref(const ComponentRef& cref) {
   if (!idx) return std::nullopt;
   const CREF* c = idx->exp.is<CREF>();
   if (!c) return std::nullopt;
-  auto n = tryCall([&] { return getEnumIndexfromCref(c->componentRef); });
+  auto n = enumIndexOf(c->componentRef);
   if (!n) return std::nullopt;
   return ComponentRef(CREF_IDENT{i->ident, i->type, {INDEX{ICONST{*n}}}});
 }

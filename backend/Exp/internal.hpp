@@ -53,6 +53,15 @@ std::string printedBinopSymbol(const DAE::Operator& op);
 // needs brackets: a - (-2.0 * b).
 bool startsWithSign(const DAE::Exp& e, bool (*bracketsLeft)(const DAE::BINARY& parent, const DAE::Exp& left));
 
+// The rules of the simplifier that a common operand does not meet, in forms
+// that give nothing where the rule does not apply (an operand of another
+// shape, an operator without a rule) and fail, with the same messages, only
+// where the public form fails for another reason: simplifyBinaryArray,
+// simplifyAsub and simplifyBinaryConst are these forms or a failure.
+std::optional<DAE::Exp> binaryArray(const DAE::Exp& e1, const DAE::Operator& op, const DAE::Exp& e2);
+std::optional<DAE::Exp> asub(const DAE::Exp& e, long i);
+std::optional<DAE::Exp> binaryConst(const DAE::Operator& op, const DAE::Exp& e1, const DAE::Exp& e2);
+
 // expEqual with the failtrace flag already read (`full`: every comparison of
 // a row is made, for the quoted-code lines it may write).
 bool expEqualWith(const DAE::Exp& e1, const DAE::Exp& e2, bool full);

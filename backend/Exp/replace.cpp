@@ -21,12 +21,12 @@ struct Replacer {
   // The failtrace flag, read once for the whole replacement.
   bool trace = ZubOptions::debugFlag("failtrace");
 
-  // Elements in order; the counts are summed by a reduction that fails on an
-  // empty list (which sends the record to the fallback).
-  std::vector<DAE::Exp> list(const std::vector<DAE::Exp>& l, long& count) {
+  // Elements in order; the counts are summed by a reduction that does not
+  // take an empty list (which sends the record to the fallback: nothing).
+  std::optional<std::vector<DAE::Exp>> list(const std::vector<DAE::Exp>& l, long& count) {
     if (l.empty()) {
       Debug::fprintln("failtrace", "- Util.listReduce failed on empty list!");
-      fail();
+      return std::nullopt;
     }
     std::vector<DAE::Exp> out;
     out.reserve(l.size());
@@ -41,8 +41,10 @@ struct Replacer {
   std::pair<DAE::Exp, long> replace(const DAE::Exp& e) {
     RuntimeOptions::enter("Exp.replaceExp");
     if (detail::expEqualWith(e, source, trace)) return {target, 1};
+    // A record without a case of its own, or one whose parts cannot be
+    // taken, stays as it is.
     try {
-      return descend(e);
+      if (auto r = descend(e)) return std::move(*r);
     } catch (const Failure&) {
     }
     return {e, 0};
@@ -92,7 +94,10 @@ struct Replacer {
     return out;
   }
 
-  std::pair<DAE::Exp, long> descend(const DAE::Exp& e) {
+  // The record with the replacement applied inside it; nothing for the
+  // records that have no case here.
+  std::optional<std::pair<DAE::Exp, long>> descend(const DAE::Exp& e) {
+    using Result = std::pair<DAE::Exp, long>;
     long n = 0;
     switch (e.ctor()) {
       case ctorIndex<DAE::Exp, CREF>(): {
@@ -100,103 +105,108 @@ struct Replacer {
         // a whole reference, never the tail of a longer one (a rule for `x`
         // leaves `a.x` alone).
         const CREF& c = e.as<CREF>();
-        return {CREF{crefSubscripts(c.componentRef, n), c.type}, n};
+        return Result{CREF{crefSubscripts(c.componentRef, n), c.type}, n};
       }
       case ctorIndex<DAE::Exp, BINARY>(): {
         const BINARY& b = e.as<BINARY>();
         auto [l, k1] = replace(b.left);
         auto [r, k2] = replace(b.right);
-        return {BINARY{std::move(l), b.op, std::move(r)}, k1 + k2};
+        return Result{BINARY{std::move(l), b.op, std::move(r)}, k1 + k2};
       }
       case ctorIndex<DAE::Exp, LBINARY>(): {
         const LBINARY& b = e.as<LBINARY>();
         auto [l, k1] = replace(b.left);
         auto [r, k2] = replace(b.right);
-        return {LBINARY{std::move(l), b.op, std::move(r)}, k1 + k2};
+        return Result{LBINARY{std::move(l), b.op, std::move(r)}, k1 + k2};
       }
       case ctorIndex<DAE::Exp, RELATION>(): {
         const RELATION& b = e.as<RELATION>();
         auto [l, k1] = replace(b.left);
         auto [r, k2] = replace(b.right);
-        return {RELATION{std::move(l), b.op, std::move(r)}, k1 + k2};
+        return Result{RELATION{std::move(l), b.op, std::move(r)}, k1 + k2};
       }
       case ctorIndex<DAE::Exp, UNARY>(): {
         const UNARY& u = e.as<UNARY>();
         auto [a, k] = replace(u.operand);
-        return {UNARY{u.op, std::move(a)}, k};
+        return Result{UNARY{u.op, std::move(a)}, k};
       }
       case ctorIndex<DAE::Exp, LUNARY>(): {
         const LUNARY& u = e.as<LUNARY>();
         auto [a, k] = replace(u.operand);
-        return {LUNARY{u.op, std::move(a)}, k};
+        return Result{LUNARY{u.op, std::move(a)}, k};
       }
       case ctorIndex<DAE::Exp, IFEXP>(): {
         const IFEXP& i = e.as<IFEXP>();
         auto [c, k1] = replace(i.condition);
         auto [t, k2] = replace(i.thenBranch);
         auto [f, k3] = replace(i.elseBranch);
-        return {IFEXP{std::move(c), std::move(t), std::move(f)}, k1 + k2 + k3};
+        return Result{IFEXP{std::move(c), std::move(t), std::move(f)}, k1 + k2 + k3};
       }
       case ctorIndex<DAE::Exp, CALL>(): {
         const CALL& c = e.as<CALL>();
         auto args = list(c.arguments, n);
-        return {CALL{c.path, std::move(args), c.tuple, c.builtin, c.type, c.inlineType}, n};
+        if (!args) return std::nullopt;
+        return Result{CALL{c.path, std::move(*args), c.tuple, c.builtin, c.type, c.inlineType}, n};
       }
       case ctorIndex<DAE::Exp, PARTEVALFUNCTION>(): {
         const PARTEVALFUNCTION& c = e.as<PARTEVALFUNCTION>();
         auto args = list(c.arguments, n);
-        return {PARTEVALFUNCTION{c.path, std::move(args), c.type}, n};
+        if (!args) return std::nullopt;
+        return Result{PARTEVALFUNCTION{c.path, std::move(*args), c.type}, n};
       }
       case ctorIndex<DAE::Exp, ARRAY>(): {
         const ARRAY& a = e.as<ARRAY>();
         auto elts = list(a.elements, n);
-        return {ARRAY{a.type, a.scalar, std::move(elts)}, n};
+        if (!elts) return std::nullopt;
+        return Result{ARRAY{a.type, a.scalar, std::move(*elts)}, n};
       }
       case ctorIndex<DAE::Exp, MATRIX>(): {
         const MATRIX& m = e.as<MATRIX>();
         auto [rows, k] = replaceExpMatrix(m.rows, source, target);
-        return {MATRIX{m.type, m.rowCount, std::move(rows)}, k};
+        return Result{MATRIX{m.type, m.rowCount, std::move(rows)}, k};
       }
       case ctorIndex<DAE::Exp, RANGE>(): {
         const RANGE& r = e.as<RANGE>();
         auto [a, k1] = replace(r.start);
         auto [b, k2] = replace(r.stop);
-        if (!r.step) return {RANGE{r.type, std::move(a), std::nullopt, std::move(b)}, k1 + k2};
+        if (!r.step) return Result{RANGE{r.type, std::move(a), std::nullopt, std::move(b)}, k1 + k2};
         auto [s, k3] = replace(*r.step);
-        return {RANGE{r.type, std::move(a), std::move(s), std::move(b)}, k1 + k2 + k3};
+        return Result{RANGE{r.type, std::move(a), std::move(s), std::move(b)}, k1 + k2 + k3};
       }
       case ctorIndex<DAE::Exp, TUPLE>(): {
         auto elts = list(e.as<TUPLE>().elements, n);
-        return {TUPLE{std::move(elts)}, n};
+        if (!elts) return std::nullopt;
+        return Result{TUPLE{std::move(*elts)}, n};
       }
       case ctorIndex<DAE::Exp, CAST>(): {
         const CAST& c = e.as<CAST>();
         auto [a, k] = replace(c.operand);
-        return {CAST{c.type, std::move(a)}, k};
+        return Result{CAST{c.type, std::move(a)}, k};
       }
       case ctorIndex<DAE::Exp, ASUB>(): {
         const ASUB& a = e.as<ASUB>();
         auto [arr, k] = replace(a.array);
         auto subs = list(a.subscripts, n);
-        return {ASUB{std::move(arr), std::move(subs)}, k + n};
+        if (!subs) return std::nullopt;
+        return Result{ASUB{std::move(arr), std::move(*subs)}, k + n};
       }
       case ctorIndex<DAE::Exp, SIZE>(): {
         const SIZE& s = e.as<SIZE>();
         auto [a, k1] = replace(s.array);
-        if (!s.dimension) return {SIZE{std::move(a), std::nullopt}, k1};
+        if (!s.dimension) return Result{SIZE{std::move(a), std::nullopt}, k1};
         auto [d, k2] = replace(*s.dimension);
-        return {SIZE{std::move(a), std::move(d)}, k1 + k2};
+        return Result{SIZE{std::move(a), std::move(d)}, k1 + k2};
       }
       case ctorIndex<DAE::Exp, REDUCTION>(): {
         const REDUCTION& r = e.as<REDUCTION>();
         auto [b, k1] = replace(r.body);
         auto [rg, k2] = replace(r.range);
-        return {REDUCTION{r.path, std::move(b), r.iterator, std::move(rg)}, k1 + k2};
+        return Result{REDUCTION{r.path, std::move(b), r.iterator, std::move(rg)}, k1 + k2};
       }
       case ctorIndex<DAE::Exp, CODE>():
         Debug::fprint("failtrace", "-Exp.replaceExp on CODE not implemented.\n");
-        return {e, 0};
-      default: fail();  // unchanged, count 0
+        return Result{e, 0};
+      default: return std::nullopt;
     }
   }
 };
@@ -318,11 +328,25 @@ std::vector<Subscript> replaceSliceSub(const std::vector<Subscript>& subs, const
   fail();
 }
 
+namespace {
+
+// replaceSliceSub where the subscripts may hold no slice: nothing then, as
+// for a slice whose element cannot be placed.
+std::optional<std::vector<Subscript>> sliceReplaced(const std::vector<Subscript>& subs,
+                                                    const std::vector<Subscript>& newSubs) {
+  bool slice = false;
+  for (const Subscript& s : subs) slice = slice || s.is<SLICE>();
+  if (!slice) return std::nullopt;
+  return tryCall([&] { return replaceSliceSub(subs, newSubs); });
+}
+
+}  // namespace
+
 ComponentRef replaceCrefSliceSub(const ComponentRef& cref, const std::vector<Subscript>& newSubs) {
   RuntimeOptions::enter("Exp.replaceCrefSliceSub");
   try {
     if (auto i = cref.is<CREF_IDENT>()) {
-      if (auto s = tryCall([&] { return replaceSliceSub(i->subscripts, newSubs); }))
+      if (auto s = sliceReplaced(i->subscripts, newSubs))
         return CREF_IDENT{i->ident, i->type, *s};
       const long nd = static_cast<long>(arrayTypeDimensions(i->type).size());
       const long ns = static_cast<long>(i->subscripts.size());
@@ -336,7 +360,7 @@ ComponentRef replaceCrefSliceSub(const ComponentRef& cref, const std::vector<Sub
       fail();
     }
     const CREF_QUAL& q = cref.as<CREF_QUAL>();
-    if (auto s = tryCall([&] { return replaceSliceSub(q.subscripts, newSubs); }))
+    if (auto s = sliceReplaced(q.subscripts, newSubs))
       return CREF_QUAL{q.ident, q.type, *s, q.rest};
     return CREF_QUAL{q.ident, q.type, q.subscripts, replaceCrefSliceSub(q.rest, newSubs)};
   } catch (const Failure&) {

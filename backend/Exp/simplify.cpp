@@ -162,7 +162,7 @@ DAE::Exp simplifyAsubExp(const DAE::Exp& e, const ASUB& a) {
         return CREF{CREF_QUAL{q->ident, q->type, q->subscripts, rc->componentRef}, rc->type};
     }
   }
-  if (auto r = tryCall([&] { return simplifyAsub(a.array, i); })) return *r;
+  if (auto r = tryCall([&] { return detail::asub(a.array, i); }); r && *r) return **r;
   return e;
 }
 
@@ -250,7 +250,7 @@ DAE::Exp simplify1(const DAE::Exp& e) {
   if (auto b = e.is<BINARY>()) {
     if (detail::knownFixed(e, 1)) return e;
     if (isBinaryArrayOperator(b->op))
-      if (auto r = tryCall([&] { return simplifyBinaryArray(b->left, b->op, b->right); })) return *r;
+      if (auto r = tryCall([&] { return detail::binaryArray(b->left, b->op, b->right); }); r && *r) return **r;
     DAE::Exp l = simplify1(b->left);
     DAE::Exp r = simplify1(b->right);
     return simplifyBinary(rebuiltBinary(e, *b, l, r), b->op, l, r);
@@ -371,6 +371,11 @@ DAE::Exp simplifyUnary(const DAE::Exp& whole, const Operator& op, const DAE::Exp
 }
 
 DAE::Exp simplifyBinaryConst(const Operator& op, const DAE::Exp& e1, const DAE::Exp& e2) {
+  if (auto r = detail::binaryConst(op, e1, e2)) return *r;
+  fail();
+}
+
+std::optional<DAE::Exp> detail::binaryConst(const Operator& op, const DAE::Exp& e1, const DAE::Exp& e2) {
   IntArithOp code;
   if (op.is<ADD>())
     code = IntArithOp::INT_ADD;
@@ -383,13 +388,13 @@ DAE::Exp simplifyBinaryConst(const Operator& op, const DAE::Exp& e1, const DAE::
   else if (op.is<POW>())
     code = IntArithOp::INT_POW;
   else
-    fail();
+    return std::nullopt;
   auto i1 = e1.is<ICONST>();
   auto i2 = e2.is<ICONST>();
   if (i1 && i2) return safeIntOp(i1->value, i2->value, code);
   auto r1 = e1.is<RCONST>();
   auto r2 = e2.is<RCONST>();
-  if ((!i1 && !r1) || (!i2 && !r2)) fail();
+  if ((!i1 && !r1) || (!i2 && !r2)) return std::nullopt;
   double a = i1 ? static_cast<double>(i1->value) : r1->value;
   double b = i2 ? static_cast<double>(i2->value) : r2->value;
   return RCONST{realOp(op, a, b)};

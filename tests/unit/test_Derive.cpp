@@ -90,4 +90,31 @@ TEST_F(DeriveTest, FailuresAndTheirReports) {
   EXPECT_EQ(ErrorQueue::getNumMessages(), 1);
 }
 
+// A rule whose function is recognised but whose argument has no derivative
+// reports the argument's level and its own; a rule that cannot search an
+// operand for x (an Integer conversion) does not apply, and the search's
+// lines come once per search made.
+TEST_F(DeriveTest, RulesThatRecogniseButDoNotApply) {
+  flags({"+d=failtrace"});
+  PrintBuffer::clearError();
+  EXPECT_TRUE(fails([&] { Derive::differentiateExpCont(callp(math("sin"), {pow(x, x)}), X); }));
+  EXPECT_EQ(PrintBuffer::errorContents(),
+            "differentiate_exp x ^ x w.r.t:x failed\n"
+            "differentiate_exp Modelica.Math.sin(x ^ x) w.r.t:x failed\n");
+  const DAE::Exp u = CAST{ET_INT{}, y};
+  const auto searchFailed = [](const DAE::Exp& e) {
+    return "-Exp.expContains failed\nexp = " + ::Exp::printExpStr(e) + "\n";
+  };
+  // sin's rule searches u, then the call's arguments are searched.
+  PrintBuffer::clearError();
+  EXPECT_TRUE(fails([&] { Derive::differentiateExpCont(call("sin", {u}), X); }));
+  EXPECT_EQ(PrintBuffer::errorContents(), searchFailed(u) + searchFailed(u));
+  // The power rule takes the base's derivative, searches the exponent, then
+  // finds x in the base; the whole power is searched last.
+  const DAE::Exp e = pow(mul(rc(2.0), x), u);
+  PrintBuffer::clearError();
+  EXPECT_TRUE(fails([&] { Derive::differentiateExpCont(e, X); }));
+  EXPECT_EQ(PrintBuffer::errorContents(), searchFailed(u) + searchFailed(u) + searchFailed(e));
+}
+
 }  // namespace

@@ -68,6 +68,9 @@ TEST_F(DeriveTimeTest, RulesGiveTheirRawTrees) {
       {call("arctan", {x}), "der(x) / (1.0 + x * x)"},
       {call("exp", {x}), "der(x) * exp(x)"},
       {call("log", {x}), "der(x) / x"},
+      {CALL{Absyn::QUALIFIED{"Modelica", Absyn::QUALIFIED{"Math", Absyn::IDENT{"asin"}}}, {x}, false, true, ET_REAL{},
+            InlineType::NO_INLINE},
+       "der(x) / sqrt(1.0 - x * x)"},
       {call("der", {x}), "der(der(x))"},
       {IFEXP{c, x, y}, "if c then der(x) else der(y)"},
       {arr({x, p}), "{der(x),0.0}"},
@@ -103,6 +106,12 @@ TEST_F(DeriveTimeTest, FailuresPrintOneLinePerLevel) {
               "-differentiate_exp_time on " + ::Exp::printExpStr(e) + " failed\n");
     EXPECT_EQ(ErrorQueue::getNumMessages(), 1) << f;
   }
+  // A recognised function whose argument has no derivative: both levels
+  // print, and both are reported.
+  ErrorQueue::resetState();
+  EXPECT_EQ(failsPrinting([] { Derive::differentiateExpTime(call("sin", {call("tan", {x})}), lookup); }),
+            "-differentiate_exp_time on tan(x) failed\n-differentiate_exp_time on sin(tan(x)) failed\n");
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 2);
   ErrorQueue::resetState();
   EXPECT_EQ(failsPrinting([] { Derive::differentiateExpTime(LBINARY{c, AND{}, c}, lookup); }),
             "-differentiate_exp_time on c AND c failed\n");

@@ -55,8 +55,15 @@ TEST_F(ExpArraysTest, ElementWiseOperatorsOverLiterals) {
       {bin(s, MUL_SCALAR_ARRAY{vec2}, ARRAY{tArr(tReal(), {0}), true, {}}), "{}"},
       {bin(vec({a, b}), MUL_SCALAR_PRODUCT{tReal()}, vec({c, d})), "a * c + b * d"},
       {bin(v, POW_ARR{vec2}, ic(2)), "v ^ 2"},
+      // References are not literals: no rule applies and the operation stays.
+      {bin(v, ADD_ARR{vec2}, w), "v + w"},
+      {bin(v, MUL_SCALAR_PRODUCT{tReal()}, w), "v * w"},
   };
   for (const auto& [e, text] : rows) EXPECT_EQ(s1(e), text) << ::Exp::printExpStr(e);
+  // The rule itself fails where it does not apply.
+  EXPECT_TRUE(fails([&] { ::Exp::simplifyBinaryArray(v, ADD_ARR{vec2}, w); }));
+  EXPECT_TRUE(fails([&] { ::Exp::simplifyBinaryArray(v, MUL_SCALAR_PRODUCT{tReal()}, w); }));
+  EXPECT_TRUE(fails([&] { ::Exp::simplifyBinaryArray(v, ADD{tReal()}, w); }));
 }
 
 TEST_F(ExpArraysTest, SubscriptsPassIntoArrayExpressions) {

@@ -122,6 +122,77 @@ TEST(HashTable, FewBucketsAnswerAsTheUsualCount) {
   EXPECT_EQ(usual, history(HashTable5::Ops::emptyHashTableSized(3)));
 }
 
+// A table that outgrows its buckets spreads the shared bucket array in
+// place: copies taken before see the new layout, and every answer is the
+// one of a table that never spreads. The history mixes additions through an
+// older copy after the newer one spread, replacements, deletions and keys
+// added again.
+TEST(HashTable, SpreadingBucketsChangesNoAnswer) {
+  auto history = [](HT5 t, std::vector<size_t>* sizes) {
+    std::vector<HT5> copies;
+    for (long i = 0; i < 40; ++i) {
+      t = HashTable5::add({sub("x", i), i}, t);
+      if (i % 10 == 3) copies.push_back(t);
+    }
+    // The oldest copy goes on by itself: its new key takes position 4, which
+    // the newer table has given to x[4].
+    HT5 branch = HashTable5::add({id("late"), 100}, copies[0]);
+    t = addAll(t, {{"a", 1}, {"b", 2}});
+    t = HashTable5::add({sub("x", 7), 70}, t);
+    t = HashTable5::delete_(sub("x", 8), t);
+    t = HashTable5::add({sub("x", 8), 80}, t);
+    for (long i = 40; i < 90; ++i) t = HashTable5::add({sub("x", i), i}, t);
+    copies.push_back(branch);
+    copies.push_back(t);
+    SL out;
+    for (const HT5& c : copies) {
+      if (sizes) sizes->push_back(c.buckets.size());
+      for (const std::string& line : listing(c)) out.push_back(line);
+      for (long i = 0; i < 90; ++i) {
+        auto found = HashTable5::Ops::find(sub("x", i), c);
+        out.push_back(std::to_string(i) + (found ? "@" + std::to_string(*found) : "-"));
+      }
+      for (const char* k : {"a", "b", "late"}) {
+        auto found = HashTable5::Ops::find(id(k), c);
+        out.push_back(std::string(k) + (found ? "@" + std::to_string(*found) : "-"));
+      }
+      out.push_back("|");
+    }
+    return out;
+  };
+  // 4096 buckets hold the 93 keys without spreading.
+  std::vector<size_t> wide, narrow;
+  const SL never = history(HashTable5::Ops::emptyHashTableSized(4096), &wide);
+  EXPECT_EQ(wide, std::vector<size_t>(wide.size(), 4096u));
+  EXPECT_EQ(never, history(HashTable5::Ops::emptyHashTableSized(1), &narrow));
+  EXPECT_EQ(never, history(HashTable5::Ops::emptyHashTableSized(5), nullptr));
+  // From one bucket to the first power of two that holds 93 keys sixteen to
+  // a bucket, seen alike by every copy.
+  EXPECT_EQ(narrow, std::vector<size_t>(narrow.size(), 8u));
+}
+
+// The usual table keeps its thousand buckets up to 16000 keys, then
+// doubles; listings keep the order of first additions.
+TEST(HashTable, UsualTableDoublesPastSixteenKeysPerBucket) {
+  constexpr long full = 16000;
+  HT5 t = HashTable5::emptyHashTable();
+  for (long i = 0; i < full; ++i) t = HashTable5::add({sub("x", i), i}, t);
+  EXPECT_EQ(t.buckets.size(), 1000u);
+  const HT5 before = t;
+  t = HashTable5::add({sub("x", full), full}, t);
+  EXPECT_EQ(t.buckets.size(), 2000u);
+  EXPECT_EQ(t.bucketCount, 2000);
+  EXPECT_TRUE(before.buckets.sameArray(t.buckets));
+  std::vector<std::pair<A::ComponentRef, long>> list = HashTable5::hashTableList(t);
+  ASSERT_EQ(list.size(), static_cast<size_t>(full + 1));
+  for (long i = 0; i <= full; ++i) {
+    EXPECT_EQ(list[static_cast<size_t>(i)].second, i);
+    EXPECT_EQ(HashTable5::get1(sub("x", i), t), (std::pair<long, long>{i, i}));
+  }
+  EXPECT_FALSE(HashTable5::Ops::find(sub("x", full), before));
+  EXPECT_EQ(HashTable5::get(sub("x", full - 1), before), full - 1);
+}
+
 TEST(HashTable, GrowthFrom100To140KeepsEveryPosition) {
   HT5 t = HashTable5::emptyHashTable();
   for (long i = 0; i < 100; ++i) t = HashTable5::add({sub("x", i), i}, t);
