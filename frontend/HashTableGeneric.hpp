@@ -16,14 +16,6 @@
 // position their key was first given, so every listing follows the order of
 // first additions.
 //
-// The bucket array grows with the table: once an addition hands out more
-// than kMaxLoad positions per bucket, the shared array is spread in place
-// over twice as many buckets, so that every copy sharing it uses the new
-// layout (the bucket count in use is the array's length; the count field
-// holds it as of the copy's making). Spreading keeps the order of the pairs
-// of one key text, the only order a lookup sees, so no result and no listing
-// depends on the number of buckets.
-//
 // An instance is a traits struct:
 //   using Key, Value;
 //   static std::string keyText(const Key&);           text that is hashed
@@ -56,10 +48,6 @@ enum class DeleteAbsent : uint8_t {
 
 constexpr long kBucketCount = 1000;
 constexpr long kInitialCapacity = 100;
-// Pairs per bucket before the bucket array spreads: a bucket's pairs are
-// one contiguous vector whose hashes are compared first, so a walk of a few
-// costs less than the allocations of many small buckets.
-constexpr long kMaxLoad = 16;
 
 // A well-mixed 64-bit hash of a whole key text. The bucket index is taken
 // from it, so that texts that differ in one digit (x[1] ... x[99999]) spread
@@ -199,33 +187,10 @@ struct Ops {
 
   static bool keyEqual(const Key& a, const Key& b) { return Traits::keyEqual(a, b); }
 
-  // The number of buckets in use: the shared array's length.
-  static long bucketsInUse(const HashTable& t) { return static_cast<long>(t.buckets.size()); }
-
   // The bucket of a key text; fails for a table without buckets.
   static Bucket& bucketOf(uint64_t h, const HashTable& t) {
-    const long n = bucketsInUse(t);
-    if (n <= 0) fail();
-    return t.buckets.vec()[bucketIndexOfHash(h, n)];
-  }
-
-  // The shared bucket array spread over more buckets when `positions`
-  // positions would exceed kMaxLoad per bucket; each bucket's pairs move in
-  // order, so the pairs of one text keep theirs. A table without buckets
-  // keeps none.
-  static void spreadBuckets(const HashTable& t, long positions) {
-    std::vector<Bucket>& old = t.buckets.vec();
-    if (old.empty() || positions <= kMaxLoad * static_cast<long>(old.size())) return;
-    size_t n = old.size() * 2;
-    while (positions > kMaxLoad * static_cast<long>(n)) n *= 2;
-    std::vector<size_t> sizes(n, 0);
-    for (const Bucket& b : old)
-      for (const BucketEntry& p : b) ++sizes[bucketIndexOfHash(p.textHash, static_cast<long>(n))];
-    std::vector<Bucket> spread(n);
-    for (size_t k = 0; k < n; ++k) spread[k].reserve(sizes[k]);
-    for (Bucket& b : old)
-      for (BucketEntry& p : b) spread[bucketIndexOfHash(p.textHash, static_cast<long>(n))].push_back(std::move(p));
-    old.swap(spread);
+    if (t.bucketCount <= 0 || t.buckets.size() != static_cast<size_t>(t.bucketCount)) fail();
+    return t.buckets.vec()[bucketIndexOfHash(h, t.bucketCount)];
   }
 
   // The position of the newest pair whose key equals the given key.
@@ -242,9 +207,8 @@ struct Ops {
   // name a position since given to another key. Keys of different texts are
   // different keys.
   static std::optional<long> findHashed(const Key& key, uint64_t h, const HashTable& t) {
-    const long n = bucketsInUse(t);
-    if (n <= 0) return std::nullopt;
-    const Bucket& b = t.buckets.vec()[bucketIndexOfHash(h, n)];
+    if (t.bucketCount <= 0 || t.buckets.size() != static_cast<size_t>(t.bucketCount)) return std::nullopt;
+    const Bucket& b = t.buckets.vec()[bucketIndexOfHash(h, t.bucketCount)];
     for (auto it = b.rbegin(); it != b.rend(); ++it) {
       if (it->textHash != h || !Traits::keyEqual(it->key, key)) continue;
       const Entry* e = slotAt(t.entries, it->position);
@@ -305,18 +269,17 @@ struct Ops {
     return HashTable{Array<Bucket>(t.buckets.vec()),
                      ValueArray{t.entries.count, t.entries.capacity,
                                 Array<std::optional<Entry>>(t.entries.slots.vec())},
-                     bucketsInUse(t), t.entryCount};
+                     t.bucketCount, t.entryCount};
   }
 
   // A new position for the key, without a lookup; fails (silently) for a
   // table without buckets.
   static HashTable appendNew(const Entry& entry, uint64_t h, const HashTable& t) {
-    if (bucketsInUse(t) <= 0) fail();
+    Bucket& b = bucketOf(h, t);
     const long pos = t.entries.count;
     ValueArray va = valueArrayAdd(t.entries, entry);
-    spreadBuckets(t, va.count);
-    bucketOf(h, t).push_back(BucketEntry{entry.first, pos, h});
-    return HashTable{t.buckets, va, bucketsInUse(t), va.count};
+    b.push_back(BucketEntry{entry.first, pos, h});
+    return HashTable{t.buckets, va, t.bucketCount, va.count};
   }
 
   static HashTable add(const Entry& entry, const HashTable& t) {
@@ -326,7 +289,7 @@ struct Ops {
       if (!p) return appendNew(entry, h, t);
       // A found key: its entry is replaced whole at its position.
       ValueArray va = valueArraySetnth(t.entries, *p, entry);
-      return HashTable{t.buckets, va, bucketsInUse(t), t.entryCount};
+      return HashTable{t.buckets, va, t.bucketCount, t.entryCount};
     } catch (const Failure&) {
     }
     print(msg("add"));
@@ -401,7 +364,7 @@ struct Ops {
   static HashTable delete_(const Key& key, const HashTable& t) {
     if (std::optional<long> p = find(key, t)) {
       ValueArray va = valueArrayClearnth(t.entries, *p);
-      return HashTable{t.buckets, va, bucketsInUse(t), t.entryCount};
+      return HashTable{t.buckets, va, t.bucketCount, t.entryCount};
     }
     if constexpr (Traits::deleteAbsent == DeleteAbsent::Silent) {
       return t;
