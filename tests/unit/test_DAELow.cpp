@@ -282,17 +282,25 @@ TEST_F(DAELowTest, TextIndexMarksFirstElementsOfArrayNames) {
   EXPECT_FALSE(p.firstOfVector || p.firstOfMatrix);
 }
 
-// An array whose elements are stored after a scalar of its own name, one
-// given with subscripts that are not integer constants, and elements of
-// one dimension beside those of two: each lookup finds what was stored.
-TEST_F(DAELowTest, ArrayLookupsThroughMarksAndIrregularEntries) {
+ComponentRef irregularElement() { return cr("w", {DAE::INDEX{ref("k")}}); }
+
+// A scalar y then elements y[1], y[2] of its own name, z[1,1] and z[1,2],
+// and w[k], whose subscript is no integer constant: entries 1 to 6.
+Variables irregularArrays() {
   Variables vs = DAELow::emptyVars();
   vs = DAELow::addVar(var("y"), vs);
   for (long i = 1; i <= 2; ++i) vs = DAELow::addVar(var(cr("y", {idx(i)}), DAELow::VARIABLE{}, {idx(2)}), vs);
   for (long j = 1; j <= 2; ++j)
     vs = DAELow::addVar(var(cr("z", {idx(1), idx(j)}), DAELow::VARIABLE{}, {idx(1), idx(2)}), vs);
-  const ComponentRef odd = cr("w", {DAE::INDEX{ref("k")}});
-  vs = DAELow::addVar(var(odd, DAELow::VARIABLE{}, {idx(1)}), vs);
+  return DAELow::addVar(var(irregularElement(), DAELow::VARIABLE{}, {idx(1)}), vs);
+}
+
+// An array whose elements are stored after a scalar of its own name, one
+// given with subscripts that are not integer constants, and elements of
+// one dimension beside those of two: each lookup finds what was stored.
+TEST_F(DAELowTest, ArrayLookupsThroughMarksAndIrregularEntries) {
+  const Variables vs = irregularArrays();
+  const ComponentRef odd = irregularElement();
   EXPECT_EQ(DAELow::getVar(cr("y"), vs).second, (std::vector<long>{1}));
   EXPECT_EQ(DAELow::getVar(cr("z"), vs).second, (std::vector<long>{4, 5}));
   EXPECT_EQ(DAELow::getVar(odd, vs).second, (std::vector<long>{6}));
@@ -304,13 +312,8 @@ TEST_F(DAELowTest, ArrayLookupsThroughMarksAndIrregularEntries) {
 // gives (scalar, vector, matrix, irregular element, missing), whatever the
 // list held before.
 TEST_F(DAELowTest, LookupIntoAKeptListEqualsGetVarNumbers) {
-  Variables vs = DAELow::emptyVars();
-  vs = DAELow::addVar(var("y"), vs);
-  for (long i = 1; i <= 2; ++i) vs = DAELow::addVar(var(cr("y", {idx(i)}), DAELow::VARIABLE{}, {idx(2)}), vs);
-  for (long j = 1; j <= 2; ++j)
-    vs = DAELow::addVar(var(cr("z", {idx(1), idx(j)}), DAELow::VARIABLE{}, {idx(1), idx(2)}), vs);
-  const ComponentRef odd = cr("w", {DAE::INDEX{ref("k")}});
-  vs = DAELow::addVar(var(odd, DAELow::VARIABLE{}, {idx(1)}), vs);
+  const Variables vs = irregularArrays();
+  const ComponentRef odd = irregularElement();
   const struct {
     ComponentRef ref;
     std::optional<std::vector<long>> numbers;
