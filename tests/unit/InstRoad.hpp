@@ -7,6 +7,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backend/DAEUtil.hpp"
@@ -108,6 +109,17 @@ inline void expectOutcome(const std::string& source, const std::string& classNam
 // The message that ends a failed flattening of `model`.
 inline std::string flatteningOf(const std::string& model) {
   return "Error: Error occured while flattening model " + model;
+}
+
+// A text flattened by a fresh compiler, then again under +d=insttr, where
+// nothing is kept; the compiler is left fresh.
+inline std::pair<Outcome, Outcome> flattenSharedAndAlone(const std::string& source) {
+  resetCompiler();
+  Outcome shared = flatten(source);
+  resetCompiler({"+d=insttr"});
+  Outcome alone = flatten(source);
+  resetCompiler();
+  return {std::move(shared), std::move(alone)};
 }
 
 }  // namespace instroad

@@ -89,11 +89,7 @@ TEST(InstModifiedInstance, InstancesReadTheirOwnValuesAsWithoutSharing) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    instroad::resetCompiler();
-    const instroad::Outcome shared = instroad::flatten(row.source);
-    instroad::resetCompiler({"+d=insttr"});
-    const instroad::Outcome alone = instroad::flatten(row.source);
-    instroad::resetCompiler();
+    const auto [shared, alone] = instroad::flattenSharedAndAlone(row.source);
     EXPECT_TRUE(shared.ok);
     EXPECT_EQ(shared.ok, alone.ok);
     EXPECT_EQ(shared.flat, alone.flat);
@@ -134,11 +130,7 @@ TEST(InstModifiedInstance, PlainPackageAsWithoutSharing) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.depth);
     const std::string source = plainChain(row.depth);
-    instroad::resetCompiler();
-    const instroad::Outcome shared = instroad::flatten(source);
-    instroad::resetCompiler({"+d=insttr"});
-    const instroad::Outcome alone = instroad::flatten(source);
-    instroad::resetCompiler();
+    const auto [shared, alone] = instroad::flattenSharedAndAlone(source);
     EXPECT_TRUE(shared.ok);
     EXPECT_EQ(shared.ok, alone.ok);
     EXPECT_EQ(shared.flat, alone.flat);

@@ -150,11 +150,7 @@ const SharedRow sharedRows[] = {
 TEST(InstPackageConstantParts, ConstantsReadOneByOneReadAsInTheirOwnInstances) {
   for (const SharedRow& row : sharedRows) {
     SCOPED_TRACE(row.name);
-    instroad::resetCompiler();
-    const instroad::Outcome shared = instroad::flatten(row.source);
-    instroad::resetCompiler({"+d=insttr"});
-    const instroad::Outcome alone = instroad::flatten(row.source);
-    instroad::resetCompiler();
+    const auto [shared, alone] = instroad::flattenSharedAndAlone(row.source);
     EXPECT_EQ(shared.ok, row.ok);
     EXPECT_EQ(shared.ok, alone.ok);
     EXPECT_EQ(shared.flat, alone.flat);
