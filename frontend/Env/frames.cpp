@@ -33,6 +33,12 @@ size_t namedFramesOf(const Frame& frame, const Env& rest) {
 
 DAE::ComponentRef emptyCref() { return DAE::CREF_IDENT{"", DAE::ET_OTHER{}, {}}; }
 
+// The frames first[0] .. first[n-1], innermost first, in front of rest.
+Env inFront(const Frame* first, size_t n, Env rest) {
+  for (size_t i = n; i-- > 0;) rest = Env(first[i], rest);
+  return rest;
+}
+
 }  // namespace
 
 Env::Env(Frame frame, const Env& rest)
@@ -44,15 +50,9 @@ Env::Env(Frame frame, const Env& rest)
   if (n.last == nullptr) n.last = &n;
 }
 
-Env Env::fromFrames(const std::vector<Frame>& frames) {
-  Env r;
-  for (size_t i = frames.size(); i-- > 0;) r = Env(frames[i], r);
-  return r;
-}
+Env Env::fromFrames(const std::vector<Frame>& frames) { return inFront(frames.data(), frames.size(), Env()); }
 
-Env::Env(std::initializer_list<Frame> frames) {
-  for (size_t i = frames.size(); i-- > 0;) *this = Env(frames.begin()[i], *this);
-}
+Env::Env(std::initializer_list<Frame> frames) : Env(inFront(frames.begin(), frames.size(), Env())) {}
 
 Env::Env(const_iterator first, const_iterator last) {
   if (last == const_iterator()) {
@@ -63,9 +63,8 @@ Env::Env(const_iterator first, const_iterator last) {
 }
 
 Env::Env(const_iterator first, const_iterator last, const Env& rest) {
-  std::vector<Frame> frames(first, last);
-  *this = rest;
-  for (size_t i = frames.size(); i-- > 0;) *this = Env(frames[i], *this);
+  const std::vector<Frame> frames(first, last);
+  *this = inFront(frames.data(), frames.size(), rest);
 }
 
 Env Env::withFrame(size_t i, Frame frame) const {
@@ -73,9 +72,7 @@ Env Env::withFrame(size_t i, Frame frame) const {
   const Env* e = this;
   for (; !e->empty() && front.size() < i; e = &e->node()->next) front.push_back(e->front());
   if (e->empty()) fail();
-  Env r(std::move(frame), e->rest());
-  for (size_t k = front.size(); k-- > 0;) r = Env(front[k], r);
-  return r;
+  return inFront(front.data(), front.size(), Env(std::move(frame), e->rest()));
 }
 
 const Env& Env::at(size_t i) const {
@@ -270,9 +267,7 @@ Env updateFrameV(const Env& env, const Types::Var& variable, InstStatus status,
     } catch (const Failure&) {
       return env;
     }
-    Env r(withTree(f, std::move(t)), i.env().rest());
-    for (size_t k = front.size(); k-- > 0;) r = Env(front[k], r);
-    return r;
+    return inFront(front.data(), front.size(), Env(withTree(f, std::move(t)), i.env().rest()));
   }
   return env;
 }
