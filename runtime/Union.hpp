@@ -84,14 +84,20 @@ class Union {
   // followed by the record itself. A node is allocated at the size of the
   // record it holds, not of the union's largest record: a literal among the
   // expressions takes a small heap block.
+  //
+  // A record without fields (`ET_REAL{}`, `STATE{}`) has one value only, so
+  // all its handles share one node made at compile time: it is never
+  // counted or freed, which also lets every thread hold it.
   struct Head {
     mutable uint32_t refs;
     uint8_t index;
+    bool shared;
   };
   template <class R>
   struct Node : Head {
     template <class Arg>
-    Node(uint8_t index, Arg&& a) : Head{1, index}, value(std::forward<Arg>(a)) {}
+    Node(uint8_t index, Arg&& a) : Head{1, index, false}, value(std::forward<Arg>(a)) {}
+    constexpr explicit Node(uint8_t index) : Head{0, index, true}, value{} {}
     R value;
   };
   Head* node_ = nullptr;
@@ -109,6 +115,11 @@ class Union {
   }
 
   template <class R>
+  static constexpr bool fieldless = std::is_empty_v<R> && std::is_trivially_default_constructible_v<R>;
+  template <class R>
+  static constinit inline Node<R> sharedNode{indexOf<R>()};
+
+  template <class R>
   static const R& valueOf(const Head* n) noexcept {
     return static_cast<const Node<R>*>(n)->value;
   }
@@ -119,7 +130,7 @@ class Union {
   }
 
   void release() noexcept {
-    if (node_ && --node_->refs == 0) {
+    if (node_ && !node_->shared && --node_->refs == 0) {
       static constexpr void (*frees[])(void*) = {&freeNode<Rs>...};
       union_detail::reclaim(node_, frees[node_->index]);
     }
@@ -156,8 +167,13 @@ class Union {
 
   template <class R>
     requires isRecord<R>
-  Union(R&& r)
-      : node_(new Node<std::decay_t<R>>(indexOf<std::decay_t<R>>(), std::forward<R>(r))) {}
+  Union(R&& r) {
+    using D = std::decay_t<R>;
+    if constexpr (fieldless<D>)
+      node_ = &sharedNode<D>;
+    else
+      node_ = new Node<D>(indexOf<D>(), std::forward<R>(r));
+  }
 
   // Builds the record in its node: the node's memory is allocated first, then
   // `make()` runs and the record it returns is initialised in place, with no
@@ -169,11 +185,11 @@ class Union {
       : node_(new Node<R>(indexOf<R>(), Built<R, std::remove_reference_t<Make>>{make})) {}
 
   Union(const Union& o) noexcept : node_(o.node_) {
-    if (node_) ++node_->refs;
+    if (node_ && !node_->shared) ++node_->refs;
   }
   Union(Union&& o) noexcept : node_(o.node_) { o.node_ = nullptr; }
   Union& operator=(const Union& o) noexcept {
-    if (o.node_) ++o.node_->refs;
+    if (o.node_ && !o.node_->shared) ++o.node_->refs;
     release();
     node_ = o.node_;
     return *this;

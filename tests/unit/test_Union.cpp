@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 struct LEAF;
@@ -49,6 +50,40 @@ TEST(Union, StructuralEqualityWithIdentityShortcut) {
   EXPECT_NE(a, c);
   EXPECT_NE(a, Tree{});
   EXPECT_EQ(Tree{}, Tree{});
+}
+
+// A record without fields has one value: every handle of it, on any thread,
+// is the one node, which no handle counts or frees; a record with fields
+// gets a node per value as before.
+struct EMPTY {
+  bool operator==(const EMPTY&) const = default;
+};
+struct Mixed : Union<LEAF, EMPTY> {
+  using Union::Union;
+};
+
+TEST(Union, RecordsWithoutFieldsShareOneNode) {
+  Mixed a = EMPTY{}, b = EMPTY{};
+  EXPECT_TRUE(a.sameNode(b));
+  EXPECT_EQ(a.ctor(), 1u);
+  EXPECT_NE(a.is<EMPTY>(), nullptr);
+  EXPECT_EQ(a, b);
+  const void* shared = a.identity();
+  {
+    std::vector<Mixed> copies(1000, a);
+    Mixed moved = std::move(b);
+    EXPECT_EQ(moved.identity(), shared);
+  }
+  std::thread([&] {
+    Mixed there = EMPTY{};
+    Mixed copy = a;
+    EXPECT_EQ(there.identity(), shared);
+  }).join();
+  EXPECT_EQ(Mixed(EMPTY{}).identity(), shared);
+  Mixed x = LEAF{1}, y = LEAF{1};
+  EXPECT_FALSE(x.sameNode(y));
+  EXPECT_EQ(x, y);
+  EXPECT_NE(x, a);
 }
 
 // A member that counts the moves and copies made of it.
