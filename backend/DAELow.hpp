@@ -24,6 +24,7 @@
 
 #include "backend/DAE.hpp"
 #include "frontend/Values.hpp"
+#include "runtime/SharedOptional.hpp"
 #include "runtime/Union.hpp"
 
 namespace DAELow {
@@ -106,7 +107,7 @@ struct Var {
   DAE::ComponentRef origVarName;  // the name before renaming, the key of lookups by name
   DAE::ElementSource source;
   std::optional<DAE::VariableAttributes> values;
-  std::optional<SCode::Comment> comment;
+  SharedOptional<SCode::Comment> comment;  // held once: most variables have none
   DAE::Flow flowPrefix;
   DAE::Stream streamPrefix;
   bool operator==(const Var&) const = default;

@@ -1,5 +1,6 @@
 #include "runtime/Union.hpp"
 #include "runtime/SharedList.hpp"
+#include "runtime/SharedOptional.hpp"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,22 @@ TEST(Union, RecordsWithoutFieldsShareOneNode) {
   EXPECT_FALSE(x.sameNode(y));
   EXPECT_EQ(x, y);
   EXPECT_NE(x, a);
+}
+
+TEST(SharedOptional, CopiesShareTheValueAndCompareByIt) {
+  using Name = SharedOptional<LEAF>;
+  static_assert(sizeof(Name) == sizeof(void*));
+  const Name none, alsoNone = std::nullopt, one = LEAF{1}, fromOptional = std::optional<LEAF>(LEAF{1});
+  EXPECT_FALSE(none);
+  EXPECT_EQ(none, alsoNone);
+  ASSERT_TRUE(one);
+  EXPECT_EQ(one->value, 1);
+  EXPECT_EQ((*fromOptional).value, 1);
+  EXPECT_EQ(one, fromOptional);  // equal values in two nodes
+  EXPECT_NE(one, none);
+  EXPECT_NE(one, Name(LEAF{2}));
+  const Name copy = one;
+  EXPECT_EQ(&*copy, &*one);
 }
 
 // A member that counts the moves and copies made of it.
