@@ -85,9 +85,10 @@ struct Frame {
 // of the recursion. A successor whose own successors cannot be computed is
 // passed over as the recursive form would: it keeps its number, leaves the
 // stack and the counter is taken back. A failure at the root fails.
+// `frames` is the stack of visits, which the caller keeps from root to root.
 void strongConnect(long root, const IncidenceMatrix& m, const IncidenceMatrixT& mt, const std::vector<long>& ass1,
                    const std::vector<long>& ass2, long& counter, std::vector<long>& stack, std::vector<char>& onStack,
-                   std::vector<std::vector<long>>& comps) {
+                   std::vector<Frame>& frames, std::vector<std::vector<long>>& comps) {
   auto enter = [&](long v) -> Frame {
     ++counter;
     DAEExt::setNumber(v, counter);
@@ -104,7 +105,7 @@ void strongConnect(long root, const IncidenceMatrix& m, const IncidenceMatrixT& 
     }
     return Frame{v, row};
   };
-  std::vector<Frame> frames;
+  frames.clear();
   frames.push_back(enter(root));
   while (!frames.empty()) {
     Frame& f = frames.back();
@@ -152,11 +153,13 @@ std::vector<std::vector<long>> strongComponents(const IncidenceMatrix& m, const 
     long counter = 0;
     std::vector<long> stack;
     std::vector<char> onStack(static_cast<size_t>(n) + 1, 0);
+    // The visits under way, kept from one root to the next.
+    std::vector<Frame> frames;
     // Closed components are collected in closing order; each goes in front
     // of the earlier ones, so the result is that list reversed.
     std::vector<std::vector<long>> comps;
     for (long w = 1; w <= n; ++w)
-      if (DAEExt::getNumber(w) == 0) strongConnect(w, m, mt, ass1, ass2, counter, stack, onStack, comps);
+      if (DAEExt::getNumber(w) == 0) strongConnect(w, m, mt, ass1, ass2, counter, stack, onStack, frames, comps);
     std::reverse(comps.begin(), comps.end());
     return comps;
   } catch (const Failure&) {

@@ -64,41 +64,44 @@ std::vector<long> transposeRow(const std::vector<std::vector<long>>& rows, long 
 }
 
 IncidenceMatrixT transposeMatrix(const IncidenceMatrix& m) {
-  // One pass over all entries: row v gains +e or -e the first time row e
-  // mentions v, and a later +v in the same row turns -e into +e. The
-  // entries go into one list first, so that each row of the result then
-  // takes its size once.
+  // Row v gains +e or -e the first time row e mentions v, and a later +v in
+  // the same row turns -e into +e; that entry is always the last of row v
+  // so far, since the rows of m are read in order. The rows of the result
+  // are counted first, so that each is allocated once at its size and they
+  // are then filled in one more pass.
   const std::vector<std::vector<long>>& rows = m.vec();
   const size_t n = rows.size();
-  struct Entry {
-    size_t v;
-    long e;
+  auto target = [n](long x) -> size_t {
+    const long a = x < 0 ? -x : x;
+    return a < 1 || static_cast<size_t>(a) > n ? 0 : static_cast<size_t>(a);
   };
-  std::vector<Entry> entries;
-  size_t total = 0;
-  for (const std::vector<long>& row : rows) total += row.size();
-  entries.reserve(total);
   std::vector<long> lastRow(n + 1, 0);
-  std::vector<size_t> lastEntry(n + 1, 0), count(n + 1, 0);
+  std::vector<size_t> count(n + 1, 0);
   for (size_t e = 1; e <= n; ++e) {
     const long el = static_cast<long>(e);
-    for (long x : rows[e - 1]) {
-      const long a = x < 0 ? -x : x;
-      if (a < 1 || static_cast<size_t>(a) > n) continue;
-      const size_t v = static_cast<size_t>(a);
-      if (lastRow[v] != el) {
+    for (long x : rows[e - 1])
+      if (const size_t v = target(x); v != 0 && lastRow[v] != el) {
         lastRow[v] = el;
-        lastEntry[v] = entries.size();
         ++count[v];
-        entries.push_back(Entry{v, x > 0 ? el : -el});
-      } else if (x > 0 && entries[lastEntry[v]].e < 0) {
-        entries[lastEntry[v]].e = el;
       }
-    }
   }
   std::vector<std::vector<long>> out(n);
   for (size_t v = 1; v <= n; ++v) out[v - 1].reserve(count[v]);
-  for (const Entry& t : entries) out[t.v - 1].push_back(t.e);
+  std::fill(lastRow.begin(), lastRow.end(), 0);
+  for (size_t e = 1; e <= n; ++e) {
+    const long el = static_cast<long>(e);
+    for (long x : rows[e - 1]) {
+      const size_t v = target(x);
+      if (v == 0) continue;
+      std::vector<long>& row = out[v - 1];
+      if (lastRow[v] != el) {
+        lastRow[v] = el;
+        row.push_back(x > 0 ? el : -el);
+      } else if (x > 0 && row.back() < 0) {
+        row.back() = el;
+      }
+    }
+  }
   return IncidenceMatrixT(std::move(out));
 }
 

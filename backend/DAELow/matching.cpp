@@ -98,14 +98,15 @@ struct PathFrame {
   size_t next = 0;
 };
 
-}  // namespace
-
-void pathFound(const IncidenceMatrix& m, const IncidenceMatrixT& /*mt*/, long e, const Assignments& ass1,
-               const Assignments& ass2) {
+// The path search of pathFound: false where pathFound fails for want of a
+// path, so that the matching, which goes on to index reduction there, does
+// not throw once per such equation. Fails as pathFound for a row outside m.
+bool searchPath(const IncidenceMatrix& m, long e, const Assignments& ass1, const Assignments& ass2) {
   // Each equation first looks for a free variable of its own; failing that
   // it marks its unmarked variables one by one and re-routes the equation
   // that holds each. The recursion of the path is a stack of frames.
-  // Returns true when e took a free variable; otherwise pushes its frame.
+  // enter returns true when the equation took a free variable; otherwise
+  // it pushes its frame.
   std::vector<PathFrame> frames;
   // The row is read in place: the search writes only assignments and marks.
   auto enter = [&](long eq) -> bool {
@@ -118,7 +119,7 @@ void pathFound(const IncidenceMatrix& m, const IncidenceMatrixT& /*mt*/, long e,
     frames.push_back(PathFrame{eq, std::move(unmarked)});
     return false;
   };
-  if (enter(e)) return;
+  if (enter(e)) return true;
   // found: the frame on top has just had its current variable re-routed.
   bool found = false;
   while (!frames.empty()) {
@@ -151,7 +152,14 @@ void pathFound(const IncidenceMatrix& m, const IncidenceMatrixT& /*mt*/, long e,
     } catch (const Failure&) {
     }
   }
-  if (!found) fail();
+  return found;
+}
+
+}  // namespace
+
+void pathFound(const IncidenceMatrix& m, const IncidenceMatrixT& /*mt*/, long e, const Assignments& ass1,
+               const Assignments& ass2) {
+  if (!searchPath(m, e, ass1, ass2)) fail();
 }
 
 }  // namespace DAELow
@@ -264,11 +272,10 @@ MatchingResult matchingAlgorithm2(const DAELow& dlow, const IncidenceMatrix& m, 
   DifferentiatedScope differentiated;
   while (true) {
     DAEExt::initMarks();
-    bool found = true;
+    bool found = false;
     try {
-      pathFound(cur.m, cur.mt, cur.i, cur.a1, cur.a2);
+      found = searchPath(cur.m, cur.i, cur.a1, cur.a2);
     } catch (const Failure&) {
-      found = false;
     }
     if (found) {
       if (cur.i >= cur.r) return MatchingResult{assignmentsVector(cur.a1), assignmentsVector(cur.a2), *cur.dlow, cur.m, cur.mt};

@@ -191,6 +191,8 @@ TEST(DAELowStructure, TransposeAndForms) {
       {{{-1, 1, -2}, {-2, 2, 1}}, {{1, 2}, {-1, 2}}},
       // Two equations, three variables: variable 3 gets no row.
       {{{1, 3}, {2, 3}}, {{1}, {2}}},
+      // Entries 0 are passed over; a variable of several rows lists each once.
+      {{{0, -1}, {1, 1}, {-1, 2}}, {{-1, 2, -3}, {3}, {}}},
       {{}, {}},
   };
   for (const auto& r : rows) {
