@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 
 namespace DAELow {
 
@@ -38,12 +39,86 @@ struct BinTreeNode {
 
 namespace {
 
+// Nodes and keys live in cells of one cache line, taken from slabs and
+// handed back to a free list, so that the nodes an insertion rebuilds reuse
+// the lines of the nodes the tree it replaced let go. When no cell is in
+// use the slabs go back to the heap. Like the counts, the cells belong to
+// the compiler's thread.
+namespace cells {
+
+constexpr size_t cellSize = 64;
+constexpr size_t cellsPerSlab = 255;  // after the slab's link cell
+
+struct Free {
+  Free* next;
+};
+struct Slab {
+  Slab* next;
+};
+
+Slab* slabs = nullptr;
+Free* freeCells = nullptr;
+long inUse = 0;
+
+void* take() {
+  if (!freeCells) {
+    void* block = ::operator new(cellSize * (cellsPerSlab + 1), std::align_val_t{cellSize});
+    Slab* slab = static_cast<Slab*>(block);
+    slab->next = slabs;
+    slabs = slab;
+    // The cells are handed out in address order.
+    char* first = static_cast<char*>(block) + cellSize;
+    for (size_t i = cellsPerSlab; i-- > 0;) {
+      Free* f = reinterpret_cast<Free*>(first + i * cellSize);
+      f->next = freeCells;
+      freeCells = f;
+    }
+  }
+  Free* f = freeCells;
+  freeCells = f->next;
+  ++inUse;
+  return f;
+}
+
+void give(void* p) noexcept {
+  Free* f = static_cast<Free*>(p);
+  f->next = freeCells;
+  freeCells = f;
+  if (--inUse > 0) return;
+  while (slabs) {
+    Slab* next = slabs->next;
+    ::operator delete(static_cast<void*>(slabs), std::align_val_t{cellSize});
+    slabs = next;
+  }
+  freeCells = nullptr;
+}
+
+template <class T, class... Args>
+T* make(Args&&... args) {
+  static_assert(sizeof(T) <= cellSize && alignof(T) <= cellSize);
+  void* p = take();
+  try {
+    return new (p) T{std::forward<Args>(args)...};
+  } catch (...) {
+    give(p);
+    throw;
+  }
+}
+
+template <class T>
+void drop(const T* p) noexcept {
+  p->~T();
+  give(const_cast<T*>(p));
+}
+
+}  // namespace cells
+
 void releaseNode(const BinTreeNode* n) noexcept {
   if (!n || --n->refs > 0) return;
   releaseNode(n->left);
   releaseNode(n->right);
-  if (--n->key->refs == 0) delete n->key;
-  delete n;
+  if (--n->key->refs == 0) cells::drop(n->key);
+  cells::drop(n);
 }
 
 // One count of a node.
@@ -79,8 +154,8 @@ NodeRef make(const BinTreeNode& from, NodeRef left, NodeRef right) {
   const long h = 1 + std::max(height(left.get()), height(right.get()));
   const long sz = 1 + size(left.get()) + size(right.get());
   ++from.key->refs;
-  return NodeRef(new BinTreeNode{1, static_cast<int32_t>(h), from.value, from.seq, sz, from.key, left.release(),
-                                 right.release()});
+  return NodeRef(cells::make<BinTreeNode>(1, static_cast<int32_t>(h), from.value, from.seq, sz, from.key,
+                                         left.release(), right.release()));
 }
 
 // The node from over left and right, rebalanced by a single or double
@@ -106,10 +181,13 @@ NodeRef balance(const BinTreeNode& from, NodeRef left, NodeRef right) {
 
 NodeRef insert(const BinTreeNode* n, const DAE::ComponentRef& key, const std::string& text, long value, long seq) {
   if (!n) {
-    auto k = std::make_unique<BinTreeKey>(BinTreeKey{1, key, text});
-    NodeRef leaf(new BinTreeNode{1, 1, value, seq, 1, k.get(), nullptr, nullptr});
-    k.release();
-    return leaf;
+    BinTreeKey* k = cells::make<BinTreeKey>(1L, key, text);
+    try {
+      return NodeRef(cells::make<BinTreeNode>(1, 1, value, seq, 1L, k, nullptr, nullptr));
+    } catch (...) {
+      cells::drop(k);
+      throw;
+    }
   }
   const int c = n->key->text.compare(text);
   if (c == 0) {
