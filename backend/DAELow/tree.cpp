@@ -58,26 +58,30 @@ struct Slab {
 
 Slab* slabs = nullptr;
 Free* freeCells = nullptr;
+// The cells of the newest slab not yet handed out, in address order.
+char* fresh = nullptr;
+char* freshEnd = nullptr;
 long inUse = 0;
 
 void* take() {
-  if (!freeCells) {
-    void* block = ::operator new(cellSize * (cellsPerSlab + 1), std::align_val_t{cellSize});
-    Slab* slab = static_cast<Slab*>(block);
-    slab->next = slabs;
-    slabs = slab;
-    // The cells are handed out in address order.
-    char* first = static_cast<char*>(block) + cellSize;
-    for (size_t i = cellsPerSlab; i-- > 0;) {
-      Free* f = reinterpret_cast<Free*>(first + i * cellSize);
-      f->next = freeCells;
-      freeCells = f;
+  void* p;
+  if (freeCells) {
+    p = freeCells;
+    freeCells = freeCells->next;
+  } else {
+    if (fresh == freshEnd) {
+      void* block = ::operator new(cellSize * (cellsPerSlab + 1), std::align_val_t{cellSize});
+      Slab* slab = static_cast<Slab*>(block);
+      slab->next = slabs;
+      slabs = slab;
+      fresh = static_cast<char*>(block) + cellSize;
+      freshEnd = fresh + cellSize * cellsPerSlab;
     }
+    p = fresh;
+    fresh += cellSize;
   }
-  Free* f = freeCells;
-  freeCells = f->next;
   ++inUse;
-  return f;
+  return p;
 }
 
 void give(void* p) noexcept {
@@ -91,6 +95,7 @@ void give(void* p) noexcept {
     slabs = next;
   }
   freeCells = nullptr;
+  fresh = freshEnd = nullptr;
 }
 
 template <class T, class... Args>
@@ -131,7 +136,17 @@ class NodeRef {
   NodeRef(const NodeRef&) = delete;
   NodeRef& operator=(const NodeRef&) = delete;
   NodeRef(NodeRef&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
-  ~NodeRef() { releaseNode(p_); }
+  NodeRef& operator=(NodeRef&& o) noexcept {
+    if (this != &o) {
+      if (p_) releaseNode(p_);
+      p_ = o.p_;
+      o.p_ = nullptr;
+    }
+    return *this;
+  }
+  ~NodeRef() {
+    if (p_) releaseNode(p_);
+  }
   const BinTreeNode* get() const noexcept { return p_; }
   const BinTreeNode* operator->() const noexcept { return p_; }
   const BinTreeNode* release() noexcept {
@@ -179,24 +194,45 @@ NodeRef balance(const BinTreeNode& from, NodeRef left, NodeRef right) {
   return make(from, std::move(left), std::move(right));
 }
 
-NodeRef insert(const BinTreeNode* n, const DAE::ComponentRef& key, const std::string& text, long value, long seq) {
-  if (!n) {
+// The tree from root with the key added: the search path walked down, then
+// rebuilt from the new leaf (or the node of the equal text, taking the
+// value) up to the root, each level rebalanced.
+NodeRef insert(const BinTreeNode* root, const DAE::ComponentRef& key, const std::string& text, long value,
+               long seq) {
+  // A balanced tree of every key a process can hold is far lower than this.
+  constexpr int maxDepth = 128;
+  const BinTreeNode* path[maxDepth];
+  bool smaller[maxDepth];
+  int depth = 0;
+  const BinTreeNode* n = root;
+  int c = 0;
+  while (n) {
+    c = n->key->text.compare(text);
+    if (c == 0) break;
+    if (depth == maxDepth) fail();
+    path[depth] = n;
+    smaller[depth++] = c > 0;
+    n = c > 0 ? n->left : n->right;
+  }
+  NodeRef sub;
+  if (n) {
+    BinTreeNode kept = *n;
+    kept.value = value;
+    sub = make(kept, share(n->left), share(n->right));
+  } else {
     BinTreeKey* k = cells::make<BinTreeKey>(1L, key, text);
     try {
-      return NodeRef(cells::make<BinTreeNode>(1, 1, value, seq, 1L, k, nullptr, nullptr));
+      sub = NodeRef(cells::make<BinTreeNode>(1, 1, value, seq, 1L, k, nullptr, nullptr));
     } catch (...) {
       cells::drop(k);
       throw;
     }
   }
-  const int c = n->key->text.compare(text);
-  if (c == 0) {
-    BinTreeNode kept = *n;
-    kept.value = value;
-    return make(kept, share(n->left), share(n->right));
+  while (depth-- > 0) {
+    const BinTreeNode* p = path[depth];
+    sub = smaller[depth] ? balance(*p, std::move(sub), share(p->right)) : balance(*p, share(p->left), std::move(sub));
   }
-  if (c > 0) return balance(*n, insert(n->left, key, text, value, seq), share(n->right));
-  return balance(*n, share(n->left), insert(n->right, key, text, value, seq));
+  return sub;
 }
 
 const BinTreeNode* find(const BinTreeNode* n, const std::string& text) {
