@@ -173,7 +173,7 @@ DAELow calculateValues(const DAELow& dlow) {
     }
   }
   DAELow out = dlow;
-  out.knownVars = addVars(updated, emptyVars());
+  out.knownVars = addVars(std::move(updated), emptyVars());
   return out;
 }
 
