@@ -170,10 +170,13 @@ Var setVarFixed(const Var& v, bool fixed) {
 }
 
 DAE::ExpType makeExpType(const Type& t) {
-  if (t.is<REAL>()) return DAE::ET_REAL{};
-  if (t.is<INTEGER>()) return DAE::ET_INT{};
-  if (t.is<BOOLEAN>()) return DAE::ET_BOOL{};
-  if (t.is<STRING>()) return DAE::ET_STRING{};
+  // The types without fields are handed out as copies of one value each.
+  static const DAE::ExpType real = DAE::ET_REAL{}, integer = DAE::ET_INT{}, boolean = DAE::ET_BOOL{},
+                            string = DAE::ET_STRING{};
+  if (t.is<REAL>()) return real;
+  if (t.is<INTEGER>()) return integer;
+  if (t.is<BOOLEAN>()) return boolean;
+  if (t.is<STRING>()) return string;
   if (auto e = t.is<ENUMERATION>()) return DAE::ET_ENUM{std::nullopt, Absyn::IDENT{""}, e->names, {}};
   return DAE::ET_OTHER{};
 }

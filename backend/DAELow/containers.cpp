@@ -30,10 +30,23 @@ long growth(long capacity) {
   return e < 1 ? 1 : e;
 }
 
-long bucketOf(const std::string& text, long count) {
-  long b = System::hash(text) % count;
+// The bucket of a text whose byte sum (System::hash) is sum.
+long bucketOfSum(long sum, long count) {
+  long b = sum % count;
   return b < 0 ? b + count : b;
 }
+
+long bucketOf(const std::string& text, long count) { return bucketOfSum(System::hash(text), count); }
+
+// A printed reference with the byte sum that picks its bucket and the hash
+// of its text index, each computed once for every use a lookup or an add
+// makes of them.
+struct Keyed {
+  std::string text;
+  long sum;
+  uint64_t hash;
+  explicit Keyed(std::string t) : text(std::move(t)), sum(System::hash(text)), hash(textHash(text)) {}
+};
 
 bool subscriptsRegular(const std::vector<DAE::Subscript>& subs) {
   for (const DAE::Subscript& s : subs) {
@@ -60,7 +73,7 @@ bool crefRegular(const DAE::ComponentRef& cr) {
 
 // The position held by the newest entry of the bucket whose reference
 // equals cr.
-std::optional<long> findInBucket(const RefBucket& rb, const DAE::ComponentRef& cr, const std::string& text) {
+std::optional<long> findInBucket(const RefBucket& rb, const DAE::ComponentRef& cr, uint64_t hash) {
   const RefBucketContents& bucket = rb.read();
   const std::vector<RefIndexEntry>& entries = bucket.entries;
   if (!crefRegular(cr)) {
@@ -71,7 +84,7 @@ std::optional<long> findInBucket(const RefBucket& rb, const DAE::ComponentRef& c
   // The entries of the text's hash and the irregular entries, newest first:
   // an entry of another text of the same hash is regular and so unequal.
   const TextIndex& index = bucket.byText;
-  long same = index.newest(textHash(text));
+  long same = index.newest(hash);
   const std::vector<long>& odd = bucket.irregular;
   size_t b = odd.size();
   while (same >= 0 || b > 0) {
@@ -87,8 +100,8 @@ std::optional<long> findInBucket(const RefBucket& rb, const DAE::ComponentRef& c
   return std::nullopt;
 }
 
-const RefBucket& refBucket(const Variables& vars, const std::string& text) {
-  return vars.crefIdxLstArr.get(bucketOf(text, vars.bucketSize) + 1);
+const RefBucket& refBucketOfSum(const Variables& vars, long sum) {
+  return vars.crefIdxLstArr.get(bucketOfSum(sum, vars.bucketSize) + 1);
 }
 
 // The scalar lookup: the newest equal entry, whose variable must carry that
@@ -104,10 +117,10 @@ const Var* varAt(const VariableArray& arr, long pos) {
 }
 
 // The scalar lookup: the newest equal entry, whose variable must carry that
-// reference itself; the variable in place and its number.
-std::optional<std::pair<const Var*, long>> lookupScalar(const DAE::ComponentRef& cr, const Variables& vars) {
-  const std::string text = Exp::printComponentRefStr(cr);
-  std::optional<long> pos = findInBucket(refBucket(vars, text), cr, text);
+// reference itself; the variable in place and its number. key is cr printed.
+std::optional<std::pair<const Var*, long>> lookupScalar(const DAE::ComponentRef& cr, const Keyed& key,
+                                                        const Variables& vars) {
+  std::optional<long> pos = findInBucket(refBucketOfSum(vars, key.sum), cr, key.hash);
   if (!pos) return std::nullopt;
   const Var* v = varAt(vars.varArr, *pos);
   if (v == nullptr || !Exp::crefEqual(v->varName, cr)) return std::nullopt;
@@ -133,11 +146,20 @@ const std::vector<DAE::Subscript>& firstSubscripts(long dims) {
   return ones[dims - 1];
 }
 
-// Their text, which follows the output mode: printed once for each mode.
-const std::string& firstSubscriptsText(long dims) {
-  static std::optional<std::string> texts[2][2];
-  std::optional<std::string>& t = texts[ZubOptions::modelicaOutput() ? 1 : 0][dims - 1];
-  if (!t) t = Exp::printComponentRef2Str("", firstSubscripts(dims));
+// Their text, which follows the output mode: printed once for each mode,
+// with its byte sum.
+struct OnesText {
+  std::string text;
+  long sum;
+};
+const OnesText& firstSubscriptsText(long dims) {
+  static std::optional<OnesText> texts[2][2];
+  std::optional<OnesText>& t = texts[ZubOptions::modelicaOutput() ? 1 : 0][dims - 1];
+  if (!t) {
+    std::string text = Exp::printComponentRef2Str("", firstSubscripts(dims));
+    const long sum = System::hash(text);
+    t = OnesText{std::move(text), sum};
+  }
   return *t;
 }
 
@@ -191,34 +213,46 @@ bool plainLast(const DAE::ComponentRef& r) {
   return i != nullptr && i->subscripts.empty() && crefRegular(r);
 }
 
-std::optional<Found> getArrayVar(const DAE::ComponentRef& r, const Variables& vars) {
+// The array lookup of r; rKey, when given, is r printed.
+std::optional<Found> getArrayVar(const DAE::ComponentRef& r, const Variables& vars, const Keyed* rKey = nullptr) {
   if (r.is<DAE::WILD>()) return std::nullopt;
   const bool plain = plainLast(r);
   // The marks of the array's name: whether some entry is its text followed
   // by [1] or by [1,1].
   TextIndex::Probe name{-1, true, true};
-  std::string text;
+  std::optional<Keyed> own;
   if (plain) {
-    text = Exp::printComponentRefStr(r);
-    name = refBucket(vars, text).read().byText.find(textHash(text));
+    if (!rKey) rKey = &own.emplace(Exp::printComponentRefStr(r));
+    name = refBucketOfSum(vars, rKey->sum).read().byText.find(rKey->hash);
   }
   for (long n = 1; n <= 2; ++n) {
     // Unmarked, only an entry of irregular subscripts in the element's
-    // bucket could equal the element.
+    // bucket (that of the name's text followed by the subscripts' text)
+    // could equal the element.
     if (plain && !(n == 1 ? name.firstOfVector : name.firstOfMatrix) &&
-        refBucket(vars, text + firstSubscriptsText(n)).read().irregular.empty())
+        refBucketOfSum(vars, rKey->sum + firstSubscriptsText(n).sum).read().irregular.empty())
       continue;
     DAE::ComponentRef first = Exp::subscriptCref(r, firstSubscripts(n));
-    std::optional<std::pair<const Var*, long>> v = lookupScalar(first, vars);
+    std::optional<std::pair<const Var*, long>> v = lookupScalar(first, Keyed(Exp::printComponentRefStr(first)), vars);
     if (!v) continue;
     if (auto f = getArrayVar2(v->first->arryDim, r, vars)) return f;
   }
   return std::nullopt;
 }
 
+// The lookup of cr, whose printed text crKey holds when given.
+std::optional<Found> getVarFull(const DAE::ComponentRef& cr, const Variables& vars, const Keyed* crKey) {
+  const DAE::ComponentRef scalar = Exp::convertEnumCref(cr);
+  // Unconverted, the scalar lookup and the array lookup key the same text.
+  const bool same = scalar.sameNode(cr);
+  std::optional<Keyed> own;
+  const Keyed* key = same && crKey ? crKey : &own.emplace(Exp::printComponentRefStr(scalar));
+  if (auto v = lookupScalar(scalar, *key, vars)) return Found{v->second};
+  return getArrayVar(cr, vars, same ? key : crKey);
+}
+
 std::optional<Found> getVarFull(const DAE::ComponentRef& cr, const Variables& vars) {
-  if (auto v = lookupScalar(Exp::convertEnumCref(cr), vars)) return Found{v->second};
-  return getArrayVar(cr, vars);
+  return getVarFull(cr, vars, nullptr);
 }
 
 // The variables of the numbers found, copied.
@@ -303,7 +337,7 @@ namespace {
 // in its bucket (see getArrayVar).
 void markArrayName(const Variables& vars, const std::string& text) {
   for (long n = 1; n <= 2; ++n) {
-    const std::string& ones = firstSubscriptsText(n);
+    const std::string& ones = firstSubscriptsText(n).text;
     if (text.size() < ones.size() || text.compare(text.size() - ones.size(), ones.size(), ones) != 0) continue;
     const std::string name = text.substr(0, text.size() - ones.size());
     RefBucketContents& b = vars.crefIdxLstArr.vec()[static_cast<size_t>(bucketOf(name, vars.bucketSize))].write();
@@ -328,26 +362,31 @@ VariableArray vararrayAddSlot(const VariableArray& arr, VarSlot slot, Growth g =
 // its slot.
 template <class V>
 Variables addVarTo(V&& v, const Variables& vars, Growth g = {}) {
+  // The reference printed once, for the lookup and for the indexes.
+  const Keyed key(Exp::printComponentRefStr(v.varName));
   // Replace the one variable the reference names.
-  if (std::optional<Found> f = getVarFull(v.varName, vars); f && f->size() == 1) {
+  if (std::optional<Found> f = getVarFull(v.varName, vars, &key); f && f->size() == 1) {
     if (auto arr = tryCall([&] { return vararraySetnth(vars.varArr, f->front() - 1, v); }))
       return Variables{vars.crefIdxLstArr, vars.strIdxLstArr, *arr, vars.bucketSize, vars.numberOfVars};
   }
   // Append it.
   const DAE::ComponentRef ref = v.varName;
-  const std::string name = Exp::printComponentRefStr(v.origVarName);
+  const bool sameName = v.origVarName.sameNode(v.varName);
+  std::string name = sameName ? key.text : Exp::printComponentRefStr(v.origVarName);
+  const long nameSum = sameName ? key.sum : System::hash(name);
   if (auto arr = tryCall([&] { return vararrayAddSlot(vars.varArr, stored(std::forward<V>(v)), g); })) {
     const long pos = vars.varArr.numberOfElements;
-    const std::string text = Exp::printComponentRefStr(ref);
-    RefBucketContents& rb = vars.crefIdxLstArr.vec()[static_cast<size_t>(bucketOf(text, vars.bucketSize))].write();
+    RefBucketContents& rb =
+        vars.crefIdxLstArr.vec()[static_cast<size_t>(bucketOfSum(key.sum, vars.bucketSize))].write();
     const long entry = static_cast<long>(rb.entries.size());
     const bool regular = crefRegular(ref);
     rb.entries.push_back(RefIndexEntry{ref, pos});
-    rb.byText.add(textHash(text));
+    rb.byText.add(key.hash);
     if (!regular) rb.irregular.push_back(entry);
-    markArrayName(vars, text);
-    NameBucketContents& nb = vars.strIdxLstArr.vec()[static_cast<size_t>(bucketOf(name, vars.bucketSize))].write();
-    nb.entries.push_back(NameIndexEntry{name, pos});
+    markArrayName(vars, key.text);
+    NameBucketContents& nb =
+        vars.strIdxLstArr.vec()[static_cast<size_t>(bucketOfSum(nameSum, vars.bucketSize))].write();
+    nb.entries.push_back(NameIndexEntry{std::move(name), pos});
     return Variables{vars.crefIdxLstArr, vars.strIdxLstArr, *arr, vars.bucketSize, arr->numberOfElements};
   }
   ::print("-add_var failed\n");
@@ -409,11 +448,13 @@ std::optional<std::vector<long>> getVarNumbers(const DAE::ComponentRef& cr, cons
 bool getVarNumbersInto(const DAE::ComponentRef& cr, const Variables& vars, std::vector<long>& into) {
   into.clear();
   // As getVarFull, the scalar's number without a list of its own.
-  if (auto v = lookupScalar(Exp::convertEnumCref(cr), vars)) {
+  const DAE::ComponentRef scalar = Exp::convertEnumCref(cr);
+  const Keyed key(Exp::printComponentRefStr(scalar));
+  if (auto v = lookupScalar(scalar, key, vars)) {
     into.push_back(v->second);
     return true;
   }
-  std::optional<Found> f = getArrayVar(cr, vars);
+  std::optional<Found> f = getArrayVar(cr, vars, scalar.sameNode(cr) ? &key : nullptr);
   if (!f) return false;
   into = std::move(*f);
   return true;
@@ -452,8 +493,9 @@ std::pair<Var, long> getVarUsingName(const std::string& name, const Variables& v
 }
 
 bool existsVar(const DAE::ComponentRef& cr, const Variables& vars) {
-  const std::string text = Exp::printComponentRefStr(cr);
-  std::optional<long> pos = findInBucket(refBucket(vars, text), cr, text);
+  const Keyed key(Exp::printComponentRefStr(cr));
+  const std::string& text = key.text;
+  std::optional<long> pos = findInBucket(refBucketOfSum(vars, key.sum), cr, key.hash);
   if (!pos) return false;
   std::optional<Var> v = tryCall([&] { return vararrayNth(vars.varArr, *pos); });
   if (v && Exp::crefEqual(v->varName, cr)) return true;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 
 namespace DAELow {
 
@@ -38,12 +39,91 @@ struct BinTreeNode {
 
 namespace {
 
+// Nodes and keys live in cells of one cache line, taken from slabs and
+// handed back to a free list, so that the nodes an insertion rebuilds reuse
+// the lines of the nodes the tree it replaced let go. When no cell is in
+// use the slabs go back to the heap. Like the counts, the cells belong to
+// the compiler's thread.
+namespace cells {
+
+constexpr size_t cellSize = 64;
+constexpr size_t cellsPerSlab = 255;  // after the slab's link cell
+
+struct Free {
+  Free* next;
+};
+struct Slab {
+  Slab* next;
+};
+
+Slab* slabs = nullptr;
+Free* freeCells = nullptr;
+// The cells of the newest slab not yet handed out, in address order.
+char* fresh = nullptr;
+char* freshEnd = nullptr;
+long inUse = 0;
+
+void* take() {
+  void* p;
+  if (freeCells) {
+    p = freeCells;
+    freeCells = freeCells->next;
+  } else {
+    if (fresh == freshEnd) {
+      void* block = ::operator new(cellSize * (cellsPerSlab + 1), std::align_val_t{cellSize});
+      Slab* slab = static_cast<Slab*>(block);
+      slab->next = slabs;
+      slabs = slab;
+      fresh = static_cast<char*>(block) + cellSize;
+      freshEnd = fresh + cellSize * cellsPerSlab;
+    }
+    p = fresh;
+    fresh += cellSize;
+  }
+  ++inUse;
+  return p;
+}
+
+void give(void* p) noexcept {
+  Free* f = static_cast<Free*>(p);
+  f->next = freeCells;
+  freeCells = f;
+  if (--inUse > 0) return;
+  while (slabs) {
+    Slab* next = slabs->next;
+    ::operator delete(static_cast<void*>(slabs), std::align_val_t{cellSize});
+    slabs = next;
+  }
+  freeCells = nullptr;
+  fresh = freshEnd = nullptr;
+}
+
+template <class T, class... Args>
+T* make(Args&&... args) {
+  static_assert(sizeof(T) <= cellSize && alignof(T) <= cellSize);
+  void* p = take();
+  try {
+    return new (p) T{std::forward<Args>(args)...};
+  } catch (...) {
+    give(p);
+    throw;
+  }
+}
+
+template <class T>
+void drop(const T* p) noexcept {
+  p->~T();
+  give(const_cast<T*>(p));
+}
+
+}  // namespace cells
+
 void releaseNode(const BinTreeNode* n) noexcept {
   if (!n || --n->refs > 0) return;
   releaseNode(n->left);
   releaseNode(n->right);
-  if (--n->key->refs == 0) delete n->key;
-  delete n;
+  if (--n->key->refs == 0) cells::drop(n->key);
+  cells::drop(n);
 }
 
 // One count of a node.
@@ -56,7 +136,17 @@ class NodeRef {
   NodeRef(const NodeRef&) = delete;
   NodeRef& operator=(const NodeRef&) = delete;
   NodeRef(NodeRef&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
-  ~NodeRef() { releaseNode(p_); }
+  NodeRef& operator=(NodeRef&& o) noexcept {
+    if (this != &o) {
+      if (p_) releaseNode(p_);
+      p_ = o.p_;
+      o.p_ = nullptr;
+    }
+    return *this;
+  }
+  ~NodeRef() {
+    if (p_) releaseNode(p_);
+  }
   const BinTreeNode* get() const noexcept { return p_; }
   const BinTreeNode* operator->() const noexcept { return p_; }
   const BinTreeNode* release() noexcept {
@@ -79,8 +169,8 @@ NodeRef make(const BinTreeNode& from, NodeRef left, NodeRef right) {
   const long h = 1 + std::max(height(left.get()), height(right.get()));
   const long sz = 1 + size(left.get()) + size(right.get());
   ++from.key->refs;
-  return NodeRef(new BinTreeNode{1, static_cast<int32_t>(h), from.value, from.seq, sz, from.key, left.release(),
-                                 right.release()});
+  return NodeRef(cells::make<BinTreeNode>(1, static_cast<int32_t>(h), from.value, from.seq, sz, from.key,
+                                         left.release(), right.release()));
 }
 
 // The node from over left and right, rebalanced by a single or double
@@ -104,21 +194,45 @@ NodeRef balance(const BinTreeNode& from, NodeRef left, NodeRef right) {
   return make(from, std::move(left), std::move(right));
 }
 
-NodeRef insert(const BinTreeNode* n, const DAE::ComponentRef& key, const std::string& text, long value, long seq) {
-  if (!n) {
-    auto k = std::make_unique<BinTreeKey>(BinTreeKey{1, key, text});
-    NodeRef leaf(new BinTreeNode{1, 1, value, seq, 1, k.get(), nullptr, nullptr});
-    k.release();
-    return leaf;
+// The tree from root with the key added: the search path walked down, then
+// rebuilt from the new leaf (or the node of the equal text, taking the
+// value) up to the root, each level rebalanced.
+NodeRef insert(const BinTreeNode* root, const DAE::ComponentRef& key, const std::string& text, long value,
+               long seq) {
+  // A balanced tree of every key a process can hold is far lower than this.
+  constexpr int maxDepth = 128;
+  const BinTreeNode* path[maxDepth];
+  bool smaller[maxDepth];
+  int depth = 0;
+  const BinTreeNode* n = root;
+  int c = 0;
+  while (n) {
+    c = n->key->text.compare(text);
+    if (c == 0) break;
+    if (depth == maxDepth) fail();
+    path[depth] = n;
+    smaller[depth++] = c > 0;
+    n = c > 0 ? n->left : n->right;
   }
-  const int c = n->key->text.compare(text);
-  if (c == 0) {
+  NodeRef sub;
+  if (n) {
     BinTreeNode kept = *n;
     kept.value = value;
-    return make(kept, share(n->left), share(n->right));
+    sub = make(kept, share(n->left), share(n->right));
+  } else {
+    BinTreeKey* k = cells::make<BinTreeKey>(1L, key, text);
+    try {
+      sub = NodeRef(cells::make<BinTreeNode>(1, 1, value, seq, 1L, k, nullptr, nullptr));
+    } catch (...) {
+      cells::drop(k);
+      throw;
+    }
   }
-  if (c > 0) return balance(*n, insert(n->left, key, text, value, seq), share(n->right));
-  return balance(*n, share(n->left), insert(n->right, key, text, value, seq));
+  while (depth-- > 0) {
+    const BinTreeNode* p = path[depth];
+    sub = smaller[depth] ? balance(*p, std::move(sub), share(p->right)) : balance(*p, share(p->left), std::move(sub));
+  }
+  return sub;
 }
 
 const BinTreeNode* find(const BinTreeNode* n, const std::string& text) {

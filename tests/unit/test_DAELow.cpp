@@ -663,6 +663,41 @@ TEST_F(DAELowTest, ParameterValues) {
   EXPECT_NE(PrintBuffer::contents().find("Warning, ceval failed for parameter: r\n"), std::string::npos);
 }
 
+// The evaluation environment holds every unqualified known variable (many
+// names, added out of order), a known variable of a built-in name in that
+// name's place, and skips a qualified one with its warning.
+TEST_F(DAELowTest, ParameterValuesSeeEveryNameOfTheEnvironment) {
+  auto intRef = [](const std::string& n) { return Exp(DAE::CREF{cr(n), DAE::ET_INT{}}); };
+  auto name = [](long i) { return std::string("k") + (i < 10 ? "0" : "") + std::to_string(i); };
+  const long count = 40;
+  std::vector<Var> known;
+  for (long j = 0; j < count; ++j) {
+    const long i = j * 17 % count;  // every number once, out of order
+    Var k = var(name(i), DAELow::PARAM{});
+    k.bindExp = i == 0 ? Exp(DAE::ICONST{1})
+                       : Exp(DAE::BINARY{intRef(name(i - 1)), DAE::ADD{DAE::ET_INT{}}, DAE::ICONST{1}});
+    known.push_back(k);
+  }
+  Var t = var("time", DAELow::PARAM{}), u = var("u", DAELow::PARAM{});
+  t.bindExp = Exp(DAE::ICONST{5});
+  u.bindExp = Exp(DAE::BINARY{intRef("time"), DAE::MUL{DAE::ET_INT{}}, DAE::ICONST{2}});
+  Var q = var(DAE::CREF_QUAL{"a", DAE::ET_REAL{}, {}, cr("b")}, DAELow::PARAM{});
+  q.bindExp = Exp(DAE::ICONST{3});
+  known.insert(known.begin() + 7, {t, q, u});
+  DAELow::DAELow dlow{DAELow::emptyVars(), DAELow::addVars(known, DAELow::emptyVars()), DAELow::emptyVars(),
+                      DAELow::listEquation({}), DAELow::listEquation({}), DAELow::listEquation({}),
+                      Array<DAELow::MultiDimEquation>(), Array<Algorithm::Algorithm>(), DAELow::EventInfo{}, {}};
+  const std::vector<Var> valued = DAELow::varList(DAELow::calculateValues(dlow).knownVars);
+  ASSERT_EQ(names(valued), names(known));
+  for (const Var& v : valued) {
+    const std::string n = ExpM::printComponentRefStr(v.varName);
+    ASSERT_TRUE(v.bindValue.has_value()) << n;
+    long expected = n == "time" ? 5 : n == "u" ? 10 : n == "a.b" ? 3 : std::stol(n.substr(1)) + 1;
+    EXPECT_EQ(*v.bindValue, Values::Value(Values::INTEGER{expected})) << n;
+  }
+  EXPECT_NE(PrintBuffer::contents().find("Warning, skipping a variable qualified:a.b"), std::string::npos);
+}
+
 // --- dump -------------------------------------------------------------------------
 
 DAE::ElementSource sourceWithType(const std::string& type) {
