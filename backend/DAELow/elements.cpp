@@ -36,7 +36,10 @@ DAE::ComponentRef flattenedName(const DAE::ComponentRef& cr) {
   return DAE::CREF_IDENT{Exp::printComponentRefStr(stripped), t, subs};
 }
 
+// Only an input can be one: the other directions are told without the
+// failure of topLevelInput.
 bool isTopLevelInput(const DAE::ComponentRef& cr, DAE::VarDirection dir, DAE::Flow flow) {
+  if (dir != DAE::VarDirection::INPUT) return false;
   return tryCall([&] {
            topLevelInput(cr, dir, flow);
            return true;

@@ -1,12 +1,16 @@
 // The passes that only the lowering driver runs.
 #pragma once
 
+#include <optional>
 #include <tuple>
 #include <vector>
 
 #include "backend/DAELow.hpp"
 
 namespace DAELow {
+
+// simpleEquation without the failure: nullopt where it would fail.
+std::optional<std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource>> trySimpleEquation(const Equation& eq, bool swap);
 
 // der() of expressions expanded in the equations, initial equations, array
 // equations and algorithms, in this order, the container threaded through.

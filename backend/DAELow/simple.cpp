@@ -2,6 +2,7 @@
 // the elimination level of "+e=", which variables may be eliminated, and the
 // count of candidates that the model check reports.
 #include "backend/DAELow.hpp"
+#include "backend/DAELow/passes.hpp"
 #include "backend/Exp.hpp"
 #include "runtime/ZubOptions.hpp"
 
@@ -41,9 +42,9 @@ DAE::ExpType addType(const DAE::BINARY& b) { return b.op.as<DAE::ADD>().type; }
 
 }  // namespace
 
-std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource> simpleEquation(const Equation& eq, bool swap) {
+std::optional<std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource>> trySimpleEquation(const Equation& eq, bool swap) {
   auto q = eq.is<EQUATION>();
-  if (!q) fail();
+  if (!q) return std::nullopt;
   const DAE::Exp& lhs = q->exp;
   const DAE::Exp& rhs = q->scalar;
   const DAE::ElementSource& src = q->source;
@@ -93,6 +94,11 @@ std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource> simpleEquation(const Equation
   // 17: -r1 = constant.
   if (auto n = negatedRef(lhs); n && ZubOptions::eliminationLevel() > 1 && Exp::isConst(rhs))
     return Result{n->operand, negate(uminusType(*n), rhs), src};
+  return std::nullopt;
+}
+
+std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource> simpleEquation(const Equation& eq, bool swap) {
+  if (auto r = trySimpleEquation(eq, swap)) return std::move(*r);
   fail();
 }
 
@@ -129,8 +135,7 @@ long countSimpleEquations(const EquationArray& eqns) {
   ZubOptions::setEliminationLevel(2);
   long count = 0;
   for (const Equation& e : equationList(eqns)) {
-    if (tryCall([&] { return simpleEquation(e, false); }) || tryCall([&] { return simpleEquation(e, true); }))
-      ++count;
+    if (trySimpleEquation(e, false) || trySimpleEquation(e, true)) ++count;
   }
   return count;
 }

@@ -67,11 +67,11 @@ Pass removeSimpleEquations2(const std::vector<Equation>& eqns, const Variables& 
     std::vector<Equation> one = replaceEquations({e}, pass.repl);
     if (one.size() != 1) fail();
     const Equation& e2 = one.front();
-    if (auto s = tryCall([&] { return simpleEquation(e2, false); }); s && eliminate(*s, vars, known, states, pass))
+    if (auto s = trySimpleEquation(e2, false); s && eliminate(*s, vars, known, states, pass))
       continue;
     if (auto q = e2.is<EQUATION>()) {
       Equation swapped = EQUATION{q->scalar, q->exp, q->source};
-      if (auto s = tryCall([&] { return simpleEquation(swapped, true); }); s && eliminate(*s, vars, known, states, pass))
+      if (auto s = trySimpleEquation(swapped, true); s && eliminate(*s, vars, known, states, pass))
         continue;
     }
     pass.kept.push_back(e);
