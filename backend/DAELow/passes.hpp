@@ -11,6 +11,8 @@ namespace DAELow {
 
 // simpleEquation without the failure: nullopt where it would fail.
 std::optional<std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource>> trySimpleEquation(const Equation& eq, bool swap);
+// isVariable without the failure: false where it would fail.
+bool isVariableOrDummy(const DAE::ComponentRef& cr, const Variables& vars, const Variables& knownVars);
 
 // der() of expressions expanded in the equations, initial equations, array
 // equations and algorithms, in this order, the container threaded through.

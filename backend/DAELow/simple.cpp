@@ -102,16 +102,20 @@ std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource> simpleEquation(const Equation
   fail();
 }
 
-void isVariable(const DAE::ComponentRef& cr, const Variables& vars, const Variables& knownVars) {
+bool isVariableOrDummy(const DAE::ComponentRef& cr, const Variables& vars, const Variables& knownVars) {
   if (auto f = getVarNumbers(cr, vars); f && !f->empty()) {
     const VarKind& k = varAtNumber(vars, f->front()).varKind;
-    if (k.is<VARIABLE>() || k.is<STATE>() || k.is<DUMMY_STATE>() || k.is<DUMMY_DER>()) return;
+    if (k.is<VARIABLE>() || k.is<STATE>() || k.is<DUMMY_STATE>() || k.is<DUMMY_DER>()) return true;
   }
   if (auto f = getVarNumbers(cr, knownVars); f && !f->empty()) {
     const VarKind& k = varAtNumber(knownVars, f->front()).varKind;
-    if (k.is<VARIABLE>() || k.is<DUMMY_DER>() || k.is<DUMMY_STATE>()) return;
+    if (k.is<VARIABLE>() || k.is<DUMMY_DER>() || k.is<DUMMY_STATE>()) return true;
   }
-  fail();
+  return false;
+}
+
+void isVariable(const DAE::ComponentRef& cr, const Variables& vars, const Variables& knownVars) {
+  if (!isVariableOrDummy(cr, vars, knownVars)) fail();
 }
 
 bool isTopLevelInputOrOutput(const DAE::ComponentRef& cr, const Variables& vars, const Variables& knownVars) {
