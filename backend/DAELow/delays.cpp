@@ -1,6 +1,7 @@
 // The numbering of delay() calls into their four-argument form, and the
 // turning of derivative names back into der() calls.
 #include "backend/DAELow.hpp"
+#include "backend/DAELow/passes.hpp"
 #include "backend/DAEUtil.hpp"
 #include "backend/Exp.hpp"
 
@@ -36,6 +37,12 @@ DAE::DAElist processDelayExpressions(const DAE::DAElist& dae) {
 }
 
 std::pair<DAE::Exp, long> transformDelayExpressions(const DAE::Exp& e, long next) {
+  // An expression without a delay() call is given back as it is.
+  auto delayCall = [](const DAE::Exp& x) {
+    const auto* c = x.is<DAE::CALL>();
+    return c && isCallOf(*c, "delay");
+  };
+  if (!maySeeNode(e, delayCall)) return {e, next};
   return Exp::traverseExp(e, transformDelayExpression, next);
 }
 

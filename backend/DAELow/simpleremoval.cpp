@@ -137,7 +137,14 @@ std::pair<Variables, Variables> moveVariables(const Variables& vars, const Varia
   return {s, addVars(std::move(moved), emptyVars())};
 }
 
+// An expression without a derivative name is given back as it is.
 DAE::Exp renameDerivativesIn(const DAE::Exp& e, const std::string& prefix) {
+  auto derivativeName = [&](const DAE::Exp& x) {
+    const auto* c = x.is<DAE::CREF>();
+    const auto* i = c ? c->componentRef.is<DAE::CREF_IDENT>() : nullptr;
+    return i && i->ident.compare(0, prefix.size(), prefix) == 0;
+  };
+  if (!maySeeNode(e, derivativeName)) return e;
   return Exp::traverseExp(e, renameDerivativesExp, prefix).first;
 }
 
