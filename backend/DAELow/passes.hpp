@@ -137,6 +137,10 @@ bool maySeeNode(const DAE::Exp& e, P&& pred) {
   return false;
 }
 
+// Where extractAlgebraicAndDifferentialEqn puts an equation.
+enum class EquationGroup { ALGEBRAIC, DIFFERENTIAL, ARRAY };
+EquationGroup equationGroup(const Equation& e);
+
 // simpleEquation without the failure: nullopt where it would fail.
 std::optional<std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource>> trySimpleEquation(const Equation& eq, bool swap);
 // isVariable without the failure: false where it would fail.
