@@ -7,6 +7,7 @@
 #include "runtime/Builtin.hpp"
 
 #include <iterator>
+#include <optional>
 #include <tuple>
 
 namespace DAELow {
@@ -78,7 +79,10 @@ std::vector<Equation> sortEqnOwned(std::vector<Equation>&& eqns) {
 
 // The equation lists are moved from pass to pass, not copied.
 DAELow lower(const DAE::DAElist& daeIn, bool addDummy, bool simplify) {
-  const DAE::DAElist dae = processDelayExpressions(daeIn);
+  // A model without delay() calls is read in place.
+  std::optional<DAE::DAElist> numbered;
+  if (mayHoldDelay(daeIn)) numbered = processDelayExpressions(daeIn);
+  const DAE::DAElist& dae = numbered ? *numbered : daeIn;
   const BinTree s = states(dae, emptyReferenceTree);
   const Variables empty1 = emptyVars(), empty2 = emptyVars(), empty3 = emptyVars();
   Lowered l = lower2(dae, s, empty1, empty2, empty3, {});

@@ -137,6 +137,12 @@ bool maySeeNode(const DAE::Exp& e, P&& pred) {
   return false;
 }
 
+// Whether processDelayExpressions may change the model or fail on it: false
+// only for a model without functions whose elements are variables,
+// equations, asserts, terminates, when-equations and components with no
+// delay() call in any expression its walk shows.
+bool mayHoldDelay(const DAE::DAElist& dae);
+
 // Where extractAlgebraicAndDifferentialEqn puts an equation.
 enum class EquationGroup { ALGEBRAIC, DIFFERENTIAL, ARRAY };
 EquationGroup equationGroup(const Equation& e);

@@ -559,4 +559,38 @@ TEST_F(Lowering, RemovalGivesTheSameSystemWithAndWithoutRewritingAgain) {
   EXPECT_NE(plain.find(": der(w) = "), std::string::npos) << plain;
 }
 
+// A model in which the delay numbering could change nothing is taken as it
+// is; any delay() call the walk would meet, or an element it does not open,
+// sends the model through the walk.
+TEST_F(Lowering, DelayFreeModelsSkipTheNumberingWalk) {
+  const Exp d = call("delay", {rx("x"), real(1)});
+  DAE::REAL_ATTRIBUTES startDelayed{};
+  startDelayed.start = d;
+  DAE::VAR v = var("s").as<DAE::VAR>();
+  v.attributes = DAE::VariableAttributes{startDelayed};
+  struct Row {
+    const char* what;
+    Element element;
+    bool holds;
+  };
+  const std::vector<Row> rows = {
+      {"plain equation", eq(rx("x"), add(rx("y"), real(1))), false},
+      {"equation", eq(rx("x"), mul(real(2), d)), true},
+      {"binding", var("b", DAE::VarKind::PARAM, DAE::VarDirection::BIDIR, d), true},
+      {"start attribute", v, true},
+      {"inside a when-equation",
+       DAE::WHEN_EQUATION{gt(rx("x"), real(0)), {eq(rx("y"), d)}, std::nullopt, DAE::emptyElementSource}, true},
+      {"inside a component", DAE::COMP{"c", {var("z"), eq(rx("z"), d)}, DAE::emptyElementSource}, true},
+      {"algorithm (not opened)", DAE::ALGORITHM{Algorithm::Algorithm{}, DAE::emptyElementSource}, true},
+  };
+  for (const Row& row : rows) {
+    const DAE::DAElist m = dae({var("x"), var("y"), row.element});
+    EXPECT_EQ(DAELow::mayHoldDelay(m), row.holds) << row.what;
+    if (!row.holds) EXPECT_TRUE(DAELow::processDelayExpressions(m).elements == m.elements) << row.what;
+  }
+  // The numbering itself, where there is a delay: delay(0, x, 1.0, 1.0).
+  const DAE::DAElist numbered = DAELow::processDelayExpressions(dae({var("x"), var("y"), eq(rx("y"), d)}));
+  EXPECT_EQ(ExpM::printExpStr(numbered.elements[2].as<DAE::EQUATION>().rhs), "delay(0,x,1.0,1.0)");
+}
+
 }  // namespace
