@@ -28,43 +28,37 @@ DAELow::WhenEquation replaceWhenEquation(const DAELow::WhenEquation& w, const Va
   fail();
 }
 
+DAELow::Equation replaceEquation(const DAELow::Equation& q, const VarTransform::VariableReplacements& repl) {
+  try {
+    if (const auto* e = q.is<DAELow::EQUATION>()) {
+      DAE::Exp a = replace(e->exp, repl);
+      DAE::Exp b = replace(e->scalar, repl);
+      DAE::Exp a1 = Exp::simplify(a);
+      return DAELow::EQUATION{a1, Exp::simplify(b), e->source};
+    }
+    if (const auto* a = q.is<DAELow::ARRAY_EQUATION>()) {
+      std::vector<DAE::Exp> es;
+      es.reserve(a->crefOrDerCref.size());
+      for (const DAE::Exp& x : a->crefOrDerCref) es.push_back(replace(x, repl));
+      for (DAE::Exp& x : es) x = Exp::simplify(x);
+      return DAELow::ARRAY_EQUATION{a->index, std::move(es), a->source};
+    }
+    if (const auto* s = q.is<DAELow::SOLVED_EQUATION>())
+      return DAELow::SOLVED_EQUATION{s->componentRef, Exp::simplify(replace(s->exp, repl)), s->source};
+    if (const auto* r = q.is<DAELow::RESIDUAL_EQUATION>())
+      return DAELow::RESIDUAL_EQUATION{Exp::simplify(replace(r->exp, repl)), r->source};
+    if (const auto* w = q.is<DAELow::WHEN_EQUATION>())
+      return DAELow::WHEN_EQUATION{replaceWhenEquation(w->whenEquation, repl), w->source};
+  } catch (const Failure&) {
+  }
+  return q;
+}
+
 std::vector<DAELow::Equation> replaceEquations(const std::vector<DAELow::Equation>& eqns,
                                                const VarTransform::VariableReplacements& repl) {
   std::vector<DAELow::Equation> out;
   out.reserve(eqns.size());
-  for (const DAELow::Equation& q : eqns) {
-    try {
-      if (const auto* e = q.is<DAELow::EQUATION>()) {
-        DAE::Exp a = replace(e->exp, repl);
-        DAE::Exp b = replace(e->scalar, repl);
-        DAE::Exp a1 = Exp::simplify(a);
-        out.push_back(DAELow::EQUATION{a1, Exp::simplify(b), e->source});
-        continue;
-      }
-      if (const auto* a = q.is<DAELow::ARRAY_EQUATION>()) {
-        std::vector<DAE::Exp> es;
-        es.reserve(a->crefOrDerCref.size());
-        for (const DAE::Exp& x : a->crefOrDerCref) es.push_back(replace(x, repl));
-        for (DAE::Exp& x : es) x = Exp::simplify(x);
-        out.push_back(DAELow::ARRAY_EQUATION{a->index, std::move(es), a->source});
-        continue;
-      }
-      if (const auto* s = q.is<DAELow::SOLVED_EQUATION>()) {
-        out.push_back(DAELow::SOLVED_EQUATION{s->componentRef, Exp::simplify(replace(s->exp, repl)), s->source});
-        continue;
-      }
-      if (const auto* r = q.is<DAELow::RESIDUAL_EQUATION>()) {
-        out.push_back(DAELow::RESIDUAL_EQUATION{Exp::simplify(replace(r->exp, repl)), r->source});
-        continue;
-      }
-      if (const auto* w = q.is<DAELow::WHEN_EQUATION>()) {
-        out.push_back(DAELow::WHEN_EQUATION{replaceWhenEquation(w->whenEquation, repl), w->source});
-        continue;
-      }
-    } catch (const Failure&) {
-    }
-    out.push_back(q);
-  }
+  for (const DAELow::Equation& q : eqns) out.push_back(replaceEquation(q, repl));
   return out;
 }
 

@@ -9,9 +9,11 @@
 
 namespace BackendVarTransform {
 
-// Same length and order; an equation that cannot be rewritten (a
-// when-equation whose assigned variable becomes neither a reference nor its
-// negation, an algorithm, a complex equation) stays as it is. Never fails.
+// An equation that cannot be rewritten (a when-equation whose assigned
+// variable becomes neither a reference nor its negation, an algorithm, a
+// complex equation) stays as it is. Never fails.
+DAELow::Equation replaceEquation(const DAELow::Equation& eqn, const VarTransform::VariableReplacements& repl);
+// Each equation rewritten as by replaceEquation: same length and order.
 std::vector<DAELow::Equation> replaceEquations(const std::vector<DAELow::Equation>& eqns,
                                                const VarTransform::VariableReplacements& repl);
 // Fails only when replacement or simplification does.

@@ -2,6 +2,7 @@
 // der() call in the places it looks, the split of an equation list, and the
 // test that an expression mentions no variable of a container.
 #include "backend/DAELow.hpp"
+#include "backend/DAELow/passes.hpp"
 #include "backend/Exp.hpp"
 
 namespace DAELow {
@@ -24,21 +25,28 @@ bool isAlgebraic(const DAE::Exp& e) {
   return true;
 }
 
+EquationGroup equationGroup(const Equation& e) {
+  if (auto q = e.is<EQUATION>())
+    return isAlgebraic(q->exp) && isAlgebraic(q->scalar) ? EquationGroup::ALGEBRAIC : EquationGroup::DIFFERENTIAL;
+  if (auto c = e.is<COMPLEX_EQUATION>())
+    return isAlgebraic(c->lhs) && isAlgebraic(c->rhs) ? EquationGroup::ALGEBRAIC : EquationGroup::DIFFERENTIAL;
+  if (auto a = e.is<ARRAY_EQUATION>()) {
+    bool all = true;
+    for (const DAE::Exp& x : a->crefOrDerCref) all = all && isAlgebraic(x);
+    return all ? EquationGroup::ARRAY : EquationGroup::DIFFERENTIAL;
+  }
+  return EquationGroup::ALGEBRAIC;
+}
+
 std::tuple<std::vector<Equation>, std::vector<Equation>, std::vector<Equation>> extractAlgebraicAndDifferentialEqn(
     const std::vector<Equation>& eqns) {
   std::tuple<std::vector<Equation>, std::vector<Equation>, std::vector<Equation>> out;
   auto& [algebraic, differential, arrays] = out;
   for (const Equation& e : eqns) {
-    if (auto q = e.is<EQUATION>()) {
-      (isAlgebraic(q->exp) && isAlgebraic(q->scalar) ? algebraic : differential).push_back(e);
-    } else if (auto c = e.is<COMPLEX_EQUATION>()) {
-      (isAlgebraic(c->lhs) && isAlgebraic(c->rhs) ? algebraic : differential).push_back(e);
-    } else if (auto a = e.is<ARRAY_EQUATION>()) {
-      bool all = true;
-      for (const DAE::Exp& x : a->crefOrDerCref) all = all && isAlgebraic(x);
-      (all ? arrays : differential).push_back(e);
-    } else {
-      algebraic.push_back(e);
+    switch (equationGroup(e)) {
+      case EquationGroup::ALGEBRAIC: algebraic.push_back(e); break;
+      case EquationGroup::DIFFERENTIAL: differential.push_back(e); break;
+      case EquationGroup::ARRAY: arrays.push_back(e); break;
     }
   }
   return out;

@@ -1,8 +1,14 @@
 // The numbering of delay() calls into their four-argument form, and the
 // turning of derivative names back into der() calls.
 #include "backend/DAELow.hpp"
+#include "backend/DAELow/passes.hpp"
 #include "backend/DAEUtil.hpp"
 #include "backend/Exp.hpp"
+#include "runtime/Builtin.hpp"
+
+#include <initializer_list>
+#include <optional>
+#include <vector>
 
 namespace DAELow {
 
@@ -28,14 +34,116 @@ std::pair<DAE::Exp, long> transformDelayExpression(const std::pair<DAE::Exp, lon
   return {DAE::CALL{c->path, std::move(args), c->tuple, c->builtin, c->type, c->inlineType}, k + 1};
 }
 
+bool isDelayCall(const DAE::Exp& x) {
+  const auto* c = x.is<DAE::CALL>();
+  return c && isCallOf(*c, "delay");
+}
+
+bool mayHoldDelay(const std::optional<DAE::Exp>& e) { return e && maySeeNode(*e, isDelayCall); }
+
+bool mayHoldDelay(const std::optional<DAE::VariableAttributes>& a) {
+  if (!a) return false;
+  if (auto r = a->is<DAE::REAL_ATTRIBUTES>())
+    return mayHoldDelay(r->quantity) || mayHoldDelay(r->unit) || mayHoldDelay(r->displayUnit) ||
+           mayHoldDelay(r->minMax.first) || mayHoldDelay(r->minMax.second) || mayHoldDelay(r->start) ||
+           mayHoldDelay(r->fixed) || mayHoldDelay(r->nominal) || mayHoldDelay(r->boundStartEquation);
+  if (auto r = a->is<DAE::INT_ATTRIBUTES>())
+    return mayHoldDelay(r->quantity) || mayHoldDelay(r->minMax.first) || mayHoldDelay(r->minMax.second) ||
+           mayHoldDelay(r->start) || mayHoldDelay(r->fixed) || mayHoldDelay(r->boundStartEquation);
+  if (auto r = a->is<DAE::BOOL_ATTRIBUTES>())
+    return mayHoldDelay(r->quantity) || mayHoldDelay(r->start) || mayHoldDelay(r->fixed) ||
+           mayHoldDelay(r->boundStartEquation);
+  if (auto r = a->is<DAE::STRING_ATTRIBUTES>())
+    return mayHoldDelay(r->quantity) || mayHoldDelay(r->start) || mayHoldDelay(r->boundStartEquation);
+  if (auto r = a->is<DAE::ENUM_ATTRIBUTES>())
+    return mayHoldDelay(r->quantity) || mayHoldDelay(r->minMax.first) || mayHoldDelay(r->minMax.second) ||
+           mayHoldDelay(r->start) || mayHoldDelay(r->fixed) || mayHoldDelay(r->boundStartEquation);
+  return true;
+}
+
 }  // namespace
 
+bool mayHoldDelay(const DAE::DAElist& dae) {
+  const auto functions = tryCall([&] { return DAEUtil::avlTreeToList(dae.functions); });
+  if (!functions || !functions->empty()) return true;
+  std::vector<const std::vector<DAE::Element>*> pending{&dae.elements};
+  std::vector<const DAE::Element*> single;
+  auto exps = [](std::initializer_list<const DAE::Exp*> es) {
+    for (const DAE::Exp* e : es)
+      if (maySeeNode(*e, isDelayCall)) return true;
+    return false;
+  };
+  auto holds = [&](const DAE::Element& e) -> bool {
+    switch (e.ctor()) {
+      case ctorIndex<DAE::Element, DAE::VAR>(): {
+        const auto& v = e.as<DAE::VAR>();
+        return mayHoldDelay(v.binding) || mayHoldDelay(v.attributes);
+      }
+      case ctorIndex<DAE::Element, DAE::DEFINE>(): return exps({&e.as<DAE::DEFINE>().exp});
+      case ctorIndex<DAE::Element, DAE::INITIALDEFINE>(): return exps({&e.as<DAE::INITIALDEFINE>().exp});
+      case ctorIndex<DAE::Element, DAE::EQUATION>(): {
+        const auto& q = e.as<DAE::EQUATION>();
+        return exps({&q.lhs, &q.rhs});
+      }
+      case ctorIndex<DAE::Element, DAE::INITIALEQUATION>(): {
+        const auto& q = e.as<DAE::INITIALEQUATION>();
+        return exps({&q.lhs, &q.rhs});
+      }
+      case ctorIndex<DAE::Element, DAE::COMPLEX_EQUATION>(): {
+        const auto& q = e.as<DAE::COMPLEX_EQUATION>();
+        return exps({&q.lhs, &q.rhs});
+      }
+      case ctorIndex<DAE::Element, DAE::INITIAL_COMPLEX_EQUATION>(): {
+        const auto& q = e.as<DAE::INITIAL_COMPLEX_EQUATION>();
+        return exps({&q.lhs, &q.rhs});
+      }
+      case ctorIndex<DAE::Element, DAE::ARRAY_EQUATION>(): {
+        const auto& q = e.as<DAE::ARRAY_EQUATION>();
+        return exps({&q.lhs, &q.rhs});
+      }
+      case ctorIndex<DAE::Element, DAE::EQUEQUATION>(): return false;
+      case ctorIndex<DAE::Element, DAE::ASSERT>(): {
+        const auto& a = e.as<DAE::ASSERT>();
+        return exps({&a.condition, &a.message});
+      }
+      case ctorIndex<DAE::Element, DAE::TERMINATE>(): return exps({&e.as<DAE::TERMINATE>().message});
+      case ctorIndex<DAE::Element, DAE::WHEN_EQUATION>(): {
+        const auto& w = e.as<DAE::WHEN_EQUATION>();
+        if (exps({&w.condition})) return true;
+        pending.push_back(&w.equations);
+        if (w.elsewhen) single.push_back(&*w.elsewhen);
+        return false;
+      }
+      case ctorIndex<DAE::Element, DAE::COMP>(): pending.push_back(&e.as<DAE::COMP>().elements); return false;
+      default: return true;
+    }
+  };
+  while (!pending.empty() || !single.empty()) {
+    if (!single.empty()) {
+      const DAE::Element* e = single.back();
+      single.pop_back();
+      if (holds(*e)) return true;
+      continue;
+    }
+    const std::vector<DAE::Element>* list = pending.back();
+    pending.pop_back();
+    for (const DAE::Element& e : *list)
+      if (holds(e)) return true;
+  }
+  return false;
+}
+
+// A model in which the walk can meet no delay() call (and can fail on
+// nothing) is the model itself.
 DAE::DAElist processDelayExpressions(const DAE::DAElist& dae) {
+  if (!mayHoldDelay(dae)) return dae;
   return DAEUtil::traverseDAE(dae, [](const DAE::Exp& e, long k) { return transformDelayExpressions(e, k); }, 0L)
       .first;
 }
 
 std::pair<DAE::Exp, long> transformDelayExpressions(const DAE::Exp& e, long next) {
+  // An expression without a delay() call is given back as it is.
+  if (!maySeeNode(e, isDelayCall)) return {e, next};
   return Exp::traverseExp(e, transformDelayExpression, next);
 }
 

@@ -21,8 +21,9 @@ bool isDerCall(const DAE::Exp& e) {
   return i && i->name == "der";
 }
 
-// Every der() call of e expanded.
+// Every der() call of e expanded; an expression without one is e itself.
 DAE::Exp traverse(const DAE::Exp& e, Variables& vars) {
+  if (!maySeeNode(e, isDerCall)) return e;
   auto r = Exp::traverseExp(e, expandDerExp, vars);
   vars = std::move(r.second);
   return std::move(r.first);

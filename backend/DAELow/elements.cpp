@@ -20,6 +20,7 @@
 #include "util/Error.hpp"
 
 #include <deque>
+#include <iterator>
 
 namespace DAELow {
 
@@ -36,7 +37,10 @@ DAE::ComponentRef flattenedName(const DAE::ComponentRef& cr) {
   return DAE::CREF_IDENT{Exp::printComponentRefStr(stripped), t, subs};
 }
 
+// Only an input can be one: the other directions are told without the
+// failure of topLevelInput.
 bool isTopLevelInput(const DAE::ComponentRef& cr, DAE::VarDirection dir, DAE::Flow flow) {
+  if (dir != DAE::VarDirection::INPUT) return false;
   return tryCall([&] {
            topLevelInput(cr, dir, flow);
            return true;
@@ -166,6 +170,14 @@ void prepend(std::deque<T>& list, const T& front) {
 template <class T>
 std::vector<T> toVector(const std::deque<T>& d) {
   return std::vector<T>(d.begin(), d.end());
+}
+
+// The list moved out of d.
+template <class T>
+std::vector<T> takeVector(std::deque<T>& d) {
+  std::vector<T> out(std::make_move_iterator(d.begin()), std::make_move_iterator(d.end()));
+  d.clear();
+  return out;
 }
 
 Algorithm::Algorithm oneStatement(Algorithm::Statement s) { return Algorithm::Algorithm{{std::move(s)}}; }
@@ -334,9 +346,16 @@ Lowered lower2(const DAE::DAElist& dae, const BinTree& states, const Variables& 
       throw;
     }
   }
-  return Lowered{acc.vars,          acc.knownVars,      acc.extVars,        toVector(acc.eqns),
-                 toVector(acc.reqns), toVector(acc.ieqns), toVector(acc.aeqns), toVector(acc.algs),
-                 toVector(acc.whenclauses), toVector(acc.extObjClasses)};
+  return Lowered{acc.vars,
+                 acc.knownVars,
+                 acc.extVars,
+                 takeVector(acc.eqns),
+                 takeVector(acc.reqns),
+                 takeVector(acc.ieqns),
+                 takeVector(acc.aeqns),
+                 takeVector(acc.algs),
+                 takeVector(acc.whenclauses),
+                 takeVector(acc.extObjClasses)};
 }
 
 std::vector<Equation> lowerAlgorithms(const Variables& vars, const std::vector<Algorithm::Algorithm>& algs) {

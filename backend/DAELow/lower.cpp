@@ -6,6 +6,10 @@
 #include "backend/DAELow/translate.hpp"
 #include "runtime/Builtin.hpp"
 
+#include <iterator>
+#include <optional>
+#include <tuple>
+
 namespace DAELow {
 
 namespace {
@@ -39,21 +43,65 @@ std::vector<Equation> sortEqn(const std::vector<Equation>& eqns) {
   }
 }
 
+namespace {
+
+// The lists in this order, moved into one.
+std::vector<Equation> joined(std::vector<Equation>&& a, std::vector<Equation>&& b, std::vector<Equation>&& c) {
+  std::vector<Equation> out;
+  out.reserve(a.size() + b.size() + c.size());
+  for (std::vector<Equation>* part : {&a, &b, &c}) {
+    out.insert(out.end(), std::make_move_iterator(part->begin()), std::make_move_iterator(part->end()));
+    std::vector<Equation>().swap(*part);
+  }
+  return out;
+}
+
+// sortEqn of a list the caller gives up: the same order, the equations moved.
+std::vector<Equation> sortEqnOwned(std::vector<Equation>&& eqns) {
+  try {
+    std::vector<Equation> algebraic, differential, arrays;
+    for (Equation& e : eqns) {
+      switch (equationGroup(e)) {
+        case EquationGroup::ALGEBRAIC: algebraic.push_back(std::move(e)); break;
+        case EquationGroup::DIFFERENTIAL: differential.push_back(std::move(e)); break;
+        case EquationGroup::ARRAY: arrays.push_back(std::move(e)); break;
+      }
+    }
+    std::vector<Equation>().swap(eqns);
+    return joined(std::move(algebraic), std::move(differential), std::move(arrays));
+  } catch (const Failure&) {
+    ::print("sort_eqn failed \n");
+    throw;
+  }
+}
+
+}  // namespace
+
+// The equation lists are moved from pass to pass, not copied.
 DAELow lower(const DAE::DAElist& daeIn, bool addDummy, bool simplify) {
-  const DAE::DAElist dae = processDelayExpressions(daeIn);
+  // A model without delay() calls is read in place.
+  std::optional<DAE::DAElist> numbered;
+  if (mayHoldDelay(daeIn)) numbered = processDelayExpressions(daeIn);
+  const DAE::DAElist& dae = numbered ? *numbered : daeIn;
   const BinTree s = states(dae, emptyReferenceTree);
   const Variables empty1 = emptyVars(), empty2 = emptyVars(), empty3 = emptyVars();
   Lowered l = lower2(dae, s, empty1, empty2, empty3, {});
   const bool noStates = hasNoStates(s);
-  auto [vars, eqns] = addDummyState(l.vars, l.eqns, noStates && addDummy);
+  Variables vars = l.vars;
+  std::vector<Equation> eqns;
+  if (noStates && addDummy) {
+    std::tie(vars, eqns) = addDummyState(l.vars, l.eqns, true);
+  } else {
+    eqns = std::move(l.eqns);
+  }
   std::vector<WhenClause> whenclauses(l.whenclauses.rbegin(), l.whenclauses.rend());
   std::vector<Equation> algEqns = lowerAlgorithms(vars, l.algs);
   std::vector<Equation> arrEqns = lowerMultidimeqns(vars, l.aeqns);
-  eqns = concat(arrEqns, concat(algEqns, eqns));
+  eqns = joined(std::move(arrEqns), std::move(algEqns), std::move(eqns));
 
   if (!simplify) {
     Variables ordered = detectImplicitDiscrete(vars, eqns);
-    std::vector<Equation> sorted = sortEqn(eqns);
+    std::vector<Equation> sorted = sortEqnOwned(std::move(eqns));
     std::vector<ZeroCrossing> zcs = findZeroCrossings(ordered, l.knownVars, sorted, l.aeqns, whenclauses, l.algs);
     return DAELow{ordered,
                   l.knownVars,
@@ -69,7 +117,7 @@ DAELow lower(const DAE::DAElist& daeIn, bool addDummy, bool simplify) {
 
   SimpleRemoval r = removeSimpleEquations(eqns, l.reqns, l.ieqns, l.aeqns, vars, l.knownVars, s);
   Variables discrete = detectImplicitDiscrete(r.vars, r.eqns);
-  std::vector<Equation> sorted = sortEqn(r.eqns);
+  std::vector<Equation> sorted = sortEqnOwned(std::move(r.eqns));
   auto [eqns2, ieqns2, aeqns2, algs2, vars2] = expandDerOperator(discrete, sorted, r.ieqns, r.aeqns, l.algs);
   std::vector<ZeroCrossing> zcs = findZeroCrossings(vars2, r.knownVars, eqns2, aeqns2, whenclauses, algs2);
   return DAELow{vars2,

@@ -1,12 +1,156 @@
 // The passes that only the lowering driver runs.
 #pragma once
 
+#include <optional>
 #include <tuple>
 #include <vector>
 
 #include "backend/DAELow.hpp"
+#include "runtime/RuntimeOptions.hpp"
 
 namespace DAELow {
+
+// Whether a walk of Exp::traverseExp over e may show its visitor a node that
+// pred accepts: false only when no node that walk shows (every operand of
+// the operators, calls, arrays, ranges, casts, subscripts, sizes and
+// reductions, and the node itself) is accepted, and never false for a node
+// kind it does not open (then the walk is needed). A visitor that changes
+// only accepted nodes gives every expression answered false back unchanged,
+// so the walk can be left out; under trace, which prints the walks, the
+// answer is always true. A loop over a list of pending nodes: any depth.
+namespace detail {
+// The nodes still to look at: a few in place, more on the heap.
+class PendingNodes {
+ public:
+  explicit PendingNodes(const DAE::Exp* first) { push_back(first); }
+  bool empty() const { return size_ == 0; }
+  void push_back(const DAE::Exp* e) {
+    if (size_ < kInPlace) {
+      inPlace_[size_++] = e;
+      return;
+    }
+    more_.push_back(e);
+    ++size_;
+  }
+  const DAE::Exp* pop() {
+    --size_;
+    if (size_ < kInPlace) return inPlace_[size_];
+    const DAE::Exp* e = more_.back();
+    more_.pop_back();
+    return e;
+  }
+
+ private:
+  static constexpr size_t kInPlace = 32;
+  const DAE::Exp* inPlace_[kInPlace];
+  std::vector<const DAE::Exp*> more_;
+  size_t size_ = 0;
+};
+}  // namespace detail
+
+template <class P>
+bool maySeeNode(const DAE::Exp& e, P&& pred) {
+  if (RuntimeOptions::traceFlag()) return true;
+  detail::PendingNodes pending(&e);
+  while (!pending.empty()) {
+    const DAE::Exp& x = *pending.pop();
+    if (pred(x)) return true;
+    switch (x.ctor()) {
+      case ctorIndex<DAE::Exp, DAE::ICONST>():
+      case ctorIndex<DAE::Exp, DAE::RCONST>():
+      case ctorIndex<DAE::Exp, DAE::SCONST>():
+      case ctorIndex<DAE::Exp, DAE::BCONST>():
+      case ctorIndex<DAE::Exp, DAE::CREF>():
+        break;
+      case ctorIndex<DAE::Exp, DAE::BINARY>(): {
+        const auto& b = x.as<DAE::BINARY>();
+        pending.push_back(&b.left), pending.push_back(&b.right);
+        break;
+      }
+      case ctorIndex<DAE::Exp, DAE::UNARY>():
+        pending.push_back(&x.as<DAE::UNARY>().operand);
+        break;
+      case ctorIndex<DAE::Exp, DAE::LBINARY>(): {
+        const auto& b = x.as<DAE::LBINARY>();
+        pending.push_back(&b.left), pending.push_back(&b.right);
+        break;
+      }
+      case ctorIndex<DAE::Exp, DAE::LUNARY>():
+        pending.push_back(&x.as<DAE::LUNARY>().operand);
+        break;
+      case ctorIndex<DAE::Exp, DAE::RELATION>(): {
+        const auto& b = x.as<DAE::RELATION>();
+        pending.push_back(&b.left), pending.push_back(&b.right);
+        break;
+      }
+      case ctorIndex<DAE::Exp, DAE::IFEXP>(): {
+        const auto& i = x.as<DAE::IFEXP>();
+        pending.push_back(&i.condition), pending.push_back(&i.thenBranch), pending.push_back(&i.elseBranch);
+        break;
+      }
+      case ctorIndex<DAE::Exp, DAE::CALL>():
+        for (const DAE::Exp& a : x.as<DAE::CALL>().arguments) pending.push_back(&a);
+        break;
+      case ctorIndex<DAE::Exp, DAE::PARTEVALFUNCTION>():
+        for (const DAE::Exp& a : x.as<DAE::PARTEVALFUNCTION>().arguments) pending.push_back(&a);
+        break;
+      case ctorIndex<DAE::Exp, DAE::ARRAY>():
+        for (const DAE::Exp& a : x.as<DAE::ARRAY>().elements) pending.push_back(&a);
+        break;
+      case ctorIndex<DAE::Exp, DAE::MATRIX>():
+        for (const auto& row : x.as<DAE::MATRIX>().rows)
+          for (const DAE::MatrixEntry& m : row) pending.push_back(&m.first);
+        break;
+      case ctorIndex<DAE::Exp, DAE::RANGE>(): {
+        const auto& r = x.as<DAE::RANGE>();
+        pending.push_back(&r.start), pending.push_back(&r.stop);
+        if (r.step) pending.push_back(&*r.step);
+        break;
+      }
+      case ctorIndex<DAE::Exp, DAE::TUPLE>():
+        for (const DAE::Exp& a : x.as<DAE::TUPLE>().elements) pending.push_back(&a);
+        break;
+      case ctorIndex<DAE::Exp, DAE::CAST>():
+        pending.push_back(&x.as<DAE::CAST>().operand);
+        break;
+      case ctorIndex<DAE::Exp, DAE::ASUB>(): {
+        const auto& a = x.as<DAE::ASUB>();
+        pending.push_back(&a.array);
+        for (const DAE::Exp& i : a.subscripts) pending.push_back(&i);
+        break;
+      }
+      case ctorIndex<DAE::Exp, DAE::SIZE>(): {
+        const auto& z = x.as<DAE::SIZE>();
+        pending.push_back(&z.array);
+        if (z.dimension) pending.push_back(&*z.dimension);
+        break;
+      }
+      case ctorIndex<DAE::Exp, DAE::REDUCTION>(): {
+        const auto& r = x.as<DAE::REDUCTION>();
+        pending.push_back(&r.body), pending.push_back(&r.range);
+        break;
+      }
+      default:
+        return true;
+    }
+  }
+  return false;
+}
+
+// Whether processDelayExpressions may change the model or fail on it: false
+// only for a model without functions whose elements are variables,
+// equations, asserts, terminates, when-equations and components with no
+// delay() call in any expression its walk shows.
+bool mayHoldDelay(const DAE::DAElist& dae);
+
+// Where extractAlgebraicAndDifferentialEqn puts an equation.
+enum class EquationGroup { ALGEBRAIC, DIFFERENTIAL, ARRAY };
+EquationGroup equationGroup(const Equation& e);
+
+// simpleEquation without the failure: nullopt where it would fail.
+std::optional<std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource>> trySimpleEquation(const Equation& eq, bool swap);
+// isVariable without the failure: false where it would fail.
+bool isVariableOrDummy(const DAE::ComponentRef& cr, const Variables& vars, const Variables& knownVars);
 
 // der() of expressions expanded in the equations, initial equations, array
 // equations and algorithms, in this order, the container threaded through.

@@ -2,6 +2,7 @@
 // the elimination level of "+e=", which variables may be eliminated, and the
 // count of candidates that the model check reports.
 #include "backend/DAELow.hpp"
+#include "backend/DAELow/passes.hpp"
 #include "backend/Exp.hpp"
 #include "runtime/ZubOptions.hpp"
 
@@ -41,9 +42,9 @@ DAE::ExpType addType(const DAE::BINARY& b) { return b.op.as<DAE::ADD>().type; }
 
 }  // namespace
 
-std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource> simpleEquation(const Equation& eq, bool swap) {
+std::optional<std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource>> trySimpleEquation(const Equation& eq, bool swap) {
   auto q = eq.is<EQUATION>();
-  if (!q) fail();
+  if (!q) return std::nullopt;
   const DAE::Exp& lhs = q->exp;
   const DAE::Exp& rhs = q->scalar;
   const DAE::ElementSource& src = q->source;
@@ -93,19 +94,28 @@ std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource> simpleEquation(const Equation
   // 17: -r1 = constant.
   if (auto n = negatedRef(lhs); n && ZubOptions::eliminationLevel() > 1 && Exp::isConst(rhs))
     return Result{n->operand, negate(uminusType(*n), rhs), src};
+  return std::nullopt;
+}
+
+std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource> simpleEquation(const Equation& eq, bool swap) {
+  if (auto r = trySimpleEquation(eq, swap)) return std::move(*r);
   fail();
 }
 
-void isVariable(const DAE::ComponentRef& cr, const Variables& vars, const Variables& knownVars) {
+bool isVariableOrDummy(const DAE::ComponentRef& cr, const Variables& vars, const Variables& knownVars) {
   if (auto f = getVarNumbers(cr, vars); f && !f->empty()) {
     const VarKind& k = varAtNumber(vars, f->front()).varKind;
-    if (k.is<VARIABLE>() || k.is<STATE>() || k.is<DUMMY_STATE>() || k.is<DUMMY_DER>()) return;
+    if (k.is<VARIABLE>() || k.is<STATE>() || k.is<DUMMY_STATE>() || k.is<DUMMY_DER>()) return true;
   }
   if (auto f = getVarNumbers(cr, knownVars); f && !f->empty()) {
     const VarKind& k = varAtNumber(knownVars, f->front()).varKind;
-    if (k.is<VARIABLE>() || k.is<DUMMY_DER>() || k.is<DUMMY_STATE>()) return;
+    if (k.is<VARIABLE>() || k.is<DUMMY_DER>() || k.is<DUMMY_STATE>()) return true;
   }
-  fail();
+  return false;
+}
+
+void isVariable(const DAE::ComponentRef& cr, const Variables& vars, const Variables& knownVars) {
+  if (!isVariableOrDummy(cr, vars, knownVars)) fail();
 }
 
 bool isTopLevelInputOrOutput(const DAE::ComponentRef& cr, const Variables& vars, const Variables& knownVars) {
@@ -129,8 +139,7 @@ long countSimpleEquations(const EquationArray& eqns) {
   ZubOptions::setEliminationLevel(2);
   long count = 0;
   for (const Equation& e : equationList(eqns)) {
-    if (tryCall([&] { return simpleEquation(e, false); }) || tryCall([&] { return simpleEquation(e, true); }))
-      ++count;
+    if (trySimpleEquation(e, false) || trySimpleEquation(e, true)) ++count;
   }
   return count;
 }

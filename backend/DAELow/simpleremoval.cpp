@@ -9,6 +9,8 @@
 #include "backend/Exp.hpp"
 #include "backend/VarTransform.hpp"
 #include "runtime/Builtin.hpp"
+#include "runtime/RuntimeOptions.hpp"
+#include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
 
 #include <algorithm>
@@ -27,8 +29,29 @@ std::vector<MultiDimEquation> replaceMultiDimEquations(const std::vector<MultiDi
   return BackendVarTransform::replaceMultiDimEquations(aeqns, repl);
 }
 
+// The equation with both sides already replaced, then simplified, as
+// BackendVarTransform::replaceEquation does it: a failure keeps the equation.
+Equation simplifiedEquation(const Equation& q, const EQUATION& e, const DAE::Exp& a, const DAE::Exp& b) {
+  try {
+    DAE::Exp a1 = Exp::simplify(a);
+    return EQUATION{a1, Exp::simplify(b), e.source};
+  } catch (const Failure&) {
+    return q;
+  }
+}
+
+// An equation that the pass keeps, with what the replacements found before
+// it made of it. `untouched`: an equation whose two sides no rule changed;
+// when the final set changes neither of them either, the final rewriting is
+// the one already made.
+struct Kept {
+  Equation original;
+  Equation rewritten;
+  bool untouched;
+};
+
 struct Pass {
-  std::vector<Equation> kept;
+  std::vector<Kept> kept;
   std::vector<Equation> solved;
   BinTree removed;
   Repl repl;
@@ -44,11 +67,7 @@ bool eliminate(const std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource>& simple,
   if (!c) return false;
   const DAE::ComponentRef& r = c->componentRef;
   if (treeGetOpt(states, r)) return false;
-  if (!tryCall([&] {
-        isVariable(r, vars, known);
-        return true;
-      }))
-    return false;
+  if (!tryCall([&] { return isVariableOrDummy(r, vars, known); }).value_or(false)) return false;
   if (isTopLevelInputOrOutput(r, vars, known)) return false;
   std::optional<Repl> repl = tryCall([&] { return VarTransform::addReplacement(pass.repl, r, y); });
   if (!repl) return false;
@@ -64,19 +83,49 @@ Pass removeSimpleEquations2(const std::vector<Equation>& eqns, const Variables& 
                             const BinTree& states) {
   Pass pass{{}, {}, emptyReferenceTree, VarTransform::emptyReplacements()};
   for (const Equation& e : eqns) {
-    std::vector<Equation> one = replaceEquations({e}, pass.repl);
-    if (one.size() != 1) fail();
-    const Equation& e2 = one.front();
-    if (auto s = tryCall([&] { return simpleEquation(e2, false); }); s && eliminate(*s, vars, known, states, pass))
-      continue;
+    std::optional<Equation> rewritten;
+    bool untouched = false;
+    if (const auto* q = e.is<EQUATION>()) {
+      DAE::Exp a = VarTransform::replaceExp(q->exp, pass.repl, std::nullopt);
+      DAE::Exp b = VarTransform::replaceExp(q->scalar, pass.repl, std::nullopt);
+      untouched = a.sameNode(q->exp) && b.sameNode(q->scalar);
+      rewritten = simplifiedEquation(e, *q, a, b);
+    } else {
+      rewritten = BackendVarTransform::replaceEquation(e, pass.repl);
+    }
+    const Equation& e2 = *rewritten;
+    if (auto s = trySimpleEquation(e2, false); s && eliminate(*s, vars, known, states, pass)) continue;
     if (auto q = e2.is<EQUATION>()) {
       Equation swapped = EQUATION{q->scalar, q->exp, q->source};
-      if (auto s = tryCall([&] { return simpleEquation(swapped, true); }); s && eliminate(*s, vars, known, states, pass))
-        continue;
+      if (auto s = trySimpleEquation(swapped, true); s && eliminate(*s, vars, known, states, pass)) continue;
     }
-    pass.kept.push_back(e);
+    pass.kept.push_back(Kept{e, std::move(*rewritten), untouched});
   }
   return pass;
+}
+
+// The kept equations rewritten with the final set. An untouched equation
+// that the final set does not change either keeps the pass's rewriting,
+// without simplifying it again; the walks that print (failtrace, trace)
+// simplify every equation as before.
+std::vector<Equation> replaceKept(std::vector<Kept>& kept, const Repl& repl) {
+  const bool reuse = !RuntimeOptions::traceFlag() && !ZubOptions::debugFlag("failtrace");
+  std::vector<Equation> out;
+  out.reserve(kept.size());
+  for (Kept& k : kept) {
+    const auto* q = k.original.is<EQUATION>();
+    if (!q || !k.untouched) {
+      out.push_back(BackendVarTransform::replaceEquation(k.original, repl));
+      continue;
+    }
+    DAE::Exp a = VarTransform::replaceExp(q->exp, repl, std::nullopt);
+    DAE::Exp b = VarTransform::replaceExp(q->scalar, repl, std::nullopt);
+    if (reuse && a.sameNode(q->exp) && b.sameNode(q->scalar))
+      out.push_back(std::move(k.rewritten));
+    else
+      out.push_back(simplifiedEquation(k.original, *q, a, b));
+  }
+  return out;
 }
 
 std::pair<Variables, Variables> moveVariables(const Variables& vars, const Variables& known, const BinTree& removed) {
@@ -88,7 +137,14 @@ std::pair<Variables, Variables> moveVariables(const Variables& vars, const Varia
   return {s, addVars(std::move(moved), emptyVars())};
 }
 
+// An expression without a derivative name is given back as it is.
 DAE::Exp renameDerivativesIn(const DAE::Exp& e, const std::string& prefix) {
+  auto derivativeName = [&](const DAE::Exp& x) {
+    const auto* c = x.is<DAE::CREF>();
+    const auto* i = c ? c->componentRef.is<DAE::CREF_IDENT>() : nullptr;
+    return i && i->ident.compare(0, prefix.size(), prefix) == 0;
+  };
+  if (!maySeeNode(e, derivativeName)) return e;
   return Exp::traverseExp(e, renameDerivativesExp, prefix).first;
 }
 
@@ -132,7 +188,7 @@ SimpleRemoval removeSimpleEquations(const std::vector<Equation>& eqns, const std
   try {
     Pass pass = removeSimpleEquations2(eqns, vars, knownVars, states);
     Debug::fcall("dumprepl", [](const Repl& r) { VarTransform::dumpReplacements(r); }, pass.repl);
-    std::vector<Equation> kept = replaceEquations(pass.kept, pass.repl);
+    std::vector<Equation> kept = replaceKept(pass.kept, pass.repl);
     std::vector<Equation> solved = replaceEquations(pass.solved, pass.repl);
     std::vector<Equation> initial = replaceEquations(ieqns, pass.repl);
     std::vector<MultiDimEquation> arrays = replaceMultiDimEquations(aeqns, pass.repl);

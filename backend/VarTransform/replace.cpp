@@ -103,6 +103,10 @@ DAE::Exp avoidDoubleHashLookup(const DAE::Exp& target, const DAE::ExpType& type)
   return target;
 }
 
+// An expression in which nothing is replaced is given back as it is (the
+// same node), and a node is rebuilt only when one of its operands changed:
+// the result is the same tree either way, without copies of the parts that
+// no rule touches.
 DAE::Exp replaceExpWith(const DAE::Exp& e, const CrefLookup& lookup, std::optional<ReplaceCondition> cond) {
   // A refusing or failing condition keeps the expression whole.
   auto entered = [&](const DAE::Exp& x) {
@@ -113,10 +117,19 @@ DAE::Exp replaceExpWith(const DAE::Exp& e, const CrefLookup& lookup, std::option
     }
   };
   auto rec = [&](const DAE::Exp& x) { return replaceExpWith(x, lookup, cond); };
-  auto recAll = [&](const std::vector<DAE::Exp>& xs) {
-    std::vector<DAE::Exp> out;
-    out.reserve(xs.size());
-    for (const DAE::Exp& x : xs) out.push_back(rec(x));
+  // The replaced list, or nothing when every element stays the same node.
+  auto recAll = [&](const std::vector<DAE::Exp>& xs) -> std::optional<std::vector<DAE::Exp>> {
+    std::optional<std::vector<DAE::Exp>> out;
+    for (size_t k = 0; k < xs.size(); ++k) {
+      DAE::Exp x = rec(xs[k]);
+      if (!out) {
+        if (x.sameNode(xs[k])) continue;
+        out.emplace();
+        out->reserve(xs.size());
+        out->insert(out->end(), xs.begin(), xs.begin() + static_cast<std::ptrdiff_t>(k));
+      }
+      out->push_back(std::move(x));
+    }
     return out;
   };
   if (const auto* c = e.is<DAE::CODE>()) {
@@ -125,7 +138,9 @@ DAE::Exp replaceExpWith(const DAE::Exp& e, const CrefLookup& lookup, std::option
   }
   if (const auto* r = e.is<DAE::RELATION>()) {
     DAE::Exp l = rec(r->left);
-    return DAE::RELATION{std::move(l), r->op, rec(r->right)};
+    DAE::Exp x = rec(r->right);
+    if (l.sameNode(r->left) && x.sameNode(r->right)) return e;
+    return DAE::RELATION{std::move(l), r->op, std::move(x)};
   }
   if (!entered(e)) return e;
   if (const auto* c = e.is<DAE::CREF>()) {
@@ -135,34 +150,59 @@ DAE::Exp replaceExpWith(const DAE::Exp& e, const CrefLookup& lookup, std::option
   }
   if (const auto* b = e.is<DAE::BINARY>()) {
     DAE::Exp l = rec(b->left);
-    return DAE::BINARY{std::move(l), b->op, rec(b->right)};
+    DAE::Exp r = rec(b->right);
+    if (l.sameNode(b->left) && r.sameNode(b->right)) return e;
+    return DAE::BINARY{std::move(l), b->op, std::move(r)};
   }
-  if (const auto* u = e.is<DAE::UNARY>()) return DAE::UNARY{u->op, rec(u->operand)};
+  if (const auto* u = e.is<DAE::UNARY>()) {
+    DAE::Exp x = rec(u->operand);
+    if (x.sameNode(u->operand)) return e;
+    return DAE::UNARY{u->op, std::move(x)};
+  }
   if (const auto* b = e.is<DAE::LBINARY>()) {
     DAE::Exp l = rec(b->left);
-    return DAE::LBINARY{std::move(l), b->op, rec(b->right)};
+    DAE::Exp r = rec(b->right);
+    if (l.sameNode(b->left) && r.sameNode(b->right)) return e;
+    return DAE::LBINARY{std::move(l), b->op, std::move(r)};
   }
-  if (const auto* u = e.is<DAE::LUNARY>()) return DAE::LUNARY{u->op, rec(u->operand)};
+  if (const auto* u = e.is<DAE::LUNARY>()) {
+    DAE::Exp x = rec(u->operand);
+    if (x.sameNode(u->operand)) return e;
+    return DAE::LUNARY{u->op, std::move(x)};
+  }
   if (const auto* i = e.is<DAE::IFEXP>()) {
     DAE::Exp c = rec(i->condition);
     DAE::Exp t = rec(i->thenBranch);
-    return DAE::IFEXP{std::move(c), std::move(t), rec(i->elseBranch)};
+    DAE::Exp f = rec(i->elseBranch);
+    if (c.sameNode(i->condition) && t.sameNode(i->thenBranch) && f.sameNode(i->elseBranch)) return e;
+    return DAE::IFEXP{std::move(c), std::move(t), std::move(f)};
   }
   if (const auto* c = e.is<DAE::CALL>()) {
+    std::optional<std::vector<DAE::Exp>> args = recAll(c->arguments);
+    if (!args) return e;
     DAE::CALL out = *c;
-    out.arguments = recAll(c->arguments);
+    out.arguments = std::move(*args);
     return out;
   }
-  if (const auto* a = e.is<DAE::ARRAY>()) return DAE::ARRAY{a->type, a->scalar, recAll(a->elements)};
+  if (const auto* a = e.is<DAE::ARRAY>()) {
+    std::optional<std::vector<DAE::Exp>> elements = recAll(a->elements);
+    if (!elements) return e;
+    return DAE::ARRAY{a->type, a->scalar, std::move(*elements)};
+  }
   if (const auto* m = e.is<DAE::MATRIX>()) {
     std::vector<std::vector<DAE::MatrixEntry>> rows;
     rows.reserve(m->rows.size());
+    bool same = true;
     for (const auto& row : m->rows) {
       std::vector<DAE::MatrixEntry> r;
       r.reserve(row.size());
-      for (const DAE::MatrixEntry& x : row) r.emplace_back(rec(x.first), x.second);
+      for (const DAE::MatrixEntry& x : row) {
+        r.emplace_back(rec(x.first), x.second);
+        same = same && r.back().first.sameNode(x.first);
+      }
       rows.push_back(std::move(r));
     }
+    if (same) return e;
     return DAE::MATRIX{m->type, m->rowCount, std::move(rows)};
   }
   if (const auto* r = e.is<DAE::RANGE>()) {
@@ -170,20 +210,36 @@ DAE::Exp replaceExpWith(const DAE::Exp& e, const CrefLookup& lookup, std::option
     DAE::Exp stop = rec(r->stop);
     std::optional<DAE::Exp> step;
     if (r->step) step = rec(*r->step);
+    if (start.sameNode(r->start) && stop.sameNode(r->stop) && (!step || step->sameNode(*r->step))) return e;
     return DAE::RANGE{r->type, std::move(start), std::move(step), std::move(stop)};
   }
-  if (const auto* t = e.is<DAE::TUPLE>()) return DAE::TUPLE{recAll(t->elements)};
-  if (const auto* c = e.is<DAE::CAST>()) return DAE::CAST{c->type, rec(c->operand)};
-  if (const auto* a = e.is<DAE::ASUB>()) return DAE::ASUB{rec(a->array), a->subscripts};
+  if (const auto* t = e.is<DAE::TUPLE>()) {
+    std::optional<std::vector<DAE::Exp>> elements = recAll(t->elements);
+    if (!elements) return e;
+    return DAE::TUPLE{std::move(*elements)};
+  }
+  if (const auto* c = e.is<DAE::CAST>()) {
+    DAE::Exp x = rec(c->operand);
+    if (x.sameNode(c->operand)) return e;
+    return DAE::CAST{c->type, std::move(x)};
+  }
+  if (const auto* a = e.is<DAE::ASUB>()) {
+    DAE::Exp x = rec(a->array);
+    if (x.sameNode(a->array)) return e;
+    return DAE::ASUB{std::move(x), a->subscripts};
+  }
   if (const auto* s = e.is<DAE::SIZE>()) {
     DAE::Exp arr = rec(s->array);
     std::optional<DAE::Exp> dim;
     if (s->dimension) dim = rec(*s->dimension);
+    if (arr.sameNode(s->array) && (!dim || dim->sameNode(*s->dimension))) return e;
     return DAE::SIZE{std::move(arr), std::move(dim)};
   }
   if (const auto* r = e.is<DAE::REDUCTION>()) {
     DAE::Exp body = rec(r->body);
-    return DAE::REDUCTION{r->path, std::move(body), r->iterator, rec(r->range)};
+    DAE::Exp range = rec(r->range);
+    if (body.sameNode(r->body) && range.sameNode(r->range)) return e;
+    return DAE::REDUCTION{r->path, std::move(body), r->iterator, std::move(range)};
   }
   return e;
 }

@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "backend/DAELow.hpp"
+#include "backend/DAELow/passes.hpp"
 #include "backend/DAEUtil.hpp"
 #include "backend/Derive.hpp"
 #include "backend/Exp.hpp"
+#include "backend/VarTransform.hpp"
 #include "frontend/Algorithm.hpp"
 #include "runtime/ErrorQueue.hpp"
 #include "runtime/PrintBuffer.hpp"
@@ -470,6 +473,124 @@ TEST_F(Lowering, ExpandDerOfAnExpressionMakesStates) {
   DAELow::Variables v2 = DAELow::updateStatesVars(vars, {cr("q")});
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Internal error, variable qnot found in variables.\n");
   EXPECT_EQ(DAELow::varsSize(v2), 2);
+}
+
+// --- walks left out where they would change nothing ------------------------------
+
+TEST_F(Lowering, NodeSearchLooksIntoEveryOperandTheTraversalShows) {
+  auto hit = [](const Exp& e) {
+    const auto* c = e.is<DAE::CREF>();
+    return c && ExpM::printComponentRefStr(c->componentRef) == "hit";
+  };
+  const Exp h = rx("hit"), m = rx("miss");
+  struct Row {
+    const char* place;
+    std::function<Exp(const Exp&)> wrap;
+  };
+  const std::vector<Row> rows = {
+      {"binary right", [&](const Exp& x) { return add(m, x); }},
+      {"unary", [&](const Exp& x) { return neg(x); }},
+      {"logical", [&](const Exp& x) { return Exp(DAE::LUNARY{DAE::NOT{}, x}); }},
+      {"relation left", [&](const Exp& x) { return gt(x, m); }},
+      {"if else", [&](const Exp& x) { return Exp(DAE::IFEXP{m, m, x}); }},
+      {"call argument", [&](const Exp& x) { return call("sin", {m, x}); }},
+      {"array", [&](const Exp& x) { return Exp(DAE::ARRAY{DAE::ET_REAL{}, true, {m, x}}); }},
+      {"matrix", [&](const Exp& x) { return Exp(DAE::MATRIX{DAE::ET_REAL{}, 2, {{{m, true}}, {{x, true}}}}); }},
+      {"range step", [&](const Exp& x) { return Exp(DAE::RANGE{DAE::ET_REAL{}, m, x, m}); }},
+      {"tuple", [&](const Exp& x) { return Exp(DAE::TUPLE{{m, x}}); }},
+      {"cast", [&](const Exp& x) { return Exp(DAE::CAST{DAE::ET_REAL{}, x}); }},
+      {"subscript", [&](const Exp& x) { return Exp(DAE::ASUB{m, {x}}); }},
+      {"size dimension", [&](const Exp& x) { return Exp(DAE::SIZE{m, x}); }},
+      {"reduction range", [&](const Exp& x) { return Exp(DAE::REDUCTION{Absyn::IDENT{"sum"}, m, "i", x}); }},
+  };
+  for (const Row& row : rows) {
+    EXPECT_TRUE(DAELow::maySeeNode(row.wrap(h), hit)) << row.place;
+    EXPECT_FALSE(DAELow::maySeeNode(row.wrap(m), hit)) << row.place;
+  }
+  // A kind it does not open is never answered false.
+  EXPECT_TRUE(DAELow::maySeeNode(Exp(DAE::LIST{DAE::ET_REAL{}, {m}}), hit));
+  // Deeper than any stack: a chain of 300000 negations.
+  Exp deep = m;
+  for (int i = 0; i < 300000; ++i) deep = neg(deep);
+  EXPECT_FALSE(DAELow::maySeeNode(deep, hit));
+  EXPECT_TRUE(DAELow::maySeeNode(add(deep, h), hit));
+}
+
+TEST_F(Lowering, ReplacementKeepsTheNodesNoRuleTouches) {
+  VarTransform::VariableReplacements repl =
+      VarTransform::addReplacement(VarTransform::emptyReplacements(), cr("a"), rx("b"));
+  const Exp untouched = mul(real(2), call("sin", {rx("x")}));
+  EXPECT_TRUE(VarTransform::replaceExp(untouched, repl, std::nullopt).sameNode(untouched));
+  const Exp rel = gt(rx("x"), rx("y"));
+  EXPECT_TRUE(VarTransform::replaceExp(rel, repl, std::nullopt).sameNode(rel));
+  const Exp mixed = add(untouched, call("cos", {rx("x"), rx("a")}));
+  const Exp r = VarTransform::replaceExp(mixed, repl, std::nullopt);
+  EXPECT_EQ(ExpM::printExpStr(r), "2.0 * sin(x) + cos(x,b)");
+  EXPECT_TRUE(r.as<DAE::BINARY>().left.sameNode(untouched));
+  EXPECT_TRUE(r.as<DAE::BINARY>().right.as<DAE::CALL>().arguments[0].sameNode(
+      mixed.as<DAE::BINARY>().right.as<DAE::CALL>().arguments[0]));
+}
+
+// The removal pass keeps its own rewriting of an equation that no rule
+// changes; under failtrace every equation is rewritten again. Both give the
+// same system: equations before the alias they mention, after it, and
+// untouched by any alias, with derivative names and der() to expand.
+TEST_F(Lowering, RemovalGivesTheSameSystemWithAndWithoutRewritingAgain) {
+  auto model = [] {
+    return dae({var("x"), var("c"), var("d"), var("y"), var("z"), var("w"), var("v"), var("$DER$w"),
+                eq(rx("y"), add(mul(real(2), rx("c")), call("sin", {add(rx("c"), real(0))}))),
+                eq(rx("c"), rx("d")),
+                eq(rx("z"), mul(mul(real(3), rx("c")), real(2))),
+                eq(der(rx("x")), add(neg(rx("x")), mul(real(0), rx("w")))),
+                eq(rx("w"), mul(real(4), add(rx("x"), real(1)))),
+                eq(rx("$DER$w"), mul(rx("v"), rx("x"))),
+                eq(rx("d"), der(mul(real(2), rx("x"))))});
+  };
+  auto dumped = [](const DAELow::DAELow& d) {
+    testing::internal::CaptureStdout();
+    DAELow::dump(d);
+    return testing::internal::GetCapturedStdout();
+  };
+  const std::string plain = dumped(DAELow::lower(model(), true, true));
+  ZubOptions::parseArgs({"+d=failtrace"});
+  const std::string again = dumped(DAELow::lower(model(), true, true));
+  EXPECT_EQ(plain, again);
+  EXPECT_NE(plain.find("c := d"), std::string::npos) << plain;
+  EXPECT_NE(plain.find(": der(w) = "), std::string::npos) << plain;
+}
+
+// A model in which the delay numbering could change nothing is taken as it
+// is; any delay() call the walk would meet, or an element it does not open,
+// sends the model through the walk.
+TEST_F(Lowering, DelayFreeModelsSkipTheNumberingWalk) {
+  const Exp d = call("delay", {rx("x"), real(1)});
+  DAE::REAL_ATTRIBUTES startDelayed{};
+  startDelayed.start = d;
+  DAE::VAR v = var("s").as<DAE::VAR>();
+  v.attributes = DAE::VariableAttributes{startDelayed};
+  struct Row {
+    const char* what;
+    Element element;
+    bool holds;
+  };
+  const std::vector<Row> rows = {
+      {"plain equation", eq(rx("x"), add(rx("y"), real(1))), false},
+      {"equation", eq(rx("x"), mul(real(2), d)), true},
+      {"binding", var("b", DAE::VarKind::PARAM, DAE::VarDirection::BIDIR, d), true},
+      {"start attribute", v, true},
+      {"inside a when-equation",
+       DAE::WHEN_EQUATION{gt(rx("x"), real(0)), {eq(rx("y"), d)}, std::nullopt, DAE::emptyElementSource}, true},
+      {"inside a component", DAE::COMP{"c", {var("z"), eq(rx("z"), d)}, DAE::emptyElementSource}, true},
+      {"algorithm (not opened)", DAE::ALGORITHM{Algorithm::Algorithm{}, DAE::emptyElementSource}, true},
+  };
+  for (const Row& row : rows) {
+    const DAE::DAElist m = dae({var("x"), var("y"), row.element});
+    EXPECT_EQ(DAELow::mayHoldDelay(m), row.holds) << row.what;
+    if (!row.holds) EXPECT_TRUE(DAELow::processDelayExpressions(m).elements == m.elements) << row.what;
+  }
+  // The numbering itself, where there is a delay: delay(0, x, 1.0, 1.0).
+  const DAE::DAElist numbered = DAELow::processDelayExpressions(dae({var("x"), var("y"), eq(rx("y"), d)}));
+  EXPECT_EQ(ExpM::printExpStr(numbered.elements[2].as<DAE::EQUATION>().rhs), "delay(0,x,1.0,1.0)");
 }
 
 }  // namespace
