@@ -21,13 +21,62 @@
 
 namespace DAELow {
 
+namespace {
+
+bool hasCallHead(std::string_view text) { return text.starts_with("der(") || text.starts_with("pre("); }
+
+// The C name of a text without a der( or pre( head, the translation on, in
+// one pass: "$", then the text with each character that a C identifier
+// cannot hold spelled out: "." "$P", "[" "$lB", "]" "$rB", "(" "$lP", ")"
+// "$rP", "," "$c", any other "$x" and its two hex digits. (None of the
+// spelled-out forms holds one of the six characters, so this is the escape
+// followed by the six replacements one after another.)
+void appendTranslated(std::string& out, std::string_view text) {
+  static const char hex[] = "0123456789abcdef";
+  out += '$';
+  for (unsigned char c : text) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') {
+      out += static_cast<char>(c);
+      continue;
+    }
+    switch (c) {
+      case '.': out += pointStr; break;
+      case '[': out += leftBraketStr; break;
+      case ']': out += rightBraketStr; break;
+      case '(': out += leftParStr; break;
+      case ')': out += rightParStr; break;
+      case ',': out += commaStr; break;
+      default:
+        out += "$x";
+        out += hex[c >> 4];
+        out += hex[c & 15];
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<bool> translationOption() {
+  try {
+    return OptionsMap::getOption("translateDAEString");
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
+}
+
 std::string generatedName(const std::string& name) {
   // Names are left as they are when the translation is switched off.
-  bool translate = true;
-  try {
-    translate = OptionsMap::getOption("translateDAEString");
-  } catch (const Failure&) {
+  const std::optional<bool> option = translationOption();
+  if (option && !hasCallHead(name)) {
+    if (!*option) return name;
+    std::string out;
+    out.reserve(name.size() + 1);
+    appendTranslated(out, name);
+    return out;
   }
+  // A der( or pre( head, or an option that cannot be read (each step below
+  // reads it again, with its message): the general conversion.
+  const bool translate = option.value_or(true);
   if (!translate) return Util::modelicaStringToCStr(name, true);
   static const char hex[] = "0123456789abcdef";
   std::string escaped;
@@ -46,9 +95,28 @@ std::string generatedName(const std::string& name) {
   return Util::modelicaStringToCStr(escaped, true);
 }
 
+void appendCName(std::string& out, const DAE::ComponentRef& cr, std::optional<bool> option) {
+  // The reference's text, built in a buffer kept for the next name.
+  thread_local std::string text;
+  text.clear();
+  Exp::appendComponentRefStr(text, cr);
+  if (!option || hasCallHead(text))
+    out += generatedName(text);
+  else if (*option)
+    appendTranslated(out, text);
+  else
+    out += text;
+}
+
 namespace {
 
-std::string cName(const DAE::ComponentRef& cr) { return generatedName(Exp::printComponentRefStr(cr)); }
+std::string cName(const DAE::ComponentRef& cr, std::optional<bool> option) {
+  std::string out;
+  appendCName(out, cr, option);
+  return out;
+}
+
+std::string cName(const DAE::ComponentRef& cr) { return cName(cr, translationOption()); }
 
 DAE::Exp cref(const std::string& name, const DAE::ExpType& t) { return DAE::CREF{DAE::CREF_IDENT{name, t, {}}, t}; }
 
@@ -221,27 +289,22 @@ std::optional<DAE::Exp> Renaming::applyOpt(const std::optional<DAE::Exp>& e) con
   return apply(*e);
 }
 
-Renaming concatRenamings(const std::vector<std::pair<std::vector<DAE::Exp>, std::vector<DAE::Exp>>>& parts) {
-  std::vector<DAE::Exp> s, t;
-  for (const auto& [ps, pt] : parts) {
-    s.insert(s.end(), ps.begin(), ps.end());
-    t.insert(t.end(), pt.begin(), pt.end());
-  }
-  return Renaming(std::move(s), std::move(t));
-}
-
 // --- the tables ---------------------------------------------------------------
 
-BinTree statesEqns(const std::vector<Equation>& eqns, const BinTree& tree) {
-  // An equation's own references are taken after those of the equations
-  // behind it, an algorithm's before them.
-  BinTree t = tree;
+namespace {
+
+// Calls f with each expression that statesEqns searches, in its order: an
+// equation's own expressions after those of the equations behind it, an
+// algorithm's before them. An equation of another kind prints the failure
+// text once for it and once for every equation in front of it, and fails.
+template <class F>
+void eachStatesExpression(const std::vector<Equation>& eqns, F&& f) {
   std::vector<const Equation*> pending;
   for (size_t k = 0; k < eqns.size(); ++k) {
     const Equation& e = eqns[k];
     if (auto a = e.is<ALGORITHM>()) {
-      for (const DAE::Exp& x : a->in) t = statesExp(x, t);
-      for (const DAE::Exp& x : a->out) t = statesExp(x, t);
+      for (const DAE::Exp& x : a->in) f(x);
+      for (const DAE::Exp& x : a->out) f(x);
     } else if (e.is<EQUATION>() || e.is<ARRAY_EQUATION>()) {
       pending.push_back(&e);
     } else if (!e.is<WHEN_EQUATION>()) {
@@ -251,13 +314,64 @@ BinTree statesEqns(const std::vector<Equation>& eqns, const BinTree& tree) {
   }
   for (size_t k = pending.size(); k-- > 0;) {
     if (auto q = pending[k]->is<EQUATION>()) {
-      t = statesExp(q->exp, t);
-      t = statesExp(q->scalar, t);
+      f(q->exp);
+      f(q->scalar);
     } else {
-      for (const DAE::Exp& x : pending[k]->as<ARRAY_EQUATION>().crefOrDerCref) t = statesExp(x, t);
+      for (const DAE::Exp& x : pending[k]->as<ARRAY_EQUATION>().crefOrDerCref) f(x);
     }
   }
+}
+
+}  // namespace
+
+BinTree statesEqns(const std::vector<Equation>& eqns, const BinTree& tree) {
+  BinTree t = tree;
+  eachStatesExpression(eqns, [&](const DAE::Exp& x) { t = statesExp(x, t); });
   return t;
+}
+
+std::vector<DAE::ComponentRef> stateKeys(const std::vector<Equation>& eqns) {
+  // The keys in the order the tree would take them, as the tree stores them.
+  std::vector<DAE::ComponentRef> keys;
+  eachStatesExpression(eqns, [&](const DAE::Exp& x) { derivativeKeys(x, keys); });
+  // By text, the earliest of equal texts kept (it stays in the tree; a
+  // later equal key only sets the value).
+  struct Key {
+    std::string text;
+    size_t seq;
+  };
+  std::vector<Key> sorted;
+  sorted.reserve(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) sorted.push_back(Key{Exp::printComponentRefStr(keys[i]), i});
+  std::stable_sort(sorted.begin(), sorted.end(), [](const Key& x, const Key& y) { return x.text < y.text; });
+  sorted.erase(std::unique(sorted.begin(), sorted.end(), [](const Key& x, const Key& y) { return x.text == y.text; }),
+               sorted.end());
+  // The tree that inserting in that order builds: the earliest key of every
+  // range of texts is that range's root; listed in pre-order.
+  const size_t count = sorted.size();
+  std::vector<long> smaller(count, -1), greater(count, -1), spine;
+  for (size_t i = 0; i < count; ++i) {
+    long last = -1;
+    while (!spine.empty() && sorted[static_cast<size_t>(spine.back())].seq > sorted[i].seq) {
+      last = spine.back();
+      spine.pop_back();
+    }
+    if (!spine.empty()) greater[static_cast<size_t>(spine.back())] = static_cast<long>(i);
+    smaller[i] = last;
+    spine.push_back(static_cast<long>(i));
+  }
+  std::vector<DAE::ComponentRef> out;
+  out.reserve(count);
+  if (count == 0) return out;
+  std::vector<long> pending{spine.front()};
+  while (!pending.empty()) {
+    const size_t i = static_cast<size_t>(pending.back());
+    pending.pop_back();
+    out.push_back(std::move(keys[sorted[i].seq]));
+    if (greater[i] >= 0) pending.push_back(greater[i]);
+    if (smaller[i] >= 0) pending.push_back(smaller[i]);
+  }
+  return out;
 }
 
 Renaming variableReplacements(const std::vector<Var>& all, const std::vector<Equation>& eqns) {
@@ -268,21 +382,36 @@ Renaming variableReplacements(const std::vector<Var>& all, const std::vector<Equ
 }
 
 Renaming variableReplacementsOf(const std::vector<const Var*>& all, const std::vector<Equation>& eqns) {
+  const std::optional<bool> option = translationOption();
+  std::vector<std::string> names;
+  names.reserve(all.size());
+  for (const Var* v : all) names.push_back(cName(v->varName, option));
+  return variableReplacementsNamed(all, names, eqns, option);
+}
+
+Renaming variableReplacementsNamed(const std::vector<const Var*>& all, const std::vector<std::string>& names,
+                                   const std::vector<Equation>& eqns, std::optional<bool> option) {
   try {
-    const std::vector<DAE::ComponentRef> states = bintreeToList(statesEqns(eqns, emptyReferenceTree)).first;
-    std::pair<std::vector<DAE::Exp>, std::vector<DAE::Exp>> der, vars, arrays;
+    const std::vector<DAE::ComponentRef> states = stateKeys(eqns);
+    std::vector<DAE::Exp> s, t;
+    s.reserve(states.size() + all.size());
+    t.reserve(states.size() + all.size());
     for (const DAE::ComponentRef& r : states) {
-      der.first.push_back(DAE::CALL{Absyn::IDENT{"der"}, {DAE::CREF{r, DAE::ET_REAL{}}}, false, true, DAE::ET_REAL{},
-                                    DAE::InlineType::NO_INLINE});
-      der.second.push_back(cref(derivativeNamePrefix + cName(r), DAE::ET_REAL{}));
+      s.push_back(DAE::CALL{Absyn::IDENT{"der"}, {DAE::CREF{r, DAE::ET_REAL{}}}, false, true, DAE::ET_REAL{},
+                            DAE::InlineType::NO_INLINE});
+      std::string name = derivativeNamePrefix;
+      appendCName(name, r, option);
+      t.push_back(cref(name, DAE::ET_REAL{}));
     }
-    vars.first.reserve(all.size());
-    vars.second.reserve(all.size());
-    for (const Var* p : all) {
-      const Var& v = *p;
+    for (size_t k = 0; k < all.size(); ++k) {
+      const Var& v = *all[k];
       const DAE::ExpType tp = makeExpType(v.varType);
-      vars.first.push_back(DAE::CREF{v.varName, tp});
-      vars.second.push_back(cref("%" + cName(v.varName), tp));
+      s.push_back(DAE::CREF{v.varName, tp});
+      std::string name;
+      name.reserve(names[k].size() + 1);
+      name += '%';
+      name += names[k];
+      t.push_back(cref(name, tp));
     }
     for (const Var* p : all) {
       const Var& v = *p;
@@ -293,13 +422,13 @@ Renaming variableReplacementsOf(const std::vector<const Var*>& all, const std::v
         for (long d : Exp::subscriptsInt(v.arryDim)) dims.push_back(d);
         const DAE::ExpType tp = makeExpType(v.varType);
         return std::make_pair(DAE::Exp(DAE::CREF{a, tp}),
-                              DAE::Exp(DAE::CREF{DAE::CREF_IDENT{cName(a), tp, {}}, DAE::ET_ARRAY{tp, dims}}));
+                              DAE::Exp(DAE::CREF{DAE::CREF_IDENT{cName(a, option), tp, {}}, DAE::ET_ARRAY{tp, dims}}));
       });
       if (!pair) continue;
-      arrays.first.push_back(pair->first);
-      arrays.second.push_back(pair->second);
+      s.push_back(std::move(pair->first));
+      t.push_back(std::move(pair->second));
     }
-    return concatRenamings({der, vars, arrays});
+    return Renaming(std::move(s), std::move(t));
   } catch (const Failure&) {
     ::print("-variableReplacements failed\n");
     throw;
@@ -543,6 +672,25 @@ std::vector<Var> transformVariables(const std::vector<Var>& vs, const Renaming& 
 void transformVariablesInPlace(std::vector<Var>& vs, const Renaming& ren, const std::string& prefix) {
   // The rest is transformed before the variable in front of it.
   for (size_t k = vs.size(); k-- > 0;) transformOwned(vs[k], ren, prefix);
+}
+
+void renameVariablesInPlace(std::vector<Var>& vs, std::string* names, const Renaming& ren, bool marked) {
+  for (size_t k = vs.size(); k-- > 0;) {
+    Var& v = vs[k];
+    if (marked) {
+      std::string name;
+      name.reserve(names[k].size() + 1);
+      name += '%';
+      name += names[k];
+      DAE::ComponentRef renamed = DAE::CREF_IDENT{std::move(name), DAE::ET_OTHER{}, {}};
+      v.origVarName = std::move(v.varName);
+      v.varName = std::move(renamed);
+    } else {
+      v.varName = DAE::CREF_IDENT{std::move(names[k]), DAE::ET_OTHER{}, {}};
+    }
+    if (v.bindExp) v.bindExp = ren.apply(*v.bindExp);
+    if (v.values) v.values = renameAttributes(v.values, ren);
+  }
 }
 
 }  // namespace DAELow

@@ -156,7 +156,19 @@ DAELow translateDae(const DAELow& dlow) {
   std::vector<WhenClause> whens = dlow.eventInfo.whenClauseLst;
   std::vector<ZeroCrossing> zcs = dlow.eventInfo.zeroCrossingLst;
 
-  auto pass = [&](const Renaming& ren, const std::string& prefix) {
+  // The C names of the variables' references: the first pass marks them,
+  // the second, which names each variable from the reference it had before
+  // the first, gives them as they are.
+  const std::optional<bool> option = translationOption();
+  std::vector<std::string> names;
+  names.reserve(vars.size() + knvars.size() + extvars.size());
+  for (const std::vector<Var>* l : {&vars, &knvars, &extvars})
+    for (const Var& v : *l) {
+      names.emplace_back();
+      appendCName(names.back(), v.varName, option);
+    }
+
+  auto pass = [&](const Renaming& ren, bool marked) {
     eqns = replaceVariables(eqns, ren);
     reqns = replaceVariables(reqns, ren);
     ieqns = replaceVariables(ieqns, ren);
@@ -172,9 +184,9 @@ DAELow translateDae(const DAELow& dlow) {
       w = WhenClause{c, rs, w.elseClause};
     }
     for (ZeroCrossing& z : zcs) z = ZeroCrossing{ren.apply(z.relation), z.occurEquLst, z.occurWhenLst};
-    transformVariablesInPlace(vars, ren, prefix);
-    transformVariablesInPlace(knvars, ren, prefix);
-    transformVariablesInPlace(extvars, ren, prefix);
+    renameVariablesInPlace(vars, names.data(), ren, marked);
+    renameVariablesInPlace(knvars, names.data() + vars.size(), ren, marked);
+    renameVariablesInPlace(extvars, names.data() + vars.size() + knvars.size(), ren, marked);
   };
   {
     // The ordered, then the known variables, then the external objects.
@@ -182,11 +194,11 @@ DAELow translateDae(const DAELow& dlow) {
     all.reserve(vars.size() + knvars.size() + extvars.size());
     for (const std::vector<Var>* l : {&vars, &knvars, &extvars})
       for (const Var& v : *l) all.push_back(&v);
-    Renaming first = variableReplacementsOf(all, eqns);
+    Renaming first = variableReplacementsNamed(all, names, eqns, option);
     all.clear();
-    pass(first, "%");
+    pass(first, true);
   }
-  pass(variableReplacementsNoDollar(vars, knvars, extvars), "");
+  pass(variableReplacementsNoDollar(vars, knvars, extvars), false);
 
   // Back in container order: added from the last to the first.
   Variables ordered = listVarOwned(std::move(vars));

@@ -25,10 +25,24 @@ struct Renaming {
 
 // The states under der() in the ordered equations.
 BinTree statesEqns(const std::vector<Equation>& eqns, const BinTree& tree);
+// The key list of bintreeToList(statesEqns(eqns, emptyReferenceTree)), with
+// the same texts and failure, found without building the tree.
+std::vector<DAE::ComponentRef> stateKeys(const std::vector<Equation>& eqns);
+// The references of the der() calls in e, appended in the order and the
+// form in which statesExp adds them to a tree.
+void derivativeKeys(const DAE::Exp& e, std::vector<DAE::ComponentRef>& keys);
+// The option "translateDAEString", read once for a run of names; empty when
+// it cannot be read (each name then reads it as generatedName does).
+std::optional<bool> translationOption();
+// The C name of a reference, appended to out.
+void appendCName(std::string& out, const DAE::ComponentRef& cr, std::optional<bool> option);
 // Derivatives of states, then every variable ("%" names), then whole arrays.
 Renaming variableReplacements(const std::vector<Var>& all, const std::vector<Equation>& eqns);
 // The same table over variables held elsewhere.
 Renaming variableReplacementsOf(const std::vector<const Var*>& all, const std::vector<Equation>& eqns);
+// variableReplacementsOf with names[k] the C name of all[k]'s reference.
+Renaming variableReplacementsNamed(const std::vector<const Var*>& all, const std::vector<std::string>& names,
+                                   const std::vector<Equation>& eqns, std::optional<bool> option);
 // The marker dropped, and "%derivative" names of states made "$DER" names.
 Renaming variableReplacementsNoDollar(const std::vector<Var>& vars, const std::vector<Var>& known,
                                       const std::vector<Var>& ext);
@@ -42,6 +56,10 @@ ReinitStatement replaceVariableInReinit(const ReinitStatement& r, const Renaming
 std::vector<Var> transformVariables(const std::vector<Var>& vs, const Renaming& ren, const std::string& prefix);
 // transformVariables on the variables themselves, which it renames.
 void transformVariablesInPlace(std::vector<Var>& vs, const Renaming& ren, const std::string& prefix);
+// transformVariablesInPlace with names[k] the C name of the reference that
+// vs[k] had before the first pass: with the marker "%" (the first pass) or
+// without (the second, which takes the names apart).
+void renameVariablesInPlace(std::vector<Var>& vs, std::string* names, const Renaming& ren, bool marked);
 // listVar and listEquation of lists they take apart.
 Variables listVarOwned(std::vector<Var>&& vs);
 EquationArray listEquationOwned(std::vector<Equation>&& eqs);
