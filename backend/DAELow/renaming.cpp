@@ -15,6 +15,9 @@
 #include "backend/Exp.hpp"
 #include "runtime/Builtin.hpp"
 #include "runtime/OptionsMap.hpp"
+#include "runtime/RuntimeOptions.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "util/ModUtil.hpp"
 #include "util/Util.hpp"
 
 #include <unordered_map>
@@ -224,7 +227,46 @@ struct Renaming::Index {
   std::vector<int32_t> next;  // per pair: the next pair of an equal source, or -1
   uint64_t kinds = 0;        // bit k: some source has constructor k
 
+  std::vector<Absyn::Path> callPaths;  // the distinct paths of the sources that are calls
+  bool traced = false;                 // failtrace was set when the table was built
+
   bool mayMatch(const DAE::Exp& x) const { return x.ctor() < 64 && ((kinds >> x.ctor()) & 1) != 0; }
+
+  // False when no source can equal x, whatever x's parts: no source has its
+  // record kind, or x is a call of a path that no source call has.
+  bool mayEqual(const DAE::Exp& x) const {
+    if (!mayMatch(x)) return false;
+    if (auto c = x.is<DAE::CALL>()) {
+      for (const Absyn::Path& p : callPaths)
+        if (ModUtil::pathEqual(p, c->path)) return true;
+      return false;
+    }
+    return true;
+  }
+
+  // The first pair in [from, to) whose source equals x, or to; failtrace
+  // is off.
+  size_t firstEqual(const DAE::Exp& x, size_t from, size_t to, const std::vector<DAE::Exp>& sources) const {
+    // Two references compare as expEqual compares them, without its reading
+    // of the flag.
+    auto equal = [&](const DAE::Exp& s) {
+      const DAE::CREF* a = x.is<DAE::CREF>();
+      const DAE::CREF* b = a ? s.is<DAE::CREF>() : nullptr;
+      return b ? Exp::crefEqual(a->componentRef, b->componentRef) : Exp::expEqual(x, s);
+    };
+    const uint32_t tag = static_cast<uint32_t>(Exp::expHash(x));
+    const size_t mask = slots.size() - 1;
+    for (size_t i = tag & mask;; i = (i + 1) & mask) {
+      const Slot& slot = slots[i];
+      if (slot.first < 0) return to;
+      if (slot.tag != tag || !equal(sources[static_cast<size_t>(slot.first)])) continue;
+      // The class of x: its first source equals x, the others are checked.
+      for (long k = slot.first; k >= 0 && static_cast<size_t>(k) < to; k = next[static_cast<size_t>(k)])
+        if (static_cast<size_t>(k) >= from && (k == slot.first || equal(sources[static_cast<size_t>(k)])))
+          return static_cast<size_t>(k);
+      return to;
+    }
+  }
 
   // The slot of the class of x: its own, or the empty one it would take.
   size_t slotOf(const DAE::Exp& x, size_t hash, const std::vector<DAE::Exp>& sources) const {
@@ -242,6 +284,7 @@ Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t)
     : sources(std::move(s)), targets(std::move(t)), index(std::make_shared<Index>()) {
   // Pair numbers are kept in 31 bits.
   if (sources.size() >= (size_t{1} << 31)) fail();
+  index->traced = ZubOptions::debugFlag("failtrace");
   size_t size = 8;
   while (size < 2 * sources.size()) size *= 2;
   index->slots.assign(size, Index::Slot{0, -1});
@@ -250,6 +293,11 @@ Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t)
   for (size_t k = 0; k < sources.size(); ++k) {
     const DAE::Exp& x = sources[k];
     if (x.ctor() < 64) index->kinds |= uint64_t{1} << x.ctor();
+    if (auto c = x.is<DAE::CALL>()) {
+      bool known = false;
+      for (const Absyn::Path& p : index->callPaths) known = known || ModUtil::pathEqual(p, c->path);
+      if (!known) index->callPaths.push_back(c->path);
+    }
     const size_t hash = Exp::expHash(x);
     const size_t at = index->slotOf(x, hash, sources);
     Index::Slot& slot = index->slots[at];
@@ -262,26 +310,150 @@ Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t)
   }
 }
 
-DAE::Exp Renaming::apply(const DAE::Exp& e) const {
-  if (sources.size() != targets.size()) fail();
+namespace {
+
+// The pairs in [from, to) applied one after another to e, each found by a
+// search of the whole expression and applied by Exp.replaceExp.
+DAE::Exp applyByPairs(const Renaming& ren, const DAE::Exp& e, size_t from, size_t to) {
+  const Renaming::Index& index = *ren.index;
   DAE::Exp out = e;
-  size_t after = 0;  // pair numbers below this are done
+  size_t after = from;  // pair numbers below this are done
   while (true) {
-    size_t next = sources.size();
+    size_t next = to;
     auto look = [&](const DAE::Exp& x) {
-      if (!index->mayMatch(x)) return;
-      const Index::Slot& slot = index->slots[index->slotOf(x, Exp::expHash(x), sources)];
-      for (long k = slot.first; k >= 0; k = index->next[static_cast<size_t>(k)])
+      if (!index.mayMatch(x)) return;
+      const Renaming::Index::Slot& slot = index.slots[index.slotOf(x, Exp::expHash(x), ren.sources)];
+      for (long k = slot.first; k >= 0; k = index.next[static_cast<size_t>(k)])
         if (static_cast<size_t>(k) >= after) {
           if (static_cast<size_t>(k) < next) next = static_cast<size_t>(k);
           break;
         }
     };
     eachSubexpression(out, look);
-    if (next == sources.size()) return out;
-    out = Exp::replaceExp(out, sources[next], targets[next]).first;
+    if (next == to) return out;
+    out = Exp::replaceExp(out, ren.sources[next], ren.targets[next]).first;
     after = next + 1;
   }
+}
+
+// The pairs in [from, to) applied one after another to e, in one walk that
+// keeps every unchanged subexpression as it is. Exp.replaceExp replaces a
+// node equal to the source, else it goes on into the node's parts; so for a
+// node that no source can equal, whatever its parts become, each part takes
+// the pairs by itself. A node that some source may equal takes the pairs
+// before the first source it equals in its parts, then that pair's target
+// takes the rest; if a part changes on the way, the node might meet a source
+// later on, and the pair-by-pair form decides. Records without a case here
+// go to the pair-by-pair form as well.
+DAE::Exp applyInOneWalk(const Renaming& ren, const DAE::Exp& e, size_t from, size_t to) {
+  RuntimeOptions::enter("DAELow.Renaming.apply");
+  if (from >= to) return e;
+  const Renaming::Index& index = *ren.index;
+  const bool may = index.mayEqual(e);
+  const size_t self = may ? index.firstEqual(e, from, to, ren.sources) : to;
+  bool changed = false;
+  auto part = [&](const DAE::Exp& x) {
+    DAE::Exp y = applyInOneWalk(ren, x, from, self);
+    if (!y.sameNode(x)) changed = true;
+    return y;
+  };
+  std::optional<DAE::Exp> rebuilt;
+  switch (e.ctor()) {
+    case ctorIndex<DAE::Exp, DAE::ICONST>():
+    case ctorIndex<DAE::Exp, DAE::RCONST>():
+    case ctorIndex<DAE::Exp, DAE::SCONST>():
+    case ctorIndex<DAE::Exp, DAE::BCONST>():
+      break;
+    case ctorIndex<DAE::Exp, DAE::CREF>(): {
+      // The subscripts of every part; a reference whose last part is not an
+      // identifier keeps its subscripts (replaceExp leaves it whole).
+      const DAE::ComponentRef& ref = e.as<DAE::CREF>().componentRef;
+      const DAE::ComponentRef* c = &ref;
+      while (auto q = c->is<DAE::CREF_QUAL>()) c = &q->rest;
+      if (!c->is<DAE::CREF_IDENT>()) break;
+      auto subscripts = [&](const std::vector<DAE::Subscript>& ss) {
+        for (const DAE::Subscript& s : ss) {
+          if (auto x = s.is<DAE::INDEX>()) (void)part(x->exp);
+          if (auto x = s.is<DAE::SLICE>()) (void)part(x->exp);
+        }
+      };
+      for (c = &ref; auto q = c->is<DAE::CREF_QUAL>(); c = &q->rest) subscripts(q->subscripts);
+      subscripts(c->as<DAE::CREF_IDENT>().subscripts);
+      if (changed) return applyByPairs(ren, e, from, to);
+      break;
+    }
+    case ctorIndex<DAE::Exp, DAE::BINARY>(): {
+      const auto& b = e.as<DAE::BINARY>();
+      DAE::Exp l = part(b.left);
+      DAE::Exp r = part(b.right);
+      if (changed && !may) rebuilt = DAE::BINARY{std::move(l), b.op, std::move(r)};
+      break;
+    }
+    case ctorIndex<DAE::Exp, DAE::LBINARY>(): {
+      const auto& b = e.as<DAE::LBINARY>();
+      DAE::Exp l = part(b.left);
+      DAE::Exp r = part(b.right);
+      if (changed && !may) rebuilt = DAE::LBINARY{std::move(l), b.op, std::move(r)};
+      break;
+    }
+    case ctorIndex<DAE::Exp, DAE::RELATION>(): {
+      const auto& b = e.as<DAE::RELATION>();
+      DAE::Exp l = part(b.left);
+      DAE::Exp r = part(b.right);
+      if (changed && !may) rebuilt = DAE::RELATION{std::move(l), b.op, std::move(r)};
+      break;
+    }
+    case ctorIndex<DAE::Exp, DAE::UNARY>(): {
+      const auto& u = e.as<DAE::UNARY>();
+      DAE::Exp x = part(u.operand);
+      if (changed && !may) rebuilt = DAE::UNARY{u.op, std::move(x)};
+      break;
+    }
+    case ctorIndex<DAE::Exp, DAE::LUNARY>(): {
+      const auto& u = e.as<DAE::LUNARY>();
+      DAE::Exp x = part(u.operand);
+      if (changed && !may) rebuilt = DAE::LUNARY{u.op, std::move(x)};
+      break;
+    }
+    case ctorIndex<DAE::Exp, DAE::CAST>(): {
+      const auto& c = e.as<DAE::CAST>();
+      DAE::Exp x = part(c.operand);
+      if (changed && !may) rebuilt = DAE::CAST{c.type, std::move(x)};
+      break;
+    }
+    case ctorIndex<DAE::Exp, DAE::IFEXP>(): {
+      const auto& i = e.as<DAE::IFEXP>();
+      DAE::Exp c = part(i.condition);
+      DAE::Exp t = part(i.thenBranch);
+      DAE::Exp f = part(i.elseBranch);
+      if (changed && !may) rebuilt = DAE::IFEXP{std::move(c), std::move(t), std::move(f)};
+      break;
+    }
+    case ctorIndex<DAE::Exp, DAE::CALL>(): {
+      // A call without arguments stays as it is.
+      const auto& c = e.as<DAE::CALL>();
+      std::vector<DAE::Exp> args;
+      args.reserve(c.arguments.size());
+      for (const DAE::Exp& a : c.arguments) args.push_back(part(a));
+      if (changed && !may) rebuilt = DAE::CALL{c.path, std::move(args), c.tuple, c.builtin, c.type, c.inlineType};
+      break;
+    }
+    default:
+      return applyByPairs(ren, e, from, to);
+  }
+  if (changed) return may ? applyByPairs(ren, e, from, to) : std::move(*rebuilt);
+  if (self < to) return applyInOneWalk(ren, ren.targets[self], self + 1, to);
+  return e;
+}
+
+}  // namespace
+
+DAE::Exp Renaming::apply(const DAE::Exp& e) const {
+  if (sources.size() != targets.size()) fail();
+  // With failtrace on, replaceExp's own trace lines are kept by replacing
+  // pair by pair.
+  if (index->traced) return applyByPairs(*this, e, 0, sources.size());
+  return applyInOneWalk(*this, e, 0, sources.size());
 }
 
 std::optional<DAE::Exp> Renaming::applyOpt(const std::optional<DAE::Exp>& e) const {

@@ -4,6 +4,8 @@
 // and the dumps of analysis results.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "runtime/OptionsMap.hpp"
 #include "runtime/PrintBuffer.hpp"
 #include "runtime/ZubOptions.hpp"
+#include "util/Util.hpp"
 
 namespace {
 
@@ -129,6 +132,16 @@ TEST_F(Translate, RenamingInOneWalkEqualsThePairByPairForm) {
       der(rx("z")),
       DAE::CREF{cr("arr", {DAE::INDEX{rx("y")}}), DAE::ET_REAL{}},
       real(1),
+      // Calls of other functions, with and without arguments; records the
+      // one walk passes on; a der() whose argument changes; nested parts.
+      DAE::CALL{Absyn::IDENT{"sin"}, {rx("x"), der(rx("y"))}, false, true, DAE::ET_REAL{}, DAE::InlineType::NO_INLINE},
+      DAE::CALL{Absyn::IDENT{"f"}, {}, false, false, DAE::ET_REAL{}, DAE::InlineType::NO_INLINE},
+      DAE::IFEXP{DAE::RELATION{rx("y"), DAE::GREATER{DAE::ET_REAL{}}, real(0)},
+                 DAE::UNARY{DAE::UMINUS{DAE::ET_REAL{}}, rx("x")}, DAE::CAST{DAE::ET_REAL{}, rx("z")}},
+      DAE::LUNARY{DAE::NOT{}, DAE::LBINARY{rx("x"), DAE::AND{}, rx("q")}},
+      DAE::ARRAY{DAE::ET_REAL{}, true, {rx("x"), der(rx("z"))}},
+      der(DAE::CREF{cr("arr", {DAE::INDEX{rx("y")}}), DAE::ET_REAL{}}),
+      mul(der(rx("x")), mul(rx("q"), der(rx("z")))),
   };
   for (const Exp& e : cases) {
     Exp sequential = e;
@@ -157,6 +170,35 @@ TEST_F(Translate, RenamingWithRepeatedSourcesEqualsThePairByPairForm) {
   }
   EXPECT_EQ(ExpM::printExpStr(ren.apply(mul(rx("x"), rx("u")))), "a * b");
   EXPECT_EQ(ExpM::printExpStr(ren.apply(rx("p0"))), "x");
+}
+
+TEST_F(Translate, StateKeysEqualTheTreeListing) {
+  // Keys met in several orders, twice, inside algorithms and when-equations
+  // and array equations; the listing order of the tree decides.
+  auto alg = [](std::vector<Exp> in) { return DAELow::ALGORITHM{0, std::move(in), {}, DAE::emptyElementSource}; };
+  auto when = [](const Exp& e) {
+    return DAELow::WHEN_EQUATION{DAELow::WHEN_EQ{0, cr("w"), e, std::nullopt}, DAE::emptyElementSource};
+  };
+  const std::vector<std::vector<Equation>> cases = {
+      {},
+      {leq(der(rx("b")), der(rx("a"))), leq(der(rx("c")), mul(der(rx("b")), der(rx("d"))))},
+      {leq(der(rx("a")), real(1)), leq(der(rx("b")), real(1)), leq(der(rx("c")), real(1))},
+      {leq(der(rx(cr("v", {idx(10)}))), der(rx(cr("v", {idx(2)})))), alg({der(rx("m")), der(rx("B"))}),
+       when(der(rx("z"))), DAELow::ARRAY_EQUATION{0, {der(rx("k")), der(rx("a"))}, DAE::emptyElementSource},
+       leq(der(rx("a.b")), der(rx("m")))},
+  };
+  for (const std::vector<Equation>& eqs : cases) {
+    std::vector<std::string> tree, keys;
+    for (const ComponentRef& c : DAELow::bintreeToList(DAELow::statesEqns(eqs, DAELow::emptyReferenceTree)).first)
+      tree.push_back(ExpM::printComponentRefStr(c));
+    for (const ComponentRef& c : DAELow::stateKeys(eqs)) keys.push_back(ExpM::printComponentRefStr(c));
+    EXPECT_EQ(keys, tree);
+  }
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(DAELow::stateKeys({leq(rx("a"), rx("b")), leq(rx("a"), rx("b")),
+                                  DAELow::RESIDUAL_EQUATION{rx("c"), DAE::emptyElementSource}}),
+               Failure);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "-states_eqns failed\n-states_eqns failed\n-states_eqns failed\n");
 }
 
 TEST_F(Translate, TablesAndNames) {
@@ -233,6 +275,26 @@ TEST_F(Translate, GeneratedNamesAreCIdentifiers) {
   const std::string off = DAELow::generatedName("'p q'");
   OptionsMap::setOption("translateDAEString", true);
   EXPECT_EQ(off, "'p q'");
+  // Against the general conversion of the escaped text, every character
+  // that is spelled out, with the option on and off.
+  const char* const names[] = {"x", "a.b[1,2]", "f(x)", "q,r", "", "_9", "$", "a..b]]", "der(a.b)", "pre(v[1])", "pre(", "der("};
+  for (bool on : {true, false}) {
+    OptionsMap::setOption("translateDAEString", on);
+    for (const char* n : names) {
+      std::string escaped;
+      for (unsigned char ch : std::string(n)) {
+        if (std::isalnum(ch) || std::string("_.[](),").find(static_cast<char>(ch)) != std::string::npos || !on) {
+          escaped += static_cast<char>(ch);
+        } else {
+          char hex[8];
+          std::snprintf(hex, sizeof hex, "$x%02x", ch);
+          escaped += hex;
+        }
+      }
+      EXPECT_EQ(DAELow::generatedName(n), Util::modelicaStringToCStr(escaped, true)) << n << " " << on;
+    }
+  }
+  OptionsMap::setOption("translateDAEString", true);
 }
 
 TEST_F(Translate, NamesWithTheOptionOff) {
