@@ -431,10 +431,18 @@ DAE::Exp applyInOneWalk(const Renaming& ren, const DAE::Exp& e, size_t from, siz
     }
     case ctorIndex<DAE::Exp, DAE::CALL>(): {
       // A call without arguments stays as it is.
+      // The new arguments are gathered from the first that changes.
       const auto& c = e.as<DAE::CALL>();
       std::vector<DAE::Exp> args;
-      args.reserve(c.arguments.size());
-      for (const DAE::Exp& a : c.arguments) args.push_back(part(a));
+      for (size_t k = 0; k < c.arguments.size(); ++k) {
+        DAE::Exp a = part(c.arguments[k]);
+        if (!changed) continue;
+        if (args.empty()) {
+          args.reserve(c.arguments.size());
+          args.assign(c.arguments.begin(), c.arguments.begin() + static_cast<long>(k));
+        }
+        args.push_back(std::move(a));
+      }
       if (changed && !may) rebuilt = DAE::CALL{c.path, std::move(args), c.tuple, c.builtin, c.type, c.inlineType};
       break;
     }
@@ -554,15 +562,12 @@ Renaming variableReplacements(const std::vector<Var>& all, const std::vector<Equ
 }
 
 Renaming variableReplacementsOf(const std::vector<const Var*>& all, const std::vector<Equation>& eqns) {
-  const std::optional<bool> option = translationOption();
-  std::vector<std::string> names;
-  names.reserve(all.size());
-  for (const Var* v : all) names.push_back(cName(v->varName, option));
-  return variableReplacementsNamed(all, names, eqns, option);
+  RenamedVars seen;
+  return variableReplacementsNamed(all, eqns, translationOption(), seen);
 }
 
-Renaming variableReplacementsNamed(const std::vector<const Var*>& all, const std::vector<std::string>& names,
-                                   const std::vector<Equation>& eqns, std::optional<bool> option) {
+Renaming variableReplacementsNamed(const std::vector<const Var*>& all, const std::vector<Equation>& eqns,
+                                   std::optional<bool> option, RenamedVars& seen) {
   try {
     const std::vector<DAE::ComponentRef> states = stateKeys(eqns);
     std::vector<DAE::Exp> s, t;
@@ -575,15 +580,25 @@ Renaming variableReplacementsNamed(const std::vector<const Var*>& all, const std
       appendCName(name, r, option);
       t.push_back(cref(name, DAE::ET_REAL{}));
     }
-    for (size_t k = 0; k < all.size(); ++k) {
-      const Var& v = *all[k];
-      const DAE::ExpType tp = makeExpType(v.varType);
+    seen.names.clear();
+    seen.types.clear();
+    seen.states.clear();
+    seen.names.reserve(all.size());
+    seen.types.reserve(all.size());
+    seen.states.reserve(all.size());
+    for (const Var* p : all) {
+      const Var& v = *p;
+      seen.types.push_back(makeExpType(v.varType));
+      const DAE::ExpType& tp = seen.types.back();
       s.push_back(DAE::CREF{v.varName, tp});
+      seen.names.emplace_back();
+      appendCName(seen.names.back(), v.varName, option);
       std::string name;
-      name.reserve(names[k].size() + 1);
+      name.reserve(seen.names.back().size() + 1);
       name += '%';
-      name += names[k];
+      name += seen.names.back();
       t.push_back(cref(name, tp));
+      seen.states.push_back(v.varKind.is<STATE>() ? 1 : 0);
     }
     for (const Var* p : all) {
       const Var& v = *p;
@@ -635,6 +650,28 @@ void removeDollar(const std::vector<Var>& vs, std::vector<DAE::Exp>& s, std::vec
 
 }  // namespace
 
+Renaming variableReplacementsNoDollarOf(const std::vector<DAE::ComponentRef>& marked, const RenamedVars& seen) {
+  try {
+    std::vector<DAE::Exp> s, t;
+    s.reserve(marked.size());
+    t.reserve(marked.size());
+    for (size_t k = 0; k < marked.size(); ++k) {
+      const DAE::ExpType& tp = seen.types[k];
+      const std::string& m = seen.names[k];
+      s.push_back(DAE::CREF{marked[k], tp});
+      t.push_back(cref(m, tp));
+      if (seen.states[k]) {
+        s.push_back(cref("%derivative" + m, tp));
+        t.push_back(cref(derivativeNamePrefix + m, tp));
+      }
+    }
+    return Renaming(std::move(s), std::move(t));
+  } catch (const Failure&) {
+    ::print("-variableReplacementsNoDollar failed\n");
+    throw;
+  }
+}
+
 Renaming variableReplacementsNoDollar(const std::vector<Var>& vars, const std::vector<Var>& known,
                                       const std::vector<Var>& ext) {
   try {
@@ -677,7 +714,9 @@ WhenEquation renameWhen(const WhenEquation& w, const Renaming& ren) {
 Equation renameEquation(const Equation& q, const Renaming& ren) {
   if (auto e = q.is<EQUATION>()) {
     DAE::Exp l = ren.apply(e->exp);
-    return EQUATION{l, ren.apply(e->scalar), e->source};
+    DAE::Exp r = ren.apply(e->scalar);
+    if (l.sameNode(e->exp) && r.sameNode(e->scalar)) return q;
+    return EQUATION{std::move(l), std::move(r), e->source};
   }
   if (auto a = q.is<ARRAY_EQUATION>()) return ARRAY_EQUATION{a->index, applyAll(a->crefOrDerCref, ren), a->source};
   if (auto s = q.is<SOLVED_EQUATION>()) {
@@ -846,23 +885,35 @@ void transformVariablesInPlace(std::vector<Var>& vs, const Renaming& ren, const 
   for (size_t k = vs.size(); k-- > 0;) transformOwned(vs[k], ren, prefix);
 }
 
-void renameVariablesInPlace(std::vector<Var>& vs, std::string* names, const Renaming& ren, bool marked) {
+void renameVariablesInPlace(std::vector<Var>& vs, const DAE::ComponentRef* marked, const Renaming& ren) {
   for (size_t k = vs.size(); k-- > 0;) {
     Var& v = vs[k];
-    if (marked) {
-      std::string name;
-      name.reserve(names[k].size() + 1);
-      name += '%';
-      name += names[k];
-      DAE::ComponentRef renamed = DAE::CREF_IDENT{std::move(name), DAE::ET_OTHER{}, {}};
-      v.origVarName = std::move(v.varName);
-      v.varName = std::move(renamed);
-    } else {
-      v.varName = DAE::CREF_IDENT{std::move(names[k]), DAE::ET_OTHER{}, {}};
-    }
+    v.origVarName = std::move(v.varName);
+    v.varName = marked[k];
     if (v.bindExp) v.bindExp = ren.apply(*v.bindExp);
     if (v.values) v.values = renameAttributes(v.values, ren);
   }
 }
+
+void renameVariablesInPlace(std::vector<Var>& vs, std::string* names, const Renaming& ren) {
+  for (size_t k = vs.size(); k-- > 0;) {
+    Var& v = vs[k];
+    v.varName = DAE::CREF_IDENT{std::move(names[k]), DAE::ET_OTHER{}, {}};
+    if (v.bindExp) v.bindExp = ren.apply(*v.bindExp);
+    if (v.values) v.values = renameAttributes(v.values, ren);
+  }
+}
+
+void renameVariablesTwice(std::vector<Var>& vs, std::string* names, const Renaming& first, const Renaming& second) {
+  for (size_t k = vs.size(); k-- > 0;) {
+    Var& v = vs[k];
+    v.origVarName = std::move(v.varName);
+    v.varName = DAE::CREF_IDENT{std::move(names[k]), DAE::ET_OTHER{}, {}};
+    if (v.bindExp) v.bindExp = second.apply(first.apply(*v.bindExp));
+    if (v.values) v.values = renameAttributes(renameAttributes(v.values, first), second);
+  }
+}
+
+bool Renaming::pairByPair() const { return index->traced; }
 
 }  // namespace DAELow

@@ -156,49 +156,63 @@ DAELow translateDae(const DAELow& dlow) {
   std::vector<WhenClause> whens = dlow.eventInfo.whenClauseLst;
   std::vector<ZeroCrossing> zcs = dlow.eventInfo.zeroCrossingLst;
 
-  // The C names of the variables' references: the first pass marks them,
-  // the second, which names each variable from the reference it had before
-  // the first, gives them as they are.
-  const std::optional<bool> option = translationOption();
-  std::vector<std::string> names;
-  names.reserve(vars.size() + knvars.size() + extvars.size());
-  for (const std::vector<Var>* l : {&vars, &knvars, &extvars})
-    for (const Var& v : *l) {
-      names.emplace_back();
-      appendCName(names.back(), v.varName, option);
-    }
-
-  auto pass = [&](const Renaming& ren, bool marked) {
+  auto renameSystem = [&](const Renaming& ren) {
     eqns = replaceVariables(eqns, ren);
     reqns = replaceVariables(reqns, ren);
     ieqns = replaceVariables(ieqns, ren);
+    // The records below are the pass's own copies: rewritten in place.
     for (MultiDimEquation& m : aeqns) {
-      DAE::Exp l = ren.apply(m.left);
-      m = MultiDimEquation{m.dimSize, l, ren.apply(m.right), m.source};
+      m.left = ren.apply(m.left);
+      m.right = ren.apply(m.right);
     }
     algs = replaceVariablesInAlg(algs, ren);
     for (WhenClause& w : whens) {
-      DAE::Exp c = ren.apply(w.condition);
-      std::vector<ReinitStatement> rs;
-      for (const ReinitStatement& r : w.reinitStmtLst) rs.push_back(replaceVariableInReinit(r, ren));
-      w = WhenClause{c, rs, w.elseClause};
+      w.condition = ren.apply(w.condition);
+      for (ReinitStatement& r : w.reinitStmtLst) r = replaceVariableInReinit(r, ren);
     }
-    for (ZeroCrossing& z : zcs) z = ZeroCrossing{ren.apply(z.relation), z.occurEquLst, z.occurWhenLst};
-    renameVariablesInPlace(vars, names.data(), ren, marked);
-    renameVariablesInPlace(knvars, names.data() + vars.size(), ren, marked);
-    renameVariablesInPlace(extvars, names.data() + vars.size() + knvars.size(), ren, marked);
+    for (ZeroCrossing& z : zcs) z.relation = ren.apply(z.relation);
   };
-  {
-    // The ordered, then the known variables, then the external objects.
+  // The first table, over the ordered, then the known variables, then the
+  // external objects; it keeps each variable's C name, expression type and
+  // whether it is a state, from which the second table is built.
+  const std::optional<bool> option = translationOption();
+  RenamedVars seen;
+  const Renaming first = [&] {
     std::vector<const Var*> all;
     all.reserve(vars.size() + knvars.size() + extvars.size());
     for (const std::vector<Var>* l : {&vars, &knvars, &extvars})
       for (const Var& v : *l) all.push_back(&v);
-    Renaming first = variableReplacementsNamed(all, names, eqns, option);
-    all.clear();
-    pass(first, true);
+    return variableReplacementsNamed(all, eqns, option, seen);
+  }();
+  // The names the first pass gives the variables: the marker and the C name.
+  std::vector<DAE::ComponentRef> marked;
+  marked.reserve(seen.names.size());
+  for (const std::string& n : seen.names) {
+    std::string name;
+    name.reserve(n.size() + 1);
+    name += '%';
+    name += n;
+    marked.push_back(DAE::CREF_IDENT{std::move(name), DAE::ET_OTHER{}, {}});
   }
-  pass(variableReplacementsNoDollar(vars, knvars, extvars), false);
+  const size_t nk = vars.size(), nx = vars.size() + knvars.size();
+  renameSystem(first);
+  if (first.pairByPair()) {
+    // Each pass renames the variables after the rest of the system.
+    renameVariablesInPlace(vars, marked.data(), first);
+    renameVariablesInPlace(knvars, marked.data() + nk, first);
+    renameVariablesInPlace(extvars, marked.data() + nx, first);
+    const Renaming second = variableReplacementsNoDollarOf(marked, seen);
+    renameSystem(second);
+    renameVariablesInPlace(vars, seen.names.data(), second);
+    renameVariablesInPlace(knvars, seen.names.data() + nk, second);
+    renameVariablesInPlace(extvars, seen.names.data() + nx, second);
+  } else {
+    const Renaming second = variableReplacementsNoDollarOf(marked, seen);
+    renameSystem(second);
+    renameVariablesTwice(vars, seen.names.data(), first, second);
+    renameVariablesTwice(knvars, seen.names.data() + nk, first, second);
+    renameVariablesTwice(extvars, seen.names.data() + nx, first, second);
+  }
 
   // Back in container order: added from the last to the first.
   Variables ordered = listVarOwned(std::move(vars));

@@ -21,6 +21,9 @@ struct Renaming {
   Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t);
   DAE::Exp apply(const DAE::Exp& e) const;
   std::optional<DAE::Exp> applyOpt(const std::optional<DAE::Exp>& e) const;
+  // True when the pairs are applied one by one (failtrace was on when the
+  // table was built), which the order of their trace lines shows.
+  bool pairByPair() const;
 };
 
 // The states under der() in the ordered equations.
@@ -40,9 +43,20 @@ void appendCName(std::string& out, const DAE::ComponentRef& cr, std::optional<bo
 Renaming variableReplacements(const std::vector<Var>& all, const std::vector<Equation>& eqns);
 // The same table over variables held elsewhere.
 Renaming variableReplacementsOf(const std::vector<const Var*>& all, const std::vector<Equation>& eqns);
-// variableReplacementsOf with names[k] the C name of all[k]'s reference.
-Renaming variableReplacementsNamed(const std::vector<const Var*>& all, const std::vector<std::string>& names,
-                                   const std::vector<Equation>& eqns, std::optional<bool> option);
+// What the first table learns of each variable, in the order of its list,
+// for the second table and the passes.
+struct RenamedVars {
+  std::vector<std::string> names;   // the C name of the reference
+  std::vector<DAE::ExpType> types;  // makeExpType of the base type
+  std::vector<char> states;         // 1 for a STATE
+};
+// variableReplacementsOf with the option given, filling seen.
+Renaming variableReplacementsNamed(const std::vector<const Var*>& all, const std::vector<Equation>& eqns,
+                                   std::optional<bool> option, RenamedVars& seen);
+// The table of variableReplacementsNoDollar for the variables that the first
+// table saw (seen) and the first pass named marked[k] ("%" and
+// seen.names[k]), without reading the variables.
+Renaming variableReplacementsNoDollarOf(const std::vector<DAE::ComponentRef>& marked, const RenamedVars& seen);
 // The marker dropped, and "%derivative" names of states made "$DER" names.
 Renaming variableReplacementsNoDollar(const std::vector<Var>& vars, const std::vector<Var>& known,
                                       const std::vector<Var>& ext);
@@ -56,10 +70,15 @@ ReinitStatement replaceVariableInReinit(const ReinitStatement& r, const Renaming
 std::vector<Var> transformVariables(const std::vector<Var>& vs, const Renaming& ren, const std::string& prefix);
 // transformVariables on the variables themselves, which it renames.
 void transformVariablesInPlace(std::vector<Var>& vs, const Renaming& ren, const std::string& prefix);
-// transformVariablesInPlace with names[k] the C name of the reference that
-// vs[k] had before the first pass: with the marker "%" (the first pass) or
-// without (the second, which takes the names apart).
-void renameVariablesInPlace(std::vector<Var>& vs, std::string* names, const Renaming& ren, bool marked);
+// The first pass on the variables: vs[k] named marked[k], its earlier name
+// kept as the original one.
+void renameVariablesInPlace(std::vector<Var>& vs, const DAE::ComponentRef* marked, const Renaming& ren);
+// The second pass on the variables: vs[k] named names[k] (taken apart).
+void renameVariablesInPlace(std::vector<Var>& vs, std::string* names, const Renaming& ren);
+// Both passes on the variables in one sweep, when nothing can show the
+// order (failtrace off): the original name kept, the name names[k], the
+// expressions renamed by the first table, then by the second.
+void renameVariablesTwice(std::vector<Var>& vs, std::string* names, const Renaming& first, const Renaming& second);
 // listVar and listEquation of lists they take apart.
 Variables listVarOwned(std::vector<Var>&& vs);
 EquationArray listEquationOwned(std::vector<Equation>&& eqs);

@@ -257,6 +257,43 @@ TEST_F(Translate, WholeSystemRenamed) {
   EXPECT_EQ(ExpM::printExpStr(stmts[2].as<Algorithm::STMT_ASSIGN_ARR>().rhs), "$x");
 }
 
+TEST_F(Translate, SamePassesWithFailtraceOnAndOff) {
+  // With failtrace on the pairs go one by one and each pass renames the
+  // variables after the rest; the result is the same.
+  auto texts = [] {
+    Var x = var("x", DAELow::STATE{});
+    Var p = var("p", DAELow::PARAM{});
+    p.bindExp = mul(der(rx("x")), rx(cr("v", {idx(1)})));
+    p.values = DAE::VariableAttributes(DAE::REAL_ATTRIBUTES{std::nullopt, std::nullopt, std::nullopt,
+                                                            {rx("x"), std::nullopt}, rx("p"), std::nullopt,
+                                                            std::nullopt, std::nullopt, std::nullopt,
+                                                            std::nullopt, std::nullopt});
+    Var v1 = var(cr("v", {idx(1)}), DAELow::VARIABLE{}, {idx(2)});
+    Var v2 = var(cr("v", {idx(2)}), DAELow::VARIABLE{}, {idx(2)});
+    const Exp f = DAE::CALL{Absyn::IDENT{"f"}, {}, false, false, DAE::ET_REAL{}, DAE::InlineType::NO_INLINE};
+    DAELow::DAELow t = DAELow::translateDae(systemOf(
+        {x, v1, v2}, {p}, {leq(der(rx("x")), mul(rx("p"), f)), leq(rx(cr("v", {idx(2)})), rx("x")),
+                           leq(rx(cr("v", {idx(1)})), der(rx("x")))}));
+    std::vector<std::string> out = namesAndIndexes(t.orderedVars);
+    for (long k = 0; k < DAELow::equationSize(t.orderedEqs); ++k)
+      out.push_back(DAELow::equationStr(DAELow::equationNth(t.orderedEqs, k)));
+    const Var kp = DAELow::varList(t.knownVars).front();
+    out.push_back(ExpM::printExpStr(*kp.bindExp) + " / " + ExpM::printComponentRefStr(kp.origVarName));
+    const auto& attrs = kp.values->as<DAE::REAL_ATTRIBUTES>();
+    out.push_back(ExpM::printExpStr(*attrs.minMax.first) + " / " + ExpM::printExpStr(*attrs.start));
+    return out;
+  };
+  const std::vector<std::string> off = texts();
+  EXPECT_EQ(off, (std::vector<std::string>{"$x=0", "$v$lB1$rB=0", "$v$lB2$rB=1", "$DER$x = $p * f()",
+                                           "$v$lB2$rB = $x", "$v$lB1$rB = $DER$x", "$DER$x * $v$lB1$rB / p",
+                                           "$x / $p"}));
+  ZubOptions::parseArgs({"+d=failtrace"});
+  testing::internal::CaptureStdout();
+  const std::vector<std::string> on = texts();
+  (void)testing::internal::GetCapturedStdout();
+  EXPECT_EQ(on, off);
+}
+
 TEST_F(Translate, GeneratedNamesAreCIdentifiers) {
   struct Case {
     const char* name;
