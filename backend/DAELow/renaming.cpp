@@ -573,13 +573,21 @@ Renaming variableReplacementsNamed(const std::vector<const Var*>& all, const std
     std::vector<DAE::Exp> s, t;
     s.reserve(states.size() + all.size());
     t.reserve(states.size() + all.size());
+    const DAE::ExpType real = DAE::ET_REAL{};
     for (const DAE::ComponentRef& r : states) {
-      s.push_back(DAE::CALL{Absyn::IDENT{"der"}, {DAE::CREF{r, DAE::ET_REAL{}}}, false, true, DAE::ET_REAL{},
-                            DAE::InlineType::NO_INLINE});
+      s.push_back(DAE::CALL{Absyn::IDENT{"der"}, {DAE::CREF{r, real}}, false, true, real, DAE::InlineType::NO_INLINE});
       std::string name = derivativeNamePrefix;
       appendCName(name, r, option);
-      t.push_back(cref(name, DAE::ET_REAL{}));
+      t.push_back(cref(name, real));
     }
+    // makeExpType of the base types without fields, made once each.
+    std::optional<DAE::ExpType> plain[Type::numCtors];
+    auto typeOf = [&](const Type& b) -> DAE::ExpType {
+      if (b.is<ENUMERATION>()) return makeExpType(b);
+      std::optional<DAE::ExpType>& known = plain[b.ctor()];
+      if (!known) known = makeExpType(b);
+      return *known;
+    };
     seen.names.clear();
     seen.types.clear();
     seen.states.clear();
@@ -588,7 +596,7 @@ Renaming variableReplacementsNamed(const std::vector<const Var*>& all, const std
     seen.states.reserve(all.size());
     for (const Var* p : all) {
       const Var& v = *p;
-      seen.types.push_back(makeExpType(v.varType));
+      seen.types.push_back(typeOf(v.varType));
       const DAE::ExpType& tp = seen.types.back();
       s.push_back(DAE::CREF{v.varName, tp});
       seen.names.emplace_back();
@@ -896,19 +904,21 @@ void renameVariablesInPlace(std::vector<Var>& vs, const DAE::ComponentRef* marke
 }
 
 void renameVariablesInPlace(std::vector<Var>& vs, std::string* names, const Renaming& ren) {
+  const DAE::ExpType other = DAE::ET_OTHER{};
   for (size_t k = vs.size(); k-- > 0;) {
     Var& v = vs[k];
-    v.varName = DAE::CREF_IDENT{std::move(names[k]), DAE::ET_OTHER{}, {}};
+    v.varName = DAE::CREF_IDENT{std::move(names[k]), other, {}};
     if (v.bindExp) v.bindExp = ren.apply(*v.bindExp);
     if (v.values) v.values = renameAttributes(v.values, ren);
   }
 }
 
 void renameVariablesTwice(std::vector<Var>& vs, std::string* names, const Renaming& first, const Renaming& second) {
+  const DAE::ExpType other = DAE::ET_OTHER{};
   for (size_t k = vs.size(); k-- > 0;) {
     Var& v = vs[k];
     v.origVarName = std::move(v.varName);
-    v.varName = DAE::CREF_IDENT{std::move(names[k]), DAE::ET_OTHER{}, {}};
+    v.varName = DAE::CREF_IDENT{std::move(names[k]), other, {}};
     if (v.bindExp) v.bindExp = second.apply(first.apply(*v.bindExp));
     if (v.values) v.values = renameAttributes(renameAttributes(v.values, first), second);
   }

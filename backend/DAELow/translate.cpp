@@ -187,12 +187,13 @@ DAELow translateDae(const DAELow& dlow) {
   // The names the first pass gives the variables: the marker and the C name.
   std::vector<DAE::ComponentRef> marked;
   marked.reserve(seen.names.size());
+  const DAE::ExpType other = DAE::ET_OTHER{};
   for (const std::string& n : seen.names) {
     std::string name;
     name.reserve(n.size() + 1);
     name += '%';
     name += n;
-    marked.push_back(DAE::CREF_IDENT{std::move(name), DAE::ET_OTHER{}, {}});
+    marked.push_back(DAE::CREF_IDENT{std::move(name), other, {}});
   }
   const size_t nk = vars.size(), nx = vars.size() + knvars.size();
   renameSystem(first);
