@@ -588,6 +588,7 @@ Renaming variableReplacementsNamed(const std::vector<const Var*>& all, const std
       if (!known) known = makeExpType(b);
       return *known;
     };
+    seen.firstPair = s.size();
     seen.names.clear();
     seen.types.clear();
     seen.states.clear();
@@ -658,15 +659,20 @@ void removeDollar(const std::vector<Var>& vs, std::vector<DAE::Exp>& s, std::vec
 
 }  // namespace
 
-Renaming variableReplacementsNoDollarOf(const std::vector<DAE::ComponentRef>& marked, const RenamedVars& seen) {
+Renaming variableReplacementsNoDollarOf(const Renaming& first, const RenamedVars& seen) {
   try {
+    // A source is the first table's target for the variable: the reference
+    // of the marked name, equal to the variable's name after the first pass
+    // (types aside, which the comparison of references does not read).
+    const size_t count = seen.names.size();
+    if (seen.firstPair + count > first.targets.size()) fail();
     std::vector<DAE::Exp> s, t;
-    s.reserve(marked.size());
-    t.reserve(marked.size());
-    for (size_t k = 0; k < marked.size(); ++k) {
+    s.reserve(count);
+    t.reserve(count);
+    for (size_t k = 0; k < count; ++k) {
       const DAE::ExpType& tp = seen.types[k];
       const std::string& m = seen.names[k];
-      s.push_back(DAE::CREF{marked[k], tp});
+      s.push_back(first.targets[seen.firstPair + k]);
       t.push_back(cref(m, tp));
       if (seen.states[k]) {
         s.push_back(cref("%derivative" + m, tp));

@@ -184,31 +184,31 @@ DAELow translateDae(const DAELow& dlow) {
       for (const Var& v : *l) all.push_back(&v);
     return variableReplacementsNamed(all, eqns, option, seen);
   }();
-  // The names the first pass gives the variables: the marker and the C name.
-  std::vector<DAE::ComponentRef> marked;
-  marked.reserve(seen.names.size());
-  const DAE::ExpType other = DAE::ET_OTHER{};
-  for (const std::string& n : seen.names) {
-    std::string name;
-    name.reserve(n.size() + 1);
-    name += '%';
-    name += n;
-    marked.push_back(DAE::CREF_IDENT{std::move(name), other, {}});
-  }
   const size_t nk = vars.size(), nx = vars.size() + knvars.size();
   renameSystem(first);
   if (first.pairByPair()) {
-    // Each pass renames the variables after the rest of the system.
+    // Each pass renames the variables after the rest of the system; the
+    // first names them with the marker and the C name.
+    std::vector<DAE::ComponentRef> marked;
+    marked.reserve(seen.names.size());
+    const DAE::ExpType other = DAE::ET_OTHER{};
+    for (const std::string& n : seen.names) {
+      std::string name;
+      name.reserve(n.size() + 1);
+      name += '%';
+      name += n;
+      marked.push_back(DAE::CREF_IDENT{std::move(name), other, {}});
+    }
     renameVariablesInPlace(vars, marked.data(), first);
     renameVariablesInPlace(knvars, marked.data() + nk, first);
     renameVariablesInPlace(extvars, marked.data() + nx, first);
-    const Renaming second = variableReplacementsNoDollarOf(marked, seen);
+    const Renaming second = variableReplacementsNoDollarOf(first, seen);
     renameSystem(second);
     renameVariablesInPlace(vars, seen.names.data(), second);
     renameVariablesInPlace(knvars, seen.names.data() + nk, second);
     renameVariablesInPlace(extvars, seen.names.data() + nx, second);
   } else {
-    const Renaming second = variableReplacementsNoDollarOf(marked, seen);
+    const Renaming second = variableReplacementsNoDollarOf(first, seen);
     renameSystem(second);
     renameVariablesTwice(vars, seen.names.data(), first, second);
     renameVariablesTwice(knvars, seen.names.data() + nk, first, second);

@@ -49,14 +49,15 @@ struct RenamedVars {
   std::vector<std::string> names;   // the C name of the reference
   std::vector<DAE::ExpType> types;  // makeExpType of the base type
   std::vector<char> states;         // 1 for a STATE
+  size_t firstPair = 0;             // the first table's pair of the first variable
 };
 // variableReplacementsOf with the option given, filling seen.
 Renaming variableReplacementsNamed(const std::vector<const Var*>& all, const std::vector<Equation>& eqns,
                                    std::optional<bool> option, RenamedVars& seen);
 // The table of variableReplacementsNoDollar for the variables that the first
-// table saw (seen) and the first pass named marked[k] ("%" and
-// seen.names[k]), without reading the variables.
-Renaming variableReplacementsNoDollarOf(const std::vector<DAE::ComponentRef>& marked, const RenamedVars& seen);
+// table saw (seen), which the first pass names "%" and seen.names[k],
+// without reading the variables.
+Renaming variableReplacementsNoDollarOf(const Renaming& first, const RenamedVars& seen);
 // The marker dropped, and "%derivative" names of states made "$DER" names.
 Renaming variableReplacementsNoDollar(const std::vector<Var>& vars, const std::vector<Var>& known,
                                       const std::vector<Var>& ext);
