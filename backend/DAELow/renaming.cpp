@@ -850,6 +850,20 @@ std::vector<Equation> replaceVariables(const std::vector<Equation>& eqns, const 
   return out;
 }
 
+void replaceVariablesTwice(std::vector<Equation>& eqns, const Renaming& first, const Renaming& second) {
+  // An equation that the first table cannot rewrite fails as the first
+  // pass would (the second rewrites whatever the first has).
+  for (size_t k = 0; k < eqns.size(); ++k) {
+    try {
+      Equation once = renameEquation(eqns[k], first);
+      eqns[k] = renameEquation(once, second);
+    } catch (const Failure&) {
+      for (size_t n = 0; n <= k; ++n) ::print("-replaceVariables failed\n");
+      throw;
+    }
+  }
+}
+
 std::vector<Algorithm::Algorithm> replaceVariablesInAlg(const std::vector<Algorithm::Algorithm>& algs,
                                                         const Renaming& ren) {
   // The sections are worked from the last to the first.

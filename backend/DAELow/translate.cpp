@@ -185,8 +185,8 @@ DAELow translateDae(const DAELow& dlow) {
     return variableReplacementsNamed(all, eqns, option, seen);
   }();
   const size_t nk = vars.size(), nx = vars.size() + knvars.size();
-  renameSystem(first);
   if (first.pairByPair()) {
+    renameSystem(first);
     // Each pass renames the variables after the rest of the system; the
     // first names them with the marker and the C name.
     std::vector<DAE::ComponentRef> marked;
@@ -208,8 +208,22 @@ DAELow translateDae(const DAELow& dlow) {
     renameVariablesInPlace(knvars, seen.names.data() + nk, second);
     renameVariablesInPlace(extvars, seen.names.data() + nx, second);
   } else {
+    // Nothing can show the order (failtrace off): each expression takes
+    // both tables while it is at hand.
     const Renaming second = variableReplacementsNoDollarOf(first, seen);
-    renameSystem(second);
+    replaceVariablesTwice(eqns, first, second);
+    replaceVariablesTwice(reqns, first, second);
+    replaceVariablesTwice(ieqns, first, second);
+    for (MultiDimEquation& m : aeqns) {
+      m.left = second.apply(first.apply(m.left));
+      m.right = second.apply(first.apply(m.right));
+    }
+    algs = replaceVariablesInAlg(replaceVariablesInAlg(algs, first), second);
+    for (WhenClause& w : whens) {
+      w.condition = second.apply(first.apply(w.condition));
+      for (ReinitStatement& r : w.reinitStmtLst) r = replaceVariableInReinit(replaceVariableInReinit(r, first), second);
+    }
+    for (ZeroCrossing& z : zcs) z.relation = second.apply(first.apply(z.relation));
     renameVariablesTwice(vars, seen.names.data(), first, second);
     renameVariablesTwice(knvars, seen.names.data() + nk, first, second);
     renameVariablesTwice(extvars, seen.names.data() + nx, first, second);

@@ -63,6 +63,9 @@ Renaming variableReplacementsNoDollar(const std::vector<Var>& vars, const std::v
                                       const std::vector<Var>& ext);
 
 std::vector<Equation> replaceVariables(const std::vector<Equation>& eqns, const Renaming& ren);
+// replaceVariables with one table, then the other, equation by equation, in
+// place.
+void replaceVariablesTwice(std::vector<Equation>& eqns, const Renaming& first, const Renaming& second);
 std::vector<Algorithm::Algorithm> replaceVariablesInAlg(const std::vector<Algorithm::Algorithm>& algs,
                                                         const Renaming& ren);
 ReinitStatement replaceVariableInReinit(const ReinitStatement& r, const Renaming& ren);

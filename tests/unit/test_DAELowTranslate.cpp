@@ -294,6 +294,27 @@ TEST_F(Translate, SamePassesWithFailtraceOnAndOff) {
   EXPECT_EQ(on, off);
 }
 
+TEST_F(Translate, EquationThatNoPassRewritesFailsOnceWithEitherOrder) {
+  // The third removed equation has no case: its text once for it and once
+  // for each equation in front of it, with failtrace off and on.
+  for (bool traced : {false, true}) {
+    if (traced) ZubOptions::parseArgs({"+d=failtrace"});
+    DAELow::DAELow d = systemOf({var("x"), var("y")}, {}, {leq(rx("x"), rx("y"))});
+    d.removedEqs = DAELow::listEquation({DAELow::SOLVED_EQUATION{cr("x"), rx("y"), DAE::emptyElementSource},
+                                         leq(rx("y"), real(1)),
+                                         DAELow::RESIDUAL_EQUATION{rx("x"), DAE::emptyElementSource}});
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(DAELow::translateDae(d), Failure);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string three = "-replaceVariables failed\n-replaceVariables failed\n-replaceVariables failed\n";
+    // With failtrace on, its own lines may come first.
+    if (traced)
+      EXPECT_TRUE(out.ends_with(three)) << out;
+    else
+      EXPECT_EQ(out, three);
+  }
+}
+
 TEST_F(Translate, GeneratedNamesAreCIdentifiers) {
   struct Case {
     const char* name;
