@@ -91,17 +91,46 @@ std::vector<Entry> orderArrayElements(const std::vector<Entry>& entries, const L
   return out;
 }
 
-// The variables of a container, the last first.
-std::vector<Var> reversedVarList(const Variables& vars) {
-  const VariableArray& arr = vars.varArr;
-  std::vector<Var> out;
-  out.reserve(static_cast<size_t>(std::max(arr.numberOfElements, 0L)));
-  for (long p = arr.numberOfElements; p-- > 0;) {
-    const VarSlot& slot = arr.varOptArr.get(p + 1);
-    if (!slot) fail();
-    out.push_back(*slot);
+// calculateIndexes of the three containers' variables in visiting order (the
+// last first), numbered while they are copied out: the scalars come first in
+// that same order, so each takes its index as it is copied; the array
+// elements are numbered after them.
+std::tuple<std::vector<Var>, std::vector<Var>, std::vector<Var>> numberedVarLists(const DAELow& dlow) {
+  std::vector<Var> vars, known, ext;
+  const Lists lists = {&vars, &known, &ext};
+  const Variables* containers[3] = {&dlow.orderedVars, &dlow.knownVars, &dlow.externalObjects};
+  long counters[11] = {0};
+  std::vector<Entry> arrays;
+  for (int c = 0; c < 3; ++c) {
+    const VariableArray& arr = containers[c]->varArr;
+    std::vector<Var>& out = *lists[c];
+    out.reserve(static_cast<size_t>(std::max(arr.numberOfElements, 0L)));
+    for (long p = arr.numberOfElements; p-- > 0;) {
+      const VarSlot& slot = arr.varOptArr.get(p + 1);
+      if (!slot) fail();
+      out.push_back(*slot);
+      Var& v = out.back();
+      if (!v.arryDim.empty()) {
+        arrays.push_back(Entry{c, out.size() - 1});
+        continue;
+      }
+      auto [k, advance] = counterOf(v);
+      v.index = counters[k];
+      if (advance) ++counters[k];
+    }
   }
-  return out;
+  try {
+    for (const Entry& e : orderArrayElements(arrays, lists)) {
+      Var& v = (*lists[e.list])[e.position];
+      auto [k, advance] = counterOf(v);
+      v.index = counters[k];
+      if (advance) ++counters[k];
+    }
+  } catch (const Failure&) {
+    ::print("-calculate_indexes failed\n");
+    throw;
+  }
+  return {std::move(vars), std::move(known), std::move(ext)};
 }
 
 }  // namespace
@@ -140,11 +169,9 @@ std::tuple<std::vector<Var>, std::vector<Var>, std::vector<Var>> calculateIndexe
 }
 
 DAELow translateDae(const DAELow& dlow) {
-  std::vector<Var> v0 = reversedVarList(dlow.orderedVars), k0 = reversedVarList(dlow.knownVars),
-                   e0 = reversedVarList(dlow.externalObjects);
   // Plain variables, not a structured binding: the renaming pass below
   // captures them.
-  auto [indexedVars, indexedKnvars, indexedExtvars] = calculateIndexesOwned(std::move(v0), std::move(k0), std::move(e0));
+  auto [indexedVars, indexedKnvars, indexedExtvars] = numberedVarLists(dlow);
   auto vars = std::move(indexedVars);
   auto knvars = std::move(indexedKnvars);
   auto extvars = std::move(indexedExtvars);

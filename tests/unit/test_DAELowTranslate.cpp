@@ -97,6 +97,19 @@ TEST_F(Translate, ArrayElementsAfterScalarsByPlace) {
   for (const Var& v : out) got.push_back(ExpM::printComponentRefStr(v.varName) + "=" + std::to_string(v.index));
   EXPECT_EQ(got, (std::vector<std::string>{"m[1,1]=1", "m[2,1]=3", "m[1,2]=2", "m[2,2]=4", "a=0", "v[2]=6", "v[1]=5",
                                            "v[3]=7"}));
+  // translateDae numbers the containers' variables as calculateIndexes
+  // numbers them in visiting order, the last first, across the containers.
+  std::vector<Var> params = {var(cr("q", {idx(2)}), DAELow::PARAM{}, {idx(2)}), var("p", DAELow::PARAM{}),
+                            var(cr("q", {idx(1)}), DAELow::PARAM{}, {idx(2)}), var("c", DAELow::CONST{})};
+  DAELow::DAELow t = DAELow::translateDae(systemOf(vars, params, {}));
+  auto [ov, okn, oe] = DAELow::calculateIndexes(std::vector<Var>(vars.rbegin(), vars.rend()),
+                                                std::vector<Var>(params.rbegin(), params.rend()), {});
+  for (auto [container, listed] : {std::pair{&t.orderedVars, &ov}, std::pair{&t.knownVars, &okn}}) {
+    std::vector<long> fromTranslate, fromIndexes;
+    for (const Var& v : DAELow::varList(*container)) fromTranslate.push_back(v.index);
+    for (auto it = listed->rbegin(); it != listed->rend(); ++it) fromIndexes.push_back(it->index);
+    EXPECT_EQ(fromTranslate, fromIndexes);
+  }
   // Interleaved arrays are numbered group by group.
   std::vector<Var> mixed = {var(cr("a", {idx(1)}), DAELow::VARIABLE{}, {idx(2)}),
                             var(cr("b", {idx(1)}), DAELow::VARIABLE{}, {idx(2)}),
