@@ -21,6 +21,12 @@ namespace {
 struct Entry {
   int list;         // 0 ordered, 1 known, 2 external objects
   size_t position;  // in the visiting order of its container
+  // Of an array element, read while the variable is at hand: the identifier
+  // of its reference (none when it is not a single identifier), and the
+  // integer values of its subscripts and of its dimensions when all are
+  // integer constants.
+  const std::string* ident = nullptr;
+  std::optional<std::pair<std::vector<long>, std::vector<long>>> dims;
 };
 
 // (counter, advanced) of a variable's class.
@@ -34,9 +40,20 @@ std::pair<int, bool> counterOf(const Var& v) {
   return {5, true};  // EXTOBJ
 }
 
+// An array element's entry.
+Entry arrayEntry(int list, size_t position, const Var& v) {
+  Entry e{list, position, nullptr, std::nullopt};
+  if (auto i = v.varName.is<DAE::CREF_IDENT>()) {
+    e.ident = &i->ident;
+    e.dims = tryCall([&] { return std::make_pair(getArrayDim(i->subscripts), getArrayDim(v.arryDim)); });
+  }
+  return e;
+}
+
 // The flat place of an element, when it can be computed.
-std::optional<long> placeOf(const Var& v) {
-  return tryCall([&] { return calcPlace(getArrayDim(v.varName.as<DAE::CREF_IDENT>().subscripts), getArrayDim(v.arryDim)); });
+std::optional<long> placeOf(const Entry& e) {
+  if (!e.dims) return std::nullopt;
+  return tryCall([&] { return calcPlace(e.dims->first, e.dims->second); });
 }
 
 using Lists = std::vector<Var>* const[3];
@@ -46,16 +63,14 @@ using Lists = std::vector<Var>* const[3];
 // Then each group ordered by place (an entry whose place cannot be compared
 // keeps its place in the group). Fails, with two or more elements, when one
 // has a reference that is not a single identifier.
-std::vector<Entry> orderArrayElements(const std::vector<Entry>& entries, const Lists& lists) {
-  auto varOf = [&](const Entry& e) -> const Var& { return (*lists[e.list])[e.position]; };
+std::vector<Entry> orderArrayElements(const std::vector<Entry>& entries) {
   if (entries.size() >= 2)
     for (const Entry& e : entries)
-      if (!varOf(e).varName.is<DAE::CREF_IDENT>()) fail();
+      if (!e.ident) fail();
   std::vector<std::string_view> order;
   std::unordered_map<std::string_view, std::vector<Entry>> groups;
   for (const Entry& e : entries) {
-    const DAE::ComponentRef& name = varOf(e).varName;
-    const std::string_view id = name.is<DAE::CREF_IDENT>() ? std::string_view(name.as<DAE::CREF_IDENT>().ident) : "";
+    const std::string_view id = e.ident ? std::string_view(*e.ident) : "";
     auto [it, fresh] = groups.try_emplace(id);
     if (fresh) order.push_back(id);
     it->second.push_back(e);
@@ -70,7 +85,7 @@ std::vector<Entry> orderArrayElements(const std::vector<Entry>& entries, const L
     // smaller place, or to the group's front.
     std::vector<std::optional<long>> place;
     place.reserve(g.size());
-    for (const Entry& e : g) place.push_back(placeOf(varOf(e)));
+    for (const Entry& e : g) place.push_back(placeOf(e));
     std::vector<size_t> idx;
     if (std::all_of(place.begin(), place.end(), [](const auto& p) { return p.has_value(); })) {
       for (size_t k = 0; k < g.size(); ++k) idx.push_back(k);
@@ -111,7 +126,7 @@ std::tuple<std::vector<Var>, std::vector<Var>, std::vector<Var>> numberedVarList
       out.push_back(*slot);
       Var& v = out.back();
       if (!v.arryDim.empty()) {
-        arrays.push_back(Entry{c, out.size() - 1});
+        arrays.push_back(arrayEntry(c, out.size() - 1, v));
         continue;
       }
       auto [k, advance] = counterOf(v);
@@ -120,7 +135,7 @@ std::tuple<std::vector<Var>, std::vector<Var>, std::vector<Var>> numberedVarList
     }
   }
   try {
-    for (const Entry& e : orderArrayElements(arrays, lists)) {
+    for (const Entry& e : orderArrayElements(arrays)) {
       Var& v = (*lists[e.list])[e.position];
       auto [k, advance] = counterOf(v);
       v.index = counters[k];
@@ -152,8 +167,11 @@ std::tuple<std::vector<Var>, std::vector<Var>, std::vector<Var>> calculateIndexe
     visit.reserve(vars.size() + known.size() + ext.size());
     for (int c = 0; c < 3; ++c)
       for (size_t i = 0; i < lists[c]->size(); ++i)
-        ((*lists[c])[i].arryDim.empty() ? visit : arrays).push_back(Entry{c, i});
-    for (const Entry& e : orderArrayElements(arrays, lists)) visit.push_back(e);
+        if ((*lists[c])[i].arryDim.empty())
+          visit.push_back(Entry{c, i, nullptr, std::nullopt});
+        else
+          arrays.push_back(arrayEntry(c, i, (*lists[c])[i]));
+    for (const Entry& e : orderArrayElements(arrays)) visit.push_back(e);
     long counters[11] = {0};
     for (const Entry& e : visit) {
       Var& v = (*lists[e.list])[e.position];
