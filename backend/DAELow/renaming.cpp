@@ -15,19 +15,71 @@
 #include "backend/Exp.hpp"
 #include "runtime/Builtin.hpp"
 #include "runtime/OptionsMap.hpp"
+#include "runtime/RuntimeOptions.hpp"
+#include "runtime/ZubOptions.hpp"
+#include "util/ModUtil.hpp"
 #include "util/Util.hpp"
 
 #include <unordered_map>
 
 namespace DAELow {
 
+namespace {
+
+bool hasCallHead(std::string_view text) { return text.starts_with("der(") || text.starts_with("pre("); }
+
+// The C name of a text without a der( or pre( head, the translation on, in
+// one pass: "$", then the text with each character that a C identifier
+// cannot hold spelled out: "." "$P", "[" "$lB", "]" "$rB", "(" "$lP", ")"
+// "$rP", "," "$c", any other "$x" and its two hex digits. (None of the
+// spelled-out forms holds one of the six characters, so this is the escape
+// followed by the six replacements one after another.)
+void appendTranslated(std::string& out, std::string_view text) {
+  static const char hex[] = "0123456789abcdef";
+  out += '$';
+  for (unsigned char c : text) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') {
+      out += static_cast<char>(c);
+      continue;
+    }
+    switch (c) {
+      case '.': out += pointStr; break;
+      case '[': out += leftBraketStr; break;
+      case ']': out += rightBraketStr; break;
+      case '(': out += leftParStr; break;
+      case ')': out += rightParStr; break;
+      case ',': out += commaStr; break;
+      default:
+        out += "$x";
+        out += hex[c >> 4];
+        out += hex[c & 15];
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<bool> translationOption() {
+  try {
+    return OptionsMap::getOption("translateDAEString");
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
+}
+
 std::string generatedName(const std::string& name) {
   // Names are left as they are when the translation is switched off.
-  bool translate = true;
-  try {
-    translate = OptionsMap::getOption("translateDAEString");
-  } catch (const Failure&) {
+  const std::optional<bool> option = translationOption();
+  if (option && !hasCallHead(name)) {
+    if (!*option) return name;
+    std::string out;
+    out.reserve(name.size() + 1);
+    appendTranslated(out, name);
+    return out;
   }
+  // A der( or pre( head, or an option that cannot be read (each step below
+  // reads it again, with its message): the general conversion.
+  const bool translate = option.value_or(true);
   if (!translate) return Util::modelicaStringToCStr(name, true);
   static const char hex[] = "0123456789abcdef";
   std::string escaped;
@@ -46,9 +98,28 @@ std::string generatedName(const std::string& name) {
   return Util::modelicaStringToCStr(escaped, true);
 }
 
+void appendCName(std::string& out, const DAE::ComponentRef& cr, std::optional<bool> option) {
+  // The reference's text, built in a buffer kept for the next name.
+  thread_local std::string text;
+  text.clear();
+  Exp::appendComponentRefStr(text, cr);
+  if (!option || hasCallHead(text))
+    out += generatedName(text);
+  else if (*option)
+    appendTranslated(out, text);
+  else
+    out += text;
+}
+
 namespace {
 
-std::string cName(const DAE::ComponentRef& cr) { return generatedName(Exp::printComponentRefStr(cr)); }
+std::string cName(const DAE::ComponentRef& cr, std::optional<bool> option) {
+  std::string out;
+  appendCName(out, cr, option);
+  return out;
+}
+
+std::string cName(const DAE::ComponentRef& cr) { return cName(cr, translationOption()); }
 
 DAE::Exp cref(const std::string& name, const DAE::ExpType& t) { return DAE::CREF{DAE::CREF_IDENT{name, t, {}}, t}; }
 
@@ -156,7 +227,46 @@ struct Renaming::Index {
   std::vector<int32_t> next;  // per pair: the next pair of an equal source, or -1
   uint64_t kinds = 0;        // bit k: some source has constructor k
 
+  std::vector<Absyn::Path> callPaths;  // the distinct paths of the sources that are calls
+  bool traced = false;                 // failtrace was set when the table was built
+
   bool mayMatch(const DAE::Exp& x) const { return x.ctor() < 64 && ((kinds >> x.ctor()) & 1) != 0; }
+
+  // False when no source can equal x, whatever x's parts: no source has its
+  // record kind, or x is a call of a path that no source call has.
+  bool mayEqual(const DAE::Exp& x) const {
+    if (!mayMatch(x)) return false;
+    if (auto c = x.is<DAE::CALL>()) {
+      for (const Absyn::Path& p : callPaths)
+        if (ModUtil::pathEqual(p, c->path)) return true;
+      return false;
+    }
+    return true;
+  }
+
+  // The first pair in [from, to) whose source equals x, or to; failtrace
+  // is off.
+  size_t firstEqual(const DAE::Exp& x, size_t from, size_t to, const std::vector<DAE::Exp>& sources) const {
+    // Two references compare as expEqual compares them, without its reading
+    // of the flag.
+    auto equal = [&](const DAE::Exp& s) {
+      const DAE::CREF* a = x.is<DAE::CREF>();
+      const DAE::CREF* b = a ? s.is<DAE::CREF>() : nullptr;
+      return b ? Exp::crefEqual(a->componentRef, b->componentRef) : Exp::expEqual(x, s);
+    };
+    const uint32_t tag = static_cast<uint32_t>(Exp::expHash(x));
+    const size_t mask = slots.size() - 1;
+    for (size_t i = tag & mask;; i = (i + 1) & mask) {
+      const Slot& slot = slots[i];
+      if (slot.first < 0) return to;
+      if (slot.tag != tag || !equal(sources[static_cast<size_t>(slot.first)])) continue;
+      // The class of x: its first source equals x, the others are checked.
+      for (long k = slot.first; k >= 0 && static_cast<size_t>(k) < to; k = next[static_cast<size_t>(k)])
+        if (static_cast<size_t>(k) >= from && (k == slot.first || equal(sources[static_cast<size_t>(k)])))
+          return static_cast<size_t>(k);
+      return to;
+    }
+  }
 
   // The slot of the class of x: its own, or the empty one it would take.
   size_t slotOf(const DAE::Exp& x, size_t hash, const std::vector<DAE::Exp>& sources) const {
@@ -174,6 +284,7 @@ Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t)
     : sources(std::move(s)), targets(std::move(t)), index(std::make_shared<Index>()) {
   // Pair numbers are kept in 31 bits.
   if (sources.size() >= (size_t{1} << 31)) fail();
+  index->traced = ZubOptions::debugFlag("failtrace");
   size_t size = 8;
   while (size < 2 * sources.size()) size *= 2;
   index->slots.assign(size, Index::Slot{0, -1});
@@ -182,6 +293,11 @@ Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t)
   for (size_t k = 0; k < sources.size(); ++k) {
     const DAE::Exp& x = sources[k];
     if (x.ctor() < 64) index->kinds |= uint64_t{1} << x.ctor();
+    if (auto c = x.is<DAE::CALL>()) {
+      bool known = false;
+      for (const Absyn::Path& p : index->callPaths) known = known || ModUtil::pathEqual(p, c->path);
+      if (!known) index->callPaths.push_back(c->path);
+    }
     const size_t hash = Exp::expHash(x);
     const size_t at = index->slotOf(x, hash, sources);
     Index::Slot& slot = index->slots[at];
@@ -194,26 +310,158 @@ Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t)
   }
 }
 
-DAE::Exp Renaming::apply(const DAE::Exp& e) const {
-  if (sources.size() != targets.size()) fail();
+namespace {
+
+// The pairs in [from, to) applied one after another to e, each found by a
+// search of the whole expression and applied by Exp.replaceExp.
+DAE::Exp applyByPairs(const Renaming& ren, const DAE::Exp& e, size_t from, size_t to) {
+  const Renaming::Index& index = *ren.index;
   DAE::Exp out = e;
-  size_t after = 0;  // pair numbers below this are done
+  size_t after = from;  // pair numbers below this are done
   while (true) {
-    size_t next = sources.size();
+    size_t next = to;
     auto look = [&](const DAE::Exp& x) {
-      if (!index->mayMatch(x)) return;
-      const Index::Slot& slot = index->slots[index->slotOf(x, Exp::expHash(x), sources)];
-      for (long k = slot.first; k >= 0; k = index->next[static_cast<size_t>(k)])
+      if (!index.mayMatch(x)) return;
+      const Renaming::Index::Slot& slot = index.slots[index.slotOf(x, Exp::expHash(x), ren.sources)];
+      for (long k = slot.first; k >= 0; k = index.next[static_cast<size_t>(k)])
         if (static_cast<size_t>(k) >= after) {
           if (static_cast<size_t>(k) < next) next = static_cast<size_t>(k);
           break;
         }
     };
     eachSubexpression(out, look);
-    if (next == sources.size()) return out;
-    out = Exp::replaceExp(out, sources[next], targets[next]).first;
+    if (next == to) return out;
+    out = Exp::replaceExp(out, ren.sources[next], ren.targets[next]).first;
     after = next + 1;
   }
+}
+
+// The pairs in [from, to) applied one after another to e, in one walk that
+// keeps every unchanged subexpression as it is. Exp.replaceExp replaces a
+// node equal to the source, else it goes on into the node's parts; so for a
+// node that no source can equal, whatever its parts become, each part takes
+// the pairs by itself. A node that some source may equal takes the pairs
+// before the first source it equals in its parts, then that pair's target
+// takes the rest; if a part changes on the way, the node might meet a source
+// later on, and the pair-by-pair form decides. Records without a case here
+// go to the pair-by-pair form as well.
+DAE::Exp applyInOneWalk(const Renaming& ren, const DAE::Exp& e, size_t from, size_t to) {
+  RuntimeOptions::enter("DAELow.Renaming.apply");
+  if (from >= to) return e;
+  const Renaming::Index& index = *ren.index;
+  const bool may = index.mayEqual(e);
+  const size_t self = may ? index.firstEqual(e, from, to, ren.sources) : to;
+  bool changed = false;
+  auto part = [&](const DAE::Exp& x) {
+    DAE::Exp y = applyInOneWalk(ren, x, from, self);
+    if (!y.sameNode(x)) changed = true;
+    return y;
+  };
+  std::optional<DAE::Exp> rebuilt;
+  switch (e.ctor()) {
+    case ctorIndex<DAE::Exp, DAE::ICONST>():
+    case ctorIndex<DAE::Exp, DAE::RCONST>():
+    case ctorIndex<DAE::Exp, DAE::SCONST>():
+    case ctorIndex<DAE::Exp, DAE::BCONST>():
+      break;
+    case ctorIndex<DAE::Exp, DAE::CREF>(): {
+      // The subscripts of every part; a reference whose last part is not an
+      // identifier keeps its subscripts (replaceExp leaves it whole).
+      const DAE::ComponentRef& ref = e.as<DAE::CREF>().componentRef;
+      const DAE::ComponentRef* c = &ref;
+      while (auto q = c->is<DAE::CREF_QUAL>()) c = &q->rest;
+      if (!c->is<DAE::CREF_IDENT>()) break;
+      auto subscripts = [&](const std::vector<DAE::Subscript>& ss) {
+        for (const DAE::Subscript& s : ss) {
+          if (auto x = s.is<DAE::INDEX>()) (void)part(x->exp);
+          if (auto x = s.is<DAE::SLICE>()) (void)part(x->exp);
+        }
+      };
+      for (c = &ref; auto q = c->is<DAE::CREF_QUAL>(); c = &q->rest) subscripts(q->subscripts);
+      subscripts(c->as<DAE::CREF_IDENT>().subscripts);
+      if (changed) return applyByPairs(ren, e, from, to);
+      break;
+    }
+    case ctorIndex<DAE::Exp, DAE::BINARY>(): {
+      const auto& b = e.as<DAE::BINARY>();
+      DAE::Exp l = part(b.left);
+      DAE::Exp r = part(b.right);
+      if (changed && !may) rebuilt = DAE::BINARY{std::move(l), b.op, std::move(r)};
+      break;
+    }
+    case ctorIndex<DAE::Exp, DAE::LBINARY>(): {
+      const auto& b = e.as<DAE::LBINARY>();
+      DAE::Exp l = part(b.left);
+      DAE::Exp r = part(b.right);
+      if (changed && !may) rebuilt = DAE::LBINARY{std::move(l), b.op, std::move(r)};
+      break;
+    }
+    case ctorIndex<DAE::Exp, DAE::RELATION>(): {
+      const auto& b = e.as<DAE::RELATION>();
+      DAE::Exp l = part(b.left);
+      DAE::Exp r = part(b.right);
+      if (changed && !may) rebuilt = DAE::RELATION{std::move(l), b.op, std::move(r)};
+      break;
+    }
+    case ctorIndex<DAE::Exp, DAE::UNARY>(): {
+      const auto& u = e.as<DAE::UNARY>();
+      DAE::Exp x = part(u.operand);
+      if (changed && !may) rebuilt = DAE::UNARY{u.op, std::move(x)};
+      break;
+    }
+    case ctorIndex<DAE::Exp, DAE::LUNARY>(): {
+      const auto& u = e.as<DAE::LUNARY>();
+      DAE::Exp x = part(u.operand);
+      if (changed && !may) rebuilt = DAE::LUNARY{u.op, std::move(x)};
+      break;
+    }
+    case ctorIndex<DAE::Exp, DAE::CAST>(): {
+      const auto& c = e.as<DAE::CAST>();
+      DAE::Exp x = part(c.operand);
+      if (changed && !may) rebuilt = DAE::CAST{c.type, std::move(x)};
+      break;
+    }
+    case ctorIndex<DAE::Exp, DAE::IFEXP>(): {
+      const auto& i = e.as<DAE::IFEXP>();
+      DAE::Exp c = part(i.condition);
+      DAE::Exp t = part(i.thenBranch);
+      DAE::Exp f = part(i.elseBranch);
+      if (changed && !may) rebuilt = DAE::IFEXP{std::move(c), std::move(t), std::move(f)};
+      break;
+    }
+    case ctorIndex<DAE::Exp, DAE::CALL>(): {
+      // A call without arguments stays as it is.
+      // The new arguments are gathered from the first that changes.
+      const auto& c = e.as<DAE::CALL>();
+      std::vector<DAE::Exp> args;
+      for (size_t k = 0; k < c.arguments.size(); ++k) {
+        DAE::Exp a = part(c.arguments[k]);
+        if (!changed) continue;
+        if (args.empty()) {
+          args.reserve(c.arguments.size());
+          args.assign(c.arguments.begin(), c.arguments.begin() + static_cast<long>(k));
+        }
+        args.push_back(std::move(a));
+      }
+      if (changed && !may) rebuilt = DAE::CALL{c.path, std::move(args), c.tuple, c.builtin, c.type, c.inlineType};
+      break;
+    }
+    default:
+      return applyByPairs(ren, e, from, to);
+  }
+  if (changed) return may ? applyByPairs(ren, e, from, to) : std::move(*rebuilt);
+  if (self < to) return applyInOneWalk(ren, ren.targets[self], self + 1, to);
+  return e;
+}
+
+}  // namespace
+
+DAE::Exp Renaming::apply(const DAE::Exp& e) const {
+  if (sources.size() != targets.size()) fail();
+  // With failtrace on, replaceExp's own trace lines are kept by replacing
+  // pair by pair.
+  if (index->traced) return applyByPairs(*this, e, 0, sources.size());
+  return applyInOneWalk(*this, e, 0, sources.size());
 }
 
 std::optional<DAE::Exp> Renaming::applyOpt(const std::optional<DAE::Exp>& e) const {
@@ -221,27 +469,22 @@ std::optional<DAE::Exp> Renaming::applyOpt(const std::optional<DAE::Exp>& e) con
   return apply(*e);
 }
 
-Renaming concatRenamings(const std::vector<std::pair<std::vector<DAE::Exp>, std::vector<DAE::Exp>>>& parts) {
-  std::vector<DAE::Exp> s, t;
-  for (const auto& [ps, pt] : parts) {
-    s.insert(s.end(), ps.begin(), ps.end());
-    t.insert(t.end(), pt.begin(), pt.end());
-  }
-  return Renaming(std::move(s), std::move(t));
-}
-
 // --- the tables ---------------------------------------------------------------
 
-BinTree statesEqns(const std::vector<Equation>& eqns, const BinTree& tree) {
-  // An equation's own references are taken after those of the equations
-  // behind it, an algorithm's before them.
-  BinTree t = tree;
+namespace {
+
+// Calls f with each expression that statesEqns searches, in its order: an
+// equation's own expressions after those of the equations behind it, an
+// algorithm's before them. An equation of another kind prints the failure
+// text once for it and once for every equation in front of it, and fails.
+template <class F>
+void eachStatesExpression(const std::vector<Equation>& eqns, F&& f) {
   std::vector<const Equation*> pending;
   for (size_t k = 0; k < eqns.size(); ++k) {
     const Equation& e = eqns[k];
     if (auto a = e.is<ALGORITHM>()) {
-      for (const DAE::Exp& x : a->in) t = statesExp(x, t);
-      for (const DAE::Exp& x : a->out) t = statesExp(x, t);
+      for (const DAE::Exp& x : a->in) f(x);
+      for (const DAE::Exp& x : a->out) f(x);
     } else if (e.is<EQUATION>() || e.is<ARRAY_EQUATION>()) {
       pending.push_back(&e);
     } else if (!e.is<WHEN_EQUATION>()) {
@@ -251,13 +494,64 @@ BinTree statesEqns(const std::vector<Equation>& eqns, const BinTree& tree) {
   }
   for (size_t k = pending.size(); k-- > 0;) {
     if (auto q = pending[k]->is<EQUATION>()) {
-      t = statesExp(q->exp, t);
-      t = statesExp(q->scalar, t);
+      f(q->exp);
+      f(q->scalar);
     } else {
-      for (const DAE::Exp& x : pending[k]->as<ARRAY_EQUATION>().crefOrDerCref) t = statesExp(x, t);
+      for (const DAE::Exp& x : pending[k]->as<ARRAY_EQUATION>().crefOrDerCref) f(x);
     }
   }
+}
+
+}  // namespace
+
+BinTree statesEqns(const std::vector<Equation>& eqns, const BinTree& tree) {
+  BinTree t = tree;
+  eachStatesExpression(eqns, [&](const DAE::Exp& x) { t = statesExp(x, t); });
   return t;
+}
+
+std::vector<DAE::ComponentRef> stateKeys(const std::vector<Equation>& eqns) {
+  // The keys in the order the tree would take them, as the tree stores them.
+  std::vector<DAE::ComponentRef> keys;
+  eachStatesExpression(eqns, [&](const DAE::Exp& x) { derivativeKeys(x, keys); });
+  // By text, the earliest of equal texts kept (it stays in the tree; a
+  // later equal key only sets the value).
+  struct Key {
+    std::string text;
+    size_t seq;
+  };
+  std::vector<Key> sorted;
+  sorted.reserve(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) sorted.push_back(Key{Exp::printComponentRefStr(keys[i]), i});
+  std::stable_sort(sorted.begin(), sorted.end(), [](const Key& x, const Key& y) { return x.text < y.text; });
+  sorted.erase(std::unique(sorted.begin(), sorted.end(), [](const Key& x, const Key& y) { return x.text == y.text; }),
+               sorted.end());
+  // The tree that inserting in that order builds: the earliest key of every
+  // range of texts is that range's root; listed in pre-order.
+  const size_t count = sorted.size();
+  std::vector<long> smaller(count, -1), greater(count, -1), spine;
+  for (size_t i = 0; i < count; ++i) {
+    long last = -1;
+    while (!spine.empty() && sorted[static_cast<size_t>(spine.back())].seq > sorted[i].seq) {
+      last = spine.back();
+      spine.pop_back();
+    }
+    if (!spine.empty()) greater[static_cast<size_t>(spine.back())] = static_cast<long>(i);
+    smaller[i] = last;
+    spine.push_back(static_cast<long>(i));
+  }
+  std::vector<DAE::ComponentRef> out;
+  out.reserve(count);
+  if (count == 0) return out;
+  std::vector<long> pending{spine.front()};
+  while (!pending.empty()) {
+    const size_t i = static_cast<size_t>(pending.back());
+    pending.pop_back();
+    out.push_back(std::move(keys[sorted[i].seq]));
+    if (greater[i] >= 0) pending.push_back(greater[i]);
+    if (smaller[i] >= 0) pending.push_back(smaller[i]);
+  }
+  return out;
 }
 
 Renaming variableReplacements(const std::vector<Var>& all, const std::vector<Equation>& eqns) {
@@ -268,21 +562,52 @@ Renaming variableReplacements(const std::vector<Var>& all, const std::vector<Equ
 }
 
 Renaming variableReplacementsOf(const std::vector<const Var*>& all, const std::vector<Equation>& eqns) {
+  RenamedVars seen;
+  return variableReplacementsNamed(all, eqns, translationOption(), seen);
+}
+
+Renaming variableReplacementsNamed(const std::vector<const Var*>& all, const std::vector<Equation>& eqns,
+                                   std::optional<bool> option, RenamedVars& seen) {
   try {
-    const std::vector<DAE::ComponentRef> states = bintreeToList(statesEqns(eqns, emptyReferenceTree)).first;
-    std::pair<std::vector<DAE::Exp>, std::vector<DAE::Exp>> der, vars, arrays;
+    const std::vector<DAE::ComponentRef> states = stateKeys(eqns);
+    std::vector<DAE::Exp> s, t;
+    s.reserve(states.size() + all.size());
+    t.reserve(states.size() + all.size());
+    const DAE::ExpType real = DAE::ET_REAL{};
     for (const DAE::ComponentRef& r : states) {
-      der.first.push_back(DAE::CALL{Absyn::IDENT{"der"}, {DAE::CREF{r, DAE::ET_REAL{}}}, false, true, DAE::ET_REAL{},
-                                    DAE::InlineType::NO_INLINE});
-      der.second.push_back(cref(derivativeNamePrefix + cName(r), DAE::ET_REAL{}));
+      s.push_back(DAE::CALL{Absyn::IDENT{"der"}, {DAE::CREF{r, real}}, false, true, real, DAE::InlineType::NO_INLINE});
+      std::string name = derivativeNamePrefix;
+      appendCName(name, r, option);
+      t.push_back(cref(name, real));
     }
-    vars.first.reserve(all.size());
-    vars.second.reserve(all.size());
+    // makeExpType of the base types without fields, made once each.
+    std::optional<DAE::ExpType> plain[Type::numCtors];
+    auto typeOf = [&](const Type& b) -> DAE::ExpType {
+      if (b.is<ENUMERATION>()) return makeExpType(b);
+      std::optional<DAE::ExpType>& known = plain[b.ctor()];
+      if (!known) known = makeExpType(b);
+      return *known;
+    };
+    seen.firstPair = s.size();
+    seen.names.clear();
+    seen.types.clear();
+    seen.states.clear();
+    seen.names.reserve(all.size());
+    seen.types.reserve(all.size());
+    seen.states.reserve(all.size());
     for (const Var* p : all) {
       const Var& v = *p;
-      const DAE::ExpType tp = makeExpType(v.varType);
-      vars.first.push_back(DAE::CREF{v.varName, tp});
-      vars.second.push_back(cref("%" + cName(v.varName), tp));
+      seen.types.push_back(typeOf(v.varType));
+      const DAE::ExpType& tp = seen.types.back();
+      s.push_back(DAE::CREF{v.varName, tp});
+      seen.names.emplace_back();
+      appendCName(seen.names.back(), v.varName, option);
+      std::string name;
+      name.reserve(seen.names.back().size() + 1);
+      name += '%';
+      name += seen.names.back();
+      t.push_back(cref(name, tp));
+      seen.states.push_back(v.varKind.is<STATE>() ? 1 : 0);
     }
     for (const Var* p : all) {
       const Var& v = *p;
@@ -293,13 +618,13 @@ Renaming variableReplacementsOf(const std::vector<const Var*>& all, const std::v
         for (long d : Exp::subscriptsInt(v.arryDim)) dims.push_back(d);
         const DAE::ExpType tp = makeExpType(v.varType);
         return std::make_pair(DAE::Exp(DAE::CREF{a, tp}),
-                              DAE::Exp(DAE::CREF{DAE::CREF_IDENT{cName(a), tp, {}}, DAE::ET_ARRAY{tp, dims}}));
+                              DAE::Exp(DAE::CREF{DAE::CREF_IDENT{cName(a, option), tp, {}}, DAE::ET_ARRAY{tp, dims}}));
       });
       if (!pair) continue;
-      arrays.first.push_back(pair->first);
-      arrays.second.push_back(pair->second);
+      s.push_back(std::move(pair->first));
+      t.push_back(std::move(pair->second));
     }
-    return concatRenamings({der, vars, arrays});
+    return Renaming(std::move(s), std::move(t));
   } catch (const Failure&) {
     ::print("-variableReplacements failed\n");
     throw;
@@ -333,6 +658,33 @@ void removeDollar(const std::vector<Var>& vs, std::vector<DAE::Exp>& s, std::vec
 }
 
 }  // namespace
+
+Renaming variableReplacementsNoDollarOf(const Renaming& first, const RenamedVars& seen) {
+  try {
+    // A source is the first table's target for the variable: the reference
+    // of the marked name, equal to the variable's name after the first pass
+    // (types aside, which the comparison of references does not read).
+    const size_t count = seen.names.size();
+    if (seen.firstPair + count > first.targets.size()) fail();
+    std::vector<DAE::Exp> s, t;
+    s.reserve(count);
+    t.reserve(count);
+    for (size_t k = 0; k < count; ++k) {
+      const DAE::ExpType& tp = seen.types[k];
+      const std::string& m = seen.names[k];
+      s.push_back(first.targets[seen.firstPair + k]);
+      t.push_back(cref(m, tp));
+      if (seen.states[k]) {
+        s.push_back(cref("%derivative" + m, tp));
+        t.push_back(cref(derivativeNamePrefix + m, tp));
+      }
+    }
+    return Renaming(std::move(s), std::move(t));
+  } catch (const Failure&) {
+    ::print("-variableReplacementsNoDollar failed\n");
+    throw;
+  }
+}
 
 Renaming variableReplacementsNoDollar(const std::vector<Var>& vars, const std::vector<Var>& known,
                                       const std::vector<Var>& ext) {
@@ -376,7 +728,9 @@ WhenEquation renameWhen(const WhenEquation& w, const Renaming& ren) {
 Equation renameEquation(const Equation& q, const Renaming& ren) {
   if (auto e = q.is<EQUATION>()) {
     DAE::Exp l = ren.apply(e->exp);
-    return EQUATION{l, ren.apply(e->scalar), e->source};
+    DAE::Exp r = ren.apply(e->scalar);
+    if (l.sameNode(e->exp) && r.sameNode(e->scalar)) return q;
+    return EQUATION{std::move(l), std::move(r), e->source};
   }
   if (auto a = q.is<ARRAY_EQUATION>()) return ARRAY_EQUATION{a->index, applyAll(a->crefOrDerCref, ren), a->source};
   if (auto s = q.is<SOLVED_EQUATION>()) {
@@ -496,6 +850,20 @@ std::vector<Equation> replaceVariables(const std::vector<Equation>& eqns, const 
   return out;
 }
 
+void replaceVariablesTwice(std::vector<Equation>& eqns, const Renaming& first, const Renaming& second) {
+  // An equation that the first table cannot rewrite fails as the first
+  // pass would (the second rewrites whatever the first has).
+  for (size_t k = 0; k < eqns.size(); ++k) {
+    try {
+      Equation once = renameEquation(eqns[k], first);
+      eqns[k] = renameEquation(once, second);
+    } catch (const Failure&) {
+      for (size_t n = 0; n <= k; ++n) ::print("-replaceVariables failed\n");
+      throw;
+    }
+  }
+}
+
 std::vector<Algorithm::Algorithm> replaceVariablesInAlg(const std::vector<Algorithm::Algorithm>& algs,
                                                         const Renaming& ren) {
   // The sections are worked from the last to the first.
@@ -544,5 +912,38 @@ void transformVariablesInPlace(std::vector<Var>& vs, const Renaming& ren, const 
   // The rest is transformed before the variable in front of it.
   for (size_t k = vs.size(); k-- > 0;) transformOwned(vs[k], ren, prefix);
 }
+
+void renameVariablesInPlace(std::vector<Var>& vs, const DAE::ComponentRef* marked, const Renaming& ren) {
+  for (size_t k = vs.size(); k-- > 0;) {
+    Var& v = vs[k];
+    v.origVarName = std::move(v.varName);
+    v.varName = marked[k];
+    if (v.bindExp) v.bindExp = ren.apply(*v.bindExp);
+    if (v.values) v.values = renameAttributes(v.values, ren);
+  }
+}
+
+void renameVariablesInPlace(std::vector<Var>& vs, std::string* names, const Renaming& ren) {
+  const DAE::ExpType other = DAE::ET_OTHER{};
+  for (size_t k = vs.size(); k-- > 0;) {
+    Var& v = vs[k];
+    v.varName = DAE::CREF_IDENT{std::move(names[k]), other, {}};
+    if (v.bindExp) v.bindExp = ren.apply(*v.bindExp);
+    if (v.values) v.values = renameAttributes(v.values, ren);
+  }
+}
+
+void renameVariablesTwice(std::vector<Var>& vs, std::string* names, const Renaming& first, const Renaming& second) {
+  const DAE::ExpType other = DAE::ET_OTHER{};
+  for (size_t k = vs.size(); k-- > 0;) {
+    Var& v = vs[k];
+    v.origVarName = std::move(v.varName);
+    v.varName = DAE::CREF_IDENT{std::move(names[k]), other, {}};
+    if (v.bindExp) v.bindExp = second.apply(first.apply(*v.bindExp));
+    if (v.values) v.values = renameAttributes(renameAttributes(v.values, first), second);
+  }
+}
+
+bool Renaming::pairByPair() const { return index->traced; }
 
 }  // namespace DAELow

@@ -4,6 +4,7 @@
 #include "backend/DAELow.hpp"
 #include "backend/Exp.hpp"
 #include "backend/DAELow/lookup.hpp"
+#include "backend/DAELow/translate.hpp"
 #include "util/Debug.hpp"
 #include "util/Util.hpp"
 
@@ -14,10 +15,6 @@ namespace {
 bool isSimpleCall(const DAE::CALL& c, const char* name) {
   auto i = c.path.is<Absyn::IDENT>();
   return i && i->name == name;
-}
-
-void searchList(const std::vector<DAE::Exp>& es, BinTree& tree) {
-  for (const DAE::Exp& e : es) tree = statesExp(e, tree);
 }
 
 // The element's own expressions.
@@ -109,46 +106,90 @@ BinTree states(const DAE::DAElist& dae, const BinTree& tree) {
   return out;
 }
 
-BinTree statesExp(const DAE::Exp& e, const BinTree& tree) {
-  if (auto b = e.is<DAE::BINARY>()) return statesExp(b->right, statesExp(b->left, tree));
-  if (auto b = e.is<DAE::LBINARY>()) return statesExp(b->right, statesExp(b->left, tree));
-  if (auto b = e.is<DAE::RELATION>()) return statesExp(b->right, statesExp(b->left, tree));
-  if (auto u = e.is<DAE::UNARY>()) return statesExp(u->operand, tree);
-  if (auto u = e.is<DAE::LUNARY>()) return statesExp(u->operand, tree);
-  if (auto c = e.is<DAE::CAST>()) return statesExp(c->operand, tree);
-  if (auto i = e.is<DAE::IFEXP>())
-    return statesExp(i->elseBranch, statesExp(i->thenBranch, statesExp(i->condition, tree)));
-  if (auto c = e.is<DAE::CALL>()) {
-    if (isSimpleCall(*c, "der") && c->arguments.size() == 1)
-      if (auto r = c->arguments.front().is<DAE::CREF>()) {
-        try {
-          return treeAdd(tree, Exp::stringifyComponentRef(r->componentRef), 0);
-        } catch (const Failure&) {
+namespace {
+
+// Calls f with the reference of every der() call in e, stringified, in the
+// order of the search: a failure there (of f or of the stringifying) leaves
+// the call's reference out, and its arguments are searched instead.
+template <class F>
+void eachDerivativeKey(const DAE::Exp& e, F& f) {
+  switch (e.ctor()) {
+    case ctorIndex<DAE::Exp, DAE::BINARY>():
+      eachDerivativeKey(e.as<DAE::BINARY>().left, f);
+      eachDerivativeKey(e.as<DAE::BINARY>().right, f);
+      break;
+    case ctorIndex<DAE::Exp, DAE::LBINARY>():
+      eachDerivativeKey(e.as<DAE::LBINARY>().left, f);
+      eachDerivativeKey(e.as<DAE::LBINARY>().right, f);
+      break;
+    case ctorIndex<DAE::Exp, DAE::RELATION>():
+      eachDerivativeKey(e.as<DAE::RELATION>().left, f);
+      eachDerivativeKey(e.as<DAE::RELATION>().right, f);
+      break;
+    case ctorIndex<DAE::Exp, DAE::UNARY>():
+      eachDerivativeKey(e.as<DAE::UNARY>().operand, f);
+      break;
+    case ctorIndex<DAE::Exp, DAE::LUNARY>():
+      eachDerivativeKey(e.as<DAE::LUNARY>().operand, f);
+      break;
+    case ctorIndex<DAE::Exp, DAE::CAST>():
+      eachDerivativeKey(e.as<DAE::CAST>().operand, f);
+      break;
+    case ctorIndex<DAE::Exp, DAE::IFEXP>(): {
+      const auto& i = e.as<DAE::IFEXP>();
+      eachDerivativeKey(i.condition, f);
+      eachDerivativeKey(i.thenBranch, f);
+      eachDerivativeKey(i.elseBranch, f);
+      break;
+    }
+    case ctorIndex<DAE::Exp, DAE::CALL>(): {
+      const auto& c = e.as<DAE::CALL>();
+      if (isSimpleCall(c, "der") && c.arguments.size() == 1)
+        if (auto r = c.arguments.front().is<DAE::CREF>()) {
+          try {
+            f(Exp::stringifyComponentRef(r->componentRef));
+            break;
+          } catch (const Failure&) {
+          }
         }
-      }
-    BinTree out = tree;
-    searchList(c->arguments, out);
-    return out;
+      for (const DAE::Exp& a : c.arguments) eachDerivativeKey(a, f);
+      break;
+    }
+    case ctorIndex<DAE::Exp, DAE::ARRAY>():
+      for (const DAE::Exp& a : e.as<DAE::ARRAY>().elements) eachDerivativeKey(a, f);
+      break;
+    case ctorIndex<DAE::Exp, DAE::TUPLE>():
+      for (const DAE::Exp& a : e.as<DAE::TUPLE>().elements) eachDerivativeKey(a, f);
+      break;
+    case ctorIndex<DAE::Exp, DAE::MATRIX>():
+      for (const auto& row : e.as<DAE::MATRIX>().rows)
+        for (const DAE::MatrixEntry& entry : row) eachDerivativeKey(entry.first, f);
+      break;
+    case ctorIndex<DAE::Exp, DAE::ASUB>():
+      eachDerivativeKey(e.as<DAE::ASUB>().array, f);
+      break;
+    case ctorIndex<DAE::Exp, DAE::REDUCTION>():
+      eachDerivativeKey(e.as<DAE::REDUCTION>().body, f);
+      eachDerivativeKey(e.as<DAE::REDUCTION>().range, f);
+      break;
+    default:
+      break;
   }
-  if (auto a = e.is<DAE::ARRAY>()) {
-    BinTree out = tree;
-    searchList(a->elements, out);
-    return out;
-  }
-  if (auto t = e.is<DAE::TUPLE>()) {
-    BinTree out = tree;
-    searchList(t->elements, out);
-    return out;
-  }
-  if (auto m = e.is<DAE::MATRIX>()) {
-    BinTree out = tree;
-    for (const auto& row : m->rows)
-      for (const DAE::MatrixEntry& entry : row) out = statesExp(entry.first, out);
-    return out;
-  }
-  if (auto a = e.is<DAE::ASUB>()) return statesExp(a->array, tree);
-  if (auto r = e.is<DAE::REDUCTION>()) return statesExp(r->range, statesExp(r->body, tree));
-  return tree;
+}
+
+}  // namespace
+
+BinTree statesExp(const DAE::Exp& e, const BinTree& tree) {
+  BinTree out = tree;
+  auto add = [&](const DAE::ComponentRef& key) { out = treeAdd(out, key, 0); };
+  eachDerivativeKey(e, add);
+  return out;
+}
+
+void derivativeKeys(const DAE::Exp& e, std::vector<DAE::ComponentRef>& keys) {
+  // As the tree stores a key: its enumeration subscript converted.
+  auto add = [&](const DAE::ComponentRef& key) { keys.push_back(Exp::convertEnumCref(key)); };
+  eachDerivativeKey(e, add);
 }
 
 Variables detectImplicitDiscrete(const Variables& vars, const std::vector<Equation>& eqns) {

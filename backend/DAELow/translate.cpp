@@ -21,6 +21,12 @@ namespace {
 struct Entry {
   int list;         // 0 ordered, 1 known, 2 external objects
   size_t position;  // in the visiting order of its container
+  // Of an array element, read while the variable is at hand: the identifier
+  // of its reference (none when it is not a single identifier), and the
+  // integer values of its subscripts and of its dimensions when all are
+  // integer constants.
+  const std::string* ident = nullptr;
+  std::optional<std::pair<std::vector<long>, std::vector<long>>> dims;
 };
 
 // (counter, advanced) of a variable's class.
@@ -34,9 +40,20 @@ std::pair<int, bool> counterOf(const Var& v) {
   return {5, true};  // EXTOBJ
 }
 
+// An array element's entry.
+Entry arrayEntry(int list, size_t position, const Var& v) {
+  Entry e{list, position, nullptr, std::nullopt};
+  if (auto i = v.varName.is<DAE::CREF_IDENT>()) {
+    e.ident = &i->ident;
+    e.dims = tryCall([&] { return std::make_pair(getArrayDim(i->subscripts), getArrayDim(v.arryDim)); });
+  }
+  return e;
+}
+
 // The flat place of an element, when it can be computed.
-std::optional<long> placeOf(const Var& v) {
-  return tryCall([&] { return calcPlace(getArrayDim(v.varName.as<DAE::CREF_IDENT>().subscripts), getArrayDim(v.arryDim)); });
+std::optional<long> placeOf(const Entry& e) {
+  if (!e.dims) return std::nullopt;
+  return tryCall([&] { return calcPlace(e.dims->first, e.dims->second); });
 }
 
 using Lists = std::vector<Var>* const[3];
@@ -46,16 +63,14 @@ using Lists = std::vector<Var>* const[3];
 // Then each group ordered by place (an entry whose place cannot be compared
 // keeps its place in the group). Fails, with two or more elements, when one
 // has a reference that is not a single identifier.
-std::vector<Entry> orderArrayElements(const std::vector<Entry>& entries, const Lists& lists) {
-  auto varOf = [&](const Entry& e) -> const Var& { return (*lists[e.list])[e.position]; };
+std::vector<Entry> orderArrayElements(const std::vector<Entry>& entries) {
   if (entries.size() >= 2)
     for (const Entry& e : entries)
-      if (!varOf(e).varName.is<DAE::CREF_IDENT>()) fail();
+      if (!e.ident) fail();
   std::vector<std::string_view> order;
   std::unordered_map<std::string_view, std::vector<Entry>> groups;
   for (const Entry& e : entries) {
-    const DAE::ComponentRef& name = varOf(e).varName;
-    const std::string_view id = name.is<DAE::CREF_IDENT>() ? std::string_view(name.as<DAE::CREF_IDENT>().ident) : "";
+    const std::string_view id = e.ident ? std::string_view(*e.ident) : "";
     auto [it, fresh] = groups.try_emplace(id);
     if (fresh) order.push_back(id);
     it->second.push_back(e);
@@ -70,7 +85,7 @@ std::vector<Entry> orderArrayElements(const std::vector<Entry>& entries, const L
     // smaller place, or to the group's front.
     std::vector<std::optional<long>> place;
     place.reserve(g.size());
-    for (const Entry& e : g) place.push_back(placeOf(varOf(e)));
+    for (const Entry& e : g) place.push_back(placeOf(e));
     std::vector<size_t> idx;
     if (std::all_of(place.begin(), place.end(), [](const auto& p) { return p.has_value(); })) {
       for (size_t k = 0; k < g.size(); ++k) idx.push_back(k);
@@ -91,17 +106,46 @@ std::vector<Entry> orderArrayElements(const std::vector<Entry>& entries, const L
   return out;
 }
 
-// The variables of a container, the last first.
-std::vector<Var> reversedVarList(const Variables& vars) {
-  const VariableArray& arr = vars.varArr;
-  std::vector<Var> out;
-  out.reserve(static_cast<size_t>(std::max(arr.numberOfElements, 0L)));
-  for (long p = arr.numberOfElements; p-- > 0;) {
-    const VarSlot& slot = arr.varOptArr.get(p + 1);
-    if (!slot) fail();
-    out.push_back(*slot);
+// calculateIndexes of the three containers' variables in visiting order (the
+// last first), numbered while they are copied out: the scalars come first in
+// that same order, so each takes its index as it is copied; the array
+// elements are numbered after them.
+std::tuple<std::vector<Var>, std::vector<Var>, std::vector<Var>> numberedVarLists(const DAELow& dlow) {
+  std::vector<Var> vars, known, ext;
+  const Lists lists = {&vars, &known, &ext};
+  const Variables* containers[3] = {&dlow.orderedVars, &dlow.knownVars, &dlow.externalObjects};
+  long counters[11] = {0};
+  std::vector<Entry> arrays;
+  for (int c = 0; c < 3; ++c) {
+    const VariableArray& arr = containers[c]->varArr;
+    std::vector<Var>& out = *lists[c];
+    out.reserve(static_cast<size_t>(std::max(arr.numberOfElements, 0L)));
+    for (long p = arr.numberOfElements; p-- > 0;) {
+      const VarSlot& slot = arr.varOptArr.get(p + 1);
+      if (!slot) fail();
+      out.push_back(*slot);
+      Var& v = out.back();
+      if (!v.arryDim.empty()) {
+        arrays.push_back(arrayEntry(c, out.size() - 1, v));
+        continue;
+      }
+      auto [k, advance] = counterOf(v);
+      v.index = counters[k];
+      if (advance) ++counters[k];
+    }
   }
-  return out;
+  try {
+    for (const Entry& e : orderArrayElements(arrays)) {
+      Var& v = (*lists[e.list])[e.position];
+      auto [k, advance] = counterOf(v);
+      v.index = counters[k];
+      if (advance) ++counters[k];
+    }
+  } catch (const Failure&) {
+    ::print("-calculate_indexes failed\n");
+    throw;
+  }
+  return {std::move(vars), std::move(known), std::move(ext)};
 }
 
 }  // namespace
@@ -123,8 +167,11 @@ std::tuple<std::vector<Var>, std::vector<Var>, std::vector<Var>> calculateIndexe
     visit.reserve(vars.size() + known.size() + ext.size());
     for (int c = 0; c < 3; ++c)
       for (size_t i = 0; i < lists[c]->size(); ++i)
-        ((*lists[c])[i].arryDim.empty() ? visit : arrays).push_back(Entry{c, i});
-    for (const Entry& e : orderArrayElements(arrays, lists)) visit.push_back(e);
+        if ((*lists[c])[i].arryDim.empty())
+          visit.push_back(Entry{c, i, nullptr, std::nullopt});
+        else
+          arrays.push_back(arrayEntry(c, i, (*lists[c])[i]));
+    for (const Entry& e : orderArrayElements(arrays)) visit.push_back(e);
     long counters[11] = {0};
     for (const Entry& e : visit) {
       Var& v = (*lists[e.list])[e.position];
@@ -140,11 +187,9 @@ std::tuple<std::vector<Var>, std::vector<Var>, std::vector<Var>> calculateIndexe
 }
 
 DAELow translateDae(const DAELow& dlow) {
-  std::vector<Var> v0 = reversedVarList(dlow.orderedVars), k0 = reversedVarList(dlow.knownVars),
-                   e0 = reversedVarList(dlow.externalObjects);
   // Plain variables, not a structured binding: the renaming pass below
   // captures them.
-  auto [indexedVars, indexedKnvars, indexedExtvars] = calculateIndexesOwned(std::move(v0), std::move(k0), std::move(e0));
+  auto [indexedVars, indexedKnvars, indexedExtvars] = numberedVarLists(dlow);
   auto vars = std::move(indexedVars);
   auto knvars = std::move(indexedKnvars);
   auto extvars = std::move(indexedExtvars);
@@ -156,37 +201,78 @@ DAELow translateDae(const DAELow& dlow) {
   std::vector<WhenClause> whens = dlow.eventInfo.whenClauseLst;
   std::vector<ZeroCrossing> zcs = dlow.eventInfo.zeroCrossingLst;
 
-  auto pass = [&](const Renaming& ren, const std::string& prefix) {
+  auto renameSystem = [&](const Renaming& ren) {
     eqns = replaceVariables(eqns, ren);
     reqns = replaceVariables(reqns, ren);
     ieqns = replaceVariables(ieqns, ren);
+    // The records below are the pass's own copies: rewritten in place.
     for (MultiDimEquation& m : aeqns) {
-      DAE::Exp l = ren.apply(m.left);
-      m = MultiDimEquation{m.dimSize, l, ren.apply(m.right), m.source};
+      m.left = ren.apply(m.left);
+      m.right = ren.apply(m.right);
     }
     algs = replaceVariablesInAlg(algs, ren);
     for (WhenClause& w : whens) {
-      DAE::Exp c = ren.apply(w.condition);
-      std::vector<ReinitStatement> rs;
-      for (const ReinitStatement& r : w.reinitStmtLst) rs.push_back(replaceVariableInReinit(r, ren));
-      w = WhenClause{c, rs, w.elseClause};
+      w.condition = ren.apply(w.condition);
+      for (ReinitStatement& r : w.reinitStmtLst) r = replaceVariableInReinit(r, ren);
     }
-    for (ZeroCrossing& z : zcs) z = ZeroCrossing{ren.apply(z.relation), z.occurEquLst, z.occurWhenLst};
-    transformVariablesInPlace(vars, ren, prefix);
-    transformVariablesInPlace(knvars, ren, prefix);
-    transformVariablesInPlace(extvars, ren, prefix);
+    for (ZeroCrossing& z : zcs) z.relation = ren.apply(z.relation);
   };
-  {
-    // The ordered, then the known variables, then the external objects.
+  // The first table, over the ordered, then the known variables, then the
+  // external objects; it keeps each variable's C name, expression type and
+  // whether it is a state, from which the second table is built.
+  const std::optional<bool> option = translationOption();
+  RenamedVars seen;
+  const Renaming first = [&] {
     std::vector<const Var*> all;
     all.reserve(vars.size() + knvars.size() + extvars.size());
     for (const std::vector<Var>* l : {&vars, &knvars, &extvars})
       for (const Var& v : *l) all.push_back(&v);
-    Renaming first = variableReplacementsOf(all, eqns);
-    all.clear();
-    pass(first, "%");
+    return variableReplacementsNamed(all, eqns, option, seen);
+  }();
+  const size_t nk = vars.size(), nx = vars.size() + knvars.size();
+  if (first.pairByPair()) {
+    renameSystem(first);
+    // Each pass renames the variables after the rest of the system; the
+    // first names them with the marker and the C name.
+    std::vector<DAE::ComponentRef> marked;
+    marked.reserve(seen.names.size());
+    const DAE::ExpType other = DAE::ET_OTHER{};
+    for (const std::string& n : seen.names) {
+      std::string name;
+      name.reserve(n.size() + 1);
+      name += '%';
+      name += n;
+      marked.push_back(DAE::CREF_IDENT{std::move(name), other, {}});
+    }
+    renameVariablesInPlace(vars, marked.data(), first);
+    renameVariablesInPlace(knvars, marked.data() + nk, first);
+    renameVariablesInPlace(extvars, marked.data() + nx, first);
+    const Renaming second = variableReplacementsNoDollarOf(first, seen);
+    renameSystem(second);
+    renameVariablesInPlace(vars, seen.names.data(), second);
+    renameVariablesInPlace(knvars, seen.names.data() + nk, second);
+    renameVariablesInPlace(extvars, seen.names.data() + nx, second);
+  } else {
+    // Nothing can show the order (failtrace off): each expression takes
+    // both tables while it is at hand.
+    const Renaming second = variableReplacementsNoDollarOf(first, seen);
+    replaceVariablesTwice(eqns, first, second);
+    replaceVariablesTwice(reqns, first, second);
+    replaceVariablesTwice(ieqns, first, second);
+    for (MultiDimEquation& m : aeqns) {
+      m.left = second.apply(first.apply(m.left));
+      m.right = second.apply(first.apply(m.right));
+    }
+    algs = replaceVariablesInAlg(replaceVariablesInAlg(algs, first), second);
+    for (WhenClause& w : whens) {
+      w.condition = second.apply(first.apply(w.condition));
+      for (ReinitStatement& r : w.reinitStmtLst) r = replaceVariableInReinit(replaceVariableInReinit(r, first), second);
+    }
+    for (ZeroCrossing& z : zcs) z.relation = second.apply(first.apply(z.relation));
+    renameVariablesTwice(vars, seen.names.data(), first, second);
+    renameVariablesTwice(knvars, seen.names.data() + nk, first, second);
+    renameVariablesTwice(extvars, seen.names.data() + nx, first, second);
   }
-  pass(variableReplacementsNoDollar(vars, knvars, extvars), "");
 
   // Back in container order: added from the last to the first.
   Variables ordered = listVarOwned(std::move(vars));

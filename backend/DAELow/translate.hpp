@@ -21,19 +21,51 @@ struct Renaming {
   Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t);
   DAE::Exp apply(const DAE::Exp& e) const;
   std::optional<DAE::Exp> applyOpt(const std::optional<DAE::Exp>& e) const;
+  // True when the pairs are applied one by one (failtrace was on when the
+  // table was built), which the order of their trace lines shows.
+  bool pairByPair() const;
 };
 
 // The states under der() in the ordered equations.
 BinTree statesEqns(const std::vector<Equation>& eqns, const BinTree& tree);
+// The key list of bintreeToList(statesEqns(eqns, emptyReferenceTree)), with
+// the same texts and failure, found without building the tree.
+std::vector<DAE::ComponentRef> stateKeys(const std::vector<Equation>& eqns);
+// The references of the der() calls in e, appended in the order and the
+// form in which statesExp adds them to a tree.
+void derivativeKeys(const DAE::Exp& e, std::vector<DAE::ComponentRef>& keys);
+// The option "translateDAEString", read once for a run of names; empty when
+// it cannot be read (each name then reads it as generatedName does).
+std::optional<bool> translationOption();
+// The C name of a reference, appended to out.
+void appendCName(std::string& out, const DAE::ComponentRef& cr, std::optional<bool> option);
 // Derivatives of states, then every variable ("%" names), then whole arrays.
 Renaming variableReplacements(const std::vector<Var>& all, const std::vector<Equation>& eqns);
 // The same table over variables held elsewhere.
 Renaming variableReplacementsOf(const std::vector<const Var*>& all, const std::vector<Equation>& eqns);
+// What the first table learns of each variable, in the order of its list,
+// for the second table and the passes.
+struct RenamedVars {
+  std::vector<std::string> names;   // the C name of the reference
+  std::vector<DAE::ExpType> types;  // makeExpType of the base type
+  std::vector<char> states;         // 1 for a STATE
+  size_t firstPair = 0;             // the first table's pair of the first variable
+};
+// variableReplacementsOf with the option given, filling seen.
+Renaming variableReplacementsNamed(const std::vector<const Var*>& all, const std::vector<Equation>& eqns,
+                                   std::optional<bool> option, RenamedVars& seen);
+// The table of variableReplacementsNoDollar for the variables that the first
+// table saw (seen), which the first pass names "%" and seen.names[k],
+// without reading the variables.
+Renaming variableReplacementsNoDollarOf(const Renaming& first, const RenamedVars& seen);
 // The marker dropped, and "%derivative" names of states made "$DER" names.
 Renaming variableReplacementsNoDollar(const std::vector<Var>& vars, const std::vector<Var>& known,
                                       const std::vector<Var>& ext);
 
 std::vector<Equation> replaceVariables(const std::vector<Equation>& eqns, const Renaming& ren);
+// replaceVariables with one table, then the other, equation by equation, in
+// place.
+void replaceVariablesTwice(std::vector<Equation>& eqns, const Renaming& first, const Renaming& second);
 std::vector<Algorithm::Algorithm> replaceVariablesInAlg(const std::vector<Algorithm::Algorithm>& algs,
                                                         const Renaming& ren);
 ReinitStatement replaceVariableInReinit(const ReinitStatement& r, const Renaming& ren);
@@ -42,6 +74,15 @@ ReinitStatement replaceVariableInReinit(const ReinitStatement& r, const Renaming
 std::vector<Var> transformVariables(const std::vector<Var>& vs, const Renaming& ren, const std::string& prefix);
 // transformVariables on the variables themselves, which it renames.
 void transformVariablesInPlace(std::vector<Var>& vs, const Renaming& ren, const std::string& prefix);
+// The first pass on the variables: vs[k] named marked[k], its earlier name
+// kept as the original one.
+void renameVariablesInPlace(std::vector<Var>& vs, const DAE::ComponentRef* marked, const Renaming& ren);
+// The second pass on the variables: vs[k] named names[k] (taken apart).
+void renameVariablesInPlace(std::vector<Var>& vs, std::string* names, const Renaming& ren);
+// Both passes on the variables in one sweep, when nothing can show the
+// order (failtrace off): the original name kept, the name names[k], the
+// expressions renamed by the first table, then by the second.
+void renameVariablesTwice(std::vector<Var>& vs, std::string* names, const Renaming& first, const Renaming& second);
 // listVar and listEquation of lists they take apart.
 Variables listVarOwned(std::vector<Var>&& vs);
 EquationArray listEquationOwned(std::vector<Equation>&& eqs);

@@ -4,6 +4,8 @@
 // and the dumps of analysis results.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "runtime/OptionsMap.hpp"
 #include "runtime/PrintBuffer.hpp"
 #include "runtime/ZubOptions.hpp"
+#include "util/Util.hpp"
 
 namespace {
 
@@ -94,6 +97,19 @@ TEST_F(Translate, ArrayElementsAfterScalarsByPlace) {
   for (const Var& v : out) got.push_back(ExpM::printComponentRefStr(v.varName) + "=" + std::to_string(v.index));
   EXPECT_EQ(got, (std::vector<std::string>{"m[1,1]=1", "m[2,1]=3", "m[1,2]=2", "m[2,2]=4", "a=0", "v[2]=6", "v[1]=5",
                                            "v[3]=7"}));
+  // translateDae numbers the containers' variables as calculateIndexes
+  // numbers them in visiting order, the last first, across the containers.
+  std::vector<Var> params = {var(cr("q", {idx(2)}), DAELow::PARAM{}, {idx(2)}), var("p", DAELow::PARAM{}),
+                            var(cr("q", {idx(1)}), DAELow::PARAM{}, {idx(2)}), var("c", DAELow::CONST{})};
+  DAELow::DAELow t = DAELow::translateDae(systemOf(vars, params, {}));
+  auto [ov, okn, oe] = DAELow::calculateIndexes(std::vector<Var>(vars.rbegin(), vars.rend()),
+                                                std::vector<Var>(params.rbegin(), params.rend()), {});
+  for (auto [container, listed] : {std::pair{&t.orderedVars, &ov}, std::pair{&t.knownVars, &okn}}) {
+    std::vector<long> fromTranslate, fromIndexes;
+    for (const Var& v : DAELow::varList(*container)) fromTranslate.push_back(v.index);
+    for (auto it = listed->rbegin(); it != listed->rend(); ++it) fromIndexes.push_back(it->index);
+    EXPECT_EQ(fromTranslate, fromIndexes);
+  }
   // Interleaved arrays are numbered group by group.
   std::vector<Var> mixed = {var(cr("a", {idx(1)}), DAELow::VARIABLE{}, {idx(2)}),
                             var(cr("b", {idx(1)}), DAELow::VARIABLE{}, {idx(2)}),
@@ -129,6 +145,16 @@ TEST_F(Translate, RenamingInOneWalkEqualsThePairByPairForm) {
       der(rx("z")),
       DAE::CREF{cr("arr", {DAE::INDEX{rx("y")}}), DAE::ET_REAL{}},
       real(1),
+      // Calls of other functions, with and without arguments; records the
+      // one walk passes on; a der() whose argument changes; nested parts.
+      DAE::CALL{Absyn::IDENT{"sin"}, {rx("x"), der(rx("y"))}, false, true, DAE::ET_REAL{}, DAE::InlineType::NO_INLINE},
+      DAE::CALL{Absyn::IDENT{"f"}, {}, false, false, DAE::ET_REAL{}, DAE::InlineType::NO_INLINE},
+      DAE::IFEXP{DAE::RELATION{rx("y"), DAE::GREATER{DAE::ET_REAL{}}, real(0)},
+                 DAE::UNARY{DAE::UMINUS{DAE::ET_REAL{}}, rx("x")}, DAE::CAST{DAE::ET_REAL{}, rx("z")}},
+      DAE::LUNARY{DAE::NOT{}, DAE::LBINARY{rx("x"), DAE::AND{}, rx("q")}},
+      DAE::ARRAY{DAE::ET_REAL{}, true, {rx("x"), der(rx("z"))}},
+      der(DAE::CREF{cr("arr", {DAE::INDEX{rx("y")}}), DAE::ET_REAL{}}),
+      mul(der(rx("x")), mul(rx("q"), der(rx("z")))),
   };
   for (const Exp& e : cases) {
     Exp sequential = e;
@@ -157,6 +183,35 @@ TEST_F(Translate, RenamingWithRepeatedSourcesEqualsThePairByPairForm) {
   }
   EXPECT_EQ(ExpM::printExpStr(ren.apply(mul(rx("x"), rx("u")))), "a * b");
   EXPECT_EQ(ExpM::printExpStr(ren.apply(rx("p0"))), "x");
+}
+
+TEST_F(Translate, StateKeysEqualTheTreeListing) {
+  // Keys met in several orders, twice, inside algorithms and when-equations
+  // and array equations; the listing order of the tree decides.
+  auto alg = [](std::vector<Exp> in) { return DAELow::ALGORITHM{0, std::move(in), {}, DAE::emptyElementSource}; };
+  auto when = [](const Exp& e) {
+    return DAELow::WHEN_EQUATION{DAELow::WHEN_EQ{0, cr("w"), e, std::nullopt}, DAE::emptyElementSource};
+  };
+  const std::vector<std::vector<Equation>> cases = {
+      {},
+      {leq(der(rx("b")), der(rx("a"))), leq(der(rx("c")), mul(der(rx("b")), der(rx("d"))))},
+      {leq(der(rx("a")), real(1)), leq(der(rx("b")), real(1)), leq(der(rx("c")), real(1))},
+      {leq(der(rx(cr("v", {idx(10)}))), der(rx(cr("v", {idx(2)})))), alg({der(rx("m")), der(rx("B"))}),
+       when(der(rx("z"))), DAELow::ARRAY_EQUATION{0, {der(rx("k")), der(rx("a"))}, DAE::emptyElementSource},
+       leq(der(rx("a.b")), der(rx("m")))},
+  };
+  for (const std::vector<Equation>& eqs : cases) {
+    std::vector<std::string> tree, keys;
+    for (const ComponentRef& c : DAELow::bintreeToList(DAELow::statesEqns(eqs, DAELow::emptyReferenceTree)).first)
+      tree.push_back(ExpM::printComponentRefStr(c));
+    for (const ComponentRef& c : DAELow::stateKeys(eqs)) keys.push_back(ExpM::printComponentRefStr(c));
+    EXPECT_EQ(keys, tree);
+  }
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(DAELow::stateKeys({leq(rx("a"), rx("b")), leq(rx("a"), rx("b")),
+                                  DAELow::RESIDUAL_EQUATION{rx("c"), DAE::emptyElementSource}}),
+               Failure);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "-states_eqns failed\n-states_eqns failed\n-states_eqns failed\n");
 }
 
 TEST_F(Translate, TablesAndNames) {
@@ -215,6 +270,64 @@ TEST_F(Translate, WholeSystemRenamed) {
   EXPECT_EQ(ExpM::printExpStr(stmts[2].as<Algorithm::STMT_ASSIGN_ARR>().rhs), "$x");
 }
 
+TEST_F(Translate, SamePassesWithFailtraceOnAndOff) {
+  // With failtrace on the pairs go one by one and each pass renames the
+  // variables after the rest; the result is the same.
+  auto texts = [] {
+    Var x = var("x", DAELow::STATE{});
+    Var p = var("p", DAELow::PARAM{});
+    p.bindExp = mul(der(rx("x")), rx(cr("v", {idx(1)})));
+    p.values = DAE::VariableAttributes(DAE::REAL_ATTRIBUTES{std::nullopt, std::nullopt, std::nullopt,
+                                                            {rx("x"), std::nullopt}, rx("p"), std::nullopt,
+                                                            std::nullopt, std::nullopt, std::nullopt,
+                                                            std::nullopt, std::nullopt});
+    Var v1 = var(cr("v", {idx(1)}), DAELow::VARIABLE{}, {idx(2)});
+    Var v2 = var(cr("v", {idx(2)}), DAELow::VARIABLE{}, {idx(2)});
+    const Exp f = DAE::CALL{Absyn::IDENT{"f"}, {}, false, false, DAE::ET_REAL{}, DAE::InlineType::NO_INLINE};
+    DAELow::DAELow t = DAELow::translateDae(systemOf(
+        {x, v1, v2}, {p}, {leq(der(rx("x")), mul(rx("p"), f)), leq(rx(cr("v", {idx(2)})), rx("x")),
+                           leq(rx(cr("v", {idx(1)})), der(rx("x")))}));
+    std::vector<std::string> out = namesAndIndexes(t.orderedVars);
+    for (long k = 0; k < DAELow::equationSize(t.orderedEqs); ++k)
+      out.push_back(DAELow::equationStr(DAELow::equationNth(t.orderedEqs, k)));
+    const Var kp = DAELow::varList(t.knownVars).front();
+    out.push_back(ExpM::printExpStr(*kp.bindExp) + " / " + ExpM::printComponentRefStr(kp.origVarName));
+    const auto& attrs = kp.values->as<DAE::REAL_ATTRIBUTES>();
+    out.push_back(ExpM::printExpStr(*attrs.minMax.first) + " / " + ExpM::printExpStr(*attrs.start));
+    return out;
+  };
+  const std::vector<std::string> off = texts();
+  EXPECT_EQ(off, (std::vector<std::string>{"$x=0", "$v$lB1$rB=0", "$v$lB2$rB=1", "$DER$x = $p * f()",
+                                           "$v$lB2$rB = $x", "$v$lB1$rB = $DER$x", "$DER$x * $v$lB1$rB / p",
+                                           "$x / $p"}));
+  ZubOptions::parseArgs({"+d=failtrace"});
+  testing::internal::CaptureStdout();
+  const std::vector<std::string> on = texts();
+  (void)testing::internal::GetCapturedStdout();
+  EXPECT_EQ(on, off);
+}
+
+TEST_F(Translate, EquationThatNoPassRewritesFailsOnceWithEitherOrder) {
+  // The third removed equation has no case: its text once for it and once
+  // for each equation in front of it, with failtrace off and on.
+  for (bool traced : {false, true}) {
+    if (traced) ZubOptions::parseArgs({"+d=failtrace"});
+    DAELow::DAELow d = systemOf({var("x"), var("y")}, {}, {leq(rx("x"), rx("y"))});
+    d.removedEqs = DAELow::listEquation({DAELow::SOLVED_EQUATION{cr("x"), rx("y"), DAE::emptyElementSource},
+                                         leq(rx("y"), real(1)),
+                                         DAELow::RESIDUAL_EQUATION{rx("x"), DAE::emptyElementSource}});
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(DAELow::translateDae(d), Failure);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string three = "-replaceVariables failed\n-replaceVariables failed\n-replaceVariables failed\n";
+    // With failtrace on, its own lines may come first.
+    if (traced)
+      EXPECT_TRUE(out.ends_with(three)) << out;
+    else
+      EXPECT_EQ(out, three);
+  }
+}
+
 TEST_F(Translate, GeneratedNamesAreCIdentifiers) {
   struct Case {
     const char* name;
@@ -233,6 +346,26 @@ TEST_F(Translate, GeneratedNamesAreCIdentifiers) {
   const std::string off = DAELow::generatedName("'p q'");
   OptionsMap::setOption("translateDAEString", true);
   EXPECT_EQ(off, "'p q'");
+  // Against the general conversion of the escaped text, every character
+  // that is spelled out, with the option on and off.
+  const char* const names[] = {"x", "a.b[1,2]", "f(x)", "q,r", "", "_9", "$", "a..b]]", "der(a.b)", "pre(v[1])", "pre(", "der("};
+  for (bool on : {true, false}) {
+    OptionsMap::setOption("translateDAEString", on);
+    for (const char* n : names) {
+      std::string escaped;
+      for (unsigned char ch : std::string(n)) {
+        if (std::isalnum(ch) || std::string("_.[](),").find(static_cast<char>(ch)) != std::string::npos || !on) {
+          escaped += static_cast<char>(ch);
+        } else {
+          char hex[8];
+          std::snprintf(hex, sizeof hex, "$x%02x", ch);
+          escaped += hex;
+        }
+      }
+      EXPECT_EQ(DAELow::generatedName(n), Util::modelicaStringToCStr(escaped, true)) << n << " " << on;
+    }
+  }
+  OptionsMap::setOption("translateDAEString", true);
 }
 
 TEST_F(Translate, NamesWithTheOptionOff) {
