@@ -26,20 +26,25 @@ Types::Var envVar(const Var& v, const std::string& ident) {
                     false, generateDaeType(v.varType), binding};
 }
 
+// The variable's one identifier; for any other name, its warning and
+// nothing.
+const DAE::CREF_IDENT* unqualified(const Var& v) {
+  if (const auto* ident = v.varName.is<DAE::CREF_IDENT>()) return ident;
+  if (v.varName.is<DAE::CREF_QUAL>()) {
+    PrintBuffer::append("Warning, skipping a variable qualified:");
+    PrintBuffer::append(Exp::printComponentRefStr(v.varName));
+  } else {
+    PrintBuffer::append("Warning, skipping a variable :");
+  }
+  return nullptr;
+}
+
 // Each variable added to the innermost frame in turn, as extendFrameV adds
 // it.
 Env::Env addVariablesInTurn(const std::vector<Var>& vs, Env::Env env) {
   for (const Var& v : vs) {
-    const auto* ident = v.varName.is<DAE::CREF_IDENT>();
-    if (!ident) {
-      if (v.varName.is<DAE::CREF_QUAL>()) {
-        PrintBuffer::append("Warning, skipping a variable qualified:");
-        PrintBuffer::append(Exp::printComponentRefStr(v.varName));
-      } else {
-        PrintBuffer::append("Warning, skipping a variable :");
-      }
-      continue;
-    }
+    const auto* ident = unqualified(v);
+    if (!ident) continue;
     try {
       env = Env::extendFrameV(env, envVar(v, ident->ident), std::nullopt, Env::InstStatus::UNTYPED, Env::Env{});
     } catch (const Failure&) {
@@ -96,16 +101,8 @@ Env::Env addVariablesToEnv(const std::vector<Var>& vs, const Env::Env& env) {
   if (env.empty() || !entriesInOrder(env[0]->classesAndVars, old)) return addVariablesInTurn(vs, env);
   std::vector<Env::AvlEntry> added;
   for (const Var& v : vs) {
-    const auto* ident = v.varName.is<DAE::CREF_IDENT>();
-    if (!ident) {
-      if (v.varName.is<DAE::CREF_QUAL>()) {
-        PrintBuffer::append("Warning, skipping a variable qualified:");
-        PrintBuffer::append(Exp::printComponentRefStr(v.varName));
-      } else {
-        PrintBuffer::append("Warning, skipping a variable :");
-      }
-      continue;
-    }
+    const auto* ident = unqualified(v);
+    if (!ident) continue;
     added.push_back(Env::AvlEntry{
         ident->ident, Env::VAR{envVar(v, ident->ident), std::nullopt, Env::InstStatus::UNTYPED, Env::Env{}, std::nullopt}});
   }
