@@ -1,6 +1,9 @@
 #include "runtime/RuntimeOptions.hpp"
 
 #include <malloc.h>
+#ifdef ZUB_MIMALLOC
+#include <mimalloc.h>
+#endif
 #include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -238,12 +241,19 @@ struct Seconds {
 Params& params() { return paramsStorage(); }
 
 void setUpProcess() {
+#ifdef ZUB_MIMALLOC
+  // Memory taken from the system from here on comes in 2 MB pages where the
+  // system allows them (else in ordinary pages): a pass over a large system
+  // then walks few page-table entries.
+  mi_option_enable(mi_option_large_os_pages);
+#else
   // The compiler thread and the library loader's parse workers allocate from
   // heaps of their own, which the C library would otherwise make usable a
   // page at a time, each step a change of the process's address space that
   // waits for the other threads' page faults. A new heap is made usable whole
   // instead: it is address space only until its pages are touched.
   mallopt(M_TOP_PAD, 64 << 20);
+#endif
   if (!paramsStorage().log) countAllocations = false;
 }
 
