@@ -11,6 +11,7 @@
 #include "runtime/PrintBuffer.hpp"
 
 #include <algorithm>
+#include <string_view>
 
 namespace DAELow {
 
@@ -111,32 +112,63 @@ bool entriesInOrder(const Env::AvlTree& tree, std::vector<const Env::AvlEntry*>&
 
 // The first eight bytes of a key, the first in the highest byte, zeros past
 // its end: of two keys whose prefixes differ, the one of the smaller prefix
-// is the smaller key (std::string compares bytes as unsigned), so that
-// sorting compares the texts only where the prefixes are equal.
-uint64_t keyPrefix(const std::string& key) {
+// is the smaller key (keys compare bytes as unsigned), so that sorting
+// compares the texts only where the prefixes are equal.
+uint64_t keyPrefix(std::string_view key) {
   uint64_t p = 0;
   const size_t n = std::min<size_t>(key.size(), 8);
   for (size_t i = 0; i < n; ++i) p |= static_cast<uint64_t>(static_cast<unsigned char>(key[i])) << (56 - 8 * i);
   return p;
 }
 
-// A key to be sorted: its prefix, the key, and the variable's position.
-struct SortKey {
-  uint64_t prefix;
-  const std::string* key;
-  size_t var;
-  // Key order; a key's variables in list order.
-  bool operator<(const SortKey& o) const {
-    if (prefix != o.prefix) return prefix < o.prefix;
-    if (const int c = key->compare(*o.key)) return c < 0;
-    return var < o.var;
+// The keys of the variables in the order added, their texts one after the
+// other in one buffer (read again while sorting, merging and building the
+// tree, long after the variables' own names were read), and their sorting
+// order: each key's number with its prefix.
+class VarKeys {
+ public:
+  void reserve(size_t n) {
+    order_.reserve(n);
+    ends_.reserve(n + 1);
   }
+  void add(const std::string& key) {
+    if (order_.size() >= UINT32_MAX) fail();
+    order_.push_back(Sorted{keyPrefix(key), static_cast<uint32_t>(order_.size())});
+    text_ += key;
+    ends_.push_back(text_.size());
+  }
+  // Key order; the keys of one text in the order added.
+  void sort() {
+    std::sort(order_.begin(), order_.end(), [&](const Sorted& a, const Sorted& b) {
+      if (a.prefix != b.prefix) return a.prefix < b.prefix;
+      if (const int c = text(a.added).compare(text(b.added))) return c < 0;
+      return a.added < b.added;
+    });
+  }
+  size_t size() const { return order_.size(); }
+  // The key k-th in key order, and its number.
+  std::string_view key(size_t k) const { return text(order_[k].added); }
+  size_t added(size_t k) const { return order_[k].added; }
+  bool sameKey(size_t k, size_t l) const { return order_[k].prefix == order_[l].prefix && key(k) == key(l); }
+
+ private:
+  struct Sorted {
+    uint64_t prefix;
+    uint32_t added;
+  };
+  std::string_view text(size_t n) const {
+    const size_t begin = n == 0 ? 0 : ends_[n - 1];
+    return std::string_view(text_).substr(begin, ends_[n] - begin);
+  }
+  std::vector<Sorted> order_;
+  std::vector<size_t> ends_;
+  std::string text_;
 };
 
 // One entry of the frame in key order: the key and its item, which is the
 // frame's own (copied) or a variable's (moved).
 struct FrameEntry {
-  const std::string* key;
+  std::string_view key;
   const Env::Item* kept;
   Env::Item* added;
 };
@@ -151,9 +183,30 @@ std::optional<Env::AvlTree> balancedTree(const std::vector<FrameEntry>& entries,
   const long height = 1 + std::max(left ? (*left)->height : 0L, right ? (*right)->height : 0L);
   const FrameEntry& e = entries[mid];
   return Env::AvlTree(std::in_place_type<Env::AVL_NODE>, [&] {
-    return Env::AVL_NODE{Env::AvlEntry{*e.key, e.added ? std::move(*e.added) : *e.kept}, height, std::move(left),
+    return Env::AVL_NODE{Env::AvlEntry{std::string(e.key), e.added ? std::move(*e.added) : *e.kept}, height, std::move(left),
                          std::move(right)};
   });
+}
+
+// Asks for the memory the copy of a variable reads, some variables ahead:
+// the variables of a large system lie far apart and out of the caches, and
+// their reads, one after the other, would each wait for memory. The record
+// of the variable `first` ahead, and the nodes of the name and binding of
+// the one `second` ahead (whose record was asked for before).
+void prefetchVar(const std::vector<VarSlot>& slots, size_t first, size_t second) {
+  if (first < slots.size() && slots[first]) {
+    const char* r = reinterpret_cast<const char*>(&*slots[first]);
+    for (size_t b = 0; b < sizeof(Var); b += 64) __builtin_prefetch(r + b);
+  }
+  if (second < slots.size() && slots[second]) {
+    const Var& v = *slots[second];
+    __builtin_prefetch(v.varName.identity());
+    if (!v.origVarName.sameNode(v.varName)) __builtin_prefetch(v.origVarName.identity());
+    if (v.bindExp) __builtin_prefetch(v.bindExp->identity());
+    if (v.bindValue) __builtin_prefetch(v.bindValue->identity());
+    __builtin_prefetch(v.source.identity());
+    if (v.values) __builtin_prefetch(v.values->identity());
+  }
 }
 
 // The known variables copied out of their container, as varList gives them,
@@ -180,40 +233,41 @@ std::pair<std::vector<Var>, Env::Env> knownWithEnv(const Variables& knownVars, c
   std::vector<Var> known;
   known.reserve(count);
   std::vector<Env::Item> items;
-  std::vector<SortKey> keys;
+  VarKeys keys;
   items.reserve(count);
   keys.reserve(count);
   EnvTypes types;
   for (size_t p = 0; p < count; ++p) {
+    prefetchVar(slots, p + 16, p + 8);
     const Var& v = known.emplace_back(*slots[p]);
     const auto* ident = unqualified(v);
     if (!ident) continue;
-    keys.push_back(SortKey{keyPrefix(ident->ident), &ident->ident, items.size()});
+    keys.add(ident->ident);
     items.push_back(envItem(v, ident->ident, types));
   }
-  std::sort(keys.begin(), keys.end());
+  keys.sort();
   // The frame's entries and the last variable of each name, merged.
   std::vector<FrameEntry> merged;
   merged.reserve(old.size() + keys.size());
   size_t o = 0;
   for (size_t k = 0; k < keys.size(); ++k) {
-    if (k + 1 < keys.size() && keys[k].prefix == keys[k + 1].prefix && *keys[k].key == *keys[k + 1].key) continue;
-    const std::string& key = *keys[k].key;
-    Env::Item* item = &items[keys[k].var];
+    if (k + 1 < keys.size() && keys.sameKey(k, k + 1)) continue;
+    const std::string_view key = keys.key(k);
+    Env::Item* item = &items[keys.added(k)];
     int c = 1;
     while (o < old.size() && (c = old[o]->key.compare(key)) < 0) {
-      merged.push_back(FrameEntry{&old[o]->key, &old[o]->item, nullptr});
+      merged.push_back(FrameEntry{old[o]->key, &old[o]->item, nullptr});
       ++o;
     }
     if (o < old.size() && c == 0) {
       // The frame's key stays, the variable takes its place.
-      merged.push_back(FrameEntry{&old[o]->key, nullptr, item});
+      merged.push_back(FrameEntry{old[o]->key, nullptr, item});
       ++o;
     } else {
-      merged.push_back(FrameEntry{&key, nullptr, item});
+      merged.push_back(FrameEntry{key, nullptr, item});
     }
   }
-  for (; o < old.size(); ++o) merged.push_back(FrameEntry{&old[o]->key, &old[o]->item, nullptr});
+  for (; o < old.size(); ++o) merged.push_back(FrameEntry{old[o]->key, &old[o]->item, nullptr});
   std::optional<Env::AvlTree> tree = balancedTree(merged, 0, merged.size());
   Env::FRAME frame = *env[0];
   frame.classesAndVars = tree ? std::move(*tree) : Env::avlTreeNew();
@@ -243,27 +297,30 @@ Env::Cache valueCache() {
 }  // namespace
 
 DAELow calculateValues(const DAELow& dlow) {
-  const Env::Env builtin = Builtin::initialEnv(Env::emptyCache()).second;
-  auto [known, env] = knownWithEnv(dlow.knownVars, builtin);
-  // Evaluated from the last variable to the first, results in list order.
-  std::vector<Var> updated = std::move(known);
-  // Each binding is evaluated with an empty cache: one made here, and made
-  // again only after an evaluation stored something into it.
-  std::optional<Env::Cache> cache;
-  for (size_t k = updated.size(); k-- > 0;) {
-    Var& v = updated[k];
-    if (!v.bindExp) continue;
-    if (!cache || !untouched(*cache)) cache = valueCache();
-    try {
-      auto result = Ceval::ceval(*cache, env, *v.bindExp, false, std::nullopt, std::nullopt,
-                                 Ceval::ReportMode::REPORT);
-      v.bindValue = std::get<1>(result);
-    } catch (const Failure&) {
-      PrintBuffer::append("Warning, ceval failed for parameter: ");
-      PrintBuffer::append(Exp::printComponentRefStr(v.varName));
-      PrintBuffer::append("\n");
+  std::vector<Var> updated;
+  {
+    const Env::Env builtin = Builtin::initialEnv(Env::emptyCache()).second;
+    auto [known, env] = knownWithEnv(dlow.knownVars, builtin);
+    // Evaluated from the last variable to the first, results in list order.
+    updated = std::move(known);
+    // Each binding is evaluated with an empty cache: one made here, and made
+    // again only after an evaluation stored something into it.
+    std::optional<Env::Cache> cache;
+    for (size_t k = updated.size(); k-- > 0;) {
+      Var& v = updated[k];
+      if (!v.bindExp) continue;
+      if (!cache || !untouched(*cache)) cache = valueCache();
+      try {
+        auto result = Ceval::ceval(*cache, env, *v.bindExp, false, std::nullopt, std::nullopt,
+                                   Ceval::ReportMode::REPORT);
+        v.bindValue = std::get<1>(result);
+      } catch (const Failure&) {
+        PrintBuffer::append("Warning, ceval failed for parameter: ");
+        PrintBuffer::append(Exp::printComponentRefStr(v.varName));
+        PrintBuffer::append("\n");
+      }
     }
-  }
+  }  // the environment released while its parts are still at hand
   DAELow out = dlow;
   out.knownVars = addVars(std::move(updated), emptyVars());
   return out;
