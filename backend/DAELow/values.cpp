@@ -188,11 +188,18 @@ std::optional<Env::AvlTree> balancedTree(const std::vector<FrameEntry>& entries,
   });
 }
 
+// Asks for the node of a handle, if it has one.
+template <class U>
+void prefetchNode(const U& u) {
+  if (!u.empty()) __builtin_prefetch(u.identity());
+}
+
 // Asks for the memory the copy of a variable reads, some variables ahead:
 // the variables of a large system lie far apart and out of the caches, and
 // their reads, one after the other, would each wait for memory. The record
-// of the variable `first` ahead, and the nodes of the name and binding of
-// the one `second` ahead (whose record was asked for before).
+// of the variable `first` ahead, and the nodes of the names, binding,
+// value, source and attributes of the one `second` ahead (whose record was
+// asked for before).
 void prefetchVar(const std::vector<VarSlot>& slots, size_t first, size_t second) {
   if (first < slots.size() && slots[first]) {
     const char* r = reinterpret_cast<const char*>(&*slots[first]);
@@ -200,12 +207,12 @@ void prefetchVar(const std::vector<VarSlot>& slots, size_t first, size_t second)
   }
   if (second < slots.size() && slots[second]) {
     const Var& v = *slots[second];
-    __builtin_prefetch(v.varName.identity());
-    if (!v.origVarName.sameNode(v.varName)) __builtin_prefetch(v.origVarName.identity());
-    if (v.bindExp) __builtin_prefetch(v.bindExp->identity());
-    if (v.bindValue) __builtin_prefetch(v.bindValue->identity());
-    __builtin_prefetch(v.source.identity());
-    if (v.values) __builtin_prefetch(v.values->identity());
+    prefetchNode(v.varName);
+    if (!v.origVarName.sameNode(v.varName)) prefetchNode(v.origVarName);
+    if (v.bindExp) prefetchNode(*v.bindExp);
+    if (v.bindValue) prefetchNode(*v.bindValue);
+    prefetchNode(v.source);
+    if (v.values) prefetchNode(*v.values);
   }
 }
 

@@ -700,7 +700,8 @@ TEST_F(DAELowTest, ParameterValuesSeeEveryNameOfTheEnvironment) {
 
 // Names that agree in their first bytes, or one of which starts another,
 // each find their own variable; the elements of an array share the array's
-// name, under which the last element stands.
+// name, under which the last element stands. The variables have no source
+// (an empty handle), which changes nothing.
 TEST_F(DAELowTest, ParameterValuesTellApartNamesOfOneBeginning) {
   auto intRef = [](const std::string& n) { return Exp(DAE::CREF{cr(n), DAE::ET_INT{}}); };
   auto plus = [&](const std::string& n, long k) {
@@ -727,6 +728,7 @@ TEST_F(DAELowTest, ParameterValuesTellApartNamesOfOneBeginning) {
   for (const Case& c : cases) {
     Var k = var(cr(c.name, c.subs.value_or(std::vector<DAE::Subscript>{})), DAELow::PARAM{});
     k.bindExp = c.binding;
+    k.source = DAE::ElementSource{};
     known.push_back(k);
   }
   DAELow::DAELow dlow{DAELow::emptyVars(), DAELow::addVars(known, DAELow::emptyVars()), DAELow::emptyVars(),
