@@ -7,23 +7,50 @@
 #include "frontend/Builtin.hpp"
 #include "frontend/Ceval.hpp"
 #include "frontend/Env.hpp"
+#include "frontend/HashTable5.hpp"
 #include "runtime/PrintBuffer.hpp"
 
 #include <algorithm>
+#include <string_view>
 
 namespace DAELow {
 
 namespace {
 
+// The types of the environment's variables: generateDaeType's, one shared
+// record for each type without fields, made at its first use.
+class EnvTypes {
+ public:
+  Types::Type of(const Type& t) {
+    const size_t k = t.ctor();
+    if (k >= std::size(shared_)) return generateDaeType(t);
+    if (!shared_[k]) shared_[k] = generateDaeType(t);
+    return *shared_[k];
+  }
+
+ private:
+  std::optional<Types::Type> shared_[4];  // REAL, INTEGER, BOOLEAN, STRING
+};
+static_assert(ctorIndex<Type, REAL>() == 0 && ctorIndex<Type, INTEGER>() == 1 && ctorIndex<Type, BOOLEAN>() == 2 &&
+              ctorIndex<Type, STRING>() == 3);
+
 // The variable of the environment that stands for v.
-Types::Var envVar(const Var& v, const std::string& ident) {
+Types::Var envVar(const Var& v, const std::string& ident, EnvTypes& types) {
   Types::Binding binding =
-      v.bindExp ? Types::Binding(Types::EQBOUND{*v.bindExp, std::nullopt, Types::Const::C_CONST})
+      v.bindExp ? Types::Binding(std::in_place_type<Types::EQBOUND>,
+                                 [&] { return Types::EQBOUND{*v.bindExp, std::nullopt, Types::Const::C_CONST}; })
                 : Types::Binding(Types::UNBOUND{});
   return Types::Var{ident,
                     Types::Attributes{false, false, SCode::Accessibility::READ_WRITE, SCode::Variability::CONST,
                                       Absyn::Direction::BIDIR, Absyn::InnerOuter::UNSPECIFIED},
-                    false, generateDaeType(v.varType), binding};
+                    false, types.of(v.varType), std::move(binding)};
+}
+
+// Its entry's item, made in place.
+Env::Item envItem(const Var& v, const std::string& ident, EnvTypes& types) {
+  return Env::Item(std::in_place_type<Env::VAR>, [&] {
+    return Env::VAR{envVar(v, ident, types), std::nullopt, Env::InstStatus::UNTYPED, Env::Env{}, std::nullopt};
+  });
 }
 
 // The variable's one identifier; for any other name, its warning and
@@ -42,11 +69,13 @@ const DAE::CREF_IDENT* unqualified(const Var& v) {
 // Each variable added to the innermost frame in turn, as extendFrameV adds
 // it.
 Env::Env addVariablesInTurn(const std::vector<Var>& vs, Env::Env env) {
+  EnvTypes types;
   for (const Var& v : vs) {
     const auto* ident = unqualified(v);
     if (!ident) continue;
     try {
-      env = Env::extendFrameV(env, envVar(v, ident->ident), std::nullopt, Env::InstStatus::UNTYPED, Env::Env{});
+      env = Env::extendFrameV(env, envVar(v, ident->ident, types), std::nullopt, Env::InstStatus::UNTYPED,
+                              Env::Env{});
     } catch (const Failure&) {
       PrintBuffer::append("Warning, skipping a variable :");
     }
@@ -81,62 +110,182 @@ bool entriesInOrder(const Env::AvlTree& tree, std::vector<const Env::AvlEntry*>&
   return true;
 }
 
-// A balanced tree of the entries [lo, hi), which are in key order.
-std::optional<Env::AvlTree> balancedTree(std::vector<Env::AvlEntry>& entries, size_t lo, size_t hi) {
+// The first eight bytes of a key, the first in the highest byte, zeros past
+// its end: of two keys whose prefixes differ, the one of the smaller prefix
+// is the smaller key (keys compare bytes as unsigned), so that sorting
+// compares the texts only where the prefixes are equal.
+uint64_t keyPrefix(std::string_view key) {
+  uint64_t p = 0;
+  const size_t n = std::min<size_t>(key.size(), 8);
+  for (size_t i = 0; i < n; ++i) p |= static_cast<uint64_t>(static_cast<unsigned char>(key[i])) << (56 - 8 * i);
+  return p;
+}
+
+// The keys of the variables in the order added, their texts one after the
+// other in one buffer (read again while sorting, merging and building the
+// tree, long after the variables' own names were read), and their sorting
+// order: each key's number with its prefix.
+class VarKeys {
+ public:
+  void reserve(size_t n) {
+    order_.reserve(n);
+    ends_.reserve(n + 1);
+  }
+  void add(const std::string& key) {
+    if (order_.size() >= UINT32_MAX) fail();
+    order_.push_back(Sorted{keyPrefix(key), static_cast<uint32_t>(order_.size())});
+    text_ += key;
+    ends_.push_back(text_.size());
+  }
+  // Key order; the keys of one text in the order added.
+  void sort() {
+    std::sort(order_.begin(), order_.end(), [&](const Sorted& a, const Sorted& b) {
+      if (a.prefix != b.prefix) return a.prefix < b.prefix;
+      if (const int c = text(a.added).compare(text(b.added))) return c < 0;
+      return a.added < b.added;
+    });
+  }
+  size_t size() const { return order_.size(); }
+  // The key k-th in key order, and its number.
+  std::string_view key(size_t k) const { return text(order_[k].added); }
+  size_t added(size_t k) const { return order_[k].added; }
+  bool sameKey(size_t k, size_t l) const { return order_[k].prefix == order_[l].prefix && key(k) == key(l); }
+
+ private:
+  struct Sorted {
+    uint64_t prefix;
+    uint32_t added;
+  };
+  std::string_view text(size_t n) const {
+    const size_t begin = n == 0 ? 0 : ends_[n - 1];
+    return std::string_view(text_).substr(begin, ends_[n] - begin);
+  }
+  std::vector<Sorted> order_;
+  std::vector<size_t> ends_;
+  std::string text_;
+};
+
+// One entry of the frame in key order: the key and its item, which is the
+// frame's own (copied) or a variable's (moved).
+struct FrameEntry {
+  std::string_view key;
+  const Env::Item* kept;
+  Env::Item* added;
+};
+
+// A balanced tree of the entries [lo, hi), which are in key order; each node
+// made in place.
+std::optional<Env::AvlTree> balancedTree(const std::vector<FrameEntry>& entries, size_t lo, size_t hi) {
   if (lo == hi) return std::nullopt;
   const size_t mid = lo + (hi - lo) / 2;
   std::optional<Env::AvlTree> left = balancedTree(entries, lo, mid);
   std::optional<Env::AvlTree> right = balancedTree(entries, mid + 1, hi);
   const long height = 1 + std::max(left ? (*left)->height : 0L, right ? (*right)->height : 0L);
-  return Env::AvlTree(Env::AVL_NODE{std::move(entries[mid]), height, std::move(left), std::move(right)});
+  const FrameEntry& e = entries[mid];
+  return Env::AvlTree(std::in_place_type<Env::AVL_NODE>, [&] {
+    return Env::AVL_NODE{Env::AvlEntry{std::string(e.key), e.added ? std::move(*e.added) : *e.kept}, height, std::move(left),
+                         std::move(right)};
+  });
 }
 
-// The environment with the unqualified variables in its innermost frame,
+// Asks for the node of a handle, if it has one.
+template <class U>
+void prefetchNode(const U& u) {
+  if (!u.empty()) __builtin_prefetch(u.identity());
+}
+
+// Asks for the memory the copy of a variable reads, some variables ahead:
+// the variables of a large system lie far apart and out of the caches, and
+// their reads, one after the other, would each wait for memory. The record
+// of the variable `first` ahead, and the nodes of the names, binding,
+// value, source and attributes of the one `second` ahead (whose record was
+// asked for before).
+void prefetchVar(const std::vector<VarSlot>& slots, size_t first, size_t second) {
+  if (first < slots.size() && slots[first]) {
+    const char* r = reinterpret_cast<const char*>(&*slots[first]);
+    for (size_t b = 0; b < sizeof(Var); b += 64) __builtin_prefetch(r + b);
+  }
+  if (second < slots.size() && slots[second]) {
+    const Var& v = *slots[second];
+    prefetchNode(v.varName);
+    if (!v.origVarName.sameNode(v.varName)) prefetchNode(v.origVarName);
+    if (v.bindExp) prefetchNode(*v.bindExp);
+    if (v.bindValue) prefetchNode(*v.bindValue);
+    prefetchNode(v.source);
+    if (v.values) prefetchNode(*v.values);
+  }
+}
+
+// The known variables copied out of their container, as varList gives them,
+// and the environment with the unqualified ones in its innermost frame,
 // their warnings as addVariablesInTurn gives them. The frame's tree is
 // built once from its entries and the variables in key order (a later
 // variable of a name taking the place of an earlier entry), instead of one
 // insertion each: lookups in it find what they find after the insertions.
-Env::Env addVariablesToEnv(const std::vector<Var>& vs, const Env::Env& env) {
+// Each variable's entry is made right after its copy, while it is at hand.
+std::pair<std::vector<Var>, Env::Env> knownWithEnv(const Variables& knownVars, const Env::Env& env) {
   std::vector<const Env::AvlEntry*> old;
-  if (env.empty() || !entriesInOrder(env[0]->classesAndVars, old)) return addVariablesInTurn(vs, env);
-  std::vector<Env::AvlEntry> added;
-  for (const Var& v : vs) {
+  if (env.empty() || !entriesInOrder(env[0]->classesAndVars, old)) {
+    std::vector<Var> known = varList(knownVars);
+    Env::Env withVars = addVariablesInTurn(known, env);
+    return {std::move(known), std::move(withVars)};
+  }
+  // varList fails, before any warning, on a slot that holds no variable.
+  const VariableArray& arr = knownVars.varArr;
+  const std::vector<VarSlot>& slots = arr.varOptArr.vec();
+  const size_t count = arr.numberOfElements > 0 ? static_cast<size_t>(arr.numberOfElements) : 0;
+  if (count > slots.size()) fail();
+  for (size_t p = 0; p < count; ++p)
+    if (!slots[p]) fail();
+  std::vector<Var> known;
+  known.reserve(count);
+  std::vector<Env::Item> items;
+  VarKeys keys;
+  items.reserve(count);
+  keys.reserve(count);
+  EnvTypes types;
+  for (size_t p = 0; p < count; ++p) {
+    prefetchVar(slots, p + 16, p + 8);
+    const Var& v = known.emplace_back(*slots[p]);
     const auto* ident = unqualified(v);
     if (!ident) continue;
-    added.push_back(Env::AvlEntry{
-        ident->ident, Env::VAR{envVar(v, ident->ident), std::nullopt, Env::InstStatus::UNTYPED, Env::Env{}, std::nullopt}});
+    keys.add(ident->ident);
+    items.push_back(envItem(v, ident->ident, types));
   }
-  // The variables by name, the last of each name kept.
-  std::vector<size_t> order(added.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return added[a].key.compare(added[b].key) < 0; });
-  std::vector<Env::AvlEntry> merged;
-  merged.reserve(old.size() + added.size());
+  keys.sort();
+  // The frame's entries and the last variable of each name, merged.
+  std::vector<FrameEntry> merged;
+  merged.reserve(old.size() + keys.size());
   size_t o = 0;
-  for (size_t k = 0; k < order.size(); ++k) {
-    if (k + 1 < order.size() && added[order[k]].key == added[order[k + 1]].key) continue;
-    Env::AvlEntry& e = added[order[k]];
-    while (o < old.size() && old[o]->key.compare(e.key) < 0) merged.push_back(*old[o++]);
-    if (o < old.size() && old[o]->key == e.key) {
+  for (size_t k = 0; k < keys.size(); ++k) {
+    if (k + 1 < keys.size() && keys.sameKey(k, k + 1)) continue;
+    const std::string_view key = keys.key(k);
+    Env::Item* item = &items[keys.added(k)];
+    int c = 1;
+    while (o < old.size() && (c = old[o]->key.compare(key)) < 0) {
+      merged.push_back(FrameEntry{old[o]->key, &old[o]->item, nullptr});
+      ++o;
+    }
+    if (o < old.size() && c == 0) {
       // The frame's key stays, the variable takes its place.
-      merged.push_back(Env::AvlEntry{old[o++]->key, std::move(e.item)});
+      merged.push_back(FrameEntry{old[o]->key, nullptr, item});
+      ++o;
     } else {
-      merged.push_back(std::move(e));
+      merged.push_back(FrameEntry{key, nullptr, item});
     }
   }
-  while (o < old.size()) merged.push_back(*old[o++]);
+  for (; o < old.size(); ++o) merged.push_back(FrameEntry{old[o]->key, &old[o]->item, nullptr});
   std::optional<Env::AvlTree> tree = balancedTree(merged, 0, merged.size());
   Env::FRAME frame = *env[0];
   frame.classesAndVars = tree ? std::move(*tree) : Env::avlTreeNew();
-  return env.withFront(Env::Frame(std::move(frame)));
+  return {std::move(known), env.withFront(Env::Frame(std::move(frame)))};
 }
 
 // Whether nothing was stored into the shared parts of a cache made by
-// emptyCache: a store into its scope tree fills the tree's one slot, and
+// valueCache: a store into its scope tree fills the tree's one slot, and
 // every pair added to its table of instantiated functions, or to a table
-// made from it by adding, goes into one of its buckets, which nothing
-// empties again. Such a cache is as good as a new empty one.
+// made from it by adding, goes into its one bucket, which nothing empties
+// again. Such a cache is as good as a new empty one.
 bool untouched(const Env::Cache& cache) {
   if (cache->scopeTree.size() != 1 || cache->scopeTree.get(1)) return false;
   for (const auto& bucket : cache->instantiatedFunctions.buckets.vec())
@@ -144,31 +293,41 @@ bool untouched(const Env::Cache& cache) {
   return true;
 }
 
+// An empty cache whose table of instantiated functions has one bucket:
+// the bucket count changes no result (all pairs of a key share its bucket),
+// and one bucket is made at once and checked by untouched at once.
+Env::Cache valueCache() {
+  return Env::CACHE{Array<std::optional<Env::ScopeTree>>(1, std::nullopt), std::nullopt,
+                    HashTable5::Ops::emptyHashTableSized(1)};
+}
+
 }  // namespace
 
 DAELow calculateValues(const DAELow& dlow) {
-  const Env::Env builtin = Builtin::initialEnv(Env::emptyCache()).second;
-  std::vector<Var> known = varList(dlow.knownVars);
-  const Env::Env env = addVariablesToEnv(known, builtin);
-  // Evaluated from the last variable to the first, results in list order.
-  std::vector<Var> updated = std::move(known);
-  // Each binding is evaluated with an empty cache: one made here, and made
-  // again only after an evaluation stored something into it.
-  std::optional<Env::Cache> cache;
-  for (size_t k = updated.size(); k-- > 0;) {
-    Var& v = updated[k];
-    if (!v.bindExp) continue;
-    if (!cache || !untouched(*cache)) cache = Env::emptyCache();
-    try {
-      auto result = Ceval::ceval(*cache, env, *v.bindExp, false, std::nullopt, std::nullopt,
-                                 Ceval::ReportMode::REPORT);
-      v.bindValue = std::get<1>(result);
-    } catch (const Failure&) {
-      PrintBuffer::append("Warning, ceval failed for parameter: ");
-      PrintBuffer::append(Exp::printComponentRefStr(v.varName));
-      PrintBuffer::append("\n");
+  std::vector<Var> updated;
+  {
+    const Env::Env builtin = Builtin::initialEnv(Env::emptyCache()).second;
+    auto [known, env] = knownWithEnv(dlow.knownVars, builtin);
+    // Evaluated from the last variable to the first, results in list order.
+    updated = std::move(known);
+    // Each binding is evaluated with an empty cache: one made here, and made
+    // again only after an evaluation stored something into it.
+    std::optional<Env::Cache> cache;
+    for (size_t k = updated.size(); k-- > 0;) {
+      Var& v = updated[k];
+      if (!v.bindExp) continue;
+      if (!cache || !untouched(*cache)) cache = valueCache();
+      try {
+        auto result = Ceval::ceval(*cache, env, *v.bindExp, false, std::nullopt, std::nullopt,
+                                   Ceval::ReportMode::REPORT);
+        v.bindValue = std::get<1>(result);
+      } catch (const Failure&) {
+        PrintBuffer::append("Warning, ceval failed for parameter: ");
+        PrintBuffer::append(Exp::printComponentRefStr(v.varName));
+        PrintBuffer::append("\n");
+      }
     }
-  }
+  }  // the environment released while its parts are still at hand
   DAELow out = dlow;
   out.knownVars = addVars(std::move(updated), emptyVars());
   return out;

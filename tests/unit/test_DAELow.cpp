@@ -698,6 +698,50 @@ TEST_F(DAELowTest, ParameterValuesSeeEveryNameOfTheEnvironment) {
   EXPECT_NE(PrintBuffer::contents().find("Warning, skipping a variable qualified:a.b"), std::string::npos);
 }
 
+// Names that agree in their first bytes, or one of which starts another,
+// each find their own variable; the elements of an array share the array's
+// name, under which the last element stands. The variables have no source
+// (an empty handle), which changes nothing.
+TEST_F(DAELowTest, ParameterValuesTellApartNamesOfOneBeginning) {
+  auto intRef = [](const std::string& n) { return Exp(DAE::CREF{cr(n), DAE::ET_INT{}}); };
+  auto plus = [&](const std::string& n, long k) {
+    return Exp(DAE::BINARY{intRef(n), DAE::ADD{DAE::ET_INT{}}, DAE::ICONST{k}});
+  };
+  struct Case {
+    std::string name;
+    std::optional<std::vector<DAE::Subscript>> subs;
+    Exp binding;
+    long value;
+  };
+  const std::vector<Case> cases = {
+      {"parameterB", {}, plus("parameter", 20), 21},
+      {"parameter", {}, Exp(DAE::ICONST{1}), 1},
+      {"parameterA", {}, plus("parameterB", 300), 321},
+      {"paramete", {}, plus("parameterA", 4000), 4321},
+      {"paramet", {}, plus("paramete", 50000), 54321},
+      {"parameterAA", {}, plus("paramet", 600000), 654321},
+      {"v", std::vector<DAE::Subscript>{idx(1)}, Exp(DAE::ICONST{2}), 2},
+      {"v", std::vector<DAE::Subscript>{idx(2)}, Exp(DAE::ICONST{7}), 7},
+      {"w", {}, plus("v", 10), 17},
+  };
+  std::vector<Var> known;
+  for (const Case& c : cases) {
+    Var k = var(cr(c.name, c.subs.value_or(std::vector<DAE::Subscript>{})), DAELow::PARAM{});
+    k.bindExp = c.binding;
+    k.source = DAE::ElementSource{};
+    known.push_back(k);
+  }
+  DAELow::DAELow dlow{DAELow::emptyVars(), DAELow::addVars(known, DAELow::emptyVars()), DAELow::emptyVars(),
+                      DAELow::listEquation({}), DAELow::listEquation({}), DAELow::listEquation({}),
+                      Array<DAELow::MultiDimEquation>(), Array<Algorithm::Algorithm>(), DAELow::EventInfo{}, {}};
+  const std::vector<Var> valued = DAELow::varList(DAELow::calculateValues(dlow).knownVars);
+  ASSERT_EQ(valued.size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    ASSERT_TRUE(valued[i].bindValue.has_value()) << cases[i].name;
+    EXPECT_EQ(*valued[i].bindValue, Values::Value(Values::INTEGER{cases[i].value})) << cases[i].name;
+  }
+}
+
 // --- dump -------------------------------------------------------------------------
 
 DAE::ElementSource sourceWithType(const std::string& type) {
