@@ -15,6 +15,7 @@
 #include "backend/Exp.hpp"
 #include "frontend/Algorithm.hpp"
 #include "runtime/Builtin.hpp"
+#include "runtime/RuntimeOptions.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
 #include "util/Error.hpp"
@@ -31,6 +32,8 @@ DAE::Exp lowered(const DAE::Exp& simplified) { return Exp::stringifyCrefs(simpli
 // The flattened name: one identifier holding the printed reference without
 // its last subscripts, which stay subscripts.
 DAE::ComponentRef flattenedName(const DAE::ComponentRef& cr) {
+  // A reference of one identifier is that already.
+  if (cr.is<DAE::CREF_IDENT>() && !RuntimeOptions::traceFlag()) return cr;
   std::vector<DAE::Subscript> subs = Exp::crefLastSubs(cr);
   DAE::ComponentRef stripped = Exp::crefStripLastSubs(cr);
   DAE::ExpType t = Exp::crefType(cr);

@@ -124,7 +124,8 @@ inline constexpr size_t sumChainMin = 15;
 std::optional<DAE::Exp> joinSums(const DAE::Exp& l, const DAE::Exp& r);
 
 // Whether e is a sum or product of two leaves that simplify2 gives back as
-// the same tree (see simplify.cpp); it is then given back as it is.
+// the same tree (see simplify.cpp); it is then given back as it is. False
+// under the traces, which show every step.
 bool stablePair(const DAE::Exp& e);
 
 // Equal as trees down to the bits of every real constant: only expressions

@@ -245,16 +245,20 @@ bool detail::stablePair(const DAE::Exp& e) {
   if (!add && !b->op.is<MUL>()) return false;
   const DAE::Exp &x = b->left, &y = b->right;
   if (!numberRef(y)) return false;
-  if (number(x)) {
+  const bool refs = !number(x);
+  if (!refs) {
     if (isZero(x) || (!add && isConstOne(x))) return false;
   } else if (!numberRef(x)) {
     return false;
-  } else {
-    auto equal = tryCall([&] { return expEqualWith(x, y, false); });
-    if (!equal || *equal) return false;
   }
   const ExpType t = x.is<RCONST>() ? ExpType(ET_REAL{}) : x.is<ICONST>() ? ExpType(ET_INT{}) : x.as<CREF>().type;
-  return add ? b->op == Operator(ADD{t}) : b->op == Operator(MUL{t});
+  if (!(add ? b->op == Operator(ADD{t}) : b->op == Operator(MUL{t}))) return false;
+  // The options last: the comparison is traced, and the shortcut is not
+  // taken under the traces.
+  if (!shortcutsOn()) return false;
+  if (!refs) return true;
+  auto equal = tryCall([&] { return expEqualWith(x, y, false); });
+  return equal && !*equal;
 }
 
 DAE::Exp simplify(const DAE::Exp& e) {
@@ -349,7 +353,7 @@ DAE::Exp simplify1time(const DAE::Exp& e) {
 
 DAE::Exp simplify2(const DAE::Exp& e) {
   RuntimeOptions::enter("Exp.simplify2");
-  if (detail::shortcutsOn() && detail::stablePair(e)) return e;
+  if (detail::stablePair(e)) return e;
   detail::SimplifyScope scope;
   if (!e.is<UNARY>() && !e.is<BINARY>()) return e;
   if (detail::knownFixed(e, 2) || detail::knownSum(e)) return e;
