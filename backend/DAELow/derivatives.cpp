@@ -115,20 +115,25 @@ Equation expandDerOperatorEqn(const Equation& eq, Variables& vars) {
   try {
     Variables v = vars;
     Equation out = eq;
+    // An equation whose sides come back as they were is kept as it is.
     if (auto e = eq.is<EQUATION>()) {
       DAE::Exp l = traverse(e->exp, v);
-      out = EQUATION{l, traverse(e->scalar, v), e->source};
+      DAE::Exp r = traverse(e->scalar, v);
+      if (!l.sameNode(e->exp) || !r.sameNode(e->scalar)) out = EQUATION{std::move(l), std::move(r), e->source};
     } else if (auto s = eq.is<SOLVED_EQUATION>()) {
-      out = SOLVED_EQUATION{s->componentRef, traverse(s->exp, v), s->source};
+      DAE::Exp x = traverse(s->exp, v);
+      if (!x.sameNode(s->exp)) out = SOLVED_EQUATION{s->componentRef, std::move(x), s->source};
     } else if (auto r = eq.is<RESIDUAL_EQUATION>()) {
-      out = RESIDUAL_EQUATION{traverse(r->exp, v), r->source};
+      DAE::Exp x = traverse(r->exp, v);
+      if (!x.sameNode(r->exp)) out = RESIDUAL_EQUATION{std::move(x), r->source};
     } else if (auto w = eq.is<WHEN_EQUATION>()) {
       auto [weq, v2] = expandDerOperatorWhenEqn(w->whenEquation, v);
       v = std::move(v2);
       out = WHEN_EQUATION{weq, w->source};
     } else if (auto c = eq.is<COMPLEX_EQUATION>()) {
       DAE::Exp l = traverse(c->lhs, v);
-      out = COMPLEX_EQUATION{c->index, l, traverse(c->rhs, v), c->source};
+      DAE::Exp r = traverse(c->rhs, v);
+      if (!l.sameNode(c->lhs) || !r.sameNode(c->rhs)) out = COMPLEX_EQUATION{c->index, std::move(l), std::move(r), c->source};
     }
     vars = std::move(v);
     return out;
