@@ -309,7 +309,9 @@ Lowered lower2(const DAE::DAElist& dae, const BinTree& states, const Variables& 
   // Forward: what comes before the rest (checks, and the lists of COMPs,
   // whose results the elements after them start from).
   Acc acc{vars, knownVars, extVars, {}, {}, {}, {}, {}, {whenclauses.begin(), whenclauses.end()}, {}};
-  std::vector<std::optional<Lowered>> inner(elements.size());
+  // The results of the COMPs, in element order (one slot per COMP, not per
+  // element: most elements are not COMPs).
+  std::vector<Lowered> inner;
   std::vector<bool> pending(elements.size(), false);
   for (size_t k = 0; k < elements.size(); ++k) {
     const DAE::Element& e = elements[k];
@@ -321,7 +323,7 @@ Lowered lower2(const DAE::DAElist& dae, const BinTree& states, const Variables& 
         acc.knownVars = in.knownVars;
         acc.extVars = in.extVars;
         acc.whenclauses.assign(in.whenclauses.begin(), in.whenclauses.end());
-        inner[k] = std::move(in);
+        inner.push_back(std::move(in));
       } else {
         pending[k] = beforeRest(e);
       }
@@ -331,10 +333,11 @@ Lowered lower2(const DAE::DAElist& dae, const BinTree& states, const Variables& 
     }
   }
   // Backward: each element added to what the elements after it gave.
+  size_t comps = inner.size();
   for (size_t k = elements.size(); k-- > 0;) {
     try {
-      if (inner[k]) {
-        const Lowered& in = *inner[k];
+      if (elements[k].is<DAE::COMP>()) {
+        const Lowered& in = inner[--comps];
         prepend(acc.eqns, in.eqns);
         prepend(acc.reqns, in.reqns);
         prepend(acc.ieqns, in.ieqns);
