@@ -7,6 +7,7 @@
 #include "backend/Exp.hpp"
 #include "backend/DAELow/passes.hpp"
 #include "runtime/Builtin.hpp"
+#include "runtime/RuntimeOptions.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
 
@@ -114,20 +115,25 @@ Equation expandDerOperatorEqn(const Equation& eq, Variables& vars) {
   try {
     Variables v = vars;
     Equation out = eq;
+    // An equation whose sides come back as they were is kept as it is.
     if (auto e = eq.is<EQUATION>()) {
       DAE::Exp l = traverse(e->exp, v);
-      out = EQUATION{l, traverse(e->scalar, v), e->source};
+      DAE::Exp r = traverse(e->scalar, v);
+      if (!l.sameNode(e->exp) || !r.sameNode(e->scalar)) out = EQUATION{std::move(l), std::move(r), e->source};
     } else if (auto s = eq.is<SOLVED_EQUATION>()) {
-      out = SOLVED_EQUATION{s->componentRef, traverse(s->exp, v), s->source};
+      DAE::Exp x = traverse(s->exp, v);
+      if (!x.sameNode(s->exp)) out = SOLVED_EQUATION{s->componentRef, std::move(x), s->source};
     } else if (auto r = eq.is<RESIDUAL_EQUATION>()) {
-      out = RESIDUAL_EQUATION{traverse(r->exp, v), r->source};
+      DAE::Exp x = traverse(r->exp, v);
+      if (!x.sameNode(r->exp)) out = RESIDUAL_EQUATION{std::move(x), r->source};
     } else if (auto w = eq.is<WHEN_EQUATION>()) {
       auto [weq, v2] = expandDerOperatorWhenEqn(w->whenEquation, v);
       v = std::move(v2);
       out = WHEN_EQUATION{weq, w->source};
     } else if (auto c = eq.is<COMPLEX_EQUATION>()) {
       DAE::Exp l = traverse(c->lhs, v);
-      out = COMPLEX_EQUATION{c->index, l, traverse(c->rhs, v), c->source};
+      DAE::Exp r = traverse(c->rhs, v);
+      if (!l.sameNode(c->lhs) || !r.sameNode(c->rhs)) out = COMPLEX_EQUATION{c->index, std::move(l), std::move(r), c->source};
     }
     vars = std::move(v);
     return out;
@@ -158,10 +164,31 @@ std::vector<T> expandList(const std::vector<T>& xs, Variables& vars, const char*
   return out;
 }
 
+// Whether der(x) expands to itself and leaves the container as it is: x a
+// reference of one identifier without slices (not time), found as one
+// variable of that name that is a state already, and the call built as the
+// time derivative builds it (a Real builtin, not inlined). The time
+// derivative then gives der(x) again, which simplifies to itself and makes
+// the one state it names a state again. Not under the traces, which show
+// each of those steps.
+bool stateDerivative(const DAE::CALL& c, const Variables& vars) {
+  if (!c.type.is<DAE::ET_REAL>() || c.inlineType != DAE::InlineType::NO_INLINE) return false;
+  const auto* x = c.arguments.front().is<DAE::CREF>();
+  const auto* id = x ? x->componentRef.is<DAE::CREF_IDENT>() : nullptr;
+  if (!id || (id->ident == "time" && id->subscripts.empty())) return false;
+  for (const DAE::Subscript& s : id->subscripts)
+    if (s.is<DAE::SLICE>()) return false;
+  if (RuntimeOptions::traceFlag() || ZubOptions::debugFlag("failtrace")) return false;
+  auto found = getVarOpt(x->componentRef, vars);
+  return found && found->first.size() == 1 && found->first.front().varKind.is<STATE>() &&
+         found->first.front().varName == x->componentRef;
+}
+
 }  // namespace
 
 std::pair<DAE::Exp, Variables> expandDerExp(const std::pair<DAE::Exp, Variables>& in) {
   if (!isDerCall(in.first)) return in;
+  if (stateDerivative(in.first.as<DAE::CALL>(), in.second)) return in;
   try {
     const DAE::Exp& arg = in.first.as<DAE::CALL>().arguments.front();
     DAE::Exp d = Derive::differentiateExpTime(arg, in.second);

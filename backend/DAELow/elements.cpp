@@ -15,6 +15,7 @@
 #include "backend/Exp.hpp"
 #include "frontend/Algorithm.hpp"
 #include "runtime/Builtin.hpp"
+#include "runtime/RuntimeOptions.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
 #include "util/Error.hpp"
@@ -31,6 +32,8 @@ DAE::Exp lowered(const DAE::Exp& simplified) { return Exp::stringifyCrefs(simpli
 // The flattened name: one identifier holding the printed reference without
 // its last subscripts, which stay subscripts.
 DAE::ComponentRef flattenedName(const DAE::ComponentRef& cr) {
+  // A reference of one identifier is that already.
+  if (cr.is<DAE::CREF_IDENT>() && !RuntimeOptions::traceFlag()) return cr;
   std::vector<DAE::Subscript> subs = Exp::crefLastSubs(cr);
   DAE::ComponentRef stripped = Exp::crefStripLastSubs(cr);
   DAE::ExpType t = Exp::crefType(cr);
@@ -306,7 +309,9 @@ Lowered lower2(const DAE::DAElist& dae, const BinTree& states, const Variables& 
   // Forward: what comes before the rest (checks, and the lists of COMPs,
   // whose results the elements after them start from).
   Acc acc{vars, knownVars, extVars, {}, {}, {}, {}, {}, {whenclauses.begin(), whenclauses.end()}, {}};
-  std::vector<std::optional<Lowered>> inner(elements.size());
+  // The results of the COMPs, in element order (one slot per COMP, not per
+  // element: most elements are not COMPs).
+  std::vector<Lowered> inner;
   std::vector<bool> pending(elements.size(), false);
   for (size_t k = 0; k < elements.size(); ++k) {
     const DAE::Element& e = elements[k];
@@ -318,7 +323,7 @@ Lowered lower2(const DAE::DAElist& dae, const BinTree& states, const Variables& 
         acc.knownVars = in.knownVars;
         acc.extVars = in.extVars;
         acc.whenclauses.assign(in.whenclauses.begin(), in.whenclauses.end());
-        inner[k] = std::move(in);
+        inner.push_back(std::move(in));
       } else {
         pending[k] = beforeRest(e);
       }
@@ -328,10 +333,11 @@ Lowered lower2(const DAE::DAElist& dae, const BinTree& states, const Variables& 
     }
   }
   // Backward: each element added to what the elements after it gave.
+  size_t comps = inner.size();
   for (size_t k = elements.size(); k-- > 0;) {
     try {
-      if (inner[k]) {
-        const Lowered& in = *inner[k];
+      if (elements[k].is<DAE::COMP>()) {
+        const Lowered& in = inner[--comps];
         prepend(acc.eqns, in.eqns);
         prepend(acc.reqns, in.reqns);
         prepend(acc.ieqns, in.ieqns);

@@ -149,6 +149,12 @@ EquationGroup equationGroup(const Equation& e);
 
 // simpleEquation without the failure: nullopt where it would fail.
 std::optional<std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource>> trySimpleEquation(const Equation& eq, bool swap);
+// trySimpleEquation of the equation lhs = rhs with that source, without
+// building it.
+std::optional<std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource>> trySimpleSides(const DAE::Exp& lhs,
+                                                                              const DAE::Exp& rhs,
+                                                                              const DAE::ElementSource& src,
+                                                                              bool swap);
 // isVariable without the failure: false where it would fail.
 bool isVariableOrDummy(const DAE::ComponentRef& cr, const Variables& vars, const Variables& knownVars);
 

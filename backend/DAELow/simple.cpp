@@ -45,9 +45,13 @@ DAE::ExpType addType(const DAE::BINARY& b) { return b.op.as<DAE::ADD>().type; }
 std::optional<std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource>> trySimpleEquation(const Equation& eq, bool swap) {
   auto q = eq.is<EQUATION>();
   if (!q) return std::nullopt;
-  const DAE::Exp& lhs = q->exp;
-  const DAE::Exp& rhs = q->scalar;
-  const DAE::ElementSource& src = q->source;
+  return trySimpleSides(q->exp, q->scalar, q->source, swap);
+}
+
+std::optional<std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource>> trySimpleSides(const DAE::Exp& lhs,
+                                                                              const DAE::Exp& rhs,
+                                                                              const DAE::ElementSource& src,
+                                                                              bool swap) {
   auto aliasLevel = [] {
     long l = ZubOptions::eliminationLevel();
     return l > 0 && l != 3;

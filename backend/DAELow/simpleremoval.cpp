@@ -30,11 +30,14 @@ std::vector<MultiDimEquation> replaceMultiDimEquations(const std::vector<MultiDi
 }
 
 // The equation with both sides already replaced, then simplified, as
-// BackendVarTransform::replaceEquation does it: a failure keeps the equation.
+// BackendVarTransform::replaceEquation does it: a failure keeps the equation,
+// and so do sides that come back as they were.
 Equation simplifiedEquation(const Equation& q, const EQUATION& e, const DAE::Exp& a, const DAE::Exp& b) {
   try {
     DAE::Exp a1 = Exp::simplify(a);
-    return EQUATION{a1, Exp::simplify(b), e.source};
+    DAE::Exp b1 = Exp::simplify(b);
+    if (a1.sameNode(e.exp) && b1.sameNode(e.scalar)) return q;
+    return EQUATION{std::move(a1), std::move(b1), e.source};
   } catch (const Failure&) {
     return q;
   }
@@ -96,8 +99,8 @@ Pass removeSimpleEquations2(const std::vector<Equation>& eqns, const Variables& 
     const Equation& e2 = *rewritten;
     if (auto s = trySimpleEquation(e2, false); s && eliminate(*s, vars, known, states, pass)) continue;
     if (auto q = e2.is<EQUATION>()) {
-      Equation swapped = EQUATION{q->scalar, q->exp, q->source};
-      if (auto s = trySimpleEquation(swapped, true); s && eliminate(*s, vars, known, states, pass)) continue;
+      if (auto s = trySimpleSides(q->scalar, q->exp, q->source, true); s && eliminate(*s, vars, known, states, pass))
+        continue;
     }
     pass.kept.push_back(Kept{e, std::move(*rewritten), untouched});
   }
@@ -153,15 +156,23 @@ std::vector<Equation> renameDerivatives(const std::vector<Equation>& eqns, const
   out.reserve(eqns.size());
   for (const Equation& q : eqns) {
     std::optional<Equation> r = tryCall([&]() -> std::optional<Equation> {
+      // An equation without derivative names is kept as it is.
       if (auto e = q.is<EQUATION>()) {
         DAE::Exp a = renameDerivativesIn(e->exp, prefix);
-        return Equation(EQUATION{a, renameDerivativesIn(e->scalar, prefix), e->source});
+        DAE::Exp b = renameDerivativesIn(e->scalar, prefix);
+        if (a.sameNode(e->exp) && b.sameNode(e->scalar)) return q;
+        return Equation(EQUATION{std::move(a), std::move(b), e->source});
       }
-      if (auto s = q.is<SOLVED_EQUATION>())
-        return Equation(SOLVED_EQUATION{s->componentRef, renameDerivativesIn(s->exp, prefix), s->source});
+      if (auto s = q.is<SOLVED_EQUATION>()) {
+        DAE::Exp a = renameDerivativesIn(s->exp, prefix);
+        if (a.sameNode(s->exp)) return q;
+        return Equation(SOLVED_EQUATION{s->componentRef, std::move(a), s->source});
+      }
       if (auto c = q.is<COMPLEX_EQUATION>()) {
         DAE::Exp a = renameDerivativesIn(c->lhs, prefix);
-        return Equation(COMPLEX_EQUATION{c->index, a, renameDerivativesIn(c->rhs, prefix), c->source});
+        DAE::Exp b = renameDerivativesIn(c->rhs, prefix);
+        if (a.sameNode(c->lhs) && b.sameNode(c->rhs)) return q;
+        return Equation(COMPLEX_EQUATION{c->index, std::move(a), std::move(b), c->source});
       }
       return std::nullopt;
     }).value_or(std::nullopt);

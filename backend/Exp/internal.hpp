@@ -123,6 +123,11 @@ inline constexpr size_t sumChainMin = 15;
 // terms again; nothing when the rules must run.
 std::optional<DAE::Exp> joinSums(const DAE::Exp& l, const DAE::Exp& r);
 
+// Whether e is a sum or product of two leaves that simplify2 gives back as
+// the same tree (see simplify.cpp); it is then given back as it is. False
+// under the traces, which show every step.
+bool stablePair(const DAE::Exp& e);
+
 // Equal as trees down to the bits of every real constant: only expressions
 // equal in this sense are sure to simplify and print alike. Kinds other than
 // constants, references and the arithmetic operators count as equal only

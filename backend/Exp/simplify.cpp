@@ -51,7 +51,7 @@ DAE::Exp simplifyIf(const IFEXP& x) {
   return IFEXP{x.condition, t, f};
 }
 
-DAE::Exp simplifyCall(const CALL& c) {
+DAE::Exp simplifyCall(const DAE::Exp& e, const CALL& c) {
   if (isIdentCall(c, "identity") && c.arguments.size() == 1) {
     if (auto n = c.arguments[0].is<ICONST>()) {
       long size = n->value;
@@ -61,8 +61,13 @@ DAE::Exp simplifyCall(const CALL& c) {
   }
   if (isIdentCall(c, "noEvent") && c.arguments.size() == 1)
     return addNoEventToRelations(simplify1(stripNoEvent(c.arguments[0])));
+  std::vector<DAE::Exp> args = mapS1(c.arguments);
+  // A call none of whose arguments changed is given back as it is.
+  bool same = true;
+  for (size_t k = 0; k < args.size() && same; ++k) same = args[k].sameNode(c.arguments[k]);
+  if (same) return e;
   CALL out = c;
-  out.arguments = mapS1(c.arguments);
+  out.arguments = std::move(args);
   return out;
 }
 
@@ -215,6 +220,47 @@ bool detail::sameTree(const DAE::Exp& a, const DAE::Exp& b) {
   return false;
 }
 
+namespace {
+
+// A reference of a scalar number type that is not a constant, or a number.
+bool numberRef(const DAE::Exp& x) {
+  auto c = x.is<CREF>();
+  return c && (c->type.is<ET_REAL>() || c->type.is<ET_INT>());
+}
+bool number(const DAE::Exp& x) { return x.is<RCONST>() || x.is<ICONST>(); }
+
+}  // namespace
+
+// The second pass takes a sum or product of two operands apart into its
+// terms or factors, puts the constants first, joins equal ones and builds
+// the operation again: for the pairs below nothing is joined or moved, and
+// the operation comes back as the same tree, its operator typed as its first
+// operand (ICONST Integer, RCONST Real, a reference its own type).
+//   r1 + r2, r1 * r2: two references not expEqual;
+//   n + r, n * r: a number that is not zero (nor one in a product) first.
+bool detail::stablePair(const DAE::Exp& e) {
+  auto b = e.is<BINARY>();
+  if (!b) return false;
+  const bool add = b->op.is<ADD>();
+  if (!add && !b->op.is<MUL>()) return false;
+  const DAE::Exp &x = b->left, &y = b->right;
+  if (!numberRef(y)) return false;
+  const bool refs = !number(x);
+  if (!refs) {
+    if (isZero(x) || (!add && isConstOne(x))) return false;
+  } else if (!numberRef(x)) {
+    return false;
+  }
+  const ExpType t = x.is<RCONST>() ? ExpType(ET_REAL{}) : x.is<ICONST>() ? ExpType(ET_INT{}) : x.as<CREF>().type;
+  if (!(add ? b->op == Operator(ADD{t}) : b->op == Operator(MUL{t}))) return false;
+  // The options last: the comparison is traced, and the shortcut is not
+  // taken under the traces.
+  if (!shortcutsOn()) return false;
+  if (!refs) return true;
+  auto equal = tryCall([&] { return expEqualWith(x, y, false); });
+  return equal && !*equal;
+}
+
 DAE::Exp simplify(const DAE::Exp& e) {
   const DAE::Exp first = simplify1(e);
   // A result that is its own input is remembered for the next calls: the
@@ -275,7 +321,7 @@ DAE::Exp simplify1(const DAE::Exp& e) {
     return simplifyUnary(rebuiltUnary(e, *u, x), u->op, x);
   }
   if (auto f = e.is<IFEXP>()) return simplifyIf(*f);
-  if (auto c = e.is<CALL>()) return simplifyCall(*c);
+  if (auto c = e.is<CALL>()) return simplifyCall(e, *c);
   if (auto p = e.is<PARTEVALFUNCTION>()) return PARTEVALFUNCTION{p->path, mapS1(p->arguments), p->type};
   if (auto a = e.is<ARRAY>()) return ARRAY{a->type, a->scalar, mapS1(a->elements)};
   if (auto m = e.is<MATRIX>()) {
@@ -307,6 +353,7 @@ DAE::Exp simplify1time(const DAE::Exp& e) {
 
 DAE::Exp simplify2(const DAE::Exp& e) {
   RuntimeOptions::enter("Exp.simplify2");
+  if (detail::stablePair(e)) return e;
   detail::SimplifyScope scope;
   if (!e.is<UNARY>() && !e.is<BINARY>()) return e;
   if (detail::knownFixed(e, 2) || detail::knownSum(e)) return e;

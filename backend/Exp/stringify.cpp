@@ -16,6 +16,23 @@ std::vector<DAE::Exp> stringifyList(const std::vector<DAE::Exp>& l) {
   return out;
 }
 
+// The operation again from its new operands, or itself when they are its own.
+template <class R>
+DAE::Exp rebuilt2(const DAE::Exp& e, const R& b, DAE::Exp l, DAE::Exp r) {
+  if (l.sameNode(b.left) && r.sameNode(b.right)) return e;
+  return R{std::move(l), b.op, std::move(r)};
+}
+template <class R>
+DAE::Exp rebuilt1(const DAE::Exp& e, const R& u, DAE::Exp x) {
+  if (x.sameNode(u.operand)) return e;
+  return R{u.op, std::move(x)};
+}
+bool sameNodes(const std::vector<DAE::Exp>& a, const std::vector<DAE::Exp>& b) {
+  for (size_t k = 0; k < a.size(); ++k)
+    if (!a[k].sameNode(b[k])) return false;
+  return true;
+}
+
 }  // namespace
 
 ComponentRef stringifyComponentRef(const ComponentRef& cref) {
@@ -46,28 +63,30 @@ DAE::Exp stringifyCrefs(const DAE::Exp& e) {
     case ctorIndex<DAE::Exp, CREF>(): {
       const CREF& c = e.as<CREF>();
       if (c.type.is<ET_FUNCTION>() || c.type.is<ET_FUNCTION_NAME>()) return e;
+      // A reference of one identifier is its own text already.
+      if (c.componentRef.is<CREF_IDENT>() && !RuntimeOptions::traceFlag()) return e;
       if (auto s = tryCall([&] { return stringifyComponentRef(c.componentRef); })) return CREF{*s, c.type};
       return e;
     }
     case ctorIndex<DAE::Exp, BINARY>(): {
       const BINARY& b = e.as<BINARY>();
-      return BINARY{stringifyCrefs(b.left), b.op, stringifyCrefs(b.right)};
+      return rebuilt2(e, b, stringifyCrefs(b.left), stringifyCrefs(b.right));
     }
     case ctorIndex<DAE::Exp, LBINARY>(): {
       const LBINARY& b = e.as<LBINARY>();
-      return LBINARY{stringifyCrefs(b.left), b.op, stringifyCrefs(b.right)};
+      return rebuilt2(e, b, stringifyCrefs(b.left), stringifyCrefs(b.right));
     }
     case ctorIndex<DAE::Exp, RELATION>(): {
       const RELATION& b = e.as<RELATION>();
-      return RELATION{stringifyCrefs(b.left), b.op, stringifyCrefs(b.right)};
+      return rebuilt2(e, b, stringifyCrefs(b.left), stringifyCrefs(b.right));
     }
     case ctorIndex<DAE::Exp, UNARY>(): {
       const UNARY& u = e.as<UNARY>();
-      return UNARY{u.op, stringifyCrefs(u.operand)};
+      return rebuilt1(e, u, stringifyCrefs(u.operand));
     }
     case ctorIndex<DAE::Exp, LUNARY>(): {
       const LUNARY& u = e.as<LUNARY>();
-      return LUNARY{u.op, stringifyCrefs(u.operand)};
+      return rebuilt1(e, u, stringifyCrefs(u.operand));
     }
     case ctorIndex<DAE::Exp, IFEXP>(): {
       const IFEXP& i = e.as<IFEXP>();
@@ -75,7 +94,9 @@ DAE::Exp stringifyCrefs(const DAE::Exp& e) {
     }
     case ctorIndex<DAE::Exp, CALL>(): {
       const CALL& c = e.as<CALL>();
-      return CALL{c.path, stringifyList(c.arguments), c.tuple, c.builtin, c.type, c.inlineType};
+      std::vector<DAE::Exp> args = stringifyList(c.arguments);
+      if (sameNodes(args, c.arguments)) return e;
+      return CALL{c.path, std::move(args), c.tuple, c.builtin, c.type, c.inlineType};
     }
     case ctorIndex<DAE::Exp, PARTEVALFUNCTION>(): {
       const PARTEVALFUNCTION& c = e.as<PARTEVALFUNCTION>();

@@ -475,6 +475,50 @@ TEST_F(Lowering, ExpandDerOfAnExpressionMakesStates) {
   EXPECT_EQ(DAELow::varsSize(v2), 2);
 }
 
+TEST_F(Lowering, DerivativeOfAStateExpandsAsWithFailtrace) {
+  // x a state, y algebraic, z a dummy state, each run on a container of its
+  // own (an update writes into the container's arrays). With failtrace on
+  // every call takes the whole expansion.
+  const auto fixture = [] {
+    DAELow::Variables vs = DAELow::lower(dae({var("x"), var("y"), var("z"), eq(der(rx("x")), rx("y")),
+                                              eq(rx("y"), rx("z"))}),
+                                         false, false)
+                               .orderedVars;
+    return DAELow::addVar(DAELow::setVarKind(DAELow::getVar(cr("z"), vs).first.front(), DAELow::DUMMY_STATE{}), vs);
+  };
+  const auto typed = [](DAE::ExpType t, DAE::InlineType inl) {
+    return Exp(DAE::CALL{Absyn::IDENT{"der"}, {rx("x")}, false, true, std::move(t), inl});
+  };
+  const std::vector<Exp> calls = {der(rx("x")),
+                                  der(rx("y")),
+                                  der(rx("z")),
+                                  der(rx("q")),
+                                  der(rx("time")),
+                                  der(DAE::CREF{DAE::CREF_IDENT{"x", DAE::ET_REAL{}, {DAE::INDEX{DAE::ICONST{1}}}},
+                                                DAE::ET_REAL{}}),
+                                  typed(DAE::ET_OTHER{}, DAE::InlineType::NO_INLINE),
+                                  typed(DAE::ET_REAL{}, DAE::InlineType::NORMAL_INLINE)};
+  const auto summary = [](const DAELow::Variables& vs) {
+    std::string out;
+    for (const DAELow::Var& v : DAELow::varList(vs))
+      out += ExpM::printComponentRefStr(v.varName) + ":" + std::to_string(v.varKind.ctor()) + " ";
+    return out;
+  };
+  for (const Exp& c : calls) {
+    auto [quick, quickVars] = DAELow::expandDerExp({c, fixture()});
+    testing::internal::CaptureStdout();
+    ZubOptions::parseArgs({"+d=failtrace"});
+    auto [plain, plainVars] = DAELow::expandDerExp({c, fixture()});
+    ZubOptions::resetState();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(quick, plain) << ExpM::printExpStr(c);
+    EXPECT_EQ(summary(quickVars), summary(plainVars)) << ExpM::printExpStr(c);
+  }
+  auto [e, after] = DAELow::expandDerExp({der(rx("x")), fixture()});
+  EXPECT_EQ(ExpM::printExpStr(e), "der(x)");
+  EXPECT_TRUE(DAELow::getVar(cr("x"), after).first.front().varKind.is<DAELow::STATE>());
+}
+
 // --- walks left out where they would change nothing ------------------------------
 
 TEST_F(Lowering, NodeSearchLooksIntoEveryOperandTheTraversalShows) {

@@ -653,6 +653,50 @@ TEST_F(ExpSimplifyTest, NoSimplifyRunsTheFirstPassOnly) {
   EXPECT_EQ(::Exp::printExpStr(::Exp::simplify(add(x, x))), "2.0 * x");
 }
 
+TEST_F(ExpSimplifyTest, PairsOfLeavesSimplifyAsWithoutShortcuts) {
+  // Every operator over every two leaves: references of each number type
+  // and of none, a subscripted one, an enumeration literal, and numbers
+  // around zero and one. With failtrace on no shortcut is taken.
+  const DAE::Exp lit = cr("E.b", ET_ENUM{2, path("E"), {"a", "b"}, {}});
+  const std::vector<DAE::Exp> leaves = {x,       y,        i,         j,         cr("o", ET_OTHER{}),
+                                        cr(id("v", {ix(1)})), lit, rc(2.5), rc(0.0), rc(-0.0),
+                                        rc(1.0), rc(-1.0), ic(3),     ic(0),     ic(1)};
+  const std::vector<Operator> ops = {ADD{tReal()}, ADD{tInt()}, MUL{tReal()}, MUL{tInt()},
+                                     SUB{tReal()}, DIV{tReal()}, POW{tReal()}, ADD{ET_OTHER{}}};
+  std::vector<DAE::Exp> cases;
+  for (const Operator& op : ops)
+    for (const DAE::Exp& l : leaves)
+      for (const DAE::Exp& r : leaves) cases.push_back(bin(l, op, r));
+  cases.push_back(add(x, cr("x")));  // equal references in two nodes
+  cases.push_back(bin(i, ADD{tInt()}, cr(id("i", {}, tInt()), tInt())));
+  std::vector<DAE::Exp> quick, quick2;
+  for (const DAE::Exp& e : cases) quick.push_back(::Exp::simplify(e)), quick2.push_back(::Exp::simplify2(e));
+  std::vector<DAE::Exp> plain, plain2;
+  testing::internal::CaptureStdout();
+  flags({"+d=failtrace"});
+  for (const DAE::Exp& e : cases) plain.push_back(::Exp::simplify(e)), plain2.push_back(::Exp::simplify2(e));
+  testing::internal::GetCapturedStdout();
+  ZubOptions::resetState();
+  // Equal trees; a folded NaN (as in (-1.0) ^ 2.5) is never equal to itself.
+  const auto alike = [](const DAE::Exp& p, const DAE::Exp& q) {
+    const std::string text = ::Exp::printExpStr(p);
+    return p == q || (text == ::Exp::printExpStr(q) && text.find("nan") != std::string::npos);
+  };
+  for (size_t k = 0; k < cases.size(); ++k) {
+    EXPECT_TRUE(alike(quick[k], plain[k])) << ::Exp::printExpStr(cases[k]);
+    EXPECT_TRUE(alike(quick2[k], plain2[k])) << ::Exp::printExpStr(cases[k]);
+  }
+  // A pair in its normal form is given back as it is; the others change.
+  for (const DAE::Exp& e : {add(x, y), mul(x, y), mul(rc(2.5), x), add(rc(-1.0), x), bin(ic(3), MUL{tInt()}, i)})
+    EXPECT_TRUE(::Exp::simplify(e).sameNode(e)) << ::Exp::printExpStr(e);
+  expectS({{mul(x, rc(2.5)), "2.5 * x"},
+           {add(x, x), "2.0 * x"},
+           {mul(x, cr("x")), "x ^ 2.0"},
+           {bin(x, ADD{tInt()}, y), "x + y"},
+           {sub(x, y), "x - y"}});
+  EXPECT_EQ(::Exp::simplify(bin(x, ADD{tInt()}, y)), add(x, y));
+}
+
 // ---------------------------------------------------------------------------
 // Terms containing a variable
 
