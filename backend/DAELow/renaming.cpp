@@ -345,7 +345,9 @@ DAE::Exp applyByPairs(const Renaming& ren, const DAE::Exp& e, size_t from, size_
 // takes the rest; if a part changes on the way, the node might meet a source
 // later on, and the pair-by-pair form decides. Records without a case here
 // go to the pair-by-pair form as well.
-DAE::Exp applyInOneWalk(const Renaming& ren, const DAE::Exp& e, size_t from, size_t to) {
+// With hit given, a result that is the target of pair k under the pairs
+// after it is not made: k is stored in *hit and e returned.
+DAE::Exp applyInOneWalk(const Renaming& ren, const DAE::Exp& e, size_t from, size_t to, size_t* hit = nullptr) {
   RuntimeOptions::enter("DAELow.Renaming.apply");
   if (from >= to) return e;
   const Renaming::Index& index = *ren.index;
@@ -450,11 +452,122 @@ DAE::Exp applyInOneWalk(const Renaming& ren, const DAE::Exp& e, size_t from, siz
       return applyByPairs(ren, e, from, to);
   }
   if (changed) return may ? applyByPairs(ren, e, from, to) : std::move(*rebuilt);
-  if (self < to) return applyInOneWalk(ren, ren.targets[self], self + 1, to);
+  if (self < to) {
+    if (hit) {
+      *hit = self;
+      return e;
+    }
+    return applyInOneWalk(ren, ren.targets[self], self + 1, to);
+  }
   return e;
 }
 
+// second.apply(first.apply(e)) in one walk. A node that neither table can
+// match and that the one walk rebuilds from its parts (each part renamed by
+// itself) takes both tables part by part; any other node takes the first
+// table, then the second. When the first table's result is a pair's target
+// under the pairs after it, both tables' result is the same for every
+// occurrence: it is made once and kept in rest.
+DAE::Exp applyTwiceWalk(const Renaming& first, const Renaming& second, std::vector<DAE::Exp>& rest,
+                        const DAE::Exp& e) {
+  RuntimeOptions::enter("DAELow.Renaming.apply");
+  const Renaming::Index& fi = *first.index;
+  const Renaming::Index& si = *second.index;
+  const bool plain = !fi.mayEqual(e) && !si.mayEqual(e);
+  bool changed = false;
+  auto part = [&](const DAE::Exp& x) {
+    DAE::Exp y = applyTwiceWalk(first, second, rest, x);
+    if (!y.sameNode(x)) changed = true;
+    return y;
+  };
+  if (plain) switch (e.ctor()) {
+      case ctorIndex<DAE::Exp, DAE::ICONST>():
+      case ctorIndex<DAE::Exp, DAE::RCONST>():
+      case ctorIndex<DAE::Exp, DAE::SCONST>():
+      case ctorIndex<DAE::Exp, DAE::BCONST>():
+        return e;
+      case ctorIndex<DAE::Exp, DAE::BINARY>(): {
+        const auto& b = e.as<DAE::BINARY>();
+        DAE::Exp l = part(b.left);
+        DAE::Exp r = part(b.right);
+        return changed ? DAE::Exp(DAE::BINARY{std::move(l), b.op, std::move(r)}) : e;
+      }
+      case ctorIndex<DAE::Exp, DAE::LBINARY>(): {
+        const auto& b = e.as<DAE::LBINARY>();
+        DAE::Exp l = part(b.left);
+        DAE::Exp r = part(b.right);
+        return changed ? DAE::Exp(DAE::LBINARY{std::move(l), b.op, std::move(r)}) : e;
+      }
+      case ctorIndex<DAE::Exp, DAE::RELATION>(): {
+        const auto& b = e.as<DAE::RELATION>();
+        DAE::Exp l = part(b.left);
+        DAE::Exp r = part(b.right);
+        return changed ? DAE::Exp(DAE::RELATION{std::move(l), b.op, std::move(r)}) : e;
+      }
+      case ctorIndex<DAE::Exp, DAE::UNARY>(): {
+        const auto& u = e.as<DAE::UNARY>();
+        DAE::Exp x = part(u.operand);
+        return changed ? DAE::Exp(DAE::UNARY{u.op, std::move(x)}) : e;
+      }
+      case ctorIndex<DAE::Exp, DAE::LUNARY>(): {
+        const auto& u = e.as<DAE::LUNARY>();
+        DAE::Exp x = part(u.operand);
+        return changed ? DAE::Exp(DAE::LUNARY{u.op, std::move(x)}) : e;
+      }
+      case ctorIndex<DAE::Exp, DAE::CAST>(): {
+        const auto& c = e.as<DAE::CAST>();
+        DAE::Exp x = part(c.operand);
+        return changed ? DAE::Exp(DAE::CAST{c.type, std::move(x)}) : e;
+      }
+      case ctorIndex<DAE::Exp, DAE::IFEXP>(): {
+        const auto& i = e.as<DAE::IFEXP>();
+        DAE::Exp c = part(i.condition);
+        DAE::Exp t = part(i.thenBranch);
+        DAE::Exp f = part(i.elseBranch);
+        return changed ? DAE::Exp(DAE::IFEXP{std::move(c), std::move(t), std::move(f)}) : e;
+      }
+      case ctorIndex<DAE::Exp, DAE::CALL>(): {
+        const auto& c = e.as<DAE::CALL>();
+        std::vector<DAE::Exp> args;
+        for (size_t k = 0; k < c.arguments.size(); ++k) {
+          DAE::Exp a = part(c.arguments[k]);
+          if (!changed) continue;
+          if (args.empty()) {
+            args.reserve(c.arguments.size());
+            args.assign(c.arguments.begin(), c.arguments.begin() + static_cast<long>(k));
+          }
+          args.push_back(std::move(a));
+        }
+        if (!changed) return e;
+        return DAE::CALL{c.path, std::move(args), c.tuple, c.builtin, c.type, c.inlineType};
+      }
+      default:
+        break;
+    }
+  const size_t count = first.sources.size();
+  size_t hit = count;
+  DAE::Exp once = applyInOneWalk(first, e, 0, count, &hit);
+  if (hit == count) return second.apply(once);
+  DAE::Exp& done = rest[hit];
+  if (done.empty()) done = second.apply(applyInOneWalk(first, first.targets[hit], hit + 1, count));
+  return done;
+}
+
 }  // namespace
+
+RenamingTwice::RenamingTwice(const Renaming& first, const Renaming& second)
+    : first_(first), second_(second), rest_(first.sources.size()) {}
+
+DAE::Exp RenamingTwice::apply(const DAE::Exp& e) {
+  if (first_.sources.size() != first_.targets.size() || second_.sources.size() != second_.targets.size()) fail();
+  if (first_.pairByPair() || second_.pairByPair()) return second_.apply(first_.apply(e));
+  return applyTwiceWalk(first_, second_, rest_, e);
+}
+
+std::optional<DAE::Exp> RenamingTwice::applyOpt(const std::optional<DAE::Exp>& e) {
+  if (!e) return std::nullopt;
+  return apply(*e);
+}
 
 DAE::Exp Renaming::apply(const DAE::Exp& e) const {
   if (sources.size() != targets.size()) fail();
@@ -704,28 +817,33 @@ Renaming variableReplacementsNoDollar(const std::vector<Var>& vars, const std::v
 
 namespace {
 
-DAE::ComponentRef renamedRef(const DAE::ComponentRef& r, const Renaming& ren) {
+// The renamers below take a Renaming or a RenamingTwice.
+template <class R>
+DAE::ComponentRef renamedRef(const DAE::ComponentRef& r, R& ren) {
   DAE::Exp x = ren.apply(DAE::CREF{r, DAE::ET_OTHER{}});
   auto c = x.is<DAE::CREF>();
   if (!c) fail();
   return c->componentRef;
 }
 
-std::vector<DAE::Exp> applyAll(const std::vector<DAE::Exp>& es, const Renaming& ren) {
+template <class R>
+std::vector<DAE::Exp> applyAll(const std::vector<DAE::Exp>& es, R& ren) {
   std::vector<DAE::Exp> out;
   out.reserve(es.size());
   for (const DAE::Exp& e : es) out.push_back(ren.apply(e));
   return out;
 }
 
-WhenEquation renameWhen(const WhenEquation& w, const Renaming& ren) {
+template <class R>
+WhenEquation renameWhen(const WhenEquation& w, R& ren) {
   std::optional<WhenEquation> elsePart;
   if (w->elsewhenPart) elsePart = renameWhen(*w->elsewhenPart, ren);
   DAE::ComponentRef r = renamedRef(w->left, ren);
   return WHEN_EQ{w->index, r, ren.apply(w->right), elsePart};
 }
 
-Equation renameEquation(const Equation& q, const Renaming& ren) {
+template <class R>
+Equation renameEquation(const Equation& q, R& ren) {
   if (auto e = q.is<EQUATION>()) {
     DAE::Exp l = ren.apply(e->exp);
     DAE::Exp r = ren.apply(e->scalar);
@@ -806,8 +924,8 @@ Algorithm::Statement renameStatement(const Algorithm::Statement& s, const Renami
   return s;
 }
 
-std::optional<DAE::VariableAttributes> renameAttributes(const std::optional<DAE::VariableAttributes>& attrs,
-                                                        const Renaming& ren) {
+template <class R>
+std::optional<DAE::VariableAttributes> renameAttributes(const std::optional<DAE::VariableAttributes>& attrs, R& ren) {
   if (!attrs) return std::nullopt;
   auto mm = [&](const DAE::MinMax& p) { return DAE::MinMax{ren.applyOpt(p.first), ren.applyOpt(p.second)}; };
   if (auto r = attrs->is<DAE::REAL_ATTRIBUTES>())
@@ -851,12 +969,17 @@ std::vector<Equation> replaceVariables(const std::vector<Equation>& eqns, const 
 }
 
 void replaceVariablesTwice(std::vector<Equation>& eqns, const Renaming& first, const Renaming& second) {
+  RenamingTwice both(first, second);
+  replaceVariablesTwice(eqns, both);
+}
+
+void replaceVariablesTwice(std::vector<Equation>& eqns, RenamingTwice& both) {
   // An equation that the first table cannot rewrite fails as the first
-  // pass would (the second rewrites whatever the first has).
+  // pass would (the second rewrites whatever the first has, and keeps a
+  // reference a reference).
   for (size_t k = 0; k < eqns.size(); ++k) {
     try {
-      Equation once = renameEquation(eqns[k], first);
-      eqns[k] = renameEquation(once, second);
+      eqns[k] = renameEquation(eqns[k], both);
     } catch (const Failure&) {
       for (size_t n = 0; n <= k; ++n) ::print("-replaceVariables failed\n");
       throw;
@@ -934,13 +1057,18 @@ void renameVariablesInPlace(std::vector<Var>& vs, std::string* names, const Rena
 }
 
 void renameVariablesTwice(std::vector<Var>& vs, std::string* names, const Renaming& first, const Renaming& second) {
+  RenamingTwice both(first, second);
+  renameVariablesTwice(vs, names, both);
+}
+
+void renameVariablesTwice(std::vector<Var>& vs, std::string* names, RenamingTwice& both) {
   const DAE::ExpType other = DAE::ET_OTHER{};
   for (size_t k = vs.size(); k-- > 0;) {
     Var& v = vs[k];
     v.origVarName = std::move(v.varName);
     v.varName = DAE::CREF_IDENT{std::move(names[k]), other, {}};
-    if (v.bindExp) v.bindExp = second.apply(first.apply(*v.bindExp));
-    if (v.values) v.values = renameAttributes(renameAttributes(v.values, first), second);
+    if (v.bindExp) v.bindExp = both.apply(*v.bindExp);
+    if (v.values) v.values = renameAttributes(v.values, both);
   }
 }
 

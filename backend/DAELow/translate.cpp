@@ -256,22 +256,24 @@ DAELow translateDae(const DAELow& dlow) {
     // Nothing can show the order (failtrace off): each expression takes
     // both tables while it is at hand.
     const Renaming second = variableReplacementsNoDollarOf(first, seen);
-    replaceVariablesTwice(eqns, first, second);
-    replaceVariablesTwice(reqns, first, second);
-    replaceVariablesTwice(ieqns, first, second);
+    RenamingTwice both(first, second);
+    replaceVariablesTwice(eqns, both);
+    replaceVariablesTwice(reqns, both);
+    replaceVariablesTwice(ieqns, both);
     for (MultiDimEquation& m : aeqns) {
-      m.left = second.apply(first.apply(m.left));
-      m.right = second.apply(first.apply(m.right));
+      m.left = both.apply(m.left);
+      m.right = both.apply(m.right);
     }
+    // A statement that a table cannot rewrite is kept by that table alone.
     algs = replaceVariablesInAlg(replaceVariablesInAlg(algs, first), second);
     for (WhenClause& w : whens) {
-      w.condition = second.apply(first.apply(w.condition));
+      w.condition = both.apply(w.condition);
       for (ReinitStatement& r : w.reinitStmtLst) r = replaceVariableInReinit(replaceVariableInReinit(r, first), second);
     }
-    for (ZeroCrossing& z : zcs) z.relation = second.apply(first.apply(z.relation));
-    renameVariablesTwice(vars, seen.names.data(), first, second);
-    renameVariablesTwice(knvars, seen.names.data() + nk, first, second);
-    renameVariablesTwice(extvars, seen.names.data() + nx, first, second);
+    for (ZeroCrossing& z : zcs) z.relation = both.apply(z.relation);
+    renameVariablesTwice(vars, seen.names.data(), both);
+    renameVariablesTwice(knvars, seen.names.data() + nk, both);
+    renameVariablesTwice(extvars, seen.names.data() + nx, both);
   }
 
   // Back in container order: added from the last to the first.

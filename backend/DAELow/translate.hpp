@@ -26,6 +26,21 @@ struct Renaming {
   bool pairByPair() const;
 };
 
+// Two tables applied as second.apply(first.apply(e)) gives them, in one walk
+// of e; what the rest of both tables makes of a first-table target is kept
+// for its next use. The tables must outlive it.
+class RenamingTwice {
+ public:
+  RenamingTwice(const Renaming& first, const Renaming& second);
+  DAE::Exp apply(const DAE::Exp& e);
+  std::optional<DAE::Exp> applyOpt(const std::optional<DAE::Exp>& e);
+
+ private:
+  const Renaming& first_;
+  const Renaming& second_;
+  std::vector<DAE::Exp> rest_;  // per first-table pair; empty until used
+};
+
 // The states under der() in the ordered equations.
 BinTree statesEqns(const std::vector<Equation>& eqns, const BinTree& tree);
 // The key list of bintreeToList(statesEqns(eqns, emptyReferenceTree)), with
@@ -66,6 +81,7 @@ std::vector<Equation> replaceVariables(const std::vector<Equation>& eqns, const 
 // replaceVariables with one table, then the other, equation by equation, in
 // place.
 void replaceVariablesTwice(std::vector<Equation>& eqns, const Renaming& first, const Renaming& second);
+void replaceVariablesTwice(std::vector<Equation>& eqns, RenamingTwice& both);
 std::vector<Algorithm::Algorithm> replaceVariablesInAlg(const std::vector<Algorithm::Algorithm>& algs,
                                                         const Renaming& ren);
 ReinitStatement replaceVariableInReinit(const ReinitStatement& r, const Renaming& ren);
@@ -83,6 +99,7 @@ void renameVariablesInPlace(std::vector<Var>& vs, std::string* names, const Rena
 // order (failtrace off): the original name kept, the name names[k], the
 // expressions renamed by the first table, then by the second.
 void renameVariablesTwice(std::vector<Var>& vs, std::string* names, const Renaming& first, const Renaming& second);
+void renameVariablesTwice(std::vector<Var>& vs, std::string* names, RenamingTwice& both);
 // listVar and listEquation of lists they take apart.
 Variables listVarOwned(std::vector<Var>&& vs);
 EquationArray listEquationOwned(std::vector<Equation>&& eqs);

@@ -185,6 +185,45 @@ TEST_F(Translate, RenamingWithRepeatedSourcesEqualsThePairByPairForm) {
   EXPECT_EQ(ExpM::printExpStr(ren.apply(rx("p0"))), "x");
 }
 
+TEST_F(Translate, BothTablesInOneWalkEqualTheTwoPasses) {
+  // A first table whose targets later pairs match, and a second table that
+  // also matches names the first leaves alone; each case twice in a row, so
+  // that the kept results of the first-table targets are used again.
+  std::vector<Exp> s1 = {der(rx("x")), rx("x"), rx("y"), rx("%$y"), rx("z"), der(rx("%$z"))};
+  std::vector<Exp> t1 = {rx("$DER$x"), rx("%$x"), rx("%$y"), rx("$y"), rx("%$z"), rx("w")};
+  std::vector<Exp> s2 = {rx("%$x"), rx("$y"), rx("q"), rx("%$z"), rx("w")};
+  std::vector<Exp> t2 = {rx("$x"), rx("%$z"), rx("r"), rx("$z"), rx("$w")};
+  DAELow::Renaming first(s1, t1), second(s2, t2);
+  DAELow::RenamingTwice both(first, second);
+  const Exp sub = DAE::CREF{cr("arr", {DAE::INDEX{rx("y")}}), DAE::ET_REAL{}};
+  const std::vector<Exp> cases = {
+      mul(der(rx("x")), rx("x")),
+      mul(rx("y"), mul(rx("q"), rx("y"))),
+      der(rx("z")),
+      sub,
+      der(sub),
+      real(1),
+      rx("%$x"),
+      DAE::CALL{Absyn::IDENT{"sin"}, {rx("x"), der(rx("y"))}, false, true, DAE::ET_REAL{}, DAE::InlineType::NO_INLINE},
+      DAE::CALL{Absyn::IDENT{"f"}, {}, false, false, DAE::ET_REAL{}, DAE::InlineType::NO_INLINE},
+      DAE::IFEXP{DAE::RELATION{rx("y"), DAE::GREATER{DAE::ET_REAL{}}, real(0)},
+                 DAE::UNARY{DAE::UMINUS{DAE::ET_REAL{}}, rx("x")}, DAE::CAST{DAE::ET_REAL{}, rx("z")}},
+      DAE::LUNARY{DAE::NOT{}, DAE::LBINARY{rx("x"), DAE::AND{}, rx("q")}},
+      DAE::ARRAY{DAE::ET_REAL{}, true, {rx("x"), der(rx("z"))}},
+  };
+  for (int round = 0; round < 2; ++round)
+    for (const Exp& e : cases)
+      EXPECT_EQ(ExpM::printExpStr(both.apply(e)), ExpM::printExpStr(second.apply(first.apply(e))))
+          << ExpM::printExpStr(e);
+  EXPECT_EQ(ExpM::printExpStr(both.apply(mul(rx("y"), rx("x")))), "$z * $x");
+  // The two passes over equations and variables take the same shortcut.
+  std::vector<Equation> eqs = {leq(der(rx("x")), mul(rx("y"), rx("q"))),
+                               DAELow::SOLVED_EQUATION{cr("x"), rx("z"), DAE::emptyElementSource}};
+  DAELow::replaceVariablesTwice(eqs, both);
+  EXPECT_EQ(DAELow::equationStr(eqs[0]), "$DER$x = $z * r");
+  EXPECT_EQ(DAELow::equationStr(eqs[1]), "$x := $z");
+}
+
 TEST_F(Translate, StateKeysEqualTheTreeListing) {
   // Keys met in several orders, twice, inside algorithms and when-equations
   // and array equations; the listing order of the tree decides.
