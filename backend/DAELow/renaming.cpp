@@ -462,21 +462,142 @@ DAE::Exp applyInOneWalk(const Renaming& ren, const DAE::Exp& e, size_t from, siz
   return e;
 }
 
+// False when no subexpression of e that Exp.replaceExp can match is a
+// reference with an identifier that starts with the marker "%": a
+// reference equals a marked one-part name only then.
+bool mayHoldMarked(const DAE::Exp& e) {
+  bool found = false;
+  auto look = [&](const DAE::Exp& x) {
+    if (found) return;
+    auto c = x.is<DAE::CREF>();
+    if (!c) return;
+    for (const DAE::ComponentRef* r = &c->componentRef;;) {
+      if (auto q = r->is<DAE::CREF_QUAL>()) {
+        if (q->ident.starts_with('%')) found = true;
+        r = &q->rest;
+      } else {
+        if (auto i = r->is<DAE::CREF_IDENT>()) found = found || i->ident.starts_with('%');
+        break;
+      }
+    }
+  };
+  eachSubexpression(e, look);
+  return found;
+}
+
+// The table of variableReplacementsNoDollarOf for count variables whose
+// first-table pairs start at firstPair, name(k) giving the C name of the
+// k-th.
+template <class Name>
+Renaming noDollarTable(const Renaming& first, size_t firstPair, size_t count, Name&& name,
+                       const std::vector<DAE::ExpType>& types, const std::vector<char>& states) {
+  try {
+    // A source is the first table's target for the variable: the reference
+    // of the marked name, equal to the variable's name after the first pass
+    // (types aside, which the comparison of references does not read).
+    if (firstPair + count > first.targets.size() || types.size() < count || states.size() < count) fail();
+    std::vector<DAE::Exp> s, t;
+    s.reserve(count);
+    t.reserve(count);
+    for (size_t k = 0; k < count; ++k) {
+      const DAE::ExpType& tp = types[k];
+      const std::string& m = name(k);
+      s.push_back(first.targets[firstPair + k]);
+      t.push_back(cref(m, tp));
+      if (states[k]) {
+        s.push_back(cref("%derivative" + m, tp));
+        t.push_back(cref(derivativeNamePrefix + m, tp));
+      }
+    }
+    return Renaming(std::move(s), std::move(t));
+  } catch (const Failure&) {
+    ::print("-variableReplacementsNoDollar failed\n");
+    throw;
+  }
+}
+
+}  // namespace
+
+RenamingTwice::RenamingTwice(const Renaming& first, const Renaming& second)
+    : first_(first), second_(&second), rest_(first.sources.size()) {}
+
+RenamingTwice::RenamingTwice(const Renaming& first, const RenamedVars& seen)
+    : first_(first), firstVar_(seen.firstPair), types_(seen.types), states_(seen.states),
+      rest_(first.sources.size()) {
+  // A variable's target under the second table is its C name when no
+  // earlier source of that table equals its marked name (no equal C name
+  // before it, no "%derivative" name of a state that equals it) and no
+  // later one equals the C name (none starts with "%").
+  const std::vector<std::string>& names = seen.names;
+  if (firstVar_ + names.size() > first.targets.size()) return;
+  size_t size = 8;
+  while (size < 2 * names.size()) size *= 2;
+  std::vector<uint32_t> slots(size, 0);  // 1 + the variable, 0: empty
+  const std::hash<std::string_view> hash;
+  for (size_t k = 0; k < names.size(); ++k) {
+    const std::string& n = names[k];
+    if (n.starts_with('%') || n.starts_with("derivative")) return;
+    for (size_t i = hash(n) & (size - 1);; i = (i + 1) & (size - 1)) {
+      if (slots[i] == 0) {
+        slots[i] = static_cast<uint32_t>(k + 1);
+        break;
+      }
+      if (names[slots[i] - 1] == n) return;
+    }
+  }
+  direct_ = true;
+}
+
+const Renaming& RenamingTwice::second() {
+  if (second_) return *second_;
+  // The marked names are the first table's targets: their text after the
+  // marker is the C name.
+  const size_t count = types_.size();
+  auto name = [&](size_t k) {
+    const DAE::CREF* c = first_.targets[firstVar_ + k].is<DAE::CREF>();
+    const DAE::CREF_IDENT* i = c ? c->componentRef.is<DAE::CREF_IDENT>() : nullptr;
+    if (!i || i->ident.empty()) fail();
+    return i->ident.substr(1);
+  };
+  made_ = std::make_unique<Renaming>(noDollarTable(first_, firstVar_, count, name, types_, states_));
+  second_ = made_.get();
+  return *second_;
+}
+
+bool RenamingTwice::secondMayEqual(const DAE::Exp& e) const {
+  // Every source of a second table made here is a reference.
+  if (!second_) return e.is<DAE::CREF>() != nullptr;
+  return second_->index->mayEqual(e);
+}
+
+DAE::Exp RenamingTwice::afterFirst(size_t pair) {
+  const size_t count = first_.sources.size();
+  DAE::Exp once = applyInOneWalk(first_, first_.targets[pair], pair + 1, count);
+  if (!second_) {
+    // Not yet made: a result without marked names stays as it is, and a
+    // variable's target that meets its own pair takes its C name.
+    if (!mayHoldMarked(once)) return once;
+    if (direct_ && pair >= firstVar_ && pair - firstVar_ < types_.size() && once.sameNode(first_.targets[pair])) {
+      const std::string& marked = once.as<DAE::CREF>().componentRef.as<DAE::CREF_IDENT>().ident;
+      const DAE::ExpType& tp = types_[pair - firstVar_];
+      return DAE::CREF{DAE::CREF_IDENT{marked.substr(1), tp, {}}, tp};
+    }
+  }
+  return second().apply(once);
+}
+
 // second.apply(first.apply(e)) in one walk. A node that neither table can
 // match and that the one walk rebuilds from its parts (each part renamed by
 // itself) takes both tables part by part; any other node takes the first
 // table, then the second. When the first table's result is a pair's target
 // under the pairs after it, both tables' result is the same for every
-// occurrence: it is made once and kept in rest.
-DAE::Exp applyTwiceWalk(const Renaming& first, const Renaming& second, std::vector<DAE::Exp>& rest,
-                        const DAE::Exp& e) {
+// occurrence: it is made once and kept.
+DAE::Exp RenamingTwice::walk(const DAE::Exp& e) {
   RuntimeOptions::enter("DAELow.Renaming.apply");
-  const Renaming::Index& fi = *first.index;
-  const Renaming::Index& si = *second.index;
-  const bool plain = !fi.mayEqual(e) && !si.mayEqual(e);
+  const bool plain = !first_.index->mayEqual(e) && !secondMayEqual(e);
   bool changed = false;
   auto part = [&](const DAE::Exp& x) {
-    DAE::Exp y = applyTwiceWalk(first, second, rest, x);
+    DAE::Exp y = walk(x);
     if (!y.sameNode(x)) changed = true;
     return y;
   };
@@ -544,24 +665,25 @@ DAE::Exp applyTwiceWalk(const Renaming& first, const Renaming& second, std::vect
       default:
         break;
     }
-  const size_t count = first.sources.size();
+  const size_t count = first_.sources.size();
   size_t hit = count;
-  DAE::Exp once = applyInOneWalk(first, e, 0, count, &hit);
-  if (hit == count) return second.apply(once);
-  DAE::Exp& done = rest[hit];
-  if (done.empty()) done = second.apply(applyInOneWalk(first, first.targets[hit], hit + 1, count));
+  DAE::Exp once = applyInOneWalk(first_, e, 0, count, &hit);
+  if (hit == count) {
+    // A second table made here matches only references whose text starts
+    // with its marker.
+    if (!second_ && !mayHoldMarked(once)) return once;
+    return second().apply(once);
+  }
+  DAE::Exp& done = rest_[hit];
+  if (done.empty()) done = afterFirst(hit);
   return done;
 }
 
-}  // namespace
-
-RenamingTwice::RenamingTwice(const Renaming& first, const Renaming& second)
-    : first_(first), second_(second), rest_(first.sources.size()) {}
-
 DAE::Exp RenamingTwice::apply(const DAE::Exp& e) {
-  if (first_.sources.size() != first_.targets.size() || second_.sources.size() != second_.targets.size()) fail();
-  if (first_.pairByPair() || second_.pairByPair()) return second_.apply(first_.apply(e));
-  return applyTwiceWalk(first_, second_, rest_, e);
+  if (first_.sources.size() != first_.targets.size()) fail();
+  if (second_ && second_->sources.size() != second_->targets.size()) fail();
+  if (first_.pairByPair() || (second_ && second_->pairByPair())) return second().apply(first_.apply(e));
+  return walk(e);
 }
 
 std::optional<DAE::Exp> RenamingTwice::applyOpt(const std::optional<DAE::Exp>& e) {
@@ -773,30 +895,8 @@ void removeDollar(const std::vector<Var>& vs, std::vector<DAE::Exp>& s, std::vec
 }  // namespace
 
 Renaming variableReplacementsNoDollarOf(const Renaming& first, const RenamedVars& seen) {
-  try {
-    // A source is the first table's target for the variable: the reference
-    // of the marked name, equal to the variable's name after the first pass
-    // (types aside, which the comparison of references does not read).
-    const size_t count = seen.names.size();
-    if (seen.firstPair + count > first.targets.size()) fail();
-    std::vector<DAE::Exp> s, t;
-    s.reserve(count);
-    t.reserve(count);
-    for (size_t k = 0; k < count; ++k) {
-      const DAE::ExpType& tp = seen.types[k];
-      const std::string& m = seen.names[k];
-      s.push_back(first.targets[seen.firstPair + k]);
-      t.push_back(cref(m, tp));
-      if (seen.states[k]) {
-        s.push_back(cref("%derivative" + m, tp));
-        t.push_back(cref(derivativeNamePrefix + m, tp));
-      }
-    }
-    return Renaming(std::move(s), std::move(t));
-  } catch (const Failure&) {
-    ::print("-variableReplacementsNoDollar failed\n");
-    throw;
-  }
+  auto name = [&](size_t k) -> const std::string& { return seen.names[k]; };
+  return noDollarTable(first, seen.firstPair, seen.names.size(), name, seen.types, seen.states);
 }
 
 Renaming variableReplacementsNoDollar(const std::vector<Var>& vars, const std::vector<Var>& known,

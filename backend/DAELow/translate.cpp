@@ -255,8 +255,9 @@ DAELow translateDae(const DAELow& dlow) {
   } else {
     // Nothing can show the order (failtrace off): each expression takes
     // both tables while it is at hand.
-    const Renaming second = variableReplacementsNoDollarOf(first, seen);
-    RenamingTwice both(first, second);
+    // The second table is made only when an expression needs more of it
+    // than the variables' own pairs.
+    RenamingTwice both(first, seen);
     replaceVariablesTwice(eqns, both);
     replaceVariablesTwice(reqns, both);
     replaceVariablesTwice(ieqns, both);
@@ -265,10 +266,11 @@ DAELow translateDae(const DAELow& dlow) {
       m.right = both.apply(m.right);
     }
     // A statement that a table cannot rewrite is kept by that table alone.
-    algs = replaceVariablesInAlg(replaceVariablesInAlg(algs, first), second);
+    if (!algs.empty()) algs = replaceVariablesInAlg(replaceVariablesInAlg(algs, first), both.second());
     for (WhenClause& w : whens) {
       w.condition = both.apply(w.condition);
-      for (ReinitStatement& r : w.reinitStmtLst) r = replaceVariableInReinit(replaceVariableInReinit(r, first), second);
+      for (ReinitStatement& r : w.reinitStmtLst)
+        r = replaceVariableInReinit(replaceVariableInReinit(r, first), both.second());
     }
     for (ZeroCrossing& z : zcs) z.relation = both.apply(z.relation);
     renameVariablesTwice(vars, seen.names.data(), both);

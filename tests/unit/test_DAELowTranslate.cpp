@@ -346,6 +346,59 @@ TEST_F(Translate, SamePassesWithFailtraceOnAndOff) {
   EXPECT_EQ(on, off);
 }
 
+TEST_F(Translate, SecondTableShortcutsEqualThePairByPairPasses) {
+  // The second table is made only when a variable's own pair is not what
+  // its marked name meets: a C name that two variables of unequal
+  // references share (the pair met first gives the type), a "derivative"
+  // name after a state with the option off (the state's derivative pair
+  // comes first), and a marked name in an equation. Each system with
+  // failtrace off and on.
+  auto qual = [](const char* a, const char* b) -> ComponentRef { return DAE::CREF_QUAL{a, DAE::ET_REAL{}, {}, cr(b)}; };
+  struct Case {
+    bool translate;
+    std::vector<Var> vars;
+    std::vector<Equation> eqs;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {true,
+       {var("x", DAELow::STATE{}), var("y")},
+       {leq(der(rx("x")), mul(rx("y"), rx("time"))), leq(rx("y"), rx("%$x"))},
+       {"$DER$x = $y * time", "$y = $x"}},
+      {true,
+       {var(qual("a.b", "c")), var(qual("a", "b.c"), DAELow::VARIABLE{}, {}, DAELow::INTEGER{}), var("c")},
+       {leq(rx(qual("a.b", "c")), rx("c")), leq(rx(qual("a", "b.c")), rx("c"))},
+       {"$a$Pb$Pc = $c", "$a$Pb$Pc = $c"}},
+      {false,
+       {var("derivativex"), var("x", DAELow::STATE{})},
+       {leq(der(rx("x")), rx("derivativex")), leq(rx("derivativex"), rx("x"))},
+       {"$DERx = $DERx", "$DERx = x"}},
+  };
+  for (const Case& c : cases) {
+    auto texts = [&] {
+      OptionsMap::setOption("translateDAEString", c.translate);
+      DAELow::DAELow t = DAELow::translateDae(systemOf(c.vars, {}, c.eqs));
+      OptionsMap::setOption("translateDAEString", true);
+      std::vector<std::string> out;
+      for (long k = 0; k < DAELow::equationSize(t.orderedEqs); ++k)
+        out.push_back(DAELow::equationStr(DAELow::equationNth(t.orderedEqs, k)));
+      if (c.vars.size() == 3)
+        for (long k = 0; k < 2; ++k)
+          EXPECT_TRUE(DAELow::equationNth(t.orderedEqs, k).as<DAELow::EQUATION>().exp.as<DAE::CREF>().type.is<DAE::ET_INT>());
+      return out;
+    };
+    ZubOptions::resetState();
+    const std::vector<std::string> off = texts();
+    EXPECT_EQ(off, c.expected);
+    ZubOptions::parseArgs({"+d=failtrace"});
+    testing::internal::CaptureStdout();
+    const std::vector<std::string> on = texts();
+    (void)testing::internal::GetCapturedStdout();
+    EXPECT_EQ(on, off);
+  }
+  ZubOptions::resetState();
+}
+
 TEST_F(Translate, EquationThatNoPassRewritesFailsOnceWithEitherOrder) {
   // The third removed equation has no case: its text once for it and once
   // for each equation in front of it, with failtrace off and on.
