@@ -522,7 +522,7 @@ RenamingTwice::RenamingTwice(const Renaming& first, const Renaming& second)
     : first_(first), second_(&second), rest_(first.sources.size()) {}
 
 RenamingTwice::RenamingTwice(const Renaming& first, const RenamedVars& seen)
-    : first_(first), firstVar_(seen.firstPair), types_(seen.types), states_(seen.states),
+    : first_(first), firstVar_(seen.firstPair), types_(seen.types), states_(seen.states), marked_(seen.marked),
       rest_(first.sources.size()) {
   // A variable's target under the second table is its C name when no
   // earlier source of that table equals its marked name (no equal C name
@@ -572,16 +572,19 @@ bool RenamingTwice::secondMayEqual(const DAE::Exp& e) const {
 
 DAE::Exp RenamingTwice::afterFirst(size_t pair) {
   const size_t count = first_.sources.size();
-  DAE::Exp once = applyInOneWalk(first_, first_.targets[pair], pair + 1, count);
+  // A variable's target, a marked one-part name, equals a source only if
+  // that source's text starts with the marker.
+  const bool own = pair >= firstVar_ && pair - firstVar_ < types_.size();
+  DAE::Exp once = own && !marked_ ? first_.targets[pair] : applyInOneWalk(first_, first_.targets[pair], pair + 1, count);
   if (!second_) {
-    // Not yet made: a result without marked names stays as it is, and a
-    // variable's target that meets its own pair takes its C name.
-    if (!mayHoldMarked(once)) return once;
-    if (direct_ && pair >= firstVar_ && pair - firstVar_ < types_.size() && once.sameNode(first_.targets[pair])) {
+    // Not yet made: a variable's target that meets its own pair takes its
+    // C name, and a result without marked names stays as it is.
+    if (direct_ && own && once.sameNode(first_.targets[pair])) {
       const std::string& marked = once.as<DAE::CREF>().componentRef.as<DAE::CREF_IDENT>().ident;
       const DAE::ExpType& tp = types_[pair - firstVar_];
       return DAE::CREF{DAE::CREF_IDENT{marked.substr(1), tp, {}}, tp};
     }
+    if (!mayHoldMarked(once)) return once;
   }
   return second().apply(once);
 }
@@ -827,6 +830,7 @@ Renaming variableReplacementsNamed(const std::vector<const Var*>& all, const std
     seen.names.clear();
     seen.types.clear();
     seen.states.clear();
+    seen.marked = false;
     seen.names.reserve(all.size());
     seen.types.reserve(all.size());
     seen.states.reserve(all.size());
@@ -843,6 +847,9 @@ Renaming variableReplacementsNamed(const std::vector<const Var*>& all, const std
       name += seen.names.back();
       t.push_back(cref(name, tp));
       seen.states.push_back(v.varKind.is<STATE>() ? 1 : 0);
+      const DAE::CREF_QUAL* q = v.varName.is<DAE::CREF_QUAL>();
+      const DAE::CREF_IDENT* i = q ? nullptr : v.varName.is<DAE::CREF_IDENT>();
+      if ((q && q->ident.starts_with('%')) || (i && i->ident.starts_with('%'))) seen.marked = true;
     }
     for (const Var* p : all) {
       const Var& v = *p;

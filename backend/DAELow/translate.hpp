@@ -33,6 +33,7 @@ struct RenamedVars {
   std::vector<DAE::ExpType> types;  // makeExpType of the base type
   std::vector<char> states;         // 1 for a STATE
   size_t firstPair = 0;             // the first table's pair of the first variable
+  bool marked = false;              // some variable's first identifier starts with "%"
 };
 
 // Two tables applied as second.apply(first.apply(e)) gives them, in one walk
@@ -64,6 +65,7 @@ class RenamingTwice {
   std::vector<DAE::ExpType> types_;
   std::vector<char> states_;
   bool direct_ = false;
+  bool marked_ = true;  // a later first-table source may equal a variable's target
   std::vector<DAE::Exp> rest_;  // per first-table pair; empty until used
 };
 

@@ -351,7 +351,8 @@ TEST_F(Translate, SecondTableShortcutsEqualThePairByPairPasses) {
   // its marked name meets: a C name that two variables of unequal
   // references share (the pair met first gives the type), a "derivative"
   // name after a state with the option off (the state's derivative pair
-  // comes first), and a marked name in an equation. Each system with
+  // comes first), a marked name in an equation, and a variable of a marked
+  // name whose pair catches another variable's target. Each system with
   // failtrace off and on.
   auto qual = [](const char* a, const char* b) -> ComponentRef { return DAE::CREF_QUAL{a, DAE::ET_REAL{}, {}, cr(b)}; };
   struct Case {
@@ -369,6 +370,10 @@ TEST_F(Translate, SecondTableShortcutsEqualThePairByPairPasses) {
        {var(qual("a.b", "c")), var(qual("a", "b.c"), DAELow::VARIABLE{}, {}, DAELow::INTEGER{}), var("c")},
        {leq(rx(qual("a.b", "c")), rx("c")), leq(rx(qual("a", "b.c")), rx("c"))},
        {"$a$Pb$Pc = $c", "$a$Pb$Pc = $c"}},
+      {true,
+       {var("%$y"), var("y")},
+       {leq(rx("y"), rx("%$y"))},
+       {"$$x25$x24y = $$x25$x24y"}},
       {false,
        {var("derivativex"), var("x", DAELow::STATE{})},
        {leq(der(rx("x")), rx("derivativex")), leq(rx("derivativex"), rx("x"))},
