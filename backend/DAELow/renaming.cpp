@@ -222,13 +222,27 @@ struct Renaming::Index {
   struct Slot {
     uint32_t tag;   // the low half of the hash
     int32_t first;  // -1: empty
+    // Of a first source that is a one-part reference without subscripts:
+    // its identifier in text (length, else noText), compared without
+    // reading the source.
+    uint32_t textAt;
+    uint32_t textLength;
   };
+  static constexpr uint32_t noText = UINT32_MAX;
   std::vector<Slot> slots;   // a power of two, at most half full
+  std::string text;          // the identifiers of the slots
   std::vector<int32_t> next;  // per pair: the next pair of an equal source, or -1
   uint64_t kinds = 0;        // bit k: some source has constructor k
 
   std::vector<Absyn::Path> callPaths;  // the distinct paths of the sources that are calls
   bool traced = false;                 // failtrace was set when the table was built
+
+  // The identifier record of a one-part reference without subscripts.
+  static const DAE::CREF_IDENT* plainIdent(const DAE::Exp& x) {
+    const DAE::CREF* c = x.is<DAE::CREF>();
+    const DAE::CREF_IDENT* i = c ? c->componentRef.is<DAE::CREF_IDENT>() : nullptr;
+    return i && i->subscripts.empty() ? i : nullptr;
+  }
 
   bool mayMatch(const DAE::Exp& x) const { return x.ctor() < 64 && ((kinds >> x.ctor()) & 1) != 0; }
 
@@ -255,11 +269,20 @@ struct Renaming::Index {
       return b ? Exp::crefEqual(a->componentRef, b->componentRef) : Exp::expEqual(x, s);
     };
     const uint32_t tag = static_cast<uint32_t>(Exp::expHash(x));
+    const DAE::CREF_IDENT* plain = plainIdent(x);
+    // Two one-part references without subscripts are equal when their
+    // identifiers are.
+    auto equalFirst = [&](const Slot& slot) {
+      if (plain && slot.textLength != noText)
+        return slot.textLength == plain->ident.size() &&
+               plain->ident.compare(0, std::string::npos, text, slot.textAt, slot.textLength) == 0;
+      return equal(sources[static_cast<size_t>(slot.first)]);
+    };
     const size_t mask = slots.size() - 1;
     for (size_t i = tag & mask;; i = (i + 1) & mask) {
       const Slot& slot = slots[i];
       if (slot.first < 0) return to;
-      if (slot.tag != tag || !equal(sources[static_cast<size_t>(slot.first)])) continue;
+      if (slot.tag != tag || !equalFirst(slot)) continue;
       // The class of x: its first source equals x, the others are checked.
       for (long k = slot.first; k >= 0 && static_cast<size_t>(k) < to; k = next[static_cast<size_t>(k)])
         if (static_cast<size_t>(k) >= from && (k == slot.first || equal(sources[static_cast<size_t>(k)])))
@@ -287,7 +310,7 @@ Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t)
   index->traced = ZubOptions::debugFlag("failtrace");
   size_t size = 8;
   while (size < 2 * sources.size()) size *= 2;
-  index->slots.assign(size, Index::Slot{0, -1});
+  index->slots.assign(size, Index::Slot{0, -1, 0, Index::noText});
   index->next.assign(sources.size(), -1);
   std::vector<int32_t> last(size, -1);  // per slot: the last pair of its class
   for (size_t k = 0; k < sources.size(); ++k) {
@@ -302,9 +325,16 @@ Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t)
     const size_t at = index->slotOf(x, hash, sources);
     Index::Slot& slot = index->slots[at];
     const int32_t pair = static_cast<int32_t>(k);
-    if (slot.first < 0)
-      slot = Index::Slot{static_cast<uint32_t>(hash), pair};
-    else
+    if (slot.first < 0) {
+      slot = Index::Slot{static_cast<uint32_t>(hash), pair, 0, Index::noText};
+      const DAE::CREF_IDENT* plain = Index::plainIdent(x);
+      std::string& text = index->text;
+      if (plain && text.size() + plain->ident.size() < Index::noText) {
+        slot.textAt = static_cast<uint32_t>(text.size());
+        slot.textLength = static_cast<uint32_t>(plain->ident.size());
+        text += plain->ident;
+      }
+    } else
       index->next[static_cast<size_t>(last[at])] = pair;
     last[at] = pair;
   }

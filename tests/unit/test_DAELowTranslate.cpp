@@ -185,6 +185,23 @@ TEST_F(Translate, RenamingWithRepeatedSourcesEqualsThePairByPairForm) {
   EXPECT_EQ(ExpM::printExpStr(ren.apply(rx("p0"))), "x");
 }
 
+TEST_F(Translate, RenamingMatchesReferencesOfOneTextInEitherForm) {
+  // A one-part name holding its subscripts or dots equals the reference
+  // that prints alike, in both directions.
+  const ComponentRef ab = DAE::CREF_QUAL{"a", DAE::ET_REAL{}, {}, cr("b")};
+  std::vector<Exp> s = {rx(cr("v", {idx(1)})), rx("w[2]"), rx("a.b"), rx(DAE::CREF_QUAL{"c", DAE::ET_REAL{}, {}, cr("d")})};
+  std::vector<Exp> t = {rx("V1"), rx("W2"), rx("AB"), rx("CD")};
+  DAELow::Renaming ren(s, t);
+  const std::vector<std::pair<Exp, std::string>> cases = {
+      {rx("v[1]"), "V1"}, {rx(cr("w", {idx(2)})), "W2"}, {rx(ab), "AB"}, {rx("c.d"), "CD"}, {rx("v"), "v"}};
+  for (const auto& [e, expected] : cases) {
+    Exp sequential = e;
+    for (size_t k = 0; k < s.size(); ++k) sequential = ExpM::replaceExp(sequential, s[k], t[k]).first;
+    EXPECT_EQ(ExpM::printExpStr(sequential), expected);
+    EXPECT_EQ(ExpM::printExpStr(ren.apply(e)), expected) << ExpM::printExpStr(e);
+  }
+}
+
 TEST_F(Translate, BothTablesInOneWalkEqualTheTwoPasses) {
   // A first table whose targets later pairs match, and a second table that
   // also matches names the first leaves alone; each case twice in a row, so
