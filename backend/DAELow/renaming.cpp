@@ -222,13 +222,27 @@ struct Renaming::Index {
   struct Slot {
     uint32_t tag;   // the low half of the hash
     int32_t first;  // -1: empty
+    // Of a first source that is a one-part reference without subscripts:
+    // its identifier in text (length, else noText), compared without
+    // reading the source.
+    uint32_t textAt;
+    uint32_t textLength;
   };
+  static constexpr uint32_t noText = UINT32_MAX;
   std::vector<Slot> slots;   // a power of two, at most half full
+  std::string text;          // the identifiers of the slots
   std::vector<int32_t> next;  // per pair: the next pair of an equal source, or -1
   uint64_t kinds = 0;        // bit k: some source has constructor k
 
   std::vector<Absyn::Path> callPaths;  // the distinct paths of the sources that are calls
   bool traced = false;                 // failtrace was set when the table was built
+
+  // The identifier record of a one-part reference without subscripts.
+  static const DAE::CREF_IDENT* plainIdent(const DAE::Exp& x) {
+    const DAE::CREF* c = x.is<DAE::CREF>();
+    const DAE::CREF_IDENT* i = c ? c->componentRef.is<DAE::CREF_IDENT>() : nullptr;
+    return i && i->subscripts.empty() ? i : nullptr;
+  }
 
   bool mayMatch(const DAE::Exp& x) const { return x.ctor() < 64 && ((kinds >> x.ctor()) & 1) != 0; }
 
@@ -255,11 +269,20 @@ struct Renaming::Index {
       return b ? Exp::crefEqual(a->componentRef, b->componentRef) : Exp::expEqual(x, s);
     };
     const uint32_t tag = static_cast<uint32_t>(Exp::expHash(x));
+    const DAE::CREF_IDENT* plain = plainIdent(x);
+    // Two one-part references without subscripts are equal when their
+    // identifiers are.
+    auto equalFirst = [&](const Slot& slot) {
+      if (plain && slot.textLength != noText)
+        return slot.textLength == plain->ident.size() &&
+               plain->ident.compare(0, std::string::npos, text, slot.textAt, slot.textLength) == 0;
+      return equal(sources[static_cast<size_t>(slot.first)]);
+    };
     const size_t mask = slots.size() - 1;
     for (size_t i = tag & mask;; i = (i + 1) & mask) {
       const Slot& slot = slots[i];
       if (slot.first < 0) return to;
-      if (slot.tag != tag || !equal(sources[static_cast<size_t>(slot.first)])) continue;
+      if (slot.tag != tag || !equalFirst(slot)) continue;
       // The class of x: its first source equals x, the others are checked.
       for (long k = slot.first; k >= 0 && static_cast<size_t>(k) < to; k = next[static_cast<size_t>(k)])
         if (static_cast<size_t>(k) >= from && (k == slot.first || equal(sources[static_cast<size_t>(k)])))
@@ -287,7 +310,7 @@ Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t)
   index->traced = ZubOptions::debugFlag("failtrace");
   size_t size = 8;
   while (size < 2 * sources.size()) size *= 2;
-  index->slots.assign(size, Index::Slot{0, -1});
+  index->slots.assign(size, Index::Slot{0, -1, 0, Index::noText});
   index->next.assign(sources.size(), -1);
   std::vector<int32_t> last(size, -1);  // per slot: the last pair of its class
   for (size_t k = 0; k < sources.size(); ++k) {
@@ -302,9 +325,16 @@ Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t)
     const size_t at = index->slotOf(x, hash, sources);
     Index::Slot& slot = index->slots[at];
     const int32_t pair = static_cast<int32_t>(k);
-    if (slot.first < 0)
-      slot = Index::Slot{static_cast<uint32_t>(hash), pair};
-    else
+    if (slot.first < 0) {
+      slot = Index::Slot{static_cast<uint32_t>(hash), pair, 0, Index::noText};
+      const DAE::CREF_IDENT* plain = Index::plainIdent(x);
+      std::string& text = index->text;
+      if (plain && text.size() + plain->ident.size() < Index::noText) {
+        slot.textAt = static_cast<uint32_t>(text.size());
+        slot.textLength = static_cast<uint32_t>(plain->ident.size());
+        text += plain->ident;
+      }
+    } else
       index->next[static_cast<size_t>(last[at])] = pair;
     last[at] = pair;
   }
@@ -345,7 +375,9 @@ DAE::Exp applyByPairs(const Renaming& ren, const DAE::Exp& e, size_t from, size_
 // takes the rest; if a part changes on the way, the node might meet a source
 // later on, and the pair-by-pair form decides. Records without a case here
 // go to the pair-by-pair form as well.
-DAE::Exp applyInOneWalk(const Renaming& ren, const DAE::Exp& e, size_t from, size_t to) {
+// With hit given, a result that is the target of pair k under the pairs
+// after it is not made: k is stored in *hit and e returned.
+DAE::Exp applyInOneWalk(const Renaming& ren, const DAE::Exp& e, size_t from, size_t to, size_t* hit = nullptr) {
   RuntimeOptions::enter("DAELow.Renaming.apply");
   if (from >= to) return e;
   const Renaming::Index& index = *ren.index;
@@ -450,11 +482,247 @@ DAE::Exp applyInOneWalk(const Renaming& ren, const DAE::Exp& e, size_t from, siz
       return applyByPairs(ren, e, from, to);
   }
   if (changed) return may ? applyByPairs(ren, e, from, to) : std::move(*rebuilt);
-  if (self < to) return applyInOneWalk(ren, ren.targets[self], self + 1, to);
+  if (self < to) {
+    if (hit) {
+      *hit = self;
+      return e;
+    }
+    return applyInOneWalk(ren, ren.targets[self], self + 1, to);
+  }
   return e;
 }
 
+// False when no subexpression of e that Exp.replaceExp can match is a
+// reference with an identifier that starts with the marker "%": a
+// reference equals a marked one-part name only then.
+bool mayHoldMarked(const DAE::Exp& e) {
+  bool found = false;
+  auto look = [&](const DAE::Exp& x) {
+    if (found) return;
+    auto c = x.is<DAE::CREF>();
+    if (!c) return;
+    for (const DAE::ComponentRef* r = &c->componentRef;;) {
+      if (auto q = r->is<DAE::CREF_QUAL>()) {
+        if (q->ident.starts_with('%')) found = true;
+        r = &q->rest;
+      } else {
+        if (auto i = r->is<DAE::CREF_IDENT>()) found = found || i->ident.starts_with('%');
+        break;
+      }
+    }
+  };
+  eachSubexpression(e, look);
+  return found;
+}
+
+// The table of variableReplacementsNoDollarOf for count variables whose
+// first-table pairs start at firstPair, name(k) giving the C name of the
+// k-th.
+template <class Name>
+Renaming noDollarTable(const Renaming& first, size_t firstPair, size_t count, Name&& name,
+                       const std::vector<DAE::ExpType>& types, const std::vector<char>& states) {
+  try {
+    // A source is the first table's target for the variable: the reference
+    // of the marked name, equal to the variable's name after the first pass
+    // (types aside, which the comparison of references does not read).
+    if (firstPair + count > first.targets.size() || types.size() < count || states.size() < count) fail();
+    std::vector<DAE::Exp> s, t;
+    s.reserve(count);
+    t.reserve(count);
+    for (size_t k = 0; k < count; ++k) {
+      const DAE::ExpType& tp = types[k];
+      const std::string& m = name(k);
+      s.push_back(first.targets[firstPair + k]);
+      t.push_back(cref(m, tp));
+      if (states[k]) {
+        s.push_back(cref("%derivative" + m, tp));
+        t.push_back(cref(derivativeNamePrefix + m, tp));
+      }
+    }
+    return Renaming(std::move(s), std::move(t));
+  } catch (const Failure&) {
+    ::print("-variableReplacementsNoDollar failed\n");
+    throw;
+  }
+}
+
 }  // namespace
+
+RenamingTwice::RenamingTwice(const Renaming& first, const Renaming& second)
+    : first_(first), second_(&second), rest_(first.sources.size()) {}
+
+RenamingTwice::RenamingTwice(const Renaming& first, const RenamedVars& seen)
+    : first_(first), firstVar_(seen.firstPair), types_(seen.types), states_(seen.states), marked_(seen.marked),
+      rest_(first.sources.size()) {
+  // A variable's target under the second table is its C name when no
+  // earlier source of that table equals its marked name (no equal C name
+  // before it, no "%derivative" name of a state that equals it) and no
+  // later one equals the C name (none starts with "%").
+  const std::vector<std::string>& names = seen.names;
+  if (firstVar_ + names.size() > first.targets.size()) return;
+  size_t size = 8;
+  while (size < 2 * names.size()) size *= 2;
+  std::vector<uint32_t> slots(size, 0);  // 1 + the variable, 0: empty
+  const std::hash<std::string_view> hash;
+  for (size_t k = 0; k < names.size(); ++k) {
+    const std::string& n = names[k];
+    if (n.starts_with('%') || n.starts_with("derivative")) return;
+    for (size_t i = hash(n) & (size - 1);; i = (i + 1) & (size - 1)) {
+      if (slots[i] == 0) {
+        slots[i] = static_cast<uint32_t>(k + 1);
+        break;
+      }
+      if (names[slots[i] - 1] == n) return;
+    }
+  }
+  direct_ = true;
+}
+
+const Renaming& RenamingTwice::second() {
+  if (second_) return *second_;
+  // The marked names are the first table's targets: their text after the
+  // marker is the C name.
+  const size_t count = types_.size();
+  auto name = [&](size_t k) {
+    const DAE::CREF* c = first_.targets[firstVar_ + k].is<DAE::CREF>();
+    const DAE::CREF_IDENT* i = c ? c->componentRef.is<DAE::CREF_IDENT>() : nullptr;
+    if (!i || i->ident.empty()) fail();
+    return i->ident.substr(1);
+  };
+  made_ = std::make_unique<Renaming>(noDollarTable(first_, firstVar_, count, name, types_, states_));
+  second_ = made_.get();
+  return *second_;
+}
+
+bool RenamingTwice::secondMayEqual(const DAE::Exp& e) const {
+  // Every source of a second table made here is a reference.
+  if (!second_) return e.is<DAE::CREF>() != nullptr;
+  return second_->index->mayEqual(e);
+}
+
+DAE::Exp RenamingTwice::afterFirst(size_t pair) {
+  const size_t count = first_.sources.size();
+  // A variable's target, a marked one-part name, equals a source only if
+  // that source's text starts with the marker.
+  const bool own = pair >= firstVar_ && pair - firstVar_ < types_.size();
+  DAE::Exp once = own && !marked_ ? first_.targets[pair] : applyInOneWalk(first_, first_.targets[pair], pair + 1, count);
+  if (!second_) {
+    // Not yet made: a variable's target that meets its own pair takes its
+    // C name, and a result without marked names stays as it is.
+    if (direct_ && own && once.sameNode(first_.targets[pair])) {
+      const std::string& marked = once.as<DAE::CREF>().componentRef.as<DAE::CREF_IDENT>().ident;
+      const DAE::ExpType& tp = types_[pair - firstVar_];
+      return DAE::CREF{DAE::CREF_IDENT{marked.substr(1), tp, {}}, tp};
+    }
+    if (!mayHoldMarked(once)) return once;
+  }
+  return second().apply(once);
+}
+
+// second.apply(first.apply(e)) in one walk. A node that neither table can
+// match and that the one walk rebuilds from its parts (each part renamed by
+// itself) takes both tables part by part; any other node takes the first
+// table, then the second. When the first table's result is a pair's target
+// under the pairs after it, both tables' result is the same for every
+// occurrence: it is made once and kept.
+DAE::Exp RenamingTwice::walk(const DAE::Exp& e) {
+  RuntimeOptions::enter("DAELow.Renaming.apply");
+  const bool plain = !first_.index->mayEqual(e) && !secondMayEqual(e);
+  bool changed = false;
+  auto part = [&](const DAE::Exp& x) {
+    DAE::Exp y = walk(x);
+    if (!y.sameNode(x)) changed = true;
+    return y;
+  };
+  if (plain) switch (e.ctor()) {
+      case ctorIndex<DAE::Exp, DAE::ICONST>():
+      case ctorIndex<DAE::Exp, DAE::RCONST>():
+      case ctorIndex<DAE::Exp, DAE::SCONST>():
+      case ctorIndex<DAE::Exp, DAE::BCONST>():
+        return e;
+      case ctorIndex<DAE::Exp, DAE::BINARY>(): {
+        const auto& b = e.as<DAE::BINARY>();
+        DAE::Exp l = part(b.left);
+        DAE::Exp r = part(b.right);
+        return changed ? DAE::Exp(DAE::BINARY{std::move(l), b.op, std::move(r)}) : e;
+      }
+      case ctorIndex<DAE::Exp, DAE::LBINARY>(): {
+        const auto& b = e.as<DAE::LBINARY>();
+        DAE::Exp l = part(b.left);
+        DAE::Exp r = part(b.right);
+        return changed ? DAE::Exp(DAE::LBINARY{std::move(l), b.op, std::move(r)}) : e;
+      }
+      case ctorIndex<DAE::Exp, DAE::RELATION>(): {
+        const auto& b = e.as<DAE::RELATION>();
+        DAE::Exp l = part(b.left);
+        DAE::Exp r = part(b.right);
+        return changed ? DAE::Exp(DAE::RELATION{std::move(l), b.op, std::move(r)}) : e;
+      }
+      case ctorIndex<DAE::Exp, DAE::UNARY>(): {
+        const auto& u = e.as<DAE::UNARY>();
+        DAE::Exp x = part(u.operand);
+        return changed ? DAE::Exp(DAE::UNARY{u.op, std::move(x)}) : e;
+      }
+      case ctorIndex<DAE::Exp, DAE::LUNARY>(): {
+        const auto& u = e.as<DAE::LUNARY>();
+        DAE::Exp x = part(u.operand);
+        return changed ? DAE::Exp(DAE::LUNARY{u.op, std::move(x)}) : e;
+      }
+      case ctorIndex<DAE::Exp, DAE::CAST>(): {
+        const auto& c = e.as<DAE::CAST>();
+        DAE::Exp x = part(c.operand);
+        return changed ? DAE::Exp(DAE::CAST{c.type, std::move(x)}) : e;
+      }
+      case ctorIndex<DAE::Exp, DAE::IFEXP>(): {
+        const auto& i = e.as<DAE::IFEXP>();
+        DAE::Exp c = part(i.condition);
+        DAE::Exp t = part(i.thenBranch);
+        DAE::Exp f = part(i.elseBranch);
+        return changed ? DAE::Exp(DAE::IFEXP{std::move(c), std::move(t), std::move(f)}) : e;
+      }
+      case ctorIndex<DAE::Exp, DAE::CALL>(): {
+        const auto& c = e.as<DAE::CALL>();
+        std::vector<DAE::Exp> args;
+        for (size_t k = 0; k < c.arguments.size(); ++k) {
+          DAE::Exp a = part(c.arguments[k]);
+          if (!changed) continue;
+          if (args.empty()) {
+            args.reserve(c.arguments.size());
+            args.assign(c.arguments.begin(), c.arguments.begin() + static_cast<long>(k));
+          }
+          args.push_back(std::move(a));
+        }
+        if (!changed) return e;
+        return DAE::CALL{c.path, std::move(args), c.tuple, c.builtin, c.type, c.inlineType};
+      }
+      default:
+        break;
+    }
+  const size_t count = first_.sources.size();
+  size_t hit = count;
+  DAE::Exp once = applyInOneWalk(first_, e, 0, count, &hit);
+  if (hit == count) {
+    // A second table made here matches only references whose text starts
+    // with its marker.
+    if (!second_ && !mayHoldMarked(once)) return once;
+    return second().apply(once);
+  }
+  DAE::Exp& done = rest_[hit];
+  if (done.empty()) done = afterFirst(hit);
+  return done;
+}
+
+DAE::Exp RenamingTwice::apply(const DAE::Exp& e) {
+  if (first_.sources.size() != first_.targets.size()) fail();
+  if (second_ && second_->sources.size() != second_->targets.size()) fail();
+  if (first_.pairByPair() || (second_ && second_->pairByPair())) return second().apply(first_.apply(e));
+  return walk(e);
+}
+
+std::optional<DAE::Exp> RenamingTwice::applyOpt(const std::optional<DAE::Exp>& e) {
+  if (!e) return std::nullopt;
+  return apply(*e);
+}
 
 DAE::Exp Renaming::apply(const DAE::Exp& e) const {
   if (sources.size() != targets.size()) fail();
@@ -592,6 +860,7 @@ Renaming variableReplacementsNamed(const std::vector<const Var*>& all, const std
     seen.names.clear();
     seen.types.clear();
     seen.states.clear();
+    seen.marked = false;
     seen.names.reserve(all.size());
     seen.types.reserve(all.size());
     seen.states.reserve(all.size());
@@ -608,6 +877,9 @@ Renaming variableReplacementsNamed(const std::vector<const Var*>& all, const std
       name += seen.names.back();
       t.push_back(cref(name, tp));
       seen.states.push_back(v.varKind.is<STATE>() ? 1 : 0);
+      const DAE::CREF_QUAL* q = v.varName.is<DAE::CREF_QUAL>();
+      const DAE::CREF_IDENT* i = q ? nullptr : v.varName.is<DAE::CREF_IDENT>();
+      if ((q && q->ident.starts_with('%')) || (i && i->ident.starts_with('%'))) seen.marked = true;
     }
     for (const Var* p : all) {
       const Var& v = *p;
@@ -660,30 +932,8 @@ void removeDollar(const std::vector<Var>& vs, std::vector<DAE::Exp>& s, std::vec
 }  // namespace
 
 Renaming variableReplacementsNoDollarOf(const Renaming& first, const RenamedVars& seen) {
-  try {
-    // A source is the first table's target for the variable: the reference
-    // of the marked name, equal to the variable's name after the first pass
-    // (types aside, which the comparison of references does not read).
-    const size_t count = seen.names.size();
-    if (seen.firstPair + count > first.targets.size()) fail();
-    std::vector<DAE::Exp> s, t;
-    s.reserve(count);
-    t.reserve(count);
-    for (size_t k = 0; k < count; ++k) {
-      const DAE::ExpType& tp = seen.types[k];
-      const std::string& m = seen.names[k];
-      s.push_back(first.targets[seen.firstPair + k]);
-      t.push_back(cref(m, tp));
-      if (seen.states[k]) {
-        s.push_back(cref("%derivative" + m, tp));
-        t.push_back(cref(derivativeNamePrefix + m, tp));
-      }
-    }
-    return Renaming(std::move(s), std::move(t));
-  } catch (const Failure&) {
-    ::print("-variableReplacementsNoDollar failed\n");
-    throw;
-  }
+  auto name = [&](size_t k) -> const std::string& { return seen.names[k]; };
+  return noDollarTable(first, seen.firstPair, seen.names.size(), name, seen.types, seen.states);
 }
 
 Renaming variableReplacementsNoDollar(const std::vector<Var>& vars, const std::vector<Var>& known,
@@ -704,28 +954,33 @@ Renaming variableReplacementsNoDollar(const std::vector<Var>& vars, const std::v
 
 namespace {
 
-DAE::ComponentRef renamedRef(const DAE::ComponentRef& r, const Renaming& ren) {
+// The renamers below take a Renaming or a RenamingTwice.
+template <class R>
+DAE::ComponentRef renamedRef(const DAE::ComponentRef& r, R& ren) {
   DAE::Exp x = ren.apply(DAE::CREF{r, DAE::ET_OTHER{}});
   auto c = x.is<DAE::CREF>();
   if (!c) fail();
   return c->componentRef;
 }
 
-std::vector<DAE::Exp> applyAll(const std::vector<DAE::Exp>& es, const Renaming& ren) {
+template <class R>
+std::vector<DAE::Exp> applyAll(const std::vector<DAE::Exp>& es, R& ren) {
   std::vector<DAE::Exp> out;
   out.reserve(es.size());
   for (const DAE::Exp& e : es) out.push_back(ren.apply(e));
   return out;
 }
 
-WhenEquation renameWhen(const WhenEquation& w, const Renaming& ren) {
+template <class R>
+WhenEquation renameWhen(const WhenEquation& w, R& ren) {
   std::optional<WhenEquation> elsePart;
   if (w->elsewhenPart) elsePart = renameWhen(*w->elsewhenPart, ren);
   DAE::ComponentRef r = renamedRef(w->left, ren);
   return WHEN_EQ{w->index, r, ren.apply(w->right), elsePart};
 }
 
-Equation renameEquation(const Equation& q, const Renaming& ren) {
+template <class R>
+Equation renameEquation(const Equation& q, R& ren) {
   if (auto e = q.is<EQUATION>()) {
     DAE::Exp l = ren.apply(e->exp);
     DAE::Exp r = ren.apply(e->scalar);
@@ -806,8 +1061,8 @@ Algorithm::Statement renameStatement(const Algorithm::Statement& s, const Renami
   return s;
 }
 
-std::optional<DAE::VariableAttributes> renameAttributes(const std::optional<DAE::VariableAttributes>& attrs,
-                                                        const Renaming& ren) {
+template <class R>
+std::optional<DAE::VariableAttributes> renameAttributes(const std::optional<DAE::VariableAttributes>& attrs, R& ren) {
   if (!attrs) return std::nullopt;
   auto mm = [&](const DAE::MinMax& p) { return DAE::MinMax{ren.applyOpt(p.first), ren.applyOpt(p.second)}; };
   if (auto r = attrs->is<DAE::REAL_ATTRIBUTES>())
@@ -851,12 +1106,17 @@ std::vector<Equation> replaceVariables(const std::vector<Equation>& eqns, const 
 }
 
 void replaceVariablesTwice(std::vector<Equation>& eqns, const Renaming& first, const Renaming& second) {
+  RenamingTwice both(first, second);
+  replaceVariablesTwice(eqns, both);
+}
+
+void replaceVariablesTwice(std::vector<Equation>& eqns, RenamingTwice& both) {
   // An equation that the first table cannot rewrite fails as the first
-  // pass would (the second rewrites whatever the first has).
+  // pass would (the second rewrites whatever the first has, and keeps a
+  // reference a reference).
   for (size_t k = 0; k < eqns.size(); ++k) {
     try {
-      Equation once = renameEquation(eqns[k], first);
-      eqns[k] = renameEquation(once, second);
+      eqns[k] = renameEquation(eqns[k], both);
     } catch (const Failure&) {
       for (size_t n = 0; n <= k; ++n) ::print("-replaceVariables failed\n");
       throw;
@@ -934,13 +1194,18 @@ void renameVariablesInPlace(std::vector<Var>& vs, std::string* names, const Rena
 }
 
 void renameVariablesTwice(std::vector<Var>& vs, std::string* names, const Renaming& first, const Renaming& second) {
+  RenamingTwice both(first, second);
+  renameVariablesTwice(vs, names, both);
+}
+
+void renameVariablesTwice(std::vector<Var>& vs, std::string* names, RenamingTwice& both) {
   const DAE::ExpType other = DAE::ET_OTHER{};
   for (size_t k = vs.size(); k-- > 0;) {
     Var& v = vs[k];
     v.origVarName = std::move(v.varName);
     v.varName = DAE::CREF_IDENT{std::move(names[k]), other, {}};
-    if (v.bindExp) v.bindExp = second.apply(first.apply(*v.bindExp));
-    if (v.values) v.values = renameAttributes(renameAttributes(v.values, first), second);
+    if (v.bindExp) v.bindExp = both.apply(*v.bindExp);
+    if (v.values) v.values = renameAttributes(v.values, both);
   }
 }
 

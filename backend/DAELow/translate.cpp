@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace DAELow {
 
@@ -62,36 +63,48 @@ using Lists = std::vector<Var>* const[3];
 // first entries; a group holds its later entries in order, then its first.
 // Then each group ordered by place (an entry whose place cannot be compared
 // keeps its place in the group). Fails, with two or more elements, when one
-// has a reference that is not a single identifier.
-std::vector<Entry> orderArrayElements(const std::vector<Entry>& entries) {
+// has a reference that is not a single identifier. The result holds the
+// entries' positions.
+std::vector<size_t> orderArrayElements(const std::vector<Entry>& entries) {
   if (entries.size() >= 2)
     for (const Entry& e : entries)
       if (!e.ident) fail();
-  std::vector<std::string_view> order;
-  std::unordered_map<std::string_view, std::vector<Entry>> groups;
-  for (const Entry& e : entries) {
-    const std::string_view id = e.ident ? std::string_view(*e.ident) : "";
-    auto [it, fresh] = groups.try_emplace(id);
-    if (fresh) order.push_back(id);
-    it->second.push_back(e);
+  // The group of each entry, then the entries laid out group by group.
+  std::unordered_map<std::string_view, size_t> number;
+  number.reserve(entries.size());
+  std::vector<size_t> groupOf(entries.size()), start;
+  for (size_t k = 0; k < entries.size(); ++k) {
+    const std::string_view id = entries[k].ident ? std::string_view(*entries[k].ident) : "";
+    auto [it, fresh] = number.try_emplace(id, start.size());
+    if (fresh) start.push_back(0);
+    groupOf[k] = it->second;
+    ++start[it->second];
   }
-  std::vector<Entry> out;
+  const size_t groups = start.size();
+  size_t sum = 0;
+  for (size_t& g : start) sum += std::exchange(g, sum);
+  start.push_back(sum);
+  std::vector<size_t> flat(entries.size()), fill(start.begin(), start.end() - 1);
+  for (size_t k = 0; k < entries.size(); ++k) flat[fill[groupOf[k]]++] = k;
+  std::vector<size_t> out;
   out.reserve(entries.size());
-  for (const std::string_view id : order) {
-    std::vector<Entry>& g = groups.find(id)->second;
-    std::rotate(g.begin(), g.begin() + 1, g.end());
+  std::vector<std::optional<long>> place;
+  std::vector<size_t> idx;
+  for (size_t gr = 0; gr < groups; ++gr) {
+    size_t* g = flat.data() + start[gr];
+    const size_t size = start[gr + 1] - start[gr];
+    std::rotate(g, g + 1, g + size);
     // Ascending place, stable. When some place cannot be computed, each
     // entry, from the last, goes after the nearest following entry of a
     // smaller place, or to the group's front.
-    std::vector<std::optional<long>> place;
-    place.reserve(g.size());
-    for (const Entry& e : g) place.push_back(placeOf(e));
-    std::vector<size_t> idx;
+    place.clear();
+    for (size_t k = 0; k < size; ++k) place.push_back(placeOf(entries[g[k]]));
+    idx.clear();
     if (std::all_of(place.begin(), place.end(), [](const auto& p) { return p.has_value(); })) {
-      for (size_t k = 0; k < g.size(); ++k) idx.push_back(k);
+      for (size_t k = 0; k < size; ++k) idx.push_back(k);
       std::stable_sort(idx.begin(), idx.end(), [&](size_t a, size_t b) { return *place[a] < *place[b]; });
     } else {
-      for (size_t k = g.size(); k-- > 0;) {
+      for (size_t k = size; k-- > 0;) {
         size_t at = 0;
         for (size_t j = idx.size(); j-- > 0;)
           if (place[k] && place[idx[j]] && *place[idx[j]] < *place[k]) {
@@ -135,7 +148,8 @@ std::tuple<std::vector<Var>, std::vector<Var>, std::vector<Var>> numberedVarList
     }
   }
   try {
-    for (const Entry& e : orderArrayElements(arrays)) {
+    for (size_t a : orderArrayElements(arrays)) {
+      const Entry& e = arrays[a];
       Var& v = (*lists[e.list])[e.position];
       auto [k, advance] = counterOf(v);
       v.index = counters[k];
@@ -171,7 +185,7 @@ std::tuple<std::vector<Var>, std::vector<Var>, std::vector<Var>> calculateIndexe
           visit.push_back(Entry{c, i, nullptr, std::nullopt});
         else
           arrays.push_back(arrayEntry(c, i, (*lists[c])[i]));
-    for (const Entry& e : orderArrayElements(arrays)) visit.push_back(e);
+    for (size_t a : orderArrayElements(arrays)) visit.push_back(std::move(arrays[a]));
     long counters[11] = {0};
     for (const Entry& e : visit) {
       Var& v = (*lists[e.list])[e.position];
@@ -255,23 +269,27 @@ DAELow translateDae(const DAELow& dlow) {
   } else {
     // Nothing can show the order (failtrace off): each expression takes
     // both tables while it is at hand.
-    const Renaming second = variableReplacementsNoDollarOf(first, seen);
-    replaceVariablesTwice(eqns, first, second);
-    replaceVariablesTwice(reqns, first, second);
-    replaceVariablesTwice(ieqns, first, second);
+    // The second table is made only when an expression needs more of it
+    // than the variables' own pairs.
+    RenamingTwice both(first, seen);
+    replaceVariablesTwice(eqns, both);
+    replaceVariablesTwice(reqns, both);
+    replaceVariablesTwice(ieqns, both);
     for (MultiDimEquation& m : aeqns) {
-      m.left = second.apply(first.apply(m.left));
-      m.right = second.apply(first.apply(m.right));
+      m.left = both.apply(m.left);
+      m.right = both.apply(m.right);
     }
-    algs = replaceVariablesInAlg(replaceVariablesInAlg(algs, first), second);
+    // A statement that a table cannot rewrite is kept by that table alone.
+    if (!algs.empty()) algs = replaceVariablesInAlg(replaceVariablesInAlg(algs, first), both.second());
     for (WhenClause& w : whens) {
-      w.condition = second.apply(first.apply(w.condition));
-      for (ReinitStatement& r : w.reinitStmtLst) r = replaceVariableInReinit(replaceVariableInReinit(r, first), second);
+      w.condition = both.apply(w.condition);
+      for (ReinitStatement& r : w.reinitStmtLst)
+        r = replaceVariableInReinit(replaceVariableInReinit(r, first), both.second());
     }
-    for (ZeroCrossing& z : zcs) z.relation = second.apply(first.apply(z.relation));
-    renameVariablesTwice(vars, seen.names.data(), first, second);
-    renameVariablesTwice(knvars, seen.names.data() + nk, first, second);
-    renameVariablesTwice(extvars, seen.names.data() + nx, first, second);
+    for (ZeroCrossing& z : zcs) z.relation = both.apply(z.relation);
+    renameVariablesTwice(vars, seen.names.data(), both);
+    renameVariablesTwice(knvars, seen.names.data() + nk, both);
+    renameVariablesTwice(extvars, seen.names.data() + nx, both);
   }
 
   // Back in container order: added from the last to the first.

@@ -26,6 +26,49 @@ struct Renaming {
   bool pairByPair() const;
 };
 
+// What the first table learns of each variable, in the order of its list,
+// for the second table and the passes.
+struct RenamedVars {
+  std::vector<std::string> names;   // the C name of the reference
+  std::vector<DAE::ExpType> types;  // makeExpType of the base type
+  std::vector<char> states;         // 1 for a STATE
+  size_t firstPair = 0;             // the first table's pair of the first variable
+  bool marked = false;              // some variable's first identifier starts with "%"
+};
+
+// Two tables applied as second.apply(first.apply(e)) gives them, in one walk
+// of e; what the rest of both tables makes of a first-table target is kept
+// for its next use. The tables must outlive it.
+class RenamingTwice {
+ public:
+  RenamingTwice(const Renaming& first, const Renaming& second);
+  // The second table of variableReplacementsNoDollarOf(first, seen), made
+  // only when an expression needs more of it than the variables' own pairs
+  // (seen is read here only).
+  RenamingTwice(const Renaming& first, const RenamedVars& seen);
+  DAE::Exp apply(const DAE::Exp& e);
+  std::optional<DAE::Exp> applyOpt(const std::optional<DAE::Exp>& e);
+  const Renaming& second();
+
+ private:
+  DAE::Exp walk(const DAE::Exp& e);
+  DAE::Exp afterFirst(size_t pair);
+  bool secondMayEqual(const DAE::Exp& e) const;
+
+  const Renaming& first_;
+  const Renaming* second_ = nullptr;
+  std::unique_ptr<Renaming> made_;  // the second table when made here
+  // Of the second table made here: the first table's pairs of the
+  // variables, their types and state marks, and whether each variable's
+  // marked name meets its own pair first and its C name no pair after it.
+  size_t firstVar_ = 0;
+  std::vector<DAE::ExpType> types_;
+  std::vector<char> states_;
+  bool direct_ = false;
+  bool marked_ = true;  // a later first-table source may equal a variable's target
+  std::vector<DAE::Exp> rest_;  // per first-table pair; empty until used
+};
+
 // The states under der() in the ordered equations.
 BinTree statesEqns(const std::vector<Equation>& eqns, const BinTree& tree);
 // The key list of bintreeToList(statesEqns(eqns, emptyReferenceTree)), with
@@ -43,14 +86,6 @@ void appendCName(std::string& out, const DAE::ComponentRef& cr, std::optional<bo
 Renaming variableReplacements(const std::vector<Var>& all, const std::vector<Equation>& eqns);
 // The same table over variables held elsewhere.
 Renaming variableReplacementsOf(const std::vector<const Var*>& all, const std::vector<Equation>& eqns);
-// What the first table learns of each variable, in the order of its list,
-// for the second table and the passes.
-struct RenamedVars {
-  std::vector<std::string> names;   // the C name of the reference
-  std::vector<DAE::ExpType> types;  // makeExpType of the base type
-  std::vector<char> states;         // 1 for a STATE
-  size_t firstPair = 0;             // the first table's pair of the first variable
-};
 // variableReplacementsOf with the option given, filling seen.
 Renaming variableReplacementsNamed(const std::vector<const Var*>& all, const std::vector<Equation>& eqns,
                                    std::optional<bool> option, RenamedVars& seen);
@@ -66,6 +101,7 @@ std::vector<Equation> replaceVariables(const std::vector<Equation>& eqns, const 
 // replaceVariables with one table, then the other, equation by equation, in
 // place.
 void replaceVariablesTwice(std::vector<Equation>& eqns, const Renaming& first, const Renaming& second);
+void replaceVariablesTwice(std::vector<Equation>& eqns, RenamingTwice& both);
 std::vector<Algorithm::Algorithm> replaceVariablesInAlg(const std::vector<Algorithm::Algorithm>& algs,
                                                         const Renaming& ren);
 ReinitStatement replaceVariableInReinit(const ReinitStatement& r, const Renaming& ren);
@@ -83,6 +119,7 @@ void renameVariablesInPlace(std::vector<Var>& vs, std::string* names, const Rena
 // order (failtrace off): the original name kept, the name names[k], the
 // expressions renamed by the first table, then by the second.
 void renameVariablesTwice(std::vector<Var>& vs, std::string* names, const Renaming& first, const Renaming& second);
+void renameVariablesTwice(std::vector<Var>& vs, std::string* names, RenamingTwice& both);
 // listVar and listEquation of lists they take apart.
 Variables listVarOwned(std::vector<Var>&& vs);
 EquationArray listEquationOwned(std::vector<Equation>&& eqs);

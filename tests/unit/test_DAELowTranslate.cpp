@@ -185,6 +185,62 @@ TEST_F(Translate, RenamingWithRepeatedSourcesEqualsThePairByPairForm) {
   EXPECT_EQ(ExpM::printExpStr(ren.apply(rx("p0"))), "x");
 }
 
+TEST_F(Translate, RenamingMatchesReferencesOfOneTextInEitherForm) {
+  // A one-part name holding its subscripts or dots equals the reference
+  // that prints alike, in both directions.
+  const ComponentRef ab = DAE::CREF_QUAL{"a", DAE::ET_REAL{}, {}, cr("b")};
+  std::vector<Exp> s = {rx(cr("v", {idx(1)})), rx("w[2]"), rx("a.b"), rx(DAE::CREF_QUAL{"c", DAE::ET_REAL{}, {}, cr("d")})};
+  std::vector<Exp> t = {rx("V1"), rx("W2"), rx("AB"), rx("CD")};
+  DAELow::Renaming ren(s, t);
+  const std::vector<std::pair<Exp, std::string>> cases = {
+      {rx("v[1]"), "V1"}, {rx(cr("w", {idx(2)})), "W2"}, {rx(ab), "AB"}, {rx("c.d"), "CD"}, {rx("v"), "v"}};
+  for (const auto& [e, expected] : cases) {
+    Exp sequential = e;
+    for (size_t k = 0; k < s.size(); ++k) sequential = ExpM::replaceExp(sequential, s[k], t[k]).first;
+    EXPECT_EQ(ExpM::printExpStr(sequential), expected);
+    EXPECT_EQ(ExpM::printExpStr(ren.apply(e)), expected) << ExpM::printExpStr(e);
+  }
+}
+
+TEST_F(Translate, BothTablesInOneWalkEqualTheTwoPasses) {
+  // A first table whose targets later pairs match, and a second table that
+  // also matches names the first leaves alone; each case twice in a row, so
+  // that the kept results of the first-table targets are used again.
+  std::vector<Exp> s1 = {der(rx("x")), rx("x"), rx("y"), rx("%$y"), rx("z"), der(rx("%$z"))};
+  std::vector<Exp> t1 = {rx("$DER$x"), rx("%$x"), rx("%$y"), rx("$y"), rx("%$z"), rx("w")};
+  std::vector<Exp> s2 = {rx("%$x"), rx("$y"), rx("q"), rx("%$z"), rx("w")};
+  std::vector<Exp> t2 = {rx("$x"), rx("%$z"), rx("r"), rx("$z"), rx("$w")};
+  DAELow::Renaming first(s1, t1), second(s2, t2);
+  DAELow::RenamingTwice both(first, second);
+  const Exp sub = DAE::CREF{cr("arr", {DAE::INDEX{rx("y")}}), DAE::ET_REAL{}};
+  const std::vector<Exp> cases = {
+      mul(der(rx("x")), rx("x")),
+      mul(rx("y"), mul(rx("q"), rx("y"))),
+      der(rx("z")),
+      sub,
+      der(sub),
+      real(1),
+      rx("%$x"),
+      DAE::CALL{Absyn::IDENT{"sin"}, {rx("x"), der(rx("y"))}, false, true, DAE::ET_REAL{}, DAE::InlineType::NO_INLINE},
+      DAE::CALL{Absyn::IDENT{"f"}, {}, false, false, DAE::ET_REAL{}, DAE::InlineType::NO_INLINE},
+      DAE::IFEXP{DAE::RELATION{rx("y"), DAE::GREATER{DAE::ET_REAL{}}, real(0)},
+                 DAE::UNARY{DAE::UMINUS{DAE::ET_REAL{}}, rx("x")}, DAE::CAST{DAE::ET_REAL{}, rx("z")}},
+      DAE::LUNARY{DAE::NOT{}, DAE::LBINARY{rx("x"), DAE::AND{}, rx("q")}},
+      DAE::ARRAY{DAE::ET_REAL{}, true, {rx("x"), der(rx("z"))}},
+  };
+  for (int round = 0; round < 2; ++round)
+    for (const Exp& e : cases)
+      EXPECT_EQ(ExpM::printExpStr(both.apply(e)), ExpM::printExpStr(second.apply(first.apply(e))))
+          << ExpM::printExpStr(e);
+  EXPECT_EQ(ExpM::printExpStr(both.apply(mul(rx("y"), rx("x")))), "$z * $x");
+  // The two passes over equations and variables take the same shortcut.
+  std::vector<Equation> eqs = {leq(der(rx("x")), mul(rx("y"), rx("q"))),
+                               DAELow::SOLVED_EQUATION{cr("x"), rx("z"), DAE::emptyElementSource}};
+  DAELow::replaceVariablesTwice(eqs, both);
+  EXPECT_EQ(DAELow::equationStr(eqs[0]), "$DER$x = $z * r");
+  EXPECT_EQ(DAELow::equationStr(eqs[1]), "$x := $z");
+}
+
 TEST_F(Translate, StateKeysEqualTheTreeListing) {
   // Keys met in several orders, twice, inside algorithms and when-equations
   // and array equations; the listing order of the tree decides.
@@ -305,6 +361,64 @@ TEST_F(Translate, SamePassesWithFailtraceOnAndOff) {
   const std::vector<std::string> on = texts();
   (void)testing::internal::GetCapturedStdout();
   EXPECT_EQ(on, off);
+}
+
+TEST_F(Translate, SecondTableShortcutsEqualThePairByPairPasses) {
+  // The second table is made only when a variable's own pair is not what
+  // its marked name meets: a C name that two variables of unequal
+  // references share (the pair met first gives the type), a "derivative"
+  // name after a state with the option off (the state's derivative pair
+  // comes first), a marked name in an equation, and a variable of a marked
+  // name whose pair catches another variable's target. Each system with
+  // failtrace off and on.
+  auto qual = [](const char* a, const char* b) -> ComponentRef { return DAE::CREF_QUAL{a, DAE::ET_REAL{}, {}, cr(b)}; };
+  struct Case {
+    bool translate;
+    std::vector<Var> vars;
+    std::vector<Equation> eqs;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {true,
+       {var("x", DAELow::STATE{}), var("y")},
+       {leq(der(rx("x")), mul(rx("y"), rx("time"))), leq(rx("y"), rx("%$x"))},
+       {"$DER$x = $y * time", "$y = $x"}},
+      {true,
+       {var(qual("a.b", "c")), var(qual("a", "b.c"), DAELow::VARIABLE{}, {}, DAELow::INTEGER{}), var("c")},
+       {leq(rx(qual("a.b", "c")), rx("c")), leq(rx(qual("a", "b.c")), rx("c"))},
+       {"$a$Pb$Pc = $c", "$a$Pb$Pc = $c"}},
+      {true,
+       {var("%$y"), var("y")},
+       {leq(rx("y"), rx("%$y"))},
+       {"$$x25$x24y = $$x25$x24y"}},
+      {false,
+       {var("derivativex"), var("x", DAELow::STATE{})},
+       {leq(der(rx("x")), rx("derivativex")), leq(rx("derivativex"), rx("x"))},
+       {"$DERx = $DERx", "$DERx = x"}},
+  };
+  for (const Case& c : cases) {
+    auto texts = [&] {
+      OptionsMap::setOption("translateDAEString", c.translate);
+      DAELow::DAELow t = DAELow::translateDae(systemOf(c.vars, {}, c.eqs));
+      OptionsMap::setOption("translateDAEString", true);
+      std::vector<std::string> out;
+      for (long k = 0; k < DAELow::equationSize(t.orderedEqs); ++k)
+        out.push_back(DAELow::equationStr(DAELow::equationNth(t.orderedEqs, k)));
+      if (c.vars.size() == 3)
+        for (long k = 0; k < 2; ++k)
+          EXPECT_TRUE(DAELow::equationNth(t.orderedEqs, k).as<DAELow::EQUATION>().exp.as<DAE::CREF>().type.is<DAE::ET_INT>());
+      return out;
+    };
+    ZubOptions::resetState();
+    const std::vector<std::string> off = texts();
+    EXPECT_EQ(off, c.expected);
+    ZubOptions::parseArgs({"+d=failtrace"});
+    testing::internal::CaptureStdout();
+    const std::vector<std::string> on = texts();
+    (void)testing::internal::GetCapturedStdout();
+    EXPECT_EQ(on, off);
+  }
+  ZubOptions::resetState();
 }
 
 TEST_F(Translate, EquationThatNoPassRewritesFailsOnceWithEitherOrder) {
