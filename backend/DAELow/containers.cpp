@@ -15,6 +15,8 @@
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
 
+#include <cstring>
+#include <string_view>
 #include <type_traits>
 
 namespace DAELow {
@@ -116,15 +118,162 @@ const Var* varAt(const VariableArray& arr, long pos) {
   return nullptr;
 }
 
+// The scalar lookup of an entry position: the variable there must carry the
+// reference itself; the variable in place and its number.
+std::optional<std::pair<const Var*, long>> scalarAt(long pos, const DAE::ComponentRef& cr, const Variables& vars) {
+  const Var* v = varAt(vars.varArr, pos);
+  if (v == nullptr || !Exp::crefEqual(v->varName, cr)) return std::nullopt;
+  return std::make_pair(v, pos + 1);
+}
+
+}  // namespace
+
+// Every entry of the buckets `owner` in the order they were added: the slot
+// of each stored hash half (as a bucket's text index keys it) holds the
+// newest entry of that half, and each entry links to the previous entry of
+// its half, whatever its bucket. An entry keeps its position, its bucket and,
+// for a simple reference added with dotted output, its printed text, so that
+// a lookup of a simple reference compares texts without reading the entry's
+// reference.
+struct RefTable {
+  static constexpr size_t textRoom = 39;
+  static constexpr uint8_t noText = 0xff;
+  struct alignas(64) Entry {
+    DAE::ComponentRef cref;
+    long pos;
+    int32_t previous;  // the previous entry of the same hash half, or -1
+    int32_t bucket;
+    uint8_t textLength;  // noText: the text is not kept
+    char text[textRoom];
+  };
+  struct Slot {
+    uint32_t tag;    // the low half of the hash
+    uint32_t entry;  // the newest entry + 1; 0: empty
+  };
+  Array<RefBucket> owner;
+  long bucketSize;
+  std::vector<Slot> slots;  // empty, or a power of two at most half full
+  size_t used = 0;
+  std::vector<Entry> entries;
+
+  RefTable(Array<RefBucket> buckets, long size) : owner(std::move(buckets)), bucketSize(size) {}
+
+  // The newest entry of the hash half, or -1.
+  long newest(uint32_t tag) const {
+    if (slots.empty()) return -1;
+    const size_t mask = slots.size() - 1;
+    for (size_t i = tag & mask;; i = (i + 1) & mask) {
+      const Slot& s = slots[i];
+      if (s.entry == 0) return -1;
+      if (s.tag == tag) return static_cast<long>(s.entry) - 1;
+    }
+  }
+
+  // Records the next entry; false (the table then no longer answers) past
+  // the entry numbers a slot holds.
+  bool add(const DAE::ComponentRef& cref, long pos, long bucket, uint64_t hash, const std::string* text) {
+    if (entries.size() + 1 >= (1UL << 31) || bucket < 0 || bucket >= (1L << 31)) return false;
+    if (2 * (used + 1) > slots.size()) {
+      std::vector<Slot> old = std::move(slots);
+      slots.assign(old.empty() ? 16 : 2 * old.size(), Slot{0, 0});
+      const size_t mask = slots.size() - 1;
+      for (const Slot& s : old)
+        if (s.entry != 0) {
+          size_t i = s.tag & mask;
+          while (slots[i].entry != 0) i = (i + 1) & mask;
+          slots[i] = s;
+        }
+    }
+    const uint32_t tag = static_cast<uint32_t>(hash);
+    const size_t mask = slots.size() - 1;
+    size_t i = tag & mask;
+    while (slots[i].entry != 0 && slots[i].tag != tag) i = (i + 1) & mask;
+    Slot& slot = slots[i];
+    if (slot.entry == 0) {
+      slot.tag = tag;
+      ++used;
+    }
+    entries.push_back(Entry{cref, pos, static_cast<int32_t>(slot.entry) - 1, static_cast<int32_t>(bucket), noText, {}});
+    Entry& e = entries.back();
+    if (text != nullptr && text->size() <= textRoom) {
+      e.textLength = static_cast<uint8_t>(text->size());
+      std::memcpy(e.text, text->data(), text->size());
+    }
+    slot.entry = static_cast<uint32_t>(entries.size());
+    return true;
+  }
+};
+
+namespace {
+
+// No identifier holds a character that the printed form uses to separate
+// identifiers and subscripts, and every subscript is an integer constant:
+// with dotted output, two such references are equal exactly when their texts
+// are.
+bool crefSimple(const DAE::ComponentRef& cr) {
+  auto plainIdent = [](const std::string& id) {
+    for (const char ch : id)
+      if (ch == '.' || ch == '[' || ch == ']' || ch == ',') return false;
+    return true;
+  };
+  const DAE::ComponentRef* c = &cr;
+  while (true) {
+    if (auto q = c->is<DAE::CREF_QUAL>()) {
+      if (!plainIdent(q->ident) || !subscriptsRegular(q->subscripts)) return false;
+      c = &q->rest;
+      continue;
+    }
+    if (auto i = c->is<DAE::CREF_IDENT>()) return plainIdent(i->ident) && subscriptsRegular(i->subscripts);
+    return false;
+  }
+}
+
+// The table of the buckets of vars, when it has one made for them.
+const RefTable* tableOf(const Variables& vars) {
+  const RefTable* t = vars.refTable.table.get();
+  if (t == nullptr || !t->owner.sameArray(vars.crefIdxLstArr) || t->bucketSize != vars.bucketSize) return nullptr;
+  return t;
+}
+
+// The scalar lookup of cr through the table, whose answer is that of the
+// search by bucket (the same entries in the same order, newest first): an
+// outer nullopt where the table cannot give it (no table, a reference that
+// is not simple, a bucket with entries of irregular subscripts or one past
+// the bucket array). text is cr printed, sum and hash its keys.
+std::optional<std::optional<std::pair<const Var*, long>>> tableScalar(const DAE::ComponentRef& cr,
+                                                                      const std::string& text, long sum,
+                                                                      uint64_t hash, const Variables& vars) {
+  const RefTable* t = tableOf(vars);
+  if (t == nullptr || ZubOptions::modelicaOutput() || !crefSimple(cr)) return std::nullopt;
+  const long b = bucketOfSum(sum, vars.bucketSize);
+  const std::vector<RefBucket>& buckets = vars.crefIdxLstArr.vec();
+  if (static_cast<size_t>(b) >= buckets.size() || !buckets[static_cast<size_t>(b)].read().irregular.empty())
+    return std::nullopt;
+  const std::string_view wanted(text);
+  for (long k = t->newest(static_cast<uint32_t>(hash)); k >= 0;) {
+    const RefTable::Entry& e = t->entries[static_cast<size_t>(k)];
+    k = e.previous;
+    if (e.bucket != b) continue;
+    const bool equal = e.textLength != RefTable::noText ? wanted == std::string_view(e.text, e.textLength)
+                                                        : Exp::crefEqual(e.cref, cr);
+    if (!equal) continue;
+    const Var* v = varAt(vars.varArr, e.pos);
+    // The variable that carries the entry's own reference carries cr.
+    if (v == nullptr || (!v->varName.sameNode(e.cref) && !Exp::crefEqual(v->varName, cr)))
+      return std::optional<std::pair<const Var*, long>>();
+    return std::optional<std::pair<const Var*, long>>(std::make_pair(v, e.pos + 1));
+  }
+  return std::optional<std::pair<const Var*, long>>();
+}
+
 // The scalar lookup: the newest equal entry, whose variable must carry that
 // reference itself; the variable in place and its number. key is cr printed.
 std::optional<std::pair<const Var*, long>> lookupScalar(const DAE::ComponentRef& cr, const Keyed& key,
                                                         const Variables& vars) {
+  if (auto r = tableScalar(cr, key.text, key.sum, key.hash, vars)) return *r;
   std::optional<long> pos = findInBucket(refBucketOfSum(vars, key.sum), cr, key.hash);
   if (!pos) return std::nullopt;
-  const Var* v = varAt(vars.varArr, *pos);
-  if (v == nullptr || !Exp::crefEqual(v->varName, cr)) return std::nullopt;
-  return std::make_pair(v, *pos + 1);
+  return scalarAt(*pos, cr, vars);
 }
 
 // The numbers of the variables found; they are read in place, not copied.
@@ -326,9 +475,10 @@ void TextIndex::markFirstElement(uint64_t hash, int dims) {
 
 Variables emptyVars() {
   VariableArray arr{0, initialVarCapacity, Array<VarSlot>(static_cast<size_t>(initialVarCapacity), std::nullopt)};
-  return Variables{Array<RefBucket>(static_cast<size_t>(initialBucketCount), RefBucket{}),
-                   Array<NameBucket>(static_cast<size_t>(initialBucketCount), NameBucket{}), arr,
-                   initialBucketCount, 0};
+  Array<RefBucket> buckets(static_cast<size_t>(initialBucketCount), RefBucket{});
+  RefTableHandle table{std::make_shared<RefTable>(buckets, initialBucketCount)};
+  return Variables{buckets, Array<NameBucket>(static_cast<size_t>(initialBucketCount), NameBucket{}), arr,
+                   initialBucketCount, 0, std::move(table)};
 }
 
 namespace {
@@ -367,7 +517,7 @@ Variables addVarTo(V&& v, const Variables& vars, Growth g = {}) {
   // Replace the one variable the reference names.
   if (std::optional<Found> f = getVarFull(v.varName, vars, &key); f && f->size() == 1) {
     if (auto arr = tryCall([&] { return vararraySetnth(vars.varArr, f->front() - 1, v); }))
-      return Variables{vars.crefIdxLstArr, vars.strIdxLstArr, *arr, vars.bucketSize, vars.numberOfVars};
+      return Variables{vars.crefIdxLstArr, vars.strIdxLstArr, *arr, vars.bucketSize, vars.numberOfVars, vars.refTable};
   }
   // Append it.
   const DAE::ComponentRef ref = v.varName;
@@ -384,10 +534,18 @@ Variables addVarTo(V&& v, const Variables& vars, Growth g = {}) {
     rb.byText.add(key.hash);
     if (!regular) rb.irregular.push_back(entry);
     markArrayName(vars, key.text);
+    // The table, shared as the buckets are, takes the entry as they do.
+    if (tableOf(vars) != nullptr) {
+      RefTable& t = *vars.refTable.table;
+      const bool kept = !ZubOptions::modelicaOutput() && crefSimple(ref);
+      if (!t.add(ref, pos, bucketOfSum(key.sum, vars.bucketSize), key.hash, kept ? &key.text : nullptr))
+        t.owner = Array<RefBucket>();  // it no longer answers for these buckets
+    }
     NameBucketContents& nb =
         vars.strIdxLstArr.vec()[static_cast<size_t>(bucketOfSum(nameSum, vars.bucketSize))].write();
     nb.entries.push_back(NameIndexEntry{std::move(name), pos});
-    return Variables{vars.crefIdxLstArr, vars.strIdxLstArr, *arr, vars.bucketSize, arr->numberOfElements};
+    return Variables{vars.crefIdxLstArr, vars.strIdxLstArr, *arr, vars.bucketSize, arr->numberOfElements,
+                     vars.refTable};
   }
   ::print("-add_var failed\n");
   fail();
