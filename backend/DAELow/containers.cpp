@@ -134,9 +134,11 @@ std::optional<std::pair<const Var*, long>> scalarAt(long pos, const DAE::Compone
 // its half, whatever its bucket. An entry keeps its position, its bucket and,
 // for a simple reference added with dotted output, its printed text, so that
 // a lookup of a simple reference compares texts without reading the entry's
-// reference.
+// reference. An entry that is the newest of its half can be recognised
+// without the slot: a lookup first tries the entries next to the one it
+// found last, since the passes look up neighbouring variables in turn.
 struct RefTable {
-  static constexpr size_t textRoom = 39;
+  static constexpr size_t textRoom = 38;
   static constexpr uint8_t noText = 0xff;
   struct alignas(64) Entry {
     DAE::ComponentRef cref;
@@ -144,6 +146,7 @@ struct RefTable {
     int32_t previous;  // the previous entry of the same hash half, or -1
     int32_t bucket;
     uint8_t textLength;  // noText: the text is not kept
+    bool newest;         // no later entry has the same hash half
     char text[textRoom];
   };
   struct Slot {
@@ -155,6 +158,7 @@ struct RefTable {
   std::vector<Slot> slots;  // empty, or a power of two at most half full
   size_t used = 0;
   std::vector<Entry> entries;
+  std::vector<uint32_t> tags;  // per entry, its hash half
 
   RefTable(Array<RefBucket> buckets, long size) : owner(std::move(buckets)), bucketSize(size) {}
 
@@ -193,7 +197,10 @@ struct RefTable {
       slot.tag = tag;
       ++used;
     }
-    entries.push_back(Entry{cref, pos, static_cast<int32_t>(slot.entry) - 1, static_cast<int32_t>(bucket), noText, {}});
+    if (slot.entry != 0) entries[slot.entry - 1].newest = false;
+    entries.push_back(
+        Entry{cref, pos, static_cast<int32_t>(slot.entry) - 1, static_cast<int32_t>(bucket), noText, true, {}});
+    tags.push_back(tag);
     Entry& e = entries.back();
     if (text != nullptr && text->size() <= textRoom) {
       e.textLength = static_cast<uint8_t>(text->size());
@@ -250,13 +257,36 @@ std::optional<std::optional<std::pair<const Var*, long>>> tableScalar(const DAE:
   if (static_cast<size_t>(b) >= buckets.size() || !buckets[static_cast<size_t>(b)].read().irregular.empty())
     return std::nullopt;
   const std::string_view wanted(text);
-  for (long k = t->newest(static_cast<uint32_t>(hash)); k >= 0;) {
+  const uint32_t tag = static_cast<uint32_t>(hash);
+  // The entry found last, and the table it is in.
+  thread_local const RefTable* lastTable = nullptr;
+  thread_local long lastEntry = 0;
+  // An entry near it that is the newest of the hash half, in the bucket and
+  // of the text is where the walk below would stop first.
+  long k = -1;
+  if (lastTable == t) {
+    const long size = static_cast<long>(t->entries.size());
+    for (long d = 0; d <= 6 && k < 0; ++d)
+      for (const long x : {lastEntry + d, lastEntry - d}) {
+        if (x < 0 || x >= size || t->tags[static_cast<size_t>(x)] != tag) continue;
+        const RefTable::Entry& e = t->entries[static_cast<size_t>(x)];
+        if (e.newest && e.bucket == b && e.textLength != RefTable::noText &&
+            wanted == std::string_view(e.text, e.textLength)) {
+          k = x;
+          break;
+        }
+      }
+  }
+  if (k < 0) k = t->newest(tag);
+  lastTable = t;
+  for (; k >= 0;) {
     const RefTable::Entry& e = t->entries[static_cast<size_t>(k)];
     k = e.previous;
     if (e.bucket != b) continue;
     const bool equal = e.textLength != RefTable::noText ? wanted == std::string_view(e.text, e.textLength)
                                                         : Exp::crefEqual(e.cref, cr);
     if (!equal) continue;
+    lastEntry = &e - t->entries.data();
     const Var* v = varAt(vars.varArr, e.pos);
     // The variable that carries the entry's own reference carries cr.
     if (v == nullptr || (!v->varName.sameNode(e.cref) && !Exp::crefEqual(v->varName, cr)))
