@@ -356,35 +356,38 @@ TEST_F(DAELowTest, LookupsFindTheNewestEntryAmongMany) {
 // bucket), a dotted identifier and the qualified reference of its text,
 // subscripts, a name too long for the table to keep its text, a scalar added
 // after elements of its name, an irregular entry, a slot written again
-// through a container that shares the arrays, and a variable replaced under
-// another name; entries added and looked up in either text mode.
+// through a container that shares the arrays, and a name added again after
+// its variable was replaced under another name; entries added and looked up
+// in either text mode.
 TEST_F(DAELowTest, TableLookupsAnswerAsTheSearchByBucket) {
   auto qual = [](const std::string& a, const ComponentRef& rest) {
     return ComponentRef(DAE::CREF_QUAL{a, DAE::ET_OTHER{}, {}, rest});
   };
   const std::string longName(60, 'n');
   const std::vector<ComponentRef> queries = {
-      cr("x"), cr("xx"), cr("ab"), cr("ba"), cr("m"), cr("n"), cr("a.b"), qual("a", cr("b")), qual("a", cr("c")),
+      cr("s"), cr("ss"), cr("ab"), cr("ba"), cr("m"), cr("n"), cr("a.b"), qual("a", cr("b")), qual("a", cr("c")),
       cr(longName), cr(longName.substr(1)), qual("c", cr("d", {idx(2)})), qual("c", cr("d", {idx(3)})),
       qual("c", cr("d")), cr("c.d[2]"), cr("q"), cr("q", {idx(1)}), cr("q", {idx(2)}), cr("q", {idx(3)}),
-      irregularElement(), cr("w"), cr("missing")};
+      irregularElement(), cr("w"), cr("missing"), cr("ab"), cr("s")};
   // The answers in dotted mode, by hand: for the container, and for the one
   // that shares its first arrays.
   using Numbers = std::optional<std::vector<long>>;
   auto n = [](long k) { return Numbers(std::vector<long>{k}); };
-  const std::vector<Numbers> dotted = {std::nullopt, std::nullopt, n(2), n(3), std::nullopt, n(4), n(5), n(5),
-                                       std::nullopt, n(6), std::nullopt, n(7), std::nullopt, std::nullopt, n(7),
-                                       n(10), n(8), n(9), std::nullopt, n(11), std::nullopt, std::nullopt};
-  const std::vector<Numbers> dottedOther = {n(1), std::nullopt, n(2), n(3), std::nullopt, n(4), std::nullopt,
-                                            std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                            std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                            std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+  const std::vector<Numbers> dotted = {n(12),        std::nullopt, n(2), n(3),  std::nullopt, n(4),  n(5),  n(5),
+                                       std::nullopt, n(6),         std::nullopt, n(7), std::nullopt, std::nullopt,
+                                       n(7),         n(10),        n(8), n(9),  std::nullopt, n(11), std::nullopt,
+                                       std::nullopt, n(2),         n(12)};
+  // The newest entry of s is past the other container's count.
+  const std::vector<Numbers> dottedOther = {
+      std::nullopt, std::nullopt, n(2),         n(3),         std::nullopt, n(4),         std::nullopt, std::nullopt,
+      std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+      std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, n(2),         std::nullopt};
   for (const char* addMode : {"", "+m"})
     for (const char* lookMode : {"", "+m"}) {
       ZubOptions::resetState();
       if (*addMode) ZubOptions::parseArgs({addMode});
       Variables vs = DAELow::emptyVars();
-      for (const char* name : {"x", "ab", "ba"}) vs = DAELow::addVar(var(name), vs);
+      for (const char* name : {"s", "ab", "ba"}) vs = DAELow::addVar(var(name), vs);
       // Both append at the fourth position of the shared array: n is stored
       // over m, whose entry stays.
       const Variables other = DAELow::addVar(var("m"), vs);
@@ -396,7 +399,10 @@ TEST_F(DAELowTest, TableLookupsAnswerAsTheSearchByBucket) {
       for (long i = 1; i <= 2; ++i) vs = DAELow::addVar(var(cr("q", {idx(i)}), DAELow::VARIABLE{}, {idx(2)}), vs);
       vs = DAELow::addVar(var("q"), vs);
       vs = DAELow::addVar(var(irregularElement(), DAELow::VARIABLE{}, {idx(1)}), vs);
-      vs.varArr = DAELow::vararraySetnth(vs.varArr, 0, var("xx"));
+      // s's variable replaced under another name, then s added again: its
+      // older entry stays beside the neighbours that the lookups find.
+      vs.varArr = DAELow::vararraySetnth(vs.varArr, 0, var("ss"));
+      vs = DAELow::addVar(var("s"), vs);
       ZubOptions::resetState();
       if (*lookMode) ZubOptions::parseArgs({lookMode});
       ASSERT_NE(vs.refTable.table, nullptr);
