@@ -48,6 +48,7 @@ struct Keyed {
   long sum;
   uint64_t hash;
   explicit Keyed(std::string t) : text(std::move(t)), sum(System::hash(text)), hash(textHash(text)) {}
+  Keyed(const std::string& t, long s, uint64_t h) : text(t), sum(s), hash(h) {}
 };
 
 bool subscriptsRegular(const std::vector<DAE::Subscript>& subs) {
@@ -298,12 +299,17 @@ std::optional<std::optional<std::pair<const Var*, long>>> tableScalar(const DAE:
 
 // The scalar lookup: the newest equal entry, whose variable must carry that
 // reference itself; the variable in place and its number. key is cr printed.
-std::optional<std::pair<const Var*, long>> lookupScalar(const DAE::ComponentRef& cr, const Keyed& key,
+std::optional<std::pair<const Var*, long>> bucketScalar(const DAE::ComponentRef& cr, const Keyed& key,
                                                         const Variables& vars) {
-  if (auto r = tableScalar(cr, key.text, key.sum, key.hash, vars)) return *r;
   std::optional<long> pos = findInBucket(refBucketOfSum(vars, key.sum), cr, key.hash);
   if (!pos) return std::nullopt;
   return scalarAt(*pos, cr, vars);
+}
+
+std::optional<std::pair<const Var*, long>> lookupScalar(const DAE::ComponentRef& cr, const Keyed& key,
+                                                        const Variables& vars) {
+  if (auto r = tableScalar(cr, key.text, key.sum, key.hash, vars)) return *r;
+  return bucketScalar(cr, key, vars);
 }
 
 // The numbers of the variables found; they are read in place, not copied.
@@ -635,13 +641,32 @@ std::optional<std::vector<long>> getVarNumbers(const DAE::ComponentRef& cr, cons
 
 bool getVarNumbersInto(const DAE::ComponentRef& cr, const Variables& vars, std::vector<long>& into) {
   into.clear();
-  // As getVarFull, the scalar's number without a list of its own.
-  const DAE::ComponentRef scalar = Exp::convertEnumCref(cr);
-  const Keyed key(Exp::printComponentRefStr(scalar));
-  if (auto v = lookupScalar(scalar, key, vars)) {
-    into.push_back(v->second);
+  // As getVarFull, the scalar's number without a list of its own. Only an
+  // identifier with one subscript that is a reference can be converted;
+  // any other reference is its own scalar.
+  std::optional<DAE::ComponentRef> converted;
+  if (const auto* i = cr.is<DAE::CREF_IDENT>(); i != nullptr && i->subscripts.size() == 1)
+    if (const auto* x = i->subscripts[0].is<DAE::INDEX>(); x != nullptr && x->exp.is<DAE::CREF>())
+      converted = Exp::convertEnumCref(cr);
+  const DAE::ComponentRef& scalar = converted ? *converted : cr;
+  // The text in a buffer kept from lookup to lookup: the table's answer
+  // needs no text of its own.
+  thread_local std::string text;
+  text.clear();
+  Exp::appendComponentRefStr(text, scalar);
+  const long sum = System::hash(text);
+  const uint64_t hash = textHash(text);
+  const auto fromTable = tableScalar(scalar, text, sum, hash, vars);
+  if (fromTable && *fromTable) {
+    into.push_back((*fromTable)->second);
     return true;
   }
+  const Keyed key(text, sum, hash);
+  if (!fromTable)
+    if (auto v = bucketScalar(scalar, key, vars)) {
+      into.push_back(v->second);
+      return true;
+    }
   std::optional<Found> f = getArrayVar(cr, vars, scalar.sameNode(cr) ? &key : nullptr);
   if (!f) return false;
   into = std::move(*f);
