@@ -129,85 +129,61 @@ std::optional<std::pair<const Var*, long>> scalarAt(long pos, const DAE::Compone
 
 }  // namespace
 
-// Every entry of the buckets `owner` in the order they were added: the slot
-// of each stored hash half (as a bucket's text index keys it) holds the
-// newest entry of that half, and each entry links to the previous entry of
-// its half, whatever its bucket. An entry keeps its position, its bucket and,
-// for a simple reference added with dotted output, its printed text, so that
-// a lookup of a simple reference compares texts without reading the entry's
-// reference. An entry that is the newest of its half can be recognised
-// without the slot: a lookup first tries the entries next to the one it
-// found last, since the passes look up neighbouring variables in turn.
+// Every entry of the buckets `owner` in the order they were added, each
+// reached from its bucket's own text index through the table number of each
+// bucket entry. An entry keeps its position, its bucket and, for a simple
+// reference added with dotted output, its printed text, so that a lookup of
+// a simple reference compares texts without reading the entry's reference.
+// An entry that is the newest of its hash half in its bucket can be
+// recognised without the text index: a lookup first tries the entries next
+// to the one it found last, since the passes look up neighbouring variables
+// in turn.
 struct RefTable {
-  static constexpr size_t textRoom = 38;
+  static constexpr size_t textRoom = 42;
   static constexpr uint8_t noText = 0xff;
   struct alignas(64) Entry {
     DAE::ComponentRef cref;
     long pos;
-    int32_t previous;  // the previous entry of the same hash half, or -1
     int32_t bucket;
     uint8_t textLength;  // noText: the text is not kept
-    bool newest;         // no later entry has the same hash half
+    bool newest;         // no later entry of the bucket has the same hash half
     char text[textRoom];
-  };
-  struct Slot {
-    uint32_t tag;    // the low half of the hash
-    uint32_t entry;  // the newest entry + 1; 0: empty
   };
   Array<RefBucket> owner;
   long bucketSize;
-  std::vector<Slot> slots;  // empty, or a power of two at most half full
-  size_t used = 0;
   std::vector<Entry> entries;
-  std::vector<uint32_t> tags;  // per entry, its hash half
+  std::vector<uint32_t> tags;              // per entry, its hash half
+  std::vector<std::vector<int32_t>> ids;  // per bucket, the table entry of each of its entries
 
   RefTable(Array<RefBucket> buckets, long size) : owner(std::move(buckets)), bucketSize(size) {}
 
-  // The newest entry of the hash half, or -1.
-  long newest(uint32_t tag) const {
-    if (slots.empty()) return -1;
-    const size_t mask = slots.size() - 1;
-    for (size_t i = tag & mask;; i = (i + 1) & mask) {
-      const Slot& s = slots[i];
-      if (s.entry == 0) return -1;
-      if (s.tag == tag) return static_cast<long>(s.entry) - 1;
-    }
+  // Room for `more` entries to follow, so that a bulk add grows the lists
+  // once.
+  void reserve(size_t more) {
+    entries.reserve(entries.size() + more);
+    tags.reserve(tags.size() + more);
   }
 
-  // Records the next entry; false (the table then no longer answers) past
-  // the entry numbers a slot holds.
-  bool add(const DAE::ComponentRef& cref, long pos, long bucket, uint64_t hash, const std::string* text) {
+  // Records the next entry, the bucket's entry after its others; `before` is
+  // the bucket entry that was the newest of the hash half, or -1. False (the
+  // table then no longer answers) past the entry numbers it keeps.
+  bool add(const DAE::ComponentRef& cref, long pos, long bucket, uint64_t hash, const std::string* text,
+           long before) {
     if (entries.size() + 1 >= (1UL << 31) || bucket < 0 || bucket >= (1L << 31)) return false;
-    if (2 * (used + 1) > slots.size()) {
-      std::vector<Slot> old = std::move(slots);
-      slots.assign(old.empty() ? 16 : 2 * old.size(), Slot{0, 0});
-      const size_t mask = slots.size() - 1;
-      for (const Slot& s : old)
-        if (s.entry != 0) {
-          size_t i = s.tag & mask;
-          while (slots[i].entry != 0) i = (i + 1) & mask;
-          slots[i] = s;
-        }
+    const size_t b = static_cast<size_t>(bucket);
+    if (b >= ids.size()) ids.resize(b + 1);
+    if (before >= 0) {
+      if (static_cast<size_t>(before) >= ids[b].size()) return false;
+      entries[static_cast<size_t>(ids[b][static_cast<size_t>(before)])].newest = false;
     }
-    const uint32_t tag = static_cast<uint32_t>(hash);
-    const size_t mask = slots.size() - 1;
-    size_t i = tag & mask;
-    while (slots[i].entry != 0 && slots[i].tag != tag) i = (i + 1) & mask;
-    Slot& slot = slots[i];
-    if (slot.entry == 0) {
-      slot.tag = tag;
-      ++used;
-    }
-    if (slot.entry != 0) entries[slot.entry - 1].newest = false;
-    entries.push_back(
-        Entry{cref, pos, static_cast<int32_t>(slot.entry) - 1, static_cast<int32_t>(bucket), noText, true, {}});
-    tags.push_back(tag);
+    ids[b].push_back(static_cast<int32_t>(entries.size()));
+    entries.push_back(Entry{cref, pos, static_cast<int32_t>(bucket), noText, true, {}});
+    tags.push_back(static_cast<uint32_t>(hash));
     Entry& e = entries.back();
     if (text != nullptr && text->size() <= textRoom) {
       e.textLength = static_cast<uint8_t>(text->size());
       std::memcpy(e.text, text->data(), text->size());
     }
-    slot.entry = static_cast<uint32_t>(entries.size());
     return true;
   }
 };
@@ -236,6 +212,11 @@ bool crefSimple(const DAE::ComponentRef& cr) {
   }
 }
 
+// Set while an add looks up the name it adds: that lookup, which mostly
+// finds nothing, searches the bucket whose index the add then writes, so
+// that an add reads one index instead of two.
+thread_local bool byBucketOnly = false;
+
 // The table of the buckets of vars, when it has one made for them.
 const RefTable* tableOf(const Variables& vars) {
   const RefTable* t = vars.refTable.table.get();
@@ -251,18 +232,23 @@ const RefTable* tableOf(const Variables& vars) {
 std::optional<std::optional<std::pair<const Var*, long>>> tableScalar(const DAE::ComponentRef& cr,
                                                                       const std::string& text, long sum,
                                                                       uint64_t hash, const Variables& vars) {
-  const RefTable* t = tableOf(vars);
+  const RefTable* t = byBucketOnly ? nullptr : tableOf(vars);
   if (t == nullptr || ZubOptions::modelicaOutput() || !crefSimple(cr)) return std::nullopt;
   const long b = bucketOfSum(sum, vars.bucketSize);
   const std::vector<RefBucket>& buckets = vars.crefIdxLstArr.vec();
-  if (static_cast<size_t>(b) >= buckets.size() || !buckets[static_cast<size_t>(b)].read().irregular.empty())
+  if (static_cast<size_t>(b) >= buckets.size()) return std::nullopt;
+  const RefBucketContents& bucket = buckets[static_cast<size_t>(b)].read();
+  // Every entry of the bucket must have its table entry.
+  if (!bucket.irregular.empty() || static_cast<size_t>(b) >= t->ids.size() ||
+      t->ids[static_cast<size_t>(b)].size() != bucket.entries.size())
     return std::nullopt;
+  const std::vector<int32_t>& ids = t->ids[static_cast<size_t>(b)];
   const std::string_view wanted(text);
   const uint32_t tag = static_cast<uint32_t>(hash);
   // The entry found last, and the table it is in.
   thread_local const RefTable* lastTable = nullptr;
   thread_local long lastEntry = 0;
-  // An entry near it that is the newest of the hash half, in the bucket and
+  // An entry near it that is the newest of the hash half in the bucket and
   // of the text is where the walk below would stop first.
   long k = -1;
   if (lastTable == t) {
@@ -278,12 +264,16 @@ std::optional<std::optional<std::pair<const Var*, long>>> tableScalar(const DAE:
         }
       }
   }
-  if (k < 0) k = t->newest(tag);
   lastTable = t;
-  for (; k >= 0;) {
+  // The bucket's entries of the hash half, newest first.
+  long j = k < 0 ? bucket.byText.newest(hash) : -1;
+  while (k >= 0 || j >= 0) {
+    if (k < 0) {
+      k = ids[static_cast<size_t>(j)];
+      j = bucket.byText.before(j);
+    }
     const RefTable::Entry& e = t->entries[static_cast<size_t>(k)];
-    k = e.previous;
-    if (e.bucket != b) continue;
+    k = -1;
     const bool equal = e.textLength != RefTable::noText ? wanted == std::string_view(e.text, e.textLength)
                                                         : Exp::crefEqual(e.cref, cr);
     if (!equal) continue;
@@ -551,7 +541,15 @@ Variables addVarTo(V&& v, const Variables& vars, Growth g = {}) {
   // The reference printed once, for the lookup and for the indexes.
   const Keyed key(Exp::printComponentRefStr(v.varName));
   // Replace the one variable the reference names.
-  if (std::optional<Found> f = getVarFull(v.varName, vars, &key); f && f->size() == 1) {
+  std::optional<Found> f;
+  {
+    struct Scope {
+      Scope() { byBucketOnly = true; }
+      ~Scope() { byBucketOnly = false; }
+    } scope;
+    f = getVarFull(v.varName, vars, &key);
+  }
+  if (f && f->size() == 1) {
     if (auto arr = tryCall([&] { return vararraySetnth(vars.varArr, f->front() - 1, v); }))
       return Variables{vars.crefIdxLstArr, vars.strIdxLstArr, *arr, vars.bucketSize, vars.numberOfVars, vars.refTable};
   }
@@ -567,6 +565,7 @@ Variables addVarTo(V&& v, const Variables& vars, Growth g = {}) {
     const long entry = static_cast<long>(rb.entries.size());
     const bool regular = crefRegular(ref);
     rb.entries.push_back(RefIndexEntry{ref, pos});
+    const long before = rb.byText.newest(key.hash);
     rb.byText.add(key.hash);
     if (!regular) rb.irregular.push_back(entry);
     markArrayName(vars, key.text);
@@ -574,7 +573,8 @@ Variables addVarTo(V&& v, const Variables& vars, Growth g = {}) {
     if (tableOf(vars) != nullptr) {
       RefTable& t = *vars.refTable.table;
       const bool kept = !ZubOptions::modelicaOutput() && crefSimple(ref);
-      if (!t.add(ref, pos, bucketOfSum(key.sum, vars.bucketSize), key.hash, kept ? &key.text : nullptr))
+      if (!t.add(ref, pos, bucketOfSum(key.sum, vars.bucketSize), key.hash, kept ? &key.text : nullptr,
+                 before))
         t.owner = Array<RefBucket>();  // it no longer answers for these buckets
     }
     NameBucketContents& nb =
@@ -593,6 +593,7 @@ template <class Vs>
 Variables addAll(Vs& vs, const Variables& vars, bool reversed) {
   Variables out = vars;
   const size_t count = vs.size();
+  if (tableOf(out) != nullptr) out.refTable.table->reserve(count);
   for (size_t i = 0; i < count; ++i) {
     auto& v = vs[reversed ? count - 1 - i : i];
     const Growth g{count - 1 - i, !out.varArr.varOptArr.sameArray(vars.varArr.varOptArr)};
