@@ -149,37 +149,44 @@ struct RefTable {
     bool newest;         // no later entry of the bucket has the same hash half
     char text[textRoom];
   };
+  // The entries in blocks of a fixed size that never move, so that a table
+  // of many entries is written once and not copied as it grows.
+  static constexpr size_t blockBits = 10;
+  static constexpr size_t blockSize = size_t{1} << blockBits;
   Array<RefBucket> owner;
   long bucketSize;
-  std::vector<Entry> entries;
+  std::vector<std::vector<Entry>> blocks;
+  size_t count = 0;                        // entries
   std::vector<uint32_t> tags;              // per entry, its hash half
   std::vector<std::vector<int32_t>> ids;  // per bucket, the table entry of each of its entries
 
   RefTable(Array<RefBucket> buckets, long size) : owner(std::move(buckets)), bucketSize(size) {}
 
-  // Room for `more` entries to follow, so that a bulk add grows the lists
-  // once.
-  void reserve(size_t more) {
-    entries.reserve(entries.size() + more);
-    tags.reserve(tags.size() + more);
-  }
+  const Entry& entry(size_t k) const { return blocks[k >> blockBits][k & (blockSize - 1)]; }
+  Entry& entry(size_t k) { return blocks[k >> blockBits][k & (blockSize - 1)]; }
+
+  // Room for `more` entries to follow, so that a bulk add grows the list of
+  // hash halves once.
+  void reserve(size_t more) { tags.reserve(tags.size() + more); }
 
   // Records the next entry, the bucket's entry after its others; `before` is
   // the bucket entry that was the newest of the hash half, or -1. False (the
   // table then no longer answers) past the entry numbers it keeps.
   bool add(const DAE::ComponentRef& cref, long pos, long bucket, uint64_t hash, const std::string* text,
            long before) {
-    if (entries.size() + 1 >= (1UL << 31) || bucket < 0 || bucket >= (1L << 31)) return false;
+    if (count + 1 >= (1UL << 31) || bucket < 0 || bucket >= (1L << 31)) return false;
     const size_t b = static_cast<size_t>(bucket);
     if (b >= ids.size()) ids.resize(b + 1);
     if (before >= 0) {
       if (static_cast<size_t>(before) >= ids[b].size()) return false;
-      entries[static_cast<size_t>(ids[b][static_cast<size_t>(before)])].newest = false;
+      entry(static_cast<size_t>(ids[b][static_cast<size_t>(before)])).newest = false;
     }
-    ids[b].push_back(static_cast<int32_t>(entries.size()));
-    entries.push_back(Entry{cref, pos, static_cast<int32_t>(bucket), noText, true, {}});
+    ids[b].push_back(static_cast<int32_t>(count));
+    if ((count & (blockSize - 1)) == 0) blocks.emplace_back().reserve(blockSize);
+    blocks.back().push_back(Entry{cref, pos, static_cast<int32_t>(bucket), noText, true, {}});
+    ++count;
     tags.push_back(static_cast<uint32_t>(hash));
-    Entry& e = entries.back();
+    Entry& e = blocks.back().back();
     if (text != nullptr && text->size() <= textRoom) {
       e.textLength = static_cast<uint8_t>(text->size());
       std::memcpy(e.text, text->data(), text->size());
@@ -252,11 +259,11 @@ std::optional<std::optional<std::pair<const Var*, long>>> tableScalar(const DAE:
   // of the text is where the walk below would stop first.
   long k = -1;
   if (lastTable == t) {
-    const long size = static_cast<long>(t->entries.size());
+    const long size = static_cast<long>(t->count);
     for (long d = 0; d <= 6 && k < 0; ++d)
       for (const long x : {lastEntry + d, lastEntry - d}) {
         if (x < 0 || x >= size || t->tags[static_cast<size_t>(x)] != tag) continue;
-        const RefTable::Entry& e = t->entries[static_cast<size_t>(x)];
+        const RefTable::Entry& e = t->entry(static_cast<size_t>(x));
         if (e.newest && e.bucket == b && e.textLength != RefTable::noText &&
             wanted == std::string_view(e.text, e.textLength)) {
           k = x;
@@ -272,12 +279,13 @@ std::optional<std::optional<std::pair<const Var*, long>>> tableScalar(const DAE:
       k = ids[static_cast<size_t>(j)];
       j = bucket.byText.before(j);
     }
-    const RefTable::Entry& e = t->entries[static_cast<size_t>(k)];
+    const long found = k;
+    const RefTable::Entry& e = t->entry(static_cast<size_t>(k));
     k = -1;
     const bool equal = e.textLength != RefTable::noText ? wanted == std::string_view(e.text, e.textLength)
                                                         : Exp::crefEqual(e.cref, cr);
     if (!equal) continue;
-    lastEntry = &e - t->entries.data();
+    lastEntry = found;
     const Var* v = varAt(vars.varArr, e.pos);
     // The variable that carries the entry's own reference carries cr.
     if (v == nullptr || (!v->varName.sameNode(e.cref) && !Exp::crefEqual(v->varName, cr)))
