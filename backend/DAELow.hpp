@@ -399,6 +399,17 @@ struct VariableArray {
   bool operator==(const VariableArray&) const = default;
 };
 
+// A flat index of every entry of a bucket array, kept beside it by the
+// container so that a lookup reads one slot and one entry record instead of
+// a bucket's own index, entry list and reference (containers.cpp). It is
+// derived from the buckets, so it takes no part in equality; a container
+// without one (or with one made for other buckets) is searched by bucket.
+struct RefTable;
+struct RefTableHandle {
+  std::shared_ptr<RefTable> table;
+  bool operator==(const RefTableHandle&) const { return true; }
+};
+
 // A set of variables in insertion order, indexed by reference and by name.
 struct Variables {
   Array<RefBucket> crefIdxLstArr;
@@ -406,6 +417,7 @@ struct Variables {
   VariableArray varArr;
   long bucketSize;
   long numberOfVars;
+  RefTableHandle refTable{};
   bool operator==(const Variables&) const = default;
 };
 

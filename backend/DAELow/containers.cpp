@@ -15,6 +15,8 @@
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
 
+#include <cstring>
+#include <string_view>
 #include <type_traits>
 
 namespace DAELow {
@@ -46,6 +48,7 @@ struct Keyed {
   long sum;
   uint64_t hash;
   explicit Keyed(std::string t) : text(std::move(t)), sum(System::hash(text)), hash(textHash(text)) {}
+  Keyed(const std::string& t, long s, uint64_t h) : text(t), sum(s), hash(h) {}
 };
 
 bool subscriptsRegular(const std::vector<DAE::Subscript>& subs) {
@@ -116,15 +119,195 @@ const Var* varAt(const VariableArray& arr, long pos) {
   return nullptr;
 }
 
+// The scalar lookup of an entry position: the variable there must carry the
+// reference itself; the variable in place and its number.
+std::optional<std::pair<const Var*, long>> scalarAt(long pos, const DAE::ComponentRef& cr, const Variables& vars) {
+  const Var* v = varAt(vars.varArr, pos);
+  if (v == nullptr || !Exp::crefEqual(v->varName, cr)) return std::nullopt;
+  return std::make_pair(v, pos + 1);
+}
+
+}  // namespace
+
+// Every entry of the buckets `owner` in the order they were added, each
+// reached from its bucket's own text index through the table number of each
+// bucket entry. An entry keeps its position, its bucket and, for a simple
+// reference added with dotted output, its printed text, so that a lookup of
+// a simple reference compares texts without reading the entry's reference.
+// An entry that is the newest of its hash half in its bucket can be
+// recognised without the text index: a lookup first tries the entries next
+// to the one it found last, since the passes look up neighbouring variables
+// in turn.
+struct RefTable {
+  static constexpr size_t textRoom = 42;
+  static constexpr uint8_t noText = 0xff;
+  struct alignas(64) Entry {
+    DAE::ComponentRef cref;
+    long pos;
+    int32_t bucket;
+    uint8_t textLength;  // noText: the text is not kept
+    bool newest;         // no later entry of the bucket has the same hash half
+    char text[textRoom];
+  };
+  // The entries in blocks of a fixed size that never move, so that a table
+  // of many entries is written once and not copied as it grows.
+  static constexpr size_t blockBits = 10;
+  static constexpr size_t blockSize = size_t{1} << blockBits;
+  Array<RefBucket> owner;
+  long bucketSize;
+  std::vector<std::vector<Entry>> blocks;
+  size_t count = 0;                        // entries
+  std::vector<uint32_t> tags;              // per entry, its hash half
+  std::vector<std::vector<int32_t>> ids;  // per bucket, the table entry of each of its entries
+
+  RefTable(Array<RefBucket> buckets, long size) : owner(std::move(buckets)), bucketSize(size) {}
+
+  const Entry& entry(size_t k) const { return blocks[k >> blockBits][k & (blockSize - 1)]; }
+  Entry& entry(size_t k) { return blocks[k >> blockBits][k & (blockSize - 1)]; }
+
+  // Room for `more` entries to follow, so that a bulk add grows the list of
+  // hash halves once.
+  void reserve(size_t more) { tags.reserve(tags.size() + more); }
+
+  // Records the next entry, the bucket's entry after its others; `before` is
+  // the bucket entry that was the newest of the hash half, or -1. False (the
+  // table then no longer answers) past the entry numbers it keeps.
+  bool add(const DAE::ComponentRef& cref, long pos, long bucket, uint64_t hash, const std::string* text,
+           long before) {
+    if (count + 1 >= (1UL << 31) || bucket < 0 || bucket >= (1L << 31)) return false;
+    const size_t b = static_cast<size_t>(bucket);
+    if (b >= ids.size()) ids.resize(b + 1);
+    if (before >= 0) {
+      if (static_cast<size_t>(before) >= ids[b].size()) return false;
+      entry(static_cast<size_t>(ids[b][static_cast<size_t>(before)])).newest = false;
+    }
+    ids[b].push_back(static_cast<int32_t>(count));
+    if ((count & (blockSize - 1)) == 0) blocks.emplace_back().reserve(blockSize);
+    blocks.back().push_back(Entry{cref, pos, static_cast<int32_t>(bucket), noText, true, {}});
+    ++count;
+    tags.push_back(static_cast<uint32_t>(hash));
+    Entry& e = blocks.back().back();
+    if (text != nullptr && text->size() <= textRoom) {
+      e.textLength = static_cast<uint8_t>(text->size());
+      std::memcpy(e.text, text->data(), text->size());
+    }
+    return true;
+  }
+};
+
+namespace {
+
+// No identifier holds a character that the printed form uses to separate
+// identifiers and subscripts, and every subscript is an integer constant:
+// with dotted output, two such references are equal exactly when their texts
+// are.
+bool crefSimple(const DAE::ComponentRef& cr) {
+  auto plainIdent = [](const std::string& id) {
+    for (const char ch : id)
+      if (ch == '.' || ch == '[' || ch == ']' || ch == ',') return false;
+    return true;
+  };
+  const DAE::ComponentRef* c = &cr;
+  while (true) {
+    if (auto q = c->is<DAE::CREF_QUAL>()) {
+      if (!plainIdent(q->ident) || !subscriptsRegular(q->subscripts)) return false;
+      c = &q->rest;
+      continue;
+    }
+    if (auto i = c->is<DAE::CREF_IDENT>()) return plainIdent(i->ident) && subscriptsRegular(i->subscripts);
+    return false;
+  }
+}
+
+// Set while an add looks up the name it adds: that lookup, which mostly
+// finds nothing, searches the bucket whose index the add then writes, so
+// that an add reads one index instead of two.
+thread_local bool byBucketOnly = false;
+
+// The table of the buckets of vars, when it has one made for them.
+const RefTable* tableOf(const Variables& vars) {
+  const RefTable* t = vars.refTable.table.get();
+  if (t == nullptr || !t->owner.sameArray(vars.crefIdxLstArr) || t->bucketSize != vars.bucketSize) return nullptr;
+  return t;
+}
+
+// The scalar lookup of cr through the table, whose answer is that of the
+// search by bucket (the same entries in the same order, newest first): an
+// outer nullopt where the table cannot give it (no table, a reference that
+// is not simple, a bucket with entries of irregular subscripts or one past
+// the bucket array). text is cr printed, sum and hash its keys.
+std::optional<std::optional<std::pair<const Var*, long>>> tableScalar(const DAE::ComponentRef& cr,
+                                                                      const std::string& text, long sum,
+                                                                      uint64_t hash, const Variables& vars) {
+  const RefTable* t = byBucketOnly ? nullptr : tableOf(vars);
+  if (t == nullptr || ZubOptions::modelicaOutput() || !crefSimple(cr)) return std::nullopt;
+  const long b = bucketOfSum(sum, vars.bucketSize);
+  const std::vector<RefBucket>& buckets = vars.crefIdxLstArr.vec();
+  if (static_cast<size_t>(b) >= buckets.size()) return std::nullopt;
+  const RefBucketContents& bucket = buckets[static_cast<size_t>(b)].read();
+  // Every entry of the bucket must have its table entry.
+  if (!bucket.irregular.empty() || static_cast<size_t>(b) >= t->ids.size() ||
+      t->ids[static_cast<size_t>(b)].size() != bucket.entries.size())
+    return std::nullopt;
+  const std::vector<int32_t>& ids = t->ids[static_cast<size_t>(b)];
+  const std::string_view wanted(text);
+  const uint32_t tag = static_cast<uint32_t>(hash);
+  // The entry found last, and the table it is in.
+  thread_local const RefTable* lastTable = nullptr;
+  thread_local long lastEntry = 0;
+  // An entry near it that is the newest of the hash half in the bucket and
+  // of the text is where the walk below would stop first.
+  long k = -1;
+  if (lastTable == t) {
+    const long size = static_cast<long>(t->count);
+    for (long d = 0; d <= 6 && k < 0; ++d)
+      for (const long x : {lastEntry + d, lastEntry - d}) {
+        if (x < 0 || x >= size || t->tags[static_cast<size_t>(x)] != tag) continue;
+        const RefTable::Entry& e = t->entry(static_cast<size_t>(x));
+        if (e.newest && e.bucket == b && e.textLength != RefTable::noText &&
+            wanted == std::string_view(e.text, e.textLength)) {
+          k = x;
+          break;
+        }
+      }
+  }
+  lastTable = t;
+  // The bucket's entries of the hash half, newest first.
+  long j = k < 0 ? bucket.byText.newest(hash) : -1;
+  while (k >= 0 || j >= 0) {
+    if (k < 0) {
+      k = ids[static_cast<size_t>(j)];
+      j = bucket.byText.before(j);
+    }
+    const long found = k;
+    const RefTable::Entry& e = t->entry(static_cast<size_t>(k));
+    k = -1;
+    const bool equal = e.textLength != RefTable::noText ? wanted == std::string_view(e.text, e.textLength)
+                                                        : Exp::crefEqual(e.cref, cr);
+    if (!equal) continue;
+    lastEntry = found;
+    const Var* v = varAt(vars.varArr, e.pos);
+    // The variable that carries the entry's own reference carries cr.
+    if (v == nullptr || (!v->varName.sameNode(e.cref) && !Exp::crefEqual(v->varName, cr)))
+      return std::optional<std::pair<const Var*, long>>();
+    return std::optional<std::pair<const Var*, long>>(std::make_pair(v, e.pos + 1));
+  }
+  return std::optional<std::pair<const Var*, long>>();
+}
+
 // The scalar lookup: the newest equal entry, whose variable must carry that
 // reference itself; the variable in place and its number. key is cr printed.
-std::optional<std::pair<const Var*, long>> lookupScalar(const DAE::ComponentRef& cr, const Keyed& key,
+std::optional<std::pair<const Var*, long>> bucketScalar(const DAE::ComponentRef& cr, const Keyed& key,
                                                         const Variables& vars) {
   std::optional<long> pos = findInBucket(refBucketOfSum(vars, key.sum), cr, key.hash);
   if (!pos) return std::nullopt;
-  const Var* v = varAt(vars.varArr, *pos);
-  if (v == nullptr || !Exp::crefEqual(v->varName, cr)) return std::nullopt;
-  return std::make_pair(v, *pos + 1);
+  return scalarAt(*pos, cr, vars);
+}
+
+std::optional<std::pair<const Var*, long>> lookupScalar(const DAE::ComponentRef& cr, const Keyed& key,
+                                                        const Variables& vars) {
+  if (auto r = tableScalar(cr, key.text, key.sum, key.hash, vars)) return *r;
+  return bucketScalar(cr, key, vars);
 }
 
 // The numbers of the variables found; they are read in place, not copied.
@@ -326,9 +509,10 @@ void TextIndex::markFirstElement(uint64_t hash, int dims) {
 
 Variables emptyVars() {
   VariableArray arr{0, initialVarCapacity, Array<VarSlot>(static_cast<size_t>(initialVarCapacity), std::nullopt)};
-  return Variables{Array<RefBucket>(static_cast<size_t>(initialBucketCount), RefBucket{}),
-                   Array<NameBucket>(static_cast<size_t>(initialBucketCount), NameBucket{}), arr,
-                   initialBucketCount, 0};
+  Array<RefBucket> buckets(static_cast<size_t>(initialBucketCount), RefBucket{});
+  RefTableHandle table{std::make_shared<RefTable>(buckets, initialBucketCount)};
+  return Variables{buckets, Array<NameBucket>(static_cast<size_t>(initialBucketCount), NameBucket{}), arr,
+                   initialBucketCount, 0, std::move(table)};
 }
 
 namespace {
@@ -365,9 +549,17 @@ Variables addVarTo(V&& v, const Variables& vars, Growth g = {}) {
   // The reference printed once, for the lookup and for the indexes.
   const Keyed key(Exp::printComponentRefStr(v.varName));
   // Replace the one variable the reference names.
-  if (std::optional<Found> f = getVarFull(v.varName, vars, &key); f && f->size() == 1) {
+  std::optional<Found> f;
+  {
+    struct Scope {
+      Scope() { byBucketOnly = true; }
+      ~Scope() { byBucketOnly = false; }
+    } scope;
+    f = getVarFull(v.varName, vars, &key);
+  }
+  if (f && f->size() == 1) {
     if (auto arr = tryCall([&] { return vararraySetnth(vars.varArr, f->front() - 1, v); }))
-      return Variables{vars.crefIdxLstArr, vars.strIdxLstArr, *arr, vars.bucketSize, vars.numberOfVars};
+      return Variables{vars.crefIdxLstArr, vars.strIdxLstArr, *arr, vars.bucketSize, vars.numberOfVars, vars.refTable};
   }
   // Append it.
   const DAE::ComponentRef ref = v.varName;
@@ -381,13 +573,23 @@ Variables addVarTo(V&& v, const Variables& vars, Growth g = {}) {
     const long entry = static_cast<long>(rb.entries.size());
     const bool regular = crefRegular(ref);
     rb.entries.push_back(RefIndexEntry{ref, pos});
+    const long before = rb.byText.newest(key.hash);
     rb.byText.add(key.hash);
     if (!regular) rb.irregular.push_back(entry);
     markArrayName(vars, key.text);
+    // The table, shared as the buckets are, takes the entry as they do.
+    if (tableOf(vars) != nullptr) {
+      RefTable& t = *vars.refTable.table;
+      const bool kept = !ZubOptions::modelicaOutput() && crefSimple(ref);
+      if (!t.add(ref, pos, bucketOfSum(key.sum, vars.bucketSize), key.hash, kept ? &key.text : nullptr,
+                 before))
+        t.owner = Array<RefBucket>();  // it no longer answers for these buckets
+    }
     NameBucketContents& nb =
         vars.strIdxLstArr.vec()[static_cast<size_t>(bucketOfSum(nameSum, vars.bucketSize))].write();
     nb.entries.push_back(NameIndexEntry{std::move(name), pos});
-    return Variables{vars.crefIdxLstArr, vars.strIdxLstArr, *arr, vars.bucketSize, arr->numberOfElements};
+    return Variables{vars.crefIdxLstArr, vars.strIdxLstArr, *arr, vars.bucketSize, arr->numberOfElements,
+                     vars.refTable};
   }
   ::print("-add_var failed\n");
   fail();
@@ -399,6 +601,7 @@ template <class Vs>
 Variables addAll(Vs& vs, const Variables& vars, bool reversed) {
   Variables out = vars;
   const size_t count = vs.size();
+  if (tableOf(out) != nullptr) out.refTable.table->reserve(count);
   for (size_t i = 0; i < count; ++i) {
     auto& v = vs[reversed ? count - 1 - i : i];
     const Growth g{count - 1 - i, !out.varArr.varOptArr.sameArray(vars.varArr.varOptArr)};
@@ -447,13 +650,32 @@ std::optional<std::vector<long>> getVarNumbers(const DAE::ComponentRef& cr, cons
 
 bool getVarNumbersInto(const DAE::ComponentRef& cr, const Variables& vars, std::vector<long>& into) {
   into.clear();
-  // As getVarFull, the scalar's number without a list of its own.
-  const DAE::ComponentRef scalar = Exp::convertEnumCref(cr);
-  const Keyed key(Exp::printComponentRefStr(scalar));
-  if (auto v = lookupScalar(scalar, key, vars)) {
-    into.push_back(v->second);
+  // As getVarFull, the scalar's number without a list of its own. Only an
+  // identifier with one subscript that is a reference can be converted;
+  // any other reference is its own scalar.
+  std::optional<DAE::ComponentRef> converted;
+  if (const auto* i = cr.is<DAE::CREF_IDENT>(); i != nullptr && i->subscripts.size() == 1)
+    if (const auto* x = i->subscripts[0].is<DAE::INDEX>(); x != nullptr && x->exp.is<DAE::CREF>())
+      converted = Exp::convertEnumCref(cr);
+  const DAE::ComponentRef& scalar = converted ? *converted : cr;
+  // The text in a buffer kept from lookup to lookup: the table's answer
+  // needs no text of its own.
+  thread_local std::string text;
+  text.clear();
+  Exp::appendComponentRefStr(text, scalar);
+  const long sum = System::hash(text);
+  const uint64_t hash = textHash(text);
+  const auto fromTable = tableScalar(scalar, text, sum, hash, vars);
+  if (fromTable && *fromTable) {
+    into.push_back((*fromTable)->second);
     return true;
   }
+  const Keyed key(text, sum, hash);
+  if (!fromTable)
+    if (auto v = bucketScalar(scalar, key, vars)) {
+      into.push_back(v->second);
+      return true;
+    }
   std::optional<Found> f = getArrayVar(cr, vars, scalar.sameNode(cr) ? &key : nullptr);
   if (!f) return false;
   into = std::move(*f);

@@ -259,9 +259,13 @@ void checkMatching(const DAELow& dlow, const MatchingOptions& opts) {
   fail();
 }
 
-MatchingResult matchingAlgorithm2(const DAELow& dlow, const IncidenceMatrix& m, const IncidenceMatrixT& mt, long r,
-                                  long c, long i, const Assignments& ass1, const Assignments& ass2,
-                                  const MatchingOptions& opts) {
+namespace {
+
+// matchingAlgorithm2, telling in `reduced` whether index reduction changed
+// the system.
+MatchingResult matchRun(const DAELow& dlow, const IncidenceMatrix& m, const IncidenceMatrixT& mt, long r, long c,
+                        long i, const Assignments& ass1, const Assignments& ass2, const MatchingOptions& opts,
+                        bool& reduced) {
   // The equations are searched in turn. When one has no path, the pending
   // equations are taken back from the latest: each tries index reduction
   // (a nested run from that equation on the enlarged system), then reports
@@ -297,6 +301,7 @@ MatchingResult matchingAlgorithm2(const DAELow& dlow, const IncidenceMatrix& m, 
           marker.reduction = true;
           pending.push(marker);
           cur = Level{std::make_shared<const DAELow>(S1), m1, mt1, r1, c1, cur.i, a1, a2};
+          reduced = true;
           resumed = true;
           break;
         } catch (const Failure&) {
@@ -316,6 +321,15 @@ MatchingResult matchingAlgorithm2(const DAELow& dlow, const IncidenceMatrix& m, 
   }
 }
 
+}  // namespace
+
+MatchingResult matchingAlgorithm2(const DAELow& dlow, const IncidenceMatrix& m, const IncidenceMatrixT& mt, long r,
+                                  long c, long i, const Assignments& ass1, const Assignments& ass2,
+                                  const MatchingOptions& opts) {
+  bool reduced = false;
+  return matchRun(dlow, m, mt, r, c, i, ass1, ass2, opts, reduced);
+}
+
 MatchingResult matchingAlgorithm(const DAELow& dlow, const IncidenceMatrix& m, const IncidenceMatrixT& mt,
                                  const MatchingOptions& opts) {
   if (opts.rematch == RematchChoice::REMATCH) DAEExt::clearDifferentiated();
@@ -323,16 +337,22 @@ MatchingResult matchingAlgorithm(const DAELow& dlow, const IncidenceMatrix& m, c
   const long n = static_cast<long>(m.size());
   const long k = static_cast<long>(mt.size());
   if (!(n > 0 && k > 0)) fail();
-  MatchingResult first = matchingAlgorithm2(dlow, m, mt, n, k, 1, assignmentsCreate(n, 2 * n, 0),
-                                            assignmentsCreate(n, 2 * n, 0), opts);
+  bool reduced = false;
+  MatchingResult first = matchRun(dlow, m, mt, n, k, 1, assignmentsCreate(n, 2 * n, 0),
+                                  assignmentsCreate(n, 2 * n, 0), opts, reduced);
   if (opts.rematch == RematchChoice::SINGLE_PASS) return first;
   // The system index reduction left is matched again on its own matrix.
   IncidenceMatrix m2 = incidenceMatrix(first.dlow);
   IncidenceMatrixT mt2 = transposeMatrix(m2);
+  // A system that no reduction changed, whose own rows are those just
+  // matched, would be matched again step for step as it was (each equation
+  // finds its path at once, nothing is printed, the marks end as they are):
+  // its assignments are kept.
+  if (!reduced && m2.vec() == m.vec()) return MatchingResult{first.ass1, first.ass2, first.dlow, m2, mt2};
   const long n2 = static_cast<long>(m2.size());
   const long k2 = static_cast<long>(mt2.size());
-  return matchingAlgorithm2(first.dlow, m2, mt2, n2, k2, 1, assignmentsCreate(n2, 2 * n2, 0),
-                            assignmentsCreate(n2, 2 * n2, 0), opts);
+  return matchRun(first.dlow, m2, mt2, n2, k2, 1, assignmentsCreate(n2, 2 * n2, 0), assignmentsCreate(n2, 2 * n2, 0),
+                  opts, reduced);
 }
 
 }  // namespace DAELow

@@ -351,6 +351,78 @@ TEST_F(DAELowTest, LookupsFindTheNewestEntryAmongMany) {
   EXPECT_EQ(DAELow::getVar(cr("v7"), vs).second, (std::vector<long>{8}));
 }
 
+// A container's flat table answers every lookup as the search by bucket
+// does (the same container without its table): names of one byte sum (one
+// bucket), a dotted identifier and the qualified reference of its text,
+// subscripts, a name too long for the table to keep its text, a scalar added
+// after elements of its name, an irregular entry, a slot written again
+// through a container that shares the arrays, and a name added again after
+// its variable was replaced under another name; entries added and looked up
+// in either text mode.
+TEST_F(DAELowTest, TableLookupsAnswerAsTheSearchByBucket) {
+  auto qual = [](const std::string& a, const ComponentRef& rest) {
+    return ComponentRef(DAE::CREF_QUAL{a, DAE::ET_OTHER{}, {}, rest});
+  };
+  const std::string longName(60, 'n');
+  const std::vector<ComponentRef> queries = {
+      cr("s"), cr("ss"), cr("ab"), cr("ba"), cr("m"), cr("n"), cr("a.b"), qual("a", cr("b")), qual("a", cr("c")),
+      cr(longName), cr(longName.substr(1)), qual("c", cr("d", {idx(2)})), qual("c", cr("d", {idx(3)})),
+      qual("c", cr("d")), cr("c.d[2]"), cr("q"), cr("q", {idx(1)}), cr("q", {idx(2)}), cr("q", {idx(3)}),
+      irregularElement(), cr("w"), cr("missing"), cr("ab"), cr("s")};
+  // The answers in dotted mode, by hand: for the container, and for the one
+  // that shares its first arrays.
+  using Numbers = std::optional<std::vector<long>>;
+  auto n = [](long k) { return Numbers(std::vector<long>{k}); };
+  const std::vector<Numbers> dotted = {n(12),        std::nullopt, n(2), n(3),  std::nullopt, n(4),  n(5),  n(5),
+                                       std::nullopt, n(6),         std::nullopt, n(7), std::nullopt, std::nullopt,
+                                       n(7),         n(10),        n(8), n(9),  std::nullopt, n(11), std::nullopt,
+                                       std::nullopt, n(2),         n(12)};
+  // The newest entry of s is past the other container's count.
+  const std::vector<Numbers> dottedOther = {
+      std::nullopt, std::nullopt, n(2),         n(3),         std::nullopt, n(4),         std::nullopt, std::nullopt,
+      std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+      std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, n(2),         std::nullopt};
+  for (const char* addMode : {"", "+m"})
+    for (const char* lookMode : {"", "+m"}) {
+      ZubOptions::resetState();
+      if (*addMode) ZubOptions::parseArgs({addMode});
+      Variables vs = DAELow::emptyVars();
+      for (const char* name : {"s", "ab", "ba"}) vs = DAELow::addVar(var(name), vs);
+      // Both append at the fourth position of the shared array: n is stored
+      // over m, whose entry stays.
+      const Variables other = DAELow::addVar(var("m"), vs);
+      vs = DAELow::addVar(var("n"), vs);
+      vs = DAELow::addVar(var("a.b"), vs);
+      vs = DAELow::addVar(var(qual("a", cr("b"))), vs);
+      vs = DAELow::addVar(var(longName), vs);
+      vs = DAELow::addVar(var(qual("c", cr("d", {idx(2)}))), vs);
+      for (long i = 1; i <= 2; ++i) vs = DAELow::addVar(var(cr("q", {idx(i)}), DAELow::VARIABLE{}, {idx(2)}), vs);
+      vs = DAELow::addVar(var("q"), vs);
+      vs = DAELow::addVar(var(irregularElement(), DAELow::VARIABLE{}, {idx(1)}), vs);
+      // s's variable replaced under another name, then s added again: its
+      // older entry stays beside the neighbours that the lookups find.
+      vs.varArr = DAELow::vararraySetnth(vs.varArr, 0, var("ss"));
+      vs = DAELow::addVar(var("s"), vs);
+      ZubOptions::resetState();
+      if (*lookMode) ZubOptions::parseArgs({lookMode});
+      ASSERT_NE(vs.refTable.table, nullptr);
+      for (const Variables* c : std::initializer_list<const Variables*>{&vs, &other}) {
+        Variables bare = *c;
+        bare.refTable = {};
+        for (size_t k = 0; k < queries.size(); ++k) {
+          SCOPED_TRACE(std::string(addMode) + "/" + lookMode + " " + ExpM::printComponentRefStr(queries[k]));
+          const Numbers got = DAELow::getVarNumbers(queries[k], *c);
+          EXPECT_EQ(got, DAELow::getVarNumbers(queries[k], bare));
+          std::vector<long> into{99}, bareInto{98};
+          EXPECT_EQ(DAELow::getVarNumbersInto(queries[k], *c, into),
+                    DAELow::getVarNumbersInto(queries[k], bare, bareInto));
+          EXPECT_EQ(into, bareInto);
+          if (!*addMode && !*lookMode) EXPECT_EQ(got, (c == &vs ? dotted : dottedOther)[k]);
+        }
+      }
+    }
+}
+
 TEST_F(DAELowTest, VarArrayPositionChecks) {
   Variables vs = DAELow::addVar(var("a"), DAELow::emptyVars());
   // Setting at the count (below the capacity) is accepted and not counted.
