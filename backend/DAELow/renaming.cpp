@@ -342,6 +342,83 @@ Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t)
 
 namespace {
 
+// For a node whose parts are all operands (a binary, logical, relational or
+// unary operation, a cast, an if-expression, a call): each part through
+// part, which sets changed when it gives back another node; when one did
+// and rebuild holds, the node made again of the new parts, into rebuilt.
+// False, with nothing walked, for a node of any other kind. A call without
+// arguments stays as it is; a call's new arguments are gathered from the
+// first that changes.
+template <class Part>
+bool walkOperands(const DAE::Exp& e, Part& part, const bool& changed, bool rebuild, std::optional<DAE::Exp>& rebuilt) {
+  switch (e.ctor()) {
+    case ctorIndex<DAE::Exp, DAE::BINARY>(): {
+      const auto& b = e.as<DAE::BINARY>();
+      DAE::Exp l = part(b.left);
+      DAE::Exp r = part(b.right);
+      if (changed && rebuild) rebuilt = DAE::BINARY{std::move(l), b.op, std::move(r)};
+      return true;
+    }
+    case ctorIndex<DAE::Exp, DAE::LBINARY>(): {
+      const auto& b = e.as<DAE::LBINARY>();
+      DAE::Exp l = part(b.left);
+      DAE::Exp r = part(b.right);
+      if (changed && rebuild) rebuilt = DAE::LBINARY{std::move(l), b.op, std::move(r)};
+      return true;
+    }
+    case ctorIndex<DAE::Exp, DAE::RELATION>(): {
+      const auto& b = e.as<DAE::RELATION>();
+      DAE::Exp l = part(b.left);
+      DAE::Exp r = part(b.right);
+      if (changed && rebuild) rebuilt = DAE::RELATION{std::move(l), b.op, std::move(r)};
+      return true;
+    }
+    case ctorIndex<DAE::Exp, DAE::UNARY>(): {
+      const auto& u = e.as<DAE::UNARY>();
+      DAE::Exp x = part(u.operand);
+      if (changed && rebuild) rebuilt = DAE::UNARY{u.op, std::move(x)};
+      return true;
+    }
+    case ctorIndex<DAE::Exp, DAE::LUNARY>(): {
+      const auto& u = e.as<DAE::LUNARY>();
+      DAE::Exp x = part(u.operand);
+      if (changed && rebuild) rebuilt = DAE::LUNARY{u.op, std::move(x)};
+      return true;
+    }
+    case ctorIndex<DAE::Exp, DAE::CAST>(): {
+      const auto& c = e.as<DAE::CAST>();
+      DAE::Exp x = part(c.operand);
+      if (changed && rebuild) rebuilt = DAE::CAST{c.type, std::move(x)};
+      return true;
+    }
+    case ctorIndex<DAE::Exp, DAE::IFEXP>(): {
+      const auto& i = e.as<DAE::IFEXP>();
+      DAE::Exp c = part(i.condition);
+      DAE::Exp t = part(i.thenBranch);
+      DAE::Exp f = part(i.elseBranch);
+      if (changed && rebuild) rebuilt = DAE::IFEXP{std::move(c), std::move(t), std::move(f)};
+      return true;
+    }
+    case ctorIndex<DAE::Exp, DAE::CALL>(): {
+      const auto& c = e.as<DAE::CALL>();
+      std::vector<DAE::Exp> args;
+      for (size_t k = 0; k < c.arguments.size(); ++k) {
+        DAE::Exp a = part(c.arguments[k]);
+        if (!changed) continue;
+        if (args.empty()) {
+          args.reserve(c.arguments.size());
+          args.assign(c.arguments.begin(), c.arguments.begin() + static_cast<long>(k));
+        }
+        args.push_back(std::move(a));
+      }
+      if (changed && rebuild) rebuilt = DAE::CALL{c.path, std::move(args), c.tuple, c.builtin, c.type, c.inlineType};
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 // The pairs in [from, to) applied one after another to e, each found by a
 // search of the whole expression and applied by Exp.replaceExp.
 DAE::Exp applyByPairs(const Renaming& ren, const DAE::Exp& e, size_t from, size_t to) {
@@ -414,72 +491,9 @@ DAE::Exp applyInOneWalk(const Renaming& ren, const DAE::Exp& e, size_t from, siz
       if (changed) return applyByPairs(ren, e, from, to);
       break;
     }
-    case ctorIndex<DAE::Exp, DAE::BINARY>(): {
-      const auto& b = e.as<DAE::BINARY>();
-      DAE::Exp l = part(b.left);
-      DAE::Exp r = part(b.right);
-      if (changed && !may) rebuilt = DAE::BINARY{std::move(l), b.op, std::move(r)};
-      break;
-    }
-    case ctorIndex<DAE::Exp, DAE::LBINARY>(): {
-      const auto& b = e.as<DAE::LBINARY>();
-      DAE::Exp l = part(b.left);
-      DAE::Exp r = part(b.right);
-      if (changed && !may) rebuilt = DAE::LBINARY{std::move(l), b.op, std::move(r)};
-      break;
-    }
-    case ctorIndex<DAE::Exp, DAE::RELATION>(): {
-      const auto& b = e.as<DAE::RELATION>();
-      DAE::Exp l = part(b.left);
-      DAE::Exp r = part(b.right);
-      if (changed && !may) rebuilt = DAE::RELATION{std::move(l), b.op, std::move(r)};
-      break;
-    }
-    case ctorIndex<DAE::Exp, DAE::UNARY>(): {
-      const auto& u = e.as<DAE::UNARY>();
-      DAE::Exp x = part(u.operand);
-      if (changed && !may) rebuilt = DAE::UNARY{u.op, std::move(x)};
-      break;
-    }
-    case ctorIndex<DAE::Exp, DAE::LUNARY>(): {
-      const auto& u = e.as<DAE::LUNARY>();
-      DAE::Exp x = part(u.operand);
-      if (changed && !may) rebuilt = DAE::LUNARY{u.op, std::move(x)};
-      break;
-    }
-    case ctorIndex<DAE::Exp, DAE::CAST>(): {
-      const auto& c = e.as<DAE::CAST>();
-      DAE::Exp x = part(c.operand);
-      if (changed && !may) rebuilt = DAE::CAST{c.type, std::move(x)};
-      break;
-    }
-    case ctorIndex<DAE::Exp, DAE::IFEXP>(): {
-      const auto& i = e.as<DAE::IFEXP>();
-      DAE::Exp c = part(i.condition);
-      DAE::Exp t = part(i.thenBranch);
-      DAE::Exp f = part(i.elseBranch);
-      if (changed && !may) rebuilt = DAE::IFEXP{std::move(c), std::move(t), std::move(f)};
-      break;
-    }
-    case ctorIndex<DAE::Exp, DAE::CALL>(): {
-      // A call without arguments stays as it is.
-      // The new arguments are gathered from the first that changes.
-      const auto& c = e.as<DAE::CALL>();
-      std::vector<DAE::Exp> args;
-      for (size_t k = 0; k < c.arguments.size(); ++k) {
-        DAE::Exp a = part(c.arguments[k]);
-        if (!changed) continue;
-        if (args.empty()) {
-          args.reserve(c.arguments.size());
-          args.assign(c.arguments.begin(), c.arguments.begin() + static_cast<long>(k));
-        }
-        args.push_back(std::move(a));
-      }
-      if (changed && !may) rebuilt = DAE::CALL{c.path, std::move(args), c.tuple, c.builtin, c.type, c.inlineType};
-      break;
-    }
     default:
-      return applyByPairs(ren, e, from, to);
+      if (!walkOperands(e, part, changed, !may, rebuilt)) return applyByPairs(ren, e, from, to);
+      break;
   }
   if (changed) return may ? applyByPairs(ren, e, from, to) : std::move(*rebuilt);
   if (self < to) {
@@ -634,70 +648,19 @@ DAE::Exp RenamingTwice::walk(const DAE::Exp& e) {
     if (!y.sameNode(x)) changed = true;
     return y;
   };
-  if (plain) switch (e.ctor()) {
+  if (plain) {
+    switch (e.ctor()) {
       case ctorIndex<DAE::Exp, DAE::ICONST>():
       case ctorIndex<DAE::Exp, DAE::RCONST>():
       case ctorIndex<DAE::Exp, DAE::SCONST>():
       case ctorIndex<DAE::Exp, DAE::BCONST>():
         return e;
-      case ctorIndex<DAE::Exp, DAE::BINARY>(): {
-        const auto& b = e.as<DAE::BINARY>();
-        DAE::Exp l = part(b.left);
-        DAE::Exp r = part(b.right);
-        return changed ? DAE::Exp(DAE::BINARY{std::move(l), b.op, std::move(r)}) : e;
-      }
-      case ctorIndex<DAE::Exp, DAE::LBINARY>(): {
-        const auto& b = e.as<DAE::LBINARY>();
-        DAE::Exp l = part(b.left);
-        DAE::Exp r = part(b.right);
-        return changed ? DAE::Exp(DAE::LBINARY{std::move(l), b.op, std::move(r)}) : e;
-      }
-      case ctorIndex<DAE::Exp, DAE::RELATION>(): {
-        const auto& b = e.as<DAE::RELATION>();
-        DAE::Exp l = part(b.left);
-        DAE::Exp r = part(b.right);
-        return changed ? DAE::Exp(DAE::RELATION{std::move(l), b.op, std::move(r)}) : e;
-      }
-      case ctorIndex<DAE::Exp, DAE::UNARY>(): {
-        const auto& u = e.as<DAE::UNARY>();
-        DAE::Exp x = part(u.operand);
-        return changed ? DAE::Exp(DAE::UNARY{u.op, std::move(x)}) : e;
-      }
-      case ctorIndex<DAE::Exp, DAE::LUNARY>(): {
-        const auto& u = e.as<DAE::LUNARY>();
-        DAE::Exp x = part(u.operand);
-        return changed ? DAE::Exp(DAE::LUNARY{u.op, std::move(x)}) : e;
-      }
-      case ctorIndex<DAE::Exp, DAE::CAST>(): {
-        const auto& c = e.as<DAE::CAST>();
-        DAE::Exp x = part(c.operand);
-        return changed ? DAE::Exp(DAE::CAST{c.type, std::move(x)}) : e;
-      }
-      case ctorIndex<DAE::Exp, DAE::IFEXP>(): {
-        const auto& i = e.as<DAE::IFEXP>();
-        DAE::Exp c = part(i.condition);
-        DAE::Exp t = part(i.thenBranch);
-        DAE::Exp f = part(i.elseBranch);
-        return changed ? DAE::Exp(DAE::IFEXP{std::move(c), std::move(t), std::move(f)}) : e;
-      }
-      case ctorIndex<DAE::Exp, DAE::CALL>(): {
-        const auto& c = e.as<DAE::CALL>();
-        std::vector<DAE::Exp> args;
-        for (size_t k = 0; k < c.arguments.size(); ++k) {
-          DAE::Exp a = part(c.arguments[k]);
-          if (!changed) continue;
-          if (args.empty()) {
-            args.reserve(c.arguments.size());
-            args.assign(c.arguments.begin(), c.arguments.begin() + static_cast<long>(k));
-          }
-          args.push_back(std::move(a));
-        }
-        if (!changed) return e;
-        return DAE::CALL{c.path, std::move(args), c.tuple, c.builtin, c.type, c.inlineType};
-      }
       default:
         break;
     }
+    std::optional<DAE::Exp> rebuilt;
+    if (walkOperands(e, part, changed, true, rebuilt)) return changed ? std::move(*rebuilt) : e;
+  }
   const size_t count = first_.sources.size();
   size_t hit = count;
   DAE::Exp once = applyInOneWalk(first_, e, 0, count, &hit);

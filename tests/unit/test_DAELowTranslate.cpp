@@ -133,29 +133,38 @@ TEST_F(Translate, ArrayElementsAfterScalarsByPlace) {
   EXPECT_EQ(o3.front().index, 7);
 }
 
-TEST_F(Translate, RenamingInOneWalkEqualsThePairByPairForm) {
-  // Pairs that feed each other: der(x) before x, a target that a later
-  // source matches, a source that only a rewritten parent forms.
-  std::vector<Exp> s = {der(rx("x")), rx("x"), rx("y"), rx("%$y"), rx("z"), der(rx("%$z"))};
-  std::vector<Exp> t = {rx("$DER$x"), rx("%$x"), rx("%$y"), rx("$y"), rx("%$z"), rx("w")};
-  DAELow::Renaming ren(s, t);
-  const std::vector<Exp> cases = {
-      mul(der(rx("x")), rx("x")),
-      mul(rx("y"), der(rx("y"))),
-      der(rx("z")),
-      DAE::CREF{cr("arr", {DAE::INDEX{rx("y")}}), DAE::ET_REAL{}},
-      real(1),
-      // Calls of other functions, with and without arguments; records the
-      // one walk passes on; a der() whose argument changes; nested parts.
+// One expression of each kind whose parts are all operands: calls with and
+// without arguments, an if-expression over a relation, a negation and a
+// cast, logical operations, and an array (a kind the one walk passes on).
+std::vector<Exp> operandShapes() {
+  return {
       DAE::CALL{Absyn::IDENT{"sin"}, {rx("x"), der(rx("y"))}, false, true, DAE::ET_REAL{}, DAE::InlineType::NO_INLINE},
       DAE::CALL{Absyn::IDENT{"f"}, {}, false, false, DAE::ET_REAL{}, DAE::InlineType::NO_INLINE},
       DAE::IFEXP{DAE::RELATION{rx("y"), DAE::GREATER{DAE::ET_REAL{}}, real(0)},
                  DAE::UNARY{DAE::UMINUS{DAE::ET_REAL{}}, rx("x")}, DAE::CAST{DAE::ET_REAL{}, rx("z")}},
       DAE::LUNARY{DAE::NOT{}, DAE::LBINARY{rx("x"), DAE::AND{}, rx("q")}},
       DAE::ARRAY{DAE::ET_REAL{}, true, {rx("x"), der(rx("z"))}},
+  };
+}
+
+TEST_F(Translate, RenamingInOneWalkEqualsThePairByPairForm) {
+  // Pairs that feed each other: der(x) before x, a target that a later
+  // source matches, a source that only a rewritten parent forms.
+  std::vector<Exp> s = {der(rx("x")), rx("x"), rx("y"), rx("%$y"), rx("z"), der(rx("%$z"))};
+  std::vector<Exp> t = {rx("$DER$x"), rx("%$x"), rx("%$y"), rx("$y"), rx("%$z"), rx("w")};
+  DAELow::Renaming ren(s, t);
+  std::vector<Exp> cases = {
+      mul(der(rx("x")), rx("x")),
+      mul(rx("y"), der(rx("y"))),
+      der(rx("z")),
+      DAE::CREF{cr("arr", {DAE::INDEX{rx("y")}}), DAE::ET_REAL{}},
+      real(1),
+      // A der() whose argument changes; nested parts; then one expression
+      // of each operand kind.
       der(DAE::CREF{cr("arr", {DAE::INDEX{rx("y")}}), DAE::ET_REAL{}}),
       mul(der(rx("x")), mul(rx("q"), der(rx("z")))),
   };
+  for (const Exp& x : operandShapes()) cases.push_back(x);
   for (const Exp& e : cases) {
     Exp sequential = e;
     for (size_t k = 0; k < s.size(); ++k) sequential = ExpM::replaceExp(sequential, s[k], t[k]).first;
@@ -213,7 +222,7 @@ TEST_F(Translate, BothTablesInOneWalkEqualTheTwoPasses) {
   DAELow::Renaming first(s1, t1), second(s2, t2);
   DAELow::RenamingTwice both(first, second);
   const Exp sub = DAE::CREF{cr("arr", {DAE::INDEX{rx("y")}}), DAE::ET_REAL{}};
-  const std::vector<Exp> cases = {
+  std::vector<Exp> cases = {
       mul(der(rx("x")), rx("x")),
       mul(rx("y"), mul(rx("q"), rx("y"))),
       der(rx("z")),
@@ -221,13 +230,8 @@ TEST_F(Translate, BothTablesInOneWalkEqualTheTwoPasses) {
       der(sub),
       real(1),
       rx("%$x"),
-      DAE::CALL{Absyn::IDENT{"sin"}, {rx("x"), der(rx("y"))}, false, true, DAE::ET_REAL{}, DAE::InlineType::NO_INLINE},
-      DAE::CALL{Absyn::IDENT{"f"}, {}, false, false, DAE::ET_REAL{}, DAE::InlineType::NO_INLINE},
-      DAE::IFEXP{DAE::RELATION{rx("y"), DAE::GREATER{DAE::ET_REAL{}}, real(0)},
-                 DAE::UNARY{DAE::UMINUS{DAE::ET_REAL{}}, rx("x")}, DAE::CAST{DAE::ET_REAL{}, rx("z")}},
-      DAE::LUNARY{DAE::NOT{}, DAE::LBINARY{rx("x"), DAE::AND{}, rx("q")}},
-      DAE::ARRAY{DAE::ET_REAL{}, true, {rx("x"), der(rx("z"))}},
   };
+  for (const Exp& x : operandShapes()) cases.push_back(x);
   for (int round = 0; round < 2; ++round)
     for (const Exp& e : cases)
       EXPECT_EQ(ExpM::printExpStr(both.apply(e)), ExpM::printExpStr(second.apply(first.apply(e))))
@@ -404,9 +408,10 @@ TEST_F(Translate, SecondTableShortcutsEqualThePairByPairPasses) {
       std::vector<std::string> out;
       for (long k = 0; k < DAELow::equationSize(t.orderedEqs); ++k)
         out.push_back(DAELow::equationStr(DAELow::equationNth(t.orderedEqs, k)));
-      if (c.vars.size() == 3)
+      if (c.vars.size() == 3) {
         for (long k = 0; k < 2; ++k)
           EXPECT_TRUE(DAELow::equationNth(t.orderedEqs, k).as<DAELow::EQUATION>().exp.as<DAE::CREF>().type.is<DAE::ET_INT>());
+      }
       return out;
     };
     ZubOptions::resetState();
