@@ -219,11 +219,6 @@ bool crefSimple(const DAE::ComponentRef& cr) {
   }
 }
 
-// Set while an add looks up the name it adds: that lookup, which mostly
-// finds nothing, searches the bucket whose index the add then writes, so
-// that an add reads one index instead of two.
-thread_local bool byBucketOnly = false;
-
 // The table of the buckets of vars, when it has one made for them.
 const RefTable* tableOf(const Variables& vars) {
   const RefTable* t = vars.refTable.table.get();
@@ -239,7 +234,7 @@ const RefTable* tableOf(const Variables& vars) {
 std::optional<std::optional<std::pair<const Var*, long>>> tableScalar(const DAE::ComponentRef& cr,
                                                                       const std::string& text, long sum,
                                                                       uint64_t hash, const Variables& vars) {
-  const RefTable* t = byBucketOnly ? nullptr : tableOf(vars);
+  const RefTable* t = tableOf(vars);
   if (t == nullptr || ZubOptions::modelicaOutput() || !crefSimple(cr)) return std::nullopt;
   const long b = bucketOfSum(sum, vars.bucketSize);
   const std::vector<RefBucket>& buckets = vars.crefIdxLstArr.vec();
@@ -549,14 +544,13 @@ Variables addVarTo(V&& v, const Variables& vars, Growth g = {}) {
   // The reference printed once, for the lookup and for the indexes.
   const Keyed key(Exp::printComponentRefStr(v.varName));
   // Replace the one variable the reference names.
-  std::optional<Found> f;
-  {
-    struct Scope {
-      Scope() { byBucketOnly = true; }
-      ~Scope() { byBucketOnly = false; }
-    } scope;
-    f = getVarFull(v.varName, vars, &key);
-  }
+  // The lookup, which mostly finds nothing, goes to the bucket whose index
+  // the add then writes (the same container without its table), so that an
+  // add reads one index instead of two.
+  const std::optional<Found> f =
+      getVarFull(v.varName, Variables{vars.crefIdxLstArr, vars.strIdxLstArr, vars.varArr, vars.bucketSize,
+                                      vars.numberOfVars},
+                 &key);
   if (f && f->size() == 1) {
     if (auto arr = tryCall([&] { return vararraySetnth(vars.varArr, f->front() - 1, v); }))
       return Variables{vars.crefIdxLstArr, vars.strIdxLstArr, *arr, vars.bucketSize, vars.numberOfVars, vars.refTable};
