@@ -647,11 +647,27 @@ Variables addAllToNothing(Vs& vs, const Variables& vars, bool reversed) {
   const long bucketSize = vars.bucketSize;
   std::vector<RefBucket>& refBuckets = vars.crefIdxLstArr.vec();
   std::vector<NameBucket>& nameBuckets = vars.strIdxLstArr.vec();
-  // Each bucket's contents, taken for writing at its first entry.
+  // Each bucket's contents, taken for writing at its first entry with room
+  // for a little more than its share of the list.
+  const size_t share = count / static_cast<size_t>(bucketSize);
+  const size_t room = share + share / 4 + 4;
   std::vector<RefBucketContents*> written(static_cast<size_t>(bucketSize), nullptr);
   auto bucket = [&](long b) -> RefBucketContents& {
     RefBucketContents*& c = written[static_cast<size_t>(b)];
-    if (c == nullptr) c = &refBuckets[static_cast<size_t>(b)].write();
+    if (c == nullptr) {
+      c = &refBuckets[static_cast<size_t>(b)].write();
+      c->entries.reserve(room);
+      c->byText.previous.reserve(room);
+    }
+    return *c;
+  };
+  std::vector<NameBucketContents*> namesWritten(static_cast<size_t>(bucketSize), nullptr);
+  auto nameBucket = [&](long b) -> NameBucketContents& {
+    NameBucketContents*& c = namesWritten[static_cast<size_t>(b)];
+    if (c == nullptr) {
+      c = &nameBuckets[static_cast<size_t>(b)].write();
+      c->entries.reserve(room);
+    }
     return *c;
   };
   // The texts of references that end in subscripts whose array lookup asks
@@ -678,7 +694,7 @@ Variables addAllToNothing(Vs& vs, const Variables& vars, bool reversed) {
     bool found = false;
     for (long e = probe.entry; e >= 0 && !found; e = rb.byText.before(e))
       found = Exp::printComponentRefStr(rb.entries[static_cast<size_t>(e)].cref) == text;
-    if (found || (!rowsAsked.empty() && text.back() == ']' && rowsAsked.count(text) != 0)) break;
+    if (found || (!rowsAsked.empty() && !text.empty() && text.back() == ']' && rowsAsked.count(text) != 0)) break;
     // Append it, as addVarTo does where its lookup finds nothing.
     const DAE::ComponentRef ref = v.varName;
     const bool sameName = v.origVarName.sameNode(v.varName);
@@ -700,22 +716,23 @@ Variables addAllToNothing(Vs& vs, const Variables& vars, bool reversed) {
     rb.byText.add(hash);
     // The marks markArrayName writes; a name's byte sum is the text's less
     // that of the subscripts.
-    for (int n = 1; n <= 2; ++n) {
-      const OnesText& o = *ones[n - 1];
-      if (!endsWith(text, o.text)) continue;
-      const std::string arrayName = text.substr(0, text.size() - o.text.size());
-      bucket(bucketOfSum(sum - o.sum, bucketSize)).byText.markFirstElement(textHash(arrayName), n);
-    }
-    if (endsWith(text, ",1]")) {
-      rowsAsked.insert(text.substr(0, text.size() - 3) + "]");
-      if (endsWith(text, ",1,1]")) rowsAsked.insert(text.substr(0, text.size() - 5) + "]");
+    if (!text.empty() && text.back() == ']') {
+      for (int n = 1; n <= 2; ++n) {
+        const OnesText& o = *ones[n - 1];
+        if (!endsWith(text, o.text)) continue;
+        const std::string arrayName = text.substr(0, text.size() - o.text.size());
+        bucket(bucketOfSum(sum - o.sum, bucketSize)).byText.markFirstElement(textHash(arrayName), n);
+      }
+      if (endsWith(text, ",1]")) {
+        rowsAsked.insert(text.substr(0, text.size() - 3) + "]");
+        if (endsWith(text, ",1,1]")) rowsAsked.insert(text.substr(0, text.size() - 5) + "]");
+      }
     }
     if (tableOf(vars) != nullptr) {
       RefTable& t = *vars.refTable.table;
       if (!t.add(ref, pos, b, hash, &text, probe.entry)) t.owner = Array<RefBucket>();
     }
-    NameBucketContents& nb = nameBuckets[static_cast<size_t>(bucketOfSum(nameSum, bucketSize))].write();
-    nb.entries.push_back(NameIndexEntry{std::move(name), pos});
+    nameBucket(bucketOfSum(nameSum, bucketSize)).entries.push_back(NameIndexEntry{std::move(name), pos});
   }
   Variables out{vars.crefIdxLstArr, vars.strIdxLstArr, arr, bucketSize, arr.numberOfElements, vars.refTable};
   for (; i < count; ++i) {
