@@ -167,7 +167,8 @@ std::vector<std::string> lookups(const Variables& vs, const std::vector<Componen
   for (const ComponentRef& r : refs) {
     std::string line = ExpM::printComponentRefStr(r) + ":";
     if (auto f = DAELow::getVarNumbers(r, vs))
-      for (long n : *f) line += " " + std::to_string(n) + "=" + ExpM::printComponentRefStr(DAELow::getVarAt(vs, n).varName);
+      for (long n : *f)
+        line += " " + std::to_string(n) + "=" + ExpM::printComponentRefStr(DAELow::getVarAt(vs, n).varName);
     else
       line += " none";
     std::vector<long> into;
@@ -190,7 +191,7 @@ std::vector<std::string> lookups(const Variables& vs, const std::vector<Componen
 // a variable's lookup can find an earlier one (a duplicate, an array name
 // after its only element, a row after its element) or cannot be ruled out
 // cheaply (irregular subscripts, dotted identifiers), where the adds go on
-// one by one from that variable.
+// one by one from that variable; in both text modes.
 TEST_F(DAELowTest, BulkAddsToAnEmptyContainerEqualAddsOneByOne) {
   const ComponentRef i = cr("i");
   const DAE::Subscript byRef = DAE::INDEX{DAE::CREF{i, DAE::ET_INT{}}};
@@ -225,44 +226,48 @@ TEST_F(DAELowTest, BulkAddsToAnEmptyContainerEqualAddsOneByOne) {
       {"irregular subscripts", {var("u"), el("x", {byRef}, {}), el("x", {DAE::WHOLEDIM{}}, {}), var("u"), var("e")}},
       {"an original name of its own", {renamed, var("r2")}},
   };
-  for (const auto& [what, list] : cases) {
-    SCOPED_TRACE(what);
-    std::vector<ComponentRef> probes = {cr("x"), cr("v"), cr("m"), cr("m", {idx(2)}), cr("t", {idx(1)}),
-                                        qual("a", cr("b")), cr("missing")};
-    for (const Var& v : list) probes.push_back(v.varName);
-    const std::vector<Var> later = {var("late"), var("a"), el("v", {idx(3)}, {})};
-    for (const bool reversed : {false, true}) {
-      std::vector<Var> order = list;
-      if (reversed) order.assign(list.rbegin(), list.rend());
-      for (const bool owned : {false, true}) {
-        SCOPED_TRACE(std::string(reversed ? "listVar" : "addVars") + (owned ? " owned" : " const"));
-        // Made anew for each: the adds below write into its shared arrays.
-        const Variables start = DAELow::emptyVars();
-        Variables single = start;
-        for (const Var& v : order) single = DAELow::addVar(v, single);
-        std::vector<Var> copy = list;
-        const Variables given = DAELow::emptyVars();
-        Variables bulk = reversed ? (owned ? DAELow::listVarOwned(std::move(copy)) : DAELow::listVar(copy))
-                                  : (owned ? DAELow::addVars(std::move(copy), given) : DAELow::addVars(copy, given));
-        EXPECT_TRUE(bulk == single);
-        EXPECT_EQ(bulk.numberOfVars, single.numberOfVars);
-        EXPECT_EQ(names(DAELow::varList(bulk)), names(DAELow::varList(single)));
-        expectSameIndexes(bulk, single);
-        EXPECT_EQ(lookups(bulk, probes), lookups(single, probes));
-        // The given record keeps its count of none and sees what the adds
-        // wrote into its arrays.
-        if (!reversed) {
-          EXPECT_EQ(given.numberOfVars, 0);
-          EXPECT_TRUE(given == start);
+  for (const char* mode : {"", "+m"}) {
+    for (const auto& [what, list] : cases) {
+      SCOPED_TRACE(std::string(what) + (*mode ? " (modelica output)" : ""));
+      ZubOptions::resetState();
+      if (*mode) ZubOptions::parseArgs({mode});
+      std::vector<ComponentRef> probes = {cr("x"), cr("v"), cr("m"), cr("m", {idx(2)}), cr("t", {idx(1)}),
+                                          qual("a", cr("b")), cr("missing")};
+      for (const Var& v : list) probes.push_back(v.varName);
+      const std::vector<Var> later = {var("late"), var("a"), el("v", {idx(3)}, {})};
+      for (const bool reversed : {false, true}) {
+        std::vector<Var> order = list;
+        if (reversed) order.assign(list.rbegin(), list.rend());
+        for (const bool owned : {false, true}) {
+          SCOPED_TRACE(std::string(reversed ? "listVar" : "addVars") + (owned ? " owned" : " const"));
+          // Made anew for each: the adds below write into its shared arrays.
+          const Variables start = DAELow::emptyVars();
+          Variables single = start;
+          for (const Var& v : order) single = DAELow::addVar(v, single);
+          std::vector<Var> copy = list;
+          const Variables given = DAELow::emptyVars();
+          Variables bulk = reversed ? (owned ? DAELow::listVarOwned(std::move(copy)) : DAELow::listVar(copy))
+                                    : (owned ? DAELow::addVars(std::move(copy), given) : DAELow::addVars(copy, given));
+          EXPECT_TRUE(bulk == single);
+          EXPECT_EQ(bulk.numberOfVars, single.numberOfVars);
+          EXPECT_EQ(names(DAELow::varList(bulk)), names(DAELow::varList(single)));
+          expectSameIndexes(bulk, single);
+          EXPECT_EQ(lookups(bulk, probes), lookups(single, probes));
+          // The given record keeps its count of none and sees what the adds
+          // wrote into its arrays.
+          if (!reversed) {
+            EXPECT_EQ(given.numberOfVars, 0);
+            EXPECT_TRUE(given == start);
+          }
+          Variables bulkLater = bulk, singleLater = single;
+          for (const Var& v : later) {
+            bulkLater = DAELow::addVar(v, bulkLater);
+            singleLater = DAELow::addVar(v, singleLater);
+          }
+          EXPECT_TRUE(bulkLater == singleLater);
+          expectSameIndexes(bulkLater, singleLater);
+          EXPECT_EQ(lookups(bulkLater, probes), lookups(singleLater, probes));
         }
-        Variables bulkLater = bulk, singleLater = single;
-        for (const Var& v : later) {
-          bulkLater = DAELow::addVar(v, bulkLater);
-          singleLater = DAELow::addVar(v, singleLater);
-        }
-        EXPECT_TRUE(bulkLater == singleLater);
-        expectSameIndexes(bulkLater, singleLater);
-        EXPECT_EQ(lookups(bulkLater, probes), lookups(singleLater, probes));
       }
     }
   }
