@@ -18,6 +18,7 @@
 #include <cstring>
 #include <string_view>
 #include <type_traits>
+#include <unordered_set>
 
 namespace DAELow {
 
@@ -607,22 +608,165 @@ Variables addAll(Vs& vs, const Variables& vars, bool reversed) {
   return out;
 }
 
+// Whether vars holds nothing: no variable, and no entry or mark in any
+// bucket, so that a variable added to it can only be found by a lookup
+// through the variables added with it.
+bool holdsNothing(const Variables& vars) {
+  if (vars.numberOfVars != 0 || vars.varArr.numberOfElements != 0 || vars.bucketSize <= 0) return false;
+  const size_t buckets = static_cast<size_t>(vars.bucketSize);
+  if (vars.crefIdxLstArr.size() != buckets || vars.strIdxLstArr.size() != buckets) return false;
+  for (const RefBucket& b : vars.crefIdxLstArr.vec()) {
+    const RefBucketContents& c = b.read();
+    if (!c.entries.empty() || c.byText.used != 0 || !c.irregular.empty()) return false;
+  }
+  for (const NameBucket& b : vars.strIdxLstArr.vec())
+    if (!b.read().entries.empty()) return false;
+  return true;
+}
+
+bool endsWith(const std::string& text, std::string_view end) {
+  return text.size() >= end.size() && std::string_view(text).substr(text.size() - end.size()) == end;
+}
+
+// The variables added in turn to a container that holds nothing, with the
+// result of addAll. While no variable's lookup can find one added before it,
+// a variable is appended without the lookup: its reference is simple (see
+// crefSimple), so it equals an earlier reference only when the texts are
+// equal, and its array lookup finds something only when an earlier text is
+// its own followed by the subscripts [1] or [1,1] (the first element the
+// array lookup asks for; the subscripts follow those it has). At the first
+// variable for which that cannot be ruled out, the rest are added by addVarTo
+// on the container as the appends left it, which is the one the adds one by
+// one would have made.
+template <class Vs>
+Variables addAllToNothing(Vs& vs, const Variables& vars, bool reversed) {
+  const size_t count = vs.size();
+  // The texts follow the output mode, read once for the whole add.
+  if (ZubOptions::modelicaOutput()) return addAll(vs, vars, reversed);
+  if (tableOf(vars) != nullptr) vars.refTable.table->reserve(count);
+  const long bucketSize = vars.bucketSize;
+  std::vector<RefBucket>& refBuckets = vars.crefIdxLstArr.vec();
+  std::vector<NameBucket>& nameBuckets = vars.strIdxLstArr.vec();
+  // Each bucket's contents, taken for writing at its first entry with room
+  // for a little more than its share of the list.
+  const size_t share = count / static_cast<size_t>(bucketSize);
+  const size_t room = share + share / 4 + 4;
+  std::vector<RefBucketContents*> written(static_cast<size_t>(bucketSize), nullptr);
+  auto bucket = [&](long b) -> RefBucketContents& {
+    RefBucketContents*& c = written[static_cast<size_t>(b)];
+    if (c == nullptr) {
+      c = &refBuckets[static_cast<size_t>(b)].write();
+      c->entries.reserve(room);
+      c->byText.previous.reserve(room);
+    }
+    return *c;
+  };
+  std::vector<NameBucketContents*> namesWritten(static_cast<size_t>(bucketSize), nullptr);
+  auto nameBucket = [&](long b) -> NameBucketContents& {
+    NameBucketContents*& c = namesWritten[static_cast<size_t>(b)];
+    if (c == nullptr) {
+      c = &nameBuckets[static_cast<size_t>(b)].write();
+      c->entries.reserve(room);
+    }
+    return *c;
+  };
+  // The texts of references that end in subscripts whose array lookup asks
+  // for an element that was added before (an element ending in the
+  // subscript 1 after others, or in 1,1 after others). The array names
+  // asked for by [1] and [1,1] carry their marks in the buckets instead.
+  std::unordered_set<std::string> rowsAsked;
+  const OnesText* ones[2] = {&firstSubscriptsText(1), &firstSubscriptsText(2)};
+  VariableArray arr = vars.varArr;
+  std::string text;
+  size_t i = 0;
+  for (; i < count; ++i) {
+    auto& v = vs[reversed ? count - 1 - i : i];
+    if (!crefSimple(v.varName)) break;
+    text.clear();
+    Exp::appendComponentRefStr(text, v.varName);
+    const long sum = System::hash(text);
+    const uint64_t hash = textHash(text);
+    const long b = bucketOfSum(sum, bucketSize);
+    RefBucketContents& rb = bucket(b);
+    const TextIndex::Probe probe = rb.byText.find(hash);
+    // Marked: the text followed by [1] or [1,1] was added.
+    if (probe.firstOfVector || probe.firstOfMatrix) break;
+    bool found = false;
+    for (long e = probe.entry; e >= 0 && !found; e = rb.byText.before(e))
+      found = Exp::printComponentRefStr(rb.entries[static_cast<size_t>(e)].cref) == text;
+    if (found || (!rowsAsked.empty() && !text.empty() && text.back() == ']' && rowsAsked.count(text) != 0)) break;
+    // Append it, as addVarTo does where its lookup finds nothing.
+    const DAE::ComponentRef ref = v.varName;
+    const bool sameName = v.origVarName.sameNode(v.varName);
+    std::string name = sameName ? text : Exp::printComponentRefStr(v.origVarName);
+    const long nameSum = sameName ? sum : System::hash(name);
+    const Growth g{count - 1 - i, !arr.varOptArr.sameArray(vars.varArr.varOptArr)};
+    std::optional<VariableArray> grown;
+    if constexpr (std::is_const_v<Vs>)
+      grown = tryCall([&] { return vararrayAddSlot(arr, stored(v), g); });
+    else
+      grown = tryCall([&] { return vararrayAddSlot(arr, stored(std::move(v)), g); });
+    if (!grown) {
+      ::print("-add_var failed\n");
+      fail();
+    }
+    const long pos = arr.numberOfElements;
+    arr = std::move(*grown);
+    rb.entries.push_back(RefIndexEntry{ref, pos});
+    rb.byText.add(hash);
+    // The marks markArrayName writes; a name's byte sum is the text's less
+    // that of the subscripts.
+    if (!text.empty() && text.back() == ']') {
+      for (int n = 1; n <= 2; ++n) {
+        const OnesText& o = *ones[n - 1];
+        if (!endsWith(text, o.text)) continue;
+        const std::string arrayName = text.substr(0, text.size() - o.text.size());
+        bucket(bucketOfSum(sum - o.sum, bucketSize)).byText.markFirstElement(textHash(arrayName), n);
+      }
+      if (endsWith(text, ",1]")) {
+        rowsAsked.insert(text.substr(0, text.size() - 3) + "]");
+        if (endsWith(text, ",1,1]")) rowsAsked.insert(text.substr(0, text.size() - 5) + "]");
+      }
+    }
+    if (tableOf(vars) != nullptr) {
+      RefTable& t = *vars.refTable.table;
+      if (!t.add(ref, pos, b, hash, &text, probe.entry)) t.owner = Array<RefBucket>();
+    }
+    nameBucket(bucketOfSum(nameSum, bucketSize)).entries.push_back(NameIndexEntry{std::move(name), pos});
+  }
+  Variables out{vars.crefIdxLstArr, vars.strIdxLstArr, arr, bucketSize, arr.numberOfElements, vars.refTable};
+  for (; i < count; ++i) {
+    auto& v = vs[reversed ? count - 1 - i : i];
+    const Growth g{count - 1 - i, !out.varArr.varOptArr.sameArray(vars.varArr.varOptArr)};
+    if constexpr (std::is_const_v<Vs>)
+      out = addVarTo(v, out, g);
+    else
+      out = addVarTo(std::move(v), out, g);
+  }
+  return out;
+}
+
+template <class Vs>
+Variables addMany(Vs& vs, const Variables& vars, bool reversed) {
+  return holdsNothing(vars) ? addAllToNothing(vs, vars, reversed) : addAll(vs, vars, reversed);
+}
+
 }  // namespace
 
 Variables addVar(const Var& v, const Variables& vars) { return addVarTo(v, vars); }
 
-Variables addVars(const std::vector<Var>& vs, const Variables& vars) { return addAll(vs, vars, false); }
+Variables addVars(const std::vector<Var>& vs, const Variables& vars) { return addMany(vs, vars, false); }
 
 Variables addVars(std::vector<Var>&& vs, const Variables& vars) {
-  Variables out = addAll(vs, vars, false);
+  Variables out = addMany(vs, vars, false);
   vs.clear();
   return out;
 }
 
-Variables listVar(const std::vector<Var>& vs) { return addAll(vs, emptyVars(), true); }
+Variables listVar(const std::vector<Var>& vs) { return addMany(vs, emptyVars(), true); }
 
 Variables listVarOwned(std::vector<Var>&& vs) {
-  Variables out = addAll(vs, emptyVars(), true);
+  Variables out = addMany(vs, emptyVars(), true);
   vs.clear();
   return out;
 }

@@ -4,6 +4,7 @@
 // collectors, the sizes and the text dump.
 #include "backend/DAELow.hpp"
 #include "backend/DAELow/lookup.hpp"
+#include "backend/DAELow/translate.hpp"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,139 @@ TEST_F(DAELowTest, BulkAddsEqualOneByOneAdds) {
   Variables byOne = DAELow::emptyVars();
   for (const Var& v : reversed) byOne = DAELow::addVar(v, byOne);
   EXPECT_TRUE(DAELow::listVar(more) == byOne);
+}
+
+// The parts of two containers that equality leaves out: each bucket's text
+// index (its slots, chains and marks) and irregular entries, and the
+// capacity of the variable array.
+void expectSameIndexes(const Variables& a, const Variables& b) {
+  EXPECT_EQ(a.varArr.arrSize, b.varArr.arrSize);
+  EXPECT_EQ(a.varArr.varOptArr.size(), b.varArr.varOptArr.size());
+  ASSERT_EQ(a.crefIdxLstArr.size(), b.crefIdxLstArr.size());
+  for (size_t k = 0; k < a.crefIdxLstArr.size(); ++k) {
+    const DAELow::RefBucketContents& x = a.crefIdxLstArr.vec()[k].read();
+    const DAELow::RefBucketContents& y = b.crefIdxLstArr.vec()[k].read();
+    EXPECT_EQ(x.irregular, y.irregular) << "bucket " << k;
+    EXPECT_EQ(x.byText.used, y.byText.used) << "bucket " << k;
+    EXPECT_EQ(x.byText.previous, y.byText.previous) << "bucket " << k;
+    ASSERT_EQ(x.byText.slots.size(), y.byText.slots.size()) << "bucket " << k;
+    for (size_t i = 0; i < x.byText.slots.size(); ++i) {
+      EXPECT_EQ(x.byText.slots[i].tag, y.byText.slots[i].tag) << "bucket " << k << " slot " << i;
+      EXPECT_EQ(x.byText.slots[i].word, y.byText.slots[i].word) << "bucket " << k << " slot " << i;
+    }
+  }
+}
+
+// What every lookup gives for the references, with the lines it prints.
+std::vector<std::string> lookups(const Variables& vs, const std::vector<ComponentRef>& refs) {
+  std::vector<std::string> out;
+  for (const ComponentRef& r : refs) {
+    std::string line = ExpM::printComponentRefStr(r) + ":";
+    if (auto f = DAELow::getVarNumbers(r, vs))
+      for (long n : *f)
+        line += " " + std::to_string(n) + "=" + ExpM::printComponentRefStr(DAELow::getVarAt(vs, n).varName);
+    else
+      line += " none";
+    std::vector<long> into;
+    line += DAELow::getVarNumbersInto(r, vs, into) ? " into" : " not-into";
+    for (long n : into) line += " " + std::to_string(n);
+    ::testing::internal::CaptureStdout();
+    line += DAELow::existsVar(r, vs) ? " exists" : " absent";
+    line += " [" + ::testing::internal::GetCapturedStdout() + "]";
+    if (auto byName = tryCall([&] { return DAELow::getVarUsingName(ExpM::printComponentRefStr(r), vs); }))
+      line += " name " + std::to_string(byName->second);
+    out.push_back(line);
+  }
+  return out;
+}
+
+// A list added at once to an empty container (listVar, addVars, owned or
+// not) gives the container that adding its variables one by one gives: the
+// same slots, entries, indexes and marks, the same answers to every lookup,
+// and the same container after further adds. The lists hold the cases where
+// a variable's lookup can find an earlier one (a duplicate, an array name
+// after its only element, a row after its element) or cannot be ruled out
+// cheaply (irregular subscripts, dotted identifiers), where the adds go on
+// one by one from that variable; in both text modes.
+TEST_F(DAELowTest, BulkAddsToAnEmptyContainerEqualAddsOneByOne) {
+  const ComponentRef i = cr("i");
+  const DAE::Subscript byRef = DAE::INDEX{DAE::CREF{i, DAE::ET_INT{}}};
+  auto el = [](const std::string& n, std::vector<DAE::Subscript> subs, std::vector<DAE::Subscript> dims) {
+    return var(cr(n, std::move(subs)), DAELow::VARIABLE{}, std::move(dims));
+  };
+  auto qual = [](const std::string& a, const ComponentRef& rest) -> ComponentRef {
+    return DAE::CREF_QUAL{a, DAE::ET_REAL{}, {}, rest};
+  };
+  std::vector<Var> many;
+  for (int k = 0; k < 30; ++k) many.push_back(var("d" + std::to_string(k)));
+  Var renamed = var("r");
+  renamed.origVarName = qual("orig", cr("r"));
+  const std::vector<std::pair<const char*, std::vector<Var>>> cases = {
+      {"empty", {}},
+      {"distinct plain names past three growths", many},
+      {"duplicates", {var("a"), var("b"), var("a", DAELow::STATE{}), var("c"), var("b", DAELow::PARAM{})}},
+      {"an element of one, then its name", {el("x", {idx(1)}, {idx(1)}), var("y"), var("x")}},
+      {"a name, then its element", {var("x"), el("x", {idx(1)}, {idx(1)})}},
+      {"two elements, then their name", {el("x", {idx(1)}, {idx(2)}), el("x", {idx(2)}, {idx(2)}), var("x")}},
+      {"a vector and a matrix marking their names",
+       {el("v", {idx(1)}, {idx(2)}), el("v", {idx(2)}, {idx(2)}), el("m", {idx(1), idx(1)}, {idx(2), idx(2)}),
+        el("m", {idx(1), idx(2)}, {idx(2), idx(2)}), el("m", {idx(2), idx(1)}, {idx(2), idx(2)}),
+        el("m", {idx(2), idx(2)}, {idx(2), idx(2)}), var("w")}},
+      {"a row after its one element", {el("m", {idx(2), idx(1)}, {idx(1)}), var("z"), el("m", {idx(2)}, {})}},
+      {"a row before its element", {el("m", {idx(2)}, {}), el("m", {idx(2), idx(1)}, {idx(1)})}},
+      {"a three-part element and its rows",
+       {el("t", {idx(1), idx(1), idx(1)}, {idx(1), idx(1)}), el("t", {idx(1), idx(1)}, {}), el("t", {idx(1)}, {})}},
+      {"qualified names", {var(qual("a", cr("b"))), var(qual("a", cr("c"))), var(qual("a", cr("b", {idx(1)}))),
+                           var(qual("a", cr("b")), DAELow::STATE{}), var("a")}},
+      {"a dotted identifier and the qualified name of its text", {var(qual("p", cr("q"))), var("p.q"), var("s")}},
+      {"irregular subscripts", {var("u"), el("x", {byRef}, {}), el("x", {DAE::WHOLEDIM{}}, {}), var("u"), var("e")}},
+      {"an original name of its own", {renamed, var("r2")}},
+  };
+  for (const char* mode : {"", "+m"}) {
+    for (const auto& [what, list] : cases) {
+      SCOPED_TRACE(std::string(what) + (*mode ? " (modelica output)" : ""));
+      ZubOptions::resetState();
+      if (*mode) ZubOptions::parseArgs({mode});
+      std::vector<ComponentRef> probes = {cr("x"), cr("v"), cr("m"), cr("m", {idx(2)}), cr("t", {idx(1)}),
+                                          qual("a", cr("b")), cr("missing")};
+      for (const Var& v : list) probes.push_back(v.varName);
+      const std::vector<Var> later = {var("late"), var("a"), el("v", {idx(3)}, {})};
+      for (const bool reversed : {false, true}) {
+        std::vector<Var> order = list;
+        if (reversed) order.assign(list.rbegin(), list.rend());
+        for (const bool owned : {false, true}) {
+          SCOPED_TRACE(std::string(reversed ? "listVar" : "addVars") + (owned ? " owned" : " const"));
+          // Made anew for each: the adds below write into its shared arrays.
+          const Variables start = DAELow::emptyVars();
+          Variables single = start;
+          for (const Var& v : order) single = DAELow::addVar(v, single);
+          std::vector<Var> copy = list;
+          const Variables given = DAELow::emptyVars();
+          Variables bulk = reversed ? (owned ? DAELow::listVarOwned(std::move(copy)) : DAELow::listVar(copy))
+                                    : (owned ? DAELow::addVars(std::move(copy), given) : DAELow::addVars(copy, given));
+          EXPECT_TRUE(bulk == single);
+          EXPECT_EQ(bulk.numberOfVars, single.numberOfVars);
+          EXPECT_EQ(names(DAELow::varList(bulk)), names(DAELow::varList(single)));
+          expectSameIndexes(bulk, single);
+          EXPECT_EQ(lookups(bulk, probes), lookups(single, probes));
+          // The given record keeps its count of none and sees what the adds
+          // wrote into its arrays.
+          if (!reversed) {
+            EXPECT_EQ(given.numberOfVars, 0);
+            EXPECT_TRUE(given == start);
+          }
+          Variables bulkLater = bulk, singleLater = single;
+          for (const Var& v : later) {
+            bulkLater = DAELow::addVar(v, bulkLater);
+            singleLater = DAELow::addVar(v, singleLater);
+          }
+          EXPECT_TRUE(bulkLater == singleLater);
+          expectSameIndexes(bulkLater, singleLater);
+          EXPECT_EQ(lookups(bulkLater, probes), lookups(singleLater, probes));
+        }
+      }
+    }
+  }
 }
 
 TEST_F(DAELowTest, ReplacingKeepsCountAndOrder) {
