@@ -14,6 +14,8 @@
 #include "util/Debug.hpp"
 
 #include <algorithm>
+#include <string>
+#include <unordered_set>
 
 namespace DAELow {
 
@@ -53,10 +55,12 @@ struct Kept {
   bool untouched;
 };
 
+// `removed`: the printed names of the eliminated variables, as a reference
+// tree would key them (enumeration literals converted), found by text.
 struct Pass {
   std::vector<Kept> kept;
   std::vector<Equation> solved;
-  BinTree removed;
+  std::unordered_set<std::string> removed;
   Repl repl;
 };
 
@@ -75,7 +79,7 @@ bool eliminate(const std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource>& simple,
   std::optional<Repl> repl = tryCall([&] { return VarTransform::addReplacement(pass.repl, r, y); });
   if (!repl) return false;
   pass.repl = *repl;
-  pass.removed = treeAdd(pass.removed, r, 0);
+  pass.removed.insert(Exp::printComponentRefStr(Exp::convertEnumCref(r)));
   pass.solved.push_back(SOLVED_EQUATION{r, y, source});
   return true;
 }
@@ -84,7 +88,7 @@ bool eliminate(const std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource>& simple,
 // before it; the containers are read as they were before the pass.
 Pass removeSimpleEquations2(const std::vector<Equation>& eqns, const Variables& vars, const Variables& known,
                             const BinTree& states) {
-  Pass pass{{}, {}, emptyReferenceTree, VarTransform::emptyReplacements()};
+  Pass pass{{}, {}, {}, VarTransform::emptyReplacements()};
   for (const Equation& e : eqns) {
     std::optional<Equation> rewritten;
     bool untouched = false;
@@ -131,9 +135,14 @@ std::vector<Equation> replaceKept(std::vector<Kept>& kept, const Repl& repl) {
   return out;
 }
 
-std::pair<Variables, Variables> moveVariables(const Variables& vars, const Variables& known, const BinTree& removed) {
+std::pair<Variables, Variables> moveVariables(const Variables& vars, const Variables& known,
+                                              const std::unordered_set<std::string>& removed) {
   std::vector<Var> staying, moved;
-  eachVar(vars, [&](const Var& v) { (treeGetOpt(removed, v.varName) ? moved : staying).push_back(v); });
+  staying.reserve(static_cast<size_t>(std::max(vars.varArr.numberOfElements, 0L)));
+  eachVar(vars, [&](const Var& v) {
+    const bool gone = !removed.empty() && removed.count(Exp::printComponentRefStr(v.varName)) != 0;
+    (gone ? moved : staying).push_back(v);
+  });
   moved.reserve(moved.size() + static_cast<size_t>(std::max(known.varArr.numberOfElements, 0L)));
   eachVar(known, [&](const Var& v) { moved.push_back(v); });
   Variables s = addVars(std::move(staying), emptyVars());
