@@ -14,12 +14,17 @@
 #include "util/Debug.hpp"
 
 #include <algorithm>
+#include <tuple>
+#include <string>
+#include <unordered_set>
 
 namespace DAELow {
 
 namespace {
 
 using Repl = VarTransform::VariableReplacements;
+
+Equation renamedEquation(const Equation& q, const std::string& prefix);
 
 std::vector<Equation> replaceEquations(const std::vector<Equation>& eqns, const Repl& repl) {
   return BackendVarTransform::replaceEquations(eqns, repl);
@@ -53,10 +58,12 @@ struct Kept {
   bool untouched;
 };
 
+// `removed`: the printed names of the eliminated variables, as a reference
+// tree would key them (enumeration literals converted), found by text.
 struct Pass {
   std::vector<Kept> kept;
   std::vector<Equation> solved;
-  BinTree removed;
+  std::unordered_set<std::string> removed;
   Repl repl;
 };
 
@@ -75,7 +82,7 @@ bool eliminate(const std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource>& simple,
   std::optional<Repl> repl = tryCall([&] { return VarTransform::addReplacement(pass.repl, r, y); });
   if (!repl) return false;
   pass.repl = *repl;
-  pass.removed = treeAdd(pass.removed, r, 0);
+  pass.removed.insert(Exp::printComponentRefStr(Exp::convertEnumCref(r)));
   pass.solved.push_back(SOLVED_EQUATION{r, y, source});
   return true;
 }
@@ -84,7 +91,7 @@ bool eliminate(const std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource>& simple,
 // before it; the containers are read as they were before the pass.
 Pass removeSimpleEquations2(const std::vector<Equation>& eqns, const Variables& vars, const Variables& known,
                             const BinTree& states) {
-  Pass pass{{}, {}, emptyReferenceTree, VarTransform::emptyReplacements()};
+  Pass pass{{}, {}, {}, VarTransform::emptyReplacements()};
   for (const Equation& e : eqns) {
     std::optional<Equation> rewritten;
     bool untouched = false;
@@ -110,30 +117,45 @@ Pass removeSimpleEquations2(const std::vector<Equation>& eqns, const Variables& 
 // The kept equations rewritten with the final set. An untouched equation
 // that the final set does not change either keeps the pass's rewriting,
 // without simplifying it again; the walks that print (failtrace, trace)
-// simplify every equation as before.
-std::vector<Equation> replaceKept(std::vector<Kept>& kept, const Repl& repl) {
+// simplify every equation as before. With a prefix (never under those
+// walks), each result has its derivative names turned back at once.
+std::vector<Equation> replaceKept(std::vector<Kept>& kept, const Repl& repl, const std::string* prefix) {
   const bool reuse = !RuntimeOptions::traceFlag() && !ZubOptions::debugFlag("failtrace");
   std::vector<Equation> out;
   out.reserve(kept.size());
+  auto put = [&](Equation q) { out.push_back(prefix ? renamedEquation(q, *prefix) : std::move(q)); };
   for (Kept& k : kept) {
     const auto* q = k.original.is<EQUATION>();
     if (!q || !k.untouched) {
-      out.push_back(BackendVarTransform::replaceEquation(k.original, repl));
+      put(BackendVarTransform::replaceEquation(k.original, repl));
       continue;
     }
     DAE::Exp a = VarTransform::replaceExp(q->exp, repl, std::nullopt);
     DAE::Exp b = VarTransform::replaceExp(q->scalar, repl, std::nullopt);
     if (reuse && a.sameNode(q->exp) && b.sameNode(q->scalar))
-      out.push_back(std::move(k.rewritten));
+      put(std::move(k.rewritten));
     else
-      out.push_back(simplifiedEquation(k.original, *q, a, b));
+      put(simplifiedEquation(k.original, *q, a, b));
   }
   return out;
 }
 
-std::pair<Variables, Variables> moveVariables(const Variables& vars, const Variables& known, const BinTree& removed) {
+// replaceEquations, each result renamed at once.
+std::vector<Equation> replacedRenamed(const std::vector<Equation>& eqns, const Repl& repl, const std::string& prefix) {
+  std::vector<Equation> out;
+  out.reserve(eqns.size());
+  for (const Equation& q : eqns) out.push_back(renamedEquation(BackendVarTransform::replaceEquation(q, repl), prefix));
+  return out;
+}
+
+std::pair<Variables, Variables> moveVariables(const Variables& vars, const Variables& known,
+                                              const std::unordered_set<std::string>& removed) {
   std::vector<Var> staying, moved;
-  eachVar(vars, [&](const Var& v) { (treeGetOpt(removed, v.varName) ? moved : staying).push_back(v); });
+  staying.reserve(static_cast<size_t>(std::max(vars.varArr.numberOfElements, 0L)));
+  eachVar(vars, [&](const Var& v) {
+    const bool gone = !removed.empty() && removed.count(Exp::printComponentRefStr(v.varName)) != 0;
+    (gone ? moved : staying).push_back(v);
+  });
   moved.reserve(moved.size() + static_cast<size_t>(std::max(known.varArr.numberOfElements, 0L)));
   eachVar(known, [&](const Var& v) { moved.push_back(v); });
   Variables s = addVars(std::move(staying), emptyVars());
@@ -151,33 +173,36 @@ DAE::Exp renameDerivativesIn(const DAE::Exp& e, const std::string& prefix) {
   return Exp::traverseExp(e, renameDerivativesExp, prefix).first;
 }
 
+// An equation with its derivative names turned back into der() calls; one
+// without them, or one the renaming fails on, is kept as it is.
+Equation renamedEquation(const Equation& q, const std::string& prefix) {
+  std::optional<Equation> r = tryCall([&]() -> std::optional<Equation> {
+    if (auto e = q.is<EQUATION>()) {
+      DAE::Exp a = renameDerivativesIn(e->exp, prefix);
+      DAE::Exp b = renameDerivativesIn(e->scalar, prefix);
+      if (a.sameNode(e->exp) && b.sameNode(e->scalar)) return q;
+      return Equation(EQUATION{std::move(a), std::move(b), e->source});
+    }
+    if (auto s = q.is<SOLVED_EQUATION>()) {
+      DAE::Exp a = renameDerivativesIn(s->exp, prefix);
+      if (a.sameNode(s->exp)) return q;
+      return Equation(SOLVED_EQUATION{s->componentRef, std::move(a), s->source});
+    }
+    if (auto c = q.is<COMPLEX_EQUATION>()) {
+      DAE::Exp a = renameDerivativesIn(c->lhs, prefix);
+      DAE::Exp b = renameDerivativesIn(c->rhs, prefix);
+      if (a.sameNode(c->lhs) && b.sameNode(c->rhs)) return q;
+      return Equation(COMPLEX_EQUATION{c->index, std::move(a), std::move(b), c->source});
+    }
+    return std::nullopt;
+  }).value_or(std::nullopt);
+  return r ? std::move(*r) : q;
+}
+
 std::vector<Equation> renameDerivatives(const std::vector<Equation>& eqns, const std::string& prefix) {
   std::vector<Equation> out;
   out.reserve(eqns.size());
-  for (const Equation& q : eqns) {
-    std::optional<Equation> r = tryCall([&]() -> std::optional<Equation> {
-      // An equation without derivative names is kept as it is.
-      if (auto e = q.is<EQUATION>()) {
-        DAE::Exp a = renameDerivativesIn(e->exp, prefix);
-        DAE::Exp b = renameDerivativesIn(e->scalar, prefix);
-        if (a.sameNode(e->exp) && b.sameNode(e->scalar)) return q;
-        return Equation(EQUATION{std::move(a), std::move(b), e->source});
-      }
-      if (auto s = q.is<SOLVED_EQUATION>()) {
-        DAE::Exp a = renameDerivativesIn(s->exp, prefix);
-        if (a.sameNode(s->exp)) return q;
-        return Equation(SOLVED_EQUATION{s->componentRef, std::move(a), s->source});
-      }
-      if (auto c = q.is<COMPLEX_EQUATION>()) {
-        DAE::Exp a = renameDerivativesIn(c->lhs, prefix);
-        DAE::Exp b = renameDerivativesIn(c->rhs, prefix);
-        if (a.sameNode(c->lhs) && b.sameNode(c->rhs)) return q;
-        return Equation(COMPLEX_EQUATION{c->index, std::move(a), std::move(b), c->source});
-      }
-      return std::nullopt;
-    }).value_or(std::nullopt);
-    out.push_back(r ? *r : q);
-  }
+  for (const Equation& q : eqns) out.push_back(renamedEquation(q, prefix));
   return out;
 }
 
@@ -199,16 +224,30 @@ SimpleRemoval removeSimpleEquations(const std::vector<Equation>& eqns, const std
   try {
     Pass pass = removeSimpleEquations2(eqns, vars, knownVars, states);
     Debug::fcall("dumprepl", [](const Repl& r) { VarTransform::dumpReplacements(r); }, pass.repl);
-    std::vector<Equation> kept = replaceKept(pass.kept, pass.repl);
-    std::vector<Equation> solved = replaceEquations(pass.solved, pass.repl);
-    std::vector<Equation> initial = replaceEquations(ieqns, pass.repl);
-    std::vector<MultiDimEquation> arrays = replaceMultiDimEquations(aeqns, pass.repl);
-    auto [vars2, known2] = moveVariables(vars, knownVars, pass.removed);
     const std::string prefix = derivativeNamePrefix + "$";
-    kept = renameDerivatives(kept, prefix);
-    solved = renameDerivatives(solved, prefix);
-    initial = renameDerivatives(initial, prefix);
-    arrays = renameMultiDimDerivatives(arrays, prefix);
+    std::vector<Equation> kept, solved, initial;
+    std::vector<MultiDimEquation> arrays;
+    Variables vars2, known2;
+    if (!RuntimeOptions::traceFlag() && !ZubOptions::debugFlag("failtrace")) {
+      // Without the walks that print, each equation is renamed right after
+      // its replacement, while its nodes are at hand: the same results as
+      // the passes one after the other.
+      kept = replaceKept(pass.kept, pass.repl, &prefix);
+      solved = replacedRenamed(pass.solved, pass.repl, prefix);
+      initial = replacedRenamed(ieqns, pass.repl, prefix);
+      arrays = renameMultiDimDerivatives(replaceMultiDimEquations(aeqns, pass.repl), prefix);
+      std::tie(vars2, known2) = moveVariables(vars, knownVars, pass.removed);
+    } else {
+      kept = replaceKept(pass.kept, pass.repl, nullptr);
+      solved = replaceEquations(pass.solved, pass.repl);
+      initial = replaceEquations(ieqns, pass.repl);
+      arrays = replaceMultiDimEquations(aeqns, pass.repl);
+      std::tie(vars2, known2) = moveVariables(vars, knownVars, pass.removed);
+      kept = renameDerivatives(kept, prefix);
+      solved = renameDerivatives(solved, prefix);
+      initial = renameDerivatives(initial, prefix);
+      arrays = renameMultiDimDerivatives(arrays, prefix);
+    }
     solved.insert(solved.end(), reqns.begin(), reqns.end());
     return SimpleRemoval{std::move(kept), std::move(solved), std::move(initial), std::move(arrays), vars2, known2};
   } catch (const Failure&) {

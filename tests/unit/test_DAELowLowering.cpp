@@ -578,10 +578,14 @@ TEST_F(Lowering, ReplacementKeepsTheNodesNoRuleTouches) {
 // The removal pass keeps its own rewriting of an equation that no rule
 // changes; under failtrace every equation is rewritten again. Both give the
 // same system: equations before the alias they mention, after it, and
-// untouched by any alias, with derivative names and der() to expand.
+// untouched by any alias, with derivative names (in kept, solved and
+// initial equations) and der() to expand. Without failtrace each equation
+// is renamed right after its replacement, under it pass after pass.
 TEST_F(Lowering, RemovalGivesTheSameSystemWithAndWithoutRewritingAgain) {
   auto model = [] {
-    return dae({var("x"), var("c"), var("d"), var("y"), var("z"), var("w"), var("v"), var("$DER$w"),
+    return dae({var("x"), var("c"), var("d"), var("y"), var("z"), var("w"), var("v"), var("$DER$w"), var("u"),
+                eq(rx("u"), rx("$DER$w")),
+                DAE::INITIALEQUATION{rx("$DER$w"), rx("c"), DAE::emptyElementSource},
                 eq(rx("y"), add(mul(real(2), rx("c")), call("sin", {add(rx("c"), real(0))}))),
                 eq(rx("c"), rx("d")),
                 eq(rx("z"), mul(mul(real(3), rx("c")), real(2))),
@@ -601,6 +605,8 @@ TEST_F(Lowering, RemovalGivesTheSameSystemWithAndWithoutRewritingAgain) {
   EXPECT_EQ(plain, again);
   EXPECT_NE(plain.find("c := d"), std::string::npos) << plain;
   EXPECT_NE(plain.find(": der(w) = "), std::string::npos) << plain;
+  EXPECT_NE(plain.find("u := der(w)"), std::string::npos) << plain;
+  EXPECT_NE(plain.find("Initial Equations (1)\n=========\n1 : der(w) = d\n"), std::string::npos) << plain;
 }
 
 // A model in which the delay numbering could change nothing is taken as it
