@@ -584,8 +584,8 @@ RenamingTwice::RenamingTwice(const Renaming& first, const Renaming& second)
     : first_(first), second_(&second), rest_(first.sources.size()) {}
 
 RenamingTwice::RenamingTwice(const Renaming& first, const RenamedVars& seen)
-    : first_(first), firstVar_(seen.firstPair), types_(seen.types), states_(seen.states), marked_(seen.marked),
-      rest_(first.sources.size()) {
+    : first_(first), firstVar_(seen.firstPair), types_(seen.types), states_(seen.states), names_(&seen.names),
+      marked_(seen.marked), rest_(first.sources.size()) {
   // A variable's target under the second table is its C name when no
   // earlier source of that table equals its marked name (no equal C name
   // before it, no "%derivative" name of a state that equals it) and no
@@ -642,9 +642,9 @@ DAE::Exp RenamingTwice::afterFirst(size_t pair) {
     // Not yet made: a variable's target that meets its own pair takes its
     // C name, and a result without marked names stays as it is.
     if (direct_ && own && once.sameNode(first_.targets[pair])) {
-      const std::string& marked = once.as<DAE::CREF>().componentRef.as<DAE::CREF_IDENT>().ident;
+      // The target's text after the marker is the variable's C name.
       const DAE::ExpType& tp = types_[pair - firstVar_];
-      return DAE::CREF{DAE::CREF_IDENT{marked.substr(1), tp, {}}, tp};
+      return DAE::CREF{DAE::CREF_IDENT{(*names_)[pair - firstVar_], tp, {}}, tp};
     }
     if (!mayHoldMarked(once)) return once;
   }
@@ -1189,20 +1189,33 @@ void transformVariablesInPlace(std::vector<Var>& vs, const Renaming& ren, const 
   for (size_t k = vs.size(); k-- > 0;) transformOwned(vs[k], ren, prefix);
 }
 
-void renameBindings(std::vector<Var>& vs, const Renaming& ren) {
-  for (size_t k = vs.size(); k-- > 0;) {
-    Var& v = vs[k];
-    if (v.bindExp) v.bindExp = ren.apply(*v.bindExp);
-    if (v.values) v.values = renameAttributes(v.values, ren);
+namespace {
+
+// The variables vs[k] for k in bound (ascending; every k when null), from
+// the last to the first.
+template <class F>
+void eachBoundFromLast(std::vector<Var>& vs, const std::vector<size_t>* bound, F&& f) {
+  if (!bound) {
+    for (size_t k = vs.size(); k-- > 0;) f(vs[k]);
+    return;
   }
+  for (size_t j = bound->size(); j-- > 0;) f(vs[(*bound)[j]]);
 }
 
-void renameBindingsTwice(std::vector<Var>& vs, RenamingTwice& both) {
-  for (size_t k = vs.size(); k-- > 0;) {
-    Var& v = vs[k];
+}  // namespace
+
+void renameBindings(std::vector<Var>& vs, const Renaming& ren, const std::vector<size_t>* bound) {
+  eachBoundFromLast(vs, bound, [&](Var& v) {
+    if (v.bindExp) v.bindExp = ren.apply(*v.bindExp);
+    if (v.values) v.values = renameAttributes(v.values, ren);
+  });
+}
+
+void renameBindingsTwice(std::vector<Var>& vs, RenamingTwice& both, const std::vector<size_t>* bound) {
+  eachBoundFromLast(vs, bound, [&](Var& v) {
     if (v.bindExp) v.bindExp = both.apply(*v.bindExp);
     if (v.values) v.values = renameAttributes(v.values, both);
-  }
+  });
 }
 
 bool Renaming::pairByPair() const { return index->traced; }

@@ -127,9 +127,11 @@ std::vector<size_t> orderArrayElements(const std::vector<Entry>& entries) {
 // renaming table are made while it is at hand, and the copy takes its C
 // name; *failed is set when some variable's pairs cannot be made (the
 // table then fails once the states are found, as it would have).
+// The positions of the copies that have a binding or attributes go to bound.
 std::tuple<std::vector<Var>, std::vector<Var>, std::vector<Var>> numberedVarLists(const DAELow& dlow, VarPairs* pairs,
                                                                                   RenamedVars* seen, bool option,
-                                                                                  bool* failed) {
+                                                                                  bool* failed,
+                                                                                  std::vector<size_t> (&bound)[3]) {
   std::vector<Var> vars, known, ext;
   const Lists lists = {&vars, &known, &ext};
   const Variables* containers[3] = {&dlow.orderedVars, &dlow.knownVars, &dlow.externalObjects};
@@ -159,6 +161,7 @@ std::tuple<std::vector<Var>, std::vector<Var>, std::vector<Var>> numberedVarList
                         src.arryDim, src.index, src.varName, src.source, src.values, src.comment, src.flowPrefix,
                         src.streamPrefix});
       Var& v = out.back();
+      if (v.bindExp || v.values) bound[c].push_back(out.size() - 1);
       if (pairs && !*failed) {
         try {
           addVarPairs(src, option, *pairs, *seen);
@@ -236,8 +239,9 @@ DAELow translateDae(const DAELow& dlow) {
   RenamedVars seen;
   VarPairs pairs;
   bool failed = false;
+  std::vector<size_t> bound[3];  // per list: the variables with expressions to rename
   auto [indexedVars, indexedKnvars, indexedExtvars] =
-      numberedVarLists(dlow, option ? &pairs : nullptr, &seen, option.value_or(true), &failed);
+      numberedVarLists(dlow, option ? &pairs : nullptr, &seen, option.value_or(true), &failed, bound);
   // Plain variables, not a structured binding: the renaming pass below
   // captures them.
   auto vars = std::move(indexedVars);
@@ -288,14 +292,14 @@ DAELow translateDae(const DAELow& dlow) {
     // Each pass renames the variables' expressions after the rest of the
     // system.
     renameSystem(first);
-    renameBindings(vars, first);
-    renameBindings(knvars, first);
-    renameBindings(extvars, first);
+    renameBindings(vars, first, &bound[0]);
+    renameBindings(knvars, first, &bound[1]);
+    renameBindings(extvars, first, &bound[2]);
     const Renaming second = variableReplacementsNoDollarOf(first, seen);
     renameSystem(second);
-    renameBindings(vars, second);
-    renameBindings(knvars, second);
-    renameBindings(extvars, second);
+    renameBindings(vars, second, &bound[0]);
+    renameBindings(knvars, second, &bound[1]);
+    renameBindings(extvars, second, &bound[2]);
   } else {
     // Nothing can show the order (failtrace off): each expression takes
     // both tables while it is at hand.
@@ -317,9 +321,9 @@ DAELow translateDae(const DAELow& dlow) {
         r = replaceVariableInReinit(replaceVariableInReinit(r, first), both.second());
     }
     for (ZeroCrossing& z : zcs) z.relation = both.apply(z.relation);
-    renameBindingsTwice(vars, both);
-    renameBindingsTwice(knvars, both);
-    renameBindingsTwice(extvars, both);
+    renameBindingsTwice(vars, both, &bound[0]);
+    renameBindingsTwice(knvars, both, &bound[1]);
+    renameBindingsTwice(extvars, both, &bound[2]);
   }
 
   // Back in container order: added from the last to the first.

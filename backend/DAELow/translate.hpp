@@ -70,7 +70,7 @@ class RenamingTwice {
   RenamingTwice(const Renaming& first, const Renaming& second);
   // The second table of variableReplacementsNoDollarOf(first, seen), made
   // only when an expression needs more of it than the variables' own pairs
-  // (seen is read here only).
+  // (seen must outlive it as well).
   RenamingTwice(const Renaming& first, const RenamedVars& seen);
   DAE::Exp apply(const DAE::Exp& e);
   std::optional<DAE::Exp> applyOpt(const std::optional<DAE::Exp>& e);
@@ -90,6 +90,7 @@ class RenamingTwice {
   size_t firstVar_ = 0;
   std::vector<DAE::ExpType> types_;
   std::vector<char> states_;
+  const std::vector<std::string>* names_ = nullptr;  // the variables' C names (seen.names)
   bool direct_ = false;
   bool marked_ = true;  // a later first-table source may equal a variable's target
   std::vector<DAE::Exp> rest_;  // per first-table pair; empty until used
@@ -146,11 +147,13 @@ std::vector<Var> transformVariables(const std::vector<Var>& vs, const Renaming& 
 // transformVariables on the variables themselves, which it renames.
 void transformVariablesInPlace(std::vector<Var>& vs, const Renaming& ren, const std::string& prefix);
 // The expressions of the variables (binding and attributes) renamed, from
-// the last variable to the first; their names are left as they are.
-void renameBindings(std::vector<Var>& vs, const Renaming& ren);
+// the last variable to the first; their names are left as they are. With
+// bound given, only the variables at its positions (ascending: all that have
+// a binding or attributes) are read.
+void renameBindings(std::vector<Var>& vs, const Renaming& ren, const std::vector<size_t>* bound = nullptr);
 // Both tables on the variables' expressions in one sweep, when nothing can
 // show the order (failtrace off): the first table, then the second.
-void renameBindingsTwice(std::vector<Var>& vs, RenamingTwice& both);
+void renameBindingsTwice(std::vector<Var>& vs, RenamingTwice& both, const std::vector<size_t>* bound = nullptr);
 // listVar and listEquation of lists they take apart.
 Variables listVarOwned(std::vector<Var>&& vs);
 EquationArray listEquationOwned(std::vector<Equation>&& eqs);
