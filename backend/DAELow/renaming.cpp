@@ -325,8 +325,11 @@ Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t, size_t from
   for (size_t k = 0; k < sources.size(); ++k) {
     const DAE::Exp& x = sources[k];
     const bool keyed = k >= from && k - from < keys.size();
-    if (x.ctor() < 64) index->kinds |= uint64_t{1} << x.ctor();
-    if (auto c = x.is<DAE::CALL>()) {
+    // A keyed source other than a call is read only to tell it from the
+    // source of an equal hash.
+    const size_t kind = keyed ? keys[k - from].kind : x.ctor();
+    if (kind < 64) index->kinds |= uint64_t{1} << kind;
+    if (auto c = kind == ctorIndex<DAE::Exp, DAE::CALL>() ? x.is<DAE::CALL>() : nullptr) {
       bool known = false;
       for (const Absyn::Path& p : index->callPaths) known = known || ModUtil::pathEqual(p, c->path);
       if (!known) index->callPaths.push_back(c->path);
@@ -637,12 +640,18 @@ DAE::Exp RenamingTwice::afterFirst(size_t pair) {
   // A variable's target, a marked one-part name, equals a source only if
   // that source's text starts with the marker.
   const bool own = pair >= firstVar_ && pair - firstVar_ < types_.size();
+  // The second table not yet made: a variable's target that meets no later
+  // pair of the first and its own pair of the second takes its C name (the
+  // target's text after the marker), without reading the target.
+  if (!second_ && direct_ && own && !marked_) {
+    const DAE::ExpType& tp = types_[pair - firstVar_];
+    return DAE::CREF{DAE::CREF_IDENT{(*names_)[pair - firstVar_], tp, {}}, tp};
+  }
   DAE::Exp once = own && !marked_ ? first_.targets[pair] : applyInOneWalk(first_, first_.targets[pair], pair + 1, count);
   if (!second_) {
     // Not yet made: a variable's target that meets its own pair takes its
     // C name, and a result without marked names stays as it is.
     if (direct_ && own && once.sameNode(first_.targets[pair])) {
-      // The target's text after the marker is the variable's C name.
       const DAE::ExpType& tp = types_[pair - firstVar_];
       return DAE::CREF{DAE::CREF_IDENT{(*names_)[pair - firstVar_], tp, {}}, tp};
     }
@@ -827,7 +836,8 @@ void addVarPairs(const Var& v, std::optional<bool> option, VarPairs& pairs, Rena
   const DAE::ExpType& tp = seen.types.back();
   pairs.sources.push_back(DAE::CREF{v.varName, tp});
   // The source's key, while its reference is at hand.
-  Renaming::SourceKey key{Exp::expHash(pairs.sources.back()), 0, Renaming::noText};
+  Renaming::SourceKey key{Exp::expHash(pairs.sources.back()), 0, Renaming::noText,
+                          static_cast<uint32_t>(ctorIndex<DAE::Exp, DAE::CREF>())};
   const DAE::CREF_QUAL* q = v.varName.is<DAE::CREF_QUAL>();
   const DAE::CREF_IDENT* i = q ? nullptr : v.varName.is<DAE::CREF_IDENT>();
   if (i && i->subscripts.empty() && pairs.text.size() + i->ident.size() < Renaming::noText) {

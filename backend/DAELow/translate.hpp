@@ -20,13 +20,15 @@ struct Renaming {
   std::shared_ptr<Index> index;
 
   Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t);
-  // What building the table reads of a source: its Exp.expHash and, of a
-  // one-part reference without subscripts, its identifier, at textAt in a
-  // text given with the keys (textLength noText otherwise).
+  // What building the table reads of a source: its record kind (a key is
+  // of a reference, not a call), its Exp.expHash and, of a one-part
+  // reference without subscripts, its identifier, at textAt in a text given
+  // with the keys (textLength noText otherwise).
   struct SourceKey {
     size_t hash;
     uint32_t textAt;
     uint32_t textLength;
+    uint32_t kind;  // the constructor index of the source
   };
   static constexpr uint32_t noText = UINT32_MAX;
   // The same table, the keys of the sources [from, from + keys.size()) given
