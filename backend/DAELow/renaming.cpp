@@ -228,7 +228,7 @@ struct Renaming::Index {
     uint32_t textAt;
     uint32_t textLength;
   };
-  static constexpr uint32_t noText = UINT32_MAX;
+  static constexpr uint32_t noText = Renaming::noText;
   std::vector<Slot> slots;   // a power of two, at most half full
   std::string text;          // the identifiers of the slots
   std::vector<int32_t> next;  // per pair: the next pair of an equal source, or -1
@@ -304,35 +304,56 @@ struct Renaming::Index {
 };
 
 Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t)
+    : Renaming(std::move(s), std::move(t), 0, {}, std::string()) {}
+
+Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t, size_t from, const std::vector<SourceKey>& keys,
+                   std::string text)
     : sources(std::move(s)), targets(std::move(t)), index(std::make_shared<Index>()) {
   // Pair numbers are kept in 31 bits.
   if (sources.size() >= (size_t{1} << 31)) fail();
+  if (from > sources.size() || keys.size() > sources.size() - from) fail();
   index->traced = ZubOptions::debugFlag("failtrace");
   size_t size = 8;
   while (size < 2 * sources.size()) size *= 2;
   index->slots.assign(size, Index::Slot{0, -1, 0, Index::noText});
   index->next.assign(sources.size(), -1);
+  // The keys' identifiers come first in the text; those of other sources
+  // are appended.
+  index->text = std::move(text);
+  const size_t given = index->text.size();
   std::vector<int32_t> last(size, -1);  // per slot: the last pair of its class
   for (size_t k = 0; k < sources.size(); ++k) {
     const DAE::Exp& x = sources[k];
-    if (x.ctor() < 64) index->kinds |= uint64_t{1} << x.ctor();
-    if (auto c = x.is<DAE::CALL>()) {
+    const bool keyed = k >= from && k - from < keys.size();
+    // A keyed source other than a call is read only to tell it from the
+    // source of an equal hash.
+    const size_t kind = keyed ? keys[k - from].kind : x.ctor();
+    if (kind < 64) index->kinds |= uint64_t{1} << kind;
+    if (auto c = kind == ctorIndex<DAE::Exp, DAE::CALL>() ? x.is<DAE::CALL>() : nullptr) {
       bool known = false;
       for (const Absyn::Path& p : index->callPaths) known = known || ModUtil::pathEqual(p, c->path);
       if (!known) index->callPaths.push_back(c->path);
     }
-    const size_t hash = Exp::expHash(x);
+    const size_t hash = keyed ? keys[k - from].hash : Exp::expHash(x);
     const size_t at = index->slotOf(x, hash, sources);
     Index::Slot& slot = index->slots[at];
     const int32_t pair = static_cast<int32_t>(k);
     if (slot.first < 0) {
       slot = Index::Slot{static_cast<uint32_t>(hash), pair, 0, Index::noText};
-      const DAE::CREF_IDENT* plain = Index::plainIdent(x);
-      std::string& text = index->text;
-      if (plain && text.size() + plain->ident.size() < Index::noText) {
-        slot.textAt = static_cast<uint32_t>(text.size());
-        slot.textLength = static_cast<uint32_t>(plain->ident.size());
-        text += plain->ident;
+      if (keyed) {
+        const SourceKey& key = keys[k - from];
+        if (key.textLength != Index::noText && size_t{key.textAt} + key.textLength <= given) {
+          slot.textAt = key.textAt;
+          slot.textLength = key.textLength;
+        }
+      } else {
+        const DAE::CREF_IDENT* plain = Index::plainIdent(x);
+        std::string& txt = index->text;
+        if (plain && txt.size() + plain->ident.size() < Index::noText) {
+          slot.textAt = static_cast<uint32_t>(txt.size());
+          slot.textLength = static_cast<uint32_t>(plain->ident.size());
+          txt += plain->ident;
+        }
       }
     } else
       index->next[static_cast<size_t>(last[at])] = pair;
@@ -566,8 +587,8 @@ RenamingTwice::RenamingTwice(const Renaming& first, const Renaming& second)
     : first_(first), second_(&second), rest_(first.sources.size()) {}
 
 RenamingTwice::RenamingTwice(const Renaming& first, const RenamedVars& seen)
-    : first_(first), firstVar_(seen.firstPair), types_(seen.types), states_(seen.states), marked_(seen.marked),
-      rest_(first.sources.size()) {
+    : first_(first), firstVar_(seen.firstPair), types_(seen.types), states_(seen.states), names_(&seen.names),
+      marked_(seen.marked), rest_(first.sources.size()) {
   // A variable's target under the second table is its C name when no
   // earlier source of that table equals its marked name (no equal C name
   // before it, no "%derivative" name of a state that equals it) and no
@@ -619,14 +640,20 @@ DAE::Exp RenamingTwice::afterFirst(size_t pair) {
   // A variable's target, a marked one-part name, equals a source only if
   // that source's text starts with the marker.
   const bool own = pair >= firstVar_ && pair - firstVar_ < types_.size();
+  // The second table not yet made: a variable's target that meets no later
+  // pair of the first and its own pair of the second takes its C name (the
+  // target's text after the marker), without reading the target.
+  if (!second_ && direct_ && own && !marked_) {
+    const DAE::ExpType& tp = types_[pair - firstVar_];
+    return DAE::CREF{DAE::CREF_IDENT{(*names_)[pair - firstVar_], tp, {}}, tp};
+  }
   DAE::Exp once = own && !marked_ ? first_.targets[pair] : applyInOneWalk(first_, first_.targets[pair], pair + 1, count);
   if (!second_) {
     // Not yet made: a variable's target that meets its own pair takes its
     // C name, and a result without marked names stays as it is.
     if (direct_ && own && once.sameNode(first_.targets[pair])) {
-      const std::string& marked = once.as<DAE::CREF>().componentRef.as<DAE::CREF_IDENT>().ident;
       const DAE::ExpType& tp = types_[pair - firstVar_];
-      return DAE::CREF{DAE::CREF_IDENT{marked.substr(1), tp, {}}, tp};
+      return DAE::CREF{DAE::CREF_IDENT{(*names_)[pair - firstVar_], tp, {}}, tp};
     }
     if (!mayHoldMarked(once)) return once;
   }
@@ -797,13 +824,79 @@ Renaming variableReplacementsOf(const std::vector<const Var*>& all, const std::v
   return variableReplacementsNamed(all, eqns, translationOption(), seen);
 }
 
-Renaming variableReplacementsNamed(const std::vector<const Var*>& all, const std::vector<Equation>& eqns,
-                                   std::optional<bool> option, RenamedVars& seen) {
+void addVarPairs(const Var& v, std::optional<bool> option, VarPairs& pairs, RenamedVars& seen) {
+  // makeExpType of the base types without fields, made once each.
+  auto typeOf = [&](const Type& b) -> DAE::ExpType {
+    if (b.is<ENUMERATION>()) return makeExpType(b);
+    std::optional<DAE::ExpType>& known = pairs.plain[b.ctor()];
+    if (!known) known = makeExpType(b);
+    return *known;
+  };
+  seen.types.push_back(typeOf(v.varType));
+  const DAE::ExpType& tp = seen.types.back();
+  pairs.sources.push_back(DAE::CREF{v.varName, tp});
+  // The source's key, while its reference is at hand.
+  Renaming::SourceKey key{Exp::expHash(pairs.sources.back()), 0, Renaming::noText,
+                          static_cast<uint32_t>(ctorIndex<DAE::Exp, DAE::CREF>())};
+  const DAE::CREF_QUAL* q = v.varName.is<DAE::CREF_QUAL>();
+  const DAE::CREF_IDENT* i = q ? nullptr : v.varName.is<DAE::CREF_IDENT>();
+  if (i && i->subscripts.empty() && pairs.text.size() + i->ident.size() < Renaming::noText) {
+    key.textAt = static_cast<uint32_t>(pairs.text.size());
+    key.textLength = static_cast<uint32_t>(i->ident.size());
+    pairs.text += i->ident;
+  }
+  pairs.keys.push_back(key);
+  seen.names.emplace_back();
+  appendCName(seen.names.back(), v.varName, option);
+  std::string name;
+  name.reserve(seen.names.back().size() + 1);
+  name += '%';
+  name += seen.names.back();
+  pairs.targets.push_back(cref(name, tp));
+  seen.states.push_back(v.varKind.is<STATE>() ? 1 : 0);
+  if ((q && q->ident.starts_with('%')) || (i && i->ident.starts_with('%'))) seen.marked = true;
+  // The whole array, named at its first element.
+  if (v.arryDim.empty() || !Exp::crefIsFirstArrayElt(v.varName)) return;
+  auto pair = tryCall([&] {
+    DAE::ComponentRef a = Exp::crefStripLastSubs(v.varName);
+    std::vector<std::optional<long>> dims;
+    for (long d : Exp::subscriptsInt(v.arryDim)) dims.push_back(d);
+    const DAE::ExpType atp = makeExpType(v.varType);
+    return std::make_pair(DAE::Exp(DAE::CREF{a, atp}),
+                          DAE::Exp(DAE::CREF{DAE::CREF_IDENT{cName(a, option), atp, {}}, DAE::ET_ARRAY{atp, dims}}));
+  });
+  if (!pair) return;
+  pairs.arraySources.push_back(std::move(pair->first));
+  pairs.arrayTargets.push_back(std::move(pair->second));
+}
+
+namespace {
+
+// The first table: the states of eqns, then the variables' pairs, those of
+// all (made here, after the states) when given, else those in pairs.
+Renaming firstTable(const std::vector<Equation>& eqns, std::optional<bool> option, VarPairs& pairs,
+                    RenamedVars& seen, const std::vector<const Var*>* all, bool failed) {
   try {
     const std::vector<DAE::ComponentRef> states = stateKeys(eqns);
+    if (failed) fail();
+    if (all) {
+      pairs = VarPairs{};
+      seen.names.clear();
+      seen.types.clear();
+      seen.states.clear();
+      seen.marked = false;
+      seen.names.reserve(all->size());
+      seen.types.reserve(all->size());
+      seen.states.reserve(all->size());
+      pairs.sources.reserve(all->size());
+      pairs.targets.reserve(all->size());
+      pairs.keys.reserve(all->size());
+      for (const Var* p : *all) addVarPairs(*p, option, pairs, seen);
+    }
+    const size_t count = states.size() + pairs.sources.size() + pairs.arraySources.size();
     std::vector<DAE::Exp> s, t;
-    s.reserve(states.size() + all.size());
-    t.reserve(states.size() + all.size());
+    s.reserve(count);
+    t.reserve(count);
     const DAE::ExpType real = DAE::ET_REAL{};
     for (const DAE::ComponentRef& r : states) {
       s.push_back(DAE::CALL{Absyn::IDENT{"der"}, {DAE::CREF{r, real}}, false, true, real, DAE::InlineType::NO_INLINE});
@@ -811,59 +904,29 @@ Renaming variableReplacementsNamed(const std::vector<const Var*>& all, const std
       appendCName(name, r, option);
       t.push_back(cref(name, real));
     }
-    // makeExpType of the base types without fields, made once each.
-    std::optional<DAE::ExpType> plain[Type::numCtors];
-    auto typeOf = [&](const Type& b) -> DAE::ExpType {
-      if (b.is<ENUMERATION>()) return makeExpType(b);
-      std::optional<DAE::ExpType>& known = plain[b.ctor()];
-      if (!known) known = makeExpType(b);
-      return *known;
-    };
     seen.firstPair = s.size();
-    seen.names.clear();
-    seen.types.clear();
-    seen.states.clear();
-    seen.marked = false;
-    seen.names.reserve(all.size());
-    seen.types.reserve(all.size());
-    seen.states.reserve(all.size());
-    for (const Var* p : all) {
-      const Var& v = *p;
-      seen.types.push_back(typeOf(v.varType));
-      const DAE::ExpType& tp = seen.types.back();
-      s.push_back(DAE::CREF{v.varName, tp});
-      seen.names.emplace_back();
-      appendCName(seen.names.back(), v.varName, option);
-      std::string name;
-      name.reserve(seen.names.back().size() + 1);
-      name += '%';
-      name += seen.names.back();
-      t.push_back(cref(name, tp));
-      seen.states.push_back(v.varKind.is<STATE>() ? 1 : 0);
-      const DAE::CREF_QUAL* q = v.varName.is<DAE::CREF_QUAL>();
-      const DAE::CREF_IDENT* i = q ? nullptr : v.varName.is<DAE::CREF_IDENT>();
-      if ((q && q->ident.starts_with('%')) || (i && i->ident.starts_with('%'))) seen.marked = true;
-    }
-    for (const Var* p : all) {
-      const Var& v = *p;
-      if (v.arryDim.empty() || !Exp::crefIsFirstArrayElt(v.varName)) continue;
-      auto pair = tryCall([&] {
-        DAE::ComponentRef a = Exp::crefStripLastSubs(v.varName);
-        std::vector<std::optional<long>> dims;
-        for (long d : Exp::subscriptsInt(v.arryDim)) dims.push_back(d);
-        const DAE::ExpType tp = makeExpType(v.varType);
-        return std::make_pair(DAE::Exp(DAE::CREF{a, tp}),
-                              DAE::Exp(DAE::CREF{DAE::CREF_IDENT{cName(a, option), tp, {}}, DAE::ET_ARRAY{tp, dims}}));
-      });
-      if (!pair) continue;
-      s.push_back(std::move(pair->first));
-      t.push_back(std::move(pair->second));
-    }
-    return Renaming(std::move(s), std::move(t));
+    for (DAE::Exp& x : pairs.sources) s.push_back(std::move(x));
+    for (DAE::Exp& x : pairs.targets) t.push_back(std::move(x));
+    for (DAE::Exp& x : pairs.arraySources) s.push_back(std::move(x));
+    for (DAE::Exp& x : pairs.arrayTargets) t.push_back(std::move(x));
+    return Renaming(std::move(s), std::move(t), seen.firstPair, pairs.keys, std::move(pairs.text));
   } catch (const Failure&) {
     ::print("-variableReplacements failed\n");
     throw;
   }
+}
+
+}  // namespace
+
+Renaming variableReplacementsNamed(const std::vector<const Var*>& all, const std::vector<Equation>& eqns,
+                                   std::optional<bool> option, RenamedVars& seen) {
+  VarPairs pairs;
+  return firstTable(eqns, option, pairs, seen, &all, false);
+}
+
+Renaming variableReplacementsOfPairs(const std::vector<Equation>& eqns, std::optional<bool> option, VarPairs& pairs,
+                                     RenamedVars& seen, bool failed) {
+  return firstTable(eqns, option, pairs, seen, nullptr, failed);
 }
 
 namespace {
@@ -1136,40 +1199,33 @@ void transformVariablesInPlace(std::vector<Var>& vs, const Renaming& ren, const 
   for (size_t k = vs.size(); k-- > 0;) transformOwned(vs[k], ren, prefix);
 }
 
-void renameVariablesInPlace(std::vector<Var>& vs, const DAE::ComponentRef* marked, const Renaming& ren) {
-  for (size_t k = vs.size(); k-- > 0;) {
-    Var& v = vs[k];
-    v.origVarName = std::move(v.varName);
-    v.varName = marked[k];
+namespace {
+
+// The variables vs[k] for k in bound (ascending; every k when null), from
+// the last to the first.
+template <class F>
+void eachBoundFromLast(std::vector<Var>& vs, const std::vector<size_t>* bound, F&& f) {
+  if (!bound) {
+    for (size_t k = vs.size(); k-- > 0;) f(vs[k]);
+    return;
+  }
+  for (size_t j = bound->size(); j-- > 0;) f(vs[(*bound)[j]]);
+}
+
+}  // namespace
+
+void renameBindings(std::vector<Var>& vs, const Renaming& ren, const std::vector<size_t>* bound) {
+  eachBoundFromLast(vs, bound, [&](Var& v) {
     if (v.bindExp) v.bindExp = ren.apply(*v.bindExp);
     if (v.values) v.values = renameAttributes(v.values, ren);
-  }
+  });
 }
 
-void renameVariablesInPlace(std::vector<Var>& vs, std::string* names, const Renaming& ren) {
-  const DAE::ExpType other = DAE::ET_OTHER{};
-  for (size_t k = vs.size(); k-- > 0;) {
-    Var& v = vs[k];
-    v.varName = DAE::CREF_IDENT{std::move(names[k]), other, {}};
-    if (v.bindExp) v.bindExp = ren.apply(*v.bindExp);
-    if (v.values) v.values = renameAttributes(v.values, ren);
-  }
-}
-
-void renameVariablesTwice(std::vector<Var>& vs, std::string* names, const Renaming& first, const Renaming& second) {
-  RenamingTwice both(first, second);
-  renameVariablesTwice(vs, names, both);
-}
-
-void renameVariablesTwice(std::vector<Var>& vs, std::string* names, RenamingTwice& both) {
-  const DAE::ExpType other = DAE::ET_OTHER{};
-  for (size_t k = vs.size(); k-- > 0;) {
-    Var& v = vs[k];
-    v.origVarName = std::move(v.varName);
-    v.varName = DAE::CREF_IDENT{std::move(names[k]), other, {}};
+void renameBindingsTwice(std::vector<Var>& vs, RenamingTwice& both, const std::vector<size_t>* bound) {
+  eachBoundFromLast(vs, bound, [&](Var& v) {
     if (v.bindExp) v.bindExp = both.apply(*v.bindExp);
     if (v.values) v.values = renameAttributes(v.values, both);
-  }
+  });
 }
 
 bool Renaming::pairByPair() const { return index->traced; }

@@ -122,13 +122,32 @@ std::vector<size_t> orderArrayElements(const std::vector<Entry>& entries) {
 // calculateIndexes of the three containers' variables in visiting order (the
 // last first), numbered while they are copied out: the scalars come first in
 // that same order, so each takes its index as it is copied; the array
-// elements are numbered after them.
-std::tuple<std::vector<Var>, std::vector<Var>, std::vector<Var>> numberedVarLists(const DAELow& dlow) {
+// elements are numbered after them. Each copy keeps the variable's name as
+// its original name. With pairs given, each variable's pairs of the first
+// renaming table are made while it is at hand, and the copy takes its C
+// name; *failed is set when some variable's pairs cannot be made (the
+// table then fails once the states are found, as it would have).
+// The positions of the copies that have a binding or attributes go to bound.
+std::tuple<std::vector<Var>, std::vector<Var>, std::vector<Var>> numberedVarLists(const DAELow& dlow, VarPairs* pairs,
+                                                                                  RenamedVars* seen, bool option,
+                                                                                  bool* failed,
+                                                                                  std::vector<size_t> (&bound)[3]) {
   std::vector<Var> vars, known, ext;
   const Lists lists = {&vars, &known, &ext};
   const Variables* containers[3] = {&dlow.orderedVars, &dlow.knownVars, &dlow.externalObjects};
   long counters[11] = {0};
   std::vector<Entry> arrays;
+  if (pairs) {
+    size_t all = 0;
+    for (const Variables* c : containers) all += static_cast<size_t>(std::max(c->varArr.numberOfElements, 0L));
+    seen->names.reserve(all);
+    seen->types.reserve(all);
+    seen->states.reserve(all);
+    pairs->sources.reserve(all);
+    pairs->targets.reserve(all);
+    pairs->keys.reserve(all);
+  }
+  const DAE::ExpType other = DAE::ET_OTHER{};
   for (int c = 0; c < 3; ++c) {
     const VariableArray& arr = containers[c]->varArr;
     std::vector<Var>& out = *lists[c];
@@ -136,10 +155,23 @@ std::tuple<std::vector<Var>, std::vector<Var>, std::vector<Var>> numberedVarList
     for (long p = arr.numberOfElements; p-- > 0;) {
       const VarSlot& slot = arr.varOptArr.get(p + 1);
       if (!slot) fail();
-      out.push_back(*slot);
+      const Var& src = *slot;
+      // The original name is not copied: renaming sets it to the name.
+      out.emplace_back(src.varName, src.varKind, src.varDirection, src.varType, src.bindExp, src.bindValue,
+                       src.arryDim, src.index, src.varName, src.source, src.values, src.comment, src.flowPrefix,
+                       src.streamPrefix);
       Var& v = out.back();
+      if (v.bindExp || v.values) bound[c].push_back(out.size() - 1);
+      if (pairs && !*failed) {
+        try {
+          addVarPairs(src, option, *pairs, *seen);
+          v.varName = DAE::CREF_IDENT{seen->names.back(), other, {}};
+        } catch (const Failure&) {
+          *failed = true;
+        }
+      }
       if (!v.arryDim.empty()) {
-        arrays.push_back(arrayEntry(c, out.size() - 1, v));
+        arrays.push_back(arrayEntry(c, out.size() - 1, src));
         continue;
       }
       auto [k, advance] = counterOf(v);
@@ -201,9 +233,17 @@ std::tuple<std::vector<Var>, std::vector<Var>, std::vector<Var>> calculateIndexe
 }
 
 DAELow translateDae(const DAELow& dlow) {
+  // The option "translateDAEString" read once; when it cannot be read, each
+  // name reads it again with its message, after the states are found.
+  const std::optional<bool> option = translationOption();
+  RenamedVars seen;
+  VarPairs pairs;
+  bool failed = false;
+  std::vector<size_t> bound[3];  // per list: the variables with expressions to rename
+  auto [indexedVars, indexedKnvars, indexedExtvars] =
+      numberedVarLists(dlow, option ? &pairs : nullptr, &seen, option.value_or(true), &failed, bound);
   // Plain variables, not a structured binding: the renaming pass below
   // captures them.
-  auto [indexedVars, indexedKnvars, indexedExtvars] = numberedVarLists(dlow);
   auto vars = std::move(indexedVars);
   auto knvars = std::move(indexedKnvars);
   auto extvars = std::move(indexedExtvars);
@@ -234,38 +274,32 @@ DAELow translateDae(const DAELow& dlow) {
   // The first table, over the ordered, then the known variables, then the
   // external objects; it keeps each variable's C name, expression type and
   // whether it is a state, from which the second table is built.
-  const std::optional<bool> option = translationOption();
-  RenamedVars seen;
   const Renaming first = [&] {
+    if (option) return variableReplacementsOfPairs(eqns, option, pairs, seen, failed);
     std::vector<const Var*> all;
     all.reserve(vars.size() + knvars.size() + extvars.size());
     for (const std::vector<Var>* l : {&vars, &knvars, &extvars})
       for (const Var& v : *l) all.push_back(&v);
-    return variableReplacementsNamed(all, eqns, option, seen);
-  }();
-  const size_t nk = vars.size(), nx = vars.size() + knvars.size();
-  if (first.pairByPair()) {
-    renameSystem(first);
-    // Each pass renames the variables after the rest of the system; the
-    // first names them with the marker and the C name.
-    std::vector<DAE::ComponentRef> marked;
-    marked.reserve(seen.names.size());
+    Renaming table = variableReplacementsNamed(all, eqns, option, seen);
+    // Each variable takes its C name (its name is kept as the original).
     const DAE::ExpType other = DAE::ET_OTHER{};
-    for (const std::string& n : seen.names) {
-      std::string name;
-      name.reserve(n.size() + 1);
-      name += '%';
-      name += n;
-      marked.push_back(DAE::CREF_IDENT{std::move(name), other, {}});
-    }
-    renameVariablesInPlace(vars, marked.data(), first);
-    renameVariablesInPlace(knvars, marked.data() + nk, first);
-    renameVariablesInPlace(extvars, marked.data() + nx, first);
+    size_t k = 0;
+    for (std::vector<Var>* l : {&vars, &knvars, &extvars})
+      for (Var& v : *l) v.varName = DAE::CREF_IDENT{seen.names[k++], other, {}};
+    return table;
+  }();
+  if (first.pairByPair()) {
+    // Each pass renames the variables' expressions after the rest of the
+    // system.
+    renameSystem(first);
+    renameBindings(vars, first, &bound[0]);
+    renameBindings(knvars, first, &bound[1]);
+    renameBindings(extvars, first, &bound[2]);
     const Renaming second = variableReplacementsNoDollarOf(first, seen);
     renameSystem(second);
-    renameVariablesInPlace(vars, seen.names.data(), second);
-    renameVariablesInPlace(knvars, seen.names.data() + nk, second);
-    renameVariablesInPlace(extvars, seen.names.data() + nx, second);
+    renameBindings(vars, second, &bound[0]);
+    renameBindings(knvars, second, &bound[1]);
+    renameBindings(extvars, second, &bound[2]);
   } else {
     // Nothing can show the order (failtrace off): each expression takes
     // both tables while it is at hand.
@@ -287,9 +321,9 @@ DAELow translateDae(const DAELow& dlow) {
         r = replaceVariableInReinit(replaceVariableInReinit(r, first), both.second());
     }
     for (ZeroCrossing& z : zcs) z.relation = both.apply(z.relation);
-    renameVariablesTwice(vars, seen.names.data(), both);
-    renameVariablesTwice(knvars, seen.names.data() + nk, both);
-    renameVariablesTwice(extvars, seen.names.data() + nx, both);
+    renameBindingsTwice(vars, both, &bound[0]);
+    renameBindingsTwice(knvars, both, &bound[1]);
+    renameBindingsTwice(extvars, both, &bound[2]);
   }
 
   // Back in container order: added from the last to the first.

@@ -1,6 +1,7 @@
 // The renaming tables and passes that the index assignment runs.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,22 @@ struct Renaming {
   std::shared_ptr<Index> index;
 
   Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t);
+  // What building the table reads of a source: its record kind (a key is
+  // of a reference, not a call), its Exp.expHash and, of a one-part
+  // reference without subscripts, its identifier, at textAt in a text given
+  // with the keys (textLength noText otherwise).
+  struct SourceKey {
+    size_t hash;
+    uint32_t textAt;
+    uint32_t textLength;
+    uint32_t kind;  // the constructor index of the source
+  };
+  static constexpr uint32_t noText = UINT32_MAX;
+  // The same table, the keys of the sources [from, from + keys.size()) given
+  // (read from the sources as they were made), so that building it does not
+  // read those sources again.
+  Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t, size_t from, const std::vector<SourceKey>& keys,
+           std::string text);
   DAE::Exp apply(const DAE::Exp& e) const;
   std::optional<DAE::Exp> applyOpt(const std::optional<DAE::Exp>& e) const;
   // True when the pairs are applied one by one (failtrace was on when the
@@ -36,6 +53,17 @@ struct RenamedVars {
   bool marked = false;              // some variable's first identifier starts with "%"
 };
 
+// The variables' part of the first table, made one variable at a time
+// while each is at hand: the pairs of the variables (with their keys) and
+// those of the whole arrays.
+struct VarPairs {
+  std::vector<DAE::Exp> sources, targets;
+  std::vector<Renaming::SourceKey> keys;  // of sources
+  std::string text;                       // the identifiers of the keys
+  std::vector<DAE::Exp> arraySources, arrayTargets;
+  std::optional<DAE::ExpType> plain[Type::numCtors];  // makeExpType of the base types without fields
+};
+
 // Two tables applied as second.apply(first.apply(e)) gives them, in one walk
 // of e; what the rest of both tables makes of a first-table target is kept
 // for its next use. The tables must outlive it.
@@ -44,7 +72,7 @@ class RenamingTwice {
   RenamingTwice(const Renaming& first, const Renaming& second);
   // The second table of variableReplacementsNoDollarOf(first, seen), made
   // only when an expression needs more of it than the variables' own pairs
-  // (seen is read here only).
+  // (seen must outlive it as well).
   RenamingTwice(const Renaming& first, const RenamedVars& seen);
   DAE::Exp apply(const DAE::Exp& e);
   std::optional<DAE::Exp> applyOpt(const std::optional<DAE::Exp>& e);
@@ -64,6 +92,7 @@ class RenamingTwice {
   size_t firstVar_ = 0;
   std::vector<DAE::ExpType> types_;
   std::vector<char> states_;
+  const std::vector<std::string>* names_ = nullptr;  // the variables' C names (seen.names)
   bool direct_ = false;
   bool marked_ = true;  // a later first-table source may equal a variable's target
   std::vector<DAE::Exp> rest_;  // per first-table pair; empty until used
@@ -89,6 +118,15 @@ Renaming variableReplacementsOf(const std::vector<const Var*>& all, const std::v
 // variableReplacementsOf with the option given, filling seen.
 Renaming variableReplacementsNamed(const std::vector<const Var*>& all, const std::vector<Equation>& eqns,
                                    std::optional<bool> option, RenamedVars& seen);
+// The pairs of variable v appended to pairs and what seen keeps of it (its
+// C name last in seen.names), as variableReplacementsNamed makes them.
+void addVarPairs(const Var& v, std::optional<bool> option, VarPairs& pairs, RenamedVars& seen);
+// variableReplacementsNamed of the variables whose pairs are made: the
+// states of eqns, then pairs (which it takes apart); fails as that table
+// does after the states are found when failed is set (a variable's pairs
+// could not be made).
+Renaming variableReplacementsOfPairs(const std::vector<Equation>& eqns, std::optional<bool> option, VarPairs& pairs,
+                                     RenamedVars& seen, bool failed);
 // The table of variableReplacementsNoDollar for the variables that the first
 // table saw (seen), which the first pass names "%" and seen.names[k],
 // without reading the variables.
@@ -110,16 +148,14 @@ ReinitStatement replaceVariableInReinit(const ReinitStatement& r, const Renaming
 std::vector<Var> transformVariables(const std::vector<Var>& vs, const Renaming& ren, const std::string& prefix);
 // transformVariables on the variables themselves, which it renames.
 void transformVariablesInPlace(std::vector<Var>& vs, const Renaming& ren, const std::string& prefix);
-// The first pass on the variables: vs[k] named marked[k], its earlier name
-// kept as the original one.
-void renameVariablesInPlace(std::vector<Var>& vs, const DAE::ComponentRef* marked, const Renaming& ren);
-// The second pass on the variables: vs[k] named names[k] (taken apart).
-void renameVariablesInPlace(std::vector<Var>& vs, std::string* names, const Renaming& ren);
-// Both passes on the variables in one sweep, when nothing can show the
-// order (failtrace off): the original name kept, the name names[k], the
-// expressions renamed by the first table, then by the second.
-void renameVariablesTwice(std::vector<Var>& vs, std::string* names, const Renaming& first, const Renaming& second);
-void renameVariablesTwice(std::vector<Var>& vs, std::string* names, RenamingTwice& both);
+// The expressions of the variables (binding and attributes) renamed, from
+// the last variable to the first; their names are left as they are. With
+// bound given, only the variables at its positions (ascending: all that have
+// a binding or attributes) are read.
+void renameBindings(std::vector<Var>& vs, const Renaming& ren, const std::vector<size_t>* bound = nullptr);
+// Both tables on the variables' expressions in one sweep, when nothing can
+// show the order (failtrace off): the first table, then the second.
+void renameBindingsTwice(std::vector<Var>& vs, RenamingTwice& both, const std::vector<size_t>* bound = nullptr);
 // listVar and listEquation of lists they take apart.
 Variables listVarOwned(std::vector<Var>&& vs);
 EquationArray listEquationOwned(std::vector<Equation>&& eqs);

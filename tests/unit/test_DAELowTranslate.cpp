@@ -211,6 +211,70 @@ TEST_F(Translate, RenamingMatchesReferencesOfOneTextInEitherForm) {
   }
 }
 
+TEST_F(Translate, TableWithSourceKeysEqualsTheTableOfItsSources) {
+  // Keys for the references after der(x): x twice (one class), a one-part
+  // name, a subscripted one and a qualified one (no text), a marked name,
+  // and a key whose text lies outside the text given (compared by source).
+  const ComponentRef ab = DAE::CREF_QUAL{"a", DAE::ET_REAL{}, {}, cr("b")};
+  std::vector<Exp> s = {der(rx("x")), rx("x"),  rx("y"),  rx("x"),  rx(cr("v", {idx(1)})),
+                        rx(ab),       rx("%m"), rx("zz"), rx("w[2]")};
+  std::vector<Exp> t = {rx("DX"), rx("X1"), rx("Y"), rx("X2"), rx("V1"), rx("AB"), rx("M"), rx("ZZ"), rx("W2")};
+  std::string text;
+  std::vector<DAELow::Renaming::SourceKey> keys;
+  for (size_t k = 1; k < s.size(); ++k) {
+    DAELow::Renaming::SourceKey key{ExpM::expHash(s[k]), 0, DAELow::Renaming::noText,
+                                    static_cast<uint32_t>(s[k].ctor())};
+    const auto& c = s[k].as<DAE::CREF>().componentRef;
+    if (auto i = c.is<DAE::CREF_IDENT>(); i && i->subscripts.empty()) {
+      key.textAt = static_cast<uint32_t>(text.size());
+      key.textLength = static_cast<uint32_t>(i->ident.size());
+      text += i->ident;
+    }
+    keys.push_back(key);
+  }
+  keys[6].textAt = 1000;  // zz
+  DAELow::Renaming keyed(s, t, 1, keys, text), plain(s, t);
+  const std::vector<Exp> cases = {mul(der(rx("x")), rx("x")), mul(rx("y"), rx(cr("v", {idx(1)}))), rx("a.b"),
+                                  rx(ab),  rx("%m"), rx("zz"), rx(cr("w", {idx(2)})), rx("v"), der(rx("y"))};
+  for (const Exp& e : cases)
+    EXPECT_EQ(ExpM::printExpStr(keyed.apply(e)), ExpM::printExpStr(plain.apply(e))) << ExpM::printExpStr(e);
+  EXPECT_EQ(ExpM::printExpStr(keyed.apply(mul(der(rx("x")), rx("x")))), "DX * X1");
+  EXPECT_EQ(ExpM::printExpStr(keyed.apply(rx("zz"))), "ZZ");
+  EXPECT_EQ(ExpM::printExpStr(keyed.apply(rx("a.b"))), "AB");
+
+  // The variables' pairs made one at a time give the table made of the
+  // variables after the states.
+  Var v1 = var(cr("v", {idx(1)}), DAELow::VARIABLE{}, {idx(2)});
+  const std::vector<Var> vars = {var("x", DAELow::STATE{}), v1, var(DAE::CREF_QUAL{"a", DAE::ET_REAL{}, {}, cr("p")}),
+                                 var("x")};
+  const std::vector<Equation> eqs = {leq(der(rx("x")), mul(rx("x"), rx("a.p")))};
+  DAELow::RenamedVars seenAll, seenEach;
+  std::vector<const Var*> all;
+  for (const Var& v : vars) all.push_back(&v);
+  const DAELow::Renaming whole = DAELow::variableReplacementsNamed(all, eqs, true, seenAll);
+  DAELow::VarPairs pairs;
+  for (const Var& v : vars) DAELow::addVarPairs(v, true, pairs, seenEach);
+  const DAELow::Renaming each = DAELow::variableReplacementsOfPairs(eqs, true, pairs, seenEach, false);
+  auto texts = [](const DAELow::Renaming& r) {
+    std::vector<std::string> out;
+    for (size_t k = 0; k < r.sources.size(); ++k)
+      out.push_back(ExpM::printExpStr(r.sources[k]) + "->" + ExpM::printExpStr(r.targets[k]));
+    return out;
+  };
+  EXPECT_EQ(texts(each), texts(whole));
+  EXPECT_EQ(seenEach.names, seenAll.names);
+  EXPECT_EQ(seenEach.firstPair, seenAll.firstPair);
+  for (const Exp& e : {mul(der(rx("x")), rx("a.p")), rx(cr("v", {idx(1)})), rx("v"), rx("x")})
+    EXPECT_EQ(ExpM::printExpStr(each.apply(e)), ExpM::printExpStr(whole.apply(e))) << ExpM::printExpStr(e);
+  // A variable whose pairs could not be made fails the table after the
+  // states are found, with the table's message.
+  DAELow::VarPairs none;
+  DAELow::RenamedVars seenNone;
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(DAELow::variableReplacementsOfPairs(eqs, true, none, seenNone, true), Failure);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "-variableReplacements failed\n");
+}
+
 TEST_F(Translate, BothTablesInOneWalkEqualTheTwoPasses) {
   // A first table whose targets later pairs match, and a second table that
   // also matches names the first leaves alone; each case twice in a row, so
