@@ -590,22 +590,29 @@ Variables addVarTo(V&& v, const Variables& vars, Growth g = {}) {
   fail();
 }
 
-// The variables added in turn (from the last, backwards, when reversed):
-// the first growth makes the array that the rest then grow in place.
+// The variables from the one at `from` on added in turn to out (from the
+// last, backwards, when reversed): the first growth past the array of the
+// container given to the whole add makes the array that the rest then grow
+// in place.
 template <class Vs>
-Variables addAll(Vs& vs, const Variables& vars, bool reversed) {
-  Variables out = vars;
+Variables addFrom(Vs& vs, size_t from, Variables out, const Variables& given, bool reversed) {
   const size_t count = vs.size();
-  if (tableOf(out) != nullptr) out.refTable.table->reserve(count);
-  for (size_t i = 0; i < count; ++i) {
+  for (size_t i = from; i < count; ++i) {
     auto& v = vs[reversed ? count - 1 - i : i];
-    const Growth g{count - 1 - i, !out.varArr.varOptArr.sameArray(vars.varArr.varOptArr)};
+    const Growth g{count - 1 - i, !out.varArr.varOptArr.sameArray(given.varArr.varOptArr)};
     if constexpr (std::is_const_v<Vs>)
       out = addVarTo(v, out, g);
     else
       out = addVarTo(std::move(v), out, g);
   }
   return out;
+}
+
+// The variables added in turn, one by one.
+template <class Vs>
+Variables addAll(Vs& vs, const Variables& vars, bool reversed) {
+  if (tableOf(vars) != nullptr) vars.refTable.table->reserve(vs.size());
+  return addFrom(vs, 0, vars, vars, reversed);
 }
 
 // Whether vars holds nothing: no variable, and no entry or mark in any
@@ -734,16 +741,9 @@ Variables addAllToNothing(Vs& vs, const Variables& vars, bool reversed) {
     }
     nameBucket(bucketOfSum(nameSum, bucketSize)).entries.push_back(NameIndexEntry{std::move(name), pos});
   }
-  Variables out{vars.crefIdxLstArr, vars.strIdxLstArr, arr, bucketSize, arr.numberOfElements, vars.refTable};
-  for (; i < count; ++i) {
-    auto& v = vs[reversed ? count - 1 - i : i];
-    const Growth g{count - 1 - i, !out.varArr.varOptArr.sameArray(vars.varArr.varOptArr)};
-    if constexpr (std::is_const_v<Vs>)
-      out = addVarTo(v, out, g);
-    else
-      out = addVarTo(std::move(v), out, g);
-  }
-  return out;
+  return addFrom(vs, i,
+                 Variables{vars.crefIdxLstArr, vars.strIdxLstArr, arr, bucketSize, arr.numberOfElements, vars.refTable},
+                 vars, reversed);
 }
 
 template <class Vs>
