@@ -157,9 +157,9 @@ std::tuple<std::vector<Var>, std::vector<Var>, std::vector<Var>> numberedVarList
       if (!slot) fail();
       const Var& src = *slot;
       // The original name is not copied: renaming sets it to the name.
-      out.emplace_back(src.varName, src.varKind, src.varDirection, src.varType, src.bindExp, src.bindValue,
-                       src.arryDim, src.index, src.varName, src.source, src.values, src.comment, src.flowPrefix,
-                       src.streamPrefix);
+      out.push_back(Var{src.varName, src.varKind, src.varDirection, src.varType, src.bindExp, src.bindValue,
+                        src.arryDim, src.index, src.varName, src.source, src.values, src.comment, src.flowPrefix,
+                        src.streamPrefix});
       Var& v = out.back();
       if (v.bindExp || v.values) bound[c].push_back(out.size() - 1);
       if (pairs && !*failed) {
