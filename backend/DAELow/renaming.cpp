@@ -824,6 +824,20 @@ Renaming variableReplacementsOf(const std::vector<const Var*>& all, const std::v
   return variableReplacementsNamed(all, eqns, translationOption(), seen);
 }
 
+void startVarPairs(VarPairs& pairs, RenamedVars& seen, size_t count) {
+  pairs = VarPairs{};
+  seen.names.clear();
+  seen.types.clear();
+  seen.states.clear();
+  seen.marked = false;
+  seen.names.reserve(count);
+  seen.types.reserve(count);
+  seen.states.reserve(count);
+  pairs.sources.reserve(count);
+  pairs.targets.reserve(count);
+  pairs.keys.reserve(count);
+}
+
 void addVarPairs(const Var& v, std::optional<bool> option, VarPairs& pairs, RenamedVars& seen) {
   // makeExpType of the base types without fields, made once each.
   auto typeOf = [&](const Type& b) -> DAE::ExpType {
@@ -880,17 +894,7 @@ Renaming firstTable(const std::vector<Equation>& eqns, std::optional<bool> optio
     const std::vector<DAE::ComponentRef> states = stateKeys(eqns);
     if (failed) fail();
     if (all) {
-      pairs = VarPairs{};
-      seen.names.clear();
-      seen.types.clear();
-      seen.states.clear();
-      seen.marked = false;
-      seen.names.reserve(all->size());
-      seen.types.reserve(all->size());
-      seen.states.reserve(all->size());
-      pairs.sources.reserve(all->size());
-      pairs.targets.reserve(all->size());
-      pairs.keys.reserve(all->size());
+      startVarPairs(pairs, seen, all->size());
       for (const Var* p : *all) addVarPairs(*p, option, pairs, seen);
     }
     const size_t count = states.size() + pairs.sources.size() + pairs.arraySources.size();

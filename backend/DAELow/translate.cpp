@@ -140,12 +140,7 @@ std::tuple<std::vector<Var>, std::vector<Var>, std::vector<Var>> numberedVarList
   if (pairs) {
     size_t all = 0;
     for (const Variables* c : containers) all += static_cast<size_t>(std::max(c->varArr.numberOfElements, 0L));
-    seen->names.reserve(all);
-    seen->types.reserve(all);
-    seen->states.reserve(all);
-    pairs->sources.reserve(all);
-    pairs->targets.reserve(all);
-    pairs->keys.reserve(all);
+    startVarPairs(*pairs, *seen, all);
   }
   const DAE::ExpType other = DAE::ET_OTHER{};
   for (int c = 0; c < 3; ++c) {

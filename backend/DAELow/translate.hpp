@@ -118,6 +118,9 @@ Renaming variableReplacementsOf(const std::vector<const Var*>& all, const std::v
 // variableReplacementsOf with the option given, filling seen.
 Renaming variableReplacementsNamed(const std::vector<const Var*>& all, const std::vector<Equation>& eqns,
                                    std::optional<bool> option, RenamedVars& seen);
+// pairs and what seen keeps of the variables emptied, with room for count
+// variables.
+void startVarPairs(VarPairs& pairs, RenamedVars& seen, size_t count);
 // The pairs of variable v appended to pairs and what seen keeps of it (its
 // C name last in seen.names), as variableReplacementsNamed makes them.
 void addVarPairs(const Var& v, std::optional<bool> option, VarPairs& pairs, RenamedVars& seen);
