@@ -188,29 +188,26 @@ class VarKeys {
 };
 
 // One entry of the frame in key order: the key and its item, which is the
-// frame's own (copied) or a variable's (made with its node).
+// frame's own (copied) or a variable's (moved).
 struct FrameEntry {
   std::string_view key;
   const Env::Item* kept;
-  const Var* added;
+  Env::Item* added;
 };
 
 // A balanced tree of the entries [lo, hi), which are in key order; each node
-// made in place, a variable's item right before its node, so that items and
-// nodes lie in memory in the order they are made; each node also put into
-// `made`.
+// made in place and also put into `made`.
 std::optional<Env::AvlTree> balancedTree(const std::vector<FrameEntry>& entries, size_t lo, size_t hi,
-                                         EnvTypes& types, std::vector<Env::AvlTree>& made) {
+                                         std::vector<Env::AvlTree>& made) {
   if (lo == hi) return std::nullopt;
   const size_t mid = lo + (hi - lo) / 2;
-  std::optional<Env::AvlTree> left = balancedTree(entries, lo, mid, types, made);
-  std::optional<Env::AvlTree> right = balancedTree(entries, mid + 1, hi, types, made);
+  std::optional<Env::AvlTree> left = balancedTree(entries, lo, mid, made);
+  std::optional<Env::AvlTree> right = balancedTree(entries, mid + 1, hi, made);
   const long height = 1 + std::max(left ? (*left)->height : 0L, right ? (*right)->height : 0L);
   const FrameEntry& e = entries[mid];
-  std::string key(e.key);
-  Env::Item item = e.added ? envItem(*e.added, key, types) : *e.kept;
   return made.emplace_back(std::in_place_type<Env::AVL_NODE>, [&] {
-    return Env::AVL_NODE{Env::AvlEntry{std::move(key), std::move(item)}, height, std::move(left), std::move(right)};
+    return Env::AVL_NODE{Env::AvlEntry{std::string(e.key), e.added ? std::move(*e.added) : *e.kept}, height,
+                         std::move(left), std::move(right)};
   });
 }
 
@@ -248,7 +245,7 @@ void prefetchVar(const std::vector<VarSlot>& slots, size_t first, size_t second)
 // built once from its entries and the variables in key order (a later
 // variable of a name taking the place of an earlier entry), instead of one
 // insertion each: lookups in it find what they find after the insertions.
-// Each variable's entry is made with its node, in key order.
+// Each variable's entry is made right after its copy, while it is at hand.
 // Every node of the frame's tree is also put into `made`, in the order made.
 std::pair<std::vector<Var>, Env::Env> knownWithEnv(const Variables& knownVars, const Env::Env& env,
                                                    std::vector<Env::AvlTree>& made) {
@@ -267,17 +264,18 @@ std::pair<std::vector<Var>, Env::Env> knownWithEnv(const Variables& knownVars, c
     if (!slots[p]) fail();
   std::vector<Var> known;
   known.reserve(count);
-  std::vector<const Var*> named;
+  std::vector<Env::Item> items;
   VarKeys keys;
-  named.reserve(count);
+  items.reserve(count);
   keys.reserve(count);
+  EnvTypes types;
   for (size_t p = 0; p < count; ++p) {
     prefetchVar(slots, p + 16, p + 8);
     const Var& v = known.emplace_back(*slots[p]);
     const auto* ident = unqualified(v);
     if (!ident) continue;
     keys.add(ident->ident);
-    named.push_back(&v);
+    items.push_back(envItem(v, ident->ident, types));
   }
   keys.sort();
   // The frame's entries and the last variable of each name, merged.
@@ -287,7 +285,7 @@ std::pair<std::vector<Var>, Env::Env> knownWithEnv(const Variables& knownVars, c
   for (size_t k = 0; k < keys.size(); ++k) {
     if (k + 1 < keys.size() && keys.sameKey(k, k + 1)) continue;
     const std::string_view key = keys.key(k);
-    const Var* item = named[keys.added(k)];
+    Env::Item* item = &items[keys.added(k)];
     int c = 1;
     while (o < old.size() && (c = old[o]->key.compare(key)) < 0) {
       merged.push_back(FrameEntry{old[o]->key, &old[o]->item, nullptr});
@@ -302,9 +300,8 @@ std::pair<std::vector<Var>, Env::Env> knownWithEnv(const Variables& knownVars, c
     }
   }
   for (; o < old.size(); ++o) merged.push_back(FrameEntry{old[o]->key, &old[o]->item, nullptr});
-  EnvTypes types;
   made.reserve(merged.size());
-  std::optional<Env::AvlTree> tree = balancedTree(merged, 0, merged.size(), types, made);
+  std::optional<Env::AvlTree> tree = balancedTree(merged, 0, merged.size(), made);
   Env::FRAME frame = *env[0];
   frame.classesAndVars = tree ? std::move(*tree) : Env::avlTreeNew();
   return {std::move(known), env.withFront(Env::Frame(std::move(frame)))};
