@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace DAELow {
 
@@ -137,13 +139,33 @@ class VarKeys {
     text_ += key;
     ends_.push_back(text_.size());
   }
-  // Key order; the keys of one text in the order added.
+  // Key order; the keys of one text in the order added. The prefixes are
+  // sorted a byte at a time from the last, each pass stable and skipped
+  // where all keys have the same byte, so that the keys are in the order
+  // of their prefixes and, for one prefix, in the order added; then each
+  // run of one prefix is sorted by text, stably.
   void sort() {
-    std::sort(order_.begin(), order_.end(), [&](const Sorted& a, const Sorted& b) {
-      if (a.prefix != b.prefix) return a.prefix < b.prefix;
-      if (const int c = text(a.added).compare(text(b.added))) return c < 0;
-      return a.added < b.added;
-    });
+    const size_t n = order_.size();
+    size_t counts[8][256] = {};
+    for (const Sorted& s : order_)
+      for (int b = 0; b < 8; ++b) ++counts[b][(s.prefix >> (8 * b)) & 0xff];
+    std::vector<Sorted> other(n);
+    for (int b = 0; b < 8; ++b) {
+      size_t* count = counts[b];
+      if (std::find(count, count + 256, n) != count + 256) continue;
+      size_t start = 0;
+      for (size_t d = 0; d < 256; ++d) start += std::exchange(count[d], start);
+      for (const Sorted& s : order_) other[count[(s.prefix >> (8 * b)) & 0xff]++] = s;
+      order_.swap(other);
+    }
+    for (size_t first = 0; first < n;) {
+      size_t end = first + 1;
+      while (end < n && order_[end].prefix == order_[first].prefix) ++end;
+      if (end - first > 1)
+        std::stable_sort(order_.begin() + first, order_.begin() + end,
+                         [&](const Sorted& a, const Sorted& b) { return text(a.added) < text(b.added); });
+      first = end;
+    }
   }
   size_t size() const { return order_.size(); }
   // The key k-th in key order, and its number.
@@ -174,17 +196,18 @@ struct FrameEntry {
 };
 
 // A balanced tree of the entries [lo, hi), which are in key order; each node
-// made in place.
-std::optional<Env::AvlTree> balancedTree(const std::vector<FrameEntry>& entries, size_t lo, size_t hi) {
+// made in place and also put into `made`.
+std::optional<Env::AvlTree> balancedTree(const std::vector<FrameEntry>& entries, size_t lo, size_t hi,
+                                         std::vector<Env::AvlTree>& made) {
   if (lo == hi) return std::nullopt;
   const size_t mid = lo + (hi - lo) / 2;
-  std::optional<Env::AvlTree> left = balancedTree(entries, lo, mid);
-  std::optional<Env::AvlTree> right = balancedTree(entries, mid + 1, hi);
+  std::optional<Env::AvlTree> left = balancedTree(entries, lo, mid, made);
+  std::optional<Env::AvlTree> right = balancedTree(entries, mid + 1, hi, made);
   const long height = 1 + std::max(left ? (*left)->height : 0L, right ? (*right)->height : 0L);
   const FrameEntry& e = entries[mid];
-  return Env::AvlTree(std::in_place_type<Env::AVL_NODE>, [&] {
-    return Env::AVL_NODE{Env::AvlEntry{std::string(e.key), e.added ? std::move(*e.added) : *e.kept}, height, std::move(left),
-                         std::move(right)};
+  return made.emplace_back(std::in_place_type<Env::AVL_NODE>, [&] {
+    return Env::AVL_NODE{Env::AvlEntry{std::string(e.key), e.added ? std::move(*e.added) : *e.kept}, height,
+                         std::move(left), std::move(right)};
   });
 }
 
@@ -223,7 +246,9 @@ void prefetchVar(const std::vector<VarSlot>& slots, size_t first, size_t second)
 // variable of a name taking the place of an earlier entry), instead of one
 // insertion each: lookups in it find what they find after the insertions.
 // Each variable's entry is made right after its copy, while it is at hand.
-std::pair<std::vector<Var>, Env::Env> knownWithEnv(const Variables& knownVars, const Env::Env& env) {
+// Every node of the frame's tree is also put into `made`, in the order made.
+std::pair<std::vector<Var>, Env::Env> knownWithEnv(const Variables& knownVars, const Env::Env& env,
+                                                   std::vector<Env::AvlTree>& made) {
   std::vector<const Env::AvlEntry*> old;
   if (env.empty() || !entriesInOrder(env[0]->classesAndVars, old)) {
     std::vector<Var> known = varList(knownVars);
@@ -275,7 +300,8 @@ std::pair<std::vector<Var>, Env::Env> knownWithEnv(const Variables& knownVars, c
     }
   }
   for (; o < old.size(); ++o) merged.push_back(FrameEntry{old[o]->key, &old[o]->item, nullptr});
-  std::optional<Env::AvlTree> tree = balancedTree(merged, 0, merged.size());
+  made.reserve(merged.size());
+  std::optional<Env::AvlTree> tree = balancedTree(merged, 0, merged.size(), made);
   Env::FRAME frame = *env[0];
   frame.classesAndVars = tree ? std::move(*tree) : Env::avlTreeNew();
   return {std::move(known), env.withFront(Env::Frame(std::move(frame)))};
@@ -307,7 +333,8 @@ DAELow calculateValues(const DAELow& dlow) {
   std::vector<Var> updated;
   {
     const Env::Env builtin = Builtin::initialEnv(Env::emptyCache()).second;
-    auto [known, env] = knownWithEnv(dlow.knownVars, builtin);
+    std::vector<Env::AvlTree> made;
+    auto [known, env] = knownWithEnv(dlow.knownVars, builtin, made);
     // Evaluated from the last variable to the first, results in list order.
     updated = std::move(known);
     // Each binding is evaluated with an empty cache: one made here, and made
@@ -327,7 +354,12 @@ DAELow calculateValues(const DAELow& dlow) {
         PrintBuffer::append("\n");
       }
     }
-  }  // the environment released while its parts are still at hand
+    // The environment released while its parts are still at hand, and its
+    // frame's nodes last made first: each node is then released right after
+    // the one made after it, walking memory in order.
+    env = Env::Env{};
+    while (!made.empty()) made.pop_back();
+  }
   DAELow out = dlow;
   out.knownVars = addVars(std::move(updated), emptyVars());
   return out;

@@ -905,9 +905,9 @@ TEST_F(DAELowTest, ParameterValuesSeeEveryNameOfTheEnvironment) {
 }
 
 // Names that agree in their first bytes, or one of which starts another,
-// each find their own variable; the elements of an array share the array's
-// name, under which the last element stands. The variables have no source
-// (an empty handle), which changes nothing.
+// and names of bytes past 127, each find their own variable; the elements
+// of an array share the array's name, under which the last element stands.
+// The variables have no source (an empty handle), which changes nothing.
 TEST_F(DAELowTest, ParameterValuesTellApartNamesOfOneBeginning) {
   auto intRef = [](const std::string& n) { return Exp(DAE::CREF{cr(n), DAE::ET_INT{}}); };
   auto plus = [&](const std::string& n, long k) {
@@ -929,6 +929,10 @@ TEST_F(DAELowTest, ParameterValuesTellApartNamesOfOneBeginning) {
       {"v", std::vector<DAE::Subscript>{idx(1)}, Exp(DAE::ICONST{2}), 2},
       {"v", std::vector<DAE::Subscript>{idx(2)}, Exp(DAE::ICONST{7}), 7},
       {"w", {}, plus("v", 10), 17},
+      // Bytes past 127 order after every ASCII byte.
+      {"'p\xc3\xa4'", {}, plus("'pz'", 1), 9},
+      {"'pz'", {}, Exp(DAE::ICONST{8}), 8},
+      {"'p\xc3\xa4\xc3\xa4'", {}, plus("'p\xc3\xa4'", 10), 19},
   };
   std::vector<Var> known;
   for (const Case& c : cases) {
