@@ -8,7 +8,9 @@
 
 #include <iterator>
 #include <optional>
+#include <string>
 #include <tuple>
+#include <unordered_set>
 
 namespace DAELow {
 
@@ -83,10 +85,13 @@ DAELow lower(const DAE::DAElist& daeIn, bool addDummy, bool simplify) {
   std::optional<DAE::DAElist> numbered;
   if (mayHoldDelay(daeIn)) numbered = processDelayExpressions(daeIn);
   const DAE::DAElist& dae = numbered ? *numbered : daeIn;
-  const BinTree s = states(dae, emptyReferenceTree);
+  // The states as the set of their texts: the driver only asks whether a
+  // reference is one and whether there is any.
+  const std::unordered_set<std::string> texts = stateTexts(dae);
+  const StateLookup s{nullptr, &texts};
   const Variables empty1 = emptyVars(), empty2 = emptyVars(), empty3 = emptyVars();
-  Lowered l = lower2(dae, s, empty1, empty2, empty3, {});
-  const bool noStates = hasNoStates(s);
+  Lowered l = lower2With(dae, s, empty1, empty2, empty3, {});
+  const bool noStates = s.empty();
   Variables vars = l.vars;
   std::vector<Equation> eqns;
   if (noStates && addDummy) {

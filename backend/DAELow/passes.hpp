@@ -2,7 +2,9 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
 #include "backend/DAELow.hpp"
@@ -137,6 +139,26 @@ bool maySeeNode(const DAE::Exp& e, P&& pred) {
   return false;
 }
 
+// The states of a model as the lowering asks for them: whether a reference
+// is one, by its printed text, and whether there is any. Either a reference
+// tree or the set of the texts such a tree would key (the driver's own
+// form: a probe per question, nothing rebuilt per state).
+struct StateLookup {
+  const BinTree* tree = nullptr;
+  const std::unordered_set<std::string>* texts = nullptr;
+  // treeGetOpt(tree, cr) found something; the text is printed either way.
+  bool has(const DAE::ComponentRef& cr) const;
+  bool empty() const { return tree ? tree->empty() : texts->empty(); }
+};
+
+// The texts that states(dae, emptyReferenceTree) keys, as a set.
+std::unordered_set<std::string> stateTexts(const DAE::DAElist& dae);
+
+// lower2 and lowerVar with the states given either way.
+Lowered lower2With(const DAE::DAElist& dae, const StateLookup& states, const Variables& vars,
+                   const Variables& knownVars, const Variables& extVars, const std::vector<WhenClause>& whenclauses);
+std::pair<Var, std::optional<DAE::Exp>> lowerVarWith(const DAE::Element& e, const StateLookup& states);
+
 // Whether processDelayExpressions may change the model or fail on it: false
 // only for a model without functions whose elements are variables,
 // equations, asserts, terminates, when-equations and components with no
@@ -181,6 +203,6 @@ struct SimpleRemoval {
 };
 SimpleRemoval removeSimpleEquations(const std::vector<Equation>& eqns, const std::vector<Equation>& reqns,
                                     const std::vector<Equation>& ieqns, const std::vector<MultiDimEquation>& aeqns,
-                                    const Variables& vars, const Variables& knownVars, const BinTree& states);
+                                    const Variables& vars, const Variables& knownVars, const StateLookup& states);
 
 }  // namespace DAELow

@@ -69,14 +69,14 @@ struct Pass {
 
 // The checks on the variable of a simple equation, then the replacement.
 bool eliminate(const std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource>& simple, const Variables& vars,
-               const Variables& known, const BinTree& states, Pass& pass) {
+               const Variables& known, const StateLookup& states, Pass& pass) {
   const DAE::Exp& x = std::get<0>(simple);
   const DAE::Exp& y = std::get<1>(simple);  // captured below: not a structured binding
   const DAE::ElementSource& source = std::get<2>(simple);
   auto c = x.is<DAE::CREF>();
   if (!c) return false;
   const DAE::ComponentRef& r = c->componentRef;
-  if (treeGetOpt(states, r)) return false;
+  if (states.has(r)) return false;
   if (!tryCall([&] { return isVariableOrDummy(r, vars, known); }).value_or(false)) return false;
   if (isTopLevelInputOrOutput(r, vars, known)) return false;
   std::optional<Repl> repl = tryCall([&] { return VarTransform::addReplacement(pass.repl, r, y); });
@@ -90,7 +90,7 @@ bool eliminate(const std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource>& simple,
 // One pass over the equations, each rewritten with the replacements found
 // before it; the containers are read as they were before the pass.
 Pass removeSimpleEquations2(const std::vector<Equation>& eqns, const Variables& vars, const Variables& known,
-                            const BinTree& states) {
+                            const StateLookup& states) {
   Pass pass{{}, {}, {}, VarTransform::emptyReplacements()};
   for (const Equation& e : eqns) {
     std::optional<Equation> rewritten;
@@ -220,7 +220,7 @@ std::vector<MultiDimEquation> renameMultiDimDerivatives(const std::vector<MultiD
 
 SimpleRemoval removeSimpleEquations(const std::vector<Equation>& eqns, const std::vector<Equation>& reqns,
                                     const std::vector<Equation>& ieqns, const std::vector<MultiDimEquation>& aeqns,
-                                    const Variables& vars, const Variables& knownVars, const BinTree& states) {
+                                    const Variables& vars, const Variables& knownVars, const StateLookup& states) {
   try {
     Pass pass = removeSimpleEquations2(eqns, vars, knownVars, states);
     Debug::fcall("dumprepl", [](const Repl& r) { VarTransform::dumpReplacements(r); }, pass.repl);
