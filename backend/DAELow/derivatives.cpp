@@ -22,9 +22,15 @@ bool isDerCall(const DAE::Exp& e) {
   return i && i->name == "der";
 }
 
-// Every der() call of e expanded; an expression without one is e itself.
+bool stateDerivative(const DAE::CALL& c, const Variables& vars);
+
+// Every der() call of e expanded; an expression without one is e itself,
+// and so is one whose every der() call expands to itself (see
+// stateDerivative): the walk would give each node back and leave the
+// container as it is.
 DAE::Exp traverse(const DAE::Exp& e, Variables& vars) {
-  if (!maySeeNode(e, isDerCall)) return e;
+  auto expands = [&](const DAE::Exp& x) { return isDerCall(x) && !stateDerivative(x.as<DAE::CALL>(), vars); };
+  if (!maySeeNode(e, expands)) return e;
   auto r = Exp::traverseExp(e, expandDerExp, vars);
   vars = std::move(r.second);
   return std::move(r.first);
