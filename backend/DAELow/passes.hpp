@@ -1,6 +1,7 @@
 // The passes that only the lowering driver runs.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -191,6 +192,39 @@ expandDerOperator(const Variables& vars, const std::vector<Equation>& eqns, cons
 // (newest first), without the clauses before it.
 std::tuple<std::vector<Equation>, Variables, long, std::vector<WhenClause>> lowerWhenEqnNew(const DAE::Element& e,
                                                                                           long first);
+
+// findZeroCrossings one equation at a time, the equations in any order:
+// add(k, ...) collects what the search finds in the equation at position k
+// of the list (a failure skips it), finish puts the parts in the order of
+// the search over the whole list, adds the when conditions' and merges.
+class ZeroCrossingParts {
+ public:
+  void add(size_t k, const Equation& eq, const Variables& vars, const Variables& knownVars,
+           const std::vector<MultiDimEquation>& aeqns, const std::vector<Algorithm::Algorithm>& algs);
+  std::vector<ZeroCrossing> finish(const std::vector<WhenClause>& whenclauses, const Variables& vars,
+                                   const Variables& knownVars);
+
+ private:
+  struct Part {
+    size_t k;
+    bool front;  // an algorithm's: before those of the later equations
+    std::vector<ZeroCrossing> zcs;
+  };
+  std::vector<Part> parts_;
+};
+
+// expandDerOperator with each expanded equation of the first list given to
+// each(position, equation, container after it) as soon as it is made.
+using ExpandedEquation = std::function<void(size_t, const Equation&, const Variables&)>;
+std::tuple<std::vector<Equation>, std::vector<Equation>, std::vector<MultiDimEquation>,
+           std::vector<Algorithm::Algorithm>, Variables>
+expandDerOperatorEach(const Variables& vars, const std::vector<Equation>& eqns, const std::vector<Equation>& ieqns,
+                      const std::vector<MultiDimEquation>& aeqns, const std::vector<Algorithm::Algorithm>& algs,
+                      const ExpandedEquation& each);
+// How many times so far the expansion has walked an expression with a der()
+// call that may not expand to itself: while the count stays, the container
+// it threads stays as it was.
+long derExpansionWalks();
 
 // What the removal of simple equations gives.
 struct SimpleRemoval {

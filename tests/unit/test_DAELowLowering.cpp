@@ -609,6 +609,46 @@ TEST_F(Lowering, RemovalGivesTheSameSystemWithAndWithoutRewritingAgain) {
   EXPECT_NE(plain.find("Initial Equations (1)\n=========\n1 : der(w) = d\n"), std::string::npos) << plain;
 }
 
+// The zero crossings searched equation by equation right after the der()
+// expansion equal those of the search over the final lists (which failtrace
+// keeps): relations in equations, an algorithm (its crossings go before the
+// later equations'), an array equation and a when condition. With an
+// expansion that makes the discrete k a state, the relation on k, in an
+// equation sorted before that expansion, is a crossing after all.
+TEST_F(Lowering, ZeroCrossingsFoundDuringTheExpansionEqualTheSearchAfterIt) {
+  auto ifexp = [](const Exp& c, const Exp& t, const Exp& f) { return Exp(DAE::IFEXP{c, t, f}); };
+  auto model = [&](bool expandK) {
+    std::vector<Element> els = {
+        var("x"), var("y"), var("z"), var("w"), var("v"), var("d"), var("k", DAE::VarKind::DISCRETE),
+        eq(der(rx("x")), neg(rx("x"))),
+        eq(rx("y"), ifexp(gt(rx("x"), real(1)), real(1), rx("z"))),
+        DAE::ALGORITHM{Algorithm::Algorithm{{Algorithm::STMT_ASSIGN{
+                           DAE::ET_REAL{}, rx("z"), ifexp(gt(rx("x"), real(3)), real(0), real(1))}}},
+                       DAE::emptyElementSource},
+        DAE::ARRAY_EQUATION{{1}, rx("v"), ifexp(gt(rx("y"), real(4)), rx("x"), real(0)), DAE::emptyElementSource},
+        DAE::WHEN_EQUATION{gt(rx("x"), real(2)), {eq(rx("w"), real(1))}, std::nullopt, DAE::emptyElementSource},
+        eq(rx("d"), ifexp(gt(rx("k"), real(5)), real(1), real(2)))};
+    if (expandK) els.push_back(eq(mul(real(3), rx("d")), der(mul(real(2), rx("k")))));
+    return dae(els);
+  };
+  auto dumped = [](const DAELow::DAELow& d) {
+    testing::internal::CaptureStdout();
+    DAELow::dump(d);
+    return testing::internal::GetCapturedStdout();
+  };
+  for (bool expandK : {false, true}) {
+    ZubOptions::parseArgs({"+d="});
+    const std::string fused = dumped(DAELow::lower(model(expandK), true, true));
+    ZubOptions::parseArgs({"+d=failtrace"});
+    const std::string apart = dumped(DAELow::lower(model(expandK), true, true));
+    EXPECT_EQ(fused, apart) << expandK;
+    for (const char* zc : {"x > 1.0 in equations [", "x > 3.0 in equations [", "y > 4.0 in equations [",
+                           "x > 2.0 in equations [] and when conditions [1]"})
+      EXPECT_NE(fused.find(zc), std::string::npos) << zc << "\n" << fused;
+    EXPECT_EQ(fused.find("k > 5.0 in equations [") != std::string::npos, expandK) << fused;
+  }
+}
+
 // A model in which the delay numbering could change nothing is taken as it
 // is; any delay() call the walk would meet, or an element it does not open,
 // sends the model through the walk.
