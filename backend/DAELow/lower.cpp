@@ -127,13 +127,15 @@ Expanded expandAndFindZeroCrossings(const Variables& vars, const Variables& know
 
 // The equation lists are moved from pass to pass, not copied.
 DAELow lower(const DAE::DAElist& daeIn, bool addDummy, bool simplify) {
-  // A model without delay() calls is read in place.
+  // A model without delay() calls is read in place, and its states are
+  // found in the walk that looks for them. The states are kept as the set
+  // of their texts: the driver only asks whether a reference is one and
+  // whether there is any.
   std::optional<DAE::DAElist> numbered;
-  if (mayHoldDelay(daeIn)) numbered = processDelayExpressions(daeIn);
+  std::optional<std::unordered_set<std::string>> found = stateTextsWithoutDelay(daeIn);
+  if (!found) numbered = processDelayExpressions(daeIn);
   const DAE::DAElist& dae = numbered ? *numbered : daeIn;
-  // The states as the set of their texts: the driver only asks whether a
-  // reference is one and whether there is any.
-  const std::unordered_set<std::string> texts = stateTexts(dae);
+  const std::unordered_set<std::string> texts = found ? std::move(*found) : stateTexts(dae);
   const StateLookup s{nullptr, &texts};
   const Variables empty1 = emptyVars(), empty2 = emptyVars(), empty3 = emptyVars();
   Lowered l = lower2With(dae, s, empty1, empty2, empty3, {});

@@ -165,6 +165,13 @@ std::pair<Var, std::optional<DAE::Exp>> lowerVarWith(const DAE::Element& e, cons
 // equations, asserts, terminates, when-equations and components with no
 // delay() call in any expression its walk shows.
 bool mayHoldDelay(const DAE::DAElist& dae);
+// mayHoldDelay, with visit called on each element of the model's list and
+// of its COMPs' lists (in no set order) that the walk has found free of
+// delay() calls, while the walk goes on.
+bool mayHoldDelayVisiting(const DAE::DAElist& dae, const std::function<void(const DAE::Element&)>* visit);
+// stateTexts of a model for which mayHoldDelay is false, found in the same
+// walk; nothing when mayHoldDelay is true (or the search meets a failure).
+std::optional<std::unordered_set<std::string>> stateTextsWithoutDelay(const DAE::DAElist& dae);
 
 // Where extractAlgebraicAndDifferentialEqn puts an equation.
 enum class EquationGroup { ALGEBRAIC, DIFFERENTIAL, ARRAY };

@@ -124,6 +124,24 @@ std::unordered_set<std::string> stateTexts(const DAE::DAElist& dae) {
   return out;
 }
 
+// The set does not depend on the order in which the elements are searched.
+std::optional<std::unordered_set<std::string>> stateTextsWithoutDelay(const DAE::DAElist& dae) {
+  std::unordered_set<std::string> out;
+  auto add = [&](const DAE::ComponentRef& key) { out.insert(Exp::printComponentRefStr(Exp::convertEnumCref(key))); };
+  auto search = [&](const DAE::Exp& e) { eachDerivativeKey(e, add); };
+  bool failed = false;
+  const std::function<void(const DAE::Element&)> visit = [&](const DAE::Element& e) {
+    if (failed || e.is<DAE::COMP>()) return;
+    try {
+      statesOfElement(e, search);
+    } catch (const Failure&) {
+      failed = true;
+    }
+  };
+  if (mayHoldDelayVisiting(dae, &visit) || failed) return std::nullopt;
+  return out;
+}
+
 namespace {
 
 // Calls f with the reference of every der() call in e, stringified, in the

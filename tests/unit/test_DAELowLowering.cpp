@@ -7,7 +7,9 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "backend/DAELow.hpp"
@@ -402,6 +404,34 @@ TEST_F(Lowering, AlgebraicTestAndSort) {
   Equation w = DAELow::WHEN_EQUATION{DAELow::WHEN_EQ{0, cr("w"), real(1), std::nullopt}, DAE::emptyElementSource};
   EXPECT_EQ(eqnTexts(DAELow::sortEqn({leq(dx, rx("v")), leq(rx("v"), mul(real(2), rx("x"))), w})),
             (std::vector<std::string>{"v = 2.0 * x", "w := 1.0 when clause no: 0", "der(x) = v"}));
+}
+
+// The states' texts found in the walk that looks for delay() calls are the
+// keys of the states' tree: outer and COMP lists, initial equations, a der()
+// of a non-reference (searched inside), none from a when-equation's body;
+// a model with a delay() call is left to the numbering.
+TEST_F(Lowering, StateTextsFromTheDelayWalkEqualTheStatesTree) {
+  const Element when =
+      DAE::WHEN_EQUATION{gt(rx("x"), real(0)), {eq(rx("w"), der(rx("q")))}, std::nullopt, DAE::emptyElementSource};
+  const std::vector<Element> els = {
+      eq(der(rx("b")), real(0)),
+      DAE::COMP{"c", {eq(der(rx("z")), real(0)), DAE::COMP{"d", {eq(rx("y"), der(rx("e")))}, DAE::emptyElementSource}},
+                DAE::emptyElementSource},
+      DAE::INITIALEQUATION{der(rx("i")), real(1), DAE::emptyElementSource},
+      eq(der(add(rx("m"), der(rx("n")))), real(0)),
+      when,
+      eq(der(rx("a")), der(rx("b")))};
+  std::vector<std::string> tree;
+  for (const ComponentRef& k : DAELow::bintreeToList(DAELow::states(dae(els), DAELow::emptyReferenceTree)).first)
+    tree.push_back(ExpM::printComponentRefStr(k));
+  std::optional<std::unordered_set<std::string>> found = DAELow::stateTextsWithoutDelay(dae(els));
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(*found, std::unordered_set<std::string>(tree.begin(), tree.end()));
+  EXPECT_EQ(*found, DAELow::stateTexts(dae(els)));
+  EXPECT_EQ(*found, (std::unordered_set<std::string>{"b", "z", "e", "i", "n", "a"}));
+  std::vector<Element> delayed = els;
+  delayed.push_back(eq(rx("u"), call("delay", {rx("a"), real(1)})));
+  EXPECT_FALSE(DAELow::stateTextsWithoutDelay(dae(delayed)).has_value());
 }
 
 TEST_F(Lowering, StatesInsertionOrderAndDiscreteness) {
