@@ -38,10 +38,6 @@ EquationGroup equationGroup(const Equation& e) {
   return EquationGroup::ALGEBRAIC;
 }
 
-uint8_t equationShape(const Equation& e) {
-  return static_cast<uint8_t>(static_cast<uint8_t>(equationGroup(e)) | (e.is<WHEN_EQUATION>() ? kWhenShape : 0));
-}
-
 std::tuple<std::vector<Equation>, std::vector<Equation>, std::vector<Equation>> extractAlgebraicAndDifferentialEqn(
     const std::vector<Equation>& eqns) {
   std::tuple<std::vector<Equation>, std::vector<Equation>, std::vector<Equation>> out;

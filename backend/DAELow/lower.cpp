@@ -60,16 +60,12 @@ std::vector<Equation> joined(std::vector<Equation>&& a, std::vector<Equation>&& 
   return out;
 }
 
-// sortEqn of a list the caller gives up: the same order, the equations
-// moved; with their equationShapes, the equations are not read.
-std::vector<Equation> sortEqnOwned(std::vector<Equation>&& eqns, const std::vector<uint8_t>* shapes = nullptr) {
+// sortEqn of a list the caller gives up: the same order, the equations moved.
+std::vector<Equation> sortEqnOwned(std::vector<Equation>&& eqns) {
   try {
     std::vector<Equation> algebraic, differential, arrays;
-    for (size_t k = 0; k < eqns.size(); ++k) {
-      Equation& e = eqns[k];
-      const EquationGroup g =
-          shapes ? static_cast<EquationGroup>((*shapes)[k] & (kWhenShape - 1)) : equationGroup(e);
-      switch (g) {
+    for (Equation& e : eqns) {
+      switch (equationGroup(e)) {
         case EquationGroup::ALGEBRAIC: algebraic.push_back(std::move(e)); break;
         case EquationGroup::DIFFERENTIAL: differential.push_back(std::move(e)); break;
         case EquationGroup::ARRAY: arrays.push_back(std::move(e)); break;
@@ -173,10 +169,8 @@ DAELow lower(const DAE::DAElist& daeIn, bool addDummy, bool simplify) {
   }
 
   SimpleRemoval r = removeSimpleEquations(eqns, l.reqns, l.ieqns, l.aeqns, vars, l.knownVars, s);
-  const bool shaped = r.shapes.size() == r.eqns.size();
-  Variables discrete =
-      shaped ? detectImplicitDiscreteShaped(r.vars, r.eqns, r.shapes) : detectImplicitDiscrete(r.vars, r.eqns);
-  std::vector<Equation> sorted = sortEqnOwned(std::move(r.eqns), shaped ? &r.shapes : nullptr);
+  Variables discrete = detectImplicitDiscrete(r.vars, r.eqns);
+  std::vector<Equation> sorted = sortEqnOwned(std::move(r.eqns));
   auto [eqns2, ieqns2, aeqns2, algs2, vars2, zcs] =
       expandAndFindZeroCrossings(discrete, r.knownVars, sorted, r.ieqns, r.aeqns, l.algs, whenclauses);
   return DAELow{vars2,

@@ -1,7 +1,6 @@
 // The passes that only the lowering driver runs.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -177,10 +176,6 @@ std::optional<std::unordered_set<std::string>> stateTextsWithoutDelay(const DAE:
 // Where extractAlgebraicAndDifferentialEqn puts an equation.
 enum class EquationGroup { ALGEBRAIC, DIFFERENTIAL, ARRAY };
 EquationGroup equationGroup(const Equation& e);
-// The group in the low bits, kWhenShape for a when-equation: what
-// detectImplicitDiscrete and sortEqn read of an equation.
-constexpr uint8_t kWhenShape = 4;
-uint8_t equationShape(const Equation& e);
 
 // simpleEquation without the failure: nullopt where it would fail.
 std::optional<std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource>> trySimpleEquation(const Equation& eq, bool swap);
@@ -238,11 +233,6 @@ expandDerOperatorEach(const Variables& vars, const std::vector<Equation>& eqns, 
 // it threads stays as it was.
 long derExpansionWalks();
 
-// detectImplicitDiscrete of equations whose equationShape is known: only
-// the when-equations are read.
-Variables detectImplicitDiscreteShaped(const Variables& vars, const std::vector<Equation>& eqns,
-                                       const std::vector<uint8_t>& shapes);
-
 // What the removal of simple equations gives.
 struct SimpleRemoval {
   std::vector<Equation> eqns;
@@ -251,9 +241,6 @@ struct SimpleRemoval {
   std::vector<MultiDimEquation> aeqns;
   Variables vars;
   Variables knownVars;
-  // The equationShape of each of eqns, made with them (empty under the
-  // walks that print).
-  std::vector<uint8_t> shapes;
 };
 SimpleRemoval removeSimpleEquations(const std::vector<Equation>& eqns, const std::vector<Equation>& reqns,
                                     const std::vector<Equation>& ieqns, const std::vector<MultiDimEquation>& aeqns,

@@ -65,7 +65,6 @@ struct Kept {
   long rulesBefore = 0;
   size_t firstKey = 0, endKey = 0;
   std::optional<Equation> renamed;
-  uint8_t shape = 0;  // equationShape of renamed
 };
 
 // `removed`: the printed names of the eliminated variables, as a reference
@@ -148,7 +147,6 @@ Pass removeSimpleEquations2(const std::vector<Equation>& eqns, const Variables& 
     }
     Kept k{e, std::move(*rewritten), true, rulesBefore, firstKey, pass.keys.size(), std::nullopt};
     k.renamed = renamedEquation(k.rewritten, *prefix);
-    k.shape = equationShape(*k.renamed);
     pass.kept.push_back(std::move(k));
   }
   return pass;
@@ -179,18 +177,12 @@ std::unordered_map<uint64_t, long> newestPositions(const HashTable2::HashTable& 
 // as it found nothing then (the pairs of a key share its bucket, and a
 // later rule for an older source changes no bucket), so the final set
 // leaves it as it is.
-// With shapes, each result's equationShape is appended to it as the result
-// is made (the fused road).
 std::vector<Equation> replaceKept(std::vector<Kept>& kept, const Repl& repl, const std::vector<uint64_t>& keys,
-                                  const std::string* prefix, std::vector<uint8_t>* shapes) {
+                                  const std::string* prefix) {
   const bool reuse = !RuntimeOptions::traceFlag() && !ZubOptions::debugFlag("failtrace");
   std::vector<Equation> out;
   out.reserve(kept.size());
-  if (shapes) shapes->reserve(kept.size());
-  auto put = [&](Equation q) {
-    out.push_back(prefix ? renamedEquation(q, *prefix) : std::move(q));
-    if (shapes) shapes->push_back(equationShape(out.back()));
-  };
+  auto put = [&](Equation q) { out.push_back(prefix ? renamedEquation(q, *prefix) : std::move(q)); };
   std::unordered_map<uint64_t, long> newest;
   if (reuse && prefix && !keys.empty()) newest = newestPositions(repl.forwardTable);
   auto unchanged = [&](const Kept& k) {
@@ -202,7 +194,6 @@ std::vector<Equation> replaceKept(std::vector<Kept>& kept, const Repl& repl, con
     const auto* q = k.original.is<EQUATION>();
     if (reuse && prefix && k.renamed && unchanged(k)) {
       out.push_back(std::move(*k.renamed));
-      if (shapes) shapes->push_back(k.shape);
       continue;
     }
     if (!q || !k.untouched) {
@@ -306,20 +297,19 @@ SimpleRemoval removeSimpleEquations(const std::vector<Equation>& eqns, const std
     Pass pass = removeSimpleEquations2(eqns, vars, knownVars, states, fused ? &prefix : nullptr);
     Debug::fcall("dumprepl", [](const Repl& r) { VarTransform::dumpReplacements(r); }, pass.repl);
     std::vector<Equation> kept, solved, initial;
-    std::vector<uint8_t> shapes;
     std::vector<MultiDimEquation> arrays;
     Variables vars2, known2;
     if (fused) {
       // Without the walks that print, each equation is renamed right after
       // its replacement, while its nodes are at hand: the same results as
       // the passes one after the other.
-      kept = replaceKept(pass.kept, pass.repl, pass.keys, &prefix, &shapes);
+      kept = replaceKept(pass.kept, pass.repl, pass.keys, &prefix);
       solved = replacedRenamed(pass.solved, pass.repl, prefix);
       initial = replacedRenamed(ieqns, pass.repl, prefix);
       arrays = renameMultiDimDerivatives(replaceMultiDimEquations(aeqns, pass.repl), prefix);
       std::tie(vars2, known2) = moveVariables(vars, knownVars, pass.removed);
     } else {
-      kept = replaceKept(pass.kept, pass.repl, pass.keys, nullptr, nullptr);
+      kept = replaceKept(pass.kept, pass.repl, pass.keys, nullptr);
       solved = replaceEquations(pass.solved, pass.repl);
       initial = replaceEquations(ieqns, pass.repl);
       arrays = replaceMultiDimEquations(aeqns, pass.repl);
@@ -330,8 +320,7 @@ SimpleRemoval removeSimpleEquations(const std::vector<Equation>& eqns, const std
       arrays = renameMultiDimDerivatives(arrays, prefix);
     }
     solved.insert(solved.end(), reqns.begin(), reqns.end());
-    return SimpleRemoval{std::move(kept), std::move(solved), std::move(initial), std::move(arrays), vars2, known2,
-                         std::move(shapes)};
+    return SimpleRemoval{std::move(kept), std::move(solved), std::move(initial), std::move(arrays), vars2, known2};
   } catch (const Failure&) {
     ::print("-remove_simple_equations failed\n");
     throw;

@@ -228,28 +228,15 @@ void derivativeKeys(const DAE::Exp& e, std::vector<DAE::ComponentRef>& keys) {
   eachDerivativeKey(e, add);
 }
 
-namespace {
-
-void detectInWhen(const WHEN_EQUATION& w, Variables& out) {
-  std::optional<std::pair<std::vector<Var>, std::vector<long>>> f = getVarOpt(w.whenEquation->left, out);
-  if (!f || f->first.empty()) return;
-  if (auto added = tryCall([&] { return addVar(setVarKind(f->first.front(), DISCRETE{}), out); })) out = *added;
-}
-
-}  // namespace
-
 Variables detectImplicitDiscrete(const Variables& vars, const std::vector<Equation>& eqns) {
   Variables out = vars;
-  for (const Equation& e : eqns)
-    if (auto w = e.is<WHEN_EQUATION>()) detectInWhen(*w, out);
-  return out;
-}
-
-Variables detectImplicitDiscreteShaped(const Variables& vars, const std::vector<Equation>& eqns,
-                                       const std::vector<uint8_t>& shapes) {
-  Variables out = vars;
-  for (size_t k = 0; k < eqns.size(); ++k)
-    if (shapes[k] & kWhenShape) detectInWhen(eqns[k].as<WHEN_EQUATION>(), out);
+  for (const Equation& e : eqns) {
+    auto w = e.is<WHEN_EQUATION>();
+    if (!w) continue;
+    std::optional<std::pair<std::vector<Var>, std::vector<long>>> f = getVarOpt(w->whenEquation->left, out);
+    if (!f || f->first.empty()) continue;
+    if (auto added = tryCall([&] { return addVar(setVarKind(f->first.front(), DISCRETE{}), out); })) out = *added;
+  }
   return out;
 }
 
