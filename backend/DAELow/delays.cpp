@@ -63,10 +63,13 @@ bool mayHoldDelay(const std::optional<DAE::VariableAttributes>& a) {
 
 }  // namespace
 
-bool mayHoldDelay(const DAE::DAElist& dae) {
+bool mayHoldDelay(const DAE::DAElist& dae) { return mayHoldDelayVisiting(dae, nullptr); }
+
+bool mayHoldDelayVisiting(const DAE::DAElist& dae, const std::function<void(const DAE::Element&)>* visit) {
   const auto functions = tryCall([&] { return DAEUtil::avlTreeToList(dae.functions); });
   if (!functions || !functions->empty()) return true;
-  std::vector<const std::vector<DAE::Element>*> pending{&dae.elements};
+  // The lists of the model and of its COMPs (visited), of when-equations (not).
+  std::vector<std::pair<const std::vector<DAE::Element>*, bool>> pending{{&dae.elements, true}};
   std::vector<const DAE::Element*> single;
   auto exps = [](std::initializer_list<const DAE::Exp*> es) {
     for (const DAE::Exp* e : es)
@@ -110,11 +113,11 @@ bool mayHoldDelay(const DAE::DAElist& dae) {
       case ctorIndex<DAE::Element, DAE::WHEN_EQUATION>(): {
         const auto& w = e.as<DAE::WHEN_EQUATION>();
         if (exps({&w.condition})) return true;
-        pending.push_back(&w.equations);
+        pending.push_back({&w.equations, false});
         if (w.elsewhen) single.push_back(&*w.elsewhen);
         return false;
       }
-      case ctorIndex<DAE::Element, DAE::COMP>(): pending.push_back(&e.as<DAE::COMP>().elements); return false;
+      case ctorIndex<DAE::Element, DAE::COMP>(): pending.push_back({&e.as<DAE::COMP>().elements, true}); return false;
       default: return true;
     }
   };
@@ -125,10 +128,12 @@ bool mayHoldDelay(const DAE::DAElist& dae) {
       if (holds(*e)) return true;
       continue;
     }
-    const std::vector<DAE::Element>* list = pending.back();
+    const auto [list, visited] = pending.back();
     pending.pop_back();
-    for (const DAE::Element& e : *list)
+    for (const DAE::Element& e : *list) {
       if (holds(e)) return true;
+      if (visit && visited) (*visit)(e);
+    }
   }
   return false;
 }

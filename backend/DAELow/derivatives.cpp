@@ -11,6 +11,8 @@
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
 
+#include <type_traits>
+
 namespace DAELow {
 
 namespace {
@@ -22,9 +24,22 @@ bool isDerCall(const DAE::Exp& e) {
   return i && i->name == "der";
 }
 
-// Every der() call of e expanded; an expression without one is e itself.
+bool stateDerivative(const DAE::CALL& c, const Variables& vars);
+
+// See derExpansionWalks.
+long& expansionWalks() {
+  thread_local long walks = 0;
+  return walks;
+}
+
+// Every der() call of e expanded; an expression without one is e itself,
+// and so is one whose every der() call expands to itself (see
+// stateDerivative): the walk would give each node back and leave the
+// container as it is.
 DAE::Exp traverse(const DAE::Exp& e, Variables& vars) {
-  if (!maySeeNode(e, isDerCall)) return e;
+  auto expands = [&](const DAE::Exp& x) { return isDerCall(x) && !stateDerivative(x.as<DAE::CALL>(), vars); };
+  if (!maySeeNode(e, expands)) return e;
+  ++expansionWalks();
   auto r = Exp::traverseExp(e, expandDerExp, vars);
   vars = std::move(r.second);
   return std::move(r.first);
@@ -33,6 +48,7 @@ DAE::Exp traverse(const DAE::Exp& e, Variables& vars) {
 std::vector<DAE::Exp> expandDerExps(const std::vector<DAE::Exp>& es, Variables& vars) {
   std::vector<DAE::Exp> out;
   for (const DAE::Exp& e : es) {
+    ++expansionWalks();
     auto r = expandDerExp({e, vars});
     vars = std::move(r.second);
     out.push_back(std::move(r.first));
@@ -149,8 +165,10 @@ Equation expandDerOperatorEqn(const Equation& eq, Variables& vars) {
 
 // A list operation whose n-th element fails writes its text n times: once
 // for each pending level.
+// With each, every result is given to it as soon as it is made.
 template <class T, class F>
-std::vector<T> expandList(const std::vector<T>& xs, Variables& vars, const char* failText, F&& one) {
+std::vector<T> expandList(const std::vector<T>& xs, Variables& vars, const char* failText, F&& one,
+                          const ExpandedEquation* each = nullptr) {
   std::vector<T> out;
   out.reserve(xs.size());
   for (size_t k = 0; k < xs.size(); ++k) {
@@ -160,6 +178,8 @@ std::vector<T> expandList(const std::vector<T>& xs, Variables& vars, const char*
       for (size_t n = 0; n <= k; ++n) Debug::fprint("failtrace", failText);
       throw;
     }
+    if constexpr (std::is_same_v<T, Equation>)
+      if (each) (*each)(k, out.back(), vars);
   }
   return out;
 }
@@ -248,8 +268,19 @@ std::tuple<std::vector<Equation>, std::vector<Equation>, std::vector<MultiDimEqu
            std::vector<Algorithm::Algorithm>, Variables>
 expandDerOperator(const Variables& vars, const std::vector<Equation>& eqns, const std::vector<Equation>& ieqns,
                   const std::vector<MultiDimEquation>& aeqns, const std::vector<Algorithm::Algorithm>& algs) {
+  return expandDerOperatorEach(vars, eqns, ieqns, aeqns, algs, ExpandedEquation());
+}
+
+long derExpansionWalks() { return expansionWalks(); }
+
+std::tuple<std::vector<Equation>, std::vector<Equation>, std::vector<MultiDimEquation>,
+           std::vector<Algorithm::Algorithm>, Variables>
+expandDerOperatorEach(const Variables& vars, const std::vector<Equation>& eqns, const std::vector<Equation>& ieqns,
+                      const std::vector<MultiDimEquation>& aeqns, const std::vector<Algorithm::Algorithm>& algs,
+                      const ExpandedEquation& each) {
   Variables v = vars;
-  std::vector<Equation> e1 = expandList(eqns, v, "-DAELow.expandDerOperatorEqns failed\n", expandDerOperatorEqn);
+  std::vector<Equation> e1 = expandList(eqns, v, "-DAELow.expandDerOperatorEqns failed\n", expandDerOperatorEqn,
+                                        each ? &each : nullptr);
   std::vector<Equation> e2 = expandList(ieqns, v, "-DAELow.expandDerOperatorEqns failed\n", expandDerOperatorEqn);
   std::vector<MultiDimEquation> a = expandList(aeqns, v, "-DAELow.expandDerOperatorArrEqns failed\n",
                                                [](const MultiDimEquation& m, Variables& vs) {

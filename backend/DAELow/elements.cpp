@@ -52,10 +52,10 @@ bool isTopLevelInput(const DAE::ComponentRef& cr, DAE::VarDirection dir, DAE::Fl
 }
 
 VarKind lowerVarkind(DAE::VarKind kind, const Types::Type& type, const DAE::ComponentRef& name,
-                     DAE::VarDirection dir, DAE::Flow flow, const BinTree& states,
+                     DAE::VarDirection dir, DAE::Flow flow, const StateLookup& states,
                      const std::optional<DAE::VariableAttributes>& attrs) {
   if (kind == DAE::VarKind::VARIABLE) {
-    if (treeGetOpt(states, name)) return STATE{};
+    if (states.has(name)) return STATE{};
     if (attrs)
       if (auto r = attrs->is<DAE::REAL_ATTRIBUTES>(); r && r->stateSelect == DAE::StateSelect::ALWAYS)
         return STATE{};
@@ -191,7 +191,7 @@ void report(const DAE::Element& e) {
 }
 
 // The classification of a variable into one of the three containers.
-void lowerVariable(const DAE::Element& e, const BinTree& states, Acc& acc) {
+void lowerVariable(const DAE::Element& e, const StateLookup& states, Acc& acc) {
   if (std::optional<Var> x = lowerExtObjVar(e)) {
     if (auto added = tryCall([&] { return addVar(*x, acc.extVars); })) {
       acc.extVars = *added;
@@ -199,7 +199,7 @@ void lowerVariable(const DAE::Element& e, const BinTree& states, Acc& acc) {
     }
   }
   if (isStateOrAlgvar(e)) {
-    auto lowered = tryCall([&] { return lowerVar(e, states); });
+    auto lowered = tryCall([&] { return lowerVarWith(e, states); });
     if (lowered) {
       if (auto added = tryCall([&] { return addVar(lowered->first, acc.vars); })) {
         acc.vars = *added;
@@ -245,7 +245,7 @@ void lowerWhen(const DAE::Element& e, Acc& acc) {
 }
 
 // What element e adds to the result of the elements after it.
-void lowerElement(const DAE::Element& e, const BinTree& states, Acc& acc) {
+void lowerElement(const DAE::Element& e, const StateLookup& states, Acc& acc) {
   switch (e.ctor()) {
     case ctorIndex<DAE::Element, DAE::VAR>():
       return lowerVariable(e, states, acc);
@@ -303,8 +303,18 @@ bool beforeRest(const DAE::Element& e) {
 
 }  // namespace
 
+bool StateLookup::has(const DAE::ComponentRef& cr) const {
+  if (tree) return treeGetOpt(*tree, cr).has_value();
+  return texts->count(Exp::printComponentRefStr(cr)) != 0;
+}
+
 Lowered lower2(const DAE::DAElist& dae, const BinTree& states, const Variables& vars, const Variables& knownVars,
                const Variables& extVars, const std::vector<WhenClause>& whenclauses) {
+  return lower2With(dae, StateLookup{&states, nullptr}, vars, knownVars, extVars, whenclauses);
+}
+
+Lowered lower2With(const DAE::DAElist& dae, const StateLookup& states, const Variables& vars,
+                   const Variables& knownVars, const Variables& extVars, const std::vector<WhenClause>& whenclauses) {
   const std::vector<DAE::Element>& elements = dae.elements;
   // Forward: what comes before the rest (checks, and the lists of COMPs,
   // whose results the elements after them start from).
@@ -317,8 +327,8 @@ Lowered lower2(const DAE::DAElist& dae, const BinTree& states, const Variables& 
     const DAE::Element& e = elements[k];
     try {
       if (auto c = e.is<DAE::COMP>()) {
-        Lowered in = lower2(DAE::DAElist{c->elements, dae.functions}, states, acc.vars, acc.knownVars, acc.extVars,
-                            toVector(acc.whenclauses));
+        Lowered in = lower2With(DAE::DAElist{c->elements, dae.functions}, states, acc.vars, acc.knownVars,
+                                acc.extVars, toVector(acc.whenclauses));
         acc.vars = in.vars;
         acc.knownVars = in.knownVars;
         acc.extVars = in.extVars;
@@ -400,6 +410,10 @@ bool isStateOrAlgvar(const DAE::Element& e) {
 }
 
 std::pair<Var, std::optional<DAE::Exp>> lowerVar(const DAE::Element& e, const BinTree& states) {
+  return lowerVarWith(e, StateLookup{&states, nullptr});
+}
+
+std::pair<Var, std::optional<DAE::Exp>> lowerVarWith(const DAE::Element& e, const StateLookup& states) {
   const DAE::VAR& v = e.as<DAE::VAR>();
   DAE::ComponentRef name = flattenedName(v.componentRef);
   VarKind kind = lowerVarkind(v.kind, v.type, name, v.direction, v.flow, states, v.attributes);

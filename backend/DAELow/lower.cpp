@@ -5,10 +5,14 @@
 #include "backend/DAELow/passes.hpp"
 #include "backend/DAELow/translate.hpp"
 #include "runtime/Builtin.hpp"
+#include "runtime/RuntimeOptions.hpp"
+#include "runtime/ZubOptions.hpp"
 
 #include <iterator>
 #include <optional>
+#include <string>
 #include <tuple>
+#include <unordered_set>
 
 namespace DAELow {
 
@@ -75,18 +79,67 @@ std::vector<Equation> sortEqnOwned(std::vector<Equation>&& eqns) {
   }
 }
 
+struct Expanded {
+  std::vector<Equation> eqns, ieqns;
+  std::vector<MultiDimEquation> aeqns;
+  std::vector<Algorithm::Algorithm> algs;
+  Variables vars;
+  std::vector<ZeroCrossing> zcs;
+};
+
+// expandDerOperator, then findZeroCrossings over its results. Without the
+// walks that print (trace, failtrace), the search of each equation is made
+// right after its expansion, while its nodes are at hand, with the
+// container as it stands then; that is the final container unless an
+// expansion walked a der() call that may change it, and then the search
+// runs again over the final lists. An array equation's or an algorithm's
+// search reads the expanded arrays and algorithms: it waits for them.
+Expanded expandAndFindZeroCrossings(const Variables& vars, const Variables& known, const std::vector<Equation>& eqns,
+                                    const std::vector<Equation>& ieqns, const std::vector<MultiDimEquation>& aeqns,
+                                    const std::vector<Algorithm::Algorithm>& algs,
+                                    const std::vector<WhenClause>& whenclauses) {
+  Expanded x;
+  if (RuntimeOptions::traceFlag() || ZubOptions::debugFlag("failtrace")) {
+    std::tie(x.eqns, x.ieqns, x.aeqns, x.algs, x.vars) = expandDerOperator(vars, eqns, ieqns, aeqns, algs);
+    x.zcs = findZeroCrossings(x.vars, known, x.eqns, x.aeqns, whenclauses, x.algs);
+    return x;
+  }
+  const long walks = derExpansionWalks();
+  ZeroCrossingParts parts;
+  std::vector<size_t> waiting;
+  auto each = [&](size_t k, const Equation& e, const Variables& v) {
+    if (e.is<ARRAY_EQUATION>() || e.is<ALGORITHM>())
+      waiting.push_back(k);
+    else
+      parts.add(k, e, v, known, {}, {});
+  };
+  std::tie(x.eqns, x.ieqns, x.aeqns, x.algs, x.vars) = expandDerOperatorEach(vars, eqns, ieqns, aeqns, algs, each);
+  if (derExpansionWalks() != walks) {
+    x.zcs = findZeroCrossings(x.vars, known, x.eqns, x.aeqns, whenclauses, x.algs);
+    return x;
+  }
+  for (size_t k : waiting) parts.add(k, x.eqns[k], x.vars, known, x.aeqns, x.algs);
+  x.zcs = parts.finish(whenclauses, x.vars, known);
+  return x;
+}
+
 }  // namespace
 
 // The equation lists are moved from pass to pass, not copied.
 DAELow lower(const DAE::DAElist& daeIn, bool addDummy, bool simplify) {
-  // A model without delay() calls is read in place.
+  // A model without delay() calls is read in place, and its states are
+  // found in the walk that looks for them. The states are kept as the set
+  // of their texts: the driver only asks whether a reference is one and
+  // whether there is any.
   std::optional<DAE::DAElist> numbered;
-  if (mayHoldDelay(daeIn)) numbered = processDelayExpressions(daeIn);
+  std::optional<std::unordered_set<std::string>> found = stateTextsWithoutDelay(daeIn);
+  if (!found) numbered = processDelayExpressions(daeIn);
   const DAE::DAElist& dae = numbered ? *numbered : daeIn;
-  const BinTree s = states(dae, emptyReferenceTree);
+  const std::unordered_set<std::string> texts = found ? std::move(*found) : stateTexts(dae);
+  const StateLookup s{nullptr, &texts};
   const Variables empty1 = emptyVars(), empty2 = emptyVars(), empty3 = emptyVars();
-  Lowered l = lower2(dae, s, empty1, empty2, empty3, {});
-  const bool noStates = hasNoStates(s);
+  Lowered l = lower2With(dae, s, empty1, empty2, empty3, {});
+  const bool noStates = s.empty();
   Variables vars = l.vars;
   std::vector<Equation> eqns;
   if (noStates && addDummy) {
@@ -118,8 +171,8 @@ DAELow lower(const DAE::DAElist& daeIn, bool addDummy, bool simplify) {
   SimpleRemoval r = removeSimpleEquations(eqns, l.reqns, l.ieqns, l.aeqns, vars, l.knownVars, s);
   Variables discrete = detectImplicitDiscrete(r.vars, r.eqns);
   std::vector<Equation> sorted = sortEqnOwned(std::move(r.eqns));
-  auto [eqns2, ieqns2, aeqns2, algs2, vars2] = expandDerOperator(discrete, sorted, r.ieqns, r.aeqns, l.algs);
-  std::vector<ZeroCrossing> zcs = findZeroCrossings(vars2, r.knownVars, eqns2, aeqns2, whenclauses, algs2);
+  auto [eqns2, ieqns2, aeqns2, algs2, vars2, zcs] =
+      expandAndFindZeroCrossings(discrete, r.knownVars, sorted, r.ieqns, r.aeqns, l.algs, whenclauses);
   return DAELow{vars2,
                 r.knownVars,
                 l.extVars,

@@ -1,8 +1,11 @@
 // The passes that only the lowering driver runs.
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <string>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
 #include "backend/DAELow.hpp"
@@ -137,11 +140,38 @@ bool maySeeNode(const DAE::Exp& e, P&& pred) {
   return false;
 }
 
+// The states of a model as the lowering asks for them: whether a reference
+// is one, by its printed text, and whether there is any. Either a reference
+// tree or the set of the texts such a tree would key (the driver's own
+// form: a probe per question, nothing rebuilt per state).
+struct StateLookup {
+  const BinTree* tree = nullptr;
+  const std::unordered_set<std::string>* texts = nullptr;
+  // treeGetOpt(tree, cr) found something; the text is printed either way.
+  bool has(const DAE::ComponentRef& cr) const;
+  bool empty() const { return tree ? tree->empty() : texts->empty(); }
+};
+
+// The texts that states(dae, emptyReferenceTree) keys, as a set.
+std::unordered_set<std::string> stateTexts(const DAE::DAElist& dae);
+
+// lower2 and lowerVar with the states given either way.
+Lowered lower2With(const DAE::DAElist& dae, const StateLookup& states, const Variables& vars,
+                   const Variables& knownVars, const Variables& extVars, const std::vector<WhenClause>& whenclauses);
+std::pair<Var, std::optional<DAE::Exp>> lowerVarWith(const DAE::Element& e, const StateLookup& states);
+
 // Whether processDelayExpressions may change the model or fail on it: false
 // only for a model without functions whose elements are variables,
 // equations, asserts, terminates, when-equations and components with no
 // delay() call in any expression its walk shows.
 bool mayHoldDelay(const DAE::DAElist& dae);
+// mayHoldDelay, with visit called on each element of the model's list and
+// of its COMPs' lists (in no set order) that the walk has found free of
+// delay() calls, while the walk goes on.
+bool mayHoldDelayVisiting(const DAE::DAElist& dae, const std::function<void(const DAE::Element&)>* visit);
+// stateTexts of a model for which mayHoldDelay is false, found in the same
+// walk; nothing when mayHoldDelay is true (or the search meets a failure).
+std::optional<std::unordered_set<std::string>> stateTextsWithoutDelay(const DAE::DAElist& dae);
 
 // Where extractAlgebraicAndDifferentialEqn puts an equation.
 enum class EquationGroup { ALGEBRAIC, DIFFERENTIAL, ARRAY };
@@ -170,6 +200,39 @@ expandDerOperator(const Variables& vars, const std::vector<Equation>& eqns, cons
 std::tuple<std::vector<Equation>, Variables, long, std::vector<WhenClause>> lowerWhenEqnNew(const DAE::Element& e,
                                                                                           long first);
 
+// findZeroCrossings one equation at a time, the equations in any order:
+// add(k, ...) collects what the search finds in the equation at position k
+// of the list (a failure skips it), finish puts the parts in the order of
+// the search over the whole list, adds the when conditions' and merges.
+class ZeroCrossingParts {
+ public:
+  void add(size_t k, const Equation& eq, const Variables& vars, const Variables& knownVars,
+           const std::vector<MultiDimEquation>& aeqns, const std::vector<Algorithm::Algorithm>& algs);
+  std::vector<ZeroCrossing> finish(const std::vector<WhenClause>& whenclauses, const Variables& vars,
+                                   const Variables& knownVars);
+
+ private:
+  struct Part {
+    size_t k;
+    bool front;  // an algorithm's: before those of the later equations
+    std::vector<ZeroCrossing> zcs;
+  };
+  std::vector<Part> parts_;
+};
+
+// expandDerOperator with each expanded equation of the first list given to
+// each(position, equation, container after it) as soon as it is made.
+using ExpandedEquation = std::function<void(size_t, const Equation&, const Variables&)>;
+std::tuple<std::vector<Equation>, std::vector<Equation>, std::vector<MultiDimEquation>,
+           std::vector<Algorithm::Algorithm>, Variables>
+expandDerOperatorEach(const Variables& vars, const std::vector<Equation>& eqns, const std::vector<Equation>& ieqns,
+                      const std::vector<MultiDimEquation>& aeqns, const std::vector<Algorithm::Algorithm>& algs,
+                      const ExpandedEquation& each);
+// How many times so far the expansion has walked an expression with a der()
+// call that may not expand to itself: while the count stays, the container
+// it threads stays as it was.
+long derExpansionWalks();
+
 // What the removal of simple equations gives.
 struct SimpleRemoval {
   std::vector<Equation> eqns;
@@ -181,6 +244,6 @@ struct SimpleRemoval {
 };
 SimpleRemoval removeSimpleEquations(const std::vector<Equation>& eqns, const std::vector<Equation>& reqns,
                                     const std::vector<Equation>& ieqns, const std::vector<MultiDimEquation>& aeqns,
-                                    const Variables& vars, const Variables& knownVars, const BinTree& states);
+                                    const Variables& vars, const Variables& knownVars, const StateLookup& states);
 
 }  // namespace DAELow

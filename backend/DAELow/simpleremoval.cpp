@@ -8,6 +8,7 @@
 #include "backend/DAELow/varwalk.hpp"
 #include "backend/Exp.hpp"
 #include "backend/VarTransform.hpp"
+#include "frontend/HashTable2.hpp"
 #include "runtime/Builtin.hpp"
 #include "runtime/RuntimeOptions.hpp"
 #include "runtime/ZubOptions.hpp"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <tuple>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace DAELow {
@@ -52,10 +54,17 @@ Equation simplifiedEquation(const Equation& q, const EQUATION& e, const DAE::Exp
 // it made of it. `untouched`: an equation whose two sides no rule changed;
 // when the final set changes neither of them either, the final rewriting is
 // the one already made.
+// For an untouched equation on the fused road (see replaceKept): the
+// rules the set held when the equation was met, where its references'
+// text hashes start and end in Pass::keys, and the rewriting with its
+// derivative names already turned back.
 struct Kept {
   Equation original;
   Equation rewritten;
   bool untouched;
+  long rulesBefore = 0;
+  size_t firstKey = 0, endKey = 0;
+  std::optional<Equation> renamed;
 };
 
 // `removed`: the printed names of the eliminated variables, as a reference
@@ -65,18 +74,33 @@ struct Pass {
   std::vector<Equation> solved;
   std::unordered_set<std::string> removed;
   Repl repl;
+  std::vector<uint64_t> keys;
 };
+
+// VarTransform::replaceExp, the text hash of each reference it looks up
+// appended to keys.
+DAE::Exp replaceNoting(const DAE::Exp& e, const Repl& repl, std::vector<uint64_t>& keys) {
+  auto lookup = [&](const DAE::ComponentRef& cr) -> std::optional<DAE::Exp> {
+    const DAE::ComponentRef k = Exp::convertEnumCref(cr);
+    const uint64_t h = GenericHashTable::textHash(HashTable2::Traits::keyText(k));
+    keys.push_back(h);
+    if (std::optional<long> p = HashTable2::Ops::findHashed(k, h, repl.forwardTable))
+      return repl.forwardTable.entries.slots.vec()[static_cast<size_t>(*p)]->second;
+    return std::nullopt;
+  };
+  return VarTransform::replaceExpWith(e, lookup, std::nullopt);
+}
 
 // The checks on the variable of a simple equation, then the replacement.
 bool eliminate(const std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource>& simple, const Variables& vars,
-               const Variables& known, const BinTree& states, Pass& pass) {
+               const Variables& known, const StateLookup& states, Pass& pass) {
   const DAE::Exp& x = std::get<0>(simple);
   const DAE::Exp& y = std::get<1>(simple);  // captured below: not a structured binding
   const DAE::ElementSource& source = std::get<2>(simple);
   auto c = x.is<DAE::CREF>();
   if (!c) return false;
   const DAE::ComponentRef& r = c->componentRef;
-  if (treeGetOpt(states, r)) return false;
+  if (states.has(r)) return false;
   if (!tryCall([&] { return isVariableOrDummy(r, vars, known); }).value_or(false)) return false;
   if (isTopLevelInputOrOutput(r, vars, known)) return false;
   std::optional<Repl> repl = tryCall([&] { return VarTransform::addReplacement(pass.repl, r, y); });
@@ -89,29 +113,56 @@ bool eliminate(const std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource>& simple,
 
 // One pass over the equations, each rewritten with the replacements found
 // before it; the containers are read as they were before the pass.
+// With a prefix (the fused road), an untouched kept equation keeps its
+// references' text hashes and its renamed rewriting.
 Pass removeSimpleEquations2(const std::vector<Equation>& eqns, const Variables& vars, const Variables& known,
-                            const BinTree& states) {
-  Pass pass{{}, {}, {}, VarTransform::emptyReplacements()};
+                            const StateLookup& states, const std::string* prefix) {
+  Pass pass{{}, {}, {}, VarTransform::emptyReplacements(), {}};
   for (const Equation& e : eqns) {
     std::optional<Equation> rewritten;
     bool untouched = false;
+    const size_t firstKey = pass.keys.size();
+    const long rulesBefore = pass.repl.forwardTable.entries.count;
     if (const auto* q = e.is<EQUATION>()) {
-      DAE::Exp a = VarTransform::replaceExp(q->exp, pass.repl, std::nullopt);
-      DAE::Exp b = VarTransform::replaceExp(q->scalar, pass.repl, std::nullopt);
+      DAE::Exp a = prefix ? replaceNoting(q->exp, pass.repl, pass.keys)
+                          : VarTransform::replaceExp(q->exp, pass.repl, std::nullopt);
+      DAE::Exp b = prefix ? replaceNoting(q->scalar, pass.repl, pass.keys)
+                          : VarTransform::replaceExp(q->scalar, pass.repl, std::nullopt);
       untouched = a.sameNode(q->exp) && b.sameNode(q->scalar);
       rewritten = simplifiedEquation(e, *q, a, b);
     } else {
       rewritten = BackendVarTransform::replaceEquation(e, pass.repl);
     }
     const Equation& e2 = *rewritten;
-    if (auto s = trySimpleEquation(e2, false); s && eliminate(*s, vars, known, states, pass)) continue;
-    if (auto q = e2.is<EQUATION>()) {
-      if (auto s = trySimpleSides(q->scalar, q->exp, q->source, true); s && eliminate(*s, vars, known, states, pass))
-        continue;
+    bool gone = false;
+    if (auto s = trySimpleEquation(e2, false); s && eliminate(*s, vars, known, states, pass)) gone = true;
+    if (!gone)
+      if (auto q = e2.is<EQUATION>())
+        if (auto s = trySimpleSides(q->scalar, q->exp, q->source, true); s && eliminate(*s, vars, known, states, pass))
+          gone = true;
+    if (gone || !untouched || !prefix) {
+      pass.keys.resize(firstKey);
+      if (!gone) pass.kept.push_back(Kept{e, std::move(*rewritten), untouched});
+      continue;
     }
-    pass.kept.push_back(Kept{e, std::move(*rewritten), untouched});
+    Kept k{e, std::move(*rewritten), true, rulesBefore, firstKey, pass.keys.size(), std::nullopt};
+    k.renamed = renamedEquation(k.rewritten, *prefix);
+    pass.kept.push_back(std::move(k));
   }
   return pass;
+}
+
+// For each text hash of the set's pairs, the newest position one was given
+// at: a lookup that found nothing before that position was handed out may
+// find something now only when its hash is here at or after it.
+std::unordered_map<uint64_t, long> newestPositions(const HashTable2::HashTable& t) {
+  std::unordered_map<uint64_t, long> out;
+  for (const HashTable2::Ops::Bucket& b : t.buckets.vec())
+    for (const HashTable2::Ops::BucketEntry& x : b) {
+      auto [it, fresh] = out.try_emplace(x.textHash, x.position);
+      if (!fresh && x.position > it->second) it->second = x.position;
+    }
+  return out;
 }
 
 // The kept equations rewritten with the final set. An untouched equation
@@ -119,13 +170,32 @@ Pass removeSimpleEquations2(const std::vector<Equation>& eqns, const Variables& 
 // without simplifying it again; the walks that print (failtrace, trace)
 // simplify every equation as before. With a prefix (never under those
 // walks), each result has its derivative names turned back at once.
-std::vector<Equation> replaceKept(std::vector<Kept>& kept, const Repl& repl, const std::string* prefix) {
+//
+// An untouched equation with its references' hashes kept (the fused road)
+// is not walked again when no pair of any of those hashes was added after
+// the equation was met: every lookup of the final set then finds nothing,
+// as it found nothing then (the pairs of a key share its bucket, and a
+// later rule for an older source changes no bucket), so the final set
+// leaves it as it is.
+std::vector<Equation> replaceKept(std::vector<Kept>& kept, const Repl& repl, const std::vector<uint64_t>& keys,
+                                  const std::string* prefix) {
   const bool reuse = !RuntimeOptions::traceFlag() && !ZubOptions::debugFlag("failtrace");
   std::vector<Equation> out;
   out.reserve(kept.size());
   auto put = [&](Equation q) { out.push_back(prefix ? renamedEquation(q, *prefix) : std::move(q)); };
+  std::unordered_map<uint64_t, long> newest;
+  if (reuse && prefix && !keys.empty()) newest = newestPositions(repl.forwardTable);
+  auto unchanged = [&](const Kept& k) {
+    for (size_t p = k.firstKey; p < k.endKey; ++p)
+      if (auto it = newest.find(keys[p]); it != newest.end() && it->second >= k.rulesBefore) return false;
+    return true;
+  };
   for (Kept& k : kept) {
     const auto* q = k.original.is<EQUATION>();
+    if (reuse && prefix && k.renamed && unchanged(k)) {
+      out.push_back(std::move(*k.renamed));
+      continue;
+    }
     if (!q || !k.untouched) {
       put(BackendVarTransform::replaceEquation(k.original, repl));
       continue;
@@ -220,25 +290,26 @@ std::vector<MultiDimEquation> renameMultiDimDerivatives(const std::vector<MultiD
 
 SimpleRemoval removeSimpleEquations(const std::vector<Equation>& eqns, const std::vector<Equation>& reqns,
                                     const std::vector<Equation>& ieqns, const std::vector<MultiDimEquation>& aeqns,
-                                    const Variables& vars, const Variables& knownVars, const BinTree& states) {
+                                    const Variables& vars, const Variables& knownVars, const StateLookup& states) {
   try {
-    Pass pass = removeSimpleEquations2(eqns, vars, knownVars, states);
-    Debug::fcall("dumprepl", [](const Repl& r) { VarTransform::dumpReplacements(r); }, pass.repl);
     const std::string prefix = derivativeNamePrefix + "$";
+    const bool fused = !RuntimeOptions::traceFlag() && !ZubOptions::debugFlag("failtrace");
+    Pass pass = removeSimpleEquations2(eqns, vars, knownVars, states, fused ? &prefix : nullptr);
+    Debug::fcall("dumprepl", [](const Repl& r) { VarTransform::dumpReplacements(r); }, pass.repl);
     std::vector<Equation> kept, solved, initial;
     std::vector<MultiDimEquation> arrays;
     Variables vars2, known2;
-    if (!RuntimeOptions::traceFlag() && !ZubOptions::debugFlag("failtrace")) {
+    if (fused) {
       // Without the walks that print, each equation is renamed right after
       // its replacement, while its nodes are at hand: the same results as
       // the passes one after the other.
-      kept = replaceKept(pass.kept, pass.repl, &prefix);
+      kept = replaceKept(pass.kept, pass.repl, pass.keys, &prefix);
       solved = replacedRenamed(pass.solved, pass.repl, prefix);
       initial = replacedRenamed(ieqns, pass.repl, prefix);
       arrays = renameMultiDimDerivatives(replaceMultiDimEquations(aeqns, pass.repl), prefix);
       std::tie(vars2, known2) = moveVariables(vars, knownVars, pass.removed);
     } else {
-      kept = replaceKept(pass.kept, pass.repl, nullptr);
+      kept = replaceKept(pass.kept, pass.repl, pass.keys, nullptr);
       solved = replaceEquations(pass.solved, pass.repl);
       initial = replaceEquations(ieqns, pass.repl);
       arrays = replaceMultiDimEquations(aeqns, pass.repl);

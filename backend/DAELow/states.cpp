@@ -4,6 +4,7 @@
 #include "backend/DAELow.hpp"
 #include "backend/Exp.hpp"
 #include "backend/DAELow/lookup.hpp"
+#include "backend/DAELow/passes.hpp"
 #include "backend/DAELow/translate.hpp"
 #include "util/Debug.hpp"
 #include "util/Util.hpp"
@@ -17,40 +18,45 @@ bool isSimpleCall(const DAE::CALL& c, const char* name) {
   return i && i->name == name;
 }
 
-// The element's own expressions.
-void statesOfElement(const DAE::Element& e, BinTree& tree) {
+// The element's own expressions, each given to search.
+template <class S>
+void statesOfElement(const DAE::Element& e, S& search) {
   if (auto d = e.is<DAE::DEFINE>()) {
-    tree = statesExp(d->exp, tree);
+    search(d->exp);
   } else if (auto d = e.is<DAE::INITIALDEFINE>()) {
-    tree = statesExp(d->exp, tree);
+    search(d->exp);
   } else if (auto q = e.is<DAE::EQUATION>()) {
-    tree = statesExp(q->lhs, tree);
-    tree = statesExp(q->rhs, tree);
+    search(q->lhs);
+    search(q->rhs);
   } else if (auto a = e.is<DAE::ARRAY_EQUATION>()) {
-    tree = statesExp(a->lhs, tree);
-    tree = statesExp(a->rhs, tree);
+    search(a->lhs);
+    search(a->rhs);
   } else if (auto c = e.is<DAE::COMPLEX_EQUATION>()) {
-    tree = statesExp(c->lhs, tree);
-    tree = statesExp(c->rhs, tree);
+    search(c->lhs);
+    search(c->rhs);
   } else if (auto i = e.is<DAE::INITIALEQUATION>()) {
-    tree = statesExp(i->lhs, tree);
-    tree = statesExp(i->rhs, tree);
+    search(i->lhs);
+    search(i->rhs);
   }
 }
 
 // The elements of a list are searched from the last to the first, except
 // that a COMP's own list is searched where the COMP stands, before the
 // elements after it.
-void statesOfList(const std::vector<DAE::Element>& elements, BinTree& tree) {
+template <class S>
+void statesOfList(const std::vector<DAE::Element>& elements, S& search) {
   std::vector<const DAE::Element*> pending;
   for (const DAE::Element& e : elements) {
     if (auto c = e.is<DAE::COMP>())
-      statesOfList(c->elements, tree);
+      statesOfList(c->elements, search);
     else
       pending.push_back(&e);
   }
-  for (size_t k = pending.size(); k-- > 0;) statesOfElement(*pending[k], tree);
+  for (size_t k = pending.size(); k-- > 0;) statesOfElement(*pending[k], search);
 }
+
+template <class F>
+void eachDerivativeKey(const DAE::Exp& e, F& f);
 
 // The union of two lists as sets: b, preceded by the elements of a not yet
 // there, each put in front as a is walked.
@@ -102,7 +108,37 @@ bool isDiscreteCref(const DAE::ComponentRef& cr, const Variables& vars, const Va
 
 BinTree states(const DAE::DAElist& dae, const BinTree& tree) {
   BinTree out = tree;
-  statesOfList(dae.elements, out);
+  auto search = [&](const DAE::Exp& e) { out = statesExp(e, out); };
+  statesOfList(dae.elements, search);
+  return out;
+}
+
+// The texts as treeAdd makes them (enumeration subscripts converted, then
+// printed); a key whose text cannot be made is left out as the tree leaves
+// it out.
+std::unordered_set<std::string> stateTexts(const DAE::DAElist& dae) {
+  std::unordered_set<std::string> out;
+  auto add = [&](const DAE::ComponentRef& key) { out.insert(Exp::printComponentRefStr(Exp::convertEnumCref(key))); };
+  auto search = [&](const DAE::Exp& e) { eachDerivativeKey(e, add); };
+  statesOfList(dae.elements, search);
+  return out;
+}
+
+// The set does not depend on the order in which the elements are searched.
+std::optional<std::unordered_set<std::string>> stateTextsWithoutDelay(const DAE::DAElist& dae) {
+  std::unordered_set<std::string> out;
+  auto add = [&](const DAE::ComponentRef& key) { out.insert(Exp::printComponentRefStr(Exp::convertEnumCref(key))); };
+  auto search = [&](const DAE::Exp& e) { eachDerivativeKey(e, add); };
+  bool failed = false;
+  const std::function<void(const DAE::Element&)> visit = [&](const DAE::Element& e) {
+    if (failed || e.is<DAE::COMP>()) return;
+    try {
+      statesOfElement(e, search);
+    } catch (const Failure&) {
+      failed = true;
+    }
+  };
+  if (mayHoldDelayVisiting(dae, &visit) || failed) return std::nullopt;
   return out;
 }
 

@@ -2,11 +2,13 @@
 // algorithms and when conditions whose change is an event, merged by
 // relation, and the queries on them and on when clauses.
 #include "backend/DAELow.hpp"
+#include "backend/DAELow/passes.hpp"
 #include "backend/Exp.hpp"
 #include "frontend/Algorithm.hpp"
 #include "runtime/Builtin.hpp"
 #include "util/Util.hpp"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace DAELow {
@@ -166,6 +168,71 @@ std::vector<ZeroCrossing> makeZeroCrossings(const std::vector<DAE::Exp>& exps, c
   return out;
 }
 
+void ZeroCrossingParts::add(size_t k, const Equation& eq, const Variables& vars, const Variables& knownVars,
+                            const std::vector<MultiDimEquation>& aeqns,
+                            const std::vector<Algorithm::Algorithm>& algs) {
+  auto Z = [&](const DAE::Exp& e) { return findZeroCrossings3(e, vars, knownVars); };
+  const long i = static_cast<long>(k) + 1;
+  Part part{k, false, {}};
+  std::vector<ZeroCrossing>& mine = part.zcs;
+  try {
+    const Equation* e = &eq;
+    Equation fromArray;
+    if (auto a = eq.is<ARRAY_EQUATION>()) {
+      if (a->index < 0 || static_cast<size_t>(a->index) >= aeqns.size()) fail();
+      const MultiDimEquation& m = aeqns[static_cast<size_t>(a->index)];
+      fromArray = EQUATION{m.left, m.right, m.source};
+      e = &fromArray;
+    }
+    if (auto q = e->is<EQUATION>()) {
+      std::vector<ZeroCrossing> l = makeZeroCrossings(Z(q->exp), {i}, {});
+      std::vector<ZeroCrossing> r = makeZeroCrossings(Z(q->scalar), {i}, {});
+      appendZcs(mine, l);
+      appendZcs(mine, r);
+    } else if (auto c = e->is<COMPLEX_EQUATION>()) {
+      std::vector<ZeroCrossing> l = makeZeroCrossings(Z(c->lhs), {i}, {});
+      std::vector<ZeroCrossing> r = makeZeroCrossings(Z(c->rhs), {i}, {});
+      appendZcs(mine, l);
+      appendZcs(mine, r);
+    } else if (auto s = e->is<SOLVED_EQUATION>()) {
+      appendZcs(mine, makeZeroCrossings(Z(s->exp), {i}, {}));
+    } else if (auto r = e->is<RESIDUAL_EQUATION>()) {
+      appendZcs(mine, makeZeroCrossings(Z(r->exp), {i}, {}));
+    } else if (auto al = e->is<ALGORITHM>()) {
+      if (al->index < 0 || static_cast<size_t>(al->index) >= algs.size()) fail();
+      std::vector<DAE::Exp> found;
+      for (const DAE::Exp& x : Algorithm::getAllExpsStmts(algs[static_cast<size_t>(al->index)].statementLst)) {
+        std::vector<DAE::Exp> z = Z(x);
+        found.insert(found.end(), z.begin(), z.end());
+      }
+      mine = makeZeroCrossings(found, {i}, {});
+      part.front = true;
+    }
+  } catch (const Failure&) {
+    // The equation is skipped; it keeps its number.
+    return;
+  }
+  if (!mine.empty()) parts_.push_back(std::move(part));
+}
+
+std::vector<ZeroCrossing> ZeroCrossingParts::finish(const std::vector<WhenClause>& whenclauses,
+                                                    const Variables& vars, const Variables& knownVars) {
+  std::stable_sort(parts_.begin(), parts_.end(), [](const Part& a, const Part& b) { return a.k > b.k; });
+  std::vector<ZeroCrossing> fromEqns;
+  for (Part& p : parts_) {
+    if (p.front)
+      fromEqns.insert(fromEqns.begin(), p.zcs.begin(), p.zcs.end());
+    else
+      appendZcs(fromEqns, p.zcs);
+  }
+  parts_.clear();
+  for (size_t k = whenclauses.size(); k-- > 0;)
+    appendZcs(fromEqns,
+              makeZeroCrossings(findZeroCrossings3(whenclauses[k].condition, vars, knownVars), {},
+                                {static_cast<long>(k) + 1}));
+  return mergeZeroCrossings(fromEqns);
+}
+
 // The zero crossings of the equations, later equations first (an
 // algorithm's before those of the equations after it), then those of the
 // when conditions, the last clause first; then merged.
@@ -174,48 +241,9 @@ std::vector<ZeroCrossing> findZeroCrossings(const Variables& vars, const Variabl
                                             const std::vector<MultiDimEquation>& aeqns,
                                             const std::vector<WhenClause>& whenclauses,
                                             const std::vector<Algorithm::Algorithm>& algs) {
-  auto Z = [&](const DAE::Exp& e) { return findZeroCrossings3(e, vars, knownVars); };
-  std::vector<ZeroCrossing> fromEqns;
-  for (size_t k = eqns.size(); k-- > 0;) {
-    const long i = static_cast<long>(k) + 1;
-    Equation e = eqns[k];
-    try {
-      if (auto a = e.is<ARRAY_EQUATION>()) {
-        if (a->index < 0 || static_cast<size_t>(a->index) >= aeqns.size()) fail();
-        const MultiDimEquation& m = aeqns[static_cast<size_t>(a->index)];
-        e = EQUATION{m.left, m.right, m.source};
-      }
-      if (auto q = e.is<EQUATION>()) {
-        std::vector<ZeroCrossing> l = makeZeroCrossings(Z(q->exp), {i}, {});
-        std::vector<ZeroCrossing> r = makeZeroCrossings(Z(q->scalar), {i}, {});
-        appendZcs(fromEqns, l);
-        appendZcs(fromEqns, r);
-      } else if (auto c = e.is<COMPLEX_EQUATION>()) {
-        std::vector<ZeroCrossing> l = makeZeroCrossings(Z(c->lhs), {i}, {});
-        std::vector<ZeroCrossing> r = makeZeroCrossings(Z(c->rhs), {i}, {});
-        appendZcs(fromEqns, l);
-        appendZcs(fromEqns, r);
-      } else if (auto s = e.is<SOLVED_EQUATION>()) {
-        appendZcs(fromEqns, makeZeroCrossings(Z(s->exp), {i}, {}));
-      } else if (auto r = e.is<RESIDUAL_EQUATION>()) {
-        appendZcs(fromEqns, makeZeroCrossings(Z(r->exp), {i}, {}));
-      } else if (auto al = e.is<ALGORITHM>()) {
-        if (al->index < 0 || static_cast<size_t>(al->index) >= algs.size()) fail();
-        std::vector<DAE::Exp> found;
-        for (const DAE::Exp& x : Algorithm::getAllExpsStmts(algs[static_cast<size_t>(al->index)].statementLst)) {
-          std::vector<DAE::Exp> z = Z(x);
-          found.insert(found.end(), z.begin(), z.end());
-        }
-        std::vector<ZeroCrossing> mine = makeZeroCrossings(found, {i}, {});
-        fromEqns.insert(fromEqns.begin(), mine.begin(), mine.end());
-      }
-    } catch (const Failure&) {
-      // The equation is skipped; it keeps its number.
-    }
-  }
-  for (size_t k = whenclauses.size(); k-- > 0;)
-    appendZcs(fromEqns, makeZeroCrossings(Z(whenclauses[k].condition), {}, {static_cast<long>(k) + 1}));
-  return mergeZeroCrossings(fromEqns);
+  ZeroCrossingParts parts;
+  for (size_t k = eqns.size(); k-- > 0;) parts.add(k, eqns[k], vars, knownVars, aeqns, algs);
+  return parts.finish(whenclauses, vars, knownVars);
 }
 
 std::vector<ZeroCrossing> mergeZeroCrossings(const std::vector<ZeroCrossing>& zcs) {

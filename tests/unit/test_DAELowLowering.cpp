@@ -7,7 +7,9 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "backend/DAELow.hpp"
@@ -404,6 +406,34 @@ TEST_F(Lowering, AlgebraicTestAndSort) {
             (std::vector<std::string>{"v = 2.0 * x", "w := 1.0 when clause no: 0", "der(x) = v"}));
 }
 
+// The states' texts found in the walk that looks for delay() calls are the
+// keys of the states' tree: outer and COMP lists, initial equations, a der()
+// of a non-reference (searched inside), none from a when-equation's body;
+// a model with a delay() call is left to the numbering.
+TEST_F(Lowering, StateTextsFromTheDelayWalkEqualTheStatesTree) {
+  const Element when =
+      DAE::WHEN_EQUATION{gt(rx("x"), real(0)), {eq(rx("w"), der(rx("q")))}, std::nullopt, DAE::emptyElementSource};
+  const std::vector<Element> els = {
+      eq(der(rx("b")), real(0)),
+      DAE::COMP{"c", {eq(der(rx("z")), real(0)), DAE::COMP{"d", {eq(rx("y"), der(rx("e")))}, DAE::emptyElementSource}},
+                DAE::emptyElementSource},
+      DAE::INITIALEQUATION{der(rx("i")), real(1), DAE::emptyElementSource},
+      eq(der(add(rx("m"), der(rx("n")))), real(0)),
+      when,
+      eq(der(rx("a")), der(rx("b")))};
+  std::vector<std::string> tree;
+  for (const ComponentRef& k : DAELow::bintreeToList(DAELow::states(dae(els), DAELow::emptyReferenceTree)).first)
+    tree.push_back(ExpM::printComponentRefStr(k));
+  std::optional<std::unordered_set<std::string>> found = DAELow::stateTextsWithoutDelay(dae(els));
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(*found, std::unordered_set<std::string>(tree.begin(), tree.end()));
+  EXPECT_EQ(*found, DAELow::stateTexts(dae(els)));
+  EXPECT_EQ(*found, (std::unordered_set<std::string>{"b", "z", "e", "i", "n", "a"}));
+  std::vector<Element> delayed = els;
+  delayed.push_back(eq(rx("u"), call("delay", {rx("a"), real(1)})));
+  EXPECT_FALSE(DAELow::stateTextsWithoutDelay(dae(delayed)).has_value());
+}
+
 TEST_F(Lowering, StatesInsertionOrderAndDiscreteness) {
   DAELow::BinTree t = DAELow::states(
       dae({eq(der(rx("b")), real(0)), DAE::COMP{"c", {eq(der(rx("z")), real(0))}, DAE::emptyElementSource},
@@ -607,6 +637,46 @@ TEST_F(Lowering, RemovalGivesTheSameSystemWithAndWithoutRewritingAgain) {
   EXPECT_NE(plain.find(": der(w) = "), std::string::npos) << plain;
   EXPECT_NE(plain.find("u := der(w)"), std::string::npos) << plain;
   EXPECT_NE(plain.find("Initial Equations (1)\n=========\n1 : der(w) = d\n"), std::string::npos) << plain;
+}
+
+// The zero crossings searched equation by equation right after the der()
+// expansion equal those of the search over the final lists (which failtrace
+// keeps): relations in equations, an algorithm (its crossings go before the
+// later equations'), an array equation and a when condition. With an
+// expansion that makes the discrete k a state, the relation on k, in an
+// equation sorted before that expansion, is a crossing after all.
+TEST_F(Lowering, ZeroCrossingsFoundDuringTheExpansionEqualTheSearchAfterIt) {
+  auto ifexp = [](const Exp& c, const Exp& t, const Exp& f) { return Exp(DAE::IFEXP{c, t, f}); };
+  auto model = [&](bool expandK) {
+    std::vector<Element> els = {
+        var("x"), var("y"), var("z"), var("w"), var("v"), var("d"), var("k", DAE::VarKind::DISCRETE),
+        eq(der(rx("x")), neg(rx("x"))),
+        eq(rx("y"), ifexp(gt(rx("x"), real(1)), real(1), rx("z"))),
+        DAE::ALGORITHM{Algorithm::Algorithm{{Algorithm::STMT_ASSIGN{
+                           DAE::ET_REAL{}, rx("z"), ifexp(gt(rx("x"), real(3)), real(0), real(1))}}},
+                       DAE::emptyElementSource},
+        DAE::ARRAY_EQUATION{{1}, rx("v"), ifexp(gt(rx("y"), real(4)), rx("x"), real(0)), DAE::emptyElementSource},
+        DAE::WHEN_EQUATION{gt(rx("x"), real(2)), {eq(rx("w"), real(1))}, std::nullopt, DAE::emptyElementSource},
+        eq(rx("d"), ifexp(gt(rx("k"), real(5)), real(1), real(2)))};
+    if (expandK) els.push_back(eq(mul(real(3), rx("d")), der(mul(real(2), rx("k")))));
+    return dae(els);
+  };
+  auto dumped = [](const DAELow::DAELow& d) {
+    testing::internal::CaptureStdout();
+    DAELow::dump(d);
+    return testing::internal::GetCapturedStdout();
+  };
+  for (bool expandK : {false, true}) {
+    ZubOptions::parseArgs({"+d="});
+    const std::string fused = dumped(DAELow::lower(model(expandK), true, true));
+    ZubOptions::parseArgs({"+d=failtrace"});
+    const std::string apart = dumped(DAELow::lower(model(expandK), true, true));
+    EXPECT_EQ(fused, apart) << expandK;
+    for (const char* zc : {"x > 1.0 in equations [", "x > 3.0 in equations [", "y > 4.0 in equations [",
+                           "x > 2.0 in equations [] and when conditions [1]"})
+      EXPECT_NE(fused.find(zc), std::string::npos) << zc << "\n" << fused;
+    EXPECT_EQ(fused.find("k > 5.0 in equations [") != std::string::npos, expandK) << fused;
+  }
 }
 
 // A model in which the delay numbering could change nothing is taken as it
