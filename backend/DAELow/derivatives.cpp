@@ -26,29 +26,23 @@ bool isDerCall(const DAE::Exp& e) {
 
 bool stateDerivative(const DAE::CALL& c, const Variables& vars);
 
-// See derExpansionWalks.
-long& expansionWalks() {
-  thread_local long walks = 0;
-  return walks;
-}
-
 // Every der() call of e expanded; an expression without one is e itself,
 // and so is one whose every der() call expands to itself (see
 // stateDerivative): the walk would give each node back and leave the
 // container as it is.
-DAE::Exp traverse(const DAE::Exp& e, Variables& vars) {
+DAE::Exp traverse(const DAE::Exp& e, Variables& vars, long* walks) {
   auto expands = [&](const DAE::Exp& x) { return isDerCall(x) && !stateDerivative(x.as<DAE::CALL>(), vars); };
   if (!maySeeNode(e, expands)) return e;
-  ++expansionWalks();
+  if (walks) ++*walks;
   auto r = Exp::traverseExp(e, expandDerExp, vars);
   vars = std::move(r.second);
   return std::move(r.first);
 }
 
-std::vector<DAE::Exp> expandDerExps(const std::vector<DAE::Exp>& es, Variables& vars) {
+std::vector<DAE::Exp> expandDerExps(const std::vector<DAE::Exp>& es, Variables& vars, long* walks) {
   std::vector<DAE::Exp> out;
   for (const DAE::Exp& e : es) {
-    ++expansionWalks();
+    if (walks) ++*walks;
     auto r = expandDerExp({e, vars});
     vars = std::move(r.second);
     out.push_back(std::move(r.first));
@@ -56,67 +50,68 @@ std::vector<DAE::Exp> expandDerExps(const std::vector<DAE::Exp>& es, Variables& 
   return out;
 }
 
-Algorithm::Statement expandDerOperatorStmt(const Algorithm::Statement& s, Variables& vars);
+Algorithm::Statement expandDerOperatorStmt(const Algorithm::Statement& s, Variables& vars, long* walks);
 
-std::vector<Algorithm::Statement> expandStmts(const std::vector<Algorithm::Statement>& stmts, Variables& vars) {
+std::vector<Algorithm::Statement> expandStmts(const std::vector<Algorithm::Statement>& stmts, Variables& vars,
+                                              long* walks) {
   std::vector<Algorithm::Statement> out;
   out.reserve(stmts.size());
-  for (const Algorithm::Statement& s : stmts) out.push_back(expandDerOperatorStmt(s, vars));
+  for (const Algorithm::Statement& s : stmts) out.push_back(expandDerOperatorStmt(s, vars, walks));
   return out;
 }
 
-Algorithm::Else expandElse(const Algorithm::Else& e, Variables& vars) {
+Algorithm::Else expandElse(const Algorithm::Else& e, Variables& vars, long* walks) {
   if (auto ei = e.is<Algorithm::ELSEIF>()) {
-    DAE::Exp c = traverse(ei->condition, vars);
-    std::vector<Algorithm::Statement> ss = expandStmts(ei->statements, vars);
-    Algorithm::Else rest = expandElse(ei->elseBranch, vars);
+    DAE::Exp c = traverse(ei->condition, vars, walks);
+    std::vector<Algorithm::Statement> ss = expandStmts(ei->statements, vars, walks);
+    Algorithm::Else rest = expandElse(ei->elseBranch, vars, walks);
     return Algorithm::ELSEIF{c, ss, rest};
   }
-  if (auto el = e.is<Algorithm::ELSE>()) return Algorithm::ELSE{expandStmts(el->statements, vars)};
+  if (auto el = e.is<Algorithm::ELSE>()) return Algorithm::ELSE{expandStmts(el->statements, vars, walks)};
   return e;
 }
 
 // One statement; a failing step gives the statement and the container back
 // as they came.
-Algorithm::Statement expandDerOperatorStmt(const Algorithm::Statement& s, Variables& vars) {
+Algorithm::Statement expandDerOperatorStmt(const Algorithm::Statement& s, Variables& vars, long* walks) {
   Variables v = vars;
   try {
     Algorithm::Statement out = s;
     if (auto a = s.is<Algorithm::STMT_ASSIGN>()) {
-      DAE::Exp rhs = traverse(a->rhs, v);
-      DAE::Exp lhs = traverse(a->lhs, v);
+      DAE::Exp rhs = traverse(a->rhs, v, walks);
+      DAE::Exp lhs = traverse(a->lhs, v, walks);
       out = Algorithm::STMT_ASSIGN{a->type, lhs, rhs};
     } else if (auto t = s.is<Algorithm::STMT_TUPLE_ASSIGN>()) {
-      DAE::Exp rhs = traverse(t->rhs, v);
-      std::vector<DAE::Exp> lhs = expandDerExps(t->lhsExps, v);
+      DAE::Exp rhs = traverse(t->rhs, v, walks);
+      std::vector<DAE::Exp> lhs = expandDerExps(t->lhsExps, v, walks);
       out = Algorithm::STMT_TUPLE_ASSIGN{t->type, lhs, rhs};
     } else if (auto a = s.is<Algorithm::STMT_ASSIGN_ARR>()) {
-      out = Algorithm::STMT_ASSIGN_ARR{a->type, a->componentRef, traverse(a->rhs, v)};
+      out = Algorithm::STMT_ASSIGN_ARR{a->type, a->componentRef, traverse(a->rhs, v, walks)};
     } else if (auto i = s.is<Algorithm::STMT_IF>()) {
-      DAE::Exp c = traverse(i->condition, v);
-      std::vector<Algorithm::Statement> ss = expandStmts(i->statements, v);
-      Algorithm::Else el = expandElse(i->elseBranch, v);
+      DAE::Exp c = traverse(i->condition, v, walks);
+      std::vector<Algorithm::Statement> ss = expandStmts(i->statements, v, walks);
+      Algorithm::Else el = expandElse(i->elseBranch, v, walks);
       out = Algorithm::STMT_IF{c, ss, el};
     } else if (auto f = s.is<Algorithm::STMT_FOR>()) {
-      std::vector<Algorithm::Statement> ss = expandStmts(f->statements, v);
-      DAE::Exp range = traverse(f->range, v);
+      std::vector<Algorithm::Statement> ss = expandStmts(f->statements, v, walks);
+      DAE::Exp range = traverse(f->range, v, walks);
       out = Algorithm::STMT_FOR{f->type, f->isArray, f->iterator, range, ss};
     } else if (auto w = s.is<Algorithm::STMT_WHILE>()) {
-      std::vector<Algorithm::Statement> ss = expandStmts(w->statements, v);
-      out = Algorithm::STMT_WHILE{traverse(w->condition, v), ss};
+      std::vector<Algorithm::Statement> ss = expandStmts(w->statements, v, walks);
+      out = Algorithm::STMT_WHILE{traverse(w->condition, v, walks), ss};
     } else if (auto w = s.is<Algorithm::STMT_WHEN>()) {
-      std::vector<Algorithm::Statement> ss = expandStmts(w->statements, v);
+      std::vector<Algorithm::Statement> ss = expandStmts(w->statements, v, walks);
       std::optional<Algorithm::Statement> elseWhen;
-      if (w->elseWhen) elseWhen = expandDerOperatorStmt(*w->elseWhen, v);
-      out = Algorithm::STMT_WHEN{traverse(w->condition, v), ss, elseWhen, w->helpVarIndices};
+      if (w->elseWhen) elseWhen = expandDerOperatorStmt(*w->elseWhen, v, walks);
+      out = Algorithm::STMT_WHEN{traverse(w->condition, v, walks), ss, elseWhen, w->helpVarIndices};
     } else if (auto a = s.is<Algorithm::STMT_ASSERT>()) {
-      DAE::Exp c = traverse(a->condition, v);
-      out = Algorithm::STMT_ASSERT{c, traverse(a->message, v)};
+      DAE::Exp c = traverse(a->condition, v, walks);
+      out = Algorithm::STMT_ASSERT{c, traverse(a->message, v, walks)};
     } else if (auto t = s.is<Algorithm::STMT_TERMINATE>()) {
-      out = Algorithm::STMT_TERMINATE{traverse(t->message, v)};
+      out = Algorithm::STMT_TERMINATE{traverse(t->message, v, walks)};
     } else if (auto r = s.is<Algorithm::STMT_REINIT>()) {
-      DAE::Exp variable = traverse(r->variable, v);
-      out = Algorithm::STMT_REINIT{variable, traverse(r->value, v)};
+      DAE::Exp variable = traverse(r->variable, v, walks);
+      out = Algorithm::STMT_REINIT{variable, traverse(r->value, v, walks)};
     }
     vars = std::move(v);
     return out;
@@ -127,28 +122,30 @@ Algorithm::Statement expandDerOperatorStmt(const Algorithm::Statement& s, Variab
 
 std::string eqnText(const Equation& e) { return equationStr(e); }
 
-Equation expandDerOperatorEqn(const Equation& eq, Variables& vars) {
+std::pair<WhenEquation, Variables> expandWhen(const WhenEquation& weq, const Variables& vars, long* walks);
+
+Equation expandDerOperatorEqn(const Equation& eq, Variables& vars, long* walks) {
   try {
     Variables v = vars;
     Equation out = eq;
     // An equation whose sides come back as they were is kept as it is.
     if (auto e = eq.is<EQUATION>()) {
-      DAE::Exp l = traverse(e->exp, v);
-      DAE::Exp r = traverse(e->scalar, v);
+      DAE::Exp l = traverse(e->exp, v, walks);
+      DAE::Exp r = traverse(e->scalar, v, walks);
       if (!l.sameNode(e->exp) || !r.sameNode(e->scalar)) out = EQUATION{std::move(l), std::move(r), e->source};
     } else if (auto s = eq.is<SOLVED_EQUATION>()) {
-      DAE::Exp x = traverse(s->exp, v);
+      DAE::Exp x = traverse(s->exp, v, walks);
       if (!x.sameNode(s->exp)) out = SOLVED_EQUATION{s->componentRef, std::move(x), s->source};
     } else if (auto r = eq.is<RESIDUAL_EQUATION>()) {
-      DAE::Exp x = traverse(r->exp, v);
+      DAE::Exp x = traverse(r->exp, v, walks);
       if (!x.sameNode(r->exp)) out = RESIDUAL_EQUATION{std::move(x), r->source};
     } else if (auto w = eq.is<WHEN_EQUATION>()) {
-      auto [weq, v2] = expandDerOperatorWhenEqn(w->whenEquation, v);
+      auto [weq, v2] = expandWhen(w->whenEquation, v, walks);
       v = std::move(v2);
       out = WHEN_EQUATION{weq, w->source};
     } else if (auto c = eq.is<COMPLEX_EQUATION>()) {
-      DAE::Exp l = traverse(c->lhs, v);
-      DAE::Exp r = traverse(c->rhs, v);
+      DAE::Exp l = traverse(c->lhs, v, walks);
+      DAE::Exp r = traverse(c->rhs, v, walks);
       if (!l.sameNode(c->lhs) || !r.sameNode(c->rhs)) out = COMPLEX_EQUATION{c->index, std::move(l), std::move(r), c->source};
     }
     vars = std::move(v);
@@ -166,14 +163,16 @@ Equation expandDerOperatorEqn(const Equation& eq, Variables& vars) {
 // A list operation whose n-th element fails writes its text n times: once
 // for each pending level.
 // With each, every result is given to it as soon as it is made.
+// Each walk of an expression that may change the container counts one in
+// *walks when walks is given.
 template <class T, class F>
-std::vector<T> expandList(const std::vector<T>& xs, Variables& vars, const char* failText, F&& one,
+std::vector<T> expandList(const std::vector<T>& xs, Variables& vars, const char* failText, F&& one, long* walks,
                           const ExpandedEquation* each = nullptr) {
   std::vector<T> out;
   out.reserve(xs.size());
   for (size_t k = 0; k < xs.size(); ++k) {
     try {
-      out.push_back(one(xs[k], vars));
+      out.push_back(one(xs[k], vars, walks));
     } catch (const Failure&) {
       for (size_t n = 0; n <= k; ++n) Debug::fprint("failtrace", failText);
       throw;
@@ -237,28 +236,37 @@ Variables updateStatesVars(const Variables& vars, const std::vector<DAE::Compone
 std::pair<std::vector<Algorithm::Statement>, Variables> expandDerOperatorStmts(
     const std::vector<Algorithm::Statement>& stmts, const Variables& vars) {
   Variables v = vars;
-  std::vector<Algorithm::Statement> out = expandStmts(stmts, v);
+  std::vector<Algorithm::Statement> out = expandStmts(stmts, v, nullptr);
   return {std::move(out), std::move(v)};
 }
 
 std::pair<WhenEquation, Variables> expandDerOperatorWhenEqn(const WhenEquation& weq, const Variables& vars) {
+  return expandWhen(weq, vars, nullptr);
+}
+
+namespace {
+
+std::pair<WhenEquation, Variables> expandWhen(const WhenEquation& weq, const Variables& vars, long* walks) {
   Variables v = vars;
   if (!weq->elsewhenPart) {
-    DAE::Exp right = traverse(weq->right, v);
+    DAE::Exp right = traverse(weq->right, v, walks);
     return {WHEN_EQ{weq->index, weq->left, right, std::nullopt}, std::move(v)};
   }
   ::print("A1\n");
-  DAE::Exp right = traverse(weq->right, v);
+  DAE::Exp right = traverse(weq->right, v, walks);
   ::print("A2\n");
-  auto [elsePart, v2] = expandDerOperatorWhenEqn(*weq->elsewhenPart, v);
+  auto [elsePart, v2] = expandWhen(*weq->elsewhenPart, v, walks);
   ::print("A3\n");
   return {WHEN_EQ{weq->index, weq->left, right, elsePart}, std::move(v2)};
 }
 
+}  // namespace
+
 std::pair<std::vector<Equation>, Variables> expandDerOperatorEqns(const std::vector<Equation>& eqns,
                                                                   const Variables& vars) {
   Variables v = vars;
-  std::vector<Equation> out = expandList(eqns, v, "-DAELow.expandDerOperatorEqns failed\n", expandDerOperatorEqn);
+  std::vector<Equation> out =
+      expandList(eqns, v, "-DAELow.expandDerOperatorEqns failed\n", expandDerOperatorEqn, nullptr);
   return {std::move(out), std::move(v)};
 }
 
@@ -268,30 +276,31 @@ std::tuple<std::vector<Equation>, std::vector<Equation>, std::vector<MultiDimEqu
            std::vector<Algorithm::Algorithm>, Variables>
 expandDerOperator(const Variables& vars, const std::vector<Equation>& eqns, const std::vector<Equation>& ieqns,
                   const std::vector<MultiDimEquation>& aeqns, const std::vector<Algorithm::Algorithm>& algs) {
-  return expandDerOperatorEach(vars, eqns, ieqns, aeqns, algs, ExpandedEquation());
+  return expandDerOperatorEach(vars, eqns, ieqns, aeqns, algs, ExpandedEquation(), nullptr);
 }
-
-long derExpansionWalks() { return expansionWalks(); }
 
 std::tuple<std::vector<Equation>, std::vector<Equation>, std::vector<MultiDimEquation>,
            std::vector<Algorithm::Algorithm>, Variables>
 expandDerOperatorEach(const Variables& vars, const std::vector<Equation>& eqns, const std::vector<Equation>& ieqns,
                       const std::vector<MultiDimEquation>& aeqns, const std::vector<Algorithm::Algorithm>& algs,
-                      const ExpandedEquation& each) {
+                      const ExpandedEquation& each, long* walks) {
   Variables v = vars;
   std::vector<Equation> e1 = expandList(eqns, v, "-DAELow.expandDerOperatorEqns failed\n", expandDerOperatorEqn,
-                                        each ? &each : nullptr);
-  std::vector<Equation> e2 = expandList(ieqns, v, "-DAELow.expandDerOperatorEqns failed\n", expandDerOperatorEqn);
+                                        walks, each ? &each : nullptr);
+  std::vector<Equation> e2 =
+      expandList(ieqns, v, "-DAELow.expandDerOperatorEqns failed\n", expandDerOperatorEqn, walks);
   std::vector<MultiDimEquation> a = expandList(aeqns, v, "-DAELow.expandDerOperatorArrEqns failed\n",
-                                               [](const MultiDimEquation& m, Variables& vs) {
-                                                 DAE::Exp l = traverse(m.left, vs);
-                                                 DAE::Exp r = traverse(m.right, vs);
+                                               [](const MultiDimEquation& m, Variables& vs, long* w) {
+                                                 DAE::Exp l = traverse(m.left, vs, w);
+                                                 DAE::Exp r = traverse(m.right, vs, w);
                                                  return MultiDimEquation{m.dimSize, l, r, m.source};
-                                               });
+                                               },
+                                               walks);
   std::vector<Algorithm::Algorithm> al = expandList(algs, v, "-DAELow.expandDerOperatorAlgs failed\n",
-                                                    [](const Algorithm::Algorithm& alg, Variables& vs) {
-                                                      return Algorithm::Algorithm{expandStmts(alg.statementLst, vs)};
-                                                    });
+                                                    [](const Algorithm::Algorithm& alg, Variables& vs, long* w) {
+                                                      return Algorithm::Algorithm{expandStmts(alg.statementLst, vs, w)};
+                                                    },
+                                                    walks);
   return {std::move(e1), std::move(e2), std::move(a), std::move(al), std::move(v)};
 }
 

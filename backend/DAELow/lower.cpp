@@ -104,7 +104,7 @@ Expanded expandAndFindZeroCrossings(const Variables& vars, const Variables& know
     x.zcs = findZeroCrossings(x.vars, known, x.eqns, x.aeqns, whenclauses, x.algs);
     return x;
   }
-  const long walks = derExpansionWalks();
+  long walks = 0;
   ZeroCrossingParts parts;
   std::vector<size_t> waiting;
   auto each = [&](size_t k, const Equation& e, const Variables& v) {
@@ -113,8 +113,8 @@ Expanded expandAndFindZeroCrossings(const Variables& vars, const Variables& know
     else
       parts.add(k, e, v, known, {}, {});
   };
-  std::tie(x.eqns, x.ieqns, x.aeqns, x.algs, x.vars) = expandDerOperatorEach(vars, eqns, ieqns, aeqns, algs, each);
-  if (derExpansionWalks() != walks) {
+  std::tie(x.eqns, x.ieqns, x.aeqns, x.algs, x.vars) = expandDerOperatorEach(vars, eqns, ieqns, aeqns, algs, each, &walks);
+  if (walks != 0) {
     x.zcs = findZeroCrossings(x.vars, known, x.eqns, x.aeqns, whenclauses, x.algs);
     return x;
   }

@@ -221,17 +221,16 @@ class ZeroCrossingParts {
 };
 
 // expandDerOperator with each expanded equation of the first list given to
-// each(position, equation, container after it) as soon as it is made.
+// each(position, equation, container after it) as soon as it is made. With
+// walks given, *walks counts up once for each expression walked that has a
+// der() call that may not expand to itself: while it stays, the container
+// threaded through the lists stays as it was.
 using ExpandedEquation = std::function<void(size_t, const Equation&, const Variables&)>;
 std::tuple<std::vector<Equation>, std::vector<Equation>, std::vector<MultiDimEquation>,
            std::vector<Algorithm::Algorithm>, Variables>
 expandDerOperatorEach(const Variables& vars, const std::vector<Equation>& eqns, const std::vector<Equation>& ieqns,
                       const std::vector<MultiDimEquation>& aeqns, const std::vector<Algorithm::Algorithm>& algs,
-                      const ExpandedEquation& each);
-// How many times so far the expansion has walked an expression with a der()
-// call that may not expand to itself: while the count stays, the container
-// it threads stays as it was.
-long derExpansionWalks();
+                      const ExpandedEquation& each, long* walks);
 
 // What the removal of simple equations gives.
 struct SimpleRemoval {

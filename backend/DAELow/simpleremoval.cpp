@@ -142,7 +142,7 @@ Pass removeSimpleEquations2(const std::vector<Equation>& eqns, const Variables& 
           gone = true;
     if (gone || !untouched || !prefix) {
       pass.keys.resize(firstKey);
-      if (!gone) pass.kept.push_back(Kept{e, std::move(*rewritten), untouched});
+      if (!gone) pass.kept.push_back(Kept{e, std::move(*rewritten), untouched, 0, 0, 0, std::nullopt});
       continue;
     }
     Kept k{e, std::move(*rewritten), true, rulesBefore, firstKey, pass.keys.size(), std::nullopt};
