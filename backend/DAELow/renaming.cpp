@@ -222,17 +222,22 @@ struct Renaming::Index {
   struct Slot {
     uint32_t tag;   // the low half of the hash
     int32_t first;  // -1: empty
-    // Of a first source that is a one-part reference without subscripts:
-    // its identifier in text (length, else noText), compared without
-    // reading the source.
+  };
+  // What tells two sources apart without reading them: a one-part reference
+  // without subscripts, or a der() call of one, compared by its form and
+  // its identifier (in text at textAt, its length in shape above the form).
+  enum Form : uint32_t { other = 0, reference = 1, derivative = 2 };
+  struct Key {
     uint32_t textAt;
-    uint32_t textLength;
+    uint32_t shape;  // length << 2 | form
   };
   static constexpr uint32_t noText = Renaming::noText;
-  std::vector<Slot> slots;   // a power of two, at most half full
-  std::string text;          // the identifiers of the slots
+  static constexpr size_t longestKey = (size_t{1} << 30) - 1;
+  std::vector<Slot> slots;    // a power of two, at most half full
+  std::vector<Key> keys;      // per pair
+  std::string text;           // the identifiers of the keys
   std::vector<int32_t> next;  // per pair: the next pair of an equal source, or -1
-  uint64_t kinds = 0;        // bit k: some source has constructor k
+  uint64_t kinds = 0;         // bit k: some source has constructor k
 
   std::vector<Absyn::Path> callPaths;  // the distinct paths of the sources that are calls
   bool traced = false;                 // failtrace was set when the table was built
@@ -242,6 +247,29 @@ struct Renaming::Index {
     const DAE::CREF* c = x.is<DAE::CREF>();
     const DAE::CREF_IDENT* i = c ? c->componentRef.is<DAE::CREF_IDENT>() : nullptr;
     return i && i->subscripts.empty() ? i : nullptr;
+  }
+
+  // The form of x and, unless other, the identifier it is compared by.
+  // Two expressions of the forms reference or derivative are equal exactly
+  // when their forms and identifiers are: a one-part reference without
+  // subscripts equals another only by its identifier, and a call of der
+  // (a path equal to the identifier der) with one argument equals such a
+  // call when the arguments are equal.
+  static Form formOf(const DAE::Exp& x, const std::string*& ident) {
+    if (const DAE::CREF_IDENT* i = plainIdent(x)) {
+      ident = &i->ident;
+      return reference;
+    }
+    const DAE::CALL* c = x.is<DAE::CALL>();
+    if (!c || c->arguments.size() != 1) return other;
+    const Absyn::Path* p = &c->path;
+    while (auto q = p->is<Absyn::FULLYQUALIFIED>()) p = &q->path;
+    const Absyn::IDENT* name = p->is<Absyn::IDENT>();
+    if (!name || name->name != "der") return other;
+    const DAE::CREF_IDENT* i = plainIdent(c->arguments[0]);
+    if (!i) return other;
+    ident = &i->ident;
+    return derivative;
   }
 
   bool mayMatch(const DAE::Exp& x) const { return x.ctor() < 64 && ((kinds >> x.ctor()) & 1) != 0; }
@@ -269,20 +297,21 @@ struct Renaming::Index {
       return b ? Exp::crefEqual(a->componentRef, b->componentRef) : Exp::expEqual(x, s);
     };
     const uint32_t tag = static_cast<uint32_t>(Exp::expHash(x));
-    const DAE::CREF_IDENT* plain = plainIdent(x);
-    // Two one-part references without subscripts are equal when their
-    // identifiers are.
-    auto equalFirst = [&](const Slot& slot) {
-      if (plain && slot.textLength != noText)
-        return slot.textLength == plain->ident.size() &&
-               plain->ident.compare(0, std::string::npos, text, slot.textAt, slot.textLength) == 0;
-      return equal(sources[static_cast<size_t>(slot.first)]);
+    const std::string* ident = nullptr;
+    const Form form = formOf(x, ident);
+    // A source with a key is compared by it when x has one too.
+    auto equalFirst = [&](size_t pair) {
+      const Key key = keys[pair];
+      const Form keyForm = static_cast<Form>(key.shape & 3);
+      if (form == other || keyForm == other) return equal(sources[pair]);
+      const size_t length = key.shape >> 2;
+      return keyForm == form && length == ident->size() && ident->compare(0, std::string::npos, text, key.textAt, length) == 0;
     };
     const size_t mask = slots.size() - 1;
     for (size_t i = tag & mask;; i = (i + 1) & mask) {
-      const Slot& slot = slots[i];
+      const Slot slot = slots[i];
       if (slot.first < 0) return to;
-      if (slot.tag != tag || !equalFirst(slot)) continue;
+      if (slot.tag != tag || !equalFirst(static_cast<size_t>(slot.first))) continue;
       // The class of x: its first source equals x, the others are checked.
       for (long k = slot.first; k >= 0 && static_cast<size_t>(k) < to; k = next[static_cast<size_t>(k)])
         if (static_cast<size_t>(k) >= from && (k == slot.first || equal(sources[static_cast<size_t>(k)])))
@@ -315,13 +344,16 @@ Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t, size_t from
   index->traced = ZubOptions::debugFlag("failtrace");
   size_t size = 8;
   while (size < 2 * sources.size()) size *= 2;
-  index->slots.assign(size, Index::Slot{0, -1, 0, Index::noText});
+  index->slots.assign(size, Index::Slot{0, -1});
   index->next.assign(sources.size(), -1);
+  index->keys.assign(sources.size(), Index::Key{0, Index::other});
   // The keys' identifiers come first in the text; those of other sources
   // are appended.
   index->text = std::move(text);
   const size_t given = index->text.size();
-  std::vector<int32_t> last(size, -1);  // per slot: the last pair of its class
+  // Per slot: the last pair of its class, made when a class first takes a
+  // second pair (-1: the first is the last).
+  std::vector<int32_t> last;
   for (size_t k = 0; k < sources.size(); ++k) {
     const DAE::Exp& x = sources[k];
     const bool keyed = k >= from && k - from < keys.size();
@@ -334,29 +366,32 @@ Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t, size_t from
       for (const Absyn::Path& p : index->callPaths) known = known || ModUtil::pathEqual(p, c->path);
       if (!known) index->callPaths.push_back(c->path);
     }
+    Index::Key& own = index->keys[k];
+    if (keyed) {
+      const SourceKey& key = keys[k - from];
+      if (key.textLength != Index::noText && key.textLength <= Index::longestKey &&
+          size_t{key.textAt} + key.textLength <= given)
+        own = Index::Key{key.textAt, key.textLength << 2 | Index::reference};
+    } else {
+      const std::string* ident = nullptr;
+      const Index::Form form = Index::formOf(x, ident);
+      std::string& txt = index->text;
+      if (form != Index::other && ident->size() <= Index::longestKey && txt.size() + ident->size() < Index::noText) {
+        own = Index::Key{static_cast<uint32_t>(txt.size()), static_cast<uint32_t>(ident->size()) << 2 | form};
+        txt += *ident;
+      }
+    }
     const size_t hash = keyed ? keys[k - from].hash : Exp::expHash(x);
     const size_t at = index->slotOf(x, hash, sources);
     Index::Slot& slot = index->slots[at];
     const int32_t pair = static_cast<int32_t>(k);
     if (slot.first < 0) {
-      slot = Index::Slot{static_cast<uint32_t>(hash), pair, 0, Index::noText};
-      if (keyed) {
-        const SourceKey& key = keys[k - from];
-        if (key.textLength != Index::noText && size_t{key.textAt} + key.textLength <= given) {
-          slot.textAt = key.textAt;
-          slot.textLength = key.textLength;
-        }
-      } else {
-        const DAE::CREF_IDENT* plain = Index::plainIdent(x);
-        std::string& txt = index->text;
-        if (plain && txt.size() + plain->ident.size() < Index::noText) {
-          slot.textAt = static_cast<uint32_t>(txt.size());
-          slot.textLength = static_cast<uint32_t>(plain->ident.size());
-          txt += plain->ident;
-        }
-      }
-    } else
-      index->next[static_cast<size_t>(last[at])] = pair;
+      slot = Index::Slot{static_cast<uint32_t>(hash), pair};
+      continue;
+    }
+    if (last.empty()) last.assign(size, -1);
+    const int32_t tail = last[at] < 0 ? slot.first : last[at];
+    index->next[static_cast<size_t>(tail)] = pair;
     last[at] = pair;
   }
 }
