@@ -194,6 +194,48 @@ TEST_F(Translate, RenamingWithRepeatedSourcesEqualsThePairByPairForm) {
   EXPECT_EQ(ExpM::printExpStr(ren.apply(rx("p0"))), "x");
 }
 
+TEST_F(Translate, DerivativeCallsMatchAsThePairByPairFormMatchesThem) {
+  // der() of a one-part name is told apart by its identifier; a path
+  // written fully qualified, a name that holds its subscripts, a qualified
+  // argument, two arguments and a call of another function are not.
+  // Names that differ only in "L", "R" or "_" hash alike.
+  auto call = [](const Absyn::Path& p, std::vector<Exp> args) {
+    return Exp(DAE::CALL{p, std::move(args), false, true, DAE::ET_REAL{}, DAE::InlineType::NO_INLINE});
+  };
+  const Absyn::Path derPath = Absyn::IDENT{"der"};
+  const Absyn::Path rooted = Absyn::FULLYQUALIFIED{derPath};
+  const Exp ab = rx(DAE::CREF_QUAL{"a", DAE::ET_REAL{}, {}, cr("b")});
+  std::vector<Exp> s = {der(rx("x")),       call(rooted, {rx("y")}),        rx("x"),
+                        der(rx("v[1]")),    der(ab),                        call(derPath, {rx("x"), rx("y")}),
+                        call(Absyn::IDENT{"pre"}, {rx("z")}), der(rx("z")), der(rx("zR"))};
+  std::vector<Exp> t = {rx("DX"), rx("DY"), rx("X"), rx("DV1"), rx("DAB"), rx("DXY"), rx("PZ"), rx("DZ"), rx("DZR")};
+  DAELow::Renaming ren(s, t);
+  const std::vector<Exp> cases = {der(rx("x")),
+                                  call(rooted, {rx("x")}),
+                                  der(rx("y")),
+                                  der(rx(cr("v", {idx(1)}))),
+                                  der(rx("a.b")),
+                                  der(ab),
+                                  call(derPath, {rx("x"), rx("y")}),
+                                  call(Absyn::IDENT{"pre"}, {rx("z")}),
+                                  mul(der(rx("z")), rx("x")),
+                                  der(rx("zL")),
+                                  der(rx("z_")),
+                                  der(rx("zR")),
+                                  der(rx("w"))};
+  for (const Exp& e : cases) {
+    Exp sequential = e;
+    for (size_t k = 0; k < s.size(); ++k) sequential = ExpM::replaceExp(sequential, s[k], t[k]).first;
+    EXPECT_EQ(ExpM::printExpStr(ren.apply(e)), ExpM::printExpStr(sequential)) << ExpM::printExpStr(e);
+  }
+  EXPECT_EQ(ExpM::printExpStr(ren.apply(call(rooted, {rx("x")}))), "DX");
+  EXPECT_EQ(ExpM::printExpStr(ren.apply(der(rx("y")))), "DY");
+  EXPECT_EQ(ExpM::printExpStr(ren.apply(der(rx(cr("v", {idx(1)}))))), "DV1");
+  EXPECT_EQ(ExpM::printExpStr(ren.apply(mul(der(rx("z")), rx("x")))), "DZ * X");
+  EXPECT_EQ(ExpM::printExpStr(ren.apply(mul(der(rx("zL")), der(rx("z_"))))), "der(zL) * der(z_)");
+  EXPECT_EQ(ExpM::printExpStr(ren.apply(der(rx("zR")))), "DZR");
+}
+
 TEST_F(Translate, RenamingMatchesReferencesOfOneTextInEitherForm) {
   // A one-part name holding its subscripts or dots equals the reference
   // that prints alike, in both directions.
