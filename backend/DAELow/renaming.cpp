@@ -123,6 +123,15 @@ std::string cName(const DAE::ComponentRef& cr) { return cName(cr, translationOpt
 
 DAE::Exp cref(const std::string& name, const DAE::ExpType& t) { return DAE::CREF{DAE::CREF_IDENT{name, t, {}}, t}; }
 
+// A variable's target in the first table: the marker "%" and its C name.
+DAE::Exp markedTarget(const std::string& cname, const DAE::ExpType& t) {
+  std::string name;
+  name.reserve(cname.size() + 1);
+  name += '%';
+  name += cname;
+  return cref(name, t);
+}
+
 // Every expression that replaceExp can match inside e.
 template <class F>
 void eachSubexpression(const DAE::Exp& e, F& f) {
@@ -494,7 +503,7 @@ DAE::Exp applyByPairs(const Renaming& ren, const DAE::Exp& e, size_t from, size_
     };
     eachSubexpression(out, look);
     if (next == to) return out;
-    out = Exp::replaceExp(out, ren.sources[next], ren.targets[next]).first;
+    out = Exp::replaceExp(out, ren.sources[next], ren.target(next)).first;
     after = next + 1;
   }
 }
@@ -557,7 +566,7 @@ DAE::Exp applyInOneWalk(const Renaming& ren, const DAE::Exp& e, size_t from, siz
       *hit = self;
       return e;
     }
-    return applyInOneWalk(ren, ren.targets[self], self + 1, to);
+    return applyInOneWalk(ren, ren.target(self), self + 1, to);
   }
   return e;
 }
@@ -602,7 +611,7 @@ Renaming noDollarTable(const Renaming& first, size_t firstPair, size_t count, Na
     for (size_t k = 0; k < count; ++k) {
       const DAE::ExpType& tp = types[k];
       const std::string& m = name(k);
-      s.push_back(first.targets[firstPair + k]);
+      s.push_back(first.target(firstPair + k));
       t.push_back(cref(m, tp));
       if (states[k]) {
         s.push_back(cref("%derivative" + m, tp));
@@ -654,7 +663,7 @@ const Renaming& RenamingTwice::second() {
   // marker is the C name.
   const size_t count = types_.size();
   auto name = [&](size_t k) {
-    const DAE::CREF* c = first_.targets[firstVar_ + k].is<DAE::CREF>();
+    const DAE::CREF* c = first_.target(firstVar_ + k).is<DAE::CREF>();
     const DAE::CREF_IDENT* i = c ? c->componentRef.is<DAE::CREF_IDENT>() : nullptr;
     if (!i || i->ident.empty()) fail();
     return i->ident.substr(1);
@@ -682,11 +691,12 @@ DAE::Exp RenamingTwice::afterFirst(size_t pair) {
     const DAE::ExpType& tp = types_[pair - firstVar_];
     return DAE::CREF{DAE::CREF_IDENT{(*names_)[pair - firstVar_], tp, {}}, tp};
   }
-  DAE::Exp once = own && !marked_ ? first_.targets[pair] : applyInOneWalk(first_, first_.targets[pair], pair + 1, count);
+  const DAE::Exp& target = first_.target(pair);
+  DAE::Exp once = own && !marked_ ? target : applyInOneWalk(first_, target, pair + 1, count);
   if (!second_) {
     // Not yet made: a variable's target that meets its own pair takes its
     // C name, and a result without marked names stays as it is.
-    if (direct_ && own && once.sameNode(first_.targets[pair])) {
+    if (direct_ && own && once.sameNode(target)) {
       const DAE::ExpType& tp = types_[pair - firstVar_];
       return DAE::CREF{DAE::CREF_IDENT{(*names_)[pair - firstVar_], tp, {}}, tp};
     }
@@ -897,11 +907,7 @@ void addVarPairs(const Var& v, std::optional<bool> option, VarPairs& pairs, Rena
   pairs.keys.push_back(key);
   seen.names.emplace_back();
   appendCName(seen.names.back(), v.varName, option);
-  std::string name;
-  name.reserve(seen.names.back().size() + 1);
-  name += '%';
-  name += seen.names.back();
-  pairs.targets.push_back(cref(name, tp));
+  if (!pairs.targetsOnUse) pairs.targets.push_back(markedTarget(seen.names.back(), tp));
   seen.states.push_back(v.varKind.is<STATE>() ? 1 : 0);
   if ((q && q->ident.starts_with('%')) || (i && i->ident.starts_with('%'))) seen.marked = true;
   // The whole array, named at its first element.
@@ -946,9 +952,16 @@ Renaming firstTable(const std::vector<Equation>& eqns, std::optional<bool> optio
     seen.firstPair = s.size();
     for (DAE::Exp& x : pairs.sources) s.push_back(std::move(x));
     for (DAE::Exp& x : pairs.targets) t.push_back(std::move(x));
+    // Targets made on use are left empty.
+    if (pairs.targetsOnUse) t.resize(t.size() + pairs.sources.size());
     for (DAE::Exp& x : pairs.arraySources) s.push_back(std::move(x));
     for (DAE::Exp& x : pairs.arrayTargets) t.push_back(std::move(x));
-    return Renaming(std::move(s), std::move(t), seen.firstPair, pairs.keys, std::move(pairs.text));
+    Renaming table(std::move(s), std::move(t), seen.firstPair, pairs.keys, std::move(pairs.text));
+    if (pairs.targetsOnUse) {
+      table.onUse = &seen;
+      table.onUseFrom = seen.firstPair;
+    }
+    return table;
   } catch (const Failure&) {
     ::print("-variableReplacements failed\n");
     throw;
@@ -1268,5 +1281,13 @@ void renameBindingsTwice(std::vector<Var>& vs, RenamingTwice& both, const std::v
 }
 
 bool Renaming::pairByPair() const { return index->traced; }
+
+const DAE::Exp& Renaming::target(size_t k) const {
+  DAE::Exp& t = targets[k];
+  if (t.empty() && onUse && k >= onUseFrom && k - onUseFrom < onUse->names.size() &&
+      k - onUseFrom < onUse->types.size())
+    t = markedTarget(onUse->names[k - onUseFrom], onUse->types[k - onUseFrom]);
+  return t;
+}
 
 }  // namespace DAELow
