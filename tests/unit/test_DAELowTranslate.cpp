@@ -308,6 +308,30 @@ TEST_F(Translate, TableWithSourceKeysEqualsTheTableOfItsSources) {
   EXPECT_EQ(seenEach.firstPair, seenAll.firstPair);
   for (const Exp& e : {mul(der(rx("x")), rx("a.p")), rx(cr("v", {idx(1)})), rx("v"), rx("x")})
     EXPECT_EQ(ExpM::printExpStr(each.apply(e)), ExpM::printExpStr(whole.apply(e))) << ExpM::printExpStr(e);
+  // The marked targets left to their use: none is made by the pairs, each
+  // read one equals the one made at once, and so do the renamings (one of
+  // them with both tables, the second made of the marked targets).
+  DAELow::VarPairs lazyPairs;
+  DAELow::RenamedVars seenLazy;
+  DAELow::startVarPairs(lazyPairs, seenLazy, vars.size());
+  lazyPairs.targetsOnUse = true;
+  for (const Var& v : vars) DAELow::addVarPairs(v, true, lazyPairs, seenLazy);
+  EXPECT_TRUE(lazyPairs.targets.empty());
+  const DAELow::Renaming lazy = DAELow::variableReplacementsOfPairs(eqs, true, lazyPairs, seenLazy, false);
+  ASSERT_EQ(lazy.targets.size(), whole.targets.size());
+  EXPECT_TRUE(lazy.targets[lazy.onUseFrom].empty());
+  for (const Exp& e : {mul(der(rx("x")), rx("a.p")), rx(cr("v", {idx(1)})), rx("v"), rx("x")})
+    EXPECT_EQ(ExpM::printExpStr(lazy.apply(e)), ExpM::printExpStr(whole.apply(e))) << ExpM::printExpStr(e);
+  const DAELow::Renaming lazySecond = DAELow::variableReplacementsNoDollarOf(lazy, seenLazy);
+  const DAELow::Renaming wholeSecond = DAELow::variableReplacementsNoDollarOf(whole, seenAll);
+  EXPECT_EQ(texts(lazySecond), texts(wholeSecond));
+  std::vector<std::string> made;
+  for (size_t k = 0; k < lazy.targets.size(); ++k) {
+    const Exp& t = lazy.target(k);
+    EXPECT_EQ(t.as<DAE::CREF>().type, whole.targets[k].as<DAE::CREF>().type) << k;
+    made.push_back(ExpM::printExpStr(lazy.sources[k]) + "->" + ExpM::printExpStr(t));
+  }
+  EXPECT_EQ(made, texts(whole));
   // A variable whose pairs could not be made fails the table after the
   // states are found, with the table's message.
   DAELow::VarPairs none;
