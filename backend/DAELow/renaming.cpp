@@ -314,7 +314,8 @@ struct Renaming::Index {
       const Form keyForm = static_cast<Form>(key.shape & 3);
       if (form == other || keyForm == other) return equal(sources[pair]);
       const size_t length = key.shape >> 2;
-      return keyForm == form && length == ident->size() && ident->compare(0, std::string::npos, text, key.textAt, length) == 0;
+      return keyForm == form && length == ident->size() &&
+             ident->compare(0, std::string::npos, text, key.textAt, length) == 0;
     };
     const size_t mask = slots.size() - 1;
     for (size_t i = tag & mask;; i = (i + 1) & mask) {
