@@ -123,6 +123,15 @@ std::string cName(const DAE::ComponentRef& cr) { return cName(cr, translationOpt
 
 DAE::Exp cref(const std::string& name, const DAE::ExpType& t) { return DAE::CREF{DAE::CREF_IDENT{name, t, {}}, t}; }
 
+// A variable's target in the first table: the marker "%" and its C name.
+DAE::Exp markedTarget(const std::string& cname, const DAE::ExpType& t) {
+  std::string name;
+  name.reserve(cname.size() + 1);
+  name += '%';
+  name += cname;
+  return cref(name, t);
+}
+
 // Every expression that replaceExp can match inside e.
 template <class F>
 void eachSubexpression(const DAE::Exp& e, F& f) {
@@ -222,17 +231,22 @@ struct Renaming::Index {
   struct Slot {
     uint32_t tag;   // the low half of the hash
     int32_t first;  // -1: empty
-    // Of a first source that is a one-part reference without subscripts:
-    // its identifier in text (length, else noText), compared without
-    // reading the source.
+  };
+  // What tells two sources apart without reading them: a one-part reference
+  // without subscripts, or a der() call of one, compared by its form and
+  // its identifier (in text at textAt, its length in shape above the form).
+  enum Form : uint32_t { other = 0, reference = 1, derivative = 2 };
+  struct Key {
     uint32_t textAt;
-    uint32_t textLength;
+    uint32_t shape;  // length << 2 | form
   };
   static constexpr uint32_t noText = Renaming::noText;
-  std::vector<Slot> slots;   // a power of two, at most half full
-  std::string text;          // the identifiers of the slots
+  static constexpr size_t longestKey = (size_t{1} << 30) - 1;
+  std::vector<Slot> slots;    // a power of two, at most half full
+  std::vector<Key> keys;      // per pair
+  std::string text;           // the identifiers of the keys
   std::vector<int32_t> next;  // per pair: the next pair of an equal source, or -1
-  uint64_t kinds = 0;        // bit k: some source has constructor k
+  uint64_t kinds = 0;         // bit k: some source has constructor k
 
   std::vector<Absyn::Path> callPaths;  // the distinct paths of the sources that are calls
   bool traced = false;                 // failtrace was set when the table was built
@@ -242,6 +256,29 @@ struct Renaming::Index {
     const DAE::CREF* c = x.is<DAE::CREF>();
     const DAE::CREF_IDENT* i = c ? c->componentRef.is<DAE::CREF_IDENT>() : nullptr;
     return i && i->subscripts.empty() ? i : nullptr;
+  }
+
+  // The form of x and, unless other, the identifier it is compared by.
+  // Two expressions of the forms reference or derivative are equal exactly
+  // when their forms and identifiers are: a one-part reference without
+  // subscripts equals another only by its identifier, and a call of der
+  // (a path equal to the identifier der) with one argument equals such a
+  // call when the arguments are equal.
+  static Form formOf(const DAE::Exp& x, const std::string*& ident) {
+    if (const DAE::CREF_IDENT* i = plainIdent(x)) {
+      ident = &i->ident;
+      return reference;
+    }
+    const DAE::CALL* c = x.is<DAE::CALL>();
+    if (!c || c->arguments.size() != 1) return other;
+    const Absyn::Path* p = &c->path;
+    while (auto q = p->is<Absyn::FULLYQUALIFIED>()) p = &q->path;
+    const Absyn::IDENT* name = p->is<Absyn::IDENT>();
+    if (!name || name->name != "der") return other;
+    const DAE::CREF_IDENT* i = plainIdent(c->arguments[0]);
+    if (!i) return other;
+    ident = &i->ident;
+    return derivative;
   }
 
   bool mayMatch(const DAE::Exp& x) const { return x.ctor() < 64 && ((kinds >> x.ctor()) & 1) != 0; }
@@ -269,20 +306,22 @@ struct Renaming::Index {
       return b ? Exp::crefEqual(a->componentRef, b->componentRef) : Exp::expEqual(x, s);
     };
     const uint32_t tag = static_cast<uint32_t>(Exp::expHash(x));
-    const DAE::CREF_IDENT* plain = plainIdent(x);
-    // Two one-part references without subscripts are equal when their
-    // identifiers are.
-    auto equalFirst = [&](const Slot& slot) {
-      if (plain && slot.textLength != noText)
-        return slot.textLength == plain->ident.size() &&
-               plain->ident.compare(0, std::string::npos, text, slot.textAt, slot.textLength) == 0;
-      return equal(sources[static_cast<size_t>(slot.first)]);
+    const std::string* ident = nullptr;
+    const Form form = formOf(x, ident);
+    // A source with a key is compared by it when x has one too.
+    auto equalFirst = [&](size_t pair) {
+      const Key key = keys[pair];
+      const Form keyForm = static_cast<Form>(key.shape & 3);
+      if (form == other || keyForm == other) return equal(sources[pair]);
+      const size_t length = key.shape >> 2;
+      return keyForm == form && length == ident->size() &&
+             ident->compare(0, std::string::npos, text, key.textAt, length) == 0;
     };
     const size_t mask = slots.size() - 1;
     for (size_t i = tag & mask;; i = (i + 1) & mask) {
-      const Slot& slot = slots[i];
+      const Slot slot = slots[i];
       if (slot.first < 0) return to;
-      if (slot.tag != tag || !equalFirst(slot)) continue;
+      if (slot.tag != tag || !equalFirst(static_cast<size_t>(slot.first))) continue;
       // The class of x: its first source equals x, the others are checked.
       for (long k = slot.first; k >= 0 && static_cast<size_t>(k) < to; k = next[static_cast<size_t>(k)])
         if (static_cast<size_t>(k) >= from && (k == slot.first || equal(sources[static_cast<size_t>(k)])))
@@ -315,13 +354,16 @@ Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t, size_t from
   index->traced = ZubOptions::debugFlag("failtrace");
   size_t size = 8;
   while (size < 2 * sources.size()) size *= 2;
-  index->slots.assign(size, Index::Slot{0, -1, 0, Index::noText});
+  index->slots.assign(size, Index::Slot{0, -1});
   index->next.assign(sources.size(), -1);
+  index->keys.assign(sources.size(), Index::Key{0, Index::other});
   // The keys' identifiers come first in the text; those of other sources
   // are appended.
   index->text = std::move(text);
   const size_t given = index->text.size();
-  std::vector<int32_t> last(size, -1);  // per slot: the last pair of its class
+  // Per slot: the last pair of its class, made when a class first takes a
+  // second pair (-1: the first is the last).
+  std::vector<int32_t> last;
   for (size_t k = 0; k < sources.size(); ++k) {
     const DAE::Exp& x = sources[k];
     const bool keyed = k >= from && k - from < keys.size();
@@ -334,29 +376,32 @@ Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t, size_t from
       for (const Absyn::Path& p : index->callPaths) known = known || ModUtil::pathEqual(p, c->path);
       if (!known) index->callPaths.push_back(c->path);
     }
+    Index::Key& own = index->keys[k];
+    if (keyed) {
+      const SourceKey& key = keys[k - from];
+      if (key.textLength != Index::noText && key.textLength <= Index::longestKey &&
+          size_t{key.textAt} + key.textLength <= given)
+        own = Index::Key{key.textAt, key.textLength << 2 | Index::reference};
+    } else {
+      const std::string* ident = nullptr;
+      const Index::Form form = Index::formOf(x, ident);
+      std::string& txt = index->text;
+      if (form != Index::other && ident->size() <= Index::longestKey && txt.size() + ident->size() < Index::noText) {
+        own = Index::Key{static_cast<uint32_t>(txt.size()), static_cast<uint32_t>(ident->size()) << 2 | form};
+        txt += *ident;
+      }
+    }
     const size_t hash = keyed ? keys[k - from].hash : Exp::expHash(x);
     const size_t at = index->slotOf(x, hash, sources);
     Index::Slot& slot = index->slots[at];
     const int32_t pair = static_cast<int32_t>(k);
     if (slot.first < 0) {
-      slot = Index::Slot{static_cast<uint32_t>(hash), pair, 0, Index::noText};
-      if (keyed) {
-        const SourceKey& key = keys[k - from];
-        if (key.textLength != Index::noText && size_t{key.textAt} + key.textLength <= given) {
-          slot.textAt = key.textAt;
-          slot.textLength = key.textLength;
-        }
-      } else {
-        const DAE::CREF_IDENT* plain = Index::plainIdent(x);
-        std::string& txt = index->text;
-        if (plain && txt.size() + plain->ident.size() < Index::noText) {
-          slot.textAt = static_cast<uint32_t>(txt.size());
-          slot.textLength = static_cast<uint32_t>(plain->ident.size());
-          txt += plain->ident;
-        }
-      }
-    } else
-      index->next[static_cast<size_t>(last[at])] = pair;
+      slot = Index::Slot{static_cast<uint32_t>(hash), pair};
+      continue;
+    }
+    if (last.empty()) last.assign(size, -1);
+    const int32_t tail = last[at] < 0 ? slot.first : last[at];
+    index->next[static_cast<size_t>(tail)] = pair;
     last[at] = pair;
   }
 }
@@ -459,7 +504,7 @@ DAE::Exp applyByPairs(const Renaming& ren, const DAE::Exp& e, size_t from, size_
     };
     eachSubexpression(out, look);
     if (next == to) return out;
-    out = Exp::replaceExp(out, ren.sources[next], ren.targets[next]).first;
+    out = Exp::replaceExp(out, ren.sources[next], ren.target(next)).first;
     after = next + 1;
   }
 }
@@ -522,7 +567,7 @@ DAE::Exp applyInOneWalk(const Renaming& ren, const DAE::Exp& e, size_t from, siz
       *hit = self;
       return e;
     }
-    return applyInOneWalk(ren, ren.targets[self], self + 1, to);
+    return applyInOneWalk(ren, ren.target(self), self + 1, to);
   }
   return e;
 }
@@ -567,7 +612,7 @@ Renaming noDollarTable(const Renaming& first, size_t firstPair, size_t count, Na
     for (size_t k = 0; k < count; ++k) {
       const DAE::ExpType& tp = types[k];
       const std::string& m = name(k);
-      s.push_back(first.targets[firstPair + k]);
+      s.push_back(first.target(firstPair + k));
       t.push_back(cref(m, tp));
       if (states[k]) {
         s.push_back(cref("%derivative" + m, tp));
@@ -619,7 +664,7 @@ const Renaming& RenamingTwice::second() {
   // marker is the C name.
   const size_t count = types_.size();
   auto name = [&](size_t k) {
-    const DAE::CREF* c = first_.targets[firstVar_ + k].is<DAE::CREF>();
+    const DAE::CREF* c = first_.target(firstVar_ + k).is<DAE::CREF>();
     const DAE::CREF_IDENT* i = c ? c->componentRef.is<DAE::CREF_IDENT>() : nullptr;
     if (!i || i->ident.empty()) fail();
     return i->ident.substr(1);
@@ -647,11 +692,12 @@ DAE::Exp RenamingTwice::afterFirst(size_t pair) {
     const DAE::ExpType& tp = types_[pair - firstVar_];
     return DAE::CREF{DAE::CREF_IDENT{(*names_)[pair - firstVar_], tp, {}}, tp};
   }
-  DAE::Exp once = own && !marked_ ? first_.targets[pair] : applyInOneWalk(first_, first_.targets[pair], pair + 1, count);
+  const DAE::Exp& target = first_.target(pair);
+  DAE::Exp once = own && !marked_ ? target : applyInOneWalk(first_, target, pair + 1, count);
   if (!second_) {
     // Not yet made: a variable's target that meets its own pair takes its
     // C name, and a result without marked names stays as it is.
-    if (direct_ && own && once.sameNode(first_.targets[pair])) {
+    if (direct_ && own && once.sameNode(target)) {
       const DAE::ExpType& tp = types_[pair - firstVar_];
       return DAE::CREF{DAE::CREF_IDENT{(*names_)[pair - firstVar_], tp, {}}, tp};
     }
@@ -862,11 +908,7 @@ void addVarPairs(const Var& v, std::optional<bool> option, VarPairs& pairs, Rena
   pairs.keys.push_back(key);
   seen.names.emplace_back();
   appendCName(seen.names.back(), v.varName, option);
-  std::string name;
-  name.reserve(seen.names.back().size() + 1);
-  name += '%';
-  name += seen.names.back();
-  pairs.targets.push_back(cref(name, tp));
+  if (!pairs.targetsOnUse) pairs.targets.push_back(markedTarget(seen.names.back(), tp));
   seen.states.push_back(v.varKind.is<STATE>() ? 1 : 0);
   if ((q && q->ident.starts_with('%')) || (i && i->ident.starts_with('%'))) seen.marked = true;
   // The whole array, named at its first element.
@@ -911,9 +953,16 @@ Renaming firstTable(const std::vector<Equation>& eqns, std::optional<bool> optio
     seen.firstPair = s.size();
     for (DAE::Exp& x : pairs.sources) s.push_back(std::move(x));
     for (DAE::Exp& x : pairs.targets) t.push_back(std::move(x));
+    // Targets made on use are left empty.
+    if (pairs.targetsOnUse) t.resize(t.size() + pairs.sources.size());
     for (DAE::Exp& x : pairs.arraySources) s.push_back(std::move(x));
     for (DAE::Exp& x : pairs.arrayTargets) t.push_back(std::move(x));
-    return Renaming(std::move(s), std::move(t), seen.firstPair, pairs.keys, std::move(pairs.text));
+    Renaming table(std::move(s), std::move(t), seen.firstPair, pairs.keys, std::move(pairs.text));
+    if (pairs.targetsOnUse) {
+      table.onUse = &seen;
+      table.onUseFrom = seen.firstPair;
+    }
+    return table;
   } catch (const Failure&) {
     ::print("-variableReplacements failed\n");
     throw;
@@ -1233,5 +1282,13 @@ void renameBindingsTwice(std::vector<Var>& vs, RenamingTwice& both, const std::v
 }
 
 bool Renaming::pairByPair() const { return index->traced; }
+
+const DAE::Exp& Renaming::target(size_t k) const {
+  DAE::Exp& t = targets[k];
+  if (t.empty() && onUse && k >= onUseFrom && k - onUseFrom < onUse->names.size() &&
+      k - onUseFrom < onUse->types.size())
+    t = markedTarget(onUse->names[k - onUseFrom], onUse->types[k - onUseFrom]);
+  return t;
+}
 
 }  // namespace DAELow

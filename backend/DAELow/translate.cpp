@@ -141,6 +141,9 @@ std::tuple<std::vector<Var>, std::vector<Var>, std::vector<Var>> numberedVarList
     size_t all = 0;
     for (const Variables* c : containers) all += static_cast<size_t>(std::max(c->varArr.numberOfElements, 0L));
     startVarPairs(*pairs, *seen, all);
+    // The marked targets are read only off the common path: the table makes
+    // them there (seen outlives it).
+    pairs->targetsOnUse = true;
   }
   const DAE::ExpType other = DAE::ET_OTHER{};
   for (int c = 0; c < 3; ++c) {

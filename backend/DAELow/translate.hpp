@@ -12,10 +12,14 @@
 
 namespace DAELow {
 
+struct RenamedVars;
+
 // Sources and targets applied pair by pair in order.
 struct Renaming {
   std::vector<DAE::Exp> sources;
-  std::vector<DAE::Exp> targets;
+  // Of a table made with its variables' marked targets left to their first
+  // use, those targets are empty until target(k) makes them.
+  mutable std::vector<DAE::Exp> targets;
   struct Index;
   std::shared_ptr<Index> index;
 
@@ -38,6 +42,13 @@ struct Renaming {
            std::string text);
   DAE::Exp apply(const DAE::Exp& e) const;
   std::optional<DAE::Exp> applyOpt(const std::optional<DAE::Exp>& e) const;
+  // The target of pair k, made first when it was left to its use.
+  const DAE::Exp& target(size_t k) const;
+  // The variables whose marked targets are made on use (the reference of
+  // "%" and the C name, of the variable's type), their first pair at
+  // onUseFrom; they must outlive the table.
+  const RenamedVars* onUse = nullptr;
+  size_t onUseFrom = 0;
   // True when the pairs are applied one by one (failtrace was on when the
   // table was built), which the order of their trace lines shows.
   bool pairByPair() const;
@@ -62,6 +73,10 @@ struct VarPairs {
   std::string text;                       // the identifiers of the keys
   std::vector<DAE::Exp> arraySources, arrayTargets;
   std::optional<DAE::ExpType> plain[Type::numCtors];  // makeExpType of the base types without fields
+  // The variables' marked targets are not made here but by the table on
+  // their first use (the RenamedVars filled with these pairs must outlive
+  // the table); targets then stays empty.
+  bool targetsOnUse = false;
 };
 
 // Two tables applied as second.apply(first.apply(e)) gives them, in one walk

@@ -194,6 +194,48 @@ TEST_F(Translate, RenamingWithRepeatedSourcesEqualsThePairByPairForm) {
   EXPECT_EQ(ExpM::printExpStr(ren.apply(rx("p0"))), "x");
 }
 
+TEST_F(Translate, DerivativeCallsMatchAsThePairByPairFormMatchesThem) {
+  // der() of a one-part name is told apart by its identifier; a path
+  // written fully qualified, a name that holds its subscripts, a qualified
+  // argument, two arguments and a call of another function are not.
+  // Names that differ only in "L", "R" or "_" hash alike.
+  auto call = [](const Absyn::Path& p, std::vector<Exp> args) {
+    return Exp(DAE::CALL{p, std::move(args), false, true, DAE::ET_REAL{}, DAE::InlineType::NO_INLINE});
+  };
+  const Absyn::Path derPath = Absyn::IDENT{"der"};
+  const Absyn::Path rooted = Absyn::FULLYQUALIFIED{derPath};
+  const Exp ab = rx(DAE::CREF_QUAL{"a", DAE::ET_REAL{}, {}, cr("b")});
+  std::vector<Exp> s = {der(rx("x")),       call(rooted, {rx("y")}),        rx("x"),
+                        der(rx("v[1]")),    der(ab),                        call(derPath, {rx("x"), rx("y")}),
+                        call(Absyn::IDENT{"pre"}, {rx("z")}), der(rx("z")), der(rx("zR"))};
+  std::vector<Exp> t = {rx("DX"), rx("DY"), rx("X"), rx("DV1"), rx("DAB"), rx("DXY"), rx("PZ"), rx("DZ"), rx("DZR")};
+  DAELow::Renaming ren(s, t);
+  const std::vector<Exp> cases = {der(rx("x")),
+                                  call(rooted, {rx("x")}),
+                                  der(rx("y")),
+                                  der(rx(cr("v", {idx(1)}))),
+                                  der(rx("a.b")),
+                                  der(ab),
+                                  call(derPath, {rx("x"), rx("y")}),
+                                  call(Absyn::IDENT{"pre"}, {rx("z")}),
+                                  mul(der(rx("z")), rx("x")),
+                                  der(rx("zL")),
+                                  der(rx("z_")),
+                                  der(rx("zR")),
+                                  der(rx("w"))};
+  for (const Exp& e : cases) {
+    Exp sequential = e;
+    for (size_t k = 0; k < s.size(); ++k) sequential = ExpM::replaceExp(sequential, s[k], t[k]).first;
+    EXPECT_EQ(ExpM::printExpStr(ren.apply(e)), ExpM::printExpStr(sequential)) << ExpM::printExpStr(e);
+  }
+  EXPECT_EQ(ExpM::printExpStr(ren.apply(call(rooted, {rx("x")}))), "DX");
+  EXPECT_EQ(ExpM::printExpStr(ren.apply(der(rx("y")))), "DY");
+  EXPECT_EQ(ExpM::printExpStr(ren.apply(der(rx(cr("v", {idx(1)}))))), "DV1");
+  EXPECT_EQ(ExpM::printExpStr(ren.apply(mul(der(rx("z")), rx("x")))), "DZ * X");
+  EXPECT_EQ(ExpM::printExpStr(ren.apply(mul(der(rx("zL")), der(rx("z_"))))), "der(zL) * der(z_)");
+  EXPECT_EQ(ExpM::printExpStr(ren.apply(der(rx("zR")))), "DZR");
+}
+
 TEST_F(Translate, RenamingMatchesReferencesOfOneTextInEitherForm) {
   // A one-part name holding its subscripts or dots equals the reference
   // that prints alike, in both directions.
@@ -266,6 +308,30 @@ TEST_F(Translate, TableWithSourceKeysEqualsTheTableOfItsSources) {
   EXPECT_EQ(seenEach.firstPair, seenAll.firstPair);
   for (const Exp& e : {mul(der(rx("x")), rx("a.p")), rx(cr("v", {idx(1)})), rx("v"), rx("x")})
     EXPECT_EQ(ExpM::printExpStr(each.apply(e)), ExpM::printExpStr(whole.apply(e))) << ExpM::printExpStr(e);
+  // The marked targets left to their use: none is made by the pairs, each
+  // read one equals the one made at once, and so do the renamings (one of
+  // them with both tables, the second made of the marked targets).
+  DAELow::VarPairs lazyPairs;
+  DAELow::RenamedVars seenLazy;
+  DAELow::startVarPairs(lazyPairs, seenLazy, vars.size());
+  lazyPairs.targetsOnUse = true;
+  for (const Var& v : vars) DAELow::addVarPairs(v, true, lazyPairs, seenLazy);
+  EXPECT_TRUE(lazyPairs.targets.empty());
+  const DAELow::Renaming lazy = DAELow::variableReplacementsOfPairs(eqs, true, lazyPairs, seenLazy, false);
+  ASSERT_EQ(lazy.targets.size(), whole.targets.size());
+  EXPECT_TRUE(lazy.targets[lazy.onUseFrom].empty());
+  for (const Exp& e : {mul(der(rx("x")), rx("a.p")), rx(cr("v", {idx(1)})), rx("v"), rx("x")})
+    EXPECT_EQ(ExpM::printExpStr(lazy.apply(e)), ExpM::printExpStr(whole.apply(e))) << ExpM::printExpStr(e);
+  const DAELow::Renaming lazySecond = DAELow::variableReplacementsNoDollarOf(lazy, seenLazy);
+  const DAELow::Renaming wholeSecond = DAELow::variableReplacementsNoDollarOf(whole, seenAll);
+  EXPECT_EQ(texts(lazySecond), texts(wholeSecond));
+  std::vector<std::string> made;
+  for (size_t k = 0; k < lazy.targets.size(); ++k) {
+    const Exp& t = lazy.target(k);
+    EXPECT_EQ(t.as<DAE::CREF>().type, whole.targets[k].as<DAE::CREF>().type) << k;
+    made.push_back(ExpM::printExpStr(lazy.sources[k]) + "->" + ExpM::printExpStr(t));
+  }
+  EXPECT_EQ(made, texts(whole));
   // A variable whose pairs could not be made fails the table after the
   // states are found, with the table's message.
   DAELow::VarPairs none;
