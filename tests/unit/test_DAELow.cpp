@@ -269,7 +269,44 @@ TEST_F(DAELowTest, BulkAddsToAnEmptyContainerEqualAddsOneByOne) {
           EXPECT_EQ(lookups(bulkLater, probes), lookups(singleLater, probes));
         }
       }
+      // With the references' texts given (dotted output), as printed.
+      if (*mode == 0) {
+        std::vector<std::string> texts;
+        for (const Var& v : list) texts.push_back(ExpM::printComponentRefStr(v.varName));
+        std::vector<Var> copy = list;
+        Variables withTexts = DAELow::listVarOwned(std::move(copy), texts.data());
+        const Variables byPrinting = DAELow::listVar(list);
+        EXPECT_TRUE(withTexts == byPrinting);
+        expectSameIndexes(withTexts, byPrinting);
+        EXPECT_EQ(lookups(withTexts, probes), lookups(byPrinting, probes));
+      }
     }
+  }
+}
+
+// translateDae gives its containers the C names the renaming printed: each
+// is the container that printing the variables' names again makes.
+TEST_F(DAELowTest, TranslatedContainersEqualThoseOfTheirListsPrintedAgain) {
+  auto el = [](const std::string& n, std::vector<DAE::Subscript> subs, long dim) {
+    return var(cr(n, std::move(subs)), DAELow::VARIABLE{}, {idx(dim)});
+  };
+  std::vector<Var> vars = {var("x", DAELow::STATE{}), var(DAE::CREF_QUAL{"a", DAE::ET_REAL{}, {}, cr("b")}),
+                           el("v", {idx(1)}, 2), el("v", {idx(2)}, 2), var("y")};
+  for (int k = 0; k < 20; ++k) vars.push_back(var("z" + std::to_string(k)));
+  const std::vector<Var> known = {var("p", DAELow::PARAM{}), var("c", DAELow::CONST{})};
+  const DAELow::DAELow d{DAELow::addVars(vars, DAELow::emptyVars()), DAELow::addVars(known, DAELow::emptyVars()),
+                         DAELow::emptyVars(), DAELow::listEquation({eq(ref("x"), real(1))}), DAELow::listEquation({}),
+                         DAELow::listEquation({}), Array<DAELow::MultiDimEquation>(), Array<Algorithm::Algorithm>(),
+                         DAELow::EventInfo{}, {}};
+  const DAELow::DAELow t = DAELow::translateDae(d);
+  for (const Variables* c : {&t.orderedVars, &t.knownVars, &t.externalObjects}) {
+    const std::vector<Var> list = DAELow::varList(*c);
+    const Variables printed = DAELow::listVar(std::vector<Var>(list.rbegin(), list.rend()));
+    EXPECT_TRUE(*c == printed);
+    expectSameIndexes(*c, printed);
+    std::vector<ComponentRef> probes = {cr("v"), cr("missing")};
+    for (const Var& v : list) probes.push_back(v.varName);
+    EXPECT_EQ(lookups(*c, probes), lookups(printed, probes));
   }
 }
 
