@@ -205,6 +205,14 @@ TEST_F(DAELowTest, BulkAddsToAnEmptyContainerEqualAddsOneByOne) {
   for (int k = 0; k < 30; ++k) many.push_back(var("d" + std::to_string(k)));
   Var renamed = var("r");
   renamed.origVarName = qual("orig", cr("r"));
+  // Longer than the bulk add's look-ahead, with original names of their own
+  // and a duplicate far in.
+  std::vector<Var> longer;
+  for (int k = 0; k < 40; ++k) {
+    longer.push_back(var("e" + std::to_string(k)));
+    if (k % 3 == 0) longer.back().origVarName = qual("o", cr("e" + std::to_string(k)));
+    if (k == 27) longer.push_back(var("e4", DAELow::STATE{}));
+  }
   const std::vector<std::pair<const char*, std::vector<Var>>> cases = {
       {"empty", {}},
       {"distinct plain names past three growths", many},
@@ -225,6 +233,7 @@ TEST_F(DAELowTest, BulkAddsToAnEmptyContainerEqualAddsOneByOne) {
       {"a dotted identifier and the qualified name of its text", {var(qual("p", cr("q"))), var("p.q"), var("s")}},
       {"irregular subscripts", {var("u"), el("x", {byRef}, {}), el("x", {DAE::WHOLEDIM{}}, {}), var("u"), var("e")}},
       {"an original name of its own", {renamed, var("r2")}},
+      {"a duplicate past the look-ahead", longer},
   };
   for (const char* mode : {"", "+m"}) {
     for (const auto& [what, list] : cases) {
