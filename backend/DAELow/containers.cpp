@@ -704,6 +704,7 @@ Variables addAllToNothing(Vs& vs, const Variables& vars, bool reversed, const st
     bool simple = false;
     std::string name;  // the original name printed
     long nameSum = 0;
+    bool nameFailed = false;
   };
   Key keys[ring];
   auto place = [&](size_t j) { return reversed ? count - 1 - j : j; };
@@ -736,12 +737,16 @@ Variables addAllToNothing(Vs& vs, const Variables& vars, bool reversed, const st
     }
     k.sum = System::hash(*k.text);
     k.hash = textHash(*k.text);
+    k.nameFailed = false;
     if (v.origVarName.sameNode(v.varName)) {
       k.name = *k.text;
       k.nameSum = k.sum;
     } else {
+      // A name that cannot be printed is printed again when its variable is
+      // added, so that the add fails there as it would without the
+      // look-ahead.
       k.name.clear();
-      Exp::appendComponentRefStr(k.name, v.origVarName);
+      k.nameFailed = !succeeds([&] { Exp::appendComponentRefStr(k.name, v.origVarName); });
       k.nameSum = System::hash(k.name);
     }
     if (const RefBucketContents* c = written[static_cast<size_t>(bucketOfSum(k.sum, bucketSize))];
@@ -770,6 +775,7 @@ Variables addAllToNothing(Vs& vs, const Variables& vars, bool reversed, const st
       found = Exp::printComponentRefStr(rb.entries[static_cast<size_t>(e)].cref) == text;
     if (found || (!rowsAsked.empty() && !text.empty() && text.back() == ']' && rowsAsked.count(text) != 0)) break;
     // Append it, as addVarTo does where its lookup finds nothing.
+    if (key.nameFailed) Exp::printComponentRefStr(v.origVarName);
     const DAE::ComponentRef ref = v.varName;
     const Growth g{count - 1 - i, !arr.varOptArr.sameArray(vars.varArr.varOptArr)};
     std::optional<VariableArray> grown;

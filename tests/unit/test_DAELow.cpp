@@ -293,6 +293,38 @@ TEST_F(DAELowTest, BulkAddsToAnEmptyContainerEqualAddsOneByOne) {
   }
 }
 
+// A bulk add whose variable has an original name that cannot be printed
+// fails at that variable, as adding one by one does: the earlier variables
+// stay in the given container's shared arrays, the later ones are not there.
+TEST_F(DAELowTest, BulkAddFailsAtAnUnprintableOriginalName) {
+  std::vector<Var> list;
+  for (int k = 0; k < 20; ++k) list.push_back(var("f" + std::to_string(k)));
+  list[5].origVarName = cr("bad", {DAE::Subscript()});  // an empty subscript handle
+  // Every bucket entry, as its printed reference and position.
+  auto entries = [](const Variables& vs) {
+    std::vector<std::string> out;
+    for (const DAELow::RefBucket& b : vs.crefIdxLstArr.vec())
+      for (const DAELow::RefIndexEntry& e : b.read().entries)
+        out.push_back(ExpM::printComponentRefStr(e.cref) + "@" + std::to_string(e.index));
+    return out;
+  };
+  for (const bool owned : {false, true}) {
+    SCOPED_TRACE(owned ? "owned" : "const");
+    const Variables single = DAELow::emptyVars();
+    EXPECT_THROW(
+        [&] {
+          Variables s = single;
+          for (const Var& v : list) s = DAELow::addVar(v, s);
+        }(),
+        Failure);
+    std::vector<Var> copy = list;
+    const Variables given = DAELow::emptyVars();
+    EXPECT_THROW(owned ? DAELow::addVars(std::move(copy), given) : DAELow::addVars(copy, given), Failure);
+    EXPECT_EQ(entries(given), entries(single));
+    EXPECT_EQ(entries(given).size(), 5u);
+  }
+}
+
 // translateDae gives its containers the C names the renaming printed: each
 // is the container that printing the variables' names again makes.
 TEST_F(DAELowTest, TranslatedContainersEqualThoseOfTheirListsPrintedAgain) {
