@@ -687,84 +687,22 @@ Variables addAllToNothing(Vs& vs, const Variables& vars, bool reversed, const st
   std::unordered_set<std::string> rowsAsked;
   const OnesText* ones[2] = {&firstSubscriptsText(1), &firstSubscriptsText(2)};
   VariableArray arr = vars.varArr;
-  // The keys of the variables some places ahead are made early, and the
-  // lines their adds will read are asked for earlier still, so that the
-  // cache misses of several variables overlap instead of following each
-  // other: `ahead` places ahead, a variable's nodes (its references, kind
-  // and type, its given text); `ahead / 2` places ahead, its key (the text
-  // printed or given, its sums, its original name printed) and the slot of
-  // its bucket's text index. Making a key reads and writes nothing the adds
-  // between depend on.
-  constexpr size_t ahead = 16, keyed = ahead / 2, ring = keyed + 1;
-  struct Key {
-    std::string buffer;
-    const std::string* text = nullptr;
-    long sum = 0;
-    uint64_t hash = 0;
-    bool simple = false;
-    std::string name;  // the original name printed
-    long nameSum = 0;
-    bool nameFailed = false;
-  };
-  Key keys[ring];
-  auto place = [&](size_t j) { return reversed ? count - 1 - j : j; };
-  // A reference's node spans two lines.
-  auto prefetchNode = [](const auto& handle, bool twoLines) {
-    if (handle.empty()) return;
-    const char* node = static_cast<const char*>(handle.identity());
-    __builtin_prefetch(node);
-    if (twoLines) __builtin_prefetch(node + 64);
-  };
-  auto touch = [&](size_t j) {
-    const auto& v = vs[place(j)];
-    prefetchNode(v.varName, true);
-    prefetchNode(v.varKind, false);
-    prefetchNode(v.varType, false);
-    if (!v.origVarName.sameNode(v.varName)) prefetchNode(v.origVarName, true);
-    if (texts != nullptr) __builtin_prefetch(texts[place(j)].data());
-  };
-  auto makeKey = [&](size_t j) {
-    Key& k = keys[j % ring];
-    const auto& v = vs[place(j)];
-    k.simple = crefSimple(v.varName);
-    if (!k.simple) return;
-    if (texts != nullptr) {
-      k.text = &texts[place(j)];
-    } else {
-      k.buffer.clear();
-      Exp::appendComponentRefStr(k.buffer, v.varName);
-      k.text = &k.buffer;
-    }
-    k.sum = System::hash(*k.text);
-    k.hash = textHash(*k.text);
-    k.nameFailed = false;
-    if (v.origVarName.sameNode(v.varName)) {
-      k.name = *k.text;
-      k.nameSum = k.sum;
-    } else {
-      // A name that cannot be printed is printed again when its variable is
-      // added, so that the add fails there as it would without the
-      // look-ahead.
-      k.name.clear();
-      k.nameFailed = !succeeds([&] { Exp::appendComponentRefStr(k.name, v.origVarName); });
-      k.nameSum = System::hash(k.name);
-    }
-    if (const RefBucketContents* c = written[static_cast<size_t>(bucketOfSum(k.sum, bucketSize))];
-        c != nullptr && !c->byText.slots.empty())
-      __builtin_prefetch(&c->byText.slots[static_cast<uint32_t>(k.hash) & (c->byText.slots.size() - 1)]);
-  };
-  for (size_t j = 0; j < count && j < ahead; ++j) touch(j);
-  for (size_t j = 0; j < count && j < keyed; ++j) makeKey(j);
+  std::string buffer;
   size_t i = 0;
   for (; i < count; ++i) {
-    if (i + ahead < count) touch(i + ahead);
-    if (i + keyed < count) makeKey(i + keyed);
-    auto& v = vs[place(i)];
-    Key& key = keys[i % ring];
-    if (!key.simple) break;
-    const std::string& text = *key.text;
-    const long sum = key.sum;
-    const uint64_t hash = key.hash;
+    const size_t at = reversed ? count - 1 - i : i;
+    auto& v = vs[at];
+    if (!crefSimple(v.varName)) break;
+    const std::string* printed = &buffer;
+    if (texts != nullptr) {
+      printed = &texts[at];
+    } else {
+      buffer.clear();
+      Exp::appendComponentRefStr(buffer, v.varName);
+    }
+    const std::string& text = *printed;
+    const long sum = System::hash(text);
+    const uint64_t hash = textHash(text);
     const long b = bucketOfSum(sum, bucketSize);
     RefBucketContents& rb = bucket(b);
     const TextIndex::Probe probe = rb.byText.find(hash);
@@ -775,8 +713,10 @@ Variables addAllToNothing(Vs& vs, const Variables& vars, bool reversed, const st
       found = Exp::printComponentRefStr(rb.entries[static_cast<size_t>(e)].cref) == text;
     if (found || (!rowsAsked.empty() && !text.empty() && text.back() == ']' && rowsAsked.count(text) != 0)) break;
     // Append it, as addVarTo does where its lookup finds nothing.
-    if (key.nameFailed) Exp::printComponentRefStr(v.origVarName);
     const DAE::ComponentRef ref = v.varName;
+    const bool sameName = v.origVarName.sameNode(v.varName);
+    std::string name = sameName ? text : Exp::printComponentRefStr(v.origVarName);
+    const long nameSum = sameName ? sum : System::hash(name);
     const Growth g{count - 1 - i, !arr.varOptArr.sameArray(vars.varArr.varOptArr)};
     std::optional<VariableArray> grown;
     if constexpr (std::is_const_v<Vs>)
@@ -809,7 +749,7 @@ Variables addAllToNothing(Vs& vs, const Variables& vars, bool reversed, const st
       RefTable& t = *vars.refTable.table;
       if (!t.add(ref, pos, b, hash, &text, probe.entry)) t.owner = Array<RefBucket>();
     }
-    nameBucket(bucketOfSum(key.nameSum, bucketSize)).entries.push_back(NameIndexEntry{std::move(key.name), pos});
+    nameBucket(bucketOfSum(nameSum, bucketSize)).entries.push_back(NameIndexEntry{std::move(name), pos});
   }
   return addFrom(vs, i,
                  Variables{vars.crefIdxLstArr, vars.strIdxLstArr, arr, bucketSize, arr.numberOfElements, vars.refTable},
