@@ -490,6 +490,10 @@ Variables addVars(const std::vector<Var>& vs, const Variables& vars);
 Variables addVars(std::vector<Var>&& vs, const Variables& vars);
 // The last element is added first.
 Variables listVar(const std::vector<Var>& vs);
+// listVar of a list it takes apart, whose references were printed before:
+// texts[k] is exactly the text of vs[k].varName printed with dotted output,
+// and is read in place of printing it again.
+Variables listVarOwned(std::vector<Var>&& vs, const std::string* texts);
 std::vector<Var> varList(const Variables& vars);
 long varsSize(const Variables& vars);
 // The variables a reference names and their numbers: a scalar, or the

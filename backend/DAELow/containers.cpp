@@ -645,8 +645,11 @@ bool endsWith(const std::string& text, std::string_view end) {
 // variable for which that cannot be ruled out, the rest are added by addVarTo
 // on the container as the appends left it, which is the one the adds one by
 // one would have made.
+//
+// texts, when given, holds each variable's reference printed (texts[k] that
+// of vs[k]), which the appends then take instead of printing it again.
 template <class Vs>
-Variables addAllToNothing(Vs& vs, const Variables& vars, bool reversed) {
+Variables addAllToNothing(Vs& vs, const Variables& vars, bool reversed, const std::string* texts) {
   const size_t count = vs.size();
   // The texts follow the output mode, read once for the whole add.
   if (ZubOptions::modelicaOutput()) return addAll(vs, vars, reversed);
@@ -684,13 +687,20 @@ Variables addAllToNothing(Vs& vs, const Variables& vars, bool reversed) {
   std::unordered_set<std::string> rowsAsked;
   const OnesText* ones[2] = {&firstSubscriptsText(1), &firstSubscriptsText(2)};
   VariableArray arr = vars.varArr;
-  std::string text;
+  std::string buffer;
   size_t i = 0;
   for (; i < count; ++i) {
-    auto& v = vs[reversed ? count - 1 - i : i];
+    const size_t at = reversed ? count - 1 - i : i;
+    auto& v = vs[at];
     if (!crefSimple(v.varName)) break;
-    text.clear();
-    Exp::appendComponentRefStr(text, v.varName);
+    const std::string* printed = &buffer;
+    if (texts != nullptr) {
+      printed = &texts[at];
+    } else {
+      buffer.clear();
+      Exp::appendComponentRefStr(buffer, v.varName);
+    }
+    const std::string& text = *printed;
     const long sum = System::hash(text);
     const uint64_t hash = textHash(text);
     const long b = bucketOfSum(sum, bucketSize);
@@ -747,8 +757,8 @@ Variables addAllToNothing(Vs& vs, const Variables& vars, bool reversed) {
 }
 
 template <class Vs>
-Variables addMany(Vs& vs, const Variables& vars, bool reversed) {
-  return holdsNothing(vars) ? addAllToNothing(vs, vars, reversed) : addAll(vs, vars, reversed);
+Variables addMany(Vs& vs, const Variables& vars, bool reversed, const std::string* texts = nullptr) {
+  return holdsNothing(vars) ? addAllToNothing(vs, vars, reversed, texts) : addAll(vs, vars, reversed);
 }
 
 }  // namespace
@@ -767,6 +777,12 @@ Variables listVar(const std::vector<Var>& vs) { return addMany(vs, emptyVars(), 
 
 Variables listVarOwned(std::vector<Var>&& vs) {
   Variables out = addMany(vs, emptyVars(), true);
+  vs.clear();
+  return out;
+}
+
+Variables listVarOwned(std::vector<Var>&& vs, const std::string* texts) {
+  Variables out = addMany(vs, emptyVars(), true, texts);
   vs.clear();
   return out;
 }

@@ -325,9 +325,12 @@ DAELow translateDae(const DAELow& dlow) {
   }
 
   // Back in container order: added from the last to the first.
-  Variables ordered = listVarOwned(std::move(vars));
-  Variables knownVars = listVarOwned(std::move(knvars));
-  Variables extObjs = listVarOwned(std::move(extvars));
+  // Each variable's name prints as the C name it took from seen.names.
+  const size_t nv = vars.size(), nk = knvars.size();
+  const std::string* cNames = seen.names.size() == nv + nk + extvars.size() ? seen.names.data() : nullptr;
+  Variables ordered = listVarOwned(std::move(vars), cNames);
+  Variables knownVars = listVarOwned(std::move(knvars), cNames ? cNames + nv : nullptr);
+  Variables extObjs = listVarOwned(std::move(extvars), cNames ? cNames + nv + nk : nullptr);
   DAELow out{ordered,
              knownVars,
              extObjs,

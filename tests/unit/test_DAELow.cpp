@@ -205,6 +205,14 @@ TEST_F(DAELowTest, BulkAddsToAnEmptyContainerEqualAddsOneByOne) {
   for (int k = 0; k < 30; ++k) many.push_back(var("d" + std::to_string(k)));
   Var renamed = var("r");
   renamed.origVarName = qual("orig", cr("r"));
+  // Longer than the bulk add's look-ahead, with original names of their own
+  // and a duplicate far in.
+  std::vector<Var> longer;
+  for (int k = 0; k < 40; ++k) {
+    longer.push_back(var("e" + std::to_string(k)));
+    if (k % 3 == 0) longer.back().origVarName = qual("o", cr("e" + std::to_string(k)));
+    if (k == 27) longer.push_back(var("e4", DAELow::STATE{}));
+  }
   const std::vector<std::pair<const char*, std::vector<Var>>> cases = {
       {"empty", {}},
       {"distinct plain names past three growths", many},
@@ -225,6 +233,7 @@ TEST_F(DAELowTest, BulkAddsToAnEmptyContainerEqualAddsOneByOne) {
       {"a dotted identifier and the qualified name of its text", {var(qual("p", cr("q"))), var("p.q"), var("s")}},
       {"irregular subscripts", {var("u"), el("x", {byRef}, {}), el("x", {DAE::WHOLEDIM{}}, {}), var("u"), var("e")}},
       {"an original name of its own", {renamed, var("r2")}},
+      {"a duplicate past the look-ahead", longer},
   };
   for (const char* mode : {"", "+m"}) {
     for (const auto& [what, list] : cases) {
@@ -269,7 +278,76 @@ TEST_F(DAELowTest, BulkAddsToAnEmptyContainerEqualAddsOneByOne) {
           EXPECT_EQ(lookups(bulkLater, probes), lookups(singleLater, probes));
         }
       }
+      // With the references' texts given (dotted output), as printed.
+      if (*mode == 0) {
+        std::vector<std::string> texts;
+        for (const Var& v : list) texts.push_back(ExpM::printComponentRefStr(v.varName));
+        std::vector<Var> copy = list;
+        Variables withTexts = DAELow::listVarOwned(std::move(copy), texts.data());
+        const Variables byPrinting = DAELow::listVar(list);
+        EXPECT_TRUE(withTexts == byPrinting);
+        expectSameIndexes(withTexts, byPrinting);
+        EXPECT_EQ(lookups(withTexts, probes), lookups(byPrinting, probes));
+      }
     }
+  }
+}
+
+// A bulk add whose variable has an original name that cannot be printed
+// fails at that variable, as adding one by one does: the earlier variables
+// stay in the given container's shared arrays, the later ones are not there.
+TEST_F(DAELowTest, BulkAddFailsAtAnUnprintableOriginalName) {
+  std::vector<Var> list;
+  for (int k = 0; k < 20; ++k) list.push_back(var("f" + std::to_string(k)));
+  list[5].origVarName = cr("bad", {DAE::Subscript()});  // an empty subscript handle
+  // Every bucket entry, as its printed reference and position.
+  auto entries = [](const Variables& vs) {
+    std::vector<std::string> out;
+    for (const DAELow::RefBucket& b : vs.crefIdxLstArr.vec())
+      for (const DAELow::RefIndexEntry& e : b.read().entries)
+        out.push_back(ExpM::printComponentRefStr(e.cref) + "@" + std::to_string(e.index));
+    return out;
+  };
+  for (const bool owned : {false, true}) {
+    SCOPED_TRACE(owned ? "owned" : "const");
+    const Variables single = DAELow::emptyVars();
+    EXPECT_THROW(
+        [&] {
+          Variables s = single;
+          for (const Var& v : list) s = DAELow::addVar(v, s);
+        }(),
+        Failure);
+    std::vector<Var> copy = list;
+    const Variables given = DAELow::emptyVars();
+    EXPECT_THROW(owned ? DAELow::addVars(std::move(copy), given) : DAELow::addVars(copy, given), Failure);
+    EXPECT_EQ(entries(given), entries(single));
+    EXPECT_EQ(entries(given).size(), 5u);
+  }
+}
+
+// translateDae gives its containers the C names the renaming printed: each
+// is the container that printing the variables' names again makes.
+TEST_F(DAELowTest, TranslatedContainersEqualThoseOfTheirListsPrintedAgain) {
+  auto el = [](const std::string& n, std::vector<DAE::Subscript> subs, long dim) {
+    return var(cr(n, std::move(subs)), DAELow::VARIABLE{}, {idx(dim)});
+  };
+  std::vector<Var> vars = {var("x", DAELow::STATE{}), var(DAE::CREF_QUAL{"a", DAE::ET_REAL{}, {}, cr("b")}),
+                           el("v", {idx(1)}, 2), el("v", {idx(2)}, 2), var("y")};
+  for (int k = 0; k < 20; ++k) vars.push_back(var("z" + std::to_string(k)));
+  const std::vector<Var> known = {var("p", DAELow::PARAM{}), var("c", DAELow::CONST{})};
+  const DAELow::DAELow d{DAELow::addVars(vars, DAELow::emptyVars()), DAELow::addVars(known, DAELow::emptyVars()),
+                         DAELow::emptyVars(), DAELow::listEquation({eq(ref("x"), real(1))}), DAELow::listEquation({}),
+                         DAELow::listEquation({}), Array<DAELow::MultiDimEquation>(), Array<Algorithm::Algorithm>(),
+                         DAELow::EventInfo{}, {}};
+  const DAELow::DAELow t = DAELow::translateDae(d);
+  for (const Variables* c : {&t.orderedVars, &t.knownVars, &t.externalObjects}) {
+    const std::vector<Var> list = DAELow::varList(*c);
+    const Variables printed = DAELow::listVar(std::vector<Var>(list.rbegin(), list.rend()));
+    EXPECT_TRUE(*c == printed);
+    expectSameIndexes(*c, printed);
+    std::vector<ComponentRef> probes = {cr("v"), cr("missing")};
+    for (const Var& v : list) probes.push_back(v.varName);
+    EXPECT_EQ(lookups(*c, probes), lookups(printed, probes));
   }
 }
 
