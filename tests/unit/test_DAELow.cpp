@@ -629,7 +629,9 @@ TEST_F(DAELowTest, TableLookupsAnswerAsTheSearchByBucket) {
           EXPECT_EQ(DAELow::getVarNumbersInto(queries[k], *c, into),
                     DAELow::getVarNumbersInto(queries[k], bare, bareInto));
           EXPECT_EQ(into, bareInto);
-          if (!*addMode && !*lookMode) EXPECT_EQ(got, (c == &vs ? dotted : dottedOther)[k]);
+          if (!*addMode && !*lookMode) {
+            EXPECT_EQ(got, (c == &vs ? dotted : dottedOther)[k]);
+          }
         }
       }
     }
