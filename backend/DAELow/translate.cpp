@@ -58,6 +58,7 @@ std::optional<long> placeOf(const Entry& e) {
 }
 
 using Lists = std::vector<Var>* const[3];
+using SlotLists = std::vector<VarSlot>* const[3];
 
 // The array elements grouped by identifier, the groups in the order of their
 // first entries; a group holds its later entries in order, then its first.
@@ -128,12 +129,13 @@ std::vector<size_t> orderArrayElements(const std::vector<Entry>& entries) {
 // name; *failed is set when some variable's pairs cannot be made (the
 // table then fails once the states are found, as it would have).
 // The positions of the copies that have a binding or attributes go to bound.
-std::tuple<std::vector<Var>, std::vector<Var>, std::vector<Var>> numberedVarLists(const DAELow& dlow, VarPairs* pairs,
-                                                                                  RenamedVars* seen, bool option,
-                                                                                  bool* failed,
-                                                                                  std::vector<size_t> (&bound)[3]) {
-  std::vector<Var> vars, known, ext;
-  const Lists lists = {&vars, &known, &ext};
+// Each copy is made in a slot of its own, which nothing else holds: it is
+// written in place until the containers take the slots.
+std::tuple<std::vector<VarSlot>, std::vector<VarSlot>, std::vector<VarSlot>> numberedVarLists(
+    const DAELow& dlow, VarPairs* pairs, RenamedVars* seen, bool option, bool* failed,
+    std::vector<size_t> (&bound)[3]) {
+  std::vector<VarSlot> vars, known, ext;
+  const SlotLists lists = {&vars, &known, &ext};
   const Variables* containers[3] = {&dlow.orderedVars, &dlow.knownVars, &dlow.externalObjects};
   long counters[11] = {0};
   std::vector<Entry> arrays;
@@ -148,17 +150,17 @@ std::tuple<std::vector<Var>, std::vector<Var>, std::vector<Var>> numberedVarList
   const DAE::ExpType other = DAE::ET_OTHER{};
   for (int c = 0; c < 3; ++c) {
     const VariableArray& arr = containers[c]->varArr;
-    std::vector<Var>& out = *lists[c];
+    std::vector<VarSlot>& out = *lists[c];
     out.reserve(static_cast<size_t>(std::max(arr.numberOfElements, 0L)));
     for (long p = arr.numberOfElements; p-- > 0;) {
       const VarSlot& slot = arr.varOptArr.get(p + 1);
       if (!slot) fail();
       const Var& src = *slot;
       // The original name is not copied: renaming sets it to the name.
-      out.push_back(Var{src.varName, src.varKind, src.varDirection, src.varType, src.bindExp, src.bindValue,
-                        src.arryDim, src.index, src.varName, src.source, src.values, src.comment, src.flowPrefix,
-                        src.streamPrefix});
-      Var& v = out.back();
+      out.emplace_back(Var{src.varName, src.varKind, src.varDirection, src.varType, src.bindExp, src.bindValue,
+                           src.arryDim, src.index, src.varName, src.source, src.values, src.comment, src.flowPrefix,
+                           src.streamPrefix});
+      Var& v = *out.back();
       if (v.bindExp || v.values) bound[c].push_back(out.size() - 1);
       if (pairs && !*failed) {
         try {
@@ -180,7 +182,7 @@ std::tuple<std::vector<Var>, std::vector<Var>, std::vector<Var>> numberedVarList
   try {
     for (size_t a : orderArrayElements(arrays)) {
       const Entry& e = arrays[a];
-      Var& v = (*lists[e.list])[e.position];
+      Var& v = *(*lists[e.list])[e.position];
       auto [k, advance] = counterOf(v);
       v.index = counters[k];
       if (advance) ++counters[k];
@@ -276,14 +278,14 @@ DAELow translateDae(const DAELow& dlow) {
     if (option) return variableReplacementsOfPairs(eqns, option, pairs, seen, failed);
     std::vector<const Var*> all;
     all.reserve(vars.size() + knvars.size() + extvars.size());
-    for (const std::vector<Var>* l : {&vars, &knvars, &extvars})
-      for (const Var& v : *l) all.push_back(&v);
+    for (const std::vector<VarSlot>* l : {&vars, &knvars, &extvars})
+      for (const VarSlot& v : *l) all.push_back(&*v);
     Renaming table = variableReplacementsNamed(all, eqns, option, seen);
     // Each variable takes its C name (its name is kept as the original).
     const DAE::ExpType other = DAE::ET_OTHER{};
     size_t k = 0;
-    for (std::vector<Var>* l : {&vars, &knvars, &extvars})
-      for (Var& v : *l) v.varName = DAE::CREF_IDENT{seen.names[k++], other, {}};
+    for (std::vector<VarSlot>* l : {&vars, &knvars, &extvars})
+      for (VarSlot& v : *l) v->varName = DAE::CREF_IDENT{seen.names[k++], other, {}};
     return table;
   }();
   if (first.pairByPair()) {
@@ -324,13 +326,16 @@ DAELow translateDae(const DAELow& dlow) {
     renameBindingsTwice(extvars, both, &bound[2]);
   }
 
-  // Back in container order: added from the last to the first.
-  // Each variable's name prints as the C name it took from seen.names.
-  const size_t nv = vars.size(), nk = knvars.size();
-  const std::string* cNames = seen.names.size() == nv + nk + extvars.size() ? seen.names.data() : nullptr;
-  Variables ordered = listVarOwned(std::move(vars), cNames);
-  Variables knownVars = listVarOwned(std::move(knvars), cNames ? cNames + nv : nullptr);
-  Variables extObjs = listVarOwned(std::move(extvars), cNames ? cNames + nv + nk : nullptr);
+  // Back in container order: added from the last to the first, each slot as
+  // it is. Each variable's name prints as the C name it took from
+  // seen.names, its original name as the text the renaming printed of it.
+  const size_t nv = vars.size(), nk = knvars.size(), all = nv + nk + extvars.size();
+  const std::string* cNames = seen.names.size() == all ? seen.names.data() : nullptr;
+  const std::string* origNames = seen.texts.size() == all ? seen.texts.data() : nullptr;
+  auto from = [](const std::string* texts, size_t k) { return texts ? texts + k : nullptr; };
+  Variables ordered = listVarSlots(std::move(vars), cNames, origNames);
+  Variables knownVars = listVarSlots(std::move(knvars), from(cNames, nv), from(origNames, nv));
+  Variables extObjs = listVarSlots(std::move(extvars), from(cNames, nv + nk), from(origNames, nv + nk));
   DAELow out{ordered,
              knownVars,
              extObjs,
