@@ -228,21 +228,30 @@ std::pair<Variables, Variables> moveVariables(const Variables& vars, const Varia
   const VariableArray& arr = vars.varArr;
   const size_t count = static_cast<size_t>(std::max(arr.numberOfElements, 0L));
   staying.reserve(count);
-  if (!removed.empty()) texts.reserve(count);
-  for (long p = 0; p < arr.numberOfElements; ++p) {
-    const VarSlot& slot = arr.varOptArr.get(p + 1);
-    if (!slot) fail();
-    if (removed.empty()) {
+  if (removed.empty()) {
+    for (long p = 0; p < arr.numberOfElements; ++p) {
+      const VarSlot& slot = arr.varOptArr.get(p + 1);
+      if (!slot) fail();
       staying.push_back(slot);
-      continue;
     }
-    std::string text = Exp::printComponentRefStr(slot->varName);
-    if (removed.count(text) != 0) {
-      moved.push_back(slot);
-      continue;
+  } else {
+    // From the last to the first, so that the add, which goes from the
+    // first, finds the first ones' nodes read most recently.
+    texts.reserve(count);
+    for (long p = arr.numberOfElements; p-- > 0;) {
+      const VarSlot& slot = arr.varOptArr.get(p + 1);
+      if (!slot) fail();
+      std::string text = Exp::printComponentRefStr(slot->varName);
+      if (removed.count(text) != 0) {
+        moved.push_back(slot);
+        continue;
+      }
+      staying.push_back(slot);
+      texts.push_back(std::move(text));
     }
-    staying.push_back(slot);
-    texts.push_back(std::move(text));
+    std::reverse(staying.begin(), staying.end());
+    std::reverse(texts.begin(), texts.end());
+    std::reverse(moved.begin(), moved.end());
   }
   const VariableArray& knownArr = known.varArr;
   moved.reserve(moved.size() + static_cast<size_t>(std::max(knownArr.numberOfElements, 0L)));

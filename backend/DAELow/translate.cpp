@@ -143,6 +143,8 @@ std::tuple<std::vector<VarSlot>, std::vector<VarSlot>, std::vector<VarSlot>> num
     size_t all = 0;
     for (const Variables* c : containers) all += static_cast<size_t>(std::max(c->varArr.numberOfElements, 0L));
     startVarPairs(*pairs, *seen, all);
+    seen->texts.clear();
+    seen->texts.reserve(all);
     // The marked targets are read only off the common path: the table makes
     // them there (seen outlives it).
     pairs->targetsOnUse = true;
@@ -336,6 +338,10 @@ DAELow translateDae(const DAELow& dlow) {
   Variables ordered = listVarSlots(std::move(vars), cNames, origNames);
   Variables knownVars = listVarSlots(std::move(knvars), from(cNames, nv), from(origNames, nv));
   Variables extObjs = listVarSlots(std::move(extvars), from(cNames, nv + nk), from(origNames, nv + nk));
+  // The texts are not read again (the tables keep no use for them): they
+  // are released while the adds have them at hand.
+  seen.texts = {};
+  seen.names = {};
   DAELow out{ordered,
              knownVars,
              extObjs,
