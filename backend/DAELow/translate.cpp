@@ -10,6 +10,7 @@
 #include "util/Debug.hpp"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -196,6 +197,49 @@ std::tuple<std::vector<VarSlot>, std::vector<VarSlot>, std::vector<VarSlot>> num
   return {std::move(vars), std::move(known), std::move(ext)};
 }
 
+// The containers of the numbered lists, made as soon as every name is
+// final (each variable's pairs made, its C name taken), while the
+// variables are at hand; empty when they are made at the end instead (the
+// texts of some name are missing). Each list is taken apart, and its bound
+// positions become those of its container, in the same order.
+std::optional<std::array<Variables, 3>> containersOfNumbered(const SlotLists& lists, RenamedVars& seen,
+                                                             std::vector<size_t> (&bound)[3]) {
+  const size_t all = lists[0]->size() + lists[1]->size() + lists[2]->size();
+  if (seen.names.size() != all || seen.texts.size() != all) return std::nullopt;
+  std::array<Variables, 3> out;
+  size_t from = 0;
+  for (int c = 0; c < 3; ++c) {
+    std::vector<VarSlot>& list = *lists[c];
+    const size_t count = list.size();
+    std::vector<const Var*> boundNodes;
+    boundNodes.reserve(bound[c].size());
+    for (size_t k : bound[c]) boundNodes.push_back(&*std::as_const(list[k]));
+    out[c] = listVarSlots(std::move(list), seen.names.data() + from, seen.texts.data() + from);
+    from += count;
+    // Added from the last, each list element k stands at count - 1 - k
+    // unless a later one of the same name replaced an earlier one; then
+    // each bound variable that is still there is found by its node.
+    const std::vector<VarSlot>& slots = out[c].varArr.varOptArr.vec();
+    const size_t held = static_cast<size_t>(std::max(out[c].varArr.numberOfElements, 0L));
+    std::unordered_map<const Var*, size_t> at;
+    std::vector<size_t> positions;
+    positions.reserve(bound[c].size());
+    for (size_t j = 0; j < bound[c].size(); ++j) {
+      const size_t k = bound[c][j];
+      if (held == count && &*slots[count - 1 - k] == boundNodes[j]) {
+        positions.push_back(count - 1 - k);
+        continue;
+      }
+      if (at.empty())
+        for (size_t p = 0; p < held; ++p) at.emplace(&*slots[p], p);
+      if (auto f = at.find(boundNodes[j]); f != at.end()) positions.push_back(f->second);
+    }
+    bound[c] = std::move(positions);
+  }
+  seen.texts = {};
+  return out;
+}
+
 }  // namespace
 
 std::tuple<std::vector<Var>, std::vector<Var>, std::vector<Var>> calculateIndexes(const std::vector<Var>& vars,
@@ -249,6 +293,12 @@ DAELow translateDae(const DAELow& dlow) {
   auto vars = std::move(indexedVars);
   auto knvars = std::move(indexedKnvars);
   auto extvars = std::move(indexedExtvars);
+  // With every variable's pairs made, the containers are made now, and the
+  // bindings are renamed in their slots (which nothing else holds).
+  const SlotLists lists = {&vars, &knvars, &extvars};
+  std::optional<std::array<Variables, 3>> early;
+  if (option && !failed) early = containersOfNumbered(lists, seen, bound);
+  auto slotsOf = [&](int c) -> std::vector<VarSlot>& { return early ? (*early)[c].varArr.varOptArr.vec() : *lists[c]; };
   std::vector<Equation> eqns = equationList(dlow.orderedEqs);
   std::vector<Equation> reqns = equationList(dlow.removedEqs);
   std::vector<Equation> ieqns = equationList(dlow.initialEqs);
@@ -294,14 +344,10 @@ DAELow translateDae(const DAELow& dlow) {
     // Each pass renames the variables' expressions after the rest of the
     // system.
     renameSystem(first);
-    renameBindings(vars, first, &bound[0]);
-    renameBindings(knvars, first, &bound[1]);
-    renameBindings(extvars, first, &bound[2]);
+    for (int c = 0; c < 3; ++c) renameBindings(slotsOf(c), first, &bound[c]);
     const Renaming second = variableReplacementsNoDollarOf(first, seen);
     renameSystem(second);
-    renameBindings(vars, second, &bound[0]);
-    renameBindings(knvars, second, &bound[1]);
-    renameBindings(extvars, second, &bound[2]);
+    for (int c = 0; c < 3; ++c) renameBindings(slotsOf(c), second, &bound[c]);
   } else {
     // Nothing can show the order (failtrace off): each expression takes
     // both tables while it is at hand.
@@ -323,9 +369,7 @@ DAELow translateDae(const DAELow& dlow) {
         r = replaceVariableInReinit(replaceVariableInReinit(r, first), both.second());
     }
     for (ZeroCrossing& z : zcs) z.relation = both.apply(z.relation);
-    renameBindingsTwice(vars, both, &bound[0]);
-    renameBindingsTwice(knvars, both, &bound[1]);
-    renameBindingsTwice(extvars, both, &bound[2]);
+    for (int c = 0; c < 3; ++c) renameBindingsTwice(slotsOf(c), both, &bound[c]);
   }
 
   // Back in container order: added from the last to the first, each slot as
@@ -335,9 +379,10 @@ DAELow translateDae(const DAELow& dlow) {
   const std::string* cNames = seen.names.size() == all ? seen.names.data() : nullptr;
   const std::string* origNames = seen.texts.size() == all ? seen.texts.data() : nullptr;
   auto from = [](const std::string* texts, size_t k) { return texts ? texts + k : nullptr; };
-  Variables ordered = listVarSlots(std::move(vars), cNames, origNames);
-  Variables knownVars = listVarSlots(std::move(knvars), from(cNames, nv), from(origNames, nv));
-  Variables extObjs = listVarSlots(std::move(extvars), from(cNames, nv + nk), from(origNames, nv + nk));
+  Variables ordered = early ? (*early)[0] : listVarSlots(std::move(vars), cNames, origNames);
+  Variables knownVars = early ? (*early)[1] : listVarSlots(std::move(knvars), from(cNames, nv), from(origNames, nv));
+  Variables extObjs =
+      early ? (*early)[2] : listVarSlots(std::move(extvars), from(cNames, nv + nk), from(origNames, nv + nk));
   // The texts are not read again (the tables keep no use for them): they
   // are released while the adds have them at hand.
   seen.texts = {};

@@ -380,4 +380,51 @@ TEST_F(DAELowSlots, LoweredAndTranslatedContainersEqualTheAddsOfTheirVariables) 
   }
 }
 
+// Variables whose C names are equal: the container keeps the one added
+// last (the first of its list), whose binding is renamed in the slot it
+// stands in, with either order of the renaming passes.
+TEST_F(DAELowSlots, TranslatedVariablesOfOneCNameKeepTheLastAddedWithItsBindingRenamed) {
+  auto bound = [](const ComponentRef& c, DAELow::VarKind kind, std::optional<DAE::Exp> binding) {
+    Var v = var(c, kind);
+    v.bindExp = std::move(binding);
+    return v;
+  };
+  const std::vector<Var> vars = {bound(qual("a.b", cr("c")), DAELow::VARIABLE{}, mul(real(2), ref(cr("p")))),
+                                 bound(cr("y"), DAELow::VARIABLE{}, ref(cr("q"))),
+                                 bound(qual("a", cr("b.c")), DAELow::VARIABLE{}, mul(real(3), ref(cr("q")))),
+                                 bound(cr("a.b.c"), DAELow::VARIABLE{}, mul(real(5), ref(cr("p")))),
+                                 var("z", DAELow::STATE{})};
+  const std::vector<Var> known = {bound(cr("p"), DAELow::PARAM{}, real(1)),
+                                  bound(cr("q"), DAELow::PARAM{}, mul(real(4), ref(cr("p")))),
+                                  bound(qual("k", cr("m")), DAELow::PARAM{}, ref(cr("q"))),
+                                  bound(cr("k.m"), DAELow::PARAM{}, ref(cr("p")))};
+  const DAELow::DAELow d{DAELow::addVars(vars, DAELow::emptyVars()),
+                         DAELow::addVars(known, DAELow::emptyVars()),
+                         DAELow::emptyVars(),
+                         DAELow::listEquation({DAELow::EQUATION{ref(cr("y")), ref(cr("z")), DAE::emptyElementSource}}),
+                         DAELow::listEquation({}),
+                         DAELow::listEquation({}),
+                         Array<DAELow::MultiDimEquation>(),
+                         Array<Algorithm::Algorithm>(),
+                         DAELow::EventInfo{},
+                         {}};
+  auto texts = [](const Variables& c) {
+    std::vector<std::string> out;
+    for (const Var& v : DAELow::varList(c))
+      out.push_back(ExpM::printComponentRefStr(v.varName) + (v.bindExp ? " = " + ExpM::printExpStr(*v.bindExp) : ""));
+    return out;
+  };
+  for (const char* flags : {"", "+d=failtrace"}) {
+    SCOPED_TRACE(flags);
+    ZubOptions::resetState();
+    if (*flags) ZubOptions::parseArgs({flags});
+    ::testing::internal::CaptureStdout();
+    const DAELow::DAELow t = DAELow::translateDae(d);
+    (void)::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(texts(t.orderedVars), (std::vector<std::string>{"$a$Pb$Pc = 5.0 * $p", "$y = $q", "$z"}));
+    EXPECT_EQ(texts(t.knownVars), (std::vector<std::string>{"$p = 1.0", "$q = 4.0 * $p", "$k$Pm = $p"}));
+    expectAsAdded(t.orderedVars, {});
+  }
+}
+
 }  // namespace
