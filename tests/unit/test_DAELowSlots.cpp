@@ -31,7 +31,9 @@ DAE::Subscript idx(long i) { return DAE::INDEX{DAE::ICONST{i}}; }
 ComponentRef cr(const std::string& n, std::vector<DAE::Subscript> subs = {}) {
   return DAE::CREF_IDENT{n, DAE::ET_REAL{}, std::move(subs)};
 }
-ComponentRef qual(const std::string& a, const ComponentRef& rest) { return DAE::CREF_QUAL{a, DAE::ET_REAL{}, {}, rest}; }
+ComponentRef qual(const std::string& a, const ComponentRef& rest) {
+  return DAE::CREF_QUAL{a, DAE::ET_REAL{}, {}, rest};
+}
 
 Var var(const ComponentRef& name, DAELow::VarKind kind = DAELow::VARIABLE{}, std::vector<DAE::Subscript> dims = {}) {
   return Var{name,  kind,  DAE::VarDirection::BIDIR, DAELow::REAL{}, std::nullopt, std::nullopt,
@@ -101,10 +103,12 @@ std::vector<std::string> answers(const Variables& vs, const std::vector<Componen
     ::testing::internal::CaptureStdout();
     line += DAELow::existsVar(r, vs) ? " exists" : " absent";
     line += " [" + ::testing::internal::GetCapturedStdout() + "]";
-    for (const Var& v : DAELow::varList(vs))
-      if (ExpM::crefEqual(v.varName, r))
-        if (auto byName = tryCall([&] { return DAELow::getVarUsingName(ExpM::printComponentRefStr(v.origVarName), vs); }))
-          line += " name " + std::to_string(byName->second);
+    for (const Var& v : DAELow::varList(vs)) {
+      if (!ExpM::crefEqual(v.varName, r)) continue;
+      const std::string name = ExpM::printComponentRefStr(v.origVarName);
+      if (auto byName = tryCall([&] { return DAELow::getVarUsingName(name, vs); }))
+        line += " name " + std::to_string(byName->second);
+    }
     out.push_back(line);
   }
   ::testing::internal::CaptureStdout();
