@@ -146,6 +146,8 @@ class VarSlot {
 
   bool has_value() const noexcept { return node_ != nullptr; }
   explicit operator bool() const noexcept { return node_ != nullptr; }
+  // Another slot holds the same node (writing through this one copies it).
+  bool shared() const noexcept { return node_ != nullptr && node_->refs > 1; }
   const Var& operator*() const noexcept { return node_->var; }
   const Var* operator->() const noexcept { return &node_->var; }
   Var& operator*() { return own(); }
@@ -494,6 +496,17 @@ Variables listVar(const std::vector<Var>& vs);
 // texts[k] is exactly the text of vs[k].varName printed with dotted output,
 // and is read in place of printing it again.
 Variables listVarOwned(std::vector<Var>&& vs, const std::string* texts);
+// addVars and listVar of slots (none empty; the add fails before adding
+// any otherwise), whose nodes the new container holds as they are: no
+// variable is copied, and a slot shared with another container leaves it
+// seeing its own variable when either is written through. texts[k], when
+// given, is the text of slots[k]'s varName and names[k] that of its
+// origVarName, printed with dotted output; they are read in place of
+// printing them again.
+Variables addVarSlots(std::vector<VarSlot>&& slots, const Variables& vars, const std::string* texts = nullptr,
+                      const std::string* names = nullptr);
+Variables listVarSlots(std::vector<VarSlot>&& slots, const std::string* texts = nullptr,
+                       const std::string* names = nullptr);
 std::vector<Var> varList(const Variables& vars);
 long varsSize(const Variables& vars);
 // The variables a reference names and their numbers: a scalar, or the

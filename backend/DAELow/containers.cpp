@@ -19,6 +19,7 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_set>
+#include <utility>
 
 namespace DAELow {
 
@@ -527,6 +528,12 @@ void markArrayName(const Variables& vars, const std::string& text) {
 
 VarSlot stored(const Var& v);
 VarSlot stored(Var&& v);
+VarSlot stored(VarSlot&& slot);
+
+// The variable of an element of a list that a bulk add is given: a
+// variable, or a slot (never empty) whose node the add stores as it is.
+const Var& varOf(const Var& v) { return v; }
+const Var& varOf(const VarSlot& slot) { return *slot; }
 
 // How an append to a full array grows it: into a new array (the given one
 // stays as its other holders see it) with room reserved for `more` appends
@@ -538,10 +545,23 @@ struct Growth {
 };
 VariableArray vararrayAddSlot(const VariableArray& arr, VarSlot slot, Growth g = {});
 
-// addVar of a variable that is copied (const Var&) or taken (Var&&) into
-// its slot.
+// vararraySetnth of a variable copied, a variable taken or a slot taken;
+// nothing is taken when it fails.
 template <class V>
-Variables addVarTo(V&& v, const Variables& vars, Growth g = {}) {
+VariableArray vararraySetStored(const VariableArray& arr, long pos, V&& v) {
+  if (pos < 0 || pos >= arr.arrSize || pos >= static_cast<long>(arr.varOptArr.size())) {
+    ::print("-vararray_setnth failed\n");
+    fail();
+  }
+  arr.varOptArr.vec()[static_cast<size_t>(pos)] = stored(std::forward<V>(v));
+  return VariableArray{arr.numberOfElements, arr.arrSize, arr.varOptArr};
+}
+
+// addVar of a variable that is copied (const Var&) or taken (Var&&) into
+// its slot, or of a slot that is stored as it is (VarSlot&&).
+template <class V>
+Variables addVarTo(V&& given, const Variables& vars, Growth g = {}) {
+  const Var& v = varOf(given);
   // The reference printed once, for the lookup and for the indexes.
   const Keyed key(Exp::printComponentRefStr(v.varName));
   // Replace the one variable the reference names.
@@ -553,7 +573,7 @@ Variables addVarTo(V&& v, const Variables& vars, Growth g = {}) {
                                       vars.numberOfVars},
                  &key);
   if (f && f->size() == 1) {
-    if (auto arr = tryCall([&] { return vararraySetnth(vars.varArr, f->front() - 1, v); }))
+    if (auto arr = tryCall([&] { return vararraySetStored(vars.varArr, f->front() - 1, std::forward<V>(given)); }))
       return Variables{vars.crefIdxLstArr, vars.strIdxLstArr, *arr, vars.bucketSize, vars.numberOfVars, vars.refTable};
   }
   // Append it.
@@ -561,7 +581,8 @@ Variables addVarTo(V&& v, const Variables& vars, Growth g = {}) {
   const bool sameName = v.origVarName.sameNode(v.varName);
   std::string name = sameName ? key.text : Exp::printComponentRefStr(v.origVarName);
   const long nameSum = sameName ? key.sum : System::hash(name);
-  if (auto arr = tryCall([&] { return vararrayAddSlot(vars.varArr, stored(std::forward<V>(v)), g); })) {
+  // (v is not read from here on: its slot may be taken.)
+  if (auto arr = tryCall([&] { return vararrayAddSlot(vars.varArr, stored(std::forward<V>(given)), g); })) {
     const long pos = vars.varArr.numberOfElements;
     RefBucketContents& rb =
         vars.crefIdxLstArr.vec()[static_cast<size_t>(bucketOfSum(key.sum, vars.bucketSize))].write();
@@ -647,9 +668,11 @@ bool endsWith(const std::string& text, std::string_view end) {
 // one would have made.
 //
 // texts, when given, holds each variable's reference printed (texts[k] that
-// of vs[k]), which the appends then take instead of printing it again.
+// of vs[k]), which the appends then take instead of printing it again;
+// names, when given, each variable's original name printed.
 template <class Vs>
-Variables addAllToNothing(Vs& vs, const Variables& vars, bool reversed, const std::string* texts) {
+Variables addAllToNothing(Vs& vs, const Variables& vars, bool reversed, const std::string* texts,
+                          const std::string* names) {
   const size_t count = vs.size();
   // The texts follow the output mode, read once for the whole add.
   if (ZubOptions::modelicaOutput()) return addAll(vs, vars, reversed);
@@ -691,7 +714,8 @@ Variables addAllToNothing(Vs& vs, const Variables& vars, bool reversed, const st
   size_t i = 0;
   for (; i < count; ++i) {
     const size_t at = reversed ? count - 1 - i : i;
-    auto& v = vs[at];
+    auto& element = vs[at];
+    const Var& v = varOf(element);
     if (!crefSimple(v.varName)) break;
     const std::string* printed = &buffer;
     if (texts != nullptr) {
@@ -715,14 +739,15 @@ Variables addAllToNothing(Vs& vs, const Variables& vars, bool reversed, const st
     // Append it, as addVarTo does where its lookup finds nothing.
     const DAE::ComponentRef ref = v.varName;
     const bool sameName = v.origVarName.sameNode(v.varName);
-    std::string name = sameName ? text : Exp::printComponentRefStr(v.origVarName);
+    std::string name = sameName ? text : names != nullptr ? names[at] : Exp::printComponentRefStr(v.origVarName);
     const long nameSum = sameName ? sum : System::hash(name);
     const Growth g{count - 1 - i, !arr.varOptArr.sameArray(vars.varArr.varOptArr)};
     std::optional<VariableArray> grown;
+    // (v is not read from here on: its slot may be taken.)
     if constexpr (std::is_const_v<Vs>)
-      grown = tryCall([&] { return vararrayAddSlot(arr, stored(v), g); });
+      grown = tryCall([&] { return vararrayAddSlot(arr, stored(element), g); });
     else
-      grown = tryCall([&] { return vararrayAddSlot(arr, stored(std::move(v)), g); });
+      grown = tryCall([&] { return vararrayAddSlot(arr, stored(std::move(element)), g); });
     if (!grown) {
       ::print("-add_var failed\n");
       fail();
@@ -757,8 +782,20 @@ Variables addAllToNothing(Vs& vs, const Variables& vars, bool reversed, const st
 }
 
 template <class Vs>
-Variables addMany(Vs& vs, const Variables& vars, bool reversed, const std::string* texts = nullptr) {
-  return holdsNothing(vars) ? addAllToNothing(vs, vars, reversed, texts) : addAll(vs, vars, reversed);
+Variables addMany(Vs& vs, const Variables& vars, bool reversed, const std::string* texts = nullptr,
+                  const std::string* names = nullptr) {
+  return holdsNothing(vars) ? addAllToNothing(vs, vars, reversed, texts, names) : addAll(vs, vars, reversed);
+}
+
+// addMany of slots, which must all hold a variable: fails before adding
+// any when one is empty.
+Variables addManySlots(std::vector<VarSlot>& slots, const Variables& vars, bool reversed, const std::string* texts,
+                       const std::string* names) {
+  for (const VarSlot& s : slots)
+    if (!s) fail();
+  Variables out = addMany(slots, vars, reversed, texts, names);
+  slots.clear();
+  return out;
 }
 
 }  // namespace
@@ -785,6 +822,15 @@ Variables listVarOwned(std::vector<Var>&& vs, const std::string* texts) {
   Variables out = addMany(vs, emptyVars(), true, texts);
   vs.clear();
   return out;
+}
+
+Variables addVarSlots(std::vector<VarSlot>&& slots, const Variables& vars, const std::string* texts,
+                      const std::string* names) {
+  return addManySlots(slots, vars, false, texts, names);
+}
+
+Variables listVarSlots(std::vector<VarSlot>&& slots, const std::string* texts, const std::string* names) {
+  return addManySlots(slots, emptyVars(), true, texts, names);
 }
 
 std::vector<Var> varList(const Variables& vars) { return vararrayList(vars.varArr); }
@@ -910,15 +956,42 @@ namespace {
 // The slot of a stored variable, which takes the one shared node of its
 // kind and of its type where these have no fields, so that stored variables
 // do not each hold two nodes of their own.
-VarSlot stored(Var&& v) {
+// The shared node of a kind or a type without fields; null for the others.
+const VarKind* sharedKind(const VarKind& kind) {
   static const VarKind kinds[] = {VARIABLE{}, STATE{}, DUMMY_DER{}, DUMMY_STATE{}, DISCRETE{}, PARAM{}, CONST{}};
+  const size_t k = kind.ctor();
+  return k < std::size(kinds) ? &kinds[k] : nullptr;
+}
+
+const Type* sharedType(const Type& type) {
   static const Type types[] = {REAL{}, INTEGER{}, BOOLEAN{}, STRING{}};
-  if (const size_t k = v.varKind.ctor(); k < std::size(kinds)) v.varKind = kinds[k];
-  if (const size_t t = v.varType.ctor(); t < std::size(types)) v.varType = types[t];
+  const size_t t = type.ctor();
+  return t < std::size(types) ? &types[t] : nullptr;
+}
+
+VarSlot stored(Var&& v) {
+  if (const VarKind* k = sharedKind(v.varKind)) v.varKind = *k;
+  if (const Type* t = sharedType(v.varType)) v.varType = *t;
   return VarSlot(std::move(v));
 }
 
 VarSlot stored(const Var& v) { return stored(Var(v)); }
+
+// A slot is stored as it is. One that nothing else holds takes the shared
+// nodes in place where it has nodes of its own; a shared one keeps its own
+// (equal) values rather than being copied for that.
+VarSlot stored(VarSlot&& slot) {
+  if (slot.shared()) return std::move(slot);
+  const Var& in = *std::as_const(slot);
+  const VarKind* k = sharedKind(in.varKind);
+  const Type* t = sharedType(in.varType);
+  if ((k != nullptr && !k->sameNode(in.varKind)) || (t != nullptr && !t->sameNode(in.varType))) {
+    Var& v = *slot;  // not shared: written in place
+    if (k != nullptr) v.varKind = *k;
+    if (t != nullptr) v.varType = *t;
+  }
+  return std::move(slot);
+}
 
 VariableArray vararrayAddSlot(const VariableArray& arr, VarSlot slot, Growth g) {
   const long n = arr.numberOfElements, c = arr.arrSize;
@@ -960,12 +1033,7 @@ Var vararrayNth(const VariableArray& arr, long pos) {
 }
 
 VariableArray vararraySetnth(const VariableArray& arr, long pos, const Var& v) {
-  if (pos < 0 || pos >= arr.arrSize || pos >= static_cast<long>(arr.varOptArr.size())) {
-    ::print("-vararray_setnth failed\n");
-    fail();
-  }
-  arr.varOptArr.vec()[static_cast<size_t>(pos)] = stored(v);
-  return VariableArray{arr.numberOfElements, arr.arrSize, arr.varOptArr};
+  return vararraySetStored(arr, pos, v);
 }
 
 std::vector<Var> vararrayList(const VariableArray& arr) {

@@ -908,6 +908,7 @@ void addVarPairs(const Var& v, std::optional<bool> option, VarPairs& pairs, Rena
   pairs.keys.push_back(key);
   seen.names.emplace_back();
   appendCName(seen.names.back(), v.varName, option);
+  seen.texts.push_back(Exp::printComponentRefStr(v.varName));
   if (!pairs.targetsOnUse) pairs.targets.push_back(markedTarget(seen.names.back(), tp));
   seen.states.push_back(v.varKind.is<STATE>() ? 1 : 0);
   if ((q && q->ident.starts_with('%')) || (i && i->ident.starts_with('%'))) seen.marked = true;
@@ -1254,27 +1255,27 @@ void transformVariablesInPlace(std::vector<Var>& vs, const Renaming& ren, const 
 
 namespace {
 
-// The variables vs[k] for k in bound (ascending; every k when null), from
-// the last to the first.
+// The variables in the slots vs[k] for k in bound (ascending; every k when
+// null), from the last to the first, each written in its slot.
 template <class F>
-void eachBoundFromLast(std::vector<Var>& vs, const std::vector<size_t>* bound, F&& f) {
+void eachBoundFromLast(std::vector<VarSlot>& vs, const std::vector<size_t>* bound, F&& f) {
   if (!bound) {
-    for (size_t k = vs.size(); k-- > 0;) f(vs[k]);
+    for (size_t k = vs.size(); k-- > 0;) f(*vs[k]);
     return;
   }
-  for (size_t j = bound->size(); j-- > 0;) f(vs[(*bound)[j]]);
+  for (size_t j = bound->size(); j-- > 0;) f(*vs[(*bound)[j]]);
 }
 
 }  // namespace
 
-void renameBindings(std::vector<Var>& vs, const Renaming& ren, const std::vector<size_t>* bound) {
+void renameBindings(std::vector<VarSlot>& vs, const Renaming& ren, const std::vector<size_t>* bound) {
   eachBoundFromLast(vs, bound, [&](Var& v) {
     if (v.bindExp) v.bindExp = ren.apply(*v.bindExp);
     if (v.values) v.values = renameAttributes(v.values, ren);
   });
 }
 
-void renameBindingsTwice(std::vector<Var>& vs, RenamingTwice& both, const std::vector<size_t>* bound) {
+void renameBindingsTwice(std::vector<VarSlot>& vs, RenamingTwice& both, const std::vector<size_t>* bound) {
   eachBoundFromLast(vs, bound, [&](Var& v) {
     if (v.bindExp) v.bindExp = both.apply(*v.bindExp);
     if (v.values) v.values = renameAttributes(v.values, both);

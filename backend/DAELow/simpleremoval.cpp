@@ -220,16 +220,48 @@ std::vector<Equation> replacedRenamed(const std::vector<Equation>& eqns, const R
 
 std::pair<Variables, Variables> moveVariables(const Variables& vars, const Variables& known,
                                               const std::unordered_set<std::string>& removed) {
-  std::vector<Var> staying, moved;
-  staying.reserve(static_cast<size_t>(std::max(vars.varArr.numberOfElements, 0L)));
-  eachVar(vars, [&](const Var& v) {
-    const bool gone = !removed.empty() && removed.count(Exp::printComponentRefStr(v.varName)) != 0;
-    (gone ? moved : staying).push_back(v);
-  });
-  moved.reserve(moved.size() + static_cast<size_t>(std::max(known.varArr.numberOfElements, 0L)));
-  eachVar(known, [&](const Var& v) { moved.push_back(v); });
-  Variables s = addVars(std::move(staying), emptyVars());
-  return {s, addVars(std::move(moved), emptyVars())};
+  // The slots are taken as they are (one more holder each, no variable
+  // copied); the staying variables' names, printed for the check, are
+  // printed once.
+  std::vector<VarSlot> staying, moved;
+  std::vector<std::string> texts;
+  const VariableArray& arr = vars.varArr;
+  const size_t count = static_cast<size_t>(std::max(arr.numberOfElements, 0L));
+  staying.reserve(count);
+  if (removed.empty()) {
+    for (long p = 0; p < arr.numberOfElements; ++p) {
+      const VarSlot& slot = arr.varOptArr.get(p + 1);
+      if (!slot) fail();
+      staying.push_back(slot);
+    }
+  } else {
+    // From the last to the first, so that the add, which goes from the
+    // first, finds the first ones' nodes read most recently.
+    texts.reserve(count);
+    for (long p = arr.numberOfElements; p-- > 0;) {
+      const VarSlot& slot = arr.varOptArr.get(p + 1);
+      if (!slot) fail();
+      std::string text = Exp::printComponentRefStr(slot->varName);
+      if (removed.count(text) != 0) {
+        moved.push_back(slot);
+        continue;
+      }
+      staying.push_back(slot);
+      texts.push_back(std::move(text));
+    }
+    std::reverse(staying.begin(), staying.end());
+    std::reverse(texts.begin(), texts.end());
+    std::reverse(moved.begin(), moved.end());
+  }
+  const VariableArray& knownArr = known.varArr;
+  moved.reserve(moved.size() + static_cast<size_t>(std::max(knownArr.numberOfElements, 0L)));
+  for (long p = 0; p < knownArr.numberOfElements; ++p) {
+    const VarSlot& slot = knownArr.varOptArr.get(p + 1);
+    if (!slot) fail();
+    moved.push_back(slot);
+  }
+  Variables s = addVarSlots(std::move(staying), emptyVars(), removed.empty() ? nullptr : texts.data());
+  return {s, addVarSlots(std::move(moved), emptyVars())};
 }
 
 // An expression without a derivative name is given back as it is.

@@ -10,6 +10,7 @@
 #include "util/Debug.hpp"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -58,6 +59,7 @@ std::optional<long> placeOf(const Entry& e) {
 }
 
 using Lists = std::vector<Var>* const[3];
+using SlotLists = std::vector<VarSlot>* const[3];
 
 // The array elements grouped by identifier, the groups in the order of their
 // first entries; a group holds its later entries in order, then its first.
@@ -128,12 +130,13 @@ std::vector<size_t> orderArrayElements(const std::vector<Entry>& entries) {
 // name; *failed is set when some variable's pairs cannot be made (the
 // table then fails once the states are found, as it would have).
 // The positions of the copies that have a binding or attributes go to bound.
-std::tuple<std::vector<Var>, std::vector<Var>, std::vector<Var>> numberedVarLists(const DAELow& dlow, VarPairs* pairs,
-                                                                                  RenamedVars* seen, bool option,
-                                                                                  bool* failed,
-                                                                                  std::vector<size_t> (&bound)[3]) {
-  std::vector<Var> vars, known, ext;
-  const Lists lists = {&vars, &known, &ext};
+// Each copy is made in a slot of its own, which nothing else holds: it is
+// written in place until the containers take the slots.
+std::tuple<std::vector<VarSlot>, std::vector<VarSlot>, std::vector<VarSlot>> numberedVarLists(
+    const DAELow& dlow, VarPairs* pairs, RenamedVars* seen, bool option, bool* failed,
+    std::vector<size_t> (&bound)[3]) {
+  std::vector<VarSlot> vars, known, ext;
+  const SlotLists lists = {&vars, &known, &ext};
   const Variables* containers[3] = {&dlow.orderedVars, &dlow.knownVars, &dlow.externalObjects};
   long counters[11] = {0};
   std::vector<Entry> arrays;
@@ -141,6 +144,8 @@ std::tuple<std::vector<Var>, std::vector<Var>, std::vector<Var>> numberedVarList
     size_t all = 0;
     for (const Variables* c : containers) all += static_cast<size_t>(std::max(c->varArr.numberOfElements, 0L));
     startVarPairs(*pairs, *seen, all);
+    seen->texts.clear();
+    seen->texts.reserve(all);
     // The marked targets are read only off the common path: the table makes
     // them there (seen outlives it).
     pairs->targetsOnUse = true;
@@ -148,17 +153,17 @@ std::tuple<std::vector<Var>, std::vector<Var>, std::vector<Var>> numberedVarList
   const DAE::ExpType other = DAE::ET_OTHER{};
   for (int c = 0; c < 3; ++c) {
     const VariableArray& arr = containers[c]->varArr;
-    std::vector<Var>& out = *lists[c];
+    std::vector<VarSlot>& out = *lists[c];
     out.reserve(static_cast<size_t>(std::max(arr.numberOfElements, 0L)));
     for (long p = arr.numberOfElements; p-- > 0;) {
       const VarSlot& slot = arr.varOptArr.get(p + 1);
       if (!slot) fail();
       const Var& src = *slot;
       // The original name is not copied: renaming sets it to the name.
-      out.push_back(Var{src.varName, src.varKind, src.varDirection, src.varType, src.bindExp, src.bindValue,
-                        src.arryDim, src.index, src.varName, src.source, src.values, src.comment, src.flowPrefix,
-                        src.streamPrefix});
-      Var& v = out.back();
+      out.emplace_back(Var{src.varName, src.varKind, src.varDirection, src.varType, src.bindExp, src.bindValue,
+                           src.arryDim, src.index, src.varName, src.source, src.values, src.comment, src.flowPrefix,
+                           src.streamPrefix});
+      Var& v = *out.back();
       if (v.bindExp || v.values) bound[c].push_back(out.size() - 1);
       if (pairs && !*failed) {
         try {
@@ -180,7 +185,7 @@ std::tuple<std::vector<Var>, std::vector<Var>, std::vector<Var>> numberedVarList
   try {
     for (size_t a : orderArrayElements(arrays)) {
       const Entry& e = arrays[a];
-      Var& v = (*lists[e.list])[e.position];
+      Var& v = *(*lists[e.list])[e.position];
       auto [k, advance] = counterOf(v);
       v.index = counters[k];
       if (advance) ++counters[k];
@@ -190,6 +195,49 @@ std::tuple<std::vector<Var>, std::vector<Var>, std::vector<Var>> numberedVarList
     throw;
   }
   return {std::move(vars), std::move(known), std::move(ext)};
+}
+
+// The containers of the numbered lists, made as soon as every name is
+// final (each variable's pairs made, its C name taken), while the
+// variables are at hand; empty when they are made at the end instead (the
+// texts of some name are missing). Each list is taken apart, and its bound
+// positions become those of its container, in the same order.
+std::optional<std::array<Variables, 3>> containersOfNumbered(const SlotLists& lists, RenamedVars& seen,
+                                                             std::vector<size_t> (&bound)[3]) {
+  const size_t all = lists[0]->size() + lists[1]->size() + lists[2]->size();
+  if (seen.names.size() != all || seen.texts.size() != all) return std::nullopt;
+  std::array<Variables, 3> out;
+  size_t from = 0;
+  for (int c = 0; c < 3; ++c) {
+    std::vector<VarSlot>& list = *lists[c];
+    const size_t count = list.size();
+    std::vector<const Var*> boundNodes;
+    boundNodes.reserve(bound[c].size());
+    for (size_t k : bound[c]) boundNodes.push_back(&*std::as_const(list[k]));
+    out[c] = listVarSlots(std::move(list), seen.names.data() + from, seen.texts.data() + from);
+    from += count;
+    // Added from the last, each list element k stands at count - 1 - k
+    // unless a later one of the same name replaced an earlier one; then
+    // each bound variable that is still there is found by its node.
+    const std::vector<VarSlot>& slots = out[c].varArr.varOptArr.vec();
+    const size_t held = static_cast<size_t>(std::max(out[c].varArr.numberOfElements, 0L));
+    std::unordered_map<const Var*, size_t> at;
+    std::vector<size_t> positions;
+    positions.reserve(bound[c].size());
+    for (size_t j = 0; j < bound[c].size(); ++j) {
+      const size_t k = bound[c][j];
+      if (held == count && &*slots[count - 1 - k] == boundNodes[j]) {
+        positions.push_back(count - 1 - k);
+        continue;
+      }
+      if (at.empty())
+        for (size_t p = 0; p < held; ++p) at.emplace(&*slots[p], p);
+      if (auto f = at.find(boundNodes[j]); f != at.end()) positions.push_back(f->second);
+    }
+    bound[c] = std::move(positions);
+  }
+  seen.texts = {};
+  return out;
 }
 
 }  // namespace
@@ -245,6 +293,12 @@ DAELow translateDae(const DAELow& dlow) {
   auto vars = std::move(indexedVars);
   auto knvars = std::move(indexedKnvars);
   auto extvars = std::move(indexedExtvars);
+  // With every variable's pairs made, the containers are made now, and the
+  // bindings are renamed in their slots (which nothing else holds).
+  const SlotLists lists = {&vars, &knvars, &extvars};
+  std::optional<std::array<Variables, 3>> early;
+  if (option && !failed) early = containersOfNumbered(lists, seen, bound);
+  auto slotsOf = [&](int c) -> std::vector<VarSlot>& { return early ? (*early)[c].varArr.varOptArr.vec() : *lists[c]; };
   std::vector<Equation> eqns = equationList(dlow.orderedEqs);
   std::vector<Equation> reqns = equationList(dlow.removedEqs);
   std::vector<Equation> ieqns = equationList(dlow.initialEqs);
@@ -276,28 +330,24 @@ DAELow translateDae(const DAELow& dlow) {
     if (option) return variableReplacementsOfPairs(eqns, option, pairs, seen, failed);
     std::vector<const Var*> all;
     all.reserve(vars.size() + knvars.size() + extvars.size());
-    for (const std::vector<Var>* l : {&vars, &knvars, &extvars})
-      for (const Var& v : *l) all.push_back(&v);
+    for (const std::vector<VarSlot>* l : {&vars, &knvars, &extvars})
+      for (const VarSlot& v : *l) all.push_back(&*v);
     Renaming table = variableReplacementsNamed(all, eqns, option, seen);
     // Each variable takes its C name (its name is kept as the original).
     const DAE::ExpType other = DAE::ET_OTHER{};
     size_t k = 0;
-    for (std::vector<Var>* l : {&vars, &knvars, &extvars})
-      for (Var& v : *l) v.varName = DAE::CREF_IDENT{seen.names[k++], other, {}};
+    for (std::vector<VarSlot>* l : {&vars, &knvars, &extvars})
+      for (VarSlot& v : *l) v->varName = DAE::CREF_IDENT{seen.names[k++], other, {}};
     return table;
   }();
   if (first.pairByPair()) {
     // Each pass renames the variables' expressions after the rest of the
     // system.
     renameSystem(first);
-    renameBindings(vars, first, &bound[0]);
-    renameBindings(knvars, first, &bound[1]);
-    renameBindings(extvars, first, &bound[2]);
+    for (int c = 0; c < 3; ++c) renameBindings(slotsOf(c), first, &bound[c]);
     const Renaming second = variableReplacementsNoDollarOf(first, seen);
     renameSystem(second);
-    renameBindings(vars, second, &bound[0]);
-    renameBindings(knvars, second, &bound[1]);
-    renameBindings(extvars, second, &bound[2]);
+    for (int c = 0; c < 3; ++c) renameBindings(slotsOf(c), second, &bound[c]);
   } else {
     // Nothing can show the order (failtrace off): each expression takes
     // both tables while it is at hand.
@@ -319,18 +369,24 @@ DAELow translateDae(const DAELow& dlow) {
         r = replaceVariableInReinit(replaceVariableInReinit(r, first), both.second());
     }
     for (ZeroCrossing& z : zcs) z.relation = both.apply(z.relation);
-    renameBindingsTwice(vars, both, &bound[0]);
-    renameBindingsTwice(knvars, both, &bound[1]);
-    renameBindingsTwice(extvars, both, &bound[2]);
+    for (int c = 0; c < 3; ++c) renameBindingsTwice(slotsOf(c), both, &bound[c]);
   }
 
-  // Back in container order: added from the last to the first.
-  // Each variable's name prints as the C name it took from seen.names.
-  const size_t nv = vars.size(), nk = knvars.size();
-  const std::string* cNames = seen.names.size() == nv + nk + extvars.size() ? seen.names.data() : nullptr;
-  Variables ordered = listVarOwned(std::move(vars), cNames);
-  Variables knownVars = listVarOwned(std::move(knvars), cNames ? cNames + nv : nullptr);
-  Variables extObjs = listVarOwned(std::move(extvars), cNames ? cNames + nv + nk : nullptr);
+  // Back in container order: added from the last to the first, each slot as
+  // it is. Each variable's name prints as the C name it took from
+  // seen.names, its original name as the text the renaming printed of it.
+  const size_t nv = vars.size(), nk = knvars.size(), all = nv + nk + extvars.size();
+  const std::string* cNames = seen.names.size() == all ? seen.names.data() : nullptr;
+  const std::string* origNames = seen.texts.size() == all ? seen.texts.data() : nullptr;
+  auto from = [](const std::string* texts, size_t k) { return texts ? texts + k : nullptr; };
+  Variables ordered = early ? (*early)[0] : listVarSlots(std::move(vars), cNames, origNames);
+  Variables knownVars = early ? (*early)[1] : listVarSlots(std::move(knvars), from(cNames, nv), from(origNames, nv));
+  Variables extObjs =
+      early ? (*early)[2] : listVarSlots(std::move(extvars), from(cNames, nv + nk), from(origNames, nv + nk));
+  // The texts are not read again (the tables keep no use for them): they
+  // are released while the adds have them at hand.
+  seen.texts = {};
+  seen.names = {};
   DAELow out{ordered,
              knownVars,
              extObjs,

@@ -58,6 +58,7 @@ struct Renaming {
 // for the second table and the passes.
 struct RenamedVars {
   std::vector<std::string> names;   // the C name of the reference
+  std::vector<std::string> texts;   // the reference printed
   std::vector<DAE::ExpType> types;  // makeExpType of the base type
   std::vector<char> states;         // 1 for a STATE
   size_t firstPair = 0;             // the first table's pair of the first variable
@@ -170,10 +171,11 @@ void transformVariablesInPlace(std::vector<Var>& vs, const Renaming& ren, const 
 // the last variable to the first; their names are left as they are. With
 // bound given, only the variables at its positions (ascending: all that have
 // a binding or attributes) are read.
-void renameBindings(std::vector<Var>& vs, const Renaming& ren, const std::vector<size_t>* bound = nullptr);
+// The variables are written in their slots (a shared slot is copied first).
+void renameBindings(std::vector<VarSlot>& vs, const Renaming& ren, const std::vector<size_t>* bound = nullptr);
 // Both tables on the variables' expressions in one sweep, when nothing can
 // show the order (failtrace off): the first table, then the second.
-void renameBindingsTwice(std::vector<Var>& vs, RenamingTwice& both, const std::vector<size_t>* bound = nullptr);
+void renameBindingsTwice(std::vector<VarSlot>& vs, RenamingTwice& both, const std::vector<size_t>* bound = nullptr);
 // listVar and listEquation of lists they take apart.
 Variables listVarOwned(std::vector<Var>&& vs);
 EquationArray listEquationOwned(std::vector<Equation>&& eqs);
