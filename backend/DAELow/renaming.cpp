@@ -250,6 +250,40 @@ struct Renaming::Index {
 
   std::vector<Absyn::Path> callPaths;  // the distinct paths of the sources that are calls
   bool traced = false;                 // failtrace was set when the table was built
+  // The names of the sources [namesFrom, namesFrom + names.size()), which
+  // are left to their use: each such source is a reference to its name.
+  std::vector<const DAE::ComponentRef*> names;
+  size_t namesFrom = 0;
+
+  // The name of source k when that source is left to its use, else null.
+  const DAE::ComponentRef* nameOnUse(size_t k, const std::vector<DAE::Exp>& sources) const {
+    return k >= namesFrom && k - namesFrom < names.size() && sources[k].empty() ? names[k - namesFrom] : nullptr;
+  }
+
+  // The reference of source k when it is one, else null.
+  const DAE::ComponentRef* referenceOf(size_t k, const std::vector<DAE::Exp>& sources) const {
+    if (const DAE::ComponentRef* n = nameOnUse(k, sources)) return n;
+    const DAE::CREF* c = sources[k].is<DAE::CREF>();
+    return c ? &c->componentRef : nullptr;
+  }
+
+  // Exp.expEqual(source k, x) (of a source left to its use: its name
+  // compared with x's reference, as expEqual compares references).
+  bool sourceEquals(size_t k, const DAE::Exp& x, const std::vector<DAE::Exp>& sources) const {
+    if (const DAE::ComponentRef* n = nameOnUse(k, sources)) {
+      const DAE::CREF* c = x.is<DAE::CREF>();
+      return c && Exp::crefEqual(*n, c->componentRef);
+    }
+    return Exp::expEqual(sources[k], x);
+  }
+
+  // Exp.expEqual(source a, source b).
+  bool sourcesEqual(size_t a, size_t b, const std::vector<DAE::Exp>& sources) const {
+    if (!nameOnUse(a, sources) && !nameOnUse(b, sources)) return Exp::expEqual(sources[a], sources[b]);
+    const DAE::ComponentRef* ra = referenceOf(a, sources);
+    const DAE::ComponentRef* rb = referenceOf(b, sources);
+    return ra && rb && Exp::crefEqual(*ra, *rb);
+  }
 
   // The identifier record of a one-part reference without subscripts.
   static const DAE::CREF_IDENT* plainIdent(const DAE::Exp& x) {
@@ -299,9 +333,11 @@ struct Renaming::Index {
   // is off.
   size_t firstEqual(const DAE::Exp& x, size_t from, size_t to, const std::vector<DAE::Exp>& sources) const {
     // Two references compare as expEqual compares them, without its reading
-    // of the flag.
-    auto equal = [&](const DAE::Exp& s) {
+    // of the flag; a source left to its use is a reference to its name.
+    auto equal = [&](size_t pair) {
       const DAE::CREF* a = x.is<DAE::CREF>();
+      if (const DAE::ComponentRef* n = nameOnUse(pair, sources)) return a && Exp::crefEqual(a->componentRef, *n);
+      const DAE::Exp& s = sources[pair];
       const DAE::CREF* b = a ? s.is<DAE::CREF>() : nullptr;
       return b ? Exp::crefEqual(a->componentRef, b->componentRef) : Exp::expEqual(x, s);
     };
@@ -312,7 +348,7 @@ struct Renaming::Index {
     auto equalFirst = [&](size_t pair) {
       const Key key = keys[pair];
       const Form keyForm = static_cast<Form>(key.shape & 3);
-      if (form == other || keyForm == other) return equal(sources[pair]);
+      if (form == other || keyForm == other) return equal(pair);
       const size_t length = key.shape >> 2;
       return keyForm == form && length == ident->size() &&
              ident->compare(0, std::string::npos, text, key.textAt, length) == 0;
@@ -324,20 +360,23 @@ struct Renaming::Index {
       if (slot.tag != tag || !equalFirst(static_cast<size_t>(slot.first))) continue;
       // The class of x: its first source equals x, the others are checked.
       for (long k = slot.first; k >= 0 && static_cast<size_t>(k) < to; k = next[static_cast<size_t>(k)])
-        if (static_cast<size_t>(k) >= from && (k == slot.first || equal(sources[static_cast<size_t>(k)])))
+        if (static_cast<size_t>(k) >= from && (k == slot.first || equal(static_cast<size_t>(k))))
           return static_cast<size_t>(k);
       return to;
     }
   }
 
-  // The slot of the class of x: its own, or the empty one it would take.
-  size_t slotOf(const DAE::Exp& x, size_t hash, const std::vector<DAE::Exp>& sources) const {
+  // The slot of the class of x (or, with x null, of source k): its own, or
+  // the empty one it would take.
+  size_t slotOf(const DAE::Exp* x, size_t k, size_t hash, const std::vector<DAE::Exp>& sources) const {
     const uint32_t tag = static_cast<uint32_t>(hash);
     const size_t mask = slots.size() - 1;
     for (size_t i = tag & mask;; i = (i + 1) & mask) {
       const Slot& s = slots[i];
       if (s.first < 0) return i;
-      if (s.tag == tag && Exp::expEqual(sources[static_cast<size_t>(s.first)], x)) return i;
+      if (s.tag != tag) continue;
+      const size_t first = static_cast<size_t>(s.first);
+      if (x ? sourceEquals(first, *x, sources) : sourcesEqual(first, k, sources)) return i;
     }
   }
 };
@@ -346,11 +385,17 @@ Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t)
     : Renaming(std::move(s), std::move(t), 0, {}, std::string()) {}
 
 Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t, size_t from, const std::vector<SourceKey>& keys,
-                   std::string text)
+                   std::string text, std::vector<const DAE::ComponentRef*> names)
     : sources(std::move(s)), targets(std::move(t)), index(std::make_shared<Index>()) {
   // Pair numbers are kept in 31 bits.
   if (sources.size() >= (size_t{1} << 31)) fail();
   if (from > sources.size() || keys.size() > sources.size() - from) fail();
+  // The sources left to their use are keyed references.
+  if (names.size() > keys.size()) fail();
+  for (size_t k = 0; k < names.size(); ++k)
+    if (!names[k] || keys[k].kind != ctorIndex<DAE::Exp, DAE::CREF>()) fail();
+  index->names = std::move(names);
+  index->namesFrom = from;
   index->traced = ZubOptions::debugFlag("failtrace");
   size_t size = 8;
   while (size < 2 * sources.size()) size *= 2;
@@ -392,7 +437,7 @@ Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t, size_t from
       }
     }
     const size_t hash = keyed ? keys[k - from].hash : Exp::expHash(x);
-    const size_t at = index->slotOf(x, hash, sources);
+    const size_t at = index->slotOf(nullptr, k, hash, sources);
     Index::Slot& slot = index->slots[at];
     const int32_t pair = static_cast<int32_t>(k);
     if (slot.first < 0) {
@@ -495,7 +540,7 @@ DAE::Exp applyByPairs(const Renaming& ren, const DAE::Exp& e, size_t from, size_
     size_t next = to;
     auto look = [&](const DAE::Exp& x) {
       if (!index.mayMatch(x)) return;
-      const Renaming::Index::Slot& slot = index.slots[index.slotOf(x, Exp::expHash(x), ren.sources)];
+      const Renaming::Index::Slot& slot = index.slots[index.slotOf(&x, 0, Exp::expHash(x), ren.sources)];
       for (long k = slot.first; k >= 0; k = index.next[static_cast<size_t>(k)])
         if (static_cast<size_t>(k) >= after) {
           if (static_cast<size_t>(k) < next) next = static_cast<size_t>(k);
@@ -504,7 +549,7 @@ DAE::Exp applyByPairs(const Renaming& ren, const DAE::Exp& e, size_t from, size_
     };
     eachSubexpression(out, look);
     if (next == to) return out;
-    out = Exp::replaceExp(out, ren.sources[next], ren.target(next)).first;
+    out = Exp::replaceExp(out, ren.source(next), ren.target(next)).first;
     after = next + 1;
   }
 }
@@ -894,10 +939,18 @@ void addVarPairs(const Var& v, std::optional<bool> option, VarPairs& pairs, Rena
   };
   seen.types.push_back(typeOf(v.varType));
   const DAE::ExpType& tp = seen.types.back();
-  pairs.sources.push_back(DAE::CREF{v.varName, tp});
-  // The source's key, while its reference is at hand.
-  Renaming::SourceKey key{Exp::expHash(pairs.sources.back()), 0, Renaming::noText,
-                          static_cast<uint32_t>(ctorIndex<DAE::Exp, DAE::CREF>())};
+  // The source's key, while its reference is at hand. A source left to its
+  // use is hashed as it will be made, and only its name is kept.
+  size_t hash;
+  if (pairs.targetsOnUse) {
+    if (pairs.names.capacity() == 0) pairs.names.reserve(pairs.keys.capacity());
+    pairs.names.push_back(&v.varName);
+    hash = Exp::expHash(DAE::CREF{v.varName, tp});
+  } else {
+    pairs.sources.push_back(DAE::CREF{v.varName, tp});
+    hash = Exp::expHash(pairs.sources.back());
+  }
+  Renaming::SourceKey key{hash, 0, Renaming::noText, static_cast<uint32_t>(ctorIndex<DAE::Exp, DAE::CREF>())};
   const DAE::CREF_QUAL* q = v.varName.is<DAE::CREF_QUAL>();
   const DAE::CREF_IDENT* i = q ? nullptr : v.varName.is<DAE::CREF_IDENT>();
   if (i && i->subscripts.empty() && pairs.text.size() + i->ident.size() < Renaming::noText) {
@@ -939,7 +992,7 @@ Renaming firstTable(const std::vector<Equation>& eqns, std::optional<bool> optio
       startVarPairs(pairs, seen, all->size());
       for (const Var* p : *all) addVarPairs(*p, option, pairs, seen);
     }
-    const size_t count = states.size() + pairs.sources.size() + pairs.arraySources.size();
+    const size_t count = states.size() + pairs.sources.size() + pairs.names.size() + pairs.arraySources.size();
     std::vector<DAE::Exp> s, t;
     s.reserve(count);
     t.reserve(count);
@@ -953,11 +1006,16 @@ Renaming firstTable(const std::vector<Equation>& eqns, std::optional<bool> optio
     seen.firstPair = s.size();
     for (DAE::Exp& x : pairs.sources) s.push_back(std::move(x));
     for (DAE::Exp& x : pairs.targets) t.push_back(std::move(x));
-    // Targets made on use are left empty.
-    if (pairs.targetsOnUse) t.resize(t.size() + pairs.sources.size());
+    // Sources and targets made on use are left empty.
+    if (pairs.targetsOnUse) {
+      if (!pairs.sources.empty() || pairs.names.size() != pairs.keys.size()) fail();
+      s.resize(s.size() + pairs.names.size());
+      t.resize(t.size() + pairs.names.size());
+    }
     for (DAE::Exp& x : pairs.arraySources) s.push_back(std::move(x));
     for (DAE::Exp& x : pairs.arrayTargets) t.push_back(std::move(x));
-    Renaming table(std::move(s), std::move(t), seen.firstPair, pairs.keys, std::move(pairs.text));
+    Renaming table(std::move(s), std::move(t), seen.firstPair, pairs.keys, std::move(pairs.text),
+                   std::move(pairs.names));
     if (pairs.targetsOnUse) {
       table.onUse = &seen;
       table.onUseFrom = seen.firstPair;
@@ -1282,6 +1340,15 @@ void renameBindingsTwice(std::vector<Var>& vs, RenamingTwice& both, const std::v
 }
 
 bool Renaming::pairByPair() const { return index->traced; }
+
+const DAE::Exp& Renaming::source(size_t k) const {
+  DAE::Exp& s = sources[k];
+  if (!s.empty()) return s;
+  const DAE::ComponentRef* name = index->nameOnUse(k, sources);
+  if (!name || !onUse || k < onUseFrom || k - onUseFrom >= onUse->types.size()) fail();
+  s = DAE::CREF{*name, onUse->types[k - onUseFrom]};
+  return s;
+}
 
 const DAE::Exp& Renaming::target(size_t k) const {
   DAE::Exp& t = targets[k];

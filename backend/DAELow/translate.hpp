@@ -16,7 +16,9 @@ struct RenamedVars;
 
 // Sources and targets applied pair by pair in order.
 struct Renaming {
-  std::vector<DAE::Exp> sources;
+  // Of a table made with its variables' sources left to their first use,
+  // those sources are empty until source(k) makes them.
+  mutable std::vector<DAE::Exp> sources;
   // Of a table made with its variables' marked targets left to their first
   // use, those targets are empty until target(k) makes them.
   mutable std::vector<DAE::Exp> targets;
@@ -38,11 +40,16 @@ struct Renaming {
   // The same table, the keys of the sources [from, from + keys.size()) given
   // (read from the sources as they were made), so that building it does not
   // read those sources again.
+  // With names given, the sources [from, from + names.size()) (keyed) are
+  // left empty: each is the reference of *names[k - from], of the type that
+  // onUse gives it, compared by that name and made by source(k) on use (the
+  // names must outlive the table).
   Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t, size_t from, const std::vector<SourceKey>& keys,
-           std::string text);
+           std::string text, std::vector<const DAE::ComponentRef*> names = {});
   DAE::Exp apply(const DAE::Exp& e) const;
   std::optional<DAE::Exp> applyOpt(const std::optional<DAE::Exp>& e) const;
-  // The target of pair k, made first when it was left to its use.
+  // The source and the target of pair k, made first when left to their use.
+  const DAE::Exp& source(size_t k) const;
   const DAE::Exp& target(size_t k) const;
   // The variables whose marked targets are made on use (the reference of
   // "%" and the C name, of the variable's type), their first pair at
@@ -73,10 +80,12 @@ struct VarPairs {
   std::string text;                       // the identifiers of the keys
   std::vector<DAE::Exp> arraySources, arrayTargets;
   std::optional<DAE::ExpType> plain[Type::numCtors];  // makeExpType of the base types without fields
-  // The variables' marked targets are not made here but by the table on
-  // their first use (the RenamedVars filled with these pairs must outlive
-  // the table); targets then stays empty.
+  // The variables' sources and marked targets are not made here but by the
+  // table on their first use (the RenamedVars filled with these pairs and
+  // the variables given to addVarPairs must outlive the table); sources and
+  // targets then stay empty, and names holds the variables' names.
   bool targetsOnUse = false;
+  std::vector<const DAE::ComponentRef*> names;
 };
 
 // Two tables applied as second.apply(first.apply(e)) gives them, in one walk
