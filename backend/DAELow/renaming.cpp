@@ -677,7 +677,7 @@ RenamingTwice::RenamingTwice(const Renaming& first, const Renaming& second)
     : first_(first), second_(&second), rest_(first.sources.size()) {}
 
 RenamingTwice::RenamingTwice(const Renaming& first, const RenamedVars& seen)
-    : first_(first), firstVar_(seen.firstPair), types_(seen.types), states_(seen.states), names_(&seen.names),
+    : first_(first), firstVar_(seen.firstPair), count_(seen.types.size()), seen_(&seen),
       marked_(seen.marked), rest_(first.sources.size()) {
   // A variable's target under the second table is its C name when no
   // earlier source of that table equals its marked name (no equal C name
@@ -707,14 +707,14 @@ const Renaming& RenamingTwice::second() {
   if (second_) return *second_;
   // The marked names are the first table's targets: their text after the
   // marker is the C name.
-  const size_t count = types_.size();
+  const size_t count = count_;
   auto name = [&](size_t k) {
     const DAE::CREF* c = first_.target(firstVar_ + k).is<DAE::CREF>();
     const DAE::CREF_IDENT* i = c ? c->componentRef.is<DAE::CREF_IDENT>() : nullptr;
     if (!i || i->ident.empty()) fail();
     return i->ident.substr(1);
   };
-  made_ = std::make_unique<Renaming>(noDollarTable(first_, firstVar_, count, name, types_, states_));
+  made_ = std::make_unique<Renaming>(noDollarTable(first_, firstVar_, count, name, seen_->types, seen_->states));
   second_ = made_.get();
   return *second_;
 }
@@ -729,13 +729,13 @@ DAE::Exp RenamingTwice::afterFirst(size_t pair) {
   const size_t count = first_.sources.size();
   // A variable's target, a marked one-part name, equals a source only if
   // that source's text starts with the marker.
-  const bool own = pair >= firstVar_ && pair - firstVar_ < types_.size();
+  const bool own = pair >= firstVar_ && pair - firstVar_ < count_;
   // The second table not yet made: a variable's target that meets no later
   // pair of the first and its own pair of the second takes its C name (the
   // target's text after the marker), without reading the target.
   if (!second_ && direct_ && own && !marked_) {
-    const DAE::ExpType& tp = types_[pair - firstVar_];
-    return DAE::CREF{DAE::CREF_IDENT{(*names_)[pair - firstVar_], tp, {}}, tp};
+    const DAE::ExpType& tp = seen_->types[pair - firstVar_];
+    return DAE::CREF{DAE::CREF_IDENT{seen_->names[pair - firstVar_], tp, {}}, tp};
   }
   const DAE::Exp& target = first_.target(pair);
   DAE::Exp once = own && !marked_ ? target : applyInOneWalk(first_, target, pair + 1, count);
@@ -743,8 +743,8 @@ DAE::Exp RenamingTwice::afterFirst(size_t pair) {
     // Not yet made: a variable's target that meets its own pair takes its
     // C name, and a result without marked names stays as it is.
     if (direct_ && own && once.sameNode(target)) {
-      const DAE::ExpType& tp = types_[pair - firstVar_];
-      return DAE::CREF{DAE::CREF_IDENT{(*names_)[pair - firstVar_], tp, {}}, tp};
+      const DAE::ExpType& tp = seen_->types[pair - firstVar_];
+      return DAE::CREF{DAE::CREF_IDENT{seen_->names[pair - firstVar_], tp, {}}, tp};
     }
     if (!mayHoldMarked(once)) return once;
   }

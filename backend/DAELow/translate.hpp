@@ -111,12 +111,12 @@ class RenamingTwice {
   const Renaming* second_ = nullptr;
   std::unique_ptr<Renaming> made_;  // the second table when made here
   // Of the second table made here: the first table's pairs of the
-  // variables, their types and state marks, and whether each variable's
+  // variables (count_ from firstVar_), what the first table saw of them
+  // (their C names, types and state marks), and whether each variable's
   // marked name meets its own pair first and its C name no pair after it.
   size_t firstVar_ = 0;
-  std::vector<DAE::ExpType> types_;
-  std::vector<char> states_;
-  const std::vector<std::string>* names_ = nullptr;  // the variables' C names (seen.names)
+  size_t count_ = 0;
+  const RenamedVars* seen_ = nullptr;
   bool direct_ = false;
   bool marked_ = true;  // a later first-table source may equal a variable's target
   std::vector<DAE::Exp> rest_;  // per first-table pair; empty until used
