@@ -250,38 +250,62 @@ struct Renaming::Index {
 
   std::vector<Absyn::Path> callPaths;  // the distinct paths of the sources that are calls
   bool traced = false;                 // failtrace was set when the table was built
-  // The names of the sources [namesFrom, namesFrom + names.size()), which
-  // are left to their use: each such source is a reference to its name.
+  // The sources left to their use (empty until Renaming::source makes
+  // them): those of [namesFrom, namesFrom + names.size()) are references to
+  // the variables' names, those of [0, derivatives.size()) der() calls of
+  // the states.
   std::vector<const DAE::ComponentRef*> names;
   size_t namesFrom = 0;
+  std::vector<DAE::ComponentRef> derivatives;
+  std::optional<Absyn::Path> derPath;  // der, with derivatives given
 
-  // The name of source k when that source is left to its use, else null.
-  const DAE::ComponentRef* nameOnUse(size_t k, const std::vector<DAE::Exp>& sources) const {
-    return k >= namesFrom && k - namesFrom < names.size() && sources[k].empty() ? names[k - namesFrom] : nullptr;
+  // The source of a state's derivative pair.
+  static DAE::Exp derivativeCall(const DAE::ComponentRef& r) {
+    const DAE::ExpType real = DAE::ET_REAL{};
+    return DAE::CALL{Absyn::IDENT{"der"}, {DAE::CREF{r, real}}, false, true, real, DAE::InlineType::NO_INLINE};
   }
 
-  // The reference of source k when it is one, else null.
-  const DAE::ComponentRef* referenceOf(size_t k, const std::vector<DAE::Exp>& sources) const {
-    if (const DAE::ComponentRef* n = nameOnUse(k, sources)) return n;
-    const DAE::CREF* c = sources[k].is<DAE::CREF>();
-    return c ? &c->componentRef : nullptr;
-  }
+  // An expression or a source as the comparisons read it: made (e), or
+  // left to its use, the reference to ref (call false) or der(ref).
+  struct View {
+    const DAE::Exp* e = nullptr;
+    const DAE::ComponentRef* ref = nullptr;
+    bool call = false;
+  };
 
-  // Exp.expEqual(source k, x) (of a source left to its use: its name
-  // compared with x's reference, as expEqual compares references).
-  bool sourceEquals(size_t k, const DAE::Exp& x, const std::vector<DAE::Exp>& sources) const {
-    if (const DAE::ComponentRef* n = nameOnUse(k, sources)) {
-      const DAE::CREF* c = x.is<DAE::CREF>();
-      return c && Exp::crefEqual(*n, c->componentRef);
+  View viewOf(size_t k, const std::vector<DAE::Exp>& sources) const {
+    if (sources[k].empty()) {
+      if (k < derivatives.size()) return View{nullptr, &derivatives[k], true};
+      if (k >= namesFrom && k - namesFrom < names.size()) return View{nullptr, names[k - namesFrom], false};
     }
-    return Exp::expEqual(sources[k], x);
+    return View{&sources[k], nullptr, false};
   }
 
-  // Exp.expEqual(source a, source b).
-  bool sourcesEqual(size_t a, size_t b, const std::vector<DAE::Exp>& sources) const {
-    if (!nameOnUse(a, sources) && !nameOnUse(b, sources)) return Exp::expEqual(sources[a], sources[b]);
-    const DAE::ComponentRef* ra = referenceOf(a, sources);
-    const DAE::ComponentRef* rb = referenceOf(b, sources);
+  // Of x compared with a source left to its use: the reference that stands
+  // where that source has its own (x itself, or the one argument of a call
+  // of der), or null when x is of another form.
+  const DAE::ComponentRef* referenceAt(const DAE::Exp& x, bool call) const {
+    if (!call) {
+      const DAE::CREF* c = x.is<DAE::CREF>();
+      return c ? &c->componentRef : nullptr;
+    }
+    const DAE::CALL* c = x.is<DAE::CALL>();
+    if (!c || !derPath || !ModUtil::pathEqual(c->path, *derPath) || c->arguments.size() != 1) return nullptr;
+    const DAE::CREF* a = c->arguments[0].is<DAE::CREF>();
+    return a ? &a->componentRef : nullptr;
+  }
+
+  // Exp.expEqual(a, b); two references compare as expEqual compares them,
+  // without its reading of the flag.
+  bool equal(const View& a, const View& b) const {
+    if (a.e && b.e) {
+      const DAE::CREF* ca = a.e->is<DAE::CREF>();
+      const DAE::CREF* cb = ca ? b.e->is<DAE::CREF>() : nullptr;
+      return cb ? Exp::crefEqual(ca->componentRef, cb->componentRef) : Exp::expEqual(*a.e, *b.e);
+    }
+    if (!a.e && !b.e) return a.call == b.call && Exp::crefEqual(*a.ref, *b.ref);
+    const DAE::ComponentRef* ra = a.e ? referenceAt(*a.e, b.call) : a.ref;
+    const DAE::ComponentRef* rb = b.e ? referenceAt(*b.e, a.call) : b.ref;
     return ra && rb && Exp::crefEqual(*ra, *rb);
   }
 
@@ -332,15 +356,8 @@ struct Renaming::Index {
   // The first pair in [from, to) whose source equals x, or to; failtrace
   // is off.
   size_t firstEqual(const DAE::Exp& x, size_t from, size_t to, const std::vector<DAE::Exp>& sources) const {
-    // Two references compare as expEqual compares them, without its reading
-    // of the flag; a source left to its use is a reference to its name.
-    auto equal = [&](size_t pair) {
-      const DAE::CREF* a = x.is<DAE::CREF>();
-      if (const DAE::ComponentRef* n = nameOnUse(pair, sources)) return a && Exp::crefEqual(a->componentRef, *n);
-      const DAE::Exp& s = sources[pair];
-      const DAE::CREF* b = a ? s.is<DAE::CREF>() : nullptr;
-      return b ? Exp::crefEqual(a->componentRef, b->componentRef) : Exp::expEqual(x, s);
-    };
+    const View own{&x, nullptr, false};
+    auto equal = [&](size_t pair) { return this->equal(own, viewOf(pair, sources)); };
     const uint32_t tag = static_cast<uint32_t>(Exp::expHash(x));
     const std::string* ident = nullptr;
     const Form form = formOf(x, ident);
@@ -375,8 +392,8 @@ struct Renaming::Index {
       const Slot& s = slots[i];
       if (s.first < 0) return i;
       if (s.tag != tag) continue;
-      const size_t first = static_cast<size_t>(s.first);
-      if (x ? sourceEquals(first, *x, sources) : sourcesEqual(first, k, sources)) return i;
+      if (equal(viewOf(static_cast<size_t>(s.first), sources), x ? View{x, nullptr, false} : viewOf(k, sources)))
+        return i;
     }
   }
 };
@@ -385,7 +402,8 @@ Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t)
     : Renaming(std::move(s), std::move(t), 0, {}, std::string()) {}
 
 Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t, size_t from, const std::vector<SourceKey>& keys,
-                   std::string text, std::vector<const DAE::ComponentRef*> names)
+                   std::string text, std::vector<const DAE::ComponentRef*> names,
+                   std::vector<DAE::ComponentRef> derivatives)
     : sources(std::move(s)), targets(std::move(t)), index(std::make_shared<Index>()) {
   // Pair numbers are kept in 31 bits.
   if (sources.size() >= (size_t{1} << 31)) fail();
@@ -396,6 +414,10 @@ Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t, size_t from
     if (!names[k] || keys[k].kind != ctorIndex<DAE::Exp, DAE::CREF>()) fail();
   index->names = std::move(names);
   index->namesFrom = from;
+  // The states' derivative pairs left to their use come before the keys.
+  if (derivatives.size() > from) fail();
+  if (!derivatives.empty()) index->derPath = Absyn::IDENT{"der"};
+  index->derivatives = std::move(derivatives);
   index->traced = ZubOptions::debugFlag("failtrace");
   size_t size = 8;
   while (size < 2 * sources.size()) size *= 2;
@@ -410,7 +432,11 @@ Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t, size_t from
   // second pair (-1: the first is the last).
   std::vector<int32_t> last;
   for (size_t k = 0; k < sources.size(); ++k) {
-    const DAE::Exp& x = sources[k];
+    // A state's derivative left to its use is made for the reading below
+    // and dropped.
+    DAE::Exp made;
+    if (k < index->derivatives.size() && sources[k].empty()) made = Index::derivativeCall(index->derivatives[k]);
+    const DAE::Exp& x = made.empty() ? sources[k] : made;
     const bool keyed = k >= from && k - from < keys.size();
     // A keyed source other than a call is read only to tell it from the
     // source of an equal hash.
@@ -986,7 +1012,7 @@ namespace {
 Renaming firstTable(const std::vector<Equation>& eqns, std::optional<bool> option, VarPairs& pairs,
                     RenamedVars& seen, const std::vector<const Var*>* all, bool failed) {
   try {
-    const std::vector<DAE::ComponentRef> states = stateKeys(eqns);
+    std::vector<DAE::ComponentRef> states = stateKeys(eqns);
     if (failed) fail();
     if (all) {
       startVarPairs(pairs, seen, all->size());
@@ -998,7 +1024,12 @@ Renaming firstTable(const std::vector<Equation>& eqns, std::optional<bool> optio
     t.reserve(count);
     const DAE::ExpType real = DAE::ET_REAL{};
     for (const DAE::ComponentRef& r : states) {
-      s.push_back(DAE::CALL{Absyn::IDENT{"der"}, {DAE::CREF{r, real}}, false, true, real, DAE::InlineType::NO_INLINE});
+      // Of a table whose variables' sources are made on use, the states'
+      // are as well.
+      if (pairs.targetsOnUse)
+        s.emplace_back();
+      else
+        s.push_back(Renaming::Index::derivativeCall(r));
       std::string name = derivativeNamePrefix;
       appendCName(name, r, option);
       t.push_back(cref(name, real));
@@ -1014,8 +1045,10 @@ Renaming firstTable(const std::vector<Equation>& eqns, std::optional<bool> optio
     }
     for (DAE::Exp& x : pairs.arraySources) s.push_back(std::move(x));
     for (DAE::Exp& x : pairs.arrayTargets) t.push_back(std::move(x));
+    std::vector<DAE::ComponentRef> derivatives;
+    if (pairs.targetsOnUse) derivatives = std::move(states);
     Renaming table(std::move(s), std::move(t), seen.firstPair, pairs.keys, std::move(pairs.text),
-                   std::move(pairs.names));
+                   std::move(pairs.names), std::move(derivatives));
     if (pairs.targetsOnUse) {
       table.onUse = &seen;
       table.onUseFrom = seen.firstPair;
@@ -1344,9 +1377,14 @@ bool Renaming::pairByPair() const { return index->traced; }
 const DAE::Exp& Renaming::source(size_t k) const {
   DAE::Exp& s = sources[k];
   if (!s.empty()) return s;
-  const DAE::ComponentRef* name = index->nameOnUse(k, sources);
-  if (!name || !onUse || k < onUseFrom || k - onUseFrom >= onUse->types.size()) fail();
-  s = DAE::CREF{*name, onUse->types[k - onUseFrom]};
+  const Index::View v = index->viewOf(k, sources);
+  if (!v.ref) fail();
+  if (v.call) {
+    s = Index::derivativeCall(*v.ref);
+    return s;
+  }
+  if (!onUse || k < onUseFrom || k - onUseFrom >= onUse->types.size()) fail();
+  s = DAE::CREF{*v.ref, onUse->types[k - onUseFrom]};
   return s;
 }
 

@@ -43,9 +43,12 @@ struct Renaming {
   // With names given, the sources [from, from + names.size()) (keyed) are
   // left empty: each is the reference of *names[k - from], of the type that
   // onUse gives it, compared by that name and made by source(k) on use (the
-  // names must outlive the table).
+  // names must outlive the table). So are, with derivatives given, the
+  // sources [0, derivatives.size()) (before from): each is the call
+  // der(derivatives[k]) of a real reference, as the first table makes it.
   Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t, size_t from, const std::vector<SourceKey>& keys,
-           std::string text, std::vector<const DAE::ComponentRef*> names = {});
+           std::string text, std::vector<const DAE::ComponentRef*> names = {},
+           std::vector<DAE::ComponentRef> derivatives = {});
   DAE::Exp apply(const DAE::Exp& e) const;
   std::optional<DAE::Exp> applyOpt(const std::optional<DAE::Exp>& e) const;
   // The source and the target of pair k, made first when left to their use.
@@ -80,8 +83,8 @@ struct VarPairs {
   std::string text;                       // the identifiers of the keys
   std::vector<DAE::Exp> arraySources, arrayTargets;
   std::optional<DAE::ExpType> plain[Type::numCtors];  // makeExpType of the base types without fields
-  // The variables' sources and marked targets are not made here but by the
-  // table on their first use (the RenamedVars filled with these pairs and
+  // The variables' sources and marked targets (and the states' sources) are
+  // not made here but by the table on their first use (the RenamedVars filled with these pairs and
   // the variables given to addVarPairs must outlive the table); sources and
   // targets then stay empty, and names holds the variables' names.
   bool targetsOnUse = false;

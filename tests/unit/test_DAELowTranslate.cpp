@@ -350,16 +350,23 @@ TEST_F(Translate, SourcesLeftToTheirUseEqualTheMadeSources) {
   // alike ("L", "R" and "_" do not count), a name twice, a qualified name
   // and the one-part name that prints alike, a subscripted element and the
   // one-part name holding its subscript, array elements (their whole
-  // arrays), a state and a variable under der() that is none. Each table
-  // with failtrace off (one walk) and on (pair by pair).
+  // arrays), and states (their der() sources left to their use as well)
+  // of each form. Each table with failtrace off (one walk) and on (pair by
+  // pair).
   const ComponentRef ab = DAE::CREF_QUAL{"a", DAE::ET_REAL{}, {}, cr("b")};
   const std::vector<Var> vars = {
       var("x", DAELow::STATE{}), var("zL"), var("z_"), var("zR"), var(ab), var("a.b", DAELow::PARAM{}),
       var(cr("v", {idx(1)}), DAELow::VARIABLE{}, {idx(2)}), var("v[1]"), var("x"), var("y"),
       var(cr("w", {idx(1)}), DAELow::VARIABLE{}, {idx(2)}, DAELow::INTEGER{}),
       var(cr("w", {idx(2)}), DAELow::VARIABLE{}, {idx(2)}, DAELow::INTEGER{})};
-  const std::vector<Equation> eqs = {leq(der(rx("x")), mul(rx("zR"), der(rx("y"))))};
+  // The states: x, y (no state variable), the qualified a.b and the
+  // element v[1] (no text to compare by).
+  const std::vector<Equation> eqs = {leq(der(rx("x")), mul(rx("zR"), der(rx("y")))),
+                                     leq(der(rx(ab)), der(rx(cr("v", {idx(1)}))))};
+  const Exp rootedDer = DAE::CALL{Absyn::FULLYQUALIFIED{Absyn::IDENT{"der"}}, {rx("x")}, false, true, DAE::ET_REAL{},
+                                  DAE::InlineType::NO_INLINE};
   const std::vector<Exp> cases = {
+      der(rx("a.b")), der(rx(ab)), der(rx("v[1]")), der(rx(cr("v", {idx(1)}))), rootedDer, der(rx("zR")),
       rx("zL"), rx("z_"), rx("zR"), rx("zLR"), rx("a.b"), rx(ab), rx("v[1]"), rx(cr("v", {idx(1)})), rx("v"),
       rx(DAE::CREF_QUAL{"a", DAE::ET_REAL{}, {}, cr("c")}), der(rx("x")), der(rx("y")), der(rx("zL")),
       mul(rx("x"), rx("w")), rx(cr("w", {idx(2)})), rx(cr("v", {DAE::INDEX{rx("z_")}})), rx("q"),
@@ -400,7 +407,8 @@ TEST_F(Translate, SourcesLeftToTheirUseEqualTheMadeSources) {
   const DAELow::Renaming lazy = DAELow::variableReplacementsOfPairs(eqs, true, pairs, seen, false);
   const std::vector<std::pair<Exp, std::string>> expected = {
       {rx("z_"), "%$z_"}, {rx("zR"), "%$zR"}, {rx("a.b"), "%$a$Pb"}, {rx("v[1]"), "%$v$lB1$rB"},
-      {rx("x"), "%$x"},   {der(rx("y")), "$DER$y"}, {rx("zLR"), "zLR"}};
+      {rx("x"), "%$x"},   {der(rx("y")), "$DER$y"}, {rx("zLR"), "zLR"}, {der(rx("a.b")), "$DER$a$Pb"},
+      {der(rx("v[1]")), "$DER$v$lB1$rB"}, {rootedDer, "$DER$x"}};
   for (const auto& [e, text] : expected) EXPECT_EQ(ExpM::printExpStr(lazy.apply(e)), text) << ExpM::printExpStr(e);
 }
 
