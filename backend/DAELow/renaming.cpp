@@ -258,6 +258,10 @@ struct Renaming::Index {
   size_t namesFrom = 0;
   std::vector<DAE::ComponentRef> derivatives;
   std::optional<Absyn::Path> derPath;  // der, with derivatives given
+  // Per whole array's pair from arraysFrom: how to make its target when it
+  // was left to its use.
+  std::vector<VarPairs::ArrayOnUse> arraysOnUse;
+  size_t arraysFrom = 0;
 
   // The source of a state's derivative pair.
   static DAE::Exp derivativeCall(const DAE::ComponentRef& r) {
@@ -992,17 +996,25 @@ void addVarPairs(const Var& v, std::optional<bool> option, VarPairs& pairs, Rena
   if ((q && q->ident.starts_with('%')) || (i && i->ident.starts_with('%'))) seen.marked = true;
   // The whole array, named at its first element.
   if (v.arryDim.empty() || !Exp::crefIsFirstArrayElt(v.varName)) return;
+  // Its target is left to its use too when its C name can be made again
+  // then without reading the option (whatever is read here is read again
+  // the same way there).
+  const bool targetOnUse = pairs.targetsOnUse && option.has_value();
   auto pair = tryCall([&] {
     DAE::ComponentRef a = Exp::crefStripLastSubs(v.varName);
     std::vector<std::optional<long>> dims;
     for (long d : Exp::subscriptsInt(v.arryDim)) dims.push_back(d);
     const DAE::ExpType atp = makeExpType(v.varType);
+    std::string name = cName(a, option);
+    if (targetOnUse) return std::make_pair(DAE::Exp(DAE::CREF{a, atp}), DAE::Exp());
     return std::make_pair(DAE::Exp(DAE::CREF{a, atp}),
-                          DAE::Exp(DAE::CREF{DAE::CREF_IDENT{cName(a, option), atp, {}}, DAE::ET_ARRAY{atp, dims}}));
+                          DAE::Exp(DAE::CREF{DAE::CREF_IDENT{std::move(name), atp, {}}, DAE::ET_ARRAY{atp, dims}}));
   });
   if (!pair) return;
   pairs.arraySources.push_back(std::move(pair->first));
   pairs.arrayTargets.push_back(std::move(pair->second));
+  if (pairs.targetsOnUse)
+    pairs.arraysOnUse.push_back(VarPairs::ArrayOnUse{targetOnUse ? &v.arryDim : nullptr, option.value_or(true)});
 }
 
 namespace {
@@ -1052,6 +1064,8 @@ Renaming firstTable(const std::vector<Equation>& eqns, std::optional<bool> optio
     if (pairs.targetsOnUse) {
       table.onUse = &seen;
       table.onUseFrom = seen.firstPair;
+      table.index->arraysFrom = seen.firstPair + pairs.keys.size();
+      table.index->arraysOnUse = std::move(pairs.arraysOnUse);
     }
     return table;
   } catch (const Failure&) {
@@ -1390,6 +1404,19 @@ const DAE::Exp& Renaming::source(size_t k) const {
 
 const DAE::Exp& Renaming::target(size_t k) const {
   DAE::Exp& t = targets[k];
+  const std::vector<VarPairs::ArrayOnUse>& arrays = index->arraysOnUse;
+  if (t.empty() && k >= index->arraysFrom && k - index->arraysFrom < arrays.size()) {
+    // A whole array's target, made of its source as addVarPairs makes it.
+    const VarPairs::ArrayOnUse& a = arrays[k - index->arraysFrom];
+    const DAE::CREF* c = a.dims ? sources[k].is<DAE::CREF>() : nullptr;
+    if (!c) return t;
+    std::vector<std::optional<long>> dims;
+    for (long d : Exp::subscriptsInt(*a.dims)) dims.push_back(d);
+    std::string name;
+    appendCName(name, c->componentRef, a.translate);
+    t = DAE::CREF{DAE::CREF_IDENT{std::move(name), c->type, {}}, DAE::ET_ARRAY{c->type, dims}};
+    return t;
+  }
   if (t.empty() && onUse && k >= onUseFrom && k - onUseFrom < onUse->names.size() &&
       k - onUseFrom < onUse->types.size())
     t = markedTarget(onUse->names[k - onUseFrom], onUse->types[k - onUseFrom]);

@@ -89,6 +89,14 @@ struct VarPairs {
   // targets then stay empty, and names holds the variables' names.
   bool targetsOnUse = false;
   std::vector<const DAE::ComponentRef*> names;
+  // With targetsOnUse, per whole array: its dimensions when its target is
+  // left to its use (arrayTargets holds an empty one then), and the option
+  // its C name is made with.
+  struct ArrayOnUse {
+    const std::vector<DAE::Subscript>* dims;
+    bool translate;
+  };
+  std::vector<ArrayOnUse> arraysOnUse;
 };
 
 // Two tables applied as second.apply(first.apply(e)) gives them, in one walk

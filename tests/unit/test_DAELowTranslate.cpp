@@ -350,8 +350,8 @@ TEST_F(Translate, SourcesLeftToTheirUseEqualTheMadeSources) {
   // alike ("L", "R" and "_" do not count), a name twice, a qualified name
   // and the one-part name that prints alike, a subscripted element and the
   // one-part name holding its subscript, array elements (their whole
-  // arrays), and states (their der() sources left to their use as well)
-  // of each form. Each table with failtrace off (one walk) and on (pair by
+  // arrays, whose targets are left to their use as well), and states
+  // (their der() sources left to their use too) of each form. Each table with failtrace off (one walk) and on (pair by
   // pair).
   const ComponentRef ab = DAE::CREF_QUAL{"a", DAE::ET_REAL{}, {}, cr("b")};
   const std::vector<Var> vars = {
@@ -386,6 +386,9 @@ TEST_F(Translate, SourcesLeftToTheirUseEqualTheMadeSources) {
     const DAELow::Renaming made = DAELow::variableReplacementsOfPairs(eqs, true, madePairs, madeSeen, false);
     const DAELow::Renaming lazy = DAELow::variableReplacementsOfPairs(eqs, true, lazyPairs, lazySeen, false);
     ASSERT_EQ(lazy.sources.size(), made.sources.size());
+    // The whole arrays' targets (the last two pairs) are left to their use.
+    EXPECT_TRUE(lazy.targets[lazy.targets.size() - 1].empty());
+    EXPECT_TRUE(lazy.targets[lazy.targets.size() - 2].empty());
     EXPECT_EQ(lazy.pairByPair(), traced);
     testing::internal::CaptureStdout();
     for (const Exp& e : cases) {
@@ -394,7 +397,10 @@ TEST_F(Translate, SourcesLeftToTheirUseEqualTheMadeSources) {
       EXPECT_EQ(ExpM::printExpStr(both.apply(e)), ExpM::printExpStr(bothMade.apply(e))) << ExpM::printExpStr(e);
     }
     (void)testing::internal::GetCapturedStdout();
-    for (size_t k = 0; k < made.sources.size(); ++k) EXPECT_EQ(lazy.source(k), made.sources[k]) << k;
+    for (size_t k = 0; k < made.sources.size(); ++k) {
+      EXPECT_EQ(lazy.source(k), made.sources[k]) << k;
+      EXPECT_EQ(lazy.target(k), made.targets[k]) << k;
+    }
   }
   ZubOptions::resetState();
   // The names that hash alike and the two forms of one text do go through
