@@ -83,10 +83,12 @@ struct VarPairs {
   std::string text;                       // the identifiers of the keys
   std::vector<DAE::Exp> arraySources, arrayTargets;
   std::optional<DAE::ExpType> plain[Type::numCtors];  // makeExpType of the base types without fields
-  // The variables' sources and marked targets (and the states' sources) are
-  // not made here but by the table on their first use (the RenamedVars filled with these pairs and
-  // the variables given to addVarPairs must outlive the table); sources and
-  // targets then stay empty, and names holds the variables' names.
+  // The variables' sources and marked targets (and the states' sources)
+  // are not made here but by the table on their first use (the RenamedVars
+  // filled with these pairs and the variables given to addVarPairs must
+  // outlive the table: it keeps pointers to their names and dimensions);
+  // sources and targets then stay empty, and names holds the variables'
+  // names.
   bool targetsOnUse = false;
   std::vector<const DAE::ComponentRef*> names;
   // With targetsOnUse, per whole array: its dimensions when its target is

@@ -351,8 +351,9 @@ TEST_F(Translate, SourcesLeftToTheirUseEqualTheMadeSources) {
   // and the one-part name that prints alike, a subscripted element and the
   // one-part name holding its subscript, array elements (their whole
   // arrays, whose targets are left to their use as well), and states
-  // (their der() sources left to their use too) of each form. Each table with failtrace off (one walk) and on (pair by
-  // pair).
+  // (their der() sources left to their use too) of each form. Each table
+  // with failtrace off (one walk) and on (pair by pair), and with the
+  // translation of names on and off.
   const ComponentRef ab = DAE::CREF_QUAL{"a", DAE::ET_REAL{}, {}, cr("b")};
   const std::vector<Var> vars = {
       var("x", DAELow::STATE{}), var("zL"), var("z_"), var("zR"), var(ab), var("a.b", DAELow::PARAM{}),
@@ -371,7 +372,7 @@ TEST_F(Translate, SourcesLeftToTheirUseEqualTheMadeSources) {
       rx(DAE::CREF_QUAL{"a", DAE::ET_REAL{}, {}, cr("c")}), der(rx("x")), der(rx("y")), der(rx("zL")),
       mul(rx("x"), rx("w")), rx(cr("w", {idx(2)})), rx(cr("v", {DAE::INDEX{rx("z_")}})), rx("q"),
       mul(der(rx("x")), mul(rx("a.b"), rx("y")))};
-  for (bool traced : {false, true}) {
+  for (auto [traced, translate] : {std::pair{false, true}, {true, true}, {false, false}, {true, false}}) {
     ZubOptions::resetState();
     if (traced) ZubOptions::parseArgs({"+d=failtrace"});
     DAELow::VarPairs madePairs, lazyPairs;
@@ -380,11 +381,11 @@ TEST_F(Translate, SourcesLeftToTheirUseEqualTheMadeSources) {
     DAELow::startVarPairs(lazyPairs, lazySeen, vars.size());
     lazyPairs.targetsOnUse = true;
     for (const Var& v : vars) {
-      DAELow::addVarPairs(v, true, madePairs, madeSeen);
-      DAELow::addVarPairs(v, true, lazyPairs, lazySeen);
+      DAELow::addVarPairs(v, translate, madePairs, madeSeen);
+      DAELow::addVarPairs(v, translate, lazyPairs, lazySeen);
     }
-    const DAELow::Renaming made = DAELow::variableReplacementsOfPairs(eqs, true, madePairs, madeSeen, false);
-    const DAELow::Renaming lazy = DAELow::variableReplacementsOfPairs(eqs, true, lazyPairs, lazySeen, false);
+    const DAELow::Renaming made = DAELow::variableReplacementsOfPairs(eqs, translate, madePairs, madeSeen, false);
+    const DAELow::Renaming lazy = DAELow::variableReplacementsOfPairs(eqs, translate, lazyPairs, lazySeen, false);
     ASSERT_EQ(lazy.sources.size(), made.sources.size());
     // The whole arrays' targets (the last two pairs) are left to their use.
     EXPECT_TRUE(lazy.targets[lazy.targets.size() - 1].empty());
