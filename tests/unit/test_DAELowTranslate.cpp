@@ -371,7 +371,10 @@ TEST_F(Translate, SourcesLeftToTheirUseEqualTheMadeSources) {
       rx("zL"), rx("z_"), rx("zR"), rx("zLR"), rx("a.b"), rx(ab), rx("v[1]"), rx(cr("v", {idx(1)})), rx("v"),
       rx(DAE::CREF_QUAL{"a", DAE::ET_REAL{}, {}, cr("c")}), der(rx("x")), der(rx("y")), der(rx("zL")),
       mul(rx("x"), rx("w")), rx(cr("w", {idx(2)})), rx(cr("v", {DAE::INDEX{rx("z_")}})), rx("q"),
-      mul(der(rx("x")), mul(rx("a.b"), rx("y")))};
+      mul(der(rx("x")), mul(rx("a.b"), rx("y"))),
+      // Calls of one argument hash as der() calls of it do.
+      DAE::CALL{Absyn::IDENT{"pre"}, {rx("x")}, false, true, DAE::ET_REAL{}, DAE::InlineType::NO_INLINE},
+      DAE::CALL{Absyn::IDENT{"pre"}, {rx(ab)}, false, true, DAE::ET_REAL{}, DAE::InlineType::NO_INLINE}};
   for (auto [traced, translate] : {std::pair{false, true}, {true, true}, {false, false}, {true, false}}) {
     ZubOptions::resetState();
     if (traced) ZubOptions::parseArgs({"+d=failtrace"});
