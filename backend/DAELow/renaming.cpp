@@ -250,6 +250,68 @@ struct Renaming::Index {
 
   std::vector<Absyn::Path> callPaths;  // the distinct paths of the sources that are calls
   bool traced = false;                 // failtrace was set when the table was built
+  // The sources left to their use (empty until Renaming::source makes
+  // them): those of [namesFrom, namesFrom + names.size()) are references to
+  // the variables' names, those of [0, derivatives.size()) der() calls of
+  // the states.
+  std::vector<const DAE::ComponentRef*> names;
+  size_t namesFrom = 0;
+  std::vector<DAE::ComponentRef> derivatives;
+  std::optional<Absyn::Path> derPath;  // der, with derivatives given
+  // Per whole array's pair from arraysFrom: how to make its target when it
+  // was left to its use.
+  std::vector<VarPairs::ArrayOnUse> arraysOnUse;
+  size_t arraysFrom = 0;
+
+  // The source of a state's derivative pair.
+  static DAE::Exp derivativeCall(const DAE::ComponentRef& r) {
+    const DAE::ExpType real = DAE::ET_REAL{};
+    return DAE::CALL{Absyn::IDENT{"der"}, {DAE::CREF{r, real}}, false, true, real, DAE::InlineType::NO_INLINE};
+  }
+
+  // An expression or a source as the comparisons read it: made (e), or
+  // left to its use, the reference to ref (call false) or der(ref).
+  struct View {
+    const DAE::Exp* e = nullptr;
+    const DAE::ComponentRef* ref = nullptr;
+    bool call = false;
+  };
+
+  View viewOf(size_t k, const std::vector<DAE::Exp>& sources) const {
+    if (sources[k].empty()) {
+      if (k < derivatives.size()) return View{nullptr, &derivatives[k], true};
+      if (k >= namesFrom && k - namesFrom < names.size()) return View{nullptr, names[k - namesFrom], false};
+    }
+    return View{&sources[k], nullptr, false};
+  }
+
+  // Of x compared with a source left to its use: the reference that stands
+  // where that source has its own (x itself, or the one argument of a call
+  // of der), or null when x is of another form.
+  const DAE::ComponentRef* referenceAt(const DAE::Exp& x, bool call) const {
+    if (!call) {
+      const DAE::CREF* c = x.is<DAE::CREF>();
+      return c ? &c->componentRef : nullptr;
+    }
+    const DAE::CALL* c = x.is<DAE::CALL>();
+    if (!c || !derPath || !ModUtil::pathEqual(c->path, *derPath) || c->arguments.size() != 1) return nullptr;
+    const DAE::CREF* a = c->arguments[0].is<DAE::CREF>();
+    return a ? &a->componentRef : nullptr;
+  }
+
+  // Exp.expEqual(a, b); two references compare as expEqual compares them,
+  // without its reading of the flag.
+  bool equal(const View& a, const View& b) const {
+    if (a.e && b.e) {
+      const DAE::CREF* ca = a.e->is<DAE::CREF>();
+      const DAE::CREF* cb = ca ? b.e->is<DAE::CREF>() : nullptr;
+      return cb ? Exp::crefEqual(ca->componentRef, cb->componentRef) : Exp::expEqual(*a.e, *b.e);
+    }
+    if (!a.e && !b.e) return a.call == b.call && Exp::crefEqual(*a.ref, *b.ref);
+    const DAE::ComponentRef* ra = a.e ? referenceAt(*a.e, b.call) : a.ref;
+    const DAE::ComponentRef* rb = b.e ? referenceAt(*b.e, a.call) : b.ref;
+    return ra && rb && Exp::crefEqual(*ra, *rb);
+  }
 
   // The identifier record of a one-part reference without subscripts.
   static const DAE::CREF_IDENT* plainIdent(const DAE::Exp& x) {
@@ -298,13 +360,8 @@ struct Renaming::Index {
   // The first pair in [from, to) whose source equals x, or to; failtrace
   // is off.
   size_t firstEqual(const DAE::Exp& x, size_t from, size_t to, const std::vector<DAE::Exp>& sources) const {
-    // Two references compare as expEqual compares them, without its reading
-    // of the flag.
-    auto equal = [&](const DAE::Exp& s) {
-      const DAE::CREF* a = x.is<DAE::CREF>();
-      const DAE::CREF* b = a ? s.is<DAE::CREF>() : nullptr;
-      return b ? Exp::crefEqual(a->componentRef, b->componentRef) : Exp::expEqual(x, s);
-    };
+    const View own{&x, nullptr, false};
+    auto equal = [&](size_t pair) { return this->equal(own, viewOf(pair, sources)); };
     const uint32_t tag = static_cast<uint32_t>(Exp::expHash(x));
     const std::string* ident = nullptr;
     const Form form = formOf(x, ident);
@@ -312,7 +369,7 @@ struct Renaming::Index {
     auto equalFirst = [&](size_t pair) {
       const Key key = keys[pair];
       const Form keyForm = static_cast<Form>(key.shape & 3);
-      if (form == other || keyForm == other) return equal(sources[pair]);
+      if (form == other || keyForm == other) return equal(pair);
       const size_t length = key.shape >> 2;
       return keyForm == form && length == ident->size() &&
              ident->compare(0, std::string::npos, text, key.textAt, length) == 0;
@@ -324,20 +381,23 @@ struct Renaming::Index {
       if (slot.tag != tag || !equalFirst(static_cast<size_t>(slot.first))) continue;
       // The class of x: its first source equals x, the others are checked.
       for (long k = slot.first; k >= 0 && static_cast<size_t>(k) < to; k = next[static_cast<size_t>(k)])
-        if (static_cast<size_t>(k) >= from && (k == slot.first || equal(sources[static_cast<size_t>(k)])))
+        if (static_cast<size_t>(k) >= from && (k == slot.first || equal(static_cast<size_t>(k))))
           return static_cast<size_t>(k);
       return to;
     }
   }
 
-  // The slot of the class of x: its own, or the empty one it would take.
-  size_t slotOf(const DAE::Exp& x, size_t hash, const std::vector<DAE::Exp>& sources) const {
+  // The slot of the class of x (or, with x null, of source k): its own, or
+  // the empty one it would take.
+  size_t slotOf(const DAE::Exp* x, size_t k, size_t hash, const std::vector<DAE::Exp>& sources) const {
     const uint32_t tag = static_cast<uint32_t>(hash);
     const size_t mask = slots.size() - 1;
     for (size_t i = tag & mask;; i = (i + 1) & mask) {
       const Slot& s = slots[i];
       if (s.first < 0) return i;
-      if (s.tag == tag && Exp::expEqual(sources[static_cast<size_t>(s.first)], x)) return i;
+      if (s.tag != tag) continue;
+      if (equal(viewOf(static_cast<size_t>(s.first), sources), x ? View{x, nullptr, false} : viewOf(k, sources)))
+        return i;
     }
   }
 };
@@ -346,11 +406,22 @@ Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t)
     : Renaming(std::move(s), std::move(t), 0, {}, std::string()) {}
 
 Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t, size_t from, const std::vector<SourceKey>& keys,
-                   std::string text)
+                   std::string text, std::vector<const DAE::ComponentRef*> names,
+                   std::vector<DAE::ComponentRef> derivatives)
     : sources(std::move(s)), targets(std::move(t)), index(std::make_shared<Index>()) {
   // Pair numbers are kept in 31 bits.
   if (sources.size() >= (size_t{1} << 31)) fail();
   if (from > sources.size() || keys.size() > sources.size() - from) fail();
+  // The sources left to their use are keyed references.
+  if (names.size() > keys.size()) fail();
+  for (size_t k = 0; k < names.size(); ++k)
+    if (!names[k] || keys[k].kind != ctorIndex<DAE::Exp, DAE::CREF>()) fail();
+  index->names = std::move(names);
+  index->namesFrom = from;
+  // The states' derivative pairs left to their use come before the keys.
+  if (derivatives.size() > from) fail();
+  if (!derivatives.empty()) index->derPath = Absyn::IDENT{"der"};
+  index->derivatives = std::move(derivatives);
   index->traced = ZubOptions::debugFlag("failtrace");
   size_t size = 8;
   while (size < 2 * sources.size()) size *= 2;
@@ -365,7 +436,11 @@ Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t, size_t from
   // second pair (-1: the first is the last).
   std::vector<int32_t> last;
   for (size_t k = 0; k < sources.size(); ++k) {
-    const DAE::Exp& x = sources[k];
+    // A state's derivative left to its use is made for the reading below
+    // and dropped.
+    DAE::Exp made;
+    if (k < index->derivatives.size() && sources[k].empty()) made = Index::derivativeCall(index->derivatives[k]);
+    const DAE::Exp& x = made.empty() ? sources[k] : made;
     const bool keyed = k >= from && k - from < keys.size();
     // A keyed source other than a call is read only to tell it from the
     // source of an equal hash.
@@ -392,7 +467,7 @@ Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t, size_t from
       }
     }
     const size_t hash = keyed ? keys[k - from].hash : Exp::expHash(x);
-    const size_t at = index->slotOf(x, hash, sources);
+    const size_t at = index->slotOf(nullptr, k, hash, sources);
     Index::Slot& slot = index->slots[at];
     const int32_t pair = static_cast<int32_t>(k);
     if (slot.first < 0) {
@@ -495,7 +570,7 @@ DAE::Exp applyByPairs(const Renaming& ren, const DAE::Exp& e, size_t from, size_
     size_t next = to;
     auto look = [&](const DAE::Exp& x) {
       if (!index.mayMatch(x)) return;
-      const Renaming::Index::Slot& slot = index.slots[index.slotOf(x, Exp::expHash(x), ren.sources)];
+      const Renaming::Index::Slot& slot = index.slots[index.slotOf(&x, 0, Exp::expHash(x), ren.sources)];
       for (long k = slot.first; k >= 0; k = index.next[static_cast<size_t>(k)])
         if (static_cast<size_t>(k) >= after) {
           if (static_cast<size_t>(k) < next) next = static_cast<size_t>(k);
@@ -504,7 +579,7 @@ DAE::Exp applyByPairs(const Renaming& ren, const DAE::Exp& e, size_t from, size_
     };
     eachSubexpression(out, look);
     if (next == to) return out;
-    out = Exp::replaceExp(out, ren.sources[next], ren.target(next)).first;
+    out = Exp::replaceExp(out, ren.source(next), ren.target(next)).first;
     after = next + 1;
   }
 }
@@ -632,7 +707,7 @@ RenamingTwice::RenamingTwice(const Renaming& first, const Renaming& second)
     : first_(first), second_(&second), rest_(first.sources.size()) {}
 
 RenamingTwice::RenamingTwice(const Renaming& first, const RenamedVars& seen)
-    : first_(first), firstVar_(seen.firstPair), types_(seen.types), states_(seen.states), names_(&seen.names),
+    : first_(first), firstVar_(seen.firstPair), count_(seen.types.size()), seen_(&seen),
       marked_(seen.marked), rest_(first.sources.size()) {
   // A variable's target under the second table is its C name when no
   // earlier source of that table equals its marked name (no equal C name
@@ -662,14 +737,14 @@ const Renaming& RenamingTwice::second() {
   if (second_) return *second_;
   // The marked names are the first table's targets: their text after the
   // marker is the C name.
-  const size_t count = types_.size();
+  const size_t count = count_;
   auto name = [&](size_t k) {
     const DAE::CREF* c = first_.target(firstVar_ + k).is<DAE::CREF>();
     const DAE::CREF_IDENT* i = c ? c->componentRef.is<DAE::CREF_IDENT>() : nullptr;
     if (!i || i->ident.empty()) fail();
     return i->ident.substr(1);
   };
-  made_ = std::make_unique<Renaming>(noDollarTable(first_, firstVar_, count, name, types_, states_));
+  made_ = std::make_unique<Renaming>(noDollarTable(first_, firstVar_, count, name, seen_->types, seen_->states));
   second_ = made_.get();
   return *second_;
 }
@@ -684,13 +759,13 @@ DAE::Exp RenamingTwice::afterFirst(size_t pair) {
   const size_t count = first_.sources.size();
   // A variable's target, a marked one-part name, equals a source only if
   // that source's text starts with the marker.
-  const bool own = pair >= firstVar_ && pair - firstVar_ < types_.size();
+  const bool own = pair >= firstVar_ && pair - firstVar_ < count_;
   // The second table not yet made: a variable's target that meets no later
   // pair of the first and its own pair of the second takes its C name (the
   // target's text after the marker), without reading the target.
   if (!second_ && direct_ && own && !marked_) {
-    const DAE::ExpType& tp = types_[pair - firstVar_];
-    return DAE::CREF{DAE::CREF_IDENT{(*names_)[pair - firstVar_], tp, {}}, tp};
+    const DAE::ExpType& tp = seen_->types[pair - firstVar_];
+    return DAE::CREF{DAE::CREF_IDENT{seen_->names[pair - firstVar_], tp, {}}, tp};
   }
   const DAE::Exp& target = first_.target(pair);
   DAE::Exp once = own && !marked_ ? target : applyInOneWalk(first_, target, pair + 1, count);
@@ -698,8 +773,8 @@ DAE::Exp RenamingTwice::afterFirst(size_t pair) {
     // Not yet made: a variable's target that meets its own pair takes its
     // C name, and a result without marked names stays as it is.
     if (direct_ && own && once.sameNode(target)) {
-      const DAE::ExpType& tp = types_[pair - firstVar_];
-      return DAE::CREF{DAE::CREF_IDENT{(*names_)[pair - firstVar_], tp, {}}, tp};
+      const DAE::ExpType& tp = seen_->types[pair - firstVar_];
+      return DAE::CREF{DAE::CREF_IDENT{seen_->names[pair - firstVar_], tp, {}}, tp};
     }
     if (!mayHoldMarked(once)) return once;
   }
@@ -894,10 +969,18 @@ void addVarPairs(const Var& v, std::optional<bool> option, VarPairs& pairs, Rena
   };
   seen.types.push_back(typeOf(v.varType));
   const DAE::ExpType& tp = seen.types.back();
-  pairs.sources.push_back(DAE::CREF{v.varName, tp});
-  // The source's key, while its reference is at hand.
-  Renaming::SourceKey key{Exp::expHash(pairs.sources.back()), 0, Renaming::noText,
-                          static_cast<uint32_t>(ctorIndex<DAE::Exp, DAE::CREF>())};
+  // The source's key, while its reference is at hand. A source left to its
+  // use is hashed as it will be made, and only its name is kept.
+  size_t hash;
+  if (pairs.targetsOnUse) {
+    if (pairs.names.capacity() == 0) pairs.names.reserve(pairs.keys.capacity());
+    pairs.names.push_back(&v.varName);
+    hash = Exp::expHash(DAE::CREF{v.varName, tp});
+  } else {
+    pairs.sources.push_back(DAE::CREF{v.varName, tp});
+    hash = Exp::expHash(pairs.sources.back());
+  }
+  Renaming::SourceKey key{hash, 0, Renaming::noText, static_cast<uint32_t>(ctorIndex<DAE::Exp, DAE::CREF>())};
   const DAE::CREF_QUAL* q = v.varName.is<DAE::CREF_QUAL>();
   const DAE::CREF_IDENT* i = q ? nullptr : v.varName.is<DAE::CREF_IDENT>();
   if (i && i->subscripts.empty() && pairs.text.size() + i->ident.size() < Renaming::noText) {
@@ -914,17 +997,25 @@ void addVarPairs(const Var& v, std::optional<bool> option, VarPairs& pairs, Rena
   if ((q && q->ident.starts_with('%')) || (i && i->ident.starts_with('%'))) seen.marked = true;
   // The whole array, named at its first element.
   if (v.arryDim.empty() || !Exp::crefIsFirstArrayElt(v.varName)) return;
+  // Its target is left to its use too when its C name can be made again
+  // then without reading the option (whatever is read here is read again
+  // the same way there).
+  const bool targetOnUse = pairs.targetsOnUse && option.has_value();
   auto pair = tryCall([&] {
     DAE::ComponentRef a = Exp::crefStripLastSubs(v.varName);
     std::vector<std::optional<long>> dims;
     for (long d : Exp::subscriptsInt(v.arryDim)) dims.push_back(d);
     const DAE::ExpType atp = makeExpType(v.varType);
+    std::string name = cName(a, option);
+    if (targetOnUse) return std::make_pair(DAE::Exp(DAE::CREF{a, atp}), DAE::Exp());
     return std::make_pair(DAE::Exp(DAE::CREF{a, atp}),
-                          DAE::Exp(DAE::CREF{DAE::CREF_IDENT{cName(a, option), atp, {}}, DAE::ET_ARRAY{atp, dims}}));
+                          DAE::Exp(DAE::CREF{DAE::CREF_IDENT{std::move(name), atp, {}}, DAE::ET_ARRAY{atp, dims}}));
   });
   if (!pair) return;
   pairs.arraySources.push_back(std::move(pair->first));
   pairs.arrayTargets.push_back(std::move(pair->second));
+  if (pairs.targetsOnUse)
+    pairs.arraysOnUse.push_back(VarPairs::ArrayOnUse{targetOnUse ? &v.arryDim : nullptr, option.value_or(true)});
 }
 
 namespace {
@@ -934,19 +1025,24 @@ namespace {
 Renaming firstTable(const std::vector<Equation>& eqns, std::optional<bool> option, VarPairs& pairs,
                     RenamedVars& seen, const std::vector<const Var*>* all, bool failed) {
   try {
-    const std::vector<DAE::ComponentRef> states = stateKeys(eqns);
+    std::vector<DAE::ComponentRef> states = stateKeys(eqns);
     if (failed) fail();
     if (all) {
       startVarPairs(pairs, seen, all->size());
       for (const Var* p : *all) addVarPairs(*p, option, pairs, seen);
     }
-    const size_t count = states.size() + pairs.sources.size() + pairs.arraySources.size();
+    const size_t count = states.size() + pairs.sources.size() + pairs.names.size() + pairs.arraySources.size();
     std::vector<DAE::Exp> s, t;
     s.reserve(count);
     t.reserve(count);
     const DAE::ExpType real = DAE::ET_REAL{};
     for (const DAE::ComponentRef& r : states) {
-      s.push_back(DAE::CALL{Absyn::IDENT{"der"}, {DAE::CREF{r, real}}, false, true, real, DAE::InlineType::NO_INLINE});
+      // Of a table whose variables' sources are made on use, the states'
+      // are as well.
+      if (pairs.targetsOnUse)
+        s.emplace_back();
+      else
+        s.push_back(Renaming::Index::derivativeCall(r));
       std::string name = derivativeNamePrefix;
       appendCName(name, r, option);
       t.push_back(cref(name, real));
@@ -954,14 +1050,23 @@ Renaming firstTable(const std::vector<Equation>& eqns, std::optional<bool> optio
     seen.firstPair = s.size();
     for (DAE::Exp& x : pairs.sources) s.push_back(std::move(x));
     for (DAE::Exp& x : pairs.targets) t.push_back(std::move(x));
-    // Targets made on use are left empty.
-    if (pairs.targetsOnUse) t.resize(t.size() + pairs.sources.size());
+    // Sources and targets made on use are left empty.
+    if (pairs.targetsOnUse) {
+      if (!pairs.sources.empty() || pairs.names.size() != pairs.keys.size()) fail();
+      s.resize(s.size() + pairs.names.size());
+      t.resize(t.size() + pairs.names.size());
+    }
     for (DAE::Exp& x : pairs.arraySources) s.push_back(std::move(x));
     for (DAE::Exp& x : pairs.arrayTargets) t.push_back(std::move(x));
-    Renaming table(std::move(s), std::move(t), seen.firstPair, pairs.keys, std::move(pairs.text));
+    std::vector<DAE::ComponentRef> derivatives;
+    if (pairs.targetsOnUse) derivatives = std::move(states);
+    Renaming table(std::move(s), std::move(t), seen.firstPair, pairs.keys, std::move(pairs.text),
+                   std::move(pairs.names), std::move(derivatives));
     if (pairs.targetsOnUse) {
       table.onUse = &seen;
       table.onUseFrom = seen.firstPair;
+      table.index->arraysFrom = seen.firstPair + pairs.keys.size();
+      table.index->arraysOnUse = std::move(pairs.arraysOnUse);
     }
     return table;
   } catch (const Failure&) {
@@ -1284,8 +1389,35 @@ void renameBindingsTwice(std::vector<VarSlot>& vs, RenamingTwice& both, const st
 
 bool Renaming::pairByPair() const { return index->traced; }
 
+const DAE::Exp& Renaming::source(size_t k) const {
+  DAE::Exp& s = sources[k];
+  if (!s.empty()) return s;
+  const Index::View v = index->viewOf(k, sources);
+  if (!v.ref) fail();
+  if (v.call) {
+    s = Index::derivativeCall(*v.ref);
+    return s;
+  }
+  if (!onUse || k < onUseFrom || k - onUseFrom >= onUse->types.size()) fail();
+  s = DAE::CREF{*v.ref, onUse->types[k - onUseFrom]};
+  return s;
+}
+
 const DAE::Exp& Renaming::target(size_t k) const {
   DAE::Exp& t = targets[k];
+  const std::vector<VarPairs::ArrayOnUse>& arrays = index->arraysOnUse;
+  if (t.empty() && k >= index->arraysFrom && k - index->arraysFrom < arrays.size()) {
+    // A whole array's target, made of its source as addVarPairs makes it.
+    const VarPairs::ArrayOnUse& a = arrays[k - index->arraysFrom];
+    const DAE::CREF* c = a.dims ? sources[k].is<DAE::CREF>() : nullptr;
+    if (!c) return t;
+    std::vector<std::optional<long>> dims;
+    for (long d : Exp::subscriptsInt(*a.dims)) dims.push_back(d);
+    std::string name;
+    appendCName(name, c->componentRef, a.translate);
+    t = DAE::CREF{DAE::CREF_IDENT{std::move(name), c->type, {}}, DAE::ET_ARRAY{c->type, dims}};
+    return t;
+  }
   if (t.empty() && onUse && k >= onUseFrom && k - onUseFrom < onUse->names.size() &&
       k - onUseFrom < onUse->types.size())
     t = markedTarget(onUse->names[k - onUseFrom], onUse->types[k - onUseFrom]);

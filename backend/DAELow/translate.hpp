@@ -16,7 +16,9 @@ struct RenamedVars;
 
 // Sources and targets applied pair by pair in order.
 struct Renaming {
-  std::vector<DAE::Exp> sources;
+  // Of a table made with its variables' sources left to their first use,
+  // those sources are empty until source(k) makes them.
+  mutable std::vector<DAE::Exp> sources;
   // Of a table made with its variables' marked targets left to their first
   // use, those targets are empty until target(k) makes them.
   mutable std::vector<DAE::Exp> targets;
@@ -38,11 +40,19 @@ struct Renaming {
   // The same table, the keys of the sources [from, from + keys.size()) given
   // (read from the sources as they were made), so that building it does not
   // read those sources again.
+  // With names given, the sources [from, from + names.size()) (keyed) are
+  // left empty: each is the reference of *names[k - from], of the type that
+  // onUse gives it, compared by that name and made by source(k) on use (the
+  // names must outlive the table). So are, with derivatives given, the
+  // sources [0, derivatives.size()) (before from): each is the call
+  // der(derivatives[k]) of a real reference, as the first table makes it.
   Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t, size_t from, const std::vector<SourceKey>& keys,
-           std::string text);
+           std::string text, std::vector<const DAE::ComponentRef*> names = {},
+           std::vector<DAE::ComponentRef> derivatives = {});
   DAE::Exp apply(const DAE::Exp& e) const;
   std::optional<DAE::Exp> applyOpt(const std::optional<DAE::Exp>& e) const;
-  // The target of pair k, made first when it was left to its use.
+  // The source and the target of pair k, made first when left to their use.
+  const DAE::Exp& source(size_t k) const;
   const DAE::Exp& target(size_t k) const;
   // The variables whose marked targets are made on use (the reference of
   // "%" and the C name, of the variable's type), their first pair at
@@ -74,10 +84,22 @@ struct VarPairs {
   std::string text;                       // the identifiers of the keys
   std::vector<DAE::Exp> arraySources, arrayTargets;
   std::optional<DAE::ExpType> plain[Type::numCtors];  // makeExpType of the base types without fields
-  // The variables' marked targets are not made here but by the table on
-  // their first use (the RenamedVars filled with these pairs must outlive
-  // the table); targets then stays empty.
+  // The variables' sources and marked targets (and the states' sources)
+  // are not made here but by the table on their first use (the RenamedVars
+  // filled with these pairs and the variables given to addVarPairs must
+  // outlive the table: it keeps pointers to their names and dimensions);
+  // sources and targets then stay empty, and names holds the variables'
+  // names.
   bool targetsOnUse = false;
+  std::vector<const DAE::ComponentRef*> names;
+  // With targetsOnUse, per whole array: its dimensions when its target is
+  // left to its use (arrayTargets holds an empty one then), and the option
+  // its C name is made with.
+  struct ArrayOnUse {
+    const std::vector<DAE::Subscript>* dims;
+    bool translate;
+  };
+  std::vector<ArrayOnUse> arraysOnUse;
 };
 
 // Two tables applied as second.apply(first.apply(e)) gives them, in one walk
@@ -103,12 +125,12 @@ class RenamingTwice {
   const Renaming* second_ = nullptr;
   std::unique_ptr<Renaming> made_;  // the second table when made here
   // Of the second table made here: the first table's pairs of the
-  // variables, their types and state marks, and whether each variable's
+  // variables (count_ from firstVar_), what the first table saw of them
+  // (their C names, types and state marks), and whether each variable's
   // marked name meets its own pair first and its C name no pair after it.
   size_t firstVar_ = 0;
-  std::vector<DAE::ExpType> types_;
-  std::vector<char> states_;
-  const std::vector<std::string>* names_ = nullptr;  // the variables' C names (seen.names)
+  size_t count_ = 0;
+  const RenamedVars* seen_ = nullptr;
   bool direct_ = false;
   bool marked_ = true;  // a later first-table source may equal a variable's target
   std::vector<DAE::Exp> rest_;  // per first-table pair; empty until used

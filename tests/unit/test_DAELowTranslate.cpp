@@ -308,18 +308,21 @@ TEST_F(Translate, TableWithSourceKeysEqualsTheTableOfItsSources) {
   EXPECT_EQ(seenEach.firstPair, seenAll.firstPair);
   for (const Exp& e : {mul(der(rx("x")), rx("a.p")), rx(cr("v", {idx(1)})), rx("v"), rx("x")})
     EXPECT_EQ(ExpM::printExpStr(each.apply(e)), ExpM::printExpStr(whole.apply(e))) << ExpM::printExpStr(e);
-  // The marked targets left to their use: none is made by the pairs, each
-  // read one equals the one made at once, and so do the renamings (one of
-  // them with both tables, the second made of the marked targets).
+  // The sources and marked targets left to their use: none is made by the
+  // pairs, each read one equals the one made at once, and so do the
+  // renamings (one of them with both tables, the second made of the marked
+  // targets).
   DAELow::VarPairs lazyPairs;
   DAELow::RenamedVars seenLazy;
   DAELow::startVarPairs(lazyPairs, seenLazy, vars.size());
   lazyPairs.targetsOnUse = true;
   for (const Var& v : vars) DAELow::addVarPairs(v, true, lazyPairs, seenLazy);
   EXPECT_TRUE(lazyPairs.targets.empty());
+  EXPECT_TRUE(lazyPairs.sources.empty());
   const DAELow::Renaming lazy = DAELow::variableReplacementsOfPairs(eqs, true, lazyPairs, seenLazy, false);
   ASSERT_EQ(lazy.targets.size(), whole.targets.size());
   EXPECT_TRUE(lazy.targets[lazy.onUseFrom].empty());
+  EXPECT_TRUE(lazy.sources[lazy.onUseFrom].empty());
   for (const Exp& e : {mul(der(rx("x")), rx("a.p")), rx(cr("v", {idx(1)})), rx("v"), rx("x")})
     EXPECT_EQ(ExpM::printExpStr(lazy.apply(e)), ExpM::printExpStr(whole.apply(e))) << ExpM::printExpStr(e);
   const DAELow::Renaming lazySecond = DAELow::variableReplacementsNoDollarOf(lazy, seenLazy);
@@ -329,7 +332,8 @@ TEST_F(Translate, TableWithSourceKeysEqualsTheTableOfItsSources) {
   for (size_t k = 0; k < lazy.targets.size(); ++k) {
     const Exp& t = lazy.target(k);
     EXPECT_EQ(t.as<DAE::CREF>().type, whole.targets[k].as<DAE::CREF>().type) << k;
-    made.push_back(ExpM::printExpStr(lazy.sources[k]) + "->" + ExpM::printExpStr(t));
+    EXPECT_EQ(lazy.source(k), whole.sources[k]) << k;
+    made.push_back(ExpM::printExpStr(lazy.source(k)) + "->" + ExpM::printExpStr(t));
   }
   EXPECT_EQ(made, texts(whole));
   // A variable whose pairs could not be made fails the table after the
@@ -339,6 +343,83 @@ TEST_F(Translate, TableWithSourceKeysEqualsTheTableOfItsSources) {
   testing::internal::CaptureStdout();
   EXPECT_THROW(DAELow::variableReplacementsOfPairs(eqs, true, none, seenNone, true), Failure);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "-variableReplacements failed\n");
+}
+
+TEST_F(Translate, SourcesLeftToTheirUseEqualTheMadeSources) {
+  // Variables whose sources are compared by their names: names that hash
+  // alike ("L", "R" and "_" do not count), a name twice, a qualified name
+  // and the one-part name that prints alike, a subscripted element and the
+  // one-part name holding its subscript, array elements (their whole
+  // arrays, whose targets are left to their use as well), and states
+  // (their der() sources left to their use too) of each form. Each table
+  // with failtrace off (one walk) and on (pair by pair), and with the
+  // translation of names on and off.
+  const ComponentRef ab = DAE::CREF_QUAL{"a", DAE::ET_REAL{}, {}, cr("b")};
+  const std::vector<Var> vars = {
+      var("x", DAELow::STATE{}), var("zL"), var("z_"), var("zR"), var(ab), var("a.b", DAELow::PARAM{}),
+      var(cr("v", {idx(1)}), DAELow::VARIABLE{}, {idx(2)}), var("v[1]"), var("x"), var("y"),
+      var(cr("w", {idx(1)}), DAELow::VARIABLE{}, {idx(2)}, DAELow::INTEGER{}),
+      var(cr("w", {idx(2)}), DAELow::VARIABLE{}, {idx(2)}, DAELow::INTEGER{})};
+  // The states: x, y (no state variable), the qualified a.b and the
+  // element v[1] (no text to compare by).
+  const std::vector<Equation> eqs = {leq(der(rx("x")), mul(rx("zR"), der(rx("y")))),
+                                     leq(der(rx(ab)), der(rx(cr("v", {idx(1)}))))};
+  const Exp rootedDer = DAE::CALL{Absyn::FULLYQUALIFIED{Absyn::IDENT{"der"}}, {rx("x")}, false, true, DAE::ET_REAL{},
+                                  DAE::InlineType::NO_INLINE};
+  const std::vector<Exp> cases = {
+      der(rx("a.b")), der(rx(ab)), der(rx("v[1]")), der(rx(cr("v", {idx(1)}))), rootedDer, der(rx("zR")),
+      rx("zL"), rx("z_"), rx("zR"), rx("zLR"), rx("a.b"), rx(ab), rx("v[1]"), rx(cr("v", {idx(1)})), rx("v"),
+      rx(DAE::CREF_QUAL{"a", DAE::ET_REAL{}, {}, cr("c")}), der(rx("x")), der(rx("y")), der(rx("zL")),
+      mul(rx("x"), rx("w")), rx(cr("w", {idx(2)})), rx(cr("v", {DAE::INDEX{rx("z_")}})), rx("q"),
+      mul(der(rx("x")), mul(rx("a.b"), rx("y"))),
+      // Calls of one argument hash as der() calls of it do.
+      DAE::CALL{Absyn::IDENT{"pre"}, {rx("x")}, false, true, DAE::ET_REAL{}, DAE::InlineType::NO_INLINE},
+      DAE::CALL{Absyn::IDENT{"pre"}, {rx(ab)}, false, true, DAE::ET_REAL{}, DAE::InlineType::NO_INLINE}};
+  for (auto [traced, translate] : {std::pair{false, true}, {true, true}, {false, false}, {true, false}}) {
+    ZubOptions::resetState();
+    if (traced) ZubOptions::parseArgs({"+d=failtrace"});
+    DAELow::VarPairs madePairs, lazyPairs;
+    DAELow::RenamedVars madeSeen, lazySeen;
+    DAELow::startVarPairs(madePairs, madeSeen, vars.size());
+    DAELow::startVarPairs(lazyPairs, lazySeen, vars.size());
+    lazyPairs.targetsOnUse = true;
+    for (const Var& v : vars) {
+      DAELow::addVarPairs(v, translate, madePairs, madeSeen);
+      DAELow::addVarPairs(v, translate, lazyPairs, lazySeen);
+    }
+    const DAELow::Renaming made = DAELow::variableReplacementsOfPairs(eqs, translate, madePairs, madeSeen, false);
+    const DAELow::Renaming lazy = DAELow::variableReplacementsOfPairs(eqs, translate, lazyPairs, lazySeen, false);
+    ASSERT_EQ(lazy.sources.size(), made.sources.size());
+    // The whole arrays' targets (the last two pairs) are left to their use.
+    EXPECT_TRUE(lazy.targets[lazy.targets.size() - 1].empty());
+    EXPECT_TRUE(lazy.targets[lazy.targets.size() - 2].empty());
+    EXPECT_EQ(lazy.pairByPair(), traced);
+    testing::internal::CaptureStdout();
+    for (const Exp& e : cases) {
+      EXPECT_EQ(ExpM::printExpStr(lazy.apply(e)), ExpM::printExpStr(made.apply(e))) << ExpM::printExpStr(e);
+      DAELow::RenamingTwice both(lazy, lazySeen), bothMade(made, madeSeen);
+      EXPECT_EQ(ExpM::printExpStr(both.apply(e)), ExpM::printExpStr(bothMade.apply(e))) << ExpM::printExpStr(e);
+    }
+    (void)testing::internal::GetCapturedStdout();
+    for (size_t k = 0; k < made.sources.size(); ++k) {
+      EXPECT_EQ(lazy.source(k), made.sources[k]) << k;
+      EXPECT_EQ(lazy.target(k), made.targets[k]) << k;
+    }
+  }
+  ZubOptions::resetState();
+  // The names that hash alike and the two forms of one text do go through
+  // the comparison of the names: the first of equal names takes them.
+  DAELow::VarPairs pairs;
+  DAELow::RenamedVars seen;
+  DAELow::startVarPairs(pairs, seen, vars.size());
+  pairs.targetsOnUse = true;
+  for (const Var& v : vars) DAELow::addVarPairs(v, true, pairs, seen);
+  const DAELow::Renaming lazy = DAELow::variableReplacementsOfPairs(eqs, true, pairs, seen, false);
+  const std::vector<std::pair<Exp, std::string>> expected = {
+      {rx("z_"), "%$z_"}, {rx("zR"), "%$zR"}, {rx("a.b"), "%$a$Pb"}, {rx("v[1]"), "%$v$lB1$rB"},
+      {rx("x"), "%$x"},   {der(rx("y")), "$DER$y"}, {rx("zLR"), "zLR"}, {der(rx("a.b")), "$DER$a$Pb"},
+      {der(rx("v[1]")), "$DER$v$lB1$rB"}, {rootedDer, "$DER$x"}};
+  for (const auto& [e, text] : expected) EXPECT_EQ(ExpM::printExpStr(lazy.apply(e)), text) << ExpM::printExpStr(e);
 }
 
 TEST_F(Translate, BothTablesInOneWalkEqualTheTwoPasses) {
