@@ -506,20 +506,32 @@ TEST_F(Lowering, ExpandDerOfAnExpressionMakesStates) {
 }
 
 TEST_F(Lowering, DerivativeOfAStateExpandsAsWithFailtrace) {
-  // x a state, y algebraic, z a dummy state, each run on a container of its
-  // own (an update writes into the container's arrays). With failtrace on
-  // every call takes the whole expansion.
-  const auto fixture = [] {
-    DAELow::Variables vs = DAELow::lower(dae({var("x"), var("y"), var("z"), eq(der(rx("x")), rx("y")),
-                                              eq(rx("y"), rx("z"))}),
+  // x a state, y algebraic, z a dummy state, w a vector of two states, each
+  // run on a container of its own (an update writes into the container's
+  // arrays). With failtrace on every call takes the whole expansion.
+  const auto element = [](long i) {
+    DAE::VAR v = var("w").as<DAE::VAR>();
+    v.componentRef = DAE::CREF_IDENT{"w", DAE::ET_REAL{}, {DAE::INDEX{DAE::ICONST{i}}}};
+    v.dims = {DAE::INDEX{DAE::ICONST{2}}};
+    return Element(v);
+  };
+  const auto fixture = [&] {
+    DAELow::Variables vs = DAELow::lower(dae({var("x"), var("y"), var("z"), element(1), element(2),
+                                              eq(der(rx("x")), rx("y")), eq(rx("y"), rx("z"))}),
                                          false, false)
                                .orderedVars;
-    return DAELow::addVar(DAELow::setVarKind(DAELow::getVar(cr("z"), vs).first.front(), DAELow::DUMMY_STATE{}), vs);
+    vs = DAELow::addVar(DAELow::setVarKind(DAELow::getVar(cr("z"), vs).first.front(), DAELow::DUMMY_STATE{}), vs);
+    for (const DAELow::Var& w : DAELow::getVar(cr("w"), vs).first)
+      vs = DAELow::addVar(DAELow::setVarKind(w, DAELow::STATE{}), vs);
+    return vs;
   };
   const auto typed = [](DAE::ExpType t, DAE::InlineType inl) {
     return Exp(DAE::CALL{Absyn::IDENT{"der"}, {rx("x")}, false, true, std::move(t), inl});
   };
   const std::vector<Exp> calls = {der(rx("x")),
+                                  der(rx("w")),
+                                  der(DAE::CREF{DAE::CREF_IDENT{"w", DAE::ET_REAL{}, {DAE::INDEX{DAE::ICONST{2}}}},
+                                                DAE::ET_REAL{}}),
                                   der(rx("y")),
                                   der(rx("z")),
                                   der(rx("q")),
