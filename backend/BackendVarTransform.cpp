@@ -6,69 +6,87 @@ namespace BackendVarTransform {
 
 namespace {
 
-DAE::Exp replace(const DAE::Exp& e, const VarTransform::VariableReplacements& repl) {
-  return VarTransform::replaceExp(e, repl, std::nullopt);
+DAE::Exp replace(const DAE::Exp& e, const VarTransform::CrefLookup& lookup) {
+  return VarTransform::replaceExpWith(e, lookup, std::nullopt);
+}
+
+// The rule of a reference in a set, as VarTransform::replaceExp looks it up.
+VarTransform::CrefLookup setLookup(const VarTransform::VariableReplacements& repl) {
+  return [&repl](const DAE::ComponentRef& cr) -> std::optional<DAE::Exp> {
+    if (const DAE::Exp* t = HashTable2::Ops::lookup(Exp::convertEnumCref(cr), repl.forwardTable)) return *t;
+    return std::nullopt;
+  };
 }
 
 }  // namespace
 
-DAELow::WhenEquation replaceWhenEquation(const DAELow::WhenEquation& w, const VarTransform::VariableReplacements& repl) {
+DAELow::WhenEquation replaceWhenEquationWith(const DAELow::WhenEquation& w, const VarTransform::CrefLookup& lookup) {
   const DAELow::WHEN_EQ& we = w.as<DAELow::WHEN_EQ>();
   std::optional<DAELow::WhenEquation> elsePart;
-  if (we.elsewhenPart) elsePart = replaceWhenEquation(*we.elsewhenPart, repl);
-  const DAE::Exp e = Exp::simplify(replace(we.right, repl));
-  const DAE::Exp x = replace(DAE::CREF{we.left, DAE::ET_OTHER{}}, repl);
+  if (we.elsewhenPart) elsePart = replaceWhenEquationWith(*we.elsewhenPart, lookup);
+  const DAE::Exp e = Exp::simplify(replace(we.right, lookup));
+  const DAE::Exp x = replace(DAE::CREF{we.left, DAE::ET_OTHER{}}, lookup);
   if (const auto* c = x.is<DAE::CREF>()) return DAELow::WHEN_EQ{we.index, c->componentRef, e, elsePart};
   if (const auto* u = x.is<DAE::UNARY>(); u != nullptr && u->op.is<DAE::UMINUS>()) {
     if (const auto* c = u->operand.is<DAE::CREF>()) {
-      const DAE::Exp e2 = replace(we.right, repl);
+      const DAE::Exp e2 = replace(we.right, lookup);
       return DAELow::WHEN_EQ{we.index, c->componentRef, Exp::simplify(DAE::UNARY{u->op, e2}), elsePart};
     }
   }
   fail();
 }
 
-DAELow::Equation replaceEquation(const DAELow::Equation& q, const VarTransform::VariableReplacements& repl) {
+DAELow::WhenEquation replaceWhenEquation(const DAELow::WhenEquation& w, const VarTransform::VariableReplacements& repl) {
+  return replaceWhenEquationWith(w, setLookup(repl));
+}
+
+DAELow::Equation replaceEquationWith(const DAELow::Equation& q, const VarTransform::CrefLookup& lookup) {
   try {
     if (const auto* e = q.is<DAELow::EQUATION>()) {
-      DAE::Exp a = replace(e->exp, repl);
-      DAE::Exp b = replace(e->scalar, repl);
+      DAE::Exp a = replace(e->exp, lookup);
+      DAE::Exp b = replace(e->scalar, lookup);
       DAE::Exp a1 = Exp::simplify(a);
       return DAELow::EQUATION{a1, Exp::simplify(b), e->source};
     }
     if (const auto* a = q.is<DAELow::ARRAY_EQUATION>()) {
       std::vector<DAE::Exp> es;
       es.reserve(a->crefOrDerCref.size());
-      for (const DAE::Exp& x : a->crefOrDerCref) es.push_back(replace(x, repl));
+      for (const DAE::Exp& x : a->crefOrDerCref) es.push_back(replace(x, lookup));
       for (DAE::Exp& x : es) x = Exp::simplify(x);
       return DAELow::ARRAY_EQUATION{a->index, std::move(es), a->source};
     }
     if (const auto* s = q.is<DAELow::SOLVED_EQUATION>())
-      return DAELow::SOLVED_EQUATION{s->componentRef, Exp::simplify(replace(s->exp, repl)), s->source};
+      return DAELow::SOLVED_EQUATION{s->componentRef, Exp::simplify(replace(s->exp, lookup)), s->source};
     if (const auto* r = q.is<DAELow::RESIDUAL_EQUATION>())
-      return DAELow::RESIDUAL_EQUATION{Exp::simplify(replace(r->exp, repl)), r->source};
+      return DAELow::RESIDUAL_EQUATION{Exp::simplify(replace(r->exp, lookup)), r->source};
     if (const auto* w = q.is<DAELow::WHEN_EQUATION>())
-      return DAELow::WHEN_EQUATION{replaceWhenEquation(w->whenEquation, repl), w->source};
+      return DAELow::WHEN_EQUATION{replaceWhenEquationWith(w->whenEquation, lookup), w->source};
   } catch (const Failure&) {
   }
   return q;
 }
 
+DAELow::Equation replaceEquation(const DAELow::Equation& q, const VarTransform::VariableReplacements& repl) {
+  return replaceEquationWith(q, setLookup(repl));
+}
+
 std::vector<DAELow::Equation> replaceEquations(const std::vector<DAELow::Equation>& eqns,
                                                const VarTransform::VariableReplacements& repl) {
+  const VarTransform::CrefLookup lookup = setLookup(repl);
   std::vector<DAELow::Equation> out;
   out.reserve(eqns.size());
-  for (const DAELow::Equation& q : eqns) out.push_back(replaceEquation(q, repl));
+  for (const DAELow::Equation& q : eqns) out.push_back(replaceEquationWith(q, lookup));
   return out;
 }
 
 std::vector<DAELow::MultiDimEquation> replaceMultiDimEquations(const std::vector<DAELow::MultiDimEquation>& eqns,
                                                                const VarTransform::VariableReplacements& repl) {
+  const VarTransform::CrefLookup lookup = setLookup(repl);
   std::vector<DAELow::MultiDimEquation> out;
   out.reserve(eqns.size());
   for (const DAELow::MultiDimEquation& m : eqns) {
-    DAE::Exp a = replace(m.left, repl);
-    DAE::Exp b = replace(m.right, repl);
+    DAE::Exp a = replace(m.left, lookup);
+    DAE::Exp b = replace(m.right, lookup);
     DAE::Exp a1 = Exp::simplify(a);
     out.push_back(DAELow::MultiDimEquation{m.dimSize, a1, Exp::simplify(b), m.source});
   }

@@ -198,9 +198,11 @@ bool stateDerivative(const DAE::CALL& c, const Variables& vars) {
   for (const DAE::Subscript& s : id->subscripts)
     if (s.is<DAE::SLICE>()) return false;
   if (RuntimeOptions::traceFlag() || ZubOptions::debugFlag("failtrace")) return false;
-  auto found = getVarOpt(x->componentRef, vars);
-  return found && found->first.size() == 1 && found->first.front().varKind.is<STATE>() &&
-         found->first.front().varName == x->componentRef;
+  // The variable is read in place: a copy would touch each of its fields.
+  std::optional<std::vector<long>> found = getVarNumbers(x->componentRef, vars);
+  if (!found || found->size() != 1) return false;
+  const Var& v = varAtNumber(vars, found->front());
+  return v.varKind.is<STATE>() && v.varName == x->componentRef;
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include "backend/Exp.hpp"
 #include "backend/VarTransform.hpp"
 #include "frontend/HashTable2.hpp"
+#include "frontend/HashTable3.hpp"
 #include "runtime/Builtin.hpp"
+#include "runtime/Effects.hpp"
 #include "runtime/RuntimeOptions.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
@@ -50,37 +52,43 @@ Equation simplifiedEquation(const Equation& q, const EQUATION& e, const DAE::Exp
   }
 }
 
-// An equation that the pass keeps, with what the replacements found before
-// it made of it. `untouched`: an equation whose two sides no rule changed;
-// when the final set changes neither of them either, the final rewriting is
-// the one already made.
-// For an untouched equation on the fused road (see replaceKept): the
-// rules the set held when the equation was met, where its references'
-// text hashes start and end in Pass::keys, and the rewriting with its
-// derivative names already turned back.
+// An equation that the pass keeps: its place in the pass's list and
+// (`untouched`) whether no rule changed either of its two sides. `reusable` (the fused
+// road only): the pass's rewriting, derivative names turned back, is in
+// Pass::renamed at the same index, and no text was written while it was
+// made; `callsBefore`: the calls of addReplacement made before the equation
+// was met; `firstKey`: where the text hashes of the references its
+// rewriting looked up start in Pass::keys (they end where the next kept
+// equation's start).
 struct Kept {
-  Equation original;
-  Equation rewritten;
+  size_t input;
+  long callsBefore;
+  size_t firstKey;
   bool untouched;
-  long rulesBefore = 0;
-  size_t firstKey = 0, endKey = 0;
-  std::optional<Equation> renamed;
+  bool reusable;
 };
 
 // `removed`: the printed names of the eliminated variables, as a reference
 // tree would key them (enumeration literals converted), found by text.
+// `changedAt` (the fused road only): for the text hash of every key whose
+// rule a call of addReplacement may have added or changed (its source and
+// the older sources whose targets mention it), the number of calls made
+// before the last such call.
 struct Pass {
   std::vector<Kept> kept;
+  std::vector<Equation> renamed;
   std::vector<Equation> solved;
   std::unordered_set<std::string> removed;
   Repl repl;
   std::vector<uint64_t> keys;
+  std::unordered_map<uint64_t, long> changedAt;
+  long calls = 0;
 };
 
-// VarTransform::replaceExp, the text hash of each reference it looks up
-// appended to keys.
-DAE::Exp replaceNoting(const DAE::Exp& e, const Repl& repl, std::vector<uint64_t>& keys) {
-  auto lookup = [&](const DAE::ComponentRef& cr) -> std::optional<DAE::Exp> {
+// The lookup of VarTransform::replaceExp, the text hash of each reference
+// it looks up appended to keys.
+VarTransform::CrefLookup notingLookup(const Repl& repl, std::vector<uint64_t>& keys) {
+  return [&repl, &keys](const DAE::ComponentRef& cr) -> std::optional<DAE::Exp> {
     const DAE::ComponentRef k = Exp::convertEnumCref(cr);
     const uint64_t h = GenericHashTable::textHash(HashTable2::Traits::keyText(k));
     keys.push_back(h);
@@ -88,12 +96,23 @@ DAE::Exp replaceNoting(const DAE::Exp& e, const Repl& repl, std::vector<uint64_t
       return repl.forwardTable.entries.slots.vec()[static_cast<size_t>(*p)]->second;
     return std::nullopt;
   };
-  return VarTransform::replaceExpWith(e, lookup, std::nullopt);
+}
+
+// Notes in changedAt the keys whose rules the next call of addReplacement
+// for source may add or change: the source and every older source recorded
+// under it in the inverse table.
+void noteChangingCall(Pass& pass, const DAE::ComponentRef& source) {
+  auto note = [&](const DAE::ComponentRef& key) {
+    pass.changedAt[GenericHashTable::textHash(HashTable2::Traits::keyText(key))] = pass.calls;
+  };
+  note(source);
+  if (const std::vector<DAE::ComponentRef>* found = HashTable3::Ops::lookup(source, pass.repl.inverseTable))
+    for (const DAE::ComponentRef& s : *found) note(s);
 }
 
 // The checks on the variable of a simple equation, then the replacement.
 bool eliminate(const std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource>& simple, const Variables& vars,
-               const Variables& known, const StateLookup& states, Pass& pass) {
+               const Variables& known, const StateLookup& states, Pass& pass, bool noting) {
   const DAE::Exp& x = std::get<0>(simple);
   const DAE::Exp& y = std::get<1>(simple);  // captured below: not a structured binding
   const DAE::ElementSource& source = std::get<2>(simple);
@@ -103,6 +122,10 @@ bool eliminate(const std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource>& simple,
   if (states.has(r)) return false;
   if (!tryCall([&] { return isVariableOrDummy(r, vars, known); }).value_or(false)) return false;
   if (isTopLevelInputOrOutput(r, vars, known)) return false;
+  // A failing call may have changed rules in place before it failed: it is
+  // noted all the same.
+  if (noting) noteChangingCall(pass, r);
+  ++pass.calls;
   std::optional<Repl> repl = tryCall([&] { return VarTransform::addReplacement(pass.repl, r, y); });
   if (!repl) return false;
   pass.repl = *repl;
@@ -113,100 +136,106 @@ bool eliminate(const std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource>& simple,
 
 // One pass over the equations, each rewritten with the replacements found
 // before it; the containers are read as they were before the pass.
-// With a prefix (the fused road), an untouched kept equation keeps its
-// references' text hashes and its renamed rewriting.
+// With a prefix (the fused road), every kept equation whose rewriting wrote
+// no text keeps its renamed rewriting and the text hashes of the
+// references it looked up.
 Pass removeSimpleEquations2(const std::vector<Equation>& eqns, const Variables& vars, const Variables& known,
                             const StateLookup& states, const std::string* prefix) {
-  Pass pass{{}, {}, {}, VarTransform::emptyReplacements(), {}};
-  for (const Equation& e : eqns) {
+  Pass pass{{}, {}, {}, {}, VarTransform::emptyReplacements(), {}, {}, 0};
+  pass.kept.reserve(eqns.size());
+  if (prefix) pass.renamed.reserve(eqns.size());
+  for (size_t index = 0; index < eqns.size(); ++index) {
+    const Equation& e = eqns[index];
     std::optional<Equation> rewritten;
     bool untouched = false;
     const size_t firstKey = pass.keys.size();
-    const long rulesBefore = pass.repl.forwardTable.entries.count;
+    const long callsBefore = pass.calls;
+    const long writesBefore = Effects::writes();
     if (const auto* q = e.is<EQUATION>()) {
-      DAE::Exp a = prefix ? replaceNoting(q->exp, pass.repl, pass.keys)
+      DAE::Exp a = prefix ? VarTransform::replaceExpWith(q->exp, notingLookup(pass.repl, pass.keys), std::nullopt)
                           : VarTransform::replaceExp(q->exp, pass.repl, std::nullopt);
-      DAE::Exp b = prefix ? replaceNoting(q->scalar, pass.repl, pass.keys)
+      DAE::Exp b = prefix ? VarTransform::replaceExpWith(q->scalar, notingLookup(pass.repl, pass.keys), std::nullopt)
                           : VarTransform::replaceExp(q->scalar, pass.repl, std::nullopt);
       untouched = a.sameNode(q->exp) && b.sameNode(q->scalar);
       rewritten = simplifiedEquation(e, *q, a, b);
     } else {
-      rewritten = BackendVarTransform::replaceEquation(e, pass.repl);
+      rewritten = prefix ? BackendVarTransform::replaceEquationWith(e, notingLookup(pass.repl, pass.keys))
+                         : BackendVarTransform::replaceEquation(e, pass.repl);
     }
     const Equation& e2 = *rewritten;
     bool gone = false;
-    if (auto s = trySimpleEquation(e2, false); s && eliminate(*s, vars, known, states, pass)) gone = true;
+    if (auto s = trySimpleEquation(e2, false); s && eliminate(*s, vars, known, states, pass, prefix != nullptr))
+      gone = true;
     if (!gone)
       if (auto q = e2.is<EQUATION>())
-        if (auto s = trySimpleSides(q->scalar, q->exp, q->source, true); s && eliminate(*s, vars, known, states, pass))
+        if (auto s = trySimpleSides(q->scalar, q->exp, q->source, true);
+            s && eliminate(*s, vars, known, states, pass, prefix != nullptr))
           gone = true;
-    if (gone || !untouched || !prefix) {
+    if (gone) {
       pass.keys.resize(firstKey);
-      if (!gone) pass.kept.push_back(Kept{e, std::move(*rewritten), untouched, 0, 0, 0, std::nullopt});
       continue;
     }
-    Kept k{e, std::move(*rewritten), true, rulesBefore, firstKey, pass.keys.size(), std::nullopt};
-    k.renamed = renamedEquation(k.rewritten, *prefix);
-    pass.kept.push_back(std::move(k));
+    if (!prefix) {
+      pass.kept.push_back(Kept{index, callsBefore, firstKey, untouched, false});
+      continue;
+    }
+    // A rewriting that wrote text is made again at the end, as the walks
+    // that print make it: the text is written again then.
+    Equation renamed = renamedEquation(e2, *prefix);
+    const bool reusable = Effects::writes() == writesBefore;
+    if (!reusable) pass.keys.resize(firstKey);
+    pass.kept.push_back(Kept{index, callsBefore, firstKey, untouched, reusable});
+    pass.renamed.push_back(reusable ? std::move(renamed) : e);
   }
   return pass;
 }
 
-// For each text hash of the set's pairs, the newest position one was given
-// at: a lookup that found nothing before that position was handed out may
-// find something now only when its hash is here at or after it.
-std::unordered_map<uint64_t, long> newestPositions(const HashTable2::HashTable& t) {
-  std::unordered_map<uint64_t, long> out;
-  for (const HashTable2::Ops::Bucket& b : t.buckets.vec())
-    for (const HashTable2::Ops::BucketEntry& x : b) {
-      auto [it, fresh] = out.try_emplace(x.textHash, x.position);
-      if (!fresh && x.position > it->second) it->second = x.position;
-    }
-  return out;
-}
-
-// The kept equations rewritten with the final set. An untouched equation
-// that the final set does not change either keeps the pass's rewriting,
-// without simplifying it again; the walks that print (failtrace, trace)
-// simplify every equation as before. With a prefix (never under those
-// walks), each result has its derivative names turned back at once.
+// The kept equations rewritten with the final set. With a prefix (never
+// under the walks that print: failtrace, trace) each result has its
+// derivative names turned back at once, and a kept equation whose rewriting
+// the final set leaves as it is keeps the pass's one.
 //
-// An untouched equation with its references' hashes kept (the fused road)
-// is not walked again when no pair of any of those hashes was added after
-// the equation was met: every lookup of the final set then finds nothing,
-// as it found nothing then (the pairs of a key share its bucket, and a
-// later rule for an older source changes no bucket), so the final set
-// leaves it as it is.
-std::vector<Equation> replaceKept(std::vector<Kept>& kept, const Repl& repl, const std::vector<uint64_t>& keys,
-                                  const std::string* prefix) {
-  const bool reuse = !RuntimeOptions::traceFlag() && !ZubOptions::debugFlag("failtrace");
-  std::vector<Equation> out;
-  out.reserve(kept.size());
-  auto put = [&](Equation q) { out.push_back(prefix ? renamedEquation(q, *prefix) : std::move(q)); };
-  std::unordered_map<uint64_t, long> newest;
-  if (reuse && prefix && !keys.empty()) newest = newestPositions(repl.forwardTable);
-  auto unchanged = [&](const Kept& k) {
-    for (size_t p = k.firstKey; p < k.endKey; ++p)
-      if (auto it = newest.find(keys[p]); it != newest.end() && it->second >= k.rulesBefore) return false;
+// A reusable equation is not rewritten again when no key of any of the
+// text hashes its rewriting looked up had its rule added or changed since
+// the equation was met: each lookup of the final set then gives what it
+// gave then (a lookup compares only pairs and entries of its own text
+// hash, and entries change only through such calls), so the rewriting and
+// its simplification give the same equation again.
+std::vector<Equation> replaceKept(Pass& pass, const std::vector<Equation>& eqns, const std::string* prefix) {
+  const std::vector<Kept>& kept = pass.kept;
+  const Repl& repl = pass.repl;
+  auto unchanged = [&](size_t i) {
+    const Kept& k = kept[i];
+    const size_t endKey = i + 1 < kept.size() ? kept[i + 1].firstKey : pass.keys.size();
+    for (size_t p = k.firstKey; p < endKey; ++p)
+      if (auto it = pass.changedAt.find(pass.keys[p]); it != pass.changedAt.end() && it->second >= k.callsBefore)
+        return false;
     return true;
   };
-  for (Kept& k : kept) {
-    const auto* q = k.original.is<EQUATION>();
-    if (reuse && prefix && k.renamed && unchanged(k)) {
-      out.push_back(std::move(*k.renamed));
-      continue;
-    }
-    if (!q || !k.untouched) {
-      put(BackendVarTransform::replaceEquation(k.original, repl));
-      continue;
-    }
+  // The rewriting of kept[i] with the final set, or nothing when it is the
+  // pass's one.
+  auto rewrite = [&](size_t i) -> std::optional<Equation> {
+    const Kept& k = kept[i];
+    if (k.reusable && unchanged(i)) return std::nullopt;
+    const Equation& original = eqns[k.input];
+    const auto* q = original.is<EQUATION>();
+    if (!q || !k.untouched) return BackendVarTransform::replaceEquation(original, repl);
     DAE::Exp a = VarTransform::replaceExp(q->exp, repl, std::nullopt);
     DAE::Exp b = VarTransform::replaceExp(q->scalar, repl, std::nullopt);
-    if (reuse && a.sameNode(q->exp) && b.sameNode(q->scalar))
-      put(std::move(k.rewritten));
-    else
-      put(simplifiedEquation(k.original, *q, a, b));
+    if (k.reusable && a.sameNode(q->exp) && b.sameNode(q->scalar)) return std::nullopt;
+    return simplifiedEquation(original, *q, a, b);
+  };
+  if (!prefix) {
+    std::vector<Equation> out;
+    out.reserve(kept.size());
+    for (size_t i = 0; i < kept.size(); ++i) out.push_back(std::move(*rewrite(i)));
+    return out;
   }
+  // The pass's results stay where they are; only those the final set
+  // changes are put in their place.
+  std::vector<Equation> out = std::move(pass.renamed);
+  for (size_t i = 0; i < kept.size(); ++i)
+    if (std::optional<Equation> q = rewrite(i)) out[i] = renamedEquation(*q, *prefix);
   return out;
 }
 
@@ -318,6 +347,18 @@ std::vector<MultiDimEquation> renameMultiDimDerivatives(const std::vector<MultiD
   return out;
 }
 
+// Releases what the pass made for the rewritings (records, hashes, rules,
+// solved equations) right after their last use, while they are at hand;
+// only the eliminated names stay.
+void releaseRewriting(Pass& pass) {
+  std::vector<Kept>().swap(pass.kept);
+  std::vector<Equation>().swap(pass.renamed);
+  std::vector<Equation>().swap(pass.solved);
+  std::vector<uint64_t>().swap(pass.keys);
+  std::unordered_map<uint64_t, long>().swap(pass.changedAt);
+  pass.repl = Repl{};
+}
+
 }  // namespace
 
 SimpleRemoval removeSimpleEquations(const std::vector<Equation>& eqns, const std::vector<Equation>& reqns,
@@ -335,16 +376,18 @@ SimpleRemoval removeSimpleEquations(const std::vector<Equation>& eqns, const std
       // Without the walks that print, each equation is renamed right after
       // its replacement, while its nodes are at hand: the same results as
       // the passes one after the other.
-      kept = replaceKept(pass.kept, pass.repl, pass.keys, &prefix);
+      kept = replaceKept(pass, eqns, &prefix);
       solved = replacedRenamed(pass.solved, pass.repl, prefix);
       initial = replacedRenamed(ieqns, pass.repl, prefix);
       arrays = renameMultiDimDerivatives(replaceMultiDimEquations(aeqns, pass.repl), prefix);
+      releaseRewriting(pass);
       std::tie(vars2, known2) = moveVariables(vars, knownVars, pass.removed);
     } else {
-      kept = replaceKept(pass.kept, pass.repl, pass.keys, nullptr);
+      kept = replaceKept(pass, eqns, nullptr);
       solved = replaceEquations(pass.solved, pass.repl);
       initial = replaceEquations(ieqns, pass.repl);
       arrays = replaceMultiDimEquations(aeqns, pass.repl);
+      releaseRewriting(pass);
       std::tie(vars2, known2) = moveVariables(vars, knownVars, pass.removed);
       kept = renameDerivatives(kept, prefix);
       solved = renameDerivatives(solved, prefix);

@@ -506,20 +506,32 @@ TEST_F(Lowering, ExpandDerOfAnExpressionMakesStates) {
 }
 
 TEST_F(Lowering, DerivativeOfAStateExpandsAsWithFailtrace) {
-  // x a state, y algebraic, z a dummy state, each run on a container of its
-  // own (an update writes into the container's arrays). With failtrace on
-  // every call takes the whole expansion.
-  const auto fixture = [] {
-    DAELow::Variables vs = DAELow::lower(dae({var("x"), var("y"), var("z"), eq(der(rx("x")), rx("y")),
-                                              eq(rx("y"), rx("z"))}),
+  // x a state, y algebraic, z a dummy state, w a vector of two states, each
+  // run on a container of its own (an update writes into the container's
+  // arrays). With failtrace on every call takes the whole expansion.
+  const auto element = [](long i) {
+    DAE::VAR v = var("w").as<DAE::VAR>();
+    v.componentRef = DAE::CREF_IDENT{"w", DAE::ET_REAL{}, {DAE::INDEX{DAE::ICONST{i}}}};
+    v.dims = {DAE::INDEX{DAE::ICONST{2}}};
+    return Element(v);
+  };
+  const auto fixture = [&] {
+    DAELow::Variables vs = DAELow::lower(dae({var("x"), var("y"), var("z"), element(1), element(2),
+                                              eq(der(rx("x")), rx("y")), eq(rx("y"), rx("z"))}),
                                          false, false)
                                .orderedVars;
-    return DAELow::addVar(DAELow::setVarKind(DAELow::getVar(cr("z"), vs).first.front(), DAELow::DUMMY_STATE{}), vs);
+    vs = DAELow::addVar(DAELow::setVarKind(DAELow::getVar(cr("z"), vs).first.front(), DAELow::DUMMY_STATE{}), vs);
+    for (const DAELow::Var& w : DAELow::getVar(cr("w"), vs).first)
+      vs = DAELow::addVar(DAELow::setVarKind(w, DAELow::STATE{}), vs);
+    return vs;
   };
   const auto typed = [](DAE::ExpType t, DAE::InlineType inl) {
     return Exp(DAE::CALL{Absyn::IDENT{"der"}, {rx("x")}, false, true, std::move(t), inl});
   };
   const std::vector<Exp> calls = {der(rx("x")),
+                                  der(rx("w")),
+                                  der(DAE::CREF{DAE::CREF_IDENT{"w", DAE::ET_REAL{}, {DAE::INDEX{DAE::ICONST{2}}}},
+                                                DAE::ET_REAL{}}),
                                   der(rx("y")),
                                   der(rx("z")),
                                   der(rx("q")),
@@ -637,6 +649,108 @@ TEST_F(Lowering, RemovalGivesTheSameSystemWithAndWithoutRewritingAgain) {
   EXPECT_NE(plain.find(": der(w) = "), std::string::npos) << plain;
   EXPECT_NE(plain.find("u := der(w)"), std::string::npos) << plain;
   EXPECT_NE(plain.find("Initial Equations (1)\n=========\n1 : der(w) = d\n"), std::string::npos) << plain;
+}
+
+// Without failtrace the pass keeps its rewriting of every kept equation,
+// and the final set rewrites again only those whose references had a rule
+// added or changed after the equation was met. Equations that met an alias
+// whose rule a later alias changes (c := d, then d := e makes it c := e),
+// equations that met a reference before its rule was added, and equations
+// after the last change (the when-equations come last): all give what
+// failtrace (every equation rewritten again) gives.
+TEST_F(Lowering, RemovalRewritesAgainOnlyWhatLaterRulesChange) {
+  auto model = [] {
+    auto when = [](const Exp& c, const std::string& v, const Exp& r) {
+      return Element(DAE::WHEN_EQUATION{c, {eq(rx(v), r)}, std::nullopt, DAE::emptyElementSource});
+    };
+    return dae({var("x"), var("c"), var("d"), var("e"), var("y"), var("z"), var("u"), var("v"), var("w"), var("k"),
+                var("$DER$v"),
+                eq(der(rx("x")), neg(rx("x"))),
+                eq(rx("c"), rx("d")),
+                eq(rx("y"), add(mul(real(2), rx("c")), rx("x"))),
+                eq(rx("z"), mul(real(3), rx("d"))),
+                when(gt(rx("x"), real(1)), "w", add(rx("c"), real(1))),
+                eq(rx("$DER$v"), mul(rx("c"), rx("x"))),
+                eq(rx("d"), rx("e")),
+                eq(rx("u"), mul(real(4), rx("c"))),
+                eq(rx("v"), add(rx("e"), rx("x"))),
+                when(gt(rx("x"), real(2)), "k", rx("d"))});
+  };
+  auto dumped = [](const DAELow::DAELow& d) {
+    testing::internal::CaptureStdout();
+    DAELow::dump(d);
+    return testing::internal::GetCapturedStdout();
+  };
+  const std::string plain = dumped(DAELow::lower(model(), true, true));
+  ZubOptions::parseArgs({"+d=failtrace"});
+  const std::string again = dumped(DAELow::lower(model(), true, true));
+  EXPECT_EQ(plain, again);
+  for (const char* text : {"c := e", "d := e", ": y = 2.0 * e + x", ": z = 3.0 * e", ": der(v) = e * x",
+                           ": u = 4.0 * e", "w := 1.0 + e", "k := e"})
+    EXPECT_NE(plain.find(text), std::string::npos) << text << "\n" << plain;
+}
+
+// The same on the pass itself, with equations in an order the lowering
+// does not make: a when-equation and a residual equation that met c := d
+// before d := e changes it, and a when-equation assigning w before w = -q
+// turns it into an assignment of q.
+TEST_F(Lowering, RemovalRewritesWhenAndResidualEquationsAgainAfterLaterRules) {
+  const DAELow::Variables vars =
+      DAELow::lower(dae({var("x"), var("c"), var("d"), var("e"), var("w"), var("q"), var("y"), var("r"),
+                         eq(der(rx("x")), neg(rx("x")))}),
+                    false, false)
+          .orderedVars;
+  const std::unordered_set<std::string> noStates;
+  const DAELow::StateLookup states{nullptr, &noStates};
+  auto whenEq = [](const std::string& v, const Exp& r) {
+    return Equation(DAELow::WHEN_EQUATION{DAELow::WHEN_EQ{0, cr(v), r, std::nullopt}, DAE::emptyElementSource});
+  };
+  const std::vector<Equation> eqns = {leq(rx("c"), rx("d")),
+                                      whenEq("w", add(rx("c"), real(1))),
+                                      DAELow::RESIDUAL_EQUATION{sub(rx("y"), mul(real(2), rx("c"))), DAE::emptyElementSource},
+                                      leq(rx("d"), rx("e")),
+                                      leq(rx("w"), neg(rx("q"))),
+                                      leq(rx("r"), mul(rx("c"), rx("x")))};
+  ZubOptions::setEliminationLevel(2);
+  auto removed = [&] { return DAELow::removeSimpleEquations(eqns, {}, {}, {}, vars, DAELow::emptyVars(), states); };
+  const DAELow::SimpleRemoval plain = removed();
+  ZubOptions::parseArgs({"+d=failtrace"});
+  const DAELow::SimpleRemoval again = removed();
+  EXPECT_EQ(plain.eqns, again.eqns);
+  EXPECT_EQ(plain.reqns, again.reqns);
+  EXPECT_EQ(varNames(plain.vars), varNames(again.vars));
+  EXPECT_EQ(varNames(plain.knownVars), varNames(again.knownVars));
+  EXPECT_EQ(eqnTexts(plain.reqns), (std::vector<std::string>{"c := e", "d := e", "w := -q"}));
+  const std::vector<std::string> texts = eqnTexts(plain.eqns);
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0].rfind("q := ", 0), 0u) << texts[0];
+  EXPECT_NE(texts[0].find("e"), std::string::npos) << texts[0];
+  EXPECT_EQ(texts[1].find("c"), std::string::npos) << texts[1];
+  EXPECT_EQ(texts[2], "r = e * x");
+}
+
+// A rewriting that writes text (replacement meets code it cannot enter) is
+// made again at the end, as under failtrace: the text comes as often.
+TEST_F(Lowering, RemovalWritesTheTextOfEachRewritingAsOften) {
+  const Exp code = DAE::CODE{Absyn::C_VARIABLENAME{Absyn::CREF_IDENT{"q", {}}}, DAE::ET_OTHER{}};
+  auto model = [&] {
+    return dae({var("x"), var("a"), var("b"), var("y"), eq(der(rx("x")), neg(rx("x"))), eq(rx("a"), rx("b")),
+                eq(rx("y"), call("f", {code, rx("a")}, false))});
+  };
+  auto printed = [&] {
+    testing::internal::CaptureStdout();
+    DAELow::DAELow d = DAELow::lower(model(), true, true);
+    const std::string out = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    DAELow::dump(d);
+    return std::make_pair(count(out, "replace_exp on CODE not impl.\n"), testing::internal::GetCapturedStdout());
+  };
+  const auto plain = printed();
+  ZubOptions::parseArgs({"+d=failtrace"});
+  const auto again = printed();
+  EXPECT_EQ(plain.first, again.first);
+  EXPECT_GE(plain.first, 2u);
+  EXPECT_EQ(plain.second, again.second);
 }
 
 // The zero crossings searched equation by equation right after the der()
