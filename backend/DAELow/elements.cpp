@@ -166,6 +166,10 @@ struct Acc {
   // A failure prints and queues nothing: the walk that finds the states as
   // it lowers leaves a failing model to the passes one after another.
   bool quiet = false;
+  // Where given, the variables for vars and knownVars, in the order of
+  // their adds, which are made at the end all at once.
+  std::vector<Var>* laterVars = nullptr;
+  std::vector<Var>* laterKnownVars = nullptr;
 };
 
 template <class T>
@@ -216,8 +220,15 @@ void lowerVariable(const DAE::Element& e, const StateLookup& states, Acc& acc) {
   if (isStateOrAlgvar(e)) {
     auto lowered = tryCall([&] { return lowerVarWith(e, states); });
     if (lowered) {
-      if (auto added = tryCall([&] { return addVar(lowered->first, acc.vars); })) {
-        acc.vars = *added;
+      bool added = false;
+      if (acc.laterVars) {
+        acc.laterVars->push_back(std::move(lowered->first));
+        added = true;
+      } else if (auto a = tryCall([&] { return addVar(lowered->first, acc.vars); })) {
+        acc.vars = *a;
+        added = true;
+      }
+      if (added) {
         if (lowered->second) {
           const DAE::VAR& v = e.as<DAE::VAR>();
           prepend(acc.eqns, Equation(EQUATION{DAE::CREF{v.componentRef, DAE::ET_OTHER{}}, *lowered->second, v.source}));
@@ -227,7 +238,10 @@ void lowerVariable(const DAE::Element& e, const StateLookup& states, Acc& acc) {
     }
   }
   Var k = lowerKnownVar(e, acc.quiet);
-  acc.knownVars = addVar(k, acc.knownVars);
+  if (acc.laterKnownVars)
+    acc.laterKnownVars->push_back(std::move(k));
+  else
+    acc.knownVars = addVar(k, acc.knownVars);
 }
 
 void lowerEquation(const DAE::EQUATION& q, const DAE::Element& e, Acc& acc) {
@@ -324,6 +338,10 @@ struct FindingStates {
   std::unordered_set<std::string>& texts;
   const std::function<void(const DAE::Element&)>& within;
   const bool& failed;
+  // The variables for the containers vars and knownVars, in the order
+  // of their adds (which cannot fail: an append always can be made).
+  std::vector<Var>& vars;
+  std::vector<Var>& knownVars;
 };
 struct LeftToThePasses {};
 
@@ -359,7 +377,11 @@ Lowered lowerList(const std::vector<DAE::Element>& elements, const StateLookup& 
   // Forward: what comes before the rest (checks, and the lists of COMPs,
   // whose results the elements after them start from).
   Acc acc{vars, knownVars, extVars, {}, {}, {}, {}, {}, {whenclauses.begin(), whenclauses.end()}, {}};
-  acc.quiet = finding != nullptr;
+  if (finding) {
+    acc.quiet = true;
+    acc.laterVars = &finding->vars;
+    acc.laterKnownVars = &finding->knownVars;
+  }
   // The results of the COMPs, in element order (one slot per COMP, not per
   // element: most elements are not COMPs).
   std::vector<Lowered> inner;
@@ -436,7 +458,8 @@ std::optional<Lowered> lowerFindingStates(const DAE::DAElist& dae, std::unordere
     if (failed || e.is<DAE::COMP>()) return;
     if (!succeeds([&] { addStateTexts(e, found); })) failed = true;
   };
-  const FindingStates finding{found, within, failed};
+  std::vector<Var> vars, knownVars;
+  const FindingStates finding{found, within, failed, vars, knownVars};
   std::vector<std::string> denied;
   const StateLookup states{nullptr, &found, &denied};
   const Variables empty1 = emptyVars(), empty2 = emptyVars(), empty3 = emptyVars();
@@ -448,6 +471,10 @@ std::optional<Lowered> lowerFindingStates(const DAE::DAElist& dae, std::unordere
   }
   for (const std::string& t : denied)
     if (found.count(t) != 0) return std::nullopt;
+  // The containers as the adds one by one would have made them (the walk
+  // gave the containers it started from on as they were).
+  out->vars = addVars(std::move(vars), out->vars);
+  out->knownVars = addVars(std::move(knownVars), out->knownVars);
   texts = std::move(found);
   return out;
 }

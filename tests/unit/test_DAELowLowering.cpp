@@ -527,6 +527,23 @@ TEST_F(Lowering, LoweringThatFindsTheStatesEqualsThePassesApart) {
     const DAELow::StateLookup s{nullptr, &*apart};
     same(*l, DAELow::lower2With(m, s, DAELow::emptyVars(), DAELow::emptyVars(), DAELow::emptyVars(), {}), row.what);
   }
+  // The whole lowering, its containers' lookups included, as the passes
+  // apart (which failtrace keeps) give it, for the shapes the later passes
+  // take.
+  auto dumped = [](const DAELow::DAELow& d) {
+    testing::internal::CaptureStdout();
+    DAELow::dump(d);
+    return testing::internal::GetCapturedStdout();
+  };
+  std::vector<Element> plain;
+  for (const Element& e : full)
+    if (!e.is<DAE::ARRAY_EQUATION>() && !e.is<DAE::COMPLEX_EQUATION>() && !e.is<DAE::ASSERT>() &&
+        !e.is<DAE::TERMINATE>())
+      plain.push_back(e);
+  const std::string fused = dumped(DAELow::lower(dae(plain), true, true));
+  ZubOptions::parseArgs({"+d=failtrace"});
+  EXPECT_EQ(fused, dumped(DAELow::lower(dae(plain), true, true)));
+  ZubOptions::parseArgs({"+d="});
   // What the states decide in the shape taken: y, s and x states (der() in
   // the COMPs), r by its attribute.
   std::unordered_set<std::string> texts;
