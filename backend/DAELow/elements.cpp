@@ -20,6 +20,7 @@
 #include "util/Debug.hpp"
 #include "util/Error.hpp"
 
+#include <algorithm>
 #include <deque>
 #include <iterator>
 
@@ -345,10 +346,8 @@ struct FindingStates {
 };
 struct LeftToThePasses {};
 
-// Whether the walk that finds the states opens the element (as the walk
-// for delay() calls does), and its check before the rest passes without an
-// effect.
-bool quietlyBeforeRest(const DAE::Element& e) {
+// Whether the walk for delay() calls opens an element of this kind.
+bool opened(const DAE::Element& e) {
   switch (e.ctor()) {
     case ctorIndex<DAE::Element, DAE::VAR>():
     case ctorIndex<DAE::Element, DAE::DEFINE>():
@@ -359,14 +358,32 @@ bool quietlyBeforeRest(const DAE::Element& e) {
     case ctorIndex<DAE::Element, DAE::INITIAL_COMPLEX_EQUATION>():
     case ctorIndex<DAE::Element, DAE::ARRAY_EQUATION>():
     case ctorIndex<DAE::Element, DAE::EQUEQUATION>():
+    case ctorIndex<DAE::Element, DAE::ASSERT>():
     case ctorIndex<DAE::Element, DAE::TERMINATE>():
     case ctorIndex<DAE::Element, DAE::WHEN_EQUATION>():
+    case ctorIndex<DAE::Element, DAE::COMP>():
       return true;
-    case ctorIndex<DAE::Element, DAE::ASSERT>():
-      return !Exp::isConstFalse(e.as<DAE::ASSERT>().condition);
     default:
       return false;
   }
+}
+
+// Whether the walk that finds the states may take the element (not a
+// COMP): the walk for delay() calls opens it and the elements of its
+// branches (a when-equation's: a reinit statement there sends the model
+// to the numbering, found before anything is lowered), and its check
+// before the rest passes without an effect.
+bool quietlyBeforeRest(const DAE::Element& e) {
+  if (!opened(e)) return false;
+  if (auto a = e.is<DAE::ASSERT>()) return !Exp::isConstFalse(a->condition);
+  for (const DAE::WHEN_EQUATION* w = e.is<DAE::WHEN_EQUATION>(); w != nullptr;) {
+    for (const DAE::Element& x : w->equations)
+      if (!opened(x)) return false;
+    if (!w->elsewhen) break;
+    if (!opened(*w->elsewhen)) return false;
+    w = w->elsewhen->is<DAE::WHEN_EQUATION>();
+  }
+  return true;
 }
 
 // lower2With over a list of elements; with finding, the element's search
@@ -381,6 +398,11 @@ Lowered lowerList(const std::vector<DAE::Element>& elements, const StateLookup& 
     acc.quiet = true;
     acc.laterVars = &finding->vars;
     acc.laterKnownVars = &finding->knownVars;
+    // Room for a variable per element, so that the lists are not copied
+    // as they grow.
+    for (std::vector<Var>* later : {acc.laterVars, acc.laterKnownVars})
+      if (later->capacity() < later->size() + elements.size())
+        later->reserve(std::max(2 * later->capacity(), later->size() + elements.size()));
   }
   // The results of the COMPs, in element order (one slot per COMP, not per
   // element: most elements are not COMPs).

@@ -441,7 +441,8 @@ TEST_F(Lowering, StateTextsFromTheDelayWalkEqualTheStatesTree) {
 // initial equation. The shapes
 // it leaves to the passes one after another print and queue nothing on its
 // own walk: a der() met after the variable was lowered, a delay() call (in
-// the first element, met last), an element it does not open, a check that
+// the first element, met last), elements it does not open (an algorithm, a
+// reinit in a when-equation), a check that
 // would report, lowerings that fail (a discrete input, an else-when branch
 // for another variable, a COMP within a when-equation), and failtrace.
 TEST_F(Lowering, LoweringThatFindsTheStatesEqualsThePassesApart) {
@@ -495,6 +496,11 @@ TEST_F(Lowering, LoweringThatFindsTheStatesEqualsThePassesApart) {
       {"der() before its variable", {eq(der(rx("x")), real(1)), var("x")}, false},
       {"delay() in the first element", {delayed, var("x"), eq(der(rx("x")), real(1))}, false},
       {"algorithm", {var("x"), DAE::ALGORITHM{Algorithm::Algorithm{}, DAE::emptyElementSource}}, false},
+      {"reinit in a when-equation",
+       {var("x"), eq(der(rx("x")), real(1)),
+        DAE::WHEN_EQUATION{gt(rx("x"), real(1)), {DAE::REINIT{cr("x"), real(0), DAE::emptyElementSource}}, std::nullopt,
+                           DAE::emptyElementSource}},
+       false},
       {"constant false assert", {DAE::ASSERT{DAE::BCONST{false}, DAE::SCONST{"boom"}, DAE::emptyElementSource}}, false},
       {"discrete input", {var("d", DAE::VarKind::DISCRETE, DAE::VarDirection::INPUT), var("x")}, false},
       {"else-when for another variable", {var("x"), var("w"), var("v"), badElse}, false},
