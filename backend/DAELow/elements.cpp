@@ -398,11 +398,11 @@ Lowered lowerList(const std::vector<DAE::Element>& elements, const StateLookup& 
     acc.quiet = true;
     acc.laterVars = &finding->vars;
     acc.laterKnownVars = &finding->knownVars;
-    // Room for a variable per element, so that the lists are not copied
-    // as they grow.
-    for (std::vector<Var>* later : {acc.laterVars, acc.laterKnownVars})
-      if (later->capacity() < later->size() + elements.size())
-        later->reserve(std::max(2 * later->capacity(), later->size() + elements.size()));
+    // Room for a variable per element, so that the list of the most
+    // variables is not moved as it grows.
+    std::vector<Var>& later = finding->vars;
+    if (later.capacity() < later.size() + elements.size())
+      later.reserve(std::max(2 * later.capacity(), later.size() + elements.size()));
   }
   // The results of the COMPs, in element order (one slot per COMP, not per
   // element: most elements are not COMPs).
