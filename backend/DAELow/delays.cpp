@@ -65,77 +65,109 @@ bool mayHoldDelay(const std::optional<DAE::VariableAttributes>& a) {
 
 bool mayHoldDelay(const DAE::DAElist& dae) { return mayHoldDelayVisiting(dae, nullptr); }
 
-bool mayHoldDelayVisiting(const DAE::DAElist& dae, const std::function<void(const DAE::Element&)>* visit) {
-  const auto functions = tryCall([&] { return DAEUtil::avlTreeToList(dae.functions); });
-  if (!functions || !functions->empty()) return true;
-  // The lists of the model and of its COMPs (visited), of when-equations (not).
-  std::vector<std::pair<const std::vector<DAE::Element>*, bool>> pending{{&dae.elements, true}};
-  std::vector<const DAE::Element*> single;
-  auto exps = [](std::initializer_list<const DAE::Exp*> es) {
-    for (const DAE::Exp* e : es)
-      if (maySeeNode(*e, isDelayCall)) return true;
-    return false;
-  };
-  auto holds = [&](const DAE::Element& e) -> bool {
-    switch (e.ctor()) {
-      case ctorIndex<DAE::Element, DAE::VAR>(): {
-        const auto& v = e.as<DAE::VAR>();
-        return mayHoldDelay(v.binding) || mayHoldDelay(v.attributes);
-      }
-      case ctorIndex<DAE::Element, DAE::DEFINE>(): return exps({&e.as<DAE::DEFINE>().exp});
-      case ctorIndex<DAE::Element, DAE::INITIALDEFINE>(): return exps({&e.as<DAE::INITIALDEFINE>().exp});
-      case ctorIndex<DAE::Element, DAE::EQUATION>(): {
-        const auto& q = e.as<DAE::EQUATION>();
-        return exps({&q.lhs, &q.rhs});
-      }
-      case ctorIndex<DAE::Element, DAE::INITIALEQUATION>(): {
-        const auto& q = e.as<DAE::INITIALEQUATION>();
-        return exps({&q.lhs, &q.rhs});
-      }
-      case ctorIndex<DAE::Element, DAE::COMPLEX_EQUATION>(): {
-        const auto& q = e.as<DAE::COMPLEX_EQUATION>();
-        return exps({&q.lhs, &q.rhs});
-      }
-      case ctorIndex<DAE::Element, DAE::INITIAL_COMPLEX_EQUATION>(): {
-        const auto& q = e.as<DAE::INITIAL_COMPLEX_EQUATION>();
-        return exps({&q.lhs, &q.rhs});
-      }
-      case ctorIndex<DAE::Element, DAE::ARRAY_EQUATION>(): {
-        const auto& q = e.as<DAE::ARRAY_EQUATION>();
-        return exps({&q.lhs, &q.rhs});
-      }
-      case ctorIndex<DAE::Element, DAE::EQUEQUATION>(): return false;
-      case ctorIndex<DAE::Element, DAE::ASSERT>(): {
-        const auto& a = e.as<DAE::ASSERT>();
-        return exps({&a.condition, &a.message});
-      }
-      case ctorIndex<DAE::Element, DAE::TERMINATE>(): return exps({&e.as<DAE::TERMINATE>().message});
-      case ctorIndex<DAE::Element, DAE::WHEN_EQUATION>(): {
-        const auto& w = e.as<DAE::WHEN_EQUATION>();
-        if (exps({&w.condition})) return true;
-        pending.push_back({&w.equations, false});
-        if (w.elsewhen) single.push_back(&*w.elsewhen);
-        return false;
-      }
-      case ctorIndex<DAE::Element, DAE::COMP>(): pending.push_back({&e.as<DAE::COMP>().elements, true}); return false;
-      default: return true;
+namespace {
+
+// The lists still to walk (the model's and its COMPs', which are visited,
+// and those of when-equations, which are not) and the single elements
+// (else-when branches).
+using PendingLists = std::vector<std::pair<const std::vector<DAE::Element>*, bool>>;
+using PendingElements = std::vector<const DAE::Element*>;
+
+bool anyMayHoldDelay(std::initializer_list<const DAE::Exp*> es) {
+  for (const DAE::Exp* e : es)
+    if (maySeeNode(*e, isDelayCall)) return true;
+  return false;
+}
+
+// Whether element e's own expressions may hold a delay() call, or e is an
+// element the walk does not open; what lies within it goes to pending.
+bool holdsDelay(const DAE::Element& e, PendingLists& pending, PendingElements& single) {
+  switch (e.ctor()) {
+    case ctorIndex<DAE::Element, DAE::VAR>(): {
+      const auto& v = e.as<DAE::VAR>();
+      return mayHoldDelay(v.binding) || mayHoldDelay(v.attributes);
     }
-  };
+    case ctorIndex<DAE::Element, DAE::DEFINE>(): return anyMayHoldDelay({&e.as<DAE::DEFINE>().exp});
+    case ctorIndex<DAE::Element, DAE::INITIALDEFINE>(): return anyMayHoldDelay({&e.as<DAE::INITIALDEFINE>().exp});
+    case ctorIndex<DAE::Element, DAE::EQUATION>(): {
+      const auto& q = e.as<DAE::EQUATION>();
+      return anyMayHoldDelay({&q.lhs, &q.rhs});
+    }
+    case ctorIndex<DAE::Element, DAE::INITIALEQUATION>(): {
+      const auto& q = e.as<DAE::INITIALEQUATION>();
+      return anyMayHoldDelay({&q.lhs, &q.rhs});
+    }
+    case ctorIndex<DAE::Element, DAE::COMPLEX_EQUATION>(): {
+      const auto& q = e.as<DAE::COMPLEX_EQUATION>();
+      return anyMayHoldDelay({&q.lhs, &q.rhs});
+    }
+    case ctorIndex<DAE::Element, DAE::INITIAL_COMPLEX_EQUATION>(): {
+      const auto& q = e.as<DAE::INITIAL_COMPLEX_EQUATION>();
+      return anyMayHoldDelay({&q.lhs, &q.rhs});
+    }
+    case ctorIndex<DAE::Element, DAE::ARRAY_EQUATION>(): {
+      const auto& q = e.as<DAE::ARRAY_EQUATION>();
+      return anyMayHoldDelay({&q.lhs, &q.rhs});
+    }
+    case ctorIndex<DAE::Element, DAE::EQUEQUATION>(): return false;
+    case ctorIndex<DAE::Element, DAE::ASSERT>(): {
+      const auto& a = e.as<DAE::ASSERT>();
+      return anyMayHoldDelay({&a.condition, &a.message});
+    }
+    case ctorIndex<DAE::Element, DAE::TERMINATE>(): return anyMayHoldDelay({&e.as<DAE::TERMINATE>().message});
+    case ctorIndex<DAE::Element, DAE::WHEN_EQUATION>(): {
+      const auto& w = e.as<DAE::WHEN_EQUATION>();
+      if (anyMayHoldDelay({&w.condition})) return true;
+      pending.push_back({&w.equations, false});
+      if (w.elsewhen) single.push_back(&*w.elsewhen);
+      return false;
+    }
+    case ctorIndex<DAE::Element, DAE::COMP>(): pending.push_back({&e.as<DAE::COMP>().elements, true}); return false;
+    default: return true;
+  }
+}
+
+// True at the first element of the pending lists and elements that may
+// hold a delay() call.
+bool mayHoldDelayIn(PendingLists& pending, PendingElements& single,
+                    const std::function<void(const DAE::Element&)>* visit) {
   while (!pending.empty() || !single.empty()) {
     if (!single.empty()) {
       const DAE::Element* e = single.back();
       single.pop_back();
-      if (holds(*e)) return true;
+      if (holdsDelay(*e, pending, single)) return true;
       continue;
     }
     const auto [list, visited] = pending.back();
     pending.pop_back();
     for (const DAE::Element& e : *list) {
-      if (holds(e)) return true;
+      if (holdsDelay(e, pending, single)) return true;
       if (visit && visited) (*visit)(e);
     }
   }
   return false;
+}
+
+}  // namespace
+
+bool functionsMayHoldDelay(const DAE::DAElist& dae) {
+  const auto functions = tryCall([&] { return DAEUtil::avlTreeToList(dae.functions); });
+  return !functions || !functions->empty();
+}
+
+bool mayHoldDelayVisiting(const DAE::DAElist& dae, const std::function<void(const DAE::Element&)>* visit) {
+  if (functionsMayHoldDelay(dae)) return true;
+  PendingLists pending{{&dae.elements, true}};
+  PendingElements single;
+  return mayHoldDelayIn(pending, single, visit);
+}
+
+bool elementMayHoldDelay(const DAE::Element& e, const std::function<void(const DAE::Element&)>* visit) {
+  if (e.is<DAE::COMP>()) return false;
+  PendingLists pending;
+  PendingElements single;
+  if (holdsDelay(e, pending, single)) return true;
+  return mayHoldDelayIn(pending, single, visit);
 }
 
 // A model in which the walk can meet no delay() call (and can fail on

@@ -20,6 +20,7 @@
 #include "util/Debug.hpp"
 #include "util/Error.hpp"
 
+#include <algorithm>
 #include <deque>
 #include <iterator>
 
@@ -89,7 +90,8 @@ std::optional<Var> lowerExtObjVar(const DAE::Element& e) {
   });
 }
 
-VarKind lowerKnownVarkind(DAE::VarKind kind, const DAE::ComponentRef& cr, DAE::VarDirection dir, DAE::Flow flow) {
+VarKind lowerKnownVarkind(DAE::VarKind kind, const DAE::ComponentRef& cr, DAE::VarDirection dir, DAE::Flow flow,
+                          bool quiet) {
   switch (kind) {
     case DAE::VarKind::VARIABLE:
       if (isTopLevelInput(cr, dir, flow)) return VARIABLE{};
@@ -101,21 +103,22 @@ VarKind lowerKnownVarkind(DAE::VarKind kind, const DAE::ComponentRef& cr, DAE::V
     default:
       break;
   }
-  ::print("lower_known_varkind failed\n");
+  if (!quiet) ::print("lower_known_varkind failed\n");
   fail();
 }
 
-Var lowerKnownVar(const DAE::Element& e) {
+// Quiet: a failure prints nothing.
+Var lowerKnownVar(const DAE::Element& e, bool quiet) {
   try {
     const DAE::VAR& v = e.as<DAE::VAR>();
-    VarKind kind = lowerKnownVarkind(v.kind, v.componentRef, v.direction, v.flow);
+    VarKind kind = lowerKnownVarkind(v.kind, v.componentRef, v.direction, v.flow, quiet);
     std::optional<DAE::Exp> binding = lowerBinding(v.binding);
     Type type = lowerType(v.type);
     Var out = buildVar(v, flattenedName(v.componentRef), kind, type);
     out.bindExp = binding;
     return out;
   } catch (const Failure&) {
-    ::print("-DAELow.lowerKnownVar failed\n");
+    if (!quiet) ::print("-DAELow.lowerKnownVar failed\n");
     throw;
   }
 }
@@ -135,14 +138,17 @@ void checkAssertCondition(const DAE::Exp& condition, const DAE::Exp& message) {
   fail();
 }
 
-Variables mergeVars(const Variables& from, const Variables& into) {
+Variables mergeVars(const Variables& from, const Variables& into, bool quiet) {
   try {
     return addVars(varList(from), into);
   } catch (const Failure&) {
-    ::print("-merge_vars failed\n");
+    if (!quiet) ::print("-merge_vars failed\n");
     throw;
   }
 }
+
+// lowerComplexEqn; quiet: a failure prints nothing.
+std::vector<Equation> complexEqn(const DAE::Element& e, bool quiet);
 
 // The results of the elements after the one being lowered; contributions
 // go in front of the lists (the when-equations behind), so the lists are
@@ -158,6 +164,13 @@ struct Acc {
   std::deque<Algorithm::Algorithm> algs;
   std::deque<WhenClause> whenclauses;  // newest first
   std::deque<ExternalObjectClass> extObjClasses;
+  // A failure prints and queues nothing: the walk that finds the states as
+  // it lowers leaves a failing model to the passes one after another.
+  bool quiet = false;
+  // Where given, the variables for vars and knownVars, in the order of
+  // their adds, which are made at the end all at once.
+  std::vector<Var>* laterVars = nullptr;
+  std::vector<Var>* laterKnownVars = nullptr;
 };
 
 template <class T>
@@ -168,6 +181,13 @@ void prepend(std::deque<T>& list, const std::vector<T>& front) {
 template <class T>
 void prepend(std::deque<T>& list, const T& front) {
   list.push_front(front);
+}
+
+// front moved in front of the list.
+template <class T>
+void prependMoved(std::deque<T>& list, std::vector<T>& front) {
+  list.insert(list.begin(), std::make_move_iterator(front.begin()), std::make_move_iterator(front.end()));
+  std::vector<T>().swap(front);
 }
 
 template <class T>
@@ -201,8 +221,15 @@ void lowerVariable(const DAE::Element& e, const StateLookup& states, Acc& acc) {
   if (isStateOrAlgvar(e)) {
     auto lowered = tryCall([&] { return lowerVarWith(e, states); });
     if (lowered) {
-      if (auto added = tryCall([&] { return addVar(lowered->first, acc.vars); })) {
-        acc.vars = *added;
+      bool added = false;
+      if (acc.laterVars) {
+        acc.laterVars->push_back(std::move(lowered->first));
+        added = true;
+      } else if (auto a = tryCall([&] { return addVar(lowered->first, acc.vars); })) {
+        acc.vars = *a;
+        added = true;
+      }
+      if (added) {
         if (lowered->second) {
           const DAE::VAR& v = e.as<DAE::VAR>();
           prepend(acc.eqns, Equation(EQUATION{DAE::CREF{v.componentRef, DAE::ET_OTHER{}}, *lowered->second, v.source}));
@@ -211,8 +238,11 @@ void lowerVariable(const DAE::Element& e, const StateLookup& states, Acc& acc) {
       }
     }
   }
-  Var k = lowerKnownVar(e);
-  acc.knownVars = addVar(k, acc.knownVars);
+  Var k = lowerKnownVar(e, acc.quiet);
+  if (acc.laterKnownVars)
+    acc.laterKnownVars->push_back(std::move(k));
+  else
+    acc.knownVars = addVar(k, acc.knownVars);
 }
 
 void lowerEquation(const DAE::EQUATION& q, const DAE::Element& e, Acc& acc) {
@@ -237,9 +267,9 @@ void lowerEquation(const DAE::EQUATION& q, const DAE::Element& e, Acc& acc) {
 
 void lowerWhen(const DAE::Element& e, Acc& acc) {
   const long i = static_cast<long>(acc.whenclauses.size());
-  auto [weqs, vars, next, clauses] = lowerWhenEqnNew(e, i);
+  auto [weqs, vars, next, clauses] = lowerWhenEqnNew(e, i, acc.quiet);
   (void)next;
-  acc.vars = mergeVars(vars, acc.vars);
+  acc.vars = mergeVars(vars, acc.vars, acc.quiet);
   acc.eqns.insert(acc.eqns.end(), weqs.begin(), weqs.end());
   prepend(acc.whenclauses, clauses);
 }
@@ -259,9 +289,9 @@ void lowerElement(const DAE::Element& e, const StateLookup& states, Acc& acc) {
     case ctorIndex<DAE::Element, DAE::ARRAY_EQUATION>():
       return prepend(acc.aeqns, lowerArrEqn(e.as<DAE::ARRAY_EQUATION>()));
     case ctorIndex<DAE::Element, DAE::COMPLEX_EQUATION>():
-      return prepend(acc.eqns, lowerComplexEqn(e));
+      return prepend(acc.eqns, complexEqn(e, acc.quiet));
     case ctorIndex<DAE::Element, DAE::INITIAL_COMPLEX_EQUATION>():
-      return prepend(acc.ieqns, lowerComplexEqn(e));
+      return prepend(acc.ieqns, complexEqn(e, acc.quiet));
     case ctorIndex<DAE::Element, DAE::WHEN_EQUATION>():
       return lowerWhen(e, acc);
     case ctorIndex<DAE::Element, DAE::ALGORITHM>():
@@ -301,24 +331,79 @@ bool beforeRest(const DAE::Element& e) {
   return true;
 }
 
-}  // namespace
+// The walk that finds the states as it lowers: the set it fills, and what
+// it does with the COMPs' lists within when-equations (searched, not
+// lowered). It is left, with nothing printed or queued, by throwing
+// LeftToThePasses.
+struct FindingStates {
+  std::unordered_set<std::string>& texts;
+  const std::function<void(const DAE::Element&)>& within;
+  const bool& failed;
+  // The variables for the containers vars and knownVars, in the order
+  // of their adds (which cannot fail: an append always can be made).
+  std::vector<Var>& vars;
+  std::vector<Var>& knownVars;
+};
+struct LeftToThePasses {};
 
-bool StateLookup::has(const DAE::ComponentRef& cr) const {
-  if (tree) return treeGetOpt(*tree, cr).has_value();
-  return texts->count(Exp::printComponentRefStr(cr)) != 0;
+// Whether the walk for delay() calls opens an element of this kind.
+bool opened(const DAE::Element& e) {
+  switch (e.ctor()) {
+    case ctorIndex<DAE::Element, DAE::VAR>():
+    case ctorIndex<DAE::Element, DAE::DEFINE>():
+    case ctorIndex<DAE::Element, DAE::INITIALDEFINE>():
+    case ctorIndex<DAE::Element, DAE::EQUATION>():
+    case ctorIndex<DAE::Element, DAE::INITIALEQUATION>():
+    case ctorIndex<DAE::Element, DAE::COMPLEX_EQUATION>():
+    case ctorIndex<DAE::Element, DAE::INITIAL_COMPLEX_EQUATION>():
+    case ctorIndex<DAE::Element, DAE::ARRAY_EQUATION>():
+    case ctorIndex<DAE::Element, DAE::EQUEQUATION>():
+    case ctorIndex<DAE::Element, DAE::ASSERT>():
+    case ctorIndex<DAE::Element, DAE::TERMINATE>():
+    case ctorIndex<DAE::Element, DAE::WHEN_EQUATION>():
+    case ctorIndex<DAE::Element, DAE::COMP>():
+      return true;
+    default:
+      return false;
+  }
 }
 
-Lowered lower2(const DAE::DAElist& dae, const BinTree& states, const Variables& vars, const Variables& knownVars,
-               const Variables& extVars, const std::vector<WhenClause>& whenclauses) {
-  return lower2With(dae, StateLookup{&states, nullptr}, vars, knownVars, extVars, whenclauses);
+// Whether the walk that finds the states may take the element (not a
+// COMP): the walk for delay() calls opens it and the elements of its
+// branches (a when-equation's: a reinit statement there sends the model
+// to the numbering, found before anything is lowered), and its check
+// before the rest passes without an effect.
+bool quietlyBeforeRest(const DAE::Element& e) {
+  if (!opened(e)) return false;
+  if (auto a = e.is<DAE::ASSERT>()) return !Exp::isConstFalse(a->condition);
+  for (const DAE::WHEN_EQUATION* w = e.is<DAE::WHEN_EQUATION>(); w != nullptr;) {
+    for (const DAE::Element& x : w->equations)
+      if (!opened(x)) return false;
+    if (!w->elsewhen) break;
+    if (!opened(*w->elsewhen)) return false;
+    w = w->elsewhen->is<DAE::WHEN_EQUATION>();
+  }
+  return true;
 }
 
-Lowered lower2With(const DAE::DAElist& dae, const StateLookup& states, const Variables& vars,
-                   const Variables& knownVars, const Variables& extVars, const std::vector<WhenClause>& whenclauses) {
-  const std::vector<DAE::Element>& elements = dae.elements;
+// lower2With over a list of elements; with finding, the element's search
+// for delay() calls and states made right before it is lowered.
+Lowered lowerList(const std::vector<DAE::Element>& elements, const StateLookup& states, const Variables& vars,
+                  const Variables& knownVars, const Variables& extVars, const std::vector<WhenClause>& whenclauses,
+                  const FindingStates* finding) {
   // Forward: what comes before the rest (checks, and the lists of COMPs,
   // whose results the elements after them start from).
   Acc acc{vars, knownVars, extVars, {}, {}, {}, {}, {}, {whenclauses.begin(), whenclauses.end()}, {}};
+  if (finding) {
+    acc.quiet = true;
+    acc.laterVars = &finding->vars;
+    acc.laterKnownVars = &finding->knownVars;
+    // Room for a variable per element, so that the list of the most
+    // variables is not moved as it grows.
+    std::vector<Var>& later = finding->vars;
+    if (later.capacity() < later.size() + elements.size())
+      later.reserve(std::max(2 * later.capacity(), later.size() + elements.size()));
+  }
   // The results of the COMPs, in element order (one slot per COMP, not per
   // element: most elements are not COMPs).
   std::vector<Lowered> inner;
@@ -327,13 +412,16 @@ Lowered lower2With(const DAE::DAElist& dae, const StateLookup& states, const Var
     const DAE::Element& e = elements[k];
     try {
       if (auto c = e.is<DAE::COMP>()) {
-        Lowered in = lower2With(DAE::DAElist{c->elements, dae.functions}, states, acc.vars, acc.knownVars,
-                                acc.extVars, toVector(acc.whenclauses));
+        inner.push_back(lowerList(c->elements, states, acc.vars, acc.knownVars, acc.extVars,
+                                  toVector(acc.whenclauses), finding));
+        const Lowered& in = inner.back();
         acc.vars = in.vars;
         acc.knownVars = in.knownVars;
         acc.extVars = in.extVars;
         acc.whenclauses.assign(in.whenclauses.begin(), in.whenclauses.end());
-        inner.push_back(std::move(in));
+      } else if (finding) {
+        if (!quietlyBeforeRest(e)) throw LeftToThePasses{};
+        pending[k] = true;
       } else {
         pending[k] = beforeRest(e);
       }
@@ -345,17 +433,22 @@ Lowered lower2With(const DAE::DAElist& dae, const StateLookup& states, const Var
   // Backward: each element added to what the elements after it gave.
   size_t comps = inner.size();
   for (size_t k = elements.size(); k-- > 0;) {
+    const DAE::Element& e = elements[k];
     try {
-      if (elements[k].is<DAE::COMP>()) {
-        const Lowered& in = inner[--comps];
-        prepend(acc.eqns, in.eqns);
-        prepend(acc.reqns, in.reqns);
-        prepend(acc.ieqns, in.ieqns);
-        prepend(acc.aeqns, in.aeqns);
-        prepend(acc.algs, in.algs);
-        prepend(acc.extObjClasses, in.extObjClasses);
+      if (e.is<DAE::COMP>()) {
+        Lowered& in = inner[--comps];
+        prependMoved(acc.eqns, in.eqns);
+        prependMoved(acc.reqns, in.reqns);
+        prependMoved(acc.ieqns, in.ieqns);
+        prependMoved(acc.aeqns, in.aeqns);
+        prependMoved(acc.algs, in.algs);
+        prependMoved(acc.extObjClasses, in.extObjClasses);
+      } else if (pending[k] && finding) {
+        if (elementMayHoldDelay(e, &finding->within) || finding->failed) throw LeftToThePasses{};
+        if (!succeeds([&] { addStateTexts(e, finding->texts); })) throw LeftToThePasses{};
+        if (!succeeds([&] { lowerElement(e, states, acc); })) throw LeftToThePasses{};
       } else if (pending[k]) {
-        lowerElement(elements[k], states, acc);
+        lowerElement(e, states, acc);
       }
     } catch (const Failure&) {
       for (size_t n = k + 1; n-- > 0;) report(elements[n]);
@@ -372,6 +465,58 @@ Lowered lower2With(const DAE::DAElist& dae, const StateLookup& states, const Var
                  takeVector(acc.algs),
                  takeVector(acc.whenclauses),
                  takeVector(acc.extObjClasses)};
+}
+
+}  // namespace
+
+// The set only grows as the walk goes on: an answer yes stays right, and
+// each answer no is asked again of the whole set at the end.
+std::optional<Lowered> lowerFindingStates(const DAE::DAElist& dae, std::unordered_set<std::string>& texts) {
+  if (RuntimeOptions::traceFlag() || ZubOptions::debugFlag("failtrace")) return std::nullopt;
+  if (functionsMayHoldDelay(dae)) return std::nullopt;
+  std::unordered_set<std::string> found;
+  bool failed = false;
+  const std::function<void(const DAE::Element&)> within = [&](const DAE::Element& e) {
+    if (failed || e.is<DAE::COMP>()) return;
+    if (!succeeds([&] { addStateTexts(e, found); })) failed = true;
+  };
+  std::vector<Var> vars, knownVars;
+  const FindingStates finding{found, within, failed, vars, knownVars};
+  std::vector<std::string> denied;
+  const StateLookup states{nullptr, &found, &denied};
+  const Variables empty1 = emptyVars(), empty2 = emptyVars(), empty3 = emptyVars();
+  std::optional<Lowered> out;
+  try {
+    out = lowerList(dae.elements, states, empty1, empty2, empty3, {}, &finding);
+  } catch (const LeftToThePasses&) {
+    return std::nullopt;
+  }
+  for (const std::string& t : denied)
+    if (found.count(t) != 0) return std::nullopt;
+  // The containers as the adds one by one would have made them (the walk
+  // gave the containers it started from on as they were).
+  out->vars = addVars(std::move(vars), out->vars);
+  out->knownVars = addVars(std::move(knownVars), out->knownVars);
+  texts = std::move(found);
+  return out;
+}
+
+bool StateLookup::has(const DAE::ComponentRef& cr) const {
+  if (tree) return treeGetOpt(*tree, cr).has_value();
+  std::string text = Exp::printComponentRefStr(cr);
+  if (texts->count(text) != 0) return true;
+  if (denied) denied->push_back(std::move(text));
+  return false;
+}
+
+Lowered lower2(const DAE::DAElist& dae, const BinTree& states, const Variables& vars, const Variables& knownVars,
+               const Variables& extVars, const std::vector<WhenClause>& whenclauses) {
+  return lower2With(dae, StateLookup{&states, nullptr}, vars, knownVars, extVars, whenclauses);
+}
+
+Lowered lower2With(const DAE::DAElist& dae, const StateLookup& states, const Variables& vars,
+                   const Variables& knownVars, const Variables& extVars, const std::vector<WhenClause>& whenclauses) {
+  return lowerList(dae.elements, states, vars, knownVars, extVars, whenclauses, nullptr);
 }
 
 std::vector<Equation> lowerAlgorithms(const Variables& vars, const std::vector<Algorithm::Algorithm>& algs) {
@@ -467,7 +612,11 @@ Equation lowerEqn(const DAE::Element& e) {
 // An equation between records counts as one equation per scalar part. One
 // that cannot be lowered is reported and fails the lowering: dropping it
 // would leave the system an equation short.
-std::vector<Equation> lowerComplexEqn(const DAE::Element& e) {
+std::vector<Equation> lowerComplexEqn(const DAE::Element& e) { return complexEqn(e, false); }
+
+namespace {
+
+std::vector<Equation> complexEqn(const DAE::Element& e, bool quiet) {
   try {
     const DAE::Exp* lhs = nullptr;
     const DAE::Exp* rhs = nullptr;
@@ -486,10 +635,12 @@ std::vector<Equation> lowerComplexEqn(const DAE::Element& e) {
     const long n = Exp::sizeOf(Exp::typeof(*lhs));
     return std::vector<Equation>(static_cast<size_t>(n < 0 ? 0 : n), COMPLEX_EQUATION{-1, lf, rf, *source});
   } catch (const Failure&) {
-    ::print("- DAELow.lowerComplexEqn failed!\n");
+    if (!quiet) ::print("- DAELow.lowerComplexEqn failed!\n");
     throw;
   }
 }
+
+}  // namespace
 
 std::vector<Equation> lowerTupleAssignment(const std::vector<DAE::Exp>& lhs, const std::vector<DAE::Exp>& rhs,
                                            const DAE::ElementSource& source) {

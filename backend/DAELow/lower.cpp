@@ -128,17 +128,24 @@ Expanded expandAndFindZeroCrossings(const Variables& vars, const Variables& know
 // The equation lists are moved from pass to pass, not copied.
 DAELow lower(const DAE::DAElist& daeIn, bool addDummy, bool simplify) {
   // A model without delay() calls is read in place, and its states are
-  // found in the walk that looks for them. The states are kept as the set
-  // of their texts: the driver only asks whether a reference is one and
+  // found in the walk that lowers it (but under the traces), or else in the
+  // walk that looks for delay() calls. The states are kept as the set of
+  // their texts: the driver only asks whether a reference is one and
   // whether there is any.
+  std::unordered_set<std::string> texts;
+  std::optional<Lowered> lowered = lowerFindingStates(daeIn, texts);
   std::optional<DAE::DAElist> numbered;
-  std::optional<std::unordered_set<std::string>> found = stateTextsWithoutDelay(daeIn);
-  if (!found) numbered = processDelayExpressions(daeIn);
-  const DAE::DAElist& dae = numbered ? *numbered : daeIn;
-  const std::unordered_set<std::string> texts = found ? std::move(*found) : stateTexts(dae);
+  if (!lowered) {
+    std::optional<std::unordered_set<std::string>> found = stateTextsWithoutDelay(daeIn);
+    if (!found) numbered = processDelayExpressions(daeIn);
+    texts = found ? std::move(*found) : stateTexts(numbered ? *numbered : daeIn);
+  }
   const StateLookup s{nullptr, &texts};
-  const Variables empty1 = emptyVars(), empty2 = emptyVars(), empty3 = emptyVars();
-  Lowered l = lower2With(dae, s, empty1, empty2, empty3, {});
+  if (!lowered) {
+    const Variables empty1 = emptyVars(), empty2 = emptyVars(), empty3 = emptyVars();
+    lowered = lower2With(numbered ? *numbered : daeIn, s, empty1, empty2, empty3, {});
+  }
+  Lowered& l = *lowered;
   const bool noStates = s.empty();
   Variables vars = l.vars;
   std::vector<Equation> eqns;

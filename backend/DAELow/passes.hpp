@@ -1,6 +1,7 @@
 // The passes that only the lowering driver runs.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -147,6 +148,8 @@ bool maySeeNode(const DAE::Exp& e, P&& pred) {
 struct StateLookup {
   const BinTree* tree = nullptr;
   const std::unordered_set<std::string>* texts = nullptr;
+  // With texts: where given, the text of each reference answered no.
+  std::vector<std::string>* denied = nullptr;
   // treeGetOpt(tree, cr) found something; the text is printed either way.
   bool has(const DAE::ComponentRef& cr) const;
   bool empty() const { return tree ? tree->empty() : texts->empty(); }
@@ -154,6 +157,17 @@ struct StateLookup {
 
 // The texts that states(dae, emptyReferenceTree) keys, as a set.
 std::unordered_set<std::string> stateTexts(const DAE::DAElist& dae);
+
+// lower2With of a model without delay() calls from the empty containers,
+// its states (the texts stateTextsWithoutDelay gives) found in the same
+// walk and put in texts: each element is searched for delay() calls and
+// der() states right before it is lowered. Nothing (and nothing printed or
+// queued) where that walk cannot stand for the passes one after another:
+// under trace or failtrace, for a model that may hold a delay() call, for an
+// element whose check before the rest would report, where the lowering
+// fails, and where a variable was lowered as no state before a later
+// element made it one.
+std::optional<Lowered> lowerFindingStates(const DAE::DAElist& dae, std::unordered_set<std::string>& texts);
 
 // lower2 and lowerVar with the states given either way.
 Lowered lower2With(const DAE::DAElist& dae, const StateLookup& states, const Variables& vars,
@@ -172,6 +186,15 @@ bool mayHoldDelayVisiting(const DAE::DAElist& dae, const std::function<void(cons
 // stateTexts of a model for which mayHoldDelay is false, found in the same
 // walk; nothing when mayHoldDelay is true (or the search meets a failure).
 std::optional<std::unordered_set<std::string>> stateTextsWithoutDelay(const DAE::DAElist& dae);
+// The parts of mayHoldDelayVisiting: whether the model's functions send it
+// through the numbering; whether element e of a visited list (not a COMP,
+// for which this is false) or what lies within it may hold a delay()
+// call, with visit called on the elements of the COMPs' lists within it.
+bool functionsMayHoldDelay(const DAE::DAElist& dae);
+bool elementMayHoldDelay(const DAE::Element& e, const std::function<void(const DAE::Element&)>* visit);
+// The texts stateTextsWithoutDelay finds in element e's own expressions,
+// added to texts.
+void addStateTexts(const DAE::Element& e, std::unordered_set<std::string>& texts);
 
 // Where extractAlgebraicAndDifferentialEqn puts an equation.
 enum class EquationGroup { ALGEBRAIC, DIFFERENTIAL, ARRAY };
@@ -196,9 +219,11 @@ expandDerOperator(const Variables& vars, const std::vector<Equation>& eqns, cons
                   const std::vector<MultiDimEquation>& aeqns, const std::vector<Algorithm::Algorithm>& algs);
 
 // A when-equation's equations, the next clause number and its new clauses
-// (newest first), without the clauses before it.
+// (newest first), without the clauses before it. Quiet: a failure prints
+// and queues nothing.
 std::tuple<std::vector<Equation>, Variables, long, std::vector<WhenClause>> lowerWhenEqnNew(const DAE::Element& e,
-                                                                                          long first);
+                                                                                          long first,
+                                                                                          bool quiet = false);
 
 // findZeroCrossings one equation at a time, the equations in any order:
 // add(k, ...) collects what the search finds in the equation at position k

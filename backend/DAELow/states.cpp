@@ -142,6 +142,12 @@ std::optional<std::unordered_set<std::string>> stateTextsWithoutDelay(const DAE:
   return out;
 }
 
+void addStateTexts(const DAE::Element& e, std::unordered_set<std::string>& texts) {
+  auto add = [&](const DAE::ComponentRef& key) { texts.insert(Exp::printComponentRefStr(Exp::convertEnumCref(key))); };
+  auto search = [&](const DAE::Exp& x) { eachDerivativeKey(x, add); };
+  statesOfElement(e, search);
+}
+
 namespace {
 
 // Calls f with the reference of every der() call in e, stringified, in the

@@ -47,7 +47,8 @@ std::vector<WhenClause> makeWhenClauses(long n, const DAE::Exp& condition, const
 
 // The equation of x taken out of eqs; error 95 when there is none.
 std::pair<WhenEquation, std::vector<Equation>> getWhenEquationFromVariable(const DAE::ComponentRef& x,
-                                                                           const std::vector<Equation>& eqs) {
+                                                                           const std::vector<Equation>& eqs,
+                                                                           bool quiet) {
   for (size_t k = 0; k < eqs.size(); ++k) {
     auto w = eqs[k].is<WHEN_EQUATION>();
     if (!w) fail();
@@ -57,19 +58,19 @@ std::pair<WhenEquation, std::vector<Equation>> getWhenEquationFromVariable(const
       return {w->whenEquation, rest};
     }
   }
-  Error::addMessage(Error::DIFFERENT_VARIABLES_SOLVED_IN_ELSEWHEN, {});
+  if (!quiet) Error::addMessage(Error::DIFFERENT_VARIABLES_SOLVED_IN_ELSEWHEN, {});
   fail();
 }
 
 std::tuple<std::vector<Equation>, long, std::vector<WhenClause>> mergeClauses(
     const std::vector<Equation>& weqs, std::vector<Equation> elseEqs, const std::vector<WhenClause>& trueClauses,
-    const std::vector<WhenClause>& elseClauses, long next) {
+    const std::vector<WhenClause>& elseClauses, long next, bool quiet) {
   std::vector<Equation> merged;
   for (const Equation& e : weqs) {
     auto w = e.is<WHEN_EQUATION>();
     if (!w) fail();
     const WHEN_EQ& we = w->whenEquation.as<WHEN_EQ>();
-    auto [elseWeq, rest] = getWhenEquationFromVariable(we.left, elseEqs);
+    auto [elseWeq, rest] = getWhenEquationFromVariable(we.left, elseEqs, quiet);
     merged.push_back(WHEN_EQUATION{WHEN_EQ{we.index, we.left, we.right, elseWeq}, w->source});
     elseEqs = std::move(rest);
   }
@@ -91,7 +92,7 @@ std::tuple<std::vector<Equation>, Variables, long, std::vector<WhenClause>> lowe
 // The clauses before the when-equation only follow the new ones, so they
 // are left out here and joined by the caller.
 std::tuple<std::vector<Equation>, Variables, long, std::vector<WhenClause>> lowerWhenEqnNew(const DAE::Element& e,
-                                                                                          long first) {
+                                                                                          long first, bool quiet) {
   auto w = e.is<DAE::WHEN_EQUATION>();
   if (!w) fail();
   try {
@@ -105,7 +106,7 @@ std::tuple<std::vector<Equation>, Variables, long, std::vector<WhenClause>> lowe
       out.insert(out.end(), eqClauses.begin(), eqClauses.end());
       return {weqs, vars, first + neqs + nreinit, out};
     }
-    auto [elseEqs, ignored, i2, elseClauses] = lowerWhenEqnNew(*w->elsewhen, first);
+    auto [elseEqs, ignored, i2, elseClauses] = lowerWhenEqnNew(*w->elsewhen, first, quiet);
     (void)ignored;
     auto [weqs, reinits] = lowerWhenEqn2(w->equations, i2);
     const long neqs = static_cast<long>(weqs.size());
@@ -113,10 +114,10 @@ std::tuple<std::vector<Equation>, Variables, long, std::vector<WhenClause>> lowe
     std::vector<WhenClause> trueClauses = makeWhenClauses(nreinit, w->condition, reinits);
     std::vector<WhenClause> eqClauses = makeWhenClauses(neqs, w->condition, {});
     trueClauses.insert(trueClauses.end(), eqClauses.begin(), eqClauses.end());
-    auto [merged, next, all] = mergeClauses(weqs, elseEqs, trueClauses, elseClauses, i2 + neqs + nreinit);
+    auto [merged, next, all] = mergeClauses(weqs, elseEqs, trueClauses, elseClauses, i2 + neqs + nreinit, quiet);
     return {merged, vars, next, all};
   } catch (const Failure&) {
-    ::print("- DAELow.lowerWhenEqn: Error in lowerWhenEqn.\n");
+    if (!quiet) ::print("- DAELow.lowerWhenEqn: Error in lowerWhenEqn.\n");
     throw;
   }
 }

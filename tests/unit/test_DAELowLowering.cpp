@@ -434,6 +434,153 @@ TEST_F(Lowering, StateTextsFromTheDelayWalkEqualTheStatesTree) {
   EXPECT_FALSE(DAELow::stateTextsWithoutDelay(dae(delayed)).has_value());
 }
 
+// The lowering that finds the states as it goes equals lower2With with the
+// states of the walk for delay() calls, for the shapes it takes: variables
+// of every route, equations of every kind, a when-equation with an
+// else-when branch, COMPs (one holding a when-equation), der() in an
+// initial equation. The shapes
+// it leaves to the passes one after another print and queue nothing on its
+// own walk: a der() met after the variable was lowered, a delay() call (in
+// the first element, met last), elements it does not open (an algorithm, a
+// reinit in a when-equation), a check that
+// would report, lowerings that fail (a discrete input, an else-when branch
+// for another variable, a COMP within a when-equation), and failtrace.
+TEST_F(Lowering, LoweringThatFindsTheStatesEqualsThePassesApart) {
+  const Element when = DAE::WHEN_EQUATION{
+      gt(rx("x"), real(1)), {eq(rx("w"), add(rx("y"), real(1)))},
+      Element(DAE::WHEN_EQUATION{gt(rx("x"), real(2)), {eq(rx("w"), real(0))}, std::nullopt, DAE::emptyElementSource}),
+      DAE::emptyElementSource};
+  const Element compInWhen = DAE::WHEN_EQUATION{
+      gt(rx("y"), real(0)),
+      {DAE::COMP{"h", {eq(der(rx("q")), real(0))}, DAE::emptyElementSource}, eq(rx("v"), real(2))},
+      std::nullopt,
+      DAE::emptyElementSource};
+  DAE::REAL_ATTRIBUTES always{};
+  always.stateSelect = DAE::StateSelect::ALWAYS;
+  DAE::VAR selected = var("r").as<DAE::VAR>();
+  selected.attributes = DAE::VariableAttributes{always};
+  const Exp tuple = DAE::TUPLE{{rx("a"), rx("b")}};
+  const std::vector<Element> full = {
+      var("x"), var("y"), var("w"), var("v"), var("q"), var("a"), var("b"), selected,
+      var("i", DAE::VarKind::DISCRETE), var("u", DAE::VarKind::VARIABLE, DAE::VarDirection::INPUT),
+      var("p", DAE::VarKind::PARAM, DAE::VarDirection::BIDIR, real(2)),
+      var("k", DAE::VarKind::CONST, DAE::VarDirection::BIDIR, mul(real(3), rx("p"))),
+      var("z", DAE::VarKind::VARIABLE, DAE::VarDirection::BIDIR, add(rx("x"), real(1))),
+      DAE::COMP{"c",
+                {var("s"), eq(der(rx("s")), neg(rx("s"))), DAE::COMP{"d", {eq(rx("a"), der(rx("x")))}, DAE::emptyElementSource},
+                 DAE::WHEN_EQUATION{gt(rx("s"), real(0)), {eq(rx("b"), real(1))}, std::nullopt, DAE::emptyElementSource}},
+                DAE::emptyElementSource},
+      eq(der(rx("y")), add(mul(real(0), rx("x")), rx("y"))),
+      eq(tuple, DAE::TUPLE{{rx("q"), rx("v")}}),
+      DAE::DEFINE{cr("y"), real(4), DAE::emptyElementSource},
+      DAE::EQUEQUATION{cr("a"), cr("b"), DAE::emptyElementSource},
+      DAE::INITIALEQUATION{der(rx("i")), real(0), DAE::emptyElementSource},
+      DAE::ARRAY_EQUATION{{1}, rx("v"), rx("x"), DAE::emptyElementSource},
+      DAE::COMPLEX_EQUATION{rx("q"), rx("v"), DAE::emptyElementSource},
+      DAE::ASSERT{gt(rx("x"), real(0)), DAE::SCONST{"m"}, DAE::emptyElementSource},
+      DAE::TERMINATE{DAE::SCONST{"t"}, DAE::emptyElementSource},
+      when};
+  const Element delayed = eq(rx("v"), call("delay", {rx("x"), real(1)}));
+  const Element badElse = DAE::WHEN_EQUATION{
+      gt(rx("x"), real(1)), {eq(rx("w"), real(1))},
+      Element(DAE::WHEN_EQUATION{gt(rx("x"), real(2)), {eq(rx("v"), real(0))}, std::nullopt, DAE::emptyElementSource}),
+      DAE::emptyElementSource};
+  struct Row {
+    const char* what;
+    std::vector<Element> elements;
+    bool found;
+  };
+  const std::vector<Row> rows = {
+      {"every shape", full, true},
+      {"variable before its der()", {var("x"), eq(der(rx("x")), real(1))}, true},
+      {"der() before its variable", {eq(der(rx("x")), real(1)), var("x")}, false},
+      {"delay() in the first element", {delayed, var("x"), eq(der(rx("x")), real(1))}, false},
+      {"algorithm", {var("x"), DAE::ALGORITHM{Algorithm::Algorithm{}, DAE::emptyElementSource}}, false},
+      {"reinit in a when-equation",
+       {var("x"), eq(der(rx("x")), real(1)),
+        DAE::WHEN_EQUATION{gt(rx("x"), real(1)), {DAE::REINIT{cr("x"), real(0), DAE::emptyElementSource}}, std::nullopt,
+                           DAE::emptyElementSource}},
+       false},
+      {"constant false assert", {DAE::ASSERT{DAE::BCONST{false}, DAE::SCONST{"boom"}, DAE::emptyElementSource}}, false},
+      {"discrete input", {var("d", DAE::VarKind::DISCRETE, DAE::VarDirection::INPUT), var("x")}, false},
+      {"else-when for another variable", {var("x"), var("w"), var("v"), badElse}, false},
+      {"COMP within a when-equation", {var("y"), var("v"), compInWhen}, false},
+  };
+  auto same = [](const DAELow::Lowered& a, const DAELow::Lowered& b, const char* what) {
+    EXPECT_EQ(DAELow::varList(a.vars), DAELow::varList(b.vars)) << what;
+    EXPECT_EQ(DAELow::varList(a.knownVars), DAELow::varList(b.knownVars)) << what;
+    EXPECT_EQ(DAELow::varList(a.extVars), DAELow::varList(b.extVars)) << what;
+    EXPECT_EQ(a.eqns, b.eqns) << what;
+    EXPECT_EQ(a.reqns, b.reqns) << what;
+    EXPECT_EQ(a.ieqns, b.ieqns) << what;
+    EXPECT_EQ(a.aeqns, b.aeqns) << what;
+    EXPECT_EQ(a.algs, b.algs) << what;
+    EXPECT_EQ(a.whenclauses, b.whenclauses) << what;
+    EXPECT_EQ(a.extObjClasses, b.extObjClasses) << what;
+  };
+  for (const Row& row : rows) {
+    const DAE::DAElist m = dae(row.elements);
+    std::unordered_set<std::string> texts;
+    testing::internal::CaptureStdout();
+    std::optional<DAELow::Lowered> l = DAELow::lowerFindingStates(m, texts);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << row.what;
+    EXPECT_EQ(ErrorQueue::getNumMessages(), 0) << row.what;
+    ASSERT_EQ(l.has_value(), row.found) << row.what;
+    if (!row.found) continue;
+    std::optional<std::unordered_set<std::string>> apart = DAELow::stateTextsWithoutDelay(m);
+    ASSERT_TRUE(apart.has_value()) << row.what;
+    EXPECT_EQ(texts, *apart) << row.what;
+    const DAELow::StateLookup s{nullptr, &*apart};
+    same(*l, DAELow::lower2With(m, s, DAELow::emptyVars(), DAELow::emptyVars(), DAELow::emptyVars(), {}), row.what);
+  }
+  // The whole lowering, its containers' lookups included, as the passes
+  // apart (which failtrace keeps) give it, for the shapes the later passes
+  // take.
+  auto dumped = [](const DAELow::DAELow& d) {
+    testing::internal::CaptureStdout();
+    DAELow::dump(d);
+    return testing::internal::GetCapturedStdout();
+  };
+  std::vector<Element> plain;
+  for (const Element& e : full)
+    if (!e.is<DAE::ARRAY_EQUATION>() && !e.is<DAE::COMPLEX_EQUATION>() && !e.is<DAE::ASSERT>() &&
+        !e.is<DAE::TERMINATE>())
+      plain.push_back(e);
+  const std::string fused = dumped(DAELow::lower(dae(plain), true, true));
+  ZubOptions::parseArgs({"+d=failtrace"});
+  EXPECT_EQ(fused, dumped(DAELow::lower(dae(plain), true, true)));
+  ZubOptions::parseArgs({"+d="});
+  // What the states decide in the shape taken: y, s and x states (der() in
+  // the COMPs), r by its attribute.
+  std::unordered_set<std::string> texts;
+  std::optional<DAELow::Lowered> l = DAELow::lowerFindingStates(dae(full), texts);
+  ASSERT_TRUE(l.has_value());
+  EXPECT_EQ(texts, (std::unordered_set<std::string>{"y", "s", "x", "i"}));
+  for (const char* n : {"x", "y", "s", "r"})
+    EXPECT_TRUE(DAELow::getVar(cr(n), l->vars).first.front().varKind.is<DAELow::STATE>()) << n;
+  EXPECT_TRUE(DAELow::getVar(cr("a"), l->vars).first.front().varKind.is<DAELow::VARIABLE>());
+  // The failing lowerings, left to the passes, report once, as they do.
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(DAELow::lower(dae({var("d", DAE::VarKind::DISCRETE, DAE::VarDirection::INPUT), var("x")}), true, true),
+               Failure);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "lower_known_varkind failed\n-DAELow.lowerKnownVar failed\n");
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(DAELow::lower(dae({var("x"), var("w"), var("v"), badElse}), true, true), Failure);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "- DAELow.lowerWhenEqn: Error in lowerWhenEqn.\n");
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 1);
+  ErrorQueue::resetState();
+  EXPECT_THROW(DAELow::lower(dae({DAE::ASSERT{DAE::BCONST{false}, DAE::SCONST{"boom"}, DAE::emptyElementSource}}),
+                             true, true),
+               Failure);
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 1);
+  // A model whose der() comes before its variable is lowered by the passes
+  // apart: x is a state all the same.
+  DAELow::DAELow late = DAELow::lower(dae({eq(der(rx("x")), real(1)), var("x")}), false, false);
+  EXPECT_TRUE(DAELow::getVar(cr("x"), late.orderedVars).first.front().varKind.is<DAELow::STATE>());
+  ZubOptions::parseArgs({"+d=failtrace"});
+  EXPECT_FALSE(DAELow::lowerFindingStates(dae(full), texts).has_value());
+}
+
 TEST_F(Lowering, StatesInsertionOrderAndDiscreteness) {
   DAELow::BinTree t = DAELow::states(
       dae({eq(der(rx("b")), real(0)), DAE::COMP{"c", {eq(der(rx("z")), real(0))}, DAE::emptyElementSource},
