@@ -4,6 +4,7 @@
 // collectors, the sizes and the text dump.
 #include "backend/DAELow.hpp"
 #include "backend/DAELow/lookup.hpp"
+#include "DAELowTestChecks.hpp"
 #include "backend/DAELow/translate.hpp"
 
 #include <gtest/gtest.h>
@@ -140,43 +141,13 @@ TEST_F(DAELowTest, BulkAddsEqualOneByOneAdds) {
   EXPECT_TRUE(DAELow::listVar(more) == byOne);
 }
 
-// The parts of two containers that equality leaves out: each bucket's text
-// index (its slots, chains and marks) and irregular entries, and the
-// capacity of the variable array.
-void expectSameIndexes(const Variables& a, const Variables& b) {
-  EXPECT_EQ(a.varArr.arrSize, b.varArr.arrSize);
-  EXPECT_EQ(a.varArr.varOptArr.size(), b.varArr.varOptArr.size());
-  ASSERT_EQ(a.crefIdxLstArr.size(), b.crefIdxLstArr.size());
-  for (size_t k = 0; k < a.crefIdxLstArr.size(); ++k) {
-    const DAELow::RefBucketContents& x = a.crefIdxLstArr.vec()[k].read();
-    const DAELow::RefBucketContents& y = b.crefIdxLstArr.vec()[k].read();
-    EXPECT_EQ(x.irregular, y.irregular) << "bucket " << k;
-    EXPECT_EQ(x.byText.used, y.byText.used) << "bucket " << k;
-    EXPECT_EQ(x.byText.previous, y.byText.previous) << "bucket " << k;
-    ASSERT_EQ(x.byText.slots.size(), y.byText.slots.size()) << "bucket " << k;
-    for (size_t i = 0; i < x.byText.slots.size(); ++i) {
-      EXPECT_EQ(x.byText.slots[i].tag, y.byText.slots[i].tag) << "bucket " << k << " slot " << i;
-      EXPECT_EQ(x.byText.slots[i].word, y.byText.slots[i].word) << "bucket " << k << " slot " << i;
-    }
-  }
-}
+using daelow_test::expectSameIndexes;
 
 // What every lookup gives for the references, with the lines it prints.
 std::vector<std::string> lookups(const Variables& vs, const std::vector<ComponentRef>& refs) {
   std::vector<std::string> out;
   for (const ComponentRef& r : refs) {
-    std::string line = ExpM::printComponentRefStr(r) + ":";
-    if (auto f = DAELow::getVarNumbers(r, vs))
-      for (long n : *f)
-        line += " " + std::to_string(n) + "=" + ExpM::printComponentRefStr(DAELow::getVarAt(vs, n).varName);
-    else
-      line += " none";
-    std::vector<long> into;
-    line += DAELow::getVarNumbersInto(r, vs, into) ? " into" : " not-into";
-    for (long n : into) line += " " + std::to_string(n);
-    ::testing::internal::CaptureStdout();
-    line += DAELow::existsVar(r, vs) ? " exists" : " absent";
-    line += " [" + ::testing::internal::GetCapturedStdout() + "]";
+    std::string line = daelow_test::referenceLookups(vs, r);
     if (auto byName = tryCall([&] { return DAELow::getVarUsingName(ExpM::printComponentRefStr(r), vs); }))
       line += " name " + std::to_string(byName->second);
     out.push_back(line);
@@ -300,14 +271,8 @@ TEST_F(DAELowTest, BulkAddFailsAtAnUnprintableOriginalName) {
   std::vector<Var> list;
   for (int k = 0; k < 20; ++k) list.push_back(var("f" + std::to_string(k)));
   list[5].origVarName = cr("bad", {DAE::Subscript()});  // an empty subscript handle
-  // Every bucket entry, as its printed reference and position.
-  auto entries = [](const Variables& vs) {
-    std::vector<std::string> out;
-    for (const DAELow::RefBucket& b : vs.crefIdxLstArr.vec())
-      for (const DAELow::RefIndexEntry& e : b.read().entries)
-        out.push_back(ExpM::printComponentRefStr(e.cref) + "@" + std::to_string(e.index));
-    return out;
-  };
+  using daelow_test::bucketEntries;
+  auto entries = bucketEntries;
   for (const bool owned : {false, true}) {
     SCOPED_TRACE(owned ? "owned" : "const");
     const Variables single = DAELow::emptyVars();

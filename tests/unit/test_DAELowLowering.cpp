@@ -14,6 +14,7 @@
 
 #include "backend/DAELow.hpp"
 #include "backend/DAELow/passes.hpp"
+#include "DAELowTestChecks.hpp"
 #include "backend/DAEUtil.hpp"
 #include "backend/Derive.hpp"
 #include "backend/Exp.hpp"
@@ -24,6 +25,8 @@
 #include "runtime/ZubOptions.hpp"
 
 namespace {
+
+using daelow_test::dumped;
 
 namespace ExpM = ::Exp;
 using DAE::ComponentRef;
@@ -536,11 +539,6 @@ TEST_F(Lowering, LoweringThatFindsTheStatesEqualsThePassesApart) {
   // The whole lowering, its containers' lookups included, as the passes
   // apart (which failtrace keeps) give it, for the shapes the later passes
   // take.
-  auto dumped = [](const DAELow::DAELow& d) {
-    testing::internal::CaptureStdout();
-    DAELow::dump(d);
-    return testing::internal::GetCapturedStdout();
-  };
   std::vector<Element> plain;
   for (const Element& e : full)
     if (!e.is<DAE::ARRAY_EQUATION>() && !e.is<DAE::COMPLEX_EQUATION>() && !e.is<DAE::ASSERT>() &&
@@ -783,11 +781,6 @@ TEST_F(Lowering, RemovalGivesTheSameSystemWithAndWithoutRewritingAgain) {
                 eq(rx("$DER$w"), mul(rx("v"), rx("x"))),
                 eq(rx("d"), der(mul(real(2), rx("x"))))});
   };
-  auto dumped = [](const DAELow::DAELow& d) {
-    testing::internal::CaptureStdout();
-    DAELow::dump(d);
-    return testing::internal::GetCapturedStdout();
-  };
   const std::string plain = dumped(DAELow::lower(model(), true, true));
   ZubOptions::parseArgs({"+d=failtrace"});
   const std::string again = dumped(DAELow::lower(model(), true, true));
@@ -822,11 +815,6 @@ TEST_F(Lowering, RemovalRewritesAgainOnlyWhatLaterRulesChange) {
                 eq(rx("u"), mul(real(4), rx("c"))),
                 eq(rx("v"), add(rx("e"), rx("x"))),
                 when(gt(rx("x"), real(2)), "k", rx("d"))});
-  };
-  auto dumped = [](const DAELow::DAELow& d) {
-    testing::internal::CaptureStdout();
-    DAELow::dump(d);
-    return testing::internal::GetCapturedStdout();
   };
   const std::string plain = dumped(DAELow::lower(model(), true, true));
   ZubOptions::parseArgs({"+d=failtrace"});
@@ -922,11 +910,6 @@ TEST_F(Lowering, ZeroCrossingsFoundDuringTheExpansionEqualTheSearchAfterIt) {
     if (expandK) els.push_back(eq(mul(real(3), rx("d")), der(mul(real(2), rx("k")))));
     return dae(els);
   };
-  auto dumped = [](const DAELow::DAELow& d) {
-    testing::internal::CaptureStdout();
-    DAELow::dump(d);
-    return testing::internal::GetCapturedStdout();
-  };
   for (bool expandK : {false, true}) {
     ZubOptions::parseArgs({"+d="});
     const std::string fused = dumped(DAELow::lower(model(expandK), true, true));
@@ -967,7 +950,9 @@ TEST_F(Lowering, DelayFreeModelsSkipTheNumberingWalk) {
   for (const Row& row : rows) {
     const DAE::DAElist m = dae({var("x"), var("y"), row.element});
     EXPECT_EQ(DAELow::mayHoldDelay(m), row.holds) << row.what;
-    if (!row.holds) EXPECT_TRUE(DAELow::processDelayExpressions(m).elements == m.elements) << row.what;
+    if (!row.holds) {
+      EXPECT_TRUE(DAELow::processDelayExpressions(m).elements == m.elements) << row.what;
+    }
   }
   // The numbering itself, where there is a delay: delay(0, x, 1.0, 1.0).
   const DAE::DAElist numbered = DAELow::processDelayExpressions(dae({var("x"), var("y"), eq(rx("y"), d)}));

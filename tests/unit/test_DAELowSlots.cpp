@@ -6,6 +6,7 @@
 // slots: the simple-equation removal of lower and translateDae.
 #include "backend/DAELow.hpp"
 #include "backend/DAELow/lookup.hpp"
+#include "DAELowTestChecks.hpp"
 
 #include <gtest/gtest.h>
 
@@ -66,43 +67,14 @@ std::vector<const Var*> nodes(const Variables& vs) {
   return out;
 }
 
-// The parts of two containers that equality leaves out: each bucket's text
-// index and irregular entries, and the capacity of the variable array.
-void expectSameIndexes(const Variables& a, const Variables& b) {
-  EXPECT_EQ(a.varArr.arrSize, b.varArr.arrSize);
-  EXPECT_EQ(a.varArr.varOptArr.size(), b.varArr.varOptArr.size());
-  ASSERT_EQ(a.crefIdxLstArr.size(), b.crefIdxLstArr.size());
-  for (size_t k = 0; k < a.crefIdxLstArr.size(); ++k) {
-    const DAELow::RefBucketContents& x = a.crefIdxLstArr.vec()[k].read();
-    const DAELow::RefBucketContents& y = b.crefIdxLstArr.vec()[k].read();
-    EXPECT_EQ(x.irregular, y.irregular) << "bucket " << k;
-    EXPECT_EQ(x.byText.used, y.byText.used) << "bucket " << k;
-    EXPECT_EQ(x.byText.previous, y.byText.previous) << "bucket " << k;
-    ASSERT_EQ(x.byText.slots.size(), y.byText.slots.size()) << "bucket " << k;
-    for (size_t i = 0; i < x.byText.slots.size(); ++i) {
-      EXPECT_EQ(x.byText.slots[i].tag, y.byText.slots[i].tag) << "bucket " << k << " slot " << i;
-      EXPECT_EQ(x.byText.slots[i].word, y.byText.slots[i].word) << "bucket " << k << " slot " << i;
-    }
-  }
-}
+using daelow_test::expectSameIndexes;
 
 // What every lookup gives for the references (by reference, into a list,
 // existence with its printed line, by name), and the container's dump.
 std::vector<std::string> answers(const Variables& vs, const std::vector<ComponentRef>& refs) {
   std::vector<std::string> out;
   for (const ComponentRef& r : refs) {
-    std::string line = ExpM::printComponentRefStr(r) + ":";
-    if (auto f = DAELow::getVarNumbers(r, vs))
-      for (long n : *f)
-        line += " " + std::to_string(n) + "=" + ExpM::printComponentRefStr(DAELow::getVarAt(vs, n).varName);
-    else
-      line += " none";
-    std::vector<long> into;
-    line += DAELow::getVarNumbersInto(r, vs, into) ? " into" : " not-into";
-    for (long n : into) line += " " + std::to_string(n);
-    ::testing::internal::CaptureStdout();
-    line += DAELow::existsVar(r, vs) ? " exists" : " absent";
-    line += " [" + ::testing::internal::GetCapturedStdout() + "]";
+    std::string line = daelow_test::referenceLookups(vs, r);
     for (const Var& v : DAELow::varList(vs)) {
       if (!ExpM::crefEqual(v.varName, r)) continue;
       const std::string name = ExpM::printComponentRefStr(v.origVarName);
@@ -290,13 +262,8 @@ TEST_F(DAELowSlots, UnsharedSlotsTakeTheSharedKindAndTypeNodes) {
 // name that cannot be printed fails at that variable, as the add of the
 // variables does, the earlier ones left in the given container's arrays.
 TEST_F(DAELowSlots, SlotAddsFailAsTheAddsOfTheirVariables) {
-  auto entries = [](const Variables& vs) {
-    std::vector<std::string> out;
-    for (const DAELow::RefBucket& b : vs.crefIdxLstArr.vec())
-      for (const DAELow::RefIndexEntry& e : b.read().entries)
-        out.push_back(ExpM::printComponentRefStr(e.cref) + "@" + std::to_string(e.index));
-    return out;
-  };
+  using daelow_test::bucketEntries;
+  auto entries = bucketEntries;
   for (const bool listed : {false, true}) {
     std::vector<VarSlot> slots = slotsOf({var("a"), var("b")});
     slots.insert(slots.begin() + 1, VarSlot());
