@@ -65,6 +65,28 @@ bool mayHoldDelay(const std::optional<DAE::VariableAttributes>& a) {
 
 bool mayHoldDelay(const DAE::DAElist& dae) { return mayHoldDelayVisiting(dae, nullptr); }
 
+// The kinds holdsDelay below opens (every case but its default).
+bool delayWalkOpens(const DAE::Element& e) {
+  switch (e.ctor()) {
+    case ctorIndex<DAE::Element, DAE::VAR>():
+    case ctorIndex<DAE::Element, DAE::DEFINE>():
+    case ctorIndex<DAE::Element, DAE::INITIALDEFINE>():
+    case ctorIndex<DAE::Element, DAE::EQUATION>():
+    case ctorIndex<DAE::Element, DAE::INITIALEQUATION>():
+    case ctorIndex<DAE::Element, DAE::COMPLEX_EQUATION>():
+    case ctorIndex<DAE::Element, DAE::INITIAL_COMPLEX_EQUATION>():
+    case ctorIndex<DAE::Element, DAE::ARRAY_EQUATION>():
+    case ctorIndex<DAE::Element, DAE::EQUEQUATION>():
+    case ctorIndex<DAE::Element, DAE::ASSERT>():
+    case ctorIndex<DAE::Element, DAE::TERMINATE>():
+    case ctorIndex<DAE::Element, DAE::WHEN_EQUATION>():
+    case ctorIndex<DAE::Element, DAE::COMP>():
+      return true;
+    default:
+      return false;
+  }
+}
+
 namespace {
 
 // The lists still to walk (the model's and its COMPs', which are visited,

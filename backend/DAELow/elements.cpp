@@ -346,41 +346,19 @@ struct FindingStates {
 };
 struct LeftToThePasses {};
 
-// Whether the walk for delay() calls opens an element of this kind.
-bool opened(const DAE::Element& e) {
-  switch (e.ctor()) {
-    case ctorIndex<DAE::Element, DAE::VAR>():
-    case ctorIndex<DAE::Element, DAE::DEFINE>():
-    case ctorIndex<DAE::Element, DAE::INITIALDEFINE>():
-    case ctorIndex<DAE::Element, DAE::EQUATION>():
-    case ctorIndex<DAE::Element, DAE::INITIALEQUATION>():
-    case ctorIndex<DAE::Element, DAE::COMPLEX_EQUATION>():
-    case ctorIndex<DAE::Element, DAE::INITIAL_COMPLEX_EQUATION>():
-    case ctorIndex<DAE::Element, DAE::ARRAY_EQUATION>():
-    case ctorIndex<DAE::Element, DAE::EQUEQUATION>():
-    case ctorIndex<DAE::Element, DAE::ASSERT>():
-    case ctorIndex<DAE::Element, DAE::TERMINATE>():
-    case ctorIndex<DAE::Element, DAE::WHEN_EQUATION>():
-    case ctorIndex<DAE::Element, DAE::COMP>():
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Whether the walk that finds the states may take the element (not a
 // COMP): the walk for delay() calls opens it and the elements of its
 // branches (a when-equation's: a reinit statement there sends the model
 // to the numbering, found before anything is lowered), and its check
 // before the rest passes without an effect.
 bool quietlyBeforeRest(const DAE::Element& e) {
-  if (!opened(e)) return false;
+  if (!delayWalkOpens(e)) return false;
   if (auto a = e.is<DAE::ASSERT>()) return !Exp::isConstFalse(a->condition);
   for (const DAE::WHEN_EQUATION* w = e.is<DAE::WHEN_EQUATION>(); w != nullptr;) {
     for (const DAE::Element& x : w->equations)
-      if (!opened(x)) return false;
+      if (!delayWalkOpens(x)) return false;
     if (!w->elsewhen) break;
-    if (!opened(*w->elsewhen)) return false;
+    if (!delayWalkOpens(*w->elsewhen)) return false;
     w = w->elsewhen->is<DAE::WHEN_EQUATION>();
   }
   return true;

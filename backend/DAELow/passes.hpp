@@ -191,6 +191,8 @@ std::optional<std::unordered_set<std::string>> stateTextsWithoutDelay(const DAE:
 // for which this is false) or what lies within it may hold a delay()
 // call, with visit called on the elements of the COMPs' lists within it.
 bool functionsMayHoldDelay(const DAE::DAElist& dae);
+// Whether the walk for delay() calls opens an element of this kind.
+bool delayWalkOpens(const DAE::Element& e);
 bool elementMayHoldDelay(const DAE::Element& e, const std::function<void(const DAE::Element&)>* visit);
 // The texts stateTextsWithoutDelay finds in element e's own expressions,
 // added to texts.
