@@ -120,8 +120,7 @@ bool eliminate(const std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource>& simple,
   if (!c) return false;
   const DAE::ComponentRef& r = c->componentRef;
   if (states.has(r)) return false;
-  if (!tryCall([&] { return isVariableOrDummy(r, vars, known); }).value_or(false)) return false;
-  if (isTopLevelInputOrOutput(r, vars, known)) return false;
+  if (!mayEliminateVariable(r, vars, known)) return false;
   // A failing call may have changed rules in place before it failed: it is
   // noted all the same.
   if (noting) noteChangingCall(pass, r);
