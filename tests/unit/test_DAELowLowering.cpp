@@ -900,6 +900,33 @@ TEST_F(Lowering, RemovalRewritesAgainOnlyWhatLaterRulesChange) {
     EXPECT_NE(plain.find(text), std::string::npos) << text << "\n" << plain;
 }
 
+// The same with hundreds of copies of such chains, so that the notes of
+// which rules changed, made for thousands of names, outgrow their table
+// several times while the earliest notes still decide what is rewritten
+// again at the end.
+TEST_F(Lowering, RemovalRewritesAgainWhatLaterRulesChangeAcrossManyNames) {
+  auto model = [] {
+    std::vector<Element> els = {var("x"), eq(der(rx("x")), neg(rx("x")))};
+    for (int i = 0; i < 400; ++i) {
+      auto n = [&](const char* v) { return v + std::to_string(i); };
+      for (const char* v : {"c", "d", "e", "y", "z", "u"}) els.push_back(var(n(v)));
+      els.push_back(eq(rx(n("c")), rx(n("d"))));
+      els.push_back(eq(rx(n("y")), add(mul(real(2), rx(n("c"))), rx("x"))));
+      els.push_back(eq(rx(n("z")), mul(real(3), rx(n("d")))));
+      els.push_back(eq(rx(n("d")), rx(n("e"))));
+      els.push_back(eq(rx(n("u")), mul(real(4), rx(n("c")))));
+    }
+    return dae(els);
+  };
+  const std::string plain = dumped(DAELow::lower(model(), true, true));
+  ZubOptions::parseArgs({"+d=failtrace"});
+  const std::string again = dumped(DAELow::lower(model(), true, true));
+  EXPECT_EQ(plain, again);
+  for (const char* text : {"c0 := e0", ": y0 = 2.0 * e0 + x", ": z0 = 3.0 * e0", ": u0 = 4.0 * e0", "c399 := e399",
+                           ": u399 = 4.0 * e399"})
+    EXPECT_NE(plain.find(text), std::string::npos) << text;
+}
+
 // The same on the pass itself, with equations in an order the lowering
 // does not make: a when-equation and a residual equation that met c := d
 // before d := e changes it, and a when-equation assigning w before w = -q
