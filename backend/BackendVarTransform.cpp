@@ -25,7 +25,16 @@ DAELow::WhenEquation replaceWhenEquationWith(const DAELow::WhenEquation& w, cons
   std::optional<DAELow::WhenEquation> elsePart;
   if (we.elsewhenPart) elsePart = replaceWhenEquationWith(*we.elsewhenPart, lookup);
   const DAE::Exp e = Exp::simplify(replace(we.right, lookup));
-  const DAE::Exp x = replace(DAE::CREF{we.left, DAE::ET_OTHER{}}, lookup);
+  // The assigned reference is looked up as the replacement of the
+  // expression that refers to it would look it up, without building that
+  // expression; a when-equation in which nothing changed is kept as it is.
+  const std::optional<DAE::Exp> t = lookup(we.left);
+  if (!t) {
+    const bool sameElse = !we.elsewhenPart || elsePart->sameNode(*we.elsewhenPart);
+    if (sameElse && e.sameNode(we.right)) return w;
+    return DAELow::WHEN_EQ{we.index, we.left, e, elsePart};
+  }
+  const DAE::Exp x = VarTransform::avoidDoubleHashLookup(*t, DAE::ET_OTHER{});
   if (const auto* c = x.is<DAE::CREF>()) return DAELow::WHEN_EQ{we.index, c->componentRef, e, elsePart};
   if (const auto* u = x.is<DAE::UNARY>(); u != nullptr && u->op.is<DAE::UMINUS>()) {
     if (const auto* c = u->operand.is<DAE::CREF>()) {
@@ -55,12 +64,22 @@ DAELow::Equation replaceEquationWith(const DAELow::Equation& q, const VarTransfo
       for (DAE::Exp& x : es) x = Exp::simplify(x);
       return DAELow::ARRAY_EQUATION{a->index, std::move(es), a->source};
     }
-    if (const auto* s = q.is<DAELow::SOLVED_EQUATION>())
-      return DAELow::SOLVED_EQUATION{s->componentRef, Exp::simplify(replace(s->exp, lookup)), s->source};
-    if (const auto* r = q.is<DAELow::RESIDUAL_EQUATION>())
-      return DAELow::RESIDUAL_EQUATION{Exp::simplify(replace(r->exp, lookup)), r->source};
-    if (const auto* w = q.is<DAELow::WHEN_EQUATION>())
-      return DAELow::WHEN_EQUATION{replaceWhenEquationWith(w->whenEquation, lookup), w->source};
+    // An equation whose parts come back as they were is kept as it is.
+    if (const auto* s = q.is<DAELow::SOLVED_EQUATION>()) {
+      DAE::Exp x = Exp::simplify(replace(s->exp, lookup));
+      if (x.sameNode(s->exp)) return q;
+      return DAELow::SOLVED_EQUATION{s->componentRef, std::move(x), s->source};
+    }
+    if (const auto* r = q.is<DAELow::RESIDUAL_EQUATION>()) {
+      DAE::Exp x = Exp::simplify(replace(r->exp, lookup));
+      if (x.sameNode(r->exp)) return q;
+      return DAELow::RESIDUAL_EQUATION{std::move(x), r->source};
+    }
+    if (const auto* w = q.is<DAELow::WHEN_EQUATION>()) {
+      DAELow::WhenEquation x = replaceWhenEquationWith(w->whenEquation, lookup);
+      if (x.sameNode(w->whenEquation)) return q;
+      return DAELow::WHEN_EQUATION{std::move(x), w->source};
+    }
   } catch (const Failure&) {
   }
   return q;

@@ -5,6 +5,7 @@
 #include "backend/DAELow.hpp"
 #include "backend/Derive.hpp"
 #include "backend/Exp.hpp"
+#include "backend/DAELow/lookup.hpp"
 #include "backend/DAELow/passes.hpp"
 #include "runtime/Builtin.hpp"
 #include "runtime/RuntimeOptions.hpp"
@@ -198,10 +199,11 @@ bool stateDerivative(const DAE::CALL& c, const Variables& vars) {
   for (const DAE::Subscript& s : id->subscripts)
     if (s.is<DAE::SLICE>()) return false;
   if (RuntimeOptions::traceFlag() || ZubOptions::debugFlag("failtrace")) return false;
-  // The variable is read in place: a copy would touch each of its fields.
-  std::optional<std::vector<long>> found = getVarNumbers(x->componentRef, vars);
-  if (!found || found->size() != 1) return false;
-  const Var& v = varAtNumber(vars, found->front());
+  // The numbers go to a list kept from call to call, and the variable is
+  // read in place: a copy would touch each of its fields.
+  thread_local std::vector<long> found;
+  if (!getVarNumbersInto(x->componentRef, vars, found) || found.size() != 1) return false;
+  const Var& v = varAtNumber(vars, found.front());
   return v.varKind.is<STATE>() && v.varName == x->componentRef;
 }
 

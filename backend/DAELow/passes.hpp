@@ -212,6 +212,10 @@ std::optional<std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource>> trySimpleSides
                                                                               bool swap);
 // isVariable without the failure: false where it would fail.
 bool isVariableOrDummy(const DAE::ComponentRef& cr, const Variables& vars, const Variables& knownVars);
+// isVariableOrDummy, then not isTopLevelInputOrOutput, as the removal of
+// simple equations asks them (a failure of the first answers false), with
+// the reference looked up once in each container.
+bool mayEliminateVariable(const DAE::ComponentRef& cr, const Variables& vars, const Variables& knownVars);
 
 // der() of expressions expanded in the equations, initial equations, array
 // equations and algorithms, in this order, the container threaded through.

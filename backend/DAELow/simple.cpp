@@ -2,6 +2,7 @@
 // the elimination level of "+e=", which variables may be eliminated, and the
 // count of candidates that the model check reports.
 #include "backend/DAELow.hpp"
+#include "backend/DAELow/lookup.hpp"
 #include "backend/DAELow/passes.hpp"
 #include "backend/Exp.hpp"
 #include "runtime/ZubOptions.hpp"
@@ -106,15 +107,36 @@ std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource> simpleEquation(const Equation
   fail();
 }
 
+namespace {
+
+// The kinds that isVariableOrDummy accepts in the variables and in the
+// known variables.
+bool eliminableKind(const VarKind& k) {
+  return k.is<VARIABLE>() || k.is<STATE>() || k.is<DUMMY_STATE>() || k.is<DUMMY_DER>();
+}
+bool eliminableKnownKind(const VarKind& k) { return k.is<VARIABLE>() || k.is<DUMMY_DER>() || k.is<DUMMY_STATE>(); }
+
+// The directions that isTopLevelInputOrOutput refuses.
+bool topLevelOutput(const Var& v) {
+  return v.varDirection == DAE::VarDirection::OUTPUT && v.origVarName.is<DAE::CREF_IDENT>();
+}
+bool knownInput(const Var& v) { return v.varDirection == DAE::VarDirection::INPUT; }
+
+// The first number getVarNumbers gives, or nothing where it gives nothing
+// or no number.
+std::optional<long> firstVarNumber(const DAE::ComponentRef& cr, const Variables& vars) {
+  thread_local std::vector<long> found;
+  if (!getVarNumbersInto(cr, vars, found) || found.empty()) return std::nullopt;
+  return found.front();
+}
+
+}  // namespace
+
 bool isVariableOrDummy(const DAE::ComponentRef& cr, const Variables& vars, const Variables& knownVars) {
-  if (auto f = getVarNumbers(cr, vars); f && !f->empty()) {
-    const VarKind& k = varAtNumber(vars, f->front()).varKind;
-    if (k.is<VARIABLE>() || k.is<STATE>() || k.is<DUMMY_STATE>() || k.is<DUMMY_DER>()) return true;
-  }
-  if (auto f = getVarNumbers(cr, knownVars); f && !f->empty()) {
-    const VarKind& k = varAtNumber(knownVars, f->front()).varKind;
-    if (k.is<VARIABLE>() || k.is<DUMMY_DER>() || k.is<DUMMY_STATE>()) return true;
-  }
+  if (auto f = getVarNumbers(cr, vars); f && !f->empty())
+    if (eliminableKind(varAtNumber(vars, f->front()).varKind)) return true;
+  if (auto f = getVarNumbers(cr, knownVars); f && !f->empty())
+    if (eliminableKnownKind(varAtNumber(knownVars, f->front()).varKind)) return true;
   return false;
 }
 
@@ -123,13 +145,35 @@ void isVariable(const DAE::ComponentRef& cr, const Variables& vars, const Variab
 }
 
 bool isTopLevelInputOrOutput(const DAE::ComponentRef& cr, const Variables& vars, const Variables& knownVars) {
-  if (auto f = getVarNumbers(cr, vars); f && !f->empty()) {
-    const Var& v = varAtNumber(vars, f->front());
-    if (v.varDirection == DAE::VarDirection::OUTPUT && v.origVarName.is<DAE::CREF_IDENT>()) return true;
-  }
+  if (auto f = getVarNumbers(cr, vars); f && !f->empty())
+    if (topLevelOutput(varAtNumber(vars, f->front()))) return true;
   if (auto f = getVarNumbers(cr, knownVars); f && !f->empty())
-    if (varAtNumber(knownVars, f->front()).varDirection == DAE::VarDirection::INPUT) return true;
+    if (knownInput(varAtNumber(knownVars, f->front()))) return true;
   return false;
+}
+
+// A lookup changes nothing, so each container's answer is kept for the
+// second question; each is first asked where the two functions one after
+// the other would first ask it, so that a failing read fails at the same
+// point (answering false in the first question, failing in the second).
+bool mayEliminateVariable(const DAE::ComponentRef& cr, const Variables& vars, const Variables& knownVars) {
+  std::optional<std::optional<long>> inVars, inKnown;
+  auto number = [&](std::optional<std::optional<long>>& kept, const Variables& vs) {
+    if (!kept) kept = firstVarNumber(cr, vs);
+    return *kept;
+  };
+  const bool variable = tryCall([&] {
+                          if (auto n = number(inVars, vars); n && eliminableKind(varAtNumber(vars, *n).varKind))
+                            return true;
+                          if (auto n = number(inKnown, knownVars);
+                              n && eliminableKnownKind(varAtNumber(knownVars, *n).varKind))
+                            return true;
+                          return false;
+                        }).value_or(false);
+  if (!variable) return false;
+  if (auto n = number(inVars, vars); n && topLevelOutput(varAtNumber(vars, *n))) return false;
+  if (auto n = number(inKnown, knownVars); n && knownInput(varAtNumber(knownVars, *n))) return false;
+  return true;
 }
 
 // Counted at level 2 whatever "+e=" says; the level is restored on every

@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <tuple>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace DAELow {
@@ -68,6 +67,58 @@ struct Kept {
   bool reusable;
 };
 
+// The number of calls noted for each text hash: one flat table with open
+// addressing, so that a probe reads one slot where a node-based map reads
+// a bucket and then a node of its own (the table is probed once for every
+// reference of every kept equation, long after most entries were made).
+class CallsByHash {
+ public:
+  // The number noted for h, or nothing.
+  std::optional<long> find(uint64_t h) const {
+    if (slots_.empty()) return std::nullopt;
+    for (size_t i = home(h);; i = (i + 1) & mask_) {
+      const Slot& s = slots_[i];
+      if (s.calls < 0) return std::nullopt;
+      if (s.hash == h) return s.calls;
+    }
+  }
+  // Notes calls for h, in place of what was noted before.
+  void note(uint64_t h, long calls) {
+    if ((used_ + 1) * 2 > slots_.size()) grow();
+    Slot& s = slotFor(h);
+    if (s.calls < 0) ++used_;
+    s = Slot{h, calls};
+  }
+  void release() {
+    std::vector<Slot>().swap(slots_);
+    used_ = 0;
+    mask_ = 0;
+  }
+
+ private:
+  struct Slot {
+    uint64_t hash = 0;
+    long calls = -1;  // below zero: empty (counts of calls are never negative)
+  };
+  size_t home(uint64_t h) const { return static_cast<size_t>((h * 0x9E3779B97F4A7C15ULL) >> 20) & mask_; }
+  Slot& slotFor(uint64_t h) {
+    for (size_t i = home(h);; i = (i + 1) & mask_) {
+      Slot& s = slots_[i];
+      if (s.calls < 0 || s.hash == h) return s;
+    }
+  }
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
+    mask_ = slots_.size() - 1;
+    for (const Slot& s : old)
+      if (s.calls >= 0) slotFor(s.hash) = s;
+  }
+  std::vector<Slot> slots_;
+  size_t used_ = 0;
+  size_t mask_ = 0;
+};
+
 // `removed`: the printed names of the eliminated variables, as a reference
 // tree would key them (enumeration literals converted), found by text.
 // `changedAt` (the fused road only): for the text hash of every key whose
@@ -81,7 +132,7 @@ struct Pass {
   std::unordered_set<std::string> removed;
   Repl repl;
   std::vector<uint64_t> keys;
-  std::unordered_map<uint64_t, long> changedAt;
+  CallsByHash changedAt;
   long calls = 0;
 };
 
@@ -103,7 +154,7 @@ VarTransform::CrefLookup notingLookup(const Repl& repl, std::vector<uint64_t>& k
 // under it in the inverse table.
 void noteChangingCall(Pass& pass, const DAE::ComponentRef& source) {
   auto note = [&](const DAE::ComponentRef& key) {
-    pass.changedAt[GenericHashTable::textHash(HashTable2::Traits::keyText(key))] = pass.calls;
+    pass.changedAt.note(GenericHashTable::textHash(HashTable2::Traits::keyText(key)), pass.calls);
   };
   note(source);
   if (const std::vector<DAE::ComponentRef>* found = HashTable3::Ops::lookup(source, pass.repl.inverseTable))
@@ -120,8 +171,7 @@ bool eliminate(const std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource>& simple,
   if (!c) return false;
   const DAE::ComponentRef& r = c->componentRef;
   if (states.has(r)) return false;
-  if (!tryCall([&] { return isVariableOrDummy(r, vars, known); }).value_or(false)) return false;
-  if (isTopLevelInputOrOutput(r, vars, known)) return false;
+  if (!mayEliminateVariable(r, vars, known)) return false;
   // A failing call may have changed rules in place before it failed: it is
   // noted all the same.
   if (noting) noteChangingCall(pass, r);
@@ -208,7 +258,7 @@ std::vector<Equation> replaceKept(Pass& pass, const std::vector<Equation>& eqns,
     const Kept& k = kept[i];
     const size_t endKey = i + 1 < kept.size() ? kept[i + 1].firstKey : pass.keys.size();
     for (size_t p = k.firstKey; p < endKey; ++p)
-      if (auto it = pass.changedAt.find(pass.keys[p]); it != pass.changedAt.end() && it->second >= k.callsBefore)
+      if (std::optional<long> at = pass.changedAt.find(pass.keys[p]); at && *at >= k.callsBefore)
         return false;
     return true;
   };
@@ -355,7 +405,7 @@ void releaseRewriting(Pass& pass) {
   std::vector<Equation>().swap(pass.renamed);
   std::vector<Equation>().swap(pass.solved);
   std::vector<uint64_t>().swap(pass.keys);
-  std::unordered_map<uint64_t, long>().swap(pass.changedAt);
+  pass.changedAt.release();
   pass.repl = Repl{};
 }
 

@@ -154,6 +154,33 @@ struct RelationEqual {
   bool operator()(const DAE::Exp& a, const DAE::Exp& b) const { return Exp::expEqual(a, b); }
 };
 
+// The merge of mergeZeroCrossings, given the crossings one at a time: groups
+// in the order of their first member, each member joining the accumulated
+// record (its relation, the unions of the numbers). A crossing given right
+// after it is found is hashed while its relation's nodes are at hand.
+class Merger {
+ public:
+  explicit Merger(size_t expected) {
+    groupOf_.reserve(expected);
+    out_.reserve(expected);
+  }
+  void add(const ZeroCrossing& z) {
+    auto [it, fresh] = groupOf_.try_emplace(z.relation, out_.size());
+    if (fresh) {
+      out_.push_back(z);
+      return;
+    }
+    ZeroCrossing& acc = out_[it->second];
+    acc = ZeroCrossing{z.relation, Util::listUnion(z.occurEquLst, acc.occurEquLst),
+                       Util::listUnion(z.occurWhenLst, acc.occurWhenLst)};
+  }
+  std::vector<ZeroCrossing> take() { return std::move(out_); }
+
+ private:
+  std::unordered_map<DAE::Exp, size_t, RelationKey, RelationEqual> groupOf_;
+  std::vector<ZeroCrossing> out_;
+};
+
 }  // namespace
 
 std::vector<DAE::Exp> findZeroCrossings3(const DAE::Exp& e, const Variables& vars, const Variables& knownVars) {
@@ -218,19 +245,26 @@ void ZeroCrossingParts::add(size_t k, const Equation& eq, const Variables& vars,
 std::vector<ZeroCrossing> ZeroCrossingParts::finish(const std::vector<WhenClause>& whenclauses,
                                                     const Variables& vars, const Variables& knownVars) {
   std::stable_sort(parts_.begin(), parts_.end(), [](const Part& a, const Part& b) { return a.k > b.k; });
-  std::vector<ZeroCrossing> fromEqns;
-  for (Part& p : parts_) {
-    if (p.front)
-      fromEqns.insert(fromEqns.begin(), p.zcs.begin(), p.zcs.end());
-    else
-      appendZcs(fromEqns, p.zcs);
-  }
+  // The list that the merge reads: the parts in this order, each front
+  // part's crossings put before all that came before it, then those of the
+  // when conditions, the last clause first. Each crossing is merged as it
+  // is reached in that list, those of a when condition right after the
+  // condition's search.
+  size_t expected = whenclauses.size();
+  for (const Part& p : parts_) expected += p.zcs.size();
+  Merger merged(expected);
+  for (size_t n = parts_.size(); n-- > 0;)
+    if (parts_[n].front)
+      for (const ZeroCrossing& z : parts_[n].zcs) merged.add(z);
+  for (const Part& p : parts_)
+    if (!p.front)
+      for (const ZeroCrossing& z : p.zcs) merged.add(z);
   parts_.clear();
   for (size_t k = whenclauses.size(); k-- > 0;)
-    appendZcs(fromEqns,
-              makeZeroCrossings(findZeroCrossings3(whenclauses[k].condition, vars, knownVars), {},
-                                {static_cast<long>(k) + 1}));
-  return mergeZeroCrossings(fromEqns);
+    for (const ZeroCrossing& z : makeZeroCrossings(findZeroCrossings3(whenclauses[k].condition, vars, knownVars), {},
+                                                   {static_cast<long>(k) + 1}))
+      merged.add(z);
+  return merged.take();
 }
 
 // The zero crossings of the equations, later equations first (an
@@ -248,21 +282,9 @@ std::vector<ZeroCrossing> findZeroCrossings(const Variables& vars, const Variabl
 
 std::vector<ZeroCrossing> mergeZeroCrossings(const std::vector<ZeroCrossing>& zcs) {
   if (zcs.size() < 2) return zcs;
-  // Groups in the order of their first member; each member joins the
-  // accumulated record (its relation, the unions of the numbers).
-  std::unordered_map<DAE::Exp, size_t, RelationKey, RelationEqual> groupOf;
-  std::vector<ZeroCrossing> out;
-  for (const ZeroCrossing& z : zcs) {
-    auto [it, fresh] = groupOf.try_emplace(z.relation, out.size());
-    if (fresh) {
-      out.push_back(z);
-      continue;
-    }
-    ZeroCrossing& acc = out[it->second];
-    acc = ZeroCrossing{z.relation, Util::listUnion(z.occurEquLst, acc.occurEquLst),
-                       Util::listUnion(z.occurWhenLst, acc.occurWhenLst)};
-  }
-  return out;
+  Merger merged(zcs.size());
+  for (const ZeroCrossing& z : zcs) merged.add(z);
+  return merged.take();
 }
 
 std::vector<long> zeroCrossingsEquations(const DAELow& dlow) {

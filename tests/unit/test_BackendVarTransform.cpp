@@ -60,6 +60,36 @@ TEST(BackendVarTransform, WhenEquations) {
     EXPECT_EQ(BackendVarTransform::replaceEquations({row.in}, repl(row.rules)), (std::vector<DAELow::Equation>{row.out}));
 }
 
+// An equation in which no rule and no simplification changes anything is
+// given back as the same node; a change in any part (the else-when alone,
+// the assigned variable alone) gives the rewritten equation.
+TEST(BackendVarTransform, UnchangedEquationsStayTheSameNode) {
+  const auto r = repl({{"y", ref("z")}});
+  auto elseWhen = [](const std::string& v, const DAE::Exp& e) {
+    return DAELow::WhenEquation(DAELow::WHEN_EQ{1, cr(v), e, std::nullopt});
+  };
+  const struct {
+    DAELow::Equation in, out;
+    bool same;
+  } rows[] = {
+      {when("v", ref("a")), when("v", ref("a")), true},
+      {when("v", ref("a"), elseWhen("u", ref("b"))), when("v", ref("a"), elseWhen("u", ref("b"))), true},
+      {when("v", ref("a"), elseWhen("u", ref("y"))), when("v", ref("a"), elseWhen("u", ref("z"))), false},
+      {when("v", ref("a"), elseWhen("y", ref("b"))), when("v", ref("a"), elseWhen("z", ref("b"))), false},
+      {when("v", ref("y")), when("v", ref("z")), false},
+      {when("y", ref("a")), when("z", ref("a")), false},
+      {when("v", add(ref("a"), real(0))), when("v", ref("a")), false},
+      {DAELow::SOLVED_EQUATION{cr("y"), ref("a"), src}, DAELow::SOLVED_EQUATION{cr("y"), ref("a"), src}, true},
+      {DAELow::RESIDUAL_EQUATION{ref("a"), src}, DAELow::RESIDUAL_EQUATION{ref("a"), src}, true},
+      {DAELow::RESIDUAL_EQUATION{add(ref("a"), real(0)), src}, DAELow::RESIDUAL_EQUATION{ref("a"), src}, false},
+  };
+  for (const auto& row : rows) {
+    const DAELow::Equation out = BackendVarTransform::replaceEquation(row.in, r);
+    EXPECT_EQ(out, row.out) << DAELow::equationStr(row.in);
+    EXPECT_EQ(out.sameNode(row.in), row.same) << DAELow::equationStr(row.in);
+  }
+}
+
 TEST(BackendVarTransform, ArrayEquations) {
   const auto r = repl({{"y", ref("z")}});
   EXPECT_EQ(BackendVarTransform::replaceMultiDimEquations({DAELow::MultiDimEquation{{2}, ref("y"), add(ref("y"), real(0)), src}}, r),

@@ -240,6 +240,47 @@ TEST_F(Lowering, CountSimpleEquationsUsesLevelTwoAndRestoresTheLevel) {
   EXPECT_EQ(ZubOptions::eliminationLevel(), 0);
 }
 
+// The removal's one question on a variable answers as isVariableOrDummy
+// and then isTopLevelInputOrOutput do, for every kind and direction in
+// either container, in both, and in neither; a qualified original name is
+// no top-level output.
+TEST_F(Lowering, MayEliminateVariableAnswersAsTheTwoChecksInTurn) {
+  const std::vector<DAELow::VarKind> kinds = {DAELow::VARIABLE{}, DAELow::STATE{},    DAELow::DUMMY_DER{},
+                                              DAELow::DUMMY_STATE{}, DAELow::DISCRETE{}, DAELow::PARAM{},
+                                              DAELow::CONST{}};
+  const std::vector<DAE::VarDirection> dirs = {DAE::VarDirection::BIDIR, DAE::VarDirection::INPUT,
+                                               DAE::VarDirection::OUTPUT};
+  const ComponentRef qualified = DAE::CREF_QUAL{"m", DAE::ET_OTHER{}, {}, cr("v")};
+  auto with = [&](const DAELow::VarKind& k, DAE::VarDirection d, bool qualifiedOrigin) {
+    DAELow::Var v = DAELow::dummyStateVar();
+    v.varName = cr("v");
+    v.origVarName = qualifiedOrigin ? qualified : cr("v");
+    v.varKind = k;
+    v.varDirection = d;
+    return DAELow::addVar(v, DAELow::emptyVars());
+  };
+  std::vector<std::optional<DAELow::Variables>> sides = {std::nullopt};
+  for (const DAELow::VarKind& k : kinds)
+    for (DAE::VarDirection d : dirs)
+      for (bool q : {false, true}) sides.push_back(with(k, d, q));
+  long eliminable = 0;
+  for (const auto& inVars : sides)
+    for (const auto& inKnown : sides) {
+      // An unrelated variable stands in for a container without v.
+      DAELow::Variables vars = inVars ? *inVars : DAELow::addVar(DAELow::dummyStateVar(), DAELow::emptyVars());
+      DAELow::Variables known = inKnown ? *inKnown : DAELow::addVar(DAELow::dummyStateVar(), DAELow::emptyVars());
+      const bool expected = DAELow::isVariableOrDummy(cr("v"), vars, known) &&
+                            !DAELow::isTopLevelInputOrOutput(cr("v"), vars, known);
+      EXPECT_EQ(DAELow::mayEliminateVariable(cr("v"), vars, known), expected)
+          << (inVars ? DAELow::varList(vars).front().varKind.ctor() : 99) << " "
+          << (inKnown ? DAELow::varList(known).front().varKind.ctor() : 99);
+      eliminable += expected;
+    }
+  // Both answers occur.
+  EXPECT_GT(eliminable, 0);
+  EXPECT_LT(eliminable, static_cast<long>(sides.size() * sides.size()));
+}
+
 TEST_F(Lowering, RemovalKeepsStatesInputsAndOutputsAndMovesAliases) {
   // a = b with a a state: b := a through the exchanged equation; p = x with
   // p a parameter: x := p; y = u with y an output and u an input: kept.
@@ -373,6 +414,40 @@ TEST_F(Lowering, ZeroCrossingsAndTheirMerge) {
       DAELow::findZeroCrossings3(DAE::ARRAY{DAE::ET_BOOL{}, true, {a, gt(rx("x"), real(2))}}, vars, none), {1}, {}));
   ASSERT_EQ(arr.size(), 2u);
   EXPECT_EQ(ExpM::printExpStr(arr[0].relation), "x > 1.0");
+}
+
+// The search over a list merges its crossings in the order the merge of
+// the whole list reads them: the algorithms' crossings first, in their
+// order, then the other equations', the later first,
+// then the when conditions', the last clause first. Relations met again
+// join the first group, the newer numbers first.
+TEST_F(Lowering, ZeroCrossingSearchMergesInTheOrderOfTheWholeList) {
+  DAELow::Variables vars = DAELow::lower(dae({var("x"), var("y"), eq(der(rx("x")), rx("y")), eq(rx("y"), rx("x"))}),
+                                         false, false)
+                               .orderedVars;
+  auto ifexp = [](const Exp& c) { return Exp(DAE::IFEXP{c, real(1), real(0)}); };
+  auto assign = [&](const Exp& c) {
+    return Algorithm::Algorithm{{Algorithm::STMT_ASSIGN{DAE::ET_REAL{}, rx("z"), ifexp(c)}}};
+  };
+  const std::vector<Equation> eqns = {
+      leq(rx("y"), ifexp(gt(rx("x"), real(1)))),
+      DAELow::ALGORITHM{0, {}, {}, DAE::emptyElementSource},
+      leq(rx("w"), ifexp(gt(rx("x"), real(3)))),
+      DAELow::ALGORITHM{1, {}, {}, DAE::emptyElementSource},
+  };
+  const std::vector<Algorithm::Algorithm> algs = {assign(gt(rx("x"), real(3))), assign(gt(rx("y"), real(4)))};
+  const std::vector<DAELow::WhenClause> whens = {{gt(rx("x"), real(1)), {}, std::nullopt},
+                                                 {gt(rx("y"), real(5)), {}, std::nullopt}};
+  std::vector<std::string> texts;
+  for (const DAELow::ZeroCrossing& z : DAELow::findZeroCrossings(vars, DAELow::emptyVars(), eqns, {}, whens, algs)) {
+    std::string t = ExpM::printExpStr(z.relation) + " [";
+    for (long n : z.occurEquLst) t += " " + std::to_string(n);
+    t += " ] [";
+    for (long n : z.occurWhenLst) t += " " + std::to_string(n);
+    texts.push_back(t + " ]");
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"x > 3.0 [ 3 2 ] [ ]", "y > 4.0 [ 4 ] [ ]", "x > 1.0 [ 1 ] [ 1 ]",
+                                             "y > 5.0 [ ] [ 2 ]"}));
 }
 
 TEST_F(Lowering, DelayNumberingAndCollection) {
@@ -823,6 +898,33 @@ TEST_F(Lowering, RemovalRewritesAgainOnlyWhatLaterRulesChange) {
   for (const char* text : {"c := e", "d := e", ": y = 2.0 * e + x", ": z = 3.0 * e", ": der(v) = e * x",
                            ": u = 4.0 * e", "w := 1.0 + e", "k := e"})
     EXPECT_NE(plain.find(text), std::string::npos) << text << "\n" << plain;
+}
+
+// The same with hundreds of copies of such chains, so that the notes of
+// which rules changed, made for thousands of names, outgrow their table
+// several times while the earliest notes still decide what is rewritten
+// again at the end.
+TEST_F(Lowering, RemovalRewritesAgainWhatLaterRulesChangeAcrossManyNames) {
+  auto model = [] {
+    std::vector<Element> els = {var("x"), eq(der(rx("x")), neg(rx("x")))};
+    for (int i = 0; i < 400; ++i) {
+      auto n = [&](const char* v) { return v + std::to_string(i); };
+      for (const char* v : {"c", "d", "e", "y", "z", "u"}) els.push_back(var(n(v)));
+      els.push_back(eq(rx(n("c")), rx(n("d"))));
+      els.push_back(eq(rx(n("y")), add(mul(real(2), rx(n("c"))), rx("x"))));
+      els.push_back(eq(rx(n("z")), mul(real(3), rx(n("d")))));
+      els.push_back(eq(rx(n("d")), rx(n("e"))));
+      els.push_back(eq(rx(n("u")), mul(real(4), rx(n("c")))));
+    }
+    return dae(els);
+  };
+  const std::string plain = dumped(DAELow::lower(model(), true, true));
+  ZubOptions::parseArgs({"+d=failtrace"});
+  const std::string again = dumped(DAELow::lower(model(), true, true));
+  EXPECT_EQ(plain, again);
+  for (const char* text : {"c0 := e0", ": y0 = 2.0 * e0 + x", ": z0 = 3.0 * e0", ": u0 = 4.0 * e0", "c399 := e399",
+                           ": u399 = 4.0 * e399"})
+    EXPECT_NE(plain.find(text), std::string::npos) << text;
 }
 
 // The same on the pass itself, with equations in an order the lowering
