@@ -332,8 +332,8 @@ Env::Cache valueCache() {
 // items were made in the order of the variables and are released in key
 // order, so their reads would each wait for memory. Releasing node k reads
 // its item, the item's binding and the binding's expression (whose count it
-// lowers); each is asked for once the node that holds it was asked for,
-// four to eight nodes before. `left` is the number of nodes not released.
+// lowers); each is asked for eight nodes after the node that holds it was.
+// `left` is the number of nodes not released.
 void prefetchRelease(const std::vector<Env::AvlTree>& made, size_t left) {
   auto at = [&](size_t ahead) -> const Env::AVL_NODE* {
     return ahead < left ? &*made[left - 1 - ahead] : nullptr;
@@ -342,7 +342,7 @@ void prefetchRelease(const std::vector<Env::AvlTree>& made, size_t left) {
     const auto* var = n->entry ? n->entry->item.is<Env::VAR>() : nullptr;
     return var ? &var->variable.binding : nullptr;
   };
-  if (left > 32) __builtin_prefetch(&*made[left - 33]);
+  if (left > 32) prefetchNode(made[left - 33]);
   if (const auto* n = at(24); n && n->entry) prefetchNode(n->entry->item);
   if (const auto* n = at(16))
     if (const auto* b = binding(n)) prefetchNode(*b);
