@@ -327,6 +327,30 @@ Env::Cache valueCache() {
                     HashTable5::Ops::emptyHashTableSized(1)};
 }
 
+// Asks for the memory that releasing the frame's nodes reads, some nodes
+// ahead of the release (which pops `made` from its end): the entries'
+// items were made in the order of the variables and are released in key
+// order, so their reads would each wait for memory. Releasing node k reads
+// its item, the item's binding and the binding's expression (whose count it
+// lowers); each is asked for eight nodes after the node that holds it was.
+// `left` is the number of nodes not released.
+void prefetchRelease(const std::vector<Env::AvlTree>& made, size_t left) {
+  auto at = [&](size_t ahead) -> const Env::AVL_NODE* {
+    return ahead < left ? &*made[left - 1 - ahead] : nullptr;
+  };
+  auto binding = [](const Env::AVL_NODE* n) -> const Types::Binding* {
+    const auto* var = n->entry ? n->entry->item.is<Env::VAR>() : nullptr;
+    return var ? &var->variable.binding : nullptr;
+  };
+  if (left > 32) prefetchNode(made[left - 33]);
+  if (const auto* n = at(24); n && n->entry) prefetchNode(n->entry->item);
+  if (const auto* n = at(16))
+    if (const auto* b = binding(n)) prefetchNode(*b);
+  if (const auto* n = at(8))
+    if (const auto* b = binding(n))
+      if (const auto* eq = b->is<Types::EQBOUND>()) prefetchNode(eq->exp);
+}
+
 }  // namespace
 
 DAELow calculateValues(const DAELow& dlow) {
@@ -358,7 +382,10 @@ DAELow calculateValues(const DAELow& dlow) {
     // frame's nodes last made first: each node is then released right after
     // the one made after it, walking memory in order.
     env = Env::Env{};
-    while (!made.empty()) made.pop_back();
+    while (!made.empty()) {
+      prefetchRelease(made, made.size());
+      made.pop_back();
+    }
   }
   DAELow out = dlow;
   out.knownVars = addVars(std::move(updated), emptyVars());
