@@ -98,17 +98,26 @@ std::string generatedName(const std::string& name) {
   return Util::modelicaStringToCStr(escaped, true);
 }
 
-void appendCName(std::string& out, const DAE::ComponentRef& cr, std::optional<bool> option) {
-  // The reference's text, built in a buffer kept for the next name.
-  thread_local std::string text;
-  text.clear();
-  Exp::appendComponentRefStr(text, cr);
+namespace {
+
+// The C name of a reference printed as text, appended to out.
+void appendCNameOfText(std::string& out, const std::string& text, std::optional<bool> option) {
   if (!option || hasCallHead(text))
     out += generatedName(text);
   else if (*option)
     appendTranslated(out, text);
   else
     out += text;
+}
+
+}  // namespace
+
+void appendCName(std::string& out, const DAE::ComponentRef& cr, std::optional<bool> option) {
+  // The reference's text, built in a buffer kept for the next name.
+  thread_local std::string text;
+  text.clear();
+  Exp::appendComponentRefStr(text, cr);
+  appendCNameOfText(out, text, option);
 }
 
 namespace {
@@ -989,9 +998,13 @@ void addVarPairs(const Var& v, std::optional<bool> option, VarPairs& pairs, Rena
     pairs.text += i->ident;
   }
   pairs.keys.push_back(key);
+  // The reference is printed once: its text is kept, and its C name is
+  // made of that text.
   seen.names.emplace_back();
-  appendCName(seen.names.back(), v.varName, option);
-  seen.texts.push_back(Exp::printComponentRefStr(v.varName));
+  std::string text;
+  Exp::appendComponentRefStr(text, v.varName);
+  appendCNameOfText(seen.names.back(), text, option);
+  seen.texts.push_back(std::move(text));
   if (!pairs.targetsOnUse) pairs.targets.push_back(markedTarget(seen.names.back(), tp));
   seen.states.push_back(v.varKind.is<STATE>() ? 1 : 0);
   if ((q && q->ident.starts_with('%')) || (i && i->ident.starts_with('%'))) seen.marked = true;
