@@ -9,12 +9,14 @@
 #include "backend/DAELow.hpp"
 #include "backend/Exp.hpp"
 #include "backend/DAELow/lookup.hpp"
+#include "backend/DAELow/passes.hpp"
 #include "backend/DAELow/translate.hpp"
 #include "runtime/Builtin.hpp"
 #include "runtime/System.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <type_traits>
@@ -168,8 +170,11 @@ struct RefTable {
   Entry& entry(size_t k) { return blocks[k >> blockBits][k & (blockSize - 1)]; }
 
   // Room for `more` entries to follow, so that a bulk add grows the list of
-  // hash halves once.
-  void reserve(size_t more) { tags.reserve(tags.size() + more); }
+  // hash halves once (and adds that announce a few more at a time, in
+  // turn, grow it by doubling).
+  void reserve(size_t more) {
+    if (tags.capacity() < tags.size() + more) tags.reserve(std::max(2 * tags.capacity(), tags.size() + more));
+  }
 
   // Records the next entry, the bucket's entry after its others; `before` is
   // the bucket entry that was the newest of the hash half, or -1. False (the
@@ -611,31 +616,6 @@ Variables addVarTo(V&& given, const Variables& vars, Growth g = {}) {
   fail();
 }
 
-// The variables from the one at `from` on added in turn to out (from the
-// last, backwards, when reversed): the first growth past the array of the
-// container given to the whole add makes the array that the rest then grow
-// in place.
-template <class Vs>
-Variables addFrom(Vs& vs, size_t from, Variables out, const Variables& given, bool reversed) {
-  const size_t count = vs.size();
-  for (size_t i = from; i < count; ++i) {
-    auto& v = vs[reversed ? count - 1 - i : i];
-    const Growth g{count - 1 - i, !out.varArr.varOptArr.sameArray(given.varArr.varOptArr)};
-    if constexpr (std::is_const_v<Vs>)
-      out = addVarTo(v, out, g);
-    else
-      out = addVarTo(std::move(v), out, g);
-  }
-  return out;
-}
-
-// The variables added in turn, one by one.
-template <class Vs>
-Variables addAll(Vs& vs, const Variables& vars, bool reversed) {
-  if (tableOf(vars) != nullptr) vars.refTable.table->reserve(vs.size());
-  return addFrom(vs, 0, vars, vars, reversed);
-}
-
 // Whether vars holds nothing: no variable, and no entry or mark in any
 // bucket, so that a variable added to it can only be found by a lookup
 // through the variables added with it.
@@ -656,135 +636,210 @@ bool endsWith(const std::string& text, std::string_view end) {
   return text.size() >= end.size() && std::string_view(text).substr(text.size() - end.size()) == end;
 }
 
-// The variables added in turn to a container that holds nothing, with the
-// result of addAll. While no variable's lookup can find one added before it,
-// a variable is appended without the lookup: its reference is simple (see
-// crefSimple), so it equals an earlier reference only when the texts are
-// equal, and its array lookup finds something only when an earlier text is
-// its own followed by the subscripts [1] or [1,1] (the first element the
-// array lookup asks for; the subscripts follow those it has). At the first
-// variable for which that cannot be ruled out, the rest are added by addVarTo
-// on the container as the appends left it, which is the one the adds one by
-// one would have made.
-//
-// texts, when given, holds each variable's reference printed (texts[k] that
-// of vs[k]), which the appends then take instead of printing it again;
-// names, when given, each variable's original name printed.
-template <class Vs>
-Variables addAllToNothing(Vs& vs, const Variables& vars, bool reversed, const std::string* texts,
-                          const std::string* names) {
-  const size_t count = vs.size();
-  // The texts follow the output mode, read once for the whole add.
-  if (ZubOptions::modelicaOutput()) return addAll(vs, vars, reversed);
-  if (tableOf(vars) != nullptr) vars.refTable.table->reserve(count);
-  const long bucketSize = vars.bucketSize;
-  std::vector<RefBucket>& refBuckets = vars.crefIdxLstArr.vec();
-  std::vector<NameBucket>& nameBuckets = vars.strIdxLstArr.vec();
-  // Each bucket's contents, taken for writing at its first entry with room
-  // for a little more than its share of the list.
-  const size_t share = count / static_cast<size_t>(bucketSize);
-  const size_t room = share + share / 4 + 4;
-  std::vector<RefBucketContents*> written(static_cast<size_t>(bucketSize), nullptr);
-  auto bucket = [&](long b) -> RefBucketContents& {
-    RefBucketContents*& c = written[static_cast<size_t>(b)];
-    if (c == nullptr) {
-      c = &refBuckets[static_cast<size_t>(b)].write();
-      c->entries.reserve(room);
-      c->byText.previous.reserve(room);
-    }
-    return *c;
-  };
-  std::vector<NameBucketContents*> namesWritten(static_cast<size_t>(bucketSize), nullptr);
-  auto nameBucket = [&](long b) -> NameBucketContents& {
-    NameBucketContents*& c = namesWritten[static_cast<size_t>(b)];
-    if (c == nullptr) {
-      c = &nameBuckets[static_cast<size_t>(b)].write();
-      c->entries.reserve(room);
-    }
-    return *c;
-  };
+}  // namespace
+
+// The adds to a container that holds nothing: while no variable's lookup
+// can find one added before it, a variable is appended without the lookup:
+// its reference is simple (see crefSimple), so it equals an earlier
+// reference only when the texts are equal, and its array lookup finds
+// something only when an earlier text is its own followed by the subscripts
+// [1] or [1,1] (the first element the array lookup asks for; the subscripts
+// follow those it has). At the first variable for which that cannot be
+// ruled out, it and the rest are added by addVarTo on the container as the
+// appends left it, which is the one the adds one by one would have made.
+// Each append grows the array past the given container's into one of the
+// appender's own, which the later appends then grow in place.
+struct VarAppender::State {
+  Variables given;
+  size_t expected;
+  size_t added = 0;
+  // Every add (from the one that could not be ruled out, or from the first)
+  // is addVarTo's, on `out`.
+  bool oneByOne;
+  Variables out;
+  // The appends': each bucket's contents, taken for writing at its first
+  // entry with room for a little more than its share of the adds expected.
+  long bucketSize = 0;
+  std::vector<RefBucketContents*> written;
+  std::vector<NameBucketContents*> namesWritten;
   // The texts of references that end in subscripts whose array lookup asks
   // for an element that was added before (an element ending in the
   // subscript 1 after others, or in 1,1 after others). The array names
   // asked for by [1] and [1,1] carry their marks in the buckets instead.
   std::unordered_set<std::string> rowsAsked;
-  const OnesText* ones[2] = {&firstSubscriptsText(1), &firstSubscriptsText(2)};
-  VariableArray arr = vars.varArr;
+  const OnesText* ones[2] = {nullptr, nullptr};
+  VariableArray arr;
   std::string buffer;
-  size_t i = 0;
-  for (; i < count; ++i) {
-    const size_t at = reversed ? count - 1 - i : i;
-    auto& element = vs[at];
-    const Var& v = varOf(element);
-    if (!crefSimple(v.varName)) break;
-    const std::string* printed = &buffer;
-    if (texts != nullptr) {
-      printed = &texts[at];
-    } else {
-      buffer.clear();
-      Exp::appendComponentRefStr(buffer, v.varName);
-    }
-    const std::string& text = *printed;
-    const long sum = System::hash(text);
-    const uint64_t hash = textHash(text);
-    const long b = bucketOfSum(sum, bucketSize);
-    RefBucketContents& rb = bucket(b);
-    const TextIndex::Probe probe = rb.byText.find(hash);
-    // Marked: the text followed by [1] or [1,1] was added.
-    if (probe.firstOfVector || probe.firstOfMatrix) break;
-    bool found = false;
-    for (long e = probe.entry; e >= 0 && !found; e = rb.byText.before(e))
-      found = Exp::printComponentRefStr(rb.entries[static_cast<size_t>(e)].cref) == text;
-    if (found || (!rowsAsked.empty() && !text.empty() && text.back() == ']' && rowsAsked.count(text) != 0)) break;
-    // Append it, as addVarTo does where its lookup finds nothing.
-    const DAE::ComponentRef ref = v.varName;
-    const bool sameName = v.origVarName.sameNode(v.varName);
-    std::string name = sameName ? text : names != nullptr ? names[at] : Exp::printComponentRefStr(v.origVarName);
-    const long nameSum = sameName ? sum : System::hash(name);
-    const Growth g{count - 1 - i, !arr.varOptArr.sameArray(vars.varArr.varOptArr)};
-    std::optional<VariableArray> grown;
-    // (v is not read from here on: its slot may be taken.)
-    if constexpr (std::is_const_v<Vs>)
-      grown = tryCall([&] { return vararrayAddSlot(arr, stored(element), g); });
-    else
-      grown = tryCall([&] { return vararrayAddSlot(arr, stored(std::move(element)), g); });
-    if (!grown) {
-      ::print("-add_var failed\n");
-      fail();
-    }
-    const long pos = arr.numberOfElements;
-    arr = std::move(*grown);
-    rb.entries.push_back(RefIndexEntry{ref, pos});
-    rb.byText.add(hash);
-    // The marks markArrayName writes; a name's byte sum is the text's less
-    // that of the subscripts.
-    if (!text.empty() && text.back() == ']') {
-      for (int n = 1; n <= 2; ++n) {
-        const OnesText& o = *ones[n - 1];
-        if (!endsWith(text, o.text)) continue;
-        const std::string arrayName = text.substr(0, text.size() - o.text.size());
-        bucket(bucketOfSum(sum - o.sum, bucketSize)).byText.markFirstElement(textHash(arrayName), n);
-      }
-      if (endsWith(text, ",1]")) {
-        rowsAsked.insert(text.substr(0, text.size() - 3) + "]");
-        if (endsWith(text, ",1,1]")) rowsAsked.insert(text.substr(0, text.size() - 5) + "]");
-      }
-    }
-    if (tableOf(vars) != nullptr) {
-      RefTable& t = *vars.refTable.table;
-      if (!t.add(ref, pos, b, hash, &text, probe.entry)) t.owner = Array<RefBucket>();
-    }
-    nameBucket(bucketOfSum(nameSum, bucketSize)).entries.push_back(NameIndexEntry{std::move(name), pos});
+
+  State(const Variables& vars, size_t count)
+      : given(vars),
+        expected(count),
+        // The texts follow the output mode, read once for all the adds.
+        oneByOne(ZubOptions::modelicaOutput() || !holdsNothing(vars)),
+        out(vars),
+        arr(vars.varArr) {
+    if (tableOf(vars) != nullptr) vars.refTable.table->reserve(count);
+    if (oneByOne) return;
+    bucketSize = vars.bucketSize;
+    written.assign(static_cast<size_t>(bucketSize), nullptr);
+    namesWritten.assign(static_cast<size_t>(bucketSize), nullptr);
+    ones[0] = &firstSubscriptsText(1);
+    ones[1] = &firstSubscriptsText(2);
   }
-  return addFrom(vs, i,
-                 Variables{vars.crefIdxLstArr, vars.strIdxLstArr, arr, bucketSize, arr.numberOfElements, vars.refTable},
-                 vars, reversed);
+
+  size_t room() const {
+    const size_t share = expected / static_cast<size_t>(bucketSize);
+    return share + share / 4 + 4;
+  }
+  RefBucketContents& bucket(long b) {
+    RefBucketContents*& c = written[static_cast<size_t>(b)];
+    if (c == nullptr) {
+      c = &given.crefIdxLstArr.vec()[static_cast<size_t>(b)].write();
+      const size_t r = room();
+      c->entries.reserve(r);
+      c->byText.previous.reserve(r);
+    }
+    return *c;
+  }
+  NameBucketContents& nameBucket(long b) {
+    NameBucketContents*& c = namesWritten[static_cast<size_t>(b)];
+    if (c == nullptr) {
+      c = &given.strIdxLstArr.vec()[static_cast<size_t>(b)].write();
+      c->entries.reserve(room());
+    }
+    return *c;
+  }
+
+  // The appends still expected after this one.
+  size_t more() const { return expected > added + 1 ? expected - added - 1 : 0; }
+
+  // The append of a variable whose lookup cannot find an earlier one; false,
+  // with nothing added, when that cannot be ruled out.
+  template <class V>
+  bool append(V&& element, const std::string* text, const std::string* name);
+
+  template <class V>
+  void add(V&& element, const std::string* text, const std::string* name) {
+    if (!oneByOne) {
+      if (append(std::forward<V>(element), text, name)) {
+        ++added;
+        return;
+      }
+      oneByOne = true;
+      out = Variables{given.crefIdxLstArr, given.strIdxLstArr, arr, bucketSize, arr.numberOfElements, given.refTable};
+    }
+    const Growth g{more(), !out.varArr.varOptArr.sameArray(given.varArr.varOptArr)};
+    out = addVarTo(std::forward<V>(element), out, g);
+    ++added;
+  }
+};
+
+template <class V>
+bool VarAppender::State::append(V&& element, const std::string* text, const std::string* name) {
+  const Var& v = varOf(element);
+  if (!crefSimple(v.varName)) return false;
+  if (text == nullptr) {
+    buffer.clear();
+    Exp::appendComponentRefStr(buffer, v.varName);
+    text = &buffer;
+  }
+  const long sum = System::hash(*text);
+  const uint64_t hash = textHash(*text);
+  const long b = bucketOfSum(sum, bucketSize);
+  RefBucketContents& rb = bucket(b);
+  const TextIndex::Probe probe = rb.byText.find(hash);
+  // Marked: the text followed by [1] or [1,1] was added.
+  if (probe.firstOfVector || probe.firstOfMatrix) return false;
+  for (long e = probe.entry; e >= 0; e = rb.byText.before(e))
+    if (Exp::printComponentRefStr(rb.entries[static_cast<size_t>(e)].cref) == *text) return false;
+  if (!rowsAsked.empty() && !text->empty() && text->back() == ']' && rowsAsked.count(*text) != 0) return false;
+  // Append it, as addVarTo does where its lookup finds nothing.
+  const bool sameName = v.origVarName.sameNode(v.varName);
+  std::string ownName = sameName ? *text : name != nullptr ? *name : Exp::printComponentRefStr(v.origVarName);
+  const long nameSum = sameName ? sum : System::hash(ownName);
+  const Growth g{more(), !arr.varOptArr.sameArray(given.varArr.varOptArr)};
+  // (v is not read from here on: its slot may be taken.)
+  std::optional<VariableArray> grown = tryCall([&] { return vararrayAddSlot(arr, stored(std::forward<V>(element)), g); });
+  if (!grown) {
+    ::print("-add_var failed\n");
+    fail();
+  }
+  const long pos = arr.numberOfElements;
+  arr = std::move(*grown);
+  // The reference as the slot now holds it (the same node).
+  const DAE::ComponentRef& ref = (*std::as_const(arr.varOptArr.vec()[static_cast<size_t>(pos)])).varName;
+  rb.entries.push_back(RefIndexEntry{ref, pos});
+  rb.byText.add(hash);
+  // The marks markArrayName writes; a name's byte sum is the text's less
+  // that of the subscripts.
+  if (!text->empty() && text->back() == ']') {
+    for (int n = 1; n <= 2; ++n) {
+      const OnesText& o = *ones[n - 1];
+      if (!endsWith(*text, o.text)) continue;
+      const std::string arrayName = text->substr(0, text->size() - o.text.size());
+      bucket(bucketOfSum(sum - o.sum, bucketSize)).byText.markFirstElement(textHash(arrayName), n);
+    }
+    if (endsWith(*text, ",1]")) {
+      rowsAsked.insert(text->substr(0, text->size() - 3) + "]");
+      if (endsWith(*text, ",1,1]")) rowsAsked.insert(text->substr(0, text->size() - 5) + "]");
+    }
+  }
+  if (tableOf(given) != nullptr) {
+    RefTable& t = *given.refTable.table;
+    if (!t.add(ref, pos, b, hash, text, probe.entry)) t.owner = Array<RefBucket>();
+  }
+  nameBucket(bucketOfSum(nameSum, bucketSize)).entries.push_back(NameIndexEntry{std::move(ownName), pos});
+  return true;
 }
 
+VarAppender::VarAppender(const Variables& vars, size_t expected) : state_(std::make_unique<State>(vars, expected)) {}
+
+VarAppender::~VarAppender() = default;
+
+void VarAppender::expect(size_t more) {
+  State& s = *state_;
+  s.expected += more;
+  if (tableOf(s.given) != nullptr) s.given.refTable.table->reserve(more);
+}
+
+void VarAppender::add(const Var& v, const std::string* text, const std::string* name) { state_->add(v, text, name); }
+
+void VarAppender::add(Var&& v, const std::string* text, const std::string* name) {
+  state_->add(std::move(v), text, name);
+}
+
+void VarAppender::add(VarSlot&& slot, const std::string* text, const std::string* name) {
+  state_->add(std::move(slot), text, name);
+}
+
+Variables VarAppender::finish() {
+  State& s = *state_;
+  if (s.oneByOne) return s.out;
+  return Variables{s.given.crefIdxLstArr, s.given.strIdxLstArr, s.arr, s.bucketSize, s.arr.numberOfElements,
+                   s.given.refTable};
+}
+
+namespace {
+
+// The variables added in turn (from the last, backwards, when reversed).
+// texts, when given, holds each variable's reference printed (texts[k] that
+// of vs[k]), names each variable's original name printed.
 template <class Vs>
 Variables addMany(Vs& vs, const Variables& vars, bool reversed, const std::string* texts = nullptr,
                   const std::string* names = nullptr) {
-  return holdsNothing(vars) ? addAllToNothing(vs, vars, reversed, texts, names) : addAll(vs, vars, reversed);
+  const size_t count = vs.size();
+  if (count == 0) return vars;  // what every road gives back
+  VarAppender adds(vars, count);
+  for (size_t i = 0; i < count; ++i) {
+    const size_t at = reversed ? count - 1 - i : i;
+    const std::string* text = texts != nullptr ? &texts[at] : nullptr;
+    const std::string* name = names != nullptr ? &names[at] : nullptr;
+    if constexpr (std::is_const_v<Vs>)
+      adds.add(vs[at], text, name);
+    else
+      adds.add(std::move(vs[at]), text, name);
+  }
+  return adds.finish();
 }
 
 // addMany of slots, which must all hold a variable: fails before adding

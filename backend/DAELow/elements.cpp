@@ -150,6 +150,29 @@ Variables mergeVars(const Variables& from, const Variables& into, bool quiet) {
 // lowerComplexEqn; quiet: a failure prints nothing.
 std::vector<Equation> complexEqn(const DAE::Element& e, bool quiet);
 
+// The adds of the walk that finds the states to one of its containers, each
+// made as soon as its variable is lowered, while the variable's nodes are
+// at hand. An add that fails (a name that cannot be printed) fails nothing
+// in the walk, which goes on as it would and may still leave the model to
+// the passes; the failure comes when the container is taken, after the
+// walk, and the adds after it are not made.
+struct WalkAdds {
+  VarAppender adds;
+  bool failed = false;
+  void add(Var&& v) {
+    if (failed) return;
+    try {
+      adds.add(std::move(v));
+    } catch (const Failure&) {
+      failed = true;
+    }
+  }
+  Variables take() {
+    if (failed) fail();
+    return adds.finish();
+  }
+};
+
 // The results of the elements after the one being lowered; contributions
 // go in front of the lists (the when-equations behind), so the lists are
 // double-ended while they are built.
@@ -167,10 +190,10 @@ struct Acc {
   // A failure prints and queues nothing: the walk that finds the states as
   // it lowers leaves a failing model to the passes one after another.
   bool quiet = false;
-  // Where given, the variables for vars and knownVars, in the order of
-  // their adds, which are made at the end all at once.
-  std::vector<Var>* laterVars = nullptr;
-  std::vector<Var>* laterKnownVars = nullptr;
+  // Where given, the adds for vars and knownVars, which then stay as they
+  // were given.
+  WalkAdds* laterVars = nullptr;
+  WalkAdds* laterKnownVars = nullptr;
 };
 
 template <class T>
@@ -223,7 +246,7 @@ void lowerVariable(const DAE::Element& e, const StateLookup& states, Acc& acc) {
     if (lowered) {
       bool added = false;
       if (acc.laterVars) {
-        acc.laterVars->push_back(std::move(lowered->first));
+        acc.laterVars->add(std::move(lowered->first));
         added = true;
       } else if (auto a = tryCall([&] { return addVar(lowered->first, acc.vars); })) {
         acc.vars = *a;
@@ -240,7 +263,7 @@ void lowerVariable(const DAE::Element& e, const StateLookup& states, Acc& acc) {
   }
   Var k = lowerKnownVar(e, acc.quiet);
   if (acc.laterKnownVars)
-    acc.laterKnownVars->push_back(std::move(k));
+    acc.laterKnownVars->add(std::move(k));
   else
     acc.knownVars = addVar(k, acc.knownVars);
 }
@@ -339,10 +362,9 @@ struct FindingStates {
   std::unordered_set<std::string>& texts;
   const std::function<void(const DAE::Element&)>& within;
   const bool& failed;
-  // The variables for the containers vars and knownVars, in the order
-  // of their adds (which cannot fail: an append always can be made).
-  std::vector<Var>& vars;
-  std::vector<Var>& knownVars;
+  // The adds to the containers vars and knownVars, in their order.
+  WalkAdds& vars;
+  WalkAdds& knownVars;
 };
 struct LeftToThePasses {};
 
@@ -376,12 +398,21 @@ Lowered lowerList(const std::vector<DAE::Element>& elements, const StateLookup& 
     acc.quiet = true;
     acc.laterVars = &finding->vars;
     acc.laterKnownVars = &finding->knownVars;
-    // Room for a variable per element, so that the list of the most
-    // variables is not moved as it grows.
-    std::vector<Var>& later = finding->vars;
-    if (later.capacity() < later.size() + elements.size())
-      later.reserve(std::max(2 * later.capacity(), later.size() + elements.size()));
   }
+  // With finding, the variables met (by their kind, which decides their
+  // container but for inputs and external objects), announced to the adds
+  // before a COMP's list adds its own and before this list's adds, so that
+  // the containers' lists are made about the right size at once.
+  size_t ordered = 0, known = 0;
+  auto announce = [&] {
+    finding->vars.adds.expect(ordered);
+    finding->knownVars.adds.expect(known);
+    // Each variable of the ordered kinds that is not a state leaves its text.
+    if (std::vector<std::string>* denied = states.denied;
+        denied != nullptr && denied->capacity() < denied->size() + ordered)
+      denied->reserve(std::max(2 * denied->capacity(), denied->size() + ordered));
+    ordered = known = 0;
+  };
   // The results of the COMPs, in element order (one slot per COMP, not per
   // element: most elements are not COMPs).
   std::vector<Lowered> inner;
@@ -390,6 +421,7 @@ Lowered lowerList(const std::vector<DAE::Element>& elements, const StateLookup& 
     const DAE::Element& e = elements[k];
     try {
       if (auto c = e.is<DAE::COMP>()) {
+        if (finding) announce();
         inner.push_back(lowerList(c->elements, states, acc.vars, acc.knownVars, acc.extVars,
                                   toVector(acc.whenclauses), finding));
         const Lowered& in = inner.back();
@@ -400,6 +432,8 @@ Lowered lowerList(const std::vector<DAE::Element>& elements, const StateLookup& 
       } else if (finding) {
         if (!quietlyBeforeRest(e)) throw LeftToThePasses{};
         pending[k] = true;
+        if (const auto* v = e.is<DAE::VAR>())
+          ++(v->kind == DAE::VarKind::VARIABLE || v->kind == DAE::VarKind::DISCRETE ? ordered : known);
       } else {
         pending[k] = beforeRest(e);
       }
@@ -408,6 +442,7 @@ Lowered lowerList(const std::vector<DAE::Element>& elements, const StateLookup& 
       throw;
     }
   }
+  if (finding) announce();
   // Backward: each element added to what the elements after it gave.
   size_t comps = inner.size();
   for (size_t k = elements.size(); k-- > 0;) {
@@ -458,7 +493,11 @@ std::optional<Lowered> lowerFindingStates(const DAE::DAElist& dae, std::unordere
     if (failed || e.is<DAE::COMP>()) return;
     if (!succeeds([&] { addStateTexts(e, found); })) failed = true;
   };
-  std::vector<Var> vars, knownVars;
+  // The containers the variables go to, apart from those the walk is given
+  // and gives on: only the when-equations' merges write those, with no
+  // variable, so that they stay as empty as they are given, and the adds one
+  // by one to them would make these.
+  WalkAdds vars{VarAppender(emptyVars(), 0)}, knownVars{VarAppender(emptyVars(), 0)};
   const FindingStates finding{found, within, failed, vars, knownVars};
   std::vector<std::string> denied;
   const StateLookup states{nullptr, &found, &denied};
@@ -471,10 +510,8 @@ std::optional<Lowered> lowerFindingStates(const DAE::DAElist& dae, std::unordere
   }
   for (const std::string& t : denied)
     if (found.count(t) != 0) return std::nullopt;
-  // The containers as the adds one by one would have made them (the walk
-  // gave the containers it started from on as they were).
-  out->vars = addVars(std::move(vars), out->vars);
-  out->knownVars = addVars(std::move(knownVars), out->knownVars);
+  out->vars = vars.take();
+  out->knownVars = knownVars.take();
   texts = std::move(found);
   return out;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -140,6 +141,41 @@ bool maySeeNode(const DAE::Exp& e, P&& pred) {
   }
   return false;
 }
+
+// Variables added to a container one at a time, the container at the end
+// being the one that adding them in that order with addVar makes: the bulk
+// adds (addVars, listVar and their forms of slots) and the walks that add
+// each variable as they reach it. Into a container that holds nothing, a
+// variable whose lookup cannot find one added before it is appended
+// without the lookup (containers.cpp says when); from the first one for
+// which that cannot be ruled out, and for any other container or with
+// modelica output, each add is addVar's. After an add fails, the appender
+// takes no more adds.
+class VarAppender {
+ public:
+  // About `expected` adds follow: room is reserved for them (a count that
+  // is too large or too small costs memory or regrowth, nothing else).
+  VarAppender(const Variables& vars, size_t expected);
+  ~VarAppender();
+  VarAppender(const VarAppender&) = delete;
+  VarAppender& operator=(const VarAppender&) = delete;
+  // About `more` adds follow besides those expected so far.
+  void expect(size_t more);
+  // The variable copied, taken, or its slot (never empty) stored as it is.
+  // text, when given, is the variable's varName printed with dotted output
+  // and name its origVarName so printed; they are read in place of printing
+  // them again.
+  void add(const Var& v, const std::string* text = nullptr, const std::string* name = nullptr);
+  void add(Var&& v, const std::string* text = nullptr, const std::string* name = nullptr);
+  void add(VarSlot&& slot, const std::string* text = nullptr, const std::string* name = nullptr);
+  // The container with every variable added; the appender is then done.
+  Variables finish();
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> state_;
+};
 
 // The states of a model as the lowering asks for them: whether a reference
 // is one, by its printed text, and whether there is any. Either a reference

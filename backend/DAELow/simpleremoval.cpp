@@ -300,37 +300,27 @@ std::vector<Equation> replacedRenamed(const std::vector<Equation>& eqns, const R
 std::pair<Variables, Variables> moveVariables(const Variables& vars, const Variables& known,
                                               const std::unordered_set<std::string>& removed) {
   // The slots are taken as they are (one more holder each, no variable
-  // copied); the staying variables' names, printed for the check, are
-  // printed once.
-  std::vector<VarSlot> staying, moved;
-  std::vector<std::string> texts;
+  // copied). Each staying variable is added as soon as its name is printed
+  // for the check, which gives the add its text while the name's node is at
+  // hand.
   const VariableArray& arr = vars.varArr;
   const size_t count = static_cast<size_t>(std::max(arr.numberOfElements, 0L));
-  staying.reserve(count);
-  if (removed.empty()) {
-    for (long p = 0; p < arr.numberOfElements; ++p) {
-      const VarSlot& slot = arr.varOptArr.get(p + 1);
-      if (!slot) fail();
-      staying.push_back(slot);
+  VarAppender staying(emptyVars(), count);
+  std::vector<VarSlot> moved;
+  std::string text;
+  for (long p = 0; p < arr.numberOfElements; ++p) {
+    const VarSlot& slot = arr.varOptArr.get(p + 1);
+    if (!slot) fail();
+    if (removed.empty()) {
+      staying.add(VarSlot(slot));
+      continue;
     }
-  } else {
-    // From the last to the first, so that the add, which goes from the
-    // first, finds the first ones' nodes read most recently.
-    texts.reserve(count);
-    for (long p = arr.numberOfElements; p-- > 0;) {
-      const VarSlot& slot = arr.varOptArr.get(p + 1);
-      if (!slot) fail();
-      std::string text = Exp::printComponentRefStr(slot->varName);
-      if (removed.count(text) != 0) {
-        moved.push_back(slot);
-        continue;
-      }
-      staying.push_back(slot);
-      texts.push_back(std::move(text));
-    }
-    std::reverse(staying.begin(), staying.end());
-    std::reverse(texts.begin(), texts.end());
-    std::reverse(moved.begin(), moved.end());
+    text.clear();
+    Exp::appendComponentRefStr(text, slot->varName);
+    if (removed.count(text) != 0)
+      moved.push_back(slot);
+    else
+      staying.add(VarSlot(slot), &text);
   }
   const VariableArray& knownArr = known.varArr;
   moved.reserve(moved.size() + static_cast<size_t>(std::max(knownArr.numberOfElements, 0L)));
@@ -339,7 +329,7 @@ std::pair<Variables, Variables> moveVariables(const Variables& vars, const Varia
     if (!slot) fail();
     moved.push_back(slot);
   }
-  Variables s = addVarSlots(std::move(staying), emptyVars(), removed.empty() ? nullptr : texts.data());
+  Variables s = staying.finish();
   return {s, addVarSlots(std::move(moved), emptyVars())};
 }
 

@@ -654,6 +654,74 @@ TEST_F(Lowering, LoweringThatFindsTheStatesEqualsThePassesApart) {
   EXPECT_FALSE(DAELow::lowerFindingStates(dae(full), texts).has_value());
 }
 
+// The walk that finds the states adds each variable as soon as it is
+// lowered: its containers, with their indexes and what their lookups give,
+// are those of the passes apart, which add the variables one by one, also
+// where the appends give way to those adds in the middle of the walk (a
+// qualified name, a dotted identifier once flattened; a duplicate name;
+// vector and matrix elements, whose [1] and [1,1] mark their names, before a
+// name or a row of theirs), and with modelica output.
+TEST_F(Lowering, WalkAddsEqualTheAddsOneByOne) {
+  auto idx = [](long i) { return DAE::Subscript(DAE::INDEX{DAE::ICONST{i}}); };
+  auto named = [](const ComponentRef& c, DAE::VarKind kind, std::vector<DAE::Subscript> dims) {
+    DAE::VAR v = var("_", kind).as<DAE::VAR>();
+    v.componentRef = c;
+    v.dims = std::move(dims);
+    return Element(v);
+  };
+  auto el = [&](const std::string& n, std::vector<DAE::Subscript> subs, std::vector<DAE::Subscript> dims) {
+    return named(DAE::CREF_IDENT{n, DAE::ET_REAL{}, std::move(subs)}, DAE::VarKind::VARIABLE, std::move(dims));
+  };
+  const ComponentRef qualified = DAE::CREF_QUAL{"a", DAE::ET_REAL{}, {}, cr("b")};
+  std::vector<Element> many;
+  for (int k = 0; k < 30; ++k) {
+    if (k == 12) many.push_back(named(qualified, DAE::VarKind::VARIABLE, {}));
+    if (k == 20) many.push_back(named(qualified, DAE::VarKind::PARAM, {}));
+    many.push_back(var("x" + std::to_string(k), k % 5 == 0 ? DAE::VarKind::PARAM : DAE::VarKind::VARIABLE));
+  }
+  many.push_back(eq(der(rx("x3")), real(1)));
+  struct Row {
+    const char* what;
+    std::vector<Element> elements;
+  };
+  const std::vector<Row> rows = {
+      {"plain names past growths around qualified ones", many},
+      {"duplicates",
+       {var("x"), var("y"), var("x", DAE::VarKind::DISCRETE), var("p", DAE::VarKind::PARAM),
+        var("p", DAE::VarKind::CONST), eq(der(rx("x")), real(1))}},
+      {"a vector's name and a matrix's row before their elements",
+       {var("v"), el("m", {idx(2)}, {}), el("v", {idx(1)}, {idx(2)}), el("v", {idx(2)}, {idx(2)}),
+        el("m", {idx(1), idx(1)}, {idx(2), idx(2)}), el("m", {idx(2), idx(1)}, {idx(2), idx(2)}), var("w")}},
+  };
+  for (const char* mode : {"", "+m"}) {
+    ZubOptions::resetState();
+    if (*mode) ZubOptions::parseArgs({mode});
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.what) + (*mode ? " (modelica output)" : ""));
+      const DAE::DAElist m = dae(row.elements);
+      std::unordered_set<std::string> texts;
+      std::optional<DAELow::Lowered> walk = DAELow::lowerFindingStates(m, texts);
+      ASSERT_TRUE(walk.has_value());
+      const DAELow::StateLookup s{nullptr, &texts};
+      const DAELow::Lowered apart =
+          DAELow::lower2With(m, s, DAELow::emptyVars(), DAELow::emptyVars(), DAELow::emptyVars(), {});
+      std::vector<ComponentRef> probes = {cr("v"), cr("m"), DAE::CREF_IDENT{"m", DAE::ET_REAL{}, {idx(2)}},
+                                          cr("missing")};
+      for (const DAELow::Variables* c : {&apart.vars, &apart.knownVars})
+        for (const DAELow::Var& v : DAELow::varList(*c)) probes.push_back(v.varName);
+      auto same = [&](const DAELow::Variables& a, const DAELow::Variables& b) {
+        EXPECT_TRUE(a == b);
+        EXPECT_EQ(a.numberOfVars, b.numberOfVars);
+        daelow_test::expectSameIndexes(a, b);
+        for (const ComponentRef& r : probes)
+          EXPECT_EQ(daelow_test::referenceLookups(a, r), daelow_test::referenceLookups(b, r));
+      };
+      same(walk->vars, apart.vars);
+      same(walk->knownVars, apart.knownVars);
+    }
+  }
+}
+
 TEST_F(Lowering, StatesInsertionOrderAndDiscreteness) {
   DAELow::BinTree t = DAELow::states(
       dae({eq(der(rx("b")), real(0)), DAE::COMP{"c", {eq(der(rx("z")), real(0))}, DAE::emptyElementSource},
