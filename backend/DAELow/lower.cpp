@@ -131,7 +131,9 @@ DAELow lower(const DAE::DAElist& daeIn, bool addDummy, bool simplify) {
   // found in the walk that lowers it (but under the traces), or else in the
   // walk that looks for delay() calls. The states are kept as the set of
   // their texts: the driver only asks whether a reference is one and
-  // whether there is any.
+  // whether there is any. The walk that lowers keeps them in a flat table
+  // (probed by every variable of the walk and of the removal of simple
+  // equations), the passes apart in a node-based set.
   TextSet flat;
   std::unordered_set<std::string> texts;
   std::optional<Lowered> lowered = lowerFindingStates(daeIn, flat);
