@@ -359,7 +359,7 @@ bool beforeRest(const DAE::Element& e) {
 // lowered). It is left, with nothing printed or queued, by throwing
 // LeftToThePasses.
 struct FindingStates {
-  std::unordered_set<std::string>& texts;
+  TextSet& texts;
   const std::function<void(const DAE::Element&)>& within;
   const bool& failed;
   // The adds to the containers vars and knownVars, in their order.
@@ -408,7 +408,7 @@ Lowered lowerList(const std::vector<DAE::Element>& elements, const StateLookup& 
     finding->vars.adds.expect(ordered);
     finding->knownVars.adds.expect(known);
     // Each variable of the ordered kinds that is not a state leaves its text.
-    if (std::vector<std::string>* denied = states.denied;
+    if (std::vector<uint64_t>* denied = states.denied;
         denied != nullptr && denied->capacity() < denied->size() + ordered)
       denied->reserve(std::max(2 * denied->capacity(), denied->size() + ordered));
     ordered = known = 0;
@@ -482,12 +482,21 @@ Lowered lowerList(const std::vector<DAE::Element>& elements, const StateLookup& 
 
 }  // namespace
 
-// The set only grows as the walk goes on: an answer yes stays right, and
-// each answer no is asked again of the whole set at the end.
 std::optional<Lowered> lowerFindingStates(const DAE::DAElist& dae, std::unordered_set<std::string>& texts) {
+  TextSet found;
+  std::optional<Lowered> out = lowerFindingStates(dae, found);
+  if (out) texts = found.toSet();
+  return out;
+}
+
+// The set only grows as the walk goes on: an answer yes stays right, and
+// each answer no is asked again of the whole set at the end, by its text's
+// hash: a text of the set with that hash (the same text, or another one of
+// the same hash, which is not told apart) leaves the model to the passes.
+std::optional<Lowered> lowerFindingStates(const DAE::DAElist& dae, TextSet& texts) {
   if (RuntimeOptions::traceFlag() || ZubOptions::debugFlag("failtrace")) return std::nullopt;
   if (functionsMayHoldDelay(dae)) return std::nullopt;
-  std::unordered_set<std::string> found;
+  TextSet found;
   bool failed = false;
   const std::function<void(const DAE::Element&)> within = [&](const DAE::Element& e) {
     if (failed || e.is<DAE::COMP>()) return;
@@ -499,8 +508,8 @@ std::optional<Lowered> lowerFindingStates(const DAE::DAElist& dae, std::unordere
   // by one to them would make these.
   WalkAdds vars{VarAppender(emptyVars(), 0)}, knownVars{VarAppender(emptyVars(), 0)};
   const FindingStates finding{found, within, failed, vars, knownVars};
-  std::vector<std::string> denied;
-  const StateLookup states{nullptr, &found, &denied};
+  std::vector<uint64_t> denied;
+  const StateLookup states{nullptr, nullptr, &denied, &found};
   const Variables empty1 = emptyVars(), empty2 = emptyVars(), empty3 = emptyVars();
   std::optional<Lowered> out;
   try {
@@ -508,8 +517,8 @@ std::optional<Lowered> lowerFindingStates(const DAE::DAElist& dae, std::unordere
   } catch (const LeftToThePasses&) {
     return std::nullopt;
   }
-  for (const std::string& t : denied)
-    if (found.count(t) != 0) return std::nullopt;
+  for (uint64_t h : denied)
+    if (found.holdsHash(h)) return std::nullopt;
   out->vars = vars.take();
   out->knownVars = knownVars.take();
   texts = std::move(found);
@@ -519,8 +528,14 @@ std::optional<Lowered> lowerFindingStates(const DAE::DAElist& dae, std::unordere
 bool StateLookup::has(const DAE::ComponentRef& cr) const {
   if (tree) return treeGetOpt(*tree, cr).has_value();
   std::string text = Exp::printComponentRefStr(cr);
+  if (flat) {
+    const uint64_t hash = textHash(text);
+    if (flat->contains(text, hash)) return true;
+    if (denied) denied->push_back(hash);
+    return false;
+  }
   if (texts->count(text) != 0) return true;
-  if (denied) denied->push_back(std::move(text));
+  if (denied) denied->push_back(textHash(text));
   return false;
 }
 

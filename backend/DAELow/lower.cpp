@@ -131,16 +131,19 @@ DAELow lower(const DAE::DAElist& daeIn, bool addDummy, bool simplify) {
   // found in the walk that lowers it (but under the traces), or else in the
   // walk that looks for delay() calls. The states are kept as the set of
   // their texts: the driver only asks whether a reference is one and
-  // whether there is any.
+  // whether there is any. The walk that lowers keeps them in a flat table
+  // (probed by every variable of the walk and of the removal of simple
+  // equations), the passes apart in a node-based set.
+  TextSet flat;
   std::unordered_set<std::string> texts;
-  std::optional<Lowered> lowered = lowerFindingStates(daeIn, texts);
+  std::optional<Lowered> lowered = lowerFindingStates(daeIn, flat);
   std::optional<DAE::DAElist> numbered;
   if (!lowered) {
     std::optional<std::unordered_set<std::string>> found = stateTextsWithoutDelay(daeIn);
     if (!found) numbered = processDelayExpressions(daeIn);
     texts = found ? std::move(*found) : stateTexts(numbered ? *numbered : daeIn);
   }
-  const StateLookup s{nullptr, &texts};
+  const StateLookup s = lowered ? StateLookup{nullptr, nullptr, nullptr, &flat} : StateLookup{nullptr, &texts};
   if (!lowered) {
     const Variables empty1 = emptyVars(), empty2 = emptyVars(), empty3 = emptyVars();
     lowered = lower2With(numbered ? *numbered : daeIn, s, empty1, empty2, empty3, {});

@@ -177,18 +177,47 @@ class VarAppender {
   std::unique_ptr<State> state_;
 };
 
+// A set of texts in one flat table of their hashes (textHash), the texts
+// kept apart in the order they came: a probe reads one slot, and a text
+// only where the hashes agree. It stands for a node-based set where most
+// probes come long after the texts were put in: a node-based probe reads a
+// bucket, the node before and the node itself.
+class TextSet {
+ public:
+  bool contains(const std::string& text, uint64_t hash) const;
+  // Whether some text of the set has this hash.
+  bool holdsHash(uint64_t hash) const;
+  void insert(std::string text);
+  bool empty() const { return texts_.empty(); }
+  std::unordered_set<std::string> toSet() const { return {texts_.begin(), texts_.end()}; }
+
+ private:
+  struct Slot {
+    uint64_t hash = 0;
+    uint32_t text = 0;  // 0: empty; else the text's place + 1
+  };
+  size_t home(uint64_t hash) const { return static_cast<size_t>((hash * 0x9E3779B97F4A7C15ULL) >> 20) & mask_; }
+  void grow();
+  std::vector<Slot> slots_;
+  std::vector<std::string> texts_;
+  size_t mask_ = 0;
+};
+
 // The states of a model as the lowering asks for them: whether a reference
 // is one, by its printed text, and whether there is any. Either a reference
 // tree or the set of the texts such a tree would key (the driver's own
-// form: a probe per question, nothing rebuilt per state).
+// form: a probe per question, nothing rebuilt per state), as a node-based
+// set or (flat) a TextSet.
 struct StateLookup {
   const BinTree* tree = nullptr;
   const std::unordered_set<std::string>* texts = nullptr;
-  // With texts: where given, the text of each reference answered no.
-  std::vector<std::string>* denied = nullptr;
+  // With texts or flat: where given, the text hash of each reference
+  // answered no.
+  std::vector<uint64_t>* denied = nullptr;
+  const TextSet* flat = nullptr;
   // treeGetOpt(tree, cr) found something; the text is printed either way.
   bool has(const DAE::ComponentRef& cr) const;
-  bool empty() const { return tree ? tree->empty() : texts->empty(); }
+  bool empty() const { return tree ? tree->empty() : flat ? flat->empty() : texts->empty(); }
 };
 
 // The texts that states(dae, emptyReferenceTree) keys, as a set.
@@ -204,6 +233,8 @@ std::unordered_set<std::string> stateTexts(const DAE::DAElist& dae);
 // fails, and where a variable was lowered as no state before a later
 // element made it one.
 std::optional<Lowered> lowerFindingStates(const DAE::DAElist& dae, std::unordered_set<std::string>& texts);
+// The same, the texts put in a TextSet (the driver's form).
+std::optional<Lowered> lowerFindingStates(const DAE::DAElist& dae, TextSet& texts);
 
 // lower2 and lowerVar with the states given either way.
 Lowered lower2With(const DAE::DAElist& dae, const StateLookup& states, const Variables& vars,
@@ -233,6 +264,7 @@ bool elementMayHoldDelay(const DAE::Element& e, const std::function<void(const D
 // The texts stateTextsWithoutDelay finds in element e's own expressions,
 // added to texts.
 void addStateTexts(const DAE::Element& e, std::unordered_set<std::string>& texts);
+void addStateTexts(const DAE::Element& e, TextSet& texts);
 
 // Where extractAlgebraicAndDifferentialEqn puts an equation.
 enum class EquationGroup { ALGEBRAIC, DIFFERENTIAL, ARRAY };

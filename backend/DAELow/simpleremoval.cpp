@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <tuple>
 #include <string>
-#include <unordered_set>
 
 namespace DAELow {
 
@@ -120,7 +119,9 @@ class CallsByHash {
 };
 
 // `removed`: the printed names of the eliminated variables, as a reference
-// tree would key them (enumeration literals converted), found by text.
+// tree would key them (enumeration literals converted), found by text (a
+// flat table: every staying variable's name is probed, long after the
+// names were put in).
 // `changedAt` (the fused road only): for the text hash of every key whose
 // rule a call of addReplacement may have added or changed (its source and
 // the older sources whose targets mention it), the number of calls made
@@ -129,7 +130,7 @@ struct Pass {
   std::vector<Kept> kept;
   std::vector<Equation> renamed;
   std::vector<Equation> solved;
-  std::unordered_set<std::string> removed;
+  TextSet removed;
   Repl repl;
   std::vector<uint64_t> keys;
   CallsByHash changedAt;
@@ -298,7 +299,7 @@ std::vector<Equation> replacedRenamed(const std::vector<Equation>& eqns, const R
 }
 
 std::pair<Variables, Variables> moveVariables(const Variables& vars, const Variables& known,
-                                              const std::unordered_set<std::string>& removed) {
+                                              const TextSet& removed) {
   // The slots are taken as they are (one more holder each, no variable
   // copied). Each staying variable is added as soon as its name is printed
   // for the check, which gives the add its text while the name's node is at
@@ -317,7 +318,7 @@ std::pair<Variables, Variables> moveVariables(const Variables& vars, const Varia
     }
     text.clear();
     Exp::appendComponentRefStr(text, slot->varName);
-    if (removed.count(text) != 0)
+    if (removed.contains(text, textHash(text)))
       moved.push_back(slot);
     else
       staying.add(VarSlot(slot), &text);

@@ -512,6 +512,42 @@ TEST_F(Lowering, StateTextsFromTheDelayWalkEqualTheStatesTree) {
   EXPECT_FALSE(DAELow::stateTextsWithoutDelay(dae(delayed)).has_value());
 }
 
+// The flat set of state texts answers as the node-based one: repeated texts
+// kept once, texts that differ by a character or are prefixes of others,
+// the empty text, and enough texts to grow the table several times; a text
+// hash is held only for texts put in.
+TEST_F(Lowering, FlatTextSetAnswersAsTheNodeSet) {
+  std::vector<std::string> in = {"x", "x", "", "x[1]", "x[1,1]", "der(x)", "$DER$x", "a.b", "ab", "a"};
+  for (int k = 0; k < 5000; ++k) in.push_back("v" + std::to_string(k * 7));
+  DAELow::TextSet flat;
+  EXPECT_TRUE(flat.empty());
+  EXPECT_FALSE(flat.contains("x", DAELow::textHash("x")));
+  EXPECT_FALSE(flat.holdsHash(DAELow::textHash("x")));
+  std::unordered_set<std::string> nodes;
+  for (const std::string& t : in) {
+    flat.insert(t);
+    nodes.insert(t);
+  }
+  EXPECT_FALSE(flat.empty());
+  EXPECT_EQ(flat.toSet(), nodes);
+  std::vector<std::string> probes = in;
+  for (const char* t : {"y", "x[2]", "x[1", "b", "a.", "v1", "v34999", "v35000"}) probes.push_back(t);
+  for (int k = 0; k < 5000; ++k) probes.push_back("v" + std::to_string(k * 7 + 1));
+  for (const std::string& t : probes) {
+    const bool held = nodes.count(t) != 0;
+    EXPECT_EQ(flat.contains(t, DAELow::textHash(t)), held) << t;
+    EXPECT_EQ(flat.holdsHash(DAELow::textHash(t)), held) << t;
+  }
+  // A text is compared, not only its hash.
+  EXPECT_FALSE(flat.contains("y", DAELow::textHash("x")));
+  // The lookup the driver makes of it: a reference's printed text.
+  const DAELow::StateLookup s{nullptr, nullptr, nullptr, &flat};
+  EXPECT_TRUE(s.has(cr("x")));
+  EXPECT_TRUE(s.has(DAE::CREF_IDENT{"x", DAE::ET_REAL{}, {DAE::INDEX{DAE::ICONST{1}}}}));
+  EXPECT_FALSE(s.has(cr("y")));
+  EXPECT_FALSE(s.empty());
+}
+
 // The lowering that finds the states as it goes equals lower2With with the
 // states of the walk for delay() calls, for the shapes it takes: variables
 // of every route, equations of every kind, a when-equation with an
