@@ -243,16 +243,34 @@ struct Renaming::Index {
   };
   // What tells two sources apart without reading them: a one-part reference
   // without subscripts, or a der() call of one, compared by its form and
-  // its identifier (in text at textAt, its length in shape above the form).
+  // its identifier (in text at textAt). Its shape holds, from the top, the
+  // identifier's length, a byte of the identifier's own hash (fingerprint),
+  // whether the pair is the first of its class, and the form.
   enum Form : uint32_t { other = 0, reference = 1, derivative = 2 };
   struct Key {
     uint32_t textAt;
-    uint32_t shape;  // length << 2 | form
+    uint32_t shape;
   };
+  static constexpr uint32_t formBits = 3;
+  static constexpr uint32_t firstOfClass = 4;
+  static constexpr uint32_t lengthShift = 11;
   static constexpr uint32_t noText = Renaming::noText;
-  static constexpr size_t longestKey = (size_t{1} << 30) - 1;
+  static constexpr size_t longestKey = (size_t{1} << (32 - lengthShift)) - 1;
+  // The shape of a key of the form given, its identifier's text id (not
+  // the first of its class). Building a table under the trace of the trace
+  // build, which prints every function entered, shows it as before.
+  __attribute__((no_instrument_function)) static uint32_t shapeOf(std::string_view id, Form form) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : id) h = (h ^ c) * 16777619u;
+    const uint32_t fingerprint = (h ^ (h >> 8) ^ (h >> 16) ^ (h >> 24)) & 0xff;
+    return static_cast<uint32_t>(id.size()) << lengthShift | fingerprint << 3 | form;
+  }
   std::vector<Slot> slots;    // a power of two, at most half full
   std::vector<Key> keys;      // per pair
+  // The pairs found last for two runs of lookups, around which the next
+  // lookup looks first (see nearFirst).
+  mutable uint32_t recent[2] = {0, 0};
+  static constexpr size_t reach = 8;  // how far from a recent pair it looks
   std::string text;           // the identifiers of the keys
   std::vector<int32_t> next;  // per pair: the next pair of an equal source, or -1
   uint64_t kinds = 0;         // bit k: some source has constructor k
@@ -366,9 +384,59 @@ struct Renaming::Index {
     return true;
   }
 
+  // Of x a one-part reference without subscripts, its identifier id: a pair
+  // near the recent ones whose key equals x's and that is the first of its
+  // class (it joined the class of no earlier source). Then the answer of the
+  // probe is that pair when it lies in [from, to), and to when it lies at
+  // or after to. The probe would find that pair's class: a source that the
+  // probe meets first and that equals x would equal that pair too (both
+  // are x's identifier without subscripts, which is all that the
+  // comparison of references reads of them), so the pair would have joined
+  // its class. Nothing (npos) when no such pair is near or it lies before
+  // from.
+  size_t nearFirst(const std::string& id, size_t from, size_t to) const {
+    static constexpr size_t none = std::string::npos;
+    if (id.size() > longestKey) return none;
+    const uint32_t wanted = shapeOf(id, reference) | firstOfClass;
+    const size_t count = keys.size();
+    for (uint32_t around : recent) {
+      const size_t lo = around > reach ? around - reach : 0;
+      const size_t hi = std::min(count, size_t{around} + reach + 1);
+      for (size_t k = lo; k < hi; ++k) {
+        const Key key = keys[k];
+        if (key.shape != wanted || id.compare(0, std::string::npos, text, key.textAt, id.size()) != 0) continue;
+        if (k < from) return none;
+        return k < to ? k : to;
+      }
+    }
+    return none;
+  }
+
+  // The answer k of a lookup, of [from, to), kept when it is a pair: the run
+  // whose recent pair is near it goes on from k, else k starts a run in
+  // place of the older one.
+  size_t remembered(size_t k, size_t to) const {
+    if (k >= to) return k;
+    const size_t last = recent[0];
+    if ((k > last ? k - last : last - k) > reach) recent[1] = recent[0];
+    recent[0] = static_cast<uint32_t>(k);
+    return k;
+  }
+
   // The first pair in [from, to) whose source equals x, or to; failtrace
-  // is off.
-  size_t firstEqual(const DAE::Exp& x, size_t from, size_t to, const std::vector<DAE::Exp>& sources) const {
+  // is off. With lookNear, a one-part reference without subscripts is
+  // looked for near the pairs found last for such references first. Other
+  // expressions, and every one under the trace (whose comparisons and
+  // hashing print their names), go to the probe alone, as the trace shows
+  // it.
+  size_t firstEqual(const DAE::Exp& x, size_t from, size_t to, const std::vector<DAE::Exp>& sources,
+                    bool lookNear = true) const {
+    const DAE::CREF_IDENT* plain = lookNear && !RuntimeOptions::traceFlag() ? plainIdent(x) : nullptr;
+    if (plain) {
+      const size_t near = nearFirst(plain->ident, from, to);
+      if (near != std::string::npos) return remembered(near, to);
+    }
+    // The probe.
     const View own{&x, nullptr, false};
     auto equal = [&](size_t pair) { return this->equal(own, viewOf(pair, sources)); };
     const uint32_t tag = static_cast<uint32_t>(Exp::expHash(x));
@@ -377,9 +445,9 @@ struct Renaming::Index {
     // A source with a key is compared by it when x has one too.
     auto equalFirst = [&](size_t pair) {
       const Key key = keys[pair];
-      const Form keyForm = static_cast<Form>(key.shape & 3);
+      const Form keyForm = static_cast<Form>(key.shape & formBits);
       if (form == other || keyForm == other) return equal(pair);
-      const size_t length = key.shape >> 2;
+      const size_t length = key.shape >> lengthShift;
       return keyForm == form && length == ident->size() &&
              ident->compare(0, std::string::npos, text, key.textAt, length) == 0;
     };
@@ -391,7 +459,7 @@ struct Renaming::Index {
       // The class of x: its first source equals x, the others are checked.
       for (long k = slot.first; k >= 0 && static_cast<size_t>(k) < to; k = next[static_cast<size_t>(k)])
         if (static_cast<size_t>(k) >= from && (k == slot.first || equal(static_cast<size_t>(k))))
-          return static_cast<size_t>(k);
+          return plain ? remembered(static_cast<size_t>(k), to) : static_cast<size_t>(k);
       return to;
     }
   }
@@ -410,6 +478,10 @@ struct Renaming::Index {
     }
   }
 };
+
+size_t Renaming::firstEqualPair(const DAE::Exp& e, size_t from, size_t to, bool probeOnly) const {
+  return index->firstEqual(e, from, to, sources, !probeOnly);
+}
 
 Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t)
     : Renaming(std::move(s), std::move(t), 0, {}, std::string()) {}
@@ -465,13 +537,15 @@ Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t, size_t from
       const SourceKey& key = keys[k - from];
       if (key.textLength != Index::noText && key.textLength <= Index::longestKey &&
           size_t{key.textAt} + key.textLength <= given)
-        own = Index::Key{key.textAt, key.textLength << 2 | Index::reference};
+        own = Index::Key{key.textAt,
+                         Index::shapeOf(std::string_view(index->text).substr(key.textAt, key.textLength),
+                                        Index::reference)};
     } else {
       const std::string* ident = nullptr;
       const Index::Form form = Index::formOf(x, ident);
       std::string& txt = index->text;
       if (form != Index::other && ident->size() <= Index::longestKey && txt.size() + ident->size() < Index::noText) {
-        own = Index::Key{static_cast<uint32_t>(txt.size()), static_cast<uint32_t>(ident->size()) << 2 | form};
+        own = Index::Key{static_cast<uint32_t>(txt.size()), Index::shapeOf(*ident, form)};
         txt += *ident;
       }
     }
@@ -481,6 +555,7 @@ Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t, size_t from
     const int32_t pair = static_cast<int32_t>(k);
     if (slot.first < 0) {
       slot = Index::Slot{static_cast<uint32_t>(hash), pair};
+      own.shape |= Index::firstOfClass;
       continue;
     }
     if (last.empty()) last.assign(size, -1);

@@ -62,6 +62,10 @@ struct Renaming {
   // True when the pairs are applied one by one (failtrace was on when the
   // table was built), which the order of their trace lines shows.
   bool pairByPair() const;
+  // The first pair in [from, to) whose source equals e, or to, as the one
+  // walk finds it (failtrace off); with probeOnly, by the hashed table
+  // alone, without the look near the pairs found last.
+  size_t firstEqualPair(const DAE::Exp& e, size_t from, size_t to, bool probeOnly = false) const;
 };
 
 // What the first table learns of each variable, in the order of its list,

@@ -14,6 +14,7 @@
 #include "backend/Exp.hpp"
 #include "runtime/OptionsMap.hpp"
 #include "runtime/PrintBuffer.hpp"
+#include "runtime/RuntimeOptions.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Util.hpp"
 
@@ -343,6 +344,90 @@ TEST_F(Translate, TableWithSourceKeysEqualsTheTableOfItsSources) {
   testing::internal::CaptureStdout();
   EXPECT_THROW(DAELow::variableReplacementsOfPairs(eqs, true, none, seenNone, true), Failure);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "-variableReplacements failed\n");
+}
+
+TEST_F(Translate, LookupsNearThePairsFoundLastEqualTheProbe) {
+  // Forty neighbours q0..q39 around sources of every kind that a look at
+  // the pairs near the last ones found could take for the answer: x at 1
+  // and again at 30 (not the first of its class), the qualified a.b before
+  // the one-part name "a.b", a subscripted w[2] before "w[2]", der(y) and
+  // y, a call and a product.
+  const ComponentRef ab = DAE::CREF_QUAL{"a", DAE::ET_REAL{}, {}, cr("b")};
+  std::vector<Exp> s;
+  for (int i = 0; i < 40; ++i) s.push_back(rx(cr("q" + std::to_string(i))));
+  s[0] = der(rx("y"));
+  s[1] = rx("x");
+  s[30] = rx("x");
+  s[10] = rx(ab);
+  s[14] = rx("a.b");
+  s[20] = rx(cr("w", {idx(2)}));
+  s[24] = rx("w[2]");
+  s[33] = rx("y");
+  s[36] = DAE::CALL{Absyn::IDENT{"f"}, {rx("q1")}, false, false, DAE::ET_REAL{}, DAE::InlineType::NO_INLINE};
+  s[38] = mul(rx("q2"), rx("q3"));
+  const std::vector<Exp> t(s.size(), rx("T"));
+  // The same table with keys given for the references after the first
+  // pair, their texts read from a text given with them.
+  std::string text;
+  std::vector<DAELow::Renaming::SourceKey> keys;
+  for (size_t k = 1; k < s.size(); ++k) {
+    DAELow::Renaming::SourceKey key{ExpM::expHash(s[k]), 0, DAELow::Renaming::noText,
+                                    static_cast<uint32_t>(s[k].ctor())};
+    const DAE::CREF* c = s[k].is<DAE::CREF>();
+    if (auto i = c ? c->componentRef.is<DAE::CREF_IDENT>() : nullptr; i && i->subscripts.empty()) {
+      key.textAt = static_cast<uint32_t>(text.size());
+      key.textLength = static_cast<uint32_t>(i->ident.size());
+      text += i->ident;
+    }
+    keys.push_back(key);
+  }
+  const DAELow::Renaming plain(s, t), keyed(s, t, 1, keys, text);
+  // The first pair in [from, to) whose source equals e, one by one.
+  auto sequential = [&](const Exp& e, size_t from, size_t to) {
+    for (size_t k = from; k < to; ++k) {
+      const DAE::CREF* a = e.is<DAE::CREF>();
+      const DAE::CREF* b = s[k].is<DAE::CREF>();
+      if (a && b ? ExpM::crefEqual(a->componentRef, b->componentRef) : ExpM::expEqual(e, s[k])) return k;
+    }
+    return to;
+  };
+  const std::vector<Exp> lookups = {rx("x"),  rx("a.b"), rx(ab),      rx("w[2]"), rx(cr("w", {idx(2)})),
+                                    rx("y"),  der(rx("y")), rx("q31"), rx("q5"),   rx("none"), s[36], s[38]};
+  // Each lookup after one that leaves a pair of every region as the last
+  // found, with limits on either side of the pairs that equal it.
+  const std::vector<size_t> primes = {3, 12, 22, 29, 31, 35};
+  const std::vector<std::pair<size_t, size_t>> limits = {{0, 40}, {2, 40}, {15, 40}, {0, 14}, {0, 1}, {31, 40},
+                                                         {2, 30}, {25, 26}};
+  for (const DAELow::Renaming* table : {&plain, &keyed})
+    for (size_t prime : primes)
+      for (const Exp& e : lookups)
+        for (auto [from, to] : limits) {
+          EXPECT_EQ(table->firstEqualPair(s[prime], 0, 40), prime);
+          const size_t fast = table->firstEqualPair(e, from, to);
+          EXPECT_EQ(fast, table->firstEqualPair(e, from, to, true))
+              << ExpM::printExpStr(e) << " [" << from << ", " << to << ") after " << prime;
+          EXPECT_EQ(fast, sequential(e, from, to))
+              << ExpM::printExpStr(e) << " [" << from << ", " << to << ") after " << prime;
+        }
+  // The answers that a look near the last pairs could miss.
+  (void)plain.firstEqualPair(s[31], 0, 40);
+  EXPECT_EQ(plain.firstEqualPair(rx("x"), 0, 40), 1u);
+  EXPECT_EQ(plain.firstEqualPair(rx("x"), 2, 40), 30u);
+  (void)plain.firstEqualPair(s[15], 0, 40);
+  EXPECT_EQ(plain.firstEqualPair(rx("a.b"), 0, 40), 10u);
+#ifndef ZUB_TRACE_BUILD
+  // Under the trace a lookup prints what the probe prints.
+  RuntimeOptions::setTraceFlag(true);
+  testing::internal::CaptureStderr();
+  (void)plain.firstEqualPair(rx("a.b"), 0, 40);
+  const std::string traced = testing::internal::GetCapturedStderr();
+  testing::internal::CaptureStderr();
+  (void)plain.firstEqualPair(rx("a.b"), 0, 40, true);
+  const std::string probed = testing::internal::GetCapturedStderr();
+  RuntimeOptions::setTraceFlag(false);
+  EXPECT_NE(traced, "");
+  EXPECT_EQ(traced, probed);
+#endif
 }
 
 TEST_F(Translate, SourcesLeftToTheirUseEqualTheMadeSources) {
