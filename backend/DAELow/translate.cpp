@@ -159,20 +159,22 @@ std::tuple<std::vector<VarSlot>, std::vector<VarSlot>, std::vector<VarSlot>> num
       const VarSlot& slot = arr.varOptArr.get(p + 1);
       if (!slot) fail();
       const Var& src = *slot;
-      // The original name is not copied: renaming sets it to the name.
-      out.emplace_back(Var{src.varName, src.varKind, src.varDirection, src.varType, src.bindExp, src.bindValue,
-                           src.arryDim, src.index, src.varName, src.source, src.values, src.comment, src.flowPrefix,
-                           src.streamPrefix});
-      Var& v = *out.back();
-      if (v.bindExp || v.values) bound[c].push_back(out.size() - 1);
+      // With its pairs made, the copy takes its C name as its name at once;
+      // the original name is the variable's name (renaming sets it so).
+      std::optional<DAE::ComponentRef> cName;
       if (pairs && !*failed) {
         try {
           addVarPairs(src, option, *pairs, *seen);
-          v.varName = DAE::CREF_IDENT{seen->names.back(), other, {}};
+          cName.emplace(DAE::CREF_IDENT{seen->names.back(), other, {}});
         } catch (const Failure&) {
           *failed = true;
         }
       }
+      out.emplace_back(Var{cName ? std::move(*cName) : src.varName, src.varKind, src.varDirection, src.varType,
+                           src.bindExp, src.bindValue, src.arryDim, src.index, src.varName, src.source, src.values,
+                           src.comment, src.flowPrefix, src.streamPrefix});
+      Var& v = *out.back();
+      if (v.bindExp || v.values) bound[c].push_back(out.size() - 1);
       if (!v.arryDim.empty()) {
         arrays.push_back(arrayEntry(c, out.size() - 1, src));
         continue;
