@@ -492,13 +492,20 @@ Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t, size_t from
 
 namespace {
 
+// The part x as a walk gave it back: y, or x itself when y is empty (the
+// walk kept x and did not copy it).
+DAE::Exp keptOr(DAE::Exp& y, const DAE::Exp& x) {
+  if (y.empty()) return x;
+  return std::move(y);
+}
+
 // For a node whose parts are all operands (a binary, logical, relational or
 // unary operation, a cast, an if-expression, a call): each part through
-// part, which sets changed when it gives back another node; when one did
-// and rebuild holds, the node made again of the new parts, into rebuilt.
-// False, with nothing walked, for a node of any other kind. A call without
-// arguments stays as it is; a call's new arguments are gathered from the
-// first that changes.
+// part, which sets changed when it gives back another node (an empty handle
+// stands for the part kept as it is); when one did and rebuild holds, the
+// node made again of the new parts, into rebuilt. False, with nothing
+// walked, for a node of any other kind. A call without arguments stays as
+// it is; a call's new arguments are gathered from the first that changes.
 template <class Part>
 bool walkOperands(const DAE::Exp& e, Part& part, const bool& changed, bool rebuild, std::optional<DAE::Exp>& rebuilt) {
   switch (e.ctor()) {
@@ -506,39 +513,39 @@ bool walkOperands(const DAE::Exp& e, Part& part, const bool& changed, bool rebui
       const auto& b = e.as<DAE::BINARY>();
       DAE::Exp l = part(b.left);
       DAE::Exp r = part(b.right);
-      if (changed && rebuild) rebuilt = DAE::BINARY{std::move(l), b.op, std::move(r)};
+      if (changed && rebuild) rebuilt = DAE::BINARY{keptOr(l, b.left), b.op, keptOr(r, b.right)};
       return true;
     }
     case ctorIndex<DAE::Exp, DAE::LBINARY>(): {
       const auto& b = e.as<DAE::LBINARY>();
       DAE::Exp l = part(b.left);
       DAE::Exp r = part(b.right);
-      if (changed && rebuild) rebuilt = DAE::LBINARY{std::move(l), b.op, std::move(r)};
+      if (changed && rebuild) rebuilt = DAE::LBINARY{keptOr(l, b.left), b.op, keptOr(r, b.right)};
       return true;
     }
     case ctorIndex<DAE::Exp, DAE::RELATION>(): {
       const auto& b = e.as<DAE::RELATION>();
       DAE::Exp l = part(b.left);
       DAE::Exp r = part(b.right);
-      if (changed && rebuild) rebuilt = DAE::RELATION{std::move(l), b.op, std::move(r)};
+      if (changed && rebuild) rebuilt = DAE::RELATION{keptOr(l, b.left), b.op, keptOr(r, b.right)};
       return true;
     }
     case ctorIndex<DAE::Exp, DAE::UNARY>(): {
       const auto& u = e.as<DAE::UNARY>();
       DAE::Exp x = part(u.operand);
-      if (changed && rebuild) rebuilt = DAE::UNARY{u.op, std::move(x)};
+      if (changed && rebuild) rebuilt = DAE::UNARY{u.op, keptOr(x, u.operand)};
       return true;
     }
     case ctorIndex<DAE::Exp, DAE::LUNARY>(): {
       const auto& u = e.as<DAE::LUNARY>();
       DAE::Exp x = part(u.operand);
-      if (changed && rebuild) rebuilt = DAE::LUNARY{u.op, std::move(x)};
+      if (changed && rebuild) rebuilt = DAE::LUNARY{u.op, keptOr(x, u.operand)};
       return true;
     }
     case ctorIndex<DAE::Exp, DAE::CAST>(): {
       const auto& c = e.as<DAE::CAST>();
       DAE::Exp x = part(c.operand);
-      if (changed && rebuild) rebuilt = DAE::CAST{c.type, std::move(x)};
+      if (changed && rebuild) rebuilt = DAE::CAST{c.type, keptOr(x, c.operand)};
       return true;
     }
     case ctorIndex<DAE::Exp, DAE::IFEXP>(): {
@@ -546,7 +553,7 @@ bool walkOperands(const DAE::Exp& e, Part& part, const bool& changed, bool rebui
       DAE::Exp c = part(i.condition);
       DAE::Exp t = part(i.thenBranch);
       DAE::Exp f = part(i.elseBranch);
-      if (changed && rebuild) rebuilt = DAE::IFEXP{std::move(c), std::move(t), std::move(f)};
+      if (changed && rebuild) rebuilt = DAE::IFEXP{keptOr(c, i.condition), keptOr(t, i.thenBranch), keptOr(f, i.elseBranch)};
       return true;
     }
     case ctorIndex<DAE::Exp, DAE::CALL>(): {
@@ -559,7 +566,7 @@ bool walkOperands(const DAE::Exp& e, Part& part, const bool& changed, bool rebui
           args.reserve(c.arguments.size());
           args.assign(c.arguments.begin(), c.arguments.begin() + static_cast<long>(k));
         }
-        args.push_back(std::move(a));
+        args.push_back(keptOr(a, c.arguments[k]));
       }
       if (changed && rebuild) rebuilt = DAE::CALL{c.path, std::move(args), c.tuple, c.builtin, c.type, c.inlineType};
       return true;
@@ -603,7 +610,8 @@ DAE::Exp applyByPairs(const Renaming& ren, const DAE::Exp& e, size_t from, size_
 // later on, and the pair-by-pair form decides. Records without a case here
 // go to the pair-by-pair form as well.
 // With hit given, a result that is the target of pair k under the pairs
-// after it is not made: k is stored in *hit and e returned.
+// after it is not made: k is stored in *hit and an empty handle returned
+// (the caller keeps its own result for k, so e is not copied to be dropped).
 DAE::Exp applyInOneWalk(const Renaming& ren, const DAE::Exp& e, size_t from, size_t to, size_t* hit = nullptr) {
   RuntimeOptions::enter("DAELow.Renaming.apply");
   if (from >= to) return e;
@@ -649,7 +657,7 @@ DAE::Exp applyInOneWalk(const Renaming& ren, const DAE::Exp& e, size_t from, siz
   if (self < to) {
     if (hit) {
       *hit = self;
-      return e;
+      return DAE::Exp();
     }
     return applyInOneWalk(ren, ren.target(self), self + 1, to);
   }
@@ -796,13 +804,16 @@ DAE::Exp RenamingTwice::afterFirst(size_t pair) {
 // table, then the second. When the first table's result is a pair's target
 // under the pairs after it, both tables' result is the same for every
 // occurrence: it is made once and kept.
+// An empty result stands for e kept as it is: a node that stays is not
+// copied only to be dropped by a parent that stays as well.
 DAE::Exp RenamingTwice::walk(const DAE::Exp& e) {
   RuntimeOptions::enter("DAELow.Renaming.apply");
   const bool plain = !first_.index->mayEqual(e) && !secondMayEqual(e);
   bool changed = false;
   auto part = [&](const DAE::Exp& x) {
     DAE::Exp y = walk(x);
-    if (!y.sameNode(x)) changed = true;
+    if (y.empty() || y.sameNode(x)) return DAE::Exp();
+    changed = true;
     return y;
   };
   if (plain) {
@@ -811,12 +822,12 @@ DAE::Exp RenamingTwice::walk(const DAE::Exp& e) {
       case ctorIndex<DAE::Exp, DAE::RCONST>():
       case ctorIndex<DAE::Exp, DAE::SCONST>():
       case ctorIndex<DAE::Exp, DAE::BCONST>():
-        return e;
+        return DAE::Exp();
       default:
         break;
     }
     std::optional<DAE::Exp> rebuilt;
-    if (walkOperands(e, part, changed, true, rebuilt)) return changed ? std::move(*rebuilt) : e;
+    if (walkOperands(e, part, changed, true, rebuilt)) return changed ? std::move(*rebuilt) : DAE::Exp();
   }
   const size_t count = first_.sources.size();
   size_t hit = count;
@@ -836,7 +847,9 @@ DAE::Exp RenamingTwice::apply(const DAE::Exp& e) {
   if (first_.sources.size() != first_.targets.size()) fail();
   if (second_ && second_->sources.size() != second_->targets.size()) fail();
   if (first_.pairByPair() || (second_ && second_->pairByPair())) return second().apply(first_.apply(e));
-  return walk(e);
+  DAE::Exp out = walk(e);
+  if (out.empty()) return e;
+  return out;
 }
 
 std::optional<DAE::Exp> RenamingTwice::applyOpt(const std::optional<DAE::Exp>& e) {
