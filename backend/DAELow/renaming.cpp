@@ -554,7 +554,8 @@ bool walkOperands(const DAE::Exp& e, Part& part, const bool& changed, bool rebui
       DAE::Exp c = part(i.condition);
       DAE::Exp t = part(i.thenBranch);
       DAE::Exp f = part(i.elseBranch);
-      if (changed && rebuild) rebuilt = DAE::IFEXP{keptOr(c, i.condition), keptOr(t, i.thenBranch), keptOr(f, i.elseBranch)};
+      if (changed && rebuild)
+        rebuilt = DAE::IFEXP{keptOr(c, i.condition), keptOr(t, i.thenBranch), keptOr(f, i.elseBranch)};
       return true;
     }
     case ctorIndex<DAE::Exp, DAE::CALL>(): {
