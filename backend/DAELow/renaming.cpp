@@ -20,7 +20,6 @@
 #include "util/ModUtil.hpp"
 #include "util/Util.hpp"
 
-#include <algorithm>
 #include <unordered_map>
 
 namespace DAELow {
@@ -880,10 +879,8 @@ namespace {
 // equation's own expressions after those of the equations behind it, an
 // algorithm's before them. An equation of another kind prints the failure
 // text once for it and once for every equation in front of it, and fails.
-// The equations are a list, or the slots of a system's array (see
-// SlotEquations).
-template <class Eqns, class F>
-void eachStatesExpression(const Eqns& eqns, F&& f) {
+template <class F>
+void eachStatesExpression(const std::vector<Equation>& eqns, F&& f) {
   std::vector<const Equation*> pending;
   for (size_t k = 0; k < eqns.size(); ++k) {
     const Equation& e = eqns[k];
@@ -907,30 +904,7 @@ void eachStatesExpression(const Eqns& eqns, F&& f) {
   }
 }
 
-// The equations of an array read in their slots, without copying their
-// handles; the slots [0, numberOfElement) all hold one (see inPlace).
-struct SlotEquations {
-  const std::vector<std::optional<Equation>>& slots;
-  size_t count;
-  size_t size() const { return count; }
-  const Equation& operator[](size_t k) const { return *slots[k]; }
-  // Null when equationList would fail on the array (it then prints why).
-  static std::optional<SlotEquations> inPlace(const EquationArray& arr) {
-    const std::vector<std::optional<Equation>>& slots = arr.equOptArr.vec();
-    const size_t n = static_cast<size_t>(std::max(arr.numberOfElement, 0L));
-    if (n > slots.size()) return std::nullopt;
-    for (size_t k = 0; k < n; ++k)
-      if (!slots[k]) return std::nullopt;
-    return SlotEquations{slots, n};
-  }
-};
-
-template <class Eqns>
-std::vector<DAE::ComponentRef> stateKeysOf(const Eqns& eqns);
-
 }  // namespace
-
-bool equationsInPlace(const EquationArray& arr) { return SlotEquations::inPlace(arr).has_value(); }
 
 BinTree statesEqns(const std::vector<Equation>& eqns, const BinTree& tree) {
   BinTree t = tree;
@@ -938,17 +912,7 @@ BinTree statesEqns(const std::vector<Equation>& eqns, const BinTree& tree) {
   return t;
 }
 
-std::vector<DAE::ComponentRef> stateKeys(const std::vector<Equation>& eqns) { return stateKeysOf(eqns); }
-
-std::vector<DAE::ComponentRef> stateKeys(const EquationArray& eqns) {
-  if (auto in = SlotEquations::inPlace(eqns)) return stateKeysOf(*in);
-  return stateKeys(equationList(eqns));
-}
-
-namespace {
-
-template <class Eqns>
-std::vector<DAE::ComponentRef> stateKeysOf(const Eqns& eqns) {
+std::vector<DAE::ComponentRef> stateKeys(const std::vector<Equation>& eqns) {
   // The keys in the order the tree would take them, as the tree stores them.
   std::vector<DAE::ComponentRef> keys;
   eachStatesExpression(eqns, [&](const DAE::Exp& x) { derivativeKeys(x, keys); });
@@ -991,8 +955,6 @@ std::vector<DAE::ComponentRef> stateKeysOf(const Eqns& eqns) {
   }
   return out;
 }
-
-}  // namespace
 
 Renaming variableReplacements(const std::vector<Var>& all, const std::vector<Equation>& eqns) {
   std::vector<const Var*> refs;
@@ -1087,9 +1049,8 @@ namespace {
 
 // The first table: the states of eqns, then the variables' pairs, those of
 // all (made here, after the states) when given, else those in pairs.
-template <class Eqns>
-Renaming firstTable(const Eqns& eqns, std::optional<bool> option, VarPairs& pairs, RenamedVars& seen,
-                    const std::vector<const Var*>* all, bool failed) {
+Renaming firstTable(const std::vector<Equation>& eqns, std::optional<bool> option, VarPairs& pairs,
+                    RenamedVars& seen, const std::vector<const Var*>* all, bool failed) {
   try {
     std::vector<DAE::ComponentRef> states = stateKeys(eqns);
     if (failed) fail();
@@ -1150,11 +1111,6 @@ Renaming variableReplacementsNamed(const std::vector<const Var*>& all, const std
 }
 
 Renaming variableReplacementsOfPairs(const std::vector<Equation>& eqns, std::optional<bool> option, VarPairs& pairs,
-                                     RenamedVars& seen, bool failed) {
-  return firstTable(eqns, option, pairs, seen, nullptr, failed);
-}
-
-Renaming variableReplacementsOfPairs(const EquationArray& eqns, std::optional<bool> option, VarPairs& pairs,
                                      RenamedVars& seen, bool failed) {
   return firstTable(eqns, option, pairs, seen, nullptr, failed);
 }
@@ -1378,26 +1334,6 @@ void replaceVariablesTwice(std::vector<Equation>& eqns, RenamingTwice& both) {
       throw;
     }
   }
-}
-
-std::vector<Equation> replaceVariablesTwice(const EquationArray& eqns, RenamingTwice& both) {
-  auto in = SlotEquations::inPlace(eqns);
-  if (!in) {
-    std::vector<Equation> list = equationList(eqns);
-    replaceVariablesTwice(list, both);
-    return list;
-  }
-  std::vector<Equation> out;
-  out.reserve(in->size());
-  for (size_t k = 0; k < in->size(); ++k) {
-    try {
-      out.push_back(renameEquation((*in)[k], both));
-    } catch (const Failure&) {
-      for (size_t n = 0; n <= k; ++n) ::print("-replaceVariables failed\n");
-      throw;
-    }
-  }
-  return out;
 }
 
 std::vector<Algorithm::Algorithm> replaceVariablesInAlg(const std::vector<Algorithm::Algorithm>& algs,

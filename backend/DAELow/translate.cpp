@@ -299,22 +299,9 @@ DAELow translateDae(const DAELow& dlow) {
   std::optional<std::array<Variables, 3>> early;
   if (option && !failed) early = containersOfNumbered(lists, seen, bound);
   auto slotsOf = [&](int c) -> std::vector<VarSlot>& { return early ? (*early)[c].varArr.varOptArr.vec() : *lists[c]; };
-  // The equations stay in the system's slots for the common road, which
-  // reads them there without copying their handles; the other roads take
-  // them as lists. Either way an array that equationList fails on fails
-  // here, as it did, with its message.
-  std::vector<Equation> eqns, reqns, ieqns;
-  bool listed = false;
-  auto listEquations = [&] {
-    if (listed) return;
-    eqns = equationList(dlow.orderedEqs);
-    reqns = equationList(dlow.removedEqs);
-    ieqns = equationList(dlow.initialEqs);
-    listed = true;
-  };
-  if (!equationsInPlace(dlow.orderedEqs) || !equationsInPlace(dlow.removedEqs) ||
-      !equationsInPlace(dlow.initialEqs))
-    listEquations();
+  std::vector<Equation> eqns = equationList(dlow.orderedEqs);
+  std::vector<Equation> reqns = equationList(dlow.removedEqs);
+  std::vector<Equation> ieqns = equationList(dlow.initialEqs);
   std::vector<MultiDimEquation> aeqns = dlow.arrayEqs.vec();
   std::vector<Algorithm::Algorithm> algs = dlow.algorithms.vec();
   std::vector<WhenClause> whens = dlow.eventInfo.whenClauseLst;
@@ -340,9 +327,7 @@ DAELow translateDae(const DAELow& dlow) {
   // external objects; it keeps each variable's C name, expression type and
   // whether it is a state, from which the second table is built.
   const Renaming first = [&] {
-    if (option && !listed) return variableReplacementsOfPairs(dlow.orderedEqs, option, pairs, seen, failed);
     if (option) return variableReplacementsOfPairs(eqns, option, pairs, seen, failed);
-    listEquations();
     std::vector<const Var*> all;
     all.reserve(vars.size() + knvars.size() + extvars.size());
     for (const std::vector<VarSlot>* l : {&vars, &knvars, &extvars})
@@ -358,7 +343,6 @@ DAELow translateDae(const DAELow& dlow) {
   if (first.pairByPair()) {
     // Each pass renames the variables' expressions after the rest of the
     // system.
-    listEquations();
     renameSystem(first);
     for (int c = 0; c < 3; ++c) renameBindings(slotsOf(c), first, &bound[c]);
     const Renaming second = variableReplacementsNoDollarOf(first, seen);
@@ -370,15 +354,9 @@ DAELow translateDae(const DAELow& dlow) {
     // The second table is made only when an expression needs more of it
     // than the variables' own pairs.
     RenamingTwice both(first, seen);
-    if (listed) {
-      replaceVariablesTwice(eqns, both);
-      replaceVariablesTwice(reqns, both);
-      replaceVariablesTwice(ieqns, both);
-    } else {
-      eqns = replaceVariablesTwice(dlow.orderedEqs, both);
-      reqns = replaceVariablesTwice(dlow.removedEqs, both);
-      ieqns = replaceVariablesTwice(dlow.initialEqs, both);
-    }
+    replaceVariablesTwice(eqns, both);
+    replaceVariablesTwice(reqns, both);
+    replaceVariablesTwice(ieqns, both);
     for (MultiDimEquation& m : aeqns) {
       m.left = both.apply(m.left);
       m.right = both.apply(m.right);

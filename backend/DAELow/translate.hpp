@@ -141,11 +141,6 @@ BinTree statesEqns(const std::vector<Equation>& eqns, const BinTree& tree);
 // The key list of bintreeToList(statesEqns(eqns, emptyReferenceTree)), with
 // the same texts and failure, found without building the tree.
 std::vector<DAE::ComponentRef> stateKeys(const std::vector<Equation>& eqns);
-// stateKeys of the equations of an array, read in their slots.
-std::vector<DAE::ComponentRef> stateKeys(const EquationArray& eqns);
-// True when equationList(arr) would give the equations without failing, so
-// that the functions below taking an EquationArray read them in place.
-bool equationsInPlace(const EquationArray& arr);
 // The references of the der() calls in e, appended in the order and the
 // form in which statesExp adds them to a tree.
 void derivativeKeys(const DAE::Exp& e, std::vector<DAE::ComponentRef>& keys);
@@ -173,9 +168,6 @@ void addVarPairs(const Var& v, std::optional<bool> option, VarPairs& pairs, Rena
 // could not be made).
 Renaming variableReplacementsOfPairs(const std::vector<Equation>& eqns, std::optional<bool> option, VarPairs& pairs,
                                      RenamedVars& seen, bool failed);
-// The same table of the equations of an array, read in their slots.
-Renaming variableReplacementsOfPairs(const EquationArray& eqns, std::optional<bool> option, VarPairs& pairs,
-                                     RenamedVars& seen, bool failed);
 // The table of variableReplacementsNoDollar for the variables that the first
 // table saw (seen), which the first pass names "%" and seen.names[k],
 // without reading the variables.
@@ -189,9 +181,6 @@ std::vector<Equation> replaceVariables(const std::vector<Equation>& eqns, const 
 // place.
 void replaceVariablesTwice(std::vector<Equation>& eqns, const Renaming& first, const Renaming& second);
 void replaceVariablesTwice(std::vector<Equation>& eqns, RenamingTwice& both);
-// replaceVariablesTwice of the equations of an array, read in their slots
-// (their handles are not copied), into a new list.
-std::vector<Equation> replaceVariablesTwice(const EquationArray& eqns, RenamingTwice& both);
 std::vector<Algorithm::Algorithm> replaceVariablesInAlg(const std::vector<Algorithm::Algorithm>& algs,
                                                         const Renaming& ren);
 ReinitStatement replaceVariableInReinit(const ReinitStatement& r, const Renaming& ren);

@@ -493,32 +493,12 @@ TEST_F(Translate, StateKeysEqualTheTreeListing) {
       tree.push_back(ExpM::printComponentRefStr(c));
     for (const ComponentRef& c : DAELow::stateKeys(eqs)) keys.push_back(ExpM::printComponentRefStr(c));
     EXPECT_EQ(keys, tree);
-    // The same keys of the equations read in the slots of their array.
-    std::vector<std::string> inPlace;
-    for (const ComponentRef& c : DAELow::stateKeys(DAELow::listEquation(eqs)))
-      inPlace.push_back(ExpM::printComponentRefStr(c));
-    EXPECT_EQ(inPlace, tree);
   }
-  const std::vector<Equation> bad = {leq(rx("a"), rx("b")), leq(rx("a"), rx("b")),
-                                     DAELow::RESIDUAL_EQUATION{rx("c"), DAE::emptyElementSource}};
-  for (bool inPlace : {false, true}) {
-    testing::internal::CaptureStdout();
-    if (inPlace)
-      EXPECT_THROW(DAELow::stateKeys(DAELow::listEquation(bad)), Failure);
-    else
-      EXPECT_THROW(DAELow::stateKeys(bad), Failure);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "-states_eqns failed\n-states_eqns failed\n-states_eqns failed\n");
-  }
-  // An array that counts more equations than it holds fails as its list
-  // does, before any equation is read.
-  DAELow::EquationArray gap = DAELow::listEquation(bad);
-  gap.numberOfElement = gap.arrSize + 1;
-  EXPECT_FALSE(DAELow::equationsInPlace(gap));
-  EXPECT_TRUE(DAELow::equationsInPlace(DAELow::listEquation(bad)));
   testing::internal::CaptureStdout();
-  EXPECT_THROW(DAELow::stateKeys(gap), Failure);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "equation_list failed\n");
+  EXPECT_THROW(DAELow::stateKeys({leq(rx("a"), rx("b")), leq(rx("a"), rx("b")),
+                                  DAELow::RESIDUAL_EQUATION{rx("c"), DAE::emptyElementSource}}),
+               Failure);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "-states_eqns failed\n-states_eqns failed\n-states_eqns failed\n");
 }
 
 TEST_F(Translate, TablesAndNames) {
@@ -692,25 +672,6 @@ TEST_F(Translate, EquationThatNoPassRewritesFailsOnceWithEitherOrder) {
     else
       EXPECT_EQ(out, three);
   }
-}
-
-TEST_F(Translate, EquationArrayThatCannotBeListedFailsBeforeTheTables) {
-  // An empty slot among the ordered equations, or among the removed ones:
-  // the list's message once, whichever road the tables take.
-  for (bool traced : {false, true}) {
-    for (bool removed : {false, true}) {
-      ZubOptions::resetState();
-      if (traced) ZubOptions::parseArgs({"+d=failtrace"});
-      DAELow::DAELow d = systemOf({var("x", DAELow::STATE{}), var("y")}, {}, {leq(der(rx("x")), rx("y"))});
-      DAELow::EquationArray& arr = removed ? d.removedEqs : d.orderedEqs;
-      arr = DAELow::listEquation({leq(rx("y"), real(1)), leq(rx("y"), real(2))});
-      arr.equOptArr.vec()[0].reset();
-      testing::internal::CaptureStdout();
-      EXPECT_THROW(DAELow::translateDae(d), Failure);
-      EXPECT_EQ(testing::internal::GetCapturedStdout(), "equation_list failed\n") << traced << removed;
-    }
-  }
-  ZubOptions::resetState();
 }
 
 TEST_F(Translate, GeneratedNamesAreCIdentifiers) {
