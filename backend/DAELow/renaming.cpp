@@ -492,20 +492,13 @@ Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t, size_t from
 
 namespace {
 
-// The part x as a walk gave it back: y, or x itself when y is empty (the
-// walk kept x and did not copy it).
-DAE::Exp keptOr(DAE::Exp& y, const DAE::Exp& x) {
-  if (y.empty()) return x;
-  return std::move(y);
-}
-
 // For a node whose parts are all operands (a binary, logical, relational or
 // unary operation, a cast, an if-expression, a call): each part through
-// part, which sets changed when it gives back another node (an empty handle
-// stands for the part kept as it is); when one did and rebuild holds, the
-// node made again of the new parts, into rebuilt. False, with nothing
-// walked, for a node of any other kind. A call without arguments stays as
-// it is; a call's new arguments are gathered from the first that changes.
+// part, which sets changed when it gives back another node; when one did
+// and rebuild holds, the node made again of the new parts, into rebuilt.
+// False, with nothing walked, for a node of any other kind. A call without
+// arguments stays as it is; a call's new arguments are gathered from the
+// first that changes.
 template <class Part>
 bool walkOperands(const DAE::Exp& e, Part& part, const bool& changed, bool rebuild, std::optional<DAE::Exp>& rebuilt) {
   switch (e.ctor()) {
@@ -513,39 +506,39 @@ bool walkOperands(const DAE::Exp& e, Part& part, const bool& changed, bool rebui
       const auto& b = e.as<DAE::BINARY>();
       DAE::Exp l = part(b.left);
       DAE::Exp r = part(b.right);
-      if (changed && rebuild) rebuilt = DAE::BINARY{keptOr(l, b.left), b.op, keptOr(r, b.right)};
+      if (changed && rebuild) rebuilt = DAE::BINARY{std::move(l), b.op, std::move(r)};
       return true;
     }
     case ctorIndex<DAE::Exp, DAE::LBINARY>(): {
       const auto& b = e.as<DAE::LBINARY>();
       DAE::Exp l = part(b.left);
       DAE::Exp r = part(b.right);
-      if (changed && rebuild) rebuilt = DAE::LBINARY{keptOr(l, b.left), b.op, keptOr(r, b.right)};
+      if (changed && rebuild) rebuilt = DAE::LBINARY{std::move(l), b.op, std::move(r)};
       return true;
     }
     case ctorIndex<DAE::Exp, DAE::RELATION>(): {
       const auto& b = e.as<DAE::RELATION>();
       DAE::Exp l = part(b.left);
       DAE::Exp r = part(b.right);
-      if (changed && rebuild) rebuilt = DAE::RELATION{keptOr(l, b.left), b.op, keptOr(r, b.right)};
+      if (changed && rebuild) rebuilt = DAE::RELATION{std::move(l), b.op, std::move(r)};
       return true;
     }
     case ctorIndex<DAE::Exp, DAE::UNARY>(): {
       const auto& u = e.as<DAE::UNARY>();
       DAE::Exp x = part(u.operand);
-      if (changed && rebuild) rebuilt = DAE::UNARY{u.op, keptOr(x, u.operand)};
+      if (changed && rebuild) rebuilt = DAE::UNARY{u.op, std::move(x)};
       return true;
     }
     case ctorIndex<DAE::Exp, DAE::LUNARY>(): {
       const auto& u = e.as<DAE::LUNARY>();
       DAE::Exp x = part(u.operand);
-      if (changed && rebuild) rebuilt = DAE::LUNARY{u.op, keptOr(x, u.operand)};
+      if (changed && rebuild) rebuilt = DAE::LUNARY{u.op, std::move(x)};
       return true;
     }
     case ctorIndex<DAE::Exp, DAE::CAST>(): {
       const auto& c = e.as<DAE::CAST>();
       DAE::Exp x = part(c.operand);
-      if (changed && rebuild) rebuilt = DAE::CAST{c.type, keptOr(x, c.operand)};
+      if (changed && rebuild) rebuilt = DAE::CAST{c.type, std::move(x)};
       return true;
     }
     case ctorIndex<DAE::Exp, DAE::IFEXP>(): {
@@ -553,8 +546,7 @@ bool walkOperands(const DAE::Exp& e, Part& part, const bool& changed, bool rebui
       DAE::Exp c = part(i.condition);
       DAE::Exp t = part(i.thenBranch);
       DAE::Exp f = part(i.elseBranch);
-      if (changed && rebuild)
-        rebuilt = DAE::IFEXP{keptOr(c, i.condition), keptOr(t, i.thenBranch), keptOr(f, i.elseBranch)};
+      if (changed && rebuild) rebuilt = DAE::IFEXP{std::move(c), std::move(t), std::move(f)};
       return true;
     }
     case ctorIndex<DAE::Exp, DAE::CALL>(): {
@@ -567,7 +559,7 @@ bool walkOperands(const DAE::Exp& e, Part& part, const bool& changed, bool rebui
           args.reserve(c.arguments.size());
           args.assign(c.arguments.begin(), c.arguments.begin() + static_cast<long>(k));
         }
-        args.push_back(keptOr(a, c.arguments[k]));
+        args.push_back(std::move(a));
       }
       if (changed && rebuild) rebuilt = DAE::CALL{c.path, std::move(args), c.tuple, c.builtin, c.type, c.inlineType};
       return true;
@@ -805,16 +797,13 @@ DAE::Exp RenamingTwice::afterFirst(size_t pair) {
 // table, then the second. When the first table's result is a pair's target
 // under the pairs after it, both tables' result is the same for every
 // occurrence: it is made once and kept.
-// An empty result stands for e kept as it is: a node that stays is not
-// copied only to be dropped by a parent that stays as well.
 DAE::Exp RenamingTwice::walk(const DAE::Exp& e) {
   RuntimeOptions::enter("DAELow.Renaming.apply");
   const bool plain = !first_.index->mayEqual(e) && !secondMayEqual(e);
   bool changed = false;
   auto part = [&](const DAE::Exp& x) {
     DAE::Exp y = walk(x);
-    if (y.empty() || y.sameNode(x)) return DAE::Exp();
-    changed = true;
+    if (!y.sameNode(x)) changed = true;
     return y;
   };
   if (plain) {
@@ -823,12 +812,12 @@ DAE::Exp RenamingTwice::walk(const DAE::Exp& e) {
       case ctorIndex<DAE::Exp, DAE::RCONST>():
       case ctorIndex<DAE::Exp, DAE::SCONST>():
       case ctorIndex<DAE::Exp, DAE::BCONST>():
-        return DAE::Exp();
+        return e;
       default:
         break;
     }
     std::optional<DAE::Exp> rebuilt;
-    if (walkOperands(e, part, changed, true, rebuilt)) return changed ? std::move(*rebuilt) : DAE::Exp();
+    if (walkOperands(e, part, changed, true, rebuilt)) return changed ? std::move(*rebuilt) : e;
   }
   const size_t count = first_.sources.size();
   size_t hit = count;
@@ -848,9 +837,7 @@ DAE::Exp RenamingTwice::apply(const DAE::Exp& e) {
   if (first_.sources.size() != first_.targets.size()) fail();
   if (second_ && second_->sources.size() != second_->targets.size()) fail();
   if (first_.pairByPair() || (second_ && second_->pairByPair())) return second().apply(first_.apply(e));
-  DAE::Exp out = walk(e);
-  if (out.empty()) return e;
-  return out;
+  return walk(e);
 }
 
 std::optional<DAE::Exp> RenamingTwice::applyOpt(const std::optional<DAE::Exp>& e) {
