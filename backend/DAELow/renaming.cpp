@@ -678,7 +678,8 @@ DAE::Exp applyByPairs(const Renaming& ren, const DAE::Exp& e, size_t from, size_
 // later on, and the pair-by-pair form decides. Records without a case here
 // go to the pair-by-pair form as well.
 // With hit given, a result that is the target of pair k under the pairs
-// after it is not made: k is stored in *hit and e returned.
+// after it is not made: k is stored in *hit and an empty handle returned
+// (the caller keeps its own result for k, so e is not copied to be dropped).
 DAE::Exp applyInOneWalk(const Renaming& ren, const DAE::Exp& e, size_t from, size_t to, size_t* hit = nullptr) {
   RuntimeOptions::enter("DAELow.Renaming.apply");
   if (from >= to) return e;
@@ -724,7 +725,7 @@ DAE::Exp applyInOneWalk(const Renaming& ren, const DAE::Exp& e, size_t from, siz
   if (self < to) {
     if (hit) {
       *hit = self;
-      return e;
+      return DAE::Exp();
     }
     return applyInOneWalk(ren, ren.target(self), self + 1, to);
   }
@@ -1249,7 +1250,7 @@ WhenEquation renameWhen(const WhenEquation& w, R& ren) {
   std::optional<WhenEquation> elsePart;
   if (w->elsewhenPart) elsePart = renameWhen(*w->elsewhenPart, ren);
   DAE::ComponentRef r = renamedRef(w->left, ren);
-  return WHEN_EQ{w->index, r, ren.apply(w->right), elsePart};
+  return WHEN_EQ{w->index, std::move(r), ren.apply(w->right), std::move(elsePart)};
 }
 
 template <class R>
@@ -1263,11 +1264,11 @@ Equation renameEquation(const Equation& q, R& ren) {
   if (auto a = q.is<ARRAY_EQUATION>()) return ARRAY_EQUATION{a->index, applyAll(a->crefOrDerCref, ren), a->source};
   if (auto s = q.is<SOLVED_EQUATION>()) {
     DAE::ComponentRef r = renamedRef(s->componentRef, ren);
-    return SOLVED_EQUATION{r, ren.apply(s->exp), s->source};
+    return SOLVED_EQUATION{std::move(r), ren.apply(s->exp), s->source};
   }
   if (auto a = q.is<ALGORITHM>()) {
     std::vector<DAE::Exp> in = applyAll(a->in, ren);
-    return ALGORITHM{a->index, in, applyAll(a->out, ren), a->source};
+    return ALGORITHM{a->index, std::move(in), applyAll(a->out, ren), a->source};
   }
   if (auto w = q.is<WHEN_EQUATION>()) return WHEN_EQUATION{renameWhen(w->whenEquation, ren), w->source};
   fail();

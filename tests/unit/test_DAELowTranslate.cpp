@@ -137,8 +137,21 @@ TEST_F(Translate, ArrayElementsAfterScalarsByPlace) {
 // One expression of each kind whose parts are all operands: calls with and
 // without arguments, an if-expression over a relation, a negation and a
 // cast, logical operations, and an array (a kind the one walk passes on).
+// Then each kind with parts that no table renames (the name u, constants)
+// before, between and after parts that change, and a tree that stays whole.
 std::vector<Exp> operandShapes() {
+  const Exp u = rx("u"), two = real(2);
+  auto call = [](std::vector<Exp> args) {
+    return DAE::CALL{Absyn::IDENT{"g"}, std::move(args), false, false, DAE::ET_REAL{}, DAE::InlineType::NO_INLINE};
+  };
   return {
+      mul(u, rx("x")), mul(rx("x"), two), DAE::RELATION{u, DAE::LESS{DAE::ET_REAL{}}, rx("y")},
+      DAE::RELATION{rx("y"), DAE::LESS{DAE::ET_REAL{}}, u}, DAE::LBINARY{rx("q"), DAE::OR{}, u},
+      DAE::LBINARY{u, DAE::OR{}, rx("q")}, call({u, rx("x"), two, der(rx("y")), u}), call({u, two, rx("z")}),
+      call({rx("z"), u}), DAE::IFEXP{DAE::RELATION{u, DAE::GREATER{DAE::ET_REAL{}}, two}, rx("x"), u},
+      DAE::IFEXP{u, two, rx("y")}, DAE::IFEXP{rx("y"), u, two}, DAE::UNARY{DAE::UMINUS{DAE::ET_REAL{}}, u},
+      DAE::CAST{DAE::ET_REAL{}, mul(u, rx("x"))}, DAE::LUNARY{DAE::NOT{}, DAE::LBINARY{u, DAE::AND{}, rx("x")}},
+      mul(u, call({two, DAE::CAST{DAE::ET_REAL{}, u}, DAE::UNARY{DAE::UMINUS{DAE::ET_REAL{}}, two}})),
       DAE::CALL{Absyn::IDENT{"sin"}, {rx("x"), der(rx("y"))}, false, true, DAE::ET_REAL{}, DAE::InlineType::NO_INLINE},
       DAE::CALL{Absyn::IDENT{"f"}, {}, false, false, DAE::ET_REAL{}, DAE::InlineType::NO_INLINE},
       DAE::IFEXP{DAE::RELATION{rx("y"), DAE::GREATER{DAE::ET_REAL{}}, real(0)},
@@ -533,6 +546,9 @@ TEST_F(Translate, BothTablesInOneWalkEqualTheTwoPasses) {
       EXPECT_EQ(ExpM::printExpStr(both.apply(e)), ExpM::printExpStr(second.apply(first.apply(e))))
           << ExpM::printExpStr(e);
   EXPECT_EQ(ExpM::printExpStr(both.apply(mul(rx("y"), rx("x")))), "$z * $x");
+  // An expression that neither table changes comes back as the same node.
+  const Exp kept = mul(rx("u"), DAE::IFEXP{DAE::BCONST{true}, real(2), DAE::CAST{DAE::ET_REAL{}, rx("u")}});
+  EXPECT_TRUE(both.apply(kept).sameNode(kept));
   // The two passes over equations and variables take the same shortcut.
   std::vector<Equation> eqs = {leq(der(rx("x")), mul(rx("y"), rx("q"))),
                                DAELow::SOLVED_EQUATION{cr("x"), rx("z"), DAE::emptyElementSource}};
