@@ -267,9 +267,12 @@ struct Renaming::Index {
   }
   std::vector<Slot> slots;    // a power of two, at most half full
   std::vector<Key> keys;      // per pair
-  // The pairs found last for two runs of lookups, around which the next
-  // lookup looks first (see nearFirst).
+  // The pairs found last for two runs of lookups of references, and for
+  // two of der() calls (the states' derivative pairs are a run of their
+  // own), around which the next lookup of its form looks first (see
+  // nearFirst).
   mutable uint32_t recent[2] = {0, 0};
+  mutable uint32_t recentDerivatives[2] = {0, 0};
   static constexpr size_t reach = 8;  // how far from a recent pair it looks
   std::string text;           // the identifiers of the keys
   std::vector<int32_t> next;  // per pair: the next pair of an equal source, or -1
@@ -394,12 +397,20 @@ struct Renaming::Index {
   // comparison of references reads of them), so the pair would have joined
   // its class. Nothing (npos) when no such pair is near or it lies before
   // from.
-  size_t nearFirst(const std::string& id, size_t from, size_t to) const {
+  //
+  // Of x a call der(a) of the path that is the identifier der alone, with
+  // a one-part reference a without subscripts as its one argument (form
+  // derivative, id a's identifier), the same holds: a source whose key is
+  // of that form and identifier is such a call (its path equal to der with
+  // or without the root, which the comparison of paths ignores) or a
+  // state's der() left to its use, and equals x exactly when its key does;
+  // x hashes as that pair does (a call hashes by its arguments alone).
+  size_t nearFirst(const std::string& id, Form form, size_t from, size_t to) const {
     static constexpr size_t none = std::string::npos;
     if (id.size() > longestKey) return none;
-    const uint32_t wanted = shapeOf(id, reference) | firstOfClass;
+    const uint32_t wanted = shapeOf(id, form) | firstOfClass;
     const size_t count = keys.size();
-    for (uint32_t around : recent) {
+    for (uint32_t around : form == derivative ? recentDerivatives : recent) {
       const size_t lo = around > reach ? around - reach : 0;
       const size_t hi = std::min(count, size_t{around} + reach + 1);
       for (size_t k = lo; k < hi; ++k) {
@@ -415,26 +426,40 @@ struct Renaming::Index {
   // The answer k of a lookup, of [from, to), kept when it is a pair: the run
   // whose recent pair is near it goes on from k, else k starts a run in
   // place of the older one.
-  size_t remembered(size_t k, size_t to) const {
+  size_t remembered(size_t k, Form form, size_t to) const {
     if (k >= to) return k;
-    const size_t last = recent[0];
-    if ((k > last ? k - last : last - k) > reach) recent[1] = recent[0];
-    recent[0] = static_cast<uint32_t>(k);
+    uint32_t* runs = form == derivative ? recentDerivatives : recent;
+    const size_t last = runs[0];
+    if ((k > last ? k - last : last - k) > reach) runs[1] = runs[0];
+    runs[0] = static_cast<uint32_t>(k);
     return k;
   }
 
+  // Of x a call of the path that is the identifier der alone (not rooted
+  // nor qualified) with one argument, a one-part reference without
+  // subscripts: that reference's identifier record.
+  static const DAE::CREF_IDENT* plainDerivative(const DAE::Exp& x) {
+    const DAE::CALL* c = x.is<DAE::CALL>();
+    if (!c || c->arguments.size() != 1) return nullptr;
+    const Absyn::IDENT* name = c->path.is<Absyn::IDENT>();
+    return name && name->name == "der" ? plainIdent(c->arguments[0]) : nullptr;
+  }
+
   // The first pair in [from, to) whose source equals x, or to; failtrace
-  // is off. With lookNear, a one-part reference without subscripts is
-  // looked for near the pairs found last for such references first. Other
-  // expressions, and every one under the trace (whose comparisons and
-  // hashing print their names), go to the probe alone, as the trace shows
-  // it.
+  // is off. With lookNear, a one-part reference without subscripts, and a
+  // der() call of one (see plainDerivative), is looked for near the pairs
+  // found last for lookups of its form first. Other expressions, and every
+  // one under the trace (whose comparisons and hashing print their names),
+  // go to the probe alone, as the trace shows it.
   size_t firstEqual(const DAE::Exp& x, size_t from, size_t to, const std::vector<DAE::Exp>& sources,
                     bool lookNear = true) const {
-    const DAE::CREF_IDENT* plain = lookNear && !RuntimeOptions::traceFlag() ? plainIdent(x) : nullptr;
+    const bool near = lookNear && !RuntimeOptions::traceFlag();
+    const DAE::CREF_IDENT* plain = near ? plainIdent(x) : nullptr;
+    Form nearForm = reference;
+    if (near && !plain && (plain = plainDerivative(x))) nearForm = derivative;
     if (plain) {
-      const size_t near = nearFirst(plain->ident, from, to);
-      if (near != std::string::npos) return remembered(near, to);
+      const size_t k = nearFirst(plain->ident, nearForm, from, to);
+      if (k != std::string::npos) return remembered(k, nearForm, to);
     }
     // The probe.
     const View own{&x, nullptr, false};
@@ -459,7 +484,7 @@ struct Renaming::Index {
       // The class of x: its first source equals x, the others are checked.
       for (long k = slot.first; k >= 0 && static_cast<size_t>(k) < to; k = next[static_cast<size_t>(k)])
         if (static_cast<size_t>(k) >= from && (k == slot.first || equal(static_cast<size_t>(k))))
-          return plain ? remembered(static_cast<size_t>(k), to) : static_cast<size_t>(k);
+          return plain ? remembered(static_cast<size_t>(k), nearForm, to) : static_cast<size_t>(k);
       return to;
     }
   }

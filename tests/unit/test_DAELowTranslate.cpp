@@ -364,11 +364,26 @@ TEST_F(Translate, LookupsNearThePairsFoundLastEqualTheProbe) {
   // the pairs near the last ones found could take for the answer: x at 1
   // and again at 30 (not the first of its class), the qualified a.b before
   // the one-part name "a.b", a subscripted w[2] before "w[2]", der(y) and
-  // y, a call and a product.
+  // y, a call and a product; der() calls: der(u) at 4 and again at 27, the
+  // rooted .der(v) before der(v), der(w[2]) subscripted before der("w[2]"),
+  // der(a.b) qualified before der("a.b"), and der(x).
   const ComponentRef ab = DAE::CREF_QUAL{"a", DAE::ET_REAL{}, {}, cr("b")};
+  auto call = [](Absyn::Path path, const Exp& e) {
+    return Exp(DAE::CALL{std::move(path), {e}, false, true, DAE::ET_REAL{}, DAE::InlineType::NO_INLINE});
+  };
+  const Absyn::Path rooted = Absyn::FULLYQUALIFIED{Absyn::IDENT{"der"}};
   std::vector<Exp> s;
   for (int i = 0; i < 40; ++i) s.push_back(rx(cr("q" + std::to_string(i))));
   s[0] = der(rx("y"));
+  s[4] = der(rx("u"));
+  s[27] = der(rx("u"));
+  s[6] = call(rooted, rx("v"));
+  s[8] = der(rx("v"));
+  s[7] = der(rx(cr("w", {idx(2)})));
+  s[9] = der(rx("w[2]"));
+  s[11] = der(rx(ab));
+  s[13] = der(rx("a.b"));
+  s[17] = der(rx("x"));
   s[1] = rx("x");
   s[30] = rx("x");
   s[10] = rx(ab);
@@ -395,6 +410,17 @@ TEST_F(Translate, LookupsNearThePairsFoundLastEqualTheProbe) {
     keys.push_back(key);
   }
   const DAELow::Renaming plain(s, t), keyed(s, t, 1, keys, text);
+  // The same table with the der() calls of the identifier der among the
+  // first ten pairs left to their use, as the states' derivative pairs are.
+  std::vector<Exp> lazySources = s;
+  std::vector<ComponentRef> derivatives;
+  for (size_t k = 0; k < 10; ++k) {
+    const DAE::CALL* c = s[k].is<DAE::CALL>();
+    const bool own = c && c->path.is<Absyn::IDENT>();
+    derivatives.push_back(own ? c->arguments[0].as<DAE::CREF>().componentRef : cr("unused"));
+    if (own) lazySources[k] = Exp();
+  }
+  const DAELow::Renaming lazy(lazySources, t, 10, {}, std::string(), {}, derivatives);
   // The first pair in [from, to) whose source equals e, one by one.
   auto sequential = [&](const Exp& e, size_t from, size_t to) {
     for (size_t k = from; k < to; ++k) {
@@ -405,13 +431,17 @@ TEST_F(Translate, LookupsNearThePairsFoundLastEqualTheProbe) {
     return to;
   };
   const std::vector<Exp> lookups = {rx("x"),  rx("a.b"), rx(ab),      rx("w[2]"), rx(cr("w", {idx(2)})),
-                                    rx("y"),  der(rx("y")), rx("q31"), rx("q5"),   rx("none"), s[36], s[38]};
+                                    rx("y"),  der(rx("y")), rx("q31"), rx("q5"),   rx("none"), s[36], s[38],
+                                    der(rx("u")), call(rooted, rx("u")), der(rx("v")), call(rooted, rx("v")),
+                                    der(rx("w[2]")), der(rx(cr("w", {idx(2)}))), der(rx("a.b")), der(rx(ab)),
+                                    der(rx("x")), der(rx("none")), call(Absyn::IDENT{"pre"}, rx("u")),
+                                    call(Absyn::QUALIFIED{"M", Absyn::IDENT{"der"}}, rx("u"))};
   // Each lookup after one that leaves a pair of every region as the last
   // found, with limits on either side of the pairs that equal it.
-  const std::vector<size_t> primes = {3, 12, 22, 29, 31, 35};
+  const std::vector<size_t> primes = {3, 4, 12, 17, 22, 29, 31, 35};
   const std::vector<std::pair<size_t, size_t>> limits = {{0, 40}, {2, 40}, {15, 40}, {0, 14}, {0, 1}, {31, 40},
                                                          {2, 30}, {25, 26}};
-  for (const DAELow::Renaming* table : {&plain, &keyed})
+  for (const DAELow::Renaming* table : {&plain, &keyed, &lazy})
     for (size_t prime : primes)
       for (const Exp& e : lookups)
         for (auto [from, to] : limits) {
@@ -428,6 +458,10 @@ TEST_F(Translate, LookupsNearThePairsFoundLastEqualTheProbe) {
   EXPECT_EQ(plain.firstEqualPair(rx("x"), 2, 40), 30u);
   (void)plain.firstEqualPair(s[15], 0, 40);
   EXPECT_EQ(plain.firstEqualPair(rx("a.b"), 0, 40), 10u);
+  EXPECT_EQ(lazy.firstEqualPair(der(rx("u")), 15, 40), 27u);
+  EXPECT_EQ(lazy.firstEqualPair(der(rx("u")), 0, 40), 4u);
+  EXPECT_EQ(lazy.firstEqualPair(der(rx("v")), 0, 40), 6u);
+  EXPECT_EQ(lazy.firstEqualPair(der(rx("u")), 5, 27), 27u);
 #ifndef ZUB_TRACE_BUILD
   // Under the trace a lookup prints what the probe prints.
   RuntimeOptions::setTraceFlag(true);
