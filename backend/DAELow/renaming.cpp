@@ -13,6 +13,7 @@
 #include "backend/DAELow.hpp"
 #include "backend/DAELow/translate.hpp"
 #include "backend/Exp.hpp"
+#include "backend/Exp/hash.hpp"
 #include "runtime/Builtin.hpp"
 #include "runtime/OptionsMap.hpp"
 #include "runtime/RuntimeOptions.hpp"
@@ -1085,7 +1086,7 @@ void addVarPairs(const Var& v, std::optional<bool> option, VarPairs& pairs, Rena
   if (pairs.targetsOnUse) {
     if (pairs.names.capacity() == 0) pairs.names.reserve(pairs.keys.capacity());
     pairs.names.push_back(&v.varName);
-    hash = Exp::expHash(DAE::CREF{v.varName, tp});
+    hash = Exp::crefExpHash(v.varName);
   } else {
     pairs.sources.push_back(DAE::CREF{v.varName, tp});
     hash = Exp::expHash(pairs.sources.back());

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "backend/Exp.hpp"
+#include "backend/Exp/hash.hpp"
 #include "backend/Exp/internal.hpp"
 #include "runtime/Builtin.hpp"
 #include "runtime/RuntimeOptions.hpp"
@@ -73,6 +74,11 @@ size_t crefHash(const ComponentRef& cref) {
 size_t doubleHash(double d) { return d == 0.0 ? 0 : std::hash<double>{}(d); }
 
 }  // namespace
+
+size_t crefExpHash(const ComponentRef& cref) {
+  RuntimeOptions::enter("Exp.expHash");
+  return mix(ctorIndex<DAE::Exp, CREF>(), crefHash(cref));
+}
 
 size_t expHash(const DAE::Exp& e) {
   RuntimeOptions::enter("Exp.expHash");

@@ -10,6 +10,7 @@
 
 #include "ExpTestTrees.hpp"
 #include "backend/Exp.hpp"
+#include "backend/Exp/hash.hpp"
 #include "runtime/PrintBuffer.hpp"
 #include "runtime/ZubOptions.hpp"
 
@@ -410,6 +411,21 @@ TEST_F(ExpSimplifyTest, JoinsMatchStructuralEquality) {
   ASSERT_EQ(ps.size(), 2u);
   EXPECT_EQ(ps[0].second, 0.1 + (0.2 + (0.3 + 0.0)));
   EXPECT_EQ(ps[1].first, y);
+}
+
+TEST_F(ExpSimplifyTest, ReferenceHashWithoutTheExpressionEqualsItsHash) {
+  const std::vector<ComponentRef> refs = {
+      id("x"),
+      id("a.b"),
+      qual("a", id("b")),
+      id("v", {ix(2)}),
+      id("m", {ix(-3), ix(10)}),
+      qual("c", id("d", {ix(cr("k"))}), {ix(1)}),
+      id(""),
+  };
+  for (const ComponentRef& c : refs)
+    for (const ExpType& t : {ExpType{ET_REAL{}}, ExpType{ET_INT{}}, ExpType{ET_OTHER{}}})
+      EXPECT_EQ(::Exp::crefExpHash(c), ::Exp::expHash(cr(c, t))) << ::Exp::printComponentRefStr(c);
 }
 
 TEST_F(ExpSimplifyTest, LongListsJoinWhatExpEqualJoins) {
