@@ -177,30 +177,82 @@ class VarAppender {
   std::unique_ptr<State> state_;
 };
 
-// A set of texts in one flat table of their hashes (textHash), the texts
-// kept apart in the order they came: a probe reads one slot, and a text
-// only where the hashes agree. It stands for a node-based set where most
-// probes come long after the texts were put in: a node-based probe reads a
-// bucket, the node before and the node itself.
+// Values by 64-bit hash in one flat table with open addressing, at most half
+// full: a probe reads one slot where a node-based map reads a bucket and
+// then a node of its own (these tables are probed long after most entries
+// were made). Several slots may hold one hash; Empty marks a free slot and
+// is never stored.
+template <class V, V Empty>
+class HashSlots {
+ public:
+  // The value of the first slot of hash h that match accepts, or null.
+  template <class Match>
+  V* find(uint64_t h, Match&& match) {
+    if (slots_.empty()) return nullptr;
+    for (size_t i = home(h);; i = (i + 1) & mask_) {
+      Slot& s = slots_[i];
+      if (s.value == Empty) return nullptr;
+      if (s.hash == h && match(s.value)) return &s.value;
+    }
+  }
+  template <class Match>
+  const V* find(uint64_t h, Match&& match) const {
+    return const_cast<HashSlots*>(this)->find(h, match);
+  }
+  // A slot of its own for v under h.
+  void insert(uint64_t h, V v) {
+    if ((used_ + 1) * 2 > slots_.size()) grow();
+    place(Slot{h, v});
+    ++used_;
+  }
+  void release() {
+    std::vector<Slot>().swap(slots_);
+    used_ = 0;
+    mask_ = 0;
+  }
+
+ private:
+  struct Slot {
+    uint64_t hash = 0;
+    V value = Empty;
+  };
+  size_t home(uint64_t h) const { return static_cast<size_t>((h * 0x9E3779B97F4A7C15ULL) >> 20) & mask_; }
+  void place(const Slot& s) {
+    size_t i = home(s.hash);
+    while (slots_[i].value != Empty) i = (i + 1) & mask_;
+    slots_[i] = s;
+  }
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
+    mask_ = slots_.size() - 1;
+    for (const Slot& s : old)
+      if (s.value != Empty) place(s);
+  }
+  std::vector<Slot> slots_;
+  size_t used_ = 0;
+  size_t mask_ = 0;
+};
+
+// A set of texts in a HashSlots of their hashes (textHash), the texts kept
+// apart in the order they came: a probe reads one slot, and a text only
+// where the hashes agree.
 class TextSet {
  public:
-  bool contains(const std::string& text, uint64_t hash) const;
+  bool contains(const std::string& text, uint64_t hash) const {
+    return slots_.find(hash, [&](uint32_t k) { return texts_[k] == text; }) != nullptr;
+  }
   // Whether some text of the set has this hash.
-  bool holdsHash(uint64_t hash) const;
+  bool holdsHash(uint64_t hash) const {
+    return slots_.find(hash, [](uint32_t) { return true; }) != nullptr;
+  }
   void insert(std::string text);
   bool empty() const { return texts_.empty(); }
   std::unordered_set<std::string> toSet() const { return {texts_.begin(), texts_.end()}; }
 
  private:
-  struct Slot {
-    uint64_t hash = 0;
-    uint32_t text = 0;  // 0: empty; else the text's place + 1
-  };
-  size_t home(uint64_t hash) const { return static_cast<size_t>((hash * 0x9E3779B97F4A7C15ULL) >> 20) & mask_; }
-  void grow();
-  std::vector<Slot> slots_;
+  HashSlots<uint32_t, UINT32_MAX> slots_;  // the texts' places
   std::vector<std::string> texts_;
-  size_t mask_ = 0;
 };
 
 // The states of a model as the lowering asks for them: whether a reference

@@ -66,56 +66,27 @@ struct Kept {
   bool reusable;
 };
 
-// The number of calls noted for each text hash: one flat table with open
-// addressing, so that a probe reads one slot where a node-based map reads
-// a bucket and then a node of its own (the table is probed once for every
-// reference of every kept equation, long after most entries were made).
+// The number of calls noted for each text hash (counts of calls are never
+// negative).
 class CallsByHash {
  public:
   // The number noted for h, or nothing.
   std::optional<long> find(uint64_t h) const {
-    if (slots_.empty()) return std::nullopt;
-    for (size_t i = home(h);; i = (i + 1) & mask_) {
-      const Slot& s = slots_[i];
-      if (s.calls < 0) return std::nullopt;
-      if (s.hash == h) return s.calls;
-    }
+    const long* calls = slots_.find(h, any);
+    return calls ? std::optional<long>(*calls) : std::nullopt;
   }
   // Notes calls for h, in place of what was noted before.
   void note(uint64_t h, long calls) {
-    if ((used_ + 1) * 2 > slots_.size()) grow();
-    Slot& s = slotFor(h);
-    if (s.calls < 0) ++used_;
-    s = Slot{h, calls};
+    if (long* noted = slots_.find(h, any))
+      *noted = calls;
+    else
+      slots_.insert(h, calls);
   }
-  void release() {
-    std::vector<Slot>().swap(slots_);
-    used_ = 0;
-    mask_ = 0;
-  }
+  void release() { slots_.release(); }
 
  private:
-  struct Slot {
-    uint64_t hash = 0;
-    long calls = -1;  // below zero: empty (counts of calls are never negative)
-  };
-  size_t home(uint64_t h) const { return static_cast<size_t>((h * 0x9E3779B97F4A7C15ULL) >> 20) & mask_; }
-  Slot& slotFor(uint64_t h) {
-    for (size_t i = home(h);; i = (i + 1) & mask_) {
-      Slot& s = slots_[i];
-      if (s.calls < 0 || s.hash == h) return s;
-    }
-  }
-  void grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
-    mask_ = slots_.size() - 1;
-    for (const Slot& s : old)
-      if (s.calls >= 0) slotFor(s.hash) = s;
-  }
-  std::vector<Slot> slots_;
-  size_t used_ = 0;
-  size_t mask_ = 0;
+  static bool any(long) { return true; }
+  HashSlots<long, -1> slots_;
 };
 
 // `removed`: the printed names of the eliminated variables, as a reference

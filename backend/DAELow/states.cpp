@@ -154,47 +154,11 @@ void addStateTexts(const DAE::Element& e, TextSet& texts) {
   statesOfElement(e, search);
 }
 
-bool TextSet::contains(const std::string& text, uint64_t hash) const {
-  if (slots_.empty()) return false;
-  for (size_t i = home(hash);; i = (i + 1) & mask_) {
-    const Slot& s = slots_[i];
-    if (s.text == 0) return false;
-    if (s.hash == hash && texts_[s.text - 1] == text) return true;
-  }
-}
-
-bool TextSet::holdsHash(uint64_t hash) const {
-  if (slots_.empty()) return false;
-  for (size_t i = home(hash);; i = (i + 1) & mask_) {
-    const Slot& s = slots_[i];
-    if (s.text == 0) return false;
-    if (s.hash == hash) return true;
-  }
-}
-
 void TextSet::insert(std::string text) {
-  if ((texts_.size() + 1) * 2 > slots_.size()) grow();
   const uint64_t hash = textHash(text);
-  size_t i = home(hash);
-  for (;; i = (i + 1) & mask_) {
-    const Slot& s = slots_[i];
-    if (s.text == 0) break;
-    if (s.hash == hash && texts_[s.text - 1] == text) return;
-  }
+  if (contains(text, hash)) return;
+  slots_.insert(hash, static_cast<uint32_t>(texts_.size()));
   texts_.push_back(std::move(text));
-  slots_[i] = Slot{hash, static_cast<uint32_t>(texts_.size())};
-}
-
-void TextSet::grow() {
-  std::vector<Slot> old = std::move(slots_);
-  slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
-  mask_ = slots_.size() - 1;
-  for (const Slot& s : old) {
-    if (s.text == 0) continue;
-    size_t i = home(s.hash);
-    while (slots_[i].text != 0) i = (i + 1) & mask_;
-    slots_[i] = s;
-  }
 }
 
 namespace {
