@@ -21,11 +21,158 @@
 #include "util/ModUtil.hpp"
 #include "util/Util.hpp"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace DAELow {
 
 namespace {
+
+// --- asking for nodes ahead of a walk ------------------------------------------
+//
+// On a large system the nodes of the equations, made by lowering long
+// before, are no longer in the cache when a walk over the equations reaches
+// them, and each one is waited for before the address of the next is known.
+// The walks over lists of equations therefore ask for the nodes of the
+// equations some places ahead, a level deeper the nearer an equation is:
+// the equation's node far ahead, the nodes of its parts at the next stage
+// (the equation's node has arrived by then), and so on down. A stage reads
+// only nodes that an earlier stage asked for. Asking changes nothing that a
+// walk computes or prints: it only starts loads early. (These functions are
+// left out of the trace build's function-entry hook: they are no part of
+// what the trace shows.)
+namespace ahead {
+
+constexpr size_t levels = 6;  // node levels asked for below an equation
+constexpr size_t step = 4;    // equations between two stages
+constexpr size_t fanOut = 8;  // elements of a list asked for
+
+#define ZUB_AHEAD __attribute__((no_instrument_function))
+
+// The cache lines of size bytes at p (a node read here spans at most two).
+ZUB_AHEAD inline void lines(const void* p, size_t size) {
+  const char* c = static_cast<const char*>(p);
+  __builtin_prefetch(c);
+  __builtin_prefetch(c + size - 1);
+}
+
+// A node of at most size bytes, without reading it.
+template <class U>
+ZUB_AHEAD inline void node(const U& u, size_t size) {
+  if (!u.empty()) lines(u.identity(), size);
+}
+
+// The buffer of a list's first elements.
+template <class T>
+ZUB_AHEAD inline void buffer(const std::vector<T>& v) {
+  if (!v.empty()) lines(v.data(), std::min(v.size(), fanOut) * sizeof(T));
+}
+
+ZUB_AHEAD void exp(const DAE::Exp& e, size_t depth);
+
+// Each function below asks for the nodes depth levels below the value it
+// is given (depth 0: the value's own node); a list's buffer is a level of
+// its own.
+ZUB_AHEAD void exps(const std::vector<DAE::Exp>& es, size_t depth) {
+  if (depth == 0) return buffer(es);
+  for (size_t k = 0; k < es.size() && k < fanOut; ++k) exp(es[k], depth - 1);
+}
+
+ZUB_AHEAD void subscripts(const std::vector<DAE::Subscript>& ss, size_t depth) {
+  if (depth == 0) return buffer(ss);
+  for (size_t k = 0; k < ss.size() && k < fanOut; ++k) {
+    const DAE::Subscript& s = ss[k];
+    if (depth == 1) {
+      node(s, 24);
+    } else if (auto i = s.is<DAE::INDEX>()) {
+      exp(i->exp, depth - 2);
+    } else if (auto l = s.is<DAE::SLICE>()) {
+      exp(l->exp, depth - 2);
+    }
+  }
+}
+
+ZUB_AHEAD void ref(const DAE::ComponentRef& r, size_t depth) {
+  if (depth == 0) return node(r, 80);
+  if (auto i = r.is<DAE::CREF_IDENT>()) return subscripts(i->subscripts, depth - 1);
+  if (auto q = r.is<DAE::CREF_QUAL>()) {
+    subscripts(q->subscripts, depth - 1);
+    ref(q->rest, depth - 1);
+  }
+}
+
+ZUB_AHEAD void exp(const DAE::Exp& e, size_t depth) {
+  if (depth == 0) return node(e, 64);
+  if (e.empty()) return;
+  const size_t d = depth - 1;
+  switch (e.ctor()) {
+    case ctorIndex<DAE::Exp, DAE::CREF>():
+      return ref(e.as<DAE::CREF>().componentRef, d);
+    case ctorIndex<DAE::Exp, DAE::BINARY>():
+      exp(e.as<DAE::BINARY>().left, d);
+      return exp(e.as<DAE::BINARY>().right, d);
+    case ctorIndex<DAE::Exp, DAE::LBINARY>():
+      exp(e.as<DAE::LBINARY>().left, d);
+      return exp(e.as<DAE::LBINARY>().right, d);
+    case ctorIndex<DAE::Exp, DAE::RELATION>():
+      exp(e.as<DAE::RELATION>().left, d);
+      return exp(e.as<DAE::RELATION>().right, d);
+    case ctorIndex<DAE::Exp, DAE::UNARY>():
+      return exp(e.as<DAE::UNARY>().operand, d);
+    case ctorIndex<DAE::Exp, DAE::LUNARY>():
+      return exp(e.as<DAE::LUNARY>().operand, d);
+    case ctorIndex<DAE::Exp, DAE::CAST>():
+      return exp(e.as<DAE::CAST>().operand, d);
+    case ctorIndex<DAE::Exp, DAE::IFEXP>(): {
+      const auto& i = e.as<DAE::IFEXP>();
+      exp(i.condition, d);
+      exp(i.thenBranch, d);
+      return exp(i.elseBranch, d);
+    }
+    case ctorIndex<DAE::Exp, DAE::CALL>():
+      return exps(e.as<DAE::CALL>().arguments, d);
+    case ctorIndex<DAE::Exp, DAE::ARRAY>():
+      return exps(e.as<DAE::ARRAY>().elements, d);
+    default:
+      return;
+  }
+}
+
+ZUB_AHEAD void equation(const Equation& q, size_t depth) {
+  if (depth == 0) return node(q, 48);
+  if (q.empty()) return;
+  const size_t d = depth - 1;
+  if (auto e = q.is<EQUATION>()) {
+    exp(e->exp, d);
+    return exp(e->scalar, d);
+  }
+  if (auto w = q.is<WHEN_EQUATION>()) {
+    const WhenEquation& when = w->whenEquation;
+    if (d == 0 || when.empty()) return node(when, 48);
+    ref(when->left, d - 1);
+    return exp(when->right, d - 1);
+  }
+  if (auto s = q.is<SOLVED_EQUATION>()) {
+    ref(s->componentRef, d);
+    return exp(s->exp, d);
+  }
+  if (auto a = q.is<ARRAY_EQUATION>()) return exps(a->crefOrDerCref, d);
+}
+
+// At the k-th of count equations of a walk (in the walk's order, which
+// at(i) maps to the i-th equation): the stages of the equations ahead, the
+// one (levels - j) * step places ahead taking the nodes j levels below it.
+template <class At>
+ZUB_AHEAD inline void stages(size_t k, size_t count, const At& at) {
+  for (size_t j = 0; j < levels; ++j) {
+    const size_t i = k + (levels - j) * step;
+    if (i < count) equation(at(i), j);
+  }
+}
+
+#undef ZUB_AHEAD
+
+}  // namespace ahead
 
 bool hasCallHead(std::string_view text) { return text.starts_with("der(") || text.starts_with("pre("); }
 
@@ -982,7 +1129,16 @@ void eachStatesExpression(const std::vector<Equation>& eqns, F&& f) {
       fail();
     }
   }
+  // Walked from the last; the i-th walked is pending[count - 1 - i].
+  struct FromLast {
+    const std::vector<const Equation*>& pending;
+    __attribute__((no_instrument_function)) const Equation& operator()(size_t i) const {
+      return *pending[pending.size() - 1 - i];
+    }
+  };
+  const FromLast fromLast{pending};
   for (size_t k = pending.size(); k-- > 0;) {
+    ahead::stages(pending.size() - 1 - k, pending.size(), fromLast);
     if (auto q = pending[k]->is<EQUATION>()) {
       f(q->exp);
       f(q->scalar);
@@ -1414,7 +1570,13 @@ void replaceVariablesTwice(std::vector<Equation>& eqns, RenamingTwice& both) {
   // An equation that the first table cannot rewrite fails as the first
   // pass would (the second rewrites whatever the first has, and keeps a
   // reference a reference).
+  struct InOrder {
+    const std::vector<Equation>& eqns;
+    __attribute__((no_instrument_function)) const Equation& operator()(size_t i) const { return eqns[i]; }
+  };
+  const InOrder inOrder{eqns};
   for (size_t k = 0; k < eqns.size(); ++k) {
+    ahead::stages(k, eqns.size(), inOrder);
     try {
       eqns[k] = renameEquation(eqns[k], both);
     } catch (const Failure&) {
