@@ -162,8 +162,11 @@ ZUB_AHEAD void equation(const Equation& q, size_t depth) {
 // At the k-th of count equations of a walk (in the walk's order, which
 // at(i) maps to the i-th equation): the stages of the equations ahead, the
 // one (levels - j) * step places ahead taking the nodes j levels below it.
+// Nothing is asked for under the trace, which would show the reads of the
+// stages among the walk's own calls.
 template <class At>
 ZUB_AHEAD inline void stages(size_t k, size_t count, const At& at) {
+  if (RuntimeOptions::traceFlag()) return;
   for (size_t j = 0; j < levels; ++j) {
     const size_t i = k + (levels - j) * step;
     if (i < count) equation(at(i), j);
