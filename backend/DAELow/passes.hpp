@@ -142,6 +142,15 @@ bool maySeeNode(const DAE::Exp& e, P&& pred) {
   return false;
 }
 
+// Asks for the node of a handle, if it has one, without reading it: a walk
+// over a long list of nodes made long before (out of the caches in a large
+// model) asks for the one some places ahead, so that the reads of the
+// nodes do not each wait for memory.
+template <class U>
+void prefetchHandle(const U& u) {
+  if (!u.empty()) __builtin_prefetch(u.identity());
+}
+
 // Variables added to a container one at a time, the container at the end
 // being the one that adding them in that order with addVar makes: the bulk
 // adds (addVars, listVar and their forms of slots) and the walks that add
