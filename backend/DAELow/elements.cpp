@@ -418,6 +418,7 @@ Lowered lowerList(const std::vector<DAE::Element>& elements, const StateLookup& 
   std::vector<Lowered> inner;
   std::vector<bool> pending(elements.size(), false);
   for (size_t k = 0; k < elements.size(); ++k) {
+    if (k + 8 < elements.size()) prefetchHandle(elements[k + 8]);
     const DAE::Element& e = elements[k];
     try {
       if (auto c = e.is<DAE::COMP>()) {

@@ -142,6 +142,15 @@ bool maySeeNode(const DAE::Exp& e, P&& pred) {
   return false;
 }
 
+// Asks for the node of a handle, if it has one, without reading it: a walk
+// over a long list of nodes made long before (out of the caches in a large
+// model) asks for the one some places ahead, so that the reads of the
+// nodes do not each wait for memory.
+template <class U>
+void prefetchHandle(const U& u) {
+  if (!u.empty()) __builtin_prefetch(u.identity());
+}
+
 // Variables added to a container one at a time, the container at the end
 // being the one that adding them in that order with addVar makes: the bulk
 // adds (addVars, listVar and their forms of slots) and the walks that add
@@ -182,13 +191,18 @@ class VarAppender {
 // then a node of its own (these tables are probed long after most entries
 // were made). Several slots may hold one hash; Empty marks a free slot and
 // is never stored.
+//
+// Beside the table, a bit per hash class (four bits for each slot, set for
+// the hash of every stored value) answers most probes for a hash that was
+// never stored without reading the table: the bits of a large table stay
+// in the caches where its slots do not.
 template <class V, V Empty>
 class HashSlots {
  public:
   // The value of the first slot of hash h that match accepts, or null.
   template <class Match>
   V* find(uint64_t h, Match&& match) {
-    if (slots_.empty()) return nullptr;
+    if (slots_.empty() || !mayHold(h)) return nullptr;
     for (size_t i = home(h);; i = (i + 1) & mask_) {
       Slot& s = slots_[i];
       if (s.value == Empty) return nullptr;
@@ -203,10 +217,12 @@ class HashSlots {
   void insert(uint64_t h, V v) {
     if ((used_ + 1) * 2 > slots_.size()) grow();
     place(Slot{h, v});
+    mark(h);
     ++used_;
   }
   void release() {
     std::vector<Slot>().swap(slots_);
+    std::vector<uint64_t>().swap(bits_);
     used_ = 0;
     mask_ = 0;
   }
@@ -222,14 +238,30 @@ class HashSlots {
     while (slots_[i].value != Empty) i = (i + 1) & mask_;
     slots_[i] = s;
   }
+  // The bit of h's class: other bits of the hash than those that choose a
+  // slot.
+  size_t bitOf(uint64_t h) const { return static_cast<size_t>(h ^ (h >> 31)) & (bits_.size() * 64 - 1); }
+  bool mayHold(uint64_t h) const {
+    const size_t b = bitOf(h);
+    return (bits_[b >> 6] >> (b & 63) & 1) != 0;
+  }
+  void mark(uint64_t h) {
+    const size_t b = bitOf(h);
+    bits_[b >> 6] |= uint64_t{1} << (b & 63);
+  }
   void grow() {
     std::vector<Slot> old = std::move(slots_);
     slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
     mask_ = slots_.size() - 1;
+    bits_.assign(slots_.size() / 16, 0);
     for (const Slot& s : old)
-      if (s.value != Empty) place(s);
+      if (s.value != Empty) {
+        place(s);
+        mark(s.hash);
+      }
   }
   std::vector<Slot> slots_;
+  std::vector<uint64_t> bits_;  // slots_.size() * 4 bits
   size_t used_ = 0;
   size_t mask_ = 0;
 };

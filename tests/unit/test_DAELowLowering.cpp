@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -546,6 +547,48 @@ TEST_F(Lowering, FlatTextSetAnswersAsTheNodeSet) {
   EXPECT_TRUE(s.has(DAE::CREF_IDENT{"x", DAE::ET_REAL{}, {DAE::INDEX{DAE::ICONST{1}}}}));
   EXPECT_FALSE(s.has(cr("y")));
   EXPECT_FALSE(s.empty());
+}
+
+// The flat table by hash finds every value stored and nothing else, the bit
+// of each hash's class kept through the growths: hashes that differ only in
+// their high bits (one class of bits, one home slot), only in the bits that
+// choose a slot, by one, the extremes, and one hash under several values.
+// Checked against a plain multimap after every add.
+TEST(HashSlots, FindsWhatWasStoredAcrossGrowths) {
+  std::vector<uint64_t> hashes = {0, 1, UINT64_MAX, uint64_t{1} << 63, 0x9E3779B97F4A7C15ULL};
+  for (uint64_t k = 1; k <= 700; ++k) {
+    hashes.push_back(k << 44);                      // high bits only
+    hashes.push_back(k * 0x9E3779B97F4A7C15ULL);    // spread
+    hashes.push_back((k << 20) | 5);                // low bits shared
+  }
+  hashes.push_back(1);  // a second value under a stored hash
+  DAELow::HashSlots<uint32_t, UINT32_MAX> slots;
+  std::unordered_multimap<uint64_t, uint32_t> plain;
+  auto same = [&](uint64_t h) {
+    auto [lo, hi] = plain.equal_range(h);
+    std::vector<uint32_t> want;
+    for (auto i = lo; i != hi; ++i) want.push_back(i->second);
+    for (uint32_t v : want) {
+      const uint32_t* got = slots.find(h, [&](uint32_t x) { return x == v; });
+      if (got == nullptr || *got != v) return false;
+    }
+    return (slots.find(h, [](uint32_t) { return true; }) != nullptr) == !want.empty();
+  };
+  for (uint32_t i = 0; i < hashes.size(); ++i) {
+    slots.insert(hashes[i], i);
+    plain.emplace(hashes[i], i);
+    if (i % 97 != 0 && i + 1 != hashes.size()) continue;
+    for (uint64_t h : hashes) {
+      ASSERT_TRUE(same(h)) << "after " << i << " hash " << h;
+      ASSERT_TRUE(same(h + 1)) << "after " << i << " hash " << h << "+1";
+      ASSERT_TRUE(same(h ^ (uint64_t{1} << 62))) << "after " << i << " hash " << h << "^2^62";
+    }
+  }
+  slots.release();
+  EXPECT_EQ(slots.find(1, [](uint32_t) { return true; }), nullptr);
+  slots.insert(7, 3);
+  EXPECT_NE(slots.find(7, [](uint32_t) { return true; }), nullptr);
+  EXPECT_EQ(slots.find(8, [](uint32_t) { return true; }), nullptr);
 }
 
 // The lowering that finds the states as it goes equals lower2With with the
