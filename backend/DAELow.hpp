@@ -318,6 +318,10 @@ struct NameIndexEntry {
 // entry's text is it followed by the subscripts [1], or by [1,1] (the first
 // element of an array of one or two dimensions), so that a search for an
 // array's first element is answered by the probe for the array's own name.
+// Beside the slots, a bit per class of stored halves (four bits for each
+// slot, set for the half of every slot in use) answers most probes for a
+// half that no slot holds without reading the slots: the bits of a large
+// index stay in the caches where its slots do not.
 struct TextIndex {
   struct Slot {
     uint32_t tag;   // the low half of the hash
@@ -331,6 +335,7 @@ struct TextIndex {
   std::vector<Slot> slots;        // empty, or a power of two at most half full
   std::vector<int32_t> previous;  // per entry: the previous entry of its hash, or -1
   long used = 0;                  // slots in use
+  std::vector<uint64_t> halves;   // slots.size() * 4 bits: the classes of the halves in use
   // The newest entry and the marks of the hash.
   Probe find(uint64_t hash) const;
   // The newest entry of the hash, or -1.

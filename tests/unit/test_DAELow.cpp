@@ -427,6 +427,50 @@ TEST_F(DAELowTest, TextIndexChainsEntriesOfOneHashAndProbesPastOthers) {
   EXPECT_EQ(DAELow::TextIndex{}.newest(5), -1);
 }
 
+TEST_F(DAELowTest, TextIndexProbesAnswerAsAScanOfItsSlots) {
+  // The bits beside the slots only skip probes for halves that no slot
+  // holds: every probe gives what a scan of the slots for its half gives,
+  // through growths, for stored halves, halves marked only, halves never
+  // stored, and hashes that share a stored low half.
+  DAELow::TextIndex index;
+  auto scan = [&](uint64_t h) {
+    const uint32_t tag = static_cast<uint32_t>(h);
+    for (const DAELow::TextIndex::Slot& s : index.slots)
+      if (s.word != 0 && s.tag == tag)
+        return DAELow::TextIndex::Probe{static_cast<long>(s.word >> 2) - 1, (s.word & 1) != 0, (s.word & 2) != 0};
+    return DAELow::TextIndex::Probe{-1, false, false};
+  };
+  std::vector<uint64_t> stored;
+  uint64_t x = 88172645463325252ULL;
+  auto next = [&] {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    return x;
+  };
+  for (int k = 0; k < 3000; ++k) {
+    const uint64_t h = next();
+    if (k % 7 == 3)
+      index.markFirstElement(h, 1 + k % 2);
+    else
+      index.add(h);
+    stored.push_back(h);
+    if (k % 500 == 0 || k == 2999) {
+      for (uint64_t s : stored)
+        for (uint64_t probe : {s, s ^ (uint64_t{1} << 40), s + 1, s ^ uint64_t{0x80000000}, uint64_t{next()}}) {
+          const DAELow::TextIndex::Probe got = index.find(probe), want = scan(probe);
+          ASSERT_EQ(got.entry, want.entry) << probe;
+          ASSERT_EQ(got.firstOfVector, want.firstOfVector) << probe;
+          ASSERT_EQ(got.firstOfMatrix, want.firstOfMatrix) << probe;
+        }
+    }
+  }
+  for (uint64_t probe : {uint64_t{0}, ~uint64_t{0}, uint64_t{1} << 32}) EXPECT_EQ(index.find(probe).entry, scan(probe).entry);
+  // A copy answers as the original.
+  const DAELow::TextIndex copy = index;
+  for (uint64_t s : stored) ASSERT_EQ(copy.find(s).entry, index.find(s).entry);
+}
+
 TEST_F(DAELowTest, TextIndexMarksFirstElementsOfArrayNames) {
   // A mark takes a slot of its own or joins an entry's; marks and entries
   // keep each other through later entries and through growth.
