@@ -3,6 +3,7 @@
 // binding is then evaluated there, from the last variable to the first, and
 // a binding that does not evaluate keeps its variable as it was.
 #include "backend/DAELow.hpp"
+#include "backend/DAELow/passes.hpp"
 #include "backend/Exp.hpp"
 #include "frontend/Builtin.hpp"
 #include "frontend/Ceval.hpp"
@@ -211,12 +212,6 @@ std::optional<Env::AvlTree> balancedTree(const std::vector<FrameEntry>& entries,
   });
 }
 
-// Asks for the node of a handle, if it has one.
-template <class U>
-void prefetchNode(const U& u) {
-  if (!u.empty()) __builtin_prefetch(u.identity());
-}
-
 // Asks for the memory the copy of a variable reads, some variables ahead:
 // the variables of a large system lie far apart and out of the caches, and
 // their reads, one after the other, would each wait for memory. The record
@@ -230,12 +225,12 @@ void prefetchVar(const std::vector<VarSlot>& slots, size_t first, size_t second)
   }
   if (second < slots.size() && slots[second]) {
     const Var& v = *slots[second];
-    prefetchNode(v.varName);
-    if (!v.origVarName.sameNode(v.varName)) prefetchNode(v.origVarName);
-    if (v.bindExp) prefetchNode(*v.bindExp);
-    if (v.bindValue) prefetchNode(*v.bindValue);
-    prefetchNode(v.source);
-    if (v.values) prefetchNode(*v.values);
+    prefetchHandle(v.varName);
+    if (!v.origVarName.sameNode(v.varName)) prefetchHandle(v.origVarName);
+    if (v.bindExp) prefetchHandle(*v.bindExp);
+    if (v.bindValue) prefetchHandle(*v.bindValue);
+    prefetchHandle(v.source);
+    if (v.values) prefetchHandle(*v.values);
   }
 }
 
@@ -342,13 +337,13 @@ void prefetchRelease(const std::vector<Env::AvlTree>& made, size_t left) {
     const auto* var = n->entry ? n->entry->item.is<Env::VAR>() : nullptr;
     return var ? &var->variable.binding : nullptr;
   };
-  if (left > 32) prefetchNode(made[left - 33]);
-  if (const auto* n = at(24); n && n->entry) prefetchNode(n->entry->item);
+  if (left > 32) prefetchHandle(made[left - 33]);
+  if (const auto* n = at(24); n && n->entry) prefetchHandle(n->entry->item);
   if (const auto* n = at(16))
-    if (const auto* b = binding(n)) prefetchNode(*b);
+    if (const auto* b = binding(n)) prefetchHandle(*b);
   if (const auto* n = at(8))
     if (const auto* b = binding(n))
-      if (const auto* eq = b->is<Types::EQBOUND>()) prefetchNode(eq->exp);
+      if (const auto* eq = b->is<Types::EQBOUND>()) prefetchHandle(eq->exp);
 }
 
 }  // namespace
