@@ -297,6 +297,33 @@ struct ExternalObjectClass {
 // ---------------------------------------------------------------------------
 // Containers.
 
+// A bit for each class of the keys stored in a hash table (four bits for
+// each slot of the table), kept beside the table: a key whose bit is clear
+// was never stored, and its probe need not read the table, whose slots a
+// large table no longer has in the caches where the bits still are. The
+// caller mixes each key so that its bit does not follow its home slot.
+class HashBits {
+ public:
+  // All clear, for a table of `slots` slots.
+  void reset(size_t slots) { words_.assign(slots >= 16 ? slots / 16 : 1, 0); }
+  void release() { std::vector<uint64_t>().swap(words_); }
+  void mark(uint64_t mixed) {
+    const size_t b = bit(mixed);
+    words_[b >> 6] |= uint64_t{1} << (b & 63);
+  }
+  // False only when no key of this bit was marked since the reset (true
+  // before the first reset).
+  bool mayHold(uint64_t mixed) const {
+    if (words_.empty()) return true;
+    const size_t b = bit(mixed);
+    return (words_[b >> 6] >> (b & 63) & 1) != 0;
+  }
+
+ private:
+  size_t bit(uint64_t mixed) const { return static_cast<size_t>(mixed) & (words_.size() * 64 - 1); }
+  std::vector<uint64_t> words_;
+};
+
 // A bucket entry: the reference a variable was added with and its position.
 struct RefIndexEntry {
   DAE::ComponentRef cref;
@@ -318,10 +345,8 @@ struct NameIndexEntry {
 // entry's text is it followed by the subscripts [1], or by [1,1] (the first
 // element of an array of one or two dimensions), so that a search for an
 // array's first element is answered by the probe for the array's own name.
-// Beside the slots, a bit per class of stored halves (four bits for each
-// slot, set for the half of every slot in use) answers most probes for a
-// half that no slot holds without reading the slots: the bits of a large
-// index stay in the caches where its slots do not.
+// Beside the slots, the bits of the stored halves answer most probes for a
+// half that no slot holds without reading the slots.
 struct TextIndex {
   struct Slot {
     uint32_t tag;   // the low half of the hash
@@ -335,7 +360,7 @@ struct TextIndex {
   std::vector<Slot> slots;        // empty, or a power of two at most half full
   std::vector<int32_t> previous;  // per entry: the previous entry of its hash, or -1
   long used = 0;                  // slots in use
-  std::vector<uint64_t> halves;   // slots.size() * 4 bits: the classes of the halves in use
+  HashBits halves;                // the halves of the slots in use
   // The newest entry and the marks of the hash.
   Probe find(uint64_t hash) const;
   // The newest entry of the hash, or -1.

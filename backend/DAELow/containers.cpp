@@ -458,24 +458,15 @@ uint64_t textHash(const std::string& text) { return std::hash<std::string>{}(tex
 namespace {
 constexpr uint32_t firstOfVectorMark = 1, firstOfMatrixMark = 2, marks = 3;
 
-// The bit of a stored half among count bits (a power of two): the half's
-// bits mixed, so that the bit does not follow the half's home slot.
-size_t halfBit(uint32_t tag, size_t count) {
-  return static_cast<size_t>((static_cast<uint64_t>(tag) * 0x9E3779B97F4A7C15ULL) >> 32) & (count - 1);
-}
-void markHalf(std::vector<uint64_t>& bits, uint32_t tag) {
-  const size_t b = halfBit(tag, bits.size() * 64);
-  bits[b >> 6] |= uint64_t{1} << (b & 63);
-}
+// A stored half's bits mixed for its bit beside the slots, so that the bit
+// does not follow the half's home slot.
+uint64_t mixedHalf(uint32_t tag) { return (static_cast<uint64_t>(tag) * 0x9E3779B97F4A7C15ULL) >> 32; }
 }  // namespace
 
 TextIndex::Probe TextIndex::find(uint64_t hash) const {
   if (slots.empty()) return {-1, false, false};
   const uint32_t tag = static_cast<uint32_t>(hash);
-  if (!halves.empty()) {
-    const size_t b = halfBit(tag, halves.size() * 64);
-    if ((halves[b >> 6] >> (b & 63) & 1) == 0) return {-1, false, false};
-  }
+  if (!halves.mayHold(mixedHalf(tag))) return {-1, false, false};
   const size_t mask = slots.size() - 1;
   for (size_t i = tag & mask;; i = (i + 1) & mask) {
     const Slot& s = slots[i];
@@ -489,15 +480,14 @@ TextIndex::Slot& TextIndex::slotFor(uint64_t hash) {
   if (2 * (used + 1) > static_cast<long>(slots.size())) {
     std::vector<Slot> old = std::move(slots);
     slots.assign(old.empty() ? 8 : 2 * old.size(), Slot{0, 0});
-    // (Fewer than 64 bits would take a word all the same.)
-    halves.assign(slots.size() >= 16 ? slots.size() / 16 : 1, 0);
+    halves.reset(slots.size());
     const size_t mask = slots.size() - 1;
     for (const Slot& s : old)
       if (s.word != 0) {
         size_t i = s.tag & mask;
         while (slots[i].word != 0) i = (i + 1) & mask;
         slots[i] = s;
-        markHalf(halves, s.tag);
+        halves.mark(mixedHalf(s.tag));
       }
   }
   const uint32_t tag = static_cast<uint32_t>(hash);
@@ -506,7 +496,7 @@ TextIndex::Slot& TextIndex::slotFor(uint64_t hash) {
   while (slots[i].word != 0 && slots[i].tag != tag) i = (i + 1) & mask;
   if (slots[i].word == 0) {
     slots[i].tag = tag;
-    markHalf(halves, tag);
+    halves.mark(mixedHalf(tag));
     ++used;
   }
   return slots[i];

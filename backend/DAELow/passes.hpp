@@ -192,17 +192,15 @@ class VarAppender {
 // were made). Several slots may hold one hash; Empty marks a free slot and
 // is never stored.
 //
-// Beside the table, a bit per hash class (four bits for each slot, set for
-// the hash of every stored value) answers most probes for a hash that was
-// never stored without reading the table: the bits of a large table stay
-// in the caches where its slots do not.
+// Beside the table, the bits of the stored hashes answer most probes for a
+// hash that was never stored without reading the table.
 template <class V, V Empty>
 class HashSlots {
  public:
   // The value of the first slot of hash h that match accepts, or null.
   template <class Match>
   V* find(uint64_t h, Match&& match) {
-    if (slots_.empty() || !mayHold(h)) return nullptr;
+    if (slots_.empty() || !bits_.mayHold(mixed(h))) return nullptr;
     for (size_t i = home(h);; i = (i + 1) & mask_) {
       Slot& s = slots_[i];
       if (s.value == Empty) return nullptr;
@@ -217,12 +215,12 @@ class HashSlots {
   void insert(uint64_t h, V v) {
     if ((used_ + 1) * 2 > slots_.size()) grow();
     place(Slot{h, v});
-    mark(h);
+    bits_.mark(mixed(h));
     ++used_;
   }
   void release() {
     std::vector<Slot>().swap(slots_);
-    std::vector<uint64_t>().swap(bits_);
+    bits_.release();
     used_ = 0;
     mask_ = 0;
   }
@@ -238,30 +236,21 @@ class HashSlots {
     while (slots_[i].value != Empty) i = (i + 1) & mask_;
     slots_[i] = s;
   }
-  // The bit of h's class: other bits of the hash than those that choose a
-  // slot.
-  size_t bitOf(uint64_t h) const { return static_cast<size_t>(h ^ (h >> 31)) & (bits_.size() * 64 - 1); }
-  bool mayHold(uint64_t h) const {
-    const size_t b = bitOf(h);
-    return (bits_[b >> 6] >> (b & 63) & 1) != 0;
-  }
-  void mark(uint64_t h) {
-    const size_t b = bitOf(h);
-    bits_[b >> 6] |= uint64_t{1} << (b & 63);
-  }
+  // h for its bit: other bits of the hash than those that choose a slot.
+  static uint64_t mixed(uint64_t h) { return h ^ (h >> 31); }
   void grow() {
     std::vector<Slot> old = std::move(slots_);
     slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
     mask_ = slots_.size() - 1;
-    bits_.assign(slots_.size() / 16, 0);
+    bits_.reset(slots_.size());
     for (const Slot& s : old)
       if (s.value != Empty) {
         place(s);
-        mark(s.hash);
+        bits_.mark(mixed(s.hash));
       }
   }
   std::vector<Slot> slots_;
-  std::vector<uint64_t> bits_;  // slots_.size() * 4 bits
+  HashBits bits_;  // the hashes of the slots in use
   size_t used_ = 0;
   size_t mask_ = 0;
 };
