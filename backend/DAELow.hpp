@@ -311,6 +311,9 @@ class HashBits {
     const size_t b = bit(mixed);
     words_[b >> 6] |= uint64_t{1} << (b & 63);
   }
+  // The mixed key of a table keyed by the low half of a hash, so that its
+  // bit does not follow the half's home slot.
+  static uint64_t mixHalf(uint32_t half) { return (static_cast<uint64_t>(half) * 0x9E3779B97F4A7C15ULL) >> 32; }
   // False only when no key of this bit was marked since the reset (true
   // before the first reset).
   bool mayHold(uint64_t mixed) const {

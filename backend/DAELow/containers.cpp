@@ -458,9 +458,8 @@ uint64_t textHash(const std::string& text) { return std::hash<std::string>{}(tex
 namespace {
 constexpr uint32_t firstOfVectorMark = 1, firstOfMatrixMark = 2, marks = 3;
 
-// A stored half's bits mixed for its bit beside the slots, so that the bit
-// does not follow the half's home slot.
-uint64_t mixedHalf(uint32_t tag) { return (static_cast<uint64_t>(tag) * 0x9E3779B97F4A7C15ULL) >> 32; }
+// A stored half's bits mixed for its bit beside the slots.
+uint64_t mixedHalf(uint32_t tag) { return HashBits::mixHalf(tag); }
 }  // namespace
 
 TextIndex::Probe TextIndex::find(uint64_t hash) const {

@@ -417,6 +417,11 @@ struct Renaming::Index {
     return static_cast<uint32_t>(id.size()) << lengthShift | fingerprint << 3 | form;
   }
   std::vector<Slot> slots;    // a power of two, at most half full
+  // The tags of the slots in use: a lookup of a source that no pair has
+  // (most often a reference that only the other table renames) answers
+  // without reading the slots, which a large table no longer has in the
+  // caches (not under -trace, where the probe's calls show).
+  HashBits tags;
   std::vector<Key> keys;      // per pair
   // The pairs found last for two runs of lookups of references, and for
   // two of der() calls (the states' derivative pairs are a run of their
@@ -616,6 +621,7 @@ struct Renaming::Index {
     const View own{&x, nullptr, false};
     auto equal = [&](size_t pair) { return this->equal(own, viewOf(pair, sources)); };
     const uint32_t tag = static_cast<uint32_t>(Exp::expHash(x));
+    if (!RuntimeOptions::traceFlag() && !tags.mayHold(HashBits::mixHalf(tag))) return to;
     const std::string* ident = nullptr;
     const Form form = formOf(x, ident);
     // A source with a key is compared by it when x has one too.
@@ -683,6 +689,7 @@ Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t, size_t from
   size_t size = 8;
   while (size < 2 * sources.size()) size *= 2;
   index->slots.assign(size, Index::Slot{0, -1});
+  index->tags.reset(size);
   index->next.assign(sources.size(), -1);
   index->keys.assign(sources.size(), Index::Key{0, Index::other});
   // The keys' identifiers come first in the text; those of other sources
@@ -692,7 +699,12 @@ Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t, size_t from
   // Per slot: the last pair of its class, made when a class first takes a
   // second pair (-1: the first is the last).
   std::vector<int32_t> last;
+  // The home slot of a keyed source some places ahead is asked for while
+  // this one is placed: at a large table each would wait for memory.
+  constexpr size_t ahead = 16;
   for (size_t k = 0; k < sources.size(); ++k) {
+    if (k + ahead >= from && k + ahead - from < keys.size())
+      __builtin_prefetch(&index->slots[static_cast<uint32_t>(keys[k + ahead - from].hash) & (size - 1)], 1);
     // A state's derivative left to its use is made for the reading below
     // and dropped.
     DAE::Exp made;
@@ -731,6 +743,7 @@ Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t, size_t from
     const int32_t pair = static_cast<int32_t>(k);
     if (slot.first < 0) {
       slot = Index::Slot{static_cast<uint32_t>(hash), pair};
+      index->tags.mark(HashBits::mixHalf(static_cast<uint32_t>(hash)));
       own.shape |= Index::firstOfClass;
       continue;
     }

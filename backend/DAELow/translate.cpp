@@ -7,6 +7,7 @@
 #include "backend/DAELow.hpp"
 #include "backend/DAELow/translate.hpp"
 #include "runtime/Builtin.hpp"
+#include "runtime/RuntimeOptions.hpp"
 #include "util/Debug.hpp"
 
 #include <algorithm>
@@ -56,6 +57,40 @@ Entry arrayEntry(int list, size_t position, const Var& v) {
 std::optional<long> placeOf(const Entry& e) {
   if (!e.dims) return std::nullopt;
   return tryCall([&] { return calcPlace(e.dims->first, e.dims->second); });
+}
+
+// The copy of variable p of arr (read backwards) asks for what the copy of
+// the variable some places further on will read and write: its record, and
+// the nodes of its fields (each copied handle counts one more holder in its
+// node). In a large system they are all out of the caches, and the copies
+// would each wait for them in turn.
+// Under -trace nothing is asked for: the trace build would show these reads
+// among the copy's own calls.
+template <class U>
+__attribute__((no_instrument_function)) void prefetchNode(const U& u) {
+  if (!u.empty()) __builtin_prefetch(u.identity(), 1);
+}
+__attribute__((no_instrument_function)) void prefetchCopy(const VariableArray& arr, long p) {
+  constexpr long ahead = 8;
+  if (RuntimeOptions::traceFlag()) return;
+  if (p >= 2 * ahead)
+    if (const VarSlot& s = arr.varOptArr.get(p - 2 * ahead + 1)) {
+      const char* c = reinterpret_cast<const char*>(&*s);
+      for (size_t at = 0; at < sizeof(Var); at += 64) __builtin_prefetch(c + at);
+    }
+  if (p < ahead) return;
+  const VarSlot& s = arr.varOptArr.get(p - ahead + 1);
+  if (!s) return;
+  const Var& v = *s;
+  prefetchNode(v.varName);
+  prefetchNode(v.varKind);
+  prefetchNode(v.varType);
+  prefetchNode(v.source);
+  if (v.bindExp) prefetchNode(*v.bindExp);
+  if (v.bindValue) prefetchNode(*v.bindValue);
+  if (v.values) prefetchNode(*v.values);
+  if (!v.origVarName.sameNode(v.varName)) prefetchNode(v.origVarName);
+  if (!v.arryDim.empty()) __builtin_prefetch(v.arryDim.data());
 }
 
 using Lists = std::vector<Var>* const[3];
@@ -156,6 +191,7 @@ std::tuple<std::vector<VarSlot>, std::vector<VarSlot>, std::vector<VarSlot>> num
     std::vector<VarSlot>& out = *lists[c];
     out.reserve(static_cast<size_t>(std::max(arr.numberOfElements, 0L)));
     for (long p = arr.numberOfElements; p-- > 0;) {
+      prefetchCopy(arr, p);
       const VarSlot& slot = arr.varOptArr.get(p + 1);
       if (!slot) fail();
       const Var& src = *slot;
