@@ -164,13 +164,29 @@ ZUB_AHEAD void equation(const Equation& q, size_t depth) {
 // one (levels - j) * step places ahead taking the nodes j levels below it.
 // Nothing is asked for under the trace, which would show the reads of the
 // stages among the walk's own calls.
-template <class At>
-ZUB_AHEAD inline void stages(size_t k, size_t count, const At& at) {
+// visit(x, j) asks for the nodes j levels below x.
+template <class At, class Visit>
+ZUB_AHEAD inline void stagesOf(size_t k, size_t count, const At& at, const Visit& visit) {
   if (RuntimeOptions::traceFlag()) return;
   for (size_t j = 0; j < levels; ++j) {
     const size_t i = k + (levels - j) * step;
-    if (i < count) equation(at(i), j);
+    if (i < count) visit(at(i), j);
   }
+}
+
+template <class At>
+ZUB_AHEAD inline void stages(size_t k, size_t count, const At& at) {
+  stagesOf(k, count, at, [](const Equation& q, size_t depth) { equation(q, depth); });
+}
+
+// A variable's record (depth 0), then its binding's nodes one level down
+// each.
+ZUB_AHEAD void binding(const VarSlot& s, size_t depth) {
+  if (!s) return;
+  const Var& v = *s;
+  if (depth == 0) return lines(&v, sizeof(Var));
+  if (v.bindExp) exp(*v.bindExp, depth - 1);
+  if (depth == 1 && v.values) node(*v.values, 64);
 }
 
 #undef ZUB_AHEAD
@@ -1657,11 +1673,13 @@ namespace {
 // null), from the last to the first, each written in its slot.
 template <class F>
 void eachBoundFromLast(std::vector<VarSlot>& vs, const std::vector<size_t>* bound, F&& f) {
-  if (!bound) {
-    for (size_t k = vs.size(); k-- > 0;) f(*vs[k]);
-    return;
+  const size_t count = bound ? bound->size() : vs.size();
+  // The i-th variable of the walk, from the last.
+  auto fromLast = [&](size_t i) -> const VarSlot& { return vs[bound ? (*bound)[count - 1 - i] : count - 1 - i]; };
+  for (size_t i = 0; i < count; ++i) {
+    ahead::stagesOf(i, count, fromLast, ahead::binding);
+    f(*vs[bound ? (*bound)[count - 1 - i] : count - 1 - i]);
   }
-  for (size_t j = bound->size(); j-- > 0;) f(*vs[(*bound)[j]]);
 }
 
 }  // namespace
