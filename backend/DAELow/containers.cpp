@@ -457,15 +457,12 @@ uint64_t textHash(const std::string& text) { return std::hash<std::string>{}(tex
 
 namespace {
 constexpr uint32_t firstOfVectorMark = 1, firstOfMatrixMark = 2, marks = 3;
-
-// A stored half's bits mixed for its bit beside the slots.
-uint64_t mixedHalf(uint32_t tag) { return HashBits::mixHalf(tag); }
 }  // namespace
 
 TextIndex::Probe TextIndex::find(uint64_t hash) const {
   if (slots.empty()) return {-1, false, false};
   const uint32_t tag = static_cast<uint32_t>(hash);
-  if (!halves.mayHold(mixedHalf(tag))) return {-1, false, false};
+  if (!halves.mayHold(HashBits::mixHalf(tag))) return {-1, false, false};
   const size_t mask = slots.size() - 1;
   for (size_t i = tag & mask;; i = (i + 1) & mask) {
     const Slot& s = slots[i];
@@ -486,7 +483,7 @@ TextIndex::Slot& TextIndex::slotFor(uint64_t hash) {
         size_t i = s.tag & mask;
         while (slots[i].word != 0) i = (i + 1) & mask;
         slots[i] = s;
-        halves.mark(mixedHalf(s.tag));
+        halves.mark(HashBits::mixHalf(s.tag));
       }
   }
   const uint32_t tag = static_cast<uint32_t>(hash);
@@ -495,7 +492,7 @@ TextIndex::Slot& TextIndex::slotFor(uint64_t hash) {
   while (slots[i].word != 0 && slots[i].tag != tag) i = (i + 1) & mask;
   if (slots[i].word == 0) {
     slots[i].tag = tag;
-    halves.mark(mixedHalf(tag));
+    halves.mark(HashBits::mixHalf(tag));
     ++used;
   }
   return slots[i];

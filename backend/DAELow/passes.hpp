@@ -151,6 +151,31 @@ void prefetchHandle(const U& u) {
   if (!u.empty()) __builtin_prefetch(u.identity());
 }
 
+// What copying a variable reads and writes, asked for in two steps some
+// variables ahead of the copy (the variables of a large system lie far apart
+// and out of the caches, and their reads, one after the other, would each
+// wait for memory): the record of a variable, then, some variables later,
+// when the record has come, the nodes of its fields (each copied handle
+// counts one more holder in its node).
+inline void prefetchVarRecord(const VarSlot& s) {
+  if (!s) return;
+  const char* r = reinterpret_cast<const char*>(&*s);
+  for (size_t b = 0; b < sizeof(Var); b += 64) __builtin_prefetch(r + b);
+}
+inline void prefetchVarFields(const VarSlot& s) {
+  if (!s) return;
+  const Var& v = *s;
+  prefetchHandle(v.varName);
+  if (!v.origVarName.sameNode(v.varName)) prefetchHandle(v.origVarName);
+  prefetchHandle(v.varKind);
+  prefetchHandle(v.varType);
+  if (v.bindExp) prefetchHandle(*v.bindExp);
+  if (v.bindValue) prefetchHandle(*v.bindValue);
+  prefetchHandle(v.source);
+  if (v.values) prefetchHandle(*v.values);
+  if (!v.arryDim.empty()) __builtin_prefetch(v.arryDim.data());
+}
+
 // Variables added to a container one at a time, the container at the end
 // being the one that adding them in that order with addVar makes: the bulk
 // adds (addVars, listVar and their forms of slots) and the walks that add

@@ -1674,11 +1674,12 @@ namespace {
 template <class F>
 void eachBoundFromLast(std::vector<VarSlot>& vs, const std::vector<size_t>* bound, F&& f) {
   const size_t count = bound ? bound->size() : vs.size();
-  // The i-th variable of the walk, from the last.
-  auto fromLast = [&](size_t i) -> const VarSlot& { return vs[bound ? (*bound)[count - 1 - i] : count - 1 - i]; };
+  // The place of the i-th variable of the walk, from the last.
+  auto at = [&](size_t i) { return bound ? (*bound)[count - 1 - i] : count - 1 - i; };
+  auto fromLast = [&](size_t i) -> const VarSlot& { return vs[at(i)]; };
   for (size_t i = 0; i < count; ++i) {
     ahead::stagesOf(i, count, fromLast, ahead::binding);
-    f(*vs[bound ? (*bound)[count - 1 - i] : count - 1 - i]);
+    f(*vs[at(i)]);
   }
 }
 

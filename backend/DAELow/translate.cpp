@@ -5,6 +5,7 @@
 // and in the order of their flat places. Then two renaming passes give
 // every variable, and every reference to it, its generated name.
 #include "backend/DAELow.hpp"
+#include "backend/DAELow/passes.hpp"
 #include "backend/DAELow/translate.hpp"
 #include "runtime/Builtin.hpp"
 #include "runtime/RuntimeOptions.hpp"
@@ -59,38 +60,15 @@ std::optional<long> placeOf(const Entry& e) {
   return tryCall([&] { return calcPlace(e.dims->first, e.dims->second); });
 }
 
-// The copy of variable p of arr (read backwards) asks for what the copy of
-// the variable some places further on will read and write: its record, and
-// the nodes of its fields (each copied handle counts one more holder in its
-// node). In a large system they are all out of the caches, and the copies
-// would each wait for them in turn.
-// Under -trace nothing is asked for: the trace build would show these reads
-// among the copy's own calls.
-template <class U>
-__attribute__((no_instrument_function)) void prefetchNode(const U& u) {
-  if (!u.empty()) __builtin_prefetch(u.identity(), 1);
-}
+// The copy of variable p of arr (read backwards) asks for the record of
+// the variable 16 places further on and for the field nodes of the one 8
+// places on. Nothing is asked for under -trace: the trace build would show
+// these reads among the copy's own calls.
 __attribute__((no_instrument_function)) void prefetchCopy(const VariableArray& arr, long p) {
   constexpr long ahead = 8;
   if (RuntimeOptions::traceFlag()) return;
-  if (p >= 2 * ahead)
-    if (const VarSlot& s = arr.varOptArr.get(p - 2 * ahead + 1)) {
-      const char* c = reinterpret_cast<const char*>(&*s);
-      for (size_t at = 0; at < sizeof(Var); at += 64) __builtin_prefetch(c + at);
-    }
-  if (p < ahead) return;
-  const VarSlot& s = arr.varOptArr.get(p - ahead + 1);
-  if (!s) return;
-  const Var& v = *s;
-  prefetchNode(v.varName);
-  prefetchNode(v.varKind);
-  prefetchNode(v.varType);
-  prefetchNode(v.source);
-  if (v.bindExp) prefetchNode(*v.bindExp);
-  if (v.bindValue) prefetchNode(*v.bindValue);
-  if (v.values) prefetchNode(*v.values);
-  if (!v.origVarName.sameNode(v.varName)) prefetchNode(v.origVarName);
-  if (!v.arryDim.empty()) __builtin_prefetch(v.arryDim.data());
+  if (p >= 2 * ahead) prefetchVarRecord(arr.varOptArr.get(p - 2 * ahead + 1));
+  if (p >= ahead) prefetchVarFields(arr.varOptArr.get(p - ahead + 1));
 }
 
 using Lists = std::vector<Var>* const[3];

@@ -212,26 +212,11 @@ std::optional<Env::AvlTree> balancedTree(const std::vector<FrameEntry>& entries,
   });
 }
 
-// Asks for the memory the copy of a variable reads, some variables ahead:
-// the variables of a large system lie far apart and out of the caches, and
-// their reads, one after the other, would each wait for memory. The record
-// of the variable `first` ahead, and the nodes of the names, binding,
-// value, source and attributes of the one `second` ahead (whose record was
-// asked for before).
+// The record of the variable `first` ahead of a copy, and the nodes of the
+// fields of the one `second` ahead (whose record was asked for before).
 void prefetchVar(const std::vector<VarSlot>& slots, size_t first, size_t second) {
-  if (first < slots.size() && slots[first]) {
-    const char* r = reinterpret_cast<const char*>(&*slots[first]);
-    for (size_t b = 0; b < sizeof(Var); b += 64) __builtin_prefetch(r + b);
-  }
-  if (second < slots.size() && slots[second]) {
-    const Var& v = *slots[second];
-    prefetchHandle(v.varName);
-    if (!v.origVarName.sameNode(v.varName)) prefetchHandle(v.origVarName);
-    if (v.bindExp) prefetchHandle(*v.bindExp);
-    if (v.bindValue) prefetchHandle(*v.bindValue);
-    prefetchHandle(v.source);
-    if (v.values) prefetchHandle(*v.values);
-  }
+  if (first < slots.size()) prefetchVarRecord(slots[first]);
+  if (second < slots.size()) prefetchVarFields(slots[second]);
 }
 
 // The known variables copied out of their container, as varList gives them,
