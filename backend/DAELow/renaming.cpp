@@ -399,6 +399,25 @@ void eachSubexpression(const DAE::Exp& e, F& f) {
 
 }  // namespace
 
+__attribute__((no_instrument_function)) int Renaming::appendKeyText(std::string& text, const DAE::ComponentRef& r) {
+  const DAE::CREF_IDENT* i = r.is<DAE::CREF_IDENT>();
+  if (!i) return -1;
+  const size_t count = i->subscripts.size();
+  if (count > 255) return -1;
+  for (const DAE::Subscript& sub : i->subscripts) {
+    const DAE::INDEX* at = sub.is<DAE::INDEX>();
+    if (!at || !at->exp.is<DAE::ICONST>()) return -1;
+  }
+  text += i->ident;
+  if (count == 0) return 0;
+  for (const DAE::Subscript& sub : i->subscripts) {
+    const uint64_t value = static_cast<uint64_t>(sub.as<DAE::INDEX>().exp.as<DAE::ICONST>().value);
+    for (int b = 0; b < 8; ++b) text += static_cast<char>((value >> (8 * b)) & 0xff);
+  }
+  text += static_cast<char>(count);
+  return 1;
+}
+
 // The pairs by source: one open-addressing table of the classes of equal
 // sources (8-byte slots: the low half of the hash and the first pair), the
 // pairs of a class chained in ascending order, and the record kinds the
@@ -410,10 +429,12 @@ struct Renaming::Index {
   };
   // What tells two sources apart without reading them: a one-part reference
   // without subscripts, or a der() call of one, compared by its form and
-  // its identifier (in text at textAt). Its shape holds, from the top, the
-  // identifier's length, a byte of the identifier's own hash (fingerprint),
-  // whether the pair is the first of its class, and the form.
-  enum Form : uint32_t { other = 0, reference = 1, derivative = 2 };
+  // its identifier (in text at textAt); a one-part reference with integer
+  // indexes alone (indexed), by its text of Renaming::appendKeyText. Its
+  // shape holds, from the top, the text's length, a byte of the text's own
+  // hash (fingerprint), whether the pair is the first of its class, and the
+  // form.
+  enum Form : uint32_t { other = 0, reference = 1, derivative = 2, indexed = 3 };
   struct Key {
     uint32_t textAt;
     uint32_t shape;
@@ -439,6 +460,8 @@ struct Renaming::Index {
   // caches (not under -trace, where the probe's calls show).
   HashBits tags;
   std::vector<Key> keys;      // per pair
+  // The key text of the reference looked up last, when indexed.
+  mutable std::string lookedUp;
   // The pairs found last for two runs of lookups of references, and for
   // two of der() calls (the states' derivative pairs are a run of their
   // own), around which the next lookup of its form looks first (see
@@ -577,7 +600,12 @@ struct Renaming::Index {
   // or without the root, which the comparison of paths ignores) or a
   // state's der() left to its use, and equals x exactly when its key does;
   // x hashes as that pair does (a call hashes by its arguments alone).
-  size_t nearFirst(const std::string& id, Form form, size_t from, size_t to) const {
+  //
+  // Of x an indexed reference (id its key text), the same holds: the
+  // comparisons and the hash read of it only its identifier and indexes,
+  // which the text holds, so a source equals x exactly when it equals that
+  // pair, and x hashes as that pair does.
+  size_t nearFirst(std::string_view id, Form form, size_t from, size_t to) const {
     static constexpr size_t none = std::string::npos;
     if (id.size() > longestKey) return none;
     const uint32_t wanted = shapeOf(id, form) | firstOfClass;
@@ -587,7 +615,7 @@ struct Renaming::Index {
       const size_t hi = std::min(count, size_t{around} + reach + 1);
       for (size_t k = lo; k < hi; ++k) {
         const Key key = keys[k];
-        if (key.shape != wanted || id.compare(0, std::string::npos, text, key.textAt, id.size()) != 0) continue;
+        if (key.shape != wanted || text.compare(key.textAt, id.size(), id) != 0) continue;
         if (k < from) return none;
         return k < to ? k : to;
       }
@@ -617,20 +645,32 @@ struct Renaming::Index {
     return name && name->name == "der" ? plainIdent(c->arguments[0]) : nullptr;
   }
 
+  // Of x a one-part reference with integer indexes alone: its key text,
+  // in lookedUp.
+  bool indexedKey(const DAE::Exp& x) const {
+    const DAE::CREF* c = x.is<DAE::CREF>();
+    const DAE::CREF_IDENT* i = c ? c->componentRef.is<DAE::CREF_IDENT>() : nullptr;
+    if (!i || i->subscripts.empty()) return false;
+    lookedUp.clear();
+    return Renaming::appendKeyText(lookedUp, c->componentRef) == 1;
+  }
+
   // The first pair in [from, to) whose source equals x, or to; failtrace
-  // is off. With lookNear, a one-part reference without subscripts, and a
-  // der() call of one (see plainDerivative), is looked for near the pairs
-  // found last for lookups of its form first. Other expressions, and every
-  // one under the trace (whose comparisons and hashing print their names),
-  // go to the probe alone, as the trace shows it.
+  // is off. With lookNear, a one-part reference without subscripts or with
+  // integer indexes alone, and a der() call of one without subscripts (see
+  // plainDerivative), is looked for near the pairs found last for lookups
+  // of its run (references or der() calls) first. Other expressions, and
+  // every one under the trace (whose comparisons and hashing print their
+  // names), go to the probe alone, as the trace shows it.
   size_t firstEqual(const DAE::Exp& x, size_t from, size_t to, const std::vector<DAE::Exp>& sources,
                     bool lookNear = true) const {
     const bool near = lookNear && !RuntimeOptions::traceFlag();
     const DAE::CREF_IDENT* plain = near ? plainIdent(x) : nullptr;
     Form nearForm = reference;
     if (near && !plain && (plain = plainDerivative(x))) nearForm = derivative;
-    if (plain) {
-      const size_t k = nearFirst(plain->ident, nearForm, from, to);
+    const bool keyed = plain || (near && indexedKey(x));
+    if (keyed) {
+      const size_t k = plain ? nearFirst(plain->ident, nearForm, from, to) : nearFirst(lookedUp, indexed, from, to);
       if (k != std::string::npos) return remembered(k, nearForm, to);
     }
     // The probe.
@@ -640,11 +680,13 @@ struct Renaming::Index {
     if (!RuntimeOptions::traceFlag() && !tags.mayHold(HashBits::mixHalf(tag))) return to;
     const std::string* ident = nullptr;
     const Form form = formOf(x, ident);
-    // A source with a key is compared by it when x has one too.
+    // A source with a key of a reference without subscripts or of a der()
+    // call is compared by it when x has one too (an indexed one can equal
+    // a reference without subscripts whose identifier is its printed text).
     auto equalFirst = [&](size_t pair) {
       const Key key = keys[pair];
       const Form keyForm = static_cast<Form>(key.shape & formBits);
-      if (form == other || keyForm == other) return equal(pair);
+      if (form == other || keyForm == other || keyForm == indexed) return equal(pair);
       const size_t length = key.shape >> lengthShift;
       return keyForm == form && length == ident->size() &&
              ident->compare(0, std::string::npos, text, key.textAt, length) == 0;
@@ -657,7 +699,7 @@ struct Renaming::Index {
       // The class of x: its first source equals x, the others are checked.
       for (long k = slot.first; k >= 0 && static_cast<size_t>(k) < to; k = next[static_cast<size_t>(k)])
         if (static_cast<size_t>(k) >= from && (k == slot.first || equal(static_cast<size_t>(k))))
-          return plain ? remembered(static_cast<size_t>(k), nearForm, to) : static_cast<size_t>(k);
+          return keyed ? remembered(static_cast<size_t>(k), nearForm, to) : static_cast<size_t>(k);
       return to;
     }
   }
@@ -743,14 +785,23 @@ Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t, size_t from
           size_t{key.textAt} + key.textLength <= given)
         own = Index::Key{key.textAt,
                          Index::shapeOf(std::string_view(index->text).substr(key.textAt, key.textLength),
-                                        Index::reference)};
+                                        key.indexed ? Index::indexed : Index::reference)};
     } else {
       const std::string* ident = nullptr;
       const Index::Form form = Index::formOf(x, ident);
       std::string& txt = index->text;
-      if (form != Index::other && ident->size() <= Index::longestKey && txt.size() + ident->size() < Index::noText) {
-        own = Index::Key{static_cast<uint32_t>(txt.size()), Index::shapeOf(*ident, form)};
-        txt += *ident;
+      const size_t at = txt.size();
+      if (form != Index::other) {
+        if (ident->size() <= Index::longestKey && at + ident->size() < Index::noText) {
+          own = Index::Key{static_cast<uint32_t>(at), Index::shapeOf(*ident, form)};
+          txt += *ident;
+        }
+      } else if (const DAE::CREF* c = x.is<DAE::CREF>(); c && Renaming::appendKeyText(txt, c->componentRef) == 1) {
+        if (txt.size() - at <= Index::longestKey && txt.size() < Index::noText)
+          own = Index::Key{static_cast<uint32_t>(at),
+                           Index::shapeOf(std::string_view(txt).substr(at), Index::indexed)};
+        else
+          txt.resize(at);
       }
     }
     const size_t hash = keyed ? keys[k - from].hash : Exp::expHash(x);
@@ -1282,10 +1333,15 @@ void addVarPairs(const Var& v, std::optional<bool> option, VarPairs& pairs, Rena
   Renaming::SourceKey key{hash, 0, Renaming::noText, static_cast<uint32_t>(ctorIndex<DAE::Exp, DAE::CREF>())};
   const DAE::CREF_QUAL* q = v.varName.is<DAE::CREF_QUAL>();
   const DAE::CREF_IDENT* i = q ? nullptr : v.varName.is<DAE::CREF_IDENT>();
-  if (i && i->subscripts.empty() && pairs.text.size() + i->ident.size() < Renaming::noText) {
-    key.textAt = static_cast<uint32_t>(pairs.text.size());
-    key.textLength = static_cast<uint32_t>(i->ident.size());
-    pairs.text += i->ident;
+  const size_t at = pairs.text.size();
+  if (const int form = i ? Renaming::appendKeyText(pairs.text, v.varName) : -1; form >= 0) {
+    if (pairs.text.size() < Renaming::noText) {
+      key.textAt = static_cast<uint32_t>(at);
+      key.textLength = static_cast<uint32_t>(pairs.text.size() - at);
+      key.indexed = form == 1;
+    } else {
+      pairs.text.resize(at);
+    }
   }
   pairs.keys.push_back(key);
   // The reference is printed once: its text is kept, and its C name is

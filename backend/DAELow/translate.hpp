@@ -28,15 +28,23 @@ struct Renaming {
   Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t);
   // What building the table reads of a source: its record kind (a key is
   // of a reference, not a call), its Exp.expHash and, of a one-part
-  // reference without subscripts, its identifier, at textAt in a text given
-  // with the keys (textLength noText otherwise).
+  // reference without subscripts or with integer indexes alone, the text it
+  // is compared by (see appendKeyText), at textAt in a text given with the
+  // keys (textLength noText otherwise).
   struct SourceKey {
     size_t hash;
     uint32_t textAt;
     uint32_t textLength;
-    uint32_t kind;  // the constructor index of the source
+    uint32_t kind;         // the constructor index of the source
+    bool indexed = false;  // the text is of a reference with indexes
   };
   static constexpr uint32_t noText = UINT32_MAX;
+  // Of a one-part reference r without subscripts, its identifier appended
+  // to text (the result 0); of one whose subscripts are all integer
+  // indexes (at most 255), its identifier, each index in 8 bytes and their
+  // count in one (the result 1). Two references of one result are equal
+  // exactly when their texts are. Nothing appended (-1) for any other.
+  static int appendKeyText(std::string& text, const DAE::ComponentRef& r);
   // The same table, the keys of the sources [from, from + keys.size()) given
   // (read from the sources as they were made), so that building it does not
   // read those sources again.

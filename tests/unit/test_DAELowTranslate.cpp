@@ -366,7 +366,9 @@ TEST_F(Translate, LookupsNearThePairsFoundLastEqualTheProbe) {
   // the one-part name "a.b", a subscripted w[2] before "w[2]", der(y) and
   // y, a call and a product; der() calls: der(u) at 4 and again at 27, the
   // rooted .der(v) before der(v), der(w[2]) subscripted before der("w[2]"),
-  // der(a.b) qualified before der("a.b"), and der(x).
+  // der(a.b) qualified before der("a.b"), and der(x); references with
+  // integer indexes: w[3], m[1] and m[1,-2], and u[5] after "u[5]" (so not
+  // the first of its class).
   const ComponentRef ab = DAE::CREF_QUAL{"a", DAE::ET_REAL{}, {}, cr("b")};
   auto call = [](Absyn::Path path, const Exp& e) {
     return Exp(DAE::CALL{std::move(path), {e}, false, true, DAE::ET_REAL{}, DAE::InlineType::NO_INLINE});
@@ -391,6 +393,11 @@ TEST_F(Translate, LookupsNearThePairsFoundLastEqualTheProbe) {
   s[20] = rx(cr("w", {idx(2)}));
   s[24] = rx("w[2]");
   s[33] = rx("y");
+  s[21] = rx(cr("w", {idx(3)}));
+  s[23] = rx(cr("m", {idx(1)}));
+  s[25] = rx("u[5]");
+  s[26] = rx(cr("u", {idx(5)}));
+  s[28] = rx(cr("m", {idx(1), idx(-2)}));
   s[36] = DAE::CALL{Absyn::IDENT{"f"}, {rx("q1")}, false, false, DAE::ET_REAL{}, DAE::InlineType::NO_INLINE};
   s[38] = mul(rx("q2"), rx("q3"));
   const std::vector<Exp> t(s.size(), rx("T"));
@@ -402,10 +409,11 @@ TEST_F(Translate, LookupsNearThePairsFoundLastEqualTheProbe) {
     DAELow::Renaming::SourceKey key{ExpM::expHash(s[k]), 0, DAELow::Renaming::noText,
                                     static_cast<uint32_t>(s[k].ctor())};
     const DAE::CREF* c = s[k].is<DAE::CREF>();
-    if (auto i = c ? c->componentRef.is<DAE::CREF_IDENT>() : nullptr; i && i->subscripts.empty()) {
-      key.textAt = static_cast<uint32_t>(text.size());
-      key.textLength = static_cast<uint32_t>(i->ident.size());
-      text += i->ident;
+    const size_t at = text.size();
+    if (const int form = c ? DAELow::Renaming::appendKeyText(text, c->componentRef) : -1; form >= 0) {
+      key.textAt = static_cast<uint32_t>(at);
+      key.textLength = static_cast<uint32_t>(text.size() - at);
+      key.indexed = form == 1;
     }
     keys.push_back(key);
   }
@@ -435,11 +443,14 @@ TEST_F(Translate, LookupsNearThePairsFoundLastEqualTheProbe) {
                                     der(rx("u")), call(rooted, rx("u")), der(rx("v")), call(rooted, rx("v")),
                                     der(rx("w[2]")), der(rx(cr("w", {idx(2)}))), der(rx("a.b")), der(rx(ab)),
                                     der(rx("x")), der(rx("none")), call(Absyn::IDENT{"pre"}, rx("u")),
-                                    call(Absyn::QUALIFIED{"M", Absyn::IDENT{"der"}}, rx("u"))};
+                                    call(Absyn::QUALIFIED{"M", Absyn::IDENT{"der"}}, rx("u")),
+                                    rx(cr("w", {idx(3)})), rx(cr("u", {idx(5)})), rx("u[5]"), rx(cr("m", {idx(1)})),
+                                    rx(cr("m", {idx(1), idx(-2)})), rx(cr("m", {idx(-2), idx(1)})),
+                                    rx(cr("w", {idx(3), idx(0)})), rx("m[1,-2]")};
   // Each lookup after one that leaves a pair of every region as the last
   // found, with limits on either side of the pairs that equal it.
   const std::vector<size_t> primes = {3, 4, 12, 17, 22, 29, 31, 35};
-  const std::vector<std::pair<size_t, size_t>> limits = {{0, 40}, {2, 40}, {15, 40}, {0, 14}, {0, 1}, {31, 40},
+  const std::vector<std::pair<size_t, size_t>> limits = {{0, 40}, {2, 40}, {15, 40}, {0, 14}, {0, 1}, {31, 40}, {22, 40}, {26, 29},
                                                          {2, 30}, {25, 26}};
   for (const DAELow::Renaming* table : {&plain, &keyed, &lazy})
     for (size_t prime : primes)
