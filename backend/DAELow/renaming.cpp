@@ -1334,7 +1334,7 @@ void addVarPairs(const Var& v, std::optional<bool> option, VarPairs& pairs, Rena
   const DAE::CREF_QUAL* q = v.varName.is<DAE::CREF_QUAL>();
   const DAE::CREF_IDENT* i = q ? nullptr : v.varName.is<DAE::CREF_IDENT>();
   const size_t at = pairs.text.size();
-  if (const int form = i ? Renaming::appendKeyText(pairs.text, v.varName) : -1; form >= 0) {
+  if (const int form = Renaming::appendKeyText(pairs.text, v.varName); form >= 0) {
     if (pairs.text.size() < Renaming::noText) {
       key.textAt = static_cast<uint32_t>(at);
       key.textLength = static_cast<uint32_t>(pairs.text.size() - at);
