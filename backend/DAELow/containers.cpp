@@ -12,6 +12,7 @@
 #include "backend/DAELow/passes.hpp"
 #include "backend/DAELow/translate.hpp"
 #include "runtime/Builtin.hpp"
+#include "runtime/RuntimeOptions.hpp"
 #include "runtime/System.hpp"
 #include "runtime/ZubOptions.hpp"
 #include "util/Debug.hpp"
@@ -714,18 +715,30 @@ struct VarAppender::State {
     return *c;
   }
 
+  VarAppender::TextHashes askAhead(const std::string& text) const {
+    const VarAppender::TextHashes h{System::hash(text), textHash(text)};
+    if (oneByOne) return h;
+    const RefBucketContents* c = written[static_cast<size_t>(bucketOfSum(h.sum, bucketSize))];
+    if (c != nullptr && !c->byText.slots.empty())
+      __builtin_prefetch(&c->byText.slots[static_cast<uint32_t>(h.hash) & (c->byText.slots.size() - 1)], 1);
+    return h;
+  }
+
   // The appends still expected after this one.
   size_t more() const { return expected > added + 1 ? expected - added - 1 : 0; }
 
   // The append of a variable whose lookup cannot find an earlier one; false,
-  // with nothing added, when that cannot be ruled out.
+  // with nothing added, when that cannot be ruled out. hashes, when given,
+  // are those of the text given.
   template <class V>
-  bool append(V&& element, const std::string* text, const std::string* name);
+  bool append(V&& element, const std::string* text, const std::string* name,
+              const VarAppender::TextHashes* hashes);
 
   template <class V>
-  void add(V&& element, const std::string* text, const std::string* name) {
+  void add(V&& element, const std::string* text, const std::string* name,
+           const VarAppender::TextHashes* hashes = nullptr) {
     if (!oneByOne) {
-      if (append(std::forward<V>(element), text, name)) {
+      if (append(std::forward<V>(element), text, name, hashes)) {
         ++added;
         return;
       }
@@ -739,16 +752,18 @@ struct VarAppender::State {
 };
 
 template <class V>
-bool VarAppender::State::append(V&& element, const std::string* text, const std::string* name) {
+bool VarAppender::State::append(V&& element, const std::string* text, const std::string* name,
+                                const VarAppender::TextHashes* hashes) {
   const Var& v = varOf(element);
   if (!crefSimple(v.varName)) return false;
   if (text == nullptr) {
     buffer.clear();
     Exp::appendComponentRefStr(buffer, v.varName);
     text = &buffer;
+    hashes = nullptr;
   }
-  const long sum = System::hash(*text);
-  const uint64_t hash = textHash(*text);
+  const long sum = hashes ? hashes->sum : System::hash(*text);
+  const uint64_t hash = hashes ? hashes->hash : textHash(*text);
   const long b = bucketOfSum(sum, bucketSize);
   RefBucketContents& rb = bucket(b);
   const TextIndex::Probe probe = rb.byText.find(hash);
@@ -816,6 +831,16 @@ void VarAppender::add(VarSlot&& slot, const std::string* text, const std::string
   state_->add(std::move(slot), text, name);
 }
 
+VarAppender::TextHashes VarAppender::askAhead(const std::string& text) const { return state_->askAhead(text); }
+
+void VarAppender::add(Var&& v, const std::string& text, const std::string* name, const TextHashes& hashes) {
+  state_->add(std::move(v), &text, name, &hashes);
+}
+
+void VarAppender::add(VarSlot&& slot, const std::string& text, const std::string* name, const TextHashes& hashes) {
+  state_->add(std::move(slot), &text, name, &hashes);
+}
+
 Variables VarAppender::finish() {
   State& s = *state_;
   if (s.oneByOne) return s.out;
@@ -834,10 +859,34 @@ Variables addMany(Vs& vs, const Variables& vars, bool reversed, const std::strin
   const size_t count = vs.size();
   if (count == 0) return vars;  // what every road gives back
   VarAppender adds(vars, count);
+  auto place = [&](size_t i) __attribute__((no_instrument_function)) { return reversed ? count - 1 - i : i; };
+  // With the texts given, each add takes its text's hashes worked out some
+  // adds before, when its index slot was asked for (not under -trace, which
+  // would show the hashing out of its order).
+  constexpr size_t ahead = 8;
+  VarAppender::TextHashes early[ahead];
+  const bool askAhead = !std::is_const_v<Vs> && texts != nullptr && !RuntimeOptions::traceFlag();
+  if (askAhead)
+    for (size_t i = 0; i < count && i < ahead; ++i) early[i] = adds.askAhead(texts[place(i)]);
   for (size_t i = 0; i < count; ++i) {
-    const size_t at = reversed ? count - 1 - i : i;
-    const std::string* text = texts != nullptr ? &texts[at] : nullptr;
+    const size_t at = place(i);
     const std::string* name = names != nullptr ? &names[at] : nullptr;
+    if constexpr (std::is_same_v<Vs, std::vector<VarSlot>>) {
+      // The record of a slot some adds ahead, then the names the add reads.
+      if (!RuntimeOptions::traceFlag()) {
+        if (i + 2 * ahead < count) prefetchVarRecord(vs[place(i + 2 * ahead)]);
+        if (i + ahead < count) prefetchVarNames(vs[place(i + ahead)]);
+      }
+    }
+    if constexpr (!std::is_const_v<Vs>) {
+      if (askAhead) {
+        const VarAppender::TextHashes h = early[i % ahead];
+        if (i + ahead < count) early[i % ahead] = adds.askAhead(texts[place(i + ahead)]);
+        adds.add(std::move(vs[at]), texts[at], name, h);
+        continue;
+      }
+    }
+    const std::string* text = texts != nullptr ? &texts[at] : nullptr;
     if constexpr (std::is_const_v<Vs>)
       adds.add(vs[at], text, name);
     else

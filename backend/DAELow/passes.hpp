@@ -162,6 +162,13 @@ inline void prefetchVarRecord(const VarSlot& s) {
   const char* r = reinterpret_cast<const char*>(&*s);
   for (size_t b = 0; b < sizeof(Var); b += 64) __builtin_prefetch(r + b);
 }
+// The nodes of a variable's two names, which an add to a container reads.
+inline void prefetchVarNames(const VarSlot& s) {
+  if (!s) return;
+  const Var& v = *s;
+  prefetchHandle(v.varName);
+  if (!v.origVarName.sameNode(v.varName)) prefetchHandle(v.origVarName);
+}
 inline void prefetchVarFields(const VarSlot& s) {
   if (!s) return;
   const Var& v = *s;
@@ -202,6 +209,17 @@ class VarAppender {
   void add(const Var& v, const std::string* text = nullptr, const std::string* name = nullptr);
   void add(Var&& v, const std::string* text = nullptr, const std::string* name = nullptr);
   void add(VarSlot&& slot, const std::string* text = nullptr, const std::string* name = nullptr);
+  // The hashes of a variable's text (as add reads it) worked out some adds
+  // ahead of its own, the index slot that its add will read asked for
+  // meanwhile (the indexes of a large container lie out of the caches); its
+  // add then takes them with the text.
+  struct TextHashes {
+    long sum;       // the text's System::hash
+    uint64_t hash;  // its textHash
+  };
+  TextHashes askAhead(const std::string& text) const;
+  void add(Var&& v, const std::string& text, const std::string* name, const TextHashes& hashes);
+  void add(VarSlot&& slot, const std::string& text, const std::string* name, const TextHashes& hashes);
   // The container with every variable added; the appender is then done.
   Variables finish();
 

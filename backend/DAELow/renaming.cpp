@@ -1060,10 +1060,21 @@ RenamingTwice::RenamingTwice(const Renaming& first, const RenamedVars& seen)
   while (size < 2 * names.size()) size *= 2;
   std::vector<uint32_t> slots(size, 0);  // 1 + the variable, 0: empty
   const std::hash<std::string_view> hash;
+  // Each name's hash is worked out some names ahead of its turn, and its
+  // home slot asked for meanwhile (a large table lies out of the caches).
+  constexpr size_t ahead = 8;
+  size_t early[ahead];
+  auto askAhead = [&](size_t k) __attribute__((no_instrument_function)) {
+    early[k % ahead] = hash(names[k]);
+    __builtin_prefetch(&slots[early[k % ahead] & (size - 1)], 1);
+  };
+  for (size_t k = 0; k < names.size() && k < ahead; ++k) askAhead(k);
   for (size_t k = 0; k < names.size(); ++k) {
     const std::string& n = names[k];
     if (n.starts_with('%') || n.starts_with("derivative")) return;
-    for (size_t i = hash(n) & (size - 1);; i = (i + 1) & (size - 1)) {
+    const size_t h = early[k % ahead];
+    if (k + ahead < names.size()) askAhead(k + ahead);
+    for (size_t i = h & (size - 1);; i = (i + 1) & (size - 1)) {
       if (slots[i] == 0) {
         slots[i] = static_cast<uint32_t>(k + 1);
         break;
@@ -1652,6 +1663,15 @@ std::vector<Equation> replaceVariables(const std::vector<Equation>& eqns, const 
 void replaceVariablesTwice(std::vector<Equation>& eqns, const Renaming& first, const Renaming& second) {
   RenamingTwice both(first, second);
   replaceVariablesTwice(eqns, both);
+}
+
+__attribute__((no_instrument_function)) void askAheadConditions(const std::vector<WhenClause>& whens, size_t k) {
+  ahead::stagesOf(k, whens.size(), [&](size_t i) -> const DAE::Exp& { return whens[i].condition; },
+                  [](const DAE::Exp& e, size_t depth) { ahead::exp(e, depth); });
+}
+__attribute__((no_instrument_function)) void askAheadRelations(const std::vector<ZeroCrossing>& zcs, size_t k) {
+  ahead::stagesOf(k, zcs.size(), [&](size_t i) -> const DAE::Exp& { return zcs[i].relation; },
+                  [](const DAE::Exp& e, size_t depth) { ahead::exp(e, depth); });
 }
 
 void replaceVariablesTwice(std::vector<Equation>& eqns, RenamingTwice& both) {

@@ -379,12 +379,19 @@ DAELow translateDae(const DAELow& dlow) {
     }
     // A statement that a table cannot rewrite is kept by that table alone.
     if (!algs.empty()) algs = replaceVariablesInAlg(replaceVariablesInAlg(algs, first), both.second());
-    for (WhenClause& w : whens) {
+    // The conditions and relations ask for their nodes some places ahead,
+    // as the equations do.
+    for (size_t k = 0; k < whens.size(); ++k) {
+      askAheadConditions(whens, k);
+      WhenClause& w = whens[k];
       w.condition = both.apply(w.condition);
       for (ReinitStatement& r : w.reinitStmtLst)
         r = replaceVariableInReinit(replaceVariableInReinit(r, first), both.second());
     }
-    for (ZeroCrossing& z : zcs) z.relation = both.apply(z.relation);
+    for (size_t k = 0; k < zcs.size(); ++k) {
+      askAheadRelations(zcs, k);
+      zcs[k].relation = both.apply(zcs[k].relation);
+    }
     for (int c = 0; c < 3; ++c) renameBindingsTwice(slotsOf(c), both, &bound[c]);
   }
 
