@@ -865,7 +865,8 @@ Variables addMany(Vs& vs, const Variables& vars, bool reversed, const std::strin
   // would show the hashing out of its order).
   constexpr size_t ahead = 8;
   VarAppender::TextHashes early[ahead];
-  const bool askAhead = !std::is_const_v<Vs> && texts != nullptr && !RuntimeOptions::traceFlag();
+  const bool traced = RuntimeOptions::traceFlag();
+  const bool askAhead = !std::is_const_v<Vs> && texts != nullptr && !traced;
   if (askAhead)
     for (size_t i = 0; i < count && i < ahead; ++i) early[i] = adds.askAhead(texts[place(i)]);
   for (size_t i = 0; i < count; ++i) {
@@ -873,7 +874,7 @@ Variables addMany(Vs& vs, const Variables& vars, bool reversed, const std::strin
     const std::string* name = names != nullptr ? &names[at] : nullptr;
     if constexpr (std::is_same_v<Vs, std::vector<VarSlot>>) {
       // The record of a slot some adds ahead, then the names the add reads.
-      if (!RuntimeOptions::traceFlag()) {
+      if (!traced) {
         if (i + 2 * ahead < count) prefetchVarRecord(vs[place(i + 2 * ahead)]);
         if (i + ahead < count) prefetchVarNames(vs[place(i + ahead)]);
       }
