@@ -1665,13 +1665,23 @@ void replaceVariablesTwice(std::vector<Equation>& eqns, const Renaming& first, c
   replaceVariablesTwice(eqns, both);
 }
 
-__attribute__((no_instrument_function)) void askAheadConditions(const std::vector<WhenClause>& whens, size_t k) {
-  ahead::stagesOf(k, whens.size(), [&](size_t i) -> const DAE::Exp& { return whens[i].condition; },
+namespace {
+
+// The stages at the k-th of a list of records, each asking for the nodes of
+// the records' expression field.
+template <class R>
+__attribute__((no_instrument_function)) void askAheadOf(const std::vector<R>& rs, DAE::Exp R::*field, size_t k) {
+  ahead::stagesOf(k, rs.size(), [&](size_t i) -> const DAE::Exp& { return rs[i].*field; },
                   [](const DAE::Exp& e, size_t depth) { ahead::exp(e, depth); });
 }
+
+}  // namespace
+
+__attribute__((no_instrument_function)) void askAheadConditions(const std::vector<WhenClause>& whens, size_t k) {
+  askAheadOf(whens, &WhenClause::condition, k);
+}
 __attribute__((no_instrument_function)) void askAheadRelations(const std::vector<ZeroCrossing>& zcs, size_t k) {
-  ahead::stagesOf(k, zcs.size(), [&](size_t i) -> const DAE::Exp& { return zcs[i].relation; },
-                  [](const DAE::Exp& e, size_t depth) { ahead::exp(e, depth); });
+  askAheadOf(zcs, &ZeroCrossing::relation, k);
 }
 
 void replaceVariablesTwice(std::vector<Equation>& eqns, RenamingTwice& both) {
