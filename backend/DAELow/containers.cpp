@@ -719,8 +719,10 @@ struct VarAppender::State {
     const VarAppender::TextHashes h{System::hash(text), textHash(text)};
     if (oneByOne) return h;
     const RefBucketContents* c = written[static_cast<size_t>(bucketOfSum(h.sum, bucketSize))];
-    if (c != nullptr && !c->byText.slots.empty())
+    if (c != nullptr && !c->byText.slots.empty()) {
+      c->byText.halves.askFor(HashBits::mixHalf(static_cast<uint32_t>(h.hash)));
       __builtin_prefetch(&c->byText.slots[static_cast<uint32_t>(h.hash) & (c->byText.slots.size() - 1)], 1);
+    }
     return h;
   }
 

@@ -15,6 +15,9 @@
 
 namespace DAELow {
 
+// calcPlace's position, or none (without its line) where calcPlace fails.
+std::optional<long> flatPlace(const std::vector<long>& subscripts, const std::vector<long>& dimensions);
+
 // Whether a walk of Exp::traverseExp over e may show its visitor a node that
 // pred accepts: false only when no node that walk shows (every operand of
 // the operators, calls, arrays, ranges, casts, subscripts, sizes and
@@ -254,6 +257,12 @@ class HashSlots {
   const V* find(uint64_t h, Match&& match) const {
     return const_cast<HashSlots*>(this)->find(h, match);
   }
+  // Asks for what find(h) reads first, without reading it.
+  void askFor(uint64_t h) const {
+    if (slots_.empty()) return;
+    bits_.askFor(mixed(h));
+    __builtin_prefetch(&slots_[home(h)]);
+  }
   // A slot of its own for v under h.
   void insert(uint64_t h, V v) {
     if ((used_ + 1) * 2 > slots_.size()) grow();
@@ -311,6 +320,8 @@ class TextSet {
     return slots_.find(hash, [](uint32_t) { return true; }) != nullptr;
   }
   void insert(std::string text);
+  // Asks for the slot a probe of the hash reads first.
+  void askFor(uint64_t hash) const { slots_.askFor(hash); }
   bool empty() const { return texts_.empty(); }
   std::unordered_set<std::string> toSet() const { return {texts_.begin(), texts_.end()}; }
 
@@ -324,6 +335,14 @@ class TextSet {
 // tree or the set of the texts such a tree would key (the driver's own
 // form: a probe per question, nothing rebuilt per state), as a node-based
 // set or (flat) a TextSet.
+// A reference's node printed, and its text's hashes, some steps before
+// the lookups and the add that read them (see lowerList).
+struct PrintedName {
+  const void* node = nullptr;  // none: no name printed
+  std::string text;
+  VarAppender::TextHashes hashes{};
+};
+
 struct StateLookup {
   const BinTree* tree = nullptr;
   const std::unordered_set<std::string>* texts = nullptr;
@@ -331,6 +350,9 @@ struct StateLookup {
   // answered no.
   std::vector<uint64_t>* denied = nullptr;
   const TextSet* flat = nullptr;
+  // Where given, the printed name that a question about its node reads
+  // instead of printing the node again.
+  mutable const PrintedName* printed = nullptr;
   // treeGetOpt(tree, cr) found something; the text is printed either way.
   bool has(const DAE::ComponentRef& cr) const;
   bool empty() const { return tree ? tree->empty() : flat ? flat->empty() : texts->empty(); }

@@ -4,12 +4,13 @@
 #include <unordered_map>
 
 #include "backend/DAELow.hpp"
+#include "backend/DAELow/passes.hpp"
 #include "backend/Exp.hpp"
 #include "runtime/Builtin.hpp"
 
 namespace DAELow {
 
-long calcPlace(const std::vector<long>& subscripts, const std::vector<long>& dimensions) {
+std::optional<long> flatPlace(const std::vector<long>& subscripts, const std::vector<long>& dimensions) {
   if (subscripts.empty() && dimensions.empty()) return 0;
   if (subscripts.size() == 1) return subscripts.front();
   // Row-major position: the first size is never needed.
@@ -18,6 +19,11 @@ long calcPlace(const std::vector<long>& subscripts, const std::vector<long>& dim
     for (size_t k = 1; k < subscripts.size(); ++k) p = p * dimensions[k] + subscripts[k];
     return p;
   }
+  return std::nullopt;
+}
+
+long calcPlace(const std::vector<long>& subscripts, const std::vector<long>& dimensions) {
+  if (std::optional<long> p = flatPlace(subscripts, dimensions)) return *p;
   print("-calcPlace failed\n");
   fail();
 }

@@ -1683,6 +1683,9 @@ __attribute__((no_instrument_function)) void askAheadConditions(const std::vecto
 __attribute__((no_instrument_function)) void askAheadRelations(const std::vector<ZeroCrossing>& zcs, size_t k) {
   askAheadOf(zcs, &ZeroCrossing::relation, k);
 }
+__attribute__((no_instrument_function)) void askAheadEquations(const std::vector<Equation>& eqns, size_t k) {
+  ahead::stages(k, eqns.size(), [&](size_t i) -> const Equation& { return eqns[i]; });
+}
 
 void replaceVariablesTwice(std::vector<Equation>& eqns, RenamingTwice& both) {
   // An equation that the first table cannot rewrite fails as the first

@@ -25,12 +25,12 @@ namespace {
 struct Entry {
   int list;         // 0 ordered, 1 known, 2 external objects
   size_t position;  // in the visiting order of its container
-  // Of an array element, read while the variable is at hand: the identifier
-  // of its reference (none when it is not a single identifier), and the
-  // integer values of its subscripts and of its dimensions when all are
-  // integer constants.
-  const std::string* ident = nullptr;
-  std::optional<std::pair<std::vector<long>, std::vector<long>>> dims;
+  // Of an array element, read while the variable is at hand: the group of
+  // its identifier, and its flat place when its subscripts and dimensions
+  // are all integer constants (placeFails: calcPlace would fail on them).
+  size_t group = 0;
+  std::optional<long> place;
+  bool placeFails = false;
 };
 
 // (counter, advanced) of a variable's class.
@@ -44,20 +44,36 @@ std::pair<int, bool> counterOf(const Var& v) {
   return {5, true};  // EXTOBJ
 }
 
-// An array element's entry.
-Entry arrayEntry(int list, size_t position, const Var& v) {
-  Entry e{list, position, nullptr, std::nullopt};
-  if (auto i = v.varName.is<DAE::CREF_IDENT>()) {
-    e.ident = &i->ident;
-    e.dims = tryCall([&] { return std::make_pair(getArrayDim(i->subscripts), getArrayDim(v.arryDim)); });
-  }
-  return e;
-}
+// The array elements met, in turn: the groups of their identifiers are
+// numbered in the order of their first elements (a reference that is not
+// a single identifier goes with the empty one).
+struct ArrayEntries {
+  std::vector<Entry> entries;
+  std::unordered_map<std::string_view, size_t> groups;
+  bool allIdents = true;  // every reference is a single identifier
 
-// The flat place of an element, when it can be computed.
+  void add(int list, size_t position, const Var& v) {
+    Entry e{list, position};
+    std::string_view id;
+    if (auto i = v.varName.is<DAE::CREF_IDENT>()) {
+      id = i->ident;
+      if (auto dims = tryCall([&] { return std::make_pair(getArrayDim(i->subscripts), getArrayDim(v.arryDim)); })) {
+        e.place = flatPlace(dims->first, dims->second);
+        e.placeFails = !e.place;
+      }
+    } else {
+      allIdents = false;
+    }
+    e.group = groups.try_emplace(id, groups.size()).first->second;
+    entries.push_back(std::move(e));
+  }
+};
+
+// The flat place of an element, when it can be computed (calcPlace's line
+// where it cannot).
 std::optional<long> placeOf(const Entry& e) {
-  if (!e.dims) return std::nullopt;
-  return tryCall([&] { return calcPlace(e.dims->first, e.dims->second); });
+  if (e.placeFails) ::print("-calcPlace failed\n");
+  return e.place;
 }
 
 // The copy of variable p of arr (read backwards) asks for the record of
@@ -80,27 +96,18 @@ using SlotLists = std::vector<VarSlot>* const[3];
 // keeps its place in the group). Fails, with two or more elements, when one
 // has a reference that is not a single identifier. The result holds the
 // entries' positions.
-std::vector<size_t> orderArrayElements(const std::vector<Entry>& entries) {
-  if (entries.size() >= 2)
-    for (const Entry& e : entries)
-      if (!e.ident) fail();
-  // The group of each entry, then the entries laid out group by group.
-  std::unordered_map<std::string_view, size_t> number;
-  number.reserve(entries.size());
-  std::vector<size_t> groupOf(entries.size()), start;
-  for (size_t k = 0; k < entries.size(); ++k) {
-    const std::string_view id = entries[k].ident ? std::string_view(*entries[k].ident) : "";
-    auto [it, fresh] = number.try_emplace(id, start.size());
-    if (fresh) start.push_back(0);
-    groupOf[k] = it->second;
-    ++start[it->second];
-  }
-  const size_t groups = start.size();
+std::vector<size_t> orderArrayElements(const ArrayEntries& elements) {
+  const std::vector<Entry>& entries = elements.entries;
+  if (entries.size() >= 2 && !elements.allIdents) fail();
+  // The entries laid out group by group.
+  const size_t groups = elements.groups.size();
+  std::vector<size_t> start(groups, 0);
+  for (const Entry& e : entries) ++start[e.group];
   size_t sum = 0;
   for (size_t& g : start) sum += std::exchange(g, sum);
   start.push_back(sum);
   std::vector<size_t> flat(entries.size()), fill(start.begin(), start.end() - 1);
-  for (size_t k = 0; k < entries.size(); ++k) flat[fill[groupOf[k]]++] = k;
+  for (size_t k = 0; k < entries.size(); ++k) flat[fill[entries[k].group]++] = k;
   std::vector<size_t> out;
   out.reserve(entries.size());
   std::vector<std::optional<long>> place;
@@ -152,7 +159,7 @@ std::tuple<std::vector<VarSlot>, std::vector<VarSlot>, std::vector<VarSlot>> num
   const SlotLists lists = {&vars, &known, &ext};
   const Variables* containers[3] = {&dlow.orderedVars, &dlow.knownVars, &dlow.externalObjects};
   long counters[11] = {0};
-  std::vector<Entry> arrays;
+  ArrayEntries arrays;
   if (pairs) {
     size_t all = 0;
     for (const Variables* c : containers) all += static_cast<size_t>(std::max(c->varArr.numberOfElements, 0L));
@@ -190,7 +197,7 @@ std::tuple<std::vector<VarSlot>, std::vector<VarSlot>, std::vector<VarSlot>> num
       Var& v = *out.back();
       if (v.bindExp || v.values) bound[c].push_back(out.size() - 1);
       if (!v.arryDim.empty()) {
-        arrays.push_back(arrayEntry(c, out.size() - 1, src));
+        arrays.add(c, out.size() - 1, src);
         continue;
       }
       auto [k, advance] = counterOf(v);
@@ -200,7 +207,7 @@ std::tuple<std::vector<VarSlot>, std::vector<VarSlot>, std::vector<VarSlot>> num
   }
   try {
     for (size_t a : orderArrayElements(arrays)) {
-      const Entry& e = arrays[a];
+      const Entry& e = arrays.entries[a];
       Var& v = *(*lists[e.list])[e.position];
       auto [k, advance] = counterOf(v);
       v.index = counters[k];
@@ -271,15 +278,16 @@ std::tuple<std::vector<Var>, std::vector<Var>, std::vector<Var>> calculateIndexe
     // The scalars in list order, then the array elements ordered; each
     // variable is numbered where it stands.
     const Lists lists = {&vars, &known, &ext};
-    std::vector<Entry> visit, arrays;
+    std::vector<Entry> visit;
+    ArrayEntries arrays;
     visit.reserve(vars.size() + known.size() + ext.size());
     for (int c = 0; c < 3; ++c)
       for (size_t i = 0; i < lists[c]->size(); ++i)
         if ((*lists[c])[i].arryDim.empty())
-          visit.push_back(Entry{c, i, nullptr, std::nullopt});
+          visit.push_back(Entry{c, i});
         else
-          arrays.push_back(arrayEntry(c, i, (*lists[c])[i]));
-    for (size_t a : orderArrayElements(arrays)) visit.push_back(std::move(arrays[a]));
+          arrays.add(c, i, (*lists[c])[i]);
+    for (size_t a : orderArrayElements(arrays)) visit.push_back(arrays.entries[a]);
     long counters[11] = {0};
     for (const Entry& e : visit) {
       Var& v = (*lists[e.list])[e.position];

@@ -198,6 +198,8 @@ void replaceVariablesTwice(std::vector<Equation>& eqns, RenamingTwice& both);
 // stages that the walks over equations use (nothing under -trace).
 void askAheadConditions(const std::vector<WhenClause>& whens, size_t k);
 void askAheadRelations(const std::vector<ZeroCrossing>& zcs, size_t k);
+// The same for the k-th equation of a walk over a list of equations in order.
+void askAheadEquations(const std::vector<Equation>& eqns, size_t k);
 std::vector<Algorithm::Algorithm> replaceVariablesInAlg(const std::vector<Algorithm::Algorithm>& algs,
                                                         const Renaming& ren);
 ReinitStatement replaceVariableInReinit(const ReinitStatement& r, const Renaming& ren);

@@ -132,6 +132,23 @@ TEST_F(Translate, ArrayElementsAfterScalarsByPlace) {
   EXPECT_EQ(ExpM::printComponentRefStr(o3.back().varName), "t[1,1,1]");
   EXPECT_EQ(o3.back().index, 0);
   EXPECT_EQ(o3.front().index, 7);
+  // Elements whose place cannot be computed: one whose subscripts outnumber
+  // its dimensions (calcPlace prints its line, once, when the group is
+  // ordered), one with a subscript that is not a constant (no line); each
+  // keeps its place among the others as the insertion from the last puts it.
+  std::vector<Var> odd = {var(cr("w", {idx(2)}), DAELow::VARIABLE{}, {idx(3)}),
+                          var(cr("w", {idx(2), idx(1)}), DAELow::VARIABLE{}, {idx(3)}),
+                          var(cr("u"), DAELow::VARIABLE{}),
+                          var(cr("w", {DAE::INDEX{rx("u")}}), DAELow::VARIABLE{}, {idx(3)}),
+                          var(cr("w", {idx(1)}), DAELow::VARIABLE{}, {idx(3)}),
+                          var(cr("w", {idx(3)}), DAELow::VARIABLE{}, {idx(3)})};
+  testing::internal::CaptureStdout();
+  auto [o4, k4, e4] = DAELow::calculateIndexes(odd, {}, {});
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "-calcPlace failed\n");
+  std::vector<std::string> oddIndexes;
+  for (const Var& v : o4) oddIndexes.push_back(ExpM::printComponentRefStr(v.varName) + "=" + std::to_string(v.index));
+  EXPECT_EQ(oddIndexes,
+            (std::vector<std::string>{"w[2]=4", "w[2,1]=1", "u=0", "w[u]=2", "w[1]=3", "w[3]=5"}));
 }
 
 // One expression of each kind whose parts are all operands: calls with and
