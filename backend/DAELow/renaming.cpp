@@ -757,16 +757,47 @@ Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t, size_t from
   // Per slot: the last pair of its class, made when a class first takes a
   // second pair (-1: the first is the last).
   std::vector<int32_t> last;
-  // The home slot of a keyed source some places ahead is asked for while
-  // this one is placed: at a large table each would wait for memory.
+  // The home slot of a source some places ahead is asked for while this
+  // one is placed: at a large table each would wait for memory. A keyed
+  // source's hash is given; another's is worked out then (and a state's
+  // derivative left to its use made then), not under -trace, whose hashing
+  // prints.
   constexpr size_t ahead = 16;
+  struct Early {
+    bool ready = false;
+    DAE::Exp made;
+    size_t hash = 0;
+  };
+  Early early[ahead];  // source k's at k % ahead
+  const bool hashAhead = !RuntimeOptions::traceFlag();
+  auto askAhead = [&](size_t j) __attribute__((no_instrument_function)) {
+    size_t hash;
+    if (j >= from && j - from < keys.size()) {
+      hash = keys[j - from].hash;
+    } else {
+      if (!hashAhead) return;
+      Early& e = early[j % ahead];
+      e.made = j < index->derivatives.size() && sources[j].empty() ? Index::derivativeCall(index->derivatives[j])
+                                                                  : DAE::Exp();
+      e.hash = hash = Exp::expHash(e.made.empty() ? sources[j] : e.made);
+      e.ready = true;
+    }
+    __builtin_prefetch(&index->slots[static_cast<uint32_t>(hash) & (size - 1)], 1);
+  };
+  for (size_t k = 0; k < sources.size() && k < ahead; ++k) askAhead(k);
   for (size_t k = 0; k < sources.size(); ++k) {
-    if (k + ahead >= from && k + ahead - from < keys.size())
-      __builtin_prefetch(&index->slots[static_cast<uint32_t>(keys[k + ahead - from].hash) & (size - 1)], 1);
     // A state's derivative left to its use is made for the reading below
     // and dropped.
     DAE::Exp made;
-    if (k < index->derivatives.size() && sources[k].empty()) made = Index::derivativeCall(index->derivatives[k]);
+    std::optional<size_t> earlyHash;
+    if (Early& e = early[k % ahead]; e.ready) {
+      e.ready = false;
+      made = std::move(e.made);
+      earlyHash = e.hash;
+    } else if (k < index->derivatives.size() && sources[k].empty()) {
+      made = Index::derivativeCall(index->derivatives[k]);
+    }
+    if (k + ahead < sources.size()) askAhead(k + ahead);
     const DAE::Exp& x = made.empty() ? sources[k] : made;
     const bool keyed = k >= from && k - from < keys.size();
     // A keyed source other than a call is read only to tell it from the
@@ -804,7 +835,7 @@ Renaming::Renaming(std::vector<DAE::Exp> s, std::vector<DAE::Exp> t, size_t from
           txt.resize(at);
       }
     }
-    const size_t hash = keyed ? keys[k - from].hash : Exp::expHash(x);
+    const size_t hash = keyed ? keys[k - from].hash : earlyHash ? *earlyHash : Exp::expHash(x);
     const size_t at = index->slotOf(nullptr, k, hash, sources);
     Index::Slot& slot = index->slots[at];
     const int32_t pair = static_cast<int32_t>(k);

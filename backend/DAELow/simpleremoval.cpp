@@ -279,6 +279,32 @@ std::pair<Variables, Variables> moveVariables(const Variables& vars, const Varia
   const size_t count = static_cast<size_t>(std::max(arr.numberOfElements, 0L));
   VarAppender staying(emptyVars(), count);
   std::vector<VarSlot> moved;
+  // The names are printed some variables ahead, and the slots that the
+  // check and the add read asked for meanwhile; before that, the variable's
+  // record and then its names (a large system's variables lie out of the
+  // caches). A name that cannot be printed ahead is printed in its turn.
+  // Nothing is asked ahead under -trace.
+  constexpr long ahead = 8;
+  struct Printed {
+    bool ready = false;
+    std::string text;
+    VarAppender::TextHashes hashes{};
+  };
+  Printed names[ahead];  // the variable at p's at p % ahead
+  const bool askAhead = !removed.empty() && !RuntimeOptions::traceFlag();
+  auto printAhead = [&](long p) {
+    Printed& n = names[p % ahead];
+    n.ready = false;
+    const VarSlot& slot = arr.varOptArr.get(p + 1);
+    if (!slot) return;
+    n.text.clear();
+    if (!succeeds([&] { Exp::appendComponentRefStr(n.text, slot->varName); })) return;
+    n.hashes = staying.askAhead(n.text);
+    removed.askFor(n.hashes.hash);
+    n.ready = true;
+  };
+  if (askAhead)
+    for (long p = 0; p < arr.numberOfElements && p < ahead; ++p) printAhead(p);
   std::string text;
   for (long p = 0; p < arr.numberOfElements; ++p) {
     const VarSlot& slot = arr.varOptArr.get(p + 1);
@@ -286,6 +312,21 @@ std::pair<Variables, Variables> moveVariables(const Variables& vars, const Varia
     if (removed.empty()) {
       staying.add(VarSlot(slot));
       continue;
+    }
+    if (askAhead) {
+      if (p + 3 * ahead < arr.numberOfElements) prefetchVarRecord(arr.varOptArr.get(p + 3 * ahead + 1));
+      if (p + 2 * ahead < arr.numberOfElements) prefetchVarNames(arr.varOptArr.get(p + 2 * ahead + 1));
+      Printed& n = names[p % ahead];
+      if (n.ready) {
+        n.ready = false;
+        if (removed.contains(n.text, n.hashes.hash))
+          moved.push_back(slot);
+        else
+          staying.add(VarSlot(slot), n.text, nullptr, n.hashes);
+        if (p + ahead < arr.numberOfElements) printAhead(p + ahead);
+        continue;
+      }
+      if (p + ahead < arr.numberOfElements) printAhead(p + ahead);
     }
     text.clear();
     Exp::appendComponentRefStr(text, slot->varName);
