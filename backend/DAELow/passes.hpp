@@ -330,19 +330,20 @@ class TextSet {
   std::vector<std::string> texts_;
 };
 
-// The states of a model as the lowering asks for them: whether a reference
-// is one, by its printed text, and whether there is any. Either a reference
-// tree or the set of the texts such a tree would key (the driver's own
-// form: a probe per question, nothing rebuilt per state), as a node-based
-// set or (flat) a TextSet.
 // A reference's node printed, and its text's hashes, some steps before
-// the lookups and the add that read them (see lowerList).
+// the lookups and the add that read them (the lowering walk, the move of
+// the removed variables).
 struct PrintedName {
   const void* node = nullptr;  // none: no name printed
   std::string text;
   VarAppender::TextHashes hashes{};
 };
 
+// The states of a model as the lowering asks for them: whether a reference
+// is one, by its printed text, and whether there is any. Either a reference
+// tree or the set of the texts such a tree would key (the driver's own
+// form: a probe per question, nothing rebuilt per state), as a node-based
+// set or (flat) a TextSet.
 struct StateLookup {
   const BinTree* tree = nullptr;
   const std::unordered_set<std::string>* texts = nullptr;

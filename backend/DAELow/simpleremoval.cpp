@@ -285,23 +285,18 @@ std::pair<Variables, Variables> moveVariables(const Variables& vars, const Varia
   // caches). A name that cannot be printed ahead is printed in its turn.
   // Nothing is asked ahead under -trace.
   constexpr long ahead = 8;
-  struct Printed {
-    bool ready = false;
-    std::string text;
-    VarAppender::TextHashes hashes{};
-  };
-  Printed names[ahead];  // the variable at p's at p % ahead
+  PrintedName names[ahead];  // the variable at p's at p % ahead
   const bool askAhead = !removed.empty() && !RuntimeOptions::traceFlag();
   auto printAhead = [&](long p) {
-    Printed& n = names[p % ahead];
-    n.ready = false;
+    PrintedName& n = names[p % ahead];
+    n.node = nullptr;
     const VarSlot& slot = arr.varOptArr.get(p + 1);
     if (!slot) return;
     n.text.clear();
     if (!succeeds([&] { Exp::appendComponentRefStr(n.text, slot->varName); })) return;
     n.hashes = staying.askAhead(n.text);
     removed.askFor(n.hashes.hash);
-    n.ready = true;
+    n.node = slot->varName.identity();
   };
   if (askAhead)
     for (long p = 0; p < arr.numberOfElements && p < ahead; ++p) printAhead(p);
@@ -316,9 +311,9 @@ std::pair<Variables, Variables> moveVariables(const Variables& vars, const Varia
     if (askAhead) {
       if (p + 3 * ahead < arr.numberOfElements) prefetchVarRecord(arr.varOptArr.get(p + 3 * ahead + 1));
       if (p + 2 * ahead < arr.numberOfElements) prefetchVarNames(arr.varOptArr.get(p + 2 * ahead + 1));
-      Printed& n = names[p % ahead];
-      if (n.ready) {
-        n.ready = false;
+      PrintedName& n = names[p % ahead];
+      if (n.node) {
+        n.node = nullptr;
         if (removed.contains(n.text, n.hashes.hash))
           moved.push_back(slot);
         else
