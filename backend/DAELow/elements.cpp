@@ -165,7 +165,7 @@ struct WalkAdds {
   void add(Var&& v) {
     if (failed) return;
     try {
-      if (printed && printed->node == v.varName.identity() && v.origVarName.sameNode(v.varName))
+      if (printed && printed->node == v.varName.identity())
         adds.add(std::move(v), printed->text, nullptr, printed->hashes);
       else
         adds.add(std::move(v));
