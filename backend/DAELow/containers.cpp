@@ -255,15 +255,26 @@ std::optional<std::optional<std::pair<const Var*, long>>> tableScalar(const DAE:
   const std::vector<int32_t>& ids = t->ids[static_cast<size_t>(b)];
   const std::string_view wanted(text);
   const uint32_t tag = static_cast<uint32_t>(hash);
-  // The entry found last, and the table it is in.
-  thread_local const RefTable* lastTable = nullptr;
-  thread_local long lastEntry = 0;
+  // The entries found last in the tables looked up last, the latest table
+  // first: a pass that asks two or three containers in turn keeps its place
+  // in each.
+  struct Last {
+    const RefTable* table;
+    long entry;
+  };
+  thread_local Last lasts[4] = {};
+  size_t w = 0;
+  while (w + 1 < std::size(lasts) && lasts[w].table != t) ++w;
+  const bool seen = lasts[w].table == t;
+  std::rotate(lasts, lasts + w, lasts + w + 1);
+  if (!seen) lasts[0] = Last{t, 0};
+  long& lastEntry = lasts[0].entry;
   // An entry near it that is the newest of the hash half in the bucket and
   // of the text is where the walk below would stop first.
   long k = -1;
-  if (lastTable == t) {
+  if (seen) {
     const long size = static_cast<long>(t->count);
-    for (long d = 0; d <= 6 && k < 0; ++d)
+    for (long d = 0; d <= 12 && k < 0; ++d)
       for (const long x : {lastEntry + d, lastEntry - d}) {
         if (x < 0 || x >= size || t->tags[static_cast<size_t>(x)] != tag) continue;
         const RefTable::Entry& e = t->entry(static_cast<size_t>(x));
@@ -274,7 +285,6 @@ std::optional<std::optional<std::pair<const Var*, long>>> tableScalar(const DAE:
         }
       }
   }
-  lastTable = t;
   // The bucket's entries of the hash half, newest first.
   long j = k < 0 ? bucket.byText.newest(hash) : -1;
   while (k >= 0 || j >= 0) {
@@ -1228,7 +1238,14 @@ std::vector<Equation> equationList(const EquationArray& arr) {
   if (n <= 0) return out;
   out.reserve(static_cast<size_t>(n));
   const std::vector<std::optional<Equation>>& slots = arr.equOptArr.vec();
+  // Each copy counts one more holder in its equation's node: the node some
+  // places ahead is asked for (those of a large system lie out of the
+  // caches). Not under -trace, whose build would show the reads.
+  constexpr size_t ahead = 16;
+  const bool asking = !RuntimeOptions::traceFlag();
   for (long p = 0; p < n; ++p) {
+    if (const size_t a = static_cast<size_t>(p) + ahead; asking && a < slots.size() && slots[a])
+      prefetchHandle(*slots[a]);
     if (p >= static_cast<long>(slots.size()) || !slots[static_cast<size_t>(p)]) {
       ::print("equation_list failed\n");
       fail();

@@ -5,6 +5,7 @@
 #include "backend/DAELow.hpp"
 #include "backend/BackendVarTransform.hpp"
 #include "backend/DAELow/passes.hpp"
+#include "backend/DAELow/translate.hpp"
 #include "backend/DAELow/varwalk.hpp"
 #include "backend/Exp.hpp"
 #include "backend/VarTransform.hpp"
@@ -167,6 +168,7 @@ Pass removeSimpleEquations2(const std::vector<Equation>& eqns, const Variables& 
   pass.kept.reserve(eqns.size());
   if (prefix) pass.renamed.reserve(eqns.size());
   for (size_t index = 0; index < eqns.size(); ++index) {
+    askAheadEquations(eqns, index);
     const Equation& e = eqns[index];
     std::optional<Equation> rewritten;
     bool untouched = false;

@@ -5,6 +5,7 @@
 #include "backend/Exp.hpp"
 #include "backend/DAELow/lookup.hpp"
 #include "backend/DAELow/passes.hpp"
+#include "runtime/RuntimeOptions.hpp"
 #include "backend/DAELow/translate.hpp"
 #include "util/Debug.hpp"
 #include "util/Util.hpp"
@@ -249,7 +250,14 @@ void derivativeKeys(const DAE::Exp& e, std::vector<DAE::ComponentRef>& keys) {
 
 Variables detectImplicitDiscrete(const Variables& vars, const std::vector<Equation>& eqns) {
   Variables out = vars;
-  for (const Equation& e : eqns) {
+  // Only the when-equations are read past their node: the node some
+  // places ahead is asked for (not under -trace, whose build would show
+  // the reads).
+  constexpr size_t ahead = 16;
+  const bool asking = !RuntimeOptions::traceFlag();
+  for (size_t k = 0; k < eqns.size(); ++k) {
+    if (asking && k + ahead < eqns.size()) prefetchHandle(eqns[k + ahead]);
+    const Equation& e = eqns[k];
     auto w = e.is<WHEN_EQUATION>();
     if (!w) continue;
     std::optional<std::pair<std::vector<Var>, std::vector<long>>> f = getVarOpt(w->whenEquation->left, out);
