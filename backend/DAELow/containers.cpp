@@ -1238,14 +1238,10 @@ std::vector<Equation> equationList(const EquationArray& arr) {
   if (n <= 0) return out;
   out.reserve(static_cast<size_t>(n));
   const std::vector<std::optional<Equation>>& slots = arr.equOptArr.vec();
-  // Each copy counts one more holder in its equation's node: the node some
-  // places ahead is asked for (those of a large system lie out of the
-  // caches). Not under -trace, whose build would show the reads.
-  constexpr size_t ahead = 16;
+  // Each copy counts one more holder in its equation's node.
   const bool asking = !RuntimeOptions::traceFlag();
   for (long p = 0; p < n; ++p) {
-    if (const size_t a = static_cast<size_t>(p) + ahead; asking && a < slots.size() && slots[a])
-      prefetchHandle(*slots[a]);
+    askNodeAhead(slots, static_cast<size_t>(p), asking);
     if (p >= static_cast<long>(slots.size()) || !slots[static_cast<size_t>(p)]) {
       ::print("equation_list failed\n");
       fail();

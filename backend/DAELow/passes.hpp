@@ -153,6 +153,18 @@ template <class U>
 void prefetchHandle(const U& u) {
   if (!u.empty()) __builtin_prefetch(u.identity());
 }
+template <class U>
+void prefetchHandle(const std::optional<U>& u) {
+  if (u) prefetchHandle(*u);
+}
+// A walk over a list that reads each element's node asks for the node of
+// the element some places ahead of the k-th. asking is false under -trace,
+// whose build would show the reads.
+template <class T>
+void askNodeAhead(const std::vector<T>& xs, size_t k, bool asking) {
+  constexpr size_t ahead = 16;
+  if (asking && k + ahead < xs.size()) prefetchHandle(xs[k + ahead]);
+}
 
 // What copying a variable reads and writes, asked for in two steps some
 // variables ahead of the copy (the variables of a large system lie far apart

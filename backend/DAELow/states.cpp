@@ -5,8 +5,8 @@
 #include "backend/Exp.hpp"
 #include "backend/DAELow/lookup.hpp"
 #include "backend/DAELow/passes.hpp"
-#include "runtime/RuntimeOptions.hpp"
 #include "backend/DAELow/translate.hpp"
+#include "runtime/RuntimeOptions.hpp"
 #include "util/Debug.hpp"
 #include "util/Util.hpp"
 
@@ -250,13 +250,10 @@ void derivativeKeys(const DAE::Exp& e, std::vector<DAE::ComponentRef>& keys) {
 
 Variables detectImplicitDiscrete(const Variables& vars, const std::vector<Equation>& eqns) {
   Variables out = vars;
-  // Only the when-equations are read past their node: the node some
-  // places ahead is asked for (not under -trace, whose build would show
-  // the reads).
-  constexpr size_t ahead = 16;
+  // Only the when-equations are read past their node.
   const bool asking = !RuntimeOptions::traceFlag();
   for (size_t k = 0; k < eqns.size(); ++k) {
-    if (asking && k + ahead < eqns.size()) prefetchHandle(eqns[k + ahead]);
+    askNodeAhead(eqns, k, asking);
     const Equation& e = eqns[k];
     auto w = e.is<WHEN_EQUATION>();
     if (!w) continue;
