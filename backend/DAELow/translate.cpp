@@ -29,7 +29,7 @@ struct Entry {
   // its identifier, and its flat place when its subscripts and dimensions
   // are all integer constants (placeFails: calcPlace would fail on them).
   size_t group = 0;
-  std::optional<long> place;
+  std::optional<long> place = std::nullopt;
   bool placeFails = false;
 };
 
