@@ -7,9 +7,11 @@
 // - DAELow.dump (written to /dev/null);
 // - a reference tree of N sorted keys, and N adds to a variable container.
 //
-// Each size runs three times, the two sizes in turn, and the fastest time of
+// Each size runs five times, the two sizes in turn, and the fastest time of
 // each figure counts, so that one disturbance on a shared machine does not
-// decide a ratio.
+// decide a ratio. The first run of each size is the slowest (in it the heap
+// first grows to that size: at 10 N its adds take about twice as long as in
+// the runs after it), so it seldom counts; five runs leave four that can.
 //
 // It runs through the program entry (its process set-up and compiler
 // thread), as the compiler does.
@@ -152,7 +154,7 @@ void body(const std::vector<std::string>& args) {
   };
   // The two sizes in turn, so that a slow spell of the machine meets both.
   Times a = run(first), b = run(first * 10);
-  for (int rep = 1; rep < 3; ++rep) {
+  for (int rep = 1; rep < 5; ++rep) {
     a = faster(a, run(first));
     b = faster(b, run(first * 10));
   }
