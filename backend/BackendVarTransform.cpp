@@ -1,6 +1,6 @@
 #include "backend/BackendVarTransform.hpp"
 
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 
 namespace BackendVarTransform {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "backend/DAELow.hpp"
-#include "backend/VarTransform.hpp"
+#include "model/VarTransform.hpp"
 
 namespace BackendVarTransform {
 

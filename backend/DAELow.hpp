@@ -22,10 +22,10 @@
 #include <utility>
 #include <vector>
 
-#include "backend/DAE.hpp"
-#include "frontend/Values.hpp"
-#include "runtime/SharedOptional.hpp"
-#include "runtime/Union.hpp"
+#include "model/DAE.hpp"
+#include "model/Values.hpp"
+#include "base/SharedOptional.hpp"
+#include "base/Union.hpp"
 
 namespace DAELow {
 

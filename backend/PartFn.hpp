@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "backend/DAE.hpp"
+#include "model/DAE.hpp"
 #include "backend/DAELow.hpp"
-#include "frontend/Algorithm.hpp"
+#include "model/Algorithm.hpp"
 
 namespace PartFn {
 

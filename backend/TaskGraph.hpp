@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "backend/DAELow.hpp"
-#include "backend/VarTransform.hpp"
+#include "model/VarTransform.hpp"
 
 namespace TaskGraph {
 

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "c_runtime/modelica.h"
-#include "runtime/DynLoad.hpp"
-#include "runtime/System.hpp"
-#include "runtime/Union.hpp"
+#include "frontend/DynLoad.hpp"
+#include "platform/System.hpp"
+#include "base/Union.hpp"
 
 using Clock = std::chrono::steady_clock;
 

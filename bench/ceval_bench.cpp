@@ -23,8 +23,8 @@
 #include "frontend/Lookup.hpp"
 #include "frontend/SCodeUtil.hpp"
 #include "frontend/Static.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/OptionsMap.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/OptionsMap.hpp"
 #include "parser/Parser.hpp"
 
 using Clock = std::chrono::steady_clock;

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "frontend/Inst.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/OptionsMap.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/OptionsMap.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "codegen/Codegen.hpp"
-#include "runtime/RuntimeOptions.hpp"
+#include "base/RuntimeOptions.hpp"
 
 namespace {
 

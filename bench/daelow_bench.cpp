@@ -26,11 +26,11 @@
 #include <vector>
 
 #include "backend/DAELow.hpp"
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/RuntimeOptions.hpp"
-#include "runtime/Union.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/RuntimeOptions.hpp"
+#include "base/Union.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

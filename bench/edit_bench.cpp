@@ -20,9 +20,9 @@
 #include "interactive/ClassLoader.hpp"
 #include "interactive/Interactive.hpp"
 #include "parser/Parser.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/OptionsMap.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/OptionsMap.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "frontend/Builtin.hpp"
 #include "frontend/Static.hpp"
 #include "parser/Parser.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/OptionsMap.hpp"
-#include "runtime/RuntimeOptions.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/OptionsMap.hpp"
+#include "base/RuntimeOptions.hpp"
 
 namespace {
 

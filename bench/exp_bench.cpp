@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "backend/Exp.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/RuntimeOptions.hpp"
+#include "model/Exp.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/RuntimeOptions.hpp"
 
 namespace {
 

@@ -28,9 +28,9 @@
 #include "frontend/SCodeUtil.hpp"
 #include "interactive/Main.hpp"
 #include "parser/Parser.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/RuntimeOptions.hpp"
-#include "runtime/Union.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/RuntimeOptions.hpp"
+#include "base/Union.hpp"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "backend/DAEUtil.hpp"
-#include "runtime/PrintBuffer.hpp"
+#include "model/DAEUtil.hpp"
+#include "base/PrintBuffer.hpp"
 
 namespace {
 

@@ -24,10 +24,10 @@
 #include "bench/ModelicaCorpus.hpp"
 #include "interactive/ClassLoader.hpp"
 #include "interactive/Interactive.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/RuntimeOptions.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/RuntimeOptions.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

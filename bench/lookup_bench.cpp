@@ -25,7 +25,7 @@
 
 #include "frontend/Env.hpp"
 #include "frontend/Lookup.hpp"
-#include "runtime/OptionsMap.hpp"
+#include "base/OptionsMap.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "frontend/Builtin.hpp"
 #include "frontend/Mod.hpp"
 #include "frontend/Prefix.hpp"
-#include "frontend/Types.hpp"
+#include "model/Types.hpp"
 
 namespace {
 

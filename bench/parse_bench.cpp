@@ -27,12 +27,12 @@
 #include "modelica_parser.hpp"
 #include "parser/MyAST.hpp"
 #include "parser/ParseInput.hpp"
-#include "parser/ParsePool.hpp"
+#include "base/ParsePool.hpp"
 #include "parser/Parser.hpp"
 #include "parser/modelica_tree_parser.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/RuntimeOptions.hpp"
-#include "runtime/Union.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/RuntimeOptions.hpp"
+#include "base/Union.hpp"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

@@ -16,9 +16,9 @@
 #include "interactive/ClassLoader.hpp"
 #include "interactive/Interactive.hpp"
 #include "parser/Parser.hpp"
-#include "runtime/OptionsMap.hpp"
-#include "runtime/Union.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/OptionsMap.hpp"
+#include "base/Union.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace {
 

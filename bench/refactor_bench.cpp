@@ -12,9 +12,9 @@
 
 #include "interactive/Refactor.hpp"
 #include "parser/Parser.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/OptionsMap.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/OptionsMap.hpp"
+#include "base/ZubOptions.hpp"
 #include "frontend/Inst.hpp"
 
 namespace {

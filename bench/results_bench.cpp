@@ -19,8 +19,8 @@
 #include "interactive/CevalScript.hpp"
 #include "interactive/Interactive.hpp"
 #include "interactive/Interactive/variables.hpp"
-#include "runtime/RuntimeOptions.hpp"
-#include "runtime/Settings.hpp"
+#include "base/RuntimeOptions.hpp"
+#include "base/Settings.hpp"
 #include "interactive/Main.hpp"
 
 using Clock = std::chrono::steady_clock;

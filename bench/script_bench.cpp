@@ -22,8 +22,8 @@
 #include "interactive/CevalScript.hpp"
 #include "interactive/Interactive.hpp"
 #include "parser/Parser.hpp"
-#include "runtime/OptionsMap.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/OptionsMap.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "frontend/Inst.hpp"
 #include "interactive/Interactive.hpp"
 #include "parser/Parser.hpp"
-#include "runtime/OptionsMap.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/OptionsMap.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace {
 

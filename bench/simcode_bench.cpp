@@ -12,11 +12,11 @@
 #include "backend/DAELow.hpp"
 #include "backend/Inline.hpp"
 #include "codegen/SimCodegen.hpp"
-#include "runtime/OptionsMap.hpp"
-#include "runtime/RuntimeOptions.hpp"
-#include "runtime/Settings.hpp"
-#include "runtime/System.hpp"
-#include "util/Error.hpp"
+#include "base/OptionsMap.hpp"
+#include "base/RuntimeOptions.hpp"
+#include "base/Settings.hpp"
+#include "platform/System.hpp"
+#include "model/Error.hpp"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "backend/Exp.hpp"
-#include "runtime/RuntimeOptions.hpp"
+#include "model/Exp.hpp"
+#include "base/RuntimeOptions.hpp"
 
 namespace {
 

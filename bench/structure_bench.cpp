@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "backend/DAELow.hpp"
-#include "backend/VarTransform.hpp"
-#include "runtime/DAEExt.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/RuntimeOptions.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "model/VarTransform.hpp"
+#include "backend/DAEExt.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/RuntimeOptions.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "frontend/Dump.hpp"
+#include "model/Dump.hpp"
 #include "parser/Parser.hpp"
-#include "runtime/RuntimeOptions.hpp"
-#include "runtime/Union.hpp"
+#include "base/RuntimeOptions.hpp"
+#include "base/Union.hpp"
 
 namespace {
 

@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "backend/DAEUtil.hpp"
+#include "model/DAEUtil.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/SCodeUtil.hpp"
 #include "interactive/Main.hpp"
 #include "parser/Parser.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/RuntimeOptions.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/RuntimeOptions.hpp"
 
 namespace {
 

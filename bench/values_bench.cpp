@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/ValuesUtil.hpp"
-#include "runtime/Settings.hpp"
+#include "model/ValuesUtil.hpp"
+#include "base/Settings.hpp"
 
 using namespace Values;
 using Clock = std::chrono::steady_clock;

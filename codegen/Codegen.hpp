@@ -31,8 +31,8 @@
 #include <utility>
 #include <vector>
 
-#include "backend/DAE.hpp"
-#include "runtime/Union.hpp"
+#include "model/DAE.hpp"
+#include "base/Union.hpp"
 
 namespace Codegen {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/DAE.hpp"
+#include "model/DAE.hpp"
 #include "backend/DAELow.hpp"
 #include "codegen/Codegen.hpp"
 
@@ -68,7 +68,7 @@ BlockCode generateOdeSystem(const DAE::DAElist& flatModel, bool genDiscrete, con
 #include <utility>
 
 #include "frontend/Env.hpp"
-#include "frontend/SCode.hpp"
+#include "model/SCode.hpp"
 
 namespace SimCodegen {
 

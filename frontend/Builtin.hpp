@@ -2,7 +2,7 @@
 // the predefined type classes, the classes Real, Integer, String, Boolean and
 // StateSelect, the variable `time` and one function type per overload of
 // every built-in function (and, under the Tarsk grammar, its extra
-// built-ins). Not to be confused with runtime/Builtin.hpp, the primitives.
+// built-ins). Not to be confused with base/Builtin.hpp, the primitives.
 //
 // Everything here is a constant built once; building an environment only
 // allocates its frame and table nodes.
@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "backend/DAE.hpp"
-#include "frontend/Absyn.hpp"
+#include "model/DAE.hpp"
+#include "model/Absyn.hpp"
 #include "frontend/Env.hpp"
-#include "frontend/SCode.hpp"
+#include "model/SCode.hpp"
 
 namespace Builtin {
 

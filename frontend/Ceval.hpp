@@ -22,9 +22,9 @@
 #include <utility>
 #include <vector>
 
-#include "backend/DAE.hpp"
+#include "model/DAE.hpp"
 #include "frontend/Env.hpp"
-#include "frontend/Values.hpp"
+#include "model/Values.hpp"
 #include "interactive/Interactive.hpp"
 
 namespace Inst {

@@ -12,12 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "backend/DAE.hpp"
-#include "frontend/Absyn.hpp"
+#include "model/DAE.hpp"
+#include "model/Absyn.hpp"
 #include "frontend/Env.hpp"
-#include "frontend/HashTable2.hpp"
-#include "frontend/SCode.hpp"
-#include "frontend/Values.hpp"
+#include "model/HashTable2.hpp"
+#include "model/SCode.hpp"
+#include "model/Values.hpp"
 
 namespace Cevalfunc {
 

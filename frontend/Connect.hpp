@@ -17,13 +17,13 @@
 #include <utility>
 #include <vector>
 
-#include "backend/DAE.hpp"
-#include "frontend/Absyn.hpp"
+#include "model/DAE.hpp"
+#include "model/Absyn.hpp"
 #include "frontend/Connect/RefList.hpp"
 #include "frontend/Connect/SharedList.hpp"
 #include "frontend/Env.hpp"
 #include "frontend/Prefix.hpp"
-#include "runtime/Union.hpp"
+#include "base/Union.hpp"
 
 namespace Connect {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "backend/DAE.hpp"
+#include "model/DAE.hpp"
 #include "frontend/Connect/SharedList.hpp"
 #include "frontend/HashTableCG.hpp"
 

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "backend/DAE.hpp"
-#include "frontend/Absyn.hpp"
+#include "model/DAE.hpp"
+#include "model/Absyn.hpp"
 
 namespace Convert {
 

@@ -20,12 +20,12 @@
 #include <utility>
 #include <vector>
 
-#include "backend/DAE.hpp"
-#include "frontend/Absyn.hpp"
+#include "model/DAE.hpp"
+#include "model/Absyn.hpp"
 #include "frontend/Connect/RefList.hpp"
-#include "frontend/HashTable5.hpp"
-#include "frontend/SCode.hpp"
-#include "runtime/Union.hpp"
+#include "model/HashTable5.hpp"
+#include "model/SCode.hpp"
+#include "base/Union.hpp"
 
 namespace Env {
 

@@ -2,7 +2,7 @@
 // changes nothing: the classes come back as they are.
 #pragma once
 
-#include "frontend/SCode.hpp"
+#include "model/SCode.hpp"
 
 namespace ExpandableConnectors {
 

@@ -2,8 +2,8 @@
 // compared with the reference equality (which ignores the types inside).
 #include "frontend/HashTable.hpp"
 
-#include "backend/Exp.hpp"
-#include "runtime/Builtin.hpp"
+#include "model/Exp.hpp"
+#include "base/Builtin.hpp"
 
 namespace HashTable {
 

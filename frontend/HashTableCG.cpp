@@ -1,8 +1,8 @@
 // HashTableCG's keys: typed references, as in HashTable.
 #include "frontend/HashTableCG.hpp"
 
-#include "backend/Exp.hpp"
-#include "runtime/Builtin.hpp"
+#include "model/Exp.hpp"
+#include "base/Builtin.hpp"
 
 namespace HashTableCG {
 

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "backend/DAE.hpp"
-#include "frontend/HashTableGeneric.hpp"
+#include "model/DAE.hpp"
+#include "util/HashTableGeneric.hpp"
 
 namespace HashTableCG {
 

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "frontend/Absyn.hpp"
-#include "frontend/HashTableGeneric.hpp"
-#include "runtime/Union.hpp"
+#include "model/Absyn.hpp"
+#include "util/HashTableGeneric.hpp"
+#include "base/Union.hpp"
 
 namespace Inst {
 

@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "backend/DAE.hpp"
-#include "frontend/Absyn.hpp"
+#include "model/DAE.hpp"
+#include "model/Absyn.hpp"
 #include "frontend/Connect.hpp"
-#include "frontend/HashTableGeneric.hpp"
-#include "frontend/SCode.hpp"
-#include "runtime/Union.hpp"
+#include "util/HashTableGeneric.hpp"
+#include "model/SCode.hpp"
+#include "base/Union.hpp"
 
 namespace InstanceHierarchy {
 

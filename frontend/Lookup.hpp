@@ -16,10 +16,10 @@
 #include <utility>
 #include <vector>
 
-#include "backend/DAE.hpp"
-#include "frontend/Absyn.hpp"
+#include "model/DAE.hpp"
+#include "model/Absyn.hpp"
 #include "frontend/Env.hpp"
-#include "frontend/SCode.hpp"
+#include "model/SCode.hpp"
 #include "util/ScopedValue.hpp"
 
 namespace Lookup {

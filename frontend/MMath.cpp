@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "runtime/Builtin.hpp"
-#include "runtime/Union.hpp"
+#include "base/Builtin.hpp"
+#include "base/Union.hpp"
 
 namespace MMath {
 

@@ -1,13 +1,13 @@
 #include "frontend/MetaUtil.hpp"
 
-#include "frontend/SCode.hpp"
+#include "model/SCode.hpp"
 #include "frontend/SCodeUtil.hpp"
-#include "frontend/Types.hpp"
-#include "backend/Exp.hpp"
-#include "runtime/Builtin.hpp"
+#include "model/Types.hpp"
+#include "model/Exp.hpp"
+#include "base/Builtin.hpp"
 #include "util/Debug.hpp"
-#include "util/ModUtil.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "model/ModUtil.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace MetaUtil {
 

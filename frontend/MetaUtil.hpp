@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "backend/DAE.hpp"
-#include "frontend/Absyn.hpp"
+#include "model/DAE.hpp"
+#include "model/Absyn.hpp"
 
 namespace MetaUtil {
 

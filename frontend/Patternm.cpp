@@ -1,6 +1,6 @@
 #include "frontend/Patternm.hpp"
 
-#include "frontend/Dump.hpp"
+#include "model/Dump.hpp"
 #include "util/Debug.hpp"
 
 namespace Patternm {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "frontend/Absyn.hpp"
+#include "model/Absyn.hpp"
 #include "frontend/Env.hpp"
 
 namespace Patternm {

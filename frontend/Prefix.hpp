@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "backend/DAE.hpp"
-#include "frontend/Absyn.hpp"
+#include "model/DAE.hpp"
+#include "model/Absyn.hpp"
 #include "frontend/Env.hpp"
-#include "frontend/SCode.hpp"
-#include "runtime/Union.hpp"
+#include "model/SCode.hpp"
+#include "base/Union.hpp"
 
 namespace Prefix {
 

@@ -19,8 +19,8 @@
 #include <utility>
 #include <vector>
 
-#include "frontend/Absyn.hpp"
-#include "frontend/SCode.hpp"
+#include "model/Absyn.hpp"
+#include "model/SCode.hpp"
 
 namespace SCodeUtil {
 

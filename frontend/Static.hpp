@@ -21,12 +21,12 @@ void initModule();
 #include <utility>
 #include <vector>
 
-#include "backend/DAE.hpp"
-#include "frontend/Absyn.hpp"
+#include "model/DAE.hpp"
+#include "model/Absyn.hpp"
 #include "frontend/Env.hpp"
 #include "frontend/Prefix.hpp"
-#include "frontend/SCode.hpp"
-#include "frontend/Values.hpp"
+#include "model/SCode.hpp"
+#include "model/Values.hpp"
 #include "interactive/Interactive.hpp"
 #include "interactive/Interactive/compiled.hpp"
 

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "backend/DAE.hpp"
+#include "model/DAE.hpp"
 #include "frontend/HashTable.hpp"
 #include "frontend/MMath.hpp"
-#include "runtime/Union.hpp"
+#include "base/Union.hpp"
 
 namespace UnitAbsyn {
 

@@ -14,11 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "backend/DAE.hpp"
-#include "frontend/Absyn.hpp"
+#include "model/DAE.hpp"
+#include "model/Absyn.hpp"
 #include "frontend/Env.hpp"
 #include "frontend/HashTable.hpp"
-#include "frontend/SCode.hpp"
+#include "model/SCode.hpp"
 #include "frontend/UnitAbsyn.hpp"
 
 namespace UnitAbsynBuilder {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/Absyn.hpp"
+#include "model/Absyn.hpp"
 
 namespace ClassLoader {
 

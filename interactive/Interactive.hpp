@@ -9,10 +9,10 @@
 #include <tuple>
 #include <vector>
 
-#include "frontend/Absyn.hpp"
-#include "frontend/Values.hpp"
-#include "interactive/AbsynDep.hpp"
-#include "runtime/Union.hpp"
+#include "model/Absyn.hpp"
+#include "model/Values.hpp"
+#include "model/AbsynDep.hpp"
+#include "base/Union.hpp"
 
 namespace Types {
 struct Type;

@@ -8,10 +8,10 @@
 #include <tuple>
 #include <vector>
 
-#include "backend/DAE.hpp"
-#include "frontend/Absyn.hpp"
+#include "model/DAE.hpp"
+#include "model/Absyn.hpp"
 #include "frontend/Env.hpp"
-#include "frontend/SCode.hpp"
+#include "model/SCode.hpp"
 #include "interactive/Interactive.hpp"
 
 namespace Main {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/Absyn.hpp"
+#include "model/Absyn.hpp"
 #include "frontend/Env.hpp"
 
 namespace Refactor {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "parser/ParseInput.hpp"
-#include "parser/ParsePool.hpp"
+#include "base/ParsePool.hpp"
 
 namespace {
 

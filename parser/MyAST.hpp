@@ -19,7 +19,7 @@
 #include <string_view>
 #include <typeinfo>
 
-#include "parser/ParsePool.hpp"
+#include "base/ParsePool.hpp"
 
 class MyAST;
 
@@ -269,7 +269,7 @@ class MyAST : public antlr::CommonAST {
   // The node-creation function registered with antlr::ASTFactory as "MyAST".
   static antlr::RefAST factory();
 
-  // Nodes come from the current parse's pool (parser/ParsePool.hpp), or from
+  // Nodes come from the current parse's pool (base/ParsePool.hpp), or from
   // the heap outside a parse.
   static void* operator new(std::size_t size);
   static void operator delete(void* block) noexcept;

@@ -30,7 +30,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "parser/ParsePool.hpp"
+#include "base/ParsePool.hpp"
 #include "parser/Parser.hpp"
 
 namespace parse_input {

@@ -5,12 +5,12 @@
 #include "modelica_lexer.hpp"
 #include "modelica_parser.hpp"
 #include "parser/ParseInput.hpp"
-#include "parser/ParsePool.hpp"
+#include "base/ParsePool.hpp"
 #include "parser/flat_modelica_lexer.hpp"
 #include "parser/modelica_tree_parser.hpp"
 #include "parser/parse_tree_dumper.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/ZubOptions.hpp"
 
 #include <antlr/ANTLRException.hpp>
 #include <antlr/ASTFactory.hpp>

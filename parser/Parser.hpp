@@ -7,7 +7,7 @@
 // description.
 #pragma once
 
-#include "frontend/Absyn.hpp"
+#include "model/Absyn.hpp"
 #include "interactive/Interactive.hpp"
 #include "parser/MyAST.hpp"
 

@@ -1,7 +1,7 @@
 #include "parser/grammar_support.hpp"
 
 #include "parser/Parser.hpp"
-#include "runtime/ErrorQueue.hpp"
+#include "base/ErrorQueue.hpp"
 
 #include <string>
 #include <vector>

@@ -31,7 +31,7 @@
 #include <utility>
 #include <vector>
 
-#include "frontend/Absyn.hpp"
+#include "model/Absyn.hpp"
 #include "interactive/Interactive.hpp"
 #include "modelica_tree_parserTokenTypes.hpp"
 #include "parser/MyAST.hpp"

@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/SharedList.hpp"
-#include "runtime/Union.hpp"
+#include "base/SharedList.hpp"
+#include "base/Union.hpp"
 
 namespace Tpl {
 

@@ -29,7 +29,7 @@ std::string outputFileName(const std::string& file);
 // The built-in self-test of the template language, run for the argument
 // "QuilletTest.tpl".
 
-#include "runtime/Union.hpp"
+#include "base/Union.hpp"
 #include "template/Tpl.hpp"
 
 namespace TplMain {

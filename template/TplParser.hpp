@@ -19,8 +19,8 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/SharedList.hpp"
-#include "runtime/Union.hpp"
+#include "base/SharedList.hpp"
+#include "base/Union.hpp"
 #include "template/Tpl.hpp"
 #include "template/TplAbsyn.hpp"
 

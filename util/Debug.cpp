@@ -1,7 +1,7 @@
 #include "util/Debug.hpp"
 
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Util.hpp"
 
 namespace Debug {

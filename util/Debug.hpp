@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/Union.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/Union.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace Debug {
 

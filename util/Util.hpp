@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/Union.hpp"
+#include "base/Union.hpp"
 
 namespace Util {
 

@@ -2,9 +2,9 @@
 // top-level rule for inputs and outputs, the fixed, nominal and stateSelect
 // attributes, and the conversions of its base type.
 #include "backend/DAELow.hpp"
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
-#include "runtime/System.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
+#include "platform/System.hpp"
 #include "util/Util.hpp"
 
 namespace DAELow {

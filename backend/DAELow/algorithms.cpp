@@ -1,8 +1,8 @@
 // Algorithms in the equation list: one ALGORITHM equation per output, each
 // with the unknowns the algorithm reads and what it assigns.
 #include "backend/DAELow.hpp"
-#include "backend/Exp.hpp"
-#include "frontend/Algorithm.hpp"
+#include "model/Exp.hpp"
+#include "model/Algorithm.hpp"
 #include "util/Util.hpp"
 
 namespace DAELow {

@@ -2,8 +2,8 @@
 // matchings, blocks, the block graph, tearing choices, Jacobians, and the
 // equations and variables that a failed matching singles out.
 #include "backend/DAELow.hpp"
-#include "backend/Exp.hpp"
-#include "runtime/Builtin.hpp"
+#include "model/Exp.hpp"
+#include "base/Builtin.hpp"
 #include "util/Util.hpp"
 
 namespace DAELow {

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "backend/DAELow.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/DAEExt.hpp"
-#include "util/Error.hpp"
+#include "base/Builtin.hpp"
+#include "backend/DAEExt.hpp"
+#include "model/Error.hpp"
 #include "util/Debug.hpp"
 
 namespace DAELow {

@@ -3,7 +3,7 @@
 // test that an expression mentions no variable of a container.
 #include "backend/DAELow.hpp"
 #include "backend/DAELow/passes.hpp"
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 
 namespace DAELow {
 

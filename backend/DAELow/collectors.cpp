@@ -1,8 +1,8 @@
 // Every expression of the equation system, and the references of a list of
 // equations, as plain lists for the passes that only look at what occurs.
 #include "backend/DAELow.hpp"
-#include "backend/Exp.hpp"
-#include "frontend/Algorithm.hpp"
+#include "model/Exp.hpp"
+#include "model/Algorithm.hpp"
 
 namespace DAELow {
 

@@ -7,14 +7,14 @@
 // constants (only those can equal a reference that prints differently); a
 // reference of that kind is searched by walking the whole bucket.
 #include "backend/DAELow.hpp"
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "backend/DAELow/lookup.hpp"
 #include "backend/DAELow/passes.hpp"
 #include "backend/DAELow/translate.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/RuntimeOptions.hpp"
-#include "runtime/System.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/Builtin.hpp"
+#include "base/RuntimeOptions.hpp"
+#include "platform/System.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 // turning of derivative names back into der() calls.
 #include "backend/DAELow.hpp"
 #include "backend/DAELow/passes.hpp"
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
-#include "runtime/Builtin.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
+#include "base/Builtin.hpp"
 
 #include <initializer_list>
 #include <optional>

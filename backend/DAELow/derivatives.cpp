@@ -3,14 +3,14 @@
 // in the result become states. The variable container is threaded through
 // every expression in order.
 #include "backend/DAELow.hpp"
-#include "backend/Derive.hpp"
-#include "backend/Exp.hpp"
+#include "model/Derive.hpp"
+#include "model/Exp.hpp"
 #include "backend/DAELow/lookup.hpp"
 #include "backend/DAELow/passes.hpp"
 #include "backend/DAELow/translate.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/RuntimeOptions.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/Builtin.hpp"
+#include "base/RuntimeOptions.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
 
 #include <type_traits>

@@ -2,9 +2,9 @@
 // reduction turns into a dummy state, and naming derivatives of variables
 // that are no states.
 #include "backend/DAELow.hpp"
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "codegen/SimCodegen.hpp"
-#include "runtime/Builtin.hpp"
+#include "base/Builtin.hpp"
 
 namespace DAELow {
 

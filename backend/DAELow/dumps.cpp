@@ -2,9 +2,9 @@
 // output (each piece flushed at once, so what was written before a failure
 // stays), and the printer of one equation that messages use.
 #include "backend/DAELow.hpp"
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
-#include "runtime/Builtin.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
+#include "base/Builtin.hpp"
 #include "util/Util.hpp"
 
 namespace DAELow {

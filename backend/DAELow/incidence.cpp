@@ -4,10 +4,10 @@
 #include <unordered_set>
 
 #include "backend/DAELow.hpp"
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "backend/DAELow/lookup.hpp"
 #include "util/Util.hpp"
-#include "runtime/Builtin.hpp"
+#include "base/Builtin.hpp"
 
 namespace DAELow {
 

@@ -6,11 +6,11 @@
 #include <unordered_set>
 
 #include "backend/DAELow.hpp"
-#include "backend/Derive.hpp"
-#include "backend/Exp.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/DAEExt.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "model/Derive.hpp"
+#include "model/Exp.hpp"
+#include "base/Builtin.hpp"
+#include "backend/DAEExt.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
 #include "util/Util.hpp"
 

@@ -3,10 +3,10 @@
 #include <unordered_set>
 
 #include "backend/DAELow.hpp"
-#include "backend/Derive.hpp"
-#include "backend/Exp.hpp"
-#include "backend/VarTransform.hpp"
-#include "runtime/Builtin.hpp"
+#include "model/Derive.hpp"
+#include "model/Exp.hpp"
+#include "model/VarTransform.hpp"
+#include "base/Builtin.hpp"
 #include "util/Debug.hpp"
 
 namespace DAELow {

@@ -4,9 +4,9 @@
 #include "backend/DAELow.hpp"
 #include "backend/DAELow/passes.hpp"
 #include "backend/DAELow/translate.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/RuntimeOptions.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/Builtin.hpp"
+#include "base/RuntimeOptions.hpp"
+#include "base/ZubOptions.hpp"
 
 #include <iterator>
 #include <optional>

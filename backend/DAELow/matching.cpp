@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "backend/DAELow.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/DAEExt.hpp"
+#include "base/Builtin.hpp"
+#include "backend/DAEExt.hpp"
 #include "util/Debug.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 
 namespace DAELow {
 

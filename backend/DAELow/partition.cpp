@@ -2,9 +2,9 @@
 // (dynamic) and the rest (output): every equation a state derivative
 // depends on is marked, walking the data flow back and stopping at states.
 #include "backend/DAELow.hpp"
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "backend/DAELow/lookup.hpp"
-#include "runtime/Builtin.hpp"
+#include "base/Builtin.hpp"
 
 namespace DAELow {
 

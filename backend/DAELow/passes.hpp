@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "backend/DAELow.hpp"
-#include "runtime/RuntimeOptions.hpp"
+#include "base/RuntimeOptions.hpp"
 
 namespace DAELow {
 

@@ -5,8 +5,8 @@
 
 #include "backend/DAELow.hpp"
 #include "backend/DAELow/passes.hpp"
-#include "backend/Exp.hpp"
-#include "runtime/Builtin.hpp"
+#include "model/Exp.hpp"
+#include "base/Builtin.hpp"
 
 namespace DAELow {
 

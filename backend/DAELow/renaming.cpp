@@ -12,13 +12,13 @@
 // source does not occur change nothing, so the result is the same.
 #include "backend/DAELow.hpp"
 #include "backend/DAELow/translate.hpp"
-#include "backend/Exp.hpp"
-#include "backend/Exp/hash.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/OptionsMap.hpp"
-#include "runtime/RuntimeOptions.hpp"
-#include "runtime/ZubOptions.hpp"
-#include "util/ModUtil.hpp"
+#include "model/Exp.hpp"
+#include "model/Exp/hash.hpp"
+#include "base/Builtin.hpp"
+#include "base/OptionsMap.hpp"
+#include "base/RuntimeOptions.hpp"
+#include "base/ZubOptions.hpp"
+#include "model/ModUtil.hpp"
 #include "util/Util.hpp"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 #include "backend/DAELow.hpp"
 #include "backend/DAELow/lookup.hpp"
 #include "backend/DAELow/passes.hpp"
-#include "backend/Exp.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "model/Exp.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace DAELow {
 

@@ -3,7 +3,7 @@
 // algebraic variables and parameters.
 #include "backend/DAELow.hpp"
 #include "backend/DAELow/varwalk.hpp"
-#include "runtime/Builtin.hpp"
+#include "base/Builtin.hpp"
 
 namespace DAELow {
 

@@ -2,11 +2,11 @@
 // which variables and expressions are discrete, and which unknowns an
 // expression mentions.
 #include "backend/DAELow.hpp"
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "backend/DAELow/lookup.hpp"
 #include "backend/DAELow/passes.hpp"
 #include "backend/DAELow/translate.hpp"
-#include "runtime/RuntimeOptions.hpp"
+#include "base/RuntimeOptions.hpp"
 #include "util/Debug.hpp"
 #include "util/Util.hpp"
 

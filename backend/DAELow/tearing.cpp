@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "backend/DAELow.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/Builtin.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
 #include "util/Util.hpp"
 

@@ -7,8 +7,8 @@
 #include "backend/DAELow.hpp"
 #include "backend/DAELow/passes.hpp"
 #include "backend/DAELow/translate.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/RuntimeOptions.hpp"
+#include "base/Builtin.hpp"
+#include "base/RuntimeOptions.hpp"
 #include "util/Debug.hpp"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 // keys, so it is recovered from the keys in text order and their insertion
 // numbers in one pass.
 #include "backend/DAELow.hpp"
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 
 #include <algorithm>
 #include <cstdint>

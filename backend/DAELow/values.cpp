@@ -4,12 +4,12 @@
 // a binding that does not evaluate keeps its variable as it was.
 #include "backend/DAELow.hpp"
 #include "backend/DAELow/passes.hpp"
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Builtin.hpp"
 #include "frontend/Ceval.hpp"
 #include "frontend/Env.hpp"
-#include "frontend/HashTable5.hpp"
-#include "runtime/PrintBuffer.hpp"
+#include "model/HashTable5.hpp"
+#include "base/PrintBuffer.hpp"
 
 #include <algorithm>
 #include <string_view>

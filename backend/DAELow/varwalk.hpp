@@ -2,7 +2,7 @@
 #pragma once
 
 #include "backend/DAELow.hpp"
-#include "runtime/Builtin.hpp"
+#include "base/Builtin.hpp"
 
 namespace DAELow {
 

@@ -3,9 +3,9 @@
 // merged into the equations of the first branch by variable.
 #include "backend/DAELow.hpp"
 #include "backend/DAELow/passes.hpp"
-#include "backend/Exp.hpp"
-#include "runtime/Builtin.hpp"
-#include "util/Error.hpp"
+#include "model/Exp.hpp"
+#include "base/Builtin.hpp"
+#include "model/Error.hpp"
 
 namespace DAELow {
 

@@ -3,9 +3,9 @@
 // relation, and the queries on them and on when clauses.
 #include "backend/DAELow.hpp"
 #include "backend/DAELow/passes.hpp"
-#include "backend/Exp.hpp"
-#include "frontend/Algorithm.hpp"
-#include "runtime/Builtin.hpp"
+#include "model/Exp.hpp"
+#include "model/Algorithm.hpp"
+#include "base/Builtin.hpp"
 #include "util/Util.hpp"
 
 #include <algorithm>

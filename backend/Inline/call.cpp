@@ -1,8 +1,8 @@
 // The replacement of one call by the body of its function.
 #include <unordered_set>
 
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
 #include "backend/Inline.hpp"
 #include "util/Debug.hpp"
 

@@ -1,9 +1,9 @@
 // The visitor of the partial-evaluation pass and the construction of a
 // specialised function.
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
 #include "backend/PartFn.hpp"
-#include "frontend/Types.hpp"
+#include "model/Types.hpp"
 #include "util/Debug.hpp"
 #include "util/Util.hpp"
 

@@ -1,7 +1,7 @@
 // The body of a specialised function: its bound inputs chosen, renamed and
 // inserted, and its calls rewritten.
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
 #include "backend/PartFn.hpp"
 #include "util/Debug.hpp"
 

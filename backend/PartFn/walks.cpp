@@ -1,6 +1,6 @@
 // The partial-evaluation pass over flat-model elements, algorithm statements
 // and the equation system, the function list threaded in visiting order.
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "backend/PartFn.hpp"
 #include "util/Debug.hpp"
 

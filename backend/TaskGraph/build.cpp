@@ -2,12 +2,12 @@
 // and end tasks, one task per computed value with its input edges, the
 // tasks of equation systems and of equations solved numerically, and the
 // initial values.
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
 #include "backend/TaskGraph/internal.hpp"
 #include "codegen/SimCodegen.hpp"
-#include "frontend/ValuesUtil.hpp"
-#include "runtime/Builtin.hpp"
+#include "model/ValuesUtil.hpp"
+#include "base/Builtin.hpp"
 #include "util/Util.hpp"
 
 namespace TaskGraph {

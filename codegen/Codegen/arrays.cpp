@@ -1,9 +1,9 @@
 // Array constructors, matrices, ranges, sizes, subscripted expressions and
 // reductions.
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "codegen/Codegen.hpp"
 #include "codegen/Codegen/internal.hpp"
-#include "runtime/Builtin.hpp"
+#include "base/Builtin.hpp"
 #include "util/Debug.hpp"
 
 namespace Codegen {

@@ -1,10 +1,10 @@
 // Built-in function calls that the generator writes itself, and the
 // combining functions of reductions.
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "codegen/Codegen.hpp"
 #include "codegen/Codegen/internal.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/Builtin.hpp"
+#include "model/Types.hpp"
+#include "base/Builtin.hpp"
 
 namespace Codegen {
 

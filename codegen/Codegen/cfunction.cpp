@@ -2,14 +2,14 @@
 // constants and the growing form the generators append to.
 #include "codegen/Codegen.hpp"
 
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "codegen/Codegen/internal.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/System.hpp"
+#include "base/Builtin.hpp"
+#include "base/PrintBuffer.hpp"
+#include "platform/System.hpp"
 #include "util/Debug.hpp"
-#include "util/Error.hpp"
-#include "util/ModUtil.hpp"
+#include "model/Error.hpp"
+#include "model/ModUtil.hpp"
 
 namespace Codegen {
 

@@ -2,14 +2,14 @@
 // constants, conditional expressions, calls and casts, the reading of
 // component references, subscripts and index specifications, and the targets
 // of assignments.
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "codegen/Codegen.hpp"
 #include "codegen/Codegen/internal.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/RuntimeOptions.hpp"
+#include "base/Builtin.hpp"
+#include "base/RuntimeOptions.hpp"
 #include "util/Debug.hpp"
-#include "util/Error.hpp"
-#include "util/ModUtil.hpp"
+#include "model/Error.hpp"
+#include "model/ModUtil.hpp"
 #include "util/Util.hpp"
 
 namespace Codegen {

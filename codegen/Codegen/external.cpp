@@ -1,15 +1,15 @@
 // Calls of external C and Fortran 77 functions from generated code: the
 // local copies of arguments, the call, the copies of results, the Fortran 77
 // array conversions and the parameter declarations of the prototypes.
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
 #include "codegen/Codegen.hpp"
 #include "codegen/Codegen/internal.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/Builtin.hpp"
+#include "model/Types.hpp"
+#include "base/Builtin.hpp"
 #include "util/Debug.hpp"
-#include "util/Error.hpp"
-#include "util/ModUtil.hpp"
+#include "model/Error.hpp"
+#include "model/ModUtil.hpp"
 
 #include <cctype>
 

@@ -1,14 +1,14 @@
 // The functions file (C linkage block, include blocks, prototypes, record
 // declarations, bodies), the include lines of external functions, and the
 // searches for called functions and uniontype paths.
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
 #include "codegen/Codegen.hpp"
 #include "codegen/Codegen/internal.hpp"
-#include "frontend/Types.hpp"
+#include "model/Types.hpp"
 #include "interactive/Interactive.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/System.hpp"
+#include "base/PrintBuffer.hpp"
+#include "platform/System.hpp"
 #include "util/Debug.hpp"
 
 namespace Codegen {

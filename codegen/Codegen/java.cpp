@@ -1,13 +1,13 @@
 // The call of an external Java method through JNI: call mapping, class and
 // method names, the method signature, the conversions of arguments and
 // results between C values and Java values.
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "codegen/Codegen.hpp"
 #include "codegen/Codegen/internal.hpp"
-#include "frontend/Types.hpp"
+#include "model/Types.hpp"
 #include "interactive/Interactive.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/System.hpp"
+#include "base/Builtin.hpp"
+#include "platform/System.hpp"
 #include "util/Debug.hpp"
 
 namespace Codegen {

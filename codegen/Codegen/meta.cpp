@@ -1,10 +1,10 @@
 // Tarsk values in expressions: value blocks, lists, cons cells, tuples,
 // options and uniontype records.
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "codegen/Codegen.hpp"
 #include "codegen/Codegen/internal.hpp"
 #include "frontend/MetaUtil.hpp"
-#include "runtime/Builtin.hpp"
+#include "base/Builtin.hpp"
 #include "util/Debug.hpp"
 
 namespace Codegen {

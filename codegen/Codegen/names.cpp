@@ -1,13 +1,13 @@
 // C names of functions, result structures and references; C type words of
 // expression types and of types; temporaries; small builders.
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
 #include "codegen/Codegen.hpp"
 #include "codegen/Codegen/internal.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/Builtin.hpp"
+#include "model/Types.hpp"
+#include "base/Builtin.hpp"
 #include "util/Debug.hpp"
-#include "util/ModUtil.hpp"
+#include "model/ModUtil.hpp"
 
 namespace Codegen {
 

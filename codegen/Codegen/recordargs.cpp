@@ -11,10 +11,10 @@
 #include <optional>
 
 #include "backend/DAELow.hpp"
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "codegen/Codegen.hpp"
 #include "codegen/Codegen/internal.hpp"
-#include "frontend/Types.hpp"
+#include "model/Types.hpp"
 
 namespace Codegen {
 

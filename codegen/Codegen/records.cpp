@@ -1,11 +1,11 @@
 // Record declarations and descriptions, result structures of functions and
 // the record structures that a function's variables need.
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "codegen/Codegen.hpp"
 #include "codegen/Codegen/internal.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/Builtin.hpp"
-#include "util/ModUtil.hpp"
+#include "model/Types.hpp"
+#include "base/Builtin.hpp"
+#include "model/ModUtil.hpp"
 
 namespace Codegen {
 

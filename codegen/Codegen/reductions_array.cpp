@@ -9,10 +9,10 @@
 // element); the array is allocated from that count; a second loop stores
 // each element in its place. The bounds of the range are evaluated once,
 // before both loops.
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "codegen/Codegen.hpp"
 #include "codegen/Codegen/internal.hpp"
-#include "runtime/Builtin.hpp"
+#include "base/Builtin.hpp"
 
 namespace Codegen::detail {
 

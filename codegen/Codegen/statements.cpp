@@ -1,12 +1,12 @@
 // C code of algorithm statements: assignments, if, while, for, when, assert,
 // return and break, and the statements of compiled pattern matching.
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "codegen/Codegen.hpp"
 #include "codegen/Codegen/internal.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/RuntimeOptions.hpp"
+#include "base/Builtin.hpp"
+#include "base/RuntimeOptions.hpp"
 #include "util/Debug.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 
 namespace Codegen {
 

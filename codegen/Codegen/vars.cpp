@@ -1,12 +1,12 @@
 // Declarations, allocations and initial values of the variables of generated
 // functions; output allocation and result copies; the reads and writes of
 // read-call-write wrappers.
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
 #include "codegen/Codegen.hpp"
 #include "codegen/Codegen/internal.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/Builtin.hpp"
+#include "model/Types.hpp"
+#include "base/Builtin.hpp"
 #include "util/Debug.hpp"
 
 namespace Codegen {

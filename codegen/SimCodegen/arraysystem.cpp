@@ -1,10 +1,10 @@
 // Blocks that are one array equation (copied into the array variable) or
 // one algorithm section (its statements), tried before the Jacobian forms.
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
 #include "codegen/SimCodegen.hpp"
-#include "runtime/Builtin.hpp"
-#include "util/Error.hpp"
+#include "base/Builtin.hpp"
+#include "model/Error.hpp"
 #include "util/Util.hpp"
 
 namespace SimCodegen {

@@ -2,12 +2,12 @@
 // code: the infix printer's priorities and parentheses, with divisions as
 // the DIVISION macro, powers as products or pow calls, if-expressions as the
 // conditional operator and calls of functions by their generated names.
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "codegen/SimCodegen.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/System.hpp"
-#include "runtime/ZubOptions.hpp"
-#include "util/ModUtil.hpp"
+#include "base/Builtin.hpp"
+#include "platform/System.hpp"
+#include "base/ZubOptions.hpp"
+#include "model/ModUtil.hpp"
 #include "util/Util.hpp"
 
 namespace SimCodegen {

@@ -1,10 +1,10 @@
 // The data-structure functions of the model file (setLocalData,
 // initializeDataStruc, deInitializeDataStruc) and the construction, aliasing
 // and destruction of external objects.
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "codegen/SimCodegen.hpp"
-#include "runtime/Builtin.hpp"
-#include "util/ModUtil.hpp"
+#include "base/Builtin.hpp"
+#include "model/ModUtil.hpp"
 #include "util/Util.hpp"
 
 namespace SimCodegen {

@@ -1,10 +1,10 @@
 // Delayed expressions ("function_storeDelayed"), and the selections of
 // continuous equations and of the output blocks that solve discrete
 // variables.
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "codegen/SimCodegen.hpp"
 #include "codegen/SimCodegen/equations_internal.hpp"
-#include "runtime/Builtin.hpp"
+#include "base/Builtin.hpp"
 
 namespace SimCodegen {
 

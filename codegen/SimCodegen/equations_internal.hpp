@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "codegen/SimCodegen.hpp"
-#include "runtime/Union.hpp"
-#include "util/Error.hpp"
+#include "base/Union.hpp"
+#include "model/Error.hpp"
 
 namespace SimCodegen::detail {
 

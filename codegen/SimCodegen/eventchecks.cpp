@@ -4,10 +4,10 @@
 // clauses with reinit statements).
 #include <algorithm>
 
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "codegen/SimCodegen.hpp"
 #include "codegen/SimCodegen/equations_internal.hpp"
-#include "runtime/Builtin.hpp"
+#include "base/Builtin.hpp"
 #include "util/Util.hpp"
 
 namespace SimCodegen {

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "codegen/Codegen.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 
 namespace SimCodegen::filetext {
 

@@ -4,8 +4,8 @@
 // external objects; the memory-state lines of generated functions.
 #include <algorithm>
 
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
 #include "backend/Inline.hpp"
 #include "backend/PartFn.hpp"
 #include "codegen/SimCodegen.hpp"
@@ -13,10 +13,10 @@
 #include "frontend/Inst.hpp"
 #include "frontend/InstanceHierarchy.hpp"
 #include "frontend/Lookup.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/PrintBuffer.hpp"
+#include "base/Builtin.hpp"
+#include "base/PrintBuffer.hpp"
 #include "util/Debug.hpp"
-#include "util/ModUtil.hpp"
+#include "model/ModUtil.hpp"
 #include "util/Util.hpp"
 
 namespace SimCodegen {

@@ -3,8 +3,8 @@
 // functions.
 #include "codegen/SimCodegen.hpp"
 #include "codegen/SimCodegen/filetext.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/System.hpp"
+#include "base/Builtin.hpp"
+#include "platform/System.hpp"
 #include "util/Util.hpp"
 
 namespace SimCodegen {

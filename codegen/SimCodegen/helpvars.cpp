@@ -1,9 +1,9 @@
 // Helper variables of when conditions: the numbering of the when statements
 // of algorithm sections, and the C assignments and edge tests of helpers.
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "codegen/SimCodegen.hpp"
 #include "codegen/SimCodegen/equations_internal.hpp"
-#include "runtime/Builtin.hpp"
+#include "base/Builtin.hpp"
 
 namespace SimCodegen {
 

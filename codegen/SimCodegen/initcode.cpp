@@ -1,8 +1,8 @@
 // The initialisation functions of the model file: initial_residual (the
 // residuals of the initialisation problem), bound_parameters and
 // initial_function.
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
 #include "codegen/SimCodegen.hpp"
 #include "codegen/SimCodegen/filetext.hpp"
 #include "util/Util.hpp"

@@ -1,12 +1,12 @@
 // The initial-values file: experiment settings, group sizes and one value
 // line per state, derivative, algebraic variable, parameter, String
 // algebraic variable and String parameter.
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
 #include "codegen/SimCodegen.hpp"
-#include "frontend/ValuesUtil.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/System.hpp"
+#include "model/ValuesUtil.hpp"
+#include "base/Builtin.hpp"
+#include "platform/System.hpp"
 #include "util/Util.hpp"
 
 namespace SimCodegen {

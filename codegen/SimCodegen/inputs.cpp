@@ -1,11 +1,11 @@
 // Inputs and outputs of the model file (input_function, output_function),
 // and the assignments of non-constant parameter bindings and start values,
 // and the assert-only algorithm sections.
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
 #include "codegen/SimCodegen.hpp"
 #include "codegen/SimCodegen/filetext.hpp"
-#include "runtime/Builtin.hpp"
+#include "base/Builtin.hpp"
 #include "util/Util.hpp"
 
 #include <unordered_map>

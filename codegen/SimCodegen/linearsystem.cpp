@@ -3,11 +3,11 @@
 // unknown-free parts of the equations, solved by the runtime; with the
 // replacement of the unknowns by the solver's vector that the residual
 // functions use.
-#include "backend/Exp.hpp"
-#include "backend/VarTransform.hpp"
+#include "model/Exp.hpp"
+#include "model/VarTransform.hpp"
 #include "codegen/SimCodegen.hpp"
 #include "codegen/SimCodegen/systems.hpp"
-#include "runtime/Builtin.hpp"
+#include "base/Builtin.hpp"
 #include "util/Debug.hpp"
 
 namespace SimCodegen {

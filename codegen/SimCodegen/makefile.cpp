@@ -2,7 +2,7 @@
 // builds the simulation program from the model file.
 #include "codegen/SimCodegen.hpp"
 #include "interactive/CevalScript.hpp"
-#include "runtime/System.hpp"
+#include "platform/System.hpp"
 #include "util/Util.hpp"
 
 namespace SimCodegen {

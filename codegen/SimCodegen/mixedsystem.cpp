@@ -2,11 +2,11 @@
 // their recognition and split, the renaming of states to their derivatives,
 // the relaxing of strict relations, and the code that tries the
 // combinations of the discrete values around the continuous part.
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "codegen/SimCodegen.hpp"
 #include "codegen/SimCodegen/systems.hpp"
-#include "runtime/Builtin.hpp"
-#include "util/Error.hpp"
+#include "base/Builtin.hpp"
+#include "model/Error.hpp"
 
 namespace SimCodegen {
 

@@ -3,11 +3,11 @@
 // writes res, and the statements that seed the solver, call it with that
 // function and copy the solution back into the unknowns.
 #include "backend/DAELow.hpp"
-#include "backend/Exp.hpp"
-#include "backend/VarTransform.hpp"
+#include "model/Exp.hpp"
+#include "model/VarTransform.hpp"
 #include "codegen/SimCodegen.hpp"
 #include "codegen/SimCodegen/systems.hpp"
-#include "runtime/Builtin.hpp"
+#include "base/Builtin.hpp"
 
 #include <functional>
 

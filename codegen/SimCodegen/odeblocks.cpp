@@ -2,11 +2,11 @@
 // their matched variable (or the derivative of a state), algorithm sections,
 // when-equations in the event-time twin, and every larger block handed to
 // the algebraic-system dispatcher.
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
 #include "codegen/SimCodegen.hpp"
 #include "codegen/SimCodegen/equations_internal.hpp"
-#include "runtime/Builtin.hpp"
+#include "base/Builtin.hpp"
 #include "util/Debug.hpp"
 
 namespace SimCodegen {

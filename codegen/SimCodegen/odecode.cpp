@@ -2,10 +2,10 @@
 // of the dynamic section, the solver's residual "functionDAE_res", and the
 // output functions "functionDAE_output" (continuous blocks and asserts) and
 // "functionDAE_output2" (blocks that solve discrete variables).
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "codegen/SimCodegen.hpp"
 #include "codegen/SimCodegen/equations_internal.hpp"
-#include "runtime/Builtin.hpp"
+#include "base/Builtin.hpp"
 
 namespace SimCodegen {
 

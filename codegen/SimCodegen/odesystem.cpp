@@ -3,7 +3,7 @@
 // the mixed, torn, or linear and nonlinear forms.
 #include "codegen/SimCodegen.hpp"
 #include "codegen/SimCodegen/systems.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
 
 namespace SimCodegen {

@@ -1,10 +1,10 @@
 // Single equations of the sorted system as C assignments, and the walker of
 // solved blocks that the output functions and torn systems use.
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
 #include "codegen/SimCodegen.hpp"
 #include "codegen/SimCodegen/equations_internal.hpp"
-#include "runtime/Builtin.hpp"
+#include "base/Builtin.hpp"
 #include "util/Debug.hpp"
 
 namespace SimCodegen {

@@ -1,11 +1,11 @@
 // Torn algebraic loops: the nonlinear solver runs over the tearing
 // variables only; its residual function computes the other unknowns of the
 // loop one equation at a time from the guess, then the residual equations.
-#include "backend/Exp.hpp"
-#include "backend/VarTransform.hpp"
+#include "model/Exp.hpp"
+#include "model/VarTransform.hpp"
 #include "codegen/SimCodegen.hpp"
 #include "codegen/SimCodegen/systems.hpp"
-#include "runtime/Builtin.hpp"
+#include "base/Builtin.hpp"
 #include "util/Debug.hpp"
 
 namespace SimCodegen {

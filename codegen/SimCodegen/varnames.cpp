@@ -1,10 +1,10 @@
 // The name and comment tables of the model file, its storage macros and the
 // name-lookup function getName.
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
 #include "codegen/SimCodegen.hpp"
 #include "codegen/SimCodegen/filetext.hpp"
-#include "runtime/Builtin.hpp"
+#include "base/Builtin.hpp"
 #include "util/Util.hpp"
 
 namespace SimCodegen {

@@ -1,10 +1,10 @@
 // The fixed vector init_fixed and the attribute vector var_attr of the model
 // file, and the discrete-variable test of the block generators.
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "codegen/Codegen.hpp"
 #include "codegen/SimCodegen.hpp"
-#include "runtime/Builtin.hpp"
-#include "util/Error.hpp"
+#include "base/Builtin.hpp"
+#include "model/Error.hpp"
 #include "util/Util.hpp"
 
 namespace SimCodegen {

@@ -1,9 +1,9 @@
 // When clauses: the cases of "function_when" (the clause's when-equations
 // and reinit assignments) and the reinit blocks of "function_updateDepend".
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "codegen/SimCodegen.hpp"
 #include "codegen/SimCodegen/equations_internal.hpp"
-#include "runtime/Builtin.hpp"
+#include "base/Builtin.hpp"
 
 namespace SimCodegen {
 

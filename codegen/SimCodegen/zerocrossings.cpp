@@ -2,11 +2,11 @@
 // model file around them ("function_zeroCrossing", "handleZeroCrossing",
 // "function_updateDependents", "function_updateDepend",
 // "function_onlyZeroCrossings"), and the switch that turns event code off.
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "codegen/SimCodegen.hpp"
 #include "codegen/SimCodegen/equations_internal.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/Builtin.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace SimCodegen {
 

@@ -3,7 +3,7 @@
 // records (only frames and tree nodes are allocated here).
 #include "frontend/Builtin.hpp"
 #include "frontend/Builtin/internal.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace Builtin {
 

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "backend/DAE.hpp"
-#include "frontend/SCode.hpp"
+#include "model/DAE.hpp"
+#include "model/SCode.hpp"
 
 namespace Builtin::internal {
 

@@ -1,10 +1,10 @@
-#include "backend/DAE.hpp"
-#include "frontend/Absyn.hpp"
+#include "model/DAE.hpp"
+#include "model/Absyn.hpp"
 #include "frontend/Builtin.hpp"
-#include "frontend/ClassInf.hpp"
+#include "model/ClassInf.hpp"
 #include "frontend/Env.hpp"
-#include "frontend/SCode.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "model/SCode.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace Builtin {
 

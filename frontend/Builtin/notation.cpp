@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "runtime/Union.hpp"
+#include "base/Union.hpp"
 
 namespace Builtin::notation {
 

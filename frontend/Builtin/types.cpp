@@ -5,7 +5,7 @@
 #include "frontend/Builtin.hpp"
 #include "frontend/Builtin/internal.hpp"
 #include "frontend/Builtin/notation.hpp"
-#include "frontend/ClassInf.hpp"
+#include "model/ClassInf.hpp"
 
 namespace Builtin {
 

@@ -3,12 +3,12 @@
 // scalar product, which evaluate the right operand first. An operand that
 // must be an array is checked right after its own evaluation, so a wrong
 // kind fails before the other operand is evaluated.
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Ceval.hpp"
 #include "frontend/Ceval/internal.hpp"
-#include "frontend/ValuesUtil.hpp"
-#include "runtime/Builtin.hpp"
-#include "util/Error.hpp"
+#include "model/ValuesUtil.hpp"
+#include "base/Builtin.hpp"
+#include "model/Error.hpp"
 
 namespace Ceval {
 

@@ -5,11 +5,11 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Ceval.hpp"
 #include "frontend/Ceval/internal.hpp"
-#include "frontend/ValuesUtil.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "model/ValuesUtil.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
 
 namespace Ceval {

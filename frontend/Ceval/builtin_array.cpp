@@ -2,13 +2,13 @@
 // max, linspace and cat. Arguments are evaluated left to right with endSize
 // NONE, each with the cache the one before returned; the symbol table
 // returned is the one received.
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Ceval.hpp"
 #include "frontend/Ceval/internal.hpp"
-#include "frontend/ValuesUtil.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "util/Error.hpp"
+#include "model/ValuesUtil.hpp"
+#include "base/Builtin.hpp"
+#include "base/PrintBuffer.hpp"
+#include "model/Error.hpp"
 #include "util/Util.hpp"
 
 namespace Ceval {

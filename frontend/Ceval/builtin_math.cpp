@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <string>
 
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Ceval.hpp"
 #include "frontend/Ceval/internal.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/System.hpp"
-#include "util/Error.hpp"
+#include "base/Builtin.hpp"
+#include "platform/System.hpp"
+#include "model/Error.hpp"
 #include "util/Util.hpp"
 
 namespace Ceval {

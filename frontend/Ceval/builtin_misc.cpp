@@ -1,9 +1,9 @@
 // cardinality, simplify, differentiate, print, noEvent and rooted.
-#include "backend/Derive.hpp"
-#include "backend/Exp.hpp"
+#include "model/Derive.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Ceval.hpp"
 #include "frontend/Ceval/internal.hpp"
-#include "runtime/Builtin.hpp"
+#include "base/Builtin.hpp"
 
 namespace Ceval {
 

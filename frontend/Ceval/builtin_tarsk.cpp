@@ -4,7 +4,7 @@
 // evaluation.
 #include "frontend/Ceval.hpp"
 #include "frontend/Ceval/internal.hpp"
-#include "runtime/Builtin.hpp"
+#include "base/Builtin.hpp"
 
 namespace Ceval {
 

@@ -7,19 +7,19 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Ceval.hpp"
 #include "frontend/Ceval/internal.hpp"
 #include "frontend/Cevalfunc.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/Effects.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/System.hpp"
-#include "runtime/ZubOptions.hpp"
-#include "util/ModUtil.hpp"
+#include "model/Types.hpp"
+#include "base/Builtin.hpp"
+#include "base/Effects.hpp"
+#include "base/ErrorQueue.hpp"
+#include "platform/System.hpp"
+#include "base/ZubOptions.hpp"
+#include "model/ModUtil.hpp"
 
 namespace Ceval {
 

@@ -9,15 +9,15 @@
 #include "frontend/Ceval/compiled.hpp"
 #include "interactive/Interactive/instantiated.hpp"
 #include "frontend/Ceval/later.hpp"
-#include "frontend/Dump.hpp"
+#include "model/Dump.hpp"
 #include "interactive/Interactive.hpp"
 #include "frontend/Static.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/Settings.hpp"
-#include "runtime/System.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/Builtin.hpp"
+#include "base/Settings.hpp"
+#include "platform/System.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
-#include "util/ModUtil.hpp"
+#include "model/ModUtil.hpp"
 
 namespace Ceval {
 

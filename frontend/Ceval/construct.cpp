@@ -2,7 +2,7 @@
 // matrices. Elements are evaluated first to last, each with the cache the
 // one before returned, endSize NONE and the caller's symbol table.
 #include "frontend/Ceval.hpp"
-#include "runtime/Union.hpp"
+#include "base/Union.hpp"
 
 namespace Ceval {
 

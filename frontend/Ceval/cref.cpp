@@ -1,21 +1,21 @@
 // Component references: enumeration literals directly, everything else
 // through the binding that lookup finds. Subscripts on the last identifier
 // then select from the whole value of the variable.
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include <unordered_map>
 
 #include "frontend/Ceval.hpp"
 #include "frontend/Ceval/internal.hpp"
 #include "frontend/Cevalfunc.hpp"
 #include "frontend/Lookup.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/Effects.hpp"
-#include "runtime/ErrorRetry.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "model/Types.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/Effects.hpp"
+#include "base/ErrorRetry.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
 #include "util/ScopedValue.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 
 namespace Ceval {
 

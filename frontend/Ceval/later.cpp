@@ -4,8 +4,8 @@
 #include "frontend/Ceval/later.hpp"
 
 #include "interactive/CevalScript.hpp"
-#include "runtime/DynLoad.hpp"
-#include "runtime/Union.hpp"
+#include "frontend/DynLoad.hpp"
+#include "base/Union.hpp"
 
 namespace Ceval::later {
 

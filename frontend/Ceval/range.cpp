@@ -9,12 +9,12 @@
 
 #include <cmath>
 
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Ceval.hpp"
 #include "frontend/Ceval/internal.hpp"
-#include "frontend/ValuesUtil.hpp"
-#include "runtime/Builtin.hpp"
-#include "util/Error.hpp"
+#include "model/ValuesUtil.hpp"
+#include "base/Builtin.hpp"
+#include "model/Error.hpp"
 
 namespace Ceval {
 

@@ -4,12 +4,12 @@
 // relation's type names; a > b is computed as b < a.
 #include <cstring>
 
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Ceval.hpp"
 #include "frontend/Ceval/internal.hpp"
-#include "frontend/ValuesUtil.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "model/ValuesUtil.hpp"
+#include "base/Builtin.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
 
 namespace Ceval {

@@ -2,15 +2,15 @@
 // evaluating the array: the declared type of a variable, its modifier, the
 // written form of an array or matrix; only then is the array evaluated and
 // measured.
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Ceval.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
-#include "frontend/Types.hpp"
-#include "frontend/ValuesUtil.hpp"
-#include "runtime/PrintBuffer.hpp"
+#include "model/Types.hpp"
+#include "model/ValuesUtil.hpp"
+#include "base/PrintBuffer.hpp"
 #include "util/Debug.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 
 namespace Ceval {
 

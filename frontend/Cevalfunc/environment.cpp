@@ -7,8 +7,8 @@
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Static.hpp"
-#include "frontend/Types.hpp"
-#include "frontend/ValuesUtil.hpp"
+#include "model/Types.hpp"
+#include "model/ValuesUtil.hpp"
 #include "util/Debug.hpp"
 #include "util/Util.hpp"
 

@@ -8,10 +8,10 @@
 #include "frontend/Cevalfunc/internal.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "util/Error.hpp"
-#include "runtime/OptionsMap.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/ErrorQueue.hpp"
+#include "model/Error.hpp"
+#include "base/OptionsMap.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
 
 namespace Cevalfunc {

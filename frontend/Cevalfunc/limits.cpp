@@ -6,7 +6,7 @@
 
 #include "frontend/Cevalfunc.hpp"
 #include "frontend/Cevalfunc/internal.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 
 namespace Cevalfunc {
 

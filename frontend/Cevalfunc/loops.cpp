@@ -7,15 +7,15 @@
 // stays in front of the environment after the loop.
 #include <cmath>
 
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Cevalfunc.hpp"
 #include "frontend/Cevalfunc/internal.hpp"
 #include "frontend/Lookup.hpp"
-#include "frontend/SCode.hpp"
+#include "model/SCode.hpp"
 #include "frontend/Static.hpp"
-#include "frontend/Types.hpp"
-#include "frontend/ValuesUtil.hpp"
-#include "util/Error.hpp"
+#include "model/Types.hpp"
+#include "model/ValuesUtil.hpp"
+#include "model/Error.hpp"
 
 namespace Cevalfunc {
 

@@ -2,21 +2,21 @@
 // caches of the steps.
 #include <vector>
 
-#include "backend/DAE.hpp"
-#include "backend/Exp.hpp"
-#include "frontend/Absyn.hpp"
+#include "model/DAE.hpp"
+#include "model/Exp.hpp"
+#include "model/Absyn.hpp"
 #include "frontend/Ceval.hpp"
 #include "frontend/Cevalfunc.hpp"
 #include "frontend/Cevalfunc/internal.hpp"
-#include "frontend/HashTable5.hpp"
+#include "model/HashTable5.hpp"
 #include "frontend/Env.hpp"
 #include "frontend/Lookup.hpp"
-#include "frontend/SCode.hpp"
+#include "model/SCode.hpp"
 #include "frontend/Static.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/OptionsMap.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/OptionsMap.hpp"
 #include "util/Debug.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 #include "util/Util.hpp"
 
 namespace Cevalfunc {

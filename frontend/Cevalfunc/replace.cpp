@@ -2,9 +2,9 @@
 // references: each scalar field of a record argument becomes a rule from its
 // reference to its value as a literal, and every expression the interpreter
 // evaluates has those references replaced first.
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Cevalfunc.hpp"
-#include "frontend/ValuesUtil.hpp"
+#include "model/ValuesUtil.hpp"
 
 namespace Cevalfunc {
 

@@ -2,14 +2,14 @@
 // run over the function environment, which each statement gives back
 // changed. Every expression is elaborated afresh, has record-argument fields
 // replaced and is evaluated.
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Ceval.hpp"
 #include "frontend/Cevalfunc.hpp"
 #include "frontend/Cevalfunc/internal.hpp"
 #include "frontend/Static.hpp"
-#include "frontend/Types.hpp"
+#include "model/Types.hpp"
 #include "util/Debug.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 
 namespace Cevalfunc {
 

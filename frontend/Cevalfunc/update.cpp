@@ -4,8 +4,8 @@
 #include "frontend/Cevalfunc.hpp"
 #include "frontend/Cevalfunc/internal.hpp"
 #include "frontend/Static.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/Builtin.hpp"
+#include "model/Types.hpp"
+#include "base/Builtin.hpp"
 
 namespace Cevalfunc {
 

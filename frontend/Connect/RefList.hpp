@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "backend/DAE.hpp"
+#include "model/DAE.hpp"
 
 namespace Connect {
 

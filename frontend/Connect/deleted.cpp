@@ -1,11 +1,11 @@
 // The list of deleted conditional components: the components newest first,
 // and an index of them by identKey, which a reference they are a prefix of
 // shares (in the Modelica output mode every one is tested).
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Connect.hpp"
 #include "frontend/Connect/PersistentMap.hpp"
 #include "frontend/Connect/ident_key.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace Connect {
 

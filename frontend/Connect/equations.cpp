@@ -1,9 +1,9 @@
 // The equations of the connection sets: equalities of neighbouring members
 // of an equality set, a signed sum of each flow set.
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Connect.hpp"
-#include "runtime/Builtin.hpp"
+#include "base/Builtin.hpp"
 #include "util/Debug.hpp"
 
 namespace Connect {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "backend/DAE.hpp"
+#include "model/DAE.hpp"
 
 namespace Connect {
 

@@ -2,9 +2,9 @@
 // added to the sets where the inner declaration is found.
 #include <optional>
 
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Connect.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 
 namespace Connect {
 

@@ -14,7 +14,7 @@
 #include "frontend/Connect.hpp"
 #include "frontend/Connect/PersistentMap.hpp"
 #include "frontend/Connect/ident_key.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace Connect {
 

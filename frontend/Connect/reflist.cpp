@@ -18,11 +18,11 @@
 #include <algorithm>
 #include <optional>
 
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Connect.hpp"
 #include "frontend/Connect/PersistentMap.hpp"
 #include "frontend/Connect/ident_key.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace Connect {
 

@@ -3,7 +3,7 @@
 // reference to the keys of the sets that hold it.
 #include <algorithm>
 
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Connect.hpp"
 #include "frontend/Connect/PersistentMap.hpp"
 

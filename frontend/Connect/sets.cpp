@@ -1,8 +1,8 @@
 // Adding connections to the sets, merging sets and their text.
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Connect.hpp"
-#include "frontend/Dump.hpp"
-#include "runtime/PrintBuffer.hpp"
+#include "model/Dump.hpp"
+#include "base/PrintBuffer.hpp"
 #include "util/Util.hpp"
 
 namespace Connect {

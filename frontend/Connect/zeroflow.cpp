@@ -1,13 +1,13 @@
 // Zero-flow equations of the flow variables that no connection reaches.
 #include <unordered_map>
 
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Connect.hpp"
 #include "frontend/Connect/ident_key.hpp"
 #include "frontend/Lookup.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "model/Types.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace Connect {
 

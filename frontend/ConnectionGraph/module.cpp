@@ -1,7 +1,7 @@
 // The module's start-up.
 #include "frontend/ConnectionGraph.hpp"
 
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "util/Debug.hpp"
 
 namespace ConnectionGraph {

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "runtime/Union.hpp"
+#include "base/Union.hpp"
 
 namespace Convert {
 

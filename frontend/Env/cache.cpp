@@ -16,9 +16,9 @@
 
 #include "frontend/Env.hpp"
 #include "frontend/Env/internal.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/OptionsMap.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/Builtin.hpp"
+#include "base/OptionsMap.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
 #include "util/Util.hpp"
 

@@ -1,11 +1,11 @@
 // The dump of whole environments for failure traces: every frame with its
 // classes, variables, function types, imports and base-class frames.
-#include "backend/Exp.hpp"
-#include "frontend/Dump.hpp"
+#include "model/Exp.hpp"
+#include "model/Dump.hpp"
 #include "frontend/Env.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/PrintBuffer.hpp"
+#include "model/Types.hpp"
+#include "base/Builtin.hpp"
+#include "base/PrintBuffer.hpp"
 #include "util/Util.hpp"
 
 namespace Env {

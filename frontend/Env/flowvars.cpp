@@ -2,10 +2,10 @@
 // default zero-flow equations: those of the connectors declared in the scope
 // (outside connectors) and those of the connectors of its sub-components
 // (inside connectors), as references relative to the scope.
-#include "backend/Exp.hpp"
-#include "frontend/ClassInf.hpp"
+#include "model/Exp.hpp"
+#include "model/ClassInf.hpp"
 #include "frontend/Env.hpp"
-#include "frontend/Types.hpp"
+#include "model/Types.hpp"
 
 namespace Env {
 

@@ -3,8 +3,8 @@
 #include <unordered_map>
 
 #include "frontend/Env.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/Builtin.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
 
 namespace Env {

@@ -11,7 +11,7 @@
 
 #include "frontend/Env.hpp"
 #include "frontend/Env/internal.hpp"
-#include "runtime/PrintBuffer.hpp"
+#include "base/PrintBuffer.hpp"
 
 namespace Env {
 

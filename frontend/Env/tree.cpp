@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "frontend/Env.hpp"
-#include "runtime/Builtin.hpp"
+#include "base/Builtin.hpp"
 
 namespace Env {
 

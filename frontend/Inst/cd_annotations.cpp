@@ -1,6 +1,6 @@
 // Function annotations (derivatives, inlining) and the equalityConstraint
 // function of overconstrained types and connectors.
-#include "backend/DAEUtil.hpp"
+#include "model/DAEUtil.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
 

@@ -3,16 +3,16 @@
 // instantiates no element of its own.
 #include <unordered_set>
 
-#include "backend/DAEUtil.hpp"
+#include "model/DAEUtil.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Inst/components.hpp"
 #include "frontend/Inst/modified_instance.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "util/Error.hpp"
+#include "model/Types.hpp"
+#include "base/Builtin.hpp"
+#include "base/ErrorQueue.hpp"
+#include "model/Error.hpp"
 #include "util/ScopedValue.hpp"
 
 namespace Inst {

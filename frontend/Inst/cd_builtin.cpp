@@ -2,14 +2,14 @@
 // the attributes a component's modifier sets become typed parameter
 // variables of the component's type; anything else the modifier names is
 // reported.
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Ceval.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Mod.hpp"
-#include "frontend/Types.hpp"
-#include "frontend/ValuesUtil.hpp"
+#include "model/Types.hpp"
+#include "model/ValuesUtil.hpp"
 #include "util/Debug.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 
 namespace Inst {
 

@@ -2,22 +2,22 @@
 // components, equations and algorithm sections, each in its own order), a
 // short class definition instantiated as the class it names, and the
 // meta-language type forms.
-#include "backend/DAEUtil.hpp"
+#include "model/DAEUtil.hpp"
 #include "frontend/Connect.hpp"
 #include "frontend/ConnectionGraph.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Inst/element_messages.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
-#include "frontend/Types.hpp"
+#include "model/Types.hpp"
 #include "frontend/Static/relation_scope.hpp"
 #include "frontend/UnitAbsynBuilder.hpp"
 #include "frontend/UnitChecker.hpp"
-#include "runtime/UnitParserInterface.hpp"
+#include "platform/UnitParserInterface.hpp"
 #include "util/Debug.hpp"
-#include "util/Error.hpp"
-#include "runtime/ErrorRetry.hpp"
-#include "runtime/OptionsMap.hpp"
+#include "model/Error.hpp"
+#include "base/ErrorRetry.hpp"
+#include "base/OptionsMap.hpp"
 #include "util/Util.hpp"
 
 #include <memory>

@@ -2,13 +2,13 @@
 // class's scope, with the defining class's modifier over the definition's
 // own and the definition's dimensions appended; and the meta-language type
 // constructors applied to type arguments.
-#include "backend/DAEUtil.hpp"
+#include "model/DAEUtil.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Inst/modified_instance.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
 #include "util/Debug.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 #include "util/Util.hpp"
 
 namespace Inst {

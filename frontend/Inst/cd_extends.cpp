@@ -17,10 +17,10 @@
 #include "frontend/Inst/modified_instance.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
-#include "runtime/ErrorQueue.hpp"
+#include "base/ErrorQueue.hpp"
 #include "util/Debug.hpp"
-#include "util/Error.hpp"
-#include "util/ModUtil.hpp"
+#include "model/Error.hpp"
+#include "model/ModUtil.hpp"
 
 namespace Inst {
 

@@ -1,11 +1,11 @@
 // External function clauses (name, language, arguments, result) and the
 // tests on external-object classes.
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Static.hpp"
 #include "util/Debug.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 
 namespace Inst {
 

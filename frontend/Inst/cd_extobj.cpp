@@ -1,10 +1,10 @@
 // External object classes (an opaque value made by a constructor and
 // released by a destructor) and overloaded functions.
-#include "backend/DAEUtil.hpp"
+#include "model/DAEUtil.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/UnitAbsynBuilder.hpp"
-#include "runtime/Builtin.hpp"
+#include "base/Builtin.hpp"
 #include "util/Debug.hpp"
 
 namespace Inst {

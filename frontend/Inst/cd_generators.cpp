@@ -1,7 +1,7 @@
 // Syntax built for the instantiation: the loop variables, iterator
 // declarations and loops that fill an array from an iterator form, the type
 // names of builtin types, and the types of a meta-language type's arguments.
-#include "backend/DAEUtil.hpp"
+#include "model/DAEUtil.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Static.hpp"

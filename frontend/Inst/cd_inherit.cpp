@@ -8,10 +8,10 @@
 #include "frontend/Inst/modified_instance.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/ErrorRetry.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/ErrorRetry.hpp"
 #include "util/Debug.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 
 namespace Inst {
 

@@ -3,13 +3,13 @@
 // current instance, and outer references replaced by their inner ones.
 #include <algorithm>
 
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Connect.hpp"
 #include "frontend/ConnectionGraph.hpp"
 #include "frontend/Inst.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/System.hpp"
+#include "base/Builtin.hpp"
+#include "platform/System.hpp"
 #include "util/Debug.hpp"
 
 namespace Inst {

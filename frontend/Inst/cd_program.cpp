@@ -1,12 +1,12 @@
 // Whole programs: the classes declared one after the other, the last one (or
 // the one a path names) instantiated as the model, and the implicit
 // instantiation of a program's functions.
-#include "backend/DAEUtil.hpp"
+#include "model/DAEUtil.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/UnitAbsynBuilder.hpp"
-#include "runtime/Builtin.hpp"
+#include "base/Builtin.hpp"
 #include "util/Debug.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 
 namespace Inst {
 

@@ -2,8 +2,8 @@
 // class definitions, which turns a cycle into a message.
 #include "frontend/Inst.hpp"
 #include "frontend/Inst/recursion_fresh.hpp"
-#include "runtime/Effects.hpp"
-#include "util/Error.hpp"
+#include "base/Effects.hpp"
+#include "model/Error.hpp"
 
 namespace Inst {
 

@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "backend/DAEUtil.hpp"
+#include "model/DAEUtil.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/MetaUtil.hpp"
 #include "frontend/Patternm.hpp"
 #include "frontend/SCodeUtil.hpp"
 #include "frontend/Static.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
 
 namespace Inst {

@@ -1,10 +1,10 @@
 // Algorithm sections: each instantiated, statement by statement, in the scope
 // it was written in (the class itself or the base class it came from), and
 // made one flat algorithm element.
-#include "backend/DAEUtil.hpp"
+#include "model/DAEUtil.hpp"
 #include "frontend/Inst.hpp"
 #include "util/Debug.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 
 namespace Inst {
 

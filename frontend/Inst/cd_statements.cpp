@@ -4,19 +4,19 @@
 // the same way.
 #include <algorithm>
 
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Ceval.hpp"
-#include "frontend/Dump.hpp"
+#include "model/Dump.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Inst/equations.hpp"
 #include "frontend/Lookup.hpp"
-#include "frontend/SCode.hpp"
+#include "model/SCode.hpp"
 #include "frontend/Static.hpp"
 #include "frontend/Static/relation_scope.hpp"
-#include "runtime/ErrorRetry.hpp"
+#include "base/ErrorRetry.hpp"
 #include "util/Debug.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 
 namespace Inst {
 

@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "frontend/Inst.hpp"
-#include "runtime/System.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "platform/System.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace Inst {
 

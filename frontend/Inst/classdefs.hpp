@@ -13,18 +13,18 @@
 #include <utility>
 #include <vector>
 
-#include "backend/DAE.hpp"
-#include "backend/DAEUtil.hpp"
-#include "backend/VarTransform.hpp"
-#include "frontend/Absyn.hpp"
-#include "frontend/Algorithm.hpp"
-#include "frontend/ClassInf.hpp"
+#include "model/DAE.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/VarTransform.hpp"
+#include "model/Absyn.hpp"
+#include "model/Algorithm.hpp"
+#include "model/ClassInf.hpp"
 #include "frontend/Connect.hpp"
 #include "frontend/ConnectionGraph.hpp"
 #include "frontend/Env.hpp"
 #include "frontend/InstanceHierarchy.hpp"
 #include "frontend/Prefix.hpp"
-#include "frontend/SCode.hpp"
+#include "model/SCode.hpp"
 #include "frontend/UnitAbsyn.hpp"
 #include "interactive/Interactive.hpp"
 

@@ -5,11 +5,11 @@
 // reference.
 #include "frontend/Inst.hpp"
 
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Mod.hpp"
 #include "frontend/Static.hpp"
-#include "frontend/Types.hpp"
-#include "util/Error.hpp"
+#include "model/Types.hpp"
+#include "model/Error.hpp"
 
 namespace Inst {
 

@@ -3,12 +3,12 @@
 // enumeration literal, a type no case accepts).
 #include "frontend/Inst.hpp"
 
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
+#include "model/Types.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 #include "util/Util.hpp"
 
 namespace Inst {

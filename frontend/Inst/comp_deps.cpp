@@ -4,7 +4,7 @@
 // that gives a component already being updated no modifiers.
 #include "frontend/Inst.hpp"
 
-#include "runtime/ZubOptions.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
 
 namespace Inst {

@@ -9,10 +9,10 @@
 
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/Builtin.hpp"
+#include "model/Types.hpp"
+#include "base/Builtin.hpp"
 #include "util/Debug.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 
 namespace Inst {
 

@@ -3,10 +3,10 @@
 // bindings of a record parameter handed to its field variables.
 #include "frontend/Inst.hpp"
 
-#include "backend/Exp.hpp"
-#include "frontend/Dump.hpp"
-#include "util/Error.hpp"
-#include "util/ModUtil.hpp"
+#include "model/Exp.hpp"
+#include "model/Dump.hpp"
+#include "model/Error.hpp"
+#include "model/ModUtil.hpp"
 
 namespace Inst {
 

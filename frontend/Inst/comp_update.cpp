@@ -10,17 +10,17 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Connect.hpp"
 #include "frontend/ConnectionGraph.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
 #include "frontend/Mod/internal.hpp"
 #include "frontend/UnitAbsyn.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/ErrorRetry.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/ErrorRetry.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
 
 namespace Inst {

@@ -3,11 +3,11 @@
 // attributes, its binding equations, and arrays handed to the element walk.
 #include "frontend/Inst.hpp"
 
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Mod.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "model/Types.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
 
 namespace Inst {

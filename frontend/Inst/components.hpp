@@ -12,17 +12,17 @@
 #include <utility>
 #include <vector>
 
-#include "backend/DAE.hpp"
-#include "frontend/Absyn.hpp"
+#include "model/DAE.hpp"
+#include "model/Absyn.hpp"
 #include "frontend/Connect.hpp"
-#include "frontend/ClassInf.hpp"
+#include "model/ClassInf.hpp"
 #include "frontend/Env.hpp"
-#include "frontend/HashTable5.hpp"
+#include "model/HashTable5.hpp"
 #include "frontend/InstanceHierarchy.hpp"
 #include "frontend/Prefix.hpp"
-#include "frontend/SCode.hpp"
+#include "model/SCode.hpp"
 #include "interactive/Interactive.hpp"
-#include "runtime/Union.hpp"
+#include "base/Union.hpp"
 
 // Threaded values owned by the neighbouring modules.
 namespace Connect {

@@ -1,17 +1,17 @@
 // Connector checks: which pairs may be connected, which types can be
 // connectors, the face of a connector reference, constant subscripts; and
 // the element-wise connection of structured and array connectors.
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
-#include "frontend/ClassInf.hpp"
-#include "frontend/Dump.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
+#include "model/ClassInf.hpp"
+#include "model/Dump.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "model/Types.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
-#include "util/Error.hpp"
-#include "util/ModUtil.hpp"
+#include "model/Error.hpp"
+#include "model/ModUtil.hpp"
 
 namespace Inst {
 

@@ -1,13 +1,13 @@
 // Recording one accepted connection of two connector variables, by the
 // inner/outer prefixes, the flow prefix and the two types.
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "util/Error.hpp"
+#include "model/Types.hpp"
+#include "base/Builtin.hpp"
+#include "base/ErrorQueue.hpp"
+#include "model/Error.hpp"
 
 namespace Inst {
 

@@ -1,14 +1,14 @@
 // A connect clause of a class: both connectors elaborated and looked up,
 // checked, given their faces, and connected; a refused clause reports its
 // non-constant subscripts.
-#include "backend/Exp.hpp"
-#include "frontend/Dump.hpp"
+#include "model/Exp.hpp"
+#include "model/Dump.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Static.hpp"
-#include "frontend/Types.hpp"
+#include "model/Types.hpp"
 #include "util/Debug.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 
 namespace Inst {
 

@@ -1,11 +1,11 @@
 // Outer connections resolved where their inner declaration is visible, and
 // the reference operations of connectors: faces from types, the references
 // of connect equations, and the types of unconnected connectors' variables.
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
-#include "runtime/Builtin.hpp"
+#include "base/Builtin.hpp"
 
 namespace Inst {
 

@@ -1,8 +1,8 @@
 // Reference operations of inner and outer components: rebuilding an outer
 // reference from the replacements, cutting references to their common part,
 // and stripping shared leading identifiers.
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Inst.hpp"
 
 namespace Inst {

@@ -8,15 +8,15 @@
 #include <utility>
 #include <vector>
 
-#include "backend/DAE.hpp"
-#include "frontend/Absyn.hpp"
+#include "model/DAE.hpp"
+#include "model/Absyn.hpp"
 #include "frontend/Connect.hpp"
 #include "frontend/ConnectionGraph.hpp"
 #include "frontend/Env.hpp"
 #include "frontend/InstanceHierarchy.hpp"
 #include "frontend/Prefix.hpp"
-#include "backend/VarTransform.hpp"
-#include "frontend/SCode.hpp"
+#include "model/VarTransform.hpp"
+#include "model/SCode.hpp"
 
 namespace Inst {
 

@@ -12,8 +12,8 @@
 
 #include "frontend/Inst.hpp"
 #include "frontend/Inst/element_messages.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "util/Error.hpp"
+#include "base/ErrorQueue.hpp"
+#include "model/Error.hpp"
 
 namespace Inst {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "frontend/Prefix.hpp"
-#include "frontend/SCode.hpp"
+#include "model/SCode.hpp"
 #include "util/ScopedValue.hpp"
 
 namespace Inst {

@@ -4,20 +4,20 @@
 // elsewhen clauses form a chain of nested when-elements. The function trees
 // of every branch and body reach the result, so a function first called
 // there is part of the flat model.
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Ceval.hpp"
-#include "frontend/Dump.hpp"
+#include "model/Dump.hpp"
 #include "frontend/Env.hpp"
 #include "frontend/Connect.hpp"
 #include "frontend/ConnectionGraph.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Static.hpp"
-#include "frontend/Types.hpp"
-#include "frontend/ValuesUtil.hpp"
-#include "runtime/Builtin.hpp"
+#include "model/Types.hpp"
+#include "model/ValuesUtil.hpp"
+#include "base/Builtin.hpp"
 #include "util/Debug.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 #include "util/Util.hpp"
 
 namespace Inst {

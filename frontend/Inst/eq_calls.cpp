@@ -2,14 +2,14 @@
 // the connection graph (Connections.root, Connections.potentialRoot and
 // Connections.branch, which record roots and branches and add no element).
 // None of them moves the class state.
-#include "backend/DAEUtil.hpp"
+#include "model/DAEUtil.hpp"
 #include "frontend/Connect.hpp"
 #include "frontend/ConnectionGraph.hpp"
-#include "frontend/Dump.hpp"
+#include "model/Dump.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Static.hpp"
-#include "frontend/Types.hpp"
-#include "util/Error.hpp"
+#include "model/Types.hpp"
+#include "model/Error.hpp"
 
 namespace Inst::eqcases {
 

@@ -1,12 +1,12 @@
 // Tuple and array equations whose right side calls a function: both sides
 // are elaborated again with array references kept whole, and a left side
 // that names fewer results than the call has is filled up with wildcards.
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Static.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/Builtin.hpp"
+#include "model/Types.hpp"
+#include "base/Builtin.hpp"
 #include "util/Util.hpp"
 
 namespace Inst {

@@ -2,11 +2,11 @@
 // derivative(order = 1, noDerivative = y, zeroDerivative = z) = fDer becomes
 // the derivative mapping of the function's flat element, and the functions
 // instantiated as derivatives record the lower-order derivatives they serve.
-#include "backend/DAEUtil.hpp"
+#include "model/DAEUtil.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Mod.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/ErrorQueue.hpp"
+#include "base/Builtin.hpp"
+#include "base/ErrorQueue.hpp"
 #include "util/Util.hpp"
 
 namespace Inst {

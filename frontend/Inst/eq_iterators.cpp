@@ -1,7 +1,7 @@
 // For-loop scopes and the rewriting of an array constructor with iterators,
 // x = array(e for i in r1, j in r2), into nested for-equations around
 // x[i, j] = e.
-#include "backend/DAEUtil.hpp"
+#include "model/DAEUtil.hpp"
 #include "frontend/Inst.hpp"
 
 namespace Inst {

@@ -1,10 +1,10 @@
 // The small steps that recur in equation instantiation: the class-state
 // transition of an equation, the branch of an if-equation with constant
 // conditions, equations in reinit form and calls used as equations.
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Inst.hpp"
-#include "runtime/Builtin.hpp"
+#include "base/Builtin.hpp"
 
 namespace Inst {
 

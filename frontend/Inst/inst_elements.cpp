@@ -2,8 +2,8 @@
 // classes (with their redeclarations) and components, whose modifiers are
 // gathered and merged, whose class is looked up and checked, and whose
 // variable is instantiated and entered into the environment.
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Connect.hpp"
 #include "frontend/ConnectionGraph.hpp"
 #include "frontend/Inst.hpp"
@@ -11,13 +11,13 @@
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
 #include "frontend/Mod/internal.hpp"
-#include "frontend/Types.hpp"
+#include "model/Types.hpp"
 #include "frontend/UnitAbsyn.hpp"
-#include "runtime/RuntimeOptions.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/RuntimeOptions.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "util/Error.hpp"
+#include "base/ErrorQueue.hpp"
+#include "model/Error.hpp"
 #include "util/ScopedValue.hpp"
 
 #include <unordered_set>

@@ -1,7 +1,7 @@
 // The entry points through which the driver, the scripting commands and
 // the session start an instantiation: a named class or the last class of a
 // program as the model, one function, or just the environment of a program.
-#include "backend/DAEUtil.hpp"
+#include "model/DAEUtil.hpp"
 #include "frontend/Builtin.hpp"
 #include "frontend/Connect.hpp"
 #include "frontend/ConnectionGraph.hpp"
@@ -11,10 +11,10 @@
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
 #include "frontend/UnitAbsynBuilder.hpp"
-#include "runtime/System.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "platform/System.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 
 namespace Inst {
 

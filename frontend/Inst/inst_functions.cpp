@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "backend/DAEUtil.hpp"
+#include "model/DAEUtil.hpp"
 #include "frontend/Connect.hpp"
 #include "frontend/ConnectionGraph.hpp"
 #include "frontend/Ceval.hpp"
@@ -14,13 +14,13 @@
 #include "frontend/Inst/element_messages.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
-#include "frontend/Types.hpp"
+#include "model/Types.hpp"
 #include "frontend/UnitAbsyn.hpp"
 #include "frontend/UnitAbsynBuilder.hpp"
-#include "runtime/Effects.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/OptionsMap.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/Effects.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/OptionsMap.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
 
 namespace Inst {

@@ -1,11 +1,11 @@
 // Redeclarations applied to the element they concern, final modifiers, and
 // the direction of a component combined with its class's.
-#include "backend/DAEUtil.hpp"
+#include "model/DAEUtil.hpp"
 #include "frontend/Connect.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Mod.hpp"
-#include "frontend/Types.hpp"
-#include "util/Error.hpp"
+#include "model/Types.hpp"
+#include "model/Error.hpp"
 
 namespace Inst {
 

@@ -9,17 +9,17 @@
 #include <utility>
 #include <vector>
 
-#include "backend/DAE.hpp"
-#include "frontend/Absyn.hpp"
-#include "frontend/ClassInf.hpp"
+#include "model/DAE.hpp"
+#include "model/Absyn.hpp"
+#include "model/ClassInf.hpp"
 #include "frontend/Connect.hpp"
 #include "frontend/ConnectionGraph.hpp"
 #include "frontend/Env.hpp"
 #include "frontend/InstanceHierarchy.hpp"
 #include "frontend/Prefix.hpp"
-#include "frontend/SCode.hpp"
+#include "model/SCode.hpp"
 #include "frontend/UnitAbsyn.hpp"
-#include "runtime/Union.hpp"
+#include "base/Union.hpp"
 
 namespace Inst {
 

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "frontend/Env.hpp"
-#include "frontend/SCode.hpp"
-#include "frontend/Types.hpp"
+#include "model/SCode.hpp"
+#include "model/Types.hpp"
 
 namespace Inst {
 

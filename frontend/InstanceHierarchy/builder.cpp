@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "frontend/InstanceHierarchy.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
 
 namespace InstanceHierarchy {

@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "frontend/Dump.hpp"
+#include "model/Dump.hpp"
 #include "frontend/InstanceHierarchy.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/Builtin.hpp"
+#include "model/Types.hpp"
+#include "base/Builtin.hpp"
 #include "util/Util.hpp"
 
 namespace InstanceHierarchy {

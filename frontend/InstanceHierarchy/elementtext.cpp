@@ -1,7 +1,7 @@
 // The one-line text of an element in the dump of an instance.
 #include <string>
 
-#include "frontend/Dump.hpp"
+#include "model/Dump.hpp"
 #include "frontend/InstanceHierarchy.hpp"
 
 namespace InstanceHierarchy {

@@ -1,6 +1,6 @@
 // The inner-component table: keys are instance names compared by their text
 // without subscripts.
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/InstanceHierarchy.hpp"
 
 namespace InstanceHierarchy {

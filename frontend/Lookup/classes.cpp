@@ -4,16 +4,16 @@
 // partially instantiated).
 #include <unordered_set>
 
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Builtin.hpp"
-#include "frontend/ClassInf.hpp"
+#include "model/ClassInf.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Inst/recursion_fresh.hpp"
 #include "frontend/Lookup/internal.hpp"
 #include "util/Util.hpp"
-#include "runtime/Effects.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "util/Error.hpp"
+#include "base/Effects.hpp"
+#include "base/ErrorQueue.hpp"
+#include "model/Error.hpp"
 
 namespace Lookup {
 

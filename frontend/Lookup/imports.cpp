@@ -5,8 +5,8 @@
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup/internal.hpp"
 #include "util/Util.hpp"
-#include "runtime/Effects.hpp"
-#include "util/Error.hpp"
+#include "base/Effects.hpp"
+#include "model/Error.hpp"
 
 namespace Lookup {
 

@@ -3,7 +3,7 @@
 #include "frontend/Lookup/internal.hpp"
 #include "frontend/Mod.hpp"
 #include "frontend/Prefix.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
 
 namespace Lookup {

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <string>
 
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup/internal.hpp"
 #include "util/Util.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "util/Error.hpp"
-#include "util/ModUtil.hpp"
+#include "base/ErrorQueue.hpp"
+#include "model/Error.hpp"
+#include "model/ModUtil.hpp"
 
 namespace Lookup {
 

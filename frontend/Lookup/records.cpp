@@ -3,12 +3,12 @@
 // function type, and the records of the uniontypes a set of records refers to.
 #include <deque>
 
-#include "frontend/ClassInf.hpp"
+#include "model/ClassInf.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup/internal.hpp"
 #include "frontend/Mod.hpp"
 #include "frontend/Prefix.hpp"
-#include "frontend/Types.hpp"
+#include "model/Types.hpp"
 #include "util/Debug.hpp"
 
 namespace Lookup {

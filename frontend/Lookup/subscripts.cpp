@@ -1,13 +1,13 @@
 // Subscripts of a looked-up reference: the type left after the subscripts,
 // the range check of literal slices, and the subscripts made explicit for
 // every dimension of known size.
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Lookup/internal.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "model/Types.hpp"
+#include "base/Builtin.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 #include "util/Util.hpp"
 
 namespace Lookup {

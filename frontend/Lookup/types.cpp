@@ -4,13 +4,13 @@
 // enough), and every candidate function type of a name for overload
 // resolution.
 #include "frontend/Builtin.hpp"
-#include "frontend/ClassInf.hpp"
+#include "model/ClassInf.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup/internal.hpp"
 #include "frontend/Static.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 
 namespace Lookup {
 

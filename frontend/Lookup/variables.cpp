@@ -4,16 +4,16 @@
 // package route (packages, imports, base-class frames) when no scope holds it.
 #include <algorithm>
 
-#include "backend/Exp.hpp"
-#include "runtime/Effects.hpp"
+#include "model/Exp.hpp"
+#include "base/Effects.hpp"
 #include "frontend/Lookup/internal.hpp"
 #include "frontend/Ceval.hpp"
 #include "frontend/Mod.hpp"
-#include "runtime/ErrorQueue.hpp"
+#include "base/ErrorQueue.hpp"
 #include "util/ScopedValue.hpp"
 #include "util/Util.hpp"
 #include "frontend/Static.hpp"
-#include "frontend/Types.hpp"
+#include "model/Types.hpp"
 
 namespace Lookup {
 

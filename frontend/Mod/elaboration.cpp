@@ -6,19 +6,19 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Ceval.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
 #include "frontend/Mod/internal.hpp"
 #include "frontend/Static.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/Effects.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "util/Error.hpp"
+#include "model/Types.hpp"
+#include "base/Builtin.hpp"
+#include "base/Effects.hpp"
+#include "base/ErrorQueue.hpp"
+#include "model/Error.hpp"
 
 namespace Mod {
 

@@ -1,7 +1,7 @@
 // Equality of modifiers, and the test whether an outer modifier may meet a
 // final inner one: bindings compare as expressions, a typed one turned back
 // into syntax when the other is untyped.
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Mod.hpp"
 
 namespace Mod {

@@ -2,8 +2,8 @@
 // interface).
 #pragma once
 
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Mod.hpp"
 
 namespace Mod::internal {

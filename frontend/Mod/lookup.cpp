@@ -5,18 +5,18 @@
 #include <string>
 #include <unordered_map>
 
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Mod.hpp"
 #include "frontend/Mod/internal.hpp"
 #include "frontend/Static.hpp"
-#include "frontend/Types.hpp"
-#include "frontend/ValuesUtil.hpp"
-#include "runtime/IdentityCache.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/RuntimeOptions.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "model/Types.hpp"
+#include "model/ValuesUtil.hpp"
+#include "base/IdentityCache.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/RuntimeOptions.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 
 namespace Mod {
 

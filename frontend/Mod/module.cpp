@@ -1,12 +1,12 @@
-#include "backend/Exp.hpp"
-#include "frontend/Absyn.hpp"
-#include "frontend/Dump.hpp"
+#include "model/Exp.hpp"
+#include "model/Absyn.hpp"
+#include "model/Dump.hpp"
 #include "frontend/Env.hpp"
 #include "frontend/Mod.hpp"
 #include "frontend/Prefix.hpp"
-#include "frontend/SCode.hpp"
+#include "model/SCode.hpp"
 #include "util/Debug.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 
 namespace Mod {
 

@@ -1,13 +1,13 @@
 // The debug text and the short source-like text of elaborated modifiers.
-#include "backend/Exp.hpp"
-#include "frontend/Dump.hpp"
+#include "model/Exp.hpp"
+#include "model/Dump.hpp"
 #include "frontend/Mod.hpp"
 #include "frontend/Mod/internal.hpp"
-#include "frontend/Types.hpp"
-#include "frontend/ValuesUtil.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/RuntimeOptions.hpp"
+#include "model/Types.hpp"
+#include "model/ValuesUtil.hpp"
+#include "base/Builtin.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/RuntimeOptions.hpp"
 
 namespace Mod {
 

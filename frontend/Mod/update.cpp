@@ -1,21 +1,21 @@
 // Typing the untyped bindings of a modifier once the components they name
 // exist, turning elaborated modifiers back into simplified ones, and
 // renaming top-level submodifiers.
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Ceval.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
 #include "frontend/Mod/internal.hpp"
 #include "frontend/Static.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/IdentityCache.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/RuntimeOptions.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/Builtin.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/IdentityCache.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/RuntimeOptions.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 
 namespace Mod {
 

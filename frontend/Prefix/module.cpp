@@ -1,5 +1,5 @@
-#include "backend/Exp.hpp"
-#include "frontend/ClassInf.hpp"
+#include "model/Exp.hpp"
+#include "model/ClassInf.hpp"
 #include "frontend/Env.hpp"
 #include "frontend/Prefix.hpp"
 #include "util/Debug.hpp"

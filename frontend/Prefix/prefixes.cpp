@@ -1,9 +1,9 @@
 // Instance prefixes: extending, turning into references and paths,
 // stripping and printing.
-#include "frontend/ClassInf.hpp"
+#include "model/ClassInf.hpp"
 #include "frontend/Prefix.hpp"
 #include "frontend/Prefix/shared_reference.hpp"
-#include "runtime/PrintBuffer.hpp"
+#include "base/PrintBuffer.hpp"
 
 namespace Prefix {
 

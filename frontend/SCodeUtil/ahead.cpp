@@ -6,12 +6,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "frontend/Absyn.hpp"
-#include "frontend/SCode.hpp"
+#include "model/Absyn.hpp"
+#include "model/SCode.hpp"
 #include "frontend/SCodeUtil.hpp"
 #include "frontend/SCodeUtil/internal.hpp"
-#include "runtime/System.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "platform/System.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace SCodeUtil {
 

@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "frontend/Absyn.hpp"
-#include "frontend/Dump.hpp"
+#include "model/Absyn.hpp"
+#include "model/Dump.hpp"
 #include "frontend/ExpandableConnectors.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Inst/element_messages.hpp"
 #include "frontend/MetaUtil.hpp"
-#include "frontend/SCode.hpp"
+#include "model/SCode.hpp"
 #include "frontend/SCodeUtil.hpp"
 #include "frontend/SCodeUtil/internal.hpp"
-#include "runtime/System.hpp"
+#include "platform/System.hpp"
 
 namespace SCodeUtil {
 

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "frontend/Absyn.hpp"
-#include "frontend/Dump.hpp"
-#include "frontend/SCode.hpp"
+#include "model/Absyn.hpp"
+#include "model/Dump.hpp"
+#include "model/SCode.hpp"
 #include "frontend/SCodeUtil.hpp"
 #include "frontend/SCodeUtil/internal.hpp"
-#include "runtime/System.hpp"
-#include "util/Error.hpp"
+#include "platform/System.hpp"
+#include "model/Error.hpp"
 
 namespace SCodeUtil {
 

@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
-#include "frontend/Absyn.hpp"
-#include "frontend/SCode.hpp"
+#include "model/Absyn.hpp"
+#include "model/SCode.hpp"
 #include "frontend/SCodeUtil.hpp"
 #include "frontend/SCodeUtil/internal.hpp"
-#include "runtime/Builtin.hpp"
+#include "base/Builtin.hpp"
 
 namespace SCodeUtil {
 

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "frontend/Absyn.hpp"
-#include "frontend/SCode.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "model/Absyn.hpp"
+#include "model/SCode.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
 
 namespace SCodeUtil {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/Absyn.hpp"
+#include "model/Absyn.hpp"
 #include "frontend/SCodeUtil.hpp"
 
 namespace SCodeUtil {

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
-#include "frontend/Dump.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
+#include "model/Dump.hpp"
 #include "frontend/Static.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "model/Types.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 #include "util/Util.hpp"
 
 namespace Static {

@@ -7,8 +7,8 @@
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Static.hpp"
-#include "runtime/System.hpp"
-#include "util/ModUtil.hpp"
+#include "platform/System.hpp"
+#include "model/ModUtil.hpp"
 
 namespace Static {
 

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "frontend/Lookup.hpp"
-#include "frontend/SCode.hpp"
+#include "model/SCode.hpp"
 #include "frontend/Static.hpp"
-#include "frontend/Types.hpp"
-#include "frontend/ValuesUtil.hpp"
-#include "runtime/Union.hpp"
+#include "model/Types.hpp"
+#include "model/ValuesUtil.hpp"
+#include "base/Union.hpp"
 
 namespace Static {
 

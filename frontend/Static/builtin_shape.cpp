@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Static.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/Union.hpp"
-#include "util/Error.hpp"
+#include "model/Types.hpp"
+#include "base/Union.hpp"
+#include "model/Error.hpp"
 
 namespace Static {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "frontend/Static.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/Union.hpp"
+#include "model/Types.hpp"
+#include "base/Union.hpp"
 
 namespace Static {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "backend/DAEUtil.hpp"
+#include "model/DAEUtil.hpp"
 #include "frontend/Static.hpp"
 #include "interactive/Interactive.hpp"
 #include "interactive/Interactive/variables.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/Union.hpp"
+#include "base/Builtin.hpp"
+#include "base/Union.hpp"
 #include "util/Debug.hpp"
 
 namespace Static {

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "backend/DAEUtil.hpp"
+#include "model/DAEUtil.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Static.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/Union.hpp"
+#include "model/Types.hpp"
+#include "base/Union.hpp"
 #include "util/Debug.hpp"
 
 namespace Static {

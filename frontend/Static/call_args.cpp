@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "backend/DAEUtil.hpp"
-#include "frontend/Dump.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Dump.hpp"
 #include "frontend/Static.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/Union.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "model/Types.hpp"
+#include "base/Union.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
 
 namespace Static {

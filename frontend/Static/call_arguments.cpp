@@ -10,9 +10,9 @@
 #include "frontend/Inst.hpp"
 #include "frontend/Inst/element_messages.hpp"
 #include "frontend/Static.hpp"
-#include "runtime/Effects.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/Union.hpp"
+#include "base/Effects.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/Union.hpp"
 
 namespace Static::callsDetail {
 

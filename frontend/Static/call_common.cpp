@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "frontend/Dump.hpp"
+#include "model/Dump.hpp"
 #include "frontend/Static.hpp"
-#include "runtime/Union.hpp"
+#include "base/Union.hpp"
 
 namespace Static::callsDetail {
 

@@ -2,15 +2,15 @@
 // of the built-in operators.
 #include <tuple>
 
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Ceval.hpp"
 #include "frontend/Static.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/ErrorRetry.hpp"
-#include "runtime/OptionsMap.hpp"
-#include "runtime/Union.hpp"
-#include "util/Error.hpp"
+#include "model/Types.hpp"
+#include "base/Builtin.hpp"
+#include "base/ErrorRetry.hpp"
+#include "base/OptionsMap.hpp"
+#include "base/Union.hpp"
+#include "model/Error.hpp"
 
 namespace Static {
 

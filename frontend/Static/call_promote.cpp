@@ -2,10 +2,10 @@
 // every element of a row has as many dimensions as the largest.
 #include <vector>
 
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Static.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/Union.hpp"
+#include "model/Types.hpp"
+#include "base/Union.hpp"
 #include "util/Debug.hpp"
 
 namespace Static {

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "backend/Exp.hpp"
-#include "frontend/ClassInf.hpp"
+#include "model/Exp.hpp"
+#include "model/ClassInf.hpp"
 #include "frontend/Lookup.hpp"
-#include "frontend/SCode.hpp"
+#include "model/SCode.hpp"
 #include "frontend/Static.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/Union.hpp"
-#include "util/Error.hpp"
+#include "model/Types.hpp"
+#include "base/Union.hpp"
+#include "model/Error.hpp"
 
 namespace Static {
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Static.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/Union.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "model/Types.hpp"
+#include "base/Union.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
 
 namespace Static {

@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "backend/DAE.hpp"
+#include "model/DAE.hpp"
 #include "frontend/Env.hpp"
-#include "frontend/Types.hpp"
+#include "model/Types.hpp"
 #include "interactive/Interactive.hpp"
-#include "runtime/ErrorQueue.hpp"
+#include "base/ErrorQueue.hpp"
 
 namespace Static {
 

@@ -7,22 +7,22 @@
 #include <string>
 #include <vector>
 
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Ceval.hpp"
-#include "frontend/Dump.hpp"
+#include "model/Dump.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
 #include "frontend/Static.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/Effects.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/ErrorQueueTexts.hpp"
-#include "runtime/RuntimeOptions.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "model/Types.hpp"
+#include "base/Effects.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/ErrorQueueTexts.hpp"
+#include "base/RuntimeOptions.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 
 namespace Static {
 

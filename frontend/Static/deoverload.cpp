@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "backend/Exp.hpp"
-#include "frontend/Dump.hpp"
+#include "model/Exp.hpp"
+#include "model/Dump.hpp"
 #include "frontend/Static.hpp"
-#include "frontend/Types.hpp"
-#include "util/Error.hpp"
+#include "model/Types.hpp"
+#include "model/Error.hpp"
 #include "util/Util.hpp"
 
 namespace Static {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Static.hpp"
 
 namespace Static {

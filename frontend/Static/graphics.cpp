@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "frontend/Dump.hpp"
+#include "model/Dump.hpp"
 #include "frontend/Static.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/RuntimeOptions.hpp"
+#include "model/Types.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/RuntimeOptions.hpp"
 #include "util/Debug.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 
 namespace Static {
 

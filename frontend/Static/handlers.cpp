@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "frontend/Static.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace Static {
 

@@ -4,13 +4,13 @@
 #include <utility>
 #include <vector>
 
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Ceval.hpp"
 #include "frontend/Static.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "util/Error.hpp"
+#include "model/Types.hpp"
+#include "base/PrintBuffer.hpp"
+#include "model/Error.hpp"
 
 namespace Static {
 

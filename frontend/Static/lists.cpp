@@ -2,7 +2,7 @@
 // the symbol table threaded through.
 #include <vector>
 
-#include "backend/DAEUtil.hpp"
+#include "model/DAEUtil.hpp"
 #include "frontend/Static.hpp"
 
 namespace Static {

@@ -10,10 +10,10 @@
 #include "frontend/MetaUtil.hpp"
 #include "frontend/Static.hpp"
 #include "frontend/Static/calls.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/Union.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "model/Types.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/Union.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
 
 namespace Static {

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Static.hpp"
 #include "frontend/Static/relation_scope.hpp"
-#include "frontend/Types.hpp"
-#include "util/Error.hpp"
+#include "model/Types.hpp"
+#include "model/Error.hpp"
 
 namespace Static {
 

@@ -2,7 +2,7 @@
 // function value of the remaining parameters.
 #include "frontend/Lookup.hpp"
 #include "frontend/Static.hpp"
-#include "frontend/Types.hpp"
+#include "model/Types.hpp"
 #include "util/Debug.hpp"
 
 namespace Static {

@@ -6,13 +6,13 @@
 #include <limits>
 #include <string>
 
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Ceval.hpp"
 #include "frontend/Static.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/ZubOptions.hpp"
-#include "util/Error.hpp"
+#include "model/Types.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/ZubOptions.hpp"
+#include "model/Error.hpp"
 #include "util/Debug.hpp"
 
 namespace Static {

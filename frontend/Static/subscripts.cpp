@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Ceval.hpp"
-#include "frontend/Dump.hpp"
+#include "model/Dump.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Static.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "model/Types.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 
 namespace Static {
 

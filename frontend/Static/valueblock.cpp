@@ -3,12 +3,12 @@
 // scope. The locals' flat elements travel inside the typed expression.
 #include <vector>
 
-#include "backend/DAEUtil.hpp"
+#include "model/DAEUtil.hpp"
 #include "frontend/Convert.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/SCodeUtil.hpp"
 #include "frontend/Static.hpp"
-#include "frontend/Types.hpp"
+#include "model/Types.hpp"
 
 namespace Static {
 

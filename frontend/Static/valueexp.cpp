@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Static.hpp"
-#include "frontend/Types.hpp"
-#include "frontend/ValuesUtil.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "model/Types.hpp"
+#include "model/ValuesUtil.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 
 namespace Static {
 

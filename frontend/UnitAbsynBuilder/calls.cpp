@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Lookup.hpp"
-#include "frontend/Types.hpp"
+#include "model/Types.hpp"
 #include "frontend/UnitAbsynBuilder.hpp"
-#include "runtime/Builtin.hpp"
+#include "base/Builtin.hpp"
 
 namespace UnitAbsynBuilder {
 

@@ -1,8 +1,8 @@
 // Unit texts to units and back, through the unit parser interface: a unit
 // crosses as its exponents; prefixes and scale factors stay behind.
 #include "frontend/UnitAbsynBuilder.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/UnitParserInterface.hpp"
+#include "base/Builtin.hpp"
+#include "platform/UnitParserInterface.hpp"
 
 namespace UnitAbsynBuilder {
 

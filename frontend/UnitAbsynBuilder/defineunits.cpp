@@ -8,8 +8,8 @@
 #include "frontend/UnitAbsynBuilder.hpp"
 #include "interactive/Interactive.hpp"
 #include "interactive/Interactive/traversal.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/UnitParserInterface.hpp"
+#include "base/Builtin.hpp"
+#include "platform/UnitParserInterface.hpp"
 
 namespace UnitAbsynBuilder {
 

@@ -1,8 +1,8 @@
 // The instantiation store: one location per Real variable, holding the unit
 // of its unit attribute, and the variable's reference mapped to it.
 #include "frontend/UnitAbsynBuilder.hpp"
-#include "runtime/OptionsMap.hpp"
-#include "runtime/UnitParserInterface.hpp"
+#include "base/OptionsMap.hpp"
+#include "platform/UnitParserInterface.hpp"
 
 namespace UnitAbsynBuilder {
 

@@ -1,8 +1,8 @@
 // Texts of unit terms (the inconsistency message names its term by them)
 // and dumps of stores for debugging.
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/UnitAbsynBuilder.hpp"
-#include "runtime/Builtin.hpp"
+#include "base/Builtin.hpp"
 
 namespace UnitAbsynBuilder {
 

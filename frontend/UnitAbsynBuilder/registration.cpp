@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <set>
 
-#include "backend/DAEUtil.hpp"
+#include "model/DAEUtil.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/UnitAbsynBuilder.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/OptionsMap.hpp"
-#include "runtime/UnitParserInterface.hpp"
+#include "base/Builtin.hpp"
+#include "base/OptionsMap.hpp"
+#include "platform/UnitParserInterface.hpp"
 
 namespace UnitAbsynBuilder {
 

@@ -1,7 +1,7 @@
 // The unit store: a growable array of units numbered from 1, written in
 // place and shared by every STORE made from it until adding grows it.
 #include "frontend/UnitAbsynBuilder.hpp"
-#include "runtime/Builtin.hpp"
+#include "base/Builtin.hpp"
 
 #include <algorithm>
 

@@ -3,10 +3,10 @@
 // Constants get locations of their own: dimensionless inside a product or a
 // quotient, unspecified elsewhere. Chains of operators are walked with an
 // explicit stack, so long sums cost no stack depth.
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/UnitAbsynBuilder.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/OptionsMap.hpp"
+#include "base/Builtin.hpp"
+#include "base/OptionsMap.hpp"
 
 #include <algorithm>
 #include <iterator>

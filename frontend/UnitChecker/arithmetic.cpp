@@ -5,7 +5,7 @@
 
 #include "frontend/UnitAbsynBuilder.hpp"
 #include "frontend/UnitChecker.hpp"
-#include "runtime/Union.hpp"
+#include "base/Union.hpp"
 #include "util/Debug.hpp"
 
 namespace UnitChecker {

@@ -8,10 +8,10 @@
 
 #include "frontend/UnitAbsynBuilder.hpp"
 #include "frontend/UnitChecker.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/OptionsMap.hpp"
+#include "base/Builtin.hpp"
+#include "base/OptionsMap.hpp"
 #include "util/Debug.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 
 namespace UnitChecker {
 

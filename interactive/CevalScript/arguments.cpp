@@ -4,7 +4,7 @@
 
 #include "frontend/Ceval/compiled.hpp"
 #include "frontend/SCodeUtil.hpp"
-#include "runtime/Union.hpp"
+#include "base/Union.hpp"
 
 namespace CevalScript::detail {
 

@@ -3,7 +3,7 @@
 // evaluates to.
 #include "frontend/Static.hpp"
 #include "interactive/CevalScript.hpp"
-#include "runtime/Union.hpp"
+#include "base/Union.hpp"
 
 namespace CevalScript {
 

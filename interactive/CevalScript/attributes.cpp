@@ -1,19 +1,19 @@
 // The built-in attribute queries (getUnit, getStart, getStateSelect ...):
 // the attribute's binding in the environment of the class's instantiation,
 // the one the session stored or a new one, which is then stored.
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Ceval.hpp"
-#include "frontend/ClassInf.hpp"
+#include "model/ClassInf.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Inst/instantiation.hpp"
 #include "frontend/InstanceHierarchy.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/SCodeUtil.hpp"
 #include "frontend/Static.hpp"
-#include "frontend/Types.hpp"
+#include "model/Types.hpp"
 #include "interactive/CevalScript/internal.hpp"
 #include "interactive/Interactive/instantiated.hpp"
-#include "runtime/Union.hpp"
+#include "base/Union.hpp"
 
 namespace CevalScript {
 

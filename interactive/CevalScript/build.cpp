@@ -3,13 +3,13 @@
 // run, in the temporary directory under storeInTemp. The process is back in
 // its directory on every exit. No build time is recorded, so every call
 // translates and builds afresh.
-#include "frontend/ValuesUtil.hpp"
+#include "model/ValuesUtil.hpp"
 #include "interactive/CevalScript/internal.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/Settings.hpp"
-#include "runtime/System.hpp"
-#include "runtime/Union.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/Settings.hpp"
+#include "platform/System.hpp"
+#include "base/Union.hpp"
 #include "util/Debug.hpp"
 
 namespace CevalScript {

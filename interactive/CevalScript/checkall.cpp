@@ -5,12 +5,12 @@
 // a class up again: both are linear in the number of classes.
 #include <vector>
 
-#include "frontend/Dump.hpp"
+#include "model/Dump.hpp"
 #include "interactive/CevalScript/internal.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/System.hpp"
-#include "runtime/Union.hpp"
+#include "base/Builtin.hpp"
+#include "base/ErrorQueue.hpp"
+#include "platform/System.hpp"
+#include "base/Union.hpp"
 
 namespace CevalScript::detail {
 

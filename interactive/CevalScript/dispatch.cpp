@@ -3,7 +3,7 @@
 #include <set>
 
 #include "interactive/CevalScript/internal.hpp"
-#include "runtime/Union.hpp"
+#include "base/Union.hpp"
 
 namespace CevalScript {
 

@@ -5,7 +5,7 @@
 // evaluation, the current one for generateCode).
 #include <optional>
 
-#include "backend/DAEUtil.hpp"
+#include "model/DAEUtil.hpp"
 #include "codegen/Codegen.hpp"
 #include "codegen/SimCodegen.hpp"
 #include "frontend/Ceval/compiled.hpp"
@@ -14,12 +14,12 @@
 #include "frontend/Lookup.hpp"
 #include "frontend/Static.hpp"
 #include "interactive/CevalScript/internal.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/System.hpp"
-#include "runtime/Union.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/PrintBuffer.hpp"
+#include "platform/System.hpp"
+#include "base/Union.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
-#include "util/ModUtil.hpp"
+#include "model/ModUtil.hpp"
 
 namespace CevalScript {
 

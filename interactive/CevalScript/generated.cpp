@@ -25,19 +25,19 @@
 
 #include "frontend/Ceval/compiled.hpp"
 #include "frontend/Cevalfunc.hpp"
-#include "frontend/HashTable5.hpp"
+#include "model/HashTable5.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Inst/element_messages.hpp"
 #include "frontend/Lookup.hpp"
 #include "interactive/CevalScript.hpp"
 #include "interactive/CevalScript/internal.hpp"
-#include "runtime/Effects.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/Settings.hpp"
-#include "runtime/System.hpp"
-#include "runtime/Union.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/Effects.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/Settings.hpp"
+#include "platform/System.hpp"
+#include "base/Union.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace CevalScript {
 

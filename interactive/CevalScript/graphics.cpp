@@ -3,8 +3,8 @@
 #include "interactive/CevalScript/internal.hpp"
 
 #include "interactive/Refactor.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/Union.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/Union.hpp"
 
 namespace CevalScript::detail {
 

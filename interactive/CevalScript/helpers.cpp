@@ -6,10 +6,10 @@
 #include "interactive/CevalScript.hpp"
 #include "frontend/Ceval/compiled.hpp"
 #include "interactive/CevalScript/internal.hpp"
-#include "runtime/Settings.hpp"
-#include "runtime/System.hpp"
-#include "runtime/Union.hpp"
-#include "util/ModUtil.hpp"
+#include "base/Settings.hpp"
+#include "platform/System.hpp"
+#include "base/Union.hpp"
+#include "model/ModUtil.hpp"
 
 namespace CevalScript {
 

@@ -1,7 +1,7 @@
 // The model commands: instantiating a stored class, simulating, building,
 // checking and translating it (the last through the services of
 // pending.cpp until they are built).
-#include "backend/DAEUtil.hpp"
+#include "model/DAEUtil.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Inst/instantiation.hpp"
 #include "frontend/Lookup.hpp"
@@ -10,13 +10,13 @@
 #include "frontend/SCodeUtil.hpp"
 #include "interactive/CevalScript/internal.hpp"
 #include "interactive/Interactive/instantiated.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/Settings.hpp"
-#include "runtime/System.hpp"
-#include "runtime/Union.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/Settings.hpp"
+#include "platform/System.hpp"
+#include "base/Union.hpp"
 #include "util/Debug.hpp"
-#include "util/ModUtil.hpp"
+#include "model/ModUtil.hpp"
 
 namespace CevalScript::detail {
 

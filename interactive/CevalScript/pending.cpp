@@ -4,7 +4,7 @@
 // failure case.
 #include "interactive/CevalScript/internal.hpp"
 
-#include "runtime/Union.hpp"
+#include "base/Union.hpp"
 #include "util/Debug.hpp"
 
 namespace CevalScript::detail {

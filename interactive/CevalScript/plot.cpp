@@ -3,16 +3,16 @@
 // the private temporary directory for the installation's doPlot script.
 // A plot answers true only when it reached a viewer (or the script ran and
 // succeeded); the error replies are texts.
-#include "backend/Exp.hpp"
-#include "frontend/ValuesUtil.hpp"
+#include "model/Exp.hpp"
+#include "model/ValuesUtil.hpp"
 #include "interactive/CevalScript/internal.hpp"
 // The visualisation types of a class (the query interface's own header).
 #include "interactive/Interactive/query.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/Settings.hpp"
-#include "runtime/SimulationResults.hpp"
-#include "runtime/System.hpp"
-#include "runtime/Union.hpp"
+#include "base/Builtin.hpp"
+#include "base/Settings.hpp"
+#include "interactive/SimulationResults.hpp"
+#include "platform/System.hpp"
+#include "base/Union.hpp"
 #include "util/Util.hpp"
 
 namespace CevalScript::detail {

@@ -3,18 +3,18 @@
 // directory, the help text, echo, resetting the session and the message
 // queue, timing.
 #include "frontend/Ceval.hpp"
-#include "frontend/Dump.hpp"
-#include "frontend/Types.hpp"
+#include "model/Dump.hpp"
+#include "model/Types.hpp"
 #include "interactive/ClassLoader.hpp"
 #include "interactive/CevalScript/internal.hpp"
 #include "interactive/Interactive/instantiated.hpp"
 #include "parser/Parser.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/Settings.hpp"
-#include "runtime/System.hpp"
-#include "runtime/Union.hpp"
-#include "util/Error.hpp"
+#include "base/Builtin.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/Settings.hpp"
+#include "platform/System.hpp"
+#include "base/Union.hpp"
+#include "model/Error.hpp"
 #include "util/Util.hpp"
 
 namespace CevalScript::detail {

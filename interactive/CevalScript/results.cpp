@@ -3,13 +3,13 @@
 // simulation at given times.
 #include <optional>
 
-#include "backend/Exp.hpp"
-#include "frontend/ValuesUtil.hpp"
+#include "model/Exp.hpp"
+#include "model/ValuesUtil.hpp"
 #include "interactive/CevalScript/internal.hpp"
-#include "runtime/SimulationResults.hpp"
-#include "runtime/System.hpp"
-#include "runtime/Union.hpp"
-#include "util/Error.hpp"
+#include "interactive/SimulationResults.hpp"
+#include "platform/System.hpp"
+#include "base/Union.hpp"
+#include "model/Error.hpp"
 
 namespace CevalScript {
 

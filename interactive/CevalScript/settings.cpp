@@ -1,12 +1,12 @@
 // The settings commands: compile command, directories, library path, plot
 // command, C compiler and linker, debug flags, simulation data sending, and
 // the version text.
-#include "frontend/Dump.hpp"
+#include "model/Dump.hpp"
 #include "interactive/CevalScript/internal.hpp"
-#include "runtime/Settings.hpp"
-#include "runtime/System.hpp"
-#include "runtime/Union.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/Settings.hpp"
+#include "platform/System.hpp"
+#include "base/Union.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Util.hpp"
 
 namespace CevalScript::detail {

@@ -3,13 +3,13 @@
 // generator as the model file, the functions file and the makefile of the
 // file prefix, in the current directory.
 #include "backend/DAELow.hpp"
-#include "backend/DAEUtil.hpp"
+#include "model/DAEUtil.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/InstanceHierarchy.hpp"
 #include "frontend/SCodeUtil.hpp"
 #include "interactive/CevalScript/internal.hpp"
-#include "runtime/Union.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/Union.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
 
 namespace CevalScript {

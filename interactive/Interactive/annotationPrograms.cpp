@@ -2,7 +2,7 @@
 // version; an annotation is elaborated against the classes of its version.
 #include "interactive/Interactive/query.hpp"
 #include "parser/Parser.hpp"
-#include "runtime/Union.hpp"
+#include "base/Union.hpp"
 
 namespace Interactive {
 

@@ -3,8 +3,8 @@
 // flat model's variables as the text (for Icon and Diagram followed by the
 // elaborated graphics list); and the searches of class, component,
 // connection, extends-map and connector annotations that use it.
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Inst/instantiation.hpp"
 #include "frontend/Lookup.hpp"
@@ -13,9 +13,9 @@
 #include "frontend/Static.hpp"
 #include "interactive/Interactive/edit.hpp"
 #include "interactive/Interactive/query.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/Union.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/Union.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace Interactive {
 

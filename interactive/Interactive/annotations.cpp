@@ -1,8 +1,8 @@
 // Class annotation entries read as written: the named-entry search, the
 // documentation texts and the default component prefixes and name.
-#include "frontend/Dump.hpp"
+#include "model/Dump.hpp"
 #include "interactive/Interactive/query.hpp"
-#include "runtime/Union.hpp"
+#include "base/Union.hpp"
 
 namespace Interactive {
 

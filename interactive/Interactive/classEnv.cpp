@@ -1,6 +1,6 @@
 // The environment inside one class of the stored program, for commands that
 // look names up from within a class.
-#include "frontend/ClassInf.hpp"
+#include "model/ClassInf.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Inst/instantiation.hpp"
 #include "frontend/Inst/recursion_fresh.hpp"
@@ -8,7 +8,7 @@
 #include "frontend/SCodeUtil.hpp"
 #include "interactive/Interactive/dependencies.hpp"
 #include "interactive/Interactive/variables.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 
 namespace Interactive {
 

@@ -1,9 +1,9 @@
 // What kind of class a name denotes and how it is described: the
 // restriction keyword, the kind predicates, the primitive-type test, and the
 // class information, attributes and source position replies.
-#include "frontend/Dump.hpp"
+#include "model/Dump.hpp"
 #include "interactive/Interactive.hpp"
-#include "runtime/Union.hpp"
+#include "base/Union.hpp"
 
 namespace Interactive {
 

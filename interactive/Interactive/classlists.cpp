@@ -2,8 +2,8 @@
 // program, the public local classes of a class, and the recursive listing of
 // a package tree.
 #include "interactive/Interactive.hpp"
-#include "runtime/Union.hpp"
-#include "util/Error.hpp"
+#include "base/Union.hpp"
+#include "model/Error.hpp"
 
 namespace Interactive {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "backend/DAE.hpp"
-#include "frontend/Absyn.hpp"
+#include "model/DAE.hpp"
+#include "model/Absyn.hpp"
 
 namespace Interactive {
 

@@ -4,11 +4,11 @@
 // turn declarations into texts.
 #include <cstdio>
 
-#include "frontend/Dump.hpp"
+#include "model/Dump.hpp"
 #include "interactive/Interactive.hpp"
 #include "interactive/Interactive/edit.hpp"
 #include "interactive/Interactive/variables.hpp"
-#include "runtime/Union.hpp"
+#include "base/Union.hpp"
 
 namespace Interactive {
 

@@ -1,8 +1,8 @@
 // Connection queries: the connect equations written directly in the
 // equation sections of a class, counted and numbered from 1 in source order.
-#include "frontend/Dump.hpp"
+#include "model/Dump.hpp"
 #include "interactive/Interactive.hpp"
-#include "runtime/Union.hpp"
+#include "base/Union.hpp"
 
 namespace Interactive {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "interactive/Interactive.hpp"
-#include "runtime/Union.hpp"
+#include "base/Union.hpp"
 
 namespace Interactive {
 

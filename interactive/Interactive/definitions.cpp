@@ -5,8 +5,8 @@
 // kept).
 #include "frontend/MetaUtil.hpp"
 #include "interactive/Interactive/query.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/Union.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/Union.hpp"
 
 namespace Interactive {
 

@@ -9,8 +9,8 @@
 #include "frontend/Inst/instantiation.hpp"
 #include "interactive/Interactive/dependencies.hpp"
 #include "interactive/Interactive/edit.hpp"
-#include "runtime/Builtin.hpp"
-#include "util/Error.hpp"
+#include "base/Builtin.hpp"
+#include "model/Error.hpp"
 
 namespace Interactive {
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "frontend/Env.hpp"
-#include "interactive/AbsynDep.hpp"
+#include "model/AbsynDep.hpp"
 #include "interactive/Interactive.hpp"
 
 namespace Interactive {

@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "frontend/Absyn.hpp"
+#include "model/Absyn.hpp"
 #include "frontend/Env.hpp"
 #include "interactive/Interactive.hpp"
 

@@ -5,7 +5,7 @@
 #include "frontend/Inst/instantiation.hpp"
 #include "interactive/Interactive.hpp"
 #include "interactive/Interactive/edit.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 
 namespace Interactive {
 

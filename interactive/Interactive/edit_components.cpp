@@ -7,8 +7,8 @@
 #include "interactive/Interactive.hpp"
 #include "interactive/Interactive/edit.hpp"
 #include "interactive/Interactive/variables.hpp"
-#include "util/Error.hpp"
-#include "util/ModUtil.hpp"
+#include "model/Error.hpp"
+#include "model/ModUtil.hpp"
 
 namespace Interactive {
 

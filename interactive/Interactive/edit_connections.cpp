@@ -4,7 +4,7 @@
 
 #include "interactive/Interactive.hpp"
 #include "interactive/Interactive/edit.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 
 namespace Interactive {
 

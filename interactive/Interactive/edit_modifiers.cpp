@@ -3,11 +3,11 @@
 // set a component's binding or modifier.
 #include <utility>
 
-#include "frontend/Dump.hpp"
+#include "model/Dump.hpp"
 #include "interactive/Interactive.hpp"
 #include "interactive/Interactive/edit.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "util/Error.hpp"
+#include "base/PrintBuffer.hpp"
+#include "model/Error.hpp"
 
 namespace Interactive {
 

@@ -14,10 +14,10 @@
 #include "interactive/Interactive/dependencies.hpp"
 #include "interactive/Interactive/edit.hpp"
 #include "interactive/Interactive/traversal.hpp"
-#include "runtime/Builtin.hpp"
+#include "base/Builtin.hpp"
 #include "util/Debug.hpp"
-#include "util/Error.hpp"
-#include "util/ModUtil.hpp"
+#include "model/Error.hpp"
+#include "model/ModUtil.hpp"
 #include "util/Util.hpp"
 
 namespace Interactive {

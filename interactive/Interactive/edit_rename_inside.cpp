@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "interactive/Interactive.hpp"
-#include "runtime/Builtin.hpp"
-#include "util/Error.hpp"
+#include "base/Builtin.hpp"
+#include "model/Error.hpp"
 
 namespace Interactive {
 

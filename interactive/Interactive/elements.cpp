@@ -1,8 +1,8 @@
 // Element descriptions: every element of a class in the record-constructor
 // syntax of getElementsInfo, public ones first, with positions and prefixes.
-#include "frontend/Dump.hpp"
+#include "model/Dump.hpp"
 #include "interactive/Interactive/query.hpp"
-#include "runtime/Union.hpp"
+#include "base/Union.hpp"
 
 namespace Interactive {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <utility>
 
-#include "frontend/ValuesUtil.hpp"
+#include "model/ValuesUtil.hpp"
 #include "interactive/Interactive/variables.hpp"
-#include "runtime/Settings.hpp"
-#include "util/Error.hpp"
+#include "base/Settings.hpp"
+#include "model/Error.hpp"
 
 namespace Interactive {
 

@@ -3,7 +3,7 @@
 #include "frontend/Ceval/compiled.hpp"
 #include "interactive/Interactive/dependencies.hpp"
 #include "interactive/Interactive/traversal.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 
 namespace Interactive {
 

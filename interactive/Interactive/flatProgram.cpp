@@ -4,11 +4,11 @@
 // road can take it.
 #include <functional>
 
-#include "frontend/Dump.hpp"
+#include "model/Dump.hpp"
 #include "interactive/Interactive/traversal.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/RuntimeOptions.hpp"
-#include "util/Error.hpp"
+#include "base/Builtin.hpp"
+#include "base/RuntimeOptions.hpp"
+#include "model/Error.hpp"
 
 namespace Interactive {
 

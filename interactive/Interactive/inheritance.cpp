@@ -3,8 +3,8 @@
 // extends clauses of a class in their two orders.
 #include "interactive/Interactive.hpp"
 #include "interactive/Interactive/variables.hpp"
-#include "runtime/Union.hpp"
-#include "util/ModUtil.hpp"
+#include "base/Union.hpp"
+#include "model/ModUtil.hpp"
 
 namespace Interactive {
 

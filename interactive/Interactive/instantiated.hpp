@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "backend/DAE.hpp"
+#include "model/DAE.hpp"
 #include "frontend/Env.hpp"
 #include "interactive/Interactive.hpp"
 #include "interactive/Interactive/compiled.hpp"

@@ -7,8 +7,8 @@
 #include "interactive/Interactive/dependencies.hpp"
 #include "interactive/Interactive/edit.hpp"
 #include "interactive/Main/steps.hpp"
-#include "runtime/System.hpp"
-#include "util/Error.hpp"
+#include "platform/System.hpp"
+#include "model/Error.hpp"
 
 namespace Interactive {
 

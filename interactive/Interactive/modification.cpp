@@ -2,7 +2,7 @@
 // arguments (annotations, class modifications).
 #include "interactive/Interactive.hpp"
 
-#include "runtime/Union.hpp"
+#include "base/Union.hpp"
 
 namespace Interactive {
 

@@ -1,13 +1,13 @@
 // Modifier and binding queries: the binding of a component, the
 // modification of the n-th component, the names a modification sets and the
 // text of one modifier, all unparsed from the stored tree.
-#include "frontend/Dump.hpp"
+#include "model/Dump.hpp"
 #include "frontend/Inst/instantiation.hpp"
 #include "interactive/Interactive.hpp"
 #include "interactive/Interactive/query.hpp"
 #include "interactive/Interactive/variables.hpp"
-#include "runtime/Union.hpp"
-#include "util/ModUtil.hpp"
+#include "base/Union.hpp"
+#include "model/ModUtil.hpp"
 
 namespace Interactive {
 

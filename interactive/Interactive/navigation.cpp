@@ -6,8 +6,8 @@
 #include "interactive/Interactive.hpp"
 #include "interactive/Interactive/edit.hpp"
 
-#include "runtime/Union.hpp"
-#include "util/Error.hpp"
+#include "base/Union.hpp"
+#include "model/Error.hpp"
 
 namespace Interactive {
 

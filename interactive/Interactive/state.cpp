@@ -1,8 +1,8 @@
 // The session state's lists of instantiated classes and compiled functions.
 #include "frontend/Ceval/compiled.hpp"
 #include "interactive/Interactive/instantiated.hpp"
-#include "util/Error.hpp"
-#include "util/ModUtil.hpp"
+#include "model/Error.hpp"
+#include "model/ModUtil.hpp"
 
 namespace Interactive {
 

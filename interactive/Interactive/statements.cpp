@@ -7,14 +7,14 @@
 #include <utility>
 #include <vector>
 
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Ceval.hpp"
-#include "frontend/Dump.hpp"
+#include "model/Dump.hpp"
 #include "frontend/Static.hpp"
-#include "frontend/Types.hpp"
-#include "frontend/ValuesUtil.hpp"
+#include "model/Types.hpp"
+#include "model/ValuesUtil.hpp"
 #include "interactive/Interactive/variables.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 
 namespace Interactive {
 

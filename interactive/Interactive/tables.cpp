@@ -6,19 +6,19 @@
 // the call falls through to the next table and to ordinary evaluation.
 #include <functional>
 
-#include "frontend/Dump.hpp"
+#include "model/Dump.hpp"
 #include "interactive/ClassLoader.hpp"
 #include "interactive/Interactive.hpp"
 #include "interactive/Interactive/query.hpp"
 #include "interactive/Refactor.hpp"
 #include "parser/Parser.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/OptionsMap.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/System.hpp"
-#include "runtime/Union.hpp"
-#include "runtime/ZubOptions.hpp"
-#include "util/Error.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/OptionsMap.hpp"
+#include "base/PrintBuffer.hpp"
+#include "platform/System.hpp"
+#include "base/Union.hpp"
+#include "base/ZubOptions.hpp"
+#include "model/Error.hpp"
 
 namespace Interactive {
 

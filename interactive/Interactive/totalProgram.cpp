@@ -10,9 +10,9 @@
 #include "frontend/Inst/instantiation.hpp"
 #include "frontend/SCodeUtil.hpp"
 #include "interactive/Interactive/dependencies.hpp"
-#include "runtime/Union.hpp"
-#include "runtime/ZubOptions.hpp"
-#include "util/Error.hpp"
+#include "base/Union.hpp"
+#include "base/ZubOptions.hpp"
+#include "model/Error.hpp"
 
 namespace Interactive {
 

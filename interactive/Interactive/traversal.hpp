@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "frontend/Absyn.hpp"
-#include "util/Error.hpp"
+#include "model/Absyn.hpp"
+#include "model/Error.hpp"
 
 namespace Interactive {
 

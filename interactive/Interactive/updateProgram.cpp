@@ -7,10 +7,10 @@
 #include <unordered_set>
 
 #include "interactive/Main/steps.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/RuntimeOptions.hpp"
-#include "runtime/Union.hpp"
+#include "base/Builtin.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/RuntimeOptions.hpp"
+#include "base/Union.hpp"
 
 namespace Interactive {
 

@@ -11,8 +11,8 @@
 #include "frontend/Inst/instantiation.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/SCodeUtil.hpp"
-#include "runtime/Union.hpp"
-#include "util/Error.hpp"
+#include "base/Union.hpp"
+#include "model/Error.hpp"
 
 namespace Interactive {
 

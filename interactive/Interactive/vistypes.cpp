@@ -2,9 +2,9 @@
 // one text per declaration, for a viewer that animates a result.
 #include <cstdio>
 
-#include "frontend/Dump.hpp"
+#include "model/Dump.hpp"
 #include "interactive/Interactive/query.hpp"
-#include "runtime/Union.hpp"
+#include "base/Union.hpp"
 #include "util/Util.hpp"
 
 namespace Interactive {

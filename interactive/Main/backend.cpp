@@ -2,9 +2,9 @@
 #include "interactive/Main.hpp"
 #include "backend/DAELow.hpp"
 #include "interactive/Main/steps.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/RuntimeOptions.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/Builtin.hpp"
+#include "base/RuntimeOptions.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
 
 namespace Main {

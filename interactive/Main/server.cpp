@@ -1,12 +1,12 @@
 // The interactive command handler and the two server loops.
 #include "interactive/Main.hpp"
 #include "interactive/Main/steps.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/RuntimeOptions.hpp"
-#include "runtime/ServerSocket.hpp"
-#include "runtime/Union.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/Builtin.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/RuntimeOptions.hpp"
+#include "platform/ServerSocket.hpp"
+#include "base/Union.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
 #include "util/Util.hpp"
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "frontend/Dump.hpp"
-#include "frontend/DumpGraphviz.hpp"
+#include "model/Dump.hpp"
+#include "model/DumpGraphviz.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/SCodeUtil.hpp"
 #include "interactive/Interactive/traversal.hpp"
@@ -13,13 +13,13 @@
 #include "backend/TaskGraph.hpp"
 #include "codegen/SimCodegen.hpp"
 #include "interactive/CevalScript.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/TaskGraphBackend.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/PrintBuffer.hpp"
+#include "backend/TaskGraphBackend.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Util.hpp"
 #include "parser/Parser.hpp"
-#include "runtime/RuntimeOptions.hpp"
-#include "runtime/Union.hpp"
+#include "base/RuntimeOptions.hpp"
+#include "base/Union.hpp"
 #include "template/TplMain.hpp"
 #include "util/Debug.hpp"
 

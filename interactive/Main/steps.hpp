@@ -12,11 +12,11 @@
 #include <string>
 #include <utility>
 
-#include "backend/DAE.hpp"
+#include "model/DAE.hpp"
 #include "backend/DAELow.hpp"
-#include "frontend/Absyn.hpp"
+#include "model/Absyn.hpp"
 #include "frontend/Env.hpp"
-#include "frontend/SCode.hpp"
+#include "model/SCode.hpp"
 #include "interactive/Interactive.hpp"
 
 namespace Main::steps {

@@ -2,7 +2,7 @@
 #include <utility>
 
 #include "interactive/Refactor/internal.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 
 namespace Refactor::detail {
 

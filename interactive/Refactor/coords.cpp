@@ -4,7 +4,7 @@
 #include "frontend/Ceval/compiled.hpp"
 #include "frontend/Inst/instantiation.hpp"
 #include "interactive/Refactor/internal.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 
 namespace Refactor {
 

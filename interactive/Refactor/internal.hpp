@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/Absyn.hpp"
+#include "model/Absyn.hpp"
 #include "frontend/Env.hpp"
 #include "interactive/Refactor.hpp"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "interactive/Refactor/internal.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 
 namespace Refactor {
 

@@ -4,7 +4,7 @@
 #include <deque>
 
 #include "interactive/Refactor/internal.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 
 namespace Refactor {
 

@@ -5,8 +5,8 @@
 
 #include "interactive/Interactive/variables.hpp"
 #include "interactive/Refactor/internal.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "util/Error.hpp"
+#include "base/ErrorQueue.hpp"
+#include "model/Error.hpp"
 
 namespace Refactor {
 

@@ -1,5 +1,5 @@
 // Texts turned into strings, files and tokens, and back.
-#include "runtime/System.hpp"
+#include "platform/System.hpp"
 #include "template/Tpl/Render.hpp"
 #include "util/Debug.hpp"
 

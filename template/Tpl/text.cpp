@@ -1,6 +1,6 @@
 // The text buffer, its tokens and the empty text.
 #include "template/Tpl.hpp"
-#include "runtime/System.hpp"
+#include "platform/System.hpp"
 #include "util/Debug.hpp"
 #include "util/Util.hpp"
 

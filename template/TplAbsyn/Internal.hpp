@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "runtime/RuntimeOptions.hpp"
-#include "runtime/Union.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/RuntimeOptions.hpp"
+#include "base/Union.hpp"
+#include "base/ZubOptions.hpp"
 #include "template/TplAbsyn.hpp"
 #include "util/Debug.hpp"
 

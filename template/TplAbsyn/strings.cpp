@@ -1,7 +1,7 @@
 // Identifier encoding, the string form of output expressions and the two
 // tests on string-list constants.
-#include "runtime/Union.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/Union.hpp"
+#include "base/ZubOptions.hpp"
 #include "template/TplAbsyn.hpp"
 #include "template/TplCodegen.hpp"
 #include "util/Debug.hpp"

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "runtime/RuntimeOptions.hpp"
-#include "runtime/Union.hpp"
+#include "base/RuntimeOptions.hpp"
+#include "base/Union.hpp"
 #include "template/TplCodegen.hpp"
 
 namespace TplCodegen::detail {

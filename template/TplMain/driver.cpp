@@ -2,10 +2,10 @@
 // progress lines and the failure report.
 #include "template/TplMain.hpp"
 
-#include "runtime/Builtin.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/System.hpp"
-#include "runtime/Union.hpp"
+#include "base/Builtin.hpp"
+#include "base/PrintBuffer.hpp"
+#include "platform/System.hpp"
+#include "base/Union.hpp"
 #include "template/Tpl.hpp"
 #include "template/TplAbsyn.hpp"
 #include "template/TplCodegen.hpp"

@@ -2,7 +2,7 @@
 // and an integer matrix, written as text-buffer operations.
 #include "template/TplMain.hpp"
 
-#include "runtime/Builtin.hpp"
+#include "base/Builtin.hpp"
 
 namespace TplMain {
 

@@ -3,9 +3,9 @@
 // three template files translated and compared with their expected output.
 #include <functional>
 
-#include "runtime/Builtin.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/System.hpp"
+#include "base/Builtin.hpp"
+#include "base/PrintBuffer.hpp"
+#include "platform/System.hpp"
 #include "template/TplAbsyn.hpp"
 #include "template/TplCodegen.hpp"
 #include "template/TplMain.hpp"

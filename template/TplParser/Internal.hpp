@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "runtime/RuntimeOptions.hpp"
+#include "base/RuntimeOptions.hpp"
 #include "template/TplParser.hpp"
 
 namespace TplParser {

@@ -2,8 +2,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "runtime/Builtin.hpp"
-#include "runtime/System.hpp"
+#include "base/Builtin.hpp"
+#include "platform/System.hpp"
 #include "template/TplParser.hpp"
 #include "template/TplParser/Internal.hpp"
 #include "util/Debug.hpp"

@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/RuntimeOptions.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/RuntimeOptions.hpp"
 #include "tests/fuzz/FuzzTarget.hpp"
 
 #ifdef ZUB_FUZZ_ENGINE

@@ -2,9 +2,9 @@
 // expression parser, walker), and every statement list it accepts through the
 // constructor-form dump. Whatever the bytes: no crash, no leak, no sanitizer
 // report; the reply is "Ok", or an error text with no statements.
-#include "frontend/Dump.hpp"
+#include "model/Dump.hpp"
 #include "parser/Parser.hpp"
-#include "runtime/Union.hpp"
+#include "base/Union.hpp"
 #include "tests/fuzz/FuzzTarget.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

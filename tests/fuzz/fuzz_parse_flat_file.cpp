@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "parser/Parser.hpp"
-#include "runtime/Settings.hpp"
-#include "runtime/Union.hpp"
+#include "base/Settings.hpp"
+#include "base/Union.hpp"
 #include "tests/fuzz/FuzzTarget.hpp"
 
 namespace {

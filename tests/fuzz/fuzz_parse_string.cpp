@@ -3,11 +3,11 @@
 // the record text and the Graphviz tree. Whatever the bytes: no crash, no
 // leak, no sanitizer report; the reply is "Ok" with a program, or an error
 // text with none.
-#include "frontend/Dump.hpp"
-#include "frontend/DumpGraphviz.hpp"
+#include "model/Dump.hpp"
+#include "model/DumpGraphviz.hpp"
 #include "parser/Parser.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/Union.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/Union.hpp"
 #include "tests/fuzz/FuzzTarget.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,10 +5,10 @@
 #include <cctype>
 #include <string>
 
-#include "frontend/Dump.hpp"
+#include "model/Dump.hpp"
 #include "parser/Parser.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/Union.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/Union.hpp"
 #include "tests/fuzz/FuzzTarget.hpp"
 #include "tests/support/AbsynText.hpp"
 

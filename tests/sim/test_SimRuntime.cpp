@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/SimulationResults.hpp"
+#include "interactive/SimulationResults.hpp"
 
 namespace fs = std::filesystem;
 

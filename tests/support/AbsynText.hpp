@@ -8,7 +8,7 @@
 #include <charconv>
 #include <string>
 
-#include "frontend/Absyn.hpp"
+#include "model/Absyn.hpp"
 #include "interactive/Interactive.hpp"
 
 namespace absyn_text {

@@ -2,10 +2,10 @@
 // between tests.
 #pragma once
 
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/OptionsMap.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/OptionsMap.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace testsupport {
 

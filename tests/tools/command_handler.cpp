@@ -11,9 +11,9 @@
 
 #include "interactive/Interactive.hpp"
 #include "interactive/Main.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/RuntimeOptions.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/RuntimeOptions.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace {
 

@@ -12,19 +12,19 @@
 #include <string>
 #include <vector>
 
-#include "backend/DAEUtil.hpp"
-#include "frontend/Absyn.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Absyn.hpp"
 #include "frontend/Env.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/InstanceHierarchy.hpp"
 #include "frontend/SCodeUtil.hpp"
 #include "interactive/Main.hpp"
 #include "parser/Parser.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/RuntimeOptions.hpp"
-#include "runtime/Union.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/RuntimeOptions.hpp"
+#include "base/Union.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace {
 

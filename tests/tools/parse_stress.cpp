@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "parser/Parser.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/RuntimeOptions.hpp"
-#include "runtime/Union.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/RuntimeOptions.hpp"
+#include "base/Union.hpp"
 
 namespace {
 

@@ -28,12 +28,12 @@
 #include <string>
 #include <vector>
 
-#include "frontend/Dump.hpp"
-#include "frontend/DumpGraphviz.hpp"
+#include "model/Dump.hpp"
+#include "model/DumpGraphviz.hpp"
 #include "parser/Parser.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/RuntimeOptions.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/RuntimeOptions.hpp"
 #include "tests/support/AbsynText.hpp"
 #include "tests/support/ParseWalk.hpp"
 

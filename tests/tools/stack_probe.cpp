@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/RuntimeOptions.hpp"
-#include "runtime/Union.hpp"
+#include "base/RuntimeOptions.hpp"
+#include "base/Union.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "backend/DAELow.hpp"
 #include "backend/DAELow/lookup.hpp"
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 
 namespace daelow_test {
 

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "backend/DAE.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "model/DAE.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace exptest {
 

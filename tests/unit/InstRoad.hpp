@@ -10,15 +10,15 @@
 #include <utility>
 #include <vector>
 
-#include "backend/DAEUtil.hpp"
+#include "model/DAEUtil.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/SCodeUtil.hpp"
 #include "parser/Parser.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/OptionsMap.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/Union.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/OptionsMap.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/Union.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace instroad {
 

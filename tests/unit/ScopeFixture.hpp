@@ -11,10 +11,10 @@
 #include "frontend/Env.hpp"
 #include "interactive/Interactive.hpp"
 #include "parser/Parser.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/OptionsMap.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/OptionsMap.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/ZubOptions.hpp"
 #include "tests/support/ModuleState.hpp"
 
 namespace envtest {

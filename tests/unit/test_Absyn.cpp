@@ -1,11 +1,11 @@
-#include "frontend/Absyn.hpp"
+#include "model/Absyn.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <optional>
 
-#include "runtime/PrintBuffer.hpp"
+#include "base/PrintBuffer.hpp"
 #include <string>
 #include <vector>
 

@@ -1,6 +1,6 @@
 // The class dependency table: lists, tree shape, lookups, transitive uses
 // and the dump.
-#include "interactive/AbsynDep.hpp"
+#include "model/AbsynDep.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 // queries over statements.
 #include <gtest/gtest.h>
 
-#include "backend/Exp.hpp"
-#include "frontend/Algorithm.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "model/Exp.hpp"
+#include "model/Algorithm.hpp"
+#include "model/Types.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace {
 

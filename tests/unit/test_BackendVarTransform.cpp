@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "backend/BackendVarTransform.hpp"
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "runtime/Builtin.hpp"
+#include "base/Builtin.hpp"
 
 #include <gtest/gtest.h>
 

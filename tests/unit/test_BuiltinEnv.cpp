@@ -14,8 +14,8 @@
 #include <map>
 
 #include "frontend/Env.hpp"
-#include "runtime/Union.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/Union.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace {
 

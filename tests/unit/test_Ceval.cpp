@@ -8,15 +8,15 @@
 #include <limits>
 
 #include "EnvTestValues.hpp"
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Builtin.hpp"
 #include "frontend/Ceval.hpp"
 #include "frontend/Lookup.hpp"
-#include "frontend/ValuesUtil.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/OptionsMap.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "model/ValuesUtil.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/OptionsMap.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/ZubOptions.hpp"
 #include "tests/support/ModuleState.hpp"
 
 using namespace envtest;

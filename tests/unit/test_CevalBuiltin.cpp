@@ -10,10 +10,10 @@
 #include "frontend/Builtin.hpp"
 #include "frontend/Ceval.hpp"
 #include "frontend/Lookup.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/OptionsMap.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/OptionsMap.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/ZubOptions.hpp"
 #include "tests/support/ModuleState.hpp"
 
 using Ceval::ReportMode;

@@ -16,10 +16,10 @@
 #include "interactive/Interactive/traversal.hpp"
 #include "interactive/Interactive/variables.hpp"
 #include "parser/Parser.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/Settings.hpp"
-#include "runtime/System.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/Settings.hpp"
+#include "platform/System.hpp"
 
 namespace {
 

@@ -13,9 +13,9 @@
 
 #include "InstRoad.hpp"
 #include "interactive/CevalScript.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/Settings.hpp"
-#include "runtime/System.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/Settings.hpp"
+#include "platform/System.hpp"
 
 namespace fs = std::filesystem;
 

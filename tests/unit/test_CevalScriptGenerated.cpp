@@ -19,11 +19,11 @@
 #include "InstRoad.hpp"
 #include "frontend/Inst.hpp"
 #include "interactive/CevalScript.hpp"
-#include "runtime/Effects.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/Settings.hpp"
-#include "runtime/System.hpp"
+#include "base/Effects.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/Settings.hpp"
+#include "platform/System.hpp"
 
 namespace fs = std::filesystem;
 

@@ -21,9 +21,9 @@
 #include "interactive/Interactive.hpp"
 #include "interactive/Interactive/variables.hpp"
 #include "parser/Parser.hpp"
-#include "runtime/Settings.hpp"
-#include "runtime/System.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/Settings.hpp"
+#include "platform/System.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace fs = std::filesystem;
 

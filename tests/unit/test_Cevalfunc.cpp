@@ -9,17 +9,17 @@
 #include <limits>
 
 #include "EnvTestValues.hpp"
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Builtin.hpp"
 #include "frontend/Ceval.hpp"
 #include "frontend/Cevalfunc.hpp"
 #include "frontend/Cevalfunc/internal.hpp"
 #include "frontend/Lookup.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/OptionsMap.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "model/Types.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/OptionsMap.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/ZubOptions.hpp"
 #include "tests/support/ModuleState.hpp"
 
 using namespace envtest;
@@ -424,9 +424,9 @@ TEST_F(CevalfuncTest, StepCachesServeLaterStepsOnlyAsMade) {
 #include "frontend/Inst.hpp"
 #include "frontend/SCodeUtil.hpp"
 #include "frontend/Static.hpp"
-#include "frontend/ValuesUtil.hpp"
+#include "model/ValuesUtil.hpp"
 #include "parser/Parser.hpp"
-#include "runtime/Effects.hpp"
+#include "base/Effects.hpp"
 
 namespace {
 

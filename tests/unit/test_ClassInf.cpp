@@ -1,15 +1,15 @@
 // The class-restriction state machine: the start, transition, validity and
 // text tables row by row, with the messages and failure texts of refused
 // transitions and assertions.
-#include "frontend/ClassInf.hpp"
+#include "model/ClassInf.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/PrintBuffer.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/PrintBuffer.hpp"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include "interactive/Interactive.hpp"
 #include "interactive/Main.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/Union.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/Union.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace fs = std::filesystem;
 using namespace Absyn;

@@ -22,11 +22,11 @@
 
 #include "frontend/SCodeUtil.hpp"
 #include "parser/Parser.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/System.hpp"
-#include "runtime/Union.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/PrintBuffer.hpp"
+#include "platform/System.hpp"
+#include "base/Union.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace fs = std::filesystem;
 

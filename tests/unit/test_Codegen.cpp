@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "ExpTestTrees.hpp"
-#include "backend/DAEUtil.hpp"
+#include "model/DAEUtil.hpp"
 #include "codegen/Codegen.hpp"
 #include "frontend/MetaUtil.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/ZubOptions.hpp"
-#include "util/ModUtil.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/ZubOptions.hpp"
+#include "model/ModUtil.hpp"
 
 using namespace exptest;
 using namespace Codegen;

@@ -13,13 +13,13 @@
 #include <sys/wait.h>
 
 #include "InstRoad.hpp"
-#include "backend/DAEUtil.hpp"
+#include "model/DAEUtil.hpp"
 #include "codegen/Codegen.hpp"
 #include "interactive/ClassLoader.hpp"
 #include "interactive/Interactive.hpp"
-#include "runtime/DynLoad.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/System.hpp"
+#include "frontend/DynLoad.hpp"
+#include "base/PrintBuffer.hpp"
+#include "platform/System.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The typed-expression, type and flat-model records: structural equality,
 // constructor positions, the module constants and the class-state texts.
-#include "backend/DAE.hpp"
+#include "model/DAE.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
-#include "frontend/Algorithm.hpp"
-#include "frontend/ClassInf.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
+#include "model/Algorithm.hpp"
+#include "model/ClassInf.hpp"
 
 namespace {
 

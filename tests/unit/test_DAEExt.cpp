@@ -1,10 +1,10 @@
-#include "runtime/DAEExt.hpp"
+#include "backend/DAEExt.hpp"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "runtime/Union.hpp"
+#include "base/Union.hpp"
 
 namespace {
 

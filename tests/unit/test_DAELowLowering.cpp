@@ -16,14 +16,14 @@
 #include "backend/DAELow.hpp"
 #include "backend/DAELow/passes.hpp"
 #include "DAELowTestChecks.hpp"
-#include "backend/DAEUtil.hpp"
-#include "backend/Derive.hpp"
-#include "backend/Exp.hpp"
-#include "backend/VarTransform.hpp"
-#include "frontend/Algorithm.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Derive.hpp"
+#include "model/Exp.hpp"
+#include "model/VarTransform.hpp"
+#include "model/Algorithm.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "backend/DAELow.hpp"
-#include "runtime/DAEExt.hpp"
-#include "runtime/ErrorQueue.hpp"
+#include "backend/DAEExt.hpp"
+#include "base/ErrorQueue.hpp"
 
 namespace {
 

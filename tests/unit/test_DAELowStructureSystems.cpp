@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "backend/DAELow.hpp"
-#include "backend/Exp.hpp"
-#include "runtime/DAEExt.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/ZubOptions.hpp"
-#include "util/Error.hpp"
+#include "model/Exp.hpp"
+#include "backend/DAEExt.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/ZubOptions.hpp"
+#include "model/Error.hpp"
 
 namespace {
 

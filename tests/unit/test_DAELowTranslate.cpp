@@ -11,11 +11,11 @@
 
 #include "backend/DAELow.hpp"
 #include "backend/DAELow/translate.hpp"
-#include "backend/Exp.hpp"
-#include "runtime/OptionsMap.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/RuntimeOptions.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "model/Exp.hpp"
+#include "base/OptionsMap.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/RuntimeOptions.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Util.hpp"
 
 namespace {

@@ -2,18 +2,18 @@
 // and listing order, sources, attributes, the if-equation rewriting, the
 // when-equation check, inner/outer naming, the traversal's visit order and
 // failure reports, the expression collection and the flat Modelica text.
-#include "backend/DAEUtil.hpp"
+#include "model/DAEUtil.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "backend/Exp.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/ZubOptions.hpp"
-#include "runtime/Union.hpp"
+#include "model/Exp.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/ZubOptions.hpp"
+#include "base/Union.hpp"
 
 namespace {
 

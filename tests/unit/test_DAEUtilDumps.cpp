@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Ceval.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/Union.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/Union.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace {
 

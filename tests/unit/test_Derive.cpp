@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "ExpTestTrees.hpp"
-#include "backend/Derive.hpp"
-#include "backend/Exp.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/PrintBuffer.hpp"
+#include "model/Derive.hpp"
+#include "model/Exp.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/PrintBuffer.hpp"
 
 namespace {
 

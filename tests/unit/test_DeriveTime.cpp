@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "ExpTestTrees.hpp"
-#include "backend/Derive.hpp"
-#include "backend/Exp.hpp"
-#include "runtime/ErrorQueue.hpp"
+#include "model/Derive.hpp"
+#include "model/Exp.hpp"
+#include "base/ErrorQueue.hpp"
 
 namespace {
 

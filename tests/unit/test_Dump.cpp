@@ -1,4 +1,4 @@
-#include "frontend/Dump.hpp"
+#include "model/Dump.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "parser/Parser.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/ZubOptions.hpp"
 #include "tests/support/AbsynText.hpp"
 
 using namespace Absyn;

@@ -1,11 +1,11 @@
-#include "frontend/DumpGraphviz.hpp"
+#include "model/DumpGraphviz.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
-#include "runtime/Builtin.hpp"
+#include "base/Builtin.hpp"
 
 using namespace Absyn;
 using Graphviz::LABELLED_NODE;

@@ -8,10 +8,10 @@
 #include <filesystem>
 
 #include "c_runtime/modelica.h"
-#include "runtime/DynLoad.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/System.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "frontend/DynLoad.hpp"
+#include "base/ErrorQueue.hpp"
+#include "platform/System.hpp"
+#include "base/ZubOptions.hpp"
 #include "tests/support/ModuleState.hpp"
 
 namespace fs = std::filesystem;

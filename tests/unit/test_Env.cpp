@@ -6,15 +6,15 @@
 #include <random>
 #include <set>
 
-#include "backend/Exp.hpp"
-#include "frontend/ClassInf.hpp"
-#include "frontend/Dump.hpp"
+#include "model/Exp.hpp"
+#include "model/ClassInf.hpp"
+#include "model/Dump.hpp"
 #include "frontend/Env.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/OptionsMap.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "model/Types.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/OptionsMap.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/ZubOptions.hpp"
 #include "EnvTestValues.hpp"
 #include "tests/support/ModuleState.hpp"
 

@@ -1,7 +1,7 @@
 // The message table and the reporting front: every row renders with its
 // tokens in both text forms, lookup takes the first row of an id, and ids
 // without a row end in the error buffer.
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "frontend/Absyn.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/PrintBuffer.hpp"
+#include "model/Absyn.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/PrintBuffer.hpp"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/ErrorRetry.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/ErrorRetry.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // references; equality and predicates; reference and subscript operations;
 // traversal; builders; replacement and queries; the way back to source
 // syntax; the dumps.
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "ExpTestTrees.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/ZubOptions.hpp"
-#include "frontend/Graphviz.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/ZubOptions.hpp"
+#include "model/Graphviz.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ExpTestTrees.hpp"
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "ExpTestTrees.hpp"
-#include "backend/Exp.hpp"
-#include "frontend/Dump.hpp"
+#include "model/Exp.hpp"
+#include "model/Dump.hpp"
 #include "parser/Parser.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace {
 

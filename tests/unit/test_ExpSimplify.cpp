@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "ExpTestTrees.hpp"
-#include "backend/Exp.hpp"
-#include "backend/Exp/hash.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "model/Exp.hpp"
+#include "model/Exp/hash.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "ExpTestTrees.hpp"
-#include "backend/Exp.hpp"
-#include "runtime/PrintBuffer.hpp"
+#include "model/Exp.hpp"
+#include "base/PrintBuffer.hpp"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "frontend/Graphviz.hpp"
+#include "model/Graphviz.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
-#include "runtime/Builtin.hpp"
+#include "base/Builtin.hpp"
 
 using namespace Graphviz;
 

@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "frontend/Dump.hpp"
+#include "model/Dump.hpp"
 #include "frontend/HashTable.hpp"
-#include "frontend/HashTable2.hpp"
-#include "frontend/HashTable3.hpp"
-#include "frontend/HashTable4.hpp"
-#include "frontend/HashTable5.hpp"
-#include "frontend/HashTable6.hpp"
+#include "model/HashTable2.hpp"
+#include "model/HashTable3.hpp"
+#include "model/HashTable4.hpp"
+#include "model/HashTable5.hpp"
+#include "model/HashTable6.hpp"
 #include "frontend/HashTableCG.hpp"
 #include "frontend/Inst.hpp"
 

@@ -3,9 +3,9 @@
 // arity, no single assignment, names of the function left free).
 #include <gtest/gtest.h>
 
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "backend/Inline.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace {
 

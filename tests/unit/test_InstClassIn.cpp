@@ -10,17 +10,17 @@
 #include <any>
 
 #include "EnvTestValues.hpp"
-#include "backend/DAEUtil.hpp"
+#include "model/DAEUtil.hpp"
 #include "frontend/Builtin.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/SCodeUtil.hpp"
 #include "frontend/UnitAbsynBuilder.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/OptionsMap.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/System.hpp"
-#include "runtime/ZubOptions.hpp"
-#include "util/Error.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/OptionsMap.hpp"
+#include "base/PrintBuffer.hpp"
+#include "platform/System.hpp"
+#include "base/ZubOptions.hpp"
+#include "model/Error.hpp"
 #include "tests/support/ModuleState.hpp"
 
 using namespace envtest;

@@ -5,14 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "EnvTestValues.hpp"
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Inst.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/OptionsMap.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/ZubOptions.hpp"
-#include "util/Error.hpp"
+#include "model/Types.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/OptionsMap.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/ZubOptions.hpp"
+#include "model/Error.hpp"
 #include "tests/support/ModuleState.hpp"
 
 using namespace envtest;

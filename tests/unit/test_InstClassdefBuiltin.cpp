@@ -8,15 +8,15 @@
 #include <any>
 
 #include "EnvTestValues.hpp"
-#include "frontend/Dump.hpp"
+#include "model/Dump.hpp"
 #include "frontend/Inst.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/UnitParserInterface.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/OptionsMap.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/System.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "model/Types.hpp"
+#include "platform/UnitParserInterface.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/OptionsMap.hpp"
+#include "base/PrintBuffer.hpp"
+#include "platform/System.hpp"
+#include "base/ZubOptions.hpp"
 #include "tests/support/ModuleState.hpp"
 
 using namespace envtest;

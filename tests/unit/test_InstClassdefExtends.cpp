@@ -7,14 +7,14 @@
 #include "EnvTestValues.hpp"
 #include <algorithm>
 
-#include "frontend/Dump.hpp"
+#include "model/Dump.hpp"
 #include "frontend/Inst.hpp"
-#include "runtime/UnitParserInterface.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/OptionsMap.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/ZubOptions.hpp"
-#include "util/Error.hpp"
+#include "platform/UnitParserInterface.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/OptionsMap.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/ZubOptions.hpp"
+#include "model/Error.hpp"
 #include "tests/support/ModuleState.hpp"
 
 using namespace envtest;

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/ErrorQueue.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
+#include "model/Types.hpp"
+#include "base/ErrorQueue.hpp"
 
 namespace {
 

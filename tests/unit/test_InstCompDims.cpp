@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "backend/Exp.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/ErrorQueue.hpp"
+#include "model/Exp.hpp"
+#include "model/Types.hpp"
+#include "base/ErrorQueue.hpp"
 
 namespace {
 

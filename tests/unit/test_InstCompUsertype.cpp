@@ -9,12 +9,12 @@
 
 #include "frontend/Builtin.hpp"
 #include "frontend/SCodeUtil.hpp"
-#include "frontend/Types.hpp"
+#include "model/Types.hpp"
 #include "parser/Parser.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/OptionsMap.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/OptionsMap.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "runtime/ErrorQueue.hpp"
+#include "base/ErrorQueue.hpp"
 
 namespace {
 

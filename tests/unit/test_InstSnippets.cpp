@@ -9,8 +9,8 @@
 #include <any>
 
 #include "InstRoad.hpp"
-#include "runtime/System.hpp"
-#include "util/Error.hpp"
+#include "platform/System.hpp"
+#include "model/Error.hpp"
 
 namespace {
 

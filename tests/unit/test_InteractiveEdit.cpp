@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "InstRoad.hpp"
-#include "frontend/Dump.hpp"
+#include "model/Dump.hpp"
 #include "interactive/Interactive.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/SCodeUtil.hpp"
@@ -20,8 +20,8 @@
 #include "interactive/Interactive/edit.hpp"
 #include "interactive/Interactive/variables.hpp"
 #include "parser/Parser.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "util/ModUtil.hpp"
+#include "base/PrintBuffer.hpp"
+#include "model/ModUtil.hpp"
 #include "util/Util.hpp"
 
 using namespace Absyn;

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "InstRoad.hpp"
-#include "frontend/Types.hpp"
+#include "model/Types.hpp"
 #include "interactive/Interactive.hpp"
 #include "interactive/Interactive/variables.hpp"
 #include "parser/Parser.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/Settings.hpp"
-#include "util/Error.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/Settings.hpp"
+#include "model/Error.hpp"
 
 namespace {
 

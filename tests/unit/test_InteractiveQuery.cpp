@@ -6,12 +6,12 @@
 #include "frontend/Inst.hpp"
 #include "interactive/Main.hpp"
 #include "parser/Parser.hpp"
-#include "runtime/OptionsMap.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/Union.hpp"
-#include "runtime/ZubOptions.hpp"
-#include "util/Error.hpp"
+#include "base/OptionsMap.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/Union.hpp"
+#include "base/ZubOptions.hpp"
+#include "model/Error.hpp"
 #include "util/Util.hpp"
 
 using namespace Absyn;

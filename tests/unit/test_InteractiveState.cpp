@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "InstRoad.hpp"
-#include "backend/DAEUtil.hpp"
-#include "frontend/Types.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Types.hpp"
 #include "interactive/Interactive/instantiated.hpp"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "InstRoad.hpp"
 #include "frontend/Ceval/compiled.hpp"
-#include "frontend/Dump.hpp"
+#include "model/Dump.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/SCodeUtil.hpp"
 #include "interactive/Interactive/dependencies.hpp"

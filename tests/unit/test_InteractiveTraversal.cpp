@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "InstRoad.hpp"
-#include "frontend/Dump.hpp"
+#include "model/Dump.hpp"
 #include "parser/Parser.hpp"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "interactive/Interactive.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/Union.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/Union.hpp"
 
 using namespace Absyn;
 

@@ -6,17 +6,17 @@
 #include <gtest/gtest.h>
 
 #include "EnvTestValues.hpp"
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Builtin.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/SCodeUtil.hpp"
-#include "frontend/Types.hpp"
+#include "model/Types.hpp"
 #include "parser/Parser.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/OptionsMap.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/System.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/OptionsMap.hpp"
+#include "base/PrintBuffer.hpp"
+#include "platform/System.hpp"
+#include "base/ZubOptions.hpp"
 #include "tests/support/ModuleState.hpp"
 
 using namespace envtest;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/MMath.hpp"
-#include "runtime/Union.hpp"
+#include "base/Union.hpp"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <cstdlib>
 
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/Union.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/Union.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace {
 

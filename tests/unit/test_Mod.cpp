@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
-#include "frontend/Types.hpp"
-#include "frontend/ValuesUtil.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/PrintBuffer.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
+#include "model/Types.hpp"
+#include "model/ValuesUtil.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/PrintBuffer.hpp"
 
 namespace {
 

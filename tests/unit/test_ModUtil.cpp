@@ -1,13 +1,13 @@
 // Path equality and text, inner/outer tests, type specification equality.
-#include "util/ModUtil.hpp"
+#include "model/ModUtil.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "frontend/Absyn.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "model/Absyn.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace {
 

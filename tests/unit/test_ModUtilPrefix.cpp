@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "ExpTestTrees.hpp"
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
-#include "util/ModUtil.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
+#include "model/ModUtil.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "modelica_parser.hpp"
 #include "parser/MyAST.hpp"
 #include "parser/Parser.hpp"
-#include "runtime/ErrorQueue.hpp"
+#include "base/ErrorQueue.hpp"
 #include "tests/support/ParseTree.hpp"
 
 #include <antlr/ANTLRException.hpp>

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "parser/ParseInput.hpp"
-#include "parser/ParsePool.hpp"
+#include "base/ParsePool.hpp"
 #include "parser/grammar_support.hpp"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "runtime/OptionsMap.hpp"
+#include "base/OptionsMap.hpp"
 
 #include <gtest/gtest.h>
 
-#include "runtime/Union.hpp"
+#include "base/Union.hpp"
 
 namespace {
 

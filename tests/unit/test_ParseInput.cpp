@@ -25,8 +25,8 @@
 #include "modelica_parser.hpp"
 #include "parser/MyAST.hpp"
 #include "parser/ParseInput.hpp"
-#include "parser/ParsePool.hpp"
-#include "runtime/ErrorQueue.hpp"
+#include "base/ParsePool.hpp"
+#include "base/ErrorQueue.hpp"
 
 namespace {
 

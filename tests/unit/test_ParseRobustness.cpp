@@ -8,8 +8,8 @@
 // Inputs that nest deeply need the compiler thread's stack; they are checked
 // through the parse_stress tool in the end-to-end cases.
 #include "parser/Parser.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/Union.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/Union.hpp"
 #include "tests/support/AbsynText.hpp"
 
 #include <gtest/gtest.h>

@@ -44,8 +44,8 @@ TEST(Parser, ModuleState) {
 
 }  // namespace
 
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/ZubOptions.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -6,7 +6,7 @@
 #include "parser/MyAST.hpp"
 #include "parser/Parser.hpp"
 #include "parser/flat_modelica_lexer.hpp"
-#include "runtime/ErrorQueue.hpp"
+#include "base/ErrorQueue.hpp"
 #include "tests/support/ParseTree.hpp"
 
 #include <antlr/ASTFactory.hpp>

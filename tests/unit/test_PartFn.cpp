@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "ExpTestTrees.hpp"
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "backend/PartFn.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
-#include "frontend/ClassInf.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
+#include "model/ClassInf.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace {
 

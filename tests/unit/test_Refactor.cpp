@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "frontend/Dump.hpp"
+#include "model/Dump.hpp"
 #include "interactive/Interactive/variables.hpp"
 #include "parser/Parser.hpp"
-#include "runtime/ErrorQueue.hpp"
+#include "base/ErrorQueue.hpp"
 #include "InstRoad.hpp"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "runtime/RuntimeOptions.hpp"
+#include "base/RuntimeOptions.hpp"
 
 #include <gtest/gtest.h>
 
@@ -182,7 +182,7 @@ TEST(RuntimeOptions, TraceNames) {
 
 #ifdef ZUB_TRACE_BUILD
 }  // namespace
-#include "runtime/System.hpp"
+#include "platform/System.hpp"
 namespace {
 // In the trace build every function of the compiler's modules is traced,
 // not only those that call enter.

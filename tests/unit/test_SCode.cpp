@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "SCodeTestTrees.hpp"
-#include "frontend/SCode.hpp"
-#include "runtime/PrintBuffer.hpp"
+#include "model/SCode.hpp"
+#include "base/PrintBuffer.hpp"
 
 using namespace scodetest;
 using namespace SCode;

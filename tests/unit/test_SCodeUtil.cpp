@@ -5,13 +5,13 @@
 
 #include "SCodeTestTrees.hpp"
 #include "frontend/Inst.hpp"
-#include "frontend/SCode.hpp"
+#include "model/SCode.hpp"
 #include "frontend/SCodeUtil.hpp"
 #include "parser/Parser.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/System.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/PrintBuffer.hpp"
+#include "platform/System.hpp"
+#include "base/ZubOptions.hpp"
 
 using namespace scodetest;
 namespace S = SCode;

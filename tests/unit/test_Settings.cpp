@@ -1,4 +1,4 @@
-#include "runtime/Settings.hpp"
+#include "base/Settings.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "runtime/Union.hpp"
+#include "base/Union.hpp"
 
 namespace fs = std::filesystem;
 

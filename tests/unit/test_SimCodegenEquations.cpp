@@ -6,9 +6,9 @@
 #include "ExpTestTrees.hpp"
 #include "backend/DAELow.hpp"
 #include "codegen/SimCodegen.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/ZubOptions.hpp"
 
 using namespace exptest;
 using Lines = std::vector<std::string>;

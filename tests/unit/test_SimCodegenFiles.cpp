@@ -17,11 +17,11 @@
 
 #include "backend/DAELow.hpp"
 #include "codegen/SimCodegen.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/Settings.hpp"
-#include "runtime/System.hpp"
+#include "base/Builtin.hpp"
+#include "base/Settings.hpp"
+#include "platform/System.hpp"
 #include "tests/support/ModuleState.hpp"
-#include "util/Error.hpp"
+#include "model/Error.hpp"
 
 namespace fs = std::filesystem;
 

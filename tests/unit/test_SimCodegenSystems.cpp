@@ -17,16 +17,16 @@
 #include <vector>
 
 #include "backend/DAELow.hpp"
-#include "backend/Exp.hpp"
-#include "backend/VarTransform.hpp"
+#include "model/Exp.hpp"
+#include "model/VarTransform.hpp"
 #include "codegen/Codegen.hpp"
 #include "codegen/SimCodegen.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/DAEExt.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/OptionsMap.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/Builtin.hpp"
+#include "backend/DAEExt.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/OptionsMap.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "runtime/SimulationResults.hpp"
+#include "interactive/SimulationResults.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/System.hpp"
-#include "runtime/Union.hpp"
+#include "base/PrintBuffer.hpp"
+#include "platform/System.hpp"
+#include "base/Union.hpp"
 
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;

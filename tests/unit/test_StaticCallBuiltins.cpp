@@ -6,19 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Builtin.hpp"
 #include "frontend/Ceval.hpp"
 #include "frontend/Env.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Static.hpp"
-#include "frontend/Types.hpp"
+#include "model/Types.hpp"
 #include "parser/Parser.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/OptionsMap.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/ZubOptions.hpp"
-#include "util/Error.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/OptionsMap.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/ZubOptions.hpp"
+#include "model/Error.hpp"
 #include "tests/support/ModuleState.hpp"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/Static.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace {
 

@@ -4,18 +4,18 @@
 #include <gtest/gtest.h>
 
 #include "ScopeFixture.hpp"
-#include "backend/DAEUtil.hpp"
-#include "backend/Exp.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Builtin.hpp"
 #include "frontend/MetaUtil.hpp"
 #include "frontend/Static.hpp"
 #include "frontend/Static/calls.hpp"
-#include "frontend/Types.hpp"
+#include "model/Types.hpp"
 #include "parser/Parser.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/OptionsMap.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/OptionsMap.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "frontend/Static.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "model/Types.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/ZubOptions.hpp"
 #include "util/Util.hpp"
 
 namespace {

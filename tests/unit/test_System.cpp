@@ -1,4 +1,4 @@
-#include "runtime/System.hpp"
+#include "platform/System.hpp"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/RuntimeOptions.hpp"
-#include "runtime/Union.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/RuntimeOptions.hpp"
+#include "base/Union.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "backend/TaskGraph.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "runtime/TaskGraphBackend.hpp"
+#include "backend/TaskGraphBackend.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/Union.hpp"
+#include "base/Union.hpp"
 
 namespace {
 

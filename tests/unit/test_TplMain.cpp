@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/Union.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/Union.hpp"
 
 namespace fs = std::filesystem;
 

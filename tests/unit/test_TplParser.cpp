@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/ZubOptions.hpp"
 
 using namespace TplParser;
 namespace A = TplAbsyn;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/ZubOptions.hpp"
 #include "template/TplAbsyn.hpp"
 #include "template/TplCodegen.hpp"
 #include "template/TplParser.hpp"

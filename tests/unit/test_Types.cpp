@@ -3,17 +3,17 @@
 // texts of a type, constness, matching with promotion, conversion (casts,
 // arrays, matrices, ranges, boxing under +g=Tarsk), polymorphic bindings,
 // types of values and modifier removal.
-#include "frontend/Types.hpp"
+#include "model/Types.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "backend/Exp.hpp"
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "model/Exp.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "backend/Exp.hpp"
-#include "frontend/Types.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "model/Exp.hpp"
+#include "model/Types.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/ZubOptions.hpp"
 
 using namespace Types;
 

@@ -1,6 +1,6 @@
-#include "runtime/Union.hpp"
-#include "runtime/SharedList.hpp"
-#include "runtime/SharedOptional.hpp"
+#include "base/Union.hpp"
+#include "base/SharedList.hpp"
+#include "base/SharedOptional.hpp"
 
 #include <gtest/gtest.h>
 

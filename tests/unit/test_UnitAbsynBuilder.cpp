@@ -10,13 +10,13 @@
 
 #include "EnvTestValues.hpp"
 #include "ExpTestTrees.hpp"
-#include "backend/Exp.hpp"
+#include "model/Exp.hpp"
 #include "frontend/UnitAbsynBuilder.hpp"
 #include "interactive/Interactive.hpp"
 #include "parser/Parser.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/OptionsMap.hpp"
-#include "runtime/UnitParserInterface.hpp"
+#include "base/Builtin.hpp"
+#include "base/OptionsMap.hpp"
+#include "platform/UnitParserInterface.hpp"
 
 namespace {
 

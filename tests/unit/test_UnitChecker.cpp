@@ -17,10 +17,10 @@
 #include "frontend/UnitAbsynBuilder.hpp"
 #include "frontend/UnitChecker.hpp"
 #include "interactive/Main.hpp"
-#include "runtime/OptionsMap.hpp"
-#include "runtime/UnitParserInterface.hpp"
-#include "runtime/ZubOptions.hpp"
-#include "util/Error.hpp"
+#include "base/OptionsMap.hpp"
+#include "platform/UnitParserInterface.hpp"
+#include "base/ZubOptions.hpp"
+#include "model/Error.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/UnitParser.hpp"
+#include "platform/UnitParser.hpp"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include <climits>
 #include <cstdlib>
 
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/OptionsMap.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/System.hpp"
-#include "runtime/ZubOptions.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/OptionsMap.hpp"
+#include "base/PrintBuffer.hpp"
+#include "platform/System.hpp"
+#include "base/ZubOptions.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "frontend/ValuesUtil.hpp"
+#include "model/ValuesUtil.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,11 +10,11 @@
 #include <optional>
 #include <sstream>
 
-#include "runtime/ErrorQueue.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/Settings.hpp"
-#include "runtime/ZubOptions.hpp"
-#include "util/Error.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/Settings.hpp"
+#include "base/ZubOptions.hpp"
+#include "model/Error.hpp"
 
 using namespace Values;
 using ValueList = std::vector<Value>;

@@ -3,8 +3,8 @@
 // elements.
 #include <gtest/gtest.h>
 
-#include "backend/Exp.hpp"
-#include "backend/VarTransform.hpp"
+#include "model/Exp.hpp"
+#include "model/VarTransform.hpp"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // warning on standard output.
 #include <gtest/gtest.h>
 
-#include "backend/VarTransform.hpp"
-#include "frontend/Algorithm.hpp"
+#include "model/VarTransform.hpp"
+#include "model/Algorithm.hpp"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "runtime/ZubOptions.hpp"
+#include "base/ZubOptions.hpp"
 
 #include <gtest/gtest.h>
 
-#include "runtime/ServerSocket.hpp"
-#include "runtime/Union.hpp"
+#include "platform/ServerSocket.hpp"
+#include "base/Union.hpp"
 
 using Args = std::vector<std::string>;
 

@@ -622,7 +622,7 @@ TEST(WalkerStatements, MalformedStatementTrees) {
 // ---------------------------------------------------------------------------
 // From source text through the Modelica parser to Absyn values.
 
-#include "runtime/ErrorQueue.hpp"
+#include "base/ErrorQueue.hpp"
 #include "tests/support/ParseWalk.hpp"
 
 namespace {

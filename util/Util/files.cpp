@@ -1,6 +1,6 @@
 // Path, argument, file and command helpers.
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/System.hpp"
+#include "base/PrintBuffer.hpp"
+#include "platform/System.hpp"
 #include "util/Debug.hpp"
 #include "util/Util.hpp"
 

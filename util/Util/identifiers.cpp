@@ -1,7 +1,7 @@
 // Variable names as identifiers of generated code.
 #include "backend/DAELow.hpp"
-#include "runtime/OptionsMap.hpp"
-#include "runtime/System.hpp"
+#include "base/OptionsMap.hpp"
+#include "platform/System.hpp"
 #include "util/Util.hpp"
 
 namespace Util {

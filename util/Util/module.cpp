@@ -1,9 +1,9 @@
 // The module initialiser of Util.
 #include "backend/DAELow.hpp"
-#include "runtime/Builtin.hpp"
-#include "runtime/OptionsMap.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/System.hpp"
+#include "base/Builtin.hpp"
+#include "base/OptionsMap.hpp"
+#include "base/PrintBuffer.hpp"
+#include "platform/System.hpp"
 #include "util/Debug.hpp"
 #include "util/Util.hpp"
 

@@ -1,7 +1,7 @@
 // String helpers.
-#include "runtime/Builtin.hpp"
-#include "runtime/PrintBuffer.hpp"
-#include "runtime/System.hpp"
+#include "base/Builtin.hpp"
+#include "base/PrintBuffer.hpp"
+#include "platform/System.hpp"
 #include "util/Util.hpp"
 
 namespace Util {

@@ -1,5 +1,5 @@
 // Option, Boolean and comparison helpers.
-#include "runtime/Builtin.hpp"
+#include "base/Builtin.hpp"
 #include "util/Util.hpp"
 
 namespace Util {

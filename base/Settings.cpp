@@ -1,0 +1,90 @@
+#include "base/Settings.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/Union.hpp"
+
+namespace Settings {
+
+namespace {
+
+struct State {
+  std::string compileCommand;
+  std::string tempDirectoryPath;
+  std::string plotCommand;
+  long echo = 1;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+// The user's private temporary directory, "<tmp>/zub-<uid>/", where <tmp> is
+// TMPDIR when that is an absolute path and /tmp otherwise. The directory is
+// created with mode 0700; an existing one must be a real directory (not a
+// symbolic link) owned by the user, and loses any access of others. Empty
+// when no such directory can be had.
+std::string privateTempDirectory() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string base = (tmp && tmp[0] == '/') ? std::string(tmp) : std::string("/tmp");
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  uid_t uid = ::getuid();
+  std::string dir = base + "/zub-" + std::to_string(uid);
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return "";
+  struct stat st;
+  if (::lstat(dir.c_str(), &st) != 0) return "";
+  if (!S_ISDIR(st.st_mode) || st.st_uid != uid) return "";
+  if ((st.st_mode & 077) != 0 && ::chmod(dir.c_str(), 0700) != 0) return "";
+  return dir + "/";
+}
+
+void setVariable(const char* name, const std::string& value) {
+  require(value.find('\0') == std::string::npos);
+  require(::setenv(name, value.c_str(), 1) == 0);
+}
+
+std::string getVariable(const char* name) {
+  const char* v = std::getenv(name);
+  if (!v) fail();
+  return v;
+}
+
+}  // namespace
+
+void initModule() {
+  std::string dir = privateTempDirectory();
+  if (dir.empty()) {
+    std::fputs("Error setting temppath in Kernel\n", stdout);
+    std::fflush(stdout);
+  } else {
+    state().tempDirectoryPath = dir;
+  }
+  state().compileCommand = "g++";
+}
+
+void resetState() { state() = State{}; }
+
+std::string getVersion() { return "1.5.0"; }
+
+void setCompileCommand(const std::string& command) { state().compileCommand = command; }
+std::string getCompileCommand() { return state().compileCommand; }
+void setTempDirectoryPath(const std::string& path) { state().tempDirectoryPath = path; }
+std::string getTempDirectoryPath() { return state().tempDirectoryPath; }
+void setPlotCommand(const std::string& command) { state().plotCommand = command; }
+std::string getPlotCommand() { return state().plotCommand; }
+
+void setInstallationDirectoryPath(const std::string& path) { setVariable("VORAZAZOVAV", path); }
+void setModelicaPath(const std::string& path) { setVariable("KESTOVALIBRARY", path); }
+std::string getInstallationDirectoryPath() { return getVariable("VORAZAZOVAV"); }
+std::string getModelicaPath() { return getVariable("KESTOVALIBRARY"); }
+
+long getEcho() { return state().echo; }
+void setEcho(long echo) { state().echo = echo; }
+
+}  // namespace Settings

@@ -1,0 +1,214 @@
+#include "interactive/SimulationResults.hpp"
+
+#include <cctype>
+#include <charconv>
+#include <climits>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "model/ValuesUtil.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/Union.hpp"
+
+namespace {
+
+bool readLine(std::istream& in, std::string& line) {
+  if (!std::getline(in, line)) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
+bool contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+
+// Decimal integer at the start of text, as atoi reads it (leading blanks, an
+// optional sign, digits up to the first other character; none give 0). Too
+// large a number is held at the limit.
+long leadingInteger(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  long value = 0;
+  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+    int d = text[i] - '0';
+    if (value > (LONG_MAX - d) / 10) return negative ? LONG_MIN : LONG_MAX;
+    value = value * 10 + d;
+  }
+  return negative ? -value : value;
+}
+
+// The real at the start of text, as atof reads it, in the C locale.
+double leadingReal(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  if (i < text.size() && text[i] == '+') ++i;
+  double value = 0.0;
+  auto r = std::from_chars(text.data() + i, text.data() + text.size(), value);
+  if (r.ec == std::errc::result_out_of_range) {
+    // Past a double's range: infinity or zero by the value, with its sign.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return strtod_l(text.c_str() + i, nullptr, cLocale);
+  }
+  return r.ec == std::errc() ? value : 0.0;
+}
+
+// Reads lines up to the first "#IntervalSize" line and gives the integer
+// after its first "=" (after the start of the line when it has none); 0 when
+// there is no such line.
+long intervalSize(std::istream& in) {
+  std::string line;
+  while (readLine(in, line))
+    if (contains(line, "#IntervalSize")) {
+      size_t eq = line.find('=');
+      return leadingInteger(eq == std::string::npos ? line : line.substr(eq + 1));
+    }
+  return 0;
+}
+
+void report(const std::string& text) {
+  std::fputs(text.c_str(), stderr);
+  std::fflush(stderr);
+  c_append_error(text.c_str());
+}
+
+void rewind(std::istream& in) {
+  in.clear();
+  in.seekg(0);
+}
+
+}  // namespace
+
+long read_ptolemy_dataset_size(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    std::fputs("Error opening file\n", stderr);
+    std::fflush(stderr);
+    return 0;
+  }
+  long size = intervalSize(in);
+  if (size == 0) report("could not read interval size.\n");
+  return size;
+}
+
+std::optional<std::vector<std::string>> read_ptolemy_variables(const std::string& file,
+                                                               const std::string& prefixes) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    std::fputs("Error opening file\n", stderr);
+    std::fflush(stderr);
+    return std::nullopt;
+  }
+  // Without an interval size the stream has ended and stays so: no names.
+  intervalSize(in);
+  if (in) in.seekg(0);
+
+  // Each prefix is the line cut at its first "," and followed by ".".
+  std::vector<std::string> starts;
+  for (size_t pos = 0;;) {
+    size_t nl = prefixes.find('\n', pos);
+    std::string piece = prefixes.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+    starts.push_back(piece.substr(0, piece.find(',')) + ".");
+    if (nl == std::string::npos) break;
+    pos = nl + 1;
+  }
+
+  std::vector<std::string> names;
+  std::string line;
+  while (true) {
+    bool header = false;
+    while (readLine(in, line))
+      if (contains(line, "DataSet:")) {
+        header = true;
+        break;
+      }
+    if (!header) {
+      c_append_error("nu tog det slut!\n");
+      break;
+    }
+    if (contains(line, "$") || contains(line, "(") || contains(line, " time")) continue;
+    size_t colon = line.find(':');
+    std::string name = colon + 2 <= line.size() ? line.substr(colon + 2) : std::string();
+    for (const std::string& start : starts)
+      if (name.compare(0, start.size(), start) == 0) {
+        names.push_back(name);
+        break;
+      }
+  }
+  return std::vector<std::string>(names.rbegin(), names.rend());
+}
+
+std::optional<Values::Value> read_ptolemy_dataset(const std::string& file,
+                                                  const std::vector<std::string>& names,
+                                                  long size) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    std::string msg = "Error opening result file " + file + "\n";
+    std::fputs(msg.c_str(), stderr);
+    std::fflush(stderr);
+    return std::nullopt;
+  }
+  long m = intervalSize(in);
+  if (size != 0) {
+    if (m == 0) {
+      report("could not read interval size.\n");
+      return std::nullopt;
+    }
+    if (m != size) {
+      report("intervalsize not matching data size.\n");
+      return std::nullopt;
+    }
+  }
+  std::vector<Values::Value> sets;
+  std::string line;
+  for (const std::string& name : names) {
+    rewind(in);
+    const std::string header = "DataSet: " + name;
+    bool found = false;
+    while (readLine(in, line))
+      if (line == header) {
+        found = true;
+        break;
+      }
+    if (!found) {
+      report("variable " + name + "  not found in simulation result.\n");
+      return std::nullopt;
+    }
+    // A data set ends after m lines, or early at the next header or at the
+    // end of the file.
+    std::vector<Values::Value> values;
+    for (long i = 0; i < m && readLine(in, line); ++i) {
+      if (contains(line, "DataSet:")) break;
+      size_t comma = line.find(',');
+      double v = leadingReal(comma == std::string::npos ? line : line.substr(comma + 1));
+      values.push_back(Values::REAL{v});
+    }
+    sets.push_back(Values::ARRAY{std::vector<Values::Value>(values.rbegin(), values.rend())});
+  }
+  return Values::Value(Values::ARRAY{std::vector<Values::Value>(sets.rbegin(), sets.rend())});
+}
+
+namespace SimulationResults {
+
+void initModule() {}
+
+Values::Value readPtolemyplotDatasetSize(const std::string& file) {
+  return Values::INTEGER{read_ptolemy_dataset_size(file)};
+}
+
+std::vector<std::string> readPtolemyplotVariables(const std::string& file,
+                                                  const std::string& prefixes) {
+  auto names = read_ptolemy_variables(file, prefixes);
+  if (!names) fail();
+  return *names;
+}
+
+Values::Value readPtolemyplotDataset(const std::string& file,
+                                     const std::vector<std::string>& names, long size) {
+  auto data = read_ptolemy_dataset(file, names, size);
+  if (!data) fail();
+  return ValuesUtil::reverseMatrix(*data);
+}
+
+}  // namespace SimulationResults

@@ -1,0 +1,14 @@
+#include "model/Algorithm.hpp"
+
+namespace Algorithm {
+
+namespace {
+bool initialised = false;
+}
+
+void initModule() {
+  if (initialised) return;
+  initialised = true;
+}
+
+}  // namespace Algorithm

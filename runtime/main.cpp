@@ -1,4 +1,0 @@
-// The program entry of zub: everything happens in the runtime library.
-#include "runtime/RuntimeOptions.hpp"
-
-int main(int argc, char** argv) { RuntimeOptions::runProgram(argc, argv); }
