@@ -26,6 +26,7 @@
 #include "model/Values.hpp"
 #include "base/SharedOptional.hpp"
 #include "base/Union.hpp"
+#include "util/Util.hpp"
 
 namespace DAELow {
 
@@ -33,15 +34,15 @@ namespace DAELow {
 void initModule();
 
 // Texts that stand for characters of variable names in identifiers of
-// generated code.
-inline const std::string pointStr = "$P";         // "."
-inline const std::string leftBraketStr = "$lB";   // "["
-inline const std::string rightBraketStr = "$rB";  // "]"
-inline const std::string leftParStr = "$lP";      // "("
-inline const std::string rightParStr = "$rP";     // ")"
-inline const std::string commaStr = "$c";         // ","
-// The prefix of the identifier of a derivative.
-inline const std::string derivativeNamePrefix = "$DER";
+// generated code, and the prefix of a derivative's identifier (kept beside
+// the identifier conversions of Util, which share them).
+using Util::commaStr;
+using Util::derivativeNamePrefix;
+using Util::leftBraketStr;
+using Util::leftParStr;
+using Util::pointStr;
+using Util::rightBraketStr;
+using Util::rightParStr;
 // The identifier of a variable name (the printed reference) in generated
 // code: the replacements above, and every other character that a C
 // identifier cannot hold (the quotes, spaces and symbols of quoted names,
@@ -1019,6 +1020,10 @@ std::pair<std::vector<DAE::ComponentRef>, std::vector<long>> statesInVars(const 
                                                                           const std::vector<long>& row);
 std::pair<std::vector<DAE::ComponentRef>, std::vector<long>> statesInEqns(const std::vector<long>& eqns,
                                                                           const DAELow& dlow);
+// d e / dt over the variables: a reference that names one dummy state gives
+// its dummy derivative, any other reference found gives der(), one not found
+// is constant. Not simplified.
+DAE::Exp differentiateExpTime(const DAE::Exp& e, const Variables& vars);
 // d/dt of both sides of an EQUATION, simplified, over the variables.
 Equation differentiateEquationTime(const Equation& eq, const Variables& vars);
 // The listed equations differentiated and appended, each recorded as

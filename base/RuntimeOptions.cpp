@@ -22,7 +22,6 @@
 #include <atomic>
 #include <new>
 
-#include "interactive/Main.hpp"
 #include "base/ParsePool.hpp"
 #include "base/Union.hpp"
 
@@ -543,11 +542,6 @@ struct ThreadArgs {
   void (*body)(const std::vector<std::string>&);
 };
 
-void runDriver(const std::vector<std::string>& args) {
-  Main::initModule();
-  Main::main(args);
-}
-
 void* compilerThread(void* raw) {
   auto* a = static_cast<ThreadArgs*>(raw);
   // An alternate signal stack, so that the overflow report can run.
@@ -579,8 +573,6 @@ void* compilerThread(void* raw) {
 }
 
 }  // namespace
-
-[[noreturn]] void runProgram(int argc, char** argv) { runCompiler(argc, argv, runDriver); }
 
 [[noreturn]] void runCompiler(int argc, char** argv, void (*body)(const std::vector<std::string>&)) {
   installOutOfMemoryHandler();

@@ -50,12 +50,9 @@ ReadResult readOptions(const std::vector<std::string>& argv, std::FILE* out = st
 // The statistics lines of -log and -bench for an exit with this status.
 std::string exitReport(int status);
 
-// The whole program entry: options, module initialisation, the driver on the
-// compiler thread, and the exit. Never returns.
-[[noreturn]] void runProgram(int argc, char** argv);
-// The same with another body for the compiler thread (given the arguments
-// that are not runtime options); a Failure of the body is the driver's
-// failure.
+// The program entry around a body: the options, the body on the compiler
+// thread (given the arguments that are not runtime options; a Failure of the
+// body is the program's failure), and the exit. Never returns.
 [[noreturn]] void runCompiler(int argc, char** argv, void (*body)(const std::vector<std::string>&));
 
 // --- stack check and trace -------------------------------------------------

@@ -40,7 +40,7 @@ double best(const std::function<void()>& run, int runs) {
 Absyn::Exp parse(const std::string& text) {
   auto [stmts, status] = Parser::parseExpString(text);
   if (status != "Ok" || stmts.statements.empty()) fail();
-  return stmts.statements.front().as<Interactive::IEXP>().expression;
+  return stmts.statements.front().as<Absyn::IEXP>().expression;
 }
 
 void elaborate(const Absyn::Exp& e) {

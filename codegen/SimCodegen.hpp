@@ -9,6 +9,7 @@
 #include "model/DAE.hpp"
 #include "backend/DAELow.hpp"
 #include "codegen/Codegen.hpp"
+#include "model/Derive.hpp"
 
 namespace SimCodegen {
 
@@ -16,7 +17,7 @@ namespace SimCodegen {
 // Shared helpers and types.
 
 // "der(" x ")": the name of the derivative of the variable named x.
-std::string changeNameForDerivative(const std::string& x);
+using Derive::changeNameForDerivative;
 
 // The C text of an expression in the generated simulation code; never
 // fails (an unsupported form prints as "#UNKNOWN EXPRESSION# ----eee ").
@@ -548,5 +549,10 @@ Codegen::StmtResult generateOdeSystem2NonlinearStoreResults(const std::vector<DA
                                                             long first, long cgId);
 
 // (end of section: systems)
+
+// The start of a model makefile: the compilers, linker, file extensions,
+// flags and installation folders as make variables; fails when a setting or
+// the installation directory is not set.
+std::string generateMakefileHeader();
 
 }  // namespace SimCodegen

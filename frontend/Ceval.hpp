@@ -25,7 +25,7 @@
 #include "model/DAE.hpp"
 #include "frontend/Env.hpp"
 #include "model/Values.hpp"
-#include "interactive/Interactive.hpp"
+#include "frontend/Session.hpp"
 
 namespace Inst {
 struct DimExp;
@@ -42,7 +42,7 @@ struct Msg {
   static constexpr ReportMode NO_MSG = ReportMode::QUIET;
 };
 
-using SymbolTable = std::optional<Interactive::Symboltable>;
+using SymbolTable = std::optional<Session::Symboltable>;
 
 // (cache, value, symbol table).
 using Result = std::tuple<Env::Cache, Values::Value, SymbolTable>;
@@ -387,5 +387,16 @@ void cevalIsExternalObjectConstructor(const Env::Cache& cache, const Absyn::Path
 Result cevalCompiledFunction(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& path,
                              const std::vector<Values::Value>& argValues,
                              const SymbolTable& symbolTable);
+
+// The variables of an instantiated record as a record value of that path:
+// each bound variable's binding evaluated in env, named by its reference, in
+// element order (index -1). Fails at the first element that is no variable
+// with a binding or whose binding does not evaluate; under failtrace that
+// element and each one before it are named on a line of their own, the
+// failing one first.
+std::pair<Env::Cache, Values::Value> daeToRecordValue(const Env::Cache& cache, const Env::Env& env,
+                                                      const Absyn::Path& path,
+                                                      const std::vector<DAE::Element>& elements,
+                                                      bool impl);
 
 }  // namespace Ceval

@@ -27,8 +27,9 @@ void initModule();
 #include "frontend/Prefix.hpp"
 #include "model/SCode.hpp"
 #include "model/Values.hpp"
-#include "interactive/Interactive.hpp"
-#include "interactive/Interactive/compiled.hpp"
+#include "model/ValuesUtil.hpp"
+#include "frontend/Session.hpp"
+#include "frontend/Session/compiled.hpp"
 
 namespace Static {
 
@@ -41,7 +42,7 @@ inline const Absyn::TimeStamp timeStamp{0.0, 0.0};
 
 // The interactive symbol table that some typings thread; none outside the
 // interactive session.
-using SymbolTableOpt = std::optional<Interactive::Symboltable>;
+using SymbolTableOpt = std::optional<Session::Symboltable>;
 
 // ---------------------------------------------------------------------------
 // The expression driver.
@@ -311,10 +312,8 @@ DAE::Exp mergeQualWithRest2(const DAE::Exp& rest, const DAE::Exp& qual);
 // ---------------------------------------------------------------------------
 // Values as constant expressions.
 
-// The constant expression of a run-time value, of the matching expression
-// type. For a value without an expression form it writes a "failtrace" line,
-// queues an internal error and fails.
-DAE::Exp valueExp(const Values::Value& value);
+// The constant expression of a run-time value (ValuesUtil::valueExp).
+using ValuesUtil::valueExp;
 
 // ---------------------------------------------------------------------------
 // Compiled functions, dimension counts, value blocks.
@@ -322,7 +321,7 @@ DAE::Exp valueExp(const Values::Value& value);
 // (found, handle, build time, file) of the first entry of the path;
 // (false, -1, -1.0, "") when there is none.
 std::tuple<bool, long, double, std::string> isFunctionInCflist(
-    const std::vector<Interactive::CompiledCFunction>& functions, const Absyn::Path& path);
+    const std::vector<Session::CompiledCFunction>& functions, const Absyn::Path& path);
 // Whether a compiled function must be built again.
 bool needToRebuild(const std::string& newFile, const std::string& oldFile, double buildTime);
 // Whether the path names the constructor or destructor of an external
@@ -370,6 +369,12 @@ DAE::Exp enumerationLiteralArray(const Types::Type& element, const DAE::Exp& ran
 // None for any other expression, and for an enumeration without literals.
 std::optional<Absyn::Exp> enumerationTypeRange(const Env::Cache& cache, const Env::Env& env,
                                                const Absyn::Exp& exp);
+
+// The default file name prefix of a build: the class path's dotted text with
+// every byte outside [A-Za-z0-9_.] (and a leading ".") written as "_" and two
+// hex digits, so that no quoted class name can name a file elsewhere or read
+// as an option.
+std::string defaultFilePrefix(const Absyn::Path& path);
 
 }  // namespace Static
 

@@ -12,12 +12,20 @@
 #include <utility>
 #include <vector>
 
+#include "codegen/SimCodegen.hpp"
 #include "frontend/Ceval.hpp"
+#include "frontend/Static.hpp"
+#include "interactive/Interactive.hpp"
 
 namespace CevalScript {
 
 using Ceval::ReportMode;
 using SymbolTable = std::optional<Interactive::Symboltable>;
+
+// Installs the scripting commands and the generation of compiled functions
+// into constant evaluation (Ceval::later), which stands below them. Runs
+// once; the driver's start runs it.
+void initModule();
 
 // Runs the scripting command the typed call names (a CALL of a single
 // identifier whose arguments the typing completed). Fails for another
@@ -86,20 +94,15 @@ std::tuple<Env::Cache, DAE::DAElist, std::vector<Absyn::Path>> cevalGenerateFunc
 const std::string& functionFileHeader();
 std::string functionMakefile(const std::string& name, const std::vector<std::string>& libs);
 
-// The default file name prefix of a build: the class path's dotted text with
-// every byte outside [A-Za-z0-9_.] (and a leading ".") written as "_" and two
-// hex digits, so that no quoted class name can name a file elsewhere or read
-// as an option.
-std::string defaultFilePrefix(const Absyn::Path& path);
+// The default file name prefix of a build (Static::defaultFilePrefix).
+using Static::defaultFilePrefix;
 
 // The directory of the file the class was loaded from, "/" separated, or ""
 // when the class is not stored or has no file.
 std::string getFileDir(const Absyn::ComponentRef& cref, const Absyn::Program& program);
 
-// The start of a model makefile: the compilers, linker, file extensions,
-// flags and installation folders as make variables; fails when a setting or
-// the installation directory is not set.
-std::string generateMakefileHeader();
+// The start of a model makefile (SimCodegen::generateMakefileHeader).
+using SimCodegen::generateMakefileHeader;
 // Runs the installation's build script H/bin/Compile (H: the installation
 // directory without double quotes) on the prefix, with "noclean" as second
 // argument when the word is given, VORAZAZOVAV=H in its environment and its

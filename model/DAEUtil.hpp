@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "model/DAE.hpp"
-#include "frontend/Env.hpp"
 #include "model/Graphviz.hpp"
 #include "model/Values.hpp"
 
@@ -180,16 +179,6 @@ DAE::Element setVariableAttributes(const DAE::Element& element, const OptAttribu
 DAE::Element replaceCrefInVar(const DAE::ComponentRef& cref, const DAE::Element& element);
 std::pair<std::vector<DAE::ComponentRef>, std::vector<DAE::Exp>> getBindings(
     const std::vector<DAE::Element>& elements);
-// The variables of an instantiated record as a record value of that path:
-// each bound variable's binding evaluated in env, named by its reference, in
-// element order (index -1). Fails at the first element that is no variable
-// with a binding or whose binding does not evaluate; under failtrace that
-// element and each one before it are named on a line of their own, the
-// failing one first.
-std::pair<Env::Cache, Values::Value> daeToRecordValue(const Env::Cache& cache, const Env::Env& env,
-                                                      const Absyn::Path& path,
-                                                      const std::vector<DAE::Element>& elements,
-                                                      bool impl);
 
 // ---------------------------------------------------------------------------
 // If-equations to if-expressions.

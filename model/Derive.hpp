@@ -38,11 +38,6 @@ void isSqrt(const Absyn::Path& path);
 
 }  // namespace Derive
 
-namespace DAELow {
-struct Variables;
-struct Equation;
-}  // namespace DAELow
-
 namespace Derive {
 
 // How a reference stands in the equation system: a time-dependent variable,
@@ -59,13 +54,8 @@ DAE::Exp differentiateExpTime(const DAE::Exp& e, const TimeVarLookup& lookup);
 // simplified; on failure prints "-differentiate_equation_time failed".
 std::pair<DAE::Exp, DAE::Exp> differentiateEquationSidesTime(const DAE::Exp& lhs, const DAE::Exp& rhs,
                                                              const TimeVarLookup& lookup);
-// Over the equation system's variables: a reference that names one dummy
-// state gives its dummy derivative, any other reference found gives der(),
-// one not found is constant.
-DAE::Exp differentiateExpTime(const DAE::Exp& e, const DAELow::Variables& vars);
-// Both sides of an EQUATION differentiated and simplified; every other
-// equation fails after "-differentiate_equation_time failed\n" (an
-// algorithm first prints that it is not handled).
-DAELow::Equation differentiateEquationTime(const DAELow::Equation& eq, const DAELow::Variables& vars);
+// The name of the variable that holds the derivative of the variable
+// printed s: "der(s)".
+std::string changeNameForDerivative(const std::string& s);
 
 }  // namespace Derive

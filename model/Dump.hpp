@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "model/Absyn.hpp"
-#include "interactive/Interactive.hpp"
 #include "base/PrintBuffer.hpp"
 #include "base/Union.hpp"
 
@@ -295,7 +294,7 @@ void dump(const Absyn::Program& program);
 void dumpWithin(const Absyn::Within& within);
 // Appends each statement as "IALG(" or "IEXP(" and its text; only the last
 // is closed, by ")\n", the earlier ones are followed by ",".
-void dumpIstmt(const Interactive::InteractiveStmts& stmts);
+void dumpIstmt(const Absyn::InteractiveStmts& stmts);
 void printClass(const Absyn::Class& cls);
 void printClassRestriction(const Absyn::Restriction& restriction);
 void printClassdef(const Absyn::ClassDef& def);

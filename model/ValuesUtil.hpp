@@ -204,4 +204,9 @@ std::vector<Values::Value> multMatrix(const std::vector<Values::Value>& left,
 // The cross product of two 3-vectors of one kind, as an ARRAY.
 Values::Value crossProduct(const std::vector<Values::Value>& x, const std::vector<Values::Value>& y);
 
+// The constant expression of a run-time value, of the matching expression
+// type. For a value without an expression form it writes a "failtrace" line,
+// queues an internal error and fails.
+DAE::Exp valueExp(const Values::Value& value);
+
 }  // namespace ValuesUtil

@@ -377,7 +377,7 @@ void addSourceMessage(long id, const std::string& type, const std::string& sever
 
 std::ostream& warningStream() { return detached != nullptr ? static_cast<std::ostream&>(detached->err) : std::cerr; }
 
-Interactive::InteractiveStmts parseExpFile(const std::string& fileName) {
+Absyn::InteractiveStmts parseExpFile(const std::string& fileName) {
   const bool dump = ZubOptions::debugFlag("parsedump");
   state().readOnly = false;
   std::string text;
@@ -390,7 +390,7 @@ Interactive::InteractiveStmts parseExpFile(const std::string& fileName) {
   parse_input::MemoryLexer<modelica_lexer> lexer(text.data(), text.size());
   lexer.setFilename(fileName);
   parse_input::BufferedParser<modelica_expression_parser> parser(lexer);
-  Interactive::InteractiveStmts result{{}, false};
+  Absyn::InteractiveStmts result{{}, false};
   try {
     antlr::ASTFactory factory("MyAST", MyAST::factory);
     modelica_expression_parser::init_ast_factory(factory);
@@ -462,12 +462,12 @@ std::pair<Absyn::Program, std::string> parseString(const std::string& text) {
   return {program, "Ok"};
 }
 
-std::pair<Interactive::InteractiveStmts, std::string> parseExpString(const std::string& text) {
+std::pair<Absyn::InteractiveStmts, std::string> parseExpString(const std::string& text) {
   const bool dump = ZubOptions::debugFlag("parsedump");
   std::ostringstream reply;
   state().readOnly = false;
   FileNameScope scope("");
-  Interactive::InteractiveStmts result{{}, false};
+  Absyn::InteractiveStmts result{{}, false};
   try {
     std::istringstream in(text);
     modelica_lexer lexer(in);
@@ -477,7 +477,7 @@ std::pair<Interactive::InteractiveStmts, std::string> parseExpString(const std::
     parser.setASTFactory(&factory);
     parser.interactive_statements();
     RefMyAST tree = RefMyAST(parser.getAST());
-    if (!tree) return {Interactive::InteractiveStmts{{}, false}, "parse tree null"};
+    if (!tree) return {Absyn::InteractiveStmts{{}, false}, "parse tree null"};
     if (dump) std::cerr << "parsedump not implemented for interactiveStmt yet" << std::endl;
     modelica_tree_parser walker;
     modelica_tree_parser::init_ast_factory(factory);
@@ -486,10 +486,10 @@ std::pair<Interactive::InteractiveStmts, std::string> parseExpString(const std::
     if (dump) std::cerr << "Build done" << std::endl;
   } catch (const antlr::ANTLRException& e) {
     reply << "[-,-]: internal error: " << e.getMessage() << "\n";
-    return {Interactive::InteractiveStmts{{}, false}, reply.str()};
+    return {Absyn::InteractiveStmts{{}, false}, reply.str()};
   } catch (const std::exception& e) {
     reply << "[-,-]: internal error: " << e.what() << "\n";
-    return {Interactive::InteractiveStmts{{}, false}, reply.str()};
+    return {Absyn::InteractiveStmts{{}, false}, reply.str()};
   }
   return {result, "Ok"};
 }

@@ -8,7 +8,6 @@
 #pragma once
 
 #include "model/Absyn.hpp"
-#include "interactive/Interactive.hpp"
 #include "parser/MyAST.hpp"
 
 #include <cstdint>
@@ -30,13 +29,13 @@ void initModule();
 // "parsedump", "parseonly" (the empty program, nothing walked).
 Absyn::Program parseFile(const std::string& fileName);
 // A script file of interactive statements. Fails as parseFile does.
-Interactive::InteractiveStmts parseExpFile(const std::string& fileName);
+Absyn::InteractiveStmts parseExpFile(const std::string& fileName);
 // A program text. Never fails: the reply is "Ok", or an error text and the
 // program an empty handle.
 std::pair<Absyn::Program, std::string> parseString(const std::string& text);
 // An interactive-input text. Never fails: the reply is "Ok", or an error text
 // and the statements empty.
-std::pair<Interactive::InteractiveStmts, std::string> parseExpString(const std::string& text);
+std::pair<Absyn::InteractiveStmts, std::string> parseExpString(const std::string& text);
 
 // The name of the file being parsed, exactly as the caller passed it; the
 // walker copies it into the source records. Empty when no file is parsed and

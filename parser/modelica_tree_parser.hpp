@@ -32,7 +32,6 @@
 #include <vector>
 
 #include "model/Absyn.hpp"
-#include "interactive/Interactive.hpp"
 #include "modelica_tree_parserTokenTypes.hpp"
 #include "parser/MyAST.hpp"
 #include "parser/Parser.hpp"
@@ -88,7 +87,7 @@ class modelica_tree_parser : public antlr::TreeParser, public modelica_tree_pars
 
   // ---- Entry rules.
   Absyn::Program stored_definition(WalkNode _t);
-  Interactive::InteractiveStmts interactive_statements(WalkNode _t);
+  Absyn::InteractiveStmts interactive_statements(WalkNode _t);
 
   // ---- Prefixes, restrictions, operators.
   struct TypePrefix {

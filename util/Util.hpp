@@ -29,6 +29,17 @@
 
 namespace Util {
 
+// Texts that stand for characters of variable names in identifiers of
+// generated code.
+inline const std::string pointStr = "$P";         // "."
+inline const std::string leftBraketStr = "$lB";   // "["
+inline const std::string rightBraketStr = "$rB";  // "]"
+inline const std::string leftParStr = "$lP";      // "("
+inline const std::string rightParStr = "$rP";     // ")"
+inline const std::string commaStr = "$c";         // ","
+// The prefix of the identifier of a derivative.
+inline const std::string derivativeNamePrefix = "$DER";
+
 // ---------------------------------------------------------------------------
 // Internals the templates below need; defined in util/Util/*.cpp so that this
 // header stays free of the runtime services.

@@ -211,12 +211,22 @@ bool stateDerivative(const DAE::CALL& c, const Variables& vars) {
 
 }  // namespace
 
+DAE::Exp differentiateExpTime(const DAE::Exp& e, const Variables& vars) {
+  // A dummy state when the lookup gives exactly one variable of that kind.
+  return Derive::differentiateExpTime(e, [&vars](const DAE::ComponentRef& cr) {
+    auto found = getVarOpt(cr, vars);
+    if (!found) return Derive::TimeVar::NOT_FOUND;
+    if (found->first.size() == 1 && found->first.front().varKind.is<DUMMY_STATE>()) return Derive::TimeVar::DUMMY_STATE;
+    return Derive::TimeVar::FOUND;
+  });
+}
+
 std::pair<DAE::Exp, Variables> expandDerExp(const std::pair<DAE::Exp, Variables>& in) {
   if (!isDerCall(in.first)) return in;
   if (stateDerivative(in.first.as<DAE::CALL>(), in.second)) return in;
   try {
     const DAE::Exp& arg = in.first.as<DAE::CALL>().arguments.front();
-    DAE::Exp d = Derive::differentiateExpTime(arg, in.second);
+    DAE::Exp d = differentiateExpTime(arg, in.second);
     DAE::Exp s = Exp::simplify(d);
     std::vector<DAE::ComponentRef> crefs = bintreeToList(statesExp(s, emptyReferenceTree)).first;
     return {s, updateStatesVars(in.second, crefs)};

@@ -2,8 +2,8 @@
 // reduction turns into a dummy state, and naming derivatives of variables
 // that are no states.
 #include "backend/DAELow.hpp"
+#include "model/Derive.hpp"
 #include "model/Exp.hpp"
-#include "codegen/SimCodegen.hpp"
 #include "base/Builtin.hpp"
 
 namespace DAELow {
@@ -11,13 +11,13 @@ namespace DAELow {
 DAE::ComponentRef createDummyVar(const DAE::ComponentRef& s) {
   if (const auto* i = s.is<DAE::CREF_IDENT>()) {
     try {
-      return DAE::CREF_IDENT{SimCodegen::changeNameForDerivative(Exp::printComponentRefStr(s)), i->type, {}};
+      return DAE::CREF_IDENT{Derive::changeNameForDerivative(Exp::printComponentRefStr(s)), i->type, {}};
     } catch (const Failure&) {
     }
-    return DAE::CREF_IDENT{SimCodegen::changeNameForDerivative(i->ident), i->type, {}};
+    return DAE::CREF_IDENT{Derive::changeNameForDerivative(i->ident), i->type, {}};
   }
   if (const auto* q = s.is<DAE::CREF_QUAL>())
-    return DAE::CREF_IDENT{SimCodegen::changeNameForDerivative(Exp::printComponentRefStr(s)), q->type, {}};
+    return DAE::CREF_IDENT{Derive::changeNameForDerivative(Exp::printComponentRefStr(s)), q->type, {}};
   fail();
 }
 

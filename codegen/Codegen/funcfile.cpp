@@ -6,7 +6,7 @@
 #include "codegen/Codegen.hpp"
 #include "codegen/Codegen/internal.hpp"
 #include "model/Types.hpp"
-#include "interactive/Interactive.hpp"
+#include "frontend/Session.hpp"
 #include "base/PrintBuffer.hpp"
 #include "platform/System.hpp"
 #include "util/Debug.hpp"
@@ -100,7 +100,7 @@ std::pair<std::vector<std::string>, std::vector<std::string>> generateExtFunctio
   auto lookup = [&](const std::string& name) -> std::optional<std::string> {
     try {
       const Absyn::Modification m =
-          Interactive::getModificationValue(annotation->elementArgs, Absyn::CREF_IDENT{name, {}});
+          Session::getModificationValue(annotation->elementArgs, Absyn::CREF_IDENT{name, {}});
       if (m.expOption)
         if (const auto* s = m.expOption->is<Absyn::STRING>()) return s->value;
     } catch (const Failure&) {

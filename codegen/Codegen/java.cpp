@@ -5,7 +5,7 @@
 #include "codegen/Codegen.hpp"
 #include "codegen/Codegen/internal.hpp"
 #include "model/Types.hpp"
-#include "interactive/Interactive.hpp"
+#include "frontend/Session.hpp"
 #include "base/Builtin.hpp"
 #include "platform/System.hpp"
 #include "util/Debug.hpp"
@@ -249,7 +249,7 @@ bool javaSimple(const ExternalDecl& decl) {
   if (decl.language != "Java" || !decl.annotation_) return false;
   try {
     const Absyn::Modification m =
-        Interactive::getModificationValue(decl.annotation_->elementArgs, Absyn::CREF_IDENT{"JavaMapping", {}});
+        Session::getModificationValue(decl.annotation_->elementArgs, Absyn::CREF_IDENT{"JavaMapping", {}});
     if (m.expOption)
       if (const auto* s = m.expOption->is<Absyn::STRING>()) return s->value == "simple";
   } catch (const Failure&) {

@@ -7,10 +7,9 @@
 
 #include "frontend/Ceval.hpp"
 #include "frontend/Ceval/compiled.hpp"
-#include "interactive/Interactive/instantiated.hpp"
+#include "frontend/Session/instantiated.hpp"
 #include "frontend/Ceval/later.hpp"
 #include "model/Dump.hpp"
-#include "interactive/Interactive.hpp"
 #include "frontend/Static.hpp"
 #include "base/Builtin.hpp"
 #include "base/Settings.hpp"
@@ -77,13 +76,13 @@ std::string compiledFunctionName(const Absyn::Path& path) {
   return name;
 }
 
-std::optional<long> reusableCompiledFunction(const std::vector<Interactive::CompiledCFunction>& functions,
+std::optional<long> reusableCompiledFunction(const std::vector<Session::CompiledCFunction>& functions,
                                              const Absyn::Program& program, const Absyn::Path& path) {
   const auto [found, handle, buildTime, file] = Static::isFunctionInCflist(functions, path);
   if (!found) return std::nullopt;
   std::optional<Absyn::Class> cls;
   try {
-    cls = Interactive::getPathedClassInProgram(path, program);
+    cls = Session::getPathedClassInProgram(path, program);
   } catch (const Failure&) {
     return std::nullopt;
   }
@@ -103,8 +102,8 @@ namespace {
 // Reuse (class from a file, or defined in the session) of the session's
 // compiled function.
 Result reuse(const Env::Cache& cache, const Absyn::Path& path, const std::vector<Values::Value>& args,
-             const Interactive::Symboltable& st) {
-  const std::optional<long> index = reusableCompiledFunction(Interactive::compiledFunctionsOf(st), st.program, path);
+             const Session::Symboltable& st) {
+  const std::optional<long> index = reusableCompiledFunction(Session::compiledFunctionsOf(st), st.program, path);
   if (!index) fail();
   Debug::fprintln("dynload", "CALL: About to execute function present in CF list: " + compiledFunctionName(path));
   return {cache, later::executeFunction(*index, args), st};
@@ -113,22 +112,22 @@ Result reuse(const Env::Cache& cache, const Absyn::Path& path, const std::vector
 // The function's class stamped with the build time, merged into the stored
 // program with the program's build time; the session's list gets the new
 // entry in front.
-Interactive::Symboltable recordBuild(const Interactive::Symboltable& st, std::vector<Interactive::CompiledCFunction> list,
+Session::Symboltable recordBuild(const Session::Symboltable& st, std::vector<Session::CompiledCFunction> list,
                                      const Absyn::Path& path, long handle, double buildTime) {
-  const Absyn::Class cls = Interactive::getPathedClassInProgram(path, st.program);
+  const Absyn::Class cls = Session::getPathedClassInProgram(path, st.program);
   if (!cls->restriction.is<Absyn::R_FUNCTION>()) fail();
   const Absyn::Info info = Absyn::setBuildTimeInInfo(buildTime, cls->info);
   const Absyn::TimeStamp times = Absyn::setTimeStampBuild(st.program->globalBuildTimes, buildTime);
-  const Absyn::Within within = Interactive::buildWithin(path);
+  const Absyn::Within within = Session::buildWithin(path);
   Debug::fprintln("dynload", "Updating build time for function path: " + Absyn::pathString(path) +
                                  " within: " + Dump::unparseWithin(0, within) + "\n");
   const Absyn::Class stamped = Absyn::CLASS{cls->name, cls->partialPrefix, cls->finalPrefix, cls->encapsulatedPrefix,
                                             cls->restriction, cls->body, info};
-  Interactive::Symboltable out = st;
-  out.program = Interactive::updateProgram(Absyn::PROGRAM{{stamped}, within, times}, st.program);
-  list.insert(list.begin(), Interactive::CompiledCFunction{path, Types::Type{Types::T_NOTYPE{}, path}, handle,
+  Session::Symboltable out = st;
+  out.program = Session::updateProgram(Absyn::PROGRAM{{stamped}, within, times}, st.program);
+  list.insert(list.begin(), Session::CompiledCFunction{path, Types::Type{Types::T_NOTYPE{}, path}, handle,
                                                            buildTime, Absyn::getFileNameFromInfo(info)});
-  return Interactive::withCompiledFunctions(out, std::move(list));
+  return Session::withCompiledFunctions(out, std::move(list));
 }
 
 // Build and run: the library is generated and built in the private
@@ -143,8 +142,8 @@ Result buildAndRun(const Env::Cache& cache, const Env::Env& env, const Absyn::Pa
   // The settings are the session's as they stand (the driver set them up at
   // start): setting them up again here would undo the user's compile command
   // and temporary directory at every call.
-  std::vector<Interactive::CompiledCFunction> list;
-  if (st) list = Interactive::removeCf(path, Interactive::compiledFunctionsOf(*st));
+  std::vector<Session::CompiledCFunction> list;
+  if (st) list = Session::removeCf(path, Session::compiledFunctionsOf(*st));
   const std::string directory = Settings::getTempDirectoryPath();
   auto [cache1, name] = st ? later::cevalGenerateFunction(cache, env, path, directory)
                             : later::cevalGenerateFunctionOnce(cache, env, path, directory);

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "frontend/Ceval.hpp"
-#include "interactive/Interactive.hpp"
-#include "interactive/Interactive/compiled.hpp"
+#include "frontend/Session.hpp"
+#include "frontend/Session/compiled.hpp"
 
 namespace Ceval {
 
@@ -19,7 +19,7 @@ namespace Ceval {
 // than the build; defined in the session: neither the class nor the program
 // was edited since); its live handle, or nullopt.
 std::optional<long> reusableCompiledFunction(
-    const std::vector<Interactive::CompiledCFunction>& functions, const Absyn::Program& program,
+    const std::vector<Session::CompiledCFunction>& functions, const Absyn::Program& program,
     const Absyn::Path& path);
 // The C name of a function: its path with "_" for ".", every other byte
 // outside [A-Za-z0-9_] written as "_" and two hex digits.

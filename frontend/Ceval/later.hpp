@@ -1,7 +1,9 @@
 // The services of the scripting commands and of the compiled-function
-// runtime that evaluation calls. Those modules come later; until then each
-// service fails in frontend/Ceval/later.cpp, leaving a note under
-// "failtrace", so the calling case falls through as for any failure.
+// runtime that evaluation calls. The scripting commands stand above
+// evaluation (interactive/CevalScript): they install their services here
+// when they start (CevalScript::initModule); until then each of those
+// services fails, leaving a note under "failtrace", so the calling case
+// falls through as for any failure.
 #pragma once
 
 #include <string>
@@ -14,9 +16,9 @@
 namespace Ceval::later {
 
 // Runs the scripting command that the call names.
-std::tuple<Env::Cache, Values::Value, Interactive::Symboltable> cevalInteractiveFunctions(
+std::tuple<Env::Cache, Values::Value, Session::Symboltable> cevalInteractiveFunctions(
     const Env::Cache& cache, const Env::Env& env, const DAE::Exp& exp,
-    const Interactive::Symboltable& st, ReportMode mode);
+    const Session::Symboltable& st, ReportMode mode);
 // Quoted code with its escapes evaluated.
 std::pair<Env::Cache, Absyn::Exp> cevalAstExp(const Env::Cache& cache, const Env::Env& env,
                                               const Absyn::Exp& exp, bool impl,
@@ -36,5 +38,16 @@ std::pair<Env::Cache, std::string> cevalGenerateFunctionOnce(const Env::Cache& c
                                                              const Absyn::Path& path, const std::string& directory);
 // Calls the looked-up function on the argument values.
 Values::Value executeFunction(long handle, const std::vector<Values::Value>& args);
+
+// The scripting side's services, as the functions above take them.
+struct Services {
+  decltype(&cevalInteractiveFunctions) interactiveFunctions = nullptr;
+  decltype(&cevalAstExp) astExp = nullptr;
+  decltype(&cevalAstElt) astElt = nullptr;
+  decltype(&cevalGenerateFunction) generateFunction = nullptr;
+  decltype(&cevalGenerateFunctionOnce) generateFunctionOnce = nullptr;
+};
+// Installs the services (each call replaces the ones before).
+void installServices(const Services& services);
 
 }  // namespace Ceval::later

@@ -39,11 +39,11 @@ std::pair<Env::Cache, std::vector<DAE::ExtArg>> instExtGetFargs(const Env::Cache
 }
 
 std::tuple<Env::Cache, std::vector<DAE::Exp>, std::vector<Types::Properties>,
-           std::optional<Interactive::Symboltable>>
+           std::optional<Session::Symboltable>>
 elabExpListExt(const Env::Cache& cache, const Env::Env& env, const std::vector<Absyn::Exp>& exps,
-               bool implicit, const std::optional<Interactive::Symboltable>& st) {
+               bool implicit, const std::optional<Session::Symboltable>& st) {
   Env::Cache cache1 = cache;
-  std::optional<Interactive::Symboltable> st1 = st;
+  std::optional<Session::Symboltable> st1 = st;
   std::vector<DAE::Exp> outExps;
   std::vector<Types::Properties> outProps;
   outExps.reserve(exps.size());
@@ -58,9 +58,9 @@ elabExpListExt(const Env::Cache& cache, const Env::Env& env, const std::vector<A
   return {std::move(cache1), std::move(outExps), std::move(outProps), std::move(st1)};
 }
 
-std::tuple<Env::Cache, DAE::Exp, Types::Properties, std::optional<Interactive::Symboltable>>
+std::tuple<Env::Cache, DAE::Exp, Types::Properties, std::optional<Session::Symboltable>>
 elabExpExt(const Env::Cache& cache, const Env::Env& env, const Absyn::Exp& exp, bool implicit,
-           const std::optional<Interactive::Symboltable>& st) {
+           const std::optional<Session::Symboltable>& st) {
   // size(a, k) stays a size expression, to become a size argument.
   if (auto call = exp.is<Absyn::CALL>()) {
     const Absyn::CREF_IDENT* fn = call->function_.is<Absyn::CREF_IDENT>();

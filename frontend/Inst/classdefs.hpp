@@ -26,7 +26,7 @@
 #include "frontend/Prefix.hpp"
 #include "model/SCode.hpp"
 #include "frontend/UnitAbsyn.hpp"
-#include "interactive/Interactive.hpp"
+#include "frontend/Session.hpp"
 
 namespace Inst {
 
@@ -558,12 +558,12 @@ std::pair<Env::Cache, DAE::ExtArg> instExtGetRettype(const Env::Cache& cache, co
                                                     const Absyn::ExternalDecl& decl,
                                                     bool implicit);
 std::tuple<Env::Cache, std::vector<DAE::Exp>, std::vector<Types::Properties>,
-           std::optional<Interactive::Symboltable>>
+           std::optional<Session::Symboltable>>
 elabExpListExt(const Env::Cache& cache, const Env::Env& env, const std::vector<Absyn::Exp>& exps,
-               bool implicit, const std::optional<Interactive::Symboltable>& st);
-std::tuple<Env::Cache, DAE::Exp, Types::Properties, std::optional<Interactive::Symboltable>>
+               bool implicit, const std::optional<Session::Symboltable>& st);
+std::tuple<Env::Cache, DAE::Exp, Types::Properties, std::optional<Session::Symboltable>>
 elabExpExt(const Env::Cache& cache, const Env::Env& env, const Absyn::Exp& exp, bool implicit,
-           const std::optional<Interactive::Symboltable>& st);
+           const std::optional<Session::Symboltable>& st);
 // Predicates: succeed for a component of that direction (inputs and outputs
 // for isInoutVar), fail otherwise.
 void isInputVar(const SCode::Element& element);

@@ -72,7 +72,7 @@ struct DeclWalk {
   const Absyn::ComponentRef& cref;
   const Absyn::ArrayDim& ad;
   bool impl;
-  const std::optional<Interactive::Symboltable>& st;
+  const std::optional<Session::Symboltable>& st;
   bool doVect;
 
   // The dimensions from position k on. Every case of one position that needs
@@ -200,7 +200,7 @@ FieldsOfInstance::~FieldsOfInstance() {
 ElabArraydimDeclResult elabArraydimDecl(const Env::Cache& cache, const Env::Env& env,
                                         const Absyn::ComponentRef& cref,
                                         const Absyn::ArrayDim& ad, bool impl,
-                                        const std::optional<Interactive::Symboltable>& st,
+                                        const std::optional<Session::Symboltable>& st,
                                         bool doVect) {
   return DeclWalk{env, cref, ad, impl, st, doVect}.walk(cache, 0);
 }
@@ -209,7 +209,7 @@ ElabArraydimResult elabArraydim(const Env::Cache& cache, const Env::Env& env,
                                 const Absyn::ComponentRef& cref, const Absyn::Path& path,
                                 const Absyn::ArrayDim& ad,
                                 const std::optional<Types::EqMod>& eq, bool impl,
-                                const std::optional<Interactive::Symboltable>& st, bool doVect) {
+                                const std::optional<Session::Symboltable>& st, bool doVect) {
   try {
     if (!eq) {
       ElabArraydimDeclResult d = elabArraydimDecl(cache, env, cref, ad, impl, st, doVect);
@@ -250,7 +250,7 @@ ElabArraydimResult elabArraydimOpt(const Env::Cache& cache, const Env::Env& env,
                                    const Absyn::ComponentRef& cref, const Absyn::Path& path,
                                    const std::optional<Absyn::ArrayDim>& ad,
                                    const std::optional<Types::EqMod>& eq, bool impl,
-                                   const std::optional<Interactive::Symboltable>& st,
+                                   const std::optional<Session::Symboltable>& st,
                                    bool doVect) {
   if (!ad) return {cache, {}, DAEUtil::emptyDae};
   return elabArraydim(cache, env, cref, path, *ad, eq, impl, st, doVect);

@@ -21,7 +21,7 @@
 #include "frontend/InstanceHierarchy.hpp"
 #include "frontend/Prefix.hpp"
 #include "model/SCode.hpp"
-#include "interactive/Interactive.hpp"
+#include "frontend/Session.hpp"
 #include "base/Union.hpp"
 
 // Threaded values owned by the neighbouring modules.
@@ -237,12 +237,12 @@ ElabArraydimResult elabArraydim(const Env::Cache& cache, const Env::Env& env,
                                 const Absyn::ComponentRef& cref, const Absyn::Path& path,
                                 const Absyn::ArrayDim& ad,
                                 const std::optional<Types::EqMod>& eq, bool impl,
-                                const std::optional<Interactive::Symboltable>& st, bool doVect);
+                                const std::optional<Session::Symboltable>& st, bool doVect);
 ElabArraydimResult elabArraydimOpt(const Env::Cache& cache, const Env::Env& env,
                                    const Absyn::ComponentRef& cref, const Absyn::Path& path,
                                    const std::optional<Absyn::ArrayDim>& ad,
                                    const std::optional<Types::EqMod>& eq, bool impl,
-                                   const std::optional<Interactive::Symboltable>& st,
+                                   const std::optional<Session::Symboltable>& st,
                                    bool doVect);
 // While it lives, the dimensions elaborated in the scope whose innermost
 // frame is that of env read the components of that frame, the fields of an
@@ -261,7 +261,7 @@ struct FieldsOfInstance {
 ElabArraydimDeclResult elabArraydimDecl(const Env::Cache& cache, const Env::Env& env,
                                         const Absyn::ComponentRef& cref,
                                         const Absyn::ArrayDim& ad, bool impl,
-                                        const std::optional<Interactive::Symboltable>& st,
+                                        const std::optional<Session::Symboltable>& st,
                                         bool doVect);
 std::vector<std::optional<DimExp>> elabArraydimType(const Types::Type& type,
                                                     const Absyn::ArrayDim& ad,

@@ -8,14 +8,14 @@ namespace Static::callsDetail {
 
 namespace {
 
-const std::optional<Interactive::Symboltable> none;
-const std::optional<Interactive::Symboltable>* current = &none;
+const std::optional<Session::Symboltable> none;
+const std::optional<Session::Symboltable>* current = &none;
 
 }  // namespace
 
-const std::optional<Interactive::Symboltable>& argumentSymbolTable() { return *current; }
+const std::optional<Session::Symboltable>& argumentSymbolTable() { return *current; }
 
-ArgumentSymbolTable::ArgumentSymbolTable(const std::optional<Interactive::Symboltable>& st) : before_(current) {
+ArgumentSymbolTable::ArgumentSymbolTable(const std::optional<Session::Symboltable>& st) : before_(current) {
   current = &st;
 }
 

@@ -13,8 +13,8 @@
 namespace Static {
 
 std::tuple<bool, long, double, std::string> isFunctionInCflist(
-    const std::vector<Interactive::CompiledCFunction>& functions, const Absyn::Path& path) {
-  for (const Interactive::CompiledCFunction& f : functions)
+    const std::vector<Session::CompiledCFunction>& functions, const Absyn::Path& path) {
+  for (const Session::CompiledCFunction& f : functions)
     if (ModUtil::pathEqual(f.path, path)) return {true, f.handle, f.buildTime, f.file};
   return {false, -1, -1.0, ""};
 }

@@ -8,8 +8,7 @@
 
 #include "model/DAEUtil.hpp"
 #include "frontend/Static.hpp"
-#include "interactive/Interactive.hpp"
-#include "interactive/Interactive/variables.hpp"
+#include "frontend/Session/variables.hpp"
 #include "base/Builtin.hpp"
 #include "base/Union.hpp"
 #include "util/Debug.hpp"
@@ -31,14 +30,14 @@ Absyn::Path pathWithoutSubscripts(const Absyn::ComponentRef& cref) {
 
 }  // namespace
 
-Interactive::Symboltable absynCrefListToInteractiveVarList(const std::vector<Absyn::ComponentRef>& crefs,
-                                                           const Interactive::Symboltable& st,
+Session::Symboltable absynCrefListToInteractiveVarList(const std::vector<Absyn::ComponentRef>& crefs,
+                                                           const Session::Symboltable& st,
                                                            const Types::Type& type) {
-  Interactive::Symboltable result = st;
+  Session::Symboltable result = st;
   try {
     for (const Absyn::ComponentRef& cref : crefs) {
       const std::string name = Absyn::pathString(pathWithoutSubscripts(cref));
-      result = Interactive::addVarToSymboltable(
+      result = Session::addVarToSymboltable(
           name, Values::CODE{Absyn::C_VARIABLENAME{cref}}, type, result);
     }
   } catch (const Failure&) {
@@ -57,8 +56,8 @@ Env::Env symbolicEnv(const std::vector<Absyn::Exp>& exps, const Types::Type& typ
     std::vector<Absyn::ComponentRef> c = Absyn::getCrefFromExp(e, true);
     crefs.insert(crefs.end(), c.begin(), c.end());
   }
-  return Interactive::buildEnvFromSymboltable(
-      absynCrefListToInteractiveVarList(crefs, Interactive::emptySymboltable(), type));
+  return Session::buildEnvFromSymboltable(
+      absynCrefListToInteractiveVarList(crefs, Session::emptySymboltable(), type));
 }
 
 }  // namespace

@@ -390,7 +390,7 @@ ArgsFillResult elabNamedInputArgs(const Env::Cache& cache, const Env::Env& env,
 
 std::pair<Env::Cache, DAE::Exp> getOptionalNamedArg(
     const Env::Cache& cache, const Env::Env& env,
-    const std::optional<Interactive::Symboltable>& symbolTable, bool impl, const std::string& name,
+    const std::optional<Session::Symboltable>& symbolTable, bool impl, const std::string& name,
     const Types::Type& type, const std::vector<Absyn::NamedArg>& nargs, const DAE::Exp& dflt) {
   for (const Absyn::NamedArg& a : nargs) {
     if (a.argName != name) continue;

@@ -20,7 +20,7 @@ namespace {
 
 CallArguments* innermost = nullptr;
 
-bool sameTable(const std::optional<Interactive::Symboltable>& a, const Interactive::Symboltable* b) {
+bool sameTable(const std::optional<Session::Symboltable>& a, const Session::Symboltable* b) {
   return a ? &*a == b : b == nullptr;
 }
 
@@ -84,7 +84,7 @@ struct CallArguments::Entry {
   State state = State::UNTYPED;
   // What the typing was given beyond the argument: the session table, the
   // recursion guards in progress and, for a success, the cache.
-  const Interactive::Symboltable* table = nullptr;
+  const Session::Symboltable* table = nullptr;
   std::uint64_t guards = 0;
   std::optional<Env::Cache> cacheIn;
   std::optional<Typed> typed;
@@ -129,7 +129,7 @@ CallArguments::Entry* CallArguments::entryOf(const Env::Env& env, bool impl, con
 }
 
 CallArguments::Typed typeCallArgument(const Env::Cache& cache, const Env::Env& env, const Absyn::Exp& arg,
-                                      bool impl, const std::optional<Interactive::Symboltable>& st) {
+                                      bool impl, const std::optional<Session::Symboltable>& st) {
   CallArguments* call = innermost;
   CallArguments::Entry* entry = call ? call->entryOf(env, impl, arg) : nullptr;
   if (!entry) {

@@ -23,7 +23,7 @@ namespace {
 template <class Kind>
 void hasElementKind(const Env::Cache& cache, const Env::Env& env,
                     const std::vector<Absyn::Exp>& exps, bool impl,
-                    const std::optional<Interactive::Symboltable>& symbolTable, bool doVect) {
+                    const std::optional<Session::Symboltable>& symbolTable, bool doVect) {
   for (const Absyn::Exp& e : exps) {
     try {
       auto [c, te, props, st, dae] = elabExp(cache, env, e, impl, symbolTable, doVect);
@@ -39,13 +39,13 @@ void hasElementKind(const Env::Cache& cache, const Env::Env& env,
 
 void elabArrayHasInt(const Env::Cache& cache, const Env::Env& env,
                      const std::vector<Absyn::Exp>& exps, bool impl,
-                     const std::optional<Interactive::Symboltable>& symbolTable, bool doVect) {
+                     const std::optional<Session::Symboltable>& symbolTable, bool doVect) {
   hasElementKind<Types::T_INTEGER>(cache, env, exps, impl, symbolTable, doVect);
 }
 
 void elabArrayHasReal(const Env::Cache& cache, const Env::Env& env,
                       const std::vector<Absyn::Exp>& exps, bool impl,
-                      const std::optional<Interactive::Symboltable>& symbolTable, bool doVect) {
+                      const std::optional<Session::Symboltable>& symbolTable, bool doVect) {
   hasElementKind<Types::T_REAL>(cache, env, exps, impl, symbolTable, doVect);
 }
 
@@ -113,7 +113,7 @@ std::pair<std::vector<DAE::Exp>, Types::Type> elabArrayReal2(const std::vector<D
 
 std::tuple<Env::Cache, std::vector<DAE::Exp>, Types::Properties, DAE::DAElist> elabArray2(
     const Env::Cache& cache, const Env::Env& env, const std::vector<Absyn::Exp>& exps, bool impl,
-    const std::optional<Interactive::Symboltable>& symbolTable, bool doVect) {
+    const std::optional<Session::Symboltable>& symbolTable, bool doVect) {
   if (exps.empty())
     return {cache, {}, Types::PROP{callsDetail::realType(), Types::Const::C_CONST},
             DAEUtil::emptyDae};
@@ -170,7 +170,7 @@ std::tuple<Env::Cache, std::vector<DAE::Exp>, Types::Properties, DAE::DAElist> e
 ArrayIteratorsResult elabArrayIterators(const Env::Cache& cache, const Env::Env& env,
                                         const std::vector<Absyn::ForIterator>& iterators,
                                         bool impl,
-                                        const std::optional<Interactive::Symboltable>& symbolTable,
+                                        const std::optional<Session::Symboltable>& symbolTable,
                                         bool doVect) {
   ArrayIteratorsResult r{cache,
                          Env::openScope(env, false, std::string("$for loop scope$")),

@@ -9,7 +9,6 @@
 #include "model/Dump.hpp"
 #include "frontend/Static.hpp"
 #include "model/Types.hpp"
-#include "interactive/CevalScript.hpp"
 #include "base/Union.hpp"
 #include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
@@ -162,7 +161,7 @@ Types::Type stringRecordType(const std::string& name, const std::vector<std::str
 class Options {
  public:
   Options(Env::Cache& cache, const Env::Env& env, const std::vector<Absyn::NamedArg>& nargs, bool impl,
-          const std::optional<Interactive::Symboltable>& st)
+          const std::optional<Session::Symboltable>& st)
       : cache_(cache), env_(env), nargs_(nargs), impl_(impl), st_(st) {}
 
   DAE::Exp get(const std::string& name, const Types::Type& type, const DAE::Exp& fallback) {
@@ -186,7 +185,7 @@ class Options {
   const Env::Env& env_;
   const std::vector<Absyn::NamedArg>& nargs_;
   bool impl_;
-  const std::optional<Interactive::Symboltable>& st_;
+  const std::optional<Session::Symboltable>& st_;
 };
 
 // The result type of an attribute query, or none for another name.
@@ -202,7 +201,7 @@ const Types::Type* attributeQueryType(const std::string& name) {
 }
 
 using InteractiveResult =
-    std::tuple<Env::Cache, DAE::Exp, Types::Properties, std::optional<Interactive::Symboltable>>;
+    std::tuple<Env::Cache, DAE::Exp, Types::Properties, std::optional<Session::Symboltable>>;
 
 // Quotes each expression as a variable name, as written (subscripts kept);
 // fails for one that is no component reference.
@@ -254,7 +253,7 @@ std::optional<InteractiveResult> elabPlotOrResultCommand(const Env::Cache& cache
                                                          const std::string& name,
                                                          const std::vector<Absyn::Exp>& args,
                                                          const std::vector<Absyn::NamedArg>& nargs, bool impl,
-                                                         const std::optional<Interactive::Symboltable>& st) {
+                                                         const std::optional<Session::Symboltable>& st) {
   constexpr Types::Const V = Types::Const::C_VAR;
   Env::Cache cache = cache0;
   auto plotCall = [&](std::vector<DAE::Exp> typed) -> InteractiveResult {
@@ -345,7 +344,7 @@ std::optional<InteractiveResult> elabPlotOrResultCommand(const Env::Cache& cache
 InteractiveResult elabCommandWithArguments(const Env::Cache& cache0, const Env::Env& env, const std::string& name,
                                            const std::vector<Absyn::Exp>& args,
                                            const std::vector<Absyn::NamedArg>& nargs, bool impl,
-                                           const std::optional<Interactive::Symboltable>& st) {
+                                           const std::optional<Session::Symboltable>& st) {
   constexpr Types::Const V = Types::Const::C_VAR;
   Env::Cache cache = cache0;
   auto call = [&](std::vector<DAE::Exp> typed, const DAE::ExpType& et, const Types::Type& type,
@@ -359,11 +358,11 @@ InteractiveResult elabCommandWithArguments(const Env::Cache& cache0, const Env::
     Options o(cache, env, nargs, impl, st);
     std::vector<DAE::Exp> typed(10, DAE::Exp(DAE::BCONST{false}));
     typed[0] = classCode(path);
-    std::string prefix = CevalScript::defaultFilePrefix(path);
+    std::string prefix = defaultFilePrefix(path);
     if (name == "simulate") {
       auto [c, flat] = elabUntypedCref(cache, env, args[0].as<Absyn::CREF>().componentRef, impl);
       cache = c;
-      prefix = CevalScript::defaultFilePrefix(componentRefToPath(flat));
+      prefix = defaultFilePrefix(componentRefToPath(flat));
     }
     typed[1] = o.get("startTime", realType(), DAE::RCONST{0.0});
     typed[2] = o.get("stopTime", realType(), DAE::RCONST{1.0});
@@ -385,7 +384,7 @@ InteractiveResult elabCommandWithArguments(const Env::Cache& cache0, const Env::
     if (args.size() != 1) fail();
     const Absyn::Path path = classRefPath(args[0]);
     Options o(cache, env, nargs, impl, st);
-    DAE::Exp prefix = o.get("fileNamePrefix", stringType(), DAE::SCONST{CevalScript::defaultFilePrefix(path)});
+    DAE::Exp prefix = o.get("fileNamePrefix", stringType(), DAE::SCONST{defaultFilePrefix(path)});
     if (name == "translateModel")
       return call({classCode(path), prefix}, DAE::ET_STRING{},
                   stringRecordType("SimulationObject", {"flatClass", "exeFile"}));
@@ -407,7 +406,7 @@ InteractiveResult elabCommandWithArguments(const Env::Cache& cache0, const Env::
     for (const char* flag :
          {"asInSimulationCode", "addOriginalIncidenceMatrix", "addSolvingInfo", "addMathMLCode", "dumpResiduals"})
       typed.push_back(o.get(flag, boolType(), DAE::BCONST{false}));
-    typed.push_back(o.get("fileNamePrefix", stringType(), DAE::SCONST{CevalScript::defaultFilePrefix(path)}));
+    typed.push_back(o.get("fileNamePrefix", stringType(), DAE::SCONST{defaultFilePrefix(path)}));
     typed.push_back(o.get("storeInTemp", boolType(), DAE::BCONST{false}));
     static const Types::Type& vec2 = *new Types::Type{Types::T_ARRAY{2L, stringType()}, std::nullopt};
     return call(std::move(typed), DAE::ET_OTHER{}, vec2);
@@ -476,7 +475,7 @@ InteractiveResult elabCommandWithArguments(const Env::Cache& cache0, const Env::
 InteractiveResult elabCallInteractive(const Env::Cache& cache, const Env::Env& env, const std::string& name,
                                       const std::vector<Absyn::Exp>& args,
                                       const std::vector<Absyn::NamedArg>& nargs, bool impl,
-                                      const std::optional<Interactive::Symboltable>& symbolTable) {
+                                      const std::optional<Session::Symboltable>& symbolTable) {
   if (!symbolTable) fail();
   for (const Command& c : typedCommands()) {
     if (name != c.name) continue;
@@ -504,11 +503,11 @@ bool takesNamedArguments(const std::string& name) {
 
 }  // namespace
 
-std::tuple<Env::Cache, DAE::Exp, Types::Properties, std::optional<Interactive::Symboltable>,
+std::tuple<Env::Cache, DAE::Exp, Types::Properties, std::optional<Session::Symboltable>,
            DAE::DAElist>
 elabCall(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& fn,
          const std::vector<Absyn::Exp>& args, const std::vector<Absyn::NamedArg>& nargs, bool impl,
-         const std::optional<Interactive::Symboltable>& symbolTable) {
+         const std::optional<Session::Symboltable>& symbolTable) {
   // The arguments of a built-in operator or a called function are typed
   // with the call's own symbol table.
   const callsDetail::ArgumentSymbolTable scope(symbolTable);

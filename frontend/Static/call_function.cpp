@@ -198,7 +198,7 @@ BuiltinResult elabComponentFunctionCall(const Env::Cache& cache, const Env::Env&
                                         const Absyn::Path& fn,
                                         const std::vector<Absyn::Exp>& args,
                                         const std::vector<Absyn::NamedArg>& nargs, bool impl,
-                                        const std::optional<Interactive::Symboltable>& st) {
+                                        const std::optional<Session::Symboltable>& st) {
   const auto& q = fn.as<Absyn::QUALIFIED>();
   const std::string& c = q.name;
   const std::string f = q.path.as<Absyn::IDENT>().name;
@@ -335,7 +335,7 @@ bool argumentsElaborate(const Env::Cache& cache, const Env::Env& env,
 BuiltinResult elabCallArgs(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& fn,
                            const std::vector<Absyn::Exp>& args,
                            const std::vector<Absyn::NamedArg>& nargs, bool impl,
-                           const std::optional<Interactive::Symboltable>& symbolTable) {
+                           const std::optional<Session::Symboltable>& symbolTable) {
   callsDetail::CallArguments typedArgs(env, impl, args, nargs);
   try {
     return elabGraphicsRecordCall(cache, env, fn, args, nargs, impl);

@@ -54,7 +54,7 @@ RowElement promoteRowElement(const DAE::Exp& e1, const Types::Properties& props,
 // The j-th element of a row: typed here, or taken as the caller typed it.
 RowElement rowElement(Env::Cache& cache, const Env::Env& env, const std::vector<Absyn::Exp>& row,
                       const TypedMatrixRow* typedRow, size_t j, bool impl,
-                      const std::optional<Interactive::Symboltable>& st, long maxDims, bool doVect) {
+                      const std::optional<Session::Symboltable>& st, long maxDims, bool doVect) {
   if (typedRow)
     return promoteRowElement(typedRow->exps[j], typedRow->props[j], typedRow->daes[j], maxDims);
   auto [c, e1, props, st2, dae] = elabExp(cache, env, row[j], impl, st, doVect);
@@ -102,7 +102,7 @@ DAE::Exp catCall(long dim, const std::vector<DAE::Exp>& parts) {
 
 MatrixResult commaRow(const Env::Cache& cache, const Env::Env& env, const std::vector<Absyn::Exp>& row,
                       const TypedMatrixRow* typedRow, bool impl,
-                      const std::optional<Interactive::Symboltable>& symbolTable, bool hasReal,
+                      const std::optional<Session::Symboltable>& symbolTable, bool hasReal,
                       long maxDims, bool doVect) {
   // Each element is typed once, left to right; the row is then joined from
   // its last element backwards. A failure is traced by its level and every
@@ -148,7 +148,7 @@ MatrixResult commaRow(const Env::Cache& cache, const Env::Env& env, const std::v
 
 MatrixResult semiRows(const Env::Cache& cache, const Env::Env& env,
                       const std::vector<std::vector<Absyn::Exp>>& rows, const TypedMatrix* typedRows,
-                      bool impl, const std::optional<Interactive::Symboltable>& symbolTable,
+                      bool impl, const std::optional<Session::Symboltable>& symbolTable,
                       bool hasReal, long maxDims, bool doVect) {
   // Each row is typed once, top to bottom; the rows are then stacked from
   // the last one upwards. The innermost join that fails reports the row it
@@ -231,21 +231,21 @@ MatrixResult semiRows(const Env::Cache& cache, const Env::Env& env,
 
 MatrixResult elabMatrixComma(const Env::Cache& cache, const Env::Env& env,
                              const std::vector<Absyn::Exp>& row, bool impl,
-                             const std::optional<Interactive::Symboltable>& symbolTable,
+                             const std::optional<Session::Symboltable>& symbolTable,
                              bool hasReal, long maxDims, bool doVect) {
   return commaRow(cache, env, row, nullptr, impl, symbolTable, hasReal, maxDims, doVect);
 }
 
 MatrixResult elabMatrixSemi(const Env::Cache& cache, const Env::Env& env,
                             const std::vector<std::vector<Absyn::Exp>>& rows, bool impl,
-                            const std::optional<Interactive::Symboltable>& symbolTable,
+                            const std::optional<Session::Symboltable>& symbolTable,
                             bool hasReal, long maxDims, bool doVect) {
   return semiRows(cache, env, rows, nullptr, impl, symbolTable, hasReal, maxDims, doVect);
 }
 
 MatrixResult elabMatrixSemiTyped(const Env::Env& env, const std::vector<std::vector<Absyn::Exp>>& rows,
                                  const TypedMatrix& typedRows, bool impl,
-                                 const std::optional<Interactive::Symboltable>& symbolTable,
+                                 const std::optional<Session::Symboltable>& symbolTable,
                                  bool hasReal, long maxDims, bool doVect) {
   return semiRows(typedRows.cache, env, rows, &typedRows, impl, symbolTable, hasReal, maxDims, doVect);
 }

@@ -13,7 +13,7 @@
 #include "model/DAE.hpp"
 #include "frontend/Env.hpp"
 #include "model/Types.hpp"
-#include "interactive/Interactive.hpp"
+#include "frontend/Session.hpp"
 #include "base/ErrorQueue.hpp"
 
 namespace Static {
@@ -31,11 +31,11 @@ namespace Static {
 // Types a call of a scripting command (only with a symbol table), of a
 // built-in operator or of a function or record constructor. Results:
 // (cache, expression, properties, symbol table, flat-model elements).
-std::tuple<Env::Cache, DAE::Exp, Types::Properties, std::optional<Interactive::Symboltable>,
+std::tuple<Env::Cache, DAE::Exp, Types::Properties, std::optional<Session::Symboltable>,
            DAE::DAElist>
 elabCall(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& fn,
          const std::vector<Absyn::Exp>& args, const std::vector<Absyn::NamedArg>& nargs, bool impl,
-         const std::optional<Interactive::Symboltable>& symbolTable);
+         const std::optional<Session::Symboltable>& symbolTable);
 // The built-in operators: the handler table, rooted, the generic table and
 // Connections.isRoot, in this order; fails when none types the call.
 BuiltinResult elabCallBuiltin(const Env::Cache& cache, const Env::Env& env,
@@ -55,7 +55,7 @@ bool hasBuiltInHandler(const Absyn::ComponentRef& fn, const std::vector<Absyn::E
 BuiltinResult elabCallArgs(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& fn,
                            const std::vector<Absyn::Exp>& args,
                            const std::vector<Absyn::NamedArg>& nargs, bool impl,
-                           const std::optional<Interactive::Symboltable>& symbolTable);
+                           const std::optional<Session::Symboltable>& symbolTable);
 // The path kept with a function type, else the path as written.
 Absyn::Path deoverloadFuncname(const Absyn::Path& fn, const Types::Type& type);
 std::pair<Env::Cache, bool> isBuiltinFunc(const Env::Cache& cache, const Absyn::Path& fn);
@@ -155,7 +155,7 @@ Types::Type findNamedArgType(const std::string& name, const std::vector<Types::F
 // type, else the default; never fails.
 std::pair<Env::Cache, DAE::Exp> getOptionalNamedArg(
     const Env::Cache& cache, const Env::Env& env,
-    const std::optional<Interactive::Symboltable>& symbolTable, bool impl, const std::string& name,
+    const std::optional<Session::Symboltable>& symbolTable, bool impl, const std::string& name,
     const Types::Type& type, const std::vector<Absyn::NamedArg>& nargs, const DAE::Exp& dflt);
 std::vector<DAE::Exp> elabVariablenames(const std::vector<Absyn::Exp>& exps);
 bool onlyCrefExpressions(const std::vector<Absyn::Exp>& exps);
@@ -252,10 +252,10 @@ DAE::Exp elabCrefSlice(const DAE::ComponentRef& cr, const DAE::ExpType& elementT
 
 void elabArrayHasInt(const Env::Cache& cache, const Env::Env& env,
                      const std::vector<Absyn::Exp>& exps, bool impl,
-                     const std::optional<Interactive::Symboltable>& symbolTable, bool doVect);
+                     const std::optional<Session::Symboltable>& symbolTable, bool doVect);
 void elabArrayHasReal(const Env::Cache& cache, const Env::Env& env,
                       const std::vector<Absyn::Exp>& exps, bool impl,
-                      const std::optional<Interactive::Symboltable>& symbolTable, bool doVect);
+                      const std::optional<Session::Symboltable>& symbolTable, bool doVect);
 Types::Type elabArrayFirstPropsReal(const std::vector<Types::Properties>& props);
 Types::Const elabArrayConst(const std::vector<Types::Properties>& props);
 std::pair<std::vector<DAE::Exp>, Types::Type> elabArrayReal2(const std::vector<DAE::Exp>& exps,
@@ -263,7 +263,7 @@ std::pair<std::vector<DAE::Exp>, Types::Type> elabArrayReal2(const std::vector<D
                                                              const Types::Type& target);
 std::tuple<Env::Cache, std::vector<DAE::Exp>, Types::Properties, DAE::DAElist> elabArray2(
     const Env::Cache& cache, const Env::Env& env, const std::vector<Absyn::Exp>& exps, bool impl,
-    const std::optional<Interactive::Symboltable>& symbolTable, bool doVect);
+    const std::optional<Session::Symboltable>& symbolTable, bool doVect);
 struct ArrayIteratorsResult {
   Env::Cache cache;
   Env::Env env;
@@ -277,7 +277,7 @@ struct ArrayIteratorsResult {
 };
 ArrayIteratorsResult elabArrayIterators(const Env::Cache& cache, const Env::Env& env,
                                         const std::vector<Absyn::ForIterator>& iterators, bool impl,
-                                        const std::optional<Interactive::Symboltable>& symbolTable,
+                                        const std::optional<Session::Symboltable>& symbolTable,
                                         bool doVect);
 Types::Type constructArrayType(const Types::Type& skeleton, const Types::Type& elementType);
 DAE::Exp expandArray(const DAE::Exp& exp, const std::vector<std::vector<Values::Value>>& values,
@@ -300,7 +300,7 @@ struct MatrixResult {
 };
 MatrixResult elabMatrixSemi(const Env::Cache& cache, const Env::Env& env,
                             const std::vector<std::vector<Absyn::Exp>>& rows, bool impl,
-                            const std::optional<Interactive::Symboltable>& symbolTable,
+                            const std::optional<Session::Symboltable>& symbolTable,
                             bool hasReal, long maxDims, bool doVect);
 // Runs typing with the messages it queues taken out of the queue, as they
 // were queued, and gives them. A mark that nothing else queues stands on top
@@ -323,11 +323,11 @@ struct TypedMatrix {
 // promoted and joined as if it had been typed there.
 MatrixResult elabMatrixSemiTyped(const Env::Env& env, const std::vector<std::vector<Absyn::Exp>>& rows,
                                  const TypedMatrix& typedRows, bool impl,
-                                 const std::optional<Interactive::Symboltable>& symbolTable,
+                                 const std::optional<Session::Symboltable>& symbolTable,
                                  bool hasReal, long maxDims, bool doVect);
 MatrixResult elabMatrixComma(const Env::Cache& cache, const Env::Env& env,
                              const std::vector<Absyn::Exp>& row, bool impl,
-                             const std::optional<Interactive::Symboltable>& symbolTable,
+                             const std::optional<Session::Symboltable>& symbolTable,
                              bool hasReal, long maxDims, bool doVect);
 DAE::Exp elabMatrixCatOne(const std::vector<DAE::Exp>& parts);
 DAE::Exp elabMatrixCatTwoExp(const DAE::Exp& row);
@@ -400,8 +400,8 @@ ZUB_STATIC_HANDLER(elabBuiltinZeros);
 // The table with each reference declared, in list order, as a session
 // variable of the type named by the reference's path without subscripts
 // (a[1] is "a") whose value is the reference as quoted code.
-Interactive::Symboltable absynCrefListToInteractiveVarList(const std::vector<Absyn::ComponentRef>& crefs,
-                                                           const Interactive::Symboltable& st,
+Session::Symboltable absynCrefListToInteractiveVarList(const std::vector<Absyn::ComponentRef>& crefs,
+                                                           const Session::Symboltable& st,
                                                            const Types::Type& type);
 
 // ---------------------------------------------------------------------------
@@ -439,17 +439,17 @@ std::string printAbsynExps(const std::vector<Absyn::Exp>& exps, const std::strin
 // the arguments of built-in operators and called functions are typed with
 // it, so that a scripting command is recognised inside them (abs(val(h,
 // 0.3)) in a script) and never inside a model. Absent outside any.
-const std::optional<Interactive::Symboltable>& argumentSymbolTable();
+const std::optional<Session::Symboltable>& argumentSymbolTable();
 // Makes the table current while it lives; the one before comes back after.
 class ArgumentSymbolTable {
  public:
-  explicit ArgumentSymbolTable(const std::optional<Interactive::Symboltable>& st);
+  explicit ArgumentSymbolTable(const std::optional<Session::Symboltable>& st);
   ~ArgumentSymbolTable();
   ArgumentSymbolTable(const ArgumentSymbolTable&) = delete;
   ArgumentSymbolTable& operator=(const ArgumentSymbolTable&) = delete;
 
  private:
-  const std::optional<Interactive::Symboltable>* before_;
+  const std::optional<Session::Symboltable>* before_;
 };
 
 // The arguments of the call under elaboration, typed once for all the roads
@@ -488,7 +488,7 @@ class CallArguments {
 
  private:
   friend Typed typeCallArgument(const Env::Cache& cache, const Env::Env& env, const Absyn::Exp& arg,
-                                bool impl, const std::optional<Interactive::Symboltable>& st);
+                                bool impl, const std::optional<Session::Symboltable>& st);
   // The entry of an argument of this call, or null for any other expression
   // or another scope.
   Entry* entryOf(const Env::Env& env, bool impl, const Absyn::Exp& arg);
@@ -512,7 +512,7 @@ class CallArguments {
 // call under way, as CallArguments tells; for any other expression the
 // typing itself. Fails as the typing fails.
 CallArguments::Typed typeCallArgument(const Env::Cache& cache, const Env::Env& env, const Absyn::Exp& arg,
-                                      bool impl, const std::optional<Interactive::Symboltable>& st);
+                                      bool impl, const std::optional<Session::Symboltable>& st);
 
 }  // namespace callsDetail
 

@@ -6,8 +6,8 @@
 
 #include "frontend/SCodeUtil.hpp"
 #include "frontend/UnitAbsynBuilder.hpp"
-#include "interactive/Interactive.hpp"
-#include "interactive/Interactive/traversal.hpp"
+#include "frontend/Session.hpp"
+#include "frontend/Session/traversal.hpp"
 #include "base/Builtin.hpp"
 #include "platform/UnitParserInterface.hpp"
 
@@ -62,7 +62,7 @@ void registerDefineunits2(const std::vector<Absyn::Element>& elements) {
 
 ClassVisit registerUnitInClass(const ClassVisit& visit) {
   const std::vector<Absyn::Element> own =
-      defineunitsInElements(Interactive::getElementitemsInClass(std::get<0>(visit)));
+      defineunitsInElements(Session::getElementitemsInClass(std::get<0>(visit)));
   try {
     registerDefineunits2(own.empty() ? builtinAbsynDefineunits() : own);
   } catch (const Failure&) {
@@ -71,7 +71,7 @@ ClassVisit registerUnitInClass(const ClassVisit& visit) {
 }
 
 void registerUnits(const Absyn::Program& program) {
-  Interactive::traverseClasses(program, std::nullopt, registerUnitInClass, 0L, false);
+  Session::traverseClasses(program, std::nullopt, registerUnitInClass, 0L, false);
 }
 
 }  // namespace UnitAbsynBuilder

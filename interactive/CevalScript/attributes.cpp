@@ -12,7 +12,7 @@
 #include "frontend/Static.hpp"
 #include "model/Types.hpp"
 #include "interactive/CevalScript/internal.hpp"
-#include "interactive/Interactive/instantiated.hpp"
+#include "frontend/Session/instantiated.hpp"
 #include "base/Union.hpp"
 
 namespace CevalScript {

@@ -9,7 +9,7 @@
 #include "frontend/InstanceHierarchy.hpp"
 #include "frontend/SCodeUtil.hpp"
 #include "interactive/CevalScript/internal.hpp"
-#include "interactive/Interactive/instantiated.hpp"
+#include "frontend/Session/instantiated.hpp"
 #include "base/ErrorQueue.hpp"
 #include "base/PrintBuffer.hpp"
 #include "base/Settings.hpp"

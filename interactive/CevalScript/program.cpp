@@ -7,7 +7,7 @@
 #include "model/Types.hpp"
 #include "interactive/ClassLoader.hpp"
 #include "interactive/CevalScript/internal.hpp"
-#include "interactive/Interactive/instantiated.hpp"
+#include "frontend/Session/instantiated.hpp"
 #include "parser/Parser.hpp"
 #include "base/Builtin.hpp"
 #include "base/ErrorQueue.hpp"

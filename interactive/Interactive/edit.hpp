@@ -13,13 +13,10 @@
 
 namespace Interactive::edit {
 
-// The class parts of a PARTS or CLASS_EXTENDS body; nullptr for another body.
-const std::vector<Absyn::ClassPart>* classParts(const Absyn::Class& cls);
-// The class parts, failing for a body without parts.
-const std::vector<Absyn::ClassPart>& requireParts(const Absyn::Class& cls);
-// The class with the parts of its body replaced (other fields kept); fails for
-// a body without parts.
-Absyn::Class withParts(const Absyn::Class& cls, std::vector<Absyn::ClassPart> parts);
+// The sections of a class body (Session's).
+using Session::classParts;
+using Session::requireParts;
+using Session::withParts;
 
 // The prefixes a new component of the type gets from the type's
 // defaultComponentPrefixes annotation: inner/outer, redeclare keywords and

@@ -13,7 +13,7 @@
 #include "interactive/Interactive.hpp"
 #include "interactive/Interactive/dependencies.hpp"
 #include "interactive/Interactive/edit.hpp"
-#include "interactive/Interactive/traversal.hpp"
+#include "frontend/Session/traversal.hpp"
 #include "base/Builtin.hpp"
 #include "util/Debug.hpp"
 #include "model/Error.hpp"

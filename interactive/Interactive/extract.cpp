@@ -2,7 +2,7 @@
 // copied out beside them, and the extraction of the classes of a set.
 #include "frontend/Ceval/compiled.hpp"
 #include "interactive/Interactive/dependencies.hpp"
-#include "interactive/Interactive/traversal.hpp"
+#include "frontend/Session/traversal.hpp"
 #include "model/Error.hpp"
 
 namespace Interactive {

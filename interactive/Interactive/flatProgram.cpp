@@ -5,28 +5,13 @@
 #include <functional>
 
 #include "model/Dump.hpp"
-#include "interactive/Interactive/traversal.hpp"
+#include "frontend/Session/traversal.hpp"
+#include "interactive/Interactive.hpp"
 #include "base/Builtin.hpp"
 #include "base/RuntimeOptions.hpp"
 #include "model/Error.hpp"
 
 namespace Interactive {
-
-bool classHasLocalClasses(const Absyn::Class& cls) {
-  const auto* parts = cls->body.is<Absyn::PARTS>();
-  if (!parts) return false;
-  for (const Absyn::ClassPart& part : parts->classParts) {
-    const std::vector<Absyn::ElementItem>* items = nullptr;
-    if (const auto* p = part.is<Absyn::PUBLIC>()) items = &p->contents;
-    if (const auto* p = part.is<Absyn::PROTECTED>()) items = &p->contents;
-    if (!items) continue;
-    for (const Absyn::ElementItem& item : *items)
-      if (const auto* ei = item.is<Absyn::ELEMENTITEM>())
-        if (const auto* el = ei->element.is<Absyn::ELEMENT>())
-          if (el->specification.is<Absyn::CLASSDEF>()) return true;
-  }
-  return false;
-}
 
 namespace {
 

@@ -26,7 +26,8 @@
 #include "interactive/SimulationResults.hpp"
 #include "base/Settings.hpp"
 #include "platform/System.hpp"
-#include "backend/TaskGraphBackend.hpp"
+#include "codegen/TaskGraphBackend.hpp"
+#include "interactive/CevalScript.hpp"
 #include "base/Union.hpp"
 #include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
@@ -65,6 +66,7 @@ void initModule() {
   DAEExt::initModule();
   SimulationResults::initModule();
   TaskGraphBackend::initModule();
+  CevalScript::initModule();
 }
 
 namespace {

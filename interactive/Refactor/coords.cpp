@@ -3,6 +3,7 @@
 // coordinateSystem), for placing the component relative to it.
 #include "frontend/Ceval/compiled.hpp"
 #include "frontend/Inst/instantiation.hpp"
+#include "interactive/Interactive.hpp"
 #include "interactive/Refactor/internal.hpp"
 #include "model/Error.hpp"
 

@@ -1,5 +1,4 @@
 #include "model/DAE.hpp"
-#include "backend/DAELow.hpp"
 #include "model/Derive.hpp"
 #include "model/Exp.hpp"
 #include "model/Absyn.hpp"
@@ -16,8 +15,7 @@ bool initialised = false;
 }
 
 void initModule() {
-  // Marked first, so that the cycle through Exp ends here. The simulation
-  // code generator, whose derivative naming is used, keeps no state.
+  // Marked first, so that the cycle through Exp ends here.
   if (initialised) return;
   initialised = true;
   Util::initModule();
@@ -25,7 +23,6 @@ void initModule() {
   Exp::initModule();
   Error::initModule();
   System::initModule();
-  DAELow::initModule();
   Absyn::initModule();
   DAE::initModule();
   Debug::initModule();

@@ -1,9 +1,8 @@
 // The derivative of a typed expression, and of an equation's two sides, with
 // respect to time. Whether a reference depends on time is answered by a
 // lookup (found, dummy state, not found), which the entry points over the
-// equation system ask its variables.
+// equation system ask its variables (DAELow::differentiateExpTime).
 #include "model/Derive.hpp"
-#include "backend/DAELow.hpp"
 #include "model/Derive/internal.hpp"
 #include "model/Exp.hpp"
 #include "base/Builtin.hpp"
@@ -26,9 +25,6 @@ DAE::Exp plainBuiltin(Absyn::Path path, std::vector<DAE::Exp> args) {
 DAE::Exp plainBuiltin(const char* name, std::vector<DAE::Exp> args) {
   return plainBuiltin(Absyn::IDENT{name}, std::move(args));
 }
-
-// The name of the variable holding the derivative of the variable printed s.
-std::string changeNameForDerivative(const std::string& s) { return "der(" + s + ")"; }
 
 template <class F>
 std::optional<DAE::Exp> attempt(F&& f) {
@@ -173,15 +169,6 @@ struct TimeDerivative {
   }
 };
 
-// A reference among the equation system's variables: a dummy state when
-// the lookup gives exactly one variable of that kind, else found.
-TimeVar classify(const DAE::ComponentRef& cr, const DAELow::Variables& vars) {
-  auto found = DAELow::getVarOpt(cr, vars);
-  if (!found) return TimeVar::NOT_FOUND;
-  if (found->first.size() == 1 && found->first.front().varKind.is<DAELow::DUMMY_STATE>()) return TimeVar::DUMMY_STATE;
-  return TimeVar::FOUND;
-}
-
 }  // namespace
 
 DAE::Exp differentiateExpTime(const DAE::Exp& e, const TimeVarLookup& lookup) {
@@ -198,25 +185,6 @@ std::pair<DAE::Exp, DAE::Exp> differentiateEquationSidesTime(const DAE::Exp& lhs
     ::print("-differentiate_equation_time failed\n");
     throw;
   }
-}
-
-DAE::Exp differentiateExpTime(const DAE::Exp& e, const DAELow::Variables& vars) {
-  return differentiateExpTime(e, [&vars](const DAE::ComponentRef& cr) { return classify(cr, vars); });
-}
-
-DAELow::Equation differentiateEquationTime(const DAELow::Equation& eq, const DAELow::Variables& vars) {
-  try {
-    if (auto e = eq.is<DAELow::EQUATION>()) {
-      DAE::Exp dl = differentiateExpTime(e->exp, vars);
-      DAE::Exp dr = differentiateExpTime(e->scalar, vars);
-      DAE::Exp sl = ::Exp::simplify(dl);
-      return DAELow::EQUATION{sl, ::Exp::simplify(dr), e->source};
-    }
-    if (eq.is<DAELow::ALGORITHM>()) ::print("-differentiate_equation_time on algorithm not impl yet.\n");
-  } catch (const Failure&) {
-  }
-  ::print("-differentiate_equation_time failed\n");
-  fail();
 }
 
 }  // namespace Derive

@@ -83,16 +83,16 @@ void dumpWithin(const Within& within) {
   A("Absyn.TOP");
 }
 
-void dumpIstmt(const Interactive::InteractiveStmts& stmts) {
+void dumpIstmt(const Absyn::InteractiveStmts& stmts) {
   const auto& list = stmts.statements;
   for (size_t i = 0; i < list.size(); ++i) {
     const bool last = i + 1 == list.size();
-    if (const Interactive::IALG* a = list[i].is<Interactive::IALG>()) {
+    if (const Absyn::IALG* a = list[i].is<Absyn::IALG>()) {
       A("IALG(");
       printAlgorithmitem(a->algorithmItem);
     } else {
       A("IEXP(");
-      printExp(list[i].as<Interactive::IEXP>().expression);
+      printExp(list[i].as<Absyn::IEXP>().expression);
     }
     A(last ? ")\n" : ",");
   }

@@ -3,8 +3,6 @@
 #include "model/Absyn.hpp"
 #include "model/ClassInf.hpp"
 #include "model/Dump.hpp"
-#include "frontend/Env.hpp"
-#include "frontend/Static.hpp"
 #include "base/PrintBuffer.hpp"
 #include "platform/System.hpp"
 #include "base/ZubOptions.hpp"
@@ -26,10 +24,8 @@ void initModule() {
   Util::initModule();
   System::initModule();
   ZubOptions::initModule();
-  Static::initModule();
   ModUtil::initModule();
   PrintBuffer::initModule();
-  Env::initModule();
   Derive::initModule();
   Dump::initModule();
   DAE::initModule();

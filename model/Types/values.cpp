@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "frontend/Static.hpp"
 #include "model/Types.hpp"
 #include "model/ValuesUtil.hpp"
 #include "base/ZubOptions.hpp"
@@ -36,7 +35,7 @@ Type typeOfValueCases(const Values::Value& v) {
   }
   if (const auto* l = v.is<Values::LIST>()) {
     std::vector<DAE::Exp> exps;
-    for (const Values::Value& x : l->elements) exps.push_back(Static::valueExp(x));
+    for (const Values::Value& x : l->elements) exps.push_back(ValuesUtil::valueExp(x));
     std::vector<Type> types = typesOf(l->elements);
     auto [ignored, t, b] = listMatchSuperType(exps, types, {}, matchTypeRegular, true);
     return noPath(T_LIST{t});
@@ -122,11 +121,11 @@ Mod valuesToModsFrom(size_t i, const std::vector<Values::Value>& values, const s
       eq = TYPED{DAE::BCONST{x->boolean}, v, PROP{noPath(T_BOOL{{}}), Const::C_VAR}};
     } else if (v.is<Values::ENUM>() || v.is<Values::RECORD>()) {
       Type t = typeOfValue(v);
-      DAE::Exp e = Static::valueExp(v);
+      DAE::Exp e = ValuesUtil::valueExp(v);
       rest = valuesToModsFrom(i + 1, values, names);
       eq = TYPED{e, v, PROP{t, v.is<Values::ENUM>() ? Const::C_CONST : Const::C_VAR}};
     } else if (v.is<Values::ARRAY>()) {
-      DAE::Exp e = Static::valueExp(v);
+      DAE::Exp e = ValuesUtil::valueExp(v);
       Type t = typeOfValue(v);
       rest = valuesToModsFrom(i + 1, values, names);
       eq = TYPED{e, v, PROP{t, Const::C_CONST}};

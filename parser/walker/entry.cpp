@@ -33,13 +33,13 @@ Absyn::Program modelica_tree_parser::stored_definition(WalkNode _t) {
   return Absyn::PROGRAM{std::move(classes), std::move(within), Absyn::TIMESTAMP{0.0, now}};
 }
 
-Interactive::InteractiveStmts modelica_tree_parser::interactive_statements(WalkNode _t) {
-  std::vector<Interactive::InteractiveStmt> statements;
+Absyn::InteractiveStmts modelica_tree_parser::interactive_statements(WalkNode _t) {
+  std::vector<Absyn::InteractiveStmt> statements;
   for (;;) {
     if (la(_t) == INTERACTIVE_ALG) {
-      statements.push_back(Interactive::IALG{algorithm_statement(_t->getFirstChild())});
+      statements.push_back(Absyn::IALG{algorithm_statement(_t->getFirstChild())});
     } else if (la(_t) == INTERACTIVE_EXP) {
-      statements.push_back(Interactive::IEXP{expression(_t->getFirstChild())});
+      statements.push_back(Absyn::IEXP{expression(_t->getFirstChild())});
     } else {
       break;
     }
@@ -57,5 +57,5 @@ Interactive::InteractiveStmts modelica_tree_parser::interactive_statements(WalkN
       noViableAlt(_t);
   }
   _retTree = _t;
-  return Interactive::STATEMENTS{std::move(statements), endsWithSemicolon};
+  return Absyn::STATEMENTS{std::move(statements), endsWithSemicolon};
 }

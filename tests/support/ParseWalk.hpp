@@ -52,7 +52,7 @@ inline Absyn::Program flatProgram(const std::string& source) {
 }
 
 // The statements of interactive input.
-inline Interactive::InteractiveStmts statements(const std::string& source) {
+inline Absyn::InteractiveStmts statements(const std::string& source) {
   return parseAndWalk<modelica_lexer>(source, &modelica_expression_parser::interactive_statements,
                                       [](modelica_tree_parser& walker, antlr::RefAST tree) {
                                         return walker.interactive_statements(tree);

@@ -59,7 +59,7 @@ class CevalCompiledTest : public ::testing::Test {
 TEST_F(CevalCompiledTest, NogenLeavesOneLine) {
   ZubOptions::parseArgs({"+d=nogen,failtrace"});
   const Absyn::Path f = Absyn::IDENT{"f"};
-  for (const Ceval::SymbolTable& st : {Ceval::SymbolTable{}, Ceval::SymbolTable{Interactive::emptySymboltable()}}) {
+  for (const Ceval::SymbolTable& st : {Ceval::SymbolTable{}, Ceval::SymbolTable{Session::emptySymboltable()}}) {
     EXPECT_THROW(Ceval::cevalCompiledFunction(cache, env, f, {}, st), Failure);
     EXPECT_EQ(debugText(), "- codegeneration is turned off. switch \"nogen\" flag off\n");
   }
@@ -68,7 +68,7 @@ TEST_F(CevalCompiledTest, NogenLeavesOneLine) {
 TEST_F(CevalCompiledTest, NothingIsWrittenIntoTheCurrentDirectory) {
   const Absyn::Path f = Absyn::QUALIFIED{"P", Absyn::IDENT{"f"}};
   EXPECT_THROW(Ceval::cevalCompiledFunction(cache, env, f, {Values::REAL{1.0}}, std::nullopt), Failure);
-  EXPECT_THROW(Ceval::cevalCompiledFunction(cache, env, f, {}, Interactive::emptySymboltable()), Failure);
+  EXPECT_THROW(Ceval::cevalCompiledFunction(cache, env, f, {}, Session::emptySymboltable()), Failure);
   EXPECT_TRUE(fs::is_empty(dir));
 }
 
@@ -90,7 +90,7 @@ TEST_F(CevalCompiledTest, ReuseDecisions) {
   const Absyn::Path f = Absyn::IDENT{"f"};
   const long handle = Ceval::holdCompiledFunction(5);
   auto entry = [&](double buildTime, const std::string& file) {
-    return std::vector<Interactive::CompiledCFunction>{
+    return std::vector<Session::CompiledCFunction>{
         {f, Types::Type{Types::T_NOTYPE{}, f}, handle, buildTime, file}};
   };
   // Defined in the session: the build must be at or after the class's last
@@ -109,7 +109,7 @@ TEST_F(CevalCompiledTest, ReuseDecisions) {
   // Not a function, not in the program, not in the list.
   EXPECT_EQ(Ceval::reusableCompiledFunction(entry(10.0, ""), programWith("", 0.0, 0.0, Absyn::R_RECORD{}), f),
             std::nullopt);
-  EXPECT_EQ(Ceval::reusableCompiledFunction(entry(10.0, ""), Interactive::emptySymboltable().program, f),
+  EXPECT_EQ(Ceval::reusableCompiledFunction(entry(10.0, ""), Session::emptySymboltable().program, f),
             std::nullopt);
   EXPECT_EQ(Ceval::reusableCompiledFunction({}, programWith("", 0.0, 0.0), f), std::nullopt);
 }

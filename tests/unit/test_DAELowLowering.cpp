@@ -846,11 +846,11 @@ TEST_F(Lowering, TimeDerivativeOfEquations) {
   DAELow::Variables vars = DAELow::lower(dae({var("x"), var("d"), eq(der(rx("x")), rx("d"))}), false, false).orderedVars;
   DAELow::Var dummy = DAELow::getVar(cr("d"), vars).first.front();
   vars = DAELow::addVar(DAELow::setVarKind(dummy, DAELow::DUMMY_STATE{}), vars);
-  Equation e = Derive::differentiateEquationTime(leq(mul(real(2), rx("x")), add(rx("d"), rx("p"))), vars);
+  Equation e = DAELow::differentiateEquationTime(leq(mul(real(2), rx("x")), add(rx("d"), rx("p"))), vars);
   EXPECT_EQ(DAELow::equationStr(e), "2.0 * der(x) = der(d)");
   testing::internal::CaptureStdout();
-  EXPECT_THROW(Derive::differentiateEquationTime(DAELow::ALGORITHM{0, {}, {}, DAE::emptyElementSource}, vars), Failure);
-  EXPECT_THROW(Derive::differentiateEquationTime(DAELow::SOLVED_EQUATION{cr("x"), real(1), DAE::emptyElementSource}, vars),
+  EXPECT_THROW(DAELow::differentiateEquationTime(DAELow::ALGORITHM{0, {}, {}, DAE::emptyElementSource}, vars), Failure);
+  EXPECT_THROW(DAELow::differentiateEquationTime(DAELow::SOLVED_EQUATION{cr("x"), real(1), DAE::emptyElementSource}, vars),
                Failure);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "-differentiate_equation_time on algorithm not impl yet.\n-differentiate_equation_time failed\n"

@@ -115,18 +115,18 @@ TEST_F(DAEUtilDumpsTest, ModelicaFormJoinsNamesWithUnderscores) {
 TEST_F(DAEUtilDumpsTest, RecordValueOfBoundVariablesInElementOrder) {
   const Absyn::Path r = Absyn::IDENT{"R"};
   const Env::Env env;
-  auto [c0, empty] = DAEUtil::daeToRecordValue(Env::emptyCache(), env, r, {}, false);
+  auto [c0, empty] = Ceval::daeToRecordValue(Env::emptyCache(), env, r, {}, false);
   EXPECT_EQ(empty, Values::Value(Values::RECORD{r, {}, {}, -1}));
-  auto [c1, rec] = DAEUtil::daeToRecordValue(Env::emptyCache(), env, r,
+  auto [c1, rec] = Ceval::daeToRecordValue(Env::emptyCache(), env, r,
                                              {var(cr("a"), real(1.5)), var(qual("b", "c"), real(2.0))}, false);
   EXPECT_EQ(rec, Values::Value(Values::RECORD{r, {Values::REAL{1.5}, Values::REAL{2.0}}, {"a", "b.c"}, -1}));
   // An unbound variable fails the whole; under failtrace the failing element
   // is named first, then each element before it.
   const std::vector<Element> elements{var(cr("a"), real(1.5)), var(cr("u"))};
-  EXPECT_THROW(DAEUtil::daeToRecordValue(Env::emptyCache(), env, r, elements, false), Failure);
+  EXPECT_THROW(Ceval::daeToRecordValue(Env::emptyCache(), env, r, elements, false), Failure);
   EXPECT_EQ(PrintBuffer::errorContents(), "");
   ZubOptions::parseArgs({"+d=failtrace"});
-  EXPECT_THROW(DAEUtil::daeToRecordValue(Env::emptyCache(), env, r, elements, false), Failure);
+  EXPECT_THROW(Ceval::daeToRecordValue(Env::emptyCache(), env, r, elements, false), Failure);
   EXPECT_EQ(PrintBuffer::errorContents(),
             "- DAEUtil.daeToRecordValue failed on: " + DAEUtil::dumpDebugDAE(dae({elements[1]})) + "\n" +
                 "- DAEUtil.daeToRecordValue failed on: " + DAEUtil::dumpDebugDAE(dae({elements[0]})) + "\n");

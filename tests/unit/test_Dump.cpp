@@ -716,8 +716,8 @@ TEST_F(DumpTest, ConstructorFormOfPrograms) {
 }
 
 TEST_F(DumpTest, ConstructorFormOfInteractiveInput) {
-  using Interactive::IALG;
-  using Interactive::IEXP;
+  using Absyn::IALG;
+  using Absyn::IEXP;
   Exp sum = bin(num(1), ADD, num(2));
   EXPECT_EQ(buffered([&] { Dump::dumpIstmt({{IEXP{sum}}, false}); }),
             "IEXP(Absyn.BINARY(Absyn.INTEGER(1),Absyn.ADD,Absyn.INTEGER(2)))\n");

@@ -1,6 +1,7 @@
 // The session's walks over classes and expressions, and the flat program
 // transformation built on them.
-#include "interactive/Interactive/traversal.hpp"
+#include "frontend/Session/traversal.hpp"
+#include "interactive/Interactive.hpp"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ Absyn::Exp parseExp(const std::string& text) {
 // Visits recorded as "name@path"; fails on the classes named in `failOn`.
 struct Recorder {
   Names failOn;
-  Interactive::ClassVisit<Names> operator()(const Interactive::ClassVisit<Names>& v) const {
+  Session::ClassVisit<Names> operator()(const Session::ClassVisit<Names>& v) const {
     const auto& [cls, path, seen] = v;
     Names next = seen;
     next.push_back(cls->name + "@" + (path ? Absyn::pathString(*path) : std::string("-")));
@@ -53,13 +54,13 @@ TEST(InteractiveTraversal, ClassesInOrderWithPaths) {
   const Absyn::Program p = parse(
       "package A model A1 model A2 end A2; end A1; protected model H end H; end A; model B Real x; model L end L; "
       "equation x = 1; end B; model C end C;");
-  auto [all, path, seen] = Interactive::traverseClasses(p, std::nullopt, Recorder{}, Names{}, true);
+  auto [all, path, seen] = Session::traverseClasses(p, std::nullopt, Recorder{}, Names{}, true);
   EXPECT_EQ(seen, (Names{"A@-", "A1@A", "A2@A.A1", "H@A", "B@-", "L@B", "C@-"}));
   // Without the flag protected and equation sections are not entered.
-  auto [some, path2, seen2] = Interactive::traverseClasses(p, std::nullopt, Recorder{}, Names{}, false);
+  auto [some, path2, seen2] = Session::traverseClasses(p, std::nullopt, Recorder{}, Names{}, false);
   EXPECT_EQ(seen2, (Names{"A@-", "B@-", "C@-"}));
   // A class the visitor fails on goes, unless it has local classes.
-  auto [kept, path3, seen3] = Interactive::traverseClasses(p, std::nullopt, Recorder{{"A", "C"}}, Names{}, true);
+  auto [kept, path3, seen3] = Session::traverseClasses(p, std::nullopt, Recorder{{"A", "C"}}, Names{}, true);
   EXPECT_EQ(topNames(kept), (Names{"A", "B"}));
   // A failed visit leaves no trace in the extra value.
   EXPECT_EQ(seen3, (Names{"A1@A", "A2@A.A1", "H@A", "B@-", "L@B"}));
@@ -70,12 +71,12 @@ TEST(InteractiveTraversal, ExpressionsBottomUp) {
   instroad::resetCompiler();
   auto order = [](const std::string& text) {
     Names seen;
-    auto visit = [](const Interactive::ExpVisit<Names>& v) -> Interactive::ExpVisit<Names> {
+    auto visit = [](const Session::ExpVisit<Names>& v) -> Session::ExpVisit<Names> {
       Names n = v.second;
       n.push_back(Dump::printExpStr(v.first));
       return {v.first, n};
     };
-    auto [e, names] = Interactive::traverseExp(parseExp(text), visit, seen);
+    auto [e, names] = Session::traverseExp(parseExp(text), visit, seen);
     std::string out;
     for (const std::string& s : names) out += (out.empty() ? "" : "|") + s;
     return out;
@@ -85,12 +86,12 @@ TEST(InteractiveTraversal, ExpressionsBottomUp) {
   // The elseif branches last to first, each condition before its value.
   auto id = [](const char* n) -> Absyn::Exp { return Absyn::CREF{Absyn::CREF_IDENT{n, {}}}; };
   const Absyn::Exp ifexp = Absyn::IFEXP{id("c1"), id("e1"), id("e4"), {{id("c2"), id("e2")}, {id("c3"), id("e3")}}};
-  auto visit = [](const Interactive::ExpVisit<Names>& v) -> Interactive::ExpVisit<Names> {
+  auto visit = [](const Session::ExpVisit<Names>& v) -> Session::ExpVisit<Names> {
     Names n = v.second;
     n.push_back(v.first.is<Absyn::CREF>() ? Dump::printExpStr(v.first) : "node");
     return {v.first, n};
   };
-  EXPECT_EQ(Interactive::traverseExp(ifexp, visit, Names{}).second,
+  EXPECT_EQ(Session::traverseExp(ifexp, visit, Names{}).second,
             (Names{"c1", "e1", "e4", "c3", "e3", "c2", "e2", "node"}));
   EXPECT_EQ(order("f(x for x in v)"), "f(x for x in v)");
   EXPECT_EQ(order("1:2:10"), "1|2|10|1:2:10");

@@ -184,7 +184,7 @@ TEST_F(ParseEntry, DebugFlags) {
 TEST_F(ParseEntry, ScriptFile) {
   std::string path = write("s.mos", "x := 1;\nf(x)\n");
   Parser::set_current_file_name("outer.mo");
-  Interactive::InteractiveStmts s = Parser::parseExpFile(path);
+  Absyn::InteractiveStmts s = Parser::parseExpFile(path);
   EXPECT_EQ(s.statements.size(), 2u);
   EXPECT_FALSE(s.endsWithSemicolon);
   EXPECT_EQ(Parser::current_file_name(), "outer.mo");

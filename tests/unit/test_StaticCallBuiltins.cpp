@@ -73,10 +73,10 @@ class CallBuiltins : public ::testing::Test {
   // The call in the text, typed by the call entry (in a session when a
   // symbol table is given).
   Typed elab(const std::string& text, bool impl = false,
-             const std::optional<Interactive::Symboltable>& session = std::nullopt) {
+             const std::optional<Session::Symboltable>& session = std::nullopt) {
     auto [stmts, reply] = Parser::parseExpString(text);
     EXPECT_EQ(reply, "Ok") << text;
-    const auto& call = stmts.statements.at(0).as<Interactive::IEXP>().expression.as<Absyn::CALL>();
+    const auto& call = stmts.statements.at(0).as<Absyn::IEXP>().expression.as<Absyn::CALL>();
     const auto& fargs = call.functionArgs.as<Absyn::FUNCTIONARGS>();
     auto [c, e, p, st, dae] =
         Static::elabCall(cache, env, call.function_, fargs.args, fargs.argNames, impl, session);
@@ -170,7 +170,7 @@ TEST_F(CallBuiltins, ArgumentsAreTypedInTheCallsSession) {
   // In a session a scripting command inside the arguments of a built-in
   // operator or function is that command, at any depth; in a model the same
   // call is no command.
-  const std::optional<Interactive::Symboltable> session = Interactive::emptySymboltable();
+  const std::optional<Session::Symboltable> session = Session::emptySymboltable();
   const char* const calls[] = {"abs(val(x, 0.3))", "sqrt(abs(val(x, 0.3)))", "max(val(x, 0.3), 1.0)",
                                "sin(2 * val(x, 0.3))"};
   for (const char* c : calls) {

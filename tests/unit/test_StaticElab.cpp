@@ -51,10 +51,10 @@ class StaticElab : public envtest::ScopeTest {
 };
 
 TEST_F(StaticElab, Literals) {
-  auto [c, e, props, st, dae] = Static::elabExp(cache, env, Absyn::INTEGER{1}, false, Interactive::emptySymboltable(), true);
+  auto [c, e, props, st, dae] = Static::elabExp(cache, env, Absyn::INTEGER{1}, false, Session::emptySymboltable(), true);
   EXPECT_EQ(e, DAE::Exp(DAE::ICONST{1}));
   EXPECT_EQ(props, Types::Properties(Types::PROP{intT, Const::C_CONST}));
-  EXPECT_EQ(st, std::optional(Interactive::emptySymboltable()));
+  EXPECT_EQ(st, std::optional(Session::emptySymboltable()));
   EXPECT_EQ(dae, DAEUtil::emptyDae);
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"1.5", "1.5 : Real C_CONST"},

@@ -266,7 +266,7 @@ TEST_F(StaticHelpers, FlatEquationsAsAssignments) {
 TEST_F(StaticHelpers, CompiledFunctionBookkeeping) {
   const Absyn::Path f = Absyn::QUALIFIED{"P", Absyn::IDENT{"f"}};
   EXPECT_EQ(Static::isFunctionInCflist({}, f), std::make_tuple(false, -1L, -1.0, std::string()));
-  const std::vector<Interactive::CompiledCFunction> fs = {
+  const std::vector<Session::CompiledCFunction> fs = {
       {Absyn::IDENT{"g"}, intT, 1, 1.0, "g.mo"}, {f, intT, 2, 2.0, "a.mo"}, {f, intT, 3, 3.0, "b.mo"}};
   EXPECT_EQ(Static::isFunctionInCflist(fs, f), std::make_tuple(true, 2L, 2.0, std::string("a.mo")));
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model/Exp.hpp"
-#include "backend/TaskGraph.hpp"
+#include "codegen/TaskGraph.hpp"
 #include "base/ZubOptions.hpp"
 
 namespace {

@@ -1,5 +1,4 @@
 // Variable names as identifiers of generated code.
-#include "backend/DAELow.hpp"
 #include "base/OptionsMap.hpp"
 #include "platform/System.hpp"
 #include "util/Util.hpp"
@@ -8,8 +7,8 @@ namespace Util {
 
 const std::vector<std::pair<std::string, std::string>>& identifierReplacements() {
   static const std::vector<std::pair<std::string, std::string>> table = {
-      {".", DAELow::pointStr},    {"[", DAELow::leftBraketStr}, {"]", DAELow::rightBraketStr},
-      {"(", DAELow::leftParStr},  {")", DAELow::rightParStr},   {",", DAELow::commaStr},
+      {".", pointStr},    {"[", leftBraketStr}, {"]", rightBraketStr},
+      {"(", leftParStr},  {")", rightParStr},   {",", commaStr},
   };
   return table;
 }
@@ -32,7 +31,7 @@ std::string modelicaStringToCStr2(const std::string& name) {
   if (System::strncmp(name, "der(", 4) == 0) {
     try {
       std::vector<std::string> tokens = System::strtok(name, "()");
-      std::string out = DAELow::derivativeNamePrefix;
+      std::string out = derivativeNamePrefix;
       for (size_t i = 1; i < tokens.size(); ++i) out += modelicaStringToCStr(tokens[i], false);
       return out;
     } catch (const Failure&) {

@@ -1,5 +1,4 @@
 // The module initialiser of Util.
-#include "backend/DAELow.hpp"
 #include "base/Builtin.hpp"
 #include "base/OptionsMap.hpp"
 #include "base/PrintBuffer.hpp"
@@ -19,7 +18,6 @@ void initModule() {
   System::initModule();
   PrintBuffer::initModule();
   Debug::initModule();
-  DAELow::initModule();
   OptionsMap::initModule();
   identifierReplacements();
 }

@@ -1,10 +1,10 @@
 // Looking up the modification given to a name in a list of element
 // arguments (annotations, class modifications).
-#include "interactive/Interactive.hpp"
+#include "frontend/Session.hpp"
 
 #include "base/Union.hpp"
 
-namespace Interactive {
+namespace Session {
 
 Absyn::Modification getModificationValue(const std::vector<Absyn::ElementArg>& args,
                                          const Absyn::ComponentRef& cref) {
@@ -24,4 +24,4 @@ Absyn::Modification getModificationValue(const std::vector<Absyn::ElementArg>& a
   fail();
 }
 
-}  // namespace Interactive
+}  // namespace Session

@@ -5,14 +5,13 @@
 #include <vector>
 
 #include "model/Exp.hpp"
-#include "frontend/Static.hpp"
 #include "model/Types.hpp"
 #include "model/ValuesUtil.hpp"
 #include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
 #include "model/Error.hpp"
 
-namespace Static {
+namespace ValuesUtil {
 
 namespace {
 
@@ -127,4 +126,4 @@ DAE::Exp valueExp(const Values::Value& value) {
   fail();
 }
 
-}  // namespace Static
+}  // namespace ValuesUtil

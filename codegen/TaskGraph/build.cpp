@@ -4,7 +4,7 @@
 // initial values.
 #include "model/DAEUtil.hpp"
 #include "model/Exp.hpp"
-#include "backend/TaskGraph/internal.hpp"
+#include "codegen/TaskGraph/internal.hpp"
 #include "codegen/SimCodegen.hpp"
 #include "model/ValuesUtil.hpp"
 #include "base/Builtin.hpp"

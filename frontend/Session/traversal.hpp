@@ -1,4 +1,4 @@
-// The session's generic walks over the syntax tree: every class of a
+// The generic walks over the syntax tree: every class of a
 // program with its local classes, and an expression bottom-up, each with a
 // visitor that may replace what it sees and an extra value threaded through
 // all visits in visiting order.
@@ -12,7 +12,7 @@
 #include "model/Absyn.hpp"
 #include "model/Error.hpp"
 
-namespace Interactive {
+namespace Session {
 
 // Whether the class declares classes of its own in its public or protected
 // sections.
@@ -177,7 +177,7 @@ std::pair<std::vector<Absyn::Exp>, T> traverseExpPosArgs(const std::vector<Absyn
   out.reserve(args.size());
   T x = extra;
   for (const Absyn::Exp& a : args) {
-    auto [e, x1] = Interactive::traverseExp(a, visitor, x);
+    auto [e, x1] = Session::traverseExp(a, visitor, x);
     out.push_back(e);
     x = x1;
   }
@@ -193,7 +193,7 @@ std::pair<Absyn::FunctionArgs, T> traverseExpFunctionArgs(const Absyn::FunctionA
   std::vector<Absyn::NamedArg> named;
   named.reserve(fa->argNames.size());
   for (const Absyn::NamedArg& n : fa->argNames) {
-    auto [v, x1] = Interactive::traverseExp(n.argValue, visitor, x);
+    auto [v, x1] = Session::traverseExp(n.argValue, visitor, x);
     named.push_back(Absyn::NAMEDARG{n.argName, v});
     x = x1;
   }
@@ -217,8 +217,8 @@ std::pair<std::vector<Absyn::Exp>, T> visitElements(const std::vector<Absyn::Exp
 
 template <class R, class T, class V>
 ExpVisit<T> binaryLike(const Absyn::Exp& e, const R& r, V&& visitor, const T& extra) {
-  auto [a, x1] = Interactive::traverseExp(r.exp1, visitor, extra);
-  auto [b, x2] = Interactive::traverseExp(r.exp2, visitor, x1);
+  auto [a, x1] = Session::traverseExp(r.exp1, visitor, extra);
+  auto [b, x2] = Session::traverseExp(r.exp2, visitor, x1);
   auto [v, x3] = visitor(ExpVisit<T>{e, x2});
   const auto* same = v.template is<R>();
   if (!same) fail();
@@ -227,7 +227,7 @@ ExpVisit<T> binaryLike(const Absyn::Exp& e, const R& r, V&& visitor, const T& ex
 
 template <class R, class T, class V>
 ExpVisit<T> unaryLike(const Absyn::Exp& e, const R& r, V&& visitor, const T& extra) {
-  auto [a, x1] = Interactive::traverseExp(r.exp, visitor, extra);
+  auto [a, x1] = Session::traverseExp(r.exp, visitor, extra);
   auto [v, x2] = visitor(ExpVisit<T>{e, x1});
   const auto* same = v.template is<R>();
   if (!same) fail();
@@ -242,15 +242,15 @@ ExpVisit<T> composite(const Absyn::Exp& e, V&& visitor, const T& extra) {
   if (const auto* r = e.is<Absyn::UNARY>()) return unaryLike(e, *r, visitor, extra);
   if (const auto* r = e.is<Absyn::LUNARY>()) return unaryLike(e, *r, visitor, extra);
   if (const auto* r = e.is<Absyn::IFEXP>()) {
-    auto [c, x1] = Interactive::traverseExp(r->ifExp, visitor, extra);
-    auto [t, x2] = Interactive::traverseExp(r->trueBranch, visitor, x1);
-    auto [f, x3] = Interactive::traverseExp(r->elseBranch, visitor, x2);
+    auto [c, x1] = Session::traverseExp(r->ifExp, visitor, extra);
+    auto [t, x2] = Session::traverseExp(r->trueBranch, visitor, x1);
+    auto [f, x3] = Session::traverseExp(r->elseBranch, visitor, x2);
     // The elseif branches last to first, each condition before its value.
     std::vector<std::pair<Absyn::Exp, Absyn::Exp>> branches = r->elseIfBranch;
     T x = x3;
     for (auto it = branches.rbegin(); it != branches.rend(); ++it) {
-      auto [bc, y1] = Interactive::traverseExp(it->first, visitor, x);
-      auto [bv, y2] = Interactive::traverseExp(it->second, visitor, y1);
+      auto [bc, y1] = Session::traverseExp(it->first, visitor, x);
+      auto [bv, y2] = Session::traverseExp(it->second, visitor, y1);
       *it = {bc, bv};
       x = y2;
     }
@@ -289,11 +289,11 @@ ExpVisit<T> composite(const Absyn::Exp& e, V&& visitor, const T& extra) {
     return {Absyn::TUPLE{els}, x2};
   }
   if (const auto* r = e.is<Absyn::RANGE>()) {
-    auto [start, x1] = Interactive::traverseExp(r->start, visitor, extra);
+    auto [start, x1] = Session::traverseExp(r->start, visitor, extra);
     std::optional<Absyn::Exp> step;
     T x = x1;
-    if (r->step) std::tie(step, x) = Interactive::traverseExp(*r->step, visitor, x1);
-    auto [stop, x2] = Interactive::traverseExp(r->stop, visitor, x);
+    if (r->step) std::tie(step, x) = Session::traverseExp(*r->step, visitor, x1);
+    auto [stop, x2] = Session::traverseExp(r->stop, visitor, x);
     auto [v, x3] = visitor(ExpVisit<T>{e, x2});
     if (!v.template is<Absyn::RANGE>()) fail();
     return {Absyn::RANGE{start, step, stop}, x3};
@@ -312,13 +312,4 @@ ExpVisit<T> traverseExp(const Absyn::Exp& e, V&& visitor, const T& extra) {
   return visitor(ExpVisit<T>{e, extra});
 }
 
-// ---------------------------------------------------------------------------
-// Flat programs: every component reference reached becomes one identifier
-// holding the whole reference's text less the last part's subscripts, which
-// it keeps. Fails when a class cannot be transformed (after its failure
-// lines), so the caller keeps the program as parsed.
-
-Absyn::Program transformFlatProgram(const Absyn::Program& program);
-Absyn::ComponentRef transformFlatComponentRef(const Absyn::ComponentRef& cref);
-
-}  // namespace Interactive
+}  // namespace Session

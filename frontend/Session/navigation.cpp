@@ -3,13 +3,12 @@
 // declarations by name, the scope-walking type lookup, the outermost class of
 // a file and the comment texts. Every list is walked in place; nothing is
 // copied or rebuilt per lookup.
-#include "interactive/Interactive.hpp"
-#include "interactive/Interactive/edit.hpp"
+#include "frontend/Session.hpp"
 
 #include "base/Union.hpp"
 #include "model/Error.hpp"
 
-namespace Interactive {
+namespace Session {
 
 namespace {
 
@@ -50,7 +49,7 @@ struct NameSearch {
 // The local class of that name among the class's sections, taken from the
 // last section to the first and in item order within a section.
 const Absyn::Class* findLocalClass(const Absyn::Class& cls, const std::string& name) {
-  const auto* parts = edit::classParts(cls);
+  const auto* parts = classParts(cls);
   if (!parts) {
     const auto* d = cls->body.is<Absyn::DERIVED>();
     if (d && d->typeSpec.is<Absyn::TPATH>()) return nullptr;
@@ -198,7 +197,7 @@ Absyn::Class getClassFromElementitemlist(const std::vector<Absyn::ElementItem>& 
 }
 
 Absyn::Class getInnerClass(const Absyn::Class& cls, const std::string& name) {
-  const auto* parts = edit::classParts(cls);
+  const auto* parts = classParts(cls);
   if (!parts) fail();
   for (const Absyn::ClassPart& part : *parts)
     if (const auto* pub = part.is<Absyn::PUBLIC>())
@@ -208,7 +207,7 @@ Absyn::Class getInnerClass(const Absyn::Class& cls, const std::string& name) {
 }
 
 Absyn::ElementSpec getComponentInClass(const Absyn::Class& cls, const std::string& name) {
-  const auto* parts = edit::classParts(cls);
+  const auto* parts = classParts(cls);
   if (!parts) fail();
   const Absyn::ComponentRef ref = Absyn::CREF_IDENT{name, {}};
   for (const Absyn::ClassPart& part : *parts)
@@ -292,7 +291,7 @@ std::vector<Absyn::EquationItem> getEquationList(const std::vector<Absyn::ClassP
 
 std::vector<Absyn::ElementItem> getElementitemsInClass(const Absyn::Class& cls) {
   std::vector<Absyn::ElementItem> out;
-  const auto* parts = edit::classParts(cls);
+  const auto* parts = classParts(cls);
   if (!parts) return out;
   for (const Absyn::ClassPart& part : *parts) {
     const auto* items = elementSection(part);
@@ -339,4 +338,4 @@ std::string getStringComment(const Absyn::EquationItem& item) {
   return "\"" + getStringComment2(item.as<Absyn::EQUATIONITEM>().comment) + "\"";
 }
 
-}  // namespace Interactive
+}  // namespace Session

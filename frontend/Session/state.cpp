@@ -1,10 +1,10 @@
 // The session state's lists of instantiated classes and compiled functions.
 #include "frontend/Ceval/compiled.hpp"
-#include "interactive/Interactive/instantiated.hpp"
+#include "frontend/Session/instantiated.hpp"
 #include "model/Error.hpp"
 #include "model/ModUtil.hpp"
 
-namespace Interactive {
+namespace Session {
 
 namespace {
 
@@ -74,4 +74,4 @@ std::vector<CompiledCFunction> removeCf(const Absyn::Path& path, const std::vect
   return out;
 }
 
-}  // namespace Interactive
+}  // namespace Session

@@ -1,6 +1,6 @@
 // Session variables: setting them in the symbol table, and declaring them in
 // the lookup environment of the session.
-#include "interactive/Interactive/variables.hpp"
+#include "frontend/Session/variables.hpp"
 
 #include <memory>
 #include <string>
@@ -14,7 +14,7 @@
 #include "base/Union.hpp"
 #include "model/Error.hpp"
 
-namespace Interactive {
+namespace Session {
 
 bool IVAR::operator==(const IVAR& other) const {
   return name == other.name && value == other.value && *type == *other.type;
@@ -129,9 +129,9 @@ Env::Env buildEnvFromSymboltable(const Symboltable& st) {
   return addVarsToEnv(st.variables, std::move(env));
 }
 
-}  // namespace Interactive
+}  // namespace Session
 
-namespace Interactive {
+namespace Session {
 
 // Each class on its own: a function of the new input cannot use the other
 // classes of the same input, only the stored program and the variables.
@@ -147,4 +147,4 @@ void typeCheckFunction(const Absyn::Program& program, const Symboltable& st) {
   }
 }
 
-}  // namespace Interactive
+}  // namespace Session

@@ -1,7 +1,7 @@
 // The backend the task graph is sent to: the task-graph builder, or one a
 // test installs.
-#include "backend/TaskGraph/internal.hpp"
-#include "backend/TaskGraphBackend.hpp"
+#include "codegen/TaskGraph/internal.hpp"
+#include "codegen/TaskGraphBackend.hpp"
 
 namespace TaskGraph {
 

@@ -1,7 +1,7 @@
 // Inside the task-graph module: the backend in use.
 #pragma once
 
-#include "backend/TaskGraph.hpp"
+#include "codegen/TaskGraph.hpp"
 
 namespace TaskGraph {
 

@@ -1,18 +1,17 @@
 // The program store's merge and the class placement it needs.
-#include "interactive/Interactive.hpp"
-#include "interactive/Interactive/edit.hpp"
+#include "frontend/Session.hpp"
 
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
-#include "interactive/Main/steps.hpp"
+#include "model/Dump.hpp"
 #include "base/Builtin.hpp"
 #include "base/PrintBuffer.hpp"
 #include "base/RuntimeOptions.hpp"
 #include "base/Union.hpp"
 
-namespace Interactive {
+namespace Session {
 
 Absyn::Program addScope(const Absyn::Program& program, const std::vector<InteractiveVariable>& variables) {
   std::optional<Absyn::Path> scope;
@@ -166,16 +165,16 @@ Holder holderOf(const std::vector<Absyn::ClassPart>& parts, const std::string& n
 // does).
 template <class Op>
 Absyn::Class editInnerClass(const Absyn::Class& inner, const Absyn::Class& outer, Op&& op) {
-  const std::vector<Absyn::ClassPart>& parts = edit::requireParts(outer);
+  const std::vector<Absyn::ClassPart>& parts = requireParts(outer);
   if (holderOf(parts, inner->name) == Holder::Protected)
-    return edit::withParts(outer, replaceProtectedList(parts, op(getProtectedList(parts), inner)));
-  return edit::withParts(outer, replacePublicList(parts, op(getPublicList(parts), inner)));
+    return withParts(outer, replaceProtectedList(parts, op(getProtectedList(parts), inner)));
+  return withParts(outer, replacePublicList(parts, op(getPublicList(parts), inner)));
 }
 
 // The class of the name among the classes of the enclosing class, in the
 // section that holds it; fails without a text when there is none.
 Absyn::Class innerClassInSection(const Absyn::Class& outer, const std::string& name) {
-  const std::vector<Absyn::ClassPart>& parts = edit::requireParts(outer);
+  const std::vector<Absyn::ClassPart>& parts = requireParts(outer);
   for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
     const Absyn::ClassPart& p = *part;
     const std::vector<Absyn::ElementItem>* items = nullptr;
@@ -268,8 +267,8 @@ Absyn::Program insertClassInProgram(const Absyn::Class& cls, const Absyn::Within
   } catch (const Failure&) {
   }
   print("Error inserting class: " + cls->name + " within: (");
-  print(Main::steps::unparseWithin(within) + ") program: \n");
-  print(Main::steps::unparseStr(program));
+  print(Dump::unparseWithin(0, within) + ") program: \n");
+  print(Dump::unparseStr(program));
   fail();
 }
 
@@ -279,4 +278,4 @@ Absyn::Within buildWithin(const Absyn::Path& path) {
   return Absyn::WITHIN{Absyn::stripLast(path)};
 }
 
-}  // namespace Interactive
+}  // namespace Session

@@ -1,4 +1,4 @@
-#include "backend/TaskGraphBackend.hpp"
+#include "codegen/TaskGraphBackend.hpp"
 
 #include <cstdio>
 

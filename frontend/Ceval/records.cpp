@@ -1,11 +1,12 @@
-// A record value from the variables of an instantiated record.
+// A record value from the variables of an instantiated record, their
+// bindings evaluated.
+#include "frontend/Ceval.hpp"
 #include "model/DAEUtil.hpp"
 #include "model/Exp.hpp"
-#include "frontend/Ceval.hpp"
 #include "util/Debug.hpp"
 #include "base/ZubOptions.hpp"
 
-namespace DAEUtil {
+namespace Ceval {
 
 std::pair<Env::Cache, Values::Value> daeToRecordValue(const Env::Cache& cache, const Env::Env& env,
                                                       const Absyn::Path& path,
@@ -31,11 +32,11 @@ std::pair<Env::Cache, Values::Value> daeToRecordValue(const Env::Cache& cache, c
       if (ZubOptions::debugFlag("failtrace"))
         for (size_t j = k + 1; j-- > 0;)
           Debug::fprintln("failtrace", "- DAEUtil.daeToRecordValue failed on: " +
-                                           dumpDebugDAE(DAE::DAElist{{elements[j]}, emptyDae.functions}));
+                                           DAEUtil::dumpDebugDAE(DAE::DAElist{{elements[j]}, DAEUtil::emptyDae.functions}));
       fail();
     }
   }
   return {c, Values::RECORD{path, std::move(values), std::move(names), -1}};
 }
 
-}  // namespace DAEUtil
+}  // namespace Ceval

@@ -1,16 +1,16 @@
 // The session's records of instantiated classes and compiled functions, and
-// the operations on those lists. Kept apart from Interactive.hpp because they
+// the operations on those lists. Kept apart from Session.hpp because they
 // name the flat model, environments and types.
 #pragma once
 
 #include <vector>
 
-#include "model/DAE.hpp"
 #include "frontend/Env.hpp"
-#include "interactive/Interactive.hpp"
-#include "interactive/Interactive/compiled.hpp"
+#include "frontend/Session.hpp"
+#include "frontend/Session/compiled.hpp"
+#include "model/DAE.hpp"
 
-namespace Interactive {
+namespace Session {
 
 // A class a scripting command instantiated: the name it was given, its flat
 // model and the environment instantiation returned.
@@ -35,4 +35,4 @@ InstantiatedClass getInstantiatedClass(const std::vector<InstantiatedClass>& lis
 // released; an entry whose release fails stays.
 std::vector<CompiledCFunction> removeCf(const Absyn::Path& path, const std::vector<CompiledCFunction>& list);
 
-}  // namespace Interactive
+}  // namespace Session

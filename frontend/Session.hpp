@@ -1,0 +1,249 @@
+// The session's state and its program store, as the stages below the
+// interactive side read and change them: the session variables, the files
+// read, the classes instantiated and the functions compiled, the merge
+// through which classes enter the stored program, and the navigation of that
+// program. The interactive side (Interactive) evaluates input against it;
+// constant evaluation calls compiled functions and records new ones in it.
+// The records of compiled functions (Session/compiled.hpp), of instantiated
+// classes (Session/instantiated.hpp) and the session's lookup environment
+// (Session/variables.hpp) are apart, since they name the flat model, types
+// and environments, which this header's includers do not otherwise see.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "model/Absyn.hpp"
+#include "model/AbsynDep.hpp"
+#include "model/Values.hpp"
+#include "base/Union.hpp"
+
+namespace Types {
+struct Type;
+}
+
+namespace Session {
+
+// ---------------------------------------------------------------------------
+// The session state.
+
+// A session variable: its name as the user wrote it (compared exactly), the
+// value last assigned and the type of that value. The type is held behind a
+// pointer (never null) so that this header need not name the type system;
+// equality compares the types themselves.
+struct IVAR {
+  std::string name;
+  Values::Value value;
+  std::shared_ptr<const Types::Type> type;
+  bool operator==(const IVAR& other) const;
+};
+using InteractiveVariable = IVAR;
+
+struct InstantiatedClass;
+struct CompiledCFunction;
+
+// One source file the session parsed: its name as given, when it was read
+// (seconds of calendar time) and the reply text of its top-level classes.
+struct LoadedFile {
+  std::string fileName;
+  double loadTime;
+  std::string topClassNames;
+  bool operator==(const LoadedFile&) const = default;
+};
+
+// The session state, seven fields in order: the stored program, the class
+// dependency table (always empty in a session), a spare option (always
+// empty), the classes the scripting commands instantiated, the session
+// variables in the order of their first assignment, the compiled and loaded
+// functions (newest first) and the files parsed so far. The instantiated
+// classes and compiled functions name the flat model, environments and types,
+// which this header's includers do not otherwise see: they are held as shared
+// lists (an empty handle is the empty list) read through
+// instantiatedClassesOf and compiledFunctionsOf.
+struct SYMBOLTABLE {
+  Absyn::Program program;
+  AbsynDep::Depends depends = AbsynDep::emptyDepends();
+  std::optional<bool> spareOption;
+  std::shared_ptr<const std::vector<InstantiatedClass>> instantiatedClasses;
+  std::vector<InteractiveVariable> variables;
+  std::shared_ptr<const std::vector<CompiledCFunction>> compiledFunctions;
+  std::vector<LoadedFile> loadedFiles;
+  bool operator==(const SYMBOLTABLE& other) const;
+};
+using Symboltable = SYMBOLTABLE;
+
+// The start state: PROGRAM({}, TOP, TIMESTAMP(0.0, 0.0)) and no variables.
+Symboltable emptySymboltable();
+
+// The variable set in the list: a variable of the same name is replaced in
+// its place (the first one only), a new name goes to the end.
+std::vector<InteractiveVariable> addVarToVarlist(const std::string& name, const Values::Value& value,
+                                                 const Types::Type& type,
+                                                 const std::vector<InteractiveVariable>& vars);
+// The table with the variable set by addVarToVarlist. The lookup environment
+// of a table is built by buildEnvFromSymboltable.
+Symboltable addVarToSymboltable(const std::string& name, const Values::Value& value,
+                                const Types::Type& type, const Symboltable& st);
+
+// The variable put in front of the list whatever names are there (a loop
+// variable hiding a session variable of its name).
+Symboltable appendVarToSymboltable(const std::string& name, const Values::Value& value,
+                                   const Types::Type& type, const Symboltable& st);
+// The list without the first variable of that name (at most one goes).
+std::vector<InteractiveVariable> deleteVarFromVarlist(const std::string& name,
+                                                      const std::vector<InteractiveVariable>& vars);
+Symboltable deleteVarFromSymboltable(const std::string& name, const Symboltable& st);
+// Each name set in turn with its value and type; fails when the values or the
+// types run out before the names. Values and types beyond the names are
+// ignored.
+Symboltable addVarsToSymboltable(const std::vector<std::string>& names, const std::vector<Values::Value>& values,
+                                 const std::vector<Types::Type>& types, const Symboltable& st);
+// The value of the first variable of that name; fails when there is none.
+Values::Value getVariableValue(const std::string& name, const std::vector<InteractiveVariable>& vars);
+// The names in list order, without the variable "$echo".
+std::vector<std::string> getVariableListStr(const std::vector<InteractiveVariable>& vars);
+
+// ---------------------------------------------------------------------------
+// The program store: the one door through which classes enter the stored
+// program.
+
+// Merges the new program's classes into the stored program, first to last:
+// at top level a class of a stored name replaces it in place and a new class
+// goes in front; with a within clause each class is inserted into the package
+// of that path. Never fails: a class that cannot be placed is reported (on
+// standard output and in the print buffer) and it and the classes after it
+// are dropped. The result keeps the stored program's within clause and build
+// times.
+Absyn::Program updateProgram(const Absyn::Program& newProgram, const Absyn::Program& storedProgram);
+// Inserts the class into the package that the within clause names; reports
+// on standard output and fails when it cannot be placed.
+Absyn::Program insertClassInProgram(const Absyn::Class& cls, const Absyn::Within& within,
+                                    const Absyn::Program& program);
+// Replaces the first class of the same name, or appends the class.
+Absyn::Program replaceClassInProgram(const Absyn::Class& cls, const Absyn::Program& program);
+bool classInProgram(const std::string& name, const Absyn::Program& program);
+// The first top-level class of that name (a class extends matches by its base
+// class name as well); fails when there is none.
+Absyn::Class getClassInProgram(const std::string& name, const Absyn::Program& program);
+// The package with the class placed below it at the path of the within clause:
+// at each level a class of the same name is replaced in the section that holds
+// it, a new one is appended to the public elements; appends
+// "insert_class_in_class failed\n" to the print buffer and fails otherwise.
+Absyn::Class insertClassInClass(const Absyn::Class& cls, const Absyn::Within& within, const Absyn::Class& package);
+// The program placed inside the package the session variable "scope" names
+// (a quoted type name): a program without a within clause goes into it, one
+// with a within clause below it. Any other value of "scope", or none, leaves
+// the program as parsed.
+Absyn::Program addScope(const Absyn::Program& program, const std::vector<InteractiveVariable>& variables);
+// The session's variables after a scoped merge: unchanged.
+std::vector<InteractiveVariable> updateScope(const Absyn::Program& program,
+                                             const std::vector<InteractiveVariable>& variables);
+// Remove or replace an inner class in the section that holds it (a new one
+// joins the public elements); fail, after a line in the print buffer, for an
+// enclosing class without parts.
+Absyn::Class removeInnerClass(const Absyn::Class& inner, const Absyn::Class& outer);
+Absyn::Class replaceInnerClass(const Absyn::Class& inner, const Absyn::Class& outer);
+std::vector<Absyn::ElementItem> removeClassInElementitemlist(const std::vector<Absyn::ElementItem>& items,
+                                                             const Absyn::Class& cls);
+std::vector<Absyn::ElementItem> replaceClassInElementitemlist(const std::vector<Absyn::ElementItem>& items,
+                                                              const Absyn::Class& cls);
+// TOP for a single name, WITHIN(path without its last name) otherwise.
+Absyn::Within buildWithin(const Absyn::Path& path);
+
+// The modification of the first element argument, in order, that carries a
+// modification and whose reference equals the given one; for a dotted
+// reference a.rest an argument a with a class modification is searched for
+// rest in turn. Redeclarations never match. Fails when nothing matches.
+Absyn::Modification getModificationValue(const std::vector<Absyn::ElementArg>& args,
+                                         const Absyn::ComponentRef& cref);
+
+// ---------------------------------------------------------------------------
+// Navigation of the stored program: read access that the command tables, the
+// session, the editing commands, the scripting commands and the code
+// generators share. Pure functions; "fails" throws Failure.
+
+// The class at the path, always from the top of the program (a leading dot is
+// ignored, the within clause never applies); the local classes of a class are
+// searched from its last section to its first. Fails when there is none.
+Absyn::Class getPathedClassInProgram(const Absyn::Path& path, const Absyn::Program& program);
+// Whether the reference converts to a path that names a class.
+bool existClass(const Absyn::ComponentRef& cref, const Absyn::Program& program);
+// The predefined class Integer, Real, String or Boolean; fails for any other
+// name.
+const Absyn::Class& predefinedClass(const std::string& name);
+// The type written inside the class at scope: looked for relative to each
+// enclosing class from the innermost outward, then in the whole program, then
+// among the predefined types; the class and the path it was found under.
+// Queues "Class %s not found in scope %s." once per scope level (outermost
+// first) and fails when it is found nowhere.
+std::pair<Absyn::Class, Absyn::Path> lookupClassdef(const Absyn::Path& path, const Absyn::Path& scope,
+                                                    const Absyn::Program& program);
+// The outermost class stored in the same file as the class at the path, as a
+// program with the within clause of its package.
+Absyn::Program getSurroundingPackage(const Absyn::Path& path, const Absyn::Program& program);
+// The public local class of that name (no constraining clause).
+Absyn::Class getInnerClass(const Absyn::Class& cls, const std::string& name);
+Absyn::Class getClassFromElementitemlist(const std::vector<Absyn::ElementItem>& items, const std::string& name);
+// The classes of the local class entries (no constraining clause): of a list
+// in order; of sections from the last section to the first.
+std::vector<Absyn::Class> getClassesInElts(const std::vector<Absyn::ElementItem>& items);
+std::vector<Absyn::Class> getClassesInParts(const std::vector<Absyn::ClassPart>& parts);
+// The COMPONENTS declaring the name in the class's public sections.
+Absyn::ElementSpec getComponentInClass(const Absyn::Class& cls, const std::string& name);
+// The first item of the list declaring the (unqualified) name: its element
+// item, element or COMPONENTS specification.
+const Absyn::ElementItem& getElementitemContainsName(const Absyn::ComponentRef& cref,
+                                                     const std::vector<Absyn::ElementItem>& items);
+Absyn::Element getElementContainsName(const Absyn::ComponentRef& cref, const std::vector<Absyn::ElementItem>& items);
+Absyn::ElementSpec getComponentsContainsName(const Absyn::ComponentRef& cref,
+                                             const std::vector<Absyn::ElementItem>& items);
+// The first component item of the reference's name; fails for a qualified
+// reference.
+Absyn::ComponentItem getCompitemNamed(const Absyn::ComponentRef& cref, const std::vector<Absyn::ComponentItem>& items);
+bool componentitemNamed(const Absyn::ComponentItem& item, const std::string& name);
+std::string getComponentitemName(const Absyn::ComponentItem& item);
+std::vector<Absyn::ComponentItem> getComponentitemsInElement(const Absyn::Element& element);
+Absyn::ElementItem getElementAnnotationInElements(const std::vector<Absyn::ElementItem>& items);
+// The items of all public (protected) sections in order.
+std::vector<Absyn::ElementItem> getPublicList(const std::vector<Absyn::ClassPart>& parts);
+std::vector<Absyn::ElementItem> getProtectedList(const std::vector<Absyn::ClassPart>& parts);
+// The items of the first equation section; fails when there is none.
+std::vector<Absyn::EquationItem> getEquationList(const std::vector<Absyn::ClassPart>& parts);
+// The items of the leading public and protected sections of the class.
+std::vector<Absyn::ElementItem> getElementitemsInClass(const Absyn::Class& cls);
+bool eltsHasLocalClass(const std::vector<Absyn::ElementItem>& items);
+bool partsHasLocalClass(const std::vector<Absyn::ClassPart>& parts);
+bool isReadOnly(const Absyn::Info& info);
+// Comments: of a class body quoted (two quotes when none) and unquoted, of an
+// equation item quoted, of an optional comment unquoted.
+std::string getClassComment(const Absyn::ClassDef& body);
+std::string getClassComment2(const Absyn::ClassDef& body);
+std::string getStringComment(const Absyn::EquationItem& item);
+std::string getStringComment2(const std::optional<Absyn::Comment>& comment);
+
+// The class parts of a PARTS or CLASS_EXTENDS body; nullptr for another body.
+const std::vector<Absyn::ClassPart>* classParts(const Absyn::Class& cls);
+// The class parts, failing for a body without parts.
+const std::vector<Absyn::ClassPart>& requireParts(const Absyn::Class& cls);
+// The class with the parts of its body replaced (other fields kept); fails for
+// a body without parts.
+Absyn::Class withParts(const Absyn::Class& cls, std::vector<Absyn::ClassPart> parts);
+
+// Element lists. The public (protected) elements of a class are the items of
+// all its public (protected) sections in order; they are written back as one
+// section at the place of the first one (at the end when there is none).
+std::vector<Absyn::ClassPart> deletePublicList(const std::vector<Absyn::ClassPart>& parts);
+std::vector<Absyn::ClassPart> deleteProtectedList(const std::vector<Absyn::ClassPart>& parts);
+std::vector<Absyn::ClassPart> replacePublicList(const std::vector<Absyn::ClassPart>& parts,
+                                                const std::vector<Absyn::ElementItem>& items);
+std::vector<Absyn::ClassPart> replaceProtectedList(const std::vector<Absyn::ClassPart>& parts,
+                                                   const std::vector<Absyn::ElementItem>& items);
+// Fail for a class body without class parts.
+Absyn::Class addToPublic(const Absyn::Class& cls, const Absyn::ElementItem& item);
+Absyn::Class addToProtected(const Absyn::Class& cls, const Absyn::ElementItem& item);
+
+}  // namespace Session
