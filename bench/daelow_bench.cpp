@@ -1,7 +1,11 @@
 // Equation-system costs for a generated flat model of N variables (states,
 // algebraic variables, parameters, alias pairs, a vector, N/10
 // when-equations), each for N and 10 N with their ratio (about 10 for
-// linear work; 12 is the bound):
+// linear work; 15 is the bound, and a figure under 0.05 s at 10 N does not
+// count). The bound is loose on purpose: at 10 N the data no longer fit in
+// the caches that hold them at N, so a tighter bound measures the machine's
+// caches and its load, not the algorithm; a step above linear (a quadratic
+// walk, a lookup that scans) still shows far over it.
 // - DAELow.lower with both switches on;
 // - DAELow.translateDae, calculateSizes and calculateValues of the result;
 // - DAELow.dump (written to /dev/null);
@@ -165,7 +169,7 @@ void body(const std::vector<std::string>& args) {
   for (int k = 0; k < 7; ++k) {
     const double ratio = ta[k] > 0 ? tb[k] / ta[k] : 0;
     std::printf("%-16s N=%ld %.4fs  N=%ld %.4fs  ratio %.1f\n", names[k], first, ta[k], first * 10, tb[k], ratio);
-    if (ratio > 12 && tb[k] > 0.05) ok = false;
+    if (ratio > 15 && tb[k] > 0.05) ok = false;
   }
   std::fflush(stdout);
   if (!ok) runtime_exit(1);

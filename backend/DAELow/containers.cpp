@@ -12,7 +12,6 @@
 #include "backend/DAELow/passes.hpp"
 #include "backend/DAELow/translate.hpp"
 #include "base/Builtin.hpp"
-#include "base/RuntimeOptions.hpp"
 #include "platform/System.hpp"
 #include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
@@ -725,32 +724,18 @@ struct VarAppender::State {
     return *c;
   }
 
-  VarAppender::TextHashes askAhead(const std::string& text) const {
-    const VarAppender::TextHashes h{System::hash(text), textHash(text)};
-    if (oneByOne) return h;
-    const RefBucketContents* c = written[static_cast<size_t>(bucketOfSum(h.sum, bucketSize))];
-    if (c != nullptr && !c->byText.slots.empty()) {
-      c->byText.halves.askFor(HashBits::mixHalf(static_cast<uint32_t>(h.hash)));
-      __builtin_prefetch(&c->byText.slots[static_cast<uint32_t>(h.hash) & (c->byText.slots.size() - 1)], 1);
-    }
-    return h;
-  }
-
   // The appends still expected after this one.
   size_t more() const { return expected > added + 1 ? expected - added - 1 : 0; }
 
   // The append of a variable whose lookup cannot find an earlier one; false,
-  // with nothing added, when that cannot be ruled out. hashes, when given,
-  // are those of the text given.
+  // with nothing added, when that cannot be ruled out.
   template <class V>
-  bool append(V&& element, const std::string* text, const std::string* name,
-              const VarAppender::TextHashes* hashes);
+  bool append(V&& element, const std::string* text, const std::string* name);
 
   template <class V>
-  void add(V&& element, const std::string* text, const std::string* name,
-           const VarAppender::TextHashes* hashes = nullptr) {
+  void add(V&& element, const std::string* text, const std::string* name) {
     if (!oneByOne) {
-      if (append(std::forward<V>(element), text, name, hashes)) {
+      if (append(std::forward<V>(element), text, name)) {
         ++added;
         return;
       }
@@ -764,18 +749,16 @@ struct VarAppender::State {
 };
 
 template <class V>
-bool VarAppender::State::append(V&& element, const std::string* text, const std::string* name,
-                                const VarAppender::TextHashes* hashes) {
+bool VarAppender::State::append(V&& element, const std::string* text, const std::string* name) {
   const Var& v = varOf(element);
   if (!crefSimple(v.varName)) return false;
   if (text == nullptr) {
     buffer.clear();
     Exp::appendComponentRefStr(buffer, v.varName);
     text = &buffer;
-    hashes = nullptr;
   }
-  const long sum = hashes ? hashes->sum : System::hash(*text);
-  const uint64_t hash = hashes ? hashes->hash : textHash(*text);
+  const long sum = System::hash(*text);
+  const uint64_t hash = textHash(*text);
   const long b = bucketOfSum(sum, bucketSize);
   RefBucketContents& rb = bucket(b);
   const TextIndex::Probe probe = rb.byText.find(hash);
@@ -843,16 +826,6 @@ void VarAppender::add(VarSlot&& slot, const std::string* text, const std::string
   state_->add(std::move(slot), text, name);
 }
 
-VarAppender::TextHashes VarAppender::askAhead(const std::string& text) const { return state_->askAhead(text); }
-
-void VarAppender::add(Var&& v, const std::string& text, const std::string* name, const TextHashes& hashes) {
-  state_->add(std::move(v), &text, name, &hashes);
-}
-
-void VarAppender::add(VarSlot&& slot, const std::string& text, const std::string* name, const TextHashes& hashes) {
-  state_->add(std::move(slot), &text, name, &hashes);
-}
-
 Variables VarAppender::finish() {
   State& s = *state_;
   if (s.oneByOne) return s.out;
@@ -871,34 +844,9 @@ Variables addMany(Vs& vs, const Variables& vars, bool reversed, const std::strin
   const size_t count = vs.size();
   if (count == 0) return vars;  // what every road gives back
   VarAppender adds(vars, count);
-  auto place = [&](size_t i) __attribute__((no_instrument_function)) { return reversed ? count - 1 - i : i; };
-  // With the texts given, each add takes its text's hashes worked out some
-  // adds before, when its index slot was asked for (not under -trace, which
-  // would show the hashing out of its order).
-  constexpr size_t ahead = 8;
-  VarAppender::TextHashes early[ahead];
-  const bool traced = RuntimeOptions::traceFlag();
-  const bool askAhead = !std::is_const_v<Vs> && texts != nullptr && !traced;
-  if (askAhead)
-    for (size_t i = 0; i < count && i < ahead; ++i) early[i] = adds.askAhead(texts[place(i)]);
   for (size_t i = 0; i < count; ++i) {
-    const size_t at = place(i);
+    const size_t at = reversed ? count - 1 - i : i;
     const std::string* name = names != nullptr ? &names[at] : nullptr;
-    if constexpr (std::is_same_v<Vs, std::vector<VarSlot>>) {
-      // The record of a slot some adds ahead, then the names the add reads.
-      if (!traced) {
-        if (i + 2 * ahead < count) prefetchVarRecord(vs[place(i + 2 * ahead)]);
-        if (i + ahead < count) prefetchVarNames(vs[place(i + ahead)]);
-      }
-    }
-    if constexpr (!std::is_const_v<Vs>) {
-      if (askAhead) {
-        const VarAppender::TextHashes h = early[i % ahead];
-        if (i + ahead < count) early[i % ahead] = adds.askAhead(texts[place(i + ahead)]);
-        adds.add(std::move(vs[at]), texts[at], name, h);
-        continue;
-      }
-    }
     const std::string* text = texts != nullptr ? &texts[at] : nullptr;
     if constexpr (std::is_const_v<Vs>)
       adds.add(vs[at], text, name);
@@ -1238,10 +1186,7 @@ std::vector<Equation> equationList(const EquationArray& arr) {
   if (n <= 0) return out;
   out.reserve(static_cast<size_t>(n));
   const std::vector<std::optional<Equation>>& slots = arr.equOptArr.vec();
-  // Each copy counts one more holder in its equation's node.
-  const bool asking = !RuntimeOptions::traceFlag();
   for (long p = 0; p < n; ++p) {
-    askNodeAhead(slots, static_cast<size_t>(p), asking);
     if (p >= static_cast<long>(slots.size()) || !slots[static_cast<size_t>(p)]) {
       ::print("equation_list failed\n");
       fail();

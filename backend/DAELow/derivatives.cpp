@@ -7,7 +7,6 @@
 #include "model/Exp.hpp"
 #include "backend/DAELow/lookup.hpp"
 #include "backend/DAELow/passes.hpp"
-#include "backend/DAELow/translate.hpp"
 #include "base/Builtin.hpp"
 #include "base/RuntimeOptions.hpp"
 #include "base/ZubOptions.hpp"
@@ -173,7 +172,6 @@ std::vector<T> expandList(const std::vector<T>& xs, Variables& vars, const char*
   std::vector<T> out;
   out.reserve(xs.size());
   for (size_t k = 0; k < xs.size(); ++k) {
-    if constexpr (std::is_same_v<T, Equation>) askAheadEquations(xs, k);
     try {
       out.push_back(one(xs[k], vars, walks));
     } catch (const Failure&) {

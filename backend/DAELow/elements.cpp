@@ -159,16 +159,10 @@ std::vector<Equation> complexEqn(const DAE::Element& e, bool quiet);
 struct WalkAdds {
   VarAppender adds;
   bool failed = false;
-  // Where given, the printed name that the add of a variable of that name
-  // (its node) takes instead of printing it again.
-  const PrintedName* printed = nullptr;
   void add(Var&& v) {
     if (failed) return;
     try {
-      if (printed && printed->node == v.varName.identity())
-        adds.add(std::move(v), printed->text, nullptr, printed->hashes);
-      else
-        adds.add(std::move(v));
+      adds.add(std::move(v));
     } catch (const Failure&) {
       failed = true;
     }
@@ -424,7 +418,6 @@ Lowered lowerList(const std::vector<DAE::Element>& elements, const StateLookup& 
   std::vector<Lowered> inner;
   std::vector<bool> pending(elements.size(), false);
   for (size_t k = 0; k < elements.size(); ++k) {
-    if (k + 8 < elements.size()) prefetchHandle(elements[k + 8]);
     const DAE::Element& e = elements[k];
     try {
       if (auto c = e.is<DAE::COMP>()) {
@@ -450,43 +443,10 @@ Lowered lowerList(const std::vector<DAE::Element>& elements, const StateLookup& 
     }
   }
   if (finding) announce();
-  // With finding, the variables' names some elements ahead are printed and
-  // the slots that their lookup among the states and their add read are
-  // asked for, in stages: a large model's elements and slots lie out of the
-  // caches. Only a variable of one identifier, whose name is its reference
-  // itself, is printed ahead; nothing is under -trace.
-  constexpr size_t ahead = 8;
-  PrintedName names[2 * ahead];  // element j's at j % (2 * ahead)
-  const bool askAhead = finding && !RuntimeOptions::traceFlag();
-  auto variableAt = [&](size_t j) -> const DAE::VAR* {
-    const DAE::VAR* v = pending[j] ? elements[j].is<DAE::VAR>() : nullptr;
-    return v && v->componentRef.is<DAE::CREF_IDENT>() ? v : nullptr;
-  };
-  auto printAhead = [&](size_t j) {
-    PrintedName& p = names[j % (2 * ahead)];
-    p.node = nullptr;
-    const DAE::VAR* v = variableAt(j);
-    if (!v) return;
-    p.text.clear();
-    if (!succeeds([&] { Exp::appendComponentRefStr(p.text, v->componentRef); })) return;
-    p.hashes = (isStateOrAlgvar(elements[j]) ? finding->vars : finding->knownVars).adds.askAhead(p.text);
-    if (states.flat) states.flat->askFor(p.hashes.hash);
-    p.node = v->componentRef.identity();
-  };
-  if (askAhead)
-    for (size_t j = elements.size(); j-- > 0 && j + ahead >= elements.size();) printAhead(j);
   // Backward: each element added to what the elements after it gave.
   size_t comps = inner.size();
   for (size_t k = elements.size(); k-- > 0;) {
     const DAE::Element& e = elements[k];
-    const PrintedName* printed = nullptr;
-    if (askAhead) {
-      if (k >= 3 * ahead) prefetchHandle(elements[k - 3 * ahead]);
-      if (k >= 2 * ahead)
-        if (const DAE::VAR* v = elements[k - 2 * ahead].is<DAE::VAR>()) prefetchHandle(v->componentRef);
-      if (k >= ahead) printAhead(k - ahead);
-      if (names[k % (2 * ahead)].node) printed = &names[k % (2 * ahead)];
-    }
     try {
       if (e.is<DAE::COMP>()) {
         Lowered& in = inner[--comps];
@@ -499,10 +459,7 @@ Lowered lowerList(const std::vector<DAE::Element>& elements, const StateLookup& 
       } else if (pending[k] && finding) {
         if (elementMayHoldDelay(e, &finding->within) || finding->failed) throw LeftToThePasses{};
         if (!succeeds([&] { addStateTexts(e, finding->texts); })) throw LeftToThePasses{};
-        states.printed = finding->vars.printed = finding->knownVars.printed = printed;
-        const bool lowered = succeeds([&] { lowerElement(e, states, acc); });
-        states.printed = finding->vars.printed = finding->knownVars.printed = nullptr;
-        if (!lowered) throw LeftToThePasses{};
+        if (!succeeds([&] { lowerElement(e, states, acc); })) throw LeftToThePasses{};
       } else if (pending[k]) {
         lowerElement(e, states, acc);
       }
@@ -570,11 +527,6 @@ std::optional<Lowered> lowerFindingStates(const DAE::DAElist& dae, TextSet& text
 
 bool StateLookup::has(const DAE::ComponentRef& cr) const {
   if (tree) return treeGetOpt(*tree, cr).has_value();
-  if (flat && printed && printed->node == cr.identity()) {
-    if (flat->contains(printed->text, printed->hashes.hash)) return true;
-    if (denied) denied->push_back(printed->hashes.hash);
-    return false;
-  }
   std::string text = Exp::printComponentRefStr(cr);
   if (flat) {
     const uint64_t hash = textHash(text);

@@ -145,59 +145,6 @@ bool maySeeNode(const DAE::Exp& e, P&& pred) {
   return false;
 }
 
-// Asks for the node of a handle, if it has one, without reading it: a walk
-// over a long list of nodes made long before (out of the caches in a large
-// model) asks for the one some places ahead, so that the reads of the
-// nodes do not each wait for memory.
-template <class U>
-void prefetchHandle(const U& u) {
-  if (!u.empty()) __builtin_prefetch(u.identity());
-}
-template <class U>
-void prefetchHandle(const std::optional<U>& u) {
-  if (u) prefetchHandle(*u);
-}
-// A walk over a list that reads each element's node asks for the node of
-// the element some places ahead of the k-th. asking is false under -trace,
-// whose build would show the reads.
-template <class T>
-void askNodeAhead(const std::vector<T>& xs, size_t k, bool asking) {
-  constexpr size_t ahead = 16;
-  if (asking && k + ahead < xs.size()) prefetchHandle(xs[k + ahead]);
-}
-
-// What copying a variable reads and writes, asked for in two steps some
-// variables ahead of the copy (the variables of a large system lie far apart
-// and out of the caches, and their reads, one after the other, would each
-// wait for memory): the record of a variable, then, some variables later,
-// when the record has come, the nodes of its fields (each copied handle
-// counts one more holder in its node).
-inline void prefetchVarRecord(const VarSlot& s) {
-  if (!s) return;
-  const char* r = reinterpret_cast<const char*>(&*s);
-  for (size_t b = 0; b < sizeof(Var); b += 64) __builtin_prefetch(r + b);
-}
-// The nodes of a variable's two names, which an add to a container reads.
-inline void prefetchVarNames(const VarSlot& s) {
-  if (!s) return;
-  const Var& v = *s;
-  prefetchHandle(v.varName);
-  if (!v.origVarName.sameNode(v.varName)) prefetchHandle(v.origVarName);
-}
-inline void prefetchVarFields(const VarSlot& s) {
-  if (!s) return;
-  const Var& v = *s;
-  prefetchHandle(v.varName);
-  if (!v.origVarName.sameNode(v.varName)) prefetchHandle(v.origVarName);
-  prefetchHandle(v.varKind);
-  prefetchHandle(v.varType);
-  if (v.bindExp) prefetchHandle(*v.bindExp);
-  if (v.bindValue) prefetchHandle(*v.bindValue);
-  prefetchHandle(v.source);
-  if (v.values) prefetchHandle(*v.values);
-  if (!v.arryDim.empty()) __builtin_prefetch(v.arryDim.data());
-}
-
 // Variables added to a container one at a time, the container at the end
 // being the one that adding them in that order with addVar makes: the bulk
 // adds (addVars, listVar and their forms of slots) and the walks that add
@@ -224,17 +171,6 @@ class VarAppender {
   void add(const Var& v, const std::string* text = nullptr, const std::string* name = nullptr);
   void add(Var&& v, const std::string* text = nullptr, const std::string* name = nullptr);
   void add(VarSlot&& slot, const std::string* text = nullptr, const std::string* name = nullptr);
-  // The hashes of a variable's text (as add reads it) worked out some adds
-  // ahead of its own, the index slot that its add will read asked for
-  // meanwhile (the indexes of a large container lie out of the caches); its
-  // add then takes them with the text.
-  struct TextHashes {
-    long sum;       // the text's System::hash
-    uint64_t hash;  // its textHash
-  };
-  TextHashes askAhead(const std::string& text) const;
-  void add(Var&& v, const std::string& text, const std::string* name, const TextHashes& hashes);
-  void add(VarSlot&& slot, const std::string& text, const std::string* name, const TextHashes& hashes);
   // The container with every variable added; the appender is then done.
   Variables finish();
 
@@ -268,12 +204,6 @@ class HashSlots {
   template <class Match>
   const V* find(uint64_t h, Match&& match) const {
     return const_cast<HashSlots*>(this)->find(h, match);
-  }
-  // Asks for what find(h) reads first, without reading it.
-  void askFor(uint64_t h) const {
-    if (slots_.empty()) return;
-    bits_.askFor(mixed(h));
-    __builtin_prefetch(&slots_[home(h)]);
   }
   // A slot of its own for v under h.
   void insert(uint64_t h, V v) {
@@ -332,23 +262,12 @@ class TextSet {
     return slots_.find(hash, [](uint32_t) { return true; }) != nullptr;
   }
   void insert(std::string text);
-  // Asks for the slot a probe of the hash reads first.
-  void askFor(uint64_t hash) const { slots_.askFor(hash); }
   bool empty() const { return texts_.empty(); }
   std::unordered_set<std::string> toSet() const { return {texts_.begin(), texts_.end()}; }
 
  private:
   HashSlots<uint32_t, UINT32_MAX> slots_;  // the texts' places
   std::vector<std::string> texts_;
-};
-
-// A reference's node printed, and its text's hashes, some steps before
-// the lookups and the add that read them (the lowering walk, the move of
-// the removed variables).
-struct PrintedName {
-  const void* node = nullptr;  // none: no name printed
-  std::string text;
-  VarAppender::TextHashes hashes{};
 };
 
 // The states of a model as the lowering asks for them: whether a reference
@@ -363,9 +282,6 @@ struct StateLookup {
   // answered no.
   std::vector<uint64_t>* denied = nullptr;
   const TextSet* flat = nullptr;
-  // Where given, the printed name that a question about its node reads
-  // instead of printing the node again.
-  mutable const PrintedName* printed = nullptr;
   // treeGetOpt(tree, cr) found something; the text is printed either way.
   bool has(const DAE::ComponentRef& cr) const;
   bool empty() const { return tree ? tree->empty() : flat ? flat->empty() : texts->empty(); }

@@ -1696,28 +1696,6 @@ void replaceVariablesTwice(std::vector<Equation>& eqns, const Renaming& first, c
   replaceVariablesTwice(eqns, both);
 }
 
-namespace {
-
-// The stages at the k-th of a list of records, each asking for the nodes of
-// the records' expression field.
-template <class R>
-__attribute__((no_instrument_function)) void askAheadOf(const std::vector<R>& rs, DAE::Exp R::*field, size_t k) {
-  ahead::stagesOf(k, rs.size(), [&](size_t i) -> const DAE::Exp& { return rs[i].*field; },
-                  [](const DAE::Exp& e, size_t depth) { ahead::exp(e, depth); });
-}
-
-}  // namespace
-
-__attribute__((no_instrument_function)) void askAheadConditions(const std::vector<WhenClause>& whens, size_t k) {
-  askAheadOf(whens, &WhenClause::condition, k);
-}
-__attribute__((no_instrument_function)) void askAheadRelations(const std::vector<ZeroCrossing>& zcs, size_t k) {
-  askAheadOf(zcs, &ZeroCrossing::relation, k);
-}
-__attribute__((no_instrument_function)) void askAheadEquations(const std::vector<Equation>& eqns, size_t k) {
-  ahead::stages(k, eqns.size(), [&](size_t i) -> const Equation& { return eqns[i]; });
-}
-
 void replaceVariablesTwice(std::vector<Equation>& eqns, RenamingTwice& both) {
   // An equation that the first table cannot rewrite fails as the first
   // pass would (the second rewrites whatever the first has, and keeps a

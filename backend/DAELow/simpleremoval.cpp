@@ -5,7 +5,6 @@
 #include "backend/DAELow.hpp"
 #include "backend/BackendVarTransform.hpp"
 #include "backend/DAELow/passes.hpp"
-#include "backend/DAELow/translate.hpp"
 #include "backend/DAELow/varwalk.hpp"
 #include "model/Exp.hpp"
 #include "model/VarTransform.hpp"
@@ -168,7 +167,6 @@ Pass removeSimpleEquations2(const std::vector<Equation>& eqns, const Variables& 
   pass.kept.reserve(eqns.size());
   if (prefix) pass.renamed.reserve(eqns.size());
   for (size_t index = 0; index < eqns.size(); ++index) {
-    askAheadEquations(eqns, index);
     const Equation& e = eqns[index];
     std::optional<Equation> rewritten;
     bool untouched = false;
@@ -281,27 +279,6 @@ std::pair<Variables, Variables> moveVariables(const Variables& vars, const Varia
   const size_t count = static_cast<size_t>(std::max(arr.numberOfElements, 0L));
   VarAppender staying(emptyVars(), count);
   std::vector<VarSlot> moved;
-  // The names are printed some variables ahead, and the slots that the
-  // check and the add read asked for meanwhile; before that, the variable's
-  // record and then its names (a large system's variables lie out of the
-  // caches). A name that cannot be printed ahead is printed in its turn.
-  // Nothing is asked ahead under -trace.
-  constexpr long ahead = 8;
-  PrintedName names[ahead];  // the variable at p's at p % ahead
-  const bool askAhead = !removed.empty() && !RuntimeOptions::traceFlag();
-  auto printAhead = [&](long p) {
-    PrintedName& n = names[p % ahead];
-    n.node = nullptr;
-    const VarSlot& slot = arr.varOptArr.get(p + 1);
-    if (!slot) return;
-    n.text.clear();
-    if (!succeeds([&] { Exp::appendComponentRefStr(n.text, slot->varName); })) return;
-    n.hashes = staying.askAhead(n.text);
-    removed.askFor(n.hashes.hash);
-    n.node = slot->varName.identity();
-  };
-  if (askAhead)
-    for (long p = 0; p < arr.numberOfElements && p < ahead; ++p) printAhead(p);
   std::string text;
   for (long p = 0; p < arr.numberOfElements; ++p) {
     const VarSlot& slot = arr.varOptArr.get(p + 1);
@@ -309,21 +286,6 @@ std::pair<Variables, Variables> moveVariables(const Variables& vars, const Varia
     if (removed.empty()) {
       staying.add(VarSlot(slot));
       continue;
-    }
-    if (askAhead) {
-      if (p + 3 * ahead < arr.numberOfElements) prefetchVarRecord(arr.varOptArr.get(p + 3 * ahead + 1));
-      if (p + 2 * ahead < arr.numberOfElements) prefetchVarNames(arr.varOptArr.get(p + 2 * ahead + 1));
-      PrintedName& n = names[p % ahead];
-      if (n.node) {
-        n.node = nullptr;
-        if (removed.contains(n.text, n.hashes.hash))
-          moved.push_back(slot);
-        else
-          staying.add(VarSlot(slot), n.text, nullptr, n.hashes);
-        if (p + ahead < arr.numberOfElements) printAhead(p + ahead);
-        continue;
-      }
-      if (p + ahead < arr.numberOfElements) printAhead(p + ahead);
     }
     text.clear();
     Exp::appendComponentRefStr(text, slot->varName);

@@ -6,7 +6,6 @@
 #include "backend/DAELow/lookup.hpp"
 #include "backend/DAELow/passes.hpp"
 #include "backend/DAELow/translate.hpp"
-#include "base/RuntimeOptions.hpp"
 #include "util/Debug.hpp"
 #include "util/Util.hpp"
 
@@ -250,11 +249,7 @@ void derivativeKeys(const DAE::Exp& e, std::vector<DAE::ComponentRef>& keys) {
 
 Variables detectImplicitDiscrete(const Variables& vars, const std::vector<Equation>& eqns) {
   Variables out = vars;
-  // Only the when-equations are read past their node.
-  const bool asking = !RuntimeOptions::traceFlag();
-  for (size_t k = 0; k < eqns.size(); ++k) {
-    askNodeAhead(eqns, k, asking);
-    const Equation& e = eqns[k];
+  for (const Equation& e : eqns) {
     auto w = e.is<WHEN_EQUATION>();
     if (!w) continue;
     std::optional<std::pair<std::vector<Var>, std::vector<long>>> f = getVarOpt(w->whenEquation->left, out);

@@ -8,7 +8,6 @@
 #include "backend/DAELow/passes.hpp"
 #include "backend/DAELow/translate.hpp"
 #include "base/Builtin.hpp"
-#include "base/RuntimeOptions.hpp"
 #include "util/Debug.hpp"
 
 #include <algorithm>
@@ -74,17 +73,6 @@ struct ArrayEntries {
 std::optional<long> placeOf(const Entry& e) {
   if (e.placeFails) ::print("-calcPlace failed\n");
   return e.place;
-}
-
-// The copy of variable p of arr (read backwards) asks for the record of
-// the variable 16 places further on and for the field nodes of the one 8
-// places on. Nothing is asked for under -trace: the trace build would show
-// these reads among the copy's own calls.
-__attribute__((no_instrument_function)) void prefetchCopy(const VariableArray& arr, long p) {
-  constexpr long ahead = 8;
-  if (RuntimeOptions::traceFlag()) return;
-  if (p >= 2 * ahead) prefetchVarRecord(arr.varOptArr.get(p - 2 * ahead + 1));
-  if (p >= ahead) prefetchVarFields(arr.varOptArr.get(p - ahead + 1));
 }
 
 using Lists = std::vector<Var>* const[3];
@@ -176,7 +164,6 @@ std::tuple<std::vector<VarSlot>, std::vector<VarSlot>, std::vector<VarSlot>> num
     std::vector<VarSlot>& out = *lists[c];
     out.reserve(static_cast<size_t>(std::max(arr.numberOfElements, 0L)));
     for (long p = arr.numberOfElements; p-- > 0;) {
-      prefetchCopy(arr, p);
       const VarSlot& slot = arr.varOptArr.get(p + 1);
       if (!slot) fail();
       const Var& src = *slot;
@@ -387,19 +374,12 @@ DAELow translateDae(const DAELow& dlow) {
     }
     // A statement that a table cannot rewrite is kept by that table alone.
     if (!algs.empty()) algs = replaceVariablesInAlg(replaceVariablesInAlg(algs, first), both.second());
-    // The conditions and relations ask for their nodes some places ahead,
-    // as the equations do.
-    for (size_t k = 0; k < whens.size(); ++k) {
-      askAheadConditions(whens, k);
-      WhenClause& w = whens[k];
+    for (WhenClause& w : whens) {
       w.condition = both.apply(w.condition);
       for (ReinitStatement& r : w.reinitStmtLst)
         r = replaceVariableInReinit(replaceVariableInReinit(r, first), both.second());
     }
-    for (size_t k = 0; k < zcs.size(); ++k) {
-      askAheadRelations(zcs, k);
-      zcs[k].relation = both.apply(zcs[k].relation);
-    }
+    for (ZeroCrossing& z : zcs) z.relation = both.apply(z.relation);
     for (int c = 0; c < 3; ++c) renameBindingsTwice(slotsOf(c), both, &bound[c]);
   }
 

@@ -193,13 +193,6 @@ std::vector<Equation> replaceVariables(const std::vector<Equation>& eqns, const 
 // place.
 void replaceVariablesTwice(std::vector<Equation>& eqns, const Renaming& first, const Renaming& second);
 void replaceVariablesTwice(std::vector<Equation>& eqns, RenamingTwice& both);
-// At the k-th of the when clauses (zero crossings) of a walk in their
-// order: the nodes of the conditions (relations) ahead asked for, in the
-// stages that the walks over equations use (nothing under -trace).
-void askAheadConditions(const std::vector<WhenClause>& whens, size_t k);
-void askAheadRelations(const std::vector<ZeroCrossing>& zcs, size_t k);
-// The same for the k-th equation of a walk over a list of equations in order.
-void askAheadEquations(const std::vector<Equation>& eqns, size_t k);
 std::vector<Algorithm::Algorithm> replaceVariablesInAlg(const std::vector<Algorithm::Algorithm>& algs,
                                                         const Renaming& ren);
 ReinitStatement replaceVariableInReinit(const ReinitStatement& r, const Renaming& ren);

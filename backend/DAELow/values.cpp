@@ -3,7 +3,6 @@
 // binding is then evaluated there, from the last variable to the first, and
 // a binding that does not evaluate keeps its variable as it was.
 #include "backend/DAELow.hpp"
-#include "backend/DAELow/passes.hpp"
 #include "model/Exp.hpp"
 #include "frontend/Builtin.hpp"
 #include "frontend/Ceval.hpp"
@@ -212,13 +211,6 @@ std::optional<Env::AvlTree> balancedTree(const std::vector<FrameEntry>& entries,
   });
 }
 
-// The record of the variable `first` ahead of a copy, and the nodes of the
-// fields of the one `second` ahead (whose record was asked for before).
-void prefetchVar(const std::vector<VarSlot>& slots, size_t first, size_t second) {
-  if (first < slots.size()) prefetchVarRecord(slots[first]);
-  if (second < slots.size()) prefetchVarFields(slots[second]);
-}
-
 // The known variables copied out of their container, as varList gives them,
 // and the environment with the unqualified ones in its innermost frame,
 // their warnings as addVariablesInTurn gives them. The frame's tree is
@@ -250,7 +242,6 @@ std::pair<std::vector<Var>, Env::Env> knownWithEnv(const Variables& knownVars, c
   keys.reserve(count);
   EnvTypes types;
   for (size_t p = 0; p < count; ++p) {
-    prefetchVar(slots, p + 16, p + 8);
     const Var& v = known.emplace_back(*slots[p]);
     const auto* ident = unqualified(v);
     if (!ident) continue;
@@ -307,30 +298,6 @@ Env::Cache valueCache() {
                     HashTable5::Ops::emptyHashTableSized(1)};
 }
 
-// Asks for the memory that releasing the frame's nodes reads, some nodes
-// ahead of the release (which pops `made` from its end): the entries'
-// items were made in the order of the variables and are released in key
-// order, so their reads would each wait for memory. Releasing node k reads
-// its item, the item's binding and the binding's expression (whose count it
-// lowers); each is asked for eight nodes after the node that holds it was.
-// `left` is the number of nodes not released.
-void prefetchRelease(const std::vector<Env::AvlTree>& made, size_t left) {
-  auto at = [&](size_t ahead) -> const Env::AVL_NODE* {
-    return ahead < left ? &*made[left - 1 - ahead] : nullptr;
-  };
-  auto binding = [](const Env::AVL_NODE* n) -> const Types::Binding* {
-    const auto* var = n->entry ? n->entry->item.is<Env::VAR>() : nullptr;
-    return var ? &var->variable.binding : nullptr;
-  };
-  if (left > 32) prefetchHandle(made[left - 33]);
-  if (const auto* n = at(24); n && n->entry) prefetchHandle(n->entry->item);
-  if (const auto* n = at(16))
-    if (const auto* b = binding(n)) prefetchHandle(*b);
-  if (const auto* n = at(8))
-    if (const auto* b = binding(n))
-      if (const auto* eq = b->is<Types::EQBOUND>()) prefetchHandle(eq->exp);
-}
-
 }  // namespace
 
 DAELow calculateValues(const DAELow& dlow) {
@@ -362,10 +329,7 @@ DAELow calculateValues(const DAELow& dlow) {
     // frame's nodes last made first: each node is then released right after
     // the one made after it, walking memory in order.
     env = Env::Env{};
-    while (!made.empty()) {
-      prefetchRelease(made, made.size());
-      made.pop_back();
-    }
+    while (!made.empty()) made.pop_back();
   }
   DAELow out = dlow;
   out.knownVars = addVars(std::move(updated), emptyVars());
