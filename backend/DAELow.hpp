@@ -322,10 +322,6 @@ class HashBits {
     const size_t b = bit(mixed);
     return (words_[b >> 6] >> (b & 63) & 1) != 0;
   }
-  // Asks for the word mayHold(mixed) reads, without reading it.
-  void askFor(uint64_t mixed) const {
-    if (!words_.empty()) __builtin_prefetch(&words_[bit(mixed) >> 6]);
-  }
 
  private:
   size_t bit(uint64_t mixed) const { return static_cast<size_t>(mixed) & (words_.size() * 64 - 1); }
