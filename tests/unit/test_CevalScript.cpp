@@ -3,6 +3,11 @@
 // the build helpers.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -635,6 +640,50 @@ TEST_F(SessionCommandTest, LoadModelForgetsTheInstantiatedClassesLoadFileKeepsTh
   EXPECT_EQ(command("loadModel(Nope)"), Values::Value(Values::BOOL{false}));
   EXPECT_EQ(instantiatedPaths(), (std::vector<Absyn::Path>{pathOf("M")}));
   instroad::takeMessages();
+}
+
+// Under a file-size limit smaller than the text, in a child process, each
+// writing command answers its failure and the file it would have replaced
+// keeps every byte; no other file is left beside it.
+TEST_F(SessionCommandTest, FailedSaveLeavesTheFileAsItWas) {
+  ScratchDirectory dir;
+  ASSERT_FALSE(dir.path().empty());
+  const std::string file = dir.path() + "/Big.mo";
+  std::string text = "model Big\n";
+  for (int k = 0; k < 1500; ++k) text += "  Real x" + std::to_string(k) + " = 1;\n";
+  text += "end Big;\n";
+  ASSERT_GT(text.size(), 20000u);
+  System::writeFile(file, text);
+  ASSERT_EQ(command("loadFile(\"" + file + "\")"), Values::Value(Values::BOOL{true}));
+  const std::string onDisk = System::readFile(file);
+  const std::vector<std::string> commands = {"save(Big)", "saveModel(\"" + file + "\", Big)",
+                                             "saveAll(\"" + file + "\")", "saveTotalModel(\"" + file + "\", Big)"};
+  for (const std::string& cmd : commands) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      struct rlimit limit = {8192, 8192};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      int code = 0;
+      try {
+        code = command(cmd) == Values::Value(Values::BOOL{false}) ? 3 : 4;
+      } catch (const Failure&) {
+        code = 5;
+      }
+      const std::vector<std::string> messages = instroad::takeMessages();
+      const bool told = !messages.empty() && messages.front() == "Error: Error writing to file " + file + ".";
+      ::_exit(told ? code : 6);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << cmd;
+    EXPECT_EQ(WEXITSTATUS(status), cmd.rfind("save(", 0) == 0 || cmd.rfind("saveModel", 0) == 0 ? 3 : 5) << cmd;
+    EXPECT_TRUE(System::readFile(file) == onDisk) << cmd;
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"Big.mo"}) << cmd;
+  }
 }
 
 TEST_F(SessionCommandTest, TemporaryDirectoryAndFilePrefix) {
