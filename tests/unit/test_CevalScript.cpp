@@ -642,6 +642,33 @@ TEST_F(SessionCommandTest, LoadModelForgetsTheInstantiatedClassesLoadFileKeepsTh
   instroad::takeMessages();
 }
 
+// A file whose within clause names a package that is not stored is not
+// loaded: false with the lookup message, the stored program as it was; once
+// the package is stored the same file goes into it.
+TEST_F(SessionCommandTest, LoadFileWithinAMissingPackageStoresNothing) {
+  ScratchDirectory dir;
+  ASSERT_FALSE(dir.path().empty());
+  const std::string file = dir.path() + "/C.mo";
+  System::writeFile(file, "within P; model C Real c = 1; end C;");
+  load("model X end X;");
+  const Absyn::Program before = st.program;
+  for (const char* within : {"P", "X.Q"}) {
+    System::writeFile(file, "within " + std::string(within) + "; model C Real c = 1; end C;");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(command("loadFile(\"" + file + "\")"), Values::Value(Values::BOOL{false})) << within;
+    EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("Error inserting class: C within: (", 0), 0u);
+    EXPECT_EQ(st.program, before) << within;
+    EXPECT_EQ(instroad::takeMessages(),
+              (std::vector<std::string>{"Error: Class " + std::string(within) + " not found in scope global."}));
+  }
+  System::writeFile(file, "within P; model C Real c = 1; end C;");
+  load("package P end P; model X end X;");
+  EXPECT_EQ(command("loadFile(\"" + file + "\")"), Values::Value(Values::BOOL{true}));
+  EXPECT_NO_THROW(Interactive::getPathedClassInProgram(pathOf("P.C"), st.program));
+  EXPECT_TRUE(instroad::takeMessages().empty());
+  PrintBuffer::clear();
+}
+
 // Under a file-size limit smaller than the text, in a child process, each
 // writing command answers its failure and the file it would have replaced
 // keeps every byte; no other file is left beside it.
