@@ -46,9 +46,27 @@ Answer loadModel(const Command& c) {
   return c.answer(Values::BOOL{false});
 }
 
+// The classes of a file with a within clause inserted one by one into the
+// package it names, as the merge does; when one cannot be placed (no such
+// package is stored), queues that the package was not found and fails, so
+// that nothing is stored.
+Absyn::Program insertWithin(const Absyn::PROGRAM& loaded, const Absyn::Program& stored) {
+  Absyn::Program merged = stored;
+  for (const Absyn::Class& cls : loaded.classes) {
+    try {
+      merged = Interactive::insertClassInProgram(cls, loaded.within_, merged);
+    } catch (const Failure&) {
+      Error::addMessage(Error::LOOKUP_ERROR, {Absyn::pathString(loaded.within_.as<Absyn::WITHIN>().path), "global"});
+      throw;
+    }
+  }
+  return merged;
+}
+
 // A file's classes merged into the stored program; false when the file does
 // not parse, a syntax error the parser recovered from included (its classes
-// would be stored with parts silently dropped).
+// would be stored with parts silently dropped), or when its classes cannot be
+// placed where its within clause says.
 Answer loadFile(const Command& c) {
   requireArity(c, 1);
   const std::string& file = stringArg(c, 0);
@@ -57,7 +75,9 @@ Answer loadFile(const Command& c) {
     const Absyn::Program loaded = ClassLoader::loadFile(file);
     require(ErrorQueue::syntaxErrorCount() == syntaxErrorsBefore);
     Interactive::Symboltable st = c.st;
-    st.program = Interactive::updateProgram(loaded, c.st.program);
+    const auto& p = loaded.as<Absyn::PROGRAM>();
+    st.program = p.within_.is<Absyn::WITHIN>() ? insertWithin(p, c.st.program)
+                                                : Interactive::updateProgram(loaded, c.st.program);
     return c.answer(Values::BOOL{true}, st);
   } catch (const Failure&) {
   }

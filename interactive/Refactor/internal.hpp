@@ -59,6 +59,12 @@ std::optional<Absyn::Exp> arrowExp(std::optional<long> code);        // 0..4
 std::optional<double> thicknessValue(std::optional<long> code);      // 1..4
 std::optional<Absyn::Exp> mappedColourExp(std::optional<long> number);
 
+// The warnings of one conversion: noted while it runs (what the lookups queue
+// meanwhile is dropped) and queued when it has ended.
+void noteWarning(const std::string& message, const std::vector<std::string>& tokens);
+void queueNotedWarnings();
+void forgetNotedWarnings();
+
 }  // namespace Refactor::detail
 
 namespace Refactor {

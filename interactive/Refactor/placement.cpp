@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "interactive/Refactor/internal.hpp"
+#include "base/ErrorQueue.hpp"
 #include "model/Error.hpp"
 
 namespace Refactor {
@@ -50,10 +51,26 @@ double divide(double a, double b) {
   return a / b;
 }
 
+// A value that does not fit a Real (an overflow to infinity) cannot be
+// written back as Modelica text: the transformation is not made, as for a
+// division by zero, and the overflow is noted for the warning.
+std::vector<std::pair<std::string, std::vector<std::string>>>& notedWarnings() {
+  static std::vector<std::pair<std::string, std::vector<std::string>>> warnings;
+  return warnings;
+}
+
+double finite(double v, bool& overflow) {
+  if (!std::isfinite(v)) {
+    overflow = true;
+    fail();
+  }
+  return v;
+}
+
 Absyn::ElementArg getTransformation(const Extent& extent, std::optional<double> rotation,
                                     const Absyn::Path& classPath, const Absyn::Path& typePath,
                                     const Absyn::Program& program, const Env::Env& env,
-                                    const std::string& layer, const std::string& name) {
+                                    const std::string& layer, const std::string& name, bool& overflow) {
   const double x1 = getValueFromExp(extent[0]), y1 = getValueFromExp(extent[1]);
   const double x2 = getValueFromExp(extent[2]), y2 = getValueFromExp(extent[3]);
   const Extent cs = getCoordsInPath(classPath, typePath, program, layer, env);
@@ -63,13 +80,13 @@ Absyn::ElementArg getTransformation(const Extent& extent, std::optional<double> 
   const double aspect =
       divide(std::fabs(y2 - y1) * std::fabs(cy2 - cy1), std::fabs(x2 - x1) * std::fabs(cx2 - cx1));
   const double scale = divide(std::fabs(x1 - x2), std::fabs(cx1 - cx2));
-  Args t{plainArg("x", realExp((x1 + x2) / 2.0)),
-         plainArg("y", realExp((y1 + y2) / 2.0)),
-         plainArg("scale", realExp(scale)),
-         plainArg("aspectRatio", realExp(aspect)),
+  Args t{plainArg("x", realExp(finite((x1 + x2) / 2.0, overflow))),
+         plainArg("y", realExp(finite((y1 + y2) / 2.0, overflow))),
+         plainArg("scale", realExp(finite(scale, overflow))),
+         plainArg("aspectRatio", realExp(finite(aspect, overflow))),
          plainArg("flipHorizontal", Absyn::BOOL{x1 > x2}),
          plainArg("flipVertical", Absyn::BOOL{y1 > y2})};
-  if (rotation) t.push_back(plainArg("rotation", realExp(*rotation * -1.0)));
+  if (rotation) t.push_back(plainArg("rotation", realExp(finite(*rotation * -1.0, overflow))));
   return recordArg(name, t);
 }
 
@@ -91,8 +108,9 @@ std::optional<Absyn::ElementArg> placement(const Absyn::MODIFICATION& extentArg,
                                            std::optional<double> rotation, const Absyn::Path& classPath,
                                            const Absyn::Path& typePath, const Absyn::Program& program,
                                            const Env::Env& env) {
+  bool overflow = false;
   auto transformation = [&](const char* layer, const char* name) {
-    return getTransformation(extent, rotation, classPath, typePath, program, env, layer, name);
+    return getTransformation(extent, rotation, classPath, typePath, program, env, layer, name, overflow);
   };
   try {
     if (isConnector(classPath, typePath, program, env)) {
@@ -102,14 +120,34 @@ std::optional<Absyn::ElementArg> placement(const Absyn::MODIFICATION& extentArg,
     }
   } catch (const Failure&) {
   }
+  overflow = false;
   try {
     return renamed(extentArg, "Placement", {transformation("Diagram", "transformation")}, std::nullopt);
   } catch (const Failure&) {
   }
+  if (overflow)
+    noteWarning("The extent of a component of type %s in class %s is kept in the old form: its placement "
+                "does not fit into a Real.",
+                {Absyn::pathString(typePath), Absyn::pathString(classPath)});
   return std::nullopt;
 }
 
 }  // namespace
+
+namespace detail {
+
+void noteWarning(const std::string& message, const std::vector<std::string>& tokens) {
+  notedWarnings().emplace_back(message, tokens);
+}
+
+void queueNotedWarnings() {
+  for (const auto& [message, tokens] : notedWarnings()) add_message(-1, "TRANSLATION", "Warning", message, tokens);
+  notedWarnings().clear();
+}
+
+void forgetNotedWarnings() { notedWarnings().clear(); }
+
+}  // namespace detail
 
 Args transformComponentAnnList(const Args& args, const Context& context, const Args& kept0,
                                const Absyn::Path& classPath, const Absyn::Path& typePath,

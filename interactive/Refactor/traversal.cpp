@@ -178,6 +178,7 @@ Absyn::Class refactorGraphAnnInClass(const Absyn::Class& cls, const Absyn::Progr
   // The environments are made for lookups only: what they queue is not
   // this conversion's to report.
   ErrorQueue::setCheckpoint();
+  forgetNotedWarnings();
   try {
     Conversion conv(program);
     const auto* top = enclosingPath.is<Absyn::IDENT>();
@@ -186,9 +187,11 @@ Absyn::Class refactorGraphAnnInClass(const Absyn::Class& cls, const Absyn::Progr
     Walk walk{conv, full, {}};
     Absyn::Class out = walk.convertClass(cls);
     ErrorQueue::rollBack();
+    queueNotedWarnings();
     return out;
   } catch (const Failure&) {
     ErrorQueue::rollBack();
+    forgetNotedWarnings();
     throw;
   }
 }

@@ -130,6 +130,9 @@ bool readFile(const std::string& path, bool own) {
       s.constantValues[k] = e.value;
       continue;
     }
+    // The initial value of an output or an internal goes into a 16-bit
+    // variable of the brick.
+    if (kind != 'I' && (e.value < -32768 || e.value > 32767)) reportOptimisedError(-14, name);
     if (s.entries.size() >= (size_t)kDictionaryEntries) reportOptimisedError(-4, std::to_string(settings().brick.variableLimit));
     if (kind == 'O' && numeric((char)t)) {
       e.type4 = 'M';

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -122,9 +123,13 @@ std::string pwd() {
   return dir;
 }
 
-void writeFile(const std::string& file, const std::string& text) {
-  // Not blocking on a pipe that has no reader (the open then fails); once
-  // open, the writes wait as usual.
+namespace {
+
+// Opens the file itself for writing, truncating it: the road for what cannot
+// be replaced by a rename (a pipe, a device, a dangling link). Not blocking
+// on a pipe that has no reader (the open then fails); once open, the writes
+// wait as usual.
+bool writeInPlace(const std::string& file, const std::string& text) {
   int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
   bool ok = fd >= 0;
   if (ok) {
@@ -134,6 +139,84 @@ void writeFile(const std::string& file, const std::string& text) {
   if (ok) {
     ok = writeAll(fd, text.data(), text.size());
     if (::close(fd) != 0) ok = false;
+  }
+  return ok;
+}
+
+// The regular file a write replaces: the file itself, or the file that a
+// symbolic link names (the link stays a link). False when the file is
+// something else, or a link that leads nowhere.
+bool replaceableTarget(const std::string& file, std::string& target, std::optional<mode_t>& mode) {
+  struct stat st;
+  if (::lstat(file.c_str(), &st) != 0) {
+    if (errno != ENOENT) return false;
+    target = file;
+    mode.reset();
+    return true;
+  }
+  if (S_ISLNK(st.st_mode)) {
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    char* resolved = ::realpath(file.c_str(), nullptr);
+    if (!resolved) return false;
+    target = resolved;
+    std::free(resolved);
+  } else if (S_ISREG(st.st_mode)) {
+    target = file;
+  } else {
+    return false;
+  }
+  mode = st.st_mode & 07777;
+  return true;
+}
+
+enum class Replace { done, failed, noTemporary };
+
+// Writes the text to a new file beside the target and renames it over the
+// target once written, flushed to the disk and closed, so the target holds
+// either its old or its whole new content. On failure the new file is
+// removed.
+Replace writeReplacing(const std::string& target, std::optional<mode_t> mode, const std::string& text) {
+  const size_t slash = target.rfind('/');
+  const std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  static unsigned long counter = 0;
+  std::string temporary;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temporary = dir + "." + base + "." + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp";
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) return errno == EACCES || errno == EPERM ? Replace::noTemporary : Replace::failed;
+  bool ok = !mode || ::fchmod(fd, *mode) == 0;
+  ok = ok && writeAll(fd, text.data(), text.size());
+  ok = ok && ::fsync(fd) == 0;
+  if (::close(fd) != 0) ok = false;
+  ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temporary.c_str());
+    return Replace::failed;
+  }
+  return Replace::done;
+}
+
+}  // namespace
+
+// A regular file is replaced whole; a folder that takes no new file (the
+// user may still write the file itself) and what is not a regular file are
+// written in place, as before.
+void writeFile(const std::string& file, const std::string& text) {
+  std::string target;
+  std::optional<mode_t> mode;
+  bool ok = false;
+  if (replaceableTarget(file, target, mode)) {
+    switch (writeReplacing(target, mode, text)) {
+      case Replace::done: ok = true; break;
+      case Replace::failed: ok = false; break;
+      case Replace::noTemporary: ok = writeInPlace(file, text); break;
+    }
+  } else {
+    ok = writeInPlace(file, text);
   }
   if (!ok) {
     queueFileMessage(21, "Error writing to file %s.", file);

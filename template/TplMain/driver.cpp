@@ -4,6 +4,7 @@
 
 #include "base/Builtin.hpp"
 #include "base/PrintBuffer.hpp"
+#include "base/RuntimeOptions.hpp"
 #include "platform/System.hpp"
 #include "base/Union.hpp"
 #include "template/Tpl.hpp"
@@ -44,8 +45,12 @@ void translateFile(const std::string& file) {
 
 void main(const std::string& file) {
   initModule();
+  // The self-test's summary (or its fatal report) is the whole report of the
+  // run: each failed check, a missing data file included, was shown where it
+  // failed, so a failed run ends here with status 1 rather than going on to
+  // the driver's report of a file it cannot process.
   if (file == "QuilletTest.tpl") {
-    if (!tplMainTest("a")) fail();
+    if (!tplMainTest("a")) runtime_exit(1);
     return;
   }
   translateFile(file);

@@ -137,6 +137,45 @@ TEST_F(Folder, ThousandAndFirstRecycledExpression) {
   EXPECT_FALSE(fs::exists(dir / "p.con"));
 }
 
+// The initial value of an internal or an output must fit the brick's 16-bit
+// variables: outside that range the conversion ends with the error file and
+// leaves no program, no trace and no variables file; the ends of the range
+// are written as they are.
+TEST_F(Folder, InitialValuesOutsideSixteenBitsStopTheConversion) {
+  put("p.xml",
+      "<p:ladderDiagram><p:rung label=\"r\"><p:body>" + hl("a") + kAdd + "</p:body>"
+      "<p:queue><p:coil type=\"HL\" variable=\"x\"/></p:queue></p:rung></p:ladderDiagram>");
+  put("p_Con.xml", "<c:connections><c:output variable=\"n\" pin=\"1\"/></c:connections>");
+  auto dictionary = [&](const std::string& kind, const std::string& value) {
+    put("p_Dic.xml", "<d:dictionary><d:internal type=\"B\" name=\"a\" value=\"0\" comment=\"\"/>\n"
+                     "<d:internal type=\"B\" name=\"x\" value=\"0\" comment=\"\"/>\n"
+                     "<d:constant type=\"I\" name=\"k\" value=\"3\" comment=\"\"/>\n<d:" +
+                         kind + " type=\"I\" name=\"n\" value=\"" + value + "\" comment=\"\"/>\n</d:dictionary>");
+  };
+  const struct {
+    const char* kind;
+    const char* value;
+  } refused[] = {{"internal", "99999"}, {"internal", "-40000"}, {"internal", "4294967301"},
+                 {"internal", "32768"}, {"internal", "-32769"}, {"output", "70000"}};
+  for (const auto& c : refused) {
+    dictionary(c.kind, c.value);
+    EXPECT_EQ(Varnox::runMain({"varnox_04", (dir / "p.xml").string(), "-var"}), 0) << c.value;
+    EXPECT_EQ(get("p.ers"),
+              "Error generated from file:" + (dir / "p.xml").string() +
+                  ".\nIn this project's dictionary the initial variable's value : n\n"
+                  "is out of valid range : -32767<variable<32767\nYou must redefine project's dictionary !")
+        << c.value;
+    for (const char* name : {"p.lasm", "p.con", "p.var"}) EXPECT_FALSE(fs::exists(dir / name)) << c.value << name;
+    fs::remove(dir / "p.ers");
+  }
+  for (const char* value : {"32767", "-32768"}) {
+    dictionary("internal", value);
+    EXPECT_EQ(Varnox::runMain({"varnox_04", (dir / "p.xml").string()}), 0) << value;
+    EXPECT_FALSE(fs::exists(dir / "p.ers")) << get("p.ers");
+    EXPECT_NE(get("p.lasm").find(",2," + std::string(value) + "\n"), std::string::npos) << get("p.lasm");
+  }
+}
+
 TEST(VarnoxMaps, SlotsConstantsAndRecycleMaps) {
   Varnet::resetState();
   Varnox::resetState();

@@ -3,6 +3,11 @@
 // the build helpers.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -635,6 +640,77 @@ TEST_F(SessionCommandTest, LoadModelForgetsTheInstantiatedClassesLoadFileKeepsTh
   EXPECT_EQ(command("loadModel(Nope)"), Values::Value(Values::BOOL{false}));
   EXPECT_EQ(instantiatedPaths(), (std::vector<Absyn::Path>{pathOf("M")}));
   instroad::takeMessages();
+}
+
+// A file whose within clause names a package that is not stored is not
+// loaded: false with the lookup message, the stored program as it was; once
+// the package is stored the same file goes into it.
+TEST_F(SessionCommandTest, LoadFileWithinAMissingPackageStoresNothing) {
+  ScratchDirectory dir;
+  ASSERT_FALSE(dir.path().empty());
+  const std::string file = dir.path() + "/C.mo";
+  System::writeFile(file, "within P; model C Real c = 1; end C;");
+  load("model X end X;");
+  const Absyn::Program before = st.program;
+  for (const char* within : {"P", "X.Q"}) {
+    System::writeFile(file, "within " + std::string(within) + "; model C Real c = 1; end C;");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(command("loadFile(\"" + file + "\")"), Values::Value(Values::BOOL{false})) << within;
+    EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("Error inserting class: C within: (", 0), 0u);
+    EXPECT_EQ(st.program, before) << within;
+    EXPECT_EQ(instroad::takeMessages(),
+              (std::vector<std::string>{"Error: Class " + std::string(within) + " not found in scope global."}));
+  }
+  System::writeFile(file, "within P; model C Real c = 1; end C;");
+  load("package P end P; model X end X;");
+  EXPECT_EQ(command("loadFile(\"" + file + "\")"), Values::Value(Values::BOOL{true}));
+  EXPECT_NO_THROW(Interactive::getPathedClassInProgram(pathOf("P.C"), st.program));
+  EXPECT_TRUE(instroad::takeMessages().empty());
+  PrintBuffer::clear();
+}
+
+// Under a file-size limit smaller than the text, in a child process, each
+// writing command answers its failure and the file it would have replaced
+// keeps every byte; no other file is left beside it.
+TEST_F(SessionCommandTest, FailedSaveLeavesTheFileAsItWas) {
+  ScratchDirectory dir;
+  ASSERT_FALSE(dir.path().empty());
+  const std::string file = dir.path() + "/Big.mo";
+  std::string text = "model Big\n";
+  for (int k = 0; k < 1500; ++k) text += "  Real x" + std::to_string(k) + " = 1;\n";
+  text += "end Big;\n";
+  ASSERT_GT(text.size(), 20000u);
+  System::writeFile(file, text);
+  ASSERT_EQ(command("loadFile(\"" + file + "\")"), Values::Value(Values::BOOL{true}));
+  const std::string onDisk = System::readFile(file);
+  const std::vector<std::string> commands = {"save(Big)", "saveModel(\"" + file + "\", Big)",
+                                             "saveAll(\"" + file + "\")", "saveTotalModel(\"" + file + "\", Big)"};
+  for (const std::string& cmd : commands) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      struct rlimit limit = {8192, 8192};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      int code = 0;
+      try {
+        code = command(cmd) == Values::Value(Values::BOOL{false}) ? 3 : 4;
+      } catch (const Failure&) {
+        code = 5;
+      }
+      const std::vector<std::string> messages = instroad::takeMessages();
+      const bool told = !messages.empty() && messages.front() == "Error: Error writing to file " + file + ".";
+      ::_exit(told ? code : 6);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << cmd;
+    EXPECT_EQ(WEXITSTATUS(status), cmd.rfind("save(", 0) == 0 || cmd.rfind("saveModel", 0) == 0 ? 3 : 5) << cmd;
+    EXPECT_TRUE(System::readFile(file) == onDisk) << cmd;
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"Big.mo"}) << cmd;
+  }
 }
 
 TEST_F(SessionCommandTest, TemporaryDirectoryAndFilePrefix) {

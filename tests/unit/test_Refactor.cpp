@@ -254,6 +254,8 @@ package P
     EC e8 annotation(rotation=-45, extent=[-10, 10; 10, -10]);
     B b9 annotation(rotation=angle, extent=[-10, -10; 10, 10]);
     B b10 annotation(Placement(transformation(x=1.0)), extent=[0, 0; 1, 1]);
+    B b11 annotation(extent=[1e308, 0; -1e308, 20]);
+    C c12 annotation(extent=[0, 1e308; 20, -1e308]);
   end M;
 end P;
 )";
@@ -282,6 +284,9 @@ TEST_F(RefactorTest, ComponentPlacements) {
       {"b9", "B", "Placement(transformation(x=0.0, y=0.0, scale=0.1, aspectRatio=1.0, flipHorizontal=false, "
                   "flipVertical=false)), rotation=angle"},
       {"b10", "B", "Placement(transformation(x=1.0)), extent=[0, 0; 1, 1]"},
+      // A scale or an aspect ratio beyond the largest Real: the extent stays.
+      {"b11", "B", "extent=[1e+308, 0; -1e+308, 20]"},
+      {"c12", "C", "extent=[0, 1e+308; 20, -1e+308]"},
   };
   for (const auto& [name, type, expected] : rows) {
     SCOPED_TRACE(name);
@@ -289,6 +294,18 @@ TEST_F(RefactorTest, ComponentPlacements) {
                                                          instroad::pathOf(type), program, env);
     EXPECT_EQ(print(out), noBlanks(expected)) << name;
   }
+  // Converting the package keeps those extents and warns of each, while
+  // what the lookups queued is dropped; the converted text parses back.
+  ErrorQueue::resetState();
+  const Absyn::Class converted = Refactor::refactorGraphicalAnnotation(program, program->classes.front());
+  EXPECT_EQ(ErrorQueue::printMessagesStr(),
+            "Warning: The extent of a component of type B in class P.M is kept in the old form: its placement does "
+            "not fit into a Real.\n"
+            "Warning: The extent of a component of type C in class P.M is kept in the old form: its placement does "
+            "not fit into a Real.\n");
+  const std::string text = Dump::unparseStr(Absyn::PROGRAM{{converted}, Absyn::TOP{}, Absyn::TIMESTAMP{0.0, 0.0}});
+  EXPECT_EQ(text.find("inf.0"), std::string::npos) << text;
+  EXPECT_EQ(Parser::parseString(text).second, "Ok") << text;
   // Another context converts nothing and keeps the reverse order.
   EXPECT_EQ(print(Refactor::transformComponentAnnList(componentAnnotation(m, "b2"), {"Connect"}, {}, classPath,
                                                       instroad::pathOf("B"), program, env)),

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -318,6 +322,73 @@ TEST_F(InTempDir, WriteFileReportsFullDisk) {
   if (System::regularFileExists("/dev/full") != 0) GTEST_SKIP() << "no /dev/full";
   EXPECT_THROW(System::writeFile("/dev/full", "data"), Failure);
   EXPECT_EQ(ErrorQueue::printMessagesStr(), "Error: Error writing to file /dev/full.\n");
+}
+
+// The names in the current directory, in name order.
+Strings entries() {
+  Strings names;
+  for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string contents(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Under a file-size limit smaller than the text (the signal of the limit
+// ignored, so the write itself reports it) the write fails in a child
+// process; the file it would replace keeps every byte and no other file is
+// left. The child's exit status tells whether it failed with the message.
+TEST_F(InTempDir, FailedWriteLeavesTheFileAsItWas) {
+  const std::string old(20000, 'o');
+  put("big.mo", old);
+  const std::string text(23000, 'n');
+  for (const char* name : {"big.mo", "new.mo"}) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      struct rlimit limit = {8192, 8192};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      try {
+        System::writeFile(name, text);
+      } catch (const Failure&) {
+        const bool told = ErrorQueue::printMessagesStr() == "Error: Error writing to file " + std::string(name) + ".\n";
+        ::_exit(told ? 3 : 4);
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3) << name;
+    EXPECT_EQ(entries(), Strings{"big.mo"}) << name;
+    EXPECT_TRUE(contents("big.mo") == old) << name;
+  }
+}
+
+// A replaced file keeps its permissions; a link keeps being a link to the
+// file that now holds the text.
+TEST_F(InTempDir, WriteFileKeepsModeAndLinks) {
+  put("f.txt", "old");
+  ASSERT_EQ(::chmod("f.txt", 0640), 0);
+  System::writeFile("f.txt", "new text");
+  struct stat st;
+  ASSERT_EQ(::stat("f.txt", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  fs::create_directory("real");
+  put("real/t.txt", "old");
+  fs::create_symlink("real/t.txt", "link.txt");
+  System::writeFile("link.txt", "through the link");
+  EXPECT_TRUE(fs::is_symlink("link.txt"));
+  EXPECT_EQ(contents("real/t.txt"), "through the link");
+  EXPECT_EQ(entries(), (Strings{"f.txt", "link.txt", "real"}));
+  EXPECT_EQ(contents("f.txt"), "new text");
+  EXPECT_THROW(System::writeFile("real", "x"), Failure);
+  EXPECT_EQ(ErrorQueue::printMessagesStr(), "Error: Error writing to file real.\n");
+  EXPECT_EQ(entries(), (Strings{"f.txt", "link.txt", "real"}));
 }
 
 TEST_F(InTempDir, ExistenceTestsAndRemoval) {
