@@ -18,6 +18,7 @@
 #ifndef MODELICA_H_
 #define MODELICA_H_
 
+#include <math.h>
 #include <stdarg.h>
 #include <stddef.h>
 #include <stdint.h>

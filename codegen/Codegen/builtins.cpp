@@ -210,9 +210,10 @@ std::pair<std::string, std::string> makeReductionFunction(const std::string& nam
   if (!i && !r) fail();
   if (name == "product") return {i ? "intMul" : "realMul", "1"};
   if (name == "sum") return {i ? "intAdd" : "realAdd", "0"};
-  // The Integer bounds are those of the 32-bit modelica_integer.
-  if (name == "max") return {"max", i ? "(-2147483647 - 1)" : "-1.e60"};
-  if (name == "min") return {"min", i ? "2147483647" : "1.e60"};
+  // The Integer bounds are those of the 32-bit modelica_integer, the Real
+  // ones the infinities, so that no element lies beyond the start.
+  if (name == "max") return {"max", i ? "(-2147483647 - 1)" : "(-HUGE_VAL)"};
+  if (name == "min") return {"min", i ? "2147483647" : "HUGE_VAL"};
   fail();
 }
 

@@ -172,6 +172,7 @@ TEST_F(CodegenCompile, ArrayConstructorsOfReductions) {
       "positives 2\n"
       "realSum 2.5\n";
   expectBothPrograms("arrays", expected);
+  expectBothPrograms("extremes", "max -1e+70 min 1e+70\n");
   struct Case {
     std::string args, out;
   };

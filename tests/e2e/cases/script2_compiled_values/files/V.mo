@@ -1,0 +1,14 @@
+package V
+  function maxOf
+    input Real v[:];
+    output Real r;
+  algorithm
+    r := max(v[i] for i in 1:size(v, 1));
+  end maxOf;
+  function minOf
+    input Real v[:];
+    output Real r;
+  algorithm
+    r := min(v[i] for i in 1:size(v, 1));
+  end minOf;
+end V;
