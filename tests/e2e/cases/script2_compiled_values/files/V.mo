@@ -11,4 +11,14 @@ package V
   algorithm
     r := min(v[i] for i in 1:size(v, 1));
   end minOf;
+  record R
+    Real x;
+    Integer n;
+  end R;
+  function mkR
+    input Real x;
+    output R r;
+  algorithm
+    r := R(x, 2);
+  end mkR;
 end V;
