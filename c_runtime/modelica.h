@@ -71,6 +71,10 @@ modelica_integer checked_integer_sub(modelica_integer a, modelica_integer b);
 modelica_integer checked_integer_mul(modelica_integer a, modelica_integer b);
 modelica_integer checked_integer_div(modelica_integer a, modelica_integer b);
 modelica_integer checked_integer_neg(modelica_integer a);
+/* a to the power b: for b >= 0 the exact power or "Integer overflow"; for
+ * b < 0 the floor of the real power (1 and -1 keep their magnitude, other
+ * bases give 0 or -1), with "Integer division by zero" for the base 0. */
+modelica_integer checked_integer_pow(modelica_integer a, modelica_integer b);
 
 /* The assert statement of a function body: when the condition is false the
  * error exit with the message. */

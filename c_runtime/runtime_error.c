@@ -145,6 +145,22 @@ modelica_integer checked_integer_neg(modelica_integer a) {
   return -a;
 }
 
+modelica_integer checked_integer_pow(modelica_integer a, modelica_integer b) {
+  modelica_integer result = 1, base = a;
+  if (b < 0) {
+    if (a == 0) modelica_runtime_error("Integer division by zero");
+    if (a == 1) return 1;
+    if (a == -1) return (b % 2) ? -1 : 1;
+    return (a < 0 && (b % 2)) ? -1 : 0;
+  }
+  while (b > 0) {
+    if ((b & 1) && __builtin_mul_overflow(result, base, &result)) modelica_runtime_error("Integer overflow");
+    b >>= 1;
+    if (b > 0 && __builtin_mul_overflow(base, base, &base)) modelica_runtime_error("Integer overflow");
+  }
+  return result;
+}
+
 /* ---- loop tests --------------------------------------------------------- */
 
 modelica_boolean in_range_integer(modelica_integer i, modelica_integer start,

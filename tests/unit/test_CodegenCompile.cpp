@@ -136,6 +136,27 @@ TEST_F(CodegenCompile, IntegerOverflowIsARunTimeError) {
   Ran r = run(dir, dir + "/prog_c times 65536 65536");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "Error: Integer overflow\n");
+  // Powers: the exact value, the floor for a negative exponent, or the error.
+  struct Case {
+    std::string args, out, err;
+  };
+  const Case cases[] = {{"ipow 2 10", "1024\n", ""},
+                        {"ipow -2 31", "-2147483648\n", ""},
+                        {"ipow 0 0", "1\n", ""},
+                        {"ipow 3 -2", "0\n", ""},
+                        {"ipow -2 -1", "-1\n", ""},
+                        {"ipow -1 -3", "-1\n", ""},
+                        {"isq 46340", "2147395600\n", ""},
+                        {"ipow 2 31", "", "Error: Integer overflow\n"},
+                        {"ipow 65536 2", "", "Error: Integer overflow\n"},
+                        {"isq 65536", "", "Error: Integer overflow\n"},
+                        {"ipow 0 -1", "", "Error: Integer division by zero\n"}};
+  for (const Case& c : cases) {
+    Ran p = run(dir, dir + "/prog_c " + c.args);
+    EXPECT_EQ(p.status, c.err.empty() ? 0 : 1) << c.args;
+    EXPECT_EQ(p.out, c.out) << c.args;
+    EXPECT_EQ(p.err, c.err) << c.args;
+  }
 }
 
 TEST_F(CodegenCompile, FunctionsGiveTheirResults) {

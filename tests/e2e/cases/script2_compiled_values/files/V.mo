@@ -21,4 +21,17 @@ package V
   algorithm
     r := R(x, 2);
   end mkR;
+  function ipow
+    input Integer a;
+    input Integer n;
+    output Integer p;
+  algorithm
+    p := a ^ n;
+  end ipow;
+  function isq
+    input Integer a;
+    output Integer p;
+  algorithm
+    p := a * a;
+  end isq;
 end V;
