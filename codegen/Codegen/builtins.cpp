@@ -204,6 +204,19 @@ long genBuiltin(const DAE::Exp& whole, long t, const Context& context, Code& cod
 
 }  // namespace detail
 
+std::string builtinCallName(const std::string& name, const ExpType& type) {
+  const bool i = type.is<ET_INT>() != nullptr;
+  if (name == "mod" || name == "rem" || name == "div")
+    return "modelica_" + name + (i ? "_integer" : "_real");
+  if (name == "integer") return "modelica_integer_floor";
+  if (name == "Integer") return "(modelica_integer)";
+  if (name == "arctan") return "atan";
+  if (name == "ln") return "log";
+  if (name == "arcsin") return "asin";
+  if (name == "arccos") return "acos";
+  return name;
+}
+
 std::pair<std::string, std::string> makeReductionFunction(const std::string& name, const ExpType& type) {
   const bool i = type.is<ET_INT>();
   const bool r = type.is<ET_REAL>();

@@ -34,4 +34,16 @@ package V
   algorithm
     p := a * a;
   end isq;
+  type E = enumeration(a, b, c);
+  function ops "built-in operators and second names"
+    input Real x;
+    input Real y;
+    input Integer i;
+    input Integer j;
+    output Real r[12];
+  protected
+    E e = E.c;
+  algorithm
+    r := {mod(x, y), rem(x, y), div(x, y), mod(i, j), rem(i, j), div(i, j), integer(x), Integer(e), arctan(x), ln(abs(y)), arcsin(0.5), arccos(0.5)};
+  end ops;
 end V;
