@@ -107,7 +107,7 @@ long binaryCases(const DAE::Exp& left, const Operator& op, const DAE::Exp& right
         if (::Exp::typeof(right).is<ET_INT>())
           return infix(left, "checked_integer_pow(", ", ", ")", right, t, context, code, out);
         const auto* c = right.is<RCONST>();
-        if (c && c->value == static_cast<double>(static_cast<long>(c->value)) && c->value >= 0 && c->value <= 64)
+        if (c && c->value >= 0 && c->value <= 64 && c->value == static_cast<double>(static_cast<long>(c->value)))
           return infix(left, "checked_integer_pow(", ", ", ")", DAE::Exp(ICONST{static_cast<long>(c->value)}), t,
                        context, code, out);
       }
