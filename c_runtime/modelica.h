@@ -18,6 +18,7 @@
 #ifndef MODELICA_H_
 #define MODELICA_H_
 
+#include <math.h>
 #include <stdarg.h>
 #include <stddef.h>
 #include <stdint.h>
@@ -70,6 +71,25 @@ modelica_integer checked_integer_sub(modelica_integer a, modelica_integer b);
 modelica_integer checked_integer_mul(modelica_integer a, modelica_integer b);
 modelica_integer checked_integer_div(modelica_integer a, modelica_integer b);
 modelica_integer checked_integer_neg(modelica_integer a);
+/* a to the power b: for b >= 0 the exact power or "Integer overflow"; for
+ * b < 0 the floor of the real power (1 and -1 keep their magnitude, other
+ * bases give 0 or -1), with "Integer division by zero" for the base 0. */
+modelica_integer checked_integer_pow(modelica_integer a, modelica_integer b);
+
+/* Built-in operators of Modelica that C lacks or names otherwise, for
+ * Integer and Real operands: div(x, y) is the quotient truncated toward zero,
+ * mod(x, y) = x - floor(x/y)*y, rem(x, y) = x - div(x, y)*y; the Integer
+ * forms take the error exit "Integer division by zero" for y = 0 and
+ * "Integer overflow" for the one quotient beyond 32 bits. integer(x) is the
+ * largest Integer not greater than x ("Integer overflow" beyond 32 bits, and
+ * for NaN). */
+modelica_integer modelica_div_integer(modelica_integer x, modelica_integer y);
+modelica_integer modelica_mod_integer(modelica_integer x, modelica_integer y);
+modelica_integer modelica_rem_integer(modelica_integer x, modelica_integer y);
+modelica_real modelica_div_real(modelica_real x, modelica_real y);
+modelica_real modelica_mod_real(modelica_real x, modelica_real y);
+modelica_real modelica_rem_real(modelica_real x, modelica_real y);
+modelica_integer modelica_integer_floor(modelica_real x);
 
 /* The assert statement of a function body: when the condition is false the
  * error exit with the message. */

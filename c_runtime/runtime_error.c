@@ -145,6 +145,50 @@ modelica_integer checked_integer_neg(modelica_integer a) {
   return -a;
 }
 
+modelica_integer checked_integer_pow(modelica_integer a, modelica_integer b) {
+  modelica_integer result = 1, base = a;
+  if (b < 0) {
+    if (a == 0) modelica_runtime_error("Integer division by zero");
+    if (a == 1) return 1;
+    if (a == -1) return (b % 2) ? -1 : 1;
+    return (a < 0 && (b % 2)) ? -1 : 0;
+  }
+  while (b > 0) {
+    if ((b & 1) && __builtin_mul_overflow(result, base, &result)) modelica_runtime_error("Integer overflow");
+    b >>= 1;
+    if (b > 0 && __builtin_mul_overflow(base, base, &base)) modelica_runtime_error("Integer overflow");
+  }
+  return result;
+}
+
+modelica_integer modelica_div_integer(modelica_integer x, modelica_integer y) { return checked_integer_div(x, y); }
+
+modelica_integer modelica_mod_integer(modelica_integer x, modelica_integer y) {
+  modelica_integer r;
+  if (y == 0) modelica_runtime_error("Integer division by zero");
+  if (y == -1) return 0;
+  r = x % y;
+  return (r != 0 && ((r < 0) != (y < 0))) ? r + y : r;
+}
+
+modelica_integer modelica_rem_integer(modelica_integer x, modelica_integer y) {
+  if (y == 0) modelica_runtime_error("Integer division by zero");
+  if (y == -1) return 0;
+  return x % y;
+}
+
+modelica_real modelica_div_real(modelica_real x, modelica_real y) { return trunc(x / y); }
+
+modelica_real modelica_mod_real(modelica_real x, modelica_real y) { return x - floor(x / y) * y; }
+
+modelica_real modelica_rem_real(modelica_real x, modelica_real y) { return x - trunc(x / y) * y; }
+
+modelica_integer modelica_integer_floor(modelica_real x) {
+  const modelica_real f = floor(x);
+  if (!(f >= -2147483648.0 && f <= 2147483647.0)) modelica_runtime_error("Integer overflow");
+  return (modelica_integer)f;
+}
+
 /* ---- loop tests --------------------------------------------------------- */
 
 modelica_boolean in_range_integer(modelica_integer i, modelica_integer start,

@@ -232,6 +232,13 @@ ExpResult generateWhenConditionExpression(long index, const DAE::Exp& condition,
 bool isRealTypedRelation(const DAE::Operator& op);
 // (name of the combining function, start value).
 std::pair<std::string, std::string> makeReductionFunction(const std::string& name, const DAE::ExpType& type);
+// The C function (or cast) that computes a call of a built-in function of
+// that name with a result of that type: the runtime's own routines for the
+// operators whose names C does not have or gives another meaning ("mod",
+// "rem", "div", "integer"), the C names of the second names ("arctan",
+// "ln", "arcsin", "arccos"), a cast for "Integer" of an enumeration, the
+// name itself otherwise.
+std::string builtinCallName(const std::string& name, const DAE::ExpType& type);
 ExpResult generateScalarLhsCref(const DAE::ExpType& type, const DAE::ComponentRef& cref, long counter,
                                 const Context& context);
 ExpResult generateIndexSpec(const std::vector<DAE::Subscript>& subs, long counter, const Context& context);

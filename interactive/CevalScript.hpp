@@ -111,6 +111,10 @@ using SimCodegen::generateMakefileHeader;
 // a missing compile command or build script) and fails. fileDir is not used.
 void compileModel(const std::string& prefix, const std::vector<std::string>& libs, const std::string& fileDir,
                   const std::string& noClean);
+// Fails, naming the missing variable in the error buffer, when the
+// installation directory (VORAZAZOVAV) is not set: generated code cannot be
+// given its makefile without it.
+void requireInstallationDirectory();
 
 // The value of the named built-in attribute ("unit", "start", "stateSelect"
 // ...) of the variable in the class: read from the class's instantiation the

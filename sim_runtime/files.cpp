@@ -166,7 +166,7 @@ InitFile readInitFile(const std::string& path, DATA* d) {
 
 std::vector<std::string> resultNames(DATA* d) {
   std::vector<std::string> names{"time"};
-  auto add = [&](char** table, long n, const char* group) {
+  auto add = [&](const char* const* table, long n, const char* group) {
     for (long i = 0; i < n; ++i)
       names.push_back(table && table[i] ? table[i] : std::string(group) + std::to_string(i));
   };

@@ -77,19 +77,19 @@ typedef struct DATA {
   void** extObjs;
 
   char* initFixed;
-  char* modelName;
-  char** statesNames;
-  char** stateDerivativesNames;
-  char** algebraicsNames;
-  char** parametersNames;
-  char** inputNames;
-  char** outputNames;
-  char** statesComments;
-  char** stateDerivativesComments;
-  char** algebraicsComments;
-  char** parametersComments;
-  char** inputComments;
-  char** outputComments;
+  const char* modelName;
+  const char** statesNames;
+  const char** stateDerivativesNames;
+  const char** algebraicsNames;
+  const char** parametersNames;
+  const char** inputNames;
+  const char** outputNames;
+  const char** statesComments;
+  const char** stateDerivativesComments;
+  const char** algebraicsComments;
+  const char** parametersComments;
+  const char** inputComments;
+  const char** outputComments;
 
   double timeValue;
 } DATA;
@@ -239,10 +239,10 @@ int bound_parameters();
 int input_function();
 int output_function();
 int checkForDiscreteVarChanges();
-char* getName(double* ptr);
+const char* getName(double* ptr);
 extern "C" {
-extern char* model_name;
-extern char* model_dir;
+extern const char* model_name;
+extern const char* model_dir;
 }
 
 #endif

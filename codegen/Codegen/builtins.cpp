@@ -204,15 +204,29 @@ long genBuiltin(const DAE::Exp& whole, long t, const Context& context, Code& cod
 
 }  // namespace detail
 
+std::string builtinCallName(const std::string& name, const ExpType& type) {
+  const bool i = type.is<ET_INT>() != nullptr;
+  if (name == "mod" || name == "rem" || name == "div")
+    return "modelica_" + name + (i ? "_integer" : "_real");
+  if (name == "integer") return "modelica_integer_floor";
+  if (name == "Integer") return "(modelica_integer)";
+  if (name == "arctan") return "atan";
+  if (name == "ln") return "log";
+  if (name == "arcsin") return "asin";
+  if (name == "arccos") return "acos";
+  return name;
+}
+
 std::pair<std::string, std::string> makeReductionFunction(const std::string& name, const ExpType& type) {
   const bool i = type.is<ET_INT>();
   const bool r = type.is<ET_REAL>();
   if (!i && !r) fail();
   if (name == "product") return {i ? "intMul" : "realMul", "1"};
   if (name == "sum") return {i ? "intAdd" : "realAdd", "0"};
-  // The Integer bounds are those of the 32-bit modelica_integer.
-  if (name == "max") return {"max", i ? "(-2147483647 - 1)" : "-1.e60"};
-  if (name == "min") return {"min", i ? "2147483647" : "1.e60"};
+  // The Integer bounds are those of the 32-bit modelica_integer, the Real
+  // ones the infinities, so that no element lies beyond the start.
+  if (name == "max") return {"max", i ? "(-2147483647 - 1)" : "(-HUGE_VAL)"};
+  if (name == "min") return {"min", i ? "2147483647" : "HUGE_VAL"};
   fail();
 }
 

@@ -122,7 +122,8 @@ long genCall(const DAE::Exp& whole, long t, const Context& context, Code& code, 
   std::vector<std::string> args;
   callArgs(t, args);
   const std::string rt = generateReturnType(c.path);
-  const std::string f = generateFunctionName(c.path);
+  const auto* id = c.path.is<Absyn::IDENT>();
+  const std::string f = c.builtin && id ? builtinCallName(id->name, c.type) : generateFunctionName(c.path);
   // A built-in function returns its value itself: the temporary has the C type
   // of the call (no result structure is declared for it anywhere).
   const std::string tempType = c.builtin ? expTypeStr(c.type, ::Exp::isArrayType(c.type)) : rt;

@@ -100,8 +100,19 @@ long binaryCases(const DAE::Exp& left, const Operator& op, const DAE::Exp& right
       if (op.as<DIV>().type.is<ET_INT>())
         return infix(left, "checked_integer_div(", ", ", ")", right, t, context, code, out);
       return infix(left, "(", " / ", ")", right, t, context, code, out);
-    case ctorIndex<Operator, POW>():
+    case ctorIndex<Operator, POW>(): {
+      // An Integer to an Integer power is Integer arithmetic, checked like
+      // the product; the simplifier writes a*a as a^2.0 (typed Real).
+      if (::Exp::typeof(left).is<ET_INT>()) {
+        if (::Exp::typeof(right).is<ET_INT>())
+          return infix(left, "checked_integer_pow(", ", ", ")", right, t, context, code, out);
+        const auto* c = right.is<RCONST>();
+        if (c && c->value >= 0 && c->value <= 64 && c->value == static_cast<double>(static_cast<long>(c->value)))
+          return infix(left, "checked_integer_pow(", ", ", ")", DAE::Exp(ICONST{static_cast<long>(c->value)}), t,
+                       context, code, out);
+      }
       return infix(left, "pow((modelica_real)", ", (modelica_real)", ")", right, t, context, code, out);
+    }
     case ctorIndex<Operator, ADD_ARR>():
     case ctorIndex<Operator, SUB_ARR>(): {
       auto f = vectorFamily(opType(op));

@@ -126,6 +126,7 @@ std::optional<std::string> print2(const DAE::Exp& e, long p) {
     if (c->builtin) {
       const auto* id = c->path.is<Absyn::IDENT>();
       if (id != nullptr && id->name == "abs") return "fabs(" + joinPlain(c->arguments) + ")";
+      if (id != nullptr) return Codegen::builtinCallName(id->name, c->type) + "(" + joinPlain(c->arguments) + ")";
       return ModUtil::pathStringReplaceDot(c->path, "_") + "(" + joinPlain(c->arguments) + ")";
     }
     const std::string f = ModUtil::pathStringReplaceDot(c->path, "_");

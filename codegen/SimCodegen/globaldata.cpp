@@ -57,8 +57,8 @@ std::string generateGlobalData(const ModelSizes& s, const std::string& modelName
            "static DATA* localData = 0;\n"
            "#define time localData->timeValue\n"
            "extern \"C\" { /* needed when the file is compiled by a C++ compiler of another maker */\n"
-           "  char *model_name=\"" + filetext::literal(modelName) + "\";\n"
-           "  char *model_dir=\"" + filetext::literal(dir) + "\";\n"
+           "  const char *model_name=\"" + filetext::literal(modelName) + "\";\n"
+           "  const char *model_dir=\"" + filetext::literal(dir) + "\";\n"
            "}\n" +
            namesText + fixed + "\n" + attr + "\n" + divisionGuard + "\n" + dataStruc + "\n";
   } catch (const Failure&) {

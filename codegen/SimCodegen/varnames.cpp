@@ -42,8 +42,8 @@ bool isAlgKind(const DAELow::VarKind& k) {
 }  // namespace
 
 std::string generateCDeclForStringArray(const std::string& name, const std::string& elements, long count) {
-  if (count == 0) return "char* " + name + "[1] = {\"\"};\n";
-  return "char* " + name + "[" + intString(count) + "]={" + elements + "};\n";
+  if (count == 0) return "const char* " + name + "[1] = {\"\"};\n";
+  return "const char* " + name + "[" + intString(count) + "]={" + elements + "};\n";
 }
 
 std::string generateGetnameFunctionIf(const DAE::ComponentRef& cref, const DAELow::Type& type, long index,
@@ -223,7 +223,7 @@ std::vector<std::string> generateVarNamesAndComments(const DAELow::DAELow& dae, 
       decl("string_param_comments", t.stringParamComments, npstr) +
       decl("string_alg_comments", t.stringAlgComments, nystr);
   const std::string defines = Util::stringAppendList(t.defineLines);
-  const std::string getName = "char* getName( double* ptr)\n{\n" + getNameLinesText(t) + "  return \"\";\n}\n\n";
+  const std::string getName = "const char* getName( double* ptr)\n{\n" + getNameLinesText(t) + "  return \"\";\n}\n\n";
   return {names, comments, defines, getName};
 }
 

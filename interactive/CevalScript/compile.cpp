@@ -59,6 +59,15 @@ void build(const std::string& prefix, const std::vector<std::string>& libs, cons
 
 }  // namespace
 
+void requireInstallationDirectory() {
+  try {
+    Settings::getInstallationDirectoryPath();
+  } catch (const Failure&) {
+    PrintBuffer::appendError("Environment variable VORAZAZOVAV not set.\n");
+    throw;
+  }
+}
+
 void compileModel(const std::string& prefix, const std::vector<std::string>& libs, const std::string&,
                   const std::string& noClean) {
   try {

@@ -154,7 +154,7 @@ std::string functionMakefile(const std::string& name, const std::vector<std::str
   const std::string cFile = name + ".c";
   std::string joined;
   for (const std::string& l : removeRepeatedLibraries(libs)) joined += (joined.empty() ? "" : " ") + l;
-  return generateMakefileHeader() + "\n.PHONY: " + name + "\n" + name + ": " + cFile + "\n" + "\t $(LINK)" +
+  return generateMakefileHeader() + "\n.PHONY: " + name + "\n" + name + ": " + cFile + "\n" + "\t $(LINK) -fPIC" +
          " $(CFLAGS)" + " -o " + name + "$(DLLEXT) " + cFile + " $(LDFLAGS)" + " " + joined + " -lm \n";
 }
 

@@ -182,6 +182,8 @@ void simcodegen(const SimcodegenInput& in, const DAELow::MatchingResult& matched
   stamp("*** Main -> entering simcodgen: ");
   PrintBuffer::clearError();
   PrintBuffer::clear();
+  // Nothing is written when the makefile could not be.
+  CevalScript::requireInstallationDirectory();
   stamp("*** Main -> simcodgen -> translateDae: ");
   const DAELow::DAELow indexed = DAELow::calculateValues(DAELow::translateDae(matched.dlow));
   Debug::fcall("dumpindxdae", [](const DAELow::DAELow& d) { DAELow::dump(d); }, indexed);

@@ -557,10 +557,10 @@ TEST(CompiledFunctionTexts, HeaderAndMakefile) {
   ::setenv("VORAZAZOVAV", "/opt/k", 1);
   const std::string makefile = CevalScript::functionMakefile("P_f", {"-la", "-lb", "-la", "-lc"});
   const std::string tail =
-      "\n.PHONY: P_f\nP_f: P_f.c\n\t $(LINK) $(CFLAGS) -o P_f$(DLLEXT) P_f.c $(LDFLAGS) -lb -la -lc -lm \n";
+      "\n.PHONY: P_f\nP_f: P_f.c\n\t $(LINK) -fPIC $(CFLAGS) -o P_f$(DLLEXT) P_f.c $(LDFLAGS) -lb -la -lc -lm \n";
   EXPECT_EQ(makefile, CevalScript::generateMakefileHeader() + tail);
   EXPECT_EQ(CevalScript::functionMakefile("f", {}),
-            CevalScript::generateMakefileHeader() + "\n.PHONY: f\nf: f.c\n\t $(LINK) $(CFLAGS) -o f$(DLLEXT) f.c $(LDFLAGS)  -lm \n");
+            CevalScript::generateMakefileHeader() + "\n.PHONY: f\nf: f.c\n\t $(LINK) -fPIC $(CFLAGS) -o f$(DLLEXT) f.c $(LDFLAGS)  -lm \n");
   ::unsetenv("VORAZAZOVAV");
 }
 

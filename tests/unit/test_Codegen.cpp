@@ -190,9 +190,12 @@ TEST_F(CodegenTest, ConstantsAndOperators) {
       {rc(1.0), "1.0"},
       {sub(cr("x"), mul(cr("y"), cr("z"))), "(x - (y * z))"},
       {neg(add(cr("x"), cr("y"))), "(-(x + y))"},
-      {bin(cr("i", tInt()), POW{tInt()}, cr("j", tInt())), "pow((modelica_real)(modelica_integer)i, "
-                                                            "(modelica_real)(modelica_integer)j)"},
-      // Integer arithmetic is checked at run time.
+      {bin(cr("x"), POW{tReal()}, cr("y")), "pow((modelica_real)x, (modelica_real)y)"},
+      // Integer arithmetic is checked at run time, also a power whose
+      // exponent is a whole Real constant.
+      {bin(cr("i", tInt()), POW{tInt()}, cr("j", tInt())),
+       "checked_integer_pow((modelica_integer)i, (modelica_integer)j)"},
+      {bin(cr("i", tInt()), POW{tInt()}, rc(2.0)), "checked_integer_pow((modelica_integer)i, 2)"},
       {bin(ic(65536), MUL{tInt()}, ic(65536)), "checked_integer_mul(65536, 65536)"},
       {bin(ic(1), ADD{tInt()}, ic(2)), "checked_integer_add(1, 2)"},
       {bin(ic(7), DIV{tInt()}, ic(2)), "checked_integer_div(7, 2)"},

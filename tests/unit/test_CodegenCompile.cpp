@@ -136,6 +136,56 @@ TEST_F(CodegenCompile, IntegerOverflowIsARunTimeError) {
   Ran r = run(dir, dir + "/prog_c times 65536 65536");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "Error: Integer overflow\n");
+  // Powers: the exact value, the floor for a negative exponent, or the error.
+  struct Case {
+    std::string args, out, err;
+  };
+  const Case cases[] = {{"ipow 2 10", "1024\n", ""},
+                        {"ipow -2 31", "-2147483648\n", ""},
+                        {"ipow 0 0", "1\n", ""},
+                        {"ipow 3 -2", "0\n", ""},
+                        {"ipow -2 -1", "-1\n", ""},
+                        {"ipow -1 -3", "-1\n", ""},
+                        {"isq 46340", "2147395600\n", ""},
+                        {"ipow 2 31", "", "Error: Integer overflow\n"},
+                        {"ipow 65536 2", "", "Error: Integer overflow\n"},
+                        {"isq 65536", "", "Error: Integer overflow\n"},
+                        {"ipow 0 -1", "", "Error: Integer division by zero\n"}};
+  for (const Case& c : cases) {
+    Ran p = run(dir, dir + "/prog_c " + c.args);
+    EXPECT_EQ(p.status, c.err.empty() ? 0 : 1) << c.args;
+    EXPECT_EQ(p.out, c.out) << c.args;
+    EXPECT_EQ(p.err, c.err) << c.args;
+  }
+}
+
+TEST_F(CodegenCompile, BuiltinOperators) {
+  ASSERT_EQ(cBuild.status, 0) << cBuild.err;
+  ASSERT_EQ(cppBuild.status, 0) << cppBuild.err;
+  struct Case {
+    std::string args, out, err;
+  };
+  // mod, rem, div and integer as Modelica defines them, the second names of
+  // the mathematical functions and the ordinal of an enumeration value.
+  const Case cases[] = {{"realOps -7.5 2", "0.5 -1.5 -3 -8\n", ""},
+                        {"realOps 7.5 -2", "-0.5 1.5 -3 7\n", ""},
+                        {"realOps 6 3", "0 0 2 6\n", ""},
+                        {"intOps -7 2", "1 -1 -3\n", ""},
+                        {"intOps 7 -2", "-1 1 -3\n", ""},
+                        {"secondNames 0.5", "0.463648 -0.693147 0.523599 1.047198\n", ""},
+                        {"ordinal 1", "1\n", ""},
+                        {"ordinal 2", "3\n", ""},
+                        {"intOps 7 0", "", "Error: Integer division by zero\n"},
+                        {"intOps -2147483648 -1", "", "Error: Integer overflow\n"},
+                        {"realOps 3e9 1", "", "Error: Integer overflow\n"}};
+  for (const Case& c : cases) {
+    for (const std::string prog : {"/prog_c", "/prog_cpp"}) {
+      Ran p = run(dir, dir + prog + " " + c.args);
+      EXPECT_EQ(p.status, c.err.empty() ? 0 : 1) << prog << " " << c.args;
+      EXPECT_EQ(p.out, c.out) << prog << " " << c.args;
+      EXPECT_EQ(p.err, c.err) << prog << " " << c.args;
+    }
+  }
 }
 
 TEST_F(CodegenCompile, FunctionsGiveTheirResults) {
@@ -172,6 +222,7 @@ TEST_F(CodegenCompile, ArrayConstructorsOfReductions) {
       "positives 2\n"
       "realSum 2.5\n";
   expectBothPrograms("arrays", expected);
+  expectBothPrograms("extremes", "max -1e+70 min 1e+70\n");
   struct Case {
     std::string args, out;
   };

@@ -108,23 +108,23 @@ TEST_F(SimCodegenFiles, NamesOfTheWorkedExample) {
   const std::vector<std::string> t = SimCodegen::generateVarNamesAndComments(dae, 1, 2, 1, 0, 0, 0, 0);
   ASSERT_EQ(t.size(), 4u);
   EXPECT_EQ(t[0],
-            "char* state_names[1]={\"x\"};\n"
-            "char* derivative_names[1]={\"der(x)\"};\n"
-            "char* algvars_names[2]={\"v\", \"u\"};\n"
-            "char* input_names[1] = {\"\"};\n"
-            "char* output_names[1] = {\"\"};\n"
-            "char* param_names[1]={\"k\"};\n"
-            "char* string_alg_names[1] = {\"\"};\n"
-            "char* string_param_names[1] = {\"\"};\n");
+            "const char* state_names[1]={\"x\"};\n"
+            "const char* derivative_names[1]={\"der(x)\"};\n"
+            "const char* algvars_names[2]={\"v\", \"u\"};\n"
+            "const char* input_names[1] = {\"\"};\n"
+            "const char* output_names[1] = {\"\"};\n"
+            "const char* param_names[1]={\"k\"};\n"
+            "const char* string_alg_names[1] = {\"\"};\n"
+            "const char* string_param_names[1] = {\"\"};\n");
   EXPECT_EQ(t[1],
-            "char* state_comments[1]={ \"position\"};\n"
-            "char* derivative_comments[1]={ \"position\"};\n"
-            "char* algvars_comments[2]={\"\", \"\"};\n"
-            "char* input_comments[1] = {\"\"};\n"
-            "char* output_comments[1] = {\"\"};\n"
-            "char* param_comments[1]={ \"gain\"};\n"
-            "char* string_param_comments[1] = {\"\"};\n"
-            "char* string_alg_comments[1] = {\"\"};\n");
+            "const char* state_comments[1]={ \"position\"};\n"
+            "const char* derivative_comments[1]={ \"position\"};\n"
+            "const char* algvars_comments[2]={\"\", \"\"};\n"
+            "const char* input_comments[1] = {\"\"};\n"
+            "const char* output_comments[1] = {\"\"};\n"
+            "const char* param_comments[1]={ \"gain\"};\n"
+            "const char* string_param_comments[1] = {\"\"};\n"
+            "const char* string_alg_comments[1] = {\"\"};\n");
   EXPECT_EQ(t[2],
             "#define k localData->parameters[0]\n"
             "#define x localData->states[0]\n"
@@ -134,7 +134,7 @@ TEST_F(SimCodegenFiles, NamesOfTheWorkedExample) {
   // The input among the ordered variables gets no input_names line: the
   // input function does not assign it, NI does not count it.
   EXPECT_EQ(t[3],
-            "char* getName( double* ptr)\n{\n"
+            "const char* getName( double* ptr)\n{\n"
             "  if( &k == ptr ) return param_names[0];\n"
             "  if( &$DERx == ptr ) return derivative_names[0];\n"
             "  if( &x == ptr ) return state_names[0];\n"
@@ -152,8 +152,8 @@ TEST_F(SimCodegenFiles, InputsAndOutputsReturnTheirOwnNames) {
                 {"u2", DAELow::VARIABLE{}, 1, DAELow::REAL{}, std::nullopt, DAE::VarDirection::INPUT},
                 {"y", DAELow::VARIABLE{}, 2, DAELow::REAL{}, std::nullopt, DAE::VarDirection::OUTPUT}});
   const std::vector<std::string> t = SimCodegen::generateVarNamesAndComments(dae, 0, 1, 0, 2, 2, 0, 0);
-  EXPECT_NE(t[0].find("char* input_names[2]={\"u1\", \"u2\"};\n"), std::string::npos) << t[0];
-  EXPECT_NE(t[0].find("char* output_names[2]={\"y\", \"z\"};\n"), std::string::npos) << t[0];
+  EXPECT_NE(t[0].find("const char* input_names[2]={\"u1\", \"u2\"};\n"), std::string::npos) << t[0];
+  EXPECT_NE(t[0].find("const char* output_names[2]={\"y\", \"z\"};\n"), std::string::npos) << t[0];
   for (const char* line : {"  if( &u1 == ptr ) return input_names[0];\n", "  if( &u2 == ptr ) return input_names[1];\n",
                            "  if( &y == ptr ) return output_names[0];\n", "  if( &z == ptr ) return output_names[1];\n"})
     EXPECT_NE(t[3].find(line), std::string::npos) << line << t[3];
@@ -183,9 +183,9 @@ TEST_F(SimCodegenFiles, TableEdgeCases) {
        {"far", DAELow::VARIABLE{}, 9}},
       {{"s", DAELow::PARAM{}, 2, DAELow::STRING{}}});
   const std::vector<std::string> t = SimCodegen::generateVarNamesAndComments(dae, 2, 5, 0, 0, 0, 0, 3);
-  EXPECT_NE(t[0].find("char* state_names[2]={\"x\", \"state  ERROR\"};\n"), std::string::npos) << t[0];
-  EXPECT_NE(t[0].find("char* derivative_names[2]={\"der(x)\", \"derivative ERROR\"};\n"), std::string::npos);
-  EXPECT_NE(t[0].find("char* string_param_names[3]={\" stringparam ERROR\", \" stringparam ERROR\", \"s\"};\n"),
+  EXPECT_NE(t[0].find("const char* state_names[2]={\"x\", \"state  ERROR\"};\n"), std::string::npos) << t[0];
+  EXPECT_NE(t[0].find("const char* derivative_names[2]={\"der(x)\", \"derivative ERROR\"};\n"), std::string::npos);
+  EXPECT_NE(t[0].find("const char* string_param_names[3]={\" stringparam ERROR\", \" stringparam ERROR\", \"s\"};\n"),
             std::string::npos)
       << t[0];
   EXPECT_NE(t[2].find("#define s localData->stringVariables.parameters[2]\n"), std::string::npos) << t[2];
@@ -205,14 +205,14 @@ TEST_F(SimCodegenFiles, ModelTextIsEscapedInLiterals) {
         std::nullopt, std::nullopt, std::nullopt, {}, {}, "'a\"b\\c'"}},
       {});
   const std::vector<std::string> t = SimCodegen::generateVarNamesAndComments(dae, 1, 0, 0, 0, 0, 0, 0);
-  EXPECT_NE(t[0].find("char* state_names[1]={\"'a\\\"b\\\\c'\"};\n"), std::string::npos) << t[0];
-  EXPECT_NE(t[0].find("char* derivative_names[1]={\"der('a\\\"b\\\\c')\"};\n"), std::string::npos) << t[0];
-  EXPECT_NE(t[1].find("char* state_comments[1]={ \"two\\nlines \\\"kept\\\"\"};\n"), std::string::npos) << t[1];
+  EXPECT_NE(t[0].find("const char* state_names[1]={\"'a\\\"b\\\\c'\"};\n"), std::string::npos) << t[0];
+  EXPECT_NE(t[0].find("const char* derivative_names[1]={\"der('a\\\"b\\\\c')\"};\n"), std::string::npos) << t[0];
+  EXPECT_NE(t[1].find("const char* state_comments[1]={ \"two\\nlines \\\"kept\\\"\"};\n"), std::string::npos) << t[1];
   const SimCodegen::ModelSizes sizes{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   const std::string g = SimCodegen::generateGlobalData(sizes, "P.'m\"x'", "\"/tmp/d\\ir \"q\"\"", dae);
-  EXPECT_NE(g.find("  char *model_name=\"P.'m\\\"x'\";\n"), std::string::npos);
+  EXPECT_NE(g.find("  const char *model_name=\"P.'m\\\"x'\";\n"), std::string::npos);
   // Double quotes around the directory go, one inside stays escaped.
-  EXPECT_NE(g.find("  char *model_dir=\"/tmp/d\\\\ir \\\"q\";\n"), std::string::npos) << g.substr(0, 900);
+  EXPECT_NE(g.find("  const char *model_dir=\"/tmp/d\\\\ir \\\"q\";\n"), std::string::npos) << g.substr(0, 900);
   EXPECT_NE(g.find("1/*'a\"b\\c'*/, 1/*default*/"), std::string::npos);
 }
 
@@ -501,7 +501,7 @@ TEST_F(SimCodegenFiles, GlobalDataMacrosAndNoEvents) {
       "static DATA* localData = 0;\n#define time localData->timeValue\n";
   const std::string g = SimCodegen::generateGlobalData(sizes, "M", "", dae);
   EXPECT_EQ(g.substr(0, macros.size()), macros);
-  EXPECT_NE(g.find("}\nchar* state_names[1]={\"state  ERROR\"};\n"), std::string::npos);
+  EXPECT_NE(g.find("}\nconst char* state_names[1]={\"state  ERROR\"};\n"), std::string::npos);
   EXPECT_NE(g.find("  return \"\";\n}\n\nstatic char init_fixed"), std::string::npos);
   EXPECT_NE(g.find("\n};\n\nchar var_attr"), std::string::npos);
   EXPECT_NE(g.find("   return b;\n}\n\nvoid setLocalData(DATA* data)\n"), std::string::npos);
@@ -824,7 +824,7 @@ TEST_F(Road, QuotedClassNameCompiles) {
   ASSERT_EQ(run("Q", "model 'q\"m' Real x(start = 1.0); equation der(x) = -x; end 'q\"m';", "", "_27q_22m_27"), 0)
       << slurp(work / "Q" / "zub.out");
   const std::string m = slurp(work / "Q" / "_27q_22m_27.cpp");
-  EXPECT_NE(m.find("  char *model_name=\"'q\\\"m'\";\n"), std::string::npos);
+  EXPECT_NE(m.find("  const char *model_name=\"'q\\\"m'\";\n"), std::string::npos);
 }
 
 // A library example: a drive train with an ideal gear, a spring and a

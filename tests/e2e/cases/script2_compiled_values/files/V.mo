@@ -1,0 +1,49 @@
+package V
+  function maxOf
+    input Real v[:];
+    output Real r;
+  algorithm
+    r := max(v[i] for i in 1:size(v, 1));
+  end maxOf;
+  function minOf
+    input Real v[:];
+    output Real r;
+  algorithm
+    r := min(v[i] for i in 1:size(v, 1));
+  end minOf;
+  record R
+    Real x;
+    Integer n;
+  end R;
+  function mkR
+    input Real x;
+    output R r;
+  algorithm
+    r := R(x, 2);
+  end mkR;
+  function ipow
+    input Integer a;
+    input Integer n;
+    output Integer p;
+  algorithm
+    p := a ^ n;
+  end ipow;
+  function isq
+    input Integer a;
+    output Integer p;
+  algorithm
+    p := a * a;
+  end isq;
+  type E = enumeration(a, b, c);
+  function ops "built-in operators and second names"
+    input Real x;
+    input Real y;
+    input Integer i;
+    input Integer j;
+    output Real r[12];
+  protected
+    E e = E.c;
+  algorithm
+    r := {mod(x, y), rem(x, y), div(x, y), mod(i, j), rem(i, j), div(i, j), integer(x), Integer(e), arctan(x), ln(abs(y)), arcsin(0.5), arccos(0.5)};
+  end ops;
+end V;
