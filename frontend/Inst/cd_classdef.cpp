@@ -196,9 +196,19 @@ InstClassResult instParts(const Env::Cache& cache, const Env::Env& env,
                              : env5;
   auto [cache6, env6, ih6, store1, daeElts, csets6, st6, vars, graph6] = instElementList(
       cache5, env5b, ih5, store, mod2, pre, csets2, st1, all2, instDims, implicit, graph);
-  SectionResult eqR = instList(cache6, env6, ih6, mod2, pre, csets6, st6,
-                                ItemInstantiator<SCode::Equation>(&instEquation), eqs1, implicit,
-                                graph6);
+  // The causality of the class's connection sets is judged once all its
+  // equations are in, and also when one of them is refused.
+  CausalConnections causal;
+  SectionResult eqR = [&] {
+    try {
+      return instList(cache6, env6, ih6, mod2, pre, csets6, st6,
+                      ItemInstantiator<SCode::Equation>(&instEquation), eqs1, implicit, graph6);
+    } catch (const Failure&) {
+      causal.check();
+      throw;
+    }
+  }();
+  causal.check();
   SectionResult ieqR = instList(eqR.cache, env6, eqR.ih, mod2, pre, eqR.sets, eqR.state,
                                  ItemInstantiator<SCode::Equation>(&instInitialequation), ieqs1,
                                  implicit, eqR.graph);

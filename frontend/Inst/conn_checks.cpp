@@ -1,6 +1,10 @@
 // Connector checks: which pairs may be connected, which types can be
 // connectors, the face of a connector reference, constant subscripts; and
 // the element-wise connection of structured and array connectors.
+#include <functional>
+#include <unordered_map>
+#include <unordered_set>
+
 #include "model/DAEUtil.hpp"
 #include "model/Exp.hpp"
 #include "model/ClassInf.hpp"
@@ -59,6 +63,17 @@ bool equiv(const Types::Type& t1, const Types::Type& t2) {
   }
 }
 
+// Whether the first of two connected connectors is inside.
+bool insideFace(const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
+                const DAE::ComponentRef& c1,
+                const std::optional<std::pair<Connect::Face, Connect::Face>>& faces) {
+  try {
+    return (faces ? faces->first : directionFace(env, ih, c1)) == Connect::Face::INSIDE;
+  } catch (const Failure&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 void checkConnectTypes(const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,
@@ -75,9 +90,28 @@ void checkConnectTypes(const Env::Env& env, const InstanceHierarchy::InstanceHie
   // Two inputs, or two outputs, are refused unless one is inside and the
   // other outside; the rules after them can still accept the pair.
   auto different = [&] { return faces ? faces->first != faces->second : differentFaces(env, ih, c1, c2); };
-  if (attr1.direction == Absyn::Direction::INPUT && attr2.direction == Absyn::Direction::INPUT && !different())
-    report(Error::CONNECT_TWO_INPUTS, {s1, s2});
-  else if (attr1.direction == Absyn::Direction::OUTPUT && attr2.direction == Absyn::Direction::OUTPUT &&
+  const bool excluded = CausalConnections::Excluded::active();
+  CausalConnections* causal = excluded ? nullptr : CausalConnections::current();
+  std::optional<std::pair<CausalConnections::Member, CausalConnections::Member>> members;
+  if (causal && (attr1.direction != Absyn::Direction::BIDIR || attr2.direction != Absyn::Direction::BIDIR)) {
+    try {
+      const Connect::Face f1 = faces ? faces->first : directionFace(env, ih, c1);
+      const Connect::Face f2 = faces ? faces->second : directionFace(env, ih, c2);
+      members.emplace(CausalConnections::Member{s1, f1, attr1.direction},
+                      CausalConnections::Member{s2, f2, attr2.direction});
+      causal->connected(members->first, members->second);
+    } catch (const Failure&) {
+      members.reset();
+    }
+  }
+  if (attr1.direction == Absyn::Direction::INPUT && attr2.direction == Absyn::Direction::INPUT && !different()) {
+    // Two inputs of components may share a source that another connection
+    // of the class brings; two inputs of the class itself never can.
+    if (members && members->first.face == Connect::Face::INSIDE)
+      causal->insideInputs(members->first, members->second);
+    else if (!(excluded && insideFace(env, ih, c1, faces)))
+      report(Error::CONNECT_TWO_INPUTS, {s1, s2});
+  } else if (attr1.direction == Absyn::Direction::OUTPUT && attr2.direction == Absyn::Direction::OUTPUT &&
            !different())
     report(Error::CONNECT_TWO_OUTPUTS, {s1, s2});
   if (flow1 == flow2 && equiv(t1, t2) && !bothOuter) return;
@@ -123,6 +157,94 @@ void checkConnectTypes(const Env::Env& env, const InstanceHierarchy::InstanceHie
     Debug::fprint("failtrace", ") failed\n");
   }
   fail();
+}
+
+namespace {
+
+CausalConnections*& innermostCausal() {
+  static CausalConnections* current = nullptr;
+  return current;
+}
+
+bool& excludedConnections() {
+  static bool excluded = false;
+  return excluded;
+}
+
+}  // namespace
+
+CausalConnections::Excluded::Excluded(bool excluded) : saved_(excludedConnections()) {
+  excludedConnections() = saved_ || excluded;
+}
+
+CausalConnections::Excluded::~Excluded() { excludedConnections() = saved_; }
+
+bool CausalConnections::Excluded::active() { return excludedConnections(); }
+
+CausalConnections::CausalConnections() : outer_(innermostCausal()) { innermostCausal() = this; }
+
+CausalConnections::~CausalConnections() { innermostCausal() = outer_; }
+
+CausalConnections* CausalConnections::current() { return innermostCausal(); }
+
+void CausalConnections::connected(const Member& a, const Member& b) { connections_.emplace_back(a, b); }
+
+void CausalConnections::insideInputs(const Member& a, const Member& b) { inputs_.emplace_back(a, b); }
+
+void CausalConnections::check() {
+  if (connections_.empty()) return;
+  // The sets of the class: connectors joined by its connections, by name.
+  std::unordered_map<std::string, std::string> parent;
+  std::function<std::string(const std::string&)> root = [&](const std::string& n) -> std::string {
+    auto it = parent.find(n);
+    if (it == parent.end() || it->second == n) return n;
+    std::string r = root(it->second);
+    parent[n] = r;
+    return r;
+  };
+  auto join = [&](const std::string& a, const std::string& b) {
+    parent.emplace(a, a);
+    parent.emplace(b, b);
+    const std::string ra = root(a), rb = root(b);
+    if (ra != rb) parent[ra] = rb;
+  };
+  for (const auto& [a, b] : connections_) join(a.name, b.name);
+  auto isSource = [](const Member& m) {
+    return (m.direction == Absyn::Direction::OUTPUT && m.face == Connect::Face::INSIDE) ||
+           (m.direction == Absyn::Direction::INPUT && m.face == Connect::Face::OUTSIDE);
+  };
+  // The sources of each set, in the order they were connected; a set in
+  // which two outputs of components, or two inputs of the class, were
+  // connected to each other had its message with that connection.
+  std::unordered_map<std::string, std::vector<Member>> sources;
+  std::unordered_set<std::string> reported;
+  for (const auto& [a, b] : connections_) {
+    const std::string r = root(a.name);
+    if (isSource(a) && isSource(b) && a.direction == b.direction) reported.insert(r);
+    for (const Member* m : {&a, &b}) {
+      if (!isSource(*m)) continue;
+      std::vector<Member>& v = sources[r];
+      bool known = false;
+      for (const Member& k : v) known = known || k.name == m->name;
+      if (!known) v.push_back(*m);
+    }
+  }
+  // One message for each set with two sources, naming two of them, and for
+  // each set of connected inputs without a source, naming the first pair.
+  for (const auto& [a, b] : connections_) {
+    const std::string r = root(a.name);
+    auto it = sources.find(r);
+    if (it == sources.end() || it->second.size() < 2 || !reported.insert(r).second) continue;
+    const Member& s1 = it->second[0];
+    const Member& s2 = it->second[1];
+    const bool outputs = s1.direction == Absyn::Direction::OUTPUT && s2.direction == Absyn::Direction::OUTPUT;
+    report(outputs ? Error::CONNECT_TWO_OUTPUTS : Error::CONNECT_TWO_INPUTS, {s1.name, s2.name});
+  }
+  for (const auto& [a, b] : inputs_) {
+    const std::string r = root(a.name);
+    if (sources.count(r) != 0 || !reported.insert(r).second) continue;
+    report(Error::CONNECT_TWO_INPUTS, {a.name, b.name});
+  }
 }
 
 void assertDifferentFaces(const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,

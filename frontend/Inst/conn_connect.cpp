@@ -56,6 +56,15 @@ ConnectResult instConnect(const Env::Cache& cache, const Connect::Sets& sets, co
     Types::Attributes a1 = v1.attributes, a2 = v2.attributes;
     a1.direction = connectorDirection(v2.cache, env, v1.type, a1.direction);
     a2.direction = connectorDirection(v2.cache, env, v2.type, a2.direction);
+    // A connection with a removed conditional component goes with it and
+    // has no part in the causality of the class's sets.
+    bool removed = false;
+    try {
+      removed = sets.deletedComponents.covers(Prefix::prefixCref(pre, k1)) ||
+                sets.deletedComponents.covers(Prefix::prefixCref(pre, k2));
+    } catch (const Failure&) {
+    }
+    const CausalConnections::Excluded excluded(removed);
     checkConnectTypes(env, ih, k1, v1.type, a1, k2, v2.type, a2, io1, io2);
     Connect::Face f1 = componentFace(env, ih, k1);
     Connect::Face f2 = componentFace(env, ih, k2);

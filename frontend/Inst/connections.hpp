@@ -43,6 +43,55 @@ ConnectResult instConnect(const Env::Cache& cache, const Connect::Sets& sets, co
                           const Absyn::ComponentRef& c1, const Absyn::ComponentRef& c2, bool impl,
                           const ConnectionGraph::ConnectionGraph& graph);
 
+// The causal connections of one class's equations, gathered while the
+// object lives: connectors joined by connect clauses form the sets of the
+// class, and a source feeds a set (a connector of a component that is an
+// output, or an input of the class itself). Two inputs of components
+// connected to each other are accepted when their set has a source. check()
+// queues message 49 for each set of such inputs that has none, and message
+// 50 (49 when an input of the class is one of them) for each set with two
+// sources. Without a live object two inputs are refused where they are
+// connected.
+class CausalConnections {
+ public:
+  struct Member {
+    std::string name;
+    Connect::Face face;
+    Absyn::Direction direction;
+  };
+
+  CausalConnections();
+  CausalConnections(const CausalConnections&) = delete;
+  CausalConnections& operator=(const CausalConnections&) = delete;
+  ~CausalConnections();
+  // The innermost live object, or null.
+  static CausalConnections* current();
+  // While an object made with true lives, the connections checked are those
+  // of a removed conditional component: they are neither recorded nor
+  // refused as two inputs.
+  class Excluded {
+   public:
+    explicit Excluded(bool excluded);
+    Excluded(const Excluded&) = delete;
+    Excluded& operator=(const Excluded&) = delete;
+    ~Excluded();
+    static bool active();
+
+   private:
+    bool saved_;
+  };
+  // A connection of two connectors of which one at least has a direction.
+  void connected(const Member& a, const Member& b);
+  // Two inputs of components connected to each other, judged by check().
+  void insideInputs(const Member& a, const Member& b);
+  void check();
+
+ private:
+  std::vector<std::pair<Member, Member>> connections_;
+  std::vector<std::pair<Member, Member>> inputs_;
+  CausalConnections* outer_;
+};
+
 // The faces two connected connectors took in the check of their directions,
 // which their fields are checked with; none when they are the faces the
 // connection is recorded with.

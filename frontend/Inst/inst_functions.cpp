@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "model/DAEUtil.hpp"
 #include "frontend/Connect.hpp"
@@ -22,6 +23,8 @@
 #include "base/OptionsMap.hpp"
 #include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
+#include "model/Error.hpp"
+#include "util/ScopedValue.hpp"
 
 namespace Inst {
 
@@ -426,9 +429,80 @@ EnvDaeResult instantiateFunctionClass(const Env::Cache& cache, const Env::Env& e
 
 }  // namespace
 
+namespace {
+
+// The functions whose types are being instantiated, each as often as it is
+// on the way down. A function whose declarations call the function itself
+// (an input's default, a dimension) needs its own type to build its type:
+// past a few such levels the recursion is refused with a message instead of
+// going on until the stack is gone.
+constexpr std::size_t maxSameFunctionTypeOnPath = 16;
+
+std::unordered_multiset<std::string>& functionTypesOnPath() {
+  static std::unordered_multiset<std::string> set;
+  return set;
+}
+
+// The functions refused so: met inside themselves again on the same way
+// down, they are refused at once, so that the cases tried on the way back
+// up do not descend the whole way once more.
+std::unordered_set<std::string>& recursiveFunctionTypes() {
+  static std::unordered_set<std::string> set;
+  return set;
+}
+
+struct FunctionTypeOnPath {
+  Util::ScopedCount<std::string> count;
+  explicit FunctionTypeOnPath(const std::string& key) : count(functionTypesOnPath(), key) {
+    const std::size_t n = count.before();
+    if (n >= maxSameFunctionTypeOnPath || (n > 0 && recursiveFunctionTypes().count(key) != 0)) {
+      recursiveFunctionTypes().insert(key);
+      fail();
+    }
+  }
+  FunctionTypeOnPath(const FunctionTypeOnPath&) = delete;
+  FunctionTypeOnPath& operator=(const FunctionTypeOnPath&) = delete;
+  ~FunctionTypeOnPath() {
+    if (functionTypesOnPath().size() == 1) recursiveFunctionTypes().clear();
+  }
+  bool outermost() const { return count.before() == 0; }
+};
+
+EnvResult functionTypeInstantiation(const Env::Cache& cache, const Env::Env& env,
+                                    const InstanceHierarchy::InstanceHierarchy& ih,
+                                    const SCode::Class& cls);
+
+}  // namespace
+
 EnvResult implicitFunctionTypeInstantiation(const Env::Cache& cache, const Env::Env& env,
                                             const InstanceHierarchy::InstanceHierarchy& ih,
                                             const SCode::Class& cls) {
+  const std::string key = classKeyIn(env, cls);
+  const FunctionTypeOnPath onPath(key);
+  if (!onPath.outermost()) return functionTypeInstantiation(cache, env, ih, cls);
+  // The messages of the levels of a refused recursion say only that each
+  // level failed: one message for the function replaces them.
+  ErrorQueue::setCheckpoint();
+  try {
+    EnvResult r = functionTypeInstantiation(cache, env, ih, cls);
+    ErrorQueue::deleteCheckpoint();
+    return r;
+  } catch (const Failure&) {
+    if (recursiveFunctionTypes().count(key) == 0) {
+      ErrorQueue::deleteCheckpoint();
+      throw;
+    }
+    ErrorQueue::rollBack();
+    Error::addMessage(Error::RECURSIVE_DEFINITION, {key});
+    throw;
+  }
+}
+
+namespace {
+
+EnvResult functionTypeInstantiation(const Env::Cache& cache, const Env::Env& env,
+                                    const InstanceHierarchy::InstanceHierarchy& ih,
+                                    const SCode::Class& cls) {
   try {
     if (const SCode::DERIVED* d = cls->classDef.is<SCode::DERIVED>()) {
       const Absyn::TPATH& tp = d->typeSpec.as<Absyn::TPATH>();
@@ -467,6 +541,8 @@ EnvResult implicitFunctionTypeInstantiation(const Env::Cache& cache, const Env::
   Debug::fprintln("failtrace", "- Inst.implicitFunctionTypeInstantiation failed");
   fail();
 }
+
+}  // namespace
 
 std::pair<Env::Cache, DAE::DAElist> instantiateDerivativeFuncs(
     const Env::Cache& cache, const Env::Env& env, const InstanceHierarchy::InstanceHierarchy& ih,

@@ -93,6 +93,16 @@ void promoteToReal(std::vector<DAE::Exp>& es, std::vector<Types::Properties>& pr
   }
 }
 
+// Whether every array has the element type of the first (after promotion
+// to Real): Integer and Boolean arrays, or arrays of different enumerations
+// or records, are not joined.
+bool sameElementType(const std::vector<Types::Properties>& props) {
+  const Types::Type first = Types::arrayElementType(Types::getPropType(props.front()));
+  for (const Types::Properties& p : props)
+    if (!Types::equivtypes(Types::arrayElementType(Types::getPropType(p)), first)) return false;
+  return true;
+}
+
 }  // namespace
 
 BuiltinResult elabBuiltinCat(const Env::Cache& cache, const Env::Env& env,
@@ -115,6 +125,7 @@ BuiltinResult elabBuiltinCat(const Env::Cache& cache, const Env::Env& env,
     if (!props.front().is<Types::PROP>()) fail();
     // The result's element type is the one all arguments promote to.
     promoteToReal(es, props);
+    if (!sameElementType(props)) fail();
     const Types::Const c = Types::constAnd(dp->constness, elabArrayConst(props));
     const Types::Type t = catResultType(props, k);
     std::vector<DAE::Exp> callArgs{dim};

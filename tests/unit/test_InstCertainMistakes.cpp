@@ -137,8 +137,10 @@ const Row rows[] = {
     // Connectors directed by their class: reported, then accepted, as
     // connectors directed by their declaration are.
     {"two inputs and two outputs directed by their connector class", directedConnectors, true,
-     {twoOf("input", "b1.u", "b2.u"), twoOf("output", "b1.y", "b2.y"), twoOf("input", "a", "b"),
-      twoOf("output", "e", "f")},
+     // Inputs of components are judged by their set once the class's
+     // equations are in.
+     {twoOf("output", "b1.y", "b2.y"), twoOf("input", "a", "b"), twoOf("output", "e", "f"),
+      twoOf("input", "b1.u", "b2.u")},
      {}},
     {"an output to an input, and an input to the class's protected one",
      "model M\n"
@@ -155,7 +157,8 @@ const Row rows[] = {
      "  input RealC a, b;\n  Pin q;\nprotected\n  input RealC aInternal, bInternal;\n  Pin qInternal;\n"
      "equation\n  connect(a, aInternal);\n  connect(q, qInternal);\n  connect(a, b);\n"
      "  connect(aInternal, bInternal);\nend M;\n",
-     true, {twoOf("input", "a", "b"), twoOf("input", "aInternal", "bInternal")},
+     // The protected inputs share the set of a and b, refused once.
+     true, {twoOf("input", "a", "b")},
      {"a = aInternal;", "q.u = qInternal.u;", "q.y = qInternal.y;"}},
 
     // Positions computed below 1.

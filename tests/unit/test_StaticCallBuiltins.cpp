@@ -352,6 +352,17 @@ TEST_F(CallBuiltins, ReductionsAndConcatenation) {
   EXPECT_EQ(failure("cat(1, {{1, 2}}, {{3, 4, 5}})"),
             "Error: Different dimension sizes in arguments to cat(1, {{1,2}}, {{3,4,5}})\n"
             "Error: Wrong type or wrong number of arguments to cat(1, {{1,2}}, {{3,4,5}})'.\n\n");
+  // Element types that do not promote to one another are not joined.
+  const std::pair<const char*, const char*> mixed[] = {
+      {"cat(1, {1, 2}, {true, false})", "cat(1, {1,2}, {true,false})"},
+      {"cat(1, {true}, {1})", "cat(1, {true}, {1})"},
+      {"cat(1, {b}, v)", "cat(1, {b}, v)"},
+      {"cat(1, {\"a\"}, {1.5})", "cat(1, {\"a\"}, {1.5})"},
+  };
+  for (const auto& [call, printed] : mixed)
+    EXPECT_EQ(failure(call), std::string("Error: Wrong type or wrong number of arguments to ") +
+                                 printed + "'.\n\n")
+        << call;
 
   const Case literals[] = {
       {"sum({1, 2, 3})", "1 + (2 + 3)", prop(intT(), C)},
