@@ -366,6 +366,24 @@ TEST_F(Lowering, LowerTakesWhenEquationsWithElsewhenBranches) {
   EXPECT_TRUE(DAELow::getVar(cr("y"), d.orderedVars).first.front().varKind.is<DAELow::DISCRETE>());
 }
 
+// The walk down an else-when chain traces its steps only under failtrace;
+// without it nothing reaches standard output.
+TEST_F(Lowering, ElsewhenChainExpansionTracesOnlyUnderFailtrace) {
+  DAELow::WhenEquation last = DAELow::WHEN_EQ{0, cr("y"), real(3), std::nullopt};
+  DAELow::WhenEquation middle = DAELow::WHEN_EQ{1, cr("y"), real(2), last};
+  DAELow::WhenEquation first = DAELow::WHEN_EQ{2, cr("y"), real(1), middle};
+  for (bool traced : {false, true}) {
+    SCOPED_TRACE(traced);
+    ZubOptions::resetState();
+    if (traced) ZubOptions::parseArgs({"+d=failtrace"});
+    testing::internal::CaptureStdout();
+    auto [w, vars] = DAELow::expandDerOperatorWhenEqn(first, DAELow::emptyVars());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), traced ? "A1\nA2\nA1\nA2\nA3\nA3\n" : "");
+    ASSERT_TRUE(w->elsewhenPart && (*w->elsewhenPart)->elsewhenPart);
+    EXPECT_EQ(ExpM::printExpStr((*(*w->elsewhenPart)->elsewhenPart)->right), "3.0");
+  }
+}
+
 TEST_F(Lowering, AlgorithmInputsAndOutputs) {
   DAELow::Variables vars =
       DAELow::addVars(DAELow::varList(DAELow::lower(dae({var("x"), var("y"), var("z"), eq(der(rx("z")), real(0))}),
