@@ -404,6 +404,55 @@ TEST_F(Lowering, AlgorithmInputsAndOutputs) {
   EXPECT_EQ(next, 2);
 }
 
+// A statement the algorithm lowering does not take fails the lowering with
+// error 35 naming the statement and where it is; the first such statement
+// is named, and one nested in a when or an if is found.
+TEST_F(Lowering, RefusedAlgorithmStatementIsNamedWithItsPlace) {
+  using namespace Algorithm;
+  const DAE::ElementSource inStop = DAEUtil::createElementSource(
+      Absyn::Path(Absyn::QUALIFIED{"P", Absyn::IDENT{"Stop"}}), cr("stop"), std::nullopt, std::nullopt);
+  const DAE::ElementSource inModel =
+      DAEUtil::createElementSource(Absyn::Path(Absyn::IDENT{"M"}), std::nullopt, std::nullopt, std::nullopt);
+  auto when = [](std::vector<Statement> body) {
+    return Statement(STMT_WHEN{gt(rx("x"), real(1)), std::move(body), std::nullopt, {}});
+  };
+  const Statement reinit = STMT_REINIT{rx("x"), real(0)};
+  const Statement assign = STMT_ASSIGN{DAE::ET_REAL{}, rx("y"), real(1)};
+  struct Case {
+    const char* name;
+    std::vector<Element> elements;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"reinit in a when of a component's section",
+       {DAE::ALGORITHM{ALGORITHM{{assign, when({assign, reinit})}}, inStop}},
+       "The language feature reinit in an algorithm section (reinit(x, 0.0) in the algorithm section of stop "
+       "(P.Stop)) is not supported. Suggested workaround: reinit in a when-equation of an equation section"},
+      {"reinit under an if in the model's own section, the first of two",
+       {DAE::ALGORITHM{ALGORITHM{{when({STMT_IF{gt(rx("y"), real(0)), {reinit}, NOELSE{}}})}}, inModel},
+        DAE::ALGORITHM{ALGORITHM{{STMT_TERMINATE{DAE::SCONST{"t"}}}}, inModel}},
+       "The language feature reinit in an algorithm section (reinit(x, 0.0) in the algorithm section of M) is not "
+       "supported. Suggested workaround: reinit in a when-equation of an equation section"},
+      {"call statement",
+       {DAE::ALGORITHM{ALGORITHM{{STMT_NORETCALL{call("g", {rx("x")}, false)}}}, inModel}},
+       "The language feature a call statement in an algorithm section (g(x) in the algorithm section of M) is not "
+       "supported. Suggested workaround: rewrite the model without it"},
+      {"terminate equation",
+       {DAE::TERMINATE{DAE::SCONST{"done"}, inModel}},
+       "The language feature terminate (terminate(\"done\") in the equation of M) is not supported. Suggested "
+       "workaround: rewrite the model without it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ErrorQueue::resetState();
+    std::vector<Element> elements{var("x"), var("y"), eq(der(rx("x")), real(1))};
+    elements.insert(elements.end(), c.elements.begin(), c.elements.end());
+    EXPECT_THROW(DAELow::lower(dae(elements), false, false), Failure);
+    EXPECT_EQ(ErrorQueue::getNumMessages(), 1);
+    EXPECT_NE(ErrorQueue::printMessagesStr().find(c.message), std::string::npos) << ErrorQueue::printMessagesStr();
+  }
+}
+
 // --- zero crossings, delays, classification ---------------------------------
 
 TEST_F(Lowering, ZeroCrossingsAndTheirMerge) {
