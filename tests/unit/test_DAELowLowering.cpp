@@ -5,6 +5,7 @@
 // retried case).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -24,6 +25,7 @@
 #include "base/ErrorQueue.hpp"
 #include "base/PrintBuffer.hpp"
 #include "base/ZubOptions.hpp"
+#include "util/Util.hpp"
 
 namespace {
 
@@ -482,6 +484,39 @@ TEST_F(Lowering, ZeroCrossingsAndTheirMerge) {
       DAELow::findZeroCrossings3(DAE::ARRAY{DAE::ET_BOOL{}, true, {a, gt(rx("x"), real(2))}}, vars, none), {1}, {}));
   ASSERT_EQ(arr.size(), 2u);
   EXPECT_EQ(ExpM::printExpStr(arr[0].relation), "x > 1.0");
+}
+
+// The merge gives what folding the members into their group by
+// Util::listUnion (the newer list in front) gives: the repeats of a lone
+// member stay, the first union drops those of the first list, and the
+// group keeps its last member's relation.
+TEST_F(Lowering, ZeroCrossingMergeIsTheFoldOfListUnions) {
+  const Exp a = gt(rx("x"), real(1)), c = gt(rx("y"), real(2));
+  // a with another type on its reference: equal to a for the merge.
+  const Exp a2 = gt(DAE::CREF{cr("x"), DAE::ET_OTHER{}}, real(1));
+  const std::vector<DAELow::ZeroCrossing> in = {
+      {a, {4, 2, 4, 9}, {3, 3}}, {c, {5, 5}, {}},  {a, {2, 7, 7, 1}, {}}, {a2, {9, 8}, {3, 6}},
+      {a, {}, {6, 1, 1}},        {a, {1}, {2}}};
+  std::vector<DAELow::ZeroCrossing> expected;
+  for (const DAELow::ZeroCrossing& z : in) {
+    auto g = std::find_if(expected.begin(), expected.end(),
+                          [&](const DAELow::ZeroCrossing& x) { return ExpM::expEqual(x.relation, z.relation); });
+    if (g == expected.end()) {
+      expected.push_back(z);
+      continue;
+    }
+    *g = DAELow::ZeroCrossing{z.relation, Util::listUnion(z.occurEquLst, g->occurEquLst),
+                              Util::listUnion(z.occurWhenLst, g->occurWhenLst)};
+  }
+  const std::vector<DAELow::ZeroCrossing> merged = DAELow::mergeZeroCrossings(in);
+  EXPECT_EQ(merged, expected);
+  ASSERT_EQ(merged.size(), 2u);
+  EXPECT_EQ(merged[0].occurEquLst, (std::vector<long>{8, 1, 7, 2, 4, 9}));
+  EXPECT_EQ(merged[0].occurWhenLst, (std::vector<long>{2, 1, 6, 3}));
+  EXPECT_EQ(merged[1].occurEquLst, (std::vector<long>{5, 5}));
+  EXPECT_TRUE(merged[0].relation.as<DAE::RELATION>().left.as<DAE::CREF>().type.is<DAE::ET_REAL>());
+  const std::vector<DAELow::ZeroCrossing> lastA2 = DAELow::mergeZeroCrossings({in[0], in[3]});
+  EXPECT_TRUE(lastA2[0].relation.as<DAE::RELATION>().left.as<DAE::CREF>().type.is<DAE::ET_OTHER>());
 }
 
 // The search over a list merges its crossings in the order the merge of
