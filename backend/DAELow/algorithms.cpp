@@ -3,6 +3,8 @@
 #include "backend/DAELow.hpp"
 #include "model/Exp.hpp"
 #include "model/Algorithm.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Error.hpp"
 #include "util/Util.hpp"
 
 namespace DAELow {
@@ -123,7 +125,129 @@ InOut statementsInOut(const Variables& vars, const std::vector<Algorithm::Statem
   return acc;
 }
 
+// The innermost statement of s of a kind statementInOut does not take:
+// the first one met, in statement order, walking down the bodies of the
+// kinds it takes.
+std::optional<Algorithm::Statement> untakenIn(const Algorithm::Statement& s);
+
+std::optional<Algorithm::Statement> untakenInList(const std::vector<Algorithm::Statement>& stmts) {
+  for (const Algorithm::Statement& s : stmts)
+    if (std::optional<Algorithm::Statement> u = untakenIn(s)) return u;
+  return std::nullopt;
+}
+
+std::optional<Algorithm::Statement> untakenInElse(const Algorithm::Else& e) {
+  if (auto ei = e.is<Algorithm::ELSEIF>()) {
+    if (std::optional<Algorithm::Statement> u = untakenInList(ei->statements)) return u;
+    return untakenInElse(ei->elseBranch);
+  }
+  if (auto el = e.is<Algorithm::ELSE>()) return untakenInList(el->statements);
+  return std::nullopt;
+}
+
+std::optional<Algorithm::Statement> untakenIn(const Algorithm::Statement& s) {
+  if (s.is<Algorithm::STMT_ASSIGN>() || s.is<Algorithm::STMT_TUPLE_ASSIGN>() || s.is<Algorithm::STMT_ASSIGN_ARR>() ||
+      s.is<Algorithm::STMT_ASSERT>())
+    return std::nullopt;
+  if (auto i = s.is<Algorithm::STMT_IF>()) {
+    if (std::optional<Algorithm::Statement> u = untakenInList(i->statements)) return u;
+    return untakenInElse(i->elseBranch);
+  }
+  if (auto f = s.is<Algorithm::STMT_FOR>()) return untakenInList(f->statements);
+  if (auto w = s.is<Algorithm::STMT_WHILE>()) return untakenInList(w->statements);
+  if (auto w = s.is<Algorithm::STMT_WHEN>()) {
+    if (std::optional<Algorithm::Statement> u = untakenInList(w->statements)) return u;
+    return w->elseWhen ? untakenIn(*w->elseWhen) : std::nullopt;
+  }
+  return s;
+}
+
+// The element of the flat model that holds the statement as one of its
+// own (an algorithm section, or the terminate equation made into one), or
+// none. The lists of COMPs are searched too.
+const DAE::Element* holderOf(const std::vector<DAE::Element>& elements, const Algorithm::Statement& s) {
+  std::vector<const std::vector<DAE::Element>*> pending{&elements};
+  while (!pending.empty()) {
+    const std::vector<DAE::Element>* list = pending.back();
+    pending.pop_back();
+    for (const DAE::Element& e : *list) {
+      if (auto a = e.is<DAE::ALGORITHM>()) {
+        for (const Algorithm::Statement& x : a->algorithm.statementLst)
+          if (x.identity() == s.identity()) return &e;
+      } else if (auto t = e.is<DAE::TERMINATE>()) {
+        auto st = s.is<Algorithm::STMT_TERMINATE>();
+        if (st && st->message == t->message) return &e;
+      } else if (auto c = e.is<DAE::COMP>()) {
+        pending.push_back(&c->elements);
+      }
+    }
+  }
+  return nullptr;
+}
+
+// "the algorithm section of <instance> (<class>)", "... of <class>" for the
+// model's own section, from the element's source.
+std::string placeText(const DAE::ElementSource& source, bool section) {
+  std::string out = section ? "the algorithm section" : "the equation";
+  const auto& instances = source->instances;
+  const auto& partOf = source->partOf;
+  std::optional<std::string> instance, cls;
+  if (!instances.empty() && instances.front()) instance = Exp::printComponentRefStr(*instances.front());
+  if (!partOf.empty())
+    if (auto w = partOf.front().is<Absyn::WITHIN>()) cls = Absyn::pathString(w->path);
+  if (instance) out += " of " + *instance + (cls ? " (" + *cls + ")" : "");
+  else if (cls) out += " of " + *cls;
+  return out;
+}
+
+// The statement as one line of text: its first printed line without the
+// ";", and " ..." when more lines follow.
+std::string statementLine(const Algorithm::Statement& s) {
+  std::string text = DAEUtil::ppStmtStr(s, 0);
+  const size_t eol = text.find('\n');
+  const bool more = eol != std::string::npos && eol + 1 < text.size();
+  std::string line = text.substr(0, eol);
+  if (!line.empty() && line.back() == ';') line.pop_back();
+  return more ? line + " ..." : line;
+}
+
+std::string kindText(const Algorithm::Statement& s) {
+  if (s.is<Algorithm::STMT_REINIT>()) return "reinit";
+  if (s.is<Algorithm::STMT_TERMINATE>()) return "terminate";
+  if (s.is<Algorithm::STMT_NORETCALL>()) return "a call statement";
+  if (s.is<Algorithm::STMT_RETURN>()) return "return";
+  if (s.is<Algorithm::STMT_BREAK>()) return "break";
+  return "the statement";
+}
+
 }  // namespace
+
+void reportRefusedStatement(const Variables& vars, const std::vector<Algorithm::Algorithm>& algs,
+                            const std::vector<DAE::Element>& elements) {
+  try {
+    for (const Algorithm::Algorithm& a : algs)
+      for (const Algorithm::Statement& top : a.statementLst) {
+        if (tryCall([&] { return statementInOut(vars, top); })) continue;
+        const Algorithm::Statement refused = untakenIn(top).value_or(top);
+        const DAE::Element* holder = holderOf(elements, top);
+        const bool section = holder && holder->is<DAE::ALGORITHM>();
+        std::string feature = kindText(refused) + (section ? " in an algorithm section" : "") + " (" +
+                              statementLine(refused);
+        if (holder) {
+          const DAE::ElementSource& source =
+              section ? holder->as<DAE::ALGORITHM>().source : holder->as<DAE::TERMINATE>().source;
+          feature += " in " + placeText(source, section);
+        }
+        feature += ")";
+        const std::string workaround = refused.is<Algorithm::STMT_REINIT>()
+                                           ? "reinit in a when-equation of an equation section"
+                                           : "rewrite the model without it";
+        Error::addMessage(Error::UNSUPPORTED_LANGUAGE_FEATURE, {feature, workaround});
+        return;
+      }
+  } catch (const Failure&) {
+  }
+}
 
 std::pair<std::vector<DAE::Exp>, std::vector<DAE::Exp>> lowerAlgorithmInputsOutputs(
     const Variables& vars, const std::vector<Algorithm::Statement>& stmts) {

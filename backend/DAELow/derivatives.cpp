@@ -266,11 +266,13 @@ std::pair<WhenEquation, Variables> expandWhen(const WhenEquation& weq, const Var
     DAE::Exp right = traverse(weq->right, v, walks);
     return {WHEN_EQ{weq->index, weq->left, right, std::nullopt}, std::move(v)};
   }
-  ::print("A1\n");
+  // Trace of the walk down the else-when chain, for the lowering's trace flag.
+  const bool trace = ZubOptions::debugFlag("failtrace");
+  if (trace) ::print("A1\n");
   DAE::Exp right = traverse(weq->right, v, walks);
-  ::print("A2\n");
+  if (trace) ::print("A2\n");
   auto [elsePart, v2] = expandWhen(*weq->elsewhenPart, v, walks);
-  ::print("A3\n");
+  if (trace) ::print("A3\n");
   return {WHEN_EQ{weq->index, weq->left, right, elsePart}, std::move(v2)};
 }
 

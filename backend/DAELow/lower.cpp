@@ -158,7 +158,13 @@ DAELow lower(const DAE::DAElist& daeIn, bool addDummy, bool simplify) {
     eqns = std::move(l.eqns);
   }
   std::vector<WhenClause> whenclauses(l.whenclauses.rbegin(), l.whenclauses.rend());
-  std::vector<Equation> algEqns = lowerAlgorithms(vars, l.algs);
+  std::vector<Equation> algEqns;
+  try {
+    algEqns = lowerAlgorithms(vars, l.algs);
+  } catch (const Failure&) {
+    reportRefusedStatement(vars, l.algs, (numbered ? *numbered : daeIn).elements);
+    throw;
+  }
   std::vector<Equation> arrEqns = lowerMultidimeqns(vars, l.aeqns);
   eqns = joined(std::move(arrEqns), std::move(algEqns), std::move(eqns));
 

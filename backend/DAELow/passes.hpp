@@ -15,6 +15,13 @@
 
 namespace DAELow {
 
+// After lowerAlgorithms failed on algs: queues error 35 for the first
+// statement it refuses, naming its kind, its text and, as far as the flat
+// model's elements show it, the section and instance it is in. Queues
+// nothing when every statement is taken; never fails.
+void reportRefusedStatement(const Variables& vars, const std::vector<Algorithm::Algorithm>& algs,
+                            const std::vector<DAE::Element>& elements);
+
 // calcPlace's position, or none (without its line) where calcPlace fails.
 std::optional<long> flatPlace(const std::vector<long>& subscripts, const std::vector<long>& dimensions);
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace DAELow {
 
@@ -154,6 +155,37 @@ struct RelationEqual {
   bool operator()(const DAE::Exp& a, const DAE::Exp& b) const { return Exp::expEqual(a, b); }
 };
 
+// One list of numbers of a merged crossing, as the repeated unions of its
+// members' lists (each new member's list in front of the accumulated one,
+// Util::listUnion) leave it, kept back to front with the set of its
+// numbers: after the first union the list holds no repeats, so a union puts
+// the new list's new numbers, in their order, at the back of the reversed
+// list. A union costs the length of the new list, not of the whole.
+class UnionList {
+ public:
+  explicit UnionList(const std::vector<long>& first) : reversed_(first.rbegin(), first.rend()) {}
+  void unite(const std::vector<long>& front) {
+    if (!united_) {
+      // The first union also drops the repeats of the first list, keeping
+      // the last of each.
+      std::vector<long> kept;
+      kept.reserve(reversed_.size());
+      for (long x : reversed_)
+        if (members_.insert(x).second) kept.push_back(x);
+      reversed_ = std::move(kept);
+      united_ = true;
+    }
+    for (long x : front)
+      if (members_.insert(x).second) reversed_.push_back(x);
+  }
+  std::vector<long> take() { return std::vector<long>(reversed_.rbegin(), reversed_.rend()); }
+
+ private:
+  std::vector<long> reversed_;
+  std::unordered_set<long> members_;
+  bool united_ = false;
+};
+
 // The merge of mergeZeroCrossings, given the crossings one at a time: groups
 // in the order of their first member, each member joining the accumulated
 // record (its relation, the unions of the numbers). A crossing given right
@@ -162,23 +194,34 @@ class Merger {
  public:
   explicit Merger(size_t expected) {
     groupOf_.reserve(expected);
-    out_.reserve(expected);
+    groups_.reserve(expected);
   }
   void add(const ZeroCrossing& z) {
-    auto [it, fresh] = groupOf_.try_emplace(z.relation, out_.size());
+    auto [it, fresh] = groupOf_.try_emplace(z.relation, groups_.size());
     if (fresh) {
-      out_.push_back(z);
+      groups_.push_back(Group{z.relation, UnionList(z.occurEquLst), UnionList(z.occurWhenLst)});
       return;
     }
-    ZeroCrossing& acc = out_[it->second];
-    acc = ZeroCrossing{z.relation, Util::listUnion(z.occurEquLst, acc.occurEquLst),
-                       Util::listUnion(z.occurWhenLst, acc.occurWhenLst)};
+    Group& g = groups_[it->second];
+    g.relation = z.relation;
+    g.equations.unite(z.occurEquLst);
+    g.whens.unite(z.occurWhenLst);
   }
-  std::vector<ZeroCrossing> take() { return std::move(out_); }
+  std::vector<ZeroCrossing> take() {
+    std::vector<ZeroCrossing> out;
+    out.reserve(groups_.size());
+    for (Group& g : groups_) out.push_back(ZeroCrossing{g.relation, g.equations.take(), g.whens.take()});
+    groups_.clear();
+    return out;
+  }
 
  private:
+  struct Group {
+    DAE::Exp relation;  // the last member's
+    UnionList equations, whens;
+  };
   std::unordered_map<DAE::Exp, size_t, RelationKey, RelationEqual> groupOf_;
-  std::vector<ZeroCrossing> out_;
+  std::vector<Group> groups_;
 };
 
 }  // namespace

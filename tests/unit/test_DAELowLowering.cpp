@@ -5,6 +5,7 @@
 // retried case).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -24,6 +25,7 @@
 #include "base/ErrorQueue.hpp"
 #include "base/PrintBuffer.hpp"
 #include "base/ZubOptions.hpp"
+#include "util/Util.hpp"
 
 namespace {
 
@@ -366,6 +368,24 @@ TEST_F(Lowering, LowerTakesWhenEquationsWithElsewhenBranches) {
   EXPECT_TRUE(DAELow::getVar(cr("y"), d.orderedVars).first.front().varKind.is<DAELow::DISCRETE>());
 }
 
+// The walk down an else-when chain traces its steps only under failtrace;
+// without it nothing reaches standard output.
+TEST_F(Lowering, ElsewhenChainExpansionTracesOnlyUnderFailtrace) {
+  DAELow::WhenEquation last = DAELow::WHEN_EQ{0, cr("y"), real(3), std::nullopt};
+  DAELow::WhenEquation middle = DAELow::WHEN_EQ{1, cr("y"), real(2), last};
+  DAELow::WhenEquation first = DAELow::WHEN_EQ{2, cr("y"), real(1), middle};
+  for (bool traced : {false, true}) {
+    SCOPED_TRACE(traced);
+    ZubOptions::resetState();
+    if (traced) ZubOptions::parseArgs({"+d=failtrace"});
+    testing::internal::CaptureStdout();
+    auto [w, vars] = DAELow::expandDerOperatorWhenEqn(first, DAELow::emptyVars());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), traced ? "A1\nA2\nA1\nA2\nA3\nA3\n" : "");
+    ASSERT_TRUE(w->elsewhenPart && (*w->elsewhenPart)->elsewhenPart);
+    EXPECT_EQ(ExpM::printExpStr((*(*w->elsewhenPart)->elsewhenPart)->right), "3.0");
+  }
+}
+
 TEST_F(Lowering, AlgorithmInputsAndOutputs) {
   DAELow::Variables vars =
       DAELow::addVars(DAELow::varList(DAELow::lower(dae({var("x"), var("y"), var("z"), eq(der(rx("z")), real(0))}),
@@ -384,6 +404,55 @@ TEST_F(Lowering, AlgorithmInputsAndOutputs) {
   auto [eqs, next] = DAELow::lowerAlgorithms2(vars, {Algorithm::Algorithm{stmts}, Algorithm::Algorithm{}}, 0);
   EXPECT_EQ(eqnTexts(eqs), (std::vector<std::string>{"Algorithm no: 0", "Algorithm no: 0"}));
   EXPECT_EQ(next, 2);
+}
+
+// A statement the algorithm lowering does not take fails the lowering with
+// error 35 naming the statement and where it is; the first such statement
+// is named, and one nested in a when or an if is found.
+TEST_F(Lowering, RefusedAlgorithmStatementIsNamedWithItsPlace) {
+  using namespace Algorithm;
+  const DAE::ElementSource inStop = DAEUtil::createElementSource(
+      Absyn::Path(Absyn::QUALIFIED{"P", Absyn::IDENT{"Stop"}}), cr("stop"), std::nullopt, std::nullopt);
+  const DAE::ElementSource inModel =
+      DAEUtil::createElementSource(Absyn::Path(Absyn::IDENT{"M"}), std::nullopt, std::nullopt, std::nullopt);
+  auto when = [](std::vector<Statement> body) {
+    return Statement(STMT_WHEN{gt(rx("x"), real(1)), std::move(body), std::nullopt, {}});
+  };
+  const Statement reinit = STMT_REINIT{rx("x"), real(0)};
+  const Statement assign = STMT_ASSIGN{DAE::ET_REAL{}, rx("y"), real(1)};
+  struct Case {
+    const char* name;
+    std::vector<Element> elements;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"reinit in a when of a component's section",
+       {DAE::ALGORITHM{ALGORITHM{{assign, when({assign, reinit})}}, inStop}},
+       "The language feature reinit in an algorithm section (reinit(x, 0.0) in the algorithm section of stop "
+       "(P.Stop)) is not supported. Suggested workaround: reinit in a when-equation of an equation section"},
+      {"reinit under an if in the model's own section, the first of two",
+       {DAE::ALGORITHM{ALGORITHM{{when({STMT_IF{gt(rx("y"), real(0)), {reinit}, NOELSE{}}})}}, inModel},
+        DAE::ALGORITHM{ALGORITHM{{STMT_TERMINATE{DAE::SCONST{"t"}}}}, inModel}},
+       "The language feature reinit in an algorithm section (reinit(x, 0.0) in the algorithm section of M) is not "
+       "supported. Suggested workaround: reinit in a when-equation of an equation section"},
+      {"call statement",
+       {DAE::ALGORITHM{ALGORITHM{{STMT_NORETCALL{call("g", {rx("x")}, false)}}}, inModel}},
+       "The language feature a call statement in an algorithm section (g(x) in the algorithm section of M) is not "
+       "supported. Suggested workaround: rewrite the model without it"},
+      {"terminate equation",
+       {DAE::TERMINATE{DAE::SCONST{"done"}, inModel}},
+       "The language feature terminate (terminate(\"done\") in the equation of M) is not supported. Suggested "
+       "workaround: rewrite the model without it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ErrorQueue::resetState();
+    std::vector<Element> elements{var("x"), var("y"), eq(der(rx("x")), real(1))};
+    elements.insert(elements.end(), c.elements.begin(), c.elements.end());
+    EXPECT_THROW(DAELow::lower(dae(elements), false, false), Failure);
+    EXPECT_EQ(ErrorQueue::getNumMessages(), 1);
+    EXPECT_NE(ErrorQueue::printMessagesStr().find(c.message), std::string::npos) << ErrorQueue::printMessagesStr();
+  }
 }
 
 // --- zero crossings, delays, classification ---------------------------------
@@ -415,6 +484,39 @@ TEST_F(Lowering, ZeroCrossingsAndTheirMerge) {
       DAELow::findZeroCrossings3(DAE::ARRAY{DAE::ET_BOOL{}, true, {a, gt(rx("x"), real(2))}}, vars, none), {1}, {}));
   ASSERT_EQ(arr.size(), 2u);
   EXPECT_EQ(ExpM::printExpStr(arr[0].relation), "x > 1.0");
+}
+
+// The merge gives what folding the members into their group by
+// Util::listUnion (the newer list in front) gives: the repeats of a lone
+// member stay, the first union drops those of the first list, and the
+// group keeps its last member's relation.
+TEST_F(Lowering, ZeroCrossingMergeIsTheFoldOfListUnions) {
+  const Exp a = gt(rx("x"), real(1)), c = gt(rx("y"), real(2));
+  // a with another type on its reference: equal to a for the merge.
+  const Exp a2 = gt(DAE::CREF{cr("x"), DAE::ET_OTHER{}}, real(1));
+  const std::vector<DAELow::ZeroCrossing> in = {
+      {a, {4, 2, 4, 9}, {3, 3}}, {c, {5, 5}, {}},  {a, {2, 7, 7, 1}, {}}, {a2, {9, 8}, {3, 6}},
+      {a, {}, {6, 1, 1}},        {a, {1}, {2}}};
+  std::vector<DAELow::ZeroCrossing> expected;
+  for (const DAELow::ZeroCrossing& z : in) {
+    auto g = std::find_if(expected.begin(), expected.end(),
+                          [&](const DAELow::ZeroCrossing& x) { return ExpM::expEqual(x.relation, z.relation); });
+    if (g == expected.end()) {
+      expected.push_back(z);
+      continue;
+    }
+    *g = DAELow::ZeroCrossing{z.relation, Util::listUnion(z.occurEquLst, g->occurEquLst),
+                              Util::listUnion(z.occurWhenLst, g->occurWhenLst)};
+  }
+  const std::vector<DAELow::ZeroCrossing> merged = DAELow::mergeZeroCrossings(in);
+  EXPECT_EQ(merged, expected);
+  ASSERT_EQ(merged.size(), 2u);
+  EXPECT_EQ(merged[0].occurEquLst, (std::vector<long>{8, 1, 7, 2, 4, 9}));
+  EXPECT_EQ(merged[0].occurWhenLst, (std::vector<long>{2, 1, 6, 3}));
+  EXPECT_EQ(merged[1].occurEquLst, (std::vector<long>{5, 5}));
+  EXPECT_TRUE(merged[0].relation.as<DAE::RELATION>().left.as<DAE::CREF>().type.is<DAE::ET_REAL>());
+  const std::vector<DAELow::ZeroCrossing> lastA2 = DAELow::mergeZeroCrossings({in[0], in[3]});
+  EXPECT_TRUE(lastA2[0].relation.as<DAE::RELATION>().left.as<DAE::CREF>().type.is<DAE::ET_OTHER>());
 }
 
 // The search over a list merges its crossings in the order the merge of
