@@ -157,6 +157,10 @@ void eventIteration(DATA* d, std::vector<long> pending) {
       }
     }
     pending.clear();
+    // Both passes below run the model's algorithms with the edges of this
+    // round: the second starts again from the values the first started from,
+    // so that a when statement such as j := j + 1 acts once per event.
+    const std::vector<double> before(d->algebraics, d->algebraics + d->nAlgebraic);
     function_updateDependents();
     checkModelError("function_updateDependents");
     int again = checkForDiscreteVarChanges();
@@ -171,6 +175,7 @@ void eventIteration(DATA* d, std::vector<long> pending) {
     // a clause's handler as well would apply it twice: a counter
     // n = pre(n) + 1 would count two, and a later pass of the equations
     // would reset a value the handler set.)
+    std::copy(before.begin(), before.end(), d->algebraics);
     function_updateDepend();
     checkModelError("function_updateDepend");
     // Events the handlers queued run in the next round.
