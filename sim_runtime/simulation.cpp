@@ -73,6 +73,18 @@ int roots(double t, N_Vector yy, N_Vector /*yp*/, double* gout, void* user) {
   d->statesDerivatives = s.scratchDerivatives.data();
   fortran_integer neq = (fortran_integer)d->nStates, ng = (fortran_integer)d->nZeroCrossing;
   double tt = t;
+  // The zero-crossing function computes the blocks of functionODE and
+  // functionDAE_output only, but a crossing may read a variable solved
+  // together with discrete ones (a mixed system, in functionDAE_output2):
+  // all output blocks run first at the same point, so that the switch is
+  // found where it happens rather than at the next output point, with the
+  // old discrete values written there.
+  const double savedTime = d->timeValue;
+  d->timeValue = t;
+  functionODE();
+  functionDAE_output();
+  functionDAE_output2();
+  d->timeValue = savedTime;
   function_zeroCrossing(&neq, &tt, d->states, &ng, gout, nullptr, nullptr);
   d->states = savedStates;
   d->statesDerivatives = savedDerivatives;
@@ -157,6 +169,10 @@ void eventIteration(DATA* d, std::vector<long> pending) {
       }
     }
     pending.clear();
+    // Both passes below run the model's algorithms with the edges of this
+    // round: the second starts again from the values the first started from,
+    // so that a when statement such as j := j + 1 acts once per event.
+    const std::vector<double> before(d->algebraics, d->algebraics + d->nAlgebraic);
     function_updateDependents();
     checkModelError("function_updateDependents");
     int again = checkForDiscreteVarChanges();
@@ -171,6 +187,7 @@ void eventIteration(DATA* d, std::vector<long> pending) {
     // a clause's handler as well would apply it twice: a counter
     // n = pre(n) + 1 would count two, and a later pass of the equations
     // would reset a value the handler set.)
+    std::copy(before.begin(), before.end(), d->algebraics);
     function_updateDepend();
     checkModelError("function_updateDepend");
     // Events the handlers queued run in the next round.

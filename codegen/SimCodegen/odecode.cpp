@@ -89,7 +89,10 @@ std::string generateComputeOutput(const DAE::DAElist& flatModel, const DAELow::D
     f1 = Codegen::cAddCleanups(f1, {"return 0;"});
     BlockCode b1 = buildSolvedBlocks(flatModel, dae, varToEqn, eqnToVar, continuous, 0);
     auto [asserts, cg] = generateAlgorithmAsserts(dae.algorithms, b1.cgId);
-    f1 = Codegen::cAddStatements(Codegen::cMergeFns({f1, b1.code, asserts}), generateComputeRemovedEqns(dae));
+    // The checks come last: an assertion may read any variable the blocks or
+    // the removed simple equations compute.
+    f1 = Codegen::cAddStatements(Codegen::cMergeFns({f1, b1.code}), generateComputeRemovedEqns(dae));
+    f1 = Codegen::cMergeFns({f1, asserts});
 
     Codegen::CFunction f2 = detail::withMemoryState(detail::intFunction("functionDAE_output2", {""}));
     f2 = Codegen::cAddCleanups(f2, {"return 0;"});
