@@ -86,11 +86,20 @@ std::vector<Absyn::ElementItem> removeClassDiffFiledInElementitemlist(const std:
   return out;
 }
 
+// Each public section is filtered where it stands: a class saved back to its
+// file keeps the order of its sections and elements.
 Absyn::Class removeInnerDiffFiledClass(const Absyn::Class& cls) {
   const std::vector<Absyn::ClassPart>& parts = edit::requireParts(cls);
-  const std::vector<Absyn::ElementItem> kept =
-      removeClassDiffFiledInElementitemlist(getPublicList(parts), Absyn::classFilename(cls));
-  return edit::withParts(cls, replacePublicList(parts, kept));
+  const std::string fileName = Absyn::classFilename(cls);
+  std::vector<Absyn::ClassPart> filtered;
+  filtered.reserve(parts.size());
+  for (const Absyn::ClassPart& part : parts) {
+    if (const auto* pub = part.is<Absyn::PUBLIC>())
+      filtered.push_back(Absyn::PUBLIC{removeClassDiffFiledInElementitemlist(pub->contents, fileName)});
+    else
+      filtered.push_back(part);
+  }
+  return edit::withParts(cls, std::move(filtered));
 }
 
 std::pair<Absyn::Program, std::string> getContainedClassAndFile(const Absyn::Path& path,
