@@ -7,6 +7,7 @@
 #include "interactive/Interactive/dependencies.hpp"
 #include "interactive/Interactive/edit.hpp"
 #include "interactive/Main/steps.hpp"
+#include "base/ErrorQueue.hpp"
 #include "platform/System.hpp"
 #include "model/Error.hpp"
 
@@ -37,12 +38,16 @@ std::tuple<std::string, std::vector<LoadedFile>, Absyn::Program> checkLoadedFile
     const std::string& fileName, const std::vector<LoadedFile>& files, const Absyn::Program& program,
     bool qualifyAndUpdate) {
   if (std::optional<std::string> text = getLoadedFileInfo(fileName, files)) return {*text, files, program};
+  // A syntax error the parser recovered from counts as a failed parse: the
+  // classes it kept lack the broken parts.
   std::optional<Absyn::Program> parsed;
+  const long syntaxErrorsBefore = ErrorQueue::syntaxErrorCount();
   try {
     parsed = Main::steps::parseFile(fileName);
   } catch (const Failure&) {
     return {"error", files, program};
   }
+  if (ErrorQueue::syntaxErrorCount() != syntaxErrorsBefore) return {"error", files, program};
   const Absyn::Program expanded = expandUnionTypes(*parsed);
   const Absyn::Program merged = qualifyAndUpdate ? updateProgram(expanded, program) : program;
   const std::string text = getTopQualifiedClassnames(expanded);

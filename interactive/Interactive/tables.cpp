@@ -169,20 +169,27 @@ Absyn::Class newModelClass(const std::string& name) {
 // ---------------------------------------------------------------------------
 // Bodies of the first table that are more than a query call.
 
+// A file with a syntax error the parser recovered from stores nothing: its
+// classes would be stored with the broken parts dropped, and a later save
+// would write the file back without them.
 Reply loadFileInteractive(const Call& c, const Symboltable& st) {
   const std::string& file = c.str(0);
+  const long syntaxErrorsBefore = ErrorQueue::syntaxErrorCount();
   try {
     const Absyn::Program loaded = ClassLoader::loadFile(file);
+    require(ErrorQueue::syntaxErrorCount() == syntaxErrorsBefore);
     const Absyn::Program merged = updateProgram(loaded, st.program);
     return {getTopClassnames(loaded), withProgram(st, merged)};
   } catch (const Failure&) {
   }
+  if (ErrorQueue::syntaxErrorCount() != syntaxErrorsBefore) return {"error", st};
   if (System::regularFileExists(file) != 0) return {"error", st};
   try {
     Parser::parseFile(file);
   } catch (const Failure&) {
     return {"error", st};
   }
+  if (ErrorQueue::syntaxErrorCount() != syntaxErrorsBefore) return {"error", st};
   fail();
 }
 

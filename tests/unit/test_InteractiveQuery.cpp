@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "interactive/Interactive.hpp"
 #include "interactive/Interactive/dependencies.hpp"
 #include "interactive/Interactive/query.hpp"
@@ -588,6 +594,37 @@ TEST_F(Commands, SecondTableSettings) {
   EXPECT_NE(first.find("M"), std::string::npos);
   EXPECT_EQ(run("getAstAsCorbaString()"), first);
   EXPECT_EQ(PrintBuffer::contents(), "");
+}
+
+// A file the parser recovered from a syntax error in is not loaded: each
+// loading command replies "error" with the parser's message queued, and the
+// stored program, which holds a class of the same name, is as it was.
+TEST_F(Commands, FileWithASyntaxErrorIsNotLoaded) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("zub_query_syntax_" + std::to_string(::getpid()));
+  fs::create_directories(dir / "L");
+  const std::string file = (dir / "B.mo").string();
+  const std::string text =
+      "package B\n  model Good Real g = 1; end Good;\n  model Broken Real x = ; end Broken;\n"
+      "  model After Real a = 2; end After;\nend B;\n";
+  std::ofstream(file) << text;
+  // In a package kept in a directory, a broken class file spoils the load.
+  const std::string root = (dir / "L" / "package.mo").string();
+  std::ofstream(root) << "package L end L;\n";
+  std::ofstream((dir / "L" / "C.mo").string()) << "within L; model C Real c = ; end C;\n";
+  define("package B model Good Real g = 0; end Good; end B;");
+  const Absyn::Program before = st.program;
+  for (const std::string& command : {"loadFileInteractive(\"" + file + "\")",
+                                     "loadFileInteractiveQualified(\"" + file + "\")",
+                                     "parseFile(\"" + file + "\")", "loadFileInteractive(\"" + root + "\")"}) {
+    EXPECT_EQ(run(command), "error\n") << command;
+    EXPECT_EQ(st.program, before) << command;
+    const std::string messages = run("getErrorString()");
+    EXPECT_NE(messages.find("Error: unexpected token: ;"), std::string::npos) << command << messages;
+  }
+  std::ifstream in(file);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+  fs::remove_all(dir);
 }
 
 TEST_F(Commands, NamedClassAnnotations) {
