@@ -236,13 +236,14 @@ Reply componentModifierValue(const Call& c, const Symboltable& st) {
   return {reply, withProgram(st, program)};
 }
 
+// The converted class goes back into its own package; the reply is its text.
 Reply refactorClass(const Call& c, const Symboltable& st) {
   try {
-    const Absyn::Class cls = getPathedClassInProgram(c.path(0), st.program);
+    const Absyn::Path path = c.path(0);
+    const Absyn::Class cls = getPathedClassInProgram(path, st.program);
     const Absyn::Class converted = Refactor::refactorGraphicalAnnotation(st.program, cls);
-    const Absyn::Program one = oneClassProgram(converted, Absyn::TOP{});
-    const Absyn::Program merged = updateProgram(one, st.program);
-    return {Dump::unparseStr(one), withProgram(st, merged)};
+    const Absyn::Program merged = updateProgram(oneClassProgram(converted, buildWithin(path)), st.program);
+    return {Dump::unparseStr(oneClassProgram(converted, Absyn::TOP{})), withProgram(st, merged)};
   } catch (const Failure&) {
     return {"Failed in translating" + Dump::printComponentRefStr(c.cref(0)) +
                 " to Modelica v2.0 graphicall annotations",

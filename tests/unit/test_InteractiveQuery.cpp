@@ -596,6 +596,41 @@ TEST_F(Commands, SecondTableSettings) {
   EXPECT_EQ(PrintBuffer::contents(), "");
 }
 
+// A nested class and an unrelated top-level class of the same name: the
+// conversion of the nested one goes back into its own package.
+const char* const nestedGraphics = R"(
+package Top
+  package P
+    model M
+      Sub.A a1 annotation(extent=[0, 0; 20, 20]);
+      Sub.B b1 annotation(extent=[0, 0; 20, 20]);
+    end M;
+    package Sub
+      model A annotation(Coordsys(extent=[-50, -50; 50, 50])); end A;
+      model B annotation(Coordsys(extent=[-50, -50; 50, 50])); end B;
+    end Sub;
+  end P;
+end Top;
+package M
+  package Sub
+    model A annotation(Coordsys(extent=[-10, -10; 10, 10])); end A;
+  end Sub;
+end M;
+)";
+
+TEST_F(Commands, RefactorClassStoresTheNestedClassInItsPackage) {
+  define(nestedGraphics);
+  const std::string unrelated = run("list(M)");
+  const std::string names = run("getClassNames()");
+  const std::string reply = run("refactorClass(Top.P.M)");
+  EXPECT_EQ(reply.rfind("model M\n  Sub.A a1 annotation(Placement(", 0), 0u) << reply;
+  EXPECT_EQ(run("list(M)"), unrelated);
+  EXPECT_EQ(run("getClassNames()"), names);
+  const std::string stored = run("list(Top.P.M)");
+  EXPECT_NE(stored.find("Sub.A a1 annotation(Placement("), std::string::npos) << stored;
+  EXPECT_EQ("\"" + reply.substr(0, reply.size() - 1) + "\"\n", stored);
+}
+
 // A file the parser recovered from a syntax error in is not loaded: each
 // loading command replies "error" with the parser's message queued, and the
 // stored program, which holds a class of the same name, is as it was.
