@@ -240,8 +240,7 @@ Reply componentModifierValue(const Call& c, const Symboltable& st) {
 Reply refactorClass(const Call& c, const Symboltable& st) {
   try {
     const Absyn::Path path = c.path(0);
-    const Absyn::Class cls = getPathedClassInProgram(path, st.program);
-    const Absyn::Class converted = Refactor::refactorGraphicalAnnotation(st.program, cls);
+    const Absyn::Class converted = Refactor::refactorClassAt(st.program, path);
     const Absyn::Program merged = updateProgram(oneClassProgram(converted, buildWithin(path)), st.program);
     return {Dump::unparseStr(oneClassProgram(converted, Absyn::TOP{})), withProgram(st, merged)};
   } catch (const Failure&) {
@@ -363,8 +362,7 @@ const std::vector<Command>& firstTable() {
          })}}},
       {"refactorDiagramAnnotation",
        {{{K::C}, Named::Ignored, query([](const Call& c, const Absyn::Program& p) {
-           const Absyn::Class cls = getPathedClassInProgram(c.path(0), p);
-           return getDiagramAnnotationInClass(Refactor::refactorGraphicalAnnotation(p, cls));
+           return getDiagramAnnotationInClass(Refactor::refactorClassAt(p, c.path(0)));
          })}}},
       {"setClassNamesForSimulation",
        {{{K::S}, Named::Ignored, [](const Call& c, const Symboltable& st) -> Reply {
@@ -432,8 +430,7 @@ const std::vector<Command>& firstTable() {
          }}}},
       {"refactorIconAnnotation",
        {{{K::C}, Named::Ignored, query([](const Call& c, const Absyn::Program& p) {
-           const Absyn::Class cls = getPathedClassInProgram(c.path(0), p);
-           return getIconAnnotationInClass(Refactor::refactorGraphicalAnnotation(p, cls));
+           return getIconAnnotationInClass(Refactor::refactorClassAt(p, c.path(0)));
          })}}},
       {"refactorClass", {{{K::C}, Named::Ignored, refactorClass}}},
       {"getClassNames", {{{}, Named::Ignored, getClassNames, true}}},

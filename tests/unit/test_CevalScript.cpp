@@ -879,6 +879,46 @@ TEST_F(SessionCommandTest, StandardLibrarySavedClassByClassLoadsBackEqual) {
   instroad::takeMessages();
 }
 
+// translateGraphics of a nested class converts it as the conversion of the
+// whole package does: the types of its components are those of its own
+// package, not of an unrelated top-level class of the class's name.
+TEST_F(SessionCommandTest, TranslateGraphicsOfANestedClassResolvesItsOwnTypes) {
+  const std::string text = R"(
+package Top
+  package P
+    model M
+      Sub.A a1 annotation(extent=[0, 0; 20, 20]);
+      Sub.B b1 annotation(extent=[0, 0; 20, 20]);
+    end M;
+    package Sub
+      model A annotation(Coordsys(extent=[-50, -50; 50, 50])); end A;
+      model B annotation(Coordsys(extent=[-50, -50; 50, 50])); end B;
+    end Sub;
+  end P;
+end Top;
+package M
+  package Sub
+    model A annotation(Coordsys(extent=[-10, -10; 10, 10])); end A;
+  end Sub;
+end M;
+)";
+  auto listed = [&](const char* path) { return command(std::string("list(") + path + ")"); };
+  load(text);
+  EXPECT_EQ(command("translateGraphics(Top)"), Values::Value(Values::STRING{"Translation of Top successful.\n"}));
+  const Values::Value whole = listed("Top.P.M");
+  load(text);
+  const Values::Value unrelated = listed("M");
+  EXPECT_EQ(command("translateGraphics(Top.P.M)"),
+            Values::Value(Values::STRING{"Translation of Top.P.M successful.\n"}));
+  EXPECT_EQ(listed("Top.P.M"), whole);
+  EXPECT_EQ(listed("M"), unrelated);
+  const std::string& converted = whole.as<Values::STRING>().string;
+  EXPECT_EQ(converted.find("extent"), std::string::npos) << converted;
+  EXPECT_EQ(converted.find("scale = 1.0"), std::string::npos) << converted;
+  EXPECT_NE(converted.find("scale = 0.2"), std::string::npos) << converted;
+  instroad::takeMessages();
+}
+
 TEST_F(SessionCommandTest, TemporaryDirectoryAndFilePrefix) {
   ScratchDirectory dir;
   ASSERT_FALSE(dir.path().empty());

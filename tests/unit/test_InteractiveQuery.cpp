@@ -629,6 +629,13 @@ TEST_F(Commands, RefactorClassStoresTheNestedClassInItsPackage) {
   const std::string stored = run("list(Top.P.M)");
   EXPECT_NE(stored.find("Sub.A a1 annotation(Placement("), std::string::npos) << stored;
   EXPECT_EQ("\"" + reply.substr(0, reply.size() - 1) + "\"\n", stored);
+  // The types are those of the class's own package.
+  for (const char* component : {"a1", "b1"})
+    EXPECT_NE(stored.find("Sub." + std::string(1, component[0] - 'a' + 'A') + " " + component +
+                          " annotation(Placement(transformation(x = 10.0, y = 10.0, scale = 0.2, aspectRatio = 1.0, "
+                          "flipHorizontal = false, flipVertical = false)));"),
+              std::string::npos)
+        << component << "\n" << stored;
 }
 
 // A file the parser recovered from a syntax error in is not loaded: each
