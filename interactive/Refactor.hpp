@@ -39,6 +39,11 @@ Absyn::Class refactorGraphicalAnnotation(const Absyn::Program& program, const Ab
 // conversion fails keeps its old definition.
 Absyn::Class refactorGraphAnnInClass(const Absyn::Class& cls, const Absyn::Program& program,
                                      const Absyn::Path& enclosingPath);
+// The class the path names in the program, converted where it stands: the
+// types of its components are resolved from its own place, so that a nested
+// class does not take a class of the same name elsewhere for its own. Fails
+// when the path names no class or its environment cannot be made.
+Absyn::Class refactorClassAt(const Absyn::Program& program, const Absyn::Path& path);
 
 // ---------------------------------------------------------------------------
 // The three converters, chosen by where an annotation stands.

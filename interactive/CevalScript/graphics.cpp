@@ -10,8 +10,7 @@ namespace CevalScript::detail {
 
 Answer translateGraphics(const Command& c, const Absyn::Path& path) {
   try {
-    const Absyn::Class cls = Interactive::getPathedClassInProgram(path, c.st.program);
-    const Absyn::Class converted = Refactor::refactorGraphicalAnnotation(c.st.program, cls);
+    const Absyn::Class converted = Refactor::refactorClassAt(c.st.program, path);
     const Absyn::Within within = Interactive::buildWithin(path);
     Interactive::Symboltable out = c.st;
     out.program =

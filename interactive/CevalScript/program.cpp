@@ -2,6 +2,8 @@
 // listing the stored program, running scripts, reading files, the working
 // directory, the help text, echo, resetting the session and the message
 // queue, timing.
+#include <tuple>
+
 #include "frontend/Ceval.hpp"
 #include "model/Dump.hpp"
 #include "model/Types.hpp"
@@ -98,17 +100,27 @@ Answer saveModel(const Command& c) {
   return c.answer(Values::BOOL{false});
 }
 
-// The top-level class holding the named class, written back to the file it
-// was loaded from.
+// The file the named class was loaded from, written anew: it holds the
+// outermost class stored in that file (with the within clause that places
+// it), without the classes nested in it that came from files of their own,
+// so that a class of a package kept in a directory rewrites its own file and
+// no other. A file whose outermost class is a short definition, an
+// enumeration or the like holds no other class and is written as it is.
 Answer save(const Command& c) {
   requireArity(c, 1);
   const Absyn::Path& path = classArg(c, 0);
   try {
-    const Absyn::Class top = Interactive::getClassInProgram(Absyn::pathFirstIdent(path), c.st.program);
-    storedClass(path, c.st);
-    const std::string& file = top.as<Absyn::CLASS>().info.fileName;
+    Absyn::Program contents;
+    std::string file;
+    try {
+      std::tie(contents, file) = Interactive::getContainedClassAndFile(path, c.st.program);
+    } catch (const Failure&) {
+      contents = Interactive::getSurroundingPackage(path, c.st.program);
+      require(!Session::classParts(contents->classes.front()));
+      file = Absyn::classFilename(storedClass(path, c.st));
+    }
     require(!file.empty());
-    System::writeFile(file, Dump::unparseStr(oneClassProgram(top)));
+    System::writeFile(file, Dump::unparseStr(contents));
     return c.answer(Values::BOOL{true});
   } catch (const Failure&) {
   }

@@ -7,6 +7,7 @@
 #include "interactive/Interactive/dependencies.hpp"
 #include "interactive/Interactive/edit.hpp"
 #include "interactive/Main/steps.hpp"
+#include "base/ErrorQueue.hpp"
 #include "platform/System.hpp"
 #include "model/Error.hpp"
 
@@ -37,12 +38,16 @@ std::tuple<std::string, std::vector<LoadedFile>, Absyn::Program> checkLoadedFile
     const std::string& fileName, const std::vector<LoadedFile>& files, const Absyn::Program& program,
     bool qualifyAndUpdate) {
   if (std::optional<std::string> text = getLoadedFileInfo(fileName, files)) return {*text, files, program};
+  // A syntax error the parser recovered from counts as a failed parse: the
+  // classes it kept lack the broken parts.
   std::optional<Absyn::Program> parsed;
+  const long syntaxErrorsBefore = ErrorQueue::syntaxErrorCount();
   try {
     parsed = Main::steps::parseFile(fileName);
   } catch (const Failure&) {
     return {"error", files, program};
   }
+  if (ErrorQueue::syntaxErrorCount() != syntaxErrorsBefore) return {"error", files, program};
   const Absyn::Program expanded = expandUnionTypes(*parsed);
   const Absyn::Program merged = qualifyAndUpdate ? updateProgram(expanded, program) : program;
   const std::string text = getTopQualifiedClassnames(expanded);
@@ -86,11 +91,20 @@ std::vector<Absyn::ElementItem> removeClassDiffFiledInElementitemlist(const std:
   return out;
 }
 
+// Each public section is filtered where it stands: a class saved back to its
+// file keeps the order of its sections and elements.
 Absyn::Class removeInnerDiffFiledClass(const Absyn::Class& cls) {
   const std::vector<Absyn::ClassPart>& parts = edit::requireParts(cls);
-  const std::vector<Absyn::ElementItem> kept =
-      removeClassDiffFiledInElementitemlist(getPublicList(parts), Absyn::classFilename(cls));
-  return edit::withParts(cls, replacePublicList(parts, kept));
+  const std::string fileName = Absyn::classFilename(cls);
+  std::vector<Absyn::ClassPart> filtered;
+  filtered.reserve(parts.size());
+  for (const Absyn::ClassPart& part : parts) {
+    if (const auto* pub = part.is<Absyn::PUBLIC>())
+      filtered.push_back(Absyn::PUBLIC{removeClassDiffFiledInElementitemlist(pub->contents, fileName)});
+    else
+      filtered.push_back(part);
+  }
+  return edit::withParts(cls, std::move(filtered));
 }
 
 std::pair<Absyn::Program, std::string> getContainedClassAndFile(const Absyn::Path& path,

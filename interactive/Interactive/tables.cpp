@@ -169,20 +169,27 @@ Absyn::Class newModelClass(const std::string& name) {
 // ---------------------------------------------------------------------------
 // Bodies of the first table that are more than a query call.
 
+// A file with a syntax error the parser recovered from stores nothing: its
+// classes would be stored with the broken parts dropped, and a later save
+// would write the file back without them.
 Reply loadFileInteractive(const Call& c, const Symboltable& st) {
   const std::string& file = c.str(0);
+  const long syntaxErrorsBefore = ErrorQueue::syntaxErrorCount();
   try {
     const Absyn::Program loaded = ClassLoader::loadFile(file);
+    require(ErrorQueue::syntaxErrorCount() == syntaxErrorsBefore);
     const Absyn::Program merged = updateProgram(loaded, st.program);
     return {getTopClassnames(loaded), withProgram(st, merged)};
   } catch (const Failure&) {
   }
+  if (ErrorQueue::syntaxErrorCount() != syntaxErrorsBefore) return {"error", st};
   if (System::regularFileExists(file) != 0) return {"error", st};
   try {
     Parser::parseFile(file);
   } catch (const Failure&) {
     return {"error", st};
   }
+  if (ErrorQueue::syntaxErrorCount() != syntaxErrorsBefore) return {"error", st};
   fail();
 }
 
@@ -229,13 +236,13 @@ Reply componentModifierValue(const Call& c, const Symboltable& st) {
   return {reply, withProgram(st, program)};
 }
 
+// The converted class goes back into its own package; the reply is its text.
 Reply refactorClass(const Call& c, const Symboltable& st) {
   try {
-    const Absyn::Class cls = getPathedClassInProgram(c.path(0), st.program);
-    const Absyn::Class converted = Refactor::refactorGraphicalAnnotation(st.program, cls);
-    const Absyn::Program one = oneClassProgram(converted, Absyn::TOP{});
-    const Absyn::Program merged = updateProgram(one, st.program);
-    return {Dump::unparseStr(one), withProgram(st, merged)};
+    const Absyn::Path path = c.path(0);
+    const Absyn::Class converted = Refactor::refactorClassAt(st.program, path);
+    const Absyn::Program merged = updateProgram(oneClassProgram(converted, buildWithin(path)), st.program);
+    return {Dump::unparseStr(oneClassProgram(converted, Absyn::TOP{})), withProgram(st, merged)};
   } catch (const Failure&) {
     return {"Failed in translating" + Dump::printComponentRefStr(c.cref(0)) +
                 " to Modelica v2.0 graphicall annotations",
@@ -355,8 +362,7 @@ const std::vector<Command>& firstTable() {
          })}}},
       {"refactorDiagramAnnotation",
        {{{K::C}, Named::Ignored, query([](const Call& c, const Absyn::Program& p) {
-           const Absyn::Class cls = getPathedClassInProgram(c.path(0), p);
-           return getDiagramAnnotationInClass(Refactor::refactorGraphicalAnnotation(p, cls));
+           return getDiagramAnnotationInClass(Refactor::refactorClassAt(p, c.path(0)));
          })}}},
       {"setClassNamesForSimulation",
        {{{K::S}, Named::Ignored, [](const Call& c, const Symboltable& st) -> Reply {
@@ -424,8 +430,7 @@ const std::vector<Command>& firstTable() {
          }}}},
       {"refactorIconAnnotation",
        {{{K::C}, Named::Ignored, query([](const Call& c, const Absyn::Program& p) {
-           const Absyn::Class cls = getPathedClassInProgram(c.path(0), p);
-           return getIconAnnotationInClass(Refactor::refactorGraphicalAnnotation(p, cls));
+           return getIconAnnotationInClass(Refactor::refactorClassAt(p, c.path(0)));
          })}}},
       {"refactorClass", {{{K::C}, Named::Ignored, refactorClass}}},
       {"getClassNames", {{{}, Named::Ignored, getClassNames, true}}},

@@ -200,4 +200,10 @@ Absyn::Class refactorGraphicalAnnotation(const Absyn::Program& program, const Ab
   return refactorGraphAnnInClass(cls, program, Absyn::IDENT{""});
 }
 
+Absyn::Class refactorClassAt(const Absyn::Program& program, const Absyn::Path& path) {
+  const Absyn::Class cls = Interactive::getPathedClassInProgram(path, program);
+  const Absyn::Path enclosing = path.is<Absyn::IDENT>() ? Absyn::Path(Absyn::IDENT{""}) : Absyn::stripLast(path);
+  return refactorGraphAnnInClass(cls, program, enclosing);
+}
+
 }  // namespace Refactor

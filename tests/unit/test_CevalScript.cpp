@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "frontend/Session/instantiated.hpp"
 #include "frontend/Session/traversal.hpp"
 #include "interactive/Interactive/variables.hpp"
+#include "model/Dump.hpp"
 #include "parser/Parser.hpp"
 #include "base/ErrorQueue.hpp"
 #include "base/PrintBuffer.hpp"
@@ -711,6 +713,210 @@ TEST_F(SessionCommandTest, FailedSaveLeavesTheFileAsItWas) {
     for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
     EXPECT_EQ(names, std::vector<std::string>{"Big.mo"}) << cmd;
   }
+}
+
+// save writes the file the class came from, holding the outermost class of
+// that file: in a package kept in a directory, an edit of a class of a
+// sub-package's file goes to that file, every other file keeps its bytes, and
+// a new load reads the edit back.
+TEST_F(SessionCommandTest, SaveWritesTheClassOwnFile) {
+  ScratchDirectory dir;
+  ASSERT_FALSE(dir.path().empty());
+  const std::string lib = dir.path() + "/lib";
+  std::filesystem::create_directories(lib + "/L/Sub");
+  const std::string root = "package L model A Real x = 1; end A; end L;\n";
+  const std::string order = "A\nSub\n";
+  const std::string sub = "within L; package Sub model B Real y = 2; end B; end Sub;\n";
+  const std::string leaf = "within L.Sub;\nmodel C\n  Real z = 3;\nprotected \n  Real p;\npublic \n  Real q;\nend C;\n";
+  System::writeFile(lib + "/L/package.mo", root);
+  System::writeFile(lib + "/L/package.order", order);
+  System::writeFile(lib + "/L/Sub/package.mo", sub);
+  System::writeFile(lib + "/L/Sub/C.mo", leaf);
+  EnvVar path("KESTOVALIBRARY", lib.c_str());
+  auto edit = [&](const std::string& text) {
+    auto [statements, status] = Parser::parseExpString(text);
+    ASSERT_EQ(status, "Ok");
+    st = Interactive::evaluate(statements, st, false).second;
+  };
+  auto yOf = [&]() {
+    return Dump::unparseStr(Absyn::PROGRAM{
+        {Interactive::getPathedClassInProgram(pathOf("L.Sub.B"), st.program)}, Absyn::TOP{}, {}});
+  };
+  ASSERT_EQ(command("loadModel(L)"), Values::Value(Values::BOOL{true}));
+  edit("setParameterValue(L.Sub.B, y, 5)");
+  EXPECT_EQ(command("save(L.Sub.B)"), Values::Value(Values::BOOL{true}));
+  EXPECT_EQ(System::readFile(lib + "/L/package.mo"), root);
+  EXPECT_EQ(System::readFile(lib + "/L/package.order"), order);
+  EXPECT_EQ(System::readFile(lib + "/L/Sub/package.mo"),
+            "within L;\npackage Sub\n  model B\n    Real y = 5;\n  end B;\nend Sub;\n\n");
+  EXPECT_EQ(System::readFile(lib + "/L/Sub/C.mo"), leaf);
+  // A class file's own class keeps the order of its sections.
+  EXPECT_EQ(command("save(L.Sub.C)"), Values::Value(Values::BOOL{true}));
+  EXPECT_EQ(System::readFile(lib + "/L/Sub/C.mo"), leaf + "\n");
+  // The root file holds L without the classes of the other files.
+  EXPECT_EQ(command("save(L.A)"), Values::Value(Values::BOOL{true}));
+  EXPECT_EQ(System::readFile(lib + "/L/package.mo"),
+            "package L\n  model A\n    Real x = 1;\n  end A;\nend L;\n\n");
+  st = Interactive::emptySymboltable();
+  ASSERT_EQ(command("loadModel(L)"), Values::Value(Values::BOOL{true}));
+  EXPECT_NE(yOf().find("Real y = 5;"), std::string::npos) << yOf();
+  EXPECT_NO_THROW(Interactive::getPathedClassInProgram(pathOf("L.Sub.C"), st.program));
+  EXPECT_NO_THROW(Interactive::getPathedClassInProgram(pathOf("L.A"), st.program));
+
+  // A single file holds the whole of its outermost class; a file of one short
+  // class definition is written as it is; a class of no file is not saved.
+  const std::string single = dir.path() + "/P.mo";
+  const std::string type = dir.path() + "/T.mo";
+  System::writeFile(single, "package P model M Real m = 1; end M; end P;");
+  System::writeFile(type, "type T = Real(unit = \"m\");");
+  for (const std::string& f : {single, type})
+    ASSERT_EQ(command("loadFile(\"" + f + "\")"), Values::Value(Values::BOOL{true}));
+  EXPECT_EQ(command("save(P.M)"), Values::Value(Values::BOOL{true}));
+  EXPECT_EQ(System::readFile(single), "package P\n  model M\n    Real m = 1;\n  end M;\nend P;\n\n");
+  EXPECT_EQ(command("save(T)"), Values::Value(Values::BOOL{true}));
+  EXPECT_EQ(System::readFile(type), "type T = Real(unit = \"m\");\n\n");
+  st.program = Interactive::updateProgram(Parser::parseString("model N end N;").first, st.program);
+  EXPECT_EQ(command("save(N)"), Values::Value(Values::BOOL{false}));
+  EXPECT_EQ(command("save(P.Nope)"), Values::Value(Values::BOOL{false}));
+  EXPECT_TRUE(instroad::takeMessages().empty());
+  PrintBuffer::clear();
+}
+
+// The paths of the classes declared in the class, at every depth, in the
+// order of their declarations.
+void collectClassPaths(const Absyn::Class& cls, const Absyn::Path& path, std::vector<Absyn::Path>& out) {
+  out.push_back(path);
+  const auto* parts = Session::classParts(cls);
+  if (!parts) return;
+  for (const Absyn::ClassPart& part : *parts) {
+    const std::vector<Absyn::ElementItem>* items = nullptr;
+    if (const auto* pub = part.is<Absyn::PUBLIC>()) items = &pub->contents;
+    if (const auto* pro = part.is<Absyn::PROTECTED>()) items = &pro->contents;
+    if (!items) continue;
+    for (const Absyn::ElementItem& item : *items) {
+      const auto* ei = item.is<Absyn::ELEMENTITEM>();
+      const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
+      const auto* cd = el ? el->specification.is<Absyn::CLASSDEF>() : nullptr;
+      if (cd) collectClassPaths(cd->class_, Absyn::joinPaths(path, Absyn::IDENT{cd->class_->name}), out);
+    }
+  }
+}
+
+// The standard library loaded, every class saved back to its file, and
+// loaded again in a new session is the library it was, in its own layout of
+// a directory per package and in one file; the directory layout keeps its
+// files.
+TEST_F(SessionCommandTest, StandardLibrarySavedClassByClassLoadsBackEqual) {
+  const char* src = std::getenv("ZUB_SOURCE_DIR");
+  const std::filesystem::path msl =
+      std::filesystem::path(src ? src : "../..") / ".." / "shared" / "msl" / "3.0.1" / "Modelica";
+  if (!std::filesystem::exists(msl)) GTEST_SKIP() << "library not found at " << msl;
+  ScratchDirectory dir;
+  ASSERT_FALSE(dir.path().empty());
+  const std::string tree = dir.path() + "/tree";
+  const std::string single = dir.path() + "/single";
+  std::filesystem::create_directories(tree);
+  std::filesystem::create_directories(single);
+  std::filesystem::copy(msl, tree + "/Modelica", std::filesystem::copy_options::recursive);
+  auto files = [](const std::string& root) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root)) names.push_back(e.path().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  auto existClass = [&](const Absyn::Path& p) {
+    try {
+      Interactive::getPathedClassInProgram(p, st.program);
+      return true;
+    } catch (const Failure&) {
+      return false;
+    }
+  };
+  auto loadLibrary = [&](const std::string& lib) {
+    EnvVar path("KESTOVALIBRARY", lib.c_str());
+    st = Interactive::emptySymboltable();
+    EXPECT_EQ(command("loadModel(Modelica)"), Values::Value(Values::BOOL{true}));
+    PrintBuffer::clear();
+    return Dump::unparseStr(st.program);
+  };
+
+  const std::string loaded = loadLibrary(tree);
+  const std::vector<std::string> treeFiles = files(tree);
+  std::vector<Absyn::Path> paths;
+  collectClassPaths(st.program->classes.front(), pathOf("Modelica"), paths);
+  ASSERT_GT(paths.size(), 1000u);
+  std::vector<std::string> failed;
+  for (const Absyn::Path& p : paths) {
+    // A replaceable class has no path in the stored program.
+    if (!existClass(p)) continue;
+    if (run("save", {code(Absyn::pathString(p))}) != Values::Value(Values::BOOL{true}))
+      failed.push_back(Absyn::pathString(p));
+  }
+  EXPECT_EQ(failed, std::vector<std::string>{});
+  EXPECT_EQ(files(tree), treeFiles);
+  // Each file holds the classes it held, and no other (a file that is no
+  // part of the library, under Images, is not touched).
+  std::vector<std::string> changed;
+  for (const std::string& f : treeFiles) {
+    if (f.size() < 3 || f.compare(f.size() - 3, 3, ".mo") != 0) continue;
+    const std::string original = msl.string() + f.substr(tree.size() + std::string("/Modelica").size());
+    const std::string now = System::readFile(f);
+    if (now != System::readFile(original) && now != Dump::unparseStr(Parser::parseFile(original)))
+      changed.push_back(f);
+  }
+  EXPECT_EQ(changed, std::vector<std::string>{});
+  EXPECT_EQ(loadLibrary(tree), loaded);
+
+  // One file: every save writes the whole library, so a class of each depth
+  // stands for the rest.
+  ASSERT_EQ(command("saveAll(\"" + single + "/Modelica.mo\")"), Values::Value(Values::BOOL{true}));
+  EXPECT_EQ(loadLibrary(single), loaded);
+  for (const char* p : {"Modelica", "Modelica.Blocks", "Modelica.Blocks.Continuous.PID",
+                        "Modelica.Media.Air.MoistAir.Xsaturation", "Modelica.SIunits.Voltage"})
+    EXPECT_EQ(run("save", {code(p)}), Values::Value(Values::BOOL{true})) << p;
+  EXPECT_EQ(files(single), std::vector<std::string>{single + "/Modelica.mo"});
+  EXPECT_EQ(loadLibrary(single), loaded);
+  instroad::takeMessages();
+}
+
+// translateGraphics of a nested class converts it as the conversion of the
+// whole package does: the types of its components are those of its own
+// package, not of an unrelated top-level class of the class's name.
+TEST_F(SessionCommandTest, TranslateGraphicsOfANestedClassResolvesItsOwnTypes) {
+  const std::string text = R"(
+package Top
+  package P
+    model M
+      Sub.A a1 annotation(extent=[0, 0; 20, 20]);
+      Sub.B b1 annotation(extent=[0, 0; 20, 20]);
+    end M;
+    package Sub
+      model A annotation(Coordsys(extent=[-50, -50; 50, 50])); end A;
+      model B annotation(Coordsys(extent=[-50, -50; 50, 50])); end B;
+    end Sub;
+  end P;
+end Top;
+package M
+  package Sub
+    model A annotation(Coordsys(extent=[-10, -10; 10, 10])); end A;
+  end Sub;
+end M;
+)";
+  auto listed = [&](const char* path) { return command(std::string("list(") + path + ")"); };
+  load(text);
+  EXPECT_EQ(command("translateGraphics(Top)"), Values::Value(Values::STRING{"Translation of Top successful.\n"}));
+  const Values::Value whole = listed("Top.P.M");
+  load(text);
+  const Values::Value unrelated = listed("M");
+  EXPECT_EQ(command("translateGraphics(Top.P.M)"),
+            Values::Value(Values::STRING{"Translation of Top.P.M successful.\n"}));
+  EXPECT_EQ(listed("Top.P.M"), whole);
+  EXPECT_EQ(listed("M"), unrelated);
+  const std::string& converted = whole.as<Values::STRING>().string;
+  EXPECT_EQ(converted.find("extent"), std::string::npos) << converted;
+  EXPECT_EQ(converted.find("scale = 1.0"), std::string::npos) << converted;
+  EXPECT_NE(converted.find("scale = 0.2"), std::string::npos) << converted;
+  instroad::takeMessages();
 }
 
 TEST_F(SessionCommandTest, TemporaryDirectoryAndFilePrefix) {

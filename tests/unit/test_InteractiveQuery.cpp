@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "interactive/Interactive.hpp"
 #include "interactive/Interactive/dependencies.hpp"
 #include "interactive/Interactive/query.hpp"
@@ -588,6 +594,79 @@ TEST_F(Commands, SecondTableSettings) {
   EXPECT_NE(first.find("M"), std::string::npos);
   EXPECT_EQ(run("getAstAsCorbaString()"), first);
   EXPECT_EQ(PrintBuffer::contents(), "");
+}
+
+// A nested class and an unrelated top-level class of the same name: the
+// conversion of the nested one goes back into its own package.
+const char* const nestedGraphics = R"(
+package Top
+  package P
+    model M
+      Sub.A a1 annotation(extent=[0, 0; 20, 20]);
+      Sub.B b1 annotation(extent=[0, 0; 20, 20]);
+    end M;
+    package Sub
+      model A annotation(Coordsys(extent=[-50, -50; 50, 50])); end A;
+      model B annotation(Coordsys(extent=[-50, -50; 50, 50])); end B;
+    end Sub;
+  end P;
+end Top;
+package M
+  package Sub
+    model A annotation(Coordsys(extent=[-10, -10; 10, 10])); end A;
+  end Sub;
+end M;
+)";
+
+TEST_F(Commands, RefactorClassStoresTheNestedClassInItsPackage) {
+  define(nestedGraphics);
+  const std::string unrelated = run("list(M)");
+  const std::string names = run("getClassNames()");
+  const std::string reply = run("refactorClass(Top.P.M)");
+  EXPECT_EQ(reply.rfind("model M\n  Sub.A a1 annotation(Placement(", 0), 0u) << reply;
+  EXPECT_EQ(run("list(M)"), unrelated);
+  EXPECT_EQ(run("getClassNames()"), names);
+  const std::string stored = run("list(Top.P.M)");
+  EXPECT_NE(stored.find("Sub.A a1 annotation(Placement("), std::string::npos) << stored;
+  EXPECT_EQ("\"" + reply.substr(0, reply.size() - 1) + "\"\n", stored);
+  // The types are those of the class's own package.
+  for (const char* component : {"a1", "b1"})
+    EXPECT_NE(stored.find("Sub." + std::string(1, component[0] - 'a' + 'A') + " " + component +
+                          " annotation(Placement(transformation(x = 10.0, y = 10.0, scale = 0.2, aspectRatio = 1.0, "
+                          "flipHorizontal = false, flipVertical = false)));"),
+              std::string::npos)
+        << component << "\n" << stored;
+}
+
+// A file the parser recovered from a syntax error in is not loaded: each
+// loading command replies "error" with the parser's message queued, and the
+// stored program, which holds a class of the same name, is as it was.
+TEST_F(Commands, FileWithASyntaxErrorIsNotLoaded) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("zub_query_syntax_" + std::to_string(::getpid()));
+  fs::create_directories(dir / "L");
+  const std::string file = (dir / "B.mo").string();
+  const std::string text =
+      "package B\n  model Good Real g = 1; end Good;\n  model Broken Real x = ; end Broken;\n"
+      "  model After Real a = 2; end After;\nend B;\n";
+  std::ofstream(file) << text;
+  // In a package kept in a directory, a broken class file spoils the load.
+  const std::string root = (dir / "L" / "package.mo").string();
+  std::ofstream(root) << "package L end L;\n";
+  std::ofstream((dir / "L" / "C.mo").string()) << "within L; model C Real c = ; end C;\n";
+  define("package B model Good Real g = 0; end Good; end B;");
+  const Absyn::Program before = st.program;
+  for (const std::string& command : {"loadFileInteractive(\"" + file + "\")",
+                                     "loadFileInteractiveQualified(\"" + file + "\")",
+                                     "parseFile(\"" + file + "\")", "loadFileInteractive(\"" + root + "\")"}) {
+    EXPECT_EQ(run(command), "error\n") << command;
+    EXPECT_EQ(st.program, before) << command;
+    const std::string messages = run("getErrorString()");
+    EXPECT_NE(messages.find("Error: unexpected token: ;"), std::string::npos) << command << messages;
+  }
+  std::ifstream in(file);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+  fs::remove_all(dir);
 }
 
 TEST_F(Commands, NamedClassAnnotations) {
