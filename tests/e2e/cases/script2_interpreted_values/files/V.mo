@@ -69,4 +69,21 @@ package V
       s[i] := "s" + String(i);
     end for;
   end labels;
+  function quote
+    input String s;
+    output String r;
+  algorithm
+    r := "\"" + s + "\"";
+  end quote;
+  function isab
+    input String s;
+    output Boolean b;
+  algorithm
+    b := s == "a\\b";
+  end isab;
+  function len "an external function of the characters"
+    input String s;
+    output Integer n;
+  external "C" n = strlen(s);
+  end len;
 end V;
