@@ -3,13 +3,46 @@
  * Each pool reserves address space for its limit at first use and commits
  * it as the position grows (starting with the classic sizes), so what was
  * handed out never moves and a large temporary does not stop the program.
- * Past the limit the error exit names the pool's condition. */
+ * Past the limit the error exit names the pool's condition.
+ *
+ * In a process with AddressSanitizer the elements of a pool that are not in
+ * use are poisoned: a read of a released area (a dangling String, an array
+ * of a restored state) is reported where it happens. */
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include "runtime_internal.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define POOL_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define POOL_ASAN 1
+#endif
+
+#ifdef POOL_ASAN
+#include <sanitizer/asan_interface.h>
+static void pool_poison(const void* p, size_t bytes) { ASAN_POISON_MEMORY_REGION(p, bytes); }
+static void pool_unpoison(const void* p, size_t bytes) { ASAN_UNPOISON_MEMORY_REGION(p, bytes); }
+#else
+/* The runtime is compiled without the sanitizer (generated code links it
+ * with a plain compiler), but it may run in a process that has one, such as
+ * the compiler's sanitizer build that loads compiled functions: then the
+ * sanitizer's own entry points are there and the pool uses them. */
+extern void __asan_poison_memory_region(void const volatile* addr, size_t size) __attribute__((weak));
+extern void __asan_unpoison_memory_region(void const volatile* addr, size_t size) __attribute__((weak));
+static void pool_poison(const void* p, size_t bytes) {
+  if (__asan_poison_memory_region && bytes) __asan_poison_memory_region(p, bytes);
+}
+static void pool_unpoison(const void* p, size_t bytes) {
+  if (__asan_unpoison_memory_region && bytes) __asan_unpoison_memory_region(p, bytes);
+}
+#endif
 
 state current_state = {0, 0, 0, 0, 0, 0, 0};
 
@@ -76,7 +109,25 @@ static void pool_commit(pool_t* p, long need) {
   if (mprotect(p->base, bytes, PROT_READ | PROT_WRITE) != 0)
     rt_error("memory pool: out of memory for %s", p->limit_condition);
   long usable = (long)(bytes / p->element);
-  p->committed = usable < p->limit ? usable : p->limit;
+  if (usable > p->limit) usable = p->limit;
+  /* Committed elements are in use only once taken. */
+  pool_poison(p->base + (size_t)p->committed * p->element, (size_t)(usable - p->committed) * p->element);
+  p->committed = usable;
+}
+
+/* The sanitizer's view of the elements between two positions of a pool:
+ * those below the new position are in use, those above it are not. */
+static void pool_moved(pool_t* p, int32_t from, int32_t to) {
+  if (!p->base || from == to) return;
+  long lo = from < to ? from : to, hi = from < to ? to : from;
+  if (hi > p->committed) hi = p->committed;
+  if (lo >= hi) return;
+  char* start = p->base + (size_t)lo * p->element;
+  size_t bytes = (size_t)(hi - lo) * p->element;
+  if (to > from)
+    pool_unpoison(start, bytes);
+  else
+    pool_poison(start, bytes);
 }
 
 static void* pool_take(pool_t* p, int32_t* position, int n) {
@@ -85,6 +136,7 @@ static void* pool_take(pool_t* p, int32_t* position, int n) {
   if (!(next < p->limit)) rt_error("memory pool exhausted: %s", p->limit_condition);
   if (!p->base || next > p->committed) pool_commit(p, next);
   void* result = p->base + (size_t)*position * p->element;
+  pool_moved(p, *position, (int32_t)next);
   *position = (int32_t)next;
   return result;
 }
@@ -92,6 +144,7 @@ static void* pool_take(pool_t* p, int32_t* position, int n) {
 static void pool_give(pool_t* p, int32_t* position, int n) {
   RT_REQUIRE(n>=0);
   if (!(*position >= n)) rt_failed_condition(p->free_condition, RT_FILE, __LINE__);
+  pool_moved(p, *position, *position - n);
   *position -= n;
 }
 
@@ -121,16 +174,178 @@ void size_free(int n) { pool_give(&size_pool, &current_state.size_buffer_ptr, n)
 void index_free(int n) { pool_give(&index_pool, &current_state.index_buffer_ptr, n); }
 void char_free(int n) { pool_give(&char_pool, &current_state.char_buffer_ptr, n); }
 
+/* ---- texts kept across a restore ----------------------------------------
+ * The references given to keep_modelica_string and keep_string_array since
+ * the last restore, as runs of consecutive references. */
+
+typedef struct kept_run_s {
+  modelica_string* refs;
+  size_t n;
+} kept_run;
+
+static kept_run* kept_runs = NULL;
+static size_t kept_count = 0, kept_capacity = 0;
+
+static void keep_run(modelica_string* refs, size_t n) {
+  if (!n) return;
+  if (kept_count == kept_capacity) {
+    kept_capacity = kept_capacity ? 2 * kept_capacity : 16;
+    kept_runs = (kept_run*)rt_realloc(kept_runs, kept_capacity * sizeof *kept_runs);
+  }
+  kept_runs[kept_count].refs = refs;
+  kept_runs[kept_count].n = n;
+  ++kept_count;
+}
+
+void keep_modelica_string(modelica_string* s) { keep_run(s, 1); }
+
+void keep_string_array(string_array* a) {
+  int n = base_array_element_count(a);
+  if (n > 0) keep_run((modelica_string*)a->data, (size_t)n);
+}
+
+void pool_forget_kept(void) { kept_count = 0; }
+
+/* One reference to a text that is to be moved. */
+typedef struct kept_text_s {
+  const char* text;
+  modelica_string* ref;
+} kept_text;
+
+static int kept_text_order(const void* a, const void* b) {
+  const char* x = ((const kept_text*)a)->text;
+  const char* y = ((const kept_text*)b)->text;
+  return x < y ? -1 : x > y ? 1 : 0;
+}
+
+static kept_text* kept_texts = NULL; /* the references to move, then merged */
+static kept_text* kept_spare = NULL; /* room of the merges */
+static size_t kept_texts_capacity = 0;
+
+/* Sorts the references by the addresses of their texts: each run's own
+ * references (in order already when the run is an array that a loop filled
+ * pass by pass), then the runs merged pairwise. */
+static kept_text* sort_kept_texts(size_t count, size_t* starts, size_t runs) {
+  for (size_t r = 0; r < runs; ++r) {
+    kept_text* t = kept_texts + starts[r];
+    size_t n = starts[r + 1] - starts[r];
+    for (size_t k = 1; k < n; ++k) {
+      if (t[k].text < t[k - 1].text) {
+        qsort(t, n, sizeof *t, kept_text_order);
+        break;
+      }
+    }
+  }
+  kept_text* from = kept_texts;
+  kept_text* to = kept_spare;
+  while (runs > 1) {
+    size_t merged = 0;
+    for (size_t r = 0; r < runs; r += 2) {
+      /* starts[runs] is the count: a last run without a partner is copied. */
+      const size_t mid = starts[r + 1], end = r + 1 < runs ? starts[r + 2] : mid;
+      size_t i = starts[r], j = mid, k = i;
+      while (i < mid && j < end) to[k++] = from[j].text < from[i].text ? from[j++] : from[i++];
+      while (i < mid) to[k++] = from[i++];
+      while (j < end) to[k++] = from[j++];
+      starts[merged++] = starts[r];
+    }
+    starts[merged] = count;
+    runs = merged;
+    kept_text* swap = from;
+    from = to;
+    to = swap;
+  }
+  return from;
+}
+
+/* Moves the kept texts that lie between the char positions from and the
+ * current one down to from, in address order, so that no text overwrites
+ * one that is still to be moved, and points their references at the new
+ * places. Texts that lie next to each other move as one block, and a
+ * reference into a block moved before follows it. Returns the char
+ * position above the moved texts. */
+static int32_t move_kept_texts(int32_t from) {
+  static size_t* starts = NULL;
+  static size_t starts_capacity = 0;
+  const int32_t to = current_state.char_buffer_ptr;
+  if (!char_pool.base || from >= to) return from;
+  const char* lo = char_pool.base + from;
+  const char* hi = char_pool.base + to;
+  if (starts_capacity < kept_count + 1) {
+    starts_capacity = kept_count + 1;
+    starts = (size_t*)rt_realloc(starts, starts_capacity * sizeof *starts);
+  }
+  size_t count = 0, runs = 0;
+  for (size_t r = 0; r < kept_count; ++r) {
+    const size_t first = count;
+    for (size_t k = 0; k < kept_runs[r].n; ++k) {
+      modelica_string* ref = kept_runs[r].refs + k;
+      const char* t = *ref;
+      if (!t || t < lo || t >= hi) continue;
+      if (count == kept_texts_capacity) {
+        kept_texts_capacity = kept_texts_capacity ? 2 * kept_texts_capacity : 64;
+        kept_texts = (kept_text*)rt_realloc(kept_texts, kept_texts_capacity * sizeof *kept_texts);
+        kept_spare = (kept_text*)rt_realloc(kept_spare, kept_texts_capacity * sizeof *kept_spare);
+      }
+      kept_texts[count].text = t;
+      kept_texts[count].ref = ref;
+      ++count;
+    }
+    if (count > first) starts[runs++] = first;
+  }
+  if (!count) return from;
+  starts[runs] = count;
+  const kept_text* texts = sort_kept_texts(count, starts, runs);
+  char* dest = char_pool.base + from;
+  /* The block being gathered: its source and where it goes. */
+  const char* block = NULL;
+  const char* block_end = NULL;
+  char* block_to = dest;
+  for (size_t k = 0; k < count; ++k) {
+    const char* t = texts[k].text;
+    if (!block || t > block_end) {
+      if (block && block_to != block) memmove(block_to, block, (size_t)(block_end - block));
+      block_to = block ? block_to + (block_end - block) : dest;
+      block = block_end = t;
+    }
+    if (t >= block_end) {
+      /* A text of its own, up to its NUL (an element that was never set
+       * may point anywhere: then up to the end of the area). */
+      const char* nul = (const char*)memchr(t, '\0', (size_t)(hi - t));
+      block_end = nul ? nul + 1 : hi;
+    }
+    *texts[k].ref = block_to + (t - block);
+  }
+  if (block_to != block) memmove(block_to, block, (size_t)(block_end - block));
+  return (int32_t)(block_to + (block_end - block) - char_pool.base);
+}
+
 state get_memory_state(void) { return current_state; }
 
-void restore_memory_state(state restore_state) { current_state = restore_state; }
+void restore_memory_state(state restore_state) {
+  if (kept_count) {
+    restore_state.char_buffer_ptr = move_kept_texts(restore_state.char_buffer_ptr);
+    kept_count = 0;
+  }
+  pool_moved(&real_pool, current_state.real_buffer_ptr, restore_state.real_buffer_ptr);
+  pool_moved(&integer_pool, current_state.integer_buffer_ptr, restore_state.integer_buffer_ptr);
+  pool_moved(&string_pool, current_state.string_buffer_ptr, restore_state.string_buffer_ptr);
+  pool_moved(&boolean_pool, current_state.boolean_buffer_ptr, restore_state.boolean_buffer_ptr);
+  pool_moved(&size_pool, current_state.size_buffer_ptr, restore_state.size_buffer_ptr);
+  pool_moved(&index_pool, current_state.index_buffer_ptr, restore_state.index_buffer_ptr);
+  pool_moved(&char_pool, current_state.char_buffer_ptr, restore_state.char_buffer_ptr);
+  current_state = restore_state;
+}
 
 void clear_current_state(void) {
-  current_state.real_buffer_ptr = 0;
-  current_state.integer_buffer_ptr = 0;
-  current_state.string_buffer_ptr = 0;
-  current_state.boolean_buffer_ptr = 0;
-  current_state.char_buffer_ptr = 0;
+  state cleared = current_state;
+  cleared.real_buffer_ptr = 0;
+  cleared.integer_buffer_ptr = 0;
+  cleared.string_buffer_ptr = 0;
+  cleared.boolean_buffer_ptr = 0;
+  cleared.char_buffer_ptr = 0;
+  kept_count = 0;
+  restore_memory_state(cleared);
 }
 
 static void print_positions(const state* s) {

@@ -165,6 +165,14 @@ void char_free(int n);
 
 state get_memory_state(void);
 void restore_memory_state(state restore_state);
+/* Texts that outlive the next restore_memory_state: the restore moves each
+ * text that a kept reference points to inside the area it gives back down to
+ * the restored position, points the reference at the moved text and leaves
+ * the char position above the moved texts. A function keeps its String
+ * results so, a loop pass the Strings it stores. Every kept reference must
+ * stay valid until that restore. keep_string_array (below) keeps every
+ * element of a string array. */
+void keep_modelica_string(modelica_string* s);
 /* Real, integer, string, Boolean and char positions to 0; size and index
  * positions stay. */
 void clear_current_state(void);
@@ -394,6 +402,7 @@ modelica_string* string_array_element_addr2(const string_array* a, int ndims, in
 modelica_string* string_array_element_addr(const string_array* a, int ndims, ...);
 void put_string_element(modelica_string value, int i, string_array* dest);
 void put_string_matrix_element(modelica_string value, int i, int j, string_array* dest);
+void keep_string_array(string_array* a);
 void copy_string_element(const string_array* source, int i, string_array* dest);
 void copy_string_matrix_element(const string_array* source, int i, int j, string_array* dest);
 void index_string_array(const string_array* source, const index_spec_t* spec, string_array* dest);

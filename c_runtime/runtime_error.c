@@ -52,6 +52,7 @@ int call_compiled_function_guarded(modelica_wrapper_fn fn, type_description* inA
     return status;
   }
   guard_point = outer;
+  pool_forget_kept();
   if (error_text) *error_text = guard_text ? guard_text : "out of memory";
   return -1;
 }

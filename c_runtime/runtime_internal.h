@@ -24,6 +24,10 @@ void rt_failed_condition(const char* condition, const char* file, int line) MODE
 /* The error exit with a formatted text. */
 void rt_error(const char* format, ...) MODELICA_NORETURN __attribute__((format(printf, 1, 2)));
 
+/* Drops the references kept for the next restore (a guarded call that
+ * ended in the error exit never reaches it). */
+void pool_forget_kept(void);
+
 /* Guarded heap blocks that the caller frees (free()). */
 void* rt_malloc(size_t n);
 void* rt_realloc(void* p, size_t n);

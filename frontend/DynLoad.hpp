@@ -52,4 +52,11 @@ std::string path_to_name(const Absyn::Path& path, char separator);
 // The path of a "_"-joined name; "__" stands for "_" inside an identifier.
 Absyn::Path name_to_path(const std::string& name);
 
+// Strings cross into compiled code as the characters they stand for and
+// come back as Modelica text: the text of a String value with its escape
+// sequences resolved (an unknown one is kept as written), and characters with
+// backslash, quote and control characters written as escape sequences.
+std::string modelicaTextToChars(const std::string& text);
+std::string charsToModelicaText(const std::string& chars);
+
 }  // namespace DynLoad

@@ -129,6 +129,12 @@ long genLoop(const Algorithm::STMT_FOR& loop, long counter, const Context& conte
 long genTupleLhsAssignment(const std::vector<DAE::Exp>& targets, const std::string& tuple, long position,
                            long counter, const Context& context, Code& code);
 
+// The lines that keep the Strings a place holds (a String, a string array or
+// a record with such members, recursively) across the next restore of the
+// memory state: the restore would give their texts back otherwise.
+void keepStrings(const Types::Type& type, bool array, const std::string& place, std::vector<std::string>& lines);
+void keepStrings(const DAE::ExpType& type, const std::string& place, std::vector<std::string>& lines);
+
 // Variables.
 long genVars(const std::vector<DAE::Element>& elements, Predicate predicate, long counter, const Context& context,
              Code& code);

@@ -1,5 +1,8 @@
 // C code of algorithm statements: assignments, if, while, for, when, assert,
 // return and break, and the statements of compiled pattern matching.
+#include <algorithm>
+#include <optional>
+
 #include "model/Exp.hpp"
 #include "codegen/Codegen.hpp"
 #include "codegen/Codegen/internal.hpp"
@@ -64,8 +67,96 @@ long genWhen(const Statement& stmt, long t, const Context& context, Code& cond, 
   return t2;
 }
 
+// The variable an assignment target names, without subscripts; none when a
+// qualifier is subscripted (an element of an array of records).
+std::optional<ComponentRef> assignedVariable(const DAE::Exp& target) {
+  const DAE::Exp* e = &target;
+  while (const auto* a = e->is<ASUB>()) e = &a->array;
+  const auto* c = e->is<CREF>();
+  if (!c || c->componentRef.is<WILD>()) return std::nullopt;
+  const ComponentRef* r = &c->componentRef;
+  while (const auto* q = r->is<CREF_QUAL>()) {
+    if (!q->subscripts.empty()) return std::nullopt;
+    r = &q->rest;
+  }
+  return ::Exp::crefStripLastSubs(c->componentRef);
+}
+
+void assignedVariables(const std::vector<Statement>& stmts, std::vector<ComponentRef>& out);
+
+void assignedVariables(const Else& e, std::vector<ComponentRef>& out) {
+  if (const auto* ei = e.is<ELSEIF>()) {
+    assignedVariables(ei->statements, out);
+    assignedVariables(ei->elseBranch, out);
+  } else if (const auto* el = e.is<ELSE>()) {
+    assignedVariables(el->statements, out);
+  }
+}
+
+// The variables that the statements assign, also inside nested statements.
+void assignedVariables(const std::vector<Statement>& stmts, std::vector<ComponentRef>& out) {
+  auto add = [&](const DAE::Exp& target) {
+    if (auto v = assignedVariable(target)) out.push_back(std::move(*v));
+  };
+  for (const Statement& s : stmts) {
+    if (const auto* a = s.is<STMT_ASSIGN>()) {
+      add(a->lhs);
+    } else if (const auto* ta = s.is<STMT_TUPLE_ASSIGN>()) {
+      for (const DAE::Exp& e : ta->lhsExps) add(e);
+    } else if (const auto* aa = s.is<STMT_ASSIGN_ARR>()) {
+      add(CREF{aa->componentRef, aa->type});
+    } else if (const auto* i = s.is<STMT_IF>()) {
+      assignedVariables(i->statements, out);
+      assignedVariables(i->elseBranch, out);
+    } else if (const auto* f = s.is<STMT_FOR>()) {
+      assignedVariables(f->statements, out);
+    } else if (const auto* wl = s.is<STMT_WHILE>()) {
+      assignedVariables(wl->statements, out);
+    } else if (s.is<STMT_WHEN>()) {
+      for (const Statement* x = &s; x;) {
+        const STMT_WHEN& w = x->as<STMT_WHEN>();
+        assignedVariables(w.statements, out);
+        x = w.elseWhen ? &*w.elseWhen : nullptr;
+      }
+    } else if (const auto* tr = s.is<STMT_TRY>()) {
+      assignedVariables(tr->statements, out);
+    } else if (const auto* ca = s.is<STMT_CATCH>()) {
+      assignedVariables(ca->statements, out);
+    }
+  }
+}
+
+// The lines that keep, across the restore at the end of a pass of a loop of
+// a function, the texts of the Strings that the loop stores in the
+// function's variables. A loop with such lines saves the memory state once,
+// before its first pass: every pass then gives back all but the texts that
+// the variables still refer to, so a String built up pass by pass takes the
+// room of its last value, not of all of them.
+std::vector<std::string> loopKeepLines(const std::vector<Statement>& body, const Context& context) {
+  std::vector<std::string> lines;
+  if (isSimulationContext(context)) return lines;
+  std::vector<ComponentRef> vars;
+  assignedVariables(body, vars);
+  for (const ComponentRef& v : vars) {
+    const ComponentRef* last = &v;
+    while (const auto* q = last->is<CREF_QUAL>()) last = &q->rest;
+    const auto* id = last->is<CREF_IDENT>();
+    if (!id) continue;
+    std::vector<std::string> mine;
+    try {
+      keepStrings(id->type, compRefCstr(v).first, mine);
+    } catch (const Failure&) {
+      continue;
+    }
+    for (std::string& l : mine)
+      if (std::find(lines.begin(), lines.end(), l) == lines.end()) lines.push_back(std::move(l));
+  }
+  return lines;
+}
+
 long genFor(const STMT_FOR& f, long t, const Context& context, Code& code, const LoopTail* tail = nullptr) {
   const Context body = withLoop(context, false);
+  const std::vector<std::string> keeps = loopKeepLines(f.statements, context);
   // A loop over a range.
   if (::Exp::isRange(f.range)) {
     Code c;
@@ -96,11 +187,13 @@ long genFor(const STMT_FOR& f, long t, const Context& context, Code& code, const
       c.stmts.push_back(startVar + " = " + startText + "; " + stepVar + " = " + stepText + "; " + stopVar + " = " +
                         stopText + ";");
       c.stmts.push_back("{\n  " + iterType + " " + i + ";\n");
+      if (!keeps.empty()) c.stmts.push_back(state + " = get_memory_state();");
       c.stmts.push_back("for (" + i + " = " + startVar + "; in_range_" + shortType + "(" + i + ", " + startVar +
                         ", " + stepVar + ", " + stopVar + "); " + i + " += " + stepVar + ") {");
-      c.stmts.push_back(state + " = get_memory_state();");
+      if (keeps.empty()) c.stmts.push_back(state + " = get_memory_state();");
       t2 = genStmts(f.statements, t2, body, c);
       if (tail) t2 = (*tail)(t2, body, c);
+      c.stmts.insert(c.stmts.end(), keeps.begin(), keeps.end());
       c.stmts.push_back("restore_memory_state(" + state + ");");
       // The last pass of a range that ends at the end of the 32-bit range:
       // the increment must not overflow.
@@ -127,9 +220,10 @@ long genFor(const STMT_FOR& f, long t, const Context& context, Code& code, const
   code.decls.push_back("int " + index + ";");
   code.decls.push_back(iterType + " " + elem + ";");
   code.stmts.push_back("{\n  " + iterType + " " + i + ";\n");
+  if (!keeps.empty()) code.stmts.push_back(state + " = get_memory_state();");
   code.stmts.push_back("for (" + index + " = 1; " + index + " <= size_of_dimension_" + arrayType + "(" + a + ", 1); " +
                        "++" + index + ") {");
-  code.stmts.push_back(state + " = get_memory_state();");
+  if (keeps.empty()) code.stmts.push_back(state + " = get_memory_state();");
   if (!f.isArray)
     code.stmts.push_back(i + " = *(" + arrayType + "_element_addr1(&" + a + ", 1, " + index + "));");
   else
@@ -137,6 +231,7 @@ long genFor(const STMT_FOR& f, long t, const Context& context, Code& code, const
     code.stmts.push_back("simple_index_alloc_" + iterType + "1(&" + a + ", " + index + ", &" + i + ");");
   t = genStmts(f.statements, t, body, code);
   if (tail) t = (*tail)(t, body, code);
+  code.stmts.insert(code.stmts.end(), keeps.begin(), keeps.end());
   code.stmts.push_back("restore_memory_state(" + state + ");");
   code.stmts.push_back("}");
   code.stmts.push_back("} /* end for*/\n");

@@ -349,7 +349,40 @@ long genAllocOutvarsExt(const std::vector<Element>& elements, const std::string&
   return t;
 }
 
+void keepStrings(const Types::Type& type, bool array, const std::string& place, std::vector<std::string>& lines) {
+  const Types::Type* t = &type;
+  while (const auto* a = t->kind.is<Types::T_ARRAY>()) {
+    array = true;
+    t = &a->elementType;
+  }
+  if (t->kind.is<Types::T_STRING>()) {
+    lines.push_back((array ? "keep_string_array(&" : "keep_modelica_string(&") + place + ");");
+    return;
+  }
+  // The members of an array of records are not kept one by one.
+  if (array || !isRecordType(*t)) return;
+  for (const Types::Var& f : t->kind.as<Types::T_COMPLEX>().components)
+    keepStrings(f.type, false, place + "." + cIdent(f.name), lines);
+}
+
+void keepStrings(const ExpType& type, const std::string& place, std::vector<std::string>& lines) {
+  const ExpType* t = &type;
+  bool array = false;
+  while (const auto* a = t->is<ET_ARRAY>()) {
+    array = true;
+    t = &a->elementType;
+  }
+  if (t->is<ET_STRING>()) {
+    lines.push_back((array ? "keep_string_array(&" : "keep_modelica_string(&") + place + ");");
+    return;
+  }
+  const auto* c = t->is<ET_COMPLEX>();
+  if (array || !c || !c->state.is<ClassInf::RECORD>()) return;
+  for (const ExpVar& f : c->variables) keepStrings(f.type, place + "." + cIdent(f.name), lines);
+}
+
 long genResultVars(const std::vector<Element>& elements, const std::string& result, long index, long t, Code& code) {
+  std::vector<std::string> keeps;
   for (const Element& e : elements) {
     const auto* v = e.is<VAR>();
     if (!v || v->kind != VarKind::VARIABLE || v->direction != VarDirection::OUTPUT) continue;
@@ -360,10 +393,14 @@ long genResultVars(const std::vector<Element>& elements, const std::string& resu
         code.cleanups.push_back("copy_" + generateType(v->type, true) + "_data(&" + name + ", &" + field + ");");
       else
         code.cleanups.push_back(field + " = " + name + ";");
+      // The texts of String results outlive the restore of the function's
+      // memory state that follows.
+      keepStrings(v->type, isArray(e), field, keeps);
       ++index;
     } catch (const Failure&) {
     }
   }
+  code.cleanups.insert(code.cleanups.end(), keeps.begin(), keeps.end());
   return t;
 }
 

@@ -82,7 +82,7 @@ bool storeElements(const std::vector<Values::Value>& list, int k, int dims, cons
       default: {
         const Values::STRING* s = e.is<Values::STRING>();
         if (!s) return false;
-        modelica_string text = poolText(s->string);
+        modelica_string text = poolText(modelicaTextToChars(s->string));
         if (!text) return false;
         static_cast<modelica_string*>(data)[at++] = text;
         break;
@@ -176,7 +176,7 @@ int value_to_type_desc(const Values::Value& value, type_description* desc) {
     return 0;
   }
   if (auto s = value.is<Values::STRING>()) {
-    modelica_string text = poolText(s->string);
+    modelica_string text = poolText(modelicaTextToChars(s->string));
     if (!text) return -1;
     desc->type = TYPE_DESC_STRING;
     desc->data.string = text;
@@ -260,7 +260,7 @@ std::optional<Values::Value> scalarOf(int kind, const void* data, size_t at) {
       return Values::BOOL{static_cast<const modelica_boolean*>(data)[at] != 0};
     default: {
       modelica_string s = static_cast<const modelica_string*>(data)[at];
-      return Values::STRING{s ? s : ""};
+      return Values::STRING{charsToModelicaText(s ? s : "")};
     }
   }
 }
@@ -290,7 +290,7 @@ std::optional<Values::Value> type_desc_to_value(const type_description* desc) {
     case TYPE_DESC_BOOL:
       return Values::BOOL{desc->data.boolean != 0};
     case TYPE_DESC_STRING:
-      return Values::STRING{desc->data.string ? desc->data.string : ""};
+      return Values::STRING{charsToModelicaText(desc->data.string ? desc->data.string : "")};
     case TYPE_DESC_REAL_ARRAY:
     case TYPE_DESC_INT_ARRAY:
     case TYPE_DESC_BOOL_ARRAY:

@@ -1,4 +1,5 @@
 // DynLoad: class paths and the names that generated code gives them.
+#include <cstring>
 #include <vector>
 
 #include "frontend/DynLoad.hpp"
@@ -54,6 +55,45 @@ Absyn::Path name_to_path(const std::string& name) {
   Absyn::Path path = Absyn::IDENT{idents.back()};
   for (size_t k = idents.size() - 1; k-- > 0;) path = Absyn::QUALIFIED{idents[k], path};
   return path;
+}
+
+std::string modelicaTextToChars(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t k = 0; k < text.size(); ++k) {
+    char c = text[k];
+    if (c == '\\' && k + 1 < text.size()) {
+      const char* from = "'\"?\\abfnrtv";
+      const char* to = "'\"?\\\a\b\f\n\r\t\v";
+      if (const char* e = std::strchr(from, text[k + 1]); e && *e) {
+        out += to[e - from];
+        ++k;
+        continue;
+      }
+    }
+    out += c;
+  }
+  return out;
+}
+
+std::string charsToModelicaText(const std::string& chars) {
+  std::string out;
+  out.reserve(chars.size());
+  for (char c : chars) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '"': out += "\\\""; break;
+      case '\a': out += "\\a"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\v': out += "\\v"; break;
+      default: out += c;
+    }
+  }
+  return out;
 }
 
 }  // namespace DynLoad

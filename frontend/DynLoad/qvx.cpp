@@ -42,7 +42,7 @@ std::optional<void*> value_to_qvx(const Values::Value& value) {
     return QVX_IMMEDIATE(i->integer);
   }
   if (auto r = value.is<Values::REAL>()) return qvx_mk_rcon(r->real);
-  if (auto s = value.is<Values::STRING>()) return qvx_mk_scon(s->string.c_str());
+  if (auto s = value.is<Values::STRING>()) return qvx_mk_scon(modelicaTextToChars(s->string).c_str());
   if (auto b = value.is<Values::BOOL>()) return QVX_IMMEDIATE(b->boolean ? 1 : 0);
   if (auto l = value.is<Values::LIST>()) {
     std::vector<void*> items;
@@ -130,7 +130,7 @@ int qvx_to_value(void* data, Values::Value* result) {
     return 0;
   }
   if (QVX_HDRISSTRING(h)) {
-    *result = Values::STRING{std::string(QVX_STRINGDATA(data), QVX_HDRSTRLEN(h))};
+    *result = Values::STRING{charsToModelicaText(std::string(QVX_STRINGDATA(data), QVX_HDRSTRLEN(h)))};
     return 0;
   }
   // NONE and the empty list share the header 0; NONE is its one object.

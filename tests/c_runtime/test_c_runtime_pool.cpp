@@ -94,6 +94,134 @@ TEST_F(PoolTest, PrintsTheFivePositions) {
             "boolean: 4\nchar: 7\n");
 }
 
+// The texts of a restored area that kept references point to.
+TEST_F(PoolTest, KeptTextsMoveDownToTheRestoredPosition) {
+  modelica_string below;
+  init_modelica_string(&below, "caller");
+  const state saved = get_memory_state();
+  real_alloc(3);
+  modelica_string dead1, a, dead2, b;
+  init_modelica_string(&dead1, "xx");
+  init_modelica_string(&a, "alpha");
+  init_modelica_string(&dead2, "yyy");
+  init_modelica_string(&b, "beta");
+  modelica_string shared = b, inner = a + 2, literal = "literal", none = NULL, old = below;
+  // Kept out of address order, some twice.
+  for (modelica_string* r : {&b, &inner, &literal, &a, &shared, &none, &old, &b}) keep_modelica_string(r);
+  restore_memory_state(saved);
+  const char* base = below + 7;
+  EXPECT_EQ(a, base);
+  EXPECT_EQ(b, base + 6);
+  EXPECT_STREQ(a, "alpha");
+  EXPECT_STREQ(b, "beta");
+  EXPECT_EQ(shared, b);
+  EXPECT_EQ(inner, a + 2);
+  EXPECT_STREQ(literal, "literal");
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(old, below);
+  EXPECT_EQ(current_state.char_buffer_ptr, saved.char_buffer_ptr + 11);
+  EXPECT_EQ(current_state.real_buffer_ptr, 0);
+  // The references are kept for one restore only.
+  restore_memory_state(saved);
+  EXPECT_EQ(current_state.char_buffer_ptr, saved.char_buffer_ptr);
+}
+
+// A loop that saves the state once and keeps what each pass stores: the
+// elements of an array filled in any order and a text replaced on every pass
+// take the room of the live texts only.
+TEST_F(PoolTest, PassesOfALoopKeepTheLiveTexts) {
+  string_array up, down;
+  alloc_string_array(&up, 1, 40);
+  alloc_string_array(&down, 1, 40);
+  modelica_string grown;
+  init_modelica_string(&grown, "");
+  const state loop = get_memory_state();
+  for (int i = 1; i <= 40; ++i) {
+    modelica_string n, scratch, x = "x";
+    modelica_integer_to_modelica_string(&n, i, 0, 1);
+    init_modelica_string(&scratch, "scratch");
+    cat_modelica_string(string_array_element_addr1(&up, 1, i), &scratch, &n);
+    copy_modelica_string(&n, string_array_element_addr1(&down, 1, 41 - i));
+    cat_modelica_string(&grown, &grown, &x);
+    keep_string_array(&up);
+    keep_modelica_string(&grown);
+    keep_string_array(&down);
+    restore_memory_state(loop);
+  }
+  int live = 41;
+  for (int i = 1; i <= 40; ++i) {
+    const std::string n = std::to_string(i);
+    EXPECT_EQ(string_get(&up, i - 1), "scratch" + n);
+    EXPECT_EQ(string_get(&down, 40 - i), n);
+    live += 2 * static_cast<int>(n.size() + 1) + 7;
+  }
+  EXPECT_EQ(std::string(grown), std::string(40, 'x'));
+  EXPECT_EQ(current_state.char_buffer_ptr, loop.char_buffer_ptr + live);
+}
+
+int keepsAndFails(type_description*, type_description*) {
+  static modelica_string text = NULL;
+  init_modelica_string(&text, "lost");
+  keep_modelica_string(&text);
+  modelica_runtime_error("stop");
+}
+
+TEST_F(PoolTest, AFailedGuardedCallKeepsNothing) {
+  const state saved = get_memory_state();
+  const char* error = nullptr;
+  EXPECT_EQ(call_compiled_function_guarded(keepsAndFails, nullptr, nullptr, &error), -1);
+  EXPECT_STREQ(error, "stop");
+  restore_memory_state(saved);
+  EXPECT_EQ(current_state.char_buffer_ptr, saved.char_buffer_ptr);
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define POOL_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define POOL_TEST_ASAN 1
+#endif
+
+#ifdef POOL_TEST_ASAN
+}  // namespace
+#include <sanitizer/asan_interface.h>
+namespace {
+
+// Under the sanitizer the elements that are not in use are poisoned.
+TEST_F(PoolTest, ReleasedAreasArePoisoned) {
+  const state saved = get_memory_state();
+  modelica_string kept, lost;
+  init_modelica_string(&lost, "lost");
+  init_modelica_string(&kept, "kept");
+  modelica_real* r = real_alloc(2);
+  keep_modelica_string(&kept);
+  restore_memory_state(saved);
+  EXPECT_EQ(__asan_region_is_poisoned(const_cast<char*>(kept), 5), nullptr);
+  EXPECT_TRUE(__asan_address_is_poisoned(kept + 5));
+  EXPECT_TRUE(__asan_address_is_poisoned(r));
+  modelica_real* again = real_alloc(1);
+  EXPECT_EQ(again, r);
+  EXPECT_FALSE(__asan_address_is_poisoned(again));
+  EXPECT_TRUE(__asan_address_is_poisoned(again + 1));
+  real_free(1);
+  EXPECT_TRUE(__asan_address_is_poisoned(again));
+  (void)lost;
+}
+
+TEST(PoolSanitizerDeathTest, ADanglingStringIsReported) {
+  EXPECT_DEATH(([] {
+        const state saved = get_memory_state();
+        modelica_string s, t;
+        init_modelica_string(&s, "dangling");
+        restore_memory_state(saved);
+        copy_modelica_string(&s, &t);
+      })(),
+      "use-after-poison");
+}
+#endif
+
 using PoolDeathTest = CRuntimeTest;
 
 TEST_F(PoolDeathTest, CallingCodeErrorsStopWithTheCondition) {

@@ -430,6 +430,19 @@ TEST_F(CodegenTest, ForLoops) {
             (Lines{"{\n  modelica_real x;\n", "for (tmp2 = 1; tmp2 <= size_of_dimension_real_array(v, 1); ++tmp2) {",
                    "tmp1 = get_memory_state();", "x = *(real_array_element_addr1(&v, 1, tmp2));",
                    "restore_memory_state(tmp1);", "}", "} /* end for*/\n"}));
+  // A loop that stores Strings saves the state once, before its first pass,
+  // and keeps what its passes stored across every restore.
+  const Statement stores = STMT_FOR{tReal(), false, "x", cr("v", tArr(tReal(), {std::nullopt})),
+                                    {assign(cr("s", ET_STRING{}), cr("t", ET_STRING{}), ET_STRING{}),
+                                     assign(cr("s", ET_STRING{}), cr("t", ET_STRING{}), ET_STRING{}),
+                                     assign(cr("a", tArr(ET_STRING{}, {2})), cr("b", tArr(ET_STRING{}, {2})),
+                                            tArr(ET_STRING{}, {2}))}};
+  EXPECT_EQ(d(generateAlgorithmStatement(stores, 1, funContext).first).statementLines,
+            (Lines{"{\n  modelica_real x;\n", "tmp1 = get_memory_state();",
+                   "for (tmp2 = 1; tmp2 <= size_of_dimension_real_array(v, 1); ++tmp2) {",
+                   "x = *(real_array_element_addr1(&v, 1, tmp2));", "s = t;", "s = t;", "a = b;",
+                   "keep_modelica_string(&s);", "keep_string_array(&a);", "restore_memory_state(tmp1);", "}",
+                   "} /* end for*/\n"}));
 }
 
 // ---------------------------------------------------------------------------
@@ -560,6 +573,22 @@ TEST_F(CodegenTest, FunctionDefinitions) {
             (Lines{"tmp1.targ1 = y;", "restore_memory_state(tmp2);", "return tmp1;"}));
   EXPECT_EQ(d(fns[1]).name, "in_P_f");
   EXPECT_EQ(d(fns[1]).statementLines, (Lines{"out = _P_f(x);", "write_modelica_real(outVar, &out.targ1);", "return 0;"}));
+  // String results are kept across the restore.
+  const Types::Type st{Types::T_STRING{{}}, std::nullopt};
+  const Element fs = FUNCTION{f,
+                              {FUNCTION_DEF{{var("x", VarDirection::INPUT, realT()),
+                                             var("s", VarDirection::OUTPUT, st),
+                                             var("v", VarDirection::OUTPUT, st, {DAE::INDEX{ic(2)}})}}},
+                              Types::Type{Types::T_FUNCTION{{{"x", realT()}},
+                                                            Types::Type{Types::T_TUPLE{{st, arrT(st, 2)}}, std::nullopt},
+                                                            InlineType::NO_INLINE},
+                                          f},
+                              false,
+                              InlineType::NO_INLINE,
+                              emptyElementSource};
+  EXPECT_EQ(d(generateFunction(fs, {}).first[0]).cleanupLines,
+            (Lines{"tmp1.targ1 = s;", "copy_string_array_data(&v, &tmp1.targ2);", "keep_modelica_string(&tmp1.targ1);",
+                   "keep_string_array(&tmp1.targ2);", "restore_memory_state(tmp2);", "return tmp1;"}));
   // Partial functions give nothing; two bodies are no function.
   const Element partial = FUNCTION{f, {FUNCTION_DEF{body}}, ft, true, InlineType::NO_INLINE, emptyElementSource};
   EXPECT_TRUE(generateFunction(partial, {"R"}).first.empty());

@@ -83,15 +83,20 @@ class CodegenCompile : public testing::Test {
                           dir + "/prog_c");
     cppBuild = run(dir, "g++ -x c++" + inc + dir + "/funcs.c -x none " + dir + "/fsub.o" + lib + " -o " + dir +
                             "/prog_cpp");
+    // With the sanitizers the pool's areas that are not in use are poisoned:
+    // a read of a released String or array stops the run with a report.
+    sanitizedBuild = run(dir, "gcc -std=c99 -fsanitize=address,undefined -fno-sanitize-recover=undefined -g -x c" +
+                                  inc + dir + "/funcs.c -x none " + dir + "/fsub.o" + lib + " -o " + dir +
+                                  "/prog_sanitized");
   }
   static inline std::string build, source, dir, text;
-  static inline Ran cBuild, cppBuild;
+  static inline Ran cBuild, cppBuild, sanitizedBuild;
 
-  // The C and the C++ build of the fixture program, run with one argument,
-  // both succeed and print the expected lines.
-  static void expectBothPrograms(const std::string& arg, const std::string& expected) {
-    for (const std::string prog : {"/prog_c", "/prog_cpp"}) {
-      Ran r = run(dir, dir + prog + " " + arg);
+  // The C, the C++ and the sanitized build of the fixture program, run with
+  // one argument, all succeed and print the expected lines.
+  static void expectAllPrograms(const std::string& arg, const std::string& expected) {
+    for (const std::string prog : {"/prog_c", "/prog_cpp", "/prog_sanitized"}) {
+      Ran r = run(dir, "ASAN_OPTIONS=detect_leaks=0 " + dir + prog + " " + arg);
       EXPECT_EQ(r.status, 0) << prog << r.err;
       EXPECT_EQ(r.out, expected) << prog;
     }
@@ -101,6 +106,7 @@ class CodegenCompile : public testing::Test {
 TEST_F(CodegenCompile, CompilesAsCAndCxx) {
   ASSERT_EQ(cBuild.status, 0) << cBuild.err;
   ASSERT_EQ(cppBuild.status, 0) << cppBuild.err;
+  ASSERT_EQ(sanitizedBuild.status, 0) << sanitizedBuild.err;
   // The comment of the String binding cannot end early.
   EXPECT_NE(text.find("modelica_string targ1; /* [] */ /* \"a * / b\" */"), std::string::npos);
 }
@@ -202,7 +208,28 @@ TEST_F(CodegenCompile, FunctionsGiveTheirResults) {
       "square 9\n"
       "quoted 2\n"
       "comment a */ b\n";
-  expectBothPrograms("all", expected);
+  expectAllPrograms("all", expected);
+}
+
+TEST_F(CodegenCompile, StringsOutliveTheReleasedAreas) {
+  ASSERT_EQ(cBuild.status, 0) << cBuild.err;
+  ASSERT_EQ(cppBuild.status, 0) << cppBuild.err;
+  ASSERT_EQ(sanitizedBuild.status, 0) << sanitizedBuild.err;
+  struct Case {
+    std::string args, out;
+  };
+  const Case cases[] = {
+      {"strings 3",
+       "joined one/two\nlabels s1:3 s2:2 s3:1\ngrown 123 12\nnamed n7\nnamesOf <n1>n1<n2>n2<n3>n3\n"},
+      {"strings 0", "joined one/two\nlabels\ngrown  \nnamed n7\nnamesOf \n"}};
+  for (const Case& c : cases) expectAllPrograms(c.args, c.out);
+  // Many passes: the texts stay right.
+  Ran r = run(dir, "ASAN_OPTIONS=detect_leaks=0 " + dir + "/prog_sanitized strings 2000");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(" s2000:1\n"), std::string::npos);
+  EXPECT_NE(r.out.find("19992000 12345"), std::string::npos);
+  EXPECT_NE(r.out.find("19981999\nnamed n7\n"), std::string::npos);
+  EXPECT_NE(r.out.find("<n2000>n2000\n"), std::string::npos);
 }
 
 TEST_F(CodegenCompile, ArrayConstructorsOfReductions) {
@@ -221,8 +248,8 @@ TEST_F(CodegenCompile, ArrayConstructorsOfReductions) {
       "sums 6\n"
       "positives 2\n"
       "realSum 2.5\n";
-  expectBothPrograms("arrays", expected);
-  expectBothPrograms("extremes", "max -1e+70 min 1e+70\n");
+  expectAllPrograms("arrays", expected);
+  expectAllPrograms("extremes", "max -1e+70 min 1e+70\n");
   struct Case {
     std::string args, out;
   };
@@ -376,6 +403,8 @@ TEST_F(CodegenCompile, WrappersThroughTheBridge) {
   EXPECT_EQ(call("P_useTwo", {Values::REAL{2.0}}), Values::Value(Values::REAL{6.0}));
   auto row = [](double a, double b) { return Values::Value(Values::ARRAY{{Values::REAL{a}, Values::REAL{b}}}); };
   EXPECT_EQ(call("P_trace", {Values::ARRAY{{row(1, 2), row(3, 4)}}}), Values::Value(Values::REAL{5.0}));
+  EXPECT_EQ(call("P_joined", {}), Values::Value(Values::STRING{"one/two"}));
+  EXPECT_EQ(call("P_namesOf", {Values::INTEGER{2}}), Values::Value(Values::STRING{"<n1>n1<n2>n2"}));
   System::resetState();
   std::filesystem::current_path(old);
 }

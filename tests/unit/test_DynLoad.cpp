@@ -295,4 +295,38 @@ TEST(DynLoadConversions, NamesAndPaths) {
   for (const Case& c : cases) EXPECT_EQ(DynLoad::name_to_path(c.name), c.path) << c.name;
 }
 
+// Strings go into C as their characters and come back as Modelica text.
+TEST(DynLoadConversions, StringsCrossAsTheirCharacters) {
+  struct Case {
+    std::string text, chars;
+  };
+  const Case cases[] = {
+      {"a\\\\b", "a\\b"},   {"\\\"x\\\"", "\"x\""},  {"l1\\nl2\\t.", "l1\nl2\t."},
+      {"\\a\\b\\f\\r\\v", "\a\b\f\r\v"}, {"", ""}, {"plain 'q'?", "plain 'q'?"},
+  };
+  const state before = get_memory_state();
+  for (const Case& c : cases) {
+    EXPECT_EQ(DynLoad::modelicaTextToChars(c.text), c.chars) << c.text;
+    EXPECT_EQ(DynLoad::charsToModelicaText(c.chars), c.text) << c.text;
+    type_description d;
+    init_type_description(&d);
+    ASSERT_EQ(DynLoad::value_to_type_desc(A({Values::STRING{c.text}}), &d), 0);
+    EXPECT_EQ(static_cast<const modelica_string*>(d.data.string_array.data)[0], c.chars) << c.text;
+    EXPECT_EQ(DynLoad::type_desc_to_value(&d), A({Values::STRING{c.text}})) << c.text;
+    DynLoad::release_argument(&d);
+  }
+  // Escapes other than Modelica's, and a backslash at the end, stay as written.
+  EXPECT_EQ(DynLoad::modelicaTextToChars("\\q\\"), "\\q\\");
+  type_description d;
+  init_type_description(&d);
+  ASSERT_EQ(DynLoad::value_to_type_desc(Values::STRING{"a\\\\b"}, &d), 0);
+  EXPECT_STREQ(d.data.string, "a\\b");
+  EXPECT_EQ(DynLoad::type_desc_to_value(&d), Value(Values::STRING{"a\\\\b"}));
+  void* meta = *DynLoad::value_to_qvx(Values::STRING{"\\\"m\\\""});
+  Value back = Values::INTEGER{0};
+  ASSERT_EQ(DynLoad::qvx_to_value(meta, &back), 0);
+  EXPECT_EQ(back, Value(Values::STRING{"\\\"m\\\""}));
+  restore_memory_state(before);
+}
+
 }  // namespace
