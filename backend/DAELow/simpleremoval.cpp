@@ -389,14 +389,21 @@ bool fixedTrue(const std::optional<DAE::Exp>& fixed) {
 // leave the system with the alias. Two fixed starts that differ are
 // refused with a message (`conflict` is set). `solved` holds the solved
 // equations rewritten with the final set, so the right side of an alias is
-// the staying variable itself.
+// the staying variable itself or its negation (which negates the start).
 Variables carryAliasStarts(const std::vector<Equation>& solved, const Variables& vars, const Variables& known,
                            bool& conflict) {
   Variables out = vars;
   for (const Equation& q : solved) {
     const auto* s = q.is<SOLVED_EQUATION>();
     if (!s) continue;
+    // An alias of the staying variable or of its negation.
     const auto* c = s->exp.is<DAE::CREF>();
+    bool negated = false;
+    if (!c)
+      if (const auto* u = s->exp.is<DAE::UNARY>(); u && u->op.is<DAE::UMINUS>()) {
+        c = u->operand.is<DAE::CREF>();
+        negated = true;
+      }
     if (!c) continue;
     auto removed = getVarOpt(s->componentRef, known);
     auto staying = getVarOpt(c->componentRef, out);
@@ -407,19 +414,20 @@ Variables carryAliasStarts(const std::vector<Equation>& solved, const Variables&
     Var k = staying->first.front();
     if (k.values && !realAttributes(k)) continue;
     DAE::REAL_ATTRIBUTES ka = k.values ? *realAttributes(k) : DAE::REAL_ATTRIBUTES{};
+    const DAE::Exp start = negated ? Exp::simplify(Exp::negate(*ra->start)) : *ra->start;
     const bool rFixed = fixedTrue(ra->fixed);
     const bool kFixed = fixedTrue(ka.fixed);
     if (ka.start && rFixed && kFixed) {
-      if (!(*ka.start == *ra->start)) {
+      if (!(*ka.start == start)) {
         Error::addMessage(Error::ALIAS_FIXED_START_CONFLICT,
                           {Exp::printComponentRefStr(k.varName), Exp::printComponentRefStr(r.varName),
-                           Exp::printExpStr(*ka.start), Exp::printExpStr(*ra->start)});
+                           Exp::printExpStr(*ka.start), Exp::printExpStr(start)});
         conflict = true;
       }
       continue;
     }
     if (ka.start && !(rFixed && !kFixed)) continue;
-    ka.start = ra->start;
+    ka.start = start;
     if (rFixed) ka.fixed = ra->fixed;
     k.values = DAE::VariableAttributes(ka);
     out = addVar(k, out);

@@ -4,12 +4,16 @@ model AliasStarts "starts carried through eliminated aliases"
   Real T(start = 300);
   Real Tk;
   Real x(start = 1, fixed = true);
+  Real p(fixed = false);
+  Real q(start = -2, fixed = true);
 equation
   a = b;
   der(b) = -b;
   T = Tk;
   Tk * (Tk / 300) ^ (-1.5) = 300 + x;
   der(x) = -x;
+  der(p) = q;
+  q = -p;
 end AliasStarts;
 
 model FixedStartsDiffer
