@@ -6,6 +6,8 @@ model AliasStarts "starts carried through eliminated aliases"
   Real x(start = 1, fixed = true);
   Real p(fixed = false);
   Real q(start = -2, fixed = true);
+  Real u(fixed = false);
+  Real w(start = 3, fixed = true);
 equation
   a = b;
   der(b) = -b;
@@ -14,6 +16,8 @@ equation
   der(x) = -x;
   der(p) = q;
   q = -p;
+  der(u) = -u;
+  w = u + 1;
 end AliasStarts;
 
 model FixedStartsDiffer
