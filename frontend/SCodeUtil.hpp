@@ -44,6 +44,8 @@ std::vector<SCode::Annotation> translateClassdefAnnotations(
 std::vector<SCode::Annotation> translateAnnotations(const std::vector<Absyn::ElementItem>& items);
 std::vector<SCode::Annotation> translateAnnotationsEq(
     const std::vector<Absyn::EquationItem>& items);
+std::vector<SCode::Annotation> translateAnnotationsAlg(
+    const std::vector<Absyn::AlgorithmItem>& items);
 std::optional<Absyn::ExternalDecl> translateClassdefExternaldecls(
     const std::vector<Absyn::ClassPart>& parts);
 std::optional<Absyn::ExternalDecl> translateAlternativeExternalAnnotation(

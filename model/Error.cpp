@@ -184,6 +184,7 @@ const std::vector<Message>& errorMessages() {
     {RANGE_TOO_LARGE, MessageType::TRANSLATION, Severity::ERROR, "The range %s has more elements than memory can hold"},
     {EVALUATION_TOO_DEEP, MessageType::TRANSLATION, Severity::WARNING, "The evaluation of %s was given up: more than %s nested function calls"},
     {EVALUATION_TOO_LONG, MessageType::TRANSLATION, Severity::WARNING, "The evaluation of %s was given up: more than %s calls and loop passes"},
+    {ALIAS_FIXED_START_CONFLICT, MessageType::SYMBOLIC, Severity::ERROR, "The alias variables %s and %s have different fixed start values %s and %s"},
   };
   return table;
 }

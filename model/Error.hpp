@@ -196,8 +196,10 @@ inline constexpr ErrorID RANGE_TOO_LARGE = 531;
 // An interpreted function call given up: too deeply nested, or too long.
 inline constexpr ErrorID EVALUATION_TOO_DEEP = 570;
 inline constexpr ErrorID EVALUATION_TOO_LONG = 571;
+// Two variables made one by an alias equation, each with its own fixed start.
+inline constexpr ErrorID ALIAS_FIXED_START_CONFLICT = 580;
 
-// The 162 rows in table order. Ids repeat: lookup takes the first row.
+// The 163 rows in table order. Ids repeat: lookup takes the first row.
 const std::vector<Message>& errorMessages();
 
 // Runs once, then initialises the modules Error uses (emptying the queue).

@@ -77,7 +77,15 @@ InOut statementInOut(const Variables& vars, const Algorithm::Statement& s) {
   if (auto t = s.is<Algorithm::STMT_TUPLE_ASSIGN>()) {
     Exps outs;
     for (const DAE::Exp& e : t->lhsExps)
-      for (const DAE::ComponentRef& c : Exp::getCrefFromExp(e)) outs.push_back(Exp::makeCrefExp(c, DAE::ET_OTHER{}));
+      for (const DAE::ComponentRef& c : Exp::getCrefFromExp(e)) {
+        // An array output assigns each of its elements.
+        auto found = getVarOpt(c, vars);
+        if (found && !(found->first.size() == 1 && found->first.front().varName == c)) {
+          for (const Var& v : found->first) outs.push_back(Exp::crefExp(varCref(v)));
+          continue;
+        }
+        outs.push_back(Exp::makeCrefExp(c, DAE::ET_OTHER{}));
+      }
     return {sv(t->rhs), outs};
   }
   if (auto a = s.is<Algorithm::STMT_ASSIGN_ARR>()) return {sv(a->rhs), {DAE::CREF{a->componentRef, a->type}}};

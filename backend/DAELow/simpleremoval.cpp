@@ -6,6 +6,7 @@
 #include "backend/BackendVarTransform.hpp"
 #include "backend/DAELow/passes.hpp"
 #include "backend/DAELow/varwalk.hpp"
+#include "model/Error.hpp"
 #include "model/Exp.hpp"
 #include "model/VarTransform.hpp"
 #include "model/HashTable2.hpp"
@@ -371,11 +372,76 @@ void releaseRewriting(Pass& pass) {
   pass.repl = Repl{};
 }
 
+// The start and fixed attributes of a Real variable, when it has them.
+const DAE::REAL_ATTRIBUTES* realAttributes(const Var& v) {
+  return v.values ? v.values->is<DAE::REAL_ATTRIBUTES>() : nullptr;
+}
+
+bool fixedTrue(const std::optional<DAE::Exp>& fixed) {
+  if (!fixed) return false;
+  const auto* b = fixed->is<DAE::BCONST>();
+  return b && b->value;
+}
+
+// An eliminated alias hands its explicit start (and fixed) to the variable
+// that stays in its place when that one has no start of its own, or only
+// one that is not fixed while the alias's is: otherwise the start would
+// leave the system with the alias. Two fixed starts that differ are
+// refused with a message (`conflict` is set). `solved` holds the solved
+// equations rewritten with the final set, so the right side of an alias is
+// the staying variable itself or its negation (which negates the start).
+Variables carryAliasStarts(const std::vector<Equation>& solved, const Variables& vars, const Variables& known,
+                           bool& conflict) {
+  Variables out = vars;
+  for (const Equation& q : solved) {
+    const auto* s = q.is<SOLVED_EQUATION>();
+    if (!s) continue;
+    // An alias of the staying variable or of its negation.
+    const auto* c = s->exp.is<DAE::CREF>();
+    bool negated = false;
+    if (!c)
+      if (const auto* u = s->exp.is<DAE::UNARY>(); u && u->op.is<DAE::UMINUS>()) {
+        c = u->operand.is<DAE::CREF>();
+        negated = true;
+      }
+    if (!c) continue;
+    auto removed = getVarOpt(s->componentRef, known);
+    auto staying = getVarOpt(c->componentRef, out);
+    if (!removed || !staying || removed->first.size() != 1 || staying->first.size() != 1) continue;
+    const Var& r = removed->first.front();
+    const DAE::REAL_ATTRIBUTES* ra = realAttributes(r);
+    if (!ra || !ra->start) continue;
+    Var k = staying->first.front();
+    if (k.values && !realAttributes(k)) continue;
+    DAE::REAL_ATTRIBUTES ka = k.values ? *realAttributes(k) : DAE::REAL_ATTRIBUTES{};
+    const DAE::Exp start = negated ? Exp::simplify(Exp::negate(*ra->start)) : *ra->start;
+    const bool rFixed = fixedTrue(ra->fixed);
+    const bool kFixed = fixedTrue(ka.fixed);
+    if (ka.start && rFixed && kFixed) {
+      if (!(*ka.start == start)) {
+        Error::addMessage(Error::ALIAS_FIXED_START_CONFLICT,
+                          {Exp::printComponentRefStr(k.varName), Exp::printComponentRefStr(r.varName),
+                           Exp::printExpStr(*ka.start), Exp::printExpStr(start)});
+        conflict = true;
+      }
+      continue;
+    }
+    if (ka.start && !(rFixed && !kFixed)) continue;
+    ka.start = start;
+    if (rFixed) ka.fixed = ra->fixed;
+    k.values = DAE::VariableAttributes(ka);
+    out = addVar(k, out);
+  }
+  return out;
+}
+
 }  // namespace
 
 SimpleRemoval removeSimpleEquations(const std::vector<Equation>& eqns, const std::vector<Equation>& reqns,
                                     const std::vector<Equation>& ieqns, const std::vector<MultiDimEquation>& aeqns,
                                     const Variables& vars, const Variables& knownVars, const StateLookup& states) {
+  // A refused pair of starts has its own message.
+  bool conflict = false;
   try {
     const std::string prefix = derivativeNamePrefix + "$";
     const bool fused = !RuntimeOptions::traceFlag() && !ZubOptions::debugFlag("failtrace");
@@ -406,10 +472,12 @@ SimpleRemoval removeSimpleEquations(const std::vector<Equation>& eqns, const std
       initial = renameDerivatives(initial, prefix);
       arrays = renameMultiDimDerivatives(arrays, prefix);
     }
+    vars2 = carryAliasStarts(solved, vars2, known2, conflict);
+    if (conflict) fail();
     solved.insert(solved.end(), reqns.begin(), reqns.end());
     return SimpleRemoval{std::move(kept), std::move(solved), std::move(initial), std::move(arrays), vars2, known2};
   } catch (const Failure&) {
-    ::print("-remove_simple_equations failed\n");
+    if (!conflict) ::print("-remove_simple_equations failed\n");
     throw;
   }
 }

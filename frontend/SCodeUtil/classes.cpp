@@ -226,6 +226,10 @@ std::vector<SCode::Annotation> translateClassdefAnnotations(
       found = tryCall([&] { return translateAnnotationsEq(eqs->contents); });
     else if (auto ieqs = part.is<Absyn::INITIALEQUATIONS>())
       found = tryCall([&] { return translateAnnotationsEq(ieqs->contents); });
+    else if (auto algs = part.is<Absyn::ALGORITHMS>())
+      found = tryCall([&] { return translateAnnotationsAlg(algs->contents); });
+    else if (auto ialgs = part.is<Absyn::INITIALALGORITHMS>())
+      found = tryCall([&] { return translateAnnotationsAlg(ialgs->contents); });
     if (found) result.insert(result.end(), found->begin(), found->end());
   }
   return result;
@@ -248,6 +252,20 @@ std::vector<SCode::Annotation> translateAnnotationsEq(
   std::vector<SCode::Annotation> result;
   for (const Absyn::EquationItem& item : items) {
     auto ann = item.is<Absyn::EQUATIONITEMANN>();
+    if (!ann) continue;
+    if (auto a = tryCall([&] { return translateAnnotation(ann->annotation_); }))
+      result.push_back(std::move(*a));
+  }
+  return result;
+}
+
+// The annotations written among the statements of an algorithm section
+// (a function's annotation usually stands after its algorithm).
+std::vector<SCode::Annotation> translateAnnotationsAlg(
+    const std::vector<Absyn::AlgorithmItem>& items) {
+  std::vector<SCode::Annotation> result;
+  for (const Absyn::AlgorithmItem& item : items) {
+    auto ann = item.is<Absyn::ALGORITHMITEMANN>();
     if (!ann) continue;
     if (auto a = tryCall([&] { return translateAnnotation(ann->annotation_); }))
       result.push_back(std::move(*a));

@@ -232,16 +232,17 @@ TEST_F(Translate, ClassExtendsBody) {
   EXPECT_FALSE(S::isNotElementClassExtends(S::CLASSDEF{"B", false, false, t, std::nullopt, std::nullopt}));
 }
 
-TEST_F(Translate, AnnotationsFromElementAndEquationSectionsOnly) {
+TEST_F(Translate, AnnotationsFromElementEquationAndAlgorithmSections) {
   auto annA = annItem({arg(cref("A"), std::nullopt)});
   A::EquationItem annB = A::EQUATIONITEMANN{A::ANNOTATION{{arg(cref("B"), std::nullopt)}}};
   A::AlgorithmItem annC = A::ALGORITHMITEMANN{A::ANNOTATION{{arg(cref("C"), std::nullopt)}}};
   S::Class t = model({A::PUBLIC{{comp("Real", "x"), annA}}, A::EQUATIONS{{annB}},
                       A::ALGORITHMS{{annC}}});
   const auto& anns = body(t).annotations;
-  ASSERT_EQ(anns.size(), 2u);
+  ASSERT_EQ(anns.size(), 3u);
   EXPECT_TRUE(anns[0].modification == subs({S::NAMEMOD{"A", S::NOMOD{}}}));
   EXPECT_TRUE(anns[1].modification == subs({S::NAMEMOD{"B", S::NOMOD{}}}));
+  EXPECT_TRUE(anns[2].modification == subs({S::NAMEMOD{"C", S::NOMOD{}}}));
   // The equation section holding only an annotation gives no equations.
   EXPECT_TRUE(body(t).equations.empty());
   ASSERT_EQ(body(t).algorithms.size(), 1u);
@@ -941,9 +942,9 @@ TEST_F(FromSource, PrefixesKeywordsAndWhereTheAnnotationsGo) {
   }
   EXPECT_TRUE(m.elements[6].as<S::COMPONENT>().comment ==
               S::Comment(S::COMMENT{ann("X", 1), std::string("doc")}));
-  // The class annotations of the element and equation sections, in order;
-  // the one among the algorithm statements is not kept anywhere.
-  EXPECT_TRUE(m.annotations == (std::vector<S::Annotation>{ann("A", 1), ann("B", 2)}));
+  // The class annotations of every section, in order, the one among the
+  // algorithm statements too.
+  EXPECT_TRUE(m.annotations == (std::vector<S::Annotation>{ann("A", 1), ann("B", 2), ann("C", 3)}));
   ASSERT_EQ(m.algorithms.size(), 1u);
   EXPECT_EQ(m.algorithms[0].statements.size(), 1u);
   EXPECT_EQ(m.equations.size(), 1u);
@@ -956,6 +957,22 @@ TEST_F(FromSource, PrefixesKeywordsAndWhereTheAnnotationsGo) {
   ASSERT_EQ(args.size(), 1u);
   EXPECT_TRUE(args[0].as<A::MODIFICATION>().componentRef == A::ComponentRef(A::CREF_IDENT{"P", {}}));
   EXPECT_TRUE(f.annotations == (std::vector<S::Annotation>{ann("P", 1)}));
+}
+
+// A function's Inline annotation counts wherever it stands in the class:
+// before the algorithm or after it.
+TEST_F(FromSource, InlineAnnotationBeforeOrAfterTheAlgorithm) {
+  S::Program p = translate(
+      "function F\n  input Real x;\n  output Real y;\nalgorithm\n  y := 2 * x;\n"
+      "  annotation(Inline = true);\nend F;\n"
+      "function G\n  annotation(Inline = true);\n  input Real x;\n  output Real y;\nalgorithm\n"
+      "  y := 2 * x;\nend G;\n"
+      "function H\n  input Real x;\n  output Real y;\nalgorithm\n  y := 2 * x;\n"
+      "  annotation(Inline = false);\nend H;\n");
+  ASSERT_EQ(p.size(), 3u);
+  EXPECT_EQ(Inst::isInlineFunc2(p[0]), DAE::InlineType::NORMAL_INLINE);
+  EXPECT_EQ(Inst::isInlineFunc2(p[1]), DAE::InlineType::NORMAL_INLINE);
+  EXPECT_EQ(Inst::isInlineFunc2(p[2]), DAE::InlineType::NO_INLINE);
 }
 
 TEST_F(FromSource, SameSourceTranslatesToEqualElements) {
