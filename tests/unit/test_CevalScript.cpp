@@ -27,6 +27,7 @@
 #include "base/PrintBuffer.hpp"
 #include "base/Settings.hpp"
 #include "platform/System.hpp"
+#include "tests/support/NestedGraphics.hpp"
 
 namespace {
 
@@ -883,25 +884,7 @@ TEST_F(SessionCommandTest, StandardLibrarySavedClassByClassLoadsBackEqual) {
 // whole package does: the types of its components are those of its own
 // package, not of an unrelated top-level class of the class's name.
 TEST_F(SessionCommandTest, TranslateGraphicsOfANestedClassResolvesItsOwnTypes) {
-  const std::string text = R"(
-package Top
-  package P
-    model M
-      Sub.A a1 annotation(extent=[0, 0; 20, 20]);
-      Sub.B b1 annotation(extent=[0, 0; 20, 20]);
-    end M;
-    package Sub
-      model A annotation(Coordsys(extent=[-50, -50; 50, 50])); end A;
-      model B annotation(Coordsys(extent=[-50, -50; 50, 50])); end B;
-    end Sub;
-  end P;
-end Top;
-package M
-  package Sub
-    model A annotation(Coordsys(extent=[-10, -10; 10, 10])); end A;
-  end Sub;
-end M;
-)";
+  const std::string text = testsupport::nestedGraphicsModel;
   auto listed = [&](const char* path) { return command(std::string("list(") + path + ")"); };
   load(text);
   EXPECT_EQ(command("translateGraphics(Top)"), Values::Value(Values::STRING{"Translation of Top successful.\n"}));

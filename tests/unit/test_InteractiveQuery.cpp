@@ -19,6 +19,7 @@
 #include "base/ZubOptions.hpp"
 #include "model/Error.hpp"
 #include "util/Util.hpp"
+#include "tests/support/NestedGraphics.hpp"
 
 using namespace Absyn;
 
@@ -598,28 +599,8 @@ TEST_F(Commands, SecondTableSettings) {
 
 // A nested class and an unrelated top-level class of the same name: the
 // conversion of the nested one goes back into its own package.
-const char* const nestedGraphics = R"(
-package Top
-  package P
-    model M
-      Sub.A a1 annotation(extent=[0, 0; 20, 20]);
-      Sub.B b1 annotation(extent=[0, 0; 20, 20]);
-    end M;
-    package Sub
-      model A annotation(Coordsys(extent=[-50, -50; 50, 50])); end A;
-      model B annotation(Coordsys(extent=[-50, -50; 50, 50])); end B;
-    end Sub;
-  end P;
-end Top;
-package M
-  package Sub
-    model A annotation(Coordsys(extent=[-10, -10; 10, 10])); end A;
-  end Sub;
-end M;
-)";
-
 TEST_F(Commands, RefactorClassStoresTheNestedClassInItsPackage) {
-  define(nestedGraphics);
+  define(testsupport::nestedGraphicsModel);
   const std::string unrelated = run("list(M)");
   const std::string names = run("getClassNames()");
   const std::string reply = run("refactorClass(Top.P.M)");
