@@ -199,16 +199,16 @@ InstClassResult instParts(const Env::Cache& cache, const Env::Env& env,
   // The causality of the class's connection sets is judged once all its
   // equations are in, and also when one of them is refused.
   CausalConnections causal;
-  SectionResult eqR = [&] {
-    try {
-      return instList(cache6, env6, ih6, mod2, pre, csets6, st6,
-                      ItemInstantiator<SCode::Equation>(&instEquation), eqs1, implicit, graph6);
-    } catch (const Failure&) {
-      causal.check();
-      throw;
-    }
-  }();
+  std::optional<SectionResult> equations;
+  try {
+    equations.emplace(instList(cache6, env6, ih6, mod2, pre, csets6, st6,
+                               ItemInstantiator<SCode::Equation>(&instEquation), eqs1, implicit, graph6));
+  } catch (const Failure&) {
+    causal.check();
+    throw;
+  }
   causal.check();
+  SectionResult eqR = std::move(*equations);
   SectionResult ieqR = instList(eqR.cache, env6, eqR.ih, mod2, pre, eqR.sets, eqR.state,
                                  ItemInstantiator<SCode::Equation>(&instInitialequation), ieqs1,
                                  implicit, eqR.graph);
