@@ -218,45 +218,8 @@ static int kept_text_order(const void* a, const void* b) {
   return x < y ? -1 : x > y ? 1 : 0;
 }
 
-static kept_text* kept_texts = NULL; /* the references to move, then merged */
-static kept_text* kept_spare = NULL; /* room of the merges */
+static kept_text* kept_texts = NULL; /* the references to move */
 static size_t kept_texts_capacity = 0;
-
-/* Sorts the references by the addresses of their texts: each run's own
- * references (in order already when the run is an array that a loop filled
- * pass by pass), then the runs merged pairwise. */
-static kept_text* sort_kept_texts(size_t count, size_t* starts, size_t runs) {
-  for (size_t r = 0; r < runs; ++r) {
-    kept_text* t = kept_texts + starts[r];
-    size_t n = starts[r + 1] - starts[r];
-    for (size_t k = 1; k < n; ++k) {
-      if (t[k].text < t[k - 1].text) {
-        qsort(t, n, sizeof *t, kept_text_order);
-        break;
-      }
-    }
-  }
-  kept_text* from = kept_texts;
-  kept_text* to = kept_spare;
-  while (runs > 1) {
-    size_t merged = 0;
-    for (size_t r = 0; r < runs; r += 2) {
-      /* starts[runs] is the count: a last run without a partner is copied. */
-      const size_t mid = starts[r + 1], end = r + 1 < runs ? starts[r + 2] : mid;
-      size_t i = starts[r], j = mid, k = i;
-      while (i < mid && j < end) to[k++] = from[j].text < from[i].text ? from[j++] : from[i++];
-      while (i < mid) to[k++] = from[i++];
-      while (j < end) to[k++] = from[j++];
-      starts[merged++] = starts[r];
-    }
-    starts[merged] = count;
-    runs = merged;
-    kept_text* swap = from;
-    from = to;
-    to = swap;
-  }
-  return from;
-}
 
 /* Moves the kept texts that lie between the char positions from and the
  * current one down to from, in address order, so that no text overwrites
@@ -265,19 +228,12 @@ static kept_text* sort_kept_texts(size_t count, size_t* starts, size_t runs) {
  * reference into a block moved before follows it. Returns the char
  * position above the moved texts. */
 static int32_t move_kept_texts(int32_t from) {
-  static size_t* starts = NULL;
-  static size_t starts_capacity = 0;
   const int32_t to = current_state.char_buffer_ptr;
   if (!char_pool.base || from >= to) return from;
   const char* lo = char_pool.base + from;
   const char* hi = char_pool.base + to;
-  if (starts_capacity < kept_count + 1) {
-    starts_capacity = kept_count + 1;
-    starts = (size_t*)rt_realloc(starts, starts_capacity * sizeof *starts);
-  }
-  size_t count = 0, runs = 0;
+  size_t count = 0;
   for (size_t r = 0; r < kept_count; ++r) {
-    const size_t first = count;
     for (size_t k = 0; k < kept_runs[r].n; ++k) {
       modelica_string* ref = kept_runs[r].refs + k;
       const char* t = *ref;
@@ -285,17 +241,15 @@ static int32_t move_kept_texts(int32_t from) {
       if (count == kept_texts_capacity) {
         kept_texts_capacity = kept_texts_capacity ? 2 * kept_texts_capacity : 64;
         kept_texts = (kept_text*)rt_realloc(kept_texts, kept_texts_capacity * sizeof *kept_texts);
-        kept_spare = (kept_text*)rt_realloc(kept_spare, kept_texts_capacity * sizeof *kept_spare);
       }
       kept_texts[count].text = t;
       kept_texts[count].ref = ref;
       ++count;
     }
-    if (count > first) starts[runs++] = first;
   }
   if (!count) return from;
-  starts[runs] = count;
-  const kept_text* texts = sort_kept_texts(count, starts, runs);
+  qsort(kept_texts, count, sizeof *kept_texts, kept_text_order);
+  const kept_text* texts = kept_texts;
   char* dest = char_pool.base + from;
   /* The block being gathered: its source and where it goes. */
   const char* block = NULL;
