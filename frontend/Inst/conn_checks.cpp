@@ -1,8 +1,8 @@
 // Connector checks: which pairs may be connected, which types can be
 // connectors, the face of a connector reference, constant subscripts; and
 // the element-wise connection of structured and array connectors.
-#include <functional>
 #include <unordered_map>
+#include <utility>
 #include <unordered_set>
 
 #include "model/DAEUtil.hpp"
@@ -195,11 +195,14 @@ void CausalConnections::check() {
   if (connections_.empty()) return;
   // The sets of the class: connectors joined by its connections, by name.
   std::unordered_map<std::string, std::string> parent;
-  std::function<std::string(const std::string&)> root = [&](const std::string& n) -> std::string {
-    auto it = parent.find(n);
-    if (it == parent.end() || it->second == n) return n;
-    std::string r = root(it->second);
-    parent[n] = r;
+  // The set's representative, with the path to it shortened on the way.
+  auto root = [&](const std::string& n) -> std::string {
+    std::string r = n;
+    for (auto it = parent.find(r); it != parent.end() && it->second != r; it = parent.find(r)) r = it->second;
+    for (std::string m = n; m != r;) {
+      std::string& up = parent[m];
+      m = std::exchange(up, r);
+    }
     return r;
   };
   auto join = [&](const std::string& a, const std::string& b) {
