@@ -592,6 +592,8 @@ const DAE::ComponentRef& varOrigCref(const Var& v);
 std::string varOrigName(const Var& v);
 DAE::Exp varStartValue(const Var& v);
 bool varFixed(const Var& v);
+// The fixed attribute of the attributes when it is a Boolean constant.
+std::optional<bool> fixedAttribute(const std::optional<DAE::VariableAttributes>& attrs);
 // Fails unless the Real attributes hold a real constant nominal value.
 double varNominal(const Var& v);
 DAE::StateSelect varStateSelect(const Var& v);

@@ -11,18 +11,6 @@ namespace DAELow {
 
 namespace {
 
-// The fixed attribute when it is a Boolean constant.
-std::optional<bool> fixedAttribute(const std::optional<DAE::VariableAttributes>& attrs) {
-  if (!attrs) return std::nullopt;
-  const std::optional<DAE::Exp>* fixed = nullptr;
-  if (auto r = attrs->is<DAE::REAL_ATTRIBUTES>()) fixed = &r->fixed;
-  else if (auto i = attrs->is<DAE::INT_ATTRIBUTES>()) fixed = &i->fixed;
-  else if (auto b = attrs->is<DAE::BOOL_ATTRIBUTES>()) fixed = &b->fixed;
-  else if (auto e = attrs->is<DAE::ENUM_ATTRIBUTES>()) fixed = &e->fixed;
-  if (!fixed || !*fixed) return std::nullopt;
-  if (auto c = (*fixed)->is<DAE::BCONST>()) return c->value;
-  return std::nullopt;
-}
 
 bool hasDerPrefix(const std::string& ident) {
   return System::strncmp(derivativeNamePrefix, ident, static_cast<long>(derivativeNamePrefix.size())) == 0;
@@ -49,6 +37,18 @@ const DAE::ComponentRef& varOrigCref(const Var& v) { return v.origVarName; }
 std::string varOrigName(const Var& v) { return Exp::printComponentRefStr(v.origVarName); }
 
 DAE::Exp varStartValue(const Var& v) { return DAEUtil::getStartAttr(v.values); }
+
+std::optional<bool> fixedAttribute(const std::optional<DAE::VariableAttributes>& attrs) {
+  if (!attrs) return std::nullopt;
+  const std::optional<DAE::Exp>* fixed = nullptr;
+  if (auto r = attrs->is<DAE::REAL_ATTRIBUTES>()) fixed = &r->fixed;
+  else if (auto i = attrs->is<DAE::INT_ATTRIBUTES>()) fixed = &i->fixed;
+  else if (auto b = attrs->is<DAE::BOOL_ATTRIBUTES>()) fixed = &b->fixed;
+  else if (auto e = attrs->is<DAE::ENUM_ATTRIBUTES>()) fixed = &e->fixed;
+  if (!fixed || !*fixed) return std::nullopt;
+  if (auto c = (*fixed)->is<DAE::BCONST>()) return c->value;
+  return std::nullopt;
+}
 
 bool varFixed(const Var& v) {
   if (std::optional<bool> f = fixedAttribute(v.values)) return *f;

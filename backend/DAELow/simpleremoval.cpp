@@ -377,12 +377,6 @@ const DAE::REAL_ATTRIBUTES* realAttributes(const Var& v) {
   return v.values ? v.values->is<DAE::REAL_ATTRIBUTES>() : nullptr;
 }
 
-bool fixedTrue(const std::optional<DAE::Exp>& fixed) {
-  if (!fixed) return false;
-  const auto* b = fixed->is<DAE::BCONST>();
-  return b && b->value;
-}
-
 // An eliminated alias hands its explicit start (and fixed) to the variable
 // that stays in its place when that one has no start of its own, or only
 // one that is not fixed while the alias's is: otherwise the start would
@@ -415,8 +409,8 @@ Variables carryAliasStarts(const std::vector<Equation>& solved, const Variables&
     if (k.values && !realAttributes(k)) continue;
     DAE::REAL_ATTRIBUTES ka = k.values ? *realAttributes(k) : DAE::REAL_ATTRIBUTES{};
     const DAE::Exp start = negated ? Exp::simplify(Exp::negate(*ra->start)) : *ra->start;
-    const bool rFixed = fixedTrue(ra->fixed);
-    const bool kFixed = fixedTrue(ka.fixed);
+    const bool rFixed = fixedAttribute(r.values).value_or(false);
+    const bool kFixed = fixedAttribute(k.values).value_or(false);
     if (ka.start && rFixed && kFixed) {
       if (!(*ka.start == start)) {
         Error::addMessage(Error::ALIAS_FIXED_START_CONFLICT,
