@@ -1055,6 +1055,11 @@ struct MatchingResult {
 };
 // Adds message 32 or 33 and fails when the sizes differ (with CHECK_SIZES).
 void checkMatching(const DAELow& dlow, const MatchingOptions& opts);
+// The system with every state that is fixed only by default (no fixed
+// attribute of its own) made not fixed when its start would over-determine
+// the initial system together with the initial equations and the explicit
+// fixed starts; matched structurally, the defaulted states in order.
+DAELow freeDefaultedStarts(const DAELow& dlow);
 MatchingResult matchingAlgorithm(const DAELow& dlow, const IncidenceMatrix& m, const IncidenceMatrixT& mt,
                                  const MatchingOptions& opts);
 // Equations i .. r matched in turn, with index reduction where allowed.

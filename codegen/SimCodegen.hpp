@@ -226,6 +226,11 @@ std::pair<std::string, long> generateInputFunctionCode(const DAELow::DAELow& dae
 
 // Initialisation: (initial_residual text, NR), bound_parameters,
 // initial_function.
+// The equations of initial_residual, in its order.
+std::vector<DAELow::Equation> initialResidualEquations(const DAELow::DAELow& dae, const std::vector<long>& eqnToVar,
+                                                       const DAELow::DAELow& daeWithHelpVars);
+// initial_residual_name(i): the text of the equation of residual i.
+std::string generateInitialResidualNames(const std::vector<DAELow::Equation>& eqs, const DAELow::DAELow& dae);
 std::pair<std::string, long> generateInitialValueCode2(const DAELow::DAELow& dae, const std::vector<long>& eqnToVar,
                                                        const DAELow::DAELow& daeWithHelpVars);
 std::string generateInitialBoundParameterCode(const DAELow::DAELow& dae);

@@ -296,6 +296,43 @@ void initialLeastSquares(DATA* d) {
   if (!std::isfinite(cost)) error("the initial residuals are not finite");
 }
 
+// After the initialisation every initial residual must be met, up to the
+// accuracy of the solution relative to the size of the model's values: an
+// initial system that is over-determined and inconsistent, or one the
+// least squares could not solve, stops the run naming the worst equation.
+void checkInitialResiduals(DATA* d) {
+  const long nr = d->nInitialResiduals;
+  if (nr <= 0) return;
+  outputs();
+  initial_residual();
+  checkModelError("initial_residual");
+  double scale = 1.0;
+  auto widen = [&scale](const double* v, long n) {
+    for (long i = 0; v && i < n; ++i)
+      if (std::isfinite(v[i])) scale = std::fmax(scale, std::fabs(v[i]));
+  };
+  widen(d->states, d->nStates);
+  widen(d->statesDerivatives, d->nStates);
+  widen(d->algebraics, d->nAlgebraic);
+  long worst = -1;
+  double worstValue = 0;
+  for (long i = 0; i < nr; ++i) {
+    const double r = d->initialResiduals[i];
+    const double a = std::isfinite(r) ? std::fabs(r) : HUGE_VAL;
+    if (a > 1e-6 * scale && (worst < 0 || a > std::fabs(worstValue))) {
+      worst = i;
+      worstValue = std::isfinite(r) ? r : HUGE_VAL;
+    }
+  }
+  if (worst < 0) return;
+  const char* name = initial_residual_name ? initial_residual_name(worst) : nullptr;
+  if (name)
+    error("the initial equation %s is not met after the initialisation (residual %g)", name,
+          d->initialResiduals[worst]);
+  error("initial residual %ld is not met after the initialisation (residual %g)", worst,
+        d->initialResiduals[worst]);
+}
+
 }  // namespace
 
 void simulate(DATA* d, const InitFile& settings, Results& out) {
@@ -314,7 +351,11 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
   checkModelError("bound_parameters");
   initial_function();
   checkModelError("initial_function");
+  // The removed simple equations are computed after the blocks that may
+  // read them: one pass first, so that the initialisation sees their values.
+  outputs();
   initialLeastSquares(d);
+  checkInitialResiduals(d);
   outputs();
   // Pre values at the start are the start values.
   savePre();

@@ -235,6 +235,9 @@ int function_storeDelayed();
 int function_when(int i);
 int initial_function();
 int initial_residual();
+/* The text of the equation of initial residual i, for messages; a model
+ * file without it names residuals by number. */
+const char* initial_residual_name(long i) __attribute__((weak));
 int bound_parameters();
 int input_function();
 int output_function();

@@ -341,6 +341,12 @@ MatchingResult matchingAlgorithm(const DAELow& dlow, const IncidenceMatrix& m, c
   MatchingResult first = matchRun(dlow, m, mt, n, k, 1, assignmentsCreate(n, 2 * n, 0),
                                   assignmentsCreate(n, 2 * n, 0), opts, reduced);
   if (opts.rematch == RematchChoice::SINGLE_PASS) return first;
+  // The states are chosen now: a start fixed only by default gives way to
+  // the conditions the model states itself.
+  auto chosen = [&opts](MatchingResult r) {
+    if (opts.indexReduction == IndexReductionChoice::WITH_INDEX_REDUCTION) r.dlow = freeDefaultedStarts(r.dlow);
+    return r;
+  };
   // The system index reduction left is matched again on its own matrix.
   IncidenceMatrix m2 = incidenceMatrix(first.dlow);
   IncidenceMatrixT mt2 = transposeMatrix(m2);
@@ -348,11 +354,11 @@ MatchingResult matchingAlgorithm(const DAELow& dlow, const IncidenceMatrix& m, c
   // matched, would be matched again step for step as it was (each equation
   // finds its path at once, nothing is printed, the marks end as they are):
   // its assignments are kept.
-  if (!reduced && m2.vec() == m.vec()) return MatchingResult{first.ass1, first.ass2, first.dlow, m2, mt2};
+  if (!reduced && m2.vec() == m.vec()) return chosen(MatchingResult{first.ass1, first.ass2, first.dlow, m2, mt2});
   const long n2 = static_cast<long>(m2.size());
   const long k2 = static_cast<long>(mt2.size());
-  return matchRun(first.dlow, m2, mt2, n2, k2, 1, assignmentsCreate(n2, 2 * n2, 0), assignmentsCreate(n2, 2 * n2, 0),
-                  opts, reduced);
+  return chosen(matchRun(first.dlow, m2, mt2, n2, k2, 1, assignmentsCreate(n2, 2 * n2, 0),
+                         assignmentsCreate(n2, 2 * n2, 0), opts, reduced));
 }
 
 }  // namespace DAELow

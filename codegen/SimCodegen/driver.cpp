@@ -32,6 +32,8 @@ void generateSimulationCode(const DAE::DAElist& flatModel, const DAELow::DAELow&
     const auto [outputFunction, no] = generateOutputFunctionCode(daeHelp);
     const auto [inputFunction, ni] = generateInputFunctionCode(daeHelp);
     const auto [initialResidual, nr] = generateInitialValueCode2(daeHelp, eqnToVar, daeHelp);
+    const std::string residualNames =
+        generateInitialResidualNames(initialResidualEquations(daeHelp, eqnToVar, daeHelp), daeHelp);
     const std::string boundParameters = generateInitialBoundParameterCode(daeHelp);
     const auto [nx, ny, np, ng, next, nystr, npstr] = DAELow::calculateSizes(daeHelp);
     ModelSizes sizes{nx, ny, np, ng, next, nystr, npstr, static_cast<long>(helpVars.size()), no, ni, nr};
@@ -66,7 +68,7 @@ void generateSimulationCode(const DAE::DAElist& flatModel, const DAELow::DAELow&
     text += "extern \"C\" {\n" + includes + "\n}\n";
     for (const std::string* piece :
          {&globalData, &computeOutput, &inputFunction, &outputFunction, &residual, &zeroCrossing, &updateDepended,
-          &storeDelayed, &when, &ode, &initialValues, &initialResidual, &boundParameters, &eventChecks})
+          &storeDelayed, &when, &ode, &initialValues, &initialResidual, &residualNames, &boundParameters, &eventChecks})
       text += *piece;
     System::writeFile(fileName, text);
     return;

@@ -1,6 +1,9 @@
 // The initialisation functions of the model file: initial_residual (the
 // residuals of the initialisation problem), bound_parameters and
 // initial_function.
+#include <cctype>
+#include <unordered_map>
+
 #include "model/DAEUtil.hpp"
 #include "model/Exp.hpp"
 #include "codegen/SimCodegen.hpp"
@@ -38,6 +41,86 @@ std::pair<Codegen::CFunction, long> generateInitialResidualEqn(const std::vector
     }
   }
   return {Codegen::cMergeFns(parts), cgId};
+}
+
+std::vector<DAELow::Equation> initialResidualEquations(const DAELow::DAELow& dae, const std::vector<long>& eqnToVar,
+                                                       const DAELow::DAELow& daeWithHelpVars) {
+  const std::vector<DAELow::Equation> eqs = DAELow::equationList(dae.orderedEqs);
+  std::vector<DAELow::Equation> out = selectContinuousEquations(eqs, 1, eqnToVar, daeWithHelpVars);
+  for (const std::vector<DAELow::Equation>& l :
+       {DAELow::equationList(dae.removedEqs), DAELow::equationList(dae.initialEqs),
+        generateInitialEquationsFromStart(DAELow::varList(dae.orderedVars))})
+    out.insert(out.end(), l.begin(), l.end());
+  return out;
+}
+
+namespace {
+
+// The text of an equation with the names of the model: each name of the
+// system (and each derivative name of a state) put back as it was written.
+std::string modelText(const std::string& text, const std::unordered_map<std::string, std::string>& names) {
+  std::string out;
+  size_t i = 0;
+  auto nameChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; };
+  while (i < text.size()) {
+    if (!nameChar(text[i]) || std::isdigit(static_cast<unsigned char>(text[i]))) {
+      // A number is copied whole, so that its digits are not read as a name.
+      const size_t j0 = i;
+      if (std::isdigit(static_cast<unsigned char>(text[i])))
+        while (i < text.size() && nameChar(text[i])) ++i;
+      else
+        ++i;
+      out.append(text, j0, i - j0);
+      continue;
+    }
+    size_t j = i;
+    while (j < text.size() && nameChar(text[j])) ++j;
+    // A subscripted name is one name when the system holds it so.
+    size_t k = j;
+    if (k < text.size() && text[k] == '[') {
+      const size_t close = text.find(']', k);
+      if (close != std::string::npos) k = close + 1;
+    }
+    auto hit = k > j ? names.find(text.substr(i, k - i)) : names.end();
+    if (hit != names.end()) {
+      out += hit->second;
+      i = k;
+      continue;
+    }
+    hit = names.find(text.substr(i, j - i));
+    out += hit != names.end() ? hit->second : text.substr(i, j - i);
+    i = j;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string generateInitialResidualNames(const std::vector<DAELow::Equation>& eqs, const DAELow::DAELow& dae) {
+  std::unordered_map<std::string, std::string> names;
+  for (const DAELow::Variables* vs : {&dae.orderedVars, &dae.knownVars})
+    for (const DAELow::Var& v : DAELow::varList(*vs)) {
+      const std::string name = Exp::printComponentRefStr(v.varName);
+      const std::string orig = Exp::printComponentRefStr(v.origVarName);
+      names.emplace(name, orig);
+      if (DAELow::isStateVar(v)) names.emplace(Util::derivativeNamePrefix + name, "der(" + orig + ")");
+    }
+  std::string out = "const char* initial_residual_name(long i)\n{\n  static const char* names[] = {";
+  long n = 0;
+  for (const DAELow::Equation& eq : eqs) {
+    // In the order of initial_residual, which writes residual forms only.
+    if (!DAELow::equationToResidualForm(eq).is<DAELow::RESIDUAL_EQUATION>()) continue;
+    ++n;
+    std::string text;
+    try {
+      text = modelText(DAELow::equationStr(eq), names);
+    } catch (const Failure&) {
+      text = "?";
+    }
+    out += "\n    \"" + filetext::literal(text) + "\",";
+  }
+  out += "\n    0};\n  return i >= 0 && i < " + std::to_string(n) + " ? names[i] : 0;\n}\n\n";
+  return out;
 }
 
 std::pair<std::string, long> generateInitialValueCode2(const DAELow::DAELow& dae, const std::vector<long>& eqnToVar,
