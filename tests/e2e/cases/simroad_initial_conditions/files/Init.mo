@@ -1,0 +1,45 @@
+model DefaultGivesWay "the state r counts as fixed only by default; s is fixed explicitly"
+  Real s(start = 2, fixed = true);
+  Real r(start = 0, stateSelect = StateSelect.prefer);
+  Real w;
+equation
+  r = 1 - s;
+  w = der(r);
+  der(s) = -s;
+end DefaultGivesWay;
+
+model InitialEquationGivesWay "the initial equation fixes the state's derivative"
+  Real x(start = 1);
+  Real v;
+initial equation
+  v = 0.5;
+equation
+  der(x) = -x;
+  v = der(x);
+end InitialEquationGivesWay;
+
+model TwoDefaults "one of the two defaulted states gives way"
+  Real x(start = 1);
+  Real y(start = 3);
+  Real z(start = 4, fixed = true);
+equation
+  der(x) = -x;
+  der(y) = -y;
+  z = x + y;
+end TwoDefaults;
+
+model Conflicting "two explicit fixed starts over-determine the one state"
+  Real x(start = 1, fixed = true);
+  Real y(start = 5, fixed = true);
+equation
+  der(x) = -x;
+  y = 2 * x;
+end Conflicting;
+
+model Consistent "two explicit fixed starts that agree"
+  Real x(start = 1, fixed = true);
+  Real y(start = 2, fixed = true);
+equation
+  der(x) = -x;
+  y = 2 * x;
+end Consistent;
