@@ -51,3 +51,19 @@ model TupleArrayOutput
 equation
   (s, v) = f(time);
 end TupleArrayOutput;
+
+function g
+  input Real t;
+  output Real s;
+  output Real m[2, 3];
+algorithm
+  s := t;
+  m := {{t, 2 * t, 3 * t}, {4 * t, 5 * t, 6 * t}};
+end g;
+
+model TupleMatrixOutput
+  Real s;
+  Real m[2, 3];
+equation
+  (s, m) = g(time);
+end TupleMatrixOutput;
