@@ -538,10 +538,12 @@ std::vector<DAELow::Equation> removeArrayEquationIndex(const std::vector<DAELow:
 // --- Nonlinear systems.
 
 // The solver code of a block (start, seeding, call, copy-back, end) and
-// its residual function "residualFunc" + k, k from tick().
+// its residual function "residualFunc" + k, k from tick(). A note, when
+// given, ends the runtime's messages about the system.
 BlockCode generateOdeSystem2NonlinearResiduals(bool mixed, const std::vector<DAE::ComponentRef>& unknowns,
                                                const std::vector<DAELow::Equation>& eqns,
-                                               const Array<DAELow::MultiDimEquation>& arrayEqs, long cgId);
+                                               const Array<DAELow::MultiDimEquation>& arrayEqs, long cgId,
+                                               const std::string& note = "");
 // The statements "res[i] = ...;" of the equations from residual index first.
 Codegen::StmtResult generateOdeSystem2NonlinearResiduals2(const std::vector<DAELow::Equation>& eqns,
                                                           const Array<DAELow::MultiDimEquation>& arrayEqs,

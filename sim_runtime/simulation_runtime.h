@@ -186,6 +186,9 @@ typedef void (*sim_residual_fn)(int*, double*, double*, int*);
 #define solve_nonlinear_system_mixed(fn, id) \
   sim_solve_nonlinear((fn), nls_n, nls_x, nls_xold, (id), 1)
 void sim_solve_nonlinear(sim_residual_fn fn, int n, double* x, double* xold, long id, int mixed);
+/* A text that the messages of nonlinear system id end with (the note must
+ * outlive the run: a string literal). */
+void sim_nonlinear_note(long id, const char* note);
 double extraPolate(const double& v);
 double old(const double* v);
 /* The residuals of an array equation a = b inside a residual function,

@@ -2,6 +2,7 @@
 // nonlinear (damped Newton on a finite-difference Jacobian) and the choice
 // of discrete values of mixed systems.
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "modelica.h"
@@ -83,6 +84,30 @@ void solve_linear_equation_system_mixed(double* A, double* b, long n, long id) {
   solveLinear(A, b, n, id);
 }
 
+namespace {
+
+// The notes of the nonlinear systems, by number.
+std::vector<const char*>& nonlinearNotes() {
+  static std::vector<const char*> notes;
+  return notes;
+}
+
+// "; " and the note of system id, or nothing.
+std::string noteOf(long id) {
+  const std::vector<const char*>& notes = nonlinearNotes();
+  if (id < 0 || (size_t)id >= notes.size() || !notes[(size_t)id]) return "";
+  return std::string("; ") + notes[(size_t)id];
+}
+
+}  // namespace
+
+void sim_nonlinear_note(long id, const char* note) {
+  if (id < 0) return;
+  std::vector<const char*>& notes = nonlinearNotes();
+  if ((size_t)id >= notes.size()) notes.resize((size_t)id + 1, nullptr);
+  notes[(size_t)id] = note;
+}
+
 void sim_solve_nonlinear(sim_residual_fn fn, int n, double* x, double* /*xold*/, long id,
                          int /*mixed*/) {
   if (n <= 0) return;
@@ -101,7 +126,8 @@ void sim_solve_nonlinear(sim_residual_fn fn, int n, double* x, double* /*xold*/,
     return std::sqrt(s);
   };
   if (!residual(x, f.data()))
-    sim::error("nonlinear system %ld: the residual cannot be evaluated at time %.15g", id, now());
+    sim::error("nonlinear system %ld: the residual cannot be evaluated at time %.15g%s", id, now(),
+                 noteOf(id).c_str());
   for (int it = 0; it < maxIterations; ++it) {
     double fn0 = norm(f);
     double xscale = 0;
@@ -112,13 +138,14 @@ void sim_solve_nonlinear(sim_residual_fn fn, int n, double* x, double* /*xold*/,
       double h = 1e-7 * std::fmax(1.0, std::fabs(x[c]));
       xt[c] += h;
       if (!residual(xt.data(), f2.data()))
-        sim::error("nonlinear system %ld: the residual cannot be evaluated at time %.15g", id, now());
+        sim::error("nonlinear system %ld: the residual cannot be evaluated at time %.15g%s", id, now(),
+                 noteOf(id).c_str());
       for (int r = 0; r < n; ++r) jac[r + (size_t)c * n] = (f2[r] - f[r]) / h;
     }
     std::vector<double> jacCopy = jac;
     for (int i = 0; i < n; ++i) dx[i] = -f[i];
     if (!luSolve(jacCopy, dx.data(), n) && !regularizedStep(jac, f, dx, n))
-      sim::error("nonlinear system %ld: singular Jacobian at time %.15g", id, now());
+      sim::error("nonlinear system %ld: singular Jacobian at time %.15g%s", id, now(), noteOf(id).c_str());
     // Damped step: halve until the residual decreases.
     double lambda = 1.0;
     bool better = false;
@@ -141,8 +168,8 @@ void sim_solve_nonlinear(sim_residual_fn fn, int n, double* x, double* /*xold*/,
   double xscale = 0;
   for (int i = 0; i < n; ++i) xscale = std::fmax(xscale, std::fabs(x[i]));
   if (norm(f) <= 1e-10 * (1 + xscale)) return;
-  sim::error("nonlinear system %ld did not converge at time %.15g (residual norm %g)", id, now(),
-             norm(f));
+  sim::error("nonlinear system %ld did not converge at time %.15g (residual norm %g)%s", id, now(),
+             norm(f), noteOf(id).c_str());
 }
 
 int sim_check_discrete_values(int size, int numValues, const double* values, double** ptrs,

@@ -9,6 +9,7 @@
 #include "codegen/SimCodegen/systems.hpp"
 #include "base/Builtin.hpp"
 #include "util/Debug.hpp"
+#include "util/Util.hpp"
 
 namespace SimCodegen {
 
@@ -201,9 +202,21 @@ BlockCode generateOdeSystem2(bool mixed, bool genDiscrete, const DAELow::DAELow&
       return generateOdeSystem2Linear(mixed, sub, *jac, cgId);
     if ((jac && jacType == JT::JACOBIAN_NONLINEAR) || (!jac && jacType == JT::NO_JACOBIAN)) {
       std::vector<DAE::ComponentRef> unknowns;
-      for (const DAELow::Var& v : DAELow::varList(sub.orderedVars)) unknowns.push_back(DAELow::varCrefPrefixStates(v));
+      std::vector<std::string> dummies;
+      for (const DAELow::Var& v : DAELow::varList(sub.orderedVars)) {
+        unknowns.push_back(DAELow::varCrefPrefixStates(v));
+        if (DAELow::isDummyStateVar(v)) dummies.push_back(DAELow::varOrigName(v));
+      }
+      // A system that solves for dummy states fails where the states kept
+      // in their place do not determine them: the choice is made once,
+      // before the run, and the message says so.
+      std::string note;
+      if (!dummies.empty())
+        note = "it solves for " + Util::stringDelimitList(dummies, ", ") +
+               ", which index reduction took out of the states; the states chosen in their place, once for the "
+               "whole run, do not determine them here";
       return generateOdeSystem2NonlinearResiduals(mixed, unknowns, DAELow::equationList(sub.orderedEqs), sub.arrayEqs,
-                                                  cgId);
+                                                  cgId, note);
     }
   } catch (const Failure&) {
   }

@@ -6,6 +6,7 @@
 #include "model/Exp.hpp"
 #include "model/VarTransform.hpp"
 #include "codegen/SimCodegen.hpp"
+#include "codegen/SimCodegen/filetext.hpp"
 #include "codegen/SimCodegen/systems.hpp"
 #include "base/Builtin.hpp"
 
@@ -195,7 +196,8 @@ Codegen::CFunction nonlinearSolverCode(long numResiduals, const Codegen::CFuncti
 
 BlockCode generateOdeSystem2NonlinearResiduals(bool mixed, const std::vector<DAE::ComponentRef>& unknowns,
                                                const std::vector<DAELow::Equation>& eqns,
-                                               const Array<DAELow::MultiDimEquation>& arrayEqs, long cgId) {
+                                               const Array<DAELow::MultiDimEquation>& arrayEqs, long cgId,
+                                               const std::string& note) {
   try {
     const VarTransform::VariableReplacements repl = makeResidualReplacements(unknowns);
     auto [body, cg1] = generateOdeSystem2NonlinearResiduals2(eqns, arrayEqs, 0, repl, cgId);
@@ -204,7 +206,13 @@ BlockCode generateOdeSystem2NonlinearResiduals(bool mixed, const std::vector<DAE
     const Codegen::CFunction residual =
         addMemoryManagement(Codegen::cMergeFns({residualFunctionHeader(k), body}));
     auto [seed, cg2] = generateOdeSystem2NonlinearSetvector(unknowns, 0, cg1);
-    auto [call, cg3] = generateOdeSystem2NonlinearCall(mixed, k, cg2);
+    auto [call0, cg3] = generateOdeSystem2NonlinearCall(mixed, k, cg2);
+    Codegen::CFunction call = call0;
+    if (!note.empty())
+      call = Codegen::cMergeFns(
+          {Codegen::cAddStatements(Codegen::cEmptyFunction,
+                                   {"sim_nonlinear_note(" + k + ", \"" + filetext::literal(note) + "\");"}),
+           call0});
     auto [store, cg4] = generateOdeSystem2NonlinearStoreResults(unknowns, 0, cg3);
     return {nonlinearSolverCode(static_cast<long>(eqns.size()), seed, call, store), cg4, {residual}};
   } catch (const Failure&) {

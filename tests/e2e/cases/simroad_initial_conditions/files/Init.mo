@@ -43,3 +43,14 @@ equation
   der(x) = -x;
   y = 2 * x;
 end Consistent;
+
+model PendulumFromRest "index 3: the selection keeps vx and vy, singular at rest"
+  parameter Real L = 1, m = 1, g = 9.81;
+  Real x(start = 1, fixed = true), y, vx(start = 0, fixed = true), vy, F;
+equation
+  x ^ 2 + y ^ 2 = L ^ 2;
+  der(x) = vx;
+  der(y) = vy;
+  m * der(vx) = -x * F;
+  m * der(vy) = -y * F - m * g;
+end PendulumFromRest;
