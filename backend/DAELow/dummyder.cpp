@@ -29,6 +29,9 @@ Var dummyDerVar(const DAE::ComponentRef& name, const Var& of) {
   v.bindValue = std::nullopt;
   v.index = 0;
   v.origVarName = name;
+  // The start of the variable it is the derivative of is no initial
+  // condition of the derivative: a fixed start is not handed on.
+  if (fixedAttribute(v.values).value_or(false)) v = setVarFixed(v, false);
   return v;
 }
 

@@ -54,3 +54,17 @@ equation
   m * der(vx) = -x * F;
   m * der(vy) = -y * F - m * g;
 end PendulumFromRest;
+
+model Follower "x follows s; the second derivatives of both come from index reduction"
+  Real s(start = 0, fixed = true);
+  Real v(start = 0, fixed = true);
+  Real x;
+  Real w;
+  Real F;
+equation
+  der(s) = v;
+  der(v) = 2;
+  x = s + 1;
+  der(x) = w;
+  der(w) = F;
+end Follower;
