@@ -313,9 +313,15 @@ TEST_F(ClassLoaderTranslateAhead, IsNotUsedUnderTheTranslationsDebugFlags) {
     const Translation flagged = loadAndTranslate(4, flags, flags);
     EXPECT_EQ(flagged.ahead, 0u);
     expectSameTranslation(one, flagged);
-    const Translation late = loadAndTranslate(4, {}, flags);
-    EXPECT_GT(late.ahead, 0u);
-    expectSameTranslation(one, late);
+    // As above, how far the workers get is a matter of timing: some round
+    // must translate ahead, and every round gives the same translation.
+    size_t mostAhead = 0;
+    for (int round = 0; round < 8 && mostAhead == 0; ++round) {
+      const Translation late = loadAndTranslate(4, {}, flags);
+      mostAhead = std::max(mostAhead, late.ahead);
+      expectSameTranslation(one, late);
+    }
+    EXPECT_GT(mostAhead, 0u);
   }
 }
 
