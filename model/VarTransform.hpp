@@ -27,9 +27,13 @@ struct AliasGroups;
 // variable gets a rule, the group follows it at once instead of each of
 // its rules in turn, so that a chain of aliases added last first costs
 // what its length does. The forward table's entry of such a rule holds its
-// first target; the lookups below give the current one. A set made with
-// emptyReplacements has the groups; a default-made set has none (and its
-// rules are all kept in the forward table).
+// first target, and the inverse table records its source only under that
+// first target (and again under its current one when it leaves the group);
+// the lookups and listings below give the current target. The rules are
+// the same as those of a set without groups. A second rule for a source
+// writes every group out into the tables, and the set keeps no groups from
+// then on. A set made with emptyReplacements has the groups; a
+// default-made set (or one made with a null `aliases`) has none.
 struct VariableReplacements {
   HashTable2::HashTable forwardTable;
   HashTable3::HashTable inverseTable;
