@@ -13,8 +13,7 @@ DAE::Exp replace(const DAE::Exp& e, const VarTransform::CrefLookup& lookup) {
 // The rule of a reference in a set, as VarTransform::replaceExp looks it up.
 VarTransform::CrefLookup setLookup(const VarTransform::VariableReplacements& repl) {
   return [&repl](const DAE::ComponentRef& cr) -> std::optional<DAE::Exp> {
-    if (const DAE::Exp* t = HashTable2::Ops::lookup(Exp::convertEnumCref(cr), repl.forwardTable)) return *t;
-    return std::nullopt;
+    return VarTransform::findReplacement(repl, Exp::convertEnumCref(cr));
   };
 }
 

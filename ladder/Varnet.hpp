@@ -107,22 +107,33 @@ struct ConversionSettings {
 
 // ---------------------------------------------------------------- files
 
-// An output file written through a buffer. Created anew: an old entry of the
-// name is removed and the file made with O_EXCL|O_NOFOLLOW, so no link is
-// followed. A memory file (for tests) only collects its text.
+// An output file written through a buffer. The text goes to a new file
+// beside the target (made with O_EXCL|O_NOFOLLOW, so no link is followed),
+// which replaces the target's entry (a link itself, never its target) only
+// once the whole text is written, flushed to the disk and closed; until
+// then, and whenever a write fails, the target stays as it was and the new
+// file is removed. A memory file (for tests) only collects its text.
 class OutFile {
  public:
   OutFile() = default;
   OutFile(const OutFile&) = delete;
   OutFile& operator=(const OutFile&) = delete;
   ~OutFile();
+  // False when the path is empty or a folder, or no file can be made
+  // beside it.
   bool create(const std::string& path);
   void openMemory();
   bool isOpen() const { return fd_ >= 0 || memory_; }
   void write(std::string_view text);
   void print(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-  // Flushes and closes; false when a write or the close failed.
+  // Flushes, closes and puts the file in the target's place; false when a
+  // write, the close or the replacement failed (the target then stays).
   bool close();
+  // Closes and removes the new file: the target stays as it was.
+  void discard();
+  // True when the last close of a file failed, so that its target was
+  // left as it was before the run.
+  bool lostWrite() const { return lost_; }
   // The collected text of a memory file.
   const std::string& text() const { return buffer_; }
 
@@ -131,6 +142,9 @@ class OutFile {
   int fd_ = -1;
   bool memory_ = false;
   bool failed_ = false;
+  bool lost_ = false;
+  std::string target_;
+  std::string temporary_;
   std::string buffer_;
 };
 

@@ -2,7 +2,9 @@
 // transitive, and their application to flat models and statements.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,12 +16,28 @@
 
 namespace VarTransform {
 
+struct AliasGroups;
+
 // The rules (source to target) and, for each variable, the sources whose
 // targets mentioned it when they were stored (oldest first). Both tables change in place:
 // continue with the set an adding operation returns.
+//
+// A rule whose target is a plain reference (an alias) is kept in a group
+// of the rules with that same target (`aliases`): when the referenced
+// variable gets a rule, the group follows it at once instead of each of
+// its rules in turn, so that a chain of aliases added last first costs
+// what its length does. The forward table's entry of such a rule holds its
+// first target, and the inverse table records its source only under that
+// first target (and again under its current one when it leaves the group);
+// the lookups and listings below give the current target. The rules are
+// the same as those of a set without groups. A second rule for a source
+// writes every group out into the tables, and the set keeps no groups from
+// then on. A set made with emptyReplacements has the groups; a
+// default-made set (or one made with a null `aliases`) has none.
 struct VariableReplacements {
   HashTable2::HashTable forwardTable;
   HashTable3::HashTable inverseTable;
+  std::shared_ptr<AliasGroups> aliases;
 };
 
 VariableReplacements emptyReplacements();
@@ -34,6 +52,12 @@ VariableReplacements addReplacementNoTransitive(const VariableReplacements& repl
                                                 const DAE::ComponentRef& source, const DAE::Exp& target);
 // The target for cref; fails when there is no rule.
 DAE::Exp getReplacement(const VariableReplacements& repl, const DAE::ComponentRef& cref);
+// The target of the rule for key (taken as it is, without the enumeration
+// conversion), or nothing; the second form is given the text hash of the
+// key (GenericHashTable::textHash of its printed form).
+std::optional<DAE::Exp> findReplacement(const VariableReplacements& repl, const DAE::ComponentRef& key);
+std::optional<DAE::Exp> findReplacementHashed(const VariableReplacements& repl, const DAE::ComponentRef& key,
+                                              uint64_t hash);
 // All sources and all targets, in listing order.
 std::pair<std::vector<DAE::ComponentRef>, std::vector<DAE::Exp>> getAllReplacements(
     const VariableReplacements& repl);

@@ -55,88 +55,52 @@ Equation simplifiedEquation(const Equation& q, const EQUATION& e, const DAE::Exp
 // (`untouched`) whether no rule changed either of its two sides. `reusable` (the fused
 // road only): the pass's rewriting, derivative names turned back, is in
 // Pass::renamed at the same index, and no text was written while it was
-// made; `callsBefore`: the calls of addReplacement made before the equation
-// was met; `firstKey`: where the text hashes of the references its
-// rewriting looked up start in Pass::keys (they end where the next kept
-// equation's start).
+// made; `firstLookup`: where the lookups its rewriting made start in
+// Pass::lookups (they end where the next kept equation's start).
 struct Kept {
   size_t input;
-  long callsBefore;
-  size_t firstKey;
+  size_t firstLookup;
   bool untouched;
   bool reusable;
 };
 
-// The number of calls noted for each text hash (counts of calls are never
-// negative).
-class CallsByHash {
- public:
-  // The number noted for h, or nothing.
-  std::optional<long> find(uint64_t h) const {
-    const long* calls = slots_.find(h, any);
-    return calls ? std::optional<long>(*calls) : std::nullopt;
-  }
-  // Notes calls for h, in place of what was noted before.
-  void note(uint64_t h, long calls) {
-    if (long* noted = slots_.find(h, any))
-      *noted = calls;
-    else
-      slots_.insert(h, calls);
-  }
-  void release() { slots_.release(); }
-
- private:
-  static bool any(long) { return true; }
-  HashSlots<long, -1> slots_;
+// One lookup of a rewriting in the pass: the key, the text hash of its
+// printed form and what the set gave for it then.
+struct Lookup {
+  DAE::ComponentRef key;
+  uint64_t hash;
+  std::optional<DAE::Exp> target;
 };
 
 // `removed`: the printed names of the eliminated variables, as a reference
 // tree would key them (enumeration literals converted), found by text (a
 // flat table: every staying variable's name is probed, long after the
 // names were put in).
-// `changedAt` (the fused road only): for the text hash of every key whose
-// rule a call of addReplacement may have added or changed (its source and
-// the older sources whose targets mention it), the number of calls made
-// before the last such call.
+// `lookups` (the fused road only): the lookups of the kept rewritings.
 struct Pass {
   std::vector<Kept> kept;
   std::vector<Equation> renamed;
   std::vector<Equation> solved;
   TextSet removed;
   Repl repl;
-  std::vector<uint64_t> keys;
-  CallsByHash changedAt;
-  long calls = 0;
+  std::vector<Lookup> lookups;
 };
 
-// The lookup of VarTransform::replaceExp, the text hash of each reference
-// it looks up appended to keys.
-VarTransform::CrefLookup notingLookup(const Repl& repl, std::vector<uint64_t>& keys) {
-  return [&repl, &keys](const DAE::ComponentRef& cr) -> std::optional<DAE::Exp> {
-    const DAE::ComponentRef k = Exp::convertEnumCref(cr);
+// The lookup of VarTransform::replaceExp, each lookup with its answer
+// appended to lookups.
+VarTransform::CrefLookup notingLookup(const Repl& repl, std::vector<Lookup>& lookups) {
+  return [&repl, &lookups](const DAE::ComponentRef& cr) -> std::optional<DAE::Exp> {
+    DAE::ComponentRef k = Exp::convertEnumCref(cr);
     const uint64_t h = GenericHashTable::textHash(HashTable2::Traits::keyText(k));
-    keys.push_back(h);
-    if (std::optional<long> p = HashTable2::Ops::findHashed(k, h, repl.forwardTable))
-      return repl.forwardTable.entries.slots.vec()[static_cast<size_t>(*p)]->second;
-    return std::nullopt;
+    std::optional<DAE::Exp> t = VarTransform::findReplacementHashed(repl, k, h);
+    lookups.push_back(Lookup{std::move(k), h, t});
+    return t;
   };
-}
-
-// Notes in changedAt the keys whose rules the next call of addReplacement
-// for source may add or change: the source and every older source recorded
-// under it in the inverse table.
-void noteChangingCall(Pass& pass, const DAE::ComponentRef& source) {
-  auto note = [&](const DAE::ComponentRef& key) {
-    pass.changedAt.note(GenericHashTable::textHash(HashTable2::Traits::keyText(key)), pass.calls);
-  };
-  note(source);
-  if (const std::vector<DAE::ComponentRef>* found = HashTable3::Ops::lookup(source, pass.repl.inverseTable))
-    for (const DAE::ComponentRef& s : *found) note(s);
 }
 
 // The checks on the variable of a simple equation, then the replacement.
 bool eliminate(const std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource>& simple, const Variables& vars,
-               const Variables& known, const StateLookup& states, Pass& pass, bool noting) {
+               const Variables& known, const StateLookup& states, Pass& pass) {
   const DAE::Exp& x = std::get<0>(simple);
   const DAE::Exp& y = std::get<1>(simple);  // captured below: not a structured binding
   const DAE::ElementSource& source = std::get<2>(simple);
@@ -145,10 +109,6 @@ bool eliminate(const std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource>& simple,
   const DAE::ComponentRef& r = c->componentRef;
   if (states.has(r)) return false;
   if (!mayEliminateVariable(r, vars, known)) return false;
-  // A failing call may have changed rules in place before it failed: it is
-  // noted all the same.
-  if (noting) noteChangingCall(pass, r);
-  ++pass.calls;
   std::optional<Repl> repl = tryCall([&] { return VarTransform::addReplacement(pass.repl, r, y); });
   if (!repl) return false;
   pass.repl = *repl;
@@ -160,54 +120,52 @@ bool eliminate(const std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource>& simple,
 // One pass over the equations, each rewritten with the replacements found
 // before it; the containers are read as they were before the pass.
 // With a prefix (the fused road), every kept equation whose rewriting wrote
-// no text keeps its renamed rewriting and the text hashes of the
-// references it looked up.
+// no text keeps its renamed rewriting and the lookups it made.
 Pass removeSimpleEquations2(const std::vector<Equation>& eqns, const Variables& vars, const Variables& known,
                             const StateLookup& states, const std::string* prefix) {
-  Pass pass{{}, {}, {}, {}, VarTransform::emptyReplacements(), {}, {}, 0};
+  Pass pass{{}, {}, {}, {}, VarTransform::emptyReplacements(), {}};
   pass.kept.reserve(eqns.size());
   if (prefix) pass.renamed.reserve(eqns.size());
   for (size_t index = 0; index < eqns.size(); ++index) {
     const Equation& e = eqns[index];
     std::optional<Equation> rewritten;
     bool untouched = false;
-    const size_t firstKey = pass.keys.size();
-    const long callsBefore = pass.calls;
+    const size_t firstLookup = pass.lookups.size();
     const long writesBefore = Effects::writes();
     if (const auto* q = e.is<EQUATION>()) {
-      DAE::Exp a = prefix ? VarTransform::replaceExpWith(q->exp, notingLookup(pass.repl, pass.keys), std::nullopt)
+      DAE::Exp a = prefix ? VarTransform::replaceExpWith(q->exp, notingLookup(pass.repl, pass.lookups), std::nullopt)
                           : VarTransform::replaceExp(q->exp, pass.repl, std::nullopt);
-      DAE::Exp b = prefix ? VarTransform::replaceExpWith(q->scalar, notingLookup(pass.repl, pass.keys), std::nullopt)
+      DAE::Exp b = prefix ? VarTransform::replaceExpWith(q->scalar, notingLookup(pass.repl, pass.lookups), std::nullopt)
                           : VarTransform::replaceExp(q->scalar, pass.repl, std::nullopt);
       untouched = a.sameNode(q->exp) && b.sameNode(q->scalar);
       rewritten = simplifiedEquation(e, *q, a, b);
     } else {
-      rewritten = prefix ? BackendVarTransform::replaceEquationWith(e, notingLookup(pass.repl, pass.keys))
+      rewritten = prefix ? BackendVarTransform::replaceEquationWith(e, notingLookup(pass.repl, pass.lookups))
                          : BackendVarTransform::replaceEquation(e, pass.repl);
     }
     const Equation& e2 = *rewritten;
     bool gone = false;
-    if (auto s = trySimpleEquation(e2, false); s && eliminate(*s, vars, known, states, pass, prefix != nullptr))
+    if (auto s = trySimpleEquation(e2, false); s && eliminate(*s, vars, known, states, pass))
       gone = true;
     if (!gone)
       if (auto q = e2.is<EQUATION>())
         if (auto s = trySimpleSides(q->scalar, q->exp, q->source, true);
-            s && eliminate(*s, vars, known, states, pass, prefix != nullptr))
+            s && eliminate(*s, vars, known, states, pass))
           gone = true;
     if (gone) {
-      pass.keys.resize(firstKey);
+      pass.lookups.resize(firstLookup);
       continue;
     }
     if (!prefix) {
-      pass.kept.push_back(Kept{index, callsBefore, firstKey, untouched, false});
+      pass.kept.push_back(Kept{index, firstLookup, untouched, false});
       continue;
     }
     // A rewriting that wrote text is made again at the end, as the walks
     // that print make it: the text is written again then.
     Equation renamed = renamedEquation(e2, *prefix);
     const bool reusable = Effects::writes() == writesBefore;
-    if (!reusable) pass.keys.resize(firstKey);
-    pass.kept.push_back(Kept{index, callsBefore, firstKey, untouched, reusable});
+    if (!reusable) pass.lookups.resize(firstLookup);
+    pass.kept.push_back(Kept{index, firstLookup, untouched, reusable});
     pass.renamed.push_back(reusable ? std::move(renamed) : e);
   }
   return pass;
@@ -218,21 +176,22 @@ Pass removeSimpleEquations2(const std::vector<Equation>& eqns, const Variables& 
 // derivative names turned back at once, and a kept equation whose rewriting
 // the final set leaves as it is keeps the pass's one.
 //
-// A reusable equation is not rewritten again when no key of any of the
-// text hashes its rewriting looked up had its rule added or changed since
-// the equation was met: each lookup of the final set then gives what it
-// gave then (a lookup compares only pairs and entries of its own text
-// hash, and entries change only through such calls), so the rewriting and
-// its simplification give the same equation again.
+// A reusable equation is not rewritten again when each lookup its
+// rewriting made gives the final set's answer: nothing then as then, or
+// the very same target node. The rewriting and its simplification would
+// give the same equation again.
 std::vector<Equation> replaceKept(Pass& pass, const std::vector<Equation>& eqns, const std::string* prefix) {
   const std::vector<Kept>& kept = pass.kept;
   const Repl& repl = pass.repl;
   auto unchanged = [&](size_t i) {
     const Kept& k = kept[i];
-    const size_t endKey = i + 1 < kept.size() ? kept[i + 1].firstKey : pass.keys.size();
-    for (size_t p = k.firstKey; p < endKey; ++p)
-      if (std::optional<long> at = pass.changedAt.find(pass.keys[p]); at && *at >= k.callsBefore)
-        return false;
+    const size_t end = i + 1 < kept.size() ? kept[i + 1].firstLookup : pass.lookups.size();
+    for (size_t p = k.firstLookup; p < end; ++p) {
+      const Lookup& l = pass.lookups[p];
+      std::optional<DAE::Exp> now = VarTransform::findReplacementHashed(repl, l.key, l.hash);
+      if (now.has_value() != l.target.has_value()) return false;
+      if (now && !now->sameNode(*l.target)) return false;
+    }
     return true;
   };
   // The rewriting of kept[i] with the final set, or nothing when it is the
@@ -367,8 +326,7 @@ void releaseRewriting(Pass& pass) {
   std::vector<Kept>().swap(pass.kept);
   std::vector<Equation>().swap(pass.renamed);
   std::vector<Equation>().swap(pass.solved);
-  std::vector<uint64_t>().swap(pass.keys);
-  pass.changedAt.release();
+  std::vector<Lookup>().swap(pass.lookups);
   pass.repl = Repl{};
 }
 

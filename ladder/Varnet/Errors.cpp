@@ -105,12 +105,15 @@ static void toConsole(const std::string& message) {
 void deliverReport(const ConversionStop& stop) {
   State& s = state();
   const ConversionSettings& set = s.settings;
-  s.lasm.close();
-  if (!set.destinationName.empty() && !isRunInput(set.destinationName)) removeEntry(set.destinationName);
+  // What this run wrote is not put in place; a target whose write failed
+  // keeps what it held before the run.
+  s.lasm.discard();
+  if (!set.destinationName.empty() && !isRunInput(set.destinationName) && !s.lasm.lostWrite())
+    removeEntry(set.destinationName);
   if (set.variablesFile && set.brickLimits) {
-    s.variables.close();
+    s.variables.discard();
     std::string name = variablesFileName();
-    if (!isRunInput(name)) removeEntry(name);
+    if (!isRunInput(name) && !s.variables.lostWrite()) removeEntry(name);
   }
   if (!set.errorFile) {
     toConsole(stop.message);

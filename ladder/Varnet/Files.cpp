@@ -1,4 +1,4 @@
-// Output files made anew (no link followed) and whole-file reading.
+// Output files put in place whole (no link followed) and whole-file reading.
 #include "ladder/Varnet.hpp"
 
 #include <sys/stat.h>
@@ -8,18 +8,53 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 namespace Varnet {
 
-OutFile::~OutFile() { close(); }
+// A file that is still open when its holder goes is not put in place.
+OutFile::~OutFile() { discard(); }
 
 bool OutFile::create(const std::string& path) {
-  close();
+  discard();
   failed_ = false;
+  lost_ = false;
   buffer_.clear();
-  if (path.empty() || !removeEntry(path)) return false;
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  return fd_ >= 0;
+  if (path.empty()) return false;
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return false;
+  // The new file's name: the target's, hidden, with the process and a
+  // counter, in the target's folder (so that the rename stays on one file
+  // system).
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  static unsigned long counter = 0;
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    temporary_ = dir + "." + base + "." + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp";
+    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd_ < 0 && errno != EEXIST) break;
+  }
+  if (fd_ < 0) {
+    temporary_.clear();
+    return false;
+  }
+  target_ = path;
+  return true;
+}
+
+void OutFile::discard() {
+  if (memory_) {
+    memory_ = false;
+    return;
+  }
+  if (fd_ < 0) return;
+  ::close(fd_);
+  fd_ = -1;
+  ::unlink(temporary_.c_str());
+  temporary_.clear();
+  target_.clear();
+  buffer_.clear();
 }
 
 void OutFile::openMemory() {
@@ -75,8 +110,16 @@ bool OutFile::close() {
   }
   if (fd_ < 0) return true;
   flush();
+  if (!failed_ && ::fsync(fd_) != 0) failed_ = true;
   if (::close(fd_) != 0) failed_ = true;
   fd_ = -1;
+  if (!failed_ && ::rename(temporary_.c_str(), target_.c_str()) != 0) failed_ = true;
+  if (failed_) {
+    ::unlink(temporary_.c_str());
+    lost_ = true;
+  }
+  temporary_.clear();
+  target_.clear();
   return !failed_;
 }
 

@@ -12,8 +12,8 @@ State& state() { return holder(); }
 
 void resetState() {
   State& s = holder();
-  s.lasm.close();
-  s.variables.close();
+  s.lasm.discard();
+  s.variables.discard();
   s.settings = ConversionSettings{};
   s.style = ReportStyle{};
   s.inputs.clear();

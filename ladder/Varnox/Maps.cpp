@@ -16,6 +16,17 @@ void listVariables(bool all) {
     if (s.variables[i] != "*") tracef("variabile %s mappata %ld;\n", s.variables[i].c_str(), i);
 }
 
+// The slot leaves the index of the name; a name with no slot left leaves
+// the index, so that it holds only the names of the map (the texts of the
+// generator's temporaries are as long as the trees they stand for).
+void unindex(const std::string& name, int slot) {
+  State& s = state();
+  auto it = s.variableSlots.find(name);
+  if (it == s.variableSlots.end()) return;
+  it->second.erase(slot);
+  if (it->second.empty()) s.variableSlots.erase(it);
+}
+
 void take(int slot, const std::string& name) {
   State& s = state();
   s.variables[slot] = name;
@@ -91,11 +102,7 @@ void placeVariable(const std::string& name, int slot) {
   State& s = state();
   if (name.empty()) reportOptimisedError(-11);
   if (slot < 0 || slot >= kVariableSlots) return;
-  const std::string& old = s.variables[slot];
-  if (old != "*") {
-    auto it = s.variableSlots.find(old);
-    if (it != s.variableSlots.end()) it->second.erase(slot);
-  }
+  if (s.variables[slot] != "*") unindex(s.variables[slot], slot);
   take(slot, name);
   tracef("Aggiunta la variabile :%s, ora il numero di variabili \xE8: %ld\n", name.c_str(), s.usedCount);
   trace("Mappa variabili:\n");
@@ -105,8 +112,7 @@ void placeVariable(const std::string& name, int slot) {
 void renameSlot(int slot, const std::string& name) {
   State& s = state();
   if (slot < 0 || slot >= kVariableSlots) return;
-  const std::string& old = s.variables[slot];
-  if (old != "*") s.variableSlots[old].erase(slot);
+  if (s.variables[slot] != "*") unindex(s.variables[slot], slot);
   s.variables[slot] = name;
   s.variableSlots[name].insert(slot);
 }
@@ -116,7 +122,7 @@ void removeVariable(const std::string& name) {
   if (isPermanent(name)) return;
   int slot = findVariable(name, 1);
   if (slot < 0) return;
-  s.variableSlots[name].erase(slot);
+  unindex(name, slot);
   s.variables[slot] = "*";
   --s.usedCount;
   tracef("Eliminata la variabile :%s, ora il numero di variabili \xE8: %ld\n", name.c_str(), s.usedCount);
@@ -273,7 +279,7 @@ void buildUsedVariables(const RungList& rungs) {
   trace("\n");
   long upto = std::min<long>(limit(), kVariableSlots);
   for (long i = 0; i < upto; ++i) {
-    if (s.variables[i] != "*") s.variableSlots[s.variables[i]].erase((int)i);
+    if (s.variables[i] != "*") unindex(s.variables[i], (int)i);
     s.variables[i] = "*";
   }
   for (long i = 0; i < std::min<long>(limit(), kPermanentSlots); ++i) {

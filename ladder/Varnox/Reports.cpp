@@ -30,6 +30,14 @@ void removeOutput(const std::string& name) {
   if (!name.empty() && !Varnet::isRunInput(name)) Varnet::removeEntry(name);
 }
 
+// The file this run was writing is not put in place, and the target is
+// removed, unless the write of that very file failed: its target then
+// keeps what it held before the run.
+void dropOutput(OutFile& file, const std::string& name) {
+  file.discard();
+  if (!file.lostWrite()) removeOutput(name);
+}
+
 // Writes the message into the error file; when that fails, the console gets
 // the shared report of the failure once.
 void writeErrorFile(const std::string& message) {
@@ -149,26 +157,20 @@ void reportError(int code, const std::string& detail) { Varnet::reportError(code
 void deliverOptimised(const OptimisedStop& stop) {
   State& s = state();
   Varnet::State& v = Varnet::state();
-  v.lasm.close();
-  removeOutput(s.settings.destinationName);
-  s.trace->close();
-  if (!s.traceName.empty()) removeOutput(s.traceName);
-  if (s.settings.variablesFile) {
-    v.variables.close();
-    removeOutput(Varnet::variablesFileName());
-  }
+  dropOutput(v.lasm, s.settings.destinationName);
+  if (!s.traceName.empty())
+    dropOutput(*s.trace, s.traceName);
+  else
+    s.trace->discard();
+  if (s.settings.variablesFile) dropOutput(v.variables, Varnet::variablesFileName());
   writeErrorFile(stop.message);
 }
 
 void deliverShared(const Varnet::ConversionStop& stop) {
   State& s = state();
   Varnet::State& v = Varnet::state();
-  v.lasm.close();
-  removeOutput(s.settings.destinationName);
-  if (s.settings.variablesFile && s.settings.brickLimits) {
-    v.variables.close();
-    removeOutput(Varnet::variablesFileName());
-  }
+  dropOutput(v.lasm, s.settings.destinationName);
+  if (s.settings.variablesFile && s.settings.brickLimits) dropOutput(v.variables, Varnet::variablesFileName());
   // The trace stays, holding what the run had done.
   s.trace->close();
   writeErrorFile(stop.message);

@@ -1,15 +1,37 @@
 // Adding rules to a replacement set (kept transitive) and applying a set to
 // expressions.
+#include <algorithm>
+
 #include "model/Exp.hpp"
 #include "model/VarTransform.hpp"
+#include "model/VarTransform/aliases.hpp"
 #include "base/Builtin.hpp"
 
 namespace VarTransform {
 
 namespace {
 
+using Groups = AliasGroups;
+
+// The groups of a set while they are in use, or nullptr.
+Groups* liveGroups(const VariableReplacements& repl) {
+  return repl.aliases && !repl.aliases->writtenOut ? repl.aliases.get() : nullptr;
+}
+
+// The current target of the rule at a position (that of a found key).
+const DAE::Exp& targetAt(const VariableReplacements& repl, long pos) {
+  const size_t p = static_cast<size_t>(pos);
+  if (const Groups* g = liveGroups(repl); g != nullptr && p < g->groupOf.size() && g->groupOf[p] >= 0)
+    return g->groups[static_cast<size_t>(g->groupOf[p])].value;
+  return repl.forwardTable.entries.slots.vec()[p]->second;
+}
+
+std::optional<long> positionOf(const VariableReplacements& repl, const DAE::ComponentRef& key) {
+  return HashTable2::Ops::find(key, repl.forwardTable);
+}
+
 std::optional<DAE::Exp> findTarget(const VariableReplacements& repl, const DAE::ComponentRef& cref) {
-  if (const DAE::Exp* t = HashTable2::Ops::lookup(cref, repl.forwardTable)) return *t;
+  if (std::optional<long> p = positionOf(repl, cref)) return targetAt(repl, *p);
   return std::nullopt;
 }
 
@@ -40,15 +62,180 @@ DAE::Exp substituteOne(const DAE::Exp& e, const DAE::ComponentRef& source, const
   return replaceExpWith(e, lookup, std::nullopt);
 }
 
+// Stores source -> target in both tables as given.
+VariableReplacements storeRule(const VariableReplacements& repl, const DAE::ComponentRef& source,
+                               const DAE::Exp& target) {
+  VariableReplacements out = repl;
+  out.forwardTable = HashTable2::add(std::make_pair(source, target), out.forwardTable);
+  out.inverseTable = addReplacementInv(out.inverseTable, source, target);
+  return out;
+}
+
+// The reference of a target that a group may hold for the rule of source:
+// a plain reference that the enumeration conversion leaves as it is (so
+// that the inverse table and the substitution match it alike) and that is
+// not the source itself.
+const DAE::ComponentRef* groupHead(const DAE::Exp& target, const DAE::ComponentRef& source) {
+  const auto* c = target.is<DAE::CREF>();
+  if (c == nullptr) return nullptr;
+  if (!Exp::convertEnumCref(c->componentRef).sameNode(c->componentRef)) return nullptr;
+  if (Exp::crefEqual(c->componentRef, source)) return nullptr;
+  return &c->componentRef;
+}
+
+// A rule that each member of a group had since it joined is recorded under
+// the group's head, as storing it there would have done; a member that
+// joined under another head is recorded now.
+void recordUnderHead(VariableReplacements& r, const Groups& g, const Groups::Group& group, long pos) {
+  if (Exp::crefEqual(g.recordedUnder[static_cast<size_t>(pos)], group.head)) return;
+  const DAE::ComponentRef& source = r.forwardTable.entries.slots.vec()[static_cast<size_t>(pos)]->first;
+  r.inverseTable = addReplacementInv(r.inverseTable, source, group.value);
+}
+
+// The group leaves: each member's rule is stored in the tables with target.
+void writeOutGroup(VariableReplacements& r, Groups& g, long id, const DAE::Exp& target) {
+  std::vector<long> members;
+  members.swap(g.groups[static_cast<size_t>(id)].members);
+  const Groups::Group& group = g.groups[static_cast<size_t>(id)];
+  for (long pos : members) {
+    g.groupOf[static_cast<size_t>(pos)] = -1;
+    recordUnderHead(r, g, group, pos);
+    const DAE::ComponentRef source = r.forwardTable.entries.slots.vec()[static_cast<size_t>(pos)]->first;
+    r = storeRule(r, source, target);
+  }
+}
+
+// Every group is written out into the forward table with its current
+// target; the set keeps no groups from then on.
+void writeOutAll(VariableReplacements& r) {
+  Groups* g = liveGroups(r);
+  if (g == nullptr) return;
+  for (size_t id = 0; id < g->groups.size(); ++id) {
+    std::vector<long> members;
+    members.swap(g->groups[id].members);
+    const Groups::Group& group = g->groups[id];
+    for (long pos : members) {
+      g->groupOf[static_cast<size_t>(pos)] = -1;
+      recordUnderHead(r, *g, group, pos);
+      const DAE::ComponentRef source = r.forwardTable.entries.slots.vec()[static_cast<size_t>(pos)]->first;
+      r.forwardTable = HashTable2::add(std::make_pair(source, group.value), r.forwardTable);
+    }
+  }
+  g->writtenOut = true;
+  g->groups.clear();
+  g->byHead.clear();
+}
+
+// The group with that value under its printed head, or -1.
+long groupWithValue(const Groups& g, const std::string& headText, const DAE::Exp& value) {
+  auto it = g.byHead.find(headText);
+  if (it == g.byHead.end()) return -1;
+  for (long id : it->second)
+    if (g.groups[static_cast<size_t>(id)].value == value) return id;
+  return -1;
+}
+
+// The rule at pos (its target a CREF of head) joins the group of its
+// target, or starts one.
+void joinGroup(Groups& g, long pos, const DAE::Exp& target, const DAE::ComponentRef& head) {
+  const size_t p = static_cast<size_t>(pos);
+  if (g.groupOf.size() <= p) {
+    g.groupOf.resize(p + 1, -1);
+    g.recordedUnder.resize(p + 1);
+  }
+  g.recordedUnder[p] = head;
+  const std::string text = Exp::printComponentRefStr(head);
+  long id = groupWithValue(g, text, target);
+  if (id < 0) {
+    id = static_cast<long>(g.groups.size());
+    g.groups.push_back(Groups::Group{target, head, {}});
+    g.byHead[text].push_back(id);
+  }
+  g.groups[static_cast<size_t>(id)].members.push_back(pos);
+  g.groupOf[p] = id;
+}
+
+// The groups whose members' targets mention source take target, as the
+// rules recorded under source do in step 1 of addReplacement: a target
+// that a group may hold moves the group under its head (merged with the
+// group of the same target there, the smaller into the larger), any other
+// writes the group's rules out.
+void moveGroups(VariableReplacements& r, Groups& g, const DAE::ComponentRef& source, const DAE::Exp& target) {
+  auto it = g.byHead.find(Exp::printComponentRefStr(source));
+  if (it == g.byHead.end()) return;
+  std::vector<long> moving, staying;
+  for (long id : it->second)
+    (Exp::crefEqual(g.groups[static_cast<size_t>(id)].head, source) ? moving : staying).push_back(id);
+  if (moving.empty()) return;
+  if (staying.empty())
+    g.byHead.erase(it);
+  else
+    it->second = std::move(staying);
+  for (long id : moving) {
+    Groups::Group& group = g.groups[static_cast<size_t>(id)];
+    const DAE::Exp value = avoidDoubleHashLookup(target, group.value.as<DAE::CREF>().type);
+    const DAE::ComponentRef* head = groupHead(value, source);
+    if (head == nullptr) {
+      writeOutGroup(r, g, id, value);
+      continue;
+    }
+    const std::string text = Exp::printComponentRefStr(*head);
+    const long into = groupWithValue(g, text, value);
+    if (into < 0) {
+      group.value = value;
+      group.head = *head;
+      g.byHead[text].push_back(id);
+      continue;
+    }
+    // The merged group keeps the target node of the one it joins.
+    Groups::Group& other = g.groups[static_cast<size_t>(into)];
+    long big = into, small = id;
+    if (group.members.size() > other.members.size()) {
+      std::swap(big, small);
+      group.value = other.value;
+      group.head = other.head;
+      std::replace(g.byHead[text].begin(), g.byHead[text].end(), into, id);
+    }
+    Groups::Group& from = g.groups[static_cast<size_t>(small)];
+    Groups::Group& to = g.groups[static_cast<size_t>(big)];
+    for (long pos : from.members) {
+      to.members.push_back(pos);
+      g.groupOf[static_cast<size_t>(pos)] = big;
+    }
+    std::vector<long>().swap(from.members);
+  }
+}
+
 }  // namespace
+
+std::vector<std::pair<DAE::ComponentRef, DAE::Exp>> ruleList(const VariableReplacements& repl) {
+  std::vector<std::pair<DAE::ComponentRef, DAE::Exp>> out;
+  const auto& va = repl.forwardTable.entries;
+  if (va.count <= 0) return out;
+  for (long p = 0; p < va.count; ++p) {
+    if (p < 0 || static_cast<size_t>(p) >= va.slots.size()) fail();
+    const auto& slot = va.slots.vec()[static_cast<size_t>(p)];
+    if (slot) out.emplace_back(slot->first, targetAt(repl, p));
+  }
+  return out;
+}
+
+std::optional<DAE::Exp> findReplacement(const VariableReplacements& repl, const DAE::ComponentRef& key) {
+  return findTarget(repl, key);
+}
+
+std::optional<DAE::Exp> findReplacementHashed(const VariableReplacements& repl, const DAE::ComponentRef& key,
+                                              uint64_t hash) {
+  if (std::optional<long> p = HashTable2::Ops::findHashed(key, hash, repl.forwardTable)) return targetAt(repl, *p);
+  return std::nullopt;
+}
 
 VariableReplacements addReplacementNoTransitive(const VariableReplacements& repl,
                                                 const DAE::ComponentRef& source, const DAE::Exp& target) {
   try {
-    VariableReplacements out = repl;
-    out.forwardTable = HashTable2::add(std::make_pair(source, target), out.forwardTable);
-    out.inverseTable = addReplacementInv(out.inverseTable, source, target);
-    return out;
+    VariableReplacements r = repl;
+    if (liveGroups(r) != nullptr && positionOf(r, source)) writeOutAll(r);
+    return storeRule(r, source, target);
   } catch (const Failure&) {
   }
   print("-add_replacement failed\n");
@@ -58,6 +245,10 @@ VariableReplacements addReplacementNoTransitive(const VariableReplacements& repl
 VariableReplacements addReplacement(const VariableReplacements& repl,
                                     const DAE::ComponentRef& source, const DAE::Exp& target) {
   VariableReplacements r = repl;
+  // A second rule for a source: the rules are kept in the forward table
+  // from now on, as they were before the groups.
+  if (liveGroups(r) != nullptr && positionOf(r, source)) writeOutAll(r);
+  Groups* groups = liveGroups(r);
   // Step 1: the older rules that mention the source take the new target as
   // it was given. A failing step ends this step and keeps what it did.
   if (const std::vector<DAE::ComponentRef>* found = HashTable3::Ops::lookup(source, r.inverseTable)) {
@@ -65,10 +256,21 @@ VariableReplacements addReplacement(const VariableReplacements& repl,
       // Most recently recorded first.
       const std::vector<DAE::ComponentRef> mentioning(found->rbegin(), found->rend());
       for (const DAE::ComponentRef& s : mentioning) {
-        std::optional<DAE::Exp> old = findTarget(r, s);
-        if (!old) break;
-        r = addReplacementNoTransitive(r, s, substituteOne(*old, source, target));
+        std::optional<long> p = positionOf(r, s);
+        if (!p) break;
+        // A rule of a group follows its group below.
+        if (groups != nullptr && static_cast<size_t>(*p) < groups->groupOf.size() &&
+            groups->groupOf[static_cast<size_t>(*p)] >= 0)
+          continue;
+        const DAE::Exp old = targetAt(r, *p);
+        r = storeRule(r, s, substituteOne(old, source, target));
       }
+    } catch (const Failure&) {
+    }
+  }
+  if (groups != nullptr) {
+    try {
+      moveGroups(r, *groups, source, target);
     } catch (const Failure&) {
     }
   }
@@ -76,9 +278,11 @@ VariableReplacements addReplacement(const VariableReplacements& repl,
   try {
     DAE::Exp d1 = replaceExp(target, r, std::nullopt);
     DAE::Exp d2 = Exp::simplify(d1);
-    VariableReplacements out = r;
-    out.forwardTable = HashTable2::add(std::make_pair(source, d2), out.forwardTable);
-    out.inverseTable = addReplacementInv(out.inverseTable, source, d2);
+    const long pos = r.forwardTable.entries.count;
+    VariableReplacements out = storeRule(r, source, d2);
+    if (groups != nullptr)
+      if (const DAE::ComponentRef* head = groupHead(d2, source))
+        if (out.forwardTable.entries.count == pos + 1) joinGroup(*groups, pos, d2, *head);
     return out;
   } catch (const Failure&) {
   }

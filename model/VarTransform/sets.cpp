@@ -1,12 +1,14 @@
 // Building and listing replacement sets.
 #include "model/Exp.hpp"
 #include "model/VarTransform.hpp"
+#include "model/VarTransform/aliases.hpp"
 #include "base/Builtin.hpp"
 
 namespace VarTransform {
 
 VariableReplacements emptyReplacements() {
-  return VariableReplacements{HashTable2::emptyHashTable(), HashTable3::emptyHashTable()};
+  return VariableReplacements{HashTable2::emptyHashTable(), HashTable3::emptyHashTable(),
+                              std::make_shared<AliasGroups>()};
 }
 
 std::vector<DAE::ComponentRef> replacementSources(const VariableReplacements& repl) {
@@ -15,8 +17,8 @@ std::vector<DAE::ComponentRef> replacementSources(const VariableReplacements& re
 
 std::vector<DAE::ComponentRef> replacementTargets(const VariableReplacements& repl) {
   std::vector<DAE::ComponentRef> out;
-  for (const DAE::Exp& target : HashTable2::hashTableValueList(repl.forwardTable)) {
-    std::vector<DAE::ComponentRef> crefs = Exp::getCrefFromExp(target);
+  for (const auto& rule : ruleList(repl)) {
+    std::vector<DAE::ComponentRef> crefs = Exp::getCrefFromExp(rule.second);
     out.insert(out.end(), crefs.begin(), crefs.end());
   }
   return out;
@@ -29,7 +31,7 @@ namespace VarTransform {
 std::pair<std::vector<DAE::ComponentRef>, std::vector<DAE::Exp>> getAllReplacements(
     const VariableReplacements& repl) {
   std::pair<std::vector<DAE::ComponentRef>, std::vector<DAE::Exp>> out;
-  for (auto& [source, target] : HashTable2::hashTableList(repl.forwardTable)) {
+  for (auto& [source, target] : ruleList(repl)) {
     out.first.push_back(std::move(source));
     out.second.push_back(std::move(target));
   }
@@ -70,7 +72,7 @@ std::string ruleLines(const std::vector<std::pair<DAE::ComponentRef, DAE::Exp>>&
 }  // namespace
 
 void dumpReplacements(const VariableReplacements& repl) {
-  std::vector<std::pair<DAE::ComponentRef, DAE::Exp>> rules = HashTable2::hashTableList(repl.forwardTable);
+  std::vector<std::pair<DAE::ComponentRef, DAE::Exp>> rules = ruleList(repl);
   print("Replacements: (");
   print(intString(static_cast<long>(rules.size())));
   print(")\n");
@@ -80,7 +82,7 @@ void dumpReplacements(const VariableReplacements& repl) {
 }
 
 std::string dumpReplacementsStr(const VariableReplacements& repl) {
-  std::vector<std::pair<DAE::ComponentRef, DAE::Exp>> rules = HashTable2::hashTableList(repl.forwardTable);
+  std::vector<std::pair<DAE::ComponentRef, DAE::Exp>> rules = ruleList(repl);
   return "Replacements: (" + intString(static_cast<long>(rules.size())) + ")\n=============\n" + ruleLines(rules) +
          "\n";
 }

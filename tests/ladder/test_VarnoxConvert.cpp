@@ -226,6 +226,33 @@ TEST(VarnoxMaps, VariableLimit) {
   }
 }
 
+// Temporaries taken and given back (placed, renamed, removed) leave no
+// trace in the index of names: it holds the names of the map, so that a
+// long rung's temporaries, named by the texts of their sub-trees, are not
+// all kept to the end.
+TEST(VarnoxMaps, GivenBackNamesLeaveTheIndex) {
+  Varnet::resetState();
+  Varnox::resetState();
+  Varnox::state().trace->openMemory();
+  Varnox::settings().brick.variableLimit = 32;
+  using namespace Varnox;
+  addVariable("a");
+  for (int i = 0; i < 200; ++i) {
+    const std::string t = "(a series " + std::to_string(i) + ")";
+    placeVariable(t, 3);
+    renameSlot(3, "!" + t);
+    EXPECT_EQ(findVariable(t, 1), -1);
+    EXPECT_EQ(findVariable("!" + t, 1), 3);
+    removeVariable("!" + t);
+  }
+  placeVariable("b", 4);
+  placeVariable("c", 4);
+  EXPECT_EQ(findVariable("b", 1), -1) << "a placed name takes the slot";
+  EXPECT_EQ(findVariable("c", 1), 4);
+  EXPECT_EQ(findVariable("a", 1), 0);
+  EXPECT_EQ(state().variableSlots.size(), 2u);
+}
+
 TEST(VarnoxMaps, NoLimitsRefusesNoVariable) {
   Varnet::resetState();
   Varnox::resetState();

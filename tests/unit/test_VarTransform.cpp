@@ -180,4 +180,73 @@ TEST(VarTransform, AttributesAndEnumerations) {
                Failure);
 }
 
+// Chains of aliases are kept in groups; a set made without them keeps
+// every rule in its forward table, as sets always did. Both must give the
+// same rules, the same dump and the same replacements after every addition,
+// whatever the order and the kind of the rules (aliases, untyped aliases,
+// negations, sums, constants, a second rule for a source, cycles).
+TEST(VarTransform, GroupedAliasesGiveTheSameRules) {
+  const char* names[] = {"v0", "v1", "v2", "v3", "v4", "v5", "v6", "v7"};
+  const DAE::Exp probe = add(add(ref("v0"), ref("v3")), mul(ref("v5"), neg(ref("v7"))));
+  uint64_t seed = 12345;
+  auto next = [&seed](uint64_t n) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return (seed >> 33) % n;
+  };
+  for (int round = 0; round < 400; ++round) {
+    VariableReplacements grouped = VarTransform::emptyReplacements();
+    VariableReplacements plain{HashTable2::emptyHashTable(), HashTable3::emptyHashTable(), nullptr};
+    const int steps = 2 + static_cast<int>(next(14));
+    for (int k = 0; k < steps; ++k) {
+      const std::string from = names[next(8)];
+      const std::string to = names[next(8)];
+      DAE::Exp target = ref(to);
+      switch (next(10)) {
+        case 0: target = DAE::CREF{cr(to), DAE::ET_OTHER{}}; break;
+        case 1: target = neg(ref(to)); break;
+        case 2: target = add(ref(to), ref(names[next(8)])); break;
+        case 3: target = rc(static_cast<double>(next(3))); break;
+        default: break;
+      }
+      std::optional<VariableReplacements> g, q;
+      testing::internal::CaptureStdout();
+      try {
+        g = VarTransform::addReplacement(grouped, cr(from), target);
+      } catch (const Failure&) {
+      }
+      const std::string gOut = testing::internal::GetCapturedStdout();
+      testing::internal::CaptureStdout();
+      try {
+        q = VarTransform::addReplacement(plain, cr(from), target);
+      } catch (const Failure&) {
+      }
+      ASSERT_EQ(gOut, testing::internal::GetCapturedStdout());
+      ASSERT_EQ(g.has_value(), q.has_value());
+      if (!g) break;
+      grouped = *g;
+      plain = *q;
+      ASSERT_EQ(VarTransform::dumpReplacementsStr(grouped), VarTransform::dumpReplacementsStr(plain))
+          << "round " << round << " step " << k;
+      ASSERT_EQ(VarTransform::replaceExp(probe, grouped, std::nullopt), VarTransform::replaceExp(probe, plain, std::nullopt));
+      ASSERT_EQ(VarTransform::replacementTargets(grouped), VarTransform::replacementTargets(plain));
+    }
+  }
+}
+
+// The chain written last first: each rule's variable is the target of the
+// rule before it. Every rule ends at the last target.
+TEST(VarTransform, AliasChainWrittenLastFirst) {
+  const int n = 2000;
+  VariableReplacements r = VarTransform::emptyReplacements();
+  for (int i = n; i >= 2; --i)
+    r = VarTransform::addReplacement(r, cr("x" + std::to_string(i)), (ref)("x" + std::to_string(i - 1)));
+  const DAE::Exp sine = call("sin", {ref("time")});
+  r = VarTransform::addReplacement(r, cr("x1"), sine);
+  Rules got = rules(r);
+  ASSERT_EQ(got.size(), static_cast<size_t>(n));
+  EXPECT_EQ(got.front().first, "x" + std::to_string(n));
+  EXPECT_EQ(got.back().first, "x1");
+  for (const auto& [name, target] : got) EXPECT_EQ(target, sine) << name;
+}
+
 }  // namespace
