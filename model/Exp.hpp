@@ -275,8 +275,8 @@ void resetSimplifyMemory();
 // The results of simplify at every level of a left-deep chain, each level
 // simplify(BINARY{result of the level below, op, operand}), as the front end
 // elaborates ((a + b) + c) + ...: a level that adds one more term to a long
-// sum in normal form, or one more distinct Real reference to a product of
-// such references, is not built; the list grows and the tree is made when
+// sum in normal form, or one more distinct reference to a product of such
+// references of one number type, is not built; the list grows and the tree is made when
 // result() asks for it, the same tree as the levels give. So a chain of n
 // operands costs about n steps and not n^2 (n^3 for the product). Any other
 // level is simplified at once.

@@ -101,18 +101,23 @@ std::vector<const Absyn::Exp*> chainLevels(const Absyn::Exp& whole, Absyn::Opera
   return levels;
 }
 
-bool realScalar(const Types::Properties& p) {
-  const auto* prop = p.is<Types::PROP>();
-  return prop && prop->type.kind.is<Types::T_REAL>();
+// Whether both operands are Real scalars or both Integer scalars.
+bool sameNumberType(const Types::Properties& p1, const Types::Properties& p2) {
+  const auto* a = p1.is<Types::PROP>();
+  const auto* b = p2.is<Types::PROP>();
+  if (!a || !b) return false;
+  if (a->type.kind.is<Types::T_REAL>()) return b->type.kind.is<Types::T_REAL>();
+  return a->type.kind.is<Types::T_INTEGER>() && b->type.kind.is<Types::T_INTEGER>();
 }
 
 // A long sum or product elaborated level by level in a loop, each level with
-// the steps of elabBinary in the same order. The levels of Real operands that
-// are variables, whose steps read the left operand's type alone, leave their
-// simplification to an Exp::ChainSimplifier, which builds the result once at
-// the end instead of at every level; their left operand is the unsimplified
-// tree of the levels below, which those steps give back untouched. Any other
-// level runs on the simplified result below it, as in elabBinary.
+// the steps of elabBinary in the same order. The levels of two Real or two
+// Integer operands that are variables, whose steps read the left operand's
+// type alone, leave their simplification to an Exp::ChainSimplifier, which
+// builds the result once at the end instead of at every level; their left
+// operand is the unsimplified tree of the levels below, which those steps
+// give back untouched. Any other level runs on the simplified result below
+// it, as in elabBinary.
 ExpResult elabChain(const Env::Cache& cache, const Env::Env& env, const std::vector<const Absyn::Exp*>& levels,
                     Absyn::Operator op, bool impl, const SymbolTableOpt& st, bool doVect) {
   const Absyn::Exp& lowest = levels.back()->as<Absyn::BINARY>().exp1;
@@ -122,7 +127,7 @@ ExpResult elabChain(const Env::Cache& cache, const Env::Env& env, const std::vec
   for (size_t i = levels.size(); i-- > 0;) {
     const Absyn::Exp& whole = *levels[i];
     auto [cache2, e2, props2, st2, dae2] = elabExp(cacheAcc, env, whole.as<Absyn::BINARY>().exp2, impl, stAcc, doVect);
-    const bool deferred = realScalar(props1) && realScalar(props2) &&
+    const bool deferred = sameNumberType(props1, props2) &&
                           Types::constAnd(single(props1).constness, single(props2).constness) == Const::C_VAR;
     bool done = false;
     if (deferred) {

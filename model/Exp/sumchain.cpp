@@ -341,16 +341,28 @@ namespace {
 
 bool fastPathsOn() { return detail::shortcutsOn() && !ZubOptions::getNoSimplify(); }
 
-const Operator realProduct = MUL{ET_REAL{}};
+// A reference of a number type whose product with another reference of the
+// type is typed as them: the operator of such a product, else nothing.
+std::optional<Operator> productOf(const DAE::Exp& x) {
+  auto c = x.is<CREF>();
+  if (!c) return std::nullopt;
+  if (c->type.is<ET_REAL>()) return Operator(MUL{ET_REAL{}});
+  if (c->type.is<ET_INT>()) return Operator(MUL{ET_INT{}});
+  return std::nullopt;
+}
 
 // The factors of e, with their positions by hash, when e is a product of at
-// least `min` distinct Real references as makeProductLst nests them.
+// least `min` distinct references of one number type as makeProductLst nests
+// them.
 bool productFactors(const DAE::Exp& e, size_t min, std::vector<DAE::Exp>& factors,
                     std::unordered_multimap<size_t, size_t>& hashes) {
+  auto top = e.is<BINARY>();
+  const std::optional<Operator> op = top ? productOf(top->left) : std::nullopt;
+  if (!op) return false;
   std::vector<DAE::Exp> fs;
   const DAE::Exp* x = &e;
   while (auto b = x->is<BINARY>()) {
-    if (!(b->op == realProduct)) return false;
+    if (!(b->op == *op)) return false;
     fs.push_back(b->left);
     x = &b->right;
   }
@@ -359,8 +371,8 @@ bool productFactors(const DAE::Exp& e, size_t min, std::vector<DAE::Exp>& factor
   std::unordered_multimap<size_t, size_t> byHash;
   byHash.reserve(fs.size());
   for (size_t i = 0; i < fs.size(); ++i) {
-    auto c = fs[i].is<CREF>();
-    if (!c || !c->type.is<ET_REAL>()) return false;
+    const std::optional<Operator> own = productOf(fs[i]);
+    if (!own || !(*own == *op)) return false;
     const size_t h = expHash(fs[i]);
     auto range = byHash.equal_range(h);
     for (auto it = range.first; it != range.second; ++it)
@@ -376,7 +388,7 @@ bool productFactors(const DAE::Exp& e, size_t min, std::vector<DAE::Exp>& factor
 
 bool detail::plainProduct(const DAE::Exp& e) {
   auto b = e.is<BINARY>();
-  if (!b || !(b->op == realProduct)) return false;
+  if (!b || !b->op.is<MUL>()) return false;
   std::vector<DAE::Exp> fs;
   std::unordered_multimap<size_t, size_t> hashes;
   return productFactors(e, sumChainMin, fs, hashes);
@@ -384,7 +396,7 @@ bool detail::plainProduct(const DAE::Exp& e) {
 
 // What the chain holds besides its result: the index of a known sum taken out
 // of the memory (given back when the chain asks the rules), or the factors of
-// a product of distinct Real references. `pending`: levels were added to the
+// a product of distinct references of one number type. `pending`: levels were added to the
 // list since `current` was made.
 struct ChainSimplifier::State {
   DAE::Exp current;
@@ -409,7 +421,7 @@ struct ChainSimplifier::State {
       *k = Known{};
     }
     SumIndex& index = *sum;
-    if (!index.pass1 || isNegation(x) || isConst(x) || !simplify1(x).sameNode(x)) return false;
+    if (!index.pass1 || isNegation(x) || isConst(x) || isZero(x) || !simplify1(x).sameNode(x)) return false;
     const DAE::Exp r = simplify2(x);
     if (isConst(r) || findSum(r) || spineAtLeast(r, detail::sumChainMin - 1)) return false;
     const std::optional<Term> term = stableTerm(r);
@@ -431,15 +443,15 @@ struct ChainSimplifier::State {
     return true;
   }
 
-  // A level that multiplies such a product by another distinct Real
-  // reference: no rule of a product applies, its factors are their own
+  // A level that multiplies such a product by another distinct reference of
+  // its type: no rule of a product applies, its factors are their own
   // simplified forms with exponent one, and none joins another, so simplify
   // gives makeProductLst of the factors with the new one last.
   bool appendFactor(const Operator& op, const DAE::Exp& x) {
-    if (sum || !(op == realProduct)) return false;
-    auto c = x.is<CREF>();
-    if (!c || !c->type.is<ET_REAL>() || !simplify1(x).sameNode(x)) return false;
+    const std::optional<Operator> own = productOf(x);
+    if (sum || !own || !(op == *own) || !simplify1(x).sameNode(x)) return false;
     if (!product && (pending || !takeProduct())) return false;
+    if (!(factors[0].as<CREF>().type == x.as<CREF>().type)) return false;
     const size_t h = expHash(x);
     auto range = factorHashes.equal_range(h);
     for (auto it = range.first; it != range.second; ++it)
@@ -458,8 +470,9 @@ struct ChainSimplifier::State {
       current = withHead(sum->head, prepend(ts, n - 2, makeSum({ts[n - 2], ts[n - 1]})));
     } else if (pending && product) {
       const size_t n = factors.size();
-      DAE::Exp acc = BINARY{factors[n - 2], realProduct, factors[n - 1]};
-      for (size_t k = n - 2; k-- > 0;) acc = BINARY{factors[k], realProduct, std::move(acc)};
+      const Operator op = *productOf(factors[0]);
+      DAE::Exp acc = BINARY{factors[n - 2], op, factors[n - 1]};
+      for (size_t k = n - 2; k-- > 0;) acc = BINARY{factors[k], op, std::move(acc)};
       current = std::move(acc);
     }
     if (sum) enterSum(current, std::move(sum));
