@@ -6,7 +6,9 @@
 // depth N/50, each level as in polynomials written for evaluation. Then the
 // shapes as the front end elaborates them, every level simplified with the
 // previous level's result as its operand: a sum of N/4 distinct references
-// x[1] + x[2] + ... and a chain x - (z - (x - (z - ...))) of depth N/4.
+// x[1] + x[2] + ... and a chain x - (z - (x - (z - ...))) of depth N/4;
+// last, the sum and the product of N distinct references through an
+// Exp::ChainSimplifier, as the front end elaborates them (linear, about 10).
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -22,7 +24,7 @@ using Clock = std::chrono::steady_clock;
 
 DAE::Exp ref(long i) { return CREF{CREF_IDENT{"x", ET_REAL{}, {INDEX{ICONST{i}}}}, ET_REAL{}}; }
 
-enum class Term { REF, SCALED, CHOICE, NEST, LEVELS, ALTERNATING };
+enum class Term { REF, SCALED, CHOICE, NEST, LEVELS, ALTERNATING, CHAIN };
 
 // The i-th term: x[i], 0.5 * x[i], or if c[i] then x[i] else 0.5 * x[i].
 DAE::Exp term(long i, Term kind) {
@@ -36,7 +38,12 @@ DAE::Exp term(long i, Term kind) {
 DAE::Exp nest(long n);
 
 // The result of simplifying every level of a chain as the front end does.
-DAE::Exp levels(long n, Term kind) {
+DAE::Exp levels(long n, Term kind, const Operator& op) {
+  if (kind == Term::CHAIN) {
+    ::Exp::ChainSimplifier c(ref(1));
+    for (long i = 2; i <= n; ++i) c.add(op, ref(i));
+    return c.result();
+  }
   if (kind == Term::LEVELS) {
     DAE::Exp e = ::Exp::simplify(ref(1));
     for (long i = 2; i <= n; ++i) e = ::Exp::simplify(BINARY{e, ADD{ET_REAL{}}, ref(i)});
@@ -88,21 +95,23 @@ void body(const std::vector<std::string>& args) {
     Term kind;
     long per = 1;  // the size is N / per
   };
-  const Case cases[6] = {{"sum of N terms", ADD{ET_REAL{}}, Term::SCALED},
+  const Case cases[8] = {{"sum of N terms", ADD{ET_REAL{}}, Term::SCALED},
                          {"sum of N if-expressions", ADD{ET_REAL{}}, Term::CHOICE},
                          {"product of N factors", MUL{ET_REAL{}}, Term::REF},
                          {"nest of depth N/50", MUL{ET_REAL{}}, Term::NEST, 50},
                          {"levels of a sum of N/4", ADD{ET_REAL{}}, Term::LEVELS, 4},
-                         {"levels of a chain of N/4", SUB{ET_REAL{}}, Term::ALTERNATING, 4}};
+                         {"levels of a chain of N/4", SUB{ET_REAL{}}, Term::ALTERNATING, 4},
+                         {"chain of a sum of N", ADD{ET_REAL{}}, Term::CHAIN},
+                         {"chain of a product of N", MUL{ET_REAL{}}, Term::CHAIN}};
   for (const Case& c : cases) {
     if (args.size() > 2 && std::string(c.name).find(args[2]) == std::string::npos) continue;
     double t[2];
     for (int k = 0; k < 2; ++k) {
-      const bool byLevel = c.kind == Term::LEVELS || c.kind == Term::ALTERNATING;
+      const bool byLevel = c.kind == Term::LEVELS || c.kind == Term::ALTERNATING || c.kind == Term::CHAIN;
       DAE::Exp e = byLevel ? DAE::Exp{} : chain(sizes[k] / c.per, c.op, c.kind);
       size_t size = 0;
       t[k] = seconds([&] {
-        const DAE::Exp r = byLevel ? levels(sizes[k] / c.per, c.kind) : ::Exp::simplify(e);
+        const DAE::Exp r = byLevel ? levels(sizes[k] / c.per, c.kind, c.op) : ::Exp::simplify(e);
         size = ::Exp::printExpStr(r).size();
       });
       if (size == 0) std::printf("empty result\n");

@@ -271,6 +271,34 @@ DAE::Exp simplify1time(const DAE::Exp& e);
 // that are their own simplified form, long sums in normal form): for tests;
 // the knowledge never changes a result, only its cost.
 void resetSimplifyMemory();
+
+// The results of simplify at every level of a left-deep chain, each level
+// simplify(BINARY{result of the level below, op, operand}), as the front end
+// elaborates ((a + b) + c) + ...: a level that adds one more term to a long
+// sum in normal form, or one more distinct reference to a product of such
+// references of one number type, is not built; the list grows and the tree is made when
+// result() asks for it, the same tree as the levels give. So a chain of n
+// operands costs about n steps and not n^2 (n^3 for the product). Any other
+// level is simplified at once.
+class ChainSimplifier {
+ public:
+  // `first`: the lowest operand (the chain's result so far).
+  explicit ChainSimplifier(const DAE::Exp& first);
+  ~ChainSimplifier();
+  ChainSimplifier(const ChainSimplifier&) = delete;
+  ChainSimplifier& operator=(const ChainSimplifier&) = delete;
+
+  // The next level: the result becomes simplify(BINARY{result(), op, operand}).
+  void add(const DAE::Operator& op, const DAE::Exp& operand);
+  // The chain starts again from an expression the caller made of the result.
+  void restart(const DAE::Exp& e);
+  // The result of the last level.
+  DAE::Exp result();
+
+ private:
+  struct State;
+  State* state_;
+};
 // The rules of a unary operator; whole is the rebuilt expression, e its
 // simplified operand.
 DAE::Exp simplifyUnary(const DAE::Exp& whole, const DAE::Operator& op, const DAE::Exp& e);

@@ -86,6 +86,87 @@ ExpResult elabBinary(const Env::Cache& cache, const Env::Env& env, const Absyn::
   return {cache4, e3, props3, st2, DAEUtil::joinDaes(dae1, dae2)};
 }
 
+// A left-deep chain ((a + b) + c) + ... of one operator, its levels from the
+// top down to the lowest, whose left operand is not of the chain; empty when
+// the chain is shorter than `chainMin` levels.
+constexpr size_t chainMin = 16;
+std::vector<const Absyn::Exp*> chainLevels(const Absyn::Exp& whole, Absyn::Operator op) {
+  std::vector<const Absyn::Exp*> levels{&whole};
+  for (;;) {
+    const auto* b = levels.back()->as<Absyn::BINARY>().exp1.is<Absyn::BINARY>();
+    if (!b || b->op != op) break;
+    levels.push_back(&levels.back()->as<Absyn::BINARY>().exp1);
+  }
+  if (levels.size() < chainMin) levels.clear();
+  return levels;
+}
+
+// Whether both operands are Real scalars or both Integer scalars.
+bool sameNumberType(const Types::Properties& p1, const Types::Properties& p2) {
+  const auto* a = p1.is<Types::PROP>();
+  const auto* b = p2.is<Types::PROP>();
+  if (!a || !b) return false;
+  if (a->type.kind.is<Types::T_REAL>()) return b->type.kind.is<Types::T_REAL>();
+  return a->type.kind.is<Types::T_INTEGER>() && b->type.kind.is<Types::T_INTEGER>();
+}
+
+// A long sum or product elaborated level by level in a loop, each level with
+// the steps of elabBinary in the same order. The levels of two Real or two
+// Integer operands that are variables, whose steps read the left operand's
+// type alone, leave their simplification to an Exp::ChainSimplifier, which
+// builds the result once at the end instead of at every level; their left
+// operand is the unsimplified tree of the levels below, which those steps
+// give back untouched. Any other level runs on the simplified result below
+// it, as in elabBinary.
+ExpResult elabChain(const Env::Cache& cache, const Env::Env& env, const std::vector<const Absyn::Exp*>& levels,
+                    Absyn::Operator op, bool impl, const SymbolTableOpt& st, bool doVect) {
+  const Absyn::Exp& lowest = levels.back()->as<Absyn::BINARY>().exp1;
+  auto [cacheAcc, e1, props1, stAcc, daeAcc] = elabExp(cache, env, lowest, impl, st, doVect);
+  Exp::ChainSimplifier chain(e1);
+  DAE::Exp left = e1;  // the left operand of the next level
+  for (size_t i = levels.size(); i-- > 0;) {
+    const Absyn::Exp& whole = *levels[i];
+    auto [cache2, e2, props2, st2, dae2] = elabExp(cacheAcc, env, whole.as<Absyn::BINARY>().exp2, impl, stAcc, doVect);
+    const bool deferred = sameNumberType(props1, props2) &&
+                          Types::constAnd(single(props1).constness, single(props2).constness) == Const::C_VAR;
+    bool done = false;
+    if (deferred) {
+      const Types::PROP p1 = single(props1);
+      const Types::PROP p2 = single(props2);
+      auto [cache3, candidates] = operators(cache2, op, env, p1.type, p2.type);
+      auto [op2, operands, resultType] = deoverload(candidates, {{left, p1.type}, {e2, p2.type}}, whole);
+      if (operands.size() != 2) fail();
+      const DAE::Exp e = replaceOperatorWithFcall(DAE::BINARY{operands[0], op2, operands[1]}, Const::C_VAR);
+      if (const auto* b = e.is<DAE::BINARY>(); b && b->left.sameNode(left) && b->right.sameNode(e2)) {
+        chain.add(op2, e2);
+        left = e;
+        props1 = Types::PROP{resultType, Const::C_VAR};
+        cacheAcc = cache3;
+        done = true;
+      }
+    }
+    if (!done) {
+      const DAE::Exp below = chain.result();
+      refuseTupleOperands(whole, {{below, props1}, {e2, props2}});
+      const Types::PROP p1 = single(props1);
+      const Types::PROP p2 = single(props2);
+      const Const c = Types::constAnd(p1.constness, p2.constness);
+      auto [cache3, candidates] = operators(cache2, op, env, p1.type, p2.type);
+      auto [op2, operands, resultType] = deoverload(candidates, {{below, p1.type}, {e2, p2.type}}, whole);
+      if (operands.size() != 2) fail();
+      const DAE::Exp e = replaceOperatorWithFcall(DAE::BINARY{operands[0], op2, operands[1]}, c);
+      auto [cache4, e3, props3] = cevalIfConstant(cache3, e, Types::PROP{resultType, c}, c, impl, env);
+      chain.restart(e3);
+      left = e3;
+      props1 = props3;
+      cacheAcc = cache4;
+    }
+    stAcc = st2;
+    daeAcc = DAEUtil::joinDaes(daeAcc, dae2);
+  }
+  return {cacheAcc, chain.result(), props1, stAcc, daeAcc};
+}
+
 ExpResult elabUnary(const Env::Cache& cache, const Env::Env& env, const Absyn::Exp& whole, Absyn::Operator op,
                     const Absyn::Exp& operand, bool impl, const SymbolTableOpt& st, bool doVect,
                     DAE::Exp (*build)(const DAE::Operator&, const DAE::Exp&)) {
@@ -446,6 +527,12 @@ ExpResult elabExpCases(const Env::Cache& cache, const Env::Env& env, const Absyn
       return elabCrefExp(cache, env, exp.as<Absyn::CREF>().componentRef, impl, st, doVect);
     case ctorIndex<Absyn::Exp, Absyn::BINARY>(): {
       const auto& b = exp.as<Absyn::BINARY>();
+      // Under the traces every level shows its own steps.
+      if ((b.op == Absyn::Operator::ADD || b.op == Absyn::Operator::MUL) && !RuntimeOptions::traceFlag() &&
+          !ZubOptions::debugFlag("failtrace")) {
+        const std::vector<const Absyn::Exp*> levels = chainLevels(exp, b.op);
+        if (!levels.empty()) return elabChain(cache, env, levels, b.op, impl, st, doVect);
+      }
       return elabBinary(cache, env, exp, b.exp1, b.op, b.exp2, impl, st, doVect, makeBinary<DAE::BINARY>, false);
     }
     case ctorIndex<Absyn::Exp, Absyn::LBINARY>(): {

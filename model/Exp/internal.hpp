@@ -123,6 +123,12 @@ inline constexpr size_t sumChainMin = 15;
 // terms again; nothing when the rules must run.
 std::optional<DAE::Exp> joinSums(const DAE::Exp& l, const DAE::Exp& r);
 
+// Whether e is a product of at least `sumChainMin` distinct references of one
+// number type nested as makeProductLst nests them: simplify2 gives it back as the same
+// tree (no constant, no factor joins another, each its own result), so it is
+// given back as it is instead of normalising every level of it again.
+bool plainProduct(const DAE::Exp& e);
+
 // Whether e is a sum or product of two leaves that simplify2 gives back as
 // the same tree (see simplify.cpp); it is then given back as it is. False
 // under the traces, which show every step.

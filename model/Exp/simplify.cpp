@@ -354,9 +354,13 @@ DAE::Exp simplify1time(const DAE::Exp& e) {
 DAE::Exp simplify2(const DAE::Exp& e) {
   RuntimeOptions::enter("Exp.simplify2");
   if (detail::stablePair(e)) return e;
+  // A long product is checked whole only where a call starts, not again at
+  // every level of it.
+  const bool outermost = detail::SimplifyScope::memory() == nullptr;
   detail::SimplifyScope scope;
   if (!e.is<UNARY>() && !e.is<BINARY>()) return e;
   if (detail::knownFixed(e, 2) || detail::knownSum(e)) return e;
+  if (outermost && detail::shortcutsOn() && detail::plainProduct(e)) return e;
   auto& fixedPoints = detail::SimplifyScope::memory()->fixedPoints;
   if (!fixedPoints || !hasCompoundOperand(e)) return simplify2Node(e);
   const void* key = e.identity();

@@ -137,7 +137,7 @@ bool joinsIndex(const SumIndex& index, const Term& t, bool after) {
 
 // Enters a term's base; the term itself goes to the front or the back of the
 // list as it stands in the sum.
-void add(SumIndex& index, const Term& t) {
+void enterTerm(SumIndex& index, const Term& t) {
   index.bases.emplace(t.hash, t.base);
   index.pass1 = index.pass1 && t.pass1;
 }
@@ -181,7 +181,7 @@ std::shared_ptr<SumIndex> checkedSum(const DAE::Exp& e) {
   for (const DAE::Exp& t : ts) {
     auto st = stableTerm(t);
     if (!st || joinsIndex(*index, *st, true)) return nullptr;
-    add(*index, *st);
+    enterTerm(*index, *st);
   }
   index->terms.assign(ts.begin(), ts.end());
   index->head = head;
@@ -284,7 +284,7 @@ std::optional<DAE::Exp> joinSums(const DAE::Exp& l, const DAE::Exp& r) {
         const DAE::Exp head = li->head.empty() ? ri->head : li->head;
         result = withHead(head, prepend(li->terms, li->terms.size(), bodyOf(r, *ri)));
         longer.head = head;
-        for (const Term& t : moved) add(longer, t);
+        for (const Term& t : moved) enterTerm(longer, t);
         if (lShorter)
           longer.terms.insert(longer.terms.begin(), li->terms.begin(), li->terms.end());
         else
@@ -305,7 +305,7 @@ std::optional<DAE::Exp> joinSums(const DAE::Exp& l, const DAE::Exp& r) {
       auto t = stableTerm(l);
       if (t && !joinsIndex(*ri, *t, false)) {
         result = withHead(ri->head, prepend(std::vector<DAE::Exp>{l}, 1, bodyOf(r, *ri)));
-        add(*ri, *t);
+        enterTerm(*ri, *t);
         ri->terms.push_front(l);
         joined = ri;
       }
@@ -316,7 +316,7 @@ std::optional<DAE::Exp> joinSums(const DAE::Exp& l, const DAE::Exp& r) {
       if (t && !joinsIndex(*li, *t, true)) {
         const std::deque<DAE::Exp>& ts = li->terms;
         result = withHead(li->head, prepend(ts, ts.size() - 1, makeSum({ts.back(), r})));
-        add(*li, *t);
+        enterTerm(*li, *t);
         li->terms.push_back(r);
         joined = li;
       }
@@ -336,6 +336,182 @@ std::optional<DAE::Exp> joinSums(const DAE::Exp& l, const DAE::Exp& r) {
 }
 
 }  // namespace detail
+
+namespace {
+
+bool fastPathsOn() { return detail::shortcutsOn() && !ZubOptions::getNoSimplify(); }
+
+// A reference of a number type whose product with another reference of the
+// type is typed as them: the operator of such a product, else nothing.
+std::optional<Operator> productOf(const DAE::Exp& x) {
+  auto c = x.is<CREF>();
+  if (!c) return std::nullopt;
+  if (c->type.is<ET_REAL>()) return Operator(MUL{ET_REAL{}});
+  if (c->type.is<ET_INT>()) return Operator(MUL{ET_INT{}});
+  return std::nullopt;
+}
+
+// The factors of e, with their positions by hash, when e is a product of at
+// least `min` distinct references of one number type as makeProductLst nests
+// them.
+bool productFactors(const DAE::Exp& e, size_t min, std::vector<DAE::Exp>& factors,
+                    std::unordered_multimap<size_t, size_t>& hashes) {
+  auto top = e.is<BINARY>();
+  const std::optional<Operator> op = top ? productOf(top->left) : std::nullopt;
+  if (!op) return false;
+  std::vector<DAE::Exp> fs;
+  const DAE::Exp* x = &e;
+  while (auto b = x->is<BINARY>()) {
+    if (!(b->op == *op)) return false;
+    fs.push_back(b->left);
+    x = &b->right;
+  }
+  fs.push_back(*x);
+  if (fs.size() < min) return false;
+  std::unordered_multimap<size_t, size_t> byHash;
+  byHash.reserve(fs.size());
+  for (size_t i = 0; i < fs.size(); ++i) {
+    const std::optional<Operator> own = productOf(fs[i]);
+    if (!own || !(*own == *op)) return false;
+    const size_t h = expHash(fs[i]);
+    auto range = byHash.equal_range(h);
+    for (auto it = range.first; it != range.second; ++it)
+      if (equalBases(fs[it->second], fs[i])) return false;
+    byHash.emplace(h, i);
+  }
+  factors = std::move(fs);
+  hashes = std::move(byHash);
+  return true;
+}
+
+}  // namespace
+
+bool detail::plainProduct(const DAE::Exp& e) {
+  auto b = e.is<BINARY>();
+  if (!b || !b->op.is<MUL>()) return false;
+  std::vector<DAE::Exp> fs;
+  std::unordered_multimap<size_t, size_t> hashes;
+  return productFactors(e, sumChainMin, fs, hashes);
+}
+
+// What the chain holds besides its result: the index of a known sum taken out
+// of the memory (given back when the chain asks the rules), or the factors of
+// a product of distinct references of one number type. `pending`: levels were added to the
+// list since `current` was made.
+struct ChainSimplifier::State {
+  DAE::Exp current;
+  bool pending = false;
+  std::shared_ptr<SumIndex> sum;
+  bool product = false;
+  std::vector<DAE::Exp> factors;
+  std::unordered_multimap<size_t, size_t> factorHashes;
+
+  // A level that adds a term r to the known sum, as simplify gives it: the
+  // level's operand is its own result of simplify1, so the addition is its
+  // own (no rule of an addition applies to the sum and a term that is neither
+  // constant nor a negation); simplify2 takes the sum as known and joins it
+  // with the operand's simplify2 result, a single term, after its last term.
+  bool appendTerm(const Operator& op, const DAE::Exp& x) {
+    const ExpType& t = op.as<ADD>().type;
+    if (product || !(t.is<ET_REAL>() || t.is<ET_INT>())) return false;
+    if (!sum) {
+      Known* k = findSum(current);
+      if (!k) return false;
+      sum = std::move(k->index);
+      *k = Known{};
+    }
+    SumIndex& index = *sum;
+    if (!index.pass1 || isNegation(x) || isConst(x) || isZero(x) || !simplify1(x).sameNode(x)) return false;
+    const DAE::Exp r = simplify2(x);
+    if (isConst(r) || findSum(r) || spineAtLeast(r, detail::sumChainMin - 1)) return false;
+    const std::optional<Term> term = stableTerm(r);
+    if (!term || joinsIndex(index, *term, true)) return false;
+    // The sum is typed as makeSum types its last pair; one that is not a
+    // number is not known to the next level.
+    auto last = tryCall([&] { return typeof(index.terms.back()); });
+    const ExpType type = last ? *last : typeof(r);
+    if (!(type.is<ET_REAL>() || type.is<ET_INT>())) return false;
+    enterTerm(index, *term);
+    index.terms.push_back(r);
+    pending = true;
+    return true;
+  }
+
+  bool takeProduct() {
+    if (!productFactors(current, 2, factors, factorHashes)) return false;
+    product = true;
+    return true;
+  }
+
+  // A level that multiplies such a product by another distinct reference of
+  // its type: no rule of a product applies, its factors are their own
+  // simplified forms with exponent one, and none joins another, so simplify
+  // gives makeProductLst of the factors with the new one last.
+  bool appendFactor(const Operator& op, const DAE::Exp& x) {
+    const std::optional<Operator> own = productOf(x);
+    if (sum || !own || !(op == *own) || !simplify1(x).sameNode(x)) return false;
+    if (!product && (pending || !takeProduct())) return false;
+    if (!(factors[0].as<CREF>().type == x.as<CREF>().type)) return false;
+    const size_t h = expHash(x);
+    auto range = factorHashes.equal_range(h);
+    for (auto it = range.first; it != range.second; ++it)
+      if (equalBases(factors[it->second], x)) return false;
+    factorHashes.emplace(h, factors.size());
+    factors.push_back(x);
+    pending = true;
+    return true;
+  }
+
+  // The tree of the levels added; the sum's index goes back to the memory.
+  void settle() {
+    if (pending && sum) {
+      const std::deque<DAE::Exp>& ts = sum->terms;
+      const size_t n = ts.size();
+      current = withHead(sum->head, prepend(ts, n - 2, makeSum({ts[n - 2], ts[n - 1]})));
+    } else if (pending && product) {
+      const size_t n = factors.size();
+      const Operator op = *productOf(factors[0]);
+      DAE::Exp acc = BINARY{factors[n - 2], op, factors[n - 1]};
+      for (size_t k = n - 2; k-- > 0;) acc = BINARY{factors[k], op, std::move(acc)};
+      current = std::move(acc);
+    }
+    if (sum) enterSum(current, std::move(sum));
+    sum.reset();
+    pending = product = false;
+    factors.clear();
+    factorHashes.clear();
+  }
+};
+
+ChainSimplifier::ChainSimplifier(const DAE::Exp& first) : state_(new State) { state_->current = first; }
+
+ChainSimplifier::~ChainSimplifier() { delete state_; }
+
+void ChainSimplifier::add(const DAE::Operator& op, const DAE::Exp& operand) {
+  if (fastPathsOn()) {
+    try {
+      if (op.is<ADD>() && state_->appendTerm(op, operand)) return;
+      if (op.is<MUL>() && state_->appendFactor(op, operand)) return;
+    } catch (const Failure&) {
+      // The rules meet the same failure and give what they give for it.
+    }
+  }
+  state_->settle();
+  state_->current = simplify(BINARY{state_->current, op, operand});
+}
+
+void ChainSimplifier::restart(const DAE::Exp& e) {
+  // The levels added are dropped unbuilt, and with them the index.
+  if (state_->pending) state_->sum.reset();
+  state_->pending = false;
+  state_->settle();
+  state_->current = e;
+}
+
+DAE::Exp ChainSimplifier::result() {
+  state_->settle();
+  return state_->current;
+}
 
 void resetSimplifyMemory() {
   Memory& m = memory();

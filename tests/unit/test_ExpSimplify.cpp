@@ -643,6 +643,133 @@ TEST_F(ExpSimplifyTest, AlternatingChainKeepsItsShape) {
   EXPECT_EQ(::Exp::printExpStr(::Exp::simplify(sub(e, e))), "0.0");
 }
 
+// A chain of (operator, operand) levels over a first operand, each level
+// simplify(BINARY{level below, op, operand}); and the same through a
+// ChainSimplifier, whose result is also asked for at `midway` levels.
+using Chain = std::vector<std::pair<Operator, DAE::Exp>>;
+DAE::Exp byLevels(const DAE::Exp& first, const Chain& levels) {
+  DAE::Exp s = first;
+  for (const auto& [op, t] : levels) s = ::Exp::simplify(bin(s, op, t));
+  return s;
+}
+DAE::Exp byChain(const DAE::Exp& first, const Chain& levels, const std::vector<size_t>& midway = {}) {
+  ::Exp::ChainSimplifier chain(first);
+  for (size_t k = 0; k < levels.size(); ++k) {
+    chain.add(levels[k].first, levels[k].second);
+    for (size_t m : midway)
+      if (m == k) chain.result();
+  }
+  return chain.result();
+}
+Chain chainOf(const Operator& op, const std::vector<DAE::Exp>& ts) {
+  Chain out;
+  for (size_t k = 1; k < ts.size(); ++k) out.emplace_back(op, ts[k]);
+  return out;
+}
+
+TEST_F(ExpSimplifyTest, ChainSimplifierGivesWhatEveryLevelGives) {
+  ::Exp::resetSimplifyMemory();
+  const std::vector<DAE::Exp> xs = refs(1, 40);
+  const Operator radd = ADD{ET_REAL{}}, rmul = MUL{ET_REAL{}}, iaddOp = ADD{tInt()}, imulOp = MUL{tInt()};
+  const auto scaled = [](const DAE::Exp& t) { return mul(rc(0.5), t); };
+  struct Case {
+    const char* name;
+    std::vector<DAE::Exp> operands;
+    Operator op;
+  };
+  const std::vector<Case> cases = {
+      {"sum", xs, radd},
+      {"sum, a term met again late", with(xs, 32, xk(7)), radd},
+      {"sum, a scaled term met again", with(xs, 32, scaled(xk(7))), radd},
+      {"sum, a constant inside", with(xs, 22, rc(2.5)), radd},
+      {"sum, a constant first", with(xs, 0, rc(1.0)), radd},
+      {"sum, constants first and late", with(with(xs, 0, rc(1.0)), 36, ic(2)), radd},
+      {"sum, a zero late", with(xs, 28, rc(0.0)), radd},
+      {"sum, a negation late", with(xs, 28, neg(xk(70))), radd},
+      {"sum of scaled terms", mapped(xs, [](const DAE::Exp& t) { return mul(rc(0.5), t); }), radd},
+      {"sum of calls", mapped(xs, [](const DAE::Exp& t) { return call("sin", {t}); }), radd},
+      {"sum, a long sum as a term", with(xs, 28, rightNested(refs(1, 20, yk))), radd},
+      {"sum, the first term again", with(xs, 36, xk(1)), radd},
+      {"Integer sum", refs(1, 30, ik), iaddOp},
+      {"sum of Integers and Reals", with(refs(1, 30, ik), 22, xk(1)), radd},
+      {"product", xs, rmul},
+      {"product, a factor met again late", with(xs, 32, xk(7)), rmul},
+      {"product, a constant inside", with(xs, 22, rc(2.0)), rmul},
+      {"product, a one inside", with(xs, 22, rc(1.0)), rmul},
+      {"product, a zero inside", with(xs, 22, rc(0.0)), rmul},
+      {"product, a negation late", with(xs, 28, neg(xk(70))), rmul},
+      {"product, a call late", with(xs, 28, call("sin", {xk(70)})), rmul},
+      {"product, a sum late", with(xs, 28, add(xk(70), xk(71))), rmul},
+      {"product, an Integer reference late", with(xs, 28, ik(3)), rmul},
+      {"Integer product", refs(1, 30, ik), imulOp},
+      {"difference", xs, SUB{ET_REAL{}}},
+  };
+  for (const Case& c : cases) {
+    const Chain levels = chainOf(c.op, c.operands);
+    const std::string expected = ::Exp::printExpStr(byLevels(c.operands[0], levels));
+    EXPECT_EQ(::Exp::printExpStr(byChain(c.operands[0], levels)), expected) << c.name;
+    EXPECT_EQ(::Exp::printExpStr(byChain(c.operands[0], levels, {16, 17, 30})), expected) << c.name;
+    // The chain's result is known to the next simplification as the levels' is.
+    EXPECT_EQ(::Exp::printExpStr(::Exp::simplify(bin(byChain(c.operands[0], levels), c.op, cr("p")))),
+              ::Exp::printExpStr(::Exp::simplify(bin(byLevels(c.operands[0], levels), c.op, cr("p")))))
+        << c.name;
+  }
+  // Sums and products mixed in one chain, and a chain started again.
+  Chain mixed = chainOf(radd, refs(0, 20));
+  for (const auto& [op, t] : chainOf(rmul, refs(20, 40))) mixed.emplace_back(op, t);
+  for (const auto& [op, t] : chainOf(radd, refs(40, 60))) mixed.emplace_back(op, t);
+  EXPECT_EQ(::Exp::printExpStr(byChain(xk(0), mixed)), ::Exp::printExpStr(byLevels(xk(0), mixed)));
+  ::Exp::ChainSimplifier chain(xk(0));
+  for (const auto& [op, t] : chainOf(radd, xs)) chain.add(op, t);
+  chain.restart(yk(1));
+  for (const auto& [op, t] : chainOf(radd, refs(1, 30, yk))) chain.add(op, t);
+  EXPECT_EQ(::Exp::printExpStr(chain.result()), ::Exp::printExpStr(byLevels(yk(1), chainOf(radd, refs(1, 30, yk)))));
+  // Two results by hand: the product nests to the right, the late factor
+  // met again becomes a power.
+  std::string product = "x[39] * x[40]";
+  for (long k = 38; k >= 1; --k) product = "x[" + std::to_string(k) + "] * (" + product + ")";
+  EXPECT_EQ(::Exp::printExpStr(byChain(xs[0], chainOf(rmul, xs))), product);
+  EXPECT_NE(::Exp::printExpStr(byChain(xs[0], chainOf(rmul, with(xs, 32, xk(7))))).find("x[7] ^ 2.0"),
+            std::string::npos);
+  // Under failtrace every level goes by the rules: the same results.
+  std::vector<std::string> texts;
+  for (const Case& c : cases) texts.push_back(::Exp::printExpStr(byChain(c.operands[0], chainOf(c.op, c.operands))));
+  testing::internal::CaptureStdout();
+  flags({"+d=failtrace"});
+  for (size_t k = 0; k < cases.size(); ++k)
+    EXPECT_EQ(::Exp::printExpStr(byChain(cases[k].operands[0], chainOf(cases[k].op, cases[k].operands))), texts[k])
+        << cases[k].name;
+  testing::internal::GetCapturedStdout();
+}
+
+TEST_F(ExpSimplifyTest, LongProductOfDistinctReferencesIsItsOwnForm) {
+  // Nested to the right as the rules nest it: given back as it is, the
+  // same tree the rules give. A factor met twice, a constant or an Integer
+  // factor goes by the rules.
+  const std::vector<DAE::Exp> xs = refs(1, 40);
+  const auto nested = [](const std::vector<DAE::Exp>& fs, const Operator& op) {
+    DAE::Exp p = fs.back();
+    for (size_t k = fs.size() - 1; k-- > 0;) p = bin(fs[k], op, p);
+    return p;
+  };
+  const DAE::Exp p = nested(xs, MUL{ET_REAL{}});
+  EXPECT_TRUE(::Exp::simplify(p).sameNode(p));
+  const std::vector<DAE::Exp> shapes = {p,
+                                        nested(with(xs, 30, xk(3)), MUL{ET_REAL{}}),
+                                        nested(with(xs, 30, rc(2.0)), MUL{ET_REAL{}}),
+                                        nested(with(xs, 30, ik(2)), MUL{ET_REAL{}}),
+                                        nested(with(xs, 39, neg(xk(41))), MUL{ET_REAL{}}),
+                                        nested(refs(1, 40, ik), MUL{tInt()})};
+  std::vector<std::string> texts;
+  for (const DAE::Exp& e : shapes) texts.push_back(::Exp::printExpStr(::Exp::simplify(e)));
+  EXPECT_EQ(texts[0], ::Exp::printExpStr(p));
+  EXPECT_NE(texts[1].find("x[3] ^ 2.0"), std::string::npos);
+  testing::internal::CaptureStdout();
+  flags({"+d=failtrace"});
+  for (size_t k = 0; k < shapes.size(); ++k) EXPECT_EQ(::Exp::printExpStr(::Exp::simplify(shapes[k])), texts[k]) << k;
+  testing::internal::GetCapturedStdout();
+}
+
 TEST_F(ExpSimplifyTest, Simplify1TimeGivesTheFirstPass) {
   const DAE::Exp e = add(mul(rc(1.0), x), rc(0.0));
   testing::internal::CaptureStdout();

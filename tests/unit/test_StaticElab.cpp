@@ -133,6 +133,65 @@ TEST_F(StaticElab, UnknownNamesAndTraces) {
   EXPECT_LT(pbc, pabc);
 }
 
+TEST_F(StaticElab, LongChainsElaborateAsLevelByLevel) {
+  // Long sums and products go through a loop that builds the result once;
+  // under failtrace each level is elaborated by itself. Both give the same
+  // expression, type, constness and messages.
+  for (int k = 1; k <= 40; ++k) declare("x" + std::to_string(k), realT);
+  for (int k = 1; k <= 20; ++k) declare("i" + std::to_string(k), intT);
+  for (int k = 1; k <= 20; ++k)
+    declare("p" + std::to_string(k), realT, SCode::Variability::PARAM,
+            Types::EQBOUND{DAE::RCONST{1.0 * k}, std::nullopt, Const::C_CONST});
+  for (int k = 1; k <= 20; ++k) declare("s" + std::to_string(k), stringT);
+  declare("b", boolT);
+  declare("v", arrayOf(realT, {3}));
+  const auto chain = [](const std::string& name, int from, int to, const std::string& op) {
+    std::string out;
+    for (int k = from; k <= to; ++k) out += (out.empty() ? "" : " " + op + " ") + name + std::to_string(k);
+    return out;
+  };
+  const std::vector<std::string> texts = {
+      chain("x", 1, 40, "+"),
+      chain("x", 1, 40, "*"),
+      chain("x", 1, 30, "+") + " + x3 + 2.0 * x5",
+      chain("x", 1, 30, "*") + " * x3 * 2.0",
+      "1 + " + chain("x", 1, 30, "+") + " + 2.5",
+      chain("i", 1, 20, "+") + " + " + chain("x", 1, 20, "+"),
+      chain("x", 1, 20, "*") + " * " + chain("i", 1, 20, "*"),
+      chain("p", 1, 20, "+") + " + " + chain("x", 1, 20, "+"),
+      chain("x", 1, 20, "+") + " + " + chain("p", 1, 20, "+"),
+      chain("i", 1, 20, "+"),
+      chain("s", 1, 20, "+"),
+      chain("x", 1, 20, "+") + " + v",
+      chain("x", 1, 20, "+") + " + b + x21",
+      chain("x", 1, 20, "*") + " * y",
+  };
+  std::vector<std::string> results;
+  for (const std::string& text : texts) {
+    std::string r;
+    try {
+      r = typed(text);
+    } catch (const Failure&) {
+      r = "failed";
+    }
+    results.push_back(r + "\n" + messages());
+  }
+  // Two by hand: the sum nests to the right; the Boolean operand is
+  // reported with the simplified sum before it.
+  EXPECT_EQ(results[0].substr(0, 30), "x1 + (x2 + (x3 + (x4 + (x5 + (");
+  EXPECT_NE(results[12].find("(expressions :x1 + (x2 + (x3 + "), std::string::npos) << results[12];
+  ZubOptions::parseArgs({"+d=failtrace"});
+  for (size_t k = 0; k < texts.size(); ++k) {
+    std::string r;
+    try {
+      r = typed(texts[k]);
+    } catch (const Failure&) {
+      r = "failed";
+    }
+    EXPECT_EQ(r + "\n" + messages(), results[k]) << texts[k];
+  }
+}
+
 TEST_F(StaticElab, ReferencesByVariabilityAndBinding) {
   using V = SCode::Variability;
   declare("x", realT);
