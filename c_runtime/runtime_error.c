@@ -17,6 +17,11 @@ static jmp_buf* guard_point = NULL;
 /* The text of the last error exit taken inside a guarded call. */
 static char* guard_text = NULL;
 
+/* The program's own end of an error exit outside a guarded call, or none. */
+static modelica_error_exit_fn program_error_exit = NULL;
+
+void modelica_set_error_exit(modelica_error_exit_fn fn) { program_error_exit = fn; }
+
 /* The error exit with a text of its own heap block (null when the block
  * could not be had): a guarded call keeps it, the process exit frees it. */
 static void error_exit_owned(char* text) MODELICA_NORETURN;
@@ -25,6 +30,11 @@ static void error_exit_owned(char* text) {
     free(guard_text);
     guard_text = text;
     longjmp(*guard_point, 1);
+  }
+  if (program_error_exit) {
+    modelica_error_exit_fn fn = program_error_exit;
+    program_error_exit = NULL; /* an error on the way out ends plainly */
+    fn(text ? text : "out of memory");
   }
   fflush(stdout);
   fprintf(stderr, "Error: %s\n", text ? text : "out of memory");
@@ -69,6 +79,14 @@ void rt_error(const char* format, ...) {
     va_end(ap);
   }
   error_exit_owned(text);
+}
+
+void rt_index_error(long index, long size) {
+  rt_error("Index out of bounds. Adressing position: %ld, while array length is: %ld", index, size);
+}
+
+void modelica_division_by_zero(const char* expression) {
+  rt_error("Division by zero in %s", expression ? expression : "");
 }
 
 void rt_failed_condition(const char* condition, const char* file, int line) {

@@ -2,6 +2,7 @@
 #include "model/Exp.hpp"
 #include "codegen/Codegen.hpp"
 #include "codegen/Codegen/internal.hpp"
+#include "codegen/SimCodegen.hpp"
 #include "base/PrintBuffer.hpp"
 #include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
@@ -45,6 +46,27 @@ std::pair<std::string, std::string> operands(const DAE::Exp& left, const DAE::Ex
   std::string a = genExpText(left, t, context, code);
   std::string b = genExpText(right, t, context, code);
   return {std::move(a), std::move(b)};
+}
+
+// The text as the characters of a C string literal: quotes, backslashes
+// and question marks (no trigraph) escaped, other bytes outside printable
+// ASCII in octal.
+std::string cStringText(const std::string& s) {
+  std::string out;
+  for (const char ch : s) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\' || c == '?') {
+      out += '\\';
+      out += ch;
+    } else if (c < 32 || c > 126) {
+      const char digits[] = {'\\', static_cast<char>('0' + (c >> 6)), static_cast<char>('0' + ((c >> 3) & 7)),
+                             static_cast<char>('0' + (c & 7)), '\0'};
+      out += digits;
+    } else {
+      out += ch;
+    }
+  }
+  return out;
 }
 
 long infix(const DAE::Exp& left, const std::string& before, const std::string& mid, const std::string& after,
@@ -96,10 +118,23 @@ long binaryCases(const DAE::Exp& left, const Operator& op, const DAE::Exp& right
       if (op.as<MUL>().type.is<ET_INT>())
         return infix(left, "checked_integer_mul(", ", ", ")", right, t, context, code, out);
       return infix(left, "(", " * ", ")", right, t, context, code, out);
-    case ctorIndex<Operator, DIV>():
+    case ctorIndex<Operator, DIV>(): {
       if (op.as<DIV>().type.is<ET_INT>())
         return infix(left, "checked_integer_div(", ", ", ")", right, t, context, code, out);
-      return infix(left, "(", " / ", ")", right, t, context, code, out);
+      // A Real division stops the run at a zero divisor, naming the
+      // division: in a model file with its DIVISION guard, elsewhere with
+      // the runtime's. The operand texts are names, temporaries or
+      // parenthesised, so the guard may read the divisor twice.
+      const std::string division = ::Exp::printExpStr(DAE::Exp(BINARY{left, op, right}));
+      if (isSimulationContext(context)) {
+        // The model's variables carry their C names: the message gives them
+        // back as the zero-crossing guard does.
+        const std::string text = ",\"" + cStringText(SimCodegen::defineStringToModelicaString(division)) + "\")";
+        return infix(left, "DIVISION(", ",", text, right, t, context, code, out);
+      }
+      return infix(left, "checked_real_div(", ", ", ", \"" + cStringText(division) + "\")", right, t, context, code,
+                   out);
+    }
     case ctorIndex<Operator, POW>(): {
       // An Integer to an Integer power is Integer arithmetic, checked like
       // the product; the simplifier writes a*a as a^2.0 (typed Real).
