@@ -253,7 +253,8 @@ void rollBackKeepingFaults() {
   std::vector<ErrorQueue::ErrorMessage> taken = ErrorQueue::takeSinceCheckpoint();
   std::erase_if(taken, [](const ErrorQueue::ErrorMessage& m) {
     return m.id != INTEGER_OVERFLOW && m.id != RANGE_STEP_ZERO && m.id != RANGE_TOO_LARGE &&
-           m.id != EVALUATION_TOO_DEEP && m.id != EVALUATION_TOO_LONG;
+           m.id != EVALUATION_TOO_DEEP && m.id != EVALUATION_TOO_LONG && m.id != DIVISION_BY_ZERO &&
+           m.id != ARRAY_INDEX_OUT_OF_BOUNDS;
   });
   ErrorQueue::putBack(taken);
 }

@@ -264,7 +264,7 @@ void forgetReplaced();
 // Rolls back to the newest checkpoint, which goes, but keeps the messages
 // that are faults of the model whichever way it is evaluated (an Integer
 // overflow, a range that never ends or does not fit in memory, an evaluation
-// given up at its limits): an attempt that gives up on a value cannot take
+// given up at its limits, a division by zero, an index out of range): an attempt that gives up on a value cannot take
 // them back.
 void rollBackKeepingFaults();
 

@@ -61,6 +61,9 @@ Result rightFirst(const Env::Cache& cache, const SymbolTable& st, const DAE::BIN
 Result scalarOp(const Env::Cache& cache, const SymbolTable& st, const DAE::BINARY& b,
                 const Frame& f, Exp::IntArithOp op) {
   return leftFirst(cache, st, b, f, [&b, op](const Value& l, const Value& r) {
+    // A Real division by zero inside a function call is a run-time error.
+    if (op == Exp::IntArithOp::INT_DIV && detail::insideInterpretedCall() && ValuesUtil::isZero(r))
+      detail::interpretedCallError(Error::DIVISION_BY_ZERO, {Exp::printExpStr(b.left), Exp::printExpStr(b.right)});
     Value v = ValuesUtil::safeIntRealOp(l, r, op);
     // Integer operands whose exact result leaves the Integer range: no Real
     // stands in for it, in either mode.
