@@ -1,4 +1,7 @@
 // Arithmetic, relational and logical operators.
+#include <cctype>
+#include <cmath>
+
 #include "model/Exp.hpp"
 #include "codegen/Codegen.hpp"
 #include "codegen/Codegen/internal.hpp"
@@ -69,6 +72,15 @@ std::string cStringText(const std::string& s) {
   return out;
 }
 
+// A C name or number: reading it twice costs no more than once.
+bool plainOperand(const std::string& text) {
+  if (text.empty()) return false;
+  for (const char c : text)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '$' && c != '.' && c != '+' && c != '-')
+      return false;
+  return true;
+}
+
 long infix(const DAE::Exp& left, const std::string& before, const std::string& mid, const std::string& after,
            const DAE::Exp& right, long t, const Context& context, Code& code, std::string& out) {
   out += before;
@@ -123,17 +135,27 @@ long binaryCases(const DAE::Exp& left, const Operator& op, const DAE::Exp& right
         return infix(left, "checked_integer_div(", ", ", ")", right, t, context, code, out);
       // A Real division stops the run at a zero divisor, naming the
       // division: in a model file with its DIVISION guard, elsewhere with
-      // the runtime's. The operand texts are names, temporaries or
-      // parenthesised, so the guard may read the divisor twice.
+      // the runtime's. The guard reads its divisor twice: a divisor that is
+      // more than a name or a number is computed once into a temporary.
+      // A divisor that is a number other than zero needs no guard.
+      if (const auto* c = right.is<RCONST>(); c && c->value != 0.0 && std::isfinite(c->value))
+        return infix(left, "(", " / ", ")", right, t, context, code, out);
+      auto [a, b] = operands(left, right, t, context, code);
+      if (!plainOperand(b)) {
+        const std::string v = declareTemp(code, "modelica_real", t++);
+        code.stmts.push_back(v + " = " + b + ";");
+        b = v;
+      }
       const std::string division = ::Exp::printExpStr(DAE::Exp(BINARY{left, op, right}));
       if (isSimulationContext(context)) {
         // The model's variables carry their C names: the message gives them
         // back as the zero-crossing guard does.
-        const std::string text = ",\"" + cStringText(SimCodegen::defineStringToModelicaString(division)) + "\")";
-        return infix(left, "DIVISION(", ",", text, right, t, context, code, out);
+        out += "DIVISION(" + a + "," + b + ",\"" + cStringText(SimCodegen::defineStringToModelicaString(division)) +
+               "\")";
+        return t;
       }
-      return infix(left, "checked_real_div(", ", ", ", \"" + cStringText(division) + "\")", right, t, context, code,
-                   out);
+      out += "checked_real_div(" + a + ", " + b + ", \"" + cStringText(division) + "\")";
+      return t;
     }
     case ctorIndex<Operator, POW>(): {
       // An Integer to an Integer power is Integer arithmetic, checked like

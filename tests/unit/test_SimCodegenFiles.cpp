@@ -862,16 +862,18 @@ TEST_F(Road, RunTimeErrorsKeepTheRowsSoFar) {
       "function rdiv input Real a; input Real b; output Real c; algorithm c := a / b; end rdiv;"
       " function pick input Real v[:]; input Integer k; output Real y; algorithm y := v[k]; end pick;"
       " model Guards parameter Real p = 1; parameter Real pf = 1; parameter Integer k = 1;"
-      " parameter Integer kf = 1; parameter Real q = 2; Real v[3] = {1.0, 2.0, 3.0} * (1 + time);"
-      " Real x(start = 1); discrete Real d(start = 1); discrete Real df(start = 1);"
-      " discrete Integer i(start = 1); discrete Integer j(start = 1); Real y; Real yf; Real z; Real zf; Real w;"
-      " equation der(x) = -x; when time > 0.5 then d = p; df = pf; i = k; j = kf; end when;"
-      " y = v[i]; yf = pick(v, j); z = x / d; zf = rdiv(x, df); w = sqrt(q - time); end Guards;";
+      " parameter Integer kf = 1; parameter Real q = 2; parameter Real pq = 1; Real v[3] = {1.0, 2.0, 3.0} * (1 + time);"
+      " Real x(start = 1); discrete Real d(start = 1); discrete Real df(start = 1); discrete Real dq(start = 1);"
+      " discrete Integer i(start = 1); discrete Integer j(start = 1); Real y; Real yf; Real z; Real zf; Real zq; Real w;"
+      " equation der(x) = -x; when time > 0.5 then d = p; df = pf; dq = pq; i = k; j = kf; end when;"
+      " y = v[i]; yf = pick(v, j); z = x / d; zf = rdiv(x, df); zq = x / sin(dq); w = sqrt(q - time); end Guards;";
   ASSERT_EQ(run("Guards", model), 0) << file("Guards", ".log") << slurp(work / "Guards" / "run.out");
-  // The changed texts: the model's divisions through the guard, the
-  // functions' through the runtime, and the guard's end of the run.
+  // The changed texts: the model's divisions through the guard, a divisor
+  // that is more than a name computed once, the functions' divisions through
+  // the runtime, and the guard's end of the run.
   const std::string m = file("Guards", ".cpp");
   EXPECT_NE(m.find("  $z = DIVISION($x,$d,\"x / d\");\n"), std::string::npos);
+  EXPECT_NE(m.find(" = sin($dq);\n  $zq = DIVISION($x,tmp"), std::string::npos);
   EXPECT_NE(m.find("double division_error(double b,const char* division_str)\n{\n  encounteredDivisionByZero = 1;\n"
                    "  modelica_division_by_zero(division_str);\n   return b;\n}"),
             std::string::npos);
@@ -890,6 +892,7 @@ TEST_F(Road, RunTimeErrorsKeepTheRowsSoFar) {
       {"pf", "-0.0", "Error: Division by zero in a / b at time 0.5", 0.498},
       {"k", "4", "Error: Index out of bounds. Adressing position: 4, while array length is: 3 at time 0.5", 0.498},
       {"kf", "0", "Error: Index out of bounds. Adressing position: 0, while array length is: 3 at time 0.5", 0.498},
+      {"pq", "0", "Error: Division by zero in x / sin(dq) at time 0.5", 0.498},
       {"q", "0.25", "Error: w is not a number at time 0.252", 0.25},
   };
   for (const Case& c : cases) {

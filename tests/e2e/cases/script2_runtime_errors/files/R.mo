@@ -6,6 +6,13 @@ package R
   algorithm
     c := a / b;
   end rdiv;
+  function shifted "a divisor that is more than a name"
+    input Real a;
+    input Real b;
+    output Real c;
+  algorithm
+    c := a / (b - 1.0);
+  end shifted;
   function pick
     input Real v[:];
     input Integer k;
