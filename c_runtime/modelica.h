@@ -64,9 +64,12 @@ typedef void (*modelica_fnptr)(void);
 void modelica_runtime_error(const char* text) MODELICA_NORETURN;
 
 /* A program's own end of the error exit outside a bridge call (a
- * simulation keeps its results so far): called with the text, it must not
- * return. Null restores the plain exit. */
-typedef void (*modelica_error_exit_fn)(const char* text);
+ * simulation names the time and keeps its results so far at a division by
+ * zero): called once with the text and the kind of error; when it returns
+ * the plain exit follows. Null restores the plain exit. */
+#define MODELICA_ERROR_PLAIN 0
+#define MODELICA_ERROR_DIVISION_BY_ZERO 1
+typedef void (*modelica_error_exit_fn)(const char* text, int kind);
 void modelica_set_error_exit(modelica_error_exit_fn fn);
 
 /* Real division of generated code: a / b, or for b = 0 the error exit

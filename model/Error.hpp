@@ -264,9 +264,9 @@ void forgetReplaced();
 // Rolls back to the newest checkpoint, which goes, but keeps the messages
 // that are faults of the model whichever way it is evaluated (an Integer
 // overflow, a range that never ends or does not fit in memory, an evaluation
-// given up at its limits, a division by zero, an index out of range): an attempt that gives up on a value cannot take
-// them back.
-void rollBackKeepingFaults();
+// given up at its limits): an attempt that gives up on a value cannot take
+// them back. The messages named in alsoKept stay as well.
+void rollBackKeepingFaults(const std::vector<ErrorID>& alsoKept = {});
 
 // "Error", "Warning", "Notification".
 std::string severityStr(Severity severity);

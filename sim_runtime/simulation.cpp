@@ -16,11 +16,12 @@
 namespace sim {
 namespace {
 
-// The error exit of the model's code (an index out of range, a division by
-// zero, an Integer overflow, a failed assert of a function): the text with
-// the time, the rows so far kept.
-void modelErrorExit(const char* text) {
-  failKeepingRows("%s at time %.15g", text, data() ? data()->timeValue : 0.0);
+// The error exit of the model's code at a division by zero: the text with
+// the time, the rows so far kept. Other errors (an index out of range, an
+// Integer overflow, a failed assert of a function) take the plain exit.
+void modelErrorExit(const char* text, int kind) {
+  if (kind == MODELICA_ERROR_DIVISION_BY_ZERO)
+    failKeepingRows("%s at time %.15g", text, data() ? data()->timeValue : 0.0);
 }
 
 const int maxEventRounds = 100;
