@@ -137,13 +137,20 @@ void base_array_copy_shape_reversed(const base_array_t* source, base_array_t* de
 int base_array_flat_index(int ndims, const int* idx, const base_array_t* a) {
   RT_REQUIRE(ndims == a->ndims);
   int index = 0;
-  for (int i = 0; i < ndims; ++i) index = index * a->dim_size[i] + idx[i];
+  for (int i = 0; i < ndims; ++i) {
+    RT_CHECK_INDEX0(idx[i], a->dim_size[i]);
+    index = index * a->dim_size[i] + idx[i];
+  }
   return index;
 }
 
 int base_array_flat_index_subscripts(const base_array_t* a, int ndims, va_list ap) {
   int index = 0;
-  for (int i = 0; i < ndims; ++i) index = index * a->dim_size[i] + va_arg(ap, int) - 1;
+  for (int i = 0; i < ndims; ++i) {
+    const int k = va_arg(ap, int);
+    RT_CHECK_INDEX1(k, a->dim_size[i]);
+    index = index * a->dim_size[i] + k - 1;
+  }
   return index;
 }
 

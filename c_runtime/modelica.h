@@ -63,6 +63,23 @@ typedef void (*modelica_fnptr)(void);
  * exits with status 1. Never returns. */
 void modelica_runtime_error(const char* text) MODELICA_NORETURN;
 
+/* A program's own end of the error exit outside a bridge call (a
+ * simulation names the time and keeps its results so far at a division by
+ * zero): called once with the text and the kind of error; when it returns
+ * the plain exit follows. Null restores the plain exit. */
+#define MODELICA_ERROR_PLAIN 0
+#define MODELICA_ERROR_DIVISION_BY_ZERO 1
+typedef void (*modelica_error_exit_fn)(const char* text, int kind);
+void modelica_set_error_exit(modelica_error_exit_fn fn);
+
+/* Real division of generated code: a / b, or for b = 0 the error exit
+ * "Division by zero in " and the expression's text. */
+void modelica_division_by_zero(const char* expression) MODELICA_NORETURN;
+static inline modelica_real checked_real_div(modelica_real a, modelica_real b, const char* expression) {
+  if (b == 0) modelica_division_by_zero(expression);
+  return a / b;
+}
+
 /* Integer arithmetic of generated code: the 32-bit result, or the error exit
  * "Integer overflow" / "Integer division by zero". Division truncates toward
  * zero. */

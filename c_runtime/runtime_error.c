@@ -17,14 +17,25 @@ static jmp_buf* guard_point = NULL;
 /* The text of the last error exit taken inside a guarded call. */
 static char* guard_text = NULL;
 
+/* The program's own end of an error exit outside a guarded call, or none. */
+static modelica_error_exit_fn program_error_exit = NULL;
+
+void modelica_set_error_exit(modelica_error_exit_fn fn) { program_error_exit = fn; }
+
 /* The error exit with a text of its own heap block (null when the block
  * could not be had): a guarded call keeps it, the process exit frees it. */
-static void error_exit_owned(char* text) MODELICA_NORETURN;
-static void error_exit_owned(char* text) {
+static void error_exit_owned(char* text, int kind) MODELICA_NORETURN;
+static void error_exit_owned(char* text, int kind) {
   if (guard_point) {
     free(guard_text);
     guard_text = text;
     longjmp(*guard_point, 1);
+  }
+  if (program_error_exit) {
+    modelica_error_exit_fn fn = program_error_exit;
+    program_error_exit = NULL; /* an error on the way out ends plainly */
+    fn(text ? text : "out of memory", kind);
+    /* declined: the plain exit */
   }
   fflush(stdout);
   fprintf(stderr, "Error: %s\n", text ? text : "out of memory");
@@ -38,7 +49,7 @@ void modelica_runtime_error(const char* text) {
   size_t n = strlen(text);
   char* copy = (char*)malloc(n + 1);
   if (copy) memcpy(copy, text, n + 1);
-  error_exit_owned(copy);
+  error_exit_owned(copy, MODELICA_ERROR_PLAIN);
 }
 
 int call_compiled_function_guarded(modelica_wrapper_fn fn, type_description* inArgs,
@@ -57,18 +68,40 @@ int call_compiled_function_guarded(modelica_wrapper_fn fn, type_description* inA
   return -1;
 }
 
+/* The text formatted into a heap block of its own, or null. */
+static char* owned_text(const char* format, va_list ap) {
+  va_list again;
+  va_copy(again, ap);
+  int n = vsnprintf(NULL, 0, format, ap);
+  char* text = n < 0 ? NULL : (char*)malloc((size_t)n + 1);
+  if (text) vsnprintf(text, (size_t)n + 1, format, again);
+  va_end(again);
+  return text;
+}
+
 void rt_error(const char* format, ...) {
   va_list ap;
   va_start(ap, format);
-  int n = vsnprintf(NULL, 0, format, ap);
+  char* text = owned_text(format, ap);
   va_end(ap);
-  char* text = n < 0 ? NULL : (char*)malloc((size_t)n + 1);
-  if (text) {
-    va_start(ap, format);
-    vsnprintf(text, (size_t)n + 1, format, ap);
-    va_end(ap);
-  }
-  error_exit_owned(text);
+  error_exit_owned(text, MODELICA_ERROR_PLAIN);
+}
+
+static void rt_error_kind(int kind, const char* format, ...) MODELICA_NORETURN;
+static void rt_error_kind(int kind, const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  char* text = owned_text(format, ap);
+  va_end(ap);
+  error_exit_owned(text, kind);
+}
+
+void rt_index_error(long index, long size) {
+  rt_error("Index out of bounds. Adressing position: %ld, while array length is: %ld", index, size);
+}
+
+void modelica_division_by_zero(const char* expression) {
+  rt_error_kind(MODELICA_ERROR_DIVISION_BY_ZERO, "Division by zero in %s", expression ? expression : "");
 }
 
 void rt_failed_condition(const char* condition, const char* file, int line) {

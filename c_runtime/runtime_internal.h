@@ -21,6 +21,20 @@
 
 void rt_failed_condition(const char* condition, const char* file, int line) MODELICA_NORETURN;
 
+/* An index of generated code within 1..size (RT_CHECK_INDEX1) or, counted
+ * from 0, within 0..size-1 (RT_CHECK_INDEX0); one compare, the error exit
+ * names the index (counted from 1) and the size. */
+#define RT_CHECK_INDEX1(i, size)                                              \
+  do {                                                                        \
+    if ((unsigned)(i) - 1u >= (unsigned)(size)) rt_index_error((i), (size));      \
+  } while (0)
+#define RT_CHECK_INDEX0(i, size)                                              \
+  do {                                                                        \
+    if ((unsigned)(i) >= (unsigned)(size)) rt_index_error((long)(i) + 1, (size)); \
+  } while (0)
+
+void rt_index_error(long index, long size) MODELICA_NORETURN;
+
 /* The error exit with a formatted text. */
 void rt_error(const char* format, ...) MODELICA_NORETURN __attribute__((format(printf, 1, 2)));
 

@@ -1,5 +1,6 @@
 #include "model/Error.hpp"
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -249,11 +250,12 @@ void dropReplacedSinceCheckpoint() {
 
 void forgetReplaced() { replacedMessages().clear(); }
 
-void rollBackKeepingFaults() {
+void rollBackKeepingFaults(const std::vector<ErrorID>& alsoKept) {
   std::vector<ErrorQueue::ErrorMessage> taken = ErrorQueue::takeSinceCheckpoint();
-  std::erase_if(taken, [](const ErrorQueue::ErrorMessage& m) {
+  std::erase_if(taken, [&alsoKept](const ErrorQueue::ErrorMessage& m) {
     return m.id != INTEGER_OVERFLOW && m.id != RANGE_STEP_ZERO && m.id != RANGE_TOO_LARGE &&
-           m.id != EVALUATION_TOO_DEEP && m.id != EVALUATION_TOO_LONG;
+           m.id != EVALUATION_TOO_DEEP && m.id != EVALUATION_TOO_LONG &&
+           std::find(alsoKept.begin(), alsoKept.end(), m.id) == alsoKept.end();
   });
   ErrorQueue::putBack(taken);
 }

@@ -265,8 +265,8 @@ void forgetReplaced();
 // that are faults of the model whichever way it is evaluated (an Integer
 // overflow, a range that never ends or does not fit in memory, an evaluation
 // given up at its limits): an attempt that gives up on a value cannot take
-// them back.
-void rollBackKeepingFaults();
+// them back. The messages named in alsoKept stay as well.
+void rollBackKeepingFaults(const std::vector<ErrorID>& alsoKept = {});
 
 // "Error", "Warning", "Notification".
 std::string severityStr(Severity severity);

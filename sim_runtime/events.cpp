@@ -66,6 +66,33 @@ void error(const char* format, ...) {
   std::exit(1);
 }
 
+namespace {
+const Results* keptRows = nullptr;
+std::string keptPath, keptModel;
+}  // namespace
+
+void keepRowsOnFailure(const Results* r, const std::string& path, const std::string& model) {
+  keptRows = r;
+  keptPath = path;
+  keptModel = model;
+}
+
+void failKeepingRows(const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  const int n = std::vsnprintf(nullptr, 0, format, ap);
+  va_end(ap);
+  std::string text(n > 0 ? (size_t)n : 0, '\0');
+  va_start(ap, format);
+  if (n > 0) std::vsnprintf(text.data(), (size_t)n + 1, format, ap);
+  va_end(ap);
+  // Once: a failure while the rows are written ends plainly.
+  const Results* r = keptRows;
+  keptRows = nullptr;
+  if (r) writeResults(keptPath, *r, keptModel);
+  error("%s", text.c_str());
+}
+
 DATA* data() { return current; }
 void setData(DATA* d) { current = d; }
 

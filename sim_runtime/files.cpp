@@ -178,11 +178,22 @@ std::vector<std::string> resultNames(DATA* d) {
 }
 
 void Results::add(DATA* d) {
+  const size_t start = rows.size();
   rows.push_back(d->timeValue);
   for (long i = 0; i < d->nStates; ++i) rows.push_back(d->states[i]);
   for (long i = 0; i < d->nStates; ++i) rows.push_back(d->statesDerivatives[i]);
   for (long i = 0; i < d->nAlgebraic; ++i) rows.push_back(d->algebraics[i]);
   for (long i = 0; i < d->nParameters; ++i) rows.push_back(d->parameters[i]);
+  // A row with a value that is not a number ends the run; the rows before
+  // it are the result.
+  for (size_t k = start; k < rows.size(); ++k)
+    if (!std::isfinite(rows[k])) {
+      const double value = rows[k];
+      const size_t column = k - start;
+      rows.resize(start);
+      failKeepingRows("%s is %s at time %.15g", column < names.size() ? names[column].c_str() : "a variable",
+                      std::isnan(value) ? "not a number" : value > 0 ? "+infinity" : "-infinity", d->timeValue);
+    }
 }
 
 // Numbers are written as "%.15g" in the C locale; std::to_chars gives

@@ -60,6 +60,12 @@ struct Results {
 std::vector<std::string> resultNames(DATA* d);
 void writeResults(const std::string& path, const Results& r, const std::string& model);
 
+// The result file that an error of the model's run still writes, with the
+// rows it holds then (set by main once the run starts).
+void keepRowsOnFailure(const Results* r, const std::string& path, const std::string& model);
+// Writes the rows so far, then ends as error() does.
+[[noreturn]] void failKeepingRows(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // Runs the simulation of the record with the settings.
 void simulate(DATA* d, const InitFile& settings, Results& out);
 

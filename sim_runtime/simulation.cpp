@@ -10,10 +10,19 @@
 #include <cstring>
 #include <limits>
 
+#include "modelica.h"
 #include "sim_internal.hpp"
 
 namespace sim {
 namespace {
+
+// The error exit of the model's code at a division by zero: the text with
+// the time, the rows so far kept. Other errors (an index out of range, an
+// Integer overflow, a failed assert of a function) take the plain exit.
+void modelErrorExit(const char* text, int kind) {
+  if (kind == MODELICA_ERROR_DIVISION_BY_ZERO)
+    failKeepingRows("%s at time %.15g", text, data() ? data()->timeValue : 0.0);
+}
 
 const int maxEventRounds = 100;
 
@@ -480,8 +489,13 @@ int main(int argc, char** argv) {
   sim::InitFile settings = sim::readInitFile(prefix + "_init.txt", d);
   sim::Results results;
   results.names = sim::resultNames(d);
+  const std::string model = d->modelName ? d->modelName : model_name;
+  sim::keepRowsOnFailure(&results, prefix + "_res.plt", model);
+  modelica_set_error_exit(sim::modelErrorExit);
   sim::simulate(d, settings, results);
-  sim::writeResults(prefix + "_res.plt", results, d->modelName ? d->modelName : model_name);
+  modelica_set_error_exit(nullptr);
+  sim::keepRowsOnFailure(nullptr, "", "");
+  sim::writeResults(prefix + "_res.plt", results, model);
   deInitializeDataStruc(d, ALL);
   return 0;
 }

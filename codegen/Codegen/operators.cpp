@@ -1,7 +1,11 @@
 // Arithmetic, relational and logical operators.
+#include <cctype>
+#include <cmath>
+
 #include "model/Exp.hpp"
 #include "codegen/Codegen.hpp"
 #include "codegen/Codegen/internal.hpp"
+#include "codegen/SimCodegen.hpp"
 #include "base/PrintBuffer.hpp"
 #include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
@@ -45,6 +49,36 @@ std::pair<std::string, std::string> operands(const DAE::Exp& left, const DAE::Ex
   std::string a = genExpText(left, t, context, code);
   std::string b = genExpText(right, t, context, code);
   return {std::move(a), std::move(b)};
+}
+
+// The text as the characters of a C string literal: quotes, backslashes
+// and question marks (no trigraph) escaped, other bytes outside printable
+// ASCII in octal.
+std::string cStringText(const std::string& s) {
+  std::string out;
+  for (const char ch : s) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\' || c == '?') {
+      out += '\\';
+      out += ch;
+    } else if (c < 32 || c > 126) {
+      const char digits[] = {'\\', static_cast<char>('0' + (c >> 6)), static_cast<char>('0' + ((c >> 3) & 7)),
+                             static_cast<char>('0' + (c & 7)), '\0'};
+      out += digits;
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+// A C name or number: reading it twice costs no more than once.
+bool plainOperand(const std::string& text) {
+  if (text.empty()) return false;
+  for (const char c : text)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '$' && c != '.' && c != '+' && c != '-')
+      return false;
+  return true;
 }
 
 long infix(const DAE::Exp& left, const std::string& before, const std::string& mid, const std::string& after,
@@ -96,10 +130,33 @@ long binaryCases(const DAE::Exp& left, const Operator& op, const DAE::Exp& right
       if (op.as<MUL>().type.is<ET_INT>())
         return infix(left, "checked_integer_mul(", ", ", ")", right, t, context, code, out);
       return infix(left, "(", " * ", ")", right, t, context, code, out);
-    case ctorIndex<Operator, DIV>():
+    case ctorIndex<Operator, DIV>(): {
       if (op.as<DIV>().type.is<ET_INT>())
         return infix(left, "checked_integer_div(", ", ", ")", right, t, context, code, out);
-      return infix(left, "(", " / ", ")", right, t, context, code, out);
+      // A Real division stops the run at a zero divisor, naming the
+      // division: in a model file with its DIVISION guard, elsewhere with
+      // the runtime's. The guard reads its divisor twice: a divisor that is
+      // more than a name or a number is computed once into a temporary.
+      // A divisor that is a number other than zero needs no guard.
+      if (const auto* c = right.is<RCONST>(); c && c->value != 0.0 && std::isfinite(c->value))
+        return infix(left, "(", " / ", ")", right, t, context, code, out);
+      auto [a, b] = operands(left, right, t, context, code);
+      if (!plainOperand(b)) {
+        const std::string v = declareTemp(code, "modelica_real", t++);
+        code.stmts.push_back(v + " = " + b + ";");
+        b = v;
+      }
+      const std::string division = ::Exp::printExpStr(DAE::Exp(BINARY{left, op, right}));
+      if (isSimulationContext(context)) {
+        // The model's variables carry their C names: the message gives them
+        // back as the zero-crossing guard does.
+        out += "DIVISION(" + a + "," + b + ",\"" + cStringText(SimCodegen::defineStringToModelicaString(division)) +
+               "\")";
+        return t;
+      }
+      out += "checked_real_div(" + a + ", " + b + ", \"" + cStringText(division) + "\")";
+      return t;
+    }
     case ctorIndex<Operator, POW>(): {
       // An Integer to an Integer power is Integer arithmetic, checked like
       // the product; the simplifier writes a*a as a^2.0 (typed Real).

@@ -20,10 +20,8 @@ const char* const divisionGuard =
     "int encounteredDivisionByZero = 0;\n"
     "double division_error(double b,const char* division_str)\n"
     "{\n"
-    "  if(!encounteredDivisionByZero){\n"
-    "    fprintf(stderr,\"ERROR: Division by zero in partial equation: %s.\\n\",division_str);\n"
-    "    encounteredDivisionByZero = 1;\n"
-    "   }\n"
+    "  encounteredDivisionByZero = 1;\n"
+    "  modelica_division_by_zero(division_str);\n"
     "   return b;\n"
     "}";
 

@@ -58,9 +58,20 @@ Result rightFirst(const Env::Cache& cache, const SymbolTable& st, const DAE::BIN
   return {c2, combine(l, r), st2};
 }
 
+// The two operands of a division as its text shows them, with the
+// parentheses their priorities need.
+std::vector<std::string> divisionOperands(const DAE::BINARY& b) {
+  const long p = Exp::expPriority(DAE::Exp(b));
+  return {Exp::parenthesize(Exp::printExpStr(b.left), Exp::expPriority(b.left), p, false),
+          Exp::parenthesize(Exp::printExpStr(b.right), Exp::expPriority(b.right), p, true)};
+}
+
 Result scalarOp(const Env::Cache& cache, const SymbolTable& st, const DAE::BINARY& b,
                 const Frame& f, Exp::IntArithOp op) {
   return leftFirst(cache, st, b, f, [&b, op](const Value& l, const Value& r) {
+    // A Real division by zero inside a function call is a run-time error
+    // (cevalDiv reports it).
+    if (op == Exp::IntArithOp::INT_DIV && detail::insideInterpretedCall() && ValuesUtil::isZero(r)) fail();
     Value v = ValuesUtil::safeIntRealOp(l, r, op);
     // Integer operands whose exact result leaves the Integer range: no Real
     // stands in for it, in either mode.
@@ -133,10 +144,12 @@ Result cevalDiv(const Env::Cache& cache, const SymbolTable& st, const DAE::BINAR
   } catch (const Failure&) {
   }
   // Whatever made the division fail, a zero divisor is reported, in either
-  // mode.
+  // mode; inside a function call it is a run-time error of the call.
   auto [c1, divisor, st1] = ceval(cache, f.env, b.right, f.impl, st, f.endSize, f.mode);
-  if (ValuesUtil::isZero(divisor))
+  if (ValuesUtil::isZero(divisor)) {
+    if (detail::insideInterpretedCall()) detail::interpretedCallError(Error::DIVISION_BY_ZERO, divisionOperands(b));
     Error::addMessage(Error::DIVISION_BY_ZERO, {Exp::printExpStr(b.left), Exp::printExpStr(b.right)});
+  }
   fail();
 }
 

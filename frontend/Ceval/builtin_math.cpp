@@ -182,8 +182,12 @@ Result divisionBuiltin(const Env::Cache& cache, const Env::Env& env, const Args&
     const bool zero = divisor.is<Values::INTEGER>() ? divisor.as<Values::INTEGER>().integer == 0
                       : divisor.is<Values::REAL>()  ? realEq(divisor.as<Values::REAL>().real, 0.0)
                                                     : false;
-    if (zero && mode == ReportMode::REPORT)
+    if (zero && mode == ReportMode::REPORT) {
+      // div by zero inside a function call is a run-time error of the call.
+      if (message == Error::DIVISION_BY_ZERO && detail::insideInterpretedCall())
+        detail::interpretedCallError(message, {Exp::printExpStr(args[0]), Exp::printExpStr(args[1])});
       Error::addMessage(message, {Exp::printExpStr(args[0]), Exp::printExpStr(args[1])});
+    }
   } catch (const Failure&) {
   }
   fail();

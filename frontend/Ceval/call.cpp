@@ -249,6 +249,9 @@ class CalleeSpan {
   CalleeSpan& operator=(const CalleeSpan&) = delete;
 };
 
+// The run-time errors of interpreted calls so far.
+long callErrors = 0;
+
 // The interpreted body of a user function: the function found and
 // instantiated, or the kept one.
 Result interpretCall(const Env::Cache& cache, const Env::Env& env, const DAE::Exp& callExp,
@@ -340,6 +343,14 @@ Value knownExternal(const SCode::Class& cls, const std::vector<Value>& argValues
 
 }  // namespace
 
+bool detail::insideInterpretedCall() { return callees().depth > 0; }
+
+void detail::interpretedCallError(Error::ErrorID id, const std::vector<std::string>& tokens) {
+  Error::addMessage(id, tokens);
+  ++callErrors;
+  fail();
+}
+
 Result cevalCallFunction(const Env::Cache& cache, const Env::Env& env, const DAE::Exp& callExp,
                          const std::vector<Value>& argValues, bool impl, const SymbolTable& st) {
   const auto* call = callExp.is<DAE::CALL>();
@@ -347,9 +358,11 @@ Result cevalCallFunction(const Env::Cache& cache, const Env::Env& env, const DAE
   const std::optional<CalleeKey> key = calleeKey(env, call->path);
   if (std::optional<Callee> kept = key ? keptCallee(*key, env) : std::nullopt) {
     // A kept callee is a function with a body: no known external one.
+    const long errors = callErrors;
     try {
       return interpretCall(cache, env, callExp, call->path, argValues, st, kept, nullptr);
     } catch (const Failure&) {
+      if (callErrors != errors) throw;
     }
   } else {
     CalleeWatch watch(key);
@@ -366,9 +379,13 @@ Result cevalCallFunction(const Env::Cache& cache, const Env::Env& env, const DAE
       } catch (const Failure&) {
       }
     }
+    const long errors = callErrors;
     try {
       return interpretCall(cache, env, callExp, call->path, argValues, st, std::nullopt, &watch);
     } catch (const Failure&) {
+      // The body ran into a run-time error: the compiled road would meet
+      // the same.
+      if (callErrors != errors) throw;
     }
   }
   try {

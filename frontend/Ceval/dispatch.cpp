@@ -140,6 +140,19 @@ Result cevalAsub(const Env::Cache& cache, const Env::Env& env, const DAE::ASUB& 
   // An enumeration literal selects the element at its position.
   for (Values::Value& index : indices)
     if (const auto* literal = index.is<Values::ENUM>()) index = Values::INTEGER{literal->index};
+  // Inside a function call an index out of range is a run-time error.
+  if (detail::insideInterpretedCall()) {
+    const Values::Value* level = &v;
+    for (const Values::Value& index : indices) {
+      const auto* array = level->is<Values::ARRAY>();
+      const auto* n = index.is<Values::INTEGER>();
+      if (!array || !n) break;
+      if (n->integer < 1 || n->integer > static_cast<long>(array->elements.size()))
+        detail::interpretedCallError(Error::ARRAY_INDEX_OUT_OF_BOUNDS,
+                                     {std::to_string(n->integer), std::to_string(array->elements.size())});
+      level = &array->elements[n->integer - 1];
+    }
+  }
   return {cache2, ValuesUtil::nthnthArrayelt(indices, v, indices.front()), st1};
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frontend/Ceval.hpp"
+#include "model/Error.hpp"
 
 namespace Ceval::detail {
 
@@ -61,5 +62,11 @@ class ConstantValueSpan {
 std::optional<Result> tryCevalBuiltinCall(const Env::Cache& cache, const Env::Env& env, const DAE::Exp& exp,
                                           const DAE::CALL& call, bool impl, const SymbolTable& st,
                                           ReportMode mode);
+
+// Run-time errors of an interpreted function call (a Real division by zero,
+// an index out of range): inside a call the error is queued, counted and
+// the evaluation fails; the call then fails as well, without another road.
+bool insideInterpretedCall();
+[[noreturn]] void interpretedCallError(Error::ErrorID id, const std::vector<std::string>& tokens);
 
 }  // namespace Ceval::detail

@@ -3,6 +3,7 @@
 // Each subscript expression is evaluated with the size of the dimension it
 // indexes as the value of `end`.
 #include "frontend/Ceval.hpp"
+#include "frontend/Ceval/internal.hpp"
 #include "frontend/Static.hpp"
 #include "util/Debug.hpp"
 
@@ -25,7 +26,12 @@ CacheValue cevalSubscriptValue(const Env::Cache& cache, const Env::Env& env,
       // An enumeration literal selects the element at its position.
       const auto* literal = iv.is<Values::ENUM>();
       const long n = literal ? literal->index : iv.as<Values::INTEGER>().integer;
-      if (n < 1 || n > static_cast<long>(array->elements.size())) fail();
+      if (n < 1 || n > static_cast<long>(array->elements.size())) {
+        if (detail::insideInterpretedCall())
+          detail::interpretedCallError(Error::ARRAY_INDEX_OUT_OF_BOUNDS,
+                                       {std::to_string(n), std::to_string(array->elements.size())});
+        fail();
+      }
       Value selected = array->elements[n - 1];
       v = std::move(selected);
       c = std::move(c1);
@@ -87,6 +93,8 @@ std::pair<Env::Cache, DAE::Subscript> cevalSubscript(const Env::Cache& cache, co
   if (const auto* iv = v.is<Values::INTEGER>()) n = iv->integer;
   else if (const auto* ev = v.is<Values::ENUM>()) n = ev->index;
   else fail();
+  if ((n < 1 || n > dim) && detail::insideInterpretedCall())
+    detail::interpretedCallError(Error::ARRAY_INDEX_OUT_OF_BOUNDS, {std::to_string(n), std::to_string(dim)});
   if (n > dim) fail();
   return {c1, DAE::INDEX{DAE::ICONST{n}}};
 }

@@ -163,7 +163,9 @@ Value cevalUserFunc(const Env::Env& env, const DAE::Exp& callExp, const std::vec
     return result;
   } catch (const Failure&) {
   }
-  Error::rollBackKeepingFaults();
+  // A division by zero or an index out of range in the body is a fault of
+  // the call, as in its compiled code.
+  Error::rollBackKeepingFaults({Error::DIVISION_BY_ZERO, Error::ARRAY_INDEX_OUT_OF_BOUNDS});
   if (envCache) OptionsMap::setOption(*option, envCache);
 
   if (!ZubOptions::debugFlag("failtrace")) fail();

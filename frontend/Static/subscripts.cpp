@@ -107,8 +107,9 @@ std::tuple<Env::Cache, std::vector<DAE::Subscript>, Types::Const, DAE::DAElist> 
     const Env::Cache& cache, const Env::Env& env, const std::vector<Absyn::Subscript>& subscripts,
     const std::vector<Types::ArrayDim>& dims, bool impl) {
   // Messages of the elaboration and evaluation of the subscripts do not
-  // survive, but for a constant without a value: that is the cause of the
-  // failure, and stands in place of the illegal-subscript message.
+  // survive, but for a constant without a value or an index out of range
+  // inside a function call: that is the cause of the failure, and stands in
+  // place of the illegal-subscript message.
   const Error::NoValueWatch noValue;
   ErrorQueue::setCheckpoint();
   std::optional<SubsResult> r;
@@ -119,7 +120,7 @@ std::tuple<Env::Cache, std::vector<DAE::Subscript>, Types::Const, DAE::DAElist> 
   std::vector<ErrorQueue::ErrorMessage> given = ErrorQueue::takeSinceCheckpoint();
   if (r) return std::move(*r);
   for (const ErrorQueue::ErrorMessage& m : given)
-    if (m.id == Error::NO_CONSTANT_BINDING) {
+    if (m.id == Error::NO_CONSTANT_BINDING || m.id == Error::ARRAY_INDEX_OUT_OF_BOUNDS) {
       ErrorQueue::putBack({m});
       fail();
     }

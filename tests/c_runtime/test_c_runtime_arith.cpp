@@ -2,6 +2,10 @@
 // arithmetic and the loop tests of generated code.
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
 
 #include "CRuntimeTest.hpp"
 
@@ -190,6 +194,67 @@ TEST_F(ArithDeathTest, ErrorExitsOfGeneratedArithmetic) {
   EXPECT_EXIT(in_range_integer(1, 1, 0, 3), exit1, "^Error: range with step 0\n$");
   EXPECT_EXIT(in_range_real(1, 1, 0, 3), exit1, "^Error: range with step 0\n$");
   EXPECT_EXIT(in_range_real(1, 1, NAN, 3), exit1, "^Error: range with step 0\n$");
+}
+
+// Every element access of generated code checks its indices: the error
+// exit names the index (counted from 1) and the size of its dimension.
+TEST_F(ArithDeathTest, IndicesOutOfRange) {
+  const auto exit1 = ::testing::ExitedWithCode(1);
+  real_array v, m;
+  alloc_real_array(&v, 1, 3);
+  alloc_real_array(&m, 2, 2, 3);
+  for (int i = 0; i < 6; ++i) put_real_element(i, i, &m);
+  EXPECT_EQ(*real_array_element_addr2(&m, 2, 2, 3), 5);
+  EXPECT_EQ(*real_array_element_addr1(&m, 1, 6), 5);  // one index counts every element
+  EXPECT_EQ(real_get_2D(&m, 1, 2), 5);
+  struct Case {
+    std::function<void()> access;
+    const char* message;
+  } cases[] = {
+      {[&] { real_array_element_addr1(&v, 1, 4); }, "position: 4, while array length is: 3"},
+      {[&] { real_array_element_addr1(&v, 1, 0); }, "position: 0, while array length is: 3"},
+      {[&] { real_array_element_addr1(&v, 1, INT_MIN); }, "position: -2147483648, while array length is: 3"},
+      {[&] { real_array_element_addr1(&m, 1, 7); }, "position: 7, while array length is: 6"},
+      {[&] { real_array_element_addr2(&m, 2, 3, 1); }, "position: 3, while array length is: 2"},
+      {[&] { real_array_element_addr2(&m, 2, 1, 4); }, "position: 4, while array length is: 3"},
+      {[&] { real_array_element_addr(&m, 2, 1, 0); }, "position: 0, while array length is: 3"},
+      {[&] { real_get(&v, 3); }, "position: 4, while array length is: 3"},
+      {[&] { real_get(&v, -1); }, "position: 0, while array length is: 3"},
+      {[&] { real_get(&v, INT_MAX); }, "position: 2147483648, while array length is: 3"},
+      {[&] { real_get_2D(&m, 0, 3); }, "position: 4, while array length is: 3"},
+      {[&] {
+         real_array row;
+         simple_index_alloc_real_array1(&m, 3, &row);
+       },
+       "position: 3, while array length is: 2"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EXIT(c.access(), exit1, std::string("^Error: Index out of bounds. Adressing ") + c.message + "\n$");
+}
+
+// A Real division of generated code: the quotient, or the error exit naming
+// the division; a program's own exit is told which kind of error it ends.
+TEST_F(ArithDeathTest, RealDivisionByZero) {
+  EXPECT_EQ(checked_real_div(1.0, 4.0, "a / b"), 0.25);
+  EXPECT_EQ(checked_real_div(0.0, -2.0, "a / b"), 0.0);
+  EXPECT_TRUE(std::isnan(checked_real_div(NAN, 1.0, "a / b")));
+  const auto exit1 = ::testing::ExitedWithCode(1);
+  EXPECT_EXIT(checked_real_div(1.0, 0.0, "x / (y - 1)"), exit1, "^Error: Division by zero in x / \\(y - 1\\)\n$");
+  EXPECT_EXIT(checked_real_div(1.0, -0.0, "x / y"), exit1, "^Error: Division by zero in x / y\n$");
+  auto own = [](const char* text, int kind) {
+    std::fprintf(stderr, "own %d %s\n", kind, text);
+    std::exit(3);
+  };
+  EXPECT_EXIT(([&] {
+                modelica_set_error_exit(own);
+                checked_real_div(1.0, 0.0, "x / y");
+              }()),
+              ::testing::ExitedWithCode(3), "^own 1 Division by zero in x / y\n$");
+  EXPECT_EXIT(([&] {
+                modelica_set_error_exit(own);
+                checked_integer_div(1, 0);
+              }()),
+              ::testing::ExitedWithCode(3), "^own 0 Integer division by zero\n$");
 }
 
 TEST_F(ArithDeathTest, ErrorExitsOfArrayArithmetic) {

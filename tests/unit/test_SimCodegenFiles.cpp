@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <filesystem>
 #include <fstream>
@@ -848,6 +849,79 @@ TEST_F(Road, LibraryDriveTrain) {
   EXPECT_NEAR(w3, -0.13815, 2e-3);
   // The gear and the spring tie the two inertias together.
   EXPECT_NEAR(12 * w2 + 2 * w3 + 10 * phi2, 0.0, 1e-3);
+}
+
+// Run-time errors of the model's code and of the functions it calls end the
+// run with status 1 and a message; a division by zero and a value that is
+// not a number name the time and keep the rows before them in the result
+// file, an index out of range writes none. One build: each case sets one parameter of the
+// initial-values file, which the fault reaches at the event at 0.5 (the
+// square root without a parameter at q).
+TEST_F(Road, RunTimeErrorsKeepTheRowsSoFar) {
+  if (!available()) GTEST_SKIP() << "zub and the runtime are not built";
+  const std::string model =
+      "function rdiv input Real a; input Real b; output Real c; algorithm c := a / b; end rdiv;"
+      " function pick input Real v[:]; input Integer k; output Real y; algorithm y := v[k]; end pick;"
+      " model Guards parameter Real p = 1; parameter Real pf = 1; parameter Integer k = 1;"
+      " parameter Integer kf = 1; parameter Real q = 2; parameter Real pq = 1; Real v[3] = {1.0, 2.0, 3.0} * (1 + time);"
+      " Real x(start = 1); discrete Real d(start = 1); discrete Real df(start = 1); discrete Real dq(start = 1);"
+      " discrete Integer i(start = 1); discrete Integer j(start = 1); Real y; Real yf; Real z; Real zf; Real zq; Real w;"
+      " equation der(x) = -x; when time > 0.5 then d = p; df = pf; dq = pq; i = k; j = kf; end when;"
+      " y = v[i]; yf = pick(v, j); z = x / d; zf = rdiv(x, df); zq = x / sin(dq); w = sqrt(q - time); end Guards;";
+  ASSERT_EQ(run("Guards", model), 0) << file("Guards", ".log") << slurp(work / "Guards" / "run.out");
+  // The changed texts: the model's divisions through the guard, a divisor
+  // that is more than a name computed once, the functions' divisions through
+  // the runtime, and the guard's end of the run.
+  const std::string m = file("Guards", ".cpp");
+  EXPECT_NE(m.find("  $z = DIVISION($x,$d,\"x / d\");\n"), std::string::npos);
+  EXPECT_NE(m.find(" = sin($dq);\n  $zq = DIVISION($x,tmp"), std::string::npos);
+  EXPECT_NE(m.find("double division_error(double b,const char* division_str)\n{\n  encounteredDivisionByZero = 1;\n"
+                   "  modelica_division_by_zero(division_str);\n   return b;\n}"),
+            std::string::npos);
+  EXPECT_NE(file("Guards", "_functions.cpp").find("  c = checked_real_div(a, b, \"a / b\");\n"), std::string::npos);
+  EXPECT_NEAR(last("Guards", "y"), 2.0, 1e-9);
+  EXPECT_NEAR(last("Guards", "zf"), std::exp(-1.0), 1e-4);
+  const fs::path dir = work / "Guards";
+  const std::string init = slurp(dir / "Guards_init.txt");
+  struct Case {
+    const char* parameter;
+    const char* value;
+    const char* message;
+    double lastTime;  // of the rows kept, or NaN for no result file
+  } cases[] = {
+      {"p", "0", "Error: Division by zero in x / d at time 0.5", 0.498},
+      {"pf", "-0.0", "Error: Division by zero in a / b at time 0.5", 0.498},
+      {"k", "4", "Error: Index out of bounds. Adressing position: 4, while array length is: 3\n", NAN},
+      {"kf", "0", "Error: Index out of bounds. Adressing position: 0, while array length is: 3\n", NAN},
+      {"pq", "0", "Error: Division by zero in x / sin(dq) at time 0.5", 0.498},
+      {"q", "0.25", "Error: w is not a number at time 0.252", 0.25},
+  };
+  for (const Case& c : cases) {
+    // The parameter's line, "value // name", takes the case's value.
+    const std::string suffix = " // " + std::string(c.parameter);
+    std::istringstream in(init);
+    std::string text;
+    for (std::string l; std::getline(in, l);) {
+      const bool mine = l.size() >= suffix.size() && l.compare(l.size() - suffix.size(), suffix.size(), suffix) == 0;
+      text += (mine ? c.value + suffix : l) + "\n";
+    }
+    std::ofstream(dir / "Guards_init.txt") << text;
+    fs::remove(dir / "Guards_res.plt");
+    const int rc = std::system(("cd '" + dir.string() + "' && ./Guards >run.out 2>&1").c_str());
+    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 1) << c.parameter;
+    const std::string out = slurp(dir / "run.out");
+    // The time is the event's, within its rounding.
+    EXPECT_EQ(out.substr(0, std::strlen(c.message)), c.message) << out;
+    if (std::isnan(c.lastTime)) {
+      EXPECT_FALSE(fs::exists(dir / "Guards_res.plt")) << c.parameter;
+      continue;
+    }
+    const std::vector<double> t = series("Guards", "Guards", "time");
+    ASSERT_FALSE(t.empty()) << c.parameter;
+    EXPECT_NEAR(t.back(), c.lastTime, 1e-9) << c.parameter;
+    for (double v : series("Guards", "Guards", "y")) EXPECT_TRUE(std::isfinite(v)) << c.parameter;
+  }
+  std::ofstream(dir / "Guards_init.txt") << init;
 }
 
 }  // namespace
