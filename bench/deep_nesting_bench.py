@@ -12,9 +12,10 @@ words the compiler allocated (counted by -log, the same from run to run)
 and the ratios 10 D / D. Work and memory linear in the depth give ratios
 near 10. The text of list() indents every line by its depth, so its size
 (printed too) grows with the square of the depth: its figures are to be
-read against the ratio of the output sizes.
+read against the ratio of the output sizes, and it runs at its own depth
+(by default D / 2, whose 10 D text is 200 MB).
 
-Usage: bench/deep_nesting_bench.py [--zub PATH] [--depth D] [--timeout S] [CASE ...]
+Usage: bench/deep_nesting_bench.py [--zub PATH] [--depth D] [--list-depth D] [--timeout S] [CASE ...]
 """
 import argparse
 import os
@@ -92,12 +93,14 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--zub', default=os.path.join(here, '..', 'build', 'bin', 'zub'))
     ap.add_argument('--depth', type=int, default=2000)
+    ap.add_argument('--list-depth', type=int, default=0, help='the depth of the list case (0: depth / 2)')
     ap.add_argument('--timeout', type=float, default=300)
     ap.add_argument('cases', nargs='*')
     args = ap.parse_args()
     for name in args.cases or list(CASES):
         rows = []
-        for d in (args.depth, 10 * args.depth):
+        depth = (args.list_depth or max(1, args.depth // 2)) if name == 'list' else args.depth
+        for d in (depth, 10 * depth):
             files, zargs = CASES[name](d)
             rows.append((d,) + run(args.zub, files, zargs, args.timeout))
         cells = []
