@@ -52,7 +52,7 @@ struct TreeIndex {
   std::unordered_map<ChildKey, const SCOPE_NODE*, ChildKeyHash> children;
   // Qualified paths stored or found, by the identity of the path's node:
   // the scope path of an environment is one shared value while its frames
-  // stay. A slot holds its path, so that the address is not reused while
+  // stay (for scopes up to internal::plainPathDepth deep: see slotPath). A slot holds its path, so that the address is not reused while
   // the slot names it; a path whose slot another one took is searched from
   // the root again. The slots grow with the tree, twice its nodes at most.
   // What a slot says stays true: nodes are only added, never changed or
