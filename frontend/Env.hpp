@@ -25,6 +25,7 @@
 #include "frontend/Connect/RefList.hpp"
 #include "model/HashTable5.hpp"
 #include "model/SCode.hpp"
+#include "model/ClassInf.hpp"
 #include "base/Union.hpp"
 
 namespace Env {
@@ -400,6 +401,9 @@ std::optional<AvlTree> updateEnvClassesInTreeOpt(const std::optional<AvlTree>& t
 std::optional<Absyn::Path> getEnvPath(const Env& env);
 Absyn::Path joinEnvPath(const Env& env, const Absyn::Path& path);
 Absyn::Path getEnvName(const Env& env);
+// getEnvName as the path of a class state; for a deep scope a shared scope
+// path, whose prefix the states of the scopes around it share.
+ClassInf::StatePath getEnvStatePath(const Env& env);
 Ident getScopeName(const Env& env);
 Ident getClassName(const Env& env);
 std::vector<Ident> getScopeNames(const Env& env);

@@ -7,8 +7,12 @@
 // connector is expandable. The records are in constructor order.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "model/Absyn.hpp"
@@ -16,6 +20,42 @@
 #include "base/Union.hpp"
 
 namespace ClassInf {
+
+// A class path kept as the path of its enclosing scope and its last
+// identifier, so that the paths of scopes nested one in the other share
+// their prefixes: the paths of D nested scopes take D nodes, not D * D / 2.
+// number names the path's text (equal texts, equal numbers) when it is not
+// 0; nodes numbered by one table are compared by their numbers.
+struct ScopePathNode {
+  std::shared_ptr<const ScopePathNode> outer;
+  std::string name;
+  long number = 0;
+  size_t length = 1;
+  // Frees a chain of outer nodes held by this one only in a loop, not one
+  // nested call a scope.
+  ~ScopePathNode();
+};
+using ScopePath = std::shared_ptr<const ScopePathNode>;
+// The path of the node's text (one Absyn node per identifier).
+Absyn::Path scopePathToPath(const ScopePathNode& node);
+
+// The path a state holds: a plain path, or a shared scope path that is
+// turned into a plain one where it is read.
+class StatePath {
+ public:
+  template <class P>
+    requires(!std::is_same_v<std::remove_cvref_t<P>, StatePath> &&
+             std::is_constructible_v<Absyn::Path, P &&>)
+  StatePath(P&& path) : path_(std::forward<P>(path)) {}
+  explicit StatePath(ScopePath scope) : scope_(std::move(scope)) {}
+  Absyn::Path path() const { return scope_ ? scopePathToPath(*scope_) : path_; }
+  operator Absyn::Path() const { return path(); }
+  bool operator==(const StatePath& o) const;
+
+ private:
+  Absyn::Path path_;
+  ScopePath scope_;
+};
 
 struct UNKNOWN;
 struct MODEL;
@@ -52,7 +92,7 @@ struct State
 
 #define ZUB_CLASSINF_STATE(R)                 \
   struct R {                                  \
-    Absyn::Path path;                         \
+    StatePath path;                           \
     bool operator==(const R&) const = default; \
   }
 
@@ -61,7 +101,7 @@ ZUB_CLASSINF_STATE(MODEL);
 ZUB_CLASSINF_STATE(RECORD);
 ZUB_CLASSINF_STATE(BLOCK);
 struct CONNECTOR {
-  Absyn::Path path;
+  StatePath path;
   bool isExpandable;
   bool operator==(const CONNECTOR&) const = default;
 };
@@ -108,7 +148,7 @@ enum class Event : uint8_t { FOUND_EQUATION, NEWDEF, FOUND_COMPONENT };
 
 // The initial state of a class declared with the restriction; fails for the
 // operator restrictions.
-State start(const SCode::Restriction& restriction, const Absyn::Path& path);
+State start(const SCode::Restriction& restriction, const StatePath& path);
 // The next state. A forbidden event queues message 27, 28 or 29 where the
 // class kind has one, appends "- trans failed: ", the printed state, ", "
 // and the event's name to the print buffer, and fails.

@@ -16,6 +16,7 @@
 
 #include "frontend/Env.hpp"
 #include "frontend/Env/internal.hpp"
+#include "frontend/Env/scope_queries.hpp"
 #include "base/Builtin.hpp"
 #include "base/OptionsMap.hpp"
 #include "base/ZubOptions.hpp"
@@ -51,7 +52,7 @@ struct TreeIndex {
   std::unordered_map<ChildKey, const SCOPE_NODE*, ChildKeyHash> children;
   // Qualified paths stored or found, by the identity of the path's node:
   // the scope path of an environment is one shared value while its frames
-  // stay. A slot holds its path, so that the address is not reused while
+  // stay (for scopes up to internal::plainPathDepth deep: see slotPath). A slot holds its path, so that the address is not reused while
   // the slot names it; a path whose slot another one took is searched from
   // the root again. The slots grow with the tree, twice its nodes at most.
   // What a slot says stays true: nodes are only added, never changed or
@@ -147,6 +148,17 @@ const SCOPE_NODE& addChild(TreeIndex* index, const SCOPE_NODE& node, const Ident
   return c;
 }
 
+// Whether the slots of the index may hold path: a slot keeps its path, and
+// the plain paths of deeper scopes are each made afresh (see paths.cpp),
+// so slots for them would keep D * D / 2 nodes for D nested scopes.
+bool slotPath(const Absyn::Path& path) {
+  if (!path.is<Absyn::QUALIFIED>()) return false;
+  size_t n = 1;
+  for (const Absyn::Path* p = &path; const Absyn::QUALIFIED* q = p->is<Absyn::QUALIFIED>(); p = &q->path)
+    if (++n > internal::plainPathDepth) return false;
+  return true;
+}
+
 // Whether path is identifiers only (no fully qualified part).
 bool plainPath(const Absyn::Path& path) {
   const Absyn::Path* p = &path;
@@ -158,7 +170,7 @@ bool plainPath(const Absyn::Path& path) {
 // made with the empty environment; an existing node keeps its environment.
 void addInPlace(const ScopeTree& root, const Absyn::Path& path, const Env& env) {
   TreeIndex* index = indexOf(root);
-  const bool slotted = index && path.is<Absyn::QUALIFIED>();
+  const bool slotted = index && slotPath(path);
   if (slotted) {
     // Stored before: the first store stays.
     if (index->find(path)) return;
@@ -222,7 +234,7 @@ void addLinked(const ScopeTree& root, const Env& env, size_t n) {
     if (k + 1 < n) {
       const internal::ScopeEntry e = internal::scopeEntry(s);
       *e.link = internal::CacheLink{index->tree, &c, firstChildren};
-      index->put(TreeIndex::Resolved{*e.path, &c, reachable});
+      if (e.path) index->put(TreeIndex::Resolved{*e.path, &c, reachable});
     }
     node = &c;
   }
@@ -233,7 +245,7 @@ void addLinked(const ScopeTree& root, const Env& env, size_t n) {
 // there is none.
 const SCOPE_NODE* resolveScope(const ScopeTree& root, const Absyn::Path& scope) {
   TreeIndex* index = indexOf(root);
-  const bool slotted = index && scope.is<Absyn::QUALIFIED>();
+  const bool slotted = index && slotPath(scope);
   if (slotted)
     if (const TreeIndex::Resolved* r = index->find(scope)) return r->reachable ? r->node : nullptr;
   const SCOPE_NODE* node = &*root;
@@ -429,6 +441,26 @@ std::optional<Env> cacheFind(const Absyn::Path& scope, const Absyn::Path& path,
   const SCOPE_NODE* node = resolveScope(*t, scope);
   if (node == nullptr) return std::nullopt;
   if (const Env* e = findBelow(indexOf(*t), node, path)) return *e;
+  return std::nullopt;
+}
+
+std::optional<Env> cacheFindIn(const Env& scopeEnv, const Absyn::Path& path, const Cache& cache) {
+  if (!envCacheOn()) return std::nullopt;
+  const size_t n = internal::namedFrames(scopeEnv);
+  if (n == 0 || inModifiedInstance(scopeEnv)) return std::nullopt;
+  const std::optional<ScopeTree>& t = cache->scopeTree.get(1);
+  if (!t) return std::nullopt;
+  TreeIndex* index = indexOf(*t);
+  const SCOPE_NODE* node = nullptr;
+  // The scope's node as its link tells, when each node on the way is a
+  // first child; otherwise (or unlinked) the search by the path decides.
+  const internal::CacheLink* link = n >= 2 && index ? internal::scopeEntry(scopeEnv.node()).link : nullptr;
+  if (link && link->tree == index->tree && link->firstChildren)
+    node = link->node;
+  else
+    node = resolveScope(*t, *getEnvPath(scopeEnv));
+  if (node == nullptr) return std::nullopt;
+  if (const Env* e = findBelow(index, node, path)) return *e;
   return std::nullopt;
 }
 

@@ -20,12 +20,16 @@ struct CacheLink {
   bool firstChildren = false;
 };
 
+// The deepest scope whose plain path (and text) the scope-path memo keeps:
+// deeper ones keep only their shared scope path (see paths.cpp).
+constexpr size_t plainPathDepth = 32;
+
 // The number of named frames of env: 0 when env has no scope path.
 size_t namedFrames(const Env& env);
 
 // The memo entry of the scope whose innermost node is node, for a node of
 // at least two named frames (the scope right inside the top-level scope has
-// none): its path and cache link.
+// none): its path (null past plainPathDepth) and cache link.
 struct ScopeEntry {
   const Absyn::Path* path;
   CacheLink* link;

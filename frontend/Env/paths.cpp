@@ -2,24 +2,38 @@
 //
 // Lookup and instantiation ask for the path of the scope they work in at
 // nearly every step, and a path of D scopes is D nodes: built afresh each
-// time, a class D packages deep costs time and memory quadratic in D. So a
-// node of an environment met as an enclosing scope keeps, in its memo, the
-// paths of the scopes directly inside it by name; the path of a scope is
-// then found in the memo of the node around it and shared by every caller.
-// The nodes outside a node never change, so a memo holds while it lives.
+// time, a class D packages deep costs time quadratic in D. So a node of an
+// environment met as an enclosing scope keeps, in its memo, the paths of
+// the scopes directly inside it by name; the path of a scope is then found
+// in the memo of the node around it and shared by every caller. The nodes
+// outside a node never change, so a memo holds while it lives.
+//
+// A plain path of a scope shares nothing with the path of the scope around
+// it, so the memo keeps plain paths (and their texts) only for scopes up to
+// internal::plainPathDepth deep: past that, D nested scopes would hold
+// D * D / 2 nodes. Every entry keeps its path as a shared scope path (the
+// path around it and its last name), which the class states of deep scopes
+// hold; a plain path of a deeper scope is made where it is asked for.
 #include <unordered_map>
 
 #include "frontend/Env.hpp"
 #include "frontend/Env/internal.hpp"
+#include "frontend/Env/scope_queries.hpp"
 #include "base/PrintBuffer.hpp"
+#include "model/ClassInf.hpp"
 
 namespace Env {
 
 struct ScopeMemo {
   struct Inner {
-    Absyn::Path path;
+    // Absent past internal::plainPathDepth.
+    std::optional<Absyn::Path> path;
     // pathTextNumber(path).
     long number;
+    ClassInf::ScopePath scope;
+    // The first identifier: the name of the outermost named frame, which
+    // the node the memo lives in holds.
+    const Ident* first;
     std::optional<std::string> text = std::nullopt;
     internal::CacheLink link = {};
   };
@@ -86,15 +100,53 @@ ScopeMemo::Inner& innerEntry(const ENV_NODE* n) {
   }
   // The path of the scope around the outermost missing one.
   const ENV_NODE* around = missing.back()->next.node();
-  Absyn::Path p = known ? known->path : Absyn::Path(Absyn::IDENT{nameOf(around)});
-  long number = known ? known->number : textNumbers().number(0, nameOf(around));
+  std::optional<Absyn::Path> p;
+  long number;
+  ClassInf::ScopePath scope;
+  const Ident* first;
+  if (known) {
+    p = known->path;
+    number = known->number;
+    scope = known->scope;
+    first = known->first;
+  } else {
+    first = &nameOf(around);
+    p = Absyn::IDENT{nameOf(around)};
+    number = textNumbers().number(0, nameOf(around));
+    scope = std::make_shared<const ClassInf::ScopePathNode>(
+        ClassInf::ScopePathNode{nullptr, nameOf(around), number, 1});
+  }
   ScopeMemo::Inner* e = nullptr;
   for (size_t k = missing.size(); k-- > 0;) {
-    p = Absyn::joinPaths(p, Absyn::IDENT{nameOf(missing[k])});
-    number = textNumbers().number(number, nameOf(missing[k]));
-    e = &memoOf(missing[k]->next.node()).inner.emplace(nameOf(missing[k]), ScopeMemo::Inner{p, number}).first->second;
+    const ENV_NODE* m = missing[k];
+    number = textNumbers().number(number, nameOf(m));
+    scope = std::make_shared<const ClassInf::ScopePathNode>(
+        ClassInf::ScopePathNode{scope, nameOf(m), number, m->namedFrames});
+    if (p && m->namedFrames <= internal::plainPathDepth)
+      p = Absyn::joinPaths(*p, Absyn::IDENT{nameOf(m)});
+    else
+      p.reset();
+    e = &memoOf(m->next.node()).inner.emplace(nameOf(m), ScopeMemo::Inner{p, number, scope, first}).first->second;
   }
   return *e;
+}
+
+// The dotted text of a shared scope path, made without the plain path.
+std::string scopePathText(const ClassInf::ScopePathNode& node) {
+  std::vector<const std::string*> names;
+  names.reserve(node.length);
+  size_t length = 0;
+  for (const ClassInf::ScopePathNode* o = &node; o; o = o->outer.get()) {
+    names.push_back(&o->name);
+    length += o->name.size() + 1;
+  }
+  std::string text;
+  text.reserve(length);
+  for (size_t i = names.size(); i-- > 0;) {
+    text += *names[i];
+    if (i > 0) text += '.';
+  }
+  return text;
 }
 
 // The dotted text of env's scope path; nullopt for the top-level scope.
@@ -103,7 +155,8 @@ std::optional<std::string> envPathText(const Env& env) {
   if (n == 0) return std::nullopt;
   if (n == 1) return nameOf(env.node());
   ScopeMemo::Inner& e = innerEntry(env.node());
-  if (!e.text) e.text = Absyn::pathString(e.path);
+  if (!e.path) return scopePathText(*e.scope);
+  if (!e.text) e.text = Absyn::pathString(*e.path);
   return *e.text;
 }
 
@@ -113,14 +166,33 @@ size_t internal::namedFrames(const Env& env) { return env.empty() ? 0 : env.node
 
 internal::ScopeEntry internal::scopeEntry(const ENV_NODE* node) {
   ScopeMemo::Inner& e = innerEntry(node);
-  return {&e.path, &e.link};
+  return {e.path ? &*e.path : nullptr, &e.link};
 }
 
 std::optional<Absyn::Path> getEnvPath(const Env& env) {
   const size_t n = internal::namedFrames(env);
   if (n == 0) return std::nullopt;
   if (n == 1) return Absyn::IDENT{nameOf(env.node())};
-  return innerEntry(env.node()).path;
+  const ScopeMemo::Inner& e = innerEntry(env.node());
+  if (e.path) return e.path;
+  return ClassInf::scopePathToPath(*e.scope);
+}
+
+const Ident* firstScopeName(const Env& env) {
+  const size_t n = internal::namedFrames(env);
+  if (n == 0) return nullptr;
+  if (n == 1) return &nameOf(env.node());
+  return innerEntry(env.node()).first;
+}
+
+ClassInf::StatePath getEnvStatePath(const Env& env) {
+  const size_t n = internal::namedFrames(env);
+  if (n >= 2) {
+    const ScopeMemo::Inner& e = innerEntry(env.node());
+    if (e.path) return *e.path;
+    return ClassInf::StatePath(e.scope);
+  }
+  return getEnvName(env);
 }
 
 long pathTextNumber(const std::optional<Absyn::Path>& path) {

@@ -911,7 +911,10 @@ PartialInstResult partialInstClassdef(const Env::Cache& cache, const Env::Env& e
             [](const ElementMod& constant) { return !constantBindsWithCall(constant); });
       constants.insert(callBound, own.begin(), own.end());
     }
-    ConstantsUnderWay underWay(Env::printEnvPathStr(env));
+    // The scope's text keys the constants under way; without constants here
+    // or under way none is read (and the text of a deep scope is long).
+    ConstantsUnderWay underWay(constantsUnderWay() || !constants.empty() ? Env::printEnvPathStr(env)
+                                                                          : std::string());
     // Named values, not a structured binding: the lambda below captures them.
     const auto entered2 = addClassdefsToEnv(ext.env, ext.ih, inheritedClasses, true, std::nullopt);
     const Env::Env& env2 = entered2.first;

@@ -9,6 +9,7 @@
 #include "model/ClassInf.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Inst/recursion_fresh.hpp"
+#include "frontend/Env/scope_queries.hpp"
 #include "frontend/Lookup/internal.hpp"
 #include "util/Util.hpp"
 #include "base/Effects.hpp"
@@ -44,13 +45,12 @@ std::optional<ClassResult> tryInBuiltinEnv(const Env::Cache& cache, const Absyn:
   return tryLookupClassInEnvFrom(cache2, builtin, 0, path, msg);
 }
 
-// Step 1 of lookupClass2: the class's scope is cached as seen from scope,
-// the path of the environment's scope.
-std::optional<ClassResult> fromCachedScope(const Env::Cache& cache,
-                                           const std::optional<Absyn::Path>& scope,
+// Step 1 of lookupClass2: the class's scope is cached as seen from the
+// scope of env (read by the scope's path only outside a modified instance,
+// whose scope bears the path of the plain class).
+std::optional<ClassResult> fromCachedScope(const Env::Cache& cache, const Env::Env& env,
                                            const Absyn::Path& path, bool msg) {
-  if (!scope) return std::nullopt;
-  std::optional<Env::Env> e = Env::cacheFind(*scope, path, cache);
+  std::optional<Env::Env> e = Env::cacheFindIn(env, path, cache);
   if (!e || e->empty()) return std::nullopt;
   try {
     return tryLookupClassInEnvFrom(cache, *e, 1, Absyn::IDENT{Absyn::pathLastIdent(path)}, msg);
@@ -229,7 +229,7 @@ std::pair<Env::Cache, Env::Env> partialInstantiate(const Env::Cache& cache, cons
                                                    const SCode::Class& cls, const Types::Mod& mod) {
   const Inst::FreshRecursionChain chain;
   Env::Env e1 = Env::openScope(env, cls->encapsulatedPrefix, cls->name);
-  ClassInf::State st = ClassInf::start(cls->restriction, Env::getEnvName(e1));
+  ClassInf::State st = ClassInf::start(cls->restriction, Env::getEnvStatePath(e1));
   Inst::PartialInstResult r =
       Inst::partialInstClassIn(cache, e1, InstanceHierarchy::emptyInstHierarchy, mod,
                                Prefix::NOPRE{}, Connect::emptySet, st, cls, false, {});
@@ -243,7 +243,7 @@ std::pair<Env::Cache, Env::Env> implicitInstantiate(const Env::Cache& cache, con
                    (wanted ? "/" + Exp::printComponentRefStr(*wanted) : std::string()));
   const Inst::FreshRecursionChain chain;
   Env::Env e1 = Env::openScope(env, cls->encapsulatedPrefix, cls->name);
-  ClassInf::State st = ClassInf::start(cls->restriction, Env::getEnvName(e1));
+  ClassInf::State st = ClassInf::start(cls->restriction, Env::getEnvStatePath(e1));
   Inst::InstClassResult r = Inst::instClassIn(
       cache, e1, InstanceHierarchy::emptyInstHierarchy, UnitAbsyn::noStore, Types::NOMOD{},
       Prefix::NOPRE{}, Connect::emptySet, st, cls, false, {}, false, ConnectionGraph::EMPTY, wanted);
@@ -272,11 +272,8 @@ ClassResult lookupClass(const Env::Cache& cache, const Env::Env& env, const Absy
 
 ClassResult lookupClass2(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& path,
                          bool msg) {
-  // The cache is read by the scope's path only outside a modified instance,
-  // whose scope bears the path of the plain class.
-  const std::optional<Absyn::Path> scope = Env::getCacheScopePath(env);
   // 1. The class's scope is cached as seen from this scope.
-  if (std::optional<ClassResult> r = fromCachedScope(cache, scope, path, msg)) return std::move(*r);
+  if (std::optional<ClassResult> r = fromCachedScope(cache, env, path, msg)) return std::move(*r);
   if (const Absyn::FULLYQUALIFIED* fq = path.is<Absyn::FULLYQUALIFIED>()) {
     // A function named through a component's scope is found where it was named.
     if (std::optional<std::pair<Env::Env, SCode::Class>> f = Env::findInstanceFunction(path))
@@ -293,8 +290,8 @@ ClassResult lookupClass2(const Env::Cache& cache, const Env::Env& env, const Abs
   if (path.is<Absyn::IDENT>()) return lookupClassInEnvFrom(cache, env, 0, path, msg);
   const Absyn::QUALIFIED& q = path.as<Absyn::QUALIFIED>();
   // 5. The package's environment is cached.
-  if (scope) {
-    std::optional<Env::Env> e2 = Env::cacheFind(*scope, Absyn::IDENT{q.name}, cache);
+  {
+    std::optional<Env::Env> e2 = Env::cacheFindIn(env, Absyn::IDENT{q.name}, cache);
     if (e2)
       if (std::optional<ClassResult> r = tryLookupClass2(cache, *e2, q.path, msg)) return *r;
   }
@@ -310,7 +307,7 @@ ClassResult lookupClass2(const Env::Cache& cache, const Env::Env& env, const Abs
 std::optional<ClassResult> detail::tryLookupClass(const Env::Cache& cache, const Env::Env& env,
                                                   const Absyn::Path& path, bool msg) {
   if (!path.is<Absyn::IDENT>()) return lookupClass2(cache, env, path, msg);
-  if (std::optional<ClassResult> r = fromCachedScope(cache, Env::getCacheScopePath(env), path, msg))
+  if (std::optional<ClassResult> r = fromCachedScope(cache, env, path, msg))
     return r;
   return tryLookupClassInEnvFrom(cache, env, 0, path, msg);
 }
@@ -327,6 +324,11 @@ ClassResult lookupClassInFrame(const Env::Cache& cache, const Env::Frame& frame,
 
 std::pair<bool, Absyn::Path> scopePrefixOf(const Env::Env& env, const Absyn::Path& path) {
   try {
+    // A path whose first identifier is not the scope path's is no extension
+    // of it: told without making the scope path, which is long for a deep
+    // scope.
+    const Env::Ident* first = Env::firstScopeName(env);
+    if (first == nullptr || *first != Absyn::pathFirstIdent(path)) return {false, path};
     if (std::optional<Absyn::Path> sp = Env::getEnvPath(env))
       if (Absyn::pathPrefixOf(*sp, path)) return {true, Absyn::removePrefix(*sp, path)};
   } catch (const Failure&) {

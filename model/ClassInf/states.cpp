@@ -17,8 +17,8 @@ using tables::Kind;
 
 Kind kindOf(const State& state) { return static_cast<Kind>(state.ctor()); }
 
-const Absyn::Path& pathOf(const State& state) {
-  return state.visit([](const auto& r) -> const Absyn::Path& { return r.path; });
+const StatePath& pathOf(const State& state) {
+  return state.visit([](const auto& r) -> const StatePath& { return r.path; });
 }
 
 bool expandableOf(const State& state) {
@@ -29,7 +29,7 @@ bool expandableOf(const State& state) {
 // A state of the record at position I with the path (and connector flag).
 using Records = State::Alternatives;
 template <size_t I>
-State makeOne(const Absyn::Path& path, bool isExpandable) {
+State makeOne(const StatePath& path, bool isExpandable) {
   using R = std::variant_alternative_t<I, Records>;
   if constexpr (std::is_same_v<R, CONNECTOR>)
     return CONNECTOR{path, isExpandable};
@@ -37,12 +37,12 @@ State makeOne(const Absyn::Path& path, bool isExpandable) {
     return R{path};
 }
 template <size_t... Is>
-State makeState(Kind kind, const Absyn::Path& path, bool isExpandable, std::index_sequence<Is...>) {
-  using Maker = State (*)(const Absyn::Path&, bool);
+State makeState(Kind kind, const StatePath& path, bool isExpandable, std::index_sequence<Is...>) {
+  using Maker = State (*)(const StatePath&, bool);
   static constexpr std::array<Maker, sizeof...(Is)> makers = {&makeOne<Is>...};
   return makers[static_cast<size_t>(kind)](path, isExpandable);
 }
-State makeState(Kind kind, const Absyn::Path& path, bool isExpandable) {
+State makeState(Kind kind, const StatePath& path, bool isExpandable) {
   return makeState(kind, path, isExpandable, std::make_index_sequence<State::numCtors>{});
 }
 
@@ -50,7 +50,30 @@ static_assert(State::numCtors == tables::kindCount);
 
 }  // namespace
 
-State start(const SCode::Restriction& restriction, const Absyn::Path& path) {
+ScopePathNode::~ScopePathNode() {
+  std::shared_ptr<const ScopePathNode> o = std::move(outer);
+  while (o && o.use_count() == 1) {
+    std::shared_ptr<const ScopePathNode> next = std::move(const_cast<ScopePathNode&>(*o).outer);
+    o = std::move(next);
+  }
+}
+
+Absyn::Path scopePathToPath(const ScopePathNode& node) {
+  Absyn::Path p = Absyn::IDENT{node.name};
+  for (const ScopePathNode* o = node.outer.get(); o; o = o->outer.get()) p = Absyn::QUALIFIED{o->name, p};
+  return p;
+}
+
+bool StatePath::operator==(const StatePath& o) const {
+  if (scope_ && o.scope_) {
+    if (scope_ == o.scope_) return true;
+    if (scope_->number != 0 && o.scope_->number != 0) return scope_->number == o.scope_->number;
+  }
+  if (!scope_ && !o.scope_) return path_ == o.path_;
+  return path() == o.path();
+}
+
+State start(const SCode::Restriction& restriction, const StatePath& path) {
   tables::Restr r = tables::restrOf(restriction);
   std::optional<Kind> kind = tables::startKind(r);
   if (!kind) fail();
@@ -62,7 +85,7 @@ State trans(const State& state, Event event) {
   const tables::Cell& cell = tables::transition(kindOf(state), e);
   if (cell.op == tables::Cell::KEEP) return state;
   if (cell.op == tables::Cell::TO) return makeState(cell.to, pathOf(state), expandableOf(state));
-  if (cell.message != 0) Error::addMessage(cell.message, {Absyn::pathString(pathOf(state))});
+  if (cell.message != 0) Error::addMessage(cell.message, {Absyn::pathString(pathOf(state).path())});
   // The failure text stops where printState or the event name has nothing
   // to print.
   PrintBuffer::append("- trans failed: ");
@@ -91,7 +114,7 @@ void assertValid(const State& state, const SCode::Restriction& restriction) {
   fail();
 }
 
-Absyn::Path getStateName(const State& state) { return pathOf(state); }
+Absyn::Path getStateName(const State& state) { return pathOf(state).path(); }
 
 void isConnector(const State& state) { require(state.is<CONNECTOR>() != nullptr); }
 
@@ -100,7 +123,7 @@ void isFunction(const State& state) { require(state.is<FUNCTION>() != nullptr); 
 void printState(const State& state) {
   std::optional<std::string_view> name = tables::printedName(kindOf(state));
   if (!name) fail();
-  PrintBuffer::append(std::string(*name) + " " + Absyn::pathString(pathOf(state)));
+  PrintBuffer::append(std::string(*name) + " " + Absyn::pathString(pathOf(state).path()));
 }
 
 bool matchingState(const State& state, const std::vector<State>& states) {

@@ -236,4 +236,46 @@ TEST_F(ClassInfTest, MatchingStateComparesRecordsOnly) {
   EXPECT_FALSE(succeeds([&] { matchingState(META_LIST{AT}, {META_LIST{B}}); }));
 }
 
+// A state path kept as a shared scope path: read whole, kept through
+// transitions, equal to the plain path of its text (and to another shared
+// one by number when both are numbered), and freed without one nested call
+// a scope.
+TEST_F(ClassInfTest, SharedScopePathsReadAsTheirPlainPaths) {
+  const ScopePath a = std::make_shared<const ScopePathNode>(ScopePathNode{nullptr, "A", 1, 1});
+  const ScopePath at = std::make_shared<const ScopePathNode>(ScopePathNode{a, "T", 2, 2});
+  const ScopePath atAgain = std::make_shared<const ScopePathNode>(ScopePathNode{a, "T", 2, 2});
+  const ScopePath unnumbered = std::make_shared<const ScopePathNode>(ScopePathNode{a, "T", 0, 2});
+  const ScopePath au = std::make_shared<const ScopePathNode>(ScopePathNode{a, "U", 3, 2});
+  EXPECT_EQ(scopePathToPath(*at), AT);
+  const State shared = start(SCode::MODEL{}, StatePath(at));
+  EXPECT_EQ(getStateName(shared), AT);
+  const State next = trans(shared, Event::FOUND_EQUATION);
+  EXPECT_EQ(getStateName(next), AT);
+  EXPECT_TRUE(next == trans(start(SCode::MODEL{}, AT), Event::FOUND_EQUATION));
+  PrintBuffer::clear();
+  printState(next);
+  EXPECT_EQ(PrintBuffer::contents(), "MODEL A.T");
+  struct Case {
+    StatePath a, b;
+    bool equal;
+  };
+  const std::vector<Case> cases = {
+      {StatePath(at), StatePath(at), true},          {StatePath(at), StatePath(atAgain), true},
+      {StatePath(at), StatePath(au), false},         {StatePath(at), AT, true},
+      {AT, StatePath(at), true},                     {StatePath(au), AT, false},
+      {StatePath(unnumbered), StatePath(at), true},  {StatePath(unnumbered), StatePath(au), false},
+      {AT, Absyn::QUALIFIED{"A", Absyn::IDENT{"T"}}, true}, {AT, Absyn::IDENT{"T"}, false},
+      {StatePath(a), Absyn::IDENT{"A"}, true}};
+  for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(cases[i].a == cases[i].b, cases[i].equal) << i;
+  EXPECT_TRUE(start(SCode::MODEL{}, StatePath(at)) == start(SCode::MODEL{}, AT));
+  EXPECT_FALSE(start(SCode::MODEL{}, StatePath(au)) == start(SCode::MODEL{}, AT));
+  // A long chain held by one state only.
+  ScopePath deep;
+  for (long i = 0; i < 200000; ++i)
+    deep = std::make_shared<const ScopePathNode>(ScopePathNode{deep, "P", 0, static_cast<size_t>(i + 1)});
+  State held = PACKAGE{StatePath(std::move(deep))};
+  held = MODEL{AT};
+  EXPECT_EQ(getStateName(held), AT);
+}
+
 }  // namespace

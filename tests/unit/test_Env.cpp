@@ -10,6 +10,7 @@
 #include "model/ClassInf.hpp"
 #include "model/Dump.hpp"
 #include "frontend/Env.hpp"
+#include "frontend/Env/scope_queries.hpp"
 #include "model/Types.hpp"
 #include "base/ErrorQueue.hpp"
 #include "base/OptionsMap.hpp"
@@ -204,22 +205,49 @@ TEST_F(EnvTest, ScopePathsFollowTheFramesAround) {
   EXPECT_TRUE(Env::sameEnv(ab, fresh));
 }
 
-TEST_F(EnvTest, DeepScopePathsAreWholeAndShared) {
+// A plain path shares nothing with the path of the scope around it, so only
+// shallow scopes keep theirs (one value for every caller). The plain paths
+// and texts of deep scopes are made whole where they are asked for; the
+// class-state path of a scope is the state path around it and its name,
+// which keeps the paths of D nested scopes in D nodes.
+TEST_F(EnvTest, DeepScopePathsAreWholeAndTheirStatePathsShared) {
   const size_t depth = 3000;
+  std::vector<Env::Env> scopes;
   Env::Env e = topEnv();
   std::string expected;
   for (size_t i = 1; i <= depth; ++i) {
     e = Env::openScope(e, false, "P" + std::to_string(i));
+    scopes.push_back(e);
     expected += (i > 1 ? "." : "") + ("P" + std::to_string(i));
   }
   EXPECT_EQ(Env::printEnvPathStr(e), expected);
   const std::optional<Absyn::Path> p = Env::getEnvPath(e);
   ASSERT_TRUE(p);
   EXPECT_EQ(Absyn::pathString(*p), expected);
-  EXPECT_TRUE(Env::getEnvPath(e)->sameNode(*p));
+  EXPECT_EQ(Absyn::pathString(Env::getEnvName(e)), expected);
   // The scope one level out, asked after the inner one.
   const Env::Env outer(e.begin() + 1, e.end());
-  EXPECT_EQ(Absyn::pathString(*Env::getEnvPath(outer)), expected.substr(0, expected.rfind('.')));
+  const std::string outerText = expected.substr(0, expected.rfind('.'));
+  EXPECT_EQ(Absyn::pathString(*Env::getEnvPath(outer)), outerText);
+  EXPECT_EQ(Env::printEnvPathStr(outer), outerText);
+  ASSERT_NE(Env::firstScopeName(e), nullptr);
+  EXPECT_EQ(*Env::firstScopeName(e), "P1");
+  EXPECT_EQ(Env::firstScopeName(topEnv()), nullptr);
+  // A shallow scope: one plain path, which its state holds too.
+  const Env::Env& shallow = scopes[9];
+  EXPECT_TRUE(Env::getEnvPath(shallow)->sameNode(*Env::getEnvPath(shallow)));
+  EXPECT_TRUE(Env::getEnvStatePath(shallow).path().sameNode(*Env::getEnvPath(shallow)));
+  // A deep scope's state path: no plain path kept, the text whole.
+  const ClassInf::StatePath s = Env::getEnvStatePath(e);
+  EXPECT_FALSE(s.path().sameNode(s.path()));
+  EXPECT_EQ(Absyn::pathString(s.path()), expected);
+  EXPECT_TRUE(s == Env::getEnvStatePath(e));
+  EXPECT_TRUE(s == ClassInf::StatePath(*p));
+  EXPECT_FALSE(s == Env::getEnvStatePath(outer));
+  // The same frames in another environment: another memo, an equal path.
+  const Env::Env copy(std::vector<Env::Frame>(e.begin(), e.end()));
+  EXPECT_TRUE(Env::getEnvStatePath(copy) == s);
+  EXPECT_THROW(Env::getEnvStatePath(topEnv()), Failure);
 }
 
 TEST_F(EnvTest, GetEnvNameTracesUnderFailtrace) {
@@ -512,6 +540,40 @@ TEST_F(EnvTest, ScopesMetAgainAreFoundAsFromTheRoot) {
   c = Env::addCachedEnv(c, "X", ax);
   EXPECT_EQ(Env::cacheGet(path("A"), path("X"), c), Env::emptyEnv);
   EXPECT_EQ(Env::cacheGet(path("A"), path("X.Y"), c), axy);
+}
+
+// The class lookup reads the cache in the scope of an environment, by the
+// scope's link where it has one: it must find what a find by the scope's
+// path finds, in deep scopes, under the first-child rule and inside a
+// modified instance (where nothing is read).
+TEST_F(EnvTest, AFindInAScopeFindsWhatTheFindByItsPathFinds) {
+  Env::Cache c = Env::emptyCache();
+  const Env::Env a = Env::openScope(topEnv(), false, "A");
+  c = Env::addCachedEnv(c, "A", a);
+  std::vector<Env::Env> scopes{a};
+  for (int i = 1; i <= 80; ++i) {
+    scopes.push_back(Env::openScope(scopes.back(), false, "P" + std::to_string(i)));
+    if (i % 3 != 0) c = Env::addCachedEnv(c, "P", scopes.back());
+  }
+  const Env::Env cd = Env::openScope(Env::openScope(topEnv(), false, "C"), false, "D");
+  const Env::Env cde = Env::openScope(cd, false, "E");
+  c = Env::addCachedEnv(c, "E", cde);
+  for (size_t k = 0; k + 1 < scopes.size(); ++k) {
+    const Absyn::Path next = Absyn::IDENT{"P" + std::to_string(k + 1)};
+    const std::optional<Env::Env> byPath = Env::cacheFind(*Env::getEnvPath(scopes[k]), next, c);
+    const std::optional<Env::Env> inScope = Env::cacheFindIn(scopes[k], next, c);
+    ASSERT_TRUE(byPath) << k;
+    ASSERT_TRUE(inScope) << k;
+    EXPECT_EQ(*inScope, *byPath) << k;
+    EXPECT_EQ(*inScope, (k + 1) % 3 != 0 ? scopes[k + 1] : Env::emptyEnv) << k;
+    EXPECT_FALSE(Env::cacheFindIn(scopes[k], Absyn::IDENT{"Q"}, c)) << k;
+  }
+  // C is not the first top-level scope: C.D is no scope to read from.
+  EXPECT_FALSE(Env::cacheFind(*Env::getEnvPath(cd), path("E"), c));
+  EXPECT_FALSE(Env::cacheFindIn(cd, path("E"), c));
+  EXPECT_EQ(*Env::cacheFindIn(Env::openScope(topEnv(), false, "C"), path("D.E"), c), cde);
+  EXPECT_FALSE(Env::cacheFindIn(topEnv(), path("A"), c));
+  EXPECT_FALSE(Env::cacheFindIn(Env::markModifiedInstance(scopes[40], std::nullopt), path("P41"), c));
 }
 
 TEST_F(EnvTest, ManySiblingsKeepTheirOrderAndTheFirstStore) {
