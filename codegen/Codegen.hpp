@@ -175,6 +175,10 @@ std::vector<std::string> cPrintFunctionIncludes(const std::vector<CFunction>& fn
 // Names and type words.
 
 bool isSimulationContext(const Context& context);
+// The statement that assigns a value to a variable of simulation code: a
+// String variable gets its own copy of the text, which outlives the memory
+// state that the value's text is given back with.
+std::string simulationAssignment(const std::string& target, const std::string& value, const DAE::ExpType& type);
 // The path's identifiers, each with "_" doubled and as a C identifier
 // (ModUtil::cName), joined by "_".
 std::string generateFunctionName(const Absyn::Path& path);

@@ -116,7 +116,8 @@ class SimRuntime : public ::testing::Test {
     fs::remove_all(work);
     fs::create_directories(work);
     ::setenv("SENDDATALIBS", "-lsendData -lQt6Network -lQt6Core", 1);
-    ::setenv("MODELICAUSERCFLAGS", "", 1);
+    // MODELICAUSERCFLAGS comes from the test's environment: the sanitizers
+    // in the sanitizer build.
     fs::path fx = fs::path(src) / "tests" / "fixtures" / "sim";
     const std::string compile = build + "/bin/Compile";
     for (const Fixture& f : fixtures) {
