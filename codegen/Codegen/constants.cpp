@@ -191,7 +191,16 @@ struct Search {
   std::unordered_set<std::string> tried;            // names looked at already
 };
 
-void visitCref(Search& s, const ComponentRef& cref, const ExpType& type);
+void visitCref(Search& s, const ComponentRef& cref, const ExpType& type, bool subscripted = false);
+
+bool hasSubscripts(const ComponentRef& cref) {
+  const ComponentRef* c = &cref;
+  while (const auto* q = c->is<CREF_QUAL>()) {
+    if (!q->subscripts.empty()) return true;
+    c = &q->rest;
+  }
+  return !c->as<CREF_IDENT>().subscripts.empty();
+}
 
 void visitExp(Search& s, const DAE::Exp& e);
 
@@ -241,7 +250,10 @@ void visitExp(Search& s, const DAE::Exp& e) {
       if (e.as<SIZE>().dimension) visitExp(s, *e.as<SIZE>().dimension);
       return;
     case ctorIndex<DAE::Exp, ASUB>():
-      visitExp(s, e.as<ASUB>().array);
+      if (const auto* c = e.as<ASUB>().array.is<CREF>())
+        visitCref(s, c->componentRef, c->type, true);
+      else
+        visitExp(s, e.as<ASUB>().array);
       visitExps(s, e.as<ASUB>().subscripts);
       return;
     case ctorIndex<DAE::Exp, REDUCTION>():
@@ -252,7 +264,7 @@ void visitExp(Search& s, const DAE::Exp& e) {
   }
 }
 
-void visitCref(Search& s, const ComponentRef& cref, const ExpType& type) {
+void visitCref(Search& s, const ComponentRef& cref, const ExpType& type, bool subscripted) {
   // The subscripts may read constants too.
   const ComponentRef* c = &cref;
   for (;;) {
@@ -265,22 +277,27 @@ void visitCref(Search& s, const ComponentRef& cref, const ExpType& type) {
     }
     break;
   }
-  // A constant of a package is a qualified name that no variable begins.
+  // A constant array of a package is a qualified name that no variable
+  // begins, subscripted (in the reference or by an ASUB around it) or an
+  // array as a whole (an enumeration literal or a scalar constant is
+  // neither).
+  if (!subscripted && !hasSubscripts(cref) && !type.is<ET_ARRAY>()) return;
   const std::string key = crefKey(cref);
   if (key.find('.') == std::string::npos || !s.tried.insert(key).second || table().count(key)) return;
   const std::vector<std::string> parts = nameParts(key);
   if (parts.size() < 2 || s.variables.count(parts.front()) || s.variables.count(key)) return;
   try {
-    const ExpType& kind = elementType(type);
-    const ComponentRef bare = keyCref(parts, type);
-    const Values::Value value = ErrorQueue::dropMessagesOnFailure([&]() -> Values::Value {
-      // A constant, never a parameter that a run may set otherwise.
+    PackageConstant c = ErrorQueue::dropMessagesOnFailure([&]() -> PackageConstant {
+      const ComponentRef bare = keyCref(parts, type);
       if (!s.env) s.env = s.scope();
+      // A constant, never a parameter that a run may set otherwise.
       const Lookup::VarResult found = Lookup::lookupVar(s.env->first, s.env->second, bare);
       if (found.attributes.variability != SCode::Variability::CONST) fail();
-      return Ceval::cevalCref(found.cache, s.env->second, bare, false, Ceval::ReportMode::QUIET).second;
+      const Values::Value value = Ceval::cevalCref(found.cache, s.env->second, bare, false,
+                                                   Ceval::ReportMode::QUIET).second;
+      return define(key, parts, elementType(type), value);
     });
-    table()[key] = define(key, parts, kind, value);
+    table().emplace(key, std::move(c));
   } catch (const Failure&) {
     // Not a constant array of a package: written as before.
   }
