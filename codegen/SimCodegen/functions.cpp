@@ -263,8 +263,8 @@ FunctionsResult generateFunctions(const Env::Cache& cache, const Env::Env& env, 
     auto [cache2, recordTypes] =
         Lookup::lookupMetarecordsRecursive(cache, env, Codegen::getUniontypePaths(functions), {});
     // The array constants of packages that the functions and the equations
-    // read, defined in the functions file.
-    // The scope of the whole program: the environment given may be empty.
+    // read, defined in the functions file; they are looked up in the whole
+    // program, since the environment given may be empty.
     const Codegen::PackageScope scope = [&program] {
       return Inst::makeEnvFromProgram(Env::emptyCache(), program, Absyn::Path{Absyn::IDENT{""}});
     };
