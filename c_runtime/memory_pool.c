@@ -206,6 +206,16 @@ void keep_string_array(string_array* a) {
 
 void pool_forget_kept(void) { kept_count = 0; }
 
+void set_string_variable(char** place, modelica_string text) {
+  RT_REQUIRE(place != NULL);
+  const char* t = text ? text : "";
+  const size_t n = strlen(t) + 1;
+  char* copy = (char*)rt_malloc(n);
+  memcpy(copy, t, n);
+  free(*place);
+  *place = copy;
+}
+
 /* One reference to a text that is to be moved. */
 typedef struct kept_text_s {
   const char* text;

@@ -190,6 +190,11 @@ void restore_memory_state(state restore_state);
  * stay valid until that restore. keep_string_array (below) keeps every
  * element of a string array. */
 void keep_modelica_string(modelica_string* s);
+/* A String stored where no restore reaches (a String variable of a
+ * simulation): the place gets its own copy of the text on the C heap (NULL
+ * stands for ""), and the copy it held before, from the heap or null, is
+ * freed. */
+void set_string_variable(char** place, modelica_string text);
 /* Real, integer, string, Boolean and char positions to 0; size and index
  * positions stay. */
 void clear_current_state(void);

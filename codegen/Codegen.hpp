@@ -20,11 +20,14 @@
 // never a silent wrap.
 //
 // State: only the print buffer (the printers append to it; cPrintFunctionsStr
-// leaves it as found) and the declared-record list that one run of the
-// functions file threads through its steps.
+// leaves it as found), the declared-record list that one run of the
+// functions file threads through its steps, and the tables that one run
+// keeps for the model code after its functions file (the functions'
+// signatures, the package constants it reads).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -32,6 +35,7 @@
 #include <vector>
 
 #include "model/DAE.hpp"
+#include "frontend/Env.hpp"
 #include "base/Union.hpp"
 
 namespace Codegen {
@@ -171,6 +175,10 @@ std::vector<std::string> cPrintFunctionIncludes(const std::vector<CFunction>& fn
 // Names and type words.
 
 bool isSimulationContext(const Context& context);
+// The statement that assigns a value to a variable of simulation code: a
+// String variable gets its own copy of the text, which outlives the memory
+// state that the value's text is given back with.
+std::string simulationAssignment(const std::string& target, const std::string& value, const DAE::ExpType& type);
 // The path's identifiers, each with "_" doubled and as a C identifier
 // (ModUtil::cName), joined by "_".
 std::string generateFunctionName(const Absyn::Path& path);
@@ -306,6 +314,25 @@ std::vector<std::string> generateFunctions(const DAE::DAElist& dae, const std::v
 // argument of a call is built as the callee's input structure.
 void setFunctionSignatures(const std::vector<DAE::Element>& functions);
 void resetFunctionSignatures();
+
+// The array constants of packages that the code of one run reads (set
+// before its functions file and kept for the model code that follows): a
+// reference to one is written with the C name of an array that the
+// functions file defines with the constant's value. Added are the qualified
+// references of the expressions that begin with no name of the given
+// variables and that name, in the scope given (asked for once, at the first
+// such reference), a constant whose value is a rectangular array of Reals,
+// Integers, Booleans, Strings or enumeration literals.
+using PackageScope = std::function<std::pair<Env::Cache, Env::Env>()>;
+void resetPackageConstants();
+void addPackageConstants(const PackageScope& scope, const std::vector<DAE::Exp>& exps,
+                         const std::vector<DAE::ComponentRef>& variables);
+// Those of the bodies of function elements, each without its own variables.
+void addPackageConstantsOfFunctions(const PackageScope& scope, const std::vector<DAE::Element>& functions);
+// The C name of the array defined for a reference (its subscripts aside).
+std::optional<std::string> packageConstantName(const DAE::ComponentRef& cref);
+// The C definitions of the constants of the run.
+std::string packageConstantDefinitions();
 
 // ---------------------------------------------------------------------------
 // Called functions and uniontype paths.

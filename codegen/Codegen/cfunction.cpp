@@ -334,4 +334,9 @@ bool whenCode(const Context& context) {
 
 bool isSimulationContext(const Context& context) { return context.codeKind.is<SIM_CODE>() != nullptr; }
 
+std::string simulationAssignment(const std::string& target, const std::string& value, const DAE::ExpType& type) {
+  if (type.is<DAE::ET_STRING>()) return "set_string_variable(&" + target + ", " + value + ");";
+  return target + " = " + value + ";";
+}
+
 }  // namespace Codegen

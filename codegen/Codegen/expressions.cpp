@@ -337,7 +337,8 @@ long genRhsCref(const ComponentRef& cref, const ExpType& type, long t, const Con
       }
       case ctorIndex<ExpType, ET_ENUM>(): out += intString(::Exp::getEnumIndexfromCref(cref)); return;
       case ctorIndex<ExpType, ET_ARRAY>(): {
-        if (!isSimulationContext(context)) fail();
+        // A package constant is an array of its own, not model data.
+        if (!isSimulationContext(context) || packageConstantName(cref)) fail();
         const ET_ARRAY& a = type.as<ET_ARRAY>();
         const std::string at = expTypeStr(a.elementType, true);
         const std::string w = expShortTypeStr(a.elementType);
@@ -509,6 +510,8 @@ long genTupleLhsAssignment(const std::vector<DAE::Exp>& targets, const std::stri
   }
   return t;
 }
+
+std::string cStringLiteralText(const std::string& s) { return stringLiteralText(s); }
 
 }  // namespace detail
 

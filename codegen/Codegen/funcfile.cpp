@@ -76,6 +76,7 @@ std::vector<std::string> generateFunctions(const DAElist& dae, const std::vector
     PrintBuffer::append("#ifdef __cplusplus\n");
     PrintBuffer::append("extern \"C\" {\n");
     PrintBuffer::append("#endif\n");
+    PrintBuffer::append(packageConstantDefinitions());
     auto [libs, declared] = functionHeaders(dae);
     for (const Types::Type& t : recordTypes) {
       auto [lines, d] = generateRecordDeclarations(t, declared);

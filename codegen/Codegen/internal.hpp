@@ -135,6 +135,10 @@ long genTupleLhsAssignment(const std::vector<DAE::Exp>& targets, const std::stri
 void keepStrings(const Types::Type& type, bool array, const std::string& place, std::vector<std::string>& lines);
 void keepStrings(const DAE::ExpType& type, const std::string& place, std::vector<std::string>& lines);
 
+// The text of a String literal between the quotes of a C literal, as SCONST
+// is written.
+std::string cStringLiteralText(const std::string& s);
+
 // Variables.
 long genVars(const std::vector<DAE::Element>& elements, Predicate predicate, long counter, const Context& context,
              Code& code);

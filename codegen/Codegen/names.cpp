@@ -103,6 +103,7 @@ std::pair<std::string, std::vector<Subscript>> compRefCstr(const ComponentRef& c
     const auto& id = c->as<CREF_IDENT>();
     text += cIdent(id.ident);
     subs.insert(subs.end(), id.subscripts.begin(), id.subscripts.end());
+    if (auto constant = packageConstantName(cref)) return {*constant, subs};
     return {text, subs};
   }
 }

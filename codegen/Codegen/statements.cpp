@@ -290,7 +290,8 @@ long stmtCases(const Statement& s, long t, const Context& context, Code& code) {
               const std::string v = genExpText(a.rhs, t2, context, code);
               std::string x;
               t2 = genScalarLhsCref(a.type, c->componentRef, t2, context, code, x);
-              code.stmts.push_back(x + " = " + v + ";");
+              code.stmts.push_back(isSimulationContext(context) ? simulationAssignment(x, v, a.type)
+                                                                : x + " = " + v + ";");
             }))
           return t2;
       }

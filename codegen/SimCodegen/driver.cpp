@@ -17,6 +17,10 @@ void generateSimulationCode(const DAE::DAElist& flatModel, const DAELow::DAELow&
                             const std::vector<std::vector<long>>& blocks, const Absyn::Path& className,
                             const std::string& fileName, const std::string& functionsFileName,
                             const std::string& fileDir) {
+  // The package constants of the functions file serve this model file only.
+  struct ResetConstants {
+    ~ResetConstants() { Codegen::resetPackageConstants(); }
+  } resetConstants;
   try {
     const std::string modelName = Absyn::pathString(className);
     const auto [stateBlocks, algebraicBlocks] =

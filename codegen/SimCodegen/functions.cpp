@@ -84,6 +84,14 @@ bool isExternalOnly(const DAE::Element& fn) {
   return f && f->definitions.size() == 1 && f->definitions.front().is<DAE::FUNCTION_EXT>();
 }
 
+// The names of the model's variables.
+std::vector<DAE::ComponentRef> modelVariables(const DAELow::DAELow& dae) {
+  std::vector<DAE::ComponentRef> out;
+  for (const DAELow::Variables* vars : {&dae.orderedVars, &dae.knownVars, &dae.externalObjects})
+    for (const DAELow::Var& v : DAELow::varList(*vars)) out.push_back(v.varName);
+  return out;
+}
+
 }  // namespace
 
 std::vector<Absyn::Path> getCalledFunctions(const DAE::DAElist&, const DAELow::DAELow& dae) {
@@ -254,6 +262,15 @@ FunctionsResult generateFunctions(const Env::Cache& cache, const Env::Env& env, 
     const std::vector<std::string> extLibs = generateExternalObjectIncludes(dae2).second;
     auto [cache2, recordTypes] =
         Lookup::lookupMetarecordsRecursive(cache, env, Codegen::getUniontypePaths(functions), {});
+    // The array constants of packages that the functions and the equations
+    // read, defined in the functions file; they are looked up in the whole
+    // program, since the environment given may be empty.
+    const Codegen::PackageScope scope = [&program] {
+      return Inst::makeEnvFromProgram(Env::emptyCache(), program, Absyn::Path{Absyn::IDENT{""}});
+    };
+    Codegen::resetPackageConstants();
+    Codegen::addPackageConstantsOfFunctions(scope, functions);
+    Codegen::addPackageConstants(scope, DAELow::getAllExps(dae2), modelVariables(dae2));
     const std::vector<std::string> fnLibs =
         Codegen::generateFunctions(DAE::DAElist{functions, flatModel.functions}, recordTypes);
     PrintBuffer::writeToFile(fileName);

@@ -19,9 +19,11 @@ std::string line(const std::string& value, const DAELow::Var& v) {
   return value + " // " + Exp::printComponentRefStr(v.origVarName);
 }
 
-// The start value printed when it is constant, else "0.0".
+// The start value printed when it is constant, else "0.0"; a String's is
+// its start text or "", which the run reads as a String.
 std::string startLine(const DAELow::Var& v) {
   const DAE::Exp start = DAEUtil::getStartAttr(v.values);
+  if (isString(v)) return line(start.is<DAE::SCONST>() ? Exp::printExpStr(start) : "\"\"", v);
   return line(Exp::isConst(start) ? Exp::printExpStr(start) : "0.0", v);
 }
 

@@ -31,7 +31,9 @@ BlockCode solveAndAssign(const DAE::ComponentRef& cr, const DAE::Exp& lhs, const
   const DAE::Exp x = Exp::solve(lhs, rhs, DAE::CREF{cr, DAE::ET_REAL{}});
   solved = true;
   auto [code, text, cg1] = gen(x, cgId, context);
-  return {Codegen::cAddStatements(code, {Exp::printComponentRefStr(cr) + " = " + text + ";"}), cg1, {}};
+  return {Codegen::cAddStatements(code, {Codegen::simulationAssignment(Exp::printComponentRefStr(cr), text,
+                                                                       Exp::typeof(x))}),
+          cg1, {}};
 }
 
 // A when-equation under the helper variables of its clause's conditions;
@@ -63,7 +65,9 @@ std::pair<Codegen::CFunction, long> generateWhenEquation(const DAELow::WHEN_EQUA
       cgId = cg2;
       code = Codegen::cAddStatements(code, {(k == 0 ? "if (" : "}else if (") + condTexts[k] + ") {"});
       code = Codegen::cMergeFns({code, expCode});
-      code = Codegen::cAddStatements(code, {name + "=" + text + ";"});
+      const bool isText = Exp::typeof(branches[k]->right).is<DAE::ET_STRING>() != nullptr;
+      code = Codegen::cAddStatements(code, {isText ? Codegen::simulationAssignment(name, text, DAE::ET_STRING{})
+                                                  : name + "=" + text + ";"});
     }
     code = Codegen::cAddStatements(code, {"}else{", name + "= pre(" + name + ");", "}"});
     return {code, cgId};

@@ -56,7 +56,9 @@ std::pair<Codegen::CFunction, long> buildAssignment(const DAE::DAElist& /*flatMo
     print("-simcodegen: build_assignment: Tuple return values from functions not implemented\n");
   try {
     auto [code, text, cg1] = Codegen::generateExpression(exp, cgId, Codegen::simContext);
-    return {Codegen::cAddStatements(code, {Exp::printComponentRefStr(cr) + " = " + text + ";"}), cg1};
+    return {Codegen::cAddStatements(
+                code, {Codegen::simulationAssignment(Exp::printComponentRefStr(cr), text, Exp::typeof(exp))}),
+            cg1};
   } catch (const Failure&) {
     print("-build_assignment failed\n");
     throw;

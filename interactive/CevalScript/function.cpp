@@ -198,7 +198,11 @@ std::pair<Env::Cache, std::string> generateFunctionLibrary(const Env::Cache& cac
   ++clears;
   Debug::fprintln("ceval", "/*- CevalScript.cevalGenerateFunction generating function string */");
   PrintBuffer::append(functionFileHeader());
+  Codegen::resetPackageConstants();
+  const Env::Cache& scopeCache = cache3;
+  Codegen::addPackageConstantsOfFunctions([&] { return std::pair{scopeCache, env}; }, dae.elements);
   const std::vector<std::string> libs = Codegen::generateFunctions(dae, recordTypes);
+  Codegen::resetPackageConstants();
   System::writeFile(cFile, PrintBuffer::contents());
   PrintBuffer::clear();
   ++clears;

@@ -159,6 +159,25 @@ TEST_F(PoolTest, PassesOfALoopKeepTheLiveTexts) {
   EXPECT_EQ(current_state.char_buffer_ptr, loop.char_buffer_ptr + live);
 }
 
+// A String variable of a simulation holds its own copy on the heap: the
+// restore that gives the text's pool area back leaves it intact, and each
+// new value frees the copy before.
+TEST_F(PoolTest, StringVariablesOwnTheirTexts) {
+  char* place = nullptr;
+  const state saved = get_memory_state();
+  modelica_string text;
+  init_modelica_string(&text, "first");
+  set_string_variable(&place, text);
+  restore_memory_state(saved);
+  init_modelica_string(&text, "other");
+  EXPECT_STREQ(place, "first");
+  set_string_variable(&place, place);  // its own text
+  EXPECT_STREQ(place, "first");
+  set_string_variable(&place, nullptr);
+  EXPECT_STREQ(place, "");
+  std::free(place);
+}
+
 int keepsAndFails(type_description*, type_description*) {
   static modelica_string text = NULL;
   init_modelica_string(&text, "lost");

@@ -101,6 +101,12 @@ const std::vector<Fixture> fixtures = {
     {"BlowUp", "Decay", {{".cpp", "  $DERu = (-u);\n  restore_memory_state(mem_state);\n  return 0;\n}\n\nint initial_function()",
                          "  $DERu = (u * u * u);\n  restore_memory_state(mem_state);\n  return 0;\n}\n\nint initial_function()"}}},
     {"Inconsistent", "Mixed", {{".cpp", "on = tmp1;", "on = !tmp1;"}}},
+    // A text of the pool read after the state that made it was restored.
+    {"DanglingString", "Decay", {{".cpp", "  $DERu = (-u);\n  restore_memory_state(mem_state);\n  return 0;\n}\n\nint initial_function()",
+                                  "  $DERu = (-u);\n  restore_memory_state(mem_state);\n"
+                                  "  { state s0 = get_memory_state(); modelica_string t; init_modelica_string(&t, \"gone\");\n"
+                                  "    restore_memory_state(s0); if (t[1] == 'x') $DERu = 0.0; }\n"
+                                  "  return 0;\n}\n\nint initial_function()"}}},
     {"Broken", "Decay", {{".cpp", "int functionODE()", "int functionODE() syntax error here"}}},
 };
 
@@ -116,7 +122,8 @@ class SimRuntime : public ::testing::Test {
     fs::remove_all(work);
     fs::create_directories(work);
     ::setenv("SENDDATALIBS", "-lsendData -lQt6Network -lQt6Core", 1);
-    ::setenv("MODELICAUSERCFLAGS", "", 1);
+    // MODELICAUSERCFLAGS comes from the test's environment: the sanitizers
+    // in the sanitizer build.
     fs::path fx = fs::path(src) / "tests" / "fixtures" / "sim";
     const std::string compile = build + "/bin/Compile";
     for (const Fixture& f : fixtures) {
@@ -355,6 +362,22 @@ TEST_F(SimRuntime, FailureRoads) {
     EXPECT_NE(r.runStatus, 0) << c.prefix;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.prefix << ": " << r.err;
     EXPECT_FALSE(fs::exists(result(c.prefix))) << c.prefix;
+  }
+}
+
+// Where generated code is built with AddressSanitizer (the sanitizer build
+// of the suite gives the flags in MODELICAUSERCFLAGS) the pool's released
+// areas are poisoned: a model that reads a String of a restored state stops
+// with the sanitizer's report. Without it the read goes unnoticed (the text
+// is still there), which is why the suite has that build.
+TEST_F(SimRuntime, DanglingStringInModelCode) {
+  const Outcome& r = run("DanglingString");
+  ASSERT_EQ(r.compileStatus, 0) << r.log;
+  if (env("MODELICAUSERCFLAGS").find("-fsanitize=address") != std::string::npos) {
+    EXPECT_NE(r.runStatus, 0);
+    EXPECT_NE(r.err.find("use-after-poison"), std::string::npos) << r.err;
+  } else {
+    EXPECT_EQ(r.runStatus, 0) << r.err;
   }
 }
 

@@ -300,13 +300,14 @@ TEST_F(SimCodegenFiles, InitialValueLines) {
 TEST_F(SimCodegenFiles, UnboundRealParameterKeepsItsOwnLine) {
   // A Real parameter without binding at index 0 beside a String parameter
   // at index 0: each line stays in the table of its type, so the runtime
-  // reads every value at its place.
+  // reads every value at its place; a String without a start value is
+  // "", which the runtime reads as a String (0.0 it refuses).
   const DAELow::DAELow dae = systemOf(
       {}, {{"r", DAELow::PARAM{}, 0, DAELow::REAL{}, std::nullopt, DAE::VarDirection::BIDIR, real(4.0)},
            {"s", DAELow::PARAM{}, 0, DAELow::STRING{}, std::nullopt, DAE::VarDirection::BIDIR, std::nullopt,
             std::nullopt, Values::Value{Values::STRING{"abc"}}},
            {"t", DAELow::PARAM{}, 1, DAELow::STRING{}}});
-  EXPECT_EQ(SimCodegen::generateInitData2(dae, 0, 0, 1, 0, 2), "4.0 // r\n\"abc\" // s\n0.0 // t");
+  EXPECT_EQ(SimCodegen::generateInitData2(dae, 0, 0, 1, 0, 2), "4.0 // r\n\"abc\" // s\n\"\" // t");
 }
 
 TEST_F(SimCodegenFiles, InitialValuesFile) {
@@ -644,6 +645,31 @@ const RoadModel roadModels[] = {
     {"Enumeration",
      "type E = enumeration(a, b, c); model Enumeration parameter E e = E.b; Real x(start = 1.0);"
      " equation der(x) = if e == E.b then -x else x; end Enumeration;"},
+    // Array constants of a package read with indices that change at events,
+    // in equations and in a function: after ten events i = 1, j = 2 (row
+    // major: T[1, 2] = 2, not T[2, 1] = 3).
+    {"PackageConstants",
+     "package P constant Integer T[2, 2] = {{1, 2}, {3, 4}}; constant Real R[3] = {1.5, 2.5, 3.5};"
+     " constant Boolean B[2] = {true, false};"
+     " function pick input Integer i; input Integer j; output Real y; algorithm y := T[i, j] * R[i + j - 1];"
+     " end pick; end P;"
+     " model PackageConstants discrete Integer i(start = 1); discrete Integer j(start = 1); Integer y; Real z;"
+     " Real w; Boolean b; equation when sample(0.1, 0.1) then i = 3 - pre(i);"
+     " j = if pre(i) == 2 then 3 - pre(j) else pre(j); end when;"
+     " y = P.T[i, j]; z = P.R[i + 1] * time; w = P.pick(i, j); b = P.B[i]; end PackageConstants;"},
+    // String variables set from String function results (texts built in the
+    // pool of the call) by an equation and by an algorithm, read again by
+    // later calls: each variable holds its own copy of its text.
+    {"Strings",
+     "package P constant String S[2] = {\"one\", \"two\"};"
+     " function sel input Integer i; output String s; algorithm s := S[i]; end sel;"
+     " function join input Integer i; output String s; protected String x, y;"
+     " algorithm x := sel(i); y := sel(3 - i); s := x + \"/\" + y; end join;"
+     " function code input String s; output Integer n;"
+     " algorithm n := if s == \"one/two\" then 12 elseif s == \"two/one\" then 21 else 0; end code; end P;"
+     " model Strings discrete Integer i(start = 1); String s; String t; Integer n; Integer m;"
+     " equation when sample(0.1, 0.1) then i = 3 - pre(i); end when; s = P.join(i); n = P.code(s);"
+     " algorithm t := P.join(3 - i); m := P.code(t); end Strings;"},
     {"Functions",
      "function sq input Real a; output Real b; algorithm b := a * a; end sq;"
      " function twice input Real a; output Real b; algorithm b := 2 * sq(a); end twice;"
@@ -677,8 +703,10 @@ class Road : public ::testing::Test {
     const fs::path dir = work / folder(name, flags);
     fs::create_directories(dir);
     std::ofstream(dir / (name + ".mo")) << source << "\n";
+    // MODELICAUSERCFLAGS comes from the test's environment (the sanitizers in
+    // the sanitizer build).
     std::string env = "cd '" + dir.string() + "' && VORAZAZOVAV='" + build +
-                      "' SENDDATALIBS='-lsendData -lQt6Network -lQt6Core' MODELICAUSERCFLAGS= ";
+                      "' SENDDATALIBS='-lsendData -lQt6Network -lQt6Core' ";
     if (!libraryPath.empty()) env += "KESTOVALIBRARY='" + libraryPath + "' ";
     for (const std::string& step :
          {"'" + build + "/bin/zub' +s " + flags + " " + name + ".mo " + libraries + " >zub.out 2>&1",
@@ -811,6 +839,9 @@ TEST_F(Road, RuntimeTableModels) {
       {"LinearIf", "x", 0.51342, 5e-5},    // exp(-2/3)
       {"Operators", "x", 0.3679, 5e-5},    {"Operators", "y", -3 * 0.3679, 2e-4},
       {"Enumeration", "x", 0.3679, 5e-5},
+      {"PackageConstants", "y", 2.0, 0},   {"PackageConstants", "z", 2.5, 1e-12},
+      {"PackageConstants", "w", 5.0, 0},   {"PackageConstants", "b", 1.0, 0},
+      {"Strings", "n", 12.0, 0},           {"Strings", "m", 21.0, 0},
   };
   for (const RoadModel& m : roadModels) {
     EXPECT_EQ(run(m.name, m.source), 0) << m.name << ":\n" << file(m.name, ".log") << slurp(work / m.name / "zub.out");

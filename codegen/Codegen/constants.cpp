@@ -1,0 +1,358 @@
+// Package constants that generated code reads: an array constant of a
+// package, read with subscripts known only at run time (`P.T[i, j]` with
+// variables i and j), stays a reference after flattening. The generated
+// file defines each such constant as an array of its own, with its value,
+// and the references are written with that array's C name.
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <unordered_set>
+
+#include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
+#include "codegen/Codegen.hpp"
+#include "codegen/Codegen/internal.hpp"
+#include "frontend/Ceval.hpp"
+#include "frontend/Lookup.hpp"
+#include "base/Builtin.hpp"
+#include "base/ErrorRetry.hpp"
+
+namespace Codegen {
+
+namespace {
+
+using namespace DAE;
+
+struct PackageConstant {
+  std::string cName;        // the array's C name
+  std::string definitions;  // the C lines that define it
+};
+
+// The constants of the current run by the reference's name (subscripts
+// left out), each with its C name and definition.
+std::map<std::string, PackageConstant>& table() {
+  static std::map<std::string, PackageConstant> t;
+  return t;
+}
+
+// The name of a reference without its subscripts, its parts joined by dots.
+std::string crefKey(const ComponentRef& cref) {
+  std::string key;
+  const ComponentRef* c = &cref;
+  for (;;) {
+    if (const auto* q = c->is<CREF_QUAL>()) {
+      key += q->ident;
+      key += '.';
+      c = &q->rest;
+      continue;
+    }
+    return key + c->as<CREF_IDENT>().ident;
+  }
+}
+
+// The parts of a dotted name, a dot between quotes kept in its part.
+std::vector<std::string> nameParts(const std::string& name) {
+  std::vector<std::string> parts(1);
+  bool quoted = false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if (c == '\\' && quoted && i + 1 < name.size()) {
+      parts.back() += c;
+      parts.back() += name[++i];
+      continue;
+    }
+    if (c == '\'') quoted = !quoted;
+    if (c == '.' && !quoted) {
+      parts.emplace_back();
+      continue;
+    }
+    parts.back() += c;
+  }
+  return parts;
+}
+
+// A dotted name as a path and as a reference without subscripts (the
+// equation system writes a package constant as one identifier with dots).
+Absyn::Path keyPath(const std::vector<std::string>& parts, size_t from = 0) {
+  if (from + 1 == parts.size()) return Absyn::Path{Absyn::IDENT{parts[from]}};
+  return Absyn::Path{Absyn::QUALIFIED{parts[from], keyPath(parts, from + 1)}};
+}
+
+ComponentRef keyCref(const std::vector<std::string>& parts, const ExpType& type, size_t from = 0) {
+  if (from + 1 == parts.size()) return ComponentRef{CREF_IDENT{parts[from], type, {}}};
+  return ComponentRef{CREF_QUAL{parts[from], ET_OTHER{}, {}, keyCref(parts, type, from + 1)}};
+}
+
+// The element type of a reference's type: the C element kind of the array.
+const ExpType& elementType(const ExpType& type) {
+  const ExpType* t = &type;
+  while (const auto* a = t->is<ET_ARRAY>()) t = &a->elementType;
+  return *t;
+}
+
+// The elements of a rectangular array value in row-major order and its
+// sizes; fails for another value or a ragged one.
+void flatten(const Values::Value& v, size_t depth, std::vector<long>& dims, std::vector<const Values::Value*>& out) {
+  if (const auto* a = v.is<Values::ARRAY>()) {
+    if (depth == dims.size())
+      dims.push_back(static_cast<long>(a->elements.size()));
+    else if (dims[depth] != static_cast<long>(a->elements.size()))
+      fail();
+    for (const Values::Value& e : a->elements) flatten(e, depth + 1, dims, out);
+    return;
+  }
+  if (depth != dims.size()) fail();
+  out.push_back(&v);
+}
+
+// A Real as C reads it back to the same double.
+std::string realText(double x) {
+  if (!std::isfinite(x)) fail();
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, x);
+  std::string s(buf, res.ptr);
+  if (s.find_first_of(".e") == std::string::npos) s += ".0";
+  return s;
+}
+
+// The C initializer of one element of the given kind.
+std::string elementText(const Values::Value& v, const ExpType& kind) {
+  switch (kind.ctor()) {
+    case ctorIndex<ExpType, ET_REAL>():
+      if (const auto* r = v.is<Values::REAL>()) return realText(r->real);
+      if (const auto* i = v.is<Values::INTEGER>()) return realText(static_cast<double>(i->integer));
+      break;
+    case ctorIndex<ExpType, ET_INT>():
+      if (const auto* i = v.is<Values::INTEGER>()) {
+        if (i->integer > 2147483647L || i->integer < -2147483648L) fail();
+        return intString(i->integer);
+      }
+      break;
+    case ctorIndex<ExpType, ET_ENUM>():
+      if (const auto* e = v.is<Values::ENUM>()) return intString(e->index);
+      break;
+    case ctorIndex<ExpType, ET_BOOL>():
+      if (const auto* b = v.is<Values::BOOL>()) return b->boolean ? "1" : "0";
+      break;
+    case ctorIndex<ExpType, ET_STRING>():
+      if (const auto* s = v.is<Values::STRING>()) return "\"" + detail::cStringLiteralText(s->string) + "\"";
+      break;
+    default: break;
+  }
+  fail();
+}
+
+std::string cElementType(const ExpType& kind) {
+  switch (kind.ctor()) {
+    case ctorIndex<ExpType, ET_REAL>(): return "modelica_real";
+    case ctorIndex<ExpType, ET_INT>():
+    case ctorIndex<ExpType, ET_ENUM>(): return "modelica_integer";
+    case ctorIndex<ExpType, ET_BOOL>(): return "modelica_boolean";
+    case ctorIndex<ExpType, ET_STRING>(): return "modelica_string";
+    default: fail();
+  }
+}
+
+std::string cArrayType(const ExpType& kind) {
+  switch (kind.ctor()) {
+    case ctorIndex<ExpType, ET_REAL>(): return "real_array";
+    case ctorIndex<ExpType, ET_INT>():
+    case ctorIndex<ExpType, ET_ENUM>(): return "integer_array";
+    case ctorIndex<ExpType, ET_BOOL>(): return "boolean_array";
+    case ctorIndex<ExpType, ET_STRING>(): return "string_array";
+    default: fail();
+  }
+}
+
+// The definition of one constant under its C name.
+PackageConstant define(const std::string& key, const std::vector<std::string>& parts, const ExpType& kind,
+                       const Values::Value& value) {
+  std::vector<long> dims;
+  std::vector<const Values::Value*> elements;
+  flatten(value, 0, dims, elements);
+  if (dims.empty() || elements.empty()) fail();
+  const std::string name = "_" + generateFunctionName(keyPath(parts));
+  std::string data, sizes;
+  for (const Values::Value* e : elements) data += (data.empty() ? "" : ", ") + elementText(*e, kind);
+  for (long d : dims) sizes += (sizes.empty() ? "" : ", ") + intString(d);
+  const std::string n = intString(static_cast<long>(elements.size()));
+  std::string text = "/* " + key + " */\n";
+  text += "static " + cElementType(kind) + " " + name + "_data[" + n + "] = {" + data + "};\n";
+  text += "static int " + name + "_dims[" + intString(static_cast<long>(dims.size())) + "] = {" + sizes + "};\n";
+  text += "static " + cArrayType(kind) + " " + name + " = {" + intString(static_cast<long>(dims.size())) + ", " +
+          name + "_dims, " + name + "_data};\n";
+  return {name, text};
+}
+
+struct Search {
+  const PackageScope& scope;
+  std::optional<std::pair<Env::Cache, Env::Env>> env;  // the scope, once asked
+  const std::unordered_set<std::string>& variables;  // names of variables, first parts too
+  std::unordered_set<std::string> tried;            // names looked at already
+};
+
+void visitCref(Search& s, const ComponentRef& cref, const ExpType& type, bool subscripted = false);
+
+bool hasSubscripts(const ComponentRef& cref) {
+  const ComponentRef* c = &cref;
+  while (const auto* q = c->is<CREF_QUAL>()) {
+    if (!q->subscripts.empty()) return true;
+    c = &q->rest;
+  }
+  return !c->as<CREF_IDENT>().subscripts.empty();
+}
+
+void visitExp(Search& s, const DAE::Exp& e);
+
+void visitExps(Search& s, const std::vector<DAE::Exp>& exps) {
+  for (const DAE::Exp& e : exps) visitExp(s, e);
+}
+
+// Every reference of an expression, those in subscripts too.
+void visitExp(Search& s, const DAE::Exp& e) {
+  switch (e.ctor()) {
+    case ctorIndex<DAE::Exp, CREF>(): visitCref(s, e.as<CREF>().componentRef, e.as<CREF>().type); return;
+    case ctorIndex<DAE::Exp, BINARY>(): visitExp(s, e.as<BINARY>().left); visitExp(s, e.as<BINARY>().right); return;
+    case ctorIndex<DAE::Exp, LBINARY>():
+      visitExp(s, e.as<LBINARY>().left);
+      visitExp(s, e.as<LBINARY>().right);
+      return;
+    case ctorIndex<DAE::Exp, RELATION>():
+      visitExp(s, e.as<RELATION>().left);
+      visitExp(s, e.as<RELATION>().right);
+      return;
+    case ctorIndex<DAE::Exp, UNARY>(): visitExp(s, e.as<UNARY>().operand); return;
+    case ctorIndex<DAE::Exp, LUNARY>(): visitExp(s, e.as<LUNARY>().operand); return;
+    case ctorIndex<DAE::Exp, CAST>(): visitExp(s, e.as<CAST>().operand); return;
+    case ctorIndex<DAE::Exp, IFEXP>(): {
+      const IFEXP& i = e.as<IFEXP>();
+      visitExp(s, i.condition);
+      visitExp(s, i.thenBranch);
+      visitExp(s, i.elseBranch);
+      return;
+    }
+    case ctorIndex<DAE::Exp, CALL>(): visitExps(s, e.as<CALL>().arguments); return;
+    case ctorIndex<DAE::Exp, ARRAY>(): visitExps(s, e.as<ARRAY>().elements); return;
+    case ctorIndex<DAE::Exp, TUPLE>(): visitExps(s, e.as<TUPLE>().elements); return;
+    case ctorIndex<DAE::Exp, MATRIX>():
+      for (const auto& row : e.as<MATRIX>().rows)
+        for (const auto& entry : row) visitExp(s, entry.first);
+      return;
+    case ctorIndex<DAE::Exp, RANGE>(): {
+      const RANGE& r = e.as<RANGE>();
+      visitExp(s, r.start);
+      visitExp(s, r.stop);
+      if (r.step) visitExp(s, *r.step);
+      return;
+    }
+    case ctorIndex<DAE::Exp, SIZE>():
+      visitExp(s, e.as<SIZE>().array);
+      if (e.as<SIZE>().dimension) visitExp(s, *e.as<SIZE>().dimension);
+      return;
+    case ctorIndex<DAE::Exp, ASUB>():
+      if (const auto* c = e.as<ASUB>().array.is<CREF>())
+        visitCref(s, c->componentRef, c->type, true);
+      else
+        visitExp(s, e.as<ASUB>().array);
+      visitExps(s, e.as<ASUB>().subscripts);
+      return;
+    case ctorIndex<DAE::Exp, REDUCTION>():
+      visitExp(s, e.as<REDUCTION>().body);
+      visitExp(s, e.as<REDUCTION>().range);
+      return;
+    default: return;
+  }
+}
+
+void visitCref(Search& s, const ComponentRef& cref, const ExpType& type, bool subscripted) {
+  // The subscripts may read constants too.
+  const ComponentRef* c = &cref;
+  for (;;) {
+    const std::vector<Subscript>& subs =
+        c->is<CREF_QUAL>() ? c->as<CREF_QUAL>().subscripts : c->as<CREF_IDENT>().subscripts;
+    for (const Subscript& sub : subs) visitExps(s, DAEUtil::getAllExpsSubscript(sub));
+    if (const auto* q = c->is<CREF_QUAL>()) {
+      c = &q->rest;
+      continue;
+    }
+    break;
+  }
+  // A constant array of a package is a qualified name that no variable
+  // begins, subscripted (in the reference or by an ASUB around it) or an
+  // array as a whole (an enumeration literal or a scalar constant is
+  // neither).
+  if (!subscripted && !hasSubscripts(cref) && !type.is<ET_ARRAY>()) return;
+  const std::string key = crefKey(cref);
+  if (key.find('.') == std::string::npos || !s.tried.insert(key).second || table().count(key)) return;
+  const std::vector<std::string> parts = nameParts(key);
+  if (parts.size() < 2 || s.variables.count(parts.front()) || s.variables.count(key)) return;
+  try {
+    PackageConstant c = ErrorQueue::dropMessagesOnFailure([&]() -> PackageConstant {
+      const ComponentRef bare = keyCref(parts, type);
+      if (!s.env) s.env = s.scope();
+      // A constant, never a parameter that a run may set otherwise.
+      const Lookup::VarResult found = Lookup::lookupVar(s.env->first, s.env->second, bare);
+      if (found.attributes.variability != SCode::Variability::CONST) fail();
+      const Values::Value value = Ceval::cevalCref(found.cache, s.env->second, bare, false,
+                                                   Ceval::ReportMode::QUIET).second;
+      return define(key, parts, elementType(type), value);
+    });
+    table().emplace(key, std::move(c));
+  } catch (const Failure&) {
+    // Not a constant array of a package: written as before.
+  }
+}
+
+// The whole names of the variables and their first parts.
+std::unordered_set<std::string> variableNames(const std::vector<DAE::ComponentRef>& crefs) {
+  std::unordered_set<std::string> out;
+  for (const ComponentRef& c : crefs) {
+    const std::string key = crefKey(c);
+    out.insert(key);
+    if (key.find('.') != std::string::npos) out.insert(nameParts(key).front());
+  }
+  return out;
+}
+
+}  // namespace
+
+void resetPackageConstants() { table().clear(); }
+
+void addPackageConstants(const PackageScope& scope, const std::vector<DAE::Exp>& exps,
+                         const std::vector<DAE::ComponentRef>& variables) {
+  const std::unordered_set<std::string> names = variableNames(variables);
+  Search s{scope, std::nullopt, names, {}};
+  visitExps(s, exps);
+}
+
+void addPackageConstantsOfFunctions(const PackageScope& scope, const std::vector<DAE::Element>& functions) {
+  for (const DAE::Element& f : functions) {
+    const auto* fn = f.is<DAE::FUNCTION>();
+    if (!fn) continue;
+    for (const DAE::FunctionDefinition& d : fn->definitions) {
+      const std::vector<DAE::Element>* body = nullptr;
+      if (const auto* def = d.is<DAE::FUNCTION_DEF>()) body = &def->body;
+      if (const auto* ext = d.is<DAE::FUNCTION_EXT>()) body = &ext->body;
+      if (!body) continue;
+      std::vector<DAE::ComponentRef> locals;
+      for (const DAE::Element& e : *body)
+        if (const auto* v = e.is<DAE::VAR>()) locals.push_back(v->componentRef);
+      addPackageConstants(scope, DAEUtil::getAllExps(*body), locals);
+    }
+  }
+}
+
+std::optional<std::string> packageConstantName(const DAE::ComponentRef& cref) {
+  if (table().empty()) return std::nullopt;
+  const auto it = table().find(crefKey(cref));
+  if (it == table().end()) return std::nullopt;
+  return it->second.cName;
+}
+
+std::string packageConstantDefinitions() {
+  std::string text;
+  for (const auto& [key, c] : table()) text += c.definitions;
+  return text;
+}
+
+}  // namespace Codegen
