@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Timing.hpp"
 #include "frontend/Builtin.hpp"
 #include "frontend/Ceval.hpp"
 #include "frontend/Env.hpp"
@@ -24,14 +25,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
-template <class F>
-double seconds(F&& f) {
-  auto t0 = Clock::now();
-  f();
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
+using bench::seconds;
 
 Types::Type realT() { return Types::Type{Types::T_REAL{}, std::nullopt}; }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Timing.hpp"
 #include "model/Exp.hpp"
 #include "codegen/Codegen.hpp"
 #include "base/RuntimeOptions.hpp"
@@ -15,7 +16,7 @@
 namespace {
 
 using namespace DAE;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 DAE::Exp element(const std::string& name, long i) {
   return CREF{CREF_IDENT{name, ET_REAL{}, {INDEX{ICONST{i}}}}, ET_REAL{}};
@@ -23,12 +24,7 @@ DAE::Exp element(const std::string& name, long i) {
 
 DAE::Exp term(long i) { return BINARY{RCONST{0.5}, MUL{ET_REAL{}}, element("x", i)}; }
 
-template <class F>
-double seconds(F&& f) {
-  auto t0 = Clock::now();
-  f();
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
+using bench::seconds;
 
 void body(const std::vector<std::string>&) {
   const long sizes[2] = {10000, 100000};

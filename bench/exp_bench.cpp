@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Timing.hpp"
 #include "model/Exp.hpp"
 #include "base/PrintBuffer.hpp"
 #include "base/RuntimeOptions.hpp"
@@ -15,7 +16,7 @@
 namespace {
 
 using namespace DAE;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 DAE::Exp term(long i) {
   ComponentRef c = CREF_IDENT{"x", ET_REAL{}, {INDEX{ICONST{i}}}};
@@ -29,12 +30,7 @@ DAE::Exp sum(long n) {
   return ::Exp::makeSum(terms);
 }
 
-template <class F>
-double seconds(F&& f) {
-  auto t0 = Clock::now();
-  f();
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
+using bench::seconds;
 
 struct Timing {
   std::string name;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Timing.hpp"
 #include "backend/DAELow.hpp"
 #include "backend/Inline.hpp"
 #include "codegen/SimCodegen.hpp"
@@ -20,7 +21,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 using DAE::Exp;
 
 DAE::ComponentRef cr(long i) { return DAE::CREF_IDENT{"x", DAE::ET_REAL{}, {DAE::INDEX{DAE::ICONST{i}}}}; }
@@ -48,12 +49,7 @@ DAELow::DAELow chain(long n) {
                         Array<DAELow::MultiDimEquation>(), Array<Algorithm::Algorithm>(), DAELow::EventInfo{}, {}};
 }
 
-template <class F>
-double seconds(F&& f) {
-  auto t0 = Clock::now();
-  f();
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
+using bench::seconds;
 
 void body(const std::vector<std::string>&) {
   namespace fs = std::filesystem;

@@ -14,13 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/Timing.hpp"
 #include "model/Exp.hpp"
 #include "base/RuntimeOptions.hpp"
 
 namespace {
 
 using namespace DAE;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 DAE::Exp ref(long i) { return CREF{CREF_IDENT{"x", ET_REAL{}, {INDEX{ICONST{i}}}}, ET_REAL{}}; }
 
@@ -76,12 +77,7 @@ DAE::Exp nest(long n) {
   return e;
 }
 
-template <class F>
-double seconds(F&& f) {
-  auto t0 = Clock::now();
-  f();
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
+using bench::seconds;
 
 void body(const std::vector<std::string>& args) {
   // Other sizes may be given: the first alone (the second ten times it), or

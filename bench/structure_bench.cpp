@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Timing.hpp"
 #include "backend/DAELow.hpp"
 #include "model/VarTransform.hpp"
 #include "backend/DAEExt.hpp"
@@ -22,7 +23,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 using DAE::Exp;
 
 DAE::ComponentRef cr(const std::string& n) { return DAE::CREF_IDENT{n, DAE::ET_REAL{}, {}}; }
@@ -100,12 +101,7 @@ DAELow::DAELow ring(long n) {
   return sys(vars, eqs);
 }
 
-template <class F>
-double seconds(F&& f) {
-  auto t0 = Clock::now();
-  f();
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
+using bench::seconds;
 
 void body(const std::vector<std::string>& args) {
   const std::string only = args.empty() ? "" : args[0];

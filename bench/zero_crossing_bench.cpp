@@ -21,20 +21,16 @@
 #include <string>
 #include <vector>
 
+#include "bench/Timing.hpp"
 #include "backend/DAELow.hpp"
 #include "model/DAEUtil.hpp"
 #include "base/RuntimeOptions.hpp"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
-template <class F>
-double seconds(F&& f) {
-  auto t0 = Clock::now();
-  f();
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
+using bench::seconds;
 
 DAE::ComponentRef cr(const std::string& n) { return DAE::CREF_IDENT{n, DAE::ET_REAL{}, {}}; }
 DAE::Exp refTo(const std::string& n) { return DAE::CREF{cr(n), DAE::ET_REAL{}}; }
