@@ -60,12 +60,16 @@ def modified_package(d):
 def plain_package(d):
     """The package of modified_package read through a short class definition without modifier.
 
-    Its output grows with the depth itself: the failed instantiations of P's
-    functions print a line each, about four times as many per two levels
-    (depth 8: 812 lines, 12: 14842), so no flattening that prints the same
-    text runs in linear time; the sizes keep today's large one inside the
-    time-out."""
+    The flat model holds all of P's functions and nothing else is printed,
+    but the constants' values are computed anew for every evaluation that
+    reads them: the time doubles with every level (depth 8: 0.45 s, 12:
+    9.7 s); the sizes keep the large one inside the time-out."""
     return modified_package(d).replace('package M = P(k = 2);', 'package M = P;')
+
+
+def plain_package_direct(d):
+    """The package of modified_package, its functions called by their own path (P.fd)."""
+    return modified_package(d).replace('package M = P(k = 2); Real z = M.f%d' % d, 'Real z = P.f%d' % d)
 
 
 def fib(n):
@@ -285,6 +289,7 @@ CASES = {
     'medium_package': (medium_package, 4, 80),
     'modified_package': (modified_package, 8, 16),
     'plain_package': (plain_package, 6, 12),
+    'plain_package_direct': (plain_package_direct, 20, 200),
     'fib': (fib, 15, 25),
     'for_loop': (for_loop, 2000, 8000),
     'range_equation': (range_equation, 2000, 8000),

@@ -328,6 +328,9 @@ bool needToRebuild(const std::string& newFile, const std::string& oldFile, doubl
 // object.
 std::pair<Env::Cache, bool> isExternalObjectFunction(const Env::Cache& cache, const Env::Env& env,
                                                      const Absyn::Path& path);
+// The text of the innermost call being elaborated, as written ("f(n + 1)");
+// none when no call is.
+std::optional<std::string> callUnderWayText();
 // The number of array levels of a type.
 long nDims(const Types::Type& type);
 // The statements of a value block's body.

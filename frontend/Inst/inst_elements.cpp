@@ -147,6 +147,15 @@ Types::Mod withoutBinding(const Types::Mod& mod) {
   return Types::MOD{m->finalPrefix, m->eachPrefix, m->subModLst, std::nullopt};
 }
 
+}  // namespace
+
+const Absyn::Info*& declarationUnderWay() {
+  static const Absyn::Info* info = nullptr;
+  return info;
+}
+
+namespace {
+
 // A component whose type is a class path.
 InstElementResult instComponent(const Env::Cache& cache, const Env::Env& env,
                                 const InstanceHierarchy::InstanceHierarchy& ih,
@@ -156,6 +165,8 @@ InstElementResult instComponent(const Env::Cache& cache, const Env::Env& env,
                                 const Absyn::Path& t, const Types::Mod& cmod,
                                 const InstDims& instDims, bool impl,
                                 const ConnectionGraph::ConnectionGraph& graph) {
+  const Util::ScopedValue<const Absyn::Info*> declaring(declarationUnderWay(),
+                                                        comp.info ? &*comp.info : declarationUnderWay());
   const std::string& n = comp.name;
   // One declaration may not give the same element or attribute two values;
   // merging the two would keep the first silently.

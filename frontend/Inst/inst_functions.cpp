@@ -15,6 +15,7 @@
 #include "frontend/Inst/element_messages.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
+#include "frontend/Static.hpp"
 #include "model/Types.hpp"
 #include "frontend/UnitAbsyn.hpp"
 #include "frontend/UnitAbsynBuilder.hpp"
@@ -451,19 +452,57 @@ std::unordered_set<std::string>& recursiveFunctionTypes() {
   return set;
 }
 
+// Where a refused recursion closes: the call being elaborated when the
+// function was refused the first time, and the component it stands in.
+struct RecursionSite {
+  std::optional<std::string> call;
+  std::optional<Absyn::Info> info;
+};
+
+std::unordered_map<std::string, RecursionSite>& recursionSites() {
+  static std::unordered_map<std::string, RecursionSite> sites;
+  return sites;
+}
+
+long& recursionsRefused() {
+  static long n = 0;
+  return n;
+}
+
+// The one message of a refused recursion: the function, the call that
+// closes the cycle and its position, where they are known.
+void reportRecursion(const std::string& key) {
+  ++recursionsRefused();
+  const auto it = recursionSites().find(key);
+  if (it == recursionSites().end() || !it->second.call) {
+    Error::addMessage(Error::RECURSIVE_DEFINITION, {key});
+    return;
+  }
+  const RecursionSite& site = it->second;
+  const std::string token = key + " (through the call " + *site.call + ")";
+  if (site.info) Error::addSourceMessage(Error::RECURSIVE_DEFINITION, {token}, *site.info);
+  else Error::addMessage(Error::RECURSIVE_DEFINITION, {token});
+}
+
 struct FunctionTypeOnPath {
   Util::ScopedCount<std::string> count;
   explicit FunctionTypeOnPath(const std::string& key) : count(functionTypesOnPath(), key) {
     const std::size_t n = count.before();
     if (n >= maxSameFunctionTypeOnPath || (n > 0 && recursiveFunctionTypes().count(key) != 0)) {
-      recursiveFunctionTypes().insert(key);
+      if (recursiveFunctionTypes().insert(key).second)
+        recursionSites().emplace(key, RecursionSite{Static::callUnderWayText(),
+                                               declarationUnderWay() ? std::optional<Absyn::Info>(*declarationUnderWay())
+                                                                     : std::nullopt});
       fail();
     }
   }
   FunctionTypeOnPath(const FunctionTypeOnPath&) = delete;
   FunctionTypeOnPath& operator=(const FunctionTypeOnPath&) = delete;
   ~FunctionTypeOnPath() {
-    if (functionTypesOnPath().size() == 1) recursiveFunctionTypes().clear();
+    if (functionTypesOnPath().size() == 1) {
+      recursiveFunctionTypes().clear();
+      recursionSites().clear();
+    }
   }
   bool outermost() const { return count.before() == 0; }
 };
@@ -473,6 +512,8 @@ EnvResult functionTypeInstantiation(const Env::Cache& cache, const Env::Env& env
                                     const SCode::Class& cls);
 
 }  // namespace
+
+long functionRecursionsRefused() { return recursionsRefused(); }
 
 EnvResult implicitFunctionTypeInstantiation(const Env::Cache& cache, const Env::Env& env,
                                             const InstanceHierarchy::InstanceHierarchy& ih,
@@ -493,7 +534,7 @@ EnvResult implicitFunctionTypeInstantiation(const Env::Cache& cache, const Env::
       throw;
     }
     ErrorQueue::rollBack();
-    Error::addMessage(Error::RECURSIVE_DEFINITION, {key});
+    reportRecursion(key);
     throw;
   }
 }

@@ -513,6 +513,12 @@ class FunctionReuseSpan {
   // The number of instantiations given by a kept result (tests).
   static long reused();
 };
+// The declaration of the component being instantiated, the innermost one;
+// none outside a component.
+const Absyn::Info*& declarationUnderWay();
+// The number of recursions of a function through its own declarations
+// refused so far (each reported once, with the call that closes the cycle).
+long functionRecursionsRefused();
 EnvResult implicitFunctionTypeInstantiation(const Env::Cache& cache, const Env::Env& env,
                                                      const InstanceHierarchy::InstanceHierarchy& ih,
                                                      const SCode::Class& cls);

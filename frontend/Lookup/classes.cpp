@@ -2,9 +2,11 @@
 // base-class frames, imports, encapsulated scopes, the built-in environment
 // and the packages on a qualified path (taken from the environment cache or
 // partially instantiated).
+#include <algorithm>
 #include <unordered_set>
 
 #include "model/Exp.hpp"
+#include "model/ModUtil.hpp"
 #include "frontend/Builtin.hpp"
 #include "model/ClassInf.hpp"
 #include "frontend/Inst.hpp"
@@ -265,6 +267,56 @@ BaseLookup::BaseLookup(const Env::Env& env) : count_(detail::basesLookedUp(), sc
   if (count_.before() >= detail::maxNestedBaseLookups) fail();
 }
 
+namespace {
+
+// A class named by the path of a scope that env lies in and a last name
+// that scope declares (P.f0 looked up inside P.f1, as the calls of a
+// function's body name the functions they call): that scope holds it. The
+// package is not instantiated anew for it, with every constant bound to a
+// call of one of its functions. Only where no scope but the top-level one
+// declares the path's first name (for a path not written from the top),
+// so that the path names what it says, and not in a modified instance that
+// another path reaches.
+std::optional<ClassResult> inEnclosingScope(const Env::Cache& cache, const Env::Env& env,
+                                            const Absyn::Path& path, bool msg, bool absolute) {
+  const Absyn::QUALIFIED* q = path.is<Absyn::QUALIFIED>();
+  if (q == nullptr || env.size() < 2) return std::nullopt;
+  const Absyn::Path qualifier = Absyn::stripLast(path);
+  const Absyn::IDENT last{Absyn::pathLastIdent(path)};
+  if (!absolute)
+    for (size_t i = 0; i + 1 < env.size(); ++i)
+      if (Env::avlTreeFind(env[i]->classesAndVars, q->name) != nullptr) return std::nullopt;
+  for (size_t i = 0; i + 1 < env.size(); ++i) {
+    const Env::Env here = detail::envFrom(env, i);
+    const std::optional<Absyn::Path> scope = Env::getEnvPath(here);
+    if (!scope || !ModUtil::pathEqual(*scope, qualifier)) continue;
+    if (Env::inModifiedInstance(here)) {
+      const std::optional<Absyn::Path> instance = Env::getInstancePath(here);
+      if (!instance || !ModUtil::pathEqual(*instance, *scope)) return std::nullopt;
+    }
+    // Only the scope of a package of its own elements: one that extends
+    // others is built from them, and its scope may not hold all they give.
+    if (!here.front()->baseClassFrames.empty() || !here.front()->scopeName) return std::nullopt;
+    const Env::Item* item = Env::avlTreeFind(env[i + 1]->classesAndVars, *here.front()->scopeName);
+    const Env::CLASS* c = item != nullptr ? item->is<Env::CLASS>() : nullptr;
+    if (c == nullptr || !c->classDef->restriction.is<SCode::PACKAGE>()) return std::nullopt;
+    const SCode::PARTS* parts = c->classDef->classDef.is<SCode::PARTS>();
+    if (parts == nullptr ||
+        std::any_of(parts->elements.begin(), parts->elements.end(),
+                    [](const SCode::Element& e) { return e.is<SCode::EXTENDS>() != nullptr; }))
+      return std::nullopt;
+    if (Env::avlTreeFind(here.front()->classesAndVars, last.name) == nullptr) return std::nullopt;
+    std::optional<ClassResult> r = detail::tryLookupClass(cache, here, last, msg);
+    if (!r) return std::nullopt;
+    const std::optional<Absyn::Path> where = Env::getEnvPath(r->env);
+    if (!where || !ModUtil::pathEqual(*where, qualifier)) return std::nullopt;
+    return r;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 ClassResult lookupClass(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& path,
                         bool msg) {
   return lookupClass2(cache, env, path, msg);
@@ -285,6 +337,7 @@ ClassResult lookupClass2(const Env::Cache& cache, const Env::Env& env, const Abs
     auto [isPrefix, rest] = scopePrefixOf(env, fq->path);
     if (isPrefix)
       if (std::optional<ClassResult> r = tryLookupClass2(cache, env, rest, msg)) return *r;
+    if (std::optional<ClassResult> r = inEnclosingScope(cache, env, fq->path, msg, true)) return *r;
     return lookupClass2(cache, detail::globalEnv(env), fq->path, msg);
   }
   if (path.is<Absyn::IDENT>()) return lookupClassInEnvFrom(cache, env, 0, path, msg);
@@ -299,6 +352,7 @@ ClassResult lookupClass2(const Env::Cache& cache, const Env::Env& env, const Abs
   // package is found and partially instantiated, and the rest searched in it.
   auto [isPrefix, rest] = scopePrefixOf(env, path);
   if (isPrefix) return lookupClass2(cache, env, rest, msg);
+  if (std::optional<ClassResult> r = inEnclosingScope(cache, env, path, msg, false)) return *r;
   ClassResult pack = lookupClass2(cache, env, Absyn::IDENT{q.name}, msg);
   auto [cache4, e4] = detail::partialInstantiate(pack.cache, pack.env, pack.cls, Types::NOMOD{});
   return lookupClass2(cache4, e4, q.path, msg);

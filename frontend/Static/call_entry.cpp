@@ -1,13 +1,16 @@
 // The call entry: a call is a scripting command of the interactive session,
 // a built-in operator with a typing rule of its own, or an ordinary function
 // or record constructor, tried in this order.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "model/DAEUtil.hpp"
 #include "frontend/Ceval.hpp"
 #include "model/Dump.hpp"
+#include "frontend/Inst.hpp"
 #include "frontend/Static.hpp"
+#include "base/ErrorQueue.hpp"
 #include "model/Types.hpp"
 #include "base/Union.hpp"
 #include "base/ZubOptions.hpp"
@@ -503,11 +506,86 @@ bool takesNamedArguments(const std::string& name) {
 
 }  // namespace
 
+namespace {
+
+// The calls being elaborated, innermost last: what their text is made of.
+struct CallUnderWay {
+  const Absyn::ComponentRef* fn;
+  const std::vector<Absyn::Exp>* args;
+  const std::vector<Absyn::NamedArg>* nargs;
+};
+
+std::vector<CallUnderWay>& callsUnderWay() {
+  static std::vector<CallUnderWay> calls;
+  return calls;
+}
+
+class CallGuard {
+ public:
+  CallGuard(const Absyn::ComponentRef& fn, const std::vector<Absyn::Exp>& args,
+            const std::vector<Absyn::NamedArg>& nargs) {
+    callsUnderWay().push_back(CallUnderWay{&fn, &args, &nargs});
+  }
+  ~CallGuard() { callsUnderWay().pop_back(); }
+  CallGuard(const CallGuard&) = delete;
+  CallGuard& operator=(const CallGuard&) = delete;
+};
+
+std::tuple<Env::Cache, DAE::Exp, Types::Properties, std::optional<Session::Symboltable>,
+           DAE::DAElist>
+elabCallUnderWay(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& fn,
+                 const std::vector<Absyn::Exp>& args, const std::vector<Absyn::NamedArg>& nargs,
+                 bool impl, const std::optional<Session::Symboltable>& symbolTable);
+
+}  // namespace
+
+std::optional<std::string> callUnderWayText() {
+  if (callsUnderWay().empty()) return std::nullopt;
+  const CallUnderWay& c = callsUnderWay().back();
+  return Dump::printComponentRefStr(*c.fn) + "(" +
+         Dump::printFunctionArgsStr(Absyn::FUNCTIONARGS{*c.args, *c.nargs}) + ")";
+}
+
 std::tuple<Env::Cache, DAE::Exp, Types::Properties, std::optional<Session::Symboltable>,
            DAE::DAElist>
 elabCall(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& fn,
          const std::vector<Absyn::Exp>& args, const std::vector<Absyn::NamedArg>& nargs, bool impl,
          const std::optional<Session::Symboltable>& symbolTable) {
+  const CallGuard guard(fn, args, nargs);
+  // A call that fails because a function was refused for calling itself
+  // through its declarations says that once: what the failed lookups of the
+  // function said after it (not found) is not so.
+  const long refused = Inst::functionRecursionsRefused();
+  ErrorQueue::setCheckpoint();
+  try {
+    auto r = elabCallUnderWay(cache, env, fn, args, nargs, impl, symbolTable);
+    ErrorQueue::deleteCheckpoint();
+    return r;
+  } catch (const Failure&) {
+    if (Inst::functionRecursionsRefused() == refused) {
+      ErrorQueue::deleteCheckpoint();
+      throw;
+    }
+    std::vector<ErrorQueue::ErrorMessage> kept;
+    for (ErrorQueue::ErrorMessage& m : ErrorQueue::takeSinceCheckpoint()) {
+      if (m.id != Error::RECURSIVE_DEFINITION) continue;
+      const std::string full = m.getFullMessage();
+      if (std::none_of(kept.begin(), kept.end(),
+                       [&](const ErrorQueue::ErrorMessage& k) { return k.getFullMessage() == full; }))
+        kept.push_back(std::move(m));
+    }
+    ErrorQueue::putBack(kept);
+    throw;
+  }
+}
+
+namespace {
+
+std::tuple<Env::Cache, DAE::Exp, Types::Properties, std::optional<Session::Symboltable>,
+           DAE::DAElist>
+elabCallUnderWay(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& fn,
+                 const std::vector<Absyn::Exp>& args, const std::vector<Absyn::NamedArg>& nargs,
+                 bool impl, const std::optional<Session::Symboltable>& symbolTable) {
   // The arguments of a built-in operator or a called function are typed
   // with the call's own symbol table.
   const callsDetail::ArgumentSymbolTable scope(symbolTable);
@@ -555,6 +633,8 @@ elabCall(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef
   }
   fail();
 }
+
+}  // namespace
 
 BuiltinResult elabCallBuiltin(const Env::Cache& cache, const Env::Env& env,
                               const Absyn::ComponentRef& fn, const std::vector<Absyn::Exp>& args,

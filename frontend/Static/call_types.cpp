@@ -1,7 +1,9 @@
 // The candidate function types of a call, the instantiation of the called
 // function into the flat model's function tree and the properties of a call
 // result.
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "model/DAEUtil.hpp"
@@ -62,6 +64,29 @@ ElabTypesResult elabTypes(const Env::Cache& cache, const Env::Env& env,
 
 namespace {
 
+// The function trees that instantiating a function looked up by its path
+// gave, by the class and the fully qualified path. A function that the
+// cache records as instantiated may have been instantiated in an attempt
+// whose flat model was dropped (the constants of a package, instantiated to
+// look a class up in it, bound to calls of the package's functions): a call
+// of it gets the functions it needs from here, so that the flat model holds
+// every function it calls.
+struct InstantiatedFunction {
+  SCode::Class cls;  // keeps the class alive, so that its address names it
+  DAE::DAElist functions;
+};
+
+constexpr std::size_t maxInstantiatedFunctions = 20000;
+
+std::unordered_map<std::string, InstantiatedFunction>& instantiatedFunctions() {
+  static std::unordered_map<std::string, InstantiatedFunction> table;
+  return table;
+}
+
+std::string instantiatedKey(const SCode::Class& cls, const Absyn::Path& fq) {
+  return std::to_string(reinterpret_cast<std::uintptr_t>(cls.identity())) + " " + Absyn::pathString(fq);
+}
+
 // Instantiates the class of the function and enters its function elements
 // into a function tree. A class looked up here is recorded as instantiated
 // first, so that a recursive function stops at the test for functions
@@ -78,7 +103,11 @@ std::pair<Env::Cache, DAE::DAElist> instantiateFunction(const Env::Cache& cache,
     Inst::EnvDaeResult ir = Inst::implicitFunctionInstantiation(
         c, r.env, InstanceHierarchy::emptyInstHierarchy, Types::NOMOD{}, noPrefix,
         Connect::emptySet, r.cls, {});
-    return {std::move(ir.cache), DAEUtil::addDaeFunction(ir.dae)};
+    DAE::DAElist functions = DAEUtil::addDaeFunction(ir.dae);
+    std::unordered_map<std::string, InstantiatedFunction>& table = instantiatedFunctions();
+    if (table.size() >= maxInstantiatedFunctions) table.clear();
+    table.insert_or_assign(instantiatedKey(r.cls, fq), InstantiatedFunction{r.cls, functions});
+    return {std::move(ir.cache), std::move(functions)};
   }
   auto [c, fq] = Inst::makeFullyQualified(cache, env, fn);
   Inst::EnvDaeResult ir = Inst::implicitFunctionInstantiation(
@@ -114,6 +143,8 @@ std::pair<Env::Cache, DAE::DAElist> instantiateDaeFunction(const Env::Cache& cac
     auto [c, fq] = Inst::makeFullyQualified(r.cache, r.env, fn);
     Env::getCachedInstFunc(c, fq);
     ErrorQueue::deleteCheckpoint();
+    if (auto it = instantiatedFunctions().find(instantiatedKey(r.cls, fq)); it != instantiatedFunctions().end())
+      return {std::move(c), it->second.functions};
     return {std::move(c), DAEUtil::emptyDae};
   } catch (const Failure&) {
     lookedUp = ErrorQueue::takeSinceCheckpoint();

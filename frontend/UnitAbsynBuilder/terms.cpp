@@ -225,7 +225,9 @@ OptTerm buildExp(const Env::Env& env, const DAE::Exp& exp, bool divOrMul,
         f.left = std::move(result);
         curStore = f.left ? f.left->store : f.start;
         cur = &f.binary->right;
-        curFlag = f.flag;
+        // The constant exponent of a power is a pure number: its entry holds
+        // the dimensionless unit, so it leaves nothing of the store unknown.
+        curFlag = f.how == Combine::POWER ? true : f.flag;
         break;
       }
       result = combine(f, std::move(result));

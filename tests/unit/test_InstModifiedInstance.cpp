@@ -116,16 +116,17 @@ TEST(InstModifiedInstance, CallsOfAnInstanceEvaluatedOnce) {
 }
 
 // Through a short definition without modifier the functions are P's own
-// (k = 1: c0 = 1, c1 = 2, ..., c7 = 128), and the flat text, the
-// messages and the failures the lookups print on the way are those of
-// +d=insttr, where nothing is kept.
+// (k = 1: c0 = 1, c1 = 2, ..., c7 = 128), all of them in the flat model,
+// and the flat text and the messages are those of +d=insttr, where nothing
+// is kept. A function's body finds the functions it calls in P's own
+// scope, so no instantiation of them fails on the way.
 TEST(InstModifiedInstance, PlainPackageAsWithoutSharing) {
   const struct {
     int depth;
     std::vector<std::string> present;
   } rows[] = {
-      {2, {"  y := 2.0 + P.f1(x);", "Real z = P.f2(time);"}},
-      {8, {"  y := 128.0 + P.f7(x);", "Real z = P.f8(time);"}},
+      {2, {"  y := 2.0 + P.f1(x);", "Real z = P.f2(time);", "function P.f0", "  y := x;"}},
+      {8, {"  y := 128.0 + P.f7(x);", "Real z = P.f8(time);", "function P.f0", "  y := 1.0 + P.f0(x);"}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.depth);
@@ -136,7 +137,7 @@ TEST(InstModifiedInstance, PlainPackageAsWithoutSharing) {
     EXPECT_EQ(shared.flat, alone.flat);
     EXPECT_EQ(shared.messages, alone.messages);
     EXPECT_EQ(firstDifference(shared.printed, alone.printed), "");
-    EXPECT_NE(shared.printed.find("instantiateDaeFunction failed for P.f0\n"), std::string::npos);
+    EXPECT_EQ(shared.printed.find("instantiateDaeFunction failed"), std::string::npos) << shared.printed;
     for (const std::string& line : row.present)
       EXPECT_NE(shared.flat.find(line + "\n"), std::string::npos) << shared.flat;
   }

@@ -179,12 +179,15 @@ TEST_F(Terms, ConstantsProductsAndPowers) {
   t = term(add(cr("y"), ic(2)));
   ASSERT_TRUE(t);
   EXPECT_TRUE(B::find(9, t->store).is<UNSPECIFIED>());
-  // y^2 and y^2.0: a power of 2/1; the constant has an entry no term uses.
-  for (const DAE::Exp& p : {pow(cr("y"), ic(2)), pow(cr("y"), rc(2.0))}) {
+  // y^2 and y^2.0: a power of 2/1; the constant has an entry no term uses,
+  // which holds the dimensionless unit also outside a product.
+  for (const DAE::Exp& p : {pow(cr("y"), ic(2)), pow(cr("y"), rc(2.0)), add(pow(cr("y"), ic(3)), cr("y"))}) {
     t = term(p);
     ASSERT_TRUE(t);
-    EXPECT_EQ(t->term, UnitTerm(UnitAbsyn::POW{loc(locOf("y"), cr("y")), {2, 1}, p}));
+    if (p.is<DAE::BINARY>()->op.is<DAE::POW>())
+      EXPECT_EQ(t->term, UnitTerm(UnitAbsyn::POW{loc(locOf("y"), cr("y")), {2, 1}, p}));
     EXPECT_EQ(t->store.numElts, 9);
+    EXPECT_EQ(B::find(9, t->store), unit("1"));
   }
   EXPECT_FALSE(term(pow(cr("y"), rc(0.5))));
   EXPECT_FALSE(term(pow(cr("y"), cr("n"))));
