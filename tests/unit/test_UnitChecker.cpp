@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -322,7 +323,7 @@ struct Flattened {
 // `zub T.mo Modelica` for `model T extends <example>; end T;`, with or
 // without unitChecking.
 Flattened flattenExample(const std::string& lib, const std::string& example, bool unitChecking) {
-  const std::string dir = testing::TempDir() + "units_msl";
+  const std::string dir = testing::TempDir() + "units_msl." + std::to_string(getpid());
   std::filesystem::create_directories(dir);
   {
     std::ofstream f(dir + "/T.mo");
@@ -347,6 +348,7 @@ Flattened flattenExample(const std::string& lib, const std::string& example, boo
   r.out = testing::internal::GetCapturedStdout();
   r.messages = ErrorQueue::printMessagesStr();
   std::filesystem::current_path(back);
+  std::filesystem::remove_all(dir);
   return r;
 }
 
