@@ -8,6 +8,7 @@
 // - the Modelica Standard Library 3.0.1 (given as the argument, the folder
 //   that holds Modelica/): setParameterValue and addComponent in a deep class,
 //   and renameComponent of the electrical pin's potential.
+// - getClassNamesRecursive of a package of N = 10^4 and 10^5 packages;
 // The edits should cost about ten times as much at ten times N, the rename no
 // more than a hundred times as much.
 //
@@ -88,6 +89,19 @@ int main(int argc, char** argv) {
     std::printf("addComponent, package of %6ld classes    %8.4f s\n", n, timed([&] {
                   Interactive::addComponent("y", refOf("Real"), refOf("P." + last), {}, pkg);
                 }));
+  }
+  // The recursive class listing of a package of N classes, each with one
+  // local class: every class is found below its parent, not from the top.
+  for (long n : {10000L, 100000L}) {
+    std::string t = "package P\n";
+    for (long i = 0; i < n; ++i)
+      t += "  package Q" + std::to_string(i) + " model M end M; end Q" + std::to_string(i) + ";\n";
+    const Absyn::Program pkg = parse(t + "end P;\n");
+    size_t bytes = 0;
+    std::printf("getClassNamesRecursive, %6ld packages    %8.4f s", n, timed([&] {
+                  bytes = Interactive::getClassNamesRecursive(Absyn::IDENT{"P"}, pkg, "  ").size();
+                }));
+    std::printf(" (%zu bytes)\n", bytes);
   }
   for (long n : {1000L, 10000L}) {
     const Absyn::Program p = parse(users(n));

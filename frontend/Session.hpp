@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -170,6 +171,19 @@ Absyn::Modification getModificationValue(const std::vector<Absyn::ElementArg>& a
 // ignored, the within clause never applies); the local classes of a class are
 // searched from its last section to its first. Fails when there is none.
 Absyn::Class getPathedClassInProgram(const Absyn::Path& path, const Absyn::Program& program);
+// The local classes of one class by name, as getPathedClassInProgram finds
+// the class at a path one name below it, for all names at once. The class
+// must outlive the table. Fails, as that lookup does, for a class that has
+// no sections and is not a short definition of a type path.
+class LocalClasses {
+ public:
+  explicit LocalClasses(const Absyn::Class& cls);
+  // The class of that name, nullptr when there is none.
+  const Absyn::Class* find(const std::string& name) const;
+
+ private:
+  std::unordered_map<std::string, const Absyn::Class*> found_, fallbacks_;
+};
 // Whether the reference converts to a path that names a class.
 bool existClass(const Absyn::ComponentRef& cref, const Absyn::Program& program);
 // The predefined class Integer, Real, String or Boolean; fails for any other
