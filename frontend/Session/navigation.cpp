@@ -5,6 +5,10 @@
 // copied or rebuilt per lookup.
 #include "frontend/Session.hpp"
 
+#include <optional>
+
+#include "frontend/Session/tables.hpp"
+
 #include "base/Union.hpp"
 #include "model/Error.hpp"
 
@@ -55,6 +59,7 @@ const Absyn::Class* findLocalClass(const Absyn::Class& cls, const std::string& n
     if (d && d->typeSpec.is<Absyn::TPATH>()) return nullptr;
     fail();
   }
+  if (std::optional<const Absyn::Class*> c = tables::localClass(cls, name)) return *c;
   NameSearch search{name};
   for (auto part = parts->rbegin(); part != parts->rend(); ++part) {
     const auto* items = elementSection(*part);
