@@ -7,11 +7,11 @@
 //   steps timed apart: the collection, the rule derivation and the walks;
 // - the Modelica Standard Library 3.0.1 (given as the argument, the folder
 //   that holds Modelica/): setParameterValue and addComponent in a deep class,
-//   and renameComponent of the electrical pin's potential.
+//   and renameComponent of the electrical pin's potential;
 // - sessions of N commands: createModel of N = 3000 and 30000 models into one
 //   package, and addComponent, deleteComponent and createModel on a package
 //   of N = 2000 and 20000 models, each command on another class;
-// - getClassNamesRecursive of a package of N = 10^4 and 10^5 packages;
+// - getClassNamesRecursive of a package of N = 10^4 and 10^5 packages.
 // The edits should cost about ten times as much at ten times N, the rename no
 // more than a hundred times as much.
 //
