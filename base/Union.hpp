@@ -249,6 +249,20 @@ class Union {
     return node_;
   }
 
+  // How many handles the node has (0 for no node and for the shared node of a
+  // record without fields).
+  uint32_t holders() const noexcept { return node_ && !node_->shared ? node_->refs : 0; }
+
+  // The record for a change in place when it is R, else nullptr. Every
+  // handle of the node sees the change: only for a caller that knows them
+  // all (see holders()).
+  template <class R>
+  R* recordInPlace() const noexcept {
+    static_assert(isRecord<R>, "not a record of this union");
+    if (!node_ || node_->shared || node_->index != indexOf<R>()) return nullptr;
+    return &static_cast<Node<R>*>(node_)->value;
+  }
+
   // True when both handles share one node (cheap identity test).
   bool sameNode(const Union& o) const noexcept { return node_ == o.node_; }
 

@@ -7,7 +7,11 @@
 //   steps timed apart: the collection, the rule derivation and the walks;
 // - the Modelica Standard Library 3.0.1 (given as the argument, the folder
 //   that holds Modelica/): setParameterValue and addComponent in a deep class,
-//   and renameComponent of the electrical pin's potential.
+//   and renameComponent of the electrical pin's potential;
+// - sessions of N commands: createModel of N = 3000 and 30000 models into one
+//   package, and addComponent, deleteComponent and createModel on a package
+//   of N = 2000 and 20000 models, each command on another class;
+// - getClassNamesRecursive of a package of N = 10^4 and 10^5 packages.
 // The edits should cost about ten times as much at ten times N, the rename no
 // more than a hundred times as much.
 //
@@ -72,6 +76,14 @@ std::string users(long n) {
   return t;
 }
 
+// The statements evaluated as one session input; the table after them.
+Interactive::Symboltable session(const std::string& text,
+                                 const Interactive::Symboltable& st = Interactive::emptySymboltable()) {
+  auto [stmts, status] = Parser::parseExpString(text);
+  if (status != "Ok") std::fprintf(stderr, "parse failed: %s\n", status.c_str());
+  return Interactive::evaluate(stmts, st, false).second;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,6 +100,41 @@ int main(int argc, char** argv) {
     std::printf("addComponent, package of %6ld classes    %8.4f s\n", n, timed([&] {
                   Interactive::addComponent("y", refOf("Real"), refOf("P." + last), {}, pkg);
                 }));
+  }
+  // A session of N commands in one evaluation: createModel of N models into
+  // one package; then, on a package of N models, addComponent into each,
+  // deleteComponent from each and createModel of N more.
+  for (long n : {3000L, 30000L}) {
+    std::string script = "createModel(P)";
+    for (long i = 0; i < n; ++i) script += "; createModel(P.M" + std::to_string(i) + ")";
+    std::printf("createModel of %6ld models into a package %8.3f s\n", n, timed([&] { session(script); }));
+  }
+  for (long n : {2000L, 20000L}) {
+    Interactive::Symboltable st = Interactive::emptySymboltable();
+    st.program = parse(package(n));
+    std::string adds, deletes, creates;
+    for (long i = 0; i < n; ++i) {
+      const std::string m = "P.M" + std::to_string(i);
+      adds += std::string(i ? "; " : "") + "addComponent(y, Real, " + m + ")";
+      deletes += std::string(i ? "; " : "") + "deleteComponent(y, " + m + ")";
+      creates += std::string(i ? "; " : "") + "createModel(P.N" + std::to_string(i) + ")";
+    }
+    std::printf("package of %6ld models: addComponent %8.3f s", n, timed([&] { st = session(adds, st); }));
+    std::printf(", deleteComponent %8.3f s", timed([&] { st = session(deletes, st); }));
+    std::printf(", createModel %8.3f s\n", timed([&] { st = session(creates, st); }));
+  }
+  // The recursive class listing of a package of N classes, each with one
+  // local class: every class is found below its parent, not from the top.
+  for (long n : {10000L, 100000L}) {
+    std::string t = "package P\n";
+    for (long i = 0; i < n; ++i)
+      t += "  package Q" + std::to_string(i) + " model M end M; end Q" + std::to_string(i) + ";\n";
+    const Absyn::Program pkg = parse(t + "end P;\n");
+    size_t bytes = 0;
+    std::printf("getClassNamesRecursive, %6ld packages    %8.4f s", n, timed([&] {
+                  bytes = Interactive::getClassNamesRecursive(Absyn::IDENT{"P"}, pkg, "  ").size();
+                }));
+    std::printf(" (%zu bytes)\n", bytes);
   }
   for (long n : {1000L, 10000L}) {
     const Absyn::Program p = parse(users(n));

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -119,6 +120,26 @@ std::vector<std::string> getVariableListStr(const std::vector<InteractiveVariabl
 // are dropped. The result keeps the stored program's within clause and build
 // times.
 Absyn::Program updateProgram(const Absyn::Program& newProgram, const Absyn::Program& storedProgram);
+// updateProgram for a caller whose result takes the stored program's place
+// at once (the session's edits): when the stored program is the one of a
+// live StoredProgramScope and the handle given is its only holder, one class
+// placed into a package is placed in place, and the program returned is the
+// one given, changed. The same program results either way.
+Absyn::Program updateStoredProgram(const Absyn::Program& newProgram, const Absyn::Program& storedProgram);
+// Marks the program of the session's own table for the time of one
+// statement: the one program updateStoredProgram may change in place (when
+// the table is its only holder, as nobody else can then see the change).
+// Scopes nest; the previous mark comes back at the end of one.
+class StoredProgramScope {
+ public:
+  explicit StoredProgramScope(const Absyn::Program& program);
+  ~StoredProgramScope();
+  StoredProgramScope(const StoredProgramScope&) = delete;
+  StoredProgramScope& operator=(const StoredProgramScope&) = delete;
+
+ private:
+  const void* previous_;
+};
 // Inserts the class into the package that the within clause names; reports
 // on standard output and fails when it cannot be placed.
 Absyn::Program insertClassInProgram(const Absyn::Class& cls, const Absyn::Within& within,
@@ -170,6 +191,19 @@ Absyn::Modification getModificationValue(const std::vector<Absyn::ElementArg>& a
 // ignored, the within clause never applies); the local classes of a class are
 // searched from its last section to its first. Fails when there is none.
 Absyn::Class getPathedClassInProgram(const Absyn::Path& path, const Absyn::Program& program);
+// The local classes of one class by name, as getPathedClassInProgram finds
+// the class at a path one name below it, for all names at once. The class
+// must outlive the table. Fails, as that lookup does, for a class that has
+// no sections and is not a short definition of a type path.
+class LocalClasses {
+ public:
+  explicit LocalClasses(const Absyn::Class& cls);
+  // The class of that name, nullptr when there is none.
+  const Absyn::Class* find(const std::string& name) const;
+
+ private:
+  std::unordered_map<std::string, const Absyn::Class*> found_, fallbacks_;
+};
 // Whether the reference converts to a path that names a class.
 bool existClass(const Absyn::ComponentRef& cref, const Absyn::Program& program);
 // The predefined class Integer, Real, String or Boolean; fails for any other

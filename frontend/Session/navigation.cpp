@@ -5,6 +5,10 @@
 // copied or rebuilt per lookup.
 #include "frontend/Session.hpp"
 
+#include <optional>
+
+#include "frontend/Session/tables.hpp"
+
 #include "base/Union.hpp"
 #include "model/Error.hpp"
 
@@ -55,6 +59,7 @@ const Absyn::Class* findLocalClass(const Absyn::Class& cls, const std::string& n
     if (d && d->typeSpec.is<Absyn::TPATH>()) return nullptr;
     fail();
   }
+  if (std::optional<const Absyn::Class*> c = tables::localClass(cls, name)) return *c;
   NameSearch search{name};
   for (auto part = parts->rbegin(); part != parts->rend(); ++part) {
     const auto* items = elementSection(*part);
@@ -106,6 +111,37 @@ Absyn::Class getPathedClassInProgram(const Absyn::Path& path, const Absyn::Progr
     if (!c) fail();
   }
   return *c;
+}
+
+LocalClasses::LocalClasses(const Absyn::Class& cls) {
+  const auto* parts = classParts(cls);
+  if (!parts) {
+    const auto* d = cls->body.is<Absyn::DERIVED>();
+    if (d && d->typeSpec.is<Absyn::TPATH>()) return;
+    fail();
+  }
+  // In the order findLocalClass offers them: the first class found at once
+  // for a name wins, and of the class-extends fallbacks the last one.
+  for (auto part = parts->rbegin(); part != parts->rend(); ++part) {
+    const auto* items = elementSection(*part);
+    if (!items) continue;
+    for (const Absyn::ElementItem& item : *items) {
+      const Absyn::Class* c = localClassOf(item);
+      if (!c) continue;
+      if (const auto* ce = (*c)->body.is<Absyn::CLASS_EXTENDS>()) {
+        found_.emplace(ce->baseClassName, c);
+        fallbacks_[(*c)->name] = c;
+      } else {
+        found_.emplace((*c)->name, c);
+      }
+    }
+  }
+}
+
+const Absyn::Class* LocalClasses::find(const std::string& name) const {
+  if (auto it = found_.find(name); it != found_.end()) return it->second;
+  if (auto it = fallbacks_.find(name); it != fallbacks_.end()) return it->second;
+  return nullptr;
 }
 
 bool existClass(const Absyn::ComponentRef& cref, const Absyn::Program& program) {

@@ -1,5 +1,6 @@
 // The program store's merge and the class placement it needs.
 #include "frontend/Session.hpp"
+#include "frontend/Session/tables.hpp"
 
 #include <optional>
 #include <unordered_map>
@@ -46,6 +47,226 @@ Absyn::Program withClasses(const Absyn::Program& p, std::vector<Absyn::Class> cl
   return Absyn::PROGRAM{std::move(classes), r.within_, r.globalBuildTimes};
 }
 
+// ---------------------------------------------------------------------------
+// Placing one class into a package in place.
+//
+// The stored program that only the session's table holds is changed in place
+// when a class goes into a package: the package's item list gets the class
+// at its end (or in the place of the class of its name) instead of the
+// program being rebuilt from the package up, so that a session that fills a
+// package one class at a time costs time in proportion to the classes. Only
+// nodes that nobody else holds are changed; where any node on the way is
+// shared, or the package is not of the plain shape (one public section and
+// no protected one), the placement is left to the copying merge, which then
+// builds nodes of its own. The result is the program the merge would build.
+
+// The program of the session's table during one statement (nullptr: none).
+const void* ownedProgram = nullptr;
+
+// The class defined by a list item, nullptr when it is none (a constraining
+// clause or not).
+const Absyn::Class* classOfListItem(const Absyn::ElementItem& item) {
+  const auto* ei = item.is<Absyn::ELEMENTITEM>();
+  const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
+  const auto* cd = el ? el->specification.is<Absyn::CLASSDEF>() : nullptr;
+  return cd ? &cd->class_ : nullptr;
+}
+
+// The names of one package's items by their first position: a table holds a
+// handle of its class, so that the class cannot go and another one take its
+// address while the table is kept. Only the tables of the packages edited
+// last are kept.
+// The table also answers the lookup of a local class by name
+// (getPathedClassInProgram's rule: class-extends entries by their base class
+// name, constraining clauses left out, of the class-extends entries of their
+// own name the last) for classes of the plain shape.
+struct NameTable {
+  Absyn::Class cls;
+  size_t indexed = 0;
+  std::unordered_map<std::string, size_t> first;
+  std::unordered_map<std::string, size_t> found, fallbacks;
+};
+
+std::vector<NameTable>& nameTables() {
+  static auto* tables = new std::vector<NameTable>();
+  return *tables;
+}
+
+void forget(NameTable& t) {
+  t.indexed = 0;
+  t.first.clear();
+  t.found.clear();
+  t.fallbacks.clear();
+}
+
+NameTable* findNameTable(const Absyn::Class& cls) {
+  for (NameTable& t : nameTables())
+    if (t.cls.sameNode(cls)) return &t;
+  return nullptr;
+}
+
+// The table of the package, brought up to its items (which only grow while
+// the table holds the package: nobody else changes them).
+NameTable& nameTable(const Absyn::Class& cls, const std::vector<Absyn::ElementItem>& items) {
+  NameTable* t = findNameTable(cls);
+  if (!t) {
+    std::vector<NameTable>& tables = nameTables();
+    if (tables.size() >= 4) tables.erase(tables.begin());
+    tables.push_back(NameTable{cls, 0, {}});
+    t = &tables.back();
+  }
+  if (t->indexed > items.size()) forget(*t);
+  for (; t->indexed < items.size(); ++t->indexed) {
+    const Absyn::ElementItem& item = items[t->indexed];
+    const Absyn::Class* c = classOfListItem(item);
+    if (!c) continue;
+    t->first.emplace((*c)->name, t->indexed);
+    if (item.as<Absyn::ELEMENTITEM>().element.as<Absyn::ELEMENT>().constrainClass) continue;
+    if (const auto* ce = (*c)->body.is<Absyn::CLASS_EXTENDS>()) {
+      t->found.emplace(ce->baseClassName, t->indexed);
+      t->fallbacks[(*c)->name] = t->indexed;
+    } else {
+      t->found.emplace((*c)->name, t->indexed);
+    }
+  }
+  return *t;
+}
+
+// The items of the class's only public section when it has no protected one.
+const std::vector<Absyn::ElementItem>* plainItems(const Absyn::Class& cls) {
+  const std::vector<Absyn::ClassPart>* parts = classParts(cls);
+  if (!parts) return nullptr;
+  const std::vector<Absyn::ElementItem>* items = nullptr;
+  for (const Absyn::ClassPart& part : *parts) {
+    if (part.is<Absyn::PROTECTED>()) return nullptr;
+    const auto* pub = part.is<Absyn::PUBLIC>();
+    if (!pub) continue;
+    if (items) return nullptr;
+    items = &pub->contents;
+  }
+  return items;
+}
+
+// The items of the package's only public section, when the package is of
+// the plain shape and it and its sections are held by nobody else (the
+// package may be held by its name table as well).
+std::vector<Absyn::ElementItem>* ownedItems(const Absyn::Class& cls) {
+  const uint32_t tableHolds = findNameTable(cls) ? 1 : 0;
+  if (cls.holders() != 1 + tableHolds) return nullptr;
+  Absyn::CLASS* c = cls.recordInPlace<Absyn::CLASS>();
+  if (!c || c->body.holders() != 1) return nullptr;
+  Absyn::PARTS* parts = c->body.recordInPlace<Absyn::PARTS>();
+  if (!parts) return nullptr;
+  std::vector<Absyn::ElementItem>* items = nullptr;
+  for (Absyn::ClassPart& part : parts->classParts) {
+    if (part.is<Absyn::PROTECTED>()) return nullptr;
+    if (!part.is<Absyn::PUBLIC>()) continue;
+    if (items || part.holders() != 1) return nullptr;
+    items = &part.recordInPlace<Absyn::PUBLIC>()->contents;
+  }
+  return items;
+}
+
+// The local class of the name that the copying merge descends into, when
+// it is also the item the merge writes back (the first class item of the
+// name) and the nodes between are held by nobody else.
+const Absyn::Class* ownedInnerClass(const Absyn::Class& package, const std::string& name) {
+  std::vector<Absyn::ElementItem>* items = ownedItems(package);
+  if (!items) return nullptr;
+  const NameTable& table = nameTable(package, *items);
+  const auto at = table.first.find(name);
+  if (at == table.first.end()) return nullptr;
+  const Absyn::ElementItem& item = (*items)[at->second];
+  if (item.holders() != 1) return nullptr;
+  const Absyn::Element& element = item.as<Absyn::ELEMENTITEM>().element;
+  const auto* el = element.is<Absyn::ELEMENT>();
+  if (element.holders() != 1 || el->constrainClass || el->specification.holders() != 1) return nullptr;
+  return &el->specification.as<Absyn::CLASSDEF>().class_;
+}
+
+// Places the class as the copying merge of one class with the within clause
+// would, changing the stored program in place; false (with nothing changed)
+// when that is not possible.
+bool insertInPlace(const Absyn::Class& cls, const Absyn::Within& within, const Absyn::Program& stored) {
+  if (stored.holders() != 1 || stored.identity() != ownedProgram || !stored.recordInPlace<Absyn::PROGRAM>())
+    return false;
+  const auto* w = within.is<Absyn::WITHIN>();
+  if (!w) return false;
+  std::vector<std::string> names;
+  for (const Absyn::Path* p = &w->path;;) {
+    if (const auto* q = p->is<Absyn::QUALIFIED>()) {
+      names.push_back(q->name);
+      p = &q->path;
+    } else if (const auto* id = p->is<Absyn::IDENT>()) {
+      names.push_back(id->name);
+      break;
+    } else {
+      return false;
+    }
+  }
+  // The top-level package as getClassInProgram finds it, which the merge
+  // writes back in the place of the first class of its name.
+  const Absyn::Class* package = nullptr;
+  for (const Absyn::Class& c : prog(stored).classes)
+    if (c->name == names.front() ||
+        (c->body.is<Absyn::CLASS_EXTENDS>() && c->body.as<Absyn::CLASS_EXTENDS>().baseClassName == names.front())) {
+      package = &c;
+      break;
+    }
+  if (!package || (*package)->name != names.front()) return false;
+  for (size_t i = 1; i < names.size(); ++i) {
+    package = ownedInnerClass(*package, names[i]);
+    if (!package) return false;
+  }
+  std::vector<Absyn::ElementItem>* items = ownedItems(*package);
+  if (!items) return false;
+  NameTable& table = nameTable(*package, *items);
+  const auto at = table.first.find(cls->name);
+  if (at == table.first.end()) {
+    items->push_back(Absyn::ELEMENTITEM{Absyn::ELEMENT{false, std::nullopt, Absyn::InnerOuter::UNSPECIFIED, "",
+                                                       Absyn::CLASSDEF{false, cls}, Absyn::dummyInfo,
+                                                       std::nullopt}});
+    nameTable(*package, *items);
+  } else {
+    Absyn::ElementItem& item = (*items)[at->second];
+    Absyn::ELEMENT el = item.as<Absyn::ELEMENTITEM>().element.as<Absyn::ELEMENT>();
+    // A class-extends entry on either side changes the names it is found by.
+    const bool renames = cls->body.is<Absyn::CLASS_EXTENDS>() ||
+                         el.specification.as<Absyn::CLASSDEF>().class_->body.is<Absyn::CLASS_EXTENDS>();
+    el.specification = Absyn::CLASSDEF{el.specification.as<Absyn::CLASSDEF>().replaceable_, cls};
+    item = Absyn::ELEMENTITEM{el};
+    if (renames) forget(table);
+  }
+  // The copying merge stores the package back through a merge of its own.
+  RuntimeOptions::enter("Interactive.updateProgram");
+  return true;
+}
+
+}  // namespace
+
+namespace tables {
+
+std::optional<const Absyn::Class*> localClass(const Absyn::Class& cls, const std::string& name) {
+  const std::vector<Absyn::ElementItem>* items = plainItems(cls);
+  if (!items || items->size() < 64) return std::nullopt;
+  // A table is made for a class looked up twice in a row, so that lookups
+  // in many different classes do not each build one.
+  static const void* last = nullptr;
+  if (!findNameTable(cls)) {
+    const bool again = last == cls.identity();
+    last = cls.identity();
+    if (!again) return std::nullopt;
+  }
+  const NameTable& t = nameTable(cls, *items);
+  if (auto at = t.found.find(name); at != t.found.end()) return classOfListItem((*items)[at->second]);
+  if (auto at = t.fallbacks.find(name); at != t.fallbacks.end()) return classOfListItem((*items)[at->second]);
+  return nullptr;
+}
+
+}  // namespace tables
+
+namespace {
+
 // The merge of the new classes from the first to the last, in one pass so
 // that merging many classes costs time in proportion to the programs' sizes.
 // At top level a new name goes in front of the stored classes at once (so the
@@ -55,8 +276,9 @@ Absyn::Program withClasses(const Absyn::Program& p, std::vector<Absyn::Class> cl
 // inserted into its package; one that cannot be inserted ends the merge with
 // the program merged so far.
 Absyn::Program mergeFrom(const std::vector<Absyn::Class>& classes, const Absyn::Within& within,
-                         const Absyn::Program& stored) {
+                         const Absyn::Program& stored, bool inPlace) {
   if (within.is<Absyn::WITHIN>()) {
+    if (inPlace && classes.size() == 1 && insertInPlace(classes.front(), within, stored)) return stored;
     Absyn::Program current = stored;
     for (const auto& c : classes) {
       try {
@@ -103,7 +325,20 @@ Absyn::Program updateProgram(const Absyn::Program& newProgram, const Absyn::Prog
   RuntimeOptions::enter("Interactive.updateProgram");
   const auto& n = prog(newProgram);
   if (n.classes.empty()) return storedProgram;
-  return mergeFrom(n.classes, n.within_, storedProgram);
+  return mergeFrom(n.classes, n.within_, storedProgram, false);
+}
+
+StoredProgramScope::StoredProgramScope(const Absyn::Program& program) : previous_(ownedProgram) {
+  ownedProgram = program.empty() ? nullptr : program.identity();
+}
+
+StoredProgramScope::~StoredProgramScope() { ownedProgram = previous_; }
+
+Absyn::Program updateStoredProgram(const Absyn::Program& newProgram, const Absyn::Program& storedProgram) {
+  RuntimeOptions::enter("Interactive.updateProgram");
+  const auto& n = prog(newProgram);
+  if (n.classes.empty()) return storedProgram;
+  return mergeFrom(n.classes, n.within_, storedProgram, true);
 }
 
 bool classInProgram(const std::string& name, const Absyn::Program& program) {

@@ -16,21 +16,26 @@ namespace {
 
 // The scope opened for the class found and partially instantiated; with
 // fallBack, fully instantiated when the partial instantiation fails.
-Env::Env classScope(const Lookup::ClassResult& found, bool fallBack) {
+// The cache after the instantiation is given in cacheOut when not null.
+Env::Env classScope(const Lookup::ClassResult& found, bool fallBack, Env::Cache* cacheOut = nullptr) {
   const Inst::FreshRecursionChain chain;
   const Env::Env scope = Env::openScope(found.env, found.cls->encapsulatedPrefix, found.cls->name);
   const ClassInf::State state = ClassInf::start(found.cls->restriction, Env::getEnvName(scope));
   try {
-    return Inst::partialInstClassIn(found.cache, scope, InstanceHierarchy::emptyInstHierarchy, Types::NOMOD{},
-                                    Prefix::NOPRE{}, Connect::emptySet, state, found.cls, false, {})
-        .env;
+    Inst::PartialInstResult r =
+        Inst::partialInstClassIn(found.cache, scope, InstanceHierarchy::emptyInstHierarchy, Types::NOMOD{},
+                                 Prefix::NOPRE{}, Connect::emptySet, state, found.cls, false, {});
+    if (cacheOut) *cacheOut = std::move(r.cache);
+    return std::move(r.env);
   } catch (const Failure&) {
     if (!fallBack) throw;
   }
-  return Inst::instClassIn(found.cache, scope, InstanceHierarchy::emptyInstHierarchy, UnitAbsyn::noStore,
-                           Types::NOMOD{}, Prefix::NOPRE{}, Connect::emptySet, state, found.cls, false, {}, false,
-                           ConnectionGraph::EMPTY, std::nullopt)
-      .env;
+  Inst::InstClassResult r =
+      Inst::instClassIn(found.cache, scope, InstanceHierarchy::emptyInstHierarchy, UnitAbsyn::noStore,
+                        Types::NOMOD{}, Prefix::NOPRE{}, Connect::emptySet, state, found.cls, false, {}, false,
+                        ConnectionGraph::EMPTY, std::nullopt);
+  if (cacheOut) *cacheOut = std::move(r.cache);
+  return std::move(r.env);
 }
 
 }  // namespace
@@ -72,6 +77,14 @@ namespace Interactive {
 
 Env::Env getClassEnvNoElaboration(const Absyn::Path& path, const Env::Env& env) {
   return classScope(Lookup::lookupClass(Env::emptyCache(), env, path, false), true);
+}
+
+Env::Env getClassEnvNoElaboration(const Absyn::Path& path, const Env::Env& env, Env::Cache& cache) {
+  const Lookup::ClassResult found = Lookup::lookupClass(cache, env, path, false);
+  Env::Cache after = found.cache;
+  Env::Env scope = classScope(found, true, &after);
+  cache = std::move(after);
+  return scope;
 }
 
 Env::Env getClassEnvNoElaborationScope(const Absyn::Program&, const std::optional<Absyn::Path>& path,

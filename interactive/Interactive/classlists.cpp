@@ -1,6 +1,8 @@
 // Class name listings: the top-level classes and packages of the stored
 // program, the public local classes of a class, and the recursive listing of
 // a package tree.
+#include <optional>
+
 #include "interactive/Interactive.hpp"
 #include "base/Union.hpp"
 #include "model/Error.hpp"
@@ -135,20 +137,26 @@ std::string getPackagesInPath(const Absyn::Path& path, const Absyn::Program& pro
 std::string getClassNamesRecursive(const Absyn::Path& path, const Absyn::Program& program,
                                    const std::string& indent) {
   // Depth first with an explicit stack, so that deep package trees need no
-  // deep native stack; the text is the same as the recursive listing's.
+  // deep native stack; the text is the same as the recursive listing's. Each
+  // entry holds its class: a local class is found among its parent's classes
+  // (by name, in one table per parent), as the lookup of its whole path from
+  // the top of the program would find it.
   struct Entry {
     Absyn::Path path;
     std::string indent;
+    std::optional<Absyn::Class> cls;  // none for the root
   };
   std::string out;
-  std::vector<Entry> stack{{path, indent}};
+  std::vector<Entry> stack;
+  stack.push_back({path, indent, std::nullopt});
   while (!stack.empty()) {
     Entry e = std::move(stack.back());
     stack.pop_back();
     out += e.indent + "  " + Absyn::pathString(e.path) + "\n";
     std::vector<std::string> names;
+    Absyn::Class c;
     try {
-      const Absyn::Class c = getPathedClassInProgram(e.path, program);
+      c = e.cls ? *e.cls : getPathedClassInProgram(e.path, program);
       // Enumerations, overloads and derivatives list no names here.
       if (!c->body.is<Absyn::ENUMERATION>() && !c->body.is<Absyn::OVERLOAD>() && !c->body.is<Absyn::PDER>())
         names = namesInClass(c, false);
@@ -156,8 +164,15 @@ std::string getClassNamesRecursive(const Absyn::Path& path, const Absyn::Program
       out += "PROBLEM GETTING CLASS NAMES: " + Error::printMessagesStr();
       continue;
     }
-    for (auto it = names.rbegin(); it != names.rend(); ++it)
-      stack.push_back({Absyn::joinPaths(e.path, Absyn::IDENT{*it}), e.indent + "  "});
+    if (names.empty()) continue;
+    const LocalClasses local(c);
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+      Entry child{Absyn::joinPaths(e.path, Absyn::IDENT{*it}), e.indent + "  ", std::nullopt};
+      // Every listed name is a local class of c; a lookup from the top
+      // stands in should it not be.
+      if (const Absyn::Class* found = local.find(*it)) child.cls = *found;
+      stack.push_back(std::move(child));
+    }
   }
   return out;
 }

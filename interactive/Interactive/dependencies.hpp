@@ -17,6 +17,10 @@ Absyn::Path absynMakeFullyQualified(const Absyn::Path& path, const Env::Env& env
 // partially instantiated (fully, when that fails); fails when the class is
 // not found.
 Env::Env getClassEnvNoElaboration(const Absyn::Path& path, const Env::Env& env);
+// The same with the cache given, which then holds what the lookup and the
+// instantiation stored (instantiated functions, scope environments), so that
+// the environments of many classes share that work.
+Env::Env getClassEnvNoElaboration(const Absyn::Path& path, const Env::Env& env, Env::Cache& cache);
 // The environment of the class sought from env outwards, frame by frame;
 // env itself without a path. Fails when no scope gives one.
 Env::Env getClassEnvNoElaborationScope(const Absyn::Program& program, const std::optional<Absyn::Path>& path,

@@ -33,7 +33,7 @@ std::pair<std::string, Absyn::Program> deleteClass(const Absyn::Path& path, cons
     const Absyn::Class newParent = removeInnerClass(cls, parentClass);
     if (newParent == parentClass) return {"false", program};
     const Absyn::Within within = buildWithin(parent);
-    return {"true", updateProgram(Absyn::PROGRAM{{newParent}, within, program->globalBuildTimes}, program)};
+    return {"true", updateStoredProgram(Absyn::PROGRAM{{newParent}, within, program->globalBuildTimes}, program)};
   } catch (const Failure&) {
     return {"false", program};
   }

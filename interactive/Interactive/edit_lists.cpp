@@ -81,7 +81,7 @@ std::tuple<Absyn::InnerOuter, std::optional<Absyn::RedeclareKeywords>, Absyn::El
 }
 
 Absyn::Program storeClass(const Absyn::Class& cls, const Absyn::Within& within, const Absyn::Program& program) {
-  return updateProgram(Absyn::PROGRAM{{cls}, within, program->globalBuildTimes}, program);
+  return updateStoredProgram(Absyn::PROGRAM{{cls}, within, program->globalBuildTimes}, program);
 }
 
 FoundClass findClass(const Absyn::Path& path, const Absyn::Program& program) {

@@ -190,6 +190,14 @@ namespace {
 
 struct Collector {
   std::vector<Component> reversed;
+  // Shared by the lookups of all classes (see extractAllComponents).
+  Env::Cache* cache;
+
+  Lookup::ClassResult lookup(const Env::Env& env, const Absyn::Path& path) {
+    Lookup::ClassResult found = Lookup::lookupClass(*cache, env, path, false);
+    *cache = found.cache;
+    return found;
+  }
 
   void add(Component entry) { reversed.push_back(std::move(entry)); }
 
@@ -216,7 +224,7 @@ struct Collector {
     const size_t mark = reversed.size();
     try {
       if (const auto* e = spec.is<Absyn::EXTENDS>()) {
-        const Lookup::ClassResult found = Lookup::lookupClass(Env::emptyCache(), env, e->path, false);
+        const Lookup::ClassResult found = lookup(env, e->path);
         const Absyn::Path base = Inst::makeFullyQualified(found.cache, found.env, e->path).second;
         add(EXTENDS_ENTRY{path, base});
         elementArgs(path, e->elementArg, env);
@@ -225,7 +233,7 @@ struct Collector {
       const auto* c = spec.is<Absyn::COMPONENTS>();
       const auto* t = c ? c->typeSpec.is<Absyn::TPATH>() : nullptr;
       if (!t) return;
-      const Lookup::ClassResult found = Lookup::lookupClass(Env::emptyCache(), env, t->path, false);
+      const Lookup::ClassResult found = lookup(env, t->path);
       const Absyn::Path type =
           Inst::makeFullyQualified(found.cache, found.env, Absyn::IDENT{found.cls->name}).second;
       for (auto it = c->components.rbegin(); it != c->components.rend(); ++it) {
@@ -269,6 +277,7 @@ struct Collector {
 struct ExtractState {
   Collector* collector;
   const Env::Env* env;
+  Env::Cache* cache;
 };
 
 }  // namespace
@@ -276,17 +285,20 @@ struct ExtractState {
 Components extractAllComponents(const Absyn::Program& program) {
   const SCode::Program scode = SCodeUtil::translateAbsyn2SCode(program);
   const Env::Env env = Inst::makeEnvFromProgram(Env::emptyCache(), scode, Absyn::IDENT{""}).second;
-  Collector collector;
+  // One cache for all classes: the functions that the package constants of
+  // many classes call are instantiated once, not once per class.
+  Env::Cache cache = Env::emptyCache();
+  Collector collector{{}, &cache};
   auto visitor = [](const ClassVisit<ExtractState>& v) {
     const auto& [cls, enclosing, st] = v;
     if (isReadOnly(cls->info)) return v;
     try {
       const Absyn::Path path = enclosing ? Absyn::joinPaths(*enclosing, Absyn::IDENT{cls->name})
                                          : Absyn::Path(Absyn::IDENT{cls->name});
-      const Env::Env classEnv = getClassEnvNoElaboration(path, *st.env);
+      const Env::Env classEnv = getClassEnvNoElaboration(path, *st.env, *st.cache);
       const Absyn::Path fq = Inst::makeFullyQualified(Env::emptyCache(), classEnv, path).second;
       const size_t mark = st.collector->reversed.size();
-      Collector own;
+      Collector own{{}, st.cache};
       own.classDef(fq, cls->body, classEnv);
       // This class's entries stand in front of those gathered before.
       st.collector->reversed.insert(st.collector->reversed.end(), own.reversed.begin(), own.reversed.end());
@@ -295,7 +307,7 @@ Components extractAllComponents(const Absyn::Program& program) {
     }
     return v;
   };
-  traverseClasses(program, std::nullopt, visitor, ExtractState{&collector, &env}, true);
+  traverseClasses(program, std::nullopt, visitor, ExtractState{&collector, &env, &cache}, true);
   std::vector<Component> entries(collector.reversed.rbegin(), collector.reversed.rend());
   const long count = static_cast<long>(entries.size());
   return COMPONENT_LIST{std::move(entries), count};

@@ -41,6 +41,9 @@ std::pair<std::string, Symboltable> evaluate(const InteractiveStmts& input, cons
   std::string reply;
   Symboltable table = st;
   for (const InteractiveStmt& stmt : input.statements) {
+    // The table is replaced by the statement's: its program may be changed
+    // in place where nobody else holds it.
+    const StoredProgramScope owned(table.program);
     auto [text, next] = evaluate2(STATEMENTS{{stmt}, false}, table);
     // Echo is read after the statement ran: one that turns it off is silent.
     reply += selectResultstr(text, input.endsWithSemicolon, verbose, getEcho());

@@ -210,12 +210,12 @@ Reply createModel(const Call& c, const Symboltable& st) {
   const Absyn::Path path = c.path(0);
   const Absyn::Program one = oneClassProgram(newModelClass(Absyn::pathLastIdent(path)),
                                              Absyn::WITHIN{Absyn::stripLast(path)});
-  return {"true", withProgram(st, updateProgram(one, st.program))};
+  return {"true", withProgram(st, updateStoredProgram(one, st.program))};
 }
 
 Reply newModel(const Call& c, const Symboltable& st) {
   const Absyn::Program one = oneClassProgram(newModelClass(c.name(0)), Absyn::WITHIN{c.path(1)});
-  return {"true", withProgram(st, updateProgram(one, st.program))};
+  return {"true", withProgram(st, updateStoredProgram(one, st.program))};
 }
 
 Reply componentModifierValue(const Call& c, const Symboltable& st) {

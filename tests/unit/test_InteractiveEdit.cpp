@@ -642,6 +642,87 @@ TEST_F(Edit, ProtectedClassesAreEditedInPlace) {
   EXPECT_EQ(Interactive::joinPaths("C", IDENT{"A"}), instroad::pathOf("A.C"));
 }
 
+// A session whose table is the only holder of the stored program changes the
+// program in place when classes go into a package; the replies, the printed
+// messages and the program are those of the session that rebuilds it (its
+// old table kept alive by a copy), and a table kept from before sees nothing
+// of the later edits.
+TEST_F(Edit, EditsInPlaceMatchTheRebuiltProgram) {
+  const std::string start =
+      "package P model A end A; replaceable model C = A constrainedby A; package Q model R end R; end Q; end P;"
+      "package H model X end X; protected model Y end Y; end H;"
+      "package E model A end A; equation x = 1; public model B end B; end E;";
+  const std::vector<std::string> commands = {
+      "createModel(P.B)", "createModel(P.A)", "newModel(D, P)", "createModel(P.Q.S)", "createModel(P.Q.R)",
+      "createModel(P.C)", "createModel(P.C.Z)", "createModel(P.Z.Y)", "createModel(H.Z)", "createModel(H.Y)",
+      "createModel(E.F)", "createModel(E.B)", "createModel(T)", "createModel(T.U)", "createModel(T.U.V)",
+      "deleteClass(P.B)", "createModel(P.B)", "createModel(P.Q.S)", "addComponent(k, Real, P.A)",
+      "addComponent(j, Real, P.Q.R)", "deleteComponent(k, P.A)", "addComponent(i, Real, H.X)",
+      "getClassNames(P)", "getClassNames(P.Q)"};
+  auto evaluate = [](const std::string& text, const Symboltable& st) {
+    auto [stmts, status] = Parser::parseExpString(text);
+    EXPECT_EQ(status, "Ok") << text;
+    return Interactive::evaluate(stmts, st, false);
+  };
+  Symboltable st = Interactive::emptySymboltable();
+  st.program = parse(start);
+  PrintBuffer::clear();
+  // One command at a time, each table kept while the next one is made.
+  std::string replies;
+  Symboltable shared = st;
+  for (const std::string& command : commands) {
+    const Symboltable before = shared;
+    const std::string printed = src(before.program);
+    auto [reply, next] = evaluate(command, before);
+    replies += reply;
+    EXPECT_EQ(src(before.program), printed) << command;
+    shared = std::move(next);
+  }
+  const std::string messages = PrintBuffer::contents();
+  PrintBuffer::clear();
+  // All commands in one evaluation: its own table is the only holder of the
+  // programs after the first command.
+  std::string all;
+  for (const std::string& command : commands) all += (all.empty() ? "" : "; ") + command;
+  const std::string startText = src(st.program);
+  auto [reply, owned] = evaluate(all, st);
+  EXPECT_EQ(reply, replies);
+  EXPECT_EQ(PrintBuffer::contents(), messages);
+  EXPECT_EQ(src(owned.program), src(shared.program));
+  EXPECT_EQ(src(st.program), startText);
+  const std::string rebuilt = src(shared.program);
+  EXPECT_NE(rebuilt.find("model D"), std::string::npos);
+}
+
+// A large package looked up again is looked up through a table of its
+// names; each class found is the one the walk of its items finds.
+TEST_F(Edit, LookupTablesFindWhatTheWalkFinds) {
+  std::string text = "package P model A Real a1; end A; model A Real a2; end A;"
+                     " replaceable model C = A constrainedby A; model C Real c; end C;"
+                     " redeclare model extends D Real d1; end D; model D Real d2; end D;"
+                     " model E Real e1; end E; redeclare model extends E Real e2; end E;";
+  for (int i = 0; i < 80; ++i) text += " model F" + std::to_string(i) + " end F" + std::to_string(i) + ";";
+  const Program p = parse(text + " end P;");
+  // With a protected section the package has no table: its items are walked.
+  const Program walked = parse(text + " protected model Z end Z; end P;");
+  auto lookUp = [](const Program& in, const char* name) -> std::string {
+    try {
+      return src(PROGRAM{{Interactive::getPathedClassInProgram(instroad::pathOf(name), in)}, TOP{}, in->globalBuildTimes});
+    } catch (const Failure&) {
+      return "none";
+    }
+  };
+  for (const char* name : {"P.A", "P.C", "P.D", "P.E", "P.F79", "P.G", "P.A"}) {
+    const std::string expected = lookUp(walked, name);
+    EXPECT_EQ(lookUp(p, name), expected) << name;
+    EXPECT_EQ(lookUp(p, name), expected) << name;
+  }
+  EXPECT_NE(classSrc(p, "P.A").find("a1"), std::string::npos);
+  EXPECT_NE(classSrc(p, "P.C").find("Real c"), std::string::npos);
+  EXPECT_NE(classSrc(p, "P.D").find("d1"), std::string::npos);
+  EXPECT_NE(classSrc(p, "P.E").find("e1"), std::string::npos);
+}
+
 // Import paths are qualified from the environment of the class that holds
 // them, exactly as the other paths of the dependency collection are.
 TEST_F(Edit, ClassPathHelpers) {

@@ -300,6 +300,22 @@ class Commands : public ::testing::Test {
   Interactive::Symboltable st = Interactive::emptySymboltable();
 };
 
+// Each listed local class is the one a lookup of its whole path finds: of a
+// name declared in a public and a later protected section the protected one
+// (sections are searched last first), also for a class-extends entry listed
+// under its base class name.
+TEST_F(Commands, RecursiveClassNamesFollowTheLookup) {
+  define(
+      "package Q package A model X end X; end A; model B end B;"
+      "  redeclare model extends A model Y end Y; end A; type T = Real[2];"
+      "protected package A model Z end Z; end A; end Q;");
+  expectReplies({
+      {"getClassNamesRecursive(Q)", "    Q\n      Q.A\n        Q.A.Z\n      Q.B\n      Q.A\n        Q.A.Z\n      Q.T\n\n"},
+      {"getClassNamesRecursive(Q.B)", "    Q.B\n\n"},
+      {"getClassNamesRecursive(Q.N)", "    Q.N\nPROBLEM GETTING CLASS NAMES: \n"},
+  });
+}
+
 TEST_F(Commands, ClassListsAndKinds) {
   define(
       "package P \"a package\" "

@@ -1,0 +1,19 @@
+// The name tables of the large classes of the stored program looked up or
+// edited last (kept by the program store, read by the navigation).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "model/Absyn.hpp"
+
+namespace Session::tables {
+
+// The local class of the name as getPathedClassInProgram finds it below the
+// class, from a table of the class's items (nullptr: there is none); nullopt
+// when the class has no table and gets none (a small class, one of another
+// shape than one public section and no protected one, or one not looked up
+// twice in a row): the caller walks the items.
+std::optional<const Absyn::Class*> localClass(const Absyn::Class& cls, const std::string& name);
+
+}  // namespace Session::tables
