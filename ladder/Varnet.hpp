@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -255,6 +256,11 @@ struct ParseNode {
   int first = kNone;
   int second = kNone;
   int parent = kNone;
+  // Depth of the blank nodes that hang below this one without being stored:
+  // with pad d > 0, `first` and `second` are kNone and stand for two fresh
+  // empty nodes of pad d - 1. Copies of copies keep their empty leaves this
+  // way instead of doubling them.
+  int pad = 0;
 };
 
 // The parse tree of the rung being read: nodes are indices into `nodes`.
@@ -267,10 +273,21 @@ class ParseTree {
   // kNone when no such node is above.
   int climbTo(int node, int kind);
   int enterSecond(int node);
-  ParseNode& at(int node) { return nodes_[node]; }
-  const ParseNode& at(int node) const { return nodes_[node]; }
+  // at() stores the two children of a padded node before giving it out;
+  // peek() gives the node as it is stored. References stay valid while
+  // nodes are added.
+  ParseNode& at(int node) {
+    expand(node);
+    return nodes_[node];
+  }
+  const ParseNode& at(int node) const {
+    expand(node);
+    return nodes_[node];
+  }
+  ParseNode& peek(int node) { return nodes_[node]; }
+  const ParseNode& peek(int node) const { return nodes_[node]; }
   int parentOf(int node) const { return nodes_[node].parent; }
-  int firstOf(int node) const { return nodes_[node].first; }
+  int firstOf(int node) const { return at(node).first; }
   void setKind(int node, int kind) { nodes_[node].kind = kind; }
   void setSubtype(int node, int subtype) { nodes_[node].subtype = subtype; }
   void setName(int node, const std::string& text, int slot) { nodes_[node].names[slot] = text; }
@@ -278,7 +295,9 @@ class ParseTree {
   size_t size() const { return nodes_.size(); }
 
  private:
-  std::vector<ParseNode> nodes_;
+  void expand(int node) const;
+  // Storing a padded node's children changes no content: mutable.
+  mutable std::deque<ParseNode> nodes_;
 };
 
 struct RungNode {
@@ -287,6 +306,8 @@ struct RungNode {
   std::array<std::string, kNameSlots> names;
   int left = kNone;
   int right = kNone;
+  // As ParseNode::pad: blank nodes below this one, not stored.
+  int pad = 0;
 };
 
 // A rung's binary AND/OR tree; nodes are indices into `nodes`.

@@ -4,6 +4,19 @@
 
 namespace Varnet {
 
+void ParseTree::expand(int node) const {
+  ParseNode& n = nodes_[node];
+  if (n.pad == 0) return;
+  const int below = n.pad - 1;
+  n.pad = 0;
+  for (int* side : {&n.first, &n.second}) {
+    nodes_.emplace_back();
+    nodes_.back().parent = node;
+    nodes_.back().pad = below;
+    *side = (int)nodes_.size() - 1;
+  }
+}
+
 int ParseTree::newParseNode(int parent) {
   nodes_.emplace_back();
   nodes_.back().parent = parent;
@@ -11,51 +24,51 @@ int ParseTree::newParseNode(int parent) {
 }
 
 int ParseTree::insertAbove(int node) {
-  int parent = nodes_[node].parent;
+  int parent = at(node).parent;
   int n = newParseNode(parent);
-  nodes_[n].first = node;
-  nodes_[node].parent = n;
+  at(n).first = node;
+  at(node).parent = n;
   if (parent != kNone) {
-    if (nodes_[parent].branchState == 0)
-      nodes_[parent].first = n;
+    if (at(parent).branchState == 0)
+      at(parent).first = n;
     else
-      nodes_[parent].second = n;
+      at(parent).second = n;
   }
   return n;
 }
 
 int ParseTree::enterSecond(int node) {
-  if (nodes_[node].branchState == 0) nodes_[node].branchState = 1;
-  return nodes_[node].second;
+  if (at(node).branchState == 0) at(node).branchState = 1;
+  return at(node).second;
 }
 
 int ParseTree::appendElement(int cursor, int joinKind) {
-  if (nodes_[cursor].kind == -1) return cursor;
+  if (at(cursor).kind == -1) return cursor;
   int join = insertAbove(cursor);
-  nodes_[join].kind = joinKind;
+  at(join).kind = joinKind;
   int second = newParseNode(join);
-  nodes_[join].second = second;
+  at(join).second = second;
   enterSecond(join);
-  if (joinKind == Parallel) nodes_[join].branchState = 2;
+  if (joinKind == Parallel) at(join).branchState = 2;
   return second;
 }
 
 int ParseTree::openBranches(int node) {
   int first = newParseNode(node);
-  nodes_[node].first = first;
+  at(node).first = first;
   int second = newParseNode(node);
-  nodes_[node].second = second;
+  at(node).second = second;
   return second;
 }
 
 int ParseTree::climbTo(int node, int kind) {
   if (kind == Queue) {
-    while (node != kNone && nodes_[node].parent != kNone) node = nodes_[node].parent;
+    while (node != kNone && at(node).parent != kNone) node = at(node).parent;
     return node;
   }
   int start = node;
-  for (int n = node; n != kNone; n = nodes_[n].parent) {
-    bool match = nodes_[n].kind == kind && (kind != Parallel || nodes_[n].branchState != 2);
+  for (int n = node; n != kNone; n = at(n).parent) {
+    bool match = at(n).kind == kind && (kind != Parallel || at(n).branchState != 2);
     if (!match) continue;
     if (kind == Parallel && n == start) {
       start = kNone;  // a proper ancestor is sought: search on from the parent
@@ -72,7 +85,6 @@ RungTree toBinaryTree(ParseTree& parse, int root, bool negateNestedOr) {
     parse.clear();
     return tree;
   }
-  tree.nodes.reserve(parse.size());
   // Pre-order with an explicit stack: (parse node, binary parent, as left).
   struct Item {
     int node;
@@ -83,13 +95,14 @@ RungTree toBinaryTree(ParseTree& parse, int root, bool negateNestedOr) {
   while (!stack.empty()) {
     Item item = stack.back();
     stack.pop_back();
-    ParseNode& p = parse.at(item.node);
+    ParseNode& p = parse.peek(item.node);
     RungNode r;
+    r.pad = p.pad;
     r.kind = p.kind;
     r.subtype = p.subtype;
     r.names = std::move(p.names);
     int up = p.parent;
-    if (negateNestedOr && up != kNone && parse.at(up).kind == p.kind && p.kind == Parallel) r.kind = -r.kind;
+    if (negateNestedOr && up != kNone && parse.peek(up).kind == p.kind && p.kind == Parallel) r.kind = -r.kind;
     int index = (int)tree.nodes.size();
     tree.nodes.push_back(std::move(r));
     if (item.parent == kNone)

@@ -376,7 +376,7 @@ void registerRecycleUses(const ParseTree& t, int root) {
     int n = todo.back();
     todo.pop_back();
     if (n == kNone) continue;
-    const ParseNode& p = t.at(n);
+    const ParseNode& p = t.peek(n);  // a pad holds no reference
     if (p.kind == Varnet::Contact && p.subtype == 0) {
       int k = recycleIndex(p.names[0]);
       if (k >= 0) {

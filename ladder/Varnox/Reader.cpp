@@ -13,6 +13,24 @@ void traceWhole(const ParseTree& t, int cursor) {
   traceTree(t, rootOf(t, cursor));
 }
 
+// One side of a node's blank padding of depth d in the rung listing: the
+// 2^d - 1 empty nodes there write one blank each. Long runs go out in
+// pieces, so the listing is never held whole.
+void blanks(std::string& out, int depth) {
+  if (depth <= 0) return;
+  constexpr size_t kPiece = 1 << 16;
+  unsigned long long count = depth >= 64 ? ~0ULL : (1ULL << depth) - 1;
+  while (count > 0) {
+    size_t n = count < kPiece ? (size_t)count : kPiece;
+    out.append(n, ' ');
+    count -= n;
+    if (out.size() >= kPiece) {
+      trace(out);
+      out.clear();
+    }
+  }
+}
+
 }  // namespace
 
 RungList readLadder() {
@@ -264,6 +282,7 @@ void printRungs(const RungList& rungs) {
           todo.push_back({node.left, 0});
         } else if (it.step == 1) {
           it.step = 2;
+          blanks(out, node.pad);
           if (node.kind == Varnet::Contact) {
             static const char* tags[] = {"", "N", "P", "N"};
             if (node.subtype >= 1 && node.subtype <= 3)
@@ -276,6 +295,7 @@ void printRungs(const RungList& rungs) {
             out += " " + ladderElements()[node.kind] + " ";
           }
           out += " ";
+          blanks(out, node.pad);
           todo.push_back({node.right, 0});
         } else {
           if (present(node.right)) out += ")";

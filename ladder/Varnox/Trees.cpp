@@ -43,13 +43,15 @@ int enterSecondAlways(ParseTree& t, int node) {
 }
 
 int rootOf(const ParseTree& t, int n) {
-  while (n != kNone && t.at(n).parent != kNone) n = t.at(n).parent;
+  while (n != kNone && t.peek(n).parent != kNone) n = t.peek(n).parent;
   return n;
 }
 
-bool isEmptyNode(const ParseTree& t, int n) { return n != kNone && t.at(n).kind == -1; }
-static bool present(const ParseTree& t, int n) { return n != kNone && t.at(n).kind != -1; }
+bool isEmptyNode(const ParseTree& t, int n) { return n != kNone && t.peek(n).kind == -1; }
+static bool present(const ParseTree& t, int n) { return n != kNone && t.peek(n).kind != -1; }
 
+// A node without children is copied with two empty leaves below it, and a
+// node with blank padding with one level more: as pads, never stored.
 int copyTree(ParseTree& t, int n) {
   if (n == kNone) return kNone;
   int root = t.newParseNode(kNone);
@@ -58,15 +60,22 @@ int copyTree(ParseTree& t, int n) {
   while (!todo.empty()) {
     auto [src, dst] = todo.back();
     todo.pop_back();
-    t.at(dst).kind = t.at(src).kind;
-    t.at(dst).subtype = t.at(src).subtype;
-    t.at(dst).names = t.at(src).names;
+    const ParseNode& from = t.peek(src);
+    ParseNode& to = t.peek(dst);
+    to.kind = from.kind;
+    to.subtype = from.subtype;
+    to.names = from.names;
+    if (from.pad > 0 || (from.first == kNone && from.second == kNone)) {
+      to.pad = from.pad + 1;
+      continue;
+    }
+    const int a = from.first, b = from.second;
     int first = t.newParseNode(dst);
     int second = t.newParseNode(dst);
-    t.at(dst).first = first;
-    t.at(dst).second = second;
-    if (t.at(src).first != kNone) todo.push_back({t.at(src).first, first});
-    if (t.at(src).second != kNone) todo.push_back({t.at(src).second, second});
+    t.peek(dst).first = first;
+    t.peek(dst).second = second;
+    if (a != kNone) todo.push_back({a, first});
+    if (b != kNone) todo.push_back({b, second});
   }
   trace("Stampa del sotto-albero:\n");
   traceTree(t, root);
@@ -119,8 +128,8 @@ void attachAtSlot(ParseTree& t, int slot, int tree) {
 }
 
 bool sameNode(const ParseTree& t, int a, int b) {
-  const ParseNode& x = t.at(a);
-  const ParseNode& y = t.at(b);
+  const ParseNode& x = t.peek(a);
+  const ParseNode& y = t.peek(b);
   return x.kind == y.kind && x.subtype == y.subtype && x.names[0] == y.names[0] && x.names[1] == y.names[1] &&
          x.names[2] == y.names[2];
 }
@@ -132,9 +141,10 @@ int findMarkedNode(const ParseTree& t, int n) {
     int k = todo.back();
     todo.pop_back();
     if (k == kNone) continue;
-    if (t.at(k).names[7] == "ACTUAL") found = k;
-    todo.push_back(t.at(k).second);
-    todo.push_back(t.at(k).first);
+    // The blank nodes of a pad hold no marker.
+    if (t.peek(k).names[7] == "ACTUAL") found = k;
+    todo.push_back(t.peek(k).second);
+    todo.push_back(t.peek(k).first);
   }
   return found;
 }
@@ -156,7 +166,8 @@ static std::string bracketed(const ParseTree& t, int n, Node node) {
       todo.pop_back();
       continue;
     }
-    const ParseNode& p = t.at(k);
+    // A pad's blank nodes write nothing.
+    const ParseNode& p = t.peek(k);
     if (it.step == 0) {
       it.step = 1;
       if (present(t, p.first)) out += "(";

@@ -75,6 +75,21 @@ TEST_F(Folder, BlockWithoutParallelRecyclesNothing) {
             "\tchkl 0,3,2,2,1,_J2\n\tsetv 1,2,1\n\tjmpl _J3\n_J2:\n\tsetv 1,2,0\n_J3:\n\tjmpl _Forever\n");
 }
 
+// Blocks in series without parallels: each takes the rung so far, the
+// blocks before it included, and all read the one enable.
+TEST_F(Folder, BlocksInSeries) {
+  std::string code = convert({hl("a") + kAdd + kAdd + kAdd});
+  EXPECT_TRUE(Varnox::state().recycleTable.empty());
+  EXPECT_EQ(code,
+            "\t;BEGIN RUNG \"0\"\n"
+            "\tsetv 3,2,1\n\tandv 3,0,0\n"
+            "\tchkl 0,3,2,2,1,_J1\n\tsumv 2,2,3\n_J1:\n"
+            "\tchkl 0,3,2,2,1,_J2\n\tsumv 2,2,3\n_J2:\n"
+            "\tchkl 0,3,2,2,1,_J3\n\tsumv 2,2,3\n_J3:\n"
+            "\t;END RUNG \"0\"\n"
+            "\tchkl 0,3,2,2,1,_J4\n\tsetv 1,2,1\n\tjmpl _J5\n_J4:\n\tsetv 1,2,0\n_J5:\n\tjmpl _Forever\n");
+}
+
 // The first block of a parallel: the part in front of the parallel becomes
 // entry 0, computed once and saved by one setv; the rung's top reads it
 // back with no instruction of its own.

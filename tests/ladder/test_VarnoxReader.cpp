@@ -86,6 +86,39 @@ TEST_F(Reader, OutputsAndTheirListing) {
             "\nRUNG 0\nLabel : r\n\n< [P] x > = <  > = < jump r r > = (TRUE  series  a )\n");
 }
 
+// Blocks in series: each block's enable copies the rung so far, and each
+// copy puts one more level of empty leaves under the last, so the listing
+// (one blank per empty node) doubles with every block while the trees held
+// stay small. The lengths at 12 blocks are those the converter has always
+// written.
+TEST_F(Reader, BlocksInSeries) {
+  const std::string add =
+      "<p:functionBlock type=\"ADD\"><p:inputs><p:connection name=\"a\" variable=\"n\"/>"
+      "<p:connection name=\"b\" variable=\"k\"/></p:inputs><p:outputs><p:connection name=\"o\" variable=\"n\"/>"
+      "</p:outputs></p:functionBlock>";
+  const std::string coil = "<p:coil type=\"HL\" variable=\"x\"/>";
+  struct Case {
+    int blocks;
+    size_t readerTrace, listing;
+  } cases[] = {{3, 3257, 105}, {12, 14507, 20617}};
+  for (const Case& k : cases) {
+    std::string body = c("a");
+    for (int i = 0; i < k.blocks; ++i) body += add;
+    Varnet::RungList rungs = read(body, coil);
+    EXPECT_EQ(Varnox::state().trace->text().size(), k.readerTrace + file.string().size()) << k.blocks;
+    std::string tree = "(TRUE & a)";
+    for (int i = 0; i < k.blocks; ++i) tree = "(" + tree + " [ADD] )";
+    EXPECT_EQ(shape(rungs[0].tree, rungs[0].tree.root), tree);
+    Varnox::state().trace->openMemory();
+    Varnox::printRungs(rungs);
+    EXPECT_EQ(Varnox::state().trace->text().size(), k.listing) << k.blocks;
+    if (k.blocks == 3)
+      EXPECT_EQ(Varnox::state().trace->text(),
+                "\nRUNG 0\nLabel : r\n\n< x > = ((((       TRUE         series         a        )[ADD] )    [ADD] )  "
+                "[ADD] ) \n");
+  }
+}
+
 TEST_F(Reader, TimerConnections) {
   auto timer = [](const std::string& first, const std::string& second) {
     return c("a") + "<p:functionBlock type=\"TON\"><p:inputs><p:connection name=\"p\" variable=\"" + first +
