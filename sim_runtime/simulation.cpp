@@ -80,21 +80,20 @@ int roots(double t, N_Vector yy, N_Vector /*yp*/, double* gout, void* user) {
   if (d->nStates > 0) d->states = N_VGetArrayPointer(yy);
   s.scratchDerivatives.assign(savedDerivatives, savedDerivatives + d->nStates);
   d->statesDerivatives = s.scratchDerivatives.data();
-  fortran_integer neq = (fortran_integer)d->nStates, ng = (fortran_integer)d->nZeroCrossing;
   double tt = t;
-  // The zero-crossing function computes the blocks of functionODE and
-  // functionDAE_output only, but a crossing may read a variable solved
-  // together with discrete ones (a mixed system, in functionDAE_output2):
-  // all output blocks run first at the same point, so that the switch is
-  // found where it happens rather than at the next output point, with the
-  // old discrete values written there.
+  // A crossing may read a variable solved together with discrete ones (a
+  // mixed system, in functionDAE_output2): all output blocks run first at the
+  // same point, so that the switch is found where it happens rather than at
+  // the next output point, with the old discrete values written there. The
+  // crossings are then evaluated alone: function_zeroCrossing would compute
+  // the blocks of functionODE and functionDAE_output a second time.
   const double savedTime = d->timeValue;
   d->timeValue = t;
   functionODE();
   functionDAE_output();
   functionDAE_output2();
+  function_onlyZeroCrossings(gout, &tt);
   d->timeValue = savedTime;
-  function_zeroCrossing(&neq, &tt, d->states, &ng, gout, nullptr, nullptr);
   d->states = savedStates;
   d->statesDerivatives = savedDerivatives;
   if (modelErrorCode) {

@@ -62,13 +62,36 @@ long genRelationMacro(const RELATION& r, bool isNew, long t, const Context& cont
   return t + 1;
 }
 
+// The type of the value the code of e yields. A component reference may carry
+// the type of the whole variable (an input of unknown size read at an index:
+// `v[k]` is typed Real[:]); its code reads an element when every subscript is
+// an index, and so does an indexed expression.
+ExpType valueType(const DAE::Exp& e, const Context& context) {
+  if (const auto* c = e.is<CREF>()) {
+    if (!c->type.is<ET_ARRAY>()) return c->type;
+    // A whole array of the model is copied as it stands.
+    if (isSimulationContext(context) && !packageConstantName(c->componentRef)) return c->type;
+    const std::vector<Subscript> subs = compRefCstr(c->componentRef).second;
+    if (!subs.empty() && subsToScalar(subs)) return ::Exp::arrayEltType(c->type);
+    return c->type;
+  }
+  if (const auto* a = e.is<ASUB>())
+    return ::Exp::unliftArrayX(valueType(a->array, context), static_cast<long>(a->subscripts.size()));
+  if (const auto* i = e.is<IFEXP>()) {
+    ExpType type = valueType(i->thenBranch, context);
+    if (type.is<ET_OTHER>()) type = valueType(i->elseBranch, context);
+    return type;
+  }
+  return ::Exp::typeof(e);
+}
+
 long genIfExp(const IFEXP& e, long t, const Context& context, Code& code, std::string& out) {
   const std::string cv = genExpText(e.condition, t, context, code);
   const std::string cb = tempName(t++);
   // The temporary takes the type of a branch that knows its own: an
   // operator built by a rewriting pass may carry none.
-  ExpType type = ::Exp::typeof(e.thenBranch);
-  if (type.is<ET_OTHER>()) type = ::Exp::typeof(e.elseBranch);
+  ExpType type = valueType(e.thenBranch, context);
+  if (type.is<ET_OTHER>()) type = valueType(e.elseBranch, context);
   const std::string rt = expTypeStr(type, ::Exp::isArrayType(type));
   const std::string r = tempName(t++);
   code.stmts.push_back(cb + " = " + cv + ";");
