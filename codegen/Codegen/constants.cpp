@@ -381,7 +381,9 @@ void visitCref(Search& s, const ComponentRef& cref, const ExpType& type, bool su
         value = ErrorQueue::dropMessagesOnFailure([&] { return evaluate(parts); });
       } catch (const Failure&) {
         // A field of a constant array of records: the array's value, the
-        // field taken from each element.
+        // field taken from each element. A failed lookup may leave classes
+        // of the scope half instantiated: the search starts again afresh.
+        s.env = s.scope();
         for (size_t n = parts.size() - 1; n >= 2 && !value; --n) {
           try {
             value = ErrorQueue::dropMessagesOnFailure([&] {

@@ -35,4 +35,32 @@ package C
   algorithm
     y := Integer(K[i]);
   end k;
+  record Rec
+    Real a;
+    Integer b;
+    String n;
+    Real v[2];
+  end Rec;
+  constant Rec D[3] = {Rec(a = 0.5, b = 1, n = "x", v = {1, 2}), Rec(a = 1.5, b = 2, n = "y", v = {3, 4}),
+    Rec(a = 2.5, b = 3, n = "z", v = {5, 6})};
+  function da
+    input Integer i;
+    output Real y;
+  algorithm
+    y := D[i].a + D[i].v[2];
+  end da;
+  function de
+    input Integer i;
+    output String y;
+  protected
+    Rec r;
+  algorithm
+    r := D[i];
+    y := r.n + String(r.b) + String(r.v[1]);
+  end de;
+  function dsum
+    output Real y;
+  algorithm
+    y := sum(D[j].a * D[j].b for j in 1:3);
+  end dsum;
 end C;
