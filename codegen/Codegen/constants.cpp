@@ -16,6 +16,7 @@
 #include "frontend/Lookup.hpp"
 #include "base/Builtin.hpp"
 #include "base/ErrorRetry.hpp"
+#include "model/Error.hpp"
 
 namespace Codegen {
 
@@ -365,6 +366,7 @@ void visitCref(Search& s, const ComponentRef& cref, const ExpType& type, bool su
   if (key.find('.') == std::string::npos || !s.tried.insert(key).second || table().count(key)) return;
   const std::vector<std::string> parts = nameParts(key);
   if (parts.size() < 2 || s.variables.count(parts.front()) || s.variables.count(key)) return;
+  std::string unwritable;  // why a constant array of records cannot be written
   try {
     PackageConstant c = ErrorQueue::dropMessagesOnFailure([&]() -> PackageConstant {
       if (!s.env) s.env = s.scope();
@@ -397,12 +399,31 @@ void visitCref(Search& s, const ComponentRef& cref, const ExpType& type, bool su
         }
         if (!value) fail();
       }
-      if (kind.is<ET_COMPLEX>()) return defineRecords(key, parts, kind, *value);
-      return define(key, parts, kind, *value);
+      if (!kind.is<ET_COMPLEX>()) return define(key, parts, kind, *value);
+      // An element of the array, by itself or in an ASUB.
+      const auto* a = type.is<ET_ARRAY>();
+      if (!type.is<ET_COMPLEX>() && !(subscripted && a && a->dimensions.size() == 1)) {
+        unwritable = "it is read as a whole or in slices";
+        fail();
+      }
+      try {
+        return defineRecords(key, parts, kind, *value);
+      } catch (const Failure&) {
+        unwritable =
+            "only an element of a one-dimensional array of records whose fields are scalars, arrays of scalars or "
+            "such records can be read";
+        throw;
+      }
     });
     table().emplace(key, std::move(c));
   } catch (const Failure&) {
-    // Not a constant array of a package: written as before.
+    // Not a constant array of a package: written as before, unless it is an
+    // array of records that cannot be written.
+    if (!unwritable.empty()) {
+      Error::addMessage(Error::INTERNAL_ERROR,
+                        {"code generation of the constant array of records " + key + " failed: " + unwritable});
+      throw;
+    }
   }
 }
 

@@ -63,4 +63,14 @@ package C
   algorithm
     y := sum(D[j].a * D[j].b for j in 1:3);
   end dsum;
+  constant Rec D2[1, 2] = {{D[1], D[2]}};
+  function d2
+    input Integer i;
+    output Real y;
+  protected
+    Rec r;
+  algorithm
+    r := D2[1, i];
+    y := r.a;
+  end d2;
 end C;
