@@ -56,8 +56,17 @@ package C
     Rec r;
   algorithm
     r := D[i];
-    y := r.n + String(r.b) + String(r.v[1]);
+    y := r.n + String(r.b);
   end de;
+  function dv
+    input Integer i;
+    output Real y;
+  protected
+    Rec r;
+  algorithm
+    r := D[i];
+    y := r.v[1] * 10 + r.a;
+  end dv;
   function dsum
     output Real y;
   algorithm
