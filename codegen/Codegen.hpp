@@ -333,6 +333,11 @@ void addPackageConstantsOfFunctions(const PackageScope& scope, const std::vector
 std::optional<std::string> packageConstantName(const DAE::ComponentRef& cref);
 // The C definitions of the constants of the run.
 std::string packageConstantDefinitions();
+// Those of the constant arrays of records, written after the record structures.
+std::string packageRecordConstantDefinitions();
+// Whether the C name is that of a constant array of records (read through
+// its function NAME_element(i)).
+bool isPackageRecordConstant(const std::string& cName);
 
 // ---------------------------------------------------------------------------
 // Called functions and uniontype paths.

@@ -16,6 +16,7 @@
 #include "frontend/Lookup.hpp"
 #include "base/Builtin.hpp"
 #include "base/ErrorRetry.hpp"
+#include "model/Error.hpp"
 
 namespace Codegen {
 
@@ -26,6 +27,7 @@ using namespace DAE;
 struct PackageConstant {
   std::string cName;        // the array's C name
   std::string definitions;  // the C lines that define it
+  bool record = false;      // an array of records: its definitions follow the record structures
 };
 
 // The constants of the current run by the reference's name (subscripts
@@ -184,6 +186,84 @@ PackageConstant define(const std::string& key, const std::vector<std::string>& p
   return {name, text};
 }
 
+// The C initializer of one record value of the given type; the arrays of its
+// fields are defined in front (pre), named after the field's place.
+std::string recordText(const Values::Value& v, const ExpType& type, const std::string& name, std::string& pre) {
+  const auto* r = v.is<Values::RECORD>();
+  const auto* c = type.is<ET_COMPLEX>();
+  if (!r || !c || c->variables.empty() || r->names.size() != r->values.size()) fail();
+  std::string text;
+  for (const ExpVar& f : c->variables) {
+    size_t k = 0;
+    while (k < r->names.size() && r->names[k] != f.name) ++k;
+    if (k == r->names.size()) fail();
+    const Values::Value& fv = r->values[k];
+    const std::string fname = name + "_" + detail::cIdent(f.name);
+    std::string item;
+    if (f.type.is<ET_COMPLEX>()) {
+      item = recordText(fv, f.type, fname, pre);
+    } else if (f.type.is<ET_ARRAY>()) {
+      const ExpType& kind = elementType(f.type);
+      std::vector<long> dims;
+      std::vector<const Values::Value*> elements;
+      flatten(fv, 0, dims, elements);
+      if (dims.empty() || elements.empty()) fail();
+      std::string data, sizes;
+      for (const Values::Value* e : elements) data += (data.empty() ? "" : ", ") + elementText(*e, kind);
+      for (long d : dims) sizes += (sizes.empty() ? "" : ", ") + intString(d);
+      const std::string nd = intString(static_cast<long>(dims.size()));
+      pre += "static " + cElementType(kind) + " " + fname + "_data[" + intString(static_cast<long>(elements.size())) +
+             "] = {" + data + "};\n";
+      pre += "static int " + fname + "_dims[" + nd + "] = {" + sizes + "};\n";
+      item = "{" + nd + ", " + fname + "_dims, " + fname + "_data}";
+    } else {
+      item = elementText(fv, f.type);
+    }
+    text += (text.empty() ? "" : ", ") + item;
+  }
+  return "{" + text + "}";
+}
+
+// The definition of a one-dimensional constant array of records: the
+// elements in a static array of the record's structure, read through a
+// function that checks the index.
+PackageConstant defineRecords(const std::string& key, const std::vector<std::string>& parts, const ExpType& kind,
+                              const Values::Value& value) {
+  const auto* a = value.is<Values::ARRAY>();
+  if (!a || a->elements.empty()) fail();
+  const std::string name = "_" + generateFunctionName(keyPath(parts));
+  const std::string type = "struct " + generateFunctionName(kind.as<ET_COMPLEX>().path);
+  std::string pre, items;
+  for (size_t i = 0; i < a->elements.size(); ++i)
+    items += std::string(i ? ",\n  " : "  ") +
+             recordText(a->elements[i], kind, name + "_" + intString(static_cast<long>(i) + 1), pre);
+  const std::string n = intString(static_cast<long>(a->elements.size()));
+  std::string text = "/* " + key + " */\n" + pre;
+  text += "static " + type + " " + name + "_elements[" + n + "] = {\n" + items + "\n};\n";
+  text += "static int " + name + "_dims[1] = {" + n + "};\n";
+  text += "static base_array_t " + name + "_shape = {1, " + name + "_dims, " + name + "_elements};\n";
+  text += "static inline " + type + "* " + name + "_element(modelica_integer i)\n{\n";
+  text += "  const int k = (int)(i - 1);\n";
+  text += "  return &" + name + "_elements[base_array_flat_index(1, &k, &" + name + "_shape)];\n}\n";
+  return {name, text, true};
+}
+
+// The value of a record array constant's field over its elements (the
+// field's own array, the record array's dimensions first).
+Values::Value project(const Values::Value& v, const std::vector<std::string>& fields, size_t i) {
+  if (i == fields.size()) return v;
+  if (const auto* a = v.is<Values::ARRAY>()) {
+    Values::ARRAY out = *a;
+    for (Values::Value& e : out.elements) e = project(e, fields, i);
+    return Values::Value{std::move(out)};
+  }
+  if (const auto* r = v.is<Values::RECORD>()) {
+    for (size_t k = 0; k < r->names.size() && k < r->values.size(); ++k)
+      if (r->names[k] == fields[i]) return project(r->values[k], fields, i + 1);
+  }
+  fail();
+}
+
 struct Search {
   const PackageScope& scope;
   std::optional<std::pair<Env::Cache, Env::Env>> env;  // the scope, once asked
@@ -286,20 +366,64 @@ void visitCref(Search& s, const ComponentRef& cref, const ExpType& type, bool su
   if (key.find('.') == std::string::npos || !s.tried.insert(key).second || table().count(key)) return;
   const std::vector<std::string> parts = nameParts(key);
   if (parts.size() < 2 || s.variables.count(parts.front()) || s.variables.count(key)) return;
+  std::string unwritable;  // why a constant array of records cannot be written
   try {
     PackageConstant c = ErrorQueue::dropMessagesOnFailure([&]() -> PackageConstant {
-      const ComponentRef bare = keyCref(parts, type);
       if (!s.env) s.env = s.scope();
       // A constant, never a parameter that a run may set otherwise.
-      const Lookup::VarResult found = Lookup::lookupVar(s.env->first, s.env->second, bare);
-      if (found.attributes.variability != SCode::Variability::CONST) fail();
-      const Values::Value value = Ceval::cevalCref(found.cache, s.env->second, bare, false,
-                                                   Ceval::ReportMode::QUIET).second;
-      return define(key, parts, elementType(type), value);
+      auto evaluate = [&](const std::vector<std::string>& name) {
+        const ComponentRef bare = keyCref(name, type);
+        const Lookup::VarResult found = Lookup::lookupVar(s.env->first, s.env->second, bare);
+        if (found.attributes.variability != SCode::Variability::CONST) fail();
+        return Ceval::cevalCref(found.cache, s.env->second, bare, false, Ceval::ReportMode::QUIET).second;
+      };
+      const ExpType& kind = elementType(type);
+      std::optional<Values::Value> value;
+      try {
+        value = ErrorQueue::dropMessagesOnFailure([&] { return evaluate(parts); });
+      } catch (const Failure&) {
+        // A field of a constant array of records: the array's value, the
+        // field taken from each element. A failed lookup may leave classes
+        // of the scope half instantiated: the search starts again afresh.
+        s.env = s.scope();
+        for (size_t n = parts.size() - 1; n >= 2 && !value; --n) {
+          try {
+            value = ErrorQueue::dropMessagesOnFailure([&] {
+              const std::vector<std::string> prefix(parts.begin(), parts.begin() + static_cast<long>(n));
+              const Values::Value whole = evaluate(prefix);
+              if (!whole.is<Values::ARRAY>()) fail();
+              return project(whole, std::vector<std::string>(parts.begin() + static_cast<long>(n), parts.end()), 0);
+            });
+          } catch (const Failure&) {
+          }
+        }
+        if (!value) fail();
+      }
+      if (!kind.is<ET_COMPLEX>()) return define(key, parts, kind, *value);
+      // An element of the array, by itself or in an ASUB.
+      const auto* a = type.is<ET_ARRAY>();
+      if (!type.is<ET_COMPLEX>() && !(subscripted && a && a->dimensions.size() == 1)) {
+        unwritable = "it is read as a whole or in slices";
+        fail();
+      }
+      try {
+        return defineRecords(key, parts, kind, *value);
+      } catch (const Failure&) {
+        unwritable =
+            "only an element of a one-dimensional array of records whose fields are scalars, arrays of scalars or "
+            "such records can be read";
+        throw;
+      }
     });
     table().emplace(key, std::move(c));
   } catch (const Failure&) {
-    // Not a constant array of a package: written as before.
+    // Not a constant array of a package: written as before, unless it is an
+    // array of records that cannot be written.
+    if (!unwritable.empty()) {
+      Error::addMessage(Error::INTERNAL_ERROR,
+                        {"code generation of the constant array of records " + key + " failed: " + unwritable});
+      throw;
+    }
   }
 }
 
@@ -351,8 +475,22 @@ std::optional<std::string> packageConstantName(const DAE::ComponentRef& cref) {
 
 std::string packageConstantDefinitions() {
   std::string text;
-  for (const auto& [key, c] : table()) text += c.definitions;
+  for (const auto& [key, c] : table())
+    if (!c.record) text += c.definitions;
   return text;
+}
+
+std::string packageRecordConstantDefinitions() {
+  std::string text;
+  for (const auto& [key, c] : table())
+    if (c.record) text += c.definitions;
+  return text;
+}
+
+bool isPackageRecordConstant(const std::string& cName) {
+  for (const auto& [key, c] : table())
+    if (c.record && c.cName == cName) return true;
+  return false;
 }
 
 }  // namespace Codegen

@@ -311,7 +311,10 @@ long genScalarRhsCref(const std::string& name, const ExpType& type, const std::v
     fail();
   }
   const std::string a = expTypeStr(type, true);
-  if (idx.size() == 1)
+  if (type.is<ET_COMPLEX>() && isPackageRecordConstant(name)) {
+    if (idx.size() != 1) fail();
+    out += "(*" + name + "_element(" + idx[0] + "))";
+  } else if (idx.size() == 1)
     out += "(*" + a + "_element_addr1(&" + name + ", 1, " + idx[0] + "))";
   else if (idx.size() == 2)
     out += "(*" + a + "_element_addr2(&" + name + ", 2, " + join(idx, ", ") + "))";

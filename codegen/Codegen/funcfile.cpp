@@ -83,6 +83,7 @@ std::vector<std::string> generateFunctions(const DAElist& dae, const std::vector
       cPrintIndentedList(lines, 0);
       declared = std::move(d);
     }
+    PrintBuffer::append(packageRecordConstantDefinitions());
     functionBodies(dae);
     PrintBuffer::append("\n");
     PrintBuffer::append("#ifdef __cplusplus\n");

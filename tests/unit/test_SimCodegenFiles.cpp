@@ -657,6 +657,17 @@ const RoadModel roadModels[] = {
      " Real w; Boolean b; equation when sample(0.1, 0.1) then i = 3 - pre(i);"
      " j = if pre(i) == 2 then 3 - pre(j) else pre(j); end when;"
      " y = P.T[i, j]; z = P.R[i + 1] * time; w = P.pick(i, j); b = P.B[i]; end PackageConstants;"},
+    // A constant array of records of a package read by functions with an
+    // index that changes at events: a field (the field's own array, in a
+    // reduction too) and a whole element. After ten events k = 2.
+    {"RecordConstants",
+     "package P record R Real a; Integer b; end R;"
+     " constant R d[3] = {R(a = 1.5, b = 10), R(a = 2.5, b = 20), R(a = 3.5, b = 30)};"
+     " function fa input Integer k; output Real y; algorithm y := d[k].a + sum(d[j].b for j in 1:k); end fa;"
+     " function fe input Integer k; output Real y; protected R r; algorithm r := d[k]; y := r.a * r.b; end fe;"
+     " end P; model RecordConstants discrete Integer k(start = 1); Real y1; Real y2;"
+     " equation when sample(0.1, 0.1) then k = if pre(k) == 3 then 1 else pre(k) + 1; end when;"
+     " y1 = P.fa(k); y2 = P.fe(k); end RecordConstants;"},
     // String variables set from String function results (texts built in the
     // pool of the call) by an equation and by an algorithm, read again by
     // later calls: each variable holds its own copy of its text.
@@ -841,6 +852,8 @@ TEST_F(Road, RuntimeTableModels) {
       {"Enumeration", "x", 0.3679, 5e-5},
       {"PackageConstants", "y", 2.0, 0},   {"PackageConstants", "z", 2.5, 1e-12},
       {"PackageConstants", "w", 5.0, 0},   {"PackageConstants", "b", 1.0, 0},
+      {"RecordConstants", "k", 2.0, 0},    {"RecordConstants", "y1", 32.5, 0},
+      {"RecordConstants", "y2", 50.0, 0},
       {"Strings", "n", 12.0, 0},           {"Strings", "m", 21.0, 0},
   };
   for (const RoadModel& m : roadModels) {

@@ -35,4 +35,51 @@ package C
   algorithm
     y := Integer(K[i]);
   end k;
+  record Rec
+    Real a;
+    Integer b;
+    String n;
+    Real v[2];
+  end Rec;
+  constant Rec D[3] = {Rec(a = 0.5, b = 1, n = "x", v = {1, 2}), Rec(a = 1.5, b = 2, n = "y", v = {3, 4}),
+    Rec(a = 2.5, b = 3, n = "z", v = {5, 6})};
+  function da
+    input Integer i;
+    output Real y;
+  algorithm
+    y := D[i].a + D[i].v[2];
+  end da;
+  function de
+    input Integer i;
+    output String y;
+  protected
+    Rec r;
+  algorithm
+    r := D[i];
+    y := r.n + String(r.b);
+  end de;
+  function dv
+    input Integer i;
+    output Real y;
+  protected
+    Rec r;
+  algorithm
+    r := D[i];
+    y := r.v[1] * 10 + r.a;
+  end dv;
+  function dsum
+    output Real y;
+  algorithm
+    y := sum(D[j].a * D[j].b for j in 1:3);
+  end dsum;
+  constant Rec D2[1, 2] = {{D[1], D[2]}};
+  function d2
+    input Integer i;
+    output Real y;
+  protected
+    Rec r;
+  algorithm
+    r := D2[1, i];
+    y := r.a;
+  end d2;
 end C;
