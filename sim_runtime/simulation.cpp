@@ -441,9 +441,10 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
     // the instant is not reached again once the root is passed.
     const bool rootAtSample = flag == IDA_ROOT_RETURN && toSample && std::fabs(tret - ts) <= 1e-9 * (1 + std::fabs(ts));
     if (atSample || rootAtSample) {
-      setSampleInstant(atSample ? t : ts);
+      const double instant = atSample ? t : ts;
+      setSampleInstant(instant);
       for (const SampleClock& c : sampleClocks())
-        if (c.zeroCrossing >= 0 && atInstant(c, t)) pending.push_back(c.zeroCrossing);
+        if (c.zeroCrossing >= 0 && atInstant(c, instant)) pending.push_back(c.zeroCrossing);
       event = true;
     }
     outputs();
