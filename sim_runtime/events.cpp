@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "modelica.h"
 #include "sim_internal.hpp"
 
 int modelErrorCode = 0;
@@ -22,6 +23,9 @@ bool initialPhase = false;
 
 // The pre value of each double slot of the record, by array.
 std::vector<double> preStates, preDerivatives, preAlgebraics, preParameters, preHelp;
+// The pre texts of the String variables, owned here (a variable's own text
+// is freed when the variable is set again).
+std::vector<std::string> preTexts;
 
 std::vector<long> events;
 std::vector<SampleClock> clocks;
@@ -49,6 +53,15 @@ double* preSlot(const double* p) {
   for (const Area& a : areas)
     if (a.base && p >= a.base && p < a.base + a.n && (long)a.pre->size() == a.n)
       return a.pre->data() + (p - a.base);
+  return nullptr;
+}
+
+// The pre text of a String variable's slot, or null.
+std::string* preText(char* const* p) {
+  if (!current) return nullptr;
+  char** base = current->stringVariables.algebraics;
+  const long n = current->stringVariables.nAlgebraic;
+  if (base && p >= base && p < base + n && (long)preTexts.size() == n) return &preTexts[(size_t)(p - base)];
   return nullptr;
 }
 
@@ -102,6 +115,7 @@ void allocatePre(DATA* d) {
   preAlgebraics.assign(d->nAlgebraic, 0.0);
   preParameters.assign(d->nParameters, 0.0);
   preHelp.assign(d->nHelpVars, 0.0);
+  preTexts.assign((size_t)std::max(d->stringVariables.nAlgebraic, 0L), std::string());
 }
 
 void savePre() {
@@ -113,6 +127,22 @@ void savePre() {
   copy(current->algebraics, preAlgebraics);
   copy(current->parameters, preParameters);
   copy(current->helpVars, preHelp);
+  if (char** texts = current->stringVariables.algebraics)
+    for (size_t i = 0; i < preTexts.size(); ++i) preTexts[i] = texts[i] ? texts[i] : "";
+}
+
+std::vector<std::string> stringValues() {
+  std::vector<std::string> out;
+  if (char** texts = current ? current->stringVariables.algebraics : nullptr)
+    for (long i = 0; i < current->stringVariables.nAlgebraic; ++i) out.emplace_back(texts[i] ? texts[i] : "");
+  return out;
+}
+
+void setStringValues(const std::vector<std::string>& values) {
+  char** texts = current ? current->stringVariables.algebraics : nullptr;
+  if (!texts || (long)values.size() != current->stringVariables.nAlgebraic) return;
+  for (size_t i = 0; i < values.size(); ++i)
+    if (!texts[i] || values[i] != texts[i]) set_string_variable(&texts[i], values[i].c_str());
 }
 
 void setInitial(bool on) { initialPhase = on; }
@@ -173,6 +203,15 @@ bool change(const double& v) { return v != pre(v); }
 
 void save(const double& v) {
   if (double* p = preSlot(&v)) *p = v;
+}
+
+const char* pre(char*& v) {
+  if (const std::string* p = preText(&v)) return p->c_str();
+  return v ? v : "";
+}
+
+void save(char*& v) {
+  if (std::string* p = preText(&v)) *p = v ? v : "";
 }
 
 void AddEvent(long index) {

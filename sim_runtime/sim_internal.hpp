@@ -21,6 +21,10 @@ void setData(DATA* d);
 // Pre values: allocated for the record's sizes; savePre copies every slot.
 void allocatePre(DATA* d);
 void savePre();
+// The texts of the String variables, and setting them back to such texts
+// (each variable keeps its own copy).
+std::vector<std::string> stringValues();
+void setStringValues(const std::vector<std::string>& values);
 
 // The initialisation phase (initial() is true inside it).
 void setInitial(bool on);

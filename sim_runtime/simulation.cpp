@@ -179,8 +179,10 @@ void eventIteration(DATA* d, std::vector<long> pending) {
     pending.clear();
     // Both passes below run the model's algorithms with the edges of this
     // round: the second starts again from the values the first started from,
-    // so that a when statement such as j := j + 1 acts once per event.
+    // so that a when statement such as j := j + 1 (or s := s + "x") acts
+    // once per event.
     const std::vector<double> before(d->algebraics, d->algebraics + d->nAlgebraic);
+    const std::vector<std::string> textsBefore = stringValues();
     function_updateDependents();
     checkModelError("function_updateDependents");
     int again = checkForDiscreteVarChanges();
@@ -196,6 +198,7 @@ void eventIteration(DATA* d, std::vector<long> pending) {
     // n = pre(n) + 1 would count two, and a later pass of the equations
     // would reset a value the handler set.)
     std::copy(before.begin(), before.end(), d->algebraics);
+    setStringValues(textsBefore);
     function_updateDepend();
     checkModelError("function_updateDepend");
     // Events the handlers queued run in the next round.
@@ -433,10 +436,14 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
     bool reached = flag != IDA_ROOT_RETURN && std::fabs(t - target) <= 1e-12 * (1 + std::fabs(t));
     if (reached) t = target, d->timeValue = t;
     bool atSample = reached && toSample && std::fabs(target - ts) <= 1e-12 * (1 + std::fabs(ts));
-    if (atSample) {
-      setSampleInstant(t);
+    // A root on a sample instant (x > 0.55 with x = time) is both events:
+    // the instant is not reached again once the root is passed.
+    const bool rootAtSample = flag == IDA_ROOT_RETURN && toSample && std::fabs(tret - ts) <= 1e-9 * (1 + std::fabs(ts));
+    if (atSample || rootAtSample) {
+      const double instant = atSample ? t : ts;
+      setSampleInstant(instant);
       for (const SampleClock& c : sampleClocks())
-        if (c.zeroCrossing >= 0 && atInstant(c, t)) pending.push_back(c.zeroCrossing);
+        if (c.zeroCrossing >= 0 && atInstant(c, instant)) pending.push_back(c.zeroCrossing);
       event = true;
     }
     outputs();

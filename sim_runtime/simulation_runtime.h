@@ -103,9 +103,6 @@ extern int inUpdate;
 /* True during the initialisation, before the first step. */
 int initial();
 
-/* Values before the current event of any slot of the data record: pre maps
- * the slot's address to its pre slot (slots outside the record are their
- * own pre value); save stores the slot's value as its pre value. */
 /* noEvent(e) and smooth(p, e) are e in the code: the relations inside them
  * were kept out of the zero crossings when the model was lowered. */
 template <class T>
@@ -118,10 +115,18 @@ inline double sign(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
 inline double semiLinear(double x, double positiveSlope, double negativeSlope) {
   return x >= 0 ? positiveSlope * x : negativeSlope * x;
 }
+/* Values before the current event of any slot of the data record: pre maps
+ * the slot's address to its pre slot (slots outside the record are their
+ * own pre value); save stores the slot's value as its pre value. */
 double pre(const double& v);
 bool edge(const double& v);
 bool change(const double& v);
 void save(const double& v);
+/* The same for a String variable (a slot of stringVariables.algebraics):
+ * its pre text stays valid until the variable's pre value is saved again; the
+ * variable is set to it with set_string_variable. */
+const char* pre(char*& v);
+void save(char*& v);
 
 /* Queues an event: numbers below nZeroCrossing are zero crossings, the
  * others when clauses (number - nZeroCrossing). */

@@ -40,7 +40,9 @@ void generateInitData3(const std::vector<DAELow::Var>& vars, InitDataArrays& a) 
   for (const DAELow::Var& v : vars) {
     try {
       const DAELow::VarKind& k = v.varKind;
-      if (k.is<DAELow::VARIABLE>()) {
+      // A String variable (a discrete one too) has its line in the String
+      // table.
+      if (k.is<DAELow::VARIABLE>() || (k.is<DAELow::DISCRETE>() && isString(v))) {
         const std::string l = startLine(v);
         if (isString(v) && store(a.stringAlgebraics, v.index, l)) continue;
         store(a.algebraics, v.index, l);

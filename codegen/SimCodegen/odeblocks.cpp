@@ -60,16 +60,21 @@ std::pair<Codegen::CFunction, long> generateWhenEquation(const DAELow::WHEN_EQUA
       cgId = cg1;
     }
     Codegen::CFunction code = Codegen::cMergeFns(helpCodes);
+    // A String variable is set through its own copy of the text, also to
+    // its pre text.
+    bool isText = false;
     for (size_t k = 0; k < branches.size(); ++k) {
       auto [expCode, text, cg2] = Codegen::generateExpression_new(branches[k]->right, cgId, context);
       cgId = cg2;
       code = Codegen::cAddStatements(code, {(k == 0 ? "if (" : "}else if (") + condTexts[k] + ") {"});
       code = Codegen::cMergeFns({code, expCode});
-      const bool isText = Exp::typeof(branches[k]->right).is<DAE::ET_STRING>() != nullptr;
+      isText = isText || Exp::typeof(branches[k]->right).is<DAE::ET_STRING>() != nullptr;
       code = Codegen::cAddStatements(code, {isText ? Codegen::simulationAssignment(name, text, DAE::ET_STRING{})
                                                   : name + "=" + text + ";"});
     }
-    code = Codegen::cAddStatements(code, {"}else{", name + "= pre(" + name + ");", "}"});
+    const std::string keep = isText ? Codegen::simulationAssignment(name, "pre(" + name + ")", DAE::ET_STRING{})
+                                    : name + "= pre(" + name + ");";
+    code = Codegen::cAddStatements(code, {"}else{", keep, "}"});
     return {code, cgId};
   } catch (const Failure&) {
     // Dropping the equation would leave its variable unassigned at events.

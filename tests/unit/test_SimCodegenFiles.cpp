@@ -5,6 +5,7 @@
 // the simulation program.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <algorithm>
 
 #include <cmath>
 #include <cstdlib>
@@ -670,17 +671,32 @@ const RoadModel roadModels[] = {
      " y1 = P.fa(k); y2 = P.fe(k); end RecordConstants;"},
     // String variables set from String function results (texts built in the
     // pool of the call) by an equation and by an algorithm, read again by
-    // later calls: each variable holds its own copy of its text.
+    // later calls: each variable holds its own copy of its text. Discrete
+    // Strings of when-equations (w keeps its value between the events, v
+    // grows from its pre text) and of when statements (u), each acting once
+    // per event like the Integer j and the Boolean b; count gives the number
+    // of "q" after the "p". The root of x > 0.55 falls on the sample instant
+    // 0.55, which is kept.
     {"Strings",
      "package P constant String S[2] = {\"one\", \"two\"};"
      " function sel input Integer i; output String s; algorithm s := S[i]; end sel;"
      " function join input Integer i; output String s; protected String x, y;"
      " algorithm x := sel(i); y := sel(3 - i); s := x + \"/\" + y; end join;"
      " function code input String s; output Integer n;"
-     " algorithm n := if s == \"one/two\" then 12 elseif s == \"two/one\" then 21 else 0; end code; end P;"
+     " algorithm n := if s == \"one/two\" then 12 elseif s == \"two/one\" then 21 else 0; end code;"
+     " function count input String s; output Integer n; protected String r;"
+     " algorithm n := -1; r := \"p\"; for k in 0:30 loop if s == r then n := k; end if; r := r + \"q\";"
+     " end for; end count; end P;"
      " model Strings discrete Integer i(start = 1); String s; String t; Integer n; Integer m;"
-     " equation when sample(0.1, 0.1) then i = 3 - pre(i); end when; s = P.join(i); n = P.code(s);"
-     " algorithm t := P.join(3 - i); m := P.code(t); end Strings;"},
+     " Real x(start = 0, fixed = true); String w(start = \"p\"); String v(start = \"p\");"
+     " String u(start = \"p\"); Integer j(start = 0, fixed = true); Boolean b(start = false, fixed = true);"
+     " Integer nw; Integer nv; Integer nu;"
+     " equation der(x) = 1; when x > 0.55 then w = \"pqq\"; end when;"
+     " when sample(0.1, 0.1) then i = 3 - pre(i); v = pre(v) + \"q\"; end when; s = P.join(i); n = P.code(s);"
+     " nw = P.count(w); nv = P.count(v);"
+     " algorithm t := P.join(3 - i); m := P.code(t);"
+     " when sample(0.05, 0.1) then j := j + 1; u := u + \"q\"; end when;"
+     " when sample(0.1, 0.2) then b := not b; end when; nu := P.count(u); end Strings;"},
     {"Functions",
      "function sq input Real a; output Real b; algorithm b := a * a; end sq;"
      " function twice input Real a; output Real b; algorithm b := 2 * sq(a); end twice;"
@@ -855,11 +871,21 @@ TEST_F(Road, RuntimeTableModels) {
       {"RecordConstants", "k", 2.0, 0},    {"RecordConstants", "y1", 32.5, 0},
       {"RecordConstants", "y2", 50.0, 0},
       {"Strings", "n", 12.0, 0},           {"Strings", "m", 21.0, 0},
+      // Ten instants of each clock (0.1 .. 1.0 and 0.05 .. 0.95), five of
+      // sample(0.1, 0.2): twice per event would give 20 and false.
+      {"Strings", "nw", 2.0, 0},           {"Strings", "nv", 10.0, 0},
+      {"Strings", "nu", 10.0, 0},          {"Strings", "j", 10.0, 0},
+      {"Strings", "b", 1.0, 0},
   };
   for (const RoadModel& m : roadModels) {
     EXPECT_EQ(run(m.name, m.source), 0) << m.name << ":\n" << file(m.name, ".log") << slurp(work / m.name / "zub.out");
   }
   for (const Value& v : values) EXPECT_NEAR(last(v.model, v.set), v.expected, v.tolerance) << v.model << "." << v.set;
+  // w starts as "p" and changes once, at 0.55.
+  const std::vector<double> nw = series("Strings", "Strings", "nw");
+  ASSERT_FALSE(nw.empty());
+  EXPECT_EQ(nw.front(), 0.0);
+  EXPECT_EQ(std::count(nw.begin(), nw.end(), 0.0) + std::count(nw.begin(), nw.end(), 2.0), (long)nw.size());
 }
 
 TEST_F(Road, QuotedClassNameCompiles) {
