@@ -39,6 +39,25 @@ package B "built-in functions in functions: the same values interpreted and comp
   algorithm
     c := cat(1, a, {4.0}, a[1:0]);
   end catEmpty;
+  function catS
+    input String a[:];
+    output String c[size(a, 1) + 1];
+  algorithm
+    c := cat(1, a, {"z"});
+  end catS;
+  function catMixed "Integer elements among Real ones"
+    input Integer a[:];
+    input Real b[:];
+    output Real c[size(a, 1) + size(b, 1)];
+  algorithm
+    c := cat(1, a, b);
+  end catMixed;
+  function fillS
+    input Integer n;
+    output String c[n];
+  algorithm
+    c := fill("ab", n);
+  end fillS;
   function fillR
     input Integer n;
     output Real c[n];
