@@ -230,6 +230,17 @@ std::string kindText(const Algorithm::Statement& s) {
 
 }  // namespace
 
+void reportRefusedCallEquation(const DAE::NORETCALL& call) {
+  try {
+    const DAE::Exp e = DAE::CALL{call.path, call.args, false, false, DAE::ET_NORETCALL{}, DAE::InlineType::NO_INLINE};
+    std::string place = placeText(call.source, false);
+    place.replace(0, std::string("the equation").size(), "the equation section");
+    const std::string feature = "a call equation (" + Exp::printExpStr(e) + " in " + place + ")";
+    Error::addMessage(Error::UNSUPPORTED_LANGUAGE_FEATURE, {feature, "rewrite the model without it"});
+  } catch (const Failure&) {
+  }
+}
+
 void reportRefusedStatement(const Variables& vars, const std::vector<Algorithm::Algorithm>& algs,
                             const std::vector<DAE::Element>& elements) {
   try {

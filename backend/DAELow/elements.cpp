@@ -347,6 +347,10 @@ bool beforeRest(const DAE::Element& e) {
                       {"initial algorithm", "rewrite initial algorithms to initial equations"});
     return false;
   }
+  if (const auto* c = e.is<DAE::NORETCALL>()) {
+    reportRefusedCallEquation(*c);
+    fail();
+  }
   if (e.is<DAE::IF_EQUATION>() || e.is<DAE::INITIAL_IF_EQUATION>()) {
     Error::addMessage(Error::UNSUPPORTED_LANGUAGE_FEATURE, {"if-equations", "rewrite equations using if-expressions"});
     fail();

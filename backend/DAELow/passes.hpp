@@ -22,6 +22,10 @@ namespace DAELow {
 void reportRefusedStatement(const Variables& vars, const std::vector<Algorithm::Algorithm>& algs,
                             const std::vector<DAE::Element>& elements);
 
+// Queues error 35 for a call used as an equation, naming the call and the
+// section, instance and class it is in; never fails.
+void reportRefusedCallEquation(const DAE::NORETCALL& call);
+
 // calcPlace's position, or none (without its line) where calcPlace fails.
 std::optional<long> flatPlace(const std::vector<long>& subscripts, const std::vector<long>& dimensions);
 

@@ -82,11 +82,25 @@ long genRange(const RANGE& r, long t, const Context& context, Code& code, std::s
 }
 
 long genSize(const SIZE& s, long t, const Context& context, Code& code, std::string& out) {
-  if (!s.dimension) {
-    Debug::fprint("failtrace", "#-- Codegen.generate_expression: size(X) not implemented");
-    fail();
-  }
   const auto* c = s.array.is<CREF>();
+  if (!s.dimension) {
+    // size(A): the vector of all sizes of A.
+    const auto* at = ::Exp::typeof(s.array).is<ET_ARRAY>();
+    if (!at) {
+      Debug::fprint("failtrace", "#-- Codegen.generate_expression: size(X) not implemented");
+      fail();
+    }
+    const std::string w = expTypeStr(::Exp::typeof(s.array), true);
+    const std::string r = genExpText(s.array, t, context, code);
+    const std::string v = declareTemp(code, "integer_array", t++);
+    const long nd = static_cast<long>(at->dimensions.size());
+    code.stmts.push_back("alloc_integer_array(&" + v + ", 1, " + intString(nd) + ");");
+    for (long d = 1; d <= nd; ++d)
+      code.stmts.push_back("*integer_array_element_addr1(&" + v + ", 1, " + intString(d) + ") = size_of_dimension_" +
+                           w + "(" + r + "," + intString(d) + ");");
+    out += v;
+    return t;
+  }
   if (!c) return genSubscriptedSize(s, t, context, code, out);
   const std::string r = genExpText(s.array, t, context, code);
   // A signed modelica_integer, so that 1 - size(a, 1) and comparisons of

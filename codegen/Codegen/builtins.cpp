@@ -103,6 +103,53 @@ long genBuiltin(const DAE::Exp& whole, long t, const Context& context, Code& cod
       return common(a, S, t, context, code, out,
                     [&](auto& r, auto& x) { return r + " = sum_" + A + "(&" + x[0] + ");"; });
     }
+    if (n == "product" && a.size() == 1) {
+      const auto sa = words();
+      return common(a, sa.first, t, context, code, out,
+                    [&](auto& r, auto& x) { return r + " = product_" + sa.second + "(&" + x[0] + ");"; });
+    }
+    // cat(k, A1, ..., An): the arrays one after the other along dimension k.
+    if (n == "cat" && a.size() >= 2 && c.type.is<ET_ARRAY>()) {
+      const std::string A = expTypeStr(c.type, true);
+      return common(a, A, t, context, code, out, [&](auto& r, auto& x) {
+        std::string s = "cat_alloc_" + A + "((int)(" + x[0] + "), &" + r + ", " + intString(long(x.size()) - 1);
+        for (size_t k = 1; k < x.size(); ++k) s += ", &" + x[k];
+        return s + ");";
+      });
+    }
+    // fill(s, n1, ..., nk), zeros(n1, ..., nk), ones(n1, ..., nk): a new
+    // array of those sizes with every element set.
+    if ((n == "fill" && a.size() >= 2) || ((n == "zeros" || n == "ones") && !a.empty())) {
+      if (!c.type.is<ET_ARRAY>()) fail();
+      const std::string A = expTypeStr(c.type, true);
+      const size_t first = n == "fill" ? 1 : 0;
+      return common(a, A, t, context, code, out, [&](auto& r, auto& x) {
+        std::string s = "alloc_" + A + "(&" + r + ", " + intString(long(x.size() - first));
+        for (size_t k = first; k < x.size(); ++k) s += ", (int)(" + x[k] + ")";
+        const std::string v = n == "fill" ? x[0] : n == "zeros" ? "0" : "1";
+        return s + "); fill_" + A + "(&" + r + ", " + v + ");";
+      });
+    }
+    // linspace(x1, x2, n): n equally spaced Reals.
+    if (n == "linspace" && a.size() == 3 && c.type.is<ET_ARRAY>()) {
+      const std::string A = expTypeStr(c.type, true);
+      return common(a, A, t, context, code, out, [&](auto& r, auto& x) {
+        return "alloc_" + A + "(&" + r + ", 1, (int)(" + x[2] + ")); linspace_" + A + "(" + x[0] + ", " + x[1] +
+               ", (int)(" + x[2] + "), &" + r + ");";
+      });
+    }
+    // matrix(A): the first two dimensions of A (a vector is one column).
+    if (n == "matrix" && a.size() == 1 && c.type.is<ET_ARRAY>()) {
+      const std::string A = expTypeStr(c.type, true);
+      const auto* at = ::Exp::typeof(a[0]).is<ET_ARRAY>();
+      if (!at) fail();
+      const bool twoDims = at->dimensions.size() >= 2;
+      return common(a, A, t, context, code, out, [&](auto& r, auto& x) {
+        const std::string cols = twoDims ? "size_of_dimension_" + A + "(" + x[0] + ", 2)" : "1";
+        return "alloc_" + A + "(&" + r + ", 2, size_of_dimension_" + A + "(" + x[0] + ", 1), " + cols +
+               "); matrix_" + A + "(&" + x[0] + ", &" + r + ");";
+      });
+    }
     if (n == "transpose" && a.size() == 1) {
       const auto sa = words();
       const std::string& S = sa.first;

@@ -178,6 +178,8 @@ std::string generateTypeExternal(const Types::Type& type) {
     if (k.is<T_REAL>()) return "double";
     if (k.is<T_STRING>()) return "const char*";
     if (k.is<T_BOOL>()) return "int";
+    // An enumeration value passes as its ordinal (1 for the first literal).
+    if (k.is<T_ENUM>()) return "int";
     if (const auto* c = k.is<T_COMPLEX>())
       if (const auto* r = c->state.is<ClassInf::RECORD>()) return "struct " + generateFunctionName(r->path);
     if (isBoxedType(type)) return "void*";

@@ -164,6 +164,9 @@ TEST_F(CodegenTest, NamesAndTypeWords) {
   EXPECT_EQ(generateTupleType({realT(), intT()}), "struct modelica_realmodelica_integer");
   EXPECT_EQ(generateTypeExternal(Types::Type{Types::T_BOOL{{}}, std::nullopt}), "int");
   EXPECT_EQ(generateTypeExternal(arrT(realT(), 3)), "double");
+  const Types::Type enumT{Types::T_ENUM{std::nullopt, Absyn::IDENT{"E"}, {"a", "b"}, {}}, std::nullopt};
+  EXPECT_EQ(generateTypeExternal(enumT), "int");
+  EXPECT_EQ(generateTypeExternal(arrT(enumT, 2)), "int");
   EXPECT_THROW(generateSimpleType(Types::Type{Types::T_NOTYPE{}, std::nullopt}), Failure);
 
   EXPECT_EQ(compRefCstr(qual("a", id("b", {ix(1)}), {ix(2)})).first, "a.b");
