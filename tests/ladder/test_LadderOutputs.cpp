@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ScratchFolder.hpp"
+
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -19,17 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Outputs : ::testing::Test {
-  fs::path dir = fs::path(::testing::TempDir()) / ("ladder_outputs." + std::to_string(getpid()));
-  void SetUp() override { fs::create_directories(dir); }
-  void TearDown() override { fs::remove_all(dir); }
-  void put(const std::string& name, const std::string& text) { std::ofstream(dir / name, std::ios::binary) << text; }
-  std::string get(const std::string& name) {
-    std::ifstream in(dir / name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+struct Outputs : ScratchFolder {
+  Outputs() : ScratchFolder("ladder_outputs") {}
   // A ladder of many rungs (a program of some 100 KB) and its dictionary.
   void writeLadder(bool broken = false) {
     std::string ladder = "<p:ladderDiagram>";

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ScratchFolder.hpp"
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,17 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Folder : ::testing::Test {
-  fs::path dir = fs::path(::testing::TempDir()) / ("varnet_convert." + std::to_string(getpid()));
-  void SetUp() override { fs::create_directories(dir); }
-  void TearDown() override { fs::remove_all(dir); }
-  void put(const std::string& name, const std::string& text) { std::ofstream(dir / name, std::ios::binary) << text; }
-  std::string get(const std::string& name) {
-    std::ifstream in(dir / name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+struct Folder : ScratchFolder {
+  Folder() : ScratchFolder("varnet_convert") {}
   static size_t count(const std::string& text, const std::string& piece) {
     size_t n = 0;
     for (size_t p = text.find(piece); p != std::string::npos; p = text.find(piece, p + 1)) ++n;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ScratchFolder.hpp"
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,17 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Folder : ::testing::Test {
-  fs::path dir = fs::path(::testing::TempDir()) / ("varnox_convert." + std::to_string(getpid()));
-  void SetUp() override { fs::create_directories(dir); }
-  void TearDown() override { fs::remove_all(dir); }
-  void put(const std::string& name, const std::string& text) { std::ofstream(dir / name, std::ios::binary) << text; }
-  std::string get(const std::string& name) {
-    std::ifstream in(dir / name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+struct Folder : ScratchFolder {
+  Folder() : ScratchFolder("varnox_convert") {}
   // Converts p.xml (rungs given as body texts, each with the coil x) with
   // the dictionary below; gives the LASM text between the first rung's
   // begin line and the end of the program.
