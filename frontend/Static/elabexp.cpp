@@ -67,22 +67,33 @@ DAE::Exp makeUnary(const DAE::Operator& op, const DAE::Exp& a) {
 
 // BINARY, LBINARY and RELATION share their steps; only the record built and
 // the relation's warning differ.
+// The steps of a binary operator once its operands are elaborated: the
+// operator chosen for their types, the call it may stand for, the constant
+// evaluation, and for a relation the warning of an unsafe comparison.
+auto applyBinary(const Env::Cache& cache, const Env::Env& env, const Absyn::Exp& whole, const DAE::Exp& e1,
+                 const Types::Properties& props1, Absyn::Operator op, const DAE::Exp& e2,
+                 const Types::Properties& props2, bool impl,
+                 DAE::Exp (*build)(const DAE::Exp&, const DAE::Operator&, const DAE::Exp&), bool relation) {
+  refuseTupleOperands(whole, {{e1, props1}, {e2, props2}});
+  const Types::PROP p1 = single(props1);
+  const Types::PROP p2 = single(props2);
+  const Const c = Types::constAnd(p1.constness, p2.constness);
+  auto [cache3, candidates] = operators(cache, op, env, p1.type, p2.type);
+  auto [op2, operands, resultType] = deoverload(candidates, {{e1, p1.type}, {e2, p2.type}}, whole);
+  if (operands.size() != 2) fail();
+  const DAE::Exp e = replaceOperatorWithFcall(build(operands[0], op2, operands[1]), c);
+  auto result = cevalIfConstant(cache3, e, Types::PROP{resultType, c}, c, impl, env);
+  if (relation) warnUnsafeRelations(c, p1.type, p2.type, operands[0], operands[1], op2);
+  return result;
+}
+
 ExpResult elabBinary(const Env::Cache& cache, const Env::Env& env, const Absyn::Exp& whole,
                      const Absyn::Exp& exp1, Absyn::Operator op, const Absyn::Exp& exp2, bool impl,
                      const SymbolTableOpt& st, bool doVect,
                      DAE::Exp (*build)(const DAE::Exp&, const DAE::Operator&, const DAE::Exp&), bool relation) {
   auto [cache1, e1, props1, st1, dae1] = elabExp(cache, env, exp1, impl, st, doVect);
   auto [cache2, e2, props2, st2, dae2] = elabExp(cache1, env, exp2, impl, st1, doVect);
-  refuseTupleOperands(whole, {{e1, props1}, {e2, props2}});
-  const Types::PROP p1 = single(props1);
-  const Types::PROP p2 = single(props2);
-  const Const c = Types::constAnd(p1.constness, p2.constness);
-  auto [cache3, candidates] = operators(cache2, op, env, p1.type, p2.type);
-  auto [op2, operands, resultType] = deoverload(candidates, {{e1, p1.type}, {e2, p2.type}}, whole);
-  if (operands.size() != 2) fail();
-  const DAE::Exp e = replaceOperatorWithFcall(build(operands[0], op2, operands[1]), c);
-  auto [cache4, e3, props3] = cevalIfConstant(cache3, e, Types::PROP{resultType, c}, c, impl, env);
-  if (relation) warnUnsafeRelations(c, p1.type, p2.type, operands[0], operands[1], op2);
+  auto [cache4, e3, props3] = applyBinary(cache2, env, whole, e1, props1, op, e2, props2, impl, build, relation);
   return {cache4, e3, props3, st2, DAEUtil::joinDaes(dae1, dae2)};
 }
 
@@ -146,16 +157,8 @@ ExpResult elabChain(const Env::Cache& cache, const Env::Env& env, const std::vec
       }
     }
     if (!done) {
-      const DAE::Exp below = chain.result();
-      refuseTupleOperands(whole, {{below, props1}, {e2, props2}});
-      const Types::PROP p1 = single(props1);
-      const Types::PROP p2 = single(props2);
-      const Const c = Types::constAnd(p1.constness, p2.constness);
-      auto [cache3, candidates] = operators(cache2, op, env, p1.type, p2.type);
-      auto [op2, operands, resultType] = deoverload(candidates, {{below, p1.type}, {e2, p2.type}}, whole);
-      if (operands.size() != 2) fail();
-      const DAE::Exp e = replaceOperatorWithFcall(DAE::BINARY{operands[0], op2, operands[1]}, c);
-      auto [cache4, e3, props3] = cevalIfConstant(cache3, e, Types::PROP{resultType, c}, c, impl, env);
+      auto [cache4, e3, props3] = applyBinary(cache2, env, whole, chain.result(), props1, op, e2, props2, impl,
+                                              makeBinary<DAE::BINARY>, false);
       chain.restart(e3);
       left = e3;
       props1 = props3;
