@@ -67,8 +67,7 @@ std::string resultFilePath(const std::string& name);
 // string), evaluated in the mode given; fails when there is none.
 std::pair<Env::Cache, std::string> currentResultFile(const Command& c, ReportMode mode);
 
-// The services of later modules (pending.cpp): each fails with a note under
-// failtrace.
+// The model services of the other files of the executor.
 // What a model build gives: the executable's prefix, the method, the table
 // and the initial-values file, and the directory the build ran in (the
 // temporary directory under storeInTemp, else the current one).
@@ -133,7 +132,8 @@ GeneratedModel generateModelFiles(const Env::Cache& cache, const Env::Env& env, 
 void generateInitData(const DAELow::DAELow& dlow, const Absyn::Path& path, const std::string& prefix,
                       const std::string& initFile, double startTime, double stopTime, double intervals,
                       double tolerance, const std::string& method, const std::string& options);
-// (cache, table, XML text, the note naming the written file).
+// The two exports (export.cpp): (cache, table, XML text, the note naming
+// the written file), and the matrix script's reply.
 std::tuple<Env::Cache, Interactive::Symboltable, std::string, std::string> dumpXMLDAE(const Command& c);
 Answer getIncidenceMatrix(const Command& c, const Absyn::Path& path, const DAE::Exp& prefix);
 Answer translateGraphics(const Command& c, const Absyn::Path& path);

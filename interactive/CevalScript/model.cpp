@@ -1,6 +1,5 @@
 // The model commands: instantiating a stored class, simulating, building,
-// checking and translating it (the last through the services of
-// pending.cpp until they are built).
+// checking, translating and exporting it.
 #include "model/DAEUtil.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Inst/instantiation.hpp"
