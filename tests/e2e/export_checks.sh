@@ -1,0 +1,197 @@
+#!/bin/sh
+# The exports of real models read back by the tools they are meant for: the
+# matrix scripts loaded by octave, the XML documents read by xmllint and by
+# python3's parser, their structure checked. Exits 77 (skipped) when octave,
+# xmllint or python3 is not there.
+#
+# Usage: export_checks.sh ZUB
+zub=$1
+case $zub in /*) ;; *) zub=$(pwd)/$zub ;; esac
+for tool in octave-cli xmllint python3; do
+  if ! command -v $tool > /dev/null 2>&1; then
+    echo "$tool not found: skipped"
+    exit 77
+  fi
+done
+work=$(mktemp -d /tmp/zub-export-XXXXXX) || exit 2
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 2
+mkdir tmp
+export TMPDIR="$work/tmp"
+export VORAZAZOVAV="$(dirname "$(dirname "$zub")")"
+failed=0
+fail() {
+  echo "FAIL $*"
+  failed=1
+}
+
+cat > F.mo <<'EOF'
+model F
+  parameter Real p = 2;
+  Real x(start = 1);
+  Real u;
+  Real w;
+  Real v;
+  Boolean b;
+  Real c(start = 0);
+equation
+  der(x) = -p * x * x;
+  u = sin(time);
+  w = 2 * u;
+  v = if b then u else w;
+  b = time > 0.5;
+  when b then
+    c = pre(c) + 1;
+  end when;
+end F;
+EOF
+cat > Q.mo <<'EOF'
+model Q
+  Real 'q v'(start = 1) "the body's speed";
+  Real a;
+algorithm
+  a := 2 * 'q v';
+equation
+  der('q v') = -a;
+end Q;
+EOF
+cat > X.mo <<'EOF'
+model X "checks & <balances>"
+  parameter Real k = 2 "gain & <offset>";
+  Real x(start = 1) "the body's position";
+  Real y "y < limit";
+  Boolean low;
+  String s = "a \"quoted\" & <text>";
+equation
+  low = x < 0.5;
+  der(x) = if low then -k * x else -x;
+  y = if x < 0.5 then 1 else 2;
+end X;
+EOF
+cat > s.mos <<'EOF'
+loadFile("F.mo");
+loadFile("Q.mo");
+loadFile("X.mo");
+exportDAEtoMatlab(F, fileNamePrefix = "rules");
+exportDAEtoMatlab(Q);
+r := dumpXMLDAE(X, addOriginalIncidenceMatrix = true, addSolvingInfo = true, addMathMLCode = true);
+r := dumpXMLDAE(X, fileNamePrefix = "q", dumpResiduals = true);
+b := true;
+dumpXMLDAE(X, asInSimulationCode = b, fileNamePrefix = "never");
+r := dumpXMLDAE(X, asInSimulationCode = true, fileNamePrefix = "sim", addMathMLCode = true);
+cd();
+r := dumpXMLDAE(X, storeInTemp = true, fileNamePrefix = "intemp");
+cd();
+getTempDirectoryPath();
+EOF
+"$zub" s.mos > out.txt 2> err.txt || fail "zub s.mos exited with $?"
+
+# The replies of the scripted calls.
+grep -qx '"The equation system was dumped to Matlab file:rules_imatrix.m"' out.txt || fail "reply of rules"
+grep -qx '{"Xml dump error",""}' out.txt || fail "a Boolean variable as asInSimulationCode is refused"
+[ -e never.xml ] && fail "a refused dump wrote never.xml"
+dirs=$(grep -x '"[^"]*"' out.txt | grep -v 'Matlab file' | tr -d '"')
+before=$(echo "$dirs" | sed -n 1p)
+after=$(echo "$dirs" | sed -n 2p)
+temp=$(echo "$dirs" | sed -n 3p)
+[ "$before" = "$work" ] || fail "cd() before the dump in the temporary directory: $before"
+[ "$after" = "$before" ] || fail "cd() after storeInTemp: $after"
+[ -e "$temp/intemp.xml" ] || fail "storeInTemp wrote no $temp/intemp.xml"
+[ -e intemp.xml ] && fail "storeInTemp wrote into the current directory"
+
+# The scripts load, and read back what the models hold.
+octave-cli -q --no-window-system --eval '
+  source("rules_imatrix.m");
+  assert(numel(IM), 6);
+  assert(iscell(IM{3}{2}));
+  assert(IM{3}{2}{1}, "if");
+  assert(EqStr{5}, "when b then c = 1.0 + pre(c); end when;");
+  assert(IM{5}, {1, 1});
+  source("Q_imatrix.m");
+  assert(VL{2}, "'"'"'q v'"'"'");
+  assert(EqStr{1}, "Algorithm no: 0");
+  assert(any(strcmp(OldEqStr, "Real '"'"'q v'"'"'(start = 1.0) \"the body'"'"'s speed\";")));
+  disp("octave ok");
+' > octave.txt 2> octave.err
+grep -qx 'octave ok' octave.txt || { fail "octave"; cat octave.txt octave.err; }
+
+for f in X.xml q.xml sim.xml "$temp/intemp.xml"; do
+  xmllint --noout "$f" || fail "xmllint $f"
+done
+
+python3 - X.xml sim.xml q.xml <<'EOF' || failed=1
+import sys
+import xml.etree.ElementTree as ET
+
+MATHML = "{http://www.w3.org/1998/Math/MathML}"
+ORDER = ["variables", "equations", "simpleEquations", "initialEquations", "zeroCrossingList",
+         "arrayOfEquations", "algorithms", "functions", "additionalInfo"]
+HEAD = ('<?xml version="1.0" encoding="UTF-8"?>\n'
+        '<dae xmlns:p1="http://www.w3.org/1998/Math/MathML"\n\t' + ' ' * 46 +
+        'xmlns:xlink="http://www.w3.org/1999/xlink"\n\t' + ' ' * 46 +
+        'xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance"\n\t' + ' ' * 46 +
+        'xsi:noNamespaceSchemaLocation="dae.xsd">\n')
+EQUATIONS = ("equation", "solvedEquation", "residualEquation", "whenEquation")
+bad = []
+
+def check(cond, what):
+    if not cond:
+        bad.append(what)
+
+def members(section):
+    if section.tag.endswith("Variables"):
+        return section.find("variablesList").findall("variable")
+    return list(section)
+
+def document(name, solving, mathml):
+    text = open(name, encoding="utf-8").read()
+    check(text.startswith(HEAD), name + ": declaration and root tag")
+    root = ET.fromstring(text)
+    tags = [c.tag for c in root]
+    check(tags == [t for t in ORDER if t in tags], name + ": sections in order " + str(tags))
+    for e in root.iter():
+        if "dimension" in e.attrib and e.tag != "variables":
+            check(int(e.get("dimension")) == len(members(e)), name + ": dimension of " + e.tag)
+    variables = root.find("variables")
+    subs = [s for s in variables if s.tag.endswith("Variables")]
+    check(int(variables.get("dimension")) == sum(int(s.get("dimension")) for s in subs),
+          name + ": variables dimension")
+    eqs = root.find("equations")
+    if mathml:
+        for eq in eqs:
+            if eq.tag in EQUATIONS:
+                check(eq.find("MathML/" + MATHML + "math") is not None, name + ": MathML of " + eq.tag)
+    if solving:
+        info = root.find("additionalInfo")
+        rows = info.findall("originalIncidenceMatrix/MathML/" + MATHML + "math/" + MATHML + "matrix/" +
+                            MATHML + "matrixrow")
+        check(len(rows) == len(eqs), name + ": a matrix row per equation")
+        ordered = variables.find("orderedVariables")
+        solved = info.findall("solvingInfo/matchingAlgorithm/solvedIn")
+        check(len(solved) == int(ordered.get("dimension")), name + ": a solvedIn per variable")
+        covered = sorted(int(e.get("equationId")) for e in
+                         info.findall("solvingInfo/bltRepresentation/bltBlock/involvedEquation"))
+        check(covered == list(range(1, len(eqs) + 1)), name + ": blocks cover every equation once")
+    return root
+
+def comments(root):
+    return {v.get("name"): v.get("comment") for v in root.iter("variable") if v.get("name")}
+
+x = document(sys.argv[1], True, True)
+c = comments(x)
+check(c.get("k") == "gain & <offset>", "description of k: " + str(c.get("k")))
+check(c.get("x") == "the body's position", "description of x")
+check(c.get("y") == "y < limit", "description of y")
+texts = [(eq.text or "").strip("\n") for eq in x.find("equations")]
+check("low = x < 0.5" in texts, "equation text with a relation: " + str(texts))
+check('s := "a \\"quoted\\" & <text>"' in [(e.text or "").strip("\n") for e in x.iter("solvedEquation")],
+      "solved equation of the string")
+document(sys.argv[2], False, True)
+document(sys.argv[3], False, False)
+for b in bad:
+    print("FAIL " + b)
+sys.exit(1 if bad else 0)
+EOF
+
+[ $failed -eq 0 ] && echo "ok   exports read back"
+exit $failed
