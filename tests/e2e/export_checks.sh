@@ -68,7 +68,24 @@ equation
   y = if x < 0.5 then 1 else 2;
 end X;
 EOF
+cat > G.mo <<'EOF'
+package G
+  function f
+    input Real a;
+    output Real b;
+  algorithm
+    b := if a < 1 then 2 * a else a;
+  end f;
+  model M
+    Real x(start = 1);
+  equation
+    der(x) = -f(x);
+  end M;
+end G;
+EOF
 cat > s.mos <<'EOF'
+loadFile("G.mo");
+r := dumpXMLDAE(G.M, addMathMLCode = true);
 loadFile("F.mo");
 loadFile("Q.mo");
 loadFile("X.mo");
@@ -115,11 +132,11 @@ octave-cli -q --no-window-system --eval '
 ' > octave.txt 2> octave.err
 grep -qx 'octave ok' octave.txt || { fail "octave"; cat octave.txt octave.err; }
 
-for f in X.xml q.xml sim.xml "$temp/intemp.xml"; do
+for f in X.xml q.xml sim.xml G.M.xml "$temp/intemp.xml"; do
   xmllint --noout "$f" || fail "xmllint $f"
 done
 
-python3 - X.xml sim.xml q.xml <<'EOF' || failed=1
+python3 - X.xml sim.xml q.xml G.M.xml <<'EOF' || failed=1
 import sys
 import xml.etree.ElementTree as ET
 
@@ -188,6 +205,10 @@ check('s := "a \\"quoted\\" & <text>"' in [(e.text or "").strip("\n") for e in x
       "solved equation of the string")
 document(sys.argv[2], False, True)
 document(sys.argv[3], False, False)
+g = document(sys.argv[4], False, True)
+impl = [f.get("ModelicaImplementation") for f in g.iter("function") if f.get("name") == "G.f"]
+check(len(impl) == 1 and impl[0].startswith("function G.f\ninput Real a;\n") and
+      "  b := if a < 1.0 then 2.0 * a else a;\nend G.f;\n" in impl[0], "function text: " + str(impl))
 for b in bad:
     print("FAIL " + b)
 sys.exit(1 if bad else 0)
