@@ -152,12 +152,19 @@ class Server {
   bool ended_ = false;
 };
 
+// The client's ORB; a call that gets no reply within 30 s fails (a server
+// that hangs fails the test instead of stopping the suite).
 CORBA::ORB_ptr clientOrb() {
   static CORBA::ORB_var orb = [] {
+    const char* options[][2] = {{"clientCallTimeOutPeriod", "30000"}, {nullptr, nullptr}};
     int argc = 1;
     char name[] = "test_Corba";
     char* argv[] = {name, nullptr};
-    return CORBA::ORB_init(argc, argv);
+    CORBA::ORB_ptr made = CORBA::ORB_init(argc, argv, "omniORB4", options);
+    // A refused call fails at once instead of being tried again.
+    omniORB::installTransientExceptionHandler(
+        nullptr, [](void*, CORBA::ULong, const CORBA::TRANSIENT&) -> CORBA::Boolean { return false; });
+    return made;
   }();
   return orb.in();
 }
