@@ -302,7 +302,10 @@ TEST(CorbaServer, AnEditorSessionWithASessionName) {
             "0 of these are trivial equation(s).\n\"\n");
   EXPECT_EQ(expression(client, "1+2"), "3\n");
   EXPECT_EQ(classText(client, "1+2"), "3\n");
-  expression(client, "x := 5");
+  EXPECT_EQ(expression(client, "x := 5"), "5\n");
+  // A statement that prints nothing replies with an empty text, which
+  // arrives as one.
+  EXPECT_EQ(expression(client, "x := 5;"), "");
   EXPECT_EQ(expression(client, "x * 2"), "10\n");
   // An empty text is handed over as it is, by either operation.
   EXPECT_EQ(classText(client, ""), expression(client, ""));
