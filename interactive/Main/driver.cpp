@@ -22,6 +22,7 @@
 #include "base/OptionsMap.hpp"
 #include "base/PrintBuffer.hpp"
 #include "base/RuntimeOptions.hpp"
+#include "platform/Corba.hpp"
 #include "platform/ServerSocket.hpp"
 #include "interactive/SimulationResults.hpp"
 #include "base/Settings.hpp"
@@ -46,6 +47,7 @@ void initModule() {
   Settings::initModule();
   System::initModule();
   ServerSocket::initModule();
+  Corba::initModule();
   ErrorQueue::initModule();
   Util::initModule();
   Debug::initModule();

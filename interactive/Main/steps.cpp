@@ -14,6 +14,7 @@
 #include "codegen/SimCodegen.hpp"
 #include "interactive/CevalScript.hpp"
 #include "base/PrintBuffer.hpp"
+#include "platform/Corba.hpp"
 #include "codegen/TaskGraphBackend.hpp"
 #include "base/ZubOptions.hpp"
 #include "util/Util.hpp"
@@ -24,15 +25,6 @@
 #include "util/Debug.hpp"
 
 namespace Main::steps {
-namespace {
-
-// A step whose module is not built yet: fails, with a note under failtrace.
-[[noreturn]] void missing(const char* step) {
-  Debug::fprint("failtrace", std::string("- ") + step + " is not available in this build\n");
-  fail();
-}
-
-}  // namespace
 
 // --- parse entry points --------------------------------------------------------------
 
@@ -208,18 +200,13 @@ void simcodegen(const SimcodegenInput& in, const DAELow::MatchingResult& matched
 // A template file translated into its ".mo" file.
 void tplMain(const std::string& fileName) { TplMain::main(fileName); }
 
-// A CORBA server that cannot start ends the process (the server never reports
-// a failed start to the driver); until the server is built that is every
-// start.
-void corbaInitialize() {
-  std::fputs("Error: the CORBA server is not available in this build.\n", stderr);
-  runtime_exit(1);
-}
+// The CORBA server: started once, then one command and its reply at a time.
+void corbaInitialize() { Corba::initialize(); }
 
-std::string corbaWaitForCommand() { missing("Corba.waitForCommand"); }
+std::string corbaWaitForCommand() { return Corba::waitForCommand(); }
 
-void corbaSendReply(const std::string&) { missing("Corba.sendReply"); }
+void corbaSendReply(const std::string& reply) { Corba::sendReply(reply); }
 
-void corbaClose() { missing("Corba.close"); }
+void corbaClose() { Corba::close(); }
 
 }  // namespace Main::steps

@@ -1,0 +1,443 @@
+// The CORBA server seen from outside, as an editor sees it: a real zub in
+// server mode, started by each test with a temporary directory of its own,
+// and a client built from the same interface that reads the reference file.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <omniORB4/CORBA.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ZubCommunication.hh"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string notStarted =
+    "Kestova ZUB could not be started.\n"
+    "Another ZUB is already running.\n\n"
+    "Please stop or kill the other ZUB process first!\n"
+    "Kestova ZUB will now exit.\n\n"
+    "Corba.initialize()";
+
+std::string readText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// This run's folder (pid-suffixed, so concurrent suites do not meet); it is
+// removed at the end unless a test failed.
+const fs::path& runDir() {
+  static const fs::path run = [] {
+    fs::path p = fs::temp_directory_path() / ("zub-corba-test." + std::to_string(::getpid()));
+    fs::remove_all(p);
+    fs::create_directories(p);
+    return p;
+  }();
+  return run;
+}
+
+struct RemoveRunDir : ::testing::Environment {
+  void TearDown() override {
+    if (!::testing::UnitTest::GetInstance()->Failed()) fs::remove_all(runDir());
+  }
+};
+[[maybe_unused]] auto* const removeRunDir = ::testing::AddGlobalTestEnvironment(new RemoveRunDir);
+
+// One folder per test, used as the server's TMPDIR and working folder.
+fs::path testDir() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  fs::path dir = runDir() / info->name();
+  fs::create_directories(dir);
+  return dir;
+}
+
+// A session name of this run.
+std::string sessionName(const std::string& tag) { return "t" + std::to_string(::getpid()) + tag; }
+
+fs::path zubProgram() {
+  const char* build = std::getenv("ZUB_BUILD_DIR");
+  return fs::path(build ? build : ".") / "bin" / "zub";
+}
+
+// One zub server process; killed at the end of the test if still running.
+class Server {
+ public:
+  Server(const fs::path& dir, const std::vector<std::string>& options, const std::string& tag)
+      : dir_(dir), out_(dir / (tag + ".out")), err_(dir / (tag + ".err")) {
+    std::vector<std::string> args = {zubProgram().string()};
+    args.insert(args.end(), options.begin(), options.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+      if (std::strncmp(*e, "TMPDIR=", 7) != 0) env.push_back(*e);
+    env.push_back("TMPDIR=" + dir.string());
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Server() {
+    if (pid_ > 0 && !ended_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  std::string out() const { return readText(out_); }
+  std::string err() const { return readText(err_); }
+  pid_t pid() const { return pid_; }
+
+  // Waits until the four start-up lines are out (true) or the process ended.
+  bool started() {
+    for (auto until = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < until;) {
+      const std::string text = out();
+      if (std::count(text.begin(), text.end(), '\n') >= 4) return true;
+      if (poll()) return false;
+      std::this_thread::sleep_for(10ms);
+    }
+    return false;
+  }
+
+  // The exit status, or -1 when the process did not end in time or was
+  // ended by a signal.
+  int exitStatus(std::chrono::seconds limit = 30s) {
+    for (auto until = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < until;) {
+      if (poll()) return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+      std::this_thread::sleep_for(10ms);
+    }
+    return -1;
+  }
+
+ private:
+  bool poll() {
+    if (ended_) return true;
+    if (pid_ <= 0) return false;
+    if (::waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;
+    return ended_;
+  }
+
+  fs::path dir_, out_, err_;
+  pid_t pid_ = -1;
+  int status_ = 0;
+  bool ended_ = false;
+};
+
+// The client's ORB; a call that gets no reply within 30 s fails (a server
+// that hangs fails the test instead of stopping the suite).
+CORBA::ORB_ptr clientOrb() {
+  static CORBA::ORB_var orb = [] {
+    const char* options[][2] = {{"clientCallTimeOutPeriod", "30000"}, {nullptr, nullptr}};
+    int argc = 1;
+    char name[] = "test_Corba";
+    char* argv[] = {name, nullptr};
+    CORBA::ORB_ptr made = CORBA::ORB_init(argc, argv, "omniORB4", options);
+    // A refused call fails at once instead of being tried again.
+    omniORB::installTransientExceptionHandler(
+        nullptr, [](void*, CORBA::ULong, const CORBA::TRANSIENT&) -> CORBA::Boolean { return false; });
+    return made;
+  }();
+  return orb.in();
+}
+
+// The published reference, read the way an editor reads it.
+CORBA::Object_ptr referenceFrom(const fs::path& file) {
+  std::string text = readText(file);
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return clientOrb()->string_to_object(text.c_str());
+}
+
+ZubCommunication_ptr clientOf(const fs::path& file) {
+  CORBA::Object_var obj = referenceFrom(file);
+  return ZubCommunication::_narrow(obj);
+}
+
+std::string expression(ZubCommunication_ptr z, const std::string& text) {
+  CORBA::String_var reply = z->sendExpression(text.c_str());
+  return reply.in();
+}
+
+std::string classText(ZubCommunication_ptr z, const std::string& text) {
+  CORBA::String_var reply = z->sendClass(text.c_str());
+  return reply.in();
+}
+
+// --- the reference text, taken apart --------------------------------------
+
+std::vector<unsigned char> hexBytes(const std::string& hex) {
+  std::vector<unsigned char> bytes;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return bytes;
+}
+
+// Reads a CDR encapsulation (its first octet gives the byte order).
+struct Cdr {
+  const std::vector<unsigned char>& b;
+  size_t start, pos;
+  bool little;
+  Cdr(const std::vector<unsigned char>& bytes, size_t from) : b(bytes), start(from), pos(from + 1), little(bytes.at(from) == 1) {}
+  void align(size_t n) {
+    while ((pos - start) % n) ++pos;
+  }
+  uint32_t ulong() {
+    align(4);
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= uint32_t(b.at(pos + i)) << (little ? 8 * i : 8 * (3 - i));
+    pos += 4;
+    return v;
+  }
+  std::string octets() {
+    const uint32_t n = ulong();
+    std::string s(b.begin() + pos, b.begin() + pos + n);
+    pos += n;
+    return s;
+  }
+};
+
+// The type id and the object key of the first IIOP profile of an IOR text.
+std::pair<std::string, std::string> typeAndKey(const std::string& ior) {
+  const std::vector<unsigned char> bytes = hexBytes(ior.substr(4));
+  Cdr outer(bytes, 0);
+  std::string type = outer.octets();
+  type.pop_back();  // the NUL
+  const uint32_t profiles = outer.ulong();
+  for (uint32_t i = 0; i < profiles; ++i) {
+    const uint32_t tag = outer.ulong();
+    const uint32_t length = outer.ulong();
+    const size_t body = outer.pos;
+    if (tag == 0) {
+      Cdr p(bytes, body);
+      p.pos += 2;       // version
+      p.octets();       // host
+      p.align(2);
+      p.pos += 2;       // port
+      return {type, p.octets()};
+    }
+    outer.pos = body + length;
+  }
+  return {type, ""};
+}
+
+std::string startupLines(const fs::path& file, long thread, const std::string& session) {
+  return "Created server.\nDumped Corba IOR in file: " + file.string() +
+         "\nStarted the Corba ORB thread with id: " + std::to_string(thread) +
+         "\nCreated Events: zub_client_request_event" + session + ", zub_return_value_ready" + session + "\n";
+}
+
+// The thread id of the third start-up line.
+long threadIdOf(const std::string& out) {
+  const std::string key = "Started the Corba ORB thread with id: ";
+  const size_t at = out.find(key);
+  return at == std::string::npos ? -1 : std::atol(out.c_str() + at + key.size());
+}
+
+void quitAndExpectEnd(Server& server, ZubCommunication_ptr client, const fs::path& file) {
+  EXPECT_EQ(expression(client, "quit()"), "quit requested, shutting server down\n");
+  EXPECT_EQ(server.exitStatus(), 0);
+  EXPECT_FALSE(fs::exists(file));
+}
+
+// --- tests -------------------------------------------------------------------
+
+TEST(CorbaServer, AnEditorSessionWithASessionName) {
+  const fs::path dir = testDir();
+  const std::string name = sessionName("abc");
+  Server server(dir, {"-trace", "+d=interactiveCorba", "+c=" + name}, "server");
+  ASSERT_TRUE(server.started()) << server.err();
+  const fs::path file = dir / ("kestova.objid." + name);
+
+  const long thread = threadIdOf(server.out());
+  EXPECT_GT(thread, 0);
+  EXPECT_NE(thread, server.pid());  // the ORB has a thread of its own
+  EXPECT_EQ(server.out(), startupLines(file, thread, name));
+
+  const std::string ior = readText(file);
+  ASSERT_EQ(ior.rfind("IOR:", 0), 0u) << ior;
+  EXPECT_EQ(ior.back(), '\n');
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  const auto [type, key] = typeAndKey(ior.substr(0, ior.size() - 1));
+  EXPECT_EQ(type, "IDL:ZubCommunication:1.0");
+  EXPECT_NE(key.find(name), std::string::npos) << "object key without the session name";
+
+  CORBA::Object_var obj = referenceFrom(file);
+  EXPECT_TRUE(obj->_is_a("IDL:ZubCommunication:1.0"));
+  EXPECT_FALSE(obj->_is_a("IDL:SomethingElse:1.0"));
+  ZubCommunication_var client = ZubCommunication::_narrow(obj);
+  ASSERT_FALSE(CORBA::is_nil(client));
+
+  EXPECT_EQ(classText(client, "model M Real x(start = 1); equation der(x) = -x; end M;"), "{M}");
+  EXPECT_EQ(expression(client, "checkModel(M)"),
+            "\"Check of M completed successfully.\n\n\nClass M has 1 equation(s) and 1 variable(s).\n"
+            "0 of these are trivial equation(s).\n\"\n");
+  EXPECT_EQ(expression(client, "1+2"), "3\n");
+  EXPECT_EQ(classText(client, "1+2"), "3\n");
+  EXPECT_EQ(expression(client, "x := 5"), "5\n");
+  // A statement that prints nothing replies with an empty text, which
+  // arrives as one.
+  EXPECT_EQ(expression(client, "x := 5;"), "");
+  EXPECT_EQ(expression(client, "x * 2"), "10\n");
+  // An empty text is handed over as it is, by either operation.
+  EXPECT_EQ(classText(client, ""), expression(client, ""));
+
+  // An operation the interface does not have never reaches the compiler.
+  CORBA::Request_var request = obj->_request("frobnicate");
+  request->add_in_arg() <<= "1+2";
+  request->set_return_type(CORBA::_tc_string);
+  bool refused = false;
+  try {
+    request->invoke();
+    CORBA::Exception* e = request->env()->exception();
+    const auto* system = e ? CORBA::SystemException::_downcast(e) : nullptr;
+    ASSERT_NE(system, nullptr) << "the unknown operation was answered";
+    refused = CORBA::BAD_OPERATION::_downcast(system) && system->completed() == CORBA::COMPLETED_NO;
+  } catch (const CORBA::BAD_OPERATION& e) {
+    refused = e.completed() == CORBA::COMPLETED_NO;
+  }
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(expression(client, "x + 1"), "6\n");
+
+  // -trace names each command the main thread takes.
+  EXPECT_NE(server.err().find("Corba (corbaimpl): received cmd: 1+2\n"), std::string::npos) << server.err();
+  EXPECT_EQ(server.err().find("frobnicate"), std::string::npos);
+
+  quitAndExpectEnd(server, client, file);
+}
+
+TEST(CorbaServer, ASecondServerOfTheSameNameEndsWith183) {
+  const fs::path dir = testDir();
+  const std::string name = sessionName("twice");
+  Server first(dir, {"+d=interactiveCorba", "+c=" + name}, "first");
+  ASSERT_TRUE(first.started()) << first.err();
+  const fs::path file = dir / ("kestova.objid." + name);
+  const std::string ior = readText(file);
+
+  Server second(dir, {"+d=interactiveCorba", "+c=" + name}, "second");
+  EXPECT_EQ(second.exitStatus(), 183);
+  EXPECT_EQ(second.err(),
+            "Kestova ZUB Error\n" + notStarted + " failed with error 183:\n" + std::strerror(EEXIST) + "\n");
+  EXPECT_EQ(second.out(), "");
+
+  // The first keeps its file and keeps answering.
+  EXPECT_EQ(readText(file), ior);
+  ZubCommunication_var client = clientOf(file);
+  EXPECT_EQ(expression(client, "1+2"), "3\n");
+
+  // Another name, and no name, run beside it.
+  const std::string other = sessionName("other");
+  Server beside(dir, {"+d=interactiveCorba", "+c=" + other}, "beside");
+  Server unnamed(dir, {"+d=interactiveCorba"}, "unnamed");
+  ASSERT_TRUE(beside.started()) << beside.err();
+  ASSERT_TRUE(unnamed.started()) << unnamed.err();
+  const fs::path unnamedFile = dir / "kestova.objid";
+  EXPECT_EQ(unnamed.out(), startupLines(unnamedFile, threadIdOf(unnamed.out()), ""));
+
+  ZubCommunication_var besideClient = clientOf(dir / ("kestova.objid." + other));
+  ZubCommunication_var unnamedClient = clientOf(unnamedFile);
+  EXPECT_EQ(expression(besideClient, "y := 7"), expression(unnamedClient, "y := 7"));
+  EXPECT_EQ(expression(besideClient, "y"), "7\n");
+  quitAndExpectEnd(beside, besideClient, dir / ("kestova.objid." + other));
+  quitAndExpectEnd(unnamed, unnamedClient, unnamedFile);
+  quitAndExpectEnd(first, client, file);
+}
+
+TEST(CorbaServer, TwoClientsAtOnceGetTheirOwnReplies) {
+  const fs::path dir = testDir();
+  Server server(dir, {"+d=interactiveCorba", "+c=" + sessionName("pair")}, "server");
+  ASSERT_TRUE(server.started()) << server.err();
+  const fs::path file = dir / ("kestova.objid." + sessionName("pair"));
+
+  std::atomic<int> wrong{0};
+  const auto client = [&](long base) {
+    ZubCommunication_var z = clientOf(file);
+    for (long i = 0; i < 40; ++i) {
+      const long n = base + i;
+      const std::string text = (i % 2 ? classText(z, std::to_string(n) + "+0") : expression(z, std::to_string(n) + "+0"));
+      if (text != std::to_string(n) + "\n") ++wrong;
+    }
+  };
+  std::thread a(client, 1000L), b(client, 2000L);
+  a.join();
+  b.join();
+  EXPECT_EQ(wrong.load(), 0);
+  quitAndExpectEnd(server, clientOf(file), file);
+}
+
+TEST(CorbaServer, ACallThatArrivesWhileQuittingIsRefusedAndTheServerEnds) {
+  const fs::path dir = testDir();
+  const std::string name = sessionName("late");
+  Server server(dir, {"+d=interactiveCorba", "+c=" + name}, "server");
+  ASSERT_TRUE(server.started()) << server.err();
+  const fs::path file = dir / ("kestova.objid." + name);
+
+  // A second client keeps calling while the first quits: each of its calls
+  // is answered or refused with a system exception, none waits for ever.
+  std::atomic<bool> refused{false};
+  std::atomic<int> answered{0};
+  std::thread busy([&] {
+    ZubCommunication_var z = clientOf(file);
+    try {
+      for (;;) {
+        if (expression(z, "2+2") != "4\n") break;
+        ++answered;
+      }
+    } catch (const CORBA::SystemException&) {
+      refused = true;
+    }
+  });
+  while (answered < 5) std::this_thread::sleep_for(1ms);
+  quitAndExpectEnd(server, clientOf(file), file);
+  busy.join();
+  EXPECT_TRUE(refused);
+}
+
+TEST(CorbaServer, AReferenceFileThatCannotBeWrittenFailsTheStart) {
+  const fs::path dir = testDir();
+  const std::string name = sessionName("nofile");
+  const fs::path file = dir / ("kestova.objid." + name);
+  fs::create_directories(file / "in-the-way");
+  Server server(dir, {"+d=interactiveCorba", "+c=" + name}, "server");
+  // Both starts report it: the first gave the single-instance lock back.
+  EXPECT_EQ(server.exitStatus(), 0);
+  const std::string line = "Error: could not write the Corba IOR file " + file.string() + "\n";
+  EXPECT_EQ(server.err(), line + line);
+  EXPECT_EQ(server.out(), "");
+
+  // With the way clear the name is free for a server.
+  fs::remove_all(file);
+  Server next(dir, {"+d=interactiveCorba", "+c=" + name}, "next");
+  ASSERT_TRUE(next.started()) << next.err();
+  quitAndExpectEnd(next, clientOf(file), file);
+}
+
+}  // namespace
