@@ -10,6 +10,8 @@
 #include "util/Debug.hpp"
 #include "util/Util.hpp"
 
+#include <cstdio>
+
 namespace Main {
 namespace {
 
@@ -156,9 +158,13 @@ void interactivemodeCorba(const std::vector<std::string>&, const Interactive::Sy
   try {
     steps::corbaInitialize();
   } catch (const Failure&) {
-    PrintBuffer::append("Failed to initialize Corba! Is another ZUB already running?\n");
-    PrintBuffer::append("Exiting!\n");
-    return;
+    const std::string text = "Failed to initialize Corba! Is another ZUB already running?\nExiting!\n";
+    PrintBuffer::append(text);
+    // No server runs: the caller (an editor starting zub) must see that the
+    // start failed, so the text goes to standard error and the status is 1.
+    std::fputs(text.c_str(), stderr);
+    std::fflush(stderr);
+    runtime_exit(1);
   }
   fail();
 }

@@ -427,10 +427,11 @@ TEST(CorbaServer, AReferenceFileThatCannotBeWrittenFailsTheStart) {
   const fs::path file = dir / ("kestova.objid." + name);
   fs::create_directories(file / "in-the-way");
   Server server(dir, {"+d=interactiveCorba", "+c=" + name}, "server");
-  // Both starts report it: the first gave the single-instance lock back.
-  EXPECT_EQ(server.exitStatus(), 0);
+  // Both starts report it (the first gave the single-instance lock back),
+  // and the process says that no server runs.
+  EXPECT_EQ(server.exitStatus(), 1);
   const std::string line = "Error: could not write the Corba IOR file " + file.string() + "\n";
-  EXPECT_EQ(server.err(), line + line);
+  EXPECT_EQ(server.err(), line + line + "Failed to initialize Corba! Is another ZUB already running?\nExiting!\n");
   EXPECT_EQ(server.out(), "");
 
   // With the way clear the name is free for a server.
