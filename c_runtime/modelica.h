@@ -764,6 +764,11 @@ typedef int (*modelica_wrapper_fn)(type_description* inArgs, type_description* o
  * exit). */
 int call_compiled_function_guarded(modelica_wrapper_fn fn, type_description* inArgs,
                                    type_description* outVar, const char** error_text);
+/* The jump point of the innermost guarded call (null when none runs), and
+ * its restoration after a guarded call that never returned: one that a C++
+ * exception of compiled code (a match that fits no case) left. */
+void* compiled_call_guard(void);
+void restore_compiled_call_guard(void* guard);
 
 #ifdef __cplusplus
 }
