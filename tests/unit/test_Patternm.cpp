@@ -4,11 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ScopeFixture.hpp"
+#include "codegen/Codegen.hpp"
 #include "frontend/DFA.hpp"
+#include "frontend/Inst.hpp"
+#include "frontend/InstanceHierarchy.hpp"
+#include "model/DAEUtil.hpp"
 #include "frontend/Patternm.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/SCodeUtil.hpp"
@@ -448,5 +456,148 @@ TEST_F(DfaTest, TheFirstEntryOfANameStands) {
   EXPECT_THROW(DFA::lookupTypeOfVar(e, "b"), Failure);
   EXPECT_EQ(e.size(), 1u);
 }
+
+
+// ---------------------------------------------------------------------------
+// Match functions through the function code generator, compiled with g++
+// against the compiled-function runtime of the build tree and run.
+
+namespace compiled {
+
+const char* const source = R"(package U
+  uniontype Exp
+    record NUM Integer v; end NUM;
+    record ADD Exp a; Exp b; end ADD;
+    record MUL Exp a; Exp b; end MUL;
+    record NEG Exp a; end NEG;
+  end Exp;
+  function eval
+    input Exp e;
+    output Integer y;
+  algorithm
+    y := match e
+      local Integer v; Exp a, b;
+      case NUM(v) then v;
+      case ADD(a, b) then eval(a) + eval(b);
+      case MUL(a, b) then eval(a) * eval(b);
+      case NEG(a) then -eval(a);
+    end match;
+  end eval;
+  function sumList
+    input list<Integer> l;
+    output Integer s;
+  algorithm
+    s := match l
+      local Integer h; list<Integer> t;
+      case h :: t then h + sumList(t);
+      case {} then 0;
+    end match;
+  end sumList;
+  function orZero
+    input Option<Integer> o;
+    output Integer y;
+  algorithm
+    y := match o local Integer v; case NONE() then 0; case SOME(v) then v; end match;
+  end orZero;
+  function onlyZero
+    input Integer x;
+    output Integer y;
+  algorithm
+    y := match x case 0 then 1; end match;
+  end onlyZero;
+  function test
+    input Integer k;
+    output Integer y;
+  algorithm
+    y := eval(ADD(NUM(k), MUL(NUM(2), NEG(NUM(3))))) + 1000 * sumList({k, 2, 3}) + orZero(SOME(k));
+  end test;
+end U;
+model M
+  Integer y = U.test(1) + U.onlyZero(0);
+end M;
+)";
+
+const char* const driver = R"(
+#include <stdio.h>
+int main(void) {
+  printf("%d %d\n", (int)_U_test(10).targ1, (int)_U_test(0).targ1);
+  try {
+    _U_onlyZero(3);
+    printf("no case: returned\n");
+  } catch (int) {
+    printf("no case: thrown\n");
+  }
+  printf("%d\n", (int)_U_onlyZero(0).targ1);
+  return 0;
+}
+)";
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The text of one generated function, from its head to its closing brace.
+std::string functionText(const std::string& file, const std::string& head) {
+  const size_t from = file.find(head + "\n{\n");
+  if (from == std::string::npos) return "";
+  const size_t to = file.find("\n}\n", from);
+  return file.substr(from, to == std::string::npos ? std::string::npos : to + 3 - from);
+}
+
+TEST(MatchCompiled, UniontypeListAndOptionFunctionsCompileAsCxxAndRun) {
+  const std::string build = std::getenv("ZUB_BUILD_DIR") ? std::getenv("ZUB_BUILD_DIR") : "";
+  if (build.empty()) GTEST_SKIP() << "no build tree";
+  testsupport::resetOptionsAndMessages();
+  ZubOptions::parseArgs({"+g=Tarsk"});
+  auto [program, status] = Parser::parseString(source);
+  ASSERT_EQ(status, "Ok");
+  Inst::EnvDaeResult r = Inst::instantiateClass(Env::emptyCache(), InstanceHierarchy::emptyInstHierarchy,
+                                                SCodeUtil::translateAbsyn2SCode(program), Absyn::IDENT{"M"});
+  std::vector<DAE::Element> fns;
+  for (const auto& [path, fn] : DAEUtil::avlTreeToList(r.dae.functions)) fns.push_back(fn);
+  auto [cache1, recordTypes] = Lookup::lookupMetarecordsRecursive(r.cache, r.env, Codegen::getUniontypePaths(fns), {});
+  PrintBuffer::clear();
+  Codegen::generateFunctions(DAE::DAElist{fns, DAEUtil::avlTreeNew()}, recordTypes);
+  const std::string text = PrintBuffer::contents();
+  PrintBuffer::clear();
+
+  // The case blocks of eval: a record test per case, leaving the case by
+  // break; the fields read by position; the cases inside one try; no case
+  // that fits throws.
+  const std::string eval = functionText(text, "U_eval_rettype _U_eval(modelica_metatype e)");
+  ASSERT_NE(eval, "") << text;
+  for (const std::string line :
+       {"for (tmp3=0; 0==tmp4 && tmp3<4;tmp3++) {", "try {", "switch (tmp3) {",
+        "init_modelica_string(&tmp5,\"U.NUM\");", "tmp6 = qvx_uniontype_metarecord_typedef_equal(e, 0, 1, tmp5);",
+        "if ((!tmp6)) {", "tmp7 = QVX_FETCH(QVX_OFFSET(QVX_UNTAGPTR(e),2));", "tmp8 = qvx_unbox_integer(tmp7);",
+        "e_1__1 = tmp8;", "v = (modelica_integer)e_1__1;", "init_modelica_string(&tmp10,\"U.ADD\");",
+        "tmp11 = qvx_uniontype_metarecord_typedef_equal(e, 1, 2, tmp10);", "e_2__2 = tmp13;",
+        "\"U.NEG\"", "} catch (int i) {", "if (0 == tmp4) throw 1; /* Didn't end in a valid state */"})
+    EXPECT_NE(eval.find(line), std::string::npos) << line << "\n" << eval;
+  // A cons pattern leaves its case on the empty list before reading the head.
+  const std::string sum = functionText(text, "U_sumList_rettype _U_sumList(modelica_metatype l)");
+  ASSERT_NE(sum, "") << text;
+  const size_t empty = sum.find("listEmpty(l)"), head = sum.find("listGet(l, 1)");
+  EXPECT_NE(empty, std::string::npos) << sum;
+  EXPECT_LT(empty, head) << sum;
+
+  const std::string dir = std::filesystem::current_path().string() + "/match_compiled";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/funcs.c") << "#include \"modelica.h\"\n" << text << driver;
+  const std::string out = dir + "/run.out";
+  const int built = std::system(("g++ -x c++ -I" + build + "/include " + dir + "/funcs.c -x none " + build +
+                                 "/lib/libc_runtime.a -lm -o " + dir + "/prog >" + out + " 2>&1")
+                                    .c_str());
+  ASSERT_EQ(built, 0) << readFile(out);
+  ASSERT_EQ(std::system((dir + "/prog >" + out + " 2>&1").c_str()), 0) << readFile(out);
+  // test(10) = 10 + 2 * -3 + 1000 * 15 + 10; test(0) = -6 + 5000.
+  EXPECT_EQ(readFile(out), "15014 4994\nno case: thrown\n1\n");
+}
+
+}  // namespace compiled
 
 }  // namespace
