@@ -19,6 +19,8 @@
 #include "model/DAEUtil.hpp"
 #include "frontend/Patternm.hpp"
 #include "frontend/Lookup.hpp"
+#include "frontend/MetaUtil.hpp"
+#include "model/Types.hpp"
 #include "frontend/SCodeUtil.hpp"
 #include "util/Util.hpp"
 #include "model/Dump.hpp"
@@ -268,6 +270,26 @@ TEST_F(PatternmTest, ConstructorTagsOfOneTable) {
   EXPECT_EQ(findConstTag("P.R", table.entries), 2);
   EXPECT_EQ(findConstTag("Q", table.entries), 0);
   EXPECT_THROW(createConsFromList({}), Failure);
+}
+
+TEST_F(PatternmTest, MemberNamesAndConstructorFields) {
+  const auto elementsOf = [&](const std::string& name) {
+    return Lookup::lookupClass(cache, env, Absyn::IDENT{name}, false).cls->classDef.as<SCode::PARTS>().elements;
+  };
+  EXPECT_EQ(MetaUtil::getListOfStrings(elementsOf("U")), (std::vector<std::string>{"A", "B"}));
+  EXPECT_TRUE(MetaUtil::getListOfStrings({}).empty());
+  EXPECT_THROW(MetaUtil::getListOfStrings(elementsOf("R")), Failure);
+
+  const auto fieldsOf = [&](const std::string& name) {
+    auto [names, types] =
+        MetaUtil::constructorCallTypeToNamesAndTypes(Lookup::lookupType(cache, env, Absyn::IDENT{name}, false).type);
+    std::string out;
+    for (size_t i = 0; i < names.size(); ++i) out += names[i] + ":" + Types::unparseType(types[i]) + " ";
+    return out;
+  };
+  EXPECT_EQ(fieldsOf("B"), "p:Integer q:String ");
+  EXPECT_EQ(fieldsOf("R"), "a:Integer b:Integer c:Integer ");
+  EXPECT_THROW(MetaUtil::constructorCallTypeToNamesAndTypes(intT), Failure);
 }
 
 // ---------------------------------------------------------------------------
