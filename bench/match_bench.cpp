@@ -58,9 +58,11 @@ void body(const std::vector<std::string>&) {
   OptionsMap::initModule();
   ZubOptions::parseArgs({"+g=Tarsk"});
   const long n = 300;
-  auto [small, s1] = Parser::parseString(source(n));
-  auto [large, s2] = Parser::parseString(source(10 * n));
-  if (s1 != "Ok" || s2 != "Ok") {
+  const std::pair<Absyn::Program, std::string> parsedSmall = Parser::parseString(source(n));
+  const std::pair<Absyn::Program, std::string> parsedLarge = Parser::parseString(source(10 * n));
+  const Absyn::Program& small = parsedSmall.first;
+  const Absyn::Program& large = parsedLarge.first;
+  if (parsedSmall.second != "Ok" || parsedLarge.second != "Ok") {
     std::printf("parse failed\n");
     return;
   }
