@@ -633,6 +633,18 @@ void* qvx_alloc_box(int slots, int ctor);
 void qvx_set_real(void* cell, double d);
 double qvx_get_real(void* x);
 const char* qvx_string_data(void* x);
+/* The scalar inside a boxed value: generated code unboxes with these. */
+modelica_integer qvx_unbox_integer(void* x);
+modelica_real qvx_unbox_real(void* x);
+modelica_string qvx_unbox_string(void* x);
+/* The list and option built-ins that generated match code calls: the
+ * element at a position counted from 1 (a position past the end or below 1
+ * is a runtime error), the list without its first cell, and the tests for
+ * the empty list and NONE. */
+void* listGet(void* lst, modelica_integer i);
+void* listRest(void* lst);
+modelica_boolean listEmpty(void* lst);
+modelica_boolean optionNone(void* opt);
 
 int qvx_boxes_equal(void* a, void* b);
 int qvx_uniontype_metarecord_typedef_equal(void* value, int index, int fieldNums,
@@ -752,6 +764,11 @@ typedef int (*modelica_wrapper_fn)(type_description* inArgs, type_description* o
  * exit). */
 int call_compiled_function_guarded(modelica_wrapper_fn fn, type_description* inArgs,
                                    type_description* outVar, const char** error_text);
+/* The jump point of the innermost guarded call (null when none runs), and
+ * its restoration after a guarded call that never returned: one that a C++
+ * exception of compiled code (a match that fits no case) left. */
+void* compiled_call_guard(void);
+void restore_compiled_call_guard(void* guard);
 
 #ifdef __cplusplus
 }

@@ -154,6 +154,34 @@ double qvx_get_real(void* x) {
 
 const char* qvx_string_data(void* x) { return QVX_STRINGDATA(x); }
 
+modelica_integer qvx_unbox_integer(void* x) { return (modelica_integer)QVX_UNTAGFIXNUM(x); }
+modelica_real qvx_unbox_real(void* x) { return qvx_get_real(x); }
+modelica_string qvx_unbox_string(void* x) { return QVX_STRINGDATA(x); }
+
+/* ---- lists and options ------------------------------------------------------ */
+
+/* A list cell has two slots (head, tail); the empty list has header 0. */
+static int is_cons(void* x) { return !QVX_IS_IMMEDIATE(x) && QVX_GETHDR(x) != 0; }
+
+void* listGet(void* lst, modelica_integer i) {
+  if (i < 1) rt_error("listGet: position %ld is below 1", (long)i);
+  for (modelica_integer k = 1; is_cons(lst); ++k) {
+    void** p = (void**)QVX_UNTAGPTR(lst) + 1;
+    if (k == i) return p[0];
+    lst = p[1];
+  }
+  rt_error("listGet: position %ld is past the end of the list", (long)i);
+}
+
+void* listRest(void* lst) {
+  if (!is_cons(lst)) rt_error("listRest: the list is empty");
+  return ((void**)QVX_UNTAGPTR(lst))[2];
+}
+
+modelica_boolean listEmpty(void* lst) { return !is_cons(lst); }
+
+modelica_boolean optionNone(void* opt) { return !is_cons(opt); }
+
 /* ---- classification -------------------------------------------------------- */
 
 static void** slots_of(void* x) { return (void**)QVX_UNTAGPTR(x) + 1; }

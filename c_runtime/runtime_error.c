@@ -68,6 +68,13 @@ int call_compiled_function_guarded(modelica_wrapper_fn fn, type_description* inA
   return -1;
 }
 
+void* compiled_call_guard(void) { return guard_point; }
+
+void restore_compiled_call_guard(void* guard) {
+  guard_point = (jmp_buf*)guard;
+  pool_forget_kept();
+}
+
 /* The text formatted into a heap block of its own, or null. */
 static char* owned_text(const char* format, va_list ap) {
   va_list again;

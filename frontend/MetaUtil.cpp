@@ -206,6 +206,33 @@ Types::Type fixMetaTuple(const Types::Properties& props) {
   return Types::Type{Types::T_METATUPLE{t->elementTypes}, pt.type.path};
 }
 
+std::vector<std::string> getListOfStrings(const std::vector<SCode::Element>& elements) {
+  std::vector<std::string> names;
+  names.reserve(elements.size());
+  for (const SCode::Element& e : elements) names.push_back(e.as<SCode::CLASSDEF>().name);
+  return names;
+}
+
+std::pair<std::vector<std::string>, std::vector<Types::Type>> constructorCallTypeToNamesAndTypes(
+    const Types::Type& type) {
+  std::pair<std::vector<std::string>, std::vector<Types::Type>> out;
+  if (const auto* r = type.kind.is<Types::T_METARECORD>()) {
+    for (const Types::Var& v : r->fields) {
+      out.first.push_back(Types::getVarName(v));
+      out.second.push_back(Types::getVarType(v));
+    }
+    return out;
+  }
+  const auto& f = type.kind.as<Types::T_FUNCTION>();
+  const auto& c = f.resultType.kind.as<Types::T_COMPLEX>();
+  if (!c.state.is<ClassInf::RECORD>()) fail();
+  for (const Types::FuncArg& a : f.arguments) {
+    out.first.push_back(a.first);
+    out.second.push_back(a.second);
+  }
+  return out;
+}
+
 // ---------------------------------------------------------------------------
 // C text of boxed values.
 

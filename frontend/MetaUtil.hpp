@@ -5,10 +5,12 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/DAE.hpp"
 #include "model/Absyn.hpp"
+#include "model/SCode.hpp"
 
 namespace MetaUtil {
 
@@ -45,6 +47,15 @@ Absyn::TypeSpec typeConvert(const Types::Type& type);
 // Tarsk tuple of the same element types. Fails for tuple properties whose
 // type is not a tuple.
 Types::Type fixMetaTuple(const Types::Properties& props);
+
+// The class names of simplified class definitions, in order (a uniontype's
+// members). Fails at the first element that is no class definition.
+std::vector<std::string> getListOfStrings(const std::vector<SCode::Element>& elements);
+// The field names and types of a constructor: of a uniontype record type its
+// fields, of a record constructor's function type its arguments, in order.
+// Fails for any other type.
+std::pair<std::vector<std::string>, std::vector<Types::Type>> constructorCallTypeToNamesAndTypes(
+    const Types::Type& type);
 
 // ---------------------------------------------------------------------------
 // C text that builds boxed Tarsk values at run time, from the C texts of the

@@ -345,6 +345,8 @@ void visitExp(Search& s, const DAE::Exp& e) {
 }
 
 void visitCref(Search& s, const ComponentRef& cref, const ExpType& type, bool subscripted) {
+  // The wildcard target of a match statement names nothing.
+  if (cref.is<WILD>()) return;
   // The subscripts may read constants too.
   const ComponentRef* c = &cref;
   for (;;) {

@@ -136,7 +136,10 @@ long genCall(const DAE::Exp& whole, long t, const Context& context, Code& code, 
           std::vector<std::string> args;
           callArgs(t2, args);
           generateReturnType(c.path);
-          const std::string f = generateFunctionName(c.path);
+          // Runtime routines keep their names; the C-name rule is for the
+          // functions of the model.
+          const auto* id = c.path.is<Absyn::IDENT>();
+          const std::string f = c.builtin && id ? builtinCallName(id->name, c.type) : generateFunctionName(c.path);
           code.stmts.push_back(prefix + f + "(" + join(args, ", ") + ");");
           out += "/* NORETCALL */";
         }))

@@ -47,7 +47,18 @@ Values::Value executeFunction(long handle, const std::vector<Values::Value>& arg
   out.retval = 1;
 
   const char* errorText = nullptr;
-  const int status = call_compiled_function_guarded(fn, in.data(), &out, &errorText);
+  int status = -1;
+  bool thrown = false;
+  void* const guard = compiled_call_guard();
+  try {
+    status = call_compiled_function_guarded(fn, in.data(), &out, &errorText);
+  } catch (...) {
+    // Compiled code is foreign to the compiler: whatever it throws (match
+    // code throws when no case fits) ends the call as a failed evaluation,
+    // never the session.
+    restore_compiled_call_guard(guard);
+    thrown = true;
+  }
 
   for (type_description& d : in) release_argument(&d);
   restore_memory_state(saved);
@@ -56,7 +67,7 @@ Values::Value executeFunction(long handle, const std::vector<Values::Value>& arg
     c_add_message(-1, "RUNTIME", "ERROR", errorText, nullptr, 0);
     fail();
   }
-  if (status != 0) {
+  if (thrown || status != 0) {
     free_type_description(&out);
     fail();
   }

@@ -154,8 +154,12 @@ std::string functionMakefile(const std::string& name, const std::vector<std::str
   const std::string cFile = name + ".c";
   std::string joined;
   for (const std::string& l : removeRepeatedLibraries(libs)) joined += (joined.empty() ? "" : " ") + l;
+  // Match code of the Tarsk grammar needs C++ (try, catch, throw): the file is
+  // compiled as C++, the libraries after it are taken by their own kind.
+  const bool tarsk = ZubOptions::acceptTarskGrammar();
+  const std::string source = tarsk ? "-x c++ " + cFile + " -x none" : cFile;
   return generateMakefileHeader() + "\n.PHONY: " + name + "\n" + name + ": " + cFile + "\n" + "\t $(LINK) -fPIC" +
-         " $(CFLAGS)" + " -o " + name + "$(DLLEXT) " + cFile + " $(LDFLAGS)" + " " + joined + " -lm \n";
+         " $(CFLAGS)" + " -o " + name + "$(DLLEXT) " + source + " $(LDFLAGS)" + " " + joined + " -lm \n";
 }
 
 namespace {

@@ -349,3 +349,47 @@ TEST_F(ReadWriteTest, WritesBuildATupleInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+int readsPastTheEnd(type_description*, type_description*) {
+  listGet(list({qvx_mk_icon(1)}), 2);
+  return 0;
+}
+
+int throwsLikeAMatchThatFitsNoCase(type_description*, type_description*) { throw 1; }
+
+}  // namespace
+
+TEST_F(QvxTest, ListAndOptionBuiltinsOfMatchCode) {
+  void* l = list({qvx_mk_icon(1), qvx_mk_scon("b")});
+  EXPECT_EQ(qvx_unbox_integer(listGet(l, 1)), 1);
+  EXPECT_STREQ(qvx_unbox_string(listGet(l, 2)), "b");
+  EXPECT_FALSE(listEmpty(l));
+  EXPECT_FALSE(listEmpty(listRest(l)));
+  EXPECT_TRUE(listEmpty(listRest(listRest(l))));
+  EXPECT_TRUE(optionNone(qvx_mk_none()));
+  EXPECT_FALSE(optionNone(qvx_mk_some(qvx_mk_icon(0))));
+  EXPECT_EQ(qvx_unbox_integer(qvx_mk_icon(-7)), -7);
+  EXPECT_EQ(qvx_unbox_real(qvx_mk_rcon(2.5)), 2.5);
+  // A position past the end is a run-time error, not a read of the cell.
+  const char* error = nullptr;
+  EXPECT_EQ(call_compiled_function_guarded(readsPastTheEnd, nullptr, nullptr, &error), -1);
+  EXPECT_STREQ(error, "listGet: position 2 is past the end of the list");
+}
+
+TEST_F(QvxTest, AThrowLeavesTheGuardedCallAndTheGuardIsRestored) {
+  void* const guard = compiled_call_guard();
+  bool thrown = false;
+  try {
+    call_compiled_function_guarded(throwsLikeAMatchThatFitsNoCase, nullptr, nullptr, nullptr);
+  } catch (int) {
+    thrown = true;
+    restore_compiled_call_guard(guard);
+  }
+  EXPECT_TRUE(thrown);
+  EXPECT_EQ(compiled_call_guard(), guard);
+  // Error exits of later guarded calls still end their own call.
+  const char* error = nullptr;
+  EXPECT_EQ(call_compiled_function_guarded(readsPastTheEnd, nullptr, nullptr, &error), -1);
+}

@@ -561,6 +561,13 @@ TEST(CompiledFunctionTexts, HeaderAndMakefile) {
   EXPECT_EQ(makefile, CevalScript::generateMakefileHeader() + tail);
   EXPECT_EQ(CevalScript::functionMakefile("f", {}),
             CevalScript::generateMakefileHeader() + "\n.PHONY: f\nf: f.c\n\t $(LINK) -fPIC $(CFLAGS) -o f$(DLLEXT) f.c $(LDFLAGS)  -lm \n");
+  // Under the Tarsk grammar the file is compiled as C++ (match code throws
+  // and catches), the libraries after it by their own kind.
+  ZubOptions::parseArgs({"+g=Tarsk"});
+  EXPECT_EQ(CevalScript::functionMakefile("f", {"-la"}),
+            CevalScript::generateMakefileHeader() +
+                "\n.PHONY: f\nf: f.c\n\t $(LINK) -fPIC $(CFLAGS) -o f$(DLLEXT) -x c++ f.c -x none $(LDFLAGS) -la -lm \n");
+  ZubOptions::resetState();
   ::unsetenv("VORAZAZOVAV");
 }
 

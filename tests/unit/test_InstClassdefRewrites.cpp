@@ -148,12 +148,17 @@ TEST_F(InstClassdefRewrites, MatchAssignmentNeedsTheTarskGrammar) {
   ZubOptions::parseArgs({"+d=matchcase"});
   EXPECT_FALSE(succeeds([&] { inst(Absyn::CREF{Absyn::WILD{}}, match); }));
   EXPECT_EQ(PrintBuffer::errorContents().find("- Inst.createMatchStatement failed"), std::string::npos);
-  // With the grammar the match form is tried; the match compiler refuses
-  // for now, so the form reports and the statement fails.
+  // With the grammar the match form is tried: two targets for one result
+  // make the match compiler refuse, so the form reports and the statement
+  // fails; one target takes the compiled match, assigned to the wildcard.
   ZubOptions::parseArgs({"+g=Tarsk"});
   PrintBuffer::clearError();
   EXPECT_FALSE(succeeds([&] { inst(Absyn::TUPLE{{ref("x"), ref("x")}}, match); }));
   EXPECT_NE(PrintBuffer::errorContents().find("- Inst.createMatchStatement failed\n"), std::string::npos);
+  const Inst::StatementResult r = inst(ref("x"), match);
+  const auto& a = r.statement.as<Algorithm::STMT_ASSIGN>();
+  EXPECT_TRUE(a.lhs.as<DAE::CREF>().componentRef.is<DAE::WILD>());
+  EXPECT_TRUE(a.rhs.is<DAE::VALUEBLOCK>());
 }
 
 }  // namespace
