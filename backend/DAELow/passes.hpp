@@ -409,6 +409,11 @@ expandDerOperatorEach(const Variables& vars, const std::vector<Equation>& eqns, 
                       const std::vector<MultiDimEquation>& aeqns, const std::vector<Algorithm::Algorithm>& algs,
                       const ExpandedEquation& each, long* walks);
 
+// The equations with each sum or product over a constant integer range
+// whose body indexes a reference with the iterator written out term by
+// term (backend/DAELow/reductions.cpp).
+std::vector<Equation> unrollIndexedReductions(std::vector<Equation>&& eqns);
+
 // What the removal of simple equations gives.
 struct SimpleRemoval {
   std::vector<Equation> eqns;
