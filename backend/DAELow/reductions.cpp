@@ -123,10 +123,12 @@ std::optional<std::string> substitutedName(const std::string& ident, const std::
 }
 
 // Whether the body indexes a reference with the iterator (in a subscript of
-// any part of the reference, also one spelled out in a flattened name, or as
-// an array subscript) in forms that writing the iterator's values in makes
-// names of variables, and holds no inner reduction over an iterator of the
-// same name.
+// any part of the reference, also one spelled out in a flattened name) in
+// forms that writing the iterator's values in makes names of variables, and
+// holds no inner reduction over an iterator of the same name. (A whole
+// array subscripted with the iterator, `w[j]` read as an array subscript,
+// reads all the array's elements and is indexed at run time: it alone
+// leaves the reduction as it is.)
 bool indexesWithIterator(const DAE::Exp& body, const std::string& iterator) {
   bool found = false, blocked = false;
   auto look = [&](const DAE::Exp& x) {
@@ -145,9 +147,6 @@ bool indexesWithIterator(const DAE::Exp& body, const std::string& iterator) {
         }
         break;
       }
-    } else if (const auto* a = x.is<DAE::ASUB>()) {
-      for (const DAE::Exp& s : a->subscripts)
-        if (mentions(s, iterator)) found = true;
     } else if (const auto* r = x.is<DAE::REDUCTION>(); r && r->iterator == iterator) {
       blocked = true;
     }
@@ -200,21 +199,35 @@ std::optional<std::vector<long>> constantRange(const DAE::Exp& range) {
   return std::nullopt;
 }
 
+// The terms joined by op as a balanced tree (a long range gives no deep
+// chain to the passes that walk it).
+DAE::Exp joinedTerms(std::vector<DAE::Exp>& terms, size_t from, size_t to, const DAE::Operator& op) {
+  if (to - from == 1) return std::move(terms[from]);
+  const size_t mid = from + (to - from) / 2;
+  DAE::Exp left = joinedTerms(terms, from, mid, op);
+  DAE::Exp right = joinedTerms(terms, mid, to, op);
+  return DAE::BINARY{std::move(left), op, std::move(right)};
+}
+
 // The reduction written out, or nothing where it stays as it is.
 std::optional<DAE::Exp> unrolled(const DAE::REDUCTION& r) {
   const auto* name = r.path.is<Absyn::IDENT>();
+  if (!name || (name->name != "sum" && name->name != "product")) return std::nullopt;
+  const bool sum = name->name == "sum";
   if (!indexesWithIterator(r.body, r.iterator)) return std::nullopt;
   std::optional<std::vector<long>> values = constantRange(r.range);
-  if (!values || values->empty()) return std::nullopt;
+  if (!values) return std::nullopt;
   std::optional<DAE::ExpType> type = tryCall([&] { return Exp::typeof(r.body); });
   if (!type || !(type->is<DAE::ET_REAL>() || type->is<DAE::ET_INT>())) return std::nullopt;
-  const DAE::Operator op = name->name == "sum" ? DAE::Operator(DAE::ADD{*type}) : DAE::Operator(DAE::MUL{*type});
-  std::optional<DAE::Exp> out;
-  for (long k : *values) {
-    DAE::Exp term = withValue(r.body, r.iterator, k);
-    out = out ? DAE::Exp(DAE::BINARY{std::move(*out), op, std::move(term)}) : std::move(term);
+  if (values->empty()) {
+    if (type->is<DAE::ET_INT>()) return DAE::Exp(DAE::ICONST{sum ? 0 : 1});
+    return DAE::Exp(DAE::RCONST{sum ? 0.0 : 1.0});
   }
-  return out;
+  const DAE::Operator op = sum ? DAE::Operator(DAE::ADD{*type}) : DAE::Operator(DAE::MUL{*type});
+  std::vector<DAE::Exp> terms;
+  terms.reserve(values->size());
+  for (long k : *values) terms.push_back(withValue(r.body, r.iterator, k));
+  return joinedTerms(terms, 0, terms.size(), op);
 }
 
 DAE::Exp unrollIn(const DAE::Exp& e) {
