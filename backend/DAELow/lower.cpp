@@ -168,6 +168,8 @@ DAELow lower(const DAE::DAElist& daeIn, bool addDummy, bool simplify) {
   std::vector<Equation> arrEqns = lowerMultidimeqns(vars, l.aeqns);
   eqns = unrollIndexedReductions(joined(std::move(arrEqns), std::move(algEqns), std::move(eqns)));
   l.ieqns = unrollIndexedReductions(std::move(l.ieqns));
+  vars = unrollIndexedReductions(vars);
+  l.knownVars = unrollIndexedReductions(l.knownVars);
 
   if (!simplify) {
     Variables ordered = detectImplicitDiscrete(vars, eqns);

@@ -413,6 +413,8 @@ expandDerOperatorEach(const Variables& vars, const std::vector<Equation>& eqns, 
 // whose body indexes a reference with the iterator written out term by
 // term (backend/DAELow/reductions.cpp).
 std::vector<Equation> unrollIndexedReductions(std::vector<Equation>&& eqns);
+// The same for the bindings of the variables.
+Variables unrollIndexedReductions(const Variables& vars);
 
 // What the removal of simple equations gives.
 struct SimpleRemoval {

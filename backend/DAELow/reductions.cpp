@@ -7,6 +7,7 @@
 // names no C variable at run time).
 #include "backend/DAELow.hpp"
 #include "backend/DAELow/passes.hpp"
+#include "backend/DAELow/varwalk.hpp"
 #include "model/Exp.hpp"
 #include "base/Builtin.hpp"
 
@@ -257,6 +258,21 @@ std::vector<Equation> unrollIndexedReductions(std::vector<Equation>&& eqns) {
     q = Equation(EQUATION{std::move(a), std::move(b), e->source});
   }
   return std::move(eqns);
+}
+
+Variables unrollIndexedReductions(const Variables& vars) {
+  std::vector<Var> changed;
+  eachVar(vars, [&changed](const Var& v) {
+    if (!v.bindExp) return;
+    DAE::Exp b = unrollIn(*v.bindExp);
+    if (b.sameNode(*v.bindExp)) return;
+    Var w = v;
+    w.bindExp = std::move(b);
+    changed.push_back(std::move(w));
+  });
+  Variables out = vars;
+  for (const Var& v : changed) out = addVar(v, out);
+  return out;
 }
 
 }  // namespace DAELow

@@ -1,14 +1,17 @@
 // Sums and products whose body reads variables through the iterator: a
-// record's array field, an array of models and a plain array.
+// record's array field, an array of models (in an equation and in a
+// parameter's binding) and a plain array.
 record R
   Real X[3];
 end R;
 model Sub
+  parameter Real k = 1;
   Real x;
 end Sub;
 model Reductions
   R r;
-  Sub s[3];
+  Sub s[3](k = {1, 2, 4});
+  parameter Real q = sum(s[j].k for j in 1:3) "a parameter's binding";
   parameter Real w[3] = {1, 2, 3};
   Real v[3];
   Real y = sum(r.X[j] * w[j] for j in 1:3);
