@@ -175,6 +175,10 @@ DAE::Exp withValue(const DAE::Exp& body, const std::string& iterator, long value
   return Exp::simplify(Exp::traverseExp(replaced, visit, false).first);
 }
 
+// A range of more values than this is left as it is (no model holds that
+// many variables for one reduction to read).
+constexpr long maxTerms = 1000000;
+
 // The values of a range of integer constants: a constant array or a range
 // with constant bounds and step; nothing for any other range.
 std::optional<std::vector<long>> constantRange(const DAE::Exp& range) {
@@ -194,7 +198,10 @@ std::optional<std::vector<long>> constantRange(const DAE::Exp& range) {
     if (!start || !stop || (r->step && !step)) return std::nullopt;
     const long by = step ? step->value : 1;
     if (by == 0) return std::nullopt;
-    for (long k = start->value; by > 0 ? k <= stop->value : k >= stop->value; k += by) out.push_back(k);
+    const __int128 span = static_cast<__int128>(stop->value) - start->value;
+    const __int128 count = span / by < 0 ? 0 : span / by + 1;
+    if (count > maxTerms) return std::nullopt;
+    for (long n = 0; n < static_cast<long>(count); ++n) out.push_back(start->value + n * by);
     return out;
   }
   return std::nullopt;
