@@ -166,7 +166,10 @@ DAELow lower(const DAE::DAElist& daeIn, bool addDummy, bool simplify) {
     throw;
   }
   std::vector<Equation> arrEqns = lowerMultidimeqns(vars, l.aeqns);
-  eqns = joined(std::move(arrEqns), std::move(algEqns), std::move(eqns));
+  eqns = unrollIndexedReductions(joined(std::move(arrEqns), std::move(algEqns), std::move(eqns)));
+  l.ieqns = unrollIndexedReductions(std::move(l.ieqns));
+  vars = unrollIndexedReductions(vars);
+  l.knownVars = unrollIndexedReductions(l.knownVars);
 
   if (!simplify) {
     Variables ordered = detectImplicitDiscrete(vars, eqns);

@@ -409,6 +409,13 @@ expandDerOperatorEach(const Variables& vars, const std::vector<Equation>& eqns, 
                       const std::vector<MultiDimEquation>& aeqns, const std::vector<Algorithm::Algorithm>& algs,
                       const ExpandedEquation& each, long* walks);
 
+// The equations with each sum or product over a constant integer range
+// whose body indexes a reference with the iterator written out term by
+// term (backend/DAELow/reductions.cpp).
+std::vector<Equation> unrollIndexedReductions(std::vector<Equation>&& eqns);
+// The same for the bindings of the variables.
+Variables unrollIndexedReductions(const Variables& vars);
+
 // What the removal of simple equations gives.
 struct SimpleRemoval {
   std::vector<Equation> eqns;

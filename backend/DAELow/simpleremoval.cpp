@@ -77,6 +77,8 @@ struct Lookup {
 // flat table: every staying variable's name is probed, long after the
 // names were put in).
 // `lookups` (the fused road only): the lookups of the kept rewritings.
+// `wholeRecords`: the printed names of the records that some equation reads
+// whole (wholeRecordNames).
 struct Pass {
   std::vector<Kept> kept;
   std::vector<Equation> renamed;
@@ -84,7 +86,160 @@ struct Pass {
   TextSet removed;
   Repl repl;
   std::vector<Lookup> lookups;
+  TextSet wholeRecords;
 };
+
+// Whether a reference's type is a record or an array of records.
+bool recordTyped(const DAE::ExpType& t) {
+  if (t.is<DAE::ET_COMPLEX>()) return true;
+  const auto* a = t.is<DAE::ET_ARRAY>();
+  return a != nullptr && a->elementType.is<DAE::ET_COMPLEX>();
+}
+
+// The printed names of the record references in an expression, added to
+// out. Such a reference (a record given to a call as one argument) is read
+// through the variables of its fields where the expression stands, so a
+// field must not leave the system for a solved equation: the solved
+// equations are computed after the system, and the replacement of the
+// field would not reach the record reference either.
+void addWholeRecordNames(const DAE::Exp& e, TextSet& out) {
+  detail::PendingNodes pending(&e);
+  while (!pending.empty()) {
+    const DAE::Exp& x = *pending.pop();
+    switch (x.ctor()) {
+      case ctorIndex<DAE::Exp, DAE::CREF>(): {
+        const auto& c = x.as<DAE::CREF>();
+        if (recordTyped(c.type)) {
+          std::string text = Exp::printComponentRefStr(c.componentRef);
+          const uint64_t h = textHash(text);
+          if (!out.contains(text, h)) out.insert(std::move(text));
+        }
+        break;
+      }
+      case ctorIndex<DAE::Exp, DAE::BINARY>(): {
+        const auto& b = x.as<DAE::BINARY>();
+        pending.push_back(&b.left), pending.push_back(&b.right);
+        break;
+      }
+      case ctorIndex<DAE::Exp, DAE::UNARY>():
+        pending.push_back(&x.as<DAE::UNARY>().operand);
+        break;
+      case ctorIndex<DAE::Exp, DAE::LBINARY>(): {
+        const auto& b = x.as<DAE::LBINARY>();
+        pending.push_back(&b.left), pending.push_back(&b.right);
+        break;
+      }
+      case ctorIndex<DAE::Exp, DAE::LUNARY>():
+        pending.push_back(&x.as<DAE::LUNARY>().operand);
+        break;
+      case ctorIndex<DAE::Exp, DAE::RELATION>(): {
+        const auto& b = x.as<DAE::RELATION>();
+        pending.push_back(&b.left), pending.push_back(&b.right);
+        break;
+      }
+      case ctorIndex<DAE::Exp, DAE::IFEXP>(): {
+        const auto& i = x.as<DAE::IFEXP>();
+        pending.push_back(&i.condition), pending.push_back(&i.thenBranch), pending.push_back(&i.elseBranch);
+        break;
+      }
+      case ctorIndex<DAE::Exp, DAE::CALL>():
+        for (const DAE::Exp& a : x.as<DAE::CALL>().arguments) pending.push_back(&a);
+        break;
+      case ctorIndex<DAE::Exp, DAE::PARTEVALFUNCTION>():
+        for (const DAE::Exp& a : x.as<DAE::PARTEVALFUNCTION>().arguments) pending.push_back(&a);
+        break;
+      case ctorIndex<DAE::Exp, DAE::ARRAY>():
+        for (const DAE::Exp& a : x.as<DAE::ARRAY>().elements) pending.push_back(&a);
+        break;
+      case ctorIndex<DAE::Exp, DAE::MATRIX>():
+        for (const auto& row : x.as<DAE::MATRIX>().rows)
+          for (const DAE::MatrixEntry& m : row) pending.push_back(&m.first);
+        break;
+      case ctorIndex<DAE::Exp, DAE::RANGE>(): {
+        const auto& r = x.as<DAE::RANGE>();
+        pending.push_back(&r.start), pending.push_back(&r.stop);
+        if (r.step) pending.push_back(&*r.step);
+        break;
+      }
+      case ctorIndex<DAE::Exp, DAE::TUPLE>():
+        for (const DAE::Exp& a : x.as<DAE::TUPLE>().elements) pending.push_back(&a);
+        break;
+      case ctorIndex<DAE::Exp, DAE::CAST>():
+        pending.push_back(&x.as<DAE::CAST>().operand);
+        break;
+      case ctorIndex<DAE::Exp, DAE::ASUB>(): {
+        const auto& a = x.as<DAE::ASUB>();
+        pending.push_back(&a.array);
+        for (const DAE::Exp& i : a.subscripts) pending.push_back(&i);
+        break;
+      }
+      case ctorIndex<DAE::Exp, DAE::SIZE>(): {
+        const auto& z = x.as<DAE::SIZE>();
+        pending.push_back(&z.array);
+        if (z.dimension) pending.push_back(&*z.dimension);
+        break;
+      }
+      case ctorIndex<DAE::Exp, DAE::REDUCTION>(): {
+        const auto& r = x.as<DAE::REDUCTION>();
+        pending.push_back(&r.body), pending.push_back(&r.range);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+// The printed names of the records read whole by the equations.
+TextSet wholeRecordNames(const std::vector<Equation>& eqns, const std::vector<Equation>& ieqns,
+                         const std::vector<MultiDimEquation>& aeqns) {
+  TextSet out;
+  auto equation = [&out](const Equation& q) {
+    if (const auto* e = q.is<EQUATION>()) {
+      addWholeRecordNames(e->exp, out);
+      addWholeRecordNames(e->scalar, out);
+    } else if (const auto* s = q.is<SOLVED_EQUATION>()) {
+      addWholeRecordNames(s->exp, out);
+    } else if (const auto* r = q.is<RESIDUAL_EQUATION>()) {
+      addWholeRecordNames(r->exp, out);
+    } else if (const auto* a = q.is<ALGORITHM>()) {
+      for (const DAE::Exp& x : a->in) addWholeRecordNames(x, out);
+      for (const DAE::Exp& x : a->out) addWholeRecordNames(x, out);
+    } else if (const auto* w = q.is<WHEN_EQUATION>()) {
+      for (std::optional<WhenEquation> p = w->whenEquation; p; p = (*p)->elsewhenPart)
+        addWholeRecordNames((*p)->right, out);
+    } else if (const auto* c = q.is<COMPLEX_EQUATION>()) {
+      addWholeRecordNames(c->lhs, out);
+      addWholeRecordNames(c->rhs, out);
+    }
+  };
+  for (const Equation& q : eqns) equation(q);
+  for (const Equation& q : ieqns) equation(q);
+  for (const MultiDimEquation& m : aeqns) {
+    addWholeRecordNames(m.left, out);
+    addWholeRecordNames(m.right, out);
+  }
+  return out;
+}
+
+// Whether the variable is a field (at any depth) of a record in `records`:
+// some leading part of its printed name, cut before a '.' or a '[' outside
+// the subscripts, is one of them.
+bool readThroughRecord(const DAE::ComponentRef& cr, const TextSet& records) {
+  if (records.empty()) return false;
+  const std::string text = Exp::printComponentRefStr(cr);
+  int depth = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
+    if ((ch == '.' || ch == '[') && depth == 0 && i > 0) {
+      const std::string head = text.substr(0, i);
+      if (records.contains(head, textHash(head))) return true;
+    }
+    if (ch == '[') ++depth;
+    if (ch == ']') --depth;
+  }
+  return false;
+}
 
 // The lookup of VarTransform::replaceExp, each lookup with its answer
 // appended to lookups.
@@ -109,6 +264,7 @@ bool eliminate(const std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource>& simple,
   const DAE::ComponentRef& r = c->componentRef;
   if (states.has(r)) return false;
   if (!mayEliminateVariable(r, vars, known)) return false;
+  if (readThroughRecord(r, pass.wholeRecords)) return false;
   std::optional<Repl> repl = tryCall([&] { return VarTransform::addReplacement(pass.repl, r, y); });
   if (!repl) return false;
   pass.repl = *repl;
@@ -122,8 +278,8 @@ bool eliminate(const std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource>& simple,
 // With a prefix (the fused road), every kept equation whose rewriting wrote
 // no text keeps its renamed rewriting and the lookups it made.
 Pass removeSimpleEquations2(const std::vector<Equation>& eqns, const Variables& vars, const Variables& known,
-                            const StateLookup& states, const std::string* prefix) {
-  Pass pass{{}, {}, {}, {}, VarTransform::emptyReplacements(), {}};
+                            const StateLookup& states, const std::string* prefix, TextSet wholeRecords) {
+  Pass pass{{}, {}, {}, {}, VarTransform::emptyReplacements(), {}, std::move(wholeRecords)};
   pass.kept.reserve(eqns.size());
   if (prefix) pass.renamed.reserve(eqns.size());
   for (size_t index = 0; index < eqns.size(); ++index) {
@@ -397,7 +553,8 @@ SimpleRemoval removeSimpleEquations(const std::vector<Equation>& eqns, const std
   try {
     const std::string prefix = derivativeNamePrefix + "$";
     const bool fused = !RuntimeOptions::traceFlag() && !ZubOptions::debugFlag("failtrace");
-    Pass pass = removeSimpleEquations2(eqns, vars, knownVars, states, fused ? &prefix : nullptr);
+    Pass pass = removeSimpleEquations2(eqns, vars, knownVars, states, fused ? &prefix : nullptr,
+                                       wholeRecordNames(eqns, ieqns, aeqns));
     Debug::fcall("dumprepl", [](const Repl& r) { VarTransform::dumpReplacements(r); }, pass.repl);
     std::vector<Equation> kept, solved, initial;
     std::vector<MultiDimEquation> arrays;
