@@ -441,3 +441,191 @@ TEST_F(SimCodeTest, ReferenceHelpers) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Function records, record declarations and the functions of a model, from
+// functions instantiated out of Modelica text.
+
+const char* const functionsSource = R"(
+package P
+  record S Real b; end S;
+  record R Real a; S s; end R;
+  record My_Rec Real c; end My_Rec;
+  function h input Real x; output Real y; algorithm y := x + 1; end h;
+  function f input Real x; output Real y; algorithm y := h(x) * 2; end f;
+  function g input Real x; output Real y; algorithm y := x * 3; end g;
+  function r input Real x; output Real y; algorithm y := if x > 10 then r(x - 1) else x; end r;
+  function useR input R rr; input My_Rec m; output Real y; algorithm y := rr.a + rr.s.b + m.c; end useR;
+  function useR2 input R rr; output Real y; algorithm y := rr.a; end useR2;
+  function withParam input Real x; output Real y; parameter Real p = 2; algorithm y := p * x; end withParam;
+  function ext input Real x; output Real y; output Real z; external "C" y = fext(x, z); end ext;
+  function ext2 input Real x; output Real z[2]; external "C" fext2(x, z, size(z, 1)); end ext2;
+end P;
+)";
+
+class SimCodeFunctions : public SimCodeTest {
+ protected:
+  void SetUp() override {
+    SimCodeTest::SetUp();
+    program = instroad::translate(functionsSource);
+  }
+  DAE::Element function(const std::string& name) {
+    Inst::EnvDaeResult r =
+        Inst::instantiateFunctionImplicit(Env::emptyCache(), InstanceHierarchy::emptyInstHierarchy, program, pathOf(name));
+    EXPECT_EQ(r.dae.elements.size(), 1u) << name;
+    return r.dae.elements.front();
+  }
+  // A model whose equations call the functions, in this order.
+  DAELow::DAELow callingSystem(const Strings& functions) {
+    std::vector<DAELow::Var> vs;
+    std::vector<DAELow::Equation> eqs;
+    for (size_t i = 0; i < functions.size(); ++i) {
+      const std::string v = "v" + std::to_string(i);
+      vs.push_back(var(v));
+      eqs.push_back(eq(cr(v), DAE::CALL{pathOf(functions[i]), {rc(1.0)}, false, false, tReal(),
+                                         DAE::InlineType::NO_INLINE}));
+    }
+    return system(vs, eqs);
+  }
+  SCode::Program program;
+};
+
+Strings functionNames(const std::vector<SimCode::Function>& fs) {
+  Strings out;
+  for (const SimCode::Function& f : fs)
+    out.push_back(Absyn::pathString(f.is<SimCode::SIM_FUNCTION>() ? f.as<SimCode::SIM_FUNCTION>().name
+                                                                   : f.as<SimCode::SIM_EXTERNAL_FUNCTION>().name));
+  return out;
+}
+
+Strings declNames(const std::vector<SimCode::RecordDeclaration>& ds) {
+  Strings out;
+  for (const SimCode::RecordDeclaration& d : ds)
+    out.push_back(d.is<SimCode::RECORD_STRUCT>() ? d.as<SimCode::RECORD_STRUCT>().name
+                                                  : Absyn::pathString(d.as<SimCode::RECORD_FIELD_NAMES>().path));
+  return out;
+}
+
+TEST_F(SimCodeFunctions, OrdinaryFunctionRecord) {
+  const auto [rec, declared] = SimCode::elaborateFunction(function("P.f"), {});
+  const auto& f = rec.as<SimCode::SIM_FUNCTION>();
+  EXPECT_EQ(Absyn::pathString(f.name), "P.f");
+  ASSERT_EQ(f.inputVariables.size(), 1u);
+  EXPECT_EQ(::Exp::printComponentRefStr(f.inputVariables[0].name), "x");
+  ASSERT_EQ(f.outputVariables.size(), 1u);
+  EXPECT_EQ(f.localVariables, f.outputVariables);  // outputs and locals, never inputs
+  ASSERT_EQ(f.functionArguments.size(), 1u);
+  EXPECT_EQ(f.functionArguments[0].name, id("x"));
+  EXPECT_EQ(f.body.size(), 1u);
+  EXPECT_TRUE(f.recordDeclarations.empty());
+  EXPECT_TRUE(declared.empty());
+}
+
+TEST_F(SimCodeFunctions, ExternalOutputPositions) {
+  // y = fext(x, z): the result is output 1, z output 2.
+  const SimCode::Function rec = SimCode::elaborateFunction(function("P.ext"), {}).first;
+  const auto& e = rec.as<SimCode::SIM_EXTERNAL_FUNCTION>();
+  EXPECT_EQ(e.externalName, "fext");
+  EXPECT_EQ(e.language, "C");
+  EXPECT_EQ(e.externalResult.as<SimCode::SIM_ARG_CREF>().outputIndex, 1);
+  ASSERT_EQ(e.externalArgs.size(), 2u);
+  EXPECT_EQ(e.externalArgs[0].as<SimCode::SIM_ARG_CREF>().outputIndex, 0);
+  EXPECT_TRUE(e.externalArgs[0].as<SimCode::SIM_ARG_CREF>().isInput);
+  EXPECT_EQ(e.externalArgs[1].as<SimCode::SIM_ARG_CREF>().outputIndex, 2);
+  // fext2(x, z, size(z, 1)): no result, z is output 1 and its size takes z's index.
+  const SimCode::Function rec2 = SimCode::elaborateFunction(function("P.ext2"), {}).first;
+  const auto& e2 = rec2.as<SimCode::SIM_EXTERNAL_FUNCTION>();
+  EXPECT_TRUE(e2.externalResult.is<SimCode::SIM_ARG_NONE>());
+  ASSERT_EQ(e2.externalArgs.size(), 3u);
+  EXPECT_EQ(e2.externalArgs[1].as<SimCode::SIM_ARG_CREF>().outputIndex, 1);
+  EXPECT_TRUE(e2.externalArgs[1].as<SimCode::SIM_ARG_CREF>().isArray);
+  ASSERT_TRUE(e2.externalArgs[2].is<SimCode::SIM_ARG_SIZE>());
+  EXPECT_EQ(e2.externalArgs[2].as<SimCode::SIM_ARG_SIZE>().outputIndex, 1);
+  // A size argument before any output gets 0.
+  const SimCode::SimExtArg size = SimCode::SIM_ARG_SIZE{id("z"), false, -1, tInt(), ic(1)};
+  EXPECT_EQ(SimCode::fixOutputIndex({size}, 0)[0].as<SimCode::SIM_ARG_SIZE>().outputIndex, 0);
+}
+
+TEST_F(SimCodeFunctions, ParameterInABodyFailsTheFunction) {
+  EXPECT_THROW(SimCode::elaborateFunction(function("P.withParam"), {}), Failure);
+  // The first token ends in a line break.
+  EXPECT_EQ(takeMessages(), (Strings{"Error: Internal error SimCode.daeInOutSimVar failed", "",
+                                     "Error: Internal error SimCode.elaborateFunction failed"}));
+}
+
+TEST_F(SimCodeFunctions, PartialFunctionsAreSkipped) {
+  DAE::Element partial = function("P.g");
+  DAE::FUNCTION p = partial.as<DAE::FUNCTION>();
+  p.partial = true;
+  EXPECT_EQ(functionNames(SimCode::elaborateFunctions({DAE::Element{p}, function("P.f")})), Strings{"P.f"});
+  EXPECT_TRUE(SimCode::elaborateFunctions({}).empty());
+  // A later failure: the partial function is tried after all and reports too.
+  EXPECT_THROW(SimCode::elaborateFunctions({DAE::Element{p}, function("P.withParam")}), Failure);
+  const Strings msgs = takeMessages();
+  ASSERT_FALSE(msgs.empty());
+  EXPECT_EQ(msgs.back(), "Error: Internal error SimCode.elaborateFunction failed");
+}
+
+TEST_F(SimCodeFunctions, SubscriptsAsDimensionExpressions) {
+  EXPECT_EQ(SimCode::indexSubscriptToExp(ix(cr("n"))), cr("n"));
+  EXPECT_EQ(SimCode::indexSubscriptToExp(DAE::WHOLEDIM{}), ic(99));
+  EXPECT_EQ(SimCode::indexSubscriptToExp(DAE::SLICE{cr("v")}), ic(99));
+}
+
+TEST_F(SimCodeFunctions, RecordDeclarationsOncePerRecord) {
+  // A record with a nested record and an algorithm section: newest first,
+  // the nested record before its parent.
+  const auto [recs, declared] = SimCode::elaborateFunction(function("P.useR"), {"earlier"});
+  EXPECT_EQ(declNames(recs.as<SimCode::SIM_FUNCTION>().recordDeclarations), (Strings{"P_My__Rec", "P_S", "P_R"}));
+  EXPECT_EQ(declared, (Strings{"P_My__Rec", "P_S", "P_R", "earlier"}));
+  const auto& r = recs.as<SimCode::SIM_FUNCTION>().recordDeclarations[2].as<SimCode::RECORD_STRUCT>();
+  EXPECT_EQ(Absyn::pathString(r.classPath), "P.R");
+  ASSERT_EQ(r.variables.size(), 2u);
+  EXPECT_EQ(r.variables[0].name, id("a"));
+  // A second function using P.R gets none.
+  const auto [recs2, declared2] = SimCode::elaborateFunction(function("P.useR2"), declared);
+  EXPECT_TRUE(recs2.as<SimCode::SIM_FUNCTION>().recordDeclarations.empty());
+  EXPECT_EQ(declared2, declared);
+  // Without an algorithm section: oldest first.
+  std::vector<DAE::Element> body;
+  const DAE::Element useR2 = function("P.useR2");
+  for (const DAE::Element& e : useR2.as<DAE::FUNCTION>().definitions.front().as<DAE::FUNCTION_DEF>().body)
+    if (!e.is<DAE::ALGORITHM>()) body.push_back(e);
+  EXPECT_EQ(declNames(SimCode::elaborateRecordDeclarations(body, {}, {}).first), (Strings{"P_R", "P_S"}));
+}
+
+TEST_F(SimCodeFunctions, FunctionsOfAModelInReverseProcessingOrder) {
+  // f calls h: the worklist runs f, g, r, h.
+  const auto [functions, libs] = SimCode::createFunctions(program, callingSystem({"P.f", "P.g", "P.r", "P.f"}));
+  EXPECT_EQ(functionNames(functions), (Strings{"P.h", "P.r", "P.g", "P.f"}));
+  EXPECT_TRUE(libs.empty());
+  // h, called from f, is not in f's own flat model; r calling itself leaves nothing.
+  EXPECT_EQ(takeMessages(), Strings{"Error: Class P.h not found in scope global scope."});
+  EXPECT_TRUE(SimCode::createFunctions(program, callingSystem({})).first.empty());
+}
+
+TEST_F(SimCodeFunctions, BuiltinCallsAreNotFunctionsOfTheModel) {
+  DAELow::DAELow d = callingSystem({});
+  d = system({var("v")}, {eq(cr("v"), DAE::CALL{pathOf("sin"), {rc(1.0)}, false, true, tReal(),
+                                                 DAE::InlineType::NO_INLINE})});
+  EXPECT_TRUE(SimCode::getCalledFunctions(d).empty());
+}
+
+TEST_F(SimCodeFunctions, AFailingFunctionPrintsEachPathOnce) {
+  // The record constructor cannot become a function element; the paths
+  // before it print their lines once each, the latest first.
+  std::string out;
+  testing::internal::CaptureStdout();
+  try {
+    SimCode::createFunctions(program, callingSystem({"P.ext", "P.g", "P.f", "P.S"}));
+    ADD_FAILURE() << "the record constructor must fail the collection";
+  } catch (const Failure&) {
+  }
+  out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out,
+            "SimCode.generateFunctions3 failed: P.S\nSimCode.generateFunctions3 failed: P.f\n"
+            "SimCode.generateFunctions3 failed: P.g\nSimCode.generateFunctions3 failed: P.ext\n");
+  const Strings msgs = takeMessages();
+  ASSERT_FALSE(msgs.empty());
+  EXPECT_EQ(msgs.back(), "Error: Internal error Creation of Modelica functions failed. ");
+}
