@@ -1,5 +1,6 @@
 // The entry of the template road: the class through the front and back end,
 // the assembly of the data model, and the call of the target template.
+#include "base/Builtin.hpp"
 #include "base/ZubOptions.hpp"
 #include "codegen/SimCode.hpp"
 #include "frontend/Inst.hpp"
@@ -103,8 +104,10 @@ Translation translateModel(const Env::Cache& cache, const Env::Env& env, const A
       Inst::instantiateClass(cache1, InstanceHierarchy::emptyInstHierarchy, program, className);
   const DAE::DAElist dae = DAEUtil::transformIfEqToExpr(inst.dae, false);
   const DAELow::DAELow lowered = DAELow::lower(dae, addDummy, true);
+  // The titles of the dumps go where the dumps go, standard output, so that
+  // each stands in front of its dump.
   if (ZubOptions::debugFlag("bltdump")) {
-    Debug::fprint("bltdump", "Lowered DAE:\n");
+    ::print("Lowered DAE:\n");
     DAELow::dump(lowered);
   }
   const DAELow::IncidenceMatrix m = DAELow::incidenceMatrix(lowered);
@@ -116,7 +119,7 @@ Translation translateModel(const Env::Cache& cache, const Env::Env& env, const A
   const Blocks blocks = DAELow::strongComponents(matched.m, matched.mt, matched.ass1, matched.ass2);
   const DAELow::DAELow indexed = DAELow::calculateValues(DAELow::translateDae(matched.dlow));
   if (ZubOptions::debugFlag("bltdump")) {
-    Debug::fprint("bltdump", "indexed DAE:\n");
+    ::print("indexed DAE:\n");
     DAELow::dumpIncidenceMatrix(matched.m);
     DAELow::dumpIncidenceMatrixT(matched.mt);
     DAELow::dump(indexed);
