@@ -426,7 +426,7 @@ SimVar dlowvarToSimvar(const DAELow::Var& v);
 SimVar derVarFromStateVar(const SimVar& state);
 bool isVarDiscrete(const DAELow::Type& type, const DAELow::VarKind& kind);
 std::optional<DAE::ComponentRef> getArrayCref(const DAE::ComponentRef& sourceName);
-std::string unparseCommentOptionNoAnnotationNoQuote(const std::optional<SCode::Comment>& comment);
+std::string unparseCommentOptionNoAnnotationNoQuote(const SharedOptional<SCode::Comment>& comment);
 
 // ---------------------------------------------------------------------------
 // Model variable lists.
