@@ -266,6 +266,33 @@ TEST_F(SimCodeTest, DiscreteVariablesThatNoWhenEquationTouches) {
 }
 
 // ---------------------------------------------------------------------------
+// Zero crossings that need saving.
+
+TEST_F(SimCodeTest, ZeroCrossingsSaveTheVariablesTheirEquationsSolve) {
+  // 1: x = if b then 1 else 2 and 2: b = x > 0 form a mixed block; 3: y = x.
+  const DAE::Exp cond = rel(cr("x"), GREATER{tReal()}, rc(0.0));
+  const DAELow::DAELow d = system(
+      {var("x", DAELow::VARIABLE{}, 0), var("b", DAELow::DISCRETE{}, 1, DAELow::BOOLEAN{}), var("y", DAELow::VARIABLE{}, 2)},
+      {eq(cr("x"), DAE::IFEXP{cr("b", DAE::ET_BOOL{}), rc(1.0), rc(2.0)}), eq(cr("b", DAE::ET_BOOL{}), cond),
+       eq(cr("y"), cr("x"))});
+  const std::vector<long> ass2{1, 2, 3};
+  const SimCode::Blocks blocks{{1, 2}, {3}};
+  EXPECT_TRUE(SimCode::isPartOfMixedSystem(d, 1, blocks, ass2));
+  EXPECT_FALSE(SimCode::isPartOfMixedSystem(d, 3, blocks, ass2));
+  EXPECT_FALSE(SimCode::isPartOfMixedSystem(d, 9, blocks, ass2));
+  EXPECT_NO_THROW(SimCode::getZcMixedSystem(d, 2, blocks, ass2));
+  EXPECT_THROW(SimCode::getZcMixedSystem(d, 3, blocks, ass2), Failure);
+  const std::vector<DAELow::ZeroCrossing> zcs{{cond, {1, 3, 1}, {}}, {cond, {}, {}}};
+  const auto saved = SimCode::createZeroCrossingsNeedSave(zcs, DAE::DAElist{}, d, {}, ass2, blocks);
+  ASSERT_EQ(saved.size(), 2u);
+  EXPECT_EQ(names(saved[0]), (Strings{"x", "y", "x"}));  // inside and outside the mixed block alike
+  EXPECT_TRUE(saved[1].empty());
+  EXPECT_TRUE(SimCode::createZeroCrossingsNeedSave({}, DAE::DAElist{}, d, {}, ass2, blocks).empty());
+  // An equation outside the matching fails the list.
+  EXPECT_THROW(SimCode::createZeroCrossingsNeedSave({{cond, {4}, {}}}, DAE::DAElist{}, d, {}, ass2, blocks), Failure);
+}
+
+// ---------------------------------------------------------------------------
 // Model information, counts and equation order.
 
 TEST_F(SimCodeTest, EquationOrderOfSingleBlocks) {
@@ -815,6 +842,41 @@ TEST_F(SimCodeRoad, WithoutATargetTheTranslationFailsAndWritesNothing) {
   eval("translateModel(BouncingBall)");
   EXPECT_NE(eval("getErrorString()").find("target template not available in this build"), std::string::npos);
   EXPECT_TRUE(std::filesystem::is_empty(dir));
+}
+
+TEST_F(SimCodeRoad, TheCSharpTargetUnderItsFlag) {
+  ASSERT_EQ(eval("loadFile(\"" + source + "/examples/BouncingBall.mo\")"), "true\n");
+  static std::string ran;
+  ran.clear();
+  SimCode::installTargets({[](const SimCode::SimCode&, const std::string&) -> std::string { return ran = "C"; },
+                           [](const SimCode::SimCode&, const std::string&) -> std::string { return ran = "C#"; }});
+  ZubOptions::parseArgs({"+d=tplmode"});
+  EXPECT_EQ(eval("translateModel(BouncingBall)"), "\"SimCode: The model has been translated\"\n");
+  EXPECT_EQ(ran, "C");
+  ZubOptions::parseArgs({"+d=tplmode,CSharp"});
+  EXPECT_EQ(eval("translateModel(BouncingBall)"), "\"SimCode: The model has been translated\"\n");
+  EXPECT_EQ(ran, "C#");
+}
+
+TEST_F(SimCodeRoad, AFailingFunctionCollectionLeavesOneMessageOfTheRoad) {
+  // f calls the record constructor, which cannot become a function element.
+  System::writeFile("Q.mo",
+                    "package Q record R Real a; end R;\n"
+                    "function f input Real u; output Real y; protected R r; algorithm r := R(u); y := r.a; end f;\n"
+                    "model M Real x = f(time); end M; end Q;\n");
+  ASSERT_EQ(eval("loadFile(\"Q.mo\")"), "true\n");
+  ZubOptions::parseArgs({"+d=tplmode"});
+  SimCode::installTargets({&road::keep, &road::keep});
+  testing::internal::CaptureStdout();
+  eval("translateModel(Q.M)");
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(road::captured());
+  const std::string errors = eval("getErrorString()");
+  EXPECT_NE(errors.find("Internal error Creation of Modelica functions failed. "), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("Generation of simulation using code using templates failed"), std::string::npos);
+  EXPECT_EQ(out, "SimCode.generateFunctions3 failed: Q.R\nSimCode.generateFunctions3 failed: Q.f\n");
+  EXPECT_TRUE(std::filesystem::exists("Q.mo"));
+  EXPECT_FALSE(std::filesystem::exists("Q.M.cpp"));
 }
 
 TEST_F(SimCodeRoad, APrefixThatIsNoStringFailsBeforeInstantiation) {
