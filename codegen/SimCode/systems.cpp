@@ -23,9 +23,16 @@ struct BlockSystem {
 
 BlockSystem blockSystem(const DAELow::DAELow& dlow, const std::vector<DAELow::Var>& vars,
                         const std::vector<DAELow::Equation>& eqns) {
-  DAELow::DAELow s = dlow;
-  s.orderedVars = DAELow::listVar(vars);
-  s.orderedEqs = DAELow::listEquation(eqns);
+  // The block's system shares the model's containers. Its event lists are
+  // copied only for a block with a when equation, whose incidence rows read
+  // the when clauses: a copy for every block would cost the whole lists each
+  // time, and nothing else of the block's system reads them.
+  bool hasWhen = false;
+  for (const DAELow::Equation& e : eqns) hasWhen = hasWhen || e.is<DAELow::WHEN_EQUATION>();
+  DAELow::DAELow s{DAELow::listVar(vars),    dlow.knownVars,  dlow.externalObjects,
+                   DAELow::listEquation(eqns), dlow.removedEqs, dlow.initialEqs,
+                   dlow.arrayEqs,              dlow.algorithms, hasWhen ? dlow.eventInfo : DAELow::EventInfo{},
+                   dlow.extObjClasses};
   const DAELow::IncidenceMatrix m = DAELow::incidenceMatrix(s);
   const DAELow::IncidenceMatrix ma = DAELow::absIncidenceMatrix(m);
   const DAELow::IncidenceMatrixT mt = DAELow::transposeMatrix(ma);

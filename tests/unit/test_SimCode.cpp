@@ -5,7 +5,12 @@
 // models through the front end.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,7 +24,12 @@
 #include "codegen/SimCode.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/InstanceHierarchy.hpp"
+#include "interactive/CevalScript.hpp"
+#include "interactive/Interactive.hpp"
+#include "interactive/Interactive/variables.hpp"
 #include "model/Exp.hpp"
+#include "base/OptionsMap.hpp"
+#include "parser/Parser.hpp"
 #include "platform/System.hpp"
 
 using namespace exptest;
@@ -253,6 +263,33 @@ TEST_F(SimCodeTest, DiscreteVariablesThatNoWhenEquationTouches) {
   EXPECT_EQ(out, (std::vector<DAE::ComponentRef>{id("d3"), id("d4")}));
   // A position outside the matrix counts as solved in a when equation.
   EXPECT_FALSE(SimCode::varNotSolvedInWhen(var("z", DAELow::DISCRETE{}, 9), d, mt));
+}
+
+// ---------------------------------------------------------------------------
+// Zero crossings that need saving.
+
+TEST_F(SimCodeTest, ZeroCrossingsSaveTheVariablesTheirEquationsSolve) {
+  // 1: x = if b then 1 else 2 and 2: b = x > 0 form a mixed block; 3: y = x.
+  const DAE::Exp cond = rel(cr("x"), GREATER{tReal()}, rc(0.0));
+  const DAELow::DAELow d = system(
+      {var("x", DAELow::VARIABLE{}, 0), var("b", DAELow::DISCRETE{}, 1, DAELow::BOOLEAN{}), var("y", DAELow::VARIABLE{}, 2)},
+      {eq(cr("x"), DAE::IFEXP{cr("b", DAE::ET_BOOL{}), rc(1.0), rc(2.0)}), eq(cr("b", DAE::ET_BOOL{}), cond),
+       eq(cr("y"), cr("x"))});
+  const std::vector<long> ass2{1, 2, 3};
+  const SimCode::Blocks blocks{{1, 2}, {3}};
+  EXPECT_TRUE(SimCode::isPartOfMixedSystem(d, 1, blocks, ass2));
+  EXPECT_FALSE(SimCode::isPartOfMixedSystem(d, 3, blocks, ass2));
+  EXPECT_FALSE(SimCode::isPartOfMixedSystem(d, 9, blocks, ass2));
+  EXPECT_NO_THROW(SimCode::getZcMixedSystem(d, 2, blocks, ass2));
+  EXPECT_THROW(SimCode::getZcMixedSystem(d, 3, blocks, ass2), Failure);
+  const std::vector<DAELow::ZeroCrossing> zcs{{cond, {1, 3, 1}, {}}, {cond, {}, {}}};
+  const auto saved = SimCode::createZeroCrossingsNeedSave(zcs, DAE::DAElist{}, d, {}, ass2, blocks);
+  ASSERT_EQ(saved.size(), 2u);
+  EXPECT_EQ(names(saved[0]), (Strings{"x", "y", "x"}));  // inside and outside the mixed block alike
+  EXPECT_TRUE(saved[1].empty());
+  EXPECT_TRUE(SimCode::createZeroCrossingsNeedSave({}, DAE::DAElist{}, d, {}, ass2, blocks).empty());
+  // An equation outside the matching fails the list.
+  EXPECT_THROW(SimCode::createZeroCrossingsNeedSave({{cond, {4}, {}}}, DAE::DAElist{}, d, {}, ass2, blocks), Failure);
 }
 
 // ---------------------------------------------------------------------------
@@ -628,4 +665,261 @@ TEST_F(SimCodeFunctions, AFailingFunctionPrintsEachPathOnce) {
   const Strings msgs = takeMessages();
   ASSERT_FALSE(msgs.empty());
   EXPECT_EQ(msgs.back(), "Error: Internal error Creation of Modelica functions failed. ");
+}
+
+// ---------------------------------------------------------------------------
+// The road's entry: models through the scripting commands, the default road
+// beside the template road, whose target is a stand-in that keeps the data
+// model it is given.
+
+namespace road {
+
+std::optional<SimCode::SimCode>& captured() {
+  static std::optional<SimCode::SimCode> model;
+  return model;
+}
+std::string& capturedPrefix() {
+  static std::string prefix;
+  return prefix;
+}
+std::string keep(const SimCode::SimCode& sc, const std::string& prefix) {
+  captured() = sc;
+  capturedPrefix() = prefix;
+  return "";
+}
+
+}  // namespace road
+
+class SimCodeRoad : public SimCodeTest {
+ protected:
+  void SetUp() override {
+    SimCodeTest::SetUp();
+    CevalScript::initModule();
+    // The compiler settings of the makefile parameters, as at program start,
+    // and the installation they name.
+    System::initModule();
+    if (const char* home = std::getenv("VORAZAZOVAV")) savedHome = home;
+    const char* build = std::getenv("ZUB_BUILD_DIR");
+    Settings::setInstallationDirectoryPath(build ? build : "/tmp");
+    st = Interactive::emptySymboltable();
+    const char* src = std::getenv("ZUB_SOURCE_DIR");
+    source = src ? src : "";
+    dir = std::filesystem::temp_directory_path() / ("zub_simcode_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    previous = System::pwd();
+    System::cd(dir.string());
+    road::captured().reset();
+  }
+  void TearDown() override {
+    if (savedHome) ::setenv("VORAZAZOVAV", savedHome->c_str(), 1); else ::unsetenv("VORAZAZOVAV");
+    SimCode::installTargets({});
+    System::cd(previous);
+    std::filesystem::remove_all(dir);
+    SimCodeTest::TearDown();
+  }
+  // The reply of a command.
+  std::string eval(const std::string& text) {
+    auto [statements, status] = Parser::parseExpString(text);
+    EXPECT_EQ(status, "Ok") << text;
+    auto [reply, st2] = Interactive::evaluate(statements, st, false);
+    st = st2;
+    return reply;
+  }
+  // The size macros of the default road's model file.
+  std::map<std::string, long> defaultSizes(const std::string& model, const std::string& flags = "") {
+    ZubOptions::resetState();
+    OptionsMap::initModule();
+    if (!flags.empty()) ZubOptions::parseArgs({flags});
+    eval("translateModel(" + model + ")");
+    std::map<std::string, long> out;
+    std::istringstream in(System::readFile(model + ".cpp"));
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("#define N", 0) != 0) continue;
+      std::istringstream words(line.substr(8));
+      std::string name;
+      long value = 0;
+      if (words >> name >> value) out[name] = value;
+    }
+    return out;
+  }
+  // The data model the template road hands to its target.
+  SimCode::SimCode templateModel(const std::string& model, const std::string& flags = "+d=tplmode") {
+    ZubOptions::resetState();
+    OptionsMap::initModule();
+    ZubOptions::parseArgs({flags});
+    SimCode::installTargets({&road::keep, &road::keep});
+    road::captured().reset();
+    EXPECT_EQ(eval("translateModel(" + model + ")"), "\"SimCode: The model has been translated\"\n");
+    EXPECT_TRUE(road::captured()) << ErrorQueue::printMessagesStr();
+    return road::captured() ? *road::captured() : SimCode::SimCode{};
+  }
+  void expectCountsOfTheDefaultRoad(const std::string& model, const std::string& tplFlags,
+                                    const std::string& defaultFlags) {
+    std::map<std::string, long> n = defaultSizes(model, defaultFlags);
+    ASSERT_FALSE(n.empty()) << "no model file of the default road";
+    const SimCode::SimCode sc = templateModel(model, tplFlags);
+    const SimCode::VarInfo& vi = sc.modelInfo.varInfo;
+    EXPECT_EQ(vi.helpVarCount, n["NHELP"]);
+    EXPECT_EQ(vi.zeroCrossingCount, n["NG"]);
+    EXPECT_EQ(vi.stateCount, n["NX"]);
+    EXPECT_EQ(vi.algebraicCount, n["NY"]);
+    EXPECT_EQ(vi.parameterCount, n["NP"]);
+    EXPECT_EQ(vi.outputCount, n["NO"]);
+    EXPECT_EQ(vi.inputCount, n["NI"]);
+    EXPECT_EQ(vi.residualCount, n["NR"]);
+    EXPECT_EQ(vi.externalObjectCount, n["NEXT"]);
+    EXPECT_EQ(vi.stringAlgebraicCount, n["NYSTR"]);
+    EXPECT_EQ(vi.stringParameterCount, n["NPSTR"]);
+    EXPECT_EQ(vi.residualCount, static_cast<long>(sc.residualEquations.size()));
+    EXPECT_EQ(vi.helpVarCount, static_cast<long>(sc.helpVarInfo.size()));
+    EXPECT_EQ(vi.outputCount, static_cast<long>(sc.modelInfo.vars.outputs.size()));
+    EXPECT_EQ(vi.inputCount, static_cast<long>(sc.modelInfo.vars.inputs.size()));
+    EXPECT_EQ(vi.stateCount, static_cast<long>(sc.modelInfo.vars.states.size()));
+    EXPECT_EQ(sc.modelInfo.vars.derivatives.size(), sc.modelInfo.vars.states.size());
+    const SimCode::SimVars& v = sc.modelInfo.vars;
+    for (const auto* l : {&v.states, &v.derivatives, &v.algebraics, &v.inputs, &v.outputs, &v.parameters,
+                          &v.stringAlgebraics, &v.stringParameters, &v.externalObjects})
+      for (size_t i = 1; i < l->size(); ++i) EXPECT_LE((*l)[i - 1].index, (*l)[i].index);
+    EXPECT_EQ(sc.zeroCrossingsNeedSave.size(), sc.zeroCrossings.size());
+  }
+
+  Interactive::Symboltable st;
+  std::optional<std::string> savedHome;
+  std::string source;
+  std::filesystem::path dir;
+  std::string previous;
+};
+
+TEST_F(SimCodeRoad, BouncingBallCountsEqualTheDefaultRoad) {
+  ASSERT_FALSE(source.empty());
+  ASSERT_EQ(eval("loadFile(\"" + source + "/examples/BouncingBall.mo\")"), "true\n");
+  expectCountsOfTheDefaultRoad("BouncingBall", "+d=tplmode", "");
+  const SimCode::SimCode sc = *road::captured();
+  EXPECT_EQ(sc.modelInfo.varInfo.zeroCrossingCount, 2);
+  EXPECT_EQ(sc.modelInfo.varInfo.stateCount, 2);
+  EXPECT_EQ(sc.modelInfo.varInfo.algebraicCount, 2);
+  EXPECT_EQ(sc.modelInfo.varInfo.parameterCount, 2);
+  // One per clause: the lowering gives each when equation and the reinit a
+  // clause of its own.
+  EXPECT_EQ(sc.whenClauses.size(), 3u);
+  EXPECT_EQ(sc.modelInfo.name, "BouncingBall");
+  EXPECT_EQ(sc.modelInfo.directory, source + "/examples");
+  EXPECT_EQ(road::capturedPrefix(), "BouncingBall");
+  EXPECT_EQ(names(sc.modelInfo.vars.derivatives), (Strings{"$DER$h", "$DER$v"}));
+  EXPECT_EQ(::Exp::printComponentRefStr(sc.modelInfo.vars.derivatives[0].sourceName), "der(h)");
+  // Without events, no zero crossings.
+  expectCountsOfTheDefaultRoad("BouncingBall", "+d=tplmode,noevents", "+d=noevents");
+  EXPECT_EQ(road::captured()->modelInfo.varInfo.zeroCrossingCount, 0);
+}
+
+TEST_F(SimCodeRoad, LibraryExampleCountsEqualTheDefaultRoad) {
+  const std::filesystem::path lib = std::filesystem::path(source) / ".." / "shared" / "msl" / "3.0.1";
+  if (source.empty() || !std::filesystem::exists(lib / "Modelica")) GTEST_SKIP() << "the library is not here";
+  const char* old = std::getenv("KESTOVALIBRARY");
+  const std::string saved = old ? old : "";
+  ::setenv("KESTOVALIBRARY", lib.string().c_str(), 1);
+  const std::string loaded = eval("loadModel(Modelica)");
+  if (old) ::setenv("KESTOVALIBRARY", saved.c_str(), 1); else ::unsetenv("KESTOVALIBRARY");
+  ASSERT_EQ(loaded, "true\n");
+  expectCountsOfTheDefaultRoad("Modelica.Mechanics.Rotational.Examples.First", "+d=tplmode", "");
+  ASSERT_TRUE(road::captured());
+  EXPECT_GT(road::captured()->modelInfo.varInfo.stateCount, 0);
+  // States inside components: their derivatives keep the qualified declared names.
+  for (const SimCode::SimVar& d : road::captured()->modelInfo.vars.derivatives)
+    EXPECT_EQ(::Exp::printComponentRefStr(d.sourceName).rfind("der(", 0), 0u);
+}
+
+TEST_F(SimCodeRoad, WithoutATargetTheTranslationFailsAndWritesNothing) {
+  ASSERT_EQ(eval("loadFile(\"" + source + "/examples/BouncingBall.mo\")"), "true\n");
+  ZubOptions::parseArgs({"+d=tplmode"});
+  eval("translateModel(BouncingBall)");
+  const std::string errors = eval("getErrorString()");
+  EXPECT_NE(errors.find("Internal error target template not available in this build"), std::string::npos) << errors;
+  EXPECT_TRUE(std::filesystem::is_empty(dir));
+  // The C# target alike.
+  ZubOptions::parseArgs({"+d=tplmode,CSharp"});
+  eval("translateModel(BouncingBall)");
+  EXPECT_NE(eval("getErrorString()").find("target template not available in this build"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_empty(dir));
+}
+
+TEST_F(SimCodeRoad, TheCSharpTargetUnderItsFlag) {
+  ASSERT_EQ(eval("loadFile(\"" + source + "/examples/BouncingBall.mo\")"), "true\n");
+  static std::string ran;
+  ran.clear();
+  SimCode::installTargets({[](const SimCode::SimCode&, const std::string&) -> std::string { return ran = "C"; },
+                           [](const SimCode::SimCode&, const std::string&) -> std::string { return ran = "C#"; }});
+  ZubOptions::parseArgs({"+d=tplmode"});
+  EXPECT_EQ(eval("translateModel(BouncingBall)"), "\"SimCode: The model has been translated\"\n");
+  EXPECT_EQ(ran, "C");
+  ZubOptions::parseArgs({"+d=tplmode,CSharp"});
+  EXPECT_EQ(eval("translateModel(BouncingBall)"), "\"SimCode: The model has been translated\"\n");
+  EXPECT_EQ(ran, "C#");
+}
+
+TEST_F(SimCodeRoad, AFailingFunctionCollectionLeavesOneMessageOfTheRoad) {
+  // f calls the record constructor, which cannot become a function element.
+  System::writeFile("Q.mo",
+                    "package Q record R Real a; end R;\n"
+                    "function f input Real u; output Real y; protected R r; algorithm r := R(u); y := r.a; end f;\n"
+                    "model M Real x = f(time); end M; end Q;\n");
+  ASSERT_EQ(eval("loadFile(\"Q.mo\")"), "true\n");
+  ZubOptions::parseArgs({"+d=tplmode"});
+  SimCode::installTargets({&road::keep, &road::keep});
+  testing::internal::CaptureStdout();
+  eval("translateModel(Q.M)");
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(road::captured());
+  const std::string errors = eval("getErrorString()");
+  EXPECT_NE(errors.find("Internal error Creation of Modelica functions failed. "), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("Generation of simulation using code using templates failed"), std::string::npos);
+  EXPECT_EQ(out, "SimCode.generateFunctions3 failed: Q.R\nSimCode.generateFunctions3 failed: Q.f\n");
+  EXPECT_TRUE(std::filesystem::exists("Q.mo"));
+  EXPECT_FALSE(std::filesystem::exists("Q.M.cpp"));
+}
+
+TEST_F(SimCodeRoad, APrefixThatIsNoStringFailsBeforeInstantiation) {
+  ASSERT_EQ(eval("loadFile(\"" + source + "/examples/BouncingBall.mo\")"), "true\n");
+  ZubOptions::parseArgs({"+d=tplmode,bltdump"});
+  SimCode::installTargets({&road::keep, &road::keep});
+  std::string out;
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(SimCode::translateModel(Env::emptyCache(), Interactive::buildEnvFromSymboltable(st),
+                                       pathOf("BouncingBall"), st, Ceval::ReportMode::REPORT, ic(1), true),
+               Failure);
+  out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out, "");  // no dump: nothing was instantiated or lowered
+  EXPECT_FALSE(road::captured());
+  // A String prefix reaches the target, which gets the prefix.
+  testing::internal::CaptureStdout();
+  SimCode::Translation t = SimCode::translateModel(Env::emptyCache(), Interactive::buildEnvFromSymboltable(st),
+                                                   pathOf("BouncingBall"), st, Ceval::ReportMode::REPORT, sc("Ball"),
+                                                   true);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("indexed DAE:\n"), std::string::npos);
+  EXPECT_EQ(t.message, Values::Value(Values::STRING{"SimCode: The model has been translated"}));
+  EXPECT_EQ(t.st, st);
+  EXPECT_EQ(t.fileDir, source + "/examples");
+  EXPECT_EQ(road::capturedPrefix(), "Ball");
+  EXPECT_EQ(road::captured()->modelInfo.name, "BouncingBall");
+}
+
+TEST_F(SimCodeRoad, BltdumpScriptPrintsTheDumpsInOrderBeforeTheFailure) {
+  const char* build = std::getenv("ZUB_BUILD_DIR");
+  if (!build || !std::filesystem::exists(std::filesystem::path(build) / "bin" / "zub"))
+    GTEST_SKIP() << "zub is not built";
+  System::writeFile("s.mos", "loadFile(\"" + source + "/examples/BouncingBall.mo\");\n"
+                             "translateModel(BouncingBall);\ngetErrorString();\n");
+  const std::string cmd = "'" + std::string(build) + "/bin/zub' +d=tplmode,bltdump s.mos > out.txt 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const std::string out = System::readFile("out.txt");
+  size_t at = 0;
+  for (const char* part : {"Lowered DAE:\n", "Variables (", "indexed DAE:\n", "Incidence Matrix (row == equation)",
+                           "Transpose Incidence Matrix (row == var)", "Variables (", "Matching",
+                           "Internal error target template not available in this build"}) {
+    const size_t p = out.find(part, at);
+    ASSERT_NE(p, std::string::npos) << part << " after position " << at << " in\n" << out;
+    at = p + 1;
+  }
+  EXPECT_FALSE(std::filesystem::exists("BouncingBall.cpp"));
 }
