@@ -3,6 +3,11 @@
 // indexed equation system to the four files (functions file, model file,
 // initial-values file, makefile) in a scratch folder. Prints the times for
 // N = 10^3 and 10^4 and their ratio (near-linear is about 10).
+//
+// Then the data model of the template road for a chain of N states, each
+// with an algebraic loop of two equations and every tenth with a when
+// clause: from the sorted, indexed system to the data model, for N = 10^3
+// and 10^4.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +17,7 @@
 #include "bench/Timing.hpp"
 #include "backend/DAELow.hpp"
 #include "backend/Inline.hpp"
+#include "codegen/SimCode.hpp"
 #include "codegen/SimCodegen.hpp"
 #include "base/OptionsMap.hpp"
 #include "base/RuntimeOptions.hpp"
@@ -50,6 +56,134 @@ DAELow::DAELow chain(long n) {
 }
 
 using bench::seconds;
+
+DAE::ComponentRef named(const char* n, long i) {
+  return DAE::CREF_IDENT{n, DAE::ET_REAL{}, {DAE::INDEX{DAE::ICONST{i}}}};
+}
+Exp ref(const char* n, long i) { return DAE::CREF{named(n, i), DAE::ET_REAL{}}; }
+Exp bin(const Exp& a, const DAE::Operator& op, const Exp& b) { return DAE::BINARY{a, op, b}; }
+DAELow::Var variable(const DAE::ComponentRef& c, const DAELow::VarKind& kind, const DAELow::Type& type) {
+  DAE::REAL_ATTRIBUTES a{};
+  a.start = Exp{DAE::RCONST{1.0}};
+  return DAELow::Var{c, kind, DAE::VarDirection::BIDIR, type, std::nullopt, std::nullopt, {}, -1, c,
+                     DAE::emptyElementSource, DAE::VariableAttributes{a}, std::nullopt, DAE::Flow::NON_CONNECTOR,
+                     DAE::Stream::NON_STREAM_CONNECTOR};
+}
+
+// der(x[i]) = y[i] - x[i]; y[i] + z[i] = x[i]; y[i] - z[i] = 2 x[i] (a loop
+// of two equations); for every tenth i, when x[i] < 0.5 then d[i] = pre(d[i]) + 1.
+DAELow::DAELow loopChain(long n) {
+  std::vector<DAELow::Var> vars;
+  std::vector<DAELow::Equation> eqs;
+  DAELow::EventInfo events;
+  const DAE::ET_REAL r;
+  for (long i = 1; i <= n; ++i) {
+    vars.push_back(variable(named("x", i), DAELow::STATE{}, DAELow::REAL{}));
+    vars.push_back(variable(named("y", i), DAELow::VARIABLE{}, DAELow::REAL{}));
+    vars.push_back(variable(named("z", i), DAELow::VARIABLE{}, DAELow::REAL{}));
+    eqs.push_back(DAELow::EQUATION{der(ref("x", i)), bin(ref("y", i), DAE::SUB{r}, ref("x", i)), DAE::emptyElementSource});
+    eqs.push_back(DAELow::EQUATION{bin(ref("y", i), DAE::ADD{r}, ref("z", i)), ref("x", i), DAE::emptyElementSource});
+    eqs.push_back(DAELow::EQUATION{bin(ref("y", i), DAE::SUB{r}, ref("z", i)),
+                                   bin(Exp{DAE::RCONST{2.0}}, DAE::MUL{r}, ref("x", i)), DAE::emptyElementSource});
+    if (i % 10 == 0) {
+      vars.push_back(variable(named("d", i), DAELow::DISCRETE{}, DAELow::REAL{}));
+      const long clause = static_cast<long>(events.whenClauseLst.size());
+      const Exp cond = DAE::RELATION{ref("x", i), DAE::LESS{r}, Exp{DAE::RCONST{0.5}}};
+      const Exp pre = DAE::CALL{Absyn::IDENT{"pre"}, {ref("d", i)}, false, true, r, DAE::InlineType::NO_INLINE};
+      eqs.push_back(DAELow::WHEN_EQUATION{
+          DAELow::WHEN_EQ{clause, named("d", i), bin(pre, DAE::ADD{r}, Exp{DAE::RCONST{1.0}}), std::nullopt},
+          DAE::emptyElementSource});
+      events.whenClauseLst.push_back(DAELow::WhenClause{cond, {}, std::nullopt});
+      events.zeroCrossingLst.push_back(
+          DAELow::ZeroCrossing{cond, {static_cast<long>(eqs.size())}, {clause}});
+    }
+  }
+  return DAELow::DAELow{DAELow::addVars(vars, DAELow::emptyVars()), DAELow::emptyVars(), DAELow::emptyVars(),
+                        DAELow::listEquation(eqs), DAELow::listEquation({}), DAELow::listEquation({}),
+                        Array<DAELow::MultiDimEquation>(), Array<Algorithm::Algorithm>(), std::move(events), {}};
+}
+
+// The data model of the template road for loopChain(N).
+void dataModel() {
+  const long sizes[2] = {1000, 10000};
+  double t[2] = {};
+  for (int k = 0; k < 2; ++k) {
+    const long n = sizes[k];
+    const DAELow::DAELow lowered = loopChain(n);
+    const DAELow::IncidenceMatrix m = DAELow::incidenceMatrix(lowered);
+    const DAELow::MatchingResult r = DAELow::matchingAlgorithm(
+        lowered, m, DAELow::transposeMatrix(m),
+        DAELow::MatchingOptions{DAELow::IndexReductionChoice::WITH_INDEX_REDUCTION,
+                                DAELow::SizeCheckChoice::CHECK_SIZES, DAELow::RematchChoice::REMATCH});
+    const auto blocks = DAELow::strongComponents(r.m, r.mt, r.ass1, r.ass2);
+    const DAELow::DAELow indexed = DAELow::calculateValues(DAELow::translateDae(r.dlow));
+    size_t eqCount = 0;
+    try {
+      t[k] = seconds([&] {
+        const SimCode::SimCode sc = SimCode::createSimCode(DAE::DAElist{}, indexed, r.ass1, r.ass2, r.m, r.mt, blocks,
+                                                           Absyn::IDENT{"LoopChain"}, "", {}, {});
+        eqCount = sc.allEquations.size();
+      });
+    } catch (const Failure&) {
+      std::printf("N=%ld: the data model failed\n%s", n, Error::printMessagesStr().c_str());
+      return;
+    }
+    std::printf("N=%ld: %zu blocks, %zu equation entries\n", n, blocks.size(), eqCount);
+  }
+  std::printf("%-30s %12s %12s %8s\n", "operation", "N=10^3 (s)", "N=10^4 (s)", "ratio");
+  std::printf("%-30s %12.5f %12.5f %8.1f\n", "loop chain: data model", t[0], t[1], t[0] > 0 ? t[1] / t[0] : 0.0);
+}
+
+// The output blocks of the data model: loopChain(N) with an output
+// w[i] = y[i] + 1 for every i, which no state needs, beside the discrete
+// when equations; the split of the output blocks tries each continuous
+// block against the discrete variables found so far.
+void outputSplit() {
+  const long sizes[2] = {1000, 10000};
+  double t[2] = {};
+  double all[2] = {};
+  for (int k = 0; k < 2; ++k) {
+    const long n = sizes[k];
+    DAELow::DAELow lowered = loopChain(n);
+    std::vector<DAELow::Var> outputs;
+    std::vector<DAELow::Equation> eqs = DAELow::equationList(lowered.orderedEqs);
+    for (long i = 1; i <= n; ++i) {
+      outputs.push_back(variable(named("w", i), DAELow::VARIABLE{}, DAELow::REAL{}));
+      eqs.push_back(DAELow::EQUATION{ref("w", i), bin(ref("y", i), DAE::ADD{DAE::ET_REAL{}}, Exp{DAE::RCONST{1.0}}),
+                                     DAE::emptyElementSource});
+    }
+    lowered.orderedVars = DAELow::addVars(outputs, lowered.orderedVars);
+    lowered.orderedEqs = DAELow::listEquation(eqs);
+    const DAELow::IncidenceMatrix m = DAELow::incidenceMatrix(lowered);
+    const DAELow::MatchingResult r = DAELow::matchingAlgorithm(
+        lowered, m, DAELow::transposeMatrix(m),
+        DAELow::MatchingOptions{DAELow::IndexReductionChoice::WITH_INDEX_REDUCTION,
+                                DAELow::SizeCheckChoice::CHECK_SIZES, DAELow::RematchChoice::REMATCH});
+    const auto blocks = DAELow::strongComponents(r.m, r.mt, r.ass1, r.ass2);
+    const DAELow::DAELow indexed = DAELow::calculateValues(DAELow::translateDae(r.dlow));
+    const auto partition = DAELow::generateStatePartition(blocks, indexed, r.ass1, r.ass2, r.m, r.mt);
+    size_t cont = 0, disc = 0;
+    try {
+      t[k] = seconds([&] {
+        auto [c, d] = SimCode::splitOutputBlocks(indexed, r.ass1, r.ass2, r.m, r.mt, partition.second);
+        cont = c.size();
+        disc = d.size();
+      });
+      all[k] = seconds([&] {
+        SimCode::createSimCode(DAE::DAElist{}, indexed, r.ass1, r.ass2, r.m, r.mt, blocks,
+                               Absyn::IDENT{"OutputChain"}, "", {}, {});
+      });
+    } catch (const Failure&) {
+      std::printf("N=%ld: the output split failed\n%s", n, Error::printMessagesStr().c_str());
+      return;
+    }
+    std::printf("N=%ld: %zu continuous and %zu discrete output blocks\n", n, cont, disc);
+  }
+  std::printf("%-30s %12s %12s %8s\n", "operation", "N=10^3 (s)", "N=10^4 (s)", "ratio");
+  std::printf("%-30s %12.5f %12.5f %8.1f\n", "output chain: output split", t[0], t[1], t[0] > 0 ? t[1] / t[0] : 0.0);
+  std::printf("%-30s %12.5f %12.5f %8.1f\n", "output chain: data model", all[0], all[1],
+              all[0] > 0 ? all[1] / all[0] : 0.0);
+}
 
 void body(const std::vector<std::string>&) {
   namespace fs = std::filesystem;
@@ -97,6 +231,8 @@ void body(const std::vector<std::string>&) {
   }
   std::printf("%-30s %12s %12s %8s\n", "operation", "N=10^3 (s)", "N=10^4 (s)", "ratio");
   std::printf("%-30s %12.5f %12.5f %8.1f\n", "chain: the four files", t[0], t[1], t[0] > 0 ? t[1] / t[0] : 0.0);
+  dataModel();
+  outputSplit();
   fs::remove_all(dir);
 }
 

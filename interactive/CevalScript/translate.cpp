@@ -1,8 +1,10 @@
 // The translation of a class into simulation code: instantiated, lowered,
 // matched, sorted and indexed, then written by the simulation-code
 // generator as the model file, the functions file and the makefile of the
-// file prefix, in the current directory.
+// file prefix, in the current directory. Under the debug flag tplmode the
+// template road does the whole job instead (SimCode::translateModel).
 #include "backend/DAELow.hpp"
+#include "codegen/SimCode.hpp"
 #include "model/DAEUtil.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/InstanceHierarchy.hpp"
@@ -32,8 +34,13 @@ std::pair<Env::Cache, std::string> extractFilePrefix(const Command& c, const DAE
 }
 
 Translation translateModel(const Command& c, const Absyn::Path& path, const DAE::Exp& prefixExp, bool addDummy) {
-  // The template road is not built: with tplmode the translation fails.
-  if (ZubOptions::debugFlag("tplmode")) fail();
+  // The template road; when it fails the translation fails, the default
+  // road is not tried.
+  if (ZubOptions::debugFlag("tplmode")) {
+    SimCode::Translation t = SimCode::translateModel(c.cache, c.env, path, c.st, c.mode, prefixExp, addDummy);
+    return Translation{std::move(t.cache), std::move(t.message), std::move(t.st),
+                       std::move(t.dlow),  std::move(t.libs),    std::move(t.fileDir)};
+  }
   auto [cache1, prefix] = extractFilePrefix(c, prefixExp);
   const SCode::Program simplified = totalSCodeProgram(path, c.st);
   Inst::EnvDaeResult inst = Inst::instantiateClass(cache1, InstanceHierarchy::emptyInstHierarchy, simplified, path);

@@ -1,0 +1,149 @@
+// The equations outside the sorted blocks: the residuals of the initial
+// problem, the assignments of start values and of parameter bindings that
+// are not constant, the removed simple equations, and the asserts that
+// stand alone in an algorithm section.
+#include "codegen/SimCode.hpp"
+
+#include "base/Builtin.hpp"
+#include "model/DAEUtil.hpp"
+#include "model/Error.hpp"
+#include "model/Exp.hpp"
+
+namespace SimCode {
+
+namespace {
+
+void appendResiduals(std::vector<DAELow::Equation>& out, const std::vector<DAELow::Equation>& eqns) {
+  for (const DAELow::Equation& eq : eqns) {
+    DAELow::Equation r = DAELow::equationToResidualForm(eq);
+    if (succeeds([&r] { failUnlessResidual(r); })) out.push_back(std::move(r));
+  }
+}
+
+std::vector<SimEqSystem> toSimEqSystems(const std::vector<DAELow::Equation>& eqns) {
+  std::vector<SimEqSystem> out;
+  out.reserve(eqns.size());
+  for (const DAELow::Equation& eq : eqns) out.push_back(dlowEqToSimEqSystem(eq));
+  return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Residuals of the initial problem.
+
+std::vector<SimEqSystem> createResidualEquations(const DAELow::DAELow& dlow, const std::vector<long>& ass2) {
+  try {
+    const std::vector<DAELow::Var> vars = DAELow::varList(dlow.orderedVars);
+    const std::vector<DAELow::Equation> eqns = DAELow::equationList(dlow.orderedEqs);
+    const std::vector<DAELow::Equation> removed = DAELow::equationList(dlow.removedEqs);
+    const std::vector<DAELow::Equation> initial = DAELow::equationList(dlow.initialEqs);
+    const std::vector<DAELow::Equation> fromStart = generateInitialEquationsFromStart(vars);
+    const std::vector<DAELow::Equation> continuous = selectContinuousEquations(eqns, 1, ass2, dlow);
+    // In residual form, in this order; what is still no residual then (array
+    // equations, algorithms, when equations) is left out, while a form that
+    // cannot be converted fails the step.
+    std::vector<DAELow::Equation> residuals;
+    for (const auto* part : {&continuous, &removed, &initial, &fromStart}) appendResiduals(residuals, *part);
+    return toSimEqSystems(residuals);
+  } catch (const Failure&) {
+  }
+  Error::addMessage(Error::INTERNAL_ERROR, {"createResidualEquations failed"});
+  fail();
+}
+
+std::vector<DAELow::Equation> selectContinuousEquations(const std::vector<DAELow::Equation>& eqns, long first,
+                                                        const std::vector<long>& ass2, const DAELow::DAELow& dlow) {
+  std::vector<DAELow::Equation> out;
+  long i = first;
+  for (const DAELow::Equation& eq : eqns) {
+    if (i < 1 || static_cast<size_t>(i) > ass2.size()) fail();
+    const long v = ass2[static_cast<size_t>(i - 1)];
+    const DAELow::Var var = DAELow::vararrayNth(dlow.orderedVars.varArr, v - 1);
+    if (!hasDiscreteVar({var})) out.push_back(eq);
+    ++i;
+  }
+  return out;
+}
+
+std::vector<DAELow::Equation> generateInitialEquationsFromStart(const std::vector<DAELow::Var>& vars) {
+  std::vector<DAELow::Equation> out;
+  for (const DAELow::Var& v : vars) {
+    if (!DAELow::varFixed(v) || !DAEUtil::hasStartAttr(v.values)) continue;
+    out.push_back(DAELow::EQUATION{DAE::CREF{v.varName, DAE::ET_OTHER{}}, DAEUtil::getStartAttr(v.values), v.source});
+  }
+  return out;
+}
+
+void failUnlessResidual(const DAELow::Equation& eq) {
+  if (!eq.is<DAELow::RESIDUAL_EQUATION>()) fail();
+}
+
+SimEqSystem dlowEqToSimEqSystem(const DAELow::Equation& eq) {
+  if (const auto* r = eq.is<DAELow::RESIDUAL_EQUATION>()) return SIMEQ_RESIDUAL{r->exp};
+  if (const auto* s = eq.is<DAELow::SOLVED_EQUATION>()) return SIMEQ_ASSIGN{s->componentRef, s->exp};
+  fail();
+}
+
+// ---------------------------------------------------------------------------
+// Start values, parameters and removed equations.
+
+std::vector<SimEqSystem> createInitialEquations(const DAELow::DAELow& dlow) {
+  try {
+    std::vector<DAELow::Equation> eqns = createInitialAssignmentsFromStart(DAELow::varList(dlow.orderedVars));
+    const std::vector<DAELow::Equation> known = createInitialAssignmentsFromStart(DAELow::varList(dlow.knownVars));
+    eqns.insert(eqns.end(), known.begin(), known.end());
+    return toSimEqSystems(eqns);
+  } catch (const Failure&) {
+  }
+  Error::addMessage(Error::INTERNAL_ERROR, {"createInitialEquations failed"});
+  fail();
+}
+
+std::vector<DAELow::Equation> createInitialAssignmentsFromStart(const std::vector<DAELow::Var>& vars) {
+  std::vector<DAELow::Equation> out;
+  for (const DAELow::Var& v : vars) {
+    DAE::Exp start = DAEUtil::getStartAttr(v.values);
+    if (Exp::isConst(start)) continue;
+    out.push_back(DAELow::SOLVED_EQUATION{v.varName, std::move(start), v.source});
+  }
+  return out;
+}
+
+std::vector<SimEqSystem> createParameterEquations(const DAELow::DAELow& dlow) {
+  try {
+    return toSimEqSystems(createInitialParamAssignments(DAELow::varList(dlow.knownVars)));
+  } catch (const Failure&) {
+  }
+  Error::addMessage(Error::INTERNAL_ERROR, {"createParameterEquations failed"});
+  fail();
+}
+
+std::vector<DAELow::Equation> createInitialParamAssignments(const std::vector<DAELow::Var>& vars) {
+  std::vector<DAELow::Equation> out;
+  for (const DAELow::Var& v : vars)
+    if (v.bindExp && !Exp::isConst(*v.bindExp)) out.push_back(DAELow::SOLVED_EQUATION{v.varName, *v.bindExp, v.source});
+  return out;
+}
+
+std::vector<SimEqSystem> createRemovedEquations(const DAELow::DAELow& dlow) {
+  return toSimEqSystems(DAELow::equationList(dlow.removedEqs));
+}
+
+// ---------------------------------------------------------------------------
+// Asserts of the model.
+
+std::vector<Algorithm::Statement> createAlgorithmAndEquationAsserts(const DAELow::DAELow& dlow) {
+  return createAlgorithmAndEquationAssertsFromAlgs(arrayList(dlow.algorithms));
+}
+
+std::vector<Algorithm::Statement> createAlgorithmAndEquationAssertsFromAlgs(
+    const std::vector<Algorithm::Algorithm>& algs) {
+  std::vector<Algorithm::Statement> out;
+  for (const Algorithm::Algorithm& a : algs)
+    if (a.statementLst.size() == 1 && a.statementLst.front().is<Algorithm::STMT_ASSERT>())
+      out.push_back(a.statementLst.front());
+  return out;
+}
+
+}  // namespace SimCode
