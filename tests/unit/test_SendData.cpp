@@ -3,9 +3,11 @@
 // commands, the names of plot files, and the connection when no viewer is
 // installed or one starts late.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -380,22 +382,50 @@ TEST_F(SendDataTest, LateViewerIsReached) {
   const int port = plottest::unusedPort();
   EnvGuard p("sendDataPort", std::to_string(port).c_str());
   const fs::path ext = dir / "bin" / "ext";
-  put(ext, "#!/bin/sh\nsleep 1\nexec python3 -c '\n"
+  put(ext, "#!/bin/sh\nls /proc/$$/fd > " + (dir / "fds").string() + "\nsleep 1\nexec python3 -c '\n"
            "import socket\ns = socket.socket()\ns.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)\n"
            "s.bind((\"127.0.0.1\", " + std::to_string(port) + "))\ns.listen(1)\n"
            "c, _ = s.accept()\nd = b\"\"\nwhile True:\n  b = c.recv(4096)\n  if not b: break\n  d += b\n"
            "open(\"" + (dir / "got").string() + "\", \"wb\").write(d)\n'\n");
   fs::permissions(ext, fs::perms::owner_all);
   EnvGuard tmp("TMPDIR", dir.c_str());
+  // The log is truncated; a descriptor of this process that would survive
+  // an exec is not handed to the viewer.
+  put(dir / "Kestova-PlotViewer.log", "an old log\n");
+  const int inherited = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(inherited, 3);
   testing::internal::CaptureStderr();
   EXPECT_TRUE(SendData::send_ptolemy_plot("DataSet: x\n0,1\n", "", "", "", "", 0, 0, 0, 0, 0, ""));
+  ::close(inherited);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("Could not connect to socket because: "), std::string::npos);
   EXPECT_EQ(err.find("could not connect to Plot Viewer"), std::string::npos) << err;
   for (int i = 0; i < 100 && !fs::exists(dir / "got"); ++i) ::usleep(50000);
   EXPECT_TRUE(fs::exists(dir / "got"));
-  // The log of the viewer's output is in the temporary directory.
-  EXPECT_TRUE(fs::exists(dir / "Kestova-PlotViewer.log"));
+  std::ifstream fds(dir / "fds");
+  std::vector<int> open;
+  for (int fd; fds >> fd;) open.push_back(fd);
+  EXPECT_FALSE(open.empty());
+  EXPECT_EQ(std::find(open.begin(), open.end(), inherited), open.end());
+  std::ifstream log(dir / "Kestova-PlotViewer.log");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(log), {}), "");
+}
+
+// The log's fixed name in a shared temporary directory: a link planted
+// there is not followed.
+TEST_F(SendDataTest, ViewerLogFollowsNoLink) {
+  EnvGuard p("sendDataPort", std::to_string(plottest::unusedPort()).c_str());
+  EnvGuard tmp("TMPDIR", dir.c_str());
+  put(dir / "victim", "keep me\n");
+  fs::create_symlink(dir / "victim", dir / "Kestova-PlotViewer.log");
+  put(dir / "bin" / "ext", "#!/bin/sh\necho viewer output\n");
+  fs::permissions(dir / "bin" / "ext", fs::perms::owner_all);
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(SendData::start_plot_viewer());
+  testing::internal::GetCapturedStderr();
+  ::usleep(200000);
+  std::ifstream victim(dir / "victim");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "keep me\n");
 }
 
 }  // namespace
