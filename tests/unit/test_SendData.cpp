@@ -220,6 +220,32 @@ TEST_F(SendDataTest, VariableNamesOfPlotFiles) {
   EXPECT_STREQ(untouched, "abc");
 }
 
+// One variable of a result file, found under the installation's tmp folder
+// (the current simulation's when no file is named).
+TEST_F(SendDataTest, ResultVariablePlot) {
+  put(dir / "tmp" / "currentSimulation", "R\n");
+  put(dir / "tmp" / "R_res.plt", "#Ptolemy Plot file\n#IntervalSize=2\nTitleText: R\n\nDataSet: time\n0,0\n1,1\n"
+                                 "DataSet: x\n0,0.5\n1,2.25,9\nDataSet: y\n0,7\n1,8\n");
+  EXPECT_EQ(SendData::plot_result_variable("x", "", "T", "t", "v", true, false, false, false, "linear", false, "r"), 1);
+  EXPECT_EQ(SendData::plot_result_variable("nope", "R", "T", "t", "v", true, false, false, false, "linear", false, "r"), 1);
+  ASSERT_TRUE(receiver.waitClosed(2));
+  std::vector<Message> x = receiver.connections()[0];
+  ASSERT_EQ(x.size(), 4u);
+  EXPECT_EQ(countedRow(x[2]), (Row{{"time", 0}, {"x", 0.5}}));
+  EXPECT_EQ(countedRow(x[3]), (Row{{"time", 1}, {"x", 2.25}}));
+  // A variable the file does not hold: its name and no rows.
+  std::vector<Message> nope = receiver.connections()[1];
+  ASSERT_EQ(nope.size(), 2u);
+  Message d = nope[1];
+  for (int i = 0; i < 3; ++i) d.text();
+  for (int i = 0; i < 4; ++i) d.i32();
+  d.text(), d.i32(), d.text();
+  EXPECT_EQ(d.i32(), 2);
+  EXPECT_EQ(d.text(), "time");
+  d.colour();
+  EXPECT_EQ(d.text(), "nope");
+}
+
 // The live stream: the filter decides which names are announced and which
 // pairs of a row are sent.
 TEST_F(SendDataTest, LiveStreamFilter) {
