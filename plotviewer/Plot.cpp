@@ -64,10 +64,13 @@ void fit(Axis& a, const QVector<const QVector<double>*>& series, double fixedLo,
 QVector<double> ticks(const Axis& a) {
   QVector<double> t;
   if (a.log) {
-    for (double e = std::floor(std::log10(a.lo)); e <= std::ceil(std::log10(a.hi)) && t.size() < 40; ++e) {
-      const double v = std::pow(10.0, e);
-      if (v >= a.lo * (1 - 1e-12) && v <= a.hi * (1 + 1e-12)) t << v;
-    }
+    // Decades; 2 and 5 times them as well when the range holds few decades.
+    const bool few = std::log10(a.hi) - std::log10(a.lo) < 2;
+    for (double e = std::floor(std::log10(a.lo)); e <= std::ceil(std::log10(a.hi)) && t.size() < 40; ++e)
+      for (double m : {1.0, 2.0, 5.0}) {
+        const double v = m * std::pow(10.0, e);
+        if ((m == 1.0 || few) && v >= a.lo * (1 - 1e-12) && v <= a.hi * (1 + 1e-12)) t << v;
+      }
     return t;
   }
   const double raw = (a.hi - a.lo) / 6;

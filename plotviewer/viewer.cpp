@@ -81,7 +81,9 @@ bool Viewer::listen() {
     if (!server->listen(QHostAddress(QHostAddress::LocalHost), port)) {
       std::fprintf(stderr, "ext: cannot listen on 127.0.0.1:%u: %s\n", (unsigned)port,
                    server->errorString().toLocal8Bit().constData());
-      return false;
+      // Without its command port the viewer still draws the data streams.
+      if (!commands) return false;
+      continue;
     }
     QTcpServer* s = server;
     const bool c = commands;

@@ -187,4 +187,16 @@ inline int unusedPort() {
   return ntohs(a.sin_port);
 }
 
+// A port nobody listens at whose next port is free too (the viewer's data
+// and command ports).
+inline int unusedPortPair() {
+  for (int tries = 0; tries < 50; ++tries) {
+    const int port = unusedPort();
+    if (port >= 65535) continue;
+    Receiver probe(port + 1);
+    if (probe.listening()) return port;
+  }
+  return unusedPort();
+}
+
 }  // namespace plottest

@@ -158,7 +158,7 @@ TEST_F(PlotRoad, ScriptPlotReachesTheDataPort) {
 // the temporary directory and names it in its log.
 TEST_F(PlotRoad, NobodyListeningStartsTheViewer) {
   std::ofstream(dir / "M_res.plt") << resultFile;
-  const int port = plottest::unusedPort();
+  const int port = plottest::unusedPortPair();
   const std::string out =
       script("setDataPort(" + std::to_string(port) + ");\nplot(M, {x, y}, title = \"T1\", yLabel = \"Y\");\n");
   EXPECT_EQ(out, "true\ntrue\n") << slurp(dir / "err.txt");
@@ -215,12 +215,7 @@ TEST_F(PlotRoad, SimulationStreamsRowsAndPlot2Draws) {
 // The viewer itself: every stream kind, hold and the drawing commands, each
 // image named on its standard output.
 TEST_F(PlotRoad, ViewerDrawsEveryStream) {
-  int port = 0;
-  for (int tries = 0; tries < 20; ++tries) {
-    port = plottest::unusedPort();
-    Receiver probe(port + 1);
-    if (probe.listening()) break;
-  }
+  const int port = plottest::unusedPortPair();
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
