@@ -444,7 +444,7 @@ TEST_F(SendDataTest, ViewerLogFollowsNoLink) {
   EnvGuard tmp("TMPDIR", dir.c_str());
   put(dir / "victim", "keep me\n");
   fs::create_symlink(dir / "victim", dir / "Kestova-PlotViewer.log");
-  put(dir / "bin" / "ext", "#!/bin/sh\necho viewer output\n");
+  put(dir / "bin" / "ext", "#!/bin/sh\necho viewer output\nsleep 1\n");
   fs::permissions(dir / "bin" / "ext", fs::perms::owner_all);
   testing::internal::CaptureStderr();
   EXPECT_TRUE(SendData::start_plot_viewer());
