@@ -54,14 +54,15 @@ struct Message {
     for (uint32_t i = 0; i < n / 2; ++i) out += (char)(u16() & 0xff);
     return out;
   }
-  // A colour: spec, then alpha, red, green, blue and pad as 16-bit values.
+  // A colour: its form (1 for RGB), then alpha, red, green, blue and pad as
+  // 16-bit values.
   struct Colour {
-    int spec, alpha, red, green, blue, pad;
+    int form, alpha, red, green, blue, pad;
     bool operator==(const Colour&) const = default;
   };
   Colour colour() {
     Colour c;
-    c.spec = (unsigned char)take(1)[0];
+    c.form = (unsigned char)take(1)[0];
     c.alpha = u16(), c.red = u16(), c.green = u16(), c.blue = u16(), c.pad = u16();
     return c;
   }
