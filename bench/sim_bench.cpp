@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
   fs::create_directories(work);
   const std::string root = build.string();
   ::setenv("VORAZAZOVAV", root.c_str(), 1);
-  ::setenv("SENDDATALIBS", "-lsendData -lQt6Network -lQt6Core", 1);
+  ::setenv("SENDDATALIBS", "-lsendData -lQt6Network -lQt6Gui -lQt6Core", 1);
   ::setenv("MODELICAUSERCFLAGS", "", 1);
   struct Case {
     long n;

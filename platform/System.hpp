@@ -194,7 +194,7 @@ struct PlotSend {
 };
 // Replaces the plot data sender (tests); an empty function restores it.
 void setPlotSender(std::function<bool(const PlotSend&)> sender);
-// " name1 name2 ..." of the data sets of a plot file; fails when none.
+// "name1 name2 ..." of the data sets of a plot file; fails when none.
 std::string getVariableNames(const std::string& file);
 void enableSendData(bool enable);
 void setDataPort(long port);

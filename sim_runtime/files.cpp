@@ -194,6 +194,7 @@ void Results::add(DATA* d) {
       failKeepingRows("%s is %s at time %.15g", column < names.size() ? names[column].c_str() : "a variable",
                       std::isnan(value) ? "not a number" : value > 0 ? "+infinity" : "-infinity", d->timeValue);
     }
+  streamRow(d, names);
 }
 
 // Numbers are written as "%.15g" in the C locale; std::to_chars gives

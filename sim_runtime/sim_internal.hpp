@@ -70,6 +70,13 @@ void keepRowsOnFailure(const Results* r, const std::string& path, const std::str
 // Writes the rows so far, then ends as error() does.
 [[noreturn]] void failKeepingRows(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The live stream of the run to the plot viewer, when the environment has
+// enableSendData=1: opened with the names of the record, a row per output
+// point (names as resultNames gives them), closed at the end.
+void openStream(DATA* d);
+void streamRow(DATA* d, const std::vector<std::string>& names);
+void closeStream();
+
 // Runs the simulation of the record with the settings.
 void simulate(DATA* d, const InitFile& settings, Results& out);
 

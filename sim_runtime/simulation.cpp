@@ -498,7 +498,9 @@ int main(int argc, char** argv) {
   const std::string model = d->modelName ? d->modelName : model_name;
   sim::keepRowsOnFailure(&results, prefix + "_res.plt", model);
   modelica_set_error_exit(sim::modelErrorExit);
+  sim::openStream(d);
   sim::simulate(d, settings, results);
+  sim::closeStream();
   modelica_set_error_exit(nullptr);
   sim::keepRowsOnFailure(nullptr, "", "");
   sim::writeResults(prefix + "_res.plt", results, model);

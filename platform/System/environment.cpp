@@ -36,7 +36,7 @@ const std::string& get(const std::optional<std::string>& s) {
 }
 
 // The link libraries of the plot data sender for generated simulations.
-constexpr const char* sendDataLibs = "-lsendData -lQt6Network -lQt6Core";
+constexpr const char* sendDataLibs = "-lsendData -lQt6Network -lQt6Gui -lQt6Core";
 
 // Puts the installation's compiler and library folders in front of PATH,
 // once: nothing when they are already there, or when the installation root is

@@ -2,12 +2,13 @@
 // translation, the template counter, class names, the root slot, trace), the
 // clocks, value interpolation in a result timeline and the plot hand-off.
 #include <charconv>
+#include <vector>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
 #include "base/RuntimeOptions.hpp"
-#include "platform/SendData.hpp"
+#include "senddata/SendData.hpp"
 #include "platform/System.hpp"
 #include "platform/System/internal.hpp"
 #include "base/Union.hpp"
@@ -149,9 +150,9 @@ bool handOff(const PlotSend& plot) {
   if (h.sender)
     h.delivered = h.sender(plot);
   else if (plot.visual)
-    h.delivered = send_ptolemy_plot2(plot.data, plot.text);
+    h.delivered = SendData::send_ptolemy_plot2(plot.data, plot.text);
   else
-    h.delivered = send_ptolemy_plot(plot.data, plot.title, plot.xLabel, plot.yLabel, plot.interpolation,
+    h.delivered = SendData::send_ptolemy_plot(plot.data, plot.title, plot.xLabel, plot.yLabel, plot.interpolation,
                                     plot.legend ? 1 : 0, plot.grid ? 1 : 0, plot.logX ? 1 : 0,
                                     plot.logY ? 1 : 0, plot.points ? 1 : 0, plot.range);
   return h.delivered;
@@ -190,9 +191,11 @@ bool plotDelivered() { return plotHandOff().delivered; }
 void setPlotSender(std::function<bool(const PlotSend&)> sender) { plotHandOff().sender = std::move(sender); }
 
 std::string getVariableNames(const std::string& file) {
-  long size = count_ptolemy_variable_names(file);
+  const long size = SendData::count_ptolemy_variable_names(file);
   require(size > 0);
-  return read_ptolemy_variable_names(file);
+  std::vector<char> buffer((size_t)size + 1, '\0');
+  SendData::read_ptolemy_variable_names(file, buffer.data());
+  return buffer.data();
 }
 
 void enableSendData(bool enable) { ::setenv("enableSendData", enable ? "1" : "0", 1); }

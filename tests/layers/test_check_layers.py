@@ -76,6 +76,25 @@ class CheckLayers(unittest.TestCase):
                 self.assertEqual(r.returncode, 1, r.stdout)
                 self.assertIn(expected, r.stdout.splitlines())
 
+    def test_folder_beside_may_include_the_folders_its_line_names(self):
+        layout = LAYOUT.replace('- `side/` a library of its own.\n',
+                                '- `side/` a library of its own.\n'
+                                '- `run/` a runtime; it also includes `side/` (its sender).\n')
+        files = dict(self.CLEAN)
+        files['run/r.cpp'] = '#include "side/s.h"\n#include "run/r.h"\n'
+        r = self.run_check(self.tree(files, layout))
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        # Only the folders named there: a layer stays out of reach, and the
+        # folder named may not include back.
+        files['run/r.cpp'] = '#include "low/A.hpp"\n'
+        files['side/u.c'] = '#include "run/r.h"\n'
+        r = self.run_check(self.tree(files, layout))
+        self.assertEqual(r.returncode, 1)
+        self.assertIn('run/r.cpp:1: includes "low/A.hpp" of low/, but run/ stands beside the layers and includes only itself',
+                      r.stdout.splitlines())
+        self.assertIn('side/u.c:1: includes "run/r.h" of run/, but side/ stands beside the layers and includes only itself',
+                      r.stdout.splitlines())
+
     def test_every_offending_include_is_listed(self):
         files = dict(self.CLEAN)
         files['low/X.cpp'] = '#include "mid/B.hpp"\n#include "top/C.hpp"\n'

@@ -121,7 +121,7 @@ class SimRuntime : public ::testing::Test {
     work = fs::path(build) / "tests" / "sim_fixtures";
     fs::remove_all(work);
     fs::create_directories(work);
-    ::setenv("SENDDATALIBS", "-lsendData -lQt6Network -lQt6Core", 1);
+    ::setenv("SENDDATALIBS", "-lsendData -lQt6Network -lQt6Gui -lQt6Core", 1);
     // MODELICAUSERCFLAGS comes from the test's environment: the sanitizers
     // in the sanitizer build.
     fs::path fx = fs::path(src) / "tests" / "fixtures" / "sim";

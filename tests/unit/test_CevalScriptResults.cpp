@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/PlotReceiver.hpp"
 #include "InstRoad.hpp"
 #include "frontend/Static.hpp"
 #include "interactive/CevalScript.hpp"
@@ -314,16 +315,19 @@ TEST_F(ResultCommandsTest, ParametricPlotsCountNamesAndResults) {
   EXPECT_EQ(sentNames(), (std::vector<std::string>{"y"}));  // x is the axis
 }
 
-// Without a test sender the plot data sender reaches no viewer yet: the plot
-// is not delivered and says so on standard error.
+// Without a test sender the plot data sender reaches no viewer: the plot is
+// not delivered and says so on standard error.
 TEST_F(ResultCommandsTest, PlotWithoutViewerIsNoPlot) {
   System::setPlotSender({});
+  // Nobody listens at the data port, and the installation has no viewer.
+  ::setenv("sendDataPort", std::to_string(plottest::unusedPort()).c_str(), 1);
   simulated("M_res.plt");
   testing::internal::CaptureStderr();
   EXPECT_EQ(run("plot", with({vars({"x"})}, options())),
             (Values::Value{Values::STRING{"Unknown error while plotting"}}));
   EXPECT_NE(testing::internal::GetCapturedStderr().find("could not connect to Plot Viewer"), std::string::npos);
   EXPECT_FALSE(System::plotDelivered());
+  ::unsetenv("sendDataPort");
 }
 
 // A library is loaded from the directory it was built in by absolute path

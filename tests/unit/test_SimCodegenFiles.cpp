@@ -733,7 +733,7 @@ class Road : public ::testing::Test {
     // MODELICAUSERCFLAGS comes from the test's environment (the sanitizers in
     // the sanitizer build).
     std::string env = "cd '" + dir.string() + "' && VORAZAZOVAV='" + build +
-                      "' SENDDATALIBS='-lsendData -lQt6Network -lQt6Core' ";
+                      "' SENDDATALIBS='-lsendData -lQt6Network -lQt6Gui -lQt6Core' ";
     if (!libraryPath.empty()) env += "KESTOVALIBRARY='" + libraryPath + "' ";
     for (const std::string& step :
          {"'" + build + "/bin/zub' +s " + flags + " " + name + ".mo " + libraries + " >zub.out 2>&1",

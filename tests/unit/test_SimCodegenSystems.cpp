@@ -585,7 +585,7 @@ TEST_F(Systems, GeneratedLoopsCompileAndSolve) {
         << "int main() { blocks(); printf(\"%.12f %.12f %.12f %.12f %.12f %.12f %.12f %.12f\\n\", x, y, p, q, r, s, g, h); return 0; }\n";
   }
   const std::string cmd = "cd '" + dir.string() + "' && g++ -std=c++17 -I'" + build + "/include' loops.cpp -L'" +
-                          build + "/lib' -lsimcore -lc_runtime -lm -o loops 2> compile.log && ./loops > out.txt";
+                          build + "/lib' -lsimcore -lc_runtime -lsendData -lQt6Network -lQt6Gui -lQt6Core -lm -o loops 2> compile.log && ./loops > out.txt";
   const int rc = std::system(cmd.c_str());
   std::ifstream log(dir / "compile.log");
   std::stringstream ls;

@@ -1,4 +1,5 @@
 #include "platform/System.hpp"
+#include "tests/support/PlotReceiver.hpp"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -697,16 +698,19 @@ TEST_F(Process, TimeAndSendDataSettings) {
 
 TEST_F(InTempDir, VariableNamesAndPlotHandOff) {
   put("plot.plt", "#Ptolemy Plot\nTitleText: t\nDataSet: x\n0,1\nDataSet: a.b\n0,2\n");
-  EXPECT_EQ(System::getVariableNames("plot.plt"), " x a.b");
+  EXPECT_EQ(System::getVariableNames("plot.plt"), "x a.b");
   put("none.plt", "#Ptolemy Plot\n0,1\n");
   EXPECT_THROW(System::getVariableNames("none.plt"), Failure);
   EXPECT_THROW(System::getVariableNames("missing.plt"), Failure);
   EXPECT_THROW(System::getVariableNames(""), Failure);
 
+  // Nobody at the data port and no viewer installed: not delivered.
   EnvGuard home("VORAZAZOVAV", "/opt/k");
+  EnvGuard port("sendDataPort", std::to_string(plottest::unusedPort()).c_str());
   testing::internal::CaptureStderr();
-  System::sendPtolemyplotDataset2("DataSet: x\n0,1\n", "label");
+  EXPECT_FALSE(System::sendPtolemyplotDataset2("label", "DataSet: x\n0,1\n"));
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "simulation runtime: the plot viewer: /opt/k/bin/ext doesn't exist!\n"
             "simulation runtime: error, could not connect to Plot Viewer socket!\n"
             "simulation runtime: please try to run the Plot Viewer manually: /opt/k/bin/ext\n");
 }

@@ -1,0 +1,275 @@
+// The plot viewer: listens on the loopback address for the plot streams of
+// the compiler and of running simulations (data port) and for the hold and
+// drawing commands (command port), and draws each plot into "plot<k>.png" in
+// its working directory, naming each image it writes on standard output.
+// It ends after 60 s without a connection.
+//
+// The ports: sendDataPort and sendDataPort + 1 when that is set, else 7778
+// and 7779.
+#include <QDataStream>
+#include <QDir>
+#include <QGuiApplication>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <tuple>
+#include <memory>
+
+#include "plotviewer/Plot.hpp"
+
+using namespace PlotViewer;
+
+namespace {
+
+const int idleMs = 60000;
+// A frame larger than this is no frame of a plot stream.
+const quint32 maxFrame = 256u << 20;
+
+// What one connection has sent so far.
+struct Connection {
+  QByteArray pending;
+  enum Kind { unknown, ptolemy, ptolemy2, simulation, commands } kind = unknown;
+  int messages = 0;  // after the header
+  Plot plot;
+  QVector<QString> names;
+  QVector<QVector<double>> columns;
+};
+
+class Viewer {
+ public:
+  Viewer(quint16 dataPort, quint16 commandPort);
+  bool listen();
+
+ private:
+  void accept(QTcpServer& server, bool commands);
+  void readFrames(QTcpSocket* socket);
+  void message(Connection& c, QDataStream& in);
+  void plotMessage(Connection& c, QDataStream& in);
+  void command(QDataStream& in, const QString& header);
+  void finished(Connection& c);
+  void write();
+  void touch();
+
+  quint16 dataPort_, commandPort_;
+  QTcpServer data_, commands_;
+  std::map<QTcpSocket*, std::unique_ptr<Connection>> open_;
+  QTimer idle_;
+  bool hold_ = false;
+  bool havePlot_ = false;
+  int count_ = 0;
+  Plot current_;
+};
+
+Viewer::Viewer(quint16 dataPort, quint16 commandPort) : dataPort_(dataPort), commandPort_(commandPort) {
+  idle_.setSingleShot(true);
+  QObject::connect(&idle_, &QTimer::timeout, [this] {
+    if (open_.empty())
+      QCoreApplication::quit();
+    else
+      idle_.start(idleMs);
+  });
+}
+
+bool Viewer::listen() {
+  for (auto [server, port, commands] : {std::tuple{&data_, dataPort_, false}, std::tuple{&commands_, commandPort_, true}}) {
+    if (!server->listen(QHostAddress(QHostAddress::LocalHost), port)) {
+      std::fprintf(stderr, "ext: cannot listen on 127.0.0.1:%u: %s\n", (unsigned)port,
+                   server->errorString().toLocal8Bit().constData());
+      // Without its command port the viewer still draws the data streams.
+      if (!commands) return false;
+      continue;
+    }
+    QTcpServer* s = server;
+    const bool c = commands;
+    QObject::connect(s, &QTcpServer::newConnection, [this, s, c] { accept(*s, c); });
+  }
+  idle_.start(idleMs);
+  return true;
+}
+
+void Viewer::touch() { idle_.start(idleMs); }
+
+void Viewer::accept(QTcpServer& server, bool commands) {
+  while (QTcpSocket* socket = server.nextPendingConnection()) {
+    touch();
+    auto c = std::make_unique<Connection>();
+    if (commands) c->kind = Connection::commands;
+    open_[socket] = std::move(c);
+    QObject::connect(socket, &QTcpSocket::readyRead, [this, socket] { readFrames(socket); });
+    QObject::connect(socket, &QTcpSocket::disconnected, [this, socket] {
+      readFrames(socket);
+      auto it = open_.find(socket);
+      if (it != open_.end()) {
+        finished(*it->second);
+        open_.erase(it);
+      }
+      socket->deleteLater();
+      touch();
+    });
+  }
+}
+
+void Viewer::readFrames(QTcpSocket* socket) {
+  auto it = open_.find(socket);
+  if (it == open_.end()) return;
+  Connection& c = *it->second;
+  c.pending += socket->readAll();
+  while (c.pending.size() >= 4) {
+    const uchar* b = reinterpret_cast<const uchar*>(c.pending.constData());
+    const quint32 size = (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]);
+    if (size > maxFrame) {
+      std::fprintf(stderr, "ext: a message of %u bytes: connection closed\n", size);
+      c.pending.clear();
+      socket->abort();
+      return;
+    }
+    if ((quint32)c.pending.size() < 4 + size) return;
+    const QByteArray payload = c.pending.mid(4, size);
+    c.pending.remove(0, 4 + size);
+    QDataStream in(payload);
+    in.setVersion(8);
+    message(c, in);
+  }
+}
+
+void Viewer::message(Connection& c, QDataStream& in) {
+  if (c.kind == Connection::commands) {
+    QString header;
+    in >> header;
+    command(in, header);
+    return;
+  }
+  if (c.kind == Connection::unknown) {
+    QString header;
+    in >> header;
+    if (header == "ptolemyDataStream-1.2")
+      c.kind = Connection::ptolemy;
+    else if (header == "ptolemyDataStream")
+      c.kind = Connection::ptolemy2;
+    else if (header == "simulationDataStream-1.2")
+      c.kind = Connection::simulation;
+    else
+      std::fprintf(stderr, "ext: unknown stream \"%s\"\n", header.toLocal8Bit().constData());
+    return;
+  }
+  plotMessage(c, in);
+  ++c.messages;
+}
+
+void Viewer::plotMessage(Connection& c, QDataStream& in) {
+  if (c.messages == 0) {
+    qint32 n = 0;
+    if (c.kind == Connection::ptolemy) {
+      qint32 legend, grid, logX, logY, points;
+      in >> c.plot.title >> c.plot.xLabel >> c.plot.yLabel >> legend >> grid >> logX >> logY >>
+          c.plot.interpolation >> points >> c.plot.range >> n;
+      c.plot.legend = legend, c.plot.grid = grid, c.plot.logX = logX, c.plot.logY = logY, c.plot.points = points;
+    } else if (c.kind == Connection::ptolemy2) {
+      in >> c.plot.title >> n;
+    } else {
+      in >> n;
+    }
+    for (qint32 i = 0; i < n && in.status() == QDataStream::Ok; ++i) {
+      QString name;
+      in >> name;
+      if (c.kind == Connection::ptolemy) {
+        QColor color;
+        in >> color;
+      }
+      c.names << name;
+    }
+    c.columns.resize(c.names.size());
+    return;
+  }
+  // A row: a count and (name, value) pairs, or pairs alone in the live
+  // stream; each value goes to the column of its name.
+  qint32 n = std::numeric_limits<qint32>::max();
+  if (c.kind != Connection::simulation) in >> n;
+  for (qint32 i = 0; i < n && !in.atEnd() && in.status() == QDataStream::Ok; ++i) {
+    QString name;
+    double value = 0;
+    in >> name >> value;
+    if (in.status() != QDataStream::Ok) break;
+    const qsizetype j = c.names.indexOf(name);
+    if (j >= 0) c.columns[j] << value;
+  }
+}
+
+void Viewer::command(QDataStream& in, const QString& header) {
+  if (header == "hold-1.1") {
+    qint32 flag = 0;
+    in >> flag;
+    hold_ = flag != 0;
+    return;
+  }
+  Shape s;
+  if (header == "drawLine-1.1")
+    s.kind = Shape::line;
+  else if (header == "drawRect-1.1")
+    s.kind = Shape::rect;
+  else if (header == "drawEllipse-1.1")
+    s.kind = Shape::ellipse;
+  else {
+    std::fprintf(stderr, "ext: unknown command \"%s\"\n", header.toLocal8Bit().constData());
+    return;
+  }
+  in >> s.x1 >> s.y1 >> s.x2 >> s.y2 >> s.lineColor >> s.fillColor;
+  if (in.status() != QDataStream::Ok) return;
+  if (!havePlot_) {
+    current_ = Plot{};
+    ++count_;
+    havePlot_ = true;
+  }
+  current_.shapes << s;
+  write();
+}
+
+// A finished stream is a new plot, or more curves of the current one while
+// hold is on.
+void Viewer::finished(Connection& c) {
+  if (c.kind == Connection::commands || c.kind == Connection::unknown || c.messages == 0) return;
+  if (hold_ && havePlot_) {
+    Plot more;
+    addColumns(more, c.names, c.columns);
+    current_.curves << more.curves;
+  } else {
+    current_ = c.plot;
+    addColumns(current_, c.names, c.columns);
+    ++count_;
+    havePlot_ = true;
+  }
+  write();
+}
+
+void Viewer::write() {
+  const QString path = QDir::current().absoluteFilePath(QString("plot%1.png").arg(count_));
+  QString error;
+  if (writePng(current_, path, &error))
+    std::printf("Wrote %s\n", path.toLocal8Bit().constData());
+  else
+    std::fprintf(stderr, "ext: cannot write %s: %s\n", path.toLocal8Bit().constData(), error.toLocal8Bit().constData());
+  std::fflush(stdout);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  chooseHeadlessPlatform();
+  QGuiApplication app(argc, argv);
+  const char* port = std::getenv("sendDataPort");
+  quint16 dataPort = 7778, commandPort = 7779;
+  if (port && *port) {
+    dataPort = (quint16)QByteArray(port).toInt();
+    commandPort = (quint16)(dataPort + 1);
+  }
+  Viewer viewer(dataPort, commandPort);
+  if (!viewer.listen()) return 1;
+  return app.exec();
+}

@@ -1,0 +1,277 @@
+// The plot road through the real programs: zub's plot commands reach a test
+// receiver on the data port set by the script, or start bin/ext when nobody
+// listens, which draws the plot into a PNG named in its log; a simulation
+// with enableSendData streams its rows; plot2 runs bin/doPlot; the viewer
+// draws every kind of stream and the drawing commands.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QColor>
+#include <QImage>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "senddata/SendData.hpp"
+#include "tests/support/PlotReceiver.hpp"
+
+namespace fs = std::filesystem;
+using plottest::Message;
+using plottest::Receiver;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The number of pixels of an image that are not white (-1 when it cannot be
+// read).
+long inkedPixels(const fs::path& png) {
+  QImage image;
+  if (!image.load(QString::fromStdString(png.string()))) return -1;
+  long n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) != qRgb(255, 255, 255)) ++n;
+  return n;
+}
+
+// The pixels of the first curve's colour (a deep blue).
+long bluePixels(const fs::path& png) {
+  QImage image;
+  if (!image.load(QString::fromStdString(png.string()))) return -1;
+  long n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (qBlue(p) > 150 && qRed(p) < 90 && qGreen(p) < 90) ++n;
+    }
+  return n;
+}
+
+// Waits up to 20 s for a file to hold a text.
+bool waitForText(const fs::path& p, const std::string& text) {
+  for (int i = 0; i < 400; ++i) {
+    if (slurp(p).find(text) != std::string::npos) return true;
+    ::usleep(50000);
+  }
+  return false;
+}
+
+const std::string resultFile =
+    "#Ptolemy Plot file\n#IntervalSize=3\nTitleText: M\n\n"
+    "DataSet: time\n0,0\n1,1\n2,2\nDataSet: x\n0,0\n1,10\n2,40\nDataSet: y\n0,5\n1,6\n2,7\n";
+
+class PlotRoad : public testing::Test {
+ protected:
+  fs::path dir, build;
+
+  void SetUp() override {
+    const char* b = std::getenv("ZUB_BUILD_DIR");
+    ASSERT_NE(b, nullptr) << "ZUB_BUILD_DIR must be set";
+    build = fs::canonical(b);
+    dir = fs::temp_directory_path() / ("zub-plotroad-" + std::to_string(::getpid()) + "-" +
+                                       testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    dir = fs::canonical(dir);
+  }
+  void TearDown() override {
+    stopViewersIn(dir);
+    fs::remove_all(dir);
+  }
+  // Runs a script in the test's directory with the build tree as the
+  // installation and the directory as the temporary one; its standard
+  // output.
+  std::string script(const std::string& text, int* status = nullptr) {
+    std::ofstream(dir / "s.mos") << text;
+    const std::string cmd = "cd '" + dir.string() + "' && VORAZAZOVAV='" + build.string() + "' TMPDIR='" +
+                            dir.string() + "' '" + (build / "bin" / "zub").string() + "' s.mos >out.txt 2>err.txt";
+    const int rc = std::system(cmd.c_str());
+    if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return slurp(dir / "out.txt");
+  }
+  // Ends the viewers this test started: those working in its directory.
+  void stopViewersIn(const fs::path& cwd) {
+    const fs::path ext = build / "bin" / "ext";
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc", ec)) {
+      const std::string name = e.path().filename().string();
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      std::error_code e1, e2;
+      if (fs::read_symlink(e.path() / "cwd", e1) == cwd && fs::read_symlink(e.path() / "exe", e2) == ext)
+        ::kill(std::stoi(name), SIGTERM);
+    }
+  }
+};
+
+// The script of the example: the receiver at the port the script sets gets
+// the description and the three rows.
+TEST_F(PlotRoad, ScriptPlotReachesTheDataPort) {
+  Receiver receiver;
+  ASSERT_TRUE(receiver.listening());
+  std::ofstream(dir / "M_res.plt") << resultFile;
+  const std::string out = script("setDataPort(" + std::to_string(receiver.port()) +
+                                 ");\nplot(M, {x, y}, title = \"T1\", legend = false, logY = true, yLabel = \"Y\");\n");
+  EXPECT_EQ(out, "true\ntrue\n") << slurp(dir / "err.txt");
+  ASSERT_TRUE(receiver.waitClosed(1));
+  std::vector<Message> f = receiver.connections()[0];
+  ASSERT_EQ(f.size(), 5u);
+  EXPECT_EQ(f[0].text(), "ptolemyDataStream-1.2");
+  Message& d = f[1];
+  EXPECT_EQ(d.text(), "T1");
+  EXPECT_EQ(d.text(), "time");
+  EXPECT_EQ(d.text(), "Y");
+  EXPECT_EQ((std::vector<int>{d.i32(), d.i32(), d.i32(), d.i32()}), (std::vector<int>{0, 1, 0, 1}));
+  EXPECT_EQ(d.text(), "linear");
+  EXPECT_EQ(d.i32(), 0);
+  d.text();  // the ranges
+  ASSERT_EQ(d.i32(), 3);
+  for (const char* name : {"time", "x", "y"}) {
+    EXPECT_EQ(d.text(), name);
+    EXPECT_EQ(d.colour(), (Message::Colour{1, 65535, 65535, 65535, 65535, 0}));
+  }
+  EXPECT_TRUE(d.atEnd());
+  const double rows[3][3] = {{0, 0, 5}, {1, 10, 6}, {2, 40, 7}};
+  for (int i = 0; i < 3; ++i) {
+    Message m = f[2 + i];
+    ASSERT_EQ(m.i32(), 3);
+    for (int j = 0; j < 3; ++j) {
+      m.text();
+      EXPECT_EQ(m.f64(), rows[i][j]) << "row " << i << " column " << j;
+    }
+  }
+}
+
+// Nobody listens: zub starts bin/ext, which draws the plot into plot1.png in
+// the temporary directory and names it in its log.
+TEST_F(PlotRoad, NobodyListeningStartsTheViewer) {
+  std::ofstream(dir / "M_res.plt") << resultFile;
+  const int port = plottest::unusedPortPair();
+  const std::string out =
+      script("setDataPort(" + std::to_string(port) + ");\nplot(M, {x, y}, title = \"T1\", yLabel = \"Y\");\n");
+  EXPECT_EQ(out, "true\ntrue\n") << slurp(dir / "err.txt");
+  const fs::path png = dir / "plot1.png";
+  EXPECT_TRUE(waitForText(dir / "Kestova-PlotViewer.log", "Wrote " + png.string() + "\n"))
+      << slurp(dir / "Kestova-PlotViewer.log");
+  EXPECT_GT(inkedPixels(png), 2000);
+  EXPECT_GT(bluePixels(png), 100);
+}
+
+// A simulation with enableSendData streams its rows through the filter to
+// the data port; plot2 of its result draws a PNG with bin/doPlot.
+TEST_F(PlotRoad, SimulationStreamsRowsAndPlot2Draws) {
+  Receiver receiver;
+  ASSERT_TRUE(receiver.listening());
+  int status = -1;
+  std::ofstream(dir / "Decay.mo") << "model Decay\n  Real x(start = 1);\nequation\n  der(x) = -x;\nend Decay;\n";
+  const std::string out = script(
+      "loadFile(\"Decay.mo\");\n"
+      "setDataPort(" + std::to_string(receiver.port()) + ");\nsetVariableFilter({x});\nenableSendData(true);\n"
+      "simulate(Decay, stopTime = 1, numberOfIntervals = 4);\nplot2({x});\n", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(out.find("resultFile = \"Decay_res.plt\""), std::string::npos) << out << slurp(dir / "err.txt");
+  EXPECT_EQ(out.substr(out.size() < 5 ? 0 : out.size() - 5), "true\n") << out;
+  ASSERT_TRUE(receiver.waitClosed(1));
+  std::vector<Message> f = receiver.connections()[0];
+  ASSERT_EQ(f.size(), 7u);
+  EXPECT_EQ(f[0].text(), "simulationDataStream-1.2");
+  EXPECT_EQ(f[1].i32(), 2);
+  EXPECT_EQ(f[1].text(), "time");
+  EXPECT_EQ(f[1].text(), "x");
+  for (int i = 0; i < 5; ++i) {
+    Message m = f[2 + i];
+    EXPECT_EQ(m.text(), "time");
+    EXPECT_NEAR(m.f64(), 0.25 * i, 1e-12);
+    EXPECT_EQ(m.text(), "x");
+    EXPECT_NEAR(m.f64(), std::exp(-0.25 * i), 1e-3);
+    EXPECT_TRUE(m.atEnd());
+  }
+  // The plot script drew the data sets into a PNG beside the plot file and
+  // named it in the file's log.
+  std::vector<fs::path> images;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    if (e.path().filename().string().rfind("tmpPlot_", 0) == 0 && e.path().extension() == ".png")
+      images.push_back(e.path());
+  ASSERT_EQ(images.size(), 1u);
+  fs::path log = images[0];
+  log.replace_extension(".log");
+  EXPECT_EQ(slurp(log).find(images[0].string() + "\n") != std::string::npos, true) << slurp(log);
+  EXPECT_GT(inkedPixels(images[0]), 2000);
+  EXPECT_GT(bluePixels(images[0]), 100);
+}
+
+// The viewer itself: every stream kind, hold and the drawing commands, each
+// image named on its standard output.
+TEST_F(PlotRoad, ViewerDrawsEveryStream) {
+  const int port = plottest::unusedPortPair();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    ::setenv("sendDataPort", std::to_string(port).c_str(), 1);
+    if (!std::freopen("viewer.out", "w", stdout) || !std::freopen("viewer.err", "w", stderr)) ::_exit(126);
+    ::execl((build / "bin" / "ext").c_str(), "ext", (char*)nullptr);
+    ::_exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  ::setenv("sendDataPort", std::to_string(port).c_str(), 1);
+  ::setenv("VORAZAZOVAV", dir.c_str(), 1);  // no viewer to start there
+  const fs::path out = dir / "viewer.out";
+  auto wrote = [&](int k, int times) {
+    const std::string line = "Wrote " + (dir / ("plot" + std::to_string(k) + ".png")).string() + "\n";
+    for (int i = 0; i < 400; ++i) {
+      const std::string text = slurp(out);
+      int n = 0;
+      for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+      if (n >= times) return true;
+      ::usleep(50000);
+    }
+    return false;
+  };
+  // It listens once started.
+  bool up = false;
+  for (int i = 0; i < 200 && !up; ++i) {
+    up = SendData::send_ptolemy_plot2("visual", "DataSet: a\n0,1\n1,3\n2,2\n");
+    if (!up) ::usleep(50000);
+  }
+  ASSERT_TRUE(up) << slurp(dir / "viewer.err");
+  EXPECT_TRUE(wrote(1, 1)) << slurp(out);
+  const char* states[] = {"x"};
+  const char* derivatives[] = {"der(x)"};
+  ::setenv("sendDataFilter", "x", 1);
+  SendData::open_simulation_stream(1, 0, states, derivatives, nullptr);
+  for (int i = 0; i < 5; ++i) SendData::send_simulation_row("time " + std::to_string(i) + " x " + std::to_string(i * i));
+  SendData::close_simulation_stream();
+  ::unsetenv("sendDataFilter");
+  EXPECT_TRUE(wrote(2, 1)) << slurp(out);
+  // With hold on the next plot joins the current one; a drawing redraws it.
+  EXPECT_EQ(SendData::send_hold(1), 1);
+  EXPECT_TRUE(SendData::send_ptolemy_plot("DataSet: b\n0,5\n4,1\n", "held", "time", "", "linear", 1, 1, 0, 0, 1,
+                                          "0.0,0.0,0.0,0.0"));
+  EXPECT_TRUE(wrote(2, 2)) << slurp(out);
+  EXPECT_EQ(SendData::send_draw_rect(1, 1, 3, 8, "red", -1, -1, -1, "yellow", -1, -1, -1), 1);
+  EXPECT_TRUE(wrote(2, 3)) << slurp(out);
+  EXPECT_EQ(SendData::send_hold(0), 1);
+  const double values[] = {0, 1, 1, 2, 2, 0};
+  EXPECT_EQ(SendData::stream_value_matrix(values, 3, 2), 1);
+  EXPECT_TRUE(wrote(3, 1)) << slurp(out);
+  for (int k = 1; k <= 3; ++k) EXPECT_GT(bluePixels(dir / ("plot" + std::to_string(k) + ".png")), 100) << k;
+  EXPECT_EQ(slurp(dir / "viewer.err").find("ext:"), std::string::npos) << slurp(dir / "viewer.err");
+  ::kill(pid, SIGTERM);
+  ::waitpid(pid, nullptr, 0);
+  ::unsetenv("sendDataPort");
+  ::unsetenv("VORAZAZOVAV");
+}
+
+}  // namespace
