@@ -134,6 +134,57 @@ void dataModel() {
   std::printf("%-30s %12.5f %12.5f %8.1f\n", "loop chain: data model", t[0], t[1], t[0] > 0 ? t[1] / t[0] : 0.0);
 }
 
+// The output blocks of the data model: loopChain(N) with an output
+// w[i] = y[i] + 1 for every i, which no state needs, beside the discrete
+// when equations; the split of the output blocks tries each continuous
+// block against the discrete variables found so far.
+void outputSplit() {
+  const long sizes[2] = {1000, 10000};
+  double t[2] = {};
+  double all[2] = {};
+  for (int k = 0; k < 2; ++k) {
+    const long n = sizes[k];
+    DAELow::DAELow lowered = loopChain(n);
+    std::vector<DAELow::Var> outputs;
+    std::vector<DAELow::Equation> eqs = DAELow::equationList(lowered.orderedEqs);
+    for (long i = 1; i <= n; ++i) {
+      outputs.push_back(variable(named("w", i), DAELow::VARIABLE{}, DAELow::REAL{}));
+      eqs.push_back(DAELow::EQUATION{ref("w", i), bin(ref("y", i), DAE::ADD{DAE::ET_REAL{}}, Exp{DAE::RCONST{1.0}}),
+                                     DAE::emptyElementSource});
+    }
+    lowered.orderedVars = DAELow::addVars(outputs, lowered.orderedVars);
+    lowered.orderedEqs = DAELow::listEquation(eqs);
+    const DAELow::IncidenceMatrix m = DAELow::incidenceMatrix(lowered);
+    const DAELow::MatchingResult r = DAELow::matchingAlgorithm(
+        lowered, m, DAELow::transposeMatrix(m),
+        DAELow::MatchingOptions{DAELow::IndexReductionChoice::WITH_INDEX_REDUCTION,
+                                DAELow::SizeCheckChoice::CHECK_SIZES, DAELow::RematchChoice::REMATCH});
+    const auto blocks = DAELow::strongComponents(r.m, r.mt, r.ass1, r.ass2);
+    const DAELow::DAELow indexed = DAELow::calculateValues(DAELow::translateDae(r.dlow));
+    const auto partition = DAELow::generateStatePartition(blocks, indexed, r.ass1, r.ass2, r.m, r.mt);
+    size_t cont = 0, disc = 0;
+    try {
+      t[k] = seconds([&] {
+        auto [c, d] = SimCode::splitOutputBlocks(indexed, r.ass1, r.ass2, r.m, r.mt, partition.second);
+        cont = c.size();
+        disc = d.size();
+      });
+      all[k] = seconds([&] {
+        SimCode::createSimCode(DAE::DAElist{}, indexed, r.ass1, r.ass2, r.m, r.mt, blocks,
+                               Absyn::IDENT{"OutputChain"}, "", {}, {});
+      });
+    } catch (const Failure&) {
+      std::printf("N=%ld: the output split failed\n%s", n, Error::printMessagesStr().c_str());
+      return;
+    }
+    std::printf("N=%ld: %zu continuous and %zu discrete output blocks\n", n, cont, disc);
+  }
+  std::printf("%-30s %12s %12s %8s\n", "operation", "N=10^3 (s)", "N=10^4 (s)", "ratio");
+  std::printf("%-30s %12.5f %12.5f %8.1f\n", "output chain: output split", t[0], t[1], t[0] > 0 ? t[1] / t[0] : 0.0);
+  std::printf("%-30s %12.5f %12.5f %8.1f\n", "output chain: data model", all[0], all[1],
+              all[0] > 0 ? all[1] / all[0] : 0.0);
+}
+
 void body(const std::vector<std::string>&) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / "zub_simcode_bench";
@@ -181,6 +232,7 @@ void body(const std::vector<std::string>&) {
   std::printf("%-30s %12s %12s %8s\n", "operation", "N=10^3 (s)", "N=10^4 (s)", "ratio");
   std::printf("%-30s %12.5f %12.5f %8.1f\n", "chain: the four files", t[0], t[1], t[0] > 0 ? t[1] / t[0] : 0.0);
   dataModel();
+  outputSplit();
   fs::remove_all(dir);
 }
 

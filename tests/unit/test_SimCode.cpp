@@ -370,6 +370,9 @@ TEST_F(SimCodeTest, MakefileParametersFromTheSettings) {
   const std::string saved = old ? old : "";
   Settings::setInstallationDirectoryPath("\"/opt/zub\"");
   const SimCode::MakefileParams p = SimCode::createMakefileParams({"m"});
+  // An unset installation fails the parameters.
+  ::unsetenv("VORAZAZOVAV");
+  EXPECT_THROW(SimCode::createMakefileParams({}), Failure);
   if (old) ::setenv("VORAZAZOVAV", saved.c_str(), 1); else ::unsetenv("VORAZAZOVAV");
   EXPECT_EQ(p, (SimCode::MakefileParams{"cc", "c++", "ld", System::getExeExt(), System::getDllExt(), "/opt/zub", "-O",
                                         "-lm", {"m"}}));

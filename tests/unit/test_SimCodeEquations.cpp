@@ -732,6 +732,27 @@ TEST_F(SimCodeEquations, OutputBlocksByWhatTheyCompute) {
   EXPECT_TRUE(none1.empty() && none2.empty());
 }
 
+TEST_F(SimCodeEquations, OutputBlocksReadingDiscreteArrays) {
+  // a[1], a[2] (DISCRETE) are found by an element and by the array's name.
+  std::vector<Var> vs;
+  for (long k = 1; k <= 2; ++k) {
+    Var v = var("a", DAELow::DISCRETE{});
+    v.varName = v.origVarName = elem("a", k);
+    v.arryDim = {DAE::INDEX{DAE::ICONST{2}}};
+    vs.push_back(v);
+  }
+  vs.push_back(var("e"));
+  vs.push_back(var("f"));
+  vs.push_back(var("g"));
+  const DAELow::DAELow s = sys({vs,
+                                {eq(ref(elem("a", 1)), real(1.0)), eq(ref(elem("a", 2)), real(2.0)),
+                                 eq(ref("e"), add(ref(elem("a", 2)), real(1.0))), eq(ref("f"), call("sum", {ref("a")})),
+                                 eq(ref("g"), add(ref("e"), ref("x")))}});
+  auto [cont, disc] = SimCode::splitOutputBlocks(s, identity(5), identity(5), {}, {}, {{3}, {4}, {5}});
+  EXPECT_EQ(cont, (SimCode::Blocks{{5}}));
+  EXPECT_EQ(disc, (SimCode::Blocks{{3}, {4}}));
+}
+
 TEST_F(SimCodeEquations, ABlockFoundContinuousLeavesTheDiscreteSet) {
   // y = sin(x) is continuous; w = pre(w) + y would be discrete if the trial
   // that marked y discrete had stayed in the set.
