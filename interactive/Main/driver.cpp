@@ -26,6 +26,7 @@
 #include "interactive/SimulationResults.hpp"
 #include "base/Settings.hpp"
 #include "platform/System.hpp"
+#include "codegen/SimCodeCSharp.hpp"
 #include "codegen/TaskGraphBackend.hpp"
 #include "interactive/CevalScript.hpp"
 #include "base/Union.hpp"
@@ -66,6 +67,7 @@ void initModule() {
   DAEExt::initModule();
   SimulationResults::initModule();
   TaskGraphBackend::initModule();
+  SimCodeCSharp::initModule();
   CevalScript::initModule();
 }
 
