@@ -289,6 +289,25 @@ TEST_F(CSharpTest, RelationsInSimulationAreBlocksIntoATemporary) {
   auto [t3, p3] = exp(rel(cr("x"), LESSEQ{ET_BOOL{}}, cr("y")), sim);
   EXPECT_NE(p3.find("   _tmp2 = x < y;\n"), std::string::npos);
   EXPECT_NE(p3.find("     _tmp2 = res1 <= res2;\n"), std::string::npos);
+  // Each operator: the strict test, the comparison of the two differences
+  // and the plain assignment of the else branch.
+  struct Case {
+    DAE::Operator op;
+    std::string strict, second, plain;
+  };
+  for (const Case& c : std::vector<Case>{{LESS{ET_REAL{}}, "a < b;", "res1 <= res2;", "a < b;"},
+                                         {LESSEQ{ET_REAL{}}, "a < b;", "res1 <= res2;", "a <= b;"},
+                                         {GREATER{ET_INT{}}, "a > b;", "res1 >= res2;", "a > b;"},
+                                         {GREATEREQ{ET_BOOL{}}, "a > b;", "res1 >= res2;", "a >= b;"},
+                                         {NEQUAL{ET_REAL{}}, "adaeExpRelation:ERR2 b;", "res1daeExpRelation:ERR2= res2;",
+                                          "a daeExpRelation:ERR1 b;"}}) {
+    System::tmpTickReset(1);
+    auto [tc, pc] = exp(rel(cr("a"), c.op, cr("b")), SimCode::contextSimulationDescrete);
+    EXPECT_EQ(tc, "_tmp1");
+    EXPECT_NE(pc.find("\n   _tmp1 = " + c.strict + "\n"), std::string::npos) << pc;
+    EXPECT_NE(pc.find("\n     _tmp1 = " + c.second + "\n"), std::string::npos) << pc;
+    EXPECT_EQ(pc.substr(pc.rfind('\n') + 1), "   _tmp1 = " + c.plain);
+  }
 }
 
 // --- right-hand references ---------------------------------------------------------
