@@ -8,6 +8,9 @@
 // with an algebraic loop of two equations and every tenth with a when
 // clause: from the sorted, indexed system to the data model, for N = 10^3
 // and 10^4.
+//
+// Then the C# file of the template road for the chain of N states: from the
+// data model to the written file, for N = 10^3 and 10^4.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +21,7 @@
 #include "backend/DAELow.hpp"
 #include "backend/Inline.hpp"
 #include "codegen/SimCode.hpp"
+#include "codegen/SimCodeCSharp.hpp"
 #include "codegen/SimCodegen.hpp"
 #include "base/OptionsMap.hpp"
 #include "base/RuntimeOptions.hpp"
@@ -185,6 +189,34 @@ void outputSplit() {
               all[0] > 0 ? all[1] / all[0] : 0.0);
 }
 
+// The C# file of chain(N), the data model built untimed.
+void csharpFile() {
+  const long sizes[2] = {1000, 10000};
+  double t[2] = {};
+  for (int k = 0; k < 2; ++k) {
+    const long n = sizes[k];
+    const DAELow::DAELow lowered = chain(n);
+    const DAELow::IncidenceMatrix m = DAELow::incidenceMatrix(lowered);
+    const DAELow::MatchingResult r = DAELow::matchingAlgorithm(
+        lowered, m, DAELow::transposeMatrix(m),
+        DAELow::MatchingOptions{DAELow::IndexReductionChoice::WITH_INDEX_REDUCTION,
+                                DAELow::SizeCheckChoice::CHECK_SIZES, DAELow::RematchChoice::REMATCH});
+    const auto blocks = DAELow::strongComponents(r.m, r.mt, r.ass1, r.ass2);
+    const DAELow::DAELow indexed = DAELow::calculateValues(DAELow::translateDae(r.dlow));
+    try {
+      const SimCode::SimCode sc = SimCode::createSimCode(DAE::DAElist{}, indexed, r.ass1, r.ass2, r.m, r.mt, blocks,
+                                                         Absyn::IDENT{"Chain"}, "", {}, {});
+      t[k] = seconds([&] { SimCodeCSharp::translateModel(Tpl::emptyTxt(), sc, "Chain"); });
+    } catch (const Failure&) {
+      std::printf("N=%ld: the C# file failed\n%s", n, Error::printMessagesStr().c_str());
+      return;
+    }
+    std::printf("N=%ld: C# file %ju bytes\n", n, static_cast<uintmax_t>(std::filesystem::file_size("Chain.cs")));
+  }
+  std::printf("%-30s %12s %12s %8s\n", "operation", "N=10^3 (s)", "N=10^4 (s)", "ratio");
+  std::printf("%-30s %12.5f %12.5f %8.1f\n", "chain: the C# file", t[0], t[1], t[0] > 0 ? t[1] / t[0] : 0.0);
+}
+
 void body(const std::vector<std::string>&) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / "zub_simcode_bench";
@@ -233,6 +265,7 @@ void body(const std::vector<std::string>&) {
   std::printf("%-30s %12.5f %12.5f %8.1f\n", "chain: the four files", t[0], t[1], t[0] > 0 ? t[1] / t[0] : 0.0);
   dataModel();
   outputSplit();
+  csharpFile();
   fs::remove_all(dir);
 }
 

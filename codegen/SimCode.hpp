@@ -357,9 +357,10 @@ SimCode createSimCode(const DAE::DAElist& flatModel, const DAELow::DAELow& dlow,
                       const std::vector<long>& ass2, const DAELow::IncidenceMatrix& m,
                       const DAELow::IncidenceMatrixT& mt, const Blocks& blocks, const Absyn::Path& className,
                       const std::string& fileDir, const std::vector<Function>& functions, const Strings& libs);
-// Runs the C target, or the C# one under the debug flag CSharp; returns the
-// text the template returned. A target not installed queues message 63
-// "target template not available in this build" and fails.
+// Runs the C target, or the C# one under the debug flag CSharp (the built-in
+// SimCodeCSharp unless one is installed); returns the text the template
+// returned. A target not installed queues message 63 "target template not
+// available in this build" and fails.
 std::string callTargetTemplates(const SimCode& simCode, const std::string& filePrefix);
 
 // The services of the scripting side that the entry calls (the scripting

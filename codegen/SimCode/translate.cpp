@@ -3,6 +3,7 @@
 #include "base/Builtin.hpp"
 #include "base/ZubOptions.hpp"
 #include "codegen/SimCode.hpp"
+#include "codegen/SimCodeCSharp.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/InstanceHierarchy.hpp"
 #include "frontend/SCodeUtil.hpp"
@@ -31,6 +32,9 @@ void installServices(const Services& s) { services() = s; }
 void installTargets(const Targets& t) { targets() = t; }
 
 std::string callTargetTemplates(const SimCode& simCode, const std::string& filePrefix) {
+  // The C# target is built in; an installed one takes its place.
+  if (ZubOptions::debugFlag("CSharp") && !targets().csharp)
+    return SimCodeCSharp::translateTarget(simCode, filePrefix);
   const TargetTemplate target = ZubOptions::debugFlag("CSharp") ? targets().csharp : targets().c;
   if (!target) {
     Error::addMessage(Error::INTERNAL_ERROR, {"target template not available in this build"});

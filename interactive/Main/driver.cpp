@@ -27,6 +27,7 @@
 #include "interactive/SimulationResults.hpp"
 #include "base/Settings.hpp"
 #include "platform/System.hpp"
+#include "codegen/SimCodeCSharp.hpp"
 #include "codegen/TaskGraphBackend.hpp"
 #include "interactive/CevalScript.hpp"
 #include "base/Union.hpp"
@@ -68,6 +69,7 @@ void initModule() {
   DAEExt::initModule();
   SimulationResults::initModule();
   TaskGraphBackend::initModule();
+  SimCodeCSharp::initModule();
   CevalScript::initModule();
 }
 

@@ -840,11 +840,10 @@ TEST_F(SimCodeRoad, WithoutATargetTheTranslationFailsAndWritesNothing) {
   const std::string errors = eval("getErrorString()");
   EXPECT_NE(errors.find("Internal error target template not available in this build"), std::string::npos) << errors;
   EXPECT_TRUE(std::filesystem::is_empty(dir));
-  // The C# target alike.
+  // The C# target is built in: without an installed one it writes its file.
   ZubOptions::parseArgs({"+d=tplmode,CSharp"});
-  eval("translateModel(BouncingBall)");
-  EXPECT_NE(eval("getErrorString()").find("target template not available in this build"), std::string::npos);
-  EXPECT_TRUE(std::filesystem::is_empty(dir));
+  EXPECT_EQ(eval("translateModel(BouncingBall)"), "\"SimCode: The model has been translated\"\n");
+  EXPECT_TRUE(std::filesystem::exists(dir / "BouncingBall.cs"));
 }
 
 TEST_F(SimCodeRoad, TheCSharpTargetUnderItsFlag) {

@@ -1,0 +1,71 @@
+// Writing helpers shared by the files of the C# target.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/Builtin.hpp"
+#include "base/RuntimeOptions.hpp"
+#include "base/Union.hpp"
+#include "codegen/SimCodeCSharp.hpp"
+#include "template/Tpl.hpp"
+
+namespace SimCodeCSharp::detail {
+
+inline Text str(const Text& t, const std::string& s) { return Tpl::writeTok(t, Tpl::ST_STRING{s}); }
+inline Text line(const Text& t, const std::string& s) { return Tpl::writeTok(t, Tpl::ST_LINE{s}); }
+inline Text lines(const Text& t, std::vector<std::string> l, bool lastHasNewLine) {
+  return Tpl::writeTok(t, Tpl::ST_STRING_LIST{std::move(l), lastHasNewLine});
+}
+inline Text num(const Text& t, long n) { return Tpl::writeStr(t, intString(n)); }
+inline Text nl(const Text& t) { return Tpl::writeTok(t, Tpl::ST_NEW_LINE{}); }
+inline Text soft(const Text& t) { return Tpl::softNewLine(t); }
+inline Text indent(const Text& t, long n) { return Tpl::pushBlock(t, Tpl::BT_INDENT{n}); }
+
+// Iteration options: index offset 0, no empty text, the separator, no
+// alignment, no wrapping.
+inline Tpl::IterOptions iterOptions(const Tpl::StringToken& separator) {
+  return Tpl::ITER_OPTIONS{0, std::nullopt, separator, 0, 0, Tpl::ST_NEW_LINE{}, 0, Tpl::ST_NEW_LINE{}};
+}
+inline Tpl::IterOptions newLineIter() { return iterOptions(Tpl::ST_NEW_LINE{}); }
+inline Tpl::IterOptions commaIter() { return iterOptions(Tpl::ST_STRING{", "}); }
+
+// One element per entry: the writer's text, then nextIter; an entry whose
+// writing (or nextIter) fails leaves the text as it was before it.
+template <class T, class F>
+Text eachElement(Text txt, const std::vector<T>& items, F&& write) {
+  for (const T& item : items) {
+    try {
+      txt = Tpl::nextIter(write(txt, item));
+    } catch (const Failure&) {
+    }
+  }
+  return txt;
+}
+
+// The same with the pre-expression text carried from element to element.
+template <class T, class F>
+TextPair eachElementPre(Text txt, const std::vector<T>& items, Text preExp, F&& write) {
+  for (const T& item : items) {
+    try {
+      TextPair r = write(txt, item, preExp);
+      Text next = Tpl::nextIter(r.first);
+      txt = std::move(next);
+      preExp = std::move(r.second);
+    } catch (const Failure&) {
+    }
+  }
+  return {txt, preExp};
+}
+
+// An iteration opened around a map helper.
+template <class F>
+Text iterate(const Text& txt, const Tpl::IterOptions& options, F&& body) {
+  return Tpl::popIter(body(Tpl::pushIter(txt, options)));
+}
+
+// The expression on an empty text and an empty pre-expression text.
+inline TextPair expTexts(const DAE::Exp& e, const Context& c) { return daeExp(Tpl::emptyTxt(), e, c, Tpl::emptyTxt()); }
+
+}  // namespace SimCodeCSharp::detail

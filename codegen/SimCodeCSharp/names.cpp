@@ -1,0 +1,126 @@
+// Names of the C# target: references as identifiers, paths as one
+// identifier, subscripts, type words and the temporaries' declarations.
+#include "codegen/SimCodeCSharp/internal.hpp"
+#include "platform/System.hpp"
+
+namespace SimCodeCSharp {
+
+using namespace detail;
+
+Text replaceDollarWorkaround(const Text& txt, const std::string& s) {
+  return Tpl::writeStr(txt, System::stringReplace(System::stringReplace(s, "$DER", "Der_"), "$", ""));
+}
+
+Text cref(const Text& txt, const DAE::ComponentRef& cr) {
+  if (const auto* id = cr.is<DAE::CREF_IDENT>()) {
+    try {
+      return replaceDollarWorkaround(txt, id->ident);
+    } catch (const Failure&) {
+    }
+  }
+  return str(txt, "CREF_NOT_IDENT");
+}
+
+Text underscorePath(const Text& txt, const Absyn::Path& path) {
+  // A loop over the parts: "_" between them, a "_" inside a part doubled.
+  Text t = txt;
+  const Absyn::Path* p = &path;
+  while (true) {
+    if (const auto* fq = p->is<Absyn::FULLYQUALIFIED>()) {
+      p = &fq->path;
+    } else if (const auto* q = p->is<Absyn::QUALIFIED>()) {
+      t = str(str(t, System::stringReplace(q->name, "_", "__")), "_");
+      p = &q->path;
+    } else if (const auto* id = p->is<Absyn::IDENT>()) {
+      return Tpl::writeStr(t, System::stringReplace(id->name, "_", "__"));
+    } else {
+      return txt;
+    }
+  }
+}
+
+Text underscorePrefix(const Text& txt, bool builtin) { return builtin ? txt : str(txt, "_"); }
+
+Text crefSubscript(const Text& txt, const DAE::ComponentRef& cr) {
+  if (const auto* id = cr.is<DAE::CREF_IDENT>()) {
+    try {
+      return subscripts(replaceDollarWorkaround(txt, id->ident), id->subscripts);
+    } catch (const Failure&) {
+    }
+  }
+  return str(txt, "CREF_NOT_IDENT");
+}
+
+Text rhsCrefType(const Text& txt, const DAE::ExpType& ty) { return ty.is<DAE::ET_INT>() ? str(txt, "(int)") : txt; }
+
+Text rhsCref(const Text& txt, const DAE::ComponentRef& cr, const DAE::ExpType& ty) {
+  // The parts of a qualified reference one after the other, the cast before each.
+  Text t = txt;
+  const DAE::ComponentRef* c = &cr;
+  try {
+    while (const auto* q = c->is<DAE::CREF_QUAL>()) {
+      t = str(Tpl::writeStr(rhsCrefType(t, ty), q->ident), ".");
+      c = &q->rest;
+    }
+    if (const auto* id = c->is<DAE::CREF_IDENT>()) return replaceDollarWorkaround(rhsCrefType(t, ty), id->ident);
+  } catch (const Failure&) {
+  }
+  return str(txt, "rhsCref:ERROR");
+}
+
+Text subscript(const Text& txt, const DAE::Subscript& sub) {
+  if (const auto* ix = sub.is<DAE::INDEX>())
+    if (const auto* i = ix->exp.is<DAE::ICONST>()) return num(txt, i->value);
+  return str(txt, "SUBSCRIPT_NOT_CONSTANT");
+}
+
+Text lm_76(const Text& txt, const std::vector<DAE::Subscript>& subs) {
+  return eachElement(txt, subs, [](const Text& t, const DAE::Subscript& s) { return subscript(t, s); });
+}
+
+Text subscripts(const Text& txt, const std::vector<DAE::Subscript>& subs) {
+  if (subs.empty()) return txt;
+  Text t = iterate(str(txt, "["), iterOptions(Tpl::ST_STRING{","}),
+                   [&](const Text& in) { return lm_76(in, subs); });
+  return str(t, "]");
+}
+
+Text dotPath(const Text& txt, const Absyn::Path& path) {
+  Text t = txt;
+  const Absyn::Path* p = &path;
+  while (true) {
+    if (const auto* fq = p->is<Absyn::FULLYQUALIFIED>()) {
+      p = &fq->path;
+    } else if (const auto* q = p->is<Absyn::QUALIFIED>()) {
+      t = str(Tpl::writeStr(t, q->name), ".");
+      p = &q->path;
+    } else if (const auto* id = p->is<Absyn::IDENT>()) {
+      return Tpl::writeStr(t, id->name);
+    } else {
+      return txt;
+    }
+  }
+}
+
+Text expShortType(const Text& txt, const DAE::ExpType& ty) {
+  // An array's word is its innermost element type's.
+  const DAE::ExpType* t = &ty;
+  while (const auto* a = t->is<DAE::ET_ARRAY>()) t = &a->elementType;
+  if (t->is<DAE::ET_INT>()) return str(txt, "int");
+  if (t->is<DAE::ET_REAL>()) return str(txt, "double");
+  if (t->is<DAE::ET_BOOL>()) return str(txt, "bool");
+  if (t->is<DAE::ET_STRING>()) return str(txt, "string");
+  if (const auto* c = t->is<DAE::ET_COMPLEX>()) return underscorePath(str(txt, "/*struct*/"), c->path);
+  if (t->is<DAE::ET_OTHER>()) return str(txt, "#complex#");
+  return txt;
+}
+
+Text expTypeArray(const Text& txt, const DAE::ExpType& ty) { return str(expShortType(txt, ty), "[]"); }
+
+TextPair tempDecl(const Text& txt, const std::string& typeStr, const Text& newVar) {
+  Text name = Tpl::writeStr(str(newVar, "_tmp"), intString(System::tmpTick()));
+  Text t = Tpl::writeText(str(Tpl::writeStr(txt, typeStr), " "), name);
+  return {t, name};
+}
+
+}  // namespace SimCodeCSharp
