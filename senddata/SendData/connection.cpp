@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "senddata/SendData.hpp"
 #include "senddata/SendData/internal.hpp"
@@ -164,8 +165,20 @@ bool start_plot_viewer() {
     report("simulation runtime: the plot viewer: " + path + " doesn't exist!\n");
     return false;
   }
-  // Never released: the viewer goes on running when the sender is done.
+  // The viewers this process started: each goes on running when the sender
+  // is done, so its handle is kept (not destroyed, which would end it); one
+  // that has ended is let go at the next start, which also reaps it.
+  static std::vector<QProcess*> viewers;
+  for (auto it = viewers.begin(); it != viewers.end();) {
+    if ((*it)->state() == QProcess::NotRunning || (*it)->waitForFinished(0)) {
+      delete *it;
+      it = viewers.erase(it);
+    } else {
+      ++it;
+    }
+  }
   QProcess* process = new QProcess;
+  viewers.push_back(process);
   process->setWorkingDirectory(QDir::tempPath());
   process->setProcessChannelMode(QProcess::MergedChannels);
   process->setStandardOutputFile(QProcess::nullDevice());
