@@ -27,6 +27,59 @@ Text edgeTests(const Text& txt, const std::vector<long>& items, bool elsewhen) {
   return Tpl::popIter(t);
 }
 
+// The String variables that a loop body stores into, in the order met (the
+// bodies of nested statements included), each once: a loop pass keeps them
+// before its memory is given back, so that they outlive the pass.
+void stringTargets(const Stmts& stmts, std::vector<std::pair<std::string, bool>>& out) {
+  std::vector<const Stmts*> work{&stmts};
+  const auto add = [&out](const std::string& name, bool array) {
+    for (const auto& o : out)
+      if (o.first == name) return;
+    out.emplace_back(name, array);
+  };
+  while (!work.empty()) {
+    const Stmts* list = work.back();
+    work.pop_back();
+    for (auto it = list->rbegin(); it != list->rend(); ++it) {
+      const Statement& s = *it;
+      if (const auto* a = s.is<STMT_ASSIGN>()) {
+        const auto* c = a->lhs.is<DAE::CREF>();
+        if (c && c->type.is<DAE::ET_STRING>() && !c->componentRef.is<DAE::WILD>() &&
+            SimCode::crefNoSub(c->componentRef))
+          add(render(cref(empty(), c->componentRef)), false);
+      } else if (const auto* aa = s.is<STMT_ASSIGN_ARR>()) {
+        const DAE::ExpType* t = &aa->type;
+        while (const auto* arr = t->is<DAE::ET_ARRAY>()) t = &arr->elementType;
+        if (t->is<DAE::ET_STRING>()) add(render(cref(empty(), aa->componentRef)), true);
+      } else if (const auto* i = s.is<STMT_IF>()) {
+        work.push_back(&i->statements);
+        for (const Else* e = &i->elseBranch;;) {
+          if (const auto* ei = e->is<ELSEIF>()) {
+            work.push_back(&ei->statements);
+            e = &ei->elseBranch;
+          } else {
+            if (const auto* el = e->is<ELSE>()) work.push_back(&el->statements);
+            break;
+          }
+        }
+      } else if (const auto* f = s.is<STMT_FOR>()) {
+        work.push_back(&f->statements);
+      } else if (const auto* w = s.is<STMT_WHILE>()) {
+        work.push_back(&w->statements);
+      }
+    }
+  }
+}
+
+Text keepStrings(const Text& txt, const Stmts& body) {
+  std::vector<std::pair<std::string, bool>> targets;
+  stringTargets(body, targets);
+  Text o = txt;
+  for (const auto& [name, array] : targets)
+    o = nl(lit(str(lit(o, array ? "keep_string_array(&" : "keep_modelica_string(&"), name), ");"));
+  return o;
+}
+
 }  // namespace
 
 Text3 lm_196(const Text& txt, const Exps& items, const Text& retVar, const Text& varDecls, const Text& preExp,
@@ -221,7 +274,7 @@ Text2 forRange(const Text& txt, const STMT_FOR& f, const Context& context, const
   o = indent2(o);
   o = nl(lit(text(o, state), " = get_memory_state();"));
   auto [bd, d7] = body(o, f.statements, d6, context, lm_199);
-  o = soft(bd);
+  o = keepStrings(soft(bd), f.statements);
   o = nl(lit(text(lit(o, "restore_memory_state("), state), ");"));
   o = nl(lit(Tpl::popBlock(o), "}"));
   o = lit(Tpl::popBlock(o), "} /*end for*/");
@@ -255,7 +308,7 @@ Text2 forArray(const Text& txt, const STMT_FOR& f, const Context& context, const
   o = lit(text(lit(text(lit(text(o, at), "("), x), ", 1); ++"), index), ") {");
   o = indent2(nl(o));
   o = nl(lit(text(o, state), " = get_memory_state();"));
-  o = soft(text(soft(text(o, fetch)), bd));
+  o = keepStrings(soft(text(soft(text(o, fetch)), bd)), f.statements);
   o = nl(lit(text(lit(o, "restore_memory_state("), state), ");"));
   o = nl(lit(Tpl::popBlock(o), "}"));
   o = lit(Tpl::popBlock(o), "} /* end for*/");

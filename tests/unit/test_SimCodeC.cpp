@@ -537,6 +537,21 @@ TEST_F(SimCodeCTest, GeneratedCodeCompilesAndSolves) {
   fn("algorithm", SimCode::SIMEQ_ALGORITHM{stmts}, disc);
   fn("checks", SimCode::SIMEQ_ALGORITHM{{Algorithm::STMT_ASSERT{rel(cr("x"), GREATER{tReal()}, rc(0)), sc("a \"b\"\nc")}}},
      disc);
+  // The array families and the loops: in functions (v, u real arrays) and in
+  // simulation code (xs an array of model variables), and a String stored
+  // by every pass of a loop.
+  const ExpType v3 = tArr(tReal(), {3});
+  const std::vector<Statement> arrays = {
+      Algorithm::STMT_FOR{tReal(), false, "e", cr("v", v3), {assign(cr("acc"), add(cr("acc"), cr("e")))}},
+      assign(cr("w2"), cr(id("v", {ix(2)}), tReal())),
+      Algorithm::STMT_ASSIGN_ARR{v3, id("u"), cr(id("v", {WHOLEDIM{}}), v3)},
+      assign(cr("n2"), SIZE{cr("v", v3), ic(1)}),
+      Algorithm::STMT_FOR{tInt(), false, "i", RANGE{tInt(), ic(1), std::nullopt, ic(3)},
+                          {Algorithm::STMT_ASSIGN{ET_STRING{}, cr("kept", ET_STRING{}),
+                                                  bin(sc("pass "), ADD{ET_STRING{}}, cr("kept", ET_STRING{}))}}},
+  };
+  fn("arrays", SimCode::SIMEQ_ALGORITHM{arrays}, other);
+  fn("boxed2", SimCode::SIMEQ_ASSIGN{id("w3"), ASUB{cr("xs", v3), {icr("two")}}}, sim);
   fn("divide", SimCode::SIMEQ_ASSIGN{id("q"), div(cr("x"), cr("zero"))}, sim);
   fn("overflow", SimCode::SIMEQ_ASSIGN{id("big"), bin(icr("big"), MUL{tInt()}, icr("big"))}, sim);
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("zub_simcodec_" + std::to_string(getpid()));
@@ -546,7 +561,8 @@ TEST_F(SimCodeCTest, GeneratedCodeCompilesAndSolves) {
     out << "#include \"modelica.h\"\n#include \"simulation_runtime.h\"\n#include <cstring>\n"
         << "static DATA* localData = 0;\n"
         << "double x = 0, y = 0, z = 0.5, b = 0, s = 0, w = 0, q = 0, zero = 0;\n"
-        << "modelica_integer k = 1, big = 100000;\nmodelica_string txt = \"\";\n"
+        << "modelica_integer k = 1, big = 100000, two = 2;\nmodelica_string txt = \"\", kept = \"\";\n"
+        << "real_array v, u;\ndouble acc = 0, w2 = 0, w3 = 0, n2 = 0;\ndouble xsdata[3] = {7, 8, 9};\n#define xs xsdata[0]\n"
         << code
         << "int main(int argc, char** argv) {\n"
         << "  static double help[1] = {0};\n  static DATA data;\n  data.helpVars = help;\n  data.nHelpVars = 1;\n"
@@ -558,10 +574,14 @@ TEST_F(SimCodeCTest, GeneratedCodeCompilesAndSolves) {
         << "  x = 0; y = 0; mixed(); printf(\"%.12f %.12f\\n\", x, y);\n"
         << "  nonlinear(); printf(\"%.12f\\n\", z);\n"
         << "  x = 0.5; algorithm(); printf(\"%g %ld %g %s\\n\", s, (long)k, w, txt);\n"
+        << "  alloc_real_array(&v, 1, 3); alloc_real_array(&u, 1, 3);\n"
+        << "  for (int j = 1; j <= 3; ++j) *real_array_element_addr1(&v, 1, j) = j;\n"
+        << "  arrays(); boxed2();\n"
+        << "  printf(\"%g %g %g %g %g %s\\n\", acc, w2, *real_array_element_addr1(&u, 1, 3), n2, w3, kept);\n"
         << "  return 0;\n}\n";
   }
   const std::string flags = env("MODELICAUSERCFLAGS");
-  const std::string cmd = "cd '" + dir.string() + "' && g++ -std=c++17 -Wall -Werror=implicit-function-declaration " +
+  const std::string cmd = "cd '" + dir.string() + "' && g++ -std=c++17 -Wall " +
                           flags + " -I'" + build + "/include' eqs.cpp -L'" + build +
                           "/lib' -lsimcore -lc_runtime -lm -o eqs > compile.log 2>&1 && ./eqs > out.txt 2> err.txt";
   const int rc = std::system(cmd.c_str());
@@ -589,6 +609,17 @@ TEST_F(SimCodeCTest, GeneratedCodeCompilesAndSolves) {
   EXPECT_EQ(ww, 0.0);
   // The string keeps its quote and its line break.
   EXPECT_EQ(rest + "\n" + second, " a \"b\"\nc");
+  double acc, w2, u3, n2, w3;
+  std::string kept;
+  res >> acc >> w2 >> u3 >> n2 >> w3;
+  std::getline(res, kept);
+  EXPECT_EQ(acc, 6.0);
+  EXPECT_EQ(w2, 2.0);
+  EXPECT_EQ(u3, 3.0);
+  EXPECT_EQ(n2, 3.0);
+  EXPECT_EQ(w3, 8.0);
+  // The String of the last pass outlives the pass's memory.
+  EXPECT_EQ(kept, " pass pass pass ");
   // The run-time errors: the assert's message, a division by zero, an
   // Integer overflow.
   const struct {
