@@ -41,10 +41,13 @@ Text3 daeExp(const Text& txt, const DAE::Exp& exp, const Context& context, const
 
 Text3 daeExpCrefRhsArrayBox(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
                             const Text& varDecls) {
+  // Only an array variable in simulation code has a box (tested first: the
+  // common scalar reference costs no failure).
+  const auto* cp = exp.is<CREF>();
+  if (!cp || !cp->type.is<ET_ARRAY>() || !isSimulation(context)) return {txt, preExp, varDecls};
   try {
-    const CREF& c = exp.as<CREF>();
+    const CREF& c = *cp;
     const ET_ARRAY& a = c.type.as<ET_ARRAY>();
-    require(isSimulation(context));
     const std::string at = typeArrayStr(a.elementType);
     auto [t, d] = tempDecl(empty(), at, varDecls);
     Text dims = Tpl::popIter(lm_236(Tpl::pushIter(empty(), commaSep()), a.dimensions));
