@@ -12,7 +12,12 @@
 #include "ExpTestTrees.hpp"
 #include "codegen/SimCodeC.hpp"
 #include "model/ClassInf.hpp"
+#include "model/Error.hpp"
+#include "base/RuntimeOptions.hpp"
 #include "platform/System.hpp"
+
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -180,6 +185,8 @@ TEST_F(SimCodeCTest, ConstantsAndMarkers) {
   }
   EXPECT_EQ(exp3(rel(cr("x"), LESS{ET_ENUM{}}, cr("y")), other).out, "daeExpRelation:ERR");
   EXPECT_EQ(exp3(rel(cr("x"), EQUAL{ET_ENUM{}}, cr("y")), sim).out, "daeExpRelation:ERR");
+  // Markers stand in the code only: nothing is queued.
+  EXPECT_EQ(Error::printMessagesStr(), "");
 }
 
 TEST_F(SimCodeCTest, RightHandReferences) {
@@ -445,6 +452,30 @@ TEST_F(SimCodeCTest, WhenStatements) {
   EXPECT_EQ(stmt(chain, disc).first,
             "localData->helpVars[3] = c;\nlocalData->helpVars[4] = d;\nif (edge(localData->helpVars[3])) {\n"
             "  y = 1;\n}\nelse if (edge(localData->helpVars[4])) {\n  y = 1;\n}\n");
+}
+
+// Absurd depth ends in the stack check's message, on the compiler's thread.
+void deepExpression(const std::vector<std::string>&) {
+  DAE::Exp e = cr("x");
+  for (int i = 0; i < 3000000; ++i) e = neg(e);
+  auto r = C::daeExp(Tpl::emptyTxt(), e, other, Tpl::emptyTxt(), Tpl::emptyTxt());
+  std::printf("%zu\n", S(std::get<0>(r)).size());
+}
+
+TEST_F(SimCodeCTest, DeepNestingStopsWithStackOverflow) {
+  char name[] = "test_SimCodeC";
+  char* argv[] = {name, nullptr};
+  EXPECT_EXIT(RuntimeOptions::runCompiler(1, argv, deepExpression),
+              [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; }, "Stack overflow!");
+}
+
+TEST_F(SimCodeCTest, LongElseIfChainsAndLists) {
+  // An else-if chain of 10^5 branches is written by a loop.
+  Algorithm::Else chain = Algorithm::NOELSE{};
+  for (int i = 0; i < 100000; ++i) chain = Algorithm::ELSEIF{bcr("c"), {}, chain};
+  const auto [o, d] = stmt(Algorithm::STMT_IF{bcr("c"), {}, chain});
+  EXPECT_EQ(std::count(o.begin(), o.end(), '}'), 2 * 100000 + 1);
+  EXPECT_EQ(d, "");
 }
 
 // --- equations ----------------------------------------------------------------------------------------
