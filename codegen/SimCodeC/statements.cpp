@@ -170,29 +170,34 @@ Text3 algStatementWhenPreAssigns(const Text& txt, const Exps& conditions, const 
 
 Text2 algStatementWhenPre(const Text& txt, const Statement& stmt, const Text& varDecls) {
   // The helper assignments of the first part and of every else-when part,
-  // in the order of the chain.
-  Text o = txt;
-  Text d = varDecls;
-  const Statement* s = &stmt;
-  while (s) {
+  // written in the order of the chain; each part's else parts are made
+  // before its own condition, so the chain is taken from its end.
+  std::vector<const STMT_WHEN*> chain;
+  for (const Statement* s = &stmt; s;) {
     const auto* w = s->is<STMT_WHEN>();
     if (!w) break;
+    chain.push_back(w);
+    s = w->elseWhen ? &*w->elseWhen : nullptr;
+  }
+  Text after = empty();  // the texts of the parts after the current one
+  Text d = varDecls;
+  for (size_t k = chain.size(); k-- > 0;) {
+    const STMT_WHEN* w = chain[k];
     try {
       if (const auto* a = w->condition.is<DAE::ARRAY>()) {
         auto [t, p, d2] = algStatementWhenPreAssigns(empty(), a->elements, w->helpVarIndices, empty(), d);
-        o = soft(text(soft(text(o, p)), t));
+        after = text(soft(text(soft(p), t)), after);
         d = d2;
       } else if (w->helpVarIndices.size() == 1) {
         auto [c, p, d2] = daeExp(empty(), w->condition, SimCode::contextSimulationDescrete, empty(), d);
-        o = lit(num(lit(soft(text(o, p)), "localData->helpVars["), w->helpVarIndices[0]), "] = ");
-        o = Tpl::writeTok(text(o, c), Tpl::ST_LINE{";\n"});
+        Text o = lit(num(lit(soft(p), "localData->helpVars["), w->helpVarIndices[0]), "] = ");
+        after = text(Tpl::writeTok(text(o, c), Tpl::ST_LINE{";\n"}), after);
         d = d2;
       }
     } catch (const Failure&) {
     }
-    s = w->elseWhen ? &*w->elseWhen : nullptr;
   }
-  return {o, d};
+  return {text(txt, after), d};
 }
 
 Text2 algStatementWhenElse(const Text& txt, const std::optional<Statement>& elseWhen, const Text& varDecls) {

@@ -452,6 +452,15 @@ TEST_F(SimCodeCTest, WhenStatements) {
   EXPECT_EQ(stmt(chain, disc).first,
             "localData->helpVars[3] = c;\nlocalData->helpVars[4] = d;\nif (edge(localData->helpVars[3])) {\n"
             "  y = 1;\n}\nelse if (edge(localData->helpVars[4])) {\n  y = 1;\n}\n");
+  // An else-when part's condition is made before its parent's: it takes the
+  // lower temporary number, while the assignments keep the chain's order.
+  const Statement relChain = Algorithm::STMT_WHEN{
+      less(cr("x"), rc(1)), {}, Statement{Algorithm::STMT_WHEN{less(cr("x"), rc(2)), {}, std::nullopt, {1}}}, {0}};
+  const auto [rt, rd] = stmt(relChain, disc);
+  EXPECT_EQ(rt.substr(0, rt.find("if (")),
+            "RELATIONLESS(tmp2, x, 1.0);\nlocalData->helpVars[0] = tmp2;\nRELATIONLESS(tmp1, x, 2.0);\n"
+            "localData->helpVars[1] = tmp1;\n");
+  EXPECT_EQ(rd, "modelica_boolean tmp1;\nmodelica_boolean tmp2;\n");
 }
 
 // Absurd depth ends in the stack check's message, on the compiler's thread.
