@@ -592,6 +592,19 @@ TEST_F(SimCodeCTest, GeneratedCodeCompilesAndSolves) {
   };
   fn("arrays", SimCode::SIMEQ_ALGORITHM{arrays}, other);
   fn("boxed2", SimCode::SIMEQ_ASSIGN{id("w3"), ASUB{cr("xs", v3), {icr("two")}}}, sim);
+  // Built-in calls: each result type is the runtime's.
+  const auto bi = [](const char* f, std::vector<DAE::Exp> a, ExpType t = ET_REAL{}) {
+    return ucall(f, std::move(a), false, true, std::move(t));
+  };
+  fn("builtins",
+     SimCode::SIMEQ_ASSIGN{id("w4"), add(add(bi("sin", {rc(0)}), bi("max", {cr("x"), rc(3)})),
+                                         add(bi("sqrt", {rc(4)}), bi("noEvent", {rc(1)})))},
+     sim);
+  fn("events",
+     SimCode::SIMEQ_ALGORITHM{{assign(cr("w5"), IFEXP{bi("edge", {bcr("x")}, ET_BOOL{}), bi("floor", {rc(1)}), rc(0)}),
+                               assign(cr("w5"), IFEXP{bi("sample", {rc(0), rc(1)}, ET_BOOL{}), rc(1), rc(0)}),
+                               assign(cr("w5"), IFEXP{bi("initial", {}, ET_BOOL{}), rc(1), rc(0)})}},
+     disc);
   fn("divide", SimCode::SIMEQ_ASSIGN{id("q"), div(cr("x"), cr("zero"))}, sim);
   fn("overflow", SimCode::SIMEQ_ASSIGN{id("big"), bin(icr("big"), MUL{tInt()}, icr("big"))}, sim);
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("zub_simcodec_" + std::to_string(getpid()));
@@ -602,7 +615,7 @@ TEST_F(SimCodeCTest, GeneratedCodeCompilesAndSolves) {
         << "static DATA* localData = 0;\n"
         << "double x = 0, y = 0, z = 0.5, b = 0, s = 0, w = 0, q = 0, zero = 0;\n"
         << "modelica_integer k = 1, big = 100000, two = 2;\nmodelica_string txt = \"\", kept = \"\";\n"
-        << "real_array v, u;\ndouble acc = 0, w2 = 0, w3 = 0, n2 = 0;\ndouble xsdata[3] = {7, 8, 9};\n#define xs xsdata[0]\n"
+        << "real_array v, u;\ndouble acc = 0, w2 = 0, w3 = 0, n2 = 0, w4 = 0, w5 = 0;\ndouble xsdata[3] = {7, 8, 9};\n#define xs xsdata[0]\n"
         << code
         << "int main(int argc, char** argv) {\n"
         << "  static double help[1] = {0};\n  static DATA data;\n  data.helpVars = help;\n  data.nHelpVars = 1;\n"
@@ -616,8 +629,8 @@ TEST_F(SimCodeCTest, GeneratedCodeCompilesAndSolves) {
         << "  x = 0.5; algorithm(); printf(\"%g %ld %g %s\\n\", s, (long)k, w, txt);\n"
         << "  alloc_real_array(&v, 1, 3); alloc_real_array(&u, 1, 3);\n"
         << "  for (int j = 1; j <= 3; ++j) *real_array_element_addr1(&v, 1, j) = j;\n"
-        << "  arrays(); boxed2();\n"
-        << "  printf(\"%g %g %g %g %g %s\\n\", acc, w2, *real_array_element_addr1(&u, 1, 3), n2, w3, kept);\n"
+        << "  arrays(); boxed2(); x = 0.5; builtins(); if (argc > 5) events();\n"
+        << "  printf(\"%g %g %g %g %g %g %s\\n\", acc, w2, *real_array_element_addr1(&u, 1, 3), n2, w3, w4, kept);\n"
         << "  return 0;\n}\n";
   }
   const std::string flags = env("MODELICAUSERCFLAGS");
@@ -649,9 +662,10 @@ TEST_F(SimCodeCTest, GeneratedCodeCompilesAndSolves) {
   EXPECT_EQ(ww, 0.0);
   // The string keeps its quote and its line break.
   EXPECT_EQ(rest + "\n" + second, " a \"b\"\nc");
-  double acc, w2, u3, n2, w3;
+  double acc, w2, u3, n2, w3, w4;
   std::string kept;
-  res >> acc >> w2 >> u3 >> n2 >> w3;
+  res >> acc >> w2 >> u3 >> n2 >> w3 >> w4;
+  EXPECT_EQ(w4, 6.0);  // sin(0) + max(0.5, 3) + sqrt(4) + 1
   std::getline(res, kept);
   EXPECT_EQ(acc, 6.0);
   EXPECT_EQ(w2, 2.0);
