@@ -605,6 +605,19 @@ TEST_F(SimCodeCTest, GeneratedCodeCompilesAndSolves) {
                                assign(cr("w5"), IFEXP{bi("sample", {rc(0), rc(1)}, ET_BOOL{}), rc(1), rc(0)}),
                                assign(cr("w5"), IFEXP{bi("initial", {}, ET_BOOL{}), rc(1), rc(0)})}},
      disc);
+  // Compiled only: the remaining array families and loop forms.
+  const ExpType m22 = tArr(tReal(), {2, 2});
+  const std::vector<Statement> more = {
+      Algorithm::STMT_FOR{tReal(), false, "r", RANGE{tReal(), rc(0), rc(0.5), rc(1)}, {}},
+      Algorithm::STMT_ASSIGN_ARR{m22, id("mm"),
+                                 MATRIX{m22, 2, {{{cr("a"), true}, {cr("x"), true}}, {{cr("y"), true}, {cr("z"), true}}}}},
+      Algorithm::STMT_ASSIGN_ARR{v3, id("u"), ARRAY{v3, true, {rc(1), rc(2), rc(3)}}},
+      Algorithm::STMT_ASSIGN_ARR{v3, id("u"), CAST{v3, cr("iv", tArr(tInt(), {3}))}},
+      Algorithm::STMT_ASSIGN_ARR{v3, id("u"), bin(cr("u", v3), ADD_ARR{v3}, cr("v", v3))},
+      Algorithm::STMT_FOR{tReal(), true, "row", cr("mm", m22), {}},
+      Algorithm::STMT_ASSIGN{ET_STRING{}, cr("kept", ET_STRING{}), bin(sc("a"), ADD{ET_STRING{}}, sc("b"))},
+  };
+  fn("more", SimCode::SIMEQ_ALGORITHM{more}, other);
   fn("divide", SimCode::SIMEQ_ASSIGN{id("q"), div(cr("x"), cr("zero"))}, sim);
   fn("overflow", SimCode::SIMEQ_ASSIGN{id("big"), bin(icr("big"), MUL{tInt()}, icr("big"))}, sim);
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("zub_simcodec_" + std::to_string(getpid()));
@@ -615,7 +628,7 @@ TEST_F(SimCodeCTest, GeneratedCodeCompilesAndSolves) {
         << "static DATA* localData = 0;\n"
         << "double x = 0, y = 0, z = 0.5, b = 0, s = 0, w = 0, q = 0, zero = 0;\n"
         << "modelica_integer k = 1, big = 100000, two = 2;\nmodelica_string txt = \"\", kept = \"\";\n"
-        << "real_array v, u;\ndouble acc = 0, w2 = 0, w3 = 0, n2 = 0, w4 = 0, w5 = 0;\ndouble xsdata[3] = {7, 8, 9};\n#define xs xsdata[0]\n"
+        << "real_array v, u, mm, row;\ninteger_array iv;\ndouble a = 1;\ndouble acc = 0, w2 = 0, w3 = 0, n2 = 0, w4 = 0, w5 = 0;\ndouble xsdata[3] = {7, 8, 9};\n#define xs xsdata[0]\n"
         << code
         << "int main(int argc, char** argv) {\n"
         << "  static double help[1] = {0};\n  static DATA data;\n  data.helpVars = help;\n  data.nHelpVars = 1;\n"
@@ -629,7 +642,7 @@ TEST_F(SimCodeCTest, GeneratedCodeCompilesAndSolves) {
         << "  x = 0.5; algorithm(); printf(\"%g %ld %g %s\\n\", s, (long)k, w, txt);\n"
         << "  alloc_real_array(&v, 1, 3); alloc_real_array(&u, 1, 3);\n"
         << "  for (int j = 1; j <= 3; ++j) *real_array_element_addr1(&v, 1, j) = j;\n"
-        << "  arrays(); boxed2(); x = 0.5; builtins(); if (argc > 5) events();\n"
+        << "  arrays(); boxed2(); x = 0.5; builtins(); if (argc > 5) { events(); more(); }\n"
         << "  printf(\"%g %g %g %g %g %g %s\\n\", acc, w2, *real_array_element_addr1(&u, 1, 3), n2, w3, w4, kept);\n"
         << "  return 0;\n}\n";
   }
