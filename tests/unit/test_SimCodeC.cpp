@@ -618,6 +618,7 @@ TEST_F(SimCodeCTest, GeneratedCodeCompilesAndSolves) {
       Algorithm::STMT_ASSIGN{ET_STRING{}, cr("kept", ET_STRING{}), bin(sc("a"), ADD{ET_STRING{}}, sc("b"))},
   };
   fn("more", SimCode::SIMEQ_ALGORITHM{more}, other);
+  fn("outside", SimCode::SIMEQ_ASSIGN{id("w2"), cr(id("v", {ix(icr("k"))}), tReal())}, other);
   fn("divide", SimCode::SIMEQ_ASSIGN{id("q"), div(cr("x"), cr("zero"))}, sim);
   fn("overflow", SimCode::SIMEQ_ASSIGN{id("big"), bin(icr("big"), MUL{tInt()}, icr("big"))}, sim);
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("zub_simcodec_" + std::to_string(getpid()));
@@ -635,6 +636,7 @@ TEST_F(SimCodeCTest, GeneratedCodeCompilesAndSolves) {
         << "  localData = &data;\n"
         << "  if (argc > 1 && !strcmp(argv[1], \"assert\")) { x = -1; checks(); return 0; }\n"
         << "  if (argc > 1 && !strcmp(argv[1], \"divide\")) { divide(); return 0; }\n"
+        << "  if (argc > 1 && !strcmp(argv[1], \"outside\")) { alloc_real_array(&v, 1, 3); k = 4; outside(); return 0; }\n"
         << "  if (argc > 1 && !strcmp(argv[1], \"overflow\")) { overflow(); return 0; }\n"
         << "  linear(); printf(\"%.12f %.12f\\n\", x, y);\n"
         << "  x = 0; y = 0; mixed(); printf(\"%.12f %.12f\\n\", x, y);\n"
@@ -688,11 +690,12 @@ TEST_F(SimCodeCTest, GeneratedCodeCompilesAndSolves) {
   // The String of the last pass outlives the pass's memory.
   EXPECT_EQ(kept, " pass pass pass ");
   // The run-time errors: the assert's message, a division by zero, an
-  // Integer overflow.
+  // Integer overflow, an index outside the array.
   const struct {
     const char* arg;
     const char* text;
-  } errors[] = {{"assert", "a \"b\"\nc"}, {"divide", "Division by zero"}, {"overflow", "Integer overflow"}};
+  } errors[] = {{"assert", "a \"b\"\nc"}, {"divide", "Division by zero"}, {"overflow", "Integer overflow"},
+                    {"outside", "Index out of bounds"}};
   for (const auto& e : errors) {
     const std::string run = "cd '" + dir.string() + "' && ./eqs " + e.arg + " > err.txt 2>&1";
     const int r = std::system(run.c_str());
