@@ -254,11 +254,7 @@ Text3 daeExpUnary(const Text& txt, const DAE::Exp& exp, const Context& context, 
   try {
     auto [a, p, d] = expr(e->operand, context, preExp, varDecls);
     switch (e->op.ctor()) {
-      case ctorIndex<Operator, UMINUS>():
-        // The Integer negation of the smallest value overflows.
-        if (opType<UMINUS>(e->op).is<ET_INT>())
-          return {lit(text(lit(txt, "checked_integer_neg("), a), ")"), p, d};
-        return {lit(text(lit(txt, "(-"), a), ")"), p, d};
+      case ctorIndex<Operator, UMINUS>(): return {lit(text(lit(txt, "(-"), a), ")"), p, d};
       case ctorIndex<Operator, UPLUS>(): return {lit(text(lit(txt, "("), a), ")"), p, d};
       case ctorIndex<Operator, UMINUS_ARR>(): return {lit(txt, "UMINUS_ARR_NOT_IMPLEMENTED"), p, d};
       case ctorIndex<Operator, UPLUS_ARR>(): return {lit(txt, "UPLUS_ARR_NOT_IMPLEMENTED"), p, d};

@@ -235,13 +235,12 @@ TEST_F(SimCodeCTest, Operators) {
   EXPECT_EQ(exp3(pow(x, y)).out, "pow((modelica_real)x, (modelica_real)y)");
   EXPECT_EQ(exp3(LBINARY{bcr("a"), OR{}, bcr("b")}).out, "(a || b)");
   EXPECT_EQ(exp3(LUNARY{NOT{}, bcr("a")}).out, "(!a)");
-  // The checked forms: Real division, Integer product, power and negation.
+  // The checked forms: Real division, Integer product and power.
   EXPECT_EQ(exp3(div(x, y)).out, "checked_real_div(x, y, \"x / y\")");
   EXPECT_EQ(exp3(bin(icr("i"), MUL{tInt()}, icr("j"))).out,
             "checked_integer_mul((modelica_integer)i, (modelica_integer)j)");
   EXPECT_EQ(exp3(bin(ic(2), POW{tInt()}, ic(3))).out, "checked_integer_pow(2, 3)");
   EXPECT_EQ(exp3(bin(ic(2), POW{tReal()}, rc(3))).out, "pow((modelica_real)2, (modelica_real)3.0)");
-  EXPECT_EQ(exp3(UNARY{UMINUS{tInt()}, ic(3)}).out, "checked_integer_neg(3)");
   // Strings and arrays through temporaries.
   const R3 s = exp3(bin(cr("s1", ET_STRING{}), ADD{ET_STRING{}}, cr("s2", ET_STRING{})));
   EXPECT_EQ(s.out + "|" + s.pre + "|" + s.decls, "tmp1|cat_modelica_string(&tmp1,&s1,&s2);\n|modelica_string tmp1;\n");
