@@ -257,7 +257,11 @@ extern const char* model_dir;
 }
 
 /* The result types of the built-in calls of the template road's C code,
- * which it writes as "<name>_rettype tmp; tmp = <name>(...);". */
+ * which it writes as "<name>_rettype tmp; tmp = <name>(...);". Only a file
+ * of that road defines MODELICA_TEMPLATE_ROAD before this header: the other
+ * road's functions file may declare a result type of a model function of
+ * the same name. */
+#ifdef MODELICA_TEMPLATE_ROAD
 typedef double sin_rettype;
 typedef double cos_rettype;
 typedef double tan_rettype;
@@ -285,5 +289,6 @@ typedef bool edge_rettype;
 typedef bool change_rettype;
 typedef bool sample_rettype;
 typedef bool initial_rettype;
+#endif
 
 #endif

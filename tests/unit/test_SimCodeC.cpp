@@ -624,7 +624,7 @@ TEST_F(SimCodeCTest, GeneratedCodeCompilesAndSolves) {
   std::filesystem::create_directories(dir);
   {
     std::ofstream out(dir / "eqs.cpp");
-    out << "#include \"modelica.h\"\n#include \"simulation_runtime.h\"\n#include <cstring>\n"
+    out << "#define MODELICA_TEMPLATE_ROAD\n#include \"modelica.h\"\n#include \"simulation_runtime.h\"\n#include <cstring>\n"
         << "static DATA* localData = 0;\n"
         << "double x = 0, y = 0, z = 0.5, b = 0, s = 0, w = 0, q = 0, zero = 0;\n"
         << "modelica_integer k = 1, big = 100000, two = 2;\nmodelica_string txt = \"\", kept = \"\";\n"
