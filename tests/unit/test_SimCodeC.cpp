@@ -406,6 +406,11 @@ TEST_F(SimCodeCTest, IfWhileFor) {
   const DAE::Exp c = rel(cr("x"), GREATER{tReal()}, ic(0));
   EXPECT_EQ(stmt(Algorithm::STMT_IF{c, {y1}, Algorithm::NOELSE{}}).first, "if ((x > 0)) {\n  y = 1;\n}\n");
   EXPECT_EQ(stmt(Algorithm::STMT_IF{c, {}, Algorithm::NOELSE{}}).first, "if ((x > 0)) {\n}\n");
+  // A statement that writes nothing (a when outside event code) leaves no
+  // empty line.
+  const Statement quiet = Algorithm::STMT_WHEN{bcr("a"), {y1}, std::nullopt, {0}};
+  EXPECT_EQ(stmt(Algorithm::STMT_IF{bcr("c"), {y1, quiet, y1}, Algorithm::NOELSE{}}, sim).first,
+            "if (c) {\n  y = 1;\n  y = 1;\n}\n");
   const Algorithm::Else chain = Algorithm::ELSEIF{bcr("c2"), {assign(cr("y"), ic(2))}, Algorithm::ELSE{{assign(cr("y"), ic(3))}}};
   EXPECT_EQ(stmt(Algorithm::STMT_IF{bcr("c1"), {y1, y1}, chain}).first,
             "if (c1) {\n  y = 1;\n  y = 1;\n}\nelse {\nif (c2) {\n  y = 2;\n}\nelse {\n  y = 3;\n}\n}");
