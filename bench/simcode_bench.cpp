@@ -11,6 +11,11 @@
 //
 // Then the C# file of the template road for the chain of N states: from the
 // data model to the written file, for N = 10^3 and 10^4.
+//
+// Then the C target's equation code, rendered to a string: N assignments of
+// nested expressions threaded through one text and one declaration text,
+// and one linear system of N unknowns with N matrix entries, for N = 10^4
+// and 10^5.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -22,6 +27,7 @@
 #include "backend/Inline.hpp"
 #include "codegen/SimCode.hpp"
 #include "codegen/SimCodeCSharp.hpp"
+#include "codegen/SimCodeC.hpp"
 #include "codegen/SimCodegen.hpp"
 #include "base/OptionsMap.hpp"
 #include "base/RuntimeOptions.hpp"
@@ -215,6 +221,55 @@ void csharpFile() {
   }
   std::printf("%-30s %12s %12s %8s\n", "operation", "N=10^3 (s)", "N=10^4 (s)", "ratio");
   std::printf("%-30s %12.5f %12.5f %8.1f\n", "chain: the C# file", t[0], t[1], t[0] > 0 ? t[1] / t[0] : 0.0);
+// x[i] := if x[i-1] > 0 then (x[i-1] * 2.0 + f(x[i])) / (1.0 + x[i]) else -x[i]:
+// a relation, a call and a division that each need their temporaries.
+Exp nested(long i) {
+  using namespace DAE;
+  const Exp prev = vref(i > 1 ? i - 1 : 1);
+  const Exp call = CALL{Absyn::IDENT{"f"}, {vref(i)}, false, false, ET_REAL{}, InlineType::NO_INLINE};
+  const Exp num = BINARY{BINARY{prev, MUL{ET_REAL{}}, RCONST{2.0}}, ADD{ET_REAL{}}, call};
+  const Exp den = BINARY{RCONST{1.0}, ADD{ET_REAL{}}, vref(i)};
+  return IFEXP{RELATION{prev, GREATER{ET_REAL{}}, RCONST{0.0}}, BINARY{num, DIV{ET_REAL{}}, den},
+               UNARY{UMINUS{ET_REAL{}}, vref(i)}};
+}
+
+void equationCode() {
+  SimCodeC::initModule();
+  const long sizes[2] = {10000, 100000};
+  double ta[2] = {}, tl[2] = {};
+  size_t bytes[2][2] = {};
+  for (int k = 0; k < 2; ++k) {
+    const long n = sizes[k];
+    std::vector<SimCode::SimEqSystem> assigns;
+    SimCode::SIMEQ_LINEAR lin{false, {}, {}, {}};
+    for (long i = 1; i <= n; ++i) {
+      assigns.push_back(SimCode::SIMEQ_ASSIGN{cr(i), nested(i)});
+      lin.vars.push_back(SimCode::SimVar{cr(i), cr(i), "", i - 1, false, DAE::ET_REAL{}, false, {}});
+      lin.rhs.push_back(DAE::BINARY{vref(i), DAE::MUL{DAE::ET_REAL{}}, DAE::RCONST{2.0}});
+      lin.jacobian.emplace_back(i - 1, i - 1, SimCode::SIMEQ_RESIDUAL{DAE::BINARY{DAE::RCONST{1.0}, DAE::ADD{DAE::ET_REAL{}}, vref(i)}});
+    }
+    const SimCode::SimEqSystem linear = lin;
+    ta[k] = seconds([&] {
+      System::tmpTickReset(1);
+      Tpl::Text txt = Tpl::emptyTxt();
+      Tpl::Text decls = Tpl::emptyTxt();
+      for (const SimCode::SimEqSystem& e : assigns) {
+        auto [t, d] = SimCodeC::equation_(Tpl::softNewLine(txt), e, SimCode::contextSimulationNonDescrete, decls);
+        txt = t;
+        decls = d;
+      }
+      bytes[k][0] = Tpl::textString(decls).size() + Tpl::textString(txt).size();
+    });
+    tl[k] = seconds([&] {
+      System::tmpTickReset(1);
+      auto [t, d] = SimCodeC::equation_(Tpl::emptyTxt(), linear, SimCode::contextSimulationNonDescrete, Tpl::emptyTxt());
+      bytes[k][1] = Tpl::textString(d).size() + Tpl::textString(t).size();
+    });
+    std::printf("N=%ld: assignments %zu bytes, linear system %zu bytes\n", n, bytes[k][0], bytes[k][1]);
+  }
+  std::printf("%-30s %12s %12s %8s\n", "operation", "N=10^4 (s)", "N=10^5 (s)", "ratio");
+  std::printf("%-30s %12.5f %12.5f %8.1f\n", "C target: N assignments", ta[0], ta[1], ta[0] > 0 ? ta[1] / ta[0] : 0.0);
+  std::printf("%-30s %12.5f %12.5f %8.1f\n", "C target: linear system", tl[0], tl[1], tl[0] > 0 ? tl[1] / tl[0] : 0.0);
 }
 
 void body(const std::vector<std::string>&) {
@@ -266,6 +321,7 @@ void body(const std::vector<std::string>&) {
   dataModel();
   outputSplit();
   csharpFile();
+  equationCode();
   fs::remove_all(dir);
 }
 

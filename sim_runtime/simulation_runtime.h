@@ -256,4 +256,39 @@ extern const char* model_name;
 extern const char* model_dir;
 }
 
+/* The result types of the built-in calls of the template road's C code,
+ * which it writes as "<name>_rettype tmp; tmp = <name>(...);". Only a file
+ * of that road defines MODELICA_TEMPLATE_ROAD before this header: the other
+ * road's functions file may declare a result type of a model function of
+ * the same name. */
+#ifdef MODELICA_TEMPLATE_ROAD
+typedef double sin_rettype;
+typedef double cos_rettype;
+typedef double tan_rettype;
+typedef double asin_rettype;
+typedef double acos_rettype;
+typedef double atan_rettype;
+typedef double atan2_rettype;
+typedef double sinh_rettype;
+typedef double cosh_rettype;
+typedef double tanh_rettype;
+typedef double exp_rettype;
+typedef double log_rettype;
+typedef double log10_rettype;
+typedef double sqrt_rettype;
+typedef double floor_rettype;
+typedef double ceil_rettype;
+typedef double max_rettype;
+typedef double min_rettype;
+typedef double sign_rettype;
+typedef double semiLinear_rettype;
+typedef double noEvent_rettype;
+typedef double smooth_rettype;
+typedef double pre_rettype;
+typedef bool edge_rettype;
+typedef bool change_rettype;
+typedef bool sample_rettype;
+typedef bool initial_rettype;
+#endif
+
 #endif
