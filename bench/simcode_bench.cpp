@@ -221,6 +221,8 @@ void csharpFile() {
   }
   std::printf("%-30s %12s %12s %8s\n", "operation", "N=10^3 (s)", "N=10^4 (s)", "ratio");
   std::printf("%-30s %12.5f %12.5f %8.1f\n", "chain: the C# file", t[0], t[1], t[0] > 0 ? t[1] / t[0] : 0.0);
+}
+
 // x[i] := if x[i-1] > 0 then (x[i-1] * 2.0 + f(x[i])) / (1.0 + x[i]) else -x[i]:
 // a relation, a call and a division that each need their temporaries.
 Exp nested(long i) {

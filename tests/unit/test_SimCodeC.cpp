@@ -655,7 +655,7 @@ TEST_F(SimCodeCTest, GeneratedCodeCompilesAndSolves) {
   const std::string flags = env("MODELICAUSERCFLAGS");
   const std::string cmd = "cd '" + dir.string() + "' && g++ -std=c++17 -Wall " +
                           flags + " -I'" + build + "/include' eqs.cpp -L'" + build +
-                          "/lib' -lsimcore -lc_runtime -lm -o eqs > compile.log 2>&1 && ./eqs > out.txt 2> err.txt";
+                          "/lib' -lsimcore -lc_runtime -lsendData -lQt6Network -lQt6Gui -lQt6Core -lm -o eqs > compile.log 2>&1 && ./eqs > out.txt 2> err.txt";
   const int rc = std::system(cmd.c_str());
   std::stringstream log;
   log << std::ifstream(dir / "compile.log").rdbuf() << std::ifstream(dir / "err.txt").rdbuf();
