@@ -14,4 +14,15 @@ double seconds(F&& f) {
   return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
+// The shortest of runs calls of f, in seconds.
+template <class F>
+double best(F&& f, int runs) {
+  double bestTime = 1e30;
+  for (int i = 0; i < runs; ++i) {
+    const double t = seconds(f);
+    if (t < bestTime) bestTime = t;
+  }
+  return bestTime;
+}
+
 }  // namespace bench

@@ -6,12 +6,11 @@
 // ratio of the two (about 10 when the cost grows linearly). Last, a failing
 // one-element graphical annotation array nested 20 deep, which each level
 // tries once.
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "bench/Timing.hpp"
 #include "frontend/Builtin.hpp"
 #include "frontend/Static.hpp"
 #include "parser/Parser.hpp"
@@ -21,21 +20,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::best;
 
 Env::Cache cache = Env::emptyCache();
 Env::Env env;
-
-double best(const std::function<void()>& run, int runs) {
-  double bestTime = 1e30;
-  for (int i = 0; i < runs; ++i) {
-    const auto a = Clock::now();
-    run();
-    const double t = std::chrono::duration<double>(Clock::now() - a).count();
-    if (t < bestTime) bestTime = t;
-  }
-  return bestTime;
-}
 
 Absyn::Exp parse(const std::string& text) {
   auto [stmts, status] = Parser::parseExpString(text);

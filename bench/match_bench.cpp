@@ -5,12 +5,11 @@
 // pattern: both go through an index, so the cost grows linearly. It prints
 // the best time of a few runs for each size and the ratio (about 10 when
 // linear; within 15 is the bound).
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "bench/Timing.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/InstanceHierarchy.hpp"
 #include "frontend/SCodeUtil.hpp"
@@ -22,18 +21,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double best(const std::function<void()>& run, int runs) {
-  double bestTime = 1e30;
-  for (int i = 0; i < runs; ++i) {
-    const auto a = Clock::now();
-    run();
-    const double t = std::chrono::duration<double>(Clock::now() - a).count();
-    if (t < bestTime) bestTime = t;
-  }
-  return bestTime;
-}
+using bench::best;
 
 std::string source(long n) {
   std::string s = "package B\n uniontype T\n";

@@ -85,6 +85,15 @@ long expPriority(const DAE::Exp& exp);
 // "(" text ")" when q > p, or when right and q == p.
 std::string parenthesize(const std::string& text, long q, long p, bool right);
 
+// A cast to Real of an integer constant or of its negation, as the printers
+// show it outside +m: the constant as a Real, the sign apart.
+struct RealConstantCast {
+  bool negated;
+  double value;
+};
+// None for any other cast, and under +m.
+std::optional<RealConstantCast> realConstantCast(const DAE::CAST& c);
+
 // The elements printed in order with the separator between them; fails when
 // the printer fails for an element.
 template <class T, class F>

@@ -65,6 +65,89 @@ class PendingNodes {
   std::vector<const DAE::Exp*> more_;
   size_t size_ = 0;
 };
+
+// Puts the operands of x that the walk opens on pending and says whether x
+// is a kind it opens (the leaves, constants and references, included).
+inline bool pushOperands(const DAE::Exp& x, PendingNodes& pending) {
+  switch (x.ctor()) {
+    case ctorIndex<DAE::Exp, DAE::ICONST>():
+    case ctorIndex<DAE::Exp, DAE::RCONST>():
+    case ctorIndex<DAE::Exp, DAE::SCONST>():
+    case ctorIndex<DAE::Exp, DAE::BCONST>():
+    case ctorIndex<DAE::Exp, DAE::CREF>():
+      return true;
+    case ctorIndex<DAE::Exp, DAE::BINARY>(): {
+      const auto& b = x.as<DAE::BINARY>();
+      pending.push_back(&b.left), pending.push_back(&b.right);
+      return true;
+    }
+    case ctorIndex<DAE::Exp, DAE::UNARY>():
+      pending.push_back(&x.as<DAE::UNARY>().operand);
+      return true;
+    case ctorIndex<DAE::Exp, DAE::LBINARY>(): {
+      const auto& b = x.as<DAE::LBINARY>();
+      pending.push_back(&b.left), pending.push_back(&b.right);
+      return true;
+    }
+    case ctorIndex<DAE::Exp, DAE::LUNARY>():
+      pending.push_back(&x.as<DAE::LUNARY>().operand);
+      return true;
+    case ctorIndex<DAE::Exp, DAE::RELATION>(): {
+      const auto& b = x.as<DAE::RELATION>();
+      pending.push_back(&b.left), pending.push_back(&b.right);
+      return true;
+    }
+    case ctorIndex<DAE::Exp, DAE::IFEXP>(): {
+      const auto& i = x.as<DAE::IFEXP>();
+      pending.push_back(&i.condition), pending.push_back(&i.thenBranch), pending.push_back(&i.elseBranch);
+      return true;
+    }
+    case ctorIndex<DAE::Exp, DAE::CALL>():
+      for (const DAE::Exp& a : x.as<DAE::CALL>().arguments) pending.push_back(&a);
+      return true;
+    case ctorIndex<DAE::Exp, DAE::PARTEVALFUNCTION>():
+      for (const DAE::Exp& a : x.as<DAE::PARTEVALFUNCTION>().arguments) pending.push_back(&a);
+      return true;
+    case ctorIndex<DAE::Exp, DAE::ARRAY>():
+      for (const DAE::Exp& a : x.as<DAE::ARRAY>().elements) pending.push_back(&a);
+      return true;
+    case ctorIndex<DAE::Exp, DAE::MATRIX>():
+      for (const auto& row : x.as<DAE::MATRIX>().rows)
+        for (const DAE::MatrixEntry& m : row) pending.push_back(&m.first);
+      return true;
+    case ctorIndex<DAE::Exp, DAE::RANGE>(): {
+      const auto& r = x.as<DAE::RANGE>();
+      pending.push_back(&r.start), pending.push_back(&r.stop);
+      if (r.step) pending.push_back(&*r.step);
+      return true;
+    }
+    case ctorIndex<DAE::Exp, DAE::TUPLE>():
+      for (const DAE::Exp& a : x.as<DAE::TUPLE>().elements) pending.push_back(&a);
+      return true;
+    case ctorIndex<DAE::Exp, DAE::CAST>():
+      pending.push_back(&x.as<DAE::CAST>().operand);
+      return true;
+    case ctorIndex<DAE::Exp, DAE::ASUB>(): {
+      const auto& a = x.as<DAE::ASUB>();
+      pending.push_back(&a.array);
+      for (const DAE::Exp& i : a.subscripts) pending.push_back(&i);
+      return true;
+    }
+    case ctorIndex<DAE::Exp, DAE::SIZE>(): {
+      const auto& z = x.as<DAE::SIZE>();
+      pending.push_back(&z.array);
+      if (z.dimension) pending.push_back(&*z.dimension);
+      return true;
+    }
+    case ctorIndex<DAE::Exp, DAE::REDUCTION>(): {
+      const auto& r = x.as<DAE::REDUCTION>();
+      pending.push_back(&r.body), pending.push_back(&r.range);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
 }  // namespace detail
 
 template <class P>
@@ -74,84 +157,7 @@ bool maySeeNode(const DAE::Exp& e, P&& pred) {
   while (!pending.empty()) {
     const DAE::Exp& x = *pending.pop();
     if (pred(x)) return true;
-    switch (x.ctor()) {
-      case ctorIndex<DAE::Exp, DAE::ICONST>():
-      case ctorIndex<DAE::Exp, DAE::RCONST>():
-      case ctorIndex<DAE::Exp, DAE::SCONST>():
-      case ctorIndex<DAE::Exp, DAE::BCONST>():
-      case ctorIndex<DAE::Exp, DAE::CREF>():
-        break;
-      case ctorIndex<DAE::Exp, DAE::BINARY>(): {
-        const auto& b = x.as<DAE::BINARY>();
-        pending.push_back(&b.left), pending.push_back(&b.right);
-        break;
-      }
-      case ctorIndex<DAE::Exp, DAE::UNARY>():
-        pending.push_back(&x.as<DAE::UNARY>().operand);
-        break;
-      case ctorIndex<DAE::Exp, DAE::LBINARY>(): {
-        const auto& b = x.as<DAE::LBINARY>();
-        pending.push_back(&b.left), pending.push_back(&b.right);
-        break;
-      }
-      case ctorIndex<DAE::Exp, DAE::LUNARY>():
-        pending.push_back(&x.as<DAE::LUNARY>().operand);
-        break;
-      case ctorIndex<DAE::Exp, DAE::RELATION>(): {
-        const auto& b = x.as<DAE::RELATION>();
-        pending.push_back(&b.left), pending.push_back(&b.right);
-        break;
-      }
-      case ctorIndex<DAE::Exp, DAE::IFEXP>(): {
-        const auto& i = x.as<DAE::IFEXP>();
-        pending.push_back(&i.condition), pending.push_back(&i.thenBranch), pending.push_back(&i.elseBranch);
-        break;
-      }
-      case ctorIndex<DAE::Exp, DAE::CALL>():
-        for (const DAE::Exp& a : x.as<DAE::CALL>().arguments) pending.push_back(&a);
-        break;
-      case ctorIndex<DAE::Exp, DAE::PARTEVALFUNCTION>():
-        for (const DAE::Exp& a : x.as<DAE::PARTEVALFUNCTION>().arguments) pending.push_back(&a);
-        break;
-      case ctorIndex<DAE::Exp, DAE::ARRAY>():
-        for (const DAE::Exp& a : x.as<DAE::ARRAY>().elements) pending.push_back(&a);
-        break;
-      case ctorIndex<DAE::Exp, DAE::MATRIX>():
-        for (const auto& row : x.as<DAE::MATRIX>().rows)
-          for (const DAE::MatrixEntry& m : row) pending.push_back(&m.first);
-        break;
-      case ctorIndex<DAE::Exp, DAE::RANGE>(): {
-        const auto& r = x.as<DAE::RANGE>();
-        pending.push_back(&r.start), pending.push_back(&r.stop);
-        if (r.step) pending.push_back(&*r.step);
-        break;
-      }
-      case ctorIndex<DAE::Exp, DAE::TUPLE>():
-        for (const DAE::Exp& a : x.as<DAE::TUPLE>().elements) pending.push_back(&a);
-        break;
-      case ctorIndex<DAE::Exp, DAE::CAST>():
-        pending.push_back(&x.as<DAE::CAST>().operand);
-        break;
-      case ctorIndex<DAE::Exp, DAE::ASUB>(): {
-        const auto& a = x.as<DAE::ASUB>();
-        pending.push_back(&a.array);
-        for (const DAE::Exp& i : a.subscripts) pending.push_back(&i);
-        break;
-      }
-      case ctorIndex<DAE::Exp, DAE::SIZE>(): {
-        const auto& z = x.as<DAE::SIZE>();
-        pending.push_back(&z.array);
-        if (z.dimension) pending.push_back(&*z.dimension);
-        break;
-      }
-      case ctorIndex<DAE::Exp, DAE::REDUCTION>(): {
-        const auto& r = x.as<DAE::REDUCTION>();
-        pending.push_back(&r.body), pending.push_back(&r.range);
-        break;
-      }
-      default:
-        return true;
-    }
+    if (!detail::pushOperands(x, pending)) return true;
   }
   return false;
 }

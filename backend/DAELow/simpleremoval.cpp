@@ -106,87 +106,15 @@ void addWholeRecordNames(const DAE::Exp& e, TextSet& out) {
   detail::PendingNodes pending(&e);
   while (!pending.empty()) {
     const DAE::Exp& x = *pending.pop();
-    switch (x.ctor()) {
-      case ctorIndex<DAE::Exp, DAE::CREF>(): {
-        const auto& c = x.as<DAE::CREF>();
-        if (recordTyped(c.type)) {
-          std::string text = Exp::printComponentRefStr(c.componentRef);
-          const uint64_t h = textHash(text);
-          if (!out.contains(text, h)) out.insert(std::move(text));
-        }
-        break;
+    if (const auto* c = x.is<DAE::CREF>()) {
+      if (recordTyped(c->type)) {
+        std::string text = Exp::printComponentRefStr(c->componentRef);
+        const uint64_t h = textHash(text);
+        if (!out.contains(text, h)) out.insert(std::move(text));
       }
-      case ctorIndex<DAE::Exp, DAE::BINARY>(): {
-        const auto& b = x.as<DAE::BINARY>();
-        pending.push_back(&b.left), pending.push_back(&b.right);
-        break;
-      }
-      case ctorIndex<DAE::Exp, DAE::UNARY>():
-        pending.push_back(&x.as<DAE::UNARY>().operand);
-        break;
-      case ctorIndex<DAE::Exp, DAE::LBINARY>(): {
-        const auto& b = x.as<DAE::LBINARY>();
-        pending.push_back(&b.left), pending.push_back(&b.right);
-        break;
-      }
-      case ctorIndex<DAE::Exp, DAE::LUNARY>():
-        pending.push_back(&x.as<DAE::LUNARY>().operand);
-        break;
-      case ctorIndex<DAE::Exp, DAE::RELATION>(): {
-        const auto& b = x.as<DAE::RELATION>();
-        pending.push_back(&b.left), pending.push_back(&b.right);
-        break;
-      }
-      case ctorIndex<DAE::Exp, DAE::IFEXP>(): {
-        const auto& i = x.as<DAE::IFEXP>();
-        pending.push_back(&i.condition), pending.push_back(&i.thenBranch), pending.push_back(&i.elseBranch);
-        break;
-      }
-      case ctorIndex<DAE::Exp, DAE::CALL>():
-        for (const DAE::Exp& a : x.as<DAE::CALL>().arguments) pending.push_back(&a);
-        break;
-      case ctorIndex<DAE::Exp, DAE::PARTEVALFUNCTION>():
-        for (const DAE::Exp& a : x.as<DAE::PARTEVALFUNCTION>().arguments) pending.push_back(&a);
-        break;
-      case ctorIndex<DAE::Exp, DAE::ARRAY>():
-        for (const DAE::Exp& a : x.as<DAE::ARRAY>().elements) pending.push_back(&a);
-        break;
-      case ctorIndex<DAE::Exp, DAE::MATRIX>():
-        for (const auto& row : x.as<DAE::MATRIX>().rows)
-          for (const DAE::MatrixEntry& m : row) pending.push_back(&m.first);
-        break;
-      case ctorIndex<DAE::Exp, DAE::RANGE>(): {
-        const auto& r = x.as<DAE::RANGE>();
-        pending.push_back(&r.start), pending.push_back(&r.stop);
-        if (r.step) pending.push_back(&*r.step);
-        break;
-      }
-      case ctorIndex<DAE::Exp, DAE::TUPLE>():
-        for (const DAE::Exp& a : x.as<DAE::TUPLE>().elements) pending.push_back(&a);
-        break;
-      case ctorIndex<DAE::Exp, DAE::CAST>():
-        pending.push_back(&x.as<DAE::CAST>().operand);
-        break;
-      case ctorIndex<DAE::Exp, DAE::ASUB>(): {
-        const auto& a = x.as<DAE::ASUB>();
-        pending.push_back(&a.array);
-        for (const DAE::Exp& i : a.subscripts) pending.push_back(&i);
-        break;
-      }
-      case ctorIndex<DAE::Exp, DAE::SIZE>(): {
-        const auto& z = x.as<DAE::SIZE>();
-        pending.push_back(&z.array);
-        if (z.dimension) pending.push_back(&*z.dimension);
-        break;
-      }
-      case ctorIndex<DAE::Exp, DAE::REDUCTION>(): {
-        const auto& r = x.as<DAE::REDUCTION>();
-        pending.push_back(&r.body), pending.push_back(&r.range);
-        break;
-      }
-      default:
-        break;
+      continue;
     }
+    detail::pushOperands(x, pending);
   }
 }
 

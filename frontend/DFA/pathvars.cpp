@@ -8,6 +8,7 @@
 #include "frontend/DFA.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/MetaUtil.hpp"
+#include "frontend/Patternm/trace.hpp"
 #include "base/Builtin.hpp"
 #include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
@@ -18,7 +19,7 @@ using namespace Patternm;
 
 namespace {
 
-bool matchcase() { return ZubOptions::debugFlag("matchcase"); }
+using Patternm::detail::matchcase;
 
 Absyn::AlgorithmItem item(Absyn::Algorithm a) { return Absyn::ALGORITHMITEM{std::move(a), std::nullopt}; }
 

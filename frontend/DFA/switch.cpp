@@ -10,6 +10,7 @@
 #include "frontend/DFA.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/MetaUtil.hpp"
+#include "frontend/Patternm/trace.hpp"
 #include "model/Dump.hpp"
 #include "model/Error.hpp"
 #include "base/ZubOptions.hpp"
@@ -19,12 +20,8 @@ namespace DFA {
 
 namespace {
 
-bool matchcase() { return ZubOptions::debugFlag("matchcase"); }
-
-void printLevels(size_t levels, const std::string& line) {
-  if (!matchcase()) return;
-  for (size_t i = 0; i < levels; ++i) Debug::fprintln("matchcase", line);
-}
+using Patternm::detail::matchcase;
+using Patternm::detail::printLevels;
 
 Absyn::AlgorithmItem item(Absyn::Algorithm a) { return Absyn::ALGORITHMITEM{std::move(a), std::nullopt}; }
 

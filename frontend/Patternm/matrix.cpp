@@ -8,6 +8,7 @@
 
 #include "frontend/DFA.hpp"
 #include "frontend/Patternm.hpp"
+#include "frontend/Patternm/trace.hpp"
 #include "model/Dump.hpp"
 #include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
@@ -17,13 +18,8 @@ namespace Patternm {
 
 namespace {
 
-bool matchcase() { return ZubOptions::debugFlag("matchcase"); }
-
-// The failure line of a recursive step, once per level that was active.
-void printLevels(long levels, const std::string& line) {
-  if (!matchcase()) return;
-  for (long i = 0; i < levels; ++i) Debug::fprintln("matchcase", line);
-}
+using detail::matchcase;
+using detail::printLevels;
 
 // The root path variable of an input: its dotted name. An input with
 // subscripts has none (two elements of one array would share one name and
@@ -86,7 +82,7 @@ AddedRow addRow(std::vector<Absyn::EquationItem> bindings, const std::vector<Abs
       out.bindings.insert(out.bindings.end(), r.bindings.begin(), r.bindings.end());
       out.columns[input].push_back(std::move(r.pattern));
     } catch (const Failure&) {
-      printLevels(static_cast<long>(p) + 1, "- Patternm.addRow failed");
+      printLevels(p + 1, "- Patternm.addRow failed");
       throw;
     }
   }
@@ -125,7 +121,7 @@ FilledMatrix fillMatrix(long i, std::vector<std::vector<Absyn::EquationItem>> bi
 std::vector<RightHandSide> addAsBindings(const std::vector<RightHandSide>& rhs,
                                          const std::vector<std::vector<Absyn::EquationItem>>& bindings) {
   if (rhs.size() != bindings.size()) {
-    printLevels(static_cast<long>(std::min(rhs.size(), bindings.size())) + 1, "- Patternm.addAsBindings failed");
+    printLevels(std::min(rhs.size(), bindings.size()) + 1, "- Patternm.addAsBindings failed");
     fail();
   }
   std::vector<RightHandSide> out;

@@ -10,6 +10,7 @@
 #include "frontend/DFA.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Patternm.hpp"
+#include "frontend/Patternm/trace.hpp"
 #include "model/Dump.hpp"
 #include "base/Builtin.hpp"
 #include "base/ZubOptions.hpp"
@@ -20,7 +21,8 @@ namespace Patternm {
 
 namespace {
 
-bool matchcase() { return ZubOptions::debugFlag("matchcase"); }
+using detail::matchcase;
+using detail::printLevels;
 
 void invalidPattern(const Absyn::Exp& pattern) {
   if (matchcase())
@@ -73,8 +75,7 @@ std::vector<PathPattern> renameList(const std::vector<Absyn::Exp>& patterns, con
     try {
       out.push_back(rename(patterns[i], prefix + "__" + intString(static_cast<long>(i) + 1), s));
     } catch (const Failure&) {
-      if (matchcase())
-        for (size_t k = 0; k <= i; ++k) Debug::fprintln("matchcase", "- Patternm.renamePatList failed");
+      printLevels(i + 1, "- Patternm.renamePatList failed");
       throw;
     }
   }

@@ -1,6 +1,7 @@
 // The equation lists (normal and residual form), the array equations, the
 // algorithms and the zero crossings.
 #include "interactive/XMLDump.hpp"
+#include "interactive/XMLDump/internal.hpp"
 
 #include "base/Builtin.hpp"
 #include "base/PrintBuffer.hpp"
@@ -12,12 +13,7 @@ namespace XMLDump {
 
 namespace {
 
-// The value of a flag that must be a Boolean constant; fails otherwise.
-bool flagValue(const DAE::Exp& flag) {
-  const auto* b = flag.is<DAE::BCONST>();
-  if (!b) fail();
-  return b->value;
-}
+using detail::flagValue;
 
 void openMath() {
   dumpStrOpenTag("MathML");
@@ -80,6 +76,20 @@ void writeAlgorithmReference(long index, const std::string& id) {
   dumpStrCloseTag("algorithm");
 }
 
+// The kinds either form writes as a reference: an algorithm and an array
+// equation; fails for any other (a complex equation has no element).
+void writeReference(const DAELow::Equation& eq, const std::string& id, const DAE::Exp& addMathMLCode) {
+  if (auto a = eq.is<DAELow::ALGORITHM>()) {
+    writeAlgorithmReference(a->index, id);
+    return;
+  }
+  if (auto a = eq.is<DAELow::ARRAY_EQUATION>()) {
+    writeArrayReference(*a, id, addMathMLCode);
+    return;
+  }
+  fail();
+}
+
 // What the four plain kinds share: the element with its text, the MathML
 // written by math, the when clause's index where there is one.
 template <class Math>
@@ -128,15 +138,7 @@ void dumpEquation(const DAELow::Equation& eq, const std::string& id, const DAE::
                  &we.index);
     return;
   }
-  if (auto a = eq.is<ALGORITHM>()) {
-    writeAlgorithmReference(a->index, id);
-    return;
-  }
-  if (auto a = eq.is<ARRAY_EQUATION>()) {
-    writeArrayReference(*a, id, addMathMLCode);
-    return;
-  }
-  fail();  // COMPLEX_EQUATION has no element
+  writeReference(eq, id, addMathMLCode);
 }
 
 void dumpResidual(const DAELow::Equation& eq, const std::string& id, const DAE::Exp& addMathMLCode) {
@@ -173,15 +175,7 @@ void dumpResidual(const DAELow::Equation& eq, const std::string& id, const DAE::
                  [&] { writeSolvedDifference(name, we.right); dumpExp2(realZero()); }, &we.index);
     return;
   }
-  if (auto a = eq.is<ALGORITHM>()) {
-    writeAlgorithmReference(a->index, id);
-    return;
-  }
-  if (auto a = eq.is<ARRAY_EQUATION>()) {
-    writeArrayReference(*a, id, addMathMLCode);
-    return;
-  }
-  fail();  // COMPLEX_EQUATION has no element
+  writeReference(eq, id, addMathMLCode);
 }
 
 void dumpEqns2(const std::vector<DAELow::Equation>& eqs, long first, const DAE::Exp& addMathMLCode,

@@ -70,20 +70,16 @@ bool writeKnownCall(const CALL& c) {
 
 void writeCast(const CAST& c) {
   if (c.type.is<ET_REAL>()) {
-    if (!ZubOptions::modelicaOutput()) {
-      if (auto i = c.operand.is<ICONST>()) {
-        dumpStrMathMLNumberAttr(realString(static_cast<double>(i->value)), "type", "real");
+    if (const auto k = ::Exp::realConstantCast(c)) {
+      if (!k->negated) {
+        dumpStrMathMLNumberAttr(realString(k->value), "type", "real");
         return;
       }
-      if (auto u = c.operand.is<UNARY>(); u && u->op.is<UMINUS>()) {
-        if (auto i = u->operand.is<ICONST>()) {
-          dumpStrOpenTag("apply");
-          dumpStrVoidTag("minus");
-          dumpStrMathMLNumberAttr(realString(static_cast<double>(i->value)), "type", "real");
-          dumpStrCloseTag("apply");
-          return;
-        }
-      }
+      dumpStrOpenTag("apply");
+      dumpStrVoidTag("minus");
+      dumpStrMathMLNumberAttr(realString(k->value), "type", "real");
+      dumpStrCloseTag("apply");
+      return;
     }
     if (ZubOptions::modelicaOutput()) {
       dumpExp2(c.operand);
@@ -122,6 +118,16 @@ void writeUnary(const std::string& symbol, const DAE::Exp& a) {
   dumpStrCloseTag("apply");
 }
 
+// The operator's element name by symbol, then the application written by
+// write; false, writing nothing, when symbol has no name for op.
+template <class Symbol, class Write>
+bool writeOperator(Symbol&& symbol, const Operator& op, Write&& write) {
+  const auto s = tryCall([&] { return symbol(op); });
+  if (!s) return false;
+  write(*s);
+  return true;
+}
+
 // Writes e's own form; false when it has none (the caller writes the
 // unknown comment). A symbol is looked up before anything is written.
 bool writeForm(const DAE::Exp& e) {
@@ -145,38 +151,23 @@ bool writeForm(const DAE::Exp& e) {
       return true;
     case ctorIndex<DAE::Exp, BINARY>(): {
       const BINARY& b = e.as<BINARY>();
-      const auto s = tryCall([&] { return binopSymbol(b.op); });
-      if (!s) return false;
-      writeBinary(*s, b.left, b.right);
-      return true;
+      return writeOperator(binopSymbol, b.op, [&](const std::string& s) { writeBinary(s, b.left, b.right); });
     }
     case ctorIndex<DAE::Exp, UNARY>(): {
       const UNARY& u = e.as<UNARY>();
-      const auto s = tryCall([&] { return unaryopSymbol(u.op); });
-      if (!s) return false;
-      writeUnary(*s, u.operand);
-      return true;
+      return writeOperator(unaryopSymbol, u.op, [&](const std::string& s) { writeUnary(s, u.operand); });
     }
     case ctorIndex<DAE::Exp, LBINARY>(): {
       const LBINARY& b = e.as<LBINARY>();
-      const auto s = tryCall([&] { return lbinopSymbol(b.op); });
-      if (!s) return false;
-      writeBinary(*s, b.left, b.right);
-      return true;
+      return writeOperator(lbinopSymbol, b.op, [&](const std::string& s) { writeBinary(s, b.left, b.right); });
     }
     case ctorIndex<DAE::Exp, LUNARY>(): {
       const LUNARY& u = e.as<LUNARY>();
-      const auto s = tryCall([&] { return lunaryopSymbol(u.op); });
-      if (!s) return false;
-      writeUnary(*s, u.operand);
-      return true;
+      return writeOperator(lunaryopSymbol, u.op, [&](const std::string& s) { writeUnary(s, u.operand); });
     }
     case ctorIndex<DAE::Exp, RELATION>(): {
       const RELATION& r = e.as<RELATION>();
-      const auto s = tryCall([&] { return relopSymbol(r.op); });
-      if (!s) return false;
-      writeBinary(*s, r.left, r.right);
-      return true;
+      return writeOperator(relopSymbol, r.op, [&](const std::string& s) { writeBinary(s, r.left, r.right); });
     }
     case ctorIndex<DAE::Exp, IFEXP>(): {
       const IFEXP& i = e.as<IFEXP>();

@@ -33,6 +33,14 @@ void writeOperand(std::string& out, const DAE::Exp& x, long p, bool right, TextF
   if (parens) out += ')';
 }
 
+// left sym right for an operator of priority p.
+void writeInfix(std::string& out, const DAE::Exp& left, const std::string& sym, const DAE::Exp& right, long p,
+                TextForm form) {
+  writeOperand(out, left, p, false, form);
+  out += sym;
+  writeOperand(out, right, p, true, form);
+}
+
 void writeList(std::string& out, const std::vector<DAE::Exp>& xs, TextForm form) {
   for (size_t i = 0; i < xs.size(); ++i) {
     if (i > 0) out += ',';
@@ -57,16 +65,10 @@ void writeCast(std::string& out, const CAST& c, TextForm form) {
   if (c.type.is<ET_REAL>()) {
     const bool modelica = ZubOptions::modelicaOutput();
     if (!modelica) {
-      if (auto i = c.operand.is<ICONST>()) {
-        out += realString(static_cast<double>(i->value));
+      if (const auto k = ::Exp::realConstantCast(c)) {
+        if (k->negated) out += '-';
+        out += realString(k->value);
         return;
-      }
-      if (auto u = c.operand.is<UNARY>(); u && u->op.is<UMINUS>()) {
-        if (auto i = u->operand.is<ICONST>()) {
-          out += '-';
-          out += realString(static_cast<double>(i->value));
-          return;
-        }
       }
       out += "Real(";
       writeExp(out, c.operand, form);
@@ -95,10 +97,7 @@ void writeCase(std::string& out, const DAE::Exp& e, TextForm form) {
     case ctorIndex<DAE::Exp, CREF>(): out += ::Exp::printComponentRefStr(e.as<CREF>().componentRef); return;
     case ctorIndex<DAE::Exp, BINARY>(): {
       const BINARY& b = e.as<BINARY>();
-      const std::string sym = ::Exp::binopSymbol(b.op);
-      writeOperand(out, b.left, p, false, form);
-      out += sym;
-      writeOperand(out, b.right, p, true, form);
+      writeInfix(out, b.left, ::Exp::binopSymbol(b.op), b.right, p, form);
       return;
     }
     case ctorIndex<DAE::Exp, UNARY>(): {
@@ -109,10 +108,7 @@ void writeCase(std::string& out, const DAE::Exp& e, TextForm form) {
     }
     case ctorIndex<DAE::Exp, LBINARY>(): {
       const LBINARY& b = e.as<LBINARY>();
-      const std::string sym = ::Exp::lbinopSymbol(b.op);
-      writeOperand(out, b.left, p, false, form);
-      out += sym;
-      writeOperand(out, b.right, p, true, form);
+      writeInfix(out, b.left, ::Exp::lbinopSymbol(b.op), b.right, p, form);
       return;
     }
     case ctorIndex<DAE::Exp, LUNARY>(): {
@@ -123,10 +119,7 @@ void writeCase(std::string& out, const DAE::Exp& e, TextForm form) {
     }
     case ctorIndex<DAE::Exp, RELATION>(): {
       const RELATION& r = e.as<RELATION>();
-      const std::string sym = ::Exp::relopSymbol(r.op);
-      writeOperand(out, r.left, p, false, form);
-      out += sym;
-      writeOperand(out, r.right, p, true, form);
+      writeInfix(out, r.left, ::Exp::relopSymbol(r.op), r.right, p, form);
       return;
     }
     case ctorIndex<DAE::Exp, IFEXP>(): {

@@ -2,6 +2,7 @@
 // equation each variable is solved in and the sorted blocks. The analysis
 // runs on the system given, before anything is written.
 #include "interactive/XMLDump.hpp"
+#include "interactive/XMLDump/internal.hpp"
 
 #include "base/Builtin.hpp"
 #include "base/PrintBuffer.hpp"
@@ -11,11 +12,7 @@ namespace XMLDump {
 
 namespace {
 
-bool flagValue(const DAE::Exp& flag) {
-  const auto* b = flag.is<DAE::BCONST>();
-  if (!b) fail();
-  return b->value;
-}
+using detail::flagValue;
 
 void writeOriginalMatrix(const DAELow::IncidenceMatrix& m) {
   dumpStrOpenTag("originalIncidenceMatrix");

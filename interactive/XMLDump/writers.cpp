@@ -11,6 +11,16 @@ void initModule() {}
 
 namespace {
 
+// The entity of a character escaped in attribute values only.
+const char* attributeEntity(char c) {
+  switch (c) {
+    case '"': return "&quot;";
+    case '\n': return "&#10;";
+    case '\t': return "&#9;";
+    default: return "&#13;";  // carriage return
+  }
+}
+
 void appendEscaped(std::string& out, const std::string& text, bool attribute) {
   for (char c : text) {
     switch (c) {
@@ -18,19 +28,10 @@ void appendEscaped(std::string& out, const std::string& text, bool attribute) {
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       case '"':
-        if (attribute) out += "&quot;";
-        else out += c;
-        break;
       case '\n':
-        if (attribute) out += "&#10;";
-        else out += c;
-        break;
       case '\t':
-        if (attribute) out += "&#9;";
-        else out += c;
-        break;
       case '\r':
-        if (attribute) out += "&#13;";
+        if (attribute) out += attributeEntity(c);
         else out += c;
         break;
       default: out += c;

@@ -67,16 +67,10 @@ void writeCast(std::string& out, const CAST& c) {
   const bool modelica = ZubOptions::modelicaOutput();
   if (c.type.is<ET_REAL>()) {
     if (!modelica) {
-      if (auto i = c.operand.is<ICONST>()) {
-        out += realString(static_cast<double>(i->value));
+      if (const auto k = realConstantCast(c)) {
+        if (k->negated) out += '-';
+        out += realString(k->value);
         return;
-      }
-      if (auto u = c.operand.is<UNARY>(); u && u->op.is<UMINUS>()) {
-        if (auto i = u->operand.is<ICONST>()) {
-          out += '-';
-          out += realString(static_cast<double>(i->value));
-          return;
-        }
       }
       out += "Real(";
       writeExp(out, c.operand);
@@ -307,6 +301,15 @@ void writeExp(std::string& out, const DAE::Exp& e) {
 }
 
 }  // namespace
+
+std::optional<RealConstantCast> realConstantCast(const CAST& c) {
+  if (!c.type.is<ET_REAL>() || ZubOptions::modelicaOutput()) return std::nullopt;
+  if (auto i = c.operand.is<ICONST>()) return RealConstantCast{false, static_cast<double>(i->value)};
+  if (auto u = c.operand.is<UNARY>(); u && u->op.is<UMINUS>()) {
+    if (auto i = u->operand.is<ICONST>()) return RealConstantCast{true, static_cast<double>(i->value)};
+  }
+  return std::nullopt;
+}
 
 void appendExpStr(std::string& out, const DAE::Exp& exp) { writeExp(out, exp); }
 
