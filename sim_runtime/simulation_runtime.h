@@ -13,9 +13,10 @@
 
 #include <vector>
 
-/* Integers passed through the solver's argument lists: 32 bits, as
- * modelica_integer. */
-typedef int fortran_integer;
+/* Integers passed through the solver's argument lists. long, the type the
+ * template road's model files write in these argument lists, so that both
+ * roads define the one declared function. */
+typedef long fortran_integer;
 
 /* Which parts of the data record initializeDataStruc allocates or sets. */
 typedef unsigned int DATA_FLAGS;

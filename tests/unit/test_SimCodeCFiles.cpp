@@ -1,0 +1,205 @@
+// The file templates of the C target: global data, record declarations and
+// the makefile, on hand-built data models.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ExpTestTrees.hpp"
+#include "base/ErrorQueue.hpp"
+#include "codegen/SimCode.hpp"
+#include "codegen/SimCodeC/files.hpp"
+#include "template/Tpl.hpp"
+
+using namespace exptest;
+
+namespace {
+
+std::string render(const Tpl::Text& t) { return Tpl::textString(t); }
+
+SimCode::SimVar simVar(DAE::ComponentRef name, DAE::ComponentRef source, long index, bool fixed = false,
+                       const std::string& comment = "", DAE::ExpType type = DAE::ET_REAL{}, bool discrete = false,
+                       std::optional<DAE::ComponentRef> arrayName = std::nullopt) {
+  return SimCode::SIM_VAR{std::move(name), std::move(source), comment, index, fixed, std::move(type), discrete,
+                          std::move(arrayName)};
+}
+
+SimCode::ModelInfo emptyInfo(const std::string& name, const std::string& dir) {
+  return SimCode::MODEL_INFO{name, dir, SimCode::VAR_INFO{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, SimCode::SIM_VARS{}};
+}
+
+// --- global data ------------------------------------------------------------
+
+TEST(SimCodeCGlobalData, WholeSectionWithStatesArrayAndQuotedNames) {
+  SimCode::ModelInfo info = emptyInfo("M", "d\"q\\");
+  info.varInfo = SimCode::VAR_INFO{0, 2, 2, 0, 1, 0, 0, 0, 0, 0, 0};
+  info.vars.states = {simVar(id("x"), id("x"), 0, true, "a\nb"),
+                      simVar(id("y_1"), id("y", {ix(1)}), 1, false, "", DAE::ET_REAL{}, false, id("y"))};
+  info.vars.derivatives = {simVar(id("$DERx"), id("der(x)"), 0),
+                           simVar(id("$DERy_1"), id("der(y)", {ix(1)}), 1, false, "", DAE::ET_REAL{}, false, id("y"))};
+  info.vars.parameters = {simVar(id("p"), id("'a*/b'"), 0, true, "say \\\"hi\\\"", DAE::ET_INT{}, true)};
+  const std::string expected =
+      "#define NHELP 0\n#define NG 2\n#define NX 2\n#define NY 0\n#define NP 1\n#define NO 0\n#define NI 0\n"
+      "#define NR 0\n#define NEXT 0\n#define MAXORD 5\n#define NYSTR 0\n#define NPSTR 0\n"
+      "\n"
+      "static DATA* localData = 0;\n"
+      "#define time localData->timeValue\n"
+      "extern \"C\" { /* vemlo: this is needed for Visual C++ compilation to work! */\n"
+      "  char *model_name=\"M\";\n"
+      "  char *model_dir=\"d\\\"q\\\\\";\n"
+      "}\n"
+      "\n"
+      "char* state_names[2] = {\"x\", \"y[1]\"};\n"
+      "char* derivative_names[2] = {\"der(x)\", \"der(y[1])\"};\n"
+      "char* algvars_names[1] = {\"\"};\n"
+      "char* input_names[1] = {\"\"};\n"
+      "char* output_names[1] = {\"\"};\n"
+      "char* param_names[1] = {\"'a*/b'\"};\n"
+      "char* string_alg_names[1] = {\"\"};\n"
+      "char* string_param_names[1] = {\"\"};\n"
+      "\n"
+      "char* state_comments[2] = {\"a\\nb\", \"\"};\n"
+      "char* derivative_comments[2] = {\"\", \"\"};\n"
+      "char* algvars_comments[1] = {\"\"};\n"
+      "char* input_comments[1] = {\"\"};\n"
+      "char* output_comments[1] = {\"\"};\n"
+      "char* param_comments[1] = {\"say \\\"hi\\\"\"};\n"
+      "char* string_alg_comments[1] = {\"\"};\n"
+      "char* string_param_comments[1] = {\"\"};\n"
+      "\n"
+      "#define x localData->states[0]\n"
+      "#define y localData->states[1]\n"
+      "#define y_1 localData->states[1]\n"
+      "#define $DERx localData->statesDerivatives[0]\n"
+      "#define $DERy_1 localData->statesDerivatives[1]\n"
+      "#define p localData->parameters[0]\n"
+      "\n"
+      "static char init_fixed[NX+NX+NY+NP] = {\n"
+      "  1 /* x */,\n"
+      "  0 /* y */,\n"
+      "  0 /* der(x) */,\n"
+      "  0 /* der(y) */,\n"
+      "  1 /* 'a* /b' */\n"
+      "};\n"
+      "\n"
+      "char var_attr[NX+NY+NP] = {\n"
+      "  1+0 /* x */,\n"
+      "  1+0 /* y */,\n"
+      "  4+16 /* 'a* /b' */\n"
+      "};";
+  EXPECT_EQ(render(SimCodeC::globalData(Tpl::emptyTxt(), info)), expected);
+}
+
+TEST(SimCodeCGlobalData, EmptyModelHasOneElementTablesAndEmptyAttributeTables) {
+  const std::string out = render(SimCodeC::globalData(Tpl::emptyTxt(), emptyInfo("E", "")));
+  EXPECT_NE(out.find("char* state_names[1] = {\"\"};\n"), std::string::npos);
+  EXPECT_NE(out.find("char* string_param_comments[1] = {\"\"};\n\n\n"
+                     "static char init_fixed[NX+NX+NY+NP] = {\n};\n\nchar var_attr[NX+NY+NP] = {\n};"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("#define NX 0\n#define NY 0\n#define NP 0\n"), std::string::npos);
+}
+
+TEST(SimCodeCGlobalData, ComponentNamesAreDottedInTablesAndComments) {
+  SimCode::ModelInfo info = emptyInfo("C", "");
+  info.varInfo.stateCount = 1;
+  info.varInfo.algebraicCount = 2;
+  info.vars.states = {simVar(id("s$Px"), qual("s", id("x")), 0)};
+  info.vars.derivatives = {simVar(id("$DERs$Px"), id("der(s.x)"), 0)};
+  info.vars.algebraics = {simVar(id("b"), qual("a", id("b"), {ix(2)}), 0, false, "", DAE::ET_BOOL{}, true),
+                          simVar(id("e"), id("e"), 1, false, "", DAE::ET_ENUM{}, true)};
+  const std::string out = render(SimCodeC::globalData(Tpl::emptyTxt(), info));
+  EXPECT_NE(out.find("char* state_names[1] = {\"s.x\"};\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("char* derivative_names[1] = {\"der(s.x)\"};\n"), std::string::npos);
+  EXPECT_NE(out.find("char* algvars_names[2] = {\"a[2].b\", \"e\"};\n"), std::string::npos);
+  EXPECT_NE(out.find("  1+0 /* s.x */,\n  8+16 /* a.b */,\n  +16 /* e */\n};"), std::string::npos);
+  EXPECT_NE(out.find("#define s$Px localData->states[0]\n"), std::string::npos);
+}
+
+TEST(SimCodeCGlobalData, CodeTemplatesAndMarkers) {
+  struct Case {
+    DAE::ExpType type;
+    bool discrete;
+    const char* text;
+  };
+  const std::vector<Case> cases = {{DAE::ET_REAL{}, false, "1+0"},
+                                   {DAE::ET_REAL{}, true, "1+16"},
+                                   {DAE::ET_STRING{}, false, "2+0"},
+                                   {DAE::ET_INT{}, false, "4+0"},
+                                   {DAE::ET_BOOL{}, true, "8+16"},
+                                   {DAE::ET_ENUM{}, true, "+16"}};
+  for (const Case& c : cases) {
+    Tpl::Text t = SimCodeC::globalDataAttrInt(Tpl::emptyTxt(), c.type);
+    t = SimCodeC::globalDataDiscAttrInt(Tpl::writeStr(t, "+"), c.discrete);
+    EXPECT_EQ(render(t), c.text);
+  }
+  EXPECT_EQ(render(SimCodeC::globalDataBoolInt(Tpl::emptyTxt(), true)), "1");
+  EXPECT_EQ(render(SimCodeC::globalDataBoolInt(Tpl::emptyTxt(), false)), "0");
+  EXPECT_EQ(SimCodeC::declaredNameLiteral(DAE::WILD{}), "CREF_NOT_IDENT");
+  EXPECT_EQ(SimCodeC::declaredNameComment(DAE::WILD{}), "CREF_NOT_IDENT_OR_QUAL");
+  EXPECT_EQ(SimCodeC::declaredNameComment(id("'*/*/'")), "'* /* /'");
+  EXPECT_EQ(SimCodeC::declaredNameLiteral(id("'a\"\\b'")), "'a\\\"\\\\b'");
+}
+
+TEST(SimCodeCGlobalData, ArrayFirstElementHasTwoMacroLines) {
+  const SimCode::SimVar v = simVar(id("a_1"), id("a", {ix(1)}), 3, false, "", DAE::ET_REAL{}, false, id("a"));
+  EXPECT_EQ(render(SimCodeC::globalDataVarDefine(Tpl::emptyTxt(), v, "algebraics")),
+            "#define a localData->algebraics[3]\n#define a_1 localData->algebraics[3]");
+}
+
+// --- makefile ---------------------------------------------------------------
+
+SimCode::SimCode makefileModel(const std::string& name, const std::string& dir, std::vector<std::string> libs) {
+  SimCode::SimCode s{};
+  s.modelInfo = emptyInfo(name, dir);
+  s.makefileParams = SimCode::MAKEFILE_PARAMS{"gcc",  "g++",         "gcc -shared -export-dynamic",
+                                              ".exe", ".dll",        "/opt/H",
+                                              "-msse2 -mfpmath=sse ${MODELICAUSERCFLAGS}", "-lc_runtime",
+                                              std::move(libs)};
+  return s;
+}
+
+const std::string makefileHead =
+    "# Makefile generated by Kestova\n\nCC=gcc\nCXX=g++\nLINK=gcc -shared -export-dynamic\nEXEEXT=.exe\n"
+    "DLLEXT=.dll\nCFLAGS= -I\"/opt/H/include\" -msse2 -mfpmath=sse ${MODELICAUSERCFLAGS}\n"
+    "LDFLAGS= -L\"/opt/H/lib\" -lc_runtime\n\n";
+
+TEST(SimCodeCMakefile, WorkedExamples) {
+  struct Case {
+    std::string name, dir;
+    std::vector<std::string> libs;
+    std::string tail;
+  };
+  const std::vector<Case> cases = {
+      {"M", "", {}, ".PHONY: M\nM: M.cpp\n\t $(CXX) $(CFLAGS) -I. -o M$(EXEEXT) M.cpp  -lsim $(LDFLAGS) -lf2c ${SENDDATALIBS} "},
+      {"M", "C:/work", {"ext1", "ext2"},
+       ".PHONY: M\nM: M.cpp\n\t $(CXX) $(CFLAGS) -I. -o M$(EXEEXT) M.cpp -L\"C:/work\" -lsim $(LDFLAGS) -lf2c "
+       "${SENDDATALIBS} ext1 ext2"},
+      {"P.M", "", {},
+       ".PHONY: P.M\nP.M: P.M.cpp\n\t $(CXX) $(CFLAGS) -I. -o P.M$(EXEEXT) P.M.cpp  -lsim $(LDFLAGS) -lf2c "
+       "${SENDDATALIBS} "},
+      // A directory that would run commands in sh or make is escaped for both.
+      {"M", "d`touch PWNED`x\"$(X)\\", {},
+       ".PHONY: M\nM: M.cpp\n\t $(CXX) $(CFLAGS) -I. -o M$(EXEEXT) M.cpp -L\"d\\`touch PWNED\\`x\\\"\\$$(X)\\\\\" "
+       "-lsim $(LDFLAGS) -lf2c ${SENDDATALIBS} "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(render(SimCodeC::makefile(Tpl::emptyTxt(), makefileModel(c.name, c.dir, c.libs))), makefileHead + c.tail);
+  }
+}
+
+TEST(SimCodeCMakefile, SettingEndingInNewLineTakesNoEmptyLine) {
+  SimCode::SimCode s = makefileModel("M", "", {});
+  s.makefileParams.ccompiler = "gcc\n";
+  const std::string out = render(SimCodeC::makefile(Tpl::emptyTxt(), s));
+  EXPECT_NE(out.find("\nCC=gcc\nCXX=g++\n"), std::string::npos) << out;
+}
+
+TEST(SimCodeCMakefile, LineBreakInDirectoryFails) {
+  ErrorQueue::clearMessages();
+  EXPECT_THROW(SimCodeC::makefile(Tpl::emptyTxt(), makefileModel("M", "a\nb", {})), Failure);
+  const std::string msgs = ErrorQueue::printMessagesStr();
+  EXPECT_NE(msgs.find("makefile: line break in the model's directory"), std::string::npos) << msgs;
+}
+
+}  // namespace
