@@ -1,0 +1,181 @@
+// The C target of the template road, first half: the C text of statements,
+// expressions and equations of the simulation-code data model, written on
+// the template runtime (Tpl).
+//
+// Conventions: every template takes the output text first, then its data,
+// then the texts it reads and extends (for expressions: the context, the
+// pre-expression text, the declaration text), and returns the output text
+// followed by those texts in the same order. Texts are values: a case that
+// fails leaves nothing behind and the next case starts from the texts the
+// template was given. Temporaries are "tmp" and the value of System.tmpTick.
+//
+// The map helpers (lm_NN) write one list inside an iteration their parent
+// opened: each element's text and then Tpl.nextIter; an element whose text
+// fails (or that does not match the helper's pattern) is left out with all
+// it added to the in/out texts, and takes no position.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "codegen/SimCode.hpp"
+#include "model/Absyn.hpp"
+#include "model/Algorithm.hpp"
+#include "model/DAE.hpp"
+#include "template/Tpl.hpp"
+
+namespace SimCodeC {
+
+using Tpl::Text;
+using Context = SimCode::Context;
+using Text2 = std::tuple<Text, Text>;
+using Text3 = std::tuple<Text, Text, Text>;
+using Text4 = std::tuple<Text, Text, Text, Text>;
+
+// Marks the module initialised and initialises the modules it uses.
+void initModule();
+
+// --- names, references and temporaries --------------------------------------------
+Text2 tempDecl(const Text& txt, const std::string& type, const Text& varDecls);
+Text underscorePath(const Text& txt, const Absyn::Path& path);
+Text dotPath(const Text& txt, const Absyn::Path& path);
+Text3 scalarLhsCref(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
+                    const Text& varDecls);
+Text subscriptTpl(const Text& txt, const DAE::Subscript& sub);
+Text subscriptsTpl(const Text& txt, const std::vector<DAE::Subscript>& subs);
+Text cref(const Text& txt, const DAE::ComponentRef& cr);
+Text crefSubscript(const Text& txt, const DAE::ComponentRef& cr);
+Text daeExpCallBuiltinPrefix(const Text& txt, bool builtin);
+// The C literal text of a string value (without the quotes): every byte
+// that C cannot hold as it is between double quotes is escaped.
+std::string cStringLiteral(const std::string& value);
+
+// --- type names --------------------------------------------------------------------
+Text expTypeShort(const Text& txt, const DAE::ExpType& type);
+Text expTypeFlag(const Text& txt, const DAE::ExpType& type, long flag);
+Text expTypeModelica(const Text& txt, const DAE::ExpType& type);
+Text expTypeArray(const Text& txt, const DAE::ExpType& type);
+Text expTypeArrayIf(const Text& txt, const DAE::ExpType& type);
+Text expType(const Text& txt, const DAE::ExpType& type, bool isArray);
+Text expTypeFromExpFlag(const Text& txt, const DAE::Exp& exp, long flag);
+Text expTypeFromExpShort(const Text& txt, const DAE::Exp& exp);
+Text expTypeFromExpModelica(const Text& txt, const DAE::Exp& exp);
+Text expTypeFromExpArray(const Text& txt, const DAE::Exp& exp);
+Text expTypeFromExpArrayIf(const Text& txt, const DAE::Exp& exp);
+Text expTypeFromOpFlag(const Text& txt, const DAE::Operator& op, long flag);
+
+// --- expressions (text, preExp, varDecls) -----------------------------------------------
+Text3 daeExp(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp, const Text& varDecls);
+Text3 daeExpCrefRhs(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
+                    const Text& varDecls);
+Text3 daeExpCrefRhsArrayBox(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
+                            const Text& varDecls);
+Text3 daeExpCrefRhsIndexSpec(const Text& txt, const std::vector<DAE::Subscript>& subs, const Context& context,
+                             const Text& preExp, const Text& varDecls);
+Text3 daeExpSize(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
+                 const Text& varDecls);
+Text3 daeExpIf(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp, const Text& varDecls);
+Text3 daeExpBinary(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
+                   const Text& varDecls);
+Text3 daeExpUnary(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
+                  const Text& varDecls);
+Text3 daeExpLbinary(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
+                    const Text& varDecls);
+Text3 daeExpLunary(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
+                   const Text& varDecls);
+Text3 daeExpRelation(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
+                     const Text& varDecls);
+Text3 daeExpRelationSim(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
+                        const Text& varDecls);
+Text3 daeExpCall(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
+                 const Text& varDecls);
+Text3 daeExpCast(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
+                 const Text& varDecls);
+Text3 daeExpMatrix(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
+                   const Text& varDecls);
+Text3 daeExpMatrixRow(const Text& txt, const std::vector<DAE::MatrixEntry>& row, const std::string& arrayType,
+                      const Context& context, const Text& preExp, const Text& varDecls);
+Text3 daeExpValueblock(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
+                       const Text& varDecls);
+Text3 daeExpSconst(const Text& txt, const std::string& str, const Text& preExp, const Text& varDecls);
+Text daeExpToString(const Text& txt, const DAE::Exp& exp);
+Text3 daeExpAsub(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
+                 const Text& varDecls);
+Text3 daeExpArray(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
+                  const Text& varDecls);
+// Fails when a step fails.
+Text3 arrayScalarRhs(const Text& txt, const DAE::ExpType& type, const std::vector<DAE::Exp>& subs,
+                     const std::string& arrayName, const Context& context, const Text& preExp, const Text& varDecls);
+// The text, declaration and initialisation texts of a function variable.
+Text varType(const Text& txt, const SimCode::Variable& var);
+Text3 varInit(const Text& txt, const SimCode::Variable& var, const std::string& structName, long index,
+              const Text& varDecls, const Text& varInits);
+
+// --- statements (text, varDecls) -----------------------------------------------------------
+Text2 algStatement(const Text& txt, const Algorithm::Statement& stmt, const Context& context, const Text& varDecls);
+Text2 elseExpr(const Text& txt, const Algorithm::Else& elseBranch, const Context& context, const Text& varDecls);
+Text2 algStatementWhen(const Text& txt, const Algorithm::Statement& stmt, const Context& context,
+                       const Text& varDecls);
+Text2 algStatementWhenPre(const Text& txt, const Algorithm::Statement& stmt, const Text& varDecls);
+Text2 algStatementWhenElse(const Text& txt, const std::optional<Algorithm::Statement>& elseWhen,
+                           const Text& varDecls);
+Text3 algStatementWhenPreAssigns(const Text& txt, const std::vector<DAE::Exp>& conditions,
+                                 const std::vector<long>& indices, const Text& preExp, const Text& varDecls);
+
+// --- equations (text, varDecls) --------------------------------------------------------------
+Text2 equation_(const Text& txt, const SimCode::SimEqSystem& eq, const Context& context, const Text& varDecls);
+
+// --- map helpers -------------------------------------------------------------------------------
+using Stmts = std::vector<Algorithm::Statement>;
+using Exps = std::vector<DAE::Exp>;
+Text lm_125(const Text& txt, const std::vector<DAE::Subscript>& items);
+Text3 lm_196(const Text& txt, const Exps& items, const Text& retVar, const Text& varDecls, const Text& preExp,
+             const Context& context);
+Text2 lm_197(const Text& txt, const Stmts& items, const Text& varDecls, const Context& context);
+Text2 lm_199(const Text& txt, const Stmts& items, const Text& varDecls, const Context& context);
+Text2 lm_200(const Text& txt, const Stmts& items, const Text& varDecls, const Context& context);
+Text2 lm_202(const Text& txt, const Stmts& items, const Text& varDecls, const Context& context);
+Text2 lm_205(const Text& txt, const Stmts& items, const Text& varDecls, const Context& context);
+Text lm_206(const Text& txt, const std::vector<long>& items);
+Text2 lm_212(const Text& txt, const Stmts& items, const Text& varDecls);
+Text lm_213(const Text& txt, const std::vector<long>& items);
+Text2 lm_217(const Text& txt, const Stmts& items, const Text& varDecls, const Context& context);
+Text2 lm_218(const Text& txt, const Stmts& items, const Text& varDecls, const Context& context);
+// Expressions: (txt, varDecls, preExp).
+Text3 lm_227(const Text& txt, const std::vector<DAE::Subscript>& items, const Text& varDecls, const Text& preExp,
+             const Context& context);
+Text3 lm_234(const Text& txt, const std::vector<DAE::Subscript>& items, const Text& varDecls, const Text& preExp,
+             const Context& context);
+Text lm_236(const Text& txt, const std::vector<std::optional<long>>& items);
+Text3 lm_259(const Text& txt, const Exps& items, const Text& varDecls, const Text& preExp, const Context& context);
+Text3 lm_260(const Text& txt, const Exps& items, const Text& varDecls, const Text& preExp, const Context& context);
+Text3 lm_262(const Text& txt, const Exps& items, const Text& varDecls, const Text& preExp, const Context& context);
+Text3 lm_267(const Text& txt, const Exps& items, const Text& varDecls, const Text& preExp, const Context& context);
+Text3 lm_284(const Text& txt, const Exps& items, const Text& varDecls, const Text& preExp, const Context& context);
+// (txt, rowVars, rowPreExp, varDecls).
+Text4 lm_269(const Text& txt, const std::vector<std::vector<DAE::MatrixEntry>>& items, const Text& rowVars,
+             const Text& rowPreExp, const Context& context, const Text& varDecls, const Text& arrayType);
+// (txt, elemVars, varDecls, preExp).
+Text4 lm_273(const Text& txt, const std::vector<DAE::MatrixEntry>& items, const Text& elemVars,
+             const std::string& arrayType, const Text& varDecls, const Text& preExp, const Context& context);
+// (txt, varInits, varDecls).
+Text3 lm_280(const Text& txt, const std::vector<SimCode::Variable>& items, const Text& varInits, const Text& varDecls);
+Text2 lm_281(const Text& txt, const Stmts& items, const Text& varDecls, const Context& context);
+// Equations and systems.
+Text2 lm_106(const Text& txt, const Stmts& items, const Text& varDecls, const Context& context);
+Text2 lm_108(const Text& txt, const std::vector<SimCode::SimJacobianEntry>& items, const Text& size,
+             const Text& matrix, const Text& varDecls, const Context& context);
+Text2 lm_109(const Text& txt, const Exps& items, const Text& vector, const Text& varDecls, const Context& context);
+Text lm_110(const Text& txt, const std::vector<SimCode::SimVar>& items, const Text& vector);
+Text3 lm_111(const Text& txt, const std::vector<SimCode::SimEqSystem>& items, const Text& varDecls,
+             const Text& preExp, const Context& context);
+Text lm_112(const Text& txt, const std::vector<std::string>& items);
+Text lm_113(const Text& txt, const std::vector<long>& items);
+Text lm_114(const Text& txt, const std::vector<SimCode::SimVar>& items);
+Text lm_115(const Text& txt, const std::vector<SimCode::SimVar>& items);
+Text lm_116(const Text& txt, const std::vector<DAE::ComponentRef>& items);
+Text lm_117(const Text& txt, const std::vector<DAE::ComponentRef>& items);
+
+}  // namespace SimCodeC

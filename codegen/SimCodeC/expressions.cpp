@@ -1,0 +1,403 @@
+// Expressions: the dispatch, references, operators, relations, if-expressions
+// and casts.
+#include "codegen/SimCodeC/internal.hpp"
+#include "model/Exp.hpp"
+
+namespace SimCodeC {
+
+using namespace DAE;
+using namespace detail;
+
+Text3 daeExp(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp, const Text& varDecls) {
+  RuntimeOptions::enter("SimCodeC.daeExp");
+  try {
+    switch (exp.ctor()) {
+      case ctorIndex<DAE::Exp, ICONST>(): return {str(txt, intString(exp.as<ICONST>().value)), preExp, varDecls};
+      case ctorIndex<DAE::Exp, RCONST>(): return {str(txt, realString(exp.as<RCONST>().value)), preExp, varDecls};
+      case ctorIndex<DAE::Exp, SCONST>(): return daeExpSconst(txt, exp.as<SCONST>().value, preExp, varDecls);
+      case ctorIndex<DAE::Exp, BCONST>(): return {lit(txt, exp.as<BCONST>().value ? "(1)" : "(0)"), preExp, varDecls};
+      case ctorIndex<DAE::Exp, CREF>(): return daeExpCrefRhs(txt, exp, context, preExp, varDecls);
+      case ctorIndex<DAE::Exp, BINARY>(): return daeExpBinary(txt, exp, context, preExp, varDecls);
+      case ctorIndex<DAE::Exp, UNARY>(): return daeExpUnary(txt, exp, context, preExp, varDecls);
+      case ctorIndex<DAE::Exp, LBINARY>(): return daeExpLbinary(txt, exp, context, preExp, varDecls);
+      case ctorIndex<DAE::Exp, LUNARY>(): return daeExpLunary(txt, exp, context, preExp, varDecls);
+      case ctorIndex<DAE::Exp, RELATION>(): return daeExpRelation(txt, exp, context, preExp, varDecls);
+      case ctorIndex<DAE::Exp, IFEXP>(): return daeExpIf(txt, exp, context, preExp, varDecls);
+      case ctorIndex<DAE::Exp, CALL>(): return daeExpCall(txt, exp, context, preExp, varDecls);
+      case ctorIndex<DAE::Exp, ARRAY>(): return daeExpArray(txt, exp, context, preExp, varDecls);
+      case ctorIndex<DAE::Exp, MATRIX>(): return daeExpMatrix(txt, exp, context, preExp, varDecls);
+      case ctorIndex<DAE::Exp, CAST>(): return daeExpCast(txt, exp, context, preExp, varDecls);
+      case ctorIndex<DAE::Exp, ASUB>(): return daeExpAsub(txt, exp, context, preExp, varDecls);
+      case ctorIndex<DAE::Exp, SIZE>(): return daeExpSize(txt, exp, context, preExp, varDecls);
+      case ctorIndex<DAE::Exp, VALUEBLOCK>(): return daeExpValueblock(txt, exp, context, preExp, varDecls);
+      default: break;
+    }
+  } catch (const Failure&) {
+  }
+  return {lit(txt, "UNKNOWN_EXP"), preExp, varDecls};
+}
+
+// --- references --------------------------------------------------------------------
+
+Text3 daeExpCrefRhsArrayBox(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
+                            const Text& varDecls) {
+  try {
+    const CREF& c = exp.as<CREF>();
+    const ET_ARRAY& a = c.type.as<ET_ARRAY>();
+    require(isSimulation(context));
+    const std::string at = typeArrayStr(a.elementType);
+    auto [t, d] = tempDecl(empty(), at, varDecls);
+    Text dims = Tpl::popIter(lm_236(Tpl::pushIter(empty(), commaSep()), a.dimensions));
+    Text p = lit(expTypeShort(preExp, a.elementType), "_array_create(&");
+    p = lit(cref(lit(text(p, t), ", &"), c.componentRef), ", ");
+    p = num(p, static_cast<long>(a.dimensions.size()));
+    p = nl(lit(text(lit(p, ", "), dims), ");"));
+    return {text(txt, t), p, d};
+  } catch (const Failure&) {
+    return {txt, preExp, varDecls};
+  }
+}
+
+Text3 daeExpCrefRhsIndexSpec(const Text& txt, const std::vector<Subscript>& subs, const Context& context,
+                             const Text& preExp, const Text& varDecls) {
+  auto [entries, d, p] = lm_234(Tpl::pushIter(empty(), commaSep()), subs, varDecls, preExp, context);
+  entries = Tpl::popIter(entries);
+  auto [s, d2] = tempDecl(empty(), "index_spec_t", d);
+  Text p2 = num(lit(text(lit(p, "create_index_spec(&"), s), ", "), static_cast<long>(subs.size()));
+  p2 = nl(lit(text(lit(p2, ", "), entries), ");"));
+  return {text(txt, s), p2, d2};
+}
+
+Text3 daeExpCrefRhs(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
+                    const Text& varDecls) {
+  const CREF* c = exp.is<CREF>();
+  if (c && c->componentRef.is<CREF_IDENT>()) {
+    const CREF_IDENT& id = c->componentRef.as<CREF_IDENT>();
+    std::optional<Text3> box;
+    try {
+      box = daeExpCrefRhsArrayBox(empty(), exp, context, preExp, varDecls);
+    } catch (const Failure&) {
+    }
+    if (box) {
+      const auto& [b, bp, bd] = *box;
+      if (!isEmpty(b)) return {text(txt, b), bp, bd};
+      // The slice, then the element read, then the plain name.
+      if (!SimCode::crefNoSub(c->componentRef) && !SimCode::crefSubIsScalar(c->componentRef)) {
+        try {
+          const Text n = cref(empty(), c->componentRef);
+          const std::string a = typeArrayStr(c->type);
+          auto [t, d] = tempDecl(empty(), a, bd);
+          auto [s, p, d2] = daeExpCrefRhsIndexSpec(empty(), id.subscripts, context, bp, d);
+          Text p2 = str(lit(p, "index_alloc_"), a);
+          p2 = nl(lit(text(lit(text(lit(text(lit(p2, "(&"), n), ", &"), s), ", &"), t), ");"));
+          return {text(txt, t), p2, d2};
+        } catch (const Failure&) {
+        }
+      }
+      if (!SimCode::crefNoSub(c->componentRef)) {
+        try {
+          const Text n = cref(empty(), c->componentRef);
+          const Text a = expTypeArray(empty(), c->type);
+          auto [ix, d, p] = lm_227(Tpl::pushIter(empty(), commaSep()), id.subscripts, bd, bp, context);
+          Text o = lit(text(lit(txt, "(*"), a), "_element_addr(&");
+          o = num(lit(text(o, n), ", "), static_cast<long>(id.subscripts.size()));
+          o = lit(text(lit(o, ", "), Tpl::popIter(ix)), "))");
+          return {o, p, d};
+        } catch (const Failure&) {
+        }
+      }
+      try {
+        Text o = c->type.is<ET_INT>() ? lit(txt, "(modelica_integer)") : txt;
+        return {cref(o, c->componentRef), bp, bd};
+      } catch (const Failure&) {
+        return {txt, preExp, varDecls};
+      }
+    }
+  } else if (c && c->componentRef.is<CREF_QUAL>()) {
+    return {cref(txt, c->componentRef), preExp, varDecls};
+  }
+  return {lit(txt, "UNKNOWN RHS CREF: ONLY IDENT SUPPORTED"), preExp, varDecls};
+}
+
+Text3 daeExpSize(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp, const Text& varDecls) {
+  try {
+    const SIZE& s = exp.as<SIZE>();
+    const CREF& c = s.array.as<CREF>();
+    require(s.dimension.has_value());
+    auto [e, p, d] = expr(s.array, context, preExp, varDecls);
+    auto [dim, p2, d2] = expr(*s.dimension, context, p, d);
+    auto [t, d3] = tempDecl(empty(), "size_t", d2);
+    Text p3 = lit(text(p2, t), " = size_of_dimension_");
+    p3 = nl(lit(text(lit(text(lit(expTypeArray(p3, c.type), "("), e), ", "), dim), ");"));
+    return {text(txt, t), p3, d3};
+  } catch (const Failure&) {
+    return {lit(txt, "size(X) not implemented"), preExp, varDecls};
+  }
+}
+
+// --- if-expressions -------------------------------------------------------------------
+
+Text3 daeExpIf(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp, const Text& varDecls) {
+  try {
+    const IFEXP& e = exp.as<IFEXP>();
+    auto [cond, p, d] = expr(e.condition, context, preExp, varDecls);
+    auto [c, d1] = tempDecl(empty(), "modelica_boolean", d);
+    auto [r, d2] = tempDecl(empty(), render(expTypeFromExpArrayIf(empty(), e.thenBranch)), d1);
+    auto [et, pt, d3] = expr(e.thenBranch, context, empty(), d2);
+    auto [ee, pe, d4] = expr(e.elseBranch, context, empty(), d3);
+    Text o = nl(lit(text(lit(text(p, c), " = "), cond), ";"));
+    o = nl(lit(text(lit(o, "if ("), c), ") {"));
+    o = indent2(o);
+    o = soft(text(o, pt));
+    o = nl(lit(text(lit(text(o, r), " = "), et), ";"));
+    o = Tpl::popBlock(o);
+    o = nl(lit(o, "} else {"));
+    o = indent2(o);
+    o = soft(text(o, pe));
+    o = nl(lit(text(lit(text(o, r), " = "), ee), ";"));
+    o = Tpl::popBlock(o);
+    o = nl(lit(o, "}"));
+    return {text(txt, r), o, d4};
+  } catch (const Failure&) {
+    return {txt, preExp, varDecls};
+  }
+}
+
+// --- operators ----------------------------------------------------------------------------
+
+namespace {
+
+Text infix(const Text& txt, const char* open, const Text& a, const char* mid, const Text& b, const char* close) {
+  return lit(text(lit(text(lit(txt, open), a), mid), b), close);
+}
+
+bool isIntArray(const ExpType& t) {
+  const auto* a = t.is<ET_ARRAY>();
+  return a && a->elementType.is<ET_INT>();
+}
+
+template <class Op>
+const ExpType& opType(const Operator& op) {
+  return op.as<Op>().type;
+}
+
+}  // namespace
+
+Text3 daeExpBinary(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
+                   const Text& varDecls) {
+  const BINARY* e = exp.is<BINARY>();
+  if (!e) return {txt, preExp, varDecls};
+  try {
+    auto [a, p1, d1] = expr(e->left, context, preExp, varDecls);
+    auto [b, p, d] = expr(e->right, context, p1, d1);
+    const Operator& op = e->op;
+    switch (op.ctor()) {
+      case ctorIndex<Operator, ADD>():
+        if (opType<ADD>(op).is<ET_STRING>()) {
+          auto [t, d2] = tempDecl(empty(), "modelica_string", d);
+          Text p2 = lit(text(lit(p, "cat_modelica_string(&"), t), ",&");
+          p2 = nl(lit(text(lit(text(p2, a), ",&"), b), ");"));
+          return {text(txt, t), p2, d2};
+        }
+        return {infix(txt, "(", a, " + ", b, ")"), p, d};
+      case ctorIndex<Operator, SUB>(): return {infix(txt, "(", a, " - ", b, ")"), p, d};
+      case ctorIndex<Operator, MUL>():
+        // Integer products are checked for overflow.
+        if (opType<MUL>(op).is<ET_INT>()) return {infix(txt, "checked_integer_mul(", a, ", ", b, ")"), p, d};
+        return {infix(txt, "(", a, " * ", b, ")"), p, d};
+      case ctorIndex<Operator, DIV>():
+        // A Real division by zero stops the run with the expression's text.
+        if (opType<DIV>(op).is<ET_REAL>()) {
+          Text o = infix(txt, "checked_real_div(", a, ", ", b, ", \"");
+          return {lit(str(o, cStringLiteral(::Exp::printExpStr(exp))), "\")"), p, d};
+        }
+        return {infix(txt, "(", a, " / ", b, ")"), p, d};
+      case ctorIndex<Operator, POW>():
+        if (::Exp::typeof(e->left).is<ET_INT>() && ::Exp::typeof(e->right).is<ET_INT>())
+          return {infix(txt, "checked_integer_pow(", a, ", ", b, ")"), p, d};
+        return {infix(txt, "pow((modelica_real)", a, ", (modelica_real)", b, ")"), p, d};
+      case ctorIndex<Operator, ADD_ARR>():
+      case ctorIndex<Operator, SUB_ARR>():
+      case ctorIndex<Operator, MUL_ARRAY_SCALAR>():
+      case ctorIndex<Operator, DIV_ARRAY_SCALAR>(): {
+        const ExpType& ot = op.visit([](const auto& r) -> const ExpType& {
+          if constexpr (requires { r.type; }) return r.type;
+          else fail();
+        });
+        const char* ty = isIntArray(ot) ? "integer_array" : "real_array";
+        auto [t, d2] = tempDecl(empty(), ty, d);
+        Text p2 = p;
+        switch (op.ctor()) {
+          case ctorIndex<Operator, ADD_ARR>(): p2 = infix(lit(lit(p2, "add_alloc_"), ty), "(&", a, ", &", b, ", &"); break;
+          case ctorIndex<Operator, SUB_ARR>(): p2 = infix(lit(lit(p2, "sub_alloc_"), ty), "(&", a, ", &", b, ", &"); break;
+          case ctorIndex<Operator, MUL_ARRAY_SCALAR>():
+            p2 = infix(lit(lit(p2, "mul_alloc_"), ty), "_scalar(&", a, ", ", b, ", &");
+            break;
+          default: p2 = infix(lit(lit(p2, "div_alloc_"), ty), "_scalar(&", a, ", ", b, ", &"); break;
+        }
+        return {text(txt, t), nl(lit(text(p2, t), ");")), d2};
+      }
+      default: return {lit(txt, "daeExpBinary:ERR"), p, d};
+    }
+  } catch (const Failure&) {
+    return {txt, preExp, varDecls};
+  }
+}
+
+Text3 daeExpUnary(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
+                  const Text& varDecls) {
+  const UNARY* e = exp.is<UNARY>();
+  if (!e) return {txt, preExp, varDecls};
+  try {
+    auto [a, p, d] = expr(e->operand, context, preExp, varDecls);
+    switch (e->op.ctor()) {
+      case ctorIndex<Operator, UMINUS>():
+        // The Integer negation of the smallest value overflows.
+        if (opType<UMINUS>(e->op).is<ET_INT>())
+          return {lit(text(lit(txt, "checked_integer_neg("), a), ")"), p, d};
+        return {lit(text(lit(txt, "(-"), a), ")"), p, d};
+      case ctorIndex<Operator, UPLUS>(): return {lit(text(lit(txt, "("), a), ")"), p, d};
+      case ctorIndex<Operator, UMINUS_ARR>(): return {lit(txt, "UMINUS_ARR_NOT_IMPLEMENTED"), p, d};
+      case ctorIndex<Operator, UPLUS_ARR>(): return {lit(txt, "UPLUS_ARR_NOT_IMPLEMENTED"), p, d};
+      default: return {lit(txt, "daeExpUnary:ERR"), p, d};
+    }
+  } catch (const Failure&) {
+    return {txt, preExp, varDecls};
+  }
+}
+
+Text3 daeExpLbinary(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
+                    const Text& varDecls) {
+  const LBINARY* e = exp.is<LBINARY>();
+  if (!e) return {txt, preExp, varDecls};
+  try {
+    auto [a, p1, d1] = expr(e->left, context, preExp, varDecls);
+    auto [b, p, d] = expr(e->right, context, p1, d1);
+    if (e->op.is<AND>()) return {infix(txt, "(", a, " && ", b, ")"), p, d};
+    if (e->op.is<OR>()) return {infix(txt, "(", a, " || ", b, ")"), p, d};
+    return {lit(txt, "daeExpLbinary:ERR"), p, d};
+  } catch (const Failure&) {
+    return {txt, preExp, varDecls};
+  }
+}
+
+Text3 daeExpLunary(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
+                   const Text& varDecls) {
+  const LUNARY* e = exp.is<LUNARY>();
+  if (!e) return {txt, preExp, varDecls};
+  try {
+    auto [a, p, d] = expr(e->operand, context, preExp, varDecls);
+    if (e->op.is<NOT>()) return {lit(text(lit(txt, "(!"), a), ")"), p, d};
+    return {txt, p, d};
+  } catch (const Failure&) {
+    return {txt, preExp, varDecls};
+  }
+}
+
+// --- relations --------------------------------------------------------------------------------
+
+Text3 daeExpRelationSim(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
+                        const Text& varDecls) {
+  const RELATION* e = exp.is<RELATION>();
+  if (!e || !isSimulation(context)) return {txt, preExp, varDecls};
+  try {
+    auto [a, p1, d1] = expr(e->left, context, preExp, varDecls);
+    auto [b, p, d2] = expr(e->right, context, p1, d1);
+    auto [t, d] = tempDecl(empty(), "modelica_boolean", d2);
+    const char* macro = nullptr;
+    switch (e->op.ctor()) {
+      case ctorIndex<Operator, LESS>(): macro = "RELATIONLESS("; break;
+      case ctorIndex<Operator, LESSEQ>(): macro = "RELATIONLESSEQ("; break;
+      case ctorIndex<Operator, GREATER>(): macro = "RELATIONGREATER("; break;
+      case ctorIndex<Operator, GREATEREQ>(): macro = "RELATIONGREATEREQ("; break;
+      default: return {txt, p, d};
+    }
+    Text p2 = lit(text(lit(text(lit(text(lit(p, macro), t), ", "), a), ", "), b), ");");
+    return {text(txt, t), nl(p2), d};
+  } catch (const Failure&) {
+    return {txt, preExp, varDecls};
+  }
+}
+
+Text3 daeExpRelation(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
+                     const Text& varDecls) {
+  const RELATION* e = exp.is<RELATION>();
+  if (!e) return {txt, preExp, varDecls};
+  auto [s, p0, d0] = daeExpRelationSim(empty(), exp, context, preExp, varDecls);
+  if (!render(s).empty()) return {text(txt, s), p0, d0};
+  try {
+    auto [a, p1, d1] = expr(e->left, context, p0, d0);
+    auto [b, p, d] = expr(e->right, context, p1, d1);
+    const ExpType type = e->op.visit([](const auto& r) -> ExpType {
+      if constexpr (requires { r.type; }) return r.type;
+      else fail();
+    });
+    enum Kind { NUM, BOOL, STR, NONE };
+    const Kind k = (type.is<ET_INT>() || type.is<ET_REAL>()) ? NUM
+                   : type.is<ET_BOOL>()                      ? BOOL
+                   : type.is<ET_STRING>()                    ? STR
+                                                             : NONE;
+    const auto strMarker = [](const Text& t) { return line(t, "# string comparison not supported"); };
+    const Text3 err{lit(txt, "daeExpRelation:ERR"), p, d};
+    if (k == NONE) return err;
+    switch (e->op.ctor()) {
+      case ctorIndex<Operator, LESS>():
+        if (k == NUM) return {infix(txt, "(", a, " < ", b, ")"), p, d};
+        if (k == BOOL) return {infix(txt, "(!", a, " && ", b, ")"), p, d};
+        return {strMarker(txt), p, d};
+      case ctorIndex<Operator, LESSEQ>():
+        if (k == NUM) return {infix(txt, "(", a, " <= ", b, ")"), p, d};
+        if (k == BOOL) return {infix(txt, "(!", a, " || ", b, ")"), p, d};
+        return {strMarker(txt), p, d};
+      case ctorIndex<Operator, GREATER>():
+        if (k == NUM) return {infix(txt, "(", a, " > ", b, ")"), p, d};
+        if (k == BOOL) return {infix(txt, "(", a, " && !", b, ")"), p, d};
+        return {strMarker(txt), p, d};
+      case ctorIndex<Operator, GREATEREQ>():
+        if (k == NUM) return {infix(txt, "(", a, " >= ", b, ")"), p, d};
+        if (k == BOOL) return {infix(txt, "(", a, " || !", b, ")"), p, d};
+        return {strMarker(txt), p, d};
+      case ctorIndex<Operator, EQUAL>():
+        if (k == NUM) return {infix(txt, "(", a, " == ", b, ")"), p, d};
+        if (k == BOOL)
+          return {lit(infix(infix(txt, "((!", a, " && !", b, ") || ("), "", a, " && ", b, ")"), ")"), p, d};
+        return {infix(txt, "(!strcmp(", a, ", ", b, "))"), p, d};
+      case ctorIndex<Operator, NEQUAL>():
+        if (k == NUM) return {infix(txt, "(", a, " != ", b, ")"), p, d};
+        if (k == BOOL)
+          return {lit(infix(infix(txt, "((!", a, " && ", b, ") || ("), "", a, " && !", b, ")"), ")"), p, d};
+        return {infix(txt, "(strcmp(", a, ", ", b, "))"), p, d};
+      default: return err;
+    }
+  } catch (const Failure&) {
+    return {txt, p0, d0};
+  }
+}
+
+// --- casts --------------------------------------------------------------------------------------
+
+Text3 daeExpCast(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp, const Text& varDecls) {
+  const CAST* e = exp.is<CAST>();
+  if (!e) return {txt, preExp, varDecls};
+  std::optional<Text3> op;
+  try {
+    op = expr(e->operand, context, preExp, varDecls);
+  } catch (const Failure&) {
+    return {txt, preExp, varDecls};
+  }
+  const auto& [o, p, d] = *op;
+  try {
+    if (e->type.is<ET_INT>()) return {lit(text(lit(txt, "((modelica_int)"), o), ")"), p, d};
+    if (const auto* a = e->type.is<ET_ARRAY>()) {
+      auto [t, d2] = tempDecl(empty(), typeArrayStr(a->elementType), d);
+      Text p2 = lit(expTypeFromExpShort(lit(p, "cast_"), e->operand), "_array_to_");
+      p2 = nl(lit(text(lit(text(lit(expTypeShort(p2, a->elementType), "(&"), o), ", &"), t), ");"));
+      return {text(txt, t), p2, d2};
+    }
+    if (e->type.is<ET_REAL>()) return {lit(text(lit(txt, "((modelica_real)"), o), ")"), p, d};
+  } catch (const Failure&) {
+  }
+  return {txt, p, d};
+}
+
+}  // namespace SimCodeC

@@ -1,0 +1,375 @@
+// Expressions: calls, subscripts, arrays, matrices, value blocks and string
+// constants, with the map helpers of their lists.
+#include "codegen/SimCodeC/internal.hpp"
+
+namespace SimCodeC {
+
+using namespace detail;
+using DAE::ExpType;
+using DAE::Subscript;
+
+namespace {
+
+using T3 = std::tuple<Text, Text, Text>;  // txt, varDecls, preExp
+
+// A plain list of expressions: each by daeExp.
+T3 expList(const Text& txt, const Exps& items, const Text& varDecls, const Text& preExp, const Context& context) {
+  return mapEach(T3{txt, varDecls, preExp}, items, [&context](const T3& s, const DAE::Exp& x) {
+    auto [t, p, d] = daeExp(std::get<0>(s), x, context, std::get<2>(s), std::get<1>(s));
+    return T3{t, d, p};
+  });
+}
+
+// The argument list of a call in a fresh text.
+T3 argList(const Exps& args, const Text& varDecls, const Text& preExp, const Context& context) {
+  auto [t, d, p] = expList(Tpl::pushIter(empty(), commaSep()), args, varDecls, preExp, context);
+  return {Tpl::popIter(t), d, p};
+}
+
+bool isIdent(const DAE::CALL& c, const char* name, size_t n) {
+  const auto* id = c.path.is<Absyn::IDENT>();
+  return id && id->name == name && !c.tuple && c.builtin && c.arguments.size() == n;
+}
+
+}  // namespace
+
+Text3 lm_259(const Text& txt, const Exps& items, const Text& varDecls, const Text& preExp, const Context& context) {
+  return expList(txt, items, varDecls, preExp, context);
+}
+Text3 lm_260(const Text& txt, const Exps& items, const Text& varDecls, const Text& preExp, const Context& context) {
+  return expList(txt, items, varDecls, preExp, context);
+}
+Text3 lm_262(const Text& txt, const Exps& items, const Text& varDecls, const Text& preExp, const Context& context) {
+  return expList(txt, items, varDecls, preExp, context);
+}
+Text3 lm_267(const Text& txt, const Exps& items, const Text& varDecls, const Text& preExp, const Context& context) {
+  return expList(txt, items, varDecls, preExp, context);
+}
+Text3 lm_284(const Text& txt, const Exps& items, const Text& varDecls, const Text& preExp, const Context& context) {
+  return expList(txt, items, varDecls, preExp, context);
+}
+
+Text3 lm_227(const Text& txt, const std::vector<Subscript>& items, const Text& varDecls, const Text& preExp,
+             const Context& context) {
+  return mapEach(T3{txt, varDecls, preExp}, items, [&context](const T3& s, const Subscript& x) {
+    const DAE::INDEX& ix = x.as<DAE::INDEX>();
+    auto [t, p, d] = daeExp(std::get<0>(s), ix.exp, context, std::get<2>(s), std::get<1>(s));
+    return T3{t, d, p};
+  });
+}
+
+Text3 lm_234(const Text& txt, const std::vector<Subscript>& items, const Text& varDecls, const Text& preExp,
+             const Context& context) {
+  return mapEach(T3{txt, varDecls, preExp}, items, [&context](const T3& s, const Subscript& x) {
+    const Text& t = std::get<0>(s);
+    if (x.is<DAE::WHOLEDIM>()) return T3{lit(t, "(1), (0), 'W'"), std::get<1>(s), std::get<2>(s)};
+    if (const auto* ix = x.is<DAE::INDEX>()) {
+      auto [e, p, d] = expr(ix->exp, context, std::get<2>(s), std::get<1>(s));
+      return T3{lit(text(lit(t, "(1), make_index_array(1, "), e), "), 'S'"), d, p};
+    }
+    const DAE::SLICE& sl = x.as<DAE::SLICE>();
+    auto [e, p, d] = expr(sl.exp, context, std::get<2>(s), std::get<1>(s));
+    auto [k, d2] = tempDecl(empty(), "modelica_integer", d);
+    Text p2 = nl(lit(text(lit(text(p, k), " = size_of_dimension_integer_array("), e), ", 1);"));
+    Text o = lit(text(lit(text(t, k), ", integer_array_make_index_array(&"), e), "), 'A'");
+    return T3{o, d2, p2};
+  });
+}
+
+Text lm_236(const Text& txt, const std::vector<std::optional<long>>& items) {
+  return std::get<0>(mapEach(std::tuple<Text>{txt}, items, [](const std::tuple<Text>& s, const std::optional<long>& x) {
+    if (!x) fail();
+    return std::tuple<Text>{num(std::get<0>(s), *x)};
+  }));
+}
+
+// --- calls -------------------------------------------------------------------------------
+
+Text3 daeExpCall(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
+                 const Text& varDecls) {
+  const DAE::CALL* c = exp.is<DAE::CALL>();
+  if (!c) return {txt, preExp, varDecls};
+  const Exps& args = c->arguments;
+  // The built-in operators with statements of their own.
+  try {
+    if (isIdent(*c, "pre", 1)) {
+      const DAE::CREF& r = args[0].as<DAE::CREF>();
+      auto [t, d] = tempDecl(empty(), render(expTypeArrayIf(empty(), r.type)), varDecls);
+      Text p = lit(text(preExp, t), " = ");
+      if (r.type.is<DAE::ET_INT>()) p = lit(p, "(modelica_integer)");
+      p = nl(lit(cref(lit(p, "pre("), r.componentRef), ");"));
+      return {text(txt, t), p, d};
+    }
+    if (isIdent(*c, "promote", 2)) {
+      auto [a, p1, d1] = expr(args[0], context, preExp, varDecls);
+      auto [n, p2, d2] = expr(args[1], context, p1, d1);
+      const Text at = expTypeFromExpArray(empty(), args[0]);
+      auto [t, d] = tempDecl(empty(), render(at), d2);
+      Text p = lit(text(lit(p2, "promote_alloc_"), at), "(&");
+      p = nl(lit(text(lit(text(lit(text(p, a), ", "), n), ", &"), t), ");"));
+      return {text(txt, t), p, d};
+    }
+    if (isIdent(*c, "identity", 1)) {
+      auto [n, p1, d1] = expr(args[0], context, preExp, varDecls);
+      const Text at = expTypeFromExpArray(empty(), args[0]);
+      auto [t, d] = tempDecl(empty(), render(at), d1);
+      Text p = lit(text(lit(p1, "identity_alloc_"), at), "(");
+      p = nl(lit(text(lit(text(p, n), ", &"), t), ");"));
+      return {text(txt, t), p, d};
+    }
+    if (isIdent(*c, "String", 4)) {
+      auto [t, d0] = tempDecl(empty(), "modelica_string", varDecls);
+      auto [x, p1, d1] = expr(args[0], context, preExp, d0);
+      auto [a2, p2, d2] = expr(args[1], context, p1, d1);
+      auto [a3, p3, d3] = expr(args[2], context, p2, d2);
+      auto [a4, p4, d4] = expr(args[3], context, p3, d3);
+      Text p = lit(text(lit(expTypeFromExpModelica(p4, args[0]), "_to_modelica_string(&"), t), ", ");
+      p = lit(text(lit(text(lit(text(lit(text(p, x), ", "), a2), ", "), a3), ", "), a4), ");");
+      return {text(txt, t), nl(p), d4};
+    }
+    if (isIdent(*c, "abs", 1)) {
+      auto [t, d0] = tempDecl(empty(), render(expTypeFromExpModelica(empty(), args[0])), varDecls);
+      auto [x, p1, d1] = expr(args[0], context, preExp, d0);
+      return {text(txt, t), nl(lit(text(lit(text(p1, t), " = fabs("), x), ");")), d1};
+    }
+    if (isIdent(*c, "transpose", 1)) {
+      auto [a, p1, d1] = expr(args[0], context, preExp, varDecls);
+      const Text at = expTypeFromExpArray(empty(), args[0]);
+      auto [t, d] = tempDecl(empty(), render(at), d1);
+      Text p = lit(text(lit(p1, "transpose_alloc_"), at), "(&");
+      return {text(txt, t), nl(lit(text(lit(text(p, a), ", &"), t), ");")), d};
+    }
+    if (isIdent(*c, "max", 1)) {
+      auto [a, p1, d1] = expr(args[0], context, preExp, varDecls);
+      const Text at = expTypeFromExpArray(empty(), args[0]);
+      auto [t, d] = tempDecl(empty(), render(expTypeFromExpModelica(empty(), args[0])), d1);
+      Text p = lit(text(lit(text(p1, t), " = max_"), at), "(&");
+      return {text(txt, t), nl(lit(text(p, a), ");")), d};
+    }
+  } catch (const Failure&) {
+  }
+  const Text name = underscorePath(empty(), c->path);
+  if (!c->tuple && c->type.is<DAE::ET_NORETCALL>()) {
+    try {
+      auto [a, d, p] = argList(args, varDecls, preExp, context);
+      Text p2 = daeExpCallBuiltinPrefix(p, c->builtin);
+      p2 = nl(lit(text(lit(text(p2, name), "("), a), ");"));
+      return {lit(txt, "/* NORETCALL */"), p2, d};
+    } catch (const Failure&) {
+    }
+  }
+  try {
+    auto [a, d, p] = argList(args, varDecls, preExp, context);
+    const Text retType = lit(text(empty(), name), "_rettype");
+    auto [t, d2] = tempDecl(empty(), render(retType), d);
+    Text p2 = daeExpCallBuiltinPrefix(lit(text(p, t), " = "), c->builtin);
+    p2 = nl(lit(text(lit(text(p2, name), "("), a), ");"));
+    Text o = text(txt, t);
+    if (!c->tuple && !c->builtin) o = lit(text(lit(o, "."), retType), "_1");
+    return {o, p2, d2};
+  } catch (const Failure&) {
+    return {txt, preExp, varDecls};
+  }
+}
+
+// --- subscripts and arrays -------------------------------------------------------------------
+
+Text3 arrayScalarRhs(const Text& txt, const ExpType& type, const Exps& subs, const std::string& arrayName,
+                     const Context& context, const Text& preExp, const Text& varDecls) {
+  const Text at = expTypeArray(empty(), type);
+  auto [ix, d, p] = lm_284(Tpl::pushIter(empty(), commaSep()), subs, varDecls, preExp, context);
+  Text o = lit(text(lit(txt, "(*"), at), "_element_addr(&");
+  o = num(lit(str(o, arrayName), ", "), static_cast<long>(subs.size()));
+  return {lit(text(lit(o, ", "), Tpl::popIter(ix)), "))"), p, d};
+}
+
+namespace {
+// One constant subscript: the subscripted expression, or none.
+const DAE::Exp* constSub(const DAE::Exp& e) {
+  const auto* a = e.is<DAE::ASUB>();
+  if (a && a->subscripts.size() == 1 && a->subscripts[0].is<DAE::ICONST>()) return &a->array;
+  return nullptr;
+}
+// The number of nested levels with one constant subscript each, up to four.
+int constDepth(const DAE::Exp& e) {
+  int n = 0;
+  for (const DAE::Exp* x = &e; n < 4; ++n) {
+    x = constSub(*x);
+    if (!x) break;
+  }
+  return n;
+}
+}  // namespace
+
+Text3 daeExpAsub(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
+                 const Text& varDecls) {
+  const auto* a = exp.is<DAE::ASUB>();
+  if (!a) return {lit(txt, "OTHER_ASUB"), preExp, varDecls};
+  if (a->array.is<DAE::RANGE>() && a->subscripts.size() == 1) return {lit(txt, "ASUB_EASY_CASE"), preExp, varDecls};
+  switch (constDepth(exp)) {
+    case 4: return {lit(txt, "ASUB_4D"), preExp, varDecls};
+    case 3: return {lit(txt, "ASUB_3D"), preExp, varDecls};
+    case 2: return {lit(txt, "ASUB_2D"), preExp, varDecls};
+    case 1: return {lit(txt, "ASUB_ARRAY"), preExp, varDecls};
+    default: break;
+  }
+  if (const auto* c = a->array.is<DAE::CREF>()) {
+    std::optional<Text3> ref;
+    try {
+      const DAE::Exp folded = SimCode::buildCrefExpFromAsub(a->array, a->subscripts);
+      ref = daeExpCrefRhs(empty(), folded, context, preExp, varDecls);
+    } catch (const Failure&) {
+    }
+    if (ref) {
+      const auto& [r, p, d] = *ref;
+      if (isSimulation(context)) {
+        try {
+          return arrayScalarRhs(txt, c->type, a->subscripts, render(r), context, p, d);
+        } catch (const Failure&) {
+        }
+      }
+      return {text(txt, r), p, d};
+    }
+  }
+  return {lit(txt, "OTHER_ASUB"), preExp, varDecls};
+}
+
+Text3 daeExpArray(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
+                  const Text& varDecls) {
+  try {
+    const DAE::ARRAY& a = exp.as<DAE::ARRAY>();
+    const Text at = expTypeArray(empty(), a.type);
+    auto [t, d0] = tempDecl(empty(), render(at), varDecls);
+    auto [el, d, p] = lm_267(Tpl::pushIter(empty(), commaSep()), a.elements, d0, preExp, context);
+    Text p2 = lit(p, "array_alloc_");
+    if (a.scalar) p2 = lit(p2, "scalar_");
+    p2 = num(lit(text(lit(text(p2, at), "(&"), t), ", "), static_cast<long>(a.elements.size()));
+    p2 = nl(lit(text(lit(p2, ", "), Tpl::popIter(el)), ");"));
+    return {text(txt, t), p2, d};
+  } catch (const Failure&) {
+    return {txt, preExp, varDecls};
+  }
+}
+
+// --- matrices -----------------------------------------------------------------------------------
+
+Text4 lm_273(const Text& txt, const std::vector<DAE::MatrixEntry>& items, const Text& elemVars,
+             const std::string& arrayType, const Text& varDecls, const Text& preExp, const Context& context) {
+  using S = std::tuple<Text, Text, Text, Text>;  // txt, elemVars, varDecls, preExp
+  return mapEach(S{txt, elemVars, varDecls, preExp}, items,
+                 [&arrayType, &context](const S& s, const DAE::MatrixEntry& x) {
+                   const bool scalar = x.second;
+                   auto [e, p, d] = expr(x.first, context, std::get<3>(s), std::get<2>(s));
+                   auto [t, d2] = tempDecl(empty(), arrayType, d);
+                   Text vars = text(lit(std::get<1>(s), ", &"), t);
+                   Text o = lit(std::get<0>(s), "promote_");
+                   if (scalar) o = lit(o, "scalar_");
+                   o = lit(str(o, arrayType), "(");
+                   if (!scalar) o = lit(o, "&");
+                   o = lit(text(lit(text(o, e), ", 2, &"), t), ");");
+                   return S{o, vars, d2, p};
+                 });
+}
+
+Text3 daeExpMatrixRow(const Text& txt, const std::vector<DAE::MatrixEntry>& row, const std::string& arrayType,
+                      const Context& context, const Text& preExp, const Text& varDecls) {
+  auto [it, vars, d, p] = lm_273(Tpl::pushIter(empty(), newLineSep()), row, empty(), arrayType, varDecls, preExp,
+                                 context);
+  return {text(txt, vars), nl(text(p, Tpl::popIter(it))), d};
+}
+
+Text4 lm_269(const Text& txt, const std::vector<std::vector<DAE::MatrixEntry>>& items, const Text& rowVars,
+             const Text& rowPreExp, const Context& context, const Text& varDecls, const Text& arrayType) {
+  using S = std::tuple<Text, Text, Text, Text>;  // txt, rowVars, rowPreExp, varDecls
+  const std::string at = render(arrayType);
+  return mapEach(S{txt, rowVars, rowPreExp, varDecls}, items,
+                 [&at, &context](const S& s, const std::vector<DAE::MatrixEntry>& r) {
+                   auto [t, d] = tempDecl(empty(), at, std::get<3>(s));
+                   auto [ra, p, d2] = daeExpMatrixRow(empty(), r, at, context, std::get<2>(s), d);
+                   Text vars = text(lit(std::get<1>(s), ", &"), t);
+                   Text o = lit(text(lit(str(lit(std::get<0>(s), "cat_alloc_"), at), "(2, &"), t), ", ");
+                   o = lit(text(num(o, static_cast<long>(r.size())), ra), ");");
+                   return S{o, vars, p, d2};
+                 });
+}
+
+Text3 daeExpMatrix(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
+                   const Text& varDecls) {
+  const auto* m = exp.is<DAE::MATRIX>();
+  if (!m) return {txt, preExp, varDecls};
+  const Text at = expTypeArray(empty(), m->type);
+  if (m->rows.empty() || (m->rows.size() == 1 && m->rows[0].empty())) {
+    try {
+      auto [t, d] = tempDecl(empty(), render(at), varDecls);
+      return {text(txt, t), nl(lit(text(lit(text(lit(preExp, "alloc_"), at), "(&"), t), ", 2, 0, 1);")), d};
+    } catch (const Failure&) {
+    }
+  }
+  try {
+    auto [it, vars, pm, d] = lm_269(Tpl::pushIter(empty(), newLineSep()), m->rows, empty(), empty(), context,
+                                    varDecls, at);
+    Text p = nl(text(text(preExp, pm), Tpl::popIter(it)));
+    auto [t, d2] = tempDecl(empty(), render(at), d);
+    p = num(lit(text(lit(text(lit(p, "cat_alloc_"), at), "(1, &"), t), ", "), static_cast<long>(m->rows.size()));
+    p = nl(lit(text(p, vars), ");"));
+    return {text(txt, t), p, d2};
+  } catch (const Failure&) {
+    return {txt, preExp, varDecls};
+  }
+}
+
+// --- value blocks ------------------------------------------------------------------------------
+
+Text3 lm_280(const Text& txt, const std::vector<SimCode::Variable>& items, const Text& varInits,
+             const Text& varDecls) {
+  return mapEach(T3{txt, varInits, varDecls}, items, [](const T3& s, const SimCode::Variable& x) {
+    auto [t, d, i] = varInit(std::get<0>(s), x, "", 0, std::get<2>(s), std::get<1>(s));
+    return T3{t, i, d};
+  });
+}
+
+Text2 lm_281(const Text& txt, const Stmts& items, const Text& varDecls, const Context& context) {
+  return mapEach(Text2{txt, varDecls}, items, [&context](const Text2& s, const Algorithm::Statement& x) {
+    return algStatement(std::get<0>(s), x, context, std::get<1>(s));
+  });
+}
+
+Text3 daeExpValueblock(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
+                       const Text& varDecls) {
+  try {
+    const DAE::VALUEBLOCK& v = exp.as<DAE::VALUEBLOCK>();
+    const std::vector<SimCode::Variable> vars = SimCode::valueblockVars(exp);
+    auto [it, inits, decls] = lm_280(Tpl::pushIter(empty(), newLineSep()), vars, empty(), empty());
+    (void)Tpl::popIter(it);
+    auto [t, p] = tempDecl(empty(), render(expTypeModelica(empty(), v.type)), preExp);
+    auto [st, decls2] = body(empty(), v.statements, decls, context, lm_281);
+    auto [e, pe, decls3] = expr(v.result, context, empty(), decls2);
+    Text o = nl(lit(p, "{"));
+    o = indent2(o);
+    o = soft(text(o, decls3));
+    o = soft(text(o, inits));
+    o = soft(text(o, st));
+    o = soft(text(o, pe));
+    o = nl(lit(text(lit(text(o, t), " = "), e), ";"));
+    o = lit(Tpl::popBlock(o), "}");
+    return {text(txt, t), o, varDecls};
+  } catch (const Failure&) {
+    return {txt, preExp, varDecls};
+  }
+}
+
+// --- strings ---------------------------------------------------------------------------------------
+
+Text3 daeExpSconst(const Text& txt, const std::string& s, const Text& preExp, const Text& varDecls) {
+  auto [t, d] = tempDecl(empty(), "modelica_string", varDecls);
+  // The literal escapes every quote, backslash and control byte of the value.
+  Text p = lit(text(lit(preExp, "init_modelica_string(&"), t), ",\"");
+  p = nl(lit(str(p, cStringLiteral(s)), "\");"));
+  return {text(txt, t), p, d};
+}
+
+Text daeExpToString(const Text& txt, const DAE::Exp& exp) {
+  return std::get<0>(daeExp(txt, exp, SimCode::contextOther, empty(), empty()));
+}
+
+}  // namespace SimCodeC

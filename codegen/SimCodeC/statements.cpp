@@ -1,0 +1,381 @@
+// Statements: assignments, assert, if, while, for and when, with the map
+// helpers of their bodies.
+#include "codegen/SimCodeC/internal.hpp"
+
+namespace SimCodeC {
+
+using namespace detail;
+using namespace Algorithm;
+
+namespace {
+
+Text2 stmtList(const Text& txt, const Stmts& items, const Text& varDecls, const Context& context) {
+  return mapEach(Text2{txt, varDecls}, items, [&context](const Text2& s, const Statement& x) {
+    return algStatement(std::get<0>(s), x, context, std::get<1>(s));
+  });
+}
+
+Text edges(const Text& txt, const std::vector<long>& items) {
+  return std::get<0>(mapEach(std::tuple<Text>{txt}, items, [](const std::tuple<Text>& s, long x) {
+    return std::tuple<Text>{lit(num(lit(std::get<0>(s), "edge(localData->helpVars["), x), "])")};
+  }));
+}
+
+Text edgeTests(const Text& txt, const std::vector<long>& items, bool elsewhen) {
+  Text t = Tpl::pushIter(txt, stringSep(" || "));
+  t = elsewhen ? lm_213(t, items) : lm_206(t, items);
+  return Tpl::popIter(t);
+}
+
+}  // namespace
+
+Text3 lm_196(const Text& txt, const Exps& items, const Text& retVar, const Text& varDecls, const Text& preExp,
+             const Context& context) {
+  using S = std::tuple<Text, Text, Text>;  // txt, varDecls, preExp
+  return mapEach(S{txt, varDecls, preExp}, items, [&retVar, &context](const S& s, const DAE::Exp& x) {
+    if (!x.is<DAE::CREF>()) fail();
+    const long pos = Tpl::getIteri_i1(std::get<0>(s));
+    auto [t, p, d] = scalarLhsCref(std::get<0>(s), x, context, std::get<2>(s), std::get<1>(s));
+    t = lit(num(lit(text(lit(t, " = "), retVar), ".targ"), pos), ";");
+    return S{t, d, p};
+  });
+}
+
+Text2 lm_197(const Text& t, const Stmts& i, const Text& d, const Context& c) { return stmtList(t, i, d, c); }
+Text2 lm_199(const Text& t, const Stmts& i, const Text& d, const Context& c) { return stmtList(t, i, d, c); }
+Text2 lm_200(const Text& t, const Stmts& i, const Text& d, const Context& c) { return stmtList(t, i, d, c); }
+Text2 lm_202(const Text& t, const Stmts& i, const Text& d, const Context& c) { return stmtList(t, i, d, c); }
+Text2 lm_205(const Text& t, const Stmts& i, const Text& d, const Context& c) { return stmtList(t, i, d, c); }
+Text2 lm_212(const Text& t, const Stmts& i, const Text& d) {
+  return stmtList(t, i, d, SimCode::contextSimulationDescrete);
+}
+Text2 lm_217(const Text& t, const Stmts& i, const Text& d, const Context& c) { return stmtList(t, i, d, c); }
+Text2 lm_218(const Text& t, const Stmts& i, const Text& d, const Context& c) { return stmtList(t, i, d, c); }
+Text lm_206(const Text& txt, const std::vector<long>& items) { return edges(txt, items); }
+Text lm_213(const Text& txt, const std::vector<long>& items) { return edges(txt, items); }
+
+// --- else parts -----------------------------------------------------------------------------
+
+Text2 elseExpr(const Text& txt, const Else& elseBranch, const Context& context, const Text& varDecls) {
+  // An else-if chain is a loop: each level opens "else {" and its if, the
+  // closing braces follow the last level.
+  try {
+    Text o = txt;
+    Text d = varDecls;
+    size_t open = 0;
+    const Else* e = &elseBranch;
+    for (;;) {
+      if (const auto* ei = e->is<ELSEIF>()) {
+        auto [c, p, d1] = expr(ei->condition, context, empty(), d);
+        o = soft(text(nl(lit(o, "else {")), p));
+        o = indent2(nl(lit(text(lit(o, "if ("), c), ") {")));
+        auto [b, d2] = body(o, ei->statements, d1, context, lm_217);
+        o = nl(lit(Tpl::popBlock(soft(b)), "}"));
+        d = d2;
+        ++open;
+        e = &ei->elseBranch;
+      } else if (const auto* el = e->is<ELSE>()) {
+        o = indent2(nl(lit(o, "else {")));
+        auto [b, d2] = body(o, el->statements, d, context, lm_218);
+        o = lit(Tpl::popBlock(soft(b)), "}");
+        d = d2;
+        break;
+      } else {
+        break;
+      }
+    }
+    for (size_t i = 0; i < open; ++i) o = lit(soft(o), "}");
+    return {o, d};
+  } catch (const Failure&) {
+    return {txt, varDecls};
+  }
+}
+
+// --- when statements -------------------------------------------------------------------------
+
+Text3 algStatementWhenPreAssigns(const Text& txt, const Exps& conditions, const std::vector<long>& indices,
+                                 const Text& preExp, const Text& varDecls) {
+  // The pre-expressions of later elements come first: the rest is written
+  // before the first element, so the elements are taken from the back.
+  const size_t n = std::min(conditions.size(), indices.size());
+  Text rest = empty();
+  Text p = preExp;
+  Text d = varDecls;
+  for (size_t k = n; k-- > 0;) {
+    try {
+      auto [e, p2, d2] = daeExp(empty(), conditions[k], SimCode::contextSimulationDescrete, p, d);
+      Text level = lit(num(lit(empty(), "localData->helpVars["), indices[k]), "] = ");
+      level = text(Tpl::writeTok(text(level, e), Tpl::ST_LINE{";\n"}), rest);
+      rest = level;
+      p = p2;
+      d = d2;
+    } catch (const Failure&) {
+    }
+  }
+  return {text(txt, rest), p, d};
+}
+
+Text2 algStatementWhenPre(const Text& txt, const Statement& stmt, const Text& varDecls) {
+  // The helper assignments of the first part and of every else-when part,
+  // in the order of the chain.
+  Text o = txt;
+  Text d = varDecls;
+  const Statement* s = &stmt;
+  while (s) {
+    const auto* w = s->is<STMT_WHEN>();
+    if (!w) break;
+    try {
+      if (const auto* a = w->condition.is<DAE::ARRAY>()) {
+        auto [t, p, d2] = algStatementWhenPreAssigns(empty(), a->elements, w->helpVarIndices, empty(), d);
+        o = soft(text(soft(text(o, p)), t));
+        d = d2;
+      } else if (w->helpVarIndices.size() == 1) {
+        auto [c, p, d2] = daeExp(empty(), w->condition, SimCode::contextSimulationDescrete, empty(), d);
+        o = lit(num(lit(soft(text(o, p)), "localData->helpVars["), w->helpVarIndices[0]), "] = ");
+        o = Tpl::writeTok(text(o, c), Tpl::ST_LINE{";\n"});
+        d = d2;
+      }
+    } catch (const Failure&) {
+    }
+    s = w->elseWhen ? &*w->elseWhen : nullptr;
+  }
+  return {o, d};
+}
+
+Text2 algStatementWhenElse(const Text& txt, const std::optional<Statement>& elseWhen, const Text& varDecls) {
+  Text o = txt;
+  Text d = varDecls;
+  const std::optional<Statement>* e = &elseWhen;
+  while (*e) {
+    const auto* w = (*e)->is<STMT_WHEN>();
+    if (!w) break;
+    try {
+      Text b = Tpl::pushIter(empty(), newLineSep());
+      auto [b2, d2] = lm_212(b, w->statements, d);
+      Text part = edgeTests(lit(empty(), "else if ("), w->helpVarIndices, true);
+      part = indent2(Tpl::writeTok(part, Tpl::ST_LINE{") {\n"}));
+      part = Tpl::popBlock(soft(text(part, Tpl::popIter(b2))));
+      o = Tpl::writeTok(text(o, part), Tpl::ST_LINE{"}\n"});
+      d = d2;
+    } catch (const Failure&) {
+      break;
+    }
+    e = &w->elseWhen;
+  }
+  return {o, d};
+}
+
+Text2 algStatementWhen(const Text& txt, const Statement& stmt, const Context& context, const Text& varDecls) {
+  try {
+    const STMT_WHEN& w = stmt.as<STMT_WHEN>();
+    auto [pre, d1] = algStatementWhenPre(empty(), stmt, varDecls);
+    Text b = Tpl::pushIter(empty(), newLineSep());
+    auto [b2, d2] = lm_205(b, w.statements, d1, context);
+    auto [el, d3] = algStatementWhenElse(empty(), w.elseWhen, d2);
+    Text o = edgeTests(lit(soft(text(txt, pre)), "if ("), w.helpVarIndices, false);
+    o = indent2(Tpl::writeTok(o, Tpl::ST_LINE{") {\n"}));
+    o = Tpl::popBlock(soft(text(o, Tpl::popIter(b2))));
+    o = text(Tpl::writeTok(o, Tpl::ST_LINE{"}\n"}), el);
+    return {o, d3};
+  } catch (const Failure&) {
+    return {txt, varDecls};
+  }
+}
+
+// --- the statement template -----------------------------------------------------------------------
+
+namespace {
+
+Text2 forRange(const Text& txt, const STMT_FOR& f, const Context& context, const Text& varDecls) {
+  const DAE::RANGE& r = f.range.as<DAE::RANGE>();
+  auto [state, d0] = tempDecl(empty(), "state", varDecls);
+  const Text T = expType(empty(), f.type, f.isArray);
+  const std::string ts = render(T);
+  auto [s1, d1] = tempDecl(empty(), ts, d0);
+  auto [s2, d2] = tempDecl(empty(), ts, d1);
+  auto [s3, d3] = tempDecl(empty(), ts, d2);
+  auto [a, p, d4] = expr(r.start, context, empty(), d3);
+  Text b = lit(empty(), "(1)");
+  Text pp = p;
+  Text dd = d4;
+  if (r.step) {
+    auto [bv, p2, d5] = expr(*r.step, context, p, d4);
+    b = bv;
+    pp = p2;
+    dd = d5;
+  }
+  auto [z, p3, d6] = expr(r.stop, context, pp, dd);
+  Text o = soft(text(txt, p3));
+  o = text(lit(text(lit(text(lit(text(lit(text(o, s1), " = "), a), "; "), s2), " = "), b), "; "), s3);
+  o = text(lit(o, " = "), z);
+  o = Tpl::writeTok(o, Tpl::ST_STRING_LIST{{";\n", "{\n"}, true});
+  o = Tpl::writeTok(str(lit(text(o, T), " "), f.iterator), Tpl::ST_STRING_LIST{{";\n", "\n"}, true});
+  o = indent2(o);
+  // The step goes to the range test too: a negative step counts down, and a
+  // step of 0 stops with an error in place of an endless loop.
+  o = lit(text(lit(str(lit(o, "for ("), f.iterator), " = "), s1), "; in_range_");
+  o = lit(str(lit(expTypeShort(o, f.type), "("), f.iterator), ", ");
+  o = lit(text(lit(text(lit(text(o, s1), ", "), s2), ", "), s3), "); ");
+  o = str(o, f.iterator);
+  o = nl(lit(text(lit(o, " += "), s2), ") {"));
+  o = indent2(o);
+  o = nl(lit(text(o, state), " = get_memory_state();"));
+  auto [bd, d7] = body(o, f.statements, d6, context, lm_199);
+  o = soft(bd);
+  o = nl(lit(text(lit(o, "restore_memory_state("), state), ");"));
+  o = nl(lit(Tpl::popBlock(o), "}"));
+  o = lit(Tpl::popBlock(o), "} /*end for*/");
+  return {o, d7};
+}
+
+Text2 forArray(const Text& txt, const STMT_FOR& f, const Context& context, const Text& varDecls) {
+  auto [state, d0] = tempDecl(empty(), "state", varDecls);
+  const Text at = expTypeArray(empty(), f.type);
+  auto [index, d1] = tempDecl(empty(), "int", d0);
+  const Text T = expType(empty(), f.type, f.isArray);
+  auto [elem, d2] = tempDecl(empty(), render(T), d1);
+  auto [x, p, d3] = expr(f.range, context, empty(), d2);
+  auto [bd, d4] = body(empty(), f.statements, d3, context, lm_200);
+  Text fetch;
+  if (!f.isArray) {
+    fetch = lit(text(lit(text(lit(text(lit(str(empty(), f.iterator), " = *("), at), "_element_addr1(&"), x), ", 1, "),
+                     index),
+                "));");
+  } else {
+    // The element of an array iterator is fetched into the iterator itself,
+    // which the body reads.
+    fetch = lit(text(lit(text(lit(text(lit(empty(), "simple_index_alloc_"), at), "1(&"), x), ", "), index), ", &");
+    fetch = lit(str(fetch, f.iterator), ");");
+    (void)elem;
+  }
+  Text o = nl(lit(soft(text(txt, p)), "{"));
+  o = Tpl::writeTok(str(lit(text(o, T), " "), f.iterator), Tpl::ST_STRING_LIST{{";\n", "\n"}, true});
+  o = indent2(o);
+  o = lit(text(lit(text(lit(o, "for ("), index), " = 1; "), index), " <= size_of_dimension_");
+  o = lit(text(lit(text(lit(text(o, at), "("), x), ", 1); ++"), index), ") {");
+  o = indent2(nl(o));
+  o = nl(lit(text(o, state), " = get_memory_state();"));
+  o = soft(text(soft(text(o, fetch)), bd));
+  o = nl(lit(text(lit(o, "restore_memory_state("), state), ");"));
+  o = nl(lit(Tpl::popBlock(o), "}"));
+  o = lit(Tpl::popBlock(o), "} /* end for*/");
+  return {o, d4};
+}
+
+}  // namespace
+
+Text2 algStatement(const Text& txt, const Statement& stmt, const Context& context, const Text& varDecls) {
+  RuntimeOptions::enter("SimCodeC.algStatement");
+  const auto* assign = stmt.is<STMT_ASSIGN>();
+  // 1: the anonymous target.
+  if (assign) {
+    if (const auto* c = assign->lhs.is<DAE::CREF>(); c && c->componentRef.is<DAE::WILD>()) {
+      try {
+        auto [v, p, d] = expr(assign->rhs, context, empty(), varDecls);
+        return {text(txt, p), d};
+      } catch (const Failure&) {
+      }
+    }
+  }
+  // 2: a tuple assignment from a call.
+  if (const auto* t = stmt.is<STMT_TUPLE_ASSIGN>(); t && t->rhs.is<DAE::CALL>()) {
+    try {
+      auto [v, p, d] = expr(t->rhs, context, empty(), varDecls);
+      Text o = Tpl::pushIter(soft(text(txt, p)), newLineSep());
+      auto [o2, d2, p2] = lm_196(o, t->lhsExps, v, d, p, context);
+      return {Tpl::popIter(o2), d2};
+    } catch (const Failure&) {
+    }
+  }
+  // 3: for over a range.
+  if (const auto* f = stmt.is<STMT_FOR>(); f && f->range.is<DAE::RANGE>()) {
+    try {
+      return forRange(txt, *f, context, varDecls);
+    } catch (const Failure&) {
+    }
+  }
+  // 4: while.
+  if (const auto* w = stmt.is<STMT_WHILE>()) {
+    try {
+      auto [c, p, d] = expr(w->condition, context, empty(), varDecls);
+      Text o = indent2(nl(lit(txt, "while (1) {")));
+      o = nl(lit(text(lit(soft(text(o, p)), "if (!"), c), ") break;"));
+      auto [b, d2] = body(o, w->statements, d, context, lm_202);
+      return {lit(Tpl::popBlock(soft(b)), "}"), d2};
+    } catch (const Failure&) {
+    }
+  }
+  // 5: when, only in code that runs at events.
+  if (stmt.is<STMT_WHEN>()) {
+    const auto* sc = context.is<SimCode::SIMULATION_CONTEXT>();
+    if (sc && sc->generateDiscrete) {
+      try {
+        return algStatementWhen(txt, stmt, context, varDecls);
+      } catch (const Failure&) {
+      }
+    }
+    return {txt, varDecls};
+  }
+  // 6: assert.
+  if (const auto* a = stmt.is<STMT_ASSERT>()) {
+    try {
+      auto [c, p1, d1] = expr(a->condition, context, empty(), varDecls);
+      auto [m, p2, d2] = expr(a->message, context, p1, d1);
+      Text o = lit(text(lit(text(lit(soft(text(txt, p2)), "MODELICA_ASSERT("), c), ", "), m), ");");
+      return {o, d2};
+    } catch (const Failure&) {
+    }
+  }
+  // 7: if.
+  if (const auto* i = stmt.is<STMT_IF>()) {
+    try {
+      auto [c, p, d] = expr(i->condition, context, empty(), varDecls);
+      Text o = indent2(nl(lit(text(lit(soft(text(txt, p)), "if ("), c), ") {")));
+      auto [b, d2] = body(o, i->statements, d, context, lm_197);
+      o = nl(lit(Tpl::popBlock(soft(b)), "}"));
+      return elseExpr(o, i->elseBranch, context, d2);
+    } catch (const Failure&) {
+    }
+  }
+  // 8: a whole array.
+  if (const auto* aa = stmt.is<STMT_ASSIGN_ARR>()) {
+    try {
+      auto [v, p, d] = expr(aa->rhs, context, empty(), varDecls);
+      Text o = lit(expTypeArray(lit(soft(text(txt, p)), "copy_"), aa->type), "_data(&");
+      o = lit(cref(lit(text(o, v), ", &"), aa->componentRef), ");");
+      return {o, d};
+    } catch (const Failure&) {
+    }
+  }
+  if (assign) {
+    // 9: a reference target.
+    if (assign->lhs.is<DAE::CREF>()) {
+      try {
+        auto [v, p, d] = expr(assign->rhs, context, empty(), varDecls);
+        auto [l, p2, d2] = scalarLhsCref(empty(), assign->lhs, context, p, d);
+        // The target's own statements (a subscripted target) run before
+        // the assignment, after those of the value.
+        Text o = lit(text(lit(text(soft(text(txt, p2)), l), " = "), v), ";");
+        return {o, d2};
+      } catch (const Failure&) {
+      }
+    }
+    // 10: any target.
+    try {
+      auto [l, p1, d1] = expr(assign->lhs, context, empty(), varDecls);
+      auto [v, p2, d2] = expr(assign->rhs, context, p1, d1);
+      return {lit(text(lit(text(soft(text(txt, p2)), l), " = "), v), ";"), d2};
+    } catch (const Failure&) {
+    }
+  }
+  // 11: for over an array.
+  if (const auto* f = stmt.is<STMT_FOR>()) {
+    try {
+      return forArray(txt, *f, context, varDecls);
+    } catch (const Failure&) {
+    }
+  }
+  return {lit(txt, "/* not implemented alg statement*/"), varDecls};
+}
+
+}  // namespace SimCodeC
