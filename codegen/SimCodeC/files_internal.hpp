@@ -6,7 +6,7 @@
 
 #include "base/Builtin.hpp"
 #include "base/Union.hpp"
-#include "codegen/SimCodeC/files.hpp"
+#include "codegen/SimCodeC.hpp"
 
 namespace SimCodeC::files {
 

@@ -8,7 +8,7 @@
 #include "ExpTestTrees.hpp"
 #include "base/ErrorQueue.hpp"
 #include "codegen/SimCode.hpp"
-#include "codegen/SimCodeC/files.hpp"
+#include "codegen/SimCodeC.hpp"
 #include "template/Tpl.hpp"
 
 using namespace exptest;
@@ -200,6 +200,44 @@ TEST(SimCodeCMakefile, LineBreakInDirectoryFails) {
   EXPECT_THROW(SimCodeC::makefile(Tpl::emptyTxt(), makefileModel("M", "a\nb", {})), Failure);
   const std::string msgs = ErrorQueue::printMessagesStr();
   EXPECT_NE(msgs.find("makefile: line break in the model's directory"), std::string::npos) << msgs;
+}
+
+}  // namespace
+
+namespace {
+
+// --- record declarations ----------------------------------------------------
+
+SimCode::Variable field(const std::string& n, DAE::ExpType t) { return SimCode::FUNCTION_VARIABLE{id(n), t, {}, {}}; }
+
+Absyn::Path qpath(const std::string& a, const std::string& b) { return Absyn::QUALIFIED{a, Absyn::IDENT{b}}; }
+
+TEST(SimCodeCRecords, Declarations) {
+  struct Case {
+    SimCode::RecordDeclaration decl;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {SimCode::RECORD_STRUCT{"P_R", qpath("P", "R"),
+                              {field("x", DAE::ET_REAL{}), field("n", tArr(DAE::ET_INT{}, {3}))}},
+       "struct P_R {\n  modelica_real x;\n  integer_array n;\n};\n"
+       "const char* P_R__desc__fields[] = {\"x\",\"n\"};\n"
+       "struct record_description P_R__desc = {\n  \"P_R\", /* package_record__X */\n"
+       "  \"P.R\", /* package.record_X */\n  P_R__desc__fields\n};"},
+      {SimCode::RECORD_STRUCT{"P_My__R", qpath("P", "My_R"), {}},
+       "struct P_My__R {\n};\nconst char* P_My__R__desc__fields[] = {};\n"
+       "struct record_description P_My__R__desc = {\n  \"P_My__R\", /* package_record__X */\n"
+       "  \"P.My_R\", /* package.record_X */\n  P_My__R__desc__fields\n};"},
+      {SimCode::RECORD_FIELD_NAMES{qpath("P", "R"), {"a"}}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(render(SimCodeC::recordDeclaration(Tpl::emptyTxt(), c.decl)), c.text);
+}
+
+TEST(SimCodeCRecords, RecordFieldIsAStruct) {
+  const DAE::ExpType q = DAE::ET_COMPLEX{qpath("Q", "S"), {}, ClassInf::RECORD{qpath("Q", "S")}};
+  const std::string out = render(SimCodeC::recordDeclaration(
+      Tpl::emptyTxt(), SimCode::RECORD_STRUCT{"P_R", qpath("P", "R"), {field("s", q)}}));
+  EXPECT_EQ(out.substr(0, 30), "struct P_R {\n  struct Q_S s;\n}");
 }
 
 }  // namespace
