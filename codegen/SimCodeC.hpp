@@ -226,6 +226,24 @@ std::string declaredNameLiteral(const DAE::ComponentRef& cr);
 // "CREF_NOT_IDENT_OR_QUAL".
 std::string declaredNameComment(const DAE::ComponentRef& cr);
 
+// --- data-structure, name, input and output functions ------------------------
+Text functionGetName(const Text& txt, const SimCode::ModelInfo& modelInfo);
+Text functionDivisionError(const Text& txt);
+Text functionSetLocalData(const Text& txt);
+Text functionInitializeDataStruc(const Text& txt, const SimCode::ExtObjInfo& extObjInfo);
+Text functionDeInitializeDataStruc(const Text& txt, const SimCode::ExtObjInfo& extObjInfo);
+Text functionInput(const Text& txt, const SimCode::ModelInfo& modelInfo);
+Text functionOutput(const Text& txt, const SimCode::ModelInfo& modelInfo);
+// The getName lines of the states, derivatives, algebraic variables and
+// parameters.
+Text lm_43(const Text& txt, const std::vector<SimCode::SimVar>& items);
+Text lm_44(const Text& txt, const std::vector<SimCode::SimVar>& items);
+Text lm_45(const Text& txt, const std::vector<SimCode::SimVar>& items);
+Text lm_46(const Text& txt, const std::vector<SimCode::SimVar>& items);
+// The alias assignments and the destructor calls of the external objects.
+Text lm_52(const Text& txt, const std::vector<SimCode::ExtAlias>& items);
+Text lm_54(const Text& txt, const std::vector<SimCode::ExtDestructor>& items);
+
 // --- record declarations of the functions file ---------------------------------
 Text recordDeclaration(const Text& txt, const SimCode::RecordDeclaration& decl);
 Text recordDefinition(const Text& txt, const std::string& dottedName, const std::string& encodedName,

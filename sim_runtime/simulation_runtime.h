@@ -251,10 +251,9 @@ int bound_parameters();
 int input_function();
 int output_function();
 int checkForDiscreteVarChanges();
-const char* getName(double* ptr);
-extern "C" {
-extern const char* model_name;
-extern const char* model_dir;
-}
+/* The model file also defines getName(double* ptr), model_name and model_dir;
+ * their declarations stay out of this header, since the two code roads write
+ * them with and without const (the runtime reads model_name through
+ * sim_internal.hpp). */
 
 #endif

@@ -16,6 +16,8 @@ inline Text str(const Text& txt, const std::string& s) { return Tpl::writeStr(tx
 inline Text num(const Text& txt, long n) { return Tpl::writeStr(txt, intString(n)); }
 inline Text nl(const Text& txt) { return Tpl::writeTok(txt, Tpl::ST_NEW_LINE{}); }
 inline Text soft(const Text& txt) { return Tpl::softNewLine(txt); }
+inline const Text& empty() { return Tpl::emptyTxt(); }
+inline std::string render(const Text& t) { return Tpl::textString(t); }
 
 inline Tpl::IterOptions sepOptions(const Tpl::StringToken& separator) {
   return Tpl::ITER_OPTIONS{0, std::nullopt, separator, 0, 0, Tpl::ST_NEW_LINE{}, 0, Tpl::ST_NEW_LINE{}};

@@ -241,3 +241,60 @@ TEST(SimCodeCRecords, RecordFieldIsAStruct) {
 }
 
 }  // namespace
+
+namespace {
+
+// --- data-structure, name, input and output functions -----------------------
+
+TEST(SimCodeCDataStruc, GetNameInputOutputAndSetLocalData) {
+  SimCode::ModelInfo info = emptyInfo("M", "");
+  EXPECT_EQ(render(SimCodeC::functionGetName(Tpl::emptyTxt(), info)),
+            "char* getName(double* ptr)\n{\n  return \"\";\n}");
+  info.vars.states = {simVar(id("x"), id("x"), 4)};
+  info.vars.parameters = {simVar(id("p"), qual("a", id("p")), 2)};
+  info.vars.inputs = {simVar(id("u"), id("u"), 7), simVar(id("w"), id("w"), 3)};
+  info.vars.outputs = {simVar(id("y"), id("y"), 5)};
+  EXPECT_EQ(render(SimCodeC::functionGetName(Tpl::emptyTxt(), info)),
+            "char* getName(double* ptr)\n{\n  if (&x == ptr) return state_names[4];\n"
+            "  if (&p == ptr) return param_names[2];\n  return \"\";\n}");
+  EXPECT_EQ(render(SimCodeC::functionInput(Tpl::emptyTxt(), info)),
+            "int input_function()\n{\n  u = localData->inputVars[0];\n  w = localData->inputVars[1];\n"
+            "  return 0;\n}");
+  EXPECT_EQ(render(SimCodeC::functionOutput(Tpl::emptyTxt(), info)),
+            "int output_function()\n{\n  localData->outputVars[0] = y;\n  return 0;\n}");
+  EXPECT_EQ(render(SimCodeC::functionSetLocalData(Tpl::emptyTxt())),
+            "void setLocalData(DATA* data)\n{\n  localData = data;\n}");
+}
+
+TEST(SimCodeCDataStruc, InitializeAndFreeWithExternalObjects) {
+  const std::string none = render(SimCodeC::functionInitializeDataStruc(Tpl::emptyTxt(), SimCode::EXT_OBJ_INFO{}));
+  EXPECT_EQ(none.substr(0, 60), "DATA* initializeDataStruc(DATA_FLAGS flags)\n{\n\n  DATA* retur");
+  const std::string tail = "    setLocalData(returnData); /* must be set since used by constructors*/\n  }\n"
+                           "  return returnData;\n}";
+  EXPECT_EQ(none.substr(none.size() - tail.size()), tail);
+  EXPECT_NE(none.find("  if(flags & ALGEBRAICS && returnData->nAlgebraic) {\n"
+                      "    returnData->algebraics = (double*) malloc(sizeof(double)*returnData->nAlgebraic);\n"),
+            std::string::npos);
+  EXPECT_NE(none.find("    returnData->oldAlgebraics2 = 0;\n    returnData->stringVariables.algebraics = 0;\n  }\n\n"),
+            std::string::npos);
+  EXPECT_NE(none.find("  /*   names   */\n  if(flags & MODELNAME) {\n    returnData->modelName = model_name;\n"),
+            std::string::npos);
+
+  SimCode::ExtObjInfo ext;
+  ext.constructors = {{id("o"), "makeO", {}}, {id("q"), "makeQ", {ic(2), rc(1.5)}}};
+  ext.aliases = {{id("r"), id("q")}};
+  ext.destructors = {{"freeO", id("o")}, {"freeQ", id("q")}};
+  const std::string with = render(SimCodeC::functionInitializeDataStruc(Tpl::emptyTxt(), ext));
+  EXPECT_NE(with.find("constructors*/\n    o = makeO();\n    q = makeQ(2, 1.5);\n    r = q;\n  }\n"),
+            std::string::npos)
+      << with;
+  const std::string freed = render(SimCodeC::functionDeInitializeDataStruc(Tpl::emptyTxt(), ext));
+  EXPECT_NE(freed.find("  if(flags & OUTPUTVARS && data->outputVars) {\n    free(data->outputVars);\n"
+                       "    data->outputVars = 0;\n  }\n\n"),
+            std::string::npos);
+  const std::string freeTail = "    data->initialResiduals = 0;\n  }\n  if (flags & EXTERNALVARS && data->extObjs) {\n"
+                               "    freeO(o);\n    freeQ(q);\n    free(data->extObjs);\n    data->extObjs = 0;\n  }\n}";
+  EXPECT_EQ(freed.substr(freed.size() - freeTail.size()), freeTail);
+}
+
+}  // namespace
