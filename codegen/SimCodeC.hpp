@@ -244,6 +244,26 @@ Text lm_46(const Text& txt, const std::vector<SimCode::SimVar>& items);
 Text lm_52(const Text& txt, const std::vector<SimCode::ExtAlias>& items);
 Text lm_54(const Text& txt, const std::vector<SimCode::ExtDestructor>& items);
 
+// --- equation functions of the model file --------------------------------------
+Text functionOde(const Text& txt, const std::vector<SimCode::SimEqSystem>& stateEquations);
+Text functionInitial(const Text& txt, const std::vector<SimCode::SimEqSystem>& initialEquations);
+Text functionInitialResidual(const Text& txt, const std::vector<SimCode::SimEqSystem>& residualEquations);
+Text functionBoundParameters(const Text& txt, const std::vector<SimCode::SimEqSystem>& parameterEquations);
+Text functionDaeOutput(const Text& txt, const std::vector<SimCode::SimEqSystem>& outputContEquations,
+                       const std::vector<SimCode::SimEqSystem>& removedEquations,
+                       const std::vector<Algorithm::Statement>& asserts);
+Text functionDaeOutput2(const Text& txt, const std::vector<SimCode::SimEqSystem>& outputDiscEquations,
+                        const std::vector<SimCode::SimEqSystem>& removedEquations);
+Text functionUpdateDependents(const Text& txt, const std::vector<SimCode::SimEqSystem>& allEquations,
+                              const std::vector<SimCode::HelpVarInfo>& helpVarInfo);
+Text functionUpdateDepend(const Text& txt, const std::vector<SimCode::SimEqSystem>& allEquations,
+                          const std::vector<SimCode::HelpVarInfo>& helpVarInfo);
+// One residual function per nonlinear system, separated by an empty line.
+Text functionExtraResudials(const Text& txt, const std::vector<SimCode::SimEqSystem>& allEquations);
+Text functionDaeRes(const Text& txt);
+Text functionCheckForDiscreteVarChanges(const Text& txt, const std::vector<SimCode::HelpVarInfo>& helpVarInfo,
+                                        const std::vector<DAE::ComponentRef>& discreteModelVars);
+
 // --- record declarations of the functions file ---------------------------------
 Text recordDeclaration(const Text& txt, const SimCode::RecordDeclaration& decl);
 Text recordDefinition(const Text& txt, const std::string& dottedName, const std::string& encodedName,

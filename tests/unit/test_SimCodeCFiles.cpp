@@ -298,3 +298,66 @@ TEST(SimCodeCDataStruc, InitializeAndFreeWithExternalObjects) {
 }
 
 }  // namespace
+
+namespace {
+
+// --- equation functions -----------------------------------------------------
+
+TEST(SimCodeCEquationFunctions, FixedFramesAndEmptyLists) {
+  EXPECT_EQ(render(SimCodeC::functionOde(Tpl::emptyTxt(), {})),
+            "int functionODE()\n{\n  state mem_state;\n\n  mem_state = get_memory_state();\n\n\n"
+            "  restore_memory_state(mem_state);\n\n  return 0;\n}");
+  const std::string res = render(SimCodeC::functionDaeRes(Tpl::emptyTxt()));
+  const std::string expected =
+      "int functionDAE_res(double *t, double *x, double *xd, double *delta,\n"
+      "                    long int *ires, double *rpar, long int* ipar)\n{\n  int i;\n  double temp_xd[NX];\n"
+      "  double* statesBackup;\n  double* statesDerivativesBackup;\n  double timeBackup;\n\n"
+      "  statesBackup = localData->states;\n  statesDerivativesBackup = localData->statesDerivatives;\n"
+      "  timeBackup = localData->timeValue;\n  localData->states = x;\n\n"
+      "  for (i=0; i<localData->nStates; i++) {\n    temp_xd[i] = localData->statesDerivatives[i];\n  }\n\n"
+      "  localData->statesDerivatives = temp_xd;\n  localData->timeValue = *t;\n\n  functionODE();\n\n"
+      "  /* get the difference between the temp_xd(=localData->statesDerivatives)\n"
+      "     and xd(=statesDerivativesBackup) */\n  for (i=0; i < localData->nStates; i++) {\n"
+      "    delta[i] = localData->statesDerivatives[i] - statesDerivativesBackup[i];\n  }\n\n"
+      "  localData->states = statesBackup;\n  localData->statesDerivatives = statesDerivativesBackup;\n"
+      "  localData->timeValue = timeBackup;\n\n  if (modelErrorCode) {\n    if (ires) {\n      *ires = -1;\n"
+      "    }\n    modelErrorCode =0;\n  }\n\n  return 0;\n}";
+  EXPECT_EQ(res, expected);
+}
+
+TEST(SimCodeCEquationFunctions, KeptKindsResidualsAndSystems) {
+  const std::vector<SimCode::SimEqSystem> eqs = {SimCode::SIMEQ_ASSIGN{id("x"), mul(cr("a"), cr("b"))},
+                                                 SimCode::SIMEQ_RESIDUAL{sc("s")},
+                                                 SimCode::SIMEQ_RESIDUAL{sub(cr("x"), rc(1.0))}};
+  EXPECT_EQ(render(SimCodeC::functionInitialResidual(Tpl::emptyTxt(), eqs)),
+            "int initial_residual()\n{\n  int i = 0;\n  state mem_state;\n\n  mem_state = get_memory_state();\n\n"
+            "  localData->initialResiduals[i++] = 0;\n  localData->initialResiduals[i++] = (x - 1.0);\n\n"
+            "  restore_memory_state(mem_state);\n\n  return 0;\n}");
+  EXPECT_EQ(render(SimCodeC::functionInitial(Tpl::emptyTxt(), eqs)),
+            "int initial_function()\n{\n\n  x = (a * b);\n\n"
+            "  if (sim_verbose) { printf(\"Setting variable start value: %s(start=%f)\\n\", \"x\", x); }\n\n"
+            "  return 0;\n}");
+  const SimCode::SimEqSystem nls1 =
+      SimCode::SIMEQ_NONLINEAR{3, {eqs[0], eqs[2], SimCode::SIMEQ_RESIDUAL{cr("z")}}, {id("x")}};
+  const SimCode::SimEqSystem nls2 = SimCode::SIMEQ_NONLINEAR{7, {SimCode::SIMEQ_RESIDUAL{cr("y")}}, {id("y")}};
+  EXPECT_EQ(render(SimCodeC::functionExtraResudials(Tpl::emptyTxt(), {eqs[0], nls1, eqs[1], nls2})),
+            "void residualFunc3(int *n, double* xloc, double* res, int* iflag)\n{\n  state mem_state;\n"
+            "  mem_state = get_memory_state();\n  res[0] = (x - 1.0);\n  res[1] = z;\n"
+            "  restore_memory_state(mem_state);\n}\n\n"
+            "void residualFunc7(int *n, double* xloc, double* res, int* iflag)\n{\n  state mem_state;\n"
+            "  mem_state = get_memory_state();\n  res[0] = y;\n  restore_memory_state(mem_state);\n}");
+}
+
+TEST(SimCodeCEquationFunctions, CheckForDiscreteVarChangesSkipsHelpVarsOfNoClause) {
+  const std::vector<SimCode::HelpVarInfo> help = {{0, cr("c"), 1}, {1, cr("d"), -1}};
+  EXPECT_EQ(render(SimCodeC::functionCheckForDiscreteVarChanges(Tpl::emptyTxt(), help, {id("n")})),
+            "int checkForDiscreteVarChanges()\n{\n  int needToIterate = 0;\n\n"
+            "  if (edge(localData->helpVars[0])) AddEvent(1 + localData->nZeroCrossing);\n\n"
+            "  if (change(n)) { needToIterate = 1; }\n\n"
+            "  for (long i = 0; i < localData->nHelpVars; i++) {\n    if (change(localData->helpVars[i])) {\n"
+            "      needToIterate=1;\n    }\n  }\n\n  return needToIterate;\n}");
+  const std::string upd = render(SimCodeC::functionUpdateDepend(Tpl::emptyTxt(), {}, help));
+  EXPECT_NE(upd.find("  localData->helpVars[0] = c;\n  localData->helpVars[1] = d;\n\n"), std::string::npos) << upd;
+}
+
+}  // namespace
