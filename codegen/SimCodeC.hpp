@@ -264,6 +264,49 @@ Text functionDaeRes(const Text& txt);
 Text functionCheckForDiscreteVarChanges(const Text& txt, const std::vector<SimCode::HelpVarInfo>& helpVarInfo,
                                         const std::vector<DAE::ComponentRef>& discreteModelVars);
 
+// --- event functions: zero crossings and when clauses ---------------------------
+Text functionZeroCrossing(const Text& txt, const std::vector<DAELow::ZeroCrossing>& zeroCrossings);
+Text functionOnlyZeroCrossing(const Text& txt, const std::vector<DAELow::ZeroCrossing>& zeroCrossings);
+Text functionHandleZeroCrossing(const Text& txt, const std::vector<std::vector<SimCode::SimVar>>& needSave);
+Text functionWhen(const Text& txt, const std::vector<SimCode::SimWhenClause>& whenClauses);
+Text2 functionWhenCaseEquation(const Text& txt, const std::optional<DAELow::WhenEquation>& whenEq,
+                               const Text& varDecls);
+Text3 functionWhenReinitStatement(const Text& txt, const DAELow::ReinitStatement& reinit, const Text& preExp,
+                                  const Text& varDecls);
+// The zero-crossing lines (text, varDecls); an unsupported relation writes
+// "ZERO CROSSING ERROR".
+Text2 zeroCrossingsTpl(const Text& txt, const std::vector<DAELow::ZeroCrossing>& zeroCrossings,
+                       const Text& varDecls);
+Text2 lm_101(const Text& txt, const std::vector<DAELow::ZeroCrossing>& items, const Text& varDecls);
+Text2 zeroCrossingTpl(const Text& txt, long index, const DAE::Exp& relation, const Text& varDecls);
+Text zeroCrossingOpFunc(const Text& txt, const DAE::Operator& op);
+
+// --- the functions file -----------------------------------------------------------
+Text functionsFile(const Text& txt, const std::vector<SimCode::Function>& functions);
+Text functionHeaders(const Text& txt, const std::vector<SimCode::Function>& functions);
+Text functionHeader(const Text& txt, const std::string& fname, const std::vector<SimCode::Variable>& args,
+                    const std::vector<SimCode::Variable>& outs);
+Text functionBodies(const Text& txt, const std::vector<SimCode::Function>& functions);
+// One C function definition; temporaries count from 1 in each.
+Text functionBody(const Text& txt, const SimCode::Function& f);
+Text2 funStatement(const Text& txt, const std::vector<Algorithm::Statement>& statements, const Text& varDecls);
+// (txt, varDecls, varInits): the copy of an output into dest.targ<index>.
+Text3 varOutput(const Text& txt, const SimCode::Variable& var, const std::string& dest, long index,
+                const Text& varDecls, const Text& varInits);
+// External functions: the include lines, the C declaration and the wrapper.
+// Not written yet: the two writers of one function fail.
+Text externalFunctionIncludes(const Text& txt, const std::vector<SimCode::Function>& functions);
+Text extFunDef(const Text& txt, const SimCode::Function& f);
+Text externalFunctionBody(const Text& txt, const SimCode::Function& f);
+
+// --- the model file and the entry ----------------------------------------------------
+Text simulationFile(const Text& txt, const SimCode::SimCode& simCode);
+Text lm_10(const Text& txt, const std::vector<std::string>& items);
+// Writes stem.cpp, stem_functions.cpp and stem.makefile; fails, after
+// queueing message 63 "SimCodeC.translateModel failed", when a file text
+// fails or a file cannot be written.
+Text translateModel(const Text& txt, const SimCode::SimCode& simCode, const std::string& stem);
+
 // --- record declarations of the functions file ---------------------------------
 Text recordDeclaration(const Text& txt, const SimCode::RecordDeclaration& decl);
 Text recordDefinition(const Text& txt, const std::string& dottedName, const std::string& encodedName,

@@ -79,18 +79,20 @@ typedef struct DATA {
 
   char* initFixed;
   const char* modelName;
-  const char** statesNames;
-  const char** stateDerivativesNames;
-  const char** algebraicsNames;
-  const char** parametersNames;
-  const char** inputNames;
-  const char** outputNames;
-  const char** statesComments;
-  const char** stateDerivativesComments;
-  const char** algebraicsComments;
-  const char** parametersComments;
-  const char** inputComments;
-  const char** outputComments;
+  /* The tables are read only: const char* const* takes the model file's
+   * tables whether it writes them as char* or as const char*. */
+  const char* const* statesNames;
+  const char* const* stateDerivativesNames;
+  const char* const* algebraicsNames;
+  const char* const* parametersNames;
+  const char* const* inputNames;
+  const char* const* outputNames;
+  const char* const* statesComments;
+  const char* const* stateDerivativesComments;
+  const char* const* algebraicsComments;
+  const char* const* parametersComments;
+  const char* const* inputComments;
+  const char* const* outputComments;
 
   double timeValue;
 } DATA;

@@ -3,6 +3,7 @@
 #include "base/Builtin.hpp"
 #include "base/ZubOptions.hpp"
 #include "codegen/SimCode.hpp"
+#include "codegen/SimCodeC.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/InstanceHierarchy.hpp"
 #include "frontend/SCodeUtil.hpp"
@@ -19,8 +20,13 @@ Services& services() {
   return s;
 }
 
+// The C target: the three files of SimCodeC, named by the file prefix.
+std::string cTarget(const SimCode& simCode, const std::string& filePrefix) {
+  return Tpl::tplString2(SimCodeC::translateModel, simCode, filePrefix);
+}
+
 Targets& targets() {
-  static Targets t;
+  static Targets t{&cTarget, nullptr};
   return t;
 }
 
@@ -28,7 +34,11 @@ Targets& targets() {
 
 void installServices(const Services& s) { services() = s; }
 
-void installTargets(const Targets& t) { targets() = t; }
+// A target left unset keeps the built-in one (the C target's SimCodeC).
+void installTargets(const Targets& t) {
+  targets() = t;
+  if (!targets().c) targets().c = &cTarget;
+}
 
 std::string callTargetTemplates(const SimCode& simCode, const std::string& filePrefix) {
   const TargetTemplate target = ZubOptions::debugFlag("CSharp") ? targets().csharp : targets().c;
