@@ -2,6 +2,13 @@
 // the makefile, on hand-built data models.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -358,6 +365,171 @@ TEST(SimCodeCEquationFunctions, CheckForDiscreteVarChangesSkipsHelpVarsOfNoClaus
             "      needToIterate=1;\n    }\n  }\n\n  return needToIterate;\n}");
   const std::string upd = render(SimCodeC::functionUpdateDepend(Tpl::emptyTxt(), {}, help));
   EXPECT_NE(upd.find("  localData->helpVars[0] = c;\n  localData->helpVars[1] = d;\n\n"), std::string::npos) << upd;
+}
+
+}  // namespace
+
+namespace {
+
+// --- the whole template road: zub, the build of the three files, the run -----
+
+std::string readAll(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// One script simulates every model on the template road, in a directory
+// whose name would run a command in an unquoted recipe; the tests read its
+// replies.
+class TemplateRoad : public testing::Test {
+ protected:
+  static inline std::filesystem::path dir;
+  static inline std::vector<std::string> replies;
+  static inline bool ran = false;
+
+  static void SetUpTestSuite() {
+    const char* build = std::getenv("ZUB_BUILD_DIR");
+    const char* source = std::getenv("ZUB_SOURCE_DIR");
+    if (!build || !source || !std::filesystem::exists(std::filesystem::path(build) / "bin" / "zub")) return;
+    const std::filesystem::path base =
+        std::filesystem::temp_directory_path() / ("zub_tplroad_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(base);
+    dir = base / "d`touch PWNED`x";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "m.mo") << R"(model Decay
+  Real x(start = 1, fixed = true);
+equation
+  der(x) = -x;
+end Decay;
+model Inner
+  Real x(start = 2, fixed = true) "a state
+in a component";
+equation
+  der(x) = -2 * x;
+end Inner;
+model Comp
+  Inner s;
+end Comp;
+function sq
+  input Real a;
+  output Real b;
+algorithm
+  b := a * a;
+end sq;
+model Loops
+  Real x, y, z;
+equation
+  x + y = 3;
+  x - y = 1;
+  sq(z) + z = 2 + 0 * time;
+end Loops;
+model IfEvent
+  Real x(start = 0, fixed = true);
+equation
+  der(x) = if time < 0.5 then 1 else -1;
+end IfEvent;
+model WhenAlg
+  Integer n(start = 0, fixed = true);
+  Real x(start = 0, fixed = true);
+equation
+  der(x) = 1;
+algorithm
+  when x > 0.25 then
+    n := pre(n) + 1;
+  end when;
+end WhenAlg;
+type E = enumeration(a, b, c);
+model EnumStr
+  parameter E e = E.c;
+  parameter String s = "q\"x";
+  Real y;
+equation
+  y = 7 + 0 * time;
+end EnumStr;
+model Quoted
+  Real 'a*/b'(start = 3, fixed = true);
+equation
+  der('a*/b') = 0;
+end Quoted;
+)";
+    const std::string bb = std::string(source) + "/examples/BouncingBall.mo";
+    std::ofstream(dir / "s.mos") << "loadFile(\"" << (dir / "m.mo").string() << "\");\nloadFile(\"" << bb << "\");\n"
+        "simulate(Decay, stopTime=1); val(x, 1.0);\n"
+        "simulate(Comp, stopTime=1); val(s.x, 1.0);\n"
+        "simulate(Loops, stopTime=1); val(x, 1.0); val(y, 1.0); val(z, 1.0);\n"
+        "simulate(IfEvent, stopTime=1); val(x, 1.0);\n"
+        "simulate(WhenAlg, stopTime=1); val(n, 1.0);\n"
+        "simulate(EnumStr, stopTime=1); val(y, 1.0);\n"
+        "simulate(Quoted, stopTime=1); val('a*/b', 1.0);\n"
+        "simulate(BouncingBall, stopTime=3); val(h, 1.0); val(v, 1.0); val(vNew, 1.0);\n";
+    const std::string cmd = "cd '" + dir.string() + "' && VORAZAZOVAV='" + build + "' '" + build +
+                            "/bin/zub' +d=tplmode s.mos > out.txt 2>&1";
+    ran = std::system(cmd.c_str()) == 0;
+    std::istringstream in(readAll(dir / "out.txt"));
+    for (std::string line; std::getline(in, line);) replies.push_back(line);
+  }
+  static void TearDownTestSuite() {
+    if (!dir.empty()) std::filesystem::remove_all(dir.parent_path());
+  }
+  void SetUp() override {
+    if (dir.empty()) GTEST_SKIP() << "zub is not built";
+  }
+  // The number that follows the result record of the model's run.
+  static std::vector<double> values(const std::string& model, size_t n) {
+    std::vector<double> out;
+    for (size_t i = 0; i < replies.size(); ++i) {
+      if (replies[i].find("\"" + model + "_res.plt\"") == std::string::npos) continue;
+      for (size_t k = i + 2; k < replies.size() && out.size() < n; ++k) out.push_back(std::atof(replies[k].c_str()));
+    }
+    return out;
+  }
+};
+
+TEST_F(TemplateRoad, ModelsSimulateWithAnalyticValues) {
+  ASSERT_TRUE(ran) << readAll(dir / "out.txt");
+  struct Case {
+    const char* model;
+    std::vector<double> expected;
+  };
+  const std::vector<Case> cases = {
+      {"Decay", {std::exp(-1.0)}},
+      {"Comp", {2 * std::exp(-2.0)}},          // a state inside a component: s.x
+      {"Loops", {2.0, 1.0, 1.0}},              // a linear and a nonlinear loop with sq of the functions file
+      {"IfEvent", {0.0}},                      // the if-expression's event at 0.5
+      {"WhenAlg", {1.0}},                      // a when statement in an algorithm
+      {"EnumStr", {7.0}},                      // an enumeration and a String parameter
+      {"Quoted", {3.0}},                       // a quoted name holding "*/"
+      {"BouncingBall", {0.22506, -2.27994, 3.10061}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<double> got = values(c.model, c.expected.size());
+    ASSERT_EQ(got.size(), c.expected.size()) << c.model << "\n" << readAll(dir / "out.txt");
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.expected[i], 1e-3) << c.model << " " << i;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "PWNED"));
+  EXPECT_FALSE(std::filesystem::exists(dir.parent_path() / "PWNED"));
+}
+
+TEST_F(TemplateRoad, TheModelFileIsTheTemplateRoads) {
+  const std::string bb = readAll(dir / "BouncingBall.cpp");
+  EXPECT_EQ(bb.rfind("// Simulation code for BouncingBall generated by the Kestova Compiler.\n\n", 0), 0u);
+  EXPECT_NE(bb.find("\n#define NG 2\n"), std::string::npos);
+  const size_t onlyZc = bb.find("int function_onlyZeroCrossings(");
+  const size_t stored = bb.find("\n\n// New runtime function. What should it do?\nint function_storeDelayed()\n{\n  return 0;\n}\n\n");
+  const size_t when = bb.find("int function_when(int i)");
+  EXPECT_TRUE(onlyZc < stored && stored < when) << onlyZc << " " << stored << " " << when;
+  EXPECT_NE(bb.find("#include \"BouncingBall_functions.cpp\"\n\nextern \"C\" {\n}\n\n"), std::string::npos);
+  // The mends: the directory and the comment as C literals, the quoted name
+  // unable to close its comment.
+  const std::string comp = readAll(dir / "Comp.cpp");
+  EXPECT_NE(comp.find("char* state_names[1] = {\"s.x\"};"), std::string::npos);
+  EXPECT_NE(comp.find("char* state_comments[1] = {\"a state\\nin a component\"};"), std::string::npos);
+  EXPECT_NE(comp.find("char *model_dir=\"" + dir.string() + "\";"), std::string::npos);
+  EXPECT_NE(readAll(dir / "Quoted.cpp").find("/* 'a* /b' */"), std::string::npos);
+  EXPECT_NE(readAll(dir / "Comp.makefile").find("-L\"" + std::string(dir.parent_path()) + "/d\\`touch PWNED\\`x\""),
+            std::string::npos);
 }
 
 }  // namespace
