@@ -293,11 +293,18 @@ Text2 funStatement(const Text& txt, const std::vector<Algorithm::Statement>& sta
 // (txt, varDecls, varInits): the copy of an output into dest.targ<index>.
 Text3 varOutput(const Text& txt, const SimCode::Variable& var, const std::string& dest, long index,
                 const Text& varDecls, const Text& varInits);
-// External functions: the include lines, the C declaration and the wrapper.
-// Not written yet: the two writers of one function fail.
+// External functions: the include block, the prototype of the library
+// function, the wrapper and its call.
 Text externalFunctionIncludes(const Text& txt, const std::vector<SimCode::Function>& functions);
 Text extFunDef(const Text& txt, const SimCode::Function& f);
 Text externalFunctionBody(const Text& txt, const SimCode::Function& f);
+Text extType(const Text& txt, const DAE::ExpType& type);
+Text extReturnType(const Text& txt, const SimCode::SimExtArg& r);
+Text extFunDefArg(const Text& txt, const SimCode::SimExtArg& a);
+Text3 extArg(const Text& txt, const SimCode::SimExtArg& a, const Text& preExp, const Text& varDecls);
+Text2 extFunCallVardecl(const Text& txt, const SimCode::SimExtArg& a, const Text& varDecls);
+Text extFunCallVarcopy(const Text& txt, const SimCode::SimExtArg& a);
+Text3 extFunCall(const Text& txt, const SimCode::Function& f, const Text& preExp, const Text& varDecls);
 
 // --- the model file and the entry ----------------------------------------------------
 Text simulationFile(const Text& txt, const SimCode::SimCode& simCode);

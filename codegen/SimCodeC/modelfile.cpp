@@ -84,12 +84,6 @@ Text translateModel(const Text& txt, const SimCode::SimCode& simCode, const std:
     Error::addMessage(Error::INTERNAL_ERROR, {"SimCodeC.translateModel failed"});
     fail();
   };
-  for (const SimCode::Function& f : simCode.functions) {
-    if (f.is<SimCode::SIM_EXTERNAL_FUNCTION>()) {
-      Error::addMessage(Error::INTERNAL_ERROR, {"SimCodeC: external functions are not written on the template road"});
-      failed();
-    }
-  }
   // A model text that fails leaves no empty model file behind.
   const Text model = simulationFile(empty(), simCode);
   if (Tpl::textString(model).empty()) failed();

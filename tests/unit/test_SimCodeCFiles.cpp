@@ -448,6 +448,17 @@ model EnumStr
 equation
   y = 7 + 0 * time;
 end EnumStr;
+function ext_add
+  input Real a;
+  input Real b;
+  output Real c;
+external "C" c = ext_add(a, b) annotation(Include = "double ext_add(double a, double b) { return a + b; }");
+end ext_add;
+model Ext
+  Real y;
+equation
+  y = ext_add(time, 2);
+end Ext;
 model Quoted
   Real 'a*/b'(start = 3, fixed = true);
 equation
@@ -462,6 +473,7 @@ end Quoted;
         "simulate(IfEvent, stopTime=1); val(x, 1.0);\n"
         "simulate(WhenAlg, stopTime=1); val(n, 1.0);\n"
         "simulate(EnumStr, stopTime=1); val(y, 1.0);\n"
+        "simulate(Ext, stopTime=1); val(y, 1.0);\n"
         "simulate(Quoted, stopTime=1); val('a*/b', 1.0);\n"
         "simulate(BouncingBall, stopTime=3); val(h, 1.0); val(v, 1.0); val(vNew, 1.0);\n";
     const std::string cmd = "cd '" + dir.string() + "' && VORAZAZOVAV='" + build + "' '" + build +
@@ -500,6 +512,7 @@ TEST_F(TemplateRoad, ModelsSimulateWithAnalyticValues) {
       {"IfEvent", {0.0}},                      // the if-expression's event at 0.5
       {"WhenAlg", {1.0}},                      // a when statement in an algorithm
       {"EnumStr", {7.0}},                      // an enumeration and a String parameter
+      {"Ext", {3.0}},                          // an external C function with Include
       {"Quoted", {3.0}},                       // a quoted name holding "*/"
       {"BouncingBall", {0.22506, -2.27994, 3.10061}},
   };
