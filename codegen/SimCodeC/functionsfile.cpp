@@ -118,7 +118,7 @@ Text functionBody(const Text& txt, const SimCode::Function& f) {
     params = eachElement(params, b.functionArguments, [](const Text& a, const SimCode::Variable& v) {
       return cref(lit(expTypeArrayIf(a, v.type), " "), v.name);
     });
-    t = ln(lit(Tpl::popIter(params), ")"), "{");
+    t = ln(ln(lit(Tpl::popIter(params), ")"), ""), "{");
     t = Tpl::pushBlock(t, Tpl::BT_INDENT{2});
     t = soft(Tpl::writeText(t, decls));
     t = nl(ln(Tpl::writeText(t, stateVar), " = get_memory_state();"));

@@ -182,7 +182,7 @@ Text externalFunctionBody(const Text& txt, const SimCode::Function& f) {
     t = eachElement(t, e.functionArguments, [](const Text& a, const SimCode::Variable& v) {
       return cref(lit(expTypeArrayIf(a, v.type), " "), v.name);
     });
-    t = ln(lit(Tpl::popIter(t), ")"), "{");
+    t = ln(ln(lit(Tpl::popIter(t), ")"), ""), "{");
     t = Tpl::pushBlock(t, Tpl::BT_INDENT{2});
     t = soft(Tpl::writeText(t, decls));
     t = ln(t, resultType + " out;");

@@ -16,6 +16,7 @@
 #include "base/ErrorQueue.hpp"
 #include "codegen/SimCode.hpp"
 #include "codegen/SimCodeC.hpp"
+#include "model/Algorithm.hpp"
 #include "template/Tpl.hpp"
 
 using namespace exptest;
@@ -543,6 +544,77 @@ TEST_F(TemplateRoad, TheModelFileIsTheTemplateRoads) {
   EXPECT_NE(readAll(dir / "Quoted.cpp").find("/* 'a* /b' */"), std::string::npos);
   EXPECT_NE(readAll(dir / "Comp.makefile").find("-L\"" + std::string(dir.parent_path()) + "/d\\`touch PWNED\\`x\""),
             std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// --- the functions file -----------------------------------------------------
+
+TEST(SimCodeCFunctionsFile, EmptyListIsTheFrame) {
+  EXPECT_EQ(render(SimCodeC::functionsFile(Tpl::emptyTxt(), {})),
+            "#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n/* Header */\n#ifdef __cplusplus\nextern \"C\" {\n#endif\n"
+            "#ifdef __cplusplus\n}\n#endif\n/* End Header */\n\n/* Body */\n/* End Body */\n\n#ifdef __cplusplus\n}\n"
+            "#endif");
+}
+
+TEST(SimCodeCFunctionsFile, HeaderNumbersOutputsAndShowsArrayDimensions) {
+  const SimCode::Variable a{id("a"), DAE::ET_REAL{}, std::nullopt, {}};
+  const SimCode::Variable y{id("y"), DAE::ET_REAL{}, std::nullopt, {}};
+  const SimCode::Variable m{id("m"), tArr(DAE::ET_REAL{}, {3, std::nullopt}), std::nullopt, {ic(3), cr("n")}};
+  EXPECT_EQ(render(SimCodeC::functionHeader(Tpl::emptyTxt(), "P_f", {a}, {y, m})),
+            "#define P_f_rettype_1 targ1\n#define P_f_rettype_2 targ2\ntypedef struct P_f_rettype_s\n{\n"
+            "  modelica_real targ1; /* y */\n  real_array targ2; /* m[3, :] */\n} P_f_rettype;\n\nDLLExport\n"
+            "int in_P_f(type_description * inArgs, type_description * outVar);\n\nDLLExport\n"
+            "P_f_rettype _P_f(modelica_real a);");
+  EXPECT_EQ(render(SimCodeC::functionHeader(Tpl::emptyTxt(), "g", {}, {})),
+            "typedef struct g_rettype_s\n{\n} g_rettype;\n\nDLLExport\n"
+            "int in_g(type_description * inArgs, type_description * outVar);\n\nDLLExport\ng_rettype _g();");
+}
+
+TEST(SimCodeCFunctionsFile, BodyCountsTemporariesFromOneAndCopiesOutputsOnOneLine) {
+  const SimCode::Variable a{id("a"), DAE::ET_REAL{}, std::nullopt, {}};
+  const SimCode::Variable y{id("y"), DAE::ET_REAL{}, std::nullopt, {}};
+  const SimCode::Variable z{id("z"), DAE::ET_REAL{}, std::nullopt, {}};
+  const std::vector<Algorithm::Statement> stmts = {
+      Algorithm::STMT_ASSIGN{DAE::ET_REAL{}, cr("y"), mul(cr("a"), cr("a"))}};
+  const SimCode::Function f = SimCode::SIM_FUNCTION{
+      Absyn::IDENT{"f"}, {a}, {y, z}, {}, {a}, {y, z}, {Algorithm::ALGORITHM{stmts}}};
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_EQ(render(SimCodeC::functionBody(Tpl::emptyTxt(), f)),
+              "f_rettype _f(modelica_real a)\n{\n  f_rettype tmp1;\n  state tmp2;\n  modelica_real y;\n"
+              "  modelica_real z;\n  tmp2 = get_memory_state();\n\n\n  y = (a * a);\n\n  _return:\n"
+              "  tmp1.targ1 = y;tmp1.targ2 = z;\n  restore_memory_state(tmp2);\n  return tmp1;\n}");
+  }
+}
+
+TEST(SimCodeCFunctionsFile, ExternalPrototypeAndCall) {
+  const DAE::ExpType ra = tArr(DAE::ET_REAL{}, {std::nullopt});
+  const SimCode::Function f = SimCode::SIM_EXTERNAL_FUNCTION{
+      Absyn::IDENT{"g"},
+      "f",
+      {},
+      {SimCode::SIM_ARG_CREF{id("x"), true, 0, false, DAE::ET_REAL{}},
+       SimCode::SIM_ARG_CREF{id("a"), true, 0, true, ra},
+       SimCode::SIM_ARG_SIZE{id("a"), true, 0, ra, ic(1)}},
+      SimCode::SIM_ARG_CREF{id("y"), false, 1, false, DAE::ET_REAL{}},
+      {}, {}, {}, {"#include \"f.h\""}, {}, "C"};
+  EXPECT_EQ(render(SimCodeC::extFunDef(Tpl::emptyTxt(), f)), "extern double f(double x, const double * a, size_t a_1);");
+  auto [call, pre, decls] = SimCodeC::extFunCall(Tpl::emptyTxt(), f, Tpl::emptyTxt(), Tpl::emptyTxt());
+  EXPECT_EQ(render(call), "x_ext = (double)x;\ny_ext = f(x_ext, data_of_real_array(&(a)), "
+                          "size_of_dimension_real_array(a, 1));\nout.targ1 = (modelica_real)y_ext;");
+  EXPECT_EQ(render(decls), "double x_ext;\ndouble y_ext;\n");
+  EXPECT_EQ(render(SimCodeC::externalFunctionIncludes(Tpl::emptyTxt(), {f})),
+            "#ifdef __cplusplus\nextern \"C\" {\n#endif\n#include \"f.h\"\n#ifdef __cplusplus\n}\n#endif");
+  struct Case {
+    DAE::ExpType type;
+    const char* text;
+  };
+  const std::vector<Case> types = {{DAE::ET_INT{}, "int"},         {DAE::ET_BOOL{}, "int"},
+                                   {DAE::ET_STRING{}, "const char*"}, {DAE::ET_ENUM{}, "OTHER_EXT_TYPE"},
+                                   {tArr(DAE::ET_INT{}, {2}), "int"}};
+  for (const Case& c : types) EXPECT_EQ(render(SimCodeC::extType(Tpl::emptyTxt(), c.type)), c.text);
 }
 
 }  // namespace
