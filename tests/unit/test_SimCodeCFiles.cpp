@@ -618,3 +618,57 @@ TEST(SimCodeCFunctionsFile, ExternalPrototypeAndCall) {
 }
 
 }  // namespace
+
+namespace {
+
+// --- zero crossings and when clauses ----------------------------------------
+
+TEST(SimCodeCEvents, ZeroCrossingLines) {
+  const DAE::ExpType r = DAE::ET_REAL{};
+  struct Case {
+    DAE::Exp relation;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {rel(cr("x"), DAE::LESSEQ{r}, rc(0.0)), "ZEROCROSSING(0, LessEq(x, 0.0));"},
+      {rel(cr("x"), DAE::EQUAL{r}, rc(1.0)), "ZEROCROSSING(0, (x, 1.0));"},
+      {call("sample", {rc(0.0), rc(0.1)}), "ZEROCROSSING(0, Sample(*t, 0.0, 0.1));"},
+      {call("sample", {rc(0.0)}), "ZERO CROSSING ERROR"},
+      {call("f", {rc(0.0), rc(0.1)}), "ZERO CROSSING ERROR"},
+      {cr("b", DAE::ET_BOOL{}), "ZERO CROSSING ERROR"},
+  };
+  for (const Case& c : cases) {
+    auto [t, d] = SimCodeC::zeroCrossingsTpl(Tpl::emptyTxt(), {DAELow::ZeroCrossing{c.relation, {}, {}}}, Tpl::emptyTxt());
+    EXPECT_EQ(render(t), c.text);
+    EXPECT_EQ(render(d), "");
+  }
+  auto [two, d2] = SimCodeC::zeroCrossingsTpl(
+      Tpl::emptyTxt(),
+      {DAELow::ZeroCrossing{rel(cr("x"), DAE::LESS{r}, rc(0.0)), {}, {}},
+       DAELow::ZeroCrossing{rel(cr("y"), DAE::GREATEREQ{r}, rc(2.0)), {}, {}}},
+      Tpl::emptyTxt());
+  EXPECT_EQ(render(two), "ZEROCROSSING(0, Less(x, 0.0));\nZEROCROSSING(1, GreaterEq(y, 2.0));");
+}
+
+TEST(SimCodeCEvents, HandleZeroCrossingAndWhenCases) {
+  EXPECT_EQ(render(SimCodeC::functionHandleZeroCrossing(Tpl::emptyTxt(), {})),
+            "int handleZeroCrossing(long index)\n{\n  state mem_state;\n\n  mem_state = get_memory_state();\n\n"
+            "  switch(index) {\n    default:\n      break;\n  }\n\n  restore_memory_state(mem_state);\n\n"
+            "  return 0;\n}");
+  const std::string h = render(SimCodeC::functionHandleZeroCrossing(
+      Tpl::emptyTxt(), {{}, {simVar(id("a"), id("a"), 0), simVar(id("b"), id("b"), 1)}}));
+  EXPECT_NE(h.find("  switch(index) {\n    case 0:\n      break;\n    case 1:\n      save(a);\n      save(b);\n"
+                   "      break;\n    default:\n      break;\n  }\n"),
+            std::string::npos)
+      << h;
+  SimCode::SimWhenClause none{{}, {}, std::nullopt};
+  SimCode::SimWhenClause eq{{}, {DAELow::ReinitStatement{id("v"), cr("w"), DAE::emptyElementSource}},
+                            DAELow::WhenEquation{DAELow::WHEN_EQ{1, id("w"), neg(cr("v")), std::nullopt}}};
+  const std::string w = render(SimCodeC::functionWhen(Tpl::emptyTxt(), {none, eq}));
+  EXPECT_NE(w.find("  switch(i) {\n    case 0:\n      break;\n    case 1:\n      save(w);\n\n      w = (-v);\n\n"
+                   "      v = w;\n      break;\n    default:\n      break;\n  }\n"),
+            std::string::npos)
+      << w;
+}
+
+}  // namespace
