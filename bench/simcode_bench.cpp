@@ -7,7 +7,8 @@
 // Then the data model of the template road for a chain of N states, each
 // with an algebraic loop of two equations and every tenth with a when
 // clause: from the sorted, indexed system to the data model, for N = 10^3
-// and 10^4.
+// and 10^4; and from that data model to the template road's three files
+// (model file, functions file, makefile).
 //
 // Then the C# file of the template road for the chain of N states: from the
 // data model to the written file, for N = 10^3 and 10^4.
@@ -142,6 +143,37 @@ void dataModel() {
   }
   std::printf("%-30s %12s %12s %8s\n", "operation", "N=10^3 (s)", "N=10^4 (s)", "ratio");
   std::printf("%-30s %12.5f %12.5f %8.1f\n", "loop chain: data model", t[0], t[1], t[0] > 0 ? t[1] / t[0] : 0.0);
+}
+
+// The template road's three files of loopChain(N), written in the current
+// folder; the data model is built untimed.
+void templateFiles() {
+  const long sizes[2] = {1000, 10000};
+  double t[2] = {};
+  for (int k = 0; k < 2; ++k) {
+    const long n = sizes[k];
+    const DAELow::DAELow lowered = loopChain(n);
+    const DAELow::IncidenceMatrix m = DAELow::incidenceMatrix(lowered);
+    const DAELow::MatchingResult r = DAELow::matchingAlgorithm(
+        lowered, m, DAELow::transposeMatrix(m),
+        DAELow::MatchingOptions{DAELow::IndexReductionChoice::WITH_INDEX_REDUCTION,
+                                DAELow::SizeCheckChoice::CHECK_SIZES, DAELow::RematchChoice::REMATCH});
+    const auto blocks = DAELow::strongComponents(r.m, r.mt, r.ass1, r.ass2);
+    const DAELow::DAELow indexed = DAELow::calculateValues(DAELow::translateDae(r.dlow));
+    try {
+      const SimCode::SimCode sc = SimCode::createSimCode(DAE::DAElist{}, indexed, r.ass1, r.ass2, r.m, r.mt, blocks,
+                                                         Absyn::IDENT{"LoopChain"}, "", {}, {});
+      t[k] = seconds([&] { SimCodeC::translateModel(Tpl::emptyTxt(), sc, "LoopChain"); });
+    } catch (const Failure&) {
+      std::printf("N=%ld: the template road's files failed\n%s", n, Error::printMessagesStr().c_str());
+      return;
+    }
+    std::printf("N=%ld: template model file %ju bytes\n", n,
+                static_cast<uintmax_t>(std::filesystem::file_size("LoopChain.cpp")));
+  }
+  std::printf("%-30s %12s %12s %8s\n", "operation", "N=10^3 (s)", "N=10^4 (s)", "ratio");
+  std::printf("%-30s %12.5f %12.5f %8.1f\n", "loop chain: template files", t[0], t[1],
+              t[0] > 0 ? t[1] / t[0] : 0.0);
 }
 
 // The output blocks of the data model: loopChain(N) with an output
@@ -321,6 +353,7 @@ void body(const std::vector<std::string>&) {
   std::printf("%-30s %12s %12s %8s\n", "operation", "N=10^3 (s)", "N=10^4 (s)", "ratio");
   std::printf("%-30s %12.5f %12.5f %8.1f\n", "chain: the four files", t[0], t[1], t[0] > 0 ? t[1] / t[0] : 0.0);
   dataModel();
+  templateFiles();
   outputSplit();
   csharpFile();
   equationCode();

@@ -179,3 +179,153 @@ Text lm_116(const Text& txt, const std::vector<DAE::ComponentRef>& items);
 Text lm_117(const Text& txt, const std::vector<DAE::ComponentRef>& items);
 
 }  // namespace SimCodeC
+
+// ===========================================================================
+// Second half: the files. The global data of the model file, the record
+// declarations of the functions file and the makefile.
+namespace SimCodeC {
+
+
+// --- global data of the model file ------------------------------------------
+Text globalData(const Text& txt, const SimCode::ModelInfo& modelInfo);
+Text globalDataVarNamesArray(const Text& txt, const std::string& arrayName,
+                             const std::vector<SimCode::SimVar>& items);
+Text globalDataVarCommentsArray(const Text& txt, const std::string& arrayName,
+                                const std::vector<SimCode::SimVar>& items);
+Text globalDataVarDefine(const Text& txt, const SimCode::SimVar& simVar, const std::string& arrayName);
+Text globalDataBoolInt(const Text& txt, bool value);
+Text globalDataAttrInt(const Text& txt, const DAE::ExpType& type);
+Text globalDataDiscAttrInt(const Text& txt, bool isDiscrete);
+// The slot macros of one variable list bound to one storage array.
+Text lm_12(const Text& txt, const std::vector<SimCode::SimVar>& items);
+Text lm_13(const Text& txt, const std::vector<SimCode::SimVar>& items);
+Text lm_14(const Text& txt, const std::vector<SimCode::SimVar>& items);
+Text lm_15(const Text& txt, const std::vector<SimCode::SimVar>& items);
+Text lm_16(const Text& txt, const std::vector<SimCode::SimVar>& items);
+Text lm_17(const Text& txt, const std::vector<SimCode::SimVar>& items);
+// The init_fixed entries of one list.
+Text lm_18(const Text& txt, const std::vector<SimCode::SimVar>& items);
+Text lm_19(const Text& txt, const std::vector<SimCode::SimVar>& items);
+Text lm_20(const Text& txt, const std::vector<SimCode::SimVar>& items);
+Text lm_21(const Text& txt, const std::vector<SimCode::SimVar>& items);
+// The var_attr entries of one list.
+Text lm_26(const Text& txt, const std::vector<SimCode::SimVar>& items);
+Text lm_27(const Text& txt, const std::vector<SimCode::SimVar>& items);
+Text lm_28(const Text& txt, const std::vector<SimCode::SimVar>& items);
+// The entries of a names table and of a comments table.
+Text lm_33(const Text& txt, const std::vector<SimCode::SimVar>& items);
+Text lm_36(const Text& txt, const std::vector<SimCode::SimVar>& items);
+
+// The declared name of a variable in a names table, as a C string literal's
+// contents: the identifiers joined by "." with their subscripts ("s.x",
+// "a[2]", "der(s.x)"), escaped. A derivative entry of an element of an array
+// state reads "der(a[2])". Any other reference is "CREF_NOT_IDENT".
+std::string declaredNameLiteral(const DAE::ComponentRef& cr);
+// The declared name inside a "/* */" comment: identifiers joined by ".", no
+// subscripts, "*/" written "* /"; any other reference is
+// "CREF_NOT_IDENT_OR_QUAL".
+std::string declaredNameComment(const DAE::ComponentRef& cr);
+
+// --- data-structure, name, input and output functions ------------------------
+Text functionGetName(const Text& txt, const SimCode::ModelInfo& modelInfo);
+Text functionDivisionError(const Text& txt);
+Text functionSetLocalData(const Text& txt);
+Text functionInitializeDataStruc(const Text& txt, const SimCode::ExtObjInfo& extObjInfo);
+Text functionDeInitializeDataStruc(const Text& txt, const SimCode::ExtObjInfo& extObjInfo);
+Text functionInput(const Text& txt, const SimCode::ModelInfo& modelInfo);
+Text functionOutput(const Text& txt, const SimCode::ModelInfo& modelInfo);
+// The getName lines of the states, derivatives, algebraic variables and
+// parameters.
+Text lm_43(const Text& txt, const std::vector<SimCode::SimVar>& items);
+Text lm_44(const Text& txt, const std::vector<SimCode::SimVar>& items);
+Text lm_45(const Text& txt, const std::vector<SimCode::SimVar>& items);
+Text lm_46(const Text& txt, const std::vector<SimCode::SimVar>& items);
+// The alias assignments and the destructor calls of the external objects.
+Text lm_52(const Text& txt, const std::vector<SimCode::ExtAlias>& items);
+Text lm_54(const Text& txt, const std::vector<SimCode::ExtDestructor>& items);
+
+// --- equation functions of the model file --------------------------------------
+Text functionOde(const Text& txt, const std::vector<SimCode::SimEqSystem>& stateEquations);
+Text functionInitial(const Text& txt, const std::vector<SimCode::SimEqSystem>& initialEquations);
+Text functionInitialResidual(const Text& txt, const std::vector<SimCode::SimEqSystem>& residualEquations);
+Text functionBoundParameters(const Text& txt, const std::vector<SimCode::SimEqSystem>& parameterEquations);
+Text functionDaeOutput(const Text& txt, const std::vector<SimCode::SimEqSystem>& outputContEquations,
+                       const std::vector<SimCode::SimEqSystem>& removedEquations,
+                       const std::vector<Algorithm::Statement>& asserts);
+Text functionDaeOutput2(const Text& txt, const std::vector<SimCode::SimEqSystem>& outputDiscEquations,
+                        const std::vector<SimCode::SimEqSystem>& removedEquations);
+Text functionUpdateDependents(const Text& txt, const std::vector<SimCode::SimEqSystem>& allEquations,
+                              const std::vector<SimCode::HelpVarInfo>& helpVarInfo);
+Text functionUpdateDepend(const Text& txt, const std::vector<SimCode::SimEqSystem>& allEquations,
+                          const std::vector<SimCode::HelpVarInfo>& helpVarInfo);
+// One residual function per nonlinear system, separated by an empty line.
+Text functionExtraResudials(const Text& txt, const std::vector<SimCode::SimEqSystem>& allEquations);
+Text functionDaeRes(const Text& txt);
+Text functionCheckForDiscreteVarChanges(const Text& txt, const std::vector<SimCode::HelpVarInfo>& helpVarInfo,
+                                        const std::vector<DAE::ComponentRef>& discreteModelVars);
+
+// --- event functions: zero crossings and when clauses ---------------------------
+Text functionZeroCrossing(const Text& txt, const std::vector<DAELow::ZeroCrossing>& zeroCrossings);
+Text functionOnlyZeroCrossing(const Text& txt, const std::vector<DAELow::ZeroCrossing>& zeroCrossings);
+Text functionHandleZeroCrossing(const Text& txt, const std::vector<std::vector<SimCode::SimVar>>& needSave);
+Text functionWhen(const Text& txt, const std::vector<SimCode::SimWhenClause>& whenClauses);
+Text2 functionWhenCaseEquation(const Text& txt, const std::optional<DAELow::WhenEquation>& whenEq,
+                               const Text& varDecls);
+Text3 functionWhenReinitStatement(const Text& txt, const DAELow::ReinitStatement& reinit, const Text& preExp,
+                                  const Text& varDecls);
+// The zero-crossing lines (text, varDecls); an unsupported relation writes
+// "ZERO CROSSING ERROR".
+Text2 zeroCrossingsTpl(const Text& txt, const std::vector<DAELow::ZeroCrossing>& zeroCrossings,
+                       const Text& varDecls);
+Text2 lm_101(const Text& txt, const std::vector<DAELow::ZeroCrossing>& items, const Text& varDecls);
+Text2 zeroCrossingTpl(const Text& txt, long index, const DAE::Exp& relation, const Text& varDecls);
+Text zeroCrossingOpFunc(const Text& txt, const DAE::Operator& op);
+
+// --- the functions file -----------------------------------------------------------
+Text functionsFile(const Text& txt, const std::vector<SimCode::Function>& functions);
+Text functionHeaders(const Text& txt, const std::vector<SimCode::Function>& functions);
+Text functionHeader(const Text& txt, const std::string& fname, const std::vector<SimCode::Variable>& args,
+                    const std::vector<SimCode::Variable>& outs);
+Text functionBodies(const Text& txt, const std::vector<SimCode::Function>& functions);
+// One C function definition; temporaries count from 1 in each.
+Text functionBody(const Text& txt, const SimCode::Function& f);
+Text2 funStatement(const Text& txt, const std::vector<Algorithm::Statement>& statements, const Text& varDecls);
+// (txt, varDecls, varInits): the copy of an output into dest.targ<index>.
+Text3 varOutput(const Text& txt, const SimCode::Variable& var, const std::string& dest, long index,
+                const Text& varDecls, const Text& varInits);
+// External functions: the include block, the prototype of the library
+// function, the wrapper and its call.
+Text externalFunctionIncludes(const Text& txt, const std::vector<SimCode::Function>& functions);
+Text extFunDef(const Text& txt, const SimCode::Function& f);
+Text externalFunctionBody(const Text& txt, const SimCode::Function& f);
+Text extType(const Text& txt, const DAE::ExpType& type);
+Text extReturnType(const Text& txt, const SimCode::SimExtArg& r);
+Text extFunDefArg(const Text& txt, const SimCode::SimExtArg& a);
+Text3 extArg(const Text& txt, const SimCode::SimExtArg& a, const Text& preExp, const Text& varDecls);
+Text2 extFunCallVardecl(const Text& txt, const SimCode::SimExtArg& a, const Text& varDecls);
+Text extFunCallVarcopy(const Text& txt, const SimCode::SimExtArg& a);
+Text3 extFunCall(const Text& txt, const SimCode::Function& f, const Text& preExp, const Text& varDecls);
+
+// --- the model file and the entry ----------------------------------------------------
+Text simulationFile(const Text& txt, const SimCode::SimCode& simCode);
+Text lm_10(const Text& txt, const std::vector<std::string>& items);
+// Writes stem.cpp, stem_functions.cpp and stem.makefile; fails, after
+// queueing message 63 "SimCodeC.translateModel failed", when a file text
+// fails or a file cannot be written.
+Text translateModel(const Text& txt, const SimCode::SimCode& simCode, const std::string& stem);
+
+// --- record declarations of the functions file ---------------------------------
+Text recordDeclaration(const Text& txt, const SimCode::RecordDeclaration& decl);
+Text recordDefinition(const Text& txt, const std::string& dottedName, const std::string& encodedName,
+                      const std::string& fieldNames);
+
+// --- makefile ---------------------------------------------------------------
+// Fails, after queueing message 63 "makefile: line break in the model's
+// directory", for a directory that holds a line break.
+Text makefile(const Text& txt, const SimCode::SimCode& simCode);
+Text lm_121(const Text& txt, const std::vector<std::string>& items);
+// The directory inside double quotes of a recipe line that make expands and
+// sh runs; fails on a line break.
+std::string recipeQuoted(const std::string& dir);
+
+}  // namespace SimCodeC

@@ -8,6 +8,13 @@
 
 #include "simulation_runtime.h"
 
+// The model's name and directory, defined by the model file (as char* or
+// const char*: the same pointer under C linkage).
+extern "C" {
+extern const char* model_name;
+extern const char* model_dir;
+}
+
 namespace sim {
 
 // Prints "Error: " and the text on standard error and ends the process

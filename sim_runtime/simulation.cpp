@@ -188,9 +188,11 @@ void eventIteration(DATA* d, std::vector<long> pending) {
     int again = checkForDiscreteVarChanges();
     // Zero crossings queued by the equations are handled in the next round.
     std::vector<long> crossings;
-    for (long e : takeEvents())
-      if (e < d->nZeroCrossing && std::find(crossings.begin(), crossings.end(), e) == crossings.end())
-        crossings.push_back(e);
+    std::vector<long> clauses;
+    for (long e : takeEvents()) {
+      std::vector<long>& to = e < d->nZeroCrossing ? crossings : clauses;
+      if (std::find(to.begin(), to.end(), e) == to.end()) to.push_back(e);
+    }
     // The sorted equations hold every when-equation and reinitialisation,
     // each guarded by the rising edge of its condition against the values
     // before the event: they alone act on the clauses that fired. (Running
@@ -201,6 +203,18 @@ void eventIteration(DATA* d, std::vector<long> pending) {
     setStringValues(textsBefore);
     function_updateDepend();
     checkModelError("function_updateDepend");
+    // A model file whose sorted equations leave the when equations and
+    // reinitialisations to function_when (the template road's, which
+    // defines no initial_residual_name) runs the clauses that fired, in
+    // their order, and the equations again in the next round.
+    if (!initial_residual_name && !clauses.empty()) {
+      std::sort(clauses.begin(), clauses.end());
+      for (long e : clauses) {
+        function_when(static_cast<int>(e - d->nZeroCrossing));
+        checkModelError("function_when");
+      }
+      again = 1;
+    }
     // Events the handlers queued run in the next round.
     pending = takeEvents();
     for (long e : crossings)

@@ -13,9 +13,10 @@
 
 #include <vector>
 
-/* Integers passed through the solver's argument lists: 32 bits, as
- * modelica_integer. */
-typedef int fortran_integer;
+/* Integers passed through the solver's argument lists. long, the type the
+ * template road's model files write in these argument lists, so that both
+ * roads define the one declared function. */
+typedef long fortran_integer;
 
 /* Which parts of the data record initializeDataStruc allocates or sets. */
 typedef unsigned int DATA_FLAGS;
@@ -78,18 +79,20 @@ typedef struct DATA {
 
   char* initFixed;
   const char* modelName;
-  const char** statesNames;
-  const char** stateDerivativesNames;
-  const char** algebraicsNames;
-  const char** parametersNames;
-  const char** inputNames;
-  const char** outputNames;
-  const char** statesComments;
-  const char** stateDerivativesComments;
-  const char** algebraicsComments;
-  const char** parametersComments;
-  const char** inputComments;
-  const char** outputComments;
+  /* The tables are read only: const char* const* takes the model file's
+   * tables whether it writes them as char* or as const char*. */
+  const char* const* statesNames;
+  const char* const* stateDerivativesNames;
+  const char* const* algebraicsNames;
+  const char* const* parametersNames;
+  const char* const* inputNames;
+  const char* const* outputNames;
+  const char* const* statesComments;
+  const char* const* stateDerivativesComments;
+  const char* const* algebraicsComments;
+  const char* const* parametersComments;
+  const char* const* inputComments;
+  const char* const* outputComments;
 
   double timeValue;
 } DATA;
@@ -250,11 +253,10 @@ int bound_parameters();
 int input_function();
 int output_function();
 int checkForDiscreteVarChanges();
-const char* getName(double* ptr);
-extern "C" {
-extern const char* model_name;
-extern const char* model_dir;
-}
+/* The model file also defines getName(double* ptr), model_name and model_dir;
+ * their declarations stay out of this header, since the two code roads write
+ * them with and without const (the runtime reads model_name through
+ * sim_internal.hpp). */
 
 /* The result types of the built-in calls of the template road's C code,
  * which it writes as "<name>_rettype tmp; tmp = <name>(...);". Only a file

@@ -4,6 +4,7 @@
 #include "base/ZubOptions.hpp"
 #include "codegen/SimCode.hpp"
 #include "codegen/SimCodeCSharp.hpp"
+#include "codegen/SimCodeC.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/InstanceHierarchy.hpp"
 #include "frontend/SCodeUtil.hpp"
@@ -20,8 +21,13 @@ Services& services() {
   return s;
 }
 
+// The C target: the three files of SimCodeC, named by the file prefix.
+std::string cTarget(const SimCode& simCode, const std::string& filePrefix) {
+  return Tpl::tplString2(SimCodeC::translateModel, simCode, filePrefix);
+}
+
 Targets& targets() {
-  static Targets t;
+  static Targets t{&cTarget, nullptr};
   return t;
 }
 
@@ -29,7 +35,11 @@ Targets& targets() {
 
 void installServices(const Services& s) { services() = s; }
 
-void installTargets(const Targets& t) { targets() = t; }
+// A target left unset keeps the built-in one (the C target's SimCodeC).
+void installTargets(const Targets& t) {
+  targets() = t;
+  if (!targets().c) targets().c = &cTarget;
+}
 
 std::string callTargetTemplates(const SimCode& simCode, const std::string& filePrefix) {
   // The C# target is built in; an installed one takes its place.

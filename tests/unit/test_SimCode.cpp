@@ -833,13 +833,16 @@ TEST_F(SimCodeRoad, LibraryExampleCountsEqualTheDefaultRoad) {
     EXPECT_EQ(::Exp::printComponentRefStr(d.sourceName).rfind("der(", 0), 0u);
 }
 
-TEST_F(SimCodeRoad, WithoutATargetTheTranslationFailsAndWritesNothing) {
+TEST_F(SimCodeRoad, TheCTargetWritesThreeFilesAndAMissingTargetNothing) {
   ASSERT_EQ(eval("loadFile(\"" + source + "/examples/BouncingBall.mo\")"), "true\n");
   ZubOptions::parseArgs({"+d=tplmode"});
-  eval("translateModel(BouncingBall)");
-  const std::string errors = eval("getErrorString()");
-  EXPECT_NE(errors.find("Internal error target template not available in this build"), std::string::npos) << errors;
-  EXPECT_TRUE(std::filesystem::is_empty(dir));
+  EXPECT_NE(eval("translateModel(BouncingBall)").find("SimCode: The model has been translated"), std::string::npos);
+  EXPECT_EQ(eval("getErrorString()"), "\"\"\n");
+  for (const char* f : {"BouncingBall.cpp", "BouncingBall_functions.cpp", "BouncingBall.makefile"})
+    EXPECT_TRUE(std::filesystem::exists(dir / f)) << f;
+  EXPECT_FALSE(std::filesystem::exists(dir / "BouncingBall_init.txt"));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
   // The C# target is built in: without an installed one it writes its file.
   ZubOptions::parseArgs({"+d=tplmode,CSharp"});
   EXPECT_EQ(eval("translateModel(BouncingBall)"), "\"SimCode: The model has been translated\"\n");
@@ -906,7 +909,7 @@ TEST_F(SimCodeRoad, APrefixThatIsNoStringFailsBeforeInstantiation) {
   EXPECT_EQ(road::captured()->modelInfo.name, "BouncingBall");
 }
 
-TEST_F(SimCodeRoad, BltdumpScriptPrintsTheDumpsInOrderBeforeTheFailure) {
+TEST_F(SimCodeRoad, BltdumpScriptPrintsTheDumpsInOrderBeforeTheFiles) {
   const char* build = std::getenv("ZUB_BUILD_DIR");
   if (!build || !std::filesystem::exists(std::filesystem::path(build) / "bin" / "zub"))
     GTEST_SKIP() << "zub is not built";
@@ -918,10 +921,10 @@ TEST_F(SimCodeRoad, BltdumpScriptPrintsTheDumpsInOrderBeforeTheFailure) {
   size_t at = 0;
   for (const char* part : {"Lowered DAE:\n", "Variables (", "indexed DAE:\n", "Incidence Matrix (row == equation)",
                            "Transpose Incidence Matrix (row == var)", "Variables (", "Matching",
-                           "Internal error target template not available in this build"}) {
+                           "SimCode: The model has been translated"}) {
     const size_t p = out.find(part, at);
     ASSERT_NE(p, std::string::npos) << part << " after position " << at << " in\n" << out;
     at = p + 1;
   }
-  EXPECT_FALSE(std::filesystem::exists("BouncingBall.cpp"));
+  EXPECT_TRUE(std::filesystem::exists("BouncingBall.cpp"));
 }

@@ -1,0 +1,674 @@
+// The file templates of the C target: global data, record declarations and
+// the makefile, on hand-built data models.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ExpTestTrees.hpp"
+#include "base/ErrorQueue.hpp"
+#include "codegen/SimCode.hpp"
+#include "codegen/SimCodeC.hpp"
+#include "model/Algorithm.hpp"
+#include "template/Tpl.hpp"
+
+using namespace exptest;
+
+namespace {
+
+std::string render(const Tpl::Text& t) { return Tpl::textString(t); }
+
+SimCode::SimVar simVar(DAE::ComponentRef name, DAE::ComponentRef source, long index, bool fixed = false,
+                       const std::string& comment = "", DAE::ExpType type = DAE::ET_REAL{}, bool discrete = false,
+                       std::optional<DAE::ComponentRef> arrayName = std::nullopt) {
+  return SimCode::SIM_VAR{std::move(name), std::move(source), comment, index, fixed, std::move(type), discrete,
+                          std::move(arrayName)};
+}
+
+SimCode::ModelInfo emptyInfo(const std::string& name, const std::string& dir) {
+  return SimCode::MODEL_INFO{name, dir, SimCode::VAR_INFO{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, SimCode::SIM_VARS{}};
+}
+
+// --- global data ------------------------------------------------------------
+
+TEST(SimCodeCGlobalData, WholeSectionWithStatesArrayAndQuotedNames) {
+  SimCode::ModelInfo info = emptyInfo("M", "d\"q\\");
+  info.varInfo = SimCode::VAR_INFO{0, 2, 2, 0, 1, 0, 0, 0, 0, 0, 0};
+  info.vars.states = {simVar(id("x"), id("x"), 0, true, "a\nb"),
+                      simVar(id("y_1"), id("y", {ix(1)}), 1, false, "", DAE::ET_REAL{}, false, id("y"))};
+  info.vars.derivatives = {simVar(id("$DERx"), id("der(x)"), 0),
+                           simVar(id("$DERy_1"), id("der(y)", {ix(1)}), 1, false, "", DAE::ET_REAL{}, false, id("y"))};
+  info.vars.parameters = {simVar(id("p"), id("'a*/b'"), 0, true, "say \\\"hi\\\"", DAE::ET_INT{}, true)};
+  const std::string expected =
+      "#define NHELP 0\n#define NG 2\n#define NX 2\n#define NY 0\n#define NP 1\n#define NO 0\n#define NI 0\n"
+      "#define NR 0\n#define NEXT 0\n#define MAXORD 5\n#define NYSTR 0\n#define NPSTR 0\n"
+      "\n"
+      "static DATA* localData = 0;\n"
+      "#define time localData->timeValue\n"
+      "extern \"C\" { /* vemlo: this is needed for Visual C++ compilation to work! */\n"
+      "  char *model_name=\"M\";\n"
+      "  char *model_dir=\"d\\\"q\\\\\";\n"
+      "}\n"
+      "\n"
+      "char* state_names[2] = {\"x\", \"y[1]\"};\n"
+      "char* derivative_names[2] = {\"der(x)\", \"der(y[1])\"};\n"
+      "char* algvars_names[1] = {\"\"};\n"
+      "char* input_names[1] = {\"\"};\n"
+      "char* output_names[1] = {\"\"};\n"
+      "char* param_names[1] = {\"'a*/b'\"};\n"
+      "char* string_alg_names[1] = {\"\"};\n"
+      "char* string_param_names[1] = {\"\"};\n"
+      "\n"
+      "char* state_comments[2] = {\"a\\nb\", \"\"};\n"
+      "char* derivative_comments[2] = {\"\", \"\"};\n"
+      "char* algvars_comments[1] = {\"\"};\n"
+      "char* input_comments[1] = {\"\"};\n"
+      "char* output_comments[1] = {\"\"};\n"
+      "char* param_comments[1] = {\"say \\\"hi\\\"\"};\n"
+      "char* string_alg_comments[1] = {\"\"};\n"
+      "char* string_param_comments[1] = {\"\"};\n"
+      "\n"
+      "#define x localData->states[0]\n"
+      "#define y localData->states[1]\n"
+      "#define y_1 localData->states[1]\n"
+      "#define $DERx localData->statesDerivatives[0]\n"
+      "#define $DERy_1 localData->statesDerivatives[1]\n"
+      "#define p localData->parameters[0]\n"
+      "\n"
+      "static char init_fixed[NX+NX+NY+NP] = {\n"
+      "  1 /* x */,\n"
+      "  0 /* y */,\n"
+      "  0 /* der(x) */,\n"
+      "  0 /* der(y) */,\n"
+      "  1 /* 'a* /b' */\n"
+      "};\n"
+      "\n"
+      "char var_attr[NX+NY+NP] = {\n"
+      "  1+0 /* x */,\n"
+      "  1+0 /* y */,\n"
+      "  4+16 /* 'a* /b' */\n"
+      "};";
+  EXPECT_EQ(render(SimCodeC::globalData(Tpl::emptyTxt(), info)), expected);
+}
+
+TEST(SimCodeCGlobalData, EmptyModelHasOneElementTablesAndEmptyAttributeTables) {
+  const std::string out = render(SimCodeC::globalData(Tpl::emptyTxt(), emptyInfo("E", "")));
+  EXPECT_NE(out.find("char* state_names[1] = {\"\"};\n"), std::string::npos);
+  EXPECT_NE(out.find("char* string_param_comments[1] = {\"\"};\n\n\n"
+                     "static char init_fixed[NX+NX+NY+NP] = {\n};\n\nchar var_attr[NX+NY+NP] = {\n};"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("#define NX 0\n#define NY 0\n#define NP 0\n"), std::string::npos);
+}
+
+TEST(SimCodeCGlobalData, ComponentNamesAreDottedInTablesAndComments) {
+  SimCode::ModelInfo info = emptyInfo("C", "");
+  info.varInfo.stateCount = 1;
+  info.varInfo.algebraicCount = 2;
+  info.vars.states = {simVar(id("s$Px"), qual("s", id("x")), 0)};
+  info.vars.derivatives = {simVar(id("$DERs$Px"), id("der(s.x)"), 0)};
+  info.vars.algebraics = {simVar(id("b"), qual("a", id("b"), {ix(2)}), 0, false, "", DAE::ET_BOOL{}, true),
+                          simVar(id("e"), id("e"), 1, false, "", DAE::ET_ENUM{}, true)};
+  const std::string out = render(SimCodeC::globalData(Tpl::emptyTxt(), info));
+  EXPECT_NE(out.find("char* state_names[1] = {\"s.x\"};\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("char* derivative_names[1] = {\"der(s.x)\"};\n"), std::string::npos);
+  EXPECT_NE(out.find("char* algvars_names[2] = {\"a[2].b\", \"e\"};\n"), std::string::npos);
+  EXPECT_NE(out.find("  1+0 /* s.x */,\n  8+16 /* a.b */,\n  +16 /* e */\n};"), std::string::npos);
+  EXPECT_NE(out.find("#define s$Px localData->states[0]\n"), std::string::npos);
+}
+
+TEST(SimCodeCGlobalData, CodeTemplatesAndMarkers) {
+  struct Case {
+    DAE::ExpType type;
+    bool discrete;
+    const char* text;
+  };
+  const std::vector<Case> cases = {{DAE::ET_REAL{}, false, "1+0"},
+                                   {DAE::ET_REAL{}, true, "1+16"},
+                                   {DAE::ET_STRING{}, false, "2+0"},
+                                   {DAE::ET_INT{}, false, "4+0"},
+                                   {DAE::ET_BOOL{}, true, "8+16"},
+                                   {DAE::ET_ENUM{}, true, "+16"}};
+  for (const Case& c : cases) {
+    Tpl::Text t = SimCodeC::globalDataAttrInt(Tpl::emptyTxt(), c.type);
+    t = SimCodeC::globalDataDiscAttrInt(Tpl::writeStr(t, "+"), c.discrete);
+    EXPECT_EQ(render(t), c.text);
+  }
+  EXPECT_EQ(render(SimCodeC::globalDataBoolInt(Tpl::emptyTxt(), true)), "1");
+  EXPECT_EQ(render(SimCodeC::globalDataBoolInt(Tpl::emptyTxt(), false)), "0");
+  EXPECT_EQ(SimCodeC::declaredNameLiteral(DAE::WILD{}), "CREF_NOT_IDENT");
+  EXPECT_EQ(SimCodeC::declaredNameComment(DAE::WILD{}), "CREF_NOT_IDENT_OR_QUAL");
+  EXPECT_EQ(SimCodeC::declaredNameComment(id("'*/*/'")), "'* /* /'");
+  EXPECT_EQ(SimCodeC::declaredNameLiteral(id("'a\"\\b'")), "'a\\\"\\\\b'");
+}
+
+TEST(SimCodeCGlobalData, ArrayFirstElementHasTwoMacroLines) {
+  const SimCode::SimVar v = simVar(id("a_1"), id("a", {ix(1)}), 3, false, "", DAE::ET_REAL{}, false, id("a"));
+  EXPECT_EQ(render(SimCodeC::globalDataVarDefine(Tpl::emptyTxt(), v, "algebraics")),
+            "#define a localData->algebraics[3]\n#define a_1 localData->algebraics[3]");
+}
+
+// --- makefile ---------------------------------------------------------------
+
+SimCode::SimCode makefileModel(const std::string& name, const std::string& dir, std::vector<std::string> libs) {
+  SimCode::SimCode s{};
+  s.modelInfo = emptyInfo(name, dir);
+  s.makefileParams = SimCode::MAKEFILE_PARAMS{"gcc",  "g++",         "gcc -shared -export-dynamic",
+                                              ".exe", ".dll",        "/opt/H",
+                                              "-msse2 -mfpmath=sse ${MODELICAUSERCFLAGS}", "-lc_runtime",
+                                              std::move(libs)};
+  return s;
+}
+
+const std::string makefileHead =
+    "# Makefile generated by Kestova\n\nCC=gcc\nCXX=g++\nLINK=gcc -shared -export-dynamic\nEXEEXT=.exe\n"
+    "DLLEXT=.dll\nCFLAGS= -I\"/opt/H/include\" -msse2 -mfpmath=sse ${MODELICAUSERCFLAGS}\n"
+    "LDFLAGS= -L\"/opt/H/lib\" -lc_runtime\n\n";
+
+TEST(SimCodeCMakefile, WorkedExamples) {
+  struct Case {
+    std::string name, dir;
+    std::vector<std::string> libs;
+    std::string tail;
+  };
+  const std::vector<Case> cases = {
+      {"M", "", {}, ".PHONY: M\nM: M.cpp\n\t $(CXX) $(CFLAGS) -I. -o M$(EXEEXT) M.cpp  -lsim $(LDFLAGS) -lf2c ${SENDDATALIBS} "},
+      {"M", "C:/work", {"ext1", "ext2"},
+       ".PHONY: M\nM: M.cpp\n\t $(CXX) $(CFLAGS) -I. -o M$(EXEEXT) M.cpp -L\"C:/work\" -lsim $(LDFLAGS) -lf2c "
+       "${SENDDATALIBS} ext1 ext2"},
+      {"P.M", "", {},
+       ".PHONY: P.M\nP.M: P.M.cpp\n\t $(CXX) $(CFLAGS) -I. -o P.M$(EXEEXT) P.M.cpp  -lsim $(LDFLAGS) -lf2c "
+       "${SENDDATALIBS} "},
+      // A directory that would run commands in sh or make is escaped for both.
+      {"M", "d`touch PWNED`x\"$(X)\\", {},
+       ".PHONY: M\nM: M.cpp\n\t $(CXX) $(CFLAGS) -I. -o M$(EXEEXT) M.cpp -L\"d\\`touch PWNED\\`x\\\"\\$$(X)\\\\\" "
+       "-lsim $(LDFLAGS) -lf2c ${SENDDATALIBS} "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(render(SimCodeC::makefile(Tpl::emptyTxt(), makefileModel(c.name, c.dir, c.libs))), makefileHead + c.tail);
+  }
+}
+
+TEST(SimCodeCMakefile, SettingEndingInNewLineTakesNoEmptyLine) {
+  SimCode::SimCode s = makefileModel("M", "", {});
+  s.makefileParams.ccompiler = "gcc\n";
+  const std::string out = render(SimCodeC::makefile(Tpl::emptyTxt(), s));
+  EXPECT_NE(out.find("\nCC=gcc\nCXX=g++\n"), std::string::npos) << out;
+}
+
+TEST(SimCodeCMakefile, LineBreakInDirectoryFails) {
+  ErrorQueue::clearMessages();
+  EXPECT_THROW(SimCodeC::makefile(Tpl::emptyTxt(), makefileModel("M", "a\nb", {})), Failure);
+  const std::string msgs = ErrorQueue::printMessagesStr();
+  EXPECT_NE(msgs.find("makefile: line break in the model's directory"), std::string::npos) << msgs;
+}
+
+}  // namespace
+
+namespace {
+
+// --- record declarations ----------------------------------------------------
+
+SimCode::Variable field(const std::string& n, DAE::ExpType t) { return SimCode::FUNCTION_VARIABLE{id(n), t, {}, {}}; }
+
+Absyn::Path qpath(const std::string& a, const std::string& b) { return Absyn::QUALIFIED{a, Absyn::IDENT{b}}; }
+
+TEST(SimCodeCRecords, Declarations) {
+  struct Case {
+    SimCode::RecordDeclaration decl;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {SimCode::RECORD_STRUCT{"P_R", qpath("P", "R"),
+                              {field("x", DAE::ET_REAL{}), field("n", tArr(DAE::ET_INT{}, {3}))}},
+       "struct P_R {\n  modelica_real x;\n  integer_array n;\n};\n"
+       "const char* P_R__desc__fields[] = {\"x\",\"n\"};\n"
+       "struct record_description P_R__desc = {\n  \"P_R\", /* package_record__X */\n"
+       "  \"P.R\", /* package.record_X */\n  P_R__desc__fields\n};"},
+      {SimCode::RECORD_STRUCT{"P_My__R", qpath("P", "My_R"), {}},
+       "struct P_My__R {\n};\nconst char* P_My__R__desc__fields[] = {};\n"
+       "struct record_description P_My__R__desc = {\n  \"P_My__R\", /* package_record__X */\n"
+       "  \"P.My_R\", /* package.record_X */\n  P_My__R__desc__fields\n};"},
+      {SimCode::RECORD_FIELD_NAMES{qpath("P", "R"), {"a"}}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(render(SimCodeC::recordDeclaration(Tpl::emptyTxt(), c.decl)), c.text);
+}
+
+TEST(SimCodeCRecords, RecordFieldIsAStruct) {
+  const DAE::ExpType q = DAE::ET_COMPLEX{qpath("Q", "S"), {}, ClassInf::RECORD{qpath("Q", "S")}};
+  const std::string out = render(SimCodeC::recordDeclaration(
+      Tpl::emptyTxt(), SimCode::RECORD_STRUCT{"P_R", qpath("P", "R"), {field("s", q)}}));
+  EXPECT_EQ(out.substr(0, 30), "struct P_R {\n  struct Q_S s;\n}");
+}
+
+}  // namespace
+
+namespace {
+
+// --- data-structure, name, input and output functions -----------------------
+
+TEST(SimCodeCDataStruc, GetNameInputOutputAndSetLocalData) {
+  SimCode::ModelInfo info = emptyInfo("M", "");
+  EXPECT_EQ(render(SimCodeC::functionGetName(Tpl::emptyTxt(), info)),
+            "char* getName(double* ptr)\n{\n  return \"\";\n}");
+  info.vars.states = {simVar(id("x"), id("x"), 4)};
+  info.vars.parameters = {simVar(id("p"), qual("a", id("p")), 2)};
+  info.vars.inputs = {simVar(id("u"), id("u"), 7), simVar(id("w"), id("w"), 3)};
+  info.vars.outputs = {simVar(id("y"), id("y"), 5)};
+  EXPECT_EQ(render(SimCodeC::functionGetName(Tpl::emptyTxt(), info)),
+            "char* getName(double* ptr)\n{\n  if (&x == ptr) return state_names[4];\n"
+            "  if (&p == ptr) return param_names[2];\n  return \"\";\n}");
+  EXPECT_EQ(render(SimCodeC::functionInput(Tpl::emptyTxt(), info)),
+            "int input_function()\n{\n  u = localData->inputVars[0];\n  w = localData->inputVars[1];\n"
+            "  return 0;\n}");
+  EXPECT_EQ(render(SimCodeC::functionOutput(Tpl::emptyTxt(), info)),
+            "int output_function()\n{\n  localData->outputVars[0] = y;\n  return 0;\n}");
+  EXPECT_EQ(render(SimCodeC::functionSetLocalData(Tpl::emptyTxt())),
+            "void setLocalData(DATA* data)\n{\n  localData = data;\n}");
+}
+
+TEST(SimCodeCDataStruc, InitializeAndFreeWithExternalObjects) {
+  const std::string none = render(SimCodeC::functionInitializeDataStruc(Tpl::emptyTxt(), SimCode::EXT_OBJ_INFO{}));
+  EXPECT_EQ(none.substr(0, 60), "DATA* initializeDataStruc(DATA_FLAGS flags)\n{\n\n  DATA* retur");
+  const std::string tail = "    setLocalData(returnData); /* must be set since used by constructors*/\n  }\n"
+                           "  return returnData;\n}";
+  EXPECT_EQ(none.substr(none.size() - tail.size()), tail);
+  EXPECT_NE(none.find("  if(flags & ALGEBRAICS && returnData->nAlgebraic) {\n"
+                      "    returnData->algebraics = (double*) malloc(sizeof(double)*returnData->nAlgebraic);\n"),
+            std::string::npos);
+  EXPECT_NE(none.find("    returnData->oldAlgebraics2 = 0;\n    returnData->stringVariables.algebraics = 0;\n  }\n\n"),
+            std::string::npos);
+  EXPECT_NE(none.find("  /*   names   */\n  if(flags & MODELNAME) {\n    returnData->modelName = model_name;\n"),
+            std::string::npos);
+
+  SimCode::ExtObjInfo ext;
+  ext.constructors = {{id("o"), "makeO", {}}, {id("q"), "makeQ", {ic(2), rc(1.5)}}};
+  ext.aliases = {{id("r"), id("q")}};
+  ext.destructors = {{"freeO", id("o")}, {"freeQ", id("q")}};
+  const std::string with = render(SimCodeC::functionInitializeDataStruc(Tpl::emptyTxt(), ext));
+  EXPECT_NE(with.find("constructors*/\n    o = makeO();\n    q = makeQ(2, 1.5);\n    r = q;\n  }\n"),
+            std::string::npos)
+      << with;
+  const std::string freed = render(SimCodeC::functionDeInitializeDataStruc(Tpl::emptyTxt(), ext));
+  EXPECT_NE(freed.find("  if(flags & OUTPUTVARS && data->outputVars) {\n    free(data->outputVars);\n"
+                       "    data->outputVars = 0;\n  }\n\n"),
+            std::string::npos);
+  const std::string freeTail = "    data->initialResiduals = 0;\n  }\n  if (flags & EXTERNALVARS && data->extObjs) {\n"
+                               "    freeO(o);\n    freeQ(q);\n    free(data->extObjs);\n    data->extObjs = 0;\n  }\n}";
+  EXPECT_EQ(freed.substr(freed.size() - freeTail.size()), freeTail);
+}
+
+}  // namespace
+
+namespace {
+
+// --- equation functions -----------------------------------------------------
+
+TEST(SimCodeCEquationFunctions, FixedFramesAndEmptyLists) {
+  EXPECT_EQ(render(SimCodeC::functionOde(Tpl::emptyTxt(), {})),
+            "int functionODE()\n{\n  state mem_state;\n\n  mem_state = get_memory_state();\n\n\n"
+            "  restore_memory_state(mem_state);\n\n  return 0;\n}");
+  const std::string res = render(SimCodeC::functionDaeRes(Tpl::emptyTxt()));
+  const std::string expected =
+      "int functionDAE_res(double *t, double *x, double *xd, double *delta,\n"
+      "                    long int *ires, double *rpar, long int* ipar)\n{\n  int i;\n  double temp_xd[NX];\n"
+      "  double* statesBackup;\n  double* statesDerivativesBackup;\n  double timeBackup;\n\n"
+      "  statesBackup = localData->states;\n  statesDerivativesBackup = localData->statesDerivatives;\n"
+      "  timeBackup = localData->timeValue;\n  localData->states = x;\n\n"
+      "  for (i=0; i<localData->nStates; i++) {\n    temp_xd[i] = localData->statesDerivatives[i];\n  }\n\n"
+      "  localData->statesDerivatives = temp_xd;\n  localData->timeValue = *t;\n\n  functionODE();\n\n"
+      "  /* get the difference between the temp_xd(=localData->statesDerivatives)\n"
+      "     and xd(=statesDerivativesBackup) */\n  for (i=0; i < localData->nStates; i++) {\n"
+      "    delta[i] = localData->statesDerivatives[i] - statesDerivativesBackup[i];\n  }\n\n"
+      "  localData->states = statesBackup;\n  localData->statesDerivatives = statesDerivativesBackup;\n"
+      "  localData->timeValue = timeBackup;\n\n  if (modelErrorCode) {\n    if (ires) {\n      *ires = -1;\n"
+      "    }\n    modelErrorCode =0;\n  }\n\n  return 0;\n}";
+  EXPECT_EQ(res, expected);
+}
+
+TEST(SimCodeCEquationFunctions, KeptKindsResidualsAndSystems) {
+  const std::vector<SimCode::SimEqSystem> eqs = {SimCode::SIMEQ_ASSIGN{id("x"), mul(cr("a"), cr("b"))},
+                                                 SimCode::SIMEQ_RESIDUAL{sc("s")},
+                                                 SimCode::SIMEQ_RESIDUAL{sub(cr("x"), rc(1.0))}};
+  EXPECT_EQ(render(SimCodeC::functionInitialResidual(Tpl::emptyTxt(), eqs)),
+            "int initial_residual()\n{\n  int i = 0;\n  state mem_state;\n\n  mem_state = get_memory_state();\n\n"
+            "  localData->initialResiduals[i++] = 0;\n  localData->initialResiduals[i++] = (x - 1.0);\n\n"
+            "  restore_memory_state(mem_state);\n\n  return 0;\n}");
+  EXPECT_EQ(render(SimCodeC::functionInitial(Tpl::emptyTxt(), eqs)),
+            "int initial_function()\n{\n\n  x = (a * b);\n\n"
+            "  if (sim_verbose) { printf(\"Setting variable start value: %s(start=%f)\\n\", \"x\", x); }\n\n"
+            "  return 0;\n}");
+  const SimCode::SimEqSystem nls1 =
+      SimCode::SIMEQ_NONLINEAR{3, {eqs[0], eqs[2], SimCode::SIMEQ_RESIDUAL{cr("z")}}, {id("x")}};
+  const SimCode::SimEqSystem nls2 = SimCode::SIMEQ_NONLINEAR{7, {SimCode::SIMEQ_RESIDUAL{cr("y")}}, {id("y")}};
+  EXPECT_EQ(render(SimCodeC::functionExtraResudials(Tpl::emptyTxt(), {eqs[0], nls1, eqs[1], nls2})),
+            "void residualFunc3(int *n, double* xloc, double* res, int* iflag)\n{\n  state mem_state;\n"
+            "  mem_state = get_memory_state();\n  res[0] = (x - 1.0);\n  res[1] = z;\n"
+            "  restore_memory_state(mem_state);\n}\n\n"
+            "void residualFunc7(int *n, double* xloc, double* res, int* iflag)\n{\n  state mem_state;\n"
+            "  mem_state = get_memory_state();\n  res[0] = y;\n  restore_memory_state(mem_state);\n}");
+}
+
+TEST(SimCodeCEquationFunctions, CheckForDiscreteVarChangesSkipsHelpVarsOfNoClause) {
+  const std::vector<SimCode::HelpVarInfo> help = {{0, cr("c"), 1}, {1, cr("d"), -1}};
+  EXPECT_EQ(render(SimCodeC::functionCheckForDiscreteVarChanges(Tpl::emptyTxt(), help, {id("n")})),
+            "int checkForDiscreteVarChanges()\n{\n  int needToIterate = 0;\n\n"
+            "  if (edge(localData->helpVars[0])) AddEvent(1 + localData->nZeroCrossing);\n\n"
+            "  if (change(n)) { needToIterate = 1; }\n\n"
+            "  for (long i = 0; i < localData->nHelpVars; i++) {\n    if (change(localData->helpVars[i])) {\n"
+            "      needToIterate=1;\n    }\n  }\n\n  return needToIterate;\n}");
+  const std::string upd = render(SimCodeC::functionUpdateDepend(Tpl::emptyTxt(), {}, help));
+  EXPECT_NE(upd.find("  localData->helpVars[0] = c;\n  localData->helpVars[1] = d;\n\n"), std::string::npos) << upd;
+}
+
+}  // namespace
+
+namespace {
+
+// --- the whole template road: zub, the build of the three files, the run -----
+
+std::string readAll(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// One script simulates every model on the template road, in a directory
+// whose name would run a command in an unquoted recipe; the tests read its
+// replies.
+class TemplateRoad : public testing::Test {
+ protected:
+  static inline std::filesystem::path dir;
+  static inline std::vector<std::string> replies;
+  static inline bool ran = false;
+
+  static void SetUpTestSuite() {
+    const char* build = std::getenv("ZUB_BUILD_DIR");
+    const char* source = std::getenv("ZUB_SOURCE_DIR");
+    if (!build || !source || !std::filesystem::exists(std::filesystem::path(build) / "bin" / "zub")) return;
+    const std::filesystem::path base =
+        std::filesystem::temp_directory_path() / ("zub_tplroad_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(base);
+    dir = base / "d`touch PWNED`x";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "m.mo") << R"(model Decay
+  Real x(start = 1, fixed = true);
+equation
+  der(x) = -x;
+end Decay;
+model Inner
+  Real x(start = 2, fixed = true) "a state
+in a component";
+equation
+  der(x) = -2 * x;
+end Inner;
+model Comp
+  Inner s;
+end Comp;
+function sq
+  input Real a;
+  output Real b;
+algorithm
+  b := a * a;
+end sq;
+model Loops
+  Real x, y, z;
+equation
+  x + y = 3;
+  x - y = 1;
+  sq(z) + z = 2 + 0 * time;
+end Loops;
+model IfEvent
+  Real x(start = 0, fixed = true);
+equation
+  der(x) = if time < 0.5 then 1 else -1;
+end IfEvent;
+model WhenAlg
+  Integer n(start = 0, fixed = true);
+  Real x(start = 0, fixed = true);
+equation
+  der(x) = 1;
+algorithm
+  when x > 0.25 then
+    n := pre(n) + 1;
+  end when;
+end WhenAlg;
+type E = enumeration(a, b, c);
+model EnumStr
+  parameter E e = E.c;
+  parameter String s = "q\"x";
+  Real y;
+equation
+  y = 7 + 0 * time;
+end EnumStr;
+function ext_add
+  input Real a;
+  input Real b;
+  output Real c;
+external "C" c = ext_add(a, b) annotation(Include = "double ext_add(double a, double b) { return a + b; }");
+end ext_add;
+model Ext
+  Real y;
+equation
+  y = ext_add(time, 2);
+end Ext;
+model Quoted
+  Real 'a*/b'(start = 3, fixed = true);
+equation
+  der('a*/b') = 0;
+end Quoted;
+)";
+    const std::string bb = std::string(source) + "/examples/BouncingBall.mo";
+    std::ofstream(dir / "s.mos") << "loadFile(\"" << (dir / "m.mo").string() << "\");\nloadFile(\"" << bb << "\");\n"
+        "simulate(Decay, stopTime=1); val(x, 1.0);\n"
+        "simulate(Comp, stopTime=1); val(s.x, 1.0);\n"
+        "simulate(Loops, stopTime=1); val(x, 1.0); val(y, 1.0); val(z, 1.0);\n"
+        "simulate(IfEvent, stopTime=1); val(x, 1.0);\n"
+        "simulate(WhenAlg, stopTime=1); val(n, 1.0);\n"
+        "simulate(EnumStr, stopTime=1); val(y, 1.0);\n"
+        "simulate(Ext, stopTime=1); val(y, 1.0);\n"
+        "simulate(Quoted, stopTime=1); val('a*/b', 1.0);\n"
+        "simulate(BouncingBall, stopTime=3); val(h, 1.0); val(v, 1.0); val(vNew, 1.0);\n";
+    const std::string cmd = "cd '" + dir.string() + "' && VORAZAZOVAV='" + build + "' '" + build +
+                            "/bin/zub' +d=tplmode s.mos > out.txt 2>&1";
+    ran = std::system(cmd.c_str()) == 0;
+    std::istringstream in(readAll(dir / "out.txt"));
+    for (std::string line; std::getline(in, line);) replies.push_back(line);
+  }
+  static void TearDownTestSuite() {
+    if (!dir.empty()) std::filesystem::remove_all(dir.parent_path());
+  }
+  void SetUp() override {
+    if (dir.empty()) GTEST_SKIP() << "zub is not built";
+  }
+  // The number that follows the result record of the model's run.
+  static std::vector<double> values(const std::string& model, size_t n) {
+    std::vector<double> out;
+    for (size_t i = 0; i < replies.size(); ++i) {
+      if (replies[i].find("\"" + model + "_res.plt\"") == std::string::npos) continue;
+      for (size_t k = i + 2; k < replies.size() && out.size() < n; ++k) out.push_back(std::atof(replies[k].c_str()));
+    }
+    return out;
+  }
+};
+
+TEST_F(TemplateRoad, ModelsSimulateWithAnalyticValues) {
+  ASSERT_TRUE(ran) << readAll(dir / "out.txt");
+  struct Case {
+    const char* model;
+    std::vector<double> expected;
+  };
+  const std::vector<Case> cases = {
+      {"Decay", {std::exp(-1.0)}},
+      {"Comp", {2 * std::exp(-2.0)}},          // a state inside a component: s.x
+      {"Loops", {2.0, 1.0, 1.0}},              // a linear and a nonlinear loop with sq of the functions file
+      {"IfEvent", {0.0}},                      // the if-expression's event at 0.5
+      {"WhenAlg", {1.0}},                      // a when statement in an algorithm
+      {"EnumStr", {7.0}},                      // an enumeration and a String parameter
+      {"Ext", {3.0}},                          // an external C function with Include
+      {"Quoted", {3.0}},                       // a quoted name holding "*/"
+      {"BouncingBall", {0.22506, -2.27994, 3.10061}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<double> got = values(c.model, c.expected.size());
+    ASSERT_EQ(got.size(), c.expected.size()) << c.model << "\n" << readAll(dir / "out.txt");
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.expected[i], 1e-3) << c.model << " " << i;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "PWNED"));
+  EXPECT_FALSE(std::filesystem::exists(dir.parent_path() / "PWNED"));
+}
+
+TEST_F(TemplateRoad, TheModelFileIsTheTemplateRoads) {
+  const std::string bb = readAll(dir / "BouncingBall.cpp");
+  EXPECT_EQ(bb.rfind("// Simulation code for BouncingBall generated by the Kestova Compiler.\n\n", 0), 0u);
+  EXPECT_NE(bb.find("\n#define NG 2\n"), std::string::npos);
+  const size_t onlyZc = bb.find("int function_onlyZeroCrossings(");
+  const size_t stored = bb.find("\n\n// New runtime function. What should it do?\nint function_storeDelayed()\n{\n  return 0;\n}\n\n");
+  const size_t when = bb.find("int function_when(int i)");
+  EXPECT_TRUE(onlyZc < stored && stored < when) << onlyZc << " " << stored << " " << when;
+  EXPECT_NE(bb.find("#include \"BouncingBall_functions.cpp\"\n\nextern \"C\" {\n}\n\n"), std::string::npos);
+  // The mends: the directory and the comment as C literals, the quoted name
+  // unable to close its comment.
+  const std::string comp = readAll(dir / "Comp.cpp");
+  EXPECT_NE(comp.find("char* state_names[1] = {\"s.x\"};"), std::string::npos);
+  EXPECT_NE(comp.find("char* state_comments[1] = {\"a state\\nin a component\"};"), std::string::npos);
+  EXPECT_NE(comp.find("char *model_dir=\"" + dir.string() + "\";"), std::string::npos);
+  EXPECT_NE(readAll(dir / "Quoted.cpp").find("/* 'a* /b' */"), std::string::npos);
+  EXPECT_NE(readAll(dir / "Comp.makefile").find("-L\"" + std::string(dir.parent_path()) + "/d\\`touch PWNED\\`x\""),
+            std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// --- the functions file -----------------------------------------------------
+
+TEST(SimCodeCFunctionsFile, EmptyListIsTheFrame) {
+  EXPECT_EQ(render(SimCodeC::functionsFile(Tpl::emptyTxt(), {})),
+            "#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n/* Header */\n#ifdef __cplusplus\nextern \"C\" {\n#endif\n"
+            "#ifdef __cplusplus\n}\n#endif\n/* End Header */\n\n/* Body */\n/* End Body */\n\n#ifdef __cplusplus\n}\n"
+            "#endif");
+}
+
+TEST(SimCodeCFunctionsFile, HeaderNumbersOutputsAndShowsArrayDimensions) {
+  const SimCode::Variable a{id("a"), DAE::ET_REAL{}, std::nullopt, {}};
+  const SimCode::Variable y{id("y"), DAE::ET_REAL{}, std::nullopt, {}};
+  const SimCode::Variable m{id("m"), tArr(DAE::ET_REAL{}, {3, std::nullopt}), std::nullopt, {ic(3), cr("n")}};
+  EXPECT_EQ(render(SimCodeC::functionHeader(Tpl::emptyTxt(), "P_f", {a}, {y, m})),
+            "#define P_f_rettype_1 targ1\n#define P_f_rettype_2 targ2\ntypedef struct P_f_rettype_s\n{\n"
+            "  modelica_real targ1; /* y */\n  real_array targ2; /* m[3, :] */\n} P_f_rettype;\n\nDLLExport\n"
+            "int in_P_f(type_description * inArgs, type_description * outVar);\n\nDLLExport\n"
+            "P_f_rettype _P_f(modelica_real a);");
+  EXPECT_EQ(render(SimCodeC::functionHeader(Tpl::emptyTxt(), "g", {}, {})),
+            "typedef struct g_rettype_s\n{\n} g_rettype;\n\nDLLExport\n"
+            "int in_g(type_description * inArgs, type_description * outVar);\n\nDLLExport\ng_rettype _g();");
+}
+
+TEST(SimCodeCFunctionsFile, BodyCountsTemporariesFromOneAndCopiesOutputsOnOneLine) {
+  const SimCode::Variable a{id("a"), DAE::ET_REAL{}, std::nullopt, {}};
+  const SimCode::Variable y{id("y"), DAE::ET_REAL{}, std::nullopt, {}};
+  const SimCode::Variable z{id("z"), DAE::ET_REAL{}, std::nullopt, {}};
+  const std::vector<Algorithm::Statement> stmts = {
+      Algorithm::STMT_ASSIGN{DAE::ET_REAL{}, cr("y"), mul(cr("a"), cr("a"))}};
+  const SimCode::Function f = SimCode::SIM_FUNCTION{
+      Absyn::IDENT{"f"}, {a}, {y, z}, {}, {a}, {y, z}, {Algorithm::ALGORITHM{stmts}}};
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_EQ(render(SimCodeC::functionBody(Tpl::emptyTxt(), f)),
+              "f_rettype _f(modelica_real a)\n{\n  f_rettype tmp1;\n  state tmp2;\n  modelica_real y;\n"
+              "  modelica_real z;\n  tmp2 = get_memory_state();\n\n\n  y = (a * a);\n\n  _return:\n"
+              "  tmp1.targ1 = y;tmp1.targ2 = z;\n  restore_memory_state(tmp2);\n  return tmp1;\n}");
+  }
+}
+
+TEST(SimCodeCFunctionsFile, ExternalPrototypeAndCall) {
+  const DAE::ExpType ra = tArr(DAE::ET_REAL{}, {std::nullopt});
+  const SimCode::Function f = SimCode::SIM_EXTERNAL_FUNCTION{
+      Absyn::IDENT{"g"},
+      "f",
+      {},
+      {SimCode::SIM_ARG_CREF{id("x"), true, 0, false, DAE::ET_REAL{}},
+       SimCode::SIM_ARG_CREF{id("a"), true, 0, true, ra},
+       SimCode::SIM_ARG_SIZE{id("a"), true, 0, ra, ic(1)}},
+      SimCode::SIM_ARG_CREF{id("y"), false, 1, false, DAE::ET_REAL{}},
+      {}, {}, {}, {"#include \"f.h\""}, {}, "C"};
+  EXPECT_EQ(render(SimCodeC::extFunDef(Tpl::emptyTxt(), f)), "extern double f(double x, const double * a, size_t a_1);");
+  auto [call, pre, decls] = SimCodeC::extFunCall(Tpl::emptyTxt(), f, Tpl::emptyTxt(), Tpl::emptyTxt());
+  EXPECT_EQ(render(call), "x_ext = (double)x;\ny_ext = f(x_ext, data_of_real_array(&(a)), "
+                          "size_of_dimension_real_array(a, 1));\nout.targ1 = (modelica_real)y_ext;");
+  EXPECT_EQ(render(decls), "double x_ext;\ndouble y_ext;\n");
+  EXPECT_EQ(render(SimCodeC::externalFunctionIncludes(Tpl::emptyTxt(), {f})),
+            "#ifdef __cplusplus\nextern \"C\" {\n#endif\n#include \"f.h\"\n#ifdef __cplusplus\n}\n#endif");
+  struct Case {
+    DAE::ExpType type;
+    const char* text;
+  };
+  const std::vector<Case> types = {{DAE::ET_INT{}, "int"},         {DAE::ET_BOOL{}, "int"},
+                                   {DAE::ET_STRING{}, "const char*"}, {DAE::ET_ENUM{}, "OTHER_EXT_TYPE"},
+                                   {tArr(DAE::ET_INT{}, {2}), "int"}};
+  for (const Case& c : types) EXPECT_EQ(render(SimCodeC::extType(Tpl::emptyTxt(), c.type)), c.text);
+}
+
+}  // namespace
+
+namespace {
+
+// --- zero crossings and when clauses ----------------------------------------
+
+TEST(SimCodeCEvents, ZeroCrossingLines) {
+  const DAE::ExpType r = DAE::ET_REAL{};
+  struct Case {
+    DAE::Exp relation;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {rel(cr("x"), DAE::LESSEQ{r}, rc(0.0)), "ZEROCROSSING(0, LessEq(x, 0.0));"},
+      {rel(cr("x"), DAE::EQUAL{r}, rc(1.0)), "ZEROCROSSING(0, (x, 1.0));"},
+      {call("sample", {rc(0.0), rc(0.1)}), "ZEROCROSSING(0, Sample(*t, 0.0, 0.1));"},
+      {call("sample", {rc(0.0)}), "ZERO CROSSING ERROR"},
+      {call("f", {rc(0.0), rc(0.1)}), "ZERO CROSSING ERROR"},
+      {cr("b", DAE::ET_BOOL{}), "ZERO CROSSING ERROR"},
+  };
+  for (const Case& c : cases) {
+    auto [t, d] = SimCodeC::zeroCrossingsTpl(Tpl::emptyTxt(), {DAELow::ZeroCrossing{c.relation, {}, {}}}, Tpl::emptyTxt());
+    EXPECT_EQ(render(t), c.text);
+    EXPECT_EQ(render(d), "");
+  }
+  auto [two, d2] = SimCodeC::zeroCrossingsTpl(
+      Tpl::emptyTxt(),
+      {DAELow::ZeroCrossing{rel(cr("x"), DAE::LESS{r}, rc(0.0)), {}, {}},
+       DAELow::ZeroCrossing{rel(cr("y"), DAE::GREATEREQ{r}, rc(2.0)), {}, {}}},
+      Tpl::emptyTxt());
+  EXPECT_EQ(render(two), "ZEROCROSSING(0, Less(x, 0.0));\nZEROCROSSING(1, GreaterEq(y, 2.0));");
+}
+
+TEST(SimCodeCEvents, HandleZeroCrossingAndWhenCases) {
+  EXPECT_EQ(render(SimCodeC::functionHandleZeroCrossing(Tpl::emptyTxt(), {})),
+            "int handleZeroCrossing(long index)\n{\n  state mem_state;\n\n  mem_state = get_memory_state();\n\n"
+            "  switch(index) {\n    default:\n      break;\n  }\n\n  restore_memory_state(mem_state);\n\n"
+            "  return 0;\n}");
+  const std::string h = render(SimCodeC::functionHandleZeroCrossing(
+      Tpl::emptyTxt(), {{}, {simVar(id("a"), id("a"), 0), simVar(id("b"), id("b"), 1)}}));
+  EXPECT_NE(h.find("  switch(index) {\n    case 0:\n      break;\n    case 1:\n      save(a);\n      save(b);\n"
+                   "      break;\n    default:\n      break;\n  }\n"),
+            std::string::npos)
+      << h;
+  SimCode::SimWhenClause none{{}, {}, std::nullopt};
+  SimCode::SimWhenClause eq{{}, {DAELow::ReinitStatement{id("v"), cr("w"), DAE::emptyElementSource}},
+                            DAELow::WhenEquation{DAELow::WHEN_EQ{1, id("w"), neg(cr("v")), std::nullopt}}};
+  const std::string w = render(SimCodeC::functionWhen(Tpl::emptyTxt(), {none, eq}));
+  EXPECT_NE(w.find("  switch(i) {\n    case 0:\n      break;\n    case 1:\n      save(w);\n\n      w = (-v);\n\n"
+                   "      v = w;\n      break;\n    default:\n      break;\n  }\n"),
+            std::string::npos)
+      << w;
+}
+
+}  // namespace
