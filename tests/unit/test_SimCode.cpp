@@ -841,8 +841,8 @@ TEST_F(SimCodeRoad, TheCTargetWritesThreeFilesAndAMissingTargetNothing) {
   for (const char* f : {"BouncingBall.cpp", "BouncingBall_functions.cpp", "BouncingBall.makefile"})
     EXPECT_TRUE(std::filesystem::exists(dir / f)) << f;
   EXPECT_FALSE(std::filesystem::exists(dir / "BouncingBall_init.txt"));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  // Emptied, not removed: the session's working directory is this folder.
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) std::filesystem::remove_all(entry.path());
   // The C# target is built in: without an installed one it writes its file.
   ZubOptions::parseArgs({"+d=tplmode,CSharp"});
   EXPECT_EQ(eval("translateModel(BouncingBall)"), "\"SimCode: The model has been translated\"\n");
