@@ -4,6 +4,7 @@
 // (declarations and fills of temporaries) that must stand before the line
 // that uses the expression.
 #include "codegen/SimCodeCSharp/internal.hpp"
+#include "model/Exp.hpp"
 #include "util/Util.hpp"
 
 namespace SimCodeCSharp {
@@ -249,6 +250,7 @@ TextPair daeExpCall(const Text& txt, const DAE::Exp& exp, const Context& context
   const auto* id = call->path.is<Absyn::IDENT>();
   if (id && id->name == "pre" && call->arguments.size() == 1 && call->builtin) {
     if (const auto* c = call->arguments[0].is<DAE::CREF>()) {
+      if (c->type.is<DAE::ET_BOOL>()) return {readBool(txt, "Pre_", c->componentRef), preExp};
       Text t = c->type.is<DAE::ET_INT>() ? str(txt, "(int)") : txt;
       return {cref(str(t, "Pre_"), c->componentRef), preExp};
     }
@@ -397,8 +399,29 @@ TextPair daeExpCrefRhs(const Text& txt, const DAE::Exp& exp, const Context& cont
       }
     }
   }
+  if (c->type.is<DAE::ET_BOOL>()) return {readBool(txt, "", c->componentRef), preExp1};
   Text t = c->type.is<DAE::ET_INT>() ? str(txt, "(int)") : txt;
   return {cref(t, c->componentRef), preExp1};
 }
+
+namespace detail {
+
+Text readBool(const Text& txt, const char* prefix, const DAE::ComponentRef& cr) {
+  return str(cref(str(str(txt, "("), prefix), cr), " != 0.0)");
+}
+
+Text writeAsDouble(const Text& txt, const DAE::Exp& exp, const Text& expText) {
+  Text t = Tpl::writeText(txt, expText);
+  return writesBool(exp) ? str(t, " ? 1.0 : 0.0") : t;
+}
+
+bool writesBool(const DAE::Exp& exp) {
+  if (exp.is<DAE::BCONST>()) return false;
+  if (exp.is<DAE::RELATION>()) return true;
+  if (const auto* i = exp.is<DAE::IFEXP>()) return writesBool(i->thenBranch);
+  return Exp::typeof(exp).is<DAE::ET_BOOL>();
+}
+
+}  // namespace detail
 
 }  // namespace SimCodeCSharp

@@ -206,8 +206,15 @@ Text smf_16(const Text& txt, const Text& item) { return Tpl::nextIter(Tpl::write
 Text smf_17(const Text& txt, const Text& item) { return Tpl::nextIter(Tpl::writeText(txt, item)); }
 Text smf_18(const Text& txt, const Text& item) { return Tpl::nextIter(Tpl::writeText(txt, item)); }
 
+// pre of a state reads the state's value saved before the event, as pre of
+// an algebraic variable does (its Pre_ property over savedAlgebraics): each
+// state gets a Pre_ property over savedStates beside its own.
 Text lm_19(const Text& txt, const std::vector<SimVar>& vars) {
-  return eachElement(txt, vars, [](const Text& t, const SimVar& v) { return property(t, v, "states"); });
+  return eachElement(txt, vars, [](const Text& t, const SimVar& v) {
+    Text out = cref(lines(property(t, v, "states"), {"\n", "public double Pre_"}, false), v.name);
+    return str(num(str(num(str(out, " { get { return savedStates["), v.index), "]; } set { savedStates["), v.index),
+               "] = value; }}");
+  });
 }
 Text lm_20(const Text& txt, const std::vector<SimVar>& vars) {
   return eachElement(txt, vars, [](const Text& t, const SimVar& v) { return property(t, v, "statesDerivatives"); });

@@ -27,7 +27,7 @@ Text helpVarAssignments(const Text& txt, const std::vector<SimCode::HelpVarInfo>
   return eachElement(txt, hvs, [](const Text& t, const SimCode::HelpVarInfo& hv) {
     auto [e, p] = expTexts(hv.condition, SimCode::contextSimulationDescrete);
     Text out = str(num(str(soft(Tpl::writeText(t, p)), "helpVars["), hv.index), "] = ");
-    return str(Tpl::writeText(out, e), ";");
+    return str(writeAsDouble(out, hv.condition, e), ";");
   });
 }
 
@@ -268,7 +268,7 @@ Text functionWhen_caseEquation(const Text& txt, const std::optional<DAELow::When
     const Text r = cref(Tpl::emptyTxt(), w.left);
     Text t = line(Tpl::writeText(str(Tpl::writeText(str(txt, "Pre_"), r), " = "), r), "; //save()\n");
     t = soft(Tpl::writeText(t, p));
-    return str(Tpl::writeText(str(Tpl::writeText(t, r), " = "), e), ";");
+    return str(writeAsDouble(str(Tpl::writeText(t, r), " = "), w.right, e), ";");
   } catch (const Failure&) {
     return txt;
   }

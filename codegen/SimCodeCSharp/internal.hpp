@@ -65,6 +65,15 @@ Text iterate(const Text& txt, const Tpl::IterOptions& options, F&& body) {
   return Tpl::popIter(body(Tpl::pushIter(txt, options)));
 }
 
+// Booleans are kept in the solver's double arrays. A Boolean variable (or its
+// Pre_ copy) is read as the condition that it is not 0.0; a Boolean value
+// stored into a double (a variable, a help variable) is written as 1.0 or
+// 0.0. A Boolean constant is already written as a number.
+Text readBool(const Text& txt, const char* prefix, const DAE::ComponentRef& cr);
+bool writesBool(const DAE::Exp& exp);
+// The expression's text, converted when it is a Boolean.
+Text writeAsDouble(const Text& txt, const DAE::Exp& exp, const Text& expText);
+
 // The expression on an empty text and an empty pre-expression text.
 inline TextPair expTexts(const DAE::Exp& e, const Context& c) { return daeExp(Tpl::emptyTxt(), e, c, Tpl::emptyTxt()); }
 

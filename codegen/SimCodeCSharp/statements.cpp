@@ -11,7 +11,7 @@ Text equation_(const Text& txt, const SimEqSystem& eq, const Context& context) {
     try {
       auto [e, p] = expTexts(a->exp, context);
       Text t = cref(soft(Tpl::writeText(txt, p)), a->cref);
-      return str(Tpl::writeText(str(t, " = "), e), ";");
+      return str(writeAsDouble(str(t, " = "), a->exp, e), ";");
     } catch (const Failure&) {
     }
   }

@@ -3,11 +3,13 @@
 // helpers, the simulation methods, the data members and the file frame on
 // hand-built data-model records; the file of small models through the
 // scripting commands; and, where mcs is installed, the files compiled
-// against the solver stand-in and a decay run by its driver.
+// against the solver stand-in and run by its driver: a decay, the bouncing
+// ball and a when clause on a Boolean.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -160,7 +162,10 @@ TEST_F(CSharpTest, ExpressionsByKind) {
            {UNARY{NOT{}, a}, "(!a)"},
            {UNARY{ADD{ET_REAL{}}, a}, "daeExpUnary:ERR"},
            {bin(a, ADD_ARR{ET_REAL{}}, b), "daeExpBinary:ERR"},
-           {IFEXP{cr("f", ET_BOOL{}), a, b}, "(f ? a : b)"},
+           {IFEXP{cr("f", ET_BOOL{}), a, b}, "((f != 0.0) ? a : b)"},
+           // A Boolean variable is a double of the solver: read as a condition.
+           {cr("f", ET_BOOL{}), "(f != 0.0)"},
+           {LBINARY{cr("f", ET_BOOL{}), AND{}, LUNARY{NOT{}, cr("g", ET_BOOL{})}}, "((f != 0.0) && (!(g != 0.0)))"},
            {arr({a}), "ARRAY_NOT_IMPLEMENTED"},
            {CAST{ET_REAL{}, a}, "CAST_NOT_IMPLEMENTED"},
            {cr("n", ET_INT{}), "(int)n"},
@@ -182,7 +187,7 @@ TEST_F(CSharpTest, OperandsKeepTheirTemporariesWhateverTheOperator) {
   EXPECT_LT(p.find("RELATION( x < y )"), p.find("RELATION( u > w )"));
   // Both branches of an if expression bring theirs.
   auto [t2, p2] = exp(IFEXP{cr("f", ET_BOOL{}), r1, r2}, sim);
-  EXPECT_EQ(t2, "(f ? _tmp3 : _tmp4)");
+  EXPECT_EQ(t2, "((f != 0.0) ? _tmp3 : _tmp4)");
   EXPECT_NE(p2.find("bool _tmp4"), std::string::npos);
 }
 
@@ -198,6 +203,7 @@ TEST_F(CSharpTest, Calls) {
   for (const Case& c : std::vector<Case>{
            {builtinCall("pre", {cr("n", ET_INT{})}), "(int)Pre_n", ""},
            {builtinCall("pre", {x}), "Pre_x", ""},
+           {builtinCall("pre", {cr("b", ET_BOOL{})}, ET_BOOL{}), "(Pre_b != 0.0)", ""},
            {builtinCall("pre", {cr(qual("a", id("b")))}), "Pre_CREF_NOT_IDENT", ""},
            {builtinCall("pre", {add(x, x)}), "pre((x + x))", ""},
            {call("pre", {x}), "_pre(x)!!!TODO:.pre_rettype_1", ""},
@@ -367,7 +373,23 @@ TEST_F(CSharpTest, EquationsWriteTheirTemporariesFirst) {
   const std::string s =
       render(cs::equation_(Tpl::emptyTxt(), assign("b", rel(cr("x"), LESS{ET_REAL{}}, ic(0))), sim));
   EXPECT_EQ(s.find("// RELATION( x < 0 ) macro expansion\nbool _tmp1;\n"), 0u);
-  EXPECT_EQ(s.substr(s.size() - 28), "   _tmp1 = x < 0;\nb = _tmp1;");
+  EXPECT_EQ(s.substr(s.size() - 40), "   _tmp1 = x < 0;\nb = _tmp1 ? 1.0 : 0.0;");
+  // A Boolean value stored into a variable becomes 1.0 or 0.0; a Boolean
+  // constant is written as a number already.
+  struct Case {
+    DAE::Exp e;
+    std::string text;
+  };
+  const DAE::Exp f = cr("f", ET_BOOL{});
+  for (const Case& c : std::vector<Case>{{f, "b = (f != 0.0) ? 1.0 : 0.0;"},
+                                         {LUNARY{NOT{}, f}, "b = (!(f != 0.0)) ? 1.0 : 0.0;"},
+                                         {builtinCall("pre", {f}, ET_BOOL{}), "b = (Pre_f != 0.0) ? 1.0 : 0.0;"},
+                                         {IFEXP{cr("g", ET_BOOL{}), f, rel(cr("x"), LESS{ET_REAL{}}, ic(0))},
+                                          "b = ((g != 0.0) ? (f != 0.0) : (x < 0)) ? 1.0 : 0.0;"},
+                                         {bc(true), "b = (1);"},
+                                         {cr("y", ET_INT{}), "b = (int)y;"},
+                                         {add(cr("x"), ic(1)), "b = (x + 1);"}})
+    EXPECT_EQ(render(cs::equation_(Tpl::emptyTxt(), assign("b", c.e), other)), c.text);
 }
 
 TEST_F(CSharpTest, TemporariesAreNumberedFromTheCounter) {
@@ -416,6 +438,13 @@ TEST_F(CSharpTest, ListHelpersDropWhatTheyCannotWrite) {
   EXPECT_EQ(render(cs::functionExtraResudials(Tpl::emptyTxt(), {assign("z", ic(0))})), "");
   // Help variables of when statements get no event line.
   const std::vector<SimCode::HelpVarInfo> hvs{{0, cr("c0"), -1}, {1, cr("c1"), 3}};
+  // Help variables are doubles: a Boolean condition is stored as 1.0 or 0.0.
+  EXPECT_EQ(inLines([&](const Text& t) { return cs::lm_45(t, {{2, cr("b", ET_BOOL{}), 0}}); }),
+            "helpVars[2] = (b != 0.0) ? 1.0 : 0.0;");
+  const std::string rising = inLines([&](const Text& t) {
+    return cs::lm_42(t, {{0, DAE::Exp{LBINARY{rel(cr("h"), LESSEQ{ET_REAL{}}, rc(0.0)), AND{}, cr("b", ET_BOOL{})}}, 1}});
+  });
+  EXPECT_EQ(rising.substr(rising.rfind('\n') + 1), "helpVars[0] = (_tmp1 && (b != 0.0)) ? 1.0 : 0.0;");
   EXPECT_EQ(inLines([&](const Text& t) { return cs::lm_70(t, hvs); }),
             "if (helpVars[1]!=0.0 && savedHelpVars[1]==0.0) AddEvent(3 + NG);");
   EXPECT_EQ(inLines([&](const Text& t) { return cs::lm_42(t, hvs); }), "helpVars[0] = c0;\nhelpVars[1] = c1;");
@@ -464,6 +493,7 @@ TEST_F(CSharpTest, WhenClauses) {
   const DAELow::WhenEquation w = DAELow::WHEN_EQ{0, id("x"), cr("e"), std::nullopt};
   const SimCode::SimWhenClause withEq{{}, {}, w};
   const SimCode::SimWhenClause bare{{}, {}, std::nullopt};
+  const SimCode::SimWhenClause toBool{{}, {}, DAELow::WhenEquation{DAELow::WHEN_EQ{0, id("b"), cr("c", ET_BOOL{}), std::nullopt}}};
   const SimCode::SimWhenClause reinit{{}, {DAELow::ReinitStatement{id("v"), neg(cr("v")), DAE::emptyElementSource}},
                                       std::nullopt};
   EXPECT_EQ(render(cs::functionWhen(Tpl::emptyTxt(), {withEq})),
@@ -472,6 +502,8 @@ TEST_F(CSharpTest, WhenClauses) {
   EXPECT_EQ(render(cs::functionWhen(Tpl::emptyTxt(), {bare, reinit})),
             "public override void FunWhen(int i)\n{\n  switch(i) {\n    case 0:\n      break;\n    case 1:\n"
             "      v = (-v);\n      break;\n    default:\n      break;\n  }\n}");
+  EXPECT_NE(render(cs::functionWhen(Tpl::emptyTxt(), {toBool})).find("      Pre_b = b; //save()\n      b = (c != 0.0) ? 1.0 : 0.0;\n"),
+            std::string::npos);
   // The save switch: three blanks before its default break.
   EXPECT_EQ(render(cs::functionHandleZeroCrossing(Tpl::emptyTxt(), {{}, {simVar("$s", 0)}})),
             "public override void FunHandleZeroCrossing(int index)\n{\n  switch(index) {\n    case 0:\n      break;\n"
@@ -489,7 +521,7 @@ TEST_F(CSharpTest, MethodsKeepTheirFixedLinesWhenEmpty) {
   System::tmpTickReset(9);
   const std::string ode =
       render(cs::functionOde(Tpl::emptyTxt(), {assign("b", rel(cr("x"), LESS{ET_REAL{}}, ic(0)))}));
-  EXPECT_EQ(ode, "public override void FunODE()\n{\n  b = (x < 0);\n}");
+  EXPECT_EQ(ode, "public override void FunODE()\n{\n  b = (x < 0) ? 1.0 : 0.0;\n}");
   const std::string dae =
       render(cs::functionDaeOutput(Tpl::emptyTxt(), {assign("b", rel(cr("x"), LESS{ET_REAL{}}, ic(0)))}, {}));
   EXPECT_NE(dae.find("  bool _tmp1;\n"), std::string::npos);
@@ -516,9 +548,12 @@ TEST_F(CSharpTest, FixedFlagsAndProperties) {
                    "       //parameters\n       true /* p */\n    };\n}\n\n"),
             std::string::npos)
       << s;
+  // Each state has its pre value beside it, over savedStates.
   EXPECT_NE(s.find("public double y { get { return states[1]; } set { states[1] = value; }}\n"
+                   "public double Pre_y { get { return savedStates[1]; } set { savedStates[1] = value; }}\n"
                    "public double Der_x { get { return statesDerivatives[0]; } set { statesDerivatives[0] = value; }}\n"),
-            std::string::npos);
+            std::string::npos)
+      << s;
   EXPECT_EQ(s.substr(s.size() - 83),
             "\npublic double p { get { return parameters[0]; } set { parameters[0] = value; }}\n\n\n");
   // Two properties per algebraic variable.
@@ -600,8 +635,10 @@ std::string buildDir() {
 }
 int run(const std::string& command) { return std::system(command.c_str()); }
 
-// The files of BouncingBall, of P.M and of a decay, written once by zub
-// under the C# flag for all the tests below.
+// The files of BouncingBall, of P.M, of a decay and of a counter of a
+// Boolean's rising edges, written once by zub under the C# flag for all the
+// tests below; the driver program of the stand-in with all of them is built
+// once, by the first test that runs a model.
 class CSharpRoad : public testing::Test {
  protected:
   static inline std::filesystem::path dir;
@@ -614,9 +651,13 @@ class CSharpRoad : public testing::Test {
     std::ofstream(dir / "models.mo") << "package P\n  model M\n    Real x(start = 1.0);\n    Real y;\n"
                                         "  equation\n    der(x) = -x;\n    y = 2 * x;\n  end M;\nend P;\n"
                                         "model Decay\n  Real x(start = 1.0, fixed = true);\nequation\n"
-                                        "  der(x) = -x;\nend Decay;\n";
+                                        "  der(x) = -x;\nend Decay;\n"
+                                        "model WhenCount\n  Boolean b;\n  Integer c(start = 0);\nequation\n"
+                                        "  b = time > 0.5;\n  when b then\n    c = pre(c) + 1;\n  end when;\n"
+                                        "end WhenCount;\n";
     std::ofstream(dir / "s.mos") << "loadFile(\"BouncingBall.mo\");\ntranslateModel(BouncingBall);\n"
-                                    "loadFile(\"models.mo\");\ntranslateModel(P.M);\ntranslateModel(Decay);\n";
+                                    "loadFile(\"models.mo\");\ntranslateModel(P.M);\ntranslateModel(Decay);\n"
+                                    "translateModel(WhenCount);\n";
     run("cd " + dir.string() + " && VORAZAZOVAV=" + buildDir() + " " + buildDir() +
         "/bin/zub +d=tplmode,CSharp s.mos > reply.txt 2>&1");
     reply = System::readFile((dir / "reply.txt").string());
@@ -624,12 +665,58 @@ class CSharpRoad : public testing::Test {
   static void TearDownTestSuite() { std::filesystem::remove_all(dir); }
   static std::string file(const std::string& name) { return System::readFile((dir / name).string()); }
   static bool haveMcs() { return run("command -v mcs > /dev/null 2>&1 && command -v mono > /dev/null 2>&1") == 0; }
+  static std::string standIn() { return sourceDir() + "/tests/fixtures/csharp/DAESystem.cs"; }
+
+  // The driver with every model class, built once; "" when it builds, else mcs's messages.
+  static const std::string& driver() {
+    static const std::string messages = [] {
+      if (run("cd " + dir.string() + " && mcs -out:models.exe " + standIn() +
+              " BouncingBall.cs Decay.cs WhenCount.cs > driver.txt 2>&1") == 0)
+        return std::string();
+      return "mcs failed:\n" + file("driver.txt");
+    }();
+    return messages;
+  }
+
+  // The driver's output for one model: the head line's names, then the rows.
+  struct Run {
+    std::vector<std::string> names;
+    std::vector<std::vector<double>> rows;
+    std::vector<double> column(const std::string& name) const {
+      std::vector<double> out;
+      for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name)
+          for (const auto& r : rows) out.push_back(r.at(i));
+      return out;
+    }
+  };
+  static Run simulate(const std::string& model, const std::string& arguments) {
+    Run out;
+    if (run("cd " + dir.string() + " && mono models.exe Corvane.Models." + model + " " + arguments +
+            " > out.txt 2>&1") != 0) {
+      ADD_FAILURE() << file("out.txt");
+      return out;
+    }
+    std::istringstream in(file("out.txt"));
+    std::string head;
+    std::getline(in, head);
+    std::istringstream names(head);
+    for (std::string n; names >> n;) out.names.push_back(n);
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream values(line);
+      std::vector<double> row;
+      for (std::string v; values >> v;) row.push_back(std::stod(v));
+      if (row.size() == out.names.size()) out.rows.push_back(row);
+      else ADD_FAILURE() << "bad row: " << line;
+    }
+    return out;
+  }
 };
 
 TEST_F(CSharpRoad, BouncingBallIsTranslatedIntoOneFile) {
   EXPECT_EQ(reply,
             "true\n\"SimCode: The model has been translated\"\ntrue\n\"SimCode: The model has been translated\"\n"
-            "\"SimCode: The model has been translated\"\n");
+            "\"SimCode: The model has been translated\"\n\"SimCode: The model has been translated\"\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "BouncingBall.cpp"));
   EXPECT_FALSE(std::filesystem::exists(dir / "BouncingBall.makefile"));
   const std::string f = file("BouncingBall.cs");
@@ -648,11 +735,11 @@ TEST_F(CSharpRoad, BouncingBallIsTranslatedIntoOneFile) {
 
 TEST_F(CSharpRoad, TheFilesCompileAgainstTheStandIn) {
   if (!haveMcs()) GTEST_SKIP() << "mcs not installed";
-  const std::string standIn = sourceDir() + "/tests/fixtures/csharp/DAESystem.cs";
-  ASSERT_EQ(run("cd " + dir.string() + " && mcs -target:library -out:DAESystem.dll " + standIn + " > mcs.txt 2>&1"),
+  ASSERT_EQ(run("cd " + dir.string() + " && mcs -target:library -out:DAESystem.dll " + standIn() + " > mcs.txt 2>&1"),
             0)
       << file("mcs.txt");
-  for (const char* model : {"P.M.cs", "Decay.cs"}) {
+  // Booleans, when clauses and pre of a state and of an Integer among them.
+  for (const char* model : {"BouncingBall.cs", "P.M.cs", "Decay.cs", "WhenCount.cs"}) {
     EXPECT_EQ(run("cd " + dir.string() + " && mcs -target:library -r:DAESystem.dll -out:m.dll " + model +
                   " > mcs.txt 2>&1"),
               0)
@@ -663,12 +750,55 @@ TEST_F(CSharpRoad, TheFilesCompileAgainstTheStandIn) {
 
 TEST_F(CSharpRoad, TheDecayRunsToItsValueAtOne) {
   if (!haveMcs()) GTEST_SKIP() << "mcs not installed";
-  const std::string standIn = sourceDir() + "/tests/fixtures/csharp/DAESystem.cs";
-  ASSERT_EQ(run("cd " + dir.string() + " && mcs -out:decay.exe " + standIn + " Decay.cs > mcs.txt 2>&1"), 0)
-      << file("mcs.txt");
-  ASSERT_EQ(run("cd " + dir.string() + " && mono decay.exe Corvane.Models.Decay 1 1e-4 > out.txt 2>&1"), 0)
-      << file("out.txt");
-  EXPECT_NEAR(std::stod(file("out.txt")), std::exp(-1.0), 1e-3);
+  ASSERT_EQ(driver(), "");
+  const Run r = simulate("Decay", "1 1e-4");
+  const std::vector<double> t = r.column("time"), x = r.column("x");
+  ASSERT_EQ(x.size(), 1u);
+  EXPECT_NEAR(t[0], 1.0, 1e-9);
+  EXPECT_NEAR(x[0], std::exp(-1.0), 1e-3);
+}
+
+// The class carries no constant parameter value or start value: the driver
+// is given them, as a solver would be.
+TEST_F(CSharpRoad, TheBallBouncesOnTheGround) {
+  if (!haveMcs()) GTEST_SKIP() << "mcs not installed";
+  ASSERT_EQ(driver(), "");
+  const Run r = simulate("BouncingBall", "1.5 1e-3 1 e=0.7 g=9.81 flying=1");
+  const std::vector<double> t = r.column("time"), h = r.column("h"), v = r.column("v");
+  ASSERT_EQ(h.size(), 1501u);
+  EXPECT_NEAR(t.back(), 1.5, 1e-9);
+  long rises = 0;
+  double lowest = h[0];
+  for (size_t i = 1; i < h.size(); ++i) {
+    lowest = std::min(lowest, h[i]);
+    if (v[i - 1] < 0 && v[i] > 0) {
+      ++rises;
+      // The impact speed times the coefficient of restitution.
+      EXPECT_NEAR(v[i], -0.7 * v[i - 1], 0.05) << "t = " << t[i];
+    }
+  }
+  EXPECT_GE(lowest, -0.01);
+  // The first impact at sqrt(2/g) = 0.45 s, the second near 1.08 s.
+  EXPECT_EQ(rises, 2);
+  const auto first = std::find_if(v.begin(), v.end(), [](double x) { return x > 0; });
+  ASSERT_NE(first, v.end());
+  EXPECT_NEAR(t[first - v.begin()], 0.4515, 0.01);
+}
+
+TEST_F(CSharpRoad, AWhenClauseCountsTheRisingEdgeOfABoolean) {
+  if (!haveMcs()) GTEST_SKIP() << "mcs not installed";
+  ASSERT_EQ(driver(), "");
+  const Run r = simulate("WhenCount", "1 1e-3 100");
+  const std::vector<double> t = r.column("time"), b = r.column("b"), c = r.column("c");
+  ASSERT_EQ(c.size(), 11u);
+  for (size_t i = 0; i < c.size(); ++i) {
+    const bool after = t[i] > 0.5 + 1e-9;
+    if (std::abs(t[i] - 0.5) < 1e-9) continue;  // the step that meets the edge
+    EXPECT_EQ(b[i], after ? 1.0 : 0.0) << "t = " << t[i];
+    EXPECT_EQ(c[i], after ? 1.0 : 0.0) << "t = " << t[i];
+  }
+  EXPECT_NEAR(t.back(), 1.0, 1e-9);
+  EXPECT_EQ(c.back(), 1.0);
 }
 
 }  // namespace
