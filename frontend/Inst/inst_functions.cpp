@@ -207,7 +207,9 @@ std::optional<std::string> keptFunctionKey(const Env::Env& env,
       !(sets == Connect::emptySet))
     return std::nullopt;
   std::optional<std::string> instance = modifiedInstanceKey(env);
-  if (!instance) return std::nullopt;
+  // The functions of an instance whose modifier sets nothing (its key's
+  // instance path is empty) are not kept here: they are the class's own.
+  if (!instance || instance->find("##") != std::string::npos) return std::nullopt;
   KeptFunctions& k = keptFunctions();
   const std::string notes = instance->substr(0, instance->find('#'));
   if (notes != k.notes || !k.top || !k.top->sameNode(env.back()) || k.byKey.size() >= maxKeyedFunctions) {
