@@ -63,6 +63,9 @@ void resetEvaluationLimits();
 // step kept for reuse must not have counted any, so that the limits count
 // the same with it.
 long evaluationPasses();
+// The number of calls the interpreter has run since the start: a count of
+// its work, which tests compare before and after.
+long interpretedCalls();
 
 // The number of scopes in front of env that the interpreter opened (a
 // call's scope and its loop scopes).
