@@ -307,7 +307,7 @@ Result interpretCall(const Env::Cache& cache, const Env::Env& env, const DAE::Ex
   }
   const detail::ConstantValueSpan constants;
   const CalleeSpan span;
-  Value v = Cevalfunc::cevalUserFunc(callee->fenv, callExp, argValues, callee->cls, {}, &*resultCache);
+  Value v = Cevalfunc::cevalUserFunc(callee->fenv, callExp, argValues, callee->cls, {});
   if (key && !key->inInstance && Effects::writes() == writes)
     keptCalls().results[key->text].emplace_back(argValues, v);
   if (reading) {
