@@ -35,10 +35,13 @@ const std::string& loopScopeName();
 // Call frame.
 
 // The result of a call of the function class on the argument values: the
-// single output's value, or TUPLE of the outputs.
+// single output's value, or TUPLE of the outputs. The steps of the body do
+// not instantiate again the functions that the caller's cache, when given,
+// records as instantiated.
 Values::Value cevalUserFunc(const Env::Env& env, const DAE::Exp& callExp,
                             const std::vector<Values::Value>& argValues, const SCode::Class& cls,
-                            const std::vector<DAE::Element>& ignored);
+                            const std::vector<DAE::Element>& ignored,
+                            const Env::Cache* callerCache = nullptr);
 // One value as itself, any other number as TUPLE.
 Values::Value convertOutputVarValues(const std::vector<Values::Value>& values);
 // The values of the output variables, in declaration order.

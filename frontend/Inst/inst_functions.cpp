@@ -61,6 +61,8 @@ EnvDaeResult implicitInstantiation(const Env::Cache& cache, const Env::Env& env,
 
 namespace {
 
+long functionsInstantiated = 0;
+
 DAE::ElementSource functionSource(const Env::Env& env, const Prefix::Prefix& pre) {
   return DAEUtil::createElementSource(Env::getEnvPath(env), Prefix::prefixToCrefOpt(pre),
                                       std::nullopt, std::nullopt);
@@ -310,6 +312,8 @@ FunctionReuseSpan::~FunctionReuseSpan() {
 
 long FunctionReuseSpan::reused() { return reuseState().reused; }
 
+long functionInstantiations() { return functionsInstantiated; }
+
 EnvDaeResult implicitFunctionInstantiation(const Env::Cache& cache, const Env::Env& env,
                                            const InstanceHierarchy::InstanceHierarchy& ih,
                                            const Types::Mod& mod, const Prefix::Prefix& pre,
@@ -354,6 +358,7 @@ EnvDaeResult instantiateFunctionClass(const Env::Cache& cache, const Env::Env& e
                                       const Types::Mod& mod, const Prefix::Prefix& pre,
                                       const Connect::Sets& sets, const SCode::Class& cls,
                                       const InstDims& instDims) {
+  ++functionsInstantiated;
   const SCode::Restriction& restriction = cls->restriction;
   if (restriction.is<SCode::FUNCTION>()) {
     try {

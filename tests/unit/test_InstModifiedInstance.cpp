@@ -11,6 +11,7 @@
 
 #include "InstRoad.hpp"
 #include "frontend/Cevalfunc.hpp"
+#include "frontend/Inst.hpp"
 
 namespace {
 
@@ -34,6 +35,14 @@ std::string plainChain(int depth) {
   std::string s = chain(depth);
   const std::string modified = "package M = P(k = 2);";
   return s.replace(s.find(modified), modified.size(), "package M = P;");
+}
+
+// The same package with z = P.fD(time): its functions called by their own
+// path, without a short definition.
+std::string directChain(int depth) {
+  std::string s = chain(depth);
+  const std::string modified = "package M = P(k = 2); Real z = M.f";
+  return s.replace(s.find(modified), modified.size(), "Real z = P.f");
 }
 
 // Where two texts first differ, by line: long printed texts are not shown
@@ -157,6 +166,27 @@ TEST(InstModifiedInstance, PlainPackageCallsEvaluatedOnce) {
   // c9 = 2^9 with k = 1
   EXPECT_NE(o.flat.find("  y := 512.0 + P.f9(x);\n"), std::string::npos) << o.flat;
   EXPECT_NE(o.flat.find("function P.f0\n"), std::string::npos) << o.flat;
+}
+
+// Called by their own path, the functions are instantiated a bounded number
+// of times each: an interpreted call's steps instantiating again each
+// function they call, with all its callees, took a number that grows with
+// the square of the depth.
+TEST(InstModifiedInstance, DirectCallsInstantiateEachFunctionBoundedTimes) {
+  constexpr int depth = 40;
+  instroad::resetCompiler();
+  const long before = Inst::functionInstantiations();
+  const instroad::Outcome o = instroad::flatten(directChain(depth));
+  const long instantiated = Inst::functionInstantiations() - before;
+  EXPECT_TRUE(o.ok);
+  EXPECT_EQ(o.messages, std::vector<std::string>{});
+  EXPECT_LE(instantiated, 15 * depth);
+  for (int i = 0; i <= depth; ++i)
+    EXPECT_NE(o.flat.find("function P.f" + std::to_string(i) + "\n"), std::string::npos) << i;
+  EXPECT_NE(o.flat.find("Real z = P.f40(time);\n"), std::string::npos) << o.flat;
+  const auto [shared, alone] = instroad::flattenSharedAndAlone(directChain(6));
+  EXPECT_EQ(shared.flat, alone.flat);
+  EXPECT_EQ(shared.messages, alone.messages);
 }
 
 // A package read through a short definition without modifier keeps the
