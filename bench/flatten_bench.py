@@ -69,9 +69,11 @@ def plain_package(d):
 def plain_package_direct(d):
     """The package of modified_package, its functions called by their own path (P.fd).
 
-    Still more than quadratic (20: 0.08 s, 200: 16 s): each interpreted call
-    elaborates its statements in fresh caches, so every function its body
-    calls is instantiated again with all its callees."""
+    Still quadratic (20: 0.03 s, 200: 0.66 s; before, 16 s, when every step
+    of an interpreted call instantiated again each function it called, with
+    all its callees): each level's tree of functions is built anew from its
+    callees' trees, node by node, and the printed order of the functions
+    depends on that tree's shape."""
     return modified_package(d).replace('package M = P(k = 2); Real z = M.f%d' % d, 'Real z = P.f%d' % d)
 
 
