@@ -60,15 +60,20 @@ def modified_package(d):
 def plain_package(d):
     """The package of modified_package read through a short class definition without modifier.
 
-    The flat model holds all of P's functions and nothing else is printed,
-    but the constants' values are computed anew for every evaluation that
-    reads them: the time doubles with every level (depth 8: 0.45 s, 12:
-    9.7 s); the sizes keep the large one inside the time-out."""
+    The flat model holds all of P's functions and nothing else is printed;
+    each constant is evaluated once (before, anew for every evaluation that
+    read it: the time doubled with every level, 9.8 s at depth 12)."""
     return modified_package(d).replace('package M = P(k = 2);', 'package M = P;')
 
 
 def plain_package_direct(d):
-    """The package of modified_package, its functions called by their own path (P.fd)."""
+    """The package of modified_package, its functions called by their own path (P.fd).
+
+    Still quadratic (20: 0.03 s, 200: 0.66 s; before, 16 s, when every step
+    of an interpreted call instantiated again each function it called, with
+    all its callees): each level's tree of functions is built anew from its
+    callees' trees, node by node, and the printed order of the functions
+    depends on that tree's shape."""
     return modified_package(d).replace('package M = P(k = 2); Real z = M.f%d' % d, 'Real z = P.f%d' % d)
 
 

@@ -35,10 +35,13 @@ const std::string& loopScopeName();
 // Call frame.
 
 // The result of a call of the function class on the argument values: the
-// single output's value, or TUPLE of the outputs.
+// single output's value, or TUPLE of the outputs. The steps of the body do
+// not instantiate again the functions that the caller's cache, when given,
+// records as instantiated.
 Values::Value cevalUserFunc(const Env::Env& env, const DAE::Exp& callExp,
                             const std::vector<Values::Value>& argValues, const SCode::Class& cls,
-                            const std::vector<DAE::Element>& ignored);
+                            const std::vector<DAE::Element>& ignored,
+                            const Env::Cache* callerCache = nullptr);
 // One value as itself, any other number as TUPLE.
 Values::Value convertOutputVarValues(const std::vector<Values::Value>& values);
 // The values of the output variables, in declaration order.
@@ -60,6 +63,9 @@ void resetEvaluationLimits();
 // step kept for reuse must not have counted any, so that the limits count
 // the same with it.
 long evaluationPasses();
+// The number of calls the interpreter has run since the start: a count of
+// its work, which tests compare before and after.
+long interpretedCalls();
 
 // The number of scopes in front of env that the interpreter opened (a
 // call's scope and its loop scopes).

@@ -192,6 +192,9 @@ struct FRAME {
   // below): no lookup from the top-level scope reaches it, so the functions
   // named by it are kept in the table of instance functions.
   bool instanceThroughComponent = false;
+  // Whether a modified instance without instancePath came of a modifier that
+  // sets nothing (package W = P): its scope holds the class's own values.
+  bool ownValues = false;
   // The path of a modified instance's scope through the short definition
   // (W), when the definition has one: functions instantiated inside the
   // instance are named by it, apart from those of the class it names.
@@ -408,9 +411,10 @@ Ident getScopeName(const Env& env);
 Ident getClassName(const Env& env);
 std::vector<Ident> getScopeNames(const Env& env);
 // env with its innermost frame marked as the scope of a modified instance
-// reached through the short definition at instancePath.
+// reached through the short definition at instancePath; ownValues when the
+// modifier sets nothing (see FRAME::ownValues).
 Env markModifiedInstance(const Env& env, const std::optional<Absyn::Path>& instancePath,
-                         bool throughComponent = false);
+                         bool throughComponent = false, bool ownValues = false);
 // Whether the innermost marked frame of env that has an instance path has
 // one through a component's scope.
 bool instanceThroughComponent(const Env& env);

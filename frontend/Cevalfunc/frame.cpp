@@ -119,7 +119,8 @@ bool ownBody(const SCode::PARTS& parts) {
 }  // namespace
 
 Value cevalUserFunc(const Env::Env& env, const DAE::Exp& callExp, const std::vector<Value>& argValues,
-                    const SCode::Class& cls, const std::vector<DAE::Element>&) {
+                    const SCode::Class& cls, const std::vector<DAE::Element>&,
+                    const Env::Cache* callerCache) {
   const auto* call = callExp.is<DAE::CALL>();
   if (!call || cls->partialPrefix || !cls->restriction.is<SCode::FUNCTION>()) fail();
   const auto* parts = cls->classDef.is<SCode::PARTS>();
@@ -142,6 +143,7 @@ Value cevalUserFunc(const Env::Env& env, const DAE::Exp& callExp, const std::vec
     // The functions that the call's lookups and elaborations instantiate are
     // kept for reuse while calls are interpreted.
     const Inst::FunctionReuseSpan reuse;
+    const detail::CallerFunctions callerFunctions(callerCache);
     if (envCache && !OptionsMap::setOption(*option, false)) fail();
     // Most functions are their own body: it is read in place, not copied.
     std::optional<Body> built;

@@ -32,7 +32,9 @@ Env::Cache freshCache();
 // is still empty when the step ends, its tables as they were made, serves a
 // later step, which sees it as a fresh one (making and freeing a fresh cache
 // for each step costs more than a short step). A step that instantiates a
-// function changes the tables, and its cache is dropped.
+// function changes the tables, and its cache is dropped. Inside a call
+// whose caller's cache records functions as instantiated (see
+// CallerFunctions), a step's cache starts from those records instead.
 class StepCache {
  public:
   StepCache();
@@ -46,6 +48,24 @@ class StepCache {
 };
 // Drops the caches kept for later steps (when the outermost call ends).
 void forgetSpareCaches();
+// The functions that the cache of a call's caller records as instantiated,
+// for the steps of that call while it runs (the innermost call's, for a
+// nested one). A step elaborates its expressions for their types and
+// values alone and drops the flat model they give: a function the caller
+// has instantiated (a package's functions calling one another, each called
+// by a constant's binding) is not instantiated again, with its callees, for
+// every step that calls it. Without a caller's cache, or with one that
+// records nothing, the steps start from empty caches.
+class CallerFunctions {
+ public:
+  explicit CallerFunctions(const Env::Cache* caller);
+  ~CallerFunctions();
+  CallerFunctions(const CallerFunctions&) = delete;
+  CallerFunctions& operator=(const CallerFunctions&) = delete;
+
+ private:
+  const HashTable5::HashTable* previous_;
+};
 
 }  // namespace Cevalfunc::detail
 

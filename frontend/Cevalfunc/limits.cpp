@@ -21,6 +21,7 @@ struct Budget {
   long passLimit = maxPasses;
 };
 Budget budget;
+long callsRun = 0;
 
 [[noreturn]] void giveUp(Error::ErrorID id, const std::string& function, long limit) {
   Error::addMessage(id, {function, std::to_string(limit)});
@@ -36,12 +37,15 @@ void setEvaluationLimits(long callDepth, long passes) {
 
 void resetEvaluationLimits() { budget = Budget{}; }
 
+long interpretedCalls() { return callsRun; }
+
 detail::CallCount::CallCount(const std::string& function) : outer_(budget.function) {
   if (budget.depth == 0) budget.passes = 0;
   if (budget.depth >= budget.depthLimit) giveUp(Error::EVALUATION_TOO_DEEP, function, budget.depthLimit);
   if (++budget.passes > budget.passLimit) giveUp(Error::EVALUATION_TOO_LONG, function, budget.passLimit);
   ++budget.depth;
   budget.function = &function;
+  ++callsRun;
 }
 
 detail::CallCount::~CallCount() {

@@ -99,6 +99,7 @@ bool sameShapeFrameFields(const Env::Frame& a, const Env::Frame& b) {
   const Env::FRAME& y = *b;
   return x.scopeName == y.scopeName && x.encapsulated == y.encapsulated &&
          x.modifiedInstance == y.modifiedInstance && x.instanceThroughComponent == y.instanceThroughComponent &&
+         x.ownValues == y.ownValues &&
          x.imports == y.imports && x.baseClassFrames == y.baseClassFrames &&
          sameShapeTree(x.classesAndVars, y.classesAndVars) && x.functionTypes == y.functionTypes &&
          x.connectionRefs == y.connectionRefs && x.unitDefinitions == y.unitDefinitions &&

@@ -82,7 +82,28 @@ bool asMade(const Env::Cache& cache) {
 
 void detail::forgetSpareCaches() { spareCaches().clear(); }
 
+namespace {
+
+// The records of the caller's cache of the innermost call running, or null.
+const HashTable5::HashTable*& callerFunctions() {
+  static const HashTable5::HashTable* current = nullptr;
+  return current;
+}
+
+}  // namespace
+
+detail::CallerFunctions::CallerFunctions(const Env::Cache* caller) : previous_(callerFunctions()) {
+  const HashTable5::HashTable* records = caller != nullptr ? &(*caller)->instantiatedFunctions : nullptr;
+  callerFunctions() = records != nullptr && records->entryCount > 0 ? records : nullptr;
+}
+
+detail::CallerFunctions::~CallerFunctions() { callerFunctions() = previous_; }
+
 detail::StepCache::StepCache() {
+  if (const HashTable5::HashTable* records = callerFunctions()) {
+    cache_ = Env::CACHE{Array<std::optional<Env::ScopeTree>>(1, std::nullopt), std::nullopt, *records};
+    return;
+  }
   std::vector<Env::Cache>& spare = spareCaches();
   if (spare.empty()) {
     cache_ = freshCache();

@@ -54,11 +54,12 @@ class GraphEquality {
       // Every field of the frame is named here: a field added to FRAME stops
       // this from compiling until it is compared as well.
       const auto& [scopeName, classesAndVars, functionTypes, imports, baseClassFrames, connectionRefs,
-                   unitDefinitions, encapsulated, modifiedInstance, instanceThroughComponent, instancePath,
+                   unitDefinitions, encapsulated, modifiedInstance, instanceThroughComponent, ownValues, instancePath,
                    componentPath, plainClasses, innerClasses, innerInstance] = *a;
       const FRAME& o = *b;
       if (scopeName != o.scopeName || encapsulated != o.encapsulated ||
           modifiedInstance != o.modifiedInstance || instanceThroughComponent != o.instanceThroughComponent ||
+          ownValues != o.ownValues ||
           instancePath != o.instancePath || componentPath != o.componentPath || plainClasses != o.plainClasses ||
           innerClasses != o.innerClasses || innerInstance != o.innerInstance)
         return false;

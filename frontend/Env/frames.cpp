@@ -294,12 +294,13 @@ Env updateEnvClasses(const Env& env, const Env& classEnv) {
 }
 
 Env markModifiedInstance(const Env& env, const std::optional<Absyn::Path>& instancePath,
-                         bool throughComponent) {
+                         bool throughComponent, bool ownValues) {
   if (env.empty()) fail();
   FRAME r = *env[0];
   r.modifiedInstance = true;
   r.instancePath = instancePath;
   r.instanceThroughComponent = instancePath && throughComponent;
+  r.ownValues = !instancePath && ownValues;
   return replaceFirst(env, std::move(r));
 }
 

@@ -30,6 +30,23 @@ ModifiedInstances& modifiedInstances() {
   return m;
 }
 
+// The key of a scope in an instance whose modifier sets nothing, marked at
+// frame marked of env: the instance holds its class's own values, so every
+// such instance of the class declared in one plain scope (neither in a
+// modified instance nor in a component's scope) is alike, and the scope
+// paths name it. The key has an empty instance path, which no path-based
+// key has.
+std::optional<std::string> ownValuesInstanceKey(const Env::Env& env, const Env::Frame& marked) {
+  bool outer = false;
+  for (const Env::Frame& f : env) {
+    if (outer && (f->modifiedInstance || f->componentPath)) return std::nullopt;
+    if (f.sameNode(marked)) outer = true;
+  }
+  std::optional<Absyn::Path> scope = Env::getInstancePath(env);
+  if (!scope) return std::nullopt;
+  return std::to_string(modifiedInstances().generation) + "##" + Absyn::pathString(*scope);
+}
+
 }  // namespace
 
 void initModule() {
@@ -62,6 +79,7 @@ void noteModifiedInstance(const Absyn::Path& path, bool throughComponent, const 
 std::optional<std::string> modifiedInstanceKey(const Env::Env& env) {
   for (const Env::Frame& f : env) {
     if (!f->modifiedInstance) continue;
+    if (!f->instancePath && f->ownValues) return ownValuesInstanceKey(env, f);
     if (!f->instancePath || f->instanceThroughComponent) return std::nullopt;
     ModifiedInstances& m = modifiedInstances();
     const std::string path = Absyn::pathString(*f->instancePath);

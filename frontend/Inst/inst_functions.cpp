@@ -61,6 +61,8 @@ EnvDaeResult implicitInstantiation(const Env::Cache& cache, const Env::Env& env,
 
 namespace {
 
+long functionsInstantiated = 0;
+
 DAE::ElementSource functionSource(const Env::Env& env, const Prefix::Prefix& pre) {
   return DAEUtil::createElementSource(Env::getEnvPath(env), Prefix::prefixToCrefOpt(pre),
                                       std::nullopt, std::nullopt);
@@ -207,7 +209,9 @@ std::optional<std::string> keptFunctionKey(const Env::Env& env,
       !(sets == Connect::emptySet))
     return std::nullopt;
   std::optional<std::string> instance = modifiedInstanceKey(env);
-  if (!instance) return std::nullopt;
+  // The functions of an instance whose modifier sets nothing (its key's
+  // instance path is empty) are not kept here: they are the class's own.
+  if (!instance || instance->find("##") != std::string::npos) return std::nullopt;
   KeptFunctions& k = keptFunctions();
   const std::string notes = instance->substr(0, instance->find('#'));
   if (notes != k.notes || !k.top || !k.top->sameNode(env.back()) || k.byKey.size() >= maxKeyedFunctions) {
@@ -308,6 +312,8 @@ FunctionReuseSpan::~FunctionReuseSpan() {
 
 long FunctionReuseSpan::reused() { return reuseState().reused; }
 
+long functionInstantiations() { return functionsInstantiated; }
+
 EnvDaeResult implicitFunctionInstantiation(const Env::Cache& cache, const Env::Env& env,
                                            const InstanceHierarchy::InstanceHierarchy& ih,
                                            const Types::Mod& mod, const Prefix::Prefix& pre,
@@ -352,6 +358,7 @@ EnvDaeResult instantiateFunctionClass(const Env::Cache& cache, const Env::Env& e
                                       const Types::Mod& mod, const Prefix::Prefix& pre,
                                       const Connect::Sets& sets, const SCode::Class& cls,
                                       const InstDims& instDims) {
+  ++functionsInstantiated;
   const SCode::Restriction& restriction = cls->restriction;
   if (restriction.is<SCode::FUNCTION>()) {
     try {

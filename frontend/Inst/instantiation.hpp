@@ -513,6 +513,10 @@ class FunctionReuseSpan {
   // The number of instantiations given by a kept result (tests).
   static long reused();
 };
+// The number of function classes instantiated since the start (kept
+// instantiations taken instead count none): a count of the work, which
+// tests compare before and after.
+long functionInstantiations();
 // The declaration of the component being instantiated, the innermost one;
 // none outside a component.
 const Absyn::Info*& declarationUnderWay();

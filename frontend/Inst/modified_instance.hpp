@@ -166,7 +166,7 @@ inline Env::Env namedClassScope(const Env::Env& scopeEnv, const Env::Env& defEnv
   if (mod.is<Types::NOMOD>() || cls->restriction.is<SCode::TYPE>()) return scopeEnv;
   const Types::MOD* m = mod.is<Types::MOD>();
   const bool setsNothing = m != nullptr && m->subModLst.empty() && !m->eqModOption;
-  if (setsNothing) return Env::markModifiedInstance(scopeEnv, std::nullopt);
+  if (setsNothing) return Env::markModifiedInstance(scopeEnv, std::nullopt, false, true);
   std::optional<DefinitionPath> p = definitionPath(defEnv);
   if (!p) return Env::markModifiedInstance(scopeEnv, std::nullopt);
   noteModifiedInstance(p->path, p->throughComponent, cls, mod);

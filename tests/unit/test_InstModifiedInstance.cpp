@@ -11,6 +11,7 @@
 
 #include "InstRoad.hpp"
 #include "frontend/Cevalfunc.hpp"
+#include "frontend/Inst.hpp"
 
 namespace {
 
@@ -34,6 +35,14 @@ std::string plainChain(int depth) {
   std::string s = chain(depth);
   const std::string modified = "package M = P(k = 2);";
   return s.replace(s.find(modified), modified.size(), "package M = P;");
+}
+
+// The same package with z = P.fD(time): its functions called by their own
+// path, without a short definition.
+std::string directChain(int depth) {
+  std::string s = chain(depth);
+  const std::string modified = "package M = P(k = 2); Real z = M.f";
+  return s.replace(s.find(modified), modified.size(), "Real z = P.f");
 }
 
 // Where two texts first differ, by line: long printed texts are not shown
@@ -138,6 +147,88 @@ TEST(InstModifiedInstance, PlainPackageAsWithoutSharing) {
     EXPECT_EQ(shared.messages, alone.messages);
     EXPECT_EQ(firstDifference(shared.printed, alone.printed), "");
     EXPECT_EQ(shared.printed.find("instantiateDaeFunction failed"), std::string::npos) << shared.printed;
+    for (const std::string& line : row.present)
+      EXPECT_NE(shared.flat.find(line + "\n"), std::string::npos) << shared.flat;
+  }
+}
+
+// Through package M = P the constants are evaluated once each: every
+// evaluation that read them computing them anew took twice the calls for
+// each level (thousands at this depth).
+TEST(InstModifiedInstance, PlainPackageCallsEvaluatedOnce) {
+  instroad::resetCompiler();
+  const long before = Cevalfunc::interpretedCalls();
+  const instroad::Outcome o = instroad::flatten(plainChain(10));
+  const long calls = Cevalfunc::interpretedCalls() - before;
+  EXPECT_TRUE(o.ok);
+  EXPECT_EQ(o.messages, std::vector<std::string>{});
+  EXPECT_LE(calls, 100);
+  // c9 = 2^9 with k = 1
+  EXPECT_NE(o.flat.find("  y := 512.0 + P.f9(x);\n"), std::string::npos) << o.flat;
+  EXPECT_NE(o.flat.find("function P.f0\n"), std::string::npos) << o.flat;
+}
+
+// Called by their own path, the functions are instantiated a bounded number
+// of times each: an interpreted call's steps instantiating again each
+// function they call, with all its callees, took a number that grows with
+// the square of the depth.
+TEST(InstModifiedInstance, DirectCallsInstantiateEachFunctionBoundedTimes) {
+  constexpr int depth = 40;
+  instroad::resetCompiler();
+  const long before = Inst::functionInstantiations();
+  const instroad::Outcome o = instroad::flatten(directChain(depth));
+  const long instantiated = Inst::functionInstantiations() - before;
+  EXPECT_TRUE(o.ok);
+  EXPECT_EQ(o.messages, std::vector<std::string>{});
+  EXPECT_LE(instantiated, 15 * depth);
+  for (int i = 0; i <= depth; ++i)
+    EXPECT_NE(o.flat.find("function P.f" + std::to_string(i) + "\n"), std::string::npos) << i;
+  EXPECT_NE(o.flat.find("Real z = P.f40(time);\n"), std::string::npos) << o.flat;
+  const auto [shared, alone] = instroad::flattenSharedAndAlone(directChain(6));
+  EXPECT_EQ(shared.flat, alone.flat);
+  EXPECT_EQ(shared.messages, alone.messages);
+}
+
+// A package read through a short definition without modifier keeps the
+// results of its calls under its own scope: another instance of it whose
+// constants differ (under a modifier, in a component given one, or
+// extended under one) never takes them.
+TEST(InstModifiedInstance, PlainPackageResultsNotTakenWhereValuesDiffer) {
+  const std::string p =
+      "package P\n  constant Real k = 1;\n"
+      "  function f0 input Real x; output Real y; algorithm y := k * x; end f0;\n"
+      "  constant Real c0 = f0(1);\n"
+      "  function f1 input Real x; output Real y; algorithm y := f0(x) + c0; end f1;\n"
+      "  constant Real c1 = f1(1);\nend P;\n";
+  const Row rows[] = {
+      {"beside the same package under a modifier",
+       p + "model T package M = P; package N = P(k = 2);\n"
+           "  Real z = M.c1; Real w = N.c1; Real u = P.c1; Real v = M.f1(time); end T;\n",
+       {"Real z = 2.0;", "Real w = 4.0;", "Real u = 2.0;", "Real v = P.f1(time);"}},
+      {"the modified one first",
+       p + "model T package N = P(k = 3); package M = P;\n"
+           "  Real w = N.c1; Real z = M.c1; end T;\n",
+       {"Real w = 6.0;", "Real z = 2.0;"}},
+      {"beside a package extending it under a modifier",
+       p + "package Q extends P(k = 3); end Q;\n"
+           "model T package M = Q; package N = P; Real z = M.c1; Real w = N.c1; end T;\n",
+       {"Real z = 6.0;", "Real w = 2.0;"}},
+      {"declared in a model whose components set its constant",
+       "model A constant Real k = 1;\n"
+       "  package P constant Real c = f(1);\n"
+       "    function f input Real x; output Real y; algorithm y := k * x; end f;\n"
+       "  end P;\n"
+       "  package M = P; Real z = M.c; end A;\n"
+       "model T A a; A b(k = 2); A d(k = 5); end T;\n",
+       {"Real a.z = 1.0;", "Real b.z = 2.0;", "Real d.z = 5.0;"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto [shared, alone] = instroad::flattenSharedAndAlone(row.source);
+    EXPECT_TRUE(shared.ok);
+    EXPECT_EQ(shared.ok, alone.ok);
+    EXPECT_EQ(shared.flat, alone.flat);
+    EXPECT_EQ(shared.messages, alone.messages);
     for (const std::string& line : row.present)
       EXPECT_NE(shared.flat.find(line + "\n"), std::string::npos) << shared.flat;
   }
