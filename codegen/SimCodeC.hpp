@@ -324,8 +324,5 @@ Text recordDefinition(const Text& txt, const std::string& dottedName, const std:
 // directory", for a directory that holds a line break.
 Text makefile(const Text& txt, const SimCode::SimCode& simCode);
 Text lm_121(const Text& txt, const std::vector<std::string>& items);
-// The directory inside double quotes of a recipe line that make expands and
-// sh runs; fails on a line break.
-std::string recipeQuoted(const std::string& dir);
 
 }  // namespace SimCodeC

@@ -562,4 +562,9 @@ Codegen::StmtResult generateOdeSystem2NonlinearStoreResults(const std::vector<DA
 // the installation directory is not set.
 std::string generateMakefileHeader();
 
+// The directory between double quotes in a recipe line that make expands
+// and sh runs: \" \\ \` for sh, \$$ for make and sh; a line break cannot be
+// written and fails. A plain directory stays as it is.
+std::string recipeQuoted(const std::string& dir);
+
 }  // namespace SimCodegen

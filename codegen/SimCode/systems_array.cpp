@@ -3,6 +3,7 @@
 // the assignment of the whole array, and the outputs of one algorithm
 // section, written as the section itself.
 #include "codegen/SimCode.hpp"
+#include "codegen/SimCodegen.hpp"
 
 #include "base/Builtin.hpp"
 #include "model/DAEUtil.hpp"
@@ -16,18 +17,6 @@ namespace {
 
 const std::string arrayFormText = "array equations currently only supported on form v = functioncall(...)";
 
-// The first reference, when all of them name one variable once the trailing
-// subscript text of each is removed.
-DAE::ComponentRef sameVariable(const std::vector<DAE::ComponentRef>& refs) {
-  if (refs.empty()) fail();
-  std::vector<DAE::ComponentRef> stripped;
-  stripped.reserve(refs.size());
-  for (const DAE::ComponentRef& r : refs) stripped.push_back(Exp::crefStripLastSubsStringified(r));
-  Util::listReduce(stripped, [](const DAE::ComponentRef& a, const DAE::ComponentRef& b) {
-    return Exp::crefEqualReturn(a, b);
-  });
-  return refs.front();
-}
 
 bool isRefTo(const DAE::Exp& e, const DAE::ComponentRef& v) {
   const auto* c = e.is<DAE::CREF>();
@@ -72,15 +61,11 @@ SimEqSystem createSingleArrayEqnCode(const std::vector<DAELow::Equation>& eqns, 
   fail();
 }
 
+// The array forms are the default road's: one solver of the trivial form and
+// one reading of a vectorised reference serve both roads.
 std::pair<DAE::Exp, DAE::Exp> solveTrivialArrayEquation(const DAE::ComponentRef& v, const DAE::Exp& e1,
                                                         const DAE::Exp& e2) {
-  try {
-    const DAE::Exp r = Exp::simplify(DAE::BINARY{e1, DAE::SUB_ARR{Exp::typeof(e1)}, e2});
-    auto [with, without] = Exp::getTermsContainingX(r, DAE::CREF{v, DAE::ET_OTHER{}});
-    if (with.is<DAE::CREF>()) return {with, without};
-  } catch (const Failure&) {
-  }
-  return {e1, e2};
+  return SimCodegen::solveTrivialArrayEquation(v, e1, e2);
 }
 
 SimEqSystem createSingleArrayEqnCode2(const DAE::ComponentRef& v, const DAE::Exp& e1, const DAE::Exp& e2) {
@@ -92,25 +77,10 @@ SimEqSystem createSingleArrayEqnCode2(const DAE::ComponentRef& v, const DAE::Exp
   fail();
 }
 
-DAE::ComponentRef getVectorizedCrefFromExp(const DAE::Exp& e) {
-  std::vector<DAE::ComponentRef> refs;
-  if (const auto* a = e.is<DAE::ARRAY>()) {
-    refs.reserve(a->elements.size());
-    for (const DAE::Exp& x : a->elements) refs.push_back(Exp::expCref(x));
-  } else if (const auto* m = e.is<DAE::MATRIX>()) {
-    refs.reserve(m->rows.size());
-    for (const auto& row : m->rows) refs.push_back(getVectorizedCrefFromExpMatrix(row));
-  } else {
-    fail();
-  }
-  return sameVariable(refs);
-}
+DAE::ComponentRef getVectorizedCrefFromExp(const DAE::Exp& e) { return SimCodegen::getVectorizedCrefFromExp(e); }
 
 DAE::ComponentRef getVectorizedCrefFromExpMatrix(const std::vector<DAE::MatrixEntry>& row) {
-  std::vector<DAE::ComponentRef> refs;
-  refs.reserve(row.size());
-  for (const DAE::MatrixEntry& x : row) refs.push_back(Exp::expCrefTuple(x));
-  return sameVariable(refs);
+  return SimCodegen::getVectorizedCrefFromExpMatrix(row);
 }
 
 SimEqSystem createSingleAlgorithmCode(const std::vector<DAELow::Equation>& eqns, const DAELow::Variables& vars,

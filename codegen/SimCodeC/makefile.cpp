@@ -1,29 +1,14 @@
 // The makefile of the template road: the build settings and the one rule
 // that compiles and links the model file.
 #include "codegen/SimCodeC/files_internal.hpp"
+#include "codegen/SimCodegen.hpp"
 #include "model/Error.hpp"
 
 namespace SimCodeC {
 
 using namespace files;
 
-// \" \\ \` for sh, \$$ for make and sh; a plain directory stays as it is.
-std::string recipeQuoted(const std::string& dir) {
-  std::string out;
-  out.reserve(dir.size());
-  for (char c : dir) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '`': out += "\\`"; break;
-      case '$': out += "\\$$"; break;
-      case '\n':
-      case '\r': fail();
-      default: out += c;
-    }
-  }
-  return out;
-}
+using SimCodegen::recipeQuoted;
 
 Text lm_121(const Text& txt, const std::vector<std::string>& items) {
   return eachElement(txt, items, [](const Text& t, const std::string& lib) { return str(t, lib); });

@@ -9,9 +9,21 @@ namespace SimCodegen {
 
 namespace {
 
-// The directory between double quotes in a recipe line that make expands
-// and sh runs: \" \\ \` for sh, \$$ for make and sh; a line break cannot be
-// written and fails. A plain directory stays as it is.
+
+std::string makefileText(const std::string& prefix, const std::vector<std::string>& libs, const std::string* dir) {
+  const std::string header = generateMakefileHeader();
+  const std::string libText = Util::stringDelimitList(Util::listUnion(libs, libs), " ");
+  std::string text = header + "\n.PHONY: " + prefix + "\n" + prefix + ": " + prefix + ".cpp" + "\n" +
+                     "\t $(CXX) $(CFLAGS) -I.";
+  if (dir) text += " -I\"" + recipeQuoted(*dir) + "\"";
+  text += " -o " + prefix + "$(EXEEXT) " + prefix + ".cpp";
+  if (dir) text += " -L\"" + recipeQuoted(*dir) + "\"";
+  text += " -lsim $(LDFLAGS) -lf2c ${SENDDATALIBS} " + libText + "\n";
+  return text;
+}
+
+}  // namespace
+
 std::string recipeQuoted(const std::string& dir) {
   std::string out;
   for (char c : dir) {
@@ -27,20 +39,6 @@ std::string recipeQuoted(const std::string& dir) {
   }
   return out;
 }
-
-std::string makefileText(const std::string& prefix, const std::vector<std::string>& libs, const std::string* dir) {
-  const std::string header = generateMakefileHeader();
-  const std::string libText = Util::stringDelimitList(Util::listUnion(libs, libs), " ");
-  std::string text = header + "\n.PHONY: " + prefix + "\n" + prefix + ": " + prefix + ".cpp" + "\n" +
-                     "\t $(CXX) $(CFLAGS) -I.";
-  if (dir) text += " -I\"" + recipeQuoted(*dir) + "\"";
-  text += " -o " + prefix + "$(EXEEXT) " + prefix + ".cpp";
-  if (dir) text += " -L\"" + recipeQuoted(*dir) + "\"";
-  text += " -lsim $(LDFLAGS) -lf2c ${SENDDATALIBS} " + libText + "\n";
-  return text;
-}
-
-}  // namespace
 
 void generateMakefile(const std::string& fileName, const std::string& prefix, const std::vector<std::string>& libs,
                       const std::string& fileDir) {
