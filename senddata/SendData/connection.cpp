@@ -168,17 +168,19 @@ bool start_plot_viewer() {
   // The viewers this process started: each goes on running when the sender
   // is done, so its handle is kept (not destroyed, which would end it); one
   // that has ended is let go at the next start, which also reaps it.
-  static std::vector<QProcess*> viewers;
-  for (auto it = viewers.begin(); it != viewers.end();) {
+  // The list itself is never destroyed: the handles outlive the process's
+  // own clean-up.
+  static std::vector<QProcess*>* const viewers = new std::vector<QProcess*>;
+  for (auto it = viewers->begin(); it != viewers->end();) {
     if ((*it)->state() == QProcess::NotRunning || (*it)->waitForFinished(0)) {
       delete *it;
-      it = viewers.erase(it);
+      it = viewers->erase(it);
     } else {
       ++it;
     }
   }
   QProcess* process = new QProcess;
-  viewers.push_back(process);
+  viewers->push_back(process);
   process->setWorkingDirectory(QDir::tempPath());
   process->setProcessChannelMode(QProcess::MergedChannels);
   process->setStandardOutputFile(QProcess::nullDevice());
