@@ -259,11 +259,10 @@ int checkForDiscreteVarChanges();
  * sim_internal.hpp). */
 
 /* The result types of the built-in calls of the template road's C code,
- * which it writes as "<name>_rettype tmp; tmp = <name>(...);". Only a file
- * of that road defines MODELICA_TEMPLATE_ROAD before this header: the other
- * road's functions file may declare a result type of a model function of
- * the same name. */
-#ifdef MODELICA_TEMPLATE_ROAD
+ * which it writes as "<name>_rettype tmp; tmp = <name>(...);". They hold
+ * for every file: a model function's C name is its class path, so only a
+ * top-level function named like a built-in could meet them, and that one
+ * meets the C function of the same name already. */
 typedef double sin_rettype;
 typedef double cos_rettype;
 typedef double tan_rettype;
@@ -291,6 +290,5 @@ typedef bool edge_rettype;
 typedef bool change_rettype;
 typedef bool sample_rettype;
 typedef bool initial_rettype;
-#endif
 
 #endif

@@ -332,7 +332,8 @@ Text3 daeExpRelation(const Text& txt, const DAE::Exp& exp, const Context& contex
       else fail();
     });
     enum Kind { NUM, BOOL, STR, NONE };
-    const Kind k = (type.is<ET_INT>() || type.is<ET_REAL>()) ? NUM
+    // An enumeration value is its ordinal in C, so it compares as a number.
+    const Kind k = (type.is<ET_INT>() || type.is<ET_REAL>() || type.is<ET_ENUM>()) ? NUM
                    : type.is<ET_BOOL>()                      ? BOOL
                    : type.is<ET_STRING>()                    ? STR
                                                              : NONE;

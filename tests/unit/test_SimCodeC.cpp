@@ -183,8 +183,10 @@ TEST_F(SimCodeCTest, ConstantsAndMarkers) {
     EXPECT_EQ(x.pre, "") << r.out;
     EXPECT_EQ(x.decls, "") << r.out;
   }
-  EXPECT_EQ(exp3(rel(cr("x"), LESS{ET_ENUM{}}, cr("y")), other).out, "daeExpRelation:ERR");
-  EXPECT_EQ(exp3(rel(cr("x"), EQUAL{ET_ENUM{}}, cr("y")), sim).out, "daeExpRelation:ERR");
+  // Enumerations compare by their ordinals, in and outside simulation code.
+  EXPECT_EQ(exp3(rel(cr("x"), LESS{ET_ENUM{}}, cr("y")), other).out, "(x < y)");
+  EXPECT_EQ(exp3(rel(cr("x"), EQUAL{ET_ENUM{}}, cr("y")), sim).out, "(x == y)");
+  EXPECT_EQ(exp3(rel(cr("x"), NEQUAL{ET_ENUM{}}, cr("y")), other).out, "(x != y)");
   // Markers stand in the code only: nothing is queued.
   EXPECT_EQ(Error::printMessagesStr(), "");
 }

@@ -460,6 +460,17 @@ model Ext
 equation
   y = ext_add(time, 2);
 end Ext;
+model Events
+  Integer n(start = 0, fixed = true);
+  Integer k(start = 0, fixed = true);
+equation
+  when sample(0.1, 0.25) then
+    n = pre(n) + 1;
+  end when;
+  when initial() then
+    k = 5;
+  end when;
+end Events;
 model Quoted
   Real 'a*/b'(start = 3, fixed = true);
 equation
@@ -475,6 +486,7 @@ end Quoted;
         "simulate(WhenAlg, stopTime=1); val(n, 1.0);\n"
         "simulate(EnumStr, stopTime=1); val(y, 1.0);\n"
         "simulate(Ext, stopTime=1); val(y, 1.0);\n"
+        "simulate(Events, stopTime=1); val(n, 1.0); val(k, 1.0);\n"
         "simulate(Quoted, stopTime=1); val('a*/b', 1.0);\n"
         "simulate(BouncingBall, stopTime=3); val(h, 1.0); val(v, 1.0); val(vNew, 1.0);\n";
     const std::string cmd = "cd '" + dir.string() + "' && VORAZAZOVAV='" + build + "' '" + build +
@@ -514,6 +526,7 @@ TEST_F(TemplateRoad, ModelsSimulateWithAnalyticValues) {
       {"WhenAlg", {1.0}},                      // a when statement in an algorithm
       {"EnumStr", {7.0}},                      // an enumeration and a String parameter
       {"Ext", {3.0}},                          // an external C function with Include
+      {"Events", {4.0, 5.0}},                 // sample() at 0.1, 0.35, 0.6, 0.85; when initial()
       {"Quoted", {3.0}},                       // a quoted name holding "*/"
       {"BouncingBall", {0.22506, -2.27994, 3.10061}},
   };
