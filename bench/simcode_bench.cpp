@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/Timing.hpp"
@@ -114,6 +115,24 @@ DAELow::DAELow loopChain(long n) {
                         Array<DAELow::MultiDimEquation>(), Array<Algorithm::Algorithm>(), std::move(events), {}};
 }
 
+// The sorted, indexed system of a lowered one (untimed set-up of every case).
+struct Sorted {
+  DAELow::MatchingResult r;
+  std::vector<std::vector<long>> blocks;
+  DAELow::DAELow indexed;
+};
+
+Sorted sort(const DAELow::DAELow& lowered) {
+  const DAELow::IncidenceMatrix m = DAELow::incidenceMatrix(lowered);
+  DAELow::MatchingResult r = DAELow::matchingAlgorithm(
+      lowered, m, DAELow::transposeMatrix(m),
+      DAELow::MatchingOptions{DAELow::IndexReductionChoice::WITH_INDEX_REDUCTION, DAELow::SizeCheckChoice::CHECK_SIZES,
+                              DAELow::RematchChoice::REMATCH});
+  auto blocks = DAELow::strongComponents(r.m, r.mt, r.ass1, r.ass2);
+  DAELow::DAELow indexed = DAELow::calculateValues(DAELow::translateDae(r.dlow));
+  return {std::move(r), std::move(blocks), std::move(indexed)};
+}
+
 // The data model of the template road for loopChain(N).
 void dataModel() {
   const long sizes[2] = {1000, 10000};
@@ -121,13 +140,10 @@ void dataModel() {
   for (int k = 0; k < 2; ++k) {
     const long n = sizes[k];
     const DAELow::DAELow lowered = loopChain(n);
-    const DAELow::IncidenceMatrix m = DAELow::incidenceMatrix(lowered);
-    const DAELow::MatchingResult r = DAELow::matchingAlgorithm(
-        lowered, m, DAELow::transposeMatrix(m),
-        DAELow::MatchingOptions{DAELow::IndexReductionChoice::WITH_INDEX_REDUCTION,
-                                DAELow::SizeCheckChoice::CHECK_SIZES, DAELow::RematchChoice::REMATCH});
-    const auto blocks = DAELow::strongComponents(r.m, r.mt, r.ass1, r.ass2);
-    const DAELow::DAELow indexed = DAELow::calculateValues(DAELow::translateDae(r.dlow));
+    const Sorted sorted = sort(lowered);
+    const DAELow::MatchingResult& r = sorted.r;
+    const auto& blocks = sorted.blocks;
+    const DAELow::DAELow& indexed = sorted.indexed;
     size_t eqCount = 0;
     try {
       t[k] = seconds([&] {
@@ -153,13 +169,10 @@ void templateFiles() {
   for (int k = 0; k < 2; ++k) {
     const long n = sizes[k];
     const DAELow::DAELow lowered = loopChain(n);
-    const DAELow::IncidenceMatrix m = DAELow::incidenceMatrix(lowered);
-    const DAELow::MatchingResult r = DAELow::matchingAlgorithm(
-        lowered, m, DAELow::transposeMatrix(m),
-        DAELow::MatchingOptions{DAELow::IndexReductionChoice::WITH_INDEX_REDUCTION,
-                                DAELow::SizeCheckChoice::CHECK_SIZES, DAELow::RematchChoice::REMATCH});
-    const auto blocks = DAELow::strongComponents(r.m, r.mt, r.ass1, r.ass2);
-    const DAELow::DAELow indexed = DAELow::calculateValues(DAELow::translateDae(r.dlow));
+    const Sorted sorted = sort(lowered);
+    const DAELow::MatchingResult& r = sorted.r;
+    const auto& blocks = sorted.blocks;
+    const DAELow::DAELow& indexed = sorted.indexed;
     try {
       const SimCode::SimCode sc = SimCode::createSimCode(DAE::DAElist{}, indexed, r.ass1, r.ass2, r.m, r.mt, blocks,
                                                          Absyn::IDENT{"LoopChain"}, "", {}, {});
@@ -196,13 +209,10 @@ void outputSplit() {
     }
     lowered.orderedVars = DAELow::addVars(outputs, lowered.orderedVars);
     lowered.orderedEqs = DAELow::listEquation(eqs);
-    const DAELow::IncidenceMatrix m = DAELow::incidenceMatrix(lowered);
-    const DAELow::MatchingResult r = DAELow::matchingAlgorithm(
-        lowered, m, DAELow::transposeMatrix(m),
-        DAELow::MatchingOptions{DAELow::IndexReductionChoice::WITH_INDEX_REDUCTION,
-                                DAELow::SizeCheckChoice::CHECK_SIZES, DAELow::RematchChoice::REMATCH});
-    const auto blocks = DAELow::strongComponents(r.m, r.mt, r.ass1, r.ass2);
-    const DAELow::DAELow indexed = DAELow::calculateValues(DAELow::translateDae(r.dlow));
+    const Sorted sorted = sort(lowered);
+    const DAELow::MatchingResult& r = sorted.r;
+    const auto& blocks = sorted.blocks;
+    const DAELow::DAELow& indexed = sorted.indexed;
     const auto partition = DAELow::generateStatePartition(blocks, indexed, r.ass1, r.ass2, r.m, r.mt);
     size_t cont = 0, disc = 0;
     try {
@@ -234,13 +244,10 @@ void csharpFile() {
   for (int k = 0; k < 2; ++k) {
     const long n = sizes[k];
     const DAELow::DAELow lowered = chain(n);
-    const DAELow::IncidenceMatrix m = DAELow::incidenceMatrix(lowered);
-    const DAELow::MatchingResult r = DAELow::matchingAlgorithm(
-        lowered, m, DAELow::transposeMatrix(m),
-        DAELow::MatchingOptions{DAELow::IndexReductionChoice::WITH_INDEX_REDUCTION,
-                                DAELow::SizeCheckChoice::CHECK_SIZES, DAELow::RematchChoice::REMATCH});
-    const auto blocks = DAELow::strongComponents(r.m, r.mt, r.ass1, r.ass2);
-    const DAELow::DAELow indexed = DAELow::calculateValues(DAELow::translateDae(r.dlow));
+    const Sorted sorted = sort(lowered);
+    const DAELow::MatchingResult& r = sorted.r;
+    const auto& blocks = sorted.blocks;
+    const DAELow::DAELow& indexed = sorted.indexed;
     try {
       const SimCode::SimCode sc = SimCode::createSimCode(DAE::DAElist{}, indexed, r.ass1, r.ass2, r.m, r.mt, blocks,
                                                          Absyn::IDENT{"Chain"}, "", {}, {});
@@ -322,13 +329,10 @@ void body(const std::vector<std::string>&) {
   for (int k = 0; k < 2; ++k) {
     const long n = sizes[k];
     const DAELow::DAELow lowered = chain(n);
-    const DAELow::IncidenceMatrix m = DAELow::incidenceMatrix(lowered);
-    const DAELow::MatchingResult r = DAELow::matchingAlgorithm(
-        lowered, m, DAELow::transposeMatrix(m),
-        DAELow::MatchingOptions{DAELow::IndexReductionChoice::WITH_INDEX_REDUCTION,
-                                DAELow::SizeCheckChoice::CHECK_SIZES, DAELow::RematchChoice::REMATCH});
-    const auto blocks = DAELow::strongComponents(r.m, r.mt, r.ass1, r.ass2);
-    const DAELow::DAELow indexed = DAELow::calculateValues(DAELow::translateDae(r.dlow));
+    const Sorted sorted = sort(lowered);
+    const DAELow::MatchingResult& r = sorted.r;
+    const auto& blocks = sorted.blocks;
+    const DAELow::DAELow& indexed = sorted.indexed;
     const Absyn::Path name = Absyn::IDENT{"Chain"};
     const char* step = "functions file";
     try {
