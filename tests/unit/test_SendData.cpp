@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "senddata/SendData.hpp"
+#include "tests/support/EnvGuard.hpp"
 #include "tests/support/PlotReceiver.hpp"
 
 namespace fs = std::filesystem;
@@ -24,26 +25,6 @@ using plottest::Message;
 using plottest::Receiver;
 
 namespace {
-
-class EnvGuard {
-  std::string name_;
-  std::optional<std::string> old_;
-
- public:
-  EnvGuard(const std::string& name, const char* value) : name_(name) {
-    if (const char* v = std::getenv(name.c_str())) old_ = v;
-    if (value)
-      ::setenv(name.c_str(), value, 1);
-    else
-      ::unsetenv(name.c_str());
-  }
-  ~EnvGuard() {
-    if (old_)
-      ::setenv(name_.c_str(), old_->c_str(), 1);
-    else
-      ::unsetenv(name_.c_str());
-  }
-};
 
 using Row = std::vector<std::pair<std::string, double>>;
 

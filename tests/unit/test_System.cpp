@@ -1,4 +1,5 @@
 #include "platform/System.hpp"
+#include "tests/support/EnvGuard.hpp"
 #include "tests/support/PlotReceiver.hpp"
 
 #include <gtest/gtest.h>
@@ -49,27 +50,6 @@ class InTempDir : public testing::Test {
   }
   static void put(const std::string& name, const std::string& content) {
     std::ofstream(name, std::ios::binary) << content;
-  }
-};
-
-// Sets or unsets an environment variable for one scope.
-class EnvGuard {
-  std::string name_;
-  std::optional<std::string> old_;
-
- public:
-  EnvGuard(const std::string& name, const char* value) : name_(name) {
-    if (const char* v = std::getenv(name.c_str())) old_ = v;
-    if (value)
-      ::setenv(name.c_str(), value, 1);
-    else
-      ::unsetenv(name.c_str());
-  }
-  ~EnvGuard() {
-    if (old_)
-      ::setenv(name_.c_str(), old_->c_str(), 1);
-    else
-      ::unsetenv(name_.c_str());
   }
 };
 
