@@ -476,6 +476,14 @@ model Quoted
 equation
   der('a*/b') = 0;
 end Quoted;
+model StartParam
+  parameter Real f = 4;
+  parameter Real l(start = 2 * f);
+  parameter Real a = l + 1;
+  Real y;
+equation
+  y = a + 0 * time;
+end StartParam;
 )";
     const std::string bb = std::string(source) + "/examples/BouncingBall.mo";
     std::ofstream(dir / "s.mos") << "loadFile(\"" << (dir / "m.mo").string() << "\");\nloadFile(\"" << bb << "\");\n"
@@ -488,6 +496,7 @@ end Quoted;
         "simulate(Ext, stopTime=1); val(y, 1.0);\n"
         "simulate(Events, stopTime=1); val(n, 1.0); val(k, 1.0);\n"
         "simulate(Quoted, stopTime=1); val('a*/b', 1.0);\n"
+        "simulate(StartParam, stopTime=1); val(y, 1.0);\n"
         "simulate(BouncingBall, stopTime=3); val(h, 1.0); val(v, 1.0); val(vNew, 1.0);\n";
     const std::string cmd = "cd '" + dir.string() + "' && VORAZAZOVAV='" + build + "' '" + build +
                             "/bin/zub' +d=tplmode s.mos > out.txt 2>&1";
@@ -528,6 +537,7 @@ TEST_F(TemplateRoad, ModelsSimulateWithAnalyticValues) {
       {"Ext", {3.0}},                          // an external C function with Include
       {"Events", {4.0, 5.0}},                 // sample() at 0.1, 0.35, 0.6, 0.85; when initial()
       {"Quoted", {3.0}},                       // a quoted name holding "*/"
+      {"StartParam", {9.0}},                   // a binding reads an unbound parameter's start value
       {"BouncingBall", {0.22506, -2.27994, 3.10061}},
   };
   for (const Case& c : cases) {

@@ -690,6 +690,16 @@ TEST_F(SimCodeEquations, StartValuesParametersAndRemovedEquations) {
   EXPECT_EQ(strs(SimCode::createInitialEquations(s)), (Strings{"s2 := p", "p := q + 1.0"}));
   EXPECT_EQ(strs(SimCode::createParameterEquations(s)), (Strings{"r := p * 2.0"}));
   EXPECT_EQ(strs(SimCode::createRemovedEquations(s)), (Strings{"a := b", "c := d", "res e"}));
+  // An unbound parameter's non-constant start value is its value: it is
+  // assigned with the bindings, each after what it reads whatever the order
+  // of declaration (a binding read before its start-valued parameter was set
+  // ran the model with 0); a cycle is cut where the walk meets it again.
+  const DAELow::DAELow chain = sys({{},
+                                    {},
+                                    {param("a", mul(ref("l"), real(2.0))), withStart(param("l", std::nullopt), ref("f")),
+                                     withStart(param("f", std::nullopt), real(50.0)), param("c1", ref("c2")),
+                                     param("c2", ref("c1"))}});
+  EXPECT_EQ(strs(SimCode::createParameterEquations(chain)), (Strings{"l := f", "a := l * 2.0", "c2 := c1", "c1 := c2"}));
   const DAELow::DAELow empty = sys({});
   EXPECT_TRUE(SimCode::createInitialEquations(empty).empty());
   EXPECT_TRUE(SimCode::createParameterEquations(empty).empty());
