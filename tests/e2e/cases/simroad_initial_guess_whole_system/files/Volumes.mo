@@ -32,3 +32,18 @@ equation
   der(m) = 1;
   der(U) = 1;
 end EmptyVolume;
+
+// A port between two enthalpies with a flow of nearly zero (what the
+// rounding leaves of a flow that is zero in exact arithmetic): the
+// enthalpy h behind it is still solved for, h = hOut.
+model NearlyStoppedFlow
+  parameter Real hIn = 2e5;
+  parameter Real hOut = 6e5;
+  Real m_flow;
+  Real H;
+  Real h;
+equation
+  m_flow = 1e-15 * (1 + time);
+  H = semiLinear(m_flow, h, hIn);
+  -H = semiLinear(-m_flow, h, hOut);
+end NearlyStoppedFlow;
