@@ -4,6 +4,9 @@
 // stand alone in an algorithm section.
 #include "codegen/SimCode.hpp"
 
+#include <string>
+#include <unordered_map>
+
 #include "base/Builtin.hpp"
 #include "model/DAEUtil.hpp"
 #include "model/Error.hpp"
@@ -120,9 +123,49 @@ std::vector<SimEqSystem> createParameterEquations(const DAELow::DAELow& dlow) {
 }
 
 std::vector<DAELow::Equation> createInitialParamAssignments(const std::vector<DAELow::Var>& vars) {
+  // Each assignment comes after the assignments of the values it reads,
+  // whatever the order of the list (a parameter bound to one declared after
+  // it would read a value not yet computed); a cycle is cut where the walk
+  // enters it.
+  std::vector<const DAELow::Var*> bound;
+  std::unordered_map<std::string, size_t> byName;
+  for (const DAELow::Var& v : vars) {
+    if (!v.bindExp || Exp::isConst(*v.bindExp)) continue;
+    byName.emplace(Exp::printComponentRefStr(v.varName), bound.size());
+    bound.push_back(&v);
+  }
+  std::vector<std::vector<size_t>> reads(bound.size());
+  for (size_t k = 0; k < bound.size(); ++k)
+    for (const DAE::ComponentRef& r : Exp::getCrefFromExp(*bound[k]->bindExp)) {
+      const auto it = byName.find(Exp::printComponentRefStr(r));
+      if (it != byName.end() && it->second != k) reads[k].push_back(it->second);
+    }
+  // Depth first, each assignment placed once all it reads are placed; the
+  // stack is explicit, so that a long chain costs no recursion.
+  std::vector<char> seen(bound.size(), 0);
   std::vector<DAELow::Equation> out;
-  for (const DAELow::Var& v : vars)
-    if (v.bindExp && !Exp::isConst(*v.bindExp)) out.push_back(DAELow::SOLVED_EQUATION{v.varName, *v.bindExp, v.source});
+  out.reserve(bound.size());
+  for (size_t root = 0; root < bound.size(); ++root) {
+    if (seen[root]) continue;
+    seen[root] = 1;
+    std::vector<std::pair<size_t, size_t>> stack{{root, 0}};
+    while (!stack.empty()) {
+      const size_t k = stack.back().first;
+      const size_t next = stack.back().second;
+      if (next < reads[k].size()) {
+        ++stack.back().second;
+        const size_t d = reads[k][next];
+        if (!seen[d]) {
+          seen[d] = 1;
+          stack.emplace_back(d, 0);
+        }
+        continue;
+      }
+      const DAELow::Var& v = *bound[k];
+      out.push_back(DAELow::SOLVED_EQUATION{v.varName, *v.bindExp, v.source});
+      stack.pop_back();
+    }
+  }
   return out;
 }
 

@@ -476,6 +476,26 @@ model Quoted
 equation
   der('a*/b') = 0;
 end Quoted;
+model NextTime
+  discrete Real next(start = 0.1);
+  Integer count(start = 0);
+algorithm
+  when time >= pre(next) then
+    count := count + 1;
+    next := next + 0.25;
+  end when;
+end NextTime;
+model Gain
+  parameter Real k;
+  Real y;
+equation
+  y = k * time;
+end Gain;
+model BoundChain
+  parameter Real a(start = 2);
+  parameter Real r = 3 / a;
+  Gain g(k = r);
+end BoundChain;
 )";
     const std::string bb = std::string(source) + "/examples/BouncingBall.mo";
     std::ofstream(dir / "s.mos") << "loadFile(\"" << (dir / "m.mo").string() << "\");\nloadFile(\"" << bb << "\");\n"
@@ -488,6 +508,8 @@ end Quoted;
         "simulate(Ext, stopTime=1); val(y, 1.0);\n"
         "simulate(Events, stopTime=1); val(n, 1.0); val(k, 1.0);\n"
         "simulate(Quoted, stopTime=1); val('a*/b', 1.0);\n"
+        "simulate(NextTime, stopTime=1); val(count, 0.05); val(count, 0.5); val(next, 0.5); val(count, 1.0);\n"
+        "simulate(BoundChain, stopTime=1); val(g.y, 1.0);\n"
         "simulate(BouncingBall, stopTime=3); val(h, 1.0); val(v, 1.0); val(vNew, 1.0);\n";
     const std::string cmd = "cd '" + dir.string() + "' && VORAZAZOVAV='" + build + "' '" + build +
                             "/bin/zub' +d=tplmode s.mos > out.txt 2>&1";
@@ -528,6 +550,10 @@ TEST_F(TemplateRoad, ModelsSimulateWithAnalyticValues) {
       {"Ext", {3.0}},                          // an external C function with Include
       {"Events", {4.0, 5.0}},                 // sample() at 0.1, 0.35, 0.6, 0.85; when initial()
       {"Quoted", {3.0}},                       // a quoted name holding "*/"
+      // A when statement of an algorithm solving several variables acts once
+      // per event (0.1, 0.35, 0.6, 0.85), never at the start or in a root search.
+      {"NextTime", {0.0, 2.0, 0.6, 4.0}},
+      {"BoundChain", {1.5}},                   // g.k = r computed after r = 3 / a, whatever the order of the list
       {"BouncingBall", {0.22506, -2.27994, 3.10061}},
   };
   for (const Case& c : cases) {
