@@ -123,20 +123,31 @@ std::vector<SimEqSystem> createParameterEquations(const DAELow::DAELow& dlow) {
 }
 
 std::vector<DAELow::Equation> createInitialParamAssignments(const std::vector<DAELow::Var>& vars) {
+  // The start value of a parameter without binding is its value: one that
+  // is not constant is assigned here too, before the bindings that read it.
   // Each assignment comes after the assignments of the values it reads,
   // whatever the order of the list (a parameter bound to one declared after
   // it would read a value not yet computed); a cycle is cut where the walk
   // enters it.
   std::vector<const DAELow::Var*> bound;
+  std::vector<DAE::Exp> values;
   std::unordered_map<std::string, size_t> byName;
   for (const DAELow::Var& v : vars) {
-    if (!v.bindExp || Exp::isConst(*v.bindExp)) continue;
+    if (v.bindExp) {
+      if (Exp::isConst(*v.bindExp)) continue;
+      values.push_back(*v.bindExp);
+    } else {
+      if (!v.varKind.is<DAELow::PARAM>()) continue;
+      DAE::Exp start = DAEUtil::getStartAttr(v.values);
+      if (Exp::isConst(start)) continue;
+      values.push_back(std::move(start));
+    }
     byName.emplace(Exp::printComponentRefStr(v.varName), bound.size());
     bound.push_back(&v);
   }
   std::vector<std::vector<size_t>> reads(bound.size());
   for (size_t k = 0; k < bound.size(); ++k)
-    for (const DAE::ComponentRef& r : Exp::getCrefFromExp(*bound[k]->bindExp)) {
+    for (const DAE::ComponentRef& r : Exp::getCrefFromExp(values[k])) {
       const auto it = byName.find(Exp::printComponentRefStr(r));
       if (it != byName.end() && it->second != k) reads[k].push_back(it->second);
     }
@@ -161,8 +172,7 @@ std::vector<DAELow::Equation> createInitialParamAssignments(const std::vector<DA
         }
         continue;
       }
-      const DAELow::Var& v = *bound[k];
-      out.push_back(DAELow::SOLVED_EQUATION{v.varName, *v.bindExp, v.source});
+      out.push_back(DAELow::SOLVED_EQUATION{bound[k]->varName, values[k], bound[k]->source});
       stack.pop_back();
     }
   }

@@ -493,7 +493,8 @@ equation
 end Gain;
 model BoundChain
   parameter Real a(start = 2);
-  parameter Real r = 3 / a;
+  parameter Real b(start = 2 * a);
+  parameter Real r = 3 / a + b;
   Gain g(k = r);
 end BoundChain;
 )";
@@ -553,7 +554,9 @@ TEST_F(TemplateRoad, ModelsSimulateWithAnalyticValues) {
       // A when statement of an algorithm solving several variables acts once
       // per event (0.1, 0.35, 0.6, 0.85), never at the start or in a root search.
       {"NextTime", {0.0, 2.0, 0.6, 4.0}},
-      {"BoundChain", {1.5}},                   // g.k = r computed after r = 3 / a, whatever the order of the list
+      // g.k = r computed after r = 3 / a + b and b = 2 a (an unbound
+      // parameter's start value), whatever the order of the list.
+      {"BoundChain", {5.5}},
       {"BouncingBall", {0.22506, -2.27994, 3.10061}},
   };
   for (const Case& c : cases) {
