@@ -491,6 +491,26 @@ model Gain
 equation
   y = k * time;
 end Gain;
+model ElseWhen
+  Real x(start = 0, fixed = true);
+  Integer mode(start = 0);
+  discrete Real last(start = -1);
+  Integer c(start = 0);
+equation
+  der(x) = 1;
+  when x > 0.3 then
+    mode = 1;
+    last = time;
+  elsewhen x > 0.6 then
+    mode = 2;
+    last = 10 * time;
+  end when;
+  when x > 0.5 then
+    c = pre(c) + 1;
+  elsewhen x > 0.7 then
+    c = pre(c) + 10;
+  end when;
+end ElseWhen;
 model BoundChain
   parameter Real a(start = 2);
   parameter Real b(start = 2 * a);
@@ -511,6 +531,7 @@ end BoundChain;
         "simulate(Quoted, stopTime=1); val('a*/b', 1.0);\n"
         "simulate(NextTime, stopTime=1); val(count, 0.05); val(count, 0.5); val(next, 0.5); val(count, 1.0);\n"
         "simulate(BoundChain, stopTime=1); val(g.y, 1.0);\n"
+        "simulate(ElseWhen, stopTime=1); val(mode, 0.5); val(mode, 1.0); val(last, 1.0); val(c, 1.0);\n"
         "simulate(BouncingBall, stopTime=3); val(h, 1.0); val(v, 1.0); val(vNew, 1.0);\n";
     const std::string cmd = "cd '" + dir.string() + "' && VORAZAZOVAV='" + build + "' '" + build +
                             "/bin/zub' +d=tplmode s.mos > out.txt 2>&1";
@@ -557,6 +578,7 @@ TEST_F(TemplateRoad, ModelsSimulateWithAnalyticValues) {
       // g.k = r computed after r = 3 / a + b and b = 2 a (an unbound
       // parameter's start value), whatever the order of the list.
       {"BoundChain", {5.5}},
+      {"ElseWhen", {1.0, 2.0, 6.0, 11.0}},     // each else-when part acts when its own condition rises
       {"BouncingBall", {0.22506, -2.27994, 3.10061}},
   };
   for (const Case& c : cases) {

@@ -956,6 +956,21 @@ TEST_F(SimCodeEquations, WhenClausesWithTheirFirstEquation) {
   EXPECT_EQ(SimCode::findWhenEquation(DAELow::equationList(s.orderedEqs), 1),
             std::optional<DAELow::WhenEquation>{weq(1, "w", real(1.0))});
   EXPECT_FALSE(SimCode::findWhenEquation(DAELow::equationList(s.orderedEqs), 0).has_value());
+  // An else-when part is the when equation of its own clause.
+  const DAELow::DAELow e = sys({{var("w")},
+                                {whenEq(2, "w", real(1.0), weq(1, "w", real(2.0), weq(0, "w", real(3.0))))},
+                                {},
+                                {},
+                                {},
+                                {},
+                                {},
+                                {clause(ref("c")), clause(ref("b")), clause(ref("a"))}});
+  const std::vector<SimCode::SimWhenClause> parts =
+      SimCode::createSimWhenClausesWithEqs(e.eventInfo.whenClauseLst, e, 0);
+  ASSERT_EQ(parts.size(), 3u);
+  EXPECT_EQ(parts[0].whenEq, std::optional<DAELow::WhenEquation>{weq(0, "w", real(3.0))});
+  EXPECT_EQ(parts[1].whenEq, (std::optional<DAELow::WhenEquation>{weq(1, "w", real(2.0), weq(0, "w", real(3.0)))}));
+  EXPECT_EQ(parts[2].whenEq, DAELow::equationList(e.orderedEqs)[0].as<DAELow::WHEN_EQUATION>().whenEquation);
 }
 
 // ---------------------------------------------------------------------------
