@@ -511,6 +511,21 @@ equation
     c = pre(c) + 10;
   end when;
 end ElseWhen;
+model WhenOrder
+  Real x(start = 0, fixed = true);
+  discrete Real a(start = 0);
+  discrete Real b(start = 0);
+  discrete Real c(start = 0);
+equation
+  der(x) = 1;
+  when x > 0.5 then
+    b = 2 * a;
+    a = time;
+  end when;
+  when x > 0.5 then
+    c = b + 1;
+  end when;
+end WhenOrder;
 model BoundChain
   parameter Real a(start = 2);
   parameter Real b(start = 2 * a);
@@ -532,6 +547,7 @@ end BoundChain;
         "simulate(NextTime, stopTime=1); val(count, 0.05); val(count, 0.5); val(next, 0.5); val(count, 1.0);\n"
         "simulate(BoundChain, stopTime=1); val(g.y, 1.0);\n"
         "simulate(ElseWhen, stopTime=1); val(mode, 0.5); val(mode, 1.0); val(last, 1.0); val(c, 1.0);\n"
+        "simulate(WhenOrder, stopTime=1); val(a, 1.0); val(b, 1.0); val(c, 1.0);\n"
         "simulate(BouncingBall, stopTime=3); val(h, 1.0); val(v, 1.0); val(vNew, 1.0);\n";
     const std::string cmd = "cd '" + dir.string() + "' && VORAZAZOVAV='" + build + "' '" + build +
                             "/bin/zub' +d=tplmode s.mos > out.txt 2>&1";
@@ -579,6 +595,7 @@ TEST_F(TemplateRoad, ModelsSimulateWithAnalyticValues) {
       // parameter's start value), whatever the order of the list.
       {"BoundChain", {5.5}},
       {"ElseWhen", {1.0, 2.0, 6.0, 11.0}},     // each else-when part acts when its own condition rises
+      {"WhenOrder", {0.5, 1.0, 2.0}},          // when equations of one instant read each other's new values
       {"BouncingBall", {0.22506, -2.27994, 3.10061}},
   };
   for (const Case& c : cases) {
