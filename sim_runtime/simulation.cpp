@@ -208,10 +208,11 @@ void eventIteration(DATA* d, std::vector<long> pending) {
     // defines no initial_residual_name) runs the clauses that fired, in
     // their order, and the equations again in the next round.
     // A clause may read what another clause of the same instant sets
-    // (b = 2 * a with a = time, the clause of b first): the clauses run
-    // again, each from the values before the event for what it set itself
-    // (its save() then keeps the pre value), until the values settle, at
-    // most once per clause.
+    // (b = 2 * a with a = time, the clause of b first), directly or through
+    // an equation (c = y + 1 with y = 2 * a): the equations outside events
+    // run and the clauses run again, each from the values before the event
+    // for what it set itself (its save() then keeps the pre value), until
+    // the values settle, at most once per clause.
     if (!initial_residual_name && !clauses.empty()) {
       std::sort(clauses.begin(), clauses.end());
       const size_t nx = (size_t)d->nStates;
@@ -231,6 +232,7 @@ void eventIteration(DATA* d, std::vector<long> pending) {
       std::vector<double> lastPass;
       std::vector<std::string> lastTexts;
       for (size_t pass = 0; pass < clauses.size(); ++pass) {
+        if (pass > 0) outputs();
         for (size_t c = 0; c < clauses.size(); ++c) {
           for (size_t i : sets[c]) {
             if (i < nx) d->states[i] = x0[i];

@@ -516,8 +516,14 @@ model WhenOrder
   discrete Real a(start = 0);
   discrete Real b(start = 0);
   discrete Real c(start = 0);
+  discrete Real e(start = 0);
+  Real y;
 equation
   der(x) = 1;
+  y = 4 * a;
+  when x > 0.5 then
+    e = y + 1;
+  end when;
   when x > 0.5 then
     b = 2 * a;
     a = time;
@@ -547,7 +553,7 @@ end BoundChain;
         "simulate(NextTime, stopTime=1); val(count, 0.05); val(count, 0.5); val(next, 0.5); val(count, 1.0);\n"
         "simulate(BoundChain, stopTime=1); val(g.y, 1.0);\n"
         "simulate(ElseWhen, stopTime=1); val(mode, 0.5); val(mode, 1.0); val(last, 1.0); val(c, 1.0);\n"
-        "simulate(WhenOrder, stopTime=1); val(a, 1.0); val(b, 1.0); val(c, 1.0);\n"
+        "simulate(WhenOrder, stopTime=1); val(a, 1.0); val(b, 1.0); val(c, 1.0); val(e, 1.0);\n"
         "simulate(BouncingBall, stopTime=3); val(h, 1.0); val(v, 1.0); val(vNew, 1.0);\n";
     const std::string cmd = "cd '" + dir.string() + "' && VORAZAZOVAV='" + build + "' '" + build +
                             "/bin/zub' +d=tplmode s.mos > out.txt 2>&1";
@@ -595,7 +601,9 @@ TEST_F(TemplateRoad, ModelsSimulateWithAnalyticValues) {
       // parameter's start value), whatever the order of the list.
       {"BoundChain", {5.5}},
       {"ElseWhen", {1.0, 2.0, 6.0, 11.0}},     // each else-when part acts when its own condition rises
-      {"WhenOrder", {0.5, 1.0, 2.0}},          // when equations of one instant read each other's new values
+      // When equations of one instant read each other's new values, also
+      // through an equation (e = y + 1, y = 4 a).
+      {"WhenOrder", {0.5, 1.0, 2.0, 3.0}},
       {"BouncingBall", {0.22506, -2.27994, 3.10061}},
   };
   for (const Case& c : cases) {
