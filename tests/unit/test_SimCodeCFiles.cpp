@@ -484,6 +484,68 @@ model StartParam
 equation
   y = a + 0 * time;
 end StartParam;
+model NextTime
+  discrete Real next(start = 0.1);
+  Integer count(start = 0);
+algorithm
+  when time >= pre(next) then
+    count := count + 1;
+    next := next + 0.25;
+  end when;
+end NextTime;
+model Gain
+  parameter Real k;
+  Real y;
+equation
+  y = k * time;
+end Gain;
+model ElseWhen
+  Real x(start = 0, fixed = true);
+  Integer mode(start = 0);
+  discrete Real last(start = -1);
+  Integer c(start = 0);
+equation
+  der(x) = 1;
+  when x > 0.3 then
+    mode = 1;
+    last = time;
+  elsewhen x > 0.6 then
+    mode = 2;
+    last = 10 * time;
+  end when;
+  when x > 0.5 then
+    c = pre(c) + 1;
+  elsewhen x > 0.7 then
+    c = pre(c) + 10;
+  end when;
+end ElseWhen;
+model WhenOrder
+  Real x(start = 0, fixed = true);
+  discrete Real a(start = 0);
+  discrete Real b(start = 0);
+  discrete Real c(start = 0);
+  discrete Real e(start = 0);
+  Real y;
+equation
+  der(x) = 1;
+  y = 4 * a;
+  when x > 0.5 then
+    e = y + 1;
+  end when;
+  when x > 0.5 then
+    b = 2 * a;
+    a = time;
+  end when;
+  when x > 0.5 then
+    c = b + 1;
+  end when;
+end WhenOrder;
+model BoundChain
+  parameter Real a(start = 2);
+  parameter Real b(start = 2 * a);
+  parameter Real r = 3 / a + b;
+  Gain g(k = r);
+end BoundChain;
 )";
     const std::string bb = std::string(source) + "/examples/BouncingBall.mo";
     std::ofstream(dir / "s.mos") << "loadFile(\"" << (dir / "m.mo").string() << "\");\nloadFile(\"" << bb << "\");\n"
@@ -497,6 +559,10 @@ end StartParam;
         "simulate(Events, stopTime=1); val(n, 1.0); val(k, 1.0);\n"
         "simulate(Quoted, stopTime=1); val('a*/b', 1.0);\n"
         "simulate(StartParam, stopTime=1); val(y, 1.0);\n"
+        "simulate(NextTime, stopTime=1); val(count, 0.05); val(count, 0.5); val(next, 0.5); val(count, 1.0);\n"
+        "simulate(BoundChain, stopTime=1); val(g.y, 1.0);\n"
+        "simulate(ElseWhen, stopTime=1); val(mode, 0.5); val(mode, 1.0); val(last, 1.0); val(c, 1.0);\n"
+        "simulate(WhenOrder, stopTime=1); val(a, 1.0); val(b, 1.0); val(c, 1.0); val(e, 1.0);\n"
         "simulate(BouncingBall, stopTime=3); val(h, 1.0); val(v, 1.0); val(vNew, 1.0);\n";
     const std::string cmd = "cd '" + dir.string() + "' && VORAZAZOVAV='" + build + "' '" + build +
                             "/bin/zub' +d=tplmode s.mos > out.txt 2>&1";
@@ -538,6 +604,16 @@ TEST_F(TemplateRoad, ModelsSimulateWithAnalyticValues) {
       {"Events", {4.0, 5.0}},                 // sample() at 0.1, 0.35, 0.6, 0.85; when initial()
       {"Quoted", {3.0}},                       // a quoted name holding "*/"
       {"StartParam", {9.0}},                   // a binding reads an unbound parameter's start value
+      // A when statement of an algorithm solving several variables acts once
+      // per event (0.1, 0.35, 0.6, 0.85), never at the start or in a root search.
+      {"NextTime", {0.0, 2.0, 0.6, 4.0}},
+      // g.k = r computed after r = 3 / a + b and b = 2 a (an unbound
+      // parameter's start value), whatever the order of the list.
+      {"BoundChain", {5.5}},
+      {"ElseWhen", {1.0, 2.0, 6.0, 11.0}},     // each else-when part acts when its own condition rises
+      // When equations of one instant read each other's new values, also
+      // through an equation (e = y + 1, y = 4 a).
+      {"WhenOrder", {0.5, 1.0, 2.0, 3.0}},
       {"BouncingBall", {0.22506, -2.27994, 3.10061}},
   };
   for (const Case& c : cases) {
