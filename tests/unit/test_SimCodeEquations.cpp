@@ -708,12 +708,12 @@ TEST_F(SimCodeEquations, StartValuesParametersAndRemovedEquations) {
   // reads, whatever the order of the list; a cycle is cut where it is
   // entered. An unbound parameter's start value that is not constant is its
   // value.
-  const DAELow::DAELow chain = sys({{},
+  const DAELow::DAELow chain2 = sys({{},
                                     {},
                                     {param("g", ref("r")), param("w", add(ref("g"), ref("r"))),
                                      param("r", mul(ref("a"), real(3.0))), withStart(param("a", std::nullopt), ref("q")),
                                      param("q", std::nullopt), param("c1", ref("c2")), param("c2", ref("c1"))}});
-  EXPECT_EQ(strs(SimCode::createParameterEquations(chain)),
+  EXPECT_EQ(strs(SimCode::createParameterEquations(chain2)),
             (Strings{"a := q", "r := a * 3.0", "g := r", "w := g + r", "c2 := c1", "c1 := c2"}));
   // A removed equation of another form fails without a message.
   EXPECT_FALSE(succeeds([] { SimCode::createRemovedEquations(sys({{}, {}, {}, {eq(ref("a"), ref("b"))}})); }));
