@@ -431,9 +431,23 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
   // Pre values at the start are the start values.
   savePre();
   function_storeDelayed();
-  eventIteration(d, takeEvents());
+  // Sample instants at the start time belong to the initial event: a clock
+  // sample(0, dt) ticks at 0, dt, 2 dt, ... (the integrator's next sample
+  // time is the one after the start).
+  std::vector<long> initialEvents = takeEvents();
+  setSampleInstant(t0);
+  for (const SampleClock& c : sampleClocks())
+    if (c.zeroCrossing >= 0 && atInstant(c, t0) &&
+        std::find(initialEvents.begin(), initialEvents.end(), c.zeroCrossing) == initialEvents.end())
+      initialEvents.push_back(c.zeroCrossing);
+  eventIteration(d, initialEvents);
+  setSampleInstant(std::numeric_limits<double>::quiet_NaN());
+  function_updateDependents();
+  checkModelError("function_updateDependents");
+  savePre();
+  takeEvents();
+  outputs();
   setInitial(false);
-  // Sample instants at the start time belong to the initial event.
   out.add(d);
 
   Solver s;
