@@ -74,6 +74,14 @@ Text3 daeExpCrefRhsIndexSpec(const Text& txt, const std::vector<Subscript>& subs
 Text3 daeExpCrefRhs(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
                     const Text& varDecls) {
   const CREF* c = exp.is<CREF>();
+  // An enumeration literal (E.b) is its ordinal, as on the default road.
+  if (c && c->type.is<ET_ENUM>()) {
+    const ComponentRef* last = &c->componentRef;
+    while (const auto* q = last->is<CREF_QUAL>()) last = &q->rest;
+    const auto* i = last->is<CREF_IDENT>();
+    const auto* e = i ? i->type.is<ET_ENUM>() : nullptr;
+    if (e && e->index) return {str(txt, intString(*e->index)), preExp, varDecls};
+  }
   if (c && c->componentRef.is<CREF_IDENT>()) {
     const CREF_IDENT& id = c->componentRef.as<CREF_IDENT>();
     std::optional<Text3> box;
@@ -145,7 +153,18 @@ Text3 daeExpIf(const Text& txt, const DAE::Exp& exp, const Context& context, con
     const IFEXP& e = exp.as<IFEXP>();
     auto [cond, p, d] = expr(e.condition, context, preExp, varDecls);
     auto [c, d1] = tempDecl(empty(), "modelica_boolean", d);
-    auto [r, d2] = tempDecl(empty(), render(expTypeFromExpArrayIf(empty(), e.thenBranch)), d1);
+    // An operator that a rewriting pass built may carry no type (ET_OTHER,
+    // "modelica_complex"): the temporary then takes the else branch's type,
+    // as on the default road.
+    const auto untyped = [](const DAE::Exp& b) {
+      try {
+        return ::Exp::typeof(b).is<ET_OTHER>() != nullptr;
+      } catch (const Failure&) {
+        return false;
+      }
+    };
+    const DAE::Exp& typed = untyped(e.thenBranch) ? e.elseBranch : e.thenBranch;
+    auto [r, d2] = tempDecl(empty(), render(expTypeFromExpArrayIf(empty(), typed)), d1);
     auto [et, pt, d3] = expr(e.thenBranch, context, empty(), d2);
     auto [ee, pe, d4] = expr(e.elseBranch, context, empty(), d3);
     Text o = nl(lit(text(lit(text(p, c), " = "), cond), ";"));

@@ -134,8 +134,9 @@ TEST_F(SimCodeCTest, TypeWords) {
       {rec, {"struct A_B__c", "struct A_B__c", "struct A_B__c_array", "struct A_B__c"}},
       {ext, {"complex", "modelica_complex", "complex_array", "modelica_complex"}},
       {ET_OTHER{}, {"complex", "modelica_complex", "complex_array", "modelica_complex"}},
-      {ET_ENUM{}, {"expTypeShort:ERROR", "modelica_expTypeShort:ERROR", "expTypeShort:ERROR_array",
-                   "modelica_expTypeShort:ERROR"}},
+      // An enumeration is stored as its ordinal.
+      {ET_ENUM{}, {"integer", "modelica_integer", "integer_array", "modelica_integer"}},
+      {tArr(ET_ENUM{}, {2}), {"integer", "modelica_integer", "integer_array", "integer_array"}},
   };
   for (const auto& r : rows)
     for (long f = 1; f <= 4; ++f) EXPECT_EQ(S(C::expTypeFlag(Tpl::emptyTxt(), r.t, f)), r.f[f - 1]) << f;
@@ -187,6 +188,14 @@ TEST_F(SimCodeCTest, ConstantsAndMarkers) {
   EXPECT_EQ(exp3(rel(cr("x"), LESS{ET_ENUM{}}, cr("y")), other).out, "(x < y)");
   EXPECT_EQ(exp3(rel(cr("x"), EQUAL{ET_ENUM{}}, cr("y")), sim).out, "(x == y)");
   EXPECT_EQ(exp3(rel(cr("x"), NEQUAL{ET_ENUM{}}, cr("y")), other).out, "(x != y)");
+  // An enumeration literal is its ordinal, a qualified one too; a variable of
+  // an enumeration type (no ordinal) is its name, without a cast.
+  const ExpType lit2 = ET_ENUM{2, path("E"), {}, {}};
+  EXPECT_EQ(exp3(cr(qual("E", id("b", {}, lit2)), lit2), sim).out, "2");
+  EXPECT_EQ(exp3(cr(qual("P", qual("E", id("c", {}, ET_ENUM{3, path("P.E"), {}, {}}))), ET_ENUM{}), other).out, "3");
+  EXPECT_EQ(exp3(rel(cr("f", ET_ENUM{}), GREATER{ET_ENUM{}}, cr(qual("E", id("b", {}, lit2)), lit2)), other).out,
+            "(f > 2)");
+  EXPECT_EQ(exp3(cr("f", ET_ENUM{}), sim).out, "f");
   // Markers stand in the code only: nothing is queued.
   EXPECT_EQ(Error::printMessagesStr(), "");
 }
@@ -299,6 +308,11 @@ TEST_F(SimCodeCTest, IfExpressions) {
   EXPECT_EQ(r.pre, "tmp7 = b;\nif (tmp7) {\n  tmp8 = 1.0;\n} else {\n  tmp8 = 2.0;\n}\n");
   EXPECT_EQ(r.out, "tmp8");
   EXPECT_EQ(exp3(IFEXP{bcr("b"), ic(1), rc(2)}).decls, "modelica_boolean tmp1;\nmodelica_integer tmp2;\n");
+  // A negation that alias elimination built carries no type: the temporary
+  // takes the else branch's (a model of a loop through an if-equation).
+  const DAE::Exp negx = UNARY{UMINUS{ET_OTHER{}}, cr("x")};
+  EXPECT_EQ(exp3(IFEXP{bcr("b"), negx, bin(negx, SUB{tReal()}, cr("y"))}).decls,
+            "modelica_boolean tmp1;\nmodelica_real tmp2;\n");
   // A nested if-expression and a call stand inside their branches.
   const R3 n = exp3(IFEXP{bcr("b"), IFEXP{bcr("c"), ucall("f", {}), rc(0)}, rc(2)});
   EXPECT_EQ(n.pre,

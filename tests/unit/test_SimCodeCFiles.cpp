@@ -445,9 +445,16 @@ type E = enumeration(a, b, c);
 model EnumStr
   parameter E e = E.c;
   parameter String s = "q\"x";
+  E f;
+  E g;
   Real y;
 equation
-  y = 7 + 0 * time;
+  f = if time < 0.5 then E.a else E.b;
+  y = if e > E.b then 7 else 3;
+algorithm
+  when time > 0.3 then
+    g := E.c;
+  end when;
 end EnumStr;
 function ext_add
   input Real a;
@@ -484,7 +491,7 @@ end Quoted;
         "simulate(Loops, stopTime=1); val(x, 1.0); val(y, 1.0); val(z, 1.0);\n"
         "simulate(IfEvent, stopTime=1); val(x, 1.0);\n"
         "simulate(WhenAlg, stopTime=1); val(n, 1.0);\n"
-        "simulate(EnumStr, stopTime=1); val(y, 1.0);\n"
+        "simulate(EnumStr, stopTime=1); val(y, 1.0); val(f, 1.0); val(f, 0.2); val(g, 1.0);\n"
         "simulate(Ext, stopTime=1); val(y, 1.0);\n"
         "simulate(Events, stopTime=1); val(n, 1.0); val(k, 1.0);\n"
         "simulate(Quoted, stopTime=1); val('a*/b', 1.0);\n"
@@ -524,7 +531,7 @@ TEST_F(TemplateRoad, ModelsSimulateWithAnalyticValues) {
       {"Loops", {2.0, 1.0, 1.0}},              // a linear and a nonlinear loop with sq of the functions file
       {"IfEvent", {0.0}},                      // the if-expression's event at 0.5
       {"WhenAlg", {1.0}},                      // a when statement in an algorithm
-      {"EnumStr", {7.0}},                      // an enumeration and a String parameter
+      {"EnumStr", {7.0, 2.0, 1.0, 3.0}},       // an enumeration's relation, assignments, outputs; a String parameter
       {"Ext", {3.0}},                          // an external C function with Include
       {"Events", {4.0, 5.0}},                 // sample() at 0.1, 0.35, 0.6, 0.85; when initial()
       {"Quoted", {3.0}},                       // a quoted name holding "*/"
