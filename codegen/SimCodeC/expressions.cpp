@@ -8,6 +8,47 @@ namespace SimCodeC {
 using namespace DAE;
 using namespace detail;
 
+namespace {
+
+// A scalar reduction (sum, product, max, min over an iterator) as on the
+// default road: an accumulator set to the start value, then a for loop that
+// evaluates the body into a temporary and combines it into the accumulator;
+// the accumulator is the value. Any other reduction has no C text here.
+Text3 daeExpReduction(const Text& txt, const REDUCTION& r, const Context& context, const Text& preExp,
+                      const Text& varDecls) {
+  const auto* name = r.path.is<Absyn::IDENT>();
+  if (!name) fail();
+  const ExpType et = ::Exp::typeof(r.body);
+  const bool isInt = et.is<ET_INT>() != nullptr;
+  if (!isInt && !et.is<ET_REAL>()) fail();
+  const char* start = nullptr;
+  if (name->name == "sum") start = "0";
+  else if (name->name == "product") start = "1";
+  else if (name->name == "max") start = isInt ? "(-2147483647 - 1)" : "(-HUGE_VAL)";
+  else if (name->name == "min") start = isInt ? "2147483647" : "HUGE_VAL";
+  else fail();
+  const std::string ct = render(expTypeModelica(empty(), et));
+  auto [x, d1] = tempDecl(empty(), ct, varDecls);
+  auto [a, d2] = tempDecl(empty(), ct, d1);
+  const DAE::Exp X = CREF{CREF_IDENT{render(x), et, {}}, et};
+  const DAE::Exp A = CREF{CREF_IDENT{render(a), et, {}}, et};
+  const DAE::Exp combined = name->name == "sum"       ? DAE::Exp(BINARY{A, ADD{et}, X})
+                            : name->name == "product" ? DAE::Exp(BINARY{A, MUL{et}, X})
+                                                      : DAE::Exp(CALL{r.path, {A, X}, false, true, et,
+                                                                      InlineType::NO_INLINE});
+  // The iterator takes the type of the range's elements when they are Real.
+  const ExpType rangeType = ::Exp::arrayEltType(::Exp::typeof(r.range));
+  const ExpType iteratorType = rangeType.is<ET_REAL>() ? rangeType : ExpType(ET_INT{});
+  const Algorithm::Statement loop = Algorithm::STMT_FOR{
+      iteratorType, false, r.iterator, r.range,
+      {Algorithm::STMT_ASSIGN{et, X, r.body}, Algorithm::STMT_ASSIGN{et, A, combined}}};
+  const Text p = nl(lit(lit(lit(text(preExp, a), " = "), start), ";"));
+  auto [p2, d3] = algStatement(soft(p), loop, context, d2);
+  return {text(txt, a), nl(p2), d3};
+}
+
+}  // namespace
+
 Text3 daeExp(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp, const Text& varDecls) {
   RuntimeOptions::enter("SimCodeC.daeExp");
   try {
@@ -30,6 +71,7 @@ Text3 daeExp(const Text& txt, const DAE::Exp& exp, const Context& context, const
       case ctorIndex<DAE::Exp, ASUB>(): return daeExpAsub(txt, exp, context, preExp, varDecls);
       case ctorIndex<DAE::Exp, SIZE>(): return daeExpSize(txt, exp, context, preExp, varDecls);
       case ctorIndex<DAE::Exp, VALUEBLOCK>(): return daeExpValueblock(txt, exp, context, preExp, varDecls);
+      case ctorIndex<DAE::Exp, REDUCTION>(): return daeExpReduction(txt, exp.as<REDUCTION>(), context, preExp, varDecls);
       default: break;
     }
   } catch (const Failure&) {

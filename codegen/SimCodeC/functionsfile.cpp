@@ -80,7 +80,9 @@ Text functionBody(const Text& txt, const SimCode::Function& f) {
     const std::string fname = cName(b.name);
     const std::string resultType = fname + "_rettype";
     auto [result, d1] = tempDecl(empty(), resultType, empty());
-    auto [stateVar, d2] = tempDecl(empty(), "state", d1);
+    // The memory state's type by its tag: a variable named state (the
+    // media functions' argument) hides the type's short name.
+    auto [stateVar, d2] = tempDecl(empty(), "struct state_s", d1);
     Text decls = d2, inits = empty();
     long pos = 0;
     for (const SimCode::Variable& v : b.localVariables) {

@@ -320,6 +320,27 @@ TEST_F(SimCodeCTest, IfExpressions) {
             "  } else {\n    tmp4 = 0.0;\n  }\n  tmp2 = tmp4;\n} else {\n  tmp2 = 2.0;\n}\n");
 }
 
+TEST_F(SimCodeCTest, Reductions) {
+  // sum(i for i in 1:3): the accumulator starts at 0 before the loop, each
+  // pass evaluates the body into a temporary and adds it.
+  const DAE::Exp range = RANGE{tInt(), ic(1), std::nullopt, ic(3)};
+  const R3 s = exp3(REDUCTION{path("sum"), icr("i"), "i", range});
+  EXPECT_EQ(s.out, "tmp2");
+  EXPECT_EQ(s.decls.rfind("modelica_integer tmp1;\nmodelica_integer tmp2;\nstruct state_s tmp3;\n", 0), 0u) << s.decls;
+  EXPECT_EQ(s.pre.rfind("tmp2 = 0;\n", 0), 0u) << s.pre;
+  EXPECT_NE(s.pre.find("for (i = tmp4; in_range_integer(i, tmp4, tmp5, tmp6); i += tmp5) {"), std::string::npos) << s.pre;
+  EXPECT_NE(s.pre.find("tmp1 = (modelica_integer)i;\n    tmp2 = ((modelica_integer)tmp2 + (modelica_integer)tmp1);"),
+            std::string::npos)
+      << s.pre;
+  // max and min of Reals start at the infinities and combine by the call.
+  const R3 m = exp3(REDUCTION{path("max"), cr(id("x", {ix(icr("i"))})), "i", range});
+  EXPECT_EQ(m.pre.rfind("tmp2 = (-HUGE_VAL);\n", 0), 0u) << m.pre;
+  EXPECT_NE(m.pre.find("max(tmp2, tmp1)"), std::string::npos) << m.pre;
+  EXPECT_EQ(exp3(REDUCTION{path("min"), cr("x"), "i", range}).pre.rfind("tmp2 = HUGE_VAL;\n", 0), 0u);
+  // An array constructor by iterator has no C text here.
+  EXPECT_EQ(exp3(REDUCTION{path("array"), icr("i"), "i", range}).out, "UNKNOWN_EXP");
+}
+
 TEST_F(SimCodeCTest, Calls) {
   const DAE::Exp x = cr("x");
   const struct {
@@ -436,7 +457,7 @@ TEST_F(SimCodeCTest, IfWhileFor) {
   const Statement loop =
       Algorithm::STMT_FOR{tInt(), false, "i", RANGE{tInt(), ic(1), std::nullopt, icr("n")}, {y1}};
   const auto [lt, ld] = stmt(loop);
-  EXPECT_EQ(ld, "state tmp1;\nmodelica_integer tmp2;\nmodelica_integer tmp3;\nmodelica_integer tmp4;\n");
+  EXPECT_EQ(ld, "struct state_s tmp1;\nmodelica_integer tmp2;\nmodelica_integer tmp3;\nmodelica_integer tmp4;\n");
   EXPECT_EQ(lt,
             "tmp2 = 1; tmp3 = (1); tmp4 = (modelica_integer)n;\n{\nmodelica_integer i;\n\n"
             "  for (i = tmp2; in_range_integer(i, tmp2, tmp3, tmp4); i += tmp3) {\n"
@@ -445,7 +466,7 @@ TEST_F(SimCodeCTest, IfWhileFor) {
   EXPECT_NE(stmt(rloop).first.find("in_range_real(r, tmp2, tmp3, tmp4)"), std::string::npos);
   const Statement aloop = Algorithm::STMT_FOR{tReal(), false, "e", cr("v", tArr(tReal(), {3})), {y1}};
   const auto [at, ad] = stmt(aloop, other);
-  EXPECT_EQ(ad, "state tmp1;\nint tmp2;\nmodelica_real tmp3;\n");
+  EXPECT_EQ(ad, "struct state_s tmp1;\nint tmp2;\nmodelica_real tmp3;\n");
   EXPECT_EQ(at,
             "{\nmodelica_real e;\n\n  for (tmp2 = 1; tmp2 <= size_of_dimension_real_array(v, 1); ++tmp2) {\n"
             "    tmp1 = get_memory_state();\n    e = *(real_array_element_addr1(&v, 1, tmp2));\n    y = 1;\n"

@@ -478,6 +478,17 @@ equation
     k = 5;
   end when;
 end Events;
+function sumsq
+  input Real state[:];
+  output Real s;
+algorithm
+  s := sum(sq(state[j]) for j in 1:size(state, 1));
+end sumsq;
+model Reduce
+  Real y;
+equation
+  y = sumsq({1, 2, time});
+end Reduce;
 model Quoted
   Real 'a*/b'(start = 3, fixed = true);
 equation
@@ -494,6 +505,7 @@ end Quoted;
         "simulate(EnumStr, stopTime=1); val(y, 1.0); val(f, 1.0); val(f, 0.2); val(g, 1.0);\n"
         "simulate(Ext, stopTime=1); val(y, 1.0);\n"
         "simulate(Events, stopTime=1); val(n, 1.0); val(k, 1.0);\n"
+        "simulate(Reduce, stopTime=1); val(y, 1.0);\n"
         "simulate(Quoted, stopTime=1); val('a*/b', 1.0);\n"
         "simulate(BouncingBall, stopTime=3); val(h, 1.0); val(v, 1.0); val(vNew, 1.0);\n";
     const std::string cmd = "cd '" + dir.string() + "' && VORAZAZOVAV='" + build + "' '" + build +
@@ -534,6 +546,7 @@ TEST_F(TemplateRoad, ModelsSimulateWithAnalyticValues) {
       {"EnumStr", {7.0, 2.0, 1.0, 3.0}},       // an enumeration's relation, assignments, outputs; a String parameter
       {"Ext", {3.0}},                          // an external C function with Include
       {"Events", {4.0, 5.0}},                 // sample() at 0.1, 0.35, 0.6, 0.85; when initial()
+      {"Reduce", {6.0}},                       // a sum over a range calling sq, in a function with an input "state"
       {"Quoted", {3.0}},                       // a quoted name holding "*/"
       {"BouncingBall", {0.22506, -2.27994, 3.10061}},
   };
@@ -603,7 +616,7 @@ TEST(SimCodeCFunctionsFile, BodyCountsTemporariesFromOneAndCopiesOutputsOnOneLin
       Absyn::IDENT{"f"}, {a}, {y, z}, {}, {a}, {y, z}, {Algorithm::ALGORITHM{stmts}}};
   for (int run = 0; run < 2; ++run) {
     EXPECT_EQ(render(SimCodeC::functionBody(Tpl::emptyTxt(), f)),
-              "f_rettype _f(modelica_real a)\n{\n  f_rettype tmp1;\n  state tmp2;\n  modelica_real y;\n"
+              "f_rettype _f(modelica_real a)\n{\n  f_rettype tmp1;\n  struct state_s tmp2;\n  modelica_real y;\n"
               "  modelica_real z;\n  tmp2 = get_memory_state();\n\n\n  y = (a * a);\n\n  _return:\n"
               "  tmp1.targ1 = y;tmp1.targ2 = z;\n  restore_memory_state(tmp2);\n  return tmp1;\n}");
   }
