@@ -167,6 +167,29 @@ Text3 daeExpCrefRhs(const Text& txt, const DAE::Exp& exp, const Context& context
       }
     }
   } else if (c && c->componentRef.is<CREF_QUAL>()) {
+    // An element of a record's array member (data.alow[2]) is read from the
+    // member's array, as on the default road: the name alone is the whole
+    // array. Only the last identifier may be subscripted.
+    const ComponentRef* last = &c->componentRef;
+    bool outerSubs = false;
+    while (const auto* q = last->is<CREF_QUAL>()) {
+      outerSubs = outerSubs || !q->subscripts.empty();
+      last = &q->rest;
+    }
+    const auto* member = last->is<CREF_IDENT>();
+    const bool scalar = c->type.is<ET_REAL>() || c->type.is<ET_INT>() || c->type.is<ET_BOOL>();
+    if (member && !outerSubs && !member->subscripts.empty() && SimCode::crefSubIsScalar(*last) && scalar) {
+      try {
+        const Text n = cref(empty(), c->componentRef);
+        const Text a = expTypeArray(empty(), c->type);
+        auto [ix, d, p] = lm_227(Tpl::pushIter(empty(), commaSep()), member->subscripts, varDecls, preExp, context);
+        Text o = lit(text(lit(txt, "(*"), a), "_element_addr(&");
+        o = num(lit(text(o, n), ", "), static_cast<long>(member->subscripts.size()));
+        o = lit(text(lit(o, ", "), Tpl::popIter(ix)), "))");
+        return {o, p, d};
+      } catch (const Failure&) {
+      }
+    }
     return {cref(txt, c->componentRef), preExp, varDecls};
   }
   return {lit(txt, "UNKNOWN RHS CREF: ONLY IDENT SUPPORTED"), preExp, varDecls};

@@ -206,6 +206,10 @@ TEST_F(SimCodeCTest, RightHandReferences) {
   EXPECT_EQ(exp3(icr("n")).out, "(modelica_integer)n");
   EXPECT_EQ(exp3(bcr("b")).out, "b");
   EXPECT_EQ(exp3(cr(qual("a", id("b", {ix(1)})), tArr(tReal(), {2}))).out, "a.b");
+  // An element of a record's array member is read from the member's array.
+  EXPECT_EQ(exp3(cr(qual("data", id("alow", {ix(2)})), tReal())).out, "(*real_array_element_addr(&data.alow, 1, 2))");
+  EXPECT_EQ(exp3(cr(qual("r", id("n", {ix(icr("i"))})), tInt()), sim).out,
+            "(*integer_array_element_addr(&r.n, 1, (modelica_integer)i))");
   EXPECT_EQ(exp3(cr(id("x", {ix(2), ix(icr("i"))}), tReal()), sim).out,
             "(*real_array_element_addr(&x, 2, 2, (modelica_integer)i))");
   const DAE::Exp slice = cr(id("x", {WHOLEDIM{}, ix(2)}), tArr(tReal(), {std::nullopt}));
