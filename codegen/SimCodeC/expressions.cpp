@@ -1,5 +1,7 @@
 // Expressions: the dispatch, references, operators, relations, if-expressions
 // and casts.
+#include "backend/DAELow.hpp"
+#include "codegen/Codegen.hpp"
 #include "codegen/SimCodeC/internal.hpp"
 #include "model/Exp.hpp"
 
@@ -9,6 +11,62 @@ using namespace DAE;
 using namespace detail;
 
 namespace {
+
+// A read of a package constant that the functions file defines (see
+// SimCode.createFunctions), as on the default road: the whole array by its C
+// name, an element of an array of scalars through the element address, a
+// record of an array of records through its element function.
+Text3 packageConstantRead(const Text& txt, const CREF& c, const std::string& name, const Context& context,
+                          const Text& preExp, const Text& varDecls) {
+  std::vector<Subscript> subs;
+  const ComponentRef* part = &c.componentRef;
+  for (;;) {
+    if (const auto* q = part->is<CREF_QUAL>()) {
+      subs.insert(subs.end(), q->subscripts.begin(), q->subscripts.end());
+      part = &q->rest;
+      continue;
+    }
+    const auto& id = part->as<CREF_IDENT>();
+    subs.insert(subs.end(), id.subscripts.begin(), id.subscripts.end());
+    break;
+  }
+  if (subs.empty()) return {str(txt, name), preExp, varDecls};
+  if (!SimCode::subsToScalar(subs)) fail();
+  auto [ix, d, p] = lm_227(Tpl::pushIter(empty(), commaSep()), subs, varDecls, preExp, context);
+  if (c.type.is<ET_COMPLEX>() && Codegen::isPackageRecordConstant(name)) {
+    if (subs.size() != 1) fail();
+    return {lit(text(str(lit(txt, "(*"), name + "_element("), Tpl::popIter(ix)), "))"), p, d};
+  }
+  if (c.type.is<ET_ARRAY>() || c.type.is<ET_COMPLEX>()) fail();
+  Text o = lit(text(lit(txt, "(*"), expTypeArray(empty(), c.type)), "_element_addr(&");
+  o = num(lit(str(o, name), ", "), static_cast<long>(subs.size()));
+  o = lit(text(lit(o, ", "), Tpl::popIter(ix)), "))");
+  return {o, p, d};
+}
+
+// A record variable of simulation code is no C variable (its fields are
+// variables of their own): its value, as on the default road, is a
+// temporary of the record's structure filled field by field from the
+// fields' variables, a record field from its own temporary.
+Text3 assembleRecord(const Text& txt, const ComponentRef& record, const ET_COMPLEX& type, const Context& context,
+                     const Text& preExp, const Text& varDecls) {
+  auto [r, d] = tempDecl(empty(), render(expTypeModelica(empty(), type)), varDecls);
+  Text p = preExp;
+  // The fields are model variables: an array field is read as its array box.
+  const Context& fields = isSimulation(context) ? context : SimCode::contextSimulationNonDescrete;
+  for (const ExpVar& v : type.variables) {
+    const ComponentRef field = ::Exp::joinCrefs(record, CREF_IDENT{v.name, v.type, {}});
+    const auto* inner = v.type.is<ET_COMPLEX>();
+    auto [value, p2, d2] =
+        inner && inner->state.is<ClassInf::RECORD>()
+            ? assembleRecord(empty(), field, *inner, fields, p, d)
+            : expr(CREF{CREF_IDENT{DAELow::generatedName(::Exp::printComponentRefStr(field)), v.type, {}}, v.type},
+                   fields, p, d);
+    p = nl(lit(text(lit(str(text(p2, r), "." + v.name), " = "), value), ";"));
+    d = d2;
+  }
+  return {text(txt, r), p, d};
+}
 
 // A scalar reduction (sum, product, max, min over an iterator) as on the
 // default road: an accumulator set to the start value, then a for loop that
@@ -124,6 +182,20 @@ Text3 daeExpCrefRhs(const Text& txt, const DAE::Exp& exp, const Context& context
     const auto* e = i ? i->type.is<ET_ENUM>() : nullptr;
     if (e && e->index) return {str(txt, intString(*e->index)), preExp, varDecls};
   }
+  if (c)
+    if (const std::optional<std::string> constant = Codegen::packageConstantName(c->componentRef)) {
+      try {
+        return packageConstantRead(txt, *c, *constant, context, preExp, varDecls);
+      } catch (const Failure&) {
+      }
+    }
+  if (c && (isSimulation(context) || writingModelFile()))
+    if (const auto* record = c->type.is<ET_COMPLEX>(); record && record->state.is<ClassInf::RECORD>()) {
+      try {
+        return assembleRecord(txt, c->componentRef, *record, context, preExp, varDecls);
+      } catch (const Failure&) {
+      }
+    }
   if (c && c->componentRef.is<CREF_IDENT>()) {
     const CREF_IDENT& id = c->componentRef.as<CREF_IDENT>();
     std::optional<Text3> box;

@@ -1,5 +1,6 @@
 // The functions file: the header section (record declarations, result
 // structures and prototypes of every function) and the body section.
+#include "codegen/Codegen.hpp"
 #include "codegen/SimCodeC/files_internal.hpp"
 #include "platform/System.hpp"
 
@@ -212,7 +213,11 @@ Text functionsFile(const Text& txt, const std::vector<SimCode::Function>& functi
   t = nl(t);
   t = ln(t, "/* Header */");
   t = soft(externalFunctionIncludes(t, functions));
+  // The package constants that the code reads (found with the functions):
+  // the arrays first, the arrays of records after the record structures.
+  t = str(t, Codegen::packageConstantDefinitions());
   t = soft(functionHeaders(t, functions));
+  t = soft(str(t, Codegen::packageRecordConstantDefinitions()));
   t = ln(t, "/* End Header */");
   t = nl(t);
   t = ln(t, "/* Body */");

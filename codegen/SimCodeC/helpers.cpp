@@ -17,6 +17,11 @@ Tpl::IterOptions iterOptions(const Tpl::StringToken& separator) {
 
 bool isSimulation(const Context& c) { return c.is<SimCode::SIMULATION_CONTEXT>() != nullptr; }
 
+bool& writingModelFile() {
+  static bool writing = false;
+  return writing;
+}
+
 }  // namespace detail
 
 void initModule() {

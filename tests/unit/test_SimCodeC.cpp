@@ -206,6 +206,14 @@ TEST_F(SimCodeCTest, RightHandReferences) {
   EXPECT_EQ(exp3(icr("n")).out, "(modelica_integer)n");
   EXPECT_EQ(exp3(bcr("b")).out, "b");
   EXPECT_EQ(exp3(cr(qual("a", id("b", {ix(1)})), tArr(tReal(), {2}))).out, "a.b");
+  // A record variable of simulation code is assembled from its fields'
+  // variables; in a function it is the C variable.
+  const ExpType rec = ET_COMPLEX{path("R"), {ExpVar{"p", tReal()}, ExpVar{"n", tInt()}}, ClassInf::RECORD{path("R")}};
+  const R3 a = exp3(cr(qual("m", id("st", {}, rec)), rec), sim);
+  EXPECT_EQ(a.out, "tmp1");
+  EXPECT_EQ(a.decls, "struct R tmp1;\n");
+  EXPECT_EQ(a.pre, "tmp1.p = $m$Pst$Pp;\ntmp1.n = (modelica_integer)$m$Pst$Pn;\n");
+  EXPECT_EQ(exp3(cr(id("st", {}, rec), rec), other).out, "st");
   // An element of a record's array member is read from the member's array.
   EXPECT_EQ(exp3(cr(qual("data", id("alow", {ix(2)})), tReal())).out, "(*real_array_element_addr(&data.alow, 1, 2))");
   EXPECT_EQ(exp3(cr(qual("r", id("n", {ix(icr("i"))})), tInt()), sim).out,

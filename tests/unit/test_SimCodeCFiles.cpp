@@ -489,6 +489,34 @@ model Reduce
 equation
   y = sumsq({1, 2, time});
 end Reduce;
+package PC
+  record R
+    Real a;
+    Real b[2];
+  end R;
+  constant Real k[3] = {1, 2, 4};
+  constant R recs[2] = {R(1, {2, 3}), R(4, {5, 6})};
+  function rsum
+    input R r;
+    output Real s;
+  algorithm
+    s := r.a + r.b[2];
+  end rsum;
+  function pick
+    input Integer i;
+    output Real y;
+  algorithm
+    y := k[i] + recs[i].a + rsum(recs[i]);
+  end pick;
+end PC;
+model PackConst
+  PC.R r(a = 2, b = {3, time});
+  Real y;
+  Real z;
+equation
+  y = PC.pick(2);
+  z = PC.rsum(r);
+end PackConst;
 model Quoted
   Real 'a*/b'(start = 3, fixed = true);
 equation
@@ -506,6 +534,7 @@ end Quoted;
         "simulate(Ext, stopTime=1); val(y, 1.0);\n"
         "simulate(Events, stopTime=1); val(n, 1.0); val(k, 1.0);\n"
         "simulate(Reduce, stopTime=1); val(y, 1.0);\n"
+        "simulate(PackConst, stopTime=1); val(y, 1.0); val(z, 1.0);\n"
         "simulate(Quoted, stopTime=1); val('a*/b', 1.0);\n"
         "simulate(BouncingBall, stopTime=3); val(h, 1.0); val(v, 1.0); val(vNew, 1.0);\n";
     const std::string cmd = "cd '" + dir.string() + "' && VORAZAZOVAV='" + build + "' '" + build +
@@ -547,6 +576,9 @@ TEST_F(TemplateRoad, ModelsSimulateWithAnalyticValues) {
       {"Ext", {3.0}},                          // an external C function with Include
       {"Events", {4.0, 5.0}},                 // sample() at 0.1, 0.35, 0.6, 0.85; when initial()
       {"Reduce", {6.0}},                       // a sum over a range calling sq, in a function with an input "state"
+      // package constants (an array, an array of records) read in functions;
+      // a record variable of the model passed to a function
+      {"PackConst", {16.0, 3.0}},
       {"Quoted", {3.0}},                       // a quoted name holding "*/"
       {"BouncingBall", {0.22506, -2.27994, 3.10061}},
   };
