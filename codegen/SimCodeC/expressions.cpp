@@ -396,6 +396,14 @@ Text3 daeExpBinary(const Text& txt, const DAE::Exp& exp, const Context& context,
         }
         return {text(txt, t), nl(lit(text(p2, t), ");")), d2};
       }
+      case ctorIndex<Operator, MUL_SCALAR_PRODUCT>(): {
+        // The scalar product of two vectors (X * invMMX), as on the default road.
+        const ExpType* t = &opType<MUL_SCALAR_PRODUCT>(op);
+        while (const auto* arr = t->is<ET_ARRAY>()) t = &arr->elementType;
+        const char* f = t->is<ET_INT>() ? "integer" : t->is<ET_REAL>() ? "real" : nullptr;
+        if (!f) return {lit(txt, "daeExpBinary:ERR"), p, d};
+        return {infix(lit(lit(txt, "mul_"), f), "_scalar_product(&", a, ", &", b, ")"), p, d};
+      }
       default: return {lit(txt, "daeExpBinary:ERR"), p, d};
     }
   } catch (const Failure&) {

@@ -1,6 +1,7 @@
 // Expressions: calls, subscripts, arrays, matrices, value blocks and string
 // constants, with the map helpers of their lists.
 #include "codegen/SimCodeC/internal.hpp"
+#include "model/Exp.hpp"
 
 namespace SimCodeC {
 
@@ -206,6 +207,24 @@ Text3 daeExpAsub(const Text& txt, const DAE::Exp& exp, const Context& context, c
   const auto* a = exp.is<DAE::ASUB>();
   if (!a) return {lit(txt, "OTHER_ASUB"), preExp, varDecls};
   if (a->array.is<DAE::RANGE>() && a->subscripts.size() == 1) return {lit(txt, "ASUB_EASY_CASE"), preExp, varDecls};
+  // One element of an array that an expression yields (f(x)[2], what an
+  // equation of an array output becomes element by element): the element of
+  // the value, as on the default road.
+  if (!a->array.is<DAE::CREF>() && a->subscripts.size() == 1) {
+    try {
+      const DAE::ExpType at = ::Exp::typeof(a->array);
+      const auto* arr = at.is<DAE::ET_ARRAY>();
+      if (arr && arr->dimensions.size() == 1 &&
+          (arr->elementType.is<DAE::ET_REAL>() || arr->elementType.is<DAE::ET_INT>() ||
+           arr->elementType.is<DAE::ET_BOOL>())) {
+        auto [v, p, d] = expr(a->array, context, preExp, varDecls);
+        auto [i, p2, d2] = expr(a->subscripts.front(), context, p, d);
+        Text o = lit(text(lit(txt, "(*"), expTypeArray(empty(), arr->elementType)), "_element_addr(&");
+        return {lit(text(lit(text(o, v), ", 1, "), i), "))"), p2, d2};
+      }
+    } catch (const Failure&) {
+    }
+  }
   switch (constDepth(exp)) {
     case 4: return {lit(txt, "ASUB_4D"), preExp, varDecls};
     case 3: return {lit(txt, "ASUB_3D"), preExp, varDecls};

@@ -178,6 +178,9 @@ TEST_F(SimCodeCTest, ConstantsAndMarkers) {
               {ASUB{ASUB{ASUB{cr("x"), {ic(1)}}, {ic(2)}}, {ic(3)}}, "ASUB_3D"},
               {ASUB{ASUB{ASUB{ASUB{cr("x"), {ic(1)}}, {ic(2)}}, {ic(3)}}, {ic(4)}}, "ASUB_4D"},
               {ASUB{RANGE{tInt(), ic(1), std::nullopt, ic(3)}, {cr("i")}}, "ASUB_EASY_CASE"}};
+  // One element of an array that a call yields.
+  const R3 el = exp3(ASUB{ucall("f", {}, false, false, tArr(tReal(), {3})), {ic(2)}}, sim);
+  EXPECT_EQ(el.out, "(*real_array_element_addr(&tmp1.f_rettype_1, 1, 2))") << el.pre;
   for (const auto& r : rows) {
     const R3 x = exp3(r.e, sim);
     EXPECT_EQ(x.out, r.out);
@@ -276,6 +279,9 @@ TEST_F(SimCodeCTest, Operators) {
             "mul_alloc_real_array_scalar(&A, k, &tmp1);\n");
   EXPECT_EQ(exp3(bin(A, DIV_ARRAY_SCALAR{tArr(tReal(), {2})}, cr("k"))).pre,
             "div_alloc_real_array_scalar(&A, k, &tmp1);\n");
+  // The scalar product of two vectors.
+  EXPECT_EQ(exp3(bin(A, MUL_SCALAR_PRODUCT{tReal()}, B)).out, "mul_real_scalar_product(&A, &B)");
+  EXPECT_EQ(exp3(bin(A, MUL_SCALAR_PRODUCT{tArr(tInt(), {2})}, B)).out, "mul_integer_scalar_product(&A, &B)");
   // A marker keeps the operands' statements.
   const R3 m = exp3(UNARY{UMINUS_ARR{tReal()}, bin(A, ADD_ARR{tReal()}, B)});
   EXPECT_EQ(m.out + "|" + m.decls, "UMINUS_ARR_NOT_IMPLEMENTED|real_array tmp1;\n");
