@@ -217,6 +217,9 @@ std::pair<std::vector<Function>, Strings> createFunctions(const SCode::Program& 
     // media package's data records), as on the default road: the functions
     // file defines them and the expression templates read them by their C
     // names.
+    // The functions' input types: a model instance given for a record input
+    // is passed as the input's structure.
+    Codegen::setFunctionSignatures(elements);
     Codegen::resetPackageConstants();
     const Codegen::PackageScope scope = [&program] {
       return Inst::makeEnvFromProgram(Env::emptyCache(), program, Absyn::Path{Absyn::IDENT{""}});

@@ -1,5 +1,6 @@
 // Expressions: calls, subscripts, arrays, matrices, value blocks and string
 // constants, with the map helpers of their lists.
+#include "codegen/Codegen.hpp"
 #include "codegen/SimCodeC/internal.hpp"
 #include "model/Exp.hpp"
 
@@ -150,9 +151,24 @@ Text3 daeExpCall(const Text& txt, const DAE::Exp& exp, const Context& context, c
   } catch (const Failure&) {
   }
   const Text name = underscorePath(empty(), c->path);
+  // In model code a record argument is assembled from its fields'
+  // variables: as the callee's input structure, so that a model instance
+  // (medium) given for a record input (its state) passes the input's fields.
+  std::optional<Exps> retyped;
+  if (isSimulation(context) || writingModelFile())
+    if (const auto inputs = Codegen::functionInputTypes(c->path))
+      for (size_t k = 0; k < c->arguments.size() && k < inputs->size(); ++k) {
+        const auto* cr = c->arguments[k].is<DAE::CREF>();
+        const auto* target = (*inputs)[k].is<DAE::ET_COMPLEX>();
+        if (!cr || !target || !target->state.is<ClassInf::RECORD>() || !cr->type.is<DAE::ET_COMPLEX>()) continue;
+        if (cr->type == (*inputs)[k]) continue;
+        if (!retyped) retyped = c->arguments;
+        (*retyped)[k] = DAE::CREF{cr->componentRef, (*inputs)[k]};
+      }
+  const Exps& callArgs = retyped ? *retyped : c->arguments;
   if (!c->tuple && c->type.is<DAE::ET_NORETCALL>()) {
     try {
-      auto [a, d, p] = argList(args, varDecls, preExp, context);
+      auto [a, d, p] = argList(callArgs, varDecls, preExp, context);
       Text p2 = daeExpCallBuiltinPrefix(p, c->builtin);
       p2 = nl(lit(text(lit(text(p2, name), "("), a), ");"));
       return {lit(txt, "/* NORETCALL */"), p2, d};
@@ -160,7 +176,7 @@ Text3 daeExpCall(const Text& txt, const DAE::Exp& exp, const Context& context, c
     }
   }
   try {
-    auto [a, d, p] = argList(args, varDecls, preExp, context);
+    auto [a, d, p] = argList(callArgs, varDecls, preExp, context);
     const Text retType = lit(text(empty(), name), "_rettype");
     auto [t, d2] = tempDecl(empty(), render(retType), d);
     Text p2 = daeExpCallBuiltinPrefix(lit(text(p, t), " = "), c->builtin);

@@ -91,6 +91,17 @@ Text functionBody(const Text& txt, const SimCode::Function& f) {
         auto [ignored, d, i] = varInit(empty(), v, "", ++pos, decls, inits);
         decls = d;
         inits = i;
+        // A variable declared with a value is set to it after its allocation,
+        // in declaration order (a later size may read it).
+        if (v.value) {
+          const bool array = !v.dims.empty() || v.type.is<DAE::ET_ARRAY>();
+          const Algorithm::Statement set =
+              array ? Algorithm::Statement(Algorithm::STMT_ASSIGN_ARR{v.type, v.name, *v.value})
+                    : Algorithm::Statement(Algorithm::STMT_ASSIGN{v.type, DAE::CREF{v.name, v.type}, *v.value});
+          auto [s, d2] = algStatement(soft(inits), set, SimCode::contextOther, decls);
+          inits = nl(s);
+          decls = d2;
+        }
       } catch (const Failure&) {
         --pos;
       }

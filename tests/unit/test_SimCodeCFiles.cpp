@@ -517,6 +517,38 @@ equation
   y = PC.pick(2);
   z = PC.rsum(r);
 end PackConst;
+function bound
+  input Real x;
+  output Real y;
+protected
+  Real a[2] = {x, 2 * x};
+  Real b = a[2] + 1;
+algorithm
+  y := b;
+end bound;
+record St
+  Real p;
+  Real T;
+end St;
+function stf
+  input St s;
+  output Real y;
+algorithm
+  y := s.p * s.T;
+end stf;
+model Med
+  Real p;
+  Real T;
+  Real h;
+end Med;
+model Bindings
+  Med m(p = 2, T = time, h = 0);
+  Real y;
+  Real z;
+equation
+  y = bound(time);
+  z = stf(m);
+end Bindings;
 model Quoted
   Real 'a*/b'(start = 3, fixed = true);
 equation
@@ -535,6 +567,7 @@ end Quoted;
         "simulate(Events, stopTime=1); val(n, 1.0); val(k, 1.0);\n"
         "simulate(Reduce, stopTime=1); val(y, 1.0);\n"
         "simulate(PackConst, stopTime=1); val(y, 1.0); val(z, 1.0);\n"
+        "simulate(Bindings, stopTime=1); val(y, 1.0); val(z, 1.0);\n"
         "simulate(Quoted, stopTime=1); val('a*/b', 1.0);\n"
         "simulate(BouncingBall, stopTime=3); val(h, 1.0); val(v, 1.0); val(vNew, 1.0);\n";
     const std::string cmd = "cd '" + dir.string() + "' && VORAZAZOVAV='" + build + "' '" + build +
@@ -579,6 +612,9 @@ TEST_F(TemplateRoad, ModelsSimulateWithAnalyticValues) {
       // package constants (an array, an array of records) read in functions;
       // a record variable of the model passed to a function
       {"PackConst", {16.0, 3.0}},
+      // local variables of a function declared with values; a model
+      // instance given for a record input
+      {"Bindings", {3.0, 2.0}},
       {"Quoted", {3.0}},                       // a quoted name holding "*/"
       {"BouncingBall", {0.22506, -2.27994, 3.10061}},
   };
