@@ -255,6 +255,8 @@ class PositionTree {
     if (sameShape(tree, root)) return tree;
     return build(root);
   }
+  // The number of entries of the last tree given.
+  size_t entries() const { return nodes_.size(); }
 
  private:
   static constexpr long maxHeight = 96;
@@ -340,7 +342,10 @@ AvlTree joinAvlTrees(const AvlTree& first, const AvlTree& second) {
     static std::unordered_map<const void*, std::pair<AvlTree, AvlTree>> kept;
     if (auto it = kept.find(second.identity()); it != kept.end()) return it->second.second;
     if (std::optional<AvlTree> r = positions.reinserted(second)) {
-      if (kept.size() >= 4096) kept.clear();
+      // Bounded by the entries the kept trees hold, as well as by their number.
+      static size_t held = 0;
+      if (kept.size() >= 4096 || held >= (size_t{1} << 20)) kept.clear(), held = 0;
+      held += positions.entries();
       kept.emplace(second.identity(), std::make_pair(second, *r));
       return *r;
     }
