@@ -329,6 +329,12 @@ class PositionTree {
 
 }  // namespace
 
+namespace {
+long entriesJoined = 0;
+}  // namespace
+
+long joinedEntries() { return entriesJoined; }
+
 AvlTree joinAvlTrees(const AvlTree& first, const AvlTree& second) {
   if (!second->value && !second->left && !second->right) return first;
 #ifndef ZUB_TRACE_BUILD
@@ -346,12 +352,15 @@ AvlTree joinAvlTrees(const AvlTree& first, const AvlTree& second) {
       static size_t held = 0;
       if (kept.size() >= 4096 || held >= (size_t{1} << 20)) kept.clear(), held = 0;
       held += positions.entries();
+      entriesJoined += static_cast<long>(positions.entries());
       kept.emplace(second.identity(), std::make_pair(second, *r));
       return *r;
     }
   }
 #endif
-  return avlTreeAddLst(avlTreeToList(second), first);
+  std::vector<AvlEntry> entries = avlTreeToList(second);
+  entriesJoined += static_cast<long>(entries.size());
+  return avlTreeAddLst(entries, first);
 }
 
 DAE::Element avlTreeGet(const AvlTree& tree, const Absyn::Path& key) {
