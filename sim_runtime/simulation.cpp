@@ -208,11 +208,57 @@ void eventIteration(DATA* d, std::vector<long> pending) {
     // reinitialisations to function_when (the template road's, which
     // defines no initial_residual_name) runs the clauses that fired, in
     // their order, and the equations again in the next round.
+    // A clause may read what another clause of the same instant sets
+    // (b = 2 * a with a = time, the clause of b first), directly or through
+    // an equation (c = y + 1 with y = 2 * a): the equations outside events
+    // run and the clauses run again, each from the values before the event
+    // for what it set itself (its save() then keeps the pre value), until
+    // the values settle, at most once per clause.
     if (!initial_residual_name && !clauses.empty()) {
       std::sort(clauses.begin(), clauses.end());
-      for (long e : clauses) {
-        function_when(static_cast<int>(e - d->nZeroCrossing));
-        checkModelError("function_when");
+      const size_t nx = (size_t)d->nStates;
+      const std::vector<double> x0(d->states, d->states + nx);
+      const std::vector<std::string> t0 = stringValues();
+      auto values = [&] {
+        std::vector<double> v(d->states, d->states + nx);
+        v.insert(v.end(), d->algebraics, d->algebraics + d->nAlgebraic);
+        return v;
+      };
+      // What each clause set: indices into the states and then the
+      // algebraics, and into the texts.
+      std::vector<std::vector<size_t>> sets(clauses.size()), setTexts(clauses.size());
+      auto mark = [](std::vector<size_t>& into, size_t i) {
+        if (std::find(into.begin(), into.end(), i) == into.end()) into.push_back(i);
+      };
+      std::vector<double> lastPass;
+      std::vector<std::string> lastTexts;
+      for (size_t pass = 0; pass < clauses.size(); ++pass) {
+        if (pass > 0) outputs();
+        for (size_t c = 0; c < clauses.size(); ++c) {
+          for (size_t i : sets[c]) {
+            if (i < nx) d->states[i] = x0[i];
+            else d->algebraics[i - nx] = before[i - nx];
+          }
+          std::vector<std::string> texts = stringValues();
+          if (!setTexts[c].empty()) {
+            for (size_t i : setTexts[c]) texts[i] = t0[i];
+            setStringValues(texts);
+          }
+          const std::vector<double> v = values();
+          function_when(static_cast<int>(clauses[c] - d->nZeroCrossing));
+          checkModelError("function_when");
+          const std::vector<double> w = values();
+          for (size_t i = 0; i < v.size(); ++i)
+            if (w[i] != v[i]) mark(sets[c], i);
+          const std::vector<std::string> after = stringValues();
+          for (size_t i = 0; i < texts.size() && i < after.size(); ++i)
+            if (after[i] != texts[i]) mark(setTexts[c], i);
+        }
+        std::vector<double> now = values();
+        std::vector<std::string> nowTexts = stringValues();
+        if (pass > 0 && now == lastPass && nowTexts == lastTexts) break;
+        lastPass = std::move(now);
+        lastTexts = std::move(nowTexts);
       }
       again = 1;
     }
@@ -570,9 +616,23 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
   // Pre values at the start are the start values.
   savePre();
   function_storeDelayed();
-  eventIteration(d, takeEvents());
+  // Sample instants at the start time belong to the initial event: a clock
+  // sample(0, dt) ticks at 0, dt, 2 dt, ... (the integrator's next sample
+  // time is the one after the start).
+  std::vector<long> initialEvents = takeEvents();
+  setSampleInstant(t0);
+  for (const SampleClock& c : sampleClocks())
+    if (c.zeroCrossing >= 0 && atInstant(c, t0) &&
+        std::find(initialEvents.begin(), initialEvents.end(), c.zeroCrossing) == initialEvents.end())
+      initialEvents.push_back(c.zeroCrossing);
+  eventIteration(d, initialEvents);
+  setSampleInstant(std::numeric_limits<double>::quiet_NaN());
+  function_updateDependents();
+  checkModelError("function_updateDependents");
+  savePre();
+  takeEvents();
+  outputs();
   setInitial(false);
-  // Sample instants at the start time belong to the initial event.
   out.add(d);
 
   Solver s;
