@@ -365,11 +365,11 @@ Result cevalCallFunction(const Env::Cache& cache, const Env::Env& env, const DAE
   const std::optional<CalleeKey> key = calleeKey(env, call->path);
   if (std::optional<Callee> kept = key ? keptCallee(*key, env) : std::nullopt) {
     // A kept callee is a function with a body: no known external one.
-    const long errors = callErrors;
+    const long errors = callErrors, givenUp = Cevalfunc::evaluationsGivenUp();
     try {
       return interpretCall(cache, env, callExp, call->path, argValues, st, kept, nullptr);
     } catch (const Failure&) {
-      if (callErrors != errors) throw;
+      if (callErrors != errors || Cevalfunc::evaluationsGivenUp() != givenUp) throw;
     }
   } else {
     CalleeWatch watch(key);
@@ -386,13 +386,13 @@ Result cevalCallFunction(const Env::Cache& cache, const Env::Env& env, const DAE
       } catch (const Failure&) {
       }
     }
-    const long errors = callErrors;
+    const long errors = callErrors, givenUp = Cevalfunc::evaluationsGivenUp();
     try {
       return interpretCall(cache, env, callExp, call->path, argValues, st, std::nullopt, &watch);
     } catch (const Failure&) {
-      // The body ran into a run-time error: the compiled road would meet
-      // the same.
-      if (callErrors != errors) throw;
+      // The body ran into a run-time error, or the evaluation was given up
+      // at its limits: the compiled road would meet the same.
+      if (callErrors != errors || Cevalfunc::evaluationsGivenUp() != givenUp) throw;
     }
   }
   try {

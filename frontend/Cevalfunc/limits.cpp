@@ -22,8 +22,10 @@ struct Budget {
 };
 Budget budget;
 long callsRun = 0;
+long givenUp = 0;
 
 [[noreturn]] void giveUp(Error::ErrorID id, const std::string& function, long limit) {
+  ++givenUp;
   Error::addMessage(id, {function, std::to_string(limit)});
   fail();
 }
@@ -38,6 +40,8 @@ void setEvaluationLimits(long callDepth, long passes) {
 void resetEvaluationLimits() { budget = Budget{}; }
 
 long interpretedCalls() { return callsRun; }
+
+long evaluationsGivenUp() { return givenUp; }
 
 detail::CallCount::CallCount(const std::string& function) : outer_(budget.function) {
   if (budget.depth == 0) budget.passes = 0;
