@@ -62,6 +62,29 @@ Absyn::Program withClasses(const Absyn::Program& p, std::vector<Absyn::Class> cl
 
 // The program of the session's table during one statement (nullptr: none).
 const void* ownedProgram = nullptr;
+// The program of the server loop's table during one command (nullptr: none):
+// its one handle there does not count as another holder.
+const void* lentProgram = nullptr;
+
+// A change made in place while a program is lent, for its undoing: the item
+// list and the position changed, with the item that stood there (none: the
+// item was added at the end). The old item keeps the classes it replaced,
+// and with them the lists below them, alive until the change is kept or
+// undone; the lent program itself is held by the loop's table.
+struct InPlaceChange {
+  std::vector<Absyn::ElementItem>* items;
+  size_t index;
+  std::optional<Absyn::ElementItem> old;
+};
+
+std::vector<InPlaceChange>& inPlaceChanges() {
+  static auto* changes = new std::vector<InPlaceChange>();
+  return *changes;
+}
+
+void noteChange(std::vector<Absyn::ElementItem>* items, size_t index, std::optional<Absyn::ElementItem> old) {
+  inPlaceChanges().push_back(InPlaceChange{items, index, std::move(old)});
+}
 
 // The class defined by a list item, nullptr when it is none (a constraining
 // clause or not).
@@ -188,7 +211,8 @@ const Absyn::Class* ownedInnerClass(const Absyn::Class& package, const std::stri
 // would, changing the stored program in place; false (with nothing changed)
 // when that is not possible.
 bool insertInPlace(const Absyn::Class& cls, const Absyn::Within& within, const Absyn::Program& stored) {
-  if (stored.holders() != 1 || stored.identity() != ownedProgram || !stored.recordInPlace<Absyn::PROGRAM>())
+  const uint32_t lent = lentProgram && stored.identity() == lentProgram ? 1 : 0;
+  if (stored.holders() > 1 + lent || stored.identity() != ownedProgram || !stored.recordInPlace<Absyn::PROGRAM>())
     return false;
   const auto* w = within.is<Absyn::WITHIN>();
   if (!w) return false;
@@ -223,12 +247,14 @@ bool insertInPlace(const Absyn::Class& cls, const Absyn::Within& within, const A
   NameTable& table = nameTable(*package, *items);
   const auto at = table.first.find(cls->name);
   if (at == table.first.end()) {
+    if (lent) noteChange(items, items->size(), std::nullopt);
     items->push_back(Absyn::ELEMENTITEM{Absyn::ELEMENT{false, std::nullopt, Absyn::InnerOuter::UNSPECIFIED, "",
                                                        Absyn::CLASSDEF{false, cls}, Absyn::dummyInfo,
                                                        std::nullopt}});
     nameTable(*package, *items);
   } else {
     Absyn::ElementItem& item = (*items)[at->second];
+    if (lent) noteChange(items, at->second, item);
     Absyn::ELEMENT el = item.as<Absyn::ELEMENTITEM>().element.as<Absyn::ELEMENT>();
     // A class-extends entry on either side changes the names it is found by.
     const bool renames = cls->body.is<Absyn::CLASS_EXTENDS>() ||
@@ -333,6 +359,37 @@ StoredProgramScope::StoredProgramScope(const Absyn::Program& program) : previous
 }
 
 StoredProgramScope::~StoredProgramScope() { ownedProgram = previous_; }
+
+LentProgramScope::LentProgramScope(const Absyn::Program& program)
+    : previous_(lentProgram), mark_(inPlaceChanges().size()) {
+  lentProgram = program.empty() ? nullptr : program.identity();
+}
+
+LentProgramScope::~LentProgramScope() {
+  lentProgram = previous_;
+  // The changes of the command stay: their notes go, as the lists they
+  // point into live only as long as the table that lent its program.
+  std::vector<InPlaceChange>& changes = inPlaceChanges();
+  if (changes.size() > mark_) changes.erase(changes.begin() + static_cast<std::ptrdiff_t>(mark_), changes.end());
+}
+
+StoredEditsCheckpoint::StoredEditsCheckpoint() : mark_(inPlaceChanges().size()) {}
+
+StoredEditsCheckpoint::~StoredEditsCheckpoint() {
+  std::vector<InPlaceChange>& changes = inPlaceChanges();
+  if (kept_ || changes.size() <= mark_) return;
+  // The last change first; the name tables of the lists forget what they
+  // indexed, and are built again when they are next used.
+  while (changes.size() > mark_) {
+    InPlaceChange& c = changes.back();
+    if (c.old)
+      (*c.items)[c.index] = std::move(*c.old);
+    else
+      c.items->erase(c.items->begin() + static_cast<std::ptrdiff_t>(c.index), c.items->end());
+    changes.pop_back();
+  }
+  for (NameTable& t : nameTables()) forget(t);
+}
 
 Absyn::Program updateStoredProgram(const Absyn::Program& newProgram, const Absyn::Program& storedProgram) {
   RuntimeOptions::enter("Interactive.updateProgram");
