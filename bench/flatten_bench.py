@@ -69,11 +69,15 @@ def plain_package(d):
 def plain_package_direct(d):
     """The package of modified_package, its functions called by their own path (P.fd).
 
-    Still quadratic (20: 0.03 s, 200: 0.66 s; before, 16 s, when every step
-    of an interpreted call instantiated again each function it called, with
-    all its callees): each level's tree of functions is built anew from its
-    callees' trees, node by node, and the printed order of the functions
-    depends on that tree's shape."""
+    20: 0.03 s, 200: 0.19 s (ratio 5 to 6; before, 0.66 s and 17x, when each
+    level's tree of functions was built anew from its callees' trees, entry
+    by entry, some seventeen times over; and 16 s before that, when every
+    step of an interpreted call instantiated again each function it called).
+    A join into the empty tree now computes the tree on its keys' positions
+    and keeps a tree met again, so the printed order is the same. Deeper
+    chains still grow faster than the depth (2000: 5.8 s, 30x of 200): the
+    few trees made anew on each level are still read whole, and so are the
+    sorted names of the instantiated functions in each reuse key."""
     return modified_package(d).replace('package M = P(k = 2); Real z = M.f%d' % d, 'Real z = P.f%d' % d)
 
 

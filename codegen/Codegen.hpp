@@ -314,6 +314,8 @@ std::vector<std::string> generateFunctions(const DAE::DAElist& dae, const std::v
 // argument of a call is built as the callee's input structure.
 void setFunctionSignatures(const std::vector<DAE::Element>& functions);
 void resetFunctionSignatures();
+// The input types of a function of the run, or none when it has no entry.
+std::optional<std::vector<DAE::ExpType>> functionInputTypes(const Absyn::Path& function);
 
 // The array constants of packages that the code of one run reads (set
 // before its functions file and kept for the model code that follows): a

@@ -663,6 +663,8 @@ SimEqSystem dlowEqToSimEqSystem(const DAELow::Equation& eq);
 std::vector<SimEqSystem> createInitialEquations(const DAELow::DAELow& dlow);
 std::vector<DAELow::Equation> createInitialAssignmentsFromStart(const std::vector<DAELow::Var>& vars);
 std::vector<SimEqSystem> createParameterEquations(const DAELow::DAELow& dlow);
+// The non-constant bindings and the non-constant start values of unbound
+// parameters, each after the values it reads.
 std::vector<DAELow::Equation> createInitialParamAssignments(const std::vector<DAELow::Var>& vars);
 std::vector<SimEqSystem> createRemovedEquations(const DAELow::DAELow& dlow);
 

@@ -47,6 +47,10 @@ DAE::AvlTree avlTreeAddLst(const std::vector<AvlEntry>& entries, const DAE::AvlT
 // The entries in pre-order (node, left, right).
 std::vector<AvlEntry> avlTreeToList(const DAE::AvlTree& tree);
 DAE::AvlTree joinAvlTrees(const DAE::AvlTree& first, const DAE::AvlTree& second);
+// The number of entries that joins have taken one by one from the second
+// tree since the start (a join into the empty tree of a tree met again
+// takes none): a count of the work, which tests compare before and after.
+long joinedEntries();
 // Fails when the key is absent.
 DAE::Element avlTreeGet(const DAE::AvlTree& tree, const Absyn::Path& key);
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #include "modelica.h"
@@ -207,11 +208,57 @@ void eventIteration(DATA* d, std::vector<long> pending) {
     // reinitialisations to function_when (the template road's, which
     // defines no initial_residual_name) runs the clauses that fired, in
     // their order, and the equations again in the next round.
+    // A clause may read what another clause of the same instant sets
+    // (b = 2 * a with a = time, the clause of b first), directly or through
+    // an equation (c = y + 1 with y = 2 * a): the equations outside events
+    // run and the clauses run again, each from the values before the event
+    // for what it set itself (its save() then keeps the pre value), until
+    // the values settle, at most once per clause.
     if (!initial_residual_name && !clauses.empty()) {
       std::sort(clauses.begin(), clauses.end());
-      for (long e : clauses) {
-        function_when(static_cast<int>(e - d->nZeroCrossing));
-        checkModelError("function_when");
+      const size_t nx = (size_t)d->nStates;
+      const std::vector<double> x0(d->states, d->states + nx);
+      const std::vector<std::string> t0 = stringValues();
+      auto values = [&] {
+        std::vector<double> v(d->states, d->states + nx);
+        v.insert(v.end(), d->algebraics, d->algebraics + d->nAlgebraic);
+        return v;
+      };
+      // What each clause set: indices into the states and then the
+      // algebraics, and into the texts.
+      std::vector<std::vector<size_t>> sets(clauses.size()), setTexts(clauses.size());
+      auto mark = [](std::vector<size_t>& into, size_t i) {
+        if (std::find(into.begin(), into.end(), i) == into.end()) into.push_back(i);
+      };
+      std::vector<double> lastPass;
+      std::vector<std::string> lastTexts;
+      for (size_t pass = 0; pass < clauses.size(); ++pass) {
+        if (pass > 0) outputs();
+        for (size_t c = 0; c < clauses.size(); ++c) {
+          for (size_t i : sets[c]) {
+            if (i < nx) d->states[i] = x0[i];
+            else d->algebraics[i - nx] = before[i - nx];
+          }
+          std::vector<std::string> texts = stringValues();
+          if (!setTexts[c].empty()) {
+            for (size_t i : setTexts[c]) texts[i] = t0[i];
+            setStringValues(texts);
+          }
+          const std::vector<double> v = values();
+          function_when(static_cast<int>(clauses[c] - d->nZeroCrossing));
+          checkModelError("function_when");
+          const std::vector<double> w = values();
+          for (size_t i = 0; i < v.size(); ++i)
+            if (w[i] != v[i]) mark(sets[c], i);
+          const std::vector<std::string> after = stringValues();
+          for (size_t i = 0; i < texts.size() && i < after.size(); ++i)
+            if (after[i] != texts[i]) mark(setTexts[c], i);
+        }
+        std::vector<double> now = values();
+        std::vector<std::string> nowTexts = stringValues();
+        if (pass > 0 && now == lastPass && nowTexts == lastTexts) break;
+        lastPass = std::move(now);
+        lastTexts = std::move(nowTexts);
       }
       again = 1;
     }
@@ -225,51 +272,38 @@ void eventIteration(DATA* d, std::vector<long> pending) {
   outputs();
 }
 
-// Least squares on the initial residuals over the free states and
-// parameters (Levenberg-Marquardt on a finite-difference Jacobian).
-void initialLeastSquares(DATA* d) {
-  std::vector<double*> free;
-  long nx = d->nStates, ny = d->nAlgebraic, np = d->nParameters;
-  if (d->initFixed) {
-    for (long i = 0; i < nx; ++i)
-      if (!d->initFixed[i]) free.push_back(&d->states[i]);
-    for (long i = 0; i < np; ++i)
-      if (!d->initFixed[2 * nx + ny + i]) free.push_back(&d->parameters[i]);
-  }
-  long nr = d->nInitialResiduals;
-  if (free.empty() || nr <= 0) return;
-  long nu = (long)free.size();
-  auto eval = [&](std::vector<double>& r) {
-    outputs();
-    initial_residual();
-    checkModelError("initial_residual");
-    r.assign(d->initialResiduals, d->initialResiduals + nr);
-    double s = 0;
-    for (double v : r) s += v * v;
-    return s;
-  };
+// Levenberg-Marquardt on a finite-difference Jacobian: moves the unknowns
+// to lower the sum of squares of the nr residuals that eval fills in (and
+// whose sum it returns: a value that is not finite where they cannot be
+// had). Gives the last sum.
+double leastSquares(long nr, const std::vector<double*>& free, int iterations,
+                    const std::function<double(std::vector<double>&)>& eval) {
+  const long nu = (long)free.size();
   std::vector<double> r, r2, J((size_t)nr * nu), x(nu);
   double cost = eval(r);
+  if (!std::isfinite(cost)) return cost;
   double mu = 1e-3;
-  for (int it = 0; it < 200 && cost > 1e-24; ++it) {
+  for (int it = 0; it < iterations && cost > 1e-24; ++it) {
     for (long j = 0; j < nu; ++j) x[j] = *free[j];
     for (long j = 0; j < nu; ++j) {
       double h = 1e-7 * std::fmax(1.0, std::fabs(x[j]));
       *free[j] = x[j] + h;
-      eval(r2);
+      const bool had = std::isfinite(eval(r2));
       *free[j] = x[j];
-      for (long i = 0; i < nr; ++i) J[i + (size_t)j * nr] = (r2[i] - r[i]) / h;
+      for (long i = 0; i < nr; ++i) J[i + (size_t)j * nr] = had ? (r2[i] - r[i]) / h : 0.0;
     }
-    // Normal equations (J'J + mu diag) dx = -J'r.
-    std::vector<double> M((size_t)nu * nu), g(nu);
-    for (long a = 0; a < nu; ++a) {
-      double ga = 0;
-      for (long i = 0; i < nr; ++i) ga += J[i + (size_t)a * nr] * r[i];
-      g[a] = -ga;
-      for (long b = 0; b < nu; ++b) {
-        double s = 0;
-        for (long i = 0; i < nr; ++i) s += J[i + (size_t)a * nr] * J[i + (size_t)b * nr];
-        M[a + (size_t)b * nu] = s;
+    // Normal equations (J'J + mu diag) dx = -J'r, over the entries that are
+    // not zero (the rows of a whole initial system are sparse).
+    std::vector<double> M((size_t)nu * nu, 0.0), g(nu, 0.0);
+    std::vector<long> cols;
+    for (long i = 0; i < nr; ++i) {
+      cols.clear();
+      for (long a = 0; a < nu; ++a)
+        if (J[i + (size_t)a * nr] != 0) cols.push_back(a);
+      for (long a : cols) {
+        const double ja = J[i + (size_t)a * nr];
+        g[a] -= ja * r[i];
+        for (long b : cols) M[a + (size_t)b * nu] += ja * J[i + (size_t)b * nr];
       }
     }
     bool improved = false;
@@ -289,6 +323,7 @@ void initialLeastSquares(DATA* d) {
         std::swap(dx[c], dx[p]);
         for (long q = c + 1; q < nu; ++q) {
           double f = L[q + c * nu] / L[c + c * nu];
+          if (f == 0) continue;
           for (long e = c; e < nu; ++e) L[q + e * nu] -= f * L[c + e * nu];
           dx[q] -= f * dx[c];
         }
@@ -315,10 +350,203 @@ void initialLeastSquares(DATA* d) {
     }
     if (!improved) break;
   }
+  return cost;
+}
+
+// The states and parameters the initialisation leaves free.
+std::vector<double*> freeStatesAndParameters(DATA* d) {
+  std::vector<double*> free;
+  long nx = d->nStates, ny = d->nAlgebraic, np = d->nParameters;
+  if (d->initFixed) {
+    for (long i = 0; i < nx; ++i)
+      if (!d->initFixed[i]) free.push_back(&d->states[i]);
+    for (long i = 0; i < np; ++i)
+      if (!d->initFixed[2 * nx + ny + i]) free.push_back(&d->parameters[i]);
+  }
+  return free;
+}
+
+// Least squares on the initial residuals over the free states and
+// parameters, the other variables computed from them by the sorted
+// equations.
+void initialLeastSquares(DATA* d) {
+  std::vector<double*> free = freeStatesAndParameters(d);
+  long nr = d->nInitialResiduals;
+  if (free.empty() || nr <= 0) return;
+  auto eval = [&](std::vector<double>& r) {
+    outputs();
+    initial_residual();
+    checkModelError("initial_residual");
+    r.assign(d->initialResiduals, d->initialResiduals + nr);
+    double s = 0;
+    for (double v : r) s += v * v;
+    return s;
+  };
+  double cost = leastSquares(nr, free, 200, eval);
+  std::vector<double> r;
   eval(r);
   for (double* p : free)
     if (!std::isfinite(*p)) error("the initialisation found no finite solution");
   if (!std::isfinite(cost)) error("the initial residuals are not finite");
+}
+
+// Parts of the model's code run with a jump point: an error exit of the
+// model's code (a division by zero at a first guess) ends the part, not the
+// run; the values it computed before stay.
+int residualsPart(type_description*, type_description*) {
+  initial_residual();
+  return modelErrorCode ? 1 : 0;
+}
+int odePart(type_description*, type_description*) {
+  functionODE();
+  return modelErrorCode ? 1 : 0;
+}
+int outputPart(type_description*, type_description*) {
+  functionDAE_output();
+  return modelErrorCode ? 1 : 0;
+}
+int output2Part(type_description*, type_description*) {
+  functionDAE_output2();
+  return modelErrorCode ? 1 : 0;
+}
+
+bool guarded(modelica_wrapper_fn part) {
+  const state mem = get_memory_state();
+  const char* text = nullptr;
+  if (call_compiled_function_guarded(part, nullptr, nullptr, &text) == 0) return true;
+  restore_memory_state(mem);
+  modelErrorCode = 0;
+  return false;
+}
+
+bool hasFreeState(DATA* d) {
+  for (long i = 0; d->initFixed && i < d->nStates; ++i)
+    if (!d->initFixed[i]) return true;
+  return false;
+}
+
+// The first pass of the sorted equations from the start values; false
+// when a part of it ended in an error exit (each part is run as far as it
+// goes). A system without free states or initial residuals passes as
+// outputs() does.
+bool firstSortedPass(DATA* d) {
+  if (!hasFreeState(d) || d->nInitialResiduals <= 0) {
+    outputs();
+    return true;
+  }
+  bool whole = guarded(odePart);
+  whole = guarded(outputPart) && whole;
+  whole = guarded(output2Part) && whole;
+  return whole;
+}
+
+// Newton's method with step halving on n residuals in n unknowns (dense
+// elimination with partial pivoting on a finite-difference Jacobian), for a
+// system whose rows differ in scale by orders of magnitude, where the normal
+// equations of the least squares would square the condition. Stops at a
+// step that lowers no norm. Gives the last sum of
+// squares.
+double newtonSquare(long n, const std::vector<double*>& free, int iterations,
+                    const std::function<double(std::vector<double>&)>& eval) {
+  std::vector<double> r, r2, J((size_t)n * n), x(n);
+  double cost = eval(r);
+  for (int it = 0; it < iterations && std::isfinite(cost) && cost > 1e-24; ++it) {
+    for (long j = 0; j < n; ++j) x[j] = *free[j];
+    for (long j = 0; j < n; ++j) {
+      double h = 1e-7 * std::fmax(1.0, std::fabs(x[j]));
+      *free[j] = x[j] + h;
+      const bool had = std::isfinite(eval(r2));
+      *free[j] = x[j];
+      if (!had) return cost;
+      for (long i = 0; i < n; ++i) J[i + (size_t)j * n] = (r2[i] - r[i]) / h;
+    }
+    // Row echelon form: a column without a pivot above the rounding of its
+    // own entries is a variable the system does not fix at this point (a
+    // value behind a flow of zero): its step is 0.
+    std::vector<double> b(n), dx(n, 0.0);
+    for (long i = 0; i < n; ++i) b[i] = -r[i];
+    std::vector<long> pivotRow(n, -1);
+    long row = 0;
+    for (long c = 0; c < n && row < n; ++c) {
+      double size = 0;
+      for (long q = 0; q < n; ++q) size = std::fmax(size, std::fabs(J[q + c * n]));
+      long p = row;
+      for (long q = row + 1; q < n; ++q)
+        if (std::fabs(J[q + c * n]) > std::fabs(J[p + c * n])) p = q;
+      if (!(std::fabs(J[p + c * n]) > 1e-12 * size)) continue;
+      for (long e = c; e < n; ++e) std::swap(J[row + e * n], J[p + e * n]);
+      std::swap(b[row], b[p]);
+      for (long q = row + 1; q < n; ++q) {
+        const double f = J[q + c * n] / J[row + c * n];
+        if (f == 0) continue;
+        for (long e = c; e < n; ++e) J[q + e * n] -= f * J[row + e * n];
+        b[q] -= f * b[row];
+      }
+      pivotRow[c] = row++;
+    }
+    for (long c = n - 1; c >= 0; --c) {
+      const long pr = pivotRow[c];
+      if (pr < 0) continue;
+      double s = b[pr];
+      for (long e = c + 1; e < n; ++e) s -= J[pr + e * n] * dx[e];
+      dx[c] = s / J[pr + c * n];
+    }
+    bool improved = false;
+    for (double step = 1.0; step > 1e-9 && !improved; step /= 2) {
+      for (long j = 0; j < n; ++j) *free[j] = x[j] + step * dx[j];
+      const double c2 = eval(r2);
+      if (std::isfinite(c2) && c2 < cost) {
+        improved = true;
+        cost = c2;
+        r = r2;
+      }
+    }
+    if (!improved) {
+      for (long j = 0; j < n; ++j) *free[j] = x[j];
+      break;
+    }
+  }
+  return cost;
+}
+
+// The sorted equations compute the variables from the free states' start
+// values, and may not be defined there (U / m with a mass whose start is
+// not given). When the first pass of them fails so, the first values of the
+// free states come from the initial system as a whole: the initial
+// residuals over the free states and parameters, every state derivative and
+// every algebraic variable, none computed from another (as many as there
+// are residuals, else nothing is done), starting from what the pass
+// computed. A solution (every residual met as checkInitialResiduals asks)
+// is kept; anything else leaves every value as it was, and the run stops
+// where it stopped before. A system of more than maxWholeUnknowns unknowns
+// is left so: the dense algebra grows with the cube of their number.
+const long maxWholeUnknowns = 600;
+
+void initialGuessFromWholeSystem(DATA* d) {
+  std::vector<double*> free = freeStatesAndParameters(d);
+  const long nr = d->nInitialResiduals;
+  for (long i = 0; i < d->nStates; ++i) free.push_back(&d->statesDerivatives[i]);
+  for (long i = 0; i < d->nAlgebraic; ++i) free.push_back(&d->algebraics[i]);
+  if ((long)free.size() != nr || nr > maxWholeUnknowns) return;
+  std::vector<double> before;
+  for (double* p : free) before.push_back(*p);
+  auto eval = [&](std::vector<double>& r) {
+    if (!guarded(residualsPart)) return std::numeric_limits<double>::quiet_NaN();
+    r.assign(d->initialResiduals, d->initialResiduals + nr);
+    double s = 0;
+    for (double v : r) s += v * v;
+    return s;
+  };
+  newtonSquare(nr, free, 100, eval);
+  double scale = 1.0;
+  for (double* p : free)
+    if (std::isfinite(*p)) scale = std::fmax(scale, std::fabs(*p));
+  std::vector<double> r;
+  bool met = std::isfinite(eval(r));
+  for (double v : r)
+    if (!(std::fabs(v) <= 1e-6 * scale)) met = false;
+  if (!met)
+    for (size_t i = 0; i < free.size(); ++i) *free[i] = before[i];
 }
 
 // After the initialisation every initial residual must be met, up to the
@@ -378,16 +606,33 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
   checkModelError("initial_function");
   // The removed simple equations are computed after the blocks that may
   // read them: one pass first, so that the initialisation sees their values.
-  outputs();
+  if (!firstSortedPass(d)) {
+    initialGuessFromWholeSystem(d);
+    outputs();
+  }
   initialLeastSquares(d);
   checkInitialResiduals(d);
   outputs();
   // Pre values at the start are the start values.
   savePre();
   function_storeDelayed();
-  eventIteration(d, takeEvents());
+  // Sample instants at the start time belong to the initial event: a clock
+  // sample(0, dt) ticks at 0, dt, 2 dt, ... (the integrator's next sample
+  // time is the one after the start).
+  std::vector<long> initialEvents = takeEvents();
+  setSampleInstant(t0);
+  for (const SampleClock& c : sampleClocks())
+    if (c.zeroCrossing >= 0 && atInstant(c, t0) &&
+        std::find(initialEvents.begin(), initialEvents.end(), c.zeroCrossing) == initialEvents.end())
+      initialEvents.push_back(c.zeroCrossing);
+  eventIteration(d, initialEvents);
+  setSampleInstant(std::numeric_limits<double>::quiet_NaN());
+  function_updateDependents();
+  checkModelError("function_updateDependents");
+  savePre();
+  takeEvents();
+  outputs();
   setInitial(false);
-  // Sample instants at the start time belong to the initial event.
   out.add(d);
 
   Solver s;

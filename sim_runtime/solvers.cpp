@@ -142,9 +142,23 @@ void sim_solve_nonlinear(sim_residual_fn fn, int n, double* x, double* /*xold*/,
                  noteOf(id).c_str());
       for (int r = 0; r < n; ++r) jac[r + (size_t)c * n] = (f2[r] - f[r]) / h;
     }
-    std::vector<double> jacCopy = jac;
+    // Each column counts against its own largest entry: an unknown that a
+    // flow of nearly zero multiplies (1e-15 after the rounding of a flow
+    // that is zero in exact arithmetic) is still solved for, while a column
+    // of zeros stays singular.
+    std::vector<double> jacCopy = jac, columnSize(n, 0.0);
+    for (int c = 0; c < n; ++c) {
+      for (int r = 0; r < n; ++r) columnSize[c] = std::fmax(columnSize[c], std::fabs(jac[r + (size_t)c * n]));
+      if (columnSize[c] > 0 && std::isfinite(columnSize[c]))
+        for (int r = 0; r < n; ++r) jacCopy[r + (size_t)c * n] /= columnSize[c];
+      else
+        columnSize[c] = 1.0;
+    }
     for (int i = 0; i < n; ++i) dx[i] = -f[i];
-    if (!luSolve(jacCopy, dx.data(), n) && !regularizedStep(jac, f, dx, n))
+    const bool solved = luSolve(jacCopy, dx.data(), n);
+    if (solved)
+      for (int c = 0; c < n; ++c) dx[c] /= columnSize[c];
+    if (!solved && !regularizedStep(jac, f, dx, n))
       sim::error("nonlinear system %ld: singular Jacobian at time %.15g%s", id, now(), noteOf(id).c_str());
     // Damped step: halve until the residual decreases.
     double lambda = 1.0;

@@ -101,6 +101,13 @@ void setFunctionSignatures(const std::vector<DAE::Element>& functions) {
 
 void resetFunctionSignatures() { signatures().clear(); }
 
+std::optional<std::vector<ExpType>> functionInputTypes(const Absyn::Path& function) {
+  const auto& table = signatures();
+  auto it = table.find(Absyn::pathString(function));
+  if (it == table.end()) return std::nullopt;
+  return it->second;
+}
+
 namespace detail {
 
 std::string genCallArgument(const Absyn::Path& callee, size_t position, const DAE::Exp& arg, long& t,

@@ -85,8 +85,11 @@ std::vector<DAE::Exp> searchParts(const DAE::Exp& exp, Matcher matcher) {
     if (o->value) one(*o->value);
   } else if (const auto* mr = exp.is<METARECORDCALL>()) {
     many(mr->arguments);
-  } else if (exp.is<REDUCTION>()) {
-    fail();
+  } else if (const auto* rd = exp.is<REDUCTION>()) {
+    // The body, then the range: a function whose body sums over a range
+    // (sum(f(x[i]) for i in 1:n)) has its calls found, as on the default road.
+    one(rd->body);
+    one(rd->range);
   }
   // Constants, references, CODE and END hold nothing to search.
   return out;

@@ -30,7 +30,9 @@ Variable daeInOutSimVar(const DAE::Element& var) {
         std::vector<DAE::Exp> dims;
         dims.reserve(v->dims.size());
         for (const DAE::Subscript& s : v->dims) dims.push_back(indexSubscriptToExp(s));
-        return FUNCTION_VARIABLE{v->componentRef, std::move(t), std::nullopt, std::move(dims)};
+        // The binding goes with the variable: a function's local variable
+        // declared with a value (Real Y[n] = f(X)) starts with it.
+        return FUNCTION_VARIABLE{v->componentRef, std::move(t), v->binding, std::move(dims)};
       }
     }
   } catch (const Failure&) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/Builtin.hpp"
+#include "codegen/Codegen.hpp"
 #include "codegen/SimCode.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/InstanceHierarchy.hpp"
@@ -212,6 +213,24 @@ std::pair<std::vector<Function>, Strings> createFunctions(const SCode::Program& 
   try {
     const std::vector<Absyn::Path> paths = getCalledFunctions(dlow);
     const std::vector<DAE::Element> elements = generateFunctions3(program, paths, paths);
+    // The package constants that the functions and the equations read (a
+    // media package's data records), as on the default road: the functions
+    // file defines them and the expression templates read them by their C
+    // names.
+    // The functions' input types: a model instance given for a record input
+    // is passed as the input's structure.
+    Codegen::setFunctionSignatures(elements);
+    Codegen::resetPackageConstants();
+    const Codegen::PackageScope scope = [&program] {
+      return Inst::makeEnvFromProgram(Env::emptyCache(), program, Absyn::Path{Absyn::IDENT{""}});
+    };
+    // In the order the functions were found, as on the default road: the
+    // first lookup in a package may fail where a later one succeeds.
+    Codegen::addPackageConstantsOfFunctions(scope, std::vector<DAE::Element>(elements.rbegin(), elements.rend()));
+    std::vector<DAE::ComponentRef> variables;
+    for (const DAELow::Variables* vars : {&dlow.orderedVars, &dlow.knownVars, &dlow.externalObjects})
+      for (const DAELow::Var& v : DAELow::varList(*vars)) variables.push_back(v.varName);
+    Codegen::addPackageConstants(scope, DAELow::getAllExps(dlow), variables);
     auto [includes, extObjLibs] = generateExternalObjectIncludes(dlow);
     (void)includes;
     std::vector<Function> functions = elaborateFunctions(elements);

@@ -2,6 +2,7 @@
 // the assembly of the data model, and the call of the target template.
 #include "base/Builtin.hpp"
 #include "base/ZubOptions.hpp"
+#include "codegen/Codegen.hpp"
 #include "codegen/SimCode.hpp"
 #include "codegen/SimCodeCSharp.hpp"
 #include "codegen/SimCodeC.hpp"
@@ -141,6 +142,14 @@ Translation translateModel(const Env::Cache& cache, const Env::Env& env, const A
   }
   Debug::fprintln("dynload", "translateModel: Generating simulation code and functions.");
   const std::string fileDir = svc.fileDir(Absyn::pathToCref(className), st.program);
+  // The package constants and the functions' input types that the
+  // functions are found with serve these files only.
+  struct ResetTables {
+    ~ResetTables() {
+      Codegen::resetPackageConstants();
+      Codegen::resetFunctionSignatures();
+    }
+  } resetTables;
   auto [functions, libs] = createFunctions(program, indexed);
   const SimCode simCode = createSimCode(dae, indexed, matched.ass1, matched.ass2, matched.m, matched.mt, blocks,
                                         className, fileDir, functions, libs);

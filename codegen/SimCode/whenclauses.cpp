@@ -11,15 +11,20 @@ std::vector<SimWhenClause> createSimWhenClausesWithEqs(const std::vector<DAELow:
                                                        const DAELow::DAELow& dlow, long pos) {
   // One pass over the equations finds the first when equation of every
   // clause (the clause at list position k has the index pos + k), instead
-  // of a walk of all equations per clause.
+  // of a walk of all equations per clause. An else-when part is the when
+  // equation of its own clause: left inside its head, the clause would set
+  // nothing when it fires.
   const std::vector<DAELow::Equation> eqns = DAELow::equationList(dlow.orderedEqs);
   std::vector<std::optional<DAELow::WhenEquation>> first(clauses.size());
   for (const DAELow::Equation& eq : eqns) {
     const auto* w = eq.is<DAELow::WHEN_EQUATION>();
     if (!w) continue;
-    const long k = w->whenEquation->index - pos;
-    if (k >= 0 && static_cast<size_t>(k) < first.size() && !first[static_cast<size_t>(k)])
-      first[static_cast<size_t>(k)] = w->whenEquation;
+    for (const DAELow::WhenEquation* part = &w->whenEquation; part;
+         part = (*part)->elsewhenPart ? &*(*part)->elsewhenPart : nullptr) {
+      const long k = (*part)->index - pos;
+      if (k >= 0 && static_cast<size_t>(k) < first.size() && !first[static_cast<size_t>(k)])
+        first[static_cast<size_t>(k)] = *part;
+    }
   }
   std::vector<SimWhenClause> out;
   out.reserve(clauses.size());

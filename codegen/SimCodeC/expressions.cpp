@@ -1,5 +1,7 @@
 // Expressions: the dispatch, references, operators, relations, if-expressions
 // and casts.
+#include "backend/DAELow.hpp"
+#include "codegen/Codegen.hpp"
 #include "codegen/SimCodeC/internal.hpp"
 #include "model/Exp.hpp"
 
@@ -7,6 +9,103 @@ namespace SimCodeC {
 
 using namespace DAE;
 using namespace detail;
+
+namespace {
+
+// A read of a package constant that the functions file defines (see
+// SimCode.createFunctions), as on the default road: the whole array by its C
+// name, an element of an array of scalars through the element address, a
+// record of an array of records through its element function.
+Text3 packageConstantRead(const Text& txt, const CREF& c, const std::string& name, const Context& context,
+                          const Text& preExp, const Text& varDecls) {
+  std::vector<Subscript> subs;
+  const ComponentRef* part = &c.componentRef;
+  for (;;) {
+    if (const auto* q = part->is<CREF_QUAL>()) {
+      subs.insert(subs.end(), q->subscripts.begin(), q->subscripts.end());
+      part = &q->rest;
+      continue;
+    }
+    const auto& id = part->as<CREF_IDENT>();
+    subs.insert(subs.end(), id.subscripts.begin(), id.subscripts.end());
+    break;
+  }
+  if (subs.empty()) return {str(txt, name), preExp, varDecls};
+  if (!SimCode::subsToScalar(subs)) fail();
+  auto [ix, d, p] = lm_227(Tpl::pushIter(empty(), commaSep()), subs, varDecls, preExp, context);
+  if (c.type.is<ET_COMPLEX>() && Codegen::isPackageRecordConstant(name)) {
+    if (subs.size() != 1) fail();
+    return {lit(text(str(lit(txt, "(*"), name + "_element("), Tpl::popIter(ix)), "))"), p, d};
+  }
+  if (c.type.is<ET_ARRAY>() || c.type.is<ET_COMPLEX>()) fail();
+  Text o = lit(text(lit(txt, "(*"), expTypeArray(empty(), c.type)), "_element_addr(&");
+  o = num(lit(str(o, name), ", "), static_cast<long>(subs.size()));
+  o = lit(text(lit(o, ", "), Tpl::popIter(ix)), "))");
+  return {o, p, d};
+}
+
+// A record variable of simulation code is no C variable (its fields are
+// variables of their own): its value, as on the default road, is a
+// temporary of the record's structure filled field by field from the
+// fields' variables, a record field from its own temporary.
+Text3 assembleRecord(const Text& txt, const ComponentRef& record, const ET_COMPLEX& type, const Context& context,
+                     const Text& preExp, const Text& varDecls) {
+  auto [r, d] = tempDecl(empty(), render(expTypeModelica(empty(), type)), varDecls);
+  Text p = preExp;
+  // The fields are model variables: an array field is read as its array box.
+  const Context& fields = isSimulation(context) ? context : SimCode::contextSimulationNonDescrete;
+  for (const ExpVar& v : type.variables) {
+    const ComponentRef field = ::Exp::joinCrefs(record, CREF_IDENT{v.name, v.type, {}});
+    const auto* inner = v.type.is<ET_COMPLEX>();
+    auto [value, p2, d2] =
+        inner && inner->state.is<ClassInf::RECORD>()
+            ? assembleRecord(empty(), field, *inner, fields, p, d)
+            : expr(CREF{CREF_IDENT{DAELow::generatedName(::Exp::printComponentRefStr(field)), v.type, {}}, v.type},
+                   fields, p, d);
+    p = nl(lit(text(lit(str(text(p2, r), "." + v.name), " = "), value), ";"));
+    d = d2;
+  }
+  return {text(txt, r), p, d};
+}
+
+// A scalar reduction (sum, product, max, min over an iterator) as on the
+// default road: an accumulator set to the start value, then a for loop that
+// evaluates the body into a temporary and combines it into the accumulator;
+// the accumulator is the value. Any other reduction has no C text here.
+Text3 daeExpReduction(const Text& txt, const REDUCTION& r, const Context& context, const Text& preExp,
+                      const Text& varDecls) {
+  const auto* name = r.path.is<Absyn::IDENT>();
+  if (!name) fail();
+  const ExpType et = ::Exp::typeof(r.body);
+  const bool isInt = et.is<ET_INT>() != nullptr;
+  if (!isInt && !et.is<ET_REAL>()) fail();
+  const char* start = nullptr;
+  if (name->name == "sum") start = "0";
+  else if (name->name == "product") start = "1";
+  else if (name->name == "max") start = isInt ? "(-2147483647 - 1)" : "(-HUGE_VAL)";
+  else if (name->name == "min") start = isInt ? "2147483647" : "HUGE_VAL";
+  else fail();
+  const std::string ct = render(expTypeModelica(empty(), et));
+  auto [x, d1] = tempDecl(empty(), ct, varDecls);
+  auto [a, d2] = tempDecl(empty(), ct, d1);
+  const DAE::Exp X = CREF{CREF_IDENT{render(x), et, {}}, et};
+  const DAE::Exp A = CREF{CREF_IDENT{render(a), et, {}}, et};
+  const DAE::Exp combined = name->name == "sum"       ? DAE::Exp(BINARY{A, ADD{et}, X})
+                            : name->name == "product" ? DAE::Exp(BINARY{A, MUL{et}, X})
+                                                      : DAE::Exp(CALL{r.path, {A, X}, false, true, et,
+                                                                      InlineType::NO_INLINE});
+  // The iterator takes the type of the range's elements when they are Real.
+  const ExpType rangeType = ::Exp::arrayEltType(::Exp::typeof(r.range));
+  const ExpType iteratorType = rangeType.is<ET_REAL>() ? rangeType : ExpType(ET_INT{});
+  const Algorithm::Statement loop = Algorithm::STMT_FOR{
+      iteratorType, false, r.iterator, r.range,
+      {Algorithm::STMT_ASSIGN{et, X, r.body}, Algorithm::STMT_ASSIGN{et, A, combined}}};
+  const Text p = nl(lit(lit(lit(text(preExp, a), " = "), start), ";"));
+  auto [p2, d3] = algStatement(soft(p), loop, context, d2);
+  return {text(txt, a), nl(p2), d3};
+}
+
+}  // namespace
 
 Text3 daeExp(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp, const Text& varDecls) {
   RuntimeOptions::enter("SimCodeC.daeExp");
@@ -30,6 +129,7 @@ Text3 daeExp(const Text& txt, const DAE::Exp& exp, const Context& context, const
       case ctorIndex<DAE::Exp, ASUB>(): return daeExpAsub(txt, exp, context, preExp, varDecls);
       case ctorIndex<DAE::Exp, SIZE>(): return daeExpSize(txt, exp, context, preExp, varDecls);
       case ctorIndex<DAE::Exp, VALUEBLOCK>(): return daeExpValueblock(txt, exp, context, preExp, varDecls);
+      case ctorIndex<DAE::Exp, REDUCTION>(): return daeExpReduction(txt, exp.as<REDUCTION>(), context, preExp, varDecls);
       default: break;
     }
   } catch (const Failure&) {
@@ -74,6 +174,28 @@ Text3 daeExpCrefRhsIndexSpec(const Text& txt, const std::vector<Subscript>& subs
 Text3 daeExpCrefRhs(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
                     const Text& varDecls) {
   const CREF* c = exp.is<CREF>();
+  // An enumeration literal (E.b) is its ordinal, as on the default road.
+  if (c && c->type.is<ET_ENUM>()) {
+    const ComponentRef* last = &c->componentRef;
+    while (const auto* q = last->is<CREF_QUAL>()) last = &q->rest;
+    const auto* i = last->is<CREF_IDENT>();
+    const auto* e = i ? i->type.is<ET_ENUM>() : nullptr;
+    if (e && e->index) return {str(txt, intString(*e->index)), preExp, varDecls};
+  }
+  if (c)
+    if (const std::optional<std::string> constant = Codegen::packageConstantName(c->componentRef)) {
+      try {
+        return packageConstantRead(txt, *c, *constant, context, preExp, varDecls);
+      } catch (const Failure&) {
+      }
+    }
+  if (c && (isSimulation(context) || writingModelFile()))
+    if (const auto* record = c->type.is<ET_COMPLEX>(); record && record->state.is<ClassInf::RECORD>()) {
+      try {
+        return assembleRecord(txt, c->componentRef, *record, context, preExp, varDecls);
+      } catch (const Failure&) {
+      }
+    }
   if (c && c->componentRef.is<CREF_IDENT>()) {
     const CREF_IDENT& id = c->componentRef.as<CREF_IDENT>();
     std::optional<Text3> box;
@@ -117,6 +239,29 @@ Text3 daeExpCrefRhs(const Text& txt, const DAE::Exp& exp, const Context& context
       }
     }
   } else if (c && c->componentRef.is<CREF_QUAL>()) {
+    // An element of a record's array member (data.alow[2]) is read from the
+    // member's array, as on the default road: the name alone is the whole
+    // array. Only the last identifier may be subscripted.
+    const ComponentRef* last = &c->componentRef;
+    bool outerSubs = false;
+    while (const auto* q = last->is<CREF_QUAL>()) {
+      outerSubs = outerSubs || !q->subscripts.empty();
+      last = &q->rest;
+    }
+    const auto* member = last->is<CREF_IDENT>();
+    const bool scalar = c->type.is<ET_REAL>() || c->type.is<ET_INT>() || c->type.is<ET_BOOL>();
+    if (member && !outerSubs && !member->subscripts.empty() && SimCode::crefSubIsScalar(*last) && scalar) {
+      try {
+        const Text n = cref(empty(), c->componentRef);
+        const Text a = expTypeArray(empty(), c->type);
+        auto [ix, d, p] = lm_227(Tpl::pushIter(empty(), commaSep()), member->subscripts, varDecls, preExp, context);
+        Text o = lit(text(lit(txt, "(*"), a), "_element_addr(&");
+        o = num(lit(text(o, n), ", "), static_cast<long>(member->subscripts.size()));
+        o = lit(text(lit(o, ", "), Tpl::popIter(ix)), "))");
+        return {o, p, d};
+      } catch (const Failure&) {
+      }
+    }
     return {cref(txt, c->componentRef), preExp, varDecls};
   }
   return {lit(txt, "UNKNOWN RHS CREF: ONLY IDENT SUPPORTED"), preExp, varDecls};
@@ -145,7 +290,18 @@ Text3 daeExpIf(const Text& txt, const DAE::Exp& exp, const Context& context, con
     const IFEXP& e = exp.as<IFEXP>();
     auto [cond, p, d] = expr(e.condition, context, preExp, varDecls);
     auto [c, d1] = tempDecl(empty(), "modelica_boolean", d);
-    auto [r, d2] = tempDecl(empty(), render(expTypeFromExpArrayIf(empty(), e.thenBranch)), d1);
+    // An operator that a rewriting pass built may carry no type (ET_OTHER,
+    // "modelica_complex"): the temporary then takes the else branch's type,
+    // as on the default road.
+    const auto untyped = [](const DAE::Exp& b) {
+      try {
+        return ::Exp::typeof(b).is<ET_OTHER>() != nullptr;
+      } catch (const Failure&) {
+        return false;
+      }
+    };
+    const DAE::Exp& typed = untyped(e.thenBranch) ? e.elseBranch : e.thenBranch;
+    auto [r, d2] = tempDecl(empty(), render(expTypeFromExpArrayIf(empty(), typed)), d1);
     auto [et, pt, d3] = expr(e.thenBranch, context, empty(), d2);
     auto [ee, pe, d4] = expr(e.elseBranch, context, empty(), d3);
     Text o = nl(lit(text(lit(text(p, c), " = "), cond), ";"));
@@ -239,6 +395,14 @@ Text3 daeExpBinary(const Text& txt, const DAE::Exp& exp, const Context& context,
           default: p2 = infix(lit(lit(p2, "div_alloc_"), ty), "_scalar(&", a, ", ", b, ", &"); break;
         }
         return {text(txt, t), nl(lit(text(p2, t), ");")), d2};
+      }
+      case ctorIndex<Operator, MUL_SCALAR_PRODUCT>(): {
+        // The scalar product of two vectors (X * invMMX), as on the default road.
+        const ExpType* t = &opType<MUL_SCALAR_PRODUCT>(op);
+        while (const auto* arr = t->is<ET_ARRAY>()) t = &arr->elementType;
+        const char* f = t->is<ET_INT>() ? "integer" : t->is<ET_REAL>() ? "real" : nullptr;
+        if (!f) return {lit(txt, "daeExpBinary:ERR"), p, d};
+        return {infix(lit(lit(txt, "mul_"), f), "_scalar_product(&", a, ", &", b, ")"), p, d};
       }
       default: return {lit(txt, "daeExpBinary:ERR"), p, d};
     }

@@ -1,6 +1,8 @@
 // Expressions: calls, subscripts, arrays, matrices, value blocks and string
 // constants, with the map helpers of their lists.
+#include "codegen/Codegen.hpp"
 #include "codegen/SimCodeC/internal.hpp"
+#include "model/Exp.hpp"
 
 namespace SimCodeC {
 
@@ -149,9 +151,24 @@ Text3 daeExpCall(const Text& txt, const DAE::Exp& exp, const Context& context, c
   } catch (const Failure&) {
   }
   const Text name = underscorePath(empty(), c->path);
+  // In model code a record argument is assembled from its fields'
+  // variables: as the callee's input structure, so that a model instance
+  // (medium) given for a record input (its state) passes the input's fields.
+  std::optional<Exps> retyped;
+  if (isSimulation(context) || writingModelFile())
+    if (const auto inputs = Codegen::functionInputTypes(c->path))
+      for (size_t k = 0; k < c->arguments.size() && k < inputs->size(); ++k) {
+        const auto* cr = c->arguments[k].is<DAE::CREF>();
+        const auto* target = (*inputs)[k].is<DAE::ET_COMPLEX>();
+        if (!cr || !target || !target->state.is<ClassInf::RECORD>() || !cr->type.is<DAE::ET_COMPLEX>()) continue;
+        if (cr->type == (*inputs)[k]) continue;
+        if (!retyped) retyped = c->arguments;
+        (*retyped)[k] = DAE::CREF{cr->componentRef, (*inputs)[k]};
+      }
+  const Exps& callArgs = retyped ? *retyped : c->arguments;
   if (!c->tuple && c->type.is<DAE::ET_NORETCALL>()) {
     try {
-      auto [a, d, p] = argList(args, varDecls, preExp, context);
+      auto [a, d, p] = argList(callArgs, varDecls, preExp, context);
       Text p2 = daeExpCallBuiltinPrefix(p, c->builtin);
       p2 = nl(lit(text(lit(text(p2, name), "("), a), ");"));
       return {lit(txt, "/* NORETCALL */"), p2, d};
@@ -159,7 +176,7 @@ Text3 daeExpCall(const Text& txt, const DAE::Exp& exp, const Context& context, c
     }
   }
   try {
-    auto [a, d, p] = argList(args, varDecls, preExp, context);
+    auto [a, d, p] = argList(callArgs, varDecls, preExp, context);
     const Text retType = lit(text(empty(), name), "_rettype");
     auto [t, d2] = tempDecl(empty(), render(retType), d);
     Text p2 = daeExpCallBuiltinPrefix(lit(text(p, t), " = "), c->builtin);
@@ -206,6 +223,24 @@ Text3 daeExpAsub(const Text& txt, const DAE::Exp& exp, const Context& context, c
   const auto* a = exp.is<DAE::ASUB>();
   if (!a) return {lit(txt, "OTHER_ASUB"), preExp, varDecls};
   if (a->array.is<DAE::RANGE>() && a->subscripts.size() == 1) return {lit(txt, "ASUB_EASY_CASE"), preExp, varDecls};
+  // One element of an array that an expression yields (f(x)[2], what an
+  // equation of an array output becomes element by element): the element of
+  // the value, as on the default road.
+  if (!a->array.is<DAE::CREF>() && a->subscripts.size() == 1) {
+    try {
+      const DAE::ExpType at = ::Exp::typeof(a->array);
+      const auto* arr = at.is<DAE::ET_ARRAY>();
+      if (arr && arr->dimensions.size() == 1 &&
+          (arr->elementType.is<DAE::ET_REAL>() || arr->elementType.is<DAE::ET_INT>() ||
+           arr->elementType.is<DAE::ET_BOOL>())) {
+        auto [v, p, d] = expr(a->array, context, preExp, varDecls);
+        auto [i, p2, d2] = expr(a->subscripts.front(), context, p, d);
+        Text o = lit(text(lit(txt, "(*"), expTypeArray(empty(), arr->elementType)), "_element_addr(&");
+        return {lit(text(lit(text(o, v), ", 1, "), i), "))"), p2, d2};
+      }
+    } catch (const Failure&) {
+    }
+  }
   switch (constDepth(exp)) {
     case 4: return {lit(txt, "ASUB_4D"), preExp, varDecls};
     case 3: return {lit(txt, "ASUB_3D"), preExp, varDecls};

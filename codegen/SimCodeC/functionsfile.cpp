@@ -1,5 +1,6 @@
 // The functions file: the header section (record declarations, result
 // structures and prototypes of every function) and the body section.
+#include "codegen/Codegen.hpp"
 #include "codegen/SimCodeC/files_internal.hpp"
 #include "platform/System.hpp"
 
@@ -80,7 +81,9 @@ Text functionBody(const Text& txt, const SimCode::Function& f) {
     const std::string fname = cName(b.name);
     const std::string resultType = fname + "_rettype";
     auto [result, d1] = tempDecl(empty(), resultType, empty());
-    auto [stateVar, d2] = tempDecl(empty(), "state", d1);
+    // The memory state's type by its tag: a variable named state (the
+    // media functions' argument) hides the type's short name.
+    auto [stateVar, d2] = tempDecl(empty(), "struct state_s", d1);
     Text decls = d2, inits = empty();
     long pos = 0;
     for (const SimCode::Variable& v : b.localVariables) {
@@ -88,6 +91,17 @@ Text functionBody(const Text& txt, const SimCode::Function& f) {
         auto [ignored, d, i] = varInit(empty(), v, "", ++pos, decls, inits);
         decls = d;
         inits = i;
+        // A variable declared with a value is set to it after its allocation,
+        // in declaration order (a later size may read it).
+        if (v.value) {
+          const bool array = !v.dims.empty() || v.type.is<DAE::ET_ARRAY>();
+          const Algorithm::Statement set =
+              array ? Algorithm::Statement(Algorithm::STMT_ASSIGN_ARR{v.type, v.name, *v.value})
+                    : Algorithm::Statement(Algorithm::STMT_ASSIGN{v.type, DAE::CREF{v.name, v.type}, *v.value});
+          auto [s, d2] = algStatement(soft(inits), set, SimCode::contextOther, decls);
+          inits = nl(s);
+          decls = d2;
+        }
       } catch (const Failure&) {
         --pos;
       }
@@ -210,7 +224,11 @@ Text functionsFile(const Text& txt, const std::vector<SimCode::Function>& functi
   t = nl(t);
   t = ln(t, "/* Header */");
   t = soft(externalFunctionIncludes(t, functions));
+  // The package constants that the code reads (found with the functions):
+  // the arrays first, the arrays of records after the record structures.
+  t = str(t, Codegen::packageConstantDefinitions());
   t = soft(functionHeaders(t, functions));
+  t = soft(str(t, Codegen::packageRecordConstantDefinitions()));
   t = ln(t, "/* End Header */");
   t = nl(t);
   t = ln(t, "/* Body */");

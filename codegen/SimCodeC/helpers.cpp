@@ -17,6 +17,11 @@ Tpl::IterOptions iterOptions(const Tpl::StringToken& separator) {
 
 bool isSimulation(const Context& c) { return c.is<SimCode::SIMULATION_CONTEXT>() != nullptr; }
 
+bool& writingModelFile() {
+  static bool writing = false;
+  return writing;
+}
+
 }  // namespace detail
 
 void initModule() {
@@ -167,7 +172,9 @@ Text expTypeShort(const Text& txt, const ExpType& type) {
   const ExpType* t = &type;
   while (const auto* a = t->is<ET_ARRAY>()) t = &a->elementType;
   switch (t->ctor()) {
-    case ctorIndex<ExpType, ET_INT>(): return lit(txt, "integer");
+    // An enumeration value is its ordinal in C, as on the default road.
+    case ctorIndex<ExpType, ET_INT>():
+    case ctorIndex<ExpType, ET_ENUM>(): return lit(txt, "integer");
     case ctorIndex<ExpType, ET_REAL>(): return lit(txt, "real");
     case ctorIndex<ExpType, ET_BOOL>(): return lit(txt, "boolean");
     case ctorIndex<ExpType, ET_STRING>(): return lit(txt, "string");

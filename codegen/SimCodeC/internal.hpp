@@ -70,4 +70,16 @@ Text2 body(const Text& txt, const Stmts& stmts, const Text& varDecls, const Cont
 
 bool isSimulation(const Context& c);
 
+// Whether the model file is being written: there a record variable is no C
+// variable in any context (its fields are variables of their own), while a
+// function's record variable is one. Set for the scope of the model file.
+bool& writingModelFile();
+struct ModelFileScope {
+  bool saved = writingModelFile();
+  ModelFileScope() { writingModelFile() = true; }
+  ~ModelFileScope() { writingModelFile() = saved; }
+  ModelFileScope(const ModelFileScope&) = delete;
+  ModelFileScope& operator=(const ModelFileScope&) = delete;
+};
+
 }  // namespace SimCodeC::detail

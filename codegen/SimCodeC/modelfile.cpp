@@ -1,6 +1,7 @@
 // The model file's frame and the C target's entry: the three files of a
 // model.
 #include "codegen/SimCodeC/files_internal.hpp"
+#include "codegen/SimCodeC/internal.hpp"
 #include "model/Error.hpp"
 #include "platform/System.hpp"
 
@@ -33,6 +34,7 @@ Text lm_10(const Text& txt, const std::vector<std::string>& items) {
 }
 
 Text simulationFile(const Text& txt, const SimCode::SimCode& s) {
+  const detail::ModelFileScope modelFile;
   try {
     const std::string& name = s.modelInfo.name;
     Text t = str(lit(txt, "// Simulation code for "), name);

@@ -180,7 +180,10 @@ Text functionDaeOutput(const Text& txt, const Eqs& outputContEquations, const Eq
 }
 
 Text functionDaeOutput2(const Text& txt, const Eqs& outputDiscEquations, const Eqs& removedEquations) {
-  auto [a, d1] = equationBody(outputDiscEquations, SimCode::contextSimulationDescrete, empty());
+  // The output functions run at every output point and root search: a when
+  // statement written here would fire outside the event iteration (the
+  // update functions run the when statements).
+  auto [a, d1] = equationBody(outputDiscEquations, SimCode::contextSimulationNonDescrete, empty());
   auto [b, d2] = equationBody(removedEquations, SimCode::contextSimulationDescrete, d1);
   return outputFrame(txt, "/* for discrete time variables */", "int functionDAE_output2()", d2, {a, b});
 }

@@ -246,7 +246,7 @@ namespace {
 
 Text2 forRange(const Text& txt, const STMT_FOR& f, const Context& context, const Text& varDecls) {
   const DAE::RANGE& r = f.range.as<DAE::RANGE>();
-  auto [state, d0] = tempDecl(empty(), "state", varDecls);
+  auto [state, d0] = tempDecl(empty(), "struct state_s", varDecls);  // not hidden by a variable named state
   const Text T = expType(empty(), f.type, f.isArray);
   const std::string ts = render(T);
   auto [s1, d1] = tempDecl(empty(), ts, d0);
@@ -287,7 +287,7 @@ Text2 forRange(const Text& txt, const STMT_FOR& f, const Context& context, const
 }
 
 Text2 forArray(const Text& txt, const STMT_FOR& f, const Context& context, const Text& varDecls) {
-  auto [state, d0] = tempDecl(empty(), "state", varDecls);
+  auto [state, d0] = tempDecl(empty(), "struct state_s", varDecls);  // not hidden by a variable named state
   const Text at = expTypeArray(empty(), f.type);
   auto [index, d1] = tempDecl(empty(), "int", d0);
   const Text T = expType(empty(), f.type, f.isArray);

@@ -3,7 +3,12 @@
 // pre-order, so the order of functions in every printed model follows the
 // shape the insertions gave the tree: every insertion and join below is done
 // exactly as the model's pieces meet, never by re-inserting a listing.
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "model/DAEUtil.hpp"
 #include "base/Builtin.hpp"
@@ -170,9 +175,192 @@ std::vector<AvlEntry> avlTreeToList(const AvlTree& tree) {
   return out;
 }
 
+namespace {
+
+// The dotted texts of two paths compared as pathString's results would be,
+// byte by byte, without building them: negative, zero or positive.
+int comparePathTexts(const Absyn::Path& a, const Absyn::Path& b) {
+  struct Cursor {
+    const Absyn::Path* path;
+    const std::string* name = nullptr;
+    size_t at = 0;
+    bool dot = false;  // the separator after name comes next
+    explicit Cursor(const Absyn::Path& p) : path(&p) { next(); }
+    void next() {  // to the next segment
+      for (;;) {
+        if (auto fq = path->is<Absyn::FULLYQUALIFIED>()) {
+          path = &fq->path;
+        } else if (auto q = path->is<Absyn::QUALIFIED>()) {
+          name = &q->name, dot = true, at = 0;
+          path = &q->path;
+          return;
+        } else {
+          name = &path->as<Absyn::IDENT>().name, dot = false, at = 0;
+          path = nullptr;
+          return;
+        }
+      }
+    }
+    // The next byte, or -1 at the end.
+    int take() {
+      for (;;) {
+        if (name == nullptr) return -1;
+        if (at < name->size()) return static_cast<unsigned char>((*name)[at++]);
+        if (dot) {
+          dot = false;
+          if (path != nullptr) next();
+          else name = nullptr;
+          return '.';
+        }
+        if (path == nullptr) {
+          name = nullptr;
+          return -1;
+        }
+        next();
+      }
+    }
+  };
+  Cursor x(a), y(b);
+  for (;;) {
+    const int cx = x.take(), cy = y.take();
+    if (cx != cy) return cx < cy ? -1 : 1;
+    if (cx < 0) return 0;
+  }
+}
+
+// Re-inserting a tree's listing into the empty tree, as joinAvlTrees does
+// for an empty first tree, done on the positions of the keys: the tree is a
+// search tree whose keys' texts rise strictly in order, so every comparison
+// the insertions make is one of positions in that order. The insertions and
+// rotations are those of avlTreeAdd and balance, step for step, on one node
+// per key; the tree itself is the result when the insertions give it its own
+// shape back (they mostly do), a new tree of its entries otherwise. A tree
+// of any other kind (a node without value, texts out of order or equal) is
+// left to the insertions themselves.
+class PositionTree {
+ public:
+  // The result, or none for a tree of another kind.
+  std::optional<AvlTree> reinserted(const AvlTree& tree) {
+    nodes_.clear();
+    preorder_.clear();
+    if (!number(tree, 0)) return std::nullopt;
+    for (size_t i = 1; i < nodes_.size(); ++i)
+      if (comparePathTexts(nodes_[i - 1]->value->key, nodes_[i]->value->key) >= 0) return std::nullopt;
+    const size_t n = nodes_.size();
+    left_.assign(n, -1);
+    right_.assign(n, -1);
+    height_.assign(n, 0);
+    int root = -1;
+    for (int k : preorder_) root = add(root, k);
+    if (sameShape(tree, root)) return tree;
+    return build(root);
+  }
+  // The number of entries of the last tree given.
+  size_t entries() const { return nodes_.size(); }
+
+ private:
+  static constexpr long maxHeight = 96;
+  std::vector<const AVLTREENODE*> nodes_;  // in key order
+  std::vector<int> preorder_;              // positions, in listing order
+  std::vector<int> left_, right_, height_;
+
+  // Numbers the nodes in key order; false for a node without value or a
+  // tree deeper than any balanced one here.
+  bool number(const AvlTree& t, long depth) {
+    const AVLTREENODE& n = *t.operator->();
+    if (!n.value || depth > maxHeight) return false;
+    const size_t slot = preorder_.size();
+    preorder_.push_back(-1);
+    if (n.left && !number(*n.left, depth + 1)) return false;
+    preorder_[slot] = static_cast<int>(nodes_.size());
+    nodes_.push_back(&n);
+    return !n.right || number(*n.right, depth + 1);
+  }
+  int h(int k) const { return k < 0 ? 0 : height_[k]; }
+  int difference(int k) const { return h(left_[k]) - h(right_[k]); }
+  int rotateLeft(int k) {
+    const int r = right_[k];
+    right_[k] = left_[r];
+    left_[r] = balance(k);
+    return balance(r);
+  }
+  int rotateRight(int k) {
+    const int l = left_[k];
+    left_[k] = right_[l];
+    right_[l] = balance(k);
+    return balance(l);
+  }
+  int balance(int k) {
+    const int d = difference(k);
+    if (d >= -1 && d <= 1) {
+      height_[k] = std::max(h(left_[k]), h(right_[k])) + 1;
+      return k;
+    }
+    if (d <= -2) {
+      if (difference(right_[k]) > 0) right_[k] = rotateRight(right_[k]);
+      return rotateLeft(k);
+    }
+    if (difference(left_[k]) < 0) left_[k] = rotateLeft(left_[k]);
+    return rotateRight(k);
+  }
+  int add(int t, int k) {
+    if (t < 0) {
+      height_[k] = 1;
+      return k;
+    }
+    if (k > t) right_[t] = add(right_[t], k);
+    else left_[t] = add(left_[t], k);
+    return balance(t);
+  }
+  bool sameShape(const AvlTree& t, int k) const {
+    const AVLTREENODE& n = *t.operator->();
+    if (k < 0 || nodes_[k] != &n || n.height != height_[k]) return false;
+    if (n.left.has_value() != (left_[k] >= 0) || n.right.has_value() != (right_[k] >= 0)) return false;
+    return (!n.left || sameShape(*n.left, left_[k])) && (!n.right || sameShape(*n.right, right_[k]));
+  }
+  AvlTree build(int k) const {
+    const DAE::AVLTREEVALUE& v = *nodes_[k]->value;
+    std::optional<AvlTree> l, r;
+    if (left_[k] >= 0) l = build(left_[k]);
+    if (right_[k] >= 0) r = build(right_[k]);
+    return AVLTREENODE{DAE::AVLTREEVALUE{v.key, v.value}, height_[k], std::move(l), std::move(r)};
+  }
+};
+
+}  // namespace
+
+namespace {
+long entriesJoined = 0;
+}  // namespace
+
+long joinedEntries() { return entriesJoined; }
+
 AvlTree joinAvlTrees(const AvlTree& first, const AvlTree& second) {
   if (!second->value && !second->left && !second->right) return first;
-  return avlTreeAddLst(avlTreeToList(second), first);
+#ifndef ZUB_TRACE_BUILD
+  // Into the empty tree, the listing's insertions give a tree computed from
+  // the keys' positions (the trace prints each insertion: it takes them).
+  // The same tree met again (a function's tree reaches the flat model
+  // through every level that joins it) gives the result kept for it: the
+  // kept trees hold their nodes, so another tree cannot take an address.
+  if (!first->value && !first->left && !first->right && !RuntimeOptions::traceFlag()) {
+    static PositionTree positions;
+    static std::unordered_map<const void*, std::pair<AvlTree, AvlTree>> kept;
+    if (auto it = kept.find(second.identity()); it != kept.end()) return it->second.second;
+    if (std::optional<AvlTree> r = positions.reinserted(second)) {
+      // Bounded by the entries the kept trees hold, as well as by their number.
+      static size_t held = 0;
+      if (kept.size() >= 4096 || held >= (size_t{1} << 20)) kept.clear(), held = 0;
+      held += positions.entries();
+      entriesJoined += static_cast<long>(positions.entries());
+      kept.emplace(second.identity(), std::make_pair(second, *r));
+      return *r;
+    }
+  }
+#endif
+  std::vector<AvlEntry> entries = avlTreeToList(second);
+  entriesJoined += static_cast<long>(entries.size());
+  return avlTreeAddLst(entries, first);
 }
 
 DAE::Element avlTreeGet(const AvlTree& tree, const Absyn::Path& key) {

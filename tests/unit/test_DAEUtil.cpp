@@ -108,6 +108,45 @@ TEST_F(DAEUtilTest, JoinsKeepOrderAndTheSecondFunction) {
   EXPECT_TRUE(DAEUtil::getNamedFunction(ident("g"), {COMP{"c", {fn("g")}, emptyElementSource}}).empty());
 }
 
+// Joined into the empty tree, a tree gives what inserting its listing one
+// entry at a time gives, shape for shape: for trees of every shape the
+// insertions make (keys in many orders, dotted and numbered names, a tree
+// joined again) and for trees whose keys' texts are equal or out of order.
+TEST_F(DAEUtilTest, JoiningIntoTheEmptyTreeIsInsertingTheListing) {
+  auto inserted = [](const AvlTree& t) { return DAEUtil::avlTreeAddLst(DAEUtil::avlTreeToList(t), DAEUtil::avlTreeNew()); };
+  auto qualified = [](const std::string& a, const std::string& b) -> Absyn::Path {
+    return Absyn::QUALIFIED{a, Absyn::IDENT{b}};
+  };
+  unsigned seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) % 100000; };
+  for (int n : {1, 2, 3, 7, 20, 64, 300}) {
+    for (int order = 0; order < 4; ++order) {
+      SCOPED_TRACE(std::to_string(n) + " keys, order " + std::to_string(order));
+      AvlTree t = DAEUtil::avlTreeNew();
+      for (int i = 0; i < n; ++i) {
+        const int k = order == 0 ? i : order == 1 ? n - i : static_cast<int>(next());
+        const Absyn::Path key = order == 3 ? qualified("P", "f" + std::to_string(k)) : ident("f" + std::to_string(k));
+        t = DAEUtil::avlTreeAdd(t, key, fn(Absyn::pathString(key)));
+      }
+      for (int round = 0; round < 3; ++round) {
+        const AvlTree joined = DAEUtil::joinAvlTrees(DAEUtil::avlTreeNew(), t);
+        EXPECT_EQ(joined, inserted(t));
+        EXPECT_EQ(DAEUtil::joinAvlTrees(DAEUtil::avlTreeNew(), t), joined);
+        t = joined;
+      }
+    }
+  }
+  // Keys whose texts are equal ("P.f" as one name and as a path), and a
+  // text ordered before the texts it stands after.
+  AvlTree same = DAEUtil::avlTreeNew();
+  for (const Absyn::Path& k : {ident("P.g"), qualified("P", "g"), ident("P.a"), qualified("P", "a"), ident("Q")})
+    same = DAEUtil::avlTreeAdd(same, k, fn(Absyn::pathString(k)));
+  EXPECT_EQ(DAEUtil::joinAvlTrees(DAEUtil::avlTreeNew(), same), inserted(same));
+  const AvlTree low = DAEUtil::avlTreeAdd(DAEUtil::avlTreeNew(), ident("A"), fn("A"));
+  const AvlTree unordered = AVLTREENODE{AVLTREEVALUE{ident("B"), fn("B")}, 2, std::nullopt, low};
+  EXPECT_EQ(DAEUtil::joinAvlTrees(DAEUtil::avlTreeNew(), unordered), inserted(unordered));
+}
+
 TEST_F(DAEUtilTest, SourcesPutNewEntriesInFront) {
   ElementSource s = DAEUtil::createElementSource(std::nullopt, std::nullopt, std::nullopt, std::nullopt);
   EXPECT_EQ(s->partOf.toVector(), (std::vector<Absyn::Within>{Absyn::TOP{}}));

@@ -12,6 +12,7 @@
 #include "InstRoad.hpp"
 #include "frontend/Cevalfunc.hpp"
 #include "frontend/Inst.hpp"
+#include "model/DAEUtil.hpp"
 
 namespace {
 
@@ -187,6 +188,20 @@ TEST(InstModifiedInstance, DirectCallsInstantiateEachFunctionBoundedTimes) {
   const auto [shared, alone] = instroad::flattenSharedAndAlone(directChain(6));
   EXPECT_EQ(shared.flat, alone.flat);
   EXPECT_EQ(shared.messages, alone.messages);
+}
+
+// Each level's tree of functions reaches the flat model through many joins
+// into the empty tree; a tree met again is not taken entry by entry again.
+// Taking every one whole took about 17 times the sum of the levels' sizes
+// (about 5 now: the trees made anew on each level are still taken whole).
+TEST(InstModifiedInstance, DirectCallsJoinEachLevelsFunctionsAFewTimes) {
+  constexpr int depth = 40;
+  instroad::resetCompiler();
+  const long before = DAEUtil::joinedEntries();
+  const instroad::Outcome o = instroad::flatten(directChain(depth));
+  const long joined = DAEUtil::joinedEntries() - before;
+  EXPECT_TRUE(o.ok);
+  EXPECT_LE(joined, 8 * depth * (depth + 1) / 2);
 }
 
 // A package read through a short definition without modifier keeps the

@@ -434,20 +434,16 @@ TEST_F(SimCodeTest, CollectorFindsCallsOutermostFirst) {
             (std::vector<DAE::Exp>{call("a", {}), call("b", {}), call("c", {})}));
 }
 
-TEST_F(SimCodeTest, CollectorFailsOnAReductionAndTracesEachLevel) {
-  const DAE::Exp red = DAE::REDUCTION{pathOf("sum"), cr("i"), "i", ic(3)};
+TEST_F(SimCodeTest, CollectorSearchesAReductionsBodyThenRange) {
+  // sum(g(i) for i in 1:n()) inside f: the calls of the body and of the range
+  // are found, so a function summing over a range has its callees.
+  const DAE::Exp range = DAE::RANGE{tInt(), ic(1), std::nullopt, call("n", {})};
+  const DAE::Exp red = DAE::REDUCTION{pathOf("sum"), call("g", {cr("i")}), "i", range};
   const DAE::Exp e = call("f", {add(red, rc(1.0))});
-  EXPECT_THROW(SimCode::getMatchingExps(e, SimCode::matchCallsOpt), Failure);
-  ZubOptions::parseArgs({"+d=failtrace"});
-  EXPECT_THROW(SimCode::getMatchingExps(e, SimCode::matchCallsOpt), Failure);
-  const std::string out = PrintBuffer::errorContents();
-  size_t lines = 0;
-  for (size_t p = out.find("- SimCodegen.getMatchingExps failed: "); p != std::string::npos;
-       p = out.find("- SimCodegen.getMatchingExps failed: ", p + 1))
-    ++lines;
-  // The reduction, the sum, the call (searched by the matcher and again by
-  // the collector, which reaches the sum twice).
-  EXPECT_GE(lines, 3u);
+  EXPECT_EQ(SimCode::getMatchingExps(e, SimCode::matchCallsOpt),
+            (std::vector<DAE::Exp>{e, call("g", {cr("i")}), call("n", {})}));
+  EXPECT_TRUE(SimCode::getMatchingExps(DAE::REDUCTION{pathOf("sum"), cr("i"), "i", ic(3)}, SimCode::matchCallsOpt)
+                  .empty());
 }
 
 TEST_F(SimCodeTest, FunctionReferences) {

@@ -134,8 +134,9 @@ TEST_F(SimCodeCTest, TypeWords) {
       {rec, {"struct A_B__c", "struct A_B__c", "struct A_B__c_array", "struct A_B__c"}},
       {ext, {"complex", "modelica_complex", "complex_array", "modelica_complex"}},
       {ET_OTHER{}, {"complex", "modelica_complex", "complex_array", "modelica_complex"}},
-      {ET_ENUM{}, {"expTypeShort:ERROR", "modelica_expTypeShort:ERROR", "expTypeShort:ERROR_array",
-                   "modelica_expTypeShort:ERROR"}},
+      // An enumeration is stored as its ordinal.
+      {ET_ENUM{}, {"integer", "modelica_integer", "integer_array", "modelica_integer"}},
+      {tArr(ET_ENUM{}, {2}), {"integer", "modelica_integer", "integer_array", "integer_array"}},
   };
   for (const auto& r : rows)
     for (long f = 1; f <= 4; ++f) EXPECT_EQ(S(C::expTypeFlag(Tpl::emptyTxt(), r.t, f)), r.f[f - 1]) << f;
@@ -177,6 +178,9 @@ TEST_F(SimCodeCTest, ConstantsAndMarkers) {
               {ASUB{ASUB{ASUB{cr("x"), {ic(1)}}, {ic(2)}}, {ic(3)}}, "ASUB_3D"},
               {ASUB{ASUB{ASUB{ASUB{cr("x"), {ic(1)}}, {ic(2)}}, {ic(3)}}, {ic(4)}}, "ASUB_4D"},
               {ASUB{RANGE{tInt(), ic(1), std::nullopt, ic(3)}, {cr("i")}}, "ASUB_EASY_CASE"}};
+  // One element of an array that a call yields.
+  const R3 el = exp3(ASUB{ucall("f", {}, false, false, tArr(tReal(), {3})), {ic(2)}}, sim);
+  EXPECT_EQ(el.out, "(*real_array_element_addr(&tmp1.f_rettype_1, 1, 2))") << el.pre;
   for (const auto& r : rows) {
     const R3 x = exp3(r.e, sim);
     EXPECT_EQ(x.out, r.out);
@@ -187,6 +191,14 @@ TEST_F(SimCodeCTest, ConstantsAndMarkers) {
   EXPECT_EQ(exp3(rel(cr("x"), LESS{ET_ENUM{}}, cr("y")), other).out, "(x < y)");
   EXPECT_EQ(exp3(rel(cr("x"), EQUAL{ET_ENUM{}}, cr("y")), sim).out, "(x == y)");
   EXPECT_EQ(exp3(rel(cr("x"), NEQUAL{ET_ENUM{}}, cr("y")), other).out, "(x != y)");
+  // An enumeration literal is its ordinal, a qualified one too; a variable of
+  // an enumeration type (no ordinal) is its name, without a cast.
+  const ExpType lit2 = ET_ENUM{2, path("E"), {}, {}};
+  EXPECT_EQ(exp3(cr(qual("E", id("b", {}, lit2)), lit2), sim).out, "2");
+  EXPECT_EQ(exp3(cr(qual("P", qual("E", id("c", {}, ET_ENUM{3, path("P.E"), {}, {}}))), ET_ENUM{}), other).out, "3");
+  EXPECT_EQ(exp3(rel(cr("f", ET_ENUM{}), GREATER{ET_ENUM{}}, cr(qual("E", id("b", {}, lit2)), lit2)), other).out,
+            "(f > 2)");
+  EXPECT_EQ(exp3(cr("f", ET_ENUM{}), sim).out, "f");
   // Markers stand in the code only: nothing is queued.
   EXPECT_EQ(Error::printMessagesStr(), "");
 }
@@ -197,6 +209,18 @@ TEST_F(SimCodeCTest, RightHandReferences) {
   EXPECT_EQ(exp3(icr("n")).out, "(modelica_integer)n");
   EXPECT_EQ(exp3(bcr("b")).out, "b");
   EXPECT_EQ(exp3(cr(qual("a", id("b", {ix(1)})), tArr(tReal(), {2}))).out, "a.b");
+  // A record variable of simulation code is assembled from its fields'
+  // variables; in a function it is the C variable.
+  const ExpType rec = ET_COMPLEX{path("R"), {ExpVar{"p", tReal()}, ExpVar{"n", tInt()}}, ClassInf::RECORD{path("R")}};
+  const R3 a = exp3(cr(qual("m", id("st", {}, rec)), rec), sim);
+  EXPECT_EQ(a.out, "tmp1");
+  EXPECT_EQ(a.decls, "struct R tmp1;\n");
+  EXPECT_EQ(a.pre, "tmp1.p = $m$Pst$Pp;\ntmp1.n = (modelica_integer)$m$Pst$Pn;\n");
+  EXPECT_EQ(exp3(cr(id("st", {}, rec), rec), other).out, "st");
+  // An element of a record's array member is read from the member's array.
+  EXPECT_EQ(exp3(cr(qual("data", id("alow", {ix(2)})), tReal())).out, "(*real_array_element_addr(&data.alow, 1, 2))");
+  EXPECT_EQ(exp3(cr(qual("r", id("n", {ix(icr("i"))})), tInt()), sim).out,
+            "(*integer_array_element_addr(&r.n, 1, (modelica_integer)i))");
   EXPECT_EQ(exp3(cr(id("x", {ix(2), ix(icr("i"))}), tReal()), sim).out,
             "(*real_array_element_addr(&x, 2, 2, (modelica_integer)i))");
   const DAE::Exp slice = cr(id("x", {WHOLEDIM{}, ix(2)}), tArr(tReal(), {std::nullopt}));
@@ -255,6 +279,9 @@ TEST_F(SimCodeCTest, Operators) {
             "mul_alloc_real_array_scalar(&A, k, &tmp1);\n");
   EXPECT_EQ(exp3(bin(A, DIV_ARRAY_SCALAR{tArr(tReal(), {2})}, cr("k"))).pre,
             "div_alloc_real_array_scalar(&A, k, &tmp1);\n");
+  // The scalar product of two vectors.
+  EXPECT_EQ(exp3(bin(A, MUL_SCALAR_PRODUCT{tReal()}, B)).out, "mul_real_scalar_product(&A, &B)");
+  EXPECT_EQ(exp3(bin(A, MUL_SCALAR_PRODUCT{tArr(tInt(), {2})}, B)).out, "mul_integer_scalar_product(&A, &B)");
   // A marker keeps the operands' statements.
   const R3 m = exp3(UNARY{UMINUS_ARR{tReal()}, bin(A, ADD_ARR{tReal()}, B)});
   EXPECT_EQ(m.out + "|" + m.decls, "UMINUS_ARR_NOT_IMPLEMENTED|real_array tmp1;\n");
@@ -299,11 +326,37 @@ TEST_F(SimCodeCTest, IfExpressions) {
   EXPECT_EQ(r.pre, "tmp7 = b;\nif (tmp7) {\n  tmp8 = 1.0;\n} else {\n  tmp8 = 2.0;\n}\n");
   EXPECT_EQ(r.out, "tmp8");
   EXPECT_EQ(exp3(IFEXP{bcr("b"), ic(1), rc(2)}).decls, "modelica_boolean tmp1;\nmodelica_integer tmp2;\n");
+  // A negation that alias elimination built carries no type: the temporary
+  // takes the else branch's (a model of a loop through an if-equation).
+  const DAE::Exp negx = UNARY{UMINUS{ET_OTHER{}}, cr("x")};
+  EXPECT_EQ(exp3(IFEXP{bcr("b"), negx, bin(negx, SUB{tReal()}, cr("y"))}).decls,
+            "modelica_boolean tmp1;\nmodelica_real tmp2;\n");
   // A nested if-expression and a call stand inside their branches.
   const R3 n = exp3(IFEXP{bcr("b"), IFEXP{bcr("c"), ucall("f", {}), rc(0)}, rc(2)});
   EXPECT_EQ(n.pre,
             "tmp1 = b;\nif (tmp1) {\n  tmp3 = c;\n  if (tmp3) {\n    tmp5 = _f();\n    tmp4 = tmp5.f_rettype_1;\n"
             "  } else {\n    tmp4 = 0.0;\n  }\n  tmp2 = tmp4;\n} else {\n  tmp2 = 2.0;\n}\n");
+}
+
+TEST_F(SimCodeCTest, Reductions) {
+  // sum(i for i in 1:3): the accumulator starts at 0 before the loop, each
+  // pass evaluates the body into a temporary and adds it.
+  const DAE::Exp range = RANGE{tInt(), ic(1), std::nullopt, ic(3)};
+  const R3 s = exp3(REDUCTION{path("sum"), icr("i"), "i", range});
+  EXPECT_EQ(s.out, "tmp2");
+  EXPECT_EQ(s.decls.rfind("modelica_integer tmp1;\nmodelica_integer tmp2;\nstruct state_s tmp3;\n", 0), 0u) << s.decls;
+  EXPECT_EQ(s.pre.rfind("tmp2 = 0;\n", 0), 0u) << s.pre;
+  EXPECT_NE(s.pre.find("for (i = tmp4; in_range_integer(i, tmp4, tmp5, tmp6); i += tmp5) {"), std::string::npos) << s.pre;
+  EXPECT_NE(s.pre.find("tmp1 = (modelica_integer)i;\n    tmp2 = ((modelica_integer)tmp2 + (modelica_integer)tmp1);"),
+            std::string::npos)
+      << s.pre;
+  // max and min of Reals start at the infinities and combine by the call.
+  const R3 m = exp3(REDUCTION{path("max"), cr(id("x", {ix(icr("i"))})), "i", range});
+  EXPECT_EQ(m.pre.rfind("tmp2 = (-HUGE_VAL);\n", 0), 0u) << m.pre;
+  EXPECT_NE(m.pre.find("max(tmp2, tmp1)"), std::string::npos) << m.pre;
+  EXPECT_EQ(exp3(REDUCTION{path("min"), cr("x"), "i", range}).pre.rfind("tmp2 = HUGE_VAL;\n", 0), 0u);
+  // An array constructor by iterator has no C text here.
+  EXPECT_EQ(exp3(REDUCTION{path("array"), icr("i"), "i", range}).out, "UNKNOWN_EXP");
 }
 
 TEST_F(SimCodeCTest, Calls) {
@@ -422,7 +475,7 @@ TEST_F(SimCodeCTest, IfWhileFor) {
   const Statement loop =
       Algorithm::STMT_FOR{tInt(), false, "i", RANGE{tInt(), ic(1), std::nullopt, icr("n")}, {y1}};
   const auto [lt, ld] = stmt(loop);
-  EXPECT_EQ(ld, "state tmp1;\nmodelica_integer tmp2;\nmodelica_integer tmp3;\nmodelica_integer tmp4;\n");
+  EXPECT_EQ(ld, "struct state_s tmp1;\nmodelica_integer tmp2;\nmodelica_integer tmp3;\nmodelica_integer tmp4;\n");
   EXPECT_EQ(lt,
             "tmp2 = 1; tmp3 = (1); tmp4 = (modelica_integer)n;\n{\nmodelica_integer i;\n\n"
             "  for (i = tmp2; in_range_integer(i, tmp2, tmp3, tmp4); i += tmp3) {\n"
@@ -431,7 +484,7 @@ TEST_F(SimCodeCTest, IfWhileFor) {
   EXPECT_NE(stmt(rloop).first.find("in_range_real(r, tmp2, tmp3, tmp4)"), std::string::npos);
   const Statement aloop = Algorithm::STMT_FOR{tReal(), false, "e", cr("v", tArr(tReal(), {3})), {y1}};
   const auto [at, ad] = stmt(aloop, other);
-  EXPECT_EQ(ad, "state tmp1;\nint tmp2;\nmodelica_real tmp3;\n");
+  EXPECT_EQ(ad, "struct state_s tmp1;\nint tmp2;\nmodelica_real tmp3;\n");
   EXPECT_EQ(at,
             "{\nmodelica_real e;\n\n  for (tmp2 = 1; tmp2 <= size_of_dimension_real_array(v, 1); ++tmp2) {\n"
             "    tmp1 = get_memory_state();\n    e = *(real_array_element_addr1(&v, 1, tmp2));\n    y = 1;\n"

@@ -445,9 +445,16 @@ type E = enumeration(a, b, c);
 model EnumStr
   parameter E e = E.c;
   parameter String s = "q\"x";
+  E f;
+  E g;
   Real y;
 equation
-  y = 7 + 0 * time;
+  f = if time < 0.5 then E.a else E.b;
+  y = if e > E.b then 7 else 3;
+algorithm
+  when time > 0.3 then
+    g := E.c;
+  end when;
 end EnumStr;
 function ext_add
   input Real a;
@@ -471,11 +478,152 @@ equation
     k = 5;
   end when;
 end Events;
+function sumsq
+  input Real state[:];
+  output Real s;
+algorithm
+  s := sum(sq(state[j]) for j in 1:size(state, 1));
+end sumsq;
+model Reduce
+  Real y;
+equation
+  y = sumsq({1, 2, time});
+end Reduce;
+package PC
+  record R
+    Real a;
+    Real b[2];
+  end R;
+  constant Real k[3] = {1, 2, 4};
+  constant R recs[2] = {R(1, {2, 3}), R(4, {5, 6})};
+  function rsum
+    input R r;
+    output Real s;
+  algorithm
+    s := r.a + r.b[2];
+  end rsum;
+  function pick
+    input Integer i;
+    output Real y;
+  algorithm
+    y := k[i] + recs[i].a + rsum(recs[i]);
+  end pick;
+end PC;
+model PackConst
+  PC.R r(a = 2, b = {3, time});
+  Real y;
+  Real z;
+equation
+  y = PC.pick(2);
+  z = PC.rsum(r);
+end PackConst;
+function bound
+  input Real x;
+  output Real y;
+protected
+  Real a[2] = {x, 2 * x};
+  Real b = a[2] + 1;
+algorithm
+  y := b;
+end bound;
+record St
+  Real p;
+  Real T;
+end St;
+function stf
+  input St s;
+  output Real y;
+algorithm
+  y := s.p * s.T;
+end stf;
+model Med
+  Real p;
+  Real T;
+  Real h;
+end Med;
+model Bindings
+  Med m(p = 2, T = time, h = 0);
+  Real y;
+  Real z;
+equation
+  y = bound(time);
+  z = stf(m);
+end Bindings;
 model Quoted
   Real 'a*/b'(start = 3, fixed = true);
 equation
   der('a*/b') = 0;
 end Quoted;
+model StartParam
+  parameter Real f = 4;
+  parameter Real l(start = 2 * f);
+  parameter Real a = l + 1;
+  Real y;
+equation
+  y = a + 0 * time;
+end StartParam;
+model NextTime
+  discrete Real next(start = 0.1);
+  Integer count(start = 0);
+algorithm
+  when time >= pre(next) then
+    count := count + 1;
+    next := next + 0.25;
+  end when;
+end NextTime;
+model Gain
+  parameter Real k;
+  Real y;
+equation
+  y = k * time;
+end Gain;
+model ElseWhen
+  Real x(start = 0, fixed = true);
+  Integer mode(start = 0);
+  discrete Real last(start = -1);
+  Integer c(start = 0);
+equation
+  der(x) = 1;
+  when x > 0.3 then
+    mode = 1;
+    last = time;
+  elsewhen x > 0.6 then
+    mode = 2;
+    last = 10 * time;
+  end when;
+  when x > 0.5 then
+    c = pre(c) + 1;
+  elsewhen x > 0.7 then
+    c = pre(c) + 10;
+  end when;
+end ElseWhen;
+model WhenOrder
+  Real x(start = 0, fixed = true);
+  discrete Real a(start = 0);
+  discrete Real b(start = 0);
+  discrete Real c(start = 0);
+  discrete Real e(start = 0);
+  Real y;
+equation
+  der(x) = 1;
+  y = 4 * a;
+  when x > 0.5 then
+    e = y + 1;
+  end when;
+  when x > 0.5 then
+    b = 2 * a;
+    a = time;
+  end when;
+  when x > 0.5 then
+    c = b + 1;
+  end when;
+end WhenOrder;
+model BoundChain
+  parameter Real a(start = 2);
+  parameter Real b(start = 2 * a);
+  parameter Real r = 3 / a + b;
+  Gain g(k = r);
+end BoundChain;
 )";
     const std::string bb = std::string(source) + "/examples/BouncingBall.mo";
     std::ofstream(dir / "s.mos") << "loadFile(\"" << (dir / "m.mo").string() << "\");\nloadFile(\"" << bb << "\");\n"
@@ -484,10 +632,18 @@ end Quoted;
         "simulate(Loops, stopTime=1); val(x, 1.0); val(y, 1.0); val(z, 1.0);\n"
         "simulate(IfEvent, stopTime=1); val(x, 1.0);\n"
         "simulate(WhenAlg, stopTime=1); val(n, 1.0);\n"
-        "simulate(EnumStr, stopTime=1); val(y, 1.0);\n"
+        "simulate(EnumStr, stopTime=1); val(y, 1.0); val(f, 1.0); val(f, 0.2); val(g, 1.0);\n"
         "simulate(Ext, stopTime=1); val(y, 1.0);\n"
         "simulate(Events, stopTime=1); val(n, 1.0); val(k, 1.0);\n"
+        "simulate(Reduce, stopTime=1); val(y, 1.0);\n"
+        "simulate(PackConst, stopTime=1); val(y, 1.0); val(z, 1.0);\n"
+        "simulate(Bindings, stopTime=1); val(y, 1.0); val(z, 1.0);\n"
         "simulate(Quoted, stopTime=1); val('a*/b', 1.0);\n"
+        "simulate(StartParam, stopTime=1); val(y, 1.0);\n"
+        "simulate(NextTime, stopTime=1); val(count, 0.05); val(count, 0.5); val(next, 0.5); val(count, 1.0);\n"
+        "simulate(BoundChain, stopTime=1); val(g.y, 1.0);\n"
+        "simulate(ElseWhen, stopTime=1); val(mode, 0.5); val(mode, 1.0); val(last, 1.0); val(c, 1.0);\n"
+        "simulate(WhenOrder, stopTime=1); val(a, 1.0); val(b, 1.0); val(c, 1.0); val(e, 1.0);\n"
         "simulate(BouncingBall, stopTime=3); val(h, 1.0); val(v, 1.0); val(vNew, 1.0);\n";
     const std::string cmd = "cd '" + dir.string() + "' && VORAZAZOVAV='" + build + "' '" + build +
                             "/bin/zub' +d=tplmode s.mos > out.txt 2>&1";
@@ -524,10 +680,28 @@ TEST_F(TemplateRoad, ModelsSimulateWithAnalyticValues) {
       {"Loops", {2.0, 1.0, 1.0}},              // a linear and a nonlinear loop with sq of the functions file
       {"IfEvent", {0.0}},                      // the if-expression's event at 0.5
       {"WhenAlg", {1.0}},                      // a when statement in an algorithm
-      {"EnumStr", {7.0}},                      // an enumeration and a String parameter
+      {"EnumStr", {7.0, 2.0, 1.0, 3.0}},       // an enumeration's relation, assignments, outputs; a String parameter
       {"Ext", {3.0}},                          // an external C function with Include
       {"Events", {4.0, 5.0}},                 // sample() at 0.1, 0.35, 0.6, 0.85; when initial()
+      {"Reduce", {6.0}},                       // a sum over a range calling sq, in a function with an input "state"
+      // package constants (an array, an array of records) read in functions;
+      // a record variable of the model passed to a function
+      {"PackConst", {16.0, 3.0}},
+      // local variables of a function declared with values; a model
+      // instance given for a record input
+      {"Bindings", {3.0, 2.0}},
       {"Quoted", {3.0}},                       // a quoted name holding "*/"
+      {"StartParam", {9.0}},                   // a binding reads an unbound parameter's start value
+      // A when statement of an algorithm solving several variables acts once
+      // per event (0.1, 0.35, 0.6, 0.85), never at the start or in a root search.
+      {"NextTime", {0.0, 2.0, 0.6, 4.0}},
+      // g.k = r computed after r = 3 / a + b and b = 2 a (an unbound
+      // parameter's start value), whatever the order of the list.
+      {"BoundChain", {5.5}},
+      {"ElseWhen", {1.0, 2.0, 6.0, 11.0}},     // each else-when part acts when its own condition rises
+      // When equations of one instant read each other's new values, also
+      // through an equation (e = y + 1, y = 4 a).
+      {"WhenOrder", {0.5, 1.0, 2.0, 3.0}},
       {"BouncingBall", {0.22506, -2.27994, 3.10061}},
   };
   for (const Case& c : cases) {
@@ -596,7 +770,7 @@ TEST(SimCodeCFunctionsFile, BodyCountsTemporariesFromOneAndCopiesOutputsOnOneLin
       Absyn::IDENT{"f"}, {a}, {y, z}, {}, {a}, {y, z}, {Algorithm::ALGORITHM{stmts}}};
   for (int run = 0; run < 2; ++run) {
     EXPECT_EQ(render(SimCodeC::functionBody(Tpl::emptyTxt(), f)),
-              "f_rettype _f(modelica_real a)\n{\n  f_rettype tmp1;\n  state tmp2;\n  modelica_real y;\n"
+              "f_rettype _f(modelica_real a)\n{\n  f_rettype tmp1;\n  struct state_s tmp2;\n  modelica_real y;\n"
               "  modelica_real z;\n  tmp2 = get_memory_state();\n\n\n  y = (a * a);\n\n  _return:\n"
               "  tmp1.targ1 = y;tmp1.targ2 = z;\n  restore_memory_state(tmp2);\n  return tmp1;\n}");
   }

@@ -690,10 +690,31 @@ TEST_F(SimCodeEquations, StartValuesParametersAndRemovedEquations) {
   EXPECT_EQ(strs(SimCode::createInitialEquations(s)), (Strings{"s2 := p", "p := q + 1.0"}));
   EXPECT_EQ(strs(SimCode::createParameterEquations(s)), (Strings{"r := p * 2.0"}));
   EXPECT_EQ(strs(SimCode::createRemovedEquations(s)), (Strings{"a := b", "c := d", "res e"}));
+  // An unbound parameter's non-constant start value is its value: it is
+  // assigned with the bindings, each after what it reads whatever the order
+  // of declaration (a binding read before its start-valued parameter was set
+  // ran the model with 0); a cycle is cut where the walk meets it again.
+  const DAELow::DAELow chain = sys({{},
+                                    {},
+                                    {param("a", mul(ref("l"), real(2.0))), withStart(param("l", std::nullopt), ref("f")),
+                                     withStart(param("f", std::nullopt), real(50.0)), param("c1", ref("c2")),
+                                     param("c2", ref("c1"))}});
+  EXPECT_EQ(strs(SimCode::createParameterEquations(chain)), (Strings{"l := f", "a := l * 2.0", "c2 := c1", "c1 := c2"}));
   const DAELow::DAELow empty = sys({});
   EXPECT_TRUE(SimCode::createInitialEquations(empty).empty());
   EXPECT_TRUE(SimCode::createParameterEquations(empty).empty());
   EXPECT_TRUE(SimCode::createRemovedEquations(empty).empty());
+  // Each parameter's assignment comes after those of the parameters it
+  // reads, whatever the order of the list; a cycle is cut where it is
+  // entered. An unbound parameter's start value that is not constant is its
+  // value.
+  const DAELow::DAELow chain2 = sys({{},
+                                    {},
+                                    {param("g", ref("r")), param("w", add(ref("g"), ref("r"))),
+                                     param("r", mul(ref("a"), real(3.0))), withStart(param("a", std::nullopt), ref("q")),
+                                     param("q", std::nullopt), param("c1", ref("c2")), param("c2", ref("c1"))}});
+  EXPECT_EQ(strs(SimCode::createParameterEquations(chain2)),
+            (Strings{"a := q", "r := a * 3.0", "g := r", "w := g + r", "c2 := c1", "c1 := c2"}));
   // A removed equation of another form fails without a message.
   EXPECT_FALSE(succeeds([] { SimCode::createRemovedEquations(sys({{}, {}, {}, {eq(ref("a"), ref("b"))}})); }));
   EXPECT_TRUE(messages().empty());
@@ -945,6 +966,21 @@ TEST_F(SimCodeEquations, WhenClausesWithTheirFirstEquation) {
   EXPECT_EQ(SimCode::findWhenEquation(DAELow::equationList(s.orderedEqs), 1),
             std::optional<DAELow::WhenEquation>{weq(1, "w", real(1.0))});
   EXPECT_FALSE(SimCode::findWhenEquation(DAELow::equationList(s.orderedEqs), 0).has_value());
+  // An else-when part is the when equation of its own clause.
+  const DAELow::DAELow e = sys({{var("w")},
+                                {whenEq(2, "w", real(1.0), weq(1, "w", real(2.0), weq(0, "w", real(3.0))))},
+                                {},
+                                {},
+                                {},
+                                {},
+                                {},
+                                {clause(ref("c")), clause(ref("b")), clause(ref("a"))}});
+  const std::vector<SimCode::SimWhenClause> parts =
+      SimCode::createSimWhenClausesWithEqs(e.eventInfo.whenClauseLst, e, 0);
+  ASSERT_EQ(parts.size(), 3u);
+  EXPECT_EQ(parts[0].whenEq, std::optional<DAELow::WhenEquation>{weq(0, "w", real(3.0))});
+  EXPECT_EQ(parts[1].whenEq, (std::optional<DAELow::WhenEquation>{weq(1, "w", real(2.0), weq(0, "w", real(3.0)))}));
+  EXPECT_EQ(parts[2].whenEq, DAELow::equationList(e.orderedEqs)[0].as<DAELow::WHEN_EQUATION>().whenEquation);
 }
 
 // ---------------------------------------------------------------------------

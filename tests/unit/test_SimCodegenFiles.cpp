@@ -601,6 +601,12 @@ const RoadModel roadModels[] = {
     {"Sample",
      "model Sample discrete Integer n(start = 0); equation when sample(0.1, 0.1) then n = pre(n) + 1; end when;"
      " end Sample;"},
+    // Clocks that start at the start time tick there too: n at 0, 0.25, ...,
+    // 1.0 and m (a when statement) at 0, 0.5, 1.0.
+    {"SampleAtStart",
+     "model SampleAtStart discrete Integer n(start = 0); discrete Integer m(start = 0);"
+     " equation when sample(0, 0.25) then n = pre(n) + 1; end when;"
+     " algorithm when sample(0, 0.5) then m := pre(m) + 1; end when; end SampleAtStart;"},
     {"Mixed",
      "model Mixed Real u(start = 1.0); Real y; Boolean on(start = true); equation y = if on then u else 0.0;"
      " on = y > 0.25; der(u) = -y; end Mixed;"},
@@ -855,6 +861,7 @@ TEST_F(Road, RuntimeTableModels) {
       {"Decay", "u", 0.3679, 5e-5},        {"BoundParameters", "u", 0.01832, 5e-6}, {"BoundParameters", "k2", 4.0, 0},
       {"Algebraic", "u", 0.4724, 5e-5},    {"Nonlinear", "u", 0.4610, 5e-5},       {"Delay", "y", 0.6065, 5e-5},
       {"InitialEquation", "u", 0.7358, 5e-5}, {"Sample", "n", 10.0, 0},
+      {"SampleAtStart", "n", 5.0, 0},      {"SampleAtStart", "m", 3.0, 0},
       {"Functions", "x", 1.0 / 3.0, 5e-5},  // x' = -2 x^2: x = 1 / (1 + 2 t)
       {"Functions", "y", 1.0 / 9.0 + 6.0, 5e-5},
       {"Mixed", "u", 0.3679, 5e-5},        {"Mixed", "on", 1.0, 0},
@@ -881,6 +888,10 @@ TEST_F(Road, RuntimeTableModels) {
     EXPECT_EQ(run(m.name, m.source), 0) << m.name << ":\n" << file(m.name, ".log") << slurp(work / m.name / "zub.out");
   }
   for (const Value& v : values) EXPECT_NEAR(last(v.model, v.set), v.expected, v.tolerance) << v.model << "." << v.set;
+  // The row at the start shows the values after the clocks' first tick.
+  const std::vector<double> ns = series("SampleAtStart", "SampleAtStart", "n");
+  ASSERT_FALSE(ns.empty());
+  EXPECT_EQ(ns.front(), 1.0);
   // w starts as "p" and changes once, at 0.55.
   const std::vector<double> nw = series("Strings", "Strings", "nw");
   ASSERT_FALSE(nw.empty());
