@@ -14,7 +14,8 @@
 // - the same edits through the server loops' road, one command at a time
 //   (Main::handleOwnedCommand, each reply read before the next command):
 //   addComponent, deleteComponent, createModel and a class definition
-//   within the package, on a package of N = 2000 and 20000 models;
+//   within the package, on a package of N = 2000 and 20000 models, and
+//   createModel, a class definition and addComponent on N top-level models;
 // - getClassNamesRecursive of a package of N = 10^4 and 10^5 packages.
 // The edits should cost about ten times as much at ten times N, the rename no
 // more than a hundred times as much.
@@ -149,6 +150,13 @@ int main(int argc, char** argv) {
     std::printf(", createModel %7.3f s", commands([](const std::string& i) { return "createModel(P.N" + i + ")"; }));
     std::printf(", within P; model %7.3f s (%zu reply bytes)\n",
                 commands([](const std::string& i) { return "within P; model K" + i + " end K" + i + ";"; }), replies);
+    // Top-level classes: each new one goes in front, a definition again of
+    // one replaces it in its place.
+    std::printf("server, %6ld top-level models: createModel %7.3f s", n,
+                commands([](const std::string& i) { return "createModel(T" + i + ")"; }));
+    std::printf(", model again %7.3f s, addComponent %7.3f s\n",
+                commands([](const std::string& i) { return "model T" + i + " Real z; end T" + i + ";"; }),
+                commands([](const std::string& i) { return "addComponent(w, Real, T" + i + ")"; }));
   }
   // The recursive class listing of a package of N classes, each with one
   // local class: every class is found below its parent, not from the top.

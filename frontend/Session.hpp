@@ -155,7 +155,7 @@ class LentProgramScope {
 
  private:
   const void* previous_;
-  size_t mark_;
+  size_t mark_, topMark_;
 };
 // The changes made in place since the checkpoint are undone at its end
 // unless keep() was called (the command that made them has succeeded).
@@ -168,7 +168,7 @@ class StoredEditsCheckpoint {
   void keep() { kept_ = true; }
 
  private:
-  size_t mark_;
+  size_t mark_, topMark_;
   bool kept_ = false;
 };
 // Inserts the class into the package that the within clause names; reports

@@ -174,6 +174,15 @@ TEST_F(MainTest, OwnedCommandsAnswerAsCopiedOnes) {
       "deleteComponent(x, P.A)",
       "addComponent(z, Real, P.Q)",  // no such class
       "getClassNames(P)",
+      "model T Real t; end T;",
+      "createModel(U)",
+      "addComponent(w, Real, T)",
+      "model U Real u; end U;",
+      "createModel(V); if 1 then end if;",
+      "addComponent(v, Real, U); if 1 then end if;",
+      "deleteComponent(t, T)",
+      "getClassNames()",
+      "getComponentCount(U)",
   };
   auto copied = Interactive::emptySymboltable();
   auto owned = Interactive::emptySymboltable();
@@ -191,6 +200,8 @@ TEST_F(MainTest, OwnedCommandsAnswerAsCopiedOnes) {
   }
   // P.E went with the command that failed.
   EXPECT_EQ(std::get<1>(Main::handleCommand("getClassNames(P)", owned)), "{A,B,C,D}\n");
+  EXPECT_EQ(std::get<1>(Main::handleCommand("getClassNames()", owned)), "{U,T,P}\n");
+  EXPECT_EQ(std::get<1>(Main::handleCommand("getComponentCount(U)", owned)), "1\n");
 }
 
 TEST_F(MainTest, OwnedEditsChangeTheProgramInPlace) {
@@ -198,7 +209,8 @@ TEST_F(MainTest, OwnedEditsChangeTheProgramInPlace) {
   auto st = Interactive::emptySymboltable();
   st = std::get<2>(Main::handleOwnedCommand("package P model A end A; end P;", st));
   const void* node = st.program.identity();
-  for (const char* c : {"createModel(P.B)", "addComponent(y, Real, P.B)", "within P; model C end C;"}) {
+  for (const char* c : {"createModel(P.B)", "addComponent(y, Real, P.B)", "within P; model C end C;",
+                        "createModel(T)", "addComponent(y, Real, T)", "model T Real z; end T;"}) {
     auto [keep, reply, next] = Main::handleOwnedCommand(c, st);
     st = std::move(next);
     EXPECT_EQ(st.program.identity(), node) << c;
